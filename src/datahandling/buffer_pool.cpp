@@ -1,0 +1,1069 @@
+// Buffer pool of the data handling system: the lay-out of the pool header, the HASHING TABLE
+// and the buffer frames in the CD page pool (with the extended area behind it), the block
+// read and write with their look-up and frame provision, the write-behind of a file's oldest
+// modified frame, the consistency check of the table and the chains, and the spare transfer
+// records of concurrent direct transfers.
+#include "datahandling/buffer_pool.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "datahandling/low_level_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "shell/configuration_store.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+void resetBufferPool() { bufferPoolLayout = BufferPoolLayout{}; }
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Pool words and chains
+// ---------------------------------------------------------------------------------------
+
+inline Int& P(Int k) { return cdPagePool.word(k); }
+inline Int* frameData(Int lad) { return cdPagePool.at(lad + kFrameData); }
+inline Int nwrOf() { return storageControl.NWR(); }
+inline Int ixhash() { return storageControl.bufferPoolWord(); }
+inline Int nwhash() { return P(ixhash() + 2); }
+inline Int& hashEntry(Int slot) { return P(ixhash() + 4 + slot); }
+inline Int hashSlot(Int indx, Int block) { return (indx + block) % nwhash(); }
+
+inline Int absv(Int v) { return v < 0 ? -v : v; }
+
+// Whether the pool has been laid out so that look-ups can be made.
+bool poolReady() {
+  const Int ix = ixhash();
+  return nwrOf() >= 1 && ix >= 3 && ix + 3 <= cdPagePool.length() && nwhash() >= 1 &&
+         ix + 3 + nwhash() <= cdPagePool.length() && bufferPoolLayout.firstFrame > 0;
+}
+
+// Whether INDX is the index of a control block inside the pool.
+bool blockFits(Int indx) {
+  return indx >= kBlockSpacing && indx + 1 <= cdPagePool.length();
+}
+
+void unlinkFrame(Int f) {
+  const Int b = P(f + kFrameBack), n = P(f + kFrameForward);
+  P(b) = n;
+  P(n - 1) = b;
+}
+
+// Links F at the front of the chain with header H.
+void linkFront(Int f, Int h) {
+  const Int n = P(h);
+  P(f) = n;
+  P(f - 1) = h;
+  P(h) = f;
+  P(n - 1) = f;
+}
+
+// Links F at the tail of the chain with header H.
+void linkTail(Int f, Int h) {
+  const Int b = P(h - 1);
+  P(f - 1) = b;
+  P(f) = h;
+  P(b) = f;
+  P(h - 1) = f;
+}
+
+// Links F just before the element E of a chain.
+void linkBefore(Int f, Int e) {
+  const Int b = P(e - 1);
+  P(f - 1) = b;
+  P(f) = e;
+  P(b) = f;
+  P(e - 1) = f;
+}
+
+void moveToFront(Int f, Int h) {
+  if (P(h) == f) return;
+  unlinkFrame(f);
+  linkFront(f, h);
+}
+
+void hashEnter(Int f, Int slot) {
+  Int& e = hashEntry(slot);
+  if (e == 0) e = f;
+  else if (e < 0) e -= 1;
+  else e = -2;
+}
+
+// False for a fault: the entry is 0 or another frame.
+bool hashRemove(Int f, Int slot) {
+  Int& e = hashEntry(slot);
+  if (e == f) e = 0;
+  else if (e < 0) e += 1;
+  else return false;
+  return true;
+}
+
+inline void stamp(Int f) {
+  P(f + kFrameStamp) = transferState.LRUCLK;
+  ++transferState.LRUCLK;
+  transferState.ICURBF = f;
+}
+
+// The files whose chains can hold frames, for the victim search and the check.
+Int masterIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 1); }
+Int cdFileIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 2); }
+
+std::string fmtF(double v, int width, int decimals) {
+  char buf[48];
+  int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+  if (n > width) return std::string(static_cast<std::size_t>(width), '*');
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
+// The writing-error line on the print file.
+void writingErrorLine(Int indx, Int pointer, Int length, bool indented) {
+  const double gb = static_cast<double>((pointer + length) / 1024 + 1) *
+                    static_cast<double>(dhsParameters.NBYIN) / 1048576.0;
+  std::string line = indented ? "     Error writing to file" : " *** Error writing to file";
+  line += dhsInt(indx / kBlockSpacing, 4) + " at pointer" + dhsInt(pointer, 14) + " length" +
+          dhsInt(length, 10) + " file size" + fmtF(gb, 10, 3) + "GB";
+  if (line.size() > 132) line.resize(132);
+  WRLINE(std::string_view(line));
+}
+
+// Fills the trace columns and calls IOTR00 with CODE.
+void trace(Int kind, Int code, Int indx, Int n, Int ip, Int lad, Int ist) {
+  TransferState& t = transferState;
+  t.kind = kind;
+  t.INDX = indx;
+  t.N = n;
+  t.IP = ip;
+  t.LAD = lad;
+  t.IST = ist;
+  if (blockFits(indx)) {
+    t.MRC = P(indx + kFcbMRC);
+    const Int u = P(indx + kFcbUnit);
+    t.unit = (u >= 1 && u + 7 <= cdPagePool.length()) ? P(u + kUnitNumber) : 0;
+    t.L = P(indx + kFcbLast);
+  }
+  if (lad > 0 && lad + 3 <= cdPagePool.length()) {
+    t.IBUF = P(lad + kFrameBlock);
+    t.IRD = P(lad + kFrameOwner);
+  }
+  t.NBUF = storageControl.bufferCount();
+  IOTR00(code);
+}
+
+bool tracing() { return safe.IPSWMD() != 0 || safe.IPSWCD() != 0; }
+
+// Completes the write-behind of file INDX when one is in flight: the frame becomes clean and
+// goes back into its chain. Returns 0 or the negative status of the completion.
+Int completeAsync(Int indx) {
+  const Int w = P(indx + kFcbAsync);
+  if (w >= 0) return 0;
+  const Int lad = -w;
+  const Int unit = P(indx + kFcbUnit);
+  ICHK00(unit, indx - 18);
+  IWAT00(unit);
+  P(indx + kFcbAsync) = 0;
+  P(lad + kFrameOwner) = -indx;
+  if (P(lad + kFrameBack) < 0 && P(lad + kFrameForward) < 0) {
+    linkBefore(lad, -P(lad + kFrameForward));
+  }
+  return 0;
+}
+
+// Write-behind of the file's last frame when LASY is set (matrix-data files only).
+// Returns 0 or the status of the failed write.
+Int writeBehind(Int indx) {
+  if (!dhsParameters.LASY || P(indx + kFcbAsync) != 0) return 0;
+  if (indx > kBlockSpacing * storageControl.NMDF()) return 0;
+  const Int t = P(indx + kFcbLast);
+  if (t == indx || P(indx + kFcbFirst) == t) return 0;
+  if (P(t + kFrameOwner) <= 0) return 0;
+  if (P(t + kFrameBack) <= 0 || P(t + kFrameForward) <= 0) return 0;
+  unlinkFrame(t);
+  const Int next = P(t + kFrameForward);
+  P(t + kFrameBack) = -next;
+  P(t + kFrameForward) = -next;
+  P(indx + kFcbAsync) = -t;
+  transferState.ICURBF = t;
+  const Int unit = P(indx + kFcbUnit);
+  IRST00(unit);
+  const Int nwr = nwrOf();
+  const Int k = IOUT00(unit, nwr, frameData(t), P(t + kFrameBlock), indx - 18);
+  trace(7, 7, indx, nwr, P(t + kFrameBlock), t, k);
+  return k == nwr ? 0 : (k < 0 ? k : -1);
+}
+
+// Reads block B of file INDX into frame F; words not on the file become IZERO. Returns the
+// count read (0 when the end of the data was met) or the negative error of the read.
+Int readBlock(Int indx, Int f, Int b) {
+  const Int nwr = nwrOf();
+  const Int k = IINP00(P(indx + kFcbUnit), nwr, frameData(f), b, indx - 18);
+  trace(2, 3, indx, nwr, b, f, k);
+  if (k == -3) {
+    std::fill_n(frameData(f), nwr, dhsParameters.IZERO);
+    return 0;
+  }
+  if (k < 0 || k > nwr) return k > nwr ? -4 : k;
+  if (k < nwr) std::fill_n(frameData(f) + k, nwr - k, dhsParameters.IZERO);
+  return k;
+}
+
+void errorBlockIBRD02(Int code, Int indx, Int nw, Int ip) {
+  dhsBlankLines(3);
+  dhsPrint(" *** ERROR RETURN FROM IBRD02 ***");
+  dhsPrint("");
+  dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
+  dhsPrint("");
+  dhsPrint("     INPUT ARGUMENTS : INDX=" + dhsInt(indx, 8) + " NW=" + dhsInt(nw, 10) +
+           " IP=" + dhsInt(ip, 12));
+  ERTR00();
+}
+
+void errorHeadIBWT02(Int code) {
+  dhsBlankLines(2);
+  dhsPrint(" *** ERROR RETURN FROM IBWT02 ***");
+  dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
+}
+
+void errorTailIBWT02(Int indx, Int nw, Int ip) {
+  dhsPrint("     Input arguments: INDX=" + dhsInt(indx, 8) + " NW=" + dhsInt(nw, 10) + " IP=" +
+           dhsInt(ip, 12));
+  ERTR00();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Lay-out
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Whether C counts as prime by the test of the lay-out: no odd divisor from 3 up to the
+// rounded single-precision square root plus 1.
+bool layoutPrime(Int c) {
+  const Int root = static_cast<Int>(std::lround(std::sqrt(static_cast<float>(c)))) + 1;
+  for (Int d = 3; d <= root; d += 2)
+    if (c % d == 0 && d != c) return false;
+  return true;
+}
+
+}  // namespace
+
+void BUOP01() {
+  if (safe.IERR() < 0) return;
+  const Int ipswal = safe.IPSWAL();
+  if (ipswal > 1) {
+    dhsPrint("");
+    dhsPrint("     ENTERING BUOP01");
+  }
+  transferState.LRUCLK = 1;
+  const Int nwr = nwrOf();
+  const Int lengt = storageControl.LENGT();
+  const Int lngtbf = nwr + 5;
+  const Int n0 = storageControl.nextFree();
+
+  auto fail = [&](Int next) {
+    safe.IERR() = -5;
+    storageControl.nextFree() = next;
+    dhsBlankLines(3);
+    dhsPrint(" *** ERROR RETURN FROM BUOP01 *** ERROR FLAG =" + dhsInt(-5, 4));
+    dhsPrint("");
+    dhsPrint("     Insufficient buffer area: LENGTH=" + dhsInt(lengt, 10) + " NEXT=" +
+             dhsInt(n0, 10) + " LNGTBF=" + dhsInt(lngtbf, 8));
+    dhsPrint("     BUFFER AREA=" + dhsInt(lengt - next, 10) + " BUFFER SIZE=" + dhsInt(nwr, 6) +
+             " NUMBER OF BUFFERS=" + dhsInt(0, 6));
+    dhsPrint("");
+    dhsPrint("     LEAVING BUOP01");
+    ERTR00();
+  };
+  // A buffer size below 1 gives no frame at all (and would divide by zero in every look-up).
+  if (nwr < 1 || n0 < 0 || !ensureCDPagePool()) {
+    fail(n0 + 3);
+    return;
+  }
+
+  BufferPoolLayout& lay = bufferPoolLayout;
+  if (!cdPagePool.extendedAsked) {
+    cdPagePool.extendedAsked = true;
+    Int4 configured = 0;
+    MEMSIZ("DHSBUF", configured);
+    const Int nbyin = dhsParameters.NBYIN > 0 ? dhsParameters.NBYIN : 8;
+    Int& lenext = dhsParameters.LENEXT;
+    if (configured > 0) {
+      const Int s = configured / nbyin;
+      lenext = lenext < 1 ? s : std::max(lenext, s);
+    }
+    if (nwr < lenext) {
+      const Int r = lenext * nbyin;
+      if (!extendCDPagePool(lenext)) {
+        dhsPrint("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED.");
+        dhsPrint("     OFFSET IS NEGATIVE.");
+      } else if ((lenext - 1) / lngtbf < 1) {
+        dhsPrint("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED.");
+        dhsPrint("     REQUESTED BYTES:" + dhsInt(r, 14) + "  GRANTED BYTES:" + dhsInt(r, 14));
+      }
+    }
+  }
+  lay.E1 = cdPagePool.extendedFirst();
+  lay.E2 = lay.E1 > 0 ? lay.E1 + cdPagePool.extendedWords - 1 : 0;
+
+  const Int ix = n0 + 2;
+  if (ix + 3 > lengt) {
+    fail(n0 + 3);
+    return;
+  }
+  storageControl.bufferPoolWord() = ix;
+  P(n0 + 1) = ix;
+  P(n0 + 2) = ix;
+  const Int fx = lay.E1 > 0 ? std::max<Int>(0, (lay.E2 - lay.E1 + 1) / lngtbf) : 0;
+  const Int fp = (lengt - 3 * fx - (n0 + 3) - 199) / (nwr + 8);
+  storageControl.bufferCount() = fp;
+  if (fp < 3) {
+    fail(n0 + 3);
+    return;
+  }
+  Int m = 3 * (fp + fx);
+  if (m % 2 == 0) m += 1;
+  Int nwh = m + 2;
+  while (!layoutPrime(nwh)) nwh += 2;
+  P(ix + 1) = lay.E1;
+  P(ix + 2) = nwh;
+  P(ix + 3) = 0;
+  std::fill_n(cdPagePool.at(ix + 4), nwh, Int(0));
+  Int next = n0 + nwh + 5;
+  if (ipswal >= 0) {
+    dhsPrint("     HASHING TABLE WITH " + dhsInt(nwh, 8) + " ENTRIES AT INDEX" + dhsInt(ix, 8));
+  }
+  const Int nf = (lengt - next - 199) / lngtbf;
+  next += 2;
+  storageControl.nextFree() = next;
+  lay.firstFrame = next;
+  for (Int k = 0; k < nf; ++k) {
+    const Int lad = next + k * lngtbf;
+    P(lad + kFrameBlock) = 0;
+    P(lad + kFrameOwner) = 0;
+    P(lad + kFrameStamp) = 0;
+    linkTail(lad, ix);
+  }
+  lay.mainFrames = nf;
+  lay.extendedFrames = 0;
+  lay.recordFloor = next - 1 + nf * lngtbf;
+  storageControl.bufferCount() = nf;
+  if (ipswal >= 0) {
+    dhsPrint("     BUFFER AREA=" + dhsInt(lengt - next, 10) + " BUFFER SIZE=" + dhsInt(nwr, 6) +
+             " NUMBER OF BUFFERS=" + dhsInt(nf, 6));
+  }
+  if (fx > 2) {
+    for (Int k = 0; k < fx; ++k) {
+      const Int lad = lay.E1 + k * lngtbf;
+      P(lad + kFrameBlock) = 0;
+      P(lad + kFrameOwner) = 0;
+      P(lad + kFrameStamp) = 0;
+      linkTail(lad, ix);
+    }
+    lay.extendedFrames = fx;
+    storageControl.bufferCount() = nf + fx;
+    if (ipswal >= 0) {
+      dhsPrint("     EXTENDED BUFFER AREA=" + dhsInt(lay.E2 - lay.E1 + 1, 10) + " BUFFER SIZE=" +
+               dhsInt(nwr, 6) + " NUMBER OF BUFFERS=" + dhsInt(fx, 6));
+      dhsPrint("");
+    }
+  }
+  if (ipswal > 1) {
+    dhsPrint("");
+    dhsPrint("     LEAVING BUOP01");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Look-up
+// ---------------------------------------------------------------------------------------
+
+Int IBTS02(Int INDX, Int A0, Int& NW) {
+  const Int ix = ixhash();
+  const Int nwr = nwrOf();
+  if (nwr < 1) {
+    dhsPrint(" *** ERROR NWR is wrong: " + dhsInt(nwr, 10));
+    return 0;
+  }
+  if (!poolReady()) {
+    const bool headerInPool = ix >= 1 && ix + 2 <= cdPagePool.length();
+    dhsPrint(" *** ERROR Hashing table is corrupted. IXHASH:" + dhsInt(ix, 10) +
+             " NWHASH:" + dhsInt(headerInPool ? nwhash() : 0, 10));
+    return 0;
+  }
+  const Int off = A0 % nwr;
+  const Int b = A0 - off;
+  const Int slotB = hashSlot(INDX, b);
+  Int e = hashEntry(slotB);
+
+  auto holds = [&](Int f, Int blk) {
+    return P(f + kFrameBlock) == blk && absv(P(f + kFrameOwner)) == INDX;
+  };
+
+  bool walk = e < 0;
+  if (e > 0 && holds(e, b)) {
+    if (P(INDX + kFcbAsync) == -e) {
+      const Int st = completeAsync(INDX);
+      if (st < 0) return st;
+    }
+    moveToFront(e, INDX);
+    NW = 0;
+    return e;
+  }
+  if (!walk) {
+    for (Int blk = b + nwr; blk - b < off + NW; blk += nwr) {
+      const Int e2 = hashEntry(hashSlot(INDX, blk));
+      if (e2 == 0) continue;
+      if (e2 > 0) {
+        if (holds(e2, blk)) {
+          NW = blk - A0;
+          return -e2;
+        }
+        continue;
+      }
+      walk = true;
+      break;
+    }
+    if (!walk) return 0;
+  }
+
+  // Chain walk: the entries do not tell, the file's chain does.
+  Int best = NW, cand = 0, count = 0;
+  const Int limit = storageControl.bufferCount() + 1;
+  Int f = P(INDX);
+  while (f > INDX) {
+    if (++count > limit) {
+      safe.IERR() = -2;
+      dhsPrint("     ERROR RETURN FROM IBTS02 ERROR FLAG:" + dhsInt(-2, 4));
+      dhsPrint("     Chain of buffers is linked in loop. N:" + dhsInt(count, 8));
+      ERTR00();
+      return 0;
+    }
+    const Int d = P(f + kFrameBlock) - A0;
+    if (d < best && d + nwr > 0) {
+      if (d <= 0) {
+        Int& eb = hashEntry(slotB);
+        if (eb == 0) {
+          ERTR00();
+          eb = f;
+        } else if (eb == -1) {
+          eb = f;
+        }
+        moveToFront(f, INDX);
+        NW = 0;
+        return f;
+      }
+      best = d;
+      cand = -f;
+    }
+    f = P(f);
+  }
+  if (f == INDX || f == 0) {
+    NW = best;
+    return cand;
+  }
+  safe.IERR() = -1;
+  dhsPrint("     ERROR RETURN FROM IBTS02 ERROR FLAG:" + dhsInt(-1, 4));
+  dhsPrint("     A buffer in front of control packet. INDX:" + dhsInt(INDX, 8) + " LAD:" +
+           dhsInt(f, 10));
+  safe.IPSWMD() = 4;
+  transferState.kind = 3;
+  trace(3, 0, INDX, NW, A0, f, 0);
+  ERTR00();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame provision
+// ---------------------------------------------------------------------------------------
+
+Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
+  const Int ix = ixhash();
+  const Int nwr = nwrOf();
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  Int f = 0;
+  bool fromFree = false;
+  if (LAD > 0) {
+    f = LAD;
+  } else if (P(ix) > ix && P(ix - 1) > ix) {
+    f = P(ix);
+    unlinkFrame(f);
+    P(f + kFrameBack) = 0;
+    P(f + kFrameForward) = 0;
+    fromFree = true;
+    if (safe.IPSWMD() < -3) {
+      dhsPrint(" IBGT02 FREE BUFFER: I=" + dhsInt(INDX, 8) + dhsInt(P(f + kFrameOwner), 8) +
+               dhsInt(f, 10) + dhsInt(P(f), 10) + dhsInt(P(f - 1), 10));
+    }
+  } else {
+    // The least recently used of the chain tails; equal stamps keep the earlier candidate.
+    f = lay.firstFrame;
+    Int last = 0;
+    auto consider = [&](Int head) {
+      last = head;
+      const Int t = P(head + kFcbLast);
+      if (t >= lay.firstFrame && P(t + kFrameStamp) < P(f + kFrameStamp)) f = t;
+    };
+    for (Int i = 1; i <= storageControl.NMDF(); ++i) {
+      const Int h = kBlockSpacing * i;
+      if (P(h + kFcbBlockMode) >= 0) consider(h);
+    }
+    if (storageControl.NCDF() > 0) {
+      consider(masterIndex());
+      const Int cd = cdFileIndex();
+      for (Int ia = 1; ia <= safe.NCDA(); ++ia) consider(cd + 4 * ia);
+      consider(cd);
+    }
+    if (safe.IPSWMD() < -3) {
+      dhsPrint(" IBGT02 STOLEN BUFFER: I=" + dhsInt(INDX, 8) + dhsInt(last, 8) + dhsInt(f, 10) +
+               dhsInt(P(f), 10) + dhsInt(P(f - 1), 10));
+    }
+  }
+
+  if (!fromFree) {
+    const Int o = absv(P(f + kFrameOwner));
+    if (o > 0 && blockFits(o) && P(o + kFcbAsync) < 0) {
+      const Int g = -P(o + kFcbAsync);
+      const Int st = completeAsync(o);
+      if (st < 0) {
+        dhsPrint(" *** ERROR RETURN FROM IBGT02 ***");
+        dhsPrint("     ERROR FLAG =" + dhsInt(st, 5));
+        return st;
+      }
+      if (g != f && P(g + kFrameStamp) <= P(f + kFrameStamp)) {
+        // The frame just written is older: it is the victim (it is linked again; unlink it).
+        f = g;
+      }
+    }
+    if (P(f + kFrameBack) > 0 && P(f + kFrameForward) > 0) unlinkFrame(f);
+    P(f + kFrameBack) = 0;
+    P(f + kFrameForward) = 0;
+  }
+
+  const Int owner = P(f + kFrameOwner);
+  if (owner > 0) {
+    const Int unit = P(owner + kFcbUnit);
+    const Int blk = P(f + kFrameBlock);
+    const Int k = IOUT00(unit, nwr, frameData(f), blk, owner - 18);
+    trace(1, 2, owner, nwr, blk, f, k);
+    if (k != nwr) {
+      dhsPrint(" *** ERROR FROM IBGT02 *** ERROR WRITING BUFFER TO FILE" + dhsInt(k, 8) +
+               dhsInt(IBLOCK, 14) + dhsInt(nwr, 8));
+      const Int keep = safe.IPSWMD();
+      safe.IPSWMD() = 3;
+      trace(3, 2, owner, nwr, blk, f, k);
+      safe.IPSWMD() = keep;
+      if (k == -7) safe.IERR() = -7;
+      writingErrorLine(owner, blk, nwr, true);
+      ERTR00();
+      // The frame stays where it was: put it back on the free chain so that it is not lost.
+      linkTail(f, ix);
+      return k < 0 ? k : -1;
+    }
+  }
+  if (owner != 0) {
+    const Int o = absv(owner);
+    const Int slot = hashSlot(o, P(f + kFrameBlock));
+    if (!hashRemove(f, slot)) {
+      dhsPrint(" IBGT02 Undetected error in hashing table." + dhsInt(hashEntry(slot), 10) +
+               dhsInt(f, 10) + dhsInt(slot, 10) + dhsInt(ix, 10));
+      linkTail(f, ix);
+      HCHK02();
+      ERTR00();
+      return -255;
+    }
+    P(f + kFrameBlock) = 0;
+    P(f + kFrameOwner) = 0;
+    P(f + kFrameStamp) = 0;
+  }
+  linkFront(f, INDX);
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// Block read
+// ---------------------------------------------------------------------------------------
+
+Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
+  if (safe.IERR() < 0) return safe.IERR();
+  const Int ip0 = IP;
+  if (!poolReady() || !blockFits(INDX)) {
+    errorBlockIBRD02(-6, INDX, NW, IP);
+    return -6;
+  }
+  const Int nwr = nwrOf();
+  if (tracing()) trace(2, 0, INDX, NW, IP, 0, 0);
+  char* out = static_cast<char*>(ARR);
+  Int a = IP - 1, p = 0, r = NW;
+  const Int mrc = P(INDX + kFcbMRC);
+  if (a < 0 || mrc - r - a < -1) {
+    errorBlockIBRD02(-20, INDX, NW, ip0);
+    return -20;
+  }
+  const Int unit = P(INDX + kFcbUnit);
+  const Int mode = P(INDX + kFcbBlockMode);
+  const Int sector = mode > 1 ? mode : nwr;
+  const Int dirtra = dhsParameters.DIRTRA;
+
+  auto copyOut = [&](Int f) {
+    const Int off = a % nwr;
+    const Int k = std::min(nwr - off, r);
+    std::memcpy(out + p * 8, frameData(f) + off, static_cast<std::size_t>(k) * 8);
+    if (tracing()) trace(2, 1, INDX, r, a + 1, f, k);
+    p += k;
+    a += k;
+    r -= k;
+    stamp(f);
+  };
+
+  while (r > 0) {
+    Int n = r;
+    const Int f = IBTS02(INDX, a, n);
+    if (safe.IERR() < 0) {
+      errorBlockIBRD02(-6, INDX, NW, ip0);
+      return -6;
+    }
+    if (f > 0) {
+      copyOut(f);
+      continue;
+    }
+    if (P(INDX + kFcbAsync) < 0) {
+      const Int st = completeAsync(INDX);
+      if (st < 0) {
+        errorBlockIBRD02(-11, INDX, NW, ip0);
+        return -11;
+      }
+      continue;
+    }
+    if (r >= dirtra && dirtra >= 0 && r >= nwr && a % sector == 0) {
+      const Int boff = a % nwr;
+      const Int d = ((r + boff) / nwr) * nwr - boff;
+      Int done = 0;
+      bool endOfData = false;
+      while (done < d) {
+        const Int k = IINP00(unit, d - done, out + (p + done) * 8, a + done, INDX - 18);
+        trace(2, 5, INDX, d - done, a + done + 1, 0, k);
+        if (k == -3) {
+          endOfData = true;
+          break;
+        }
+        if (k < 1) {
+          errorBlockIBRD02(-1, INDX, NW, ip0);
+          return -1;
+        }
+        if (k > d - done) {
+          errorBlockIBRD02(-4, INDX, NW, ip0);
+          return -4;
+        }
+        done += k;
+      }
+      if (!endOfData) {
+        // Modified frames of the range are newer than the file.
+        Int aa = a, pp = p, rr = d;
+        while (rr > 0) {
+          Int nn = rr;
+          Int g = IBTS02(INDX, aa, nn);
+          if (g == 0) break;
+          if (g < 0) {
+            g = -g;
+            aa += nn;
+            pp += nn;
+            rr -= nn;
+          }
+          const Int goff = aa % nwr;
+          const Int k = std::min(nwr - goff, rr);
+          const Int owner = P(g + kFrameOwner);
+          if (owner == 0) {
+            errorBlockIBRD02(-7, INDX, NW, ip0);
+            return -7;
+          }
+          if (owner > 0)
+            std::memcpy(out + pp * 8, frameData(g) + goff, static_cast<std::size_t>(k) * 8);
+          P(g + kFrameStamp) = transferState.LRUCLK++;
+          aa += k;
+          pp += k;
+          rr -= k;
+        }
+        a += d;
+        p += d;
+        r -= d;
+        continue;
+      }
+    }
+    // Through a frame.
+    const Int b = a - a % nwr;
+    const Int g = IBGT02(INDX, b, 0);
+    if (g < 0) {
+      if (g == -7) {
+        dhsPrint("     Unable to extend file size.");
+        errorBlockIBRD02(-7, INDX, NW, ip0);
+        return -7;
+      }
+      errorBlockIBRD02(-6, INDX, NW, ip0);
+      return -6;
+    }
+    P(g + kFrameBlock) = b;
+    P(g + kFrameOwner) = -INDX;
+    hashEnter(g, hashSlot(INDX, b));
+    const Int k = readBlock(INDX, g, b);
+    if (k < 0) {
+      errorBlockIBRD02(-3, INDX, NW, ip0);
+      return -3;
+    }
+    copyOut(g);
+  }
+  if (r < 0) {
+    errorBlockIBRD02(-4, INDX, NW, ip0);
+    return -4;
+  }
+  IP = a + 1;
+  const Int st = writeBehind(INDX);
+  if (st < 0) {
+    dhsPrint("     Error from finish of asyncronous transfer.");
+    errorBlockIBRD02(-12, INDX, NW, ip0);
+    if (st == -7) safe.IERR() = -7;
+    return -12;
+  }
+  return NW;
+}
+
+// ---------------------------------------------------------------------------------------
+// Block write
+// ---------------------------------------------------------------------------------------
+
+Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
+  if (safe.IERR() < 0) return safe.IERR();
+  const Int ip0 = IP;
+  if (!poolReady() || !blockFits(INDX)) {
+    errorHeadIBWT02(-6);
+    errorTailIBWT02(INDX, NW, IP);
+    return -6;
+  }
+  const Int nwr = nwrOf();
+  if (tracing()) trace(1, 0, INDX, NW, IP, 0, 0);
+  const char* in = static_cast<const char*>(ARR);
+  Int a = IP - 1, p = 0, r = NW;
+  if (a < 0) {
+    errorHeadIBWT02(-4);
+    errorTailIBWT02(INDX, NW, ip0);
+    return -4;
+  }
+  const Int unit = P(INDX + kFcbUnit);
+  const Int mode = P(INDX + kFcbBlockMode);
+  const Int sector = mode > 1 ? mode : nwr;
+  const Int dirtra = dhsParameters.DIRTRA;
+  const bool lzero = dhsParameters.LZERO;
+  Int& mrc = P(INDX + kFcbMRC);
+
+  auto fail = [&](Int code) {
+    errorHeadIBWT02(code);
+    errorTailIBWT02(INDX, NW, ip0);
+    return code;
+  };
+  auto copyIn = [&](Int f) {
+    const Int off = a % nwr;
+    const Int k = std::min(nwr - off, r);
+    P(f + kFrameOwner) = INDX;
+    std::memcpy(frameData(f) + off, in + p * 8, static_cast<std::size_t>(k) * 8);
+    if (tracing()) trace(1, 1, INDX, r, a + 1, f, k);
+    p += k;
+    a += k;
+    r -= k;
+    stamp(f);
+    mrc = std::max(mrc, a);
+  };
+
+  while (r > 0) {
+    const Int off = a % nwr;
+    const Int b = a - off;
+    Int n = r + off;
+    Int f = IBTS02(INDX, b, n);
+    if (safe.IERR() < 0) return fail(-6);
+    if (f > 0) {
+      copyIn(f);
+      continue;
+    }
+    if (P(INDX + kFcbAsync) < 0) {
+      if (completeAsync(INDX) < 0) return fail(-11);
+      continue;
+    }
+    if (mrc < 0) return fail(-9);
+    const Int e = mrc == 0 ? 0 : ((mrc + nwr - 1) / nwr) * nwr;
+    if ((!lzero || b <= e) && r >= dirtra && r >= nwr && a % sector == 0) {
+      const Int d = ((r + off) / nwr) * nwr - off;
+      // Frames of later blocks of the range are dropped to the free chain first.
+      bool firstInFrame = false;
+      for (;;) {
+        Int nn = d + off;
+        const Int g = IBTS02(INDX, b, nn);
+        if (g == 0) break;
+        if (g > 0) {
+          firstInFrame = true;
+          f = g;
+          break;
+        }
+        const Int lad = -g;
+        const Int slot = hashSlot(INDX, P(lad + kFrameBlock));
+        if (!hashRemove(lad, slot)) {
+          dhsPrint("     Undetected error in hashing table." + dhsInt(hashEntry(slot), 10) +
+                   dhsInt(lad, 10) + dhsInt(slot, 10) + dhsInt(ixhash(), 10));
+          return fail(-255);
+        }
+        P(lad + kFrameBlock) = 0;
+        P(lad + kFrameOwner) = 0;
+        P(lad + kFrameStamp) = 0;
+        unlinkFrame(lad);
+        linkTail(lad, ixhash());
+      }
+      if (firstInFrame) {
+        copyIn(f);
+        continue;
+      }
+      Int done = 0;
+      while (done < d) {
+        const Int k = IOUT00(unit, d - done, const_cast<char*>(in + (p + done) * 8), a + done,
+                             INDX - 18);
+        trace(1, 5, INDX, d - done, a + done + 1, 0, k);
+        if (k < 1 || k > d - done) {
+          const Int code = k == -7 ? -7 : -1;
+          errorHeadIBWT02(code);
+          dhsPrint("     Error from direct transfer. IST=" + dhsInt(k, 8) + " INDF=" +
+                   dhsInt(unit, 8) + " IP=" + dhsInt(a + done, 12) + " NO=" +
+                   dhsInt(d - done, 10));
+          trace(3, 5, INDX, d - done, a + done + 1, 0, k);
+          writingErrorLine(INDX, a + done, d - done, false);
+          errorTailIBWT02(INDX, NW, ip0);
+          return code;
+        }
+        done += k;
+      }
+      a += d;
+      p += d;
+      r -= d;
+      mrc = std::max(mrc, a);
+      continue;
+    }
+    // Through a frame.
+    const Int g = IBGT02(INDX, b, 0);
+    if (g < 0) return fail(g == -7 ? -7 : -6);
+    P(g + kFrameBlock) = b;
+    hashEnter(g, hashSlot(INDX, b));
+    P(g + kFrameOwner) = -INDX;
+    if (b < e) {
+      if (!(off == 0 && r >= nwr)) {
+        const Int k = readBlock(INDX, g, b);
+        if (k < 0) {
+          trace(3, 3, INDX, nwr, b, g, k);
+          return fail(-3);
+        }
+      }
+    } else {
+      std::fill_n(frameData(g), nwr, dhsParameters.IZERO);
+    }
+    P(g + kFrameOwner) = INDX;
+    if (b > e && lzero) {
+      // The gap between the data and this block gets blocks of IZERO, written from this frame
+      // (all its words are IZERO until the copy below).
+      for (Int z = e; z < b;) {
+        const Int k = IOUT00(unit, nwr, frameData(g), z, INDX - 18);
+        trace(1, 4, INDX, nwr, z + 1, g, k);
+        if (k < 1 || k > nwr) {
+          const Int code = k == -7 ? -7 : -2;
+          errorHeadIBWT02(code);
+          dhsPrint("     Error clearing a block on file. IST=" + dhsInt(k, 8) + " INDF=" +
+                   dhsInt(unit, 8) + " L=" + dhsInt(z, 12) + " NWR=" + dhsInt(nwr, 8));
+          trace(3, 4, INDX, nwr, z + 1, g, k);
+          writingErrorLine(INDX, z, nwr, false);
+          errorTailIBWT02(INDX, NW, ip0);
+          return code;
+        }
+        if (k == nwr) z += nwr;
+        if (z > b) return fail(-4);
+      }
+    }
+    copyIn(g);
+  }
+  if (r < 0) return fail(-4);
+  const Int st = writeBehind(INDX);
+  if (st < 0) {
+    writingErrorLine(INDX, 0, nwr, false);
+    return fail(st == -7 ? -7 : -12);
+  }
+  IP = a + 1;
+  return NW;
+}
+
+// ---------------------------------------------------------------------------------------
+// Check
+// ---------------------------------------------------------------------------------------
+
+void HCHK02() {
+  if (!poolReady()) {
+    dhsPrint(" *** ERROR Hashing table is corrupted. IXHASH:" + dhsInt(ixhash(), 10) +
+             " NWHASH:" + dhsInt(0, 10));
+    return;
+  }
+  const Int nwh = nwhash();
+  Int active = 0, previous = 0, collisions = 0, unused = 0;
+  for (Int s = 0; s < nwh; ++s) {
+    const Int e = hashEntry(s);
+    if (e > 0) {
+      ++active;
+      const Int ic = hashSlot(absv(P(e + kFrameOwner)), P(e + kFrameBlock));
+      if (ic != s) {
+        dhsPrint(" ERROR  HCHK02 Hash table entry is wrong.");
+        dhsPrint("        IC =" + dhsInt(ic, 8) + " is not equal to  IH =" + dhsInt(s, 8));
+        dhsPrint("        LAD=" + dhsInt(e, 10) + " NRBUF=" + dhsInt(P(e + kFrameOwner), 8) +
+                 " IBUF=" + dhsInt(P(e + kFrameBlock), 12));
+      }
+    } else if (e == -1) {
+      ++previous;
+    } else if (e < -1) {
+      collisions += -e;
+    } else {
+      ++unused;
+    }
+  }
+  const Int frames = storageControl.bufferCount();
+  dhsPrint("     Hashing table size" + dhsInt(nwh, 10));
+  dhsPrint("     Active entries    " + dhsInt(active, 10));
+  dhsPrint("     Previous collision" + dhsInt(previous, 10));
+  dhsPrint("     Collision entries " + dhsInt(collisions, 10));
+  dhsPrint("     Unused entries    " + dhsInt(unused, 10));
+  dhsPrint("     Free Buffers      " + dhsInt(frames - collisions - active - previous, 10));
+  if (active + collisions + previous > frames)
+    dhsPrint(" ERROR  HCHK02 Number of Entries exceed Buffers.");
+  if (safe.IPSWMD() > 2) {
+    dhsPrint("");
+    dhsPrint("     ENTERING HCHK02 : IFILE=" + dhsInt(1, 4));
+  }
+  bool error = false;
+  auto checkFile = [&](Int indx) {
+    if (!blockFits(indx)) return;
+    if ((P(indx + kFcbMRC) == 0 && P(indx + kFcbKMAX) == 0) || P(indx + kFcbBlockMode) < 0)
+      return;
+    if (P(indx + kFcbAsync) < 0 && completeAsync(indx) < 0) {
+      safe.IERR() = -211;
+      dhsPrint(" *** Error from finish of asyncronous transfer. IST:" + dhsInt(-211, 8));
+      error = true;
+      return;
+    }
+    Int count = 0;
+    for (Int f = P(indx); f > indx; f = P(f)) {
+      if (++count > frames + 1) {
+        safe.IERR() = -204;
+        dhsPrint("     CHAIN OF BUFFERS IS LINKED IN LOOP. N:" + dhsInt(count, 8));
+        error = true;
+        return;
+      }
+      const Int s = hashSlot(indx, P(f + kFrameBlock));
+      Int& e = hashEntry(s);
+      if (e == f || e < -1) continue;
+      if (e == -1) {
+        e = f;
+        continue;
+      }
+      safe.IERR() = -255;
+      error = true;
+      dhsPrint(" HCHK02 Undetected error in hashing table.");
+      dhsPrint("        Hash value        " + dhsInt(s, 12));
+      dhsPrint("        Hash table index  " + dhsInt(ixhash(), 12));
+      dhsPrint("        Hash table entry L" + dhsInt(e, 12));
+      dhsPrint("        Buffer index   LAD" + dhsInt(f, 12));
+      dhsPrint("        NRBUF             " + dhsInt(P(f + kFrameOwner), 12));
+      dhsPrint("        Record Address    " + dhsInt(P(f + kFrameBlock), 12));
+      trace(3, 0, indx, 0, P(f + kFrameBlock), f, 0);
+      dhsPrint("     Hashing table");
+      for (Int s0 = 0; s0 < nwh; s0 += 10) {
+        std::string line = "     ";
+        for (Int j = s0; j < std::min(nwh, s0 + 10); ++j) line += dhsInt(hashEntry(j), 10);
+        dhsPrint(line);
+      }
+      ERTR00();
+    }
+  };
+  for (Int i = 1; i <= storageControl.NMDF(); ++i) checkFile(kBlockSpacing * i);
+  if (storageControl.NCDF() > 0) checkFile(masterIndex());
+  if (error) {
+    dhsBlankLines(3);
+    dhsPrint(" *** ERROR RETURN FROM HCHK02 ***");
+    dhsPrint("");
+    dhsPrint("     ERROR FLAG =" + dhsInt(safe.IERR(), 5));
+    if (safe.IPSWMD() > 0) {
+      dhsPrint("");
+      dhsPrint("     LEAVING HCHK02 : NW=" + dhsInt(transferState.N, 8));
+    }
+    ERTR00();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Spare transfer records
+// ---------------------------------------------------------------------------------------
+
+Int IXTR02(Int INDX) {
+  if (safe.IERR() < 0 || !poolReady() || !blockFits(INDX)) return 0;
+  BufferPoolLayout& lay = bufferPoolLayout;
+  const Int lengt = std::min(storageControl.LENGT(), cdPagePool.mainLength);
+  const Int lngtbf = nwrOf() + 5;
+  for (;;) {
+    // Records lie at x = LENGT, LENGT - 19, ... and occupy x - 17 .. x + 1, all above the
+    // frames (from the record floor on).
+    for (Int x = lengt - 1; x - 17 > lay.recordFloor; x -= kBlockSpacing) {
+      if (P(x - 7) == 0 && P(x - 1) == 0 && P(x) == 0) {
+        std::memmove(cdPagePool.at(x - 17), cdPagePool.at(INDX - 17), 19 * sizeof(Int));
+        linkFront(x, INDX);
+        P(x - 7) = 0;
+        return x;
+      }
+    }
+    // No record free: the highest frame of the main area goes out of service.
+    if (lay.mainFrames <= 3) return 0;  // keep at least three frames
+    const Int top = lay.firstFrame + (lay.mainFrames - 1) * lngtbf;
+    const Int g = IBGT02(INDX, 0, top);
+    if (g < 0) return 0;
+    unlinkFrame(g);
+    std::fill_n(cdPagePool.at(g - 1), lngtbf, Int(0));
+    lay.recordFloor -= lngtbf;
+    --lay.mainFrames;
+    --storageControl.bufferCount();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing back modified frames
+// ---------------------------------------------------------------------------------------
+
+Int flushModifiedFrames(Int INDX) {
+  if (!poolReady()) return 0;
+  const Int nwr = nwrOf();
+  const Int lngtbf = nwr + 5;
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  auto flushRange = [&](Int first, Int frames) -> Int {
+    for (Int lad = first; lad < first + frames * lngtbf; lad += lngtbf) {
+      const Int owner = P(lad + kFrameOwner);
+      if (owner <= 0 || (INDX != 0 && owner != INDX) || !blockFits(owner)) continue;
+      const Int k = IOUT00(P(owner + kFcbUnit), nwr, frameData(lad), P(lad + kFrameBlock),
+                           owner - 18);
+      trace(6, 2, owner, nwr, P(lad + kFrameBlock), lad, k);
+      if (k != nwr) return k < 0 ? k : -1;
+      P(lad + kFrameOwner) = -owner;
+    }
+    return 0;
+  };
+  for (Int i = 1; i <= storageControl.NMDF() + storageControl.NSF() + 2; ++i) {
+    const Int h = kBlockSpacing * i;
+    if (blockFits(h) && P(h + kFcbAsync) < 0) completeAsync(h);
+  }
+  Int st = flushRange(lay.firstFrame, lay.mainFrames);
+  if (st == 0 && lay.extendedFrames > 0) st = flushRange(lay.E1, lay.extendedFrames);
+  return st;
+}
+
+}  // namespace pelmox

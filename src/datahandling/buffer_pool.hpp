@@ -1,0 +1,75 @@
+// Buffer pool of the data handling system: sector-sized frames between the word files and
+// the control-data and matrix-data layers. Frames are found by hashing (file, sector) and
+// reused least-recently-used first; requests of at least DIRTRA words that start aligned
+// bypass the pool. Each file keeps its frames in a chain ordered by use, free frames wait in a
+// free chain, and a modified frame is written back before it is reused.
+// All routines report through IERR of SAFE and do nothing while it is negative.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Words of a file control block, relative to the file's INDX = 19 x file number.
+inline constexpr Int kFcbContinuation = -9;  // INDX of the next file of a multi-file file
+inline constexpr Int kFcbPending = -7;       // words of a direct transfer still pending
+inline constexpr Int kFcbAsync = -6;         // -LAD while frame LAD is written behind
+inline constexpr Int kFcbPrecision = -5;     // precision code
+inline constexpr Int kFcbBlockMode = -4;     // >0 buffered, <0 direct only, 0 in memory
+inline constexpr Int kFcbKMAX = -3;          // size limit in words
+inline constexpr Int kFcbUnit = -2;          // unit index of the file's low-level unit
+inline constexpr Int kFcbLast = -1;          // backward link: last (least recently used) frame
+inline constexpr Int kFcbFirst = 0;          // forward link: first (most recently used) frame
+inline constexpr Int kFcbMRC = 1;            // highest word address written
+
+// Words of a buffer frame, relative to its LAD (the data follow from LAD + 4).
+inline constexpr Int kFrameBack = -1;
+inline constexpr Int kFrameForward = 0;
+inline constexpr Int kFrameBlock = 1;  // IBUF: 0-based word address of the block
+inline constexpr Int kFrameOwner = 2;  // NRBUF: +INDX modified, -INDX clean, 0 free
+inline constexpr Int kFrameStamp = 3;  // LRUCLK at the last use
+inline constexpr Int kFrameData = 4;
+
+// Where the lay-out put the frames (the rest of the pool header lives in the pool itself).
+struct BufferPoolLayout {
+  Int firstFrame = 0;       // LAD of the lowest frame (0: no lay-out yet)
+  Int mainFrames = 0;       // frames in the main pool, from firstFrame upwards
+  Int recordFloor = 0;      // first pool word of the area of spare transfer records
+  Int E1 = 0, E2 = 0;       // first and last usable word of the extended area (0: none)
+  Int extendedFrames = 0;   // frames in the extended area, from E1 upwards
+};
+inline BufferPoolLayout bufferPoolLayout;
+// Forgets the lay-out (the pool words themselves belong to the CD page pool).
+void resetBufferPool();
+
+// Lays out the pool header, the HASHING TABLE and the buffer frames from NEXT on; on the first
+// call of a run also obtains the extended buffer area of LENEXT words. Sets IERR -5 when fewer
+// than 3 frames fit or the buffer size NWR is below 1.
+void BUOP01();
+
+// Reads NW words of file INDX from word IP (1-based) into ARR; returns NW and moves IP past
+// them, or a negative code (-20 beyond MRC + 1, -1, -3, -4, -6, -7, -11, -12) leaving IP.
+Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP);
+// Writes NW words of ARR to file INDX from word IP on, raising MRC; returns NW and moves IP
+// past them, or a negative code (-1, -2, -3, -4, -6, -7, -9, -11, -12, -255).
+Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP);
+// Looks up the blocks of file INDX covering NW words from the 0-based address A0: the frame
+// that holds A0 (moved to the front of its chain, NW set to 0), or -LAD of the nearest later
+// frame of the range (NW set to the words before it), or 0 (NW unchanged).
+Int IBTS02(Int INDX, Int A0, Int& NW);
+// Provides a cleared frame at the front of file INDX's chain (LAD wanted, or 0 for any),
+// writing back and unhashing the frame it replaces; IBLOCK is used in messages only.
+// Returns the frame or a negative error code.
+Int IBGT02(Int INDX, Int IBLOCK, Int LAD);
+// Prints the statistics of the HASHING TABLE, checks its entries and the chain of every
+// matrix-data file and of the master file; sets IERR (-204, -211, -255) on a fault.
+void HCHK02();
+// Takes a spare transfer record for one more concurrent direct transfer of file INDX: a copy
+// of its control block linked at the front of its chain. Returns its index, or 0 when none
+// can be had.
+Int IXTR02(Int INDX);
+
+// Writes every modified frame of file INDX (0: of every file) back to its file and marks it
+// clean; returns 0 or the negative count of the failed write.
+Int flushModifiedFrames(Int INDX);
+
+}  // namespace pelmox

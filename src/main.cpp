@@ -1,0 +1,24 @@
+// Process entry of Pelmox: hands the command line to the program's entry routine and ends the
+// process with the exit status of the run. An orderly stop anywhere in the run arrives here
+// as ProgramStop; every unit is closed before the process ends.
+#include <cstdio>
+#include <exception>
+
+#include "platform/program_stop.hpp"
+#include "platform/units.hpp"
+#include "shell/program_entry.hpp"
+
+int main(int argc, char** argv) {
+  int status = 0;
+  try {
+    // One process, no previous instance; the instance handle is the process's first one.
+    pelmox::ProgramEntry(1, 0, pelmox::commandLineFromArguments(argc, argv), 0);
+  } catch (const pelmox::ProgramStop& stop) {
+    status = stop.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "PELMOX: internal error: %s\n", e.what());
+    status = 1;
+  }
+  pelmox::closeAllUnits();
+  return status;
+}

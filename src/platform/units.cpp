@@ -1,0 +1,779 @@
+// Numbered units 1..99: one table of connections, each with its own 64 KiB buffer that holds
+// either bytes read ahead from the file or bytes waiting to be written. Transfers use
+// pread/pwrite at the unit's own position, so positioning (rewind, backspace, direct records)
+// costs nothing until the next transfer. Units 5 and 6, while not connected to a file, read
+// standard input and write standard output through the C streams, so that their lines keep
+// their order with anything else the process prints there.
+//
+// Record layouts: formatted lines end in LF (CR LF accepted on input, a last line without LF
+// is still a record); unformatted records are framed by their length as a 4-byte
+// little-endian integer before and after; direct-access records are RECL bytes at offset
+// (REC-1)*RECL, records never written read as zeros.
+#include "platform/units.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "platform/environment.hpp"
+#include "platform/io_status.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;  // read-ahead / write-behind per unit
+constexpr Int kMaxRecordBytes = 0x7fffffff;      // largest unformatted record (signed 4 bytes)
+constexpr Int kFrameBytes = 4;                   // one length word of an unformatted record
+
+enum class BufferMode { None, Read, Write };
+
+struct Unit {
+  bool open = false;
+  int fd = -1;
+  std::string path;          // as opened ("" for a scratch file)
+  bool formatted = true;
+  Access access = Access::Sequential;
+  Int recl = 0;
+  bool readOnly = false;
+  bool scratch = false;
+  bool regular = true;       // a regular file (only those are truncated)
+  Int pos = 0;               // byte position of the next sequential transfer
+  Int size = 0;              // length of the file, buffered bytes included
+  bool pendingNewline = false;  // positioned after a last line that has no LF
+  BufferMode mode = BufferMode::None;
+  Int bufStart = 0;          // file offset of buf[0]
+  std::size_t bufLen = 0;    // bytes of buf in use
+  std::unique_ptr<char[]> buf;
+};
+
+struct UnitTable {
+  std::array<Unit, kMaxUnit + 1> units;  // index 0 unused: units keep their numbers
+  char* stdinLine = nullptr;             // getline buffer of the console input
+  std::size_t stdinCap = 0;
+  std::vector<std::string> records;      // records of one formatted write, reused
+
+  ~UnitTable();
+};
+
+UnitTable& table() {
+  static UnitTable t;
+  return t;
+}
+
+bool validUnit(int unit) { return unit >= 1 && unit <= kMaxUnit; }
+
+bool isConsoleUnit(int unit) { return unit == 5 || unit == 6; }
+
+// Runs F, turning an exhausted memory into ios::kNoMemory and any other escaping exception
+// into FALLBACK, so that no exception leaves this layer.
+template <class F>
+int guarded(F&& f, int fallback) noexcept {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return ios::kNoMemory;
+  } catch (...) {
+    return fallback;
+  }
+}
+
+// Writes N bytes at OFFSET, repeating partial writes; 0 or ios::kWriteError.
+int pwriteAll(int fd, const char* p, std::size_t n, Int offset) {
+  while (n > 0) {
+    ssize_t k = ::pwrite(fd, p, n, off_t(offset));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return ios::kWriteError;
+    }
+    if (k == 0) return ios::kWriteError;
+    p += k;
+    n -= std::size_t(k);
+    offset += k;
+  }
+  return 0;
+}
+
+// Reads up to N bytes at OFFSET, repeating partial reads; the count read (short only at the
+// end of the file) or -1 on a read error.
+Int preadSome(int fd, char* p, std::size_t n, Int offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t k = ::pread(fd, p + done, n - done, off_t(offset + Int(done)));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (k == 0) break;
+    done += std::size_t(k);
+  }
+  return Int(done);
+}
+
+void dropBuffer(Unit& u) {
+  u.mode = BufferMode::None;
+  u.bufLen = 0;
+}
+
+// Writes out what waits in the buffer; 0 or ios::kWriteError (the bytes are dropped either way,
+// so that one failure is reported once).
+int flushWrite(Unit& u) {
+  int st = 0;
+  if (u.mode == BufferMode::Write && u.bufLen > 0)
+    st = pwriteAll(u.fd, u.buf.get(), u.bufLen, u.bufStart);
+  if (u.mode == BufferMode::Write) dropBuffer(u);
+  return st;
+}
+
+// Makes the buffer hold the file's bytes from OFF on; gives how many bytes from OFF the buffer
+// holds (0 at the end of the file) or -1 on a read or write error.
+Int fillAt(Unit& u, Int off) {
+  if (u.mode == BufferMode::Write && flushWrite(u) != 0) return -1;
+  if (u.mode == BufferMode::Read && off >= u.bufStart && off < u.bufStart + Int(u.bufLen))
+    return u.bufStart + Int(u.bufLen) - off;
+  Int got = preadSome(u.fd, u.buf.get(), kBufferBytes, off);
+  if (got < 0) {
+    dropBuffer(u);
+    return -1;
+  }
+  u.mode = BufferMode::Read;
+  u.bufStart = off;
+  u.bufLen = std::size_t(got);
+  return got;
+}
+
+// Reads up to N bytes at OFF into DST through the buffer (large reads go straight to the
+// file); the count read (short at the end of the file) or -1 on an error.
+Int readAt(Unit& u, Int off, char* dst, std::size_t n) {
+  if (n >= kBufferBytes) {
+    if (flushWrite(u) != 0) return -1;
+    return preadSome(u.fd, dst, n, off);
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    Int avail = fillAt(u, off + Int(done));
+    if (avail < 0) return -1;
+    if (avail == 0) break;
+    std::size_t k = std::min(std::size_t(avail), n - done);
+    std::memcpy(dst + done, u.buf.get() + (off + Int(done) - u.bufStart), k);
+    done += k;
+  }
+  return Int(done);
+}
+
+// Writes N bytes at OFF through the buffer: writes that continue the buffered ones are
+// gathered, others write the buffer out first; large writes go straight to the file.
+int writeAt(Unit& u, Int off, const char* src, std::size_t n) {
+  if (n == 0) return 0;
+  if (u.mode == BufferMode::Read) dropBuffer(u);
+  if (u.mode == BufferMode::Write &&
+      (off != u.bufStart + Int(u.bufLen) || u.bufLen + n > kBufferBytes)) {
+    int st = flushWrite(u);
+    if (st != 0) return st;
+  }
+  if (n >= kBufferBytes) {
+    int st = pwriteAll(u.fd, src, n, off);
+    if (st == 0) u.size = std::max(u.size, off + Int(n));
+    return st;
+  }
+  if (u.mode != BufferMode::Write) {
+    u.mode = BufferMode::Write;
+    u.bufStart = off;
+    u.bufLen = 0;
+  }
+  std::memcpy(u.buf.get() + u.bufLen, src, n);
+  u.bufLen += n;
+  u.size = std::max(u.size, off + Int(n));
+  return 0;
+}
+
+// Writes N zero bytes at OFF.
+int writeZerosAt(Unit& u, Int off, std::size_t n) {
+  static const char zeros[4096] = {};
+  while (n > 0) {
+    std::size_t k = std::min(n, sizeof zeros);
+    int st = writeAt(u, off, zeros, k);
+    if (st != 0) return st;
+    off += Int(k);
+    n -= k;
+  }
+  return 0;
+}
+
+// Cuts the file at LENGTH; 0 or ios::kEndfileError. Files other than regular ones (devices)
+// are left as they are.
+int truncateAt(Unit& u, Int length) {
+  int st = flushWrite(u);
+  if (st != 0) return st;
+  dropBuffer(u);
+  if (u.regular) {
+    while (::ftruncate(u.fd, off_t(length)) != 0) {
+      if (errno != EINTR) return ios::kEndfileError;
+    }
+  }
+  u.size = length;
+  return 0;
+}
+
+// A sequential write makes its record the last of the file: what follows the position goes.
+int prepareSequentialWrite(Unit& u) {
+  if (u.readOnly) return ios::kWriteToReadOnly;
+  if (u.pos < u.size) {
+    int st = truncateAt(u, u.pos);
+    if (st != 0) return ios::kWriteError;
+  }
+  return 0;
+}
+
+void putLe32(char* p, std::uint32_t v) {
+  p[0] = char(v & 0xff);
+  p[1] = char((v >> 8) & 0xff);
+  p[2] = char((v >> 16) & 0xff);
+  p[3] = char((v >> 24) & 0xff);
+}
+
+std::uint32_t getLe32(const char* p) {
+  auto b = [p](int i) { return std::uint32_t(static_cast<unsigned char>(p[i])); };
+  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+// Closes the file of U (deleting it when DELETE_FILE) and clears the entry; keeps the buffer
+// for the next opening. 0, ios::kWriteError when buffered bytes could not be written, or
+// ios::kCloseError.
+int closeEntry(Unit& u, bool deleteFile) {
+  if (!u.open) return 0;
+  int st = flushWrite(u);
+  if (::close(u.fd) != 0 && st == 0 && errno != EINTR) st = ios::kCloseError;
+  if (deleteFile && !u.scratch && ::unlink(u.path.c_str()) != 0 && errno != ENOENT && st == 0)
+    st = ios::kCloseError;
+  std::unique_ptr<char[]> buf = std::move(u.buf);
+  u = Unit{};
+  u.buf = std::move(buf);
+  return st;
+}
+
+UnitTable::~UnitTable() {
+  // The process ends without closeAllUnits: still write out what is buffered.
+  for (Unit& u : units) closeEntry(u, false);
+  std::fflush(stdout);
+  std::free(stdinLine);
+}
+
+// What an operation finds on UNIT: a connected file (U set), the console (U null, status 0),
+// or a status (invalid unit, not open).
+int lookup(int unit, Unit*& u) {
+  u = nullptr;
+  if (!validUnit(unit)) return ios::kInvalidUnit;
+  Unit& e = table().units[std::size_t(unit)];
+  if (e.open) {
+    u = &e;
+    return 0;
+  }
+  return isConsoleUnit(unit) ? 0 : ios::kNotOpen;
+}
+
+// Reads one line of standard input (console unit 5) into RECORD.
+int consoleReadLine(std::string& record) {
+  UnitTable& t = table();
+  ssize_t n = ::getline(&t.stdinLine, &t.stdinCap, stdin);
+  if (n < 0) {
+    bool eof = std::feof(stdin) != 0;
+    int err = errno;
+    std::clearerr(stdin);
+    if (eof) return ios::kEndOfFile;
+    return err == ENOMEM ? ios::kNoMemory : ios::kReadError;
+  }
+  std::size_t len = std::size_t(n);
+  if (len > 0 && t.stdinLine[len - 1] == '\n') --len;
+  if (len > 0 && t.stdinLine[len - 1] == '\r') --len;
+  record.assign(t.stdinLine, len);
+  return 0;
+}
+
+// Writes one line to standard output (console unit 6).
+int consoleWriteLine(std::string_view record) {
+  if (!record.empty() && std::fwrite(record.data(), 1, record.size(), stdout) != record.size())
+    return ios::kWriteError;
+  if (std::fputc('\n', stdout) == EOF) return ios::kWriteError;
+  return 0;
+}
+
+// Checks that UNIT takes a formatted sequential write; U is null for the console.
+int checkFormattedWrite(int unit, Unit*& u) {
+  int st = lookup(unit, u);
+  if (st != 0) return st;
+  if (!u) return unit == 5 ? ios::kWriteToReadOnly : 0;
+  if (!u->formatted || u->access != Access::Sequential) return ios::kMixedAccess;
+  if (u->readOnly) return ios::kWriteToReadOnly;
+  return 0;
+}
+
+// Checks that UNIT takes a formatted sequential read; U is null for the console.
+int checkFormattedRead(int unit, Unit*& u) {
+  int st = lookup(unit, u);
+  if (st != 0) return st;
+  if (!u) return unit == 6 ? ios::kReadError : 0;
+  if (!u->formatted || u->access != Access::Sequential) return ios::kMixedAccess;
+  return 0;
+}
+
+// Checks that UNIT is a file connected for unformatted sequential records.
+int checkUnformatted(int unit, Unit*& u) {
+  int st = lookup(unit, u);
+  if (st != 0) return st;
+  if (!u || u->formatted || u->access != Access::Sequential) return ios::kMixedAccess;
+  return 0;
+}
+
+// Checks that UNIT is a file connected for direct access and that REC is a record number
+// whose offset fits; OFFSET receives the record's first byte.
+int checkDirect(int unit, Int rec, Unit*& u, Int& offset) {
+  int st = lookup(unit, u);
+  if (st != 0) return st;
+  if (!u || u->access != Access::Direct) return ios::kMixedAccess;
+  if (rec < 1 || rec - 1 > (std::numeric_limits<Int>::max() - u->recl) / u->recl)
+    return ios::kRecordOutsideRange;
+  offset = (rec - 1) * u->recl;
+  return 0;
+}
+
+// Maps the error of a failed open(2) to an input/output status.
+int openErrorStatus(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return ios::kFileNotFound;
+    case EEXIST:
+      return ios::kFileExists;
+    case ENAMETOOLONG:
+      return ios::kFileNameError;
+    default:
+      return ios::kOpenFailure;
+  }
+}
+
+// Opens the file of SPEC (or a scratch file); FD and PATH receive it. 0 or a status.
+int openFile(const UnitOpen& spec, int& fd, std::string& path) {
+  fd = -1;
+  if (spec.status == OpenStatus::Scratch) {
+    std::string tmpl = tmpDir();
+    while (tmpl.size() > 1 && tmpl.back() == '/') tmpl.pop_back();
+    tmpl += "/pelmox-scratch-XXXXXX";
+    if (tmpl.size() >= PATH_MAX) return ios::kFileNameError;
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return ios::kOpenFailure;
+    ::unlink(name.data());  // nameless from now on: gone when the descriptor closes
+    path.clear();
+    return 0;
+  }
+  // Names may come blank-padded from fixed-width texts.
+  std::string_view name = spec.file;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.empty() || name.size() >= PATH_MAX || name.find('\0') != std::string_view::npos)
+    return ios::kFileNameError;
+  path.assign(name);
+  int flags = (spec.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  switch (spec.status) {
+    case OpenStatus::Old: break;
+    case OpenStatus::New: flags |= O_CREAT | O_EXCL; break;
+    case OpenStatus::Unknown: flags |= O_CREAT; break;
+    case OpenStatus::Replace: flags |= O_CREAT | O_TRUNC; break;
+    case OpenStatus::Scratch: break;
+  }
+  do {
+    fd = ::open(path.c_str(), flags, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return openErrorStatus(errno);
+  return 0;
+}
+
+int openUnitImpl(int unit, const UnitOpen& spec) {
+  if (!validUnit(unit)) return ios::kInvalidUnit;
+  Unit& u = table().units[std::size_t(unit)];
+  closeEntry(u, false);
+  if (spec.access == Access::Direct && spec.recl <= 0) return ios::kKeywordValueError;
+  if (spec.readOnly &&
+      (spec.status == OpenStatus::Replace || spec.status == OpenStatus::Scratch))
+    return ios::kKeywordValueError;
+
+  int fd = -1;
+  std::string path;
+  int st = openFile(spec, fd, path);
+  if (st != 0) return st;
+  struct stat sb {};
+  if (::fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    return ios::kOpenFailure;
+  }
+  if (!u.buf) u.buf.reset(new char[kBufferBytes]);
+  u.open = true;
+  u.fd = fd;
+  u.path = std::move(path);
+  u.formatted = spec.formatted;
+  u.access = spec.access;
+  u.recl = spec.recl;
+  u.readOnly = spec.readOnly;
+  u.scratch = spec.status == OpenStatus::Scratch;
+  u.regular = S_ISREG(sb.st_mode);
+  u.size = u.regular ? Int(sb.st_size) : 0;
+  u.pos = 0;
+  if (spec.append && spec.access == Access::Sequential) {
+    u.pos = u.size;
+    // A text whose last line has no LF: the next line written starts a line of its own.
+    if (spec.formatted && u.size > 0) {
+      char last = '\n';
+      if (readAt(u, u.size - 1, &last, 1) == 1 && last != '\n') u.pendingNewline = true;
+    }
+  }
+  return 0;
+}
+
+int writeLineImpl(int unit, std::string_view record) {
+  Unit* u = nullptr;
+  int st = checkFormattedWrite(unit, u);
+  if (st != 0) return st;
+  if (!u) return consoleWriteLine(record);
+  st = prepareSequentialWrite(*u);
+  if (st != 0) return st;
+  if (u->pendingNewline) {
+    st = writeAt(*u, u->pos, "\n", 1);
+    if (st != 0) return st;
+    u->pos += 1;
+    u->pendingNewline = false;
+  }
+  st = writeAt(*u, u->pos, record.data(), record.size());
+  if (st != 0) return st;
+  u->pos += Int(record.size());
+  st = writeAt(*u, u->pos, "\n", 1);
+  if (st != 0) return st;
+  u->pos += 1;
+  return 0;
+}
+
+int readLineImpl(int unit, std::string& record) {
+  Unit* u = nullptr;
+  int st = checkFormattedRead(unit, u);
+  if (st != 0) return st;
+  if (!u) return consoleReadLine(record);
+  record.clear();
+  bool any = false;
+  for (;;) {
+    Int avail = fillAt(*u, u->pos);
+    if (avail < 0) return ios::kReadError;
+    if (avail == 0) {
+      if (!any) return ios::kEndOfFile;
+      u->pendingNewline = true;  // a last line without LF
+      break;
+    }
+    const char* p = u->buf.get() + (u->pos - u->bufStart);
+    const void* lf = std::memchr(p, '\n', std::size_t(avail));
+    if (lf) {
+      std::size_t k = std::size_t(static_cast<const char*>(lf) - p);
+      record.append(p, k);
+      u->pos += Int(k) + 1;
+      break;
+    }
+    record.append(p, std::size_t(avail));
+    u->pos += avail;
+    any = true;
+  }
+  if (!record.empty() && record.back() == '\r') record.pop_back();
+  return 0;
+}
+
+// Backspace over one line: the previous record starts after the LF before the one that ends it.
+int backspaceFormatted(Unit& u) {
+  u.pendingNewline = false;
+  if (u.pos <= 0) return 0;
+  char c = 0;
+  if (readAt(u, u.pos - 1, &c, 1) != 1) return ios::kReadError;
+  Int end = (c == '\n') ? u.pos - 1 : u.pos;  // the previous record's text is before END
+  char chunk[8192];
+  while (end > 0) {
+    Int from = std::max<Int>(0, end - Int(sizeof chunk));
+    std::size_t n = std::size_t(end - from);
+    if (readAt(u, from, chunk, n) != Int(n)) return ios::kReadError;
+    const void* lf = ::memrchr(chunk, '\n', n);
+    if (lf) {
+      u.pos = from + Int(static_cast<const char*>(lf) - chunk) + 1;
+      return 0;
+    }
+    end = from;
+  }
+  u.pos = 0;
+  return 0;
+}
+
+// Backspace over one unformatted record through its trailing length.
+int backspaceUnformatted(Unit& u) {
+  if (u.pos <= 0) return 0;
+  if (u.pos < 2 * kFrameBytes) return ios::kIllegalUnformatted;
+  char tail[4], head[4];
+  if (readAt(u, u.pos - kFrameBytes, tail, 4) != 4) return ios::kReadError;
+  Int len = Int(getLe32(tail));
+  if (len > u.pos - 2 * kFrameBytes) return ios::kIllegalUnformatted;
+  Int start = u.pos - 2 * kFrameBytes - len;
+  if (readAt(u, start, head, 4) != 4) return ios::kReadError;
+  if (Int(getLe32(head)) != len) return ios::kIllegalUnformatted;
+  u.pos = start;
+  return 0;
+}
+
+int readRecordImpl(int unit, std::vector<unsigned char>& bytes) {
+  Unit* u = nullptr;
+  int st = checkUnformatted(unit, u);
+  if (st != 0) return st;
+  char frame[4];
+  Int got = readAt(*u, u->pos, frame, 4);
+  if (got < 0) return ios::kReadError;
+  if (got == 0) return ios::kEndOfFile;
+  if (got < 4) return ios::kIllegalUnformatted;  // a frame cut short by the end of the file
+  Int len = Int(getLe32(frame));
+  // The record and its trailing length must lie inside the file: a damaged length never
+  // leads to a large allocation.
+  if (len > u->size - u->pos - 2 * kFrameBytes) return ios::kIllegalUnformatted;
+  bytes.resize(std::size_t(len));
+  if (len > 0) {
+    got = readAt(*u, u->pos + kFrameBytes, reinterpret_cast<char*>(bytes.data()),
+                 std::size_t(len));
+    if (got < 0) return ios::kReadError;
+    if (got != len) return ios::kIllegalUnformatted;
+  }
+  got = readAt(*u, u->pos + kFrameBytes + len, frame, 4);
+  if (got < 0) return ios::kReadError;
+  if (got != 4 || Int(getLe32(frame)) != len) return ios::kIllegalUnformatted;
+  u->pos += len + 2 * kFrameBytes;
+  return 0;
+}
+
+int writeRecordImpl(int unit, const void* data, std::size_t bytes) {
+  Unit* u = nullptr;
+  int st = checkUnformatted(unit, u);
+  if (st != 0) return st;
+  if (u->readOnly) return ios::kWriteToReadOnly;
+  if (bytes > std::size_t(kMaxRecordBytes)) return ios::kRecordOverflow;
+  if (bytes > 0 && !data) return ios::kWriteError;
+  st = prepareSequentialWrite(*u);
+  if (st != 0) return st;
+  char frame[4];
+  putLe32(frame, std::uint32_t(bytes));
+  Int at = u->pos;
+  if ((st = writeAt(*u, at, frame, 4)) != 0) return st;
+  if ((st = writeAt(*u, at + kFrameBytes, static_cast<const char*>(data), bytes)) != 0)
+    return st;
+  if ((st = writeAt(*u, at + kFrameBytes + Int(bytes), frame, 4)) != 0) return st;
+  u->pos = at + Int(bytes) + 2 * kFrameBytes;
+  return 0;
+}
+
+int writeDirectImpl(int unit, Int rec, const void* data, std::size_t bytes) {
+  Unit* u = nullptr;
+  Int offset = 0;
+  int st = checkDirect(unit, rec, u, offset);
+  if (st != 0) return st;
+  if (u->readOnly) return ios::kWriteToReadOnly;
+  if (bytes > std::size_t(u->recl)) return ios::kInconsistentRecordLength;
+  if (bytes > 0 && !data) return ios::kWriteError;
+  if ((st = writeAt(*u, offset, static_cast<const char*>(data), bytes)) != 0) return st;
+  return writeZerosAt(*u, offset + Int(bytes), std::size_t(u->recl) - bytes);
+}
+
+int readDirectImpl(int unit, Int rec, void* data, std::size_t bytes) {
+  Unit* u = nullptr;
+  Int offset = 0;
+  int st = checkDirect(unit, rec, u, offset);
+  if (st != 0) return st;
+  if (bytes > std::size_t(u->recl)) return ios::kInconsistentRecordLength;
+  if (offset >= u->size) return ios::kEndOfFile;
+  if (bytes == 0) return 0;
+  if (!data) return ios::kReadError;
+  char* dst = static_cast<char*>(data);
+  Int got = readAt(*u, offset, dst, bytes);
+  if (got < 0) return ios::kReadError;
+  // A record cut short by the end of the file reads as zeros beyond it.
+  if (std::size_t(got) < bytes) std::memset(dst + got, 0, bytes - std::size_t(got));
+  return 0;
+}
+
+// Positioning operations are for sequential files; on the console they do nothing.
+int positionCheck(int unit, Unit*& u) {
+  int st = lookup(unit, u);
+  if (st != 0) return st;
+  if (u && u->access != Access::Sequential) return ios::kMixedAccess;
+  return 0;
+}
+
+}  // namespace
+
+int openUnit(int unit, const UnitOpen& spec) {
+  return guarded([&] { return openUnitImpl(unit, spec); }, ios::kOpenFailure);
+}
+
+int closeUnit(int unit, bool deleteFile) {
+  if (!validUnit(unit)) return ios::kInvalidUnit;
+  return closeEntry(table().units[std::size_t(unit)], deleteFile);
+}
+
+int rewindUnit(int unit) {
+  Unit* u = nullptr;
+  int st = positionCheck(unit, u);
+  if (st != 0 || !u) return st;
+  st = flushWrite(*u);
+  u->pos = 0;
+  u->pendingNewline = false;
+  return st;
+}
+
+int backspaceUnit(int unit) {
+  Unit* u = nullptr;
+  int st = positionCheck(unit, u);
+  if (st != 0 || !u) return st;
+  return u->formatted ? backspaceFormatted(*u) : backspaceUnformatted(*u);
+}
+
+int endfileUnit(int unit) {
+  Unit* u = nullptr;
+  int st = positionCheck(unit, u);
+  if (st != 0 || !u) return st;
+  if (u->readOnly) return ios::kWriteToReadOnly;
+  return truncateAt(*u, u->pos);
+}
+
+int flushUnit(int unit) {
+  Unit* u = nullptr;
+  int st = lookup(unit, u);
+  if (st != 0) return st;
+  if (!u) return (unit == 6 && std::fflush(stdout) != 0) ? ios::kWriteError : 0;
+  return flushWrite(*u);
+}
+
+UnitInquiry inquireUnit(int unit) {
+  UnitInquiry q;
+  Unit* u = nullptr;
+  if (lookup(unit, u) != 0) return q;
+  q.open = true;
+  if (!u) {
+    q.readOnly = unit == 5;
+    return q;
+  }
+  q.file = u->path;
+  q.formatted = u->formatted;
+  q.access = u->access;
+  q.recl = u->recl;
+  q.readOnly = u->readOnly;
+  return q;
+}
+
+bool fileExists(const std::string& path) {
+  std::string_view name = path;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.empty() || name.size() >= PATH_MAX || name.find('\0') != std::string_view::npos)
+    return false;
+  struct stat sb {};
+  return ::stat(std::string(name).c_str(), &sb) == 0;
+}
+
+int writeLine(int unit, std::string_view record) {
+  return guarded([&] { return writeLineImpl(unit, record); }, ios::kWriteError);
+}
+
+int readLine(int unit, std::string& record) {
+  return guarded([&] { return readLineImpl(unit, record); }, ios::kReadError);
+}
+
+int writeUnit(int unit, std::string_view fmt, std::span<const FmtItem> items) {
+  return guarded(
+      [&] {
+        Unit* u = nullptr;
+        int st = checkFormattedWrite(unit, u);
+        if (st != 0) return st;
+        int cst = 0;
+        const Format& f = cachedFormat(fmt, &cst);
+        if (cst != 0) return cst;
+        std::vector<std::string>& records = table().records;
+        records.clear();
+        int fst = f.write(items, records);
+        for (const std::string& r : records) {
+          st = writeLineImpl(unit, r);
+          if (st != 0) return st;
+        }
+        return fst;
+      },
+      ios::kWriteError);
+}
+
+int readUnit(int unit, std::string_view fmt, std::span<const FmtItem> items) {
+  return guarded(
+      [&] {
+        Unit* u = nullptr;
+        int st = checkFormattedRead(unit, u);
+        if (st != 0) return st;
+        int cst = 0;
+        const Format& f = cachedFormat(fmt, &cst);
+        if (cst != 0) return cst;
+        int lineStatus = 0;
+        auto next = [&](std::string& rec) {
+          int s = readLineImpl(unit, rec);
+          if (s != 0) {
+            lineStatus = s;
+            return false;
+          }
+          return true;
+        };
+        st = f.read(next, items);
+        if (lineStatus > 0) return lineStatus;  // a read error rather than the end of the file
+        return st;
+      },
+      ios::kReadError);
+}
+
+int writeRecord(int unit, const void* data, std::size_t bytes) {
+  return guarded([&] { return writeRecordImpl(unit, data, bytes); }, ios::kWriteError);
+}
+
+int readRecord(int unit, std::vector<unsigned char>& bytes) {
+  return guarded([&] { return readRecordImpl(unit, bytes); }, ios::kReadError);
+}
+
+int writeDirect(int unit, Int rec, const void* data, std::size_t bytes) {
+  return guarded([&] { return writeDirectImpl(unit, rec, data, bytes); }, ios::kWriteError);
+}
+
+int readDirect(int unit, Int rec, void* data, std::size_t bytes) {
+  return guarded([&] { return readDirectImpl(unit, rec, data, bytes); }, ios::kReadError);
+}
+
+void closeAllUnits() {
+  for (int unit = 1; unit <= kMaxUnit; ++unit) closeUnit(unit, false);
+  std::fflush(stdout);
+}
+
+Int unitFileSize(int unit) {
+  Unit* u = nullptr;
+  if (lookup(unit, u) != 0 || !u) return -1;
+  return u->size;
+}
+
+void resetUnits() {
+  closeAllUnits();
+  UnitTable& t = table();
+  for (Unit& u : t.units) u.buf.reset();
+  std::free(t.stdinLine);
+  t.stdinLine = nullptr;
+  t.stdinCap = 0;
+  t.records = {};
+}
+
+}  // namespace pelmox

@@ -1,0 +1,96 @@
+// Numbered units 1..99 of the record-oriented file layer: open by status and form,
+// sequential formatted lines (written with LF, read with LF or CRLF), sequential unformatted
+// records framed by a 4-byte little-endian length before and after, direct-access records of
+// a fixed length, rewind, backspace, endfile, close and inquire. Unit 5 reads standard input
+// and unit 6 writes standard output until the program connects them to files (rewind,
+// backspace and endfile do nothing there). A sequential write makes its record the last of
+// the file. Every routine returns an input/output status (platform/io_status.hpp): 0 success,
+// -1 end of file; formatted operations on an unformatted unit and sequential operations on a
+// direct-access unit give ios::kMixedAccess, operations on a unit not open ios::kNotOpen.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/format_engine.hpp"
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+enum class OpenStatus { Old, New, Unknown, Scratch, Replace };
+enum class Access { Sequential, Direct };
+
+struct UnitOpen {
+  std::string file;                   // path; ignored for a scratch file
+  OpenStatus status = OpenStatus::Unknown;
+  bool formatted = true;
+  Access access = Access::Sequential;
+  Int recl = 0;                       // record length in bytes of a direct-access file
+  bool readOnly = false;
+  bool append = false;                // position after the last record
+};
+
+struct UnitInquiry {
+  bool open = false;
+  std::string file;                   // path as opened ("" for scratch and the console)
+  bool formatted = true;
+  Access access = Access::Sequential;
+  Int recl = 0;
+  bool readOnly = false;
+};
+
+inline constexpr int kMaxUnit = 99;
+
+// Connects UNIT to a file. OLD needs an existing file (ios::kFileNotFound), NEW a missing one
+// (ios::kFileExists), REPLACE truncates, SCRATCH makes a nameless file in TMPDIR that vanishes
+// on close. Opening a unit that is open closes it first. A unit outside 1..99 gives
+// ios::kInvalidUnit.
+int openUnit(int unit, const UnitOpen& spec);
+// Disconnects UNIT (deleting its file when DELETE_FILE). A unit that is not open is no error.
+int closeUnit(int unit, bool deleteFile = false);
+// Positions UNIT at its first record.
+int rewindUnit(int unit);
+// Positions UNIT before its previous record.
+int backspaceUnit(int unit);
+// Ends the file of UNIT at the current position.
+int endfileUnit(int unit);
+// Writes what is buffered for UNIT to its file.
+int flushUnit(int unit);
+// What UNIT is connected to.
+UnitInquiry inquireUnit(int unit);
+// Whether a file of that path exists.
+bool fileExists(const std::string& path);
+
+// Formatted sequential: one line without its line end.
+int writeLine(int unit, std::string_view record);
+int readLine(int unit, std::string& record);
+// Formatted sequential with a format text (see format_engine.hpp).
+int writeUnit(int unit, std::string_view fmt, std::span<const FmtItem> items);
+int readUnit(int unit, std::string_view fmt, std::span<const FmtItem> items);
+
+// Unformatted sequential records. A frame whose lengths disagree, or that claims more bytes
+// than the file holds, gives ios::kIllegalUnformatted without allocating; so does a frame cut
+// short by the end of the file. A read at a clean end of the file gives -1.
+int writeRecord(int unit, const void* data, std::size_t bytes);
+int readRecord(int unit, std::vector<unsigned char>& bytes);
+
+// Direct access: record REC (1-based) of the unit's record length. A write of fewer bytes
+// fills the record with zeros; a read of a record beyond the end of the file gives -1 (one cut
+// short by the end reads as zeros beyond it). REC < 1 gives ios::kRecordOutsideRange, more
+// bytes than the record length ios::kInconsistentRecordLength.
+int writeDirect(int unit, Int rec, const void* data, std::size_t bytes);
+int readDirect(int unit, Int rec, void* data, std::size_t bytes);
+
+// Flushes and closes every unit (the run's end); units 5 and 6 return to the console.
+void closeAllUnits();
+
+// Length in bytes of the file connected to UNIT, what is still buffered included; -1 when
+// the unit is not connected to a file (outside 1..99, not open, or the console).
+Int unitFileSize(int unit);
+// Test hook: closes every unit as closeAllUnits does and releases the table's buffers, so
+// that a test starts with all units closed and 5 and 6 on the console.
+void resetUnits();
+
+}  // namespace pelmox

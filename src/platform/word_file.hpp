@@ -1,0 +1,45 @@
+// Files of 8-byte words addressed by word number (1-based), read and written in place with
+// positioned transfers; the data handling system keeps its working files in them.
+#pragma once
+#include <string>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+class WordFile {
+ public:
+  WordFile() = default;
+  ~WordFile();
+  WordFile(const WordFile&) = delete;
+  WordFile& operator=(const WordFile&) = delete;
+  WordFile(WordFile&& other) noexcept;
+  WordFile& operator=(WordFile&& other) noexcept;
+
+  // Opens PATH; CREATE makes it (emptied) when it does not exist, READ_ONLY forbids writes.
+  // Returns 0 or the operating system's error number (errno).
+  int open(const std::string& path, bool create, bool readOnly);
+  // Writes N words from DATA at word FIRST (1-based); 0 or errno.
+  int write(Int first, Int n, const void* data);
+  // Reads N words at word FIRST into DATA; words beyond the end of the file read as 0.
+  // Returns 0 or errno.
+  int read(Int first, Int n, void* data) const;
+  // Length of the file in whole words.
+  Int sizeWords() const;
+  // Cuts or extends the file to N words; 0 or errno.
+  int resize(Int n);
+  // Commits the file's data to the disk; 0 or errno.
+  int sync();
+  // Closes the file (no error when it is not open).
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  bool readOnly() const { return readOnly_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  bool readOnly_ = false;
+  std::string path_;
+};
+
+}  // namespace pelmox

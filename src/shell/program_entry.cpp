@@ -1,0 +1,166 @@
+// Program entry and start-up sequence. The order of the steps is fixed: a failing step skips
+// exactly the steps that the start-up rules say, and the run always ends through PGSTOP.
+#include "shell/program_entry.hpp"
+
+#include <limits>
+
+#include "datahandling/timers_and_run_log.hpp"
+#include "driver/run_start.hpp"
+#include "driver/main_driver.hpp"
+#include "elements/numeric_constants.hpp"
+#include "parallel/named_variables.hpp"
+#include "platform/format_engine.hpp"
+#include "platform/units.hpp"
+#include "shell/file_opening.hpp"
+#include "shell/orderly_stop.hpp"
+#include "shell/print_module.hpp"
+#include "shell/program_start_stop.hpp"
+#include "shell/routine_registry.hpp"
+#include "shell/window_layer.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr std::string_view kProgramName = "PELMOX";
+
+// Blank-pads or cuts TEXT to WIDTH characters.
+std::string padded(std::string_view text, std::size_t width) {
+  std::string s(text.substr(0, std::min(text.size(), width)));
+  s.resize(width, ' ');
+  return s;
+}
+
+}  // namespace
+
+void resetProgramEntryState() {
+  UNITS = UNITS_t{};
+  MACHCN = MACHCN_t{};
+  RUNDEF = RUNDEF_t{};
+}
+
+void RG3301() {
+  Int4 status = 0;
+  REGVRS(&VR3301);
+  REGRTN(PlainRoutine(&AppMain), "AppMain", status);
+}
+
+void ProgramEntry(Int instance, Int previousInstance,
+                  const std::optional<std::string>& commandLine, int /*showMode*/) {
+  const std::string programName(kProgramName);
+  if (previousInstance != 0) PGSTOP(1);
+  RG3301();
+  std::string command = "/NOHEADER /NAME=" + programName;
+  if (commandLine) command += *commandLine;
+  int status = 0;
+  if (KexStart(instance, programName, command, 1) != 0) {
+    status = 1;
+  } else {
+    AppMain();
+  }
+  PGSTOP(status);
+}
+
+void AppMain() {
+  Int status = 0;
+  CA3301(status);
+  if (status == 0) {
+    DF3301();
+    std::string name(10, ' '), title(100, ' '), version(10, ' '), update(10, ' '),
+        remark(100, ' '), date(11, ' ');
+    VR3301(name, title, version, update, remark, date);
+    Int4 input = Int4(UNITS(5)), print = Int4(UNITS(6));
+    UNITST(1, input, print);
+    OP3301(status);
+    if (status == 0) {
+      const std::string layout = "LONG ";
+      bool startOk = false;
+      PGMBEG(name, title, version, update, remark, date, layout, startOk);
+      if (startOk) {
+        IP3301(status);
+        if (status == 0) MS3301();
+      }
+      PGMEND(name);
+    }
+  }
+  Int4 closeStatus = 0;
+  CLOSUN(Int4(UNITS(7)), closeStatus);
+}
+
+void CA3301(Int& STATUS) {
+  STATUS = 0;
+  PINI00();
+  Int runKind = 0;
+  RMST00(runKind, STATUS);
+  // The print file is not open yet: these lines reach unit 6 as it stands (standard output).
+  if (STATUS < 0) {
+    std::string field(8, ' ');
+    Int value = STATUS;
+    writeText("(I8)", {{FmtItem(value)}}, field);
+    writeLine(6, "");
+    writeLine(6, " *** ERROR RETURN FROM CA3301 *** ");
+    writeLine(6, "");
+    writeLine(6, " *** Status from RMST00:" + field + " *** ");
+    if (runKind == 5 || runKind == 2) {
+      std::string t1, t2;
+      Int ival = runKind, ierr = 0;
+      PARVAR("PUT", "PARCOM+IPAR1", t1, t2, ival, ierr);
+      ABRT00(1, "Parallel version mismatch");
+    }
+    return;
+  }
+  if (runKind < 0) {
+    writeLine(6, "");
+    writeLine(6, " *** ERROR RETURN FROM CA3301 *** ");
+    writeLine(6, "");
+    writeLine(6, "     Unsuccessful attempt to read ");
+    writeLine(6, "     the startup record           ");
+    writeLine(6, "");
+    STATUS = -7010;
+    return;
+  }
+  std::string t1, t2;
+  Int ival = runKind;
+  PARVAR("PUT", "PARCOM+IPAR1", t1, t2, ival, STATUS);
+}
+
+void DF3301() {
+  for (int i = 1; i <= 7; ++i) UNITS(i) = i;
+  CNST30();
+  MACHCN.value[1] = DMCH00(1);
+  MACHCN.value[0] = DMCH00(4);
+  MACHCN.value[2] = 50.0 * MACHCN.value[0];
+  MACHCN.value[3] = numcon.word(31);  // the fourth negative power of ten
+  RUNDEF.programKind = 1;
+  RUNDEF.pageLength = 60;
+  INIDEF();
+  INIPAG(Int4(RUNDEF.pageLength - 2), 132, 1, 0);
+  INIUNI(Int4(UNITS(6)));
+  RUNDEF.femExtension = padded(".FEM", 10);
+  RUNDEF.resultsExtension = padded(".RES", 10);
+  RUNDEF.formNames = {padded("FORMATTED", 12), padded("UNFORMATTED", 12)};
+  RUNDEF.prefix[0] = padded("", 72);
+  RUNDEF.form[0] = padded("UNFORMATTED", 72);
+  RUNDEF.prefix[1] = RUNDEF.prefix[0];
+  RUNDEF.form[1] = RUNDEF.form[0];
+  RUNDEF.prefix[2] = padded("", 72);
+  RUNDEF.form[2] = padded("UNFORMATTED", 72);
+}
+
+std::optional<std::string> commandLineFromArguments(int argc, const char* const* argv) {
+  if (argc <= 1) return std::nullopt;
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.find(' ') != std::string::npos) {
+      // A value with blanks survives the parser only inside quotes.
+      auto eq = arg.find('=');
+      if (eq != std::string::npos && arg.find('"') == std::string::npos)
+        arg = arg.substr(0, eq + 1) + '"' + arg.substr(eq + 1) + '"';
+    }
+    if (i > 1) line += ' ';
+    line += arg;
+  }
+  return line;
+}
+
+}  // namespace pelmox

@@ -1,0 +1,235 @@
+// System information: platform texts turned into blank-padded texts and kept for the run,
+// the installation information built from the configuration store, the module name and the
+// scratch-file name.
+#include "shell/system_information.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "platform/environment.hpp"
+#include "shell/configuration_store.hpp"
+#include "shell/file_opening.hpp"
+#include "shell/program_start_stop.hpp"
+
+namespace pelmox {
+namespace {
+
+// TEXT blanked, then VALUE copied into it from the left (cut to TEXT's length).
+void fillText(std::string& text, std::string_view value) {
+  std::fill(text.begin(), text.end(), ' ');
+  std::copy_n(value.begin(), std::min(text.size(), value.size()), text.begin());
+}
+
+// TEXT without trailing blanks.
+std::string_view trimmed(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+// Copies at most LENGTH characters of VALUE into CODES as character codes; LENGTH becomes
+// the number delivered.
+void toCodes(std::string_view value, Int4* codes, Int4& length) {
+  std::size_t room = codes && length > 0 ? std::size_t(length) : 0;
+  const std::size_t n = std::min(value.size(), room);
+  for (std::size_t i = 0; i < n; ++i) codes[i] = Int4(static_cast<unsigned char>(value[i]));
+  length = Int4(n);
+}
+
+// The text of the first LENGTH codes of CODES.
+std::string fromCodes(const Int4* codes, Int4 length) {
+  std::string out;
+  if (!codes || length <= 0) return out;
+  out.reserve(std::size_t(length));
+  for (Int4 i = 0; i < length; ++i) out.push_back(char(codes[i] & 0xFF));
+  return out;
+}
+
+// A platform text fetched through a Sys routine into at most ROOM characters.
+std::string platformText(void (*routine)(Int4*, Int4&), int room) {
+  std::vector<Int4> codes(std::size_t(room), 0);
+  Int4 length = room;
+  routine(codes.data(), length);
+  return fromCodes(codes.data(), length);
+}
+
+// The kept computer name ("" when unknown).
+const std::string& computerName() {
+  SystemInformation& s = systemInformation;
+  if (!s.computerRead) {
+    s.computer = std::string(trimmed(platformText(SysComputerName, kComputerNameWidth)));
+    s.computerRead = true;
+  }
+  return s.computer;
+}
+
+// The kept user name, at most 20 characters ("" when unknown).
+const std::string& keptUserName() {
+  SystemInformation& s = systemInformation;
+  if (!s.userRead) {
+    s.user = std::string(trimmed(platformText(SysUserName, kUserNameWidth)));
+    s.userRead = true;
+  }
+  return s.user;
+}
+
+// Reads the installation information once.
+void readInstallation() {
+  SystemInformation& s = systemInformation;
+  if (s.installationRead) return;
+  // The installation name: the values of "INSTALLATION" joined by one blank, so that a name
+  // of several words is kept whole, cut at 50 characters ("," when none is configured).
+  std::vector<std::string> values(40, std::string(kInstallationNameWidth, ' '));
+  Int4 found = 0;
+  CFGIDS("GET", "INSTALLATION", values, Int4(values.size()), found);
+  std::string name(trimmed(values[0]));
+  for (Int4 i = 1; i < found; ++i) {
+    if (name.size() >= std::size_t(kInstallationNameWidth)) break;
+    name += ' ';
+    name += trimmed(values[std::size_t(i)]);
+  }
+  if (name.size() > std::size_t(kInstallationNameWidth)) name.resize(kInstallationNameWidth);
+  s.installation = name + " " + computerName();
+  s.letterCase = LETCAS();
+  s.installationRead = true;
+}
+
+}  // namespace
+
+void resetSystemInformation() { systemInformation = SystemInformation{}; }
+
+void SysComputerName(Int4* text, Int4& length) { toCodes(hostName(), text, length); }
+
+void SysCurrentDir(Int4* text, Int4& length) { toCodes(currentFolder(), text, length); }
+
+void SysUserName(Int4* text, Int4& length) { toCodes(userName(), text, length); }
+
+void SysAccount(Int4* text, Int4& length) { toCodes({}, text, length); }
+
+void SysProcessorType(Int4* text, Int4& length) { toCodes(processorText(), text, length); }
+
+void SysOsVersion(Int4* text, Int4& length) { toCodes(osText(), text, length); }
+
+void SysEnvValue(const Int4* name, Int4 nameLength, Int4* value, Int4& length) {
+  const std::string key = fromCodes(name, nameLength);
+  std::optional<std::string> found;
+  if (!key.empty() && key.find('\0') == std::string::npos) found = envValue(key);
+  toCodes(found ? std::string_view(*found) : std::string_view(), value, length);
+}
+
+void SysProcessId(Int4& pid) { pid = Int4(pelmox::processId() & 0x7FFFFFFFL); }
+
+void GETCMP(std::string& text) { fillText(text, computerName()); }
+
+void GETUSR(std::string& text) { fillText(text, keptUserName()); }
+
+void GETACC(std::string& text) { fillText(text, {}); }
+
+void USERID(std::string& user, std::string& account, bool& batch) {
+  GETUSR(user);
+  GETACC(account);
+  batch = RUNMOD();
+}
+
+void GETCPU(std::string& text) {
+  SystemInformation& s = systemInformation;
+  if (!s.processorRead) {
+    s.processor = std::string(trimmed(platformText(SysProcessorType, kSystemTextWidth)));
+    s.processorRead = true;
+  }
+  fillText(text, s.processor);
+}
+
+void GETOSV(std::string& text) {
+  SystemInformation& s = systemInformation;
+  if (!s.systemRead) {
+    s.system = std::string(trimmed(platformText(SysOsVersion, kSystemTextWidth)));
+    s.systemRead = true;
+  }
+  fillText(text, s.system);
+}
+
+void CURDIR(std::string& text) {
+  const std::size_t room = std::min<std::size_t>(text.size(), kCurrentDirWidth);
+  // Ask for two characters more than can be used, so that a cut folder shows.
+  std::string folder = std::string(trimmed(platformText(SysCurrentDir, int(room) + 2)));
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // A cut folder would name another place; blank names the current folder as well.
+  fillText(text, folder.size() <= room ? std::string_view(folder) : std::string_view());
+}
+
+void ENVVAL(std::string_view name, std::string& value) {
+  std::fill(value.begin(), value.end(), ' ');
+  const std::string_view key = trimmed(name);
+  if (key.empty() || key.size() >= std::size_t(kEnvNameLimit)) return;
+  std::vector<Int4> codes(key.size());
+  for (std::size_t i = 0; i < key.size(); ++i)
+    codes[i] = Int4(static_cast<unsigned char>(key[i]));
+  std::vector<Int4> out(kEnvValueLimit, 0);
+  Int4 length = kEnvValueLimit;
+  SysEnvValue(codes.data(), Int4(codes.size()), out.data(), length);
+  fillText(value, fromCodes(out.data(), length));
+}
+
+bool LETCAS() {
+  std::string value(kConfigLineWidth, ' ');
+  Int4 found = 0;
+  CFGIDS("GET", "LETTER-CASE", std::span<std::string>(&value, 1), 1, found);
+  return trimmed(value) == "UPPER";
+}
+
+void UPCHAR(char& out, char in) {
+  out = char(std::toupper(static_cast<unsigned char>(in)));
+}
+
+void GETINS(std::string& installation, std::string& processor, std::string& system,
+            bool& letterCase) {
+  readInstallation();
+  fillText(installation, systemInformation.installation);
+  GETCPU(processor);
+  GETOSV(system);
+  letterCase = systemInformation.letterCase;
+}
+
+void MODNAM(std::string_view operation, std::string& name) {
+  if (!operation.empty() && (operation[0] == 'P' || operation[0] == 'p')) {
+    MODNAM(operation, std::string_view(name));
+    return;
+  }
+  fillText(name, systemInformation.moduleName);
+}
+
+void MODNAM(std::string_view operation, std::string_view name) {
+  if (operation.empty() || (operation[0] != 'P' && operation[0] != 'p')) return;
+  if (trimmed(name).empty()) return;  // a blank name keeps the previous one
+  fillText(systemInformation.moduleName, name);
+}
+
+void TMPNAM(std::string& text) {
+  SystemInformation& s = systemInformation;
+  if (!s.scratchRead) {
+    std::string folder = tmpDir();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string& user = keptUserName();
+    Int4 pid = 0;
+    SysProcessId(pid);
+    const Int4 last4 = pid % 10000;
+    std::string number = std::to_string(last4);
+    number.insert(0, 4 - number.size(), '0');
+    s.scratchName = composedFileName(folder, user.empty() ? "TMP" : user, number);
+    if (s.scratchName.size() > std::size_t(kScratchNameWidth))
+      s.scratchName = composedFileName("", user.empty() ? "TMP" : user, number);
+    s.scratchRead = true;
+  }
+  if (s.scratchName.size() <= text.size()) {
+    fillText(text, s.scratchName);
+    return;
+  }
+  // The folder does not fit: a name in the current folder rather than a cut folder.
+  const std::size_t slash = s.scratchName.find_last_of('/');
+  fillText(text, slash == std::string::npos ? std::string_view(s.scratchName)
+                                            : std::string_view(s.scratchName).substr(slash + 1));
+}
+
+}  // namespace pelmox

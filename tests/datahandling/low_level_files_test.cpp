@@ -1,0 +1,407 @@
+// Tests of the low-level file layer: opening units by status and organisation with default
+// names, sector transfers with the file end, whole-sector writes that stay inside the caller's
+// array, counting of words moved, sequential records, renaming before NEW, a full disk, and
+// byte-order detection of ".ZUN" files.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <vector>
+
+#include "datahandling/low_level_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "low_level_files_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LowLevelFiles : public DhsFixture {
+ protected:
+  void SetUp() override {
+    DhsFixture::SetUp();
+    storageControl.LENGT() = 2000;
+    ASSERT_TRUE(ensureCDPagePool());
+  }
+  // Opens NAME direct at unit index INDU with sector NWS and status ISTAT; returns ISTAT out.
+  Int openDirect(Int indu, Int nws, const std::string& name, Int istat, Int iu = 10) {
+    Int mx = 0;
+    EXPECT_EQ(ICAT00(indu, nws, mx, iu, name, istat, 2), 0) << name;
+    EXPECT_EQ(mx, kDirectFileWords);
+    return istat;
+  }
+  static Int entry(Int indu, Int k) { return cdPagePool.word(indu + k); }
+  static std::vector<unsigned char> bytesOf(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(LowLevelFiles, BadArgumentsOfTheOpenGiveTheirStatusAndLines) {
+  struct Case {
+    const char* what;
+    Int indu, nws, istat, iorg, iu, result;
+    const char* message;
+  } cases[] = {
+      {"INDU 0", 0, 8, 3, 2, 10, -1, "INDU less equal 0"},
+      {"NWS 0", 1, 0, 3, 2, 10, -2, "NWS less equal 0"},
+      {"ISTAT 4", 1, 8, 4, 2, 10, -3, "Illegal ISTAT :"},
+      {"ISTAT 7", 1, 8, 7, 2, 10, -3, "Illegal ISTAT :"},
+      {"IORG 3", 1, 8, 3, 3, 10, -4, "Illegal IORG :"},
+      {"IU -1", 1, 8, 3, 2, -1, -5, "Negative unit number :"},
+      {"INDU beyond the pool", 1999, 8, 3, 2, 10, -1, "INDU beyond the unit table"},
+  };
+  for (const Case& c : cases) {
+    Int mx = -77, istat = c.istat;
+    cdPagePool.word(2) = 4242;  // an entry word that a failed open must leave alone
+    EXPECT_EQ(ICAT00(c.indu, c.nws, mx, c.iu, "x.dat", istat, c.iorg), c.result) << c.what;
+    EXPECT_EQ(istat, c.istat) << c.what;
+    EXPECT_EQ(cdPagePool.word(2), 4242) << c.what;
+    EXPECT_TRUE(anyContains(printLines(), c.message)) << c.what;
+  }
+  EXPECT_TRUE(anyEquals(iwLines(), "  ** ERROR **, ICAT00 has detected an error"));
+  EXPECT_FALSE(fs::exists(path("x.dat")));
+}
+
+TEST_F(LowLevelFiles, BlankNamesBecomeDefaultNamesAndScratchFilesVanishAtClose) {
+  Int mx = 0, istat = 1;
+  ASSERT_EQ(ICAT00(1, 8, mx, 12, "", istat, 2), 0);
+  EXPECT_EQ(istat, 4) << "an empty file opened NEW";
+  EXPECT_TRUE(fs::exists(path("DHS0012")));
+
+  istat = 5;
+  ASSERT_EQ(ICAT00(20, 8, mx, 7, "   ", istat, 2), 0);
+  EXPECT_EQ(istat, 5);
+  std::string prefix(255, ' ');
+  TMPNAM(prefix);
+  prefix.erase(prefix.find_last_not_of(' ') + 1);
+  const std::string scratch = prefix + "SCR0007";
+  EXPECT_EQ(scratch.rfind(dir.string(), 0), 0u) << scratch << " lies in TMPDIR";
+  EXPECT_TRUE(fs::exists(scratch)) << scratch;
+  ICLS00(20, 0);
+  EXPECT_FALSE(fs::exists(scratch)) << "a scratch file disappears when closed";
+}
+
+TEST_F(LowLevelFiles, StatusOnReturnAndFileEndOfDirectOpens) {
+  {
+    std::ofstream(path("empty.dat"));
+    std::ofstream data(path("data.dat"), std::ios::binary);
+    const Int w[3] = {1, 2, 3};
+    data.write(reinterpret_cast<const char*>(w), sizeof w);
+  }
+  struct Case {
+    const char* name;
+    Int istat, istatOut, fileEnd;
+  } cases[] = {
+      {"empty.dat", 2, 0, -1},  // OLD, empty
+      {"empty.dat", 6, 0, -1},  // READ, empty
+      {"empty.dat", 3, 4, 0},   // UNKNOWN, empty
+      {"data.dat", 2, 3, 3},    // OLD with data
+      {"data.dat", 3, 3, 3},    // UNKNOWN with data
+      {"new.dat", 3, 4, 0},     // UNKNOWN, created
+  };
+  for (const Case& c : cases) {
+    const Int out = openDirect(1, 8, c.name, c.istat);
+    EXPECT_EQ(out, c.istatOut) << c.name << " status " << c.istat;
+    EXPECT_EQ(entry(1, kUnitFileEnd), c.fileEnd) << c.name << " status " << c.istat;
+    EXPECT_EQ(entry(1, kUnitCounter), -1);
+    EXPECT_EQ(entry(1, kUnitOrg), 2);
+    ICLS00(1, 0);
+  }
+  // Reads of an empty file opened OLD find the end of the data at once.
+  openDirect(1, 8, "empty.dat", 2);
+  Int buf[8];
+  EXPECT_EQ(IINP00(1, 8, buf, 0, 1), -3);
+}
+
+TEST_F(LowLevelFiles, NewOfAnExistingFileFailsUnlessRenamedFirst) {
+  std::ofstream(path("old.dat")) << "previous";
+  Int mx = 0, istat = 1;
+  EXPECT_EQ(ICAT00(1, 8, mx, 10, path("old.dat"), istat, 2), -1);
+  EXPECT_TRUE(anyContains(printLines(), "Direct access CIO OPEN failed, IOSTAT =         -1"));
+  EXPECT_TRUE(anyContains(printLines(), "File exists"));
+
+  EXPECT_EQ(DAOP00(path("old.dat"), 1), 0);
+  EXPECT_TRUE(fs::exists(path("old.dat.bak")));
+  istat = 1;
+  EXPECT_EQ(ICAT00(1, 8, mx, 10, path("old.dat"), istat, 2), 0);
+  EXPECT_EQ(istat, 4);
+
+  EXPECT_EQ(DAOP00(path("missing.dat"), 1), 0);
+  EXPECT_FALSE(fs::exists(path("missing.dat.bak")));
+  EXPECT_FALSE(fs::exists(path("missing.dat")));
+  EXPECT_EQ(DAOP00(path("old.dat"), 2), 0) << "only a NEW open renames";
+  EXPECT_TRUE(fs::exists(path("old.dat")));
+}
+
+TEST_F(LowLevelFiles, NamesOverTheLimitAreRefused) {
+  const std::string longName = path(std::string(300, 'a') + ".dat");
+  Int mx = 0, istat = 3;
+  EXPECT_LT(ICAT00(1, 8, mx, 10, longName, istat, 2), 0);
+  istat = 3;
+  EXPECT_LT(ICAT00(1, 8, mx, 10, longName, istat, 1), 0);
+  Int err = 0, st = 0;
+  CioRename(std::string(600, 'b'), "c", err, st);
+  EXPECT_EQ(st, -17);
+}
+
+// A write of NW words that is not a whole number of sectors fills the last sector with zeros
+// and never reads past the caller's array: the array here ends at a page that may not be read.
+TEST_F(LowLevelFiles, PartialSectorWriteFillsWholeSectorsWithinTheCallersArray) {
+  openDirect(1, 1024, "sector.dat", 1);
+  const long page = sysconf(_SC_PAGESIZE);
+  const std::size_t bytes = 1500 * 8;
+  const std::size_t span = ((bytes + page - 1) / page) * page;
+  char* base = static_cast<char*>(
+      mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(base, MAP_FAILED);
+  ASSERT_EQ(mprotect(base + span, page, PROT_NONE), 0);
+  Int* words = reinterpret_cast<Int*>(base + span - bytes);
+  std::iota(words, words + 1500, 1);
+
+  EXPECT_EQ(IOUT00(1, 1500, words, 0, 1), 2048);
+  EXPECT_GE(entry(1, kUnitFileEnd), 2048);
+  munmap(base, span + page);
+
+  std::vector<Int> back(2048, -1);
+  EXPECT_EQ(IINP00(1, 2048, back.data(), 0, 1), 2048);
+  for (Int i = 0; i < 1500; ++i) ASSERT_EQ(back[i], i + 1) << "word " << i + 1;
+  for (Int i = 1500; i < 2048; ++i) ASSERT_EQ(back[i], 0) << "word " << i + 1;
+  EXPECT_EQ(fs::file_size(path("sector.dat")), 2048u * 8);
+}
+
+TEST_F(LowLevelFiles, ReadsAreLimitedByTheFileEnd) {
+  openDirect(1, 1024, "end.dat", 1);
+  std::vector<Int> w(3000);
+  std::iota(w.begin(), w.end(), 1);
+  ASSERT_EQ(IOUT00(1, 2048, w.data(), 0, 1), 2048);
+  ASSERT_EQ(IOUT00(1, 1024, w.data() + 2048, 2048, 1), 1024);
+  entry(1, kUnitFileEnd);
+  cdPagePool.word(1 + kUnitFileEnd) = 3000;  // a file end inside the last sector
+  std::vector<Int> r(1024, 0);
+  struct Case {
+    Int ip, nw, result;
+  } cases[] = {{2048, 1024, 952}, {3072, 1024, -3}, {0, 1024, 1024}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IINP00(1, c.nw, r.data(), c.ip, 1), c.result) << "IP " << c.ip;
+  IINP00(1, 1024, r.data(), 2048, 1);
+  EXPECT_EQ(r[951], 3000);
+  const auto before = printLines().size();
+  EXPECT_EQ(IINP00(1, 1024, r.data(), 3072, 1), -3);
+  EXPECT_EQ(printLines().size(), before) << "the end of the data is no error message";
+}
+
+TEST_F(LowLevelFiles, EntriesSwapDirectionWithTheSignOfTheIndex) {
+  openDirect(1, 4, "dir.dat", 1);
+  Int a[4] = {5, 6, 7, 8}, b[4] = {};
+  EXPECT_EQ(IINP00(-1, 4, a, 0, 1), 4) << "IINP00 with a negative index writes";
+  EXPECT_EQ(IOUT00(-1, 4, b, 0, 1), 4) << "IOUT00 with a negative index reads";
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+}
+
+TEST_F(LowLevelFiles, MisplacedAddressesZeroWordsAndUnopenedEntries) {
+  openDirect(1, 8, "mis.dat", 1);
+  Int a[16] = {};
+  struct Case {
+    const char* what;
+    Int indu, nw, ip, result;
+    const char* message;
+  } cases[] = {
+      {"address inside a sector", 1, 8, 4, -1, "Transfer address not at start of sector :"},
+      {"zero words", 1, 0, 0, 0, "Warning: Called with zero words"},
+      {"index 0", 0, 8, 0, -1, "INDU equal 0"},
+      {"entry never opened (sector 0)", 40, 8, 0, -1, "not an open direct access unit"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IINP00(c.indu, c.nw, a, c.ip, 1), c.result) << c.what;
+    EXPECT_TRUE(anyContains(printLines(), c.message)) << c.what;
+  }
+  EXPECT_TRUE(anyContains(printLines(), " *** Transfer address not at start of sector :"))
+      << "the print file gets the line with ' *** ' first";
+  EXPECT_TRUE(anyEquals(iwLines(), " ** ERROR ** : Error detected in IOUT00( module IINP00)"));
+  EXPECT_EQ(fs::file_size(path("mis.dat")), 0u) << "nothing moved";
+}
+
+TEST_F(LowLevelFiles, CountingCollectsTheWordsMoved) {
+  openDirect(1, 1024, "count.dat", 1);
+  std::vector<Int> w(1024, 9);
+  IRST00(1);
+  EXPECT_EQ(IOUT00(1, 1024, w.data(), 0, 1), 1024);
+  EXPECT_EQ(IOUT00(1, 1024, w.data(), 1024, 1), 1024);
+  EXPECT_EQ(ICHK00(1, 1), 2048);
+  EXPECT_EQ(ICHK00(-1, 1), 0) << "collected words are cleared";
+  IOUT00(1, 1024, w.data(), 0, 1);
+  IWAT00(1);
+  EXPECT_EQ(ICHK00(1, 1), 0) << "a unit that is not counting";
+}
+
+TEST_F(LowLevelFiles, FullDiskGivesMinus7AndSetsIerr) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Int mx = 0, istat = 2;
+  ASSERT_EQ(ICAT00(1, 8, mx, 10, "/dev/full", istat, 2), 0);
+  Int a[8] = {1};
+  EXPECT_EQ(IOUT00(1, 8, a, 0, 1), -7);
+  EXPECT_EQ(safe.IERR(), -7);
+  EXPECT_TRUE(anyContains(printLines(), "Error status from direct access CIO write:"));
+  EXPECT_TRUE(anyContains(printLines(), "space left on device"));
+  EXPECT_EQ(entry(1, kUnitFileEnd), -1) << "a failed transfer leaves the file end";
+}
+
+TEST_F(LowLevelFiles, SequentialRecordsWriteReadRewindAndBackspace) {
+  Int mx = 0, istat = 1;
+  ASSERT_EQ(ICAT00(1, 4, mx, 33, path("seq.dat"), istat, 1), 0);
+  EXPECT_EQ(mx, kSequentialFileWords);
+  EXPECT_EQ(istat, 0);
+  Int r1[4] = {1, 2, 3, 4}, r2[4] = {5, 6, 7, 8}, in[4] = {};
+  EXPECT_EQ(ITPO00(1, r1), 4);
+  EXPECT_EQ(ITPI00(-1, r2), 4) << "ITPI00 with a negative index writes";
+  EXPECT_EQ(entry(1, kUnitPosition), 9);
+  EXPECT_EQ(entry(1, kUnitFileEnd), 8);
+  EXPECT_EQ(ITPR00(1), 0);
+  EXPECT_EQ(entry(1, kUnitPosition), 1);
+  EXPECT_EQ(ITPB00(1), 0);
+  EXPECT_EQ(entry(1, kUnitPosition), 1) << "back at the first record the position stays 1";
+  EXPECT_EQ(ITPI00(1, in), 4);
+  EXPECT_EQ(std::memcmp(in, r1, sizeof in), 0);
+  EXPECT_EQ(ITPO00(-1, in), 4) << "ITPO00 with a negative index reads";
+  EXPECT_EQ(std::memcmp(in, r2, sizeof in), 0);
+  EXPECT_LT(ITPI00(1, in), 0) << "end of file";
+  EXPECT_TRUE(anyContains(printLines(), "Error reading on unit:        33. Status is:"));
+  ICLS00(1, 0);
+
+  istat = 6;
+  ASSERT_EQ(ICAT00(1, 4, mx, 33, path("seq.dat"), istat, 1), 0);
+  EXPECT_EQ(entry(1, kUnitFileEnd), -1) << "READ counts as OLD";
+  EXPECT_EQ(ITPI00(1, in), 4);
+  EXPECT_EQ(std::memcmp(in, r1, sizeof in), 0);
+}
+
+// The label chain that this program writes at the head of a file: the packed label "KELDAT"
+// (header word 2051 and the characters in 4-byte words), its record length 7 and data, as
+// 4-byte words two to a file word; then ordinary data words.
+std::vector<Int> labelledWords() {
+  std::vector<Int> w(16, 0);
+  const Int4 label[12] = {2051, 0, 0, 7, 0, 2, 2, 4096, 0, 0, 2051, 0};
+  std::memcpy(w.data(), label, sizeof label);
+  std::memcpy(reinterpret_cast<char*>(w.data()) + 4, "KELD", 4);
+  std::memcpy(reinterpret_cast<char*>(w.data()) + 8, "AT  ", 4);
+  for (Int i = 8; i < 16; ++i) w[i] = 1000003 * i - 7;
+  return w;
+}
+
+void writeRaw(const std::string& p, const void* data, std::size_t n) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+}
+
+std::vector<unsigned char> swappedGroups(const std::vector<Int>& w) {
+  std::vector<unsigned char> b(w.size() * 8);
+  std::memcpy(b.data(), w.data(), b.size());
+  for (std::size_t i = 0; i + 4 <= b.size(); i += 4) {
+    std::swap(b[i], b[i + 3]);
+    std::swap(b[i + 1], b[i + 2]);
+  }
+  return b;
+}
+
+TEST_F(LowLevelFiles, ByteSwappedZunFileIsDetectedReadOnlyAndReadBackRight) {
+  const std::vector<Int> native = labelledWords();
+  // Written by this program through the unit layer, then every 4-byte group reversed.
+  openDirect(1, 8, "model.zun", 1);
+  ASSERT_EQ(IOUT00(1, 16, const_cast<Int*>(native.data()), 0, 1), 16);
+  ICLS00(1, 0);
+  const auto swapped = swappedGroups(native);
+  writeRaw(path("SWAP.ZUN"), swapped.data(), swapped.size());
+
+  EXPECT_EQ(openDirect(1, 8, "SWAP.ZUN", 2), 6);
+  EXPECT_TRUE(anyEquals(iwLines(), " File is swapped, only read access is allowed."));
+  EXPECT_TRUE(anyEquals(iwLines(), " File is swapped (autodetect)"));
+  EXPECT_EQ(ISWP00(0, 1), 2);
+  std::vector<Int> back(16, 0);
+  ASSERT_EQ(IINP00(1, 16, back.data(), 0, 1), 16);
+  EXPECT_EQ(back, native) << "every word comes back as written";
+  EXPECT_LT(IOUT00(1, 8, back.data(), 0, 1), 0) << "a swapped file opened OLD is read only";
+  ICLS00(1, 0);
+  EXPECT_EQ(bytesOf(path("SWAP.ZUN")), swapped) << "the file is unchanged";
+
+  // READ: swapped the same way, status kept.
+  EXPECT_EQ(openDirect(1, 8, "SWAP.ZUN", 6), 3);
+  ASSERT_EQ(IINP00(1, 16, back.data(), 0, 1), 16);
+  EXPECT_EQ(back, native);
+  ICLS00(1, 0);
+
+  // The file as written (native order) is native, also under a lower-case extension.
+  EXPECT_EQ(openDirect(1, 8, "model.zun", 2), 3);
+  EXPECT_EQ(ISWP00(0, 1), -2);
+  EXPECT_TRUE(anyEquals(iwLines(), " File is native"));
+  ASSERT_EQ(IINP00(1, 16, back.data(), 0, 1), 16);
+  EXPECT_EQ(back, native);
+  ICLS00(1, 0);
+}
+
+TEST_F(LowLevelFiles, ZunDetectionCasesByNameAndHeader) {
+  const std::vector<Int> native = labelledWords();
+  const auto swapped = swappedGroups(native);
+  // A writer of the other byte order: integers reversed, characters in text order.
+  std::vector<unsigned char> otherWriter = swapped;
+  std::memcpy(otherWriter.data() + 4, "KELD", 4);
+  // The header form of an 8-byte integer followed by "KELD" and four blanks.
+  std::vector<unsigned char> wordHeader(128, 0);
+  const Int big = Int(2051) << 56;
+  std::memcpy(wordHeader.data(), &big, 8);
+  std::memcpy(wordHeader.data() + 8, "KELD    ", 8);
+
+  struct Case {
+    const char* file;
+    const std::vector<unsigned char>* bytes;
+    Int status, istatOut, slot;
+  } cases[] = {
+      {"A.ZUN", &swapped, 2, 6, 2},
+      {"B.Zun", &otherWriter, 2, 6, 2},
+      {"C.ZUN", &wordHeader, 2, 6, 2},
+      {"D.DAT", &swapped, 2, 3, -2},  // not a ".ZUN" name: never looked at
+      {".ZUN", &swapped, 2, 3, -2},   // a name of just ".ZUN" is not looked at
+      {"E.ZUN", &swapped, 3, 3, -2},  // UNKNOWN is not looked at
+  };
+  for (const Case& c : cases) {
+    writeRaw(path(c.file), c.bytes->data(), c.bytes->size());
+    EXPECT_EQ(openDirect(20, 8, c.file, c.status), c.istatOut) << c.file;
+    EXPECT_EQ(ISWP00(0, 2), c.slot) << c.file;
+    ICLS00(20, 0);
+  }
+  // A slot forced to 1 is reported, but detection does not run and no handle is swapped.
+  ISWP00(1, 2);
+  writeRaw(path("F.ZUN"), swapped.data(), swapped.size());
+  EXPECT_EQ(openDirect(20, 8, "F.ZUN", 2), 3);
+  EXPECT_TRUE(anyEquals(iwLines(), " File is swapped (forced)"));
+}
+
+TEST_F(LowLevelFiles, TransferStatisticsCountCallsAndWords) {
+  storageControl.NWR() = 64;
+  safe.IPSWMD() = 2;
+  transferState.kind = 1;
+  transferState.N = 10;
+  transferState.IP = 60;  // word 60: 5 words left in its block of 64
+  IOTR00(1);
+  IOTR00(2);
+  IOTR00(5);
+  EXPECT_EQ(transferStatistics.calls[1], 1);
+  EXPECT_EQ(transferStatistics.words[1], 5);
+  EXPECT_EQ(transferStatistics.words[2], 64);
+  EXPECT_EQ(transferStatistics.words[5], 10);
+  EXPECT_TRUE(iwLines().empty()) << "no trace below switch 3";
+  safe.IPSWMD() = 3;
+  IOTR00(1);
+  auto lines = iwLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(" TEXT OP UNIT INDX    N      IP   IA    LAD     IST       MRC", 0), 0u);
+  EXPECT_EQ(lines[1].rfind(" IBWT  1", 0), 0u);
+}
+
+}  // namespace
+}  // namespace pelmox::testing

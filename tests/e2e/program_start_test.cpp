@@ -1,0 +1,52 @@
+// Whole runs of pelmox that stop at start-up: files opened with backups, the banner on the
+// print file, the page mark, and the exit status.
+#include <gtest/gtest.h>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+TEST(ProgramStart, MissingInputFileStopsWithStatusOneAndSaysSo) {
+  RunFolder run;
+  RunResult first = runPelmox(run);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), " *** Error opening PELMOX.INP"));
+  EXPECT_TRUE(anyLineContains(run.lines("FOR007"), " *** Error opening PELMOX.INP"));
+  EXPECT_FALSE(run.has("PELMOX.LIS.bak"));
+
+  const std::string firstPrint = run.text("PELMOX.LIS");
+  RunResult second = runPelmox(run);
+  EXPECT_EQ(second.status, 1);
+  ASSERT_TRUE(run.has("PELMOX.LIS.bak"));
+  ASSERT_TRUE(run.has("FOR007.bak"));
+  EXPECT_EQ(run.text("PELMOX.LIS.bak"), firstPrint) << "the backup holds the first run's print";
+}
+
+TEST(ProgramStart, EmptyInputRunsToTheEndWithTheLongBanner) {
+  RunFolder run;
+  run.write("PELMOX.INP", "");
+  RunResult r = runPelmox(run);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  auto lines = run.lines("PELMOX.LIS");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "1") << "the LONG banner begins with the page-eject mark";
+  EXPECT_TRUE(anyLineContains(lines, "Program id   : 8.4-01"));
+  EXPECT_TRUE(anyLineContains(lines, "Release date : 20-NOV-2008"));
+  EXPECT_TRUE(anyLineContains(lines, "Superelement Structural Analysis"));
+}
+
+TEST(ProgramStart, FortranFormFeedArgumentIsAccepted) {
+  RunFolder run;
+  run.write("PELMOX.INP", "");
+  RunResult r = runPelmox(run, {"/PRINT-FORMFEED=FORTRAN"});
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  auto lines = run.lines("PELMOX.LIS");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_EQ(run.text("PELMOX.LIS").find('\f'), std::string::npos)
+      << "no ASCII form feed when the page mark is FORTRAN";
+}
+
+}  // namespace
+}  // namespace pelmox::e2e

@@ -1,0 +1,47 @@
+// Support of the end-to-end tests: runs the built pelmox in a fresh temporary folder and reads
+// back the files a user would look at.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pelmox::e2e {
+
+// A fresh temporary folder that is removed with the object.
+class RunFolder {
+ public:
+  RunFolder();
+  ~RunFolder();
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes TEXT into the file NAME of the folder.
+  void write(const std::string& name, const std::string& text) const;
+  // Copies the model folder tests/models/MODEL into the run folder.
+  void copyModel(const std::string& model) const;
+  // Whether the file NAME exists in the folder.
+  bool has(const std::string& name) const;
+  // The lines of file NAME (without line ends); empty when it does not exist.
+  std::vector<std::string> lines(const std::string& name) const;
+  // The whole content of file NAME.
+  std::string text(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status = -1;      // exit status of the process
+  std::string stdOut;   // what it wrote on standard output
+  std::string stdErr;   // what it wrote on standard error
+};
+
+// Runs pelmox with ARGS in FOLDER (standard input from /dev/null), with extra environment
+// settings ENV ("NAME=VALUE").
+RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args = {},
+                    const std::vector<std::string>& env = {});
+
+// Whether any of LINES contains NEEDLE.
+bool anyLineContains(const std::vector<std::string>& lines, const std::string& needle);
+
+}  // namespace pelmox::e2e

@@ -1,0 +1,857 @@
+// Tests of the numbered-unit file layer: opening by status, formatted lines, framed
+// unformatted records, direct-access records, positioning, the console units 5 and 6 and the
+// statuses of misuse. Every test works in a fresh temporary folder and starts with all units
+// closed.
+#include "platform/units.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/io_status.hpp"
+
+namespace pelmox {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UnitFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetUnits();
+    std::string tmpl = (fs::temp_directory_path() / "pelmox-units-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    resetUnits();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void spit(const std::string& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+
+  // Opens NAME of the test folder on UNIT.
+  int openAt(int unit, const std::string& name, OpenStatus status, bool formatted = true,
+             Access access = Access::Sequential, Int recl = 0, bool readOnly = false,
+             bool append = false) {
+    UnitOpen o;
+    o.file = path(name);
+    o.status = status;
+    o.formatted = formatted;
+    o.access = access;
+    o.recl = recl;
+    o.readOnly = readOnly;
+    o.append = append;
+    return openUnit(unit, o);
+  }
+
+  // All lines of UNIT from its position to the end of the file.
+  static std::vector<std::string> readAll(int unit) {
+    std::vector<std::string> lines;
+    std::string line;
+    int st;
+    while ((st = readLine(unit, line)) == 0) lines.push_back(line);
+    EXPECT_EQ(st, ios::kEndOfFile);
+    return lines;
+  }
+
+  fs::path dir_;
+};
+
+// Bytes of an unformatted record of N bytes as the file holds it (little-endian lengths).
+std::string framed(const std::string& data) {
+  std::uint32_t n = std::uint32_t(data.size());
+  std::string len{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff),
+                  char((n >> 24) & 0xff)};
+  return len + data + len;
+}
+
+std::string le32(std::uint32_t n) {
+  return {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using UnitOpenTest = UnitFixture;
+
+TEST_F(UnitOpenTest, StatusesAgainstExistingAndMissingFiles) {
+  struct Case {
+    const char* what;
+    OpenStatus status;
+    bool exists;      // the file exists with "old\n" before the opening
+    bool readOnly;
+    int expected;     // status of the opening
+    const char* after;  // content afterwards ("<none>" when the file must not exist)
+    const char* firstLine;  // first line read after a successful opening ("" = end of file)
+  };
+  const Case cases[] = {
+      {"OLD missing", OpenStatus::Old, false, false, ios::kFileNotFound, "<none>", ""},
+      {"OLD existing", OpenStatus::Old, true, false, 0, "old\n", "old"},
+      {"OLD read-only", OpenStatus::Old, true, true, 0, "old\n", "old"},
+      {"NEW existing", OpenStatus::New, true, false, ios::kFileExists, "old\n", ""},
+      {"NEW missing", OpenStatus::New, false, false, 0, "", ""},
+      {"UNKNOWN missing", OpenStatus::Unknown, false, false, 0, "", ""},
+      {"UNKNOWN existing keeps content", OpenStatus::Unknown, true, false, 0, "old\n", "old"},
+      {"REPLACE existing", OpenStatus::Replace, true, false, 0, "", ""},
+      {"REPLACE missing", OpenStatus::Replace, false, false, 0, "", ""},
+      {"REPLACE read-only", OpenStatus::Replace, true, true, ios::kKeywordValueError, "old\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = path("f.txt");
+    fs::remove(p);
+    if (c.exists) spit(p, "old\n");
+    EXPECT_EQ(openAt(11, "f.txt", c.status, true, Access::Sequential, 0, c.readOnly),
+              c.expected);
+    if (c.expected == 0) {
+      UnitInquiry q = inquireUnit(11);
+      EXPECT_TRUE(q.open);
+      EXPECT_EQ(q.file, p);
+      EXPECT_EQ(q.readOnly, c.readOnly);
+      std::string line;
+      int st = readLine(11, line);
+      if (*c.firstLine) {
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(line, c.firstLine);
+      } else {
+        EXPECT_EQ(st, ios::kEndOfFile);
+      }
+    } else {
+      EXPECT_FALSE(inquireUnit(11).open);
+    }
+    EXPECT_EQ(closeUnit(11), 0);
+    if (std::string(c.after) == "<none>")
+      EXPECT_FALSE(fileExists(p));
+    else
+      EXPECT_EQ(slurp(p), c.after);
+  }
+}
+
+TEST_F(UnitOpenTest, BadNamesAndKeywords) {
+  fs::create_directory(dir_ / "sub");
+  struct Case {
+    const char* what;
+    std::string file;
+    OpenStatus status;
+    Access access;
+    Int recl;
+    int expected;
+  };
+  const Case cases[] = {
+      {"empty name", "", OpenStatus::Unknown, Access::Sequential, 0, ios::kFileNameError},
+      {"blank name", "     ", OpenStatus::Unknown, Access::Sequential, 0, ios::kFileNameError},
+      {"path longer than the system takes", path(std::string(5000, 'a')), OpenStatus::Unknown,
+       Access::Sequential, 0, ios::kFileNameError},
+      {"name component too long", path(std::string(300, 'b')), OpenStatus::Unknown,
+       Access::Sequential, 0, ios::kFileNameError},
+      {"name with NUL", std::string("a\0b", 3), OpenStatus::Unknown, Access::Sequential, 0,
+       ios::kFileNameError},
+      {"a folder", path("sub"), OpenStatus::Old, Access::Sequential, 0, ios::kOpenFailure},
+      {"missing folder", path("nowhere/x.txt"), OpenStatus::Unknown, Access::Sequential, 0,
+       ios::kFileNotFound},
+      {"direct without record length", path("d.bin"), OpenStatus::Unknown, Access::Direct, 0,
+       ios::kKeywordValueError},
+      {"direct with negative record length", path("d.bin"), OpenStatus::Unknown,
+       Access::Direct, -8, ios::kKeywordValueError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnitOpen o;
+    o.file = c.file;
+    o.status = c.status;
+    o.access = c.access;
+    o.recl = c.recl;
+    EXPECT_EQ(openUnit(12, o), c.expected);
+    EXPECT_FALSE(inquireUnit(12).open);
+  }
+  EXPECT_FALSE(fileExists(path("d.bin")));
+}
+
+TEST_F(UnitOpenTest, TrailingBlanksOfANameAreIgnored) {
+  spit(path("padded.txt"), "x\n");
+  UnitOpen o;
+  o.file = path("padded.txt") + "      ";
+  o.status = OpenStatus::Old;
+  ASSERT_EQ(openUnit(13, o), 0);
+  EXPECT_EQ(inquireUnit(13).file, path("padded.txt"));
+  EXPECT_TRUE(fileExists(path("padded.txt") + "   "));
+}
+
+TEST_F(UnitOpenTest, UnitsOutsideOneToNinetyNine) {
+  std::string line;
+  std::vector<unsigned char> rec;
+  char buf[4] = {};
+  for (int unit : {0, -1, 100, 1000}) {
+    SCOPED_TRACE("unit " + std::to_string(unit));
+    EXPECT_EQ(openAt(unit, "f.txt", OpenStatus::Unknown), ios::kInvalidUnit);
+    EXPECT_EQ(closeUnit(unit), ios::kInvalidUnit);
+    EXPECT_EQ(writeLine(unit, "x"), ios::kInvalidUnit);
+    EXPECT_EQ(readLine(unit, line), ios::kInvalidUnit);
+    EXPECT_EQ(writeRecord(unit, buf, 4), ios::kInvalidUnit);
+    EXPECT_EQ(readRecord(unit, rec), ios::kInvalidUnit);
+    EXPECT_EQ(writeDirect(unit, 1, buf, 4), ios::kInvalidUnit);
+    EXPECT_EQ(readDirect(unit, 1, buf, 4), ios::kInvalidUnit);
+    EXPECT_EQ(rewindUnit(unit), ios::kInvalidUnit);
+    EXPECT_EQ(backspaceUnit(unit), ios::kInvalidUnit);
+    EXPECT_EQ(endfileUnit(unit), ios::kInvalidUnit);
+    EXPECT_EQ(flushUnit(unit), ios::kInvalidUnit);
+    EXPECT_FALSE(inquireUnit(unit).open);
+    EXPECT_EQ(unitFileSize(unit), -1);
+  }
+  EXPECT_FALSE(fileExists(path("f.txt")));
+  // The ends of the range are units.
+  EXPECT_EQ(openAt(1, "one.txt", OpenStatus::New), 0);
+  EXPECT_EQ(openAt(99, "ninety-nine.txt", OpenStatus::New), 0);
+}
+
+TEST_F(UnitOpenTest, OperationsOnAUnitThatIsNotOpen) {
+  std::string line;
+  std::vector<unsigned char> rec;
+  char buf[4] = {};
+  EXPECT_EQ(writeLine(7, "x"), ios::kNotOpen);
+  EXPECT_EQ(readLine(7, line), ios::kNotOpen);
+  EXPECT_EQ(writeRecord(7, buf, 4), ios::kNotOpen);
+  EXPECT_EQ(readRecord(7, rec), ios::kNotOpen);
+  EXPECT_EQ(writeDirect(7, 1, buf, 4), ios::kNotOpen);
+  EXPECT_EQ(readDirect(7, 1, buf, 4), ios::kNotOpen);
+  EXPECT_EQ(rewindUnit(7), ios::kNotOpen);
+  EXPECT_EQ(backspaceUnit(7), ios::kNotOpen);
+  EXPECT_EQ(endfileUnit(7), ios::kNotOpen);
+  EXPECT_EQ(flushUnit(7), ios::kNotOpen);
+  EXPECT_FALSE(inquireUnit(7).open);
+  EXPECT_EQ(closeUnit(7), 0) << "closing a unit that is not open is no error";
+  EXPECT_EQ(closeUnit(7, true), 0);
+}
+
+TEST_F(UnitOpenTest, OpeningAnOpenUnitClosesItFirst) {
+  ASSERT_EQ(openAt(20, "a.txt", OpenStatus::New), 0);
+  ASSERT_EQ(writeLine(20, "first file"), 0);
+  ASSERT_EQ(openAt(20, "b.txt", OpenStatus::New), 0);
+  EXPECT_EQ(slurp(path("a.txt")), "first file\n") << "buffered line written at the implicit close";
+  EXPECT_EQ(inquireUnit(20).file, path("b.txt"));
+  ASSERT_EQ(writeLine(20, "second file"), 0);
+  // A failed opening still closes what was open.
+  EXPECT_EQ(openAt(20, "missing.txt", OpenStatus::Old), ios::kFileNotFound);
+  EXPECT_FALSE(inquireUnit(20).open);
+  EXPECT_EQ(slurp(path("b.txt")), "second file\n");
+}
+
+TEST_F(UnitOpenTest, ScratchFileIsNamelessAndVanishes) {
+  std::optional<std::string> oldTmp;
+  if (const char* t = std::getenv("TMPDIR")) oldTmp = t;
+  ::setenv("TMPDIR", dir_.c_str(), 1);
+  UnitOpen o;
+  o.file = "ignored.txt";
+  o.status = OpenStatus::Scratch;
+  int st = openUnit(30, o);
+  if (oldTmp)
+    ::setenv("TMPDIR", oldTmp->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  ASSERT_EQ(st, 0);
+  UnitInquiry q = inquireUnit(30);
+  EXPECT_TRUE(q.open);
+  EXPECT_EQ(q.file, "");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(writeLine(30, "scratch " + std::to_string(i)), 0);
+  ASSERT_EQ(flushUnit(30), 0);
+  EXPECT_TRUE(fs::is_empty(dir_)) << "the scratch file has no name in TMPDIR";
+  EXPECT_FALSE(fileExists(path("ignored.txt")));
+  ASSERT_EQ(rewindUnit(30), 0);
+  EXPECT_EQ(readAll(30), (std::vector<std::string>{"scratch 0", "scratch 1", "scratch 2"}));
+  EXPECT_EQ(closeUnit(30, true), 0);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(UnitOpenTest, ReadOnlyRefusesEveryWrite) {
+  spit(path("ro.txt"), "keep\n");
+  ASSERT_EQ(openAt(14, "ro.txt", OpenStatus::Old, true, Access::Sequential, 0, true), 0);
+  EXPECT_EQ(writeLine(14, "no"), ios::kWriteToReadOnly);
+  EXPECT_EQ(endfileUnit(14), ios::kWriteToReadOnly);
+  std::string line;
+  EXPECT_EQ(readLine(14, line), 0);
+  EXPECT_EQ(line, "keep");
+  EXPECT_EQ(closeUnit(14), 0);
+
+  spit(path("ro.bin"), framed("abc"));
+  ASSERT_EQ(openAt(15, "ro.bin", OpenStatus::Old, false, Access::Sequential, 0, true), 0);
+  EXPECT_EQ(writeRecord(15, "xyz", 3), ios::kWriteToReadOnly);
+  EXPECT_EQ(closeUnit(15), 0);
+
+  ASSERT_EQ(openAt(16, "ro.bin", OpenStatus::Old, false, Access::Direct, 4, true), 0);
+  EXPECT_EQ(writeDirect(16, 1, "xyz", 3), ios::kWriteToReadOnly);
+  EXPECT_EQ(closeUnit(16), 0);
+  EXPECT_EQ(slurp(path("ro.txt")), "keep\n");
+  EXPECT_EQ(slurp(path("ro.bin")), framed("abc"));
+}
+
+TEST_F(UnitOpenTest, AppendWritesAfterTheLastRecord) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"lines ending in LF", std::string("A\nB\n"), "A\nB\nC\n"},
+      {"last line without LF", std::string("A\nB"), "A\nB\nC\n"},
+      {"empty file", std::string(""), "C\n"},
+      {"missing file", std::nullopt, "C\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path("log.txt"));
+    if (c.before) spit(path("log.txt"), *c.before);
+    ASSERT_EQ(openAt(17, "log.txt", OpenStatus::Unknown, true, Access::Sequential, 0, false,
+                     true),
+              0);
+    std::string line;
+    EXPECT_EQ(readLine(17, line), ios::kEndOfFile) << "positioned at the end";
+    ASSERT_EQ(writeLine(17, "C"), 0);
+    ASSERT_EQ(closeUnit(17), 0);
+    EXPECT_EQ(slurp(path("log.txt")), c.after);
+  }
+  // Unformatted: the appended record follows the existing ones.
+  spit(path("rec.bin"), framed("one"));
+  ASSERT_EQ(openAt(18, "rec.bin", OpenStatus::Old, false, Access::Sequential, 0, false, true),
+            0);
+  ASSERT_EQ(writeRecord(18, "two", 3), 0);
+  ASSERT_EQ(closeUnit(18), 0);
+  EXPECT_EQ(slurp(path("rec.bin")), framed("one") + framed("two"));
+  // OLD with append on a missing file fails as OLD does.
+  EXPECT_EQ(openAt(19, "none.txt", OpenStatus::Old, true, Access::Sequential, 0, false, true),
+            ios::kFileNotFound);
+}
+
+TEST_F(UnitOpenTest, MixedAccessIsRefused) {
+  std::string line;
+  std::vector<unsigned char> rec;
+  char buf[8] = {};
+  ASSERT_EQ(openAt(21, "f.txt", OpenStatus::New), 0);
+  ASSERT_EQ(openAt(22, "u.bin", OpenStatus::New, false), 0);
+  ASSERT_EQ(openAt(23, "d.bin", OpenStatus::New, false, Access::Direct, 8), 0);
+  ASSERT_EQ(openAt(24, "df.txt", OpenStatus::New, true, Access::Direct, 8), 0);
+  struct Case {
+    const char* what;
+    int got;
+  };
+  const Case cases[] = {
+      {"record write on formatted", writeRecord(21, buf, 8)},
+      {"record read on formatted", readRecord(21, rec)},
+      {"direct write on sequential", writeDirect(21, 1, buf, 8)},
+      {"direct read on sequential", readDirect(22, 1, buf, 8)},
+      {"line write on unformatted", writeLine(22, "x")},
+      {"line read on unformatted", readLine(22, line)},
+      {"line write on direct", writeLine(24, "x")},
+      {"line read on direct", readLine(24, line)},
+      {"record write on direct", writeRecord(23, buf, 8)},
+      {"record read on direct", readRecord(23, rec)},
+      {"rewind on direct", rewindUnit(23)},
+      {"backspace on direct", backspaceUnit(23)},
+      {"endfile on direct", endfileUnit(23)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, ios::kMixedAccess) << c.what;
+  // A formatted direct unit takes direct records of characters.
+  EXPECT_EQ(writeDirect(24, 1, "ABCDEFGH", 8), 0);
+}
+
+TEST_F(UnitOpenTest, CloseDeletesAndCloseAllFlushes) {
+  ASSERT_EQ(openAt(31, "gone.txt", OpenStatus::New), 0);
+  ASSERT_EQ(writeLine(31, "x"), 0);
+  EXPECT_EQ(closeUnit(31, true), 0);
+  EXPECT_FALSE(fileExists(path("gone.txt")));
+
+  ASSERT_EQ(openAt(32, "a.txt", OpenStatus::New), 0);
+  ASSERT_EQ(openAt(33, "b.bin", OpenStatus::New, false), 0);
+  ASSERT_EQ(openAt(34, "c.bin", OpenStatus::New, false, Access::Direct, 4), 0);
+  ASSERT_EQ(writeLine(32, "line"), 0);
+  ASSERT_EQ(writeRecord(33, "rec", 3), 0);
+  ASSERT_EQ(writeDirect(34, 2, "abcd", 4), 0);
+  closeAllUnits();
+  for (int unit : {32, 33, 34}) EXPECT_FALSE(inquireUnit(unit).open) << unit;
+  EXPECT_EQ(slurp(path("a.txt")), "line\n");
+  EXPECT_EQ(slurp(path("b.bin")), framed("rec"));
+  EXPECT_EQ(slurp(path("c.bin")), std::string(4, '\0') + "abcd");
+}
+
+TEST_F(UnitOpenTest, InquiryDescribesTheConnection) {
+  ASSERT_EQ(openAt(40, "d.bin", OpenStatus::New, false, Access::Direct, 512), 0);
+  UnitInquiry q = inquireUnit(40);
+  EXPECT_TRUE(q.open);
+  EXPECT_EQ(q.file, path("d.bin"));
+  EXPECT_FALSE(q.formatted);
+  EXPECT_EQ(q.access, Access::Direct);
+  EXPECT_EQ(q.recl, 512);
+  EXPECT_FALSE(q.readOnly);
+  EXPECT_TRUE(fileExists(path("d.bin")));
+  EXPECT_FALSE(fileExists(path("other.bin")));
+  EXPECT_FALSE(fileExists(""));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using UnitFormattedTest = UnitFixture;
+
+TEST_F(UnitFormattedTest, LinesReadFromLfAndCrLfFiles) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"LF lines", "a\nbb\n", {"a", "bb"}},
+      {"CR LF lines", "a\r\nbb\r\n", {"a", "bb"}},
+      {"last line without LF", "a\nbb", {"a", "bb"}},
+      {"last line CR without LF", "a\r", {"a"}},
+      {"empty file", "", {}},
+      {"empty lines", "\n\n", {"", ""}},
+      {"only one CR is a line end", "x\r\r\n", {"x\r"}},
+      {"CR inside a line stays", "a\rb\n", {"a\rb"}},
+      {"blanks kept", "  a  \n", {"  a  "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(path("in.txt"), c.bytes);
+    ASSERT_EQ(openAt(8, "in.txt", OpenStatus::Old, true, Access::Sequential, 0, true), 0);
+    EXPECT_EQ(readAll(8), c.lines);
+    std::string line = "unchanged";
+    EXPECT_EQ(readLine(8, line), ios::kEndOfFile) << "end of file stays the end";
+    EXPECT_EQ(closeUnit(8), 0);
+  }
+}
+
+TEST_F(UnitFormattedTest, ManyLinesAcrossBufferBoundaries) {
+  // Line I has I % 97 characters of a pattern; one line is longer than any buffer.
+  auto lineText = [](int i) {
+    std::string s(std::size_t(i % 97), ' ');
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] = char('A' + (i + int(k)) % 26);
+    return s;
+  };
+  const int kLines = 300000;
+  const std::string longLine(200000, 'L');
+  std::string expected;
+  ASSERT_EQ(openAt(9, "print.lis", OpenStatus::New), 0);
+  for (int i = 0; i < kLines; ++i) {
+    std::string s = i == kLines / 2 ? longLine : lineText(i);
+    expected += s;
+    expected += '\n';
+    ASSERT_EQ(writeLine(9, s), 0) << "line " << i;
+  }
+  EXPECT_EQ(unitFileSize(9), Int(expected.size()));
+  ASSERT_EQ(closeUnit(9), 0);
+  ASSERT_EQ(slurp(path("print.lis")), expected);
+
+  ASSERT_EQ(openAt(9, "print.lis", OpenStatus::Old, true, Access::Sequential, 0, true), 0);
+  std::string line;
+  for (int i = 0; i < kLines; ++i) {
+    ASSERT_EQ(readLine(9, line), 0) << "line " << i;
+    ASSERT_EQ(line, i == kLines / 2 ? longLine : lineText(i)) << "line " << i;
+  }
+  EXPECT_EQ(readLine(9, line), ios::kEndOfFile);
+}
+
+TEST_F(UnitFormattedTest, RewindAndWriteEndsTheFile) {
+  ASSERT_EQ(openAt(10, "f.txt", OpenStatus::New), 0);
+  for (const char* s : {"l1", "l2", "l3"}) ASSERT_EQ(writeLine(10, s), 0);
+  ASSERT_EQ(rewindUnit(10), 0);
+  EXPECT_EQ(readAll(10), (std::vector<std::string>{"l1", "l2", "l3"}));
+  ASSERT_EQ(rewindUnit(10), 0);
+  std::string line;
+  ASSERT_EQ(readLine(10, line), 0);
+  ASSERT_EQ(writeLine(10, "X"), 0) << "a write after a read replaces the rest of the file";
+  ASSERT_EQ(rewindUnit(10), 0);
+  EXPECT_EQ(readAll(10), (std::vector<std::string>{"l1", "X"}));
+  ASSERT_EQ(closeUnit(10), 0);
+  EXPECT_EQ(slurp(path("f.txt")), "l1\nX\n");
+}
+
+TEST_F(UnitFormattedTest, WriteAfterALastLineWithoutLf) {
+  spit(path("f.txt"), "a");
+  ASSERT_EQ(openAt(10, "f.txt", OpenStatus::Old), 0);
+  std::string line;
+  ASSERT_EQ(readLine(10, line), 0);
+  EXPECT_EQ(line, "a");
+  ASSERT_EQ(writeLine(10, "b"), 0);
+  ASSERT_EQ(closeUnit(10), 0);
+  EXPECT_EQ(slurp(path("f.txt")), "a\nb\n");
+}
+
+TEST_F(UnitFormattedTest, BackspaceStepsBackOneLine) {
+  const std::string longLine(20000, 'x');  // longer than the backward scan's chunk
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int reads;       // lines read before backspacing
+    int backspaces;
+    const char* next;  // the line read afterwards
+  };
+  const Case cases[] = {
+      {"after the last line", "one\ntwo\nthree\n", 3, 1, "three"},
+      {"two back", "one\ntwo\nthree\n", 3, 2, "two"},
+      {"back to the first", "one\ntwo\nthree\n", 2, 2, "one"},
+      {"beyond the first stays there", "one\ntwo\n", 1, 3, "one"},
+      {"at the start", "one\ntwo\n", 0, 1, "one"},
+      {"last line without LF", "a\nb", 2, 1, "b"},
+      {"CR LF lines", "a\r\nb\r\nc\r\n", 3, 2, "b"},
+      {"empty lines", "\n\nz\n", 2, 1, ""},
+      {"over a long line", "a\n" + longLine + "\nb\n", 3, 2, longLine.c_str()},
+      {"after the end of file", "one\ntwo\n", 3, 1, "two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(path("b.txt"), c.bytes);
+    ASSERT_EQ(openAt(11, "b.txt", OpenStatus::Old), 0);
+    std::string line;
+    for (int i = 0; i < c.reads; ++i) readLine(11, line);
+    for (int i = 0; i < c.backspaces; ++i) ASSERT_EQ(backspaceUnit(11), 0);
+    ASSERT_EQ(readLine(11, line), 0);
+    EXPECT_EQ(line, c.next);
+    ASSERT_EQ(closeUnit(11), 0);
+    EXPECT_EQ(slurp(path("b.txt")), c.bytes) << "backspace and read change nothing";
+  }
+}
+
+TEST_F(UnitFormattedTest, BackspaceAfterWriteReplacesTheLastLine) {
+  ASSERT_EQ(openAt(12, "f.txt", OpenStatus::New), 0);
+  for (const char* s : {"1", "2", "3"}) ASSERT_EQ(writeLine(12, s), 0);
+  ASSERT_EQ(backspaceUnit(12), 0);
+  ASSERT_EQ(writeLine(12, "X"), 0);
+  ASSERT_EQ(closeUnit(12), 0);
+  EXPECT_EQ(slurp(path("f.txt")), "1\n2\nX\n");
+}
+
+TEST_F(UnitFormattedTest, EndfileCutsAtThePosition) {
+  spit(path("f.txt"), "1\n2\n3\n");
+  ASSERT_EQ(openAt(13, "f.txt", OpenStatus::Old), 0);
+  std::string line;
+  ASSERT_EQ(readLine(13, line), 0);
+  ASSERT_EQ(endfileUnit(13), 0);
+  EXPECT_EQ(readLine(13, line), ios::kEndOfFile);
+  EXPECT_EQ(unitFileSize(13), 2);
+  ASSERT_EQ(closeUnit(13), 0);
+  EXPECT_EQ(slurp(path("f.txt")), "1\n");
+}
+
+TEST_F(UnitFormattedTest, FlushMakesLinesVisible) {
+  ASSERT_EQ(openAt(14, "f.txt", OpenStatus::New), 0);
+  ASSERT_EQ(writeLine(14, "visible"), 0);
+  ASSERT_EQ(flushUnit(14), 0);
+  EXPECT_EQ(slurp(path("f.txt")), "visible\n");
+  ASSERT_EQ(writeLine(14, "more"), 0);
+  ASSERT_EQ(flushUnit(14), 0);
+  EXPECT_EQ(slurp(path("f.txt")), "visible\nmore\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using UnitUnformattedTest = UnitFixture;
+
+TEST_F(UnitUnformattedTest, RecordsAreFramedLittleEndian) {
+  ASSERT_EQ(openAt(15, "r.bin", OpenStatus::New, false), 0);
+  std::string big(70000, '\0');  // larger than a unit's buffer
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 + 1);
+  const std::vector<std::string> records = {"", "A", std::string(258, 'q'), big, "tail"};
+  for (const std::string& r : records) ASSERT_EQ(writeRecord(15, r.data(), r.size()), 0);
+  ASSERT_EQ(flushUnit(15), 0);
+  std::string expected;
+  for (const std::string& r : records) expected += framed(r);
+  const std::string bytes = slurp(path("r.bin"));
+  ASSERT_EQ(bytes, expected);
+  // The 258-byte record's length is 02 01 00 00, written the same on any machine.
+  EXPECT_EQ(bytes.substr(8 + 9, 4), std::string("\x02\x01\x00\x00", 4));
+
+  ASSERT_EQ(rewindUnit(15), 0);
+  std::vector<unsigned char> got;
+  for (const std::string& r : records) {
+    ASSERT_EQ(readRecord(15, got), 0);
+    EXPECT_EQ(std::string(got.begin(), got.end()), r) << "record of " << r.size() << " bytes";
+  }
+  EXPECT_EQ(readRecord(15, got), ios::kEndOfFile);
+
+  // Backspace through the trailing lengths.
+  ASSERT_EQ(backspaceUnit(15), 0);
+  ASSERT_EQ(backspaceUnit(15), 0);
+  ASSERT_EQ(readRecord(15, got), 0);
+  EXPECT_EQ(got.size(), big.size());
+  ASSERT_EQ(backspaceUnit(15), 0);
+  ASSERT_EQ(writeRecord(15, "new", 3), 0) << "replaces the big record and what follows";
+  ASSERT_EQ(closeUnit(15), 0);
+  EXPECT_EQ(slurp(path("r.bin")),
+            framed("") + framed("A") + framed(std::string(258, 'q')) + framed("new"));
+}
+
+TEST_F(UnitUnformattedTest, DamagedFramesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int expected;  // status of the first read
+  };
+  const Case cases[] = {
+      {"empty file", "", ios::kEndOfFile},
+      {"good record", framed("xyz"), 0},
+      {"length cut short", std::string("\x05\x00", 2), ios::kIllegalUnformatted},
+      {"huge length", le32(0xFFFFFFF0u) + "abcd", ios::kIllegalUnformatted},
+      {"length beyond the file", le32(0x7FFFFFFFu) + std::string(100, 'z'),
+       ios::kIllegalUnformatted},
+      {"trailing length differs", le32(3) + "xyz" + le32(4), ios::kIllegalUnformatted},
+      {"trailing length missing", le32(3) + "xyz", ios::kIllegalUnformatted},
+      {"trailing length cut short", le32(3) + "xyz" + std::string("\x03\x00", 2),
+       ios::kIllegalUnformatted},
+      {"big-endian length", std::string("\x00\x00\x00\x03", 4) + "xyz" +
+                                std::string("\x00\x00\x00\x03", 4),
+       ios::kIllegalUnformatted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(path("bad.bin"), c.bytes);
+    ASSERT_EQ(openAt(16, "bad.bin", OpenStatus::Old, false, Access::Sequential, 0, true), 0);
+    std::vector<unsigned char> got;
+    EXPECT_EQ(readRecord(16, got), c.expected);
+    EXPECT_LE(got.size(), c.bytes.size()) << "no allocation beyond the file";
+    ASSERT_EQ(closeUnit(16), 0);
+  }
+}
+
+TEST_F(UnitUnformattedTest, BackspaceOverADamagedTrailer) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int expected;
+  };
+  const Case cases[] = {
+      {"trailer longer than the file", le32(3) + "xyz" + le32(1000), ios::kIllegalUnformatted},
+      {"trailer and header differ", le32(2) + "xyz" + le32(3), ios::kIllegalUnformatted},
+      {"file shorter than a frame", "abc", ios::kIllegalUnformatted},
+      {"sound record", framed("xyz"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(path("bad.bin"), c.bytes);
+    ASSERT_EQ(openAt(17, "bad.bin", OpenStatus::Old, false, Access::Sequential, 0, true, true),
+              0);
+    EXPECT_EQ(backspaceUnit(17), c.expected);
+    ASSERT_EQ(closeUnit(17), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using UnitDirectTest = UnitFixture;
+
+TEST_F(UnitDirectTest, RecordsHolesAndLimits) {
+  ASSERT_EQ(openAt(25, "d.bin", OpenStatus::New, false, Access::Direct, 16), 0);
+  ASSERT_EQ(writeDirect(25, 3, "ABCDE", 5), 0);
+  EXPECT_EQ(unitFileSize(25), 48);
+  char rec[16];
+  struct Case {
+    const char* what;
+    Int rec;
+    int expected;
+    std::string content;  // of a successful read
+  };
+  const Case cases[] = {
+      {"hole before the record", 1, 0, std::string(16, '\0')},
+      {"second hole", 2, 0, std::string(16, '\0')},
+      {"written record, zero-filled", 3, 0, "ABCDE" + std::string(11, '\0')},
+      {"beyond the end", 4, ios::kEndOfFile, ""},
+      {"far beyond the end", 1000000, ios::kEndOfFile, ""},
+      {"record zero", 0, ios::kRecordOutsideRange, ""},
+      {"negative record", -1, ios::kRecordOutsideRange, ""},
+      {"offset past any file", std::numeric_limits<Int>::max(), ios::kRecordOutsideRange, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memset(rec, '#', sizeof rec);
+    EXPECT_EQ(readDirect(25, c.rec, rec, sizeof rec), c.expected);
+    if (c.expected == 0) {
+      EXPECT_EQ(std::string(rec, sizeof rec), c.content);
+    }
+  }
+  EXPECT_EQ(writeDirect(25, 0, "x", 1), ios::kRecordOutsideRange);
+  EXPECT_EQ(writeDirect(25, std::numeric_limits<Int>::max(), "x", 1), ios::kRecordOutsideRange);
+  EXPECT_EQ(writeDirect(25, 1, std::string(17, 'y').data(), 17),
+            ios::kInconsistentRecordLength);
+  char big[17];
+  EXPECT_EQ(readDirect(25, 1, big, sizeof big), ios::kInconsistentRecordLength);
+  // A shorter read takes the record's first bytes.
+  char head[3];
+  ASSERT_EQ(readDirect(25, 3, head, 3), 0);
+  EXPECT_EQ(std::string(head, 3), "ABC");
+  // Rewriting a record with fewer bytes zero-fills it again.
+  ASSERT_EQ(writeDirect(25, 3, "zz", 2), 0);
+  ASSERT_EQ(closeUnit(25), 0);
+  EXPECT_EQ(slurp(path("d.bin")), std::string(32, '\0') + "zz" + std::string(14, '\0'));
+
+  ASSERT_EQ(openAt(25, "d.bin", OpenStatus::Old, false, Access::Direct, 16, true), 0);
+  ASSERT_EQ(readDirect(25, 3, rec, sizeof rec), 0);
+  EXPECT_EQ(std::string(rec, 2), "zz");
+  EXPECT_EQ(readDirect(25, 4, rec, sizeof rec), ios::kEndOfFile);
+}
+
+TEST_F(UnitDirectTest, ManyRecordsInAnyOrder) {
+  const Int kRecl = 100, kRecords = 5000;
+  auto recordText = [&](Int r) {
+    std::string s(std::size_t(kRecl), '.');
+    std::string n = std::to_string(r * 7919);
+    s.replace(0, n.size(), n);
+    s.back() = char('a' + r % 26);
+    return s;
+  };
+  ASSERT_EQ(openAt(26, "many.bin", OpenStatus::New, true, Access::Direct, kRecl), 0);
+  // Odd records ascending, then even ones descending: gathered and scattered writes.
+  for (Int r = 1; r <= kRecords; r += 2)
+    ASSERT_EQ(writeDirect(26, r, recordText(r).data(), std::size_t(kRecl)), 0) << r;
+  for (Int r = kRecords; r >= 2; r -= 2)
+    ASSERT_EQ(writeDirect(26, r, recordText(r).data(), std::size_t(kRecl)), 0) << r;
+  std::string rec(std::size_t(kRecl), ' ');
+  for (Int r = kRecords; r >= 1; r -= 3) {
+    ASSERT_EQ(readDirect(26, r, rec.data(), rec.size()), 0) << r;
+    ASSERT_EQ(rec, recordText(r)) << r;
+  }
+  ASSERT_EQ(closeUnit(26), 0);
+  std::string expected;
+  for (Int r = 1; r <= kRecords; ++r) expected += recordText(r);
+  EXPECT_EQ(slurp(path("many.bin")), expected);
+}
+
+TEST_F(UnitDirectTest, ShortLastRecordReadsAsZerosBeyondTheFile) {
+  spit(path("short.bin"), std::string(16, 'a') + "bbb");
+  ASSERT_EQ(openAt(27, "short.bin", OpenStatus::Old, false, Access::Direct, 16, true), 0);
+  char rec[16];
+  ASSERT_EQ(readDirect(27, 2, rec, sizeof rec), 0);
+  EXPECT_EQ(std::string(rec, sizeof rec), "bbb" + std::string(13, '\0'));
+  EXPECT_EQ(readDirect(27, 3, rec, sizeof rec), ios::kEndOfFile);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Points descriptor FD at the file PATH for the lifetime of the object.
+class FdRedirect {
+ public:
+  FdRedirect(int fd, const std::string& path, int flags) : fd_(fd) {
+    std::fflush(stdout);
+    saved_ = ::dup(fd);
+    int f = ::open(path.c_str(), flags, 0644);
+    ::dup2(f, fd);
+    ::close(f);
+  }
+  ~FdRedirect() {
+    std::fflush(stdout);
+    ::dup2(saved_, fd_);
+    ::close(saved_);
+    std::clearerr(stdin);
+  }
+
+ private:
+  int fd_;
+  int saved_;
+};
+
+using UnitConsoleTest = UnitFixture;
+
+TEST_F(UnitConsoleTest, UnitSixWritesStandardOutputUntilOpened) {
+  UnitInquiry q = inquireUnit(6);
+  EXPECT_TRUE(q.open);
+  EXPECT_EQ(q.file, "");
+  {
+    FdRedirect out(1, path("stdout.txt"), O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_EQ(writeLine(6, "to the console"), 0);
+    ASSERT_EQ(flushUnit(6), 0);
+    ASSERT_EQ(openAt(6, "six.txt", OpenStatus::New), 0);
+    ASSERT_EQ(writeLine(6, "to the file"), 0);
+    ASSERT_EQ(closeUnit(6), 0);
+    ASSERT_EQ(writeLine(6, "console again"), 0);
+    ASSERT_EQ(flushUnit(6), 0);
+    // The console takes no positioning and no binary records.
+    EXPECT_EQ(rewindUnit(6), 0);
+    EXPECT_EQ(backspaceUnit(6), 0);
+    EXPECT_EQ(writeRecord(6, "x", 1), ios::kMixedAccess);
+    std::string line;
+    EXPECT_EQ(readLine(6, line), ios::kReadError);
+  }
+  EXPECT_EQ(slurp(path("stdout.txt")), "to the console\nconsole again\n");
+  EXPECT_EQ(slurp(path("six.txt")), "to the file\n");
+}
+
+TEST_F(UnitConsoleTest, UnitFiveReadsStandardInputUntilOpened) {
+  spit(path("stdin.txt"), "first\r\nsecond\n");
+  spit(path("five.txt"), "from file\n");
+  {
+    FdRedirect in(0, path("stdin.txt"), O_RDONLY);
+    std::string line;
+    ASSERT_EQ(readLine(5, line), 0);
+    EXPECT_EQ(line, "first");
+    ASSERT_EQ(openAt(5, "five.txt", OpenStatus::Old), 0);
+    ASSERT_EQ(readLine(5, line), 0);
+    EXPECT_EQ(line, "from file");
+    ASSERT_EQ(closeUnit(5), 0);
+    ASSERT_EQ(readLine(5, line), 0);
+    EXPECT_EQ(line, "second");
+    EXPECT_EQ(readLine(5, line), ios::kEndOfFile);
+    EXPECT_EQ(writeLine(5, "x"), ios::kWriteToReadOnly);
+  }
+  EXPECT_TRUE(inquireUnit(5).readOnly);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using UnitFormatTest = UnitFixture;
+
+TEST_F(UnitFormatTest, FormattedTransfersThroughTheEngine) {
+  ASSERT_EQ(openAt(41, "fmt.txt", OpenStatus::New), 0);
+  const std::string name = "ABCD";
+  const Int n = 42;
+  std::vector<FmtItem> items{FmtItem(name), FmtItem(n)};
+  ASSERT_EQ(writeUnit(41, "(A4,I5)", items), 0);
+  const Int a = 1, b = -2, c = 3;
+  std::vector<FmtItem> three{FmtItem(a), FmtItem(b), FmtItem(c)};
+  ASSERT_EQ(writeUnit(41, "(I3)", three), 0) << "format reversion: one record per item";
+  ASSERT_EQ(flushUnit(41), 0);
+  EXPECT_EQ(slurp(path("fmt.txt")), "ABCD   42\n  1\n -2\n  3\n");
+
+  ASSERT_EQ(rewindUnit(41), 0);
+  std::string readName(4, ' ');
+  Int readN = 0;
+  std::vector<FmtItem> in{FmtItem(readName), FmtItem(readN)};
+  ASSERT_EQ(readUnit(41, "(A4,I5)", in), 0);
+  EXPECT_EQ(readName, "ABCD");
+  EXPECT_EQ(readN, 42);
+  Int x = 0, y = 0, z = 0;
+  std::vector<FmtItem> in3{FmtItem(x), FmtItem(y), FmtItem(z)};
+  ASSERT_EQ(readUnit(41, "(I3)", in3), 0) << "one record per item";
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, -2);
+  EXPECT_EQ(z, 3);
+  EXPECT_EQ(readUnit(41, "(I3)", in3), ios::kEndOfFile);
+
+  ASSERT_EQ(openAt(42, "u.bin", OpenStatus::New, false), 0);
+  EXPECT_EQ(writeUnit(42, "(I3)", three), ios::kMixedAccess);
+  EXPECT_EQ(readUnit(42, "(I3)", in3), ios::kMixedAccess);
+  EXPECT_EQ(writeUnit(43, "(I3)", three), ios::kNotOpen);
+  EXPECT_EQ(writeUnit(41, "(I3", three), ios::kFormatSyntax);
+}
+
+}  // namespace
+}  // namespace pelmox
