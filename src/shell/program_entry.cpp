@@ -12,6 +12,7 @@
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 #include "shell/file_opening.hpp"
+#include "shell/message_buffer.hpp"
 #include "shell/orderly_stop.hpp"
 #include "shell/print_module.hpp"
 #include "shell/program_start_stop.hpp"
@@ -72,6 +73,7 @@ void AppMain() {
     UNITST(1, input, print);
     OP3301(status);
     if (status == 0) {
+      initMessageBuffer(Int4(UNITS(6)));
       const std::string layout = "LONG ";
       bool startOk = false;
       PGMBEG(name, title, version, update, remark, date, layout, startOk);
@@ -151,12 +153,12 @@ std::optional<std::string> commandLineFromArguments(int argc, const char* const*
   std::string line;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.find(' ') != std::string::npos) {
-      // A value with blanks survives the parser only inside quotes.
-      auto eq = arg.find('=');
-      if (eq != std::string::npos && arg.find('"') == std::string::npos)
-        arg = arg.substr(0, eq + 1) + '"' + arg.substr(eq + 1) + '"';
-    }
+    // An unquoted value ends at a blank or a "/": a value holding either (a path on this
+    // system) survives the parser only inside quotes.
+    const auto eq = arg.find('=');
+    if (eq != std::string::npos && arg.find_first_of("\"'") == std::string::npos &&
+        arg.find_first_of(" /", eq + 1) != std::string::npos)
+      arg = arg.substr(0, eq + 1) + '"' + arg.substr(eq + 1) + '"';
     if (i > 1) line += ' ';
     line += arg;
   }

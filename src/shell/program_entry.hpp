@@ -60,7 +60,7 @@ void CA3301(Int& STATUS);
 void DF3301();
 
 // The user's command line as one text, rebuilt from the process arguments: arguments joined
-// by blanks, a value holding blanks put in double quotes; none when there are no arguments.
+// by blanks, a value holding a blank or a "/" put in double quotes; none without arguments.
 std::optional<std::string> commandLineFromArguments(int argc, const char* const* argv);
 
 }  // namespace pelmox

@@ -1,0 +1,402 @@
+// Tests of the buffer pool: the lay-out (table size, frames, too small a pool, a buffer size
+// of 0), block reads and writes against an independent model of the file, the end of the
+// data, direct transfers of large aligned requests with the frames they overtake, zero blocks
+// for gaps, collisions in the HASHING TABLE, least-recently-used replacement with write-back,
+// and the write-behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "datahandling/buffer_pool.hpp"
+#include "datahandling/low_level_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "low_level_files_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+Int& P(Int k) { return cdPagePool.word(k); }
+
+// Plain trial division, the independent truth for the table sizes.
+bool isPrime(Int n) {
+  if (n < 2) return false;
+  for (Int d = 2; d * d <= n; ++d)
+    if (n % d == 0) return false;
+  return true;
+}
+
+class BufferPool : public DhsFixture {
+ protected:
+  // Lays out a pool of LENGT words with buffer size NWR and FILES matrix-data files, each
+  // opened as a new direct file "f<i>.dat" with sector NWR.
+  void layOut(Int lengt, Int nwr, Int files, Int ipswal = -1) {
+    storageControl.LENGT() = lengt;
+    storageControl.NWR() = nwr;
+    storageControl.NMDF() = files;
+    storageControl.NSF() = 0;
+    storageControl.NCDF() = 0;
+    safe.IPSWAL() = ipswal;
+    safe.IPSWMD() = -1;
+    resetBufferPool();
+    ASSERT_TRUE(ensureCDPagePool());
+    std::fill(cdPagePool.words.begin() + 2, cdPagePool.words.begin() + lengt + 1, 0);
+    storageControl.nextFree() = 1 + kBlockSpacing * files;
+    for (Int i = 1; i <= files; ++i) openFile(i);
+    BUOP01();
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+  void openFile(Int i) {
+    const Int indx = kBlockSpacing * i;
+    Int mx = 0, istat = 1;
+    ASSERT_EQ(ICAT00(indx - 18, storageControl.NWR(), mx, 10 + i, fileName(i), istat, 2), 0);
+    P(indx + kFcbBlockMode) = 1;
+    P(indx + kFcbKMAX) = mx;
+    P(indx + kFcbUnit) = indx - 18;
+    P(indx + kFcbLast) = indx;
+    P(indx + kFcbFirst) = indx;
+    P(indx + kFcbMRC) = 0;
+  }
+  std::string fileName(Int i) const { return path("f" + std::to_string(i) + ".dat"); }
+  // The words on the disk file of file I (after the frames are written back).
+  std::vector<Int> fileWords(Int i) const {
+    std::ifstream in(fileName(i), std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+    std::vector<Int> w(b.size() / 8);
+    std::memcpy(w.data(), b.data(), w.size() * 8);
+    return w;
+  }
+  Int freeFrames() const {
+    const Int ix = storageControl.bufferPoolWord();
+    Int n = 0;
+    for (Int f = P(ix); f > ix; f = P(f)) ++n;
+    return n;
+  }
+  Int write(Int indx, std::vector<Int> w, Int ip) { return IBWT02(indx, Int(w.size()), w.data(), ip); }
+  std::vector<Int> read(Int indx, Int nw, Int ip, Int* result = nullptr) {
+    std::vector<Int> w(static_cast<std::size_t>(nw), -999);
+    const Int r = IBRD02(indx, nw, w.data(), ip);
+    if (result) *result = r;
+    return w;
+  }
+  Int resident(Int indx, Int word) {
+    Int n = 1;
+    return IBTS02(indx, word - 1, n);
+  }
+};
+
+TEST_F(BufferPool, LayOutSizesTheTableAsAPrimeNearThreeEntriesPerFrame) {
+  // NWR 1024, LENGT 1,000,000, NEXT 20 (one block): fp = (999,798 - 20) / 1032.
+  layOut(1000000, 1024, 1);
+  const Int fp = (999798 - 20) / 1032;
+  Int m = 3 * fp + (3 * fp % 2 == 0 ? 1 : 0);
+  Int expected = m + 2;
+  while (!isPrime(expected)) expected += 2;
+  const Int ix = storageControl.bufferPoolWord();
+  EXPECT_EQ(ix, 22);
+  EXPECT_EQ(P(ix + 2), expected);
+  EXPECT_EQ(P(ix + 1), 0) << "no extended area";
+  const Int first = 20 + expected + 7;
+  EXPECT_EQ(bufferPoolLayout.firstFrame, first);
+  EXPECT_EQ(storageControl.bufferCount(), (1000000 - (first - 2) - 199) / 1029);
+  EXPECT_EQ(storageControl.nextFree(), first);
+}
+
+TEST_F(BufferPool, SmallLayOutsFromTheTableExamples) {
+  struct Case {
+    Int lengt, nwr, table, frames;
+  } cases[] = {
+      // fp + fx = 10: m = 31, NWHASH 37; the frames that fit after the table: (462-62-199)/21.
+      {462, 16, 37, 9},
+      // fp + fx = 7: m = 21, NWHASH 23.
+      {399, 16, 23, 7},
+  };
+  for (const Case& c : cases) {
+    layOut(c.lengt, c.nwr, 1, 0);
+    const Int ix = storageControl.bufferPoolWord();
+    EXPECT_EQ(P(ix + 2), c.table) << "LENGT " << c.lengt;
+    EXPECT_EQ(storageControl.bufferCount(), c.frames) << "LENGT " << c.lengt;
+    EXPECT_EQ(freeFrames(), c.frames);
+    // The free chain runs in ascending address order.
+    Int prev = 0;
+    for (Int f = P(ix); f > ix; f = P(f)) {
+      EXPECT_GT(f, prev);
+      prev = f;
+    }
+    resetLowLevelFiles();
+  }
+  EXPECT_TRUE(anyContains(iwLines(), "     HASHING TABLE WITH       37 ENTRIES AT INDEX      22"));
+  EXPECT_TRUE(anyContains(iwLines(), " NUMBER OF BUFFERS=     9"));
+}
+
+TEST_F(BufferPool, TooSmallAPoolOrBufferSizeZeroGivesMinus5) {
+  struct Case {
+    const char* what;
+    Int lengt, nwr;
+  } cases[] = {{"two frames", 300, 16}, {"buffer size 0", 5000, 0}, {"negative size", 5000, -4}};
+  for (const Case& c : cases) {
+    storageControl.LENGT() = c.lengt;
+    storageControl.NWR() = c.nwr;
+    storageControl.nextFree() = 20;
+    safe.IERR() = 0;
+    resetBufferPool();
+    BUOP01();
+    EXPECT_EQ(safe.IERR(), -5) << c.what;
+    EXPECT_EQ(storageControl.nextFree(), 23) << c.what;
+    // Transfers after a failed lay-out fail cleanly instead of dividing by zero.
+    safe.IERR() = 0;
+    Int ip = 1, w[4] = {};
+    EXPECT_LT(IBRD02(19, 4, w, ip), 0) << c.what;
+    EXPECT_LT(IBWT02(19, 4, w, ip), 0) << c.what;
+  }
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM BUOP01 *** ERROR FLAG =  -5"));
+  EXPECT_TRUE(anyContains(iwLines(), "     Insufficient buffer area: LENGTH="));
+}
+
+TEST_F(BufferPool, ExtendedAreaAddsFrames) {
+  dhsParameters.LENEXT = 21 * 5 + 10;  // room for five frames of 16 + 5 words
+  layOut(462, 16, 1, 0);
+  EXPECT_EQ(storageControl.bufferCount(), 9 + 5);
+  EXPECT_GT(P(storageControl.bufferPoolWord() + 1), 462) << "E1 lies behind the pool";
+  EXPECT_TRUE(anyContains(iwLines(), " EXTENDED BUFFER AREA="));
+  // Frames of the extended area carry data like the others.
+  std::vector<Int> w(16 * 14);
+  std::iota(w.begin(), w.end(), 1);
+  EXPECT_EQ(write(19, w, 1), Int(w.size()));
+  EXPECT_EQ(read(19, Int(w.size()), 1), w);
+}
+
+TEST_F(BufferPool, ExtendedAreaOfOneFrameHoldsNone) {
+  dhsParameters.LENEXT = 21 * 2;
+  layOut(462, 16, 1, 0);
+  EXPECT_EQ(storageControl.bufferCount(), 9);
+}
+
+TEST_F(BufferPool, EndOfDataIsOneWordBeyondMrc) {
+  layOut(462, 16, 1);
+  ASSERT_EQ(write(19, {1, 2, 3, 4, 5}, 1), 5);
+  EXPECT_EQ(P(19 + kFcbMRC), 5);
+  struct Case {
+    Int ip, nw, result;
+  } cases[] = {{1, 5, 5}, {6, 1, 1}, {1, 6, 6}, {7, 1, -20}, {5, 3, -20}};
+  for (const Case& c : cases) {
+    Int r = 0;
+    read(19, c.nw, c.ip, &r);
+    EXPECT_EQ(r, c.result) << "IP " << c.ip << " NW " << c.nw;
+  }
+  Int ip = 3;
+  std::vector<Int> w(2);
+  IBRD02(19, 2, w.data(), ip);
+  EXPECT_EQ(ip, 5) << "IP moves past the words read";
+  EXPECT_EQ(w, (std::vector<Int>{3, 4}));
+}
+
+// Random reads and writes through a pool of few frames agree with a plain array, and the file
+// holds the same words once the frames are written back.
+TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) {
+  layOut(400, 16, 2);
+  dhsParameters.DIRTRA = 40;
+  std::mt19937_64 rng(12345);
+  std::vector<std::vector<Int>> model(3, std::vector<Int>(4000, 0));
+  Int mrc[3] = {0, 0, 0};
+  for (int step = 0; step < 3000; ++step) {
+    const Int file = 1 + Int(rng() % 2), indx = 19 * file;
+    const Int nw = 1 + Int(rng() % (rng() % 4 == 0 ? 120 : 20));
+    if (rng() % 2 == 0) {
+      Int ip = 1 + Int(rng() % std::min<Int>(mrc[file] + 40, 3800));
+      std::vector<Int> w(static_cast<std::size_t>(nw));
+      for (auto& x : w) x = Int(rng() % 1000000);
+      const Int ip0 = ip;
+      ASSERT_EQ(IBWT02(indx, nw, w.data(), ip), nw) << "step " << step;
+      ASSERT_EQ(ip, ip0 + nw);
+      std::copy(w.begin(), w.end(), model[file].begin() + (ip0 - 1));
+      mrc[file] = std::max(mrc[file], ip0 + nw - 1);
+      ASSERT_EQ(P(indx + kFcbMRC), mrc[file]) << "step " << step;
+    } else if (mrc[file] > 0) {
+      const Int n = std::min(nw, mrc[file]);
+      const Int ip = 1 + Int(rng() % (mrc[file] - n + 1));
+      Int r = 0;
+      auto got = read(indx, n, ip, &r);
+      ASSERT_EQ(r, n) << "step " << step;
+      ASSERT_TRUE(std::equal(got.begin(), got.end(), model[file].begin() + (ip - 1)))
+          << "step " << step << " file " << file << " IP " << ip << " NW " << n;
+    }
+  }
+  ASSERT_EQ(flushModifiedFrames(0), 0);
+  for (Int file = 1; file <= 2; ++file) {
+    auto w = fileWords(file);
+    ASSERT_GE(Int(w.size()), mrc[file]);
+    for (Int k = 0; k < mrc[file]; ++k) ASSERT_EQ(w[k], model[file][k]) << "word " << k + 1;
+  }
+  HCHK02();
+  EXPECT_EQ(safe.IERR(), 0);
+  EXPECT_TRUE(anyContains(iwLines(), "     Active entries    "));
+  EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+}
+
+TEST_F(BufferPool, LargeAlignedRequestsBypassTheFrames) {
+  layOut(462, 16, 1);
+  dhsParameters.DIRTRA = 64;
+  std::vector<Int> w(160);
+  std::iota(w.begin(), w.end(), 1);
+  // Written through frames first (smaller than DIRTRA), then flushed.
+  for (Int ip = 1; ip <= 160; ip += 32) {
+    std::vector<Int> part(w.begin() + (ip - 1), w.begin() + (ip + 31));
+    ASSERT_EQ(write(19, part, ip), 32);
+  }
+  ASSERT_EQ(flushModifiedFrames(19), 0);
+  const Int before = transferStatistics.calls[5];
+  struct Case {
+    Int nw;
+    bool direct;
+  } cases[] = {{64, true}, {63, false}, {96, true}};
+  for (const Case& c : cases) {
+    const Int calls = transferStatistics.calls[5];
+    EXPECT_EQ(read(19, c.nw, 17), std::vector<Int>(w.begin() + 16, w.begin() + 16 + c.nw));
+    EXPECT_EQ(transferStatistics.calls[5] > calls, c.direct) << "NW " << c.nw;
+  }
+  EXPECT_GT(transferStatistics.calls[5], before);
+}
+
+TEST_F(BufferPool, DirectReadTakesModifiedFramesOverTheFile) {
+  layOut(462, 16, 1);
+  dhsParameters.DIRTRA = 32;
+  std::vector<Int> w(64, 7);
+  ASSERT_EQ(write(19, w, 1), 64);  // direct (64 >= DIRTRA), straight to the file
+  ASSERT_EQ(write(19, {100, 101}, 20), 2);  // into a frame of block 1, not on the file yet
+  EXPECT_EQ(fileWords(1)[19], 7);
+  auto r = read(19, 64, 1);
+  EXPECT_EQ(r[19], 100);
+  EXPECT_EQ(r[20], 101);
+  EXPECT_EQ(r[21], 7);
+}
+
+TEST_F(BufferPool, DirectWriteDropsTheFramesItOvertakes) {
+  layOut(462, 16, 1);
+  dhsParameters.DIRTRA = 32;
+  ASSERT_EQ(write(19, std::vector<Int>(64, 1), 1), 64);
+  read(19, 8, 17);  // block 1 into a frame
+  read(19, 8, 33);  // block 2 into a frame
+  const Int freeBefore = freeFrames();
+  ASSERT_GT(resident(19, 17), 0);
+  ASSERT_EQ(write(19, std::vector<Int>(48, 2), 17), 48);
+  EXPECT_EQ(freeFrames(), freeBefore + 2) << "both frames went back to the free chain";
+  EXPECT_EQ(resident(19, 17), 0);
+  EXPECT_EQ(read(19, 64, 1), [] {
+    std::vector<Int> v(64, 2);
+    std::fill(v.begin(), v.begin() + 16, 1);
+    return v;
+  }());
+}
+
+TEST_F(BufferPool, GapsBeforeANewBlockAreWrittenAsIzeroBlocks) {
+  for (bool lzero : {true, false}) {
+    layOut(462, 16, 1);
+    dhsParameters.LZERO = lzero;
+    dhsParameters.IZERO = 77;
+    ASSERT_EQ(write(19, std::vector<Int>(40, 5), 1), 40);  // MRC ends in block 2 (words 33..40)
+    ASSERT_EQ(write(19, {9}, 5 * 16 + 1), 1);              // block 5 (0-based)
+    ASSERT_EQ(flushModifiedFrames(19), 0);
+    auto f = fileWords(1);
+    ASSERT_EQ(f.size(), 96u);
+    for (Int k = 48; k < 80; ++k)
+      EXPECT_EQ(f[k], lzero ? 77 : 0) << (lzero ? "LZERO" : "no LZERO") << " word " << k + 1;
+    EXPECT_EQ(f[80], 9);
+    EXPECT_EQ(f[81], 77) << "the rest of a new block is IZERO";
+    EXPECT_EQ(f[40], 77) << "the rest of the data's last block is IZERO";
+    resetLowLevelFiles();
+    std::filesystem::remove(fileName(1));
+    dhsParameters = DhsParameters{};
+  }
+}
+
+TEST_F(BufferPool, CollidingBlocksShareASlotAndAreFoundThroughTheChain) {
+  layOut(462, 16, 1);  // NWHASH 37, 9 frames
+  const Int ix = storageControl.bufferPoolWord();
+  ASSERT_EQ(P(ix + 2), 37);
+  // Slot (19 + block) mod 37: block 0 and block 37*16 share slot 19.
+  auto entry = [&] { return P(ix + 4 + 19); };
+  ASSERT_EQ(write(19, std::vector<Int>(600, 3), 1), 600);
+  ASSERT_EQ(flushModifiedFrames(19), 0);
+  // Bring both blocks in; then use seven other blocks so that block 0 is the oldest.
+  read(19, 1, 1);
+  read(19, 1, 593);
+  EXPECT_EQ(entry(), -2);
+  for (Int b = 1; b <= 7; ++b) read(19, 1, b * 16 + 1);
+  read(19, 1, 8 * 16 + 1);  // replaces the least recently used frame: block 0
+  EXPECT_EQ(resident(19, 1), 0) << "block 0 was replaced";
+  EXPECT_EQ(entry(), -1) << "one frame left in the slot, not known which";
+  const Int f = resident(19, 593);
+  EXPECT_GT(f, 0) << "found through the chain walk";
+  EXPECT_EQ(entry(), f) << "the entry points at it again";
+}
+
+TEST_F(BufferPool, LeastRecentlyUsedFrameIsReplacedAndWrittenBack) {
+  layOut(462, 16, 1);  // 9 frames
+  for (Int b = 0; b < 9; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, b + 1), b * 16 + 1), 16);
+  EXPECT_EQ(freeFrames(), 0);
+  read(19, 1, 1);        // block 0 becomes the most recently used
+  ASSERT_EQ(write(19, std::vector<Int>(16, 10), 9 * 16 + 1), 16);  // needs a frame: block 1 goes
+  EXPECT_EQ(resident(19, 17), 0);
+  EXPECT_GT(resident(19, 1), 0);
+  auto f = fileWords(1);
+  ASSERT_GE(f.size(), 32u);
+  EXPECT_EQ(f[16], 2) << "the replaced modified frame was written back first";
+  EXPECT_EQ(read(19, 16, 17), std::vector<Int>(16, 2));
+}
+
+TEST_F(BufferPool, OldestTailAcrossFilesIsTheVictim) {
+  layOut(462, 16, 2);
+  for (Int b = 0; b < 5; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, 1), b * 16 + 1), 16);
+  for (Int b = 0; b < 4; ++b) ASSERT_EQ(write(38, std::vector<Int>(16, 2), b * 16 + 1), 16);
+  read(19, 1, 1);  // file 1's oldest is now block 1; file 2's oldest (block 0) is older still
+  ASSERT_EQ(write(19, std::vector<Int>(16, 3), 6 * 16 + 1), 16);
+  EXPECT_EQ(resident(38, 1), 0) << "file 2's block 0 was the oldest tail";
+  EXPECT_GT(resident(19, 17), 0);
+  EXPECT_EQ(read(38, 16, 1), std::vector<Int>(16, 2));
+}
+
+TEST_F(BufferPool, WriteBehindCleansTheOldestModifiedFrame) {
+  layOut(462, 16, 1);
+  dhsParameters.LASY = true;
+  ASSERT_EQ(write(19, std::vector<Int>(16, 4), 1), 16);
+  ASSERT_EQ(write(19, std::vector<Int>(16, 5), 17), 16);
+  // Block 0 is the tail and modified: the second write started its write-behind.
+  auto f = fileWords(1);
+  ASSERT_GE(f.size(), 16u);
+  EXPECT_EQ(f[0], 4);
+  EXPECT_LT(P(19 + kFcbAsync), 0);
+  EXPECT_EQ(read(19, 32, 1)[0], 4);
+  EXPECT_EQ(read(19, 32, 1)[16], 5);
+  HCHK02();
+  EXPECT_EQ(safe.IERR(), 0);
+}
+
+TEST_F(BufferPool, CallsWhileIerrIsNegativeDoNothing) {
+  layOut(462, 16, 1);
+  safe.IERR() = -3;
+  Int ip = 1, w[2] = {1, 2};
+  EXPECT_LT(IBWT02(19, 2, w, ip), 0);
+  EXPECT_EQ(ip, 1);
+  EXPECT_EQ(P(19 + kFcbMRC), 0);
+}
+
+TEST_F(BufferPool, SpareTransferRecordsCopyTheControlBlock) {
+  layOut(462, 16, 1);
+  P(19 + kFcbBlockMode) = -16;
+  const Int x = IXTR02(19);
+  ASSERT_GT(x, bufferPoolLayout.recordFloor);
+  EXPECT_LE(x + 1, 462);
+  EXPECT_EQ(P(x + kFcbBlockMode), -16);
+  EXPECT_EQ(P(19 + kFcbFirst), x) << "linked at the front of the file's chain";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
