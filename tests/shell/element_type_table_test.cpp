@@ -244,10 +244,10 @@ TEST(ElementTypeTable, AnIllegalNodeNumberIsReportedThroughTheMessageBuffer) {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const std::string log = pattern + "/messages.log";
   constexpr int kLogUnit = 43;
-  UnitOpen spec;
-  spec.file = log;
-  spec.status = OpenStatus::New;
-  ASSERT_EQ(openUnit(kLogUnit, spec), 0);
+  UnitOpen request;
+  request.file = log;
+  request.status = OpenStatus::New;
+  ASSERT_EQ(openUnit(kLogUnit, request), 0);
   resetMessageBuffer();
   initMessageBuffer(kLogUnit);
   Int4 code = 0;

@@ -120,10 +120,10 @@ class ProgramStartStopTest : public ::testing::Test {
     resetSystemInformation();
   }
   void openOn(Int4 unit, const fs::path& file) {
-    UnitOpen spec;
-    spec.file = file.string();
-    spec.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(unit, spec), 0);
+    UnitOpen request;
+    request.file = file.string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(unit, request), 0);
   }
   // The banner of ID in LAYOUT as written on a unit other than the print unit.
   std::vector<std::string> banner(std::string_view layout, const Identification& id = {}) {
