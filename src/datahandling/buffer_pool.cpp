@@ -391,7 +391,7 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
     dhsPrint(" *** ERROR NWR is wrong: " + dhsInt(nwr, 10));
     return 0;
   }
-  if (!poolReady()) {
+  if (!poolReady() || !blockFits(INDX) || A0 < 0) {
     const bool headerInPool = ix >= 1 && ix + 2 <= cdPagePool.length();
     dhsPrint(" *** ERROR Hashing table is corrupted. IXHASH:" + dhsInt(ix, 10) +
              " NWHASH:" + dhsInt(headerInPool ? nwhash() : 0, 10));
@@ -487,6 +487,16 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
   const Int ix = ixhash();
   const Int nwr = nwrOf();
   const BufferPoolLayout& lay = bufferPoolLayout;
+  if (!poolReady() || !blockFits(INDX)) return -6;
+  // A wanted frame must be one of the frames of the lay-out.
+  if (LAD > 0) {
+    const Int lngtbf = nwr + 5;
+    const bool inMain = LAD >= lay.firstFrame && LAD < lay.firstFrame + lay.mainFrames * lngtbf &&
+                        (LAD - lay.firstFrame) % lngtbf == 0;
+    const bool inExt = lay.extendedFrames > 0 && LAD >= lay.E1 &&
+                       LAD < lay.E1 + lay.extendedFrames * lngtbf && (LAD - lay.E1) % lngtbf == 0;
+    if (!inMain && !inExt) return -6;
+  }
   Int f = 0;
   bool fromFree = false;
   if (LAD > 0) {
@@ -760,6 +770,16 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
   const Int dirtra = dhsParameters.DIRTRA;
   const bool lzero = dhsParameters.LZERO;
   Int& mrc = P(INDX + kFcbMRC);
+  // The file's size limit (negative: read only) bounds every write.
+  const Int kmax = P(INDX + kFcbKMAX);
+  if (kmax < 0 || (kmax > 0 && a + NW > kmax)) {
+    errorHeadIBWT02(-7);
+    dhsPrint("     Unable to extend file. IST=" + dhsInt(-7, 8) + " INDF=" + dhsInt(unit, 8) +
+             " MRC=" + dhsInt(mrc, 12) + " KMAX=" + dhsInt(kmax, 14));
+    writingErrorLine(INDX, a, NW, false);
+    errorTailIBWT02(INDX, NW, ip0);
+    return -7;
+  }
 
   auto fail = [&](Int code) {
     errorHeadIBWT02(code);
@@ -1057,7 +1077,8 @@ Int flushModifiedFrames(Int INDX) {
     }
     return 0;
   };
-  for (Int i = 1; i <= storageControl.NMDF() + storageControl.NSF() + 2; ++i) {
+  // Write-behind is done for matrix-data files only.
+  for (Int i = 1; i <= storageControl.NMDF(); ++i) {
     const Int h = kBlockSpacing * i;
     if (blockFits(h) && P(h + kFcbAsync) < 0) completeAsync(h);
   }

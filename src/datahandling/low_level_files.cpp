@@ -510,28 +510,28 @@ Int ICAT00(Int INDU, Int NWS, Int& MXPHYS, Int IU, std::string_view NAME, Int& I
   Int handle = 0;
   Int istatOut = 0;
   if (IORG == 1) {
-    UnitOpen spec;
-    spec.formatted = false;
-    spec.access = Access::Sequential;
+    UnitOpen request;
+    request.formatted = false;
+    request.access = Access::Sequential;
     if (scratch) {
-      spec.status = OpenStatus::Scratch;
+      request.status = OpenStatus::Scratch;
     } else if (ISTAT == 6) {
       status = "OLD";
-      spec.status = OpenStatus::Old;
-      spec.readOnly = true;
-      spec.file = name;
+      request.status = OpenStatus::Old;
+      request.readOnly = true;
+      request.file = name;
     } else {
       if (ISTAT == 1 && !isBlank(NAME) && !nameTooLong) {
         Int4 st = 0;
         RENFIL(name, name + ".bak", st);
       }
-      spec.status = ISTAT == 1 ? OpenStatus::New
+      request.status = ISTAT == 1 ? OpenStatus::New
                     : ISTAT == 2 ? OpenStatus::Old
                                  : OpenStatus::Unknown;
-      spec.file = name;
+      request.file = name;
     }
     int s = nameTooLong ? ios::kFileNameError
-                        : openUnit(static_cast<int>(IU), spec);
+                        : openUnit(static_cast<int>(IU), request);
     if (s != 0) {
       reportFailure(messageLine("    Seq. FORTRAN OPEN failed, IOSTAT = ", {s}),
                     " *** ERROR *** ICAT00 has detected Fortran I/O  error:", false, false,
@@ -753,12 +753,11 @@ Int sequentialUnit(Int INDU) {
 
 Int negatedStatus(Int s) { return s < 0 ? s : -s; }
 
-Int recordTransfer(Int INDU, void* BUF, bool calledAsITPI) {
+Int recordTransfer(Int INDU, void* BUF) {
   const bool reading = INDU > 0;
   const Int u = sequentialUnit(INDU);
   const std::string_view iwLine = reading ? " *** ERROR ***  Error detected in ITPI00"
                                           : " *** ERROR ***  Error detected in ITPO00";
-  (void)calledAsITPI;
   if (u == 0) {
     const Int s = ios::kNotOpen;
     reportFailure(messageLine(reading ? "Error reading on unit:" : "Error writing on unit : ",
@@ -804,9 +803,9 @@ Int recordTransfer(Int INDU, void* BUF, bool calledAsITPI) {
 
 }  // namespace
 
-Int ITPI00(Int INDU, void* BUF) { return recordTransfer(INDU, BUF, true); }
+Int ITPI00(Int INDU, void* BUF) { return recordTransfer(INDU, BUF); }
 
-Int ITPO00(Int INDU, void* BUF) { return recordTransfer(-INDU, BUF, false); }
+Int ITPO00(Int INDU, void* BUF) { return recordTransfer(-INDU, BUF); }
 
 Int ITPB00(Int INDU) {
   const Int u = sequentialUnit(INDU);

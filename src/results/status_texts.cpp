@@ -91,7 +91,7 @@ void SMSG73(Int ISTAT, std::string& TEXT) {
   }
 }
 
-std::string statusText(Int ISTAT, std::size_t length) {
+std::string resultsStatusText(Int ISTAT, std::size_t length) {
   std::string text(length, ' ');
   SMSG73(ISTAT, text);
   return text;

@@ -41,6 +41,6 @@ extern const std::array<std::string_view, 56> RESULTS_STATUS_CODES;
 // DEFINED, $$$$$$$$$" become ISTAT right-justified. Never fails.
 void SMSG73(Int ISTAT, std::string& TEXT);
 // The text of ISTAT in a text of LENGTH characters.
-std::string statusText(Int ISTAT, std::size_t length = kStatusTextWidth);
+std::string resultsStatusText(Int ISTAT, std::size_t length = kStatusTextWidth);
 
 }  // namespace pelmox

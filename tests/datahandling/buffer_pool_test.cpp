@@ -33,6 +33,32 @@ bool isPrime(Int n) {
   return true;
 }
 
+// Checks the HASHING TABLE against the frames that own blocks: a slot with one frame holds
+// that frame (or -1), a slot with k > 1 frames holds -k, an empty slot 0. Returns "" or the
+// first disagreement.
+std::string tableDisagreement() {
+  const Int ix = storageControl.bufferPoolWord();
+  const Int nwh = P(ix + 2);
+  const Int nwr = storageControl.NWR();
+  std::vector<std::vector<Int>> bySlot(static_cast<std::size_t>(nwh));
+  auto visit = [&](Int first, Int frames) {
+    for (Int k = 0; k < frames; ++k) {
+      const Int lad = first + k * (nwr + 5);
+      const Int owner = P(lad + kFrameOwner);
+      if (owner != 0) bySlot[static_cast<std::size_t>(((owner < 0 ? -owner : owner) + P(lad + kFrameBlock)) % nwh)].push_back(lad);
+    }
+  };
+  visit(bufferPoolLayout.firstFrame, bufferPoolLayout.mainFrames);
+  visit(bufferPoolLayout.E1, bufferPoolLayout.extendedFrames);
+  for (Int s = 0; s < nwh; ++s) {
+    const auto& v = bySlot[static_cast<std::size_t>(s)];
+    const Int e = P(ix + 4 + s);
+    const bool ok = v.empty() ? e == 0 : v.size() == 1 ? (e == v[0] || e == -1) : e == -Int(v.size());
+    if (!ok) return "slot " + std::to_string(s) + " entry " + std::to_string(e) + " frames " + std::to_string(v.size());
+  }
+  return "";
+}
+
 class BufferPool : public DhsFixture {
  protected:
   // Lays out a pool of LENGT words with buffer size NWR and FILES matrix-data files, each
@@ -56,6 +82,7 @@ class BufferPool : public DhsFixture {
   void openFile(Int i) {
     const Int indx = kBlockSpacing * i;
     Int mx = 0, istat = 1;
+    std::filesystem::remove(fileName(i));
     ASSERT_EQ(ICAT00(indx - 18, storageControl.NWR(), mx, 10 + i, fileName(i), istat, 2), 0);
     P(indx + kFcbBlockMode) = 1;
     P(indx + kFcbKMAX) = mx;
@@ -140,7 +167,7 @@ TEST_F(BufferPool, TooSmallAPoolOrBufferSizeZeroGivesMinus5) {
   struct Case {
     const char* what;
     Int lengt, nwr;
-  } cases[] = {{"two frames", 300, 16}, {"buffer size 0", 5000, 0}, {"negative size", 5000, -4}};
+  } cases[] = {{"two frames", 280, 16}, {"buffer size 0", 5000, 0}, {"negative size", 5000, -4}};
   for (const Case& c : cases) {
     storageControl.LENGT() = c.lengt;
     storageControl.NWR() = c.nwr;
@@ -219,6 +246,7 @@ TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) {
       std::copy(w.begin(), w.end(), model[file].begin() + (ip0 - 1));
       mrc[file] = std::max(mrc[file], ip0 + nw - 1);
       ASSERT_EQ(P(indx + kFcbMRC), mrc[file]) << "step " << step;
+      ASSERT_EQ(tableDisagreement(), "") << "write, step " << step << " IP " << ip0 << " NW " << nw;
     } else if (mrc[file] > 0) {
       const Int n = std::min(nw, mrc[file]);
       const Int ip = 1 + Int(rng() % (mrc[file] - n + 1));
@@ -227,9 +255,12 @@ TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) {
       ASSERT_EQ(r, n) << "step " << step;
       ASSERT_TRUE(std::equal(got.begin(), got.end(), model[file].begin() + (ip - 1)))
           << "step " << step << " file " << file << " IP " << ip << " NW " << n;
+      ASSERT_EQ(tableDisagreement(), "") << "read, step " << step << " IP " << ip << " NW " << n;
     }
   }
+  ASSERT_EQ(tableDisagreement(), "");
   ASSERT_EQ(flushModifiedFrames(0), 0);
+  ASSERT_EQ(tableDisagreement(), "");
   for (Int file = 1; file <= 2; ++file) {
     auto w = fileWords(file);
     ASSERT_GE(Int(w.size()), mrc[file]);
@@ -246,17 +277,15 @@ TEST_F(BufferPool, LargeAlignedRequestsBypassTheFrames) {
   dhsParameters.DIRTRA = 64;
   std::vector<Int> w(160);
   std::iota(w.begin(), w.end(), 1);
-  // Written through frames first (smaller than DIRTRA), then flushed.
-  for (Int ip = 1; ip <= 160; ip += 32) {
-    std::vector<Int> part(w.begin() + (ip - 1), w.begin() + (ip + 31));
-    ASSERT_EQ(write(19, part, ip), 32);
-  }
-  ASSERT_EQ(flushModifiedFrames(19), 0);
+  ASSERT_EQ(write(19, w, 1), 160);
+  EXPECT_EQ(freeFrames(), storageControl.bufferCount()) << "written past the frames";
   const Int before = transferStatistics.calls[5];
+  // A request whose first block is in no frame and that is at least DIRTRA long goes to the
+  // file; one word shorter it goes through frames.
   struct Case {
     Int nw;
     bool direct;
-  } cases[] = {{64, true}, {63, false}, {96, true}};
+  } cases[] = {{64, true}, {96, true}, {63, false}};
   for (const Case& c : cases) {
     const Int calls = transferStatistics.calls[5];
     EXPECT_EQ(read(19, c.nw, 17), std::vector<Int>(w.begin() + 16, w.begin() + 16 + c.nw));
@@ -282,13 +311,15 @@ TEST_F(BufferPool, DirectWriteDropsTheFramesItOvertakes) {
   layOut(462, 16, 1);
   dhsParameters.DIRTRA = 32;
   ASSERT_EQ(write(19, std::vector<Int>(64, 1), 1), 64);
-  read(19, 8, 17);  // block 1 into a frame
   read(19, 8, 33);  // block 2 into a frame
+  read(19, 8, 49);  // block 3 into a frame
   const Int freeBefore = freeFrames();
-  ASSERT_GT(resident(19, 17), 0);
-  ASSERT_EQ(write(19, std::vector<Int>(48, 2), 17), 48);
+  ASSERT_GT(resident(19, 33), 0);
+  ASSERT_EQ(resident(19, 17), 0);
+  ASSERT_EQ(write(19, std::vector<Int>(48, 2), 17), 48);  // blocks 1 to 3, block 1 not resident
   EXPECT_EQ(freeFrames(), freeBefore + 2) << "both frames went back to the free chain";
-  EXPECT_EQ(resident(19, 17), 0);
+  EXPECT_EQ(resident(19, 33), 0);
+  EXPECT_EQ(resident(19, 49), 0);
   EXPECT_EQ(read(19, 64, 1), [] {
     std::vector<Int> v(64, 2);
     std::fill(v.begin(), v.begin() + 16, 1);
@@ -354,8 +385,8 @@ TEST_F(BufferPool, LeastRecentlyUsedFrameIsReplacedAndWrittenBack) {
 
 TEST_F(BufferPool, OldestTailAcrossFilesIsTheVictim) {
   layOut(462, 16, 2);
-  for (Int b = 0; b < 5; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, 1), b * 16 + 1), 16);
   for (Int b = 0; b < 4; ++b) ASSERT_EQ(write(38, std::vector<Int>(16, 2), b * 16 + 1), 16);
+  for (Int b = 0; b < 5; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, 1), b * 16 + 1), 16);
   read(19, 1, 1);  // file 1's oldest is now block 1; file 2's oldest (block 0) is older still
   ASSERT_EQ(write(19, std::vector<Int>(16, 3), 6 * 16 + 1), 16);
   EXPECT_EQ(resident(38, 1), 0) << "file 2's block 0 was the oldest tail";
@@ -377,6 +408,21 @@ TEST_F(BufferPool, WriteBehindCleansTheOldestModifiedFrame) {
   EXPECT_EQ(read(19, 32, 1)[16], 5);
   HCHK02();
   EXPECT_EQ(safe.IERR(), 0);
+}
+
+TEST_F(BufferPool, WritesStayWithinTheSizeLimit) {
+  layOut(462, 16, 1);
+  P(19 + kFcbKMAX) = 100;
+  EXPECT_EQ(write(19, std::vector<Int>(10, 1), 91), 10) << "up to the limit";
+  EXPECT_EQ(write(19, std::vector<Int>(10, 1), 92), -7) << "one word beyond";
+  P(19 + kFcbKMAX) = -100;  // read only
+  EXPECT_EQ(write(19, {1}, 1), -7);
+  EXPECT_TRUE(anyContains(iwLines(), "     Unable to extend file. IST="));
+  EXPECT_EQ(P(19 + kFcbMRC), 100);
+  // Bad indices are refused rather than followed.
+  Int n = 4;
+  EXPECT_EQ(IBTS02(100000, 0, n), 0);
+  EXPECT_LT(IBGT02(19, 0, 12345), 0);
 }
 
 TEST_F(BufferPool, CallsWhileIerrIsNegativeDoNothing) {

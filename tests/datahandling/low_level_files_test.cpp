@@ -181,7 +181,6 @@ TEST_F(LowLevelFiles, ReadsAreLimitedByTheFileEnd) {
   std::iota(w.begin(), w.end(), 1);
   ASSERT_EQ(IOUT00(1, 2048, w.data(), 0, 1), 2048);
   ASSERT_EQ(IOUT00(1, 1024, w.data() + 2048, 2048, 1), 1024);
-  entry(1, kUnitFileEnd);
   cdPagePool.word(1 + kUnitFileEnd) = 3000;  // a file end inside the last sector
   std::vector<Int> r(1024, 0);
   struct Case {

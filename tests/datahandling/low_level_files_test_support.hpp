@@ -60,10 +60,10 @@ class DhsFixture : public ::testing::Test {
   }
 
   void openText(int unit, const std::string& name) {
-    UnitOpen spec;
-    spec.file = (dir / name).string();
-    spec.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(unit, spec), 0) << name;
+    UnitOpen request;
+    request.file = (dir / name).string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(unit, request), 0) << name;
   }
 
   static std::vector<std::string> fileLines(const std::filesystem::path& p) {

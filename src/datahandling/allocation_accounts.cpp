@@ -1,0 +1,908 @@
+// File-space allocation accounts of the matrix-data files in control-data array 10: taking
+// space (cached free area, free-area blocks, end of the file, other files of equal sector
+// size and precision), giving it back with merging of neighbouring free areas, the opening
+// of the accounts for a new or restarted run, the precision setting and the small queries.
+#include "datahandling/allocation_accounts.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datahandling/buffer_pool.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/low_level_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+void resetAllocationAccounts() { allocationState = AllocationState{}; }
+
+namespace {
+
+inline Int& P(Int k) { return cdPagePool.word(k); }
+inline Int absv(Int v) { return v < 0 ? -v : v; }
+constexpr Int A10 = kAccountArray;
+
+Int nmdf() { return storageControl.NMDF(); }
+bool fileInRange(Int f) {
+  return f >= 1 && f <= nmdf() && kBlockSpacing * f + 1 <= cdPagePool.length();
+}
+Int blockOf(Int f) { return kBlockSpacing * f; }
+bool accountsExist() { return safe.NCDA() >= 10; }
+Int accountStart(Int f) { return 10 * f + 1; }
+
+// The ten words of file F's account; false when the read failed.
+bool readAccount(Int f, Int* w) {
+  controlData.MODECD = 2;
+  Int ip = accountStart(f);
+  NCDR01(A10, ip, 10, w);
+  return safe.IERR() >= 0;
+}
+// Writes N words of W into file F's account from its word I (0-based).
+bool writeAccountWords(Int f, Int i, Int n, const Int* w) {
+  Int ip = accountStart(f) + i;
+  NCDW01(A10, ip, n, w);
+  return safe.IERR() >= 0;
+}
+bool writeAccountWord(Int f, Int i, Int v) { return writeAccountWords(f, i, 1, &v); }
+bool writeArrayWords(Int ip, Int n, const Int* w) {
+  NCDW01(A10, ip, n, w);
+  return safe.IERR() >= 0;
+}
+bool readArrayWords(Int ip, Int n, Int* w) {
+  controlData.MODECD = 2;
+  NCDR01(A10, ip, n, w);
+  return safe.IERR() >= 0;
+}
+
+// Length of a free-area block and the most pairs it holds.
+Int blockLength() { return storageControl.NWR() - 3; }
+Int pairsPerBlock() { return (storageControl.NWR() - 5) / 2; }
+
+// A free-area block read into memory: its first word, next block, pairs in use and pairs.
+struct FreeBlock {
+  Int at = 0;
+  Int next = 0;
+  Int count = 0;
+  std::vector<Int> pairs;  // START, END, ...
+  bool read(Int b) {
+    at = b;
+    Int head[2] = {0, 0};
+    if (!readArrayWords(b, 2, head)) return false;
+    next = head[0];
+    count = std::clamp<Int>(head[1], 0, pairsPerBlock());
+    pairs.assign(static_cast<std::size_t>(2 * count), 0);
+    if (count > 0 && !readArrayWords(b + 2, 2 * count, pairs.data())) return false;
+    return true;
+  }
+  Int& start(Int j) { return pairs[static_cast<std::size_t>(2 * j)]; }
+  Int& end(Int j) { return pairs[static_cast<std::size_t>(2 * j + 1)]; }
+  bool writePair(Int j) { return writeArrayWords(at + 2 + 2 * j, 2, &pairs[static_cast<std::size_t>(2 * j)]); }
+  // After pair J was emptied: when it was the last pair in use, the count drops past every
+  // empty pair at the end.
+  bool lowerCount(Int j) {
+    if (j != count - 1) return true;
+    Int c = j;
+    while (c > 0 && end(c - 1) == 0 && start(c - 1) < 1) --c;
+    count = c;
+    return writeArrayWords(at + 1, 1, &count);
+  }
+};
+
+// Walks the chain of free-area blocks of an account from FIRST, calling VISIT(block) until it
+// answers true; at most as many blocks as array 10 can hold. False when a read failed.
+template <typename Visit>
+bool walkBlocks(Int first, Visit visit) {
+  Int b = first;
+  const Int guard = 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64;
+  for (Int n = 0; b > 0 && n < guard; ++n) {
+    FreeBlock blk;
+    if (!blk.read(b)) return false;
+    if (visit(blk)) return true;
+    if (blk.next == b) break;
+    b = blk.next;
+  }
+  return true;
+}
+
+void errorLines(const char* routine, Int code, int emptyLines) {
+  dhsBlankLines(emptyLines);
+  dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
+  dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
+}
+
+// Real precision of file F, 0 counting as 1.
+Int precisionOf(Int f) {
+  const Int p = P(blockOf(f) + kFcbPrecision) % 1000;
+  return p < 1 ? 1 : p;
+}
+
+// Sector size of file F in values without the checks of NWSI02.
+Int sectorValues(Int f) {
+  if (P(blockOf(f) + kFcbKMAX) == 0) return 0;
+  const Int s = P(blockOf(f) + kFcbBlockMode);
+  Int v = s / precisionOf(f);
+  if (v == 0) v = s < 0 ? -1 : 1;
+  return v;
+}
+
+const char* precisionName(Int l) {
+  switch (l) {
+    case 0:
+    case 1: return "SINGLE";
+    case 2: return "DOUBLE";
+    case 3: return "TRIPLE";
+    default: return " OTHER";
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Taking space
+// ---------------------------------------------------------------------------------------
+
+enum class Space { Real, Single, Integer };
+
+const char* takeName(Space sp) {
+  return sp == Space::Real ? "IAMD03" : sp == Space::Single ? "IAMS03" : "IAMI03";
+}
+const char* giveName(Space sp) {
+  return sp == Space::Real ? "REMD03" : sp == Space::Single ? "REMS03" : "REMI03";
+}
+
+Int nspi() { return dhsParameters.NSPI < 1 ? 1 : dhsParameters.NSPI; }
+
+// Words of a request of NW values on file F (whole sectors of |S| words).
+Int requestWords(Space sp, Int f, Int NW) {
+  Int s = absv(sectorValues(f));
+  if (s < 1) s = 1;
+  Int words = 0;
+  switch (sp) {
+    case Space::Real: words = NW * precisionOf(f); break;
+    case Space::Single: words = (NW + nspi() - 1) / nspi(); break;
+    case Space::Integer: words = NW; break;
+  }
+  return s * ((words + s - 1) / s);
+}
+
+Int addressOf(Space sp, Int f, Int A) {
+  switch (sp) {
+    case Space::Real: return (A - 1) / precisionOf(f) + 1;
+    case Space::Single: return nspi() * (A - 1) + 1;
+    case Space::Integer: return A;
+  }
+  return A;
+}
+
+// Outcome of one attempt on one file.
+enum class Try { Done, NoRoom, Failed };
+
+// Tries to take R words on file F (with REDUCE the limit is 8/10 of the account's); A gets
+// the first word. KIND and LIMIT report what the account held.
+Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOnly) {
+  kind = 0;
+  limit = 0;
+  if (!accountsExist()) return Try::NoRoom;
+  Int w[10];
+  if (!readAccount(f, w)) return Try::Failed;
+  kind = w[kAccKind];
+  limit = w[kAccIPL2];
+  if (kind < 1 || kind == 3) return Try::NoRoom;
+  if (safe.IPSWAL() > 3) DMPA03(f);
+  const Int IPLU = w[kAccIPLU];
+  Int IPL2 = w[kAccIPL2];
+  Int IPSL1 = w[kAccIPSL1], IPSL2 = w[kAccIPSL2];
+  if (reduce) IPL2 = (IPL2 / 10) * 8;
+  if (!endOnly) {
+    // The cached free area.
+    if (IPSL2 - IPSL1 >= R) {
+      bool took = false;
+      if (IPSL1 >= IPLU) {
+        A = IPSL1;
+        IPSL1 += R;
+        took = true;
+      } else if (IPSL2 - R >= IPLU) {
+        A = IPSL2 - R;
+        IPSL2 = A;
+        took = true;
+      }
+      if (took) {
+        const Int pair[2] = {IPSL1, IPSL2};
+        if (!writeAccountWords(f, kAccIPSL1, 2, pair)) return Try::Failed;
+        if (IPSL2 - IPSL1 < 1) {
+          GTFA03(f);
+          if (safe.IERR() < 0) return Try::Failed;
+        }
+        return Try::Done;
+      }
+    }
+    // The free-area blocks.
+    if (IPSL1 > IPLU) {
+      bool found = false, failed = false;
+      const bool ok = walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+        for (Int j = 0; j < blk.count; ++j) {
+          Int& s = blk.start(j);
+          Int& e = blk.end(j);
+          if (s < 1 || e - s < R) continue;
+          if (s >= IPLU) {
+            A = s;
+            s += R;
+          } else if (e - R >= IPLU) {
+            A = e - R;
+            e = A;
+          } else {
+            continue;
+          }
+          if (e - s < 1) s = e = 0;
+          if (!blk.writePair(j) || (s == 0 && !blk.lowerCount(j))) failed = true;
+          found = true;
+          return true;
+        }
+        return false;
+      });
+      if (!ok || failed) return Try::Failed;
+      if (found) return Try::Done;
+    }
+  }
+  // The end of the file.
+  Int IPL1 = w[kAccIPL1];
+  if (IPL2 - R < IPL1) return Try::NoRoom;
+  if (IPL1 < IPLU) {
+    if (IPL2 - R < IPLU) return Try::NoRoom;
+    if (IPSL1 > 0) {
+      PTFA03(f, IPSL1, IPSL2);
+      if (safe.IERR() < 0) return Try::Failed;
+    }
+    const Int pair[2] = {IPL1, IPLU};
+    if (!writeAccountWords(f, kAccIPSL1, 2, pair)) return Try::Failed;
+    IPL1 = IPLU;
+  }
+  A = IPL1;
+  IPL1 += R;
+  if (!writeAccountWord(f, kAccIPL1, IPL1)) return Try::Failed;
+  return Try::Done;
+}
+
+void failedTransfer(const char* routine, Int f) {
+  safe.IERR() = -1;
+  errorLines(routine, -1, 2);
+  dhsPrint("     DUMP OF ALLOCATION ACCOUNT OF FILE" + dhsInt(f, 3) + " IS ATTEMPTED");
+  DMPA03(f);
+}
+
+Int takeSpace(Space sp, Int& IFILE, Int NW) {
+  const char* name = takeName(sp);
+  if (safe.IERR() < 0) return 0;
+  if (safe.IERR() > 0) safe.IERR() = 0;
+  if (safe.IPSWAL() > 2) {
+    dhsPrint("");
+    dhsPrint(std::string("     ENTERING ") + name + " : IFILE=" + dhsInt(IFILE, 5) + " NW=" +
+             dhsInt(NW, 8));
+  }
+  if (IFILE == 0 || absv(IFILE) > nmdf() || !fileInRange(absv(IFILE)) || NW < 1) {
+    safe.IERR() = -2;
+    errorLines(name, -2, 2);
+    dhsPrint("     IFILE=" + dhsInt(IFILE, 5) + "  NW=" + dhsInt(NW, 10));
+    return 0;
+  }
+  if (sp == Space::Integer && P(blockOf(absv(IFILE)) + kFcbPrecision) / 1000 == 1 &&
+      dhsParameters.NSPI != 1)
+    return takeSpace(Space::Single, IFILE, NW);
+  const Int first = absv(IFILE);
+  const bool anyFile = IFILE < 0;
+  const Int s0 = sectorValues(first);
+  const Int p0 = precisionOf(first);
+  Int f = first;
+  Int A = 0, kind = 0, limit = 0;
+  Int R = requestWords(sp, f, NW);
+  Try t = tryFile(f, R, anyFile, A, kind, limit, false);
+  const Int kind0 = kind, limit0 = limit;
+  while (t == Try::NoRoom && anyFile) {
+    // Another file of the same sector size and precision.
+    Int g = f + 1;
+    while (g <= nmdf() && !(sectorValues(g) == s0 && precisionOf(g) == p0)) ++g;
+    if (g > nmdf()) break;
+    f = g;
+    R = requestWords(sp, f, NW);
+    t = tryFile(f, R, true, A, kind, limit, false);
+  }
+  if (t == Try::NoRoom && anyFile) {
+    safe.IERR() = 3;
+    if (!allocationState.smallSpaceWarned) {
+      allocationState.smallSpaceWarned = true;
+      dhsPrint(std::string("   * WARNING from ") + name + " * Remaining space in MD-file" +
+               dhsInt(first, 3) + " is small.");
+    }
+    f = first;
+    R = requestWords(sp, f, NW);
+    t = tryFile(f, R, false, A, kind, limit, true);
+    if (t == Try::Done) {
+      // The space came from the reserve of the first file: the warning stays in IERR.
+      if (safe.IPSWAL() > 3) DMPA03(f);
+      IFILE = f;
+      const Int adr = addressOf(sp, f, A);
+      safe.IERR() = 3;
+      if (safe.IPSWAL() > 2)
+        dhsPrint(std::string("     LEAVING ") + name + " : " + name + "=" + dhsInt(adr, 15) +
+                 " IFILE=" + dhsInt(IFILE, 4));
+      return adr;
+    }
+  }
+  if (t == Try::Failed) {
+    failedTransfer(name, f);
+    return 0;
+  }
+  if (t == Try::NoRoom) {
+    f = first;
+    if (kind0 == 3 || limit0 < 0) {
+      safe.IERR() = -319;
+      dhsPrint(std::string(" *** ERROR RETURN FROM ") + name + " ***");
+      const std::string line = "     File is protected against writing. IFILE=" + dhsInt(first, 4);
+      dhsPrint(line);
+      WRLINE(std::string_view(line));
+      return 0;
+    }
+    safe.IERR() = -3;
+    if (safe.IPSWAL() >= 0) {
+      errorLines(name, -3, 2);
+      dhsPrint("     IFILE=" + dhsInt(IFILE, 5) + "  NW=" + dhsInt(NW, 10));
+      const std::string what =
+          "     Allocation not possible or space not available in file" + dhsInt(first, 3);
+      dhsPrint(what);
+      WRLINE(std::string_view(""));
+      WRLINE(std::string_view(" *** Error in DHS file area allocation."));
+      WRLINE(std::string_view(what));
+      Int ipl1 = 0, iplu = 0;
+      if (accountsExist()) {
+        Int w[10];
+        const Int keep = safe.IERR();
+        safe.IERR() = 0;
+        if (readAccount(first, w)) {
+          ipl1 = w[kAccIPL1];
+          iplu = w[kAccIPLU];
+        }
+        safe.IERR() = keep;
+      }
+      const Int Rf = requestWords(sp, first, NW);
+      if (limit0 - Rf < iplu || limit0 - Rf < ipl1)
+        WRLINE(std::string_view("     Previous allocation plus the present request will exceed"));
+      const Int gb = ((limit0 / 1024 + 1) / 1048576) * dhsParameters.NBYIN;
+      WRLINE(std::string_view("     allocation limit" + dhsInt(limit0, 20) + " corresponding to" +
+                              dhsInt(gb, 10) +
+                              (sp == Space::Single ? "GByte file size." : "GB file size.")));
+      WRLINE(std::string_view("     Largest integer pointer is" + dhsInt(INT64_MAX, 20) +
+                              (sp == Space::Single ? " on the current version."
+                                                   : " on the current processor.")));
+      const Int keep = safe.IERR();
+      safe.IERR() = 0;
+      dhsPrint("     Dump of allocation account of file" + dhsInt(first, 3) + " is attempted");
+      DMPA03(first);
+      safe.IERR() = keep;
+    }
+    return 0;
+  }
+  if (safe.IPSWAL() > 3) DMPA03(f);
+  IFILE = f;
+  const Int adr = addressOf(sp, f, A);
+  if (safe.IPSWAL() > 2)
+    dhsPrint(std::string("     LEAVING ") + name + " : " + name + "=" + dhsInt(adr, 15) +
+             " IFILE=" + dhsInt(IFILE, 4));
+  return adr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Giving space back
+// ---------------------------------------------------------------------------------------
+
+void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
+  const char* name = giveName(sp);
+  if (safe.IERR() < 0) return;
+  if (safe.IERR() > 0) safe.IERR() = 0;
+  if (safe.IPSWAL() > 2) {
+    dhsPrint("");
+    dhsPrint(std::string("     ENTERING ") + name + " : IFILE=" + dhsInt(IFILE, 5) + " IP=" +
+             dhsInt(IP, 15) + " NW=" + dhsInt(NW, 10));
+  }
+  auto leave = [&]() {
+    if (safe.IPSWAL() > 2) dhsPrint(std::string("     LEAVING ") + name);
+  };
+  auto argError = [&]() {
+    safe.IERR() = -2;
+    errorLines(name, -2, 2);
+    dhsPrint("     IFILE=" + dhsInt(IFILE, 5) + " IP=" + dhsInt(IP, 15) + " NW=" + dhsInt(NW, 10));
+  };
+  auto statusLine = [&](Int flag) {
+    dhsPrint("     STATUS FLAG =" + dhsInt(flag, 4) + " IFILE=" + dhsInt(IFILE, 5) + " IP=" +
+             dhsInt(IP, 15) + " NW=" + dhsInt(NW, 10));
+  };
+  if (!fileInRange(IFILE)) {
+    argError();
+    return;
+  }
+  if (sp == Space::Integer && P(blockOf(IFILE) + kFcbPrecision) / 1000 == 1 &&
+      dhsParameters.NSPI != 1) {
+    giveBack(Space::Single, IFILE, IP, NW);
+    return;
+  }
+  const Int sv = sectorValues(IFILE);
+  if (sv == 0 && sp == Space::Real) {
+    dhsBlankLines(2);
+    dhsPrint(" *** WARNING FROM REMD03 ***");
+    dhsPrint("     Attempt to release area on file that was not open.");
+    statusLine(0);
+    safe.IERR() = 0;
+    return;
+  }
+  const Int s = std::max<Int>(absv(sv), 1);
+  if (IP < 1 || NW < 1) {
+    argError();
+    return;
+  }
+  Int START = 0;
+  switch (sp) {
+    case Space::Real: START = (IP - 1) * precisionOf(IFILE) + 1; break;
+    case Space::Single: START = (IP - 1) / nspi() + 1; break;
+    case Space::Integer: START = IP; break;
+  }
+  const Int END = START + requestWords(sp, IFILE, NW);
+  if ((START - 1) % s != 0) {
+    argError();
+    return;
+  }
+  Int w[10] = {};
+  if (accountsExist() && !readAccount(IFILE, w)) {
+    failedTransfer(name, IFILE);
+    return;
+  }
+  if (safe.IPSWAL() > 3) DMPA03(IFILE);
+  const Int kind = accountsExist() ? w[kAccKind] : 0;
+  if (kind < 1 && sp != Space::Real) {
+    argError();
+    return;
+  }
+  if (kind == 0) {
+    safe.IERR() = 2;
+    dhsBlankLines(2);
+    dhsPrint(" *** WARNING FROM REMD03 ***");
+    dhsPrint("     Attempt to release area on file without allocation.");
+    statusLine(2);
+    return;
+  }
+  if (kind < 0) {
+    argError();
+    return;
+  }
+  auto warning = [&]() {
+    safe.IERR() = 1;
+    if (safe.IPSWAL() >= 0) {
+      dhsBlankLines(2);
+      dhsPrint(std::string(" *** WARNING FROM ") + name + " ***");
+      dhsPrint("     Attempt to release area that was not allocated.");
+      dhsPrint("     ERROR FLAG =" + dhsInt(1, 4) + " IFILE=" + dhsInt(IFILE, 5) + " IP=" +
+               dhsInt(START, 15) + " NW=" + dhsInt(NW, 10));
+    }
+    if (safe.IPSWAL() > 3) {
+      DMPA03(IFILE);
+      ERTR00();
+    }
+    leave();
+  };
+  const Int IPSL1 = w[kAccIPSL1], IPSL2 = w[kAccIPSL2], IPL1 = w[kAccIPL1];
+  // Nothing changes before the area is known to overlap no free area: the cached area, the
+  // space not yet handed out, and every pair of the blocks.
+  if (END > IPL1) return warning();
+  if (IPSL1 > 0 && START < IPSL2 && END > IPSL1) return warning();
+  bool overlap = false;
+  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+        for (Int j = 0; j < blk.count; ++j)
+          if (blk.start(j) > 0 && START < blk.end(j) && END > blk.start(j)) overlap = true;
+        return overlap;
+      })) {
+    failedTransfer(name, IFILE);
+    return;
+  }
+  if (overlap) return warning();
+
+  if (IPSL1 > 0 && END <= IPSL1) {
+    // Below the cached area: merge with the pairs that touch it.
+    Int s0 = START, e0 = END;
+    bool failed = false;
+    if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+          for (Int j = 0; j < blk.count; ++j) {
+            Int& ps = blk.start(j);
+            Int& pe = blk.end(j);
+            if (ps < 1) continue;
+            if (pe == s0 || ps == e0) {
+              if (pe == s0) s0 = ps;
+              else e0 = pe;
+              ps = pe = 0;
+              if (!blk.writePair(j) || !blk.lowerCount(j)) {
+                failed = true;
+                return true;
+              }
+            }
+          }
+          return false;
+        }) ||
+        failed) {
+      failedTransfer(name, IFILE);
+      return;
+    }
+    if (e0 == IPSL1) {
+      if (!writeAccountWord(IFILE, kAccIPSL1, s0)) return failedTransfer(name, IFILE);
+    } else {
+      PTFA03(IFILE, s0, e0);
+      if (safe.IERR() < 0) return failedTransfer(name, IFILE);
+    }
+  } else if (IPSL1 > 0 && START == IPSL2) {
+    if (END == IPL1) {
+      if (!writeAccountWord(IFILE, kAccIPL1, IPSL1)) return failedTransfer(name, IFILE);
+      const Int empty[2] = {0, 0};
+      if (!writeAccountWords(IFILE, kAccIPSL1, 2, empty)) return failedTransfer(name, IFILE);
+      GTFA03(IFILE);
+      if (safe.IERR() < 0) return failedTransfer(name, IFILE);
+    } else {
+      if (!writeAccountWord(IFILE, kAccIPSL2, END)) return failedTransfer(name, IFILE);
+    }
+  } else {
+    if (END == IPL1) {
+      if (!writeAccountWord(IFILE, kAccIPL1, START)) return failedTransfer(name, IFILE);
+    } else {
+      if (IPSL1 > 0) {
+        PTFA03(IFILE, IPSL1, IPSL2);
+        if (safe.IERR() < 0) return failedTransfer(name, IFILE);
+      }
+      const Int pair[2] = {START, END};
+      if (!writeAccountWords(IFILE, kAccIPSL1, 2, pair)) return failedTransfer(name, IFILE);
+    }
+  }
+  leave();
+}
+
+}  // namespace
+
+Int IAMD03(Int& IFILE, Int NW) { return takeSpace(Space::Real, IFILE, NW); }
+Int IAMS03(Int& IFILE, Int NW) { return takeSpace(Space::Single, IFILE, NW); }
+Int IAMI03(Int& IFILE, Int NW) { return takeSpace(Space::Integer, IFILE, NW); }
+void REMD03(Int IFILE, Int IP, Int NW) { giveBack(Space::Real, IFILE, IP, NW); }
+void REMS03(Int IFILE, Int IP, Int NW) { giveBack(Space::Single, IFILE, IP, NW); }
+void REMI03(Int IFILE, Int IP, Int NW) { giveBack(Space::Integer, IFILE, IP, NW); }
+
+// ---------------------------------------------------------------------------------------
+// Free areas
+// ---------------------------------------------------------------------------------------
+
+void PTFA03(Int IFILE, Int START, Int END) {
+  if (!fileInRange(IFILE) || !accountsExist()) return;
+  Int w[10];
+  const Int keep = safe.IERR();
+  if (keep < 0) return;
+  if (!readAccount(IFILE, w)) return;
+  if (w[kAccIPSL1] < 1) {
+    const Int pair[2] = {START, END};
+    writeAccountWords(IFILE, kAccIPSL1, 2, pair);
+    return;
+  }
+  // The first emptied pair, else the first block with room.
+  bool placed = false;
+  Int last = 0;
+  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+        last = blk.at;
+        for (Int j = 0; j < blk.count; ++j) {
+          if (blk.start(j) < 1) {
+            blk.start(j) = START;
+            blk.end(j) = END;
+            blk.writePair(j);
+            placed = true;
+            return true;
+          }
+        }
+        return false;
+      }))
+    return;
+  if (placed || safe.IERR() < 0) return;
+  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+        if (blk.count < pairsPerBlock()) {
+          const Int pair[2] = {START, END};
+          const Int c = blk.count + 1;
+          writeArrayWords(blk.at + 2 + 2 * blk.count, 2, pair);
+          writeArrayWords(blk.at + 1, 1, &c);
+          placed = true;
+          return true;
+        }
+        return false;
+      }))
+    return;
+  if (placed || safe.IERR() < 0) return;
+  // A new block from array 10, linked behind the last one (or as the first).
+  const Int len = blockLength();
+  const Int b = IACD03(A10, len);
+  if (safe.IERR() < 0) return;
+  std::vector<Int> blk(static_cast<std::size_t>(len), 0);
+  blk[1] = 1;
+  blk[2] = START;
+  blk[3] = END;
+  if (!writeArrayWords(b, len, blk.data())) return;
+  if (last > 0) writeArrayWords(last, 1, &b);
+  else writeAccountWord(IFILE, kAccIPRFI, b);
+}
+
+void GTFA03(Int IFILE) {
+  if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
+  Int w[10];
+  if (!readAccount(IFILE, w)) return;
+  Int bestBlock = 0, bestPair = -1, bestStart = 0, bestEnd = 0;
+  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+        for (Int j = 0; j < blk.count; ++j)
+          if (blk.start(j) > 0 && blk.start(j) > bestStart) {
+            bestStart = blk.start(j);
+            bestEnd = blk.end(j);
+            bestBlock = blk.at;
+            bestPair = j;
+          }
+        return false;
+      }))
+    return;
+  if (bestBlock > 0) {
+    FreeBlock blk;
+    if (!blk.read(bestBlock)) return;
+    blk.start(bestPair) = 0;
+    blk.end(bestPair) = 0;
+    if (!blk.writePair(bestPair) || !blk.lowerCount(bestPair)) return;
+  }
+  const Int pair[2] = {bestStart, bestEnd};
+  writeAccountWords(IFILE, kAccIPSL1, 2, pair);
+}
+
+void DMPA03(Int IFILE) {
+  dhsPrint("");
+  dhsPrint("     Dump of allocation account of file" + dhsInt(IFILE, 3));
+  if (safe.IERR() < 0) {
+    dhsPrint("     Dump is prohibited by the error flag");
+    return;
+  }
+  if (!fileInRange(IFILE) || !accountsExist()) {
+    dhsPrint("     This is a Non-Allocation file");
+    return;
+  }
+  Int w[10];
+  if (!readAccount(IFILE, w)) return;
+  if (w[kAccKind] < 1) {
+    dhsPrint("     This is a Non-Allocation file");
+    return;
+  }
+  dhsPrint("     Main parameters: ISAV=" + dhsInt(w[kAccISAV], 15) + " IPSL1=" +
+           dhsInt(w[kAccIPSL1], 15) + " IPSL2=" + dhsInt(w[kAccIPSL2], 15));
+  dhsPrint("                      IPL1 =" + dhsInt(w[kAccIPL1], 15) + " IPL2 =" +
+           dhsInt(w[kAccIPL2], 15));
+  dhsPrint("                      IPLU=" + dhsInt(w[kAccIPLU], 15) + " IPRFI=" +
+           dhsInt(w[kAccIPRFI], 15));
+  dhsPrint("     Internal free areas:   START      LENGTH    DISTANCE");
+  Int total = 0, areas = 0, empty = 0, prevEnd = 0;
+  const Int cap = safe.IPSWAL() > 2 ? INT64_MAX : 999;
+  if (w[kAccIPSL2] - w[kAccIPSL1] > 0 && w[kAccIPSL1] > 0) {
+    dhsPrint("                      " + dhsInt(w[kAccIPSL1], 12) +
+             dhsInt(w[kAccIPSL2] - w[kAccIPSL1], 12));
+    total += w[kAccIPSL2] - w[kAccIPSL1];
+    prevEnd = w[kAccIPSL2];
+    ++areas;
+  }
+  walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+    for (Int j = 0; j < blk.count; ++j) {
+      if (blk.start(j) < 1) {
+        ++empty;
+        continue;
+      }
+      const Int len = blk.end(j) - blk.start(j);
+      if (areas < cap)
+        dhsPrint("                      " + dhsInt(blk.start(j), 12) + dhsInt(len, 12) +
+                 dhsInt(blk.start(j) - prevEnd, 12));
+      prevEnd = blk.end(j);
+      total += len;
+      ++areas;
+    }
+    return false;
+  });
+  if (areas == 0) {
+    dhsPrint("     None");
+  } else {
+    dhsPrint("     Internal free areas total length:" + dhsInt(total, 15));
+    dhsPrint("     Number of empty entries" + dhsInt(empty, 10));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening of the accounts and precision
+// ---------------------------------------------------------------------------------------
+
+void ALOP03(Int NWR, const Int* IFLAGS, const Int* ISIZES) {
+  if (safe.IERR() < 0 || !accountsExist()) return;
+  const Int n = nmdf();
+  const Int ncda = safe.NCDA();
+  const Int len = NWR - 3;
+  auto fail = [&]() {
+    safe.IERR() = -1;
+    errorLines("ALOP03", -1, 3);
+  };
+  if (len < 7) return fail();
+  const Int B = 10 * n + 11;
+  Int header[10] = {NWR, len, 0, 0, 0, 0, 0, 0, 0, B};
+  if (!writeArrayWords(1, 10, header)) return fail();
+  Int block = ((ncda + 9 + 10 * n) / len) * len + NWR - 2;
+  Int blocks = 0;
+  const Int firstBlock = block;
+  for (Int k = 1; k <= n; ++k) {
+    Int w[10] = {};
+    if (IFLAGS[k - 1] > 0) {
+      w[kAccKind] = 1;
+      w[kAccIPRFI] = block;
+      block += len;
+      ++blocks;
+    }
+    w[kAccIPL1] = w[kAccIPLU] = NWR + 1;
+    w[kAccIPL2] = ISIZES[k - 1] + 1;
+    if (!writeAccountWords(k, 0, 10, w)) return fail();
+  }
+  std::vector<Int> ones(static_cast<std::size_t>(ncda), 1);
+  if (!writeArrayWords(B, ncda, ones.data())) return fail();
+  if (blocks > 0) {
+    Int ip = firstBlock;
+    CDAC01(A10, ip, blocks * len, 0);
+    if (safe.IERR() < 0) return fail();
+  }
+  const Int after = firstBlock + blocks * len;
+  if (!writeArrayWords(B + 9, 1, &after)) return fail();
+  if (safe.IPSWAL() >= 0) {
+    dhsPrint("     ALLOCATION ACCOUNT OPENED FOR" + dhsInt(ncda, 5) + " CD-ARRAYS");
+    for (Int k = 1; k <= n; ++k)
+      if (IFLAGS[k - 1] > 0) dhsPrint("     ALLOCATION ACCOUNT OPENED FOR MD-FILE NO." + dhsInt(k, 3));
+  }
+}
+
+void ALRE03(Int NWR, const Int* IFLAGS, const Int* ISIZES) {
+  if (safe.IERR() < 0 || !accountsExist()) return;
+  auto fail = [&]() {
+    safe.IERR() = -1;
+    errorLines("ALRE03", -1, 3);
+  };
+  const Int len = NWR - 3;
+  if (len < 1 || !writeArrayWords(len, 1, &len)) return fail();
+  for (Int k = 1; k <= nmdf(); ++k) {
+    if (IFLAGS[k - 1] > 0 && ISIZES[k - 1] > 0) {
+      if (!writeAccountWord(k, kAccIPL2, ISIZES[k - 1] / precisionOf(k) + 1)) return fail();
+    }
+  }
+  if (safe.IPSWAL() >= 0)
+    for (Int k = 1; k <= nmdf(); ++k)
+      if (IFLAGS[k - 1] > 0) dhsPrint("     ALLOCATION ACCOUNT MODIFIED FOR MD-FILE NO." + dhsInt(k, 3));
+}
+
+void MDPR00(Int N, const Int* IFILES, const Int* IPREC) {
+  if (safe.IERR() < 0) return;
+  auto fail = [&](Int code) {
+    safe.IERR() = code;
+    errorLines("MDPR00", code, 3);
+  };
+  if (N > nmdf()) return fail(-1);
+  for (Int j = 0; j < N; ++j) {
+    const Int k = IFILES[j];
+    if (!fileInRange(k)) return fail(-2);
+    const Int indx = blockOf(k);
+    P(indx + kFcbPrecision) = IPREC[j];
+    Int l = std::min<Int>(IPREC[j] % 1000, 4);
+    if (l < 1) l = 1;
+    const Int kmax = P(indx + kFcbKMAX);
+    // A file not yet open has no size limit to store; its account keeps the one it has.
+    if (accountsExist() && kmax > 0) {
+      if (!writeAccountWord(k, kAccIPL2, kmax / l)) return fail(-1);
+    }
+    if (safe.IPSWMD() >= 0) {
+      const Int s = P(indx + kFcbBlockMode);
+      std::string line = "     MD-FILE" + dhsInt(k, 3) + " IS SET TO " + precisionName(l) + " PRECISION";
+      if (s == 1) line += " WORD ADDRESSABLE DATA TRANSFER";
+      else if (s >= 2) line += "   BUFFERED DATA TRANSFER WITH SECTOR SIZE" + dhsInt(s / l, 7) + " VARIABLES";
+      else if (s < 0) line += " UNBUFFERED DATA TRANSFER WITH SECTOR SIZE" + dhsInt(-s / l, 7) + " VARIABLES";
+      dhsPrint(line);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+// ---------------------------------------------------------------------------------------
+
+namespace {
+void queryError(const char* routine, Int IFILE, bool withFile) {
+  safe.IERR() = -1;
+  errorLines(routine, -1, 3);
+  if (withFile) dhsPrint("     IFILE=" + dhsInt(IFILE, 5));
+}
+}  // namespace
+
+Int MDPR02(Int IFILE) {
+  if (safe.IERR() < 0) return 0;
+  if (!fileInRange(IFILE)) {
+    queryError("MDPR02", IFILE, false);
+    return 0;
+  }
+  return P(blockOf(IFILE) + kFcbPrecision) % 1000;
+}
+
+Int MDIP02(Int IFILE) {
+  if (safe.IERR() < 0) return 0;
+  if (!fileInRange(IFILE)) {
+    queryError("MDIP02", IFILE, false);
+    return 0;
+  }
+  return P(blockOf(IFILE) + kFcbPrecision) / 1000;
+}
+
+Int NWSI02(Int IFILE) {
+  if (safe.IERR() < 0) return 0;
+  if (!fileInRange(IFILE)) {
+    queryError("NWSI02", IFILE, true);
+    return 0;
+  }
+  return sectorValues(IFILE);
+}
+
+Int IFNW03(Int IFA, Int IOP) {
+  if (safe.IERR() < 0) return 0;
+  if (safe.IPSWAL() >= 2)
+    dhsPrint("     ENTERING IFNW03 : IFA =" + dhsInt(IFA, 5) + " IOP =" + dhsInt(IOP, 3));
+  auto fail = [&](Int code) {
+    safe.IERR() = code;
+    errorLines("IFNW03", code, 3);
+    dhsPrint("     ENTERING IFNW03 : IFA =" + dhsInt(IFA, 5) + " IOP =" + dhsInt(IOP, 3));
+    return Int(0);
+  };
+  Int len = 0;
+  const Int nmd = nmdf(), nsf = storageControl.NSF();
+  if (IOP == 1) {
+    if (IFA < 1 || IFA > nmd) return fail(-1);
+    len = P(blockOf(IFA) + kFcbMRC);
+  } else if (IOP == 2) {
+    if (IFA < 1 || IFA > nsf) return fail(-1);
+    len = P(blockOf(nmd + IFA) + kFcbMRC);
+  } else if (IOP == 3) {
+    const Int indx = IFA == 1 ? controlData.IFMAST : IFA == 2 ? controlData.IFCDAT : 0;
+    if (indx < kBlockSpacing || indx + 1 > cdPagePool.length()) return fail(-1);
+    len = P(indx + kFcbMRC);
+  } else if (IOP >= 4) {
+    const Int cd = controlData.IFCDAT;
+    if (IFA < 1 || IFA > safe.NCDA() || cd < kBlockSpacing || cd + 4 * IFA + 1 > cdPagePool.length())
+      return fail(-1);
+    len = P(cd + 4 * IFA + 1);
+  } else {
+    return fail(-1);
+  }
+  if (len < 0) return fail(-2);
+  if (safe.IPSWAL() >= 2) dhsPrint("     LEAVING IFNW03 : IFNW03 =" + dhsInt(len, 15));
+  return len;
+}
+
+std::string GCFN06(Int NUM) {
+  static const char* letters = "EFGHI";
+  if (NUM == 0) return "C";
+  if (NUM == -1) return "R";
+  if (NUM == -2) return "S";
+  if (NUM >= 1 && NUM <= 5) return std::string(1, letters[NUM - 1]);
+  safe.IERR() = -1;
+  if (NUM < -2) {
+    dhsPrint("     SAVE file requested is larger than");
+    dhsPrint("     number of SAVE files initialized,");
+    dhsPrint("     MDFNO    = " + dhsInt(NUM, 6));
+    dhsPrint("     NSFD     = " + dhsInt(3, 6));
+  } else {
+    dhsPrint("     MD file requested is larger than");
+    dhsPrint("     number of MD files initialized,");
+    dhsPrint("     MDFNO    = " + dhsInt(NUM, 6));
+    dhsPrint("     NMDF     = " + dhsInt(5, 6));
+  }
+  dhsPrint("");
+  dhsPrint(" *** ERROR RETURN FROM GCFN06 *** ");
+  return " ";
+}
+
+}  // namespace pelmox

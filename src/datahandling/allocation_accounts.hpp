@@ -1,0 +1,84 @@
+// File-space allocation accounts of the matrix-data files. Each file with an account keeps,
+// in words 10*k+1 .. 10*k+10 of control-data array 10, the end of the space handed out, the
+// size limit, one cached free area and the first of its own chain of free-area blocks, which
+// list the other internal free areas as START, END pairs. Space is taken in whole sectors from
+// the cached area, then from the blocks, then at the end of the file, and given back by
+// merging with neighbouring free areas; the small queries give a file's precision, sector
+// size in values and current length, and the letter that names the system's files.
+#pragma once
+#include <string>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Words of an ALLOCATION ACCOUNT, relative to its first word 10*k + 1 in array 10.
+inline constexpr Int kAccKind = 0;    // 1 account, 0 none, 2 also kept in the file, 3 protected
+inline constexpr Int kAccISAV = 1;    // single-word address of the account in the file
+inline constexpr Int kAccIPSL1 = 2;   // start of the cached free area (0: none)
+inline constexpr Int kAccIPSL2 = 3;   // end (first word after) of the cached free area
+inline constexpr Int kAccIPL1 = 4;    // end of the space handed out
+inline constexpr Int kAccIPL2 = 5;    // size limit: space must end before it
+inline constexpr Int kAccIPLU = 6;    // lowest address handed out
+inline constexpr Int kAccIPRFI = 7;   // first word of the file's first free-area block
+// Control-data array that holds the accounts.
+inline constexpr Int kAccountArray = 10;
+
+// Warning "Remaining space in MD-file ... is small." is printed once per run; this flag
+// remembers it.
+struct AllocationState {
+  bool smallSpaceWarned = false;
+};
+inline AllocationState allocationState;
+// Forgets the once-per-run warning.
+void resetAllocationAccounts();
+
+// Takes space for NW real values of the file's precision on file |IFILE| and returns their
+// address in values; a negative IFILE lets another file of equal sector size and precision
+// serve (IFILE then names the file used). IERR -2 bad argument, -3 no room, -319 protected,
+// 3 warning when the space came from the reserve of the first file.
+Int IAMD03(Int& IFILE, Int NW);
+// As IAMD03 for NW single-precision values; the address counts single-precision units.
+Int IAMS03(Int& IFILE, Int NW);
+// As IAMD03 for NW integers; the address is a word address (single-precision units on a file
+// of 4-byte integers).
+Int IAMI03(Int& IFILE, Int NW);
+// Gives back the NW real values at address IP of file IFILE. IERR 1 (nothing changed) when
+// the area overlaps free space or lies beyond the space handed out, 2 for a file without
+// account, -2 for a bad argument.
+void REMD03(Int IFILE, Int IP, Int NW);
+// As REMD03 for single-precision space (address in single-precision units).
+void REMS03(Int IFILE, Int IP, Int NW);
+// As REMD03 for integer space.
+void REMI03(Int IFILE, Int IP, Int NW);
+
+// Builds array 10 for a new run: header, one account per matrix-data file (an account with
+// its own free-area block when IFLAGS(k) is positive), size limits ISIZES(k) in words, the
+// allocation pointers of the control-data arrays. Arrays hold NMDF values. IERR -1 on failure.
+void ALOP03(Int NWR, const Int* IFLAGS, const Int* ISIZES);
+// Adjusts the size limits of the flagged accounts for a restarted run. IERR -1 on failure.
+void ALRE03(Int NWR, const Int* IFLAGS, const Int* ISIZES);
+// Sets the precision word IPREC(j) of each listed file IFILES(j), j = 1..N, and stores the
+// size limit in values in its account. IERR -1 (too many files) or -2 (bad file number).
+void MDPR00(Int N, const Int* IFILES, const Int* IPREC);
+// Real precision of file IFILE (its precision code modulo 1000); IERR -1 out of range.
+Int MDPR02(Int IFILE);
+// Integer precision of file IFILE (its precision code divided by 1000); IERR -1 out of range.
+Int MDIP02(Int IFILE);
+// Sector size of file IFILE in values (negative for a direct file, 0 when not open).
+Int NWSI02(Int IFILE);
+// Current length in words of a matrix-data file (IOP 1), save file (2), control-data file
+// (3: 1 master, 2 CD file) or control-data array (4 and above). IERR -1 out of range, -2
+// negative length.
+Int IFNW03(Int IFA, Int IOP);
+// Letter of the system's file number NUM: 0 "C", -1 "R", -2 "S", 1..5 "E".."I"; IERR -1
+// (and a blank) otherwise.
+std::string GCFN06(Int NUM);
+// Enters the free area START..END-1 into the account of file IFILE.
+void PTFA03(Int IFILE, Int START, Int END);
+// Refills the cached free area of file IFILE with the highest free area of its blocks.
+void GTFA03(Int IFILE);
+// Prints the account of file IFILE with its free areas.
+void DMPA03(Int IFILE);
+
+}  // namespace pelmox

@@ -1,0 +1,904 @@
+// Matrix-data transfers: the three roads (buffered through the frames of the buffer pool,
+// direct in whole sectors, in memory in the CD page pool) for double-precision items,
+// single-precision values, integers and fills. Requests are checked whole before a word
+// moves, so a transfer that fails on an argument, the written length or the size limit moves
+// nothing, and a failed write gives back the length MRC the file had before it.
+#include "datahandling/matrix_data_transfers.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/asynchronous_transfers.hpp"
+#include "datahandling/buffer_pool.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/low_level_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+
+namespace pelmox {
+
+namespace {
+
+inline Int& P(Int k) { return cdPagePool.word(k); }
+inline Int absv(Int v) { return v < 0 ? -v : v; }
+
+// Whether IFILE names a matrix-data file whose control block lies in the pool.
+bool validFile(Int IFILE) {
+  return IFILE >= 1 && IFILE <= storageControl.NMDF() &&
+         kBlockSpacing * IFILE + 1 <= cdPagePool.length();
+}
+
+// Whether LINK is the INDX of a matrix-data file's control block.
+bool validLink(Int link) {
+  return link > 0 && link % kBlockSpacing == 0 && validFile(link / kBlockSpacing);
+}
+
+void modeRead() { controlData.MODECD = 2; }
+
+// Values per file word of the single-precision transfers: 1 or 2.
+Int valuesPerWord() { return dhsParameters.NSPI <= 1 ? 1 : 2; }
+
+// Fills the trace columns of a matrix-data transfer and calls IOTR00.
+void mdTrace(Int kind, Int code, Int indx, Int n, Int ip, Int ist) {
+  TransferState& t = transferState;
+  t.kind = kind;
+  t.INDX = indx;
+  t.N = n;
+  t.IP = ip;
+  t.IST = ist;
+  t.LAD = 0;
+  t.MRC = P(indx + kFcbMRC);
+  const Int u = P(indx + kFcbUnit);
+  t.unit = (u >= 1 && u + 7 <= cdPagePool.length()) ? P(u + kUnitNumber) : 0;
+  IOTR00(code);
+}
+
+// ---------------------------------------------------------------------------------------
+// Words of a buffered file and its continuation files
+// ---------------------------------------------------------------------------------------
+
+// A piece of a logical word range that lies in one physical file.
+struct Piece {
+  Int indx;  // control block of the physical file
+  Int x;     // first word (1-based) in that file
+  Int n;     // words
+};
+
+// Splits the N words from logical word X (1-based) of file INDX into pieces of the physical
+// files: word KMAX + k of a file is word NWR + k of its continuation file. With FOR_WRITE
+// every piece must fit below the files' limits, else the answer is -4 (or -218 when the file
+// that should take words is not open); reading needs every piece within the written length
+// MRC, else -3. Returns the number of pieces, or the negative code.
+Int splitRange(Int indx, Int X, Int N, bool forWrite, bool followLinks,
+               std::array<Piece, 26>& pieces) {
+  Int count = 0, f = indx, x = X, n = N;
+  const Int nwr = storageControl.NWR();
+  while (n > 0) {
+    const Int kmax = P(f + kFcbKMAX);
+    const Int klim = absv(kmax);
+    const Int mrc = P(f + kFcbMRC);
+    const Int end = forWrite ? kmax : std::min(mrc, klim);
+    if (x <= end) {
+      const Int k = std::min(n, end - x + 1);
+      if (count >= static_cast<Int>(pieces.size())) return forWrite ? -4 : -3;
+      pieces[static_cast<std::size_t>(count++)] = Piece{f, x, k};
+      x += k;
+      n -= k;
+      if (n == 0) break;
+    }
+    // Words remain beyond what this file gives.
+    if (!forWrite && x <= klim) return -3;  // the file is not full: the data end here
+    if (forWrite && kmax < 0) return -4;     // a continuation file protected against writing
+    const Int link = P(f + kFcbContinuation);
+    if (!followLinks || !validLink(link) || count >= static_cast<Int>(pieces.size()) - 1) {
+      if (forWrite) return kmax == 0 ? -218 : -4;
+      return -3;
+    }
+    x = x + nwr - klim;
+    f = link;
+  }
+  return count;
+}
+
+// Reads the pieces into DST through the buffer pool; 0 or -1.
+Int readPieces(const std::array<Piece, 26>& pieces, Int count, char* dst) {
+  for (Int i = 0; i < count; ++i) {
+    const Piece& pc = pieces[static_cast<std::size_t>(i)];
+    Int ip = pc.x;
+    if (IBRD02(pc.indx, pc.n, dst, ip) <= 0) return -1;
+    dst += pc.n * 8;
+  }
+  return 0;
+}
+
+// Writes SRC to the pieces through the buffer pool; 0, -7 (a file cannot grow) or -1.
+Int writePieces(const std::array<Piece, 26>& pieces, Int count, const char* src) {
+  for (Int i = 0; i < count; ++i) {
+    const Piece& pc = pieces[static_cast<std::size_t>(i)];
+    Int ip = pc.x;
+    const Int r = IBWT02(pc.indx, pc.n, src, ip);
+    if (r <= 0) return r == -7 ? -7 : -1;
+    src += pc.n * 8;
+  }
+  return 0;
+}
+
+// The MRC of a file and of its continuation files, kept before a write so that a failed
+// write can give them back.
+struct LengthSnapshot {
+  std::array<Int, 27> indx{};
+  std::array<Int, 27> mrc{};
+  Int n = 0;
+  void take(Int first) {
+    n = 0;
+    for (Int f = first; validLink(f) && n < static_cast<Int>(indx.size());
+         f = P(f + kFcbContinuation)) {
+      indx[static_cast<std::size_t>(n)] = f;
+      mrc[static_cast<std::size_t>(n)] = P(f + kFcbMRC);
+      ++n;
+    }
+  }
+  void restore() const {
+    for (Int i = 0; i < n; ++i) P(indx[static_cast<std::size_t>(i)] + kFcbMRC) = mrc[static_cast<std::size_t>(i)];
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Direct files
+// ---------------------------------------------------------------------------------------
+
+// Outcome of the settling of an earlier direct transfer before a new one.
+struct DirectRecord {
+  Int rec = 0;    // control block or spare transfer record whose counter the transfer uses
+  Int spare = 0;  // the spare record taken (0: none)
+  Int status = 0; // negative status of a failed completion check
+};
+
+// Settles the pending count of direct file INDX before a transfer of N words: without LMASY
+// the earlier transfer is collected (a warning when its count differs), with LMASY the new
+// transfer runs on a spare transfer record. The record used gets the pending count N.
+DirectRecord settlePending(Int indx, Int n, const char* routine, Int IFILE) {
+  DirectRecord d;
+  d.rec = indx;
+  const Int unit = P(indx + kFcbUnit);
+  const Int w = P(indx + kFcbPending);
+  if (w > 0) {
+    Int x = 0;
+    if (dhsParameters.LMASY) x = IXTR02(indx);
+    if (x > 0) {
+      d.rec = d.spare = x;
+      // The copy of the control block brought the unit's counter along: this record counts
+      // only its own transfer.
+      P(x - 12) = P(unit + kUnitCounter) >= 0 ? 0 : -1;
+    } else {
+      const Int st = ICHK00(unit, indx - 18);
+      if (st < 0) {
+        d.status = st;
+        return d;
+      }
+      if (st != w) {
+        dhsBlankLines(3);
+        dhsPrint(std::string(" *** WARNING FROM ") + routine + " ***");
+        dhsPrint("");
+        dhsPrint("      Incomplete asynchronous transfer from MD-file" + dhsInt(IFILE, 4) +
+                 " FILE IDENTIFIER" + dhsInt(indx - 18, 8) + " STATUS=" + dhsInt(st, 10) +
+                 " NWTR=" + dhsInt(w, 10));
+      }
+      P(indx + kFcbPending) = 0;
+    }
+  }
+  if (P(d.rec + kFcbPending) >= 0) P(d.rec + kFcbPending) = n;
+  return d;
+}
+
+// Ends a direct transfer on record D: its pending count is cleared, the words it counted are
+// collected, and a spare record is given back.
+void finishDirect(Int indx, const DirectRecord& d) {
+  const Int unit = P(indx + kFcbUnit);
+  if (P(d.rec + kFcbPending) > 0) P(d.rec + kFcbPending) = 0;
+  if (unit >= 1 && P(unit + kUnitCounter) >= 0) ICHK00(unit, d.rec - 18);
+  if (d.spare > 0) IARL02(d.spare);
+}
+
+// Moves N words between BUF and direct file INDX at 0-based word address A (a sector start),
+// reading or writing, in as many low-level calls as the counts ask. MRC grows to the last
+// word moved. Returns 0, or the low-level status of the failed call (below 1).
+Int moveDirect(Int indx, bool write, Int a, Int n, char* buf, Int rec, Int& after) {
+  const Int unit = P(indx + kFcbUnit);
+  Int& mrc = P(indx + kFcbMRC);
+  Int p = 0;
+  while (n > 0) {
+    const Int c = write ? IOUT00(unit, n, buf + p * 8, a, rec - 18)
+                        : IINP00(unit, n, buf + p * 8, a, rec - 18);
+    mdTrace(write ? 4 : 5, 5, indx, n, a + 1, c);
+    if (c < 1) return c < 0 ? c : -1;
+    const Int k = std::min(c, n);  // a write is extended to whole sectors
+    p += k;
+    a += k;
+    n -= k;
+    if (a > mrc) mrc = a;
+    if (P(rec + kFcbPending) > 0) P(rec + kFcbPending) = n;
+  }
+  after = a;
+  return 0;
+}
+
+// The item address that starts the sector after the 0-based word address A (A > 0), for
+// sector S words and Q words per item.
+Int nextSectorItem(Int a, Int s, Int q) { return (s * ((a - 1) / s + 1)) / q + 1; }
+
+// ---------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------
+
+// The step messages of the transfers.
+std::string stepMessage(Int code) {
+  switch (code) {
+    case -2: return "     Error in input argument.";
+    case -8: return "     Error in file control information.";
+    case -5: return "     Pointer is not a sector boundary on direct transfer.";
+    case -3: return "     Attempt to read outside written data.";
+    case -4: return "     Attempt to write outside file limit.";
+    case -9: return "     Unable to convert integer data.";
+    default: return "";
+  }
+}
+
+std::string argumentLine(const char* head, Int IFILE, Int IPT, Int NW) {
+  return std::string("     ") + head + dhsInt(IFILE, 4) + "  IPT=" + dhsInt(IPT, 12) +
+         "  NW=" + dhsInt(NW, 10);
+}
+
+// Error exit of a reading routine: the step's message after an empty line, the error-return
+// block with the entering line, a trace with operation kind 3, the error hook.
+void readingError(const char* routine, Int code, Int status, Int IFILE, Int IPT, Int NW,
+                  Int indx) {
+  if (safe.IERR() >= 0 || code != -1) safe.IERR() = code;
+  const std::string msg = stepMessage(code);
+  if (!msg.empty()) {
+    dhsPrint("");
+    dhsPrint(msg);
+  } else if (code == -6 || code == -7) {
+    dhsPrint("");
+    dhsPrint("     Error status from direct transfer routine." + dhsInt(status, 10));
+  }
+  dhsBlankLines(3);
+  dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
+  dhsPrint("");
+  dhsPrint("     ERROR FLAG =" + dhsInt(safe.IERR(), 5));
+  dhsPrint(argumentLine((std::string("ENTERING ") + routine + " : IFILE=").c_str(), IFILE, IPT,
+                        NW));
+  if (safe.IPSWMD() > 0 && validFile(IFILE)) mdTrace(3, 5, indx, NW, IPT, code);
+  ERTR00();
+}
+
+// Error exit of a writing routine: the error-return head, the step's message, the flag and
+// the input arguments with MRC, a trace with operation kind 3, the error hook and the leaving
+// line.
+void writingError(const char* routine, Int code, Int status, Int IFILE, Int IPT, Int NW,
+                  Int indx, bool alwaysTrace) {
+  safe.IERR() = code;
+  dhsBlankLines(2);
+  dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
+  const std::string msg = stepMessage(code);
+  const bool fileOk = validFile(IFILE);
+  const Int mrc = fileOk ? P(indx + kFcbMRC) : 0;
+  if (!msg.empty()) {
+    dhsPrint(msg);
+  } else if (code == -7) {
+    const Int unit = fileOk ? P(indx + kFcbUnit) : 0;
+    dhsPrint("     Unable to increase file size. IST=" + dhsInt(status, 8) + " INDF=" +
+             dhsInt(unit, 8) + " MRC=" + dhsInt(mrc, 14) + "KMAX=" +
+             dhsInt(fileOk ? P(indx + kFcbKMAX) : 0, 14));
+  } else if (code == -6) {
+    dhsPrint("     Error status from direct transfer routine." + dhsInt(status, 10));
+  } else if (code == -219) {
+    dhsPrint("     File is protected against writing. IFILE=" + dhsInt(IFILE, 4));
+  } else if (code == -218) {
+    dhsPrint("     File is not open. IFILE" + dhsInt(IFILE, 4));
+  }
+  dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
+  dhsPrint("     Input arguments: IFILE=" + dhsInt(IFILE, 4) + "  IPT=" + dhsInt(IPT, 12) +
+           "  NW=" + dhsInt(NW, 10) + "  MRC=" + dhsInt(mrc, 14));
+  if ((alwaysTrace || safe.IPSWMD() > 0) && fileOk) mdTrace(3, 4, indx, NW, IPT, code);
+  ERTR00();
+}
+
+// ---------------------------------------------------------------------------------------
+// Items of 8 bytes (MARD02, MAWT02 and the 8-byte integer roads of MARI02, MAWI02)
+// ---------------------------------------------------------------------------------------
+
+// Reads NW items of 8 bytes; returns 0 or the error code, with STATUS the low-level status of
+// a failed direct read. IPT moves on success.
+Int readItems(Int IFILE, Int& IPT, Int NW, char* arr, const char* routine, Int& status) {
+  if (!validFile(IFILE) || NW < 0) return -2;
+  if (NW == 0) return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int q = P(indx + kFcbPrecision) % 1000;
+  if (q < 1) return -8;
+  if (IPT < 1) return -2;
+  const Int a = (IPT - 1) * q;
+  const Int n = NW * q;
+  const Int mode = P(indx + kFcbBlockMode);
+  if (mode < 0) {
+    const Int s = -mode;
+    if (a % s != 0) return -5;
+    if (a + n > P(indx + kFcbMRC) + 1) return -3;
+    const DirectRecord d = settlePending(indx, n, routine, IFILE);
+    if (d.status < 0) {
+      status = d.status;
+      return d.status == -7 ? -7 : -6;
+    }
+    Int after = a;
+    const Int st = moveDirect(indx, false, a, n, arr, d.rec, after);
+    finishDirect(indx, d);
+    if (st < 0) {
+      status = st;
+      return st == -7 ? -7 : -6;
+    }
+    IPT = nextSectorItem(after, s, q);
+    return 0;
+  }
+  if (mode == 0) {
+    const Int pos = P(indx - 1);
+    if (a + n > P(indx + kFcbMRC) || pos < 1 || pos + a + n - 1 > cdPagePool.length())
+      return -3;
+    std::memcpy(arr, cdPagePool.at(pos + a), static_cast<std::size_t>(n) * 8);
+    IPT += NW;
+    return 0;
+  }
+  if (a + n <= P(indx + kFcbMRC)) {
+    Int ip = a + 1;
+    if (IBRD02(indx, n, arr, ip) <= 0) return -1;
+  } else {
+    std::array<Piece, 26> pieces;
+    const Int count = splitRange(indx, a + 1, n, false, true, pieces);
+    if (count < 0) return count;
+    if (readPieces(pieces, count, arr) < 0) return -1;
+  }
+  IPT = (a + n) / q + 1;
+  return 0;
+}
+
+// Writes NW items of 8 bytes; returns 0 or the error code (STATUS as for readItems). A failed
+// write gives back the file's MRC.
+Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine, Int& status) {
+  if (IPT < 1 || !validFile(IFILE) || NW < 0) return -2;
+  if (NW == 0) return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int q = P(indx + kFcbPrecision) % 1000;
+  if (q < 1) return -8;
+  const Int a = (IPT - 1) * q;
+  const Int n = NW * q;
+  if (a + n > P(indx + kFcbKMAX)) return -4;
+  const Int mode = P(indx + kFcbBlockMode);
+  const Int mrc0 = P(indx + kFcbMRC);
+  if (mode < 0) {
+    const Int s = -mode;
+    if (a % s != 0) return -5;
+    const DirectRecord d = settlePending(indx, n, routine, IFILE);
+    if (d.status < 0) {
+      status = d.status;
+      return d.status == -7 ? -7 : -6;
+    }
+    Int after = a;
+    const Int st = moveDirect(indx, true, a, n, const_cast<char*>(arr), d.rec, after);
+    finishDirect(indx, d);
+    if (st < 0) {
+      P(indx + kFcbMRC) = mrc0;
+      status = st;
+      return st == -7 ? -7 : -6;
+    }
+    IPT = nextSectorItem(after, s, q);
+    return 0;
+  }
+  if (mode == 0) {
+    const Int pos = P(indx - 1);
+    if (pos < 1 || pos + a + n - 1 > cdPagePool.length()) return -4;
+    std::memcpy(cdPagePool.at(pos + a), arr, static_cast<std::size_t>(n) * 8);
+    P(indx + kFcbMRC) = std::max(mrc0, a + n);
+    IPT = (a + n) / q + 1;
+    return 0;
+  }
+  Int ip = a + 1;
+  const Int r = IBWT02(indx, n, arr, ip);
+  if (r <= 0) {
+    P(indx + kFcbMRC) = mrc0;
+    status = r;
+    return r == -7 ? -7 : -1;
+  }
+  IPT = (a + n) / q + 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Values of 4 bytes (MARS02, MAWS02)
+// ---------------------------------------------------------------------------------------
+
+// Reads the NF file words from word X (1-based) of buffered or in-memory file INDX into DST,
+// all of them within the written data (checked by the caller).
+Int readFileWords(Int indx, Int x, Int nf, char* dst) {
+  if (nf <= 0) return 0;
+  if (P(indx + kFcbBlockMode) == 0) {
+    std::memcpy(dst, cdPagePool.at(P(indx - 1) + x - 1), static_cast<std::size_t>(nf) * 8);
+    return 0;
+  }
+  std::array<Piece, 26> pieces;
+  const Int count = splitRange(indx, x, nf, false, true, pieces);
+  if (count < 0) return count;
+  return readPieces(pieces, count, dst);
+}
+
+// Writes NF file words of SRC to word X of buffered or in-memory file INDX (room checked by
+// the caller).
+Int writeFileWords(Int indx, Int x, Int nf, const char* src) {
+  if (nf <= 0) return 0;
+  if (P(indx + kFcbBlockMode) == 0) {
+    std::memcpy(cdPagePool.at(P(indx - 1) + x - 1), src, static_cast<std::size_t>(nf) * 8);
+    Int& mrc = P(indx + kFcbMRC);
+    mrc = std::max(mrc, x + nf - 1);
+    return 0;
+  }
+  std::array<Piece, 26> pieces;
+  const Int count = splitRange(indx, x, nf, true, true, pieces);
+  if (count < 0) return count;
+  return writePieces(pieces, count, src);
+}
+
+// Whether logical file word X of file INDX holds written data.
+bool wordWritten(Int indx, Int x) {
+  if (P(indx + kFcbBlockMode) == 0) return x <= P(indx + kFcbMRC);
+  std::array<Piece, 26> pieces;
+  return splitRange(indx, x, 1, false, true, pieces) == 1;
+}
+
+// Reads NW single values from value address IPT; 0 or the error code.
+Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
+  if (!validFile(IFILE) || NW < 0 || IPT < 1) return -2;
+  if (NW == 0) return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int v = valuesPerWord();
+  const Int f1 = (IPT - 1) / v + 1;
+  const Int fl = (IPT + NW - 2) / v + 1;
+  const Int nf = fl - f1 + 1;
+  const Int mode = P(indx + kFcbBlockMode);
+  const bool whole = v == 2 && IPT % 2 == 1 && NW % 2 == 0;
+  if (mode < 0) {
+    const Int s = -mode;
+    if ((f1 - 1) % s != 0 || (v == 2 && IPT % 2 == 0)) return -5;
+    if (f1 - 1 + nf > P(indx + kFcbMRC) + 1) return -3;
+    const DirectRecord d = settlePending(indx, nf, "MARS02", IFILE);
+    if (d.status < 0) {
+      status = d.status;
+      return d.status == -7 ? -7 : -6;
+    }
+    Int after = f1 - 1, st = 0;
+    if (whole) {
+      st = moveDirect(indx, false, f1 - 1, nf, arr, d.rec, after);
+    } else {
+      std::vector<Int> tmp(static_cast<std::size_t>(nf));
+      st = moveDirect(indx, false, f1 - 1, nf, reinterpret_cast<char*>(tmp.data()), d.rec, after);
+      if (st == 0) {
+        if (v == 2) {
+          std::memcpy(arr, tmp.data(), static_cast<std::size_t>(NW) * 4);
+        } else {
+          for (Int k = 0; k < NW; ++k)
+            std::memcpy(arr + 4 * k, &tmp[static_cast<std::size_t>(k)], 4);
+        }
+      }
+    }
+    finishDirect(indx, d);
+    if (st < 0) {
+      status = st;
+      return st == -7 ? -7 : -6;
+    }
+    IPT = (s * ((after - 1) / s + 1)) * v + 1;
+    return 0;
+  }
+  if (mode == 0) {
+    const Int pos = P(indx - 1);
+    if (fl > P(indx + kFcbMRC) || pos < 1 || pos + fl - 1 > cdPagePool.length()) return -3;
+  } else {
+    std::array<Piece, 26> pieces;
+    const Int c = splitRange(indx, f1, nf, false, true, pieces);
+    if (c < 0) return c;
+  }
+  Int st = 0;
+  if (v == 1) {
+    // One value in the low half of each file word.
+    std::vector<Int> tmp(static_cast<std::size_t>(nf));
+    st = readFileWords(indx, f1, nf, reinterpret_cast<char*>(tmp.data()));
+    if (st == 0)
+      for (Int k = 0; k < NW; ++k) std::memcpy(arr + 4 * k, &tmp[static_cast<std::size_t>(k)], 4);
+  } else if (whole) {
+    st = readFileWords(indx, f1, nf, arr);
+  } else {
+    char* out = arr;
+    Int left = NW, x = f1;
+    Int tmp = 0;
+    if (IPT % 2 == 0) {
+      st = readFileWords(indx, x, 1, reinterpret_cast<char*>(&tmp));
+      std::memcpy(out, reinterpret_cast<char*>(&tmp) + 4, 4);
+      out += 4;
+      --left;
+      ++x;
+    }
+    const Int full = left / 2;
+    if (st == 0 && full > 0) st = readFileWords(indx, x, full, out);
+    out += full * 8;
+    x += full;
+    left -= 2 * full;
+    if (st == 0 && left == 1) {
+      st = readFileWords(indx, x, 1, reinterpret_cast<char*>(&tmp));
+      std::memcpy(out, &tmp, 4);
+    }
+  }
+  if (st < 0) return -1;
+  IPT += NW;
+  return 0;
+}
+
+// Writes NW single values at value address IPT; 0 or the error code. The other half of a
+// shared file word keeps what the file holds there (0 when nothing is written yet); the
+// caller's array is never read beyond its NW values.
+Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
+  if (!validFile(IFILE) || NW < 0 || IPT < 1) return -2;
+  const Int indx = kBlockSpacing * IFILE;
+  if (P(indx + kFcbKMAX) < 0) return -219;
+  if (NW == 0) return 0;
+  const Int v = valuesPerWord();
+  const Int f1 = (IPT - 1) / v + 1;
+  const Int fl = (IPT + NW - 2) / v + 1;
+  const Int nf = fl - f1 + 1;
+  const Int mode = P(indx + kFcbBlockMode);
+  const Int kmax = P(indx + kFcbKMAX);
+  const bool whole = v == 2 && IPT % 2 == 1 && NW % 2 == 0;
+  if (mode <= 0 && fl > kmax) return kmax == 0 ? -218 : -4;
+  if (mode < 0) {
+    const Int s = -mode;
+    if ((f1 - 1) % s != 0 || (v == 2 && IPT % 2 == 0)) return -5;
+    const Int mrc0 = P(indx + kFcbMRC);
+    const DirectRecord d = settlePending(indx, nf, "MAWS02", IFILE);
+    if (d.status < 0) {
+      status = d.status;
+      return d.status == -7 ? -7 : -6;
+    }
+    Int after = f1 - 1, st = 0;
+    if (whole) {
+      st = moveDirect(indx, true, f1 - 1, nf, const_cast<char*>(arr), d.rec, after);
+    } else {
+      std::vector<Int> tmp(static_cast<std::size_t>(nf), 0);
+      if (v == 2) {
+        std::memcpy(tmp.data(), arr, static_cast<std::size_t>(NW) * 4);
+      } else {
+        for (Int k = 0; k < NW; ++k)
+          std::memcpy(&tmp[static_cast<std::size_t>(k)], arr + 4 * k, 4);
+      }
+      st = moveDirect(indx, true, f1 - 1, nf, reinterpret_cast<char*>(tmp.data()), d.rec, after);
+    }
+    finishDirect(indx, d);
+    if (st < 0) {
+      P(indx + kFcbMRC) = mrc0;
+      status = st;
+      return st == -7 ? -7 : -6;
+    }
+    IPT = (s * ((after - 1) / s + 1)) * v + 1;
+    return 0;
+  }
+  if (mode == 0) {
+    const Int pos = P(indx - 1);
+    if (pos < 1 || pos + fl - 1 > cdPagePool.length()) return -4;
+  } else {
+    std::array<Piece, 26> pieces;
+    const Int c = splitRange(indx, f1, nf, true, true, pieces);
+    if (c < 0) return c;
+  }
+  LengthSnapshot snap;
+  snap.take(indx);
+  Int st = 0;
+  if (v == 1) {
+    std::vector<Int> tmp(static_cast<std::size_t>(nf), 0);
+    for (Int k = 0; k < NW; ++k) std::memcpy(&tmp[static_cast<std::size_t>(k)], arr + 4 * k, 4);
+    st = writeFileWords(indx, f1, nf, reinterpret_cast<const char*>(tmp.data()));
+  } else if (whole) {
+    st = writeFileWords(indx, f1, nf, arr);
+  } else {
+    const char* in = arr;
+    Int left = NW, x = f1;
+    Int tmp = 0;
+    if (IPT % 2 == 0) {
+      tmp = 0;
+      if (wordWritten(indx, x)) st = readFileWords(indx, x, 1, reinterpret_cast<char*>(&tmp));
+      std::memcpy(reinterpret_cast<char*>(&tmp) + 4, in, 4);
+      if (st == 0) st = writeFileWords(indx, x, 1, reinterpret_cast<const char*>(&tmp));
+      in += 4;
+      --left;
+      ++x;
+    }
+    const Int full = left / 2;
+    if (st == 0 && full > 0) st = writeFileWords(indx, x, full, in);
+    in += full * 8;
+    x += full;
+    left -= 2 * full;
+    if (st == 0 && left == 1) {
+      tmp = 0;
+      if (wordWritten(indx, x)) st = readFileWords(indx, x, 1, reinterpret_cast<char*>(&tmp));
+      std::memcpy(&tmp, in, 4);
+      if (st == 0) st = writeFileWords(indx, x, 1, reinterpret_cast<const char*>(&tmp));
+    }
+  }
+  if (st < 0) {
+    snap.restore();
+    status = st;
+    return st == -7 ? -7 : -1;
+  }
+  IPT += NW;
+  return 0;
+}
+
+// Leaving line of the single-precision routines.
+void leavingValues(const char* routine, Int IPT, Int indx, bool withIpv) {
+  if (safe.IPSWMD() <= 0) return;
+  std::string line = std::string("     LEAVING ") + routine + " : IPT=" + dhsInt(IPT, 12);
+  if (withIpv) line += " IPV=" + dhsInt(P(indx - 1), 12);
+  dhsPrint(line);
+}
+
+}  // namespace
+
+bool holdsFourByteIntegers(Int IFILE) {
+  if (!validFile(IFILE)) return false;
+  return P(kBlockSpacing * IFILE + kFcbPrecision) / 1000 == 1 && dhsParameters.NSPI != 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Double-precision items
+// ---------------------------------------------------------------------------------------
+
+void MARD02(Int IFILE, Int& IPT, Int NW, void* ARR) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() > 0) dhsPrint(argumentLine("ENTERING MARD02 : IFILE=", IFILE, IPT, NW));
+  const Int ipt0 = IPT;
+  Int status = 0;
+  const Int code = readItems(IFILE, IPT, NW, static_cast<char*>(ARR), "MARD02", status);
+  if (code < 0) readingError("MARD02", code, status, IFILE, ipt0, NW, indx);
+  if (safe.IPSWMD() > 0) dhsPrint("     LEAVING MARD02 : IPT=" + dhsInt(IPT, 12));
+  modeRead();
+}
+
+void MAWT02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() >= 2)
+    dhsPrint(argumentLine("ENTERING MAWT02: IFILE=", IFILE, IPT, NW) + "  MRC=");
+  if (safe.IPSWMD() >= 1 && NW > 9999) {
+    dhsPrint(argumentLine("Large MD transfer:  IFILE=", IFILE, IPT, NW));
+    ERTR00();
+  }
+  const Int ipt0 = IPT;
+  Int status = 0;
+  const Int code = writeItems(IFILE, IPT, NW, static_cast<const char*>(ARR), "MAWT02", status);
+  if (code < 0) writingError("MAWT02", code, status, IFILE, ipt0, NW, indx, false);
+  if (safe.IPSWMD() >= 2 || code < 0) {
+    std::string line = "     LEAVING MAWT02 : IPT=" + dhsInt(IPT, 12);
+    if (code == 0 && validFile(IFILE) && P(indx + kFcbBlockMode) == 0)
+      line += " IPV=" + dhsInt(P(indx - 1) + (IPT - 1) * (P(indx + kFcbPrecision) % 1000), 12);
+    dhsPrint(line);
+  }
+  modeRead();
+}
+
+// ---------------------------------------------------------------------------------------
+// Single-precision values
+// ---------------------------------------------------------------------------------------
+
+void MARS02(Int IFILE, Int& IPT, Int NW, void* ARR) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() > 0)
+    dhsPrint("     ENTERING MARS02 : IFILE=" + dhsInt(IFILE, 4) + " IPT=" + dhsInt(IPT, 12) +
+             " NW=" + dhsInt(NW, 10));
+  const Int ipt0 = IPT;
+  Int status = 0;
+  const Int code = readValues(IFILE, IPT, NW, static_cast<char*>(ARR), status);
+  if (code < 0) readingError("MARS02", code, status, IFILE, ipt0, NW, indx);
+  leavingValues("MARS02", IPT, indx, false);
+  modeRead();
+}
+
+void MAWS02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() > 0)
+    dhsPrint("     ENTERING MAWS02 : IFILE=" + dhsInt(IFILE, 4) + " IPT=" + dhsInt(IPT, 12) +
+             " NW=" + dhsInt(NW, 10));
+  const Int ipt0 = IPT;
+  Int status = 0;
+  const Int code = writeValues(IFILE, IPT, NW, static_cast<const char*>(ARR), status);
+  if (code < 0) {
+    safe.IERR() = code;
+    const bool fileOk = validFile(IFILE);
+    const std::string msg = stepMessage(code);
+    if (!msg.empty()) dhsPrint(msg);
+    else if (code == -219) dhsPrint("     File is protected against writing. IFILE=" + dhsInt(IFILE, 4));
+    else if (code == -218) dhsPrint("     File is not open. IFILE" + dhsInt(IFILE, 4));
+    else if (code == -6 || code == -7)
+      dhsPrint("     Error status from direct transfer routine." + dhsInt(status, 10));
+    dhsBlankLines(3);
+    dhsPrint(" *** ERROR RETURN FROM MAWS02 ***");
+    dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
+    dhsPrint("     ENTERING MAWS02 : IFILE=" + dhsInt(IFILE, 4) + " IPT=" + dhsInt(ipt0, 12) +
+             " NW=" + dhsInt(NW, 10) + " MRC=" + dhsInt(fileOk ? P(indx + kFcbMRC) : 0, 14));
+    if (fileOk) mdTrace(3, 4, indx, NW, ipt0, code);
+    ERTR00();
+  }
+  leavingValues("MAWS02", IPT, indx, code == 0 && validFile(IFILE) && P(indx + kFcbBlockMode) == 0);
+  modeRead();
+}
+
+// ---------------------------------------------------------------------------------------
+// Integers
+// ---------------------------------------------------------------------------------------
+
+void MARI02(Int IFILE, Int& IPT, Int NW, Int* ARR) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() > 0)
+    dhsPrint("     ENTERING MARI02 : IFILE=" + dhsInt(IFILE, 4) + " IPT=" + dhsInt(IPT, 12) +
+             " NW=" + dhsInt(NW, 10));
+  const Int ipt0 = IPT;
+  Int status = 0, code = 0;
+  if (holdsFourByteIntegers(IFILE) && NW > 0) {
+    if (NW > 1024) {
+      code = -9;
+    } else {
+      std::array<Int4, 1024> tmp;
+      code = readValues(IFILE, IPT, NW, reinterpret_cast<char*>(tmp.data()), status);
+      if (code == 0)
+        for (Int k = 0; k < NW; ++k) ARR[k] = tmp[static_cast<std::size_t>(k)];
+    }
+  } else {
+    code = readItems(IFILE, IPT, NW, reinterpret_cast<char*>(ARR), "MARI02", status);
+  }
+  if (code < 0) readingError("MARI02", code, status, IFILE, ipt0, NW, indx);
+  if (safe.IPSWMD() > 0) dhsPrint("     LEAVING MARI02 : IPT=" + dhsInt(IPT, 12));
+  modeRead();
+}
+
+void MAWI02(Int IFILE, Int& IPT, Int NW, const Int* ARR) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() >= 2)
+    dhsPrint(argumentLine("ENTERING MAWI02: IFILE=", IFILE, IPT, NW) + "  MRC=");
+  if (safe.IPSWMD() >= 1 && NW > 9999) {
+    dhsPrint(argumentLine("Large MD transfer:  IFILE=", IFILE, IPT, NW));
+    ERTR00();
+  }
+  const Int ipt0 = IPT;
+  Int status = 0, code = 0;
+  if (holdsFourByteIntegers(IFILE) && NW > 0) {
+    if (NW > 1024) {
+      code = -9;
+    } else {
+      std::array<Int4, 1024> tmp;
+      for (Int k = 0; k < NW; ++k) tmp[static_cast<std::size_t>(k)] = static_cast<Int4>(ARR[k]);
+      code = writeValues(IFILE, IPT, NW, reinterpret_cast<const char*>(tmp.data()), status);
+    }
+  } else {
+    code = writeItems(IFILE, IPT, NW, reinterpret_cast<const char*>(ARR), "MAWI02", status);
+  }
+  if (code < 0) writingError("MAWI02", code, status, IFILE, ipt0, NW, indx, false);
+  if (safe.IPSWMD() >= 2 || code < 0) dhsPrint("     LEAVING MAWI02 : IPT=" + dhsInt(IPT, 12));
+  modeRead();
+}
+
+// ---------------------------------------------------------------------------------------
+// Fills
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Writes NW copies of the 8-byte pattern WORD from item IP on with WRITER, in chunks of whole
+// sectors: up to 1024 items, or up to NWORK items for fills of more than 10 x NWORK items
+// (from a chunk buffer of its own: the caller's work array is never touched). Returns false
+// when a write failed.
+template <typename Writer>
+bool fillChunks(Int IFILE, Int& IP, Int NW, Int word, Int chunkCap, Writer write) {
+  Int s = validFile(IFILE) ? absv(NWSI02(IFILE)) : 1;
+  if (safe.IERR() < 0) return false;
+  if (s < 1) s = 1;
+  Int chunk;
+  if (NW > 10 * safe.NWORK() && safe.NWORK() > 0) {
+    chunk = (safe.NWORK() / s) * s;
+    if (chunk < s) chunk = s;
+  } else {
+    chunk = (1024 / s) * s;
+    if (chunk < 1) chunk = s;  // a sector larger than 1024 items: one sector at a time
+  }
+  if (chunkCap > 0 && chunk > chunkCap) chunk = std::max<Int>(1, (chunkCap / s) * s);
+  chunk = std::min(chunk, std::max<Int>(NW, 1));
+  std::vector<Int> buffer(static_cast<std::size_t>(chunk), word);
+  Int left = NW;
+  while (left > 0 && safe.IERR() >= 0) {
+    const Int k = std::min(left, chunk);
+    write(IP, k, buffer.data());
+    left -= k;
+  }
+  return safe.IERR() >= 0;
+}
+
+void fillError(const char* routine, Int IFILE, Int IP, Int NW, const std::string& value) {
+  safe.IERR() = -1;
+  dhsBlankLines(3);
+  dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
+  dhsPrint("");
+  dhsPrint("     ERROR FLAG =" + dhsInt(-1, 5));
+  dhsPrint(std::string("     ENTERING ") + routine + " : IFILE=" + dhsInt(IFILE, 4) + " IP=" +
+           dhsInt(IP, 12) + " NW=" + dhsInt(NW, 10) + value);
+}
+
+std::string exponentForm(Real e) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%14.6E", e);
+  return buf;
+}
+
+}  // namespace
+
+void MDAC02(Int IFILE, Int& IP, Int NW, Real E) {
+  if (safe.IERR() < 0) return;
+  const std::string value = " E =" + exponentForm(E);
+  if (safe.IPSWMD() > 2)
+    dhsPrint("     ENTERING MDAC02 : IFILE=" + dhsInt(IFILE, 4) + " IP=" + dhsInt(IP, 12) +
+             " NW=" + dhsInt(NW, 10) + value);
+  const Int ip0 = IP;
+  Int word;
+  std::memcpy(&word, &E, 8);
+  const bool ok = fillChunks(IFILE, IP, NW, word, 0, [&](Int& ip, Int k, const Int* buf) {
+    MAWT02(IFILE, ip, k, buf);
+  });
+  if (!ok) fillError("MDAC02", IFILE, ip0, NW, value);
+  if (safe.IPSWMD() > 2) dhsPrint("     LEAVING MDAC02 : IP=" + dhsInt(IP, 12));
+}
+
+void MDCI02(Int IFILE, Int& IP, Int NW, Int I) {
+  if (safe.IERR() < 0) return;
+  const std::string value = " I =" + dhsInt(I, 12);
+  if (safe.IPSWMD() > 2)
+    dhsPrint("     ENTERING MDCI02 : IFILE=" + dhsInt(IFILE, 4) + " IP=" + dhsInt(IP, 12) +
+             " NW=" + dhsInt(NW, 10) + value);
+  const Int ip0 = IP;
+  // A file of 4-byte integers takes at most 1024 integers per write.
+  const Int cap = holdsFourByteIntegers(IFILE) ? 1024 : 0;
+  const bool ok = fillChunks(IFILE, IP, NW, I, cap, [&](Int& ip, Int k, const Int* buf) {
+    MAWI02(IFILE, ip, k, buf);
+  });
+  if (!ok) fillError("MDCI02", IFILE, ip0, NW, value);
+  if (safe.IPSWMD() > 2) dhsPrint("     LEAVING MDCI02 : IP=" + dhsInt(IP, 12));
+}
+
+}  // namespace pelmox

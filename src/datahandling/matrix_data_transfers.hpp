@@ -1,0 +1,45 @@
+// Matrix-data transfers of the data handling system: double-precision items (MARD02, MAWT02),
+// single-precision values two to a file word (MARS02, MAWS02), integers, narrowed to 4 bytes
+// on files that hold 4-byte integers (MARI02, MAWI02), and fills with one value (MDAC02,
+// MDCI02). Each maps the caller's item address to file words through the file's precision
+// code and takes one of three roads by the file's block mode: through the buffer frames
+// (buffered files, whose requests may continue in a continuation file), straight to the file
+// in whole sectors (direct files), or to words of the CD page pool (files held in memory).
+// All routines do nothing while IERR is negative, set IERR on failure and leave MODECD at 2.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Reads double-precision items IPT .. IPT+NW-1 of matrix-data file IFILE into ARR (NW items
+// of 8 bytes); IPT becomes the item after the last one read (direct file: the first item of
+// the next sector). Fails with IERR -2, -3, -5, -6, -7, -8 or -1.
+void MARD02(Int IFILE, Int& IPT, Int NW, void* ARR);
+// Writes NW double-precision items of ARR from item IPT on; IPT as for MARD02, MRC grows.
+// Writing beyond the size limit KMAX is -4 and writes nothing; any failure leaves MRC as it was.
+void MAWT02(Int IFILE, Int& IPT, Int NW, const void* ARR);
+// Reads NW 4-byte values from value address IPT (NSPI values to a file word, the first in the
+// low half) into ARR; IPT += NW (direct file: the first value of the next sector).
+void MARS02(Int IFILE, Int& IPT, Int NW, void* ARR);
+// Writes NW 4-byte values of ARR from value address IPT on, keeping the other half of a file
+// word it shares with data already written; never reads ARR beyond its NW values. -219 on a
+// file protected against writing, -218 on a file not open, -4 beyond the limit (nothing
+// written then).
+void MAWS02(Int IFILE, Int& IPT, Int NW, const void* ARR);
+// Reads NW integers (8-byte, into ARR) from item IPT; a file of 4-byte integers is read as
+// 4-byte values and widened with their sign (at most 1024 per call, else -9).
+void MARI02(Int IFILE, Int& IPT, Int NW, Int* ARR);
+// Writes NW integers of ARR from item IPT; narrowed to their low 4 bytes on a file of 4-byte
+// integers (at most 1024 per call, else -9).
+void MAWI02(Int IFILE, Int& IPT, Int NW, const Int* ARR);
+// Sets NW double-precision items from item IP on to E, in chunks of whole sectors; IP moves
+// past them. Any failure of the writes gives IERR -1.
+void MDAC02(Int IFILE, Int& IP, Int NW, Real E);
+// Sets NW integer items from item IP on to I (the integer twin of MDAC02).
+void MDCI02(Int IFILE, Int& IP, Int NW, Int I);
+
+// Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
+// 1 while NSPI is not 1.
+bool holdsFourByteIntegers(Int IFILE);
+
+}  // namespace pelmox

@@ -1,0 +1,27 @@
+// Writing a matrix held in core as a new supermatrix in one call: MRIT82 creates the matrix
+// description from the caller's partition boundaries and the address array, and MAMA82 writes
+// every block (zero blocks too) to a matrix-data file. Element routines and the superelement
+// control data store small dense matrices this way.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Stores A as a new supermatrix of type ITYP (2 diagonal vector: the diagonal; 3 block
+// diagonal: the diagonal blocks one after another; 4 symmetric and 5 rectangular: the full
+// matrix, leading dimension its row count, type 4 reading only the upper triangle of blocks).
+// IPART holds RP(1..NRP+1) and, for type 5, CP(1..NCP+1). The MDI goes to array IAMDI (IP41),
+// the MA to array IAMA (IP42), the data to file IFILE. NCP becomes -1 unless ITYP is 5.
+// IWK: integer work of at least the MDI and MA lengths (word 1 returns the words written);
+// WSUB: double work of (blocks) + 2 + (largest block) words. IPRINT >= 2 prints the pointers.
+// IERR 0, -1 (ITYP outside 2..5, or partitions not increasing from 1), -2 (data handling).
+void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI, Int IAMA,
+            Int& IP41, Int& IP42, const Real* A, Int* IWK, Real* WSUB, Int IPRINT, Int& IERR);
+
+// Writes the blocks of A and the MA of the supermatrix whose MDI is stored at (IAMDI, IP41)
+// and whose MA space is at (IAMA, IP42), on file IFILE; IWK word 1 returns the words written.
+// IERR 0, or -1 when the data handling system reported an error.
+void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A,
+            Int* IWK, Real* WSUB, Int& IERR);
+
+}  // namespace pelmox

@@ -1,0 +1,27 @@
+// The common work arrays WORK and IWORK, sized from NWORK and NIWORK of /SAFE/ at each use.
+#include "matrix/work_arrays.hpp"
+
+#include <algorithm>
+
+#include "datahandling/safe_parameters.hpp"
+
+namespace pelmox {
+
+void resetWorkArrays() {
+  std::vector<Real>().swap(workArrays.WORK);
+  std::vector<Int>().swap(workArrays.IWORK);
+}
+
+Real* WORK() {
+  const auto need = static_cast<std::size_t>(std::max<Int>(safe.NWORK(), 1));
+  if (workArrays.WORK.size() < need) workArrays.WORK.resize(need);
+  return workArrays.WORK.data();
+}
+
+Int* IWORK() {
+  const auto need = static_cast<std::size_t>(std::max<Int>(safe.NIWORK(), 1));
+  if (workArrays.IWORK.size() < need) workArrays.IWORK.resize(need);
+  return workArrays.IWORK.data();
+}
+
+}  // namespace pelmox

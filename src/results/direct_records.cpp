@@ -1,0 +1,1077 @@
+// Writing, growing, deleting and reading the records of direct-access interface files
+// through the pointer tables of their data groups.
+#include "results/direct_records.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "results/data_group_table.hpp"
+#include "results/pointer_tables.hpp"
+#include "results/record_layer_state.hpp"
+#include "results/status_texts.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kStaging = 1056;
+
+Int& W(Int IDGR, Int n) { return recordLayer.word(IDGR, n); }
+
+bool writingRefused() {
+  if (safe.IERR() != -219 && safe.IERR() != -319) return false;
+  safe.IERR() = 0;
+  layerPrint("     Writing is not allowed on this file.");
+  return true;
+}
+
+std::string refsText(const Int* refs, Int n) {
+  std::string s;
+  for (Int k = 0; k < n; ++k) s += fmtInt(refs[k], 8);
+  return s;
+}
+
+// Reads N words of the record at P of entry IDGR from word FIRST on into OUT (single
+// precision; a double-precision group through the staging buffer).
+bool readWords(Int IDGR, Int P, Int first, Int n, Real4* out) {
+  if (n <= 0) return true;
+  const Int file = W(IDGR, 6);
+  if (groupPrecision(IDGR) < 2) {
+    Int ip = P + first - 1;
+    MARS02(file, ip, n, out);
+    return safe.IERR() >= 0;
+  }
+  std::array<Real, kStaging> stage;
+  for (Int done = 0; done < n; done += kStaging) {
+    const Int c = std::min(kStaging, n - done);
+    Int ip = P + first - 1 + done;
+    MARD02(file, ip, c, stage.data());
+    if (safe.IERR() < 0) return false;
+    for (Int i = 0; i < c; ++i) out[done + i] = static_cast<Real4>(stage[static_cast<std::size_t>(i)]);
+  }
+  return true;
+}
+
+bool writeWords(Int IDGR, Int P, Int first, Int n, const Real4* in) {
+  if (n <= 0) return true;
+  const Int file = W(IDGR, 6);
+  if (groupPrecision(IDGR) < 2) {
+    Int ip = P + first - 1;
+    MAWS02(file, ip, n, in);
+    return safe.IERR() >= 0;
+  }
+  std::array<Real, kStaging> stage;
+  for (Int done = 0; done < n; done += kStaging) {
+    const Int c = std::min(kStaging, n - done);
+    for (Int i = 0; i < c; ++i) stage[static_cast<std::size_t>(i)] = in[done + i];
+    Int ip = P + first - 1 + done;
+    MAWT02(file, ip, c, stage.data());
+    if (safe.IERR() < 0) return false;
+  }
+  return true;
+}
+
+// Word 1 of the record at P as the nearest integer; false on a failed read.
+bool recordLength(Int IDGR, Int P, Int& NW) {
+  Real4 w = 0.0f;
+  if (!readWords(IDGR, P, 1, 1, &w)) return false;
+  NW = nearest(w);
+  return true;
+}
+
+// Allocation of N words of the group's precision (a class-5 record: with its link in front).
+Int allocate(Int IDGR, Int n) {
+  Int file = W(IDGR, 6);
+  return groupPrecision(IDGR) >= 2 ? IAMD03(file, n) : IAMS03(file, n);
+}
+
+void release(Int IDGR, Int P, Int n) {
+  if (groupPrecision(IDGR) >= 2) REMD03(W(IDGR, 6), P, n);
+  else REMS03(W(IDGR, 6), P, n);
+}
+
+// Offset of the slot of references IREF for NREF references, or 0 when they lie outside the
+// table (reading rules).
+Int readingOffset(Int IDGR, Int NREF, const Int* IREF) {
+  if (NREF <= 1) {
+    const Int r = IREF[0];
+    return (W(IDGR, 3) != 0 && r >= 1 && r <= W(IDGR, 3)) ? r : 0;
+  }
+  const Int s1 = W(IDGR, 4), s2 = W(IDGR, 15), s3 = W(IDGR, 16);
+  if (NREF == 2) {
+    if (IREF[0] < 1 || IREF[0] > s1 || IREF[1] < 1 || IREF[1] > s2) return 0;
+    return s2 * (IREF[0] - 1) + IREF[1];
+  }
+  if (s1 < 1 || IREF[0] < 1 || IREF[0] > s1 || IREF[1] < 1 || IREF[1] > s2 || IREF[2] < 1 || IREF[2] > s3)
+    return 0;
+  return s3 * (s2 * (IREF[0] - 1) + IREF[1] - 1) + IREF[2];
+}
+
+void setCurrent(Int IDGR, Int NREF, const Int* IREF) {
+  W(IDGR, 5) = IREF[0];
+  if (NREF >= 2) W(IDGR, 17) = IREF[1];
+  if (NREF >= 3) W(IDGR, 18) = IREF[2];
+}
+
+void presExit(std::string_view name, Int NREF, const Int* refs, Int& ISTAT) {
+  layerPrint(" *** ERROR RETURN FROM PRES73, ERROR FLAG =" + fmtInt(ISTAT, 6) + fmtInt(safe.IERR(), 6));
+  if (recordLayer.printSwitch >= 0)
+    layerPrint("     Pointer table error. IDGR:" + name8(name) + fmtInt(NREF, 3) + refsText(refs, std::clamp<Int>(NREF, 0, 3)));
+}
+
+void recordDestroyed(std::string_view routine, std::string_view name, Int P, Int NWG, Int NREF, const Int* refs,
+                     const Real4* rec, Int& ISTAT) {
+  ISTAT = -7356;
+  layerPrint("     Record is empty or destroyed. IDGR:" + name8(name));
+  layerPrint("     POINTER:" + fmtInt(P, 12) + " NWG:" + fmtInt(NWG, 8));
+  layerPrint("     NREF:" + fmtInt(NREF, 3) + " IREF:" + refsText(refs, std::clamp<Int>(NREF, 0, 3)));
+  if (rec) {
+    std::string line = "     RECORD:";
+    for (Int i = 0; i < std::min<Int>(5, NWG); ++i) line += " " + std::to_string(rec[i]);
+    layerPrint(line);
+  }
+  printLayerErrorReturn(routine, ISTAT);
+}
+
+// Extends the table of entry IDGR (NAME) to the sizes S; false when PTAB73 fails.
+bool extendTable(std::string_view name, Int IDGR, const Int* S, Int& ISTAT) {
+  Int st = 0;
+  establishPointerTable(name, S, W(IDGR, 7), st);
+  if (st < 0) {
+    ISTAT = st;
+    return false;
+  }
+  return true;
+}
+
+void tableExtendedNotice(std::string_view name, Int NREF) {
+  if (recordLayer.printSwitch > 0) layerPrint("     Pointer table extended." + name8(name) + fmtInt(NREF, 3));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------
+
+void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT) {
+  ISTAT = 0;
+  const std::string name = name8(NAME);
+  Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
+  Int refs[3] = {0, 0, 0};
+  IDGW73(name, IDGR, NREF, IREC, st);
+  if (st == 7331) {
+    st = 7309;
+    NREF = 1;
+  }
+  if (st == 7309) {
+    const Int code = IREC <= 1 ? NREF : (IREC == 4 ? 40 + NREF : 10 * IREC);
+    const Int sizes[3] = {-1, 0, 0};
+    Int pst = 0;
+    establishPointerTable(name, sizes, code, pst);
+    IDGW73(name, IDGR, NREF, IREC, st);
+    if (safe.IERR() < 0 || IDGR == 0) {
+      ISTAT = pst < 0 ? pst : -7312;
+      presExit(name, NREF, refs, ISTAT);
+      return;
+    }
+  }
+  auto word = [&](Int j) { return (j >= 1 && j <= NREC) ? REC[j - 1] : 0.0f; };
+  const bool temporary = W(IDGR, 4) == -1;
+  Int slot = 0;
+  Int P0 = 0;
+  bool readSlot = true;
+  if (NREF == 0) {
+    if (recordLayer.printSwitch > 1) layerPrint("     PRES73, IDGR: " + name);
+    const Int s = W(IDGR, 3) + 1;
+    W(IDGR, 5) = s;
+    if (W(IDGR, 4) == 0) {
+      ISTAT = -7337;
+      printCorruptEntry(name, IDGR);
+      presExit(name, NREF, refs, ISTAT);
+      return;
+    }
+    refs[0] = s;
+    if (temporary) {
+      readSlot = false;
+    } else if (W(IDGR, 4) < s) {
+      const Int sizes[3] = {s, 0, 0};
+      if (!extendTable(name, IDGR, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
+      ISTAT = 7305;
+      tableExtendedNotice(name, NREF);
+      if (W(IDGR, 3) < s) {
+        W(IDGR, 3) = s;
+        PHED73(name, IDGR, NREF, st);
+      }
+    }
+    slot = s;
+    W(IDGR, 3) = std::max(W(IDGR, 3), s);
+    if (!temporary && W(IDGR, 1) == 0) PHED73(name, IDGR, NREF, st);
+  } else if (NREF == 1) {
+    const Int r1 = nearest(word(IREC == 3 ? 3 : 2));
+    refs[0] = r1;
+    if (recordLayer.printSwitch > 3) layerPrint("     PRES73, IDGR: " + name + fmtInt(r1, 8));
+    if (r1 < 1) {
+      ISTAT = -7336;
+      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NREF, 2) + "  IREF:" +
+                 refsText(refs, 1));
+      return presExit(name, NREF, refs, ISTAT);
+    }
+    if (temporary) {
+      if (r1 > W(IDGR, 3)) {
+        Int ip = W(IDGR, 2) + W(IDGR, 3) + 1;
+        CDAC01(W(IDGR, 1), ip, r1 - W(IDGR, 3), 0);
+        readSlot = false;
+      }
+    } else {
+      if (W(IDGR, 4) < r1) {
+        const Int sizes[3] = {r1, 0, 0};
+        if (!extendTable(name, IDGR, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
+        ISTAT = 7305;
+        tableExtendedNotice(name, NREF);
+      }
+      if (W(IDGR, 3) < r1) {
+        W(IDGR, 3) = r1;
+        PHED73(name, IDGR, NREF, st);
+      }
+    }
+    slot = r1;
+    W(IDGR, 3) = std::max(W(IDGR, 3), r1);
+    W(IDGR, 5) = r1;
+  } else if (NREF == 2 || NREF == 3) {
+    refs[0] = nearest(word(2));
+    refs[1] = nearest(word(IREC == 5 && NREF == 2 ? 6 : 3));
+    if (NREF == 3) refs[2] = nearest(word(4));
+    if (refs[0] < 1 || refs[1] < 1 || (NREF == 3 && refs[2] < 1)) {
+      ISTAT = -7336;
+      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NREF, 2) + "  IREF:" +
+                 refsText(refs, NREF));
+      return presExit(name, NREF, refs, ISTAT);
+    }
+    if (W(IDGR, 4) < -1) {
+      ISTAT = -7337;
+      printCorruptEntry(name, IDGR);
+      return presExit(name, NREF, refs, ISTAT);
+    }
+    if (temporary) {
+      slot = 1 + W(IDGR, 5);
+      W(IDGR, 5) += 1;
+      W(IDGR, 3) = std::max(W(IDGR, 3), refs[0]);
+      W(IDGR, 13) = std::max(W(IDGR, 13), refs[1]);
+      if (NREF == 3) W(IDGR, 14) = std::max(W(IDGR, 14), refs[2]);
+      readSlot = false;
+    } else {
+      const bool outside = W(IDGR, 4) < refs[0] || W(IDGR, 15) < refs[1] || (NREF == 3 && W(IDGR, 16) < refs[2]);
+      if (outside) {
+        const Int sizes[3] = {std::max(W(IDGR, 4), refs[0]), std::max(W(IDGR, 15), refs[1]),
+                              NREF == 3 ? std::max(W(IDGR, 16), refs[2]) : 0};
+        if (!extendTable(name, IDGR, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
+        ISTAT = 7305;
+        tableExtendedNotice(name, NREF);
+      }
+      if (W(IDGR, 3) < refs[0] || W(IDGR, 13) < refs[1] || (NREF == 3 && W(IDGR, 14) < refs[2])) {
+        W(IDGR, 3) = std::max(W(IDGR, 3), refs[0]);
+        W(IDGR, 13) = std::max(W(IDGR, 13), refs[1]);
+        if (NREF == 3) W(IDGR, 14) = std::max(W(IDGR, 14), refs[2]);
+        PHED73(name, IDGR, NREF, st);
+      }
+      W(IDGR, 5) = refs[0];
+      W(IDGR, 17) = refs[1];
+      if (NREF == 3) W(IDGR, 18) = refs[2];
+      slot = NREF == 2 ? (refs[0] - 1) * W(IDGR, 15) + refs[1]
+                       : ((refs[0] - 1) * W(IDGR, 15) + refs[1] - 1) * W(IDGR, 16) + refs[2];
+    }
+  } else {
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    return presExit(name, NREF, refs, ISTAT);
+  }
+
+  if (temporary) W(IDGR, 8) = slot;
+  if (readSlot && !readTableSlot(IDGR, slot, P0)) {
+    ISTAT = -7324;
+    layerPrint("     Error reading from pointer table.");
+    return presExit(name, NREF, refs, ISTAT);
+  }
+
+  const Int file = W(IDGR, 6);
+  const bool twice = groupPrecision(IDGR) >= 2;
+  Int P = 0;
+  auto allocFailure = [&] {
+    if (writingRefused()) ISTAT = -7319;
+    else {
+      ISTAT = -7318;
+      layerPrint("     Error in allocation of result file record.");
+    }
+    presExit(name, NREF, refs, ISTAT);
+  };
+  auto slotFailure = [&] {
+    if (writingRefused()) ISTAT = -7319;
+    else {
+      ISTAT = -7314;
+      layerPrint("     Error writing to pointer table.");
+    }
+    presExit(name, NREF, refs, ISTAT);
+  };
+  if (IREC == 5) {
+    const Int NW = std::max<Int>(nearest(word(1)), 1);
+    const Int lw = twice ? 1 : linkWords(file);
+    if (P0 >= 1 && (W(IDGR, 4) >= 1 || NREF == 1)) {
+      // Join the chain of the slot: find its last record (at most as many as the file holds).
+      Int at = P0;
+      const Int limit = std::max<Int>(IFNW03(file, 1), 0) * 2 + 1;
+      Int steps = 0;
+      for (Int link = readLinkWord(file, at, twice); link > 0 && steps < limit; ++steps) {
+        at = link;
+        link = readLinkWord(file, at, twice);
+      }
+      if (steps >= limit || safe.IERR() < 0) {
+        ISTAT = -7324;
+        layerPrint("     Error reading from pointer table.");
+        return presExit(name, NREF, refs, ISTAT);
+      }
+      const Int a = allocate(IDGR, lw + NW);
+      if (safe.IERR() < 0) return allocFailure();
+      P = a + lw;
+      writeLinkWord(file, at, twice, P);
+      writeLinkWord(file, P, twice, 0);
+      W(IDGR, 8) = at - lw;
+    } else {
+      if (NREF == 1 && P0 < 0) {
+        ISTAT = 7307;
+        return;
+      }
+      const Int a = allocate(IDGR, lw + NW);
+      if (safe.IERR() < 0) return allocFailure();
+      P = a + lw;
+      if (!writeTableSlot(IDGR, slot, P)) return slotFailure();
+      writeLinkWord(file, P, twice, 0);
+    }
+  } else if (P0 > 0) {
+    ISTAT = 7307;
+    if (recordLayer.printSwitch >= 0) {
+      layerPrint("     Record is already established. IDGR:" + name + fmtInt(NREF, 3) + refsText(refs, std::max<Int>(NREF, 1)));
+      layerPrint(fmtInt(IDGR, 10) + fmtInt(W(IDGR, 1), 6) + fmtInt(W(IDGR, 6), 6) + fmtInt(W(IDGR, 2) + slot, 12) +
+                 fmtInt(P0, 12));
+    }
+    return;
+  } else if (P0 == 0) {
+    const Int NWA = std::max(nearest(word(1)), NWG);
+    if (NREF == 2 && !twice) {
+      Int cst = 0;
+      CHNK73(name, refs[0], NREF, file, P, NWA, cst);
+      if (cst == -7319) {
+        ISTAT = cst;
+        return presExit(name, NREF, refs, ISTAT);
+      }
+      if (cst < 0 || safe.IERR() < 0) return allocFailure();
+    } else {
+      P = allocate(IDGR, std::max<Int>(NWA, 1));
+      if (safe.IERR() < 0) return allocFailure();
+    }
+    if (!writeTableSlot(IDGR, slot, P)) return slotFailure();
+  } else {
+    // A negative slot is never written by this layer: the table is damaged.
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    return presExit(name, NREF, refs, ISTAT);
+  }
+
+  Int n = std::min(NREC, NWG);
+  if (NREC < NWG) ISTAT = kLongerThanBuffer;
+  if (!writeWords(IDGR, P, 1, std::max<Int>(n, 0), REC)) {
+    if (writingRefused()) ISTAT = -7319;
+    else {
+      ISTAT = -7315;
+      layerPrint("     Error writing to addressable results file.");
+    }
+    return presExit(name, NREF, refs, ISTAT);
+  }
+}
+
+void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
+                          const Real4* REC, Int NREC, Int& ISTAT) {
+  ISTAT = 0;
+  const std::string name = name8(NAME);
+  Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
+  IDGW73(name, IDGR, NREF, IREC, st);
+  auto exitError = [&] { printLayerErrorReturn("PREM73", ISTAT); };
+  if (IDGR == 0) {
+    ISTAT = 7309;
+    layerPrint("     Pointer table does not exist, IDGR:" + name);
+    return;
+  }
+  const Int nref = std::clamp<Int>(NIREF, 0, 3);
+  Int refs[3] = {0, 0, 0};
+  for (Int k = 0; k < nref; ++k) refs[k] = IREF[k];
+  auto outside = [&] {
+    ISTAT = 7305;
+    if (recordLayer.printSwitch > 0)
+      layerPrint("     Reference outside pointer table. IDGR:" + name + " NIREF:" + fmtInt(NIREF, 3) + " IREF:" +
+                 refsText(refs, nref));
+  };
+  Int slot = 0;
+  const Int w4 = W(IDGR, 4);
+  if (w4 == -1) {
+    if (NIREF == 1) {
+      if (W(IDGR, 3) == 0 || refs[0] < 1 || refs[0] > W(IDGR, 3)) return outside();
+      slot = refs[0];
+      W(IDGR, 5) = refs[0];
+    } else if (NIREF < 1) {
+      slot = W(IDGR, 5);
+    } else {
+      slot = W(IDGR, 8);
+    }
+  } else if (w4 == 0) {
+    return outside();
+  } else if (w4 >= 1 && NIREF <= 1) {
+    if (NIREF == 1 ? refs[0] < 1 : refs[0] < 0) {
+      ISTAT = -7336;
+      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NIREF, 2) + "  IREF:" +
+                 refsText(refs, 1));
+      return exitError();
+    }
+    if (W(IDGR, 3) == 0 || W(IDGR, 3) < refs[0]) return outside();
+    if (NIREF == 0 && refs[0] == 0) {
+      slot = W(IDGR, 5);
+    } else {
+      slot = refs[0];
+      W(IDGR, 5) = refs[0];
+    }
+  } else if (w4 >= 1 && NIREF == 2) {
+    if (refs[0] < 1 || refs[1] < 1) {
+      ISTAT = -7336;
+      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NIREF, 2) + "  IREF:" +
+                 refsText(refs, 2));
+      return exitError();
+    }
+    if (W(IDGR, 4) < refs[0] || W(IDGR, 15) < refs[1]) {
+      const Int sizes[3] = {std::max(W(IDGR, 4), refs[0]), std::max(W(IDGR, 15), refs[1]), 0};
+      establishPointerTable(name, sizes, NIREF, st);
+      if (st < 0) {
+        ISTAT = st;
+        return exitError();
+      }
+      ISTAT = 7305;
+      if (recordLayer.printSwitch > 0)
+        layerPrint("     Reference outside pointer table. IDGR:" + name + " NIREF:" + fmtInt(NIREF, 3) + " IREF:" +
+                   refsText(refs, 2));
+    }
+    if (W(IDGR, 3) < refs[0] || W(IDGR, 13) < refs[1]) {
+      W(IDGR, 3) = std::max(W(IDGR, 3), refs[0]);
+      W(IDGR, 13) = std::max(W(IDGR, 13), refs[1]);
+      PHED73(name, IDGR, 2, st);
+    }
+    W(IDGR, 5) = refs[0];
+    W(IDGR, 17) = refs[1];
+    slot = (refs[0] - 1) * W(IDGR, 15) + refs[1];
+  } else if (w4 >= 1 && NIREF == 3) {
+    if (refs[0] < 1 || refs[1] < 1 || refs[2] < 1) {
+      ISTAT = -7336;
+      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NIREF, 2) + "  IREF:" +
+                 refsText(refs, 3));
+      return exitError();
+    }
+    if (refs[0] > W(IDGR, 4) || refs[1] > W(IDGR, 15) || refs[2] > W(IDGR, 16)) return outside();
+    slot = ((refs[0] - 1) * W(IDGR, 15) + refs[1] - 1) * W(IDGR, 16) + refs[2];
+    setCurrent(IDGR, 3, refs);
+  } else {
+    // No slot is defined for these tables or reference counts.
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    return exitError();
+  }
+
+  Int P = 0;
+  if (!readTableSlot(IDGR, slot, P)) {
+    ISTAT = -7324;
+    layerPrint("     Error reading from pointer table.");
+    return exitError();
+  }
+  if (P < 0) {
+    ISTAT = 7306;
+    if (recordLayer.printSwitch > 0)
+      layerPrint("     Record does not exist. IDGR:" + name + " NIREF:" + fmtInt(NIREF, 3) + " IREF:" + refsText(refs, nref));
+    return;
+  }
+  Int NWR = 0;
+  if (P > 0 && !recordLength(IDGR, P, NWR)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading from results file.");
+    return exitError();
+  }
+  if (NWR < NWG) {
+    if (IREC == 5) {
+      ISTAT = -7353;
+      layerPrint("     Data group type 5. IDGR: " + name + " cannot be extended by PREM73");
+      layerPrint(std::string(24, ' ') + "NWR: " + fmtInt(NWR, 8) + " NWG: " + fmtInt(NWG, 8));
+      return exitError();
+    }
+    const Int a = allocate(IDGR, NWG);
+    if (safe.IERR() < 0) {
+      if (writingRefused()) ISTAT = -7319;
+      else {
+        ISTAT = -7318;
+        layerPrint("     Error in allocation of result file record.");
+      }
+      return exitError();
+    }
+    if (!writeTableSlot(IDGR, slot, a)) {
+      if (writingRefused()) ISTAT = -7319;
+      else {
+        ISTAT = -7314;
+        layerPrint("     Error writing to pointer table.");
+      }
+      return exitError();
+    }
+    if (P > 0 && NWR > 0) {
+      const Real4 len = static_cast<Real4>(NWG);
+      std::array<Real4, 300> buf;
+      bool ok = writeWords(IDGR, a, 1, 1, &len);
+      for (Int w = 2; ok && w <= NWR; w += 300) {
+        const Int c = std::min<Int>(300, NWR - w + 1);
+        if (!readWords(IDGR, P, w, c, buf.data())) {
+          ISTAT = -7325;
+          layerPrint("     Error reading from results file.");
+          return exitError();
+        }
+        ok = writeWords(IDGR, a, w, c, buf.data());
+      }
+      if (!ok) {
+        ISTAT = -7315;
+        layerPrint("     Error writing to addressable results file.");
+        return exitError();
+      }
+      release(IDGR, P, NWR);
+      if (safe.IERR() > 0) safe.IERR() = 0;
+    }
+    NWR = NWG;
+    P = a;
+  }
+  if (IPREC < 1 || IPREC > NWR) {
+    ISTAT = 7332;
+    if (recordLayer.printSwitch > 0) {
+      layerPrint("     Pointer is outside record size. IDGR:" + name + " NIREF:" + fmtInt(NIREF, 3) + " IREF:" +
+                 refsText(refs, nref));
+      layerPrint(std::string(36, ' ') + " IPREC:" + fmtInt(IPREC, 8) + " NREC:" + fmtInt(NREC, 8) + " NWR: " +
+                 fmtInt(NWR, 8));
+    }
+    return;
+  }
+  Int n = NWR - IPREC + 1;
+  if (NREC < n) {
+    ISTAT = kLongerThanBuffer;
+    n = NREC;
+  }
+  if (!writeWords(IDGR, P, IPREC, std::max<Int>(n, 0), REC)) {
+    if (writingRefused()) ISTAT = -7319;
+    else {
+      ISTAT = -7315;
+      layerPrint("     Error writing to addressable results file.");
+    }
+    return exitError();
+  }
+}
+
+void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& ISTAT) {
+  ISTAT = 0;
+  const std::string name = name8(NAME);
+  auto exitError = [&] { printLayerErrorReturn("DREC73", ISTAT); };
+  if (inputForm() != "KELDAT") {
+    ISTAT = -7308;
+    layerPrint("     Impossible file type for operation. " + std::string(inputForm()));
+    return exitError();
+  }
+  Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
+  IDGR73(name, IDGR, NREF, IREC, st);
+  if (IDGR == 0) {
+    ISTAT = 7309;
+    if (recordLayer.printSwitch > 0) layerPrint("     Pointer table does not exist, IDGR:" + name);
+    return;
+  }
+  const Int nGiven = std::clamp<Int>(NIREF, 0, 3);
+  Int refs[3] = {0, 0, 0};
+  for (Int k = 0; k < nGiven; ++k) refs[k] = IREF[k];
+  if (NREF > 0 && NREF != NIREF)
+    layerPrint("     Wrong number of Reference values. IDGR:" + name + " NIREF:" + fmtInt(NIREF, 3) + " NREF:" +
+               fmtInt(NREF, 3));
+  auto outside = [&] {
+    ISTAT = 7305;
+    if (recordLayer.printSwitch > 0)
+      layerPrint("     Reference outside pointer table." + name + refsText(refs, std::max<Int>(NREF, 1)));
+  };
+  if (W(IDGR, 1) <= 0 && W(IDGR, 6) <= 0) {
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    return exitError();
+  }
+  Int slot = 0;
+  if (NREF <= 1) {
+    if (W(IDGR, 3) == 0 || refs[0] < 1 || refs[0] > W(IDGR, 3)) return outside();
+    slot = refs[0];
+    W(IDGR, 5) = refs[0] - 1;
+    if (refs[0] == W(IDGR, 3)) W(IDGR, 3) -= 1;
+  } else if (NREF == 2) {
+    if (W(IDGR, 4) < 1 || refs[0] < 1 || refs[0] > W(IDGR, 4) || refs[1] < 1 || refs[1] > W(IDGR, 15)) return outside();
+    slot = (refs[0] - 1) * W(IDGR, 15) + refs[1];
+    setCurrent(IDGR, 2, refs);
+  } else if (NREF == 3) {
+    if (W(IDGR, 4) < 1 || refs[0] < 1 || refs[0] > W(IDGR, 4) || refs[1] < 1 || refs[1] > W(IDGR, 15) ||
+        refs[2] < 1 || refs[2] > W(IDGR, 16))
+      return outside();
+    slot = ((refs[0] - 1) * W(IDGR, 15) + refs[1] - 1) * W(IDGR, 16) + refs[2];
+    setCurrent(IDGR, 3, refs);
+  } else {
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    return exitError();
+  }
+  Int P = 0;
+  if (!readTableSlot(IDGR, slot, P) || !writeTableSlot(IDGR, slot, 0)) {
+    ISTAT = -7324;
+    layerPrint("     Error reading from pointer table.");
+    return exitError();
+  }
+  if (P < 1) {
+    ISTAT = 7306;
+    if (recordLayer.printSwitch > 0) layerPrint("     Record does not exist. IDGR:" + name + " IREF:" + refsText(refs, std::max<Int>(NREF, 1)));
+    return;
+  }
+  const Int file = W(IDGR, 6);
+  const bool twice = groupPrecision(IDGR) >= 2;
+  auto releaseFailure = [&] {
+    ISTAT = -7328;
+    layerPrint("     Failure to release record.");
+    safe.IERR() = 0;
+    exitError();
+  };
+  if (IREC == 5) {
+    if (W(IDGR, 4) < 1 && NREF != 1) return;
+    const Int lw = twice ? 1 : linkWords(file);
+    const Int limit = std::max<Int>(IFNW03(file, 1), 0) * 2 + 1;
+    for (Int steps = 0; P >= 1 && steps < limit; ++steps) {
+      const Int A = P - lw;
+      const Int next = readLinkWord(file, P, twice);
+      writeLinkWord(file, P, twice, 0);
+      Int NW = 0;
+      if (!recordLength(IDGR, P, NW)) {
+        ISTAT = -7325;
+        layerPrint("     Error reading from results file.");
+        return exitError();
+      }
+      NWG = NW + lw;
+      release(IDGR, A, NWG);
+      if (safe.IERR() < 0) return releaseFailure();
+      if (safe.IERR() > 0) safe.IERR() = 0;
+      P = next;
+    }
+    return;
+  }
+  Int NW = 0;
+  if (!recordLength(IDGR, P, NW)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading from results file.");
+    return exitError();
+  }
+  NWG = NW;
+  if (NW >= 1) release(IDGR, P, NW);
+  if (safe.IERR() < 0) return releaseFailure();
+  if (safe.IERR() > 0) safe.IERR() = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------
+
+void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
+            Int& ISTAT) {
+  ISTAT = 0;
+  const std::string name = name8(NAME);
+  if (inputForm() != "KELDAT") {
+    ISTAT = -7308;
+    layerPrint("     Impossible file type for operation. " + std::string(inputForm()));
+    printLayerErrorReturn("GRES73", ISTAT);
+    return;
+  }
+  const Int given = std::clamp<Int>(NREF, 0, 3);
+  Int refs[3] = {0, 0, 0};
+  for (Int k = 0; k < given; ++k) refs[k] = IREF[k];
+  if (recordLayer.printSwitch > 3) layerPrint("     GRES73, IDGR: " + name + refsText(refs, given));
+  Int IDGR = 0, nref = 0, IREC = 0, st = 0;
+  IDGR73(name, IDGR, nref, IREC, st);
+  if (IDGR == 0) {
+    ISTAT = 7309;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR:" + name);
+    return;
+  }
+  if (nref > 0 && nref != NREF)
+    layerPrint("     Wrong number of Reference values. IDGR:" + name + " NIREF:" + fmtInt(NREF, 3) + " NREF:" +
+               fmtInt(nref, 3));
+  if (W(IDGR, 1) <= 0 && W(IDGR, 6) <= 0) {
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    printLayerErrorReturn("GRES73", ISTAT);
+    return;
+  }
+  const Int offset = readingOffset(IDGR, nref, refs);
+  if (offset == 0) {
+    ISTAT = 7305;
+    if (recordLayer.printSwitch >= 1)
+      layerPrint("     Reference outside pointer table. IDGR:" + name + " NREF:" + fmtInt(nref, 3) + " IREF:" +
+                 refsText(refs, std::max<Int>(nref, 1)));
+    return;
+  }
+  setCurrent(IDGR, nref, refs);
+  Int P = 0;
+  if (!readTableSlot(IDGR, offset, P)) {
+    ISTAT = -7324;
+    layerPrint("     Error reading from pointer table.");
+    printLayerErrorReturn("GRES73", ISTAT);
+    return;
+  }
+  if (P <= 0) {
+    ISTAT = 7306;
+    if (recordLayer.printSwitch >= 1)
+      layerPrint("     Record does not exist. IDGR:" + name + " NREF:" + fmtInt(nref, 3) + " IREF:" +
+                 refsText(refs, std::max<Int>(nref, 1)));
+    return;
+  }
+  const bool twice = groupPrecision(IDGR) >= 2;
+  if (IREC == 5) {
+    W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, twice);
+    if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
+    else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
+  }
+  Int NW = 0;
+  if (!recordLength(IDGR, P, NW)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading from results file.");
+    printLayerErrorReturn("GRES73", ISTAT);
+    return;
+  }
+  if (NW <= 0) {
+    NWG = NW;
+    return recordDestroyed("GRES73", name, P, NWG, nref, refs, nullptr, ISTAT);
+  }
+  if (NW > MAXW) {
+    ISTAT = kLongerThanBuffer;
+    NW = MAXW;
+  }
+  NWG = NW;
+  if (!readWords(IDGR, P, 1, NW, REC)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading from results file.");
+    printLayerErrorReturn("GRES73", ISTAT);
+    return;
+  }
+  auto stored = [&](Int j) { return j <= NWG ? nearest(REC[j - 1]) : refs[0] - 1; };
+  bool match = true;
+  if (nref == 1) match = stored(IREC == 3 ? 3 : 2) == refs[0];
+  else if (nref == 2) match = stored(2) == refs[0] && stored(IREC == 5 ? 6 : 3) == refs[1];
+  else if (nref == 3) match = stored(2) == refs[0] && stored(3) == refs[1] && stored(4) == refs[2];
+  if (!match) return recordDestroyed("GRES73", name, P, NWG, nref, refs, REC, ISTAT);
+  SWTX73(name, W(IDGR, 6), REC, NWG);
+  if (recordLayer.printSwitch > 2) layerPrint("     GRES73, IDGR: " + name + fmtInt(NWG, 8));
+}
+
+void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
+                    Real4* REC, Int MAXW, Int& ISTAT) {
+  const std::string name = name8(NAME);
+  Int IDGR = 0, nref = 0, IREC = 0;
+  IDGR73(name, IDGR, nref, IREC, ISTAT);
+  ISTAT = 0;
+  if (IDGR == 0) {
+    ISTAT = 7309;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR: " + name);
+    return;
+  }
+  const Int given = std::clamp<Int>(NREF, 0, 3);
+  Int refs[3] = {0, 0, 0};
+  for (Int k = 0; k < given; ++k) refs[k] = IREF[k];
+  if (NREF == 2 && W(IDGR, 4) <= 0) {
+    ISTAT = kTemporaryTable;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table is temporary and not completed.");
+    return;
+  }
+  if (NREF < 0 || NREF > 3 || (W(IDGR, 1) <= 0 && W(IDGR, 6) <= 0)) {
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    printLayerErrorReturn("GREM73", ISTAT);
+    return;
+  }
+  const Int offset = readingOffset(IDGR, NREF, refs);
+  if (offset == 0) {
+    ISTAT = 7305;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Reference outside pointer table. IDGR:" + name + refsText(refs, given));
+    return;
+  }
+  setCurrent(IDGR, NREF, refs);
+  Int P = 0;
+  if (!readTableSlot(IDGR, offset, P)) {
+    ISTAT = -7324;
+    layerPrint("     Error reading from pointer table. IDGR: " + name);
+    printLayerErrorReturn("GREM73", ISTAT);
+    return;
+  }
+  if (P <= 0) {
+    ISTAT = 7306;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Record does not exist.");
+    return;
+  }
+  Int NW = 0;
+  if (!recordLength(IDGR, P, NW)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading from results file. IDGR: " + name + fmtInt(IPNT, 8) + fmtInt(MAXW, 8));
+    printLayerErrorReturn("GREM73", ISTAT);
+    return;
+  }
+  if (NW < 1) {
+    NWG = NW;
+    return recordDestroyed("GREM73", name, P, NWG, NREF, refs, nullptr, ISTAT);
+  }
+  if (NW < IPNT || IPNT < 1) {
+    NWG = NW;
+    ISTAT = 7332;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Pointer is outside record size. " + name);
+    return;
+  }
+  Int count = NW - IPNT + 1;
+  if (count > MAXW) {
+    ISTAT = kLongerThanBuffer;
+    count = MAXW;
+  }
+  NWG = count;
+  if (!readWords(IDGR, P, IPNT, count, REC)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading from results file. IDGR: " + name + fmtInt(IPNT, 8) + fmtInt(MAXW, 8));
+    printLayerErrorReturn("GREM73", ISTAT);
+  }
+}
+
+void GNRC73(std::string_view NAME, Int& NREC, Int* IREF, Int& NREF, Int& ISTAT) {
+  ISTAT = 0;
+  NREC = 0;
+  const std::string name = name8(NAME);
+  if (inputForm() != "KELDAT") {
+    ISTAT = -7308;
+    layerPrint(" *** ERROR GNRC73, FLAG=" + fmtInt(ISTAT, 6) + " Impossible file type for operation.");
+    return;
+  }
+  Int IDGR = 0, IREC = 0;
+  IDGR73(name, IDGR, NREF, IREC, ISTAT);
+  if (ISTAT == 7309) {
+    if (recordLayer.printSwitch >= 1) layerPrint(" No records of type " + name);
+    for (Int k = 0; k < std::clamp<Int>(NREF, 1, 3); ++k) IREF[k] = 0;
+    return;
+  }
+  if (ISTAT == 7331) {
+    if (recordLayer.printSwitch >= 1) layerPrint(" Unknown data group type " + name);
+    IREF[0] = 0;
+    return;
+  }
+  const Int w3 = W(IDGR, 3), w13 = W(IDGR, 13), w14 = W(IDGR, 14);
+  // Counts the positive slots of runs of LENGTH consecutive slots from FIRST.
+  bool failed = false;
+  auto countRun = [&](Int first, Int length) {
+    Int buf[300];
+    Int n = 0;
+    for (Int done = 0; done < length && !failed; done += 300) {
+      const Int c = std::min<Int>(300, length - done);
+      for (Int i = 0; i < c; ++i)
+        if (!readTableSlot(IDGR, first + done + i, buf[i])) {
+          failed = true;
+          break;
+        }
+      for (Int i = 0; i < c && !failed; ++i) n += buf[i] > 0 ? 1 : 0;
+    }
+    return n;
+  };
+  if (NREF == 0) {
+    IREF[0] = NREC = w3;
+  } else if (NREF == 1) {
+    IREF[0] = w3;
+    NREC = countRun(1, w3);
+  } else if (NREF == 2) {
+    IREF[0] = w3;
+    IREF[1] = w13;
+    if (w3 && w13 && W(IDGR, 4) && W(IDGR, 15))
+      for (Int r1 = 1; r1 <= w3 && !failed; ++r1) NREC += countRun((r1 - 1) * W(IDGR, 15) + 1, w13);
+  } else if (NREF == 3) {
+    IREF[0] = w3;
+    IREF[1] = w13;
+    IREF[2] = w14;
+    if (w3 && w13 && w14 && W(IDGR, 4) && W(IDGR, 15) && W(IDGR, 16))
+      for (Int r1 = 1; r1 <= w3 && !failed; ++r1)
+        for (Int r2 = 1; r2 <= w13 && !failed; ++r2)
+          NREC += countRun(((r1 - 1) * W(IDGR, 15) + r2 - 1) * W(IDGR, 16) + 1, w14);
+  }
+  if (failed) {
+    ISTAT = -7324;
+    layerPrint(" *** ERROR GNRC73, FLAG=" + fmtInt(ISTAT, 6) + "     Error reading pointer table.");
+    return;
+  }
+  if (recordLayer.printSwitch >= 4) layerPrint("     GNRC73, IDGR: " + name + " NREC:" + fmtInt(NREC, 8));
+}
+
+void SFIR73(std::string_view NAME, Int IORDER, Int& ISTAT) {
+  ISTAT = 0;
+  if (inputForm() != "KELDAT") return;
+  if (IORDER != 0) recordLayer.defaultOrder = IORDER;
+  const std::string name = name8(NAME);
+  Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
+  IDGR73(name, IDGR, NREF, IREC, st);
+  if (IDGR == 0) {
+    ISTAT = 7309;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR:" + name);
+    return;
+  }
+  if (IORDER != 0) W(IDGR, 9) = IORDER;
+  if (W(IDGR, 3) == 0) {
+    ISTAT = kEndOfDataGroup;
+    if (recordLayer.printSwitch >= 1) layerPrint("     End of data group type." + name);
+    return;
+  }
+  W(IDGR, 5) = 0;
+  W(IDGR, 8) = 0;
+  if (NREF >= 2) W(IDGR, 17) = 0;
+  if (NREF >= 3) W(IDGR, 18) = 0;
+}
+
+void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
+  ISTAT = 0;
+  const std::string name = name8(NAME);
+  if (recordLayer.printSwitch > 3) layerPrint("     GREC73, IDGR: " + name);
+  Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
+  IDGR73(name, IDGR, NREF, IREC, st);
+  if (IDGR == 0) {
+    ISTAT = 7309;
+    if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist. IDGR: " + name);
+    return;
+  }
+  if (W(IDGR, 1) <= 0 && W(IDGR, 6) <= 0) {
+    ISTAT = -7337;
+    printCorruptEntry(name, IDGR);
+    printLayerErrorReturn("GREC73", ISTAT);
+    return;
+  }
+  const bool twice = groupPrecision(IDGR) >= 2;
+  Int P = 0;
+  Int refs[3] = {0, 0, 0};
+  if (IREC == 5 && W(IDGR, 8) > 0) {
+    P = W(IDGR, 8);
+  } else {
+    if (NREF >= 2 && W(IDGR, 4) <= 0) {
+      ISTAT = kTemporaryTable;
+      if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table is temporary and not completed.");
+      return;
+    }
+    const Int order = W(IDGR, 9);
+    const Int s1 = W(IDGR, 4), s2 = W(IDGR, 15), s3 = W(IDGR, 16);
+    // One step of the walk; false at the end of the group.
+    auto step = [&]() -> bool {
+      Int& r1 = W(IDGR, 5);
+      if (NREF <= 1) {
+        r1 += 1;
+        return r1 <= W(IDGR, 3);
+      }
+      Int& r2 = W(IDGR, 17);
+      if (NREF == 2) {
+        if (order == 2) {
+          if (r2 == 0) { r1 = 1; r2 = 1; return s1 >= 1 && s2 >= 1; }
+          if (r1 < s1) { ++r1; return true; }
+          if (r2 < s2) { r1 = 1; ++r2; return true; }
+          return false;
+        }
+        if (r1 == 0) { r1 = 1; r2 = 1; return s1 >= 1 && s2 >= 1; }
+        if (r2 < s2) { ++r2; return true; }
+        if (r1 < s1) { ++r1; r2 = 1; return true; }
+        return false;
+      }
+      Int& r3 = W(IDGR, 18);
+      Int* fast[3];
+      Int lim[3];
+      if (order == 2) {  // 3 fastest, then 1, then 2
+        fast[0] = &r3; fast[1] = &r1; fast[2] = &r2; lim[0] = s3; lim[1] = s1; lim[2] = s2;
+      } else if (order == 3) {  // 1 fastest, then 2, then 3
+        fast[0] = &r1; fast[1] = &r2; fast[2] = &r3; lim[0] = s1; lim[1] = s2; lim[2] = s3;
+      } else {  // 3 fastest, then 2, then 1
+        fast[0] = &r3; fast[1] = &r2; fast[2] = &r1; lim[0] = s3; lim[1] = s2; lim[2] = s1;
+      }
+      if (*fast[2] == 0 || *fast[1] == 0 || *fast[0] == 0) {
+        r1 = r2 = r3 = 1;
+        return s1 >= 1 && s2 >= 1 && s3 >= 1;
+      }
+      for (int d = 0; d < 3; ++d) {
+        if (*fast[d] < lim[d]) {
+          ++*fast[d];
+          for (int e = 0; e < d; ++e) *fast[e] = 1;
+          return true;
+        }
+      }
+      return false;
+    };
+    const Int total = std::max<Int>(tableSlots(IDGR), W(IDGR, 3)) + 1;
+    for (Int guard = 0;; ++guard) {
+      if (guard > total || !step()) {
+        ISTAT = kEndOfDataGroup;
+        if (recordLayer.printSwitch >= 1) layerPrint("     End of data group type." + name);
+        W(IDGR, 5) = 0;
+        W(IDGR, 17) = 0;
+        W(IDGR, 18) = 0;
+        if (NREF == 2 && order != 2) W(IDGR, 5) = 0;
+        W(IDGR, 8) = 0;
+        return;
+      }
+      refs[0] = W(IDGR, 5);
+      refs[1] = W(IDGR, 17);
+      refs[2] = W(IDGR, 18);
+      const Int offset = NREF <= 1 ? refs[0]
+                         : NREF == 2 ? s2 * (refs[0] - 1) + refs[1]
+                                     : s3 * (s2 * (refs[0] - 1) + refs[1] - 1) + refs[2];
+      if (!readTableSlot(IDGR, offset, P)) {
+        ISTAT = -7324;
+        layerPrint("     Error reading pointer table.");
+        printLayerErrorReturn("GREC73", ISTAT);
+        return;
+      }
+      if (P > 0) break;
+    }
+  }
+  if (IREC == 5) {
+    W(IDGR, 8) = 0;
+    W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, twice);
+    if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
+    else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
+  }
+  Int NW = 0;
+  if (!recordLength(IDGR, P, NW)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading addressable results file." + name);
+    printLayerErrorReturn("GREC73", ISTAT);
+    return;
+  }
+  if (NW <= 0) {
+    NWG = NW;
+    return recordDestroyed("GREC73", name, P, NWG, NREF, refs, nullptr, ISTAT);
+  }
+  if (NW > MAXW) {
+    ISTAT = kLongerThanBuffer;
+    NW = MAXW;
+  }
+  NWG = NW;
+  if (!readWords(IDGR, P, 1, NW, REC)) {
+    ISTAT = -7325;
+    layerPrint("     Error reading addressable results file." + name);
+    printLayerErrorReturn("GREC73", ISTAT);
+    return;
+  }
+  SWTX73(name, W(IDGR, 6), REC, NWG);
+}
+
+}  // namespace pelmox

@@ -1,0 +1,41 @@
+// Records of direct-access (".ZUN") interface files: writing a record into the pointer table
+// of its data group, writing part of one or growing it, deleting one, reading one by its
+// reference values (whole or from a given word), counting the records of a data group, and
+// walking a data group record by record. Single-precision groups keep 4-byte words on the
+// file, double-precision groups 8-byte words, staged through a buffer of 1056 values.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// PRES73 on a Keldat output file (see record_access.hpp).
+void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT);
+// PREM73 on a Keldat output file.
+void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
+                          const Real4* REC, Int NREC, Int& ISTAT);
+// GREC73 on a Keldat input file: the next record of data group NAME.
+void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT);
+// GREM73 on a Keldat input file: words IPNT on of the record of NAME with references IREF.
+void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
+                    Real4* REC, Int MAXW, Int& ISTAT);
+
+// Deletes the record of NAME with references IREF(1..NIREF) from the input file's group (the
+// slot is cleared first, then the space is given back); NWG returns the words given back.
+// ISTAT 0, 7305, 7306, 7309 or an error (-7308, -7324, -7325, -7328).
+void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& ISTAT);
+// Reads the whole record of NAME with references IREF(1..NREF) from the input file into REC
+// (MAXW words of room, at least 6): NWG its words. ISTAT 0, 7304 (cut to MAXW), 7305, 7306,
+// 7309, 7351/7352 (class-5 chains) or an error (-7308, -7324, -7325, -7356).
+void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
+            Int& ISTAT);
+// Number of records NREC of data group NAME, the extents in use IREF (up to three) and its
+// number of references NREF. ISTAT 0, 7309, 7331 or -7308, -7324.
+void GNRC73(std::string_view NAME, Int& NREC, Int* IREF, Int& NREF, Int& ISTAT);
+// Sets data group NAME back to its first record for GREC73 and, when IORDER is not 0, its
+// reading order (and the layer's default). ISTAT 0, 7303 (nothing written) or 7309.
+void SFIR73(std::string_view NAME, Int IORDER, Int& ISTAT);
+
+}  // namespace pelmox

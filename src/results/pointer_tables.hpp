@@ -1,0 +1,56 @@
+// Pointer tables of the data groups of direct-access (".ZUN") interface files: the table of
+// record addresses indexed by a record's reference values, its header record on the file
+// (packed name, type code, base address, extents), the temporary table kept in a scratch
+// control-data array while the sizes are not known, and the record space handed out in chunks
+// so that the small records of one result case lie together. Also the access to the directory
+// entry's table slots that the record writers and readers share.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// First word address of NW words of new record space on file IFILE in chunk NCHNK (1..; any
+// number of callers share 50 chunks); IFILE 0 gives back what is left of all chunks, a
+// negative IFILE does nothing. ISTAT 0, -7319 (file may not be written) or -7318.
+void CHNK73(std::string_view CNAME, Int NCHNK, Int ITYPE, Int IFILE, Int& IPT, Int NW, Int& ISTAT);
+
+// PTAB73 on a Keldat output file: establishes or extends the pointer table of NAME with sizes
+// ITAB and type code NTAB. ISTAT 0, 7310, 7333 or an error (-7312, -7313, -7334, -7335, ...).
+void establishPointerTable(std::string_view NAME, const Int* ITAB, Int NTAB, Int& ISTAT);
+// Completes the temporary table of NAME into a table on the output file. ISTAT the
+// identification status, 7307 (two records with the same references) or an error.
+void PTCL73(std::string_view NAME, Int& ISTAT);
+// Writes the header record (and allocates the table) of directory entry IDGR when it has none,
+// else rewrites the extents in use. ISTAT 0 or an error (-7308, -7313, -7314, -7324, -7337,
+// -7399).
+void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT);
+
+// Completes every temporary table of the files IIN and IOUT (the output file selected as
+// input too).
+void completeOpenTables(Int IIN, Int IOUT);
+
+// Number of slots of the table of entry IDGR (without slot 0).
+Int tableSlots(Int IDGR);
+// Reads slot S of the table of entry IDGR into P (control data when word 1 is positive, else
+// the file of word 6); false when the data handling system fails or the table has no place.
+bool readTableSlot(Int IDGR, Int S, Int& P);
+// Writes P into slot S of the table of entry IDGR; false on failure.
+bool writeTableSlot(Int IDGR, Int S, Int P);
+// Precision (1 single, 2 double) of the records of entry IDGR.
+Int groupPrecision(Int IDGR);
+// Gives back the scratch array that holds the temporary table of entry IDGR (a reserved array,
+// or a unit slot); false when it is neither.
+bool releaseScratchArray(Int IDGR);
+// Prints "     Pointer table is empty or corrupted, IDGR:" NAME and words 1 to 8 of IDGR.
+void printCorruptEntry(std::string_view NAME, Int IDGR);
+// The NSPI words in front of the single-precision record at P on FILE (a class-5 link),
+// and the writing of one.
+Int readLinkWord(Int FILE, Int P, bool twice);
+void writeLinkWord(Int FILE, Int P, bool twice, Int VALUE);
+// 4-byte words of a link in front of a single-precision record on FILE (1 or 2).
+Int linkWords(Int FILE);
+
+}  // namespace pelmox

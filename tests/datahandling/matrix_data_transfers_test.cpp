@@ -1,0 +1,437 @@
+// Tests of the matrix-data transfers: round trips of double-precision, single-precision and
+// integer data on buffered, direct and in-memory files over lengths that are and are not whole
+// sectors, the item addresses that come back, the size limit, continuation files, half words
+// shared by single-precision writes, 4-byte integer files, fills, and a failed write that
+// leaves the file's length as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "datahandling/asynchronous_transfers.hpp"
+#include "matrix_data_files_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+constexpr Int kNwr = 64;
+
+enum class Road { Buffered, Direct, Memory };
+const char* roadName(Road r) {
+  return r == Road::Buffered ? "buffered" : r == Road::Direct ? "direct" : "in memory";
+}
+
+class MatrixDataTransfers : public MatrixDataFixture {
+ protected:
+  Int memoryWords = 0;
+
+  void SetUp() override {
+    MatrixDataFixture::SetUp();
+    openSystem(200000, kNwr);
+  }
+
+  // Opens file I on ROAD: buffered "NEW" (labels in its first block), direct with a sector
+  // of 16 words, or held in 4096 words appended to the CD page pool.
+  void prepare(Int i, Road road) {
+    if (road == Road::Buffered) {
+      ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
+    } else if (road == Road::Direct) {
+      openFile(i, "NEW", -16);
+      ASSERT_EQ(safe.IERR(), 0);
+    } else {
+      const Int pos = cdPagePool.length() + 1;
+      memoryWords = 4096;
+      cdPagePool.words.resize(cdPagePool.words.size() + static_cast<std::size_t>(memoryWords), 0);
+      P(block(i) + kFcbPrecision) = 2001;
+      P(block(i) + kFcbBlockMode) = 0;
+      P(block(i) + kFcbKMAX) = memoryWords;
+      P(block(i) + kFcbMRC) = 0;
+      P(block(i) - 1) = pos;
+    }
+    ASSERT_EQ(safe.IERR(), 0) << roadName(road);
+  }
+  // First item of the data area: after the label block of a buffered file; on a direct file
+  // a sector start.
+  static Int firstItem(Road road) { return road == Road::Buffered ? kNwr + 1 : 1; }
+};
+
+std::vector<Real> reals(Int n, Real seed) {
+  std::vector<Real> v(static_cast<std::size_t>(n));
+  for (Int k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = seed + 0.5 * k - 1.0 / (k + 3);
+  return v;
+}
+
+TEST_F(MatrixDataTransfers, DoublePrecisionRoundTripsOnEveryRoad) {
+  // Counts below, at and across the sector (16) and the block (64), and one of at least
+  // DIRTRA words that the buffered road moves past the frames. Each road has a file of its
+  // own; its cases follow one another on it.
+  struct Case {
+    Road road;
+    std::vector<Int> counts;
+  };
+  const Case cases[] = {{Road::Buffered, {1, 63, 64, 65, 200, 16100}},
+                        {Road::Direct, {1, 15, 16, 17, 333}},
+                        {Road::Memory, {1, 65, 1000}}};
+  Int file = 0;
+  for (const Case& c : cases) {
+    prepare(++file, c.road);
+    for (Int count : c.counts) {
+      SCOPED_TRACE(std::string(roadName(c.road)) + " count " + std::to_string(count));
+      const Int start = firstItem(c.road) + (c.road == Road::Direct ? 0 : 3);
+      // A neighbour written right behind the data must survive.
+      const std::vector<Real> out = reals(count, 1.0 + count);
+      const std::vector<Real> neighbour = reals(5, -7.0);
+      Int ipt = start;
+      MAWT02(file, ipt, count, out.data());
+      ASSERT_EQ(safe.IERR(), 0);
+      const Int behind = c.road == Road::Direct ? ipt : start + count;
+      Int ipn = behind;
+      MAWT02(file, ipn, 5, neighbour.data());
+      ASSERT_EQ(safe.IERR(), 0);
+      std::vector<Real> in(static_cast<std::size_t>(count), -1.0);
+      ipt = start;
+      MARD02(file, ipt, count, in.data());
+      ASSERT_EQ(safe.IERR(), 0);
+      EXPECT_EQ(in, out);
+      std::vector<Real> nb(5, 0.0);
+      ipn = behind;
+      MARD02(file, ipn, 5, nb.data());
+      EXPECT_EQ(nb, neighbour) << "the neighbour behind the data";
+      EXPECT_EQ(controlData.MODECD, 2);
+    }
+  }
+}
+
+TEST_F(MatrixDataTransfers, ItemAddressesThatComeBack) {
+  // Buffered and in-memory files: the item after the last one; direct files: the first item
+  // of the next sector (sector 16: 100 items from item 1 end at 112, so 113 follows).
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Direct);
+  prepare(3, Road::Memory);
+  std::vector<Real> v = reals(100, 2.0);
+  struct Case {
+    Int file;
+    Int start;
+    Int expected;
+  };
+  const Case cases[] = {{1, 65, 165}, {2, 1, 113}, {3, 7, 107}, {2, 113, 225}};
+  for (const Case& c : cases) {
+    Int ipt = c.start;
+    MAWT02(c.file, ipt, 100, v.data());
+    EXPECT_EQ(ipt, c.expected) << "write on file " << c.file << " from " << c.start;
+    ipt = c.start;
+    MARD02(c.file, ipt, 100, v.data());
+    EXPECT_EQ(ipt, c.expected) << "read on file " << c.file << " from " << c.start;
+    EXPECT_EQ(safe.IERR(), 0);
+  }
+  // Moving nothing leaves the address alone.
+  Int ipt = 77;
+  MARD02(1, ipt, 0, v.data());
+  EXPECT_EQ(ipt, 77);
+  EXPECT_EQ(safe.IERR(), 0);
+}
+
+TEST_F(MatrixDataTransfers, ArgumentAndAddressErrors) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Direct);
+  std::vector<Real> v(32, 1.0);
+  struct Case {
+    const char* what;
+    Int file;
+    Int ipt;
+    Int nw;
+    bool write;
+    Int code;
+  };
+  const Case cases[] = {
+      {"file 0", 0, 1, 1, false, -2},
+      {"file above NMDF", 5, 1, 1, true, -2},
+      {"negative count", 1, 65, -1, false, -2},
+      {"address 0 on a write", 1, 0, 1, true, -2},
+      {"read beyond the written data", 1, 5000, 4, false, -3},
+      {"direct address inside a sector", 2, 3, 4, true, -5},
+  };
+  for (const Case& c : cases) {
+    safe.IERR() = 0;
+    Int ipt = c.ipt;
+    if (c.write) MAWT02(c.file, ipt, c.nw, v.data());
+    else MARD02(c.file, ipt, c.nw, v.data());
+    EXPECT_EQ(safe.IERR(), c.code) << c.what;
+    EXPECT_EQ(ipt, c.ipt) << c.what << ": the address stays";
+  }
+  // A call while IERR is negative does nothing.
+  safe.IERR() = -5;
+  Int ipt = 65;
+  MAWT02(1, ipt, 4, v.data());
+  EXPECT_EQ(ipt, 65);
+  EXPECT_EQ(safe.IERR(), -5);
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM MARD02 ***"));
+  EXPECT_TRUE(anyContains(iwLines(), "     Pointer is not a sector boundary on direct transfer."));
+}
+
+TEST_F(MatrixDataTransfers, WritingPastTheSizeLimitGivesMinusFourAndWritesNothing) {
+  for (Road road : {Road::Buffered, Road::Direct, Road::Memory}) {
+    SCOPED_TRACE(roadName(road));
+    const Int f = road == Road::Buffered ? 1 : road == Road::Direct ? 2 : 3;
+    prepare(f, road);
+    // The limit: 2048 words (4096 in memory).
+    const Int kmax = road == Road::Memory ? 4096 : 2048;
+    if (road != Road::Memory) P(block(f) + kFcbKMAX) = kmax;
+    const Int q = P(block(f) + kFcbPrecision) % 1000;
+    const Int lastItem = kmax / q;
+    std::vector<Real> v = reals(16, 3.0);
+    // The 16 items up to the limit fit; one item further does not.
+    safe.IERR() = 0;
+    Int ipt = lastItem - 15;
+    MAWT02(f, ipt, 16, v.data());
+    EXPECT_EQ(safe.IERR(), 0) << "up to the limit";
+    const Int mrcBefore = mrc(f);
+    ipt = lastItem - 15 + 16;
+    const Int ipt0 = ipt;
+    MAWT02(f, ipt, 16, v.data());
+    EXPECT_EQ(safe.IERR(), -4) << "past the limit";
+    EXPECT_EQ(ipt, ipt0);
+    EXPECT_EQ(mrc(f), mrcBefore) << "nothing was written";
+    safe.IERR() = 0;
+  }
+  EXPECT_TRUE(anyContains(iwLines(), "     Attempt to write outside file limit."));
+}
+
+TEST_F(MatrixDataTransfers, SinglePrecisionRoundTripsWithHalfWords) {
+  // Two values to a file word, the first in the low half: starts on either half and counts
+  // that end on either half; the values around the range must keep what they held.
+  for (Road road : {Road::Buffered, Road::Memory, Road::Direct}) {
+    const Int f = road == Road::Buffered ? 1 : road == Road::Memory ? 2 : 3;
+    prepare(f, road);
+    const Int base = road == Road::Buffered ? 2 * kNwr + 1 : 1;
+    struct Case {
+      Int offset;  // from the base value address
+      Int count;
+    };
+    // Direct files take whole file words from a sector start only.
+    const std::vector<Case> cases = road == Road::Direct
+                                        ? std::vector<Case>{{0, 1}, {32, 2}, {64, 33}, {128, 100}}
+                                        : std::vector<Case>{{0, 1},  {3, 1},  {5, 2},
+                                                            {8, 3},  {13, 4}, {20, 129},
+                                                            {301, 64}};
+    // Background: every value of the area set first, so that kept halves can be seen.
+    const Int area = 512;
+    std::vector<Real4> model(static_cast<std::size_t>(area));
+    for (Int k = 0; k < area; ++k) model[static_cast<std::size_t>(k)] = -100.0f - k;
+    Int ipt = base;
+    MAWS02(f, ipt, area, model.data());
+    ASSERT_EQ(safe.IERR(), 0) << roadName(road);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(roadName(road)) + " offset " + std::to_string(c.offset) +
+                   " count " + std::to_string(c.count));
+      std::vector<Real4> out(static_cast<std::size_t>(c.count));
+      for (Int k = 0; k < c.count; ++k) out[static_cast<std::size_t>(k)] = 0.25f * (k + 1) + c.offset;
+      ipt = base + c.offset;
+      MAWS02(f, ipt, c.count, out.data());
+      ASSERT_EQ(safe.IERR(), 0);
+      if (road != Road::Direct) EXPECT_EQ(ipt, base + c.offset + c.count);
+      std::copy(out.begin(), out.end(), model.begin() + c.offset);
+      std::vector<Real4> in(static_cast<std::size_t>(c.count), 9.0f);
+      ipt = base + c.offset;
+      MARS02(f, ipt, c.count, in.data());
+      ASSERT_EQ(safe.IERR(), 0);
+      EXPECT_EQ(in, out);
+    }
+    if (road != Road::Direct) {
+      std::vector<Real4> all(static_cast<std::size_t>(area), 0.0f);
+      ipt = base;
+      MARS02(f, ipt, area, all.data());
+      EXPECT_EQ(all, model) << roadName(road) << ": values around each range kept";
+    }
+  }
+}
+
+TEST_F(MatrixDataTransfers, SinglePrecisionWriteNeverReadsBeyondTheCallersValues) {
+  // Three values from a word start leave the last file word half used: its other half is 0
+  // on fresh space, and keeps the file's value on written space, never the caller's fourth
+  // value (a sentinel here).
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Direct);
+  const Real4 src[4] = {1.5f, 2.5f, 3.5f, 777.0f};
+  for (Int f : {1, 2}) {
+    SCOPED_TRACE("file " + std::to_string(f));
+    const Int base = f == 1 ? 2 * kNwr + 1 : 1;
+    Int ipt = base;
+    MAWS02(f, ipt, 3, src);
+    ASSERT_EQ(safe.IERR(), 0);
+    Int4 words[4] = {};
+    ipt = base;
+    MARS02(f, ipt, 4, words);
+    Real4 third;
+    std::memcpy(&third, &words[2], 4);
+    EXPECT_EQ(third, 3.5f);
+    EXPECT_EQ(words[3], 0) << "fresh space: the other half is 0";
+  }
+  // On written space the other half keeps what the file held.
+  const Real4 first[4] = {10.0f, 20.0f, 30.0f, 40.0f};
+  Int ipt = 4 * kNwr + 1;
+  MAWS02(1, ipt, 4, first);
+  ipt = 4 * kNwr + 1;
+  MAWS02(1, ipt, 3, src);
+  Real4 back[4];
+  ipt = 4 * kNwr + 1;
+  MARS02(1, ipt, 4, back);
+  EXPECT_EQ(back[3], 40.0f);
+  EXPECT_EQ(back[2], 3.5f);
+}
+
+TEST_F(MatrixDataTransfers, IntegersRoundTripAndNarrowOnFourByteFiles) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Buffered);
+  // File 2 holds 4-byte integers (integer type 1 while NSPI is 2).
+  P(block(2) + kFcbPrecision) = 1001;
+  ASSERT_TRUE(holdsFourByteIntegers(2));
+  ASSERT_FALSE(holdsFourByteIntegers(1));
+  const std::vector<Int> out = {-1, 0, 1, 2147483647, -2147483648LL, 42, -99};
+  for (Int f : {1, 2}) {
+    Int ipt = f == 1 ? kNwr + 1 : 2 * kNwr + 1;
+    const Int start = ipt;
+    MAWI02(f, ipt, Int(out.size()), out.data());
+    ASSERT_EQ(safe.IERR(), 0);
+    // On the 4-byte file the items count 4-byte values.
+    EXPECT_EQ(ipt, start + Int(out.size())) << "file " << f;
+    std::vector<Int> in(out.size(), 5);
+    ipt = start;
+    MARI02(f, ipt, Int(in.size()), in.data());
+    ASSERT_EQ(safe.IERR(), 0);
+    EXPECT_EQ(in, out) << "file " << f << ": a stored -1 comes back as the 8-byte -1";
+  }
+  // 8-byte values beyond 4 bytes survive only on the 8-byte file.
+  const Int big = Int(1) << 40;
+  Int ipt = 3 * kNwr + 1;
+  MAWI02(1, ipt, 1, &big);
+  Int back = 0;
+  ipt = 3 * kNwr + 1;
+  MARI02(1, ipt, 1, &back);
+  EXPECT_EQ(back, big);
+  // At most 1024 integers per call on a 4-byte file.
+  std::vector<Int> many(1025, 3);
+  ipt = 4 * kNwr + 1;
+  MAWI02(2, ipt, 1024, many.data());
+  EXPECT_EQ(safe.IERR(), 0) << "1024 pass";
+  ipt = 4 * kNwr + 1;
+  MAWI02(2, ipt, 1025, many.data());
+  EXPECT_EQ(safe.IERR(), -9) << "1025 are refused";
+  EXPECT_TRUE(anyContains(iwLines(), "     Unable to convert integer data."));
+}
+
+TEST_F(MatrixDataTransfers, ContinuationFilesCarryReadsAndSingleWritesPastTheLimit) {
+  // File 1 ends at word 256 and continues in file 2, whose word NWR + k is word 256 + k.
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Buffered);
+  P(block(1) + kFcbKMAX) = 256;
+  P(block(1) + kFcbContinuation) = block(2);
+  // Single values over the boundary: value addresses 2 x 250 + 1 .. cover words 251 .. 270.
+  std::vector<Real4> out(40);
+  for (Int k = 0; k < 40; ++k) out[static_cast<std::size_t>(k)] = 1.0f + k;
+  Int ipt = 2 * 250 + 1;
+  MAWS02(1, ipt, 40, out.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(mrc(1), 256);
+  EXPECT_EQ(mrc(2), kNwr + 14);
+  // The words as double-precision items: read across the boundary in one call.
+  std::vector<Real> viaItems(20), direct1(6), direct2(14);
+  ipt = 251;
+  MARD02(1, ipt, 20, viaItems.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(ipt, 271);
+  ipt = 251;
+  MARD02(1, ipt, 6, direct1.data());
+  ipt = kNwr + 1;
+  MARD02(2, ipt, 14, direct2.data());
+  EXPECT_EQ(0, std::memcmp(viaItems.data(), direct1.data(), 6 * 8));
+  EXPECT_EQ(0, std::memcmp(viaItems.data() + 6, direct2.data(), 14 * 8));
+  // Double-precision writes have no continuation road.
+  ipt = 250;
+  MAWT02(1, ipt, 20, viaItems.data());
+  EXPECT_EQ(safe.IERR(), -4);
+}
+
+TEST_F(MatrixDataTransfers, FillsSetEveryItemAndNothingElse) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Direct);
+  struct Case {
+    Int file;
+    Int start;
+    Int count;
+  };
+  const Case cases[] = {{1, kNwr + 1, 1}, {1, kNwr + 5, 1500}, {2, 1, 2049}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("file " + std::to_string(c.file) + " count " + std::to_string(c.count));
+    // A marker item right behind the range.
+    const Real marker = 123.0;
+    Int behind = c.file == 2 ? 16 * ((c.count + 15) / 16) + 1 : c.start + c.count;
+    Int ipm = behind;
+    MAWT02(c.file, ipm, 1, &marker);
+    Int ip = c.start;
+    MDAC02(c.file, ip, c.count, -2.5);
+    ASSERT_EQ(safe.IERR(), 0);
+    std::vector<Real> in(static_cast<std::size_t>(c.count));
+    Int ipt = c.start;
+    MARD02(c.file, ipt, c.count, in.data());
+    EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](Real x) { return x == -2.5; }));
+    Real m = 0;
+    ipm = behind;
+    MARD02(c.file, ipm, 1, &m);
+    EXPECT_EQ(m, marker);
+  }
+  // The integer fill on a 4-byte integer file.
+  P(block(1) + kFcbPrecision) = 1001;
+  Int ip = 40 * kNwr + 1;
+  MDCI02(1, ip, 3000, -7);
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(ip, 40 * kNwr + 3001);
+  std::vector<Int> ints(1000);
+  Int ipt = 40 * kNwr + 2001;
+  MARI02(1, ipt, 1000, ints.data());
+  EXPECT_TRUE(std::all_of(ints.begin(), ints.end(), [](Int x) { return x == -7; }));
+  // A fill that cannot be written is -1.
+  ip = 1;
+  P(block(1) + kFcbKMAX) = 100;
+  MDAC02(1, ip, 200, 1.0);
+  EXPECT_EQ(safe.IERR(), -1);
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM MDAC02 ***"));
+}
+
+TEST_F(MatrixDataTransfers, AFailedWriteLeavesTheLengthAsItWas) {
+  // The direct file's unit is closed under it: the write fails in the file layer.
+  prepare(2, Road::Direct);
+  std::vector<Real> v = reals(40, 1.0);
+  Int ipt = 1;
+  MAWT02(2, ipt, 40, v.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int before = mrc(2);
+  ICLS00(P(block(2) + kFcbUnit), 0);
+  ipt = 49;
+  MAWT02(2, ipt, 40, v.data());
+  EXPECT_LT(safe.IERR(), 0);
+  EXPECT_EQ(mrc(2), before);
+  EXPECT_EQ(ipt, 49);
+}
+
+TEST_F(MatrixDataTransfers, DirectReadMayTakeTheWordAfterTheWrittenData) {
+  prepare(2, Road::Direct);
+  std::vector<Real> v = reals(15, 1.0);
+  Int ipt = 1;
+  MAWT02(2, ipt, 15, v.data());
+  ASSERT_EQ(mrc(2), 15);
+  std::vector<Real> in(16);
+  ipt = 1;
+  MARD02(2, ipt, 16, in.data());
+  EXPECT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(mrc(2), 16);
+  ipt = 1;
+  MARD02(2, ipt, 18, in.data());
+  EXPECT_EQ(safe.IERR(), -3) << "two words beyond";
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -1,0 +1,93 @@
+// Test fixture of the record layer: a fresh temporary folder as the current folder, a clean
+// record layer and /SAFE/, the maintenance unit IW on a file of that folder, and helpers to
+// open sequential interface files and read the maintenance lines back.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datahandling/safe_parameters.hpp"
+#include "platform/units.hpp"
+#include "results/record_layer_state.hpp"
+#include "results/results_files.hpp"
+
+namespace pelmox::testing {
+
+inline constexpr int kLayerIw = 71;
+
+class ResultsFixture : public ::testing::Test {
+ protected:
+  std::filesystem::path dir;
+  std::filesystem::path oldCwd;
+
+  void SetUp() override {
+    char templ[] = "/tmp/pelmox_results_XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    closeAllUnits();
+    resetSafe();
+    resetRecordLayer();
+    UnitOpen spec;
+    spec.file = (dir / "iw.txt").string();
+    spec.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(kLayerIw, spec), 0);
+    safe.IW() = kLayerIw;
+  }
+
+  void TearDown() override {
+    resetRecordLayer();
+    closeAllUnits();
+    resetSafe();
+    std::filesystem::current_path(oldCwd);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // Opens UNIT on NAME in this folder, formatted or not, new (writing) or old (reading).
+  void openFile(int unit, const std::string& name, bool formatted, bool fresh) {
+    UnitOpen spec;
+    spec.file = (dir / name).string();
+    spec.status = fresh ? OpenStatus::Replace : OpenStatus::Old;
+    spec.formatted = formatted;
+    ASSERT_EQ(openUnit(unit, spec), 0) << name;
+  }
+
+  // Selects UNIT of FORM as the output file (input side left alone).
+  Int selectOutput(Int unit, const char* form) {
+    Int in = 0, out = unit, st = -1;
+    SRES73(in, "DEFAULT", out, form, 0, st);
+    return st;
+  }
+  // Releases the output slot of UNIT and selects UNIT of FORM as the input file.
+  Int selectInput(Int unit, const char* form) {
+    Int in = 0, out = -unit, st = -1;
+    SRES73(in, "DEFAULT", out, form, 0, st);
+    in = unit;
+    out = 0;
+    SRES73(in, form, out, "DEFAULT", 0, st);
+    return st;
+  }
+
+  // The lines of file NAME of this folder.
+  std::vector<std::string> lines(const std::string& name) {
+    flushUnit(kLayerIw);
+    std::ifstream f(dir / name);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(f, l);) out.push_back(l);
+    return out;
+  }
+  // Whether the maintenance file holds a line that contains TEXT.
+  bool maintenanceHas(const std::string& text) {
+    for (const std::string& l : lines("iw.txt"))
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+}  // namespace pelmox::testing
