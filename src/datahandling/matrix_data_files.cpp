@@ -199,11 +199,12 @@ bool readLabelChain(Int L, Int IFILE, Int& NWS, Int IU, std::string& NAME, std::
           integerTypeError(L, IFILE, CSTAT);
           return false;
         }
+        // (The short label of a file opened by unit number holds the whole precision code.)
         if (rl > 4 && data[3] == 2) {
-          prec = 2000 + data[2];
+          prec = 2000 + data[2] % 1000;
           std::memcpy(&mrc, &data[4], 8);
         } else if (data[3] == 1) {
-          prec = 1000 + data[2];
+          prec = 1000 + data[2] % 1000;
         }
       }
       // The length found takes effect when the chain has been read, so that the records

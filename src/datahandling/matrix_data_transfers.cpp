@@ -62,20 +62,20 @@ void mdTrace(Int kind, Int code, Int indx, Int n, Int ip, Int ist) {
 // Words of a buffered file and its continuation files
 // ---------------------------------------------------------------------------------------
 
-// A piece of a logical word range that lies in one physical file.
-struct Piece {
+// A segment of a logical word range that lies in one physical file.
+struct Segment {
   Int indx;  // control block of the physical file
   Int x;     // first word (1-based) in that file
   Int n;     // words
 };
 
-// Splits the N words from logical word X (1-based) of file INDX into pieces of the physical
+// Splits the N words from logical word X (1-based) of file INDX into segments of the physical
 // files: word KMAX + k of a file is word NWR + k of its continuation file. With FOR_WRITE
-// every piece must fit below the files' limits, else the answer is -4 (or -218 when the file
-// that should take words is not open); reading needs every piece within the written length
-// MRC, else -3. Returns the number of pieces, or the negative code.
+// every segment must fit below the files' limits, else the answer is -4 (or -218 when the file
+// that should take words is not open); reading needs every segment within the written length
+// MRC, else -3. Returns the number of segments, or the negative code.
 Int splitRange(Int indx, Int X, Int N, bool forWrite, bool followLinks,
-               std::array<Piece, 26>& pieces) {
+               std::array<Segment, 26>& segments) {
   Int count = 0, f = indx, x = X, n = N;
   const Int nwr = storageControl.NWR();
   while (n > 0) {
@@ -85,8 +85,8 @@ Int splitRange(Int indx, Int X, Int N, bool forWrite, bool followLinks,
     const Int end = forWrite ? kmax : std::min(mrc, klim);
     if (x <= end) {
       const Int k = std::min(n, end - x + 1);
-      if (count >= static_cast<Int>(pieces.size())) return forWrite ? -4 : -3;
-      pieces[static_cast<std::size_t>(count++)] = Piece{f, x, k};
+      if (count >= static_cast<Int>(segments.size())) return forWrite ? -4 : -3;
+      segments[static_cast<std::size_t>(count++)] = Segment{f, x, k};
       x += k;
       n -= k;
       if (n == 0) break;
@@ -95,7 +95,7 @@ Int splitRange(Int indx, Int X, Int N, bool forWrite, bool followLinks,
     if (!forWrite && x <= klim) return -3;  // the file is not full: the data end here
     if (forWrite && kmax < 0) return -4;     // a continuation file protected against writing
     const Int link = P(f + kFcbContinuation);
-    if (!followLinks || !validLink(link) || count >= static_cast<Int>(pieces.size()) - 1) {
+    if (!followLinks || !validLink(link) || count >= static_cast<Int>(segments.size()) - 1) {
       if (forWrite) return kmax == 0 ? -218 : -4;
       return -3;
     }
@@ -105,10 +105,10 @@ Int splitRange(Int indx, Int X, Int N, bool forWrite, bool followLinks,
   return count;
 }
 
-// Reads the pieces into DST through the buffer pool; 0 or -1.
-Int readPieces(const std::array<Piece, 26>& pieces, Int count, char* dst) {
+// Reads the segments into DST through the buffer pool; 0 or -1.
+Int readSegments(const std::array<Segment, 26>& segments, Int count, char* dst) {
   for (Int i = 0; i < count; ++i) {
-    const Piece& pc = pieces[static_cast<std::size_t>(i)];
+    const Segment& pc = segments[static_cast<std::size_t>(i)];
     Int ip = pc.x;
     if (IBRD02(pc.indx, pc.n, dst, ip) <= 0) return -1;
     dst += pc.n * 8;
@@ -116,10 +116,10 @@ Int readPieces(const std::array<Piece, 26>& pieces, Int count, char* dst) {
   return 0;
 }
 
-// Writes SRC to the pieces through the buffer pool; 0, -7 (a file cannot grow) or -1.
-Int writePieces(const std::array<Piece, 26>& pieces, Int count, const char* src) {
+// Writes SRC to the segments through the buffer pool; 0, -7 (a file cannot grow) or -1.
+Int writeSegments(const std::array<Segment, 26>& segments, Int count, const char* src) {
   for (Int i = 0; i < count; ++i) {
-    const Piece& pc = pieces[static_cast<std::size_t>(i)];
+    const Segment& pc = segments[static_cast<std::size_t>(i)];
     Int ip = pc.x;
     const Int r = IBWT02(pc.indx, pc.n, src, ip);
     if (r <= 0) return r == -7 ? -7 : -1;
@@ -356,10 +356,10 @@ Int readItems(Int IFILE, Int& IPT, Int NW, char* arr, const char* routine, Int& 
     Int ip = a + 1;
     if (IBRD02(indx, n, arr, ip) <= 0) return -1;
   } else {
-    std::array<Piece, 26> pieces;
-    const Int count = splitRange(indx, a + 1, n, false, true, pieces);
+    std::array<Segment, 26> segments;
+    const Int count = splitRange(indx, a + 1, n, false, true, segments);
     if (count < 0) return count;
-    if (readPieces(pieces, count, arr) < 0) return -1;
+    if (readSegments(segments, count, arr) < 0) return -1;
   }
   IPT = (a + n) / q + 1;
   return 0;
@@ -428,10 +428,10 @@ Int readFileWords(Int indx, Int x, Int nf, char* dst) {
     std::memcpy(dst, cdPagePool.at(P(indx - 1) + x - 1), static_cast<std::size_t>(nf) * 8);
     return 0;
   }
-  std::array<Piece, 26> pieces;
-  const Int count = splitRange(indx, x, nf, false, true, pieces);
+  std::array<Segment, 26> segments;
+  const Int count = splitRange(indx, x, nf, false, true, segments);
   if (count < 0) return count;
-  return readPieces(pieces, count, dst);
+  return readSegments(segments, count, dst);
 }
 
 // Writes NF file words of SRC to word X of buffered or in-memory file INDX (room checked by
@@ -444,17 +444,17 @@ Int writeFileWords(Int indx, Int x, Int nf, const char* src) {
     mrc = std::max(mrc, x + nf - 1);
     return 0;
   }
-  std::array<Piece, 26> pieces;
-  const Int count = splitRange(indx, x, nf, true, true, pieces);
+  std::array<Segment, 26> segments;
+  const Int count = splitRange(indx, x, nf, true, true, segments);
   if (count < 0) return count;
-  return writePieces(pieces, count, src);
+  return writeSegments(segments, count, src);
 }
 
 // Whether logical file word X of file INDX holds written data.
 bool wordWritten(Int indx, Int x) {
   if (P(indx + kFcbBlockMode) == 0) return x <= P(indx + kFcbMRC);
-  std::array<Piece, 26> pieces;
-  return splitRange(indx, x, 1, false, true, pieces) == 1;
+  std::array<Segment, 26> segments;
+  return splitRange(indx, x, 1, false, true, segments) == 1;
 }
 
 // Reads NW single values from value address IPT; 0 or the error code.
@@ -504,8 +504,8 @@ Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
     const Int pos = P(indx - 1);
     if (fl > P(indx + kFcbMRC) || pos < 1 || pos + fl - 1 > cdPagePool.length()) return -3;
   } else {
-    std::array<Piece, 26> pieces;
-    const Int c = splitRange(indx, f1, nf, false, true, pieces);
+    std::array<Segment, 26> segments;
+    const Int c = splitRange(indx, f1, nf, false, true, segments);
     if (c < 0) return c;
   }
   Int st = 0;
@@ -594,8 +594,8 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
     const Int pos = P(indx - 1);
     if (pos < 1 || pos + fl - 1 > cdPagePool.length()) return -4;
   } else {
-    std::array<Piece, 26> pieces;
-    const Int c = splitRange(indx, f1, nf, true, true, pieces);
+    std::array<Segment, 26> segments;
+    const Int c = splitRange(indx, f1, nf, true, true, segments);
     if (c < 0) return c;
   }
   LengthSnapshot snap;

@@ -1,9 +1,105 @@
-// Pool set-up of a run. Interim: every run is a plain run; the pre-scan of the input cards and
-// the task pool of split runs follow with the analysis driver.
+// Input pre-scan of PELMOX.INP and start of the pool. The pre-scan keeps the cards that the
+// later readers need before the command reader runs: the HEAD titles, the run kind, the head
+// commands of the working files and the parallel configuration.
 #include "driver/input_prescan.hpp"
+
+#include <algorithm>
+
+#include "datahandling/timers_and_run_log.hpp"
+#include "driver/driver_lines.hpp"
+#include "parallel/named_variables.hpp"
+#include "platform/format_engine.hpp"
+#include "platform/units.hpp"
 
 namespace pelmox {
 
-void POOL85(Int& STATUS) { STATUS = 0; }
+CardStore::CardStore() {
+  cards.fill(padded("Z", kCardLength));
+  titles.fill(std::string(kTitleLength, ' '));
+}
+
+void resetCardStore() { cardStore = CardStore(); }
+
+bool isEndCard(std::string_view card) {
+  return padded(card.substr(0, std::min<std::size_t>(card.size(), 4)), 4) == "Z   ";
+}
+
+bool isContinuationCard(std::string_view card) {
+  return isBlankText(card.substr(0, std::min<std::size_t>(card.size(), 4)));
+}
+
+std::string cardFromLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return padded(line, kCardLength);
+}
+
+void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
+            std::span<std::string> CARDS) {
+  IPAR = 0;
+  for (auto& t : TITLE) t.assign(kTitleLength, ' ');
+  std::string current = "NONE";
+  Int headLines = 0, blankHeadLines = 0;
+  const Int limit = std::min<Int>({MAXCRD, kHeldCards, static_cast<Int>(CARDS.size())});
+  cardStore.cardsRead = 0;
+  std::string line;
+  for (auto& card : CARDS) card = padded("Z", kCardLength);
+  for (Int i = 0; i < limit; ++i) {
+    std::string& card = CARDS[static_cast<std::size_t>(i)];
+    if (readLine(5, line) != 0) {
+      card = padded("Z", kCardLength);
+      break;
+    }
+    card = cardFromLine(line);
+    cardStore.cardsRead = i + 1;
+    const std::string_view name(card.data(), 4);
+    if (isContinuationCard(card) && current == "HEAD") card.replace(0, 4, "HEAD");
+    if (name == "HEAD") {
+      current = "HEAD";
+      ++headLines;
+      const std::string_view text(card.data() + 5, kTitleLength);
+      if (isBlankText(text)) ++blankHeadLines;
+      // Only three title lines exist: later HEAD lines are counted but kept nowhere else.
+      if (headLines <= kTitleLines) TITLE[std::size_t(headLines - 1)] = std::string(text);
+    } else if (name == "REST") {
+      current = "REST";
+    } else if (name == "PARA") {
+      Real value = 0.0;
+      if (readText("(5X,F5.0)", card, {{FmtItem(value)}}) == 0) IPAR = nearestInt(value);
+    } else if (isContinuationCard(card)) {
+      // A continuation of any command but HEAD changes nothing.
+    } else if (isEndCard(card)) {
+      break;
+    } else {
+      current = std::string(name);
+    }
+  }
+  if (blankHeadLines == 3) TITLE[0] = padded("Blank.", kTitleLength);
+  if (headLines == 0) TITLE[0] = padded("None", kTitleLength);
+}
+
+void POOL85(Int& STATUS) {
+  STATUS = 0;
+  std::string text1, text2;
+  Int value = 0, status = 0;
+  value = 7;
+  PARVAR("PUT", "PARCOM+IUPRINT", text1, text2, value, status);
+  value = 26;
+  PARVAR("PUT", "MAILBX1+NWIREC", text1, text2, value, status);
+  value = 25;
+  PARVAR("PUT", "MAILBX1+SUNIT", text1, text2, value, status);
+
+  Int IPAR = 0;
+  PSCN85(cardStore.titles, IPAR, kHeldCards, cardStore.cards);
+  value = IPAR;
+  PARVAR("PUT", "PARCOM+IPAR1", text1, text2, value, status);
+  SPLT00("PUT", "", IPAR);
+  if (IPAR == 0) return;
+
+  // Interim: the parallel configuration scan, the task pool and its check are not available
+  // yet, so every run kind but the plain run is refused here, as a failing scan would be.
+  STATUS = -2;
+  writeLine(7, " *** ERROR FROM POOL85 , IERR=" + intField(STATUS, 12));
+  writeLine(7, " Split and matrix runs (PARA with a run kind other than 0) are not available.");
+}
 
 }  // namespace pelmox

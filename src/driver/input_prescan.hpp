@@ -1,11 +1,56 @@
-// Pool set-up of a run: the pre-scan of the input file and, for split runs, the task pool.
+// Input pre-scan and pool start of a run: PSCN85 keeps the first 500 cards of the input file
+// in the card store with the three title lines of the HEAD cards and takes the run kind IPAR
+// from the PARA card; POOL85 publishes the run kind and, for the run kinds of split and
+// matrix runs, starts the parallel configuration and task pool.
 #pragma once
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
 
-// Pre-scans the input file and sets up the task pool of a split run; STATUS 0 or negative.
-// Interim: the pre-scan is not built yet, a run is a plain run and nothing is read here.
+inline constexpr Int kHeldCards = 500;            // cards kept by the pre-scan
+inline constexpr std::size_t kCardLength = 80;    // characters of a card
+inline constexpr std::size_t kTitleLength = 75;   // characters of a title line
+inline constexpr Int kTitleLines = 3;             // title lines of the run identification
+
+// The card store: the first 500 cards of the input file, each blank-padded to 80 characters,
+// and the three title lines of 75 characters. Read by the command reader, the working-file
+// set-up and the parallel configuration scan.
+struct CardStore {
+  std::array<std::string, kHeldCards> cards;
+  std::array<std::string, kTitleLines> titles;
+  Int cardsRead = 0;  // cards of the file that the pre-scan read (the stored "Z" not counted
+                      // when it stands for the end of the file)
+  CardStore();
+};
+inline CardStore cardStore;
+
+// Empties the card store: all cards "Z", blank titles.
+void resetCardStore();
+
+// Whether CARD ends the input: "Z" followed by three blanks in columns 1 to 4. The pre-scan,
+// the command reader and the working-file set-up use this one rule.
+bool isEndCard(std::string_view card);
+// Whether the name of CARD (columns 1 to 4) is blank: a continuation card.
+bool isContinuationCard(std::string_view card);
+// One input line made a card: a trailing carriage return dropped, cut or blank-padded to 80.
+std::string cardFromLine(std::string_view line);
+
+// Reads up to MAXCRD (at most 500) cards from the input unit 5 into CARDS, fills the three
+// title lines TITLE from the HEAD cards and sets IPAR from columns 6-10 of the PARA card
+// (F5.0, rounded; 0 without PARA or when the field does not read). The end of the file is
+// stored as a "Z" card. No flag.
+void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
+            std::span<std::string> CARDS);
+
+// Pre-scans the input and starts the pool for the pool mode MODE (the program passes 1);
+// publishes the run kind as "PARCOM+IPAR1" and as the split mode. STATUS 0, or negative.
+// Split and matrix run kinds (IPAR not 0) are refused with -2 in this build: the parallel
+// configuration scan and the task pool are not available yet.
 void POOL85(Int& STATUS);
 
 }  // namespace pelmox

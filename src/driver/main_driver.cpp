@@ -1,9 +1,374 @@
-// The analysis main driver. Interim: the phases of the analysis (initialisation, data
-// generation, processing) are not built yet; the start-up sequence around it is complete.
+// The analysis main driver: start, the pass through the phases (once in a plain run, per task
+// in a split run), the failure report with the final error box, the end block with the total
+// times, the final save and the closing of the data handling system, and the end of a split
+// process. The split-run path asks the task pool for its tasks.
 #include "driver/main_driver.hpp"
 
-namespace pelmox {
+#include <array>
+#include <string>
+#include <vector>
 
-void MS3301() {}
+#include "datahandling/flush_and_close.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "driver/data_generation_phase.hpp"
+#include "driver/driver_lines.hpp"
+#include "driver/final_save.hpp"
+#include "driver/initialisation_phase.hpp"
+#include "driver/interim_services.hpp"
+#include "driver/processing_phase.hpp"
+#include "driver/run_outcome.hpp"
+#include "parallel/named_variables.hpp"
+#include "platform/units.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr int kPrintUnit = 6;
+constexpr int kMaintenanceUnit = 7;
+
+// A timer of TIMR00: clock, CPU and channel seconds.
+struct Timer {
+  Real clock = 0.0, cpu = 0.0, channel = 0.0;
+  void start() { TIMR00(clock, cpu, channel, 0); }
+  void stop() { TIMR00(clock, cpu, channel, 1); }
+  std::string times(std::string_view cpuLabel) const {
+    return std::string(cpuLabel) + realField("(F10.2)", cpu) + "  CLOCK TIME:" +
+           realField("(F10.2)", clock) + "  CHANNEL TIME:" + realField("(F10.2)", channel);
+  }
+};
+
+void line7(std::string_view text) { writeUnitLine(kMaintenanceUnit, text); }
+
+// The final error box: 11 lines of 84 characters.
+std::vector<std::string> errorBox() {
+  const std::string rule = "  " + std::string(82, '*');
+  auto framed = [](std::string_view text) { return "  *" + padded(text, 80) + "*"; };
+  return {rule,
+          framed(""),
+          framed("  Check for error messages above."),
+          framed(""),
+          framed("  If the error is not properly explained above please contact TORVA Support."),
+          framed(""),
+          framed("  Please enclose both print (*.LIS) and maintenance files (*.MNT or FOR007)"),
+          framed("  with the support request. Please note that the maintenance file is primarily"),
+          framed("  intended for ZUVA Support personell."),
+          framed(""),
+          rule};
+}
+
+// The state of one run of the driver.
+class Driver {
+ public:
+  void run();
+
+ private:
+  // Records a failure of STEP with its print-file lines (LINES, written directly on unit 6
+  // when DIRECT, else through the print module after one blank line) and the abort notice,
+  // then writes the common error report.
+  void fail(std::string_view step, bool direct, const std::vector<std::string>& lines,
+            Int abortCode, const std::vector<std::string>& abortLines);
+  // One pass through the phases; false after a failure.
+  bool pass();
+  void endBlock();
+  void endProcess();
+  void printTask() const;
+
+  Int phaseFlag = 0, serviceFlag = 0;
+  std::string step = "      ";
+  Timer passTimer, processTimer;
+  bool split = false, firstTask = true, reinitialise = false, finish = false,
+       endBlockSwitch = true;
+  Int splitModeNumber = 0, state = 0, taskStatus = 0, ICHECK = 0, IPMADI = 0;
+  Int node = 0;
+  std::string INPREF = std::string(75, ' ');
+  std::array<Int, 9> task{};
+  Int NSUB = 0;
+  std::array<Int, 300> subelements{};
+};
+
+void publish(std::string_view name, Int value) {
+  std::string t1, t2;
+  Int status = 0;
+  PARVAR("PUT", name, t1, t2, value, status);
+}
+
+Int fetch(std::string_view name) {
+  std::string t1, t2;
+  Int value = 0, status = 0;
+  PARVAR("GET", name, t1, t2, value, status);
+  return value;
+}
+
+void Driver::fail(std::string_view failedStep, bool direct, const std::vector<std::string>& lines,
+                  Int abortCode, const std::vector<std::string>& abortLines) {
+  step = padded(failedStep, 6);
+  finish = true;
+  if (direct) {
+    for (const auto& l : lines) writeUnitLine(kPrintUnit, l);
+  } else {
+    CHGLIN(1);
+    for (const auto& l : lines) WRLINE(std::string_view(l));
+  }
+  writeUnitLine(kPrintUnit, "");
+  writeUnitLine(kPrintUnit, "  *** Since an error is found, the run is terminated.");
+  CHGLIN(1);
+  for (const auto& l : errorBox()) WRLINE(std::string_view(l));
+  line7("");
+  line7(" *** ERROR FROM " + step + " WITH ERROR FLAG =" + intField(phaseFlag, 5));
+  line7("");
+  line7(" *** ERROR RETURN FROM MS3301 ***");
+  line7("     ERROR FLAGS AT LABEL 9400: IERD =" + intField(phaseFlag, 5) + "  IERR =" +
+        intField(serviceFlag, 5));
+  line7("");
+  CMSG00("PELMOX ERROR TERMINATION");
+  if (endBlockSwitch) {
+    line7("     TRY TO DUMP AND CLOSE DATABASE.");
+    line7("");
+  }
+  std::string notice;
+  for (const auto& l : abortLines) notice += padded(l, 80);
+  ABRT00(abortCode, notice);
+  runOutcome.reportedError = true;
+}
+
+void Driver::printTask() const {
+  CHGLIN(2);
+  WRLINE("  Begin datageneration and reduction of superelement type" + intField(task[0], 8));
+  const std::string indent(9, ' ');
+  line7("");
+  line7(indent + std::string(43, '='));
+  line7(indent + " MS3301: A new reduction task is received:");
+  line7(indent + std::string(43, '-'));
+  const std::array<std::string_view, 7> labels = {
+      "         ISELTY  :", "         NIELT   :", "         IDMATI  :", "         IDMATJ  :",
+      "         JDIR    :", "         IDIR    :", "         IRET    :"};
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    line7(indent + std::string(labels[i]) + intField(task[i], 6));
+  line7(indent + std::string(45, '='));
+  line7("");
+  if (NSUB > 0) {
+    line7(indent + " The following superelements are subelements ");
+    line7(indent + " of the superelement which will be computed  ");
+    line7(indent + " in this pass :");
+    line7("");
+    line7(indent + "   Superelement  File System  Node           ");
+    line7(indent + std::string(44, '-'));
+    for (Int k = 0; k < NSUB && k < 100; ++k) {
+      const std::size_t w = static_cast<std::size_t>(3 * k);
+      line7(indent + intField(subelements[w], 8) + std::string(8, ' ') +
+            intField(subelements[w + 1], 4) + std::string(8, ' ') + intField(subelements[w + 2], 4));
+    }
+    line7(indent + std::string(45, '='));
+  }
+}
+
+bool Driver::pass() {
+  publish("PARCOM+STATE", state);
+  if (firstTask || reinitialise) {
+    INIT91(IPMADI, INPREF, phaseFlag);
+    if (phaseFlag < 0) {
+      fail("INIT91", true,
+           {"", "  *** Error occurred during initialisation of files or",
+            "      reading direct input."},
+           2, {" *** Error occurred during initialisation ***",
+               " *** of files or reading of direct input. ***"});
+      return false;
+    }
+    firstTask = false;
+  }
+  if (split && task[0] > 0) printTask();
+  INTF80(IPMADI, INPREF, ICHECK, phaseFlag);
+  if (phaseFlag != 0) {
+    fail("INTF80", false, {" *** Error occurred during data preparation. "}, 1,
+         {" *** Error occurred during data preparation. ***"});
+    return false;
+  }
+  if (ICHECK > 0) {
+    if (split) taskStatus = 1;
+  } else {
+    publish("PARCOM+STATE", 2);
+    PROS91(phaseFlag);
+    if (split) taskStatus = 2;
+    if (phaseFlag < 0) {
+      fail("PROS91", false,
+           {split ? " *** Error occurred during the reduction of superelements."
+                  : " *** Error occurred during reduction or retracking."},
+           2, {" *** Error occurred during the reduction  ***",
+               " *** of superelements.                    ***"});
+      return false;
+    }
+    if (phaseFlag > 0) {
+      fail("PROS91", false, {" *** Warning: No more work to do     "}, 2,
+           {" *** Warning occurred during the reduction ***",
+            " *** No loads to do retracking.           ***"});
+      return false;
+    }
+  }
+  if (finish || reinitialise) endBlock();
+  return true;
+}
+
+void Driver::endBlock() {
+  if (!endBlockSwitch) return;
+  TABHDG({}, 0);
+  SUBHDG({}, 0, 1);
+  CHGPAG(4);
+  Int statistics = 0;
+  PSTO08(statistics);
+  passTimer.stop();
+  const bool reductionTask = split && task[0] > 0;
+  const std::string times =
+      reductionTask ? " TIME CONSUMED TO REDUCE ELEMENT " + intField(task[0], 6) + std::string(5, ' ') +
+                          passTimer.times("   CPU TIME:")
+                    : " TOTAL TIME CONSUMED IN PELMOX              " + passTimer.times("      CPU TIME:");
+  line7("");
+  line7(times);
+  CHGLIN(1);
+  WRLINE(std::string_view(times));
+  if (safe.IERR() == -7) return;
+  FSAV91(0, {0, 0, 0}, serviceFlag);
+  if (serviceFlag != 0) return;
+  MACL02(0);
+  if (safe.IERR() < 0) serviceFlag = -1;
+  if (serviceFlag != 0) return;
+  interim::SACL04(0);
+  if (safe.IERR() < 0) serviceFlag = -1;
+  if (serviceFlag == 0 && phaseFlag == 0 && !reductionTask) CMSG00("PELMOX COMPLETED");
+}
+
+void Driver::endProcess() {
+  interim::ENDS00(serviceFlag);
+  processTimer.stop();
+  const std::string times =
+      " TOTAL TIME CONSUMED IN PELMOX              " + processTimer.times("      CPU TIME:");
+  CHGLIN(1);
+  WRLINE(std::string_view(times));
+  line7("");
+  line7(times);
+  // Only a process that met no failure has completed its run.
+  if (isBlankText(step)) CMSG00("PELMOX COMPLETED");
+  if (splitModeNumber == 1) {
+    Int flag = 0;
+    interim::SAVS85("CLOSE", flag);
+  }
+}
+
+void Driver::run() {
+  passTimer.start();
+  processTimer.start();
+  PUTP80(1, 1, serviceFlag);
+  if (serviceFlag < 0) {
+    fail("PUTP80", true,
+         {"", "  *** Error occurred during initialisation of files or", "      reading direct input."},
+         2, {" *** Error occurred during initialisation ***",
+             " *** of files or reading of direct input. ***"});
+    endBlock();
+    return;
+  }
+  node = fetch("PARCOM+INODE");
+  fetch("PARCOM+IPRCI");
+  const Int ipar2 = fetch("PARCOM+IPAR2");
+  reinitialise = ipar2 == 1 || ipar2 == 2;
+  split = SPLT00("GET", "SPLIT", splitModeNumber);
+
+  if (!split) {
+    finish = true;
+    state = 0;
+    if (!pass()) endBlock();
+    return;
+  }
+
+  while (true) {
+    finish = false;
+    serviceFlag = 0;
+    passTimer.start();
+    NSUB = 100;
+    interim::GETS00(node, task, NSUB, subelements, phaseFlag);
+    if (phaseFlag != 0) {
+      endBlockSwitch = false;
+      const std::string indent(9, ' ');
+      line7("");
+      line7(indent + std::string(43, '='));
+      line7(indent + " MS3301: No new reduction task is received:");
+      line7(indent + std::string(43, '='));
+      line7("");
+      fail("GETS00", false, {" *** Error : New reduction task was not received."}, 1,
+           {" *** Error : Reduction task was not recieved. ***"});
+      break;
+    }
+    publish("PARCOM+FREST", task[3]);
+    publish("PARCOM+JDIR", task[4]);
+    publish("PARCOM+IDIR", task[5]);
+    const Int ISELTY = task[0];
+    bool ok = true;
+    if (ISELTY > 0) {
+      state = 1;
+      publish("PARCOM+TASK", ISELTY);
+      publish("PARCOM+NIELT", task[1]);
+      if (firstTask || reinitialise) publish("PARCOM+DDS", ISELTY);
+      ok = pass();
+    } else if (ISELTY == -1) {
+      continue;
+    } else if (ISELTY == -2) {
+      finish = true;
+      endBlockSwitch = false;
+      interim::LORE91(task[6], phaseFlag, firstTask);
+      if (phaseFlag != 0) {
+        fail("LORE91", false, {" *** Error occurred during retracking."}, 1,
+             {" *** Error occurred during retracking. ***"});
+        ok = false;
+      }
+    } else if (ISELTY == -3 && firstTask) {
+      const Int top = fetch("PARCOM+DDSTOP");
+      publish("PARCOM+DDS", top);
+      publish("PARCOM+TASK", top);
+      state = 3;
+      ok = pass();
+    } else {
+      finish = true;
+      endBlockSwitch = false;
+    }
+    if (!ok) {
+      endBlock();
+      break;
+    }
+    if (finish) break;
+    interim::PUTS00(taskStatus, ISELTY, serviceFlag);
+  }
+  endProcess();
+}
+
+}  // namespace
+
+void resetProgramParameterBlock() { programParameterBlock = ProgramParameterBlock{}; }
+
+void PUTP80(Int IPOS, Int VALUE, Int& IERR) {
+  IERR = 0;
+  if (IPOS != 1) {
+    IERR = -1;
+    writeMessage(" *** ERROR RETURN PUTP80,     INPUT PARAMETER IPOS =" + intField(IPOS, 2) +
+                 " IN ERROR.");
+    return;
+  }
+  programParameterBlock.IPROG = VALUE;
+}
+
+void GETP80(Int IPOS, Int& VALUE, Int& IERR) {
+  IERR = 0;
+  if (IPOS != 1) {
+    IERR = -1;
+    writeMessage(" *** ERROR RETURN GETP80,     INPUT PARAMETER IPOS =" + intField(IPOS, 2) +
+                 " IN ERROR.");
+    return;
+  }
+  VALUE = programParameterBlock.IPROG;
+}
+
+void MS3301() {
+  Driver driver;
+  driver.run();
+}
 
 }  // namespace pelmox

@@ -1,12 +1,20 @@
 // Start of a run: identification, print and maintenance files, input file and pool set-up.
+// A split-super run (run kinds 2 and 5) names its print and maintenance files after the
+// computer and the process index in the work directory and reads its input from the
+// temporary input file in the administration directory.
 #include "driver/run_start.hpp"
 
+#include "datahandling/timers_and_run_log.hpp"
+#include "driver/driver_lines.hpp"
 #include "driver/input_prescan.hpp"
+#include "driver/run_outcome.hpp"
+#include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/named_values.hpp"
 #include "shell/orderly_stop.hpp"
-#include "shell/print_module.hpp"
+#include "shell/system_information.hpp"
+#include "shell/text_utilities.hpp"
 #include "shell/window_layer.hpp"
 
 namespace pelmox {
@@ -22,14 +30,27 @@ void assign(std::string& field, std::string_view text) {
   field.replace(0, std::min(width, text.size()), text.substr(0, std::min(width, text.size())));
 }
 
-// Opens NAME + EXTENSION on UNIT in mode "PRINT"; on failure the error box and a fatal stop.
-void openOrStop(Int4 unit, std::string_view name, std::string_view extension) {
-  Int4 status = 0;
-  OPNFIL(unit, "", name, extension, "PRINT", "FORMATTED", status);
-  if (status != 0) {
-    KexMessageBox(boxError, "Error opening " + std::string(name) + std::string(extension));
-    PGSTOP(1);
-  }
+// Shows "Error opening <full name>" in an error box and stops the program with status 1.
+[[noreturn]] void openFailure(std::string_view prefix, std::string_view name,
+                              std::string_view extension) {
+  std::string fullName(80, ' ');
+  FILNAM(prefix, name, extension, fullName);
+  KexMessageBox(boxError, "Error opening " + std::string(trimmedRight(fullName)));
+  PGSTOP(1);
+}
+
+Int parcom(std::string_view name) {
+  std::string t1, t2;
+  Int value = 0, status = 0;
+  PARVAR("GET", name, t1, t2, value, status);
+  return value;
+}
+
+std::string directoryValue(std::string_view name) {
+  std::string t1, text(72, ' ');
+  Int zero = 0, status = 0;
+  PARVAR("GET", name, t1, text, zero, status);
+  return text;
 }
 
 }  // namespace
@@ -46,28 +67,79 @@ void VR3301(std::string& name, std::string& title, std::string& version, std::st
 
 void OP3301(Int& STATUS) {
   STATUS = 0;
+  const Int kind = parcom("PARCOM+IPAR1");
+  const bool splitSuper = kind == 2 || kind == 5;
+  Int4 status = 0;
+  if (!splitSuper) {
+    NAMVAL("PUT", "OUTNAME", std::string_view("NOOPEN"));
+    OPNFIL(6, "", "PELMOX", ".LIS", "PRINT", "FORMATTED", status);
+    if (status != 0) openFailure("", "PELMOX", ".LIS");
+    OPNFIL(7, "", "FOR007", "", "PRINT", "FORMATTED", status);
+    if (status != 0) openFailure("", "FOR007", "");
+    return;
+  }
+  const std::string prefix = directoryValue("WRKDIR");
+  std::string computer(52, ' ');
+  GETCMP(computer);
+  std::string index(12, ' ');
+  Int4 count = 0;
+  INTTXT(static_cast<Int4>(parcom("PARCOM+IPRCI")), "LEFT", index, 12, count);
+  std::string name = std::string(trimmedRight(computer)) + "_" + std::string(trimmedRight(index));
+  if (name.size() > 18) name.resize(18);
   NAMVAL("PUT", "OUTNAME", std::string_view("NOOPEN"));
-  openOrStop(6, "PELMOX", ".LIS");
-  openOrStop(7, "FOR007", "");
+  OPNFIL(6, prefix, name, ".LIS", "PRINT", "FORMATTED", status);
+  if (status != 0) {
+    ABRT00(1, "ERROR WHEN OPENING UNIT 6");
+    STATUS = -1;
+    writeLine(6, " ERROR WHEN OPENING UNIT 6");
+    writeLine(7, " ERROR WHEN OPENING UNIT 6");
+    return;
+  }
+  OPNFIL(7, prefix, name, ".MNT", "PRINT", "FORMATTED", status);
+  if (status != 0) openFailure(prefix, name, ".MNT");
 }
 
 void IP3301(Int& STATUS) {
   STATUS = 0;
+  const std::string admdir = directoryValue("ADMDIR1");
+  Int kind = parcom("PARCOM+IPAR1");
+  SPLT00("PUT", "", kind);
+  Int mode = 0;
+  const bool splitSuper = SPLT00("GET", "SPLIT+SUPER", mode);
   Int4 status = 0;
-  OPNFIL(5, "", "PELMOX.INP", "", "READ", "FORMATTED", status);
-  if (status != 0) {
-    const std::string line = " *** Error opening PELMOX.INP";
-    WRLINE(std::string_view(line));
-    writeLine(7, line);
-    PGSTOP(1);
+  if (!splitSuper) {
+    OPNFIL(5, "", "PELMOX", ".INP", "READ", "FORMATTED", status);
+    if (status != 0) {
+      const std::string line = " *** Error opening PELMOX.INP";
+      writeLine(6, line);
+      writeLine(7, line);
+      PGSTOP(1);
+    }
+  } else {
+    std::string name(72, ' ');
+    Int flag = 0;
+    MTMP00("MAPID", name, flag);
+    OPNFIL(5, admdir, name, "", "READ", "FORMATTED", status);
+    if (status != 0) openFailure(admdir, name, "");
   }
   Int poolStatus = 0;
   POOL85(poolStatus);
-  if (poolStatus != 0) {
-    STATUS = -2;
-    WRLINE(std::string_view(" *** ERROR RETURN FROM POOL85 ***"));
-    WRLINE(std::string_view(" *** ERROR detected. The run is terminated."));
+  if (poolStatus == 0) return;
+  if (splitSuper) {
+    ABRT00(1, "ERROR FROM ACCESSING POOL");
+    OPNFIL(6, "", "FOR006", "", "PRINT", "FORMATTED", status);
+    OPNFIL(7, "", "FOR007", "", "PRINT", "FORMATTED", status);
   }
+  STATUS = -2;
+  writeLine(7, "");
+  writeLine(7, " *** ERROR RETURN FROM POOL85");
+  writeLine(7, "     ERROR FLAG =" + intField(poolStatus, 5));
+  writeLine(6, "");
+  writeLine(6, "  *** ERROR detected. The run is terminated.");
+  writeLine(7, "");
+  writeLine(7, " *** ERROR RETURN FROM IP3301");
+  writeLine(7, "     ERROR FLAG =" + intField(STATUS, 5));
+  runOutcome.reportedError = true;
 }
 
 }  // namespace pelmox

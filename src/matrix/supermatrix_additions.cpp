@@ -349,16 +349,24 @@ void SCAL21(Int IAMDIA, Int IPMDIA, Real S, Int& IERR) {
   }
   Int* mdi = IWORK();
   Int ip = IPMDIA;
-  NCDR01(IAMDIA, ip, 7, mdi);
+  NCDR01(IAMDIA, ip, 3, mdi);  // a zero or unity matrix has only three words
   if (dhsFailed()) {
     IERR = -1;
     return leave();
   }
   const Int type = mdi[2];
   if (type == 0) return leave();
+  if (type < 2 || type > 5) {
+    IERR = -2;
+    return leave();
+  }
+  NCDR01(IAMDIA, ip, 4, mdi + 3);
+  if (dhsFailed()) {
+    IERR = -1;
+    return leave();
+  }
   const Int nrp = mdi[5], ncp = mdi[6];
-  if (type < 2 || type > 5 || !validArray(mdi[3]) || mdi[4] < 1 || nrp < 1 ||
-      (type == 5 ? ncp < 1 : ncp != -1)) {
+  if (!validArray(mdi[3]) || mdi[4] < 1 || nrp < 1 || (type == 5 ? ncp < 1 : ncp != -1)) {
     IERR = -2;
     return leave();
   }

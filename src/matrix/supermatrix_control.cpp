@@ -400,7 +400,10 @@ void MDIR29(Int IA, Int IP, Int& IPOS, Int& NEXT) {
       if (safe.IERR() >= 0 && it >= 2) {
         NCDR01(IA, p, 4, head.data() + 3);
         partitioned = it <= 5;
-        length = partitioned ? std::max<Int>(head[5] + head[6] + 9, 7) : 7;
+        // Counts that no IWORK could hold are taken as a copy too long for it.
+        const bool plausible = head[5] >= 0 && head[5] <= niwork && head[6] >= -1 &&
+                               head[6] <= niwork;
+        length = !partitioned ? 7 : plausible ? std::max<Int>(head[5] + head[6] + 9, 7) : niwork + 1;
       }
     }
     if (safe.IERR() >= 0) {

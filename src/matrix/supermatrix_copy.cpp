@@ -452,13 +452,13 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
     fail(-3);
     return finish();
   }
+  const Int headA = ICDR00(A.IAMA(), A.IPMA() + 1);
   Int file = IFILB;
   ALSM03(IARB, IPB, file);
   if (safe.IERR() < 0) {
     if (safe.IERR() == -4) noSpace(); else fail(-3);
     return finish();
   }
-  const Int headA = ICDR00(A.IAMA(), A.IPMA() + 1);
   ip = ipma;
   SCDW00(IAMAB, ip, file);
   SCDW00(IAMAB, ip, headA);

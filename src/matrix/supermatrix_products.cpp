@@ -366,7 +366,15 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     return leave();
   }
 
-  // The general product.
+  // The general product. ZERO21 used IWORK from its first word: the copies are made again.
+  posA = 1;
+  MDIR29(IARA, IPA, posA, posB);
+  if (!dhsFailed()) MDIR29(IARB, IPB, posB, posC);
+  if (!dhsFailed()) MDIR29(IARC, IPC, posC, next);
+  if (dhsFailed()) {
+    IERR = -1;
+    return report("Error from KELDAT DHS ", false);
+  }
   mdiA = &iwork(posA);
   mdiB = &iwork(posB);
   mdiC = &iwork(posC);

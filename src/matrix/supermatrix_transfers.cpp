@@ -81,7 +81,9 @@ void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCO
   if (!validArray(MDIB) || IPMDIB < 1 || IROW < 1 || NROW < 1 || !(IOP == -1 || writing))
     return fail(-2);
 
-  std::vector<Int> words;
+  // The MDI copy is kept between calls so that the many small transfers of element and load
+  // routines take no allocation each (the library runs in one thread).
+  static std::vector<Int> words;
   if (!readMdi(MDIB, IPMDIB, words)) return fail(safe.IERR() < 0 ? -1 : -3);
   const MdiCopy mdi{words.data()};
   const Int it = mdi.type();
@@ -333,7 +335,8 @@ void GETS20(Int I, Int J, const Int* MDI, Int& NROW, Int& NCOL, std::span<Real> 
     return report();
   }
   IERR = transposed ? 2 : 0;
-  const Int words = rows * cols;
+  // A diagonal vector's block is its R(I) values, though both sizes report R(I).
+  const Int words = it == 2 ? rows : rows * cols;
   if (words > static_cast<Int>(WSUB.size())) {
     IERR = -1;
     return report();

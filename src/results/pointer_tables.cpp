@@ -8,6 +8,7 @@
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "results/data_group_table.hpp"
@@ -130,6 +131,15 @@ Int takeReservedScratch(Int k) {
 }
 
 }  // namespace
+
+bool outputIsReadOnly(std::string_view ROUTINE, Int& ISTAT) {
+  const Int file = outputFile();
+  if (file <= 0 || ISWP00(0, file) <= 0) return false;
+  ISTAT = -7319;
+  layerPrint("     Writing is not allowed on this file.");
+  printLayerErrorReturn(ROUTINE, ISTAT);
+  return true;
+}
 
 Int groupPrecision(Int IDGR) { return std::max<Int>(W(IDGR, 7) / 100, 1); }
 
@@ -575,7 +585,8 @@ void establishPointerTable(std::string_view NAME, const Int* ITAB, Int NTAB, Int
     Int st = 0;
     PHED73(name, IDGR, NREF, st);
     if (st != 0) ISTAT = st;
-    if (W(IDGR, 2) > 0 && st >= 0) {
+    if (st < 0) return;  // no table space: nothing more can be written
+    if (W(IDGR, 2) > 0) {
       Int ip = W(IDGR, 2);
       MDCI02(W(IDGR, 6), ip, tableSlots(IDGR) + 1, 0);
       if (safe.IERR() < 0) {

@@ -32,6 +32,11 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT);
 // input too).
 void completeOpenTables(Int IIN, Int IOUT);
 
+// True (with ISTAT -7319, "     Writing is not allowed on this file." and the error-return
+// line of ROUTINE) when the Keldat output file is read with the other byte order and so may
+// only be read.
+bool outputIsReadOnly(std::string_view ROUTINE, Int& ISTAT);
+
 // Number of slots of the table of entry IDGR (without slot 0).
 Int tableSlots(Int IDGR);
 // Reads slot S of the table of entry IDGR into P (control data when word 1 is positive, else

@@ -31,7 +31,7 @@ void PRES73(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
     UnformattedRecords f(*outputSlot());
     writeSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT);
   } else if (form == "KELDAT") {
-    writeDirectRecord(NAME, NWG, REC, NREC, ISTAT);
+    if (!outputIsReadOnly("PRES73", ISTAT)) writeDirectRecord(NAME, NWG, REC, NREC, ISTAT);
   } else {
     impossibleFileType("PRES73", form, ISTAT, false);
   }
@@ -47,7 +47,8 @@ void PREM73(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPRE
     UnformattedRecords f(*outputSlot());
     continueSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT);
   } else if (form == "KELDAT") {
-    continueDirectRecord(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
+    if (!outputIsReadOnly("PREM73", ISTAT))
+      continueDirectRecord(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
   } else {
     impossibleFileType("PREM73", form, ISTAT, true);
   }
@@ -62,7 +63,7 @@ void PTAB73(std::string_view NAME, const Int* ITAB, Int NTAB, Int& ISTAT) {
     UnformattedRecords f(*outputSlot());
     writeSequentialDefinition(f, NAME, ITAB, NTAB, ISTAT);
   } else if (form == "KELDAT") {
-    establishPointerTable(NAME, ITAB, NTAB, ISTAT);
+    if (!outputIsReadOnly("PTAB73", ISTAT)) establishPointerTable(NAME, ITAB, NTAB, ISTAT);
   }
 }
 

@@ -50,6 +50,12 @@ void clearEntry(Int k, bool keep11and12) {
   forgetLookups();
 }
 
+// Lowers the directory count past the blank entries at its end.
+void trimDirectory() {
+  RecordLayerState& L = recordLayer;
+  while (L.directoryCount > 0 && blankText(L.name(L.directoryCount))) L.directoryCount -= 1;
+}
+
 // A data-group header on FILE at Z: packed name (as 4-byte words or as integers by the
 // file's integer width), repaired for byte order; L is the word after the name.
 struct GroupHeader {
@@ -205,6 +211,7 @@ bool releaseRecords(Int IDGR, Int& ISTAT, std::string_view routine) {
 void PSEL73(Int ISEL, Int& ISTAT) {
   ISTAT = 0;
   if (outputForm() != "KELDAT") return;
+  if (outputIsReadOnly("PSEL73", ISTAT)) return;
   RecordLayerState& L = recordLayer;
   const Int file = outputFile();
   if (ISEL == 0) {
@@ -358,6 +365,9 @@ void PSEL73(Int ISEL, Int& ISTAT) {
   }
   W(ptab, 6) = 0;
   W(ptab, 2) = 0;
+  L.name(entryOf(ptab)) = std::string(8, ' ');
+  forgetLookups();
+  trimDirectory();
   // A following selection of ISEL on the same file needs no restore.
   if (ResultsFileSlot* in = inputSlot(); in && in->file == file && inputForm() == "KELDAT") in->selected = ISEL;
 }
@@ -396,6 +406,7 @@ void CSEL73(Int& ISEL, Int& ISTAT) {
     }
     clearEntry(k, false);
   }
+  trimDirectory();
   forgetLookups();
 
   // Walk the key table for the reference.
@@ -590,6 +601,7 @@ void RSEL73(Int& ISTAT) {
       if (k == L.directoryCount) L.directoryCount -= 1;
       forgetLookups();
     }
+    trimDirectory();
     if (ResultsFileSlot* o = outputSlot()) {
       o->directoryAddress = 0;
       o->selected = -1;
@@ -604,6 +616,7 @@ void RSEL73(Int& ISTAT) {
 void DSEL73(Int& ISTAT) {
   ISTAT = 0;
   if (outputForm() != "KELDAT") return;
+  if (outputIsReadOnly("DSEL73", ISTAT)) return;
   RecordLayerState& L = recordLayer;
   const Int out = outputFile();
   outputSlot()->directoryAddress = 0;
@@ -624,6 +637,7 @@ void DSEL73(Int& ISTAT) {
     }
     clearEntry(k, true);
   }
+  trimDirectory();
 }
 
 void ESEL73(Int IFILE, Int& ISTAT) {
@@ -641,6 +655,7 @@ void ESEL73(Int IFILE, Int& ISTAT) {
       if (W(idgr, 4) == -1 && !releaseTable(idgr, ISTAT, "ESEL73")) return;
       clearEntry(k, false);
     }
+    trimDirectory();
   }
   const Int nwr = dhsParameter("NWR");
   Int A = 1;

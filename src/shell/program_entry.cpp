@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "datahandling/timers_and_run_log.hpp"
+#include "driver/run_outcome.hpp"
 #include "driver/run_start.hpp"
 #include "driver/main_driver.hpp"
 #include "elements/numeric_constants.hpp"
@@ -58,6 +59,9 @@ void ProgramEntry(Int instance, Int previousInstance,
   } else {
     AppMain();
   }
+  // A run that reported its failure in the print file ends with 2, so that a failed analysis
+  // is never taken for a completed one.
+  if (status == 0 && runOutcome.reportedError) status = 2;
   PGSTOP(status);
 }
 

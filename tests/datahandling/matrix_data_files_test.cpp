@@ -66,9 +66,9 @@ TEST_F(MatrixDataFiles, NewOnAnExistingFileKeepsABakCopyAndWritesTheLabelChain) 
   for (Int k = 0; k < nameWords - 1; ++k) want.push_back(chars(padded.c_str() + 4 * k));
   const Int isav = Int(want.size()) + 5;  // after the label and the length word
   want.insert(want.end(), {2051, chars("ALLO"), chars("CATE"), 21});
-  const Int account[10] = {2, isav, 0, 0, kNwr + 101, kDirectFileWords + 1, kNwr + 1,
+  const Int acc[10] = {2, isav, 0, 0, kNwr + 101, kDirectFileWords + 1, kNwr + 1,
                            ICDR00(kAccountArray, 10 + 8), 0, 0};
-  for (Int w : account) {
+  for (Int w : acc) {
     want.push_back(static_cast<Int4>(w & 0xffffffff));
     want.push_back(static_cast<Int4>(w >> 32));
   }
@@ -77,8 +77,8 @@ TEST_F(MatrixDataFiles, NewOnAnExistingFileKeepsABakCopyAndWritesTheLabelChain) 
   ASSERT_GE(disk.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k)
     EXPECT_EQ(disk[k], want[k]) << "label word " << k + 1;
-  EXPECT_EQ(account[7], account(1, kAccIPRFI));
-  EXPECT_GT(account[7], 0);
+  EXPECT_EQ(acc[7], account(1, kAccIPRFI));
+  EXPECT_GT(acc[7], 0);
 }
 
 TEST_F(MatrixDataFiles, OldGivesBackLengthAndPrecisionOrEmpty) {

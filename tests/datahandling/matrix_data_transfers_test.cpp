@@ -232,7 +232,9 @@ TEST_F(MatrixDataTransfers, SinglePrecisionRoundTripsWithHalfWords) {
       ipt = base + c.offset;
       MAWS02(f, ipt, c.count, out.data());
       ASSERT_EQ(safe.IERR(), 0);
-      if (road != Road::Direct) EXPECT_EQ(ipt, base + c.offset + c.count);
+      if (road != Road::Direct) {
+        EXPECT_EQ(ipt, base + c.offset + c.count);
+      }
       std::copy(out.begin(), out.end(), model.begin() + c.offset);
       std::vector<Real4> in(static_cast<std::size_t>(c.count), 9.0f);
       ipt = base + c.offset;

@@ -123,6 +123,19 @@ TEST_F(SupermatrixTransfersTest, SymmetricWritesKeepDiagonalBlocksSymmetric) {
         ASSERT_EQ(full[i + j * n], dense[i + j * n]) << "round " << round;
       }
   }
+  // IOP 2 on a part of a diagonal submatrix (not centred): the caller's array comes back with
+  // the summed values, and the mirror holds them too.
+  {
+    const auto before = read(ip, 5, 6, 2, 3, 0);
+    std::vector<Real> add = {1, 2, 3, 4, 5, 6};
+    TRAM82(add.data(), kMdiArray, ip, 5, 6, 2, 3, wsub, 2, ierr);
+    ASSERT_EQ(ierr, 0);
+    const std::vector<Real> sums = {before[0] + 1, before[1] + 2, before[2] + 3,
+                                    before[3] + 4, before[4] + 5, before[5] + 6};
+    EXPECT_EQ(add, sums);
+    const auto mirror = read(ip, 6, 5, 3, 2, 0);
+    EXPECT_EQ(mirror, testing::transposed(sums, 2, 3));
+  }
   // Reading the lower part returns the transposes of the stored upper blocks.
   const auto upper = read(ip, 2, 6, 3, 7);
   const auto lower = read(ip, 6, 2, 7, 3, 4);
@@ -259,6 +272,22 @@ TEST_F(SupermatrixTransfersTest, Gets20AndPuts20) {
   PUTS20(2, 3, copy.data(), 4, 3, b, 1, ierr, id);
   EXPECT_EQ(ierr, -1);
   EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM PUTS20 ***"));
+  // A diagonal vector: a block of R(I) values, both sizes R(I), IDIAG 1.
+  const Int ipd = allocated(2, 10, 0, 4, 0);
+  std::vector<Real> d = testing::randomValues(10, 22), w(42 * 42);
+  TRAM82(d.data(), kMdiArray, ipd, 1, 1, 10, 1, w, 1, ierr);
+  std::vector<Int> dcopy = mdi(ipd);
+  dcopy[1] = ma(ipd)[0];
+  for (Int i = 1; i <= 3; ++i) {
+    GETS20(i, i, dcopy.data(), nrow, ncol, got, idiag, ierr, id);
+    EXPECT_EQ(ierr, 0) << "block " << i;
+    EXPECT_EQ(idiag, 1);
+    const Int r = i == 3 ? 2 : 4;
+    EXPECT_EQ(nrow, r);
+    EXPECT_EQ(ncol, r);
+    EXPECT_EQ(std::vector<Real>(got.begin(), got.begin() + r),
+              std::vector<Real>(d.begin() + 4 * (i - 1), d.begin() + 4 * (i - 1) + r));
+  }
   // No file in word 2.
   copy[1] = 0;
   PUTS20(1, 1, copy.data(), 4, 4, std::vector<Real>(16, 0.0), 1, ierr, id);

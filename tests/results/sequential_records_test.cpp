@@ -430,7 +430,7 @@ TEST_F(UnformattedFiles, DateRecordLinesAreRecordsOf72Characters) {
   ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
   std::string name;
   // Room for one line only: the second comes with the continuation.
-  std::vector<Real4> back(40);
+  std::vector<Real4> back(60);
   Int nwg = 0, maxw = 30;
   GREC73(name, nwg, back.data(), maxw, status);
   EXPECT_EQ(status, kLongerThanBuffer);

@@ -1,0 +1,135 @@
+// Benchmark of the supermatrix product: C = A·B of two rectangular supermatrices of order N in
+// blocks of MAXSUB (42) rows and columns, their blocks on a matrix-data file of the data
+// handling system, formed by MULT21 block by block through the work area, measured in the same
+// iteration against one dgemm of the same dense matrices, and reported as the ratio
+// MULT21 / dgemm. The data handling system is opened once, in a temporary folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/dhs_open.hpp"
+#include "datahandling/flush_and_close.hpp"
+#include "datahandling/matrix_data_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "deps/blas_lapack.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_products.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+
+namespace {
+
+using pelmox::Int;
+using pelmox::Real;
+using pelmox::safe;
+using Clock = std::chrono::steady_clock;
+
+constexpr Int kMdi = 41, kMa = 42;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// The data handling system of the benchmark: two matrix-data files in a temporary folder,
+// closed and removed when the program ends.
+class Storage {
+ public:
+  Storage() {
+    char templ[] = "/tmp/pelmox_bench_XXXXXX";
+    if (mkdtemp(templ) == nullptr) return;
+    dir_ = templ;
+    safe.IPSWAL() = -1;
+    safe.IPSWMD() = -1;
+    safe.IPSWCD() = -1;
+    safe.IPSWSA() = -1;
+    safe.IPSW08() = -1;
+    safe.MAXSUB() = 42;
+    pelmox::storageControl.LENGT() = 4000000;
+    Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
+    const Int mnws[2] = {1, 1}, mcdfu[2] = {0, 0}, msfu[1] = {0}, mmdfu[2] = {0, 0};
+    pelmox::OPEN00(45, 2, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
+    pelmox::CDOP01(45, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
+    const Int flags[2] = {1, 1};
+    const Int sizes[2] = {Int{1} << 40, Int{1} << 40};
+    pelmox::ALOP03(4096, flags, sizes);
+    for (Int i = 1; i <= 2; ++i) {
+      std::string name = (dir_ / ("m" + std::to_string(i) + ".dhs")).string();
+      std::string cstat = "NEW";
+      Int code = 1;
+      pelmox::MAOP02(i, code, 20 + i, name, cstat);
+    }
+    ok_ = safe.IERR() == 0;
+  }
+  ~Storage() {
+    if (!dir_.empty()) {
+      safe.IERR() = 0;
+      pelmox::MACL02(0);
+      std::error_code ec;
+      std::filesystem::remove_all(dir_, ec);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool ok_ = false;
+};
+
+Storage& storage() {
+  static Storage s;
+  return s;
+}
+
+// A rectangular N x N supermatrix in blocks of 42 on file 1 holding DENSE.
+Int stored(const std::vector<Real>& dense, Int n) {
+  const Int ip = pelmox::MCDE03(5, n, n, 42, 42, kMdi, kMa);
+  Int file = 1;
+  pelmox::ALSM03(kMdi, ip, file);
+  std::vector<Real> copy = dense, wsub(42 * 42);
+  Int ierr = 0;
+  pelmox::TRAM82(copy.data(), kMdi, ip, 1, 1, n, n, wsub, 1, ierr);
+  return ip;
+}
+
+// MULT21 of two N x N supermatrices against dgemm of the same dense matrices.
+void BM_SupermatrixProduct(benchmark::State& state) {
+  if (!storage().ok()) {
+    state.SkipWithError("the data handling system could not be opened");
+    return;
+  }
+  const Int n = state.range(0);
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<Real> dist(-1.0, 1.0);
+  std::vector<Real> a(n * n), b(n * n), c(n * n);
+  for (auto& x : a) x = dist(rng);
+  for (auto& x : b) x = dist(rng);
+  const Int ipa = stored(a, n), ipb = stored(b, n), ipc = stored(c, n);
+  double blocks = 0, plain = 0;
+  const int nn = static_cast<int>(n);
+  const Real one = 1.0, zero = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Int ierr = 0;
+    pelmox::MULT21(kMdi, ipa, kMdi, ipb, kMdi, ipc, 1, ierr);
+    if (ierr != 0) state.SkipWithError("MULT21 failed");
+    const auto t1 = Clock::now();
+    dgemm_("N", "N", &nn, &nn, &nn, &one, a.data(), &nn, b.data(), &nn, &zero, c.data(), &nn, 1, 1);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(c.data());
+    blocks += seconds(t0, t1);
+    plain += seconds(t1, t2);
+    state.SetIterationTime(seconds(t0, t1));
+  }
+  state.counters["mult21_s"] = blocks / state.iterations();
+  state.counters["mult21_over_dgemm"] = blocks / plain;
+}
+BENCHMARK(BM_SupermatrixProduct)->Arg(420)->Arg(1008)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,806 @@
+// Command reader: first pass over the cards into 13-word scratch records in input order,
+// counting the words of every command slot; second pass (compaction) allocating each slot's
+// area once with its exact size and moving the values into it, so that a command's data are
+// later read with one transfer through a single directory triple.
+#include "driver/command_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "driver/command_tables.hpp"
+#include "driver/driver_lines.hpp"
+#include "driver/input_prescan.hpp"
+#include "platform/format_engine.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "shell/file_opening.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kDirectoryArray = 56;
+constexpr Int kMdfiArray = 58;
+constexpr Int kIdtyArray = 72;
+constexpr Int kBlockTableArray = 73;
+constexpr std::size_t kPrintWidth = 132;
+constexpr Int kContinuationUnit = 2;
+constexpr Int kInputUnit = 5;
+
+// Word counts and area starts of the 70 slots of a table (index = slot).
+struct SlotAreas {
+  std::array<Int, kCommandSlots + 1> words{};
+  std::array<Int, kCommandSlots + 1> start{};
+};
+
+// Working storage of the reader between cards.
+struct ReaderState {
+  Int held = 0;                          // number of held cards
+  std::span<const std::string> cards;    // the held cards
+  Int next = 1;                          // next held card; above HELD: from the unit
+  Int unit = kInputUnit;                 // current input unit
+  Int cardNumber = 0;                    // number of the current card in its file
+  std::string fileName = "PELMOX.INP";   // the file the cards come from
+  bool fromHeld = false;                 // the current card is a held card
+  Int iprint = 0;
+  Int dataFile = 0, scratchFile = 0;     // MDFI entries 1 and 20
+  Int scratchFirst = 0, scratchEnd = 0;  // the scratch area
+  bool blocksRead = false;               // a set of IDTY blocks has been read
+  std::string card;                      // the current card
+};
+ReaderState reader;
+
+enum class Take { Card, End, Error };
+
+// Takes the next card into reader.card: a held card, else one line of the current unit.
+// STATUS receives the read status of an Error (ios::kInvalidNumber for a tab character).
+Take takeCard(int& status) {
+  status = 0;
+  if (reader.next <= reader.held) {
+    reader.card = padded(reader.cards[static_cast<std::size_t>(reader.next - 1)], kCardLength);
+    ++reader.next;
+    reader.fromHeld = true;
+  } else {
+    std::string line;
+    status = readLine(static_cast<int>(reader.unit), line);
+    if (status == ios::kEndOfFile) return Take::End;
+    reader.fromHeld = false;
+    ++reader.cardNumber;
+    if (status != 0) return Take::Error;
+    reader.card = cardFromLine(line);
+    if (reader.card.find('\t') != std::string::npos) {
+      status = ios::kInvalidNumber;
+      return Take::Error;
+    }
+    return Take::Card;
+  }
+  ++reader.cardNumber;
+  if (reader.card.find('\t') != std::string::npos) {
+    status = ios::kInvalidNumber;
+    return Take::Error;
+  }
+  return Take::Card;
+}
+
+std::string newPrintLine(std::string_view card) {
+  std::string line(kPrintWidth, ' ');
+  line.replace(2, 4, card.substr(0, 4));
+  line[6] = card[4];
+  return line;
+}
+
+// Columns 6-80 of the card from column 8 of the print line.
+void putCardText(std::string& line, std::string_view card) { line.replace(7, 75, card.substr(5, 75)); }
+
+// Echo: the first 82 characters on the maintenance file, the whole line on the print file.
+void echo(const std::string& line) {
+  if (reader.iprint != 0) return;
+  writeMessage(std::string_view(line).substr(0, 82));
+  WRLINE(trimmedRight(line));
+}
+
+// The two lines that locate the current card: its number and file, and the card itself.
+std::array<std::string, 2> cardLocation() {
+  std::string card = reader.card;
+  std::replace(card.begin(), card.end(), '\t', ' ');
+  return {"               Card" + intField(reader.cardNumber, 7) + " of " + reader.fileName + ":",
+          "  " + std::string(trimmedRight(card))};
+}
+
+// Writes LINES between blank lines on the maintenance file and on the print file.
+void reportBoth(std::initializer_list<std::string> lines) {
+  writeMessageBlanks(2);
+  for (const auto& l : lines) writeMessage(l);
+  CHGLIN(1);
+  for (const auto& l : lines) WRLINE(std::string_view(l));
+  CHGLIN(1);
+}
+
+Int readError(int status, bool tab) {
+  const auto where = cardLocation();
+  writeMessageBlanks(2);
+  writeMessage(" *** ERROR *** Status from FORTRAN READ :  IOSTAT =" + intField(status, 3));
+  CHGLIN(1);
+  WRLINE(std::string_view(" *** ERROR *** Reading Pelmox input file failed."));
+  if (tab) {
+    const std::string text =
+        "               The card holds a tab character; place the fields with blanks.";
+    writeMessage(text);
+    WRLINE(std::string_view(text));
+  }
+  for (const auto& l : where) {
+    writeMessage(l);
+    WRLINE(std::string_view(l));
+  }
+  CHGLIN(1);
+  return kReaderRead;
+}
+
+// Reports the failure of taking a card (a read status or a tab).
+Int takeError(int status) { return readError(status, status == ios::kInvalidNumber); }
+
+Int unknownCommand(std::string_view name) {
+  const auto where = cardLocation();
+  reportBoth({" *** ERROR *** Unknown record identification :" + std::string(5, ' ') +
+                  std::string(4, ' ') + std::string(name),
+              where[0], where[1]});
+  return kReaderUnknown;
+}
+
+Int orphanContinuation() {
+  const auto where = cardLocation();
+  reportBoth({" *** ERROR *** Continuation card without a command to continue.", where[0],
+              where[1]});
+  return kReaderContinuation;
+}
+
+Int scratchFull() {
+  reportBoth({" *** ERROR *** More cards of analysis control data than the reader can store:",
+              "               at most" + intField((kScratchWords - kScratchRecord) / kScratchRecord, 7) +
+                  " cards with values."});
+  return kReaderFull;
+}
+
+// Position check: a held card passes; any other is reported and marks the run.
+bool positionCheck(const std::string& line, bool& misplaced) {
+  if (reader.fromHeld) return true;
+  writeMessage(std::string_view(line).substr(0, 82));
+  WRLINE(trimmedRight(line));
+  WRLINE(" *** ERROR     This card should have been among the first" + intField(reader.held, 4) +
+         " lines of analysis control data.");
+  WRLINE(std::string_view("               The command may be misinterpreted or ignored."));
+  misplaced = true;
+  return false;
+}
+
+// Stores the current card as a record of scratch: word 1 SLOT (0 for a continuation), its NW
+// values; counts the words of COUNT_SLOT in AREAS. Returns 0 or a code.
+Int storeCard(Int slot, Int countSlot, Int NW, Int& writeAddress, SlotAreas& areas,
+              std::string& line) {
+  if (writeAddress + 2 * kScratchRecord > reader.scratchEnd) return scratchFull();
+  std::array<Real, kScratchRecord> record{};
+  record[0] = static_cast<Real>(slot);
+  const int status = readCardValues(reader.card, NW, record.data() + 1);
+  if (status != 0) return readError(status, false);
+  writeCardValues(record.data() + 1, NW, line);
+  areas.words[static_cast<std::size_t>(countSlot)] += NW + (slot > 0 ? 1 : 0);
+  MAWT02(reader.scratchFile, writeAddress, kScratchRecord, record.data());
+  return safe.IERR() < 0 ? kReaderDataHandling : 0;
+}
+
+Int writeClosingRecord(Int writeAddress) {
+  std::array<Real, kScratchRecord> record{};
+  record[0] = static_cast<Real>(kClosingRecord);
+  MAWT02(reader.scratchFile, writeAddress, kScratchRecord, record.data());
+  return safe.IERR() < 0 ? kReaderDataHandling : 0;
+}
+
+// First pass of the compaction: one area per slot with words, its triple written from word
+// DIRSTART of array DIRARRAY. ANY tells whether a slot had words.
+Int allocateAreas(SlotAreas& areas, Int dirArray, Int dirStart, bool& any) {
+  any = false;
+  for (Int k = 1; k <= kCommandSlots; ++k) {
+    const Int words = areas.words[static_cast<std::size_t>(k)];
+    if (words <= 0) continue;
+    any = true;
+    Int file = reader.dataFile;
+    const Int first = IAMD03(file, words);
+    areas.start[static_cast<std::size_t>(k)] = first;
+    const Int triple[3] = {file, first, words};
+    Int ip = dirStart + 3 * k - 3;
+    NCDW01(dirArray, ip, 3, triple);
+    if (safe.IERR() < 0) return kReaderDataHandling;
+  }
+  return 0;
+}
+
+// Second pass: moves the records from scratch word FIRST on into the areas, writing the value
+// count of every instance into its first word, up to the closing record.
+Int moveRecords(Int first, SlotAreas& areas, Int (*NWof)(Int)) {
+  Int ip = first;
+  Int current = 0, instanceStart = 0, writeAddress = 0;
+  bool firstRecord = true;
+  std::array<Real, kScratchRecord> record{};
+  while (ip + kScratchRecord <= reader.scratchEnd) {
+    MARD02(reader.scratchFile, ip, kScratchRecord, record.data());
+    if (safe.IERR() < 0) return kReaderDataHandling;
+    const Int m = nearestInt(record[0]);
+    if (m > 0 && !firstRecord) {
+      const Real count = static_cast<Real>(writeAddress - instanceStart - 1);
+      Int p = instanceStart;
+      MAWT02(reader.dataFile, p, 1, &count);
+      areas.start[static_cast<std::size_t>(current)] = writeAddress;
+    }
+    if (m == kClosingRecord) return safe.IERR() < 0 ? kReaderDataHandling : 0;
+    if (m > kCommandSlots || (m <= 0 && current == 0)) return kReaderDataHandling;
+    if (m > 0) {
+      current = m;
+      instanceStart = areas.start[static_cast<std::size_t>(m)];
+      writeAddress = instanceStart + 1;
+    }
+    MAWT02(reader.dataFile, writeAddress, NWof(current), record.data() + 1);
+    if (safe.IERR() < 0) return kReaderDataHandling;
+    firstRecord = false;
+  }
+  return kReaderDataHandling;
+}
+
+// Releases the command data of an earlier reading in this process.
+void releaseEarlierData() {
+  const Int p56 = IACD03(kDirectoryArray, 0);
+  if (safe.IERR() >= 0 && p56 > 1) {
+    std::vector<Int> words(static_cast<std::size_t>(p56 - 1));
+    Int ip = 1;
+    NCDR01(kDirectoryArray, ip, p56 - 1, words.data());
+    for (std::size_t i = 0; i + 2 < words.size(); i += 3)
+      if (words[i + 2] > 0) REMD03(words[i], words[i + 1], words[i + 2]);
+    RECD03(kDirectoryArray, 1, p56 - 1);
+    writeMessage("");
+    writeMessage(" *** Old Pelmox input has been released ***");
+    writeMessage("");
+  }
+  const Int p73 = IACD03(kBlockTableArray, 0);
+  if (safe.IERR() >= 0 && p73 > 1) {
+    std::vector<Int> words(static_cast<std::size_t>(p73 - 1));
+    Int ip = 1;
+    NCDR01(kBlockTableArray, ip, p73 - 1, words.data());
+    for (std::size_t i = 0; i + 2 < words.size(); i += 3)
+      if (words[i + 2] > 0) REMD03(words[i], words[i + 1], words[i + 2]);
+    ip = 1;
+    CDAC01(kBlockTableArray, ip, p73 - 1, 0);
+    RECD03(kBlockTableArray, 1, p73 - 1);
+  }
+  const Int p72 = IACD03(kIdtyArray, 0);
+  if (safe.IERR() >= 0 && p72 > 1) {
+    Int ip = 1;
+    CDAC01(kIdtyArray, ip, p72 - 1, 0);
+    RECD03(kIdtyArray, 1, p72 - 1);
+  }
+}
+
+void setTableHeading(std::string_view second) {
+  const std::vector<std::string> lines = {std::string(), std::string(second), std::string()};
+  TABHDG(lines, 3);
+}
+
+// The continuation file of the top superelement TOP: opens it on unit 2 and switches the card
+// source to it. Returns 0 (also when no such file exists: OPENED stays false) or -6.
+Int openContinuationFile(Int top, bool& opened) {
+  opened = false;
+  std::string number = intField(top, 8);
+  number.erase(0, number.find_first_not_of(' '));
+  const std::string name = padded("S" + number, 8);
+  std::string prefix = fnames.inputPrefix;
+  FILIDT("PUT-IDENT", "FEM-FILES", prefix, name);
+  bool exists = false;
+  INQFIL("", prefix, name, fnames.tFileExtension, exists);
+  if (!exists && trimmedRight(fnames.loadPrefix) != trimmedRight(fnames.inputPrefix)) {
+    prefix = fnames.loadPrefix;
+    FILIDT("PUT-IDENT", "FEM-FILES", prefix, name);
+    INQFIL("", prefix, name, fnames.tFileExtension, exists);
+  }
+  if (!exists) return 0;
+  std::string fullName(80, ' ');
+  FILNAM(prefix, name, fnames.tFileExtension, fullName);
+  Int4 status = 0;
+  OPNOLD(static_cast<Int4>(kContinuationUnit), prefix, name, fnames.tFileExtension, "OLD",
+         "FORMATTED", status);
+  if (status != 0) {
+    writeMessageBlanks(2);
+    const std::string first =
+        " *** ERROR *** Attempt to open " + fullName.substr(0, 12) + " failed";
+    writeMessage(first);
+    writeMessage("               status from FORTRAN OPEN :  IOSTAT =" + intField(status, 3));
+    CHGLIN(1);
+    WRLINE(std::string_view(first));
+    CHGLIN(1);
+    return kReaderOpen;
+  }
+  const std::string heading = " PRINTOUT OF DATA GIVEN IN THE FILE " + fullName;
+  setTableHeading(heading);
+  writeMessage("");
+  writeMessage(heading);
+  writeMessage("");
+  CHGLIN(1);
+  WRLINE(trimmedRight(heading));
+  CHGLIN(1);
+  reader.next = reader.held + 1;
+  reader.unit = kContinuationUnit;
+  reader.cardNumber = 0;
+  reader.fileName = std::string(trimmedRight(fullName));
+  opened = true;
+  return 0;
+}
+
+void closeContinuationFile() {
+  if (reader.unit != kContinuationUnit) return;
+  Int4 status = 0;
+  CLOSUN(static_cast<Int4>(kContinuationUnit), status);
+  reader.unit = kInputUnit;
+}
+
+}  // namespace
+
+void resetFileNames() { fnames = FNAMES{}; }
+
+int readCardValues(std::string_view card, Int NW, Real* values) {
+  const std::string_view fmt = NW == 12   ? "(5X,9F5.0,3E10.2)"
+                               : NW == 15 ? "(5X,15F5.0)"
+                                          : "(5X,F5.0,7E10.2)";
+  std::vector<FmtItem> items;
+  items.reserve(static_cast<std::size_t>(NW));
+  appendItems(items, values, static_cast<std::size_t>(NW));
+  const std::string text = padded(card, kCardLength);
+  return readText(fmt, text, items);
+}
+
+void writeCardValues(const Real* values, Int NW, std::string& line) {
+  const std::string_view fmt = NW == 12 ? "(9F5.0,3E10.2)" : NW == 15 ? "(15F5.0)" : "(F5.0,7E10.2)";
+  std::vector<FmtItem> items;
+  items.reserve(static_cast<std::size_t>(NW));
+  appendItems(items, values, static_cast<std::size_t>(NW));
+  if (line.size() < kPrintWidth) line.resize(kPrintWidth, ' ');
+  writeText(fmt, items, line.data() + 7, kPrintWidth - 7);
+}
+
+void MADN81(std::string_view CARD, std::string& NAME, std::string& KIND, Int IPRINT,
+            Int& IWARN) {
+  IWARN = 0;
+  const std::string card = padded(CARD, kCardLength);
+  std::string line = newPrintLine(card);
+  putCardText(line, card);
+  auto warn = [&](std::string_view what, std::size_t length) {
+    writeMessageBlanks(2);
+    writeMessage(" *** WARNING " + std::string(what) + " specification is too long,");
+    writeMessage(" will be truncated after" + intField(static_cast<Int>(length), 3) + " characters.");
+    writeMessage(std::string_view(line).substr(0, 82));
+    CHGLIN(1);
+    WRLINE(" *** WARNING " + std::string(what) + " specification is too long, will be truncated after" +
+           intField(static_cast<Int>(length), 3) + " characters.");
+    WRLINE("  " + std::string(trimmedRight(card)));
+    CHGLIN(1);
+  };
+  // Word 1 from column 6, or from column 7 when column 6 is blank.
+  std::size_t position = 5;
+  if (card[5] == ' ') position = 6;
+  if (card[position] != ' ') {
+    std::size_t end = card.find(' ', position);
+    if (end == std::string::npos) end = kCardLength;
+    std::string word = card.substr(position, end - position);
+    if (word.size() > NAME.size()) {
+      IWARN = 1;
+      warn("Name", NAME.size());
+      word.resize(NAME.size());
+    }
+    NAME = padded(word, NAME.size());
+    position = end;
+  }
+  // Word 2: the first non-blank character after word 1.
+  const std::size_t start = card.find_first_not_of(' ', position);
+  if (start != std::string::npos) {
+    std::size_t end = card.find(' ', start);
+    if (end == std::string::npos) end = kCardLength;
+    std::string word = card.substr(start, end - start);
+    if (word.size() > KIND.size()) {
+      IWARN = 2;
+      warn("Format", KIND.size());
+      word.resize(KIND.size());
+    }
+    std::string_view kind;
+    auto begins = [&](std::string_view p) { return word.compare(0, p.size(), p) == 0; };
+    if (begins("ZUF")) kind = "FORMATTED";
+    if (begins("ZUF-U")) kind = "UNFORMATTED";
+    if (begins("ZUF-N")) kind = "KELDAT";
+    if (begins("ZUU")) kind = "UNFORMATTED";
+    if (begins("ZUN")) kind = "KELDAT";
+    if (begins("F")) kind = "FORMATTED";
+    if (begins("U")) kind = "UNFORMATTED";
+    if (begins("N") || begins("D")) kind = "KELDAT";
+    if (!kind.empty()) KIND = padded(kind, KIND.size());
+  }
+  if (IPRINT == 0) {
+    writeMessage(std::string_view(line).substr(0, 82));
+    WRLINE(trimmedRight(line));
+  }
+}
+
+void PSOP81(Int& IERR) {
+  IERR = 0;
+  if (safe.IPSW08() > 3) writeMessage(" ENTERING PSOP81");
+  std::array<Int, kDirectoryWords> directory{};
+  Int ip = 1;
+  NCDR01(kDirectoryArray, ip, kDirectoryWords, directory.data());
+  Int mode = 0;
+  const bool split = SPLT00("GET", "SPLIT", mode);
+  const bool matrix = !split && SPLT00("GET", "MATRIX", mode);
+  if (safe.IERR() >= 0 && (split || matrix)) {
+    const Real g = split ? 3.0 : 0.0;
+    const std::array<std::array<Real, 8>, 2> values = {{{2.0, g, 1.0, 0, 0, 0, 0, 0},
+                                                        {2.0, g, 0.0, 0, 0, 0, 0, 0}}};
+    const std::array<Int, 2> slots = {2, 49};
+    for (std::size_t i = 0; i < 2; ++i) {
+      Int file = ICDR00(kMdfiArray, 1);
+      const Int first = IAMD03(file, 8);
+      Int p = first;
+      MAWT02(file, p, 8, values[i].data());
+      const std::size_t w = static_cast<std::size_t>(3 * slots[i] - 3);
+      directory[w] = file;
+      directory[w + 1] = first;
+      directory[w + 2] = 8;
+    }
+    ip = 1;
+    NCDW01(kDirectoryArray, ip, kDirectoryWords, directory.data());
+  }
+  writeMessageBlanks(2);
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    writeMessage(" *** ERROR RETURN FROM PSOP81 ");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  }
+  if (safe.IPSW08() > 3) {
+    writeMessage(" LEAVING PSOP81 ");
+    writeMessage("     IERR =" + intField(IERR, 5));
+  }
+}
+
+void MADT81(Int IPSCR, std::string& CARD, Int NCARDS, std::span<const std::string> CARDS,
+            Int& NEXT, Int IUNIT, Int IPRINT, Int& IERR) {
+  IERR = 0;
+  reader.held = std::min<Int>(NCARDS, static_cast<Int>(CARDS.size()));
+  reader.cards = CARDS;
+  reader.next = NEXT;
+  reader.unit = IUNIT;
+  reader.iprint = IPRINT;
+  reader.card = padded(CARD, kCardLength);
+  reader.dataFile = ICDR00(kMdfiArray, 1);
+  reader.scratchFile = ICDR00(kMdfiArray, 20);
+  Int counter = 2;
+  std::vector<Int> typesSeen;
+  bool nextBlock = true;
+  while (nextBlock && IERR == 0) {
+    nextBlock = false;
+    const Int tableStart = IACD03(kBlockTableArray, kDirectoryWords);
+    Int ip = tableStart;
+    CDAC01(kBlockTableArray, ip, kDirectoryWords, 0);
+    if (safe.IERR() < 0) {
+      IERR = kReaderDataHandling;
+      break;
+    }
+    std::string line = newPrintLine(reader.card);
+    Real typeValue = 0.0;
+    const int status = readText("(5X,F5.0)", reader.card, {{FmtItem(typeValue)}});
+    if (status != 0) {
+      IERR = readError(status, false);
+      break;
+    }
+    writeText("(F5.0)", {{FmtItem(typeValue)}}, line.data() + 7, 5);
+    const Int type = nearestInt(typeValue);
+    if (std::find(typesSeen.begin(), typesSeen.end(), type) != typesSeen.end()) {
+      const auto where = cardLocation();
+      reportBoth({" *** ERROR *** A second IDTY block for superelement type" + intField(type, 8) +
+                      " is not allowed.",
+                  where[0], where[1]});
+      IERR = kReaderIdty;
+      break;
+    }
+    typesSeen.push_back(type);
+    const Int pair[2] = {type, tableStart};
+    NCDW01(kIdtyArray, counter, 2, pair);
+    SlotAreas areas;
+    Int writeAddress = IPSCR;
+    std::string lastName = "    ";
+    Int lookedUp = 0, current = 0, currentNW = 0;
+    bool continuable = false;
+    bool echoedEnd = false;
+    while (IERR == 0) {
+      echo(line);
+      if (echoedEnd) break;
+      int takeStatus = 0;
+      const Take take = takeCard(takeStatus);
+      if (take == Take::End) break;
+      if (take == Take::Error) {
+        IERR = takeError(takeStatus);
+        break;
+      }
+      line = newPrintLine(reader.card);
+      const std::string name = reader.card.substr(0, 4);
+      if (isContinuationCard(reader.card)) {
+        if (!continuable) {
+          IERR = orphanContinuation();
+        } else {
+          IERR = storeCard(0, current, currentNW, writeAddress, areas, line);
+        }
+        continue;
+      }
+      if (isEndCard(reader.card)) {
+        echoedEnd = true;
+        continue;
+      }
+      if (name == "IDTY") {
+        nextBlock = true;
+        break;
+      }
+      Int k = 0;
+      if (name == lastName) {
+        k = lookedUp;
+      } else if (name == "COMM") {
+        putCardText(line, reader.card);
+        continue;
+      } else {
+        k = superelementCommandSlot(name);
+        if (k == 0) {
+          IERR = unknownCommand(name);
+          break;
+        }
+        lastName = name;
+        lookedUp = k;
+      }
+      if (k == 62 || k == 63) {
+        putCardText(line, reader.card);
+        continuable = false;
+      } else {
+        current = k;
+        currentNW = superelementCommandNW(k);
+        IERR = storeCard(k, k, currentNW, writeAddress, areas, line);
+        continuable = IERR == 0;
+      }
+    }
+    if (IERR != 0) break;
+    IERR = writeClosingRecord(writeAddress);
+    bool any = false;
+    if (IERR == 0) IERR = allocateAreas(areas, kBlockTableArray, tableStart, any);
+    if (IERR == 0 && !any) counter -= 2;
+    if (IERR == 0 && any) IERR = moveRecords(IPSCR, areas, &superelementCommandNW);
+  }
+  if (IERR == 0) {
+    Int ip = 1;
+    SCDW00(kIdtyArray, ip, (counter - 2) / 2);
+    IACD03(kIdtyArray, counter - 1);
+    if (safe.IERR() < 0) IERR = kReaderDataHandling;
+  }
+  if (IERR != 0) {
+    writeMessageBlanks(2);
+    writeMessage(" *** ERROR RETURN FROM MADT81");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 4));
+  }
+  NEXT = reader.next;
+  CARD = reader.card;
+}
+
+void MADI81(Int& IPMADI, std::string& INPREF, Int NCARDS, std::span<const std::string> CARDS,
+            Int IPRINT, Int& IERR) {
+  IERR = 0;
+  IPMADI = 0;
+  fnames.inputPrefix.assign(75, ' ');
+  fnames.loadPrefix.assign(75, ' ');
+  setTableHeading(" PRINTOUT OF DATA GIVEN AS DIRECT INPUT TO PELMOX ");
+  CHGPAG(0);
+
+  reader = ReaderState{};
+  reader.held = std::max<Int>(0, std::min<Int>(NCARDS, static_cast<Int>(CARDS.size())));
+  reader.cards = CARDS;
+  reader.iprint = IPRINT;
+
+  releaseEarlierData();
+  IPMADI = IACD03(kDirectoryArray, kDirectoryWords);
+  Int ip = IPMADI;
+  CDAC01(kDirectoryArray, ip, kDirectoryWords, 0);
+  reader.dataFile = ICDR00(kMdfiArray, 1);
+  reader.scratchFile = ICDR00(kMdfiArray, 20);
+  Int scratchFile = reader.scratchFile;
+  reader.scratchFirst = IAMD03(scratchFile, kScratchWords);
+  reader.scratchFile = scratchFile;
+  reader.scratchEnd = reader.scratchFirst + kScratchWords;
+  if (safe.IERR() < 0) IERR = kReaderDataHandling;
+
+  SlotAreas areas;
+  Int writeAddress = reader.scratchFirst;
+  std::string lastName = "    ";
+  Int lookedUp = 0, current = 0, currentNW = 0, top = 0;
+  bool continuable = false, misplaced = false, fileEnded = false;
+  std::string line;
+
+  while (IERR == 0) {
+    if (fileEnded) {
+      fileEnded = false;
+      bool opened = false;
+      if (reader.unit == kInputUnit && top >= 1) IERR = openContinuationFile(top, opened);
+      if (IERR != 0) break;
+      if (opened) {
+        continuable = false;
+        continue;
+      }
+      closeContinuationFile();
+      IERR = writeClosingRecord(writeAddress);
+      bool any = false;
+      if (IERR == 0) IERR = allocateAreas(areas, kDirectoryArray, IPMADI, any);
+      if (IERR == 0) IERR = moveRecords(reader.scratchFirst, areas, &globalCommandNW);
+      if (IERR == 0 && misplaced) IERR = kReaderMisplaced;
+      if (IERR == 0) {
+        REMD03(reader.scratchFile, reader.scratchFirst, kScratchWords);
+        Int flag = 0;
+        PSOP81(flag);
+        if (flag != 0) IERR = kReaderDataHandling;
+      }
+      break;
+    }
+    int takeStatus = 0;
+    const Take take = takeCard(takeStatus);
+    if (take == Take::End) {
+      fileEnded = true;
+      continue;
+    }
+    if (take == Take::Error) {
+      IERR = takeError(takeStatus);
+      break;
+    }
+    line = newPrintLine(reader.card);
+    const std::string name = reader.card.substr(0, 4);
+    if (isContinuationCard(reader.card)) {
+      IERR = continuable ? storeCard(0, current, currentNW, writeAddress, areas, line)
+                         : orphanContinuation();
+      if (IERR == 0) echo(line);
+      continue;
+    }
+    if (isEndCard(reader.card)) {
+      echo(line);
+      fileEnded = true;
+      continue;
+    }
+    Int k = 0;
+    if (name == lastName) {
+      k = lookedUp;
+    } else if (name == "NONE") {
+      continue;
+    } else if (name == "HEAD") {
+      putCardText(line, reader.card);
+      if (positionCheck(line, misplaced)) echo(line);
+      continuable = false;
+      continue;
+    } else if (name == "COMM") {
+      putCardText(line, reader.card);
+      echo(line);
+      continue;
+    } else {
+      k = globalCommandSlot(name);
+      if (k == 0) {
+        IERR = unknownCommand(name);
+        break;
+      }
+      lastName = name;
+      lookedUp = k;
+    }
+    Int warning = 0;
+    auto store = [&]() {
+      current = k;
+      currentNW = globalCommandNW(k);
+      IERR = storeCard(k, k, currentNW, writeAddress, areas, line);
+      continuable = IERR == 0;
+      if (IERR == 0) echo(line);
+    };
+    switch (k) {
+      case 2:
+      case 49:
+      case 52:
+        if (positionCheck(line, misplaced)) {
+          store();
+        } else {
+          continuable = false;
+        }
+        break;
+      case 4:
+        MADN81(reader.card, fnames.loadPrefix, fnames.loadKind, reader.iprint, warning);
+        continuable = false;
+        break;
+      case 15:
+        store();
+        if (IERR == 0) {
+          Real value = 0.0;
+          readText("(5X,F5.0)", reader.card, {{FmtItem(value)}});
+          top = nearestInt(value);
+        }
+        break;
+      case 30:
+        if (reader.blocksRead) {
+          const auto where = cardLocation();
+          reportBoth({" *** ERROR *** A second set of IDTY blocks is not allowed:",
+                      "               the IDTY blocks must stand together at the end of one file.",
+                      where[0], where[1]});
+          IERR = kReaderIdty;
+          break;
+        }
+        reader.blocksRead = true;
+        {
+          Int flag = 0;
+          std::string card = reader.card;
+          Int next = reader.next;
+          MADT81(writeAddress, card, reader.held, reader.cards, next, reader.unit, reader.iprint,
+                 flag);
+          if (flag != 0) IERR = kReaderBlocks;
+        }
+        continuable = false;
+        fileEnded = true;
+        break;
+      case 32:
+        fnames.resultsPrefix = fnames.defaultResultsPrefix;
+        fnames.resultsKind = fnames.defaultResultsKind;
+        MADN81(reader.card, fnames.resultsPrefix, fnames.resultsKind, reader.iprint, warning);
+        continuable = false;
+        break;
+      case 44: {
+        std::array<Real, 15> values{};
+        const int status = readCardValues(reader.card, 15, values.data());
+        if (status != 0) {
+          IERR = readError(status, false);
+          break;
+        }
+        writeCardValues(values.data(), 15, line);
+        for (Int i = 0; i < 15; ++i) safe.word(11 + i) = nearestInt(values[std::size_t(i)]);
+        echo(line);
+        continuable = false;
+        break;
+      }
+      case 45:
+        MADN81(reader.card, fnames.inputPrefix, fnames.inputKind, reader.iprint, warning);
+        if (isBlankText(fnames.loadPrefix)) fnames.loadPrefix = fnames.inputPrefix;
+        continuable = false;
+        break;
+      case 53:
+      case 54:
+      case 59:
+      case 60:
+      case 61:
+      case 62:
+        putCardText(line, reader.card);
+        if (positionCheck(line, misplaced)) echo(line);
+        continuable = false;
+        break;
+      case 56:
+        fileEnded = true;
+        break;
+      case 58:
+        MADN81(reader.card, fnames.matrixPrefix, fnames.matrixKind, reader.iprint, warning);
+        continuable = false;
+        break;
+      default:
+        store();
+        break;
+    }
+  }
+  if (IERR != 0) {
+    closeContinuationFile();
+    writeMessageBlanks(2);
+    writeMessage(" *** ERROR RETURN FROM MADI81");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 4));
+  }
+  INPREF = padded(fnames.inputPrefix, 75);
+}
+
+}  // namespace pelmox

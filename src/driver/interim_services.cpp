@@ -1,0 +1,67 @@
+// Interim stand-ins for services of subsystems that are not built yet (see the header).
+#include "driver/interim_services.hpp"
+
+
+#include "driver/driver_lines.hpp"
+
+namespace pelmox::interim {
+namespace {
+
+void fillText(std::string& text, std::string_view value) {
+  if (text.empty()) {
+    text = value;
+    return;
+  }
+  text = padded(value, text.size());
+}
+
+}  // namespace
+
+void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {}
+void SACL04(Int) {}
+void TPME04(Int) {}
+void TPES04(Int) {}
+void FADD04(Int) {}
+
+void resetTaskPoolStandIn() { taskPoolStandIn = TaskPoolStandIn{}; }
+
+void GETS00(Int /*INODE*/, std::array<Int, 9>& TASK, Int& NSUB, std::array<Int, 300>& SUBS,
+            Int& IERR) {
+  TASK.fill(0);
+  NSUB = 0;
+  SUBS.fill(0);
+  IERR = 0;
+  if (taskPoolStandIn.tasks.empty()) return;
+  const ScriptedTask task = taskPoolStandIn.tasks.front();
+  taskPoolStandIn.tasks.pop_front();
+  TASK = task.record;
+  IERR = task.flag;
+}
+
+void PUTS00(Int /*ISTAT*/, Int ISELTY, Int& IERR) {
+  taskPoolStandIn.reported.push_back(ISELTY);
+  IERR = 0;
+}
+
+void ENDS00(Int& IERR) {
+  ++taskPoolStandIn.ended;
+  IERR = 0;
+}
+
+void SAVS85(std::string_view, Int& IERR) { IERR = 0; }
+void SPED85(Real& SPEED) { SPEED = 0.0; }
+void PEST85(Real, Int& IERR) { IERR = 0; }
+
+void LORE91(Int, Int& IERR, bool) { IERR = 0; }
+
+void QFX_VERSION(std::string& NAME, std::string& TITLE, std::string& VERS,
+                 std::string& UPDATE, std::string& REMARK, std::string& DATE) {
+  fillText(NAME, "QFX");
+  fillText(TITLE, "Multifrontal solver");
+  fillText(VERS, "8.3-05");
+  fillText(UPDATE, "");
+  fillText(REMARK, "");
+  fillText(DATE, "20-NOV-2008");
+}
+
+}  // namespace pelmox::interim

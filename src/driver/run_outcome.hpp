@@ -1,0 +1,16 @@
+// Outcome of the run as the process exit needs it: whether the run ended with an error that
+// it reported in the print file (the final error box of the main driver, or the terminated
+// pool start-up), so that the program entry can end the process with status 2 instead of 0.
+#pragma once
+
+namespace pelmox {
+
+struct RunOutcome {
+  bool reportedError = false;  // an error was reported in the print file and ended the run
+};
+inline RunOutcome runOutcome;
+
+// Clears the run outcome (the state at start).
+void resetRunOutcome();
+
+}  // namespace pelmox

@@ -1,0 +1,395 @@
+// Tests of the command reader: field readings of the fixed columns, the printout of every card,
+// the stored instances and continuation cards, the reader words, the position check of the
+// first 500 cards, name commands and print switches, IDTY blocks, the continuation file of the
+// top superelement, the scratch limit, SAVE and REST of split and matrix runs, and the refusal
+// of bad input (unknown names, letters in numbers, tabs, continuations of nothing).
+#include "driver/command_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "driver/command_lookups.hpp"
+#include "driver/driver_test_support.hpp"
+#include "driver/input_prescan.hpp"
+#include "platform/io_status.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+// A card of NAME whose fields are written with decimal points: the first NFIVE fields in 5
+// columns, the rest in 10 columns (8 values: 1 and 7; 12 values: 9 and 3).
+std::string numericCard(const std::string& name, int nfive, const std::vector<double>& values) {
+  std::string c = name;
+  c.resize(5, ' ');
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char field[32];
+    const int width = static_cast<int>(i) < nfive ? 5 : 10;
+    std::snprintf(field, sizeof field, "%*.*f", width, width == 5 ? 1 : 3, values[i]);
+    c += field;
+  }
+  return c + "\n";
+}
+std::string card8(const std::string& name, const std::vector<double>& v) { return numericCard(name, 1, v); }
+std::string card12(const std::string& name, const std::vector<double>& v) { return numericCard(name, 9, v); }
+
+// Values of the first instance of a global command (CARD80).
+std::vector<Real> firstInstance(const std::string& name, Int ielt = 0) {
+  std::vector<Real> values(100, -1.0);
+  Int found = 0, flag = 0;
+  CARD80(name, ielt, 100, values, found, flag);
+  EXPECT_EQ(flag, 0) << name;
+  values.resize(std::size_t(std::max<Int>(found, 0)));
+  return values;
+}
+
+TEST(CardFields, ReadingsOfTheFixedColumns) {
+  struct Case {
+    const char* text;  // columns 6-80 of an 8-value card
+    int field;         // 0-based field
+    Real value;
+  } cases[] = {
+      {"         1234", 1, 12.34},     // 10 columns, no point: two implied decimals
+      {"        1234.", 1, 1234.0},    // with a point: as written
+      {"             5", 1, 0.05},
+      {"   12", 0, 12.0},              // 5 columns (F5.0): as written
+      {"  1 2", 0, 12.0},              // blanks inside a field are ignored
+      {"", 0, 0.0},                    // a blank field is 0
+      {"              ", 1, 0.0},
+      {"         1.5E2", 1, 150.0},
+  };
+  for (const auto& c : cases) {
+    Real v[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(readCardValues(card("CMAS", c.text), 8, v), 0) << c.text;
+    EXPECT_DOUBLE_EQ(v[c.field], c.value) << "\"" << c.text << "\"";
+  }
+  Real v[12];
+  EXPECT_EQ(readCardValues(card("CMAS", "   12    7") , 12, v), 0);
+  EXPECT_DOUBLE_EQ(v[1], 7.0) << "12-value cards have 5-column fields up to column 50";
+  EXPECT_EQ(readCardValues(card("CMAS", "    1    x"), 12, v), ios::kInvalidNumber)
+      << "a letter in a numeric field is a read error";
+}
+
+TEST(CardFields, ValuesAreWrittenBackInTheirReadFormat) {
+  std::string line(132, ' ');
+  const Real v[8] = {3, 12, 0, 0, 0, 0, 0, 0};
+  writeCardValues(v, 8, line);
+  EXPECT_EQ(line.substr(7, 15), "   3.  0.12E+02");
+  const Real w[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  line.assign(132, ' ');
+  writeCardValues(w, 12, line);
+  EXPECT_EQ(line.substr(7, 55), "   1.   2.   3.   4.   5.   6.   7.   8.   9.  0.10E+02");
+}
+
+class CommandReader : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    openDataHandling();
+  }
+};
+
+TEST_F(CommandReader, StoresPrintsAndDropsCards) {
+  ASSERT_EQ(readCommands("HEAD Title of the run\nCOMM a comment\nNONE a dropped card\n"
+                         "CMAS    0    1\nRETR    3\nZ\nLOST    1\n"),
+            0);
+  const auto print = printLines();
+  EXPECT_TRUE(contains(print, "  PRINTOUT OF DATA GIVEN AS DIRECT INPUT TO PELMOX"));
+  EXPECT_TRUE(contains(print, "   HEAD Title of the run"));
+  EXPECT_TRUE(contains(print, "   COMM a comment"));
+  EXPECT_FALSE(contains(print, "NONE")) << "NONE cards are neither printed nor stored";
+  EXPECT_TRUE(contains(print, "   CMAS    0.   1.   0.   0.   0.   0.   0.   0.   0.  0.00E+00  "
+                              "0.00E+00  0.00E+00"));
+  EXPECT_TRUE(contains(print, "   RETR    3."));
+  EXPECT_TRUE(contains(print, "   Z"));
+  EXPECT_FALSE(contains(print, "LOST")) << "nothing after the Z card is read";
+  EXPECT_TRUE(contains(maintenanceLines(), "  CMAS    0.   1.   0."));
+  const auto cmas = firstInstance("CMAS");
+  ASSERT_EQ(cmas.size(), 12u);
+  EXPECT_EQ(cmas[0], 0.0);
+  EXPECT_EQ(cmas[1], 1.0);
+  Int ipar = 0, flag = 0;
+  DINP80(5, 1, ipar, flag);
+  EXPECT_EQ(ipar, 3);
+}
+
+TEST_F(CommandReader, InstancesAndContinuationCards) {
+  ASSERT_EQ(readCommands(card12("EIGL", {1, 2}) + "NONE\n" + "COMM between\n" + card12("", {3, 4}) +
+                         card12("EIGL", {5}) + "Z\n"),
+            0);
+  Int ip = 3 * 6 - 2;
+  Int triple[3] = {};
+  NCDR01(56, ip, 3, triple);
+  EXPECT_EQ(triple[2], 24 + 1 + 12 + 1) << "two instances: 24 values and 12 values, each with its count";
+  const auto first = firstInstance("EIGL");
+  ASSERT_EQ(first.size(), 24u) << "a continuation card adds 12 values to the instance before it";
+  EXPECT_EQ(first[0], 1.0);
+  EXPECT_EQ(first[1], 2.0);
+  EXPECT_EQ(first[12], 3.0);
+  EXPECT_EQ(first[13], 4.0);
+  Int mark = 0, flag = 0;
+  DIPS80(6, 1, mark, flag);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(mark, 1) << "DIPS80 sees the second instance (5) too";
+}
+
+TEST_F(CommandReader, TextCardsStoreNothing) {
+  ASSERT_EQ(readCommands("HEAD only\nCOMM text\nZ\n"), 0);
+  std::vector<Int> directory(210, -1);
+  Int ip = 1;
+  NCDR01(56, ip, 210, directory.data());
+  EXPECT_EQ(safe.IERR(), 0);
+  for (Int w : directory) ASSERT_EQ(w, 0);
+}
+
+TEST_F(CommandReader, UnknownCommandIsReportedWithItsName) {
+  EXPECT_EQ(readCommands("CMAS    0\nXXXX    1\nZ\n"), kReaderUnknown);
+  const std::string message = " *** ERROR *** Unknown record identification :         XXXX";
+  EXPECT_TRUE(contains(printLines(), message));
+  EXPECT_TRUE(contains(maintenanceLines(), message));
+  EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM MADI81"));
+  EXPECT_EQ(lineAfter(maintenanceLines(), " *** ERROR RETURN FROM MADI81"), "     ERROR FLAG =  -3");
+}
+
+TEST_F(CommandReader, LetterInANumericFieldNamesTheCard) {
+  EXPECT_EQ(readCommands("HEAD t\nCMAS    0    x\nZ\n"), kReaderRead);
+  const auto print = printLines();
+  EXPECT_TRUE(contains(print, " *** ERROR *** Reading Pelmox input file failed."));
+  EXPECT_TRUE(contains(print, "Card      2 of PELMOX.INP:"));
+  EXPECT_EQ(trimmed(lineAfter(print, "Card      2 of PELMOX.INP:")), "   CMAS    0    x");
+  EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR *** Status from FORTRAN READ :  IOSTAT =616"));
+}
+
+TEST_F(CommandReader, TabsAreRefusedWithAClearMessage) {
+  EXPECT_EQ(readCommands("CMAS\t0\nZ\n"), kReaderRead);
+  const auto print = printLines();
+  EXPECT_TRUE(contains(print, "The card holds a tab character; place the fields with blanks."));
+  EXPECT_TRUE(contains(print, "Card      1 of PELMOX.INP:"));
+}
+
+TEST_F(CommandReader, CrlfCardsReadAsCards) {
+  ASSERT_EQ(readCommands("CMAS    0    1\r\nRETR    3\r\nZ\r\n"), 0);
+  EXPECT_EQ(firstInstance("CMAS")[1], 1.0);
+}
+
+TEST_F(CommandReader, ContinuationOfNothingIsAnError) {
+  struct Case {
+    const char* input;
+  } cases[] = {{"     1    2\nZ\n"},                 // before the first command
+               {"DUMP    0\n     1\nZ\n"},          // after a card that stores nothing
+               {"INAM pre/\n     1\nZ\n"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(readCommands(c.input), kReaderContinuation) << c.input;
+    EXPECT_TRUE(contains(printLines(), " *** ERROR *** Continuation card without a command to continue."));
+  }
+}
+
+TEST_F(CommandReader, CardsBeyondTheFirst500FailThePositionCheck) {
+  std::string text;
+  for (int i = 1; i <= 499; ++i) text += "COMM card " + std::to_string(i) + "\n";
+  text += card8("SAVE", {0, 1});   // card 500: passes
+  text += card8("REST", {0, 1});   // card 501: fails
+  text += "Z\n";
+  EXPECT_EQ(readCommands(text), kReaderMisplaced);
+  const auto print = printLines();
+  EXPECT_TRUE(contains(print, " *** ERROR     This card should have been among the first 500 lines of "
+                              "analysis control data."));
+  EXPECT_EQ(trimmed(lineAfter(print, "This card should have been among the first")),
+            "                The command may be misinterpreted or ignored.");
+  std::size_t warning = 0;
+  while (warning < print.size() && print[warning].find("should have been") == std::string::npos) ++warning;
+  ASSERT_GT(warning, 0u);
+  EXPECT_EQ(trimmed(print[warning - 1]), "   REST")
+      << "the failing card's print line comes first";
+  EXPECT_EQ(firstInstance("SAVE").size(), 8u) << "card 500 is stored";
+  EXPECT_EQ(firstInstance("REST").size(), 0u) << "card 501 is not";
+}
+
+TEST_F(CommandReader, DumpSetsThePrintSwitches) {
+  ASSERT_EQ(readCommands("DUMP    1    2    3    4    5    6    7    8    9   10   11   12   13   14   15\nZ\n"), 0);
+  for (Int k = 1; k <= 15; ++k) EXPECT_EQ(safe.word(10 + k), k) << "word " << 10 + k;
+  EXPECT_TRUE(contains(printLines(), "   DUMP    1.   2.   3."));
+  Int found = 0, flag = 0;
+  std::vector<Real> v(20);
+  CARD80("CMAS", 0, 20, v, found, flag);
+  EXPECT_EQ(found, 0) << "DUMP is not stored";
+}
+
+TEST_F(CommandReader, NameCommandsSetTheFileNames) {
+  struct Case {
+    const char* input;
+    const char* inputPrefix;
+    const char* inputKind;
+    const char* loadPrefix;
+    const char* resultsPrefix;
+    const char* resultsKind;
+    const char* matrixKind;
+  } cases[] = {
+      {"INAM /data/run/ ZUF\nZ\n", "/data/run/", "FORMATTED", "/data/run/", "", "UNFORMATTED", "UNFORMATTED"},
+      {"LNAM /load/\nINAM /in/ U\nZ\n", "/in/", "UNFORMATTED", "/load/", "", "UNFORMATTED", "UNFORMATTED"},
+      {"RNAM /res/ F\nRNAM /other/\nZ\n", "", "FORMATTED", "", "/other/", "UNFORMATTED", "UNFORMATTED"},
+      {"INAM    ZUN\nMNAM /m/ ZUF-U\nZ\n", "", "KELDAT", "", "", "UNFORMATTED", "UNFORMATTED"},
+      {"MNAM /m/ ZUF-N\nRNAM /r/ D\nZ\n", "", "FORMATTED", "", "/r/", "KELDAT", "KELDAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    resetFileNames();
+    ASSERT_EQ(readCommands(c.input), 0);
+    EXPECT_EQ(trimmed(fnames.inputPrefix), c.inputPrefix);
+    EXPECT_EQ(trimmed(fnames.inputKind), c.inputKind);
+    EXPECT_EQ(trimmed(fnames.loadPrefix), c.loadPrefix);
+    EXPECT_EQ(trimmed(fnames.resultsPrefix), c.resultsPrefix);
+    EXPECT_EQ(trimmed(fnames.resultsKind), c.resultsKind);
+    EXPECT_EQ(trimmed(fnames.matrixKind), c.matrixKind);
+  }
+}
+
+TEST_F(CommandReader, OverlongNamesAreCutWithAWarning) {
+  std::string name(12, ' '), kind(12, ' ');
+  Int warning = 0;
+  MADN81("INAM " + std::string(14, 'a') + " UNFORMATTED-TOO-LONG", name, kind, 0, warning);
+  EXPECT_EQ(name, std::string(12, 'a'));
+  EXPECT_EQ(warning, 2) << "the kind word was cut last";
+  EXPECT_EQ(trimmed(kind), "UNFORMATTED");
+  const auto mnt = maintenanceLines();
+  EXPECT_TRUE(contains(mnt, " *** WARNING Name specification is too long,"));
+  EXPECT_TRUE(contains(mnt, " will be truncated after 12 characters."));
+  EXPECT_TRUE(contains(mnt, " *** WARNING Format specification is too long,"));
+}
+
+TEST_F(CommandReader, IdtyBlocksAreAttachedToTheirSuperelements) {
+  ASSERT_EQ(readCommands(card12("CMAS", {0, 1}) + card12("EIGL", {1}) + card8("LCOM", {1, 0, 1, 10}) +
+                         card12("IDTY", {3}) + card12("EIGL", {7}) + card8("SELN", {1, 2}) +
+                         "COMM inside the block\n" + card12("IDTY", {4}) + card12("IDTY", {5}) +
+                         "PNOD a text command\nZ\n"),
+            0);
+  EXPECT_EQ(ICDR00(72, 1), 1) << "blocks without stored commands are not counted";
+  EXPECT_EQ(ICDR00(72, 2), 3);
+  // Superelement 2 of type 3 and superelement 3 of type 4, their MPLCD blocks at 100 and 200.
+  for (auto [ielt, mplcd, type] : {std::array<Int, 3>{2, 100, 3}, std::array<Int, 3>{3, 200, 4}}) {
+    Int ip = ielt * 14 - 1;
+    SCDW00(11, ip, mplcd);
+    Int flag = -1;
+    SCMP82(mplcd, type, flag);
+    EXPECT_EQ(flag, 0);
+  }
+  EXPECT_EQ(ICDR00(72, 2), -3) << "a block is taken once";
+  EXPECT_EQ(firstInstance("EIGL", 2)[0], 7.0) << "the block of type 3";
+  EXPECT_EQ(firstInstance("EIGL", 0)[0], 1.0) << "the command of the whole analysis";
+  EXPECT_TRUE(firstInstance("EIGL", 3).empty()) << "type 4 has no block: not given";
+  Int flagU = 99;
+  CARU80("EIGL", 2, 1, 8.0, flagU);
+  EXPECT_EQ(flagU, 0);
+  Real value = 0;
+  CARF80("EIGL", 2, 1, value, flagU);
+  EXPECT_EQ(value, 8.0) << "the block's EIGL was overwritten";
+  EXPECT_EQ(firstInstance("EIGL", 0)[0], 1.0) << "the global EIGL was not";
+  CARU80("MOUT", 2, 1, 1.0, flagU);
+  EXPECT_EQ(flagU, -5) << "a block without MOUT: the command was not given";
+  CARU80("MOUT", 3, 1, 1.0, flagU);
+  EXPECT_EQ(flagU, 0) << "no block at all: nothing to overwrite, quietly";
+  std::vector<Real> list(20);
+  Int length = 0, flag = 0;
+  Real par = 0;
+  CARI80("LCOM", 1, 3, 20, list, length, par, flag);
+  EXPECT_EQ(flag, 0) << "without a block CARI80 uses the global command";
+  EXPECT_EQ(length, 1);
+  CARI80("LCOM", 1, 2, 20, list, length, par, flag);
+  EXPECT_EQ(flag, -3) << "with a block only TILO is accepted";
+  SCMP82(300, 3, flag);
+  Int ip = 300 + 72;
+  Int word = -1;
+  NCDR01(12, ip, 1, &word);
+  EXPECT_EQ(word, 0) << "the pair of type 3 was taken already";
+}
+
+TEST_F(CommandReader, SecondIdtyBlockOfATypeIsAnError) {
+  EXPECT_EQ(readCommands(card12("IDTY", {3}) + card12("EIGL", {1}) + card12("IDTY", {3}) +
+                         card12("EIGL", {2}) + "Z\n"),
+            kReaderBlocks);
+  EXPECT_TRUE(contains(printLines(),
+                       " *** ERROR *** A second IDTY block for superelement type       3 is not allowed."));
+  EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM MADT81"));
+}
+
+TEST_F(CommandReader, IdtyBlocksRejectReaderWordsAndContinuationsOfNothing) {
+  EXPECT_EQ(readCommands(card12("IDTY", {3}) + "HEAD not in a block\nZ\n"), kReaderBlocks);
+  EXPECT_TRUE(contains(printLines(), "Unknown record identification :         HEAD"));
+  EXPECT_EQ(readCommands(card12("IDTY", {3}) + card12("", {1}) + "Z\n"), kReaderBlocks);
+}
+
+TEST_F(CommandReader, ContinuationFileOfTheTopSuperelement) {
+  std::ofstream(folder / "S12.FEM") << card12("RETR", {3}) << card8("SAVE", {0, 1}) << "Z\n";
+  EXPECT_EQ(readCommands(card12("ITOP", {12}) + card12("CMAS", {0, 1}) + "Z\n"), kReaderMisplaced)
+      << "SAVE in the continuation file fails the position check";
+  Int ipar = 0, flag = 0;
+  DINP80(5, 1, ipar, flag);
+  EXPECT_EQ(ipar, 3) << "RETR was read from S12.FEM";
+  const auto print = printLines();
+  EXPECT_TRUE(contains(print, "  PRINTOUT OF DATA GIVEN IN THE FILE S12.FEM"));
+  EXPECT_TRUE(contains(print, "This card should have been among the first 500"));
+}
+
+TEST_F(CommandReader, ContinuationFileUnderTheLoadPrefixOrNone) {
+  std::filesystem::create_directory(folder / "loads");
+  std::ofstream(folder / "loads" / "S1.FEM") << card12("RETR", {4}) << "Z\n";
+  ASSERT_EQ(readCommands("LNAM loads/\n" + card12("ITOP", {1}) + "Z\n"), 0);
+  Int ipar = 0, flag = 0;
+  DINP80(5, 1, ipar, flag);
+  EXPECT_EQ(ipar, 4) << "found under the load-file prefix";
+  ASSERT_EQ(readCommands(card12("ITOP", {7}) + "Z\n"), 0) << "no S7.FEM: the direct input only";
+  ASSERT_EQ(readCommands(card12("ITOP", {0}) + "Z\n"), 0);
+}
+
+TEST_F(CommandReader, SecondSetOfIdtyBlocksIsAnError) {
+  std::ofstream(folder / "S1.FEM") << card12("IDTY", {4}) << card12("EIGL", {2}) << "Z\n";
+  EXPECT_EQ(readCommands(card12("ITOP", {1}) + card12("IDTY", {3}) + card12("EIGL", {1}) + "Z\n"),
+            kReaderIdty);
+  EXPECT_TRUE(contains(printLines(), " *** ERROR *** A second set of IDTY blocks is not allowed:"));
+}
+
+TEST_F(CommandReader, ScratchAreaLimit) {
+  const Int limit = (kScratchWords - kScratchRecord) / kScratchRecord;  // 76922 cards
+  for (Int cards : {limit, limit + 1}) {
+    std::string text;
+    text.reserve(std::size_t(cards) * 11);
+    for (Int i = 0; i < cards; ++i) text += "RETR    1\n";
+    text += "Z\n";
+    openInput(text);
+    prescan();
+    Int ipmadi = 0, flag = 0;
+    std::string prefix(75, ' ');
+    MADI81(ipmadi, prefix, kHeldCards, cardStore.cards, 1, flag);
+    if (cards == limit) {
+      EXPECT_EQ(flag, 0) << "76922 cards fit";
+      EXPECT_EQ(ICDR00(56, 15), cards * 13);
+    } else {
+      EXPECT_EQ(flag, kReaderFull) << "one card more is refused";
+      EXPECT_TRUE(contains(printLines(), "More cards of analysis control data than the reader can store"));
+    }
+  }
+}
+
+TEST_F(CommandReader, SplitAndMatrixRunsReplaceSaveAndRest) {
+  struct Case {
+    Int mode;
+    std::vector<Real> save, rest;
+  } cases[] = {{1, {3, 1}, {3, 0}}, {3, {0, 1}, {0, 0}}, {0, {7, 8}, {}}};
+  for (const auto& c : cases) {
+    SPLT00("PUT", "", Int(c.mode));
+    ASSERT_EQ(readCommands(card8("SAVE", {7, 8}) + "Z\n"), 0);
+    auto save = firstInstance("SAVE");
+    if (c.mode == 0) save.resize(2);
+    EXPECT_EQ(save, c.save) << "mode " << c.mode;
+    EXPECT_EQ(firstInstance("REST"), c.rest) << "mode " << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing

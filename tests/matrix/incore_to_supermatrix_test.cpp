@@ -1,0 +1,129 @@
+// Tests of writing an in-core matrix as a new supermatrix: the MDI and MA written for each
+// type, every block (zero blocks too) on the file, the values read back through the transfers,
+// the print of the pointers and the refusals.
+#include "matrix/incore_to_supermatrix.hpp"
+
+#include <gtest/gtest.h>
+
+#include "supermatrix_algebra_support.hpp"
+
+namespace pelmox {
+namespace {
+
+using testing::Dense;
+using testing::kMaArray;
+using testing::kMdiArray;
+
+class IncoreToSupermatrixTest : public testing::SupermatrixAlgebraFixture {
+ protected:
+  // Stores A with MRIT82 and checks the flag; returns the MDI pointer.
+  Int write(Int type, Int nrp, Int& ncp, const std::vector<Int>& part, const Real* a,
+            Int iprint = 1) {
+    Int ip41 = 0, ip42 = 0, ierr = 9;
+    std::vector<Int> iwk(200);
+    std::vector<Real> work(2000);
+    MRIT82(type, nrp, ncp, part.data(), 1, kMdiArray, kMaArray, ip41, ip42, a, iwk.data(),
+           work.data(), iprint, ierr);
+    EXPECT_EQ(ierr, 0);
+    written = iwk[0];
+    return ip41;
+  }
+  Int written = 0;
+};
+
+TEST_F(IncoreToSupermatrixTest, RectangularTwoByThreeBlocks) {
+  // 5 x 7 with rows 3 + 2 and columns 2 + 2 + 3.
+  const Dense a = testing::randomDense(5, 7, 3);
+  Int ncp = 3;
+  const Int ip = write(5, 2, ncp, {1, 4, 6, 1, 3, 5, 8}, a.v.data());
+  EXPECT_EQ(ncp, 3);
+  EXPECT_EQ(mdi(ip), (std::vector<Int>{0, 0, 5, kMaArray, mdi(ip)[4], 2, 3, 1, 4, 6, 1, 3, 5, 8}));
+  const auto m = ma(ip);
+  ASSERT_EQ(m.size(), 8u);
+  EXPECT_EQ(m[0], 1);
+  EXPECT_EQ(m[1], 0);
+  for (int k = 2; k < 8; ++k) EXPECT_GT(m[k], 0) << "block " << k - 1;
+  // Column order: (1,1) (2,1) (1,2) ... at rising addresses with the block sizes.
+  const Int sizes[6] = {6, 4, 6, 4, 9, 6};
+  for (int k = 3; k < 8; ++k) EXPECT_EQ(m[k] - m[k - 1], sizes[k - 3]) << k;
+  EXPECT_EQ(written, 35);
+  EXPECT_EQ(load(ip).v, a.v);
+}
+
+TEST_F(IncoreToSupermatrixTest, SymmetricReadsOnlyTheUpperBlocks) {
+  Dense a = testing::randomSpd(9, 5);
+  Dense garbage = a;
+  // Below the diagonal blocks (rows 4..9 of columns 1..3, rows 7..9 of 4..6): noise.
+  for (int j = 1; j <= 6; ++j)
+    for (int i = (j <= 3 ? 4 : 7); i <= 9; ++i) garbage(i, j) = 1e30;
+  Int ncp = 77;
+  const Int ip = write(4, 3, ncp, {1, 4, 7, 10}, garbage.v.data());
+  EXPECT_EQ(ncp, -1);
+  EXPECT_EQ(ma(ip).size(), 8u) << "six blocks";
+  EXPECT_EQ(written, 54);
+  EXPECT_EQ(load(ip).v, a.v);
+}
+
+TEST_F(IncoreToSupermatrixTest, DiagonalAndBlockDiagonal) {
+  const std::vector<Real> diag = {1, 2, 3, 4};
+  Int ncp = 5;
+  const Int ip2 = write(2, 1, ncp, {1, 5}, diag.data());
+  EXPECT_EQ(ncp, -1);
+  const Dense d = load(ip2);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(d(i, i), diag[i - 1]);
+
+  // Block diagonal: blocks 2 x 2 and 1 x 1 one after another; a zero block still gets space.
+  const std::vector<Real> blocks = {1, 2, 3, 4, 0};
+  const Int ip3 = write(3, 2, ncp, {1, 3, 4}, blocks.data());
+  const auto m = ma(ip3);
+  EXPECT_GT(m[2], 0);
+  EXPECT_GT(m[3], 0) << "a zero block is written too";
+  const Dense b = load(ip3);
+  EXPECT_EQ(b(1, 1), 1);
+  EXPECT_EQ(b(2, 1), 2);
+  EXPECT_EQ(b(1, 2), 3);
+  EXPECT_EQ(b(2, 2), 4);
+  EXPECT_EQ(b(3, 3), 0);
+}
+
+TEST_F(IncoreToSupermatrixTest, PrintOfThePointers) {
+  const std::vector<Real> a(6, 1.0);
+  Int ncp = 2;
+  const Int ip = write(5, 1, ncp, {1, 4, 1, 2, 3}, a.data(), 2);
+  const auto lines = iwText();
+  ASSERT_EQ(lines.size(), 2u);
+  char expected[120];
+  std::snprintf(expected, sizeof expected,
+                " MDI,MA  ALLOCATED AND STORED - POINTERS ARE IP41=%8lld,IP42=%8lld",
+                static_cast<long long>(ip), static_cast<long long>(mdi(ip)[4]));
+  EXPECT_EQ(lines[0], expected);
+  EXPECT_EQ(lines[1], "          6 WORDS OF MATRIX DATA WRITTEN TO FILE   1");
+}
+
+TEST_F(IncoreToSupermatrixTest, RefusedTypesAndPartitions) {
+  struct Case {
+    const char* name;
+    Int type, nrp, ncp;
+    std::vector<Int> part;
+    Int expected;
+  };
+  const std::vector<Real> a(100, 1.0);
+  const std::vector<Case> cases = {{"type 1", 1, 1, 1, {1, 3}, -1},
+                                   {"type 6", 6, 1, 1, {1, 3, 1, 3}, -1},
+                                   {"first boundary not 1", 5, 1, 1, {2, 3, 1, 3}, -1},
+                                   {"empty partition", 4, 2, 1, {1, 3, 3}, -1},
+                                   {"no column partitions", 5, 1, 0, {1, 3, 1}, -1}};
+  for (const auto& c : cases) {
+    Int ncp = c.ncp, ip41 = 0, ip42 = 0, ierr = 0;
+    std::vector<Int> iwk(50);
+    std::vector<Real> work(50);
+    MRIT82(c.type, c.nrp, ncp, c.part.data(), 1, kMdiArray, kMaArray, ip41, ip42, a.data(),
+           iwk.data(), work.data(), 1, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.name;
+  }
+  EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM MRIT82 ***"));
+  EXPECT_TRUE(iwHasLine("     ERROR FLAG = -1"));
+}
+
+}  // namespace
+}  // namespace pelmox
