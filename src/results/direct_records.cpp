@@ -699,7 +699,8 @@ void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* R
     printLayerErrorReturn("GRES73", ISTAT);
     return;
   }
-  const Int given = std::clamp<Int>(NREF, 0, 3);
+  // With no reference values the first one is the sequence number.
+  const Int given = IREF ? std::clamp<Int>(NREF, 1, 3) : 0;
   Int refs[3] = {0, 0, 0};
   for (Int k = 0; k < given; ++k) refs[k] = IREF[k];
   if (recordLayer.printSwitch > 3) layerPrint("     GRES73, IDGR: " + name + refsText(refs, given));
@@ -791,7 +792,8 @@ void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, 
     if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR: " + name);
     return;
   }
-  const Int given = std::clamp<Int>(NREF, 0, 3);
+  // With no reference values the first one is the sequence number.
+  const Int given = IREF ? std::clamp<Int>(NREF, 1, 3) : 0;
   Int refs[3] = {0, 0, 0};
   for (Int k = 0; k < given; ++k) refs[k] = IREF[k];
   if (NREF == 2 && W(IDGR, 4) <= 0) {

@@ -237,7 +237,6 @@ void SRES73(Int& IIN, std::string_view CIN, Int& IOUT, std::string_view COUT, In
 }
 
 void CLOS73(Int IOPT, Int& ISTAT) {
-  RecordLayerState& L = recordLayer;
   ISTAT = 0;
   ResultsFileSlot* in = inputSlot();
   ResultsFileSlot* out = outputSlot();
@@ -283,7 +282,6 @@ void CLOS73(Int IOPT, Int& ISTAT) {
     CLOSUN(static_cast<Int4>(s->file), st);
     freeSlot(*s);
   }
-  (void)L;
   if (IOPT < 0) {
     std::string name(8, ' '), title(40, ' '), vers(8, ' '), update(8, ' '), extra(8, ' '), date(11, ' ');
     ZUFVER(name, title, vers, update, extra, date);

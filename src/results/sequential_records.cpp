@@ -1,4 +1,4 @@
-// Shared pieces of the formatted and unformatted interface-file forms: record layouts by
+// What the formatted and unformatted interface-file forms have in common: record layouts by
 // record type, bounded text packing inside record arrays, definition records and the state of
 // a record cut at the end of the caller's array.
 #include "results/sequential_records.hpp"
@@ -7,7 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "datahandling/safe_parameters.hpp"
+#include "platform/io_status.hpp"
+#include "results/data_group_table.hpp"
+#include "results/record_access.hpp"
+#include "results/status_texts.hpp"
 #include "results/text_packing.hpp"
+#include "shell/direct_access_files.hpp"
 
 namespace pelmox {
 
@@ -91,20 +97,10 @@ void printIoError(std::string_view text, int status) {
   layerPrint("     Fortran I/O Status value:" + fmtInt(status, 6));
 }
 
-}  // namespace pelmox
 
 // ---------------------------------------------------------------------------------------
 // The algorithms on a sequential slot
 // ---------------------------------------------------------------------------------------
-
-#include "datahandling/safe_parameters.hpp"
-#include "platform/io_status.hpp"
-#include "results/data_group_table.hpp"
-#include "results/record_access.hpp"
-#include "results/status_texts.hpp"
-#include "shell/direct_access_files.hpp"
-
-namespace pelmox {
 
 namespace {
 

@@ -2,6 +2,8 @@
 // message buffer before they stop, so that the results files written so far stay readable.
 #include "results/windup.hpp"
 
+#include "results/results_files.hpp"
+
 #include "platform/types.hpp"
 #include "platform/units.hpp"
 #include "shell/file_opening.hpp"
@@ -11,7 +13,8 @@
 namespace pelmox {
 
 void closeAllResultsFiles() {
-  // The results layer fills this in: CLOS73 for every open results interface file.
+  Int status = 0;
+  CLOS73(0, status);
 }
 
 void WINDUP() {

@@ -33,10 +33,10 @@ class ResultsFixture : public ::testing::Test {
     closeAllUnits();
     resetSafe();
     resetRecordLayer();
-    UnitOpen spec;
-    spec.file = (dir / "iw.txt").string();
-    spec.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kLayerIw, spec), 0);
+    UnitOpen request;
+    request.file = (dir / "iw.txt").string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(kLayerIw, request), 0);
     safe.IW() = kLayerIw;
   }
 
@@ -51,11 +51,11 @@ class ResultsFixture : public ::testing::Test {
 
   // Opens UNIT on NAME in this folder, formatted or not, new (writing) or old (reading).
   void openFile(int unit, const std::string& name, bool formatted, bool fresh) {
-    UnitOpen spec;
-    spec.file = (dir / name).string();
-    spec.status = fresh ? OpenStatus::Replace : OpenStatus::Old;
-    spec.formatted = formatted;
-    ASSERT_EQ(openUnit(unit, spec), 0) << name;
+    UnitOpen request;
+    request.file = (dir / name).string();
+    request.status = fresh ? OpenStatus::Replace : OpenStatus::Old;
+    request.formatted = formatted;
+    ASSERT_EQ(openUnit(unit, request), 0) << name;
   }
 
   // Selects UNIT of FORM as the output file (input side left alone).
