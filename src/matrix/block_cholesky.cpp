@@ -79,7 +79,7 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
     writeIW("(7X,'Common IWORK must be increased ')");
     return;
   }
-  Int* table = &iwork(NEXT);              // MA entries of the pair's blocks
+  Int* table = &iwork(NEXT);                // MA entries of the pair's blocks
   Int* descriptors = &iwork(NEXT + K * K);  // 8 words per buffer
   auto buffer = [&](Int b) { return WORK + b * LBUF; };
   auto desc = [&](Int b) { return descriptors + 8 * b; };
@@ -241,18 +241,17 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
   writeIW("(/,1X,'SMALLEST RECIPROCAL CONDITION NUMBER ',E14.4)", {rcmin});
   const Real root = std::sqrt(EPS);
   if (root > rcmin)
-    writeIW("(1X,'WARNING CONDITION NUMBER IS LESS THAN ',E14.4,/,' THE COMPUTED SOLUTION MAY "
-            "BE NUMERICALLY INACCURATE.')",
-            {root});
+    writeIW(
+        "(1X,'WARNING CONDITION NUMBER IS LESS THAN ',E14.4,/,' THE COMPUTED SOLUTION MAY "
+        "BE NUMERICALLY INACCURATE.')",
+        {root});
 }
 
 void CHOL22(Int IARA, Int IPA, Real EPS, Int* IERR) {
   IERR[0] = 0;
   static Real timer[3] = {0, 0, 0};
   const Int ipsw02 = safe.IPSW02();
-  auto argumentLine = [&]() {
-    writeIW("(1X,' IARA,IPA,EPS=',I4,I8,E12.4)", {IARA, IPA, EPS});
-  };
+  auto argumentLine = [&]() { writeIW("(1X,' IARA,IPA,EPS=',I4,I8,E12.4)", {IARA, IPA, EPS}); };
   if (ipsw02 > 0) {
     writeIW("(/,1X,' Entering CHOL22 ')");
     argumentLine();

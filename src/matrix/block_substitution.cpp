@@ -205,8 +205,7 @@ void SUBS20(const Int* MDIU, const Int* MDIB, Int NEXT, Real* WORK, Int& LBUF, I
   }
 }
 
-void SUBV20(const Int* MDIU, Real* WORK, Real* X, Int N, Int M, Int& LBUF, Int OPTION,
-            Int& IERR) {
+void SUBV20(const Int* MDIU, Real* WORK, Real* X, Int N, Int M, Int& LBUF, Int OPTION, Int& IERR) {
   IERR = 0;
   if (OPTION == 0) return;
   const MdiCopy U{MDIU};
@@ -272,9 +271,10 @@ void substitutionFrame(Int IARU, Int IPU, Int IAPB, Int IPB, Int IOP, bool inCor
   const Int ipsw02 = safe.IPSW02();
   const Int shownB = inCore ? 0 : IAPB, shownPB = inCore ? 0 : IPB;
   auto parameterBlock = [&]() {
-    writeIW("(/,1X,' input parameters :',/,1X,' IARU =  ',I8,/,1X,' IPU  =  ',I8,/,1X,"
-            "' IAPB =  ',I8,/,1X,' IPB  =  ',I8,/,1X,' IOP  =  ',I8,/)",
-            {IARU, IPU, shownB, shownPB, IOP});
+    writeIW(
+        "(/,1X,' input parameters :',/,1X,' IARU =  ',I8,/,1X,' IPU  =  ',I8,/,1X,"
+        "' IAPB =  ',I8,/,1X,' IPB  =  ',I8,/,1X,' IOP  =  ',I8,/)",
+        {IARU, IPU, shownB, shownPB, IOP});
   };
   auto heading = [&]() { writeIW("(/,1X,'*** ERROR RETURN FROM SUBS22 *** ')"); };
   auto label = [&](Int flag, Int number) {
@@ -384,9 +384,11 @@ void substitutionFrame(Int IARU, Int IPU, Int IAPB, Int IPB, Int IOP, bool inCor
 }  // namespace
 
 void SUBS22(Int IARU, Int IPU, Int IAPB, Int IPB, Int IOP, Int& IERR) {
-  substitutionFrame(IARU, IPU, IAPB, IPB, IOP, false, 0, 0, IERR,
-                    [](const Int* mdiU, const Int* mdiB, Int next, Real* work, Int& lbuf,
-                       Int option, Int& flag) { SUBS20(mdiU, mdiB, next, work, lbuf, option, flag); });
+  substitutionFrame(
+      IARU, IPU, IAPB, IPB, IOP, false, 0, 0, IERR,
+      [](const Int* mdiU, const Int* mdiB, Int next, Real* work, Int& lbuf, Int option, Int& flag) {
+        SUBS20(mdiU, mdiB, next, work, lbuf, option, flag);
+      });
 }
 
 void SUBV22(Int IARU, Int IPU, Real* X, Int N, Int M, Int IOP, Int& IERR) {

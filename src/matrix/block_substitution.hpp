@@ -23,8 +23,7 @@ void SUBS20(const Int* MDIU, const Int* MDIB, Int NEXT, Real* WORK, Int& LBUF, I
             Int& IERR);
 
 // One pass of SUBV22 on X (N x M, leading dimension N). IERR as SUBS20.
-void SUBV20(const Int* MDIU, Real* WORK, Real* X, Int N, Int M, Int& LBUF, Int OPTION,
-            Int& IERR);
+void SUBV20(const Int* MDIU, Real* WORK, Real* X, Int N, Int M, Int& LBUF, Int OPTION, Int& IERR);
 
 // Alternative substitution entry of the split mode "MATRIX": returns IERR 10, so that SUBS22
 // and SUBV22 do the substitution themselves.

@@ -42,8 +42,8 @@ void resetExtendedWorkArea() {
 Int extendedWorkSize(Int M, Int X) {
   const Int fromSetting = M / 8;
   if (M > 0 && X > 0) return std::min(fromSetting, X);
-  const Int magnitude = X == std::numeric_limits<Int>::min() ? std::numeric_limits<Int>::max()
-                                                             : (X < 0 ? -X : X);
+  const Int magnitude =
+      X == std::numeric_limits<Int>::min() ? std::numeric_limits<Int>::max() : (X < 0 ? -X : X);
   return std::max(fromSetting, magnitude);
 }
 

@@ -234,9 +234,10 @@ void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
     if (info > 0) {
       IERR = -info;
       writeIW(errorBlock, {IERR});
-      writeIW("(5X,'THE MATRIX A IS NOT POSITIVE DEFINITE.',/,5X,'MORE PRECISELY, THE LEADING "
-            "PRINCIPAL MINOR',/,5X,'OF ORDER',1X,I4,1X,'IS NOT POSITIVE DEFINITE.')",
-            {info});
+      writeIW(
+          "(5X,'THE MATRIX A IS NOT POSITIVE DEFINITE.',/,5X,'MORE PRECISELY, THE LEADING "
+          "PRINCIPAL MINOR',/,5X,'OF ORDER',1X,I4,1X,'IS NOT POSITIVE DEFINITE.')",
+          {info});
     } else if (threshold != 0.0) {
       if (!(estimate > threshold)) {
         IERR = -1003;
@@ -304,8 +305,9 @@ void SUBS12(const Real* A, Real* B, Int MA, Int NB, Int IOP, Int& IERR) {
   if (safe.IPSW01() > 0) writeIW(entering, {MA, NB, IOP});
   if (MA < 1 || NB < 1) {
     IERR = -1;
-    writeIW("(/,1X,'*** ERROR RETURN FROM KELDAT ROUTINE SUBS12 ***',/,5X,'ERROR FLAG IERR = ',I4,/)",
-          {IERR});
+    writeIW(
+        "(/,1X,'*** ERROR RETURN FROM KELDAT ROUTINE SUBS12 ***',/,5X,'ERROR FLAG IERR = ',I4,/)",
+        {IERR});
     writeIW(entering, {MA, NB, IOP});
     writeIW(leaving);
     return;

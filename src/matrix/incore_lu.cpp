@@ -141,8 +141,7 @@ void TRIM12(Real* A, Int MA, Real TOL, Int& IERR) {
 }
 
 void SOLV12(Real* A, Real* B, Int MA, Int NB, Real TOL, Int& IERR) {
-  if (safe.IPSW01() > 0)
-    writeIW("(/,/,/,' ENTERING SOLV12 :   MA =',I4,' ,   NB =',I4)", {MA, NB});
+  if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING SOLV12 :   MA =',I4,' ,   NB =',I4)", {MA, NB});
   constexpr std::string_view errorLine = "(/,/,/,' *** ERROR RETURN FROM SOLV12 ***')";
   if (NB < 1 || NB > kCroutMaxOrder) {
     IERR = -1;

@@ -35,8 +35,8 @@ void reportMrit82(Int flag) {
 
 }  // namespace
 
-void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A,
-            Int* IWK, Real* WSUB, Int& IERR) {
+void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
+            Real* WSUB, Int& IERR) {
   IERR = 0;
   auto fail = [&]() {
     IERR = -1;
@@ -59,8 +59,8 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
   const Int nblk = ITYP == 5 ? nrp * ncp : (ITYP == 4 ? nrp * (nrp + 1) / 2 : nrp);
   Real* staging = WSUB + nblk + 2;
   Int total = 0;
-  Int entry = 2;        // IWK index of the next MA entry (0-based)
-  Int offset = 0;       // next value of A for types 2 and 3
+  Int entry = 2;   // IWK index of the next MA entry (0-based)
+  Int offset = 0;  // next value of A for types 2 and 3
   for (Int i = 1; i <= blockColumns; ++i) {
     const Int lastRow = ITYP == 4 ? i : nrp;
     for (Int j = 1; j <= lastRow; ++j) {
@@ -99,9 +99,8 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
             Int& IP41, Int& IP42, const Real* A, Int* IWK, Real* WSUB, Int IPRINT, Int& IERR) {
   IERR = 0;
   if (ITYP != 5) NCP = -1;
-  const bool partitionsGood =
-      ITYP >= 2 && ITYP <= 5 && risingFromOne(IPART, NRP) &&
-      (ITYP != 5 || risingFromOne(IPART + NRP + 1, NCP));
+  const bool partitionsGood = ITYP >= 2 && ITYP <= 5 && risingFromOne(IPART, NRP) &&
+                              (ITYP != 5 || risingFromOne(IPART + NRP + 1, NCP));
   if (!partitionsGood) {
     IERR = -1;
     reportMrit82(IERR);

@@ -21,7 +21,7 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
 // Writes the blocks of A and the MA of the supermatrix whose MDI is stored at (IAMDI, IP41)
 // and whose MA space is at (IAMA, IP42), on file IFILE; IWK word 1 returns the words written.
 // IERR 0, or -1 when the data handling system reported an error.
-void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A,
-            Int* IWK, Real* WSUB, Int& IERR);
+void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
+            Real* WSUB, Int& IERR);
 
 }  // namespace pelmox

@@ -33,7 +33,7 @@ bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
 bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
 
 // One operand's contribution to a block of C.
-struct Part {
+struct BlockTerm {
   enum Kind { Zero, Vector, Full } kind = Zero;
   Int rows = 0, cols = 0;   // stored dimensions (a vector: its length in both)
   bool transposed = false;  // the stored data is the transpose of the block needed
@@ -45,12 +45,12 @@ struct Part {
 
 // Describes the part of operand X (type TX) for C's block (I, J), X used transposed when OPT.
 // FLAG -3 on a failure of the data handling system.
-Part describePart(const MdiCopy& X, Int tX, Int I, Int J, bool opT, Int cRows, Int& flag) {
-  Part part;
+BlockTerm describeTerm(const MdiCopy& X, Int tX, Int I, Int J, bool opT, Int cRows, Int& flag) {
+  BlockTerm part;
   if (tX == 0) return part;
   if (tX == 1) {
     if (I != J) return part;
-    part.kind = Part::Vector;
+    part.kind = BlockTerm::Vector;
     part.rows = part.cols = cRows;
     return part;
   }
@@ -60,34 +60,34 @@ Part describePart(const MdiCopy& X, Int tX, Int I, Int J, bool opT, Int cRows, I
     if (I != J) return part;
     pos = I;
     part.rows = part.cols = X.rows(I);
-    part.kind = tX == 2 ? Part::Vector : Part::Full;
+    part.kind = tX == 2 ? BlockTerm::Vector : BlockTerm::Full;
     part.transposed = tX == 3 && opT;
   } else if (tX == 4) {
     const Int lo = std::min(p, q), hi = std::max(p, q);
     pos = lo + hi * (hi - 1) / 2;
     part.rows = X.rows(lo);
     part.cols = X.rows(hi);
-    part.kind = Part::Full;
+    part.kind = BlockTerm::Full;
     part.transposed = (p > q) != opT;
   } else {
     pos = p + X.NRP() * (q - 1);
     part.rows = X.rows(p);
     part.cols = X.cols(q);
-    part.kind = Part::Full;
+    part.kind = BlockTerm::Full;
     part.transposed = opT;
   }
   part.entry = maEntry(X, pos);
   if (dhsFailed()) {
     flag = -3;
-    return Part{};
+    return BlockTerm{};
   }
-  if (part.entry <= 0) return Part{};
+  if (part.entry <= 0) return BlockTerm{};
   return part;
 }
 
 // Reads the data of PART into DEST (ones for the unity diagonal). False on a failure.
-bool loadPart(const Part& part, Int file, Real* dest) {
-  if (part.kind == Part::Zero) return true;
+bool loadTerm(const BlockTerm& part, Int file, Real* dest) {
+  if (part.kind == BlockTerm::Zero) return true;
   if (part.entry == 0) {
     std::fill_n(dest, part.rows, 1.0);
     return true;
@@ -98,9 +98,9 @@ bool loadPart(const Part& part, Int file, Real* dest) {
 }
 
 // RES(diagonal, stride INC over N values) += S * the diagonal of PART held at DATA.
-void addDiagonal(const Part& part, const Real* data, Real s, Real* res, Int n, Int inc) {
+void addDiagonal(const BlockTerm& part, const Real* data, Real s, Real* res, Int n, Int inc) {
   const int nn = static_cast<int>(n), ir = static_cast<int>(inc);
-  const int ip = part.kind == Part::Vector ? 1 : static_cast<int>(part.rows + 1);
+  const int ip = part.kind == BlockTerm::Vector ? 1 : static_cast<int>(part.rows + 1);
   daxpy_(&nn, &s, data, &ip, res, &ir);
 }
 
@@ -133,9 +133,10 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
   if (!validArray(IARA) || !validArray(IARB) || !validArray(IARC) || IPA < 1 || IPB < 1 ||
       IPC < 1 || aop < 1 || aop > 2) {
     fail(-1);
-    writeIW("(/,'     IARA =',I4,'  IPA =',I6,'  IARB =',I4,'  IPB =',I6,'  IARC =',I4,"
-            "'  IPC =',I6,'  IOP =',I3)",
-            {IARA, IPA, IARB, IPB, IARC, IPC, IOP});
+    writeIW(
+        "(/,'     IARA =',I4,'  IPA =',I6,'  IARB =',I4,'  IPB =',I6,'  IARC =',I4,"
+        "'  IPC =',I6,'  IOP =',I3)",
+        {IARA, IPA, IARB, IPB, IARC, IPC, IOP});
     return leave();
   }
   if (safe.IPSW02() >= 2) {
@@ -221,16 +222,16 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     const bool vecC = tC == 2;
     const Int cr = C.rows(I);
     const Int cc = vecC ? cr : (tC == 5 ? C.cols(J) : C.rows(J));
-    Part a = describePart(A, tA, I, J, false, cr, flag);
-    Part b = describePart(B, tB, I, J, aop == 2, cr, flag);
+    BlockTerm a = describeTerm(A, tA, I, J, false, cr, flag);
+    BlockTerm b = describeTerm(B, tB, I, J, aop == 2, cr, flag);
     if (flag != 0) return false;
-    for (const Part* p : {&a, &b}) {
-      if (p->kind == Part::Zero) continue;
-      const bool fits = p->kind == Part::Vector ? (p->rows == cr && cr == cc)
+    for (const BlockTerm* p : {&a, &b}) {
+      if (p->kind == BlockTerm::Zero) continue;
+      const bool fits = p->kind == BlockTerm::Vector ? (p->rows == cr && cr == cc)
                                                 : (p->usedRows() == cr && p->usedCols() == cc);
       if (!fits) return (flag = -2), false;
     }
-    if (a.kind == Part::Zero && b.kind == Part::Zero) {
+    if (a.kind == BlockTerm::Zero && b.kind == BlockTerm::Zero) {
       if (E > 0) setMaEntry(C, k, -E);
       if (dhsFailed()) return (flag = -3), false;
       return true;
@@ -239,9 +240,8 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     // A's part from WORK(1), B's behind it, the result behind both when it cannot be formed
     // in place.
     const Int resultWords = vecC ? cr : cr * cc;
-    const bool inPlaceA = !vecC && a.kind == Part::Full && !a.transposed;
-    const bool inPlaceB =
-        !vecC && a.kind == Part::Zero && b.kind == Part::Full && !b.transposed;
+    const bool inPlaceA = !vecC && a.kind == BlockTerm::Full && !a.transposed;
+    const bool inPlaceB = !vecC && a.kind == BlockTerm::Zero && b.kind == BlockTerm::Full && !b.transposed;
     const Int need = a.words() + b.words() + (inPlaceA || inPlaceB ? 0 : resultWords);
     if (need > nwork || 2 * std::max(a.words(), b.words()) > nwork) {
       fail(-2);
@@ -252,15 +252,15 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     }
     Real* dataA = work;
     Real* dataB = work + a.words();
-    if (!loadPart(a, fileA, dataA) || !loadPart(b, fileB, dataB)) return (flag = -3), false;
+    if (!loadTerm(a, fileA, dataA) || !loadTerm(b, fileB, dataB)) return (flag = -3), false;
 
     Real* res = nullptr;
     Int e = 0;
     if (vecC) {
       res = work + a.words() + b.words();
       std::fill_n(res, cr, 0.0);
-      if (a.kind != Part::Zero) addDiagonal(a, dataA, 1.0, res, cr, 1);
-      if (b.kind != Part::Zero) addDiagonal(b, dataB, s, res, cr, 1);
+      if (a.kind != BlockTerm::Zero) addDiagonal(a, dataA, 1.0, res, cr, 1);
+      if (b.kind != BlockTerm::Zero) addDiagonal(b, dataB, s, res, cr, 1);
     } else if (inPlaceB) {
       res = dataB;
       if (s != 1.0) SCAL10(res, resultWords, 1, s);
@@ -269,17 +269,17 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
         res = dataA;
       } else {
         res = work + a.words() + b.words();
-        if (a.kind == Part::Full) {
+        if (a.kind == BlockTerm::Full) {
           ADDM10(dataA, res, a.rows, a.cols, cr, cc, 1, 1, 1, 1, a.rows, a.cols, 10, e);
         } else {
           std::fill_n(res, resultWords, 0.0);
-          if (a.kind == Part::Vector) addDiagonal(a, dataA, 1.0, res, cr, cr + 1);
+          if (a.kind == BlockTerm::Vector) addDiagonal(a, dataA, 1.0, res, cr, cr + 1);
         }
       }
-      if (b.kind == Part::Full) {
+      if (b.kind == BlockTerm::Full) {
         const Int code = (b.transposed ? 11 : 1) * (IOP > 0 ? 1 : -1);
         ADDM10(dataB, res, b.rows, b.cols, cr, cc, 1, 1, 1, 1, b.rows, b.cols, code, e);
-      } else if (b.kind == Part::Vector) {
+      } else if (b.kind == BlockTerm::Vector) {
         addDiagonal(b, dataB, s, res, cr, cr + 1);
       }
     }

@@ -178,7 +178,7 @@ Int MCDE03(Int IT, Int NROW, Int NCOL, Int ISUBR, Int ISUBC, Int IAMDI, Int IAMA
   const Int maxsub = safe.MAXSUB();
   const Int blockLimit = maxsub * maxsub;
 
-  // Checks in the specified order; the first failure decides the flag.
+  // Checks in a fixed order; the first failure decides the flag.
   Int flag = 0;
   if (IT < 0) flag = -2;
   if (flag == 0 && IT >= 2) {
@@ -188,10 +188,10 @@ Int MCDE03(Int IT, Int NROW, Int NCOL, Int ISUBR, Int ISUBC, Int IAMDI, Int IAMA
     else if (IT >= 5 && (NCOL <= 0 || ISUBC <= 0 || IT > 5 || ISUBC > maxsub ||
                          ISUBR > blockLimit / ISUBC))
       flag = -2;
-    // A block holds at most MAXSUB² words: a diagonal-vector partition at most MAXSUB² rows,
-    // a square block of types 3 and 4 at most MAXSUB rows.
-    else if ((IT == 3 || IT == 4) && ISUBR > maxsub) flag = -2;
-    else if (IT == 2 && ISUBR > blockLimit) flag = -2;
+    // Partitions beyond MAXSUB² rows would fail the consistency check of every later routine:
+    // refused here already. (Routines that stage blocks in buffers of MAXSUB² words check
+    // their own limits.)
+    else if (IT <= 4 && ISUBR > blockLimit) flag = -2;
   }
   if (flag == 0 && !validArray(IAMDI)) flag = -2;
 

@@ -369,9 +369,10 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
   if (!validArray(IARA) || !validArray(IARB) || !validArray(IAMAB) || IPA < 1 || aop < 1 ||
       aop > 3 || typeB > 5) {
     fail(-1);
-    writeIW("(/,'     IARA =',I4,'  IPA =',I6,'  IARB =',I4,'  IFILB =',I4,'  IOP =',I3,"
-            "'  ITYP =',I3)",
-            {IARA, IPA, IARB, IFILB, IOP, ITYP});
+    writeIW(
+        "(/,'     IARA =',I4,'  IPA =',I6,'  IARB =',I4,'  IFILB =',I4,'  IOP =',I3,"
+        "'  ITYP =',I3)",
+        {IARA, IPA, IARB, IFILB, IOP, ITYP});
     return finish();
   }
   Int posA = 1, next = 0;
@@ -420,7 +421,10 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
   IPB = IACD03(IARB, mdiWords);
   const Int ipma = safe.IERR() < 0 ? 0 : IACD03(IAMAB, blocks + 2);
   if (safe.IERR() < 0) {
-    if (safe.IERR() == -3) noSpace(); else fail(-3);
+    if (safe.IERR() == -3)
+      noSpace();
+    else
+      fail(-3);
     return finish();
   }
   mdiB[4] = ipma;
@@ -456,7 +460,10 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
   Int file = IFILB;
   ALSM03(IARB, IPB, file);
   if (safe.IERR() < 0) {
-    if (safe.IERR() == -4) noSpace(); else fail(-3);
+    if (safe.IERR() == -4)
+      noSpace();
+    else
+      fail(-3);
     return finish();
   }
   ip = ipma;

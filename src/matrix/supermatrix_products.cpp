@@ -106,8 +106,8 @@ void CHCK20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int IOP, Int IW, 
   RESULT = 0;
 }
 
-void MULT20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int NEXT, Real* SLOTA,
-            Real* SLOTB, Real* SLOTC, Int LBLK, Int K, Int IW, Int IOP, Int& IERR) {
+void MULT20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int NEXT, Real* SLOTA, Real* SLOTB,
+            Real* SLOTC, Int LBLK, Int K, Int IW, Int IOP, Int& IERR) {
   IERR = 0;
   if (NEXT + 8 * K * K + 8 * K + 8 > safe.NIWORK()) {
     IERR = -5;
@@ -404,8 +404,8 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
   }
   Real* work = lease.data();
   Int flag = 0;
-  MULT20(mdiA, mdiB, mdiC, next, work + lblk, work, work + (1 + K) * lblk, lblk, K, safe.IW(),
-         IOP, flag);
+  MULT20(mdiA, mdiB, mdiC, next, work + lblk, work, work + (1 + K) * lblk, lblk, K, safe.IW(), IOP,
+         flag);
   if (flag != 0) {
     IERR = flag;
     return report("Error from MULT20 ", true);

@@ -25,8 +25,8 @@ void CHCK20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int IOP, Int IW, 
 // behind them (descriptors of K + K² slots); the slot areas of A (K slots), B (one) and C
 // (K² slots) of LBLK words each; K the panel width. IERR 0, or the flag of the failing read,
 // block product or write.
-void MULT20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int NEXT, Real* SLOTA,
-            Real* SLOTB, Real* SLOTC, Int LBLK, Int K, Int IW, Int IOP, Int& IERR);
+void MULT20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int NEXT, Real* SLOTA, Real* SLOTB,
+            Real* SLOTC, Int LBLK, Int K, Int IW, Int IOP, Int& IERR);
 
 // Alternative product entry of the split mode "MATRIX": returns IERR 10, so that MULT21
 // computes the product itself.

@@ -67,7 +67,8 @@ TEST_F(BlockCholeskyTest, TwoByTwoPrintsTheSmallestReciprocalCondition) {
   const Int ip = symmetric(a, 2);
   clearIw();
   EXPECT_EQ(factorise(ip, 1e-10), (std::vector<Int>{0, 77, 0, 0}));
-  EXPECT_EQ(iwText(), (std::vector<std::string>{" SMALLEST RECIPROCAL CONDITION NUMBER     0.2679E+00"}));
+  EXPECT_EQ(iwText(),
+            (std::vector<std::string>{" SMALLEST RECIPROCAL CONDITION NUMBER     0.2679E+00"}));
   const Dense u = factorOf(ip, 2);
   EXPECT_NEAR(u(1, 1), 2.0, 1e-15);
   EXPECT_NEAR(u(1, 2), 1.0, 1e-15);
@@ -77,10 +78,10 @@ TEST_F(BlockCholeskyTest, TwoByTwoPrintsTheSmallestReciprocalCondition) {
   store(ip, a);
   clearIw();
   EXPECT_EQ(factorise(ip, 0.1)[0], 0);
-  EXPECT_EQ(iwText(), (std::vector<std::string>{
-                          " SMALLEST RECIPROCAL CONDITION NUMBER     0.2679E+00",
-                          " WARNING CONDITION NUMBER IS LESS THAN     0.3162E+00",
-                          " THE COMPUTED SOLUTION MAY BE NUMERICALLY INACCURATE."}));
+  EXPECT_EQ(iwText(),
+            (std::vector<std::string>{" SMALLEST RECIPROCAL CONDITION NUMBER     0.2679E+00",
+                                      " WARNING CONDITION NUMBER IS LESS THAN     0.3162E+00",
+                                      " THE COMPUTED SOLUTION MAY BE NUMERICALLY INACCURATE."}));
   // A threshold above it: -1003 for block 1, no minor.
   store(ip, a);
   EXPECT_EQ(factorise(ip, 0.5), (std::vector<Int>{-1003, 77, 1, 0}));
@@ -116,7 +117,8 @@ TEST_F(BlockCholeskyTest, EquilibrationGivesConditionOne) {
   const Int ip = symmetric(a, 2);
   clearIw();
   EXPECT_EQ(factorise(ip, 0.99)[0], 0);
-  EXPECT_EQ(iwText(), (std::vector<std::string>{" SMALLEST RECIPROCAL CONDITION NUMBER     0.1000E+01"}));
+  EXPECT_EQ(iwText(),
+            (std::vector<std::string>{" SMALLEST RECIPROCAL CONDITION NUMBER     0.1000E+01"}));
 }
 
 TEST_F(BlockCholeskyTest, RandomMatricesMatchDpotrfWithAnyWorkArea) {
@@ -130,8 +132,7 @@ TEST_F(BlockCholeskyTest, RandomMatricesMatchDpotrfWithAnyWorkArea) {
       safe.NWORK() = buffers > 0 ? buffers * 1792 : 1000000;
       const Int ip = symmetric(a, c.p);
       ASSERT_EQ(factorise(ip, 1e-12)[0], 0) << c.n << " buffers " << buffers;
-      EXPECT_LT(testing::relDiff(factorOf(ip, c.p), want), 1e-13)
-          << c.n << " buffers " << buffers;
+      EXPECT_LT(testing::relDiff(factorOf(ip, c.p), want), 1e-13) << c.n << " buffers " << buffers;
     }
   }
 }
@@ -145,11 +146,11 @@ TEST_F(BlockCholeskyTest, ZeroBlocksWithoutSpaceAndFillIn) {
     for (int i = 1; i <= n; ++i)
       if (std::abs((i - 1) / p - (j - 1) / p) >= 2) band(i, j) = 0.0;
   Int ip = symmetric(band, p);
-  for (int j = 3; j <= 5; ++j)
-    for (int i = 1; i <= j - 2; ++i) setEntry(ip, i, j, 0);
   for (Int buffers : {Int{0}, Int{3}}) {
     if (buffers > 0) workBuffers(buffers);
     store(ip, band);
+    for (int j = 3; j <= 5; ++j)
+      for (int i = 1; i <= j - 2; ++i) setEntry(ip, i, j, 0);
     ASSERT_EQ(factorise(ip, 1e-12)[0], 0);
     EXPECT_LT(testing::relDiff(factorOf(ip, p), lapackUpper(band)), 1e-13) << buffers;
     EXPECT_EQ(entryOf(ip, 1, 3), 0) << "never transferred";
@@ -185,8 +186,8 @@ TEST_F(BlockCholeskyTest, NotPositiveDefiniteInBlockThree) {
   ASSERT_LT(after, static_cast<long>(lines.size()));
   ASSERT_LT(before, static_cast<long>(lines.size()));
   EXPECT_LT(after, before);
-  EXPECT_TRUE(iwHasLine("     1  -5.0000000E-01")) << "the updated block as the attempt left it";
-  EXPECT_TRUE(iwHasLine("     1   5.0000000E-01")) << "the block as it was read before";
+  EXPECT_TRUE(iwHasLine("     1    -5.0000000E-01")) << "the updated block as the attempt left it";
+  EXPECT_TRUE(iwHasLine("     1     5.0000000E-01")) << "the block as it was read before";
   EXPECT_TRUE(iwHasLine("     OF ORDER    1 IS NOT POSITIVE DEFINITE."));
   EXPECT_TRUE(iwHasLine(" ERROR RETURN FROM CHOL20"));
   EXPECT_EQ(lines.back(), " ERROR Return from CHOL22, label 9090");
@@ -198,7 +199,8 @@ TEST_F(BlockCholeskyTest, NotPositiveDefiniteInBlockThree) {
   EXPECT_EQ(factorise(ipb, 1e-10), (std::vector<Int>{-1002, 77, 3, 3}));
   bool printed = false;  // row 3 of block 3 as read before the attempt
   for (const auto& l : iwText())
-    printed = printed || (l.rfind("     3", 0) == 0 && l.find("-5.0000000E+01") != std::string::npos);
+    printed =
+        printed || (l.rfind("     3", 0) == 0 && l.find("-5.0000000E+01") != std::string::npos);
   EXPECT_TRUE(printed);
 
   // [[0, 1], [1, 0]] in blocks of one row: no pivoting across blocks, block 1 fails.
@@ -225,8 +227,8 @@ TEST_F(BlockCholeskyTest, RefusedMatrices) {
   setEntry(ip, 2, 2, 0);
   EXPECT_EQ(factorise(ip, 1e-10), (std::vector<Int>{-1002, 77, 2, 1}));
   // Partitions above MAXSUB would not fit a buffer.
-  safe.MAXSUB() = 3;
   const Int big = symmetric(testing::randomSpd(8, 25), 4);
+  safe.MAXSUB() = 3;
   clearIw();
   EXPECT_EQ(factorise(big, 1e-10)[0], -8);
   EXPECT_TRUE(iwHasLine(" ERROR Return from CHOL22, label 9080"));

@@ -33,9 +33,8 @@ TEST_F(ExtendedWorkAreaTest, SizeRule) {
     Int setting, limit, words;
   };
   for (Case c : {Case{2000000000, 0, 250000000}, Case{2000000000, 100000000, 100000000},
-                 Case{2000000000, -300000000, 300000000}, Case{0, 0, 0},
-                 Case{0, 5000000, 5000000}, Case{0, -7, 7}, Case{4000000, 0, 500000},
-                 Case{15, 0, 1}, Case{-80, 3, 3}})
+                 Case{2000000000, -300000000, 300000000}, Case{0, 0, 0}, Case{0, 5000000, 5000000},
+                 Case{0, -7, 7}, Case{4000000, 0, 500000}, Case{15, 0, 1}, Case{-80, 3, 3}})
     EXPECT_EQ(extendedWorkSize(c.setting, c.limit), c.words)
         << "setting " << c.setting << " limit " << c.limit;
 }
@@ -67,8 +66,9 @@ TEST_F(ExtendedWorkAreaTest, LeaseWritesTheSizeAndRestoresNwork) {
   }
   EXPECT_EQ(safe.NWORK(), 1000000);
   EXPECT_FALSE(extendedWorkArea.lent);
-  EXPECT_EQ(iwText(), (std::vector<std::string>{
-                          "     Extended work array allocated     5000000 variables."}));
+  EXPECT_EQ(
+      iwText(),
+      (std::vector<std::string>{"     Extended work array allocated     5000000 variables."}));
 
   // The limit caps the setting; a larger later request keeps the first area's size.
   safe.reductionWord() = 2000000;
@@ -91,7 +91,8 @@ TEST_F(ExtendedWorkAreaTest, NoAreaWhenTheSizeDoesNotExceedNwork) {
     bool wanted;
   };
   // 4,000,000 bytes is 500,000 words, below NWORK; no setting and no limit gives 0.
-  for (Case c : {Case{"MSIZE=4000000", 0, true}, Case{"", 0, true}, Case{"MSIZE=40000000", 0, false}}) {
+  for (Case c :
+       {Case{"MSIZE=4000000", 0, true}, Case{"", 0, true}, Case{"MSIZE=40000000", 0, false}}) {
     resetConfigurationStore();
     if (*c.line) addConfigurationLine(c.line);
     safe.reductionWord() = c.limit;

@@ -188,8 +188,9 @@ TEST_F(IncoreCholeskyTest, OrderOutOfRangeIsRefused) {
     Int ma;
     const char* line;
   };
-  for (Case c : {Case{301, "     INPUT ERROR , MA =     301"}, Case{0, "     INPUT ERROR , MA =       0"},
-                 Case{-4, "     INPUT ERROR , MA =      -4"}}) {
+  for (Case c :
+       {Case{301, "     INPUT ERROR , MA =     301"}, Case{0, "     INPUT ERROR , MA =       0"},
+        Case{-4, "     INPUT ERROR , MA =      -4"}}) {
     std::vector<double> a(1, 1.0);
     Real rcond = 1e-8;
     Int ierr = 0;
@@ -237,7 +238,8 @@ TEST_F(IncoreCholeskyTest, IllConditionedMatrixPrintsEstimateAndNullVector) {
   std::vector<double> z;
   for (std::size_t k = all.size() - 2; k < all.size(); ++k) {
     double v[5];
-    const int got = std::sscanf(all[k].c_str(), "%lf %lf %lf %lf %lf", v, v + 1, v + 2, v + 3, v + 4);
+    const int got =
+        std::sscanf(all[k].c_str(), "%lf %lf %lf %lf %lf", v, v + 1, v + 2, v + 3, v + 4);
     z.insert(z.end(), v, v + got);
   }
   ASSERT_EQ(z.size(), 7u) << "5 values, then 2";
@@ -330,13 +332,13 @@ TEST_F(IncoreCholeskyTest, SubstitutionRefusesEmptyDimensions) {
   SUBS12(a.data(), b.data(), 0, 1, 0, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(b[0], 1.0);
-  EXPECT_EQ(iwText(), (std::vector<std::string>{
-                          " *** ERROR RETURN FROM KELDAT ROUTINE SUBS12 ***",
-                          "     ERROR FLAG IERR =   -1",
-                          " ENTERING KELDAT ROUTINE SUBS12 WITH MA,NB,IOP=    0",
-                          " ENTERING KELDAT ROUTINE SUBS12 WITH MA,NB,IOP=    1",
-                          " ENTERING KELDAT ROUTINE SUBS12 WITH MA,NB,IOP=    0",
-                          " LEAVING KELDAT ROUTINE SUBS12"}));
+  EXPECT_EQ(iwText(),
+            (std::vector<std::string>{" *** ERROR RETURN FROM KELDAT ROUTINE SUBS12 ***",
+                                      "     ERROR FLAG IERR =   -1",
+                                      " ENTERING KELDAT ROUTINE SUBS12 WITH MA,NB,IOP=    0",
+                                      " ENTERING KELDAT ROUTINE SUBS12 WITH MA,NB,IOP=    1",
+                                      " ENTERING KELDAT ROUTINE SUBS12 WITH MA,NB,IOP=    0",
+                                      " LEAVING KELDAT ROUTINE SUBS12"}));
   SUBS12(a.data(), b.data(), 1, 0, 0, ierr);
   EXPECT_EQ(ierr, -1);
 }

@@ -217,9 +217,9 @@ TEST_F(IncoreLuTest, TraceLinesWithSwitch) {
   std::vector<double> a = {2, 1, 1, 3}, b = {1, 2};
   Int ierr = 0;
   SOLV12(a.data(), b.data(), 2, 1, 0.0, ierr);
-  EXPECT_EQ(iwText(), (std::vector<std::string>{" ENTERING SOLV12 :   MA =   2 ,   NB =   1",
-                                                " ENTERING TRIM12 :   MA =   2",
-                                                " LEAVING SOLV12"}));
+  EXPECT_EQ(iwText(),
+            (std::vector<std::string>{" ENTERING SOLV12 :   MA =   2 ,   NB =   1",
+                                      " ENTERING TRIM12 :   MA =   2", " LEAVING SOLV12"}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<Real> referenceMult(const std::vector<Real>& a, const std::vector<Re
 }
 
 // Every code of the table: the dgemm codes, the symmetric-result codes, and the codes whose
-// other digits decode as the Part says (0 and 5 as 1, 10 and 15 as 11, -7 as -1).
+// other digits decode by the decoding rule (0 and 5 as 1, 10 and 15 as 11, -7 as -1).
 TEST_F(IncoreProductsTest, Mult10EveryCodeAgreesWithDgemmOnDenseCopies) {
   struct Case {
     Int iop;

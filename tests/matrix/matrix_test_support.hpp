@@ -33,10 +33,10 @@ class MatrixFixture : public ::testing::Test {
     dir = templ;
     resetSafeParameters();
     resetWorkArrays();
-    UnitOpen spec;
-    spec.file = (dir / "iw.txt").string();
-    spec.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kMatrixIwUnit, spec), 0);
+    UnitOpen request;
+    request.file = (dir / "iw.txt").string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(kMatrixIwUnit, request), 0);
     safe.IW() = kMatrixIwUnit;
   }
 
@@ -59,10 +59,10 @@ class MatrixFixture : public ::testing::Test {
   // Empties the IW file.
   void clearIw() {
     closeUnit(kMatrixIwUnit);
-    UnitOpen spec;
-    spec.file = (dir / "iw.txt").string();
-    spec.status = OpenStatus::Replace;
-    openUnit(kMatrixIwUnit, spec);
+    UnitOpen request;
+    request.file = (dir / "iw.txt").string();
+    request.status = OpenStatus::Replace;
+    openUnit(kMatrixIwUnit, request);
   }
   // Whether some line of IW equals TEXT (trailing blanks ignored).
   bool iwHasLine(const std::string& text) {

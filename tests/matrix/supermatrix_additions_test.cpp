@@ -127,15 +127,16 @@ TEST_F(SupermatrixAdditionsTest, RefusalsAndTheirLines) {
     EXPECT_EQ(add(c.ipa, c.ipb, c.ipc, c.iop), c.flag) << c.name;
     EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM ADDM21 ***")) << c.name;
     char flagLine[40];
-    std::snprintf(flagLine, sizeof flagLine, "     ERROR FLAG =%3lld", static_cast<long long>(c.flag));
+    std::snprintf(flagLine, sizeof flagLine, "     ERROR FLAG =%3lld",
+                  static_cast<long long>(c.flag));
     EXPECT_TRUE(iwHasLine(flagLine)) << c.name;
     if (c.line) EXPECT_TRUE(iwHasLine(c.line)) << c.name;
   }
   char args[100];
-  std::snprintf(args, sizeof args,
-                "     IARA =  41  IPA =%6lld  IARB =  41  IPB =%6lld  IARC =  41  IPC =%6lld  IOP =  3",
-                static_cast<long long>(ipa), static_cast<long long>(ipa),
-                static_cast<long long>(ipa));
+  std::snprintf(
+      args, sizeof args,
+      "     IARA =  41  IPA =%6lld  IARB =  41  IPB =%6lld  IARC =  41  IPC =%6lld  IOP =  3",
+      static_cast<long long>(ipa), static_cast<long long>(ipa), static_cast<long long>(ipa));
   clearIw();
   add(ipa, ipa, ipa, 3);
   EXPECT_TRUE(iwHasLine(args));

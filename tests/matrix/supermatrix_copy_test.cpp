@@ -26,8 +26,7 @@ class SupermatrixCopyTest : public testing::SupermatrixAlgebraFixture {
   static Dense converted(const Dense& a, Int iop, Int tb, int p) {
     Dense t(a.cols, a.rows);
     for (int j = 1; j <= a.cols; ++j)
-      for (int i = 1; i <= a.rows; ++i)
-        t(j, i) = a(i, j);
+      for (int i = 1; i <= a.rows; ++i) t(j, i) = a(i, j);
     Dense r = std::abs(iop) == 2 ? t : a;
     if (iop < 0)
       for (auto& x : r.v) x = -x;
@@ -115,10 +114,10 @@ TEST_F(SupermatrixCopyTest, MismatchedPartitionsAreRefusedWithStructurePrints) {
   clearIw();
   TRAM21(kMdiArray, ipa, kMdiArray, ipb, 3, ierr);
   EXPECT_EQ(ierr, -1);
-  EXPECT_TRUE(iwHasLine("     IARA =  41  IPA =" + std::string(6 - std::to_string(ipa).size(), ' ') +
-                        std::to_string(ipa) + "  IARB =  41  IPB =" +
-                        std::string(6 - std::to_string(ipb).size(), ' ') + std::to_string(ipb) +
-                        "  IOP =  3"));
+  EXPECT_TRUE(iwHasLine("     IARA =  41  IPA =" +
+                        std::string(6 - std::to_string(ipa).size(), ' ') + std::to_string(ipa) +
+                        "  IARB =  41  IPB =" + std::string(6 - std::to_string(ipb).size(), ' ') +
+                        std::to_string(ipb) + "  IOP =  3"));
 }
 
 TEST_F(SupermatrixCopyTest, Copy21StorageChoicesAndNegativeType) {
@@ -180,8 +179,8 @@ TEST_F(SupermatrixCopyTest, Copy21KeepsTheWorkAreasForPositiveCodes) {
     Int ipb = 0, ierr = 0;
     COPY21(kMdiArray, ipa, kMdiArray, ipb, kMaArray, 1, iop, 5, 40, ierr);
     ASSERT_EQ(ierr, 0);
-    const bool kept = WORK()[0] == 123.0 && WORK()[safe.NWORK() - 1] == 456.0 &&
-                      IWORK()[0] == 77 && IWORK()[10] == 78;
+    const bool kept = WORK()[0] == 123.0 && WORK()[safe.NWORK() - 1] == 456.0 && IWORK()[0] == 77 &&
+                      IWORK()[10] == 78;
     EXPECT_EQ(kept, iop > 0) << iop;
   }
 }

@@ -1,6 +1,6 @@
 // Tests of the file space of supermatrices: ALSM03 gives every block its own space in block
 // order, moves to the next file when allowed and otherwise returns -4 with the file's account
-// as it was; ALSZ03, MALL03, RESM03 and REFM03 on the Part's cases.
+// as it was; ALSZ03, MALL03, RESM03 and REFM03 on their typical cases.
 #include "matrix/supermatrix_file_space.hpp"
 
 #include "datahandling/allocation_accounts.hpp"

@@ -156,14 +156,15 @@ TEST_F(SupermatrixProductsTest, ZeroAndUnityOperands) {
     bool aUnity;
     Int code;
   };
-  for (Case c : {Case{true, 3}, Case{true, -1}, Case{true, 14}, Case{false, -12},
-                 Case{false, 2}, Case{false, 11}}) {
+  for (Case c : {Case{true, 3}, Case{true, -1}, Case{true, 14}, Case{false, -12}, Case{false, 2},
+                 Case{false, 11}}) {
     store(ipc, c0);
     const Int ipa = c.aUnity ? unity : ipb, ipbb = c.aUnity ? ipb : unity;
     ASSERT_EQ(multiply(ipa, ipbb, ipc, c.code), 0) << c.aUnity << " " << c.code;
     Dense identity(10, 10);
     for (int i = 1; i <= 10; ++i) identity(i, i) = 1.0;
-    const Dense want = c.aUnity ? expected(identity, b, c0, c.code) : expected(b, identity, c0, c.code);
+    const Dense want =
+        c.aUnity ? expected(identity, b, c0, c.code) : expected(b, identity, c0, c.code);
     EXPECT_LT(testing::relDiff(load(ipc), want), 1e-15) << c.aUnity << " " << c.code;
   }
 }
@@ -184,7 +185,8 @@ TEST_F(SupermatrixProductsTest, ChecksRefuseBeforeCIsTouched) {
       {"C is A", ipb, ipa, 1, -2, "       Output Matrix owerwriting Input Matrix."},
       {"code 5", ipb, odd, 5, -4, "       Illegal operation code."},
       {"code 10", ipb, odd, 10, -4, "       Illegal operation code."},
-      {"partitions", ipb, odd, 1, -3, "       Incompatibility in size or partitioning of matrices."},
+      {"partitions", ipb, odd, 1, -3,
+       "       Incompatibility in size or partitioning of matrices."},
   };
   for (const auto& c : cases) {
     clearIw();
@@ -192,7 +194,8 @@ TEST_F(SupermatrixProductsTest, ChecksRefuseBeforeCIsTouched) {
     const auto lines = iwText();
     ASSERT_GE(lines.size(), 5u) << c.name;
     char head[64];
-    std::snprintf(head, sizeof head, " ERROR FROM CHCK20, IERR=%8lld", static_cast<long long>(c.flag));
+    std::snprintf(head, sizeof head, " ERROR FROM CHCK20, IERR=%8lld",
+                  static_cast<long long>(c.flag));
     EXPECT_EQ(lines[0], head) << c.name;
     EXPECT_EQ(lines[1], c.text) << c.name;
     EXPECT_EQ(lines[3], "       Error from CHCK20") << c.name;
@@ -245,8 +248,9 @@ TEST_F(SupermatrixProductsTest, LargeResultTakesTheExtendedWorkArea) {
   store(ipb, b);
   ASSERT_EQ(multiply(ipa, ipb, ipc, 3), 0);
   EXPECT_LT(testing::relDiff(load(ipc), testing::denseProduct(a, b, 3)), 1e-13);
-  EXPECT_EQ(iwText(), (std::vector<std::string>{
-                          "     Extended work array allocated     1000000 variables."}));
+  EXPECT_EQ(
+      iwText(),
+      (std::vector<std::string>{"     Extended work array allocated     1000000 variables."}));
   EXPECT_EQ(safe.NWORK(), nwork);
   EXPECT_FALSE(extendedWorkArea.lent);
 }
@@ -262,9 +266,9 @@ TEST_F(SupermatrixProductsTest, TraceLines) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "  Entering MULT21");
   char args[80];
-  std::snprintf(args, sizeof args, " IARA,IPA,IARB,IPB,IARC,IPC,IOP=  41%8lld  41%8lld  41%8lld   1",
-                static_cast<long long>(ipa), static_cast<long long>(ipa),
-                static_cast<long long>(ipc));
+  std::snprintf(
+      args, sizeof args, " IARA,IPA,IARB,IPB,IARC,IPC,IOP=  41%8lld  41%8lld  41%8lld   1",
+      static_cast<long long>(ipa), static_cast<long long>(ipa), static_cast<long long>(ipc));
   EXPECT_EQ(lines[1], args);
   EXPECT_TRUE(iwHasLine("  Leaving  MULT21"));
 }

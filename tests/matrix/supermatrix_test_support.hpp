@@ -61,10 +61,10 @@ class SupermatrixFixture : public MatrixFixture {
 
   // The IW unit again after closeAllUnits.
   void openText() {
-    UnitOpen spec;
-    spec.file = (dir / "iw.txt").string();
-    spec.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kMatrixIwUnit, spec), 0);
+    UnitOpen request;
+    request.file = (dir / "iw.txt").string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(kMatrixIwUnit, request), 0);
     safe.IW() = kMatrixIwUnit;
   }
 
