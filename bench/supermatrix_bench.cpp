@@ -2,7 +2,8 @@
 // blocks of MAXSUB (42) rows and columns, their blocks on a matrix-data file of the data
 // handling system, formed by MULT21 block by block through the work area, measured in the same
 // iteration against one dgemm of the same dense matrices, and reported as the ratio
-// MULT21 / dgemm. The data handling system is opened once, in a temporary folder.
+// MULT21 / dgemm; a first product outside the measurement sets up the work areas, the file
+// space and the BLAS threads. The data handling system is opened once, in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -111,21 +112,31 @@ void BM_SupermatrixProduct(benchmark::State& state) {
   for (auto& x : a) x = dist(rng);
   for (auto& x : b) x = dist(rng);
   const Int ipa = stored(a, n), ipb = stored(b, n), ipc = stored(c, n);
-  double blocks = 0, plain = 0;
   const int nn = static_cast<int>(n);
   const Real one = 1.0, zero = 0.0;
-  for (auto _ : state) {
+  // One product each, with the times returned; false when MULT21 fails.
+  auto multiply = [&](double& blockTime, double& plainTime) {
     const auto t0 = Clock::now();
     Int ierr = 0;
     pelmox::MULT21(kMdi, ipa, kMdi, ipb, kMdi, ipc, 1, ierr);
-    if (ierr != 0) state.SkipWithError("MULT21 failed");
     const auto t1 = Clock::now();
     dgemm_("N", "N", &nn, &nn, &nn, &one, a.data(), &nn, b.data(), &nn, &zero, c.data(), &nn, 1, 1);
     const auto t2 = Clock::now();
     benchmark::DoNotOptimize(c.data());
-    blocks += seconds(t0, t1);
-    plain += seconds(t1, t2);
-    state.SetIterationTime(seconds(t0, t1));
+    blockTime = seconds(t0, t1);
+    plainTime = seconds(t1, t2);
+    return ierr == 0;
+  };
+  // A first product outside the measurement: work areas, file space and BLAS threads set up.
+  double blocks = 0, plain = 0;
+  if (!multiply(blocks, plain)) return state.SkipWithError("MULT21 failed");
+  blocks = plain = 0;
+  for (auto _ : state) {
+    double tb = 0, tp = 0;
+    if (!multiply(tb, tp)) return state.SkipWithError("MULT21 failed");
+    blocks += tb;
+    plain += tp;
+    state.SetIterationTime(tb);
   }
   state.counters["mult21_s"] = blocks / state.iterations();
   state.counters["mult21_over_dgemm"] = blocks / plain;

@@ -168,6 +168,36 @@ Int findValue(Lookup which, std::string_view name, Int IELT, Int IFIELD, Triple&
   return 0;
 }
 
+// The value IFIELD of the first instance of NAME for CARP80 and CARF80 into VALUE (0 when the
+// command was not given or the flag is not 0). Returns the flag: findValue's, or -1 after a
+// failed read.
+Int firstValue(Lookup which, std::string_view name, Int IELT, Int IFIELD, Real& value) {
+  value = 0.0;
+  Triple t;
+  Int address = 0;
+  bool noBlock = false;
+  const Int code = findValue(which, name, IELT, IFIELD, t, address, noBlock);
+  if (code == 0 && address > 0 && !readWord(t.file, address, value)) {
+    value = 0.0;
+    return -1;
+  }
+  return code;
+}
+
+// The closing lines of CARI80 and CARO80: the warning of a record not found (flag 5 or 6) or
+// the error lines of any other flag that is not 0.
+void reportIdentified(std::string_view routine, Int code, std::string_view parameters) {
+  if (code == 5 || code == 6) {
+    writeMessage("");
+    writeMessage("     THE REFERENCED RECORD WAS NOT FOUND");
+    writeMessage(" *** WARNING FROM " + std::string(routine));
+    writeMessage("     ERROR FLAG =" + intField(code, 5));
+    writeMessage(parameters);
+  } else if (code != 0) {
+    reportError(routine, code, parameters);
+  }
+}
+
 // Identified commands: the list options of each accepted global slot.
 struct IdentifiedOptions {
   enum Kind { None, List, Whole, Scal } kind = None;
@@ -291,19 +321,9 @@ void CARD80(std::string_view CIDENT, Int IELT, Int NARR, std::span<Real> ARR, In
 void CARP80(std::string_view ICHAR, Int IELT, Int IFIELD, Int& IPAR, Int& IERR) {
   const std::string parameters = nameLine("ICHAR", ICHAR, IELT, " IFIELD =" + intField(IFIELD, 6));
   traceEntry("CARP80", parameters);
-  IPAR = 0;
-  Triple t;
-  Int address = 0;
-  bool noBlock = false;
-  IERR = findValue(Lookup::CARP, ICHAR, IELT, IFIELD, t, address, noBlock);
-  if (IERR == 0 && address > 0) {
-    Real value = 0.0;
-    if (readWord(t.file, address, value)) {
-      IPAR = nearestInt(value);
-    } else {
-      IERR = -1;
-    }
-  }
+  Real value = 0.0;
+  IERR = firstValue(Lookup::CARP, ICHAR, IELT, IFIELD, value);
+  IPAR = nearestInt(value);
   if (IERR != 0) reportError("CARP80", IERR, parameters);
   traceExit("CARP80", "     IPAR =" + intField(IPAR, 10) + " IERR =" + intField(IERR, 5));
 }
@@ -311,15 +331,7 @@ void CARP80(std::string_view ICHAR, Int IELT, Int IFIELD, Int& IPAR, Int& IERR) 
 void CARF80(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR, Int& IERR) {
   const std::string parameters = nameLine("ICHAR", ICHAR, IELT, " IFIELD =" + intField(IFIELD, 6));
   traceEntry("CARF80", parameters);
-  PAR = 0.0;
-  Triple t;
-  Int address = 0;
-  bool noBlock = false;
-  IERR = findValue(Lookup::CARF, ICHAR, IELT, IFIELD, t, address, noBlock);
-  if (IERR == 0 && address > 0 && !readWord(t.file, address, PAR)) {
-    PAR = 0.0;
-    IERR = -1;
-  }
+  IERR = firstValue(Lookup::CARF, ICHAR, IELT, IFIELD, PAR);
   if (IERR != 0) reportError("CARF80", IERR, parameters);
   traceExit("CARF80", "     PAR =" + realField("(1PE12.4)", PAR) + " IERR =" + intField(IERR, 5));
 }
@@ -409,15 +421,7 @@ void CARI80(std::string_view CIDENT, Int IDNR, Int IELT, Int NARR, std::span<Rea
       }
     }
   }
-  if (IERR == 5 || IERR == 6) {
-    writeMessage("");
-    writeMessage("     THE REFERENCED RECORD WAS NOT FOUND");
-    writeMessage(" *** WARNING FROM CARI80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage(parameters);
-  } else if (IERR != 0) {
-    reportError("CARI80", IERR, parameters);
-  }
+  reportIdentified("CARI80", IERR, parameters);
   traceExit("CARI80", "     LENGTH =" + intField(LENGTH, 6) + " PAR =" + realField("(F5.0)", PAR) +
                           " IERR =" + intField(IERR, 3));
 }
@@ -446,15 +450,7 @@ void CARO80(std::string_view CIDENT, Int IDNR, Int IFIELD, Real& PAR, Int& IERR)
       IERR = -1;
     }
   }
-  if (IERR == 5 || IERR == 6) {
-    writeMessage("");
-    writeMessage("     THE REFERENCED RECORD WAS NOT FOUND");
-    writeMessage(" *** WARNING FROM CARO80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage(parameters);
-  } else if (IERR != 0) {
-    reportError("CARO80", IERR, parameters);
-  }
+  reportIdentified("CARO80", IERR, parameters);
   traceExit("CARO80", "     PAR =" + realField("(F5.0)", PAR) + " IERR =" + intField(IERR, 5));
 }
 

@@ -67,6 +67,7 @@ Take takeCard(int& status) {
     reader.card = padded(reader.cards[static_cast<std::size_t>(reader.next - 1)], kCardLength);
     ++reader.next;
     reader.fromHeld = true;
+    ++reader.cardNumber;
   } else {
     std::string line;
     status = readLine(static_cast<int>(reader.unit), line);
@@ -75,13 +76,7 @@ Take takeCard(int& status) {
     ++reader.cardNumber;
     if (status != 0) return Take::Error;
     reader.card = cardFromLine(line);
-    if (reader.card.find('\t') != std::string::npos) {
-      status = ios::kInvalidNumber;
-      return Take::Error;
-    }
-    return Take::Card;
   }
-  ++reader.cardNumber;
   if (reader.card.find('\t') != std::string::npos) {
     status = ios::kInvalidNumber;
     return Take::Error;
@@ -94,6 +89,33 @@ std::string newPrintLine(std::string_view card) {
   line.replace(2, 4, card.substr(0, 4));
   line[6] = card[4];
   return line;
+}
+
+// The slots of command names by a table's lookup, the last name's slot kept, so that a run of
+// cards of one command costs one table search.
+class CommandSlots {
+ public:
+  explicit CommandSlots(Int (*lookup)(std::string_view)) : lookup_(lookup) {}
+  // The slot of command NAME; 0 for a name the table does not hold.
+  Int of(const std::string& name) {
+    if (name != name_) {
+      name_ = name;
+      slot_ = lookup_(name);
+    }
+    return slot_;
+  }
+
+ private:
+  Int (*lookup_)(std::string_view);
+  std::string name_;
+  Int slot_ = 0;
+};
+
+// The closing lines of a reader routine ROUTINE that ends with the flag CODE.
+void reportReaderError(std::string_view routine, Int code) {
+  writeMessageBlanks(2);
+  writeMessage(" *** ERROR RETURN FROM " + std::string(routine));
+  writeMessage("     ERROR FLAG =" + intField(code, 4));
 }
 
 // Columns 6-80 of the card from column 8 of the print line.
@@ -252,15 +274,21 @@ Int moveRecords(Int first, SlotAreas& areas, Int (*NWof)(Int)) {
   return kReaderDataHandling;
 }
 
+// Gives back the command data areas named by the directory triples in words 1 to N of array
+// IA (file, first word, length; empty areas are skipped).
+void releaseAreas(Int IA, Int n) {
+  std::vector<Int> words(static_cast<std::size_t>(n));
+  Int ip = 1;
+  NCDR01(IA, ip, n, words.data());
+  for (std::size_t i = 0; i + 2 < words.size(); i += 3)
+    if (words[i + 2] > 0) REMD03(words[i], words[i + 1], words[i + 2]);
+}
+
 // Releases the command data of an earlier reading in this process.
 void releaseEarlierData() {
   const Int p56 = IACD03(kDirectoryArray, 0);
   if (safe.IERR() >= 0 && p56 > 1) {
-    std::vector<Int> words(static_cast<std::size_t>(p56 - 1));
-    Int ip = 1;
-    NCDR01(kDirectoryArray, ip, p56 - 1, words.data());
-    for (std::size_t i = 0; i + 2 < words.size(); i += 3)
-      if (words[i + 2] > 0) REMD03(words[i], words[i + 1], words[i + 2]);
+    releaseAreas(kDirectoryArray, p56 - 1);
     RECD03(kDirectoryArray, 1, p56 - 1);
     writeMessage("");
     writeMessage(" *** Old Pelmox input has been released ***");
@@ -268,12 +296,8 @@ void releaseEarlierData() {
   }
   const Int p73 = IACD03(kBlockTableArray, 0);
   if (safe.IERR() >= 0 && p73 > 1) {
-    std::vector<Int> words(static_cast<std::size_t>(p73 - 1));
+    releaseAreas(kBlockTableArray, p73 - 1);
     Int ip = 1;
-    NCDR01(kBlockTableArray, ip, p73 - 1, words.data());
-    for (std::size_t i = 0; i + 2 < words.size(); i += 3)
-      if (words[i + 2] > 0) REMD03(words[i], words[i + 1], words[i + 2]);
-    ip = 1;
     CDAC01(kBlockTableArray, ip, p73 - 1, 0);
     RECD03(kBlockTableArray, 1, p73 - 1);
   }
@@ -387,32 +411,33 @@ void MADN81(std::string_view CARD, std::string& NAME, std::string& KIND, Int IPR
     WRLINE("  " + std::string(trimmedRight(card)));
     CHGLIN(1);
   };
+  // The word from position START up to the next blank (END), cut to LENGTH characters with
+  // warning CODE about WHAT.
+  auto wordAt = [&](std::size_t start, std::size_t length, Int code, std::string_view what,
+                    std::size_t& end) {
+    end = card.find(' ', start);
+    if (end == std::string::npos) end = kCardLength;
+    std::string word = card.substr(start, end - start);
+    if (word.size() > length) {
+      IWARN = code;
+      warn(what, length);
+      word.resize(length);
+    }
+    return word;
+  };
   // Word 1 from column 6, or from column 7 when column 6 is blank.
   std::size_t position = 5;
   if (card[5] == ' ') position = 6;
   if (card[position] != ' ') {
-    std::size_t end = card.find(' ', position);
-    if (end == std::string::npos) end = kCardLength;
-    std::string word = card.substr(position, end - position);
-    if (word.size() > NAME.size()) {
-      IWARN = 1;
-      warn("Name", NAME.size());
-      word.resize(NAME.size());
-    }
-    NAME = padded(word, NAME.size());
+    std::size_t end = 0;
+    NAME = padded(wordAt(position, NAME.size(), 1, "Name", end), NAME.size());
     position = end;
   }
   // Word 2: the first non-blank character after word 1.
   const std::size_t start = card.find_first_not_of(' ', position);
   if (start != std::string::npos) {
-    std::size_t end = card.find(' ', start);
-    if (end == std::string::npos) end = kCardLength;
-    std::string word = card.substr(start, end - start);
-    if (word.size() > KIND.size()) {
-      IWARN = 2;
-      warn("Format", KIND.size());
-      word.resize(KIND.size());
-    }
+    std::size_t end = 0;
+    const std::string word = wordAt(start, KIND.size(), 2, "Format", end);
     std::string_view kind;
     auto begins = [&](std::string_view p) { return word.compare(0, p.size(), p) == 0; };
     if (begins("ZUF")) kind = "FORMATTED";
@@ -515,8 +540,8 @@ void MADT81(Int IPSCR, std::string& CARD, Int NCARDS, std::span<const std::strin
     NCDW01(kIdtyArray, counter, 2, pair);
     SlotAreas areas;
     Int writeAddress = IPSCR;
-    std::string lastName = "    ";
-    Int lookedUp = 0, current = 0, currentNW = 0;
+    CommandSlots commands(&superelementCommandSlot);
+    Int current = 0, currentNW = 0;
     bool continuable = false;
     bool echoedEnd = false;
     while (IERR == 0) {
@@ -547,20 +572,14 @@ void MADT81(Int IPSCR, std::string& CARD, Int NCARDS, std::span<const std::strin
         nextBlock = true;
         break;
       }
-      Int k = 0;
-      if (name == lastName) {
-        k = lookedUp;
-      } else if (name == "COMM") {
+      if (name == "COMM") {
         putCardText(line, reader.card);
         continue;
-      } else {
-        k = superelementCommandSlot(name);
-        if (k == 0) {
-          IERR = unknownCommand(name);
-          break;
-        }
-        lastName = name;
-        lookedUp = k;
+      }
+      const Int k = commands.of(name);
+      if (k == 0) {
+        IERR = unknownCommand(name);
+        break;
       }
       if (k == 62 || k == 63) {
         putCardText(line, reader.card);
@@ -585,11 +604,7 @@ void MADT81(Int IPSCR, std::string& CARD, Int NCARDS, std::span<const std::strin
     IACD03(kIdtyArray, counter - 1);
     if (safe.IERR() < 0) IERR = kReaderDataHandling;
   }
-  if (IERR != 0) {
-    writeMessageBlanks(2);
-    writeMessage(" *** ERROR RETURN FROM MADT81");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 4));
-  }
+  if (IERR != 0) reportReaderError("MADT81", IERR);
   NEXT = reader.next;
   CARD = reader.card;
 }
@@ -622,8 +637,8 @@ void MADI81(Int& IPMADI, std::string& INPREF, Int NCARDS, std::span<const std::s
 
   SlotAreas areas;
   Int writeAddress = reader.scratchFirst;
-  std::string lastName = "    ";
-  Int lookedUp = 0, current = 0, currentNW = 0, top = 0;
+  CommandSlots commands(&globalCommandSlot);
+  Int current = 0, currentNW = 0, top = 0;
   bool continuable = false, misplaced = false, fileEnded = false;
   std::string line;
 
@@ -674,28 +689,22 @@ void MADI81(Int& IPMADI, std::string& INPREF, Int NCARDS, std::span<const std::s
       fileEnded = true;
       continue;
     }
-    Int k = 0;
-    if (name == lastName) {
-      k = lookedUp;
-    } else if (name == "NONE") {
-      continue;
-    } else if (name == "HEAD") {
+    if (name == "NONE") continue;
+    if (name == "HEAD") {
       putCardText(line, reader.card);
       if (positionCheck(line, misplaced)) echo(line);
       continuable = false;
       continue;
-    } else if (name == "COMM") {
+    }
+    if (name == "COMM") {
       putCardText(line, reader.card);
       echo(line);
       continue;
-    } else {
-      k = globalCommandSlot(name);
-      if (k == 0) {
-        IERR = unknownCommand(name);
-        break;
-      }
-      lastName = name;
-      lookedUp = k;
+    }
+    const Int k = commands.of(name);
+    if (k == 0) {
+      IERR = unknownCommand(name);
+      break;
     }
     Int warning = 0;
     auto store = [&]() {
@@ -796,9 +805,7 @@ void MADI81(Int& IPMADI, std::string& INPREF, Int NCARDS, std::span<const std::s
   }
   if (IERR != 0) {
     closeContinuationFile();
-    writeMessageBlanks(2);
-    writeMessage(" *** ERROR RETURN FROM MADI81");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 4));
+    reportReaderError("MADI81", IERR);
   }
   INPREF = padded(fnames.inputPrefix, 75);
 }

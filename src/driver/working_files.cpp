@@ -157,6 +157,15 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
 bool scanHeadCards(Int NCARDS, std::span<const std::string> CARDS, Settings& s) {
   bool inBlock = false;
   bool refused = false;
+  // A card beyond a table's room: its line, after the error heading for the first such card.
+  auto refuse = [&](std::string_view why) {
+    if (!refused) {
+      writeBlankLines(kMaintenanceUnit, 3);
+      line7(" *** ERROR RETURN FROM INIT81");
+    }
+    line7(why);
+    refused = true;
+  };
   const Int n = std::min<Int>(NCARDS, static_cast<Int>(CARDS.size()));
   for (Int i = 0; i < n && safe.IERR() >= 0; ++i) {
     const std::string card = padded(CARDS[static_cast<std::size_t>(i)], kCardLength);
@@ -181,12 +190,7 @@ bool scanHeadCards(Int NCARDS, std::span<const std::string> CARDS, Settings& s) 
       directoryText(card, text, letter);
       if (name == "DNAM") {
         if (s.NDNAM == kMaxDnam) {
-          if (!refused) {
-            writeBlankLines(kMaintenanceUnit, 3);
-            line7(" *** ERROR RETURN FROM INIT81");
-          }
-          line7("          More than 14 DNAM cards: the working files take 14 directories.");
-          refused = true;
+          refuse("          More than 14 DNAM cards: the working files take 14 directories.");
           continue;
         }
         s.workDirectory[std::size_t(++s.NDNAM)] = padded(text, kDirectoryLength);
@@ -196,12 +200,7 @@ bool scanHeadCards(Int NCARDS, std::span<const std::string> CARDS, Settings& s) 
         if (letter == 'U' || letter == ' ') s.workStatus = "UNKNOWN";
       } else {
         if (s.NSNAM == kMaxSnam) {
-          if (!refused) {
-            writeBlankLines(kMaintenanceUnit, 3);
-            line7(" *** ERROR RETURN FROM INIT81");
-          }
-          line7("          More than 4 SNAM cards: the save files take 4 directories.");
-          refused = true;
+          refuse("          More than 4 SNAM cards: the save files take 4 directories.");
           continue;
         }
         s.saveDirectory[std::size_t(++s.NSNAM)] = padded(text, kDirectoryLength);

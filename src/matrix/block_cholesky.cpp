@@ -15,9 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <span>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
@@ -39,11 +37,11 @@ namespace pelmox {
 
 namespace {
 
-bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
+constexpr std::string_view kChol20Heading = "(/,1X,'ERROR RETURN FROM CHOL20')";
 
 // The failure report of the block loop: "ERROR RETURN FROM CHOL20" and its label line.
 void chol20Label(Int label) {
-  writeIW("(/,1X,'ERROR RETURN FROM CHOL20')");
+  writeIW(kChol20Heading);
   writeIW("(1X,'RETURN FROM LABEL ',I4,' IN CHOL20')", {label});
 }
 
@@ -63,35 +61,20 @@ void CHOL24(Int IARA, Int IPA, Real EPS, Int* IERR) { IERR[0] = 10; }
 void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR) {
   const MdiCopy A{MDI};
   const Int nrp = A.NRP();
-  LBUF = blockLength(std::abs(NWSI02(MDI[1])));
-  const Int nwork = safe.NWORK();
-  const Int K = superblockWidth(nwork, LBUF);
-  if (K < 1 || (K * K + K + 1) * LBUF > nwork) {
-    IERR[0] = -6;
-    writeIW("(/,1X,'ERROR RETURN FROM CHOL20')");
-    writeIW("(7X,'Common WORK must be increased ')");
+  Int K = 0;
+  const Int iwords = std::max(nrp + 9, NEXT - 1);
+  const Int layout = superblockLayout(std::abs(NWSI02(MDI[1])), iwords, kChol20Heading, LBUF, K);
+  if (layout != 0) {
+    IERR[0] = layout;
     return;
   }
-  if (safe.NIWORK() < nrp + 9 + K * K + 8 * (K * K + K + 1) ||
-      safe.NIWORK() < NEXT - 1 + K * K + 8 * (K * K + K + 1)) {
-    IERR[0] = -5;
-    writeIW("(/,1X,'ERROR RETURN FROM CHOL20')");
-    writeIW("(7X,'Common IWORK must be increased ')");
-    return;
-  }
-  Int* table = &iwork(NEXT);                // MA entries of the pair's blocks
-  Int* descriptors = &iwork(NEXT + K * K);  // 8 words per buffer
-  auto buffer = [&](Int b) { return WORK + b * LBUF; };
-  auto desc = [&](Int b) { return descriptors + 8 * b; };
-  auto span = [&](Int b) { return std::span<Real>(buffer(b), static_cast<std::size_t>(LBUF)); };
-  auto entry = [&](Int i, Int j, Int IS, Int JS) -> Int& { return table[(j - JS) * K + (i - IS)]; };
+  SuperblockBuffers sb(WORK, LBUF, K, NEXT, nrp);
   auto fail = [&](Int label) {
     IERR[0] = -1;
     chol20Label(label);
   };
 
   Real rcmin = 1.0;
-  std::vector<Int> column(static_cast<std::size_t>(nrp));
   for (Int JS = 1; JS <= nrp; JS += K) {
     const Int JE = std::min(JS + K - 1, nrp);
     for (Int IS = 1; IS <= JE; IS += K) {
@@ -99,74 +82,49 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
       // Address table of the pair and the first source row.
       bool any = false;
       Int kmin = IE + 1;
-      for (Int j = JS; j <= JE; ++j) {
-        const Int last = std::min(IE, j);
-        Int ip = A.IPMA() + 2 + j * (j - 1) / 2;
-        NCDR01(A.IAMA(), ip, last, column.data());
-        if (dhsFailed()) return fail(9075);
-        for (Int r = 1; r <= last; ++r)
-          if (column[r - 1] != 0) kmin = std::min(kmin, r);
-        for (Int i = IS; i < IS + K; ++i) {
-          const Int e = i <= last ? column[i - 1] : 0;
-          entry(i, j, IS, JS) = e;
-          any = any || e != 0;
-        }
-      }
+      for (Int j = JS; j <= JE; ++j)
+        if (!sb.readTableColumn(A.IAMA(), A.IPMA() + 2 + j * (j - 1) / 2, 1, std::min(IE, j), j,
+                                IS, JS, kmin, any))
+          return fail(9075);
       if (!any) continue;
       if (IS == JS)
         for (Int j = JS; j <= JE; ++j)
-          if (entry(j, j, IS, JS) == 0) {
+          if (sb.entry(j, j, IS, JS) == 0) {
             writeIW("(/,/,1X,'DIAGONAL BLOCK',I6,2X,'IS A ZERO BLOCK WITHOUT STORAGE')", {j});
             IERR[0] = -1002;
             IERR[2] = j;
             IERR[3] = 1;
-            writeIW("(/,1X,'ERROR RETURN FROM CHOL20')");
+            writeIW(kChol20Heading);
             return;
           }
-      for (Int b = K + 1; b <= K * K + K; ++b) desc(b)[0] = 0;
+      sb.clearTable();
 
       for (Int k = kmin; k <= IE; ++k) {
-        for (Int b = 1; b <= K; ++b) desc(b)[0] = 0;
+        sb.clearRow();
         for (Int i = std::max(IS, k); i <= IE; ++i) {
-          desc(0)[0] = 0;
+          sb.clearSource();
           for (Int j = std::max(JS, i); j <= JE; ++j) {
-            if (entry(i, j, IS, JS) == 0) continue;
-            const Int tb = K * (i - IS + 1) + (j - JS + 1);
-            Real* c = buffer(tb);
-            Int* cd = desc(tb);
-            if (cd[0] == 0) {
-              Int idiag = 0, status = 0, id = 0;
-              GETS20(i, j, MDI, cd[1], cd[2], span(tb), idiag, status, id);
-              if (status < 0) return fail(9075);
-              if (status == 1) {
-                cd[1] = A.rows(i);
-                cd[2] = A.rows(j);
-                std::fill_n(c, cd[1] * cd[2], 0.0);
-              }
-              cd[3] = 0;
-              cd[0] = 1;
-            }
+            if (sb.entry(i, j, IS, JS) == 0) continue;
+            const Int tb = sb.tableBuffer(i, j, IS, JS);
+            Real* c = sb.buffer(tb);
+            Int* cd = sb.descriptor(tb);
+            if (!sb.loadTarget(tb, i, j, MDI)) return fail(9075);
             // The source U(k, i).
             const Real* a = nullptr;
             Int ar = 0, ac = 0;
             if (k < JS) {
-              Int* d0 = desc(0);
-              if (d0[0] == 0) {
-                Int idiag = 0, id = 0;
-                GETS20(k, i, MDI, d0[1], d0[2], span(0), idiag, d0[3], id);
-                if (d0[3] < 0) return fail(9070);
-                d0[0] = 1;
-              }
-              if (d0[3] == 1) continue;
-              a = buffer(0);
-              ar = d0[1];
-              ac = d0[2];
+              const Int status = sb.loadOnce(0, k, i, MDI);
+              if (status < 0) return fail(9070);
+              if (status == 1) continue;
+              a = sb.buffer(0);
+              ar = sb.descriptor(0)[1];
+              ac = sb.descriptor(0)[2];
             } else {
-              const Int ta = K * (k - IS + 1) + (i - JS + 1);
-              if (desc(ta)[0] == 0) continue;
-              a = buffer(ta);
-              ar = desc(ta)[1];
-              ac = desc(ta)[2];
+              const Int ta = sb.tableBuffer(k, i, IS, JS);
+              if (sb.descriptor(ta)[0] == 0) continue;
+              a = sb.buffer(ta);
+              ar = sb.descriptor(ta)[1];
+              ac = sb.descriptor(ta)[2];
             }
 
             if (k < i) {
@@ -177,19 +135,14 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
               const Real* b = nullptr;
               if (k < IS) {
                 const Int rb = j - JS + 1;
-                Int* d = desc(rb);
-                if (d[0] == 0) {
-                  Int idiag = 0, id = 0;
-                  GETS20(k, j, MDI, d[1], d[2], span(rb), idiag, d[3], id);
-                  if (d[3] < 0) return fail(9065);
-                  d[0] = 1;
-                }
-                if (d[3] == 1) continue;
-                b = buffer(rb);
+                const Int status = sb.loadOnce(rb, k, j, MDI);
+                if (status < 0) return fail(9065);
+                if (status == 1) continue;
+                b = sb.buffer(rb);
               } else {
-                const Int tbb = K * (k - IS + 1) + (j - JS + 1);
-                if (desc(tbb)[0] == 0) continue;
-                b = buffer(tbb);
+                const Int tbb = sb.tableBuffer(k, j, IS, JS);
+                if (sb.descriptor(tbb)[0] == 0) continue;
+                b = sb.buffer(tbb);
               }
               Int flag = 0;
               MULT10(a, b, c, ar, ac, cd[2], -12, flag);
@@ -199,7 +152,7 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
               SUBS12(a, c, ac, cd[2], 1, flag);
               if (flag < 0) return fail(9010);
               Int status = 0, id = 0;
-              PUTS20(i, j, MDI, cd[1], cd[2], span(tb), 0, status, id);
+              PUTS20(i, j, MDI, cd[1], cd[2], sb.span(tb), 0, status, id);
               if (status < 0) return fail(9080);
             } else {
               Real rc = EPS;
@@ -209,7 +162,7 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
               if (flag == 0) {
                 rcmin = std::min(rcmin, rc);
                 Int status = 0, id = 0;
-                PUTS20(j, j, MDI, n, n, span(tb), 0, status, id);
+                PUTS20(j, j, MDI, n, n, sb.span(tb), 0, status, id);
                 if (status < 0) return fail(9098);
                 continue;
               }
@@ -217,7 +170,7 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
                       {j});
               PRMA05(c, n, n, j);
               Int rows = 0, cols = 0, idiag = 0, status = 0, id = 0;
-              GETS20(j, j, MDI, rows, cols, span(tb), idiag, status, id);
+              GETS20(j, j, MDI, rows, cols, sb.span(tb), idiag, status, id);
               if (status == 1) std::fill_n(c, n * n, 0.0);
               writeIW("(/,/,1X,'DIAGONAL BLOCK',I6,2X,'BEFORE ATTEMPTED',' FACTORIZATION:',/,/)",
                       {j});
@@ -229,7 +182,7 @@ void CHOL20(const Int* MDI, Int NEXT, Real* WORK, Real EPS, Int& LBUF, Int* IERR
                 IERR[0] = flag;
                 IERR[3] = 0;
               }
-              writeIW("(/,1X,'ERROR RETURN FROM CHOL20')");
+              writeIW(kChol20Heading);
               IERR[2] = j;
               return;
             }
@@ -284,7 +237,7 @@ void CHOL22(Int IARA, Int IPA, Real EPS, Int* IERR) {
     writeIW("(/,1X,' Leaving  CHOL22 ')");
   };
   Int pos = 1, next = 0;
-  if (IPA <= 0 || IARA < 1 || IARA > safe.NCDA()) return refuse(-1, 0);
+  if (IPA <= 0 || !validArray(IARA)) return refuse(-1, 0);
   MDIR29(IARA, IPA, pos, next);
   if (dhsFailed()) return refuse(-1, 0);
   Int* mdi = &iwork(pos);

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -34,31 +34,11 @@ namespace pelmox {
 
 namespace {
 
-bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
+constexpr std::string_view kSubs20Heading = "(/,1X,'*** ERROR RETURN FROM SUBS20 *** ',/)";
 
 void subs20Label(Int label) {
-  writeIW("(/,1X,'*** ERROR RETURN FROM SUBS20 *** ',/)");
+  writeIW(kSubs20Heading);
   writeIW("(1X,'    ERROR FROM LABEL ',I4,' ')", {label});
-}
-
-// LBUF and K of a pass; IERR -6 or -5 with their reports when the work areas are too small.
-// IWORDS is the IWORK bound of the pass without its superblock terms.
-bool passBuffers(Int sector, Int iwords, Int& LBUF, Int& K, Int& IERR) {
-  LBUF = blockLength(sector);
-  K = superblockWidth(safe.NWORK(), LBUF);
-  if (K < 1 || (K * K + K + 1) * LBUF > safe.NWORK()) {
-    IERR = -6;
-    writeIW("(/,1X,'*** ERROR RETURN FROM SUBS20 *** ',/)");
-    writeIW("(7X,'Common WORK must be increased ')");
-    return false;
-  }
-  if (safe.NIWORK() < iwords + K * K + 8 * (K * K + K + 1)) {
-    IERR = -5;
-    writeIW("(/,1X,'*** ERROR RETURN FROM SUBS20 *** ',/)");
-    writeIW("(7X,'Common IWORK must be increased ')");
-    return false;
-  }
-  return true;
 }
 
 // Y (R x M, leading dimension LDY) -= op(U) X (X with leading dimension LDX); op(U) is Ut for
@@ -86,13 +66,9 @@ void SUBS20(const Int* MDIU, const Int* MDIB, Int NEXT, Real* WORK, Int& LBUF, I
   const Int sector = std::max(std::abs(NWSI02(MDIU[1])), std::abs(NWSI02(MDIB[1])));
   Int K = 0;
   const Int iwords = std::max(3 * nrp + ncp + 17, NEXT - 1);
-  if (!passBuffers(sector, iwords, LBUF, K, IERR)) return;
-  Int* table = &iwork(NEXT);
-  Int* descriptors = &iwork(NEXT + K * K);
-  auto buffer = [&](Int b) { return WORK + b * LBUF; };
-  auto desc = [&](Int b) { return descriptors + 8 * b; };
-  auto span = [&](Int b) { return std::span<Real>(buffer(b), static_cast<std::size_t>(LBUF)); };
-  auto entry = [&](Int i, Int j, Int IS, Int JS) -> Int& { return table[(j - JS) * K + (i - IS)]; };
+  IERR = superblockLayout(sector, iwords, kSubs20Heading, LBUF, K);
+  if (IERR != 0) return;
+  SuperblockBuffers sb(WORK, LBUF, K, NEXT, nrp);
   const bool forward = OPTION > 0;
   // Labels of the six failures: target read, U read, source read, product, solve, write.
   const Int labels[6] = {forward ? 7011 : 7032, forward ? 7012 : 7027, forward ? 7013 : 7028,
@@ -101,7 +77,6 @@ void SUBS20(const Int* MDIU, const Int* MDIB, Int NEXT, Real* WORK, Int& LBUF, I
     IERR = -1;
     subs20Label(labels[which]);
   };
-  std::vector<Int> column(static_cast<std::size_t>(nrp));
 
   for (Int JS = 1; JS <= ncp; JS += K) {
     const Int JE = std::min(JS + K - 1, ncp);
@@ -111,78 +86,48 @@ void SUBS20(const Int* MDIU, const Int* MDIB, Int NEXT, Real* WORK, Int& LBUF, I
       const Int IE = forward ? std::min(IS + K - 1, nrp) : nrp - s * K;
       bool any = false;
       Int kmin = IE + 1;
-      for (Int j = JS; j <= JE; ++j) {
-        const Int first = forward ? 1 : IS;
-        Int ip = B.IPMA() + 1 + first + nrp * (j - 1);
-        NCDR01(B.IAMA(), ip, IE - first + 1, column.data());
-        if (dhsFailed()) return fail(0);
-        for (Int r = first; r <= IE; ++r)
-          if (column[r - first] != 0) kmin = std::min(kmin, r);
-        for (Int i = IS; i < IS + K; ++i) {
-          const Int e = i <= IE ? column[i - first] : 0;
-          entry(i, j, IS, JS) = e;
-          any = any || e != 0;
-        }
-      }
+      const Int first = forward ? 1 : IS;
+      for (Int j = JS; j <= JE; ++j)
+        if (!sb.readTableColumn(B.IAMA(), B.IPMA() + 1 + first + nrp * (j - 1), first, IE, j, IS,
+                                JS, kmin, any))
+          return fail(0);
       if (!any) continue;
-      for (Int b = K + 1; b <= K * K + K; ++b) desc(b)[0] = 0;
+      sb.clearTable();
 
       const Int kFrom = forward ? kmin : nrp, kTo = forward ? IE : kmin;
       for (Int k = kFrom; forward ? k <= kTo : k >= kTo; k += forward ? 1 : -1) {
-        for (Int b = 1; b <= K; ++b) desc(b)[0] = 0;
+        sb.clearRow();
         const Int iFrom = forward ? std::max(IS, k) : std::min(IE, k);
         const Int iTo = forward ? IE : IS;
         for (Int i = iFrom; forward ? i <= iTo : i >= iTo; i += forward ? 1 : -1) {
-          desc(0)[0] = 0;
+          sb.clearSource();
           for (Int j = JS; j <= JE; ++j) {
-            if (entry(i, j, IS, JS) == 0) continue;
-            const Int tb = K * (i - IS + 1) + (j - JS + 1);
-            Real* c = buffer(tb);
-            Int* cd = desc(tb);
-            if (cd[0] == 0) {
-              Int idiag = 0, status = 0, id = 0;
-              GETS20(i, j, MDIB, cd[1], cd[2], span(tb), idiag, status, id);
-              if (status < 0) return fail(0);
-              if (status == 1) {
-                cd[1] = B.rows(i);
-                cd[2] = B.cols(j);
-                std::fill_n(c, cd[1] * cd[2], 0.0);
-              }
-              cd[3] = 0;
-              cd[0] = 1;
-            }
-            Int* d0 = desc(0);
-            if (d0[0] == 0) {
-              Int idiag = 0, id = 0;
-              if (forward)
-                GETS20(k, i, MDIU, d0[1], d0[2], span(0), idiag, d0[3], id);
-              else
-                GETS20(i, k, MDIU, d0[1], d0[2], span(0), idiag, d0[3], id);
-              if (d0[3] < 0 || (d0[3] == 1 && k == i)) return fail(1);
-              d0[0] = 1;
-            }
-            if (d0[3] == 1) continue;
-            const Real* u = buffer(0);
+            if (sb.entry(i, j, IS, JS) == 0) continue;
+            const Int tb = sb.tableBuffer(i, j, IS, JS);
+            Real* c = sb.buffer(tb);
+            Int* cd = sb.descriptor(tb);
+            if (!sb.loadTarget(tb, i, j, MDIB)) return fail(0);
+            // The block of U: U(k, i) forward, U(i, k) backward; a diagonal block must hold data.
+            const Int uStatus = forward ? sb.loadOnce(0, k, i, MDIU) : sb.loadOnce(0, i, k, MDIU);
+            if (uStatus < 0 || (uStatus == 1 && k == i)) return fail(1);
+            if (uStatus == 1) continue;
+            const Int* d0 = sb.descriptor(0);
+            const Real* u = sb.buffer(0);
             if (k != i) {
               // The finished solution block (k, j): from the table inside the row superblock,
               // from the file outside it.
               const Real* y = nullptr;
               const bool inside = k >= IS && k <= IE;
               if (inside) {
-                const Int ty = K * (k - IS + 1) + (j - JS + 1);
-                if (desc(ty)[0] == 0) continue;
-                y = buffer(ty);
+                const Int ty = sb.tableBuffer(k, j, IS, JS);
+                if (sb.descriptor(ty)[0] == 0) continue;
+                y = sb.buffer(ty);
               } else {
                 const Int rb = j - JS + 1;
-                Int* d = desc(rb);
-                if (d[0] == 0) {
-                  Int idiag = 0, id = 0;
-                  GETS20(k, j, MDIB, d[1], d[2], span(rb), idiag, d[3], id);
-                  if (d[3] < 0) return fail(2);
-                  d[0] = 1;
-                }
-                if (d[3] == 1) continue;
-                y = buffer(rb);
+                const Int status = sb.loadOnce(rb, k, j, MDIB);
+                if (status < 0) return fail(2);
+                if (status == 1) continue;
+                y = sb.buffer(rb);
               }
               Int flag = 0;
               if (forward)
@@ -195,7 +140,7 @@ void SUBS20(const Int* MDIU, const Int* MDIB, Int NEXT, Real* WORK, Int& LBUF, I
               SUBS12(u, c, cd[1], cd[2], forward ? 1 : -1, flag);
               if (flag < 0) return fail(4);
               Int status = 0, id = 0;
-              PUTS20(i, j, MDIB, cd[1], cd[2], span(tb), 0, status, id);
+              PUTS20(i, j, MDIB, cd[1], cd[2], sb.span(tb), 0, status, id);
               if (status < 0) return fail(5);
             }
           }
@@ -211,7 +156,8 @@ void SUBV20(const Int* MDIU, Real* WORK, Real* X, Int N, Int M, Int& LBUF, Int O
   const MdiCopy U{MDIU};
   const Int nrp = U.NRP();
   Int K = 0;
-  if (!passBuffers(std::abs(NWSI02(MDIU[1])), 3 * nrp + 18, LBUF, K, IERR)) return;
+  IERR = superblockLayout(std::abs(NWSI02(MDIU[1])), 3 * nrp + 18, kSubs20Heading, LBUF, K);
+  if (IERR != 0) return;
   const bool forward = OPTION > 0;
   const std::span<Real> u(WORK, static_cast<std::size_t>(LBUF));
   std::vector<Real> packed;
@@ -282,9 +228,8 @@ void substitutionFrame(Int IARU, Int IPU, Int IAPB, Int IPB, Int IOP, bool inCor
     writeIW("(1X,'    ERROR DETECTED IN LABEL ',I4)", {number});
     IERR = flag;
   };
-  const Int ncda = safe.NCDA();
-  bool bad = IARU < 1 || IARU > ncda || IPU < 1;
-  if (!inCore) bad = bad || IAPB < 1 || IAPB > ncda || IPB < 1;
+  bool bad = !validArray(IARU) || IPU < 1;
+  if (!inCore) bad = bad || !validArray(IAPB) || IPB < 1;
   if (inCore) bad = bad || M < 1 || N < 1;
   if (bad) {
     heading();

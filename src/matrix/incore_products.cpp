@@ -19,6 +19,16 @@ namespace {
 
 inline int i32(Int v) { return static_cast<int>(v); }
 
+// Y := F·X (ADD false) or Y += F·X over N values, X at stride INCX and Y at stride INCY.
+void scaledInto(int n, Real f, const Real* x, int incx, Real* y, int incy, bool add) {
+  if (add) {
+    daxpy_(&n, &f, x, &incx, y, &incy);
+  } else {
+    dcopy_(&n, x, &incx, y, &incy);
+    dscal_(&n, &f, y, &incy);
+  }
+}
+
 // One column kernel: Y(1..M) +-= op(A)·X over the inner dimension L, X read at stride INCX.
 // Without TRANS, A is M x L and a(i,k) = A[(i-1) + (k-1)·LDA]; with TRANS, A is stored L x M
 // and the multiplier of x(k) for y(i) is A[(k-1) + (i-1)·LDA]. The inner dimension is taken
@@ -281,13 +291,7 @@ void MULD11(const Real* A, const Real* B, Real* C, Int MC, Int NC, Int I1, Int I
     for (Int j = 1; j <= NC; ++j) {
       const Real* src = transA ? A + (j - 1) : A + (j - 1) * MC;
       Real* col = C + (j - 1) * MC;
-      const Real f = alpha * B[j - 1];
-      if (add) {
-        daxpy_(&mc, &f, src, &inc, col, &one);
-      } else {
-        dcopy_(&mc, src, &inc, col, &one);
-        dscal_(&mc, &f, col, &one);
-      }
+      scaledInto(mc, alpha * B[j - 1], src, inc, col, one, add);
     }
   } else if (I1 == 2 && I2 == 1) {
     // A diagonal, B full: row i of C from row i of B (or column i of B stored NC x MC).
@@ -296,13 +300,7 @@ void MULD11(const Real* A, const Real* B, Real* C, Int MC, Int NC, Int I1, Int I
       const Real* src = transB ? B + (i - 1) * NC : B + (i - 1);
       const int inc = transB ? one : mc;
       Real* row = C + (i - 1);
-      const Real f = alpha * A[i - 1];
-      if (add) {
-        daxpy_(&nc, &f, src, &inc, row, &mc);
-      } else {
-        dcopy_(&nc, src, &inc, row, &mc);
-        dscal_(&nc, &f, row, &mc);
-      }
+      scaledInto(nc, alpha * A[i - 1], src, inc, row, mc, add);
     }
   } else if (I1 == 3 && I2 == 1) {
     if (add) {

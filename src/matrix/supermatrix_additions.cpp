@@ -29,9 +29,6 @@ namespace pelmox {
 
 namespace {
 
-bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
-bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
-
 // One operand's contribution to a block of C.
 struct BlockTerm {
   enum Kind { Zero, Vector, Full } kind = Zero;
@@ -110,15 +107,9 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
   IERR = 0;
   static Real timer[3] = {0, 0, 0};
   const bool trace = safe.IPSW02() >= 1;
-  if (trace) {
-    writeIW("(/,' ENTERING ADDM21')");
-    TIMR00(timer[0], timer[1], timer[2], 2);
-  }
+  if (trace) traceEntering("ADDM21", timer);
   auto leave = [&]() {
-    if (trace) {
-      writeIW("(/,' LEAVING ADDM21')");
-      TIMR00(timer[0], timer[1], timer[2], 3);
-    }
+    if (trace) traceLeaving("ADDM21", timer);
   };
   auto fail = [&](Int flag) {
     IERR = flag;
@@ -149,15 +140,12 @@ void ADDM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     PRSM05(IARC, IPC, 1);
   }
 
-  Int posA = 1, posB = 0, posC = 0, next = 0;
-  MDIR29(IARA, IPA, posA, posB);
-  if (!dhsFailed()) MDIR29(IARB, IPB, posB, posC);
-  if (!dhsFailed()) MDIR29(IARC, IPC, posC, next);
-  if (dhsFailed()) {
+  Int pos[3] = {}, next = 0;
+  if (!copyOperandMdis({{IARA, IPA}, {IARB, IPB}, {IARC, IPC}}, pos, next)) {
     fail(-3);
     return leave();
   }
-  const MdiCopy A{&iwork(posA)}, B{&iwork(posB)}, C{&iwork(posC)};
+  const MdiCopy A{&iwork(pos[0])}, B{&iwork(pos[1])}, C{&iwork(pos[2])};
   const Int tA = A.type(), tB = B.type(), tC = C.type();
   if (tC < 2 || tC > 5) {
     fail(-2);

@@ -1,5 +1,5 @@
 // Shared services of the supermatrix block routines: address entries of an MA through an MDI
-// copy, the block length and superblock width, and the common error header.
+// copy, the block length, superblock width and layout, the traces and the common error headers.
 #include "matrix/supermatrix_block_entries.hpp"
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "matrix/matrix_messages.hpp"
 
 namespace pelmox {
@@ -33,6 +34,37 @@ Int superblockWidth(Int NW, Int LBUF) {
   Int k = static_cast<Int>(std::sqrt(static_cast<float>(n) - 0.75f) - 0.5f);
   while (k > 0 && (k * k + k + 1) > n) --k;
   return k;
+}
+
+Int superblockLayout(Int sector, Int iwords, std::string_view heading, Int& LBUF, Int& K) {
+  LBUF = blockLength(sector);
+  K = superblockWidth(safe.NWORK(), LBUF);
+  if (K < 1 || (K * K + K + 1) * LBUF > safe.NWORK()) {
+    writeIW(heading);
+    writeIW("(7X,'Common WORK must be increased ')");
+    return -6;
+  }
+  if (safe.NIWORK() < iwords + K * K + 8 * (K * K + K + 1)) {
+    writeIW(heading);
+    writeIW("(7X,'Common IWORK must be increased ')");
+    return -5;
+  }
+  return 0;
+}
+
+void traceEntering(std::string_view name, Real (&timer)[3]) {
+  writeIW("(/,' ENTERING ',A)", {std::string(name)});
+  TIMR00(timer[0], timer[1], timer[2], 2);
+}
+
+void traceLeaving(std::string_view name, Real (&timer)[3]) {
+  writeIW("(/,' LEAVING ',A)", {std::string(name)});
+  TIMR00(timer[0], timer[1], timer[2], 3);
+}
+
+void writeErrorReturn(std::string_view name, Int flag) {
+  writeIW("(' *** ERROR RETURN FROM ',A,' ***')", {std::string(name)});
+  writeIW("('     ERROR FLAG =',I6)", {flag});
 }
 
 void writeErrorHeader(std::string_view name, Int flag) {

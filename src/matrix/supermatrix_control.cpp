@@ -27,8 +27,6 @@ constexpr Int kPiece = 300;
 // Words moved in one piece by MPAR03.
 constexpr Int kBufferWords = 1024;
 
-bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
-
 // Collects words and writes them to a control-data array whenever the piece is full.
 class StagedWriter {
  public:
@@ -73,6 +71,20 @@ void dumpHeld(const char* title, Int IA, Int IP) {
 }
 
 }  // namespace
+
+bool validArray(Int IA) { return IA >= 1 && IA <= safe.NCDA(); }
+
+bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
+
+void fillMdiHead(Int* W, Int IT, Int IAMA, Int IPMA, Int NRP, Int NCP) {
+  W[0] = 0;
+  W[1] = 0;
+  W[2] = IT;
+  W[3] = IAMA;
+  W[4] = IPMA;
+  W[5] = NRP;
+  W[6] = NCP;
+}
 
 bool mdiConsistent(const MdiCopy& mdi) {
   const Int it = mdi.type();
@@ -435,6 +447,26 @@ void MDIR29(Int IA, Int IP, Int& IPOS, Int& NEXT) {
     writeIW("(' *** DHS-Error detected by MDIR29 ***')");
     writeIW("('     DHS Error flag =',I6)", {safe.IERR()});
   }
+}
+
+bool copyMdi(Int IA, Int IP, Int& IPOS, Int& NEXT) {
+  const Int before = safe.IERR();
+  MDIR29(IA, IP, IPOS, NEXT);
+  const Int after = safe.IERR();
+  return !(after < 0 || (after == 2906 && before != 2906));
+}
+
+bool copyOperandMdis(std::initializer_list<std::array<Int, 2>> operands, Int* POS, Int& NEXT) {
+  Int at = 1;
+  Int k = 0;
+  for (const auto& [ia, ip] : operands) {
+    POS[k] = at;
+    MDIR29(ia, ip, POS[k], at);
+    if (dhsFailed()) return false;
+    ++k;
+  }
+  NEXT = at;
+  return true;
 }
 
 Int INDX29(Int I, Int K, Int M, Int N, Int ITYP, Int IORD, Int& IFLAG) {

@@ -6,8 +6,11 @@
 // matrix-data file, a 0, then one entry per stored block by block columns: -1 no space yet,
 // 0 a zero block, positive the block's word address, other negative values reserved space of
 // a block that reads as zero. MCDE03 and MPAR03 establish supermatrices, MDIR29 copies an MDI
-// into IWORK and INDX29 gives the position of a block's entry in MA.
+// into IWORK (copyMdi and copyOperandMdis with a verdict for their callers) and INDX29 gives
+// the position of a block's entry in MA.
 #pragma once
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/types.hpp"
@@ -65,6 +68,15 @@ void forEachStoredBlock(Int IT, Int NRP, Int NCP, Visit&& visit) {
       if (!visit(m, l)) return;
   }
 }
+
+// Whether control-data array number IA exists (1..NCDA of /SAFE/).
+bool validArray(Int IA);
+// Whether the data handling system has failed: IERR of /SAFE/ negative, or MDIR29's 2906 (a
+// copy outside IWORK) standing in it.
+bool dhsFailed();
+
+// Fills words 1 to 7 of the MDI at W: two zero words, the type IT, IAMA, IPMA, NRP and NCP.
+void fillMdiHead(Int* W, Int IT, Int IAMA, Int IPMA, Int NRP, Int NCP);
 
 // Consistency check of an MDI copy of type 2 to 5: IAMA in 1..NCDA, IPMA >= 1, NRP >= 1, NCP
 // >= 1 for type 5 and -1 below it, partition starts from 1 rising by 1 to MAXSUB² each.
@@ -127,6 +139,14 @@ Int MPAR03(Int IAMDIA, Int IPMDIA, Int IAMDIB, Int IPMDIB, Int IAMDIC, Int IAMAC
 // behind the copy. IP 0 gives three zero words. IERR 2906 when the copy does not fit IWORK,
 // or the data handling system's negative flag.
 void MDIR29(Int IA, Int IP, Int& IPOS, Int& NEXT);
+
+// MDIR29 with a verdict: false when the copy failed (a negative flag, or the flag 2906 set by
+// this call; a 2906 that was standing before the call does not count).
+bool copyMdi(Int IA, Int IP, Int& IPOS, Int& NEXT);
+// Copies the MDIs of the operands (array, first word) one behind the other into IWORK from its
+// first word: POS[k] receives the first word of copy k, NEXT the word behind the last. Stops at
+// the first copy that fails; false then (dhsFailed).
+bool copyOperandMdis(std::initializer_list<std::array<Int, 2>> operands, Int* POS, Int& NEXT);
 
 // Position (1 = MA word 3) of block (I, K) of a supermatrix of type ITYP with M row and N
 // column partitions; IORD 1 counts in stored order, 2 or more a rectangular one row by row.

@@ -15,7 +15,6 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "datahandling/timers_and_run_log.hpp"
 #include "matrix/incore_block_operations.hpp"
 #include "matrix/matrix_messages.hpp"
 #include "matrix/supermatrix_block_entries.hpp"
@@ -27,11 +26,6 @@
 namespace pelmox {
 
 namespace {
-
-bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
-
-// Whether the data handling system has failed (a negative IERR, or MDIR29's 2906).
-bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
 
 void incompatible() { writeIW("(/,'     INCOMPATIBLE MATRIX PARTITIONS OR SIZES')"); }
 
@@ -57,19 +51,13 @@ void TRAM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IOP, Int& IERR) {
   IERR = 0;
   static Real timer[3] = {0, 0, 0};
   const bool trace = safe.IPSW02() > 0;
-  if (trace) {
-    writeIW("(/,' ENTERING TRAM21')");
-    TIMR00(timer[0], timer[1], timer[2], 2);
-  }
+  if (trace) traceEntering("TRAM21", timer);
   auto leave = [&]() {
     if (IERR >= 0 && safe.IPSW02() > 2) {
       writeIW("(/,' B :')");
       PRSM05(IARB, IPB, 2);
     }
-    if (trace) {
-      writeIW("(/,' LEAVING TRAM21')");
-      TIMR00(timer[0], timer[1], timer[2], 3);
-    }
+    if (trace) traceLeaving("TRAM21", timer);
   };
   auto fail = [&](Int flag) {
     IERR = flag;
@@ -90,15 +78,13 @@ void TRAM21(Int IARA, Int IPA, Int IARB, Int IPB, Int IOP, Int& IERR) {
     PRSM05(IARB, IPB, 1);
   }
 
-  Int posA = 1, posB = 0, next = 0;
-  MDIR29(IARA, IPA, posA, posB);
-  if (!dhsFailed()) MDIR29(IARB, IPB, posB, next);
-  if (dhsFailed()) {
+  Int pos[2] = {}, next = 0;
+  if (!copyOperandMdis({{IARA, IPA}, {IARB, IPB}}, pos, next)) {
     fail(-3);
     return leave();
   }
-  const MdiCopy A{&iwork(posA)};
-  const MdiCopy B{&iwork(posB)};
+  const MdiCopy A{&iwork(pos[0])};
+  const MdiCopy B{&iwork(pos[1])};
   const Int tA = A.type(), tB = B.type();
   if (tB < 2 || tB > 5) {
     fail(-2);
@@ -242,15 +228,9 @@ void UNIT21(Int IARA, Int IPA, Int& IERR) {
   IERR = 0;
   static Real timer[3] = {0, 0, 0};
   const bool trace = safe.IPSW02() > 0;
-  if (trace) {
-    writeIW("(/,' ENTERING UNIT21')");
-    TIMR00(timer[0], timer[1], timer[2], 2);
-  }
+  if (trace) traceEntering("UNIT21", timer);
   auto leave = [&]() {
-    if (trace) {
-      writeIW("(/,' LEAVING UNIT21')");
-      TIMR00(timer[0], timer[1], timer[2], 3);
-    }
+    if (trace) traceLeaving("UNIT21", timer);
   };
   auto fail = [&](Int flag) {
     IERR = flag;
@@ -325,15 +305,9 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
   IERR = 0;
   static Real timer[3] = {0, 0, 0};
   const bool trace = safe.IPSW02() > 0;
-  if (trace) {
-    writeIW("(/,' ENTERING COPY21')");
-    TIMR00(timer[0], timer[1], timer[2], 2);
-  }
+  if (trace) traceEntering("COPY21", timer);
   auto leave = [&]() {
-    if (trace) {
-      writeIW("(/,' LEAVING COPY21')");
-      TIMR00(timer[0], timer[1], timer[2], 3);
-    }
+    if (trace) traceLeaving("COPY21", timer);
   };
   auto fail = [&](Int flag) {
     IERR = flag;
@@ -403,12 +377,7 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
     return finish();
   }
   Int* mdiB = &iwork(next);
-  mdiB[0] = 0;
-  mdiB[1] = 0;
-  mdiB[2] = typeB;
-  mdiB[3] = IAMAB;
-  mdiB[5] = nrp;
-  mdiB[6] = ncp;
+  fillMdiHead(mdiB, typeB, IAMAB, 0, nrp, ncp);  // IPMA follows once MA has its place
   for (Int p = 1; p <= nrp + 1; ++p) mdiB[7 + p - 1] = A.rowStart(p);
   if (typeB == 5)
     for (Int p = 1; p <= ncp + 1; ++p)

@@ -12,6 +12,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/matrix_messages.hpp"
+#include "matrix/supermatrix_block_entries.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/work_arrays.hpp"
@@ -20,7 +21,6 @@ namespace pelmox {
 
 namespace {
 
-bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
 Int nmdf() { return storageControl.NMDF(); }
 
 // Words of every stored block of the MDI copy, in block order.
@@ -252,8 +252,7 @@ void MALL03(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
   }
   auto fail = [&](Int flag) {
     IFLAG = flag;
-    writeIW("(' *** ERROR RETURN FROM MALL03 ***')");
-    writeIW("('     ERROR FLAG =',I6)", {flag});
+    writeErrorReturn("MALL03", flag);
   };
   if (safe.IERR() < 0) return fail(-5);
   if (IPA < 1 || IPL < 1) {
@@ -292,13 +291,7 @@ void MALL03(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
   const Int IPMA = IACD03(IAMAB, nBlocks + 2);
   if (safe.IERR() < 0) return fail(-5);
   Int* b = IWORK() + (INDEX - 1);
-  b[0] = 0;
-  b[1] = 0;
-  b[2] = 5;
-  b[3] = IAMAB;
-  b[4] = IPMA;
-  b[5] = NRP;
-  b[6] = NCP;
+  fillMdiHead(b, 5, IAMAB, IPMA, NRP, NCP);
   std::copy(a.begin() + 7, a.begin() + 7 + NRP + 1, b + 7);
   std::copy(l.begin() + 7 + ml.NRP() + 1, l.begin() + 7 + ml.NRP() + 1 + NCP + 1, b + 7 + NRP + 1);
   IPB = IACD03(IAMDB, NRP + NCP + 9);

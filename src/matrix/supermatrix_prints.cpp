@@ -68,13 +68,10 @@ bool readBlock(Int IFILE, Int ADDR, Int NW) {
   return safe.IERR() >= 0;
 }
 
-// MDIR29 with a verdict: false when the copy failed (a negative flag, or the position flag
-// 2906 set by this call).
-bool copyMdiToIwork(Int IA, Int IP, Int& pos, Int& next) {
-  const Int before = safe.IERR();
-  MDIR29(IA, IP, pos, next);
-  const Int after = safe.IERR();
-  return !(after < 0 || (after == 2906 && before != 2906));
+// The lines of PRSM05 / PSMS05 that name the control-data array and first word of the MDI.
+void writeMdiPlace(Int IARA, Int IPA) {
+  writeIW("('     CD ARRAY CONTAINING MDI    :',I6)", {IARA});
+  writeIW("('     POINTER TO MDI             :',I6)", {IPA});
 }
 
 // Error report of PRSM05 / PSMS05 with the argument line.
@@ -166,11 +163,10 @@ void PRSM05(Int IARA, Int IPA, Int IOP) {
     safe.IERR() = flag;
     reportPrintError("PRSM05", flag, IARA, IPA, IOP);
   };
-  if (IOP <= 0 || IARA < 1 || IARA > safe.NCDA() || IPA <= 0) return fail(-1);
-  writeIW("('     CD ARRAY CONTAINING MDI    :',I6)", {IARA});
-  writeIW("('     POINTER TO MDI             :',I6)", {IPA});
+  if (IOP <= 0 || !validArray(IARA) || IPA <= 0) return fail(-1);
+  writeMdiPlace(IARA, IPA);
   Int pos = 1, next = 0;
-  if (!copyMdiToIwork(IARA, IPA, pos, next)) return fail(-3);
+  if (!copyMdi(IARA, IPA, pos, next)) return fail(-3);
   const Int* copy = IWORK() + (pos - 1);
   const MdiCopy mdi{copy};
   const Int it = mdi.type();
@@ -221,13 +217,10 @@ void PSMS05(Int IARA, Int IPA, Int IOP, Int& NWSTOR, Int& NWRESV) {
     safe.IERR() = flag;
     reportPrintError("PSMS05", flag, IARA, IPA, IOP);
   };
-  if (IARA < 1 || IARA > safe.NCDA() || IPA < 1) return fail(-1);
-  if (IOP > 1) {
-    writeIW("('     CD ARRAY CONTAINING MDI    :',I6)", {IARA});
-    writeIW("('     POINTER TO MDI             :',I6)", {IPA});
-  }
+  if (!validArray(IARA) || IPA < 1) return fail(-1);
+  if (IOP > 1) writeMdiPlace(IARA, IPA);
   Int pos = 1, next = 0;
-  if (!copyMdiToIwork(IARA, IPA, pos, next)) return fail(-3);
+  if (!copyMdi(IARA, IPA, pos, next)) return fail(-3);
   const Int* copy = IWORK() + (pos - 1);
   const MdiCopy mdi{copy};
   if (IOP > 1) PRMD05(copy);

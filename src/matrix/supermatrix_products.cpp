@@ -35,7 +35,6 @@ namespace pelmox {
 
 namespace {
 
-bool dhsFailed() { return safe.IERR() < 0 || safe.IERR() == 2906; }
 bool diagonalLike(Int type) { return type == 2 || type == 3; }
 
 // Whether partition P of matrix X (rows, or its columns when COLS) equals partition Q of Y.
@@ -307,17 +306,14 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     IERR = 0;
   }
 
-  Int posA = 1, posB = 0, posC = 0, next = 0;
-  MDIR29(IARA, IPA, posA, posB);
-  if (!dhsFailed()) MDIR29(IARB, IPB, posB, posC);
-  if (!dhsFailed()) MDIR29(IARC, IPC, posC, next);
-  if (dhsFailed()) {
+  Int pos[3] = {}, next = 0;
+  if (!copyOperandMdis({{IARA, IPA}, {IARB, IPB}, {IARC, IPC}}, pos, next)) {
     IERR = -1;
     return report("Error from KELDAT DHS ", false);
   }
-  Int* mdiA = &iwork(posA);
-  Int* mdiB = &iwork(posB);
-  Int* mdiC = &iwork(posC);
+  Int* mdiA = &iwork(pos[0]);
+  Int* mdiB = &iwork(pos[1]);
+  Int* mdiC = &iwork(pos[2]);
   Int check = 0;
   CHCK20(mdiA, mdiB, mdiC, IOP, safe.IW(), check);
   if (check < 0) {
@@ -367,17 +363,13 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
   }
 
   // The general product. ZERO21 used IWORK from its first word: the copies are made again.
-  posA = 1;
-  MDIR29(IARA, IPA, posA, posB);
-  if (!dhsFailed()) MDIR29(IARB, IPB, posB, posC);
-  if (!dhsFailed()) MDIR29(IARC, IPC, posC, next);
-  if (dhsFailed()) {
+  if (!copyOperandMdis({{IARA, IPA}, {IARB, IPB}, {IARC, IPC}}, pos, next)) {
     IERR = -1;
     return report("Error from KELDAT DHS ", false);
   }
-  mdiA = &iwork(posA);
-  mdiB = &iwork(posB);
-  mdiC = &iwork(posC);
+  mdiA = &iwork(pos[0]);
+  mdiB = &iwork(pos[1]);
+  mdiC = &iwork(pos[2]);
   const MdiCopy A{mdiA}, B{mdiB}, C{mdiC};
   mdiA[1] = maFile(A);
   mdiB[1] = maFile(B);

@@ -24,8 +24,6 @@ namespace pelmox {
 
 namespace {
 
-bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
-
 // First partition p (1..count) whose range ends after ROW: start(p+1) > ROW; count + 1 when
 // there is none. START(p) gives the partition starts.
 template <class Start>

@@ -10,27 +10,13 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "matrix/matrix_messages.hpp"
+#include "matrix/supermatrix_block_entries.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
 
 namespace pelmox {
-
-namespace {
-
-bool validArray(Int ia) { return ia >= 1 && ia <= safe.NCDA(); }
-
-// MDIR29 at position POS with a verdict: false when the copy failed (a negative flag, or the
-// position flag 2906 set by this call).
-bool copyMdi(Int IA, Int IP, Int& pos, Int& next) {
-  const Int before = safe.IERR();
-  MDIR29(IA, IP, pos, next);
-  const Int after = safe.IERR();
-  return !(after < 0 || (after == 2906 && before != 2906));
-}
-
-}  // namespace
 
 void ZERO21(Int IARA, Int IPA, Int& IFLAG) {
   Real clock = 0, cpu = 0, channel = 0;
@@ -41,8 +27,7 @@ void ZERO21(Int IARA, Int IPA, Int& IFLAG) {
   }
   auto fail = [&](Int flag) {
     IFLAG = flag;
-    writeIW("(' *** ERROR RETURN FROM ZERO21 ***')");
-    writeIW("('     ERROR FLAG =',I6)", {flag});
+    writeErrorReturn("ZERO21", flag);
     if (flag == -1) writeIW("('     IARA =',I4,'  IPA =',I10)", {IARA, IPA});
     if (flag == -2) writeIW("('     MATRIX OF WRONG TYPE')");
   };
@@ -129,8 +114,7 @@ void PART21(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
   IFLAG = 0;
   auto fail = [&](Int flag) {
     IFLAG = flag;
-    writeIW("(' *** ERROR RETURN FROM PART21 ***')");
-    writeIW("('     ERROR FLAG =',I6)", {flag});
+    writeErrorReturn("PART21", flag);
     writeIW("(' IPA =',I10,' IPL =',I10,' IPART =',I10)", {IPA, IPL, IPART});
   };
   if (IPA < 1 || IPL < 1) return fail(-1);
@@ -155,13 +139,7 @@ void PART21(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
   Int* b = IWORK() + (next - 1);
   const Int rowBase = l.rowStart(IPART) - 1;
   const Int colBase = l.colStart(1) - 1;
-  b[0] = 0;
-  b[1] = 0;
-  b[2] = 5;
-  b[3] = IAMAB;
-  b[4] = ipma;
-  b[5] = nrp;
-  b[6] = ncp;
+  fillMdiHead(b, 5, IAMAB, ipma, nrp, ncp);
   for (Int p = 0; p <= nrp; ++p) b[7 + p] = l.rowStart(IPART + p) - rowBase;
   for (Int p = 0; p <= ncp; ++p) b[7 + nrp + 1 + p] = l.colStart(1 + p) - colBase;
   Int ip = IPB;
@@ -186,8 +164,7 @@ void TRSM20(Int IARA, Int IPA, Int LCUT, Int IOP) {
   if (safe.IERR() < 0) return;
   auto fail = [&](Int flag) {
     safe.IERR() = flag;
-    writeIW("(' *** ERROR RETURN FROM TRSM20 ***')");
-    writeIW("('     ERROR FLAG =',I6)", {flag});
+    writeErrorReturn("TRSM20", flag);
     if (flag == -1) writeIW("('     IARA =',I4,'  IPA =',I6,'  IOP =',I6)", {IARA, IPA, IOP});
   };
   if (IOP <= 0 || !validArray(IARA) || IPA <= 0) return fail(-1);

@@ -24,13 +24,6 @@ constexpr Int kStaging = 1056;
 
 Int& W(Int IDGR, Int n) { return recordLayer.word(IDGR, n); }
 
-bool writingRefused() {
-  if (safe.IERR() != -219 && safe.IERR() != -319) return false;
-  safe.IERR() = 0;
-  layerPrint("     Writing is not allowed on this file.");
-  return true;
-}
-
 std::string refsText(const Int* refs, Int n) {
   std::string s;
   for (Int k = 0; k < n; ++k) s += fmtInt(refs[k], 8);
@@ -139,19 +132,90 @@ void recordDestroyed(std::string_view routine, std::string_view name, Int P, Int
   printLayerErrorReturn(routine, ISTAT);
 }
 
-// Extends the table of entry IDGR (NAME) to the sizes S; false when PTAB73 fails.
-bool extendTable(std::string_view name, Int IDGR, const Int* S, Int& ISTAT) {
+// ISTAT -7336 with the line that shows the N references REFS of NAME (NREF given), not all
+// of them positive.
+void referenceNotPositive(const std::string& name, Int NREF, const Int* refs, Int n, Int& ISTAT) {
+  ISTAT = -7336;
+  layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NREF, 2) + "  IREF:" +
+             refsText(refs, n));
+}
+
+// What a failed write of a record was doing.
+enum class WriteStep { Allocation, TableSlot, Record };
+
+// ISTAT after a failed STEP: -7319 when the file refuses writing, else -7318 (allocation),
+// -7314 (pointer table) or -7315 (record) with its line on the maintenance unit.
+void writeFailed(WriteStep step, Int& ISTAT) {
+  if (writingRefused()) {
+    ISTAT = -7319;
+    return;
+  }
+  switch (step) {
+    case WriteStep::Allocation:
+      ISTAT = -7318;
+      layerPrint("     Error in allocation of result file record.");
+      break;
+    case WriteStep::TableSlot:
+      ISTAT = -7314;
+      layerPrint("     Error writing to pointer table.");
+      break;
+    case WriteStep::Record:
+      ISTAT = -7315;
+      layerPrint("     Error writing to addressable results file.");
+      break;
+  }
+}
+
+// Reads the record at P of entry IDGR (NAME, record type IREC): a type-5 record's chain link
+// into word 8 of the entry (ISTAT tells whether more records follow), then its length and at
+// most MAXW of its words into REC (7304 when cut), NWG the words given. False after a failed
+// read (the line READ_ERROR) or an empty or destroyed record, both reported as ROUTINE's.
+bool readRecordAt(std::string_view routine, std::string_view readError, std::string_view name,
+                  Int IDGR, Int IREC, Int P, Int NREF, const Int* refs, Real4* REC, Int MAXW,
+                  Int& NWG, Int& ISTAT) {
+  if (IREC == 5) {
+    W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, groupPrecision(IDGR) >= 2);
+    if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
+    else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
+  }
+  Int NW = 0;
+  if (!recordLength(IDGR, P, NW)) {
+    ISTAT = -7325;
+    layerPrint(readError);
+    printLayerErrorReturn(routine, ISTAT);
+    return false;
+  }
+  if (NW <= 0) {
+    NWG = NW;
+    recordDestroyed(routine, name, P, NWG, NREF, refs, nullptr, ISTAT);
+    return false;
+  }
+  if (NW > MAXW) {
+    ISTAT = kLongerThanBuffer;
+    NW = MAXW;
+  }
+  NWG = NW;
+  if (!readWords(IDGR, P, 1, NW, REC)) {
+    ISTAT = -7325;
+    layerPrint(readError);
+    printLayerErrorReturn(routine, ISTAT);
+    return false;
+  }
+  return true;
+}
+
+// Extends the table of entry IDGR (NAME, NREF references) to the sizes S: ISTAT 7305 and a
+// notice line; false (ISTAT its flag) when PTAB73 fails.
+bool extendTable(std::string_view name, Int IDGR, Int NREF, const Int* S, Int& ISTAT) {
   Int st = 0;
   establishPointerTable(name, S, W(IDGR, 7), st);
   if (st < 0) {
     ISTAT = st;
     return false;
   }
-  return true;
-}
-
-void tableExtendedNotice(std::string_view name, Int NREF) {
+  ISTAT = 7305;
   if (recordLayer.printSwitch > 0) layerPrint("     Pointer table extended." + name8(name) + fmtInt(NREF, 3));
+  return true;
 }
 
 }  // namespace
@@ -202,9 +266,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
       readSlot = false;
     } else if (W(IDGR, 4) < s) {
       const Int sizes[3] = {s, 0, 0};
-      if (!extendTable(name, IDGR, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
-      ISTAT = 7305;
-      tableExtendedNotice(name, NREF);
+      if (!extendTable(name, IDGR, NREF, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
       if (W(IDGR, 3) < s) {
         W(IDGR, 3) = s;
         PHED73(name, IDGR, NREF, st);
@@ -218,9 +280,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
     refs[0] = r1;
     if (recordLayer.printSwitch > 3) layerPrint("     PRES73, IDGR: " + name + fmtInt(r1, 8));
     if (r1 < 1) {
-      ISTAT = -7336;
-      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NREF, 2) + "  IREF:" +
-                 refsText(refs, 1));
+      referenceNotPositive(name, NREF, refs, 1, ISTAT);
       return presExit(name, NREF, refs, ISTAT);
     }
     if (temporary) {
@@ -232,9 +292,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
     } else {
       if (W(IDGR, 4) < r1) {
         const Int sizes[3] = {r1, 0, 0};
-        if (!extendTable(name, IDGR, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
-        ISTAT = 7305;
-        tableExtendedNotice(name, NREF);
+        if (!extendTable(name, IDGR, NREF, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
       }
       if (W(IDGR, 3) < r1) {
         W(IDGR, 3) = r1;
@@ -249,9 +307,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
     refs[1] = nearest(word(IREC == 5 && NREF == 2 ? 6 : 3));
     if (NREF == 3) refs[2] = nearest(word(4));
     if (refs[0] < 1 || refs[1] < 1 || (NREF == 3 && refs[2] < 1)) {
-      ISTAT = -7336;
-      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NREF, 2) + "  IREF:" +
-                 refsText(refs, NREF));
+      referenceNotPositive(name, NREF, refs, NREF, ISTAT);
       return presExit(name, NREF, refs, ISTAT);
     }
     if (W(IDGR, 4) < -1) {
@@ -271,9 +327,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
       if (outside) {
         const Int sizes[3] = {std::max(W(IDGR, 4), refs[0]), std::max(W(IDGR, 15), refs[1]),
                               NREF == 3 ? std::max(W(IDGR, 16), refs[2]) : 0};
-        if (!extendTable(name, IDGR, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
-        ISTAT = 7305;
-        tableExtendedNotice(name, NREF);
+        if (!extendTable(name, IDGR, NREF, sizes, ISTAT)) return presExit(name, NREF, refs, ISTAT);
       }
       if (W(IDGR, 3) < refs[0] || W(IDGR, 13) < refs[1] || (NREF == 3 && W(IDGR, 14) < refs[2])) {
         W(IDGR, 3) = std::max(W(IDGR, 3), refs[0]);
@@ -304,19 +358,11 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
   const bool twice = groupPrecision(IDGR) >= 2;
   Int P = 0;
   auto allocFailure = [&] {
-    if (writingRefused()) ISTAT = -7319;
-    else {
-      ISTAT = -7318;
-      layerPrint("     Error in allocation of result file record.");
-    }
+    writeFailed(WriteStep::Allocation, ISTAT);
     presExit(name, NREF, refs, ISTAT);
   };
   auto slotFailure = [&] {
-    if (writingRefused()) ISTAT = -7319;
-    else {
-      ISTAT = -7314;
-      layerPrint("     Error writing to pointer table.");
-    }
+    writeFailed(WriteStep::TableSlot, ISTAT);
     presExit(name, NREF, refs, ISTAT);
   };
   if (IREC == 5) {
@@ -326,12 +372,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
       // Join the chain of the slot: find its last record (at most as many as the file holds).
       Int at = P0;
       const Int limit = std::max<Int>(IFNW03(file, 1), 0) * 2 + 1;
-      Int steps = 0;
-      for (Int link = readLinkWord(file, at, twice); link > 0 && steps < limit; ++steps) {
-        at = link;
-        link = readLinkWord(file, at, twice);
-      }
-      if (steps >= limit || safe.IERR() < 0) {
+      if (!lastInChain(file, P0, twice, limit, at)) {
         ISTAT = -7324;
         layerPrint("     Error reading from pointer table.");
         return presExit(name, NREF, refs, ISTAT);
@@ -386,11 +427,7 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
   Int n = std::min(NREC, NWG);
   if (NREC < NWG) ISTAT = kLongerThanBuffer;
   if (!writeWords(IDGR, P, 1, std::max<Int>(n, 0), REC)) {
-    if (writingRefused()) ISTAT = -7319;
-    else {
-      ISTAT = -7315;
-      layerPrint("     Error writing to addressable results file.");
-    }
+    writeFailed(WriteStep::Record, ISTAT);
     return presExit(name, NREF, refs, ISTAT);
   }
 }
@@ -432,9 +469,7 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     return outside();
   } else if (w4 >= 1 && NIREF <= 1) {
     if (NIREF == 1 ? refs[0] < 1 : refs[0] < 0) {
-      ISTAT = -7336;
-      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NIREF, 2) + "  IREF:" +
-                 refsText(refs, 1));
+      referenceNotPositive(name, NIREF, refs, 1, ISTAT);
       return exitError();
     }
     if (W(IDGR, 3) == 0 || W(IDGR, 3) < refs[0]) return outside();
@@ -446,9 +481,7 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     }
   } else if (w4 >= 1 && NIREF == 2) {
     if (refs[0] < 1 || refs[1] < 1) {
-      ISTAT = -7336;
-      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NIREF, 2) + "  IREF:" +
-                 refsText(refs, 2));
+      referenceNotPositive(name, NIREF, refs, 2, ISTAT);
       return exitError();
     }
     if (W(IDGR, 4) < refs[0] || W(IDGR, 15) < refs[1]) {
@@ -473,9 +506,7 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     slot = (refs[0] - 1) * W(IDGR, 15) + refs[1];
   } else if (w4 >= 1 && NIREF == 3) {
     if (refs[0] < 1 || refs[1] < 1 || refs[2] < 1) {
-      ISTAT = -7336;
-      layerPrint("     Reference is zero or negative. IDGR:" + name + "  NREF:" + fmtInt(NIREF, 2) + "  IREF:" +
-                 refsText(refs, 3));
+      referenceNotPositive(name, NIREF, refs, 3, ISTAT);
       return exitError();
     }
     if (refs[0] > W(IDGR, 4) || refs[1] > W(IDGR, 15) || refs[2] > W(IDGR, 16)) return outside();
@@ -515,19 +546,11 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     }
     const Int a = allocate(IDGR, NWG);
     if (safe.IERR() < 0) {
-      if (writingRefused()) ISTAT = -7319;
-      else {
-        ISTAT = -7318;
-        layerPrint("     Error in allocation of result file record.");
-      }
+      writeFailed(WriteStep::Allocation, ISTAT);
       return exitError();
     }
     if (!writeTableSlot(IDGR, slot, a)) {
-      if (writingRefused()) ISTAT = -7319;
-      else {
-        ISTAT = -7314;
-        layerPrint("     Error writing to pointer table.");
-      }
+      writeFailed(WriteStep::TableSlot, ISTAT);
       return exitError();
     }
     if (P > 0 && NWR > 0) {
@@ -570,11 +593,7 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     n = NREC;
   }
   if (!writeWords(IDGR, P, IPREC, std::max<Int>(n, 0), REC)) {
-    if (writingRefused()) ISTAT = -7319;
-    else {
-      ISTAT = -7315;
-      layerPrint("     Error writing to addressable results file.");
-    }
+    writeFailed(WriteStep::Record, ISTAT);
     return exitError();
   }
 }
@@ -743,34 +762,9 @@ void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* R
                  refsText(refs, std::max<Int>(nref, 1)));
     return;
   }
-  const bool twice = groupPrecision(IDGR) >= 2;
-  if (IREC == 5) {
-    W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, twice);
-    if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
-    else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
-  }
-  Int NW = 0;
-  if (!recordLength(IDGR, P, NW)) {
-    ISTAT = -7325;
-    layerPrint("     Error reading from results file.");
-    printLayerErrorReturn("GRES73", ISTAT);
+  if (!readRecordAt("GRES73", "     Error reading from results file.", name, IDGR, IREC, P, nref,
+                    refs, REC, MAXW, NWG, ISTAT))
     return;
-  }
-  if (NW <= 0) {
-    NWG = NW;
-    return recordDestroyed("GRES73", name, P, NWG, nref, refs, nullptr, ISTAT);
-  }
-  if (NW > MAXW) {
-    ISTAT = kLongerThanBuffer;
-    NW = MAXW;
-  }
-  NWG = NW;
-  if (!readWords(IDGR, P, 1, NW, REC)) {
-    ISTAT = -7325;
-    layerPrint("     Error reading from results file.");
-    printLayerErrorReturn("GRES73", ISTAT);
-    return;
-  }
   auto stored = [&](Int j) { return j <= NWG ? nearest(REC[j - 1]) : refs[0] - 1; };
   bool match = true;
   if (nref == 1) match = stored(IREC == 3 ? 3 : 2) == refs[0];
@@ -962,7 +956,6 @@ void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, In
     printLayerErrorReturn("GREC73", ISTAT);
     return;
   }
-  const bool twice = groupPrecision(IDGR) >= 2;
   Int P = 0;
   Int refs[3] = {0, 0, 0};
   if (IREC == 5 && W(IDGR, 8) > 0) {
@@ -1045,34 +1038,9 @@ void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, In
       if (P > 0) break;
     }
   }
-  if (IREC == 5) {
-    W(IDGR, 8) = 0;
-    W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, twice);
-    if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
-    else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
-  }
-  Int NW = 0;
-  if (!recordLength(IDGR, P, NW)) {
-    ISTAT = -7325;
-    layerPrint("     Error reading addressable results file." + name);
-    printLayerErrorReturn("GREC73", ISTAT);
+  if (!readRecordAt("GREC73", "     Error reading addressable results file." + name, name, IDGR,
+                    IREC, P, NREF, refs, REC, MAXW, NWG, ISTAT))
     return;
-  }
-  if (NW <= 0) {
-    NWG = NW;
-    return recordDestroyed("GREC73", name, P, NWG, NREF, refs, nullptr, ISTAT);
-  }
-  if (NW > MAXW) {
-    ISTAT = kLongerThanBuffer;
-    NW = MAXW;
-  }
-  NWG = NW;
-  if (!readWords(IDGR, P, 1, NW, REC)) {
-    ISTAT = -7325;
-    layerPrint("     Error reading addressable results file." + name);
-    printLayerErrorReturn("GREC73", ISTAT);
-    return;
-  }
   SWTX73(name, W(IDGR, 6), REC, NWG);
 }
 

@@ -68,14 +68,6 @@ bool copySlots(const TableLoc& from, Int first, const TableLoc& to, Int target, 
 
 TableLoc locOf(Int IDGR) { return TableLoc{W(IDGR, 1), W(IDGR, 6)}; }
 
-// The read-only file conditions of the data handling system become -7319.
-bool writingRefused() {
-  if (safe.IERR() != -219 && safe.IERR() != -319) return false;
-  safe.IERR() = 0;
-  layerPrint("     Writing is not allowed on this file.");
-  return true;
-}
-
 std::string sizesText(const Int* ITAB, Int n) {
   std::string s;
   for (Int k = 0; k < n; ++k) s += fmtInt(ITAB[k], 10);
@@ -113,6 +105,25 @@ void headerExtents(Int IDGR, Int NREF, Int L, std::array<Int, 9>& block) {
 void phedError(Int& ISTAT, Int status) {
   ISTAT = status;
   printLayerErrorReturn("PHED73", ISTAT);
+}
+
+// ISTAT after a failed write of a pointer table: -7319 when the file refuses writing, else
+// -7314 with the lines HEAD and the flag, then "Error writing to pointer table.".
+void tableWriteFailed(std::string_view head, Int& ISTAT) {
+  if (writingRefused()) {
+    ISTAT = -7319;
+    return;
+  }
+  ISTAT = -7314;
+  layerPrint(std::string(head) + fmtInt(ISTAT, 6));
+  layerPrint("     Error writing to pointer table.");
+}
+
+// ISTAT -7313 after a failed allocation of a table by PTAB73, with its two lines.
+void tableAllocationFailed(Int& ISTAT) {
+  ISTAT = -7313;
+  layerPrint(" *** ERROR PTAB73, FLAG=" + fmtInt(ISTAT, 6) + " DHS ERROR FLAG=" + fmtInt(safe.IERR(), 6));
+  layerPrint("     Error in allocation of pointer table.");
 }
 
 // A free reserved scratch array for the temporary table of entry K (0 when all are busy).
@@ -158,6 +169,16 @@ bool readTableSlot(Int IDGR, Int S, Int& P) {
 bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
 
 Int linkWords(Int FILE) { return MDIP02(FILE) >= 2 ? 2 : 1; }
+
+bool lastInChain(Int FILE, Int P, bool twice, Int LIMIT, Int& LAST) {
+  LAST = P;
+  Int steps = 0;
+  for (Int link = readLinkWord(FILE, LAST, twice); link > 0 && steps < LIMIT; ++steps) {
+    LAST = link;
+    link = readLinkWord(FILE, LAST, twice);
+  }
+  return steps < LIMIT && safe.IERR() >= 0;
+}
 
 Int readLinkWord(Int FILE, Int P, bool twice) {
   if (twice) {
@@ -377,16 +398,18 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
     L = packed[nw];
   }
 
+  // A failed write of the header: -7319 when the file refuses writing, else -7314.
+  auto writeFailure = [&] {
+    if (writingRefused()) return phedError(ISTAT, -7319);
+    layerPrint("     Error writing to pointer table.");
+    phedError(ISTAT, -7314);
+  };
+
   auto writeWord = [&](Int j, Int value) {
     Int ip = header + j - 1;
     MAWI02(file, ip, 1, &value);
     if (safe.IERR() < 0) {
-      if (writingRefused()) {
-        phedError(ISTAT, -7319);
-        return false;
-      }
-      layerPrint("     Error writing to pointer table.");
-      phedError(ISTAT, -7314);
+      writeFailure();
       return false;
     }
     return true;
@@ -429,11 +452,7 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
     }
     ip = a + nw;
     MAWI02(file, ip, form, block.data());
-    if (safe.IERR() < 0) {
-      if (writingRefused()) return phedError(ISTAT, -7319);
-      layerPrint("     Error writing to pointer table.");
-      return phedError(ISTAT, -7314);
-    }
+    if (safe.IERR() < 0) return writeFailure();
   };
 
   const bool onFile = W(IDGR, 1) == 0;
@@ -589,15 +608,7 @@ void establishPointerTable(std::string_view NAME, const Int* ITAB, Int NTAB, Int
     if (W(IDGR, 2) > 0) {
       Int ip = W(IDGR, 2);
       MDCI02(W(IDGR, 6), ip, tableSlots(IDGR) + 1, 0);
-      if (safe.IERR() < 0) {
-        if (writingRefused()) ISTAT = -7319;
-        else {
-          ISTAT = -7314;
-          layerPrint(" *** ERROR PTAB73, ERROR FLAG=" + fmtInt(ISTAT, 6));
-          layerPrint("     Error writing to pointer table.");
-        }
-        return;
-      }
+      if (safe.IERR() < 0) return tableWriteFailed(" *** ERROR PTAB73, ERROR FLAG=", ISTAT);
     }
     if (NREF == 2 && IREC == 0 && precision == 1) {
       Int ipt = 0, cst = 0;
@@ -611,12 +622,7 @@ void establishPointerTable(std::string_view NAME, const Int* ITAB, Int NTAB, Int
     const Int first = IACD03(base, p + 1);
     Int ip = first;
     CDAC01(base, ip, p + 1, 0);
-    if (safe.IERR() < 0) {
-      ISTAT = -7313;
-      layerPrint(" *** ERROR PTAB73, FLAG=" + fmtInt(ISTAT, 6) + " DHS ERROR FLAG=" + fmtInt(safe.IERR(), 6));
-      layerPrint("     Error in allocation of pointer table.");
-      return;
-    }
+    if (safe.IERR() < 0) return tableAllocationFailed(ISTAT);
     W(IDGR, 1) = base;
     W(IDGR, 2) = first;
     if (NREF == 2) {
@@ -646,12 +652,7 @@ void establishPointerTable(std::string_view NAME, const Int* ITAB, Int NTAB, Int
       SCDW00(array, ip, 0);
     }
     W(IDGR, 4) = -1;
-    if (safe.IERR() < 0) {
-      ISTAT = -7313;
-      layerPrint(" *** ERROR PTAB73, FLAG=" + fmtInt(ISTAT, 6) + " DHS ERROR FLAG=" + fmtInt(safe.IERR(), 6));
-      layerPrint("     Error in allocation of pointer table.");
-      return;
-    }
+    if (safe.IERR() < 0) return tableAllocationFailed(ISTAT);
   }
 
   if (extending && old[2] >= 1) {
@@ -676,15 +677,7 @@ void establishPointerTable(std::string_view NAME, const Int* ITAB, Int NTAB, Int
           ok = copySlots(from, old[2] + ((r1 - 1) * old[15] + r2 - 1) * old[16] + 1, to,
                          W(IDGR, 2) + ((r1 - 1) * W(IDGR, 15) + r2 - 1) * W(IDGR, 16) + 1, old[14]);
     }
-    if (!ok) {
-      if (writingRefused()) ISTAT = -7319;
-      else {
-        ISTAT = -7314;
-        layerPrint(" *** ERROR PTAB73, ERROR FLAG=" + fmtInt(ISTAT, 6));
-        layerPrint("     Error writing to pointer table.");
-      }
-      return;
-    }
+    if (!ok) return tableWriteFailed(" *** ERROR PTAB73, ERROR FLAG=", ISTAT);
     W(IDGR, 3) = old[3];
     W(IDGR, 13) = old[13];
     W(IDGR, 14) = old[14];
@@ -783,42 +776,28 @@ void PTCL73(std::string_view NAME, Int& ISTAT) {
     layerPrint(" *** ERROR FROM PTCL73, ERROR FLAG=" + fmtInt(ISTAT, 6));
     layerPrint("     Error reading from pointer table.");
   };
-  auto writeError = [&] {
-    if (writingRefused()) {
-      ISTAT = -7319;
-      return;
-    }
-    ISTAT = -7314;
-    layerPrint(" *** ERROR FROM PTCL73, ERROR FLAG=" + fmtInt(ISTAT, 6));
-    layerPrint("     Error writing to pointer table.");
-  };
+  auto writeError = [&] { tableWriteFailed(" *** ERROR FROM PTCL73, ERROR FLAG=", ISTAT); };
+  // The table goes to the output file with the sizes in use; its header first.
+  W(IDGR, 4) = W(IDGR, 3);
+  if (NREF > 1) {
+    W(IDGR, 15) = W(IDGR, 13);
+    W(IDGR, 16) = NREF == 3 ? W(IDGR, 14) : 0;
+  }
+  W(IDGR, 6) = outputFile();
+  W(IDGR, 2) = W(IDGR, 10) = 0;
+  Int st = 0;
+  PHED73(name, IDGR, NREF, st);
+  if (st < 0) {
+    ISTAT = st;
+    return;
+  }
   if (NREF <= 1) {
-    W(IDGR, 4) = W(IDGR, 3);
-    W(IDGR, 6) = outputFile();
-    W(IDGR, 2) = W(IDGR, 10) = 0;
-    Int st = 0;
-    PHED73(name, IDGR, NREF, st);
-    if (st < 0) {
-      ISTAT = st;
-      return;
-    }
     if (!copySlots(scratch, scratchBase, TableLoc{0, W(IDGR, 6)}, W(IDGR, 2), W(IDGR, 3) + 1)) {
       writeError();
       return;
     }
     W(IDGR, 5) = 0;
   } else {
-    W(IDGR, 4) = W(IDGR, 3);
-    W(IDGR, 15) = W(IDGR, 13);
-    W(IDGR, 16) = NREF == 3 ? W(IDGR, 14) : 0;
-    W(IDGR, 6) = outputFile();
-    W(IDGR, 2) = W(IDGR, 10) = 0;
-    Int st = 0;
-    PHED73(name, IDGR, NREF, st);
-    if (st < 0) {
-      ISTAT = st;
-      return;
-    }
     Int ip = W(IDGR, 2);
     MDCI02(W(IDGR, 6), ip, tableSlots(IDGR) + 1, 0);
     if (safe.IERR() < 0) {
@@ -865,12 +844,7 @@ void PTCL73(std::string_view NAME, Int& ISTAT) {
         } else if (NREF == 2 && IREC == 5) {
           // Append P to the chain that starts at the slot's record.
           Int at = cur;
-          Int steps = 0;
-          for (Int link = readLinkWord(file, at, twice); link > 0 && steps < limit; ++steps) {
-            at = link;
-            link = readLinkWord(file, at, twice);
-          }
-          if (steps >= limit || safe.IERR() < 0) {
+          if (!lastInChain(file, cur, twice, limit, at)) {
             ISTAT = -7399;
             layerPrint(" *** ERROR FROM PTCL73, ERROR FLAG=" + fmtInt(ISTAT, 6));
             layerPrint("     Error in chaining of records. IDGR:" + name);

@@ -57,5 +57,8 @@ Int readLinkWord(Int FILE, Int P, bool twice);
 void writeLinkWord(Int FILE, Int P, bool twice, Int VALUE);
 // 4-byte words of a link in front of a single-precision record on FILE (1 or 2).
 Int linkWords(Int FILE);
+// LAST = the last record of the chain that starts with the record at P on FILE, following
+// at most LIMIT links; false when the chain is longer or a read fails.
+bool lastInChain(Int FILE, Int P, bool twice, Int LIMIT, Int& LAST);
 
 }  // namespace pelmox

@@ -20,17 +20,30 @@ void impossibleFileType(std::string_view routine, std::string_view form, Int& IS
   printLayerErrorReturn(routine, ISTAT);
 }
 
+// Runs WORK on the card form of SLOT when FORM is "FORMATTED", on its record form when FORM is
+// "UNFORMATTED"; false (nothing done) for any other form.
+template <class Work>
+bool onSequentialForm(std::string_view form, ResultsFileSlot* slot, Work work) {
+  if (form == "FORMATTED") {
+    FormattedCards f(*slot);
+    work(f);
+    return true;
+  }
+  if (form == "UNFORMATTED") {
+    UnformattedRecords f(*slot);
+    work(f);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void PRES73(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
   const std::string_view form = outputForm();
-  if (form == "FORMATTED") {
-    FormattedCards f(*outputSlot());
-    writeSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT);
-  } else if (form == "UNFORMATTED") {
-    UnformattedRecords f(*outputSlot());
-    writeSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT);
-  } else if (form == "KELDAT") {
+  auto write = [&](SequentialForm& f) { writeSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT); };
+  if (onSequentialForm(form, outputSlot(), write)) return;
+  if (form == "KELDAT") {
     if (!outputIsReadOnly("PRES73", ISTAT)) writeDirectRecord(NAME, NWG, REC, NREC, ISTAT);
   } else {
     impossibleFileType("PRES73", form, ISTAT, false);
@@ -40,13 +53,9 @@ void PRES73(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
 void PREM73(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, Real4* REC,
             Int& NREC, Int& ISTAT) {
   const std::string_view form = outputForm();
-  if (form == "FORMATTED") {
-    FormattedCards f(*outputSlot());
-    continueSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT);
-  } else if (form == "UNFORMATTED") {
-    UnformattedRecords f(*outputSlot());
-    continueSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT);
-  } else if (form == "KELDAT") {
+  auto write = [&](SequentialForm& f) { continueSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT); };
+  if (onSequentialForm(form, outputSlot(), write)) return;
+  if (form == "KELDAT") {
     if (!outputIsReadOnly("PREM73", ISTAT))
       continueDirectRecord(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
   } else {
@@ -56,26 +65,18 @@ void PREM73(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPRE
 
 void PTAB73(std::string_view NAME, const Int* ITAB, Int NTAB, Int& ISTAT) {
   const std::string_view form = outputForm();
-  if (form == "FORMATTED") {
-    FormattedCards f(*outputSlot());
-    writeSequentialDefinition(f, NAME, ITAB, NTAB, ISTAT);
-  } else if (form == "UNFORMATTED") {
-    UnformattedRecords f(*outputSlot());
-    writeSequentialDefinition(f, NAME, ITAB, NTAB, ISTAT);
-  } else if (form == "KELDAT") {
+  auto write = [&](SequentialForm& f) { writeSequentialDefinition(f, NAME, ITAB, NTAB, ISTAT); };
+  if (onSequentialForm(form, outputSlot(), write)) return;
+  if (form == "KELDAT") {
     if (!outputIsReadOnly("PTAB73", ISTAT)) establishPointerTable(NAME, ITAB, NTAB, ISTAT);
   }
 }
 
 void GREC73(std::string& NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
   const std::string_view form = inputForm();
-  if (form == "FORMATTED") {
-    FormattedCards f(*inputSlot());
-    readSequentialRecord(f, NAME, NWG, REC, MAXW, ISTAT);
-  } else if (form == "UNFORMATTED") {
-    UnformattedRecords f(*inputSlot());
-    readSequentialRecord(f, NAME, NWG, REC, MAXW, ISTAT);
-  } else if (form == "KELDAT") {
+  auto read = [&](SequentialForm& f) { readSequentialRecord(f, NAME, NWG, REC, MAXW, ISTAT); };
+  if (onSequentialForm(form, inputSlot(), read)) return;
+  if (form == "KELDAT") {
     walkDirectRecord(NAME, NWG, REC, MAXW, ISTAT);
   } else {
     impossibleFileType("GREC73", form, ISTAT, true);
@@ -85,13 +86,9 @@ void GREC73(std::string& NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
 void GREM73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT, Real4* REC,
             Int& MAXW, Int& ISTAT) {
   const std::string_view form = inputForm();
-  if (form == "FORMATTED") {
-    FormattedCards f(*inputSlot());
-    readSequentialRest(f, NAME, NWG, IPNT, REC, MAXW, ISTAT);
-  } else if (form == "UNFORMATTED") {
-    UnformattedRecords f(*inputSlot());
-    readSequentialRest(f, NAME, NWG, IPNT, REC, MAXW, ISTAT);
-  } else if (form == "KELDAT") {
+  auto read = [&](SequentialForm& f) { readSequentialRest(f, NAME, NWG, IPNT, REC, MAXW, ISTAT); };
+  if (onSequentialForm(form, inputSlot(), read)) return;
+  if (form == "KELDAT") {
     readDirectPart(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
   } else {
     impossibleFileType("GREM73", form, ISTAT, true);

@@ -104,6 +104,13 @@ void printLayerErrorReturn(std::string_view routine, Int ISTAT) {
   layerPrint(line);
 }
 
+bool writingRefused() {
+  if (safe.IERR() != -219 && safe.IERR() != -319) return false;
+  safe.IERR() = 0;
+  layerPrint("     Writing is not allowed on this file.");
+  return true;
+}
+
 Real4 RMCH73(Int I) {
   static constexpr std::uint32_t bits[5] = {0x00800001u, 0x7F000000u, 0x33800000u, 0x34000000u,
                                             0x3E9A2099u};

@@ -109,6 +109,9 @@ void layerPrint(std::string_view line);
 std::string fmtInt(Int value, int width);
 // " *** ERROR RETURN FROM <ROUTINE>, ERROR FLAG =" with ISTAT.
 void printLayerErrorReturn(std::string_view routine, Int ISTAT);
+// Whether the last data-handling failure (IERR -219 or -319) was a read-only file refusing
+// a write; if so, clears IERR, writes "Writing is not allowed on this file." and returns true.
+bool writingRefused();
 
 // Single-precision machine constant I (1 smallest normalised value plus one unit, 2 the value
 // 2**127, 3 2**-24, 4 2**-23, 5 log10 2); 0 for another index.

@@ -29,6 +29,13 @@ void assignSlot(ResultsFileSlot& s, Int file, std::string_view form) {
   s.form = form11(form);
 }
 
+// Clears slot I and deselects it as the input or output slot.
+void releaseSlot(Int i) {
+  clearSlot(recordLayer.slot(i));
+  if (recordLayer.inputSlot == i) recordLayer.inputSlot = 0;
+  if (recordLayer.outputSlot == i) recordLayer.outputSlot = 0;
+}
+
 // Searches the slots for FORM and |FILE|; FREE receives the first free slot (0 none).
 Int findSlot(std::string_view form, Int file, Int& freeSlot) {
   const std::string f = form11(form);
@@ -149,9 +156,7 @@ void SRES73(Int& IIN, std::string_view CIN, Int& IOUT, std::string_view COUT, In
     const Int found = findSlot(cin, IIN, freeSlot);
     if (found > 0) {
       if (IIN < 0) {
-        clearSlot(L.slot(found));
-        if (L.inputSlot == found) L.inputSlot = 0;
-        if (L.outputSlot == found) L.outputSlot = 0;
+        releaseSlot(found);
       } else {
         L.inputSlot = found;
         inputSelected = true;
@@ -200,9 +205,7 @@ void SRES73(Int& IIN, std::string_view CIN, Int& IOUT, std::string_view COUT, In
   const Int found = findSlot(cout, IOUT, freeSlot);
   if (found > 0) {
     if (IOUT < 0) {
-      clearSlot(L.slot(found));
-      if (L.outputSlot == found) L.outputSlot = 0;
-      if (L.inputSlot == found) L.inputSlot = 0;
+      releaseSlot(found);
     } else {
       L.outputSlot = found;
     }

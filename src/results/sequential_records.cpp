@@ -396,6 +396,56 @@ void writeSequentialDefinition(SequentialForm& f, std::string_view NAME, const I
 
 namespace {
 
+// What reading a card that may continue a record gave.
+enum class CardStep { Stored, Full, Ended, Named, Failed };
+
+// Reads the card that may continue a record into REC(K..K+3), its value count into N. Before
+// that, a card that would pass word MAXW stops with 7304 (MAXW becomes K-1); the end of the
+// file and a named card are kept for the next record; a read failure is reported as ROUTINE's.
+CardStep readContinuationCard(SequentialForm& f, Real4* REC, Int& MAXW, Int k, Int& n,
+                              Int& ISTAT, std::string_view routine) {
+  if (k + 3 > MAXW) {
+    ISTAT = kLongerThanBuffer;
+    MAXW = k - 1;
+    return CardStep::Full;
+  }
+  std::string name;
+  std::array<Real, 4> v;
+  const int io = f.readCard(name, v, n);
+  if (io == ios::kEndOfFile) {
+    keepEndOfFile(f.slot());
+    return CardStep::Ended;
+  }
+  if (io != 0) {
+    readFailure(f, io, ISTAT, routine);
+    return CardStep::Failed;
+  }
+  if (!blankText(name)) {
+    keepPending(f.slot(), name, v, n);
+    return CardStep::Named;
+  }
+  for (Int i = 0; i < 4; ++i) REC[k - 1 + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
+  return CardStep::Stored;
+}
+
+// Reads the REMAINING words of a count-first record into REC from word K, in records of at
+// most the slot's record size; stops with 7304 before a record that would pass word MAXW.
+// K and REMAINING advance past what was read; returns the status of a failed read, else 0.
+int readChunks(SequentialForm& f, Real4* REC, Int MAXW, Int& k, Int& remaining, Int& ISTAT) {
+  const Int R = f.slot().recordSize;
+  while (remaining > 0) {
+    const Int chunk = std::min(R, remaining);
+    if (k + chunk - 1 > MAXW) {
+      ISTAT = kLongerThanBuffer;
+      return 0;
+    }
+    if (int io = f.readChunk(REC + (k - 1), chunk)) return io;
+    k += chunk;
+    remaining -= chunk;
+  }
+  return 0;
+}
+
 // Count-first record after its first card (N words in all).
 void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
   ResultsFileSlot& slot = f.slot();
@@ -422,31 +472,10 @@ void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, I
       return;
     }
     // Unformatted cards of four values after the first record.
-    for (Int k = 5;;) {
-      if (k + 3 > MAXW) {
-        ISTAT = kLongerThanBuffer;
-        MAXW = k - 1;
-        return;
-      }
-      std::string name;
-      std::array<Real, 4> v;
+    for (Int k = 5;; k += 4) {
       Int count = 0;
-      const int io = f.readCard(name, v, count);
-      if (io == ios::kEndOfFile) {
-        keepEndOfFile(slot);
-        return;
-      }
-      if (io != 0) {
-        readFailure(f, io, ISTAT, "GREC73");
-        return;
-      }
-      if (!blankText(name)) {
-        keepPending(slot, name, v, count);
-        return;
-      }
-      for (Int i = 0; i < 4; ++i) REC[k - 1 + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
-      k += 4;
-      if (k - 1 >= NWG) return;
+      if (readContinuationCard(f, REC, MAXW, k, count, ISTAT, "GREC73") != CardStep::Stored) return;
+      if (k + 3 >= NWG) return;
     }
   }
   Int remaining = N - 4;
@@ -454,61 +483,26 @@ void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, I
     setPendingCount(slot, 0);
     return;
   }
-  for (Int k = 5;;) {
-    const Int chunk = std::min(R, remaining);
-    if (k + chunk - 1 > MAXW) {
-      ISTAT = kLongerThanBuffer;
-      NWG = k - 1;
-      setPendingCount(slot, remaining);
-      return;
-    }
-    const int io = f.readChunk(REC + (k - 1), chunk);
-    if (io != 0) {
-      NWG = k - 1;
-      if (io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREC73");
-      return;
-    }
-    k += chunk;
-    remaining -= chunk;
-    if (remaining <= 0) {
-      setPendingCount(slot, 0);
-      return;
-    }
+  Int k = 5;
+  const int io = readChunks(f, REC, MAXW, k, remaining, ISTAT);
+  NWG = k - 1;
+  if (io != 0) {
+    if (io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREC73");
+    return;
   }
+  setPendingCount(slot, remaining);
 }
 
 // Counted record: the first card is in REC(2..5) with COUNT values; continuation cards follow
 // until a named card, which is kept for the next record.
 void readCounted(SequentialForm& f, Int count, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
-  ResultsFileSlot& slot = f.slot();
   NWG = 1 + count;
   putWord(REC, MAXW, 1, static_cast<Real4>(NWG));
-  for (Int k = 6;;) {
-    if (k + 3 > MAXW) {
-      ISTAT = kLongerThanBuffer;
-      MAXW = k - 1;
-      return;
-    }
-    std::string name;
-    std::array<Real, 4> v;
+  for (Int k = 6;; k += 4) {
     Int n = 0;
-    const int io = f.readCard(name, v, n);
-    if (io == ios::kEndOfFile) {
-      keepEndOfFile(slot);
-      return;
-    }
-    if (io != 0) {
-      readFailure(f, io, ISTAT, "GREC73");
-      return;
-    }
-    if (!blankText(name)) {
-      keepPending(slot, name, v, n);
-      return;
-    }
-    for (Int i = 0; i < 4; ++i) REC[k - 1 + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
+    if (readContinuationCard(f, REC, MAXW, k, n, ISTAT, "GREC73") != CardStep::Stored) return;
     NWG = k - 1 + n;
     REC[0] = static_cast<Real4>(NWG);
-    k += 4;
   }
 }
 
@@ -763,54 +757,19 @@ void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int 
     }
     Int remaining = S;
     Int k = 1;
-    while (remaining > 0) {
-      const Int chunk = std::min(R, remaining);
-      if (k + chunk - 1 > MAXW) {
-        ISTAT = kLongerThanBuffer;
-        break;
-      }
-      const int io = f.readChunk(REC + (k - 1), chunk);
-      if (io != 0) {
-        NWG = k - 1;
-        setPendingCount(slot, remaining);
-        if (io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREM73");
-        return;
-      }
-      k += chunk;
-      remaining -= chunk;
-    }
+    const int io = readChunks(f, REC, MAXW, k, remaining, ISTAT);
     NWG = k - 1;
     setPendingCount(slot, remaining);
+    if (io != 0 && io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREM73");
     return;
   }
   // Counted records: continuation cards of four values until a named card.
-  Int taken = 0;
   for (Int k = 1;; k += 4) {
-    if (k + 3 > MAXW) {
-      ISTAT = kLongerThanBuffer;
-      MAXW = k - 1;
-      return;
-    }
-    std::string cardName;
-    std::array<Real, 4> v;
     Int n = 0;
-    const int io = f.readCard(cardName, v, n);
-    if (io == ios::kEndOfFile) {
-      keepEndOfFile(slot);
-      return;
-    }
-    if (io != 0) {
-      readFailure(f, io, ISTAT, "GREM73");
-      return;
-    }
-    if (!blankText(cardName)) {
-      keepPending(slot, cardName, v, n);
-      if (k == 1) ISTAT = 7332;
-      return;
-    }
-    for (Int i = 0; i < 4; ++i) REC[k - 1 + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
-    taken = k - 1 + n;
-    NWG = IPNT - 1 + taken;
+    const CardStep step = readContinuationCard(f, REC, MAXW, k, n, ISTAT, "GREM73");
+    if (step == CardStep::Named && k == 1) ISTAT = 7332;
+    if (step != CardStep::Stored) return;
+    NWG = IPNT - 1 + (k - 1 + n);
   }
 }
 

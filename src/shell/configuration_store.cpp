@@ -22,16 +22,6 @@ constexpr std::uintmax_t kMaxConfigFileBytes = 1u << 20;  // larger files are no
 constexpr int kMemsizValues = 30;                         // value texts read per size key
 constexpr int kMemsizValueWidth = 50;
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-void fillText(std::string& text, std::string_view value) {
-  std::fill(text.begin(), text.end(), ' ');
-  std::copy_n(value.begin(), std::min(text.size(), value.size()), text.begin());
-}
-
 // The blank-separated words of TEXT.
 std::vector<std::string_view> wordsOf(std::string_view text) {
   std::vector<std::string_view> words;
@@ -73,7 +63,7 @@ void ensureLoaded() {
   if (cfgStore.loaded) return;
   cfgStore.loaded = true;
   const std::optional<std::string> path = envValue("TORVA_CONFIG");
-  if (path && !trimmed(*path).empty()) loadConfigurationFile(*path);
+  if (path && !withoutTrailingBlanks(*path).empty()) loadConfigurationFile(*path);
 }
 
 // Whether LINE begins with IDENT followed by the character NEXT.
@@ -204,7 +194,7 @@ void addConfigurationLine(std::string_view line) {
   std::string text(line);
   std::replace(text.begin(), text.end(), '\t', ' ');
   std::replace(text.begin(), text.end(), '\r', ' ');
-  text.resize(trimmed(text).size());
+  text.resize(withoutTrailingBlanks(text).size());
   if (text.empty() || text[0] == '#' || text[0] == '!') return;
   if (text[0] == ' ') {  // continues the entry before
     if (!cfgStore.lines.empty()) pushWords("", wordsOf(text));
@@ -232,8 +222,8 @@ void CFGIDS(std::string_view mode, std::string_view ident, std::span<std::string
   for (std::size_t i = 0; i < n; ++i) std::fill(values[i].begin(), values[i].end(), ' ');
   found = 0;
   ensureLoaded();
-  const std::string_view key = trimmed(ident);
-  const std::string_view op = trimmed(mode);
+  const std::string_view key = withoutTrailingBlanks(ident);
+  const std::string_view op = withoutTrailingBlanks(mode);
   const std::vector<std::string>& lines = cfgStore.lines;
 
   if (op == "GET" && !key.empty()) {
@@ -243,12 +233,12 @@ void CFGIDS(std::string_view mode, std::string_view ident, std::span<std::string
       std::size_t next = 0;
       auto take = [&](std::string_view text) {
         for (std::string_view w : wordsOf(text))
-          if (next < n) fillText(values[next++], w);
+          if (next < n) assignPadded(values[next++], w);
       };
       take(std::string_view(*it).substr(key.size()));
       for (++it; it != lines.end() && !it->empty() && (*it)[0] == ' '; ++it) take(*it);
       for (std::size_t i = 0; i < n; ++i)
-        if (!trimmed(values[i]).empty()) found = Int4(i + 1);
+        if (!withoutTrailingBlanks(values[i]).empty()) found = Int4(i + 1);
     }
   } else if (op == "GET-TAIL" && !key.empty()) {
     auto it = std::find_if(lines.begin(), lines.end(),
@@ -257,11 +247,12 @@ void CFGIDS(std::string_view mode, std::string_view ident, std::span<std::string
       std::string_view tail = std::string_view(*it).substr(key.size() + 1);
       if (!tail.empty() && tail[0] == ' ') {
         const std::size_t first = tail.find_first_not_of(' ');
-        tail = first == std::string_view::npos ? std::string_view() : trimmed(tail.substr(first));
+        tail = first == std::string_view::npos ? std::string_view()
+                                               : withoutTrailingBlanks(tail.substr(first));
       } else {
         tail = tail.substr(0, tail.find(' '));
       }
-      if (n > 0) fillText(values[0], tail);
+      if (n > 0) assignPadded(values[0], tail);
       found = 1;
     }
   } else if (op == "IDENTS") {
@@ -269,12 +260,12 @@ void CFGIDS(std::string_view mode, std::string_view ident, std::span<std::string
     for (const std::string& l : lines) {
       if (count >= n) break;
       if (l.empty() || l[0] == ' ' || l.compare(0, key.size(), key) != 0) continue;
-      fillText(values[count++], std::string_view(l).substr(0, l.find(' ')));
+      assignPadded(values[count++], std::string_view(l).substr(0, l.find(' ')));
     }
     found = Int4(count);
   }
   for (std::size_t i = 0; i < n; ++i)
-    if (trimmed(values[i]).empty()) fillText(values[i], ",");
+    if (withoutTrailingBlanks(values[i]).empty()) assignPadded(values[i], ",");
 }
 
 void MEMSIZ(std::string_view area, Int4& size) {
@@ -283,9 +274,9 @@ void MEMSIZ(std::string_view area, Int4& size) {
   MODNAM("GET", module);
   std::string computerText(kComputerNameWidth, ' ');
   GETCMP(computerText);
-  const std::string_view program = trimmed(module);
-  const std::string_view computer = trimmed(computerText);
-  const std::string_view areaName = trimmed(area);
+  const std::string_view program = withoutTrailingBlanks(module);
+  const std::string_view computer = withoutTrailingBlanks(computerText);
+  const std::string_view areaName = withoutTrailingBlanks(area);
 
   std::vector<std::string> keys;
   if (!areaName.empty())
@@ -301,7 +292,7 @@ void MEMSIZ(std::string_view area, Int4& size) {
     Int4 general = 0, onComputer = 0;
     bool generalSeen = false;
     for (Int4 i = 0; i < found; ++i) {
-      const std::string_view v = trimmed(values[std::size_t(i)]);
+      const std::string_view v = withoutTrailingBlanks(values[std::size_t(i)]);
       if (namesComputer(v, computer)) {
         onComputer = sizeOf(v.substr(computer.size() + 1));
       } else if (!generalSeen && v.find('=') == std::string_view::npos) {

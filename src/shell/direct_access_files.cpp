@@ -137,16 +137,7 @@ void DAOPEN(Int4 unit, std::string_view prefix, std::string_view name,
       status = ios::kKeywordValueError;
       return;
     }
-    if (file.empty() || file.size() > kMaxFileName) {
-      status = ios::kFileNameError;
-      return;
-    }
-    request.file = file;
-    if (request.status == OpenStatus::New) {
-      // Keep one generation of the file about to be replaced; the result is not reported.
-      Int4 renameStatus = 0;
-      RENFIL(file, file + ".bak", renameStatus);
-    }
+    if (!nameOpening(request, file, status)) return;
   }
   status = openUnit(unit, request);
 }

@@ -130,22 +130,25 @@ void OPNFIL(Int4 unit, std::string_view prefix, std::string_view name,
   request.recl = choice.recl;
   request.access = Access::Sequential;
 
-  if (request.status != OpenStatus::Scratch) {
-    if (file.empty() || file.size() > kMaxFileName) {
-      status = ios::kFileNameError;
-      return;
-    }
-    request.file = file;
-    if (request.status == OpenStatus::New) {
-      // Keep one generation: the existing file becomes name.bak (its result is not
-      // reported; a failed move makes the opening of the new file fail).
-      Int4 renameStatus = 0;
-      RENFIL(file, file + ".bak", renameStatus);
-    }
-  }
+  if (request.status != OpenStatus::Scratch && !nameOpening(request, file, status)) return;
 
   status = openUnit(unit, request);
   if (status == 0 && !request.append) rewindUnit(unit);
+}
+
+bool nameOpening(UnitOpen& request, const std::string& file, Int4& status) {
+  if (file.empty() || file.size() > kMaxFileName) {
+    status = ios::kFileNameError;
+    return false;
+  }
+  request.file = file;
+  if (request.status == OpenStatus::New) {
+    // Keep one generation: the existing file becomes name.bak (its result is not reported;
+    // a failed move makes the opening of the new file fail).
+    Int4 renameStatus = 0;
+    RENFIL(file, file + ".bak", renameStatus);
+  }
+  return true;
 }
 
 void OPNOLD(Int4 unit, std::string_view prefix, std::string_view name,

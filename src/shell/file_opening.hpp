@@ -12,6 +12,8 @@
 
 namespace pelmox {
 
+struct UnitOpen;
+
 // The run's input and print units, stored and fetched by UNITST.
 struct UnitStore {
   Int4 input = 5;  // unit of the input file
@@ -41,6 +43,10 @@ void FILNAM(std::string_view prefix, std::string_view name, std::string_view ext
 void OPNFIL(Int4 unit, std::string_view prefix, std::string_view name,
             std::string_view extension, std::string_view mode, std::string_view form,
             Int4& status);
+// Names FILE in REQUEST, an opening other than SCRATCH (OPNFIL, DAOPEN); with status NEW an
+// existing FILE first becomes FILE + ".bak". False (STATUS ios::kFileNameError, REQUEST
+// unchanged) for a blank or over-long name.
+bool nameOpening(UnitOpen& request, const std::string& file, Int4& status);
 // As OPNFIL, with the mode cut to 10 characters.
 void OPNOLD(Int4 unit, std::string_view prefix, std::string_view name,
             std::string_view extension, std::string_view mode, std::string_view form,

@@ -89,6 +89,19 @@ void changeHeadingCount(Int4& count, Int4 N, std::string_view routine) {
   count = N;
 }
 
+// What the heading routines share: blanks the stored lines STORE, refuses more than their
+// number (TOO_MANY), moves COUNT to N and stores the N texts from position FIRST, at most
+// LIMIT characters each (TOO_LONG). Fails with USEERR of ROUTINE.
+template <std::size_t Lines, std::size_t Width>
+void setHeading(char (&store)[Lines][Width], Int4& count, std::span<const std::string> text,
+                Int4 N, int first, int limit, std::string_view routine, std::string_view tooMany,
+                std::string_view tooLong) {
+  std::memset(store, ' ', sizeof store);
+  if (N > static_cast<Int4>(Lines) || N < 0) USEERR(routine, tooMany, N);
+  changeHeadingCount(count, N, routine);
+  storeHeadingLines(&store[0][0], static_cast<int>(Width), text, N, first, limit, routine, tooLong);
+}
+
 // Writes one stored heading line and counts it on the page.
 void writeHeadingLine(const char* line) {
   writePrintRecord(line, headingPrintWidth());
@@ -201,12 +214,9 @@ void INIUNI(Int4 IUNIT) {
 void MAIHDG(std::span<const std::string> text, Int4 N, Int4 IFLAG) {
   requireUnit("MAIHDG");
   PAGESTATE& s = pageState;
-  std::memset(s.mainHeading, ' ', sizeof s.mainHeading);
-  if (N > kMainHeadingLines || N < 0) USEERR("MAIHDG", "TOO MANY LINES IN MAIN HEADING", N);
-  changeHeadingCount(s.mainCount, N, "MAIHDG");
   const int W = s.lineWidth;
-  storeHeadingLines(&s.mainHeading[0][0], kHeadingWidth, text, N, 36, W - 50, "MAIHDG",
-                    "MAIN HEADING LINE TOO LONG");
+  setHeading(s.mainHeading, s.mainCount, text, N, 36, W - 50, "MAIHDG",
+             "TOO MANY LINES IN MAIN HEADING", "MAIN HEADING LINE TOO LONG");
   if (N > 0) {
     putText(s.mainHeading[0], W - 11, "PAGE: ");
     putText(s.mainHeading[0], 1, "DATE: ");
@@ -218,12 +228,9 @@ void MAIHDG(std::span<const std::string> text, Int4 N, Int4 IFLAG) {
 void SUBHDG(std::span<const std::string> text, Int4 N, Int4 IFLAG) {
   requireUnit("SUBHDG");
   PAGESTATE& s = pageState;
-  std::memset(s.subHeading, ' ', sizeof s.subHeading);
-  if (N > kSubHeadingLines || N < 0) USEERR("SUBHDG", "TOO MANY LINES IN SUB HEADING", N);
-  changeHeadingCount(s.subCount, N, "SUBHDG");
   const int W = s.lineWidth;
-  storeHeadingLines(&s.subHeading[0][0], kHeadingWidth, text, N, 36, W - 54, "SUBHDG",
-                    "SUB HEADING LINE IS TOO LONG");
+  setHeading(s.subHeading, s.subCount, text, N, 36, W - 54, "SUBHDG",
+             "TOO MANY LINES IN SUB HEADING", "SUB HEADING LINE IS TOO LONG");
   if (N > 0) putText(s.subHeading[N - 1], W - 15, "SUB PAGE: ");
   if (isOdd(IFLAG)) s.subPageNumber = 0;
 }
@@ -231,12 +238,9 @@ void SUBHDG(std::span<const std::string> text, Int4 N, Int4 IFLAG) {
 void TABHDG(std::span<const std::string> text, Int4 N) {
   requireUnit("TABHDG");
   PAGESTATE& s = pageState;
-  std::memset(s.tableHeading, ' ', sizeof s.tableHeading);
-  if (N > kTableHeadingLines || N < 0) USEERR("TABHDG", "TOO MANY LINES IN TABLE HEADING", N);
-  changeHeadingCount(s.tableCount, N, "TABHDG");
-  storeHeadingLines(&s.tableHeading[0][0], kTableHeadingWidth, text, N, 1,
-                    std::min<int>(s.lineWidth, kTableHeadingWidth), "TABHDG",
-                    "TABLE HEADING LINE TOO LONG");
+  setHeading(s.tableHeading, s.tableCount, text, N, 1,
+             std::min<int>(s.lineWidth, kTableHeadingWidth), "TABHDG",
+             "TOO MANY LINES IN TABLE HEADING", "TABLE HEADING LINE TOO LONG");
 }
 
 void CHGPAG(Int4 N) {

@@ -30,19 +30,9 @@ constexpr int kLocalAddressWidth = 50;
 constexpr int kFactWidth = 25;             // processor, system and installation texts
 constexpr int kRemarkPiece = 50;           // characters of a remark line
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-void fillText(std::string& text, std::string_view value) {
-  std::fill(text.begin(), text.end(), ' ');
-  std::copy_n(value.begin(), std::min(text.size(), value.size()), text.begin());
-}
-
 // Shows the failure to open FILE with status IOSTAT and stops the program with status 1.
 [[noreturn]] void openFailure(std::string_view file, Int4 iostat) {
-  KexMessageBox(boxError, "Error opening " + std::string(trimmed(file)));
+  KexMessageBox(boxError, "Error opening " + std::string(withoutTrailingBlanks(file)));
   if (!RUNMOD()) {
     std::string text(80, ' ');
     IOSTXT(iostat, text);
@@ -95,7 +85,8 @@ constexpr std::string_view kFamilyRows[10] = {
 };
 
 void drawFamilyName(BannerPage& page, int firstLine, int column) {
-  for (int r = 0; r < 10; ++r) page.put(firstLine + r, column, trimmed(kFamilyRows[r]));
+  for (int r = 0; r < 10; ++r)
+    page.put(firstLine + r, column, withoutTrailingBlanks(kFamilyRows[r]));
 }
 
 // One glyph of the large-letter font: 7 rows, '#' for a mark.
@@ -188,7 +179,7 @@ bool RUNMOD() {
     Int4 status = 0;
     GETARS("RUN-MODE", value, status);
     UPCASE(value);
-    batchModeFlag.batch = status == 0 && trimmed(value) == "BATCH";
+    batchModeFlag.batch = status == 0 && withoutTrailingBlanks(value) == "BATCH";
     batchModeFlag.known = true;
   }
   return batchModeFlag.batch;
@@ -208,11 +199,11 @@ void PGMBEG(std::string_view program, std::string_view title, std::string_view v
   std::vector<std::string> lines(kInstallationLines, std::string(kInstallationLineWidth, ' '));
   Int4 found = 0;
   CFGIDS("GET", "INSTALLATION", lines, kInstallationLines, found);
-  std::string name(trimmed(lines[0]).substr(0, kInstallationValueWidth));
+  std::string name(withoutTrailingBlanks(lines[0]).substr(0, kInstallationValueWidth));
   for (Int4 i = 1; i < found; ++i) {
     if (name.size() + 1 >= std::size_t(kInstallationValueWidth)) break;
     name += ' ';
-    name += trimmed(lines[std::size_t(i)]);
+    name += withoutTrailingBlanks(lines[std::size_t(i)]);
     if (name.size() > std::size_t(kInstallationValueWidth)) name.resize(kInstallationValueWidth);
   }
   if (name != ",") NAMVAL("PUT", "INSTALLATION", std::string_view(name));
@@ -225,18 +216,18 @@ void PGMEND(std::string_view program) {
   CLOSU5(printUnit, status);
   std::string inputFile(80, ' ');
   NAMVAL("GET", "INPFILE", inputFile);
-  if (!trimmed(inputFile).empty()) CLOSUN(inputUnit, status);
+  if (!withoutTrailingBlanks(inputFile).empty()) CLOSUN(inputUnit, status);
 }
 
 void OPNLOG(std::string_view module, Int4 unit) {
   std::string outName(kNamedValueWidth, ' ');
   NAMVAL("GET", "OUTNAME", outName);
-  const std::string_view name = trimmed(outName);
+  const std::string_view name = withoutTrailingBlanks(outName);
   if (name == "NOOPEN") return;
   Int4 iostat = 0;
   if (name.empty()) {
-    OPNPRT(unit, "", trimmed(module), ".MLG", "NEW", iostat);
-    if (iostat != 0) openFailure(std::string(trimmed(module)) + ".MLG", iostat);
+    OPNPRT(unit, "", withoutTrailingBlanks(module), ".MLG", "NEW", iostat);
+    if (iostat != 0) openFailure(std::string(withoutTrailingBlanks(module)) + ".MLG", iostat);
   } else {
     OPNPRT(unit, "", name, "", "NEW", iostat);
     if (iostat != 0) openFailure(name, iostat);
@@ -246,7 +237,7 @@ void OPNLOG(std::string_view module, Int4 unit) {
 void OPNINP(std::string_view module, Int4 unit) {
   std::string inpName(kNamedValueWidth, ' ');
   NAMVAL("GET", "INPNAME", inpName);
-  const std::string_view name = trimmed(inpName);
+  const std::string_view name = withoutTrailingBlanks(inpName);
   if (name.empty()) return;
   Int4 iostat = 0;
   OPNFIL(unit, "", name, "", "READ", "FORMATTED", iostat);
@@ -255,7 +246,8 @@ void OPNINP(std::string_view module, Int4 unit) {
 
 void OPNPRT(Int4 unit, std::string_view prefix, std::string_view name,
             std::string_view extension, std::string_view status, Int4& iostat) {
-  const std::string_view mode = trimmed(status) == "NEW" ? std::string_view("PRINT") : status;
+  const std::string_view mode =
+      withoutTrailingBlanks(status) == "NEW" ? std::string_view("PRINT") : status;
   OPNFIL(unit, prefix, name, extension, mode, "FORMATTED", iostat);
 }
 
@@ -264,7 +256,7 @@ void BIGTXT(std::string_view text, char fill, std::array<std::string, kBigTextRo
   const std::size_t width = std::size_t(std::max<Int4>(blockWidth, 0));
   for (std::string& row : block) row.assign(width, ' ');
   int position = -2;
-  for (char c : trimmed(text)) {
+  for (char c : withoutTrailingBlanks(text)) {
     position += 2;
     const Glyph* g = findGlyph(char(std::toupper(static_cast<unsigned char>(c))));
     if (!g) {  // not in the font: takes no room
@@ -295,7 +287,7 @@ void BNRLIN(Int4 switchValue, std::string_view text, Int4 length) {
 void BANNER(Int4 unit, std::string_view program, std::string_view title,
             std::string_view version, std::string_view update, std::string_view remark,
             std::string_view releaseDate, std::string_view layout) {
-  const std::string_view keyword = trimmed(layout);
+  const std::string_view keyword = withoutTrailingBlanks(layout);
   if (keyword == "NONE") return;
   std::string user(20, ' '), account(20, ' ');
   bool batch = false;
@@ -306,8 +298,9 @@ void BANNER(Int4 unit, std::string_view program, std::string_view title,
 
   BannerPage page;
   if (lay.eject) page.put(1, 1, "1");
-  const std::string_view title80 = trimmed(title.substr(0, std::min<std::size_t>(title.size(), 80)));
-  const std::string_view name = trimmed(program);
+  const std::string_view title80 =
+      withoutTrailingBlanks(title.substr(0, std::min<std::size_t>(title.size(), 80)));
+  const std::string_view name = withoutTrailingBlanks(program);
   int l = 0, m = 0;
 
   if (lay.narrow) {
@@ -372,7 +365,7 @@ void BANNER(Int4 unit, std::string_view program, std::string_view title,
 
   // The second part of a long title, centred.
   if (title.size() > 80) {
-    const std::string_view second = trimmed(title.substr(80, 80));
+    const std::string_view second = withoutTrailingBlanks(title.substr(80, 80));
     if (!second.empty()) {
       page.put(l, m - int(second.size()) / 2, second);
       l += lay.narrow && lay.eject ? 3 : 2;
@@ -389,19 +382,19 @@ void BANNER(Int4 unit, std::string_view program, std::string_view title,
   std::string date(11, ' '), time(8, ' ');
   DATTXT(date);
   TIMTXT(time);
-  page.put(a, cL, "Program id   : " + std::string(trimmed(version)));
+  page.put(a, cL, "Program id   : " + std::string(withoutTrailingBlanks(version)));
   page.put(a, cR, "Computer         : " + processor);
-  page.put(a + 1, cL, "Release date : " + std::string(trimmed(releaseDate)));
-  page.put(a + 1, cR, "Impl. update     : " + std::string(trimmed(update)));
+  page.put(a + 1, cL, "Release date : " + std::string(withoutTrailingBlanks(releaseDate)));
+  page.put(a + 1, cR, "Impl. update     : " + std::string(withoutTrailingBlanks(update)));
   page.put(a + 2, cL, "Access time  : " + date + " " + time);
   page.put(a + 2, cR, "Operating system : " + system);
-  if (!trimmed(user).empty()) page.put(a + 3, cL, "User id      : " + user);
-  if (!trimmed(account).empty()) page.put(a + 4, cL, "Account      : " + account);
+  if (!withoutTrailingBlanks(user).empty()) page.put(a + 3, cL, "User id      : " + user);
+  if (!withoutTrailingBlanks(account).empty()) page.put(a + 4, cL, "Account      : " + account);
   page.put(a + 4, cR, "Installation     : " + installation);
 
   // The remark in pieces of 50 characters.
   int D = a + 4;
-  const std::string_view note = trimmed(remark);
+  const std::string_view note = withoutTrailingBlanks(remark);
   if (!note.empty()) {
     int line = a + 6 + eject;
     page.put(line, cL, "Special notes for this program version :");
@@ -413,7 +406,7 @@ void BANNER(Int4 unit, std::string_view program, std::string_view title,
   // The third part of a long title.
   int F = D + 2 + eject;
   if (title.size() > 160) {
-    const std::string_view third = trimmed(title.substr(160, 95));
+    const std::string_view third = withoutTrailingBlanks(title.substr(160, 95));
     if (!third.empty()) {
       page.clearLine(F);
       page.put(F, cL, third);
@@ -424,7 +417,8 @@ void BANNER(Int4 unit, std::string_view program, std::string_view title,
   std::vector<std::string> addresses(kLocalAddressLines, std::string(kLocalAddressWidth, ' '));
   Int4 found = 0;
   CFGIDS("GET", "LOCAL-ADDRESSES", addresses, kLocalAddressLines, found);
-  for (Int4 i = 0; i < found; ++i) page.put(++F, cL + 3, trimmed(addresses[std::size_t(i)]));
+  for (Int4 i = 0; i < found; ++i)
+    page.put(++F, cL + 3, withoutTrailingBlanks(addresses[std::size_t(i)]));
 
   // Output.
   Int4 inputUnit = 5, printUnit = 6;
@@ -473,22 +467,22 @@ void JOBHDR(std::string_view program, std::string_view version, std::string_view
     field(line, 53, 72, value2);
   };
   fill(lines[0], "DATE:", date, "TIME:", time);
-  fill(lines[1], "PROGRAM:", "TORVA " + std::string(trimmed(program)), "VERSION:",
-       std::string(trimmed(version)) + " " + std::string(releaseDate));
-  fill(lines[2], "COMPUTER:", std::string(trimmed(processor)) + " " + system, "INSTALLATION:",
-       installation);
+  fill(lines[1], "PROGRAM:", "TORVA " + std::string(withoutTrailingBlanks(program)), "VERSION:",
+       std::string(withoutTrailingBlanks(version)) + " " + std::string(releaseDate));
+  fill(lines[2], "COMPUTER:", std::string(withoutTrailingBlanks(processor)) + " " + system,
+       "INSTALLATION:", installation);
   fill(lines[3], "USER:", user, "ACCOUNT:", account);
   for (std::size_t i = 0; i < std::size_t(kJobHeaderLines); ++i) UPCASE(lines[i]);
 }
 
 void VRSDOM(std::string& name, std::string& title, std::string& version, std::string& update,
             std::string& remark, std::string& releaseDate) {
-  fillText(name, "DOMRAK");
-  fillText(title, "Utility module");
-  fillText(version, "8.2-02");
-  fillText(update, "");
-  fillText(remark, "");
-  fillText(releaseDate, "20-NOV-2008");
+  assignPadded(name, "DOMRAK");
+  assignPadded(title, "Utility module");
+  assignPadded(version, "8.2-02");
+  assignPadded(update, "");
+  assignPadded(remark, "");
+  assignPadded(releaseDate, "20-NOV-2008");
 }
 
 }  // namespace pelmox

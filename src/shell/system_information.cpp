@@ -12,21 +12,10 @@
 #include "shell/configuration_store.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/program_start_stop.hpp"
+#include "shell/text_utilities.hpp"
 
 namespace pelmox {
 namespace {
-
-// TEXT blanked, then VALUE copied into it from the left (cut to TEXT's length).
-void fillText(std::string& text, std::string_view value) {
-  std::fill(text.begin(), text.end(), ' ');
-  std::copy_n(value.begin(), std::min(text.size(), value.size()), text.begin());
-}
-
-// TEXT without trailing blanks.
-std::string_view trimmed(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
 
 // Copies at most LENGTH characters of VALUE into CODES as character codes; LENGTH becomes
 // the number delivered.
@@ -54,24 +43,27 @@ std::string platformText(void (*routine)(Int4*, Int4&), int room) {
   return fromCodes(codes.data(), length);
 }
 
+// VALUE, read once by the platform ROUTINE (at most ROOM characters, trailing blanks
+// dropped) and kept, READ then set.
+const std::string& keptText(std::string& value, bool& read, void (*routine)(Int4*, Int4&),
+                            int room) {
+  if (!read) {
+    value = std::string(withoutTrailingBlanks(platformText(routine, room)));
+    read = true;
+  }
+  return value;
+}
+
 // The kept computer name ("" when unknown).
 const std::string& computerName() {
   SystemInformation& s = systemInformation;
-  if (!s.computerRead) {
-    s.computer = std::string(trimmed(platformText(SysComputerName, kComputerNameWidth)));
-    s.computerRead = true;
-  }
-  return s.computer;
+  return keptText(s.computer, s.computerRead, SysComputerName, kComputerNameWidth);
 }
 
 // The kept user name, at most 20 characters ("" when unknown).
 const std::string& keptUserName() {
   SystemInformation& s = systemInformation;
-  if (!s.userRead) {
-    s.user = std::string(trimmed(platformText(SysUserName, kUserNameWidth)));
-    s.userRead = true;
-  }
-  return s.user;
+  return keptText(s.user, s.userRead, SysUserName, kUserNameWidth);
 }
 
 // Reads the installation information once.
@@ -83,11 +75,11 @@ void readInstallation() {
   std::vector<std::string> values(40, std::string(kInstallationNameWidth, ' '));
   Int4 found = 0;
   CFGIDS("GET", "INSTALLATION", values, Int4(values.size()), found);
-  std::string name(trimmed(values[0]));
+  std::string name(withoutTrailingBlanks(values[0]));
   for (Int4 i = 1; i < found; ++i) {
     if (name.size() >= std::size_t(kInstallationNameWidth)) break;
     name += ' ';
-    name += trimmed(values[std::size_t(i)]);
+    name += withoutTrailingBlanks(values[std::size_t(i)]);
   }
   if (name.size() > std::size_t(kInstallationNameWidth)) name.resize(kInstallationNameWidth);
   s.installation = name + " " + computerName();
@@ -120,11 +112,11 @@ void SysEnvValue(const Int4* name, Int4 nameLength, Int4* value, Int4& length) {
 
 void SysProcessId(Int4& pid) { pid = Int4(pelmox::processId() & 0x7FFFFFFFL); }
 
-void GETCMP(std::string& text) { fillText(text, computerName()); }
+void GETCMP(std::string& text) { assignPadded(text, computerName()); }
 
-void GETUSR(std::string& text) { fillText(text, keptUserName()); }
+void GETUSR(std::string& text) { assignPadded(text, keptUserName()); }
 
-void GETACC(std::string& text) { fillText(text, {}); }
+void GETACC(std::string& text) { assignPadded(text, {}); }
 
 void USERID(std::string& user, std::string& account, bool& batch) {
   GETUSR(user);
@@ -134,34 +126,27 @@ void USERID(std::string& user, std::string& account, bool& batch) {
 
 void GETCPU(std::string& text) {
   SystemInformation& s = systemInformation;
-  if (!s.processorRead) {
-    s.processor = std::string(trimmed(platformText(SysProcessorType, kSystemTextWidth)));
-    s.processorRead = true;
-  }
-  fillText(text, s.processor);
+  assignPadded(text, keptText(s.processor, s.processorRead, SysProcessorType, kSystemTextWidth));
 }
 
 void GETOSV(std::string& text) {
   SystemInformation& s = systemInformation;
-  if (!s.systemRead) {
-    s.system = std::string(trimmed(platformText(SysOsVersion, kSystemTextWidth)));
-    s.systemRead = true;
-  }
-  fillText(text, s.system);
+  assignPadded(text, keptText(s.system, s.systemRead, SysOsVersion, kSystemTextWidth));
 }
 
 void CURDIR(std::string& text) {
   const std::size_t room = std::min<std::size_t>(text.size(), kCurrentDirWidth);
   // Ask for two characters more than can be used, so that a cut folder shows.
-  std::string folder = std::string(trimmed(platformText(SysCurrentDir, int(room) + 2)));
+  std::string folder =
+      std::string(withoutTrailingBlanks(platformText(SysCurrentDir, int(room) + 2)));
   if (!folder.empty() && folder.back() != '/') folder += '/';
   // A cut folder would name another place; blank names the current folder as well.
-  fillText(text, folder.size() <= room ? std::string_view(folder) : std::string_view());
+  assignPadded(text, folder.size() <= room ? std::string_view(folder) : std::string_view());
 }
 
 void ENVVAL(std::string_view name, std::string& value) {
   std::fill(value.begin(), value.end(), ' ');
-  const std::string_view key = trimmed(name);
+  const std::string_view key = withoutTrailingBlanks(name);
   if (key.empty() || key.size() >= std::size_t(kEnvNameLimit)) return;
   std::vector<Int4> codes(key.size());
   for (std::size_t i = 0; i < key.size(); ++i)
@@ -169,14 +154,14 @@ void ENVVAL(std::string_view name, std::string& value) {
   std::vector<Int4> out(kEnvValueLimit, 0);
   Int4 length = kEnvValueLimit;
   SysEnvValue(codes.data(), Int4(codes.size()), out.data(), length);
-  fillText(value, fromCodes(out.data(), length));
+  assignPadded(value, fromCodes(out.data(), length));
 }
 
 bool LETCAS() {
   std::string value(kConfigLineWidth, ' ');
   Int4 found = 0;
   CFGIDS("GET", "LETTER-CASE", std::span<std::string>(&value, 1), 1, found);
-  return trimmed(value) == "UPPER";
+  return withoutTrailingBlanks(value) == "UPPER";
 }
 
 void UPCHAR(char& out, char in) {
@@ -186,7 +171,7 @@ void UPCHAR(char& out, char in) {
 void GETINS(std::string& installation, std::string& processor, std::string& system,
             bool& letterCase) {
   readInstallation();
-  fillText(installation, systemInformation.installation);
+  assignPadded(installation, systemInformation.installation);
   GETCPU(processor);
   GETOSV(system);
   letterCase = systemInformation.letterCase;
@@ -197,13 +182,13 @@ void MODNAM(std::string_view operation, std::string& name) {
     MODNAM(operation, std::string_view(name));
     return;
   }
-  fillText(name, systemInformation.moduleName);
+  assignPadded(name, systemInformation.moduleName);
 }
 
 void MODNAM(std::string_view operation, std::string_view name) {
   if (operation.empty() || (operation[0] != 'P' && operation[0] != 'p')) return;
-  if (trimmed(name).empty()) return;  // a blank name keeps the previous one
-  fillText(systemInformation.moduleName, name);
+  if (withoutTrailingBlanks(name).empty()) return;  // a blank name keeps the previous one
+  assignPadded(systemInformation.moduleName, name);
 }
 
 void TMPNAM(std::string& text) {
@@ -223,12 +208,12 @@ void TMPNAM(std::string& text) {
     s.scratchRead = true;
   }
   if (s.scratchName.size() <= text.size()) {
-    fillText(text, s.scratchName);
+    assignPadded(text, s.scratchName);
     return;
   }
   // The folder does not fit: a name in the current folder rather than a cut folder.
   const std::size_t slash = s.scratchName.find_last_of('/');
-  fillText(text, slash == std::string::npos ? std::string_view(s.scratchName)
+  assignPadded(text, slash == std::string::npos ? std::string_view(s.scratchName)
                                             : std::string_view(s.scratchName).substr(slash + 1));
 }
 

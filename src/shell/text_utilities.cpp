@@ -323,6 +323,16 @@ Int4 TXTINT(std::string_view text, Int4& status) {
   return TXTINT(text, status, static_cast<int>(text.size()));
 }
 
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+void assignPadded(std::string& text, std::string_view value) {
+  std::fill(text.begin(), text.end(), ' ');
+  std::copy_n(value.begin(), std::min(text.size(), value.size()), text.begin());
+}
+
 void PRTTXT(int unit, std::string_view text) {
   const std::size_t n = static_cast<std::size_t>(std::max(LENTRM(text), 1));
   writeLine(unit, text.size() >= n ? text.substr(0, n) : std::string_view(" "));

@@ -63,6 +63,11 @@ Real4 TXTREA(std::string_view text, Int4& status);
 Real TXTDBL(std::string_view text, Int4& status, int length);
 Real TXTDBL(std::string_view text, Int4& status);
 
+// TEXT without its trailing blanks.
+std::string_view withoutTrailingBlanks(std::string_view text);
+// Blanks TEXT, then copies VALUE into it from the left (cut to TEXT's length).
+void assignPadded(std::string& text, std::string_view value);
+
 // Writes positions 1..max(LENTRM(TEXT), 1) of TEXT as one record on UNIT (a blank text
 // gives a record of one blank). The write status is not reported.
 void PRTTXT(int unit, std::string_view text);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -22,22 +21,6 @@
 
 namespace pelmox::testing {
 namespace {
-
-// A card of NAME whose fields are written with decimal points: the first NFIVE fields in 5
-// columns, the rest in 10 columns (8 values: 1 and 7; 12 values: 9 and 3).
-std::string numericCard(const std::string& name, int nfive, const std::vector<double>& values) {
-  std::string c = name;
-  c.resize(5, ' ');
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    char field[32];
-    const int width = static_cast<int>(i) < nfive ? 5 : 10;
-    std::snprintf(field, sizeof field, "%*.*f", width, width == 5 ? 1 : 3, values[i]);
-    c += field;
-  }
-  return c + "\n";
-}
-std::string card8(const std::string& name, const std::vector<double>& v) { return numericCard(name, 1, v); }
-std::string card12(const std::string& name, const std::vector<double>& v) { return numericCard(name, 9, v); }
 
 // Values of the first instance of a global command (CARD80).
 std::vector<Real> firstInstance(const std::string& name, Int ielt = 0) {

@@ -1,9 +1,7 @@
 // Fixture of the analysis-driver tests.
 #include "driver/driver_test_support.hpp"
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <fstream>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -60,11 +58,6 @@ void resetAll() {
 }  // namespace
 
 void DriverTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pelmox-driver-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder = pattern;
-  previous_ = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
   resetAll();
   Int4 status = 0;
   OPNFIL(6, "", "PELMOX", ".LIS", "PRINT", "FORMATTED", status);
@@ -77,12 +70,7 @@ void DriverTest::SetUp() {
   safe.IW() = 7;
 }
 
-void DriverTest::TearDown() {
-  resetAll();
-  std::filesystem::current_path(previous_);
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-}
+void DriverTest::TearDown() { resetAll(); }
 
 void DriverTest::openDataHandling(const std::vector<std::string>& cards) {
   DHSETP();
@@ -148,6 +136,24 @@ std::string card(const std::string& name, const std::string& text) {
   c.resize(5, ' ');
   c += text;
   return c;
+}
+
+std::string numericCard(const std::string& name, int nfive, const std::vector<double>& values) {
+  std::string c = name;
+  c.resize(5, ' ');
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char field[32];
+    const int width = static_cast<int>(i) < nfive ? 5 : 10;
+    std::snprintf(field, sizeof field, "%*.*f", width, width == 5 ? 1 : 3, values[i]);
+    c += field;
+  }
+  return c + "\n";
+}
+std::string card8(const std::string& name, const std::vector<double>& v) {
+  return numericCard(name, 1, v);
+}
+std::string card12(const std::string& name, const std::vector<double>& v) {
+  return numericCard(name, 9, v);
 }
 
 bool contains(const std::vector<std::string>& lines, const std::string& needle) {

@@ -6,10 +6,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox::testing {
@@ -40,14 +40,18 @@ class DriverTest : public ::testing::Test {
   // Flushes units 6 and 7 so that their files can be read.
   void flush();
 
-  std::filesystem::path folder;
-
- private:
-  std::filesystem::path previous_;
+  // The test's folder, its current folder.
+  TemporaryFolder folder{"pelmox-driver-", TemporaryFolder::Enter::Yes};
 };
 
 // A card: NAME in columns 1-4, then TEXT from column 6 (column 5 blank).
 std::string card(const std::string& name, const std::string& text = "");
+// A card of NAME whose fields are written with decimal points, ending in a newline: the first
+// NFIVE fields in 5 columns, the rest in 10 columns (8 values: 1 and 7; 12 values: 9 and 3).
+std::string numericCard(const std::string& name, int nfive, const std::vector<double>& values);
+// Cards of 8 and of 12 values, fields as numericCard writes them.
+std::string card8(const std::string& name, const std::vector<double>& v);
+std::string card12(const std::string& name, const std::vector<double>& v);
 // Whether any line contains NEEDLE.
 bool contains(const std::vector<std::string>& lines, const std::string& needle);
 // The line after the first line that contains NEEDLE ("" when none).

@@ -13,30 +13,19 @@
 namespace pelmox::e2e {
 namespace fs = std::filesystem;
 
-RunFolder::RunFolder() {
-  std::string templ = (fs::temp_directory_path() / "pelmox-e2e-XXXXXX").string();
-  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-RunFolder::~RunFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 void RunFolder::write(const std::string& name, const std::string& text) const {
-  std::ofstream(path_ / name, std::ios::binary) << text;
+  std::ofstream(path() / name, std::ios::binary) << text;
 }
 
 void RunFolder::copyModel(const std::string& model) const {
-  fs::copy(fs::path(PELMOX_MODELS_DIR) / model, path_, fs::copy_options::recursive);
+  fs::copy(fs::path(PELMOX_MODELS_DIR) / model, path(), fs::copy_options::recursive);
 }
 
-bool RunFolder::has(const std::string& name) const { return fs::exists(path_ / name); }
+bool RunFolder::has(const std::string& name) const { return fs::exists(path() / name); }
 
 std::vector<std::string> RunFolder::lines(const std::string& name) const {
   std::vector<std::string> out;
-  std::ifstream in(path_ / name, std::ios::binary);
+  std::ifstream in(path() / name, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -46,7 +35,7 @@ std::vector<std::string> RunFolder::lines(const std::string& name) const {
 }
 
 std::string RunFolder::text(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
+  std::ifstream in(path() / name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

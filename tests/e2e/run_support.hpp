@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
+
 namespace pelmox::e2e {
 
 // A fresh temporary folder that is removed with the object.
 class RunFolder {
  public:
-  RunFolder();
-  ~RunFolder();
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
   // Writes TEXT into the file NAME of the folder.
   void write(const std::string& name, const std::string& text) const;
   // Copies the model folder tests/models/MODEL into the run folder.
@@ -27,7 +25,7 @@ class RunFolder {
   std::string text(const std::string& name) const;
 
  private:
-  std::filesystem::path path_;
+  pelmox::testing::TemporaryFolder folder_{"pelmox-e2e-"};
 };
 
 struct RunResult {

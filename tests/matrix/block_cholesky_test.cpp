@@ -234,6 +234,30 @@ TEST_F(BlockCholeskyTest, RefusedMatrices) {
   EXPECT_TRUE(iwHasLine(" ERROR Return from CHOL22, label 9080"));
 }
 
+TEST_F(BlockCholeskyTest, WorkAreasTooSmallAndTheirLines) {
+  const Int ip = symmetric(testing::randomSpd(8, 27), 4);
+  // IWORK holds the MDI copy but not the table and descriptors of 23 x 23 blocks: -5.
+  safe.NIWORK() = 100;
+  clearIw();
+  EXPECT_EQ(factorise(ip, 1e-10), (std::vector<Int>{-5, 77, 0, 0}));
+  EXPECT_EQ(iwText(), (std::vector<std::string>{" ERROR RETURN FROM CHOL20",
+                                                "       Common IWORK must be increased",
+                                                " ERROR Return from CHOL22, label 9090"}));
+  safe.NIWORK() = 1000000;
+  // The block loop in a work area of two blocks of 42² words: -6.
+  std::vector<Int> copy = mdi(ip);
+  copy[1] = 1;
+  safe.NWORK() = 2 * 1792;
+  std::vector<Int> ierr = {0, 77, 0, 0};
+  Int lbuf = 0;
+  clearIw();
+  CHOL20(copy.data(), Int(copy.size()) + 1, WORK(), 1e-10, lbuf, ierr.data());
+  EXPECT_EQ(ierr, (std::vector<Int>{-6, 77, 0, 0}));
+  EXPECT_EQ(lbuf, 1764);
+  EXPECT_EQ(iwText(), (std::vector<std::string>{" ERROR RETURN FROM CHOL20",
+                                                "       Common WORK must be increased"}));
+}
+
 TEST_F(BlockCholeskyTest, SplitModeAndExtendedWorkArea) {
   SPLT00("PUT", "MATRIX", 3);
   addConfigurationLine("MSIZE=8000000");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "matrix/block_cholesky.hpp"
 #include "matrix/supermatrix_copy.hpp"
 #include "supermatrix_algebra_support.hpp"
@@ -180,6 +182,46 @@ TEST_F(BlockSubstitutionTest, RefusalsAndTheirLines) {
   clearIw();
   EXPECT_EQ(solve(ipu, odd, 0), -1);
   EXPECT_TRUE(iwHasLine("     ERROR DETECTED IN LABEL 9003"));
+}
+
+TEST_F(BlockSubstitutionTest, WorkAreasTooSmallAndTheirLines) {
+  const Int ipu = factor(testing::randomSpd(8, 41), 4);
+  const Int ipb = rhs(testing::randomDense(8, 2, 42), 4, 2);
+  std::vector<Real> x(16, 1.0);
+  struct Case {
+    const char* name;
+    std::function<Int()> call;  // returns IERR
+  };
+  const Case cases[] = {
+      {"SUBS22", [&] { return solve(ipu, ipb, 1); }},
+      {"SUBV22", [&] { Int e = 99; SUBV22(kMdiArray, ipu, x.data(), 8, 2, 1, e); return e; }},
+  };
+  for (const Case& c : cases) {
+    // IWORK holds the MDI copies but not the table and descriptors of 23 x 23 blocks.
+    safe.NIWORK() = 100;
+    clearIw();
+    EXPECT_EQ(c.call(), -4) << c.name;
+    safe.NIWORK() = 1000000;
+    const auto lines = iwText();
+    ASSERT_GE(lines.size(), 4u) << c.name;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{" *** ERROR RETURN FROM SUBS20 ***",
+                                        "       Common IWORK must be increased",
+                                        " *** ERROR RETURN FROM SUBS22 ***",
+                                        "     ERROR DETECTED IN LABEL 9090"}))
+        << c.name;
+  }
+  // A pass in a work area of two blocks of 42² words.
+  std::vector<Int> u = mdi(ipu), b = mdi(ipb);
+  u[1] = b[1] = 1;
+  safe.NWORK() = 2 * 1792;
+  Int ierr = 0, lbuf = 0;
+  clearIw();
+  SUBS20(u.data(), b.data(), 1, WORK(), lbuf, 1, ierr);
+  EXPECT_EQ(ierr, -6);
+  EXPECT_EQ(lbuf, 1764);
+  EXPECT_EQ(iwText(), (std::vector<std::string>{" *** ERROR RETURN FROM SUBS20 ***",
+                                                "       Common WORK must be increased"}));
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ TEST_F(IncoreCholeskyTest, TridiagonalFactorIsTheClosedForm) {
     ASSERT_EQ(ierr, 0) << "threshold " << threshold;
     for (int k = 1; k <= n; ++k) {
       EXPECT_NEAR(a(k, k), std::sqrt(double(k) / (k + 1)), 1e-14) << "k " << k;
-      if (k < n) EXPECT_NEAR(a(k + 1, k), -std::sqrt(double(k) / (k + 1)), 1e-14) << "k " << k;
+      if (k < n) {
+        EXPECT_NEAR(a(k + 1, k), -std::sqrt(double(k) / (k + 1)), 1e-14) << "k " << k;
+      }
       for (int i = k + 2; i <= n; ++i) ASSERT_EQ(a(i, k), 0.0) << i << "," << k;
     }
   }

@@ -170,11 +170,15 @@ TEST_F(IncoreLuTest, SingularAndToleranceCases) {
     std::vector<double> b(c.n, 7.0), inv(c.n * c.n, 7.0);
     SOLV12(a.data(), b.data(), c.n, 1, c.tol, ierr);
     EXPECT_EQ(ierr, c.expected) << c.name;
-    if (c.expected < 0) EXPECT_EQ(b, std::vector<double>(c.n, 7.0)) << c.name;
+    if (c.expected < 0) {
+      EXPECT_EQ(b, std::vector<double>(c.n, 7.0)) << c.name;
+    }
     a = c.a;
     INVM12(a.data(), inv.data(), c.n, c.tol, ierr);
     EXPECT_EQ(ierr, c.expected) << c.name;
-    if (c.expected < 0) EXPECT_EQ(inv, std::vector<double>(c.n * c.n, 7.0)) << c.name;
+    if (c.expected < 0) {
+      EXPECT_EQ(inv, std::vector<double>(c.n * c.n, 7.0)) << c.name;
+    }
   }
 }
 

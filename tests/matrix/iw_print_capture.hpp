@@ -1,72 +1,23 @@
-// Test fixture of the dense solution tests: clean /SAFE/, the message unit IW on a file of a
-// fresh temporary folder, and helpers that read back what was written there; plus small dense
-// matrix helpers (random symmetric positive definite and general matrices, LAPACK references).
+// Test fixture of the dense solution tests: the matrix fixture (clean /SAFE/, the message unit
+// IW on a file of a fresh temporary folder, helpers that read back what was written there) with
+// MAXSUB 42; plus small dense matrix helpers (random symmetric positive definite and general
+// matrices, LAPACK references).
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <string>
 #include <vector>
 
-#include "datahandling/safe_parameters.hpp"
 #include "deps/blas_lapack.hpp"
-#include "platform/units.hpp"
+#include "matrix_test_support.hpp"
 
 namespace pelmox::testing {
 
-inline constexpr int kCaptureUnit = 73;
-
-class IwCaptureFixture : public ::testing::Test {
+class IwCaptureFixture : public MatrixFixture {
  protected:
-  std::filesystem::path dir;
-
   void SetUp() override {
-    char templ[] = "/tmp/pelmox_matrix2_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-    resetSafeParameters();
+    MatrixFixture::SetUp();
     safe.MAXSUB() = 42;
-    UnitOpen spec;
-    spec.file = (dir / "iw.txt").string();
-    spec.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kCaptureUnit, spec), 0);
-    safe.IW() = kCaptureUnit;
-  }
-
-  void TearDown() override {
-    closeUnit(kCaptureUnit);
-    resetSafeParameters();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  // Lines written on IW so far, trailing blanks kept.
-  std::vector<std::string> iwLines() {
-    flushUnit(kCaptureUnit);
-    std::vector<std::string> lines;
-    std::ifstream in(dir / "iw.txt");
-    for (std::string s; std::getline(in, s);) lines.push_back(s);
-    return lines;
-  }
-  // Lines written on IW so far without the empty ones and without trailing blanks.
-  std::vector<std::string> iwText() {
-    std::vector<std::string> out;
-    for (auto l : iwLines()) {
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      if (!l.empty()) out.push_back(l);
-    }
-    return out;
-  }
-  // Whether some line written on IW, trailing blanks cut, equals TEXT.
-  bool iwHasLine(const std::string& text) {
-    for (const auto& l : iwText())
-      if (l == text) return true;
-    return false;
   }
 };
 
@@ -98,12 +49,10 @@ inline Dense randomSpd(int n, unsigned seed, double shift = 1.0) {
   return a;
 }
 
-// A random general matrix R x C with entries in [-1, 1] (seeded).
+// A random general matrix R x C with entries in [-1, 1] (seeded), column by column.
 inline Dense randomDense(int r, int c, unsigned seed) {
-  std::mt19937_64 gen(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
   Dense m(r, c);
-  for (auto& x : m.v) x = u(gen);
+  m.v = randomValues(m.v.size(), seed);
   return m;
 }
 

@@ -33,10 +33,7 @@ class MatrixFixture : public ::testing::Test {
     dir = templ;
     resetSafeParameters();
     resetWorkArrays();
-    UnitOpen request;
-    request.file = (dir / "iw.txt").string();
-    request.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kMatrixIwUnit, request), 0);
+    ASSERT_EQ(openIw(), 0);
     safe.IW() = kMatrixIwUnit;
   }
 
@@ -48,7 +45,14 @@ class MatrixFixture : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  // Lines written on IW so far.
+  // Opens the IW unit on a new, empty iw.txt of the test's folder; the status of the open.
+  int openIw() {
+    UnitOpen request;
+    request.file = (dir / "iw.txt").string();
+    request.status = OpenStatus::Replace;
+    return openUnit(kMatrixIwUnit, request);
+  }
+  // Lines written on IW so far, trailing blanks kept.
   std::vector<std::string> iwLines() {
     flushUnit(kMatrixIwUnit);
     std::vector<std::string> lines;
@@ -56,13 +60,19 @@ class MatrixFixture : public ::testing::Test {
     for (std::string s; std::getline(in, s);) lines.push_back(s);
     return lines;
   }
+  // Lines written on IW so far without the empty ones and without trailing blanks.
+  std::vector<std::string> iwText() {
+    std::vector<std::string> out;
+    for (auto l : iwLines()) {
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      if (!l.empty()) out.push_back(l);
+    }
+    return out;
+  }
   // Empties the IW file.
   void clearIw() {
     closeUnit(kMatrixIwUnit);
-    UnitOpen request;
-    request.file = (dir / "iw.txt").string();
-    request.status = OpenStatus::Replace;
-    openUnit(kMatrixIwUnit, request);
+    openIw();
   }
   // Whether some line of IW equals TEXT (trailing blanks ignored).
   bool iwHasLine(const std::string& text) {

@@ -130,7 +130,9 @@ TEST_F(SupermatrixAdditionsTest, RefusalsAndTheirLines) {
     std::snprintf(flagLine, sizeof flagLine, "     ERROR FLAG =%3lld",
                   static_cast<long long>(c.flag));
     EXPECT_TRUE(iwHasLine(flagLine)) << c.name;
-    if (c.line) EXPECT_TRUE(iwHasLine(c.line)) << c.name;
+    if (c.line) {
+      EXPECT_TRUE(iwHasLine(c.line)) << c.name;
+    }
   }
   char args[100];
   std::snprintf(

@@ -29,16 +29,6 @@ class SupermatrixAlgebraFixture : public SupermatrixFixture {
     SupermatrixFixture::TearDown();
   }
 
-  // Lines written on IW so far without the empty ones and without trailing blanks.
-  std::vector<std::string> iwText() {
-    std::vector<std::string> out;
-    for (auto l : iwLines()) {
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      if (!l.empty()) out.push_back(l);
-    }
-    return out;
-  }
-
   // A supermatrix of type IT (0..5) with equal partitions, its blocks given space on file 1
   // (types 2..5).
   static Int establish(Int it, Int nrow, Int ncol, Int isubr, Int isubc) {
@@ -133,7 +123,7 @@ inline Dense denseProduct(const Dense& a, const Dense& b, Int code) {
   return c;
 }
 
-// Largest |a - b| over the largest |b| (1 when B is zero).
+// Largest |a - b| over the largest |b| (over 1e-300 when B is zero: any difference fails).
 inline double relDiff(const Dense& a, const Dense& b) {
   const double scale = std::max(maxAbs(b.v), 1e-300);
   return maxDiff(a.v, b.v) / (scale > 0 ? scale : 1.0);

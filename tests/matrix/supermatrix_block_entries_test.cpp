@@ -26,7 +26,9 @@ TEST_F(SupermatrixBlockEntriesTest, BlockLengthAndSuperblockWidth) {
     EXPECT_EQ(lbuf, c.lbuf) << "sector " << c.sector;
     const Int k = superblockWidth(c.words, lbuf);
     EXPECT_EQ(k, c.k) << "sector " << c.sector << " words " << c.words;
-    if (k > 0) EXPECT_LE((k * k + k + 1) * lbuf, c.words);
+    if (k > 0) {
+      EXPECT_LE((k * k + k + 1) * lbuf, c.words);
+    }
     EXPECT_GT(((k + 1) * (k + 1) + k + 2) * lbuf, c.words) << "the largest width";
   }
   // Widths whose single-precision estimate is too large are lowered until the buffers fit.

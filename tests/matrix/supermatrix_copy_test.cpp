@@ -196,7 +196,9 @@ TEST_F(SupermatrixCopyTest, UnitMatrixInPlace) {
     Dense want(n, n);
     for (int i = 1; i <= n; ++i) want(i, i) = 1.0;
     EXPECT_EQ(load(ip).v, want.v) << t;
-    if (t >= 4) EXPECT_LT(entryOf(ip, 1, 2), -1) << "off-diagonal space kept, type " << t;
+    if (t >= 4) {
+      EXPECT_LT(entryOf(ip, 1, 2), -1) << "off-diagonal space kept, type " << t;
+    }
   }
   // A diagonal block without storage, and a type-5 matrix whose diagonal block is not square.
   const Int ip = establish(4, n, n, p, p);

@@ -61,10 +61,7 @@ class SupermatrixFixture : public MatrixFixture {
 
   // The IW unit again after closeAllUnits.
   void openText() {
-    UnitOpen request;
-    request.file = (dir / "iw.txt").string();
-    request.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kMatrixIwUnit, request), 0);
+    ASSERT_EQ(openIw(), 0);
     safe.IW() = kMatrixIwUnit;
   }
 

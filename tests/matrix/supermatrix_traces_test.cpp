@@ -1,11 +1,17 @@
 // Tests of the trace lines of the supermatrix routines under their switches: the entering and
 // leaving lines of the control and file-space routines (IPSWAL), of TRAM82 (IPSW08), of
-// PUTS20 (IPSWMD) and of ZERO21 (IPSW02), and the release line of RESM03.
+// PUTS20 (IPSWMD), of ZERO21 and of the copies and the addition (IPSW02), and the release line
+// of RESM03.
+#include "matrix/supermatrix_additions.hpp"
 #include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_copy.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/supermatrix_zeroing.hpp"
 #include "supermatrix_test_support.hpp"
+
+#include <algorithm>
+#include <functional>
 
 namespace pelmox {
 namespace {
@@ -80,6 +86,45 @@ TEST_F(SupermatrixTracesTest, SwitchesWriteTheirLines) {
   char line[80];
   std::snprintf(line, 80, "     RELEASE OF MATRIX WITH POINTER TO MDI =%10ld", static_cast<long>(ip));
   EXPECT_TRUE(iwHasLine(line));
+}
+
+TEST_F(SupermatrixTracesTest, CopiesAndAdditionTraceTheirEntryAndExit) {
+  // Square 4 x 4 matrices in blocks of 2 with space on file 1.
+  auto square = [] {
+    const Int ip = MCDE03(5, 4, 4, 2, 2, kMdiArray, kMaArray);
+    Int file = 1;
+    ALSM03(kMdiArray, ip, file);
+    return ip;
+  };
+  const Int a = square(), b = square(), c = square();
+  struct Case {
+    const char* name;
+    std::function<Int()> call;  // returns the routine's IERR
+  };
+  const Case cases[] = {
+      {"TRAM21", [&] { Int e = 9; TRAM21(kMdiArray, a, kMdiArray, b, 1, e); return e; }},
+      {"UNIT21", [&] { Int e = 9; UNIT21(kMdiArray, a, e); return e; }},
+      {"COPY21", [&] {
+         Int e = 9, ipb = 0;
+         COPY21(kMdiArray, a, kMdiArray, ipb, kMaArray, 1, 1, 5, 0, e);
+         return e;
+       }},
+      {"ADDM21", [&] { Int e = 9; ADDM21(kMdiArray, a, kMdiArray, b, kMdiArray, c, 1, e); return e; }},
+  };
+  for (const Case& cs : cases) {
+    clearIw();
+    safe.IPSW02() = 1;
+    EXPECT_EQ(cs.call(), 0) << cs.name;
+    safe.IPSW02() = 0;
+    // The routine's own lines open and close what it writes (COPY21 traces TRAM21 between).
+    const auto lines = iwText();
+    ASSERT_GE(lines.size(), 2u) << cs.name;
+    EXPECT_EQ(lines.front(), std::string(" ENTERING ") + cs.name) << cs.name;
+    const auto leaving = std::find(lines.begin(), lines.end(), std::string(" LEAVING ") + cs.name);
+    EXPECT_NE(leaving, lines.end()) << cs.name;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(" ENTERING ") + cs.name), 1)
+        << cs.name;
+  }
 }
 
 }  // namespace

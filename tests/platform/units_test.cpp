@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/temporary_folder.hpp"
 #include "platform/io_status.hpp"
 
 namespace pelmox {
@@ -31,17 +32,8 @@ namespace fs = std::filesystem;
 
 class UnitFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetUnits();
-    std::string tmpl = (fs::temp_directory_path() / "pelmox-units-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    resetUnits();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { resetUnits(); }
+  void TearDown() override { resetUnits(); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -79,7 +71,7 @@ class UnitFixture : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir_;
+  testing::TemporaryFolder dir_{"pelmox-units-"};
 };
 
 // Bytes of an unformatted record of N bytes as the file holds it (little-endian lengths).
@@ -263,7 +255,7 @@ TEST_F(UnitOpenTest, OpeningAnOpenUnitClosesItFirst) {
 TEST_F(UnitOpenTest, ScratchFileIsNamelessAndVanishes) {
   std::optional<std::string> oldTmp;
   if (const char* t = std::getenv("TMPDIR")) oldTmp = t;
-  ::setenv("TMPDIR", dir_.c_str(), 1);
+  ::setenv("TMPDIR", dir_.path().c_str(), 1);
   UnitOpen o;
   o.file = "ignored.txt";
   o.status = OpenStatus::Scratch;

@@ -3,13 +3,13 @@
 // open sequential interface files and read the maintenance lines back.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "platform/units.hpp"
 #include "results/record_layer_state.hpp"
@@ -21,15 +21,9 @@ inline constexpr int kLayerIw = 71;
 
 class ResultsFixture : public ::testing::Test {
  protected:
-  std::filesystem::path dir;
-  std::filesystem::path oldCwd;
+  TemporaryFolder dir{"pelmox_results_", TemporaryFolder::Enter::Yes};
 
   void SetUp() override {
-    char templ[] = "/tmp/pelmox_results_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-    oldCwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
     closeAllUnits();
     resetSafe();
     resetRecordLayer();
@@ -44,9 +38,6 @@ class ResultsFixture : public ::testing::Test {
     resetRecordLayer();
     closeAllUnits();
     resetSafe();
-    std::filesystem::current_path(oldCwd);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   // Opens UNIT on NAME in this folder, formatted or not, new (writing) or old (reading).

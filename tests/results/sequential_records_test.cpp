@@ -22,37 +22,36 @@ using testing::ResultsFixture;
 
 constexpr int kUnit = 21;
 
-class FormattedFiles : public ResultsFixture {
+// The interface file R1.ZUF (FORMATTED) or R1.ZUU on kUnit, selected as the output file.
+template <bool Formatted>
+class SequentialFiles : public ResultsFixture {
  protected:
+  static constexpr const char* kFile = Formatted ? "R1.ZUF" : "R1.ZUU";
+  static constexpr const char* kForm = Formatted ? "FORMATTED" : "UNFORMATTED";
+
   void SetUp() override {
     ResultsFixture::SetUp();
-    openFile(kUnit, "R1.ZUF", true, true);
-    ASSERT_EQ(selectOutput(kUnit, "FORMATTED"), 0);
+    openFile(kUnit, kFile, Formatted, true);
+    ASSERT_EQ(selectOutput(kUnit, kForm), 0);
   }
   // Closes the file and selects it again as the input file.
   void reopenForReading() {
     closeUnit(kUnit);
-    openFile(kUnit, "R1.ZUF", true, false);
-    ASSERT_EQ(selectInput(kUnit, "FORMATTED"), 0);
+    openFile(kUnit, kFile, Formatted, false);
+    ASSERT_EQ(selectInput(kUnit, kForm), 0);
   }
+};
+
+class FormattedFiles : public SequentialFiles<true> {
+ protected:
   std::vector<std::string> cards() {
     flushUnit(kUnit);
     return lines("R1.ZUF");
   }
 };
 
-class UnformattedFiles : public ResultsFixture {
+class UnformattedFiles : public SequentialFiles<false> {
  protected:
-  void SetUp() override {
-    ResultsFixture::SetUp();
-    openFile(kUnit, "R1.ZUU", false, true);
-    ASSERT_EQ(selectOutput(kUnit, "UNFORMATTED"), 0);
-  }
-  void reopenForReading() {
-    closeUnit(kUnit);
-    openFile(kUnit, "R1.ZUU", false, false);
-    ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
-  }
   // The byte lengths of the records of the file.
   std::vector<std::size_t> recordLengths() {
     closeUnit(kUnit);
@@ -330,8 +329,7 @@ TEST_F(UnformattedFiles, RecordSizeChunksAndWholeReadBack) {
   const std::vector<std::size_t> expected = {8 + 16, 8 + 16, 1024 * 4, 1024 * 4, 948 * 4};
   EXPECT_EQ(recordLengths(), expected) << "first record, then 1024, 1024 and 948 values";
 
-  openFile(kUnit, "R1.ZUU", false, false);
-  ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
+  ASSERT_NO_FATAL_FAILURE(reopenForReading());
   std::string name;
   std::vector<Real4> back(3000);
   Int nwg = 0, maxw = 3000;
@@ -357,8 +355,7 @@ TEST_F(UnformattedFiles, CutRecordIsFinishedByTheContinuation) {
   EXPECT_EQ(recordLengths(), expected);
 
   // Read in pieces: the reader stops before a record that would not fit.
-  openFile(kUnit, "R1.ZUU", false, false);
-  ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
+  ASSERT_NO_FATAL_FAILURE(reopenForReading());
   std::string name;
   std::vector<Real4> back(3000);
   Int nwg = 0, maxw = 2000;
@@ -382,8 +379,7 @@ TEST_F(UnformattedFiles, CountedRecordOfSevenWordsReadsBackAsSeven) {
   const std::vector<std::size_t> expected = {8 + 16, 8 + 8, 8 + 16, 8 + 16};
   EXPECT_EQ(recordLengths(), expected) << "the last continuation holds the two last words";
 
-  openFile(kUnit, "R1.ZUU", false, false);
-  ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
+  ASSERT_NO_FATAL_FAILURE(reopenForReading());
   std::string name;
   std::array<Real4, 20> back{};
   Int nwg = 0, maxw = 20;
@@ -407,8 +403,7 @@ TEST_F(UnformattedFiles, DoublePrecisionDefinitionSwitchesToEightByteValues) {
   const std::vector<std::size_t> expected = {8 + 16, 8 + 4, 8 + 16, 8 + 32, 2 * 8};
   EXPECT_EQ(recordLengths(), expected);
 
-  openFile(kUnit, "R1.ZUU", false, false);
-  ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
+  ASSERT_NO_FATAL_FAILURE(reopenForReading());
   std::string name;
   std::array<Real4, 20> back{};
   Int nwg = 0, maxw = 20;
@@ -426,8 +421,7 @@ TEST_F(UnformattedFiles, DateRecordLinesAreRecordsOf72Characters) {
   write("DATE", date, status);
   const std::vector<std::size_t> expected = {8 + 16, 72, 72};
   EXPECT_EQ(recordLengths(), expected);
-  openFile(kUnit, "R1.ZUU", false, false);
-  ASSERT_EQ(selectInput(kUnit, "UNFORMATTED"), 0);
+  ASSERT_NO_FATAL_FAILURE(reopenForReading());
   std::string name;
   // Room for one line only: the second comes with the continuation.
   std::vector<Real4> back(60);

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "common/temporary_folder.hpp"
 #include "shell/c_text.hpp"
 
 namespace pelmox {
@@ -43,9 +44,9 @@ class ArgParserTest : public ::testing::Test {
 
   // Parses COMMAND as the command string of program PELMOX; returns what was printed.
   static std::string parse(const std::string& command) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     ParseCmdLine("PELMOX", 2, {"PELMOX", command});
-    return testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStdout();
   }
 };
 
@@ -251,10 +252,10 @@ TEST_F(ArgParserTest, StoreHoldsAtMost100Arguments) {
 
 TEST_F(ArgParserTest, SetIntArgRespectsTheFullStore) {
   for (std::size_t k = 0; k < maxArguments; ++k) SetIntArg("I" + std::to_string(k), int(k));
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(SetIntArg("HWND", 1), -2);
   EXPECT_EQ(SetIntArg("I7", 70), 7);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "Cmd.Line: Too many command line arguments. Max 100 allowed.\n");
   int status = -5;
   EXPECT_EQ(ArgInt("I7", status), 70);
@@ -367,7 +368,7 @@ TEST_F(ArgParserTest, AnyCommandTextIsReadSafely) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     texts.push_back(text);
   }
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   for (const std::string& text : texts) {
     resetArguments();
     ParseCmdLine("PELMOX", 2, {"PELMOX", text});
@@ -377,14 +378,14 @@ TEST_F(ArgParserTest, AnyCommandTextIsReadSafely) {
   resetArguments();
   EXPECT_EQ(ParseCmdLine("", 7, {"PELMOX", "/NAME=A"}), 0);
   EXPECT_EQ(ParseCmdLine("", -3, {"PELMOX", "/NAME=B"}), 0);
-  testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(stored("NAME")->text, std::optional<std::string>("A"));
 
   // A text ends at its first null character.
   resetArguments();
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   ParseCmdLine("PELMOX", 2, {"PELMOX", std::string("/NAME=ok\0/STATUS=OLD", 20)});
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(stored("NAME")->text, std::optional<std::string>("ok"));
   EXPECT_EQ(stored("STATUS"), nullptr);
 }
@@ -392,23 +393,13 @@ TEST_F(ArgParserTest, AnyCommandTextIsReadSafely) {
 // Argument files, each test in a fresh folder.
 class ArgFileTest : public ArgParserTest {
  protected:
-  void SetUp() override {
-    ArgParserTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "pelmox-argfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(folder);
-    ArgParserTest::TearDown();
-  }
   // Writes CONTENT to the file NAME in the folder and returns its path.
   std::string write(const std::string& name, const std::string& content) {
     const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary) << content;
     return path.string();
   }
-  fs::path folder;
+  testing::TemporaryFolder folder{"pelmox-argfile-"};
 };
 
 TEST_F(ArgFileTest, OnlyApplyingSectionsAndOnlyNewArguments) {

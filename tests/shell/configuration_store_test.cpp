@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/environment.hpp"
 #include "shell/system_information.hpp"
 
@@ -39,9 +40,6 @@ class ConfigurationStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("TORVA_CONFIG")) oldConfig_ = old;
-    std::string pattern = (fs::temp_directory_path() / "pelmox_config_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     resetConfigurationStore();
     resetSystemInformation();
     overrideEnvironment("HOSTA", "ANALYST", 4242);
@@ -53,7 +51,6 @@ class ConfigurationStoreTest : public ::testing::Test {
     overrideEnvironment(std::nullopt, std::nullopt, std::nullopt);
     resetConfigurationStore();
     resetSystemInformation();
-    fs::remove_all(dir_);
   }
   // Writes TEXT as the configuration file and names it in TORVA_CONFIG.
   void useConfig(const std::string& text) {
@@ -69,7 +66,7 @@ class ConfigurationStoreTest : public ::testing::Test {
     CFGIDS(mode, ident, values, n, found);
     return values;
   }
-  fs::path dir_;
+  testing::TemporaryFolder dir_{"pelmox_config_"};
   std::optional<std::string> oldConfig_;
 };
 
@@ -124,7 +121,7 @@ TEST_F(ConfigurationStoreTest, AFileThatCannotBeReadIsAnEmptyStore) {
   EXPECT_EQ(loadConfigurationFile(missing), -1);
   EXPECT_TRUE(cfgStore.lines.empty());
   EXPECT_EQ(loadConfigurationFile(dir_.string()), -1) << "a folder is not a file";
-  ::setenv("TORVA_CONFIG", dir_.c_str(), 1);
+  ::setenv("TORVA_CONFIG", dir_.path().c_str(), 1);
   resetConfigurationStore();
   Int4 found = -1;
   lookup("GET", "INSTALLATION", 1, found);

@@ -3,7 +3,6 @@
 #include "shell/direct_access_files.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 
@@ -24,18 +24,9 @@ namespace fs = std::filesystem;
 class DirectAccessTest : public ::testing::Test {
  protected:
   static constexpr Int4 kUnit = 33;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelmox_da_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    prefix_ = dir_.string() + "/";
-  }
-  void TearDown() override {
-    closeUnit(kUnit);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
-  std::string prefix_;
+  void TearDown() override { closeUnit(kUnit); }
+  testing::TemporaryFolder dir_{"pelmox_da_"};
+  std::string prefix_ = dir_.string() + "/";
 };
 
 TEST_F(DirectAccessTest, RecordsOfNWordsAreFourNBytes) {

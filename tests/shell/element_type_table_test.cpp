@@ -4,22 +4,19 @@
 #include "shell/element_type_table.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/units.hpp"
 #include "shell/message_buffer.hpp"
 
 namespace pelmox {
 namespace {
-
-namespace fs = std::filesystem;
 
 // One row of the family's table: type, exists, nodes, freedoms per node, kind, the nodes
 // with code 1.
@@ -240,9 +237,8 @@ TEST(ElementTypeTable, EtdofsFillsOnlyTheGivenLength) {
 }
 
 TEST(ElementTypeTable, AnIllegalNodeNumberIsReportedThroughTheMessageBuffer) {
-  std::string pattern = (fs::temp_directory_path() / "pelmox_etnodc_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::string log = pattern + "/messages.log";
+  const testing::TemporaryFolder folder("pelmox_etnodc_");
+  const std::string log = (folder / "messages.log").string();
   constexpr int kLogUnit = 43;
   UnitOpen request;
   request.file = log;
@@ -263,7 +259,6 @@ TEST(ElementTypeTable, AnIllegalNodeNumberIsReportedThroughTheMessageBuffer) {
   EXPECT_NE(text.str().find("ILLEGAL NODE NUMBER     21"), std::string::npos) << text.str();
   EXPECT_EQ(text.str().find("ILLEGAL NODE NUMBER", text.str().find("21")), std::string::npos)
       << "one message only";
-  fs::remove_all(pattern);
 }
 
 TEST(ElementTypeTable, TheNodeCheckWorksBeforeTheMessageBufferIsSetUp) {

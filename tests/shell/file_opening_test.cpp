@@ -4,13 +4,13 @@
 #include "shell/file_opening.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "common/temporary_folder.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 
@@ -65,16 +65,7 @@ TEST(FileNaming, UnitstKeepsInputAndPrintUnits) {
 class FileOpeningTest : public ::testing::Test {
  protected:
   static constexpr Int4 kUnit = 31;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelmox_open_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    prefix_ = dir_.string() + "/";
-  }
-  void TearDown() override {
-    closeUnit(kUnit);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { closeUnit(kUnit); }
   std::string path(const std::string& name) const { return prefix_ + name; }
   static std::string content(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
@@ -96,8 +87,8 @@ class FileOpeningTest : public ::testing::Test {
     EXPECT_EQ(closeStatus, 0);
     return status;
   }
-  fs::path dir_;
-  std::string prefix_;
+  testing::TemporaryFolder dir_{"pelmox_open_"};
+  std::string prefix_ = dir_.string() + "/";
 };
 
 TEST_F(FileOpeningTest, PrintTwiceKeepsOneBackupGeneration) {

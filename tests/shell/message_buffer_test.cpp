@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/message_box.hpp"
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
@@ -66,12 +67,6 @@ std::string bufferLine(int i) {
 class MessageBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pelmox-message-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    printPath_ = (folder_ / "PRINT.LIS").string();
-    logPath_ = (folder_ / "MESSAGE.LOG").string();
     resetMessageBuffer();
     resetUnitStore();
     resetWindUpFlag();
@@ -98,8 +93,6 @@ class MessageBufferTest : public ::testing::Test {
     resetUnitStore();
     resetWindUpFlag();
     resetNamedValues();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   void restart() {
@@ -126,8 +119,9 @@ class MessageBufferTest : public ::testing::Test {
     return -1;
   }
 
-  std::filesystem::path folder_;
-  std::string printPath_, logPath_;
+  testing::TemporaryFolder folder_{"pelmox-message-"};
+  std::string printPath_ = (folder_ / "PRINT.LIS").string();
+  std::string logPath_ = (folder_ / "MESSAGE.LOG").string();
   std::vector<std::string> boxes_;
 };
 

@@ -3,21 +3,18 @@
 #include "shell/orderly_stop.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "common/temporary_folder.hpp"
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
 #include "shell/file_opening.hpp"
 
 namespace pelmox {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(OrderlyStop, PgstopThrowsTheStatus) {
   struct Case {
@@ -56,9 +53,7 @@ TEST(OrderlyStop, WindUpFlag) {
 }
 
 TEST(OrderlyStop, WalkWritesSixRecordsOnThePrintUnit) {
-  std::string pattern = (fs::temp_directory_path() / "pelmox_walk_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const testing::TemporaryFolder dir("pelmox_walk_");
   const std::string file = (dir / "PRINT.LIS").string();
   constexpr Int4 kPrint = 36;
   UnitOpen request;
@@ -82,7 +77,6 @@ TEST(OrderlyStop, WalkWritesSixRecordsOnThePrintUnit) {
             " _________________________________\n"
             "        \n"
             " %NOT IMPLEMENTED\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

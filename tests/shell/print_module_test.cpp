@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
@@ -47,10 +48,6 @@ std::string usageReport(const std::string& routine, const std::string& message) 
 class PrintModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelmox-print-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    path_ = (folder_ / "PRINT.LIS").string();
     resetArguments();
     resetPrintModule();
     resetUnitStore();
@@ -71,8 +68,6 @@ class PrintModuleTest : public ::testing::Test {
     resetUnitStore();
     resetWindUpFlag();
     resetArguments();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // The start-up's settings: defaults, the print unit, NL lines of 132 characters.
@@ -107,8 +102,8 @@ class PrintModuleTest : public ::testing::Test {
     return status;
   }
 
-  std::filesystem::path folder_;
-  std::string path_;
+  testing::TemporaryFolder folder_{"pelmox-print-"};
+  std::string path_ = (folder_ / "PRINT.LIS").string();
 };
 
 std::vector<std::string> lines(std::initializer_list<std::string> list) { return list; }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/temporary_folder.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/message_box.hpp"
@@ -81,11 +82,6 @@ class ProgramStartStopTest : public ::testing::Test {
   void SetUp() override {
     if (const char* old = std::getenv("TORVA_CONFIG")) oldConfig_ = old;
     ::unsetenv("TORVA_CONFIG");
-    std::string pattern = (fs::temp_directory_path() / "pelmox_start_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    oldCwd_ = fs::current_path();
-    fs::current_path(dir_);
     setClock(std::make_shared<FixedClock>());  // 20 November 2008, 12:34:56
     overrideEnvironment("HOSTA", "analyst", 4321);
     setMessageSink([this](std::string_view caption, std::string_view text) {
@@ -95,14 +91,12 @@ class ProgramStartStopTest : public ::testing::Test {
   }
   void TearDown() override {
     for (Int4 unit : {Int4(5), Int4(6), kBannerUnit}) closeUnit(unit);
-    fs::current_path(oldCwd_);
     setClock(nullptr);
     overrideEnvironment(std::nullopt, std::nullopt, std::nullopt);
     setMessageSink({});
     resetAll();
     if (oldConfig_) ::setenv("TORVA_CONFIG", oldConfig_->c_str(), 1);
     else ::unsetenv("TORVA_CONFIG");
-    fs::remove_all(dir_);
   }
   static void resetAll() {
     resetNamedValues();
@@ -146,7 +140,8 @@ class ProgramStartStopTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_, oldCwd_;
+  // The folder is the current folder of the test.
+  testing::TemporaryFolder dir_{"pelmox_start_", testing::TemporaryFolder::Enter::Yes};
   std::optional<std::string> oldConfig_;
   std::vector<std::pair<std::string, std::string>> boxes_;
 };

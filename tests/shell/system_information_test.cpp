@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/temporary_folder.hpp"
 #include "platform/environment.hpp"
 #include "shell/configuration_store.hpp"
 
@@ -178,17 +179,12 @@ TEST_F(SystemInformationTest, SysProcessIdKeeps31Bits) {
 }
 
 TEST_F(SystemInformationTest, CurdirEndsInASlashAndIsBlankWhenItDoesNotFit) {
-  std::string pattern = (fs::temp_directory_path() / "pelmox_curdir_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path old = fs::current_path();
-  fs::current_path(pattern);
+  const testing::TemporaryFolder folder("pelmox_curdir_", testing::TemporaryFolder::Enter::Yes);
   const std::string expected = fs::current_path().string() + "/";
   std::string text(80, '#'), tight(expected.size(), '#'), tooShort(expected.size() - 1, '#');
   CURDIR(text);
   CURDIR(tight);
   CURDIR(tooShort);
-  fs::current_path(old);
-  fs::remove_all(pattern);
   EXPECT_EQ(text, padded(expected, 80));
   EXPECT_EQ(tight, expected);
   EXPECT_EQ(tooShort, std::string(expected.size() - 1, ' ')) << "blank names the current folder";
@@ -207,9 +203,8 @@ TEST_F(SystemInformationTest, GetinsWithAnEmptyStoreGivesACommaAndTheComputerNam
 }
 
 TEST_F(SystemInformationTest, GetinsTakesTheInstallationAndLetterCaseFromTheStore) {
-  std::string pattern = (fs::temp_directory_path() / "pelmox_getins_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::string file = pattern + "/torva.cfg";
+  const testing::TemporaryFolder folder("pelmox_getins_");
+  const std::string file = (folder / "torva.cfg").string();
   std::ofstream(file) << "INSTALLATION=Offshore dept\nLETTER-CASE=UPPER\n";
   ScopedEnv config("TORVA_CONFIG", file);
   std::string installation(40, '#'), shortInstallation(12, '#'), processor(8, ' '), system(8, ' ');
@@ -220,7 +215,6 @@ TEST_F(SystemInformationTest, GetinsTakesTheInstallationAndLetterCaseFromTheStor
   GETINS(shortInstallation, processor, system, letterCase);
   EXPECT_EQ(shortInstallation, "Offshore dep") << "cut to the caller's length";
   EXPECT_TRUE(LETCAS());
-  fs::remove_all(pattern);
 }
 
 TEST_F(SystemInformationTest, UpcharRaisesLettersOnly) {

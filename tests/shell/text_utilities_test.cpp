@@ -5,14 +5,13 @@
 #include "shell/text_utilities.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "common/temporary_folder.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
 
@@ -292,15 +291,7 @@ TEST(TextUtilities, TxtdblAndTxtreaReadWithoutImpliedDecimals) {
 // A fresh folder per test that writes files.
 class TextUnitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelmox_txt_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    closeUnit(kUnit);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { closeUnit(kUnit); }
   std::string fileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -308,7 +299,7 @@ class TextUnitTest : public ::testing::Test {
     return s.str();
   }
   static constexpr int kUnit = 41;
-  std::filesystem::path dir_;
+  testing::TemporaryFolder dir_{"pelmox_txt_"};
 };
 
 TEST_F(TextUnitTest, PrttxtWritesTrimmedRecord) {

@@ -1,0 +1,275 @@
+// Benchmark of the block Cholesky factorisation and substitution: a symmetric positive definite
+// supermatrix of order N in blocks of MAXSUB rows and columns, its blocks on a matrix-data file
+// of the data handling system, factorised in place by CHOL22 and measured in the same iteration
+// against dpotrf of the same dense matrix; then 42 right-hand sides in a rectangular supermatrix
+// solved by SUBS22 (forward and backward) against dpotrs with the dense factor. Reported as the
+// ratios CHOL22 / dpotrf and SUBS22 / dpotrs. The matrix is stored again before every
+// factorisation and the right-hand sides before every solve, outside the measured time. The
+// data handling system is opened once, in a temporary folder; the routines' message unit writes
+// to a file there.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/dhs_open.hpp"
+#include "datahandling/flush_and_close.hpp"
+#include "datahandling/matrix_data_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "deps/blas_lapack.hpp"
+#include "matrix/block_cholesky.hpp"
+#include "matrix/block_substitution.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "platform/units.hpp"
+
+namespace {
+
+using pelmox::Int;
+using pelmox::Real;
+using pelmox::safe;
+using Clock = std::chrono::steady_clock;
+
+constexpr Int kMdi = 41, kMa = 42;
+constexpr int kIwUnit = 73;
+constexpr Int kRightHandSides = 42;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// The data handling system of the benchmark: one matrix-data file and the message unit in a
+// temporary folder, closed and removed when the program ends.
+class Storage {
+ public:
+  Storage() {
+    char templ[] = "/tmp/pelmox_cholbench_XXXXXX";
+    if (mkdtemp(templ) == nullptr) return;
+    dir_ = templ;
+    pelmox::UnitOpen iw;
+    iw.file = (dir_ / "iw.txt").string();
+    iw.status = pelmox::OpenStatus::Replace;
+    if (pelmox::openUnit(kIwUnit, iw) != 0) return;
+    safe.IW() = kIwUnit;
+    safe.IPSWAL() = -1;
+    safe.IPSWMD() = -1;
+    safe.IPSWCD() = -1;
+    safe.IPSWSA() = -1;
+    safe.IPSW08() = -1;
+    safe.MAXSUB() = 42;
+    pelmox::storageControl.LENGT() = 4000000;
+    Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
+    const Int mnws[1] = {1}, mcdfu[2] = {0, 0}, msfu[1] = {0}, mmdfu[1] = {0};
+    pelmox::OPEN00(45, 1, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
+    pelmox::CDOP01(45, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
+    const Int flags[1] = {1};
+    const Int sizes[1] = {Int{1} << 40};
+    pelmox::ALOP03(4096, flags, sizes);
+    std::string name = (dir_ / "m1.dhs").string(), cstat = "NEW";
+    Int code = 1;
+    pelmox::MAOP02(1, code, 21, name, cstat);
+    ok_ = safe.IERR() == 0;
+  }
+  ~Storage() {
+    if (dir_.empty()) return;
+    safe.IERR() = 0;
+    pelmox::MACL02(0);
+    pelmox::closeUnit(kIwUnit);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool ok_ = false;
+};
+
+Storage& storage() {
+  static Storage s;
+  return s;
+}
+
+// A supermatrix of type IT, N x M, in blocks of P rows and Q columns, given space on file 1
+// and released when the benchmark ends.
+class Supermatrix {
+ public:
+  Supermatrix(Int it, Int n, Int m, Int p, Int q)
+      : n_(n), m_(m), ip_(pelmox::MCDE03(it, n, m, p, q, kMdi, kMa)),
+        wsub_(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB())) {
+    Int file = 1;
+    pelmox::ALSM03(kMdi, ip_, file);
+  }
+  ~Supermatrix() {
+    if (ip_ > 0) pelmox::RESM03(kMdi, ip_);
+  }
+  Int ip() const { return ip_; }
+  // Writes the dense N x M matrix D (of a symmetric matrix only the upper triangle is kept).
+  bool store(std::vector<Real>& d) {
+    Int ierr = 0;
+    pelmox::TRAM82(d.data(), kMdi, ip_, 1, 1, n_, m_, wsub_, 1, ierr);
+    return ierr >= 0;
+  }
+  // Reads the whole matrix into D.
+  bool load(std::vector<Real>& d) {
+    Int ierr = 0;
+    pelmox::TRAM82(d.data(), kMdi, ip_, 1, 1, n_, m_, wsub_, -1, ierr);
+    return ierr >= 0;
+  }
+
+ private:
+  Int n_, m_, ip_;
+  std::vector<Real> wsub_;
+};
+
+// An N x M matrix of values uniform in (-1, 1) from the generator seeded with SEED.
+std::vector<Real> randomMatrix(Int n, Int m, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<Real> dist(-1.0, 1.0);
+  std::vector<Real> b(static_cast<std::size_t>(n * m));
+  for (auto& x : b) x = dist(rng);
+  return b;
+}
+
+// A random symmetric positive definite matrix of order N: the upper triangle of a random matrix
+// mirrored, N added to the diagonal (strictly diagonally dominant).
+std::vector<Real> spdMatrix(Int n) {
+  std::vector<Real> a = randomMatrix(n, n, 5);
+  for (Int j = 0; j < n; ++j) {
+    for (Int i = 0; i < j; ++i) a[j + i * n] = a[i + j * n];
+    a[j + j * n] += static_cast<Real>(n);
+  }
+  return a;
+}
+
+// Sets MAXSUB for one benchmark and puts the previous value back.
+class MaxsubSetting {
+ public:
+  explicit MaxsubSetting(Int maxsub) : saved_(safe.MAXSUB()) { safe.MAXSUB() = maxsub; }
+  ~MaxsubSetting() { safe.MAXSUB() = saved_; }
+
+ private:
+  Int saved_;
+};
+
+// Runs PASS once outside the measurement (work areas, file space and BLAS threads set up), then
+// once per iteration. PASS(blockTime, plainTime) runs the block routine and the plain one,
+// returns their seconds and false on a failure. Reports BLOCK_s, PLAIN_s and BLOCK_over_PLAIN;
+// false, the benchmark skipped, after a failure.
+template <class Pass>
+bool measure(benchmark::State& state, const std::string& block, const std::string& plain,
+             Pass&& pass) {
+  double blockTime = 0, plainTime = 0, blockSum = 0, plainSum = 0;
+  if (!pass(blockTime, plainTime)) {
+    state.SkipWithError("a block routine or its plain alternative failed");
+    return false;
+  }
+  for (auto _ : state) {
+    if (!pass(blockTime, plainTime)) {
+      state.SkipWithError("a block routine or its plain alternative failed");
+      return false;
+    }
+    blockSum += blockTime;
+    plainSum += plainTime;
+    state.SetIterationTime(blockTime);
+  }
+  state.counters[block + "_s"] = blockSum / state.iterations();
+  state.counters[plain + "_s"] = plainSum / state.iterations();
+  state.counters[block + "_over_" + plain] = blockSum / plainSum;
+  return true;
+}
+
+// CHOL22 of an N x N symmetric supermatrix in blocks of MAXSUB against dpotrf of the same dense
+// matrix. Arguments: N, MAXSUB.
+void BM_BlockCholesky(benchmark::State& state) {
+  if (!storage().ok()) return state.SkipWithError("the data handling system could not be opened");
+  const Int n = state.range(0);
+  const MaxsubSetting maxsub(state.range(1));
+  const std::vector<Real> a = spdMatrix(n);
+  Supermatrix s(4, n, n, safe.MAXSUB(), safe.MAXSUB());
+  std::vector<Real> copy(a.size()), dense(a.size());
+  const int nn = static_cast<int>(n);
+  // One factorisation each of the matrix stored afresh.
+  measure(state, "chol22", "dpotrf", [&](double& blockTime, double& plainTime) {
+    copy = a;
+    dense = a;
+    if (!s.store(copy)) return false;
+    const auto t0 = Clock::now();
+    Int ierr[4] = {0, 0, 0, 0};
+    pelmox::CHOL22(kMdi, s.ip(), 1e-12, ierr);
+    const auto t1 = Clock::now();
+    int info = 0;
+    dpotrf_("U", &nn, dense.data(), &nn, &info, 1);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(dense.data());
+    blockTime = seconds(t0, t1);
+    plainTime = seconds(t1, t2);
+    return ierr[0] == 0 && info == 0;
+  });
+}
+
+// SUBS22 (IOP 0: forward and backward) of 42 right-hand sides with the factor of an N x N
+// matrix in blocks of MAXSUB against dpotrs with the dense factor. Arguments: N, MAXSUB.
+void BM_BlockSubstitution(benchmark::State& state) {
+  if (!storage().ok()) return state.SkipWithError("the data handling system could not be opened");
+  const Int n = state.range(0);
+  const MaxsubSetting maxsub(state.range(1));
+  const Int m = kRightHandSides;
+  std::vector<Real> a = spdMatrix(n);
+  Supermatrix u(4, n, n, safe.MAXSUB(), safe.MAXSUB());
+  std::vector<Real> factor = a;
+  if (!u.store(a)) return state.SkipWithError("the matrix could not be stored");
+  Int ierr[4] = {0, 0, 0, 0};
+  pelmox::CHOL22(kMdi, u.ip(), 1e-12, ierr);
+  const int nn = static_cast<int>(n), mm = static_cast<int>(m);
+  int info = 0;
+  dpotrf_("U", &nn, factor.data(), &nn, &info, 1);
+  if (ierr[0] != 0 || info != 0) return state.SkipWithError("a factorisation failed");
+
+  const std::vector<Real> b = randomMatrix(n, m, 7);
+  Supermatrix x(5, n, m, safe.MAXSUB(), m);
+  std::vector<Real> copy(b.size()), dense(b.size());
+  // One solve each of the right-hand sides stored afresh.
+  const bool done = measure(state, "subs22", "dpotrs", [&](double& blockTime, double& plainTime) {
+    copy = b;
+    dense = b;
+    if (!x.store(copy)) return false;
+    const auto t0 = Clock::now();
+    Int flag = 0;
+    pelmox::SUBS22(kMdi, u.ip(), kMdi, x.ip(), 0, flag);
+    const auto t1 = Clock::now();
+    dpotrs_("U", &nn, &mm, factor.data(), &nn, dense.data(), &nn, &info, 1);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(dense.data());
+    blockTime = seconds(t0, t1);
+    plainTime = seconds(t1, t2);
+    return flag == 0 && info == 0;
+  });
+  if (!done) return;
+  // Both solutions must agree: the ratio of two different answers would mean nothing.
+  if (!x.load(copy)) return state.SkipWithError("the solution could not be read");
+  Real diff = 0, scale = 0;
+  for (std::size_t i = 0; i < copy.size(); ++i) {
+    diff = std::max(diff, std::fabs(copy[i] - dense[i]));
+    scale = std::max(scale, std::fabs(dense[i]));
+  }
+  if (diff > 1e-10 * scale) state.SkipWithError("SUBS22 and dpotrs disagree");
+}
+
+void orders(benchmark::internal::Benchmark* b) {
+  for (Int n : {300, 1000, 2000}) b->Args({n, 42});
+  for (Int n : {1000, 2000}) b->Args({n, 120});
+  b->ArgNames({"n", "maxsub"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_BlockCholesky)->Apply(orders);
+BENCHMARK(BM_BlockSubstitution)->Apply(orders);
+
+}  // namespace
