@@ -26,20 +26,13 @@ bool validFile(Int IFILE) {
 
 // Fills the asynchronous trace columns and counts a transfer of CODE.
 void asyncTrace(Int kind, Int code, Int indx, Int rec, Int n, Int ip, Int ist) {
+  setTraceColumns(kind, indx, n, ip, ist);
   TransferState& t = transferState;
-  t.kind = kind;
-  t.INDX = indx;
-  t.N = n;
-  t.IP = ip;
-  t.IST = ist;
   t.INDI = rec - 18;
   t.INDE = rec;
   t.IPF = P(rec);
   t.IPB = P(rec - 1);
   t.NWTR = P(rec - 7);
-  t.MRC = P(indx + kFcbMRC);
-  const Int u = P(indx + kFcbUnit);
-  t.unit = (u >= 1 && u + 7 <= cdPagePool.length()) ? P(u + kUnitNumber) : 0;
   IOTR00(code);
 }
 

@@ -1,8 +1,9 @@
 // Buffer pool of the data handling system: the lay-out of the pool header, the HASHING TABLE
-// and the buffer frames in the CD page pool (with the extended area behind it), the block
-// read and write with their look-up and frame provision, the write-behind of a file's oldest
-// modified frame, the consistency check of the table and the chains, and the spare transfer
-// records of concurrent direct transfers.
+// and the buffer frames in the CD page pool (with the extended area behind it, whose frames
+// are set up only when the free chain reaches them), the chain helpers, the block read and
+// write with their look-up and frame provision, the write-behind of a file's oldest modified
+// frame, the consistency check of the table and the chains, and the spare transfer records of
+// concurrent direct transfers.
 #include "datahandling/buffer_pool.hpp"
 
 #include <algorithm>
@@ -49,37 +50,128 @@ bool blockFits(Int indx) {
   return indx >= kBlockSpacing && indx + 1 <= cdPagePool.length();
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Control blocks, chains and the untouched extended frames
+// ---------------------------------------------------------------------------------------
+
+void fillControlBlock(Int indx, Int pending, Int blockCode, Int kmax, Int unitIndex) {
+  P(indx + kFcbPending) = pending;
+  P(indx + kFcbAsync) = 0;
+  if (P(indx + kFcbPrecision) == 0) P(indx + kFcbPrecision) = dhsParameters.NIPRL;
+  P(indx + kFcbBlockMode) = blockCode;
+  P(indx + kFcbKMAX) = kmax;
+  P(indx + kFcbUnit) = unitIndex;
+  P(indx + kFcbLast) = indx;
+  P(indx + kFcbFirst) = indx;
+  P(indx + kFcbMRC) = 0;
+}
+
 void unlinkFrame(Int f) {
   const Int b = P(f + kFrameBack), n = P(f + kFrameForward);
+  // The untouched extended frames keep their place in the free chain: behind F's predecessor.
+  if (f == bufferPoolLayout.untouchedAfter) bufferPoolLayout.untouchedAfter = b;
   P(b) = n;
   P(n - 1) = b;
 }
 
-// Links F at the front of the chain with header H.
-void linkFront(Int f, Int h) {
-  const Int n = P(h);
-  P(f) = n;
-  P(f - 1) = h;
-  P(h) = f;
-  P(n - 1) = f;
-}
-
-// Links F at the tail of the chain with header H.
-void linkTail(Int f, Int h) {
-  const Int b = P(h - 1);
-  P(f - 1) = b;
-  P(f) = h;
-  P(b) = f;
-  P(h - 1) = f;
-}
-
-// Links F just before the element E of a chain.
 void linkBefore(Int f, Int e) {
   const Int b = P(e - 1);
   P(f - 1) = b;
   P(f) = e;
   P(b) = f;
   P(e - 1) = f;
+}
+
+// The front of a chain is before its first element (the header itself when it is empty), the
+// tail before its header.
+void linkFront(Int f, Int h) { linkBefore(f, P(h)); }
+
+void linkTail(Int f, Int h) { linkBefore(f, h); }
+
+void setTraceColumns(Int kind, Int indx, Int n, Int ip, Int ist) {
+  TransferState& t = transferState;
+  t.kind = kind;
+  t.INDX = indx;
+  t.N = n;
+  t.IP = ip;
+  t.IST = ist;
+  if (blockFits(indx)) {
+    t.MRC = P(indx + kFcbMRC);
+    const Int u = P(indx + kFcbUnit);
+    t.unit = (u >= 1 && u + 7 <= cdPagePool.length()) ? P(u + kUnitNumber) : 0;
+  }
+}
+
+Int framesSetUp() {
+  return bufferPoolLayout.mainFrames + bufferPoolLayout.extendedReady;
+}
+
+Int frameAddress(Int k) {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  const Int lngtbf = nwrOf() + 5;
+  return k < lay.mainFrames ? lay.firstFrame + k * lngtbf
+                            : lay.E1 + (k - lay.mainFrames) * lngtbf;
+}
+
+void setUpExtendedFrames(Int count) {
+  BufferPoolLayout& lay = bufferPoolLayout;
+  count = std::min(count, lay.extendedFrames);
+  if (count <= lay.extendedReady) return;
+  const Int lngtbf = nwrOf() + 5;
+  for (Int k = lay.extendedReady; k < count; ++k) {
+    const Int lad = lay.E1 + k * lngtbf;
+    P(lad + kFrameBlock) = 0;
+    P(lad + kFrameOwner) = 0;
+    P(lad + kFrameStamp) = 0;
+    linkBefore(lad, P(lay.untouchedAfter));
+    lay.untouchedAfter = lad;
+  }
+  lay.extendedReady = count;
+  cdPagePool.extendedTouched =
+      std::max(cdPagePool.extendedTouched, std::min(cdPagePool.extendedWords, count * lngtbf));
+}
+
+void untouchedFramesAtTail() {
+  BufferPoolLayout& lay = bufferPoolLayout;
+  if (lay.extendedReady < lay.extendedFrames) lay.untouchedAfter = P(ixhash() - 1);
+}
+
+void frameHeaderWords(Int lad, Int words[5]) {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  const Int lngtbf = nwrOf() + 5;
+  const bool untouched = lay.extendedReady < lay.extendedFrames && lngtbf > 5 &&
+                         lay.E1 == cdPagePool.extendedFirst() && lay.untouchedAfter >= 1 &&
+                         lay.untouchedAfter <= cdPagePool.length();
+  if (untouched) {
+    const Int first = lay.E1 + lay.extendedReady * lngtbf;
+    const Int last = lay.E1 + (lay.extendedFrames - 1) * lngtbf;
+    const Int after = lay.untouchedAfter;
+    const Int before = P(after);  // the element that the untouched frames precede
+    if (lad >= first && lad <= last && (lad - first) % lngtbf == 0) {
+      words[0] = lad == first ? after : lad - lngtbf;
+      words[1] = lad == last ? before : lad + lngtbf;
+      words[2] = words[3] = words[4] = 0;
+      return;
+    }
+    for (Int i = 0; i < 5; ++i) words[i] = P(lad - 1 + i);
+    if (lad == after) words[1] = first;
+    if (lad == before) words[0] = last;
+    return;
+  }
+  for (Int i = 0; i < 5; ++i) words[i] = P(lad - 1 + i);
+}
+
+namespace {
+
+// Whether the free chain holds a frame; when the untouched extended frames stand at its head,
+// the first of them is set up (and linked there) first.
+bool freeFrameWaits() {
+  const Int ix = ixhash();
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  if (lay.untouchedAfter == ix) setUpExtendedFrames(lay.extendedReady + 1);
+  return P(ix) > ix && P(ix - 1) > ix;
 }
 
 void moveToFront(Int f, Int h) {
@@ -135,18 +227,9 @@ void writingErrorLine(Int indx, Int pointer, Int length, bool indented) {
 // Fills the trace columns and calls IOTR00 with CODE.
 void trace(Int kind, Int code, Int indx, Int n, Int ip, Int lad, Int ist) {
   TransferState& t = transferState;
-  t.kind = kind;
-  t.INDX = indx;
-  t.N = n;
-  t.IP = ip;
+  setTraceColumns(kind, indx, n, ip, ist);
   t.LAD = lad;
-  t.IST = ist;
-  if (blockFits(indx)) {
-    t.MRC = P(indx + kFcbMRC);
-    const Int u = P(indx + kFcbUnit);
-    t.unit = (u >= 1 && u + 7 <= cdPagePool.length()) ? P(u + kUnitNumber) : 0;
-    t.L = P(indx + kFcbLast);
-  }
+  if (blockFits(indx)) t.L = P(indx + kFcbLast);
   if (lad > 0 && lad + 3 <= cdPagePool.length()) {
     t.IBUF = P(lad + kFrameBlock);
     t.IRD = P(lad + kFrameOwner);
@@ -352,6 +435,8 @@ void BUOP01() {
   }
   lay.mainFrames = nf;
   lay.extendedFrames = 0;
+  lay.extendedReady = 0;
+  lay.untouchedAfter = 0;
   lay.recordFloor = next - 1 + nf * lngtbf;
   storageControl.bufferCount() = nf;
   if (ipswal >= 0) {
@@ -359,13 +444,14 @@ void BUOP01() {
              " NUMBER OF BUFFERS=" + dhsInt(nf, 6));
   }
   if (fx > 2) {
-    for (Int k = 0; k < fx; ++k) {
-      const Int lad = lay.E1 + k * lngtbf;
-      P(lad + kFrameBlock) = 0;
-      P(lad + kFrameOwner) = 0;
-      P(lad + kFrameStamp) = 0;
-      linkTail(lad, ix);
+    // The extended frames join the free chain behind the main frames. They are set up one by
+    // one when the chain reaches them, so that a run pays only for the frames it uses; the
+    // words an earlier lay-out wrote in the area become zero again first.
+    if (cdPagePool.extendedTouched > 0) {
+      std::fill_n(cdPagePool.at(lay.E1), cdPagePool.extendedTouched, Int(0));
+      cdPagePool.extendedTouched = 0;
     }
+    lay.untouchedAfter = P(ix - 1);
     lay.extendedFrames = fx;
     storageControl.bufferCount() = nf + fx;
     if (ipswal >= 0) {
@@ -496,12 +582,13 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     const bool inExt = lay.extendedFrames > 0 && LAD >= lay.E1 &&
                        LAD < lay.E1 + lay.extendedFrames * lngtbf && (LAD - lay.E1) % lngtbf == 0;
     if (!inMain && !inExt) return -6;
+    if (inExt) setUpExtendedFrames((LAD - lay.E1) / lngtbf + 1);
   }
   Int f = 0;
   bool fromFree = false;
   if (LAD > 0) {
     f = LAD;
-  } else if (P(ix) > ix && P(ix - 1) > ix) {
+  } else if (freeFrameWaits()) {
     f = P(ix);
     unlinkFrame(f);
     P(f + kFrameBack) = 0;
@@ -522,7 +609,8 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     };
     for (Int i = 1; i <= storageControl.NMDF(); ++i) {
       const Int h = kBlockSpacing * i;
-      if (P(h + kFcbBlockMode) >= 0) consider(h);
+      // Only buffered files own frame chains; an in-memory file keeps its data position there.
+      if (P(h + kFcbBlockMode) > 0) consider(h);
     }
     if (storageControl.NCDF() > 0) {
       consider(masterIndex());
@@ -1082,8 +1170,9 @@ Int flushModifiedFrames(Int INDX) {
     const Int h = kBlockSpacing * i;
     if (blockFits(h) && P(h + kFcbAsync) < 0) completeAsync(h);
   }
+  // Untouched extended frames hold nothing.
   Int st = flushRange(lay.firstFrame, lay.mainFrames);
-  if (st == 0 && lay.extendedFrames > 0) st = flushRange(lay.E1, lay.extendedFrames);
+  if (st == 0 && lay.extendedReady > 0) st = flushRange(lay.E1, lay.extendedReady);
   return st;
 }
 

@@ -29,6 +29,11 @@ inline constexpr Int kFrameOwner = 2;  // NRBUF: +INDX modified, -INDX clean, 0 
 inline constexpr Int kFrameStamp = 3;  // LRUCLK at the last use
 inline constexpr Int kFrameData = 4;
 
+// Fills the control block INDX of an open (or reserved, UNIT_INDEX 0) file: the pending count
+// PENDING, no write-behind, the precision NIPRL unless one is set, block mode BLOCK_CODE, size
+// limit KMAX, the unit index, an empty chain and MRC 0.
+void fillControlBlock(Int indx, Int pending, Int blockCode, Int kmax, Int unitIndex);
+
 // Where the lay-out put the frames (the rest of the pool header lives in the pool itself).
 struct BufferPoolLayout {
   Int firstFrame = 0;       // LAD of the lowest frame (0: no lay-out yet)
@@ -36,10 +41,42 @@ struct BufferPoolLayout {
   Int recordFloor = 0;      // first pool word of the area of spare transfer records
   Int E1 = 0, E2 = 0;       // first and last usable word of the extended area (0: none)
   Int extendedFrames = 0;   // frames in the extended area, from E1 upwards
+  // Extended frames are set up when first needed: those from extendedReady on are free, their
+  // words untouched (zero), and they stand in the free chain as one run behind the element
+  // untouchedAfter (the free chain's header IXHASH when they are at its head).
+  Int extendedReady = 0;    // extended frames set up so far, from E1 upwards
+  Int untouchedAfter = 0;   // the element of the free chain that the untouched frames follow
 };
 inline BufferPoolLayout bufferPoolLayout;
 // Forgets the lay-out (the pool words themselves belong to the CD page pool).
 void resetBufferPool();
+
+// Chains of frames: a chain header H keeps the last element at H - 1 and the first at H, a
+// frame F its backward link at F - 1 and its forward link at F. The links are not checked.
+
+// Takes frame F out of the chain it is in (the untouched extended frames keep their place).
+void unlinkFrame(Int f);
+// Links frame F at the front of the chain with header H.
+void linkFront(Int f, Int h);
+// Links frame F at the tail of the chain with header H.
+void linkTail(Int f, Int h);
+// Links frame F just before the element E of a chain (a frame, or the header for the tail).
+void linkBefore(Int f, Int e);
+
+// Frames whose words have been set up: the main frames and the extended frames set up so far.
+// Frames from framesSetUp() on are free and hold nothing.
+Int framesSetUp();
+// LAD of frame K (0-based) of the lay-out, counting the main frames first, then the extended.
+Int frameAddress(Int k);
+// Sets up the first COUNT extended frames (those not set up yet are linked where the untouched
+// run stands in the free chain).
+void setUpExtendedFrames(Int count);
+// After a pass that moved every frame set up to the tail of the free chain in address order:
+// the untouched extended frames follow them there.
+void untouchedFramesAtTail();
+// The five header words of frame LAD (back, forward, IBUF, NRBUF, stamp) as the chains see
+// them, also for an untouched extended frame; LAD - 1 .. LAD + 3 must be pool words.
+void frameHeaderWords(Int lad, Int words[5]);
 
 // Lays out the pool header, the HASHING TABLE and the buffer frames from NEXT on; on the first
 // call of a run also obtains the extended buffer area of LENEXT words. Sets IERR -5 when fewer
@@ -67,6 +104,11 @@ void HCHK02();
 // of its control block linked at the front of its chain. Returns its index, or 0 when none
 // can be had.
 Int IXTR02(Int INDX);
+
+// Sets the columns of the transfer in progress that every trace shows: operation KIND, file
+// INDX, N words from IP, status IST and, when INDX's control block lies in the pool, the
+// file's MRC and unit number.
+void setTraceColumns(Int kind, Int indx, Int n, Int ip, Int ist);
 
 // Writes every modified frame of file INDX (0: of every file) back to its file and marks it
 // clean; returns 0 or the negative count of the failed write.

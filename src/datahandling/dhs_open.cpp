@@ -6,6 +6,7 @@
 #include "datahandling/dhs_open.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "results/text_packing.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/save_file_open.hpp"
 
@@ -30,27 +32,6 @@ std::string trimmed(std::string_view s) {
   std::size_t n = s.size();
   while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
   return std::string(s.substr(0, n));
-}
-
-// Clears pool words 2..LENGT (word 1 keeps the spacing); false when the pool cannot be had.
-bool clearPool() {
-  if (!ensureCDPagePool()) return false;
-  std::fill(cdPagePool.words.begin() + 2, cdPagePool.words.begin() + storageControl.LENGT() + 1,
-            Int(0));
-  return true;
-}
-
-// Fills the control block INDX of an open (or reserved, UNITINDEX 0) file.
-void fillBlock(Int indx, Int pending, Int blockCode, Int kmax, Int unitIndex) {
-  P(indx + kFcbPending) = pending;
-  P(indx + kFcbAsync) = 0;
-  if (P(indx + kFcbPrecision) == 0) P(indx + kFcbPrecision) = dhsParameters.NIPRL;
-  P(indx + kFcbBlockMode) = blockCode;
-  P(indx + kFcbKMAX) = kmax;
-  P(indx + kFcbUnit) = unitIndex;
-  P(indx + kFcbLast) = indx;
-  P(indx + kFcbFirst) = indx;
-  P(indx + kFcbMRC) = 0;
 }
 
 // Values of an array, 20 of 6 digits a line, each line after five blanks.
@@ -78,7 +59,7 @@ void MDOP00(Int NMDF, Int NWR, const Int* MNWS, const Int* MMDFU, Int* KMAX) {
     controlData.MODECD = 2;
   };
   const Int lengt = storageControl.LENGT();
-  if (NMDF < 0 || kBlockSpacing * NMDF + 1 > lengt || !clearPool()) {
+  if (NMDF < 0 || kBlockSpacing * NMDF + 1 > lengt || !clearCDPagePool()) {
     dhsPrint("     *** BUFFER AREA" + dhsInt(lengt, 8) + " WORDS TOO SMALL FOR BUFFER SIZE" +
              dhsInt(NWR + 5, 5) + " WORDS ***");
     return fail(-2);
@@ -92,7 +73,7 @@ void MDOP00(Int NMDF, Int NWR, const Int* MNWS, const Int* MMDFU, Int* KMAX) {
     const Int unit = at(MMDFU, i - 1);
     const Int code = at(MNWS, i - 1);
     if (unit == 0) {
-      fillBlock(indx, -1, code, 0, 0);
+      fillControlBlock(indx, -1, code, 0, 0);
       P(indx + kFcbPrecision) = dhsParameters.NIPRL;
       if (safe.IPSWMD() >= 0) {
         dhsPrint("     MD-FILE" + dhsInt(i, 5) + " RESERVED IO PACKET WITH INDEX" +
@@ -107,7 +88,7 @@ void MDOP00(Int NMDF, Int NWR, const Int* MNWS, const Int* MMDFU, Int* KMAX) {
         dhsPrint("     *** MD-FILE" + dhsInt(i, 5) + " NOT OPENED. UNIT" + dhsInt(unit, 4));
         return fail(-1);
       }
-      fillBlock(indx, 0, code == 0 ? 1 : code, mx, indx - 18);
+      fillControlBlock(indx, 0, code == 0 ? 1 : code, mx, indx - 18);
       P(indx + kFcbPrecision) = dhsParameters.NIPRL;
       if (safe.IPSWMD() >= 0) {
         dhsPrint("     MD-FILE" + dhsInt(i, 5) + " OPENED ON UNIT" + dhsInt(unit, 4) +
@@ -146,7 +127,7 @@ void CDOP00(Int NCDA, Int NWR, const Int* MCDFU) {
   controlData.MODECD = 2;
   storageControl.NWR() = NWR;
   if (storageControl.nextFree() == 0) {
-    if (!clearPool()) {
+    if (!clearCDPagePool()) {
       safe.IERR() = -2;
       return;
     }
@@ -197,7 +178,7 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
   controlData.MODECD = 2;
   storageControl.NWR() = NWR;
   if (storageControl.nextFree() == 0) {
-    if (!clearPool()) return errorLines(-2);
+    if (!clearCDPagePool()) return errorLines(-2);
   }
   if (!ensureCDPagePool()) return errorLines(-2);
   storageControl.nextFree() = kBlockSpacing * (nmdf + nsf) + 1;
@@ -244,12 +225,12 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
 
   Int kmaxMaster = 0, kmaxCd = 0;
   if (!openFile(ifmast, at(MCDFU, 0), NAME1, kmaxMaster)) return;
-  fillBlock(ifmast, 0, NWR, kmaxMaster, ifmast - 18);
+  fillControlBlock(ifmast, 0, NWR, kmaxMaster, ifmast - 18);
   storageControl.nextFree() += kBlockSpacing;
   if (!openFile(ifcdat, at(MCDFU, 1), NAME2, kmaxCd)) return;
   if (kmaxMaster == kSequentialFileWords || kmaxCd == kSequentialFileWords)
     return errorLines(-4);
-  fillBlock(ifcdat, 0, NWR, kmaxCd, ifcdat - 18);
+  fillControlBlock(ifcdat, 0, NWR, kmaxCd, ifcdat - 18);
   for (Int ia = 1; ia <= NCDA; ++ia) {
     const Int indi = ifcdat + 4 * ia;
     P(indi - 2) = ifcdat - 18;
@@ -334,13 +315,12 @@ void MDLB02() {
     const Int indx = kBlockSpacing * i;
     if (P(indx + kFcbKMAX) == 0) continue;
     std::vector<Int4> words;
-    auto name = [&](const char (&text)[9]) {
-      words.push_back(8 * 256 + 3);
-      Int4 a, b;
-      std::memcpy(&a, text, 4);
-      std::memcpy(&b, text + 4, 4);
-      words.push_back(a);
-      words.push_back(b);
+    // A label name as a packed text: its header word, then its eight characters.
+    auto name = [&](std::string text) {
+      std::array<Int4, kPackedTextWords> packedName{};
+      Int nchar = 0, nword = 0;
+      TXPK73(text, nchar, packedName.data(), nword, 1);
+      words.insert(words.end(), packedName.begin(), packedName.begin() + nword);
     };
     name("SCRATCH ");
     words.insert(words.end(), {6, static_cast<Int4>(P(indx + kFcbMRC)),
@@ -477,7 +457,7 @@ void OPEN00(Int NCDA, Int NMDF, Int& NSF, Int& NWR, Int* MNWSR, const Int* MNWS,
   // The buffer pool needs the control area in place: with nothing laid out yet, the pool is
   // cleared and the area starts after word 1.
   if (storageControl.nextFree() <= 0) {
-    if (!clearPool()) return fail(-1);
+    if (!clearCDPagePool()) return fail(-1);
     storageControl.nextFree() = 1;
   }
   // Control-data files opened by unit have had the pool laid out behind their directory.

@@ -56,28 +56,8 @@ void traceCall(Int code, Int indx, Int lad) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Chains, frames and the HASHING TABLE
+// Frames and the HASHING TABLE
 // ---------------------------------------------------------------------------------------
-
-void unlinkFrame(Int f) {
-  const Int b = P(f - 1), n = P(f);
-  P(b) = n;
-  P(n - 1) = b;
-}
-void linkTail(Int f, Int h) {
-  const Int b = P(h - 1);
-  P(f - 1) = b;
-  P(f) = h;
-  P(b) = f;
-  P(h - 1) = f;
-}
-void linkBefore(Int f, Int e) {
-  const Int b = P(e - 1);
-  P(f - 1) = b;
-  P(f) = e;
-  P(b) = f;
-  P(e - 1) = f;
-}
 
 // Completes the write-behind of file INDX when one is in flight; 0, or the negative status of
 // the check (-11 code) or of the wait (-12 code) in STATUS with the code returned.
@@ -252,6 +232,27 @@ void refreshAccount(Int f, Int width) {
   }
 }
 
+// The entering line of a flush or close routine (which also sets operation kind 6) and its
+// leaving line, both while IPSWCD or IPSWMD is positive.
+struct RoutineLines {
+  const char* routine;
+  bool talk;
+  explicit RoutineLines(const char* name)
+      : routine(name), talk(safe.IPSWCD() > 0 || safe.IPSWMD() > 0) {
+    if (talk) {
+      dhsPrint("");
+      dhsPrint(std::string("     ENTERING ") + routine);
+    }
+    transferState.kind = 6;
+  }
+  void leave() const {
+    if (talk) {
+      dhsPrint("");
+      dhsPrint(std::string("     LEAVING ") + routine);
+    }
+  }
+};
+
 void errorLines(const char* routine, int width) {
   dhsBlankLines(3);
   dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
@@ -286,18 +287,8 @@ void completionFailure(const char* routine, Int code, Int status, Int indx, Int 
 
 void FLSH02(Int IFILE) {
   if (safe.IERR() < 0) return;
-  const bool talk = safe.IPSWCD() > 0 || safe.IPSWMD() > 0;
-  if (talk) {
-    dhsPrint("");
-    dhsPrint("     ENTERING FLSH02");
-  }
-  transferState.kind = 6;
-  auto leave = [&]() {
-    if (talk) {
-      dhsPrint("");
-      dhsPrint("     LEAVING FLSH02");
-    }
-  };
+  const RoutineLines lines("FLSH02");
+  auto leave = [&]() { lines.leave(); };
   auto fail = [&](Int code) {
     if (safe.IERR() >= 0 || code != -219) safe.IERR() = code;
     errorLines("FLSH02", 3);
@@ -354,18 +345,8 @@ void FLSH02(Int IFILE) {
 
 void FLSC01() {
   if (safe.IERR() < 0) return;
-  const bool talk = safe.IPSWCD() > 0 || safe.IPSWMD() > 0;
-  if (talk) {
-    dhsPrint("");
-    dhsPrint("     ENTERING FLSC01");
-  }
-  transferState.kind = 6;
-  auto leave = [&]() {
-    if (talk) {
-      dhsPrint("");
-      dhsPrint("     LEAVING FLSC01");
-    }
-  };
+  const RoutineLines lines("FLSC01");
+  auto leave = [&]() { lines.leave(); };
   if (storageControl.NCDF() > 0 && poolReady()) {
     const Int mast = controlData.IFMAST, cd = controlData.IFCDAT;
     const Int limit = frameCount();
@@ -426,25 +407,13 @@ void FLSC01() {
 
 void CLOS02() {
   if (safe.IERR() < 0) return;
-  const bool talk = safe.IPSWCD() > 0 || safe.IPSWMD() > 0;
-  if (talk) {
-    dhsPrint("");
-    dhsPrint("     ENTERING CLOS02");
-  }
-  transferState.kind = 6;
-  auto leave = [&]() {
-    if (talk) {
-      dhsPrint("");
-      dhsPrint("     LEAVING CLOS02");
-    }
-  };
+  const RoutineLines lines("CLOS02");
+  auto leave = [&]() { lines.leave(); };
   if (!poolReady()) {
     leave();
     return;
   }
   const Int nwr = nwrOf();
-  const Int lngtbf = nwr + 5;
-  const BufferPoolLayout& lay = bufferPoolLayout;
   Int last = 0, visited = 0;
   auto fail = [&](Int code) {
     safe.IERR() = code;
@@ -501,10 +470,11 @@ void CLOS02() {
     std::fill_n(cdPagePool.at(lad + kFrameData), nwr, Int(0));
     return true;
   };
-  for (Int k = 0; k < lay.mainFrames; ++k)
-    if (!visit(lay.firstFrame + k * lngtbf)) return;
-  for (Int k = 0; k < lay.extendedFrames; ++k)
-    if (!visit(lay.E1 + k * lngtbf)) return;
+  // Untouched extended frames hold nothing and are free already: they stay behind the others.
+  for (Int k = 0; k < framesSetUp(); ++k)
+    if (!visit(frameAddress(k))) return;
+  untouchedFramesAtTail();
+  if (frameCount() > 0) last = frameAddress(frameCount() - 1);
   transferState.ICURBF = last;
   transferState.LRUCLK = 1;
   std::fill_n(cdPagePool.at(ixhash() + 4), nwhash(), Int(0));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "datahandling/buffer_pool.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "platform/io_status.hpp"
@@ -54,31 +55,46 @@ void dhsBlankLines(int n) {
 void resetCDPagePool() {
   cdPagePool.words.assign({0, kBlockSpacing});
   cdPagePool.words.shrink_to_fit();
+  cdPagePool.extended.reset();
   cdPagePool.mainLength = 1;
   cdPagePool.extendedWords = 0;
+  cdPagePool.extendedTouched = 0;
   cdPagePool.extendedAsked = false;
 }
 
 namespace {
 
-// Lays the pool out as MAIN pool words and EXTENDED words behind them; false without memory.
+// Lays the pool out as MAIN pool words and EXTENDED words behind them, keeping what both
+// areas hold; false without memory (the pool is then left as it was). The extended area comes
+// from calloc, so that its pages stay untouched until they are written.
 bool layPool(Int main, Int extended) {
   CDPagePool& p = cdPagePool;
   if (main == p.mainLength && extended == p.extendedWords) return true;
+  if (main < 1 || extended < 0) return false;
+  std::vector<Int> w;
+  std::unique_ptr<Int, CDPagePool::FreeWords> e;
   try {
-    std::vector<Int> w(static_cast<std::size_t>(main + 3 + extended), 0);
-    const Int keep = std::min(main, p.mainLength);
-    std::copy(p.words.begin() + 1, p.words.begin() + 1 + keep, w.begin() + 1);
-    if (p.extendedWords > 0 && extended > 0) {
-      const Int k = std::min(extended, p.extendedWords);
-      std::copy(p.words.begin() + p.mainLength + 3, p.words.begin() + p.mainLength + 3 + k,
-                w.begin() + main + 3);
+    if (main != p.mainLength) {
+      w.assign(static_cast<std::size_t>(main + 3), 0);
+      const Int keep = std::min(main, p.mainLength);
+      std::copy(p.words.begin() + 1, p.words.begin() + 1 + keep, w.begin() + 1);
     }
-    p.words.swap(w);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
+  }
+  Int touched = p.extendedTouched;
+  if (extended != p.extendedWords && extended > 0) {
+    e.reset(static_cast<Int*>(std::calloc(static_cast<std::size_t>(extended), sizeof(Int))));
+    if (!e) return false;
+    touched = std::min(touched, extended);
+    if (p.extended && touched > 0) std::copy_n(p.extended.get(), touched, e.get());
+  }
+  if (main != p.mainLength) p.words.swap(w);
+  if (extended != p.extendedWords) {
+    p.extended = std::move(e);
+    p.extendedTouched = extended > 0 ? touched : 0;
   }
   p.mainLength = main;
   p.extendedWords = extended;
@@ -93,6 +109,12 @@ bool ensureCDPagePool() {
   if (lengt < 2) return false;
   if (lengt <= cdPagePool.mainLength) return true;
   return layPool(lengt, cdPagePool.extendedWords);
+}
+
+bool clearCDPagePool() {
+  if (!ensureCDPagePool()) return false;
+  std::fill_n(cdPagePool.at(2), storageControl.LENGT() - 1, Int(0));
+  return true;
 }
 
 bool extendCDPagePool(Int n) {
@@ -123,6 +145,20 @@ CioFile* cioFile(Int handle) {
   if (handle < 0 || handle >= static_cast<Int>(cioFiles.size())) return nullptr;
   CioFile& f = cioFiles[static_cast<std::size_t>(handle)];
   return f.open ? &f : nullptr;
+}
+
+// The open file of HANDLE for a CIO function that answers through ERRNUM and RESULT: both are
+// cleared first; for a handle of no open file ERRNUM becomes EBADF, RESULT -1 and the answer
+// null.
+CioFile* cioTarget(Int handle, Int& errnum, Int& result) {
+  errnum = 0;
+  result = 0;
+  CioFile* f = cioFile(handle);
+  if (f == nullptr) {
+    errnum = EBADF;
+    result = -1;
+  }
+  return f;
 }
 
 std::string trimmedName(std::string_view name) {
@@ -191,74 +227,40 @@ void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view N
 
 void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER, Int& ERRNUM,
                  Int& MOVED) {
-  ERRNUM = 0;
-  MOVED = 0;
-  CioFile* f = cioFile(HANDLE);
-  if (f == nullptr) {
-    ERRNUM = EBADF;
+  CioFile* f = cioTarget(HANDLE, ERRNUM, MOVED);
+  if (f == nullptr) return;
+  auto fail = [&](int e) {
+    ERRNUM = e;
     MOVED = -1;
-    return;
-  }
-  if (OFFSET < 0 || NWORDS < 0) {
-    ERRNUM = EINVAL;
-    MOVED = -1;
-    return;
-  }
+  };
+  if (OFFSET < 0 || NWORDS < 0) return fail(EINVAL);
   if (DIRECTION == 1) {
-    if (f->readOnly) {
-      ERRNUM = EACCES;
-      MOVED = -1;
-      return;
-    }
-    int e = f->file.write(OFFSET + 1, NWORDS, BUFFER);
-    if (e != 0) {
-      ERRNUM = e;
-      MOVED = -1;
-      return;
-    }
+    if (f->readOnly) return fail(EACCES);
+    if (const int e = f->file.write(OFFSET + 1, NWORDS, BUFFER); e != 0) return fail(e);
     MOVED = NWORDS;
     f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
     return;
   }
   const Int n = std::clamp<Int>(f->lengthWords - OFFSET, 0, NWORDS);
   if (n > 0) {
-    int e = f->file.read(OFFSET + 1, n, BUFFER);
-    if (e != 0) {
-      ERRNUM = e;
-      MOVED = -1;
-      return;
-    }
+    if (const int e = f->file.read(OFFSET + 1, n, BUFFER); e != 0) return fail(e);
     if (f->swap) reverseGroups(BUFFER, n * 8);
   }
   MOVED = n;
 }
 
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
-  ERRNUM = 0;
-  RESULT = 0;
-  CioFile* f = cioFile(HANDLE);
-  if (f == nullptr) {
-    ERRNUM = EBADF;
-    RESULT = -1;
-    return;
-  }
-  if (f->readOnly) return;  // nothing of ours to commit
-  int e = f->file.sync();
-  if (e != 0) {
+  CioFile* f = cioTarget(HANDLE, ERRNUM, RESULT);
+  if (f == nullptr || f->readOnly) return;  // a read-only file holds nothing of ours to commit
+  if (const int e = f->file.sync(); e != 0) {
     ERRNUM = e;
     RESULT = -1;
   }
 }
 
 void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT) {
-  ERRNUM = 0;
-  RESULT = 0;
-  CioFile* f = cioFile(HANDLE);
-  if (f == nullptr) {
-    ERRNUM = EBADF;
-    RESULT = -1;
-    return;
-  }
+  CioFile* f = cioTarget(HANDLE, ERRNUM, RESULT);
+  if (f == nullptr) return;
   f->file.close();
   if (f->deleteOnClose) ::unlink(f->path.c_str());
   f->open = false;
@@ -956,11 +958,12 @@ void printChain() {
   Int n = 0;
   const Int nwr = storageControl.NWR();
   while (lad > 1 && lad + 3 <= cdPagePool.length() && n <= limit) {
-    const Int* f = cdPagePool.at(lad);
-    dhsPrint("      BUFFER LAD=" + dhsInt(lad, 9) + " BACK=" + dhsInt(f[-1], 9) + " FORW=" +
-             dhsInt(f[0], 9) + " IBUF=" + dhsInt(f[1], 12) + " NRBUF=" + dhsInt(f[2], 7) +
-             " STAMP=" + dhsInt(f[3], 10));
-    const Int next = f[0];
+    Int f[5];
+    frameHeaderWords(lad, f);
+    dhsPrint("      BUFFER LAD=" + dhsInt(lad, 9) + " BACK=" + dhsInt(f[0], 9) + " FORW=" +
+             dhsInt(f[1], 9) + " IBUF=" + dhsInt(f[2], 12) + " NRBUF=" + dhsInt(f[3], 7) +
+             " STAMP=" + dhsInt(f[4], 10));
+    const Int next = f[1];
     if (next <= lad && next < storageControl.nextFree()) break;
     if (next == lad || nwr < 1) break;
     lad = next;

@@ -9,6 +9,8 @@
 // of the data handling system, is declared here because every layer above addresses it.
 #pragma once
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,19 +28,36 @@ inline constexpr Int kBlockSpacing = 19;
 
 // The data handling system's integer work area: pool words 1..LENGT (word 1 holds the block
 // spacing 19), then two spare words, then the extended buffer area once it has been obtained.
+// The extended area, which may be large, is an allocation of its own obtained zeroed from
+// calloc: its pages take memory only once they are written, and a growing main area does not
+// copy it.
 struct CDPagePool {
-  std::vector<Int> words{0, kBlockSpacing};  // words[0] is not used
-  Int mainLength = 1;        // pool words laid out for LENGT (1..mainLength)
-  Int extendedWords = 0;     // words of the extended buffer area
+  // Frees the extended area.
+  struct FreeWords {
+    void operator()(Int* p) const noexcept { std::free(p); }
+  };
+  std::vector<Int> words{0, kBlockSpacing};  // words 0..mainLength+2; words[0] is not used
+  std::unique_ptr<Int, FreeWords> extended;   // the extended area, pool words from words.size()
+  Int mainLength = 1;          // pool words laid out for LENGT (1..mainLength)
+  Int extendedWords = 0;       // words of the extended buffer area
+  Int extendedTouched = 0;     // leading words of the extended area that may have been written
+                               // (the words behind them are still zero)
   bool extendedAsked = false;  // the extended area has been asked for in this run
 
   // Pool word K (1-based); the caller keeps K within 1..length().
-  Int& word(Int k) { return words[static_cast<std::size_t>(k)]; }
-  Int word(Int k) const { return words[static_cast<std::size_t>(k)]; }
-  // Address of pool word K, for transfers of whole runs of words.
-  Int* at(Int k) { return words.data() + k; }
+  Int& word(Int k) { return *at(k); }
+  Int word(Int k) const {
+    const auto i = static_cast<std::size_t>(k);
+    return i < words.size() ? words[i] : extended.get()[i - words.size()];
+  }
+  // Address of pool word K, for transfers of whole runs of words; a run lies within one area
+  // (the main words with the two spare words, or the extended area).
+  Int* at(Int k) {
+    const auto i = static_cast<std::size_t>(k);
+    return i < words.size() ? words.data() + i : extended.get() + (i - words.size());
+  }
   // Highest pool word that exists (main area and extended area).
-  Int length() const { return static_cast<Int>(words.size()) - 1; }
+  Int length() const { return static_cast<Int>(words.size()) - 1 + extendedWords; }
   // First word of the extended area (0 when there is none).
   Int extendedFirst() const { return extendedWords > 0 ? mainLength + 3 : 0; }
 };
@@ -50,6 +69,9 @@ void resetCDPagePool();
 // area behind them), keeping what it holds. False when the memory cannot be had or LENGT is
 // below 2.
 bool ensureCDPagePool();
+// Makes the pool hold LENGT words as ensureCDPagePool does and sets words 2..LENGT to 0 (word
+// 1 keeps the spacing 19); false when the pool cannot be had.
+bool clearCDPagePool();
 // Adds an extended buffer area of N words behind the pool words (once per run); false when
 // the memory cannot be had.
 bool extendCDPagePool(Int n);

@@ -354,15 +354,7 @@ bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string&
   }
   if (NWS > 1) NWS = bs;
   else if (NWS < 0) NWS = -bs;
-  P(indx + kFcbPending) = -1;
-  P(indx + kFcbAsync) = 0;
-  if (P(indx + kFcbPrecision) == 0) P(indx + kFcbPrecision) = dhsParameters.NIPRL;
-  P(indx + kFcbBlockMode) = NWS;
-  P(indx + kFcbKMAX) = mx;
-  P(indx + kFcbUnit) = unitIndex;
-  P(indx + kFcbLast) = indx;
-  P(indx + kFcbFirst) = indx;
-  P(indx + kFcbMRC) = 0;
+  fillControlBlock(indx, -1, NWS, mx, unitIndex);
   if (mx == kSequentialFileWords) {
     dhsPrint("");
     dhsPrint(" *** ADDRESSABLE FILE ON MAGNETIC TAPE ILLEGAL FOR STANDARD VERSION ***");

@@ -45,16 +45,8 @@ Int valuesPerWord() { return dhsParameters.NSPI <= 1 ? 1 : 2; }
 
 // Fills the trace columns of a matrix-data transfer and calls IOTR00.
 void mdTrace(Int kind, Int code, Int indx, Int n, Int ip, Int ist) {
-  TransferState& t = transferState;
-  t.kind = kind;
-  t.INDX = indx;
-  t.N = n;
-  t.IP = ip;
-  t.IST = ist;
-  t.LAD = 0;
-  t.MRC = P(indx + kFcbMRC);
-  const Int u = P(indx + kFcbUnit);
-  t.unit = (u >= 1 && u + 7 <= cdPagePool.length()) ? P(u + kUnitNumber) : 0;
+  setTraceColumns(kind, indx, n, ip, ist);
+  transferState.LAD = 0;
   IOTR00(code);
 }
 
@@ -232,6 +224,27 @@ Int moveDirect(Int indx, bool write, Int a, Int n, char* buf, Int rec, Int& afte
 // sector S words and Q words per item.
 Int nextSectorItem(Int a, Int s, Int q) { return (s * ((a - 1) / s + 1)) / q + 1; }
 
+// The direct road of a transfer: settles the file's earlier transfer, moves the N words at
+// 0-based word address A (a sector start) between BUF and direct file INDX, and ends the
+// transfer; AFTER receives the word address after the last word moved. Returns 0, or -6 (-7
+// when the file cannot grow) with STATUS the failing low-level status.
+Int transferDirect(Int IFILE, Int indx, bool write, Int a, Int n, char* buf, const char* routine,
+                   Int& after, Int& status) {
+  const DirectRecord d = settlePending(indx, n, routine, IFILE);
+  if (d.status < 0) {
+    status = d.status;
+    return d.status == -7 ? -7 : -6;
+  }
+  after = a;
+  const Int st = moveDirect(indx, write, a, n, buf, d.rec, after);
+  finishDirect(indx, d);
+  if (st < 0) {
+    status = st;
+    return st == -7 ? -7 : -6;
+  }
+  return 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // Messages
 // ---------------------------------------------------------------------------------------
@@ -249,8 +262,8 @@ std::string stepMessage(Int code) {
   }
 }
 
-std::string argumentLine(const char* head, Int IFILE, Int IPT, Int NW) {
-  return std::string("     ") + head + dhsInt(IFILE, 4) + "  IPT=" + dhsInt(IPT, 12) +
+std::string argumentLine(std::string_view head, Int IFILE, Int IPT, Int NW) {
+  return "     " + std::string(head) + dhsInt(IFILE, 4) + "  IPT=" + dhsInt(IPT, 12) +
          "  NW=" + dhsInt(NW, 10);
 }
 
@@ -271,8 +284,7 @@ void readingError(const char* routine, Int code, Int status, Int IFILE, Int IPT,
   dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
   dhsPrint("");
   dhsPrint("     ERROR FLAG =" + dhsInt(safe.IERR(), 5));
-  dhsPrint(argumentLine((std::string("ENTERING ") + routine + " : IFILE=").c_str(), IFILE, IPT,
-                        NW));
+  dhsPrint(argumentLine(std::string("ENTERING ") + routine + " : IFILE=", IFILE, IPT, NW));
   if (safe.IPSWMD() > 0 && validFile(IFILE)) mdTrace(3, 5, indx, NW, IPT, code);
   ERTR00();
 }
@@ -281,7 +293,7 @@ void readingError(const char* routine, Int code, Int status, Int IFILE, Int IPT,
 // the input arguments with MRC, a trace with operation kind 3, the error hook and the leaving
 // line.
 void writingError(const char* routine, Int code, Int status, Int IFILE, Int IPT, Int NW,
-                  Int indx, bool alwaysTrace) {
+                  Int indx) {
   safe.IERR() = code;
   dhsBlankLines(2);
   dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
@@ -305,7 +317,7 @@ void writingError(const char* routine, Int code, Int status, Int IFILE, Int IPT,
   dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
   dhsPrint("     Input arguments: IFILE=" + dhsInt(IFILE, 4) + "  IPT=" + dhsInt(IPT, 12) +
            "  NW=" + dhsInt(NW, 10) + "  MRC=" + dhsInt(mrc, 14));
-  if ((alwaysTrace || safe.IPSWMD() > 0) && fileOk) mdTrace(3, 4, indx, NW, IPT, code);
+  if (safe.IPSWMD() > 0 && fileOk) mdTrace(3, 4, indx, NW, IPT, code);
   ERTR00();
 }
 
@@ -329,18 +341,9 @@ Int readItems(Int IFILE, Int& IPT, Int NW, char* arr, const char* routine, Int& 
     const Int s = -mode;
     if (a % s != 0) return -5;
     if (a + n > P(indx + kFcbMRC) + 1) return -3;
-    const DirectRecord d = settlePending(indx, n, routine, IFILE);
-    if (d.status < 0) {
-      status = d.status;
-      return d.status == -7 ? -7 : -6;
-    }
     Int after = a;
-    const Int st = moveDirect(indx, false, a, n, arr, d.rec, after);
-    finishDirect(indx, d);
-    if (st < 0) {
-      status = st;
-      return st == -7 ? -7 : -6;
-    }
+    const Int code = transferDirect(IFILE, indx, false, a, n, arr, routine, after, status);
+    if (code < 0) return code;
     IPT = nextSectorItem(after, s, q);
     return 0;
   }
@@ -381,18 +384,12 @@ Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine
   if (mode < 0) {
     const Int s = -mode;
     if (a % s != 0) return -5;
-    const DirectRecord d = settlePending(indx, n, routine, IFILE);
-    if (d.status < 0) {
-      status = d.status;
-      return d.status == -7 ? -7 : -6;
-    }
     Int after = a;
-    const Int st = moveDirect(indx, true, a, n, const_cast<char*>(arr), d.rec, after);
-    finishDirect(indx, d);
-    if (st < 0) {
+    const Int code =
+        transferDirect(IFILE, indx, true, a, n, const_cast<char*>(arr), routine, after, status);
+    if (code < 0) {
       P(indx + kFcbMRC) = mrc0;
-      status = st;
-      return st == -7 ? -7 : -6;
+      return code;
     }
     IPT = nextSectorItem(after, s, q);
     return 0;
@@ -457,46 +454,59 @@ bool wordWritten(Int indx, Int x) {
   return splitRange(indx, x, 1, false, true, segments) == 1;
 }
 
+// Where NW values from value address IPT lie: V values to a file word, in file words F1..FL
+// (NF of them, 1-based); WHOLE when they fill their words (two to a word from a low half).
+struct ValueWords {
+  Int v, f1, fl, nf;
+  bool whole;
+};
+ValueWords valueWords(Int IPT, Int NW) {
+  const Int v = valuesPerWord();
+  const Int f1 = (IPT - 1) / v + 1;
+  const Int fl = (IPT + NW - 2) / v + 1;
+  return {v, f1, fl, fl - f1 + 1, v == 2 && IPT % 2 == 1 && NW % 2 == 0};
+}
+
+// Puts NW 4-byte values of SRC into the zeroed file words WORDS, V to a word (with V 1 each
+// value in the low half of its word).
+void packValues(const char* src, Int NW, Int v, Int* words) {
+  if (v == 2) {
+    std::memcpy(words, src, static_cast<std::size_t>(NW) * 4);
+  } else {
+    for (Int k = 0; k < NW; ++k) std::memcpy(words + k, src + 4 * k, 4);
+  }
+}
+
+// Takes NW 4-byte values out of the file words WORDS into DST, V to a word (packValues undone).
+void unpackValues(const Int* words, Int NW, Int v, char* dst) {
+  if (v == 2) {
+    std::memcpy(dst, words, static_cast<std::size_t>(NW) * 4);
+  } else {
+    for (Int k = 0; k < NW; ++k) std::memcpy(dst + 4 * k, words + k, 4);
+  }
+}
+
 // Reads NW single values from value address IPT; 0 or the error code.
 Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
   if (!validFile(IFILE) || NW < 0 || IPT < 1) return -2;
   if (NW == 0) return 0;
   const Int indx = kBlockSpacing * IFILE;
-  const Int v = valuesPerWord();
-  const Int f1 = (IPT - 1) / v + 1;
-  const Int fl = (IPT + NW - 2) / v + 1;
-  const Int nf = fl - f1 + 1;
+  const auto [v, f1, fl, nf, whole] = valueWords(IPT, NW);
   const Int mode = P(indx + kFcbBlockMode);
-  const bool whole = v == 2 && IPT % 2 == 1 && NW % 2 == 0;
   if (mode < 0) {
     const Int s = -mode;
     if ((f1 - 1) % s != 0 || (v == 2 && IPT % 2 == 0)) return -5;
     if (f1 - 1 + nf > P(indx + kFcbMRC) + 1) return -3;
-    const DirectRecord d = settlePending(indx, nf, "MARS02", IFILE);
-    if (d.status < 0) {
-      status = d.status;
-      return d.status == -7 ? -7 : -6;
-    }
-    Int after = f1 - 1, st = 0;
+    Int after = f1 - 1, code = 0;
     if (whole) {
-      st = moveDirect(indx, false, f1 - 1, nf, arr, d.rec, after);
+      code = transferDirect(IFILE, indx, false, f1 - 1, nf, arr, "MARS02", after, status);
     } else {
       std::vector<Int> tmp(static_cast<std::size_t>(nf));
-      st = moveDirect(indx, false, f1 - 1, nf, reinterpret_cast<char*>(tmp.data()), d.rec, after);
-      if (st == 0) {
-        if (v == 2) {
-          std::memcpy(arr, tmp.data(), static_cast<std::size_t>(NW) * 4);
-        } else {
-          for (Int k = 0; k < NW; ++k)
-            std::memcpy(arr + 4 * k, &tmp[static_cast<std::size_t>(k)], 4);
-        }
-      }
+      code = transferDirect(IFILE, indx, false, f1 - 1, nf, reinterpret_cast<char*>(tmp.data()),
+                            "MARS02", after, status);
+      if (code == 0) unpackValues(tmp.data(), NW, v, arr);
     }
-    finishDirect(indx, d);
-    if (st < 0) {
-      status = st;
-      return st == -7 ? -7 : -6;
-    }
+    if (code < 0) return code;
     IPT = (s * ((after - 1) / s + 1)) * v + 1;
     return 0;
   }
@@ -513,8 +523,7 @@ Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
     // One value in the low half of each file word.
     std::vector<Int> tmp(static_cast<std::size_t>(nf));
     st = readFileWords(indx, f1, nf, reinterpret_cast<char*>(tmp.data()));
-    if (st == 0)
-      for (Int k = 0; k < NW; ++k) std::memcpy(arr + 4 * k, &tmp[static_cast<std::size_t>(k)], 4);
+    if (st == 0) unpackValues(tmp.data(), NW, v, arr);
   } else if (whole) {
     st = readFileWords(indx, f1, nf, arr);
   } else {
@@ -551,41 +560,27 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
   const Int indx = kBlockSpacing * IFILE;
   if (P(indx + kFcbKMAX) < 0) return -219;
   if (NW == 0) return 0;
-  const Int v = valuesPerWord();
-  const Int f1 = (IPT - 1) / v + 1;
-  const Int fl = (IPT + NW - 2) / v + 1;
-  const Int nf = fl - f1 + 1;
+  const auto [v, f1, fl, nf, whole] = valueWords(IPT, NW);
   const Int mode = P(indx + kFcbBlockMode);
   const Int kmax = P(indx + kFcbKMAX);
-  const bool whole = v == 2 && IPT % 2 == 1 && NW % 2 == 0;
   if (mode <= 0 && fl > kmax) return kmax == 0 ? -218 : -4;
   if (mode < 0) {
     const Int s = -mode;
     if ((f1 - 1) % s != 0 || (v == 2 && IPT % 2 == 0)) return -5;
     const Int mrc0 = P(indx + kFcbMRC);
-    const DirectRecord d = settlePending(indx, nf, "MAWS02", IFILE);
-    if (d.status < 0) {
-      status = d.status;
-      return d.status == -7 ? -7 : -6;
-    }
-    Int after = f1 - 1, st = 0;
+    Int after = f1 - 1, code = 0;
     if (whole) {
-      st = moveDirect(indx, true, f1 - 1, nf, const_cast<char*>(arr), d.rec, after);
+      code = transferDirect(IFILE, indx, true, f1 - 1, nf, const_cast<char*>(arr), "MAWS02", after,
+                            status);
     } else {
       std::vector<Int> tmp(static_cast<std::size_t>(nf), 0);
-      if (v == 2) {
-        std::memcpy(tmp.data(), arr, static_cast<std::size_t>(NW) * 4);
-      } else {
-        for (Int k = 0; k < NW; ++k)
-          std::memcpy(&tmp[static_cast<std::size_t>(k)], arr + 4 * k, 4);
-      }
-      st = moveDirect(indx, true, f1 - 1, nf, reinterpret_cast<char*>(tmp.data()), d.rec, after);
+      packValues(arr, NW, v, tmp.data());
+      code = transferDirect(IFILE, indx, true, f1 - 1, nf, reinterpret_cast<char*>(tmp.data()),
+                            "MAWS02", after, status);
     }
-    finishDirect(indx, d);
-    if (st < 0) {
+    if (code < 0) {
       P(indx + kFcbMRC) = mrc0;
-      status = st;
-      return st == -7 ? -7 : -6;
+      return code;
     }
     IPT = (s * ((after - 1) / s + 1)) * v + 1;
     return 0;
@@ -603,7 +598,7 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
   Int st = 0;
   if (v == 1) {
     std::vector<Int> tmp(static_cast<std::size_t>(nf), 0);
-    for (Int k = 0; k < NW; ++k) std::memcpy(&tmp[static_cast<std::size_t>(k)], arr + 4 * k, 4);
+    packValues(arr, NW, v, tmp.data());
     st = writeFileWords(indx, f1, nf, reinterpret_cast<const char*>(tmp.data()));
   } else if (whole) {
     st = writeFileWords(indx, f1, nf, arr);
@@ -641,12 +636,59 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
   return 0;
 }
 
-// Leaving line of the single-precision routines.
-void leavingValues(const char* routine, Int IPT, Int indx, bool withIpv) {
-  if (safe.IPSWMD() <= 0) return;
-  std::string line = std::string("     LEAVING ") + routine + " : IPT=" + dhsInt(IPT, 12);
-  if (withIpv) line += " IPV=" + dhsInt(P(indx - 1), 12);
-  dhsPrint(line);
+// Runs reading routine ROUTINE of NW items or values of file IFILE from IPT: nothing but MODECD
+// 2 while IERR is negative; the entering line (SEP between its fields) and the leaving line
+// while IPSWMD is positive; READ(STATUS) moves the data and gives 0 or the error code, which
+// takes the error exit with the low-level STATUS.
+template <typename Read>
+void readingRoutine(const char* routine, const char* sep, Int IFILE, Int& IPT, Int NW,
+                    Read read) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  if (safe.IPSWMD() > 0)
+    dhsPrint(std::string("     ENTERING ") + routine + " : IFILE=" + dhsInt(IFILE, 4) + sep +
+             "IPT=" + dhsInt(IPT, 12) + sep + "NW=" + dhsInt(NW, 10));
+  const Int ipt0 = IPT;
+  Int status = 0;
+  const Int code = read(status);
+  if (code < 0) readingError(routine, code, status, IFILE, ipt0, NW, kBlockSpacing * IFILE);
+  if (safe.IPSWMD() > 0)
+    dhsPrint(std::string("     LEAVING ") + routine + " : IPT=" + dhsInt(IPT, 12));
+  modeRead();
+}
+
+// Runs writing routine ROUTINE of NW items of file IFILE from IPT as readingRoutine does, with
+// the entering line from IPSWMD 2 on, the note of a large transfer from IPSWMD 1 on, and the
+// leaving line from IPSWMD 2 on or after an error (with SHOW_IPV the pool word reached on a
+// file held in memory).
+template <typename Write>
+void writingRoutine(const char* routine, Int IFILE, Int& IPT, Int NW, bool showIpv,
+                    Write write) {
+  if (safe.IERR() < 0) {
+    modeRead();
+    return;
+  }
+  const Int indx = kBlockSpacing * IFILE;
+  if (safe.IPSWMD() >= 2)
+    dhsPrint(argumentLine(std::string("ENTERING ") + routine + ": IFILE=", IFILE, IPT, NW) +
+             "  MRC=");
+  if (safe.IPSWMD() >= 1 && NW > 9999) {
+    dhsPrint(argumentLine("Large MD transfer:  IFILE=", IFILE, IPT, NW));
+    ERTR00();
+  }
+  const Int ipt0 = IPT;
+  Int status = 0;
+  const Int code = write(status);
+  if (code < 0) writingError(routine, code, status, IFILE, ipt0, NW, indx);
+  if (safe.IPSWMD() >= 2 || code < 0) {
+    std::string line = std::string("     LEAVING ") + routine + " : IPT=" + dhsInt(IPT, 12);
+    if (showIpv && code == 0 && validFile(IFILE) && P(indx + kFcbBlockMode) == 0)
+      line += " IPV=" + dhsInt(P(indx - 1) + (IPT - 1) * (P(indx + kFcbPrecision) % 1000), 12);
+    dhsPrint(line);
+  }
+  modeRead();
 }
 
 }  // namespace
@@ -661,43 +703,15 @@ bool holdsFourByteIntegers(Int IFILE) {
 // ---------------------------------------------------------------------------------------
 
 void MARD02(Int IFILE, Int& IPT, Int NW, void* ARR) {
-  if (safe.IERR() < 0) {
-    modeRead();
-    return;
-  }
-  const Int indx = kBlockSpacing * IFILE;
-  if (safe.IPSWMD() > 0) dhsPrint(argumentLine("ENTERING MARD02 : IFILE=", IFILE, IPT, NW));
-  const Int ipt0 = IPT;
-  Int status = 0;
-  const Int code = readItems(IFILE, IPT, NW, static_cast<char*>(ARR), "MARD02", status);
-  if (code < 0) readingError("MARD02", code, status, IFILE, ipt0, NW, indx);
-  if (safe.IPSWMD() > 0) dhsPrint("     LEAVING MARD02 : IPT=" + dhsInt(IPT, 12));
-  modeRead();
+  readingRoutine("MARD02", "  ", IFILE, IPT, NW, [&](Int& status) {
+    return readItems(IFILE, IPT, NW, static_cast<char*>(ARR), "MARD02", status);
+  });
 }
 
 void MAWT02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
-  if (safe.IERR() < 0) {
-    modeRead();
-    return;
-  }
-  const Int indx = kBlockSpacing * IFILE;
-  if (safe.IPSWMD() >= 2)
-    dhsPrint(argumentLine("ENTERING MAWT02: IFILE=", IFILE, IPT, NW) + "  MRC=");
-  if (safe.IPSWMD() >= 1 && NW > 9999) {
-    dhsPrint(argumentLine("Large MD transfer:  IFILE=", IFILE, IPT, NW));
-    ERTR00();
-  }
-  const Int ipt0 = IPT;
-  Int status = 0;
-  const Int code = writeItems(IFILE, IPT, NW, static_cast<const char*>(ARR), "MAWT02", status);
-  if (code < 0) writingError("MAWT02", code, status, IFILE, ipt0, NW, indx, false);
-  if (safe.IPSWMD() >= 2 || code < 0) {
-    std::string line = "     LEAVING MAWT02 : IPT=" + dhsInt(IPT, 12);
-    if (code == 0 && validFile(IFILE) && P(indx + kFcbBlockMode) == 0)
-      line += " IPV=" + dhsInt(P(indx - 1) + (IPT - 1) * (P(indx + kFcbPrecision) % 1000), 12);
-    dhsPrint(line);
-  }
-  modeRead();
+  writingRoutine("MAWT02", IFILE, IPT, NW, true, [&](Int& status) {
+    return writeItems(IFILE, IPT, NW, static_cast<const char*>(ARR), "MAWT02", status);
+  });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -705,20 +719,9 @@ void MAWT02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
 // ---------------------------------------------------------------------------------------
 
 void MARS02(Int IFILE, Int& IPT, Int NW, void* ARR) {
-  if (safe.IERR() < 0) {
-    modeRead();
-    return;
-  }
-  const Int indx = kBlockSpacing * IFILE;
-  if (safe.IPSWMD() > 0)
-    dhsPrint("     ENTERING MARS02 : IFILE=" + dhsInt(IFILE, 4) + " IPT=" + dhsInt(IPT, 12) +
-             " NW=" + dhsInt(NW, 10));
-  const Int ipt0 = IPT;
-  Int status = 0;
-  const Int code = readValues(IFILE, IPT, NW, static_cast<char*>(ARR), status);
-  if (code < 0) readingError("MARS02", code, status, IFILE, ipt0, NW, indx);
-  leavingValues("MARS02", IPT, indx, false);
-  modeRead();
+  readingRoutine("MARS02", " ", IFILE, IPT, NW, [&](Int& status) {
+    return readValues(IFILE, IPT, NW, static_cast<char*>(ARR), status);
+  });
 }
 
 void MAWS02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
@@ -750,7 +753,12 @@ void MAWS02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
     if (fileOk) mdTrace(3, 4, indx, NW, ipt0, code);
     ERTR00();
   }
-  leavingValues("MAWS02", IPT, indx, code == 0 && validFile(IFILE) && P(indx + kFcbBlockMode) == 0);
+  if (safe.IPSWMD() > 0) {
+    std::string line = "     LEAVING MAWS02 : IPT=" + dhsInt(IPT, 12);
+    if (code == 0 && validFile(IFILE) && P(indx + kFcbBlockMode) == 0)
+      line += " IPV=" + dhsInt(P(indx - 1), 12);
+    dhsPrint(line);
+  }
   modeRead();
 }
 
@@ -759,61 +767,27 @@ void MAWS02(Int IFILE, Int& IPT, Int NW, const void* ARR) {
 // ---------------------------------------------------------------------------------------
 
 void MARI02(Int IFILE, Int& IPT, Int NW, Int* ARR) {
-  if (safe.IERR() < 0) {
-    modeRead();
-    return;
-  }
-  const Int indx = kBlockSpacing * IFILE;
-  if (safe.IPSWMD() > 0)
-    dhsPrint("     ENTERING MARI02 : IFILE=" + dhsInt(IFILE, 4) + " IPT=" + dhsInt(IPT, 12) +
-             " NW=" + dhsInt(NW, 10));
-  const Int ipt0 = IPT;
-  Int status = 0, code = 0;
-  if (holdsFourByteIntegers(IFILE) && NW > 0) {
-    if (NW > 1024) {
-      code = -9;
-    } else {
-      std::array<Int4, 1024> tmp;
-      code = readValues(IFILE, IPT, NW, reinterpret_cast<char*>(tmp.data()), status);
-      if (code == 0)
-        for (Int k = 0; k < NW; ++k) ARR[k] = tmp[static_cast<std::size_t>(k)];
-    }
-  } else {
-    code = readItems(IFILE, IPT, NW, reinterpret_cast<char*>(ARR), "MARI02", status);
-  }
-  if (code < 0) readingError("MARI02", code, status, IFILE, ipt0, NW, indx);
-  if (safe.IPSWMD() > 0) dhsPrint("     LEAVING MARI02 : IPT=" + dhsInt(IPT, 12));
-  modeRead();
+  readingRoutine("MARI02", " ", IFILE, IPT, NW, [&](Int& status) -> Int {
+    if (!holdsFourByteIntegers(IFILE) || NW <= 0)
+      return readItems(IFILE, IPT, NW, reinterpret_cast<char*>(ARR), "MARI02", status);
+    if (NW > 1024) return -9;
+    std::array<Int4, 1024> tmp;
+    const Int code = readValues(IFILE, IPT, NW, reinterpret_cast<char*>(tmp.data()), status);
+    if (code == 0)
+      for (Int k = 0; k < NW; ++k) ARR[k] = tmp[static_cast<std::size_t>(k)];
+    return code;
+  });
 }
 
 void MAWI02(Int IFILE, Int& IPT, Int NW, const Int* ARR) {
-  if (safe.IERR() < 0) {
-    modeRead();
-    return;
-  }
-  const Int indx = kBlockSpacing * IFILE;
-  if (safe.IPSWMD() >= 2)
-    dhsPrint(argumentLine("ENTERING MAWI02: IFILE=", IFILE, IPT, NW) + "  MRC=");
-  if (safe.IPSWMD() >= 1 && NW > 9999) {
-    dhsPrint(argumentLine("Large MD transfer:  IFILE=", IFILE, IPT, NW));
-    ERTR00();
-  }
-  const Int ipt0 = IPT;
-  Int status = 0, code = 0;
-  if (holdsFourByteIntegers(IFILE) && NW > 0) {
-    if (NW > 1024) {
-      code = -9;
-    } else {
-      std::array<Int4, 1024> tmp;
-      for (Int k = 0; k < NW; ++k) tmp[static_cast<std::size_t>(k)] = static_cast<Int4>(ARR[k]);
-      code = writeValues(IFILE, IPT, NW, reinterpret_cast<const char*>(tmp.data()), status);
-    }
-  } else {
-    code = writeItems(IFILE, IPT, NW, reinterpret_cast<const char*>(ARR), "MAWI02", status);
-  }
-  if (code < 0) writingError("MAWI02", code, status, IFILE, ipt0, NW, indx, false);
-  if (safe.IPSWMD() >= 2 || code < 0) dhsPrint("     LEAVING MAWI02 : IPT=" + dhsInt(IPT, 12));
-  modeRead();
+  writingRoutine("MAWI02", IFILE, IPT, NW, false, [&](Int& status) -> Int {
+    if (!holdsFourByteIntegers(IFILE) || NW <= 0)
+      return writeItems(IFILE, IPT, NW, reinterpret_cast<const char*>(ARR), "MAWI02", status);
+    if (NW > 1024) return -9;
+    std::array<Int4, 1024> tmp;
+    for (Int k = 0; k < NW; ++k) tmp[static_cast<std::size_t>(k)] = static_cast<Int4>(ARR[k]);
+    return writeValues(IFILE, IPT, NW, reinterpret_cast<const char*>(tmp.data()), status);
+  });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -861,6 +835,20 @@ void fillError(const char* routine, Int IFILE, Int IP, Int NW, const std::string
            dhsInt(IP, 12) + " NW=" + dhsInt(NW, 10) + value);
 }
 
+// Runs fill routine ROUTINE (VALUE the text of the value in its lines): the entering and leaving
+// lines from IPSWMD 3 on, the chunks of fillChunks, and IERR -1 when a write failed.
+template <typename Writer>
+void fillRoutine(const char* routine, const std::string& value, Int IFILE, Int& IP, Int NW,
+                 Int word, Int chunkCap, Writer write) {
+  if (safe.IPSWMD() > 2)
+    dhsPrint(std::string("     ENTERING ") + routine + " : IFILE=" + dhsInt(IFILE, 4) + " IP=" +
+             dhsInt(IP, 12) + " NW=" + dhsInt(NW, 10) + value);
+  const Int ip0 = IP;
+  if (!fillChunks(IFILE, IP, NW, word, chunkCap, write)) fillError(routine, IFILE, ip0, NW, value);
+  if (safe.IPSWMD() > 2)
+    dhsPrint(std::string("     LEAVING ") + routine + " : IP=" + dhsInt(IP, 12));
+}
+
 std::string exponentForm(Real e) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%14.6E", e);
@@ -871,34 +859,18 @@ std::string exponentForm(Real e) {
 
 void MDAC02(Int IFILE, Int& IP, Int NW, Real E) {
   if (safe.IERR() < 0) return;
-  const std::string value = " E =" + exponentForm(E);
-  if (safe.IPSWMD() > 2)
-    dhsPrint("     ENTERING MDAC02 : IFILE=" + dhsInt(IFILE, 4) + " IP=" + dhsInt(IP, 12) +
-             " NW=" + dhsInt(NW, 10) + value);
-  const Int ip0 = IP;
   Int word;
   std::memcpy(&word, &E, 8);
-  const bool ok = fillChunks(IFILE, IP, NW, word, 0, [&](Int& ip, Int k, const Int* buf) {
-    MAWT02(IFILE, ip, k, buf);
-  });
-  if (!ok) fillError("MDAC02", IFILE, ip0, NW, value);
-  if (safe.IPSWMD() > 2) dhsPrint("     LEAVING MDAC02 : IP=" + dhsInt(IP, 12));
+  fillRoutine("MDAC02", " E =" + exponentForm(E), IFILE, IP, NW, word, 0,
+              [&](Int& ip, Int k, const Int* buf) { MAWT02(IFILE, ip, k, buf); });
 }
 
 void MDCI02(Int IFILE, Int& IP, Int NW, Int I) {
   if (safe.IERR() < 0) return;
-  const std::string value = " I =" + dhsInt(I, 12);
-  if (safe.IPSWMD() > 2)
-    dhsPrint("     ENTERING MDCI02 : IFILE=" + dhsInt(IFILE, 4) + " IP=" + dhsInt(IP, 12) +
-             " NW=" + dhsInt(NW, 10) + value);
-  const Int ip0 = IP;
   // A file of 4-byte integers takes at most 1024 integers per write.
-  const Int cap = holdsFourByteIntegers(IFILE) ? 1024 : 0;
-  const bool ok = fillChunks(IFILE, IP, NW, I, cap, [&](Int& ip, Int k, const Int* buf) {
-    MAWI02(IFILE, ip, k, buf);
-  });
-  if (!ok) fillError("MDCI02", IFILE, ip0, NW, value);
-  if (safe.IPSWMD() > 2) dhsPrint("     LEAVING MDCI02 : IP=" + dhsInt(IP, 12));
+  fillRoutine("MDCI02", " I =" + dhsInt(I, 12), IFILE, IP, NW, I,
+              holdsFourByteIntegers(IFILE) ? 1024 : 0,
+              [&](Int& ip, Int k, const Int* buf) { MAWI02(IFILE, ip, k, buf); });
 }
 
 }  // namespace pelmox

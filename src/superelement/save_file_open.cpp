@@ -46,8 +46,7 @@ void SAOP00(Int NSF, Int* MNWSR, const Int* MSFU) {
     return;
   }
   if (counter == 0) {
-    std::fill(cdPagePool.words.begin() + 2, cdPagePool.words.begin() + storageControl.LENGT() + 1,
-              Int(0));
+    clearCDPagePool();
     counter = 1;
   }
   for (Int i = 1; i <= NSF; ++i) {

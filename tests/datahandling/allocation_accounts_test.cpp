@@ -10,21 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "matrix_data_files_test_support.hpp"
+#include "datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {
 
 class AllocationAccounts : public MatrixDataFixture {
  protected:
-  // The ten account words of file I.
-  static std::vector<Int> accountWords(Int i) {
-    std::vector<Int> w(10);
-    Int ip = 10 * i + 1;
-    controlData.MODECD = 2;
-    NCDR01(kAccountArray, ip, 10, w.data());
-    return w;
-  }
   // Every word of control-data array 10 in use, to see that nothing changed.
   static std::vector<Int> array10() {
     const Int n = P(controlData.IFCDAT + 4 * kAccountArray + 1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "datahandling/asynchronous_transfers.hpp"
-#include "matrix_data_files_test_support.hpp"
+#include "datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {

@@ -4,6 +4,7 @@
 // for gaps, collisions in the HASHING TABLE, least-recently-used replacement with write-back,
 // and the write-behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +15,10 @@
 #include <vector>
 
 #include "datahandling/buffer_pool.hpp"
+#include "datahandling/flush_and_close.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "low_level_files_test_support.hpp"
+#include "datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -72,8 +74,7 @@ class BufferPool : public DhsFixture {
     safe.IPSWAL() = ipswal;
     safe.IPSWMD() = -1;
     resetBufferPool();
-    ASSERT_TRUE(ensureCDPagePool());
-    std::fill(cdPagePool.words.begin() + 2, cdPagePool.words.begin() + lengt + 1, 0);
+    ASSERT_TRUE(clearCDPagePool());
     storageControl.nextFree() = 1 + kBlockSpacing * files;
     for (Int i = 1; i <= files; ++i) openFile(i);
     BUOP01();
@@ -198,6 +199,83 @@ TEST_F(BufferPool, ExtendedAreaAddsFrames) {
   std::iota(w.begin(), w.end(), 1);
   EXPECT_EQ(write(19, w, 1), Int(w.size()));
   EXPECT_EQ(read(19, Int(w.size()), 1), w);
+}
+
+// Resident memory of this process in bytes (/proc/self/statm).
+Int residentBytes() {
+  std::ifstream in("/proc/self/statm");
+  Int size = 0, pages = 0;
+  in >> size >> pages;
+  return pages * Int(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(BufferPool, ALargeExtendedAreaCostsOnlyTheFramesARunUses) {
+  // 50 million words (400 MB) of extended area. The lay-out counts all its frames but touches
+  // none of them; the frames a run needs come from it when the main frames are used up, and
+  // they hold and write back data like the others. Slack of 64 MB for the main pool (3 MB),
+  // the frames used and whatever else the process does.
+  constexpr Int kSlack = Int(64) << 20;
+  dhsParameters.LENEXT = 50000000;
+  dhsParameters.DIRTRA = Int(1) << 40;  // everything goes through frames
+  const Int before = residentBytes();
+  layOut(400000, 1024, 1);
+  EXPECT_LT(residentBytes() - before, kSlack) << "resident memory after the lay-out";
+  EXPECT_EQ(bufferPoolLayout.extendedFrames, 50000000 / 1029);
+  EXPECT_EQ(storageControl.bufferCount(), bufferPoolLayout.mainFrames + 50000000 / 1029);
+
+  const Int blocks = bufferPoolLayout.mainFrames + 60;  // 60 blocks in extended frames
+  std::vector<Int> w(static_cast<std::size_t>(blocks * 1024));
+  std::iota(w.begin(), w.end(), 1);
+  ASSERT_EQ(write(19, w, 1), Int(w.size()));
+  EXPECT_GT(resident(19, (blocks - 1) * 1024 + 1), P(storageControl.bufferPoolWord() + 1))
+      << "the last block sits in a frame of the extended area";
+  EXPECT_EQ(read(19, Int(w.size()), 1), w);
+  ASSERT_EQ(flushModifiedFrames(0), 0);
+  EXPECT_EQ(fileWords(1), w);
+  EXPECT_LT(residentBytes() - before, kSlack + 2 * Int(w.size()) * 8)
+      << "resident memory after the transfers";
+}
+
+// Free frames are handed out in address order, main frames first, then the frames of the
+// extended area; a frame given back joins the end of the free chain, behind the extended frames
+// not used yet. A whole close puts every frame back in address order.
+TEST_F(BufferPool, FreeFramesComeInAddressOrderAndGivenBackOnesQueueBehind) {
+  dhsParameters.LENEXT = 21 * 5 + 10;  // five frames of 16 + 5 words
+  layOut(462, 16, 1);                  // nine main frames
+  dhsParameters.DIRTRA = 32;
+  const Int first = bufferPoolLayout.firstFrame, e1 = P(storageControl.bufferPoolWord() + 1);
+  auto mainFrame = [&](Int k) { return first + 21 * k; };
+  auto extFrame = [&](Int k) { return e1 + 21 * k; };
+  ASSERT_EQ(write(19, std::vector<Int>(16 * 40, 1), 1), 16 * 40);  // direct: no frames
+  read(19, 1, 17);  // block 1 into main frame 0
+  read(19, 1, 33);  // block 2 into main frame 1
+  ASSERT_EQ(resident(19, 17), mainFrame(0));
+  ASSERT_EQ(resident(19, 33), mainFrame(1));
+  ASSERT_EQ(write(19, std::vector<Int>(48, 2), 1), 48);  // direct again: blocks 1 and 2 dropped
+  ASSERT_EQ(resident(19, 17), 0);
+  std::vector<Int> expected;
+  for (Int k = 2; k < 9; ++k) expected.push_back(mainFrame(k));
+  for (Int k = 0; k < 5; ++k) expected.push_back(extFrame(k));
+  expected.push_back(mainFrame(0));
+  expected.push_back(mainFrame(1));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Int word = (3 + Int(i)) * 16 + 1;
+    read(19, 1, word);
+    EXPECT_EQ(resident(19, word), expected[i]) << "frame for block " << 3 + i;
+  }
+  CLOS02();
+  ASSERT_EQ(safe.IERR(), 0);
+  for (Int k = 0; k < 14; ++k) {
+    const Int word = (20 + k) * 16 + 1;
+    read(19, 1, word);
+    EXPECT_EQ(resident(19, word), k < 9 ? mainFrame(k) : extFrame(k - 9))
+        << "after the close, frame for block " << 20 + k;
+  }
+  EXPECT_EQ(read(19, 64, 1), [] {
+    std::vector<Int> v(64, 1);
+    std::fill(v.begin(), v.begin() + 48, 2);
+    return v;
+  }());
 }
 
 TEST_F(BufferPool, ExtendedAreaOfOneFrameHoldsNone) {

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "control_data_test_support.hpp"
+#include "datahandling_test_support.hpp"
 #include "datahandling/control_data.hpp"
 
 namespace pelmox::testing {

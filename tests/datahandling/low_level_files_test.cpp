@@ -14,7 +14,7 @@
 
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "low_level_files_test_support.hpp"
+#include "datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {

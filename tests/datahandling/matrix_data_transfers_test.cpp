@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "datahandling/asynchronous_transfers.hpp"
-#include "matrix_data_files_test_support.hpp"
+#include "datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -433,6 +433,39 @@ TEST_F(MatrixDataTransfers, DirectReadMayTakeTheWordAfterTheWrittenData) {
   ipt = 1;
   MARD02(2, ipt, 18, in.data());
   EXPECT_EQ(safe.IERR(), -3) << "two words beyond";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// With every frame in use, the choice of a frame to reuse looks only at files that own frame
+// chains: the data of a file held in memory are never taken for a frame.
+TEST_F(MatrixDataTransfers, FullPoolNeverStealsTheDataOfAFileHeldInMemory) {
+  prepare(1, Road::Memory);
+  // Negative values: read as a use stamp they would look older than every frame.
+  const std::vector<Real> kept = reals(100, -60.0);
+  Int ip = 1;
+  MAWT02(1, ip, 100, kept.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  prepare(2, Road::Buffered);
+  // Blocks of the buffered file, one frame each, until every frame of the pool has been used
+  // several times over.
+  const Int frames = storageControl.bufferCount();
+  ASSERT_GT(frames, 0);
+  const std::vector<Real> block = reals(kNwr / 2, 9.0);
+  for (Int k = 0; k < 3 * frames; ++k) {
+    Int at = firstItem(Road::Buffered) + k * kNwr;
+    MAWT02(2, at, Int(block.size()), block.data());
+    ASSERT_EQ(safe.IERR(), 0) << "block " << k;
+  }
+  std::vector<Real> back(100, 0.0);
+  ip = 1;
+  MARD02(1, ip, 100, back.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(back, kept);
 }
 
 }  // namespace

@@ -11,58 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "datahandling_test_support.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The scratch folder of the machine ($TMPDIR when it names a folder, else /tmp).
-fs::path tempRoot() {
-  std::error_code ec;
-  fs::path root = fs::temp_directory_path(ec);
-  if (ec || !fs::is_directory(root, ec)) root = "/tmp";
-  return root;
-}
-
 constexpr int kPrintUnit = 17;
 
-class SafeParametersTest : public ::testing::Test {
+class SafeParametersTest : public testing::PrintFolderTest {
  protected:
-  void SetUp() override {
-    resetSafeParameters();
-    std::string pattern = (tempRoot() / "pelmox_safe_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    openPrint(kPrintUnit, "print.lis");
-    safe.IW() = kPrintUnit;
-  }
+  SafeParametersTest() : PrintFolderTest("pelmox_safe_", kPrintUnit, "print.lis") {}
   void TearDown() override {
-    closeUnit(kPrintUnit);
     closeUnit(9);
-    resetSafeParameters();
-    fs::remove_all(folder_);
+    PrintFolderTest::TearDown();
   }
 
   void openPrint(int unit, const std::string& name) {
-    UnitOpen request;
-    request.file = (folder_ / name).string();
-    request.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(unit, request), 0) << name;
+    testing::openReplacing(unit, folder_ / name);
   }
 
   // The lines written so far on UNIT's file NAME (the unit is closed and opened again empty).
   std::vector<std::string> lines(int unit = kPrintUnit, const std::string& name = "print.lis") {
-    closeUnit(unit);
-    std::vector<std::string> out;
-    std::ifstream in(folder_ / name);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    openPrint(unit, name);
-    return out;
+    return takeLines(unit, name);
   }
-
-  fs::path folder_;
 };
 
 // Every settable name: the value is stored where the records keep it, comes back through a

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling_test_support.hpp"
 #include "platform/clock.hpp"
 #include "platform/units.hpp"
 
@@ -22,70 +23,39 @@ namespace pelmox {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The scratch folder of the machine ($TMPDIR when it names a folder, else /tmp).
-fs::path tempRoot() {
-  std::error_code ec;
-  fs::path root = fs::temp_directory_path(ec);
-  if (ec || !fs::is_directory(root, ec)) root = "/tmp";
-  return root;
-}
+using testing::readLines;
 
 constexpr int kPrintUnit = 17;
 
-std::vector<std::string> readLines(const fs::path& file) {
-  std::vector<std::string> out;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // A fresh temporary folder as working folder, a fixed clock, IW on a file of that folder.
-class TimersAndRunLogTest : public ::testing::Test {
+class TimersAndRunLogTest : public testing::PrintFolderTest {
  protected:
+  TimersAndRunLogTest() : PrintFolderTest("pelmox_timers_", kPrintUnit, "maint.lis") {}
   void SetUp() override {
-    resetSafeParameters();
+    PrintFolderTest::SetUp();
     resetSplitMode();
     resetTimerState();
     resetRunLog();
     clock_ = std::make_shared<FixedClock>();
     setClock(clock_);
-    std::string pattern = (tempRoot() / "pelmox_timers_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     oldCwd_ = fs::current_path();
     fs::current_path(folder_);
-    openPrint();
-    safe.IW() = kPrintUnit;
   }
   void TearDown() override {
-    closeUnit(kPrintUnit);
     closeUnit(1);
     fs::current_path(oldCwd_);
     setClock(nullptr);
-    resetSafeParameters();
     resetSplitMode();
     resetTimerState();
     resetRunLog();
-    fs::remove_all(folder_);
+    PrintFolderTest::TearDown();
   }
 
-  void openPrint() {
-    UnitOpen request;
-    request.file = (folder_ / "maint.lis").string();
-    request.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kPrintUnit, request), 0);
-  }
   // Lines printed on IW so far; the print file starts empty again.
-  std::vector<std::string> printed() {
-    closeUnit(kPrintUnit);
-    std::vector<std::string> out = readLines(folder_ / "maint.lis");
-    openPrint();
-    return out;
-  }
+  std::vector<std::string> printed() { return takeLines(kPrintUnit, "maint.lis"); }
 
   std::shared_ptr<FixedClock> clock_;
-  fs::path folder_, oldCwd_;
+  fs::path oldCwd_;
 };
 
 TEST(MachineConstants, AgreeWithTheLimitsOfDoublePrecision) {
