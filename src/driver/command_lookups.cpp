@@ -484,10 +484,9 @@ void DIPS80(Int MADPOS, Int IFIELD, Int& IMARK, Int& IERR) {
     }
   }
   if (IERR == 0 && !seen) IMARK = -2;
+  // The sign summary's error names the slot and field asked for; no flag line.
   if (IERR != 0) {
-    writeMessage("");
     writeMessage(" *** ERROR RETURN FROM DIPS80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
     writeMessage(parameters);
   }
   traceExit("DIPS80", "     IMARK =" + intField(IMARK, 3) + " IERR =" + intField(IERR, 5));
@@ -514,12 +513,8 @@ void DINP80(Int MADPOS, Int IFIELD, Int& IPAR, Int& IERR) {
       IPAR = nearestInt(value);
     }
   }
-  if (IERR != 0) {
-    writeMessage("");
-    writeMessage(" *** ERROR RETURN FROM DINP80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage(parameters);
-  }
+  // The slot lookup's error is the error-return line alone.
+  if (IERR != 0) writeMessage(" *** ERROR RETURN FROM DINP80");
   traceExit("DINP80", "     IPAR =" + intField(IPAR, 10) + " IERR =" + intField(IERR, 5));
 }
 

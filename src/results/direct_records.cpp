@@ -567,8 +567,7 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
         ok = writeWords(IDGR, a, w, c, buf.data());
       }
       if (!ok) {
-        ISTAT = -7315;
-        layerPrint("     Error writing to addressable results file.");
+        writeFailed(WriteStep::Record, ISTAT);
         return exitError();
       }
       release(IDGR, P, NWR);

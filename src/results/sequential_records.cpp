@@ -487,6 +487,9 @@ void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, I
   const int io = readChunks(f, REC, MAXW, k, remaining, ISTAT);
   NWG = k - 1;
   if (io != 0) {
+    // The rest of the record cannot be read: leave nothing for a continuation, which would
+    // otherwise take its words from whatever follows (or from an earlier record's count).
+    setPendingCount(slot, 0);
     if (io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREC73");
     return;
   }
@@ -759,7 +762,8 @@ void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int 
     Int k = 1;
     const int io = readChunks(f, REC, MAXW, k, remaining, ISTAT);
     NWG = k - 1;
-    setPendingCount(slot, remaining);
+    // After a failed read nothing of the record is left to continue.
+    setPendingCount(slot, io != 0 ? 0 : remaining);
     if (io != 0 && io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREM73");
     return;
   }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "datahandling/control_data.hpp"
@@ -115,6 +116,34 @@ TEST_F(CommandLookups, BoundsAreCheckedBeforeAnythingIsReadOrWritten) {
   EXPECT_EQ(flag, -1) << "slot outside the table";
   DINP80(1, 13, ipar, flag);
   EXPECT_EQ(flag, -4) << "field beyond the instance";
+}
+
+TEST_F(CommandLookups, SlotLookupErrorLines) {
+  // From the error-return line to the end of the maintenance file, after each failed call.
+  struct Case {
+    const char* what;
+    bool sign;
+    Int slot, field;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"DIPS80 slot outside the table", true, 71, 1,
+       {" *** ERROR RETURN FROM DIPS80", "     MADPOS =    71 IFIELD =     1"}},
+      {"DINP80 field beyond the instance", false, 1, 13, {" *** ERROR RETURN FROM DINP80"}},
+  };
+  for (const Case& c : cases) {
+    Int out = 0, flag = 0;
+    if (c.sign) DIPS80(c.slot, c.field, out, flag);
+    else DINP80(c.slot, c.field, out, flag);
+    EXPECT_LT(flag, 0) << c.what;
+    const std::vector<std::string> all = maintenanceLines();
+    std::vector<std::string> tail;
+    for (std::size_t i = all.size(); i-- > 0;)
+      if (all[i] == c.lines.front()) {
+        tail.assign(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
+        break;
+      }
+    EXPECT_EQ(tail, c.lines) << c.what;
+  }
 }
 
 TEST_F(CommandLookups, IdentifiedCommandsExpandTheirLists) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "datahandling/buffer_pool.hpp"
 #include "datahandling/flush_and_close.hpp"
+#include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "direct_files_test_support.hpp"
 #include "results/data_group_table.hpp"
@@ -283,6 +286,29 @@ TEST_F(DirectFiles, LongRecordWrittenInPartsAndGrown) {
   EXPECT_EQ(nwg, 2010);
   DREC73("HIERARCH", nwg, ref, 1, st);
   EXPECT_EQ(st, 7305) << "the last record went, so reference 2 lies beyond the extent";
+}
+
+TEST_F(DirectFiles, GrowingARecordOnAWriteProtectedFileIsRefusedAsSuch) {
+  selectBoth();
+  // A data group without a table: its slots lie in a scratch array in memory.
+  std::array<Real4, 4> rec = {4.0f, 1.0f, 7.0f, 8.0f};
+  Int nrec = 4, st = -1;
+  PRES73("GELREF1", 4, rec.data(), nrec, st);
+  ASSERT_EQ(st, 0);
+  // The file becomes protected against writing: space is still handed out and the slot in
+  // memory still takes the new address, but copying the old words into the grown record is
+  // refused.
+  Int& limit = cdPagePool.word(kBlockSpacing * kFile + kFcbKMAX);
+  limit = -std::llabs(limit);
+  const Int ref[1] = {1};
+  Real4 tail[4] = {1, 2, 3, 4};
+  Int four = 4;
+  PREM73("GELREF1", 10, ref, 1, 7, tail, four, st);
+  EXPECT_EQ(st, -7319) << "a refused write is reported as a file that may not be written";
+  EXPECT_EQ(safe.IERR(), 0) << "the refusal is cleared from the data handling system's flag";
+  EXPECT_TRUE(maintenanceHas("     Writing is not allowed on this file."));
+  EXPECT_FALSE(maintenanceHas("     Error writing to addressable results file."));
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM PREM73, ERROR FLAG = -7319"));
 }
 
 TEST_F(DirectFiles, LoadRecordsOfOneNodeAreChained) {

@@ -11,6 +11,7 @@
 
 #include "platform/units.hpp"
 #include "results/record_access.hpp"
+#include "results/sequential_records.hpp"
 #include "results/status_texts.hpp"
 #include "results/text_packing.hpp"
 #include "results_test_support.hpp"
@@ -366,6 +367,49 @@ TEST_F(UnformattedFiles, CutRecordIsFinishedByTheContinuation) {
   GREM73(name, nwg, nullptr, 0, 1029, back.data() + 1028, maxw, status);
   EXPECT_EQ(nwg, 1972);
   EXPECT_EQ(back, rec);
+}
+
+TEST_F(UnformattedFiles, FailedReadOfACountFirstRecordLeavesNothingToContinue) {
+  // R1.ZUU: a record of 12 words in records of 4 values, later read cut and left unfinished.
+  std::vector<Real4> size = {2.0f, 4.0f, 0.0f, 0.0f};
+  Int status = 0;
+  write("IRECSIZE", size, status);
+  std::vector<Real4> first = record(12);
+  write("HIERARCH", first, status);
+  // R2.ZUU on the same unit: a record of 12 words of which only the first 8 were written,
+  // then a whole record of 12 words.
+  closeUnit(kUnit);
+  openFile(kUnit, "R2.ZUU", false, true);
+  write("IRECSIZE", size, status);
+  std::vector<Real4> broken = record(12, 0.5f);
+  Int nrec = 8;
+  PRES73("HIERARCH", 12, broken.data(), nrec, status);
+  ASSERT_EQ(status, kLongerThanBuffer);
+  std::vector<Real4> next = record(12, 0.75f);
+  write("HIERARCH", next, status);
+  ASSERT_EQ(status, 0);
+
+  ASSERT_NO_FATAL_FAILURE(reopenForReading());
+  std::string name;
+  std::vector<Real4> back(20);
+  Int nwg = 0, maxw = 8;
+  GREC73(name, nwg, back.data(), maxw, status);
+  ASSERT_EQ(status, kLongerThanBuffer) << "R1.ZUU: four words are left for a continuation";
+
+  // The unit is reopened on R2.ZUU while it stays the selected input file.
+  closeUnit(kUnit);
+  openFile(kUnit, "R2.ZUU", false, false);
+  maxw = 20;
+  GREC73(name, nwg, back.data(), maxw, status);
+  EXPECT_EQ(status, -7327) << "the first record of the next record does not fit as a chunk";
+  EXPECT_EQ(nwg, 8);
+  // A continuation must not take the next record's words for the rest of the broken one.
+  std::vector<Real4> rest(20, -1.0f);
+  maxw = 20;
+  nwg = 8;
+  GREM73(name, nwg, nullptr, 0, 9, rest.data(), maxw, status);
+  EXPECT_EQ(nwg, 0) << "nothing of the broken record is left to deliver";
+  EXPECT_EQ(rest, std::vector<Real4>(20, -1.0f));
 }
 
 TEST_F(UnformattedFiles, CountedRecordOfSevenWordsReadsBackAsSeven) {
