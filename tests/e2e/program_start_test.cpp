@@ -36,16 +36,32 @@ TEST(ProgramStart, EmptyInputRunsToTheEndWithTheLongBanner) {
   EXPECT_TRUE(anyLineContains(lines, "Superelement Structural Analysis"));
 }
 
-TEST(ProgramStart, FortranFormFeedArgumentIsAccepted) {
-  RunFolder run;
-  run.write("PELMOX.INP", "");
-  RunResult r = runPelmox(run, {"/PRINT-FORMFEED=FORTRAN"});
-  EXPECT_EQ(r.status, 0) << r.stdErr;
-  auto lines = run.lines("PELMOX.LIS");
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "1");
-  EXPECT_EQ(run.text("PELMOX.LIS").find('\f'), std::string::npos)
-      << "no ASCII form feed when the page mark is FORTRAN";
+TEST(ProgramStart, PageMarkFollowsTheFormFeedArgument) {
+  // After the banner (which carries its own "1"), every page starts with a record holding only
+  // the page mark: a form feed by default, "1" with PRINT-FORMFEED=FORTRAN in any letter case.
+  struct Case {
+    std::vector<std::string> args;
+    std::string mark;
+  };
+  const Case cases[] = {{{}, "\f"},
+                        {{"/PRINT-FORMFEED=ASCII"}, "\f"},
+                        {{"/PRINT-FORMFEED=fortran"}, "1"},
+                        {{"/PRINT-FORMFEED=FORTRAN"}, "1"}};
+  for (const Case& c : cases) {
+    RunFolder run;
+    run.write("PELMOX.INP", "");
+    RunResult r = runPelmox(run, c.args);
+    const std::string name = c.args.empty() ? "(no argument)" : c.args[0];
+    EXPECT_EQ(r.status, 0) << name << r.stdErr;
+    auto lines = run.lines("PELMOX.LIS");
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_EQ(lines[0], "1") << name << ": the LONG banner begins with the page-eject mark";
+    std::size_t marks = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) marks += lines[i] == c.mark;
+    EXPECT_GE(marks, 1u) << name << ": a page after the banner starts with its mark";
+    const bool formFeed = run.text("PELMOX.LIS").find('\f') != std::string::npos;
+    EXPECT_EQ(formFeed, c.mark == "\f") << name;
+  }
 }
 
 }  // namespace
