@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -382,7 +383,12 @@ int readCardValues(std::string_view card, Int NW, Real* values) {
   items.reserve(static_cast<std::size_t>(NW));
   appendItems(items, values, static_cast<std::size_t>(NW));
   const std::string text = padded(card, kCardLength);
-  return readText(fmt, text, items);
+  const int status = readText(fmt, text, items);
+  if (status != 0) return status;
+  // "NaN" and "Inf" pass the field reading but are no command values: refused as letters are.
+  return std::all_of(values, values + NW, [](Real v) { return std::isfinite(v); })
+             ? 0
+             : ios::kInvalidNumber;
 }
 
 void writeCardValues(const Real* values, Int NW, std::string& line) {
@@ -520,7 +526,8 @@ void MADT81(Int IPSCR, std::string& CARD, Int NCARDS, std::span<const std::strin
     }
     std::string line = newPrintLine(reader.card);
     Real typeValue = 0.0;
-    const int status = readText("(5X,F5.0)", reader.card, {{FmtItem(typeValue)}});
+    int status = readText("(5X,F5.0)", reader.card, {{FmtItem(typeValue)}});
+    if (status == 0 && !std::isfinite(typeValue)) status = ios::kInvalidNumber;
     if (status != 0) {
       IERR = readError(status, false);
       break;

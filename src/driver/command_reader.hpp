@@ -56,7 +56,8 @@ inline constexpr Int kReaderFull = -8;           // more cards than the scratch 
 inline constexpr Int kReaderIdty = -9;           // a second IDTY block of a type, or set
 
 // Reads the values of a card of NW values (8 or 12, or 15 for DUMP) from columns 6-80 into
-// VALUES with (F5.0,7E10.2), (9F5.0,3E10.2) or (15F5.0); 0 or the read status.
+// VALUES with (F5.0,7E10.2), (9F5.0,3E10.2) or (15F5.0); 0 or the read status (a value that
+// is not a finite number, such as NaN or Inf, is an invalid number).
 int readCardValues(std::string_view card, Int NW, Real* values);
 // Writes NW values back in the format they were read with into LINE from column 8 on.
 void writeCardValues(const Real* values, Int NW, std::string& line);

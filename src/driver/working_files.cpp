@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -84,7 +85,7 @@ void failureTrailer() {
   line7("     ERROR FLAG =" + intField(safe.IERR(), 3));
 }
 
-// Applies the ten values of a DHSP card; false when MAXSUB is refused.
+// Applies the ten values of a DHSP card; false when MAXSUB or IDRTRA is refused.
 bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   line7("     Parameters set by DHSP:");
   const Int NWS = std::max<Int>(dhsParameters.NWS, 1);
@@ -121,6 +122,16 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
     IDHS00("LZERO", Int(0), 1);
   }
   const Int p9 = nearestInt(P[8]);
+  // The bypass limit is IDRTRA buffers; a count whose words an integer cannot hold is refused
+  // rather than wrapped into a meaningless limit.
+  const Int largestIdrtra = std::numeric_limits<Int>::max() / std::max<Int>(s.NWR, 1);
+  if (p9 > largestIdrtra || p9 < -largestIdrtra) {
+    writeBlankLines(kMaintenanceUnit, 3);
+    line7(" *** ERROR RETURN FROM INIT81");
+    line7("          IDRTRA =" + intField(p9, 20) + " in the DHSP command is larger than");
+    line7("          a transfer can be: at most" + intField(largestIdrtra, 20) + " buffers.");
+    return false;
+  }
   if (p9 != 0) {
     line7(std::string(24, ' ') + "IDRTRA =" + intField(p9, 6) + " * BUFFER SIZE");
     IDHS00("DIRTRA", Int(p9 * s.NWR), 1);

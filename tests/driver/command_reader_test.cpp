@@ -59,6 +59,22 @@ TEST(CardFields, ReadingsOfTheFixedColumns) {
       << "a letter in a numeric field is a read error";
 }
 
+TEST(CardFields, NonFiniteValuesAreInvalidNumbers) {
+  // The field reading takes "NaN" and "Inf"; as command values they are refused like letters.
+  struct Case {
+    const char* text;  // columns 6-80
+    Int NW;
+  } cases[] = {
+      {"  nan    1", 12}, {"    1  inf", 12}, {" -inf", 8}, {"  NaN", 15},
+      {"              -Infinity", 8},  // a 10-column field of an 8-value card
+  };
+  for (const auto& c : cases) {
+    Real v[15] = {};
+    EXPECT_EQ(readCardValues(card("CMAS", c.text), c.NW, v), ios::kInvalidNumber)
+        << "\"" << c.text << "\" with " << c.NW << " values";
+  }
+}
+
 TEST(CardFields, ValuesAreWrittenBackInTheirReadFormat) {
   std::string line(132, ' ');
   const Real v[8] = {3, 12, 0, 0, 0, 0, 0, 0};

@@ -124,6 +124,32 @@ TEST_F(WorkingFiles, MaxsubWithinTheWorkAreas) {
   EXPECT_TRUE(contains(mnt, " *** ERROR RETURN FROM INIT81 ***"));
 }
 
+TEST_F(WorkingFiles, BypassLimitOfDhspWithinAnInteger) {
+  // Field 9 of DHSP (IDRTRA, in buffers of NWR = 4096 words): a count whose words overflow an
+  // integer is refused instead of wrapping into a meaningless limit.
+  struct Case {
+    const char* p9;
+    Int ierr;
+    Int dirtra;          // words, when accepted
+    const char* line;    // maintenance line of a refusal
+  } cases[] = {
+      {"    2", 0, 2 * 4096, nullptr},
+      {" 1E18", -6, 0, "          IDRTRA = 1000000000000000000 in the DHSP command is larger than"},
+      {"-1E18", -6, 0, "          IDRTRA =-1000000000000000000 in the DHSP command is larger than"},
+  };
+  for (const auto& c : cases) {
+    resetDataHandling();
+    EXPECT_EQ(setUp({card("DHSP", std::string(40, ' ') + c.p9)}), c.ierr) << c.p9;
+    if (c.line == nullptr) {
+      EXPECT_EQ(dhsParameters.DIRTRA, c.dirtra) << c.p9;
+    } else {
+      const auto mnt = maintenanceLines();
+      EXPECT_TRUE(contains(mnt, c.line)) << c.p9;
+      EXPECT_TRUE(contains(mnt, " *** ERROR RETURN FROM INIT81 ***")) << c.p9;
+    }
+  }
+}
+
 TEST_F(WorkingFiles, MoreDirectoryCardsThanTheTablesHold) {
   std::vector<std::string> cards;
   for (int i = 0; i < 15; ++i) cards.push_back(card("DNAM", "D" + std::to_string(i) + "/ S"));

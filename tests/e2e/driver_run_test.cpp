@@ -1,7 +1,8 @@
 // Whole runs of pelmox through the analysis driver: a minimal static analysis that completes
 // (version table, run identification, echo of every card, total time, run log), and runs that
 // end in a reported error (an unknown command, a letter in a numeric field, a misplaced card,
-// a tab) with the final error box, the maintenance-file report and the exit status 2.
+// a tab, a NaN or Inf value, a DHSP value beyond an integer) with the final error box, the
+// maintenance-file report and the exit status 2.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +176,33 @@ TEST(DriverRun, WindowsLineEndsAreReadAndTabsAreNamed) {
   EXPECT_TRUE(anyLineContains(lis, "The card holds a tab character; place the fields with blanks."));
   EXPECT_TRUE(anyLineContains(lis, "Card      2 of PELMOX.INP:"));
   expectErrorReport(tab, r, "INIT91");
+}
+
+TEST(DriverRun, OutOfRangeValuesEndTheRunWithTheErrorBox) {
+  // Values that read as numbers but cannot be used: the run ends with the error box and
+  // exit status 2, and the offending card or value is named.
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* file;    // file that names the fault
+    const char* line;    // line of that file
+  } cases[] = {
+      {"NaN in a command field", "HEAD t\nCMAS  nan    1\nZ\n", "PELMOX.LIS",
+       "Card      2 of PELMOX.INP:"},
+      {"Inf in an IDTY type", "HEAD t\nCMAS    0    1\nIDTY  inf\nEIGL    1\nZ\n", "PELMOX.LIS",
+       "Card      3 of PELMOX.INP:"},
+      {"DHSP bypass limit beyond an integer",
+       "DHSP 4096   42    0    0    0    0    0    0 1E18\nCMAS    0    1\nZ\n", "FOR007",
+       "          IDRTRA = 1000000000000000000 in the DHSP command is larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder run;
+    run.write("PELMOX.INP", c.input);
+    RunResult r = runPelmox(run);
+    EXPECT_TRUE(anyLineContains(run.lines(c.file), c.line)) << c.name;
+    expectErrorReport(run, r, "INIT91");
+  }
 }
 
 }  // namespace
