@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "datahandling/low_level_files.hpp"
@@ -382,7 +383,10 @@ void BUOP01() {
       lenext = lenext < 1 ? s : std::max(lenext, s);
     }
     if (nwr < lenext) {
-      const Int r = lenext * nbyin;
+      // Bytes asked for, only printed; a size from a card may be absurd, so it saturates.
+      const Int r = lenext > std::numeric_limits<Int>::max() / nbyin
+                        ? std::numeric_limits<Int>::max()
+                        : lenext * nbyin;
       if (!extendCDPagePool(lenext)) {
         dhsPrint("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED.");
         dhsPrint("     OFFSET IS NEGATIVE.");

@@ -88,7 +88,9 @@ LabelHead readHead(Int L, Int A) {
 
 // Reads the RL words of the record whose length word lies at address A into DATA.
 bool readRecord(Int L, Int A, Int rl, std::vector<Int4>& data) {
-  data.assign(static_cast<std::size_t>(std::max<Int>(rl, 1)), 0);
+  // At least the ten words of the longest type record, so that a short (damaged) record
+  // reads as zeros beyond its end instead of past the buffer.
+  data.assign(static_cast<std::size_t>(std::max<Int>(rl, 10)), 0);
   Int ip = A;
   MARS02(L, ip, rl, data.data());
   return safe.IERR() >= 0;
@@ -462,11 +464,13 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
   Int account[10] = {};
   bool store = false, opened = false;
 
+  Int accountAddress = 0;  // where the account read from the file lies in it
   auto readAllocateRecord = [&](Int words, std::vector<Int4>& v) -> bool {
     const LabelHead h = readHead(L, A);
     if (!h.read || h.label != "ALLOCATE") return false;
     v.assign(static_cast<std::size_t>(std::max<Int>(words, 20)), 0);
     Int ip = A + h.n + 1;
+    accountAddress = ip;
     MARS02(L, ip, words, v.data());
     if (safe.IERR() < 0) return false;
     A = A + h.n + h.rl;
@@ -479,6 +483,22 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
     } else {
       std::memcpy(account, v.data(), sizeof account);
     }
+  };
+  // A kept account read from the file must point back to where it was read and hold its
+  // addresses in order; a damaged one would send the close's refresh and every new record
+  // anywhere in the file (far beyond its end).
+  auto damagedAccount = [&]() -> bool {
+    if (account[kAccKind] != 2) return false;
+    const bool sound = account[kAccISAV] == accountAddress && account[kAccIPLU] >= 1 &&
+                       account[kAccIPLU] <= account[kAccIPL1] && account[kAccIPSL1] >= 0 &&
+                       account[kAccIPSL2] >= account[kAccIPSL1] &&
+                       account[kAccIPSL2] <= account[kAccIPL1];
+    if (sound) return false;
+    dhsPrint("");
+    dhsPrint("     MD-FILE" + dhsInt(L, 5) + " ALLOCATION ACCOUNT DAMAGED, ADDRESS" +
+             dhsInt(account[kAccISAV], 12) + " RECORD AT" + dhsInt(accountAddress, 12));
+    fail(-1);
+    return true;
   };
   auto writeLabelAndLength = [&]() -> bool {
     Int4 head[kLabelWords];
@@ -525,6 +545,7 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
     const Int words = 10 * (type < 1 ? 1 : type);
     if (readAllocateRecord(words, v)) {
       accountFromFile(v, type);
+      if (damagedAccount()) return;
       if (key == "READ") {
         account[kAccKind] = 3;
         account[kAccIPRFI] = 0;
@@ -551,6 +572,7 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
       return;
     }
     accountFromFile(v, nspi());
+    if (damagedAccount()) return;
     if (account[kAccKind] == 1) {
       Int ip = 10 * L + 6;
       const Int limit = KMAX + 1;

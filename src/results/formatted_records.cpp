@@ -78,7 +78,10 @@ int FormattedCards::readNamed(std::string& name, std::array<Real, 4>& v, Int& co
   const int st = readLine(unit(), line);
   if (st != 0) return st;
   name = name8(line.substr(0, std::min<std::size_t>(8, line.size())));
-  return parseFields(std::move(line), wide() ? 24 : 16, v, count);
+  // Control cards ("IEND", "FORMAT..") are written in fields of 16 columns whatever the
+  // width of the value cards.
+  const bool control = name == "IEND    " || name.compare(0, 6, "FORMAT") == 0;
+  return parseFields(std::move(line), wide() && !control ? 24 : 16, v, count);
 }
 
 int FormattedCards::readFirst(std::string& name, std::array<Real, 4>& v, Int& count) {

@@ -176,6 +176,16 @@ void readFailure(SequentialForm& f, int io, Int& ISTAT, std::string_view routine
   printLayerErrorReturn(routine, ISTAT);
 }
 
+// A record whose counts cannot be: "Damaged record on results file." with the name and the
+// counts, then the reader's error (-7326 formatted, -7327 unformatted).
+void damagedRecord(SequentialForm& f, std::string_view NAME, Int first, Int second,
+                   Int& ISTAT) {
+  ISTAT = f.formatted() ? -7326 : -7327;
+  layerPrint("     Damaged record on results file. IDGR: " + std::string(NAME) + " Counts:" +
+             fmtInt(first, 20) + fmtInt(second, 20) + " Unit" + fmtInt(f.unit(), 4));
+  printLayerErrorReturn("GREC73", ISTAT);
+}
+
 void endOfFile(Int& ISTAT) {
   ISTAT = -kEndOfResultFile;
   layerPrint("     End of result file data.");
@@ -462,7 +472,12 @@ void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, I
     if (f.formatted()) {
       if (M <= 4) return;
       const int io = f.readValues(REC + 4, M - 4);
-      if (io == ios::kEndOfFile) return;
+      if (io == ios::kEndOfFile) {
+        // The file ends inside the record: its words are not there to deliver or continue.
+        setPendingCount(slot, 0);
+        readFailure(f, io, ISTAT, "GREC73");
+        return;
+      }
       if (io == ios::kInputOverflow) {
         layerPrint("     Overflow or Underflow occurred when reading formatted results file.");
         layerPrint("     Fortran I/O Status value:" + fmtInt(io, 6));
@@ -487,10 +502,11 @@ void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, I
   const int io = readChunks(f, REC, MAXW, k, remaining, ISTAT);
   NWG = k - 1;
   if (io != 0) {
-    // The rest of the record cannot be read: leave nothing for a continuation, which would
-    // otherwise take its words from whatever follows (or from an earlier record's count).
+    // The rest of the record cannot be read (or the file ends inside it): leave nothing for a
+    // continuation, which would otherwise take its words from whatever follows (or from an
+    // earlier record's count).
     setPendingCount(slot, 0);
-    if (io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREC73");
+    readFailure(f, io, ISTAT, "GREC73");
     return;
   }
   setPendingCount(slot, remaining);
@@ -563,6 +579,9 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
     NWG = N;
 
     if (N < 0) {
+      // Words of the definition (at most 8 are meaningful; a damaged count is kept small
+      // enough to negate).
+      const Int words = std::min<Int>(-std::max<Int>(N, -1000), 1000);
       // A data-group definition: it establishes the group's table on the output file.
       Int code = 0;
       Int maxima[3] = {0, 0, 0};
@@ -578,7 +597,7 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
         maxima[1] = nearest(v[3]);
         if (N < -4) {
           std::array<Real4, 4> extra{};
-          const Int more = std::min<Int>(-N - 4, 4);
+          const Int more = std::min<Int>(words - 4, 4);
           const int io = f.readValues(extra.data(), more);
           if (io != 0 && io != ios::kEndOfFile) {
             readFailure(f, io, ISTAT, "GREC73");
@@ -588,7 +607,8 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
           maxima[2] = nearest(extra[0]);
         }
         const Int nref = code % 10;
-        if (-N > nref + 2 && nref + 2 < 8 && nearest(def[static_cast<std::size_t>(nref + 2)]) == 24 &&
+        if (nref >= 0 && words > nref + 2 && nref + 2 < 8 &&
+            nearest(def[static_cast<std::size_t>(nref + 2)]) == 24 &&
             code < 200)
           code += 200;
       }
@@ -663,6 +683,12 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
     if (NAME == "BNWALO  " || NAME == "BEWALO1 ") {
       for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<Real4>(v[static_cast<std::size_t>(i)]));
       const Int c = nearest(v[2]), d = nearest(v[3]);
+      // The counts come from the file: a negative or impossibly large one is a damaged card.
+      constexpr Int kMaxCount = 100000000;
+      if (c < 0 || d < 0 || c > kMaxCount || d > kMaxCount) {
+        damagedRecord(f, NAME, c, d, ISTAT);
+        return;
+      }
       Int nw = NAME == "BNWALO  " ? 5 + d * (c + 1) : 6 + d * (3 * c + 4);
       putWord(REC, MAXW, 1, static_cast<Real4>(nw));
       if (nw > MAXW) {
@@ -751,7 +777,11 @@ void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int 
       NWG = u;
       if (u <= 0) return;
       const int io = f.readValues(REC, u);
-      if (io != 0 && io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREM73");
+      if (io != 0) {
+        // A file that ends inside the record leaves nothing to continue.
+        setPendingCount(slot, 0);
+        readFailure(f, io, ISTAT, "GREM73");
+      }
       return;
     }
     if (MAXW < S && MAXW < R) {
@@ -764,7 +794,7 @@ void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int 
     NWG = k - 1;
     // After a failed read nothing of the record is left to continue.
     setPendingCount(slot, io != 0 ? 0 : remaining);
-    if (io != 0 && io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREM73");
+    if (io != 0) readFailure(f, io, ISTAT, "GREM73");
     return;
   }
   // Counted records: continuation cards of four values until a named card.

@@ -504,6 +504,16 @@ void CSEL73(Int& ISEL, Int& ISTAT) {
       layerPrint("     File:" + fmtInt(file, 4) + " Pointer:" + fmtInt(Z, 12) + " Text:" + h.name);
       return cselError(ISTAT, -7337);
     }
+    Int b[9] = {};
+    if (!readIntegers(file, Z + h.nameWords, h.length, b)) return readFailure(Z);
+    // The type code: record type and precision, and at most three reference values, which
+    // every reader takes as the count of its reference arrays.
+    if (b[1] < 0 || b[1] >= 1000 || b[1] % 10 > 3) {
+      layerPrint(" *** Pointer table header is empty or destroyed.");
+      layerPrint("     File:" + fmtInt(file, 4) + " Pointer:" + fmtInt(Z, 12) + " Text:" + h.name +
+                 " Type:" + fmtInt(b[1], 12));
+      return cselError(ISTAT, -7337);
+    }
     Int idgr = 0, nref = 0, irec = 0;
     IDGR73(h.name, idgr, nref, irec, ISTAT);
     ISTAT = 0;
@@ -522,8 +532,6 @@ void CSEL73(Int& ISEL, Int& ISTAT) {
     }
     L.directoryCount = std::max(L.directoryCount, k);
     L.name(k) = h.name;
-    Int b[9] = {};
-    if (!readIntegers(file, Z + h.nameWords, h.length, b)) return readFailure(Z);
     const Int g = idgrOf(k);
     W(g, 6) = file;
     W(g, 10) = Z;

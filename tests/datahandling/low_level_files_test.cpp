@@ -177,7 +177,7 @@ TEST_F(LowLevelFiles, PartialSectorWriteFillsWholeSectorsWithinTheCallersArray) 
 
 TEST_F(LowLevelFiles, ReadsAreLimitedByTheFileEnd) {
   openDirect(1, 1024, "end.dat", 1);
-  std::vector<Int> w(3000);
+  std::vector<Int> w(3072);  // the three sectors written below
   std::iota(w.begin(), w.end(), 1);
   ASSERT_EQ(IOUT00(1, 2048, w.data(), 0, 1), 2048);
   ASSERT_EQ(IOUT00(1, 1024, w.data() + 2048, 2048, 1), 1024);
