@@ -18,11 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "datahandling/allocation_accounts.hpp"
-#include "datahandling/dhs_open.hpp"
-#include "datahandling/flush_and_close.hpp"
-#include "datahandling/matrix_data_files.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "bench_storage.hpp"
 #include "deps/blas_lapack.hpp"
 #include "matrix/block_cholesky.hpp"
 #include "matrix/block_substitution.hpp"
@@ -39,62 +36,15 @@ using pelmox::safe;
 using Clock = std::chrono::steady_clock;
 
 constexpr Int kMdi = 41, kMa = 42;
-constexpr int kIwUnit = 73;
 constexpr Int kRightHandSides = 42;
 
 double seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// The data handling system of the benchmark: one matrix-data file and the message unit in a
-// temporary folder, closed and removed when the program ends.
-class Storage {
- public:
-  Storage() {
-    char templ[] = "/tmp/pelmox_cholbench_XXXXXX";
-    if (mkdtemp(templ) == nullptr) return;
-    dir_ = templ;
-    pelmox::UnitOpen iw;
-    iw.file = (dir_ / "iw.txt").string();
-    iw.status = pelmox::OpenStatus::Replace;
-    if (pelmox::openUnit(kIwUnit, iw) != 0) return;
-    safe.IW() = kIwUnit;
-    safe.IPSWAL() = -1;
-    safe.IPSWMD() = -1;
-    safe.IPSWCD() = -1;
-    safe.IPSWSA() = -1;
-    safe.IPSW08() = -1;
-    safe.MAXSUB() = 42;
-    pelmox::storageControl.LENGT() = 4000000;
-    Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
-    const Int mnws[1] = {1}, mcdfu[2] = {0, 0}, msfu[1] = {0}, mmdfu[1] = {0};
-    pelmox::OPEN00(45, 1, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
-    pelmox::CDOP01(45, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
-    const Int flags[1] = {1};
-    const Int sizes[1] = {Int{1} << 40};
-    pelmox::ALOP03(4096, flags, sizes);
-    std::string name = (dir_ / "m1.dhs").string(), cstat = "NEW";
-    Int code = 1;
-    pelmox::MAOP02(1, code, 21, name, cstat);
-    ok_ = safe.IERR() == 0;
-  }
-  ~Storage() {
-    if (dir_.empty()) return;
-    safe.IERR() = 0;
-    pelmox::MACL02(0);
-    pelmox::closeUnit(kIwUnit);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  std::filesystem::path dir_;
-  bool ok_ = false;
-};
-
-Storage& storage() {
-  static Storage s;
+// The data handling system of the benchmark, opened once for the program.
+pelmox::bench::BenchStorage& storage() {
+  static pelmox::bench::BenchStorage s(1);
   return s;
 }
 

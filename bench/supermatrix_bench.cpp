@@ -14,11 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "datahandling/allocation_accounts.hpp"
-#include "datahandling/dhs_open.hpp"
-#include "datahandling/flush_and_close.hpp"
-#include "datahandling/matrix_data_files.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "bench_storage.hpp"
 #include "deps/blas_lapack.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
@@ -38,53 +35,9 @@ double seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// The data handling system of the benchmark: two matrix-data files in a temporary folder,
-// closed and removed when the program ends.
-class Storage {
- public:
-  Storage() {
-    char templ[] = "/tmp/pelmox_bench_XXXXXX";
-    if (mkdtemp(templ) == nullptr) return;
-    dir_ = templ;
-    safe.IPSWAL() = -1;
-    safe.IPSWMD() = -1;
-    safe.IPSWCD() = -1;
-    safe.IPSWSA() = -1;
-    safe.IPSW08() = -1;
-    safe.MAXSUB() = 42;
-    pelmox::storageControl.LENGT() = 4000000;
-    Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
-    const Int mnws[2] = {1, 1}, mcdfu[2] = {0, 0}, msfu[1] = {0}, mmdfu[2] = {0, 0};
-    pelmox::OPEN00(45, 2, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
-    pelmox::CDOP01(45, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
-    const Int flags[2] = {1, 1};
-    const Int sizes[2] = {Int{1} << 40, Int{1} << 40};
-    pelmox::ALOP03(4096, flags, sizes);
-    for (Int i = 1; i <= 2; ++i) {
-      std::string name = (dir_ / ("m" + std::to_string(i) + ".dhs")).string();
-      std::string cstat = "NEW";
-      Int code = 1;
-      pelmox::MAOP02(i, code, 20 + i, name, cstat);
-    }
-    ok_ = safe.IERR() == 0;
-  }
-  ~Storage() {
-    if (!dir_.empty()) {
-      safe.IERR() = 0;
-      pelmox::MACL02(0);
-      std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
-    }
-  }
-  bool ok() const { return ok_; }
-
- private:
-  std::filesystem::path dir_;
-  bool ok_ = false;
-};
-
-Storage& storage() {
-  static Storage s;
+// The data handling system of the benchmark, opened once for the program.
+pelmox::bench::BenchStorage& storage() {
+  static pelmox::bench::BenchStorage s(2);
   return s;
 }
 

@@ -1,0 +1,71 @@
+// Data handling system of a benchmark: FILES matrix-data files ("m1.dhs" ...) and the message
+// unit IW in a temporary folder, with every trace off and MAXSUB 42; closed and removed when
+// the object goes.
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/dhs_open.hpp"
+#include "datahandling/flush_and_close.hpp"
+#include "datahandling/matrix_data_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "platform/units.hpp"
+
+namespace pelmox::bench {
+
+class BenchStorage {
+ public:
+  static constexpr int kIwUnit = 73;
+
+  explicit BenchStorage(Int files) {
+    char templ[] = "/tmp/pelmox_bench_XXXXXX";
+    if (mkdtemp(templ) == nullptr) return;
+    dir_ = templ;
+    UnitOpen iw;
+    iw.file = (dir_ / "iw.txt").string();
+    iw.status = OpenStatus::Replace;
+    if (openUnit(kIwUnit, iw) != 0) return;
+    safe.IW() = kIwUnit;
+    safe.IPSWAL() = -1;
+    safe.IPSWMD() = -1;
+    safe.IPSWCD() = -1;
+    safe.IPSWSA() = -1;
+    safe.IPSW08() = -1;
+    safe.MAXSUB() = 42;
+    storageControl.LENGT() = 4000000;
+    Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
+    const std::vector<Int> mnws(std::size_t(files), 1), mmdfu(std::size_t(files), 0);
+    const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
+    OPEN00(45, files, nsf, nwr, mnwsr, mnws.data(), mcdfu, mmdfu.data(), msfu);
+    CDOP01(45, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
+    const std::vector<Int> flags(std::size_t(files), 1), sizes(std::size_t(files), Int{1} << 40);
+    ALOP03(4096, flags.data(), sizes.data());
+    for (Int i = 1; i <= files; ++i) {
+      std::string name = (dir_ / ("m" + std::to_string(i) + ".dhs")).string(), cstat = "NEW";
+      Int code = 1;
+      MAOP02(i, code, 20 + i, name, cstat);
+    }
+    ok_ = safe.IERR() == 0;
+  }
+  ~BenchStorage() {
+    if (dir_.empty()) return;
+    safe.IERR() = 0;
+    MACL02(0);
+    closeUnit(kIwUnit);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  BenchStorage(const BenchStorage&) = delete;
+  BenchStorage& operator=(const BenchStorage&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool ok_ = false;
+};
+
+}  // namespace pelmox::bench
