@@ -6,7 +6,7 @@
 
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
-#include "shell/program_entry.hpp"
+#include "driver/program_entry.hpp"
 
 int main(int argc, char** argv) {
   int status = 0;

@@ -17,9 +17,9 @@
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 #include "shell/print_module.hpp"
-#include "superelement/save_file_open.hpp"
+#include "datahandling/save_file_open.hpp"
 
 namespace pelmox {
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
+#include "datahandling/packed_text_order.hpp"
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 #include "shell/message_buffer.hpp"
 #include "shell/print_module.hpp"
 

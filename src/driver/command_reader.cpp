@@ -14,8 +14,8 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/command_tables.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/command_tables.hpp"
+#include "control/line_helpers.hpp"
 #include "driver/input_prescan.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/io_status.hpp"
@@ -372,8 +372,6 @@ void closeContinuationFile() {
 }
 
 }  // namespace
-
-void resetFileNames() { fnames = FNAMES{}; }
 
 int readCardValues(std::string_view card, Int NW, Real* values) {
   const std::string_view fmt = NW == 12   ? "(5X,9F5.0,3E10.2)"

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/file_names.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -18,31 +19,6 @@ namespace pelmox {
 inline constexpr Int kScratchWords = 1000000;   // scratch area of the first pass
 inline constexpr Int kScratchRecord = 13;       // words of a scratch record
 inline constexpr Int kClosingRecord = 99999;    // word 1 of the record that ends the area
-
-// /FNAMES/: the file-name settings of the run that the name commands set.
-struct FNAMES {
-  std::string inputPrefix = std::string(75, ' ');
-  std::string inputKind = padTo("FORMATTED", 12);
-  std::string loadPrefix = std::string(75, ' ');
-  std::string loadKind = padTo("UNFORMATTED", 12);
-  std::string resultsPrefix = std::string(72, ' ');
-  std::string resultsKind = padTo("UNFORMATTED", 72);
-  std::string defaultResultsPrefix = std::string(72, ' ');
-  std::string defaultResultsKind = padTo("UNFORMATTED", 72);
-  std::string matrixPrefix = std::string(72, ' ');
-  std::string matrixKind = padTo("UNFORMATTED", 72);
-  std::string tFileExtension = padTo(".FEM", 10);
-  std::string resultsExtension = padTo(".RES", 10);
-
-  static std::string padTo(std::string_view text, std::size_t width) {
-    std::string s(text);
-    s.resize(width, ' ');
-    return s;
-  }
-};
-inline FNAMES fnames;
-// Returns /FNAMES/ to the values before the commands.
-void resetFileNames();
 
 // Codes of MADI81 and MADT81 beyond those of the data handling system.
 inline constexpr Int kReaderDataHandling = -1;   // a data-handling service failed

@@ -1,5 +1,6 @@
 // Initialisation phase: version table and banner, data-handling parameters, working files,
 // the matrix-data file table, page headings and the reading of the analysis commands.
+#include "control/program_parameters.hpp"
 #include "driver/initialisation_phase.hpp"
 
 #include <array>
@@ -9,13 +10,13 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/command_reader.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 #include "driver/final_save.hpp"
 #include "driver/input_prescan.hpp"
 #include "driver/interim_services.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"
-#include "driver/superelement_count.hpp"
+#include "control/superelement_lookup.hpp"
 #include "driver/working_files.hpp"
 #include "elements/numeric_constants.hpp"
 #include "parallel/named_variables.hpp"

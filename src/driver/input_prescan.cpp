@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"

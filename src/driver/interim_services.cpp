@@ -2,7 +2,7 @@
 #include "driver/interim_services.hpp"
 
 
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 
 namespace pelmox::interim {
 namespace {

@@ -2,6 +2,7 @@
 // in a split run), the failure report with the final error box, the end block with the total
 // times, the final save and the closing of the data handling system, and the end of a split
 // process. The split-run path asks the task pool for its tasks.
+#include "control/program_parameters.hpp"
 #include "driver/main_driver.hpp"
 
 #include <array>
@@ -12,7 +13,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/data_generation_phase.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 #include "driver/final_save.hpp"
 #include "driver/initialisation_phase.hpp"
 #include "driver/interim_services.hpp"
@@ -340,28 +341,7 @@ void Driver::run() {
   endProcess();
 }
 
-// IERR of PUTP80 and GETP80 (ROUTINE) for position IPOS: 0 for position 1, else -1 with the
-// error line.
-Int parameterPosition(std::string_view routine, Int IPOS) {
-  if (IPOS == 1) return 0;
-  writeMessage(" *** ERROR RETURN " + std::string(routine) + ",     INPUT PARAMETER IPOS =" +
-               intField(IPOS, 2) + " IN ERROR.");
-  return -1;
-}
-
 }  // namespace
-
-void resetProgramParameterBlock() { programParameterBlock = ProgramParameterBlock{}; }
-
-void PUTP80(Int IPOS, Int VALUE, Int& IERR) {
-  IERR = parameterPosition("PUTP80", IPOS);
-  if (IERR == 0) programParameterBlock.IPROG = VALUE;
-}
-
-void GETP80(Int IPOS, Int& VALUE, Int& IERR) {
-  IERR = parameterPosition("GETP80", IPOS);
-  if (IERR == 0) VALUE = programParameterBlock.IPROG;
-}
 
 void MS3301() {
   Driver driver;

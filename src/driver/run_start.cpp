@@ -5,7 +5,7 @@
 #include "driver/run_start.hpp"
 
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 #include "driver/input_prescan.hpp"
 #include "driver/run_outcome.hpp"
 #include "parallel/named_variables.hpp"

@@ -12,10 +12,10 @@
 #include "datahandling/dhs_open.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 #include "driver/input_prescan.hpp"
 #include "driver/interim_services.hpp"
-#include "driver/superelement_count.hpp"
+#include "control/superelement_lookup.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
@@ -308,14 +308,6 @@ void printRestoredRecords() {
 }
 
 }  // namespace
-
-UnitSlotTable::UnitSlotTable() {
-  state.fill(-2);
-  owner.fill(std::string(6, ' '));
-  fileName.fill(padded("NOT OPENED", 50));
-}
-
-void resetUnitSlotTable() { unitSlotTable = UnitSlotTable(); }
 
 Int largestMaxsub() {
   const Int work = std::min(safe.NWORK(), safe.NIWORK());

@@ -5,27 +5,13 @@
 // files and the save files are opened, a restart from the working files is read back, and the
 // unit slot table is initialised. Reports through IERR of /SAFE/ (no flag argument).
 #pragma once
-#include <array>
 #include <span>
 #include <string>
 
 #include "platform/types.hpp"
+#include "results/unit_slot_table.hpp"
 
 namespace pelmox {
-
-inline constexpr int kUnitSlots = 99;
-
-// Unit slot table: per slot a state (-2 not opened, 0 free, 1 used, 2 fixed), an owner name
-// of 6 characters and a file name of 50 characters. The results layer takes free slots.
-struct UnitSlotTable {
-  std::array<Int4, kUnitSlots> state;
-  std::array<std::string, kUnitSlots> owner;
-  std::array<std::string, kUnitSlots> fileName;
-  UnitSlotTable();
-};
-inline UnitSlotTable unitSlotTable;
-// Every slot "NOT OPENED" (state -2).
-void resetUnitSlotTable();
 
 // Largest MAXSUB that the work areas of the data handling system can hold: the block
 // operations need five blocks of MAXSUB squared words in NWORK and NIWORK, and the in-core

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "datahandling/low_level_files.hpp"
+#include "datahandling/packed_text_order.hpp"
 #include "results/record_layer_state.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 
 namespace pelmox {
 

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "datahandling/allocation_accounts.hpp"
+#include "datahandling/packed_text_order.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "results/record_layer_state.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 
 namespace pelmox {
 

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "datahandling/allocation_accounts.hpp"
+#include "datahandling/packed_text_order.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "results/data_group_table.hpp"
 #include "results/record_layer_state.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 #include "results/unit_slot_table.hpp"
 
 namespace pelmox {

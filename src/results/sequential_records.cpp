@@ -12,7 +12,7 @@
 #include "results/data_group_table.hpp"
 #include "results/record_access.hpp"
 #include "results/status_texts.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 #include "shell/direct_access_files.hpp"
 
 namespace pelmox {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
+#include "datahandling/packed_text_order.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/flush_and_close.hpp"
 #include "datahandling/matrix_data_files.hpp"
@@ -19,7 +20,7 @@
 #include "results/key_table.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/record_layer_state.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 
 namespace pelmox {
 

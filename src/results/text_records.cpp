@@ -10,7 +10,7 @@
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
 #include "results/record_layer_state.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 
 namespace pelmox {
 

@@ -21,6 +21,14 @@ void makeFree(std::size_t i) {
 
 }  // namespace
 
+UnitSlotTable::UnitSlotTable() {
+  state.fill(-2);
+  owner.fill(std::string(6, ' '));
+  fileName.fill(fixed("NOT OPENED", 50));
+}
+
+void resetUnitSlotTable() { unitSlotTable = UnitSlotTable(); }
+
 void ALUS00(std::string_view OWNER, std::string_view FILE, Int& ISLOT, Int& ISTAT) {
   ISTAT = -1;
   for (std::size_t i = 0; i < static_cast<std::size_t>(kUnitSlots); ++i) {

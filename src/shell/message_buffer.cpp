@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/units.hpp"
-#include "results/windup.hpp"
+#include "shell/windup.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/orderly_stop.hpp"
 #include "shell/text_utilities.hpp"

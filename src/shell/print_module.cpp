@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/units.hpp"
-#include "results/windup.hpp"
+#include "shell/windup.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/dates_and_clocks.hpp"
 #include "shell/orderly_stop.hpp"

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "datahandling_test_support.hpp"
+#include "common/datahandling_test_support.hpp"
 #include "datahandling/control_data.hpp"
 
 namespace pelmox::testing {

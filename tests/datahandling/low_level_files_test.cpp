@@ -14,7 +14,7 @@
 
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "datahandling_test_support.hpp"
+#include "common/datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {

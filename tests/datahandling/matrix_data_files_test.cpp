@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "datahandling_test_support.hpp"
+#include "common/datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "datahandling/asynchronous_transfers.hpp"
-#include "datahandling_test_support.hpp"
+#include "common/datahandling_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {

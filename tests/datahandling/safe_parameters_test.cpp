@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "datahandling_test_support.hpp"
+#include "common/datahandling_test_support.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "datahandling/safe_parameters.hpp"
-#include "datahandling_test_support.hpp"
+#include "common/datahandling_test_support.hpp"
 #include "platform/clock.hpp"
 #include "platform/units.hpp"
 

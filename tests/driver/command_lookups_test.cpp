@@ -3,7 +3,7 @@
 // commands with their list expansions (lists, series, SCAL factors, whole instances), the
 // sign summary and slot lookups, and the bounds every lookup checks before it reads or writes.
 // Expected lists are worked out by hand from the cards.
-#include "driver/command_lookups.hpp"
+#include "control/command_lookups.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/command_lookups.hpp"
+#include "control/command_lookups.hpp"
 #include "driver/driver_test_support.hpp"
 #include "driver/input_prescan.hpp"
 #include "platform/io_status.hpp"

@@ -3,7 +3,7 @@
 // values too wide for their field. Expected records are written out by hand from the column
 // layout: header 12 + 8 + 15 + 12 characters, column numbers in fields of 13 after 9 blanks,
 // rows as a 6-character row number, 3 blanks and fields of 13.
-#include "driver/control_matrix_print.hpp"
+#include "control/control_matrix_print.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // Fixture of the analysis-driver tests.
+#include "control/program_parameters.hpp"
 #include "driver/driver_test_support.hpp"
 
 #include <cstdio>
@@ -16,7 +17,7 @@
 #include "driver/interim_services.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_outcome.hpp"
-#include "driver/superelement_count.hpp"
+#include "control/superelement_lookup.hpp"
 #include "driver/working_files.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"

@@ -1,6 +1,7 @@
 // Tests of the main driver: the program parameter block, and the end of a split-run process,
 // which logs "PELMOX COMPLETED" only when the process met no failure. The task pool is the
 // interim one, scripted with the tasks each case hands out.
+#include "control/program_parameters.hpp"
 #include "driver/main_driver.hpp"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "results/results_files.hpp"
 #include "results/status_texts.hpp"
 #include "results/superelement_references.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 
 namespace pelmox {
 namespace {

@@ -13,7 +13,7 @@
 #include "results/record_access.hpp"
 #include "results/sequential_records.hpp"
 #include "results/status_texts.hpp"
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 #include "results_test_support.hpp"
 
 namespace pelmox {

@@ -20,7 +20,7 @@
 #include "platform/message_box.hpp"
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
-#include "results/windup.hpp"
+#include "shell/windup.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/named_values.hpp"
 #include "shell/orderly_stop.hpp"

@@ -1,6 +1,6 @@
 // Text helpers of the analysis driver: number fields through the format engine, lines on the
 // numbered units, and the rounding rule of stored command values.
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 
 #include <cmath>
 #include <limits>

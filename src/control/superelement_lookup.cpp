@@ -1,15 +1,16 @@
 // Superelement number lookup: a linear search of the IAS entries (five words each: internal
 // element number, superelement type number, three more) through the control-data reader.
-#include "datahandling/superelement_lookup.hpp"
+#include "control/superelement_lookup.hpp"
 
 #include <string>
 
 #include "datahandling/control_data.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "driver/superelement_count.hpp"
 
 namespace pelmox {
+
+void resetIselty() { iselty = ISELTY{}; }
 namespace {
 
 // The error text: a header and one reason, each with one blank first, two empty lines after.

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "datahandling/control_data.hpp"
-#include "datahandling/superelement_lookup.hpp"
-#include "datahandling_test_support.hpp"
-#include "driver/superelement_count.hpp"
+#include "control/superelement_lookup.hpp"
+#include "common/datahandling_test_support.hpp"
+#include "control/superelement_lookup.hpp"
 
 namespace pelmox::testing {
 namespace {

@@ -1,11 +1,11 @@
 // Print of an integer control matrix in blocks of nine columns on the message unit.
-#include "driver/control_matrix_print.hpp"
+#include "control/control_matrix_print.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "datahandling/safe_parameters.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/line_helpers.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox {

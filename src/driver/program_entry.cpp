@@ -1,17 +1,19 @@
 // Program entry and start-up sequence. The order of the steps is fixed: a failing step skips
 // exactly the steps that the start-up rules say, and the run always ends through PGSTOP.
-#include "shell/program_entry.hpp"
+#include "driver/program_entry.hpp"
 
 #include <limits>
 
+#include "control/line_helpers.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/run_outcome.hpp"
-#include "driver/run_start.hpp"
 #include "driver/main_driver.hpp"
+#include "driver/run_start.hpp"
 #include "elements/numeric_constants.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
+#include "results/results_windup.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/message_buffer.hpp"
 #include "shell/orderly_stop.hpp"
@@ -25,20 +27,11 @@ namespace {
 
 constexpr std::string_view kProgramName = "PELMOX";
 
-// Blank-pads or cuts TEXT to WIDTH characters.
-std::string padded(std::string_view text, std::size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
-}
-
 }  // namespace
 
-void resetProgramEntryState() {
-  UNITS = UNITS_t{};
-  MACHCN = MACHCN_t{};
-  RUNDEF = RUNDEF_t{};
-}
+void resetProgramEntryState() { resetRunDefaults(); }
+
+void registerWindUpActions() { registerResultsWindUp(); }
 
 void RG3301() {
   Int4 status = 0;
@@ -66,6 +59,7 @@ void ProgramEntry(Int instance, Int previousInstance,
 }
 
 void AppMain() {
+  registerWindUpActions();
   Int status = 0;
   CA3301(status);
   if (status == 0) {

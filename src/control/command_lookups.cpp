@@ -1,7 +1,7 @@
 // Stored-command lookups by name, identifier and slot, the list expansions POIN80 and SCIN80,
 // and SCMP82. A lookup costs one table search, one read of a directory triple and one or two
 // transfers from the command data file.
-#include "driver/command_lookups.hpp"
+#include "control/command_lookups.hpp"
 
 #include <algorithm>
 #include <bitset>
@@ -12,8 +12,8 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "driver/command_tables.hpp"
-#include "driver/driver_lines.hpp"
+#include "control/command_tables.hpp"
+#include "control/line_helpers.hpp"
 
 namespace pelmox {
 

@@ -1,7 +1,7 @@
 // Tests of the command tables: the slots and values per card of commands whose slot numbers
 // other parts of the program use, the commands that differ between the two tables, and the
 // name search (first equal slot, four characters, blank never found).
-#include "driver/command_tables.hpp"
+#include "control/command_tables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The two command tables of the analysis input and their name search.
-#include "driver/command_tables.hpp"
+#include "control/command_tables.hpp"
 
 #include <algorithm>
 

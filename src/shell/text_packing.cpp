@@ -1,11 +1,10 @@
-// Packing of texts into header-and-words form for the interface files, and the repair of
+// Packing of texts into header-and-words form for the interface files (the byte-order
 // packed words read through a byte-swapped matrix-data file.
-#include "results/text_packing.hpp"
+#include "shell/text_packing.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "datahandling/low_level_files.hpp"
 
 namespace pelmox {
 
@@ -59,8 +58,7 @@ void TXPK73(std::string& TEXT, Int& NCHAR, Int4* IWORDS, Int& NWORD, Int MODE) {
   std::memcpy(TEXT.data(), IWORDS + 1, chars);
 }
 
-Int BSWP73(Int IFILE, Int4* IBUF, Int NBUF) {
-  if (ISWP00(0, IFILE) <= 0) return 0;
+Int swapPackedTextWords(Int4* IBUF, Int NBUF) {
   if (NBUF < 1) return 0;
   const Int n = IBUF[0] % 256;
   const Int last = std::min(n, NBUF);

@@ -1,6 +1,6 @@
 // Opening of the save files at the start of the data handling system: reserved blocks for
 // save files opened later by name, or nameless scratch units.
-#include "superelement/save_file_open.hpp"
+#include "datahandling/save_file_open.hpp"
 
 #include <algorithm>
 #include <string>

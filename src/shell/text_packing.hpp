@@ -1,7 +1,7 @@
 // Packed texts of the interface files: a header word (characters x 256 + words including the
 // header) followed by words of four characters in storage order, at most 80 characters. The
 // packer turns texts into such words and back; the byte-order repair restores the character
-// order of packed words read from a matrix-data file written with the other byte order.
+// order of packed words read from a file written with the other byte order.
 #pragma once
 #include <string>
 #include <string_view>
@@ -28,10 +28,8 @@ Int packText(std::string_view text, Int4* words);
 // characters (blank when the header is invalid).
 std::string unpackText(const Int4* words, std::size_t length);
 
-// When matrix-data file IFILE is read with reversed byte order (its swap state is positive),
-// reverses the four bytes of every text word 2..n of the packed text in IBUF, n being IBUF(1)
-// modulo 256, and returns n; returns 0 for a file of native order. Words beyond NBUF (the
-// words IBUF holds) are never touched.
-Int BSWP73(Int IFILE, Int4* IBUF, Int NBUF = kPackedTextWords);
+// Reverses the four bytes of every text word 2..n of the packed text in IBUF, n being IBUF(1)
+// modulo 256, and returns n; words beyond NBUF (the words IBUF holds) are never touched.
+Int swapPackedTextWords(Int4* IBUF, Int NBUF);
 
 }  // namespace pelmox

@@ -10,7 +10,7 @@
 #include "platform/program_stop.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/print_module.hpp"
-#include "shell/program_entry.hpp"
+#include "driver/program_entry.hpp"
 #include "shell/routine_registry.hpp"
 
 namespace pelmox {

@@ -1,6 +1,6 @@
-// Tests of the text packer (header words, word contents in storage order, validity of headers
-// on unpacking) and of the byte-order repair of packed words read from a swapped file.
-#include "results/text_packing.hpp"
+// Tests of the text packer: header words, word contents in storage order, validity of headers
+// on unpacking.
+#include "shell/text_packing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "datahandling/low_level_files.hpp"
+#include "common/packed_text_words.hpp"
 
 namespace pelmox {
 namespace {
 
-// The four characters of a packed word, in storage order.
-std::string chars(Int4 w) {
-  std::string s(4, ' ');
-  std::memcpy(s.data(), &w, 4);
-  return s;
-}
-
-Int4 word(const char* four) {
-  Int4 w;
-  std::memcpy(&w, four, 4);
-  return w;
-}
+using testing::chars;
+using testing::word;
 
 TEST(TextPacking, PackGivesHeaderAndWords) {
   struct Case {
@@ -118,46 +108,6 @@ TEST(TextPacking, HelpersRoundTrip) {
   EXPECT_EQ(packText("RVNODDIS", w.data()), 3);
   EXPECT_EQ(unpackText(w.data(), 8), "RVNODDIS");
   EXPECT_EQ(unpackText(w.data(), 10), "RVNODDIS  ");
-}
-
-class ByteOrderRepair : public ::testing::Test {
- protected:
-  void SetUp() override { resetLowLevelFiles(); }
-  void TearDown() override { resetLowLevelFiles(); }
-};
-
-TEST_F(ByteOrderRepair, NativeFileIsLeftAlone) {
-  std::array<Int4, 21> w{};
-  packText("DCBAHGFE", w.data());
-  const auto before = w;
-  EXPECT_EQ(BSWP73(3, w.data()), 0);
-  EXPECT_EQ(w, before);
-}
-
-TEST_F(ByteOrderRepair, SwappedFileGetsCharactersBack) {
-  for (Int state : {1, 2}) {
-    ISWP00(state, 3);
-    std::array<Int4, 21> w{};
-    packText("DCBAHGFE", w.data());  // as a reversed read delivers "ABCD" "EFGH"
-    EXPECT_EQ(BSWP73(3, w.data()), 3) << "state " << state;
-    EXPECT_EQ(w[0], 2051) << "the header stays, state " << state;
-    EXPECT_EQ(chars(w[1]), "ABCD") << "state " << state;
-    EXPECT_EQ(chars(w[2]), "EFGH") << "state " << state;
-    EXPECT_EQ(BSWP73(4, w.data()), 0) << "another file is native, state " << state;
-  }
-}
-
-TEST_F(ByteOrderRepair, NeverWritesBeyondTheBuffer) {
-  ISWP00(2, 5);
-  std::array<Int4, 4> w{};
-  w[0] = 256 * 80 + 21;  // claims 21 words, only 3 are the caller's
-  w[1] = word("DCBA");
-  w[2] = word("HGFE");
-  w[3] = word("ZZZZ");
-  EXPECT_EQ(BSWP73(5, w.data(), 3), 21);
-  EXPECT_EQ(chars(w[1]), "ABCD");
-  EXPECT_EQ(chars(w[2]), "EFGH");
-  EXPECT_EQ(chars(w[3]), "ZZZZ");
 }
 
 }  // namespace
