@@ -89,6 +89,9 @@ struct QfxSolverState {
   std::array<Real, 10> phaseTimers{};
   bool ldltFactorisation = false;  // LDLt kernels instead of Cholesky
   bool loadAssemblyMode = false;   // configuration 1005 load assembly
+  // Out-of-core column access: base partition numbers and keys of matrices A and B.
+  Int4 oocBaseA = 1, oocBaseB = 1;
+  std::array<Int4, 2> oocKeyA{}, oocKeyB{};
 };
 inline QfxSolverState qfxState;
 
