@@ -245,8 +245,8 @@ void CTRA21(Int IART, Int IPT, Int IARA, Int IPA, Int IARC, Int IPC, Int IOP, In
     }
   }
   Int flag = 0;
-  CTRA20(&iwork(pos[0]), &iwork(pos[1]), &iwork(pos[2]), next, WORK(), lblk,
-         safe.NWORK() / lblk, safe.IW(), flag);
+  CTRA20(&iwork(pos[0]), &iwork(pos[1]), &iwork(pos[2]), next, WORK(), lblk, safe.NWORK() / lblk,
+         safe.IW(), flag);
   if (flag != 0) {
     IERR = flag;
     return report("ERROR IN MULT20 ");

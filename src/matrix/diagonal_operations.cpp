@@ -54,7 +54,8 @@ Int changeDiagonal(Int IARD, Int IPD, Change change) {
 
 void SQRT28(Int IARD, Int IPD, Int& IERR) {
   IERR = changeDiagonal(IARD, IPD, [](Real* v, Int n) {
-    for (Int i = 0; i < n; ++i) v[i] = v[i] > 0 ? std::sqrt(v[i]) : (v[i] < 0 ? -std::sqrt(-v[i]) : 0.0);
+    for (Int i = 0; i < n; ++i)
+      v[i] = v[i] > 0 ? std::sqrt(v[i]) : (v[i] < 0 ? -std::sqrt(-v[i]) : 0.0);
     return true;
   });
   if (IERR != 0) {
@@ -105,8 +106,8 @@ void SUBD25(Int IARD, Int IPD, Int IARA, Int IPA, Int IOP, Real EPS, Int& IERR) 
   if (!copyMdi(IARD, IPD, posD, next)) return fail(-1, "     INPUT MDI IN  D H S -ERROR");
   if (next > safe.NIWORK() + 1) return fail(-2, "     LIMITS OF COMMON /IWORK/ EXCEEDED");
   const MdiCopy a{&iwork(posA)}, d{&iwork(posD)};
-  if (d.type() != kDiagonalVector || !((IOP == 0 && a.type() == kSymmetric) ||
-                                       (IOP == 1 && a.type() == kRectangular))) {
+  if (d.type() != kDiagonalVector ||
+      !((IOP == 0 && a.type() == kSymmetric) || (IOP == 1 && a.type() == kRectangular))) {
     fail(-2, "     ERROR IN OPERATION CODE OR MATRIX TYPE");
     writeIW("('     TYPE OF D =',I4,'  TYPE OF A =',I4,'  IOP =',I4)", {d.type(), a.type(), IOP});
     return;
@@ -117,9 +118,10 @@ void SUBD25(Int IARD, Int IPD, Int IARA, Int IPA, Int IOP, Real EPS, Int& IERR) 
   if (!fits) {
     fail(-2, "     INCOMPATIBLE MATRIX DIMENSIONS OR SIZES");
     const Int ncpA = a.NCP();
-    writeIW("('     DIMENSION OF MATRIX D',I8,/,'     NO. OF PARTITIONS OF D',I8,/,"
-            "'     NO. OF ROW PARTITIONS OF A',I8,/,'     NO. OF COLUMN PARTITIONS OF A',I8)",
-            {dim, d.NRP(), a.NRP(), ncpA});
+    writeIW(
+        "('     DIMENSION OF MATRIX D',I8,/,'     NO. OF PARTITIONS OF D',I8,/,"
+        "'     NO. OF ROW PARTITIONS OF A',I8,/,'     NO. OF COLUMN PARTITIONS OF A',I8)",
+        {dim, d.NRP(), a.NRP(), ncpA});
     return;
   }
   Int h = 0;
@@ -147,9 +149,10 @@ void SUBD25(Int IARD, Int IPD, Int IARA, Int IPA, Int IOP, Real EPS, Int& IERR) 
     if (!(inv[i] >= EPS)) {
       fail(-3, "     ELEMENT OF DIAGONAL MATRIX SMALLER THAN EPS DETECTED");
       const Int number = i + 1;
-      writeIW("('        ELEMENT NO.=',I10,/,'        ELEMENT    =',1PE14.6,/,"
-              "'        EPS        =',1PE14.6)",
-              {number, inv[i], EPS});
+      writeIW(
+          "('        ELEMENT NO.=',I10,/,'        ELEMENT    =',1PE14.6,/,"
+          "'        EPS        =',1PE14.6)",
+          {number, inv[i], EPS});
       return;
     }
     inv[i] = 1.0 / inv[i];

@@ -146,8 +146,10 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
     }
     writeIWItems("('     IRPB =',10I6,/,(12X,10I6))", rows);
     writeIWItems("('     ICPB =',10I6,/,(12X,10I6))", cols);
-    writeIW("('     MDIA =',7I10)", {MDIA[0], MDIA[1], MDIA[2], MDIA[3], MDIA[4], MDIA[5], MDIA[6]});
-    writeIW("('     MDIB =',7I10)", {MDIB[0], MDIB[1], MDIB[2], MDIB[3], MDIB[4], MDIB[5], MDIB[6]});
+    writeIW("('     MDIA =',7I10)",
+            {MDIA[0], MDIA[1], MDIA[2], MDIA[3], MDIA[4], MDIA[5], MDIA[6]});
+    writeIW("('     MDIB =',7I10)",
+            {MDIB[0], MDIB[1], MDIB[2], MDIB[3], MDIB[4], MDIB[5], MDIB[6]});
   };
   auto leave = [&]() {
     if (trace) writeIW("(' LEAVING TRAP21')");
@@ -168,8 +170,8 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
   if (safe.IERR() < 0) return fail(-1);
   const Int fileA = maFile(a), fileB = maFile(b);
   if (safe.IERR() < 0) return fail(-1);
-  if (NRPP < 1 || NCPP < 1 || IRPA < 1 || ICPA < 1 || NOCC < 0 ||
-      a.NRP() < IRPA + NRPP - 1 || a.NCP() < ICPA + NCPP - 1) {
+  if (NRPP < 1 || NCPP < 1 || IRPA < 1 || ICPA < 1 || NOCC < 0 || a.NRP() < IRPA + NRPP - 1 ||
+      a.NCP() < ICPA + NCPP - 1) {
     writeIW("('     INPUT FOR A INCONSISTENT WITH MDI OF A')");
     return fail(-7);
   }
@@ -225,9 +227,10 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
         }
         if (entryB > 0) {
           IERR = 2;
-          writeIW("('     ADRESS TO SUBMATRIX OF B =',I10,' IS POSITIVE FOR',' OCCURANCE',I4,"
-                  "' OF B.')",
-                  {entryB, k});
+          writeIW(
+              "('     ADRESS TO SUBMATRIX OF B =',I10,' IS POSITIVE FOR',' OCCURANCE',I4,"
+              "' OF B.')",
+              {entryB, k});
           writeIW("('     FOR IRPP =',I6,' ICPP =',I6)", {j, i});
           writeIW("('     OVERSTORING WILL BE DONE.')");
         } else {
