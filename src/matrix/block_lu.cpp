@@ -81,6 +81,18 @@ void SUBS15(const Real* A, Real* B, Int LDA, Int MA, Int NB, const Int* IPVT, In
   }
   const int n = static_cast<int>(MA), nrhs = static_cast<int>(NB), lda = static_cast<int>(LDA);
   const std::vector<int> piv = pivots32(IPVT, MA);
+  // Pivots outside the block (read back from damaged control data) would let dgetrs swap rows
+  // outside B.
+  for (Int i = 0; i < MA; ++i)
+    if (IPVT[i] < 1 || IPVT[i] > MA) {
+      IERR = -2;
+      writeIW("(/,1X,'ENTERING KELDAT ROUTINE SUBS15',' WITH MA,NB,IOP=')");
+      writeIW(
+          "(1X,'*** ERROR RETURN FROM LABEL 9120 IN SUBS15',/,'    PIVOT',I6,' IS',I12,"
+          "' OUTSIDE THE BLOCK')",
+          {i + 1, IPVT[i]});
+      return;
+    }
   int info = 0;
   dgetrs_(IOP == 0 ? "N" : "T", &n, &nrhs, A, &lda, piv.data(), B, &lda, &info, 1);
   if (info < 0) {
@@ -109,7 +121,7 @@ void GAUS25(const Int* MDIA, Int* IPVT, Real* WORK, Int LW, Int IAPIV, Int IPPIV
     writeLabel("GAUS25", label, withMdi ? MDIA : nullptr, "MDI");
   };
   const Int n = a.NRP();
-  bool square = a.type() == kRectangular && n >= 1 && a.NCP() == n;
+  bool square = a.type() == kRectangular && mdiConsistent(a) && a.NCP() == n;
   for (Int p = 1; square && p <= n + 1; ++p) square = a.rowStart(p) == a.colStart(p);
   Int largest = 0;
   for (Int p = 1; square && p <= n; ++p) largest = std::max(largest, a.rows(p));
@@ -202,7 +214,8 @@ void SUBS25(const Int* MDIA, const Int* MDIB, Int* IPVT, Real* WORK, Int LW, Int
     writeLabel("SUBS25", label, mdi, name);
   };
   const Int n = a.NRP();
-  bool fits = a.type() == kRectangular && b.type() == kRectangular && n >= 1 && b.NRP() == n;
+  bool fits = a.type() == kRectangular && b.type() == kRectangular && mdiConsistent(a) &&
+              mdiConsistent(b) && a.NCP() == n && b.NRP() == n;
   for (Int p = 1; fits && p <= n + 1; ++p) fits = a.rowStart(p) == b.rowStart(p);
   Int largest = 0;
   for (Int p = 1; fits && p <= n; ++p) largest = std::max(largest, a.rows(p));

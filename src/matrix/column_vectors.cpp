@@ -57,7 +57,7 @@ void columnTransfer(const char* name, bool read, Int N, const Int* IDX, Real* V,
       mdiWords.size() < 7)
     return fail(-6);
   const MdiCopy mdi{mdiWords.data()};
-  if (mdi.NCP() == -1 || mdi.type() != kRectangular) return fail(-1);
+  if (mdi.NCP() == -1 || mdi.type() != kRectangular || !mdiConsistent(mdi)) return fail(-1);
   file = maFile(mdi);
   if (safe.IERR() < 0) return fail(-6);
   Int j = 0, i = 0;

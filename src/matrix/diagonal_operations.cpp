@@ -25,12 +25,16 @@ namespace {
 // -1. Returns 0, -1 (type, a block without data, a read or a refused partition) or -2 (copy of
 // the control data, a write, or WORK too small for a partition).
 template <class Change>
-Int changeDiagonal(Int IARD, Int IPD, Change change) {
+Int changeDiagonal(Int IARD, Int IPD, bool& wrongType, Change change) {
+  wrongType = false;
   if (!validArray(IARD) || IPD < 1) return -2;
   Int pos = 1, next = 0;
   if (!copyMdi(IARD, IPD, pos, next)) return -2;
   const MdiCopy d{&iwork(pos)};
-  if (d.type() != kDiagonalVector || !mdiConsistent(d)) return -1;
+  if (d.type() != kDiagonalVector || !mdiConsistent(d)) {
+    wrongType = true;
+    return -1;
+  }
   const Int file = maFile(d);
   if (safe.IERR() < 0) return -1;
   Real* work = WORK();
@@ -50,10 +54,14 @@ Int changeDiagonal(Int IARD, Int IPD, Change change) {
   return 0;
 }
 
+// The line of a refused type: only a diagonal vector is defined for these operations.
+void writeNotDiagonal() { writeIW("(/,5X,'D IS NOT A DIAGONAL MATRIX OF TYPE 2')"); }
+
 }  // namespace
 
 void SQRT28(Int IARD, Int IPD, Int& IERR) {
-  IERR = changeDiagonal(IARD, IPD, [](Real* v, Int n) {
+  bool wrongType = false;
+  IERR = changeDiagonal(IARD, IPD, wrongType, [](Real* v, Int n) {
     for (Int i = 0; i < n; ++i)
       v[i] = v[i] > 0 ? std::sqrt(v[i]) : (v[i] < 0 ? -std::sqrt(-v[i]) : 0.0);
     return true;
@@ -61,18 +69,23 @@ void SQRT28(Int IARD, Int IPD, Int& IERR) {
   if (IERR != 0) {
     IERR = -1;
     writeIW("(/,/,/,' *** ERROR RETURN FROM SQRT28 ***',/,/,5X,'ERROR FLAG =',I3)", {IERR});
+    if (wrongType) writeNotDiagonal();
   }
 }
 
 void DINV28(Int IARD, Int IPD, Int& IERR) {
-  IERR = changeDiagonal(IARD, IPD, [](Real* v, Int n) {
+  bool wrongType = false;
+  IERR = changeDiagonal(IARD, IPD, wrongType, [](Real* v, Int n) {
     if (std::any_of(v, v + n, [](Real x) { return x == 0.0; })) return false;
     for (Int i = 0; i < n; ++i) v[i] = 1.0 / v[i];
     return true;
   });
   if (IERR != 0) {
     writeIW("(/,/,/,' *** ERROR RETURN FROM DINV28 ***',/,/,5X,'ERROR FLAG =',I3)", {IERR});
-    if (IERR == -1) writeIW("(/,5X,'D CONTAINS ZERO ELEMENTS')");
+    if (wrongType)
+      writeNotDiagonal();
+    else if (IERR == -1)
+      writeIW("(/,5X,'D CONTAINS ZERO ELEMENTS')");
   }
 }
 

@@ -61,7 +61,7 @@ void TRAW21(Int IOP, Real& VALUE, const Int* MDI, Int IROW, Int ICOL, Int* ICDOL
   if (ICDOLD[0] == 0) {
     ICDOLD[0] = -1;
     if (IROW < 1 || ICOL < 1 || IOP < -1 || IOP > 1) return fail(-3);
-    if (mdi.type() != kRectangular) return fail(-4);
+    if (mdi.type() != kRectangular || !mdiConsistent(mdi)) return fail(-4);
   }
   // The code is looked at on every call: a code other than the three would touch the element
   // in no defined way.
@@ -166,7 +166,9 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
     arguments();
   }
   const MdiCopy a{MDIA}, b{MDIB};
-  if (a.type() != kRectangular || b.type() != kRectangular) return fail(-3);
+  if (a.type() != kRectangular || b.type() != kRectangular || !mdiConsistent(a) ||
+      !mdiConsistent(b))
+    return fail(-3);
   if (safe.IERR() < 0) return fail(-1);
   const Int fileA = maFile(a), fileB = maFile(b);
   if (safe.IERR() < 0) return fail(-1);
