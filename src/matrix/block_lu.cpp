@@ -27,8 +27,8 @@ namespace {
 void writeLabel(std::string_view routine, Int label, const Int* mdi, std::string_view name) {
   writeIW("(1X,'*** ERROR RETURN FROM LABEL ',I4,' IN ',A)", {label, std::string(routine)});
   if (mdi != nullptr)
-    writeIW("(A,'(1-6): ',6I5)", {std::string(name), mdi[0], mdi[1], mdi[2], mdi[3], mdi[4],
-                                  mdi[5]});
+    writeIW("(A,'(1-6): ',6I5)",
+            {std::string(name), mdi[0], mdi[1], mdi[2], mdi[3], mdi[4], mdi[5]});
 }
 
 // C (R x S, leading dimension R) := A' (A stored S x R).
@@ -55,8 +55,8 @@ Int readBlock(Int i, Int j, const Int* mdi, Real* buf, Int lw) {
 
 Int writeBlock(Int i, Int j, const Int* mdi, Int rows, Int cols, const Real* buf, Int lw) {
   Int status = 0, id = 0;
-  PUTS20(i, j, mdi, rows, cols, std::span<const Real>(buf, static_cast<std::size_t>(lw)), 0,
-         status, id);
+  PUTS20(i, j, mdi, rows, cols, std::span<const Real>(buf, static_cast<std::size_t>(lw)), 0, status,
+         id);
   return status;
 }
 
@@ -71,24 +71,38 @@ void SUBS15(const Real* A, Real* B, Int LDA, Int MA, Int NB, const Int* IPVT, In
   if (trace) entryLines();
   if (MA < 1 || NB < 1 || LDA < MA || !fitsInt32(LDA) || !fitsInt32(NB)) {
     IERR = -1;
-    writeIW("(/,1X,'*** ERROR RETURN FROM KELDAT ROUTINE SUBS15 ***',/,5X,'ERROR FLAG IERR = ',"
-            "I4,/)",
-            {IERR});
+    writeIW(
+        "(/,1X,'*** ERROR RETURN FROM KELDAT ROUTINE SUBS15 ***',/,5X,'ERROR FLAG IERR = ',"
+        "I4,/)",
+        {IERR});
     entryLines();
     writeIW("(/,1X,'LEAVING KELDAT ROUTINE SUBS15',/)");
     return;
   }
   const int n = static_cast<int>(MA), nrhs = static_cast<int>(NB), lda = static_cast<int>(LDA);
   const std::vector<int> piv = pivots32(IPVT, MA);
+  // Pivots outside the block (read back from damaged control data) would let dgetrs swap rows
+  // outside B.
+  for (Int i = 0; i < MA; ++i)
+    if (IPVT[i] < 1 || IPVT[i] > MA) {
+      IERR = -2;
+      writeIW("(/,1X,'ENTERING KELDAT ROUTINE SUBS15',' WITH MA,NB,IOP=')");
+      writeIW(
+          "(1X,'*** ERROR RETURN FROM LABEL 9120 IN SUBS15',/,'    PIVOT',I6,' IS',I12,"
+          "' OUTSIDE THE BLOCK')",
+          {i + 1, IPVT[i]});
+      return;
+    }
   int info = 0;
   dgetrs_(IOP == 0 ? "N" : "T", &n, &nrhs, A, &lda, piv.data(), B, &lda, &info, 1);
   if (info < 0) {
     IERR = -2;
     writeIW("(/,1X,'ENTERING KELDAT ROUTINE SUBS15',' WITH MA,NB,IOP=')");
     const Int k = -info;
-    writeIW("(1X,'*** ERROR RETURN FROM LABEL 9120 IN SUBS15',/,'    INPUT PARAMETER',I2,"
-            "'TO GETRS IS WRONG')",
-            {k});
+    writeIW(
+        "(1X,'*** ERROR RETURN FROM LABEL 9120 IN SUBS15',/,'    INPUT PARAMETER',I2,"
+        "'TO GETRS IS WRONG')",
+        {k});
     return;
   }
   IERR = 0;
@@ -107,7 +121,7 @@ void GAUS25(const Int* MDIA, Int* IPVT, Real* WORK, Int LW, Int IAPIV, Int IPPIV
     writeLabel("GAUS25", label, withMdi ? MDIA : nullptr, "MDI");
   };
   const Int n = a.NRP();
-  bool square = a.type() == kRectangular && n >= 1 && a.NCP() == n;
+  bool square = a.type() == kRectangular && mdiConsistent(a) && a.NCP() == n;
   for (Int p = 1; square && p <= n + 1; ++p) square = a.rowStart(p) == a.colStart(p);
   Int largest = 0;
   for (Int p = 1; square && p <= n; ++p) largest = std::max(largest, a.rows(p));
@@ -134,9 +148,10 @@ void GAUS25(const Int* MDIA, Int* IPVT, Real* WORK, Int LW, Int IAPIV, Int IPPIV
           IERR[0] = -2;
           writeIW("(1X,'*** ERROR RETURN FROM GAUS25')");
           const Int k = -info;
-          writeIW("(1X,'*** ERROR RETURN FROM LABEL 9110 IN GAUS25',/,'    INPUT PARAMETER',"
-                  "I2,'TO GETRF IS WRONG')",
-                  {k});
+          writeIW(
+              "(1X,'*** ERROR RETURN FROM LABEL 9110 IN GAUS25',/,'    INPUT PARAMETER',"
+              "I2,'TO GETRF IS WRONG')",
+              {k});
           return;
         }
         if (info > 0) {
@@ -174,9 +189,10 @@ void GAUS25(const Int* MDIA, Int* IPVT, Real* WORK, Int LW, Int IAPIV, Int IPPIV
         IERR[0] = -2;
         writeIW("(1X,'*** ERROR RETURN FROM GAUS25')");
         const Int k = -info;
-        writeIW("(1X,'*** ERROR RETURN FROM LABEL 9120 IN GAUS25',/,'    INPUT PARAMETER',I2,"
-                "'TO GETRS IS WRONG')",
-                {k});
+        writeIW(
+            "(1X,'*** ERROR RETURN FROM LABEL 9120 IN GAUS25',/,'    INPUT PARAMETER',I2,"
+            "'TO GETRS IS WRONG')",
+            {k});
         return;
       }
       transposeInto(w3, ri, rj, w4);
@@ -185,8 +201,8 @@ void GAUS25(const Int* MDIA, Int* IPVT, Real* WORK, Int LW, Int IAPIV, Int IPPIV
   }
 }
 
-void SUBS25(const Int* MDIA, const Int* MDIB, Int* IPVT, Real* WORK, Int LW, Int IAPIV,
-            Int IPPIV, Int* IERR) {
+void SUBS25(const Int* MDIA, const Int* MDIB, Int* IPVT, Real* WORK, Int LW, Int IAPIV, Int IPPIV,
+            Int* IERR) {
   const MdiCopy a{MDIA}, b{MDIB};
   Real* w1 = WORK;
   Real* w2 = WORK + LW;
@@ -198,7 +214,8 @@ void SUBS25(const Int* MDIA, const Int* MDIB, Int* IPVT, Real* WORK, Int LW, Int
     writeLabel("SUBS25", label, mdi, name);
   };
   const Int n = a.NRP();
-  bool fits = a.type() == kRectangular && b.type() == kRectangular && n >= 1 && b.NRP() == n;
+  bool fits = a.type() == kRectangular && b.type() == kRectangular && mdiConsistent(a) &&
+              mdiConsistent(b) && a.NCP() == n && b.NRP() == n;
   for (Int p = 1; fits && p <= n + 1; ++p) fits = a.rowStart(p) == b.rowStart(p);
   Int largest = 0;
   for (Int p = 1; fits && p <= n; ++p) largest = std::max(largest, a.rows(p));
@@ -225,8 +242,7 @@ void SUBS25(const Int* MDIA, const Int* MDIB, Int* IPVT, Real* WORK, Int LW, Int
         MULT10(w2, w4, w3, a.rows(k), a.rows(i), cj, -11, flag);
         if (flag != 0) return fail(-2, 9040, nullptr, "");
       }
-      if (writeBlock(i, j, MDIB, a.rows(i), cj, w3, LW) < 0)
-        return fail(-1, 9050, MDIB, "MDIB");
+      if (writeBlock(i, j, MDIB, a.rows(i), cj, w3, LW) < 0) return fail(-1, 9050, MDIB, "MDIB");
     }
     // Backward: U~ X = Y, each block row solved with its D_i.
     for (Int i = n; i >= 1; --i) {

@@ -30,10 +30,18 @@ void columnTransfer(const char* name, bool read, Int N, const Int* IDX, Real* V,
     IERR = flag;
     writeIW("(1X,'*** ERROR RETURN FROM ',A,' ***')", {std::string(name)});
     switch (flag) {
-      case -1: writeIW("(1X,'SUPERMATRIX IS NOT TYPE 5')"); break;
-      case -2: writeIW("(1X,'ID(4) OUT OF RANGE, ID(4),IERR=',2I10)", {IDX[3], IERR}); break;
-      case -3: writeIW("(1X,'ID(3) OUT OF RANGE, ID(3),IERR=',2I10)", {IDX[2], IERR}); break;
-      case -4: writeIW("(1X,A,' CANNOT HANDLE ZERO SUBMATRICES')", {std::string(name)}); break;
+      case -1:
+        writeIW("(1X,'SUPERMATRIX IS NOT TYPE 5')");
+        break;
+      case -2:
+        writeIW("(1X,'ID(4) OUT OF RANGE, ID(4),IERR=',2I10)", {IDX[3], IERR});
+        break;
+      case -3:
+        writeIW("(1X,'ID(3) OUT OF RANGE, ID(3),IERR=',2I10)", {IDX[2], IERR});
+        break;
+      case -4:
+        writeIW("(1X,A,' CANNOT HANDLE ZERO SUBMATRICES')", {std::string(name)});
+        break;
       case -5:
         writeIW("(1X,'ID(3) + N, TOO LARGE, N,ID(3),IERR=',3I10)", {N, IDX[2], IERR});
         break;
@@ -49,7 +57,7 @@ void columnTransfer(const char* name, bool read, Int N, const Int* IDX, Real* V,
       mdiWords.size() < 7)
     return fail(-6);
   const MdiCopy mdi{mdiWords.data()};
-  if (mdi.NCP() == -1 || mdi.type() != kRectangular) return fail(-1);
+  if (mdi.NCP() == -1 || mdi.type() != kRectangular || !mdiConsistent(mdi)) return fail(-1);
   file = maFile(mdi);
   if (safe.IERR() < 0) return fail(-6);
   Int j = 0, i = 0;
@@ -91,8 +99,8 @@ struct Member {
   Int writeYFlag;  // 0: y not written
 };
 
-void writeArguments(const Member& m, Int N, const Real* A, const Int* IDX, Int INCX,
-                    const Int* IDY, Int INCY, Int NW) {
+void writeArguments(const Member& m, Int N, const Real* A, const Int* IDX, Int INCX, const Int* IDY,
+                    Int INCY, Int NW) {
   writeIW("(' WITH INPUT PARAMETERS')");
   writeIW("(' N      =',I10)", {N});
   if (A != nullptr) writeIW("(' A      =',1PE16.8)", {*A});
@@ -180,8 +188,7 @@ void PCOL20(Int N, const Int* IDX, const Real* V, Int& IERR) {
   columnTransfer("PCOL20", false, N, IDX, const_cast<Real*>(V), IERR);
 }
 
-void COPYS(Int N, const Int* IDX, Int INCX, const Int* IDY, Int INCY, Int NW, Real* W,
-           Int& IERR) {
+void COPYS(Int N, const Int* IDX, Int INCX, const Int* IDY, Int INCY, Int NW, Real* W, Int& IERR) {
   // With a stride above 1 y's span is read first, so that the elements between its strided
   // positions are written back as they were.
   const Member m{"COPYS", true, INCY > 1, 0, -3};
@@ -208,8 +215,7 @@ void AXPYS(Int N, Real A, const Int* IDX, Int INCX, const Int* IDY, Int INCY, In
   });
 }
 
-Real DOTS(Int N, const Int* IDX, Int INCX, const Int* IDY, Int INCY, Int NW, Real* W,
-          Int& IERR) {
+Real DOTS(Int N, const Int* IDX, Int INCX, const Int* IDY, Int INCY, Int NW, Real* W, Int& IERR) {
   const Member m{"DOTS", true, true, 0, 0};
   Real sum = 0.0;
   runMember(m, N, nullptr, IDX, INCX, IDY, INCY, NW, W, IERR, [&](Int n, Real* x, Real* y) {
@@ -245,8 +251,7 @@ void RANDS(Int N, const Int* IDX, Int INCX, Int NW, Real* W, Int& IERR) {
             [&](Int n, Real* x, Real*) { RANDV(n, x, INCX); });
 }
 
-void SWAPS(Int N, const Int* IDX, Int INCX, const Int* IDY, Int INCY, Int NW, Real* W,
-           Int& IERR) {
+void SWAPS(Int N, const Int* IDX, Int INCX, const Int* IDY, Int INCY, Int NW, Real* W, Int& IERR) {
   const Member m{"SWAPS", true, true, -4, -5};
   runMember(m, N, nullptr, IDX, INCX, IDY, INCY, NW, W, IERR, [&](Int n, Real* x, Real* y) {
     const int nn = i32(n), ix = i32(INCX), iy = i32(INCY);

@@ -217,6 +217,14 @@ void CTRA21(Int IART, Int IPT, Int IARA, Int IPA, Int IARC, Int IPC, Int IOP, In
       writeTypeNotAllowed(t.type());
       return report("ERROR IN MULT20 ");
     }
+    // C cleared first would wipe an operand that shares its address array.
+    const auto sharesMa = [&](const MdiCopy& x) {
+      return x.IAMA() == c.IAMA() && x.IPMA() == c.IPMA();
+    };
+    if (sharesMa(a) || sharesMa(t)) {
+      IERR = -6;
+      return report("OUTPUT MATRIX OVERWRITING INPUT MATRIX");
+    }
     const bool aOk = (a.type() == kSymmetric || a.type() == kRectangular) && mdiConsistent(a);
     const bool cOk = (c.type() == kSymmetric || c.type() == kRectangular) && mdiConsistent(c);
     if (!aOk || !cOk || !mdiConsistent(t)) {
@@ -245,8 +253,8 @@ void CTRA21(Int IART, Int IPT, Int IARA, Int IPA, Int IARC, Int IPC, Int IOP, In
     }
   }
   Int flag = 0;
-  CTRA20(&iwork(pos[0]), &iwork(pos[1]), &iwork(pos[2]), next, WORK(), lblk,
-         safe.NWORK() / lblk, safe.IW(), flag);
+  CTRA20(&iwork(pos[0]), &iwork(pos[1]), &iwork(pos[2]), next, WORK(), lblk, safe.NWORK() / lblk,
+         safe.IW(), flag);
   if (flag != 0) {
     IERR = flag;
     return report("ERROR IN MULT20 ");

@@ -10,8 +10,9 @@ namespace pelmox {
 // C := T' A T for T = (IART, IPT) of type 2 or 3, A = (IARA, IPA) symmetric, C = (IARC, IPC)
 // symmetric (upper blocks formed); |IOP| < 10 clears C first, so that blocks where A has none
 // end as zero blocks. IERR 0; -1 trace print or data handling; -5 IWORK; -6 WORK below five
-// slots, T of another type or a block of C or A of the wrong size; -8 a zero diagonal block of
-// T; or the flag of ZERO21, GETS20, a kernel or PUTS20. Never positive.
+// slots, T of another type, C sharing A's or T's storage, or a block of C or A of the wrong
+// size; -8 a zero diagonal block of T; or the flag of ZERO21, GETS20, a kernel or PUTS20.
+// Never positive.
 void CTRA21(Int IART, Int IPT, Int IARA, Int IPA, Int IARC, Int IPC, Int IOP, Int& IERR);
 
 // The block loop on the MDI copies of A, T and C (word 2 the file); NEXT the first free IWORK

@@ -25,12 +25,16 @@ namespace {
 // -1. Returns 0, -1 (type, a block without data, a read or a refused partition) or -2 (copy of
 // the control data, a write, or WORK too small for a partition).
 template <class Change>
-Int changeDiagonal(Int IARD, Int IPD, Change change) {
+Int changeDiagonal(Int IARD, Int IPD, bool& wrongType, Change change) {
+  wrongType = false;
   if (!validArray(IARD) || IPD < 1) return -2;
   Int pos = 1, next = 0;
   if (!copyMdi(IARD, IPD, pos, next)) return -2;
   const MdiCopy d{&iwork(pos)};
-  if (d.type() != kDiagonalVector || !mdiConsistent(d)) return -1;
+  if (d.type() != kDiagonalVector || !mdiConsistent(d)) {
+    wrongType = true;
+    return -1;
+  }
   const Int file = maFile(d);
   if (safe.IERR() < 0) return -1;
   Real* work = WORK();
@@ -50,28 +54,38 @@ Int changeDiagonal(Int IARD, Int IPD, Change change) {
   return 0;
 }
 
+// The line of a refused type: only a diagonal vector is defined for these operations.
+void writeNotDiagonal() { writeIW("(/,5X,'D IS NOT A DIAGONAL MATRIX OF TYPE 2')"); }
+
 }  // namespace
 
 void SQRT28(Int IARD, Int IPD, Int& IERR) {
-  IERR = changeDiagonal(IARD, IPD, [](Real* v, Int n) {
-    for (Int i = 0; i < n; ++i) v[i] = v[i] > 0 ? std::sqrt(v[i]) : (v[i] < 0 ? -std::sqrt(-v[i]) : 0.0);
+  bool wrongType = false;
+  IERR = changeDiagonal(IARD, IPD, wrongType, [](Real* v, Int n) {
+    for (Int i = 0; i < n; ++i)
+      v[i] = v[i] > 0 ? std::sqrt(v[i]) : (v[i] < 0 ? -std::sqrt(-v[i]) : 0.0);
     return true;
   });
   if (IERR != 0) {
     IERR = -1;
     writeIW("(/,/,/,' *** ERROR RETURN FROM SQRT28 ***',/,/,5X,'ERROR FLAG =',I3)", {IERR});
+    if (wrongType) writeNotDiagonal();
   }
 }
 
 void DINV28(Int IARD, Int IPD, Int& IERR) {
-  IERR = changeDiagonal(IARD, IPD, [](Real* v, Int n) {
+  bool wrongType = false;
+  IERR = changeDiagonal(IARD, IPD, wrongType, [](Real* v, Int n) {
     if (std::any_of(v, v + n, [](Real x) { return x == 0.0; })) return false;
     for (Int i = 0; i < n; ++i) v[i] = 1.0 / v[i];
     return true;
   });
   if (IERR != 0) {
     writeIW("(/,/,/,' *** ERROR RETURN FROM DINV28 ***',/,/,5X,'ERROR FLAG =',I3)", {IERR});
-    if (IERR == -1) writeIW("(/,5X,'D CONTAINS ZERO ELEMENTS')");
+    if (wrongType)
+      writeNotDiagonal();
+    else if (IERR == -1)
+      writeIW("(/,5X,'D CONTAINS ZERO ELEMENTS')");
   }
 }
 
@@ -105,8 +119,8 @@ void SUBD25(Int IARD, Int IPD, Int IARA, Int IPA, Int IOP, Real EPS, Int& IERR) 
   if (!copyMdi(IARD, IPD, posD, next)) return fail(-1, "     INPUT MDI IN  D H S -ERROR");
   if (next > safe.NIWORK() + 1) return fail(-2, "     LIMITS OF COMMON /IWORK/ EXCEEDED");
   const MdiCopy a{&iwork(posA)}, d{&iwork(posD)};
-  if (d.type() != kDiagonalVector || !((IOP == 0 && a.type() == kSymmetric) ||
-                                       (IOP == 1 && a.type() == kRectangular))) {
+  if (d.type() != kDiagonalVector ||
+      !((IOP == 0 && a.type() == kSymmetric) || (IOP == 1 && a.type() == kRectangular))) {
     fail(-2, "     ERROR IN OPERATION CODE OR MATRIX TYPE");
     writeIW("('     TYPE OF D =',I4,'  TYPE OF A =',I4,'  IOP =',I4)", {d.type(), a.type(), IOP});
     return;
@@ -117,9 +131,10 @@ void SUBD25(Int IARD, Int IPD, Int IARA, Int IPA, Int IOP, Real EPS, Int& IERR) 
   if (!fits) {
     fail(-2, "     INCOMPATIBLE MATRIX DIMENSIONS OR SIZES");
     const Int ncpA = a.NCP();
-    writeIW("('     DIMENSION OF MATRIX D',I8,/,'     NO. OF PARTITIONS OF D',I8,/,"
-            "'     NO. OF ROW PARTITIONS OF A',I8,/,'     NO. OF COLUMN PARTITIONS OF A',I8)",
-            {dim, d.NRP(), a.NRP(), ncpA});
+    writeIW(
+        "('     DIMENSION OF MATRIX D',I8,/,'     NO. OF PARTITIONS OF D',I8,/,"
+        "'     NO. OF ROW PARTITIONS OF A',I8,/,'     NO. OF COLUMN PARTITIONS OF A',I8)",
+        {dim, d.NRP(), a.NRP(), ncpA});
     return;
   }
   Int h = 0;
@@ -147,9 +162,10 @@ void SUBD25(Int IARD, Int IPD, Int IARA, Int IPA, Int IOP, Real EPS, Int& IERR) 
     if (!(inv[i] >= EPS)) {
       fail(-3, "     ELEMENT OF DIAGONAL MATRIX SMALLER THAN EPS DETECTED");
       const Int number = i + 1;
-      writeIW("('        ELEMENT NO.=',I10,/,'        ELEMENT    =',1PE14.6,/,"
-              "'        EPS        =',1PE14.6)",
-              {number, inv[i], EPS});
+      writeIW(
+          "('        ELEMENT NO.=',I10,/,'        ELEMENT    =',1PE14.6,/,"
+          "'        EPS        =',1PE14.6)",
+          {number, inv[i], EPS});
       return;
     }
     inv[i] = 1.0 / inv[i];

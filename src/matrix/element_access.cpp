@@ -61,7 +61,7 @@ void TRAW21(Int IOP, Real& VALUE, const Int* MDI, Int IROW, Int ICOL, Int* ICDOL
   if (ICDOLD[0] == 0) {
     ICDOLD[0] = -1;
     if (IROW < 1 || ICOL < 1 || IOP < -1 || IOP > 1) return fail(-3);
-    if (mdi.type() != kRectangular) return fail(-4);
+    if (mdi.type() != kRectangular || !mdiConsistent(mdi)) return fail(-4);
   }
   // The code is looked at on every call: a code other than the three would touch the element
   // in no defined way.
@@ -146,8 +146,10 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
     }
     writeIWItems("('     IRPB =',10I6,/,(12X,10I6))", rows);
     writeIWItems("('     ICPB =',10I6,/,(12X,10I6))", cols);
-    writeIW("('     MDIA =',7I10)", {MDIA[0], MDIA[1], MDIA[2], MDIA[3], MDIA[4], MDIA[5], MDIA[6]});
-    writeIW("('     MDIB =',7I10)", {MDIB[0], MDIB[1], MDIB[2], MDIB[3], MDIB[4], MDIB[5], MDIB[6]});
+    writeIW("('     MDIA =',7I10)",
+            {MDIA[0], MDIA[1], MDIA[2], MDIA[3], MDIA[4], MDIA[5], MDIA[6]});
+    writeIW("('     MDIB =',7I10)",
+            {MDIB[0], MDIB[1], MDIB[2], MDIB[3], MDIB[4], MDIB[5], MDIB[6]});
   };
   auto leave = [&]() {
     if (trace) writeIW("(' LEAVING TRAP21')");
@@ -164,12 +166,14 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
     arguments();
   }
   const MdiCopy a{MDIA}, b{MDIB};
-  if (a.type() != kRectangular || b.type() != kRectangular) return fail(-3);
+  if (a.type() != kRectangular || b.type() != kRectangular || !mdiConsistent(a) ||
+      !mdiConsistent(b))
+    return fail(-3);
   if (safe.IERR() < 0) return fail(-1);
   const Int fileA = maFile(a), fileB = maFile(b);
   if (safe.IERR() < 0) return fail(-1);
-  if (NRPP < 1 || NCPP < 1 || IRPA < 1 || ICPA < 1 || NOCC < 0 ||
-      a.NRP() < IRPA + NRPP - 1 || a.NCP() < ICPA + NCPP - 1) {
+  if (NRPP < 1 || NCPP < 1 || IRPA < 1 || ICPA < 1 || NOCC < 0 || a.NRP() < IRPA + NRPP - 1 ||
+      a.NCP() < ICPA + NCPP - 1) {
     writeIW("('     INPUT FOR A INCONSISTENT WITH MDI OF A')");
     return fail(-7);
   }
@@ -225,9 +229,10 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
         }
         if (entryB > 0) {
           IERR = 2;
-          writeIW("('     ADRESS TO SUBMATRIX OF B =',I10,' IS POSITIVE FOR',' OCCURANCE',I4,"
-                  "' OF B.')",
-                  {entryB, k});
+          writeIW(
+              "('     ADRESS TO SUBMATRIX OF B =',I10,' IS POSITIVE FOR',' OCCURANCE',I4,"
+              "' OF B.')",
+              {entryB, k});
           writeIW("('     FOR IRPP =',I6,' ICPP =',I6)", {j, i});
           writeIW("('     OVERSTORING WILL BE DONE.')");
         } else {

@@ -30,11 +30,10 @@ namespace pelmox {
 namespace {
 
 // C(rows R0.., all NC columns) += op(blk) B(rows S0..), op(blk) M x L.
-void addBlockProduct(const Real* blk, Int blkRows, bool trans, Int m, Int l, const Real* B,
-                     Int ldb, Int r0, Int s0, Int nc, Real* C, Int ldc) {
+void addBlockProduct(const Real* blk, Int blkRows, bool trans, Int m, Int l, const Real* B, Int ldb,
+                     Int r0, Int s0, Int nc, Real* C, Int ldc) {
   const int mm = static_cast<int>(m), nn = static_cast<int>(nc), kk = static_cast<int>(l);
-  const int lda = static_cast<int>(blkRows), ib = static_cast<int>(ldb),
-            ic = static_cast<int>(ldc);
+  const int lda = static_cast<int>(blkRows), ib = static_cast<int>(ldb), ic = static_cast<int>(ldc);
   const double one = 1.0;
   dgemm_(trans ? "T" : "N", "N", &mm, &nn, &kk, &one, blk, &lda, B + (s0 - 1), &ib, &one,
          C + (r0 - 1), &ic, 1, 1);
@@ -42,8 +41,8 @@ void addBlockProduct(const Real* blk, Int blkRows, bool trans, Int m, Int l, con
 
 }  // namespace
 
-void MULV21(Int IARA, Int IPA, const Real* B, Int NRB, Int NCB, Real* C, Int NRC, Int NCC,
-            Int IOP, Int& IERR) {
+void MULV21(Int IARA, Int IPA, const Real* B, Int NRB, Int NCB, Real* C, Int NRC, Int NCC, Int IOP,
+            Int& IERR) {
   IERR = 0;
   static Real timer[3] = {0, 0, 0};
   const bool trace = safe.IPSW02() > 0;
@@ -188,9 +187,10 @@ void MUPA21(Int IARA, Int IPA, Int IARL, Int IPL, Int IARB, Int IPB, Int IPART, 
       writeIW("(' *** ERROR RETURN FROM MUPA21 ***')");
       writeIW("(/,5X,'ERROR FLAG =',I3)", {IRES});
       if (IRES == -1)
-        writeIW("(/,5X,'IARA =',I4,'  IPA =',I6,'  IARL =',I4,'  IPL =',I6,'  IARB =',I6,"
-                "'  IPB =',I8,'  IARMCD =',I6,'  IPART =',I4)",
-                {IARA, IPA, IARL, IPL, IARB, IPB, IARMCD, IPART});
+        writeIW(
+            "(/,5X,'IARA =',I4,'  IPA =',I6,'  IARL =',I4,'  IPL =',I6,'  IARB =',I6,"
+            "'  IPB =',I8,'  IARMCD =',I6,'  IPART =',I4)",
+            {IARA, IPA, IARL, IPL, IARB, IPB, IARMCD, IPART});
     }
   };
   if (!validArray(IARA) || !validArray(IARL) || !validArray(IARB) || !validArray(IARMCD) ||
@@ -214,8 +214,8 @@ void MUPA21(Int IARA, Int IPA, Int IARL, Int IPL, Int IARB, Int IPB, Int IPART, 
   {
     const MdiCopy a{&iwork(posA)}, l{&iwork(posL)};
     // The range must be a band of whole block rows of a rectangular L.
-    if (a.type() != kRectangular || l.type() != kRectangular || !mdiConsistent(l) ||
-        a.NCP() < 1 || j0 + a.NCP() - 1 > l.NRP()) {
+    if (a.type() != kRectangular || l.type() != kRectangular || !mdiConsistent(l) || a.NCP() < 1 ||
+        j0 + a.NCP() - 1 > l.NRP()) {
       IRES = -1;
       return finish();
     }

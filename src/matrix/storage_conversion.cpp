@@ -26,9 +26,10 @@ void CONV20(Int IPCD, Int IPMDI, Int ISCD, Int ISMDI, Int IOP, Int& IERR) {
   if (trace > 1) writeIW("('    ENTERING SUBROUTINE CONV20')");
   if (trace > 2) {
     writeIW("('    WITH INPUT PARAMETERS')");
-    writeIW("('    IPCD       =',I10,/,'    IPMDI      =',I10,/,'    ISCD       =',I10,/,"
-            "'    IPMDI      =',I10,/,'    IOP        =',I10)",
-            {IPCD, IPMDI, ISCD, ISMDI, IOP});
+    writeIW(
+        "('    IPCD       =',I10,/,'    IPMDI      =',I10,/,'    ISCD       =',I10,/,"
+        "'    IPMDI      =',I10,/,'    IOP        =',I10)",
+        {IPCD, IPMDI, ISCD, ISMDI, IOP});
   }
   auto fail = [&](Int flag, std::string_view cause) {
     IERR = flag;
@@ -75,7 +76,8 @@ void CONV20(Int IPCD, Int IPMDI, Int ISCD, Int ISMDI, Int IOP, Int& IERR) {
               maxsub >= 1 && p.NRP() == (s.NRP() + maxsub - 1) / maxsub;
   for (Int i = 1; fits && i <= p.NRP(); ++i) {
     const Int last = std::min(i * maxsub, s.NRP());
-    fits = p.rowStart(i) == s.rowStart((i - 1) * maxsub + 1) && p.rowStart(i + 1) == s.rowStart(last + 1);
+    fits = p.rowStart(i) == s.rowStart((i - 1) * maxsub + 1) &&
+           p.rowStart(i + 1) == s.rowStart(last + 1);
   }
   for (Int j = 1; fits && j <= cols; ++j) fits = p.colStart(j) == j;
   for (Int i = 1; fits && i <= p.NRP(); ++i)

@@ -131,6 +131,10 @@ TEST_F(BlockLu, InCoreSolutionWithTheTranspose) {
   Dense x = b;
   SUBS15(f.v.data(), x.data(), n, 0, 2, ipvt.data(), 0, ierr);
   EXPECT_EQ(ierr, -1);
+  ipvt[3] = n + 1;  // a pivot outside the block
+  SUBS15(f.v.data(), x.data(), n, n, 2, ipvt.data(), 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(x.v, b.v);
 }
 
 }  // namespace

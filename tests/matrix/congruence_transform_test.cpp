@@ -96,6 +96,11 @@ TEST_F(CongruenceTransform, RefusalsLeaveCAsItWas) {
   EXPECT_EQ(ctra(ipt, ipa, ipc5), -6);
   EXPECT_TRUE(iwHasLine(" ERROR IN DIMENSIONS"));
 
+  // C sharing A's storage would be cleared before A is read.
+  clearIw();
+  EXPECT_EQ(ctra(ipt, ipa, ipa), -6);
+  EXPECT_TRUE(iwHasLine(" OUTPUT MATRIX OVERWRITING INPUT MATRIX"));
+
   // A zero diagonal block of T.
   setEntry(ipt, 2, 2, 0);
   EXPECT_EQ(ctra(ipt, ipa, ipc), -8);

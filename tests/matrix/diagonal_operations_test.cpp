@@ -65,6 +65,8 @@ TEST_F(DiagonalOperations, OnlyDiagonalVectorsAreAccepted) {
   EXPECT_EQ(ierr, -1);
   DINV28(kMdiArray, ip, ierr);
   EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(iwHasLine("     D IS NOT A DIAGONAL MATRIX OF TYPE 2"));
+  EXPECT_FALSE(iwHasLine("     D CONTAINS ZERO ELEMENTS"));
 }
 
 TEST_F(DiagonalOperations, ScalingByTheInverse) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "datahandling/control_data.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "supermatrix_algebra_support.hpp"
 
 namespace pelmox {
@@ -20,6 +21,10 @@ constexpr Int kRangeArray = 43;
 
 class OperandProducts : public testing::SupermatrixAlgebraFixture {
  protected:
+  void TearDown() override {
+    resetSplitMode();
+    SupermatrixAlgebraFixture::TearDown();
+  }
   // C := op(A) B or C + op(A) B through MULV21; IERR returned.
   static Int mulv(Int ipa, const Dense& b, Dense& c, Int iop) {
     Int ierr = 99;
@@ -80,6 +85,17 @@ TEST_F(OperandProducts, Mulv21MatchesDgemm) {
       EXPECT_LT(testing::relDiff(c, want), 1e-12) << name;
     }
   }
+}
+
+TEST_F(OperandProducts, Mulv21ComputesInSplitModeMatrix) {
+  SPLT00("PUT", "MATRIX", 3);
+  const Dense a = testing::randomSpd(10, 16);
+  const Int ipa = establish(4, 10, 10, 4, 4);
+  store(ipa, a);
+  const Dense b = testing::randomDense(10, 2, 17);
+  Dense c(10, 2);
+  ASSERT_EQ(mulv(ipa, b, c, 1), 0);
+  EXPECT_LT(testing::relDiff(c, testing::denseProduct(a, b, 1)), 1e-12);
 }
 
 TEST_F(OperandProducts, Mulv21RefusesOperandsThatDoNotFit) {
