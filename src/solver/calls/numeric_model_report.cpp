@@ -25,16 +25,19 @@ void real(Int unit, const char* label, Real value) {
   reportLine(unit, "(5X,A,1P,E13.5)", {std::string(label), value});
 }
 
+// "NAME(X)" blank-padded to 16 characters and ": ".
+std::string valueLabel(const char* name, const std::string& x) {
+  std::string l = std::string(name) + "(" + x + ")";
+  l.resize(16, ' ');
+  return l + ": ";
+}
+
 template <class T>
 void realGroup(Int unit, const char* heading, const char* x) {
   using L = std::numeric_limits<T>;
   group(unit, heading);
   const std::string s(x);
-  auto label = [&](const char* name) {
-    std::string l = std::string(name) + "(" + s + ")";
-    l.resize(16, ' ');
-    return l + ": ";
-  };
+  auto label = [&](const char* name) { return valueLabel(name, s); };
   integer(unit, label("DIGITS").c_str(), L::digits);
   real(unit, label("EPSILON").c_str(), Real(L::epsilon()));
   real(unit, label("HUGE").c_str(), Real(L::max()));
@@ -52,11 +55,7 @@ void integerGroup(Int unit, const char* heading, const char* x) {
   using L = std::numeric_limits<T>;
   group(unit, heading);
   const std::string s(x);
-  auto label = [&](const char* name) {
-    std::string l = std::string(name) + "(" + s + ")";
-    l.resize(16, ' ');
-    return l + ": ";
-  };
+  auto label = [&](const char* name) { return valueLabel(name, s); };
   integer(unit, label("DIGITS").c_str(), L::digits);
   reportLine(unit, "(5X,A,I20)", {"HUGE(" + s + ")", Int(L::max())});
   integer(unit, label("RANGE").c_str(), L::digits10);
