@@ -62,4 +62,24 @@ int METIS_EdgeND(int* n, idxtype* xadj, idxtype* adjncy, int* numflag, int* opti
   return nodeOrdering(n, xadj, adjncy, nullptr, numflag, options, perm, iperm);
 }
 
+int METIS_NodeComputeSeparator(int n, idxtype* xadj, idxtype* adjncy, idxtype* vwgt,
+                               const VertexSeparatorControl& control, idxtype* sepsize,
+                               idxtype* part) {
+  if (n < 1 || !xadj || !adjncy || !sepsize || !part) return -2;
+  idx_t opts[METIS_NOPTIONS];
+  METIS_SetDefaultOptions(opts);
+  opts[METIS_OPTION_NUMBERING] = 0;
+  opts[METIS_OPTION_NSEPS] = control.separatorsTried > 0 ? control.separatorsTried : 1;
+  opts[METIS_OPTION_UFACTOR] = control.balance > 0 ? control.balance : 1;
+  opts[METIS_OPTION_SEED] = control.seed;
+  opts[METIS_OPTION_COMPRESS] = control.compress ? 1 : 0;
+  opts[METIS_OPTION_CTYPE] = control.matching == 1 ? METIS_CTYPE_RM : METIS_CTYPE_SHEM;
+  opts[METIS_OPTION_RTYPE] = control.refinement == 1 ? METIS_RTYPE_SEP1SIDED
+                                                     : METIS_RTYPE_SEP2SIDED;
+  idx_t nvtxs = n;
+  const int rc = ::METIS_ComputeVertexSeparator(&nvtxs, xadj, adjncy, vwgt, opts, sepsize, part);
+  if (rc != METIS_OK) return rc < 0 ? rc : -rc;
+  return 0;
+}
+
 }  // namespace pelmox

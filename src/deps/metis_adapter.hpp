@@ -20,4 +20,24 @@ int METIS_NodeWND(int* n, idxtype* xadj, idxtype* adjncy, idxtype* vwgt, int* nu
 int METIS_EdgeND(int* n, idxtype* xadj, idxtype* adjncy, int* numflag, int* options,
                  idxtype* perm, idxtype* iperm);
 
+// Controls of a vertex separator: separators tried (the smallest kept), the balance as
+// 1000 x (largest part / half - 1), the random seed, graph compression, the version-4
+// matching type (1 random, otherwise sorted heavy-edge) and refinement type (1 one-sided,
+// otherwise two-sided node refinement).
+struct VertexSeparatorControl {
+  int separatorsTried = 1;
+  int balance = 300;
+  int seed = 4321;
+  bool compress = true;
+  int matching = 3;
+  int refinement = 2;
+};
+
+// Multilevel vertex separator of the graph (N vertices, XADJ, ADJNCY, vertex weights VWGT or
+// null) in C numbering: PART(i) = 0 or 1 for the two sides, 2 for the separator; SEPSIZE its
+// weight. Returns 0, or a negative METIS status.
+int METIS_NodeComputeSeparator(int n, idxtype* xadj, idxtype* adjncy, idxtype* vwgt,
+                               const VertexSeparatorControl& control, idxtype* sepsize,
+                               idxtype* part);
+
 }  // namespace pelmox

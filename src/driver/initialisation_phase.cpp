@@ -24,6 +24,7 @@
 #include "shell/orderly_stop.hpp"
 #include "shell/print_module.hpp"
 #include "shell/program_start_stop.hpp"
+#include "solver/calls/solver_state.hpp"
 
 namespace pelmox {
 namespace {
@@ -51,7 +52,7 @@ void PRLV91(Int UNIT, std::span<const std::string> TITLE) {
   const std::string indent(15, ' ');
   writeUnitLine(UNIT, indent + "Library     Version    Impl.Upd   Release date");
   const std::array<VersionRoutine, 7> rows = {&VERS30, &ZUFVER, &KELVER,
-                                              &interim::QFX_VERSION, &VRSQLM, &VRSDOM, &VRSPRL};
+                                              &QFX_VERSION, &VRSQLM, &VRSDOM, &VRSPRL};
   for (VersionRoutine routine : rows) {
     std::string name(12, ' '), title(100, ' '), version(11, ' '), update(11, ' '),
         remark(100, ' '), date(11, ' ');

@@ -1,21 +1,7 @@
 // Interim stand-ins for services of subsystems that are not built yet (see the header).
 #include "driver/interim_services.hpp"
 
-
-#include "driver/driver_lines.hpp"
-
 namespace pelmox::interim {
-namespace {
-
-void fillText(std::string& text, std::string_view value) {
-  if (text.empty()) {
-    text = value;
-    return;
-  }
-  text = padded(value, text.size());
-}
-
-}  // namespace
 
 void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {}
 void SACL04(Int) {}
@@ -53,15 +39,5 @@ void SPED85(Real& SPEED) { SPEED = 0.0; }
 void PEST85(Real, Int& IERR) { IERR = 0; }
 
 void LORE91(Int, Int& IERR, bool) { IERR = 0; }
-
-void QFX_VERSION(std::string& NAME, std::string& TITLE, std::string& VERS,
-                 std::string& UPDATE, std::string& REMARK, std::string& DATE) {
-  fillText(NAME, "QFX");
-  fillText(TITLE, "Multifrontal solver");
-  fillText(VERS, "8.3-05");
-  fillText(UPDATE, "");
-  fillText(REMARK, "");
-  fillText(DATE, "20-NOV-2008");
-}
 
 }  // namespace pelmox::interim

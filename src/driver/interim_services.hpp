@@ -1,6 +1,6 @@
 // Interim stand-ins for services of other subsystems that the analysis driver calls but that
 // are not built yet: the save files, the retracking task, the task pool of split runs (with a
-// script of tasks that tests can fill), the speed estimate and the solver's version record.
+// script of tasks that tests can fill), and the speed estimate.
 // Each keeps the calling convention of the routine it stands for, so that the callers stay as
 // they will be. They live in namespace pelmox::interim and go when the real routines come.
 #pragma once
@@ -50,13 +50,9 @@ void SAVS85(std::string_view OP, Int& IERR);
 void SPED85(Real& SPEED);
 void PEST85(Real SPEED, Int& IERR);
 
-// ---- Retracking task and version records ------------------------------------------------------
+// ---- Retracking task --------------------------------------------------------------------
 
 // Retracking task of a split run: flag 0.
 void LORE91(Int IRET, Int& IERR, bool firstTask);
-// Version record of the solver ("QFX" "8.3-05" "20-NOV-2008", blank implementation update);
-// each text is made the length of its string.
-void QFX_VERSION(std::string& NAME, std::string& TITLE, std::string& VERS, std::string& UPDATE,
-                 std::string& REMARK, std::string& DATE);
 
 }  // namespace pelmox::interim

@@ -1,0 +1,888 @@
+// The partition store (see the header). Own blocks and chunks are allocated without throwing;
+// a failed allocation becomes the operation's error code. mem_used counts the sizes as
+// allocated, so shrinking a partition never lets it drift.
+#include "solver/calls/partition_store.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "shell/direct_access_files.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr Int4 kHeadIndex = -2147483646, kTailIndex = 2147483646;
+
+MmfStore& S() { return mmfStore; }
+
+// ---- Messages -------------------------------------------------------------------------------
+
+void say(std::string_view text, std::initializer_list<Int> values = {}) {
+  std::string line(text);
+  char field[32];
+  for (Int v : values) {
+    std::snprintf(field, sizeof field, "%10lld", static_cast<long long>(v));
+    line += field;
+  }
+  writeLine(int(safe.IW()), line);
+}
+
+void statusLine(int status) {
+  std::string text(131, ' ');
+  IOSTXT(Int4(status), text);
+  writeLine(int(safe.IW()), "       " + text);
+}
+
+void notFound(Int4 idx) { say(" *** ERROR MMFINF Requested partition does not exist.", {idx}); }
+
+void notReturned(std::string_view who, const MmfLink& p) {
+  char line[160];
+  std::snprintf(line, sizeof line, " *** WARNING %s A partition of matrix%4d has not been returned to MMF.",
+                std::string(who).c_str(), int(p.matrix));
+  writeLine(int(safe.IW()), line);
+  say("                 Index:", {p.index});
+  say(" Dimensions:", {p.nrow, p.ncol});
+}
+
+// ---- Memory ---------------------------------------------------------------------------------
+
+Real* allocateWords(Int n) {
+  if (n < 0 || (S().allocationCeiling >= 0 && n > S().allocationCeiling)) return nullptr;
+  return new (std::nothrow) Real[std::size_t(n > 0 ? n : 1)];
+}
+
+bool dhsFailed() { return safe.IERR() < 0; }
+
+// ---- Store set-up ---------------------------------------------------------------------------
+
+void emptyMatrix(MmfMatrix& m) {
+  m.head.index = kHeadIndex;
+  m.tail.index = kTailIndex;
+  m.head.next = &m.tail;
+  m.head.prev = nullptr;
+  m.tail.prev = &m.head;
+  m.tail.next = nullptr;
+  m.cursor = &m.tail;
+}
+
+void releaseAll() {
+  MmfStore& s = S();
+  for (MmfMatrix& m : s.matrices) {
+    if (m.head.next) {
+      for (MmfLink* p = m.head.next; p && p != &m.tail;) {
+        MmfLink* next = p->next;
+        if (p->block && p->chunkPos == 0) delete[] p->block;
+        delete p;
+        p = next;
+      }
+    }
+    delete[] m.chunk.memory;
+    m.chunk = MmfChunk{};
+    m.lastIndex = 0;
+    m.allocTable = 0;
+    emptyMatrix(m);
+  }
+  s.newest = s.oldest = nullptr;
+  s.memUsed = 0;
+  s.memLimit = 1000000;
+  s.limitWarned = false;
+}
+
+void initialise() {
+  releaseAll();
+  S().initialised = true;
+}
+
+void ensureInitialised() {
+  if (!S().initialised) initialise();
+}
+
+MmfMatrix* matrixOf(Int4 number) {
+  if (number < 1 || number > 100) return nullptr;
+  return &S().matrices[std::size_t(number - 1)];
+}
+
+// ---- Recency list ---------------------------------------------------------------------------
+
+void leaveRecency(MmfLink* p) {
+  if (!p->inRecency) return;
+  MmfStore& s = S();
+  if (p->newer) p->newer->older = p->older; else s.newest = p->older;
+  if (p->older) p->older->newer = p->newer; else s.oldest = p->newer;
+  p->newer = p->older = nullptr;
+  p->inRecency = false;
+}
+
+void toFront(MmfLink* p) {
+  leaveRecency(p);
+  MmfStore& s = S();
+  p->older = s.newest;
+  p->newer = nullptr;
+  if (s.newest) s.newest->newer = p; else s.oldest = p;
+  s.newest = p;
+  p->inRecency = true;
+}
+
+// ---- Chain ----------------------------------------------------------------------------------
+
+MmfLink* lastLink(MmfMatrix& m) { return m.tail.prev; }
+MmfLink* firstLink(MmfMatrix& m) { return m.head.next; }
+
+// Finds partition IDX (0: the last index); records IDX as the last index when RECORD. Null
+// (after the not-found message unless QUIET) when there is none; the link found is the cursor.
+MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) {
+  if (idx == 0)
+    idx = m.lastIndex;
+  else if (record)
+    m.lastIndex = idx;
+  MmfLink* found = nullptr;
+  MmfLink* c = m.cursor;
+  if (c != &m.tail && c != &m.head && c->index == idx) found = c;
+  else if (lastLink(m) != &m.head && lastLink(m)->index == idx) found = lastLink(m);
+  else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
+  else if (idx > c->index) {
+    MmfLink* p = c->next;
+    while (p && p != &m.tail && p->index < idx) p = p->next;
+    if (p && p != &m.tail && p->index == idx) found = p;
+  } else {
+    MmfLink* p = c->prev;
+    while (p && p != &m.head && p->index > idx) p = p->prev;
+    if (p && p != &m.head && p->index == idx) found = p;
+  }
+  if (!found) {
+    if (!quiet) notFound(idx);
+    return nullptr;
+  }
+  m.cursor = found;
+  return found;
+}
+
+// The partition IDX of matrix KEY(1) (M its matrix), or null with IERR -800 and the message.
+MmfLink* locate(const MmfKey& KEY, Int4 IDX, bool record, MmfMatrix*& M, Int4& IERR) {
+  M = matrixOf(KEY[0]);
+  MmfLink* p = M ? findPartition(*M, IDX, record) : nullptr;
+  if (!p) {
+    if (!M) notFound(IDX);
+    IERR = -800;
+  }
+  return p;
+}
+
+void unlinkFromChain(MmfMatrix& m, MmfLink* p) {
+  if (m.cursor == p) m.cursor = p->next;
+  p->prev->next = p->next;
+  p->next->prev = p->prev;
+}
+
+// Frees the memory of P: an own block is released and uncounted, a chunk slice detached (the
+// chunk's tail given back when the slice ends at it).
+void dropMemory(MmfMatrix& m, MmfLink* p) {
+  if (!p->block) return;
+  if (p->chunkPos > 0) {
+    if (p->chunkPos + Int(p->nrow) * p->ncol == m.chunk.nextFree) m.chunk.nextFree = p->chunkPos;
+  } else {
+    delete[] p->block;
+    S().memUsed -= p->blockWords;
+    p->blockWords = 0;
+  }
+  p->block = nullptr;
+  p->chunkPos = 0;
+}
+
+Int fileOf(const MmfLink& p) { return p.matrix / 10; }
+
+// ---- Paging ---------------------------------------------------------------------------------
+
+// Writes P's memory to its file block (allocating one when it has none) unless the file
+// already holds the data. False after the failure message WHO gives.
+bool writeToFile(MmfLink* p, std::string_view who, Int4* code = nullptr) {
+  const Int words = Int(p->nrow) * p->ncol;
+  Int file = fileOf(*p);
+  if (p->fileAddr == 0) {
+    const Int addr = IAMD03(file, words > 0 ? words : 1);
+    if (dhsFailed() || addr <= 0) {
+      say(std::string(" *** ERROR ") + std::string(who) + " Error in allocation of file block.",
+          {std::string_view(who) == "MMFOUT" ? fileOf(*p) : Int(p->matrix), words});
+      if (code) *code = -813;
+      return false;
+    }
+    p->fileAddr = addr;
+    p->fileWords = words > 0 ? words : 1;
+  }
+  if (p->fileAddr > 0) {
+    Int at = p->fileAddr;
+    if (words > 0) MAWT02(file, at, words, p->block);
+    if (dhsFailed()) {
+      say(std::string(" *** ERROR ") + std::string(who) + " Error when writing to file.",
+          {fileOf(*p)});
+      if (code) *code = -814;
+      return false;
+    }
+    p->fileAddr = -p->fileAddr;
+  }
+  return true;
+}
+
+void MMFOUT() {
+  MmfStore& s = S();
+  for (MmfLink* p = s.oldest; p && s.memUsed > s.memLimit;) {
+    MmfLink* newer = p->newer;
+    // Matrices 1-9 have no file to page to: they stay in memory.
+    if (p->inUse == 0 && p->chunkPos == 0 && p->block && fileOf(*p) > 0) {
+      if (!writeToFile(p, "MMFOUT")) return;
+      MmfMatrix& m = *matrixOf(p->matrix);
+      dropMemory(m, p);
+      leaveRecency(p);
+    }
+    p = newer;
+  }
+  if (s.memUsed > s.memLimit && !s.limitWarned) {
+    say("   * MMF Memory limit exceeded.", {s.memUsed, s.memLimit});
+    s.limitWarned = true;
+  }
+}
+
+// The common hand-back of MMFPUT, MMFREL and MMFNEW's automatic one.
+void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+              bool changed, bool check) {
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, true, m, IERR);
+  if (!p) return;
+  p->inUse = 0;
+  BLOCK.clear();
+  if (changed) {
+    p->fileAddr = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
+    if (check && (NROW != p->nrow || NCOL > p->ncol)) {
+      say(" *** ERROR MMF Error in block dimensions.", {p->index});
+      IERR = 803;
+    } else if (NCOL >= 0 && NCOL < p->ncol) {
+      if (p->chunkPos > 0 && p->chunkPos + Int(p->nrow) * p->ncol == m->chunk.nextFree)
+        m->chunk.nextFree = p->chunkPos + Int(p->nrow) * NCOL;
+      p->ncol = NCOL;
+    }
+  } else if (NROW != p->nrow || NCOL != p->ncol) {
+    say(" *** ERROR MMFREL Error in block dimensions.", {p->index});
+    IERR = 803;
+  }
+  toFront(p);
+  if (S().memUsed > S().memLimit && p->matrix > 10) MMFOUT();
+}
+
+// Clears one matrix's chain: WRITE sends changed partitions to file first (file number above
+// 0), RELEASE gives their file blocks back. Returns 0 or the failure code.
+Int4 clearMatrix(MmfMatrix& m, bool write, bool release) {
+  for (MmfLink* p = lastLink(m); p != &m.head;) {
+    MmfLink* prev = p->prev;
+    p->inUse = 0;
+    if (write && p->block && p->fileAddr > 0 && fileOf(*p) > 0) {
+      Int at = p->fileAddr;
+      const Int words = Int(p->nrow) * p->ncol;
+      if (words > 0) MAWT02(fileOf(*p), at, words, p->block);
+      if (dhsFailed()) {
+        say(" *** ERROR MMFCLR Error when writing to file.", {fileOf(*p)});
+        return -814;
+      }
+      p->fileAddr = -p->fileAddr;
+    }
+    dropMemory(m, p);
+    if (release && p->fileAddr != 0) {
+      REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
+             p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
+      if (safe.IERR() == 1) safe.IERR() = 0;
+      if (dhsFailed()) {
+        say(" *** ERROR MMFCLR Error in allocation of file block.", {p->matrix});
+        return -813;
+      }
+    }
+    leaveRecency(p);
+    unlinkFromChain(m, p);
+    delete p;
+    p = prev;
+  }
+  m.cursor = &m.tail;
+  return 0;
+}
+
+}  // namespace
+
+MmfStore::MmfStore() {
+  for (MmfMatrix& m : matrices) emptyMatrix(m);
+}
+
+void resetPartitionStore() {
+  releaseAll();
+  S().initialised = false;
+  S().allocationCeiling = -1;
+}
+
+void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
+  ensureInitialised();
+  if (F >= 1 && F <= 9) {
+    for (Int4 n = 10 * F + 9; n >= 10 * F; --n) {
+      Int4& entry = matrixOf(n)->allocTable;
+      if (entry > 0) break;
+      if (entry < 0) continue;
+      KEY = {n, F};
+      entry = -n;
+      return;
+    }
+  }
+  IERR = -892;
+  say(" *** ERROR MMFCRE Allocation table exhausted.", {IERR});
+}
+
+void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
+  ensureInitialised();
+  MmfMatrix* m = matrixOf(KEY[0]);
+  if (SIZE < 0) SIZE = 0;
+  Real* memory = nullptr;
+  if (m && m->chunk.nextFree > 0)
+    say("   * WARNING MMFCNK Memory area already allocated.", {KEY[0], IDX0});
+  else if (m)
+    memory = allocateWords(SIZE);
+  if (!memory) {
+    say("  ** Warning MMFCNK Allocation of memory block failed.", {KEY[0], SIZE, ios::kNoMemory});
+    statusLine(ios::kNoMemory);
+    IERR = 812;
+    return;
+  }
+  m->chunk.memory = memory;
+  m->chunk.size = SIZE;
+  m->chunk.nextFree = 1;
+  m->chunk.fileAddr = 0;
+  S().memUsed += SIZE;
+}
+
+void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+            const Int4* INFO) {
+  IERR = 0;
+  ensureInitialised();
+  MmfMatrix* mp = matrixOf(KEY[0]);
+  if (!mp || NROW < 0 || NCOL < 0) {
+    say(" *** ERROR MMFNEW Error allocating header chainlink.", {IDX, -811});
+    statusLine(ios::kNoMemory);
+    IERR = -811;
+    return;
+  }
+  MmfMatrix& m = *mp;
+  if (m.allocTable == 0) m.allocTable = KEY[0];
+  if (IDX == 0) {
+    const Int4 last = m.lastIndex;
+    if (last > 0) {
+      Int4 ignored = 0;
+      MmfBlock none;
+      handBack(KEY, last, NROW, NCOL, none, ignored, true, false);
+    } else {
+      clearMatrix(m, false, false);
+    }
+    IDX = last + 1;
+  }
+  m.lastIndex = IDX;
+  const Int words = Int(NROW) * NCOL;
+
+  // The place of IDX: search from the nearer end or from the cursor.
+  MmfLink* at;  // the first link with an index not below IDX
+  if (IDX >= lastLink(m)->index || lastLink(m) == &m.head) {
+    at = &m.tail;
+    while (at->prev != &m.head && at->prev->index >= IDX) at = at->prev;
+  } else if (IDX <= firstLink(m)->index) {
+    at = firstLink(m);
+  } else {
+    at = m.cursor;
+    if (IDX <= at->index)
+      while (at->prev != &m.head && at->prev->index >= IDX) at = at->prev;
+    else
+      while (at != &m.tail && at->index < IDX) at = at->next;
+  }
+
+  if (at != &m.tail && at->index == IDX) {
+    MmfLink* p = at;
+    p->inUse = -1;
+    if (!p->block) {
+      const Int own = Int(p->nrow) * p->ncol;
+      p->block = allocateWords(own);
+      if (!p->block) {
+        say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
+        statusLine(ios::kNoMemory);
+        IERR = -812;
+        return;
+      }
+      p->blockWords = own;
+      p->chunkPos = 0;
+      S().memUsed += own;
+    }
+    m.cursor = p;
+    BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
+    say(" *** WARNING MMFNEW partition already exists.", {IDX});
+    IERR = 801;
+    if (p->nrow != NROW || p->ncol != NCOL) {
+      say(" *** ERROR MMFNEW Error in block dimensions.", {IDX});
+      IERR = 803;
+    }
+    return;
+  }
+
+  MmfLink* p = new (std::nothrow) MmfLink;
+  if (!p) {
+    say(" *** ERROR MMFNEW Error allocating header chainlink.", {IDX, -811});
+    statusLine(ios::kNoMemory);
+    IERR = -811;
+    return;
+  }
+  // Memory: a slice of the chunk when it has room, otherwise an own block.
+  if (m.chunk.nextFree > 0 && m.chunk.nextFree + words - 1 <= m.chunk.size) {
+    p->block = m.chunk.memory + (m.chunk.nextFree - 1);
+    p->chunkPos = m.chunk.nextFree;
+    m.chunk.nextFree += words;
+  } else {
+    if (m.chunk.nextFree > 0)
+      say("   *  MMFNEW Preallocated Area size not sufficient.",
+          {KEY[0], m.chunk.nextFree + words - 1, m.chunk.size});
+    p->block = allocateWords(words);
+    if (!p->block) {
+      delete p;
+      say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
+      statusLine(ios::kNoMemory);
+      IERR = -812;
+      return;
+    }
+    p->blockWords = words;
+    S().memUsed += words;
+  }
+  p->matrix = KEY[0];
+  p->index = IDX;
+  p->nrow = NROW;
+  p->ncol = NCOL;
+  p->info = INFO ? *INFO : NROW;
+  p->inUse = -1;
+  p->next = at;
+  p->prev = at->prev;
+  at->prev->next = p;
+  at->prev = p;
+  m.cursor = p;
+  BLOCK.data = p->block, BLOCK.rows = NROW, BLOCK.cols = NCOL;
+}
+
+void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
+            Int4* INFO) {
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, true, m, IERR);
+  if (!p) return;
+  if (BLOCK.associated()) {
+    say("   * WARNING MMFGET Memory block is already associated.");
+    char line[80];
+    std::snprintf(line, sizeof line, "                    Matrix%4d file%4d", int(KEY[0]),
+                  int(KEY[1]));
+    writeLine(int(safe.IW()), line);
+    say("                    Dimensions:", {BLOCK.rows, BLOCK.cols});
+    IERR = 802;
+    BLOCK.clear();
+  }
+  if (!p->block) {
+    if (p->fileAddr == 0) {
+      say(" *** ERROR MMFGET Partition has not been stored.", {p->index});
+      IERR = -820;
+      return;
+    }
+    const Int words = Int(p->nrow) * p->ncol;
+    Real* block = allocateWords(words);
+    if (!block) {
+      say(" *** ERROR MMFGET Error in allocation of memory block.", {p->index});
+      statusLine(ios::kNoMemory);
+      IERR = -812;
+      return;
+    }
+    Int at = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
+    if (words > 0) MARD02(fileOf(*p), at, words, block);
+    if (dhsFailed()) {
+      delete[] block;
+      say(" *** ERROR MMFGET Error when reading from file.", {p->index});
+      IERR = -824;
+      return;
+    }
+    p->block = block;
+    p->blockWords = words;
+    p->chunkPos = 0;
+    S().memUsed += words;
+  }
+  p->inUse = -1;
+  NROW = p->nrow;
+  NCOL = p->ncol;
+  if (INFO) *INFO = p->info;
+  BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
+}
+
+void MMFPUT(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+            bool AUTO) {
+  handBack(KEY, IDX, NROW, NCOL, BLOCK, IERR, true, !AUTO);
+}
+
+void MMFREL(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR) {
+  handBack(KEY, IDX, NROW, NCOL, BLOCK, IERR, false, true);
+}
+
+void MMFINF(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, Int4& IERR, Int4* INFO,
+            bool KEEP) {
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, !KEEP, m, IERR);
+  if (!p) return;
+  NROW = p->nrow;
+  NCOL = p->ncol;
+  if (INFO) *INFO = p->info;
+}
+
+void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
+            Int4* INFO) {
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, IDX != 0, m, IERR);
+  if (!p) return;
+  if (IDX == 0) --m->lastIndex;
+  NROW = p->nrow;
+  NCOL = p->ncol;
+  if (INFO) *INFO = p->info;
+  dropMemory(*m, p);
+  if (p->fileAddr != 0) {
+    REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
+           p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
+    if (safe.IERR() == 1) safe.IERR() = 0;
+    if (dhsFailed()) {
+      say(" *** ERROR MMFDEL Error in release of file block.", {p->index});
+      IERR = -823;
+      return;
+    }
+  }
+  leaveRecency(p);
+  unlinkFromChain(*m, p);
+  delete p;
+  BLOCK.clear();
+}
+
+void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
+  MmfMatrix* mp = matrixOf(KEY[0]);
+  if (!mp || mp->chunk.nextFree == 0) return;
+  MmfMatrix& m = *mp;
+  MmfChunk& c = m.chunk;
+  const Int file = KEY[0] / 10;
+  const Int used = c.nextFree - 1;
+  if (c.fileAddr == 0 && used > 0) {
+    Int f = file;
+    const Int addr = IAMD03(f, used);
+    if (dhsFailed() || addr <= 0) {
+      say("");
+      say("");
+      say(" *** ERROR MMFWRI Error in allocation of file area.", {KEY[0]});
+      IERR = -813;
+      return;
+    }
+    c.fileAddr = addr;
+  }
+  // Every slice of the chunk takes part (a slice left behind would point into freed memory);
+  // each keeps the address of its own words in the area.
+  bool changed = false;
+  Int sum = 0;
+  for (MmfLink* p = firstLink(m); p != &m.tail; p = p->next) {
+    if (p->chunkPos <= 0 || !p->block) continue;
+    if (p->inUse != 0) {
+      if (p->index != IDX0) notReturned("MMFWRI", *p);
+      p->inUse = 0;
+    }
+    const Int own = c.fileAddr + p->chunkPos - 1;
+    if (p->fileAddr == 0) {
+      p->fileAddr = -own;
+    } else if ((p->fileAddr < 0 ? -p->fileAddr : p->fileAddr) != own) {
+      say("");
+      say("");
+      say(" *** ERROR MMFWRI File Pointers not matching.", {KEY[0], p->fileAddr, c.fileAddr});
+      IERR = -831;
+      return;
+    } else if (p->fileAddr > 0) {
+      changed = true;
+      p->fileAddr = -p->fileAddr;
+    }
+    p->fileWords = Int(p->nrow) * p->ncol;
+    sum += p->fileWords;
+    p->chunkPos = 0;
+    p->block = nullptr;
+    leaveRecency(p);
+  }
+  if (used != sum) say("   *  MMFWRI Area sizes not matching.", {KEY[0], used, sum});
+  if (used > 0 && (c.fileAddr > 0 || changed)) {
+    Int at = c.fileAddr;
+    MAWT02(file, at, used, c.memory);
+    if (dhsFailed()) {
+      say("");
+      say("");
+      say(" *** ERROR MMFWRI Error when writing to file.", {file});
+      IERR = -814;
+      return;
+    }
+  }
+  delete[] c.memory;
+  S().memUsed -= c.size;
+  c = MmfChunk{};
+}
+
+void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
+  MmfMatrix* mp = matrixOf(KEY[0]);
+  MmfLink* first = mp ? findPartition(*mp, IDX0, false, true) : nullptr;
+  if (!first) {
+    say(" *** ERROR MMFREA Requested partition does not exist.", {IDX0});
+    IERR = -800;
+    return;
+  }
+  MmfMatrix& m = *mp;
+  if (first->fileAddr == 0 || m.chunk.nextFree > 0) {
+    say(" *** ERROR MMFREA File Pointers not matching.", {KEY[0], first->fileAddr, m.chunk.fileAddr});
+    IERR = -831;
+    return;
+  }
+  if (SIZE < 0) SIZE = 0;
+  const Int area = first->fileAddr < 0 ? -first->fileAddr : first->fileAddr;
+  // The partitions from IDX0 on that lie in the area, in order.
+  Int extent = 0;
+  for (MmfLink* p = first; p != &m.tail; p = p->next) {
+    const Int addr = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
+    const Int words = Int(p->nrow) * p->ncol;
+    if (p->fileAddr == 0 || addr < area || addr - area + words > SIZE) break;
+    if (p->chunkPos > 0) {
+      char line[120];
+      std::snprintf(line, sizeof line, " *** WARNING MMFREA Chunk pointer for matrix%4d is already set.", int(KEY[0]));
+      writeLine(int(safe.IW()), line);
+      say("                 Index:", {p->index});
+      say(" Dimensions:", {p->nrow, p->ncol});
+      IERR = -832;
+      return;
+    }
+    extent = std::max(extent, addr - area + words);
+  }
+  if (extent != SIZE) say("   *  MMF Area sizes not matching.", {KEY[0], SIZE, extent});
+  Real* memory = allocateWords(SIZE);
+  if (!memory) {
+    say(" *** ERROR MMFREA Error in allocation of memory block.", {IDX0, -812});
+    statusLine(ios::kNoMemory);
+    IERR = -812;
+    return;
+  }
+  Int at = area;
+  if (extent > 0) MARD02(KEY[0] / 10, at, extent, memory);
+  if (dhsFailed()) {
+    delete[] memory;
+    say(" *** ERROR MMFREA Error when reading from file.", {Int(KEY[0] / 10)});
+    IERR = -824;
+    return;
+  }
+  m.chunk.memory = memory;
+  m.chunk.size = SIZE;
+  m.chunk.nextFree = extent + 1;
+  m.chunk.fileAddr = area;
+  S().memUsed += SIZE;
+  for (MmfLink* p = first; p != &m.tail; p = p->next) {
+    const Int addr = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
+    const Int words = Int(p->nrow) * p->ncol;
+    if (p->fileAddr == 0 || addr < area || addr - area + words > SIZE) break;
+    if (p->inUse != 0) {
+      notReturned("MMFREA", *p);
+      p->inUse = 0;
+    }
+    if (p->block) dropMemory(m, p);  // an own copy gives way to the area
+    p->chunkPos = addr - area + 1;
+    p->block = memory + (p->chunkPos - 1);
+  }
+}
+
+void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR) {
+  if (!S().initialised) return;
+  if (MODE == 0) {
+    for (MmfMatrix& m : S().matrices)
+      if (Int4 rc = clearMatrix(m, true, false); rc != 0) {
+        IERR = rc;
+        return;
+      }
+    return;
+  }
+  const Int4 number = MODE > 0 ? KEY[0] : (KEY[0] < 0 ? -KEY[0] : KEY[0]);
+  MmfMatrix* m = matrixOf(number);
+  if (!m) return;
+  if (MODE > 0) {
+    if (Int4 rc = clearMatrix(*m, true, false); rc != 0) IERR = rc;
+    return;
+  }
+  if (Int4 rc = clearMatrix(*m, false, true); rc != 0) {
+    IERR = rc;
+    return;
+  }
+  delete[] m->chunk.memory;
+  S().memUsed -= m->chunk.size;
+  m->chunk = MmfChunk{};
+  if (m->allocTable < 0) KEY[0] = 0;
+  m->allocTable = 0;
+  m->lastIndex = 0;
+}
+
+void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
+  try {
+    BUFFER.assign(10000, 0);
+  } catch (const std::exception&) {
+    try {
+      BUFFER.assign(100, 0);
+    } catch (const std::exception&) {
+      say(" *** ERROR MMFSAV Error in allocation of memory block.", {100, ios::kNoMemory});
+      statusLine(ios::kNoMemory);
+      IERR = -820;
+      return;
+    }
+  }
+  ensureInitialised();
+  const Int cap = Int(BUFFER.size());
+  const Int start = IP;
+  Int wp = IP + 1;  // next word of the array to write
+  Int fill = 0;     // words in the buffer
+  auto flush = [&]() -> bool {
+    if (fill > 0) NCDW01(IA, wp, fill, BUFFER.data());
+    fill = 0;
+    if (dhsFailed()) {
+      say(" *** ERROR MMFSAV Error when writing to file.", {IA});
+      IERR = -814;
+      return false;
+    }
+    return true;
+  };
+  for (Int4 number = 11; number <= 100; ++number) {
+    MmfMatrix& m = *matrixOf(number);
+    if (firstLink(m) == &m.tail) continue;
+    Int n = 0;
+    for (MmfLink* p = firstLink(m); p != &m.tail; p = p->next) ++n;
+    if (fill > cap - 7 && !flush()) return;
+    BUFFER[std::size_t(fill++)] = number;
+    BUFFER[std::size_t(fill++)] = 1 + 5 * n;
+    for (MmfLink* p = lastLink(m); p != &m.head;) {
+      MmfLink* prev = p->prev;
+      if (p->inUse != 0) {
+        notReturned("MMF", *p);
+        p->inUse = 0;
+      }
+      if (p->block) {
+        Int4 code = 0;
+        if (!writeToFile(p, "MMFSAV", &code)) {
+          IERR = code;
+          return;
+        }
+        dropMemory(m, p);
+      }
+      if (fill > cap - 5 && !flush()) return;
+      const Int group[5] = {p->index, p->nrow, p->ncol, p->fileAddr, p->info};
+      for (Int w : group) BUFFER[std::size_t(fill++)] = w;
+      leaveRecency(p);
+      unlinkFromChain(m, p);
+      delete p;
+      p = prev;
+    }
+    m.cursor = &m.tail;
+    if (!flush()) return;
+  }
+  Int total = wp - start, ip = start;
+  NCDW01(IA, ip, 1, &total);
+  if (dhsFailed()) {
+    say(" *** ERROR MMFSAV Error when writing to file.", {IA});
+    IERR = -814;
+    return;
+  }
+  IP = start + total;
+  for (Int4 number = 11; number <= 100; ++number) {
+    Int4& entry = matrixOf(number)->allocTable;
+    if (entry > 0) entry = 0;
+  }
+}
+
+void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
+  ensureInitialised();
+  auto damaged = [&](Int at) {
+    say(" *** ERROR MMFRST Error when reading header from file.", {IA, at});
+    IERR = -825;
+    BUFFER.clear();
+  };
+  Int total = 0;
+  Int at = IP;
+  NCDR01(IA, IP, 1, &total);
+  if (dhsFailed() || total < 1) return damaged(at);
+  Int consumed = 1;
+  while (consumed < total) {
+    Int head[2] = {0, 0};
+    at = IP;
+    NCDR01(IA, IP, 2, head);
+    const Int number = head[0], length = head[1];
+    if (dhsFailed() || number < 11 || number > 100 || length < 1 || (length - 1) % 5 != 0 ||
+        consumed + 1 + length > total)
+      return damaged(at);
+    MmfMatrix& m = *matrixOf(Int4(number));
+    if (m.allocTable == 0) m.allocTable = Int4(number);
+    if (firstLink(m) != &m.tail) {
+      say(" *** WARNING MMFRST Chain containing remaining data.", {number, lastLink(m)->index});
+      if (Int4 rc = clearMatrix(m, true, false); rc != 0) {
+        say(" *** ERROR MMFRST Error deleting obsolete chainlink.", {number, rc});
+        IERR = -819;
+        return;
+      }
+    }
+    try {
+      BUFFER.assign(std::size_t(length - 1), 0);
+    } catch (const std::exception&) {
+      say(" *** ERROR MMFRST Error allocating header chainlink.", {ios::kNoMemory});
+      statusLine(ios::kNoMemory);
+      IERR = -811;
+      return;
+    }
+    at = IP;
+    if (length > 1) NCDR01(IA, IP, length - 1, BUFFER.data());
+    if (dhsFailed()) return damaged(at);
+    // Groups come from the highest index down; each is put before the one put just before it.
+    MmfLink* before = &m.tail;
+    for (Int g = 0; g + 5 <= length - 1; g += 5) {
+      const Int* w = BUFFER.data() + g;
+      if (w[1] < 0 || w[2] < 0 || w[0] >= before->index || w[0] <= kHeadIndex ||
+          w[1] > 2147483647 || w[2] > 2147483647)
+        return damaged(at);
+      MmfLink* p = new (std::nothrow) MmfLink;
+      if (!p) {
+        say(" *** ERROR MMFRST Error allocating header chainlink.", {ios::kNoMemory});
+        statusLine(ios::kNoMemory);
+        IERR = -811;
+        return;
+      }
+      p->matrix = Int4(number);
+      p->index = Int4(w[0]);
+      p->nrow = Int4(w[1]);
+      p->ncol = Int4(w[2]);
+      p->fileAddr = w[3];
+      p->fileWords = p->nrow * Int(p->ncol);
+      p->info = Int4(w[4]);
+      p->next = before;
+      p->prev = before->prev;
+      before->prev->next = p;
+      before->prev = p;
+      before = p;
+    }
+    m.cursor = &m.tail;
+    consumed += 1 + length;
+  }
+  BUFFER.clear();
+  BUFFER.shrink_to_fit();
+}
+
+void MMFLIM(Int LIMIT, Int /*N*/, Int4 RESET) {
+  if (!S().initialised || RESET == 1) initialise();
+  S().memLimit = LIMIT;
+  S().limitWarned = false;
+}
+
+}  // namespace pelmox

@@ -1,0 +1,131 @@
+// The partition store of the multifrontal solver: the dense blocks of its large matrices
+// (factor blocks, update matrices, load and solution blocks), 100 matrices of partitions
+// numbered by index, each matrix a chain ordered by index. Partitions stay in memory up to a
+// limit; past it, those handed back longest ago are written to the matrix-data file of their
+// matrix (matrix number / 10) and freed, and read back when borrowed again. A matrix may get a
+// preallocated chunk for many small partitions, written to file in one transfer. The headers of
+// matrices 11-100 can be saved to control data with a superelement and restored later.
+// Lookups try the last partition found and the two ends first, so sequential access is
+// constant-time; the oldest partition to page out is at the end of a recency list.
+// All messages go to IW of /SAFE/. Sizes and addresses are 8-byte; indices 4-byte.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// A matrix key: matrix number and file number (only the first word is read).
+using MmfKey = std::array<Int4, 2>;
+
+// The caller's view of a handed-out partition: its memory and extents; cleared on hand-back.
+struct MmfBlock {
+  Real* data = nullptr;
+  Int4 rows = 0, cols = 0;
+  bool associated() const { return data != nullptr; }
+  void clear() { data = nullptr, rows = 0, cols = 0; }
+};
+
+struct MmfLink {
+  Int4 matrix = 0, index = 0, nrow = 0, ncol = 0, info = 0;
+  Int chunkPos = 0;  // 1-based word in the matrix's chunk; 0: own block or none
+  Int fileAddr = 0;  // 0 none; > 0 file block older than memory; < 0 file holds the data
+  Int fileWords = 0;   // size of the file block
+  Int blockWords = 0;  // size of the own memory block as allocated
+  Int4 inUse = 0;      // -1 while handed out
+  MmfLink *next = nullptr, *prev = nullptr;    // chain
+  MmfLink *newer = nullptr, *older = nullptr;  // recency list
+  bool inRecency = false;
+  Real* block = nullptr;
+};
+
+struct MmfChunk {
+  Int size = 0;      // words
+  Int nextFree = 0;  // first free word; 0: no chunk
+  Int fileAddr = 0;  // file area of the chunk; 0 none
+  Real* memory = nullptr;
+};
+
+struct MmfMatrix {
+  MmfLink head, tail;  // sentinels
+  MmfLink* cursor = nullptr;
+  Int4 lastIndex = 0;
+  Int4 allocTable = 0;  // 0 free, +n used directly, -n handed out by MMFCRE
+  MmfChunk chunk;
+};
+
+struct MmfStore {
+  std::array<MmfMatrix, 100> matrices;
+  MmfLink *newest = nullptr, *oldest = nullptr;
+  Int memUsed = 0;
+  Int memLimit = 1000000;
+  bool limitWarned = false;
+  bool initialised = false;
+  // Test hook: a memory request of more words than this fails as if memory were short
+  // (negative: no ceiling).
+  Int allocationCeiling = -1;
+  MmfStore();
+  MmfStore(const MmfStore&) = delete;
+  MmfStore& operator=(const MmfStore&) = delete;
+};
+inline MmfStore mmfStore;
+
+// Releases every partition, chunk and table of the store: the state of a process that has
+// just started (not initialised, no ceiling).
+void resetPartitionStore();
+
+// Takes a matrix number of file group F (1..9) from 10F+9 down to 10F: KEY = (number, F).
+// IERR -892 when the group is exhausted, when a number of the group is in direct use, or for
+// F outside 1..9.
+void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR);
+// Gives the matrix a chunk of SIZE words (negative: 0) for the partitions from IDX0 on.
+// IERR 812 (warning) when memory cannot be had or the matrix has a chunk already.
+void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR);
+// Creates partition IDX (0: the one after the last index) of NROW x NCOL and hands it out in
+// BLOCK; INFO is kept with it (default NROW). IERR 0; 801 it existed (handed out as it is), 803
+// with other dimensions, -811 link, -812 memory. A chunk too small gives an own block.
+void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+            const Int4* INFO = nullptr);
+// Hands out partition IDX (0: the last index), reading it from file when paged out. IERR -800
+// not found, -812 memory, -820 never stored, -824 read failure, 802 (warning) when BLOCK was
+// still associated.
+void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
+            Int4* INFO = nullptr);
+// Hands partition IDX back as changed; NCOL below its columns keeps only the first NCOL
+// columns. IERR 803 for other rows or more columns (unless AUTO; the hand-back still happens),
+// -800 not found. May page out the oldest partitions when memory is over the limit.
+void MMFPUT(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+            bool AUTO = false);
+// Hands partition IDX back unchanged; IERR 803 when the dimensions differ, -800 not found.
+void MMFREL(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR);
+// Dimensions and info word of partition IDX (0: the last index), which becomes the cursor and,
+// unless KEEP, the last index. IERR -800 when it does not exist.
+void MMFINF(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, Int4& IERR,
+            Int4* INFO = nullptr, bool KEEP = false);
+// Deletes partition IDX (0: the last index, which then goes down by one) with its memory and
+// file block, giving its dimensions and info. IERR -800, -821, -822, -823.
+void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
+            Int4* INFO = nullptr);
+// Writes the matrix's chunk to one file area and frees it; each partition keeps the address of
+// its own words in the area. N is not read. IERR -813, -831, -814, -822.
+void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int N, Int4& IERR);
+// Reads the area written by MMFWRI back into a new chunk of SIZE words for the partitions from
+// IDX0 on. IERR -800, -832, -831, -812, -824.
+void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR);
+// Clears matrix KEY(1) (MODE > 0), all matrices (MODE 0; changed partitions are written to
+// their file blocks first), or deletes matrix |KEY(1)| with its file blocks and its number
+// (MODE < 0; KEY(1) := 0 when MMFCRE gave it). IERR -814, -813.
+void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR);
+// Saves the headers of matrices 11-100 to control-data array IA from word IP on (IP moves past
+// the record), writing every partition in memory to its file block first; the chains are left
+// empty. BUFFER is scratch. IERR -820, -813, -814.
+void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
+// Restores headers saved by MMFSAV from array IA at word IP; partitions are read from file when
+// borrowed. IERR -825 (also for a damaged record), -811, -819.
+void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
+// Sets the memory limit (initialising the store first when needed, or always with RESET 1,
+// which releases what the store held); N is not read.
+void MMFLIM(Int LIMIT, Int N, Int4 RESET = 0);
+
+}  // namespace pelmox

@@ -1,0 +1,178 @@
+// The one state of the multifrontal solver in this process: the control block INFO, the
+// structure record QFXDIM, the structure arrays of the current superelement, the data context
+// that every phase receives (references to those arrays and the eight parts of msica), the
+// matrix descriptor template naming the factor's matrices in the partition store, the
+// factorisation and tree records, the phase timers, the work arrays and the version record.
+// INFO and QFXDIM hold 8-byte words, so no size word is capped; node, element and equation
+// arrays stay 4-byte. The arrays are plain vectors: a failed allocation is reported by the
+// routine that asked for it, never thrown across routines.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// N words addressed from 1; a number outside 1..N gives a scratch word that reads 0 and whose
+// writes are discarded.
+template <std::size_t N>
+struct QfxWords {
+  std::array<Int, N> words{};
+  Int& operator()(Int k) {
+    static Int scratch;
+    if (k >= 1 && k <= Int(N)) return words[std::size_t(k - 1)];
+    scratch = 0;
+    return scratch;
+  }
+  Int operator()(Int k) const { return k >= 1 && k <= Int(N) ? words[std::size_t(k - 1)] : 0; }
+};
+
+// A reference to an array: its address and length, empty when it refers to nothing.
+template <class T>
+struct ArrayRef {
+  T* data = nullptr;
+  Int size = 0;
+  bool empty() const { return data == nullptr; }
+  bool same(const T* p, Int n) const { return data != nullptr && data == p && size == n; }
+  void clear() { data = nullptr, size = 0; }
+  // Entry K (from 1) for a reference that holds it; callers check K against size.
+  T& operator()(Int k) const { return data[k - 1]; }
+};
+using IntRef = ArrayRef<Int4>;
+using RealRef = ArrayRef<Real>;
+
+// Slots of the eight parts of msica.
+enum MsicaPart : int { XELNOD, XNODEL, XNODES, NODES, PERM, ELNOD, NODEL, NODSEP };
+
+// The data context: a fixed-size record of references, copied whole into a snapshot.
+struct QfxDataContext {
+  Int4 unit = 0;                  // print unit
+  Int4 level = 0;                 // report level
+  std::array<Int, 4> reserved{};  // kept free for the phases
+  IntRef xnpc, npc, xnod, mdof, meqn, xceq, ceq, minex;
+  RealRef tcc;
+  Int A = 0, B = 0, C = 0, D = 0;  // the four counts that cut msica
+  IntRef msica;
+  std::array<IntRef, 8> parts;     // XELNOD .. NODSEP
+};
+
+// Matrix descriptor: words 1-6 pass through, words 7-15 name the nine matrices of the factor
+// and its companions in the partition store as negated matrix numbers (0: none).
+using QfxMatrixDescriptor = std::array<Int4, 15>;
+
+// A work array that may be absent (capacity -1 for the size inquiry) or allocated, even empty.
+template <class T>
+struct QfxWorkArray {
+  std::vector<T> data;
+  bool allocated = false;
+};
+
+struct QfxSolverState {
+  QfxWords<100> INFO;   // control block
+  QfxWords<50> QFXDIM;  // structure record
+  // Structure arrays of the current superelement.
+  std::vector<Int4> xnpc, npc, xnod, mdof, meqn, minex, xceq, ceq, msica;
+  std::vector<Real> tcc;
+  // Assembly tree and symbolic factorisation, each with its recorded length (the vector holds
+  // the recorded length + 2 words while it is allocated).
+  std::vector<Int4> mtree, msifa;
+  Int mtreeLength = 0, msifaLength = 0;
+  QfxDataContext context;
+  Int4 contextUnit = 0, contextLevel = 0;  // values stored by QFX_CONTEXT_PRINT
+  QfxMatrixDescriptor matrixTemplate{-20, 9, 512, 1, 1, 2, -20, -21, -22, -23, -24, -25, -26, -27, -28};
+  std::array<Real, 4> factorisationRecord{0.0, 1.0, 0.0, 0.0};
+  std::array<Real, 4> treeRecord{};  // ops_elements, ops_generated, ops_factor, ops_solution
+  // CPU seconds of QFXPRP, QFXSAS, QFXRNM, QFXTRS, QFXSMB, then factorisation with variant
+  // switch (240), factorisation (200), forward (210), backward (220) and multiplication (950).
+  std::array<Real, 10> phaseTimers{};
+  bool ldltFactorisation = false;  // LDLt kernels instead of Cholesky
+  bool loadAssemblyMode = false;   // configuration 1005 load assembly
+  // Out-of-core column access: base partition numbers and keys of matrices A and B.
+  Int4 oocBaseA = 1, oocBaseB = 1;
+  std::array<Int4, 2> oocKeyA{}, oocKeyB{};
+};
+inline QfxSolverState qfxState;
+
+struct QfxWorkArrays {
+  QfxWorkArray<Real> ELMAT, DWORK, CWORK;
+  QfxWorkArray<Int4> IWORK;
+};
+inline QfxWorkArrays qfxWork;
+
+// Empties the solver state and the work arrays (the template back to its defaults): the state
+// of a process that has just started.
+void resetQfxSolverState();
+
+// ---- Data context ---------------------------------------------------------------------------
+
+// Points every context reference of an existing array that does not refer to it yet.
+void QFX_CONTEXT_POINT();
+// Empties every context reference (the ten arrays and the eight parts) that still refers to
+// its array with the same length.
+void QFX_CONTEXT_UNPOINT();
+// Copies the whole context into SNAPSHOT (no array is copied).
+void QFX_CONTEXT_SNAPSHOT(QfxDataContext& SNAPSHOT);
+// Stores the unit and level given (null: keep) and puts the stored values into the context.
+void QFX_CONTEXT_PRINT(const Int4* UNIT = nullptr, const Int4* LEVEL = nullptr);
+// Reads A, B, C, D from INFO words 5-8 and points the eight parts into msica, starting at
+// 1, A+2, A+B+3, A+2B+4, A+2B+D+4, A+3B+D+4, A+3B+C+D+4, A+4B+2C+D+4 with lengths A+1, B+1,
+// B+1, D, B, C, B+C, B. Returns 0, or -1 (parts left empty) for a negative count or an msica
+// too short for the parts.
+Int4 QFX_CUT_MSICA();
+// Start of part SLOT (0..7) for the counts A..D, and its length.
+Int msicaPartStart(int slot, Int A, Int B, Int C, Int D);
+Int msicaPartLength(int slot, Int A, Int B, Int C, Int D);
+// Copies each part reference of CONTEXT into the reference given (null: skipped).
+void QFX_ASSOCIATE_ARRAYS(const QfxDataContext& CONTEXT, IntRef* R1 = nullptr,
+                          IntRef* R2 = nullptr, IntRef* R3 = nullptr, IntRef* R4 = nullptr,
+                          IntRef* R5 = nullptr, IntRef* R6 = nullptr, IntRef* R7 = nullptr,
+                          IntRef* R8 = nullptr);
+// Empties each reference given that still equals the context's part (same address and length).
+void QFX_RELEASE_ARRAYS(const QfxDataContext& CONTEXT, IntRef* R1 = nullptr,
+                        IntRef* R2 = nullptr, IntRef* R3 = nullptr, IntRef* R4 = nullptr,
+                        IntRef* R5 = nullptr, IntRef* R6 = nullptr, IntRef* R7 = nullptr,
+                        IntRef* R8 = nullptr);
+
+// ---- Matrix descriptor -----------------------------------------------------------------------
+
+// Template := -20, 9, 512, 1, 1, 2, -20, -21, ..., -28.
+void QFX_RESET_TEMPLATE();
+// Words 8 and 9 := 0; with NMDF of 8 or more words 10, 13, 14 := -83, -76, -77.
+void QFX_ADAPT_TEMPLATE(Int NMDF);
+// Copies the 15 words of the template.
+void QFX_GET_TEMPLATE(QfxMatrixDescriptor& DESCRIPTOR);
+// Words 7-15 of DESCRIPTOR into the outputs given (null: skipped).
+void QFX_MATRIX_INFO(const QfxMatrixDescriptor& DESCRIPTOR, Int4* M1 = nullptr,
+                     Int4* M2 = nullptr, Int4* M3 = nullptr, Int4* M4 = nullptr,
+                     Int4* M5 = nullptr, Int4* M6 = nullptr, Int4* M7 = nullptr,
+                     Int4* M8 = nullptr, Int4* M9 = nullptr);
+// Word 12 := VALUE.
+void QFX_MATRIX_SET6(QfxMatrixDescriptor& DESCRIPTOR, Int4 VALUE);
+// Word 13 := VALUE.
+void QFX_MATRIX_SET7(QfxMatrixDescriptor& DESCRIPTOR, Int4 VALUE);
+
+// ---- Work arrays -----------------------------------------------------------------------------
+
+// Makes the array hold at least N entries: nothing when it already does, otherwise releases it
+// and allocates max(N, 0) entries (contents not kept). On failure N := -2 and the array is
+// absent. An array never shrinks.
+void QFX_RESERVE_ELMAT(Int& N);
+void QFX_RESERVE_DWORK(Int& N);
+void QFX_RESERVE_IWORK(Int& N);
+void QFX_RESERVE_CWORK(Int& N);
+// Capacity of ELMAT, -1 when it is absent.
+Int QFX_ELMAT_SIZE();
+// Releases IWORK, DWORK and ELMAT.
+void QFX_RELEASE_WORK();
+
+// ---- Version ---------------------------------------------------------------------------------
+
+// The solver library's version record: "QFX", "Multifront equation solver", "8.3-05", two
+// blank fields, "20-NOV-2008". A text of size 0 receives the value itself, any other is
+// blank-padded or cut to its size.
+void QFX_VERSION(std::string& NAME, std::string& TITLE, std::string& VERSION,
+                 std::string& FIELD4, std::string& FIELD5, std::string& DATE);
+
+}  // namespace pelmox

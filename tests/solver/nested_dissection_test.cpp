@@ -1,0 +1,188 @@
+// Nested-dissection ordering of a 30 x 30 grid (5-point stencil): a true permutation, the
+// caller's graph unchanged, a top separator that disconnects the grid and carries its highest
+// position, fill close to METIS's own ordering, repeatable, silent on standard output; and
+// the separator lines and debug file at debug level 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/temporary_folder.hpp"
+#include "deps/metis_adapter.hpp"
+#include "platform/units.hpp"
+#include "solver/calls/solver_state.hpp"
+#include "solver/ordering/nested_dissection_entry.hpp"
+
+namespace pelmox {
+namespace {
+
+// k x k grid, 5-point neighbours, numbered from 1 row by row.
+struct Grid {
+  Int4 n = 0;
+  std::vector<Int4> xadj, adjncy, vwgt;
+  explicit Grid(Int4 k) : n(k * k) {
+    xadj.push_back(1);
+    for (Int4 r = 0; r < k; ++r)
+      for (Int4 c = 0; c < k; ++c) {
+        if (r > 0) adjncy.push_back((r - 1) * k + c + 1);
+        if (c > 0) adjncy.push_back(r * k + c);
+        if (c + 1 < k) adjncy.push_back(r * k + c + 2);
+        if (r + 1 < k) adjncy.push_back((r + 1) * k + c + 1);
+        xadj.push_back(Int4(adjncy.size()) + 1);
+      }
+    vwgt.assign(std::size_t(n), 3);
+  }
+};
+
+// Entries of the Cholesky factor L (diagonal included) for the order PERM (1-based), by
+// symbolic elimination: the structure of column j is its later neighbours merged with the
+// structures of its children in the elimination tree.
+long factorEntries(const Grid& g, const std::vector<Int4>& perm) {
+  const Int4 n = g.n;
+  std::vector<Int4> pos(static_cast<std::size_t>(n));
+  for (Int4 k = 0; k < n; ++k) pos[std::size_t(perm[std::size_t(k)] - 1)] = k;
+  std::vector<std::set<Int4>> cols(static_cast<std::size_t>(n));
+  for (Int4 v = 0; v < n; ++v)
+    for (Int4 p = g.xadj[std::size_t(v)]; p < g.xadj[std::size_t(v) + 1]; ++p) {
+      const Int4 a = pos[std::size_t(v)], b = pos[std::size_t(g.adjncy[std::size_t(p - 1)] - 1)];
+      if (b > a) cols[std::size_t(a)].insert(b);
+    }
+  long total = 0;
+  for (Int4 j = 0; j < n; ++j) {
+    auto& s = cols[std::size_t(j)];
+    total += long(s.size()) + 1;
+    if (s.empty()) continue;
+    const Int4 parent = *s.begin();
+    for (Int4 r : s)
+      if (r != parent) cols[std::size_t(parent)].insert(r);
+  }
+  return total;
+}
+
+const Int4 kRnmOptions[9] = {1, 3, 1, 2, 0, 4, 200, 0, 1};
+
+struct Ordering {
+  std::vector<Int4> perm, invp, isep;
+  Int4 status = 0;
+};
+
+Ordering order(Grid& g, const Int4* options) {
+  Ordering o;
+  o.perm.assign(std::size_t(g.n), 0);
+  o.invp.assign(std::size_t(g.n), 0);
+  o.isep.assign(std::size_t(g.n) + 1, 0);
+  o.status = QFX_WINND(g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options,
+                       o.perm.data(), o.invp.data(), o.isep.data());
+  return o;
+}
+
+TEST(NestedDissection, GridOrderingIsSoundAndCloseToMetis) {
+  resetQfxSolverState();
+  Grid g(30);
+  const Grid original = g;
+  // Natural order: 1 + 2*29 + 870*31 entries by hand (band of 30 below the diagonal).
+  std::vector<Int4> natural(900);
+  for (Int4 k = 0; k < 900; ++k) natural[std::size_t(k)] = k + 1;
+  ASSERT_EQ(factorEntries(g, natural), 27029);
+
+  ::testing::internal::CaptureStdout();
+  const Ordering o = order(g, kRnmOptions);
+  const Ordering again = order(g, kRnmOptions);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(g.xadj, original.xadj);
+  EXPECT_EQ(g.adjncy, original.adjncy);
+  EXPECT_EQ(o.perm, again.perm);
+  EXPECT_EQ(o.isep, again.isep);
+  for (Int4 k = 1; k <= g.n; ++k) ASSERT_EQ(o.invp[std::size_t(o.perm[std::size_t(k - 1)] - 1)], k);
+
+  // The top separator: the nodes labelled with position N, which hold the last positions.
+  std::vector<bool> removed(900, false);
+  Int4 topCount = 0;
+  for (Int4 i = 1; i <= g.n; ++i)
+    if (o.isep[std::size_t(i)] == g.n) removed[std::size_t(i - 1)] = true, ++topCount;
+  ASSERT_GT(topCount, 0);
+  EXPECT_LE(topCount, 60);
+  for (Int4 i = 1; i <= g.n; ++i) {
+    if (removed[std::size_t(i - 1)]) {
+      EXPECT_GT(o.invp[std::size_t(i - 1)], g.n - topCount);
+    }
+  }
+  // Without it the grid falls apart into at least two pieces.
+  std::vector<int> comp(900, -1);
+  int pieces = 0;
+  for (Int4 s = 0; s < 900; ++s) {
+    if (removed[std::size_t(s)] || comp[std::size_t(s)] >= 0) continue;
+    std::vector<Int4> stack{s};
+    comp[std::size_t(s)] = pieces;
+    while (!stack.empty()) {
+      const Int4 v = stack.back();
+      stack.pop_back();
+      for (Int4 p = g.xadj[std::size_t(v)]; p < g.xadj[std::size_t(v) + 1]; ++p) {
+        const Int4 w = g.adjncy[std::size_t(p - 1)] - 1;
+        if (!removed[std::size_t(w)] && comp[std::size_t(w)] < 0)
+          comp[std::size_t(w)] = pieces, stack.push_back(w);
+      }
+    }
+    ++pieces;
+  }
+  EXPECT_GE(pieces, 2);
+
+  // Fill within 10 % of METIS's own nested dissection of the same graph.
+  std::vector<Int4> mperm(900), minvp(900);
+  int n = 900, numflag = 1, mopts[8] = {0};
+  ASSERT_EQ(METIS_NodeND(&n, g.xadj.data(), g.adjncy.data(), &numflag, mopts, mperm.data(),
+                         minvp.data()),
+            0);
+  const long ours = factorEntries(g, o.perm), metis = factorEntries(g, mperm);
+  EXPECT_LE(double(ours), 1.1 * double(metis)) << "ours " << ours << " METIS " << metis;
+  EXPECT_LT(ours, 27029 / 2);
+  RecordProperty("factor_entries_ratio_to_metis", std::to_string(double(ours) / double(metis)));
+}
+
+TEST(NestedDissection, SmallGraphIsBisectedOnceAndDebugOutputGoesToFiles) {
+  testing::TemporaryFolder folder("pelmox_winnd_", testing::TemporaryFolder::Enter::Yes);
+  resetQfxSolverState();
+  UnitOpen spec;
+  spec.file = "print.txt";
+  spec.status = OpenStatus::Replace;
+  ASSERT_EQ(openUnit(41, spec), 0);
+  qfxState.INFO(50) = 41;
+  Grid g(10);  // 100 nodes: one separator, then minimum-degree parts
+  const Int4 debugOptions[9] = {1, 3, 1, 2, 3, 4, 200, 0, 1};
+  ::testing::internal::CaptureStdout();
+  const Ordering o = order(g, debugOptions);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  closeUnit(41);
+  ASSERT_EQ(o.status, 0);
+  std::ifstream print("print.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(print, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 23), "Separator start [  100]");
+  std::ifstream debug("IND_DebugInfo.txt");
+  std::string first, second, third, fourth;
+  std::getline(debug, first), std::getline(debug, second), std::getline(debug, third);
+  std::getline(debug, fourth);
+  EXPECT_EQ(first, "== Debug out QFX_WINND ==");
+  EXPECT_EQ(second, "# nodes = 100");
+  EXPECT_EQ(third, "The final permutation vector perm");
+  EXPECT_EQ(fourth, "perm[0] = " + std::to_string(o.perm[0] - 1));
+
+  // Without debug output nothing is printed and a bad graph is refused.
+  qfxState.INFO(50) = 0;
+  std::vector<Int4> badAdj = g.adjncy;
+  badAdj[3] = 500;
+  std::vector<Int4> perm(100), invp(100), isep(101);
+  EXPECT_EQ(QFX_WINND(100, g.xadj.data(), badAdj.data(), g.vwgt.data(), 1, kRnmOptions,
+                      perm.data(), invp.data(), isep.data()),
+            -2);
+}
+
+}  // namespace
+}  // namespace pelmox

@@ -1,0 +1,310 @@
+// The partition store on real matrix-data files: matrix numbers handed out by group, paging at
+// a limit of 0 and reading back, save and restore of the headers, chunks written in one piece
+// and read back partition by partition (also after a slice in the middle shrank), the
+// warnings and errors of the calling contract, and memory accounting that never drifts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datahandling/datahandling_test_support.hpp"
+#include "solver/calls/partition_store.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+constexpr Int kSaveArray = 12;
+
+class PartitionStore : public MatrixDataFixture {
+ protected:
+  void SetUp() override {
+    MatrixDataFixture::SetUp();
+    openSystem(400000, 64);
+    for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
+    resetPartitionStore();
+  }
+  void TearDown() override {
+    resetPartitionStore();
+    MatrixDataFixture::TearDown();
+  }
+  // Creates partition IDX of KEY with NROW x NCOL values base + k (k from 0), hands it back.
+  void make(const MmfKey& key, Int4 idx, Int4 nrow, Int4 ncol, Real base) {
+    MmfBlock b;
+    Int4 ierr = -1;
+    MMFNEW(key, idx, nrow, ncol, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFNEW " << idx;
+    for (Int k = 0; k < Int(nrow) * ncol; ++k) b.data[k] = base + Real(k);
+    ierr = 0;
+    MMFPUT(key, idx, nrow, ncol, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFPUT " << idx;
+  }
+  // Borrows partition IDX and checks NROW x NCOL values base + k, then hands it back unchanged.
+  void expectValues(const MmfKey& key, Int4 idx, Int4 nrow, Int4 ncol, Real base) {
+    MmfBlock b;
+    Int4 r = 0, c = 0, ierr = 0;
+    MMFGET(key, idx, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFGET " << idx;
+    ASSERT_EQ(r, nrow) << "partition " << idx;
+    ASSERT_EQ(c, ncol) << "partition " << idx;
+    for (Int k = 0; k < Int(nrow) * ncol; ++k)
+      ASSERT_EQ(b.data[k], base + Real(k)) << "partition " << idx << " word " << k;
+    MMFREL(key, idx, nrow, ncol, b, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+};
+
+TEST_F(PartitionStore, MatrixNumbersComeByGroupUntilExhausted) {
+  MmfKey key{0, 0};
+  Int4 ierr = 0;
+  for (Int4 expected = 29; expected >= 20; --expected) {
+    MMFCRE(2, key, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(key, (MmfKey{expected, 2}));
+  }
+  MMFCRE(2, key, ierr);
+  EXPECT_EQ(ierr, -892);
+  EXPECT_EQ(key, (MmfKey{20, 2}));  // unchanged
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR MMFCRE Allocation table exhausted."));
+  // A number of group 3 in direct use stops the search there.
+  MmfBlock b;
+  MMFNEW({39, 3}, 1, 1, 1, b, ierr);
+  ierr = 0;
+  MMFCRE(3, key, ierr);
+  EXPECT_EQ(ierr, -892);
+  // Groups outside 1..9 would name matrices outside the tables: refused.
+  for (Int4 f : {0, 10, -1}) {
+    ierr = 0;
+    MMFCRE(f, key, ierr);
+    EXPECT_EQ(ierr, -892) << "group " << f;
+  }
+}
+
+TEST_F(PartitionStore, LimitZeroPagesOutAndGetReadsTheSameValues) {
+  MMFLIM(0, 0);
+  const MmfKey key{20, 2}, low{5, 0};
+  for (Int4 i = 1; i <= 5; ++i) make(key, i, 3, i, 100.0 * i);
+  EXPECT_EQ(mmfStore.memUsed, 0);  // every hand-back paged everything out
+  // A matrix numbered 10 or less never starts paging.
+  make(low, 1, 2, 2, 7.0);
+  EXPECT_EQ(mmfStore.memUsed, 4);
+  for (Int4 i = 5; i >= 1; --i) expectValues(key, i, 3, i, 100.0 * i);
+  // A partition borrowed and handed back unchanged keeps its file copy; changed ones are
+  // rewritten.
+  MmfBlock b;
+  Int4 r = 0, c = 0, ierr = 0;
+  MMFGET(key, 2, r, c, b, ierr);
+  b.data[0] = -1.0;
+  MMFPUT(key, 2, r, c, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  MMFGET(key, 2, r, c, b, ierr);
+  EXPECT_EQ(b.data[0], -1.0);
+  EXPECT_EQ(b.data[1], 201.0);
+  MMFREL(key, 2, r, c, b, ierr);
+  EXPECT_TRUE(anyContains(iwLines(), "   * MMF Memory limit exceeded."));  // matrix 5 stays
+}
+
+TEST_F(PartitionStore, SaveAndRestoreBringsBackEveryChain) {
+  const MmfKey a{21, 2}, b{33, 3}, low{4, 0};
+  for (Int4 i = 1; i <= 4; ++i) make(a, 10 * i, 2, 3, 10.0 * i);
+  make(b, 7, 5, 1, 0.5);
+  make(low, 1, 1, 1, 9.0);
+  MmfBlock held;
+  Int4 ierr = 0;
+  MMFNEW(b, 8, 2, 2, held, ierr);  // still handed out at the save
+  held.data[0] = 1, held.data[1] = 2, held.data[2] = 3, held.data[3] = 4;
+  Int4 info = 77;
+  MmfBlock other;
+  MMFNEW(b, 9, 1, 1, other, ierr, &info);
+  MMFPUT(b, 9, 1, 1, other, ierr);
+
+  std::vector<Int> buffer;
+  Int ip = IACD03(kSaveArray, 0), err = 0;
+  const Int start = ip;
+  MMFSAV(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(ip - start, 1 + (2 + 4 * 5) + (2 + 3 * 5));
+  EXPECT_TRUE(anyContains(iwLines(), " *** WARNING MMF A partition of matrix  33 has not been returned to MMF."));
+  Int4 r = 0, c = 0;
+  ierr = 0;
+  MMFINF(a, 10, r, c, ierr);
+  EXPECT_EQ(ierr, -800);  // chains of 11..100 are empty now
+  ierr = 0;
+  MMFINF(low, 1, r, c, ierr);
+  EXPECT_EQ(ierr, 0);  // matrices 1..10 are left alone
+
+  ip = start;
+  MMFRST(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  for (Int4 i = 1; i <= 4; ++i) expectValues(a, 10 * i, 2, 3, 10.0 * i);
+  expectValues(b, 7, 5, 1, 0.5);
+  expectValues(b, 8, 2, 2, 1.0);
+  Int4 infoBack = 0;
+  MMFINF(b, 9, r, c, ierr, &infoBack);
+  EXPECT_EQ(infoBack, 77);
+}
+
+TEST_F(PartitionStore, RestoreRefusesDamagedRecordsAndNeverStoredPartitions) {
+  struct Case {
+    const char* what;
+    std::vector<Int> words;
+    Int4 expected;
+  };
+  const Case cases[] = {
+      {"partition without file copy", {8, 21, 6, 1, 2, 2, 0, 2}, -820},
+      {"group length not 1 + 5n", {7, 21, 5, 1, 2, 2, 0}, -825},
+      {"matrix number out of range", {8, 101, 6, 1, 2, 2, 0, 2}, -825},
+      {"indices not descending", {13, 22, 11, 1, 1, 1, -5, 1, 2, 1, 1, -6, 1}, -825},
+      {"record longer than its total", {3, 22, 6}, -825},
+  };
+  for (const Case& c : cases) {
+    resetPartitionStore();
+    Int ip = IACD03(kSaveArray, 0);
+    const Int start = ip;
+    NCDW01(kSaveArray, ip, Int(c.words.size()), c.words.data());
+    ip = start;
+    std::vector<Int> buffer;
+    Int err = 0;
+    MMFRST(buffer, kSaveArray, ip, err);
+    if (c.expected == -825) {
+      EXPECT_EQ(err, -825) << c.what;
+      continue;
+    }
+    ASSERT_EQ(err, 0) << c.what;
+    MmfBlock b;
+    Int4 r = 0, col = 0, ierr = 0;
+    MMFGET({21, 2}, 1, r, col, b, ierr);
+    EXPECT_EQ(ierr, -820) << c.what;
+    EXPECT_FALSE(b.associated());
+  }
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR MMFGET Partition has not been stored."));
+}
+
+TEST_F(PartitionStore, ChunkIsWrittenOnceAndEachPartitionReadsBackAlone) {
+  const MmfKey key{31, 3};
+  Int4 ierr = 0;
+  MMFCNK(key, 1, 3 * 12, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 36);
+  for (Int4 i = 1; i <= 3; ++i) make(key, i, 4, 3, 1000.0 * i);
+  // The middle slice shrinks to 2 columns: its own words stay where they are in the chunk.
+  MmfBlock b;
+  Int4 r = 0, c = 0;
+  MMFGET(key, 2, r, c, b, ierr);
+  MMFPUT(key, 2, 4, 2, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  MMFWRI(key, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  expectValues(key, 3, 4, 3, 3000.0);
+  expectValues(key, 1, 4, 3, 1000.0);
+  expectValues(key, 2, 4, 2, 2000.0);
+  // The whole area comes back as a chunk.
+  MMFCLR(const_cast<MmfKey&>(key), 1, ierr);
+  ASSERT_EQ(ierr, 0);
+}
+
+TEST_F(PartitionStore, CallingContractWarningsAndErrors) {
+  const MmfKey key{22, 2};
+  MmfBlock b;
+  Int4 ierr = 0;
+  MMFNEW(key, 4, 3, 3, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  MmfBlock again;
+  MMFNEW(key, 4, 3, 3, again, ierr);
+  EXPECT_EQ(ierr, 801);
+  EXPECT_EQ(again.data, b.data);
+  MMFNEW(key, 4, 2, 3, again, ierr);
+  EXPECT_EQ(ierr, 803);
+  ierr = 0;
+  MMFPUT(key, 4, 3, 5, b, ierr);  // more columns: reported, still handed back
+  EXPECT_EQ(ierr, 803);
+  EXPECT_FALSE(b.associated());
+  Int4 r = 0, c = 0;
+  ierr = 0;
+  MMFGET(key, 4, r, c, b, ierr);
+  MMFGET(key, 4, r, c, b, ierr);  // the caller's view is still associated
+  EXPECT_EQ(ierr, 802);
+  ierr = 0;
+  MMFREL(key, 4, 3, 2, b, ierr);
+  EXPECT_EQ(ierr, 803);
+  ierr = 0;
+  MMFGET(key, 99, r, c, b, ierr);
+  EXPECT_EQ(ierr, -800);
+  const auto lines = iwLines();
+  for (const char* text : {" *** WARNING MMFNEW partition already exists.",
+                           " *** ERROR MMFNEW Error in block dimensions.",
+                           " *** ERROR MMF Error in block dimensions.",
+                           "   * WARNING MMFGET Memory block is already associated.",
+                           "                    Matrix  22 file   2",
+                           " *** ERROR MMFREL Error in block dimensions.",
+                           " *** ERROR MMFINF Requested partition does not exist."})
+    EXPECT_TRUE(anyContains(lines, text)) << text;
+}
+
+TEST_F(PartitionStore, AutomaticNumberingAndDeletionFromTheLastDown) {
+  const MmfKey key{23, 2};
+  MmfBlock b;
+  Int4 ierr = 0;
+  for (int k = 0; k < 4; ++k) {
+    MMFNEW(key, 0, 2, 2, b, ierr);  // hands the previous one back by itself
+    ASSERT_EQ(ierr, 0);
+  }
+  MMFPUT(key, 0, 2, 2, b, ierr);
+  Int4 r = 0, c = 0;
+  for (Int4 idx = 1; idx <= 4; ++idx) {
+    MMFINF(key, idx, r, c, ierr, nullptr, true);
+    EXPECT_EQ(ierr, 0) << idx;
+  }
+  MMFINF(key, 4, r, c, ierr);
+  for (int k = 0; k < 4; ++k) {
+    MMFDEL(key, 0, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  ierr = 0;
+  MMFINF(key, 1, r, c, ierr);
+  EXPECT_EQ(ierr, -800);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+}
+
+TEST_F(PartitionStore, MemoryCountStaysExactAndShortChunksGiveOwnBlocks) {
+  const MmfKey key{24, 2};
+  MmfBlock b;
+  Int4 ierr = 0;
+  // A shrunk own block keeps its allocated size counted until it goes.
+  MMFNEW(key, 1, 10, 10, b, ierr);
+  MMFPUT(key, 1, 10, 4, b, ierr);
+  EXPECT_EQ(mmfStore.memUsed, 100);
+  MMFLIM(0, 0);
+  make(key, 2, 1, 1, 0.0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  Int4 r = 0, c = 0;
+  MMFGET(key, 1, r, c, b, ierr);  // read back at its present size
+  EXPECT_EQ(c, 4);
+  EXPECT_EQ(mmfStore.memUsed, 40);
+  MMFREL(key, 1, r, c, b, ierr);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+}
+
+TEST_F(PartitionStore, ChunkTooSmallGivesAnOwnBlock) {
+  const MmfKey key{25, 2};
+  Int4 ierr = 0;
+  MMFCNK(key, 1, 10, ierr);
+  MmfBlock b;
+  MMFNEW(key, 1, 4, 4, b, ierr);
+  EXPECT_EQ(ierr, 0);
+  ASSERT_TRUE(b.associated());
+  EXPECT_EQ(mmfStore.memUsed, 10 + 16);
+  EXPECT_TRUE(anyContains(iwLines(), "   *  MMFNEW Preallocated Area size not sufficient."));
+  // A memory request that cannot be had is an error, and the chunk warning a warning.
+  mmfStore.allocationCeiling = 8;
+  MmfBlock big;
+  MMFNEW(key, 2, 3, 4, big, ierr);  // 12 words: neither the chunk nor memory
+  EXPECT_EQ(ierr, -812);
+  ierr = 0;
+  MMFCNK({26, 2}, 1, 9, ierr);
+  EXPECT_EQ(ierr, 812);
+  EXPECT_TRUE(anyContains(iwLines(), "  ** Warning MMFCNK Allocation of memory block failed."));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
