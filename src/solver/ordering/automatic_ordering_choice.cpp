@@ -1,0 +1,126 @@
+// Automatic choice among three node orderings by the operation counts of their factors.
+// Layout of the integer work array (N nodes, A adjacency words): the node graph in words
+// 1..N+1+A; behind it, from B = N+A+2, the candidate's work permutation (N words) and then
+// either the twelve minimum-degree segments (their first, INVP, right behind the permutation),
+// or the positions, weights and labels of the nested dissection, or the inverse, column
+// counts, row counts, levels and work of the tree counts. The four size checks cover each of
+// these in turn before anything is written.
+#include "solver/ordering/automatic_ordering_choice.hpp"
+
+#include <array>
+#include <string>
+
+#include "platform/format_engine.hpp"
+#include "platform/units.hpp"
+#include "solver/ordering/elimination_tree.hpp"
+#include "solver/ordering/graph_and_sort_utilities.hpp"
+#include "solver/ordering/minimum_degree.hpp"
+#include "solver/ordering/nested_dissection_entry.hpp"
+#include "solver/ordering/node_adjacency_graph.hpp"
+#include "solver/ordering/ordering_quality.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int4 kMaxint = 2147483647;
+
+struct Candidate {
+  const char* name;  // as printed, 46 characters
+  Int option;        // written to ORDER when it wins
+};
+constexpr std::array<Candidate, 3> kCandidates{{
+    {"Multiple Minimum Degree, weighted           10", 10},
+    {"Multilevel Nested Dissection                 3", 3},
+    {"Incomplete Nested Dissection and MMDw       40", 40},
+}};
+
+}  // namespace
+
+void fillDissectionOptions(Int4* OPTIONS) {
+  const Int4 words[9] = {1, 3, 1, 2, 0, 4, 200, 0, 1};
+  for (int i = 0; i < 9; ++i) OPTIONS[i] = words[i];
+}
+
+std::string qualityHeading() {
+  return "     Ordering Quality for method             Option  Factorization  Substitution";
+}
+
+std::string qualityRow(std::string_view name, double factor, double subst) {
+  std::string counts(28, ' ');
+  const FmtItem items[2] = {FmtItem(factor), FmtItem(subst)};
+  writeText("(3P,2E14.5)", items, counts.data(), counts.size());
+  std::string padded(name.substr(0, 46));
+  padded.resize(46, ' ');
+  return "     " + padded + ":" + counts;
+}
+
+Int4 automaticOrderingChoice(const ElementNodeLists& lists, Int4 NEQ, Int IWLEN, Int4* IW,
+                             Int4* PERM, Int4* NODSEP, Int& ORDER, bool report, int unit) {
+  const Int4 N = lists.NNODE;
+  const Int E = lists.NELEM, L = lists.NELNOD, Q = NEQ;
+  Int4 NADJ = 0;
+  QFX_COUNT_NEIGHBOURS(N, lists.NELEM, lists.NELNOD, lists.XELNOD, lists.ELNOD, lists.XNODEL,
+                       lists.NODEL, NADJ, IW);
+  const Int A = NADJ;
+  if (IWLEN < 2 * Int{N} + A + 1) return kChoiceShortForGraph;
+  Int4* XADJ = IW;
+  Int4* ADJNCY = IW + N + 1;
+  QFX_BUILD_NODE_GRAPH(N, lists.NELEM, lists.NELNOD, lists.XELNOD, lists.ELNOD, lists.XNODEL,
+                       lists.NODEL, XADJ, ADJNCY, ADJNCY + A);
+  Int4 options[9];
+  fillDissectionOptions(options);
+  if (IWLEN < 3 * E + 2 * L + 10 * Int{N} + A + Q + 2) return kChoiceShortForSegments;
+  if (IWLEN < 6 * Int{N} + A + 2) return kChoiceShortForDissection;
+  if (13 * Int{N} + A + 5 > IWLEN) return kChoiceShortForCounts;
+  if (report && unit >= 1) {
+    writeLine(unit, "");
+    writeLine(unit, qualityHeading());
+  }
+
+  Int4* work = ADJNCY + A;  // B: the candidate's work permutation
+  Int4* behind = work + N;  // its inverse, or the first of the segments behind it
+  Int4* COLCNT = behind + N;
+  Int4* ROWCNT = COLCNT + N;
+  Int4* LEVEL = ROWCNT + N;
+  Int4* TREEWORK = LEVEL + N + 1;
+  const OrderingWork segments = carveOrderingWork(behind, lists.NELEM, N, lists.NELNOD, NEQ);
+
+  double best = 0.0;
+  int winner = 1;
+  Int4 NSEPN = 0, NSEP = 0;
+  for (int k = 1; k <= 3; ++k) {
+    Int4* order = k == 1 ? PERM : work;
+    if (k == 1) {
+      QFX_MMD(lists, NEQ, kMaxint, 0, -1, PERM, segments, unit);
+    } else if (k == 2) {
+      Int4* weights = behind + N;
+      Int4* labels = weights + N;
+      QFX_NODE_WEIGHTS(N, lists.XNODES, weights);
+      for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
+      if (QFX_WINND(N, XADJ, ADJNCY, weights, 1, options, work, behind, labels) != 0) break;
+      QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
+      QFX_INVERSE_PERM(N, work, behind);
+    } else {
+      QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, work, segments, 0, NSEPN, NSEP, NODSEP, unit);
+    }
+    Int NLNZ = 0;
+    QFX_ETREE_COUNTS(N, A, XADJ, ADJNCY, order, behind, COLCNT, NLNZ, ROWCNT, LEVEL, 0,
+                     TREEWORK);
+    double factor = 0.0, subst = 0.0;
+    QFX_QUALITY_COUNTS(N, lists.XNODES, order, COLCNT, factor, subst);
+    if (report && unit >= 1) writeLine(unit, qualityRow(kCandidates[k - 1].name, factor, subst));
+    if (k == 1) {
+      best = factor;
+    } else if (!(best < factor)) {
+      for (Int4 i = 0; i < N; ++i) PERM[i] = work[i];
+      winner = k;
+      best = factor;
+    }
+  }
+  for (Int4 i = 0; i < N; ++i) NODSEP[i] = 0;
+  ORDER = kCandidates[winner - 1].option;
+  return 0;
+}
+
+}  // namespace pelmox

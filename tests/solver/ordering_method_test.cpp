@@ -1,0 +1,292 @@
+// Minimum-degree and minimum-fill orderings: set-up buckets against hand-computed scores,
+// the numbering of isolated nodes and separators, tag wrap-around, the fill-limit message,
+// orders without fill where one exists, and permutations on random meshes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ordering_fixture.hpp"
+#include "solver/ordering/minimum_degree.hpp"
+#include "solver/ordering/minimum_fill.hpp"
+
+namespace pelmox {
+namespace {
+
+using testing::Lists;
+using testing::makeLists;
+using testing::Mesh;
+
+constexpr Int4 kMaxint = 2147483647;
+
+// The twelve work segments and PERM/INVP of one ordering run.
+struct MethodRun {
+  Lists lists;
+  std::vector<Int4> IW, PERM;
+  OrderingWork work;
+  explicit MethodRun(const Mesh& m) : lists(makeLists(m)) {
+    IW.assign(orderingWorkLength(lists.nelem, lists.nnode, lists.nelnod, lists.neq) + 1, -7);
+    PERM.assign(std::max<Int4>(lists.nnode, 1), -7);
+    work = carveOrderingWork(IW.data(), lists.nelem, lists.nnode, lists.nelnod, lists.neq);
+  }
+  std::vector<Int4> perm() const { return {PERM.begin(), PERM.begin() + lists.nnode}; }
+  std::vector<Int4> invp() const { return {work.INVP, work.INVP + lists.nnode}; }
+};
+
+// The methods by the option that the renumbering calls them for (weighted when WEIGHTED).
+enum class Method { MMD, SepMMD, SepAMF, SepMMF, MinfillApprox, MinfillExact };
+const Method kAllMethods[] = {Method::MMD,    Method::SepMMD,        Method::SepAMF,
+                              Method::SepMMF, Method::MinfillApprox, Method::MinfillExact};
+
+void order(Method method, MethodRun& r, Int4 WEIGHTED, const std::vector<Int4>& nodsep = {},
+           Int4 NSEP = 0, int unit = 0, Int4 MAXINT = kMaxint, Int4 NBUCKET = -1) {
+  const ElementNodeLists g = r.lists.view();
+  std::vector<Int4> sep = nodsep;
+  sep.resize(std::max<Int4>(g.NNODE, 1), 0);
+  Int4 NSEPN = 0;
+  for (Int4 n = 0; n < g.NNODE; ++n) NSEPN += sep[n] > 0;
+  if (NBUCKET < 0) NBUCKET = r.lists.neq + 1;
+  switch (method) {
+    case Method::MMD:
+      QFX_MMD(g, r.lists.neq, MAXINT, 0, WEIGHTED, r.PERM.data(), r.work, unit);
+      break;
+    case Method::SepMMD:
+      QFX_SEP_MMD(g, r.lists.neq, MAXINT, 0, WEIGHTED, r.PERM.data(), r.work, 0, NSEPN, NSEP,
+                  sep.data(), unit);
+      break;
+    case Method::SepAMF:
+      QFX_SEP_AMF(g, MAXINT, 0, WEIGHTED, r.PERM.data(), r.work, 0, NSEPN, NSEP, sep.data(),
+                  unit, NBUCKET, 2);
+      break;
+    case Method::SepMMF:
+      QFX_SEP_MMF(g, MAXINT, 0, WEIGHTED, r.PERM.data(), r.work, NSEPN, NSEP, sep.data(), unit,
+                  NBUCKET);
+      break;
+    case Method::MinfillApprox:
+      QFX_MINFILL_APPROX(g, MAXINT, 0, WEIGHTED, r.PERM.data(), r.work, unit, NBUCKET, 2);
+      break;
+    case Method::MinfillExact:
+      QFX_MINFILL_EXACT(g, MAXINT, 0, WEIGHTED, r.PERM.data(), r.work, unit, NBUCKET, 1);
+      break;
+  }
+}
+
+const char* nameOf(Method m) {
+  switch (m) {
+    case Method::MMD: return "QFX_MMD";
+    case Method::SepMMD: return "QFX_SEP_MMD";
+    case Method::SepAMF: return "QFX_SEP_AMF";
+    case Method::SepMMF: return "QFX_SEP_MMF";
+    case Method::MinfillApprox: return "QFX_MINFILL_APPROX";
+    case Method::MinfillExact: return "QFX_MINFILL_EXACT";
+  }
+  return "";
+}
+
+// The bucket that node X waits in after a set-up (following the backward links).
+Int4 bucketOf(const QuotientGraph& q, Int4 x) {
+  while (q.PERM(x) > 0) x = q.PERM(x);
+  return -q.PERM(x);
+}
+
+// Set-up kinds of the bucket table.
+enum class SetUp { Mmd, SepAmf, MinfillApprox, MinfillExact };
+
+struct BucketCase {
+  const char* what;
+  SetUp setUp;
+  Mesh mesh;
+  Int4 weighted;
+  Int4 node;
+  Int4 nbucket;  // -1: NEQ + 1
+  Int4 expected;
+};
+
+TEST(OrderingMethod, SetUpBucketsMatchHandComputedScores) {
+  // Star of node 1 with three neighbours of 6 equations: external degree 1+3 or 1+18.
+  const Mesh star{4, {{1, 2}, {1, 3}, {1, 4}}, {1, 6, 6, 6}};
+  // 200 separate two-node elements around node 1.
+  Mesh fan{201, {}, {}};
+  for (Int4 v = 2; v <= 201; ++v) fan.elements.push_back({1, v});
+  const BucketCase cases[] = {
+      {"MMD unweighted star (1 + 3 neighbours)", SetUp::Mmd, star, 0, 1, -1, 4},
+      {"MMD weighted star (1 + 3*6 equations)", SetUp::Mmd, star, -1, 1, -1, 19},
+      // T = 4, D = 3, N = 3, M = 2, F = 3 - 1 = 2.
+      {"SEP_AMF one element of 4 nodes", SetUp::SepAmf, Mesh{4, {{1, 2, 3, 4}}, {}}, 0, 1, -1, 2},
+      // T = 4, D = 2, N = 3, M = 1, F = 3.
+      {"SEP_AMF elements {n,a,b} {n,b,c}", SetUp::SepAmf, Mesh{4, {{1, 2, 3}, {1, 3, 4}}, {}}, 0,
+       1, -1, 3},
+      // Weight 3 with one neighbour of 6: T = 7, D = 6, N = 4, M = 3, F = 6 - 3 = 3, 3 / 3.
+      {"SEP_AMF weighted 3 with neighbour 6", SetUp::SepAmf, Mesh{2, {{1, 2}}, {3, 6}}, -1, 1, -1,
+       1},
+      // N = 200, M = 0, F = 19900 clamped to NBUCKET 300.
+      {"SEP_AMF 200 two-node elements, NBUCKET 300", SetUp::SepAmf, fan, 0, 1, 300, 300},
+      // V = 7, W = 3, N = 6, M = 2, F = 15 - 1 = 14.
+      {"MINFILL_APPROX two 4-node elements", SetUp::MinfillApprox,
+       Mesh{7, {{1, 2, 3, 4}, {1, 5, 6, 7}}, {}}, 0, 1, 100, 14},
+      // Weight 3, neighbours 6 + 6: V = 13, W = 6, N = 10, M = 3, F = 45 - 3 = 42, 42 / 3.
+      {"MINFILL_APPROX weighted 3 with 6 + 6", SetUp::MinfillApprox,
+       Mesh{3, {{1, 2}, {1, 3}}, {3, 6, 6}}, -1, 1, -1, 14},
+      // Two 3-node elements sharing node 1: fill 2*2 = 4, trunc(sqrt 4) + 1.
+      {"MINFILL_EXACT two 3-node elements", SetUp::MinfillExact,
+       Mesh{5, {{1, 2, 3}, {1, 4, 5}}, {}}, 0, 1, -1, 3},
+      // The same with 2 equations a node: fill 4*2*2 = 16, sqrt 4 + 1.
+      {"MINFILL_EXACT weighted, 2 equations a node", SetUp::MinfillExact,
+       Mesh{5, {{1, 2, 3}, {1, 4, 5}}, {2, 2, 2, 2, 2}}, -1, 1, -1, 5},
+  };
+  for (const auto& c : cases) {
+    MethodRun r(c.mesh);
+    const ElementNodeLists g = r.lists.view();
+    const Int4 nbucket = c.nbucket < 0 ? r.lists.neq + 1 : c.nbucket;
+    if (nbucket > r.lists.neq + 1) {  // a bigger bucket segment than the driver's
+      r.IW.resize(r.IW.size() + nbucket);
+      r.work = carveOrderingWork(r.IW.data(), g.NELEM, g.NNODE, g.NELNOD, nbucket - 1);
+    }
+    QuotientGraph q = makeQuotientGraph(g, kMaxint, 0, nbucket, r.PERM.data(), r.work);
+    switch (c.setUp) {
+      case SetUp::Mmd: QFX_MMD_SETUP(q, g, c.weighted); break;
+      case SetUp::SepAmf: {
+        const std::vector<Int4> none(g.NNODE, 0);
+        QFX_SEP_AMF_INIT(q, g, c.weighted, none.data());
+        break;
+      }
+      case SetUp::MinfillApprox: QFX_MINFILL_APPROX_INIT(q, g, c.weighted); break;
+      case SetUp::MinfillExact: QFX_MINFILL_EXACT_INIT(q, g, c.weighted); break;
+    }
+    EXPECT_EQ(bucketOf(q, c.node), c.expected) << c.what;
+  }
+}
+
+TEST(OrderingMethod, OneElementGivesItsLastNodeFirstAndTheRestAscending) {
+  // Every node scores alike; the last pushed (node 4) is eliminated first and takes the others
+  // with it, which follow in ascending order.
+  for (Method m : kAllMethods) {
+    MethodRun r(Mesh{4, {{1, 2, 3, 4}}, {}});
+    order(m, r, 0);
+    EXPECT_EQ(r.perm(), (std::vector<Int4>{4, 1, 2, 3})) << nameOf(m);
+  }
+}
+
+TEST(OrderingMethod, AllNodesIsolatedAreNumberedFromTheLast) {
+  Mesh m{5, {{1}, {2}, {3}, {4}, {5}}, {}};
+  for (Method method : kAllMethods) {
+    MethodRun r(m);
+    order(method, r, -1);
+    EXPECT_EQ(r.perm(), (std::vector<Int4>{5, 4, 3, 2, 1})) << nameOf(method);
+    EXPECT_EQ(r.invp(), (std::vector<Int4>{5, 4, 3, 2, 1})) << nameOf(method);
+  }
+}
+
+TEST(OrderingMethod, SeparatorsComeLastHighestNumberFirstLeaderFirst) {
+  // A 3x3 grid of quads (16 nodes); separator 1 = nodes 9, 3, 7 (numbered last), separator 2 =
+  // nodes 14, 5 (before it). Leaders are the lowest node of each.
+  Mesh m{16, {}, {}};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const Int4 a = j * 4 + i + 1;
+      m.elements.push_back({a, a + 1, a + 5, a + 4});
+    }
+  std::vector<Int4> nodsep(16, 0);
+  nodsep[9 - 1] = 1;
+  nodsep[3 - 1] = 1;
+  nodsep[7 - 1] = 1;
+  nodsep[14 - 1] = 2;
+  nodsep[5 - 1] = 2;
+  for (Method method : {Method::SepMMD, Method::SepAMF, Method::SepMMF}) {
+    for (Int4 weighted : {0, -1}) {
+      MethodRun r(m);
+      order(method, r, weighted, nodsep, 2);
+      const auto p = r.perm();
+      EXPECT_TRUE(testing::isPermutationWithInverse(p, r.invp())) << nameOf(method);
+      EXPECT_EQ(std::vector<Int4>(p.end() - 5, p.end()), (std::vector<Int4>{5, 14, 3, 7, 9}))
+          << nameOf(method);
+    }
+  }
+}
+
+TEST(OrderingMethod, EveryNodeFrozenLeavesPermUntouched) {
+  for (Method method : {Method::SepMMD, Method::SepAMF, Method::SepMMF}) {
+    MethodRun r(Mesh{3, {{1, 2, 3}}, {}});
+    order(method, r, 0, {1, 1, 1}, 1);
+    EXPECT_EQ(r.perm(), (std::vector<Int4>{-7, -7, -7})) << nameOf(method);
+  }
+}
+
+TEST(OrderingMethod, TagWrapAroundGivesTheSameOrder) {
+  // 30 nodes of a 4x5 quad grid: far more than 50 visits, so a MAXINT of 50 wraps the tag.
+  Mesh m{30, {}, {}};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 5; ++i) {
+      const Int4 a = j * 6 + i + 1;
+      m.elements.push_back({a, a + 1, a + 7, a + 6});
+    }
+  for (Method method : kAllMethods) {
+    MethodRun wide(m), narrow(m);
+    order(method, wide, 0);
+    order(method, narrow, 0, {}, 0, 0, 50);
+    EXPECT_EQ(narrow.perm(), wide.perm()) << nameOf(method);
+  }
+}
+
+TEST(OrderingMethod, FillAboveTheTopBucketIsReportedOncePerNode) {
+  // A ring of 8 two-node elements with a single bucket: after the first sweep the nodes 1, 3,
+  // 5, 7 form a ring of new elements, each with two neighbours that share no element (fill 1,
+  // bucket 2 > 1); the set-up clamps silently, the update reports each of the four once.
+  Mesh ring{8, {}, {}};
+  for (Int4 v = 1; v <= 8; ++v) ring.elements.push_back({v, v % 8 + 1});
+  testing::PrintCapture out(16);
+  MethodRun r(ring);
+  order(Method::SepMMF, r, 0, {}, 0, out.unit(), kMaxint, 1);
+  int reports = 0;
+  for (const auto& line : out.lines())
+    if (line.find("Fill-In greater than MAXFIL") != std::string::npos) ++reports;
+  EXPECT_EQ(reports, 4);
+  EXPECT_TRUE(testing::isPermutationWithInverse(r.perm(), r.invp()));
+}
+
+TEST(OrderingMethod, OrdersWithoutFillWhereOneExists) {
+  // A path and a star of two-node elements can be eliminated without fill (checked by a
+  // symbolic elimination of the node graph).
+  Mesh path{9, {}, {}};
+  for (Int4 v = 1; v < 9; ++v) path.elements.push_back({v, v + 1});
+  Mesh star{9, {}, {}};
+  for (Int4 v = 2; v <= 9; ++v) star.elements.push_back({1, v});
+  for (Method method : {Method::MMD, Method::MinfillExact}) {
+    MethodRun r(path);
+    order(method, r, 0);
+    EXPECT_EQ(testing::fillOf(path, r.perm()), 0) << "path " << nameOf(method);
+  }
+  for (Method method : {Method::MMD, Method::MinfillApprox, Method::MinfillExact}) {
+    MethodRun r(star);
+    order(method, r, 0);
+    EXPECT_EQ(testing::fillOf(star, r.perm()), 0) << "star " << nameOf(method);
+  }
+}
+
+TEST(OrderingMethod, RandomMeshesGiveAPermutationAndItsInverse) {
+  std::mt19937 rng(20261214);
+  for (int trial = 0; trial < 60; ++trial) {
+    const auto kind = static_cast<testing::MeshKind>(trial % 3);
+    const Mesh m = testing::randomMesh(kind, rng);
+    std::vector<Int4> nodsep(m.nnode, 0);
+    Int4 nsep = 0;
+    if (trial % 2 == 1) {  // a few labelled nodes in up to three separators
+      nsep = 1 + trial % 3;
+      for (Int4 g = 1; g <= nsep; ++g) nodsep[(g * 7 + trial) % m.nnode] = g;
+      for (Int4 g = 1; g <= nsep; ++g)
+        if (std::find(nodsep.begin(), nodsep.end(), g) == nodsep.end()) nsep = g - 1;
+    }
+    for (Method method : kAllMethods)
+      for (Int4 weighted : {0, -1}) {
+        MethodRun r(m);
+        order(method, r, weighted, nodsep, nsep);
+        const bool allFrozen = std::count(nodsep.begin(), nodsep.end(), 0) == 0;
+        if (allFrozen) continue;
+        EXPECT_TRUE(testing::isPermutationWithInverse(r.perm(), r.invp()))
+            << nameOf(method) << " trial " << trial << " weighted " << weighted;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace pelmox
