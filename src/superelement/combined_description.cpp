@@ -45,23 +45,74 @@ void printMdib(Int P, Int end, Int IAMA, Int S, Int maWords) {
 
 }  // namespace
 
-void DIAG52(Int NP, Int IPMDI, Int& IEND, Int IAMA, Int& IPT, Int NSKIP, Int& IROFF, Int& IERR) {
-  IERR = 0;
-  if (NP < 1) return;
-  const auto mdi = blockMdi(kMdiArray, IPMDI);
-  if (mdi.size() < 8 || mdi[5] != NP) {
-    IERR = -1;
-    seErrorBox("DIAG52", IERR);
-    return;
-  }
+namespace {
+
+// Moves the MA entries of a diagonal block of NP partitions (its MDI in MDI) between its own MA
+// and the combined MA in array IAMA behind word IPT (in/out), NSKIP entries skipped after each
+// column: into the combined MA (TOCOMBINED) or back into the block.
+void moveDiagonalEntries(const std::vector<Int>& mdi, Int NP, Int IAMA, Int& IPT, Int NSKIP,
+                         bool toCombined) {
   std::vector<Int> column(static_cast<std::size_t>(NP));
   IPT += 1;
   for (Int c = 1; c <= NP; ++c) {
-    if (c > 1 || IROFF == 0) iworkWord(++IEND) = mdi[7 + c - 1] + IROFF;
-    readEntries(mdi, c * (c - 1) / 2 + 1, c, column.data());
-    writeEntries(IAMA, IPT, c, column.data());
+    const Int blockEntry = c * (c - 1) / 2 + 1;
+    if (toCombined) {
+      readEntries(mdi, blockEntry, c, column.data());
+      writeEntries(IAMA, IPT, c, column.data());
+    } else {
+      Int ip = IPT;
+      NCDR01(IAMA, ip, c, column.data());
+      writeEntries(mdi[3], mdi[4] + 1 + blockEntry, c, column.data());
+    }
     IPT += c + NSKIP;
   }
+}
+
+// The same for an NR x NC block, column by column, ISKIP (in/out) growing by INCR.
+void moveOffDiagonalEntries(const std::vector<Int>& mdi, Int NC, Int NR, Int IAMA, Int& IPT,
+                            Int& ISKIP, Int INCR, bool toCombined) {
+  std::vector<Int> column(static_cast<std::size_t>(NR));
+  Int o = IPT + 1;
+  for (Int c = 1; c <= NC; ++c) {
+    const Int blockEntry = NR * (c - 1) + 1;
+    if (toCombined) {
+      readEntries(mdi, blockEntry, NR, column.data());
+      writeEntries(IAMA, o, NR, column.data());
+    } else {
+      Int ip = o;
+      NCDR01(IAMA, ip, NR, column.data());
+      writeEntries(mdi[3], mdi[4] + 1 + blockEntry, NR, column.data());
+    }
+    IPT = o + NR - 1;
+    o += NR + ISKIP;
+    ISKIP += INCR;
+  }
+}
+
+// The block's MDI when its partition counts are NR (and NC for an off-diagonal block, either
+// sign; NC 0 for a diagonal block); empty otherwise, with NAME's error box.
+std::vector<Int> checkedBlock(const char* name, Int IAMDI, Int IPMDI, Int NR, Int NC) {
+  auto mdi = blockMdi(IAMDI, IPMDI);
+  if (mdi.size() < 8 || mdi[5] != NR || (NC != 0 && mdi[6] != NC && mdi[6] != -NC)) {
+    seErrorBox(name, -1);
+    mdi.clear();
+  }
+  return mdi;
+}
+
+}  // namespace
+
+void DIAG52(Int NP, Int IPMDI, Int& IEND, Int IAMA, Int& IPT, Int NSKIP, Int& IROFF, Int& IERR) {
+  IERR = 0;
+  if (NP < 1) return;
+  const auto mdi = checkedBlock("DIAG52", kMdiArray, IPMDI, NP, 0);
+  if (mdi.empty()) {
+    IERR = -1;
+    return;
+  }
+  for (Int c = 1; c <= NP; ++c)
+    if (c > 1 || IROFF == 0) iworkWord(++IEND) = mdi[7 + c - 1] + IROFF;
+  moveDiagonalEntries(mdi, NP, IAMA, IPT, NSKIP, true);
   const Int end = mdi[7 + NP];
   iworkWord(++IEND) = end + IROFF;
   IROFF += end - 1;
@@ -72,22 +123,50 @@ void OFFD50(Int NC, Int NR, Int IPMDI, Int IAMDI, Int IAMA, Int& IPT, Int& ISKIP
             Int& IERR) {
   IERR = 0;
   if (NR * NC < 1) return;
-  const auto mdi = blockMdi(IAMDI, IPMDI);
-  if (mdi.size() < 8 || mdi[5] != NR || (mdi[6] != NC && mdi[6] != -NC)) {
+  const auto mdi = checkedBlock("OFFD50", IAMDI, IPMDI, NR, NC);
+  if (mdi.empty()) {
     IERR = -1;
-    seErrorBox("OFFD50", IERR);
     return;
   }
-  std::vector<Int> column(static_cast<std::size_t>(NR));
-  Int o = IPT + 1;
-  for (Int c = 1; c <= NC; ++c) {
-    readEntries(mdi, NR * (c - 1) + 1, NR, column.data());
-    writeEntries(IAMA, o, NR, column.data());
-    IPT = o + NR - 1;
-    o += NR + ISKIP;
-    ISKIP += INCR;
-  }
+  moveOffDiagonalEntries(mdi, NC, NR, IAMA, IPT, ISKIP, INCR, true);
   if (safe.IERR() < 0) IERR = -1;
+}
+
+void DIAP52(Int NP, Int IPMDI, Int IAMA, Int& IPT, Int NSKIP, Int& IERR) {
+  IERR = 0;
+  if (NP < 1) return;
+  const auto mdi = checkedBlock("DIAP52", kMdiArray, IPMDI, NP, 0);
+  if (mdi.empty()) {
+    IERR = -1;
+    return;
+  }
+  moveDiagonalEntries(mdi, NP, IAMA, IPT, NSKIP, false);
+  if (safe.IERR() < 0) IERR = -1;
+}
+
+void OFFP50(Int NC, Int NR, Int IPMDI, Int IAMA, Int& IPT, Int& ISKIP, Int INCR, Int& IERR) {
+  IERR = 0;
+  if (NR * NC < 1) return;
+  const auto mdi = checkedBlock("OFFP50", kMdiArray, IPMDI, NR, NC);
+  if (mdi.empty()) {
+    IERR = -1;
+    return;
+  }
+  moveOffDiagonalEntries(mdi, NC, NR, IAMA, IPT, ISKIP, INCR, false);
+  if (safe.IERR() < 0) IERR = -1;
+}
+
+BlockPlacement symmetricPlacement(Int block, Int ns, Int ni, Int nr, Int S) {
+  const Int nsi = ns + ni;
+  const Int before = S + 1 + nsi * (nsi + 1) / 2;  // MA word before column Ns+Ni+1's entries
+  switch (block) {
+    case 0: return {true, ns, ns, S + 1, 0};
+    case 1: return {false, ns, ni, S + 1 + ns * (ns + 1) / 2, 1};
+    case 2: return {true, ni, ni, S + 1 + ns * (ns + 1) / 2 + ns, ns};
+    case 3: return {false, ns, nr, before, ni + 1};
+    case 4: return {false, ni, nr, before + ns, ns + 1};
+    default: return {true, nr, nr, before + nsi, nsi};
+  }
 }
 
 void GDAK52(const Int* NPK, const Int* IPMAT, Int& P, Int IAMA, Int& IFILE, Int& IERR) {
@@ -109,23 +188,14 @@ void GDAK52(const Int* NPK, const Int* IPMAT, Int& P, Int IAMA, Int& IFILE, Int&
   Int ip = S;
   SCDW00(IAMA, ip, IFILE);
   SCDW00(IAMA, ip, 0);
-  const Int nsi = ns + ni;
   Int iroff = 0, e = 0;
-  for (Int step = 2; step <= 7 && e == 0; ++step) {
-    Int ipt = 0, skip = 0;
-    switch (step) {
-      case 2: ipt = S + 1; DIAG52(ns, IPMAT[0], iend, IAMA, ipt, 0, iroff, e); break;
-      case 3: ipt = S + 1 + ns * (ns + 1) / 2; skip = 1;
-              OFFD50(ni, ns, IPMAT[1], kMdiArray, IAMA, ipt, skip, 1, e); break;
-      case 4: ipt = S + 1 + ns * (ns + 1) / 2 + ns; DIAG52(ni, IPMAT[2], iend, IAMA, ipt, ns, iroff, e); break;
-      case 5: ipt = S + 1 + nsi * (nsi + 1) / 2; skip = ni + 1;
-              OFFD50(nr, ns, IPMAT[3], kMdiArray, IAMA, ipt, skip, 1, e); break;
-      case 6: ipt = S + 1 + nsi * (nsi + 1) / 2 + ns; skip = ns + 1;
-              OFFD50(nr, ni, IPMAT[4], kMdiArray, IAMA, ipt, skip, 1, e); break;
-      default: ipt = S + 1 + nsi * (nsi + 1) / 2 + nsi;
-               DIAG52(nr, IPMAT[5], iend, IAMA, ipt, nsi, iroff, e); break;
-    }
-    if (e != 0) IERR = e * step;
+  for (Int block = 0; block < 6 && e == 0; ++block) {
+    BlockPlacement at = symmetricPlacement(block, ns, ni, nr, S);
+    if (at.diagonal)
+      DIAG52(at.rows, IPMAT[block], iend, IAMA, at.ipt, at.skip, iroff, e);
+    else
+      OFFD50(at.columns, at.rows, IPMAT[block], kMdiArray, IAMA, at.ipt, at.skip, 1, e);
+    if (e != 0) IERR = e * (block + 2);
   }
   if (IERR != 0) {
     seErrorBox("GDAK52", IERR);

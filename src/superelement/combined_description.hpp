@@ -8,6 +8,16 @@
 
 namespace pelmox {
 
+// Where block BLOCK (0..5: ss, si, ii, sr, ir, rr) of a symmetric kind lies in the combined MA
+// that starts at word S: diagonal or not, its partitions (rows x columns), the MA word before
+// its first entry and the entries skipped after its first column (growing by 1 per column for
+// an off-diagonal block, constant for a diagonal one).
+struct BlockPlacement {
+  bool diagonal;
+  Int rows, columns, ipt, skip;
+};
+BlockPlacement symmetricPlacement(Int block, Int ns, Int ni, Int nr, Int S);
+
 // Builds MDIB of a symmetric kind at IWORK position P (out: first free position behind it):
 // NPK the three partition counts NPKS, NPKI, NPKR; IPMAT the six block MDI pointers (array 41)
 // in the order ss, si, ii, sr, ir, rr; IAMA the array of the MA; IFILE out the blocks' file.
@@ -27,6 +37,12 @@ void DIAG52(Int NP, Int IPMDI, Int& IEND, Int IAMA, Int& IPT, Int NSKIP, Int& IR
 // skipped and ISKIP grows by INCR. IERR -1 when the block's partition counts differ.
 void OFFD50(Int NC, Int NR, Int IPMDI, Int IAMDI, Int IAMA, Int& IPT, Int& ISKIP, Int INCR,
             Int& IERR);
+
+// The inverse steps: the entries of the combined MA in array IAMA behind word IPT go back into
+// the diagonal block's (DIAP52) or the NR x NC block's (OFFP50) own MA. IERR -1 on a block whose
+// partition counts differ or a failed transfer.
+void DIAP52(Int NP, Int IPMDI, Int IAMA, Int& IPT, Int NSKIP, Int& IERR);
+void OFFP50(Int NC, Int NR, Int IPMDI, Int IAMA, Int& IPT, Int& ISKIP, Int INCR, Int& IERR);
 
 // Prints N words of control-data array IA from word IP, ten to a line after " ARRAY" and IA.
 void PCDA50(Int IA, Int IP, Int N);

@@ -104,4 +104,21 @@ inline Real relDiff(const std::vector<Real>& a, const std::vector<Real>& b) {
   return scale > 0 ? diff / scale : diff;
 }
 
+// Gives superelement IELT (created with createElementType) the freedom classes NSF, NIF, NRF,
+// the partition counts NPKS, NPKI, NPKR and a submatrix status table STATUS (packed by columns,
+// NPK(NPK+1)/2 words) followed by the partition starts STARTS (none: no starts stored).
+inline void prepareClasses(Int ielt, Int nsf, Int nif, Int nrf, Int npks, Int npki, Int npkr,
+                           const std::vector<Int>& status, const std::vector<Int>& starts) {
+  setMparWord(ielt, mparWord::NSF, nsf);
+  setMparWord(ielt, mparWord::NIF, nif);
+  setMparWord(ielt, mparWord::NRF, nrf);
+  setMparWord(ielt, mparWord::NPKS, npks);
+  setMparWord(ielt, mparWord::NPKI, npki);
+  setMparWord(ielt, mparWord::NPKR, npkr);
+  std::vector<Int> table = status;
+  table.insert(table.end(), starts.begin(), starts.end());
+  if (starts.empty()) table.insert(table.end(), {1, 0});
+  setControlArray(ielt, mplcdSlot::STATUS, table);
+}
+
 }  // namespace pelmox::testing
