@@ -112,10 +112,6 @@ void PDAR50(const Int* NPK, const Int* IPMAT, Int POS, Int IAMA, Int IFILE, Int&
   }
 }
 
-namespace {
-
-// Partition starts of the superelement's freedoms: the copy behind the status table when one is
-// stored (its second start at least 2), else MAXSUB-sized partitions class by class.
 std::vector<Int> partitionStarts(Int IP2, Int IP3, Int npk) {
   const Int behind = npk * (npk + 1) / 2;
   const Int saved = safe.IERR();
@@ -138,8 +134,6 @@ std::vector<Int> partitionStarts(Int IP2, Int IP3, Int npk) {
   }
   return starts;
 }
-
-}  // namespace
 
 void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
   IERR = 0;

@@ -4,6 +4,8 @@
 // combined description back into the blocks (PDAK52 for the six symmetric blocks, PDAR50 for
 // the three row-stacked ones), which the merge uses as well.
 #pragma once
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -14,6 +16,11 @@ namespace pelmox {
 // in MPLCD (slots 105.., 120.., 130.., 230..). IERR 0; -1 IWORK too small; -4 data handling;
 // -9 the distribution of the addresses failed.
 void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR);
+
+// Partition starts of a superelement's freedoms (NPK+1 values) from its forward work copy
+// (MPLCD at IP2, MPAR at IP3): the copy behind the status table when one is stored (its second
+// start at least 2), else MAXSUB-sized partitions class by class.
+std::vector<Int> partitionStarts(Int IP2, Int IP3, Int npk);
 
 // Writes the entries of the combined MA (array IAMA; combined MDI at IWORK position POS) back
 // into the MAs of the six symmetric blocks IPMAT (MDI pointers, 0 for an empty class), NPK the

@@ -2,9 +2,14 @@
 // partitions, the submatrix status table with fill-in and its map, and the stored records.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "control/line_helpers.hpp"
+
+#include "results/matrix_legend.hpp"
 #include "superelement/control_matrix_preparation.hpp"
+#include "superelement/size_estimates.hpp"
 #include "superelement_test_support.hpp"
 
 namespace pelmox::testing {
@@ -113,6 +118,50 @@ TEST_F(ControlMatrices, WrongFreedomNumbersAreAnError) {
   EXPECT_TRUE(anyEquals(lines, "          1  WRONG FREEDOM NUMBERS"));
   EXPECT_TRUE(anyEquals(lines, "     IN ARRAY MIGR"));
   EXPECT_TRUE(anyEquals(lines, " *** ERROR RETURN FROM PREM51 ***"));
+}
+
+TEST_F(ControlMatrices, MatrixLegend) {
+  struct Case {
+    Int code, type;
+    const char *name, *text;
+  };
+  const Case cases[] = {{109, 1, "Kir", "Assembly stiffness matrix"},
+                        {101, 0, "sig", "Element stress matrix"},
+                        {101, -1, "T", "Transformation matrix"},
+                        {-3, 1, "V*s", "Displacements"},
+                        {6, 0, "k", "Reduced stiffness matrix"},
+                        {5, 1, "", ""},
+                        {50, 1, "", ""},
+                        {133, 1, "Csr", "Assembly damping matrix"},
+                        {232, 1, "K_g", "Geometrical stiffness matrix"},
+                        {300, 1, "", ""}};
+  for (const Case& c : cases) {
+    std::string name(8, 'x'), text(72, 'x');
+    MTXT50(c.code, c.type, name, text);
+    EXPECT_EQ(name, padded(c.name, 8)) << c.code;
+    EXPECT_EQ(text, padded(c.text, 72)) << c.code;
+  }
+  for (Int code : {0, 100}) {
+    std::string name = "keep", text = "keep";
+    MTXT50(code, 1, name, text);
+    EXPECT_EQ(name + text, "keepkeep") << code;
+  }
+}
+
+TEST_F(ControlMatrices, SizeEstimateOfFullStatus) {
+  // NSF 6, NIF 12, NRF 0 in one partition each, every submatrix filled: ss 36, si 72, ii 144.
+  safe.MAXSUB() = 12;
+  createElementType(1, 3, 1, 1);
+  setMparWord(1, mparWord::NSF, 6);
+  setMparWord(1, mparWord::NIF, 12);
+  setMparWord(1, mparWord::NPKS, 1);
+  setMparWord(1, mparWord::NPKI, 1);
+  setControlArray(1, mplcdSlot::STATUS, {1, 1, 1, 1, 7, 19});
+  Int result[4] = {9, 9, 9, 9}, ierr = 0;
+  PRSE50(1, 1, result, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<Int>(result, result + 4), (std::vector<Int>{252, 252, 216, 12}));
+  EXPECT_TRUE(anyContains(iwLines(), "  Kii   Assembly stiffness matrix        Estimated size,"));
 }
 
 }  // namespace
