@@ -19,7 +19,7 @@
 #include "deps/blas_lapack.hpp"
 #include "matrix/block_lu.hpp"
 #include "matrix/operand_products.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 
 namespace {
 
