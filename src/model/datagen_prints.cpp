@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/interim_fias00.hpp"
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"

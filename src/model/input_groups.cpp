@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control/command_lookups.hpp"
-#include "control/interim_fias00.hpp"
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/superelement_lookup.hpp"
 #include "datahandling/control_data.hpp"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "control/interim_fias00.hpp"
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/superelement_lookup.hpp"
 #include "datahandling/allocation_accounts.hpp"

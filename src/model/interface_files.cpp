@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "control/command_lookups.hpp"
-#include "control/interim_fias00.hpp"
+#include "control/element_control_data.hpp"
 #include "control/file_names.hpp"
 #include "control/line_helpers.hpp"
 #include "control/superelement_lookup.hpp"
-#include "control/interim_pias05.hpp"
+#include "control/superelement_table_print.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"

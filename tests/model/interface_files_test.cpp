@@ -4,7 +4,7 @@
 #include <iostream>
 #include <map>
 
-#include "control/interim_fias00.hpp"
+#include "control/element_control_data.hpp"
 #include "model/interface_file_reading.hpp"
 #include "model/interface_files.hpp"
 #include "model/model_input_fixture.hpp"
