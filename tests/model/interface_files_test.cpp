@@ -244,3 +244,137 @@ TEST_F(ModelInput, CardsBeyondTheWorkAreaAreRefused) {
 
 }  // namespace
 }  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// A level-2 superelement of type TYPE whose subelements are the types SUBS (one node each).
+std::string higherLevel(Int type, Int level, const std::vector<Int>& subs) {
+  std::string t = cards("IDENT", {double(level), double(type), 1, 0}) + cards("GNODE", {1, 1, 6, 0}) +
+                  cards("GCOORD", {1, 0, 0, 0});
+  for (std::size_t k = 0; k < subs.size(); ++k) {
+    std::vector<double> w(18, 0.0);
+    w[0] = double(k + 1);
+    w[2] = double(subs[k]);
+    w[17] = 1;
+    t += cards("GELMNT2", w);
+  }
+  return t + "IEND\n";
+}
+
+// The cantilever with another type number on its IDENT record.
+std::string cantileverOfType(Int type) {
+  std::string t = cantileverText();
+  return cards("IDENT", {1, double(type), 1, 0}) + t.substr(t.find('\n') + 1);
+}
+
+TEST_F(ModelInput, FileNamesAndTypesMustAgree) {
+  write("T2.FEM", cantileverText());  // holds type 1
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(2, kDef, 0, 0, ipmadi, ierr);
+  EXPECT_EQ(ierr, -4);
+  const auto print = printLines();
+  EXPECT_TRUE(contains(print, "     The superelement type number in the Input File name =      2"));
+  EXPECT_TRUE(contains(print, "     is different from the type no. on the IDENT record  =      1"));
+}
+
+TEST_F(ModelInput, FileWithoutIdentIsReportedWithTypeZero) {
+  write("T1.FEM", cantileverText());
+  write("T4.FEM", cards("GNODE", {1, 1, 6, 0}) + "IEND\n");
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(1, kDef, 0, 0, ipmadi, ierr);
+  ASSERT_EQ(ierr, 0);
+  FLES80(4, kDef, 0, 0, ipmadi, ierr);
+  EXPECT_EQ(ierr, -4);
+  EXPECT_TRUE(contains(printLines(), "     is different from the type no. on the IDENT record  =      0"))
+      << "never the type of the superelement read before";
+}
+
+TEST_F(ModelInput, MissingTypeIsAWarningWithItsNumber) {
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(7, kDef, 0, 0, ipmadi, ierr);
+  EXPECT_EQ(ierr, 7);
+  EXPECT_TRUE(contains(printLines(), " *** WARNING SUPERELEMENT TYPE     7 IS NOT FOUND."));
+  EXPECT_EQ(iselty.NIAS, 0);
+}
+
+TEST_F(ModelInput, LoadFileFormIsProbedAndRetried) {
+  write("T1.FEM", cantileverText());
+  write("L1.FEM", unformattedTwin(cards("IDENT", {1, 1, 1, 0}) + cards("BNLOAD", {2, 0, 0, 0, 3, 6, 1, 0}) +
+                                  "IEND\n"));
+  fnames.loadKind = FNAMES::padTo("FORMATTED", 12);
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(1, kDef, 0, 0, ipmadi, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto iw = maintenanceLines();
+  EXPECT_TRUE(contains(iw, "    The load file is not FORMATTED"));
+  EXPECT_TRUE(contains(iw, "    Trying UNFORMATTED  instead."));
+  const auto loads = records(ip57Of(iasEntry(1)[1]), grp::BNLOAD);
+  ASSERT_EQ(loads.size(), 2u) << "the load file's first record is read too";
+  EXPECT_EQ(loads[1][0], 2.0);
+}
+
+TEST_F(ModelInput, UnreadableLoadFileGivesTwo) {
+  write("T1.FEM", cantileverText());
+  write("L1.FEM", std::string("\x01\x02garbage that is neither form\x7f\n", 34));
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(1, kDef, 0, 0, ipmadi, ierr);
+  EXPECT_EQ(ierr, 2);
+  EXPECT_TRUE(contains(printLines(), "     Failed to read the load file"));
+  EXPECT_EQ(iselty.NIAS, 0) << "the superelement is not registered";
+}
+
+TEST_F(ModelInput, LoadFileOfAnotherLevelEndsTheRead) {
+  write("T1.FEM", cantileverText());
+  write("L1.FEM", cards("IDENT", {2, 1, 1, 0}) + "IEND\n");
+  fnames.loadKind = FNAMES::padTo("FORMATTED", 12);
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(1, kDef, 0, 0, ipmadi, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(contains(printLines(), "     There are load files not belonging to this model."));
+  EXPECT_TRUE(contains(maintenanceLines(), "     ERROR FLAG =  -6"));
+}
+
+TEST_F(ModelInput, RepeatedTypeIsReadOnceAndRefusedForStressStiffening) {
+  write("T5.FEM", higherLevel(5, 3, {1, 2}));
+  write("T1.FEM", higherLevel(1, 2, {3}));
+  write("T2.FEM", higherLevel(2, 2, {3}));
+  write("T3.FEM", cantileverOfType(3));
+  ASSERT_EQ(readCommands(kCommands), 0);
+  Int ierr = 0;
+  FLES80(5, kDef, 0, 0, ipmadi, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(iselty.NIAS, 4) << "type 3 registered once";
+  // MSUP: 5 entries (5; 1, 2; 3 under 1, 3 under 2), the first 3 with negative level and IELT.
+  const Int first = IACD03(kMsupArray, 0) - 25;
+  std::vector<Int> msup(25);
+  ASSERT_TRUE(readControlWords(kMsupArray, first, 25, msup.data()));
+  EXPECT_EQ(msup[0], 5);
+  EXPECT_EQ((std::vector<Int>(msup.begin() + 15, msup.begin() + 20)),
+            (std::vector<Int>{2, 3, 0, -1, -4}));
+  EXPECT_EQ((std::vector<Int>(msup.begin() + 20, msup.begin() + 25)),
+            (std::vector<Int>{3, 3, 0, 1, 4}));
+
+  // The same hierarchy with STIF = 2 (CMAS field 5) in a fresh data handling system.
+  TearDown();
+  SetUp();
+  write("T5.FEM", higherLevel(5, 3, {1, 2}));
+  write("T1.FEM", higherLevel(1, 2, {3}));
+  write("T2.FEM", higherLevel(2, 2, {3}));
+  write("T3.FEM", cantileverOfType(3));
+  ASSERT_EQ(readCommands("CMAS    0    1    0    0    2\nZ\n"), 0);
+  FLES80(5, kDef, 0, 0, ipmadi, ierr);
+  EXPECT_EQ(ierr, -3);
+  const auto print = printLines();
+  EXPECT_EQ(count(print, "     Superelement        3 is repeated."), 1);
+  EXPECT_TRUE(contains(print, "     Repeated superelements are not allowed for stress stiffening."));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
