@@ -31,6 +31,7 @@
 #include "driver/input_prescan.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/working_files.hpp"
+#include "model/interface_files.hpp"
 #include "model/stored_records.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
@@ -122,6 +123,16 @@ class ModelInput : public ::testing::Test {
     std::string prefix(75, ' ');
     MADI81(ipmadi, prefix, kHeldCards, cardStore.cards, 0, flag);
     return flag;
+  }
+
+  // Writes the cantilever's T-file, reads the commands "CMAS 0 1" and reads the files (FLES80);
+  // the superelement's IELT, 0 when the reading failed.
+  Int readCantilever() {
+    write("T1.FEM", cantileverText());
+    if (readCommands("CMAS    0    1\nZ\n") != 0) return 0;
+    Int ierr = 0;
+    FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
+    return ierr == 0 ? ICDR00(iselty.IAIAS, 2) : 0;
   }
 
   // Writes TEXT as file NAME of the folder.
