@@ -6,10 +6,12 @@
 
 #include "control/line_helpers.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "driver/interim_lrcd85.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"
 #include "elements/numeric_constants.hpp"
+#include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
@@ -33,6 +35,8 @@ constexpr std::string_view kProgramName = "PELMOX";
 void resetProgramEntryState() { resetRunDefaults(); }
 
 void registerWindUpActions() { registerResultsWindUp(); }
+
+void registerDataGenerationActions() { setSplitLoadAction(&LRCD85); }
 
 void RG3301() {
   Int4 status = 0;
@@ -63,6 +67,7 @@ void AppMain() {
   registerWindUpActions();
   // The superelement library's split-run attach serves the element, model and loads steps.
   registerWorkingFileAttach();
+  registerDataGenerationActions();
   Int status = 0;
   CA3301(status);
   if (status == 0) {

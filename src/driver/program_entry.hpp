@@ -19,6 +19,9 @@ void resetProgramEntryState();
 // Registers the wind-up actions of the floors above the shell (the closing of the results
 // interface files), so that a fatal stop leaves their files readable.
 void registerWindUpActions();
+// Registers the actions of the floors below that data generation calls upward: the loading of
+// a superelement that another process of a split run generated (PCAD85).
+void registerDataGenerationActions();
 
 // The entry: registers the routines, builds "/NOHEADER /NAME=PELMOX" followed directly by
 // COMMAND_LINE, starts the window layer and runs AppMain; ends through PGSTOP with the exit

@@ -2,6 +2,8 @@
 #include "control/program_parameters.hpp"
 #include "driver/driver_test_support.hpp"
 
+#include "common/run_records_reset.hpp"
+
 #include <cstdio>
 #include <fstream>
 
@@ -31,44 +33,16 @@ namespace pelmox::testing {
 namespace {
 
 void resetAll() {
-  resetUnits();
-  resetArguments();
-  resetPrintModule();
-  resetUnitStore();
-  resetNamedValues();
-  resetNamedVariables();
-  resetSafeParameters();
-  resetSplitMode();
-  resetTimerState();
-  resetRunLog();
-  resetLowLevelFiles();
-  resetCDPagePool();
-  resetBufferPool();
-  resetControlData();
-  resetAllocationAccounts();
+  resetRunRecords();
   interim::resetTaskPoolStandIn();
-  resetCardStore();
-  resetFileNames();
-  resetRunOutcome();
   resetInitialisationState();
-  resetProgramParameterBlock();
-  resetIselty();
-  resetUnitSlotTable();
 }
 
 }  // namespace
 
 void DriverTest::SetUp() {
   resetAll();
-  Int4 status = 0;
-  OPNFIL(6, "", "PELMOX", ".LIS", "PRINT", "FORMATTED", status);
-  ASSERT_EQ(status, 0);
-  OPNFIL(7, "", "FOR007", "", "PRINT", "FORMATTED", status);
-  ASSERT_EQ(status, 0);
-  INIDEF();
-  INIPAG(58, 132, 1, 0);
-  INIUNI(6);
-  safe.IW() = 7;
+  openRunFiles();
 }
 
 void DriverTest::TearDown() { resetAll(); }
