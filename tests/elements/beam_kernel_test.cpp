@@ -21,6 +21,7 @@
 namespace pelmox {
 namespace {
 
+using testing::BeamKernel;
 using testing::Matrix;
 
 constexpr double kE = 210e9, kNu = 0.3, kG = 80e9, kA = 0.01, kIY = 2e-5, kIZ = 1e-5, kIT = 3e-5;
@@ -62,7 +63,7 @@ std::vector<double> clampedTip(const double* K, const double* F) {
   return u;
 }
 
-TEST(BeamKernel, StiffnessEntriesAreTheClosedFormBeamMatrix) {
+TEST_F(BeamKernel, StiffnessEntriesAreTheClosedFormBeamMatrix) {
   Beam b;
   double K[144];
   Int ierr = 9;
@@ -94,7 +95,7 @@ TEST(BeamKernel, StiffnessEntriesAreTheClosedFormBeamMatrix) {
 
 // Cantilever tip displacements (hand calculation: P L^3/(3 E I) + shear P L alpha/(G A),
 // P L^2/(2 E I), T L/(G IT)), for the beam along x and turned to random orientations.
-TEST(BeamKernel, CantileverTipDisplacementsAtAnyOrientation) {
+TEST_F(BeamKernel, CantileverTipDisplacementsAtAnyOrientation) {
   struct Case {
     int dir;          // local load direction 1..6 (force y, force z, torque: 2, 3, 4)
     double shear;     // both shear factors
@@ -138,7 +139,7 @@ TEST(BeamKernel, CantileverTipDisplacementsAtAnyOrientation) {
   }
 }
 
-TEST(BeamKernel, EccentricNodeUnderAxialForce) {
+TEST_F(BeamKernel, EccentricNodeUnderAxialForce) {
   // Hand calculation: P L/(E A) + 0.2 * (0.2 P) L/(E IZ) + 0.1 * (0.1 P) L/(E IY).
   Beam b;
   const double ecc[6] = {0, 0, 0, 0, 0.1, 0.2};
@@ -151,7 +152,7 @@ TEST(BeamKernel, EccentricNodeUnderAxialForce) {
   EXPECT_NEAR(g[0], 4.3809523809524e-5, 1e-7 * 4.38e-5);
 }
 
-TEST(BeamKernel, RigidMotionsCostNothingWithOffsetsAndShearCentre) {
+TEST_F(BeamKernel, RigidMotionsCostNothingWithOffsetsAndShearCentre) {
   const double p0[3] = {0.5, -1, 2}, ax[3] = {0.48, 0.6, 0.64}, gz[3] = {1, 0, 0.2};
   Beam b = orientedBeam(p0, ax, gz);
   const double shear[2] = {1.2, 2.0}, centre[2] = {0.05, -0.04}, ecc[6] = {-0.2, 0.1, 0.3, 0.25, -0.1, 0.2};
@@ -194,7 +195,7 @@ TEST(BeamKernel, RigidMotionsCostNothingWithOffsetsAndShearCentre) {
   }
 }
 
-TEST(BeamKernel, CoincidentEndsAreRefusedWithTheErrorReport) {
+TEST_F(BeamKernel, CoincidentEndsAreRefusedWithTheErrorReport) {
   testing::UnitCapture out;
   Beam b;
   b.X[1] = 0;
@@ -211,7 +212,7 @@ TEST(BeamKernel, CoincidentEndsAreRefusedWithTheErrorReport) {
 
 // Cantilever of NE elements: lowest frequency of the y bending plane, as a multiple of
 // sqrt(E IY/(rho A L^4)); known consistent-mass values 3.532732, 3.517715, 3.516023.
-TEST(BeamKernel, CantileverFrequenciesByDsygv) {
+TEST_F(BeamKernel, CantileverFrequenciesByDsygv) {
   const double rho = 7850;
   struct Case {
     int ne;
@@ -245,7 +246,7 @@ TEST(BeamKernel, CantileverFrequenciesByDsygv) {
 
 // Pinned-pinned column of NE elements: buckling load as a multiple of E IY/L^2 (known values
 // 12, 9.943847, 9.869928), eigenvalues of K phi = P KG(unit tension) phi.
-TEST(BeamKernel, PinnedColumnBucklingByDsygv) {
+TEST_F(BeamKernel, PinnedColumnBucklingByDsygv) {
   struct Case {
     int ne;
     double want;
@@ -274,7 +275,7 @@ TEST(BeamKernel, PinnedColumnBucklingByDsygv) {
   }
 }
 
-TEST(BeamKernel, GeometricStiffnessClosedForms) {
+TEST_F(BeamKernel, GeometricStiffnessClosedForms) {
   Beam b;
   double G[144];
   const double N = 500.0, tension[2] = {N, -N}, compression[2] = {-N, N};
@@ -298,7 +299,7 @@ TEST(BeamKernel, GeometricStiffnessClosedForms) {
   expectRel(ek(G, 2, 2), 0.6 * N / kL, "0.6 (N1+N2)/L");
 }
 
-TEST(BeamKernel, ConsistentAndLumpedMass) {
+TEST_F(BeamKernel, ConsistentAndLumpedMass) {
   Beam b;
   const double rho = 7850, m = rho * kA * kL;
   double hyd[40] = {};
@@ -361,7 +362,7 @@ std::array<double, 4> hermiteLoad(double qs, double qe, double a, double b, doub
   return f;
 }
 
-TEST(BeamKernel, SpanLoadVectors) {
+TEST_F(BeamKernel, SpanLoadVectors) {
   Beam b;
   const double q = 1000.0;
   for (double shear : {0.0, 1.2}) {
@@ -415,7 +416,7 @@ TEST(BeamKernel, SpanLoadVectors) {
   expectRel(F[3] + F[9], 0.1 * q * kL, "torsion");
 }
 
-TEST(BeamKernel, SpanLoadCodesAndIllegalOption) {
+TEST_F(BeamKernel, SpanLoadCodesAndIllegalOption) {
   testing::UnitCapture out;
   Beam b;
   double F[12];
@@ -442,7 +443,7 @@ TEST(BeamKernel, SpanLoadCodesAndIllegalOption) {
 }
 
 // Node-referenced loads over rigid links: the node loads are in equilibrium with the load.
-TEST(BeamKernel, NodeReferencedLoadsOverRigidLinks) {
+TEST_F(BeamKernel, NodeReferencedLoadsOverRigidLinks) {
   Beam b;  // ends at 0 and kL; nodes 0.5 before end 1 and 0.3 after end 2
   const double xn[6] = {-0.5, 0, 0, 0.3, 0, 0}, a1 = 0.5, a2 = 0.3, H = kL + a1 + a2;
   struct Case {
@@ -472,7 +473,7 @@ TEST(BeamKernel, NodeReferencedLoadsOverRigidLinks) {
   EXPECT_EQ(testing::maxAbs({F, F + 12}), 0.0);
 }
 
-TEST(BeamKernel, InitialStrainVector) {
+TEST_F(BeamKernel, InitialStrainVector) {
   Beam b;
   const double eps = 1e-4, E0[3] = {eps, 0, 0}, xn[6] = {0, 0.1, 0.2, 0, 0, 0};
   double F[12];
@@ -483,7 +484,7 @@ TEST(BeamKernel, InitialStrainVector) {
   expectRel(F[5], -0.1 * kE * kA * eps, "F(6)");
 }
 
-TEST(BeamKernel, SectionForcesAlongTheSpan) {
+TEST_F(BeamKernel, SectionForcesAlongTheSpan) {
   const double q = 300, SF1[6] = {10, 20, 30, 40, 50, 60}, P[6] = {0, 0, q, q, 0, 0};
   const double D[2] = {0, 0}, zero[2] = {0, 0};
   double SF[6];
@@ -498,7 +499,7 @@ TEST(BeamKernel, SectionForcesAlongTheSpan) {
 }
 
 // Kernels without a length test give zeros, never NaN, for coincident ends; BEAS33 gives -1.
-TEST(BeamKernel, CoincidentEndsGiveZerosNeverNaN) {
+TEST_F(BeamKernel, CoincidentEndsGiveZerosNeverNaN) {
   Beam b;
   b.X[1] = 0;
   double M[144], G[144], D[12], F[12], hyd[8] = {};
@@ -519,7 +520,7 @@ TEST(BeamKernel, CoincidentEndsGiveZerosNeverNaN) {
   EXPECT_EQ(testing::maxAbs({F, F + 12}), 0.0);
 }
 
-TEST(BeamKernel, AxesBlockTransformationAndCrossProduct) {
+TEST_F(BeamKernel, AxesBlockTransformationAndCrossProduct) {
   const double X[3] = {0, 1, 0}, Y[3] = {0, 0, 0}, Z[3] = {0, 0, 1};
   double T[9];
   BAXS30(T, X, Y, Z);

@@ -11,7 +11,16 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "datahandling/control_data.hpp"
 #include "deps/blas_lapack.hpp"
+#include "elements/beam_hinges.hpp"
+#include "elements/interim_aldm83.hpp"
+#include "elements/interim_allk83.hpp"
+#include "elements/interim_allm83.hpp"
+#include "elements/interim_cwar80.hpp"
+#include "elements/interim_fref80.hpp"
+#include "matrix/work_arrays.hpp"
+#include "model/interim_imas80.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox::testing {
@@ -87,5 +96,54 @@ inline double maxAbs(const std::vector<double>& v) {
   for (double x : v) m = std::max(m, std::fabs(x));
   return m;
 }
+
+// Fixture of the BeamKernel suite: IW and the print file on files of a fresh folder, control
+// data open (80 arrays), the hinge tables and the stand-ins cleared. superelement() lays out the
+// control data of superelement 1 that the beam routines read.
+class BeamKernel : public ControlDataFixture {
+ protected:
+  void SetUp() override {
+    ControlDataFixture::SetUp();
+    openSystem(20000, 64, 80);
+    clearRecords();
+  }
+  void TearDown() override {
+    clearRecords();
+    ControlDataFixture::TearDown();
+  }
+  static void clearRecords() {
+    resetHingeTables();
+    resetFref80StandIn();
+    resetCwar80StandIn();
+    resetALLK83StandIn();
+    resetALLM83StandIn();
+    resetALDM83StandIn();
+    resetImas80StandIn();
+    resetWorkArrays();
+  }
+  static void put(Int ia, Int ip, Int value) {
+    const Int v[1] = {value};
+    NCDW01(ia, ip, 1, v);
+  }
+  // Superelement 1: MPLCD block at word 1 of array 12; element ISE's type ITYP in array 14;
+  // nodes 1, 2 with six freedoms, node 3 with three; the mass-command counts of array 56 (EIGL
+  // when EIGL is true); no hydrodynamic records.
+  void superelement(Int ise, Int ityp, bool eigl) {
+    put(11, 13, 1);
+    put(12, 14, 1);   // element-to-type table at word 1 of array 14
+    put(12, 15, 1);   // node freedom table at word 1 of array 15
+    put(12, 57, 1);   // block of array 57 at word 1
+    put(12, 74, 1);   // hydrodynamic addresses at word 1 of array 74
+    put(14, ise, ityp);
+    const Int first[4] = {1, 7, 13, 16};
+    Int ip = 1;
+    NCDW01(15, ip, 4, first);
+    put(57, 222, 0);
+    put(74, ise, 0);
+    put(56, 81, 0);
+    put(56, 18, eigl ? 1 : 0);
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+};
 
 }  // namespace pelmox::testing
