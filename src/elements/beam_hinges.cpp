@@ -5,6 +5,7 @@
 // springs), and the mass and loads follow with T = [[I, 0], [-G K_bf, (S G)^T]]: the mass as
 // (M T + T^T M)/2 and the loads as T^T R. All blocks are at most 12 x 12 and live in the
 // caller's work array and the tables; nothing is allocated.
+#include "elements/control_words.hpp"
 #include "elements/beam_hinges.hpp"
 
 #include <algorithm>
@@ -36,23 +37,7 @@ void errorReturn(std::string_view name, Int IERR) {
   zorvu::traceInt(iw, "     ERROR FLAG =", IERR);
 }
 
-// Nearest integer of a real word (0 for a value that is not finite or far out of range).
-Int nearest(Real v) {
-  if (!std::isfinite(v) || std::fabs(v) > 1e15) return 0;
-  return static_cast<Int>(std::llround(v));
-}
 
-// Word IP of control-data array IA; FAILED becomes true on a data-handling error.
-Int readWord(Int IA, Int IP, bool& failed) {
-  if (failed) return 0;
-  if (safe.IERR() < 0) {
-    failed = true;
-    return 0;
-  }
-  const Int v = ICDR00(IA, IP);
-  if (safe.IERR() < 0) failed = true;
-  return v;
-}
 
 // Exchanges rows (and, for SQUARE, columns) i and j of A (n x ncol).
 void exchange(Real* A, Int n, Int ncol, Int i, Int j, bool square) {
@@ -102,22 +87,22 @@ void HING81(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* EC, Int 
     errorReturn("HING81", IERR);
   };
   if (safe.IPSW08() > 2) zorvu::traceLine(safe.IW(), " ENTERING HING81");
-  const Int NHIN = nearest(g(18));
+  const Int NHIN = elements::nearestInteger(g(18));
   if (NHIN == 0) return;
   Int ref[2] = {NHIN, NHIN};
   if (NHIN < 0) {
     const Int w = g(17) < 0 ? 23 : 21;
-    ref[0] = nearest(g(w));
-    ref[1] = nearest(g(w + 1));
+    ref[0] = elements::nearestInteger(g(w));
+    ref[1] = elements::nearestInteger(g(w + 1));
   }
   IFIX = 1;
-  if (nearest(g(2)) != ISE) return fail(-6);
+  if (elements::nearestInteger(g(2)) != ISE) return fail(-6);
   bool failed = false;
-  const Int p1 = readWord(11, 14 * (IELT - 1) + 13, failed);
-  const Int p2 = readWord(12, p1 + 14, failed);
+  const Int p1 = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int p2 = elements::readControlWord(12, p1 + 14, failed);
   for (Int k = 5; k <= 6; ++k) {
-    const Int node = nearest(g(k));
-    const Int f1 = readWord(15, p2 + node - 1, failed), f2 = readWord(15, p2 + node, failed);
+    const Int node = elements::nearestInteger(g(k));
+    const Int f1 = elements::readControlWord(15, p2 + node - 1, failed), f2 = elements::readControlWord(15, p2 + node, failed);
     if (failed) return fail(-1);
     if (f2 - f1 != 6) return fail(-5);
   }
@@ -139,8 +124,8 @@ void HING81(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* EC, Int 
     FREF80(IELT, 5, ref[k], 12, rec, idtype, e);
     if (e < 0) return fail(-2);
     if (idtype == 0) return fail(-3);
-    h.IHIN[k] = nearest(rec[1]);
-    h.ITRA[k] = nearest(rec[2]);
+    h.IHIN[k] = elements::nearestInteger(rec[1]);
+    h.ITRA[k] = elements::nearestInteger(rec[2]);
     for (int i = 0; i < 6; ++i) {
       const Real v = rec[4 + i];
       h.RHIN[6 * k + i] = v;

@@ -2,6 +2,7 @@
 // condensation of FLIN80 on the stiffness and the consistent mass, stored through ALLK83,
 // ALLM83 and ALDM83. The work array holds the 12x12 matrix in words 1-144, the hinge scratch in
 // 145-153, the hinge work area in 154-603 and the hydrodynamic record from word 604.
+#include "elements/control_words.hpp"
 #include "elements/beam_with_hinges.hpp"
 
 #include <cmath>
@@ -30,16 +31,6 @@ namespace {
 
 constexpr Int kHydroStart = 604;  // first word of the hydrodynamic record in WORK
 
-Int readWord(Int IA, Int IP, bool& failed) {
-  if (failed) return 0;
-  if (safe.IERR() < 0 || IP < 1) {
-    failed = true;
-    return 0;
-  }
-  const Int v = ICDR00(IA, IP);
-  if (safe.IERR() < 0) failed = true;
-  return v;
-}
 
 void hingeMessage(std::string_view what) {
   CHGLIN(1);
@@ -67,7 +58,7 @@ void errorReport(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* EC, 
 // superelement's mass option, CMAS field 3 of at least 1, or INRF.
 bool massNeeded(Int p1, bool inrf, bool& failed) {
   Int sum = 0;
-  for (Int w : {18, 21, 24, 27, 81}) sum += readWord(56, w, failed);
+  for (Int w : {18, 21, 24, 27, 81}) sum += elements::readControlWord(56, w, failed);
   if (failed) return false;
   if (sum != 0 || inrf) return true;
   Int imas = 0, e = 0;
@@ -95,9 +86,9 @@ void EBBE81(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* EC, Int N
   if (safe.IPSW08() > 2) zorvu::traceLine(iw, " ENTERING EBBE81");
   if (NEC < 35 || NLCTR < 2) return fail(-2);
   bool failed = false;
-  const Int p1 = readWord(11, 14 * (IELT - 1) + 13, failed);
-  const Int p14 = readWord(12, p1 + 13, failed);
-  const Int ITYP = readWord(14, p14 + ISE - 1, failed);
+  const Int p1 = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int p14 = elements::readControlWord(12, p1 + 13, failed);
+  const Int ITYP = elements::readControlWord(14, p14 + ISE - 1, failed);
   if (failed) return fail(-1);
   if (safe.NWORK() < kHydroStart) return fail(-4);
   Real* work = WORK();
@@ -145,12 +136,12 @@ void EBBE81(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* EC, Int N
     Int recordWords = 4;
     Int flag = 0, file = 0, address = 0;
     if (!inrf) {
-      const Int q = readWord(12, p1 + 56, failed);
-      file = readWord(57, q + 219, failed);
-      flag = readWord(57, q + 221, failed);
+      const Int q = elements::readControlWord(12, p1 + 56, failed);
+      file = elements::readControlWord(57, q + 219, failed);
+      flag = elements::readControlWord(57, q + 221, failed);
       if (flag >= 1) {
-        const Int p74 = readWord(12, p1 + 73, failed);
-        address = readWord(74, p74 + ISE - 1, failed);
+        const Int p74 = elements::readControlWord(12, p1 + 73, failed);
+        address = elements::readControlWord(74, p74 + ISE - 1, failed);
       }
       if (failed) return fail(-1);
     }

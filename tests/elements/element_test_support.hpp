@@ -129,6 +129,11 @@ class BeamKernel : public ControlDataFixture {
   // nodes 1, 2 with six freedoms, node 3 with three; the mass-command counts of array 56 (EIGL
   // when EIGL is true); no hydrodynamic records.
   void superelement(Int ise, Int ityp, bool eigl) {
+    const std::vector<Int> zeros(240, 0);
+    Int ip = 1;
+    NCDW01(12, ip, 80, zeros.data());  // MPLCD block, no command table
+    ip = 1;
+    NCDW01(56, ip, 240, zeros.data());  // no analysis commands
     put(11, 13, 1);
     put(12, 14, 1);   // element-to-type table at word 1 of array 14
     put(12, 15, 1);   // node freedom table at word 1 of array 15
@@ -136,7 +141,7 @@ class BeamKernel : public ControlDataFixture {
     put(12, 74, 1);   // hydrodynamic addresses at word 1 of array 74
     put(14, ise, ityp);
     const Int first[4] = {1, 7, 13, 16};
-    Int ip = 1;
+    ip = 1;
     NCDW01(15, ip, 4, first);
     put(57, 222, 0);
     put(74, ise, 0);

@@ -13,6 +13,13 @@ namespace {
 bool usable(Int unit) { return unit >= 1 && unit <= kMaxUnit; }
 }  // namespace
 
+std::string formatLine(std::string_view fmt, std::span<const FmtItem> items) {
+  std::string line(132, ' ');
+  writeText(fmt, items, line);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 void traceLine(Int unit, std::string_view line) {
   if (!usable(unit)) return;
   writeLine(static_cast<int>(unit), line);

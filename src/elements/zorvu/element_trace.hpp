@@ -3,12 +3,16 @@
 // through the format engine to a numbered unit; a unit outside 1..99 loses the line.
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "platform/format_engine.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox::zorvu {
 
+// ITEMS written by the format FMT into one line of at most 132 characters, trailing blanks cut.
+std::string formatLine(std::string_view fmt, std::span<const FmtItem> items);
 // Writes LINE on UNIT.
 void traceLine(Int unit, std::string_view line);
 // Writes LABEL followed by VALUE (integer, I8).
