@@ -28,40 +28,76 @@ void BAXS30(Real* T, const Real* X, const Real* Y, const Real* Z) {
   for (int j = 0; j < 3; ++j) T[3 * j + 2] = u[j] / ul;
 }
 
+namespace {
+
+// R = T^T B T for one 3x3 block, all in scalars so that the block stays in registers;
+// t is T by columns (t[3j+i] = T(i,j)), b and r row-major.
+inline void congruence3(const Real* t, const Real* b, Real* r) {
+  const Real t00 = t[0], t10 = t[1], t20 = t[2], t01 = t[3], t11 = t[4], t21 = t[5], t02 = t[6],
+             t12 = t[7], t22 = t[8];
+  // BT = B T.
+  const Real p00 = b[0] * t00 + b[1] * t10 + b[2] * t20;
+  const Real p01 = b[0] * t01 + b[1] * t11 + b[2] * t21;
+  const Real p02 = b[0] * t02 + b[1] * t12 + b[2] * t22;
+  const Real p10 = b[3] * t00 + b[4] * t10 + b[5] * t20;
+  const Real p11 = b[3] * t01 + b[4] * t11 + b[5] * t21;
+  const Real p12 = b[3] * t02 + b[4] * t12 + b[5] * t22;
+  const Real p20 = b[6] * t00 + b[7] * t10 + b[8] * t20;
+  const Real p21 = b[6] * t01 + b[7] * t11 + b[8] * t21;
+  const Real p22 = b[6] * t02 + b[7] * t12 + b[8] * t22;
+  // R = T^T (B T).
+  r[0] = t00 * p00 + t10 * p10 + t20 * p20;
+  r[1] = t00 * p01 + t10 * p11 + t20 * p21;
+  r[2] = t00 * p02 + t10 * p12 + t20 * p22;
+  r[3] = t01 * p00 + t11 * p10 + t21 * p20;
+  r[4] = t01 * p01 + t11 * p11 + t21 * p21;
+  r[5] = t01 * p02 + t11 * p12 + t21 * p22;
+  r[6] = t02 * p00 + t12 * p10 + t22 * p20;
+  r[7] = t02 * p01 + t12 * p11 + t22 * p21;
+  r[8] = t02 * p02 + t12 * p12 + t22 * p22;
+}
+
+}  // namespace
+
 void TRBL30(Real* A, const Real* T, Int N) {
   if (N < 3) return;
   const Int NB = N / 3;
-  auto t = [T](int i, int j) { return T[j * 3 + i]; };
   for (Int I = 0; I < NB; ++I) {
     for (Int J = I; J < NB; ++J) {
-      const Int r0 = 3 * I, c0 = 3 * J;
-      Real B[3][3];
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-          // Diagonal blocks are read from their lower triangle.
-          const Int ri = (I == J && i < j) ? r0 + j : r0 + i;
-          const Int cj = (I == J && i < j) ? c0 + i : c0 + j;
-          B[i][j] = A[cj * N + ri];
-        }
-      Real BT[3][3];  // B T
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) BT[i][j] = B[i][0] * t(0, j) + B[i][1] * t(1, j) + B[i][2] * t(2, j);
-      Real R[3][3];  // T^T (B T)
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) R[i][j] = t(0, i) * BT[0][j] + t(1, i) * BT[1][j] + t(2, i) * BT[2][j];
+      Real* a0 = A + (3 * J) * N + 3 * I;  // the block's (1,1) entry
+      Real* a1 = a0 + N;
+      Real* a2 = a1 + N;
+      Real b[9], r[9];
       if (I == J) {
-        // Exactly symmetric: the upper entry is the mirror of the lower one.
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j <= i; ++j) {
-            A[(c0 + j) * N + r0 + i] = R[i][j];
-            A[(c0 + i) * N + r0 + j] = R[i][j];
-          }
+        // Diagonal blocks are read from their lower triangle and written exactly symmetric.
+        b[0] = a0[0];
+        b[1] = b[3] = a0[1];
+        b[2] = b[6] = a0[2];
+        b[4] = a1[1];
+        b[5] = b[7] = a1[2];
+        b[8] = a2[2];
+        congruence3(T, b, r);
+        a0[0] = r[0];
+        a0[1] = a1[0] = r[3];
+        a0[2] = a2[0] = r[6];
+        a1[1] = r[4];
+        a1[2] = a2[1] = r[7];
+        a2[2] = r[8];
       } else {
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j < 3; ++j) {
-            A[(c0 + j) * N + r0 + i] = R[i][j];
-            A[(r0 + i) * N + c0 + j] = R[i][j];
-          }
+        b[0] = a0[0], b[1] = a1[0], b[2] = a2[0];
+        b[3] = a0[1], b[4] = a1[1], b[5] = a2[1];
+        b[6] = a0[2], b[7] = a1[2], b[8] = a2[2];
+        congruence3(T, b, r);
+        a0[0] = r[0], a1[0] = r[1], a2[0] = r[2];
+        a0[1] = r[3], a1[1] = r[4], a2[1] = r[5];
+        a0[2] = r[6], a1[2] = r[7], a2[2] = r[8];
+        // The mirrored block below the diagonal gets the transpose.
+        Real* m0 = A + (3 * I) * N + 3 * J;
+        Real* m1 = m0 + N;
+        Real* m2 = m1 + N;
+        m0[0] = r[0], m0[1] = r[1], m0[2] = r[2];
+        m1[0] = r[3], m1[1] = r[4], m1[2] = r[5];
+        m2[0] = r[6], m2[1] = r[7], m2[2] = r[8];
       }
     }
   }
