@@ -136,5 +136,34 @@ TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   EXPECT_EQ(allm83StandIn.calls[0].values, M);
 }
 
+// The added-mass record is read from the file; a count NP that does not fit the record ends
+// the element with -4 instead of reading beyond it.
+TEST_F(BeamKernel, Ebbe81AddedMassRecord) {
+  superelement(1, 5, true);
+  imas80StandIn.scripted = true;
+  allm83StandIn.accept = true;
+  auto ec = beamRecord();
+  // NP 2: relative points 0 and 1, intensities (x, y, z) at each, work area of 6 words.
+  std::vector<double> hyd = {0, 0, 0, 2, 0, 1, 0, 30, 10, 0, 30, 40, 0, 0, 0, 0, 0, 0};
+  std::vector<double> words = {static_cast<double>(hyd.size())};
+  words.insert(words.end(), hyd.begin(), hyd.end());
+  hydrodynamicRecord(1, words);
+  double tran[18] = {};
+  Int ifix = 0, ierr = 9;
+  const Int consistent[2] = {0, -1};
+  EBBE81(1, 1, consistent, 2, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<double> M(144);
+  BEAS35(M.data(), hyd.data(), &ec[2], &ec[5], &ec[8], kA, kIY + kIZ, kRho, &ec[24], 0, 1, 0, 0);
+  ASSERT_EQ(allm83StandIn.calls.size(), 1u);
+  EXPECT_EQ(allm83StandIn.calls[0].values, M);
+  // NP 5 in an 18-word record.
+  words[4] = 5;
+  hydrodynamicRecord(1, words);
+  EBBE81(1, 1, consistent, 2, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EXPECT_EQ(ierr, -4);
+  EXPECT_EQ(allm83StandIn.calls.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pelmox::testing

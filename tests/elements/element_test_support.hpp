@@ -104,7 +104,14 @@ class BeamKernel : public ControlDataFixture {
  protected:
   void SetUp() override {
     ControlDataFixture::SetUp();
-    openSystem(20000, 64, 80);
+    // 80 control-data arrays and matrix-data file 1 ("m1.dhs" on unit 10).
+    const Int mnws[1] = {1}, mmdfu[1] = {0}, flags[1] = {1}, sizes[1] = {1000000000};
+    openControlData(20000, 64, 80, 1, mnws, mmdfu, "NEW");
+    ALOP03(64, flags, sizes);
+    std::string name = path("m1.dhs"), status = "NEW";
+    Int code = 1;
+    MAOP02(1, code, 10, name, status);
+    ASSERT_EQ(safe.IERR(), 0);
     clearRecords();
   }
   void TearDown() override {
@@ -125,6 +132,14 @@ class BeamKernel : public ControlDataFixture {
     const Int v[1] = {value};
     NCDW01(ia, ip, 1, v);
   }
+  // Element ISE's hydrodynamic record: WORDS (count first) written to file 1 from word 1.
+  void hydrodynamicRecord(Int ise, const std::vector<double>& words) {
+    Int ip = 1;
+    MAWT02(1, ip, static_cast<Int>(words.size()), words.data());
+    put(57, 222, 1);
+    put(74, ise, 2);
+    ASSERT_EQ(safe.IERR(), 0);
+  }
   // Superelement 1: MPLCD block at word 1 of array 12; element ISE's type ITYP in array 14;
   // nodes 1, 2 with six freedoms, node 3 with three; the mass-command counts of array 56 (EIGL
   // when EIGL is true); no hydrodynamic records.
@@ -143,6 +158,7 @@ class BeamKernel : public ControlDataFixture {
     const Int first[4] = {1, 7, 13, 16};
     ip = 1;
     NCDW01(15, ip, 4, first);
+    put(57, 220, 1);
     put(57, 222, 0);
     put(74, ise, 0);
     put(56, 81, 0);
