@@ -20,6 +20,7 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "bench_storage.hpp"
+#include "bench_supermatrix.hpp"
 #include "deps/blas_lapack.hpp"
 #include "matrix/block_cholesky.hpp"
 #include "matrix/block_substitution.hpp"
@@ -33,60 +34,19 @@ namespace {
 using pelmox::Int;
 using pelmox::Real;
 using pelmox::safe;
-using Clock = std::chrono::steady_clock;
-
-constexpr Int kMdi = 41, kMa = 42;
+using pelmox::bench::Clock;
+using pelmox::bench::kMdi;
+using pelmox::bench::measure;
+using pelmox::bench::MaxsubSetting;
+using pelmox::bench::randomMatrix;
+using pelmox::bench::seconds;
+using pelmox::bench::Supermatrix;
 constexpr Int kRightHandSides = 42;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
 
 // The data handling system of the benchmark, opened once for the program.
 pelmox::bench::BenchStorage& storage() {
   static pelmox::bench::BenchStorage s(1);
   return s;
-}
-
-// A supermatrix of type IT, N x M, in blocks of P rows and Q columns, given space on file 1
-// and released when the benchmark ends.
-class Supermatrix {
- public:
-  Supermatrix(Int it, Int n, Int m, Int p, Int q)
-      : n_(n), m_(m), ip_(pelmox::MCDE03(it, n, m, p, q, kMdi, kMa)),
-        wsub_(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB())) {
-    Int file = 1;
-    pelmox::ALSM03(kMdi, ip_, file);
-  }
-  ~Supermatrix() {
-    if (ip_ > 0) pelmox::RESM03(kMdi, ip_);
-  }
-  Int ip() const { return ip_; }
-  // Writes the dense N x M matrix D (of a symmetric matrix only the upper triangle is kept).
-  bool store(std::vector<Real>& d) {
-    Int ierr = 0;
-    pelmox::TRAM82(d.data(), kMdi, ip_, 1, 1, n_, m_, wsub_, 1, ierr);
-    return ierr >= 0;
-  }
-  // Reads the whole matrix into D.
-  bool load(std::vector<Real>& d) {
-    Int ierr = 0;
-    pelmox::TRAM82(d.data(), kMdi, ip_, 1, 1, n_, m_, wsub_, -1, ierr);
-    return ierr >= 0;
-  }
-
- private:
-  Int n_, m_, ip_;
-  std::vector<Real> wsub_;
-};
-
-// An N x M matrix of values uniform in (-1, 1) from the generator seeded with SEED.
-std::vector<Real> randomMatrix(Int n, Int m, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<Real> dist(-1.0, 1.0);
-  std::vector<Real> b(static_cast<std::size_t>(n * m));
-  for (auto& x : b) x = dist(rng);
-  return b;
 }
 
 // A random symmetric positive definite matrix of order N: the upper triangle of a random matrix
@@ -98,43 +58,6 @@ std::vector<Real> spdMatrix(Int n) {
     a[j + j * n] += static_cast<Real>(n);
   }
   return a;
-}
-
-// Sets MAXSUB for one benchmark and puts the previous value back.
-class MaxsubSetting {
- public:
-  explicit MaxsubSetting(Int maxsub) : saved_(safe.MAXSUB()) { safe.MAXSUB() = maxsub; }
-  ~MaxsubSetting() { safe.MAXSUB() = saved_; }
-
- private:
-  Int saved_;
-};
-
-// Runs PASS once outside the measurement (work areas, file space and BLAS threads set up), then
-// once per iteration. PASS(blockTime, plainTime) runs the block routine and the plain one,
-// returns their seconds and false on a failure. Reports BLOCK_s, PLAIN_s and BLOCK_over_PLAIN;
-// false, the benchmark skipped, after a failure.
-template <class Pass>
-bool measure(benchmark::State& state, const std::string& block, const std::string& plain,
-             Pass&& pass) {
-  double blockTime = 0, plainTime = 0, blockSum = 0, plainSum = 0;
-  if (!pass(blockTime, plainTime)) {
-    state.SkipWithError("a block routine or its plain alternative failed");
-    return false;
-  }
-  for (auto _ : state) {
-    if (!pass(blockTime, plainTime)) {
-      state.SkipWithError("a block routine or its plain alternative failed");
-      return false;
-    }
-    blockSum += blockTime;
-    plainSum += plainTime;
-    state.SetIterationTime(blockTime);
-  }
-  state.counters[block + "_s"] = blockSum / state.iterations();
-  state.counters[plain + "_s"] = plainSum / state.iterations();
-  state.counters[block + "_over_" + plain] = blockSum / plainSum;
-  return true;
 }
 
 // CHOL22 of an N x N symmetric supermatrix in blocks of MAXSUB against dpotrf of the same dense
@@ -206,12 +129,8 @@ void BM_BlockSubstitution(benchmark::State& state) {
   if (!done) return;
   // Both solutions must agree: the ratio of two different answers would mean nothing.
   if (!x.load(copy)) return state.SkipWithError("the solution could not be read");
-  Real diff = 0, scale = 0;
-  for (std::size_t i = 0; i < copy.size(); ++i) {
-    diff = std::max(diff, std::fabs(copy[i] - dense[i]));
-    scale = std::max(scale, std::fabs(dense[i]));
-  }
-  if (diff > 1e-10 * scale) state.SkipWithError("SUBS22 and dpotrs disagree");
+  if (pelmox::bench::relativeDifference(copy, dense) > 1e-10)
+    state.SkipWithError("SUBS22 and dpotrs disagree");
 }
 
 void orders(benchmark::internal::Benchmark* b) {

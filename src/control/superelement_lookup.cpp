@@ -1,5 +1,5 @@
-// Superelement number lookup: a linear search of the IAS entries (five words each: internal
-// element number, superelement type number, three more) through the control-data reader.
+// Superelement number lookup: a linear search of the IAS entries (five words each: superelement
+// type number, internal element number, three more) through the control-data reader.
 #include "control/superelement_lookup.hpp"
 
 #include <string>
@@ -35,8 +35,8 @@ void NSNO00(char OPTION, Int& TYPE, Int& ELEMENT) {
     return;
   }
   const Int entries = iselty.NIAS, width = iselty.NWIAS, array = iselty.IAIAS;
-  // The key of an entry is its second word when searching by type, its first by element.
-  const Int keyWord = byType ? 2 : 1, otherWord = byType ? 1 : 2;
+  // The key of an entry is its first word when searching by type, its second by element.
+  const Int keyWord = byType ? 1 : 2, otherWord = byType ? 2 : 1;
   for (Int i = 0; i < entries; ++i) {
     const Int base = i * width;
     const Int found = ICDR00(array, base + keyWord);

@@ -21,6 +21,7 @@
 #include "shell/program_start_stop.hpp"
 #include "shell/routine_registry.hpp"
 #include "shell/window_layer.hpp"
+#include "superelement/interim_lrmd09.hpp"
 
 namespace pelmox {
 namespace {
@@ -60,6 +61,8 @@ void ProgramEntry(Int instance, Int previousInstance,
 
 void AppMain() {
   registerWindUpActions();
+  // The superelement library's split-run attach serves the element, model and loads steps.
+  registerWorkingFileAttach();
   Int status = 0;
   CA3301(status);
   if (status == 0) {

@@ -15,7 +15,7 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/matrix_messages.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "shell/configuration_store.hpp"
 
 namespace pelmox {

@@ -13,7 +13,7 @@
 #include "datahandling/control_data.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_transfers.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {

@@ -21,7 +21,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 
 namespace pelmox {
 

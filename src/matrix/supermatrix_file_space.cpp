@@ -15,7 +15,7 @@
 #include "matrix/supermatrix_block_entries.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_prints.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 
 namespace pelmox {
 

@@ -14,7 +14,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/matrix_messages.hpp"
 #include "matrix/supermatrix_control.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 
 namespace pelmox {
 

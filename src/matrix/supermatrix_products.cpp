@@ -29,7 +29,7 @@
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/supermatrix_zeroing.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 
 namespace pelmox {
 

@@ -1,28 +1,4 @@
-// The common work arrays WORK (reals) and IWORK (integers) of NWORK and NIWORK words of
-// /SAFE/. The library's routines use them from word 1 as scratch and keep nothing in them
-// between calls unless a routine says so. They are obtained at the first use and grow, never
-// shrink, when NWORK or NIWORK grows; a routine that needs a given number of words checks it
-// against NWORK or NIWORK and refuses the call when it does not fit.
+// The work arrays WORK and IWORK belong to the data handling system, which every floor reads;
+// the matrix library's files reach them under this name as well.
 #pragma once
-#include <vector>
-
-#include "platform/types.hpp"
-
-namespace pelmox {
-
-struct WorkArrays {
-  std::vector<Real> WORK;   // element 0 is WORK(1)
-  std::vector<Int> IWORK;   // element 0 is IWORK(1)
-};
-inline WorkArrays workArrays;
-
-// Gives both work arrays back (tests; the next use obtains them afresh).
-void resetWorkArrays();
-// WORK(1) of an array of at least NWORK words (at least one word).
-Real* WORK();
-// IWORK(1) of an array of at least NIWORK words (at least one word).
-Int* IWORK();
-// Word K (1..NIWORK) of IWORK; the caller keeps K in range.
-inline Int& iwork(Int K) { return IWORK()[K - 1]; }
-
-}  // namespace pelmox
+#include "datahandling/work_arrays.hpp"

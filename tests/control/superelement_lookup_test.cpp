@@ -16,11 +16,11 @@ class SuperelementLookup : public ControlDataFixture {
     ControlDataFixture::SetUp();
     openSystem(20000, 64, 60);
     resetIselty();
-    // Entries: internal element, superelement type, three more words.
-    const Int ias[] = {1, 11, 0, 1, 0,  //
-                       2, 12, 0, 1, 0,  //
-                       3, 20, 1, 2, 2,  //
-                       4, 12, 0, 1, 0};
+    // Entries: superelement type, internal element, three more words.
+    const Int ias[] = {11, 1, 0, 1, 0,  //
+                       12, 2, 0, 1, 0,  //
+                       20, 3, 1, 2, 2,  //
+                       12, 4, 0, 1, 0};
     Int ip = 1;
     NCDW01(iselty.IAIAS, ip, 20, ias);
     ASSERT_EQ(safe.IERR(), 0);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "iw_print_capture.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "shell/configuration_store.hpp"
 
 namespace pelmox {

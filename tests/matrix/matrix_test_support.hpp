@@ -15,7 +15,7 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "deps/blas_lapack.hpp"
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "platform/types.hpp"
 #include "platform/units.hpp"
 

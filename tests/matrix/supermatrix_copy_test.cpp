@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "supermatrix_algebra_support.hpp"
 
 namespace pelmox {

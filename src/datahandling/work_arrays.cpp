@@ -1,5 +1,5 @@
 // The common work arrays WORK and IWORK, sized from NWORK and NIWORK of /SAFE/ at each use.
-#include "matrix/work_arrays.hpp"
+#include "datahandling/work_arrays.hpp"
 
 #include <algorithm>
 
@@ -22,6 +22,14 @@ Int* IWORK() {
   const auto need = static_cast<std::size_t>(std::max<Int>(safe.NIWORK(), 1));
   if (workArrays.IWORK.size() < need) workArrays.IWORK.resize(need);
   return workArrays.IWORK.data();
+}
+
+Int& iworkWord(Int K) {
+  static Int scratch = 0;
+  IWORK();
+  if (K >= 1 && K <= static_cast<Int>(workArrays.IWORK.size())) return workArrays.IWORK[K - 1];
+  scratch = 0;
+  return scratch;
 }
 
 }  // namespace pelmox

@@ -1,0 +1,287 @@
+// MERK52. IWORK from word 1: the element type's work copy (MPCD, MPLCD, MPAR), MDIB, the copy of
+// the current subelement's MDI, its pointer list of transfer records, then the records and the
+// sorted targets of the column and row partitions in work. The top of WORK holds the source and
+// the target submatrix; NWORK is lowered while the merge runs.
+#include "superelement/subelement_merge.hpp"
+
+#include <string>
+#include <vector>
+
+#include "control/element_control_data.hpp"
+#include "control/line_helpers.hpp"
+#include "control/working_file_attach.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/flush_and_close.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "matrix/incore_block_operations.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "superelement/combined_description.hpp"
+#include "superelement/submatrix_access.hpp"
+#include "superelement/superelement_messages.hpp"
+#include "superelement/supermatrix_allocation.hpp"
+#include "superelement/transfer_records.hpp"
+#include "superelement/transformed_matrices.hpp"
+
+namespace pelmox {
+
+const char* mergeKindName(Int KIND) {
+  switch (KIND) {
+    case 1: return "STIFFNESS";
+    case 2: return "MASS     ";
+    case 3: return "DAMPING  ";
+    default: return "GEOMETRIC";
+  }
+}
+
+namespace {
+
+constexpr Int kMdiArray = 41;
+constexpr Int kScratchMa = 1, kRecordArray = 2, kCopyArray = 3;
+
+// The two submatrix areas at the top of WORK, with NWORK lowered below them until destroyed.
+class MergeWorkAreas {
+ public:
+  MergeWorkAreas() : saved_(safe.NWORK()) {
+    const Int area = safe.MAXSUB() * safe.MAXSUB();
+    ok_ = saved_ >= 2 * area + 2;
+    if (!ok_) return;
+    Real* work = WORK();
+    source_ = work + (saved_ - 2 * area - 1);
+    target_ = work + (saved_ - area - 1);
+    safe.NWORK() = saved_ - 2 * area - 1;
+  }
+  ~MergeWorkAreas() { safe.NWORK() = saved_; }
+  MergeWorkAreas(const MergeWorkAreas&) = delete;
+  MergeWorkAreas& operator=(const MergeWorkAreas&) = delete;
+  bool ok() const { return ok_; }
+  Real* source() const { return source_; }
+  Real* target() const { return target_; }
+
+ private:
+  Int saved_;
+  bool ok_ = false;
+  Real* source_ = nullptr;
+  Real* target_ = nullptr;
+};
+
+// The records of source partition K (COUNT out) read into IWORK at POS, then sorted behind them;
+// returns the position of the sorted output (0 when IWORK is too small or a read failed).
+struct SortedRecords {
+  Int records = 0;  // IWORK position of the records
+  Int sorted = 0;   // IWORK position of the sorted output
+  Int count = 0, ipsec = 0, ipcd = 0;
+  Int end = 0;      // first free position behind
+  const Int* rec(Int k) const { return &iworkWord(records + 4 * (k - 1)); }
+  // Targets in ascending order and the section of each.
+  Int targets() const { return ipsec - 1; }
+  Int target(Int t) const { return iworkWord(sorted + t - 1); }
+};
+
+bool loadRecords(Int iptrPos, Int k, Int r0, Int pos, SortedRecords& out) {
+  const Int first = iworkWord(iptrPos + k - 1), next = iworkWord(iptrPos + k);
+  out.count = next - first;
+  out.records = pos;
+  out.sorted = pos + 4 * out.count;
+  // Sorted output: at most 2 words per record plus one per target.
+  out.end = out.sorted + 3 * out.count;
+  if (out.count < 0 || out.end + 7 * safe.MAXSUB() > safe.NIWORK()) return false;
+  Int ip = r0 + 4 * (first - 1);
+  if (out.count > 0) NCDR01(kRecordArray, ip, 4 * out.count, &iworkWord(pos));
+  if (safe.IERR() < 0) return false;
+  Int e = 0;
+  KBSU50(out.count, &iworkWord(out.records), &iworkWord(out.sorted), out.ipsec, out.ipcd, e);
+  return true;
+}
+
+// Record numbers of the section of target T (1-based among the targets).
+std::vector<Int> section(const SortedRecords& s, Int t) {
+  Int p = s.sorted + s.ipsec - 1;
+  for (Int k = 1; k < t; ++k) p += 1 + iworkWord(p);
+  const Int m = iworkWord(p);
+  std::vector<Int> list;
+  for (Int k = 1; k <= m; ++k) list.push_back(iworkWord(p + k));
+  return list;
+}
+
+}  // namespace
+
+void MERK52(Int IELT, Int KIND, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  Real clock = 0, cpu = 0, channel = 0;
+  if (trace) {
+    writeMessage("1ENTERING MERK52" + seField(IELT, 8) + seField(KIND, 8) + seField(IERR, 8));
+    TIMR00(clock, cpu, channel, 2);
+  }
+  auto box = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("MERK52", IERR, 4);
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  const Int nse = iworkWord(ip + mpcdWord::NSE - 1);
+  const Int nset = iworkWord(ip3 + mparWord::NSET - 1);
+  Int msetPos = 1;
+  const Int base = KIND == 1 ? 105 : KIND == 2 ? 120 : KIND == 3 ? 130 : 230;
+  const Int mpcdWordOfKind = KIND == 1 ? 6 : KIND == 4 ? 12 : KIND + 6;
+
+  const Int mdib = ip3 + safe.NMPAR();
+  Int subPos = mdib, file = 0, e = 0;
+  GDAK52(&iworkWord(ip3 + mparWord::NPKS - 1), &iworkWord(ip2 + base - 1), subPos, kScratchMa,
+         file, e);
+  if (e != 0) return box(-1);
+  const Int npk = iworkWord(mdib + 5);
+
+  Int iaoldT = 0, nrT = 0, ncT = 0;
+  bool held = false;
+  Int copy = 0;  // working copy of a transformed subelement in array 3
+  {
+    MergeWorkAreas areas;
+    if (!areas.ok()) return box(-4);
+    Real* src = areas.source();
+    Real* tgt = areas.target();
+    Int cached = 0;
+    for (Int g = 1; g <= nse; ++g) {
+      const Int elem = RCDW51(mplcdSlot::MSETN, g, ip2);
+      if (safe.IERR() < 0) return box(safe.IERR() - 10);
+      if (elem == 0) continue;
+      bool hasMatrix = false;
+      if (elem > 0) {
+        if (elem == cached) {
+          hasMatrix = true;
+        } else {
+          const Int ptr = ICDR00(kMpcdArray, safe.NMPCD() * (elem - 1) + mpcdWordOfKind);
+          if (ptr > 0 && ICDR00(kMdiArray, ptr + 2) == kSymmetric) {
+            Int pos = subPos, next = 0;
+            if (!copyMdi(kMdiArray, ptr, pos, next)) return box(-4);
+            hasMatrix = true;
+            cached = elem;
+          }
+        }
+      }
+      Int nlist = 0, attached = 0, attachFlag = 0;
+      attachWorkingFile(elem, nlist, attached, attachFlag);
+      if (attachFlag < 0) return box(-10);
+      auto closeAttached = [&] {
+        if (nlist == 1) MACL02(attached);
+      };
+      bool transformed = false;
+      if (nset > 0 && msetPos <= nset && RCDW51(mplcdSlot::MSET, msetPos, ip2) == g) {
+        ++msetPos;
+        transformed = true;
+      }
+      if (elem < 1) {
+        closeAttached();
+        continue;
+      }
+      if (transformed && hasMatrix) {
+        Int f = 0;
+        const Int ptr = ICDR00(kMpcdArray, safe.NMPCD() * (elem - 1) + mpcdWordOfKind);
+        MOSK52(g, ptr, kCopyArray, copy, file, ip2, ip3, subPos, safe.NIWORK(), f);
+        cached = 0;
+        if (f != 0) {
+          closeAttached();
+          return box(-2);
+        }
+      }
+      if (!hasMatrix) {
+        IERR = 600 + KIND;
+        const Int level = ICDR00(kMpcdArray, safe.NMPCD() * (elem - 1) + mpcdWord::NLEVEL);
+        if (level != 0 && safe.IPSW05() >= 0) {
+          seWarningBox(" *** WARNING FROM MERK52 ***", "     FLAG =", IERR, 4);
+          writeMessage(std::string("     NO ") + mergeKindName(KIND) + " MATRIX FOR SUBELEMENT" +
+                       seField(g, 8) + " IELT" + seField(elem, 8));
+        }
+        closeAttached();
+        continue;
+      }
+      const Int* sub = &iworkWord(subPos);
+      const Int nrp = sub[5];
+      if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", sub, nrp + 8);
+      const Int iptr = subPos + nrp + 8;
+      if (iptr + nrp + 1 + 7 * safe.MAXSUB() > safe.NIWORK()) return box(-4);
+      Int nrec = 0;
+      GECD50(0, g, nrp + 1, sub + 7, npk + 1, &iworkWord(mdib + 7), nrec, &iworkWord(iptr),
+             kRecordArray, ip2, e);
+      if (e != 0) return box(-3);
+      const Int r0 = transferRecordsStart();
+      Int iaoldS = 0, nrS = 0, ncS = 0;
+      SortedRecords colRec, rowRec;
+      for (Int rc = 1; rc <= nrp; ++rc) {
+        if (!loadRecords(iptr, rc, r0, iptr + nrp + 1, colRec)) return box(-4);
+        for (Int er = 1; er <= rc; ++er) {
+          Int f = 0;
+          REWS50(0, er, rc, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), src, f);
+          if (f == 1) continue;
+          if (f < 0) return box(-5);
+          const SortedRecords* rows = &colRec;
+          if (er < rc) {
+            if (!loadRecords(iptr, er, r0, colRec.end, rowRec)) return box(-4);
+            rows = &rowRec;
+          }
+          for (Int ty = 1; ty <= colRec.targets(); ++ty) {
+            const Int y = colRec.target(ty);
+            const auto colList = section(colRec, ty);
+            for (Int tx = 1; tx <= rows->targets(); ++tx) {
+              const Int x = rows->target(tx);
+              if (er == rc && x > y) continue;
+              f = 0;
+              REWS50(-1, std::min(x, y), std::max(x, y), &iworkWord(mdib), iaoldT, nrT, ncT,
+                     safe.IPSW05(), tgt, f);
+              if (f != 0) return box(-6);
+              held = true;
+              const auto rowList = section(*rows, tx);
+              for (Int cn : colList) {
+                const Int* c = colRec.rec(cn);
+                for (Int rn : rowList) {
+                  const Int* r = rows->rec(rn);
+                  Int fa = 0;
+                  if (x <= y)
+                    ADDM10(src, tgt, nrS, ncS, nrT, ncT, r[0], c[0], r[3], c[3], r[1], c[1], 1, fa);
+                  else
+                    ADDM10(src, tgt, nrS, ncS, nrT, ncT, r[0], c[0], c[3], r[3], r[1], c[1], 11, fa);
+                  if (fa != 0) return box(-7);
+                  if (x == y && er < rc) {
+                    ADDM10(src, tgt, nrS, ncS, nrT, ncT, r[0], c[0], c[3], r[3], r[1], c[1], 11, fa);
+                    if (fa != 0) return box(-8);
+                  }
+                }
+              }
+            }
+          }
+        }
+      }
+      if (safe.IERR() < 0) {
+        box(safe.IERR() - 10);
+        seLine("0    MERGING OF SUBELEMENT", g);
+        closeAttached();
+        return;
+      }
+      closeAttached();
+    }
+  }
+  if (copy > 0) RESM03(kCopyArray, copy);
+  if (held) {
+    Int ipt = iaoldT;
+    MAWT02(file, ipt, nrT * ncT, WORK() + (safe.NWORK() - safe.MAXSUB() * safe.MAXSUB() - 1));
+    if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  } else {
+    box(-(600 + KIND));
+    writeMessage(std::string("     NO ") + mergeKindName(KIND) + " MERGED FOR SUPERELEMENT IELT" +
+                 seField(IELT, 8));
+  }
+  PDAK52(&iworkWord(ip3 + mparWord::NPKS - 1), &iworkWord(ip2 + base - 1), mdib, kScratchMa, file,
+         e);
+  if (e != 0) return box(-9);
+  if (trace) {
+    TIMR00(clock, cpu, channel, 3);
+    writeMessage("0LEAVING MERK52");
+  }
+}
+
+}  // namespace pelmox

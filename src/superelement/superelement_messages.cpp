@@ -1,0 +1,38 @@
+// The superelement library's message lines, written through the control floor's line helpers.
+#include "superelement/superelement_messages.hpp"
+
+#include "control/line_helpers.hpp"
+
+namespace pelmox {
+
+std::string seField(Int value, int width) { return intField(value, width); }
+
+void seErrorBox(std::string_view name, Int flag, int width) {
+  writeMessageBlanks(3);
+  writeMessage(" *** ERROR RETURN FROM " + std::string(name) + " ***");
+  writeMessage("     ERROR FLAG =" + intField(flag, width));
+}
+
+void seWarningBox(std::string_view heading, std::string_view label, Int flag, int width) {
+  writeMessageBlanks(3);
+  writeMessage(heading);
+  writeMessage(std::string(label) + intField(flag, width));
+}
+
+void seLine(std::string_view text, Int value, int width) {
+  writeMessage(std::string(text) + intField(value, width));
+}
+
+void seIntegerRows(std::string_view heading, const Int* W, Int N, int width) {
+  if (!heading.empty()) writeMessage(heading);
+  std::string line;
+  for (Int k = 0; k < N; ++k) {
+    line += intField(W[k], width);
+    if ((k + 1) % 10 == 0 || k + 1 == N) {
+      writeMessage(line);
+      line.clear();
+    }
+  }
+}
+
+}  // namespace pelmox

@@ -1,0 +1,23 @@
+// Messages of the superelement library on the message unit IW of /SAFE/: the error and warning
+// boxes of its routines, numbered lines, and rows of integers ten to a line.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Three empty lines, " *** ERROR RETURN FROM NAME ***" and "     ERROR FLAG =" with FLAG in
+// WIDTH columns.
+void seErrorBox(std::string_view name, Int flag, int width = 3);
+// Three empty lines, HEADING (e.g. " *** WARNING FROM NAME ***") and LABEL with FLAG.
+void seWarningBox(std::string_view heading, std::string_view label, Int flag, int width = 3);
+// TEXT followed by VALUE in WIDTH columns, as one line.
+void seLine(std::string_view text, Int value, int width = 8);
+// Prints N integers from W ten to a line, each in WIDTH columns, after HEADING (if any).
+void seIntegerRows(std::string_view heading, const Int* W, Int N, int width = 8);
+// VALUE in WIDTH columns (asterisks when it does not fit).
+std::string seField(Int value, int width);
+
+}  // namespace pelmox

@@ -1,0 +1,26 @@
+// Allocation of a superelement's supermatrices before the merge: the six class blocks of a
+// symmetric kind (KALL51: stiffness, consistent mass, damping, geometric stiffness), with their
+// file space following the submatrix status table; and the distribution of the addresses of a
+// combined description back into the blocks (PDAK52 for the six symmetric blocks, PDAR50 for
+// the three row-stacked ones), which the merge uses as well.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Allocates the six blocks of KIND (1 stiffness, 2 consistent mass, 3 damping, 4 geometric
+// stiffness; -1 stiffness without file space for fill-in blocks coupling internal rows and
+// retained columns) of element type IELT on matrix-data file IFILE and stores their MDI pointers
+// in MPLCD (slots 105.., 120.., 130.., 230..). IERR 0; -1 IWORK too small; -4 data handling;
+// -9 the distribution of the addresses failed.
+void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR);
+
+// Writes the entries of the combined MA (array IAMA; combined MDI at IWORK position POS) back
+// into the MAs of the six symmetric blocks IPMAT (MDI pointers, 0 for an empty class), NPK the
+// three partition counts. E 0; -8 the combined description does not fit; -2..-7 the block ss..rr
+// did not match.
+void PDAK52(const Int* NPK, const Int* IPMAT, Int POS, Int IAMA, Int IFILE, Int& E);
+// The same for three row-stacked blocks; E -8, or -b for block b.
+void PDAR50(const Int* NPK, const Int* IPMAT, Int POS, Int IAMA, Int IFILE, Int& E);
+
+}  // namespace pelmox

@@ -1,0 +1,159 @@
+// Merge of subelement stiffness into a superelement (MERK52) against the dense sum of Pᵀ K P,
+// the combined description of the six blocks (GDAK52), the sorting of transfer records
+// (KBSU50) and the refusal when no subelement has the matrix.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "superelement/combined_description.hpp"
+#include "superelement/subelement_merge.hpp"
+#include "superelement/supermatrix_allocation.hpp"
+#include "superelement/transfer_records.hpp"
+#include "superelement_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class SubelementMerge : public ElementTypeFixture {
+ protected:
+  void SetUp() override {
+    ElementTypeFixture::SetUp();
+    safe.MAXSUB() = 3;
+    safe.IPSW05() = 0;
+  }
+
+  // Ten freedoms in five output groups of two (MSFOG 1, 3, .., 11): groups 1-3 internal
+  // (partitions 1-3, 4-6), groups 4-5 retained (partitions 7-9, 10). Subelements connect the
+  // groups listed in GROUPS (two per subelement, in the subelement's row order); subelement k
+  // is basic element type k with the 4 x 4 stiffness KS[k] (empty: none).
+  Int superelement(const std::vector<std::vector<Int>>& groups,
+                   const std::vector<std::vector<Real>>& ks) {
+    const Int nse = static_cast<Int>(groups.size());
+    for (Int k = 1; k <= nse; ++k) {
+      createElementType(k, 0, 0);
+      if (!ks[k - 1].empty())
+        setMpcdWord(k, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 4, 5}, {}, ks[k - 1]));
+    }
+    const Int se = nse + 1;
+    createElementType(se, 50, 1, nse);
+    std::vector<Int> msetn, mpogc{1}, mogc;
+    for (Int k = 1; k <= nse; ++k) {
+      msetn.push_back(k);
+      for (Int g : groups[k - 1]) mogc.push_back(g);
+      mpogc.push_back(static_cast<Int>(mogc.size()) + 1);
+    }
+    setControlArray(se, mplcdSlot::MSETN, msetn);
+    setControlArray(se, mplcdSlot::MPOGC, mpogc);
+    setControlArray(se, mplcdSlot::MOGC, mogc);
+    setControlArray(se, mplcdSlot::MSFOG, {1, 3, 5, 7, 9, 11});
+    setMparWord(se, mparWord::NOG, 5);
+    prepareClasses(se, 0, 6, 4, 0, 2, 2, std::vector<Int>(10, 1), {1, 4, 7, 10, 11});
+    return se;
+  }
+
+  // The merged stiffness of SE as a dense 10 x 10 matrix from its blocks ii, ir, rr.
+  std::vector<Real> mergedStiffness(Int se) {
+    std::vector<Real> k(100, 0.0);
+    const auto ii = readSupermatrix(slotOf(se, 107));
+    const auto ir = readSupermatrix(slotOf(se, 109));
+    const auto rr = readSupermatrix(slotOf(se, 110));
+    for (Int j = 0; j < 6; ++j)
+      for (Int i = 0; i < 6; ++i) k[i + 10 * j] = ii[i + 6 * j];
+    for (Int j = 0; j < 4; ++j)
+      for (Int i = 0; i < 6; ++i) k[i + 10 * (6 + j)] = k[(6 + j) + 10 * i] = ir[i + 6 * j];
+    for (Int j = 0; j < 4; ++j)
+      for (Int i = 0; i < 4; ++i) k[(6 + i) + 10 * (6 + j)] = rr[i + 4 * j];
+    return k;
+  }
+};
+
+TEST_F(SubelementMerge, MergedStiffnessEqualsDenseAssembly) {
+  // Subelement 4 lists a retained group before an internal one, so its rows map to target
+  // partitions in falling order and are added transposed.
+  const std::vector<std::vector<Int>> groups = {{1, 2}, {2, 3}, {3, 4}, {5, 2}};
+  std::vector<std::vector<Real>> ks;
+  for (unsigned s = 1; s <= 4; ++s) ks.push_back(spdMatrix(4, 10 + s));
+  const Int se = superelement(groups, ks);
+  Int ierr = 0;
+  KALL51(se, 1, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  MERK52(se, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+
+  // Reference: K = sum of Pᵀ K_e P, by hand-built index maps (independent of the records).
+  std::vector<Real> ref(100, 0.0);
+  for (std::size_t e = 0; e < groups.size(); ++e) {
+    std::vector<Int> map;
+    for (Int g : groups[e]) map.insert(map.end(), {2 * g - 2, 2 * g - 1});
+    for (Int j = 0; j < 4; ++j)
+      for (Int i = 0; i < 4; ++i) ref[map[i] + 10 * map[j]] += ks[e][i + 4 * j];
+  }
+  EXPECT_LT(relDiff(mergedStiffness(se), ref), 1e-13);
+
+  // Diagonal submatrices are stored complete and exactly symmetric.
+  std::vector<Int> mdi;
+  readMdi(kMdi, slotOf(se, 107), mdi);
+  for (Int d : {1, 3}) {  // MA entries of (1,1) and (2,2)
+    const Int addr = ICDR00(mdi[3], mdi[4] + 1 + d);
+    std::vector<Real> blk(9);
+    Int ipt = addr;
+    MARD02(1, ipt, 9, blk.data());
+    for (Int j = 0; j < 3; ++j)
+      for (Int i = 0; i < 3; ++i) EXPECT_EQ(blk[i + 3 * j], blk[j + 3 * i]);
+  }
+}
+
+TEST_F(SubelementMerge, NoStiffnessMergedIsAnError) {
+  const Int se = superelement({{1, 2}, {4, 5}}, {{}, {}});
+  Int ierr = 0;
+  KALL51(se, 1, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  MERK52(se, 1, ierr);
+  EXPECT_EQ(ierr, -601);
+  const auto lines = iwLines();
+  EXPECT_TRUE(anyEquals(lines, "     NO STIFFNESS MERGED FOR SUPERELEMENT IELT       3"));
+  EXPECT_FALSE(anyContains(lines, "MATRIX FOR SUBELEMENT")) << "basic kinds lack it silently";
+  EXPECT_TRUE(anyEquals(lines, " *** ERROR RETURN FROM MERK52 ***"));
+}
+
+TEST_F(SubelementMerge, CombinedDescriptionOfSixBlocks) {
+  // Ns = 2, Ni = 3, Nr = 1: 6 partitions and 21 entries; give every block entry its own value.
+  createElementType(1, 9, 1, 1);
+  prepareClasses(1, 4, 7, 1, 2, 3, 1, std::vector<Int>(21, 1), {});
+  Int ierr = 0;
+  KALL51(1, 1, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Int> slots;
+  for (Int s = 105; s <= 110; ++s) {
+    slots.push_back(slotOf(1, s));
+    std::vector<Int> mdi;
+    readMdi(kMdi, slots.back(), mdi);
+    const Int n = storedBlockCount(mdi[2], mdi[5], mdi[6]);
+    for (Int k = 1; k <= n; ++k) putWord(mdi[3], mdi[4] + 1 + k, 1000 * (s - 104) + k);
+  }
+  const std::vector<Int> npk{2, 3, 1};
+  Int p = 100, file = 0;
+  GDAK52(npk.data(), slots.data(), p, 1, file, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(p, 100 + 7 + 7);
+  EXPECT_EQ(iworkWord(105), 6);
+  const Int S = iworkWord(104);
+  auto entry = [&](Int i, Int j) { return getWord(1, S + 1 + j * (j - 1) / 2 + i); };
+  EXPECT_EQ(entry(2, 4), 2000 + 4) << "si (2,2)";
+  EXPECT_EQ(entry(4, 6), 5000 + 2) << "ir (2,1)";
+  EXPECT_EQ(entry(5, 5), 3000 + 6) << "ii (3,3)";
+  EXPECT_EQ(entry(6, 6), 6000 + 1) << "rr (1,1)";
+}
+
+TEST_F(SubelementMerge, RecordsSortedByTargetPartition) {
+  const Int msi[] = {1, 2, 5, 1, 3, 1, 3, 2, 4, 2, 5, 3, 6, 1, 1, 1};  // targets 5, 3, 5, 1
+  Int out[16] = {}, ipsec = 0, ipcd = 0, ierr = 9;
+  KBSU50(4, msi, out, ipsec, ipcd, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(ipsec, 4);
+  EXPECT_EQ(ipcd, 11);
+  EXPECT_EQ(std::vector<Int>(out, out + 10), (std::vector<Int>{1, 3, 5, 1, 4, 1, 2, 2, 1, 3}));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
