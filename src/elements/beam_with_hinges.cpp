@@ -15,7 +15,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "elements/beam_hinges.hpp"
 #include "elements/interim_aldm83.hpp"
-#include "elements/interim_allk83.hpp"
+#include "elements/allocate_stiffness.hpp"
 #include "elements/interim_allm83.hpp"
 #include "elements/interim_prrm30.hpp"
 #include "elements/zorvu/beam_mass.hpp"

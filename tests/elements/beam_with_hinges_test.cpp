@@ -47,21 +47,15 @@ std::vector<double> kernelStiffness(const std::vector<double>& ec) {
 TEST_F(BeamKernel, Ebbe81StoresTheKernelStiffnessAndNoMassUnlessNeeded) {
   superelement(1, 5, false);
   imas80StandIn.scripted = true;
-  allk83StandIn.accept = true;
   allm83StandIn.accept = true;
   aldm83StandIn.accept = true;
   auto ec = beamRecord();
   const Int lctr[4] = {-1, -1, 0, 0};
   double tran[18] = {};
   Int ifix = 0, ierr = 9;
-  EBBE81(1, 1, lctr, 4, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EBBE81(1, 1, lctr, 4, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   ASSERT_EQ(ierr, 0);
-  ASSERT_EQ(allk83StandIn.calls.size(), 1u);
-  const auto& call = allk83StandIn.calls[0];
-  EXPECT_EQ(call.element, 5);
-  EXPECT_EQ(call.file, 3);
-  EXPECT_EQ(call.order, 12);
-  EXPECT_EQ(call.values, kernelStiffness(ec));
+  EXPECT_EQ(storedStiffness(5), kernelStiffness(ec));
   EXPECT_TRUE(allm83StandIn.calls.empty());
   EXPECT_TRUE(aldm83StandIn.calls.empty());
 }
@@ -75,9 +69,9 @@ TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
   double tran[18] = {}, hyd[8] = {};
   Int ifix = 0, ierr = 0;
   const Int consistent[2] = {0, -1}, diagonal[2] = {0, -3};
-  EBBE81(1, 1, consistent, 2, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EBBE81(1, 1, consistent, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   ASSERT_EQ(ierr, 0);
-  EBBE81(1, 1, diagonal, 2, ec.data(), 35, 3, tran, 18, ifix, 1, ierr);
+  EBBE81(1, 1, diagonal, 2, ec.data(), 35, 1, tran, 18, ifix, 1, ierr);
   ASSERT_EQ(ierr, 0);
   std::vector<double> M(144), D(12);
   BEAS35(M.data(), hyd, &ec[2], &ec[5], &ec[8], kA, kIY + kIZ, kRho, &ec[24], 0, 1, 0, 0);
@@ -89,7 +83,7 @@ TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
   EXPECT_EQ(aldm83StandIn.calls[0].values, D);
   // An illegal mass option.
   const Int bad[2] = {0, -4};
-  EBBE81(1, 1, bad, 2, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EBBE81(1, 1, bad, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   EXPECT_EQ(ierr, -3);
   EXPECT_TRUE(anyContains(iwLines(), "*** ERROR RETURN FROM EBBE81"));
 }
@@ -97,7 +91,6 @@ TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
 TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   superelement(1, 5, true);
   imas80StandIn.scripted = true;
-  allk83StandIn.accept = true;
   allm83StandIn.accept = true;
   PropertyRecordStandIn hinge;
   hinge.IREFTY = 5;
@@ -118,17 +111,18 @@ TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   ASSERT_EQ(ifix, 1);
   // Loads only (LCTR(4)): the stiffness and its hinge step still run, nothing is stored.
   const Int loadsOnly[4] = {0, 0, 0, -1};
-  EBBE81(1, 1, loadsOnly, 4, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EBBE81(1, 1, loadsOnly, 4, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   EXPECT_EQ(ierr, -5);
   EXPECT_TRUE(anyEquals(printLines(), "  *** ERROR *** Hinges caused error for element stiffnes."));
   EXPECT_TRUE(anyContains(iwLines(), "DUE TO SINGULARITY THE MODIFICATION OF THE MATRIX IS NOT PERFORMED."));
-  EXPECT_TRUE(allk83StandIn.calls.empty());
+  EXPECT_TRUE(storedStiffness(5).empty());
   // INOSTR 1: zero stiffness, and its consistent mass gets no hinge step.
   const Int both[2] = {-1, -1};
-  EBBE81(1, 1, both, 2, ec.data(), 35, 3, tran, 18, ifix, 1, ierr);
+  EBBE81(1, 1, both, 2, ec.data(), 35, 1, tran, 18, ifix, 1, ierr);
   ASSERT_EQ(ierr, 0);
-  ASSERT_EQ(allk83StandIn.calls.size(), 1u);
-  EXPECT_EQ(maxAbs(allk83StandIn.calls[0].values), 0.0);
+  const auto stored = storedStiffness(5);
+  ASSERT_EQ(stored.size(), 144u);
+  EXPECT_EQ(maxAbs(stored), 0.0);
   ASSERT_EQ(allm83StandIn.calls.size(), 1u);
   std::vector<double> M(144);
   double hyd[8] = {};
@@ -151,7 +145,7 @@ TEST_F(BeamKernel, Ebbe81AddedMassRecord) {
   double tran[18] = {};
   Int ifix = 0, ierr = 9;
   const Int consistent[2] = {0, -1};
-  EBBE81(1, 1, consistent, 2, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EBBE81(1, 1, consistent, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   ASSERT_EQ(ierr, 0);
   std::vector<double> M(144);
   BEAS35(M.data(), hyd.data(), &ec[2], &ec[5], &ec[8], kA, kIY + kIZ, kRho, &ec[24], 0, 1, 0, 0);
@@ -160,7 +154,7 @@ TEST_F(BeamKernel, Ebbe81AddedMassRecord) {
   // NP 5 in an 18-word record.
   words[4] = 5;
   hydrodynamicRecord(1, words);
-  EBBE81(1, 1, consistent, 2, ec.data(), 35, 3, tran, 18, ifix, 0, ierr);
+  EBBE81(1, 1, consistent, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   EXPECT_EQ(ierr, -4);
   EXPECT_EQ(allm83StandIn.calls.size(), 1u);
 }

@@ -15,10 +15,11 @@
 #include "deps/blas_lapack.hpp"
 #include "elements/beam_hinges.hpp"
 #include "elements/interim_aldm83.hpp"
-#include "elements/interim_allk83.hpp"
+#include "elements/allocate_stiffness.hpp"
 #include "elements/interim_allm83.hpp"
 #include "elements/interim_cwar80.hpp"
 #include "elements/interim_fref80.hpp"
+#include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
 #include "model/interim_imas80.hpp"
 #include "platform/units.hpp"
@@ -122,7 +123,6 @@ class BeamKernel : public ControlDataFixture {
     resetHingeTables();
     resetFref80StandIn();
     resetCwar80StandIn();
-    resetALLK83StandIn();
     resetALLM83StandIn();
     resetALDM83StandIn();
     resetImas80StandIn();
@@ -131,6 +131,21 @@ class BeamKernel : public ControlDataFixture {
   static void put(Int ia, Int ip, Int value) {
     const Int v[1] = {value};
     NCDW01(ia, ip, 1, v);
+  }
+  // The stiffness stored for element type ITYP (MPCD word 6 of array 11), 12 x 12; empty when
+  // none is stored.
+  static std::vector<Real> storedStiffness(Int ityp) {
+    const Int ip = ICDR00(11, 14 * (ityp - 1) + 6);
+    if (safe.IERR() < 0) {  // the entry was never written: nothing stored
+      safe.IERR() = 0;
+      return {};
+    }
+    if (ip <= 0) return {};
+    std::vector<Real> a(144, 0.0), wsub(2000, 0.0);
+    Int ierr = 0;
+    TRAM82(a.data(), 41, ip, 1, 1, 12, 12, wsub, -1, ierr);
+    EXPECT_EQ(ierr, 0) << "TRAM82";
+    return a;
   }
   // Element ISE's hydrodynamic record: WORDS (count first) written to file 1 from word 1.
   void hydrodynamicRecord(Int ise, const std::vector<double>& words) {
