@@ -1,0 +1,25 @@
+// The 2-node truss TESS in global axes (three translations per node): stiffness, consistent or
+// lumped mass, axial stress and the load vector of an initial axial strain.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Stiffness EK (6x6) = (E A / L) [n n^T, -n n^T; -n n^T, n n^T] of the bar from node 1 to node 2
+// (X, Y, Z: 2 each). IERR 0, or -1 for a length failing the test of NUMCON word 33 (error report
+// whatever IPRINT; EK not formed).
+void TESS31(Real* EK, const Real* X, const Real* Y, const Real* Z, Real E, Real A, Int IEL,
+            Int IPRUNIT, Int IPRINT, Int& IERR);
+// Mass EM (6x6, m = RHO A L): consistent for LUMP <= 0, else the diagonal m/2 in the first six
+// words and zeros elsewhere. IERR 0.
+void TESS35(Real* EM, const Real* X, const Real* Y, const Real* Z, Real RHO, Real A, Int LUMP,
+            Int IEL, Int IPRUNIT, Int IPRINT, Int& IERR);
+// Axial stress SIGX = SIG0 + E (strain - EPS0) from the displacements V (6); 0 + SIG0 - E EPS0
+// for a bar too short to define a strain.
+void TESS32(Real& SIGX, const Real* V, Real EPS0, Real SIG0, const Real* X, const Real* Y,
+            const Real* Z, Real E);
+// Initial-strain load FE (6): -E A EPS0 n at node 1, +E A EPS0 n at node 2 (zeros for a bar
+// too short to define n).
+void TESS34(Real* FE, const Real* X, const Real* Y, const Real* Z, Real A, Real E, Real EPS0);
+
+}  // namespace pelmox

@@ -1,0 +1,185 @@
+// Support of the element tests: dense column-major helpers built on LAPACK (solve, generalized
+// symmetric eigenvalues), assembly of 2-node line elements along a line, and a unit on a file of
+// a temporary folder whose lines a test can read back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/datahandling_test_support.hpp"
+#include "datahandling/control_data.hpp"
+#include "deps/blas_lapack.hpp"
+#include "elements/beam_hinges.hpp"
+#include "elements/interim_aldm83.hpp"
+#include "elements/allocate_stiffness.hpp"
+#include "elements/interim_allm83.hpp"
+#include "elements/interim_cwar80.hpp"
+#include "elements/interim_fref80.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "matrix/work_arrays.hpp"
+#include "model/interim_imas80.hpp"
+#include "platform/units.hpp"
+
+namespace pelmox::testing {
+
+using Matrix = std::vector<double>;  // column-major, order given beside it
+
+// The N x N submatrix of A (order n) over the freedoms KEEP (0-based).
+inline Matrix restrict(const Matrix& A, int n, const std::vector<int>& keep) {
+  const int m = static_cast<int>(keep.size());
+  Matrix R(static_cast<std::size_t>(m) * m);
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) R[j * m + i] = A[keep[j] * n + keep[i]];
+  return R;
+}
+
+// Solves A x = b (order n) by LAPACK dgesv; b becomes x.
+inline void denseSolve(Matrix A, std::vector<double>& b, int n) {
+  std::vector<int> ipiv(n);
+  int one = 1, info = 0;
+  dgesv_(&n, &one, A.data(), &n, ipiv.data(), b.data(), &n, &info);
+  ASSERT_EQ(info, 0) << "dgesv";
+}
+
+// Eigenvalues of A x = lambda B x (order n, B positive definite) by LAPACK dsygv, ascending.
+inline std::vector<double> generalizedEigenvalues(Matrix A, Matrix B, int n) {
+  std::vector<double> w(n);
+  int itype = 1, lwork = 64 * n, info = 0;
+  std::vector<double> work(lwork);
+  dsygv_(&itype, "N", "U", &n, A.data(), &n, B.data(), &n, w.data(), work.data(), &lwork, &info,
+         1, 1);
+  EXPECT_EQ(info, 0) << "dsygv";
+  return w;
+}
+
+// Adds the element matrix EK (order 12) of the element between nodes E and E+1 into the
+// global matrix K of NN nodes with six freedoms each.
+inline void assemble12(Matrix& K, int nn, int e, const double* EK) {
+  const int n = 6 * nn;
+  for (int j = 0; j < 12; ++j)
+    for (int i = 0; i < 12; ++i) K[(6 * e + j) * n + 6 * e + i] += EK[j * 12 + i];
+}
+
+// A unit (73) on a file of a fresh temporary folder; lines() reads back what was written.
+class UnitCapture {
+ public:
+  static constexpr int kUnit = 73;
+  UnitCapture() {
+    folder_ = makeTempFolder("pelmox_elem_");
+    openReplacing(kUnit, folder_ / "unit.txt");
+  }
+  ~UnitCapture() {
+    closeUnit(kUnit);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::vector<std::string> lines() {
+    flushUnit(kUnit);
+    return readLines(folder_ / "unit.txt");
+  }
+  bool contains(const std::string& text) {
+    for (const auto& l : lines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Largest absolute entry of V.
+inline double maxAbs(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v) m = std::max(m, std::fabs(x));
+  return m;
+}
+
+// Fixture of the BeamKernel suite: IW and the print file on files of a fresh folder, control
+// data open (80 arrays), the hinge tables and the stand-ins cleared. superelement() lays out the
+// control data of superelement 1 that the beam routines read.
+class BeamKernel : public ControlDataFixture {
+ protected:
+  void SetUp() override {
+    ControlDataFixture::SetUp();
+    // 80 control-data arrays and matrix-data file 1 ("m1.dhs" on unit 10).
+    const Int mnws[1] = {1}, mmdfu[1] = {0}, flags[1] = {1}, sizes[1] = {1000000000};
+    openControlData(20000, 64, 80, 1, mnws, mmdfu, "NEW");
+    ALOP03(64, flags, sizes);
+    std::string name = path("m1.dhs"), status = "NEW";
+    Int code = 1;
+    MAOP02(1, code, 10, name, status);
+    ASSERT_EQ(safe.IERR(), 0);
+    clearRecords();
+  }
+  void TearDown() override {
+    clearRecords();
+    ControlDataFixture::TearDown();
+  }
+  static void clearRecords() {
+    resetHingeTables();
+    resetFref80StandIn();
+    resetCwar80StandIn();
+    resetALLM83StandIn();
+    resetALDM83StandIn();
+    resetImas80StandIn();
+    resetWorkArrays();
+  }
+  static void put(Int ia, Int ip, Int value) {
+    const Int v[1] = {value};
+    NCDW01(ia, ip, 1, v);
+  }
+  // The stiffness stored for element type ITYP (MPCD word 6 of array 11), 12 x 12; empty when
+  // none is stored.
+  static std::vector<Real> storedStiffness(Int ityp) {
+    const Int ip = ICDR00(11, 14 * (ityp - 1) + 6);
+    if (safe.IERR() < 0) {  // the entry was never written: nothing stored
+      safe.IERR() = 0;
+      return {};
+    }
+    if (ip <= 0) return {};
+    std::vector<Real> a(144, 0.0), wsub(2000, 0.0);
+    Int ierr = 0;
+    TRAM82(a.data(), 41, ip, 1, 1, 12, 12, wsub, -1, ierr);
+    EXPECT_EQ(ierr, 0) << "TRAM82";
+    return a;
+  }
+  // Element ISE's hydrodynamic record: WORDS (count first) written to file 1 from word 1.
+  void hydrodynamicRecord(Int ise, const std::vector<double>& words) {
+    Int ip = 1;
+    MAWT02(1, ip, static_cast<Int>(words.size()), words.data());
+    put(57, 222, 1);
+    put(74, ise, 2);
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+  // Superelement 1: MPLCD block at word 1 of array 12; element ISE's type ITYP in array 14;
+  // nodes 1, 2 with six freedoms, node 3 with three; the mass-command counts of array 56 (EIGL
+  // when EIGL is true); no hydrodynamic records.
+  void superelement(Int ise, Int ityp, bool eigl) {
+    const std::vector<Int> zeros(240, 0);
+    Int ip = 1;
+    NCDW01(12, ip, 80, zeros.data());  // MPLCD block, no command table
+    ip = 1;
+    NCDW01(56, ip, 240, zeros.data());  // no analysis commands
+    put(11, 13, 1);
+    put(12, 14, 1);   // element-to-type table at word 1 of array 14
+    put(12, 15, 1);   // node freedom table at word 1 of array 15
+    put(12, 57, 1);   // block of array 57 at word 1
+    put(12, 74, 1);   // hydrodynamic addresses at word 1 of array 74
+    put(14, ise, ityp);
+    const Int first[4] = {1, 7, 13, 16};
+    ip = 1;
+    NCDW01(15, ip, 4, first);
+    put(57, 220, 1);
+    put(57, 222, 0);
+    put(74, ise, 0);
+    put(56, 81, 0);
+    put(56, 18, eigl ? 1 : 0);
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+};
+
+}  // namespace pelmox::testing
