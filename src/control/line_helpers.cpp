@@ -53,6 +53,15 @@ void writeMessage(std::string_view text) { writeUnitLine(safe.IW(), text); }
 
 void writeMessageBlanks(int n) { writeBlankLines(safe.IW(), n); }
 
+std::string printableText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) c = '?';
+  }
+  return out;
+}
+
 Int nearestInt(Real value) {
   if (std::isnan(value)) return 0;
   constexpr Real kLimit = 9.2e18;

@@ -18,6 +18,9 @@ std::string realField(std::string_view fmt, Real value);
 std::string padded(std::string_view text, std::size_t width);
 // TEXT without its trailing blanks.
 std::string_view trimmedRight(std::string_view text);
+// TEXT with every control byte (codes 0-31 and 127) shown as "?", for echoes of input
+// that must not carry raw control bytes into the print and maintenance files.
+std::string printableText(std::string_view text);
 // Whether TEXT holds nothing but blanks.
 bool isBlankText(std::string_view text);
 

@@ -336,6 +336,14 @@ bool layoutPrime(Int c) {
   return true;
 }
 
+// The most extended frames that the pool can serve. Every frame takes three entries of the
+// HASHING TABLE, which lies in the pool itself: the extended frames may take at most half of
+// the room left there for table and frames, so that the pool keeps its own frames however large
+// an extended area is asked for, and the frame count grows with the area up to this limit.
+Int extendedFrameLimit(Int n0, Int lengt) {
+  return std::max<Int>(0, (lengt - (n0 + 3) - 199) / 6);
+}
+
 }  // namespace
 
 void BUOP01() {
@@ -387,7 +395,10 @@ void BUOP01() {
       const Int r = lenext > std::numeric_limits<Int>::max() / nbyin
                         ? std::numeric_limits<Int>::max()
                         : lenext * nbyin;
-      if (!extendCDPagePool(lenext)) {
+      // Only the words of the frames that the pool can serve are taken from the system.
+      const Int servable = extendedFrameLimit(n0, lengt);
+      const Int words = servable > (lenext - 1) / lngtbf ? lenext : servable * lngtbf + 1;
+      if (!extendCDPagePool(words)) {
         dhsPrint("   * WARNING FROM BUOP01 * EXTENDED BUFFER AREA NOT ALLOCATED.");
         dhsPrint("     OFFSET IS NEGATIVE.");
       } else if ((lenext - 1) / lngtbf < 1) {
@@ -407,7 +418,9 @@ void BUOP01() {
   storageControl.bufferPoolWord() = ix;
   P(n0 + 1) = ix;
   P(n0 + 2) = ix;
-  const Int fx = lay.E1 > 0 ? std::max<Int>(0, (lay.E2 - lay.E1 + 1) / lngtbf) : 0;
+  const Int fx = lay.E1 > 0 ? std::clamp<Int>((lay.E2 - lay.E1 + 1) / lngtbf, 0,
+                                              extendedFrameLimit(n0, lengt))
+                            : 0;
   const Int fp = (lengt - 3 * fx - (n0 + 3) - 199) / (nwr + 8);
   storageControl.bufferCount() = fp;
   if (fp < 3) {

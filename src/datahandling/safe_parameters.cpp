@@ -260,6 +260,12 @@ void IDHS00(std::string_view CPAR, Int&& IPAR, Int IOP) {
   IDHS00(CPAR, value, IOP);
 }
 
+namespace {
+std::optional<MemoryStatus> fixedMemoryStatus;
+}  // namespace
+
+void overrideMemoryStatus(std::optional<MemoryStatus> status) { fixedMemoryStatus = status; }
+
 void MEMR00(Int& MEMAVL, Int& MEMTOT, Int& MEMPAG, Int& MEMVIR) {
   // The operating system's memory status, in bytes.
   long long availPhys = 0, totalPhys = 0, pageFile = 0;
@@ -282,6 +288,12 @@ void MEMR00(Int& MEMAVL, Int& MEMTOT, Int& MEMPAG, Int& MEMVIR) {
     addressSpace = static_cast<long long>(lim.rlim_cur);
   if (long long kb = procKilobytes("/proc/self/status", "VmSize"); kb >= 0)
     addressSpace = std::max(0LL, addressSpace - kb * 1024);
+  if (fixedMemoryStatus) {
+    availPhys = fixedMemoryStatus->available;
+    totalPhys = fixedMemoryStatus->total;
+    pageFile = fixedMemoryStatus->pageFile;
+    addressSpace = fixedMemoryStatus->addressSpace;
+  }
 
   Int nbyin = 8;
   IDHS00("NBYIN", nbyin, 2);

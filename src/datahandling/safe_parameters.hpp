@@ -6,6 +6,7 @@
 // version record KELVER with the version text LVER00.
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -139,6 +140,14 @@ void IDHS00(std::string_view CPAR, Int&& IPAR, Int IOP);
 // Memory report: available and total physical memory, page-file size and available address
 // space, all in words of NBYIN bytes; prints them on IW unless IPSWCD is negative.
 void MEMR00(Int& MEMAVL, Int& MEMTOT, Int& MEMPAG, Int& MEMVIR);
+
+// The memory status in bytes that MEMR00 reports in words.
+struct MemoryStatus {
+  long long available = 0, total = 0, pageFile = 0, addressSpace = 0;
+};
+// Test hook: fixes the memory status that MEMR00 reads (an empty optional restores the
+// operating system's).
+void overrideMemoryStatus(std::optional<MemoryStatus> status);
 
 // Site check of the superblock sizes in /SAFE/ words 48..50: accepts them all, sets ISTAT to
 // 0 and leaves IERR and MAXMEM alone.

@@ -87,8 +87,8 @@ Take takeCard(int& status) {
 
 std::string newPrintLine(std::string_view card) {
   std::string line(kPrintWidth, ' ');
-  line.replace(2, 4, card.substr(0, 4));
-  line[6] = card[4];
+  line.replace(2, 4, printableText(card.substr(0, 4)));
+  line[6] = printableText(card.substr(4, 1))[0];
   return line;
 }
 
@@ -120,7 +120,9 @@ void reportReaderError(std::string_view routine, Int code) {
 }
 
 // Columns 6-80 of the card from column 8 of the print line.
-void putCardText(std::string& line, std::string_view card) { line.replace(7, 75, card.substr(5, 75)); }
+void putCardText(std::string& line, std::string_view card) {
+  line.replace(7, 75, printableText(card.substr(5, 75)));
+}
 
 // Echo: the first 82 characters on the maintenance file, the whole line on the print file.
 void echo(const std::string& line) {
@@ -133,6 +135,7 @@ void echo(const std::string& line) {
 std::array<std::string, 2> cardLocation() {
   std::string card = reader.card;
   std::replace(card.begin(), card.end(), '\t', ' ');
+  card = printableText(card);
   return {"               Card" + intField(reader.cardNumber, 7) + " of " + reader.fileName + ":",
           "  " + std::string(trimmedRight(card))};
 }
@@ -172,7 +175,7 @@ Int takeError(int status) { return readError(status, status == ios::kInvalidNumb
 Int unknownCommand(std::string_view name) {
   const auto where = cardLocation();
   reportBoth({" *** ERROR *** Unknown record identification :" + std::string(5, ' ') +
-                  std::string(4, ' ') + std::string(name),
+                  std::string(4, ' ') + printableText(name),
               where[0], where[1]});
   return kReaderUnknown;
 }
@@ -412,7 +415,7 @@ void MADN81(std::string_view CARD, std::string& NAME, std::string& KIND, Int IPR
     CHGLIN(1);
     WRLINE(" *** WARNING " + std::string(what) + " specification is too long, will be truncated after" +
            intField(static_cast<Int>(length), 3) + " characters.");
-    WRLINE("  " + std::string(trimmedRight(card)));
+    WRLINE("  " + printableText(trimmedRight(card)));
     CHGLIN(1);
   };
   // The word from position START up to the next blank (END), cut to LENGTH characters with

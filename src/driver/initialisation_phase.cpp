@@ -62,7 +62,8 @@ void PRLV91(Int UNIT, std::span<const std::string> TITLE) {
                             padded(date, 11));
   }
   auto title = [&](std::size_t i) {
-    return i < TITLE.size() ? padded(TITLE[i], kTitleLength) : std::string(kTitleLength, ' ');
+    return i < TITLE.size() ? padded(printableText(TITLE[i]), kTitleLength)
+                            : std::string(kTitleLength, ' ');
   };
   writeUnitLine(UNIT, "");
   writeUnitLine(UNIT, indent + "Run identification   : " + title(0));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_files.hpp"
 #include "datahandling/dhs_open.hpp"
+#include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "control/line_helpers.hpp"
@@ -20,6 +22,7 @@
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 #include "shell/file_opening.hpp"
+#include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 
 namespace pelmox {
@@ -52,6 +55,19 @@ struct Settings {
 };
 
 void line7(std::string_view text) { writeUnitLine(kMaintenanceUnit, text); }
+
+// A refusal of the set-up goes on the maintenance file and on the print file, where the final
+// error box points to the lines above it: the heading, then each line of the reason.
+void refusalHeading() {
+  writeBlankLines(kMaintenanceUnit, 3);
+  line7(" *** ERROR RETURN FROM INIT81");
+  WRLINE("");
+  WRLINE(" *** ERROR RETURN FROM INIT81");
+}
+void refusalLine(std::string_view text) {
+  line7(text);
+  WRLINE(text);
+}
 
 // Reads the values of CARD with FMT into VALUES; values that do not read stay 0 (the command
 // reader reports such a card).
@@ -97,10 +113,9 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   }
   const Int maxsub = nearestInt(P[1]);
   if (maxsub > largestMaxsub()) {
-    writeBlankLines(kMaintenanceUnit, 3);
-    line7(" *** ERROR RETURN FROM INIT81");
-    line7("          MAXSUB =" + intField(maxsub, 8) + " in the DHSP command is larger than the");
-    line7("          work areas hold: at most" + intField(largestMaxsub(), 5) + ".");
+    refusalHeading();
+    refusalLine("          MAXSUB =" + intField(maxsub, 8) + " in the DHSP command is larger than the");
+    refusalLine("          work areas hold: at most" + intField(largestMaxsub(), 5) + ".");
     return false;
   }
   if (maxsub > 0) IDHS00("MAXSUB", Int(maxsub), 1);
@@ -126,10 +141,9 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   // rather than wrapped into a meaningless limit.
   const Int largestIdrtra = std::numeric_limits<Int>::max() / std::max<Int>(s.NWR, 1);
   if (p9 > largestIdrtra || p9 < -largestIdrtra) {
-    writeBlankLines(kMaintenanceUnit, 3);
-    line7(" *** ERROR RETURN FROM INIT81");
-    line7("          IDRTRA =" + intField(p9, 20) + " in the DHSP command is larger than");
-    line7("          a transfer can be: at most" + intField(largestIdrtra, 20) + " buffers.");
+    refusalHeading();
+    refusalLine("          IDRTRA =" + intField(p9, 20) + " in the DHSP command is larger than");
+    refusalLine("          a transfer can be: at most" + intField(largestIdrtra, 20) + " buffers.");
     return false;
   }
   if (p9 != 0) {
@@ -149,9 +163,9 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   SBLK00(flag, maxmem, status);
   if (status != 0) {
     safe.IERR() = -5;
-    line7(" *** ERROR RETURN FROM INIT81");
-    line7("           Superblock parameters too big for this site.");
-    line7("           MAXMEM=" + intField(maxmem, 12) + " ISAFE(48)=" +
+    refusalHeading();
+    refusalLine("           Superblock parameters too big for this site.");
+    refusalLine("           MAXMEM=" + intField(maxmem, 12) + " ISAFE(48)=" +
           intField(safe.superblockChol(), 5) + " ISAFE(49)=" + intField(safe.superblockSubs(), 5) +
           " ISAFE(50)=" + intField(safe.superblockMult(), 5));
     failureTrailer();
@@ -170,11 +184,8 @@ bool scanHeadCards(Int NCARDS, std::span<const std::string> CARDS, Settings& s) 
   bool refused = false;
   // A card beyond a table's room: its line, after the error heading for the first such card.
   auto refuse = [&](std::string_view why) {
-    if (!refused) {
-      writeBlankLines(kMaintenanceUnit, 3);
-      line7(" *** ERROR RETURN FROM INIT81");
-    }
-    line7(why);
+    if (!refused) refusalHeading();
+    refusalLine(why);
     refused = true;
   };
   const Int n = std::min<Int>(NCARDS, static_cast<Int>(CARDS.size()));
@@ -307,6 +318,22 @@ void printRestoredRecords() {
         intField(iselty.IAIAS, 7));
 }
 
+// Whether the folder of every DNAM command exists; a folder that does not is refused with its
+// name, since no working file can be made there.
+bool workFoldersExist(const Settings& s) {
+  bool exist = true;
+  for (Int k = 1; k <= s.NDNAM; ++k) {
+    const std::filesystem::path file(std::string(trimmedRight(fileName(s.workDirectory[std::size_t(k)], "C"))));
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) continue;
+    if (exist) refusalHeading();
+    refusalLine("          The folder " + folder.string() + " of a DNAM command does not exist.");
+    exist = false;
+  }
+  return exist;
+}
+
 }  // namespace
 
 Int largestMaxsub() {
@@ -356,6 +383,8 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
   if (split) {
     splitRun(s);
     if (safe.IERR() < 0) {
+      refusalHeading();
+      refusalLine("          The settings of the split run cannot be read.");
       failureTrailer();
       return;
     }
@@ -364,6 +393,12 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     Int zero = 0, status = 0;
     PARVAR("GET", "WRKDIR", t1, directory, zero, status);
     s.workDirectory[std::size_t(s.NDNAM)] = padded(directory, kDirectoryLength);
+  }
+
+  if (!workFoldersExist(s)) {
+    safe.IERR() = -6;
+    failureTrailer();
+    return;
   }
 
   // Step 6: the letters of this process's data set.
@@ -381,6 +416,18 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
   // Step 7: the data handling system and its control-data files.
   OPEN00(s.NCDA, s.NMDF, s.NSF, s.NWR, s.MNWSR.data(), s.MNWS.data(), s.MCDFU.data(),
          s.MMDFU.data(), s.MSFU.data());
+  const bool opened = safe.IERR() >= 0;
+  if (!opened) {
+    refusalHeading();
+    refusalLine("          The data handling system cannot be opened with a buffer size of");
+    refusalLine("          NWR =" + intField(s.NWR, 20) + " words in its buffer area of" +
+                intField(storageControl.LENGT(), 10) + " words.");
+  } else if (dhsParameters.LENEXT > s.NWR && cdPagePool.extendedWords == 0) {
+    WRLINE("");
+    WRLINE(" *** WARNING FROM INIT81: the extended buffer area of" +
+           intField(dhsParameters.LENEXT, 20) + " words");
+    WRLINE("     could not be had; the run goes on with the fixed buffer area.");
+  }
   s.MCDFU = {8, 9};
   const std::string master =
       fileName(s.workDirectory[std::size_t(std::min<Int>(s.NDNAM, 1))], letter('C'));
@@ -395,6 +442,11 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     ALOP03(s.NWR, noAccounts.data(), noAccounts.data());
   }
   if (safe.IERR() < 0) {
+    if (opened) {
+      refusalHeading();
+      refusalLine("          The control-data files " + std::string(trimmedRight(master)) + " and " +
+                  std::string(trimmedRight(cdFile)) + " cannot be used.");
+    }
     safe.IERR() = -1;
     failureTrailer();
     return;
@@ -416,6 +468,12 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     std::string status = s.workStatus;
     Int sector = s.MNWS[std::size_t(k - 1)];
     MAOP02(k, sector, s.MMDFU[std::size_t(k - 1)], name, status);
+    if (safe.IERR() < 0) {
+      refusalHeading();
+      refusalLine("          The matrix-data file " + std::string(trimmedRight(name)) +
+                  " cannot be opened.");
+      break;
+    }
   }
   if (safe.IERR() < 0) {
     safe.IERR() = -1;
@@ -432,10 +490,10 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
   // Step 11.
   if (s.REST1 == 1 && s.SAVE1 == 1) {
     safe.IERR() = -3;
-    line7(" *** ERROR RETURN FROM INIT81");
-    line7("          Illegal combination of SAVE and RESTART options.");
-    line7("          SAVE=" + intField(s.SAVE1, 5));
-    line7("          REST=" + intField(s.REST1, 5));
+    refusalHeading();
+    refusalLine("          Illegal combination of SAVE and RESTART options.");
+    refusalLine("          SAVE=" + intField(s.SAVE1, 5));
+    refusalLine("          REST=" + intField(s.REST1, 5));
     return;
   }
 
@@ -459,6 +517,8 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     }
   }
   if (safe.IERR() < 0) {
+    refusalHeading();
+    refusalLine("          The save files cannot be opened.");
     safe.IERR() = -1;
     failureTrailer();
     return;

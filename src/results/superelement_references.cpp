@@ -661,10 +661,21 @@ void ESEL73(Int IFILE, Int& ISTAT) {
       if (L.printSwitch > 2)
         layerPrint("     ESEL73, Release of data group, IDGR: " + name + fmtInt(W(idgr, 7) % 10, 3) + fmtInt(idgr, 6) +
                    fmtInt(W(idgr, 4), 10));
-      if (W(idgr, 4) == -1 && !releaseTable(idgr, ISTAT, "ESEL73")) return;
+      // The file is emptied below, so a table on it needs no release; a scratch or
+      // control-data table is given back to its array.
+      const bool heldInArrays = W(idgr, 4) == -1 || W(idgr, 1) > 0;
+      if (heldInArrays && !releaseTable(idgr, ISTAT, "ESEL73")) return;
       clearEntry(k, false);
     }
     trimDirectory();
+  }
+  // A Keldat slot of the emptied file keeps no selected reference: the next selection walks
+  // the new, empty key table.
+  for (ResultsFileSlot& slot : L.slots) {
+    if (slot.file == IFILE && slot.form.rfind("KELDAT", 0) == 0) {
+      slot.selected = -1;
+      slot.directoryAddress = 0;
+    }
   }
   const Int nwr = dhsParameter("NWR");
   Int A = 1;

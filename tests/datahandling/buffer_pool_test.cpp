@@ -201,6 +201,40 @@ TEST_F(BufferPool, ExtendedAreaAddsFrames) {
   EXPECT_EQ(read(19, Int(w.size()), 1), w);
 }
 
+// However large the extended area asked for, the pool keeps at least half the frames it has
+// without one (each extended frame takes three entries of the HASHING TABLE inside the pool),
+// and the frame count never falls as the area asked for grows. The sizes run up to 1E10 words:
+// only the words of the frames the pool serves are taken.
+TEST_F(BufferPool, ExtendedFramesAreCappedSoThePoolKeepsItsFrames) {
+  constexpr Int kLength = 100000, kNwr = 16;
+  dhsParameters.LENEXT = 0;
+  layOut(kLength, kNwr, 1);
+  const Int alone = bufferPoolLayout.mainFrames;
+  ASSERT_GT(alone, 6);
+  Int previous = alone;
+  for (Int asked : {Int(115), Int(100000), Int(340000), Int(360000), Int(1000000),
+                    Int(136000000), Int(2000000000), Int(10000000000)}) {
+    resetCDPagePool();
+    dhsParameters.LENEXT = asked;
+    layOut(kLength, kNwr, 1);
+    const Int total = bufferPoolLayout.mainFrames + bufferPoolLayout.extendedFrames;
+    EXPECT_GE(2 * bufferPoolLayout.mainFrames + 2, alone) << asked << " words asked";
+    EXPECT_GE(total, previous) << asked << " words asked";
+    EXPECT_LE(cdPagePool.extendedWords, std::max<Int>(asked, 0)) << asked << " words asked";
+    EXPECT_EQ(storageControl.bufferCount(), total) << asked << " words asked";
+    previous = total;
+  }
+  EXPECT_GT(bufferPoolLayout.extendedFrames, 5 * bufferPoolLayout.mainFrames)
+      << "the largest area still adds frames";
+  // The last extended frame carries data like the others.
+  const Int frames = bufferPoolLayout.mainFrames + bufferPoolLayout.extendedFrames;
+  std::vector<Int> w(static_cast<std::size_t>(frames * kNwr));
+  std::iota(w.begin(), w.end(), 1);
+  dhsParameters.DIRTRA = Int(1) << 40;
+  ASSERT_EQ(write(19, w, 1), Int(w.size()));
+  EXPECT_EQ(read(19, Int(w.size()), 1), w);
+}
+
 // Resident memory of this process in bytes (/proc/self/statm).
 Int residentBytes() {
   std::ifstream in("/proc/self/statm");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "driver/driver_test_support.hpp"
@@ -170,6 +171,32 @@ TEST_F(WorkingFiles, SaveAndRestartTogetherAreRefused) {
   EXPECT_TRUE(contains(mnt, "          Illegal combination of SAVE and RESTART options."));
   EXPECT_TRUE(contains(mnt, "          SAVE=    1"));
   EXPECT_TRUE(contains(mnt, "          REST=    1"));
+}
+
+TEST_F(WorkingFiles, DefaultExtendedAreaOfALargeMachineKeepsAWorkingPool) {
+  // Without a DHSP card the extended area is 1/32 of the free memory, in words of 8 bytes. The
+  // pool keeps at least half its own 243 frames of 4096 words, whatever the area, and the
+  // run's first control data go through it. 350 GB asks for some 1.36E9 words, which once
+  // left fewer than three frames in the pool.
+  struct Restore {
+    ~Restore() { overrideMemoryStatus(std::nullopt); }
+  } restore;
+  for (long long bytes : {1000000000000LL, 350000000000LL}) {
+    resetDataHandling();
+    overrideMemoryStatus(MemoryStatus{bytes, 2 * bytes, 0, 1LL << 46});
+    DHSETP();
+    std::vector<std::string> cards = {"Z"};
+    cards[0].resize(kCardLength, ' ');
+    INIT81(1, cards);
+    ASSERT_EQ(safe.IERR(), 0) << bytes << " bytes free";
+    EXPECT_EQ(dhsParameters.LENEXT, bytes / 8 / 32) << bytes << " bytes free";
+    EXPECT_GE(bufferPoolLayout.mainFrames, 243 / 2) << bytes << " bytes free";
+    EXPECT_EQ(storageControl.bufferCount(),
+              bufferPoolLayout.mainFrames + bufferPoolLayout.extendedFrames);
+    EXPECT_FALSE(contains(maintenanceLines(), "Insufficient buffer area")) << bytes;
+    for (Int w = 1; w <= 39; ++w) EXPECT_EQ(ICDR00(59, w), 0);
+    EXPECT_EQ(safe.IERR(), 0) << "the first block of MCTR is written and read back";
+  }
 }
 
 TEST_F(WorkingFiles, PrintSwitchesOfDumpTraceOnlyTheOpening) {

@@ -1,0 +1,91 @@
+// Whole runs of pelmox that test the start-up of the data handling system: a large extended
+// buffer area asked for on the DHSP card opens the system and passes the initialisation, and
+// every refusal of the working-file set-up names its reason on the print file above the final
+// error box as well as on the maintenance file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// The analysis commands after the head cards of a test.
+const std::string kCommands =
+    "HEAD Start-up test\nCMAS    0    1\nITOP    1\nRETR    3\nZ\n";
+
+// A DHSP card with the buffer size NWR in columns 6-10 and the extended area LENEXT in
+// columns 51-60.
+std::string dhsp(const std::string& nwr, const std::string& lenext) {
+  std::string card = "DHSP " + std::string(5 - nwr.size(), ' ') + nwr + std::string(40, ' ');
+  return card + std::string(10 - lenext.size(), ' ') + lenext + "\n";
+}
+
+// Index of the first line that contains NEEDLE, or the number of lines.
+std::size_t find(const std::vector<std::string>& lines, const std::string& needle) {
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].find(needle) == std::string::npos) ++i;
+  return i;
+}
+
+TEST(StartUp, LargeExtendedBufferAreaOpensTheDataHandlingSystem) {
+  // 2.0E9 words of extended area: the frames that the pool can serve are taken (or, where the
+  // memory is not granted, the run goes on with the fixed pool); never "Insufficient buffer
+  // area".
+  RunFolder run;
+  run.write("PELMOX.INP", dhsp("4096", "2.0E9") + kCommands);
+  const RunResult r = runPelmox(run);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  const auto mnt = run.lines("FOR007");
+  EXPECT_TRUE(anyLineContains(mnt, " PROGRAM INITIALIZATION PERFORMED"));
+  EXPECT_FALSE(anyLineContains(mnt, "ERROR RETURN FROM INIT91"));
+  EXPECT_FALSE(anyLineContains(mnt, "ERROR RETURN FROM BUOP01"));
+  EXPECT_FALSE(anyLineContains(mnt, "Insufficient buffer area"));
+  EXPECT_TRUE(anyLineContains(mnt, "     BUFFER AREA="));
+  EXPECT_FALSE(anyLineContains(run.lines("PELMOX.LIS"), "*** ERROR"));
+}
+
+TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {
+  struct Case {
+    const char* what;
+    std::string head;                 // head cards before the commands
+    std::vector<std::string> reason;  // the lines after the heading, on both files
+  };
+  const std::vector<Case> cases = {
+      {"MAXSUB over the work areas", "DHSP 4096  400\n",
+       {"          MAXSUB =     400 in the DHSP command is larger than the",
+        "          work areas hold: at most  300."}},
+      {"a bypass limit that overflows", "DHSP 4096   42    0    0    0    0    0    0 1E18\n",
+       {"          IDRTRA = 1000000000000000000 in the DHSP command is larger than"}},
+      {"a buffer size the pool cannot hold", "DHSP 1E18\n",
+       {"          The data handling system cannot be opened with a buffer size of",
+        "          NWR = 1000000000000000000 words in its buffer area of   1000000 words."}},
+      {"a DNAM folder that does not exist", "DNAM nosuch/\n",
+       {"          The folder nosuch of a DNAM command does not exist."}},
+      {"SAVE with REST", "SAVE    1\nREST    1\n",
+       {"          Illegal combination of SAVE and RESTART options.", "          SAVE=    1",
+        "          REST=    1"}},
+  };
+  for (const Case& c : cases) {
+    RunFolder run;
+    run.write("PELMOX.INP", c.head + kCommands);
+    const RunResult r = runPelmox(run);
+    EXPECT_EQ(r.status, 2) << c.what;
+    for (const char* file : {"PELMOX.LIS", "FOR007"}) {
+      const auto lines = run.lines(file);
+      const std::size_t heading = find(lines, " *** ERROR RETURN FROM INIT81");
+      ASSERT_LT(heading + c.reason.size(), lines.size()) << c.what << " on " << file;
+      for (std::size_t i = 0; i < c.reason.size(); ++i)
+        EXPECT_NE(lines[heading + 1 + i].find(c.reason[i]), std::string::npos)
+            << c.what << " on " << file << ": " << lines[heading + 1 + i];
+    }
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_LT(find(lis, " *** ERROR RETURN FROM INIT81"), find(lis, "Check for error messages above."))
+        << c.what << ": the reason stands above the final box";
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
