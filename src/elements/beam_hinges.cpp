@@ -87,6 +87,10 @@ void HING81(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* EC, Int 
     errorReturn("HING81", IERR);
   };
   if (safe.IPSW08() > 2) zorvu::traceLine(safe.IW(), " ENTERING HING81");
+  // A new element: no condensation layout is valid for it until its stiffness step has run.
+  hingeTables.layoutReady = false;
+  hingeTables.element = ISE;
+  hingeTables.superelement = IELT;
   const Int NHIN = elements::nearestInteger(g(18));
   if (NHIN == 0) return;
   Int ref[2] = {NHIN, NHIN};

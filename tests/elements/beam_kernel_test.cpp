@@ -210,6 +210,26 @@ TEST_F(BeamKernel, CoincidentEndsAreRefusedWithTheErrorReport) {
   EXPECT_TRUE(out.contains("     ELEMENT       42   IN ERROR"));
 }
 
+TEST_F(BeamKernel, StiffnessTracesByPrintLevel) {
+  Beam b;
+  double K[144];
+  Int ierr = 0;
+  struct Case {
+    Int level;
+    bool entering, local, global;
+  } cases[] = {{0, false, false, false}, {2, true, false, false}, {3, true, true, false},
+               {4, true, true, true}};
+  for (const auto& c : cases) {
+    testing::UnitCapture out;
+    BEAS31(K, b.X, b.Y, b.Z, kSect, kNoShear, kNoCentre, kNoEcc, 3, out.kUnit, c.level, ierr);
+    EXPECT_EQ(out.contains("ENTERING BEAS31 FOR ELEMENT"), c.entering) << c.level;
+    EXPECT_EQ(out.contains("LEAVING BEAS31 FOR ELEMENT"), c.entering) << c.level;
+    EXPECT_EQ(out.contains("     LOCAL ELEMENT STIFFNESS MATRIX :"), c.local) << c.level;
+    EXPECT_EQ(out.contains("  GLOBAL STIFFNESS MATRIX (ECCENTRIC NODES AND RIGID ENDS)  :"), c.global)
+        << c.level;
+  }
+}
+
 // Cantilever of NE elements: lowest frequency of the y bending plane, as a multiple of
 // sqrt(E IY/(rho A L^4)); known consistent-mass values 3.532732, 3.517715, 3.516023.
 TEST_F(BeamKernel, CantileverFrequenciesByDsygv) {
@@ -452,7 +472,8 @@ TEST_F(BeamKernel, NodeReferencedLoadsOverRigidLinks) {
   } cases[] = {{0.0, 0.0, 100, 100, 0},  {0.2, 0.1, 100, 300, 0},  {0.8, 0.6, -40, 90, 0},
                {0.1, H - 0.4, 50, 80, 0}, {H - 0.2, 0.05, 20, 60, 0}, {-0.2, 0.0, 10, 10, 311}};
   for (const auto& c : cases) {
-    double P[6] = {0, 0, c.qs, c.qe, 0, 0}, F[12];
+    // The same trapezoid along local x, y and z (z at half the intensities).
+    double P[6] = {c.qs, c.qe, c.qs, c.qe, c.qs / 2, c.qe / 2}, F[12];
     const double D[2] = {c.d1, c.d2};
     Int ierr = 0;
     BEAS33(F, P, D, b.X, b.Y, b.Z, kSect, kNoShear, kNoCentre, kNoCentre, xn, 1, 1, 0, 0, ierr);
@@ -461,8 +482,13 @@ TEST_F(BeamKernel, NodeReferencedLoadsOverRigidLinks) {
     const double total = (c.qs + c.qe) / 2 * len;
     // Moment about node 1 of the trapezoid from s to e (x from node 1).
     const double mom = c.qs * len * (s + len / 2) + (c.qe - c.qs) * len / 2 * (s + 2 * len / 3);
-    EXPECT_NEAR(F[1] + F[7], total, 1e-9 * std::fabs(total)) << c.d1;
-    EXPECT_NEAR(F[5] + F[11] + F[7] * H, mom, 1e-9 * std::fabs(mom) + 1e-9) << c.d1;
+    const double tol = 1e-9 * std::fabs(total) + 1e-9, mtol = 1e-9 * std::fabs(mom) + 1e-9;
+    EXPECT_NEAR(F[0] + F[6], total, tol) << c.d1;
+    EXPECT_NEAR(F[1] + F[7], total, tol) << c.d1;
+    EXPECT_NEAR(F[2] + F[8], total / 2, tol) << c.d1;
+    EXPECT_NEAR(F[5] + F[11] + F[7] * H, mom, mtol) << c.d1;
+    EXPECT_NEAR(F[4] + F[10] - F[8] * H, -mom / 2, mtol) << c.d1;
+    EXPECT_NEAR(F[3] + F[9], 0.0, mtol) << c.d1;
   }
   // Loaded length within the tolerance: zero vector and flag 0.
   double P[6] = {0, 0, 1, 1, 0, 0}, F[12];

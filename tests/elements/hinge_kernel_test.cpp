@@ -347,10 +347,16 @@ TEST_F(HingeKernel, HingeDataCases) {
 TEST_F(HingeKernel, MassAndLoadsNeedTheElementsStiffnessStep) {
   hingeRecord(1, 1, 0, {1, 1, 1, 1, 1, 0});
   auto c = ec();
-  double tran[18], M[144] = {}, R[12] = {};
+  double tran[18], M[144] = {}, R[12] = {}, K[144];
   Int ierr = 0;
   ASSERT_EQ(hing(gelm(-1, 0, 1), c, tran, ierr), 1);
   EXPECT_EQ(flin(M, 2, tran), -3);
+  EXPECT_EQ(flin(R, 3, tran, 1), -3);
+  // The layout of one element does not serve the next, even one without hinges.
+  stiffness(c, K);
+  ASSERT_EQ(flin(K, 1, tran), 0);
+  EXPECT_EQ(flin(R, 3, tran, 1), 0);
+  EXPECT_EQ(hing(gelm(0), c, tran, ierr), 0);
   EXPECT_EQ(flin(R, 3, tran, 1), -3);
 }
 
