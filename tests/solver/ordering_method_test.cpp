@@ -290,3 +290,49 @@ TEST(OrderingMethod, RandomMeshesGiveAPermutationAndItsInverse) {
 
 }  // namespace
 }  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+TEST(OrderingMethod, ScoresDoNotWrapForLargeNeighbourhoods) {
+  // A weighted external degree of 50000 gives N(N-1)/2 = 1,249,975,000 pairs, beyond what a
+  // 4-byte N(N-1) holds; formed in 8 bytes the score stays positive and is then clamped.
+  EXPECT_EQ(approximateDeficiencyBucket(50001, 1, 1), 1249975000);
+  EXPECT_EQ(approximateDeficiencyBucket(100001, 1, 1), Int{100000} * 99999 / 2);
+  // A node without equations divides as weight 1: N = 4, M = 1, F = 6.
+  EXPECT_EQ(approximateDeficiencyBucket(4, 1, 0), 6);
+  // Exact fill: sqrt in single precision, + 1.
+  EXPECT_EQ(exactFillBucket(15), 4);
+  EXPECT_EQ(exactFillBucket(16), 5);
+  EXPECT_EQ(exactFillBucket(Int{3000000000}), 54772 + 1);  // sqrt = 54772.26
+  // Pushed into the buckets, every score is clamped to 1..NBUCKET.
+  Mesh m{2, {{1, 2}}, {}};
+  MethodRun r(m);
+  QuotientGraph q = makeQuotientGraph(r.lists.view(), kMaxint, 0, 3, r.PERM.data(), r.work);
+  for (Int4 s = 1; s <= 3; ++s) q.BUCKET(s) = 0;
+  pushBucket(q, 1, Int{1} << 40);
+  pushBucket(q, 2, -5);
+  EXPECT_EQ(q.BUCKET(3), 1);
+  EXPECT_EQ(q.BUCKET(1), 2);
+}
+
+TEST(OrderingMethod, UnconnectedNodesAreNumberedWithoutAnElement) {
+  // Node 3 lies in no element, node 6 has no equations; with and without separators.
+  const Mesh m{6, {{1, 2}, {2, 4}, {4, 5, 6}}, {1, 2, 3, 1, 2, 0}};
+  for (Method method : kAllMethods)
+    for (Int4 weighted : {0, -1})
+      for (bool labelled : {false, true}) {
+        MethodRun r(m);
+        const std::vector<Int4> nodsep =
+            labelled ? std::vector<Int4>{0, 0, 0, 1, 0, 0} : std::vector<Int4>{};
+        order(method, r, weighted, nodsep, labelled ? 1 : 0);
+        EXPECT_TRUE(testing::isPermutationWithInverse(r.perm(), r.invp()))
+            << nameOf(method) << " weighted " << weighted << " labelled " << labelled;
+        if (labelled && method != Method::MMD && method != Method::MinfillApprox &&
+            method != Method::MinfillExact)
+          EXPECT_EQ(r.perm().back(), 4) << nameOf(method);
+      }
+}
+
+}  // namespace
+}  // namespace pelmox
