@@ -336,3 +336,45 @@ TEST(OrderingMethod, UnconnectedNodesAreNumberedWithoutAnElement) {
 
 }  // namespace
 }  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+TEST(OrderingMethod, CompressionMovesTheExistingListsTogetherInOrder) {
+  // Element 1 at 1 (2 nodes, one stale word behind), element 2 absorbed, element 3 at 8.
+  std::vector<Int4> store{2, 7, 8, 9, 3, 4, 5, 1, 6, -1, -1};
+  std::vector<Int4> start{1, 0, 8};
+  const Int4 top =
+      QFX_MMD_COMPRESS(3, I4View{start.data()}, I4View{store.data()}, 9);
+  EXPECT_EQ(top, 6);
+  EXPECT_EQ(start, (std::vector<Int4>{1, 0, 4}));
+  EXPECT_EQ(std::vector<Int4>(store.begin(), store.begin() + 5),
+            (std::vector<Int4>{2, 7, 8, 1, 6}));
+}
+
+TEST(OrderingMethod, NodesOfTheSameElementsAreNumberedAsOneGroup) {
+  // Nodes 3 and 13 lie in exactly the same elements of a 3 x 2 grid of quads: one is merged
+  // into the other (or eliminated with it), so the nodes numbered after the first of them up
+  // to the second are the group's other members in ascending order.
+  Mesh m{13, {}, {}};
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const Int4 a = j * 4 + i + 1;
+      m.elements.push_back({a, a + 1, a + 5, a + 4});
+    }
+  for (auto& e : m.elements)
+    if (std::find(e.begin(), e.end(), 3) != e.end()) e.push_back(13);
+  for (Method method : kAllMethods)
+    for (Int4 weighted : {0, -1}) {
+      MethodRun r(m);
+      order(method, r, weighted);
+      const auto inv = r.invp();
+      const auto perm = r.perm();
+      const Int4 a = std::min(inv[3 - 1], inv[13 - 1]), b = std::max(inv[3 - 1], inv[13 - 1]);
+      for (Int4 k = a + 1; k < b; ++k)
+        EXPECT_LT(perm[k - 1], perm[k]) << nameOf(method) << " " << weighted << " position " << k;
+    }
+}
+
+}  // namespace
+}  // namespace pelmox
