@@ -108,6 +108,7 @@ TEST(Renumbering, AutomaticChoiceRefusesAShortWorkArray) {
   };
   const Case cases[] = {
       {2 * N + A + 1 - 1, kChoiceShortForGraph},
+      {1, kChoiceShortForGraph},  // shorter than the marker of the neighbour count
       {3 * E + 2 * L + 10 * N + A + Q + 2 - 1, kChoiceShortForSegments},
   };
   for (const auto& k : cases) {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "common/temporary_folder.hpp"
+#include "../common/temporary_folder.hpp"
 #include "platform/units.hpp"
 #include "solver/ordering/ordering_work.hpp"
+#include "solver/ordering/renumbering_dispatch.hpp"
 
 namespace pelmox::testing {
 
@@ -64,6 +65,28 @@ inline Lists makeLists(const Mesh& m) {
   l.ELNOD.push_back(0);
   l.NODEL.push_back(0);
   return l;
+}
+
+// A renumbering request over LISTS (INFO(19) = NELEM) with the arrays and work given.
+inline RenumberingRequest requestFor(Lists& lists, std::vector<Int4>& perm,
+                                     std::vector<Int4>& nodsep, std::vector<Int4>& iw, Int iwlen) {
+  RenumberingRequest r;
+  r.NELEM = lists.nelem;
+  r.NNODE = lists.nnode;
+  r.NELNOD = lists.nelnod;
+  r.NEQ = lists.neq;
+  r.INFO19 = lists.nelem;
+  r.NSEPN = std::count_if(nodsep.begin(), nodsep.end(), [](Int4 v) { return v > 0; });
+  r.XELNOD = lists.XELNOD.data();
+  r.XNODEL = lists.XNODEL.data();
+  r.XNODES = lists.XNODES.data();
+  r.PERM = perm.data();
+  r.ELNOD = lists.ELNOD.data();
+  r.NODEL = lists.NODEL.data();
+  r.NODSEP = nodsep.data();
+  r.IW = iw.data();
+  r.IWLEN = iwlen;
+  return r;
 }
 
 // Node adjacency of a mesh as sets (no self entries).

@@ -290,3 +290,91 @@ TEST(OrderingMethod, RandomMeshesGiveAPermutationAndItsInverse) {
 
 }  // namespace
 }  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+TEST(OrderingMethod, ScoresDoNotWrapForLargeNeighbourhoods) {
+  // A weighted external degree of 50000 gives N(N-1)/2 = 1,249,975,000 pairs, beyond what a
+  // 4-byte N(N-1) holds; formed in 8 bytes the score stays positive and is then clamped.
+  EXPECT_EQ(approximateDeficiencyBucket(50001, 1, 1), 1249975000);
+  EXPECT_EQ(approximateDeficiencyBucket(100001, 1, 1), Int{100000} * 99999 / 2);
+  // A node without equations divides as weight 1: N = 4, M = 1, F = 6.
+  EXPECT_EQ(approximateDeficiencyBucket(4, 1, 0), 6);
+  // Exact fill: sqrt in single precision, + 1.
+  EXPECT_EQ(exactFillBucket(15), 4);
+  EXPECT_EQ(exactFillBucket(16), 5);
+  EXPECT_EQ(exactFillBucket(Int{3000000000}), 54772 + 1);  // sqrt = 54772.26
+  // Pushed into the buckets, every score is clamped to 1..NBUCKET.
+  Mesh m{2, {{1, 2}}, {}};
+  MethodRun r(m);
+  QuotientGraph q = makeQuotientGraph(r.lists.view(), kMaxint, 0, 3, r.PERM.data(), r.work);
+  for (Int4 s = 1; s <= 3; ++s) q.BUCKET(s) = 0;
+  pushBucket(q, 1, Int{1} << 40);
+  pushBucket(q, 2, -5);
+  EXPECT_EQ(q.BUCKET(3), 1);
+  EXPECT_EQ(q.BUCKET(1), 2);
+}
+
+TEST(OrderingMethod, UnconnectedNodesAreNumberedWithoutAnElement) {
+  // Node 3 lies in no element, node 6 has no equations; with and without separators.
+  const Mesh m{6, {{1, 2}, {2, 4}, {4, 5, 6}}, {1, 2, 3, 1, 2, 0}};
+  for (Method method : kAllMethods)
+    for (Int4 weighted : {0, -1})
+      for (bool labelled : {false, true}) {
+        MethodRun r(m);
+        const std::vector<Int4> nodsep =
+            labelled ? std::vector<Int4>{0, 0, 0, 1, 0, 0} : std::vector<Int4>{};
+        order(method, r, weighted, nodsep, labelled ? 1 : 0);
+        EXPECT_TRUE(testing::isPermutationWithInverse(r.perm(), r.invp()))
+            << nameOf(method) << " weighted " << weighted << " labelled " << labelled;
+        if (labelled && method != Method::MMD && method != Method::MinfillApprox &&
+            method != Method::MinfillExact)
+          EXPECT_EQ(r.perm().back(), 4) << nameOf(method);
+      }
+}
+
+}  // namespace
+}  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+TEST(OrderingMethod, CompressionMovesTheExistingListsTogetherInOrder) {
+  // Element 1 at 1 (2 nodes, one stale word behind), element 2 absorbed, element 3 at 8.
+  std::vector<Int4> store{2, 7, 8, 9, 3, 4, 5, 1, 6, -1, -1};
+  std::vector<Int4> start{1, 0, 8};
+  const Int4 top =
+      QFX_MMD_COMPRESS(3, I4View{start.data()}, I4View{store.data()}, 9);
+  EXPECT_EQ(top, 6);
+  EXPECT_EQ(start, (std::vector<Int4>{1, 0, 4}));
+  EXPECT_EQ(std::vector<Int4>(store.begin(), store.begin() + 5),
+            (std::vector<Int4>{2, 7, 8, 1, 6}));
+}
+
+TEST(OrderingMethod, NodesOfTheSameElementsAreNumberedAsOneGroup) {
+  // Nodes 3 and 13 lie in exactly the same elements of a 3 x 2 grid of quads: one is merged
+  // into the other (or eliminated with it), so the nodes numbered after the first of them up
+  // to the second are the group's other members in ascending order.
+  Mesh m{13, {}, {}};
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const Int4 a = j * 4 + i + 1;
+      m.elements.push_back({a, a + 1, a + 5, a + 4});
+    }
+  for (auto& e : m.elements)
+    if (std::find(e.begin(), e.end(), 3) != e.end()) e.push_back(13);
+  for (Method method : kAllMethods)
+    for (Int4 weighted : {0, -1}) {
+      MethodRun r(m);
+      order(method, r, weighted);
+      const auto inv = r.invp();
+      const auto perm = r.perm();
+      const Int4 a = std::min(inv[3 - 1], inv[13 - 1]), b = std::max(inv[3 - 1], inv[13 - 1]);
+      for (Int4 k = a + 1; k < b; ++k)
+        EXPECT_LT(perm[k - 1], perm[k]) << nameOf(method) << " " << weighted << " position " << k;
+    }
+}
+
+}  // namespace
+}  // namespace pelmox

@@ -44,22 +44,7 @@ struct Superelement {
   void renumber(Int option, Int iwlen, int unit = 0, bool report = false) {
     order = option;
     iw.assign(iwlen + 1, -7);
-    RenumberingRequest r;
-    r.NELEM = lists.nelem;
-    r.NNODE = lists.nnode;
-    r.NELNOD = lists.nelnod;
-    r.NEQ = lists.neq;
-    r.INFO19 = lists.nelem;
-    r.NSEPN = nsepn();
-    r.XELNOD = lists.XELNOD.data();
-    r.XNODEL = lists.XNODEL.data();
-    r.XNODES = lists.XNODES.data();
-    r.PERM = perm.data();
-    r.ELNOD = lists.ELNOD.data();
-    r.NODEL = lists.NODEL.data();
-    r.NODSEP = nodsep.data();
-    r.IW = iw.data();
-    r.IWLEN = iwlen;
+    RenumberingRequest r = testing::requestFor(lists, perm, nodsep, iw, iwlen);
     r.report = report;
     r.unit = unit;
     outcome = renumberByOption(r, order);

@@ -59,6 +59,7 @@ Int4 automaticOrderingChoice(const ElementNodeLists& lists, Int4 NEQ, Int IWLEN,
                              Int4* PERM, Int4* NODSEP, Int& ORDER, bool report, int unit) {
   const Int4 N = lists.NNODE;
   const Int E = lists.NELEM, L = lists.NELNOD, Q = NEQ;
+  if (IWLEN < N) return kChoiceShortForGraph;  // not even room for the marker
   Int4 NADJ = 0;
   QFX_COUNT_NEIGHBOURS(N, lists.NELEM, lists.NELNOD, lists.XELNOD, lists.ELNOD, lists.XNODEL,
                        lists.NODEL, NADJ, IW);
