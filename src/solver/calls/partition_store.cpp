@@ -717,6 +717,21 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
     extent = std::max(extent, addr - area + words);
   }
   if (extent != SIZE) say("   *  MMF Area sizes not matching.", {KEY[0], SIZE, extent});
+  // A partition of the area held in memory by itself goes back to its words of the area first
+  // (when changed), so that the area read next holds its latest values.
+  for (MmfLink* p = first; p != &m.tail; p = p->next) {
+    const Int addr = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
+    const Int words = Int(p->nrow) * p->ncol;
+    if (p->fileAddr == 0 || addr < area || addr - area + words > SIZE) break;
+    if (!p->block) continue;
+    Int4 code = 0;
+    if (!writeToFile(p, "MMFREA", &code)) {
+      IERR = code;
+      return;
+    }
+    dropMemory(m, p);
+    leaveRecency(p);
+  }
   Real* memory = allocateWords(SIZE);
   if (!memory) {
     say(" *** ERROR MMFREA Error in allocation of memory block.", {IDX0, -812});
@@ -745,7 +760,6 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
       notReturned("MMFREA", *p);
       p->inUse = 0;
     }
-    if (p->block) dropMemory(m, p);  // an own copy gives way to the area
     p->chunkPos = addr - area + 1;
     p->block = memory + (p->chunkPos - 1);
   }
