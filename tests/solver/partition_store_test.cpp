@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "datahandling/datahandling_test_support.hpp"
-#include "solver/calls/out_of_core_columns.hpp"
 #include "solver/calls/partition_store.hpp"
+// The column access of the out-of-core elimination stands on the store.
+#include "solver/calls/out_of_core_columns.hpp"
 
 namespace pelmox::testing {
 namespace {
