@@ -97,14 +97,15 @@ void paging(benchmark::State& state) {
   const int fd = ::mkstemp(templ);
   const std::size_t bytes = std::size_t(kWords) * sizeof(Real);
   std::vector<Real> buffer(std::size_t(kWords), 1.0);
+  // The store filled and the raw file written once; every iteration sweeps both.
+  pelmox::resetPartitionStore();
+  pelmox::MMFLIM(Int(count) * kWords / 4, 0);
+  const MmfKey key{21, 2};
+  fill(key, count);
+  for (Int4 i = 0; i < count; ++i)
+    benchmark::DoNotOptimize(::pwrite(fd, buffer.data(), bytes, off_t(i) * off_t(bytes)));
   double storeSeconds = 0, rawSeconds = 0;
   for (auto _ : state) {
-    pelmox::resetPartitionStore();
-    pelmox::MMFLIM(Int(count) * kWords / 4, 0);
-    const MmfKey key{21, 2};
-    fill(key, count);
-    for (Int4 i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(::pwrite(fd, buffer.data(), bytes, off_t(i) * off_t(bytes)));
     const auto t0 = Clock::now();
     sweeps(count, [&](Int4 k, Int4 i) {
       MmfBlock b;
