@@ -255,6 +255,32 @@ TEST_F(PartitionStore, OutOfCoreColumnsFollowTheirInfoWords) {
   MMFREL(a, 5, r, c, blk, ierr);
 }
 
+TEST_F(PartitionStore, ClearingKeepsOrGivesBackTheMatrixNumber) {
+  MmfKey key{0, 0};
+  Int4 ierr = 0;
+  MMFCRE(3, key, ierr);
+  ASSERT_EQ(key, (MmfKey{39, 3}));
+  MMFLIM(0, 0);
+  make(key, 1, 2, 2, 5.0);  // paged out: a file block
+  make({12, 1}, 1, 1, 1, 1.0);
+  MMFLIM(1000000, 0);
+  make({12, 1}, 2, 1, 1, 2.0);  // in memory only
+  MmfKey all{0, 0};
+  MMFCLR(all, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  Int4 r = 0, c = 0;
+  MMFINF({12, 1}, 1, r, c, ierr);
+  EXPECT_EQ(ierr, -800);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  // Deleting the matrix gives its number back to the group.
+  ierr = 0;
+  MMFCLR(key, -1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(key[0], 0);
+  MMFCRE(3, key, ierr);
+  EXPECT_EQ(key, (MmfKey{39, 3}));
+}
+
 TEST_F(PartitionStore, CallingContractWarningsAndErrors) {
   const MmfKey key{22, 2};
   MmfBlock b;
