@@ -1,6 +1,9 @@
 // Reading, checking and registering a superelement's interface files: FLES80 with ALMD81,
 // FECH80 and MINT80 on the cantilever model and on small variants of it.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -51,6 +54,19 @@ TEST_F(ModelInput, CardNumberFieldsReadAsE16Point8) {
     Real v = -99.0;
     EXPECT_EQ(readCardNumber(c.field, v), c.status) << c.field;
     if (c.status == 0) EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+  }
+  // Every field as the preprocessors write it reads exactly as strtod reads the same text
+  // (the correctly rounded value), across magnitudes from 1E-300 to 1E+300.
+  std::uint64_t seed = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double mantissa = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+    const double v = mantissa * std::pow(10.0, static_cast<int>((seed >> 3) % 601) - 300);
+    char field[64];
+    std::snprintf(field, sizeof field, "%16.8E", v);
+    Real got = 0.0;
+    ASSERT_EQ(readCardNumber(field, got), 0) << field;
+    ASSERT_EQ(got, std::strtod(field, nullptr)) << field;
   }
 }
 
