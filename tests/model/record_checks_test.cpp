@@ -113,7 +113,9 @@ TEST_F(ModelInput, RecordCheckMutantsReportEveryFinding) {
     EXPECT_EQ(ierr, c.ierr) << c.what;
     const auto print = printLines();
     for (const std::string& l : c.lines) EXPECT_TRUE(contains(print, l)) << c.what << ": " << l;
-    if (c.ierr == -3) EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM FECH80")) << c.what;
+    if (c.ierr == -3) {
+      EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM FECH80")) << c.what;
+    }
   }
 }
 
