@@ -1,6 +1,6 @@
-// Data handling system of a benchmark: FILES matrix-data files ("m1.dhs" ...) and the message
-// unit IW in a temporary folder, with every trace off and MAXSUB 42; closed and removed when
-// the object goes.
+// Data handling system of a benchmark: ARRAYS control-data arrays (45 unless given), FILES
+// matrix-data files ("m1.dhs" ...) and the message unit IW in a temporary folder, with every
+// trace off and MAXSUB 42; closed and removed when the object goes.
 #pragma once
 #include <unistd.h>
 
@@ -21,7 +21,7 @@ class BenchStorage {
  public:
   static constexpr int kIwUnit = 73;
 
-  explicit BenchStorage(Int files) {
+  explicit BenchStorage(Int files, Int arrays = 45) {
     char templ[] = "/tmp/pelmox_bench_XXXXXX";
     if (mkdtemp(templ) == nullptr) return;
     dir_ = templ;
@@ -40,8 +40,8 @@ class BenchStorage {
     Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
     const std::vector<Int> mnws(std::size_t(files), 1), mmdfu(std::size_t(files), 0);
     const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
-    OPEN00(45, files, nsf, nwr, mnwsr, mnws.data(), mcdfu, mmdfu.data(), msfu);
-    CDOP01(45, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
+    OPEN00(arrays, files, nsf, nwr, mnwsr, mnws.data(), mcdfu, mmdfu.data(), msfu);
+    CDOP01(arrays, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
     const std::vector<Int> flags(std::size_t(files), 1), sizes(std::size_t(files), Int{1} << 40);
     ALOP03(4096, flags.data(), sizes.data());
     for (Int i = 1; i <= files; ++i) {

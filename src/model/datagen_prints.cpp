@@ -184,7 +184,7 @@ void BIFS05(Int IELT, Int IOPP, Int& IERR) {
         writeMessage("     Description " + std::string(25, ' ') + " Variables stored" +
                      std::string(3, ' ') + " MD-file no.       MD-pointer");
       }
-      for (std::size_t k = 0; k + 2 < mgladi.size() + 0 && k + 2 < mgladi.size(); k += 3) {
+      for (std::size_t k = 0; k + 2 < mgladi.size(); k += 3) {
         const Int words = mgladi[k + 2], file = mgladi[k];
         if (words < 1) continue;
         if (file >= 1 && file <= 4) msums[static_cast<std::size_t>(file)] += words;

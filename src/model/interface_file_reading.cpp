@@ -1,7 +1,6 @@
-// Reading and storage of interface-file records (ALMD81). The work area of the first pass is
-// collected in memory and written to its place on the scratch matrix-data file in one
-// transfer, then read back for the second pass; every group is built whole and written with
-// one transfer, so that the cost of a large T-file is the reading of its cards.
+// Reading and storage of interface-file records (ALMD81). The work area of the first pass
+// (1,000,000 words) is held in memory for the call; every group is built whole from it and
+// written with one transfer, so that the cost of a large T-file is the reading of its cards.
 #include "model/interface_file_reading.hpp"
 
 #include <algorithm>
@@ -28,7 +27,10 @@
 
 namespace pelmox {
 
-int readCardNumber(std::string_view field, Real& value) {
+namespace {
+
+// Any field: blanks removed, then the number parsed as written (see readCardNumber).
+int readCardNumberGeneral(std::string_view field, Real& value) {
   value = 0.0;
   char buf[48];
   std::size_t n = 0;
@@ -98,6 +100,66 @@ int readCardNumber(std::string_view field, Real& value) {
   return 0;
 }
 
+constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+int readCardNumber(std::string_view field, Real& value) {
+  // The usual field, read in one sweep: blanks only before and after the number, at most 15
+  // significant digits and a power of ten up to 22, so that one multiplication or division
+  // of exact doubles gives the correctly rounded value. Anything else takes the general road.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  while (p < end && *p == ' ') ++p;
+  if (p == end) {
+    value = 0.0;
+    return 0;
+  }
+  const char* const start = p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  std::uint64_t m = 0;
+  int significant = 0, afterPoint = 0, digits = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      if (point) ++afterPoint;
+      if (m != 0 || c != '0') ++significant;
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (significant > 15) return readCardNumberGeneral(field, value);
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  long exponent = 0;
+  if (p < end && *p != ' ') {
+    const char c = *p;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++p;
+    else if (c != '+' && c != '-') return readCardNumberGeneral(field, value);
+    bool expNegative = false;
+    if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+    const char* const expStart = p;
+    for (; p < end && *p >= '0' && *p <= '9' && p - expStart < 4; ++p) exponent = exponent * 10 + (*p - '0');
+    if (p == expStart) return readCardNumberGeneral(field, value);
+    if (expNegative) exponent = -exponent;
+  }
+  for (; p < end; ++p)
+    if (*p != ' ') return readCardNumberGeneral(field, value);
+  if (digits == 0) return readCardNumberGeneral(field, value);
+  const long e = exponent - afterPoint - (point ? 0 : 8);
+  if (e < -22 || e > 22) return readCardNumberGeneral(std::string_view(start, static_cast<std::size_t>(end - start)), value);
+  double v = static_cast<double>(m);
+  v = e >= 0 ? v * kExactPowers[e] : v / kExactPowers[-e];
+  value = negative ? -v : v;
+  return 0;
+}
+
 namespace {
 
 // One card: the record name and the four numbers.
@@ -123,12 +185,14 @@ int readCard(const Source& s, Card& card, std::string& line, std::vector<unsigne
   if (s.formatted) {
     int st = readLine(static_cast<int>(s.unit), line);
     if (st != 0) return st;
-    card.name.assign(8, ' ');
-    std::memcpy(card.name.data(), line.data(), std::min<std::size_t>(8, line.size()));
+    const std::size_t n = line.size();
+    if (n < 8) std::memset(card.name.data() + n, ' ', 8 - n);
+    std::memcpy(card.name.data(), line.data(), std::min<std::size_t>(8, n));
+    const char* data = line.data();
     for (std::size_t k = 0; k < 4; ++k) {
       const std::size_t from = 8 + 16 * k;
       std::string_view field =
-          from < line.size() ? std::string_view(line).substr(from, 16) : std::string_view();
+          from < n ? std::string_view(data + from, std::min<std::size_t>(16, n - from)) : std::string_view();
       st = readCardNumber(field, card.f[k]);
       if (st != 0) return st;
     }
@@ -211,7 +275,22 @@ std::uint32_t floatBits(Real v) {
   return b;
 }
 
-// The state of one call.
+// The images of the groups of one call. Their storage is kept from one call to the next (only
+// emptied), so that a run reading many superelements does not allocate it again each time.
+struct GroupImages {
+  std::array<std::vector<Real>, 201> doubles;
+  std::array<std::vector<std::uint32_t>, 201> singles;
+};
+GroupImages& groupImages() {
+  static GroupImages images;
+  for (auto& v : images.doubles) v.clear();
+  for (auto& v : images.singles) v.clear();
+  return images;
+}
+
+// The state of one call. Every record goes straight into the image of its group (a count
+// word, then its data words), and the words that the work area of the first pass would hold
+// are counted against its 1,000,000 words; a group image is written once in the second pass.
 class Reader {
  public:
   Reader(Int& isetyp, Int& level, Int& ierr) : ISETYP(isetyp), LEVEL(level), IERR(ierr) {}
@@ -223,8 +302,12 @@ class Reader {
   Int& ISETYP;
   Int& LEVEL;
   Int& IERR;
-  std::vector<Real> work_;            // the work area of the first pass
-  std::array<Int, 201> counts_{};     // words of every group
+  GroupImages& images_ = groupImages();
+  std::array<std::vector<Real>, 201>& doubles_ = images_.doubles;          // 8-byte groups
+  std::array<std::vector<std::uint32_t>, 201>& singles_ = images_.singles;  // 4-byte groups
+  Int openGroup_ = 0;        // group of the record being written, 0 none
+  std::size_t openStart_ = 0;  // position of its count word
+  Int used_ = 0;             // words of the work area taken so far
   Int cardCounter_ = 0;
   Source current_;
   bool levelKnown_ = false;
@@ -233,20 +316,28 @@ class Reader {
     IERR = code;
     return false;
   }
-  // Appends N words to the work area; false (IERR -8, with the message) when they do not fit.
-  bool append(std::initializer_list<Real> words) { return append(words.begin(), words.size()); }
-  bool append(const Real* words, std::size_t n);
+  // Takes N words of the work area; false (IERR -8, with the message) when they do not fit.
+  bool take(Int n);
+  void closeRecord();
+  void openRecord(Int g);
+  std::vector<Real>* openDoubles_ = nullptr;         // image of the open 8-byte record
+  std::vector<std::uint32_t>* openSingles_ = nullptr;  // image of the open 4-byte record
+  void put(Real v) {
+    if (openDoubles_ != nullptr) openDoubles_->push_back(v);
+    else openSingles_->push_back(floatBits(v));
+  }
   void readFailure(int status);
   void countFailure(std::string_view name, std::string_view reason);
   bool firstPass(const Source& tfile, const Source& lfile, bool haveT, bool haveL);
   bool storeText(Int g, const Card& card, std::string& line, std::vector<unsigned char>& bytes);
+  bool storeRecord(Int g, const std::vector<Real>& data);
   bool storeWaveLoad(Int g, const Card& card, std::string& line,
                      std::vector<unsigned char>& bytes);
   bool secondPass(Int IP57, const std::array<Int, 59>& mdfi);
 };
 
-bool Reader::append(const Real* words, std::size_t n) {
-  if (work_.size() + n > static_cast<std::size_t>(kWorkAreaWords)) {
+bool Reader::take(Int n) {
+  if (used_ + n > kWorkAreaWords) {
     blankBoth();
     writeBoth(" *** ERROR *** The interface files of superelement type" + intField(ISETYP, 8) +
               " exceed the work area of" + intField(kWorkAreaWords, 9) + " words");
@@ -254,8 +345,32 @@ bool Reader::append(const Real* words, std::size_t n) {
               ". Split the superelement or the load file.");
     return fail(-8);
   }
-  work_.insert(work_.end(), words, words + n);
+  used_ += n;
   return true;
+}
+
+void Reader::closeRecord() {
+  if (openGroup_ == 0) return;
+  const std::size_t g = static_cast<std::size_t>(openGroup_);
+  if (isSinglePrecisionGroup(openGroup_)) {
+    auto& v = singles_[g];
+    v[openStart_] = floatBits(static_cast<Real>(v.size() - openStart_ - 1));
+  } else {
+    auto& v = doubles_[g];
+    v[openStart_] = static_cast<Real>(v.size() - openStart_ - 1);
+  }
+  openGroup_ = 0;
+}
+
+void Reader::openRecord(Int g) {
+  closeRecord();
+  openGroup_ = g;
+  const std::size_t gi = static_cast<std::size_t>(g);
+  const bool single = isSinglePrecisionGroup(g);
+  openDoubles_ = single ? nullptr : &doubles_[gi];
+  openSingles_ = single ? &singles_[gi] : nullptr;
+  openStart_ = single ? singles_[gi].size() : doubles_[gi].size();
+  put(0.0);
 }
 
 void Reader::readFailure(int status) {
@@ -280,7 +395,7 @@ void Reader::countFailure(std::string_view name, std::string_view reason) {
 bool Reader::storeText(Int g, const Card& card, std::string& line,
                        std::vector<unsigned char>& bytes) {
   const bool td = g != grp::DATE && g != grp::TEXT;
-  std::vector<Int> blocks;  // (lines, characters) per block
+  std::vector<Int> blocks;  // lines per block
   if (!td) {
     const Int lines = nearestInt(card.f[2]);
     if (lines < 0) {
@@ -288,9 +403,9 @@ bool Reader::storeText(Int g, const Card& card, std::string& line,
       return false;
     }
     blocks = {lines};
-    if (!append({static_cast<Real>(g), 5.0, card.f[0], card.f[1], card.f[2], card.f[3]}))
-      return false;
-    counts_[static_cast<std::size_t>(g)] += 5;
+    if (!take(6)) return false;
+    openRecord(g);
+    for (Real v : card.f) put(v);
   } else {
     for (Real code : {card.f[2], card.f[3]}) {
       const Int c = nearestInt(code);
@@ -300,14 +415,15 @@ bool Reader::storeText(Int g, const Card& card, std::string& line,
       }
       blocks.push_back(c / 100);
     }
-    if (!append({static_cast<Real>(g), card.f[0], card.f[1], card.f[2], card.f[3]})) return false;
-    counts_[static_cast<std::size_t>(g)] += 4;
+    if (!take(5)) return false;
+    openRecord(g);
+    for (std::size_t k = 1; k < 4; ++k) put(card.f[k]);
   }
   const std::size_t width = td ? 64 : 72;
   const Int packedWords = td ? 17 : 19;
   std::string text;
   std::array<Int4, kPackedTextWords> packed{};
-  std::array<Real, 2 + kPackedTextWords> item{};
+  auto& image = singles_[static_cast<std::size_t>(g)];
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const Int maxChars = td ? nearestInt(b == 0 ? card.f[2] : card.f[3]) % 100 : 72;
     for (Int k = 0; k < blocks[b]; ++k) {
@@ -315,16 +431,15 @@ bool Reader::storeText(Int g, const Card& card, std::string& line,
       int st = readTextLine(current_, !td, static_cast<std::size_t>(maxChars), width, text,
                             line, bytes);
       if (st != 0) {
+        closeRecord();
         readFailure(st);
         return false;
       }
+      if (!take(2 + packedWords)) return false;
       packed.fill(0);
       packText(text, packed.data());
-      item[0] = 0.0;
-      item[1] = static_cast<Real>(packedWords + 1);
-      for (Int j = 0; j < packedWords; ++j) item[static_cast<std::size_t>(2 + j)] = packed[static_cast<std::size_t>(j)];
-      if (!append(item.data(), static_cast<std::size_t>(2 + packedWords))) return false;
-      counts_[static_cast<std::size_t>(g)] += packedWords;
+      for (Int j = 0; j < packedWords; ++j)
+        image.push_back(static_cast<std::uint32_t>(packed[static_cast<std::size_t>(j)]));
       if (g == grp::DATE) {
         CHGLIN(1);
         WRLINE(text);
@@ -333,6 +448,16 @@ bool Reader::storeText(Int g, const Card& card, std::string& line,
       if (safe.IPSW08() > 3) writeMessage(text);
     }
   }
+  closeRecord();
+  return true;
+}
+
+bool Reader::storeRecord(Int g, const std::vector<Real>& data) {
+  // Five words of the work area for every four data words, as the cards of the record took.
+  if (!take(5 * static_cast<Int>(data.size()) / 4)) return false;
+  openRecord(g);
+  for (Real v : data) put(v);
+  closeRecord();
   return true;
 }
 
@@ -361,14 +486,7 @@ bool Reader::storeWaveLoad(Int g, const Card& card, std::string& line,
       rec.push_back(0.0);
       rec.push_back(0.0);
     }
-    std::vector<Real> items;
-    for (std::size_t k = 0; k < rec.size(); k += 4) {
-      items.push_back(k == 0 ? static_cast<Real>(grp::BNLOAD) : 0.0);
-      items.insert(items.end(), rec.begin() + static_cast<long>(k), rec.begin() + static_cast<long>(k) + 4);
-    }
-    if (!append(items.data(), items.size())) return false;
-    counts_[grp::BNLOAD] += 13 + 8 * f3;
-    return true;
+    return storeRecord(grp::BNLOAD, rec);
   }
   // BEWALO1: nP = F3 (0 or 1), nS = F4 stations.
   const Int np = f3, ns = f4;
@@ -398,13 +516,7 @@ bool Reader::storeWaveLoad(Int g, const Card& card, std::string& line,
         for (Int c = 1; c <= 3; ++c) rec.push_back(W(1 + 4 * ns + 3 * (s - 1) + c));
       rec.insert(rec.end(), {0.0, 0.0, 0.0});
     }
-    std::vector<Real> items;
-    for (std::size_t j = 0; j < rec.size(); j += 4) {
-      items.push_back(j == 0 ? static_cast<Real>(grp::BELOAD1) : 0.0);
-      items.insert(items.end(), rec.begin() + static_cast<long>(j), rec.begin() + static_cast<long>(j) + 4);
-    }
-    if (!append(items.data(), items.size())) return false;
-    counts_[grp::BELOAD1] += 17 + 8 * np;
+    if (!storeRecord(grp::BELOAD1, rec)) return false;
   }
   return true;
 }
@@ -422,31 +534,32 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
     ++cardCounter_;
     int st = readCard(current_, card, line, bytes);
     if (st > 0) {
+      closeRecord();
       readFailure(st);
       return false;
     }
-    const bool end = st != 0 || card.name == "IEND    ";
+    const bool end = st != 0 || std::memcmp(card.name.data(), "IEND    ", 8) == 0;
     if (end) {
+      closeRecord();
+      storing = false;
       if (!current_.loadFile && haveL) {
         current_ = lfile;
-        storing = false;
         if (safe.IPSW08() > 4) writeMessage(" INTERFACE FILE FROM LOADPROGRAM");
         continue;
       }
-      return append({99999.0, 0.0, 0.0, 0.0, 0.0});
+      return take(5);  // the end marker
     }
     if (safe.IPSW08() > 4) writeMessage(" " + line);
-    if (card.name == "        ") {
+    if (std::memcmp(card.name.data(), "        ", 8) == 0) {
       if (storing) {
-        if (!append({0.0, card.f[0], card.f[1], card.f[2], card.f[3]})) return false;
-        counts_[static_cast<std::size_t>(previousType)] += 4;
+        if (!take(5)) return false;
+        for (Real v : card.f) put(v);
       }
       continue;
     }
-    if (card.f[0] < -0.5) {
-      storing = false;
-      continue;
-    }
+    closeRecord();
+    storing = false;
+    if (card.f[0] < -0.5) continue;
     if (card.name != previousName) {
       previousName = card.name;
       previousType = dataGroupType(card.name);
@@ -454,14 +567,10 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
         writeMessage(" *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + card.name);
     }
     const Int g = previousType;
-    storing = false;
     if (g <= 0) continue;
     if (g == grp::IDENT) {
       const Int level = nearestInt(card.f[0]);
-      if (!current_.loadFile) {
-        LEVEL = level;
-        levelKnown_ = true;
-      } else if (!levelKnown_) {
+      if (!current_.loadFile || !levelKnown_) {
         LEVEL = level;
         levelKnown_ = true;
       } else if (level != LEVEL) {
@@ -481,22 +590,22 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
       if (!storeWaveLoad(g, card, line, bytes)) return false;
       continue;
     }
-    if (!append({static_cast<Real>(g), card.f[0], card.f[1], card.f[2], card.f[3]})) return false;
-    counts_[static_cast<std::size_t>(g)] += 5;
+    if (!take(5)) return false;
+    openRecord(g);
+    for (Real v : card.f) put(v);
     storing = true;
   }
 }
 
 bool Reader::secondPass(Int IP57, const std::array<Int, 59>& mdfi) {
-  // Allocation of every group in its final size.
-  std::array<GroupEntry, 201> place{};
   for (Int g = 1; g <= kDataGroupSlots; ++g) {
-    const Int n = counts_[static_cast<std::size_t>(g)];
+    const std::size_t gi = static_cast<std::size_t>(g);
+    const bool single = isSinglePrecisionGroup(g);
+    const Int n = static_cast<Int>(single ? singles_[gi].size() : doubles_[gi].size());
     if (n < 1) continue;
-    Int file = isSinglePrecisionGroup(g) ? mdfi[43] : mdfi[2];
-    const Int address = isSinglePrecisionGroup(g) ? IAMS03(file, n) : IAMD03(file, n);
+    Int file = single ? mdfi[43] : mdfi[2];
+    const Int address = single ? IAMS03(file, n) : IAMD03(file, n);
     if (safe.IERR() < 0) return fail(-112);
-    place[static_cast<std::size_t>(g)] = GroupEntry{file, address, n};
     const Int entry[3] = {file, address, n};
     Int ip = IP57 + 3 * (g - 1);
     NCDW01(kMladiArray, ip, 3, entry);
@@ -504,79 +613,12 @@ bool Reader::secondPass(Int IP57, const std::array<Int, 59>& mdfi) {
     if (safe.IPSW08() > 4)
       writeMessage(" GR.NO =" + intField(g, 4) + " MDFILE =" + intField(file, 3) + " IP =" +
                    intField(address, 10) + " NW =" + intField(n, 9));
-  }
-  // Build every group whole from the work area.
-  std::array<std::vector<Real>, 201> doubles;
-  std::array<std::vector<std::uint32_t>, 201> singles;
-  for (Int g = 1; g <= kDataGroupSlots; ++g) {
-    const std::size_t n = static_cast<std::size_t>(counts_[static_cast<std::size_t>(g)]);
-    if (n == 0) continue;
-    if (isSinglePrecisionGroup(g)) singles[static_cast<std::size_t>(g)].reserve(n);
-    else doubles[static_cast<std::size_t>(g)].reserve(n);
-  }
-  const std::size_t total = work_.size();
-  std::size_t i = 0;
-  while (i + 5 <= total) {
-    const Int g = nearestInt(work_[i]);
-    if (g == 99999) break;
-    if (g < 1 || g > kDataGroupSlots) return fail(-113);
-    const std::size_t gi = static_cast<std::size_t>(g);
-    if (isSinglePrecisionGroup(g)) {
-      auto& out = singles[gi];
-      const std::size_t start = out.size();
-      out.push_back(0);  // length word, set below
-      std::size_t next;
-      if (isTextGroup(g)) {
-        const bool td = g != grp::DATE && g != grp::TEXT;
-        const std::size_t headerWords = td ? 4 : 5;
-        // DATE/TEXT header item [g, 5, F1..F4]; TD header item [g, F1..F4].
-        const std::size_t firstNumber = td ? 2 : 2;
-        const std::size_t numbers = td ? 3 : 4;
-        for (std::size_t k = 0; k < numbers; ++k) out.push_back(floatBits(work_[i + firstNumber + k]));
-        next = i + headerWords + (td ? 0 : 1);
-        while (next + 2 <= total && nearestInt(work_[next]) == 0) {
-          const std::size_t words = static_cast<std::size_t>(nearestInt(work_[next + 1]) - 1);
-          for (std::size_t k = 0; k < words; ++k)
-            out.push_back(static_cast<std::uint32_t>(static_cast<Int4>(work_[next + 2 + k])));
-          next += 2 + words;
-        }
-      } else {
-        for (std::size_t k = 1; k < 5; ++k) out.push_back(floatBits(work_[i + k]));
-        next = i + 5;
-        while (next + 5 <= total && nearestInt(work_[next]) == 0) {
-          for (std::size_t k = 1; k < 5; ++k) out.push_back(floatBits(work_[next + k]));
-          next += 5;
-        }
-      }
-      out[start] = floatBits(static_cast<Real>(out.size() - start - 1));
-      i = next;
-    } else {
-      auto& out = doubles[gi];
-      const std::size_t start = out.size();
-      out.push_back(0.0);
-      out.insert(out.end(), work_.begin() + static_cast<long>(i) + 1, work_.begin() + static_cast<long>(i) + 5);
-      std::size_t next = i + 5;
-      while (next + 5 <= total && work_[next] == 0.0) {
-        out.insert(out.end(), work_.begin() + static_cast<long>(next) + 1, work_.begin() + static_cast<long>(next) + 5);
-        next += 5;
-      }
-      out[start] = static_cast<Real>(out.size() - start - 1);
-      i = next;
-    }
-  }
-  for (Int g = 1; g <= kDataGroupSlots; ++g) {
-    const GroupEntry& p = place[static_cast<std::size_t>(g)];
-    if (p.words < 1) continue;
-    Int ip = p.address;
-    if (isSinglePrecisionGroup(g)) {
-      const auto& v = singles[static_cast<std::size_t>(g)];
-      if (static_cast<Int>(v.size()) != p.words) return fail(-117);
-      MAWS02(p.file, ip, p.words, v.data());
+    ip = address;
+    if (single) {
+      MAWS02(file, ip, n, singles_[gi].data());
       if (safe.IERR() < 0) return fail(g == grp::BELOAD1 ? -116 : -117);
     } else {
-      const auto& v = doubles[static_cast<std::size_t>(g)];
-      if (static_cast<Int>(v.size()) != p.words) return fail(-124);
-      MAWT02(p.file, ip, p.words, v.data());
+      MAWT02(file, ip, n, doubles_[gi].data());
       if (safe.IERR() < 0) return fail(-124);
     }
   }
@@ -616,29 +658,13 @@ void Reader::run(Int IUT, std::string_view FORMT, Int IUL, std::string_view FORM
   levelKnown_ = levelKnown_ || haveT;
   std::array<Int, 59> mdfi{};
   if (!readControlWords(kMdfiTable, 1, 48, mdfi.data() + 1)) return void(fail(-102));
-  Int f20 = mdfi[20];
-  const Int area = IAMD03(f20, kWorkAreaWords);
-  if (safe.IERR() < 0) return void(fail(-103));
-  if (!haveT && !haveL) {
-    // Nothing to read: the area is given back at once.
-    REMD03(f20, area, kWorkAreaWords);
-    return;
-  }
+  if (!haveT && !haveL) return;
   Source t{IUT, isFormatted(FORMT), false, std::string(FORMT)};
   Source l{IUL, isFormatted(FORML), true, std::string(FORML)};
   if (safe.IPSW08() > 4)
     writeMessage(haveT ? " INTERFACE FILE FROM PREPROSESSOR" : " INTERFACE FILE FROM LOADPROGRAM");
-  work_.reserve(1 << 16);
   if (!firstPass(t, l, haveT, haveL)) return;
-  Int ip = area;
-  MAWT02(f20, ip, static_cast<Int>(work_.size()), work_.data());
-  if (safe.IERR() < 0) return void(fail(-109));
-  ip = area;
-  MARD02(f20, ip, static_cast<Int>(work_.size()), work_.data());
-  if (safe.IERR() < 0) return void(fail(-113));
   if (!secondPass(IP57, mdfi)) return;
-  REMD03(f20, area, kWorkAreaWords);
-  if (safe.IERR() > 0) safe.IERR() = 0;
   if (safe.IPSW08() > 3) writeMessage(" INTERFACEFILE(S) AS STORED ON MD-FILE");
 }
 

@@ -1,8 +1,8 @@
 // Reading of a superelement's input interface file (T-file) and load interface file into the
 // data handling system (ALMD81). The first pass reads the cards in file order, sorts each one
 // into its data group, counts the words of every group and appends items of five words (text
-// lines and converted wave loads as their own items) to a work area of 1,000,000 words on the
-// scratch matrix-data file; the second pass allocates every non-empty group once, in its final
+// lines and converted wave loads as their own items) to a work area of 1,000,000 words; the
+// second pass allocates every non-empty group once, in its final
 // size, on the 8-byte or the 4-byte interface-file data file, and copies the records into it.
 // Formatted cards are an 8-character name and four numbers of 16 columns (E16.8); unformatted
 // cards a record of the name and four 4-byte reals. Wave loads (BNWALO, BEWALO1) become BNLOAD

@@ -403,7 +403,6 @@ void RTOP09(Int IRTOP, Int IREST, Int ISELTY, bool EXFEM, bool& EXISTS, bool& RE
     writeMessage(" *** ERROR RETURN FROM RTOP09");
     writeMessage("     IERR =" + intField(IERR, 4));
   };
-  Int entryWord = 0;
   for (Int k = 1; k <= iselty.NIAS; ++k) {
     const Int w = 5 * (k - 1) + 1;
     const Int type = ICDR00(iselty.IAIAS, w);
@@ -411,7 +410,6 @@ void RTOP09(Int IRTOP, Int IREST, Int ISELTY, bool EXFEM, bool& EXISTS, bool& RE
     if (type == ISELTY) {
       EXISTS = true;
       IELT = ICDR00(iselty.IAIAS, w + 1);
-      entryWord = w;
       break;
     }
   }
@@ -460,7 +458,6 @@ void RTOP09(Int IRTOP, Int IREST, Int ISELTY, bool EXFEM, bool& EXISTS, bool& RE
     NRHS03(IELT, mpcd[0], mpcd[12], flag);
     if (flag < 0) return failed();
   }
-  (void)entryWord;
   if (safe.IPSWSA() > 1) safe.IPSWAL() = oldAl;
   if (safe.IPSWSA() > 0)
     writeMessage("LEAVING  RTOP09, EXISTS,READIT,IELT,IERR  =" + std::string(EXISTS ? " T" : " F") +

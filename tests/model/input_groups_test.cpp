@@ -28,7 +28,9 @@ std::vector<Int> controlList(Int ielt, Int ia, Int n) {
   const Int ipmplc = ICDR00(kMpcdArray, 14 * (ielt - 1) + 13);
   const Int first = ICDR00(kMplcdArray, ipmplc + ia - 1);
   std::vector<Int> w(static_cast<std::size_t>(n));
-  if (n > 0) EXPECT_TRUE(readControlWords(ia, first, n, w.data()));
+  if (n > 0) {
+    EXPECT_TRUE(readControlWords(ia, first, n, w.data()));
+  }
   return w;
 }
 Int mpar(Int ielt, Int k) {
@@ -175,8 +177,9 @@ TEST_F(ModelInput, FreedomTypesComeFromTheCodeDigits) {
     Int ierr = 9;
     MSFG80(ielt, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.code;
-    if (c.ierr == 0)
+    if (c.ierr == 0) {
       EXPECT_EQ(controlList(ielt, kMtdiArray, static_cast<Int>(c.types.size())), c.types) << c.code;
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // Reading, checking and registering a superelement's interface files: FLES80 with ALMD81,
 // FECH80 and MINT80 on the cantilever model and on small variants of it.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -50,7 +53,22 @@ TEST_F(ModelInput, CardNumberFieldsReadAsE16Point8) {
   for (const Case& c : cases) {
     Real v = -99.0;
     EXPECT_EQ(readCardNumber(c.field, v), c.status) << c.field;
-    if (c.status == 0) EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+    if (c.status == 0) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+    }
+  }
+  // Every field as the preprocessors write it reads exactly as strtod reads the same text
+  // (the correctly rounded value), across magnitudes from 1E-300 to 1E+300.
+  std::uint64_t seed = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double mantissa = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+    const double v = mantissa * std::pow(10.0, static_cast<int>((seed >> 3) % 601) - 300);
+    char field[64];
+    std::snprintf(field, sizeof field, "%16.8E", v);
+    Real got = 0.0;
+    ASSERT_EQ(readCardNumber(field, got), 0) << field;
+    ASSERT_EQ(got, std::strtod(field, nullptr)) << field;
   }
 }
 
@@ -374,6 +392,39 @@ TEST_F(ModelInput, RepeatedTypeIsReadOnceAndRefusedForStressStiffening) {
   const auto print = printLines();
   EXPECT_EQ(count(print, "     Superelement        3 is repeated."), 1);
   EXPECT_TRUE(contains(print, "     Repeated superelements are not allowed for stress stiffening."));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+TEST_F(ModelInput, LoadFileAloneIsCheckedAgainstTheSuperelementsOwnLevel) {
+  const Int ielt = readCantilever();
+  ASSERT_GT(ielt, 0);
+  struct Case {
+    double level;
+    Int ierr;
+  } cases[] = {{1, 0}, {2, -6}};
+  for (const Case& c : cases) {
+    write("L1.FEM", cards("IDENT", {c.level, 1, 1, 0}) + cards("BNLOAD", {3, 0, 0, 0}) + "IEND\n");
+    Int4 st = 0;
+    OPNOLD(2, "", "L1", ".FEM", "OLD", "FORMATTED", st);
+    ASSERT_EQ(st, 0);
+    Int isetyp = 0, level = 7, ip57 = 0, ifin = 0, ierr = 0;
+    ALMD81(0, "FORMATTED", 2, "FORMATTED", true, ielt, isetyp, level, ip57, ifin, ierr);
+    closeUnit(2);
+    EXPECT_EQ(ierr, c.ierr) << c.level;
+    EXPECT_EQ(level, 1) << "the level of the superelement's IAS entry";
+    if (c.ierr == 0) {
+      EXPECT_EQ(isetyp, 1);
+      const auto loads = records(ip57, grp::BNLOAD);
+      ASSERT_EQ(loads.size(), 1u) << "the new load file replaces the group";
+      EXPECT_EQ(loads[0][0], 3.0);
+      EXPECT_EQ(records(ip57, grp::GNODE).size(), 3u) << "groups the file lacks are kept";
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Record checks (FECH80 with FNCH80, FCCH80, FBCH80, LDCH80): one table of mutants of the
 // cantilever, each with the lines it must give and its flag.
+#include <algorithm>
 #include <functional>
 
 #include "model/interface_file_reading.hpp"
@@ -89,6 +90,24 @@ TEST_F(ModelInput, RecordCheckMutantsReportEveryFinding) {
       {"external node 16777218", [](Records& r) { rec(r, "GNODE", 3)[0] = 16777218; }, -3,
        {"   *  External node number   16777218 outside reliable range 16777216"}},
       {"external node 16777216", [](Records& r) { rec(r, "GNODE", 3)[0] = 16777216; }, 0, {}},
+      {"a 16-node element of type 67 and a MATR with a node 0",
+       [](Records& r) {
+         Records more;
+         for (double n = 4; n <= 16; ++n) more.push_back({"GNODE", {n, n, 6, 0}});
+         for (double n = 4; n <= 16; ++n) more.push_back({"GCOORD", {n, n, 0, 0}});
+         std::vector<double> e = {3, 3, 67, 0};
+         for (double n = 1; n <= 16; ++n) e.push_back(n);
+         more.push_back({"GELMNT1", e});
+         more.push_back({"GELMNT1", {4, 4, 70, 0, 1, 0, 3, 0}});
+         more.push_back({"GELREF1", {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+         more.push_back({"GELREF1", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+         // Each group's records in order: the new ones behind the cantilever's of their name.
+         r.insert(r.end(), more.begin(), more.end());
+         std::stable_sort(r.begin(), r.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+       },
+       0,
+       {}},
       {"a second BNMASS only warns",
        [](Records& r) {
          r.push_back({"BNMASS", {2, 3, 1, 1, 1, 0, 0, 0}});
@@ -113,7 +132,9 @@ TEST_F(ModelInput, RecordCheckMutantsReportEveryFinding) {
     EXPECT_EQ(ierr, c.ierr) << c.what;
     const auto print = printLines();
     for (const std::string& l : c.lines) EXPECT_TRUE(contains(print, l)) << c.what << ": " << l;
-    if (c.ierr == -3) EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM FECH80")) << c.what;
+    if (c.ierr == -3) {
+      EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM FECH80")) << c.what;
+    }
   }
 }
 
