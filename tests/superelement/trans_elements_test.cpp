@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/transformation_allocation.hpp"
 #include "superelement/trans_elements.hpp"
 #include "superelement_test_support.hpp"
 
@@ -86,6 +87,42 @@ TEST_F(TransElements, MalformedRequestsAreRefused) {
   ALLT42(1, 1, notAllocated, ierr);
   EXPECT_EQ(ierr, -2) << "element 1 is no trans-element";
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM ALLT42 ***"));
+}
+
+TEST_F(TransElements, TransformationRecordsFollowTheRetainedPartitions) {
+  // Superelement with NIF 4 and NRF 5 in stored partitions 1-3, 4-5 | 6-8, 9-10.
+  createElementType(1, 5, 1, 1);
+  setMparWord(1, mparWord::NIF, 4);
+  setMparWord(1, mparWord::NRF, 5);
+  setMparWord(1, mparWord::NPKI, 2);
+  setMparWord(1, mparWord::NPKR, 2);
+  setControlArray(1, mplcdSlot::STATUS, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 6, 9, 11});
+  Int ipmdi = 0, type = 5, ierr = 9;
+  TALL44(1, 7, kMdi, ipmdi, kMa, type, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Int> mdi;
+  readMdi(kMdi, ipmdi, mdi);
+  // Rows: the retained partitions renumbered (1, 4, 6); columns: blocks of 3 of the order 7.
+  EXPECT_EQ(std::vector<Int>(mdi.begin() + 5, mdi.end()),
+            (std::vector<Int>{2, 3, 1, 4, 6, 1, 4, 7, 8}));
+  const auto ma = std::vector<Int>{getWord(kMa, mdi[4] + 2), getWord(kMa, mdi[4] + 7)};
+  EXPECT_EQ(ma, (std::vector<Int>{-1, -1}));
+
+  // Without retained freedoms no T; an unknown type is refused; block diagonal without a
+  // structure becomes rectangular.
+  setMparWord(1, mparWord::NRF, 0);
+  TALL44(1, 7, kMdi, ipmdi, kMa, type, ierr);
+  EXPECT_EQ(ipmdi, 0);
+  EXPECT_EQ(ierr, 0);
+  type = 7;
+  TALL44(1, 7, kMdi, ipmdi, kMa, type, ierr);
+  EXPECT_EQ(ierr, -6);
+  createElementType(2, 6, 1, 1);
+  setMparWord(2, mparWord::NRF, 7);
+  type = 3;
+  TALL44(2, 7, kMdi, ipmdi, kMa, type, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(type, 5);
 }
 
 }  // namespace
