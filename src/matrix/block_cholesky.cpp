@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
@@ -267,6 +268,12 @@ void CHOL22(Int IARA, Int IPA, Real EPS, Int* IERR) {
   CHOL20(mdi, next, lease.data(), EPS, lbuf, IERR);
   if (IERR[0] != 0) {
     writeIW("(/,1X,'ERROR Return from CHOL22, label 9090')");
+    // The diagnosis of an ill-conditioned block reads its approximate zero vector from WORK.
+    if (IERR[0] == -1003) {
+      const std::vector<Real>& z = lastZeroVector();
+      const Int n = std::min<Int>(static_cast<Int>(z.size()), safe.NWORK());
+      std::copy(z.begin(), z.begin() + n, WORK());
+    }
     return;
   }
   if (ipsw02 > 0) {

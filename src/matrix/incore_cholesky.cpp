@@ -215,6 +215,15 @@ void CHOC12(Real* A, Int LDA, Int N, Real& RCOND, Real* Z, Int& INFO) {
   }
 }
 
+namespace {
+std::vector<Real>& zeroVector() {
+  static std::vector<Real> z;
+  return z;
+}
+}  // namespace
+
+const std::vector<Real>& lastZeroVector() { return zeroVector(); }
+
 void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
   IERR = 0;
   const Real threshold = RCOND;
@@ -241,6 +250,7 @@ void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
     } else if (threshold != 0.0) {
       if (!(estimate > threshold)) {
         IERR = -1003;
+        zeroVector().assign(z.begin(), z.begin() + MA);
         writeIW(errorBlock, {IERR});
         writeIW("(5X,'THE RECIPROCAL CONDITION NUMBER OF A IS',E14.4)", {estimate});
         writeIW("(5X,'AN APPROXIMATE ZERO-VECTOR OF A IS:',/)");

@@ -4,6 +4,7 @@
 // a threshold; SUBS12 solves with that factor forward, backward or both for any number of
 // right-hand sides. The block factorisation and substitution of supermatrices rest on them.
 #pragma once
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -13,6 +14,8 @@ namespace pelmox {
 // EPS (0 asks for the factorisation alone); out: the estimate. IERR 0, -1001 (MA outside 1..300),
 // -n (minor of order n not positive definite) or -1003 (estimate not above EPS); errors printed.
 void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR);
+// The approximate zero vector of the last matrix that CHOL12 rejected with -1003.
+const std::vector<Real>& lastZeroVector();
 
 // Solves with the factor of CHOL12 for the NB columns of B (leading dimension MA), in place:
 // IOP > 0 B := L^-1 B, IOP < 0 B := L^-T B, IOP = 0 B := A^-1 B. IERR 0, or -1 (MA or NB < 1).

@@ -216,6 +216,17 @@ void overlapping(const HeldBlock& m, bool byColumn, Int first, Int end, Int& lo,
 
 }  // namespace
 
+Int largestSubmatrix(const Int* MDI) {
+  const Int nrp = MDI[5];
+  const Int* rs = MDI + 7;
+  const Int* cs = MDI[2] == kRectangular ? MDI + 7 + nrp + 1 : rs;
+  const Int ncp = MDI[2] == kRectangular ? MDI[6] : nrp;
+  Int rows = 0, cols = 0;
+  for (Int p = 0; p < nrp; ++p) rows = std::max(rows, rs[p + 1] - rs[p]);
+  for (Int p = 0; p < ncp; ++p) cols = std::max(cols, cs[p + 1] - cs[p]);
+  return rows * cols;
+}
+
 void MOVE50(Int IAA, Int IPA, Int IAB, Int IPB, Int IOP, Int& IERR) {
   IERR = 0;
   auto fail = [&](Int flag) {
@@ -233,7 +244,10 @@ void MOVE50(Int IAA, Int IPA, Int IAB, Int IPB, Int IOP, Int& IERR) {
   const Int* mdiB = IWORK() + (posB - 1);
   const Int type = mdiA[2];
   if (type != mdiB[2] || (type != kSymmetric && type != kRectangular)) return fail(-1);
-  const Int area = safe.MAXSUB() * safe.MAXSUB();
+  // Each area holds the largest submatrix of its matrix (a partition may exceed MAXSUB when
+  // a caller cuts one of its own, as the transformation of grouped rows does).
+  const Int area = std::max({safe.MAXSUB() * safe.MAXSUB(), largestSubmatrix(mdiA),
+                             largestSubmatrix(mdiB)});
   if (safe.NWORK() < 2 * area + 1) return fail(-2);
   HeldBlock a{mdiA, WORK()}, b{mdiB, WORK() + area};
   HeldBlock& target = IOP == 2 ? a : b;

@@ -23,6 +23,9 @@ Int submatrixEntryIndex(const Int* MDI, Int IROW, Int ICOL);
 void REWS50(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW, Int& NCOL,
             Int IPRINT, Real* A, Int& IERR);
 
+// Words of the largest submatrix of the supermatrix described by MDI (types 4 and 5).
+Int largestSubmatrix(const Int* MDI);
+
 // Carries all data of supermatrix A (MDI at word IPA of array IAA) into B (IPB of IAB), IOP 1,
 // or B's into A, IOP 2. Uses IWORK from word 1 and WORK(1..2·MAXSUB²). IERR 0; -1 types differ
 // or are not 4 or 5, or a zero A submatrix overlaps a B submatrix with data; -2 WORK too small;

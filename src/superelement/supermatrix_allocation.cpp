@@ -4,6 +4,7 @@
 // call; the reserved addresses are then distributed into the blocks' own MAs.
 #include "superelement/supermatrix_allocation.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "datahandling/work_arrays.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "matrix/supermatrix_prints.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
 #include "superelement/combined_description.hpp"
 #include "superelement/superelement_messages.hpp"
 
@@ -254,6 +258,112 @@ void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
     TIMR00(clock, cpu, channel, 3);
     writeMessage("0LEAVING   KALL51");
   }
+}
+
+void DALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  Real clock = 0, cpu = 0, channel = 0;
+  if (trace) {
+    writeMessage("1ENTERING DALL51" + seField(IELT, 8) + seField(IFILE, 8) + seField(KIND, 8) +
+                 seField(IERR, 8));
+    TIMR00(clock, cpu, channel, 2);
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM DALL51 **/     ERROR FLAG =" + seField(IERR, 3));
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return fail(-3);
+  const Int maxsub = safe.MAXSUB();
+  Real* zeros = WORK();
+  std::fill(zeros, zeros + maxsub, 0.0);
+  const Int count[3] = {iworkWord(ip3 + mparWord::NPKS - 1), iworkWord(ip3 + mparWord::NPKI - 1),
+                        iworkWord(ip3 + mparWord::NPKR - 1)};
+  const Int most = std::max({count[0], count[1], count[2]});
+  const Int excess = ip3 + safe.NMPAR() + 2 * most + 12 - safe.NIWORK();
+  if (excess > 0) {
+    fail(-1);
+    seLine("    COMMON IWORK OVERFLOWED BY", excess);
+    return;
+  }
+  const Int npk = count[0] + count[1] + count[2];
+  const auto starts = partitionStarts(ip2, ip3, npk);
+  if (static_cast<Int>(starts.size()) != npk + 1) return fail(-3);
+  const Int base = KIND >= 3 ? 129 : 119;
+  for (Int s = base + 1; s <= base + 6; ++s) iworkWord(ip2 + s - 1) = 0;
+  const Int slotOfClass[3] = {base + 1, base + 3, base + 6};
+  bool any = false;
+  for (Int c = 0, first = 0; c < 3; first += count[c], ++c) {
+    const Int nrp = count[c];
+    if (nrp < 1) continue;
+    any = true;
+    std::vector<Int> mdi(static_cast<std::size_t>(nrp + 10), 0);
+    const Int ipma = IACD03(kMaArray, nrp + 2);
+    fillMdiHead(mdi.data(), kRectangular, kMaArray, ipma, nrp, 1);
+    mdi[0] = 0;
+    const Int offset = starts[first] - 1;
+    for (Int k = 0; k <= nrp; ++k) mdi[7 + k] = starts[first + k] - offset;
+    mdi[7 + nrp + 1] = 1;
+    mdi[7 + nrp + 2] = 2;
+    std::vector<Int> ma{IFILE, 0};
+    for (Int p = 1; p <= nrp; ++p) {
+      const Int rows = mdi[7 + p] - mdi[7 + p - 1];
+      Int file = IFILE;
+      Int address = IAMD03(file, rows);
+      Int ipt = address;
+      if (safe.IERR() >= 0) MAWT02(file, ipt, rows, zeros);
+      ma.push_back(address);
+    }
+    const Int ipmdi = IACD03(kMdiArray, nrp + 10);
+    Int w = ipmdi;
+    NCDW01(kMdiArray, w, nrp + 10, mdi.data());
+    w = ipma;
+    NCDW01(kMaArray, w, nrp + 2, ma.data());
+    if (safe.IERR() < 0) return fail(-3);
+    iworkWord(ip2 + slotOfClass[c] - 1) = ipmdi;
+  }
+  if (!any) return fail(-2);
+  PECD51(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return fail(-3);
+  if (trace) {
+    TIMR00(clock, cpu, channel, 3);
+    writeMessage("0LEAVING DALL51");
+  }
+}
+
+void RZER53(Int IELT, Int IFILE, Int OPTION, Int& IERR) {
+  IERR = 0;
+  (void)IFILE;
+  const bool trace = safe.IPSW05() > 0;
+  if (trace) writeMessage("1ENTERING RZER53" + seField(IELT, 8) + seField(OPTION, 8));
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("RZER53", IERR);
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return fail(-4);
+  auto zero = [&](Int slot) {
+    const Int ipmdi = iworkWord(ip2 + slot - 1);
+    if (ipmdi < 1) return true;
+    Int f = 0;
+    ZERO21(kMdiArray, ipmdi, f);
+    return f >= 0;
+  };
+  const Int nsf = iworkWord(ip3 + mparWord::NSF - 1), nif = iworkWord(ip3 + mparWord::NIF - 1),
+            nrf = iworkWord(ip3 + mparWord::NRF - 1);
+  bool ok = true;
+  if (nsf > 0) {
+    if (OPTION > 0) ok = zero(104);
+    ok = ok && zero(111);
+  }
+  if (ok && nif > 0) ok = zero(112);
+  if (ok && nrf > 0) ok = zero(113);
+  if (!ok) return fail(-1);
+  if (safe.IERR() < 0) return fail(-4);
+  if (trace) writeMessage("0LEAVING  RZER53");
 }
 
 }  // namespace pelmox

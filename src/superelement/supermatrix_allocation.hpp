@@ -17,6 +17,16 @@ namespace pelmox {
 // -9 the distribution of the addresses failed.
 void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR);
 
+// Allocates the diagonal (lumped) mass (KIND 2) or damping (3 or more) of IELT as three
+// one-column blocks ss, ii, rr (slots 120, 122, 125 or 130, 132, 135; the other three of the
+// kind cleared) on IFILE, every partition written with zeros. IERR 0; -1 IWORK; -2 no freedoms;
+// -3 data handling.
+void DALL51(Int IELT, Int IFILE, Int KIND, Int& IERR);
+// Sets the existing load blocks of IELT to zero: Rs (and with OPTION > 0 first the
+// prescribed-displacement matrix, slot 104) when NSF > 0, Ri when NIF > 0, Rr when NRF > 0.
+// IERR 0; -1 a zeroing failed; -4 data handling.
+void RZER53(Int IELT, Int IFILE, Int OPTION, Int& IERR);
+
 // Partition starts of a superelement's freedoms (NPK+1 values) from its forward work copy
 // (MPLCD at IP2, MPAR at IP3): the copy behind the status table when one is stored (its second
 // start at least 2), else MAXSUB-sized partitions class by class.

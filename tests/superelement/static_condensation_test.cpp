@@ -130,6 +130,30 @@ TEST_F(StaticCondensation, RigidBodyMotionIsTracedToItsNode) {
   EXPECT_EQ(mpcdWordOf(se, mpcdWord::IPMDIK), before) << "control data unchanged";
 }
 
+TEST_F(StaticCondensation, IllConditionedBlockTracesDependentFreedoms) {
+  // K_II nearly singular ([[1, 1], [1, 1 + 1e-13]]): the condition estimate fails, its zero
+  // vector involves both freedoms, each in a node of its own connected to subelement 1.
+  const Int se = superelement(2, 0, {1, 1, 1, 1 + 1e-13}, {}, {}, {1, 3}, {});
+  setMparWord(se, mparWord::NIG, 2);
+  setMparWord(se, mparWord::NOG, 2);
+  setMparWord(se, mparWord::NOGI, 2);
+  setControlArray(se, mplcdSlot::MSFOG, {1, 2, 3});
+  setControlArray(se, mplcdSlot::MPIOGC, {1, 2, 3});
+  setControlArray(se, mplcdSlot::MIOGC, {1, 2});
+  setControlArray(se, mplcdSlot::MSETN, {1});
+  setControlArray(se, mplcdSlot::MPIGC, {1, 3});
+  setControlArray(se, mplcdSlot::MIGC, {1, 2});
+  Int ierr[kFactorisationErrorWords] = {};
+  KRED61(se, 0, 1e-8, ierr);
+  EXPECT_EQ(ierr[0], -6006);
+  EXPECT_EQ(std::vector<Int>(ierr + 4, ierr + 9), (std::vector<Int>{1, -1, 2, -1, 0}));
+  const auto lines = iwLines();
+  EXPECT_TRUE(anyEquals(lines, "     Numeric conditioning problem in Submatrix no:     1"));
+  EXPECT_TRUE(anyEquals(lines, "     Submatrix no:     1 Degree of Freedom:       2"));
+  EXPECT_TRUE(anyEquals(lines, "     The error may be due to Linear dependecy between Two or Several"
+                               " degrees of freedom."));
+}
+
 TEST_F(StaticCondensation, ArgumentsAreChecked) {
   createElementType(1, 0, 0);
   Int ierr[kFactorisationErrorWords] = {};

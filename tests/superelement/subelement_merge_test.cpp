@@ -103,6 +103,49 @@ TEST_F(SubelementMerge, MergedStiffnessEqualsDenseAssembly) {
   }
 }
 
+TEST_F(SubelementMerge, TransformedSubelementMergesAsTransformed) {
+  // Subelement 2 connects input groups 2 and 3, of which group 3 is transformed by T1 (2 x 2);
+  // its stiffness enters as Tᵀ K T with T = diag(I2, T1).
+  const std::vector<std::vector<Int>> groups = {{1, 2}, {2, 3}};
+  std::vector<std::vector<Real>> ks = {spdMatrix(4, 31), spdMatrix(4, 32)};
+  const Int se = superelement(groups, ks);
+  const std::vector<Real> t1 = {2.0, 0.5, -1.0, 1.5};
+  setControlArray(se, mplcdSlot::MSFIG, {1, 3, 5, 7, 9, 11});
+  setControlArray(se, mplcdSlot::MPIGC, {1, 3, 5});
+  setControlArray(se, mplcdSlot::MIGC, {1, 2, 2, 3});
+  setControlArray(se, mplcdSlot::MIGT, {3});
+  setControlArray(se, mplcdSlot::MSET, {2});
+  setMparWord(se, mparWord::NIG, 5);
+  setMparWord(se, mparWord::NIGT, 1);
+  setMparWord(se, mparWord::NSET, 1);
+  setSlot(se, 101, writeSupermatrix(5, {1, 3}, {1, 3}, t1));
+  Int ierr = 0;
+  KALL51(se, 1, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  MERK52(se, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Real> t(16, 0.0);
+  t[0] = t[5] = 1.0;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) t[(2 + i) + 4 * (2 + j)] = t1[i + 2 * j];
+  std::vector<Real> k2(16, 0.0), kt(16, 0.0);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      for (int l = 0; l < 4; ++l) kt[i + 4 * j] += ks[1][i + 4 * l] * t[l + 4 * j];
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      for (int l = 0; l < 4; ++l) k2[i + 4 * j] += t[l + 4 * i] * kt[l + 4 * j];
+  std::vector<Real> ref(100, 0.0);
+  const std::vector<std::vector<Real>> contributions = {ks[0], k2};
+  for (std::size_t e = 0; e < groups.size(); ++e) {
+    std::vector<Int> map;
+    for (Int g : groups[e]) map.insert(map.end(), {2 * g - 2, 2 * g - 1});
+    for (Int j = 0; j < 4; ++j)
+      for (Int i = 0; i < 4; ++i) ref[map[i] + 10 * map[j]] += contributions[e][i + 4 * j];
+  }
+  EXPECT_LT(relDiff(mergedStiffness(se), ref), 1e-13);
+}
+
 TEST_F(SubelementMerge, NoStiffnessMergedIsAnError) {
   const Int se = superelement({{1, 2}, {4, 5}}, {{}, {}});
   Int ierr = 0;

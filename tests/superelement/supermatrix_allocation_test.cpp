@@ -101,6 +101,41 @@ TEST_F(SupermatrixAllocation, IworkTooSmallIsRefused) {
   EXPECT_TRUE(anyEquals(iwLines(), "     COMMON IWORK OVERFLOWED BY       1"));
 }
 
+TEST_F(SupermatrixAllocation, DiagonalBlocksAreWrittenAsZeros) {
+  const Int ielt = superelement(1, true);
+  setSlot(ielt, 121, 77);
+  Int ierr = 0;
+  DALL51(ielt, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(slotOf(ielt, 120), 0) << "no specified freedoms";
+  EXPECT_EQ(slotOf(ielt, 121), 0) << "cleared";
+  for (Int slot : {122, 125}) {
+    const Int ip = slotOf(ielt, slot);
+    ASSERT_GT(ip, 0);
+    const auto ma = maOf(ip);
+    for (std::size_t k = 2; k < ma.size(); ++k) EXPECT_GT(ma[k], 0) << "written, slot " << slot;
+    const auto d = readSupermatrix(ip);
+    EXPECT_EQ(d, std::vector<Real>(d.size(), 0.0));
+  }
+  EXPECT_EQ(readSupermatrix(slotOf(ielt, 122)).size(), 5u);
+  createElementType(2, 2, 1, 1);
+  DALL51(2, 1, 3, ierr);
+  EXPECT_EQ(ierr, -2) << "no freedoms";
+}
+
+TEST_F(SupermatrixAllocation, LoadBlocksAreZeroed) {
+  const Int ielt = superelement(1, true);
+  const Int ri = writeSupermatrix(5, {1, 4, 6}, {1, 3}, randomMatrix(5, 2, 3));
+  const Int rr = writeSupermatrix(5, {1, 3}, {1, 3}, randomMatrix(2, 2, 4));
+  setSlot(ielt, 112, ri);
+  setSlot(ielt, 113, rr);
+  Int ierr = 0;
+  RZER53(ielt, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(readSupermatrix(ri), std::vector<Real>(10, 0.0));
+  EXPECT_EQ(readSupermatrix(rr), std::vector<Real>(4, 0.0));
+}
+
 TEST_F(SupermatrixAllocation, BasicElementStiffnessFromMemory) {
   createElementType(1, 0, 0);
   const Int n = 27 * safe.MAXSUB();
