@@ -16,7 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_stop.hpp"
+
 namespace pelmox::testing {
+
+// Exit codes of a child whose case ended otherwise than by returning: the program's orderly
+// stop (as a run that ends with exit status 1), and an exception that nothing expects.
+inline constexpr int kOrderlyStop = 90, kUnexpectedException = 91;
 
 // SplitMix64: small, fast and the same everywhere (the standard distributions are not).
 class FuzzRandom {
@@ -113,12 +119,20 @@ struct IsolatedEnd {
 };
 
 // Runs CASE in a child process that is ended after SECONDS; the child's exit code is what
-// CASE returns. Nothing the child does reaches this process's state.
+// CASE returns, kOrderlyStop after the program's orderly stop, kUnexpectedException after any
+// other exception. Nothing the child does reaches this process's state.
 inline IsolatedEnd runIsolated(const std::function<int()>& work, unsigned seconds) {
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(seconds);
-    const int code = work();
+    int code = kUnexpectedException;
+    try {
+      code = work();
+    } catch (const ProgramStop&) {
+      code = kOrderlyStop;
+    } catch (...) {
+      code = kUnexpectedException;
+    }
     _exit(code);
   }
   IsolatedEnd end;

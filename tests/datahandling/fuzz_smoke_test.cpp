@@ -82,7 +82,8 @@ TEST_F(FuzzSmoke, DamagedMatrixDataFile) {
     const IsolatedEnd end = runIsolated([&] { return readBack(); }, kCaseSeconds);
     const std::string label = "seed 1314 case " + std::to_string(k) + " (" + what + ")";
     ASSERT_TRUE(end.exited) << label << ": " << describe(end);
-    EXPECT_TRUE(end.code == kReadWhole || end.code == kErrorReported || end.code == kReadDifferent)
+    EXPECT_TRUE(end.code == kReadWhole || end.code == kErrorReported || end.code == kReadDifferent ||
+                end.code == kOrderlyStop)
         << label << ": " << describe(end);
     EXPECT_LE(std::filesystem::file_size(fileName(1)), good.size() + 64 * 8 + 64)
         << label << ": the damaged file grew";

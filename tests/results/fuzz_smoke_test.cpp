@@ -16,6 +16,7 @@
 #include "results/record_access.hpp"
 #include "results/status_texts.hpp"
 #include "results/superelement_references.hpp"
+#include "shell/print_module.hpp"
 
 namespace pelmox {
 namespace {
@@ -25,6 +26,7 @@ using testing::FuzzRandom;
 
 constexpr Int kNodes = 12;
 constexpr int kSequentialUnit = 31;
+constexpr int kPrintUnit = 72;
 constexpr unsigned kCaseSeconds = 20;
 
 // Child exit codes: the file read back whole and equal, an error status, and a read that ended
@@ -37,6 +39,22 @@ std::array<Real4, 5> gcoord(Int n) {
 
 class FuzzSmoke : public DirectFilesFixture {
  protected:
+  // The print file on a unit of its own, as in a run, for the messages the readers print there.
+  void SetUp() override {
+    DirectFilesFixture::SetUp();
+    resetPrintModule();
+    INIDEF();
+    UnitOpen request;
+    request.file = (dir / "print.txt").string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(kPrintUnit, request), 0);
+    INIUNI(kPrintUnit);
+  }
+  void TearDown() override {
+    resetPrintModule();
+    DirectFilesFixture::TearDown();
+  }
+
   // The statuses that the readers give: 0, their documented warnings, or an error.
   static bool knownStatus(Int st) {
     return st <= 0 || (st >= 7300 && st <= 7399);
@@ -156,7 +174,8 @@ class FuzzSmoke : public DirectFilesFixture {
       const testing::IsolatedEnd end = testing::runIsolated(read, kCaseSeconds);
       const std::string label = name + " seed " + std::to_string(seed) + " case " + std::to_string(k) + " (" + what + ")";
       ASSERT_TRUE(end.exited) << label << ": " << testing::describe(end);
-      EXPECT_TRUE(end.code == kReadWhole || end.code == kErrorReported || end.code == kReadDifferent)
+      EXPECT_TRUE(end.code == kReadWhole || end.code == kErrorReported || end.code == kReadDifferent ||
+                  end.code == testing::kOrderlyStop)
           << label << ": " << testing::describe(end) << " (a status the readers do not document)";
       // A cut that loses a record must show: the file is not read as complete.
       if (what.rfind("cut", 0) == 0 && bad.size() < lastRecord) {
