@@ -207,8 +207,22 @@ TEST_F(MatrixDataFiles, AFileWithTheOtherByteOrderReadsBackTheSameNumbers) {
   MAWS02(1, ipt, 200, ints.data());
   const Int singlesAt = ipt;
   MAWS02(1, ipt, 101, singles.data());
+  // 8-byte numbers: reals and integers, each two 4-byte groups on the file.
+  std::vector<Real> reals(60);
+  for (Int k = 0; k < 60; ++k) reals[static_cast<std::size_t>(k)] = -1.0e300 / (k + 1) + 0.125 * k;
+  std::vector<Int> longs(40);
+  for (Int k = 0; k < 40; ++k) longs[static_cast<std::size_t>(k)] = (Int(1) << 40) * k - 977 * k - 3;
+  ipt = 4 * kNwr + 1;
+  MAWT02(1, ipt, 60, reals.data());
+  const Int longsAt = ipt;
+  MAWI02(1, ipt, 40, longs.data());
   ASSERT_EQ(safe.IERR(), 0);
   const Int length = mrc(1);
+  closeSystem();
+  // The account as the file in this byte order gives it back.
+  openSystem(200000, kNwr, "RESTART");
+  ASSERT_EQ(openFile(1, "OLD"), "OLD");
+  const std::vector<Int> accountBefore = accountWords(1);
   closeSystem();
   swapToOtherByteOrder(fileName(1));
 
@@ -228,6 +242,21 @@ TEST_F(MatrixDataFiles, AFileWithTheOtherByteOrderReadsBackTheSameNumbers) {
   ASSERT_EQ(safe.IERR(), 0);
   EXPECT_EQ(intsBack, ints);
   EXPECT_EQ(singlesBack, singles);
+  std::vector<Real> realsBack(60);
+  std::vector<Int> longsBack(40);
+  ipt = 4 * kNwr + 1;
+  MARD02(1, ipt, 60, realsBack.data());
+  ipt = longsAt;
+  MARI02(1, ipt, 40, longsBack.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(realsBack, reals);
+  EXPECT_EQ(longsBack, longs);
+  // The allocation account, 8-byte words of the label chain, comes back word for word (the
+  // first free-area block aside: each closing writes the free areas anew behind the data).
+  std::vector<Int> words = accountWords(1), expected = accountBefore;
+  words[kAccIPRFI] = expected[kAccIPRFI] = 0;
+  EXPECT_EQ(words, expected);
+
   // The account came back from its record too.
   EXPECT_EQ(account(1, kAccKind), 2);
 }

@@ -419,6 +419,31 @@ TEST_F(MatrixDataTransfers, AFailedWriteLeavesTheLengthAsItWas) {
   EXPECT_EQ(ipt, 49);
 }
 
+TEST_F(MatrixDataTransfers, AFailedBufferedWriteLeavesLengthAndDataAsTheyWere) {
+  // A buffered file whose size limit ends inside the second write: the write is refused and
+  // the written length, the caller's position and the data written before stay as they were.
+  prepare(1, Road::Buffered);
+  const Int first = firstItem(Road::Buffered);
+  const std::vector<Real> v = reals(40, 1.0);
+  Int ipt = first;
+  MAWT02(1, ipt, 40, v.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int before = mrc(1);
+  P(block(1) + kFcbKMAX) = first + 40 + 20;
+  const std::vector<Real> w = reals(40, 50.0);
+  ipt = first + 40;
+  MAWT02(1, ipt, 40, w.data());
+  EXPECT_LT(safe.IERR(), 0);
+  EXPECT_EQ(mrc(1), before);
+  EXPECT_EQ(ipt, first + 40);
+  safe.IERR() = 0;
+  std::vector<Real> back(40);
+  ipt = first;
+  MARD02(1, ipt, 40, back.data());
+  EXPECT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(back, v);
+}
+
 TEST_F(MatrixDataTransfers, DirectReadMayTakeTheWordAfterTheWrittenData) {
   prepare(2, Road::Direct);
   std::vector<Real> v = reals(15, 1.0);

@@ -244,8 +244,22 @@ TEST_F(SafeParametersTest, MemoryReportInWords) {
   EXPECT_GT(total, 0);
   EXPECT_GT(avail, 0);
   EXPECT_LE(avail, total);
-  EXPECT_GE(page, 0);
   EXPECT_GT(space, 0);
+
+  // A fixed memory status, in bytes, comes back in words of NBYIN bytes.
+  {
+    struct Restore {
+      ~Restore() { overrideMemoryStatus(std::nullopt); }
+    } restore;
+    overrideMemoryStatus(MemoryStatus{8000, 16000, 800, 80000});
+    Int a = 0, t = 0, p = 0, s = 0;
+    MEMR00(a, t, p, s);
+    EXPECT_EQ((std::vector<Int>{a, t, p, s}), (std::vector<Int>{1000, 2000, 100, 10000}));
+    IDHS00("NBYIN", 4, 1);
+    MEMR00(a, t, p, s);
+    EXPECT_EQ((std::vector<Int>{a, t, p, s}), (std::vector<Int>{2000, 4000, 200, 20000}));
+    IDHS00("NBYIN", 8, 1);
+  }
 
   // Half the bytes per word: twice the words (the total memory does not change between calls).
   IDHS00("NBYIN", 4, 1);

@@ -14,16 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// The first line of LINES that holds a control byte and is not a page mark; "" when none.
-std::string rawControlLine(const std::vector<std::string>& lines) {
-  for (const auto& l : lines) {
-    if (l == "\f") continue;
-    for (unsigned char c : l)
-      if (c < 32 || c == 127) return l;
-  }
-  return "";
-}
-
 TEST(PrintableEcho, ControlBytesAreEchoedAsQuestionMarks) {
   struct Case {
     const char* what;

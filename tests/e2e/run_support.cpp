@@ -53,7 +53,7 @@ std::string slurp(const fs::path& p) {
 }  // namespace
 
 RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env) {
+                    const std::vector<std::string>& env, unsigned timeout) {
   const fs::path outFile = folder.path() / ".stdout", errFile = folder.path() / ".stderr";
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -73,6 +73,7 @@ RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& arg
     std::vector<std::string> copies(args);
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (timeout > 0) alarm(timeout);  // the alarm outlives the exec
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
@@ -91,6 +92,15 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& n
   for (const auto& l : lines)
     if (l.find(needle) != std::string::npos) return true;
   return false;
+}
+
+std::string rawControlLine(const std::vector<std::string>& lines) {
+  for (const auto& l : lines) {
+    if (l == "\f") continue;
+    for (unsigned char c : l)
+      if (c < 32 || c == 127) return l;
+  }
+  return "";
 }
 
 }  // namespace pelmox::e2e

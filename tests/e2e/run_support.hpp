@@ -35,11 +35,16 @@ struct RunResult {
 };
 
 // Runs pelmox with ARGS in FOLDER (standard input from /dev/null), with extra environment
-// settings ENV ("NAME=VALUE").
+// settings ENV ("NAME=VALUE"); a run not ended after TIMEOUT seconds (0: no limit) is ended
+// by SIGALRM, its status then 128 + 14.
 RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args = {},
-                    const std::vector<std::string>& env = {});
+                    const std::vector<std::string>& env = {}, unsigned timeout = 0);
 
 // Whether any of LINES contains NEEDLE.
 bool anyLineContains(const std::vector<std::string>& lines, const std::string& needle);
+
+// The first of LINES that holds a raw control byte (codes 0-31, 127) and is not a page mark
+// (a line of one form feed); "" when none.
+std::string rawControlLine(const std::vector<std::string>& lines);
 
 }  // namespace pelmox::e2e

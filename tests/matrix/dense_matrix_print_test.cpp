@@ -95,9 +95,30 @@ TEST_F(DenseMatrixPrintTest, DimensionLineForLargeOrEmpty) {
   PRMA05(a.data(), 0, 5, 4);
   EXPECT_EQ(iwLines(), (std::vector<std::string>{"", "     Matrix number:      4",
                                                  "     Dimension:      0 Rows       5 Columns"}));
-  clearIw();
+}
+
+// 1000 by 100, just within the limit: printed whole, in 13 column blocks of at most 8 columns,
+// the last of columns 97 to 100 ending with row 1000 (values by hand: row i, column j holds
+// i + j/1000).
+TEST_F(DenseMatrixPrintTest, LargestPrintEndsWithTheLastRowOfTheLastColumns) {
+  std::vector<Real> a(100000);
+  for (Int j = 0; j < 100; ++j)
+    for (Int i = 0; i < 1000; ++i) a[i + j * 1000] = (i + 1) + 0.001 * (j + 1);
   PRMA05(a.data(), 1000, 100, 5);
-  EXPECT_GT(iwLines().size(), 1000u);
+  const auto lines = iwLines();
+  ASSERT_GT(lines.size(), 13000u);
+  EXPECT_EQ(lines[lines.size() - 3],
+            "  1000     1.0000970E+03  1.0000980E+03  1.0000990E+03  1.0001000E+03");
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines[lines.size() - 1], "");
+  std::size_t rows = 0, lastColumns = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].size() == 6 + 3 + 15 * 8 || lines[k].size() == 6 + 3 + 15 * 4) ++rows;
+    if (lines[k].rfind("       Column:    97", 0) == 0) lastColumns = k;
+  }
+  EXPECT_EQ(rows, 13000u) << "every row of every column block";
+  ASSERT_GT(lastColumns, 0u);
+  EXPECT_EQ(lines[lastColumns], "       Column:    97             98             99            100");
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 
 #include "direct_files_test_support.hpp"
 #include "platform/units.hpp"
+#include "results/data_group_table.hpp"
 #include "results/direct_records.hpp"
+#include "results/key_table.hpp"
+#include "results/pointer_tables.hpp"
 #include "results/record_access.hpp"
 #include "results/status_texts.hpp"
 #include "results/superelement_references.hpp"
@@ -97,7 +100,9 @@ TEST_F(DamagedSequentialFiles, FormattedFilesEndWithTheirStatus) {
     closeUnit(kUnit);
     ASSERT_NO_FATAL_FAILURE(formattedInput(c.lines)) << c.name;
     EXPECT_EQ(readAll(c.maxw), c.statuses) << c.name;
-    if (*c.line) EXPECT_TRUE(maintenanceHas(c.line)) << c.name;
+    if (*c.line) {
+      EXPECT_TRUE(maintenanceHas(c.line)) << c.name;
+    }
   }
 }
 
@@ -195,6 +200,78 @@ TEST_F(DamagedDirectFile, HeaderWithMoreReferencesThanARecordHasIsRefused) {
     }
     CLOS73(0, st);
   }
+}
+
+// A key table whose extension leads back to its start: the walks of CSEL73 and PSEL73 end with
+// an error after as many records as the file can hold, never in a loop.
+TEST_F(DamagedDirectFile, CyclicKeyTableExtensionEndsInAnError) {
+  openKeldat(1, "R6.ZUN", "NEW");
+  Int in = 1, out = 1, st = -1;
+  SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+  std::array<Real4, 5> node = {5, 1, 0, 0, 0};
+  Int n = 5;
+  PRES73("GCOORD", 5, node.data(), n, st);
+  PSEL73(6, st);
+  ASSERT_EQ(st, 0);
+  // The IEND record becomes an IEXT record that continues at word 1.
+  Int address = 1;
+  KeyRecord rec;
+  for (int step = 0; step < 50 && readKeyRecord(1, address, rec) && rec.name != "IEND    "; ++step)
+    address = rec.next();
+  ASSERT_EQ(rec.name, "IEND    ");
+  writeKeyRecord(1, address, "IEXT", {5, 0, 1, 0, 0});
+  ASSERT_TRUE(readKeyRecord(1, address, rec));
+  ASSERT_EQ(rec.name, "IEXT    ");
+  RSEL73(st);
+  Int isel = 9;
+  CSEL73(isel, st);
+  EXPECT_EQ(st, -7325) << "a reference searched for in a cyclic key table";
+  EXPECT_TRUE(maintenanceHas("Error reading addressable result file."));
+  PRES73("GCOORD", 5, node.data(), n, st);
+  PSEL73(7, st);
+  EXPECT_EQ(st, -7324) << "a reference stored into a cyclic key table";
+  CLOS73(0, st);
+}
+
+// A chain of records of one reference whose last link leads back to its first: joining the
+// chain and deleting the group end with an error (or stop at the file's size), never in a loop.
+TEST_F(DamagedDirectFile, CyclicRecordChainEndsInAnError) {
+  openKeldat(1, "R6.ZUN", "NEW");
+  Int in = 1, out = 1, st = -1;
+  SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+  // BNDISPL holds chained records (type 5) of two references, in words 2 and 6.
+  const Int sizes[2] = {2, 2};
+  PTAB73("BNDISPL", sizes, 52, st);
+  ASSERT_EQ(st, 0);
+  std::array<Real4, 7> rec = {7, 1, 0.5f, 1.5f, 0, 1, 2.5f};
+  Int n = 7;
+  PRES73("BNDISPL", 7, rec.data(), n, st);
+  ASSERT_EQ(st, 0);
+  PRES73("BNDISPL", 7, rec.data(), n, st);
+  ASSERT_EQ(st, 0) << "a second record of the same references joins the chain";
+  Int idgr = 0, nref = 0, irec = 0;
+  IDGW73("BNDISPL", idgr, nref, irec, st);
+  ASSERT_EQ(irec, 5);
+  Int first = 0;
+  ASSERT_TRUE(readTableSlot(idgr, 1, first));
+  ASSERT_GT(first, 0);
+  const bool twice = groupPrecision(idgr) >= 2;
+  const Int second = readLinkWord(1, first, twice);
+  ASSERT_GT(second, first);
+  ASSERT_EQ(readLinkWord(1, second, twice), 0) << "the chain ends at its second record";
+  writeLinkWord(1, second, twice, first);
+
+  PRES73("BNDISPL", 7, rec.data(), n, st);
+  EXPECT_EQ(st, -7324) << "a record joined to a cyclic chain";
+  // Reading along the chain never ends by itself; each read is answered and the walk that
+  // the caller bounds sees the same two records.
+  const Int refs[2] = {1, 1};
+  std::array<Real4, 10> back{};
+  Int nwg = 0;
+  GRES73("BNDISPL", nwg, refs, 2, back.data(), 10, st);
+  EXPECT_GE(st, 0);
+  DSEL73(st);  // the walk of the chain is bounded: it ends
+  CLOS73(0, st);
 }
 
 }  // namespace

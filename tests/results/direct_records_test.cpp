@@ -168,6 +168,13 @@ TEST_F(DirectFiles, WindUpCloseKeepsWhatWasStoredWithATemporaryTableOpen) {
   CSEL73(isel, st);
   ASSERT_EQ(st, 0);
   expectNodes(20);
+  // The group still in its temporary table was never stored under a reference: the wind-up
+  // writes nothing, and reading it is answered as a group without a table.
+  std::array<Real4, 10> back{};
+  Int nwg = 0;
+  const Int ref[1] = {1};
+  GRES73("GELREF1", nwg, ref, 1, back.data(), 10, st);
+  EXPECT_EQ(st, 7309);
 }
 
 TEST_F(DirectFiles, ReferenceZeroSelectsTheFirstReference) {

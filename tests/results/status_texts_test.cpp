@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace pelmox {
@@ -45,13 +46,21 @@ TEST(StatusTexts, EveryCodeHasASixtyCharacterText) {
   }
 }
 
-TEST(StatusTexts, UndefinedEntriesAreTheNineListed) {
-  int undefined = 0;
-  for (std::size_t i = 0; i < RESULTS_STATUS_CODES.size(); ++i) {
-    EXPECT_LE(RESULTS_STATUS_CODES[i].size(), 60u) << "code " << 7301 + i;
-    if (RESULTS_STATUS_CODES[i].starts_with("ERROR MESSAGE NOT DEFINED")) ++undefined;
+TEST(StatusTexts, OnlyTheNineUnusedCodesLackAText) {
+  // The codes 7301 to 7356 that the record layer never gives; every other one has its text.
+  const std::set<Int> unused = {7320, 7323, 7329, 7330, 7340, 7343, 7348, 7350, 7355};
+  for (Int code = 7301; code <= 7356; ++code) {
+    const std::string text = resultsStatusText(code, 60);
+    const std::string number = std::to_string(code);
+    const std::string undefined =
+        pad("ERROR MESSAGE NOT DEFINED, " + std::string(9 - number.size(), ' ') + number, 60);
+    if (unused.count(code)) {
+      EXPECT_EQ(text, undefined) << "code " << code;
+    } else {
+      EXPECT_FALSE(text.starts_with("ERROR MESSAGE NOT DEFINED")) << "code " << code;
+      EXPECT_NE(text, std::string(60, ' ')) << "code " << code;
+    }
   }
-  EXPECT_EQ(undefined, 9);
 }
 
 TEST(StatusTexts, ShortTextGetsTheFirstCharacters) {

@@ -5,13 +5,17 @@
 // per test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "datahandling/control_data.hpp"
 #include "direct_files_test_support.hpp"
 #include "results/data_group_table.hpp"
 #include "results/direct_records.hpp"
+#include "results/pointer_tables.hpp"
 #include "results/record_access.hpp"
 #include "results/record_layer_state.hpp"
 #include "results/results_files.hpp"
@@ -122,6 +126,135 @@ TEST_F(SuperelementReferences, EmptyingAFileGivesBackItsControlDataTableAndSpare
   EXPECT_EQ(st, 7345);
   select(1);
   expectNodes(6, 4);
+}
+
+// Completion of temporary tables of several references (PTCL73): the records written before
+// the sizes were known are sorted into a table of the extents in use; a second record of the
+// same references is reported (7307), a reference of 0 is passed over with its line, and the
+// chained records of a type-5 group stay chained.
+class TableCompletion : public SuperelementReferences {
+ protected:
+  // Writes the record of REFS with the two values A and B to data group NAME.
+  Int put(const char* name, std::vector<Int> refs, Real4 a, Real4 b) {
+    std::vector<Real4> rec = {static_cast<Real4>(refs.size() + 3)};
+    for (Int r : refs) rec.push_back(static_cast<Real4>(r));
+    rec.push_back(a);
+    rec.push_back(b);
+    Int n = static_cast<Int>(rec.size()), st = -1;
+    PRES73(name, n, rec.data(), n, st);
+    return st;
+  }
+  // The two values of the record of REFS, or {-1, -1} with the status in ST.
+  std::pair<Real4, Real4> get(const char* name, std::vector<Int> refs, Int& st) {
+    std::array<Real4, 12> back{};
+    Int nwg = 0;
+    GRES73(name, nwg, refs.data(), static_cast<Int>(refs.size()), back.data(), 12, st);
+    if (st < 0 || nwg != static_cast<Int>(refs.size()) + 3) return {-1.0f, -1.0f};
+    return {back[refs.size() + 1], back[refs.size() + 2]};
+  }
+};
+
+TEST_F(TableCompletion, TwoAndThreeReferenceTablesAreSortedByReference) {
+  select(1);
+  struct Case {
+    const char* name;
+    Int code;  // type code given to PTAB73 (sizes not known), 0: a predefined group
+    std::vector<std::vector<Int>> refs;
+    std::vector<Int> extents;
+  } cases[] = {
+      {"XTWOREF", 2, {{1, 2}, {3, 1}, {2, 3}}, {3, 3}},
+      {"GSETMEMB", 0, {{1, 1, 2}, {2, 3, 1}, {1, 2, 4}}, {2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    Int st = -1;
+    if (c.code != 0) {
+      const Int unknown[3] = {0, 0, 0};
+      PTAB73(c.name, unknown, c.code, st);
+      ASSERT_EQ(st, 0) << c.name;
+    }
+    for (std::size_t k = 0; k < c.refs.size(); ++k)
+      ASSERT_GE(put(c.name, c.refs[k], 10.0f + static_cast<Real4>(k), -1.0f * static_cast<Real4>(k)), 0)
+          << c.name << " record " << k;
+    Int idgr = 0, nref = 0, irec = 0;
+    IDGW73(c.name, idgr, nref, irec, st);
+    ASSERT_EQ(recordLayer.word(idgr, 4), -1) << c.name << ": a temporary table";
+    PTCL73(c.name, st);
+    EXPECT_EQ(st, 0) << c.name;
+    EXPECT_GE(recordLayer.word(idgr, 4), 1) << c.name << ": the table is on the file";
+    Int nrec = 0, iref[3] = {};
+    GNRC73(c.name, nrec, iref, nref, st);
+    EXPECT_EQ(nrec, static_cast<Int>(c.refs.size())) << c.name;
+    EXPECT_EQ(std::vector<Int>(iref, iref + c.extents.size()), c.extents) << c.name;
+    for (std::size_t k = 0; k < c.refs.size(); ++k) {
+      const auto v = get(c.name, c.refs[k], st);
+      EXPECT_EQ(st, 0) << c.name << " record " << k;
+      EXPECT_EQ(v, std::make_pair(10.0f + static_cast<Real4>(k), -1.0f * static_cast<Real4>(k)))
+          << c.name << " record " << k;
+    }
+    std::vector<Int> missing(c.extents.size(), 1);
+    missing.back() = 1 + (c.extents.size() == 2 ? 0 : 2);  // (1,1) and (1,1,3) were not written
+    get(c.name, missing, st);
+    EXPECT_EQ(st, 7306) << c.name << ": a position without a record";
+  }
+}
+
+TEST_F(TableCompletion, RepeatedAndZeroReferencesAreReported) {
+  select(1);
+  recordLayer.printSwitch = 1;
+  const Int unknown[2] = {0, 0};
+  Int st = -1;
+  PTAB73("XTWOREF", unknown, 2, st);
+  ASSERT_EQ(put("XTWOREF", {1, 2}, 1.0f, 2.0f), 0);
+  ASSERT_EQ(put("XTWOREF", {2, 1}, 3.0f, 4.0f), 0);
+  ASSERT_GE(put("XTWOREF", {1, 2}, 5.0f, 6.0f), 0);
+  EXPECT_EQ(put("XTWOREF", {0, 1}, 7.0f, 8.0f), -7336) << "a reference of 0 is refused";
+  PTCL73("XTWOREF", st);
+  EXPECT_EQ(st, 7307) << "two records of references (1, 2)";
+  EXPECT_TRUE(maintenanceHas("     Record is already established. IDGR:XTWOREF"));
+  EXPECT_EQ(get("XTWOREF", {1, 2}, st), std::make_pair(1.0f, 2.0f)) << "the first record holds";
+  EXPECT_EQ(get("XTWOREF", {2, 1}, st), std::make_pair(3.0f, 4.0f));
+}
+
+TEST_F(TableCompletion, ChainedRecordsOfOneReferencePairStayChained) {
+  select(1);
+  // BNDISPL: type 5 (records of the same references are chained), references in words 2 and
+  // 6, the values here in words 3 and 4.
+  auto putChained = [](Int r1, Int r2, Real4 a, Real4 b) {
+    std::array<Real4, 7> rec = {7, static_cast<Real4>(r1), a, b, 0, static_cast<Real4>(r2), 0};
+    Int n = 7, st = -1;
+    PRES73("BNDISPL", 7, rec.data(), n, st);
+    return st;
+  };
+  ASSERT_EQ(putChained(1, 1, 1.0f, 2.0f), 0);
+  ASSERT_EQ(putChained(2, 1, 3.0f, 4.0f), 0);
+  ASSERT_GE(putChained(1, 1, 5.0f, 6.0f), 0);
+  Int idgr = 0, nref = 0, irec = 0, st = -1;
+  IDGW73("BNDISPL", idgr, nref, irec, st);
+  ASSERT_EQ(irec, 5);
+  if (recordLayer.word(idgr, 4) == -1) {
+    PTCL73("BNDISPL", st);
+    EXPECT_EQ(st, 0);
+  }
+  // The first record of (1, 1) says that more follow; the walk of the group then meets all
+  // three records.
+  std::array<Real4, 12> first{};
+  Int nwg = 0;
+  const Int refs[2] = {1, 1};
+  GRES73("BNDISPL", nwg, refs, 2, first.data(), 12, st);
+  EXPECT_EQ(st, kMoreRecordsSameId);
+  EXPECT_EQ(std::make_pair(first[2], first[3]), std::make_pair(1.0f, 2.0f));
+  SFIR73("BNDISPL", 0, st);
+  std::vector<std::pair<Real4, Real4>> seen;
+  for (int guard = 0; guard < 10; ++guard) {
+    std::array<Real4, 12> back{};
+    std::string name = "BNDISPL";
+    Int nwg = 0, maxw = 12;
+    GREC73(name, nwg, back.data(), maxw, st);
+    if (st < 0 || st == kEndOfDataGroup) break;
+    seen.emplace_back(back[2], back[3]);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::pair<Real4, Real4>>{{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 6.0f}}));
 }
 
 }  // namespace
