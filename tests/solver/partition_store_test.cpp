@@ -4,6 +4,7 @@
 // warnings and errors of the calling contract, and memory accounting that never drifts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ constexpr Int kSaveArray = 12;
 class PartitionStore : public MatrixDataFixture {
  protected:
   void SetUp() override {
+    // The data handling fixture points TMPDIR at its folder; the other suites need it back.
+    const char* tmp = std::getenv("TMPDIR");
+    hadTmpdir_ = tmp != nullptr;
+    if (tmp) oldTmpdir_ = tmp;
     MatrixDataFixture::SetUp();
     openSystem(400000, 64);
     for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
@@ -26,7 +31,13 @@ class PartitionStore : public MatrixDataFixture {
   void TearDown() override {
     resetPartitionStore();
     MatrixDataFixture::TearDown();
+    if (hadTmpdir_)
+      setenv("TMPDIR", oldTmpdir_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
   }
+  bool hadTmpdir_ = false;
+  std::string oldTmpdir_;
   // Creates partition IDX of KEY with NROW x NCOL values base + k (k from 0), hands it back.
   void make(const MmfKey& key, Int4 idx, Int4 nrow, Int4 ncol, Real base) {
     MmfBlock b;
