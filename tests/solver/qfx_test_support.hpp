@@ -22,7 +22,7 @@
 
 namespace pelmox::testing {
 
-constexpr int kPrintUnit = 31;
+constexpr int kSolverUnit = 31;
 
 // Every solver record back to the state of a fresh process.
 inline void resetSolverRecords() {
@@ -37,11 +37,11 @@ inline void resetSolverRecords() {
 }
 
 // A control record of configuration CONFIG, trace level TRACE, print unit
-// kPrintUnit.
+// kSolverUnit.
 inline PslControl control(Int4 config, Int4 trace = 0) {
   PslControl inst;
   inst.word(inst::kTrace) = trace;
-  inst.word(inst::kUnit) = kPrintUnit;
+  inst.word(inst::kUnit) = kSolverUnit;
   inst.word(inst::kConfiguration) = config;
   return inst;
 }
@@ -69,7 +69,7 @@ class QfxTest : public ::testing::Test {
   void SetUp() override { resetSolverRecords(); }
   void TearDown() override { resetSolverRecords(); }
   TemporaryFolder folder_{"pelmox_qfx_", TemporaryFolder::Enter::Yes};
-  UnitCapture print_{kPrintUnit};
+  UnitCapture print_{kSolverUnit};
 };
 
 // Fake symbolic phases: msica of 20 words cut with A = 2, B = 3, C = 1, D = 4
@@ -85,7 +85,7 @@ inline void installSymbolicFakes() {
   };
   t.QFXSAS = [](QfxDataContext& data, QfxDim&, QfxInfo& info, Int4& st) {
     for (Int k = 0; k < data.msica.size; ++k) data.msica.data[k] = Int4(k + 1);
-    info(2) = 24;
+    info(2) = 26;
     info(5) = 2, info(6) = 3, info(7) = 1, info(8) = 4;
     st = 0;
   };

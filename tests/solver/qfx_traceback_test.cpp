@@ -16,7 +16,7 @@ TEST_F(QfxTraceback, StackPrintsNewestFirstAndEmpties) {
   QFX_TRACEBACK_PUSH(head, -3, "QFXFA3", "element assembly");
   QFX_TRACEBACK_PUSH(head, -7, std::string(40, 'N'));
   EXPECT_EQ(QFX_TRACEBACK_CODE(head), -7);
-  QFX_TRACEBACK_PRINT(head, kPrintUnit);
+  QFX_TRACEBACK_PRINT(head, kSolverUnit);
   EXPECT_EQ(print_.fresh(),
             (std::vector<std::string>{
                 "", " *** START Error Traceback *** ",
@@ -56,13 +56,13 @@ TEST_F(QfxTraceback, MessagesByCodeAndFlag) {
       {100, 0, -1, {}},
   };
   for (const Case& c : cases) {
-    QFX_MESSAGE(c.code, "QFXSAS", 0, 17, c.I3, kPrintUnit, c.ierr);
+    QFX_MESSAGE(c.code, "QFXSAS", 0, 17, c.I3, kSolverUnit, c.ierr);
     EXPECT_EQ(print_.fresh(), c.lines) << "code " << c.code << " flag " << c.ierr;
   }
   QFX_MESSAGE(60, "QFXSAS", 0, 0, 3, 0, 0);  // unit 0: silent
-  QFX_ERROR_RETURN(-1, -5, "QFXTRS", "QFXTR5", kPrintUnit);
+  QFX_ERROR_RETURN(-1, -5, "QFXTRS", "QFXTR5", kSolverUnit);
   EXPECT_TRUE(print_.fresh().empty());
-  QFX_ERROR_RETURN(0, -5, "QFXTRS", "QFXTR5", kPrintUnit);
+  QFX_ERROR_RETURN(0, -5, "QFXTRS", "QFXTR5", kSolverUnit);
   EXPECT_EQ(print_.fresh(), (std::vector<std::string>{"", "*** Error return from QFXTR5",
                                                       "    With error flag         -5",
                                                       "    When called from QFXTRS", ""}));
