@@ -10,14 +10,9 @@
 namespace pelmox::testing {
 namespace {
 
-class QfxStructureExchange : public QfxTest {
+class QfxStructureExchange : public QfxStartedTest {
  protected:
-  void SetUp() override {
-    QfxTest::SetUp();
-    Int ierr = 0;
-    QFX_INIT(inst, ierr);
-    print_.fresh();
-  }
+  QfxStructureExchange() : QfxStartedTest(1002) {}
   // Sends code CODE with descriptor words 4-7 and the arrays given; returns
   // IERR.
   Int sendI(PslDescriptor ides, std::vector<Int> iptr, std::vector<Int> ival) {
@@ -25,7 +20,6 @@ class QfxStructureExchange : public QfxTest {
     QFX_SendIdata(ides, iptr.data(), ival.data(), nullptr, inst, ierr);
     return ierr;
   }
-  PslControl inst = control(1002);
 };
 
 TEST_F(QfxStructureExchange, RequestsInOrderAndElementItems) {

@@ -72,6 +72,19 @@ class QfxTest : public ::testing::Test {
   UnitCapture print_{kSolverUnit};
 };
 
+// The same with an instance of configuration CONFIG started (QFX_INIT) and its lines taken.
+class QfxStartedTest : public QfxTest {
+ protected:
+  explicit QfxStartedTest(Int4 config) : inst(control(config)) {}
+  void SetUp() override {
+    QfxTest::SetUp();
+    Int ierr = 0;
+    QFX_INIT(inst, ierr);
+    print_.fresh();
+  }
+  PslControl inst;
+};
+
 // Fake symbolic phases: msica of 20 words cut with A = 2, B = 3, C = 1, D = 4
 // (it needs A + 4B + 2C + D + 3 = 23 words, so QFXSAS asks for 24), an mtree of
 // 10 words of which 8 are used, an msifa of 12 words, and INFO(1) = 4 at the
