@@ -124,6 +124,7 @@ TEST_F(QfxNumericalExchange, ConstraintDataAndItsRoom) {
   EXPECT_EQ(sendD(descriptor(333, 6, 0, 1, 1), {1.0}, {1, 2}, {2}), -2);
   EXPECT_TRUE(contains(print_.fresh(), "     Insufficient memory for integer array xceq"));
   EXPECT_EQ(qfxState.xceq, (std::vector<Int4>{1, 3, 6}));
+  EXPECT_EQ(qfxState.mdof, (std::vector<Int4>{1, 1, -3, -3}));
   // A dependent freedom outside the freedoms is refused.
   resetQfxSolverState();
   resetQfxExchange();

@@ -174,7 +174,25 @@ bool constraintData(const PslDescriptor& ides, const Int* iptr, const Int* ival,
   const Int code = ides.word(2), w5 = ides.word(5), w6 = ides.word(6), w7 = ides.word(7);
   if (!constraintArrays(inst, ierr, w6, w7)) return false;
   QFX_CONTEXT_POINT();
+  // Room for EQUATIONS more equations of TERMS terms in all, checked before anything of the
+  // call is stored, so that a refused call leaves the arrays and mdof as they were.
+  auto room = [&](Int equations, Int terms) {
+    if (r.equationFill + equations + 1 > Int(s.xceq.size())) {
+      constraintMemory(inst, ierr, "integer array ", "xceq", r.equationFill + equations + 1, -2);
+      return false;
+    }
+    if (r.termFill + terms > Int(s.ceq.size())) {
+      constraintMemory(inst, ierr, "integer array ", "ceq", r.termFill + terms, -2);
+      return false;
+    }
+    if (r.termFill + terms > Int(s.tcc.size())) {
+      constraintMemory(inst, ierr, "double precision array ", "tcc", r.termFill + terms, -3);
+      return false;
+    }
+    return true;
+  };
   if (code == 701) {
+    if (!room(std::max<Int>(w5, 0), std::max<Int>(w5, 0))) return false;
     r.specifiedCount = w5;
     for (Int i = 0; i < w5; ++i)
       if (!appendEquation(inst, ierr, 1, &ival[i], &ddata[i])) return false;
@@ -196,6 +214,7 @@ bool constraintData(const PslDescriptor& ides, const Int* iptr, const Int* ival,
           return false;
         }
     }
+    if (!room(std::max<Int>(w6, 0), w6 > 0 ? iptr[w6] - iptr[0] : 0)) return false;
     for (Int j = 0; j < w6; ++j) {
       const Int first = iptr[j], n = iptr[j + 1] - iptr[j];
       s.mdof[std::size_t(ival[first - 1] - 1)] = -3;
