@@ -79,6 +79,32 @@ TEST_F(HarwellBoeingDump, LoadSectionIsRectangularWithItsColumns) {
   EXPECT_EQ(lines[1].substr(70), "         3");
 }
 
+TEST_F(HarwellBoeingDump, CoordinatesAndIntegerArraysGetTheirOwnSections) {
+  PslDescriptor geo = descriptor(430, 0, 6, 2);
+  geo.word(ides::kCount1) = 3;
+  const std::vector<Real> xyz{0, 0, 0, 1, 2, 3};
+  Int ierr = 0;
+  HWB_SENDDDATA(geo, nullptr, nullptr, xyz.data(), inst, ierr);
+  HWB_SAVE(geo, inst, ierr);
+  auto lines = dump.fresh();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "geo            r             3             2");
+  EXPECT_EQ(lines[1], "(1P,6E22.14)        ");
+  EXPECT_EQ(lines[2].substr(110), "  3.00000000000000E+00");
+  PslDescriptor codes = descriptor(420, 0, 6, 1);
+  codes.word(ides::kKind) = 4;
+  codes.word(ides::kCount1) = 4;
+  const std::vector<Int> freedomCodes{1, 1, 0, 2};
+  HWB_SENDIDATA(codes, nullptr, nullptr, freedomCodes.data(), inst, ierr);
+  HWB_SAVE(codes, inst, ierr);
+  lines = dump.fresh();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "avl            i             4             1");
+  EXPECT_EQ(lines[1], "    (10I8)          ");
+  EXPECT_EQ(lines[2], "       1       1       0       2");
+  EXPECT_EQ(ierr, 0);
+}
+
 TEST_F(HarwellBoeingDump, PointerFormatFollowsTheLargestPointer) {
   for (const auto& [nnz, format] : {std::pair<Int, const char*>{998, "(20I4)"}, {999, "(16I5)"}}) {
     HwbStore pattern;

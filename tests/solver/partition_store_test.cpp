@@ -10,6 +10,8 @@
 
 #include "common/datahandling_test_support.hpp"
 #include "solver/calls/partition_store.hpp"
+// The column access of the out-of-core elimination stands on the store.
+#include "solver/calls/out_of_core_columns.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -209,9 +211,74 @@ TEST_F(PartitionStore, ChunkIsWrittenOnceAndEachPartitionReadsBackAlone) {
   expectValues(key, 3, 4, 3, 3000.0);
   expectValues(key, 1, 4, 3, 1000.0);
   expectValues(key, 2, 4, 2, 2000.0);
-  // The whole area comes back as a chunk.
-  MMFCLR(const_cast<MmfKey&>(key), 1, ierr);
+  // A changed copy in memory goes back to the area before the area comes back as a chunk.
+  MmfBlock c3;
+  MMFGET(key, 3, r, c, c3, ierr);
+  c3.data[0] = -3.0;
+  MMFPUT(key, 3, 4, 3, c3, ierr);
+  const Int before = mmfStore.memUsed;
+  MMFREA(key, 1, 36, ierr);
   ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, before - 4 * 3 - 4 * 3 - 4 * 2 + 36);
+  MMFGET(key, 3, r, c, c3, ierr);
+  EXPECT_EQ(c3.data[0], -3.0);
+  EXPECT_EQ(c3.data[1], 3001.0);
+  MMFREL(key, 3, 4, 3, c3, ierr);
+  expectValues(key, 2, 4, 2, 2000.0);
+  MmfKey owned = key;
+  MMFCLR(owned, -1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+}
+
+TEST_F(PartitionStore, OutOfCoreColumnsFollowTheirInfoWords) {
+  const MmfKey a{27, 2}, b{28, 2};
+  MmfBlock blk;
+  Int4 ierr = 0, two = 2;
+  MMFNEW(a, 5, 3, 1, blk, ierr, &two);  // column 1 of A at partition 5, next after 2
+  blk.data[0] = 1, blk.data[1] = 2, blk.data[2] = 3;
+  MMFPUT(a, 5, 3, 1, blk, ierr);
+  QFX_OOC_SET_MATRICES(5, a, 1, b);
+  Int4 next = 0, rows = 0, status = 0;
+  QFX_OOC_GET_A(1, next, rows, blk, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(rows, 3);
+  blk.data[2] = 30;
+  QFX_OOC_PUT_A(1, 3, blk, status);
+  EXPECT_EQ(status, 0);
+  QFX_OOC_GET_B(1, next, rows, blk, status);
+  EXPECT_EQ(status, -800);
+  Int4 r = 0, c = 0;
+  MMFGET(a, 5, r, c, blk, ierr);
+  EXPECT_EQ(blk.data[2], 30.0);  // the change handed back through the column access
+  MMFREL(a, 5, r, c, blk, ierr);
+}
+
+TEST_F(PartitionStore, ClearingKeepsOrGivesBackTheMatrixNumber) {
+  MmfKey key{0, 0};
+  Int4 ierr = 0;
+  MMFCRE(3, key, ierr);
+  ASSERT_EQ(key, (MmfKey{39, 3}));
+  MMFLIM(0, 0);
+  make(key, 1, 2, 2, 5.0);  // paged out: a file block
+  make({12, 1}, 1, 1, 1, 1.0);
+  MMFLIM(1000000, 0);
+  make({12, 1}, 2, 1, 1, 2.0);  // in memory only
+  MmfKey all{0, 0};
+  MMFCLR(all, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  Int4 r = 0, c = 0;
+  MMFINF({12, 1}, 1, r, c, ierr);
+  EXPECT_EQ(ierr, -800);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  // Deleting the matrix gives its number back to the group.
+  ierr = 0;
+  MMFCLR(key, -1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(key[0], 0);
+  MMFCRE(3, key, ierr);
+  EXPECT_EQ(key, (MmfKey{39, 3}));
 }
 
 TEST_F(PartitionStore, CallingContractWarningsAndErrors) {

@@ -61,7 +61,55 @@ Real* allocateWords(Int n) {
   return new (std::nothrow) Real[std::size_t(n > 0 ? n : 1)];
 }
 
+// An own partition block of N words: a recently freed block of that size when there is one,
+// so that paging in and out does not go back to the allocator for every partition.
+constexpr std::size_t kSpareBlocks = 8;
+Real* takeBlock(Int n) {
+  auto& spare = S().spareBlocks;
+  for (std::size_t k = spare.size(); k-- > 0;)
+    if (spare[k].first == n) {
+      Real* block = spare[k].second;
+      spare.erase(spare.begin() + long(k));
+      return block;
+    }
+  return allocateWords(n);
+}
+void giveBlock(Real* block, Int n) {
+  auto& spare = S().spareBlocks;
+  if (spare.size() == kSpareBlocks) {
+    delete[] spare.front().second;
+    spare.erase(spare.begin());
+  }
+  spare.emplace_back(n, block);
+}
+
 bool dhsFailed() { return safe.IERR() < 0; }
+
+// ---- Chain links ----------------------------------------------------------------------------
+
+// Links come from slabs of 1024, handed out in address order, so that partitions created one
+// after the other lie next to each other in memory and a sweep over them runs through memory.
+constexpr std::size_t kSlabLinks = 1024;
+MmfLink* newLink() {
+  MmfStore& s = S();
+  if (!s.freeLinks) {
+    std::unique_ptr<MmfLink[]> slab(new (std::nothrow) MmfLink[kSlabLinks]);
+    if (!slab) return nullptr;
+    for (std::size_t k = kSlabLinks; k-- > 0;) {
+      slab[k].next = s.freeLinks;
+      s.freeLinks = &slab[k];
+    }
+    s.linkSlabs.push_back(std::move(slab));
+  }
+  MmfLink* p = s.freeLinks;
+  s.freeLinks = p->next;
+  *p = MmfLink{};
+  return p;
+}
+void freeLink(MmfLink* p) {
+  p->next = S().freeLinks;
+  S().freeLinks = p;
+}
 
 // ---- Store set-up ---------------------------------------------------------------------------
 
@@ -82,7 +130,6 @@ void releaseAll() {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
         MmfLink* next = p->next;
         if (p->block && p->chunkPos == 0) delete[] p->block;
-        delete p;
         p = next;
       }
     }
@@ -92,6 +139,10 @@ void releaseAll() {
     m.allocTable = 0;
     emptyMatrix(m);
   }
+  s.linkSlabs.clear();
+  s.freeLinks = nullptr;
+  for (auto& [n, block] : s.spareBlocks) delete[] block;
+  s.spareBlocks.clear();
   s.newest = s.oldest = nullptr;
   s.memUsed = 0;
   s.memLimit = 1000000;
@@ -191,7 +242,7 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
   if (p->chunkPos > 0) {
     if (p->chunkPos + Int(p->nrow) * p->ncol == m.chunk.nextFree) m.chunk.nextFree = p->chunkPos;
   } else {
-    delete[] p->block;
+    giveBlock(p->block, p->blockWords);
     S().memUsed -= p->blockWords;
     p->blockWords = 0;
   }
@@ -306,7 +357,7 @@ Int4 clearMatrix(MmfMatrix& m, bool write, bool release) {
     }
     leaveRecency(p);
     unlinkFromChain(m, p);
-    delete p;
+    freeLink(p);
     p = prev;
   }
   m.cursor = &m.tail;
@@ -410,7 +461,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     p->inUse = -1;
     if (!p->block) {
       const Int own = Int(p->nrow) * p->ncol;
-      p->block = allocateWords(own);
+      p->block = takeBlock(own);
       if (!p->block) {
         say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
         statusLine(ios::kNoMemory);
@@ -432,7 +483,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     return;
   }
 
-  MmfLink* p = new (std::nothrow) MmfLink;
+  MmfLink* p = newLink();
   if (!p) {
     say(" *** ERROR MMFNEW Error allocating header chainlink.", {IDX, -811});
     statusLine(ios::kNoMemory);
@@ -448,9 +499,9 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     if (m.chunk.nextFree > 0)
       say("   *  MMFNEW Preallocated Area size not sufficient.",
           {KEY[0], m.chunk.nextFree + words - 1, m.chunk.size});
-    p->block = allocateWords(words);
+    p->block = takeBlock(words);
     if (!p->block) {
-      delete p;
+      freeLink(p);
       say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
       statusLine(ios::kNoMemory);
       IERR = -812;
@@ -495,7 +546,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
       return;
     }
     const Int words = Int(p->nrow) * p->ncol;
-    Real* block = allocateWords(words);
+    Real* block = takeBlock(words);
     if (!block) {
       say(" *** ERROR MMFGET Error in allocation of memory block.", {p->index});
       statusLine(ios::kNoMemory);
@@ -505,7 +556,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
     Int at = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
     if (words > 0) MARD02(fileOf(*p), at, words, block);
     if (dhsFailed()) {
-      delete[] block;
+      giveBlock(block, words);
       say(" *** ERROR MMFGET Error when reading from file.", {p->index});
       IERR = -824;
       return;
@@ -563,7 +614,7 @@ void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   }
   leaveRecency(p);
   unlinkFromChain(*m, p);
-  delete p;
+  freeLink(p);
   BLOCK.clear();
 }
 
@@ -666,6 +717,21 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
     extent = std::max(extent, addr - area + words);
   }
   if (extent != SIZE) say("   *  MMF Area sizes not matching.", {KEY[0], SIZE, extent});
+  // A partition of the area held in memory by itself goes back to its words of the area first
+  // (when changed), so that the area read next holds its latest values.
+  for (MmfLink* p = first; p != &m.tail; p = p->next) {
+    const Int addr = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
+    const Int words = Int(p->nrow) * p->ncol;
+    if (p->fileAddr == 0 || addr < area || addr - area + words > SIZE) break;
+    if (!p->block) continue;
+    Int4 code = 0;
+    if (!writeToFile(p, "MMFREA", &code)) {
+      IERR = code;
+      return;
+    }
+    dropMemory(m, p);
+    leaveRecency(p);
+  }
   Real* memory = allocateWords(SIZE);
   if (!memory) {
     say(" *** ERROR MMFREA Error in allocation of memory block.", {IDX0, -812});
@@ -694,7 +760,6 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
       notReturned("MMFREA", *p);
       p->inUse = 0;
     }
-    if (p->block) dropMemory(m, p);  // an own copy gives way to the area
     p->chunkPos = addr - area + 1;
     p->block = memory + (p->chunkPos - 1);
   }
@@ -784,7 +849,7 @@ void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
       for (Int w : group) BUFFER[std::size_t(fill++)] = w;
       leaveRecency(p);
       unlinkFromChain(m, p);
-      delete p;
+      freeLink(p);
       p = prev;
     }
     m.cursor = &m.tail;
@@ -852,7 +917,7 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
       if (w[1] < 0 || w[2] < 0 || w[0] >= before->index || w[0] <= kHeadIndex ||
           w[1] > 2147483647 || w[2] > 2147483647)
         return damaged(at);
-      MmfLink* p = new (std::nothrow) MmfLink;
+      MmfLink* p = newLink();
       if (!p) {
         say(" *** ERROR MMFRST Error allocating header chainlink.", {ios::kNoMemory});
         statusLine(ios::kNoMemory);

@@ -10,6 +10,8 @@
 // All messages go to IW of /SAFE/. Sizes and addresses are 8-byte; indices 4-byte.
 #pragma once
 #include <array>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/types.hpp"
@@ -65,6 +67,11 @@ struct MmfStore {
   // Test hook: a memory request of more words than this fails as if memory were short
   // (negative: no ceiling).
   Int allocationCeiling = -1;
+  // Own blocks freed lately, with their sizes, for reuse (not counted in memUsed).
+  std::vector<std::pair<Int, Real*>> spareBlocks;
+  // Slabs of chain links and the free links among them.
+  std::vector<std::unique_ptr<MmfLink[]>> linkSlabs;
+  MmfLink* freeLinks = nullptr;
   MmfStore();
   MmfStore(const MmfStore&) = delete;
   MmfStore& operator=(const MmfStore&) = delete;
