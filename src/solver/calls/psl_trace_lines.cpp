@@ -17,7 +17,8 @@ void writeUnitLine(Int UNIT, std::string_view TEXT) {
   if (UNIT > 0) writeLine(int(UNIT), TEXT);
 }
 
-void writePslRecord(Int UNIT, std::string_view LABEL, const PslRecord& RECORD) {
+void writePslRecord(Int UNIT, std::string_view LABEL, const PslRecord& RECORD,
+                    std::string_view SUFFIX) {
   if (UNIT < 1) return;
   std::string text(LABEL);
   const std::string indent(LABEL.size(), ' ');
@@ -28,7 +29,7 @@ void writePslRecord(Int UNIT, std::string_view LABEL, const PslRecord& RECORD) {
       text = indent;
     }
   }
-  writeLine(int(UNIT), text);
+  writeLine(int(UNIT), text + std::string(SUFFIX));
 }
 
 void writePslFlag(Int UNIT, Int IERR, int WIDTH) {

@@ -15,9 +15,10 @@ namespace pelmox {
 std::string rightAligned(Int VALUE, int WIDTH);
 // Writes TEXT as one line on UNIT (nothing for a unit below 1).
 void writeUnitLine(Int UNIT, std::string_view TEXT);
-// Writes LABEL followed by the record's words on UNIT (nothing for a unit below
-// 1).
-void writePslRecord(Int UNIT, std::string_view LABEL, const PslRecord& RECORD);
+// Writes LABEL followed by the record's words on UNIT (nothing for a unit below 1); SUFFIX
+// ends the last line.
+void writePslRecord(Int UNIT, std::string_view LABEL, const PslRecord& RECORD,
+                    std::string_view SUFFIX = {});
 // Writes "     IERR =" and the flag right-aligned in WIDTH characters.
 void writePslFlag(Int UNIT, Int IERR, int WIDTH = 4);
 // One line of TEXT followed by the VALUES right-aligned in WIDTH characters

@@ -21,8 +21,7 @@ void traceIn(const char* name, const PslDescriptor& ides, const PslControl& inst
   writeLine(int(unit), std::string(" Entering ") + name);
   writeLine(int(unit), "     WITH INPUT PARAMETERS:");
   writePslRecord(unit, "     IDES =", ides);
-  writePslRecord(unit, "     INST =", inst);
-  writeLine(int(unit), " IERR =" + rightAligned(ierr, 3));
+  writePslRecord(unit, "     INST =", inst, " IERR =" + rightAligned(ierr, 3));
 }
 
 void traceOut(const char* name, const PslDescriptor& ides, const PslControl& inst, Int ierr) {
@@ -31,8 +30,7 @@ void traceOut(const char* name, const PslDescriptor& ides, const PslControl& ins
   writeLine(int(unit), std::string(" Leaving  ") + name);
   writeLine(int(unit), "     WITH OUTPUT PARAMETERS:");
   writePslRecord(unit, "     IDES =", ides);
-  writePslRecord(unit, "     INST =", inst);
-  writeLine(int(unit), " IERR =" + rightAligned(ierr, 3));
+  writePslRecord(unit, "     INST =", inst, " IERR =" + rightAligned(ierr, 3));
 }
 
 bool solverConfiguration(const PslControl& inst, Int last) {
