@@ -107,6 +107,36 @@ std::vector<Int> section(const SortedRecords& s, Int t) {
   return list;
 }
 
+// The transfer records of subelement G's matrix (description copy at SUBPOS, pointer list at
+// IPTR) onto MDIB: 0, -4 when the lists would not fit IWORK, -3 when GECD50 failed.
+Int subelementRecords(Int g, Int subPos, Int iptr, Int mdib, Int npk, Int ip2) {
+  const Int* sub = &iworkWord(subPos);
+  const Int nrp = sub[5];
+  if (iptr + nrp + 1 + 7 * safe.MAXSUB() > safe.NIWORK()) return -4;
+  Int nrec = 0, e = 0;
+  GECD50(0, g, nrp + 1, sub + 7, npk + 1, &iworkWord(mdib + 7), nrec, &iworkWord(iptr),
+         kRecordArray, ip2, e);
+  return e != 0 ? -3 : 0;
+}
+
+// Writes the target submatrix held at the top of WORK back (a data-handling failure reported
+// through BOX with its flag - 10, false); with none held, nothing was merged: BOX with
+// -(600+KIND) and the line that says so (true, the addresses still go back).
+template <class Box>
+bool writeHeldTarget(bool held, Int file, Int iaold, Int words, Int KIND, Int IELT, Box&& box) {
+  if (held) {
+    Int ipt = iaold;
+    MAWT02(file, ipt, words, WORK() + (safe.NWORK() - safe.MAXSUB() * safe.MAXSUB() - 1));
+    if (safe.IERR() >= 0) return true;
+    box(safe.IERR() - 10);
+    return false;
+  }
+  box(-(600 + KIND));
+  writeMessage(std::string("     NO ") + mergeKindName(KIND) + " MERGED FOR SUPERELEMENT IELT" +
+               seField(IELT, 8));
+  return true;
+}
+
 }  // namespace
 
 void MERK52(Int IELT, Int KIND, Int& IERR) {
@@ -204,11 +234,8 @@ void MERK52(Int IELT, Int KIND, Int& IERR) {
       const Int nrp = sub[5];
       if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", sub, nrp + 8);
       const Int iptr = subPos + nrp + 8;
-      if (iptr + nrp + 1 + 7 * safe.MAXSUB() > safe.NIWORK()) return box(-4);
-      Int nrec = 0;
-      GECD50(0, g, nrp + 1, sub + 7, npk + 1, &iworkWord(mdib + 7), nrec, &iworkWord(iptr),
-             kRecordArray, ip2, e);
-      if (e != 0) return box(-3);
+      e = subelementRecords(g, subPos, iptr, mdib, npk, ip2);
+      if (e != 0) return box(e);
       const Int r0 = transferRecordsStart();
       Int iaoldS = 0, nrS = 0, ncS = 0;
       SortedRecords colRec, rowRec;
@@ -266,15 +293,7 @@ void MERK52(Int IELT, Int KIND, Int& IERR) {
     }
   }
   if (copy > 0) RESM03(kCopyArray, copy);
-  if (held) {
-    Int ipt = iaoldT;
-    MAWT02(file, ipt, nrT * ncT, WORK() + (safe.NWORK() - safe.MAXSUB() * safe.MAXSUB() - 1));
-    if (safe.IERR() < 0) return box(safe.IERR() - 10);
-  } else {
-    box(-(600 + KIND));
-    writeMessage(std::string("     NO ") + mergeKindName(KIND) + " MERGED FOR SUPERELEMENT IELT" +
-                 seField(IELT, 8));
-  }
+  if (!writeHeldTarget(held, file, iaoldT, nrT * ncT, KIND, IELT, box)) return;
   PDAK52(&iworkWord(ip3 + mparWord::NPKS - 1), &iworkWord(ip2 + base - 1), mdib, kScratchMa, file,
          e);
   if (e != 0) return box(-9);
@@ -282,6 +301,145 @@ void MERK52(Int IELT, Int KIND, Int& IERR) {
     TIMR00(clock, cpu, channel, 3);
     writeMessage("0LEAVING MERK52");
   }
+}
+
+namespace {
+
+// Labels the present diagonal blocks SLOTS as one-column rectangular (TOCOLUMN) or back as
+// diagonal vectors; RELABELLED records which blocks take part, so that only those are labelled
+// diagonal vectors at the end.
+void relabelDiagonalBlocks(const Int* slots, bool toColumn, bool* relabelled) {
+  for (int b = 0; b < 3; ++b) {
+    if (slots[b] < 1) continue;
+    if (toColumn) {
+      // Diagonal vectors and the one-column blocks of the allocation take part; a block of
+      // another kind stops the relabelling and keeps its own label.
+      const Int type = ICDR00(kMdiArray, slots[b] + 2);
+      const bool column = type == kRectangular && ICDR00(kMdiArray, slots[b] + 6) == 1;
+      if (type > kDiagonalVector && !column) break;
+      Int ip = slots[b] + 2;
+      SCDW00(kMdiArray, ip, kRectangular);
+      ip = slots[b] + 6;
+      SCDW00(kMdiArray, ip, 1);
+      relabelled[b] = true;
+    } else if (relabelled[b]) {
+      Int ip = slots[b] + 2;
+      SCDW00(kMdiArray, ip, kDiagonalVector);
+      ip = slots[b] + 6;
+      SCDW00(kMdiArray, ip, -1);
+    }
+  }
+}
+
+}  // namespace
+
+void MERD52(Int IELT, Int KIND, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  if (trace) writeMessage("1ENTERING MERD52" + seField(IELT, 8) + seField(KIND, 8) + seField(IERR, 8));
+  bool relabelled[3] = {false, false, false};
+  Int slots[3] = {0, 0, 0};
+  auto box = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(2);
+    writeMessage(" *** ERROR RETURN FROM MERD52 ***");
+    seLine("     ERROR FLAG =", IERR, 5);
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  const Int base = 10 * KIND + 100;
+  for (int b = 0; b < 3; ++b) slots[b] = iworkWord(ip2 + base + (b == 0 ? 0 : b == 1 ? 2 : 5) - 1);
+  relabelDiagonalBlocks(slots, true, relabelled);
+  struct Relabel {
+    Int* slots;
+    bool* done;
+    ~Relabel() { relabelDiagonalBlocks(slots, false, done); }
+  } restore{slots, relabelled};
+  const Int mdib = ip3 + safe.NMPAR();
+  Int subPos = mdib, file = 0, e = 0;
+  GDAR50(&iworkWord(ip3 + mparWord::NPKS - 1), slots, subPos, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  const Int npk = iworkWord(mdib + 5);
+  const Int nse = iworkWord(ip + mpcdWord::NSE - 1);
+  Int iaoldT = 0, nrT = 0, ncT = 0;
+  bool held = false;
+  {
+    MergeWorkAreas areas;
+    if (!areas.ok()) return box(-4);
+    Real* src = areas.source();
+    Real* tgt = areas.target();
+    Int cached = 0;
+    for (Int g = 1; g <= nse; ++g) {
+      const Int elem = RCDW51(mplcdSlot::MSETN, g, ip2);
+      if (elem <= 0) continue;
+      if (elem != cached) {
+        const Int ptr = ICDR00(kMpcdArray, safe.NMPCD() * (elem - 1) + KIND + 6);
+        const Int type = ptr > 0 ? ICDR00(kMdiArray, ptr + 2) : 0;
+        if (ptr < 1 || type != kDiagonalVector) {
+          IERR = 600 + KIND;
+          const Int level = ICDR00(kMpcdArray, safe.NMPCD() * (elem - 1) + mpcdWord::NLEVEL);
+          if ((ptr > 0 || level != 0) && safe.IPSW05() >= 0) {
+            seWarningBox(" *** WARNING FROM MERD52 ***", "     FLAG =", IERR, 4);
+            writeMessage(std::string(ptr > 0 ? "     " : "     NO ") + mergeKindName(KIND) +
+                         " MATRIX FOR SUBELEMENT" + seField(g, 8) + " IELT" + seField(elem, 8) +
+                         (ptr > 0 ? " IS NOT DIAGONAL MATRIX" : ""));
+          }
+          continue;
+        }
+        Int pos = subPos, next = 0;
+        if (!copyMdi(kMdiArray, ptr, pos, next)) return box(-4);
+        Int* copy = &iworkWord(subPos);
+        const Int nrp = copy[5];
+        if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", copy, nrp + 8);
+        copy[2] = kRectangular;
+        copy[6] = 1;
+        iworkWord(subPos + 7 + nrp + 1) = 1;
+        iworkWord(subPos + 7 + nrp + 2) = 2;
+        cached = elem;
+      }
+      Int nlist = 0, attached = 0, attachFlag = 0;
+      attachWorkingFile(elem, nlist, attached, attachFlag);
+      if (attachFlag < 0) return box(-10);
+      const Int* sub = &iworkWord(subPos);
+      const Int nrp = sub[5];
+      const Int iptr = subPos + nrp + 10;
+      e = subelementRecords(g, subPos, iptr, mdib, npk, ip2);
+      if (e != 0) return box(e);
+      const Int r0 = transferRecordsStart();
+      Int iaoldS = 0, nrS = 0, ncS = 0;
+      std::vector<Int> rec;
+      for (Int w = 1; w <= nrp; ++w) {
+        Int f = 0;
+        REWS50(0, w, 1, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), src, f);
+        if (f == 1) continue;
+        if (f < 0) return box(-5);
+        const Int first = iworkWord(iptr + w - 1), count = iworkWord(iptr + w) - first;
+        rec.assign(static_cast<std::size_t>(4 * std::max<Int>(count, 0)), 0);
+        Int rp = r0 + 4 * (first - 1);
+        if (count > 0) NCDR01(kRecordArray, rp, 4 * count, rec.data());
+        for (Int k = 0; k < count; ++k) {
+          const Int* r = &rec[4 * k];
+          REWS50(-1, r[2], 1, &iworkWord(mdib), iaoldT, nrT, ncT, safe.IPSW05(), tgt, f);
+          if (f != 0) return box(-6);
+          held = true;
+          Int fa = 0;
+          ADDM10(src, tgt, nrS, 1, nrT, 1, r[0], 1, r[3], 1, r[1], 1, 1, fa);
+          if (fa != 0) return box(-7);
+        }
+      }
+      if (nlist == 1) MACL02(attached);
+      if (safe.IERR() < 0) {
+        box(safe.IERR() - 10);
+        seLine("     MERGING OF SUBELEMENT", g);
+        return;
+      }
+    }
+  }
+  if (!writeHeldTarget(held, file, iaoldT, nrT * ncT, KIND, IELT, box)) return;
+  PDAR50(&iworkWord(ip3 + mparWord::NPKS - 1), slots, mdib, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  if (trace) writeMessage(" LEAVING MERD52");
 }
 
 }  // namespace pelmox

@@ -13,6 +13,11 @@ namespace pelmox {
 // of the addresses, -10 attaching files, flag-10 a data-handling failure.
 void MERK52(Int IELT, Int KIND, Int& IERR);
 
+// Merges the diagonal (lumped) mass (KIND 2) or damping (3) of all subelements of IELT into its
+// three diagonal blocks (ss, ii, rr). IERR as MERK52; 600+KIND also for a subelement matrix that
+// is not diagonal.
+void MERD52(Int IELT, Int KIND, Int& IERR);
+
 // The nine-character kind name of KIND ("STIFFNESS", "MASS", "DAMPING", "GEOMETRIC").
 const char* mergeKindName(Int KIND);
 

@@ -146,6 +146,32 @@ TEST_F(SubelementMerge, TransformedSubelementMergesAsTransformed) {
   EXPECT_LT(relDiff(mergedStiffness(se), ref), 1e-13);
 }
 
+TEST_F(SubelementMerge, DiagonalMassesAddUp) {
+  // Lumped masses of four values per subelement (type 2) merged into the diagonal blocks that
+  // DALL51 allocated; one subelement has a consistent (type 4) mass and is warned about.
+  const std::vector<std::vector<Int>> groups = {{1, 2}, {2, 3}, {5, 4}};
+  const Int se = superelement(groups, {{}, {}, {}});
+  const std::vector<std::vector<Real>> masses = {{1, 2, 3, 4}, {10, 20, 30, 40}, {5, 6, 7, 8}};
+  for (Int k = 1; k <= 2; ++k)
+    setMpcdWord(k, mpcdWord::IPMDIM, writeSupermatrix(2, {1, 4, 5}, {}, masses[k - 1]));
+  setMpcdWord(3, mpcdWord::IPMDIM, writeSupermatrix(4, {1, 5}, {}, spdMatrix(4, 1)));
+  Int ierr = 0;
+  DALL51(se, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  MERD52(se, 2, ierr);
+  EXPECT_EQ(ierr, 602);
+  EXPECT_TRUE(anyContains(iwLines(), " IS NOT DIAGONAL MATRIX"));
+  const std::vector<Real> ii = {1, 2, 13, 24, 30, 40}, rr = {0, 0, 0, 0};
+  EXPECT_EQ(readSupermatrix(slotOf(se, 122)), ii);
+  EXPECT_EQ(readSupermatrix(slotOf(se, 125)), rr);
+  for (Int slot : {122, 125}) {
+    std::vector<Int> mdi;
+    readMdi(kMdi, slotOf(se, slot), mdi);
+    EXPECT_EQ(mdi[2], 2) << "labelled a diagonal vector again";
+    EXPECT_EQ(mdi[6], -1);
+  }
+}
+
 TEST_F(SubelementMerge, NoStiffnessMergedIsAnError) {
   const Int se = superelement({{1, 2}, {4, 5}}, {{}, {}});
   Int ierr = 0;
