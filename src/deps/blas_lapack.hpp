@@ -53,4 +53,10 @@ void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, 
             const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
             int* info, std::size_t, std::size_t);
 double dlamch_(const char* cmach, std::size_t);
+void dlacpy_(const char* uplo, const int* m, const int* n, const double* a, const int* lda,
+             double* b, const int* ldb, std::size_t);
+void dlarnv_(const int* idist, int* iseed, const int* n, double* x);
+void dlascl_(const char* type, const int* kl, const int* ku, const double* cfrom,
+             const double* cto, const int* m, const int* n, double* a, const int* lda,
+             int* info, std::size_t);
 }

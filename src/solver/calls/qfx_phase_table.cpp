@@ -1,0 +1,64 @@
+// The table of the solver's phases (see the header).
+#include "solver/calls/qfx_phase_table.hpp"
+
+#include <string>
+
+#include "platform/units.hpp"
+#include "solver/factorisation/interim_qfx_supernode_equations.hpp"
+#include "solver/factorisation/interim_qfxfac_blas.hpp"
+#include "solver/ordering/interim_qfxrnm.hpp"
+#include "solver/substitution/interim_qfx_print_mul_times.hpp"
+#include "solver/substitution/interim_qfx_print_sol_times.hpp"
+#include "solver/substitution/interim_qfx_transfer_driver.hpp"
+#include "solver/substitution/interim_qfxbsl_blas.hpp"
+#include "solver/substitution/interim_qfxexk.hpp"
+#include "solver/substitution/interim_qfxexs.hpp"
+#include "solver/substitution/interim_qfxexv.hpp"
+#include "solver/substitution/interim_qfxfsl_blas.hpp"
+#include "solver/substitution/interim_qfxinv.hpp"
+#include "solver/substitution/interim_qfxmul_back.hpp"
+#include "solver/substitution/interim_qfxmul_blas.hpp"
+#include "solver/substitution/interim_qfxout.hpp"
+#include "solver/symbolic/interim_qfxprp.hpp"
+#include "solver/symbolic/interim_qfxsas.hpp"
+#include "solver/symbolic/interim_qfxsmb.hpp"
+#include "solver/symbolic/interim_qfxtrs.hpp"
+
+namespace pelmox {
+
+QfxPhaseTable defaultQfxPhaseTable() {
+  QfxPhaseTable t;
+  t.QFXPRP = QFXPRP;
+  t.QFXSAS = QFXSAS;
+  t.QFXRNM = QFXRNM;
+  t.QFXTRS = QFXTRS;
+  t.QFXSMB = QFXSMB;
+  t.QFXFAC_BLAS = QFXFAC_BLAS;
+  t.QFX_SUPERNODE_EQUATIONS = QFX_SUPERNODE_EQUATIONS;
+  t.QFXFSL_BLAS = QFXFSL_BLAS;
+  t.QFXBSL_BLAS = QFXBSL_BLAS;
+  t.QFXMUL_BLAS = QFXMUL_BLAS;
+  t.QFXMUL_BACK = QFXMUL_BACK;
+  t.QFX_TRANSFER_DRIVER = QFX_TRANSFER_DRIVER;
+  t.QFXEXK = QFXEXK;
+  t.QFXEXS = QFXEXS;
+  t.QFXEXV = QFXEXV;
+  t.QFXINV = QFXINV;
+  t.QFXOUT = QFXOUT;
+  t.QFX_PRINT_SOL_TIMES = QFX_PRINT_SOL_TIMES;
+  t.QFX_PRINT_MUL_TIMES = QFX_PRINT_MUL_TIMES;
+  return t;
+}
+
+void resetQfxPhaseTable() { qfxPhases = defaultQfxPhaseTable(); }
+
+void reportMissingPhase(std::string_view NAME, Int UNIT, Int4& STATUS) {
+  if (UNIT > 0) writeLine(int(UNIT), " *** " + std::string(NAME) + ": solver phase not built yet");
+  STATUS = -1;
+}
+
+void pushMissingPhase(QfxTraceback& TRACE, std::string_view NAME) {
+  QFX_TRACEBACK_PUSH(TRACE, -1, NAME, "solver phase not built yet");
+}
+
+}  // namespace pelmox

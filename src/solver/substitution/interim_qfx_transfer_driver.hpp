@@ -1,0 +1,19 @@
+// Interim QFX_TRANSFER_DRIVER: the transfer of reduced matrices and vectors is
+// not built yet. A call fails with STATUS -1 and a line on the print unit, so
+// that no run reports success without its analysis.
+#pragma once
+#include <array>
+
+#include "platform/types.hpp"
+#include "solver/calls/qfx_traceback.hpp"
+#include "solver/calls/solver_state.hpp"
+
+namespace pelmox {
+
+// Transfer of reduced matrices and vectors; STATUS 0 on success. The interim
+// always fails (-1).
+void QFX_TRANSFER_DRIVER(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int NFREE, Int4 NCOL,
+                         Int4& NTRANSFER, Int4 CODE, QfxWords<100>& INFO, Int4* MTREE, Int4* MSIFA,
+                         Int4& STATUS);
+
+}  // namespace pelmox

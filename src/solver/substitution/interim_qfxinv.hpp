@@ -1,0 +1,19 @@
+// Interim QFXINV: the extraction of reduced matrices and load combination is
+// not built yet. A call fails with STATUS -1 and a line on the print unit, so
+// that no run reports success without its analysis.
+#pragma once
+#include <array>
+
+#include "platform/types.hpp"
+#include "solver/calls/qfx_traceback.hpp"
+#include "solver/calls/solver_state.hpp"
+
+namespace pelmox {
+
+// Extraction of reduced matrices and load combination; STATUS 0 on success. The
+// interim always fails (-1).
+void QFXINV(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int NFREE, Int4 NCOL,
+            std::array<Int4, 2>& BLOCK, QfxWords<100>& INFO, Int4* MTREE, Int4* MSIFA,
+            Int4& STATUS);
+
+}  // namespace pelmox
