@@ -13,7 +13,7 @@ std::string rightAligned(Int VALUE, int WIDTH) {
   return buf;
 }
 
-void writeUnitLine(Int UNIT, std::string_view TEXT) {
+void writeQfxLine(Int UNIT, std::string_view TEXT) {
   if (UNIT > 0) writeLine(int(UNIT), TEXT);
 }
 

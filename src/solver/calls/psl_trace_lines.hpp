@@ -14,7 +14,7 @@ namespace pelmox {
 // VALUE right-aligned in WIDTH characters (wider when it needs more).
 std::string rightAligned(Int VALUE, int WIDTH);
 // Writes TEXT as one line on UNIT (nothing for a unit below 1).
-void writeUnitLine(Int UNIT, std::string_view TEXT);
+void writeQfxLine(Int UNIT, std::string_view TEXT);
 // Writes LABEL followed by the record's words on UNIT (nothing for a unit below 1); SUFFIX
 // ends the last line.
 void writePslRecord(Int UNIT, std::string_view LABEL, const PslRecord& RECORD,

@@ -136,18 +136,18 @@ struct ArraySlot {
 
 void mapMemoryFailure(PslControl& inst, Int& ierr, const char* array) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " *** Error from QFX_EndMap");
-  writeUnitLine(unit, std::string("     Insufficient memory for array") + array);
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " *** Error from QFX_EndMap");
+  writeQfxLine(unit, std::string("     Insufficient memory for array") + array);
   ierr = -2;
   inst.word(inst::kStatus) = -1;
 }
 
 void mapPhaseFailure(PslControl& inst, Int& ierr, const char* phase, Int code, Int status) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " *** Error from QFX_EndMap");
-  writeUnitLine(unit, std::string("     Error from ") + phase + "   Status A = " +
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " *** Error from QFX_EndMap");
+  writeQfxLine(unit, std::string("     Error from ") + phase + "   Status A = " +
                           rightAligned(code, 10) + " Status B = " + rightAligned(status, 10));
   ierr = -1;
   inst.word(inst::kStatus) = -1;
@@ -178,10 +178,10 @@ void QFX_INIT(PslControl& INST, Int& IERR) {
   QfxSolverState& s = qfxState;
   const Int unit = INST.word(inst::kUnit);
   if (INST.word(inst::kStatus) != 0) {
-    writeUnitLine(unit, " QFX_INIT Warning: Already active. STATUS:" +
+    writeQfxLine(unit, " QFX_INIT Warning: Already active. STATUS:" +
                             rightAligned(INST.word(inst::kStatus), 8));
     writePslRecord(unit, "     INST =", INST);
-    writeUnitLine(unit, " IERR =" + rightAligned(IERR, 4));
+    writeQfxLine(unit, " IERR =" + rightAligned(IERR, 4));
   }
   s.factorisationRecord = {0.0, 1.0, 0.0, 0.0};
   s.treeRecord = {};
@@ -206,8 +206,8 @@ void QFX_INIT(PslControl& INST, Int& IERR) {
   QFX_Parameter(" ", 12, nullptr, nullptr, &s.INFO);
   INST.word(inst::kStatus) = 1;
   INST.word(inst::kPhase) = 1;
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " QFX_INIT Multifront equation solver initialized.");
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " QFX_INIT Multifront equation solver initialized.");
   if (INST.word(inst::kTrace) >= 3) {
     writePslRecord(unit, "     INST =", INST);
     writePslFlag(unit, IERR);
@@ -378,7 +378,7 @@ void QFX_Save(PslControl& INST, Int& IERR) {
   NCDW01(kStateArray, ip, 1, &zero);
   if (safe.IERR() < 0) {
     IERR = -4;
-    writeUnitLine(unit, " QFX_Save: Error returned from DHS");
+    writeQfxLine(unit, " QFX_Save: Error returned from DHS");
     return;
   }
   std::vector<Int> buffer;
@@ -392,7 +392,7 @@ void QFX_Save(PslControl& INST, Int& IERR) {
   const Int address = IACD03(kStateArray, ip - start);
   if (safe.IERR() < 0) {
     IERR = -4;
-    writeUnitLine(unit, " QFX_Save: Error returned from DHS");
+    writeQfxLine(unit, " QFX_Save: Error returned from DHS");
     return;
   }
   INST.word(inst::kElement) = Int4(address);
@@ -411,7 +411,7 @@ void QFX_Restore(PslControl& INST, Int& IERR) {
   if (config == 1002 || config == 1005) QFX_ADAPT_TEMPLATE(readNMDF());
   auto dhsFailure = [&]() {
     IERR = -6;
-    writeUnitLine(unit, " QFX_Restore: Error returned from DHS");
+    writeQfxLine(unit, " QFX_Restore: Error returned from DHS");
   };
   Int ip = INST.word(inst::kElement);
   Int L = 0;
@@ -421,7 +421,7 @@ void QFX_Restore(PslControl& INST, Int& IERR) {
   // one.
   if (L != qfxScalarStateWords()) {
     IERR = -6;
-    writeUnitLine(unit, " QFX_Restore: No saved solver state at word" +
+    writeQfxLine(unit, " QFX_Restore: No saved solver state at word" +
                             rightAligned(INST.word(inst::kElement), 12));
     return;
   }
@@ -443,7 +443,7 @@ void QFX_Restore(PslControl& INST, Int& IERR) {
         IERR = -4;
         std::string name(slot.name);
         name.resize(8, ' ');
-        writeUnitLine(unit, " QFX_Restore: Insufficient memory for" + name);
+        writeQfxLine(unit, " QFX_Restore: Insufficient memory for" + name);
         return;
       }
       if (slot.array == &s.mtree) s.mtreeLength = slot.length;
@@ -457,7 +457,7 @@ void QFX_Restore(PslControl& INST, Int& IERR) {
   if (l.xceq > 0 && l.tcc > 0) {
     if (!s.tcc.empty() || !qfxAllocate<Real>(s.tcc, l.tcc)) {
       IERR = -4;
-      writeUnitLine(unit, " QFX_Restore: Insufficient memory for        ");
+      writeQfxLine(unit, " QFX_Restore: Insufficient memory for        ");
       return;
     }
     std::vector<Int> bits(std::size_t(l.tcc), 0);

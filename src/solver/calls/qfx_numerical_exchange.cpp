@@ -51,9 +51,9 @@ void timed(Timer slot, F step) {
 void stepFailure(const char* routine, const char* spacing, PslControl& inst, Int& ierr, Int code,
                  Int status) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, std::string(" *** Error from ") + routine);
-  writeUnitLine(unit, "     Error from " + qfxExchange.failureName + spacing + "Status A = " +
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, std::string(" *** Error from ") + routine);
+  writeQfxLine(unit, "     Error from " + qfxExchange.failureName + spacing + "Status A = " +
                           rightAligned(code, 10) + " Status B = " + rightAligned(status, 10));
   ierr = -1;
   inst.word(inst::kStatus) = -1;
@@ -77,9 +77,9 @@ struct Call {
 void constraintMemory(PslControl& inst, Int& ierr, const char* kind, const char* name, Int size,
                       Int flag) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " *** Error from QFX_SendDdata");
-  writeUnitLine(unit, std::string("     Insufficient memory for ") + kind + name + " size " +
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " *** Error from QFX_SendDdata");
+  writeQfxLine(unit, std::string("     Insufficient memory for ") + kind + name + " size " +
                           rightAligned(size, 10));
   ierr = flag;
   inst.word(inst::kStatus) = -1;
@@ -159,9 +159,9 @@ bool appendEquation(PslControl& inst, Int& ierr, Int n, const Int* f, const Real
 
 void refuseConstraint(PslControl& inst, Int& ierr, Int code, const char* what) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " *** Error from QFX_SendDdata");
-  writeUnitLine(unit, std::string("     ") + what + ", data code" + rightAligned(code, 10));
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " *** Error from QFX_SendDdata");
+  writeQfxLine(unit, std::string("     ") + what + ", data code" + rightAligned(code, 10));
   ierr = -6;
   inst.word(inst::kStatus) = -1;
 }
@@ -224,9 +224,9 @@ bool constraintData(const PslDescriptor& ides, const Int* iptr, const Int* ival,
     r.constrainedCount += std::max<Int>(w6, 0);
   } else if (code == 920) {
     const Int unit = inst.word(inst::kUnit);
-    writeUnitLine(unit, "");
-    writeUnitLine(unit, " *** Error from QFX_SendDdata");
-    writeUnitLine(unit, "     Transfomations are not yet implemented");
+    writeQfxLine(unit, "");
+    writeQfxLine(unit, " *** Error from QFX_SendDdata");
+    writeQfxLine(unit, "     Transfomations are not yet implemented");
     ierr = -9;
     return false;
   }
@@ -385,18 +385,18 @@ bool send(PslDescriptor& IDES, const Int* IPTR, const Int* IVAL, Real* DDATA, Ps
 
 void tooSmall(PslControl& inst, const PslDescriptor& ides, Int& ierr, Int check) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " *** Error from QFX_RecvDData");
-  writeUnitLine(unit, "     Output array is too small" + rightAligned(ides.word(2), 10) +
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " *** Error from QFX_RecvDData");
+  writeQfxLine(unit, "     Output array is too small" + rightAligned(ides.word(2), 10) +
                           rightAligned(ides.word(4), 10) + rightAligned(check, 10));
   ierr = -3;
 }
 
 void receiveMemory(PslControl& inst, Int& ierr) {
   const Int unit = inst.word(inst::kUnit);
-  writeUnitLine(unit, "");
-  writeUnitLine(unit, " *** Error from QFX_RecvDData");
-  writeUnitLine(unit, "     Insufficient memory for arrayELMAT");
+  writeQfxLine(unit, "");
+  writeQfxLine(unit, " *** Error from QFX_RecvDData");
+  writeQfxLine(unit, "     Insufficient memory for arrayELMAT");
   ierr = -2;
   inst.word(inst::kStatus) = -1;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "shell/text_utilities.hpp"
+#include "solver/ordering/renumbering_driver.hpp"
 
 namespace pelmox {
 namespace {
@@ -71,6 +72,7 @@ void resetQfxSolverState() {
   qfxState = QfxSolverState{};
   qfxWork = QfxWorkArrays{};
   QFX_RESET_TEMPLATE();
+  resetRenumberingReport();
 }
 
 // ---- Data context ---------------------------------------------------------------------------

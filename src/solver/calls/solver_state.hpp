@@ -101,8 +101,8 @@ struct QfxWorkArrays {
 };
 inline QfxWorkArrays qfxWork;
 
-// Empties the solver state and the work arrays (the template back to its defaults): the state
-// of a process that has just started.
+// Empties the solver state and the work arrays (the template back to its defaults, the
+// renumbering's report switch off): the state of a process that has just started.
 void resetQfxSolverState();
 
 // ---- Data context ---------------------------------------------------------------------------
