@@ -1,0 +1,13 @@
+// Interim stand-in for MSPR50, until the subsystem that owns it is built: trace print of the
+// control matrices.
+// It keeps the calling convention of the routine it stands for, so callers stay as they will be.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Trace print of the control matrices. Interim: records the call and returns 0 (it only prints or
+// checks).
+void MSPR50(Int IELT, Int& IERR);
+
+}  // namespace pelmox
