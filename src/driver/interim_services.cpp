@@ -1,7 +1,7 @@
 // Interim stand-ins for services of subsystems that are not built yet (see the header).
 #include "driver/interim_services.hpp"
 
-
+#include "control/interim_registry.hpp"
 #include "control/line_helpers.hpp"
 
 namespace pelmox::interim {
@@ -17,8 +17,10 @@ void fillText(std::string& text, std::string_view value) {
 
 }  // namespace
 
-void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {}
-void SACL04(Int) {}
+void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {
+  interimCheck("SAOP04");
+}
+void SACL04(Int) { interimCheck("SACL04"); }
 void TPME04(Int) {}
 void TPES04(Int) {}
 void FADD04(Int) {}

@@ -16,6 +16,7 @@
 #include "loads/interim_cref80.hpp"
 #include "loads/interim_dref80.hpp"
 #include "loads/interim_lcop80.hpp"
+#include "driver/interim_services.hpp"
 #include "parallel/named_variables.hpp"
 #include "retracking/interim_rmar03.hpp"
 #include "superelement/interim_addf04.hpp"
@@ -134,7 +135,9 @@ void RMRK85(Int NMARK, Int* MARKS, Int& NPMARK, Int& NNMARK, Int& IERR) {
         for (Int k = 5; k <= count; ++k) {
           const Int e = V(k);
           if (e >= 0) continue;
-          for (Int m : {3, 4, 5, 1}) skip.push_back({-e, m});
+          // The damping record (|e|, 6) is skipped too: it belongs to the excluded element
+          // as much as its stiffness, load and mass records.
+          for (Int m : {3, 4, 5, 6, 1}) skip.push_back({-e, m});
           skip.push_back({e, 1});
         }
     }
@@ -232,8 +235,8 @@ void RFRE85(Int IAFREE, Int IPFREE, Int NWFREE, Int IARR, Int IPARR, Int NWARR, 
     at += words;
   }
   if (IERR == 0) {
-    RECD03(IAFREE, IPFREE, NWFREE);
-    RECD03(IARR, IPARR, NWARR);
+    if (NWFREE > 0) RECD03(IAFREE, IPFREE, NWFREE);
+    if (NWARR > 0) RECD03(IARR, IPARR, NWARR);
     if (safe.IERR() < 0) IERR = -3;
   }
   if (IERR == -1) line = "ERROR RETURN FROM KELDAT-DHS";
@@ -277,6 +280,46 @@ void UDEL85(Int IELT, Int IP12, Int IPMADI, Int& IERR) {
     writeMessage("IERR =" + intField(IERR, 5));
   } else if (safe.IPSW08() > 1) {
     writeMessage(" LEAVING  UDEL85");
+  }
+}
+
+void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR) {
+  IERR = 0;
+  std::string name;
+  if (IDIR >= 1 && IDIR <= kWorkDirNodes && JDIR >= 1 && JDIR <= kWorkDirs)
+    name = std::string(steering.WRKDIR[static_cast<std::size_t>(IDIR - 1)]
+                                      [static_cast<std::size_t>(JDIR - 1)].trimmed());
+  name += "R" + std::to_string(DDS) + ".DHS";
+  if (safe.IPSW08() > 0) writeMessage("    Filnam concatinated in LRCD85: " + name);
+  if (safe.IERR() != 0) {
+    writeMessage("    Error detected in DHS, ISAFE(1) = " + intField(safe.IERR(), 6));
+    safe.IERR() = 0;
+  }
+  const char* failed = nullptr;
+  interim::SAOP04(3, 512, 23, name, "READ", "DIRECT");
+  if (safe.IERR() < 0) {
+    failed = "    Error detected in SAOP04";
+  } else {
+    const Int NMARK = (NWORK - 199) / 2;
+    Int NPMARK = 0, NNMARK = 0, f = 0;
+    if (NMARK >= 1) RMRK85(NMARK, WORK + 199, NPMARK, NNMARK, f);
+    if (NMARK < 1 || f < 0) {
+      failed = "    Error detected in RMRK85";
+    } else if (NPMARK > 0) {
+      Int IPFREE = 0, NWFREE = 0;
+      ADDF04(-3, NPMARK, WORK + 199, NNMARK, WORK + 199 + 2 * NPMARK, 1, 1, 8, 2, IPFREE, NWFREE,
+             f);
+      if (f < 0) failed = "    Error detected in ADDF04";
+    }
+    // Save file 3 is closed on every exit, also when there was nothing to load, so that the
+    // next call can open it again.
+    interim::SACL04(3);
+    if (!failed && safe.IERR() < 0) failed = "    Error detected in SACL04";
+  }
+  if (failed) {
+    writeMessage(failed);
+    writeMessage("*** ERROR RETURN FROM LRCD85 ***");
+    IERR = -1;
   }
 }
 

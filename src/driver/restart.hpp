@@ -22,6 +22,11 @@ void RMRK85(Int NMARK, Int* MARKS, Int& NPMARK, Int& NNMARK, Int& IERR);
 // unknown item, -3 a release failed, -4 an inconsistent counters item or counters other than
 // the entry lengths of this program.
 void RFRE85(Int IAFREE, Int IPFREE, Int NWFREE, Int IARR, Int IPARR, Int NWARR, Int& IERR);
+// Loads the saved records of a superelement that another process reduced from that process's
+// save file: the directory (IDIR, JDIR) of the named-variable store, "R", DDS and ".DHS",
+// opened as save file 3 and closed again on every exit. The mark lists lie in WORK from word
+// 200 on (NWORK words in all). IERR 0, or -1 with the step that failed.
+void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR);
 // Brings loaded superelement IELT (MPLCD block at IP12) up to date for this run's command
 // directory IPMADI. IERR 0, -1, -2 CREF80, -3 DREF80, -4 LCOP80 failed.
 void UDEL85(Int IELT, Int IP12, Int IPMADI, Int& IERR);

@@ -14,6 +14,7 @@
 #include "driver/data_generation_phase.hpp"
 #include "driver/driver_test_support.hpp"
 #include "driver/restart.hpp"
+#include "driver/retracking_check.hpp"
 #include "driver/structure_control.hpp"
 #include "driver/superelement_control.hpp"
 #include "solution/result_cases.hpp"
@@ -107,7 +108,7 @@ TEST_F(DataGeneration, RestartMarksOfSelectedSuperelements) {
       {"element 7 and element 5 alone", card8("REST", {2, 0, 0, -2, 5, 7}), 0,
        {0, -1, 7, 0, 5, 1, 5, 3, 5, 4, 5, 5, 5, 6}, {}},
       {"excluded element 4", card8("REST", {2, 0, 0, 2, -4}), 0,
-       {0, -1, 0, 1, 0, 3, 0, 4, 0, 5, 0, 6}, {4, 3, 4, 4, 4, 5, 4, 1, -4, 1}},
+       {0, -1, 0, 1, 0, 3, 0, 4, 0, 5, 0, 6}, {4, 3, 4, 4, 4, 5, 4, 6, 4, 1, -4, 1}},
       {"everything", card8("REST", {1}), 0, {0, 0}, {}},
       {"TCODE 3", card8("REST", {2, 0, 0, 3, 0, 7}), -5, {}, {}},
       {"option 5", card8("REST", {5}), -3, {}, {}},
@@ -245,6 +246,94 @@ TEST_F(DataGeneration, AStepWarningEndsWithFlagOneAndAnErrorStopsTheLoop) {
     EXPECT_EQ(IERR, c.IERR) << "EMAT80 flag " << c.emat;
   }
   EXPECT_TRUE(contains(maintenanceLines(), "     ERROR FLAG=   -2"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+TEST_F(DataGeneration, LoadingFromAnotherProcessClosesItsSaveFileOnEveryExit) {
+  ASSERT_EQ(readCommands(card12("ITOP", {1}) + "Z\n"), 0);
+  std::vector<Int> work(400, 0);
+  Int IERR = 9;
+  LRCD85(7, 1, 1, 400, work.data(), IERR);
+  EXPECT_EQ(IERR, 0) << "no REST command: nothing to load";
+  EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"SAOP04", "SACL04"}));
+  LRCD85(7, 1, 1, 100, work.data(), IERR);
+  EXPECT_EQ(IERR, -1) << "no room for the marks";
+  EXPECT_EQ(interimRegistry.calls.back(), "SACL04");
+  EXPECT_TRUE(contains(maintenanceLines(), "    Error detected in RMRK85"));
+}
+
+TEST_F(DataGeneration, FreeDataOfTheSaveFileMustMatchTheEntryLengths) {
+  struct Case {
+    Int NIELT, NMPCD, NMPAR, IERR, NIELTAfter;
+  };
+  safe.lastElementNumber() = 3;
+  for (const Case c : {Case{9, 14, 36, 0, 9}, Case{12, 15, 36, -4, 9}, Case{12, 14, 40, -4, 9}}) {
+    const Int w = IACD03(8, 5);
+    const Int counters[5] = {c.NIELT, c.NMPCD, c.NMPAR, safe.NMACD(), safe.NMPMAR()};
+    Int ip = w;
+    NCDW01(8, ip, 5, counters);
+    const Int p = IACD03(2, 6);
+    const Int item[6] = {11, -1, -1, 8, w, 5};
+    ip = p;
+    NCDW01(2, ip, 6, item);
+    Int IERR = 9;
+    RFRE85(2, p, 6, 1, IACD03(1, 0), 0, IERR);
+    EXPECT_EQ(IERR, c.IERR) << "NMPCD " << c.NMPCD << " NMPAR " << c.NMPAR;
+    EXPECT_EQ(safe.lastElementNumber(), c.NIELTAfter);
+    EXPECT_EQ(safe.NMPCD(), 14);
+    EXPECT_EQ(safe.NMPAR(), 36);
+  }
+  EXPECT_TRUE(contains(maintenanceLines(), " *** MESSAGE FROM RFRE85 - NELT UPDATED TO       9 AFTER "
+                                           "READING FREE DATA FROM SAVE-FILE."));
+}
+
+TEST_F(DataGeneration, RetrackingPathsAreCheckedAgainstTheHierarchy) {
+  struct Case {
+    const char* name;
+    std::vector<double> card;
+    Int IERR;
+  };
+  const std::vector<Case> cases = {
+      {"no path", {2}, 0},
+      {"path 2 1 to a basic element", {2, 0, 0, 0, 2, 1}, 0},
+      {"path 4 beyond three subelements", {2, 0, 0, 0, 4}, -4},
+      {"negative position", {3, 0, 0, 0, -1}, -4},
+      {"path 1 2 to a basic element", {2, 0, 0, 0, 1, 2}, -4},
+      {"option 7", {7}, -4},
+  };
+  for (const Case& c : cases) {
+    resetDataHandling();
+    openDataHandling();
+    resetIselty();
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", c.card) + "Z\n"), 0) << c.name;
+    // A top structure (element 1, level 2) of three basic elements 2, 3 and 4.
+    SuperelementSpec top;
+    top.level = 2;
+    top.nse = 3;
+    top.mpcd3 = 0;
+    const Int e = makeSuperelement(top);
+    for (Int k : {2, 3, 4}) {
+      SuperelementSpec b;
+      b.IELT = k;
+      b.nse = 0;
+      makeSuperelement(b);
+    }
+    const Int list = IACD03(14, 3);
+    const Int subs[3] = {2, 3, 4};
+    Int ip = list;
+    NCDW01(14, ip, 3, subs);
+    ip = e + 13;
+    SCDW00(12, ip, list);
+    Int IERR = 9;
+    CONR80(1, IERR);
+    EXPECT_EQ(IERR, c.IERR) << c.name;
+  }
+  EXPECT_TRUE(contains(printLines(), " *** ERROR in RETR command ***"));
 }
 
 }  // namespace
