@@ -13,6 +13,11 @@
 #include "driver/superelement_decisions.hpp"
 #include "loads/computation_control_access.hpp"
 #include "superelement/output_selection.hpp"
+#include "control/command_lookups.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "model/prescribed_motion.hpp"
+#include "results/data_group_table.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -156,6 +161,67 @@ TEST_F(ComputationControl, OutputTypeNotInTheRunIsAWarning) {
   EXPECT_EQ(outputTypeList.words[2], 0) << "type 0 is skipped";
   EXPECT_EQ(outputTypeList.words[3], 0) << "type 4 is not in IAS";
   EXPECT_TRUE(contains(maintenanceLines(), " SUPER ELEMENT TYPE    4 SPECIFIED ON OTYP-CARD"));
+}
+
+TEST_F(ComputationControl, PrescribedMotionsOfTheDisplacementRecords) {
+  commands(card12("ITOP", {1}));
+  SuperelementSpec s;
+  const Int e = makeSuperelement(s);
+  // Two BNDISPL records (count, node, kind, ...): a displacement and a velocity.
+  const std::vector<Real> records = {3, 1, 1, 0, 3, 2, 2, 0};
+  Int file = 1;
+  const Int at = IAMD03(file, 8);
+  Int ip = at;
+  MAWT02(file, ip, 8, records.data());
+  const Int t = dataGroupType("BNDISPL");
+  const Int dir[3] = {file, at, 8};
+  ip = slotOf(e, 57) + 3 * t - 3;
+  NCDW01(57, ip, 3, dir);
+  Int ITYP = 9, IVEL = 9, IERR = 9;
+  CDIS80(1, ITYP, IVEL, IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_EQ(ITYP, 1) << "displacements only (velocities are not accelerations)";
+  EXPECT_EQ(IVEL, 1);
+  // A record whose count runs past the stored words is refused.
+  const Int damaged[3] = {file, at, 6};
+  ip = slotOf(e, 57) + 3 * t - 3;
+  NCDW01(57, ip, 3, damaged);
+  CDIS80(1, ITYP, IVEL, IERR);
+  EXPECT_EQ(IERR, -1);
+}
+
+TEST_F(ComputationControl, StressStiffeningOfAFirstLevelSuperelementFollowsItsDyma) {
+  commands(card12("ITOP", {1}) + card12("RETR", {3}) + card12("CMAS", {0, 0, 0, 0, 1}) +
+           card12("IDTY", {1}) + card12("DYMA", {0, 0, 1}) + card12("IDTY", {0}));
+  SuperelementSpec s;
+  const Int e = makeSuperelement(s);
+  Int f = 0;
+  SCMP82(e, 1, f);
+  Int ISTIF = 9, JSST = 9, IERR = 9;
+  SSCL81(1, 1, ISTIF, JSST, IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_EQ(ISTIF, 1);
+  EXPECT_EQ(JSST, 1);
+}
+
+TEST_F(ComputationControl, RestartWithoutTheMassMatrixAnEigenvalueRunNeeds) {
+  commands(card12("ITOP", {1}) + card12("EIGL", {5}));
+  SuperelementSpec s;
+  s.mpcd3 = 0;
+  const Int e = makeSuperelement(s);
+  Int ip = e + 106;
+  SCDW00(12, ip, 5);  // a stiffness matrix, no mass matrix
+  Int IERR = 9;
+  DTCH80(1, 0, false, IERR);
+  EXPECT_EQ(IERR, -3);
+  const auto lis = printLines();
+  for (const char* line : {"     Top level superelement has no mass matrix.",
+                           "     Eigenvalue solution can not be performed.",
+                           "     Top level superelement has to be recomputed.",
+                           "     Restart with RTOP = 1 in CMAS command reading only ",
+                           "     Give IMAS in DYMA command (or nodal masses on top level)."})
+    EXPECT_TRUE(contains(lis, line)) << line;
+  EXPECT_FALSE(contains(lis, "     Top level superelement has no stiffness matrix."));
 }
 
 }  // namespace
