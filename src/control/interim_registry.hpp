@@ -14,8 +14,8 @@
 namespace pelmox {
 
 struct InterimRegistry {
-  std::vector<std::string> calls;      // routine names in call order
-  std::map<std::string, Int> flags;    // scripted flags by routine name
+  std::vector<std::string> calls;    // routine names in call order
+  std::map<std::string, Int> flags;  // scripted flags by routine name
 };
 inline InterimRegistry interimRegistry;
 // Forgets the recorded calls and the scripted flags.

@@ -51,7 +51,8 @@ void UMDF80(Int& IERR) {
       } else {
         WRLINE(std::string_view(
             "     File 4 cannot be specified in field 1, 3, 4, 5, 6 or 7 in DFIL command"));
-        WRLINE(std::string_view("     for computation with split working files or superelement parallel"));
+        WRLINE(std::string_view(
+            "     for computation with split working files or superelement parallel"));
       }
       writeMessage(" *** INPUT ERROR IN DFIL COMMAND");
     } else {
@@ -77,7 +78,8 @@ void UMDF80(Int& IERR) {
         for (Int k = 1; k <= n; ++k) {
           const Int v = nearestInt(values[static_cast<std::size_t>(k - 1)]);
           if (v <= 0) continue;
-          for (Int w : words[static_cast<std::size_t>(k - 1)]) table[static_cast<std::size_t>(w - 1)] = v;
+          for (Int w : words[static_cast<std::size_t>(k - 1)])
+            table[static_cast<std::size_t>(w - 1)] = v;
         }
         ip = 1;
         NCDW01(58, ip, kMdfiWords, table.data());

@@ -30,7 +30,8 @@ std::string fieldMessage(std::string_view name, Int field, Int value) {
 
 std::string ridMessage(Int field) {
   return " *** Input error ***  SLCO,EIGC,EIGH,EIGL,EIGS,FRSP - command, illegal value of RID "
-         "in field" + intField(field, 5);
+         "in field" +
+         intField(field, 5);
 }
 
 bool outside(Int v, Int lo, Int hi) { return v < lo || v > hi; }
@@ -47,16 +48,15 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     c.given = t.given();
     return readCommandArea(t, c.area);
   };
-  Command cmas, save, rest, rtyp, slco, eigl, eigh, eigs, frsp, retr, indt, matr, itop, eigc,
-      eiga, solm, sono, inrf, para, nonl, rfil, load;
-  const bool ok = read("CMAS", cmas) && read("SAVE", save) && read("REST", rest) &&
-                  read("RTYP", rtyp) && read("SLCO", slco) && read("EIGL", eigl) &&
-                  read("EIGH", eigh) && read("EIGS", eigs) && read("FRSP", frsp) &&
-                  read("RETR", retr) && read("INDT", indt) && read("MATR", matr) &&
-                  read("ITOP", itop) && read("EIGC", eigc) && read("EIGA", eiga) &&
-                  read("SOLM", solm) && read("SONO", sono) && read("INRF", inrf) &&
-                  read("PARA", para) && read("NONL", nonl) && read("RFIL", rfil) &&
-                  read("LOAD", load);
+  Command cmas, save, rest, rtyp, slco, eigl, eigh, eigs, frsp, retr, indt, matr, itop, eigc, eiga,
+      solm, sono, inrf, para, nonl, rfil, load;
+  const bool ok =
+      read("CMAS", cmas) && read("SAVE", save) && read("REST", rest) && read("RTYP", rtyp) &&
+      read("SLCO", slco) && read("EIGL", eigl) && read("EIGH", eigh) && read("EIGS", eigs) &&
+      read("FRSP", frsp) && read("RETR", retr) && read("INDT", indt) && read("MATR", matr) &&
+      read("ITOP", itop) && read("EIGC", eigc) && read("EIGA", eiga) && read("SOLM", solm) &&
+      read("SONO", sono) && read("INRF", inrf) && read("PARA", para) && read("NONL", nonl) &&
+      read("RFIL", rfil) && read("LOAD", load);
   if (!ok) {
     IERR = -1;
   } else {
@@ -69,9 +69,10 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
               PILE = cmas.value(9);
     // 1. CMAS ranges.
     if (cmas.given) {
-      const struct { Int field, lo, hi; } ranges[] = {{1, 0, 2}, {3, 0, INT64_MAX}, {4, 0, 1},
-                                                     {5, 0, 2}, {6, 0, 2}, {7, 0, 1},
-                                                     {9, 0, 2}};
+      const struct {
+        Int field, lo, hi;
+      } ranges[] = {{1, 0, 2}, {3, 0, INT64_MAX}, {4, 0, 1}, {5, 0, 2},
+                    {6, 0, 2}, {7, 0, 1},         {9, 0, 2}};
       for (const auto& r : ranges)
         if (outside(cmas.value(r.field), r.lo, r.hi))
           error({fieldMessage("CMAS", r.field, cmas.value(r.field))});
@@ -83,11 +84,13 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     // 3. Split working files.
     if (para.given) {
       if (STIF > 0)
-        error({" *** Input error *** ", "     Stress stiffening cannot be performed in an "
-                                        "analysis with split working files."});
+        error({" *** Input error *** ",
+               "     Stress stiffening cannot be performed in an "
+               "analysis with split working files."});
       if (inrf.given)
-        error({" *** Input error *** ", "     Inertia relief cannot be performed in an "
-                                        "analysis with split working files."});
+        error({" *** Input error *** ",
+               "     Inertia relief cannot be performed in an "
+               "analysis with split working files."});
     }
     // 4. SAVE.
     const Int save1 = save.value(1), save2 = save.value(2);
@@ -97,7 +100,8 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
       if (save1 == 0 && save2 == 0)
         error({" *** Input error ***  SAVE - command",
                "     SAVE and FSAV are both zero.  Blank SAVE command is not allowed."});
-      if (save1 >= 1 && !para.given) error({" *** Input error ***  sequential save does not work."});
+      if (save1 >= 1 && !para.given)
+        error({" *** Input error ***  sequential save does not work."});
     }
     // 5. REST.
     const Int rest1 = rest.value(1), rest2 = rest.value(2);
@@ -162,10 +166,12 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     if ((anyEig || eiga.given) && LBUCK > 0) dynamic = false;
     if (!retr.given && ICHECK == 0 && !dynamic && PILE != 1 && !matr.given && save1 == 0 &&
         save2 == 0 && rest1 == 0 && rest2 == 0)
-      error({" *** Input error ***  Static analysis.", "     RETR- or SAVE-command must be given."});
+      error(
+          {" *** Input error ***  Static analysis.", "     RETR- or SAVE-command must be given."});
     // 15. Displacements back from Morvat need retracking.
     if (PILE == 2 && retr.value(1) < 1)
-      error({" *** Input error ***  Morvat or Gap analysis", "     The RETR command is forgotten."});
+      error(
+          {" *** Input error ***  Morvat or Gap analysis", "     The RETR command is forgotten."});
     // 16. Multifront solver and multifrontal eigenvalue solver.
     const bool A = eiga.given, S = solm.given;
     const Int CALTYP = frsp.value(1);
@@ -176,8 +182,9 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
       error({" *** ERROR ***  ", "     A SOLM command must be given in stress stiffening analysis",
              "     with the multifrontal eigenvalue solver (EIGA)."});
     if (S && (CALTYP == 2 || CALTYP == 4))
-      reportBoth({" *** Warning ***  ", "     The multifront solver cannot be used in dircect "
-                                        "forced respons analysis."});
+      reportBoth({" *** Warning ***  ",
+                  "     The multifront solver cannot be used in dircect "
+                  "forced respons analysis."});
     if (S && retr.value(4) > 0)
       error({" *** ERROR ***  ",
              "     The residual check does not work when the multifront solver is used."});
@@ -189,14 +196,17 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
              "     the multifrontal eigenvalue solver (EIGA) in a stress stiffening analysis."});
     if (A) {
       if (MOLO > 0)
-        error({" *** ERROR ***  ", "     Modal load factors cannot yet be combined with the "
-                                   "multifrontal Lanczos solver."});
+        error({" *** ERROR ***  ",
+               "     Modal load factors cannot yet be combined with the "
+               "multifrontal Lanczos solver."});
       if (frsp.value(7) > 0)
-        error({" *** ERROR ***  ", "     Print by PRISOL>0 in the FRSP command does not work "
-                                   "with the multifrontal Lanczos solver."});
+        error({" *** ERROR ***  ",
+               "     Print by PRISOL>0 in the FRSP command does not work "
+               "with the multifrontal Lanczos solver."});
       if (sono.given)
-        error({" *** ERROR ***  ", "     Print demanded by the SONO command does not work with "
-                                   "the multifrontal Lanczos solver."});
+        error({" *** ERROR ***  ",
+               "     Print demanded by the SONO command does not work with "
+               "the multifrontal Lanczos solver."});
     }
     // 17, 18. Commands that are no longer operative.
     if (rfil.given)
@@ -207,7 +217,8 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
                   "     Load Files of old type (DHS023) are not accepted "});
     // 19. INDT.
     if (indt.given && indt.value(4) < 1)
-      error({fieldMessage("INDT", 4, indt.value(4)), "     The first index must be greater than zero."});
+      error({fieldMessage("INDT", 4, indt.value(4)),
+             "     The first index must be greater than zero."});
     if (IERUS < 0) IERR = -2;
   }
   if (IERR < 0) {

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void DYCH80(Int& /*IERUS*/, Int& IERR) {
-  IERR = interimCheck("DYCH80");
-}
+void DYCH80(Int& /*IERUS*/, Int& IERR) { IERR = interimCheck("DYCH80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PINP80(Int /*IPMADI*/, Int& IERR) {
-  IERR = interimCheck("PINP80");
-}
+void PINP80(Int /*IPMADI*/, Int& IERR) { IERR = interimCheck("PINP80"); }
 
 }  // namespace pelmox

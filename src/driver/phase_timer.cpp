@@ -11,8 +11,9 @@ void PhaseTimer::start() { TIMR00(clock, cpu, channel, 0); }
 void PhaseTimer::stop() { TIMR00(clock, cpu, channel, 1); }
 
 std::string PhaseTimer::times(std::string_view CPULABEL) const {
-  return std::string(CPULABEL) + realField("(F10.2)", cpu) + "   CLOCK TIME:" +
-         realField("(F10.2)", clock) + "   CHANNEL TIME:" + realField("(F10.2)", channel);
+  return std::string(CPULABEL) + realField("(F10.2)", cpu) +
+         "   CLOCK TIME:" + realField("(F10.2)", clock) +
+         "   CHANNEL TIME:" + realField("(F10.2)", channel);
 }
 
 void writeStepTime(std::string_view NAME, Int IELT, const PhaseTimer& TIMER) {

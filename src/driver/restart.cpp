@@ -13,10 +13,10 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "driver/interim_services.hpp"
 #include "loads/interim_cref80.hpp"
 #include "loads/interim_dref80.hpp"
 #include "loads/interim_lcop80.hpp"
-#include "driver/interim_services.hpp"
 #include "parallel/named_variables.hpp"
 #include "retracking/interim_rmar03.hpp"
 #include "superelement/interim_addf04.hpp"
@@ -46,8 +46,9 @@ void RMRK85(Int NMARK, Int* MARKS, Int& NPMARK, Int& NNMARK, Int& IERR) {
   [&] {
     if (NMARK < 1) {
       IERR = -4;
-      line = "TO MANY ELEMENTS HAVE BEEN SPECIFIED IN REST-CARD. THERE IS NOT ENOUGH ROOM IN "
-             "THE MARK-ARRAYS.";
+      line =
+          "TO MANY ELEMENTS HAVE BEEN SPECIFIED IN REST-CARD. THERE IS NOT ENOUGH ROOM IN "
+          "THE MARK-ARRAYS.";
       return;
     }
     Int IPROG = 0, f = 0;
@@ -143,8 +144,9 @@ void RMRK85(Int NMARK, Int* MARKS, Int& NPMARK, Int& NNMARK, Int& IERR) {
     }
     if (static_cast<Int>(load.size() + skip.size()) > NMARK) {
       IERR = -4;
-      line = "TO MANY ELEMENTS HAVE BEEN SPECIFIED IN REST-CARD. THERE IS NOT ENOUGH ROOM IN "
-             "THE MARK-ARRAYS.";
+      line =
+          "TO MANY ELEMENTS HAVE BEEN SPECIFIED IN REST-CARD. THERE IS NOT ENOUGH ROOM IN "
+          "THE MARK-ARRAYS.";
       return;
     }
     Int w = 0;
@@ -287,8 +289,9 @@ void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR) {
   IERR = 0;
   std::string name;
   if (IDIR >= 1 && IDIR <= kWorkDirNodes && JDIR >= 1 && JDIR <= kWorkDirs)
-    name = std::string(steering.WRKDIR[static_cast<std::size_t>(IDIR - 1)]
-                                      [static_cast<std::size_t>(JDIR - 1)].trimmed());
+    name = std::string(
+        steering.WRKDIR[static_cast<std::size_t>(IDIR - 1)][static_cast<std::size_t>(JDIR - 1)]
+            .trimmed());
   name += "R" + std::to_string(DDS) + ".DHS";
   if (safe.IPSW08() > 0) writeMessage("    Filnam concatinated in LRCD85: " + name);
   if (safe.IERR() != 0) {
@@ -373,7 +376,8 @@ void REST95(Int IPMADI, Int& IREST, Int& IERR) {
       return;
     }
     if (safe.IPSW09() > 4)
-      writeMessage("NO. OF TRANS AND BUILT ELEMENTS LOADED :" + intField(iselty.NIAS - niasBefore, 8));
+      writeMessage("NO. OF TRANS AND BUILT ELEMENTS LOADED :" +
+                   intField(iselty.NIAS - niasBefore, 8));
     for (Int i = niasBefore; i < iselty.NIAS; ++i) {
       const Int at = i * iselty.NWIAS + 1;
       const Int type = ICDR00(51, at), e = ICDR00(51, at + 1);
@@ -396,7 +400,8 @@ void REST95(Int IPMADI, Int& IREST, Int& IERR) {
     if (IERR == -2) line = "ERROR WHEN PREPARING LOAD OF SAVEFILE NO." + intField(1, 3);
     if (IERR == -3) line = "ERROR WHEN LOADING DATA FROM SAVEFILE NO." + intField(1, 3);
     if (IERR == -4) line = "ERROR WHEN POCESSING ENCOUNTERED FREE DATA.";
-    if (IERR == -5) line = "ERROR WHEN UPDATING KELDAT ELEMENT TYPE NO." + intField(failedElement, 8);
+    if (IERR == -5)
+      line = "ERROR WHEN UPDATING KELDAT ELEMENT TYPE NO." + intField(failedElement, 8);
     errorReturn("REST95", line, IERR);
     return;
   }

@@ -29,8 +29,8 @@ std::string retrLine(const std::vector<Real>& values, std::size_t count) {
 void CRET80(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int NWCRET, Int& IERRET, Int& IERR) {
   IERR = 0;
   if (safe.IPSW07() > 2)
-    writeMessage(" ENTERING CRET80" + intField(IELTS, 8) + intField(IFCRET, 4) + intField(IPCR, 10) +
-                 intField(NWCR, 6) + intField(NWCRET, 8));
+    writeMessage(" ENTERING CRET80" + intField(IELTS, 8) + intField(IFCRET, 4) +
+                 intField(IPCR, 10) + intField(NWCR, 6) + intField(NWCRET, 8));
   auto header = [&] {
     writeMessage(" *** WARNING FROM CRET80 *** ");
     writeMessage(" IERR =" + intField(IERR, 4) + " IERRET =" + intField(IERRET, 4));
@@ -42,8 +42,8 @@ void CRET80(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int NWCRET, Int& IERRET, 
     IERR = 4;
     header();
     const std::string a = "     Superelement IELTS =" + intField(IELTS, 8) + " is not a structure";
-    const std::string b = "     It has supernodes with" + intField(retained, 6) +
-                          " retained degrees of freedom.";
+    const std::string b =
+        "     It has supernodes with" + intField(retained, 6) + " retained degrees of freedom.";
     writeMessage(a);
     writeMessage(b);
     CHGLIN(1);
@@ -104,10 +104,11 @@ void CRET80(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int NWCRET, Int& IERRET, 
       break;
     }
     if (safe.IPSW07() > 2)
-      writeMessage(" DATA FROM MPCD FOR IELT= " + intField(current, 8) + " NSE=" + intField(nse, 6) +
-                   "  LEVEL=" + intField(level, 4));
+      writeMessage(" DATA FROM MPCD FOR IELT= " + intField(current, 8) +
+                   " NSE=" + intField(nse, 6) + "  LEVEL=" + intField(level, 4));
     if (level == 1 || nse == 0) {
-      if (s > 1) IERR = 5;
+      if (s > 1)
+        IERR = 5;
       else
         for (Int q = k + 1; q <= NWCR && IERR == 0; ++q) {
           if (value(q) == 0) break;

@@ -137,8 +137,9 @@ void CTRM80(Int IPMADI, Int& ICHECK, Int& IMSTAT, Int& ISTATC, Int& IPILE, Int& 
         IERR = 1;
       } else if ((CALTYP == 2 && EIGREQ) || CALTYP == 0 || (CALTYP >= 3 && !lohi)) {
         writeMessageBlanks(1);
-        writeMessage(" BOTH EIGENVALUE CALCULATION AND DIRECT SOLUTION OF FORCED RESPONSE IS "
-                     "NOT ALLOWED IN THE SAME RUN");
+        writeMessage(
+            " BOTH EIGENVALUE CALCULATION AND DIRECT SOLUTION OF FORCED RESPONSE IS "
+            "NOT ALLOWED IN THE SAME RUN");
         IERR = -1;
         errorReturn();
         return;
@@ -149,8 +150,7 @@ void CTRM80(Int IPMADI, Int& ICHECK, Int& IMSTAT, Int& ISTATC, Int& IPILE, Int& 
       }
     }
     if (retr) writeEntry(start, 22, {-1, 0, 0, 0}, "RETR");
-    if (IPILE > 0)
-      writeEntry(start, 25, {IPILE == 1 ? -1 : 0, IPILE == 2 ? -1 : 0}, "PILE");
+    if (IPILE > 0) writeEntry(start, 25, {IPILE == 1 ? -1 : 0, IPILE == 2 ? -1 : 0}, "PILE");
     if (tNonl.given()) ISTATC = firstInstanceCount(nonl);
     // Iterations: stress stiffening and linear buckling.
     bool nextBlock = false;
@@ -179,8 +179,8 @@ void CTRM80(Int IPMADI, Int& ICHECK, Int& IMSTAT, Int& ISTATC, Int& IPILE, Int& 
     return;
   }
   if (safe.IPSW08() > 2)
-    writeMessage("LEAVING CTRM80, ICHECK =" + intField(ICHECK, 5) + " ISTATC =" +
-                 intField(ISTATC, 5));
+    writeMessage("LEAVING CTRM80, ICHECK =" + intField(ICHECK, 5) +
+                 " ISTATC =" + intField(ISTATC, 5));
 }
 
 }  // namespace pelmox

@@ -31,7 +31,8 @@ void print(std::string_view line) { WRLINE(line); }
 
 std::string valuesLine(std::string_view name, const std::vector<Real>& area) {
   std::string line = "     " + std::string(name);
-  for (Int k = 1; k <= firstInstanceCount(area); ++k) line += realField("(F8.2)", area[static_cast<std::size_t>(k)]);
+  for (Int k = 1; k <= firstInstanceCount(area); ++k)
+    line += realField("(F8.2)", area[static_cast<std::size_t>(k)]);
   return line;
 }
 
@@ -82,7 +83,9 @@ void SELX80(Int IELT, Int ISETYP, Int LEVEL, Int ITYPX, Int IASELX, Int& IERR) {
           if (f < 0 || safe.IERR() < 0) {
             IERR = -1;
           } else if (hit == 0) {
-            inputError(nodes ? "     Specified node was not found." : "     Specified element was not found.", x);
+            inputError(nodes ? "     Specified node was not found."
+                             : "     Specified element was not found.",
+                       x);
           } else if (hit - externals + 1 > count) {
             IERR = -5;
           } else {
@@ -118,7 +121,8 @@ void SELX80(Int IELT, Int ISETYP, Int LEVEL, Int ITYPX, Int IASELX, Int& IERR) {
 void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
   IERR = 0;
   bool errors = false;
-  const std::string heading = " *** ERROR ***   from input check for superelement type" + intField(ISETYP, 8);
+  const std::string heading =
+      " *** ERROR ***   from input check for superelement type" + intField(ISETYP, 8);
   const std::string warningHeading =
       " *** WARNING *** from input check for superelement type" + intField(ISETYP, 8);
   auto error = [&](std::initializer_list<std::string> lines) {
@@ -166,9 +170,11 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
     if (!area.empty()) {
       const Int v1 = firstInstanceValue(area, 1);
       bool bad = v1 > 2 && v1 != 11;
-      for (Int k = 2; k <= firstInstanceCount(area); ++k) bad = bad || firstInstanceValue(area, k) > 2;
+      for (Int k = 2; k <= firstInstanceCount(area); ++k)
+        bad = bad || firstInstanceValue(area, k) > 2;
       if (bad) {
-        error({heading, "     Unallowed input parameters are given in RSEL command", valuesLine("RSEL", area)});
+        error({heading, "     Unallowed input parameters are given in RSEL command",
+               valuesLine("RSEL", area)});
         writeMessage(" *** INPUT ERROR IN RSEL COMMAND");
       }
     }
@@ -194,23 +200,27 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
       RSEL78(IELT, 8, KSTORE, f);
       if (f < 0) throw Stop{-2};
       if (KSTORE == 0)
-        rselWarning({"     ISEL7 in RSEL command is less than or equal to zero or not given.",
-                     "     This means that:",
-                     "     a) Lateral Capacity Model loads cannot be automatically calculated in",
-                     "        QUARNITEL, implying that capacity checks may become non-conservative.",
-                     "     b) Loads cannot be displayed in subsequent postprocessors."});
+        rselWarning(
+            {"     ISEL7 in RSEL command is less than or equal to zero or not given.",
+             "     This means that:",
+             "     a) Lateral Capacity Model loads cannot be automatically calculated in",
+             "        QUARNITEL, implying that capacity checks may become non-conservative.",
+             "     b) Loads cannot be displayed in subsequent postprocessors."});
     }
     // DYMA.
     Int IMAS = 0;
     IMAS80(e, IMAS, f);
     if (f < 0) throw Stop{-2};
-    const std::string dymaHeading = " *** ERROR ***  in DYMA command for superelement type" + intField(ISETYP, 8);
+    const std::string dymaHeading =
+        " *** ERROR ***  in DYMA command for superelement type" + intField(ISETYP, 8);
     if (IMAS < 0 || IMAS > 3)
       error({dymaHeading, "     IMAS =" + intField(IMAS, 5) + " in DYMA command is not allowed."});
     if (IMAS == 2 && GMAS > 0)
-      error({dymaHeading, "     IMAS = 2 in DYMA command is not allowed for 1 noded mass elements (GMAS)"});
+      error({dymaHeading,
+             "     IMAS = 2 in DYMA command is not allowed for 1 noded mass elements (GMAS)"});
     if (IMAS == 2 && GLMA > 0)
-      error({dymaHeading, "     IMAS = 2 in DYMA command is not allowed for 2 noded mass elements (GLMA)"});
+      error({dymaHeading,
+             "     IMAS = 2 in DYMA command is not allowed for 2 noded mass elements (GLMA)"});
     std::vector<Real> dyma;
     own("DYMA", dyma);
     const Int IDAM = firstInstanceValue(dyma, 2);
@@ -223,7 +233,8 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
              "     EIGA command cannot be given for individual superelements"});
     if (globalGiven("EIGA")) {
       if (!top)
-        error({" *** ERROR ***  in input", "     EIGA command can only be given in direct analysis"});
+        error(
+            {" *** ERROR ***  in input", "     EIGA command can only be given in direct analysis"});
       if (IMAS > 1)
         error({" *** ERROR ***  in input",
                "     The multifrontal Lanczos solver requires a consistent mass matrix"});
@@ -261,7 +272,9 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
       if (JERR < 0) {
         writeMessage(" *** INPUT ERROR FOR COMPONENT MODE SYNTHESIS, JERR =" + intField(JERR, 3));
         if (JERR == -1)
-          error({heading, "     IMAS = 2 in DYMA command is not allowed for component mode synthesis reduction."});
+          error({heading,
+                 "     IMAS = 2 in DYMA command is not allowed for component mode synthesis "
+                 "reduction."});
         if (JERR == -2)
           error({heading, "     This superelement has not got any internal degrees of freedom.",
                  "     Reduction by component mode synthesis cannot be specified."});
@@ -270,7 +283,8 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
                  "     Eigenvalue calculation is not specified."});
         if (JERR == -4)
           error({heading,
-                 "     The number of eigenvectors (ENR) specified for component mode synthesis reduction",
+                 "     The number of eigenvectors (ENR) specified for component mode synthesis "
+                 "reduction",
                  "     exceeds the number of internal degrees of freedom (NIF).",
                  "     ENR =" + intField(ENR, 7), "     NIF =" + intField(NIF, 7)});
       }
@@ -294,10 +308,12 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
       CARP80("CMAS", 0, 9, IPILE, f);
       if (f < 0 && f != -4) throw Stop{-2};
       if (IPILE != 0)
-        error({heading, "     MATR command and PILE option in CMAS command", "     cannot be given in the same run."});
+        error({heading, "     MATR command and PILE option in CMAS command",
+               "     cannot be given in the same run."});
       if (firstInstanceValue(matr, 1) != 0)
         error({" *** ERROR ***  in MATR command for superelement type" + intField(ISETYP, 8),
-               "     Option for displacement vectors, DISPVC, must be zero", "     for lower level superelements."});
+               "     Option for displacement vectors, DISPVC, must be zero",
+               "     for lower level superelements."});
     }
     // The top level.
     if (top) {
@@ -313,8 +329,10 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
         Int ISTIF = 0, JSST = 0;
         SSCL81(IELT, LEVEL, ISTIF, JSST, f);
         if (f < 0) throw Stop{-2};
-        if (ISST == 1 && JSST == 0) JERR = -5;
-        else ISST = JSST;
+        if (ISST == 1 && JSST == 0)
+          JERR = -5;
+        else
+          ISST = JSST;
         if (STIF == 1 && ISST < 1) JERR = -3;
       } else if (ISST > 0) {
         JERR = -4;
@@ -322,16 +340,20 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
       if (JERR < 0) {
         writeMessage(" *** INPUT ERROR FOR TOP LEVEL SUPERELEMENT, JERR =" + intField(JERR, 3));
         switch (JERR) {
-          case -1: error({heading, "     RCMS command can not be given for the top level superelement."}); break;
+          case -1:
+            error({heading, "     RCMS command can not be given for the top level superelement."});
+            break;
           case -2:
             error({heading, "     Subelements reduced by component mode  synthesis require mass.",
                    "     Give IMAS in DYMA command (or nodal masses)."});
             break;
           case -3:
             error({heading,
-                   "     The option for stress stiffenig in CMAS command (STIF) = 1 but stress stiffening",
+                   "     The option for stress stiffenig in CMAS command (STIF) = 1 but stress "
+                   "stiffening",
                    "     is not specified in DYMA command (ISST) for any superelement.",
-                   "     Stress stiffening must be specified by ISST for relevant (first level) superelements",
+                   "     Stress stiffening must be specified by ISST for relevant (first level) "
+                   "superelements",
                    "     when STIF = 1 in CMAS command.",
                    "     Or, if all superelements shall have stress stiffening, give STIF = 2."});
             break;
@@ -341,7 +363,8 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
             break;
           default:
             error({heading, "     ISST = 1 in DYMA command for the top level superelement.",
-                   "     Stress stiffening is however not specified by ISST = 1 for any first level superelement."});
+                   "     Stress stiffening is however not specified by ISST = 1 for any first "
+                   "level superelement."});
         }
       }
     }
@@ -349,8 +372,10 @@ void MTCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
     if (start73 > 0) {
       for (Int kind : {1, 2}) {
         SELX80(IELT, ISETYP, LEVEL, kind, 3, f);
-        if (f == -3) errors = true;
-        else if (f < 0) throw Stop{safe.IERR() < 0 ? -1 : -2};
+        if (f == -3)
+          errors = true;
+        else if (f < 0)
+          throw Stop{safe.IERR() < 0 ? -1 : -2};
       }
     }
     if (safe.IERR() < 0) throw Stop{-1};

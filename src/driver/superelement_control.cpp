@@ -51,10 +51,10 @@ void CTRS80(Int ISELTY, Int IELT, Int LEVEL, Int ICHECK, Int IMSTAT, Int& ISTATC
   const Int incomingISTATC = ISTATC;
   const Int trace = safe.IPSW08();
   if (trace > 2)
-    writeMessage("ENTERING CTRS80 ISELTY,IELT,ICHECK,IMSTAT,ISTATC,IPILE,NEWLOA =" +
-                 intField(ISELTY, 6) + intField(IELT, 6) + intField(ICHECK, 4) +
-                 intField(IMSTAT, 4) + intField(ISTATC, 4) + intField(IPILE, 4) +
-                 intField(NEWLOA ? 1 : 0, 4));
+    writeMessage(
+        "ENTERING CTRS80 ISELTY,IELT,ICHECK,IMSTAT,ISTATC,IPILE,NEWLOA =" + intField(ISELTY, 6) +
+        intField(IELT, 6) + intField(ICHECK, 4) + intField(IMSTAT, 4) + intField(ISTATC, 4) +
+        intField(IPILE, 4) + intField(NEWLOA ? 1 : 0, 4));
   try {
     const Int e = mplcdStart(IELT);
     const Int slot44 = mplcdSlot(e, 44), slot67 = mplcdSlot(e, 67), slot73 = mplcdSlot(e, 73);
@@ -120,8 +120,8 @@ void CTRS80(Int ISELTY, Int IELT, Int LEVEL, Int ICHECK, Int IMSTAT, Int& ISTATC
     const bool ISOLM = LEVEL == 1 && ISTATC > 0 && IDISPV == 0 &&
                        (IMSTAT == 0 || ISTIF > 0 || LBUCK > 0) &&
                        (globalGiven("SOLM") || ownGiven("SOLM") || slot44 != 0);
-    const bool IEIGA = (IMSTAT == 0 || ISTIF > 0) && LEVEL == 1 &&
-                       (globalGiven("EIGA") || ownGiven("EIGA"));
+    const bool IEIGA =
+        (IMSTAT == 0 || ISTIF > 0) && LEVEL == 1 && (globalGiven("EIGA") || ownGiven("EIGA"));
     Int MOUT9 = 0;
     if (IMSTAT == 0) {
       if (top && ICHECK == 0 && ISTATC >= 1) {
@@ -209,8 +209,7 @@ void CTRS80(Int ISELTY, Int IELT, Int LEVEL, Int ICHECK, Int IMSTAT, Int& ISTATC
     if (!hydro) {
       entry(NEW, 1, 4, "DCHE", [&](auto& L) {
         if (!(W(L, 1) > 0 || ICHECK == 1)) W(L, 1) = -1;
-        if (massType != W(L, 2) &&
-            !(ICHECK == 1 && !gravity && acc == 0 && MSUM <= 0))
+        if (massType != W(L, 2) && !(ICHECK == 1 && !gravity && acc == 0 && MSUM <= 0))
           W(L, 2) = -massType;
         if (dampType != W(L, 3) && ICHECK != 1) W(L, 3) = -dampType;
         if (NEWLOA && (gravity || acc > 0)) W(L, 2) = -massType;
@@ -334,11 +333,16 @@ void CTRS80(Int ISELTY, Int IELT, Int LEVEL, Int ICHECK, Int IMSTAT, Int& ISTATC
           if (!firstPass && (eigh || eigs || eigl || eigc || eiga))
             entry(newFlag, 8, 5, "EIGW", [&](auto& E) {
               for (int k = 1; k <= 5; ++k) W(E, k) = 0;
-              if (eigh) W(E, 1) = -1;
-              else if (eigs) W(E, 2) = -1;
-              else if (eigl) W(E, 3) = -1;
-              else if (eiga) W(E, 5) = -1;
-              else if (eigc) W(E, 4) = -1;
+              if (eigh)
+                W(E, 1) = -1;
+              else if (eigs)
+                W(E, 2) = -1;
+              else if (eigl)
+                W(E, 3) = -1;
+              else if (eiga)
+                W(E, 5) = -1;
+              else if (eigc)
+                W(E, 4) = -1;
             });
         }
       }

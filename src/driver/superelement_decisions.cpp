@@ -122,7 +122,8 @@ void STAN80(Int ISELTY, Real* ARR, Int NARR, Int& ISTATA, Int& IERR) {
   Int IRTYP = 0, f = 0, found = 0;
   CARP80("RTYP", 0, 2, IRTYP, f);
   if (f == -4) f = 0;
-  if (f >= 0) CARD80("ITOP", 0, NARR, std::span<Real>(ARR, static_cast<std::size_t>(NARR)), found, f);
+  if (f >= 0)
+    CARD80("ITOP", 0, NARR, std::span<Real>(ARR, static_cast<std::size_t>(NARR)), found, f);
   if (f < 0) {
     IERR = -2;
     errorReturn("STAN80", IERR, "     ISELTY =" + intField(ISELTY, 8));
@@ -207,7 +208,8 @@ void ODIL80(Int IELT, Int ITOPLV, Int IMODS, Int ITYP, Int ISOLM, Int& IERR) {
     for (int k : {1, 2, 3, 7}) {
       if (demand[k] >= 0 || static_cast<std::size_t>(k) >= area.size()) continue;
       const Int stored = nearestInt(area[static_cast<std::size_t>(k)]);
-      if (own.given() ? stored == 0 : stored >= 0) area[static_cast<std::size_t>(k)] = Real(demand[k]);
+      if (own.given() ? stored == 0 : stored >= 0)
+        area[static_cast<std::size_t>(k)] = Real(demand[k]);
     }
     CommandTriple target = own;
     if (!own.given()) {
@@ -240,7 +242,8 @@ void CTCH80(Int IGF, Int IDISPV, Int& IERR) {
   const Int retr = ICDR00(56, 15);
   if (safe.IERR() < 0) {
     IERR = -1;
-    errorReturn("CTCH80", IERR, "     IGF =" + intField(IGF, 5) + " IDISPV =" + intField(IDISPV, 5));
+    errorReturn("CTCH80", IERR,
+                "     IGF =" + intField(IGF, 5) + " IDISPV =" + intField(IDISPV, 5));
     return;
   }
   if (retr <= 0) return;
@@ -288,26 +291,29 @@ void DTCH80(Int IELT, Int ITYP, bool NEWLOA, Int& IERR) {
     } else {
       const bool direct = CALTYP == 2 || CALTYP == 4;
       const bool initial = CALTYP >= 3 && mark > 0;
-      const bool noStiff = (k107 == 0 && k117 == 0 && NEIG > 0) || (k107 == 0 && direct) ||
-                           (k107 == 0 && ITYP > 0);
+      const bool noStiff =
+          (k107 == 0 && k117 == 0 && NEIG > 0) || (k107 == 0 && direct) || (k107 == 0 && ITYP > 0);
       const bool noMass = k122 == 0 && (NEIG > 0 || direct || initial || ITYP >= 2);
       const bool noLoad = CALTYP > 0 && loadSlot == 0 && !NEWLOA;
       if (noStiff || noMass || noLoad) {
         const bool eigImpossible = NEIG > 0 && (noStiff || noMass);
-        const bool forcImpossible = (CALTYP > 0 && noLoad) || (direct && (noStiff || noMass)) ||
-                                    (initial && noMass);
+        const bool forcImpossible =
+            (CALTYP > 0 && noLoad) || (direct && (noStiff || noMass)) || (initial && noMass);
         const bool newEig = (CALTYP == 1 || CALTYP == 3) && NEIG == 0;
         const bool motionStiff = ITYP > 0 && k107 == 0 && (ITYP == 1 || ITYP == 3);
         const bool motionMass = ITYP >= 2 && k122 == 0;
         CHGLIN(1);
         WRLINE(std::string_view(" *** ERROR *** "));
-        if (noStiff) WRLINE(std::string_view("     Top level superelement has no stiffness matrix."));
+        if (noStiff)
+          WRLINE(std::string_view("     Top level superelement has no stiffness matrix."));
         if (noMass) WRLINE(std::string_view("     Top level superelement has no mass matrix."));
         if (noLoad) WRLINE(std::string_view("     Top level superelement has no load matrix."));
-        if (eigImpossible) WRLINE(std::string_view("     Eigenvalue solution can not be performed."));
+        if (eigImpossible)
+          WRLINE(std::string_view("     Eigenvalue solution can not be performed."));
         if (forcImpossible)
           WRLINE(std::string_view("     Forced response solution can not be performed."));
-        if (initial && noMass) WRLINE(std::string_view("     Initial conditions requier mass matrix."));
+        if (initial && noMass)
+          WRLINE(std::string_view("     Initial conditions requier mass matrix."));
         if (motionStiff)
           WRLINE(std::string_view("     Prescribed displacements require stiffness matrix."));
         if (motionMass)
@@ -319,7 +325,8 @@ void DTCH80(Int IELT, Int ITYP, bool NEWLOA, Int& IERR) {
           WRLINE(std::string_view("     the top level input interface file."));
           if (newEig) WRLINE(std::string_view("     New eigenvalue solution must be done."));
           if (noMass)
-            WRLINE(std::string_view("     Give IMAS in DYMA command (or nodal masses on top level)."));
+            WRLINE(
+                std::string_view("     Give IMAS in DYMA command (or nodal masses on top level)."));
         } else {
           WRLINE(std::string_view("     Restart with new loads (RTOP = 2 in CMAS command)"));
         }
@@ -327,8 +334,7 @@ void DTCH80(Int IELT, Int ITYP, bool NEWLOA, Int& IERR) {
       }
     }
   }
-  if (IERR < 0)
-    errorReturn("DTCH80", IERR, ielt(IELT) + " ITYP =" + intField(ITYP, 3), 1);
+  if (IERR < 0) errorReturn("DTCH80", IERR, ielt(IELT) + " ITYP =" + intField(ITYP, 3), 1);
 }
 
 void NLCT80(Int IELT, Int& IERR) {

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RWAR80() {
-  interimCheck("RWAR80");
-}
+void RWAR80() { interimCheck("RWAR80"); }
 
 }  // namespace pelmox

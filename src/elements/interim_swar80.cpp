@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void SWAR80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("SWAR80");
-}
+void SWAR80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("SWAR80"); }
 
 }  // namespace pelmox

@@ -48,8 +48,8 @@ void ACTR80(Int NEW, Int NWL, Int NWLMAX, Int* KSCTR, Int* LCTR, Int& IERR) {
     writeMessage(" *** ERROR RETURN FROM ACTR80");
     writeMessage("     ERROR FLAG =" + intField(IERR, 5));
     writeMessage("     WITH INPUT PARAMETERS:");
-    writeMessage("     NEW =" + intField(NEW, 3) + " NWL =" + intField(NWL, 4) + " NWLMAX =" +
-                 intField(NWLMAX, 4) + "    KCTR =" + intField(KSCTR[0], 6) +
+    writeMessage("     NEW =" + intField(NEW, 3) + " NWL =" + intField(NWL, 4) +
+                 " NWLMAX =" + intField(NWLMAX, 4) + "    KCTR =" + intField(KSCTR[0], 6) +
                  intField(KSCTR[1], 8) + intField(KSCTR[2], 6));
     return;
   }

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void ALSU80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("ALSU80");
-}
+void ALSU80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("ALSU80"); }
 
 }  // namespace pelmox

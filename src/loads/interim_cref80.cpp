@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void CREF80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("CREF80");
-}
+void CREF80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("CREF80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void DREF80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("DREF80");
-}
+void DREF80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("DREF80"); }
 
 }  // namespace pelmox

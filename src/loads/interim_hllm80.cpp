@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void HLLM80(Int /*IELT*/, Int /*ISELTY*/, Int& IERR) {
-  IERR = interimRefusal("HLLM80");
-}
+void HLLM80(Int /*IELT*/, Int /*ISELTY*/, Int& IERR) { IERR = interimRefusal("HLLM80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void HLSU80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("HLSU80");
-}
+void HLSU80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("HLSU80"); }
 
 }  // namespace pelmox

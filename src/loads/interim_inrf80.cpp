@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void INRF80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("INRF80");
-}
+void INRF80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("INRF80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void LCOP80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("LCOP80");
-}
+void LCOP80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("LCOP80"); }
 
 }  // namespace pelmox

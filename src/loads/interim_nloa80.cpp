@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void NLOA80(Int /*IELT*/, Int /*IOPT*/, Int& IERR) {
-  IERR = interimRefusal("NLOA80");
-}
+void NLOA80(Int /*IELT*/, Int /*IOPT*/, Int& IERR) { IERR = interimRefusal("NLOA80"); }
 
 }  // namespace pelmox

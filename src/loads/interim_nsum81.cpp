@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void NSUM81(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("NSUM81");
-}
+void NSUM81(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("NSUM81"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PLCO80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("PLCO80");
-}
+void PLCO80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("PLCO80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PLSU80(Int /*IELT*/, Int /*IOPT*/, Int& IERR) {
-  IERR = interimCheck("PLSU80");
-}
+void PLSU80(Int /*IELT*/, Int /*IOPT*/, Int& IERR) { IERR = interimCheck("PLSU80"); }
 
 }  // namespace pelmox

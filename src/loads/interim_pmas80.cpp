@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PMAS80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("PMAS80");
-}
+void PMAS80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("PMAS80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PMSU80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("PMSU80");
-}
+void PMSU80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("PMSU80"); }
 
 }  // namespace pelmox

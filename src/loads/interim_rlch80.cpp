@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RLCH80(Int /*IELT*/, Int /*ISELTY*/, Int& IERR) {
-  IERR = interimCheck("RLCH80");
-}
+void RLCH80(Int /*IELT*/, Int /*ISELTY*/, Int& IERR) { IERR = interimCheck("RLCH80"); }
 
 }  // namespace pelmox

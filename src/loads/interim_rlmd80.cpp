@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RLMD80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("RLMD80");
-}
+void RLMD80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("RLMD80"); }
 
 }  // namespace pelmox

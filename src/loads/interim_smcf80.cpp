@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void SMCF80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("SMCF80");
-}
+void SMCF80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("SMCF80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void SMCH80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("SMCH80");
-}
+void SMCH80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("SMCH80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void WAVE84(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("WAVE84");
-}
+void WAVE84(Int /*IELT*/, Int& IERR) { IERR = interimCheck("WAVE84"); }
 
 }  // namespace pelmox

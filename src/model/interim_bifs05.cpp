@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void BIFS05(Int /*IELT*/, Int /*IPSW*/, Int& IERR) {
-  IERR = interimCheck("BIFS05");
-}
+void BIFS05(Int /*IELT*/, Int /*IPSW*/, Int& IERR) { IERR = interimCheck("BIFS05"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void COCH80(Int /*IELT*/, Int /*ISELTY*/, Int& IERR) {
-  IERR = interimCheck("COCH80");
-}
+void COCH80(Int /*IELT*/, Int /*ISELTY*/, Int& IERR) { IERR = interimCheck("COCH80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void DISP80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("DISP80");
-}
+void DISP80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("DISP80"); }
 
 }  // namespace pelmox

@@ -5,7 +5,8 @@
 
 namespace pelmox {
 
-void FLES80(Int /*ISELTY*/, std::string_view /*INPREF*/, Int /*IOPT*/, Int /*IREST*/, Int /*IPMADI*/, Int& IERR) {
+void FLES80(Int /*ISELTY*/, std::string_view /*INPREF*/, Int /*IOPT*/, Int /*IREST*/,
+            Int /*IPMADI*/, Int& IERR) {
   IERR = interimRefusal("FLES80");
 }
 

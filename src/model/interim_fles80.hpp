@@ -4,6 +4,7 @@
 // It keeps the calling convention of the routine it stands for, so callers stay as they will be.
 #pragma once
 #include <string_view>
+
 #include "platform/types.hpp"
 
 namespace pelmox {

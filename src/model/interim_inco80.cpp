@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void INCO80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("INCO80");
-}
+void INCO80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("INCO80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void LNCH80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("LNCH80");
-}
+void LNCH80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("LNCH80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MDIS80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("MDIS80");
-}
+void MDIS80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("MDIS80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MIGC80(Int /*IELT*/, Int /*LEVEL*/, Int& IERR) {
-  IERR = interimRefusal("MIGC80");
-}
+void MIGC80(Int /*IELT*/, Int /*LEVEL*/, Int& IERR) { IERR = interimRefusal("MIGC80"); }
 
 }  // namespace pelmox

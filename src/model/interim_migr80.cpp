@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MIGR80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("MIGR80");
-}
+void MIGR80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("MIGR80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MIGT80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("MIGT80");
-}
+void MIGT80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("MIGT80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MSFG80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("MSFG80");
-}
+void MSFG80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("MSFG80"); }
 
 }  // namespace pelmox

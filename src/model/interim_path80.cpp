@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PATH80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("PATH80");
-}
+void PATH80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("PATH80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PCAD85(Int& IERR) {
-  IERR = interimCheck("PCAD85");
-}
+void PCAD85(Int& IERR) { IERR = interimCheck("PCAD85"); }
 
 }  // namespace pelmox

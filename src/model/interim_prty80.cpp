@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PRTY80(Int /*ISELTY*/) {
-  interimCheck("PRTY80");
-}
+void PRTY80(Int /*ISELTY*/) { interimCheck("PRTY80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PSUP80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("PSUP80");
-}
+void PSUP80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("PSUP80"); }
 
 }  // namespace pelmox

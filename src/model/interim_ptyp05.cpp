@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PTYP05(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("PTYP05");
-}
+void PTYP05(Int /*IELT*/, Int& IERR) { IERR = interimCheck("PTYP05"); }
 
 }  // namespace pelmox

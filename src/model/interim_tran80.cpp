@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void TRAN80(Int /*IELT*/, Int /*IOPT*/, Int& IERR) {
-  IERR = interimRefusal("TRAN80");
-}
+void TRAN80(Int /*IELT*/, Int /*IOPT*/, Int& IERR) { IERR = interimRefusal("TRAN80"); }
 
 }  // namespace pelmox

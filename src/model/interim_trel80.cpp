@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void TREL80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("TREL80");
-}
+void TREL80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("TREL80"); }
 
 }  // namespace pelmox

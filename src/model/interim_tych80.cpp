@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void TYCH80(Int /*IELT*/, Int /*LEVELMAX*/, Int& IERR) {
-  IERR = interimCheck("TYCH80");
-}
+void TYCH80(Int /*IELT*/, Int /*LEVELMAX*/, Int& IERR) { IERR = interimCheck("TYCH80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void INST71(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("INST71");
-}
+void INST71(Int /*IELT*/, Int& IERR) { IERR = interimCheck("INST71"); }
 
 }  // namespace pelmox

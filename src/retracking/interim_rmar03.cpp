@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RMAR03(Int /*IP*/, Int& IERR) {
-  IERR = interimCheck("RMAR03");
-}
+void RMAR03(Int /*IP*/, Int& IERR) { IERR = interimCheck("RMAR03"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MATL91(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("MATL91");
-}
+void MATL91(Int /*IELT*/, Int& IERR) { IERR = interimCheck("MATL91"); }
 
 }  // namespace pelmox

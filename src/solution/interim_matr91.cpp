@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MATR91(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("MATR91");
-}
+void MATR91(Int /*IELT*/, Int& IERR) { IERR = interimCheck("MATR91"); }
 
 }  // namespace pelmox

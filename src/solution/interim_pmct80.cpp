@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PMCT80(const Int* /*MCTR*/, Int /*NWMCTR*/, Int& IERR) {
-  IERR = interimCheck("PMCT80");
-}
+void PMCT80(const Int* /*MCTR*/, Int /*NWMCTR*/, Int& IERR) { IERR = interimCheck("PMCT80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void POSG91(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("POSG91");
-}
+void POSG91(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("POSG91"); }
 
 }  // namespace pelmox

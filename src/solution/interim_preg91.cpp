@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PREG91(Int /*IELT*/, Int /*MODE*/, Int& IERR) {
-  IERR = interimRefusal("PREG91");
-}
+void PREG91(Int /*IELT*/, Int /*MODE*/, Int& IERR) { IERR = interimRefusal("PREG91"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PRLT91(Int /*IELT*/) {
-  interimCheck("PRLT91");
-}
+void PRLT91(Int /*IELT*/) { interimCheck("PRLT91"); }
 
 }  // namespace pelmox

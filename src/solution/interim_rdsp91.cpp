@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RDSP91(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("RDSP91");
-}
+void RDSP91(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("RDSP91"); }
 
 }  // namespace pelmox

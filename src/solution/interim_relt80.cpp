@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RELT80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("RELT80");
-}
+void RELT80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("RELT80"); }
 
 }  // namespace pelmox

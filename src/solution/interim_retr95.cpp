@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RETR95(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("RETR95");
-}
+void RETR95(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("RETR95"); }
 
 }  // namespace pelmox

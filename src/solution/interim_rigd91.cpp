@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RIGD91(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("RIGD91");
-}
+void RIGD91(Int /*IELT*/, Int& IERR) { IERR = interimCheck("RIGD91"); }
 
 }  // namespace pelmox

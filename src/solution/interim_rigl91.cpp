@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RIGL91(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("RIGL91");
-}
+void RIGL91(Int /*IELT*/, Int& IERR) { IERR = interimCheck("RIGL91"); }
 
 }  // namespace pelmox

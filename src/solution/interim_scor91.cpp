@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void SCOR91(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("SCOR91");
-}
+void SCOR91(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("SCOR91"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void SLOH80(Int /*IELT*/, Int /*IPRINT*/, Int& IERR) {
-  IERR = interimRefusal("SLOH80");
-}
+void SLOH80(Int /*IELT*/, Int /*IPRINT*/, Int& IERR) { IERR = interimRefusal("SLOH80"); }
 
 }  // namespace pelmox

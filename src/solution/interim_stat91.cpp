@@ -5,7 +5,8 @@
 
 namespace pelmox {
 
-void STAT91(Int /*IELT*/, const Int* /*STAT*/, const Int* /*PILE*/, const Int* /*MCTR*/, Int& IERR) {
+void STAT91(Int /*IELT*/, const Int* /*STAT*/, const Int* /*PILE*/, const Int* /*MCTR*/,
+            Int& IERR) {
   IERR = interimRefusal("STAT91");
 }
 

@@ -65,7 +65,9 @@ Int allocateRecords(Int IELT, Int N, Int& IFMREF, Int& IPMREF) {
   return NWAREC != kResfWords ? -11 : 0;
 }
 
-std::string fixedField(Real v, int width) { return realField("(F" + std::to_string(width) + ".0)", v); }
+std::string fixedField(Real v, int width) {
+  return realField("(F" + std::to_string(width) + ".0)", v);
+}
 
 }  // namespace
 
@@ -170,7 +172,8 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
     if (IERR < 0) return;
     const Int start = IPMREF;
     if (IPRINT > 0) {
-      const std::vector<std::string> heading = {"", "     *** LOAD COMBINATIONS IN SLCO COMMAND *** ", ""};
+      const std::vector<std::string> heading = {
+          "", "     *** LOAD COMBINATIONS IN SLCO COMMAND *** ", ""};
       TABHDG(heading, 3);
       CHGPAG(0);
       writeMessage("1");
@@ -181,7 +184,8 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
     Int E = 0;
     // The LCOM list may use at most half of the work area, so that the SCAL factors stored
     // behind it cannot overwrite it.
-    std::vector<Real> cases(static_cast<std::size_t>(half)), factors(static_cast<std::size_t>(half));
+    std::vector<Real> cases(static_cast<std::size_t>(half)),
+        factors(static_cast<std::size_t>(half));
     for (Real entry : list) {
       const Int K = nearestInt(entry);
       if (K < 1) continue;
@@ -211,12 +215,15 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
                  " given in LCOM command is greater than");
           WRLINE("     the highest existing loadcase number =" + intField(MAXLC, 7));
           CHGLIN(1);
-          std::string echo = " LCOM" + fixedField(Real(K), 6) + fixedField(scalRef, 6) + fixedField(1.0, 6);
-          for (Int j = 0; j < n && j < 5; ++j) echo += fixedField(cases[static_cast<std::size_t>(j)], 6);
+          std::string echo =
+              " LCOM" + fixedField(Real(K), 6) + fixedField(scalRef, 6) + fixedField(1.0, 6);
+          for (Int j = 0; j < n && j < 5; ++j)
+            echo += fixedField(cases[static_cast<std::size_t>(j)], 6);
           WRLINE(std::string_view(echo));
           for (Int j = 5; j < n; j += 7) {
             std::string more(11, ' ');
-            for (Int q = j; q < n && q < j + 7; ++q) more += fixedField(cases[static_cast<std::size_t>(q)], 6);
+            for (Int q = j; q < n && q < j + 7; ++q)
+              more += fixedField(cases[static_cast<std::size_t>(q)], 6);
             WRLINE(std::string_view(more));
           }
           IERR = -4;
@@ -247,7 +254,9 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
         if (m >= 1 && m != n) {
           CHGLIN(1);
           WRLINE(std::string_view(" *** Input error *** SCAL/LCOM - command"));
-          WRLINE(std::string_view("     The no. of scaling factors in SCAL is different from the no. of loadcases in LCOM."));
+          WRLINE(
+              std::string_view("     The no. of scaling factors in SCAL is different from the no. "
+                               "of loadcases in LCOM."));
           WRLINE("     The reference number of LCOM =" + intField(K, 5));
           WRLINE("     The reference number of SCAL =" + intField(scal, 5));
           IERR = -5;

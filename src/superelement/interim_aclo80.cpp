@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void ACLO80(Int /*IELT*/, Int /*LEVEL*/, Int& IERR) {
-  IERR = interimRefusal("ACLO80");
-}
+void ACLO80(Int /*IELT*/, Int /*LEVEL*/, Int& IERR) { IERR = interimRefusal("ACLO80"); }
 
 }  // namespace pelmox

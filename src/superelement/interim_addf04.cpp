@@ -7,9 +7,8 @@ namespace pelmox {
 
 void resetLoadRequests() { loadRequests.clear(); }
 
-void ADDF04(Int ISF, Int NPMARK, const Int* MPMARK, Int NNMARK, const Int* MNMARK,
-            Int /*IARR*/, Int /*IFILE*/, Int /*NBUF*/, Int /*IAFREE*/, Int& IPFREE,
-            Int& NWFREE, Int& IERR) {
+void ADDF04(Int ISF, Int NPMARK, const Int* MPMARK, Int NNMARK, const Int* MNMARK, Int /*IARR*/,
+            Int /*IFILE*/, Int /*NBUF*/, Int /*IAFREE*/, Int& IPFREE, Int& NWFREE, Int& IERR) {
   LoadRequest r;
   r.ISF = ISF;
   for (Int i = 0; i < NPMARK; ++i) r.load.push_back({MPMARK[2 * i], MPMARK[2 * i + 1]});

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void AXMA80(Int /*IELT*/, const Int* /*AXSY*/, Int& IERR) {
-  IERR = interimRefusal("AXMA80");
-}
+void AXMA80(Int /*IELT*/, const Int* /*AXSY*/, Int& IERR) { IERR = interimRefusal("AXMA80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void AXMG80(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("AXMG80");
-}
+void AXMG80(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("AXMG80"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void AXRS80(Int /*IELT*/, Int /*NSTPC*/, Int& IERR) {
-  IERR = interimRefusal("AXRS80");
-}
+void AXRS80(Int /*IELT*/, Int /*NSTPC*/, Int& IERR) { IERR = interimRefusal("AXRS80"); }
 
 }  // namespace pelmox

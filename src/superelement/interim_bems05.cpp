@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void BEMS05(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("BEMS05");
-}
+void BEMS05(Int /*IELT*/, Int& IERR) { IERR = interimCheck("BEMS05"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void CDIN50(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("CDIN50");
-}
+void CDIN50(Int /*IELT*/, Int& IERR) { IERR = interimCheck("CDIN50"); }
 
 }  // namespace pelmox

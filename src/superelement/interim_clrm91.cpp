@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void CLRM91(Int /*IPKCTR*/, Int /*NWKCTR*/) {
-  interimCheck("CLRM91");
-}
+void CLRM91(Int /*IPKCTR*/, Int /*NWKCTR*/) { interimCheck("CLRM91"); }
 
 }  // namespace pelmox

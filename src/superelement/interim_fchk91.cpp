@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void FCHK91(Int /*IELT*/, Int* /*KCTR*/, Int& IERR) {
-  IERR = interimCheck("FCHK91");
-}
+void FCHK91(Int /*IELT*/, Int* /*KCTR*/, Int& IERR) { IERR = interimCheck("FCHK91"); }
 
 }  // namespace pelmox

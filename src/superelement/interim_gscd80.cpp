@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void GSCD80(Int /*IELT*/, Int* /*WORK*/) {
-  interimCheck("GSCD80");
-}
+void GSCD80(Int /*IELT*/, Int* /*WORK*/) { interimCheck("GSCD80"); }
 
 }  // namespace pelmox

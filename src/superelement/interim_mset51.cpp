@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MSET51(Int /*IELT*/, Int& IERR) {
-  IERR = interimRefusal("MSET51");
-}
+void MSET51(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("MSET51"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void MSPR50(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("MSPR50");
-}
+void MSPR50(Int /*IELT*/, Int& IERR) { IERR = interimCheck("MSPR50"); }
 
 }  // namespace pelmox

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PIAS05(Int& IERR) {
-  IERR = interimCheck("PIAS05");
-}
+void PIAS05(Int& IERR) { IERR = interimCheck("PIAS05"); }
 
 }  // namespace pelmox

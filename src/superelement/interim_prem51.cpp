@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void PREM51(Int /*IELT*/, Int* /*WORK*/, Int& IERR) {
-  IERR = interimRefusal("PREM51");
-}
+void PREM51(Int /*IELT*/, Int* /*WORK*/, Int& IERR) { IERR = interimRefusal("PREM51"); }
 
 }  // namespace pelmox

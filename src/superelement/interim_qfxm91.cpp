@@ -5,8 +5,8 @@
 
 namespace pelmox {
 
-void QFXM91(Int /*IELT*/, Int /*ISELTY*/, Int /*LEVEL*/, const Int* /*RED*/,
-            const Int* /*SAVE*/, Int& IERR) {
+void QFXM91(Int /*IELT*/, Int /*ISELTY*/, Int /*LEVEL*/, const Int* /*RED*/, const Int* /*SAVE*/,
+            Int& IERR) {
   IERR = interimCall("QFXM91", 1);
 }
 

@@ -5,8 +5,6 @@
 
 namespace pelmox {
 
-void RELL80(Int /*IELT*/, Int& IERR) {
-  IERR = interimCheck("RELL80");
-}
+void RELL80(Int /*IELT*/, Int& IERR) { IERR = interimCheck("RELL80"); }
 
 }  // namespace pelmox

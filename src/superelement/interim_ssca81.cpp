@@ -5,7 +5,8 @@
 
 namespace pelmox {
 
-void SSCA81(Int /*IELT*/, Int /*IOPT*/, Int /*NWMCTR*/, Int* /*MCTR*/, Int /*NWKCTR*/, Int* /*KCTR*/, Int& IERR) {
+void SSCA81(Int /*IELT*/, Int /*IOPT*/, Int /*NWMCTR*/, Int* /*MCTR*/, Int /*NWKCTR*/,
+            Int* /*KCTR*/, Int& IERR) {
   IERR = interimRefusal("SSCA81");
 }
 

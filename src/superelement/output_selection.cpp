@@ -75,8 +75,8 @@ void ODIS80(Int& IERUS, Int& IERR) {
                      " INPUT PARAMATERS ON ODIS ARE PROCESSED IN ODIS80.");
         k = 10;
       }
-      for (Int i = 1; i <= k; ++i) IODIS[static_cast<std::size_t>(i - 1)] =
-                                       nearestInt(odis[static_cast<std::size_t>(i)]);
+      for (Int i = 1; i <= k; ++i)
+        IODIS[static_cast<std::size_t>(i - 1)] = nearestInt(odis[static_cast<std::size_t>(i)]);
     }
     auto S = [&](int k) -> Int& { return IODIS[static_cast<std::size_t>(k - 1)]; };
     if (S(1) == 0) S(1) = 1;
@@ -86,8 +86,10 @@ void ODIS80(Int& IERUS, Int& IERR) {
     if (s == 1) S(3) = -1;
     if (u > 0) S(3) = -2;
     if (S(4) == 0) {
-      if (o == 0) S(4) = 1;
-      else if (o == 1) S(4) = -1;
+      if (o == 0)
+        S(4) = 1;
+      else if (o == 1)
+        S(4) = -1;
       if (n > 0) S(4) = -1;
     }
     if (S(5) == 0) S(5) = n < 1 ? 1 : -1;
@@ -173,7 +175,8 @@ void ODIS80(Int& IERUS, Int& IERR) {
 
 void ODIR80(Int IELT, Int NCARD, Int* ICARD, Int& IERR) {
   const bool trace = safe.IPSW08() > 3;
-  const std::string parameters = "     IELT =" + intField(IELT, 6) + " NCARD =" + intField(NCARD, 5);
+  const std::string parameters =
+      "     IELT =" + intField(IELT, 6) + " NCARD =" + intField(NCARD, 5);
   if (trace) {
     writeMessageBlanks(1);
     writeMessage(" ENTERING ODIR80");

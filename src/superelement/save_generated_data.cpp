@@ -35,15 +35,21 @@ void append(Int* MASK, Int& NMASK, std::initializer_list<Int> words) {
 const std::vector<Int>& excludedSlots() {
   static const std::vector<Int> slots = [] {
     std::vector<Int> s;
-    for (auto [a, b] : {std::pair<Int, Int>{105, 126}, {130, 137}, {151, 159}, {161, 169},
-                        {226, 228}, {231, 231}})
+    for (auto [a, b] : {std::pair<Int, Int>{105, 126},
+                        {130, 137},
+                        {151, 159},
+                        {161, 169},
+                        {226, 228},
+                        {231, 231}})
       for (Int k = a; k <= b; ++k) s.push_back(k);
     return s;
   }();
   return slots;
 }
 
-void lineOnPrint(const std::string& text) { WRLINE(std::string(36, ' ') + padded(text, 44) + " -"); }
+void lineOnPrint(const std::string& text) {
+  WRLINE(std::string(36, ' ') + padded(text, 44) + " -");
+}
 
 }  // namespace
 
@@ -102,9 +108,12 @@ void SAVB85(Int IELT, Int IP11, Int IP12, Int NW12, Int* MARK, Int* MASK, Int& N
     const Int mpcd = ICDR00(12, IP12 + 12);
     auto M = [&](Int k) { return ICDR00(13, mpcd + k - 1); };
     const Int m = M(8);
-    if (m == 1) append(MASK, NMASK, {104, 29, nse + 1});
-    else if (m < -2) append(MASK, NMASK, {104, 30, nse});
-    else if (m >= 3) append(MASK, NMASK, {104, 29, m, 104, 30, nse});
+    if (m == 1)
+      append(MASK, NMASK, {104, 29, nse + 1});
+    else if (m < -2)
+      append(MASK, NMASK, {104, 30, nse});
+    else if (m >= 3)
+      append(MASK, NMASK, {104, 29, m, 104, 30, nse});
     append(MASK, NMASK, {102, 60, M(31)});
     if (ICDR00(12, IP12 + 60) > 0) append(MASK, NMASK, {104, 61, M(34)});
     if (ICDR00(12, IP12 + 66) > 0) append(MASK, NMASK, {103, 67, M(33)});
@@ -215,8 +224,11 @@ void SAVE95(Int IELT, const Int* MSCTR, const Int* KSCTR, Int ICALL, Int ID1, In
       if (safe.IERR() < 0) throw Stop{-1};
       if (found == 0) throw Stop{-7};
       const Int kind = ID2 % 20;
-      const Int h = kind == 1 ? 200 : (kind >= 2 && kind <= 4) ? 300 : (kind == 5 || kind == 6) ? 100
-                    : kind == 8 ? 400 : 0;
+      const Int h = kind == 1                  ? 200
+                    : (kind >= 2 && kind <= 4) ? 300
+                    : (kind == 5 || kind == 6) ? 100
+                    : kind == 8                ? 400
+                                               : 0;
       NMASK = 0;
       items({4, 1, found});
       if (ICALL == 9) {
@@ -246,7 +258,8 @@ void SAVE95(Int IELT, const Int* MSCTR, const Int* KSCTR, Int ICALL, Int ID1, In
         NMASK = 0;
         items({1});
         bool matricesWanted = false;
-        for (int k = 3; k <= 8; ++k) matricesWanted = matricesWanted || S[static_cast<std::size_t>(k - 1)] < 0;
+        for (int k = 3; k <= 8; ++k)
+          matricesWanted = matricesWanted || S[static_cast<std::size_t>(k - 1)] < 0;
         if (matricesWanted) {
           std::vector<Int> pointers;
           for (Int w = 6; w <= 11; ++w)
@@ -281,8 +294,8 @@ void SAVE95(Int IELT, const Int* MSCTR, const Int* KSCTR, Int ICALL, Int ID1, In
         // The counters as free data.
         Int ip = IACD03(8, 5);
         const Int at = ip;
-        const Int counters[5] = {safe.lastElementNumber(), safe.NMPCD(), safe.NMPAR(),
-                                 safe.NMACD(), safe.NMPMAR()};
+        const Int counters[5] = {safe.lastElementNumber(), safe.NMPCD(), safe.NMPAR(), safe.NMACD(),
+                                 safe.NMPMAR()};
         NCDW01(8, ip, 5, counters);
         if (safe.IERR() < 0) throw Stop{-1};
         NMASK = 0;
@@ -314,10 +327,10 @@ void SAVE95(Int IELT, const Int* MSCTR, const Int* KSCTR, Int ICALL, Int ID1, In
         Int mark;
         const char* line;
       };
-      for (const Matrix& m : {Matrix{3, 3, "- STIFFNESS MATRICES SAVED"},
-                              Matrix{4, 4, "- LOAD MATRICES SAVED"},
-                              Matrix{5, 5, "- MASS MATRICES SAVED"},
-                              Matrix{6, 6, "- DAMPING MATRICES SAVED"}, Matrix{7, 3, nullptr}}) {
+      for (const Matrix& m :
+           {Matrix{3, 3, "- STIFFNESS MATRICES SAVED"}, Matrix{4, 4, "- LOAD MATRICES SAVED"},
+            Matrix{5, 5, "- MASS MATRICES SAVED"}, Matrix{6, 6, "- DAMPING MATRICES SAVED"},
+            Matrix{7, 3, nullptr}}) {
         if (S[static_cast<std::size_t>(m.word - 1)] >= 0) continue;
         NMASK = 0;
         auto entryWord = [&](Int w) {
@@ -390,8 +403,10 @@ void SAVE95(Int IELT, const Int* MSCTR, const Int* KSCTR, Int ICALL, Int ID1, In
     writeMessage("     " + std::string(lines[-IERR]));
     writeMessage("     IELT    =" + intField(IELT, 8));
     writeMessage("     ICALL   =" + intField(ICALL, 8));
-    writeMessage("     MSCTR(3)=" + intField(MSCTR[0], 8) + intField(MSCTR[1], 8) + intField(MSCTR[2], 8));
-    writeMessage("     KSCTR(3)=" + intField(KSCTR[0], 8) + intField(KSCTR[1], 8) + intField(KSCTR[2], 8));
+    writeMessage("     MSCTR(3)=" + intField(MSCTR[0], 8) + intField(MSCTR[1], 8) +
+                 intField(MSCTR[2], 8));
+    writeMessage("     KSCTR(3)=" + intField(KSCTR[0], 8) + intField(KSCTR[1], 8) +
+                 intField(KSCTR[2], 8));
     writeMessage("     ID1     =" + intField(ID1, 8));
     writeMessage("     ID2     =" + intField(ID2, 8));
     writeMessage(" *** ERROR RETURN FROM SAVE95 ");

@@ -14,8 +14,8 @@ namespace pelmox::testing {
 
 struct SuperelementSpec {
   Int IELT = 1, ISELTY = 1, level = 1, nse = 1, loadCases = 0;
-  Int mpcd3 = 1;   // 0 at the top level
-  Int mpcd15 = 0;  // retained freedoms of the supernodes (0: a structure)
+  Int mpcd3 = 1;                     // 0 at the top level
+  Int mpcd15 = 0;                    // retained freedoms of the supernodes (0: a structure)
   std::vector<std::string> records;  // record types present in the input
 };
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "control/command_lookups.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "driver/analysis_control_support.hpp"
 #include "driver/driver_test_support.hpp"
 #include "driver/structure_control.hpp"
 #include "driver/superelement_control.hpp"
 #include "driver/superelement_decisions.hpp"
 #include "loads/computation_control_access.hpp"
-#include "superelement/output_selection.hpp"
-#include "control/command_lookups.hpp"
-#include "datahandling/allocation_accounts.hpp"
-#include "datahandling/matrix_data_transfers.hpp"
 #include "model/prescribed_motion.hpp"
 #include "results/data_group_table.hpp"
+#include "superelement/output_selection.hpp"
 
 namespace pelmox::testing {
 namespace {

@@ -104,11 +104,21 @@ TEST_F(DataGeneration, RestartMarksOfSelectedSuperelements) {
     std::vector<Int> load, skip;
   };
   const std::vector<Case> cases = {
-      {"element 7 with its subtree", card8("REST", {2, 0, 0, 2, 0, 7}), 0, {0, -1, 7, 0, -7, 1}, {}},
-      {"element 7 and element 5 alone", card8("REST", {2, 0, 0, -2, 5, 7}), 0,
-       {0, -1, 7, 0, 5, 1, 5, 3, 5, 4, 5, 5, 5, 6}, {}},
-      {"excluded element 4", card8("REST", {2, 0, 0, 2, -4}), 0,
-       {0, -1, 0, 1, 0, 3, 0, 4, 0, 5, 0, 6}, {4, 3, 4, 4, 4, 5, 4, 6, 4, 1, -4, 1}},
+      {"element 7 with its subtree",
+       card8("REST", {2, 0, 0, 2, 0, 7}),
+       0,
+       {0, -1, 7, 0, -7, 1},
+       {}},
+      {"element 7 and element 5 alone",
+       card8("REST", {2, 0, 0, -2, 5, 7}),
+       0,
+       {0, -1, 7, 0, 5, 1, 5, 3, 5, 4, 5, 5, 5, 6},
+       {}},
+      {"excluded element 4",
+       card8("REST", {2, 0, 0, 2, -4}),
+       0,
+       {0, -1, 0, 1, 0, 3, 0, 4, 0, 5, 0, 6},
+       {4, 3, 4, 4, 4, 5, 4, 6, 4, 1, -4, 1}},
       {"everything", card8("REST", {1}), 0, {0, 0}, {}},
       {"TCODE 3", card8("REST", {2, 0, 0, 3, 0, 7}), -5, {}, {}},
       {"option 5", card8("REST", {5}), -3, {}, {}},
@@ -127,7 +137,8 @@ TEST_F(DataGeneration, RestartMarksOfSelectedSuperelements) {
               c.skip)
         << c.name;
   }
-  EXPECT_TRUE(contains(maintenanceLines(), "     THE OPTION TCODE =    3 OF REST-CARD, IS NOT IMPLIMENTED."));
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       "     THE OPTION TCODE =    3 OF REST-CARD, IS NOT IMPLIMENTED."));
   // No room for any mark.
   std::vector<Int> marks(4, 0);
   Int NPMARK = 0, NNMARK = 0, IERR = 0;
@@ -185,12 +196,13 @@ TEST_F(DataGeneration, NoLoadCaseGivesNoResultCase) {
   STAR80(1, IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_EQ(slotOf(e, 162), 0);
-  EXPECT_TRUE(contains(maintenanceLines(), " SLCA80: LOADS ARE NOT GIVEN, RDRESREF ARE NOT CREATED"));
+  EXPECT_TRUE(
+      contains(maintenanceLines(), " SLCA80: LOADS ARE NOT GIVEN, RDRESREF ARE NOT CREATED"));
 }
 
 TEST_F(DataGeneration, LoadCombinationNamingNoLcomIsAnInputError) {
-  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + card8("SLCO", {0, 0, 1, 5, 6}) +
-                         card8("LCOM", {5, 0, 1, 1, 2}) + "Z\n"),
+  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) +
+                         card8("SLCO", {0, 0, 1, 5, 6}) + card8("LCOM", {5, 0, 1, 1, 2}) + "Z\n"),
             0);
   SuperelementSpec s;
   s.mpcd3 = 0;
@@ -221,9 +233,8 @@ TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
   INTF80(1, std::string(75, ' '), ICHECK, IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_EQ(ICHECK, 0);
-  EXPECT_EQ(interimRegistry.calls,
-            (std::vector<std::string>{"DYCH80", "PINP80", "PCAD85", "PINT80", "EMAT80", "PIAS05",
-                                      "INRF80"}))
+  EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"DYCH80", "PINP80", "PCAD85", "PINT80",
+                                                             "EMAT80", "PIAS05", "INRF80"}))
       << "steps d to q and u to am are not run for it";
   const auto mnt = maintenanceLines();
   EXPECT_TRUE(contains(mnt, " FROM SAVE-FILE :  -  SUPERELEMENT TYPE    1"));
@@ -288,8 +299,9 @@ TEST_F(DataGeneration, FreeDataOfTheSaveFileMustMatchTheEntryLengths) {
     EXPECT_EQ(safe.NMPCD(), 14);
     EXPECT_EQ(safe.NMPAR(), 36);
   }
-  EXPECT_TRUE(contains(maintenanceLines(), " *** MESSAGE FROM RFRE85 - NELT UPDATED TO       9 AFTER "
-                                           "READING FREE DATA FROM SAVE-FILE."));
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       " *** MESSAGE FROM RFRE85 - NELT UPDATED TO       9 AFTER "
+                       "READING FREE DATA FROM SAVE-FILE."));
 }
 
 TEST_F(DataGeneration, RetrackingPathsAreCheckedAgainstTheHierarchy) {

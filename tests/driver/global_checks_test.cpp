@@ -1,17 +1,18 @@
 // Tests of the global command checks (INCH80) and of the structure computation control
 // (CTRM80): a table of decks with the messages each must give and the flags, and the MCTR
 // blocks of stress stiffening and linear buckling worked out by hand from the build rules.
+#include "driver/global_checks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/analysis_control_support.hpp"
-#include "driver/driver_test_support.hpp"
-#include "driver/global_checks.hpp"
 #include "control/command_tables.hpp"
 #include "control/stored_commands.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "driver/analysis_control_support.hpp"
+#include "driver/driver_test_support.hpp"
 #include "driver/structure_control.hpp"
 
 namespace pelmox::testing {
@@ -29,35 +30,52 @@ TEST_F(GlobalChecks, EachViolationIsReportedAndFlagged) {
   };
   const std::vector<Case> cases = {
       {"a valid static analysis", top, {}, 0},
-      {"ITOP alone", card12("ITOP", {1}),
-       {" *** Input error ***  Static analysis.", "     RETR- or SAVE-command must be given."}, -2},
-      {"CMAS value 1 = 5 and a blank SAVE", card12("CMAS", {5}) + card8("SAVE", {0, 0}) + top,
+      {"ITOP alone",
+       card12("ITOP", {1}),
+       {" *** Input error ***  Static analysis.", "     RETR- or SAVE-command must be given."},
+       -2},
+      {"CMAS value 1 = 5 and a blank SAVE",
+       card12("CMAS", {5}) + card8("SAVE", {0, 0}) + top,
        {" *** Input error ***  CMAS - command     field    1     value    5.",
         "     SAVE and FSAV are both zero.  Blank SAVE command is not allowed."},
        -2},
-      {"no ITOP and no REST", card12("RETR", {3}),
-       {" *** Input error ***  ITOP or restart command must be given."}, -2},
-      {"LBUCK = 2", card12("CMAS", {0, 0, 0, 0, 0, 0, 2}) + top,
-       {" *** Input error ***  CMAS - command     field    7     value    2."}, -2},
-      {"sequential save without PARA", card8("SAVE", {1, 0}) + top,
-       {" *** Input error ***  sequential save does not work."}, -2},
-      {"REST 1 1", card8("REST", {1, 1}) + top,
-       {"     Restart with sequential file and working files cannot be used together."}, -2},
-      {"EIGL RID 100", card12("EIGL", {0, 0, 0, 0, 0, 100}) + top,
+      {"no ITOP and no REST",
+       card12("RETR", {3}),
+       {" *** Input error ***  ITOP or restart command must be given."},
+       -2},
+      {"LBUCK = 2",
+       card12("CMAS", {0, 0, 0, 0, 0, 0, 2}) + top,
+       {" *** Input error ***  CMAS - command     field    7     value    2."},
+       -2},
+      {"sequential save without PARA",
+       card8("SAVE", {1, 0}) + top,
+       {" *** Input error ***  sequential save does not work."},
+       -2},
+      {"REST 1 1",
+       card8("REST", {1, 1}) + top,
+       {"     Restart with sequential file and working files cannot be used together."},
+       -2},
+      {"EIGL RID 100",
+       card12("EIGL", {0, 0, 0, 0, 0, 100}) + top,
        {" *** Input error ***  SLCO,EIGC,EIGH,EIGL,EIGS,FRSP - command, illegal value of RID in "
         "field    6"},
        -2},
-      {"EIGA with modal load factors", card12("CMAS", {0, 0, 0, 1}) + card12("EIGA", {1}) + top,
+      {"EIGA with modal load factors",
+       card12("CMAS", {0, 0, 0, 1}) + card12("EIGA", {1}) + top,
        {"     Modal load factors cannot yet be combined with the multifrontal Lanczos solver."},
        -2},
       {"SOLM with direct forced response: a warning only",
        card12("SOLM", {1}) + card12("FRSP", {2}) + top,
-       {"     The multifront solver cannot be used in dircect forced respons analysis."}, 0},
-      {"PILE 2 without RETR", card12("CMAS", {0, 0, 0, 0, 0, 0, 0, 0, 2}) + card12("ITOP", {1}),
+       {"     The multifront solver cannot be used in dircect forced respons analysis."},
+       0},
+      {"PILE 2 without RETR",
+       card12("CMAS", {0, 0, 0, 0, 0, 0, 0, 0, 2}) + card12("ITOP", {1}),
        {" *** Input error ***  Morvat or Gap analysis", "     The RETR command is forgotten."},
        -2},
-      {"RETR option 1", card12("ITOP", {1}) + card12("RETR", {1}),
-       {" *** Input error ***  RETR - command     field    1     value    1."}, -2},
+      {"RETR option 1",
+       card12("ITOP", {1}) + card12("RETR", {1}),
+       {" *** Input error ***  RETR - command     field    1     value    1."},
+       -2},
   };
   for (const Case& c : cases) {
     resetDataHandling();
@@ -118,9 +136,9 @@ TEST_F(StructureControl, LinearBucklingAndTheLaterEigenvalueCommandWins) {
 
 TEST_F(StructureControl, NonlinearCountBecomesIstatc) {
   // A NONL instance of three values: the card's count word set to 3.
-  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + card12("NONL", {1, 2, 3}) +
-                         "Z\n"),
-            0);
+  ASSERT_EQ(
+      readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + card12("NONL", {1, 2, 3}) + "Z\n"),
+      0);
   const CommandTriple t = globalCommand(1, globalCommandSlot("NONL"));
   const Real three = 3.0;
   Int ip = t.address;
@@ -134,8 +152,9 @@ TEST_F(StructureControl, ForcedResponseInTheTimeDomainNeedsLohi) {
   build(card12("FRSP", {3}));
   EXPECT_EQ(IERR, -1);
   const auto mnt = maintenanceLines();
-  EXPECT_TRUE(contains(mnt, " BOTH EIGENVALUE CALCULATION AND DIRECT SOLUTION OF FORCED RESPONSE "
-                            "IS NOT ALLOWED IN THE SAME RUN"));
+  EXPECT_TRUE(contains(mnt,
+                       " BOTH EIGENVALUE CALCULATION AND DIRECT SOLUTION OF FORCED RESPONSE "
+                       "IS NOT ALLOWED IN THE SAME RUN"));
   EXPECT_TRUE(contains(mnt, " *** ERROR RETURN FROM CTRM80 ***"));
   EXPECT_TRUE(mctrVector(1, 4).empty());
 }
@@ -145,8 +164,9 @@ TEST_F(StructureControl, CaltypeOutsideTheRangeIsAWarning) {
   EXPECT_EQ(IERR, 1);
   EXPECT_TRUE(mctrVector(1, 4).empty());
   EXPECT_EQ(mctrVector(1, 9), (std::vector<Int>{0, -1})) << "the rest of the block is built";
-  EXPECT_TRUE(contains(maintenanceLines(),
-                       " *** WARNING FROM CTRM80 ***  CALTYP=  7 SPECIFIED ON FRSP-CARD IS NOT ALLOWED"));
+  EXPECT_TRUE(
+      contains(maintenanceLines(),
+               " *** WARNING FROM CTRM80 ***  CALTYP=  7 SPECIFIED ON FRSP-CARD IS NOT ALLOWED"));
 }
 
 }  // namespace

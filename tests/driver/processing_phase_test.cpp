@@ -2,6 +2,8 @@
 // reduction and solution steps: the run-log line of a reduced superelement, the refusal of a
 // damaged KCTR, of an empty superelement table and of a cycle of repeated superelements, and a
 // failing top-level step.
+#include "driver/processing_phase.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "control/interim_registry.hpp"
 #include "driver/analysis_control_support.hpp"
 #include "driver/driver_test_support.hpp"
-#include "driver/processing_phase.hpp"
 #include "driver/superelement_control.hpp"
 
 namespace pelmox::testing {
@@ -64,7 +65,8 @@ TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
   EXPECT_TRUE(interimCalled("MATR91"));
   EXPECT_TRUE(interimCalled("RIGD91"));
   EXPECT_FALSE(interimCalled("STAT91")) << "no static solution requested in MCTR";
-  EXPECT_TRUE(contains(maintenanceLines(), " ANALYSIS MODULE  -  SUPERELEMENT TYPE     1 (KELDAT ELTYP =       1)"));
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       " ANALYSIS MODULE  -  SUPERELEMENT TYPE     1 (KELDAT ELTYP =       1)"));
 }
 
 TEST_F(ProcessingPhase, ReductionFromTheSaveFileIsNotLogged) {
@@ -92,7 +94,8 @@ TEST_F(ProcessingPhase, AFailingReductionStepIsAnError) {
   Int IERR = 0;
   PROS91(IERR);
   EXPECT_EQ(IERR, -2) << "REDM91 refuses while the reduction is not built";
-  EXPECT_TRUE(contains(maintenanceLines(), " *** REDM91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(
+      contains(maintenanceLines(), " *** REDM91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
 }
 
 TEST_F(ProcessingPhase, AnEmptyTableOrACycleOfRepeatedSuperelementsStopsThePhase) {

@@ -1,6 +1,8 @@
 // Tests of the data-file assignment (UMDF80), the direct-input check (ITCH80) and the
 // superelement command checks (MTCH80, SELX80), each a table of inputs with the expected flag
 // and message.
+#include "driver/superelement_checks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "driver/analysis_control_support.hpp"
 #include "driver/data_file_assignment.hpp"
 #include "driver/driver_test_support.hpp"
-#include "driver/superelement_checks.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -51,7 +52,8 @@ TEST_F(DataFileAssignment, IdtyBlockOfAMissingTypeIsAWarning) {
   ITCH80(IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_TRUE(contains(printLines(), "     with SELTY =     9 in IDTY command."));
-  EXPECT_TRUE(contains(maintenanceLines(), "     DIRECT INPUT GIVEN FOR NON-EXISTING SUPERELEMENT"));
+  EXPECT_TRUE(
+      contains(maintenanceLines(), "     DIRECT INPUT GIVEN FOR NON-EXISTING SUPERELEMENT"));
   EXPECT_EQ(IACD03(72, 0), 1) << "array 72 is released";
 }
 
@@ -74,7 +76,8 @@ TEST_F(SuperelementChecks, CommandsOfTheSuperelementTypeAreChecked) {
       {"nothing of its own", "", 0, nullptr},
       {"SOLT 0 1", card12("SOLT", {0, 1}), 0, nullptr},
       {"SOLT 1 1", card12("SOLT", {1, 1}), -3, "     The first field in SOLT is not in use"},
-      {"SOLT 0 2", card12("SOLT", {0, 2}), -3, "     An input parameter is wrong or given in wrong field"},
+      {"SOLT 0 2", card12("SOLT", {0, 2}), -3,
+       "     An input parameter is wrong or given in wrong field"},
       {"DYMA IMAS 4", card12("DYMA", {4}), -3, "     IMAS =    4 in DYMA command is not allowed."},
       {"EIGA of its own", card12("EIGA", {5}), -3,
        "     EIGA command cannot be given for individual superelements"},
@@ -85,7 +88,8 @@ TEST_F(SuperelementChecks, CommandsOfTheSuperelementTypeAreChecked) {
     resetDataHandling();
     openDataHandling();
     resetIselty();
-    const std::string idty = c.block.empty() ? "" : card12("IDTY", {1}) + c.block + card12("IDTY", {0});
+    const std::string idty =
+        c.block.empty() ? "" : card12("IDTY", {1}) + c.block + card12("IDTY", {0});
     ASSERT_EQ(readCommands(card12("ITOP", {2}) + card12("RETR", {3}) + idty + "Z\n"), 0) << c.name;
     SuperelementSpec s;
     const Int e = makeSuperelement(s);

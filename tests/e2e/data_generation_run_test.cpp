@@ -18,12 +18,15 @@ TEST(DataGenerationRun, CommandChecksEndTheRunWithTheirMessages) {
     std::vector<std::string> lis;  // lines expected in PELMOX.LIS
   };
   const Case cases[] = {
-      {"static analysis without RETR or SAVE", "HEAD Static\nITOP    1\nZ\n",
+      {"static analysis without RETR or SAVE",
+       "HEAD Static\nITOP    1\nZ\n",
        {" *** Input error ***  Static analysis.", "     RETR- or SAVE-command must be given."}},
-      {"two independent errors", "CMAS    5\nSAVE    0    0\nITOP    1\nRETR    3\nZ\n",
+      {"two independent errors",
+       "CMAS    5\nSAVE    0    0\nITOP    1\nRETR    3\nZ\n",
        {" *** Input error ***  CMAS - command     field    1     value    5.",
         "     SAVE and FSAV are both zero.  Blank SAVE command is not allowed."}},
-      {"no ITOP and no restart", "RETR    3\nZ\n",
+      {"no ITOP and no restart",
+       "RETR    3\nZ\n",
        {" *** Input error ***  ITOP or restart command must be given."}},
   };
   for (const Case& c : cases) {
@@ -32,7 +35,8 @@ TEST(DataGenerationRun, CommandChecksEndTheRunWithTheirMessages) {
     const RunResult r = runPelmox(run);
     EXPECT_EQ(r.status, 2) << c.name << r.stdErr;
     const auto lis = run.lines("PELMOX.LIS");
-    for (const std::string& line : c.lis) EXPECT_TRUE(anyLineContains(lis, line)) << c.name << ": " << line;
+    for (const std::string& line : c.lis)
+      EXPECT_TRUE(anyLineContains(lis, line)) << c.name << ": " << line;
     const auto mnt = run.lines("FOR007");
     EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM INTF80 ***")) << c.name;
     EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED")) << c.name;
