@@ -200,23 +200,44 @@ TEST_F(DataGeneration, NoLoadCaseGivesNoResultCase) {
       contains(maintenanceLines(), " SLCA80: LOADS ARE NOT GIVEN, RDRESREF ARE NOT CREATED"));
 }
 
-TEST_F(DataGeneration, LoadCombinationNamingNoLcomIsAnInputError) {
-  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) +
-                         card8("SLCO", {0, 0, 1, 5, 6}) + card8("LCOM", {5, 0, 1, 1, 2}) + "Z\n"),
-            0);
-  SuperelementSpec s;
-  s.mpcd3 = 0;
-  const Int e = makeSuperelement(s);
-  const Int B = IACD03(61, 3);
-  const Int table[3] = {2, 0, 0};
-  Int ip = B;
-  NCDW01(61, ip, 3, table);
-  ip = e + 60;
-  SCDW00(12, ip, B);
-  Int IERR = 0;
-  SLCO80(1, 1, IERR);
-  EXPECT_EQ(IERR, -4) << "SLCO names LCOM 6, which is not given";
-  EXPECT_TRUE(contains(printLines(), " *** Input error *** in LCOM command"));
+TEST_F(DataGeneration, LoadCombinationsOfTheSlcoCommand) {
+  struct Case {
+    const char* name;
+    std::string deck;
+    Int IERR;
+    const char* line;  // on the print file
+  };
+  const std::vector<Case> cases = {
+      {"one combination of load cases 1 and 2",
+       card8("SLCO", {0, 0, 1, 5}) + card8("LCOM", {5, 0, 1, 1, 2}), 0, " LOAD COMBINATION      1"},
+      {"an SLCO entry naming no LCOM",
+       card8("SLCO", {0, 0, 1, 5, 6}) + card8("LCOM", {5, 0, 1, 1, 2}), -4,
+       " *** Input error *** in LCOM command"},
+      {"load case 0 in the LCOM list", card8("SLCO", {0, 0, 1, 5}) + card8("LCOM", {5, 0, 1, 0, 2}),
+       -4, " *** Input error *** in LCOM command"},
+      {"load case beyond the table", card8("SLCO", {0, 0, 1, 5}) + card8("LCOM", {5, 0, 1, 3}), -4,
+       "     the highest existing loadcase number =      2"},
+  };
+  for (const Case& c : cases) {
+    resetDataHandling();
+    openDataHandling();
+    resetIselty();
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + c.deck + "Z\n"), 0)
+        << c.name;
+    SuperelementSpec s;
+    s.mpcd3 = 0;
+    const Int e = makeSuperelement(s);
+    const Int B = IACD03(61, 3);
+    const Int table[3] = {2, 0, 0};
+    Int ip = B;
+    NCDW01(61, ip, 3, table);
+    ip = e + 60;
+    SCDW00(12, ip, B);
+    Int IERR = 9;
+    SLCO80(1, 1, IERR);
+    EXPECT_EQ(IERR, c.IERR) << c.name;
+    EXPECT_TRUE(contains(printLines(), c.line)) << c.name;
+  }
 }
 
 TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
