@@ -1,5 +1,9 @@
-// Data generation phase of the analysis (INTF80): the global checks of the commands and the
-// generation of every superelement. Interim: data generation is not built yet.
+// Data generation phase of the analysis (INTF80, "INTERFACE MODULE"): checks and interprets the
+// analysis commands as a whole, takes restart data back, has the input interface files read for
+// each superelement type of ITOP, and generates every superelement of the run level by level
+// from the bottom up (topology, loads and mass sums, computation control, element matrices,
+// solver preparation, save of the generated data). It decides the order, the conditions and the
+// error handling of the steps; the steps themselves belong to the subsystems that own them.
 #pragma once
 #include <string>
 
@@ -8,8 +12,10 @@
 namespace pelmox {
 
 // Runs data generation with the global command directory IPMADI and the input-file prefix
-// INPREF; ICHECK receives the data-check count (above 0: stop after data generation).
-// IERR 0, negative error, positive warning. Interim: generates nothing, ICHECK 0, IERR 0.
+// INPREF; ICHECK receives the data-check value of CMAS (above 0: stop after data generation).
+// IERR 0, 1 a step warned, -1 data handling, -2 a step failed, -3 input errors or nothing to
+// generate, -4 a negative KCTR pointer, -6 program parameter, -7 steering data, -8 a
+// superelement of ITOP not found.
 void INTF80(Int IPMADI, const std::string& INPREF, Int& ICHECK, Int& IERR);
 
 }  // namespace pelmox

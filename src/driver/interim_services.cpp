@@ -1,11 +1,14 @@
 // Interim stand-ins for services of subsystems that are not built yet (see the header).
 #include "driver/interim_services.hpp"
 
+#include "control/interim_registry.hpp"
 
 namespace pelmox::interim {
 
-void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {}
-void SACL04(Int) {}
+void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {
+  interimCheck("SAOP04");
+}
+void SACL04(Int) { interimCheck("SACL04"); }
 void TPME04(Int) {}
 void TPES04(Int) {}
 void FADD04(Int) {}

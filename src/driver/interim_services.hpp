@@ -17,7 +17,8 @@ namespace pelmox::interim {
 // ---- Save files --------------------------------------------------------------------------
 
 // Opening, closing and positioning of save files, and the restart read of save file 2: they
-// do nothing (no save file is written in this build).
+// do nothing (no save file is written in this build); opening and closing record their calls
+// in the interim registry.
 void SAOP04(Int ISF, Int NWSR, Int IUNIT, std::string_view NAME, std::string_view STATUS,
             std::string_view ORG);
 void SACL04(Int ISF);

@@ -19,6 +19,7 @@
 #include "driver/interim_services.hpp"
 #include "driver/processing_phase.hpp"
 #include "driver/run_outcome.hpp"
+#include "driver/split_task_list.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
@@ -287,6 +288,8 @@ void Driver::run() {
     passTimer.start();
     NSUB = 100;
     interim::GETS00(node, task, NSUB, subelements, phaseFlag);
+    splitTaskList.NSUB = phaseFlag == 0 ? NSUB : 0;
+    splitTaskList.SUBS = subelements;
     if (phaseFlag != 0) {
       endBlockSwitch = false;
       const std::string indent(9, ' ');

@@ -6,7 +6,7 @@
 
 #include "control/line_helpers.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/interim_lrcd85.hpp"
+#include "driver/restart.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"

@@ -22,7 +22,7 @@
 #include "elements/zorvu/beam_stiffness.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "matrix/work_arrays.hpp"
-#include "model/interim_imas80.hpp"
+#include "elements/mass_option.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {

@@ -1,7 +1,7 @@
 // Returns every global record of a run (units, arguments, print module, named values and
 // variables, the data handling system, the card store, file names, run outcome, program
-// parameters, the superelement table size record, the unit slot table) to its state at
-// process start (resetRunRecords), and opens the print and maintenance files of a run
+// parameters, the superelement table size record, the unit slot table, the split-run list) to
+// its state at process start (resetRunRecords), and opens the print and maintenance files of a run
 // (openRunFiles), so that a test that runs phases of an analysis starts clean.
 #pragma once
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/input_prescan.hpp"
 #include "driver/run_outcome.hpp"
+#include "driver/split_task_list.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "results/unit_slot_table.hpp"
@@ -49,6 +50,7 @@ inline void resetRunRecords() {
   resetProgramParameterBlock();
   resetIselty();
   resetUnitSlotTable();
+  resetSplitTaskList();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

@@ -20,6 +20,11 @@
 #include "driver/main_driver.hpp"
 #include "driver/run_outcome.hpp"
 #include "control/superelement_lookup.hpp"
+#include "control/interim_registry.hpp"
+#include "elements/axisymmetric_control.hpp"
+#include "superelement/interim_addf04.hpp"
+#include "superelement/interim_save04.hpp"
+#include "superelement/output_selection.hpp"
 #include "driver/working_files.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
@@ -36,6 +41,11 @@ void resetAll() {
   resetRunRecords();
   interim::resetTaskPoolStandIn();
   resetInitialisationState();
+  resetInterimRegistry();
+  resetSavedRecords();
+  resetLoadRequests();
+  resetOutputTypeList();
+  resetAxma();
 }
 
 }  // namespace

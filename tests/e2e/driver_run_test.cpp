@@ -69,7 +69,9 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   RunFolder run;
   run.copyModel("driver_minimal");
   RunResult r = runPelmox(run);
-  EXPECT_EQ(r.status, 0) << r.stdErr;
+  // The T-file is read, but data generation then refuses at the mass and load sums (PMAT80 is
+  // not built yet), so the run ends with the reported error.
+  EXPECT_EQ(r.status, 2) << r.stdErr;
   const auto lis = run.lines("PELMOX.LIS");
   const std::size_t table = find(lis, "Library     Version    Impl.Upd   Release date");
   ASSERT_LT(table, lis.size());
@@ -98,12 +100,15 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   const std::size_t first = find(lis, "   HEAD Static");
   ASSERT_LT(first + cards.size(), lis.size());
   for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(trimmedLine(lis[first + i]), cards[i]);
-  EXPECT_TRUE(anyLineContains(lis, " TOTAL TIME CONSUMED IN PELMOX"));
-  EXPECT_FALSE(anyLineContains(lis, "*** ERROR"));
+  EXPECT_FALSE(anyLineContains(lis, "*** Input error ***")) << "the commands pass the checks";
   const auto mnt = run.lines("FOR007");
   EXPECT_TRUE(anyLineContains(mnt, " PROGRAM INITIALIZATION PERFORMED"));
   EXPECT_TRUE(anyLineContains(mnt, "  CMAS    0.   1.   0."));
-  EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+  EXPECT_TRUE(anyLineContains(mnt, " READING OF INTERFACE FILES PERFORMED"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** PMAT80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM INTF80 ***"));
+  EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
+  EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }
 
@@ -111,8 +116,9 @@ TEST(DriverRun, NoneCardsAreNotEchoed) {
   RunFolder run;
   run.write("PELMOX.INP", "HEAD t\nNONE dropped card\nCMAS    0    1\nZ\n");
   RunResult r = runPelmox(run);
-  EXPECT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_EQ(r.status, 2) << "a deck without ITOP is refused by the command checks";
   const auto lis = run.lines("PELMOX.LIS");
+  EXPECT_TRUE(anyLineContains(lis, " *** Input error ***  ITOP or restart command must be given."));
   EXPECT_FALSE(anyLineContains(lis, "NONE"));
   EXPECT_FALSE(anyLineContains(lis, "dropped card"));
   EXPECT_TRUE(anyLineContains(lis, "   CMAS    0.   1."));
@@ -166,8 +172,10 @@ TEST(DriverRun, WindowsLineEndsAreReadAndTabsAreNamed) {
   RunFolder crlf;
   crlf.write("PELMOX.INP", "HEAD t\r\nCMAS    0    1\r\nZ\r\n");
   RunResult r = runPelmox(crlf);
-  EXPECT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_EQ(r.status, 2) << "a deck without ITOP is refused by the command checks";
   EXPECT_TRUE(anyLineContains(crlf.lines("PELMOX.LIS"), "   CMAS    0.   1."));
+  EXPECT_TRUE(anyLineContains(crlf.lines("PELMOX.LIS"),
+                              " *** Input error ***  ITOP or restart command must be given."));
 
   RunFolder tab;
   tab.write("PELMOX.INP", "HEAD t\nCMAS\t0    1\nZ\n");

@@ -23,7 +23,8 @@ TEST(PrintableEcho, ControlBytesAreEchoedAsQuestionMarks) {
   };
   const std::vector<Case> cases = {
       {"a title and a comment with control bytes",
-       "HEAD t\x01itle\x1b[31m\nCOMM a\0b\x7f"s "c\x02\nCMAS    0    1\nZ\n"s, 0,
+       // No ITOP: the command checks refuse the deck after the echo (status 2).
+       "HEAD t\x01itle\x1b[31m\nCOMM a\0b\x7f"s "c\x02\nCMAS    0    1\nZ\n"s, 2,
        {"HEAD t?itle?[31m", "COMM a?b?c?", "Run identification   : t?itle?[31m"}},
       {"a control byte in a numeric field is refused", "HEAD t\nCMAS    0    1\x03\nZ\n", 2,
        {"CMAS    0    1?"}},

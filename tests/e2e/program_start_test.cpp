@@ -27,9 +27,10 @@ TEST(ProgramStart, EmptyInputRunsToTheEndWithTheLongBanner) {
   RunFolder run;
   run.write("PELMOX.INP", "");
   RunResult r = runPelmox(run);
-  EXPECT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_EQ(r.status, 2) << "without ITOP the command checks refuse the run";
   auto lines = run.lines("PELMOX.LIS");
   ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(anyLineContains(lines, " *** Input error ***  ITOP or restart command must be given."));
   EXPECT_EQ(lines[0], "1") << "the LONG banner begins with the page-eject mark";
   EXPECT_TRUE(anyLineContains(lines, "Program id   : 8.4-01"));
   EXPECT_TRUE(anyLineContains(lines, "Release date : 20-NOV-2008"));
@@ -52,7 +53,7 @@ TEST(ProgramStart, PageMarkFollowsTheFormFeedArgument) {
     run.write("PELMOX.INP", "");
     RunResult r = runPelmox(run, c.args);
     const std::string name = c.args.empty() ? "(no argument)" : c.args[0];
-    EXPECT_EQ(r.status, 0) << name << r.stdErr;
+    EXPECT_EQ(r.status, 2) << name << ": without ITOP the command checks refuse the run";
     auto lines = run.lines("PELMOX.LIS");
     ASSERT_FALSE(lines.empty()) << name;
     EXPECT_EQ(lines[0], "1") << name << ": the LONG banner begins with the page-eject mark";

@@ -37,14 +37,20 @@ TEST(StartUp, LargeExtendedBufferAreaOpensTheDataHandlingSystem) {
   RunFolder run;
   run.write("PELMOX.INP", dhsp("4096", "2.0E9") + kCommands);
   const RunResult r = runPelmox(run);
-  EXPECT_EQ(r.status, 0) << r.stdErr;
+  // The start-up passes and data generation runs; there is no input file of superelement 1,
+  // so data generation reports that error and the run ends with status 2.
+  EXPECT_EQ(r.status, 2) << r.stdErr;
   const auto mnt = run.lines("FOR007");
   EXPECT_TRUE(anyLineContains(mnt, " PROGRAM INITIALIZATION PERFORMED"));
+  EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
   EXPECT_FALSE(anyLineContains(mnt, "ERROR RETURN FROM INIT91"));
   EXPECT_FALSE(anyLineContains(mnt, "ERROR RETURN FROM BUOP01"));
   EXPECT_FALSE(anyLineContains(mnt, "Insufficient buffer area"));
   EXPECT_TRUE(anyLineContains(mnt, "     BUFFER AREA="));
-  EXPECT_FALSE(anyLineContains(run.lines("PELMOX.LIS"), "*** ERROR"));
+  for (const std::string& line : run.lines("PELMOX.LIS"))
+    if (line.find("*** ERROR") != std::string::npos)
+      EXPECT_EQ(line, "  *** ERROR *** A specified superelement is not found.")
+          << "the only error is the missing superelement";
 }
 
 TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {

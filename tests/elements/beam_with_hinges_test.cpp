@@ -46,7 +46,6 @@ std::vector<double> kernelStiffness(const std::vector<double>& ec) {
 
 TEST_F(BeamKernel, Ebbe81StoresTheKernelStiffnessAndNoMassUnlessNeeded) {
   superelement(1, 5, false);
-  imas80StandIn.scripted = true;
   allm83StandIn.accept = true;
   aldm83StandIn.accept = true;
   auto ec = beamRecord();
@@ -62,7 +61,6 @@ TEST_F(BeamKernel, Ebbe81StoresTheKernelStiffnessAndNoMassUnlessNeeded) {
 
 TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
   superelement(1, 5, true);
-  imas80StandIn.scripted = true;
   allm83StandIn.accept = true;
   aldm83StandIn.accept = true;
   auto ec = beamRecord();
@@ -90,7 +88,6 @@ TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
 
 TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   superelement(1, 5, true);
-  imas80StandIn.scripted = true;
   allm83StandIn.accept = true;
   PropertyRecordStandIn hinge;
   hinge.IREFTY = 5;
@@ -134,7 +131,6 @@ TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
 // the element with -4 instead of reading beyond it.
 TEST_F(BeamKernel, Ebbe81AddedMassRecord) {
   superelement(1, 5, true);
-  imas80StandIn.scripted = true;
   allm83StandIn.accept = true;
   auto ec = beamRecord();
   // NP 2: relative points 0 and 1, intensities (x, y, z) at each, work area of 6 words.

@@ -21,7 +21,7 @@
 #include "elements/interim_fref80.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
-#include "model/interim_imas80.hpp"
+#include "elements/mass_option.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox::testing {
@@ -125,7 +125,6 @@ class BeamKernel : public ControlDataFixture {
     resetCwar80StandIn();
     resetALLM83StandIn();
     resetALDM83StandIn();
-    resetImas80StandIn();
     resetWorkArrays();
   }
   static void put(Int ia, Int ip, Int value) {

@@ -64,12 +64,12 @@ TEST_F(ModelInput, SplitRunSuperelementsLoadThroughTheRegisteredAction) {
   PCAD85(2, list, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(seen, (std::vector<Int>{11, 13, 12, 7500, 21, 23, 22, 7500}));
-  // The program's own action cannot load yet: the first entry fails.
+  // The program's own action (LRCD85) finds no saved data of process 11: the first entry fails.
   registerDataGenerationActions();
   PCAD85(2, list, ierr);
   EXPECT_EQ(ierr, -1);
   const auto iw = maintenanceLines();
-  EXPECT_TRUE(contains(iw, " *** ERROR RETURN FROM LRCD85"));
+  EXPECT_TRUE(contains(iw, "*** ERROR RETURN FROM LRCD85 ***"));
   EXPECT_TRUE(contains(iw, " *** ERROR RETURN FROM PCAD85 ***"));
   setSplitLoadAction(nullptr);
   PCAD85(2, list, ierr);

@@ -1,0 +1,13 @@
+// Interim stand-in for SMCH80, until the subsystem that owns it is built: mass sums and centroid of
+// a higher-level superelement.
+// It keeps the calling convention of the routine it stands for, so callers stay as they will be.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Mass sums and centroid of a higher-level superelement. Interim: it would produce data, so it
+// refuses with a clear line and IERR -1.
+void SMCH80(Int IELT, Int& IERR);
+
+}  // namespace pelmox

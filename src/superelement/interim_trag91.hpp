@@ -1,0 +1,13 @@
+// Interim stand-in for TRAG91, until the subsystem that owns it is built: transformation of a copy
+// superelement's generalised matrices.
+// It keeps the calling convention of the routine it stands for, so callers stay as they will be.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Transformation of a copy superelement's generalised matrices. Interim: it would produce data, so
+// it refuses with a clear line and IERR -1.
+void TRAG91(Int IELT, const Int* SAVE, const Int* STIF, Int& IERR);
+
+}  // namespace pelmox

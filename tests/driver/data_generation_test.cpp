@@ -1,0 +1,378 @@
+// Tests of data generation: the save of generated data (SAVE95), the restart marks (RMRK85),
+// the result cases of the top level (SLCA80, SLCO80) and the steps that data generation runs
+// for a superelement restored from the save file, seen through the recording interims.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "control/interim_registry.hpp"
+#include "control/stored_commands.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "driver/analysis_control_support.hpp"
+#include "driver/data_generation_phase.hpp"
+#include "driver/driver_test_support.hpp"
+#include "driver/restart.hpp"
+#include "driver/retracking_check.hpp"
+#include "driver/structure_control.hpp"
+#include "driver/superelement_control.hpp"
+#include "solution/result_cases.hpp"
+#include "superelement/interim_save04.hpp"
+#include "superelement/save_generated_data.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class DataGeneration : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    openDataHandling();
+  }
+  // Reads DECK, builds MCTR and the KCTR of superelement S.
+  Int prepare(const std::string& deck, const SuperelementSpec& s) {
+    EXPECT_EQ(readCommands(deck + "Z\n"), 0);
+    Int ICHECK = 0, IMSTAT = 0, ISTATC = 0, IPILE = 0, f = 0, ISTATA = 0;
+    CTRM80(1, ICHECK, IMSTAT, ISTATC, IPILE, f);
+    const Int e = makeSuperelement(s);
+    CTRS80(s.ISELTY, s.IELT, s.level, ICHECK, IMSTAT, ISTATC, IPILE, false, ISTATA, f);
+    EXPECT_EQ(f, 0);
+    return e;
+  }
+  // The SAVE entry of MCTR with the sequential save requested: (-1, 0) in array 62.
+  static std::array<Int, 3> saveEntry() {
+    const Int first = IACD03(62, 2);
+    Int ip = first;
+    const Int flags[2] = {-1, 0};
+    NCDW01(62, ip, 2, flags);
+    return {62, first, 2};
+  }
+};
+
+TEST_F(DataGeneration, SaveOfAFirstLevelSuperelementAtDataGeneration) {
+  SuperelementSpec s;
+  s.loadCases = 2;
+  s.records = {"BNLOAD"};
+  const Int e = prepare(card12("ITOP", {2}) + card12("RETR", {3}), s);
+  const Int k = slotOf(e, 60);
+  ASSERT_EQ(kctrVector(k, 6), (std::vector<Int>{-1, 0, 0, 0, 0, 0, 0, 0, -2, -1}));
+  // A sequential save requested in MCTR.
+  const std::array<Int, 3> MSCTR = saveEntry();
+  const Int KSCTR[3] = {ICDR00(60, k + 15), ICDR00(60, k + 16), ICDR00(60, k + 17)};
+  Int IERR = 9;
+  SAVE95(1, MSCTR.data(), KSCTR, 1, 1, 1, IERR);
+  ASSERT_EQ(IERR, 0);
+  ASSERT_EQ(savedRecords.size(), 3u);
+  EXPECT_EQ(savedRecords[0].MARK, (std::array<Int, 2>{1, 1}));
+  EXPECT_EQ(savedRecords[0].MASK, (std::vector<Int>{1, 101})) << "no exclusions";
+  EXPECT_EQ(savedRecords[1].MARK, (std::array<Int, 2>{-1, 1}));
+  EXPECT_EQ(savedRecords[1].MASK, (std::vector<Int>{1}));
+  EXPECT_EQ(savedRecords[2].MARK, (std::array<Int, 2>{0, -1}));
+  EXPECT_EQ(savedRecords[2].MASK[0], 11) << "the counters as free data";
+  EXPECT_EQ(kctrVector(k, 6)[0], 1) << "data preparation is done once its records are saved";
+  EXPECT_TRUE(contains(printLines(), "- DATA PREPARATION FOR SUPERELEMENT TYPE     1 IS SAVED"));
+
+  // No sequential save requested: nothing is written.
+  savedRecords.clear();
+  const Int none[3] = {62, MSCTR[1], 0};
+  SAVE95(1, none, KSCTR, 1, 1, 1, IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_TRUE(savedRecords.empty());
+}
+
+TEST_F(DataGeneration, SaveRefusesAFailedRecordWithoutMarkingItDone) {
+  SuperelementSpec s;
+  s.loadCases = 1;
+  const Int e = prepare(card12("ITOP", {2}) + card12("RETR", {3}), s);
+  const Int k = slotOf(e, 60);
+  const std::array<Int, 3> MSCTR = saveEntry();
+  const Int KSCTR[3] = {ICDR00(60, k + 15), ICDR00(60, k + 16), ICDR00(60, k + 17)};
+  interimRegistry.flags["SAVE04"] = -1;
+  Int IERR = 0;
+  SAVE95(1, MSCTR.data(), KSCTR, 1, 1, 1, IERR);
+  EXPECT_EQ(IERR, -1);
+  EXPECT_EQ(kctrVector(k, 6)[0], -1) << "still requested";
+  EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM SAVE95"));
+}
+
+TEST_F(DataGeneration, RestartMarksOfSelectedSuperelements) {
+  struct Case {
+    const char* name;
+    std::string deck;
+    Int IERR;
+    std::vector<Int> load, skip;
+  };
+  const std::vector<Case> cases = {
+      {"element 7 with its subtree",
+       card8("REST", {2, 0, 0, 2, 0, 7}),
+       0,
+       {0, -1, 7, 0, -7, 1},
+       {}},
+      {"element 7 and element 5 alone",
+       card8("REST", {2, 0, 0, -2, 5, 7}),
+       0,
+       {0, -1, 7, 0, 5, 1, 5, 3, 5, 4, 5, 5, 5, 6},
+       {}},
+      {"excluded element 4",
+       card8("REST", {2, 0, 0, 2, -4}),
+       0,
+       {0, -1, 0, 1, 0, 3, 0, 4, 0, 5, 0, 6},
+       {4, 3, 4, 4, 4, 5, 4, 6, 4, 1, -4, 1}},
+      {"everything", card8("REST", {1}), 0, {0, 0}, {}},
+      {"TCODE 3", card8("REST", {2, 0, 0, 3, 0, 7}), -5, {}, {}},
+      {"option 5", card8("REST", {5}), -3, {}, {}},
+  };
+  for (const Case& c : cases) {
+    resetDataHandling();
+    openDataHandling();
+    ASSERT_EQ(readCommands(c.deck + "Z\n"), 0) << c.name;
+    std::vector<Int> marks(200, 0);
+    Int NPMARK = 9, NNMARK = 9, IERR = 9;
+    RMRK85(100, marks.data(), NPMARK, NNMARK, IERR);
+    EXPECT_EQ(IERR, c.IERR) << c.name;
+    if (IERR < 0) continue;
+    EXPECT_EQ(std::vector<Int>(marks.begin(), marks.begin() + 2 * NPMARK), c.load) << c.name;
+    EXPECT_EQ(std::vector<Int>(marks.begin() + 2 * NPMARK, marks.begin() + 2 * (NPMARK + NNMARK)),
+              c.skip)
+        << c.name;
+  }
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       "     THE OPTION TCODE =    3 OF REST-CARD, IS NOT IMPLIMENTED."));
+  // No room for any mark.
+  std::vector<Int> marks(4, 0);
+  Int NPMARK = 0, NNMARK = 0, IERR = 0;
+  RMRK85(0, marks.data(), NPMARK, NNMARK, IERR);
+  EXPECT_EQ(IERR, -4);
+}
+
+TEST_F(DataGeneration, ResultCasesOfTheLoadCases) {
+  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + "Z\n"), 0);
+  SuperelementSpec s;
+  s.mpcd3 = 0;
+  const Int e = makeSuperelement(s);
+  // Load-case table: three load cases, load case 2 complex.
+  const Int B = IACD03(61, 4);
+  const Int table[4] = {3, 0, 1, 0};
+  Int ip = B;
+  NCDW01(61, ip, 4, table);
+  ip = e + 60;
+  SCDW00(12, ip, B);
+  Int LC1 = 0, LC2 = 0, IFMREF = 0, IPMREF = 0, IERR = 9;
+  SLCA80(1, 1, LC1, LC2, IFMREF, IPMREF, IERR);
+  ASSERT_EQ(IERR, 0);
+  EXPECT_EQ(LC1, 1);
+  EXPECT_EQ(LC2, 3);
+  const Int descriptor = slotOf(e, 162);
+  ASSERT_GT(descriptor, 0);
+  const Int file = ICDR00(41, descriptor + 3), address = ICDR00(41, descriptor + 4);
+  EXPECT_EQ(IPMREF, address + 3 * 49) << "moved past the three records";
+  std::vector<Real> r(3 * 49, -1.0);
+  ip = address;
+  MARD02(file, ip, 3 * 49, r.data());
+  for (int lc = 1; lc <= 3; ++lc) {
+    const Real* w = r.data() + (lc - 1) * 49;
+    EXPECT_EQ(w[0], 10.0);
+    EXPECT_EQ(w[1], lc);
+    EXPECT_EQ(w[3], lc);
+    EXPECT_EQ(w[4], lc == 2 ? 6.0 : 0.0) << "record " << lc;
+    EXPECT_EQ(w[5], lc == 2 ? 1.0 : 0.0) << "record " << lc;
+    EXPECT_EQ(w[6], 1.0);
+    EXPECT_EQ(w[7], 10.0);
+    EXPECT_EQ(w[8], lc);
+  }
+  const auto lis = printLines();
+  EXPECT_TRUE(contains(lis, "     *** CONNECTION BETWEEN INPUT LOADS AND RESULTCASES *** "));
+  EXPECT_TRUE(contains(lis, "       2         2 C"));
+  EXPECT_FALSE(contains(lis, "       1         1 C"));
+}
+
+TEST_F(DataGeneration, NoLoadCaseGivesNoResultCase) {
+  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + "Z\n"), 0);
+  SuperelementSpec s;
+  s.mpcd3 = 0;
+  const Int e = makeSuperelement(s);
+  Int IERR = 9;
+  STAR80(1, IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_EQ(slotOf(e, 162), 0);
+  EXPECT_TRUE(
+      contains(maintenanceLines(), " SLCA80: LOADS ARE NOT GIVEN, RDRESREF ARE NOT CREATED"));
+}
+
+TEST_F(DataGeneration, LoadCombinationsOfTheSlcoCommand) {
+  struct Case {
+    const char* name;
+    std::string deck;
+    Int IERR;
+    const char* line;  // on the print file
+  };
+  const std::vector<Case> cases = {
+      {"one combination of load cases 1 and 2",
+       card8("SLCO", {0, 0, 1, 5}) + card8("LCOM", {5, 0, 1, 1, 2}), 0, " LOAD COMBINATION      1"},
+      {"an SLCO entry naming no LCOM",
+       card8("SLCO", {0, 0, 1, 5, 6}) + card8("LCOM", {5, 0, 1, 1, 2}), -4,
+       " *** Input error *** in LCOM command"},
+      {"load case 0 in the LCOM list", card8("SLCO", {0, 0, 1, 5}) + card8("LCOM", {5, 0, 1, 0, 2}),
+       -4, " *** Input error *** in LCOM command"},
+      {"load case beyond the table", card8("SLCO", {0, 0, 1, 5}) + card8("LCOM", {5, 0, 1, 3}), -4,
+       "     the highest existing loadcase number =      2"},
+  };
+  for (const Case& c : cases) {
+    resetDataHandling();
+    openDataHandling();
+    resetIselty();
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + c.deck + "Z\n"), 0)
+        << c.name;
+    SuperelementSpec s;
+    s.mpcd3 = 0;
+    const Int e = makeSuperelement(s);
+    const Int B = IACD03(61, 3);
+    const Int table[3] = {2, 0, 0};
+    Int ip = B;
+    NCDW01(61, ip, 3, table);
+    ip = e + 60;
+    SCDW00(12, ip, B);
+    Int IERR = 9;
+    SLCO80(1, 1, IERR);
+    EXPECT_EQ(IERR, c.IERR) << c.name;
+    EXPECT_TRUE(contains(printLines(), c.line)) << c.name;
+  }
+}
+
+TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
+  // A restart from the permanent working files; the superelement comes from the save file
+  // without new loads and without commands of its own.
+  SuperelementSpec s;
+  s.mpcd3 = 0;
+  const Int e = prepare(card8("REST", {0, 1}) + card12("RETR", {3}), s);
+  ASSERT_GT(slotOf(e, 60), 0);
+  resetInterimRegistry();
+  interimRegistry.flags["EMAT80"] = 0;
+  interimRegistry.flags["INRF80"] = 0;
+  Int ICHECK = 9, IERR = 9;
+  INTF80(1, std::string(75, ' '), ICHECK, IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_EQ(ICHECK, 0);
+  EXPECT_EQ(interimRegistry.calls,
+            (std::vector<std::string>{"DYCH80", "PINP80", "PINT80", "EMAT80", "INRF80"}))
+      << "steps d to q and u to am are not run for it";
+  const auto mnt = maintenanceLines();
+  // The closing part prints the table of superelements (PIAS05); PCAD85 has nothing to load
+  // outside a split run.
+  EXPECT_TRUE(contains(mnt, " TABLE OF SUPERELEMENTS AND TRANS-ELEMENTS INCLUDED IN THIS RUN"));
+  EXPECT_FALSE(contains(mnt, " *** ERROR RETURN FROM PIAS05 ***"));
+  EXPECT_FALSE(contains(mnt, " *** ERROR RETURN FROM PCAD85 *** "));
+  EXPECT_TRUE(contains(mnt, " FROM SAVE-FILE :  -  SUPERELEMENT TYPE    1"));
+  EXPECT_TRUE(contains(mnt, " DATA PREPARATION PERFORMED"));
+  EXPECT_FALSE(contains(mnt, " *** ERROR RETURN FROM INTF80 ***"));
+}
+
+TEST_F(DataGeneration, AStepWarningEndsWithFlagOneAndAnErrorStopsTheLoop) {
+  SuperelementSpec s;
+  s.mpcd3 = 0;
+  prepare(card8("REST", {0, 1}) + card12("RETR", {3}), s);
+  struct Case {
+    Int emat, IERR;
+  };
+  for (const Case c : {Case{1, 1}, Case{-1, -2}}) {
+    interimRegistry.flags["EMAT80"] = c.emat;
+    interimRegistry.flags["INRF80"] = 0;
+    Int ICHECK = 0, IERR = 9;
+    INTF80(1, std::string(75, ' '), ICHECK, IERR);
+    EXPECT_EQ(IERR, c.IERR) << "EMAT80 flag " << c.emat;
+  }
+  EXPECT_TRUE(contains(maintenanceLines(), "     ERROR FLAG=   -2"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+TEST_F(DataGeneration, LoadingFromAnotherProcessClosesItsSaveFileOnEveryExit) {
+  ASSERT_EQ(readCommands(card12("ITOP", {1}) + "Z\n"), 0);
+  std::vector<Int> work(400, 0);
+  Int IERR = 9;
+  LRCD85(7, 1, 1, 400, work.data(), IERR);
+  EXPECT_EQ(IERR, 0) << "no REST command: nothing to load";
+  EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"SAOP04", "SACL04"}));
+  LRCD85(7, 1, 1, 100, work.data(), IERR);
+  EXPECT_EQ(IERR, -1) << "no room for the marks";
+  EXPECT_EQ(interimRegistry.calls.back(), "SACL04");
+  EXPECT_TRUE(contains(maintenanceLines(), "    Error detected in RMRK85"));
+}
+
+TEST_F(DataGeneration, FreeDataOfTheSaveFileMustMatchTheEntryLengths) {
+  struct Case {
+    Int NIELT, NMPCD, NMPAR, IERR, NIELTAfter;
+  };
+  safe.lastElementNumber() = 3;
+  for (const Case c : {Case{9, 14, 36, 0, 9}, Case{12, 15, 36, -4, 9}, Case{12, 14, 40, -4, 9}}) {
+    const Int w = IACD03(8, 5);
+    const Int counters[5] = {c.NIELT, c.NMPCD, c.NMPAR, safe.NMACD(), safe.NMPMAR()};
+    Int ip = w;
+    NCDW01(8, ip, 5, counters);
+    const Int p = IACD03(2, 6);
+    const Int item[6] = {11, -1, -1, 8, w, 5};
+    ip = p;
+    NCDW01(2, ip, 6, item);
+    Int IERR = 9;
+    RFRE85(2, p, 6, 1, IACD03(1, 0), 0, IERR);
+    EXPECT_EQ(IERR, c.IERR) << "NMPCD " << c.NMPCD << " NMPAR " << c.NMPAR;
+    EXPECT_EQ(safe.lastElementNumber(), c.NIELTAfter);
+    EXPECT_EQ(safe.NMPCD(), 14);
+    EXPECT_EQ(safe.NMPAR(), 36);
+  }
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       " *** MESSAGE FROM RFRE85 - NELT UPDATED TO       9 AFTER "
+                       "READING FREE DATA FROM SAVE-FILE."));
+}
+
+TEST_F(DataGeneration, RetrackingPathsAreCheckedAgainstTheHierarchy) {
+  struct Case {
+    const char* name;
+    std::vector<double> card;
+    Int IERR;
+  };
+  const std::vector<Case> cases = {
+      {"no path", {2}, 0},
+      {"path 2 1 to a basic element", {2, 0, 0, 0, 2, 1}, 0},
+      {"path 4 beyond three subelements", {2, 0, 0, 0, 4}, -4},
+      {"negative position", {3, 0, 0, 0, -1}, -4},
+      {"path 1 2 to a basic element", {2, 0, 0, 0, 1, 2}, -4},
+      {"option 7", {7}, -4},
+  };
+  for (const Case& c : cases) {
+    resetDataHandling();
+    openDataHandling();
+    resetIselty();
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", c.card) + "Z\n"), 0) << c.name;
+    // A top structure (element 1, level 2) of three basic elements 2, 3 and 4.
+    SuperelementSpec top;
+    top.level = 2;
+    top.nse = 3;
+    top.mpcd3 = 0;
+    const Int e = makeSuperelement(top);
+    for (Int k : {2, 3, 4}) {
+      SuperelementSpec b;
+      b.IELT = k;
+      b.nse = 0;
+      makeSuperelement(b);
+    }
+    const Int list = IACD03(14, 3);
+    const Int subs[3] = {2, 3, 4};
+    Int ip = list;
+    NCDW01(14, ip, 3, subs);
+    ip = e + 13;
+    SCDW00(12, ip, list);
+    Int IERR = 9;
+    CONR80(1, IERR);
+    EXPECT_EQ(IERR, c.IERR) << c.name;
+  }
+  EXPECT_TRUE(contains(printLines(), " *** ERROR in RETR command ***"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -1,0 +1,133 @@
+// Tests of the processing phase (PROS91) with recording interims standing in for the
+// reduction and solution steps: the run-log line of a reduced superelement, the refusal of a
+// damaged KCTR, of an empty superelement table and of a cycle of repeated superelements, and a
+// failing top-level step.
+#include "driver/processing_phase.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/interim_registry.hpp"
+#include "driver/analysis_control_support.hpp"
+#include "driver/driver_test_support.hpp"
+#include "driver/superelement_control.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class ProcessingPhase : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    openDataHandling();
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + "Z\n"), 0);
+  }
+  // A first-level top superelement whose KCTR (of LENGTH words) requests the reduction of its
+  // stiffness.
+  Int superelement(Int length = kKctrWords) {
+    SuperelementSpec s;
+    s.mpcd3 = 0;
+    const Int e = makeSuperelement(s);
+    const Int k = IACD03(60, 34);
+    Int ip = k;
+    CDAC01(60, ip, 34, 0);
+    ip = e + 59;
+    SCDW00(12, ip, k);
+    ip = slotOf(e, 13) + 30;
+    SCDW00(13, ip, length);
+    const Int red = IACD03(62, 7);
+    const Int flags[7] = {-1, 0, 0, 0, 0, 0, 0};
+    ip = red;
+    NCDW01(62, ip, 7, flags);
+    const Int triple[3] = {62, red, 7};
+    ip = k + 9;
+    NCDW01(60, ip, 3, triple);
+    return e;
+  }
+  std::vector<std::string> runLog() { return fileLines("KELDAT.MLG"); }
+  // Whether a line of the run log (date and time first) holds TEXT.
+  bool logHas(const std::string& text) {
+    for (const auto& l : runLog())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
+  superelement();
+  interimRegistry.flags["REDM91"] = 0;
+  Int IERR = 9;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_TRUE(logHas("PELMOX HAS REDUCED SUPERELEMENT TYPE       1"));
+  EXPECT_TRUE(interimCalled("MATR91"));
+  EXPECT_TRUE(interimCalled("RIGD91"));
+  EXPECT_FALSE(interimCalled("STAT91")) << "no static solution requested in MCTR";
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       " ANALYSIS MODULE  -  SUPERELEMENT TYPE     1 (KELDAT ELTYP =       1)"));
+}
+
+TEST_F(ProcessingPhase, ReductionFromTheSaveFileIsNotLogged) {
+  superelement();
+  interimRegistry.flags["REDM91"] = 1;
+  Int IERR = 9;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, 0);
+  EXPECT_FALSE(logHas("HAS REDUCED"));
+}
+
+TEST_F(ProcessingPhase, AKctrLongerThan33WordsIsRefused) {
+  superelement(34);
+  Int IERR = 0;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, -6);
+  auto mnt = maintenanceLines();
+  EXPECT_TRUE(contains(mnt, " *** ERROR RETURN FROM PROS91 ***"));
+  EXPECT_TRUE(contains(mnt, "     ERROR FLAG =  -6"));
+  EXPECT_TRUE(contains(mnt, "     IELT =       1"));
+}
+
+TEST_F(ProcessingPhase, AFailingReductionStepIsAnError) {
+  superelement();
+  Int IERR = 0;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, -2) << "REDM91 refuses while the reduction is not built";
+  EXPECT_TRUE(
+      contains(maintenanceLines(), " *** REDM91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+}
+
+TEST_F(ProcessingPhase, AnEmptyTableOrACycleOfRepeatedSuperelementsStopsThePhase) {
+  Int IERR = 0;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, -2) << "no superelement";
+  // Elements 2 and 3 repeat each other.
+  superelement();
+  for (Int ielt : {2, 3}) {
+    SuperelementSpec s;
+    s.IELT = ielt;
+    s.ISELTY = -ielt;
+    s.nse = ielt == 2 ? -3 : -2;
+    makeSuperelement(s);
+  }
+  interimRegistry.flags["REDM91"] = 0;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, -2);
+  EXPECT_TRUE(contains(maintenanceLines(),
+                       " *** THE CHAIN OF REPEATED SUPERELEMENTS OF IELT =       2 DOES NOT END"));
+}
+
+TEST_F(ProcessingPhase, AFailingTopLevelStepSavesWhatExists) {
+  superelement();
+  interimRegistry.flags["REDM91"] = 0;
+  interimRegistry.flags["RIGD91"] = -1;
+  Int IERR = 0;
+  PROS91(IERR);
+  EXPECT_EQ(IERR, -2);
+  EXPECT_TRUE(interimCalled("MATR91"));
+  EXPECT_FALSE(interimCalled("RELT80")) << "the steps after the failure do not run";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
