@@ -1,0 +1,30 @@
+// Counted data-check warnings of the element routines: every warning number 1..50 has a
+// counter; the short numbered line (CWAR80) and the long text on the print file (LWAR80) are
+// printed for the first 20 occurrences of a number, the 21st says that printing stops. The
+// counters live for one run: zeroed before data generation, read by the summary.
+#pragma once
+#include <array>
+#include <span>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// The warning counters, WARNCT(n) at index n-1.
+struct WarningCounters {
+  std::array<Int, 50> WARNCT{};
+};
+inline WarningCounters warningCounters;
+// Sets every counter to zero.
+void resetWarningCounters();
+
+// Counts warning IWARN (1..22) and prints its short line on IWR; IVAL holds the element (or
+// node) number, the superelement's element number and the load case. IERR 0, or -3 for an
+// illegal number (counters unchanged).
+void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR);
+// Prints the long text of warning IWARN on the print file for element IVAL(1) (load case
+// IVAL(3)) with the values RVAL; with ICNT > 0 it obeys the limit of 20. Missing IVAL/RVAL
+// words read as 0; numbers outside 1..50 print nothing.
+void LWAR80(Int IWARN, Int ICNT, std::span<const Int> IVAL, std::span<const Real> RVAL);
+
+}  // namespace pelmox
