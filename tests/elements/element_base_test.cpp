@@ -2,12 +2,14 @@
 // storage of element masses as supermatrices under the superelement's entry.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "element_test_support.hpp"
 #include "elements/allocate_stiffness.hpp"
 #include "elements/element_warnings.hpp"
+#include "elements/lumped_mass.hpp"
 #include "elements/matrix_trace_prints.hpp"
 
 namespace pelmox::testing {
@@ -248,6 +250,83 @@ TEST_F(ElementMassStorage, PartitionLimitAndTheEntryWord) {
   EXPECT_NE(word8(), ip);
   EXPECT_EQ(ICDR00(41, word8() + 2), 2);  // type: diagonal vector
   EXPECT_EQ(read(word8(), 7, true), d);
+}
+
+// The consistent mass of a 4-node tetrahedron is rhoV/20 (1 + d_ij) per direction (closed
+// form); every node's lumped mass is rhoV/4, and the routine works in place.
+TEST_F(ElementMassStorage, LumpedMassByColumnSums) {
+  const double rv = 8.0;
+  std::vector<double> em(144, 0.0);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int d = 0; d < 3; ++d) em[(3 * j + d) * 12 + 3 * i + d] = rv / 20.0 * (i == j ? 2 : 1);
+  LUMA80(em.data(), em.data(), 4, 3, kIwUnit, 0);
+  for (int k = 0; k < 12; ++k) EXPECT_DOUBLE_EQ(em[k], rv / 4.0) << k;
+  // Two nodes with rotations: every entry of the consistent matrix is 1 + its row number, so
+  // a column sum over a set of rows is known by hand.
+  for (Int ndof : {5, 6}) {
+    const Int n = 2 * ndof;
+    std::vector<double> m(n * n), lump(n, -1.0);
+    for (Int c = 0; c < n; ++c)
+      for (Int r = 0; r < n; ++r) m[c * n + r] = 1.0 + r;
+    LUMA80(m.data(), lump.data(), 2, ndof, kIwUnit, 0);
+    for (Int node = 0; node < 2; ++node) {
+      for (Int d = 0; d < 3; ++d) EXPECT_EQ(lump[node * ndof + d], 1.0 + (1.0 + ndof)) << ndof;
+      for (Int c = 0; c < ndof - 3; ++c) {
+        // NDOF 5: rows 4 and 5 of both nodes; NDOF 6: the matching row 4 + c of both nodes.
+        const double want = ndof == 5 ? (4.0 + 5.0) + (4.0 + 5.0 + 2 * ndof)
+                                      : (4.0 + c) + (4.0 + c + ndof);
+        EXPECT_EQ(lump[node * ndof + 3 + c], want) << ndof << " " << c;
+      }
+    }
+  }
+}
+
+// Layers of an eccentric shell: KSUM80 gives T'KT (T formed densely, product by BLAS) summed
+// over the layers, and a rigid-body motion of the reference nodes stays free of force.
+TEST_F(ElementMassStorage, ShellLayersMovedToTheReferenceNodes) {
+  const Int nnod = 2, nb = 12;
+  const double ecc1[6] = {0.0, 0.1, 0.3, -0.2, 0.0, 0.5};  // ECC(2, 3) by columns
+  // A spring between the layer points: K = k (d d') on the translations, d the unit direction.
+  const double p0[3] = {0.0, 0.0, 0.0}, p1[3] = {1.0, 2.0, 2.0};
+  double lp[2][3];
+  for (int d = 0; d < 3; ++d) lp[0][d] = p0[d] + ecc1[d * 2], lp[1][d] = p1[d] + ecc1[d * 2 + 1];
+  double dir[3], len = 0.0;
+  for (int d = 0; d < 3; ++d) dir[d] = lp[1][d] - lp[0][d], len += dir[d] * dir[d];
+  len = std::sqrt(len);
+  std::vector<double> K(nb * nb, 0.0);
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b)
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          K[(6 * b + j) * nb + 6 * a + i] = (a == b ? 1.0 : -1.0) * dir[i] * dir[j] / (len * len);
+  std::vector<double> T(nb * nb, 0.0);
+  for (int k = 0; k < nb; ++k) T[k * nb + k] = 1.0;
+  for (int a = 0; a < 2; ++a) {
+    const double ex = ecc1[a], ey = ecc1[2 + a], ez = ecc1[4 + a];
+    auto t = [&](int r, int c) -> double& { return T[(6 * a + c) * nb + 6 * a + r]; };
+    t(0, 4) = ez, t(0, 5) = -ey, t(1, 5) = ex, t(1, 3) = -ez, t(2, 3) = ey, t(2, 4) = -ex;
+  }
+  std::vector<double> KT(nb * nb), want(nb * nb);
+  const int n = nb;
+  const double one = 1.0, zero = 0.0;
+  dgemm_("N", "N", &n, &n, &n, &one, K.data(), &n, T.data(), &n, &zero, KT.data(), &n, 1, 1);
+  dgemm_("T", "N", &n, &n, &n, &one, T.data(), &n, KT.data(), &n, &zero, want.data(), &n, 1, 1);
+  // Layer 1 with the offsets, layer 2 the plain K without offsets.
+  std::vector<double> ek = K, sum(nb * nb, -5.0);
+  const double none[6] = {};
+  KSUM80(ek.data(), sum.data(), ecc1, 1, nnod, nb, 1, 2, kIwUnit, 0);
+  for (int k = 0; k < nb * nb; ++k) ASSERT_NEAR(sum[k], want[k], 1e-14) << k;
+  ek = K;
+  KSUM80(ek.data(), sum.data(), none, 1, nnod, nb, 2, 2, kIwUnit, 0);
+  for (int k = 0; k < nb * nb; ++k) ASSERT_NEAR(ek[k], want[k] + K[k], 1e-14) << k;
+  // Rigid rotation about z of the reference nodes: u = (-y, x, 0), rz = 1 at each node.
+  std::vector<double> rigid(nb, 0.0), f(nb, 0.0);
+  const double* pos[2] = {p0, p1};
+  for (int a = 0; a < 2; ++a) rigid[6 * a] = -pos[a][1], rigid[6 * a + 1] = pos[a][0], rigid[6 * a + 5] = 1.0;
+  for (int c = 0; c < nb; ++c)
+    for (int r = 0; r < nb; ++r) f[r] += want[c * nb + r] * rigid[c];
+  for (int r = 0; r < nb; ++r) EXPECT_NEAR(f[r], 0.0, 1e-13) << r;
 }
 
 }  // namespace
