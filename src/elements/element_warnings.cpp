@@ -5,6 +5,8 @@
 #include <string>
 
 #include "control/line_helpers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "results/data_group_table.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -152,6 +154,38 @@ void LWAR80(Int IWARN, Int ICNT, std::span<const Int> IVAL, std::span<const Real
     printLine(" Print of this warning is turned off after 20 warnings");
     CHGLIN(1);
   }
+}
+
+void FRCH80(Int IELINT, Int IELEXT, Int ELTYP, std::string_view ELNAME, Int IREFTY, Int IREFNO,
+            Int IDTYPE) {
+  const bool trace = safe.IPSW08() >= 7;
+  if (trace) writeMessage(" ENTERING FRCH80");
+  writeMessageBlanks(1);
+  writeMessage(" *** ERROR for external el. no." + intField(IELEXT, 8) + " (internal el. no." +
+               intField(IELINT, 8) + ") with el. type" + intField(ELTYP, 3));
+  writeMessage("     FREF80 did not find expected data ");
+  writeMessage("     IREFTY =" + intField(IREFTY, 3) + " IREFNO =" + intField(IREFNO, 8) +
+               " IDTYPE =" + intField(IDTYPE, 3));
+  writeMessage("     Error message from FRCH80");
+  CHGLIN(1);
+  printLine(" *** ERROR in input on T-file for element no." + intField(IELEXT, 8));
+  printLine("     with element type" + intField(ELTYP, 4) + " (" + std::string(ELNAME) + ")");
+  const std::string number = intField(IREFNO, 8);
+  auto expected = [&](std::string_view what, std::string_view record) {
+    printLine("     " + std::string(what) + " with reference no." + number + " was not found");
+    if (!record.empty()) printLine("     Expected to find data type " + std::string(record));
+  };
+  switch (IREFTY) {
+    case 1: expected("Material data", ""); break;
+    case 3: expected("Data for integration points", "GELINT"); break;
+    case 6: expected("Geometry data", "GELTH"); break;
+    case 10: expected("Data for transformation", "BNTRCOS"); break;
+    default: break;
+  }
+  if (IDTYPE > 0 && IDTYPE <= kDataGroupSlots)
+    printLine("     Found wrong data type: " +
+              padded(DATA_GROUP_TABLE[static_cast<std::size_t>(IDTYPE - 1)].name, 8));
+  if (trace) writeMessage(" LEAVING FRCH80 ");
 }
 
 }  // namespace pelmox

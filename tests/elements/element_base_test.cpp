@@ -199,6 +199,26 @@ TEST_F(ElementWarnings, LongTextsWithValues) {
   }
 }
 
+TEST_F(ElementWarnings, MissingPropertyRecordReport) {
+  FRCH80(4, 1004, 24, "LHEX", 6, 77, 0);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR for external el. no.    1004 (internal el. no.       4) with el. type 24"));
+  EXPECT_TRUE(anyEquals(iwLines(), "     IREFTY =  6 IREFNO =      77 IDTYPE =  0"));
+  auto pr = printed();
+  const std::vector<std::string> want = {
+      " *** ERROR in input on T-file for element no.    1004",
+      "     with element type  24 (LHEX)",
+      "     Geometry data with reference no.      77 was not found",
+      "     Expected to find data type GELTH",
+  };
+  ASSERT_GE(pr.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(pr.end() - 4, pr.end()), want);
+  // A record of the wrong type is named from the data-group table.
+  FRCH80(4, 1004, 24, "LHEX", 1, 3, 9);
+  pr = printed();
+  EXPECT_EQ(pr.back(), "     Found wrong data type: GELTH");
+  EXPECT_EQ(pr[pr.size() - 2], "     Material data with reference no.       3 was not found");
+}
+
 class ElementMassStorage : public BeamKernel {
  protected:
   // Calls STORE for element type 2 with the N x N matrix (or N values) A.
