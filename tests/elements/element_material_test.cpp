@@ -2,16 +2,23 @@
 // thickness records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "element_test_support.hpp"
 #include "elements/element_thickness.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/solid_material.hpp"
 
 namespace pelmox::testing {
 namespace {
 
 class ElementMaterial : public BeamKernel {
  protected:
+  void TearDown() override {
+    resetMatdat();
+    BeamKernel::TearDown();
+  }
   static void gelth(Int refno, double t) {
     PropertyRecordStandIn r;
     r.IREFTY = 6;
@@ -66,6 +73,83 @@ TEST_F(ElementMaterial, ShellThicknessFromItsRecords) {
   }
   EXPECT_TRUE(anyContains(printLines(), " *** ERROR in Input Interface File for element    701"));
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM GTHI80"));
+}
+
+// Isotropic D by the closed form of linear elasticity; an anisotropic table turned by its
+// material axes (a BNTRCOS record): isotropic terms are unchanged by any rotation, and an
+// orthotropic table turned 90 degrees about z swaps its x and y terms.
+TEST_F(ElementMaterial, ElasticityOfSolids) {
+  superelement(1, 5, false);
+  auto add = [](Int irefty, Int refno, Int idtype, std::vector<double> words) {
+    PropertyRecordStandIn r;
+    r.IREFTY = irefty, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(words);
+    fref80StandIn.records.push_back(r);
+  };
+  add(1, 1, 18, {1, 210000, 0.3, 7.85e-9, 0, 1.2e-5});
+  double D[36], T[9];
+  Int ierr = 9;
+  DMAT86(D, T, 1, 1, 1, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(D[0], 282692.3077, 1e-4);
+  EXPECT_NEAR(D[6], 121153.8462, 1e-4);   // D12
+  EXPECT_NEAR(D[21], 80769.2308, 1e-4);   // D44
+  EXPECT_NEAR(D[21], 210000 / 2.6, 1e-10);
+  EXPECT_EQ(D[3], 0.0);                   // no shear coupling
+  EXPECT_EQ(matdat.word(2), -1.100000023841858);
+  EXPECT_EQ(matdat.word(9), 1.2e-5);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(T[k], k % 4 == 0 ? 1.0 : 0.0);
+  // MORSSOL rows of the lower triangle: an isotropic table and an orthotropic one.
+  auto morssol = [&](Int no, const double (&dd)[6][6], Int axes) {
+    std::vector<double> w(30, 0.0);
+    w[0] = no, w[1] = 7.85e-9;
+    int k = 2;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j <= i; ++j) w[k++] = dd[i][j];
+    w[29] = axes;
+    add(1, no, 68, w);
+  };
+  double iso[6][6] = {}, ort[6][6] = {};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) iso[i][j] = D[j * 6 + i];
+  const double diag[6] = {100, 200, 300, 10, 20, 30};
+  for (int i = 0; i < 6; ++i) ort[i][i] = diag[i];
+  ort[1][0] = ort[0][1] = 50, ort[2][0] = ort[0][2] = 40, ort[2][1] = ort[1][2] = 60;
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  add(10, 8, 40, {8, c, s, 0, -s, c, 0, 0, 0, 1, 0, 0});  // 0.7 rad about z
+  add(10, 9, 40, {9, 0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0});  // 90 degrees about z
+  morssol(2, iso, 8);
+  morssol(3, ort, 9);
+  morssol(4, ort, 0);
+  double D2[36];
+  DMAT86(D2, T, 1, 1, 2, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(matdat.word(2), 1.100000023841858);
+  for (int k = 0; k < 36; ++k) EXPECT_NEAR(D2[k], D[k], 1e-9 * D[0]) << k;
+  DMAT86(D2, T, 1, 1, 3, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(D2[0], 200, 1e-9);
+  EXPECT_NEAR(D2[7], 100, 1e-9);
+  EXPECT_NEAR(D2[14], 300, 1e-9);
+  EXPECT_NEAR(D2[21], 10, 1e-9);
+  EXPECT_NEAR(D2[28], 30, 1e-9);
+  EXPECT_NEAR(D2[35], 20, 1e-9);
+  DMAT86(D2, T, 1, 1, 4, kIwUnit, 0, ierr);  // no axes: the mirrored table
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(D2[1], 50);
+  EXPECT_EQ(D2[6], 50);
+  EXPECT_EQ(matdat.word(2), 0.10000000149011612);
+  struct Case {
+    Int matno;
+    Int expected;
+  };
+  add(1, 5, 18, {5, 210000, 0.5, 0, 0, 0});
+  add(1, 6, 18, {6, 210000, -1.0, 0, 0, 0});
+  add(1, 7, 25, {7, 0, 0, 0, 0, 0});
+  for (const Case& k : {Case{0, -2}, Case{5, -5}, Case{6, -5}, Case{7, -4}, Case{99, -4}}) {
+    ierr = 0;
+    DMAT86(D2, T, 1, 1, k.matno, kIwUnit, 0, ierr);
+    EXPECT_EQ(ierr, k.expected) << k.matno;
+  }
 }
 
 }  // namespace
