@@ -7,6 +7,7 @@
 
 #include "element_test_support.hpp"
 #include "elements/element_thickness.hpp"
+#include "elements/layer_eccentricities.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/solid_material.hpp"
 
@@ -150,6 +151,45 @@ TEST_F(ElementMaterial, ElasticityOfSolids) {
     DMAT86(D2, T, 1, 1, k.matno, kIwUnit, 0, ierr);
     EXPECT_EQ(ierr, k.expected) << k.matno;
   }
+}
+
+// Layer eccentricities by alternative: none, along the normal, one vector, one per node.
+TEST_F(ElementMaterial, LayerThicknessAndEccentricities) {
+  const Int nnod = 3;
+  const double xg[3] = {0, 1, 0}, yg[3] = {0, 0, 1}, zg[3] = {0, 0, 0};
+  std::vector<double> vn(27, 0.0);
+  for (int i = 0; i < 3; ++i) vn[i + 3 * (2 + 3 * 2)] = 1.0;  // normals along z
+  // RARR: thicknesses 0.1, 0.2, 0.3 (1-3); offset 0.05 (4); a vector (5-7); per node (8-16).
+  std::vector<double> rarr = {0.1, 0.2, 0.3, 0.05, 1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  struct Case {
+    Int constant, nwecc, q, expected;
+    std::vector<double> ecc;  // ECC(3, 3) by columns
+  };
+  const std::vector<Case> cases = {
+      {1, 0, 0, 0, std::vector<double>(9, 0.0)},
+      {0, -1, 4, 0, {0, 0, 0, 0, 0, 0, 0.05, 0.05, 0.05}},
+      {0, 3, 5, 0, {1, 1, 1, 2, 2, 2, 3, 3, 3}},
+      {0, 9, 8, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {0, -2, 0, -3, {}},
+      {0, 4, 5, -4, {}},
+      {0, 9, 9, -5, {}},  // per-node triples past RARR
+  };
+  for (const auto& c : cases) {
+    const Int iarr[10] = {0, 0, 0, 0, 0, 0, c.constant, 1, c.nwecc, c.q};
+    double xgi[3], ygi[3], zgi[3], thi[3], ecc[9];
+    Int ierr = 9;
+    LECC80(501, 1, nnod, xg, yg, zg, iarr, 10, rarr.data(), 16, vn.data(), xgi, ygi, zgi, thi,
+           ecc, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.nwecc;
+    if (c.expected != 0) continue;
+    const std::vector<double> thick =
+        c.constant == 1 ? std::vector<double>(3, 0.1) : std::vector<double>{0.1, 0.2, 0.3};
+    EXPECT_EQ(std::vector<double>(thi, thi + 3), thick);
+    EXPECT_EQ(std::vector<double>(ecc, ecc + 9), c.ecc) << c.nwecc;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(zgi[i], zg[i] + c.ecc[6 + i]);
+  }
+  EXPECT_TRUE(anyContains(printLines(), "Global eccentricities must either be given for  all nodes"));
+  EXPECT_TRUE(anyContains(iwLines(), " *** WRONG ALTERNATIVE FOR ECCENTRICITIES, NWECC =  -2"));
 }
 
 }  // namespace
