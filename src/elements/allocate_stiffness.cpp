@@ -1,7 +1,9 @@
-// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder.
+// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83 and ALDM83:
+// at most 5, the partition table of their callers holding six starts.
 #include "elements/allocate_stiffness.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -11,6 +13,51 @@
 #include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox {
+
+namespace {
+
+// Partition starts 1, 1 + MAXSUB, ... of order N, then N + 1.
+std::vector<Int> partitionStarts(Int N, Int maxsub) {
+  std::vector<Int> starts;
+  for (Int s = 1; s <= N; s += maxsub) starts.push_back(s);
+  starts.push_back(N + 1);
+  return starts;
+}
+
+// ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8.
+void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const Real* EM,
+               Int* IWA, Real* WA, Int& IERR) {
+  IERR = 0;
+  const std::string routine(name);
+  if (safe.IPSW03() > 0) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING " + routine + " FOR ELEMENT TYPE NUMBER" + intField(IELT, 8));
+  }
+  auto fail = [&]() {
+    IERR = -1;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM " + routine + " ***");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 3));
+  };
+  constexpr Int kMostPartitions = 5;
+  const Int maxsub = safe.MAXSUB();
+  if (N < 1 || maxsub < 1 || IELT < 1 || EM == nullptr) return fail();
+  const Int np = (N - 1) / maxsub + 1;
+  if (np > kMostPartitions) return fail();
+  const std::vector<Int> starts = partitionStarts(N, maxsub);
+  Int ncp = -1, ip41 = 0, ip42 = 0, e = 0;
+  MRIT82(type, np, ncp, starts.data(), IFIL, 41, 42, ip41, ip42, EM, IWA, WA, safe.IPSW03(), e);
+  if (e < 0 || safe.IERR() < 0) return fail();
+  Int word = safe.NMPCD() * (IELT - 1) + mpcdWord::IPMDIM;
+  SCDW00(kMpcdArray, word, ip41);
+  if (safe.IERR() < 0) return fail();
+  if (safe.IPSW03() > 0) {
+    writeMessageBlanks(1);
+    writeMessage(" LEAVING " + routine);
+  }
+}
+
+}  // namespace
 
 void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int& IERR) {
   IERR = 0;
@@ -27,9 +74,7 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
   if (N < 1 || maxsub < 1) return fail(-3);
   const Int np = (N - 1) / maxsub + 1;
   if (np > kMostPartitions) return fail(-3);
-  std::vector<Int> starts;
-  for (Int s = 1; s <= N; s += maxsub) starts.push_back(s);
-  starts.push_back(N + 1);
+  const std::vector<Int> starts = partitionStarts(N, maxsub);
   Int ncp = -1, ip41 = 0, ip42 = 0;
   MRIT82(Int{4}, np, ncp, starts.data(), IFILE, 41, 42, ip41, ip42, A, IWK, WSUB,
          safe.IPSW03(), IERR);
@@ -37,6 +82,18 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
   Int word = safe.NMPCD() * (IELT - 1) + mpcdWord::IPMDIK;
   SCDW00(kMpcdArray, word, ip41);
   if (safe.IERR() < 0) return fail(-2);
+}
+
+}  // namespace pelmox
+
+namespace pelmox {
+
+void ALLM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR) {
+  storeMass("ALLM83", 4, IELT, IFIL, N, EM, IWA, WA, IERR);
+}
+
+void ALDM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR) {
+  storeMass("ALDM83", 2, IELT, IFIL, N, EM, IWA, WA, IERR);
 }
 
 }  // namespace pelmox

@@ -1,6 +1,7 @@
-// Stiffness of a basic element kind handed to the superelement library: the symmetric matrix
+// Stiffness and mass of a basic element kind handed to the superelement library: the matrix
 // computed in memory becomes a supermatrix of MAXSUB-sized partitions on a matrix-data file,
-// and its MDI pointer becomes the kind's reduced stiffness (MPCD word 6).
+// and its MDI pointer becomes the kind's stiffness (MPCD word 6) or mass (word 8; consistent
+// or diagonal, whichever was stored last).
 #pragma once
 #include "platform/types.hpp"
 
@@ -10,5 +11,12 @@ namespace pelmox {
 // supermatrix on IFILE (IWK and WSUB the integer and real work of MRIT82) and stores its MDI
 // pointer as MPCD word 6. IERR 0; -3 more than 27 partitions (nothing written); else MRIT82's.
 void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int& IERR);
+
+// Writes the symmetric N x N mass EM (column-major) of element type IELT as a type-4
+// supermatrix on IFIL (IWA, WA the work of MRIT82) and stores its MDI pointer as MPCD word 8.
+// IERR 0; -1 (N < 1, more than 5 partitions, or the writer failed; word 8 kept).
+void ALLM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR);
+// As ALLM83 for the diagonal mass EM (N values), stored as a diagonal-vector supermatrix.
+void ALDM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR);
 
 }  // namespace pelmox

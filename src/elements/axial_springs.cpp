@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "elements/interim_prm630.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 
 namespace pelmox {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "datahandling/safe_parameters.hpp"
-#include "elements/interim_cwar80.hpp"
-#include "elements/interim_prrm30.hpp"
+#include "elements/element_warnings.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "matrix/incore_products.hpp"
@@ -33,7 +33,7 @@ void USYM80(Real* EC, Int NEC, Int& IERR) {
   if (safe.IPSW08() > 2) zorvu::traceLine(iw, " ENTERING USYM80");
   const Real t = 1.0e-10;
   const Real A = ec(17), Iz = ec(18), Iy = ec(19), Iyz = ec(33);
-  const Int ids[2] = {std::isfinite(ec(1)) ? static_cast<Int>(std::llround(ec(1))) : 0, 0};
+  const Int ids[3] = {std::isfinite(ec(1)) ? static_cast<Int>(std::llround(ec(1))) : 0, 0, 0};
   const bool hasY = std::fabs(ec(21)) > t, hasZ = std::fabs(ec(22)) > t;
   const Real say = hasY ? A / ec(21) : 1.0e5 * A, saz = hasZ ? A / ec(22) : 1.0e5 * A;
   Int e = 0;

@@ -9,9 +9,8 @@
 #include "control/command_lookups.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "elements/interim_cwar80.hpp"
-#include "elements/interim_lwar80.hpp"
-#include "elements/interim_prrm30.hpp"
+#include "elements/element_warnings.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "matrix/incore_lu.hpp"
 #include "matrix/incore_products.hpp"
@@ -59,7 +58,7 @@ void JCQU80(Int IELT, Int ISE, Int IEX, const Real* XG, const Real* YG, Int& IER
   }
   if (limit == 0.0) limit = 4.0;
   const Real xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
-  const Int ids[2] = {ISE, IELT};
+  const Int ids[3] = {ISE, IELT, 0}, lval[3] = {IEX, IELT, 0};
   Real dets[4], aji[4];
   for (int k = 0; k < 4; ++k) {
     JALQ30(aji, XG, YG, xi[k], eta[k], dets[k], 0);
@@ -71,7 +70,7 @@ void JCQU80(Int IELT, Int ISE, Int IEX, const Real* XG, const Real* YG, Int& IER
         return;
       }
       zorvu::traceReals(iw, "     The Jacobian determinant is", {&dets[k], 1});
-      LWAR80(16, 0, IEX, {&dets[k], 1});
+      LWAR80(16, 0, lval, {&dets[k], 1});
       return;
     }
   }
@@ -83,7 +82,7 @@ void JCQU80(Int IELT, Int ISE, Int IEX, const Real* XG, const Real* YG, Int& IER
       errorReturn("JCQU80", IERR);
       return;
     }
-    LWAR80(17, 0, IEX, {&ratio, 1});
+    LWAR80(17, 0, lval, {&ratio, 1});
   }
   if (safe.IPSW08() > 3) zorvu::traceLine(iw, " LEAVING JCQU80");
 }

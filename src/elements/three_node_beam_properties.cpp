@@ -8,10 +8,9 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "elements/control_words.hpp"
-#include "elements/interim_cwar80.hpp"
+#include "elements/element_warnings.hpp"
 #include "elements/interim_fref80.hpp"
-#include "elements/interim_lwar80.hpp"
-#include "elements/interim_prrm30.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "platform/format_engine.hpp"
 #include "shell/print_module.hpp"
@@ -114,12 +113,12 @@ void BTIN80(Int IELT, const Real* GELM, Int NGELM, Int NNOD, Real* ARR, Int NARR
   if (!fetch(kSection, 10, sec, 16, found) || found != 10) return notFound(kSection);
   for (int k = 0; k < 5; ++k) EPC[k] = ARR[2 + k];
   for (int k = 0; k < 4; ++k) EPC[5 + k] = ARR[10 + k];
-  const Int ids[2] = {g(2), IELT};
+  const Int ids[3] = {g(2), IELT, 0}, lval[3] = {iex, IELT, 0};
   Int e = 0;
   if (EPC[0] < 1.0e-12 || EPC[1] < 1.0e-12 || EPC[2] < 1.0e-12 || EPC[3] < 1.0e-12) {
     CWAR80(12, ids, iw, e);
     if (e < 0) return finish(-2);
-    LWAR80(12, 1, iex, {EPC, 4});
+    LWAR80(12, 1, lval, {EPC, 4});
   }
   bool replaced = false;
   for (int k : {5, 6})
@@ -130,7 +129,7 @@ void BTIN80(Int IELT, const Real* GELM, Int NGELM, Int NNOD, Real* ARR, Int NARR
   if (replaced) {
     CWAR80(11, ids, iw, e);
     if (e < 0) return finish(-2);
-    LWAR80(11, 1, iex, {EPC + 5, 2});
+    LWAR80(11, 1, lval, {EPC + 5, 2});
   }
 
   // Eccentricities and local-axis vectors per node.

@@ -75,13 +75,13 @@ TEST_F(BeamKernel, UnsymmetricSectionWarningsAndErrors) {
   auto zero = record(0, 2, 1);
   USYM80(zero.data(), 35, ierr);
   EXPECT_EQ(ierr, -4);
-  EXPECT_EQ(cwar80StandIn.WARNCT[4], 1);
+  EXPECT_EQ(warningCounters.WARNCT[4], 1);
   EXPECT_TRUE(anyContains(iwLines(), "*** ERROR RETURN FROM USYM80"));
   // One shear area missing: warning 4, taken as 100,000 times the area before turning.
   auto shear = record(2, 2, 1, 1.2, 0.0);
   USYM80(shear.data(), 35, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(cwar80StandIn.WARNCT[3], 1);
+  EXPECT_EQ(warningCounters.WARNCT[3], 1);
 }
 
 TEST_F(BeamKernel, BeamLocalAxes) {

@@ -46,8 +46,6 @@ std::vector<double> kernelStiffness(const std::vector<double>& ec) {
 
 TEST_F(BeamKernel, Ebbe81StoresTheKernelStiffnessAndNoMassUnlessNeeded) {
   superelement(1, 5, false);
-  allm83StandIn.accept = true;
-  aldm83StandIn.accept = true;
   auto ec = beamRecord();
   const Int lctr[4] = {-1, -1, 0, 0};
   double tran[18] = {};
@@ -55,30 +53,26 @@ TEST_F(BeamKernel, Ebbe81StoresTheKernelStiffnessAndNoMassUnlessNeeded) {
   EBBE81(1, 1, lctr, 4, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(storedStiffness(5), kernelStiffness(ec));
-  EXPECT_TRUE(allm83StandIn.calls.empty());
-  EXPECT_TRUE(aldm83StandIn.calls.empty());
+  EXPECT_TRUE(storedMass(5, false).empty());
 }
 
 TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
   superelement(1, 5, true);
-  allm83StandIn.accept = true;
-  aldm83StandIn.accept = true;
   auto ec = beamRecord();
   double tran[18] = {}, hyd[8] = {};
   Int ifix = 0, ierr = 0;
   const Int consistent[2] = {0, -1}, diagonal[2] = {0, -3};
-  EBBE81(1, 1, consistent, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
-  ASSERT_EQ(ierr, 0);
-  EBBE81(1, 1, diagonal, 2, ec.data(), 35, 1, tran, 18, ifix, 1, ierr);
-  ASSERT_EQ(ierr, 0);
   std::vector<double> M(144), D(12);
   BEAS35(M.data(), hyd, &ec[2], &ec[5], &ec[8], kA, kIY + kIZ, kRho, &ec[24], 0, 1, 0, 0);
   BELU35(D.data(), hyd, &ec[2], &ec[5], &ec[8], kA, kRho, 1e-4, 1, 0, 0);
   D[0] = D[6] = 0.0;  // INOSTR 1: no x translation mass
-  ASSERT_EQ(allm83StandIn.calls.size(), 1u);
-  ASSERT_EQ(aldm83StandIn.calls.size(), 1u);
-  EXPECT_EQ(allm83StandIn.calls[0].values, M);
-  EXPECT_EQ(aldm83StandIn.calls[0].values, D);
+  EBBE81(1, 1, consistent, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(storedMass(5, false), M);
+  // The diagonal mass takes the place of the consistent one in MPCD word 8.
+  EBBE81(1, 1, diagonal, 2, ec.data(), 35, 1, tran, 18, ifix, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(storedMass(5, true), D);
   // An illegal mass option.
   const Int bad[2] = {0, -4};
   EBBE81(1, 1, bad, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
@@ -88,7 +82,6 @@ TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
 
 TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   superelement(1, 5, true);
-  allm83StandIn.accept = true;
   PropertyRecordStandIn hinge;
   hinge.IREFTY = 5;
   hinge.IREFNO = 1;
@@ -120,18 +113,16 @@ TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   const auto stored = storedStiffness(5);
   ASSERT_EQ(stored.size(), 144u);
   EXPECT_EQ(maxAbs(stored), 0.0);
-  ASSERT_EQ(allm83StandIn.calls.size(), 1u);
   std::vector<double> M(144);
   double hyd[8] = {};
   BEAS35(M.data(), hyd, &ec[2], &ec[5], &ec[8], kA, kIY + kIZ, kRho, &ec[24], 1, 1, 0, 0);
-  EXPECT_EQ(allm83StandIn.calls[0].values, M);
+  EXPECT_EQ(storedMass(5, false), M);
 }
 
 // The added-mass record is read from the file; a count NP that does not fit the record ends
 // the element with -4 instead of reading beyond it.
 TEST_F(BeamKernel, Ebbe81AddedMassRecord) {
   superelement(1, 5, true);
-  allm83StandIn.accept = true;
   auto ec = beamRecord();
   // NP 2: relative points 0 and 1, intensities (x, y, z) at each, work area of 6 words.
   std::vector<double> hyd = {0, 0, 0, 2, 0, 1, 0, 30, 10, 0, 30, 40, 0, 0, 0, 0, 0, 0};
@@ -145,14 +136,13 @@ TEST_F(BeamKernel, Ebbe81AddedMassRecord) {
   ASSERT_EQ(ierr, 0);
   std::vector<double> M(144);
   BEAS35(M.data(), hyd.data(), &ec[2], &ec[5], &ec[8], kA, kIY + kIZ, kRho, &ec[24], 0, 1, 0, 0);
-  ASSERT_EQ(allm83StandIn.calls.size(), 1u);
-  EXPECT_EQ(allm83StandIn.calls[0].values, M);
+  EXPECT_EQ(storedMass(5, false), M);
   // NP 5 in an 18-word record.
   words[4] = 5;
   hydrodynamicRecord(1, words);
   EBBE81(1, 1, consistent, 2, ec.data(), 35, 1, tran, 18, ifix, 0, ierr);
   EXPECT_EQ(ierr, -4);
-  EXPECT_EQ(allm83StandIn.calls.size(), 1u);
+  EXPECT_EQ(storedMass(5, false), M);  // nothing new stored
 }
 
 }  // namespace

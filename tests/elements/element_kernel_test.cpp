@@ -11,7 +11,7 @@
 #include "element_test_support.hpp"
 #include "elements/axial_springs.hpp"
 #include "elements/flat_element_axes.hpp"
-#include "elements/interim_cwar80.hpp"
+#include "elements/element_warnings.hpp"
 #include "elements/interim_fref80.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/quadrilateral_checks.hpp"
@@ -25,7 +25,7 @@ class ElementKernel : public ControlDataFixture {
     ControlDataFixture::SetUp();
     openSystem(20000, 64, 80);
     resetFref80StandIn();
-    resetCwar80StandIn();
+    resetWarningCounters();
     resetMatdat();
     // Superelement 1: MPLCD block at word 1 of array 12, group table at word 1 of array 57
     // (no material-transformation records), element table at word 1 of array 64.
@@ -47,7 +47,7 @@ class ElementKernel : public ControlDataFixture {
   }
   void TearDown() override {
     resetFref80StandIn();
-    resetCwar80StandIn();
+    resetWarningCounters();
     resetMatdat();
     ControlDataFixture::TearDown();
   }
@@ -158,17 +158,17 @@ TEST_F(ElementKernel, QuadrilateralCornerCheckAndWarpMatrices) {
   const double sqX[4] = {0, 1, 1, 0}, sqY[4] = {0, 0, 1, 1};
   JCQU80(1, 1, 101, sqX, sqY, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(cwar80StandIn.WARNCT[15] + cwar80StandIn.WARNCT[16], 0);
+  EXPECT_EQ(warningCounters.WARNCT[15] + warningCounters.WARNCT[16], 0);
   // Trapezoid with corner determinants 5/4 and 1/4: ratio 5 above the default 4.
   const double tX[4] = {0, 5, 1, 0}, tY[4] = {0, 0, 1, 1};
   JCQU80(1, 1, 102, tX, tY, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(cwar80StandIn.WARNCT[16], 1);
+  EXPECT_EQ(warningCounters.WARNCT[16], 1);
   // Concave at corner 3: warning 16 once, the value line, no warning 17.
   const double cX[4] = {0, 2, 0.5, 0}, cY[4] = {0, 0, 0.5, 2};
   JCQU80(1, 1, 103, cX, cY, ierr);
-  EXPECT_EQ(cwar80StandIn.WARNCT[15], 1);
-  EXPECT_EQ(cwar80StandIn.WARNCT[16], 1);
+  EXPECT_EQ(warningCounters.WARNCT[15], 1);
+  EXPECT_EQ(warningCounters.WARNCT[16], 1);
   EXPECT_TRUE(anyContains(iwLines(), "     The Jacobian determinant is"));
   // A flat element: ECCT is the identity, PROJ removes rigid motions.
   const double x[4] = {0, 2, 2, 0}, y[4] = {0, 0, 1, 1}, z[4] = {0, 0, 0, 0}, zw[4] = {0, 0, 0.1, 0};

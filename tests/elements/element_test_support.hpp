@@ -14,10 +14,8 @@
 #include "datahandling/control_data.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/beam_hinges.hpp"
-#include "elements/interim_aldm83.hpp"
 #include "elements/allocate_stiffness.hpp"
-#include "elements/interim_allm83.hpp"
-#include "elements/interim_cwar80.hpp"
+#include "elements/element_warnings.hpp"
 #include "elements/interim_fref80.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
@@ -122,9 +120,7 @@ class BeamKernel : public ControlDataFixture {
   static void clearRecords() {
     resetHingeTables();
     resetFref80StandIn();
-    resetCwar80StandIn();
-    resetALLM83StandIn();
-    resetALDM83StandIn();
+    resetWarningCounters();
     resetWorkArrays();
   }
   static void put(Int ia, Int ip, Int value) {
@@ -143,6 +139,21 @@ class BeamKernel : public ControlDataFixture {
     std::vector<Real> a(144, 0.0), wsub(2000, 0.0);
     Int ierr = 0;
     TRAM82(a.data(), 41, ip, 1, 1, 12, 12, wsub, -1, ierr);
+    EXPECT_EQ(ierr, 0) << "TRAM82";
+    return a;
+  }
+  // The mass stored for element type ITYP (MPCD word 8): 12 x 12, or the 12 diagonal values
+  // when DIAGONAL; empty when none is stored.
+  static std::vector<Real> storedMass(Int ityp, bool diagonal) {
+    const Int ip = ICDR00(11, 14 * (ityp - 1) + 8);
+    if (safe.IERR() < 0) {
+      safe.IERR() = 0;
+      return {};
+    }
+    if (ip <= 0) return {};
+    std::vector<Real> a(diagonal ? 12 : 144, 0.0), wsub(2000, 0.0);
+    Int ierr = 0;
+    TRAM82(a.data(), 41, ip, 1, 1, 12, diagonal ? 1 : 12, wsub, -1, ierr);
     EXPECT_EQ(ierr, 0) << "TRAM82";
     return a;
   }

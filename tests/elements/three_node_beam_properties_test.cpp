@@ -73,7 +73,7 @@ TEST_F(BeamKernel, ThreeNodeBeamPropertiesGathered) {
   ASSERT_EQ(o.run(gelm(1, 6, 0, 3)), 0);
   EXPECT_EQ(o.epc[5], 2.0);
   EXPECT_EQ(o.epc[6], 2.0);
-  EXPECT_EQ(cwar80StandIn.WARNCT[10], 1);
+  EXPECT_EQ(warningCounters.WARNCT[10], 1);
 }
 
 TEST_F(BeamKernel, ThreeNodeBeamPropertiesRefused) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "elements/interim_prrm30.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_stiffness.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "datahandling/timers_and_run_log.hpp"
-#include "elements/interim_prm630.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_stiffness.hpp"

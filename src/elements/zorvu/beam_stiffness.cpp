@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "elements/interim_prm630.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/element_trace.hpp"

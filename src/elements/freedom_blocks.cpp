@@ -1,0 +1,216 @@
+// Freedom blocks: the node-freedom table gives node n the rows F(n) .. F(n+1)-1 of its
+// superelement; an element's node keeps its NW kernel freedoms in the first rows of its block.
+#include "elements/freedom_blocks.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/control_matrix_print.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/matrix_trace_prints.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kMplcdArray = 12;
+constexpr Int kFreedomArray = 15;
+constexpr Int kMostNodes = 20;
+
+Int freedomsPerNode(Int netyp) { return netyp == 1 ? 2 : 3; }
+
+// Freedom counts of the NNOD nodes NODE from the table starting at P0; false on a data-handling
+// failure.
+bool nodeFreedoms(Int p0, Int nnod, const Int* node, std::vector<Int>& counts) {
+  counts.assign(static_cast<std::size_t>(nnod), 0);
+  for (Int i = 0; i < nnod; ++i) {
+    Int f[2] = {0, 0};
+    Int pos = p0 + node[i] - 1;
+    NCDR01(kFreedomArray, pos, 2, f);
+    if (safe.IERR() < 0) return false;
+    counts[static_cast<std::size_t>(i)] = f[1] - f[0];
+  }
+  return true;
+}
+
+void errorHead(std::string_view name, Int ierr) {
+  writeMessageBlanks(1);
+  writeMessage(" *** ERROR RETURN FROM " + std::string(name));
+  writeMessage("     ERROR FLAG =" + intField(ierr, 5));
+}
+
+}  // namespace
+
+void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBLO, Int& NDOFT,
+            Int& IERR) {
+  const bool trace = safe.IPSW08() >= 5;
+  if (trace) {
+    writeMessage(" ENTERING IBLO80");
+    writeMessage("     IPMPLC =" + intField(IPMPLC, 8) + " NETYP =" + intField(NETYP, 4) +
+                 " NNOD =" + intField(NNOD, 4) + " NBLO =" + intField(NBLO, 6));
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorHead("IBLO80", IERR);
+    writeMessage("     IPMPLC =" + intField(IPMPLC, 8) + " NETYP =" + intField(NETYP, 4) +
+                 " NNOD =" + intField(NNOD, 4));
+    writeMessage("     NBLO  =" + intField(NBLO, 8) + " IERR =" + intField(IERR, 4));
+    PRIM80(NODE, 1, NODE != nullptr ? std::max<Int>(NNOD, 0) : 0, "NODE", 0);
+  };
+  const Int nw = freedomsPerNode(NETYP);
+  if (NNOD < 0 || NNOD * nw > NBLO) return fail(-3);
+  IERR = 0;
+  const Int p0 = ICDR00(kMplcdArray, IPMPLC + 14);
+  std::vector<Int> counts;
+  if (safe.IERR() < 0 || !nodeFreedoms(p0, NNOD, NODE, counts)) return fail(-1);
+  Int s = 0, w = 0;
+  for (Int i = 0; i < NNOD; ++i) {
+    if (counts[static_cast<std::size_t>(i)] < nw) return fail(-6);
+    for (Int j = 1; j <= nw; ++j) IBLO[w++] = s + j;
+    s += counts[static_cast<std::size_t>(i)];
+  }
+  if (w != NNOD * nw) return fail(-5);
+  NDOFT = s;
+  if (trace) {
+    if (safe.IPSW08() >= 6) {
+      PRIM80(NODE, 1, NNOD, "NODE", 0);
+      PRIM80(IBLO, 1, NBLO, "IBLO", 0);
+    }
+    writeMessage(" LEAVING IBLO80 ");
+    writeMessage("     NDOFT =" + intField(NDOFT, 8) + " IERR =" + intField(IERR, 4));
+  }
+}
+
+void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const Int* NODE,
+            Int ISE, Int NNOD, Int& NROW, Int& NCOL, Int IBLO, Int& IERR) {
+  const Int ipsw = safe.IPSW08();
+  auto parameters = [&]() {
+    writeMessage("     IELT =" + intField(IELT, 8) + "  NETYP   =" + intField(NETYP, 4) +
+                 "   ISE =" + intField(ISE, 8) + "   NNOD  =" + intField(NNOD, 4));
+    writeMessage("     NROW  =" + intField(NROW, 6) + "   NCOL   =" + intField(NCOL, 6) +
+                 "   IBLO  =" + intField(IBLO, 4));
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorHead("EMBL80", IERR);
+    parameters();
+  };
+  if (ipsw >= 3) writeMessage(" ENTERING EMBL80");
+  if (ipsw >= 4) parameters();
+  if (NNOD < 1 || NNOD > kMostNodes) return fail(-3);
+  const Int ipmplc = ICDR00(11, 14 * IELT - 1);
+  const Int p0 = ICDR00(kMplcdArray, ipmplc + 14);
+  std::vector<Int> c;
+  if (safe.IERR() < 0 || !nodeFreedoms(p0, NNOD, NODE, c)) return fail(-1);
+  const Int nw = freedomsPerNode(NETYP);
+  Int m = 0;
+  for (Int k : c) m += k;
+  for (Int k : c)
+    if (k < nw) return fail(-4);
+  const Int n = NNOD * nw;
+  if (ipsw >= 5) {
+    if (IBLO == 1) PRRM30(EKIN, n, n, "EKIN", ISE);
+    if (IBLO == 2) PRRM30(EKIN, NROW, n, "EKIN", ISE);
+    if (IBLO == 3) PRRM30(EKIN, n, 1, "EKIN", ISE);
+  }
+  // Copies the NW values of every node of one element column (stride 1) into the node layout.
+  auto spreadColumn = [&](const Real* in, Real* out) {
+    for (Int i = 0; i < NNOD; ++i) {
+      std::copy_n(in, nw, out);
+      std::fill_n(out + nw, c[static_cast<std::size_t>(i)] - nw, 0.0);
+      in += nw;
+      out += c[static_cast<std::size_t>(i)];
+    }
+  };
+  if (IBLO == 1) {
+    if (NEKUT < m * m) return fail(-6);
+    Real* out = EKUT;
+    for (Int i = 0; i < NNOD; ++i) {
+      for (Int j = 0; j < nw; ++j, out += m) spreadColumn(EKIN + (i * nw + j) * n, out);
+      const Int extra = c[static_cast<std::size_t>(i)] - nw;
+      std::fill_n(out, extra * m, 0.0);
+      out += extra * m;
+    }
+    NROW = NCOL = m;
+  } else if (IBLO == 2) {
+    if (NROW < 0 || NEKUT < NROW * m) return fail(-6);
+    Real* out = EKUT;
+    for (Int i = 0; i < NNOD; ++i) {
+      out = std::copy_n(EKIN + i * nw * NROW, nw * NROW, out);
+      const Int extra = (c[static_cast<std::size_t>(i)] - nw) * NROW;
+      std::fill_n(out, extra, 0.0);
+      out += extra;
+    }
+    NCOL = m;
+  } else if (IBLO == 3) {
+    if (NCOL != 1) return fail(-5);
+    if (NEKUT < m) return fail(-6);
+    spreadColumn(EKIN, EKUT);
+    NROW = m;
+  } else {
+    return fail(-2);
+  }
+  if (ipsw >= 5) PRRM30(EKUT, NROW, NCOL, "EKUT", ISE);
+  if (ipsw >= 4) parameters();
+  if (ipsw >= 3) writeMessage(" LEAVING EMBL80");
+}
+
+void ESBL80(Real* X, Int NBGNBG, Int ISE, Int NNOD, Int NROW, Int NCOL, Int IBLO, Int& IERR) {
+  const Int ipsw = safe.IPSW08();
+  auto parameters = [&]() {
+    writeMessage("  NBGNBG  =" + intField(NBGNBG, 8) + "   ISE =" + intField(ISE, 8) +
+                 "   NNOD  =" + intField(NNOD, 4));
+    writeMessage("     NROW  =" + intField(NROW, 6) + "   NCOL   =" + intField(NCOL, 6) +
+                 "   IBLO  =" + intField(IBLO, 4));
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorHead("ESBL80", IERR);
+    parameters();
+  };
+  if (ipsw >= 3) writeMessage(" ENTERING ESBL80");
+  if (ipsw >= 4) parameters();
+  const Int n = NNOD, n5 = 5 * NNOD, n6 = 6 * NNOD;
+  Int inWords = 0, outRows = 0, outCols = 0;
+  if (IBLO == 1) {
+    if (NROW != n5 || NCOL != n5) return fail(-1);
+    inWords = n5 * n5, outRows = n6, outCols = n6;
+  } else if (IBLO == 2) {
+    if (NROW != 5 || NCOL != n5) return fail(-2);
+    inWords = 5 * n5, outRows = 5, outCols = n6;
+  } else if (IBLO == 3) {
+    if (NROW != n5 || NCOL > n5) return fail(-3);
+    inWords = n5 * n5, outRows = n6, outCols = n5;
+  } else {
+    return fail(-4);
+  }
+  if (n < 1 || NBGNBG < inWords || NBGNBG < outRows * outCols) return fail(-5);
+  // The input is read whole before the result, which overlaps it, is written.
+  const std::vector<Real> in(X + (NBGNBG - inWords), X + NBGNBG);
+  if (ipsw >= 5) PRRM30(in.data(), IBLO == 2 ? 5 : n5, n5, "X   ", ISE);
+  Real* out = X;
+  auto widenColumn = [&](const Real* col) {  // 5N values -> 6N, a zero after each node's five
+    for (Int i = 0; i < n; ++i) {
+      out = std::copy_n(col + 5 * i, 5, out);
+      *out++ = 0.0;
+    }
+  };
+  if (IBLO == 2) {
+    for (Int i = 0; i < n; ++i) {
+      out = std::copy_n(in.data() + 25 * i, 25, out);
+      out = std::fill_n(out, 5, 0.0);
+    }
+  } else {
+    for (Int j = 0; j < n5; ++j) {
+      widenColumn(in.data() + j * n5);
+      if (IBLO == 1 && j % 5 == 4) out = std::fill_n(out, n6, 0.0);
+    }
+  }
+  if (ipsw >= 4) parameters();
+  if (ipsw >= 3) writeMessage(" LEAVING ESBL80");
+}
+
+}  // namespace pelmox

@@ -1,0 +1,196 @@
+// Tests of the element property lookups: nodal thicknesses of shell elements from their
+// thickness records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "element_test_support.hpp"
+#include "elements/element_thickness.hpp"
+#include "elements/layer_eccentricities.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/solid_material.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class ElementMaterial : public BeamKernel {
+ protected:
+  void TearDown() override {
+    resetMatdat();
+    BeamKernel::TearDown();
+  }
+  static void gelth(Int refno, double t) {
+    PropertyRecordStandIn r;
+    r.IREFTY = 6;
+    r.IREFNO = refno;
+    r.IDTYPE = 9;
+    r.words = {static_cast<double>(refno), t, 0, 0};
+    fref80StandIn.records.push_back(r);
+  }
+  // The element record of a 6-node shell (L 4): IGEOPT at word 21, node references 25-30.
+  static std::vector<double> gelm(double igeopt, std::vector<double> perNode = {}) {
+    std::vector<double> g(30, 0.0);
+    g[0] = 701;
+    g[20] = igeopt;
+    for (std::size_t k = 0; k < perNode.size(); ++k) g[24 + k] = perNode[k];
+    return g;
+  }
+};
+
+TEST_F(ElementMaterial, ShellThicknessFromItsRecords) {
+  gelth(3, 0.02);
+  gelth(4, 0.03);
+  gelth(5, 0.0);
+  std::vector<double> arr(4), thick(6, -1.0);
+  Int igeopt = 0, ierr = 9;
+  auto g = gelm(3);
+  GTHI80(1, g.data(), 30, arr.data(), 4, 6, thick.data(), igeopt, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(igeopt, 3);
+  EXPECT_EQ(thick, std::vector<double>(6, 0.02));
+  g = gelm(-1, {3, 4, 3, 4, 3, 4});
+  GTHI80(1, g.data(), 30, arr.data(), 4, 6, thick.data(), igeopt, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(thick, (std::vector<double>{0.02, 0.03, 0.02, 0.03, 0.02, 0.03}));
+  struct Case {
+    std::vector<double> g;
+    Int ngelm, expected;
+    const char* line;
+  };
+  const Case cases[] = {
+      {gelm(0), 30, -3, "     Thickness data is not connected to the element."},
+      {gelm(-2), 30, -3, "     Thickness data is not connected to the element."},  // was left stale
+      {gelm(9), 30, -4, "     GELTH record for element thickness was not found."},
+      {gelm(5), 30, -5, "     Thickness is zero or less than zero."},
+      {gelm(-1, {3, 4, 5}), 30, -5, "     Thickness is zero or less than zero."},
+      {gelm(-1, {3}), 26, -6, nullptr},  // per-node references past the record
+  };
+  for (const auto& c : cases) {
+    ierr = 0;
+    GTHI80(1, c.g.data(), c.ngelm, arr.data(), 4, 6, thick.data(), igeopt, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.g[20];
+    if (c.line) EXPECT_TRUE(anyContains(printLines(), c.line)) << c.line;
+  }
+  EXPECT_TRUE(anyContains(printLines(), " *** ERROR in Input Interface File for element    701"));
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM GTHI80"));
+}
+
+// Isotropic D by the closed form of linear elasticity; an anisotropic table turned by its
+// material axes (a BNTRCOS record): isotropic terms are unchanged by any rotation, and an
+// orthotropic table turned 90 degrees about z swaps its x and y terms.
+TEST_F(ElementMaterial, ElasticityOfSolids) {
+  superelement(1, 5, false);
+  auto add = [](Int irefty, Int refno, Int idtype, std::vector<double> words) {
+    PropertyRecordStandIn r;
+    r.IREFTY = irefty, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(words);
+    fref80StandIn.records.push_back(r);
+  };
+  add(1, 1, 18, {1, 210000, 0.3, 7.85e-9, 0, 1.2e-5});
+  double D[36], T[9];
+  Int ierr = 9;
+  DMAT86(D, T, 1, 1, 1, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(D[0], 282692.3077, 1e-4);
+  EXPECT_NEAR(D[6], 121153.8462, 1e-4);   // D12
+  EXPECT_NEAR(D[21], 80769.2308, 1e-4);   // D44
+  EXPECT_NEAR(D[21], 210000 / 2.6, 1e-10);
+  EXPECT_EQ(D[3], 0.0);                   // no shear coupling
+  EXPECT_EQ(matdat.word(2), -1.100000023841858);
+  EXPECT_EQ(matdat.word(9), 1.2e-5);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(T[k], k % 4 == 0 ? 1.0 : 0.0);
+  // MORSSOL rows of the lower triangle: an isotropic table and an orthotropic one.
+  auto morssol = [&](Int no, const double (&dd)[6][6], Int axes) {
+    std::vector<double> w(30, 0.0);
+    w[0] = no, w[1] = 7.85e-9;
+    int k = 2;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j <= i; ++j) w[k++] = dd[i][j];
+    w[29] = axes;
+    add(1, no, 68, w);
+  };
+  double iso[6][6] = {}, ort[6][6] = {};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) iso[i][j] = D[j * 6 + i];
+  const double diag[6] = {100, 200, 300, 10, 20, 30};
+  for (int i = 0; i < 6; ++i) ort[i][i] = diag[i];
+  ort[1][0] = ort[0][1] = 50, ort[2][0] = ort[0][2] = 40, ort[2][1] = ort[1][2] = 60;
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  add(10, 8, 40, {8, c, s, 0, -s, c, 0, 0, 0, 1, 0, 0});  // 0.7 rad about z
+  add(10, 9, 40, {9, 0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0});  // 90 degrees about z
+  morssol(2, iso, 8);
+  morssol(3, ort, 9);
+  morssol(4, ort, 0);
+  double D2[36];
+  DMAT86(D2, T, 1, 1, 2, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(matdat.word(2), 1.100000023841858);
+  for (int k = 0; k < 36; ++k) EXPECT_NEAR(D2[k], D[k], 1e-9 * D[0]) << k;
+  DMAT86(D2, T, 1, 1, 3, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(D2[0], 200, 1e-9);
+  EXPECT_NEAR(D2[7], 100, 1e-9);
+  EXPECT_NEAR(D2[14], 300, 1e-9);
+  EXPECT_NEAR(D2[21], 10, 1e-9);
+  EXPECT_NEAR(D2[28], 30, 1e-9);
+  EXPECT_NEAR(D2[35], 20, 1e-9);
+  DMAT86(D2, T, 1, 1, 4, kIwUnit, 0, ierr);  // no axes: the mirrored table
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(D2[1], 50);
+  EXPECT_EQ(D2[6], 50);
+  EXPECT_EQ(matdat.word(2), 0.10000000149011612);
+  struct Case {
+    Int matno;
+    Int expected;
+  };
+  add(1, 5, 18, {5, 210000, 0.5, 0, 0, 0});
+  add(1, 6, 18, {6, 210000, -1.0, 0, 0, 0});
+  add(1, 7, 25, {7, 0, 0, 0, 0, 0});
+  for (const Case& k : {Case{0, -2}, Case{5, -5}, Case{6, -5}, Case{7, -4}, Case{99, -4}}) {
+    ierr = 0;
+    DMAT86(D2, T, 1, 1, k.matno, kIwUnit, 0, ierr);
+    EXPECT_EQ(ierr, k.expected) << k.matno;
+  }
+}
+
+// Layer eccentricities by alternative: none, along the normal, one vector, one per node.
+TEST_F(ElementMaterial, LayerThicknessAndEccentricities) {
+  const Int nnod = 3;
+  const double xg[3] = {0, 1, 0}, yg[3] = {0, 0, 1}, zg[3] = {0, 0, 0};
+  std::vector<double> vn(27, 0.0);
+  for (int i = 0; i < 3; ++i) vn[i + 3 * (2 + 3 * 2)] = 1.0;  // normals along z
+  // RARR: thicknesses 0.1, 0.2, 0.3 (1-3); offset 0.05 (4); a vector (5-7); per node (8-16).
+  std::vector<double> rarr = {0.1, 0.2, 0.3, 0.05, 1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  struct Case {
+    Int constant, nwecc, q, expected;
+    std::vector<double> ecc;  // ECC(3, 3) by columns
+  };
+  const std::vector<Case> cases = {
+      {1, 0, 0, 0, std::vector<double>(9, 0.0)},
+      {0, -1, 4, 0, {0, 0, 0, 0, 0, 0, 0.05, 0.05, 0.05}},
+      {0, 3, 5, 0, {1, 1, 1, 2, 2, 2, 3, 3, 3}},
+      {0, 9, 8, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {0, -2, 0, -3, {}},
+      {0, 4, 5, -4, {}},
+      {0, 9, 9, -5, {}},  // per-node triples past RARR
+  };
+  for (const auto& c : cases) {
+    const Int iarr[10] = {0, 0, 0, 0, 0, 0, c.constant, 1, c.nwecc, c.q};
+    double xgi[3], ygi[3], zgi[3], thi[3], ecc[9];
+    Int ierr = 9;
+    LECC80(501, 1, nnod, xg, yg, zg, iarr, 10, rarr.data(), 16, vn.data(), xgi, ygi, zgi, thi,
+           ecc, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.nwecc;
+    if (c.expected != 0) continue;
+    const std::vector<double> thick =
+        c.constant == 1 ? std::vector<double>(3, 0.1) : std::vector<double>{0.1, 0.2, 0.3};
+    EXPECT_EQ(std::vector<double>(thi, thi + 3), thick);
+    EXPECT_EQ(std::vector<double>(ecc, ecc + 9), c.ecc) << c.nwecc;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(zgi[i], zg[i] + c.ecc[6 + i]);
+  }
+  EXPECT_TRUE(anyContains(printLines(), "Global eccentricities must either be given for  all nodes"));
+  EXPECT_TRUE(anyContains(iwLines(), " *** WRONG ALTERNATIVE FOR ECCENTRICITIES, NWECC =  -2"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing

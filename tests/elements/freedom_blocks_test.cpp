@@ -1,0 +1,168 @@
+// Tests of the freedom blocks: block lists from the node-freedom table, rearrangement of
+// matrices and vectors into the node layout (checked against the products with the placement
+// matrix P, P(IBLO(k), k) = 1, formed by BLAS), and the curved-shell widening.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "element_test_support.hpp"
+#include "elements/freedom_blocks.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class FreedomBlocks : public BeamKernel {
+ protected:
+  // Superelement 1 (MPLCD block at word 1) whose nodes 1.. have COUNTS freedoms.
+  void nodes(const std::vector<Int>& counts) {
+    put(11, 13, 1);
+    put(12, 15, 1);
+    std::vector<Int> f{1};
+    for (Int c : counts) f.push_back(f.back() + c);
+    Int ip = 1;
+    NCDW01(15, ip, static_cast<Int>(f.size()), f.data());
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+};
+
+// C = op(A) * op(B) by dgemm (A m x k, B k x n after the transposes).
+std::vector<double> product(const std::vector<double>& A, bool ta, const std::vector<double>& B,
+                            bool tb, int m, int n, int k) {
+  std::vector<double> C(static_cast<std::size_t>(m) * n, 0.0);
+  const double one = 1.0, zero = 0.0;
+  const int lda = ta ? k : m, ldb = tb ? n : k;
+  dgemm_(ta ? "T" : "N", tb ? "T" : "N", &m, &n, &k, &one, A.data(), &lda, B.data(), &ldb, &zero,
+         C.data(), &m, 1, 1);
+  return C;
+}
+
+TEST_F(FreedomBlocks, BlockListAndRearrangementAgainstThePlacementMatrix) {
+  nodes({3, 6, 3, 3});
+  const Int node[4] = {1, 2, 3, 4};
+  std::vector<Int> iblo(12, 0);
+  Int ndoft = 0, ierr = 9;
+  IBLO80(1, 2, 4, node, 12, iblo.data(), ndoft, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(iblo, (std::vector<Int>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(ndoft, 15);
+  const int n = 12, M = 15, r = 2;
+  std::vector<double> P(static_cast<std::size_t>(M) * n, 0.0);  // M x n
+  for (int k = 0; k < n; ++k) P[k * M + (iblo[k] - 1)] = 1.0;
+  std::vector<double> K(n * n), B(r * n), v(n);
+  for (int k = 0; k < n * n; ++k) K[k] = 0.5 + k % 17 - 0.01 * k;
+  for (int k = 0; k < r * n; ++k) B[k] = 1.0 + k;
+  for (int k = 0; k < n; ++k) v[k] = -3.0 + k;
+  std::vector<double> out(M * M, -7.0);
+  Int nrow = n, ncol = n;
+  ierr = 0;
+  EMBL80(1, K.data(), out.data(), M * M, 2, node, 5, 4, nrow, ncol, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(nrow, M);
+  EXPECT_EQ(ncol, M);
+  EXPECT_EQ(out, product(product(P, false, K, false, M, n, n), false, P, true, M, M, n));
+  out.assign(M * M, -7.0);
+  nrow = r, ncol = n;
+  EMBL80(1, B.data(), out.data(), r * M, 2, node, 5, 4, nrow, ncol, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(ncol, M);
+  EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + r * M),
+            product(B, false, P, true, r, M, n));
+  nrow = n, ncol = 1;
+  EMBL80(1, v.data(), out.data(), M, 2, node, 5, 4, nrow, ncol, 3, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(nrow, M);
+  EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + M), product(P, false, v, false, M, 1, n));
+  // Plane elements (NETYP 1) place two freedoms per node.
+  IBLO80(1, 1, 2, node, 4, iblo.data(), ndoft, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<Int>(iblo.begin(), iblo.begin() + 4), (std::vector<Int>{1, 2, 4, 5}));
+  EXPECT_EQ(ndoft, 9);
+}
+
+TEST_F(FreedomBlocks, RefusedArguments) {
+  nodes({3, 2, 3});  // the middle node has fewer freedoms than a solid needs
+  std::vector<Int> node(21, 1);
+  node[1] = 2;
+  node[2] = 3;
+  std::vector<Int> iblo(70, 0);
+  std::vector<double> in(64 * 64, 1.0), out(64 * 64, 0.0);
+  Int ndoft = 0, nrow = 9, ncol = 9;
+  struct Case {
+    const char* name;
+    Int expected;
+    Int ierr;
+  };
+  std::vector<Case> cases;
+  auto iblo80 = [&](Int nnod, Int nblo) {
+    Int e = 0;
+    IBLO80(1, 2, nnod, node.data(), nblo, iblo.data(), ndoft, e);
+    return e;
+  };
+  auto embl80 = [&](Int nnod, Int opt, Int nekut, Int nc) {
+    Int e = 0;
+    nrow = 3 * nnod, ncol = nc;
+    EMBL80(1, in.data(), out.data(), nekut, 2, node.data(), 1, nnod, nrow, ncol, opt, e);
+    return e;
+  };
+  cases.push_back({"IBLO80 middle node short", -6, iblo80(3, 9)});
+  cases.push_back({"IBLO80 NBLO one short", -3, iblo80(1, 2)});
+  cases.push_back({"EMBL80 middle node short", -4, embl80(3, 1, 4096, 9)});
+  cases.push_back({"EMBL80 21 nodes", -3, embl80(21, 1, 4096, 63)});
+  cases.push_back({"EMBL80 option 3 with two columns", -5, embl80(1, 3, 4096, 2)});
+  cases.push_back({"EMBL80 option 4", -2, embl80(1, 4, 4096, 3)});
+  cases.push_back({"EMBL80 EKUT one word short", -6, embl80(1, 1, 8, 3)});
+  cases.push_back({"EMBL80 fits", 0, embl80(1, 1, 9, 3)});
+  for (const auto& c : cases) EXPECT_EQ(c.ierr, c.expected) << c.name;
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM IBLO80"));
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM EMBL80"));
+  EXPECT_TRUE(anyEquals(iwLines(), "     ERROR FLAG =   -6"));
+}
+
+TEST_F(FreedomBlocks, CurvedShellWidening) {
+  // Option 1, a 6-node shell: the 30 x 30 input at the end of a 36 x 36 area.
+  const Int nb = 36 * 36, n5 = 30, n6 = 36;
+  std::vector<double> x(nb, -9.0);
+  auto in = [](Int i, Int j) { return 1.0 + i + 100.0 * j; };  // 0-based row, column
+  for (Int j = 0; j < n5; ++j)
+    for (Int i = 0; i < n5; ++i) x[nb - n5 * n5 + j * n5 + i] = in(i, j);
+  Int ierr = 0;
+  ESBL80(x.data(), nb, 1, 6, n5, n5, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  auto wide = [](Int k) { return k / 6 * 5 + k % 6; };  // row of the 5-freedom matrix
+  for (Int j = 0; j < n6; ++j)
+    for (Int i = 0; i < n6; ++i) {
+      const double want = (i % 6 == 5 || j % 6 == 5) ? 0.0 : in(wide(i), wide(j));
+      ASSERT_EQ(x[j * n6 + i], want) << i << "," << j;
+    }
+  // Option 2: five rows, a zero column after each node's five.
+  std::vector<double> y(60, -9.0);
+  for (Int k = 0; k < 50; ++k) y[10 + k] = 1.0 + k;
+  ESBL80(y.data(), 60, 1, 2, 5, 10, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (Int j = 0; j < 12; ++j)
+    for (Int i = 0; i < 5; ++i)
+      EXPECT_EQ(y[j * 5 + i], j % 6 == 5 ? 0.0 : 1.0 + (j / 6 * 5 + j % 6) * 5 + i);
+  // Option 3: every column of 5N values gets the zero rows.
+  std::vector<double> z(120, -9.0);
+  for (Int k = 0; k < 100; ++k) z[20 + k] = 1.0 + k;
+  ESBL80(z.data(), 120, 1, 2, 10, 3, 3, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (Int j = 0; j < 10; ++j)
+    for (Int i = 0; i < 12; ++i)
+      EXPECT_EQ(z[j * 12 + i], i % 6 == 5 ? 0.0 : 1.0 + j * 10 + (i / 6 * 5 + i % 6));
+  struct Case {
+    Int nbg, nnod, nrow, ncol, opt, expected;
+  };
+  const Case cases[] = {
+      {nb, 6, 30, 29, 1, -1}, {60, 2, 6, 10, 2, -2}, {120, 2, 10, 11, 3, -3},
+      {nb, 6, 30, 30, 5, -4}, {nb - 1, 6, 30, 30, 1, -5}, {59, 2, 5, 10, 2, -5},
+  };
+  for (const auto& c : cases) {
+    Int e = 0;
+    ESBL80(x.data(), c.nbg, 1, c.nnod, c.nrow, c.ncol, c.opt, e);
+    EXPECT_EQ(e, c.expected) << "option " << c.opt << " NBGNBG " << c.nbg;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
