@@ -368,11 +368,8 @@ void PREM51(Int IELT, Int IP, Int& IERR) {
   const Int ip2 = IP + safe.NMPCD();
   const Int ip3 = ip2 + iworkWord(IP + mpcdWord::NMPLCD - 1);
   const bool trace = safe.IPSW05() >= 1;
-  Real clock = 0, cpu = 0, channel = 0;
-  if (trace) {
-    writeMessage("1ENTERING PREM51 FOR ELEMENT TYPE NO." + seField(IELT, 8));
-    TIMR00(clock, cpu, channel, 2);
-  }
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING PREM51 FOR ELEMENT TYPE NO." + seField(IELT, 8), clock);
   for (Int a : {1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 27})
     if (iworkWord(ip2 + a - 1) == 0) iworkWord(ip2 + a - 1) = IACD03(a, 0);
   if (safe.IPSW05() == 2 || safe.IPSW05() >= 4) MSPR50(IELT, 1, IP, ip2, ip3);
@@ -399,10 +396,7 @@ void PREM51(Int IELT, Int IP, Int& IERR) {
     e = safe.IERR() - 10;
     PERR51(e, IERR);
   }
-  if (trace) {
-    TIMR00(clock, cpu, channel, 3);
-    writeMessage("0LEAVING  PREM51");
-  }
+  if (trace) seTraceLeave("0LEAVING  PREM51", clock);
 }
 
 void MSPR50(Int IELT, Int IOPT, Int MPCD, Int MPLCD, Int MPAR) {

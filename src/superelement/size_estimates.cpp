@@ -39,11 +39,9 @@ void PRSE50(Int IELT, Int KIND, Int* RESULT, Int& IERR) {
   IERR = 0;
   for (int k = 0; k < 4; ++k) RESULT[k] = 0;
   const bool trace = safe.IPSW05() > 1;
-  Real clock = 0, cpu = 0, channel = 0;
-  if (trace) {
-    writeMessage("1ENTERING PRSE50" + seField(IELT, 8) + seField(KIND, 8) + seField(IERR, 8));
-    TIMR00(clock, cpu, channel, 2);
-  }
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING PRSE50" + seField(IELT, 8) + seField(KIND, 8) +
+                          seField(IERR, 8), clock);
   auto fail = [&](Int flag) {
     IERR = flag;
     seErrorBox("PRSE50", IERR);
@@ -105,10 +103,7 @@ void PRSE50(Int IELT, Int KIND, Int* RESULT, Int& IERR) {
   RESULT[1] = totalKopt;
   RESULT[2] = internalColumn;
   RESULT[3] = iworkWord(ip3 + mparWord::NIF - 1);
-  if (trace) {
-    TIMR00(clock, cpu, channel, 3);
-    writeMessage("0LEAVING   PRSE50");
-  }
+  if (trace) seTraceLeave("0LEAVING   PRSE50", clock);
 }
 
 }  // namespace pelmox

@@ -142,11 +142,9 @@ bool writeHeldTarget(bool held, Int file, Int iaold, Int words, Int KIND, Int IE
 void MERK52(Int IELT, Int KIND, Int& IERR) {
   IERR = 0;
   const bool trace = safe.IPSW05() > 0;
-  Real clock = 0, cpu = 0, channel = 0;
-  if (trace) {
-    writeMessage("1ENTERING MERK52" + seField(IELT, 8) + seField(KIND, 8) + seField(IERR, 8));
-    TIMR00(clock, cpu, channel, 2);
-  }
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING MERK52" + seField(IELT, 8) + seField(KIND, 8) +
+                          seField(IERR, 8), clock);
   auto box = [&](Int flag) {
     IERR = flag;
     seErrorBox("MERK52", IERR, 4);
@@ -297,10 +295,7 @@ void MERK52(Int IELT, Int KIND, Int& IERR) {
   PDAK52(&iworkWord(ip3 + mparWord::NPKS - 1), &iworkWord(ip2 + base - 1), mdib, kScratchMa, file,
          e);
   if (e != 0) return box(-9);
-  if (trace) {
-    TIMR00(clock, cpu, channel, 3);
-    writeMessage("0LEAVING MERK52");
-  }
+  if (trace) seTraceLeave("0LEAVING MERK52", clock);
 }
 
 namespace {

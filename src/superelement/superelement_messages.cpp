@@ -2,10 +2,21 @@
 #include "superelement/superelement_messages.hpp"
 
 #include "control/line_helpers.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 
 namespace pelmox {
 
 std::string seField(Int value, int width) { return intField(value, width); }
+
+void seTraceEnter(std::string_view line, SeTraceClock& timer) {
+  writeMessage(line);
+  TIMR00(timer.clock, timer.cpu, timer.channel, 2);
+}
+
+void seTraceLeave(std::string_view line, SeTraceClock& timer) {
+  TIMR00(timer.clock, timer.cpu, timer.channel, 3);
+  writeMessage(line);
+}
 
 void seErrorBox(std::string_view name, Int flag, int width) {
   writeMessageBlanks(3);

@@ -17,6 +17,14 @@ void seWarningBox(std::string_view heading, std::string_view label, Int flag, in
 void seLine(std::string_view text, Int value, int width = 8);
 // Prints N integers from W ten to a line, each in WIDTH columns, after HEADING (if any).
 void seIntegerRows(std::string_view heading, const Int* W, Int N, int width = 8);
+// The step timer of a routine's entry and exit trace.
+struct SeTraceClock {
+  Real clock = 0, cpu = 0, channel = 0;
+};
+// Writes the entry LINE of a routine on IW and starts its step timer.
+void seTraceEnter(std::string_view line, SeTraceClock& timer);
+// Writes the routine's step times and then its exit LINE on IW.
+void seTraceLeave(std::string_view line, SeTraceClock& timer);
 // VALUE in WIDTH columns (asterisks when it does not fit).
 std::string seField(Int value, int width);
 

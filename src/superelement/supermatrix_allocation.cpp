@@ -144,12 +144,9 @@ void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
   const bool noFillCoupling = KIND == -1;
   const Int kind = KIND == -1 ? 1 : KIND;
   const bool trace = safe.IPSW05() > 0;
-  Real clock = 0, cpu = 0, channel = 0;
-  if (trace) {
-    writeMessage("1ENTERING KALL51" + seField(IELT, 8) + seField(IFILE, 8) + seField(KIND, 8) +
-                 seField(IERR, 8));
-    TIMR00(clock, cpu, channel, 2);
-  }
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING KALL51" + seField(IELT, 8) + seField(IFILE, 8) +
+                          seField(KIND, 8) + seField(IERR, 8), clock);
   auto fail = [&](Int flag) {
     IERR = flag;
     seErrorBox("KALL51", IERR);
@@ -254,21 +251,15 @@ void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
     }
   }
   if (safe.IERR() < 0) return fail(-4);
-  if (trace) {
-    TIMR00(clock, cpu, channel, 3);
-    writeMessage("0LEAVING   KALL51");
-  }
+  if (trace) seTraceLeave("0LEAVING   KALL51", clock);
 }
 
 void DALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
   IERR = 0;
   const bool trace = safe.IPSW05() > 0;
-  Real clock = 0, cpu = 0, channel = 0;
-  if (trace) {
-    writeMessage("1ENTERING DALL51" + seField(IELT, 8) + seField(IFILE, 8) + seField(KIND, 8) +
-                 seField(IERR, 8));
-    TIMR00(clock, cpu, channel, 2);
-  }
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING DALL51" + seField(IELT, 8) + seField(IFILE, 8) +
+                          seField(KIND, 8) + seField(IERR, 8), clock);
   auto fail = [&](Int flag) {
     IERR = flag;
     writeMessage(" *** ERROR RETURN FROM DALL51 **/     ERROR FLAG =" + seField(IERR, 3));
@@ -327,10 +318,7 @@ void DALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
   if (!any) return fail(-2);
   PECD51(IELT, ip, ip2, ip3);
   if (safe.IERR() < 0) return fail(-3);
-  if (trace) {
-    TIMR00(clock, cpu, channel, 3);
-    writeMessage("0LEAVING DALL51");
-  }
+  if (trace) seTraceLeave("0LEAVING DALL51", clock);
 }
 
 void RZER53(Int IELT, Int IFILE, Int OPTION, Int& IERR) {
