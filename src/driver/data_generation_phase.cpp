@@ -40,7 +40,7 @@
 #include "driver/superelement_decisions.hpp"
 #include "elements/interim_emat80.hpp"
 #include "elements/interim_hych80.hpp"
-#include "elements/interim_rwar80.hpp"
+#include "elements/element_warnings.hpp"
 #include "elements/interim_swar80.hpp"
 #include "loads/interim_alsu80.hpp"
 #include "loads/interim_hllm80.hpp"

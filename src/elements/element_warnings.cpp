@@ -57,6 +57,8 @@ void printLine(std::string_view text) { WRLINE(text); }
 
 void resetWarningCounters() { warningCounters = WarningCounters{}; }
 
+void RWAR80() { resetWarningCounters(); }
+
 void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR) {
   bool earlier = false;
   for (Int c : warningCounters.WARNCT) earlier = earlier || c >= 1;

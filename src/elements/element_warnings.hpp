@@ -19,6 +19,9 @@ struct WarningCounters {
 inline WarningCounters warningCounters;
 // Sets every counter to zero.
 void resetWarningCounters();
+// The warning reset of the data generation: all 50 counters to zero, before a superelement's
+// loads and elements are generated.
+void RWAR80();
 
 // Counts warning IWARN (1..22) and prints its short line on IWR; IVAL holds the element (or
 // node) number, the superelement's element number and the load case. IERR 0, or -3 for an

@@ -25,17 +25,22 @@ constexpr Real kTransformed = static_cast<Real>(1.1f);
 
 }  // namespace
 
+void materialErrorBlock(std::string_view NAME, Int IERR, Int IELT, Int ISE, Int MATNO, Int IWR,
+                        Int IPSW) {
+  writeBlankLines(IWR, 1);
+  writeUnitLine(IWR, " *** ERROR RETURN FROM " + std::string(NAME));
+  writeUnitLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
+  writeUnitLine(IWR, "     IELT  =" + intField(IELT, 8));
+  writeUnitLine(IWR, "     ISE   =" + intField(ISE, 8));
+  writeUnitLine(IWR, "     MATNO =" + intField(MATNO, 8));
+  writeUnitLine(IWR, "     IWR   =" + intField(IWR, 8));
+  writeUnitLine(IWR, "     IPSW  =" + intField(IPSW, 8));
+}
+
 void DMAT86(Real* D, Real* T, Int IELT, Int ISE, Int MATNO, Int IWR, Int IPSW, Int& IERR) {
   auto fail = [&](Int flag) {
     IERR = flag;
-    writeBlankLines(IWR, 1);
-    writeUnitLine(IWR, " *** ERROR RETURN FROM DMAT86");
-    writeUnitLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
-    writeUnitLine(IWR, "     IELT  =" + intField(IELT, 8));
-    writeUnitLine(IWR, "     ISE   =" + intField(ISE, 8));
-    writeUnitLine(IWR, "     MATNO =" + intField(MATNO, 8));
-    writeUnitLine(IWR, "     IWR   =" + intField(IWR, 8));
-    writeUnitLine(IWR, "     IPSW  =" + intField(IPSW, 8));
+    materialErrorBlock("DMAT86", IERR, IELT, ISE, MATNO, IWR, IPSW);
   };
   if (IPSW > 4) {
     writeUnitLine(IWR, " ENTERING SUBROUTINE DMAT86");

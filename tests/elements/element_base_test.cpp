@@ -131,6 +131,13 @@ TEST_F(ElementWarnings, TwentiethTwentyFirstAndLaterOccurrences) {
   // Without the limit switch the long text is printed whatever the count.
   LWAR80(17, 0, ival, {&ratio, 1});
   EXPECT_EQ(printed().size(), prBefore + 1);
+  // The reset before the next superelement: every counter 0, and the short line prints again.
+  RWAR80();
+  for (Int c : warningCounters.WARNCT) EXPECT_EQ(c, 0);
+  CWAR80(17, ival, kIwUnit, ierr);
+  EXPECT_EQ(trimmed(iwLines()).back(),
+            " *** WARNING 17  ISE=     5 IELT=        2 The Jacobian ratio (MAX/MIN det.) exceeds "
+            "limit for warning.");
 }
 
 TEST_F(ElementWarnings, ShortLinesIllegalNumbersAndTheSummaryPointer) {

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "element_test_support.hpp"
+#include "elements/curved_triangle_axes.hpp"
 #include "elements/element_thickness.hpp"
 #include "elements/layer_eccentricities.hpp"
 #include "elements/membrane_material.hpp"
+#include "elements/shell_material.hpp"
 #include "elements/solid_material.hpp"
+#include "elements/zorvu/interim_rcos30.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -18,6 +21,7 @@ class ElementMaterial : public BeamKernel {
  protected:
   void TearDown() override {
     resetMatdat();
+    resetRcos30StandIn();
     BeamKernel::TearDown();
   }
   static void gelth(Int refno, double t) {
@@ -190,6 +194,138 @@ TEST_F(ElementMaterial, LayerThicknessAndEccentricities) {
   }
   EXPECT_TRUE(anyContains(printLines(), "Global eccentricities must either be given for  all nodes"));
   EXPECT_TRUE(anyContains(iwLines(), " *** WRONG ALTERNATIVE FOR ECCENTRICITIES, NWECC =  -2"));
+}
+
+// Shell material: an isotropic record fills /MATDAT/; an anisotropic one gets the element's
+// own angles (base angle, and one per block when there are as many as blocks) added to its
+// block angles; without an angle record the marker says so; refusals by case.
+TEST_F(ElementMaterial, ShellMaterialWithElementAngles) {
+  superelement(1, 5, false);
+  auto add = [](Int refno, Int idtype, std::vector<double> words) {
+    PropertyRecordStandIn r;
+    r.IREFTY = 1, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(words);
+    fref80StandIn.records.push_back(r);
+  };
+  // MORSSEL with NL blocks: density 7850 (word 5), block k's angle at word 8+21(k-1).
+  auto morssel = [&](Int no, Int nl) {
+    std::vector<double> w(static_cast<std::size_t>(6 + 21 * nl), 0.0);
+    w[0] = no, w[4] = 7850, w[5] = nl;
+    for (Int k = 0; k < nl; ++k) w[static_cast<std::size_t>(7 + 21 * k)] = 30 + 15 * k;
+    add(no, 25, w);
+  };
+  add(5, 18, {5, 210000, 0.3, 7850, 0.5, 1.2e-5});
+  morssel(6, 2);
+  morssel(7, 3);
+  add(8, 68, {8});
+  // MTRSEL records of elements 1 (base 10, two angles), 2 (base 10 only), 4 (two angles).
+  const std::vector<double> records = {5, 1, 10, 2, 1.5, 2.5, 3, 2, 10, 0, 5, 4, 0, 2, 1, 1};
+  Int ip = 1001;
+  MAWT02(1, ip, static_cast<Int>(records.size()), records.data());
+  put(57, 211, 1);
+  put(57, 213, static_cast<Int>(records.size()));
+  put(12, 64, 1);
+  for (Int ise : {1, 2, 3, 4}) put(64, ise, ise == 3 ? 0 : (ise == 1 ? 1002 : ise == 2 ? 1008 : 1012));
+  std::vector<double> el(1000, 0.0);
+  Int nl = 0, ierr = 9;
+  matdat.word(1) = 5;
+  DELM86(el, nl, 1, 1, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(nl, 1);
+  EXPECT_EQ(matdat.word(2), -1.100000023841858);
+  EXPECT_EQ(matdat.word(3), 210000);
+  EXPECT_EQ(matdat.word(5), 7850);
+  EXPECT_EQ(matdat.word(7), 0.5);
+  EXPECT_EQ(matdat.word(10), 1.2e-5);
+  struct Case {
+    Int matno, ise;
+    std::vector<double> angles;  // block angles after the call
+    double marker;               // /MATDAT/ word 2 after the call
+  };
+  const Case cases[] = {
+      {6, 1, {41.5, 57.5}, 1.0},                   // 30+10+1.5, 45+10+2.5
+      {6, 2, {40, 55}, 1.0},                       // base angle only
+      {6, 3, {30, 45}, 0.10000000149011612},       // no angle record
+  };
+  for (const Case& c : cases) {
+    matdat.word(1) = c.matno;
+    matdat.word(2) = 1.0;
+    DELM86(el, nl, 1, c.ise, kIwUnit, 0, ierr);
+    ASSERT_EQ(ierr, 0) << c.ise;
+    EXPECT_EQ(nl, 2);
+    EXPECT_EQ((std::vector<double>{el[7], el[28]}), c.angles) << c.ise;
+    EXPECT_EQ(matdat.word(2), c.marker) << c.ise;
+    EXPECT_EQ(matdat.word(5), 7850);
+  }
+  struct Refusal {
+    Int matno, ise, expected;
+    const char* line;
+  };
+  const Refusal refusals[] = {
+      {7, 4, -4, nullptr},  // three blocks, two angles
+      {8, 1, -2, "     Wrong material is defined for shell element no."},
+      {9, 1, -2, "     Material is not defined for shell element no."},
+  };
+  for (const Refusal& r : refusals) {
+    matdat.word(1) = r.matno;
+    matdat.word(2) = 1.0;
+    DELM86(el, nl, 1, r.ise, kIwUnit, 0, ierr);
+    EXPECT_EQ(ierr, r.expected) << r.matno;
+    if (r.line) {
+      EXPECT_TRUE(anyContains(printLines(), r.line)) << r.line;
+      EXPECT_TRUE(anyContains(iwLines(), r.line)) << r.line;
+    }
+  }
+  std::vector<double> shortEl(40, 0.0);  // too short for two blocks
+  matdat.word(1) = 6;
+  DELM86(shortEl, nl, 1, 1, kIwUnit, 0, ierr);
+  EXPECT_EQ(ierr, -5);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM DELM86"));
+}
+
+// Axes of the six nodes of a curved triangle: each node's rotation system is formed from the
+// shape-function derivatives at its own area coordinates. For a flat triangle with mid-side
+// nodes at the midpoints the tangents there are r1-r3 and r2-r3 at every node (the quadratic
+// functions reproduce a linear field), and row k of the 6 x 9 table is node k's.
+TEST_F(ElementMaterial, CurvedTriangleNodeAxes) {
+  const double xg[6] = {2, 0, 0, 1, 0, 1}, yg[6] = {0, 3, 0, 1.5, 1.5, 0}, zg[6] = {1, 1, 1, 1, 1, 1};
+  std::vector<Int> nodes;
+  Int failAt = 0;
+  rcos30StandIn.implementation = [&](const Real* X, const Real* Y, const Real* Z, const Real* D1,
+                                     const Real* D2, const Real*, Real* T, Int, Int INOD, Int NNOD,
+                                     Int ICODIR, Int, Int, Int& IERR) {
+    nodes.push_back(INOD);
+    EXPECT_EQ(NNOD, 6);
+    EXPECT_EQ(ICODIR, 0);
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+      a[0] += D1[i] * X[i], a[1] += D1[i] * Y[i], a[2] += D1[i] * Z[i];
+      b[0] += D2[i] * X[i], b[1] += D2[i] * Y[i], b[2] += D2[i] * Z[i];
+    }
+    EXPECT_NEAR(a[0], 2, 1e-14) << INOD;  // r1 - r3
+    EXPECT_NEAR(a[1], 0, 1e-14) << INOD;
+    EXPECT_NEAR(b[1], 3, 1e-14) << INOD;  // r2 - r3
+    EXPECT_NEAR(b[0], 0, 1e-14) << INOD;
+    for (int j = 0; j < 9; ++j) T[(INOD - 1) + 6 * j] = 10.0 * INOD + j;
+    IERR = INOD == failAt ? -1 : 0;
+  };
+  std::vector<double> xlambi(54, 0.0);
+  Int ierr = 9;
+  LAMT30(xg, yg, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(nodes, (std::vector<Int>{1, 2, 3, 4, 5, 6}));
+  for (int k = 1; k <= 6; ++k)
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c)  // XLAMBI(k, r, c) = T(k, 3(c-1)+r)
+        EXPECT_EQ(xlambi[(k - 1) + 6 * (r - 1) + 18 * (c - 1)], 10.0 * k + 3 * (c - 1) + r - 1);
+  nodes.clear();
+  failAt = 3;
+  LAMT30(xg, yg, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(nodes, (std::vector<Int>{1, 2, 3}));
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM LAMT30"));
+  resetRcos30StandIn();  // the stand-in of a build without curved shells refuses
+  LAMT30(xg, yg, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
+  EXPECT_EQ(ierr, -2);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// Local axes of a 6-node curved triangle at its six nodes: the shape functions are evaluated at
+// each node's area coordinates and the nodal rotation system formed from their derivatives.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// XLAMBI(6, 3, 3) (column-major) receives for node k the direction cosines XLAMBI(k, ·, ·) of
+// its local axes, from the node coordinates XG, YG, ZG (six each); ANG, rounded, is the first
+// tangent's direction code of the rotation system (the element drivers pass 0). Traces on IWR
+// from IPSWIN 5. IERR 0, or -2 when the axes of a node cannot be formed (the loop stops there).
+void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
+            Int IWR, Int IPSWIN, Int& IERR);
+
+}  // namespace pelmox
