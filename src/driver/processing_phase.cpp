@@ -65,7 +65,7 @@
 #include "superelement/interim_pkct80.hpp"
 #include "superelement/interim_qfxm91.hpp"
 #include "superelement/interim_redg91.hpp"
-#include "superelement/interim_redm91.hpp"
+#include "superelement/static_reduction.hpp"
 #include "superelement/interim_rell80.hpp"
 #include "superelement/interim_ssca81.hpp"
 #include "superelement/interim_trag91.hpp"
