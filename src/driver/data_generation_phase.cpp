@@ -75,7 +75,7 @@
 #include "model/interim_trel80.hpp"
 #include "model/interim_tych80.hpp"
 #include "parallel/named_variables.hpp"
-#include "retracking/interim_inst71.hpp"
+#include "superelement/retrack_table.hpp"
 #include "shell/print_module.hpp"
 #include "solution/result_cases.hpp"
 #include "control/element_control_data.hpp"
