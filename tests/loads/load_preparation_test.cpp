@@ -2,6 +2,7 @@
 // flags, the element type tables, the side definitions split off the surface-load records, and
 // the index of the nodal acceleration records.
 #include "control/interim_registry.hpp"
+#include "control/line_helpers.hpp"
 #include "loads/load_preparation.hpp"
 #include "loads/loads_fixture.hpp"
 
@@ -10,44 +11,53 @@ namespace {
 
 using LoadPreparation = LoadsTest;
 
-// Names of the interim steps called since the last reset, in order.
-std::vector<std::string> stepsCalled() { return interimRegistry.calls; }
+// Names of the steps run since the maintenance lines were last cleared, in order, from the
+// timing line each step writes while IPSW08 is at least 1.
+std::vector<std::string> stepsCalled(const std::vector<std::string>& lines) {
+  std::vector<std::string> steps;
+  const std::string mark = " TIME CONSUMED IN ";
+  for (const auto& l : lines)
+    if (l.rfind(mark, 0) == 0) steps.push_back(std::string(trimmedRight(l.substr(mark.size(), 6))));
+  return steps;
+}
 
 TEST_F(LoadPreparation, StepsRunByLevelAndFlagsReduceToOne) {
   makeSuperelement({6, 6}, 2);
-  for (const char* s : {"CREF80", "DREF80", "FHLO80", "ECBE81", "ACCB80", "BSCH80"})
-    interimRegistry.flags[s] = 0;
+  safe.IPSW08() = 1;
+  interimRegistry.flags["ACCB80"] = 0;  // the acceleration step is still an interim
   struct Case {
     Int level;
-    std::map<std::string, Int> flags;
+    bool badLoadRecord;  // a node-load record of load case 0, which FHLO80 refuses
     Int expected;
     std::vector<std::string> steps;
   };
   const std::vector<Case> cases = {
-      {1, {}, 0, {"CREF80", "DREF80", "FHLO80", "ECBE81", "ACCB80"}},
-      {2, {}, 0, {"BSCH80", "FHLO80"}},
-      {1, {{"DREF80", -1}}, -2, {"CREF80", "DREF80"}},
-      {1, {{"FHLO80", 3}}, 0, {"CREF80", "DREF80", "FHLO80", "ECBE81", "ACCB80"}},
-      {2, {{"BSCH80", -4}}, -2, {"BSCH80"}},
+      {1, false, 0,
+       {"RBEU80", "ELTY80", "CREF80", "DREF80", "FHLO80", "LCOA80", "ECBE81", "ACCB80"}},
+      {2, false, 0, {"BSCH80", "FHLO80"}},
+      {1, true, -2, {"RBEU80", "ELTY80", "CREF80", "DREF80", "FHLO80"}},
   };
   for (const Case& c : cases) {
-    interimRegistry.calls.clear();
-    for (auto& [name, f] : interimRegistry.flags) f = 0;
-    for (const auto& [name, f] : c.flags) interimRegistry.flags[name] = f;
+    if (c.badLoadRecord) addGroup(41, {{0, 1, 2, 3}});
+    const auto before = maintenanceLines().size();
     Int ierr = 99;
     PMAT80(IELT, 1, c.level, false, ierr);
     EXPECT_EQ(ierr, c.expected) << "level " << c.level;
-    EXPECT_EQ(stepsCalled(), c.steps) << "level " << c.level;
+    const auto lines = maintenanceLines();
+    EXPECT_EQ(stepsCalled({lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()}),
+              c.steps)
+        << "level " << c.level;
     const Int ipmgla = slot(67);
     EXPECT_GT(ipmgla, 0);
     EXPECT_EQ(ICDR00(13, IPMPAR + 32), 45) << "MPAR word 33 holds the length of MGLADI";
   }
+  safe.IPSW08() = 0;
+  addGroup(41, {});
   EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM PMAT80"));
   // Loads generated again: the MGLADI stays, and the element type tables are not made anew.
   const Int ipmgla = slot(67);
   set(67, ipmgla + 5, 77);
   setSlot(53, 0);
-  interimRegistry.calls.clear();
   Int ierr = 99;
   PMAT80(IELT, 1, 1, true, ierr);
   EXPECT_EQ(ierr, 0);
