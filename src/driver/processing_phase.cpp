@@ -53,7 +53,7 @@
 #include "superelement/interim_axma80.hpp"
 #include "superelement/interim_axmg80.hpp"
 #include "superelement/interim_axrs80.hpp"
-#include "superelement/interim_bems05.hpp"
+#include "superelement/matrix_table_print.hpp"
 #include "control/element_control_data.hpp"
 #include "superelement/interim_clrm91.hpp"
 #include "superelement/interim_fchk91.hpp"
