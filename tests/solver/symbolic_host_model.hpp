@@ -13,7 +13,8 @@ namespace pelmox::testing {
 struct HostModel {
   std::vector<std::vector<Int4>> elements;  // host nodes of each element
   std::vector<Int4> freedoms;               // per host node
-  // Per host equation: 1 internal, 2 retained, -2 prescribed, -3 constrained (any other value
+  // Per host equation: 1 internal, 2 retained, -1 removed, -2 prescribed, -3 constrained (any
+  // other value
   // is passed through as sent).
   std::vector<Int4> status;
   // Constraint equations: (host equation, coefficient), dependent first. A prescribed freedom
@@ -50,7 +51,7 @@ inline void loadHostModel(const HostModel& m) {
   r.retainedCount = r.specifiedCount = r.constrainedCount = 0;
   for (Int4 v : m.status) {
     r.retainedCount += v == 2;
-    r.specifiedCount += v == -2;
+    r.specifiedCount += v == -2 || v == -1;
     r.constrainedCount += v == -3;
   }
   r.specifiedCount += r.constrainedCount;

@@ -52,7 +52,7 @@ void QFX_BLOCK_OFFSETS(Int4 N, Int4 NCOL, Int* DPOS, Int& FACSIZE, Int4& NPB, In
   FACSIZE = pos - 1;
   DPOS[std::max<Int4>(NCOL, 0)] = pos;
   if (NCOL < N) {
-    Int4 k = NPB + 1;
+    Int4 k = NPB;
     for (Int4 s = NCOL + 1; s <= N; s += Int4(kBlock)) BLK[k++] = s;
     BLK[k] = N + 1;
   }
