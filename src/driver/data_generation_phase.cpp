@@ -44,7 +44,7 @@
 #include "elements/interim_swar80.hpp"
 #include "loads/interim_alsu80.hpp"
 #include "loads/interim_hllm80.hpp"
-#include "loads/interim_hlsu80.hpp"
+#include "loads/higher_level_load_sums.hpp"
 #include "loads/interim_inrf80.hpp"
 #include "loads/interim_nloa80.hpp"
 #include "loads/interim_nsum81.hpp"

@@ -2,11 +2,14 @@
 // the same number, factor 1 within 1e-7) and of their print.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "load_fixture.hpp"
 #include "loads/combination_checks.hpp"
+#include "loads/higher_level_load_sums.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -25,7 +28,75 @@ class HigherLevelCombinations : public LoadFixture {
     element(1, 2, 2, {2, 3}, {2, 0, 0});
     group(1, 1, {{2, 7}});
   }
+  // Load sums of element IELT (NLT columns of 9 words) on file 2, recorded in its MGLADI.
+  static void sums(Int ielt, const std::vector<Real>& words) {
+    Int file = 2;
+    const Int n = static_cast<Int>(words.size());
+    const Int a = IAMD03(file, n);
+    Int ip = a;
+    MAWT02(2, ip, n, words.data());
+    const Int d[3] = {2, a, n};
+    ip = word(12, mplcd(ielt) + 66) + 3;
+    NCDW01(67, ip, 3, d);
+  }
+  static std::vector<Real> sumsOf(Int ielt) {
+    const auto d = words(67, word(12, mplcd(ielt) + 66) + 3, 3);
+    return reals(d[0], d[1], d[2]);
+  }
 };
+
+std::array<Real, 3> cross(const std::array<Real, 3>& a, const std::array<Real, 3>& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// A force F at q of subelement 1 (sums F, 0, q x F) placed by x_sub = T·x + t reaches the
+// superelement as the force T'F at x = T'(q - t): its moment about the origin is x x T'F, for
+// turned and mirrored placements alike; the factor scales it, -1 subtracts.
+TEST_F(HigherLevelCombinations, LoadSumsCarriedUp) {
+  const std::array<Real, 3> F = {1, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<Real> T;  // by columns
+    std::array<Real, 3> t, q;
+    Real factor;
+  };
+  const Case cases[] = {
+      {"plain, t (0,0,-2)", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, -2}, {0, 0, 0}, 1.0},
+      {"90 degrees about z", {0, 1, 0, -1, 0, 0, 0, 0, 1}, {1, 0, 0}, {0, 1, 2}, 2.0},
+      {"mirrored in z", {1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0, 0.5}, {0, 1, 2}, -1.0},
+  };
+  for (const Case& c : cases) {
+    element(1, 2, 2, {2, 3}, {2, 0, 0});
+    const auto qf = cross(c.q, F);
+    sums(2, {F[0], F[1], F[2], 0, 0, 0, qf[0], qf[1], qf[2], 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    sums(1, std::vector<Real>(18, 0.0));
+    std::vector<Real> g1 = {1, 0, 0, 0};
+    g1.insert(g1.end(), c.T.begin(), c.T.end());
+    g1.insert(g1.end(), c.t.begin(), c.t.end());
+    std::vector<Real> g2 = {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    group(1, 49, {g1, g2});
+    group(1, 51, {{1, 1, 0, 0, 1, c.factor}});
+    Int ierr = 9;
+    HLSU80(1, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    std::array<Real, 3> fp{}, x{};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        fp[i] += c.T[i * 3 + k] * F[k];  // T' F
+        x[i] += c.T[i * 3 + k] * (c.q[k] - c.t[k]);
+      }
+    const auto m = cross(x, fp);
+    const std::vector<Real> want = {c.factor * fp[0], c.factor * fp[1], c.factor * fp[2], 0, 0, 0,
+                                    c.factor * m[0],  c.factor * m[1],  c.factor * m[2]};
+    const auto got = sumsOf(1);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << c.name << " word " << k + 1;
+  }
+  // A combination above the superelement's load cases.
+  group(1, 51, {{3, 1, 0, 0, 1, 1.0}});
+  Int ierr = 0;
+  HLSU80(1, ierr);
+  EXPECT_EQ(ierr, -5);
+}
 
 TEST_F(HigherLevelCombinations, OneToOneCheckForInertiaRelief) {
   using R = std::vector<std::vector<Real>>;
