@@ -50,7 +50,7 @@
 #include "loads/interim_nsum81.hpp"
 #include "loads/interim_plsu80.hpp"
 #include "loads/interim_pmac80.hpp"
-#include "loads/interim_pmas80.hpp"
+#include "loads/point_masses.hpp"
 #include "loads/interim_pmat80.hpp"
 #include "loads/mass_sums.hpp"
 #include "loads/combination_checks.hpp"
