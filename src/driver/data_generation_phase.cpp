@@ -43,7 +43,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/interim_swar80.hpp"
 #include "loads/interim_alsu80.hpp"
-#include "loads/interim_hllm80.hpp"
+#include "loads/load_transformation_matrix.hpp"
 #include "loads/higher_level_load_sums.hpp"
 #include "loads/interim_inrf80.hpp"
 #include "loads/interim_nloa80.hpp"

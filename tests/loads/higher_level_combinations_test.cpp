@@ -10,6 +10,8 @@
 #include "load_fixture.hpp"
 #include "loads/combination_checks.hpp"
 #include "loads/higher_level_load_sums.hpp"
+#include "loads/load_transformation_matrix.hpp"
+#include "matrix/supermatrix_transfers.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -163,6 +165,39 @@ TEST_F(HigherLevelCombinations, PrintOfTheCombinations) {
   int llcLines = 0;
   for (const auto& l : lines) llcLines += l.rfind(" LLLC  :", 0) == 0;
   EXPECT_EQ(llcLines, 2);
+}
+
+// Subelements with 2, 0 and 5 load cases: MLTT 1, 0, 2, MPRP 1, 2, 3 and an L-matrix of 7 rows
+// whose entries sum the factors of each (combination, subelement, load case).
+TEST_F(HigherLevelCombinations, LoadTransformationMatrix) {
+  safe.MAXSUB() = 8;
+  element(4, 0, 2, {}, {2, 0, 0});
+  element(5, 0, 0, {}, {0});
+  element(6, 0, 5, {}, {5, 0, 0, 0, 0, 0});
+  element(1, 3, 3, {4, 5, 6}, {3, 0, 0, 0});
+  put(58, 22, 2);
+  group(1, 51, {{1, 1, 0, 0, 2, 0.5},
+                {1, 1, 0, 0, 2, 0.25},          // the same entry again: adds
+                {2, 3, 0, 0, 5, -1.0, 1, 2.0},
+                {3, 2, 0, 0, 1, 1.0},           // subelement without load
+                {3, 3, 0, 0, 6, 1.0}});         // load case 6 of 5: ignored
+  Int ierr = 9;
+  HLLM80(1, 7, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Int p12 = mplcd(1);
+  EXPECT_EQ(words(30, word(12, p12 + 29), 3), (std::vector<Int>{1, 0, 2}));
+  EXPECT_EQ(words(29, word(12, p12 + 28), 3), (std::vector<Int>{1, 2, 3}));
+  EXPECT_EQ(word(13, word(12, p12 + 12) + 7), 3);
+  std::vector<Real> L(21, -1.0), wsub(64);
+  TRAM82(L.data(), 41, word(12, p12 + 101), 1, 1, 7, 3, wsub, -1, ierr);
+  ASSERT_GE(ierr, 0);
+  std::vector<Real> want(21, 0.0);
+  want[0 * 7 + 1] = 0.75;  // subelement 1, load case 2 -> combination 1
+  want[1 * 7 + 6] = -1.0;  // subelement 3, load case 5 -> combination 2
+  want[1 * 7 + 2] = 2.0;   // subelement 3, load case 1 -> combination 2
+  EXPECT_EQ(L, want);
+  EXPECT_TRUE(anyEquals(printed(), "     but this subelement has no load."));
+  EXPECT_TRUE(anyContains(printed(), "     Last found values : Loadcase no.    6 from subelement     3"));
 }
 
 }  // namespace
