@@ -218,6 +218,19 @@ TEST_F(MassSums, PrintOfTheStoredSums) {
   EXPECT_TRUE(anyEquals(lines, "  1.0000E+00     2.0000E+00     3.0000E+00"));
   EXPECT_TRUE(anyEquals(lines, "  CONTRIBUTION FROM NODAL MASSES IN GLOBAL COORDINATE SYSTEM"));
   EXPECT_TRUE(anyEquals(lines, "  MASS MATRIX AT CENTROID:"));
+  // A database whose MGLADI has 39 words: GMASS and CENTROID recorded, the mass at the centroid
+  // not, and the print says so.
+  firstLevel({2}, {{1, 2, 3}}, {3}, {{1}});
+  group(1, 48, {{1, 3, 100, 100, 100}});
+  group(1, 1, {{1, 1}});
+  put(13, word(12, mplcd(1) + 12) + 32, 39);
+  SMCF80(1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(stored(1, 34).size(), 36u);
+  EXPECT_TRUE(anyEquals(iwLines(), "     CD-ARRAY MGLADI IS TOO SMALL FOR MASS SUMS =   39"));
+  PMSU80(1, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(anyEquals(printed(), " Mass in centroid is not stored."));
   // An eigenvalue analysis (EIGL) and no mass at all: the warning, nothing stored.
   firstLevel({2}, {{1, 2, 3}}, {3}, {{1}});
   put(56, 18, 4);
