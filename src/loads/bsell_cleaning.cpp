@@ -66,7 +66,7 @@ void BSCH80(Int IELT, Int ISE, Int& IERR) {
   std::vector<Real> buffer;
   Int pos = start, written = 0;
   Int noLoadSub = 0;                       // last subelement without load
-  Int badLlc = 0, badIhlc = 0;             // last erroneous specification
+  Int badLlc = 0, badIhlc = 0;             // the last pair ignored
   Int lastSub = 0, lastComb = 0;           // subelement and combination of the latest event
   bool anyNoLoad = false, anyIgnored = false, anyEmpty = false;
   LoadRecordWalk walk(group);

@@ -3,6 +3,7 @@
 #include "loads/load_record_walk.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "control/line_helpers.hpp"
@@ -22,6 +23,14 @@ bool loadGroupEntry(Int IP57, Int IDTYPE, std::array<Int, 3>& entry) {
     return false;
   }
   return true;
+}
+
+void loadErrorReturn(std::string_view NAME, Int IERR, Int IELT) {
+  writeMessageBlanks(1);
+  writeMessage(" *** ERROR RETURN FROM " + std::string(NAME));
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeMessage("     WITH INPUT PARAMETERS:");
+  writeMessage("     IELT =" + intField(IELT, 6));
 }
 
 bool LoadRecordWalk::read(Int address, Int n, Real* out) const {

@@ -2,9 +2,10 @@
 // words, all reals; the next record c+1 words further on), as the load routines read them: each
 // step reads the count word and the first data words, and refuses a count below 1 and a record
 // that reaches past the group instead of walking on. Groups of 4-byte reals (BELOAD1) are read
-// as such and widened.
+// as such and widened. Also the error-return block that the load routines share.
 #pragma once
 #include <array>
+#include <string_view>
 
 #include "platform/types.hpp"
 
@@ -13,6 +14,10 @@ namespace pelmox {
 // File, address and words of data group IDTYPE in the MLADI that starts at word IP57 of
 // control-data array 57; false after a data-handling failure (IERR of /SAFE/ stays set).
 bool loadGroupEntry(Int IP57, Int IDTYPE, std::array<Int, 3>& entry);
+
+// On IW: an empty line, " *** ERROR RETURN FROM " NAME, "     ERROR FLAG =" IERR (I5),
+// "     WITH INPUT PARAMETERS:" and "     IELT =" IELT (I6).
+void loadErrorReturn(std::string_view NAME, Int IERR, Int IELT);
 
 class LoadRecordWalk {
  public:

@@ -63,6 +63,14 @@ class LoadFixture : public DhsFixture {
     return out;
   }
 
+  // The global command directory (array 56) empty but for INRF (slot 25) when INRF is true.
+  static void commands(bool inrf) {
+    const std::vector<Int> zeros(240, 0);
+    Int ip = 1;
+    NCDW01(56, ip, 240, zeros.data());
+    put(56, 75, inrf ? 3 : 0);
+  }
+
   static void put(Int ia, Int ip, Int value) {
     const Int v[1] = {value};
     NCDW01(ia, ip, 1, v);
