@@ -18,7 +18,7 @@
 #include "loads/interim_dref80.hpp"
 #include "loads/interim_lcop80.hpp"
 #include "parallel/named_variables.hpp"
-#include "retracking/interim_rmar03.hpp"
+#include "solution/interim_rmar03.hpp"
 #include "superelement/interim_addf04.hpp"
 
 namespace pelmox {
