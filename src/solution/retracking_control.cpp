@@ -10,6 +10,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "platform/units.hpp"
 #include "solution/interim_rmar03.hpp"
+#include "solution/solution_messages.hpp"
 
 namespace pelmox {
 
@@ -20,16 +21,8 @@ constexpr Int kEntryWords = 8;
 
 using Entry = std::array<Int, kEntryWords>;
 
-void iw(const std::string& line) { writeLine(static_cast<int>(safe.IW()), line); }
-
-// VALUE right-justified in WIDTH columns.
-std::string num(Int value, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*lld", width, static_cast<long long>(value));
-  std::string s(buf);
-  if (static_cast<int>(s.size()) > width) s.assign(static_cast<std::size_t>(width), '*');
-  return s;
-}
+void iw(const std::string& line) { solutionMessage(line); }
+std::string num(Int value, int width) { return solutionField(value, width); }
 
 // The NMPMAR words of the entry at IP (at most eight; the rest 0).
 Entry readEntry(Int IP) {
