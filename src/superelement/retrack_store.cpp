@@ -301,7 +301,11 @@ void RMAR03(Int IP38) {
     seErrorBox("RMAR03", flag);
   };
   if (safe.IERR() < 0) return;
-  if (IP38 < 1) return fail(-2);
+  // Only the first word of an existing entry names one; any other word would shift the list
+  // out of step with its entries.
+  const Int nmpmar = safe.NMPMAR();
+  if (IP38 < 1 || nmpmar < 1 || (IP38 - 1) % nmpmar != 0 || (IP38 - 1) / nmpmar >= safe.NMARS())
+    return fail(-2);
   const Int ielts = ICDR00(ra::MPMARS, IP38), ipl = ICDR00(ra::MPMARS, IP38 + 1);
   const Int ipmar = ICDR00(ra::MPMARS, IP38 + 2);
   const Int r1 = elementSlot(ielts, kSlotTableStart), nrow = elementSlot(ielts, kSlotTableRows);
@@ -347,6 +351,11 @@ void RMAR03(Int IP38) {
   for (Int w = IP38; w <= last; ++w) {
     Int ip = w;
     SCDW00(ra::MPMARS, ip, ICDR00(ra::MPMARS, w + nm));
+  }
+  // The freed last entry is cleared, so that no stale words stay behind the list's end.
+  for (Int w = last + 1; w <= last + nm; ++w) {
+    Int ip = w;
+    SCDW00(ra::MPMARS, ip, 0);
   }
   if (safe.IERR() < 0) return fail(-1);
   if (safe.NMARS() > 0) --safe.NMARS();

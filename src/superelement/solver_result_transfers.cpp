@@ -4,7 +4,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
-#include "superelement/interim_pttp53.hpp"
+#include "superelement/transformed_matrices.hpp"
 #include "superelement/superelement_messages.hpp"
 #include "superelement/transformed_matrices.hpp"
 

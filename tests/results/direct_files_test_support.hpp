@@ -91,6 +91,13 @@ class DirectFilesFixture : public ResultsFixture {
     return cstat;
   }
 
+  // Opens matrix-data file 1 on NAME (new) and selects it as the input and the output file.
+  void openSelectedKeldat(const std::string& name) {
+    openKeldat(1, name, "NEW");
+    Int in = 1, out = 1, st = 0;
+    SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+  }
+
   static std::vector<unsigned char> fileBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});

@@ -18,9 +18,7 @@ class TextRecords : public testing::DirectFilesFixture {
  protected:
   void SetUp() override {
     DirectFilesFixture::SetUp();
-    openKeldat(1, "R1.ZUN", "NEW");
-    Int in = 1, out = 1, st = 0;
-    SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+    openSelectedKeldat("R1.ZUN");
   }
 };
 
