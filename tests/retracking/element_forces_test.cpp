@@ -218,6 +218,39 @@ TEST_F(BeamForces, ClampedBeamUnderAUniformLoadWithItsFactor) {
   }
 }
 
+TEST_F(BeamForces, BadSpanLoadRecordsAreRefusedAndShortLoadsStayFinite) {
+  // The record's words 1 (length), 2 (load case) and 6 (element) spoilt one at a time.
+  struct Case {
+    int word;
+    float value;
+  } cases[] = {{1, 0}, {1, 25}, {1, 9}, {2, 2}, {6, 3}};
+  std::vector<Real> col(12, 0.0);
+  for (const auto& c : cases) {
+    resetFili81State();
+    prepare({col}, writeSupermatrix(5, {1, 2}, {1, 2}, {1.0}), {1, 0});
+    spanLoad(4.0);
+    Int ipt = c.word;
+    MAWS02(4, ipt, 1, &c.value);
+    EXPECT_EQ(run(), -2) << "word " << c.word << " = " << c.value;
+  }
+  // A load of no length (it starts and ends at the middle) adds nothing anywhere.
+  resetPrec74Capture();
+  resetFili81State();
+  col[2] = -1.0, col[4] = kL, col[8] = 1.0;
+  prepare({col}, writeSupermatrix(5, {1, 2}, {1, 2}, {1.0}), {1, 0});
+  spanLoad(4.0);
+  const float ends[2] = {float(kL / 2), float(kL / 2)};
+  Int ipt = 7;
+  MAWS02(4, ipt, 2, ends);
+  ASSERT_EQ(run(), 0);
+  const auto ef = forces(1);
+  const Real my[3] = {kL, kL / 2, 0.0};
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_NEAR(ef[6 * p + 2], 1.0, 1e-12) << "PZ " << p + 1;
+    EXPECT_NEAR(ef[6 * p + 4], my[p], 1e-12) << "MY " << p + 1;
+  }
+}
+
 TEST_F(BeamForces, ComplexCaseAndBothEndsMode) {
   std::vector<Real> re(12, 0.0), im(12, 0.0);
   re[0] = -1.0, re[6] = 1.0;         // tension 1

@@ -391,6 +391,39 @@ TEST_F(RetrackStore, SharedRowIsStoredOncePerColumnPartition) {
   safe.NIWORK() = saved;
 }
 
+TEST_F(RetrackStore, ReactionForcesAddIntoARectangularDMatrixOnly) {
+  createElementType(1, 70, 2, 2);
+  const Int saved = safe.NIWORK();
+  safe.NIWORK() = 5000;
+  resetPslf73State();
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(1, ip, ip2, ip3);
+  const Int iplist = 2000;
+  const Int rows[2] = {2, 5};
+  for (Int k = 0; k < 2; ++k) iworkWord(iplist + k) = rows[k];
+  const std::vector<Real> a = {1, 2, 3, 4};  // two rows, two columns
+  const auto start = randomMatrix(6, 2, 41);
+  Int d = writeSupermatrix(5, {1, 5, 7}, {1, 3}, start);
+  Int iposm = 0, nlist = 2, ierr = 0;
+  std::vector<Real> buf(16);
+  for (int call = 0; call < 2; ++call) {
+    PSLF73(1, 1, ip2, iposm, iplist, d, nlist, 6, 2, a.data(), buf.data(), ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  auto want = start;
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k) want[rows[k] - 1 + 6 * j] += 2 * a[k + 2 * j];
+  EXPECT_LT(relDiff(readSupermatrix(d), want), 1e-15);
+  // A symmetric D matrix cannot take the forces: an error, nothing merged.
+  resetPslf73State();
+  Int sym = writeSupermatrix(4, {1, 5, 7}, {}, spdMatrix(6, 42));
+  iposm = 0;
+  PSLF73(1, 1, ip2, iposm, iplist, sym, nlist, 6, 2, a.data(), buf.data(), ierr);
+  EXPECT_EQ(ierr, -9);
+  EXPECT_TRUE(anyEquals(iwLines(), "     THE D-MATRIX IS NOT OF TYPE 5"));
+  safe.NIWORK() = saved;
+}
+
 TEST_F(RetrackStore, CompressedColumnsAreTheDenseNonzeros) {
   // Six rows (1-4, 5-6), five columns (1-4, 5); a zero column and a zero block.
   std::vector<Real> a(30, 0.0);
