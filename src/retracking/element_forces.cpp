@@ -1,5 +1,6 @@
 // RRST78: the element force matrix from the L* partition of the element's load cases.
 #include "retracking/element_forces.hpp"
+#include "retracking/load_combination_blocks.hpp"
 
 #include <vector>
 
@@ -51,17 +52,9 @@ void RRST78(Int ISE, Int IPMACD, Int IPMDIL, Int IPMPLC, Int& IPWCOM, Int& IERR)
   Int lp = 0;
   if (IPMDIL >= 1 && p >= 1) {
     Int ipart = 0;
-    if (ilt == 0)
-      ipart = ISE;
-    else if (ilt == 1)
-      ipart = ICDR00(29, ipmprp + ISE - 1);
-    else if (ilt >= 3)
-      ipart = ICDR00(29, ipmprp + ICDR00(30, ipmltt + ISE - 1) - 1);
-    else if (ilt <= -3)
-      ipart = ICDR00(30, ipmltt + ISE - 1);
-    else
-      lp = IPMDIL;
-    if (safe.IERR() < 0) return fail();
+    bool whole = false;
+    if (!loadBlockIndex(ilt, ISE, ipmprp, ipmltt, ipart, whole)) return fail();
+    if (whole) lp = IPMDIL;
     if (lp == 0) {
       Int f = 0;
       PART21(kMdi, p, kMdi, IPMDIL, kMdi, lp, kMa, ipart, f);
