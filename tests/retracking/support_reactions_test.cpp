@@ -6,6 +6,7 @@
 
 #include "datahandling/control_data.hpp"
 #include "retracking/load_combination_blocks.hpp"
+#include "retracking/specified_freedom_lists.hpp"
 #include "superelement/superelement_test_support.hpp"
 
 namespace pelmox::testing {
@@ -60,6 +61,36 @@ TEST_F(SupportReactions, LoadTimesTheSubelementsBlockOfTheCombination) {
   MMLJ78(41, a2, ipl, 1, 1, 41, a2, 0, t30, 1, 0, imdilj, ierr);
   EXPECT_EQ(ierr, -3);
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM MMLJ78"));
+}
+
+TEST_F(SupportReactions, SpecifiedFreedomListsAreReordered) {
+  struct Case {
+    std::vector<Int> in, out;
+    Int flag;
+  } cases[] = {
+      {{7, -3, 2, -1, 7, -1}, {2, -1, 7, -1, -3}, 0},
+      {{4, -1, -2, -3, -4, -5, -6}, {4}, 0},
+      {{5, 9, -2}, {5, 9, -2}, 0},
+      {{9, -2, 9}, {9}, 0},
+      {{-1, 3}, {}, -2},   // no node first
+      {{3, 0}, {}, -2},    // a word 0
+      {{3, -7}, {}, -2},   // a freedom beyond six
+      {{3, 11}, {}, -2},   // a node beyond NIG
+  };
+  for (const auto& c : cases) {
+    const Int n = static_cast<Int>(c.in.size());
+    const Int at = IACD03(6, n);
+    Int ip = at;
+    NCDW01(6, ip, n, c.in.data());
+    Int iprmig = 0, nigdi = 0, ierr = 0;
+    RMIG80(6, at, n, 10, 3, iprmig, nigdi, ierr);
+    ASSERT_EQ(ierr, c.flag) << "list starting " << c.in[0];
+    if (ierr != 0) continue;
+    std::vector<Int> got(static_cast<std::size_t>(nigdi));
+    ip = iprmig;
+    NCDR01(3, ip, nigdi, got.data());
+    EXPECT_EQ(got, c.out) << "list starting " << c.in[0];
+  }
 }
 
 }  // namespace
