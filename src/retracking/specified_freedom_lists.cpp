@@ -7,10 +7,77 @@
 #include <vector>
 
 #include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "model/datagen_prints.hpp"
 
 namespace pelmox {
+
+void MIGS80(Int IELT, Int IA, Int& IPMIG, Int& NIGD, Int& IERR) {
+  IERR = 0;
+  NIGD = 0;
+  const bool trace = safe.IPSW07() > 2;
+  if (trace) writeMessage(" ENTERING MIGR80" + intField(IELT, 8) + intField(IA, 4));
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM MIGR80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  };
+  const Int slot57 = ICDR00(12, mplcdStart(IELT) + 56);
+  Int bc[3] = {};
+  Int ip = slot57 + 105;
+  if (slot57 > 0) NCDR01(57, ip, 3, bc);
+  if (safe.IERR() < 0) return fail(-1);
+  const Int total = bc[2];
+  if (total < 1) return;
+  IPMIG = IACD03(IA, 0);
+  Int address = bc[1], consumed = 0, out = IPMIG;
+  std::vector<Real> group;
+  std::vector<Int> list;
+  while (consumed < total) {
+    Real lengthWord = 0.0;
+    MARD02(bc[0], address, 1, &lengthWord);
+    const Int L = nearestInt(lengthWord);
+    // A group must hold its node, its count and that many codes, and stay inside the run.
+    if (L < 2 || consumed + 1 + L > total) return fail(-2);
+    group.assign(static_cast<std::size_t>(L), 0.0);
+    MARD02(bc[0], address, L, group.data());
+    if (safe.IERR() < 0) return fail(-1);
+    consumed += L + 1;
+    const Int node = nearestInt(group[0]), n = nearestInt(group[1]);
+    if (n < 0 || L < n + 2) return fail(-2);
+    list.assign(1, node);
+    Int unknown = 0;
+    for (Int j = 1; j <= n; ++j) {
+      const Int code = nearestInt(group[static_cast<std::size_t>(1 + j)]);
+      if (code == 1 || code == 2)
+        list.push_back(-j);
+      else if (code != 0 && code != 3 && code != 4)
+        unknown = code;
+    }
+    if (unknown != 0) {
+      writeMessage(" *** ERROR *** UNKNOWN BOUNDARY CONDTION TYPE:" + intField(unknown, 7) +
+                   " FOR NODE" + intField(node, 6));
+      IERR = 1;
+      continue;
+    }
+    if (list.size() < 2) continue;
+    NCDW01(IA, out, static_cast<Int>(list.size()), list.data());
+    NIGD += static_cast<Int>(list.size());
+  }
+  if (NIGD > 0) IACD03(IA, NIGD);
+  if (safe.IERR() < 0) return fail(-1);
+  if (safe.IPSW07() >= 1) {
+    writeMessage("1");
+    writeMessage(" MATRIX OF INPUT GROUPS WITH SPECIFIED FREEDOMS (MIGS):");
+    writeMessage(" " + std::string(54, '*'));
+    PRII81(IA, IPMIG, NIGD, 10);
+  }
+  if (trace) writeMessage(" LEAVING MIGR80" + intField(NIGD, 8) + intField(IERR, 4));
+}
 
 void RMIG80(Int IAMIG, Int IPMIG, Int NIGD, Int NIG, Int IA, Int& IPRMIG, Int& NIGDI, Int& IERR) {
   IERR = 0;

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "retracking/specified_freedom_lists.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -91,6 +93,35 @@ TEST_F(SupportReactions, SpecifiedFreedomListsAreReordered) {
     NCDR01(3, ip, nigdi, got.data());
     EXPECT_EQ(got, c.out) << "list starting " << c.in[0];
   }
+}
+
+TEST_F(SupportReactions, SpecifiedFreedomsFromTheBoundaryConditionGroups) {
+  createElementType(3, 60, 1, 1);
+  // Groups (length word, node, count, codes) on matrix-data file 2, described at array 57.
+  auto store = [&](const std::vector<Real>& words) {
+    Int file = 2;
+    const Int address = IAMD03(file, static_cast<Int>(words.size()));
+    Int ipt = address;
+    MAWT02(file, ipt, static_cast<Int>(words.size()), words.data());
+    std::vector<Int> slot57(110, 0);
+    slot57[105] = file;
+    slot57[106] = address;
+    slot57[107] = static_cast<Int>(words.size());
+    setControlArray(3, 57, slot57);
+  };
+  store({5, 4, 3, 1, 2, 0, 5, 12, 3, 1, 5, 2, 4, 7, 2, 0, 2, 4, 8, 2, 0, 4});
+  Int ipmig = 0, nigd = 0, ierr = 0;
+  MIGS80(3, 6, ipmig, nigd, ierr);
+  EXPECT_EQ(ierr, 1) << "node 12 has an unknown code";
+  ASSERT_EQ(nigd, 5);
+  std::vector<Int> got(5);
+  for (Int k = 0; k < 5; ++k) got[k] = getWord(6, ipmig + k);
+  EXPECT_EQ(got, (std::vector<Int>{4, -1, -2, 7, -2}));
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR *** UNKNOWN BOUNDARY CONDTION TYPE:      5 FOR NODE    12"));
+  // A group shorter than its freedoms need.
+  store({3, 9, 3, 1});
+  MIGS80(3, 6, ipmig, nigd, ierr);
+  EXPECT_EQ(ierr, -2);
 }
 
 }  // namespace
