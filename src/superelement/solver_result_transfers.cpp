@@ -1,18 +1,378 @@
-// MOSR70: the transformation step of the retracking of a transformed subelement.
+// PSLG50, PSLV73, PSLF73, PSLP22 and MOSR70.
 #include "superelement/solver_result_transfers.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
-#include "superelement/transformed_matrices.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_copy.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
+#include "superelement/retrack_store.hpp"
+#include "superelement/submatrix_access.hpp"
 #include "superelement/superelement_messages.hpp"
 #include "superelement/transformed_matrices.hpp"
 
 namespace pelmox {
 
 namespace {
-constexpr Int kMdi = 41, kGroupTransformationSlot = 101;
+constexpr Int kMdi = 41, kMa = 42, kGroupTransformationSlot = 101, kBaseSlot = 223,
+              kMarkerSlot = 8;
+
+// The submatrix held in the buffer, written back when it was fetched for update.
+struct HeldSubmatrix {
+  Int iaold = 0, nrow = 0, ncol = 0;
+  void writeBack(const Int* mdi, const Real* buf) {
+    if (iaold <= 0) return;
+    Int ipt = iaold;
+    MAWT02(ICDR00(mdi[3], mdi[4]), ipt, nrow * ncol, buf);
+    iaold = 0;
+  }
+};
+
+// A new rectangular result matrix of NROW x NCOL on the run's result file, or a copy of BASE
+// (COPYOP the copy option). False on failure.
+bool createResult(Int base, Int nrow, Int ncol, Int copyop, Int& ipmdi, bool zeroCopy) {
+  Int file = runFileNumber(33, 1);
+  if (base < 1) {
+    ipmdi = MCDE03(5, nrow, ncol, safe.MAXSUB(), safe.MAXSUB(), kMdi, kMa);
+    if (safe.IERR() < 0 || ipmdi < 1) return false;
+    if (zeroCopy)
+      ALSZ03(kMdi, ipmdi, file);
+    else
+      ALSM03(kMdi, ipmdi, file);
+    return safe.IERR() >= 0;
+  }
+  Int f = 0, ip = 0;
+  COPY21(kMdi, base, kMdi, ip, kMa, file, copyop, 5, 0, f);
+  if (f != 0 || ip < 1) return false;
+  ipmdi = ip;
+  if (zeroCopy) ZERO21(kMdi, ipmdi, f);
+  return f == 0 && safe.IERR() >= 0;
+}
+
 }  // namespace
+
+void resetPslf73State() { pslf73State = {}; }
+
+void PSLG50(Int J, Int& NIDX, Int& MAXIDX, Int* LIST, Int ROOM, Int MPLCD, Int& IERR) {
+  IERR = 0;
+  NIDX = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(3);
+    writeMessage(" *** ERROR RETURN FROM PSLG50 ***");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 3));
+  };
+  const Int msfig = iworkWord(MPLCD + 14), mpigc = iworkWord(MPLCD + 15);
+  const Int migc = iworkWord(MPLCD + 16);
+  const Int p0 = ICDR00(16, mpigc + J - 1), p1 = ICDR00(16, mpigc + J);
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  for (Int p = p0; p < p1; ++p) {
+    const Int g = ICDR00(17, migc + p - 1);
+    const Int f1 = ICDR00(15, msfig + g - 1), f2 = ICDR00(15, msfig + g);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+    if (NIDX + std::max<Int>(f2 - f1, 0) > ROOM) return fail(-4);
+    for (Int f = f1; f < f2; ++f) LIST[NIDX++] = f;
+    MAXIDX = std::max(MAXIDX, f2 - 1);
+  }
+}
+
+void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& IPOSM, Int IPIND,
+            Int& IPMDI, Int NIND, Int NDOF, Int NLR, Real* A, Real* BUF, Int& IERR) {
+  (void)IPENT;
+  IERR = 0;
+  const bool trace = safe.IPSW07() > 1;
+  if (trace) writeMessage(" ENTERING PSLV73" + seField(IELT, 8) + seField(IERR, 8));
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(3);
+    writeMessage(" *** ERROR RETURN FROM PSLV73 ***");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
+    seLine("     RETRACKING OF SUBELEMENT", ISUB);
+  };
+  const bool extract = KIND == 4 || KIND == 6;
+  const Int base = ISUB <= 0 ? iworkWord(IPLCD + kBaseSlot - 1) : 0;
+  if (IPMDI < 0 && !createResult(base, NDOF, NLR, NIND != 0 ? 1 : -1, IPMDI, false))
+    return fail(-9);
+  // The MDI copy in IWORK, above the index list (or the subelement's rows).
+  const Int listEnd = ISUB < 0 ? IPIND + NIND : IPIND + NDOF;
+  if (IPOSM < listEnd) {
+    Int pos = ISUB < 0 ? safe.NIWORK() : listEnd, next = 0;
+    if (!copyMdi(kMdi, IPMDI, pos, next)) return fail(-4);
+    IPOSM = pos;
+    if (ISUB < 0) {
+      safe.NIWORK() = pos - 1;
+      if (listEnd >= safe.NIWORK()) return fail(-4);
+    } else if (next - 1 >= safe.NIWORK()) {
+      return fail(-4);
+    }
+  }
+  const Int* mdi = &iworkWord(IPOSM);
+  const MdiCopy m{mdi};
+  if (safe.IPSW07() > 2) seIntegerRows("     ARRAY  MDI  ", mdi, m.NRP() + m.NCP() + 9);
+  const Int k = safe.MAXSUB();
+  HeldSubmatrix held;
+  if (ISUB < 0) {
+    Int markers = iworkWord(IPLCD + kMarkerSlot - 1);
+    if (markers == 0) {
+      markers = IACD03(8, NDOF);
+      Int ip = markers;
+      CDAC01(8, ip, NDOF, 0);
+      iworkWord(IPLCD + kMarkerSlot - 1) = markers;
+      ip = elementEntryWord(IELT, 13) + kMarkerSlot - 1;
+      SCDW00(12, ip, markers);
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+    }
+    auto marker = [&](Int r) { return ICDR00(8, markers + r - 1); };
+    const Int* index = &iworkWord(IPIND);
+    if (!extract) {
+      bool any = false;
+      for (Int i = 0; i < NIND && !any; ++i) any = marker(index[i]) == 0;
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+      if (!any) return;
+    }
+    for (Int cp = 1; cp <= m.NCP(); ++cp) {
+      const Int c = m.colStart(cp), nc = m.cols(cp);
+      for (Int rp = 1; rp <= m.NRP(); ++rp) {
+        const Int r0 = m.rowStart(rp), r1 = m.rowStart(rp + 1);
+        bool fetched = false;
+        for (Int i = 0; i < NIND;) {
+          const Int r = index[i];
+          auto passes = [&](Int row) {
+            const Int mk = marker(row);
+            return KIND == 6 ? std::abs(mk) >= c : mk < c;
+          };
+          if (r < r0 || r >= r1 || !passes(r)) {
+            ++i;
+            continue;
+          }
+          Int n = 1;
+          while (i + n < NIND && index[i + n] == r + n && r + n < r1 && passes(r + n)) ++n;
+          if (!fetched) {
+            Int f = 0;
+            REWS50(extract ? 0 : -1, rp, cp, mdi, held.iaold, held.nrow, held.ncol,
+                   safe.IPSW05(), BUF, f);
+            if (f == 1) std::fill(BUF, BUF + k * k, 0.0);
+            if (f < 0 || f == 4) return fail(-6);
+            fetched = true;
+          }
+          const Int nr = r1 - r0;
+          for (Int q = 0; q < n; ++q)
+            for (Int jj = 0; jj < nc; ++jj) {
+              Real& b = BUF[(r + q - r0) + nr * jj];
+              Real& a = A[(i + q) + NIND * (c - 1 + jj)];
+              if (extract)
+                a = b;
+              else
+                b = a;
+            }
+          if (!extract) {
+            Int ip = markers + r - 1;
+            CDAC01(8, ip, n, c);
+          }
+          i += n;
+        }
+        if (extract) held.iaold = 0;
+      }
+    }
+    if (!extract) held.writeBack(mdi, BUF);
+  } else {
+    if (trace)
+      writeMessage("     Subelement" + seField(ISUB, 6) + " NDOF" + seField(NDOF, 8) + " NLR" +
+                   seField(NLR, 8));
+    for (Int cp = 1; cp <= m.NCP(); ++cp) {
+      const Int c = m.colStart(cp), nc = m.cols(cp);
+      for (Int rp = 1; rp <= m.NRP(); ++rp) {
+        const Int r0 = m.rowStart(rp), nr = m.rows(rp);
+        Int f = 0;
+        REWS50(-1, rp, cp, mdi, held.iaold, held.nrow, held.ncol, safe.IPSW05(), BUF, f);
+        if (f < 0 || f == 4) return fail(-5);
+        for (Int jj = 0; jj < nc; ++jj)
+          for (Int ii = 0; ii < nr; ++ii)
+            BUF[ii + nr * jj] = A[(r0 - 1 + ii) + NDOF * (c - 1 + jj)];
+      }
+    }
+    held.writeBack(mdi, BUF);
+    const Int nset = iworkWord(IP36 + 15), mset = iworkWord(IPLCD + 25);
+    bool found = false;
+    for (Int q = 1; q <= nset && !found && mset > 0; ++q) found = ICDR00(26, mset + q - 1) == ISUB;
+    if (found && IPMDI > 0) {
+      Int f = 0;
+      MOSR70(ISUB, IPLCD, IP36, IPOSM, safe.NIWORK(), f);
+      if (f != 0) return fail(-2);
+    }
+  }
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  if (trace) writeMessage(" LEAVING PSLV73");
+}
+
+void PSLF73(Int IELT, Int ISUB, Int IPLCD, Int& IPOSM, Int IPLIST, Int& IPMDI, Int& NLIST,
+            Int NROW, Int NCOL, const Real* A, Real* BUF, Int& IERR) {
+  (void)IELT;
+  IERR = 0;
+  if (safe.IPSW07() >= 2) writeMessage(" ENTERING PSLF73");
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(3);
+    writeMessage(" *** ERROR RETURN FROM PSLF73 ***");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
+    seLine("     MERGING OF SUBELEMENT", ISUB);
+  };
+  auto& st = pslf73State;
+  const Int base = iworkWord(IPLCD + kBaseSlot - 1);
+  if (IPMDI < 0 && !createResult(base, NROW, NCOL, -3, IPMDI, true)) return fail(-9);
+  if (NLIST == 0 && ISUB > 0) {
+    Int maxidx = 0, f = 0;
+    PSLG50(ISUB, NLIST, maxidx, &iworkWord(IPLIST), safe.NIWORK() - IPLIST, IPLCD, f);
+    if (f != 0) return fail(-3);
+  }
+  if (IPLIST + NLIST >= safe.NIWORK()) {
+    fail(-4);
+    writeMessage("     IWORK is too small");
+    return;
+  }
+  auto signatureOf = [&](const Int* w) {
+    const MdiCopy m{w};
+    return std::vector<Int>{IPMDI, m.type(), m.IAMA(), m.NRP(), m.NCP(),
+                            m.rowStart(m.NRP() + 1), m.type() == 5 ? m.colStart(m.NCP() + 1) : 0};
+  };
+  if (st.IPMDI == IPMDI && IPOSM > 0) {
+    const auto now = signatureOf(&iworkWord(IPOSM));
+    if (!std::equal(now.begin(), now.end(), st.signature)) {
+      fail(-9);
+      writeMessage("     Memory containing MDI is overwritten." + seField(IPOSM, 10));
+      return;
+    }
+  } else {
+    Int pos = IPOSM > IPLIST + NLIST ? IPOSM : safe.NIWORK(), next = 0;
+    if (IPOSM < 1 || IPOSM <= IPLIST + NLIST) pos = safe.NIWORK();
+    if (!copyMdi(kMdi, IPMDI, pos, next)) return fail(safe.IERR() - 10);
+    if (pos <= IPLIST + NLIST) {
+      fail(-4);
+      writeMessage("     IWORK is too small");
+      return;
+    }
+    if (next - 1 == safe.NIWORK()) safe.NIWORK() = pos - 1;
+    IPOSM = pos;
+    const auto sig = signatureOf(&iworkWord(IPOSM));
+    st.IPMDI = IPMDI;
+    std::copy(sig.begin(), sig.end(), st.signature);
+  }
+  const Int* mdi = &iworkWord(IPOSM);
+  const MdiCopy m{mdi};
+  if (m.type() != 5) {
+    // Only a rectangular D matrix can take the forces; anything else would be lost data.
+    fail(-9);
+    writeMessage("     THE D-MATRIX IS NOT OF TYPE 5");
+    return;
+  }
+  const Int* list = &iworkWord(IPLIST);
+  HeldSubmatrix held;
+  for (Int cp = 1; cp <= m.NCP(); ++cp) {
+    const Int c = m.colStart(cp), nc = m.cols(cp);
+    for (Int rp = 1; rp <= m.NRP(); ++rp) {
+      const Int r0 = m.rowStart(rp), r1 = m.rowStart(rp + 1), nr = r1 - r0;
+      bool fetched = false;
+      for (Int i = 0; i < NLIST; ++i) {
+        const Int r = list[i];
+        if (r < r0 || r >= r1) continue;
+        if (!fetched) {
+          Int f = 0;
+          REWS50(-1, rp, cp, mdi, held.iaold, held.nrow, held.ncol, safe.IPSW05(), BUF, f);
+          if (f < 0 || f == 4) {
+            fail(-6);
+            writeMessage("     MERGING OF D PARTITONS" + seField(cp, 6) + seField(rp, 6));
+            return;
+          }
+          fetched = true;
+        }
+        for (Int jj = 0; jj < nc; ++jj) BUF[(r - r0) + nr * jj] += A[i + NLIST * (c - 1 + jj)];
+      }
+    }
+  }
+  held.writeBack(mdi, BUF);
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+}
+
+void PSLP22(const Int* MDI, Int NC, std::int32_t* ICOLP, std::int32_t* IROW, Real* VAL,
+            Int NNZMAX, Real* BUF, Int& IERR) {
+  IERR = 0;
+  const MdiCopy m{MDI};
+  std::int32_t first = std::max<std::int32_t>(ICOLP[0], 1);
+  auto fail = [&](Int flag, const std::string& text) {
+    IERR = flag;
+    writeMessageBlanks(3);
+    writeMessage(" *** ERROR RETURN FROM PSLP22 ***");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
+    if (!text.empty()) writeMessage(text);
+  };
+  if (m.type() == 0) {
+    if (NNZMAX < 1) return fail(-6, "");
+    for (Int c = 0; c <= NC; ++c) ICOLP[c] = first;
+    IROW[first - 1] = 0;
+    VAL[first - 1] = 0.0;
+    return;
+  }
+  if (m.type() != 5)
+    return fail(-4, "     Supermatrix type" + seField(m.type(), 5) + " is not supported.");
+  const Int ncols = m.colStart(m.NCP() + 1) - 1;
+  const Int k = safe.MAXSUB();
+  ICOLP[0] = first;
+  std::int32_t next = first;
+  HeldSubmatrix held;
+  for (Int cp = 1; cp <= m.NCP() && cp <= ncols; ++cp) {
+    const Int c0 = m.colStart(cp), nc = m.cols(cp);
+    std::vector<Int> count(static_cast<std::size_t>(nc), 0);
+    for (int pass = 1; pass <= 2; ++pass) {
+      std::vector<std::int32_t> at(static_cast<std::size_t>(nc));
+      if (pass == 2) {
+        std::int32_t p = next;
+        for (Int jj = 0; jj < nc; ++jj) {
+          at[jj] = p;
+          p += static_cast<std::int32_t>(count[jj]);
+        }
+        if (p - first > NNZMAX) return fail(-6, "");
+      }
+      for (Int rp = 1; rp <= m.NRP(); ++rp) {
+        Int f = 0;
+        REWS50(0, rp, cp, MDI, held.iaold, held.nrow, held.ncol, safe.IPSW02(), BUF, f);
+        if (f < 0)
+          return fail(-5, "     Error reading Supermatrix partition" + seField(rp, 6) +
+                              seField(cp, 6));
+        held.iaold = 0;
+        if (f == 1) continue;  // a zero submatrix holds no entries
+        const Int nr = m.rows(rp), r0 = m.rowStart(rp);
+        for (Int jj = 0; jj < nc; ++jj)
+          for (Int ii = 0; ii < nr; ++ii) {
+            const Real v = BUF[ii + nr * jj];
+            if (v == 0.0) continue;
+            if (pass == 1) {
+              ++count[jj];
+            } else {
+              IROW[at[jj] - 1] = static_cast<std::int32_t>(r0 + ii);
+              VAL[at[jj] - 1] = v;
+              ++at[jj];
+            }
+          }
+      }
+    }
+    for (Int jj = 0; jj < nc; ++jj) {
+      next += static_cast<std::int32_t>(count[jj]);
+      if (c0 + jj <= NC) ICOLP[c0 + jj] = next;
+    }
+  }
+  (void)k;
+  if (safe.IERR() < 0) fail(IERR, "");
+}
 
 void MOSR70(Int ISUB, Int IPLCD, Int IP36, Int IPOSM, Int LIMIT, Int& IERR) {
   IERR = 0;

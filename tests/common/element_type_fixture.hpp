@@ -89,6 +89,8 @@ class ElementTypeFixture : public DhsFixture {
   static constexpr Int kArrays = 60;
   static constexpr Int kFiles = 4;
   static constexpr Int kBuffer = 64;
+  // Control-data arrays to open; fixtures that reach the retracking's arrays ask for more.
+  virtual Int arrayCount() const { return kArrays; }
 
   void SetUp() override {
     DhsFixture::SetUp();
@@ -113,7 +115,7 @@ class ElementTypeFixture : public DhsFixture {
  private:
   void openSystem() {
     const Int mnws[kFiles] = {1, 1, 1, 1}, mmdfu[kFiles] = {0, 0, 0, 0};
-    openControlData(200000, kBuffer, kArrays, kFiles, mnws, mmdfu, "NEW");
+    openControlData(200000, kBuffer, arrayCount(), kFiles, mnws, mmdfu, "NEW");
     if (HasFatalFailure()) return;
     const Int flags[kFiles] = {1, 1, 1, 1};
     const Int sizes[kFiles] = {1000000000, 1000000000, 1000000000, 1000000000};

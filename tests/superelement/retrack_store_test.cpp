@@ -14,6 +14,9 @@
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
+#include "superelement/solver_result_transfers.hpp"
+#include "control/element_control_data.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "superelement_test_support.hpp"
 
 namespace pelmox::testing {
@@ -30,16 +33,6 @@ std::vector<Real> denseSolve(std::vector<Real> a, std::vector<Real> b, int n, in
   EXPECT_EQ(info, 0);
   return b;
 }
-// C = A B (+ C when ADD), A R x K, B K x C, column-major.
-std::vector<Real> product(const std::vector<Real>& a, const std::vector<Real>& b, int r, int k,
-                          int c) {
-  std::vector<Real> out(static_cast<std::size_t>(r * c), 0.0);
-  for (int j = 0; j < c; ++j)
-    for (int l = 0; l < k; ++l)
-      for (int i = 0; i < r; ++i) out[i + r * j] += a[i + r * l] * b[l + k * j];
-  return out;
-}
-
 class RetrackStore : public ElementTypeFixture {
  protected:
   void SetUp() override {
@@ -347,6 +340,123 @@ TEST_F(RetrackStore, TablePrintShowsEveryRow) {
   // No columns to print for IOP 1 while MPMARS is empty.
   WRAL70(3, 0, 1, ierr);
   EXPECT_EQ(ierr, -2);
+}
+
+TEST_F(RetrackStore, SharedRowIsStoredOncePerColumnPartition) {
+  // Superelement 1: six rows (partitions 1-4, 5-6), five result columns (1-4, 5). Subelements
+  // a and b share row 3.
+  createElementType(1, 70, 2, 2);
+  const Int saved = safe.NIWORK();
+  safe.NIWORK() = 5000;
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(1, ip, ip2, ip3);
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int ipind = 2000;
+  const auto a = randomMatrix(3, 5, 31), b = randomMatrix(3, 5, 32);
+  Int iposm = 0, ipmdi = -1, ierr = 0;
+  std::vector<Real> buf(16);
+  const Int rowsA[3] = {1, 2, 3}, rowsB[3] = {3, 4, 5};
+  for (Int k = 0; k < 3; ++k) iworkWord(ipind + k) = rowsA[k];
+  PSLV73(1, -1, 2, ip, ip2, ip3, iposm, ipind, ipmdi, 3, 6, 5, const_cast<Real*>(a.data()),
+         buf.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(ipmdi, 0);
+  for (Int k = 0; k < 3; ++k) iworkWord(ipind + k) = rowsB[k];
+  PSLV73(1, -1, 2, ip, ip2, ip3, iposm, ipind, ipmdi, 3, 6, 5, const_cast<Real*>(b.data()),
+         buf.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  Int rows = 0, cols = 0;
+  const auto d = readSupermatrix(ipmdi, rows, cols);
+  ASSERT_EQ(rows, 6);
+  ASSERT_EQ(cols, 5);
+  for (Int j = 0; j < 5; ++j) {
+    EXPECT_EQ(d[0 + 6 * j], a[0 + 3 * j]);
+    EXPECT_EQ(d[1 + 6 * j], a[1 + 3 * j]);
+    EXPECT_EQ(d[2 + 6 * j], a[2 + 3 * j]) << "row 3 keeps the first store, column " << j + 1;
+    EXPECT_EQ(d[3 + 6 * j], b[1 + 3 * j]);
+    EXPECT_EQ(d[4 + 6 * j], b[2 + 3 * j]);
+    EXPECT_EQ(d[5 + 6 * j], 0.0);
+  }
+  // A third store of rows already stored does nothing; extraction (kind 6, rows stored) gives
+  // the rows back.
+  PSLV73(1, -1, 2, ip, ip2, ip3, iposm, ipind, ipmdi, 3, 6, 5, const_cast<Real*>(a.data()),
+         buf.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  std::vector<Real> back(15, -7.0);
+  PSLV73(1, -1, 6, ip, ip2, ip3, iposm, ipind, ipmdi, 3, 6, 5, back.data(), buf.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  for (Int j = 0; j < 5; ++j)
+    for (Int k = 0; k < 3; ++k)
+      EXPECT_EQ(back[k + 3 * j], d[rowsB[k] - 1 + 6 * j]) << "row " << rowsB[k];
+  safe.NIWORK() = saved;
+}
+
+TEST_F(RetrackStore, ReactionForcesAddIntoARectangularDMatrixOnly) {
+  createElementType(1, 70, 2, 2);
+  const Int saved = safe.NIWORK();
+  safe.NIWORK() = 5000;
+  resetPslf73State();
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(1, ip, ip2, ip3);
+  const Int iplist = 2000;
+  const Int rows[2] = {2, 5};
+  for (Int k = 0; k < 2; ++k) iworkWord(iplist + k) = rows[k];
+  const std::vector<Real> a = {1, 2, 3, 4};  // two rows, two columns
+  const auto start = randomMatrix(6, 2, 41);
+  Int d = writeSupermatrix(5, {1, 5, 7}, {1, 3}, start);
+  Int iposm = 0, nlist = 2, ierr = 0;
+  std::vector<Real> buf(16);
+  for (int call = 0; call < 2; ++call) {
+    PSLF73(1, 1, ip2, iposm, iplist, d, nlist, 6, 2, a.data(), buf.data(), ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  auto want = start;
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k) want[rows[k] - 1 + 6 * j] += 2 * a[k + 2 * j];
+  EXPECT_LT(relDiff(readSupermatrix(d), want), 1e-15);
+  // A symmetric D matrix cannot take the forces: an error, nothing merged.
+  resetPslf73State();
+  Int sym = writeSupermatrix(4, {1, 5, 7}, {}, spdMatrix(6, 42));
+  iposm = 0;
+  PSLF73(1, 1, ip2, iposm, iplist, sym, nlist, 6, 2, a.data(), buf.data(), ierr);
+  EXPECT_EQ(ierr, -9);
+  EXPECT_TRUE(anyEquals(iwLines(), "     THE D-MATRIX IS NOT OF TYPE 5"));
+  safe.NIWORK() = saved;
+}
+
+TEST_F(RetrackStore, CompressedColumnsAreTheDenseNonzeros) {
+  // Six rows (1-4, 5-6), five columns (1-4, 5); a zero column and a zero block.
+  std::vector<Real> a(30, 0.0);
+  a[0] = 1, a[3] = 2, a[5] = 3;          // column 1
+  a[6 + 4] = 4;                           // column 2
+  a[18 + 1] = 5, a[18 + 5] = 6;          // column 4
+  a[24 + 2] = 7;                          // column 5 (column 3 empty)
+  const Int p = writeSupermatrix(5, {1, 5, 7}, {1, 5, 6}, a);
+  std::vector<Int> mdi;
+  ASSERT_TRUE(readMdi(kMdi, p, mdi));
+  std::int32_t colp[6] = {1}, irow[8] = {}, want[8] = {};
+  Real val[8] = {};
+  std::vector<Real> buf(16);
+  Int ierr = 0;
+  PSLP22(mdi.data(), 5, colp, irow, val, 8, buf.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::int32_t> wantRows, wantPtr{1};
+  std::vector<Real> wantVals;
+  for (int j = 0; j < 5; ++j) {
+    for (int i = 0; i < 6; ++i)
+      if (a[i + 6 * j] != 0.0) {
+        wantRows.push_back(i + 1);
+        wantVals.push_back(a[i + 6 * j]);
+      }
+    wantPtr.push_back(static_cast<std::int32_t>(wantRows.size()) + 1);
+  }
+  (void)want;
+  EXPECT_EQ(std::vector<std::int32_t>(colp, colp + 6), wantPtr);
+  EXPECT_EQ(std::vector<std::int32_t>(irow, irow + 7), wantRows);
+  EXPECT_EQ(std::vector<Real>(val, val + 7), wantVals);
+  // Arrays too small for the entries are refused.
+  PSLP22(mdi.data(), 5, colp, irow, val, 6, buf.data(), ierr);
+  EXPECT_EQ(ierr, -6);
 }
 
 }  // namespace

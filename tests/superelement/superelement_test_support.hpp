@@ -93,6 +93,16 @@ inline std::vector<Real> randomMatrix(Int r, Int c, unsigned seed) {
   return a;
 }
 
+// C = A B, A R x K, B K x C, all column-major (the plain product a test checks against).
+inline std::vector<Real> product(const std::vector<Real>& a, const std::vector<Real>& b, int r,
+                                 int k, int c) {
+  std::vector<Real> out(static_cast<std::size_t>(r * c), 0.0);
+  for (int j = 0; j < c; ++j)
+    for (int l = 0; l < k; ++l)
+      for (int i = 0; i < r; ++i) out[i + r * j] += a[i + r * l] * b[l + k * j];
+  return out;
+}
+
 // Largest |a - b| relative to the largest |b| (|a - b| itself when B is zero).
 inline Real relDiff(const std::vector<Real>& a, const std::vector<Real>& b) {
   Real diff = 0, scale = 0;

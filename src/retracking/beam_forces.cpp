@@ -1,0 +1,433 @@
+// FBES78 with FILI81, FBEL78, ELFO78 and ELFS78.
+#include "retracking/beam_forces.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/zorvu/beam_axes.hpp"
+#include "elements/zorvu/beam_section_forces.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_prints.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "retracking/element_forces.hpp"
+#include "retracking/stress_point_records.hpp"
+#include "shell/print_module.hpp"
+#include "superelement/retrack_store.hpp"
+#include "superelement/superelement_messages.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kMdi = 41, kBeamType = 15, kLcopArray = 68, kRecordWords = 100;
+
+// Local components T·v of the global vector V (T column-major, rows the local axes).
+void toLocal(const Real* T, const Real* v, Real* out) {
+  for (int i = 0; i < 3; ++i) out[i] = T[i] * v[0] + T[i + 3] * v[1] + T[i + 6] * v[2];
+}
+
+// Section forces at an end from its six end forces (global) and its eccentricity.
+void endSection(const Real* EC, const Real* T, const Real* F, const Real* ecc, Real* S) {
+  Real f[3], m[3];
+  toLocal(T, F, f);
+  toLocal(T, F + 3, m);
+  const Real ex = ecc[0], ey = ecc[1], ez = ecc[2], sy = EC[22], sz = EC[23];
+  S[0] = -f[0];
+  S[1] = f[1];
+  S[2] = f[2];
+  S[3] = -(m[0] - ez * f[1] + ey * f[2]) - sz * f[1] + sy * f[2];
+  S[4] = m[1] - ex * f[2] + ez * f[0];
+  S[5] = -(m[2] + ex * f[1] - ey * f[0]);
+}
+
+}  // namespace
+
+void resetFili81State() { fili81State = {}; }
+
+void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
+            Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
+  IERR = 0;
+  auto& s = fili81State;
+  std::vector<float> rec;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM FILI81");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
+    writeMessage("ISE =" + seField(ISE, 8) + " ILC =" + seField(ILC, 8) + " JINTL =" +
+                 seField(JINTL, 8) + " IPLCOP =" + seField(IPLCOP, 8));
+    writeMessage("IPLCOG =" + seField(s.IPLCOG, 8) + " IPISE =" + seField(s.IPISE, 8) +
+                 " NR =" + seField(s.NR, 8) + " LLC =" + seField(s.LLC, 8) + " IPE =" +
+                 seField(s.IPE, 8));
+    seIntegerRows("IARR =", s.IARR, 10);
+  };
+  if (ILC < 1) {
+    NINTL = 0;
+    NLCBEL = 0;
+    s = {};
+    s.IPLCOG = ICDR00(kLcopArray, IPLCOP + 4);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.IPLCOG == 0) return;
+    Int ip = s.IPLCOG;
+    NCDR01(kLcopArray, ip, 10, s.IARR);
+    s.IPISE = ICDR00(kLcopArray, s.IPLCOG + s.IARR[0] + ISE - 1);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.IPISE == 0) return;
+    NLCBEL = s.IARR[2];
+    s.NR = ICDR00(kLcopArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
+    if (safe.IERR() < 0) return fail(-8);
+    if (IPSW > 4) writeMessage("NLCBEL =" + seField(NLCBEL, 8));
+    return;
+  }
+  if (JINTL < 1) {
+    if (NLCBEL < 1) return fail(-8);
+    NINTL = 0;
+    if (s.IPISE < 1) return;
+    s.LLC = ILC;
+    if (ILC > s.NR) s.LLC = ICDR00(kLcopArray, s.IPLCOG + s.IARR[0] + s.IARR[1] + ILC - s.NR);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.LLC > NLCBEL || s.LLC < 1) {
+      if (s.LLC >= 1 && s.LLC <= s.NR) return;
+      return fail(-8);
+    }
+    s.IPE = ICDR00(kLcopArray, s.IPISE + s.LLC - 1);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.IPE == 0) return;
+    if (s.IPE < 0) return fail(-6);
+    NINTL = ICDR00(kLcopArray, s.IPE);
+    if (safe.IERR() < 0) return fail(-8);
+    if (IPSW > 4) writeMessage("NINTL =" + seField(NINTL, 8));
+    return;
+  }
+  RINT[0] = -1.0;
+  if (s.IPE < 1) return fail(-8);
+  const Int address = ICDR00(kLcopArray, s.IPE + JINTL);
+  if (safe.IERR() < 0) return fail(-8);
+  if (address == 0) return fail(-7);
+  if (NIPAR < 7 || NRINT < 9) return fail(-4);
+  const Int file = s.IARR[4];
+  Int ipt = std::abs(address);
+  float head = 0;
+  MARS02(file, ipt, 1, &head);
+  if (safe.IERR() < 0) return fail(-3);
+  const Int nw = static_cast<Int>(std::lround(head));
+  // The record's own length word: 1 to 24 words.
+  if (nw < 1 || nw >= 25) {
+    fail(-3);
+    writeMessage("     BELOAD1 =" + seField(nw, 8));
+    return;
+  }
+  rec.assign(static_cast<std::size_t>(nw), 0.0f);
+  ipt = std::abs(address);
+  MARS02(file, ipt, nw, rec.data());
+  if (safe.IERR() < 0) return fail(-3);
+  const bool upper = ILC > s.NR;
+  const Int needed = upper ? 22 : 16;
+  auto word = [&](Int k) { return k <= nw ? Real(rec[k - 1]) : 0.0; };
+  auto badRecord = [&] {
+    fail(-3);
+    std::string line = "     BELOAD1 =";
+    for (Int k = 1; k <= nw; ++k) line += realField("(1PE12.4)", word(k));
+    writeMessage(line);
+  };
+  if (nw < 10) return badRecord();
+  for (Int k = 0; k < 7; ++k) IPAR[k] = 0;
+  IPAR[0] = std::lround(word(2));
+  IPAR[1] = address < 0 ? 11 : std::lround(word(3));
+  IPAR[2] = std::lround(word(4));
+  IPAR[3] = std::lround(word(5));
+  IPAR[4] = std::lround(word(6));
+  IPAR[5] = std::lround(word(9));
+  IPAR[6] = std::lround(word(10));
+  if (IPAR[0] != s.LLC || IPAR[4] != ISE) return badRecord();
+  if (IPAR[2] == 0 && upper) return;
+  if (nw < needed) return badRecord();
+  RINT[0] = 1.0;
+  RINT[1] = word(7);
+  RINT[2] = word(8);
+  for (Int k = 0; k < 6; ++k) RINT[3 + k] = word((upper ? 17 : 11) + k);
+  if (IPSW > 5) writeMessage("     BELOAD1 =" + seField(nw, 8));
+}
+
+void FBEL78(const Real* RINT, Int KIND, Int IOPT, Int NEC, const Real* EC, Real L, Int NSC,
+            Real* SCORR) {
+  (void)NEC;
+  std::fill(SCORR, SCORR + std::min<Int>(NSC, 18), 0.0);
+  const Real ex1 = EC[24], ex2 = EC[27];
+  const Real lf = L - ex1 + ex2;
+  Real measured = L, x[3] = {0.0, L / 2.0, L};
+  if (IOPT != 0 && (std::abs(ex1) > 1.0e-4 * lf || std::abs(ex2) > 1.0e-4 * lf)) {
+    measured = lf;
+    x[0] = -ex1;
+    x[1] = L / 2.0 - ex1;
+    x[2] = L - ex1;
+  }
+  if (measured <= 0.0) return;
+  const Real zero[6] = {};
+  const Real q[6] = {RINT[3], RINT[6], RINT[4], RINT[7], RINT[5], RINT[8]};
+  const Real d[2] = {RINT[1], RINT[2]};
+  const Real sc[2] = {EC[22], EC[23]};
+  const Real line[2] = {KIND == 11 ? 0.0 : sc[0], KIND == 11 ? 0.0 : sc[1]};
+  for (int p = 0; p < 3; ++p) BFAX78(zero, q, d, measured, sc, line, x[p] / measured, SCORR + 6 * p);
+}
+
+void ELFO78(Int NEC, const Real* EC, const Real* T, Real L, const Real* RNG, Int NSC,
+            const Real* SCOS, Int NEF, Real* EF, Int& IERR) {
+  (void)NEC, (void)NSC, (void)NEF;
+  IERR = 0;
+  Real s[6];
+  endSection(EC, T, RNG, EC + 24, s);
+  const Real x[3] = {0.0, L / 2.0, L};
+  for (int p = 0; p < 3; ++p) {
+    Real* e = EF + 6 * p;
+    for (int k = 0; k < 6; ++k) e[k] = s[k];
+    e[4] += s[2] * x[p];
+    e[5] += s[1] * x[p];
+    for (int k = 0; k < 6; ++k) e[k] += SCOS[6 * p + k];
+  }
+}
+
+void ELFS78(Int NEC, const Real* EC, const Real* T, Real L, const Real* RNG, Int NEF, Real* EF,
+            Int& IERR) {
+  (void)NEC, (void)L, (void)NEF;
+  IERR = 0;
+  endSection(EC, T, RNG, EC + 24, EF);
+  endSection(EC, T, RNG + 6, EC + 27, EF + 12);
+  for (int k = 0; k < 6; ++k) {
+    EF[12 + k] = -EF[12 + k];
+    EF[6 + k] = (EF[k] + EF[12 + k]) / 2.0;
+  }
+}
+
+void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* EC,
+            Int NEC, Int ISTIF, Int IPMRES, Int ILOOP, Real* STFO, Int& IPWCOM, Int& IERR) {
+  IERR = 0;
+  const Int k = safe.MAXSUB();
+  auto workMessage = [&] {
+    writeMessage("     LIMITS OF COMMON /WORK/ OR /IWORK/ EXCEEDED");
+    writeMessage("     NWORK =" + seField(safe.NWORK(), 10) + " NIWORK =" +
+                 seField(safe.NIWORK(), 10));
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM FBES78");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
+    writeMessage("WITH INPUT PARAMETERS:");
+    writeMessage("IELT =" + seField(IELT, 8) + " IPLMOR =" + seField(IPLMOR, 8) + " ISE =" +
+                 seField(ISE, 8) + " IPRINT =" + seField(IPRINT, 8) + " ISTOR =" +
+                 seField(ISTOR, 8) + " IPMPAC =" + seField(IPMPAC, 8));
+    writeMessage("NEC =" + seField(NEC, 8) + " ISTIF =" + seField(ISTIF, 8) + " IPMRES =" +
+                 seField(IPMRES, 8) + " ILOOP =" + seField(ILOOP, 8) + " IPWCOM =" +
+                 seField(IPWCOM, 8));
+    PRRM30(EC, std::max<Int>(NEC, 0), 1, "EC", ISE);
+  };
+  if (safe.IPSW07() > 2) writeMessage("ENTERING FBES78" + seField(ISE, 8));
+  if (safe.NWORK() < k * k + k + 227 || safe.NIWORK() < 3000) {
+    fail(-3);
+    return workMessage();
+  }
+  if (NEC < 31) return fail(-8);
+  // Control data of the superelement and of the element.
+  const Int ipmplc = elementEntryWord(IELT, 13);
+  auto slot = [&](Int s) { return ICDR00(12, ipmplc + s - 1); };
+  const Int slot61 = slot(61), ipmpar = slot(13), iplcop = slot(68);
+  const Int c61 = slot61 != 0 ? ICDR00(61, slot61) : 0;
+  const Int recompute = ICDR00(13, ipmpar + 3);
+  const Int ipmacd = ICDR00(66, IPMPAC + ISE - 1);
+  if (safe.IERR() < 0) return fail(-1);
+  Int macd[7] = {};
+  auto readMacd = [&] {
+    Int ip = ipmacd;
+    NCDR01(retrackArray::MACD, ip, 7, macd);
+  };
+  readMacd();
+  if (safe.IERR() < 0) return fail(-1);
+  Int lp = macd[1], r = recompute > 0 ? 0 : macd[6];
+  if (r < 1) {
+    Int f = 0;
+    RRST78(ISE, ipmacd, ILOOP == 1 ? 0 : IPLMOR, ipmplc, IPWCOM, f);
+    if (f < 0) return fail(-2);
+    readMacd();
+    lp = macd[1];
+    r = IPWCOM > 0 ? IPWCOM : macd[6];
+  }
+  if (ILOOP == 1) lp = 0;
+  // Load factors of the span loads.
+  Int lpType = -1, nLoadCases = 0, nlcbel = 0, nintl = 0;
+  if (lp > 0) {
+    lpType = ICDR00(kMdi, lp + 2);
+    if (lpType == 3 || lpType == 4) {
+      fail(-4);
+      writeMessage("     TYPE =" + seField(lpType, 5) + " OF L* MATRIX IS NOT IMPLEMENTED IN" +
+                   " FBES78");
+      return;
+    }
+    if (lpType == 2 || lpType == 5) {
+      std::vector<Int> mdi;
+      if (!readMdi(kMdi, lp, mdi)) return fail(-1);
+      const MdiCopy m{mdi.data()};
+      nLoadCases = m.rowStart(m.NRP() + 1) - 1;
+    }
+    if (lpType != 0) {
+      Int f = 0;
+      if (iplcop > 0) {
+        FILI81(ISE, 0, 0, iplcop, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW07(), f);
+        if (f < 0) return fail(-2);
+      }
+    }
+  }
+  if (std::lround(EC[0]) != ISE) return fail(-8);
+  Real T[9];
+  const Real X[3] = {EC[2], EC[3], EC[4]}, Y[3] = {EC[5], EC[6], EC[7]}, Z[3] = {EC[8], EC[9], EC[10]};
+  BAXS30(T, X, Y, Z);
+  const Real L = std::sqrt((X[1] - X[0]) * (X[1] - X[0]) + (Y[1] - Y[0]) * (Y[1] - Y[0]) +
+                           (Z[1] - Z[0]) * (Z[1] - Z[0]));
+  const Real xyz[9] = {X[0], Y[0], Z[0], (X[0] + X[1]) / 2, (Y[0] + Y[1]) / 2, (Z[0] + Z[1]) / 2,
+                       X[1], Y[1], Z[1]};
+  const Int ipoint[3] = {1, 2, 3};
+  std::vector<Real> buffer(kRecordWords, 0.0);
+  if (ISTOR > 0) {
+    const Int ixpos[3] = {1, 5, 9};
+    Real rows[9];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) rows[3 * i + j] = T[i + 3 * j];
+    Int f = 0;
+    DPOI74(ISE, kBeamType, 3, 1, 1, 3, 1, 0, kBeamType, ipoint, ixpos, xyz, rows, kRecordWords,
+           buffer.data(), f);
+    if (f < 0) {
+      fail(-3);
+      return workMessage();
+    }
+  }
+  // R: 12 rows in one partition.
+  std::vector<Int> rmdi;
+  bool good = r > 0 && readMdi(kMdi, r, rmdi);
+  if (good) {
+    const MdiCopy m{rmdi.data()};
+    good = m.type() == 5 && m.NRP() == 1 && m.rowStart(2) - 1 == 12;
+  }
+  if (!good) {
+    fail(-7);
+    writeMessage("     ERROR IN MDI OF FORCE MATRIX");
+    if (r > 0) DMCD03(kMdi, r, 0);
+    return;
+  }
+  const MdiCopy rm{rmdi.data()};
+  std::span<Real> wsub(WORK() + 12 * k, static_cast<std::size_t>(k * k));
+  Real* block = WORK();
+  const Int userNumber = std::lround(EC[30]);
+  bool realPartBefore = false;
+  Int ires = 0;
+  for (Int cp = 1; cp <= rm.NCP(); ++cp) {
+    const Int c0 = rm.colStart(cp), nc = rm.cols(cp);
+    Int f = 0;
+    TRAM82(block, kMdi, r, 1, c0, 12, nc, wsub, -1, f);
+    if (f < 0 || safe.IERR() < 0) return fail(-1);
+    for (Int jj = 0; jj < nc; ++jj) {
+      const Int j = c0 + jj;
+      Int icplx = 0;
+      if (ISTOR > 0) {
+        if (realPartBefore) {
+          icplx = 1;
+          realPartBefore = false;
+        } else {
+          ires = ICDR00(80, IPMRES + j);
+          icplx = ICDR00(80, IPMRES + j + 1) < 0 ? -1 : 0;
+          realPartBefore = icplx == -1;
+        }
+        if (safe.IERR() < 0) return fail(-1);
+      }
+      const Real* rng = block + 12 * jj;
+      Real scos[18] = {}, ef[18];
+      if (ISTIF == 2) {
+        ELFS78(NEC, EC, T, L, rng, 18, ef, f);
+      } else {
+        if (lp > 0 && lpType != 0 && nlcbel > 0) {
+          const Int n = (lpType == 2 || lpType == 5) ? nLoadCases : j;
+          for (Int i = 1; i <= n; ++i) {
+            Real facl = 0.0;
+            if (lpType == 5) {
+              Real v = 0.0;
+              TRAM82(&v, kMdi, lp, i, j, 1, 1, wsub, -1, f);
+              if (f < 0) return fail(-1);
+              facl = v;
+            } else if (lpType == 2) {
+              if (i != j) continue;
+              Real v = 0.0;
+              TRAM82(&v, kMdi, lp, i, 1, 1, 1, wsub, -1, f);
+              if (f < 0) return fail(-1);
+              facl = v;
+            } else {
+              if (i != j) continue;
+              facl = 1.0;
+            }
+            if (safe.IPSW07() > 5) writeMessage("FACL" + realField("(1PE14.5)", facl));
+            if (std::abs(facl) < 1.0e-12) continue;
+            Int count = 0;
+            FILI81(ISE, i, 0, iplcop, 9, 7, nullptr, nullptr, nlcbel, count, safe.IPSW07(), f);
+            if (f < 0) return fail(-2);
+            for (Int jl = 1; jl <= count; ++jl) {
+              Real rint[9] = {};
+              Int ipar[7] = {};
+              FILI81(ISE, i, jl, iplcop, 9, 7, rint, ipar, nlcbel, count, safe.IPSW07(), f);
+              if (f < 0) return fail(-2);
+              if (rint[0] > 0.0) {
+                Real local[9] = {rint[0], rint[1], rint[2]};
+                toLocal(T, rint + 3, local + 3);
+                toLocal(T, rint + 6, local + 6);
+                Real scorr[18];
+                FBEL78(local, ipar[1], ipar[3], NEC, EC, L, 18, scorr);
+                for (int q = 0; q < 18; ++q) scos[q] += facl * scorr[q];
+              } else if (i <= c61) {
+                return fail(-5);
+              }
+            }
+          }
+        }
+        ELFO78(NEC, EC, T, L, rng, 18, scos, 18, ef, f);
+      }
+      for (int p = 0; p < 3; ++p) ef[6 * p + 2] = -ef[6 * p + 2];
+      if (ISTIF == 1) {
+        STFO[0] = ef[0];
+        STFO[1] = -ef[12];
+      }
+      if (IPRINT > 1) {
+        CHGPAG(4);
+        std::string head = ILOOP <= 4 ? " ELEMENT DDVECTOR POINT       X          Y     "
+                                      : " ELEMENT LOADCASE POINT       X          Y     ";
+        head += "     Z         PX         PY         PZ    " "     MX         MY         MZ  ";
+        WRLINE(std::string_view(head));
+        for (int p = 0; p < 3; ++p) {
+          std::string line = seField(userNumber, 7) + seField(j, 7) + seField(p + 1, 7) + " ";
+          if (p == 1)
+            line += std::string(33, ' ');
+          else
+            for (int c = 0; c < 3; ++c) line += realField("(1PE11.3)", xyz[3 * p + c]);
+          for (int c = 0; c < 6; ++c) line += realField("(1PE11.3)", ef[6 * p + c]);
+          line += "     BEAS";
+          WRLINE(std::string_view(line));
+        }
+      }
+      if (ISTOR > 0) {
+        VSTR74("RVFORCES", ires, ISE, kBeamType, icplx, -1, 3, 6, ipoint, ef, kRecordWords,
+               buffer.data(), f);
+        if (f < 0) return fail(-3);
+      }
+    }
+  }
+  if (safe.IERR() < 0) return fail(-1);
+  if (safe.IPSW07() > 2) writeMessage("LEAVING FBES78");
+}
+
+}  // namespace pelmox
