@@ -494,7 +494,8 @@ Int addOwnMatrix(Int subPos, Int iptr, Int r0, Int mdib, MergeWorkAreas& areas, 
   for (column = 1; column <= ncp; ++column) {
     for (row = 1; row <= nrp; ++row) {
       Int f = 0;
-      REWS50(0, row, column, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), areas.source(), f);
+      REWS50(0, row, column, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), areas.source(),
+             f);
       last = f;
       if (f == 1) continue;
       if (f < 0) return -4;
@@ -608,7 +609,8 @@ void MERR53(Int IELT, Int& IERR) {
       }
       // The matrix to merge: the subelement's own, or a combined or transformed copy.
       Int f = 0;
-      MOSP53(transformed ? 1 : 0, g, ptr, kCopyArray, copy, file, ip2, ip3, subPos, safe.NIWORK(), f);
+      MOSP53(transformed ? 1 : 0, g, ptr, kCopyArray, copy, file, ip2, ip3, subPos, safe.NIWORK(),
+             f);
       if (f != 0) {
         closeAttached();
         box(-2);
