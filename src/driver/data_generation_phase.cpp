@@ -317,12 +317,11 @@ void generateSuperelement(Generation& g, Int ISELTY, Int IELT, Int LEVEL, Int hi
     HYCH80(IELT, ISELTY, LEVEL, f);
     g.errorOnly(f);
     // ai: the estimated sizes.
-    const Int keep = safe.IPSW05();
-    if (safe.IPSW05() < 1 && !g.solverUsed && LEVEL == 1) safe.IPSW05() = 1;
+    // A failed estimate is an error of the step, not sizes of nothing: its flag is tested
+    // before the next step takes the flag word.
     std::array<Int, 4> estimate{};
-    PRSE50(IELT, 1, estimate.data(), f);
-    safe.IPSW05() = keep;
-    if (LEVEL > 1) estimate[1] = estimate[0];
+    f = estimateSuperelementSizes(IELT, LEVEL, g.solverUsed, estimate.data());
+    g.errorOnly(f);
     for (std::size_t i = 0; i < 4; ++i) g.sums[i] += estimate[i];
     BIFS05(IELT, safe.IPSW08(), f);
     g.errorOnly(f);
@@ -548,6 +547,16 @@ void writeEstimates(const Generation& g) {
 }
 
 }  // namespace
+
+Int estimateSuperelementSizes(Int IELT, Int LEVEL, bool SOLVERUSED, Int* SIZES) {
+  const Int keep = safe.IPSW05();
+  if (safe.IPSW05() < 1 && !SOLVERUSED && LEVEL == 1) safe.IPSW05() = 1;
+  Int f = 0;
+  PRSE50(IELT, 1, SIZES, f);
+  safe.IPSW05() = keep;
+  if (LEVEL > 1) SIZES[1] = SIZES[0];
+  return f;
+}
 
 void INTF80(Int IPMADI, const std::string& INPREF, Int& ICHECK, Int& IERR) {
   Generation g;

@@ -18,4 +18,10 @@ namespace pelmox {
 // superelement of ITOP not found.
 void INTF80(Int IPMADI, const std::string& INPREF, Int& ICHECK, Int& IERR);
 
+// Step ai of a superelement IELT at LEVEL: the estimated sizes of its stiffness (PRSE50) into
+// SIZES, with the print switch IPSW05 raised to 1 while it runs when it is below 1, no
+// superelement has gone to the solver (SOLVERUSED false) and LEVEL is 1; above level 1 size
+// word 2 equals word 1. Returns PRSE50's flag, which the phase tests before going on.
+Int estimateSuperelementSizes(Int IELT, Int LEVEL, bool SOLVERUSED, Int* SIZES);
+
 }  // namespace pelmox

@@ -24,6 +24,58 @@ std::string retrLine(const std::vector<Real>& values, std::size_t count) {
   return line;
 }
 
+// The entry data of element IELT for the trace: NSE, LEVEL, IPMDIK and IPMPLC.
+struct ElementData {
+  Int nse = 0, level = 0, ipmdik = 0, ipmplc = 0;
+};
+ElementData elementData(Int IELT) {
+  ElementData d{elementEntryWord(IELT, 1), elementEntryWord(IELT, 2), elementEntryWord(IELT, 6),
+                elementEntryWord(IELT, 13)};
+  if (safe.IPSW07() > 2)
+    writeMessage(" DATA FROM MPCD FOR IELT= " + intField(IELT, 8) + " NSE=" + intField(d.nse, 6) +
+                 "  LEVEL=" + intField(d.level, 4) + "  IPMDIK=" + intField(d.ipmdik, 8) +
+                 "  IPMPLC=" + intField(d.ipmplc, 8));
+  return d;
+}
+
+// Visits, depth first, every element below ROOT (repetitions followed to the element they
+// repeat): per level the element, its subelement count and the position in work; a level is
+// left when all its subelements are done. The depth is bounded by the levels of the structure
+// (TOPLEVEL), so a hierarchy that refers back to itself ends the visit instead of looping.
+// Returns 0, or -1 on a data-handling failure.
+Int visitBranches(Int ROOT, Int TOPLEVEL) {
+  struct Level {
+    Int element, count, position;
+  };
+  std::vector<Level> path;
+  auto enter = [&](Int element) {
+    const Int master = masterElement(element);
+    if (master < 1) return false;
+    const ElementData d = elementData(master);
+    if (safe.IERR() < 0) return false;
+    if (d.nse > 0 && d.level != 1 && Int(path.size()) < TOPLEVEL)
+      path.push_back({master, d.nse, 0});
+    return true;
+  };
+  const Int root = masterElement(ROOT);
+  if (root < 1) return -1;
+  const Int nse = elementEntryWord(root, 1), level = elementEntryWord(root, 2);
+  if (safe.IERR() < 0) return -1;
+  if (nse < 1 || level == 1) return 0;
+  path.push_back({root, nse, 0});
+  while (!path.empty()) {
+    Level& at = path.back();
+    if (at.position == at.count) {
+      path.pop_back();
+      continue;
+    }
+    ++at.position;
+    const Int sub = ICDR00(14, readMplcdSlot(mplcdStart(at.element), 14) + at.position - 1);
+    if (safe.IERR() < 0 || !enter(sub)) return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void CRET80(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int NWCRET, Int& IERRET, Int& IERR) {
@@ -98,14 +150,12 @@ void CRET80(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int NWCRET, Int& IERRET, 
       IERR = -1;
       break;
     }
-    const Int nse = elementEntryWord(current, 1), level = elementEntryWord(current, 2);
+    const ElementData d = elementData(current);
+    const Int nse = d.nse, level = d.level;
     if (safe.IERR() < 0) {
       IERR = -1;
       break;
     }
-    if (safe.IPSW07() > 2)
-      writeMessage(" DATA FROM MPCD FOR IELT= " + intField(current, 8) +
-                   " NSE=" + intField(nse, 6) + "  LEVEL=" + intField(level, 4));
     if (level == 1 || nse == 0) {
       if (s > 1)
         IERR = 5;
@@ -122,6 +172,12 @@ void CRET80(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int NWCRET, Int& IERRET, 
     }
     current = ICDR00(14, readMplcdSlot(mplcdStart(current), 14) + s - 1);
     if (safe.IERR() < 0) IERR = -1;
+  }
+  // RTRAC 3: the branch and everything below the last element reached.
+  if (IERR == 0 && RTRAC == 3) {
+    const Int top = elementEntryWord(IELTS, 2);
+    if (safe.IERR() < 0) IERR = -1;
+    else if (top > 1) IERR = visitBranches(current, top);
   }
   if (IERR == -1) {
     writeMessage(" *** ERROR RETURN FROM CRET80 ***");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/matrix_trace_prints.hpp"
 #include "control/command_lookups.hpp"
 #include "control/command_tables.hpp"
 #include "control/control_matrix_print.hpp"
@@ -57,6 +58,9 @@ void CTRM80(Int IPMADI, Int& ICHECK, Int& IMSTAT, Int& ISTATC, Int& IPILE, Int& 
   auto command = [&](std::string_view name, std::vector<Real>& area) {
     const CommandTriple t = globalCommand(IPMADI, globalCommandSlot(name));
     readCommandArea(t, area);
+    // Trace: the command's stored values as read.
+    if (safe.IPSW08() > 3 && t.given() && !area.empty())
+      PRRM30(area.data(), 1, Int(area.size()), name, t.length);
     return t;
   };
   std::vector<Real> cmas, save, rest, frsp, nonl, scratch;

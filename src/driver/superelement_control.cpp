@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/command_lookups.hpp"
@@ -12,6 +13,7 @@
 #include "control/control_matrix_print.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "driver/superelement_decisions.hpp"
@@ -167,6 +169,13 @@ void CTRS80(Int ISELTY, Int IELT, Int LEVEL, Int ICHECK, Int IMSTAT, Int& ISTATC
       pointMass = present("BNMASS", 2);
       massType = ownValue("DYMA", 1);
       dampType = ownValue("DYMA", 2);
+      if (trace > 3) {
+        // The stored DYMA values as read.
+        const CommandTriple t = superelementCommand(slot73, superelementCommandSlot("DYMA"));
+        std::vector<Real> area;
+        readCommandArea(t, area);
+        if (t.given() && !area.empty()) PRRM30(area.data(), 1, Int(area.size()), "DYMA", t.length);
+      }
       if (acc > 0 && massType == 0) massType = 1, massDefaulted = true;
       if (gravity && massType == 0) massType = 3, massDefaulted = true;
       if (MSUM > 0 && massType == 0) {
@@ -200,7 +209,9 @@ void CTRS80(Int ISELTY, Int IELT, Int LEVEL, Int ICHECK, Int IMSTAT, Int& ISTATC
       Int ip = triple[1];
       NCDW01(62, ip, nwl, v.data());
       checkDhs();
-      if (trace > 2) PRIM80(v.data(), nwl, 1, title, triple[1]);
+      // The MODS vector is a trace of the level above 3; the other vectors print above 2.
+      if (trace > (std::string_view(title) == "MODS" ? 3 : 2))
+        PRIM80(v.data(), nwl, 1, title, triple[1]);
     };
     auto W = [](std::array<Int, kCapacity>& a, int k) -> Int& {
       return a[static_cast<std::size_t>(k - 1)];

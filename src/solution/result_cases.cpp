@@ -14,6 +14,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "loads/interim_alrf80.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
@@ -131,6 +132,8 @@ void SLCA80(Int IELT, Int IPRINT, Int& LC1, Int& LC2, Int& IFMREF, Int& IPMREF, 
         both(row);
       }
     }
+    // Trace: the last record written, as a row of the matrix RESF.
+    if (safe.IPSW08() > 3 && LC2 >= LC1) PRRM30(last.data(), 1, kResfWords, "RESF", LC2);
     if (IPMREF - start != kResfWords * (LC2 - LC1 + 1)) IERR = -7;
   }();
   if (IPRINT > 0 && IPMREF != 0) TABHDG(std::span<const std::string>(), 0);
@@ -182,6 +185,7 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
       writeMessage("/");
     }
     Int E = 0;
+    std::array<Real, kResfWords> lastRecord{};
     // The LCOM list may use at most half of the work area, so that the SCAL factors stored
     // behind it cannot overwrite it.
     std::vector<Real> cases(static_cast<std::size_t>(half)),
@@ -232,6 +236,7 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
         if (ICDR00(61, B + lc) >= 1) complex = true;
       }
       std::array<Real, kResfWords> r = resf(E, complex);
+      lastRecord = r;
       MAWT02(IFMREF, IPMREF, kResfWords, r.data());
       if (safe.IERR() < 0) {
         IERR = -1;
@@ -278,6 +283,8 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR) {
       }
     }
     if (IPRINT > 0) TABHDG(std::span<const std::string>(), 0);
+    // Trace: the last record written, as a row of the matrix RESF.
+    if (safe.IPSW08() > 3 && E > 0) PRRM30(lastRecord.data(), 1, kResfWords, "RESF", E);
     if (IPMREF - start != kResfWords * NLRES) IERR = -7;
   }();
   if (IERR < 0) errorReturn("SLCO80", IERR, IELT);

@@ -97,8 +97,8 @@ void BEMS05(Int IELT, Int& IFLAG) {
   const TypeRecords type = readType(IELT);
   failed = !type.ok;
   if (!failed && option == 0)
-    writeMessage("     Supermatrix Description              Variables stored     Allocated          "
-                 "Pointer");
+    writeMessage("     Supermatrix Description              Variables stored     Allocated"
+                 "          Pointer");
   for (Int w = 6; w <= 12 && !failed; ++w)
     if (type.mpcd[w - 1] > 0) tableLine(w, legendEntry(w, 1), type.mpcd[w - 1]);
   if (!failed && type.nse >= 1) {

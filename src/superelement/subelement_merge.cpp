@@ -494,7 +494,8 @@ Int addOwnMatrix(Int subPos, Int iptr, Int r0, Int mdib, MergeWorkAreas& areas, 
   for (column = 1; column <= ncp; ++column) {
     for (row = 1; row <= nrp; ++row) {
       Int f = 0;
-      REWS50(0, row, column, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), areas.source(), f);
+      REWS50(0, row, column, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), areas.source(),
+             f);
       last = f;
       if (f == 1) continue;
       if (f < 0) return -4;
@@ -518,6 +519,15 @@ Int addOwnMatrix(Int subPos, Int iptr, Int r0, Int mdib, MergeWorkAreas& areas, 
   }
   column = row = 0;
   return 0;
+}
+
+// Warning 1 of ADDD54 and ADDQ54 when their matrix is absent: the box of NAME and LINE, printed
+// when IPSW05 is not negative.
+void absentMatrixWarning(const char* name, const char* line, Int& IERR) {
+  IERR = 1;
+  if (safe.IPSW05() < 0) return;
+  seWarningBox(std::string(" *** WARNING IN ") + name + " ***", "     ERROR FLAG =", IERR);
+  writeMessage(line);
 }
 
 }  // namespace
@@ -599,7 +609,8 @@ void MERR53(Int IELT, Int& IERR) {
       }
       // The matrix to merge: the subelement's own, or a combined or transformed copy.
       Int f = 0;
-      MOSP53(transformed ? 1 : 0, g, ptr, kCopyArray, copy, file, ip2, ip3, subPos, safe.NIWORK(), f);
+      MOSP53(transformed ? 1 : 0, g, ptr, kCopyArray, copy, file, ip2, ip3, subPos, safe.NIWORK(),
+             f);
       if (f != 0) {
         closeAttached();
         box(-2);
@@ -669,14 +680,8 @@ void ADDD54(Int IELT, Int KIND, Int IPML, Int& IERR) {
   SeTraceClock clock;
   if (trace) seTraceEnter("1ENTERING ADDD54" + seField(IELT, 8) + seField(KIND, 8) +
                           seField(IPML, 8) + seField(IERR, 8), clock);
-  if (IPML < 1) {
-    IERR = 1;
-    if (safe.IPSW05() >= 0) {
-      seWarningBox(" *** WARNING IN ADDD54 ***", "     ERROR FLAG =", IERR);
-      writeMessage("0    THE ML-MATRIX IS NULL, NO M IS MERGED");
-    }
-    return;
-  }
+  if (IPML < 1)
+    return absentMatrixWarning("ADDD54", "0    THE ML-MATRIX IS NULL, NO M IS MERGED", IERR);
   if (ICDR00(kMdiArray, IPML + 2) != kDiagonalVector) {
     writeMessage("     THE ML-MATRIX IS NOT OF TYPE 2, NO M IS MERGED");
     return;
@@ -746,14 +751,8 @@ void ADDQ54(Int IELT, Int& IFLAG, Int& IERR) {
   CDIN50(IELT, ip, ip2, ip3);
   if (safe.IERR() < 0) return box(safe.IERR() - 10);
   const Int q = iworkWord(ip2 + 103 - 1);
-  if (q < 1) {
-    IERR = 1;
-    if (safe.IPSW05() >= 0) {
-      seWarningBox(" *** WARNING IN ADDQ54 ***", "     ERROR FLAG =", IERR);
-      writeMessage("0    THE Q MATRIX IS NULL- NO R IS MERGED");
-    }
-    return;
-  }
+  if (q < 1)
+    return absentMatrixWarning("ADDQ54", "0    THE Q MATRIX IS NULL- NO R IS MERGED", IERR);
   if (ICDR00(kMdiArray, q + 2) != kRectangular) {
     writeMessage("     THE Q-MATRIX IS NOT OF TYPE 5,NO R IS MERGED");
     return;

@@ -450,7 +450,8 @@ void RALL51(Int IELT, Int IFILE, Int OPTION, Int& IERR) {
       const Int at = b < 3 ? 111 + b : 104;
       const Int ipmdi = iworkWord(ip2 + at - 1);
       if (ipmdi < 1 || (b == 3 && OPTION <= 0)) continue;
-      writeMessage(std::string("     Matrix ") + kLabels[b] + "  address in MPLCD" + seField(at, 8));
+      writeMessage(std::string("     Matrix ") + kLabels[b] + "  address in MPLCD" +
+                   seField(at, 8));
       DMCD03(kMdiArray, ipmdi, 2);
     }
   }

@@ -204,6 +204,28 @@ TEST_F(ComputationControl, StressStiffeningOfAFirstLevelSuperelementFollowsItsDy
   EXPECT_EQ(JSST, 1);
 }
 
+TEST_F(ComputationControl, TraceAboveThreePrintsTheStoredDymaValues) {
+  commands(card12("ITOP", {1}) + card12("RETR", {3}) + card12("IDTY", {1}) +
+           card12("DYMA", {1, 0, 0}) + card12("IDTY", {0}));
+  SuperelementSpec s;
+  s.mpcd3 = 0;
+  const Int e = makeSuperelement(s);
+  Int f = 0;
+  SCMP82(e, 1, f);
+  for (Int level : {3, 4}) {
+    safe.IPSW08() = level;
+    const std::size_t before = maintenanceLines().size();
+    Int ISTATA = 9, IERR = 9;
+    CTRS80(1, 1, 1, ICHECK, IMSTAT, ISTATC, IPILE, false, ISTATA, IERR);
+    safe.IPSW08() = 0;
+    EXPECT_EQ(IERR, 0) << level;
+    const auto all = maintenanceLines();
+    const std::vector<std::string> lines(all.begin() + Int(before), all.end());
+    EXPECT_EQ(contains(lines, "    MATRIX:     DYMA   NUMBER:    13"), level == 4) << level;
+    EXPECT_TRUE(contains(lines, " LEAVING CTRS80")) << level;
+  }
+}
+
 TEST_F(ComputationControl, RestartWithoutTheMassMatrixAnEigenvalueRunNeeds) {
   commands(card12("ITOP", {1}) + card12("EIGL", {5}));
   SuperelementSpec s;

@@ -159,8 +159,12 @@ TEST_F(DataGeneration, ResultCasesOfTheLoadCases) {
   ip = e + 60;
   SCDW00(12, ip, B);
   Int LC1 = 0, LC2 = 0, IFMREF = 0, IPMREF = 0, IERR = 9;
+  safe.IPSW08() = 4;
   SLCA80(1, 1, LC1, LC2, IFMREF, IPMREF, IERR);
+  safe.IPSW08() = 0;
   ASSERT_EQ(IERR, 0);
+  // The trace prints the last record (result case 3) as the one-row matrix RESF.
+  EXPECT_TRUE(contains(maintenanceLines(), "    MATRIX:     RESF   NUMBER:     3"));
   EXPECT_EQ(LC1, 1);
   EXPECT_EQ(LC2, 3);
   const Int descriptor = slotOf(e, 162);
@@ -372,6 +376,90 @@ TEST_F(DataGeneration, RetrackingPathsAreCheckedAgainstTheHierarchy) {
     EXPECT_EQ(IERR, c.IERR) << c.name;
   }
   EXPECT_TRUE(contains(printLines(), " *** ERROR in RETR command ***"));
+}
+
+TEST_F(DataGeneration, SizeEstimateFlagReachesThePhase) {
+  // NSF 6 and NIF 12 in one partition each, every submatrix filled: ss 36, si 72, ii 144.
+  SuperelementSpec s;
+  const Int e = makeSuperelement(s);
+  const Int mpar = ICDR00(12, e + 12);
+  for (const auto& [word, value] : std::vector<std::pair<Int, Int>>{{13, 6}, {14, 12}, {17, 1}, {18, 1}}) {
+    Int ip = mpar + word - 1;
+    SCDW00(13, ip, value);
+  }
+  const Int status = IACD03(27, 6);
+  const Int table[6] = {1, 1, 1, 1, 7, 19};
+  Int ip = status;
+  NCDW01(27, ip, 6, table);
+  ip = e + 26;
+  SCDW00(12, ip, status);
+  safe.MAXSUB() = 12;
+  safe.IPSW05() = 0;
+  Int sizes[4] = {0, 0, 0, 0};
+  EXPECT_EQ(estimateSuperelementSizes(s.IELT, 1, false, sizes), 0);
+  EXPECT_EQ(std::vector<Int>(sizes, sizes + 4), (std::vector<Int>{252, 252, 216, 12}));
+  EXPECT_EQ(safe.IPSW05(), 0) << "the print switch is restored";
+  EXPECT_TRUE(contains(maintenanceLines(), " variables, kopt=2"))
+      << "raised to 1 at level 1 while no superelement went to the solver";
+  // An estimate that cannot copy the control data reports its failure to the phase.
+  const Int keep = safe.NIWORK();
+  safe.NIWORK() = 100;
+  EXPECT_LT(estimateSuperelementSizes(s.IELT, 1, false, sizes), 0);
+  safe.NIWORK() = keep;
+  safe.IERR() = 0;
+}
+
+TEST_F(DataGeneration, RetrackingOfABranchAndEverythingBelowIt) {
+  // Top structure 1 (level 3) of superelement 2 (level 2, basic elements 4 and 5) and basic
+  // element 3; element 6 repeats element 2.
+  struct Node {
+    Int ielt, level, nse;
+    std::vector<Int> subs;
+  };
+  const std::vector<Node> nodes = {{1, 3, 3, {2, 3, 6}}, {2, 2, 2, {4, 5}}, {3, 1, 0, {}},
+                                   {4, 1, 0, {}},        {5, 1, 0, {}},     {6, 2, -2, {}}};
+  struct Case {
+    const char* name;
+    std::vector<double> card;
+    std::vector<Int> visited;  // elements of the DATA FROM MPCD lines, in order
+  };
+  const Case cases[] = {
+      {"whole structure", {3}, {2, 4, 5, 3, 2, 4, 5}},
+      {"below subelement 1", {3, 0, 0, 0, 1}, {1, 4, 5}},
+      {"only the branch", {2, 0, 0, 0, 1}, {1}},
+  };
+  for (const Case& c : cases) {
+    resetDataHandling();
+    openDataHandling();
+    resetIselty();
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", c.card) + "Z\n"), 0) << c.name;
+    for (const Node& n : nodes) {
+      SuperelementSpec spec;
+      spec.IELT = n.ielt;
+      spec.level = n.level;
+      spec.nse = n.nse;
+      spec.mpcd3 = 0;
+      const Int e = makeSuperelement(spec);
+      if (n.subs.empty()) continue;
+      const Int list = IACD03(14, Int(n.subs.size()));
+      Int ip = list;
+      NCDW01(14, ip, Int(n.subs.size()), n.subs.data());
+      ip = e + 13;
+      SCDW00(12, ip, list);
+    }
+    safe.IPSW07() = 3;
+    const std::size_t before = maintenanceLines().size();
+    Int IERR = 9;
+    CONR80(1, IERR);
+    safe.IPSW07() = 0;
+    EXPECT_EQ(IERR, 0) << c.name;
+    const auto lines = maintenanceLines();
+    std::vector<Int> visited;
+    for (std::size_t k = before; k < lines.size(); ++k)
+      if (lines[k].rfind(" DATA FROM MPCD FOR IELT= ", 0) == 0)
+        visited.push_back(std::stoll(lines[k].substr(26, 8)));
+    EXPECT_EQ(visited, c.visited) << c.name;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,18 @@ TEST_F(StructureControl, StressStiffeningWithAnEigenvalueCommandHasTwoBlocks) {
   EXPECT_EQ(mctrVector(1, 8), (std::vector<Int>{-1, 0, 0, 0})) << "RETR in block 1";
 }
 
+TEST_F(StructureControl, TraceAboveThreePrintsEachCommandAsRead) {
+  // CMAS stored as its count word and twelve values: the matrix CMAS of one row.
+  safe.IPSW08() = 4;
+  build(card12("CMAS", {0, 0, 0, 0, 1}));
+  safe.IPSW08() = 0;
+  EXPECT_EQ(IERR, 0);
+  const auto mnt = maintenanceLines();
+  EXPECT_TRUE(contains(mnt, "    MATRIX:     CMAS   NUMBER:    13"));
+  EXPECT_TRUE(contains(mnt, "    MATRIX:     RETR   NUMBER:    13"));
+  EXPECT_FALSE(contains(mnt, "    MATRIX:     FRSP")) << "only commands that were given";
+}
+
 TEST_F(StructureControl, LinearBucklingAndTheLaterEigenvalueCommandWins) {
   build(card12("CMAS", {0, 0, 0, 0, 0, 0, 1}) + card12("EIGL", {10}) + card12("EIGA", {10}));
   EXPECT_EQ(IERR, 0);
