@@ -25,6 +25,12 @@ class RetrackingControl : public testing::DhsFixture {
     safe.NMPMAR() = 8;
     safe.NMARS() = 0;
     safe.NMPCD() = 14;
+    // Element entries of structures 1 to 3, each with an empty MPLCD, so that releasing an
+    // entry finds no retrack table and no L*-matrix of the structure's own.
+    std::vector<Int> entries(42, 0), mplcd(750, 0);
+    for (Int e = 0; e < 3; ++e) entries[static_cast<std::size_t>(14 * e + 12)] = 250 * e + 1;
+    put(12, 1, mplcd);
+    put(11, 1, entries);
   }
   void TearDown() override {
     safe.IERR() = 0;
@@ -125,7 +131,10 @@ TEST_F(RetrackingControl, ReleasingAnEntryMovesTheLaterOnesDown) {
   Int ip = 0, ierr = 0;
   for (Int k = 1; k <= 3; ++k) MPMA70(k, 10 * k, 0, 5, 0, ip, ierr);
   RMAR03(9);
-  EXPECT_EQ(safe.IERR(), 0);
+  // The test's L*-matrix numbers name no stored matrix: the entry goes with the warning.
+  EXPECT_EQ(safe.IERR(), 2);
+  EXPECT_TRUE(iwHas(" Failure to release data."));
+  safe.IERR() = 0;
   EXPECT_EQ(safe.NMARS(), 2);
   EXPECT_EQ(entry(9)[0], 3);
   EXPECT_EQ(entry(17)[0], 0);
