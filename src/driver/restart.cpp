@@ -16,7 +16,7 @@
 #include "driver/interim_services.hpp"
 #include "loads/interim_cref80.hpp"
 #include "loads/interim_dref80.hpp"
-#include "loads/interim_lcop80.hpp"
+#include "loads/element_load_records.hpp"
 #include "parallel/named_variables.hpp"
 #include "retracking/interim_rmar03.hpp"
 #include "superelement/interim_addf04.hpp"
