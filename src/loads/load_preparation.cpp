@@ -15,7 +15,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/matrix_trace_prints.hpp"
-#include "loads/interim_accb80.hpp"
+#include "loads/beam_inertia_loads.hpp"
 #include "loads/interim_bsch80.hpp"
 #include "loads/interim_cref80.hpp"
 #include "loads/interim_dref80.hpp"

@@ -15,7 +15,7 @@ std::vector<std::string> stepsCalled() { return interimRegistry.calls; }
 
 TEST_F(LoadPreparation, StepsRunByLevelAndFlagsReduceToOne) {
   makeSuperelement({6, 6}, 2);
-  for (const char* s : {"CREF80", "DREF80", "FHLO80", "ECBE81", "ACCB80", "BSCH80"})
+  for (const char* s : {"CREF80", "DREF80", "FHLO80", "ECBE81", "BSCH80"})
     interimRegistry.flags[s] = 0;
   struct Case {
     Int level;
@@ -24,10 +24,10 @@ TEST_F(LoadPreparation, StepsRunByLevelAndFlagsReduceToOne) {
     std::vector<std::string> steps;
   };
   const std::vector<Case> cases = {
-      {1, {}, 0, {"CREF80", "DREF80", "FHLO80", "ECBE81", "ACCB80"}},
+      {1, {}, 0, {"CREF80", "DREF80", "FHLO80", "ECBE81"}},
       {2, {}, 0, {"BSCH80", "FHLO80"}},
       {1, {{"DREF80", -1}}, -2, {"CREF80", "DREF80"}},
-      {1, {{"FHLO80", 3}}, 0, {"CREF80", "DREF80", "FHLO80", "ECBE81", "ACCB80"}},
+      {1, {{"FHLO80", 3}}, 0, {"CREF80", "DREF80", "FHLO80", "ECBE81"}},
       {2, {{"BSCH80", -4}}, -2, {"BSCH80"}},
   };
   for (const Case& c : cases) {
