@@ -10,18 +10,23 @@
 #include "driver/run_outcome.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"
+#include "loads/retrack_store_actions.hpp"
 #include "elements/numeric_constants.hpp"
 #include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 #include "results/results_windup.hpp"
+#include "retracking/interim_inst71.hpp"
+#include "retracking/interim_rmar03.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/message_buffer.hpp"
 #include "shell/orderly_stop.hpp"
 #include "shell/print_module.hpp"
 #include "shell/program_start_stop.hpp"
 #include "shell/routine_registry.hpp"
+#include "superelement/interim_lost71.hpp"
+#include "superelement/interim_wral70.hpp"
 #include "shell/window_layer.hpp"
 #include "superelement/interim_lrmd09.hpp"
 
@@ -36,7 +41,15 @@ void resetProgramEntryState() { resetRunDefaults(); }
 
 void registerWindUpActions() { registerResultsWindUp(); }
 
-void registerDataGenerationActions() { setSplitLoadAction(&LRCD85); }
+void registerDataGenerationActions() {
+  setSplitLoadAction(&LRCD85);
+  RetrackStoreActions retrack;
+  retrack.INST71 = &INST71;
+  retrack.LOST71 = &LOST71;
+  retrack.WRAL70 = &WRAL70;
+  retrack.RMAR03 = &RMAR03;
+  setRetrackStoreActions(retrack);
+}
 
 void RG3301() {
   Int4 status = 0;

@@ -1,6 +1,9 @@
 // Element load records: the copy table LCOP against the records it indexes, its refusal of bad
 // element numbers, and the release of stored load records after data generation.
+#include "control/interim_registry.hpp"
+#include "control/superelement_lookup.hpp"
 #include "loads/element_load_records.hpp"
+#include "loads/load_replacement.hpp"
 #include "loads/loads_fixture.hpp"
 
 namespace pelmox::testing {
@@ -94,6 +97,55 @@ TEST_F(ElementLoadRecords, SpentLoadRecordsAreReleasedUnlessSelectedOrNeeded) {
     for (Int g : c.released) EXPECT_EQ(m[3 * (g - 1) + 2], 0) << c.commands << " group " << g;
     for (Int g : c.kept) EXPECT_GT(m[3 * (g - 1) + 2], 0) << c.commands << " group " << g;
   }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+TEST_F(ElementLoadRecords, ReplacedLoadsReleaseEveryLoadMatrixBelowOnce) {
+  makeSuperelement({6}, 1, -1, {}, 2, 2);
+  // Element 1 has subelements 2 (a basic element) and 3 (a superelement); element 4 is a
+  // trans-element of 1 (IAS word 4 = -1), element 5 one of another superelement.
+  const Int p14 = IACD03(14, 2);
+  const Int subs[2] = {2, 3};
+  Int ip = p14;
+  NCDW01(14, ip, 2, subs);
+  setSlot(14, p14);
+  for (Int e : {2, 3, 4, 5}) {
+    const Int entry[14] = {e == 2 ? 0 : 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, e == 4 ? E : 0, 0};
+    ip = 14 * (e - 1) + 1;
+    NCDW01(11, ip, 14, entry);
+  }
+  const Int ias[10] = {-7, 4, 1, -1, 0, -8, 5, 1, -9, 0};
+  ip = 1;
+  NCDW01(iselty.IAIAS, ip, 10, ias);
+  iselty.NIAS = 2;
+  // The computation-control mark: KCTR words 16, 17 name word 5 of array 60 itself.
+  const Int p60 = IACD03(60, 20);
+  ip = p60;
+  CDAC01(60, ip, 20, 0);
+  set(60, p60 + 15, 60);
+  set(60, p60 + 16, p60 + 4);
+  setSlot(60, p60);
+  setSlot(6, 33);
+  interimRegistry.calls.clear();
+  interimRegistry.flags.clear();
+  Int ierr = 9;
+  NRHS03(IELT, 1, E, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"RELD03", "RELD03", "RELD03"}))
+      << "the trans-element, the basic subelement and the superelement itself";
+  EXPECT_EQ(slot(6), -1) << "the trans-element's MPLCD (here IELT's own block) is marked";
+  EXPECT_EQ(ICDR00(60, p60 + 5), -2);
+  // IP12 of 0 releases nothing.
+  interimRegistry.calls.clear();
+  NRHS03(IELT, 1, 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(interimRegistry.calls.empty());
+  EXPECT_TRUE(contains(maintenanceLines(), "     INPUT ARGUMENT IN ERROR"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Result-case reference table: reservation and registration, and the walk through its records
 // with the imaginary part of a complex result case as an extra step.
 #include "loads/loads_fixture.hpp"
+#include "loads/load_replacement.hpp"
 #include "loads/result_case_table.hpp"
+#include "loads/retrack_store_actions.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -61,6 +63,43 @@ TEST_F(ResultCaseTable, WalkGivesEachRecordAndTheImaginaryPartsInTurn) {
   EXPECT_GT(slot(163), 0);
   ALRF80(IELT, 3, 1, NWAREC, IFMREF, IPMREF, ierr);
   EXPECT_EQ(ierr, -3);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+TEST_F(ResultCaseTable, StaticRetrackingControlIsStoredThroughTheRetrackStore) {
+  static Int location = 0;
+  static std::vector<std::string> calls;
+  calls.clear();
+  location = IACD03(39, 1);
+  RetrackStoreActions store;
+  store.INST71 = [](Int, Int& f) { calls.push_back("INST71"), f = 0; };
+  store.LOST71 = [](Int, Int, Int, Int, Int& loc, Int& n, Int& f) {
+    calls.push_back("LOST71"), loc = location, n = 1, f = 0;
+  };
+  store.WRAL70 = [](Int, Int, Int, Int& f) { calls.push_back("WRAL70"), f = 0; };
+  setRetrackStoreActions(store);
+  std::vector<Int> macd(static_cast<std::size_t>(safe.NMACD()), 0);
+  macd[1] = 55;
+  Int ierr = 9;
+  RETS71(3, 1, macd.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"INST71", "LOST71"}));
+  const Int at = ICDR00(39, location);
+  EXPECT_EQ(ICDR00(40, at), 3) << "word 1 is the structure";
+  EXPECT_EQ(ICDR00(40, at + 1), 55);
+  // Without a retracking entry: -3; without the services: -2.
+  store.LOST71 = [](Int, Int, Int, Int, Int& loc, Int&, Int& f) { loc = 0, f = -1; };
+  setRetrackStoreActions(store);
+  RETS71(3, 1, macd.data(), ierr);
+  EXPECT_EQ(ierr, -3);
+  setRetrackStoreActions({});
+  RETS71(3, 1, macd.data(), ierr);
+  EXPECT_EQ(ierr, -2);
 }
 
 }  // namespace
