@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "control/line_helpers.hpp"
+#include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/restart.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"
+#include "loads/retrack_store_actions.hpp"
 #include "elements/numeric_constants.hpp"
 #include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
@@ -22,6 +24,9 @@
 #include "shell/print_module.hpp"
 #include "shell/program_start_stop.hpp"
 #include "shell/routine_registry.hpp"
+#include "superelement/retrack_store.hpp"
+#include "superelement/retrack_table.hpp"
+#include "superelement/retracking_driver.hpp"
 #include "shell/window_layer.hpp"
 #include "superelement/interim_lrmd09.hpp"
 
@@ -36,7 +41,21 @@ void resetProgramEntryState() { resetRunDefaults(); }
 
 void registerWindUpActions() { registerResultsWindUp(); }
 
-void registerDataGenerationActions() { setSplitLoadAction(&LRCD85); }
+void registerDataGenerationActions() {
+  setSplitLoadAction(&LRCD85);
+  RetrackStoreActions retrack;
+  retrack.INST71 = &INST71;
+  retrack.LOST71 = &LOST71;
+  retrack.WRAL70 = &WRAL70;
+  // The store's release reports through /SAFE/; the load routines take its flag as an argument,
+  // a warning (a set that could not be released) included.
+  retrack.RMAR03 = [](Int IPOS, Int& IERR) {
+    RMAR03(IPOS);
+    IERR = safe.IERR();
+    if (IERR > 0) safe.IERR() = 0;
+  };
+  setRetrackStoreActions(retrack);
+}
 
 void RG3301() {
   Int4 status = 0;

@@ -20,7 +20,8 @@ void resetProgramEntryState();
 // interface files), so that a fatal stop leaves their files readable.
 void registerWindUpActions();
 // Registers the actions of the floors below that data generation calls upward: the loading of
-// a superelement that another process of a split run generated (PCAD85).
+// a superelement that another process of a split run generated (PCAD85), and the retrack
+// store's services that the load routines use.
 void registerDataGenerationActions();
 
 // The entry: registers the routines, builds "/NOHEADER /NAME=PELMOX" followed directly by

@@ -15,7 +15,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/interim_services.hpp"
 #include "loads/reference_index.hpp"
-#include "loads/interim_lcop80.hpp"
+#include "loads/element_load_records.hpp"
 #include "parallel/named_variables.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/interim_addf04.hpp"

@@ -41,8 +41,46 @@ void writeMladiGroup(Int ip57, Int g, const GroupEntry& entry) {
   NCDW01(kMladiArray, ip, 3, w);
 }
 
-bool recordInsideGroup(const RecordWalker& walker, Int count, const GroupEntry& group) {
-  return count >= 0 && walker.recordAddress() - group.address + 1 + count <= group.words;
+bool BufferedRecordWalker::copy(Int offset, Int n, Real* out) {
+  constexpr Int kPiece = 4096;
+  for (Int k = 0; k < n;) {
+    const Int at = offset + k;
+    const Int have = static_cast<Int>(piece_.size());
+    if (at < pieceStart_ || at >= pieceStart_ + have) {
+      const Int len = std::min<Int>(kPiece, group_.words - at);
+      piece_.assign(static_cast<std::size_t>(std::max<Int>(len, 0)), 0.0);
+      pieceStart_ = at;
+      if (len < 1 || !readRealWords(group_.file, group_.address + at, len, piece_.data()))
+        return false;
+      continue;
+    }
+    const Int m = std::min(n - k, pieceStart_ + have - at);
+    std::copy_n(piece_.data() + (at - pieceStart_), m, out + k);
+    k += m;
+  }
+  return true;
+}
+
+bool BufferedRecordWalker::next(Int& count, std::vector<Real>& data, Int limit) {
+  count = 0;
+  if (failed_ || used_ >= group_.words) return false;
+  recordOffset_ = used_;
+  Real head = 0.0;
+  if (!copy(used_, 1, &head)) {
+    failed_ = true;
+    return false;
+  }
+  count = nearestInt(head);
+  // A count that would run past the group is cut to the group's remaining words.
+  const Int stored = std::clamp<Int>(count, 0, std::max<Int>(group_.words - used_ - 1, 0));
+  data.assign(static_cast<std::size_t>(std::max<Int>(limit, 0)), 0.0);
+  const Int n = std::min(stored, limit);
+  if (n > 0 && !copy(used_ + 1, n, data.data())) {
+    failed_ = true;
+    return false;
+  }
+  used_ += stored + 1;
+  return true;
 }
 
 void storeWord(Int ia, Int ip, Int value) {
@@ -70,12 +108,5 @@ void loadExit(std::string_view name, Int IERR, Int exitAt, Int paramsAt) {
   if (safe.IPSW08() >= paramsAt) writeMessage("     IERR =" + intField(IERR, 5));
 }
 
-bool readRecordValues(const RecordWalker& walker, const GroupEntry& group, Int count,
-                      Int needed, std::vector<Real>& d) {
-  if (needed <= static_cast<Int>(d.size())) return true;
-  d.assign(static_cast<std::size_t>(needed), 0.0);
-  return readRealWords(group.file, walker.recordAddress() + 1, std::min(count, needed),
-                       d.data());
-}
 
 }  // namespace pelmox

@@ -3,6 +3,7 @@
 // the bounds of a stored record within its group, writes of single control words, and the
 // standard error block and trace lines of the load routines on the message unit IW of /SAFE/.
 #pragma once
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +30,31 @@ GroupEntry mladiGroup(Int ip57, Int g);
 // Writes the entry of group G into the MLADI that starts at word IP57.
 void writeMladiGroup(Int ip57, Int g, const GroupEntry& entry);
 // Whether the record just read by WALKER (count COUNT) lies inside GROUP.
-bool recordInsideGroup(const RecordWalker& walker, Int count, const GroupEntry& group);
+template <class Walker>
+bool recordInsideGroup(const Walker& walker, Int count, const GroupEntry& group) {
+  return count >= 0 && walker.recordAddress() - group.address + 1 + count <= group.words;
+}
 // Stores VALUE at word IP of control-data array IA.
 void storeWord(Int ia, Int ip, Int value);
+
+// Walks the records of an 8-byte data group as RecordWalker does, reading the group ahead in
+// pieces of up to 4096 words, so that a record costs no transfer of its own.
+class BufferedRecordWalker {
+ public:
+  explicit BufferedRecordWalker(const GroupEntry& group) : group_(group) {}
+  // As RecordWalker::next.
+  bool next(Int& count, std::vector<Real>& data, Int limit);
+  bool failed() const { return failed_; }
+  Int recordAddress() const { return group_.address + recordOffset_; }
+
+ private:
+  // Copies the N group words from OFFSET into OUT, refilling the piece as needed.
+  bool copy(Int offset, Int n, Real* out);
+  GroupEntry group_;
+  std::vector<Real> piece_;
+  Int pieceStart_ = 0, used_ = 0, recordOffset_ = 0;
+  bool failed_ = false;
+};
 
 // The standard error block: an empty line, " *** ERROR RETURN FROM " NAME and "     ERROR FLAG ="
 // with FLAG (I5), on IW.
@@ -46,7 +69,12 @@ void loadExit(std::string_view name, Int IERR, Int exitAt, Int paramsAt);
 // Makes D hold at least NEEDED data words of the record WALKER read last (count COUNT, group
 // GROUP), reading them again when the walker's limit was below NEEDED; words beyond the count
 // read as zero. False on a failed read.
-bool readRecordValues(const RecordWalker& walker, const GroupEntry& group, Int count,
-                      Int needed, std::vector<Real>& d);
+template <class Walker>
+bool readRecordValues(const Walker& walker, const GroupEntry& group, Int count, Int needed,
+                      std::vector<Real>& d) {
+  if (needed <= static_cast<Int>(d.size())) return true;
+  d.assign(static_cast<std::size_t>(needed), 0.0);
+  return readRealWords(group.file, walker.recordAddress() + 1, std::min(count, needed), d.data());
+}
 
 }  // namespace pelmox

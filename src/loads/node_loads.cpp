@@ -137,7 +137,10 @@ void NLOA80(Int IELT, Int IOPT, Int& IERR) {
     }
     const MdiCopy copy{words.data()};
     BlockBuffer buffer(copy, file);
-    RecordWalker walker(group);
+    // The first-freedom table in core, words 1..NIG+1.
+    std::vector<Int> firstRow(static_cast<std::size_t>(se.NIG + 1), 0);
+    if (IERR == 0 && !readControlWords(15, p15, se.NIG + 1, firstRow.data())) IERR = -1;
+    BufferedRecordWalker walker(group);
     Int count = 0;
     std::vector<Real> d;
     while (IERR == 0 && walker.next(count, d, 18)) {
@@ -148,13 +151,8 @@ void NLOA80(Int IELT, Int IOPT, Int& IERR) {
       const Int NDOF = nearestInt(d[5]);
       Int first = 0, freedoms = 0;
       if (NODENO >= 1 && NODENO <= se.NIG) {
-        Int pair[2] = {0, 0};
-        if (!readControlWords(15, p15 + NODENO - 1, 2, pair)) {
-          IERR = -1;
-          break;
-        }
-        first = pair[0];
-        freedoms = pair[1] - pair[0];
+        first = firstRow[static_cast<std::size_t>(NODENO - 1)];
+        freedoms = firstRow[static_cast<std::size_t>(NODENO)] - first;
       }
       // A record must hold its six header words and lie inside its group.
       if (count < 6 || !recordInsideGroup(walker, count, group) || NODENO < 1 ||

@@ -18,7 +18,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "loads/interim_nrhs03.hpp"
+#include "loads/load_replacement.hpp"
 #include "model/datagen_prints.hpp"
 #include "model/interface_file_reading.hpp"
 #include "model/record_checks.hpp"
@@ -455,7 +455,7 @@ void RTOP09(Int IRTOP, Int IREST, Int ISELTY, bool EXFEM, bool& EXISTS, bool& RE
     Int mpcd[14] = {};
     if (!readControlWords(kMpcdArray, 14 * (IELT - 1) + 1, 14, mpcd)) return failed();
     Int flag = 0;
-    NRHS03(IELT, mpcd[0], mpcd[12], flag);
+    NRHS03(IELT, 14 * (IELT - 1) + 1, mpcd[12], flag);
     if (flag < 0) return failed();
   }
   if (safe.IPSWSA() > 1) safe.IPSWAL() = oldAl;

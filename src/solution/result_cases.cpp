@@ -15,7 +15,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/matrix_trace_prints.hpp"
-#include "loads/interim_alrf80.hpp"
+#include "loads/result_case_table.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 #include "solution/interim_sloh80.hpp"

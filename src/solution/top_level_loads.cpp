@@ -16,10 +16,8 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "loads/interim_lcom80.hpp"
-#include "loads/interim_llsm78.hpp"
-#include "loads/interim_resl78.hpp"
-#include "loads/interim_slcx78.hpp"
+#include "loads/load_combinations.hpp"
+#include "loads/result_case_table.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
@@ -273,7 +271,8 @@ void LSUM78(Int IELT, Int IPLSTA, Int& IERR) {
   std::vector<Int> mdi(static_cast<std::size_t>(8 + 2 * (r + NLT) + 8), 0);
   for (Int k = 0; k < static_cast<Int>(mdi.size()) && IPLSTA >= 1; ++k) mdi[static_cast<std::size_t>(k)] = ICDR00(41, IPLSTA + k);
   std::vector<Real> work(static_cast<std::size_t>(std::max<Int>(safe.MAXSUB(), 1) * std::max<Int>(safe.MAXSUB(), 1)));
-  Int running = 0, ICPLX = 0, id1 = 0, id2 = 0, v1 = 0, v2 = 0;
+  Int running = 0, ICPLX = 0, id1 = 0, id2 = 0, v1 = 0;
+  Real v2 = 0.0;
   Int split = 0;
   const bool splitRun = SPLT00("GET", "SPLIT", split) && split > 0;
   Int at = address;

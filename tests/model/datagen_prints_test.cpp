@@ -1,6 +1,7 @@
 // Data-generation prints and lookups: PTYP05, BIFS05, FEMA80, PRTY80 on the registered
 // cantilever; PCAD85 through the loading action the program registers at start-up.
 #include "control/element_control_data.hpp"
+#include "control/interim_registry.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/program_entry.hpp"
 #include "model/datagen_prints.hpp"
@@ -76,7 +77,7 @@ TEST_F(ModelInput, SplitRunSuperelementsLoadThroughTheRegisteredAction) {
   EXPECT_EQ(ierr, -1) << "no action registered";
 }
 
-TEST_F(ModelInput, RestartWithNewLoadsIsRefusedUntilLoadsCanBeReplaced) {
+TEST_F(ModelInput, RestartWithNewLoadsDiscardsTheOldLoads) {
   ASSERT_GT(readCantilever(), 0);
   Int ierr = 0;
   bool exists = false, readit = false;
@@ -84,7 +85,8 @@ TEST_F(ModelInput, RestartWithNewLoadsIsRefusedUntilLoadsCanBeReplaced) {
   RTOP09(2, 1, 1, true, exists, readit, ielt, ierr);
   EXPECT_TRUE(exists);
   EXPECT_TRUE(readit);
-  EXPECT_EQ(ierr, -1) << "NRHS03 cannot discard the loads yet";
+  EXPECT_EQ(ierr, 0) << "NRHS03 discards the loads of the superelement";
+  EXPECT_TRUE(interimCalled("RELD03"));
   EXPECT_TRUE(contains(printLines(), " THE LOADS OF SUPERELEMENT       1 WILL BE REPLACED."));
   RTOP09(0, 0, 1, true, exists, readit, ielt, ierr);
   EXPECT_FALSE(readit);
