@@ -11,6 +11,7 @@
 #include "deps/blas_lapack.hpp"
 #include "solver/factorisation/dense_kernels.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 
 namespace pelmox {
 namespace {
@@ -206,6 +207,83 @@ TEST(FrontKernel, OnePivotBlockAgainstLapack) {
         EXPECT_NEAR(T[std::size_t(j * m + i)], S[std::size_t(j * m + i)], 1e-10)
             << ldlt << " (" << i << ", " << j << ")";
   }
+}
+
+TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
+  // Front of order 200 with 130 pivot columns (blocks of 2, 64 and 64): the forward kernel, a
+  // dense solve of the update rows with the Schur complement, and the backward kernel give the
+  // solution of dposv on the whole matrix, for Cholesky and LDLt factors.
+  const int n = 200, ncol = 130, m = n - ncol, nrhs = 10;
+  const std::vector<Real> A = randomSpd(n, 11);
+  std::vector<Real> b(std::size_t(n * nrhs));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (auto& x : b) x = u(rng);
+  std::vector<Real> expected = b, a = A;
+  std::vector<int> ipiv(n);
+  int info = 0;
+  dposv_("L", &n, &nrhs, a.data(), &n, expected.data(), &n, &info, 1);
+  ASSERT_EQ(info, 0);
+  std::vector<Real> chol = A;
+  dpotrf_("L", &n, chol.data(), &n, &info, 1);  // its first 130 columns are the factor block
+  std::vector<Real> S(std::size_t(m * m));       // Schur complement A22 - L21 L21ᵀ
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      Real s = A[std::size_t((ncol + j) * n + ncol + i)];
+      for (int k = 0; k < ncol; ++k)
+        s -= chol[std::size_t(k * n + ncol + i)] * chol[std::size_t(k * n + ncol + j)];
+      S[std::size_t(j * m + i)] = s;
+    }
+  std::vector<Int> dpos(n + 1);
+  std::vector<Int4> blk(8);
+  Int lenFac = 0, lenUpd = 0;
+  Int4 npb = 0, nb = 0;
+  QFX_FRONT_LAYOUT(n, ncol, dpos.data(), lenFac, lenUpd, npb, nb, blk.data());
+  ASSERT_EQ(std::vector<Int4>(blk.begin(), blk.begin() + 4), (std::vector<Int4>{1, 3, 67, 131}));
+  for (bool ldlt : {false, true}) {
+    // The factor block in the blocked layout.
+    std::vector<Real> L(static_cast<std::size_t>(lenFac));
+    for (Int4 bk = 0; bk < npb; ++bk)
+      for (Int4 j = blk[bk]; j < blk[bk + 1]; ++j)
+        for (Int4 i = j; i <= n; ++i) {
+          const Real l = chol[std::size_t((j - 1) * n + i - 1)];
+          const Real d = chol[std::size_t((j - 1) * n + j - 1)];
+          L[std::size_t(dpos[j - 1] - 1 + (i - j))] = !ldlt ? l : (i == j ? d * d : l / d);
+        }
+    std::vector<Real> X(static_cast<std::size_t>(ncol * nrhs)), Y(static_cast<std::size_t>(m * nrhs)),
+        XF(static_cast<std::size_t>(n * nrhs));
+    for (int k = 0; k < nrhs; ++k) {
+      for (int i = 0; i < ncol; ++i) X[std::size_t(k * ncol + i)] = b[std::size_t(k * n + i)];
+      for (int i = 0; i < m; ++i) Y[std::size_t(k * m + i)] = b[std::size_t(k * n + ncol + i)];
+    }
+    Int4 status = 9;
+    (ldlt ? QFX_FRONT_SOLVE_LDLT_F : QFX_FRONT_SOLVE_CHOL_F)(n, ncol, npb, blk.data(), dpos.data(),
+                                                             L.data(), nrhs, X.data(), ncol,
+                                                             Y.data(), m, status);
+    ASSERT_EQ(status, 0);
+    std::vector<Real> s = S;
+    dposv_("L", &m, &nrhs, s.data(), &m, Y.data(), &m, &info, 1);
+    for (int k = 0; k < nrhs; ++k)
+      for (int i = 0; i < m; ++i) XF[std::size_t(k * n + ncol + i)] = Y[std::size_t(k * m + i)];
+    (ldlt ? QFX_FRONT_SOLVE_LDLT_B : QFX_FRONT_SOLVE_CHOL_B)(n, ncol, npb, blk.data(), dpos.data(),
+                                                             L.data(), nrhs, X.data(), ncol,
+                                                             XF.data(), n, status);
+    ASSERT_EQ(status, 0);
+    for (int k = 0; k < nrhs; ++k)
+      for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(XF[std::size_t(k * n + i)], expected[std::size_t(k * n + i)], 1e-12)
+            << ldlt << " (" << i << ", " << k << ")";
+  }
+  // A zero diagonal entry of an LDLt factor: -2, also without right-hand sides; N < NCOL: -1.
+  std::vector<Real> zero(std::size_t(lenFac), 0.0);
+  Real dummy[1] = {0.0};
+  Int4 status = 0;
+  QFX_FRONT_SOLVE_LDLT_F(n, ncol, npb, blk.data(), dpos.data(), zero.data(), 0, dummy, ncol,
+                         dummy, m, status);
+  EXPECT_EQ(status, -2);
+  QFX_FRONT_SOLVE_CHOL_B(ncol - 1, ncol, npb, blk.data(), dpos.data(), zero.data(), 0, dummy,
+                         ncol, dummy, n, status);
+  EXPECT_EQ(status, -1);
 }
 
 }  // namespace
