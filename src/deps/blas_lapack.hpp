@@ -44,6 +44,8 @@ void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv,
             const int* ldb, int* info);
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
 void dpotf2_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
+void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda,
+            double* b, const int* ldb, int* info, std::size_t);
 void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
              double* b, const int* ldb, int* info, std::size_t);
 void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);

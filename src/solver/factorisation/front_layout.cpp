@@ -96,4 +96,46 @@ void QFX_PARTITION_BLOCKS(Int LIMIT, Int4 NFORCE, Int4 NB, const Int4* BLK, cons
   PART[P] = NB + 1;
 }
 
+void QFX_FRONT_LAYOUT(Int4 N, Int4 NCOL, Int* DPOS, Int& LENFAC, Int& LENUPD, Int4& NPB,
+                      Int4& NB, Int4* BLK) {
+  const Int r = NCOL % kBlock, q = NCOL / kBlock;
+  Int4 k = 0;
+  Int e = 1;
+  if (r > 0) BLK[k++] = 1, e = 1 + r * N;
+  for (Int i = 0; i < q; ++i) BLK[k++] = Int4(r + kBlock * i + 1), e += kBlock * (N - r - kBlock * i);
+  NPB = k;
+  LENFAC = e - 1;
+  LENUPD = 0;
+  if (NCOL < N) {
+    const Int a = N - NCOL, c = a % kBlock, qq = a / kBlock;
+    Int m = e;
+    for (Int i = 0; i < qq; ++i) BLK[k++] = Int4(NCOL + kBlock * i + 1), m += kBlock * (a - kBlock * i);
+    if (c > 0) BLK[k++] = Int4(N - c + 1), m += c * c;
+    LENUPD = m - e;
+  }
+  NB = k;
+  BLK[NB] = N + 1;
+  // Diagonal positions: every block a rectangle from its first column's row down.
+  Int o = 1, h = Int(N) + 1;
+  for (Int4 b = 0; b < NB; ++b) {
+    for (Int4 j = BLK[b]; j < BLK[b + 1]; ++j) DPOS[j - 1] = o, o += h;
+    const Int w = BLK[b + 1] - BLK[b];
+    h -= w;
+    o -= w;
+  }
+  DPOS[N] = NB > 0 ? o : 1;
+}
+
+void QFX_UPDATE_POSITIONS(Int4 M, Int* DPOS) {
+  const Int c = M % kBlock, n = M - c;
+  Int p = 1, h = Int(M) + 1;
+  for (Int s = 1; s <= n; s += kBlock) {
+    for (Int j = s; j < s + kBlock; ++j) DPOS[j - 1] = p, p += h;
+    p -= kBlock;
+    h -= kBlock;
+  }
+  for (Int j = n + 1; j <= M; ++j) DPOS[j - 1] = p, p += h;
+  DPOS[M] = DPOS[M - 1] + 1;
+}
+
 }  // namespace pelmox

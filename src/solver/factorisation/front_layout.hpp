@@ -34,4 +34,14 @@ void QFX_COLUMN_OFFSETS(Int4 N, Int4 NB, const Int4* BLK, Int* XCOL);
 void QFX_PARTITION_BLOCKS(Int LIMIT, Int4 NFORCE, Int4 NB, const Int4* BLK, const Int* XCOL,
                           Int4& NPFIRST, Int4& NPART, Int4* PART);
 
+// Block table and diagonal positions of a whole front (N >= NCOL >= 0): BLK(1..NB+1) the pivot
+// blocks (NPB of them) then the update blocks, closed by N+1; DPOS(1..N+1) the diagonal
+// positions counted over the factor part and then the update part; LENFAC and LENUPD the two
+// storage sizes. BLK holds NCOL/64 + (N-NCOL)/64 + 3 entries, DPOS N+1.
+void QFX_FRONT_LAYOUT(Int4 N, Int4 NCOL, Int* DPOS, Int& LENFAC, Int& LENUPD, Int4& NPB,
+                      Int4& NB, Int4* BLK);
+// Diagonal positions DPOS(1..M+1) of an update matrix of order M >= 1 stored by itself (full
+// 64-column blocks first, the narrow block last as a square).
+void QFX_UPDATE_POSITIONS(Int4 M, Int* DPOS);
+
 }  // namespace pelmox

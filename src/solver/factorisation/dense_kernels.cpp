@@ -1,0 +1,118 @@
+// Dense factorisation kernels (see the header).
+#include "solver/factorisation/dense_kernels.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "deps/blas_lapack.hpp"
+
+namespace pelmox {
+
+namespace {
+
+bool badArguments(Int4 N, Int4 LDA, Int4& INFO) {
+  if (N < 0) return INFO = -1, true;
+  if (LDA < std::max<Int4>(1, N)) return INFO = -3, true;
+  INFO = 0;
+  return false;
+}
+
+void stop(Real* PIVCHK, Real value, Int4 j, Int4& INFO, Int4 code) {
+  PIVCHK[1] = value;
+  PIVCHK[2] = Real(j);
+  INFO = code;
+}
+
+void update(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+            const Real* L, Real* T, const Real* W) {
+  const double minusOne = -1.0, one = 1.0;
+  for (Int4 i = I0; i <= I1; ++i) {
+    const Int4 si = BLK[i - 1], wi = BLK[i] - si, ldi = N - si + 1;
+    for (Int4 t = T0; t <= T1; ++t) {
+      const Int4 st = BLK[t - 1], wt = BLK[t] - st, ldt = N - st + 1;
+      const Int a = POS[si - 1] - POS[BLK[I0 - 1] - 1] + (st - si);
+      Real* C = T + (POS[st - 1] - POS[BLK[T0 - 1] - 1]);
+      dgemm_("N", "T", &ldt, &wt, &wi, &minusOne, L + a, &ldi, W + a, &ldi, &one, C, &ldt, 1, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void QFX_COLUMN_CHOL(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, Int4& INFO) {
+  if (badArguments(N, LDA, INFO) || N == 0) return;
+  auto a = [&](Int4 i, Int4 j) -> Real& { return A[Int(j - 1) * LDA + (i - 1)]; };
+  const double minusOne = -1.0, one = 1.0;
+  const int inc = 1;
+  for (Int4 j = 1; j <= N; ++j) {
+    const int k = j - 1;
+    const Real h = a(j, j) - (k > 0 ? ddot_(&k, &a(j, 1), &LDA, &a(j, 1), &LDA) : 0.0);
+    if (!(h > 0.0) || !std::isfinite(h)) return stop(PIVCHK, h, j, INFO, -11);
+    const Real rho = h / REF[j - 1];
+    if (!std::isfinite(rho)) return stop(PIVCHK, rho, j, INFO, -11);
+    if (PIVCHK[0] > rho) return stop(PIVCHK, rho, j, INFO, -10);
+    PIVCHK[1] = std::min(PIVCHK[1], rho);
+    const Real root = std::sqrt(h);
+    a(j, j) = root;
+    if (j < N) {
+      const int m = N - j;
+      if (k > 0) dgemv_("N", &m, &k, &minusOne, &a(j + 1, 1), &LDA, &a(j, 1), &LDA, &one, &a(j + 1, j), &inc, 1);
+      const double s = 1.0 / root;
+      dscal_(&m, &s, &a(j + 1, j), &inc);
+    }
+  }
+}
+
+void QFX_COLUMN_LDLT(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF,
+                     Real* PIVCHK, Int4& INFO) {
+  if (badArguments(N, LDA, INFO) || N == 0) return;
+  auto a = [&](Int4 i, Int4 j) -> Real& { return A[Int(j - 1) * LDA + (i - 1)]; };
+  auto w = [&](Int4 i, Int4 j) -> Real& { return W[Int(j - 1) * LDW + (i - 1)]; };
+  const double minusOne = -1.0, one = 1.0;
+  const int inc = 1;
+  for (Int4 j = 1; j <= N; ++j) {
+    if (j > 1) {
+      const int m = N - j + 1, k = j - 1;
+      dgemv_("N", &m, &k, &minusOne, &a(j, 1), &LDA, &w(j, 1), &LDW, &one, &a(j, j), &inc, 1);
+    }
+    const Real d = a(j, j);
+    const Real rho = std::fabs(d) / std::fabs(REF[j - 1]);
+    // A zero or non-finite pivot would reach the division whatever the threshold.
+    if (d == 0.0 || !std::isfinite(d) || !std::isfinite(rho) || PIVCHK[0] > rho) {
+      const Int4 code = -10;
+      return stop(PIVCHK, rho, j, INFO, code);
+    }
+    PIVCHK[1] = std::min(PIVCHK[1], rho);
+    if (d < 0.0) INFO = j;
+    if (j < N) {
+      const int m = N - j;
+      dcopy_(&m, &a(j + 1, j), &inc, &w(j + 1, j), &inc);
+      const double s = 1.0 / d;
+      dscal_(&m, &s, &a(j + 1, j), &inc);
+    }
+  }
+}
+
+void QFX_SCALE_COPY(Int4 M, Int4 NC, const Real* D, Int4 LDD, Real* X, Int4 LDX, Real* W,
+                    Int4 LDW) {
+  if (M <= 0 || NC <= 0) return;
+  const int inc = 1;
+  for (Int4 j = 1; j <= NC; ++j) {
+    Real* x = X + Int(j - 1) * LDX;
+    dcopy_(&M, x, &inc, W + Int(j - 1) * LDW, &inc);
+    const double s = 1.0 / D[Int(j - 1) * LDD + (j - 1)];
+    dscal_(&M, &s, x, &inc);
+  }
+}
+
+void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T) {
+  update(N, I0, I1, T0, T1, BLK, POS, L, T, L);
+}
+
+void QFX_UPDATE_LDLT(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T, const Real* W) {
+  update(N, I0, I1, T0, T1, BLK, POS, L, T, W);
+}
+
+}  // namespace pelmox

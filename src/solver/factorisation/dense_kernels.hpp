@@ -1,0 +1,32 @@
+// Dense kernels of the numeric factorisation on fronts in the 64-column blocked layout: the
+// unblocked Cholesky and LDLt of a pivot block's diagonal square with the diagonal-decay test,
+// the scaled copy of LDLt rows into the work panel, and the Schur-complement updates of later
+// blocks. Everything else goes to the BLAS (dgemv, dscal, dcopy, dgemm). PIVCHK(1) is the
+// decay threshold, PIVCHK(2) the smallest ratio met, PIVCHK(3) the failing column.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Lower Cholesky of the N x N square A (leading dimension LDA) with the decay test against
+// REF(1..N). INFO 0; -1 N < 0; -3 LDA < max(1, N); -10 ratio below PIVCHK(1); -11 pivot not
+// positive or not finite.
+void QFX_COLUMN_CHOL(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, Int4& INFO);
+// LDLt of the square: D on the diagonal, unit L below, W = L·D below the diagonal. INFO 0, the
+// last column with a negative pivot, -1, -3, or -10 (ratio below PIVCHK(1), a zero pivot or a
+// value that is not finite, whatever the threshold).
+void QFX_COLUMN_LDLT(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF,
+                     Real* PIVCHK, Int4& INFO);
+// For j = 1..NC: W(1:M, j) = X(1:M, j), then X(1:M, j) /= D(j, j).
+void QFX_SCALE_COPY(Int4 M, Int4 NC, const Real* D, Int4 LDD, Real* X, Int4 LDX, Real* W,
+                    Int4 LDW);
+// T_t -= L_i(rows of t..N) · L_i(rows of t)ᵀ for source blocks I0..I1 and target blocks T0..T1
+// of a front of order N (BLK its block table, POS the position of each block's first entry by
+// its first column; L from block I0's first entry, T from block T0's).
+void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T);
+// The same with W_i as the second factor.
+void QFX_UPDATE_LDLT(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T, const Real* W);
+
+}  // namespace pelmox

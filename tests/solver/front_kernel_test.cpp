@@ -1,0 +1,290 @@
+// The front layout of the numeric factorisation and its dense kernels: positions by hand, the
+// tridiagonal matrix (-1, 2, -1) against its closed forms, inertia against its eigenvalues,
+// and one pivot block of a random front against LAPACK (dpotrf of the block, the Schur
+// complement of the rest).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "deps/blas_lapack.hpp"
+#include "solver/factorisation/dense_kernels.hpp"
+#include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
+
+namespace pelmox {
+namespace {
+
+TEST(FrontLayout, BlocksAndDiagonalPositionsOfAFront) {
+  std::vector<Int> dpos(151);
+  std::vector<Int4> blk(8);
+  Int lenFac = 0, lenUpd = 0;
+  Int4 npb = 0, nb = 0;
+  QFX_FRONT_LAYOUT(150, 100, dpos.data(), lenFac, lenUpd, npb, nb, blk.data());
+  EXPECT_EQ(std::vector<Int4>(blk.begin(), blk.begin() + 4), (std::vector<Int4>{1, 37, 101, 151}));
+  EXPECT_EQ(npb, 2);
+  EXPECT_EQ(nb, 3);
+  EXPECT_EQ(lenFac, 12696);
+  EXPECT_EQ(lenUpd, 2500);
+  EXPECT_EQ(dpos[1], 152);
+  EXPECT_EQ(dpos[36], 5401);
+  EXPECT_EQ(dpos[37], 5516);
+  EXPECT_EQ(dpos[100], 12697);
+  EXPECT_EQ(dpos[150], 15197);
+  QFX_FRONT_LAYOUT(128, 128, dpos.data(), lenFac, lenUpd, npb, nb, blk.data());
+  EXPECT_EQ(lenFac, 12288);
+  EXPECT_EQ(lenUpd, 0);
+  EXPECT_EQ(nb, 2);
+  EXPECT_EQ(blk[2], 129);
+  std::vector<Int> upd(66);
+  QFX_UPDATE_POSITIONS(3, upd.data());
+  EXPECT_EQ(std::vector<Int>(upd.begin(), upd.begin() + 4), (std::vector<Int>{1, 5, 9, 10}));
+  QFX_UPDATE_POSITIONS(64, upd.data());
+  EXPECT_EQ(upd[63], 4096);
+  EXPECT_EQ(upd[64], 4097);
+}
+
+// tridiag(-1, 2, -1) of order n, column-major.
+std::vector<Real> tridiagonal(int n, Real shift = 0.0) {
+  std::vector<Real> a(std::size_t(n * n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    a[std::size_t(i * n + i)] = 2.0 - shift;
+    if (i + 1 < n) a[std::size_t(i * n + i + 1)] = a[std::size_t((i + 1) * n + i)] = -1.0;
+  }
+  return a;
+}
+
+TEST(FrontKernel, TridiagonalAgainstClosedForms) {
+  const int n = 10;
+  const std::vector<Real> ref(n, 2.0);
+  // Cholesky: L(k,k) = sqrt((k+1)/k).
+  std::vector<Real> a = tridiagonal(n);
+  Real pivchk[4] = {0.0, 1.0, 0.0, 0.0};
+  Int4 info = 9;
+  QFX_COLUMN_CHOL(n, a.data(), n, ref.data(), pivchk, info);
+  ASSERT_EQ(info, 0);
+  for (int k = 1; k <= n; ++k)
+    EXPECT_NEAR(a[std::size_t((k - 1) * n + k - 1)], std::sqrt(Real(k + 1) / k), 1e-14) << k;
+  EXPECT_NEAR(pivchk[1], 0.55, 1e-14);
+  // LDLt: d_k = (k+1)/k, L(k+1,k) = -k/(k+1), W = L·D.
+  a = tridiagonal(n);
+  std::vector<Real> w(std::size_t(n * n), 0.0);
+  pivchk[1] = 1.0;
+  QFX_COLUMN_LDLT(n, a.data(), n, w.data(), n, ref.data(), pivchk, info);
+  ASSERT_EQ(info, 0);
+  for (int k = 1; k <= n; ++k) {
+    EXPECT_NEAR(a[std::size_t((k - 1) * n + k - 1)], Real(k + 1) / k, 1e-14) << k;
+    if (k < n) {
+      EXPECT_NEAR(a[std::size_t((k - 1) * n + k)], -Real(k) / (k + 1), 1e-14) << k;
+      EXPECT_NEAR(w[std::size_t((k - 1) * n + k)], -1.0, 1e-14) << k;
+    }
+  }
+  EXPECT_NEAR(pivchk[1], 0.55, 1e-14);
+  // Minus sigma I: the negative pivots count the eigenvalues 2 - 2cos(k pi/11) below sigma.
+  for (Real sigma : {0.5, 1.5, 2.5, 3.9}) {
+    a = tridiagonal(n, sigma);
+    pivchk[0] = 0.0;
+    QFX_COLUMN_LDLT(n, a.data(), n, w.data(), n, ref.data(), pivchk, info);
+    int negative = 0, below = 0, last = 0;
+    for (int k = 1; k <= n; ++k) {
+      if (a[std::size_t((k - 1) * n + k - 1)] < 0.0) ++negative, last = k;
+      below += 2.0 - 2.0 * std::cos(k * M_PI / (n + 1)) < sigma;
+    }
+    EXPECT_EQ(negative, below) << sigma;
+    EXPECT_EQ(info, last) << sigma;
+  }
+}
+
+TEST(FrontKernel, EdgeCasesOfTheColumnKernels) {
+  Real one[1] = {1.0}, ref[5] = {1, 1, 1, 1, 1};
+  Real pivchk[4] = {0.0, 1.0, 0.0, 0.0};
+  Int4 info = 9;
+  QFX_COLUMN_CHOL(0, one, 1, ref, pivchk, info);
+  EXPECT_EQ(info, 0);
+  QFX_COLUMN_CHOL(-1, one, 1, ref, pivchk, info);
+  EXPECT_EQ(info, -1);
+  QFX_COLUMN_CHOL(1, one, 0, ref, pivchk, info);
+  EXPECT_EQ(info, -3);
+  // A zero Cholesky pivot: -11, not -10.
+  Real zero[4] = {1.0, 1.0, 1.0, 1.0};
+  pivchk[0] = 0.5;
+  QFX_COLUMN_CHOL(2, zero, 2, ref, pivchk, info);
+  EXPECT_EQ(info, -11);
+  EXPECT_EQ(pivchk[1], 0.0);
+  EXPECT_EQ(pivchk[2], 2.0);
+  // A ratio equal to the threshold passes; below it stops with -10.
+  Real d[1] = {0.5};
+  pivchk[0] = 0.5, pivchk[1] = 1.0;
+  QFX_COLUMN_CHOL(1, d, 1, ref, pivchk, info);
+  EXPECT_EQ(info, 0);
+  d[0] = 0.25;
+  QFX_COLUMN_CHOL(1, d, 1, ref, pivchk, info);
+  EXPECT_EQ(info, -10);
+  // LDLt: negative pivots in columns 2 and 5 give 5; a zero pivot fails even without a
+  // threshold (it would be divided by).
+  Real diag[25] = {}, w[25] = {};
+  const Real values[5] = {1, -2, 3, 4, -5};
+  for (int k = 0; k < 5; ++k) diag[k * 6] = values[k];
+  pivchk[0] = 0.0, pivchk[1] = 1.0;
+  QFX_COLUMN_LDLT(5, diag, 5, w, 5, ref, pivchk, info);
+  EXPECT_EQ(info, 5);
+  Real singular[4] = {0.0, 1.0, 1.0, 0.0};
+  QFX_COLUMN_LDLT(2, singular, 2, w, 2, ref, pivchk, info);
+  EXPECT_EQ(info, -10);
+  EXPECT_EQ(pivchk[2], 1.0);
+}
+
+// A random symmetric positive definite matrix of order n (column-major).
+std::vector<Real> randomSpd(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  std::vector<Real> b(std::size_t(n * n)), a(std::size_t(n * n), 0.0);
+  for (auto& x : b) x = u(rng);
+  const double one = 1.0, zero = 0.0;
+  dgemm_("N", "T", &n, &n, &n, &one, b.data(), &n, b.data(), &n, &zero, a.data(), &n, 1, 1);
+  for (int i = 0; i < n; ++i) a[std::size_t(i * n + i)] += n;
+  return a;
+}
+
+TEST(FrontKernel, OnePivotBlockAgainstLapack) {
+  // Front of order 80 with a pivot block of 16 columns and update blocks 17-80 (64) and none
+  // else: column kernel, triangular solve below it, and the update of the later block equal
+  // dpotrf of the block and the Schur complement (LDLt: D = diag(L)², W = L·D).
+  const int n = 80, w = 16, m = n - w;
+  const std::vector<Real> A = randomSpd(n, 7);
+  const std::vector<Int4> blk{1, 17, 81};
+  std::vector<Int> dpos(n + 1);
+  Int lenFac = 0, lenUpd = 0;
+  Int4 npb = 0, nb = 0;
+  std::vector<Int4> b(4);
+  QFX_FRONT_LAYOUT(n, w, dpos.data(), lenFac, lenUpd, npb, nb, b.data());
+  // Reference: dpotrf of A11, L21 = A21 L11⁻ᵀ, S = A22 - L21 L21ᵀ.
+  std::vector<Real> ref = A;
+  int info = 0;
+  dpotrf_("L", &n, ref.data(), &n, &info, 1);  // the leading w columns are L11 and L21
+  std::vector<Real> S(std::size_t(m * m));
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      Real s = A[std::size_t((w + j) * n + w + i)];
+      for (int k = 0; k < w; ++k) s -= ref[std::size_t(k * n + w + i)] * ref[std::size_t(k * n + w + j)];
+      S[std::size_t(j * m + i)] = s;
+    }
+  for (bool ldlt : {false, true}) {
+    // The front: pivot block (n x w) then the update block (m x m), both from their diagonal.
+    std::vector<Real> L(std::size_t(n * w)), T(std::size_t(m * m)), W(std::size_t(n * w), 0.0);
+    for (int j = 0; j < w; ++j)
+      for (int i = 0; i < n; ++i) L[std::size_t(j * n + i)] = A[std::size_t(j * n + i)];
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) T[std::size_t(j * m + i)] = A[std::size_t((w + j) * n + w + i)];
+    std::vector<Real> diag(w);
+    for (int k = 0; k < w; ++k) diag[std::size_t(k)] = A[std::size_t(k * n + k)];
+    Real pivchk[4] = {0.0, 1.0, 0.0, 0.0};
+    Int4 status = 0;
+    const double one = 1.0;
+    if (!ldlt) {
+      QFX_COLUMN_CHOL(w, L.data(), n, diag.data(), pivchk, status);
+      ASSERT_EQ(status, 0);
+      dtrsm_("R", "L", "T", "N", &m, &w, &one, L.data(), &n, L.data() + w, &n, 1, 1, 1, 1);
+      QFX_UPDATE_CHOL(n, 1, 1, 2, 2, blk.data(), dpos.data(), L.data(), T.data());
+    } else {
+      QFX_COLUMN_LDLT(w, L.data(), n, W.data(), n, diag.data(), pivchk, status);
+      ASSERT_EQ(status, 0);
+      dtrsm_("R", "L", "T", "U", &m, &w, &one, L.data(), &n, L.data() + w, &n, 1, 1, 1, 1);
+      QFX_SCALE_COPY(m, w, L.data(), n, L.data() + w, n, W.data() + w, n);
+      QFX_UPDATE_LDLT(n, 1, 1, 2, 2, blk.data(), dpos.data(), L.data(), T.data(), W.data());
+    }
+    for (int j = 0; j < w; ++j) {
+      const Real djj = L[std::size_t(j * n + j)];
+      const Real s = ldlt ? std::sqrt(djj) : 1.0;
+      EXPECT_NEAR(ldlt ? s : djj, ref[std::size_t(j * n + j)], 1e-12) << ldlt << " " << j;
+      for (int i = j + 1; i < n; ++i)
+        EXPECT_NEAR(L[std::size_t(j * n + i)] * s, ref[std::size_t(j * n + i)], 1e-12)
+            << ldlt << " (" << i << ", " << j << ")";
+    }
+    for (int j = 0; j < m; ++j)
+      for (int i = j; i < m; ++i)
+        EXPECT_NEAR(T[std::size_t(j * m + i)], S[std::size_t(j * m + i)], 1e-10)
+            << ldlt << " (" << i << ", " << j << ")";
+  }
+}
+
+TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
+  // Front of order 200 with 130 pivot columns (blocks of 2, 64 and 64): the forward kernel, a
+  // dense solve of the update rows with the Schur complement, and the backward kernel give the
+  // solution of dposv on the whole matrix, for Cholesky and LDLt factors.
+  const int n = 200, ncol = 130, m = n - ncol, nrhs = 10;
+  const std::vector<Real> A = randomSpd(n, 11);
+  std::vector<Real> b(std::size_t(n * nrhs));
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (auto& x : b) x = u(rng);
+  std::vector<Real> expected = b, a = A;
+  std::vector<int> ipiv(n);
+  int info = 0;
+  dposv_("L", &n, &nrhs, a.data(), &n, expected.data(), &n, &info, 1);
+  ASSERT_EQ(info, 0);
+  std::vector<Real> chol = A;
+  dpotrf_("L", &n, chol.data(), &n, &info, 1);  // its first 130 columns are the factor block
+  std::vector<Real> S(std::size_t(m * m));       // Schur complement A22 - L21 L21ᵀ
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      Real s = A[std::size_t((ncol + j) * n + ncol + i)];
+      for (int k = 0; k < ncol; ++k)
+        s -= chol[std::size_t(k * n + ncol + i)] * chol[std::size_t(k * n + ncol + j)];
+      S[std::size_t(j * m + i)] = s;
+    }
+  std::vector<Int> dpos(n + 1);
+  std::vector<Int4> blk(8);
+  Int lenFac = 0, lenUpd = 0;
+  Int4 npb = 0, nb = 0;
+  QFX_FRONT_LAYOUT(n, ncol, dpos.data(), lenFac, lenUpd, npb, nb, blk.data());
+  ASSERT_EQ(std::vector<Int4>(blk.begin(), blk.begin() + 4), (std::vector<Int4>{1, 3, 67, 131}));
+  for (bool ldlt : {false, true}) {
+    // The factor block in the blocked layout.
+    std::vector<Real> L(static_cast<std::size_t>(lenFac));
+    for (Int4 bk = 0; bk < npb; ++bk)
+      for (Int4 j = blk[bk]; j < blk[bk + 1]; ++j)
+        for (Int4 i = j; i <= n; ++i) {
+          const Real l = chol[std::size_t((j - 1) * n + i - 1)];
+          const Real d = chol[std::size_t((j - 1) * n + j - 1)];
+          L[std::size_t(dpos[j - 1] - 1 + (i - j))] = !ldlt ? l : (i == j ? d * d : l / d);
+        }
+    std::vector<Real> X(static_cast<std::size_t>(ncol * nrhs)), Y(static_cast<std::size_t>(m * nrhs)),
+        XF(static_cast<std::size_t>(n * nrhs));
+    for (int k = 0; k < nrhs; ++k) {
+      for (int i = 0; i < ncol; ++i) X[std::size_t(k * ncol + i)] = b[std::size_t(k * n + i)];
+      for (int i = 0; i < m; ++i) Y[std::size_t(k * m + i)] = b[std::size_t(k * n + ncol + i)];
+    }
+    Int4 status = 9;
+    (ldlt ? QFX_FRONT_SOLVE_LDLT_F : QFX_FRONT_SOLVE_CHOL_F)(n, ncol, npb, blk.data(), dpos.data(),
+                                                             L.data(), nrhs, X.data(), ncol,
+                                                             Y.data(), m, status);
+    ASSERT_EQ(status, 0);
+    std::vector<Real> s = S;
+    dposv_("L", &m, &nrhs, s.data(), &m, Y.data(), &m, &info, 1);
+    for (int k = 0; k < nrhs; ++k)
+      for (int i = 0; i < m; ++i) XF[std::size_t(k * n + ncol + i)] = Y[std::size_t(k * m + i)];
+    (ldlt ? QFX_FRONT_SOLVE_LDLT_B : QFX_FRONT_SOLVE_CHOL_B)(n, ncol, npb, blk.data(), dpos.data(),
+                                                             L.data(), nrhs, X.data(), ncol,
+                                                             XF.data(), n, status);
+    ASSERT_EQ(status, 0);
+    for (int k = 0; k < nrhs; ++k)
+      for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(XF[std::size_t(k * n + i)], expected[std::size_t(k * n + i)], 1e-12)
+            << ldlt << " (" << i << ", " << k << ")";
+  }
+  // A zero diagonal entry of an LDLt factor: -2, also without right-hand sides; N < NCOL: -1.
+  std::vector<Real> zero(std::size_t(lenFac), 0.0);
+  Real dummy[1] = {0.0};
+  Int4 status = 0;
+  QFX_FRONT_SOLVE_LDLT_F(n, ncol, npb, blk.data(), dpos.data(), zero.data(), 0, dummy, ncol,
+                         dummy, m, status);
+  EXPECT_EQ(status, -2);
+  QFX_FRONT_SOLVE_CHOL_B(ncol - 1, ncol, npb, blk.data(), dpos.data(), zero.data(), 0, dummy,
+                         ncol, dummy, n, status);
+  EXPECT_EQ(status, -1);
+}
+
+}  // namespace
+}  // namespace pelmox
