@@ -59,7 +59,7 @@
 #include "superelement/interim_hydm91.hpp"
 #include "superelement/interim_lbuc80.hpp"
 #include "superelement/interim_merg91.hpp"
-#include "superelement/interim_merm91.hpp"
+#include "superelement/merge_step.hpp"
 #include "superelement/control_matrix_preparation.hpp"
 #include "superelement/computation_status.hpp"
 #include "superelement/interim_qfxm91.hpp"

@@ -1,6 +1,7 @@
 // The processing steps around the condensation: the status print (PKCT80), the restart
-// recovery (FCHK91), the record reader (GSCD80), the allocation (ALLM91, ALDI80) and the release
-// of the assembly matrices (RELL80), on small control-data fixtures.
+// recovery (FCHK91), the record reader (GSCD80), the allocation (ALLM91, ALDI80), the merge
+// (MERM91) with the lumping of subelement masses (MLUM52) and the release of subelement storage
+// (RMER80), and the release of the assembly matrices (RELL80), on small control-data fixtures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "reduction_step_support.hpp"
 #include "superelement/assembly_allocation.hpp"
 #include "superelement/computation_status.hpp"
+#include "superelement/merge_release.hpp"
+#include "superelement/merge_step.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -207,6 +210,107 @@ TEST_F(ReductionStep, ReleaseAfterTheReduction) {
   RELL80(2, e);
   EXPECT_EQ(e, 0);
   EXPECT_GT(slotOf(2, 107), 0);
+}
+
+// A quadratic bar (three nodes, one translation each) with consistent mass
+// (m/30)[[4,2,-1],[2,16,2],[-1,2,4]] lumps to diag(m/6, 2m/3, m/6): the total m is kept and
+// distributed in proportion to the diagonal (hand calculation: T = m, D = 24m/30).
+TEST_F(ReductionStep, LumpedMassKeepsTheTotalOfEachDirection) {
+  const Real m = 3.0;
+  createElementType(1, 0, 0);
+  createElementType(2, 0, 0);
+  createElementType(3, 7, 1, 1);
+  std::vector<Real> mc = {4, 2, -1, 2, 16, 2, -1, 2, 4};
+  for (auto& v : mc) v *= m / 30;
+  const Int s = writeSupermatrix(4, {1, 3, 4}, {}, mc);
+  setMpcdWord(2, mpcdWord::IPMDIM, s);
+  setControlArray(3, 14, {2});
+  setControlArray(3, 15, {1, 2, 3, 4});
+  setControlArray(3, 16, {1, 4});
+  setControlArray(3, 17, {1, 2, 3});
+  setControlArray(3, 55, {1, 1, 1});
+  Int e = 9;
+  MLUM52(3, e);
+  ASSERT_EQ(e, 0);
+  const Int d = mpcdWordOf(2, mpcdWord::IPMDIM);
+  ASSERT_NE(d, s);
+  EXPECT_EQ(getWord(kMdi, d + 2), 2) << "a diagonal vector";
+  EXPECT_LT(relDiff(readSupermatrix(d), {m / 6, 2 * m / 3, m / 6}), 1e-14);
+  MLUM52(3, e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(mpcdWordOf(2, mpcdWord::IPMDIM), d) << "a diagonal mass is left alone";
+}
+
+TEST_F(ReductionStep, MergeWithNothingRequested) {
+  createElementType(1, 0, 0);
+  createElementType(2, 7, 1, 1);
+  struct Case {
+    const char* what;
+    bool saving, solm;
+    const char* line;  // on IW
+    bool rmer;         // RMER80 timed
+  };
+  const std::vector<Case> cases = {
+      {"no saving segment", false, false, " MERGE PERFORMED         FOR IELT =       2", true},
+      {"saving segment", true, false, " ALL DATA TAKEN FROM SAVE-FILE, NO MERGING PERFORMED", false},
+      {"saving segment and SOLM", true, true, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    createElementType(1, 0, 0);
+    createElementType(2, 7, 1, 1);
+    if (c.solm) storeCommand("SOLM", {1});
+    const auto mt = segment({1, 1, 0, 0, 0, 0, 0, 1, 0, -2});
+    const auto st = c.saving ? segment({0, 0, 1, 1, 0, 0, 0, 0, 0, 0}) : std::vector<Int>{0, 0, 0};
+    Int e = 9;
+    MERM91(2, mt.data(), st.data(), e);
+    EXPECT_EQ(e, 0) << c.what;
+    EXPECT_EQ(segmentWords(mt), (std::vector<Int>{1, 1, 0, 0, 0, 0, 0, 1, 0, -2})) << c.what;
+    const auto iw = iwLines();
+    if (c.line) EXPECT_TRUE(anyContains(iw, c.line)) << c.what;
+    EXPECT_EQ(anyContains(iw, "RMER80 FOR IELT"), c.rmer) << c.what;
+    EXPECT_EQ(anyContains(printLines(), "NO MERGING"), c.saving && !c.solm) << c.what;
+    if (c.solm) EXPECT_FALSE(anyContains(iw, "MERGE PERFORMED")) << c.what;
+  }
+}
+
+TEST_F(ReductionStep, MergeWithoutLoadMatrixLeavesTheLoadRequested) {
+  createElementType(1, 0, 0);
+  createElementType(2, 7, 1, 1);
+  const auto mt = segment({0, 0, 0, 0, 0, 0, -1, -1, -1});
+  const std::vector<Int> none = {0, 0, 0};
+  Int e = 9;
+  MERM91(2, mt.data(), none.data(), e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(segmentWords(mt), (std::vector<Int>{0, 0, 0, 0, 0, 0, 1, -1, -1}));
+  EXPECT_TRUE(anyEquals(iwLines(), " MERR53 NOT CALLED. L IS ZERO."));
+  EXPECT_TRUE(anyEquals(iwLines(), " ADDQ54 NOT CALLED. Q IS ZERO."));
+}
+
+TEST_F(ReductionStep, ReleaseOfSubelementStorageFollowsTheElementTypes) {
+  // ODIS word 7 = 1: first-level members lose their file space unless their element type is
+  // one of 15, 16, 18, 40, 70.
+  storeCommand("ODIS", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+  createElementType(1, 0, 0);
+  createElementType(2, 0, 0);
+  createElementType(3, 7, 1, 2);
+  setControlArray(3, 14, {1, 2});
+  setControlArray(3, 54, {15, 20});
+  for (Int L : {1, 2}) setMpcdWord(L, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 3, 4}, {}, std::vector<Real>(9, 1.0)));
+  Int e = 9;
+  RMER80(3, e);
+  ASSERT_EQ(e, 0);
+  auto addresses = [](Int ielt) {
+    std::vector<Int> mdi;
+    readMdi(kMdi, mpcdWordOf(ielt, mpcdWord::IPMDIK), mdi);
+    const MdiCopy m{mdi.data()};
+    std::vector<Int> a;
+    for (Int k = 1; k <= 3; ++k) a.push_back(getWord(m.IAMA(), m.IPMA() + 1 + k));
+    return a;
+  };
+  for (Int a : addresses(1)) EXPECT_GT(a, 0) << "type 15 keeps its space";
+  EXPECT_EQ(addresses(2), (std::vector<Int>{0, 0, 0})) << "type 20 gives it back (three blocks)";
 }
 
 }  // namespace
