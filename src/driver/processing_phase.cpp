@@ -66,8 +66,7 @@
 #include "superelement/interim_redg91.hpp"
 #include "superelement/static_reduction.hpp"
 #include "superelement/interim_ssca81.hpp"
-#include "superelement/interim_trag91.hpp"
-#include "superelement/interim_tran91.hpp"
+#include "superelement/transformed_superelements.hpp"
 #include "superelement/save_generated_data.hpp"
 
 namespace pelmox {

@@ -1,7 +1,8 @@
 // The processing steps around the condensation: the status print (PKCT80), the restart
 // recovery (FCHK91), the record reader (GSCD80), the allocation (ALLM91, ALDI80), the merge
 // (MERM91) with the lumping of subelement masses (MLUM52) and the release of subelement storage
-// (RMER80), and the release of the assembly matrices (RELL80), on small control-data fixtures.
+// (RMER80), the release of the assembly matrices (RELL80) and the transformation of
+// trans-elements (TRAN91), on small control-data fixtures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "superelement/computation_status.hpp"
 #include "superelement/merge_release.hpp"
 #include "superelement/merge_step.hpp"
+#include "superelement/transformed_superelements.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -311,6 +313,33 @@ TEST_F(ReductionStep, ReleaseOfSubelementStorageFollowsTheElementTypes) {
   };
   for (Int a : addresses(1)) EXPECT_GT(a, 0) << "type 15 keeps its space";
   EXPECT_EQ(addresses(2), (std::vector<Int>{0, 0, 0})) << "type 20 gives it back (three blocks)";
+}
+
+TEST_F(ReductionStep, TransElementIsTransformedOnce) {
+  const auto k = spdMatrix(5, 4);
+  createElementType(1, 5, 1, 1);
+  setMpcdWord(1, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 3, 6}, {}, k));
+  createElementType(2, -5, 1, -1);
+  const Int unity = IACD03(kMdi, 3);
+  putWord(kMdi, unity + 2, 1);
+  setSlot(2, 1, 1);
+  setSlot(2, 5, unity);
+  safe.lastElementNumber() = 2;
+  const auto red = segment({-1, 0, 0, -1, 0, 0, 0});  // the load is requested, not completed
+  const std::vector<Int> none = {0, 0, 0};
+  Int e = 9;
+  TRAN91(2, red.data(), none.data(), none.data(), e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(readSupermatrix(mpcdWordOf(2, mpcdWord::IPMDIK)), k);
+  EXPECT_EQ(slotOf(2, 7), -1);
+  EXPECT_EQ(slotOf(2, 8), 0) << "a load not yet reduced is not transformed";
+  EXPECT_TRUE(anyContains(printLines(), "- STIFFNESS TRANSFORMATION PERFORMED"));
+  TRAN91(2, red.data(), none.data(), none.data(), e);
+  EXPECT_EQ(e, 1);
+  EXPECT_TRUE(anyEquals(iwLines(), "    ALL DATA TAKEN FROM SAVE-FILE, NO TRANSFORMATION PERFORMED"));
+  TRAN91(1, red.data(), none.data(), none.data(), e);
+  EXPECT_EQ(e, -6);
+  EXPECT_TRUE(anyEquals(iwLines(), "     KELDAT ELEMENT TYPE     1 IS NOT A TRANS-ELEMENT"));
 }
 
 }  // namespace
