@@ -33,6 +33,15 @@ bool updateFlag(const Int* KCTRSS, Int& flag) {
   return true;
 }
 
+// The error lines of TRAN91 and TRAG91 (NAME) with flag F.
+void stepErrorBox(const char* name, Int f, Int IELT) {
+  writeMessageBlanks(2);
+  writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
+  writeMessage("     ERROR FLAG =" + intField(f, 4));
+  writeMessage("     WITH INPUT PARAMETERS:");
+  writeMessage("     IELT =" + intField(IELT, 8));
+}
+
 // The times of a transformation step in F9.3.
 std::string times93(const StepTimer& t) {
   return "   CPU TIME:" + realField("(F9.3)", t.cpu) + "   CLOCK TIME:" +
@@ -59,11 +68,7 @@ void TRAN91(Int IELT, const Int* KCTRR, const Int* /*KCTRS*/, const Int* KCTRSS,
   auto fail = [&](Int f) {
     IERR = f;
     close();
-    writeMessageBlanks(2);
-    writeMessage(" *** ERROR RETURN FROM TRAN91");
-    writeMessage("     ERROR FLAG =" + intField(f, 4));
-    writeMessage("     WITH INPUT PARAMETERS:");
-    writeMessage("     IELT =" + intField(IELT, 8));
+    stepErrorBox("TRAN91", f, IELT);
   };
   std::array<Int, 4> file{};
   for (Int k = 0; k < 4; ++k) file[static_cast<std::size_t>(k)] = fileTableWord(7 + k);
@@ -160,11 +165,7 @@ void TRAG91(Int IELT, const Int* /*KCTRS*/, const Int* KCTRSS, Int& IERR) {
   auto fail = [&](Int f) {
     IERR = f;
     close();
-    writeMessageBlanks(2);
-    writeMessage(" *** ERROR RETURN FROM TRAG91");
-    writeMessage("     ERROR FLAG =" + intField(f, 4));
-    writeMessage("     WITH INPUT PARAMETERS:");
-    writeMessage("     IELT =" + intField(IELT, 8));
+    stepErrorBox("TRAG91", f, IELT);
   };
   LRMD09(IELT, attached, handle, e);
   if (e < 0) {
