@@ -1,0 +1,107 @@
+// Node transformations on the cantilever with a BNDOF record for node 2: the block from the
+// direction cosines (1,0,0, 1,1,0, 0,0,1) is the Gram-Schmidt rotation of M' (by hand: columns
+// (1,1,0)/sqrt2, (-1,1,0)/sqrt2, (0,0,1)), GNTR80 gives it back, TRAN80 turns a load (1,0,0) at
+// node 2 into R'(1,0,0) = (0.7071, -0.7071, 0); collinear cosines are refused with the node.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/property_index.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "model/input_groups.hpp"
+#include "model/model_input_fixture.hpp"
+#include "model/node_transformations.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class ModelTopology : public ModelInput {
+ protected:
+  void TearDown() override {
+    propertyIndex.clear();
+    ModelInput::TearDown();
+  }
+  // The cantilever with node 2 transformed by reference 5 (both parts), its cosines C, read
+  // and given its input groups and the index of its BNTRCOS record; the IELT, 0 on failure.
+  Int transformedCantilever(const std::vector<double>& c) {
+    std::vector<double> cos = {5};
+    cos.insert(cos.end(), c.begin(), c.end());
+    std::string text = cantileverText();
+    text.insert(text.find("IEND"), cards("BNDOF", {2, 5, 5, 0}) + cards("BNTRCOS", cos));
+    write("T1.FEM", text);
+    if (readCommands("Z\n") != 0) return 0;
+    Int ierr = 0;
+    FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
+    if (ierr != 0) return 0;
+    const Int ielt = ICDR00(iselty.IAIAS, 2);
+    MIGC80(ielt, 1, ierr);
+    if (ierr == 0) MIGR80(ielt, ierr);
+    if (ierr == 0) MSFG80(ielt, ierr);
+    if (ierr != 0) return 0;
+    propertyIndex.clear();
+    propertyIndex.file = ICDR00(kMdfiTable, 20);
+    propertyIndex.address = IAMD03(propertyIndex.file, 100);
+    propertyIndex.add({10, 5, 40, cos}, ielt);
+    return ielt;
+  }
+};
+
+TEST_F(ModelTopology, DirectionCosinesGiveAnOrthonormalBlockAndTurnALoad) {
+  const Int ielt = transformedCantilever({1, 0, 0, 1, 1, 0, 0, 0, 1});
+  ASSERT_GT(ielt, 0);
+  Int ierr = 9;
+  MIGT80(ielt, ierr);
+  ASSERT_EQ(ierr, 0);
+  const double h = std::sqrt(0.5);
+  const double R[9] = {h, h, 0, -h, h, 0, 0, 0, 1};
+  std::vector<Int> buffer(8);
+  Int itrans = 0;
+  double T[9];
+  GNTR80(ielt, 2, buffer.data(), 8, itrans, T, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(itrans, 1);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(T[k], R[k], 1e-12) << k;
+  GNTR80(ielt, 1, buffer.data(), 8, itrans, T, ierr);
+  EXPECT_EQ(itrans, 0) << "node 1 has no transformation";
+  EXPECT_EQ(T[0] + T[4] + T[8], 3.0);
+
+  // A load column of 18 rows stored as a vector: (1, 0, 0) in node 2's translations.
+  const Int mdi = MCDE03(2, 18, 1, 36, 36, 41, 42);
+  ASSERT_GT(mdi, 0);
+  Int file = ICDR00(kMdfiTable, 4);
+  ALSM03(41, mdi, file);
+  std::vector<double> v(18, 0.0), wsub(36 * 36 + 36);
+  v[6] = 1.0;
+  TRAM82(v.data(), 41, mdi, 1, 1, 18, 1, wsub, 1, ierr);
+  ASSERT_GE(ierr, 0);
+  TRAN80(ielt, -mdi, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(ICDR00(41, mdi + 2), 5) << "the vector became a one-column matrix";
+  TRAM82(v.data(), 41, mdi, 1, 1, 18, 1, wsub, -1, ierr);
+  ASSERT_GE(ierr, 0);
+  EXPECT_NEAR(v[6], h, 1e-12);
+  EXPECT_NEAR(v[7], -h, 1e-12);
+  EXPECT_NEAR(v[8], 0.0, 1e-12);
+  for (int k : {0, 1, 2, 9, 10, 11, 12, 17}) EXPECT_EQ(v[k], 0.0) << k;
+}
+
+TEST_F(ModelTopology, CollinearCosinesAreRefusedNamingTheNode) {
+  const Int ielt = transformedCantilever({1, 1, 0, 0, 0, 0, 0, 0, 1});
+  ASSERT_GT(ielt, 0);
+  Int ierr = 9;
+  MIGT80(ielt, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(contains(printLines(), " *** ERROR *** Generation of node transformation failed"));
+  EXPECT_TRUE(contains(printLines(), "     for superelement number       1 node number       2"));
+  // Nearly collinear (dependent within 1.0E-10 relative) is refused too.
+  const Int again = transformedCantilever({1, 1, 0, 1, 1 + 1e-13, 0, 0, 0, 1});
+  ASSERT_GT(again, 0);
+  MIGT80(again, ierr);
+  EXPECT_EQ(ierr, -1);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
