@@ -18,6 +18,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/control_words.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/interim_cref80.hpp"
 #include "matrix/gram_schmidt.hpp"
@@ -33,21 +34,11 @@ namespace {
 constexpr Int kBndof = 39, kBntrcos = 40;
 constexpr Int kMigtArray = 20, kMgttArray = 28, kMdiArray = 41, kMaArray = 42;
 
-// Word IP of array IA, FAILED set on a data-handling error.
-Int word(Int ia, Int ip, bool& failed) {
-  if (failed || ip < 1) {
-    failed = true;
-    return 0;
-  }
-  const Int v = ICDR00(ia, ip);
-  if (safe.IERR() < 0) failed = true;
-  return v;
-}
 
 // Words 1..N of the list at MPLCD slot SLOT (array SLOT) of the block IPMPLC.
 bool readList(Int ipmplc, Int slot, Int n, std::vector<Int>& out, bool& failed) {
   out.assign(static_cast<std::size_t>(std::max<Int>(n, 0)), 0);
-  const Int first = word(12, ipmplc + slot - 1, failed);
+  const Int first = elements::readControlWord(12, ipmplc + slot - 1, failed);
   if (failed) return false;
   if (n > 0) {
     if (first < 1) return false;
@@ -101,20 +92,20 @@ void MIGT80(Int IELT, Int& IERR) {
     Int external = 0;
     if (node > 0) {
       bool failed = false;
-      const Int ipmplc = word(11, 14 * (IELT - 1) + 13, failed);
-      const Int ip77 = word(12, ipmplc + 76, failed);
-      if (ip77 > 0) external = word(77, ip77 + node - 1, failed);
+      const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+      const Int ip77 = elements::readControlWord(12, ipmplc + 76, failed);
+      if (ip77 > 0) external = elements::readControlWord(77, ip77 + node - 1, failed);
       if (failed) safe.IERR() = 0;
     }
     WRLINE("     for superelement number" + intField(seltyp, 8) + " node number" + intField(external, 8));
   };
   bool failed = false;
-  const Int ipmplc = word(11, 14 * (IELT - 1) + 13, failed);
-  const Int ip57 = word(12, ipmplc + 56, failed);
-  const Int ip13 = word(12, ipmplc + 12, failed);
-  const Int ip15 = word(12, ipmplc + 14, failed);
-  Int ip63 = word(12, ipmplc + 62, failed);
-  const Int nnod = word(13, ip13, failed);
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
+  const Int ip13 = elements::readControlWord(12, ipmplc + 12, failed);
+  const Int ip15 = elements::readControlWord(12, ipmplc + 14, failed);
+  Int ip63 = elements::readControlWord(12, ipmplc + 62, failed);
+  const Int nnod = elements::readControlWord(13, ip13, failed);
   std::vector<Int> mladi(3 * kBntrcos);
   if (!failed && !readControlWords(57, ip57, 3 * kBntrcos, mladi.data())) failed = true;
   if (failed) return fail();
@@ -133,7 +124,7 @@ void MIGT80(Int IELT, Int& IERR) {
     CREF80(IELT, f);
     if (f < 0) return fail();
   }
-  const Int file = word(kMdfiTable, 21, failed);
+  const Int file = elements::readControlWord(kMdfiTable, 21, failed);
   if (failed) return fail();
 
   const Int trace = safe.IPSW08();
@@ -188,7 +179,7 @@ void MIGT80(Int IELT, Int& IERR) {
       writeMessage("BNDOF-RECORD   : NODENO=" + intField(node, 8) + " TRANSD=" + intField(transd, 8) +
                    " TRANSR=" + intField(transr, 8));
     if (node < 1 || node > nnod) return fail();
-    const Int n = word(15, ip15 + node, failed) - word(15, ip15 + node - 1, failed);
+    const Int n = elements::readControlWord(15, ip15 + node, failed) - elements::readControlWord(15, ip15 + node - 1, failed);
     if (failed) return fail();
     if (n != 3 && n != 6) {
       const std::string text = " *** ERROR *** NO. OF FREEDOMS IS NOT THREE OR SIX, NDOF =" + intField(n, 4);
@@ -282,9 +273,9 @@ void MIGT80(Int IELT, Int& IERR) {
 void TRCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
   IERR = 0;
   bool failed = false;
-  const Int ipmplc = word(11, 14 * (IELT - 1) + 13, failed);
-  const Int ip13 = word(12, ipmplc + 12, failed);
-  const Int nmigr = word(13, ip13 + 2, failed), nigt = word(13, ip13 + 3, failed);
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip13 = elements::readControlWord(12, ipmplc + 12, failed);
+  const Int nmigr = elements::readControlWord(13, ip13 + 2, failed), nigt = elements::readControlWord(13, ip13 + 3, failed);
   if (failed) {
     IERR = -1;
     return;
@@ -324,29 +315,29 @@ void GNTR80(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T, Int
     writeMessage("     IELT =" + intField(IELT, 6) + "   INOD =" + intField(INOD, 8) + "   NWARR=" + intField(NWARR, 8));
   };
   bool failed = false;
-  const Int ipmplc = word(11, 14 * (IELT - 1) + 13, failed);
-  const Int ip13 = word(12, ipmplc + 12, failed);
-  const Int nigt = word(13, ip13 + 3, failed), nmgtt = word(13, ip13 + 6, failed);
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip13 = elements::readControlWord(12, ipmplc + 12, failed);
+  const Int nigt = elements::readControlWord(13, ip13 + 3, failed), nmgtt = elements::readControlWord(13, ip13 + 6, failed);
   if (failed) return fail(-1);
   if (nigt < 1) return;
-  const Int ip20 = word(12, ipmplc + 19, failed);
+  const Int ip20 = elements::readControlWord(12, ipmplc + 19, failed);
   if (failed) return fail(-1);
   Int hit = 0, e = 0;
   ICDS01(kMigtArray, ip20, nigt, INOD, IWARR, NWARR, hit, e);
   if (e < 0 || NWARR < 1) return fail(-2);
   if (hit == 0) return;
   const Int k = hit - ip20 + 1;
-  ITRANS = nmgtt < 1 ? k : word(kMgttArray, word(12, ipmplc + 27, failed) + k - 1, failed);
-  const Int pmdi = word(12, ipmplc + 100, failed);
+  ITRANS = nmgtt < 1 ? k : elements::readControlWord(kMgttArray, elements::readControlWord(12, ipmplc + 27, failed) + k - 1, failed);
+  const Int pmdi = elements::readControlWord(12, ipmplc + 100, failed);
   if (failed) return fail(-1);
   if (pmdi < 1) return fail(-3);
-  if (word(kMdiArray, pmdi + 2, failed) != 3) return fail(failed ? -1 : -4);
-  if (ITRANS < 1 || ITRANS > word(kMdiArray, pmdi + 5, failed)) return fail(failed ? -1 : -5);
-  const Int n = word(kMdiArray, pmdi + 7 + ITRANS, failed) - word(kMdiArray, pmdi + 6 + ITRANS, failed);
+  if (elements::readControlWord(kMdiArray, pmdi + 2, failed) != 3) return fail(failed ? -1 : -4);
+  if (ITRANS < 1 || ITRANS > elements::readControlWord(kMdiArray, pmdi + 5, failed)) return fail(failed ? -1 : -5);
+  const Int n = elements::readControlWord(kMdiArray, pmdi + 7 + ITRANS, failed) - elements::readControlWord(kMdiArray, pmdi + 6 + ITRANS, failed);
   if (failed) return fail(-1);
   if (n != 3 && n != 6) return fail(-6);
-  const Int pma = word(kMdiArray, pmdi + 4, failed);
-  const Int file = word(kMaArray, pma, failed), address = word(kMaArray, pma + 1 + ITRANS, failed);
+  const Int pma = elements::readControlWord(kMdiArray, pmdi + 4, failed);
+  const Int file = elements::readControlWord(kMaArray, pma, failed), address = elements::readControlWord(kMaArray, pma + 1 + ITRANS, failed);
   if (failed) return fail(-1);
   for (Int c = 0; c < 3; ++c) {
     Int p = address + c * n;
@@ -365,19 +356,19 @@ void TRAN80(Int IELT, Int INDEX, Int& IERR) {
     writeMessage(" IELT =" + intField(IELT, 6) + "INDEX =" + intField(INDEX, 6));
   };
   bool failed = false;
-  const Int ipmplc = word(11, 14 * (IELT - 1) + 13, failed);
-  const Int mdiB = INDEX > 0 ? word(12, ipmplc + INDEX - 1, failed) : -INDEX;
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int mdiB = INDEX > 0 ? elements::readControlWord(12, ipmplc + INDEX - 1, failed) : -INDEX;
   if (failed) return fail(-1);
   if (mdiB == 0) return;
-  const Int ip13 = word(12, ipmplc + 12, failed);
-  const Int nigt = word(13, ip13 + 3, failed), nmgtt = word(13, ip13 + 6, failed);
+  const Int ip13 = elements::readControlWord(12, ipmplc + 12, failed);
+  const Int nigt = elements::readControlWord(13, ip13 + 3, failed), nmgtt = elements::readControlWord(13, ip13 + 6, failed);
   if (failed) return fail(-1);
   if (nigt < 1) return;
   std::vector<Int> migt, mgtt;
   if (!readList(ipmplc, 20, nigt, migt, failed)) return fail(-1);
   if (nmgtt > 0 && !readList(ipmplc, 28, nigt, mgtt, failed)) return fail(-1);
-  const Int mdiT = word(12, ipmplc + 100, failed);
-  const Int ip15 = word(12, ipmplc + 14, failed);
+  const Int mdiT = elements::readControlWord(12, ipmplc + 100, failed);
+  const Int ip15 = elements::readControlWord(12, ipmplc + 14, failed);
   if (failed || mdiT < 1) return fail(-1);
 
   // B's description; a vector becomes a rectangular matrix of one column in place.
@@ -408,8 +399,8 @@ void TRAN80(Int IELT, Int INDEX, Int& IERR) {
   for (Int k = 0; k < nigt; ++k) {
     const Int node = migt[static_cast<std::size_t>(k)];
     const Int j = nmgtt > 0 ? mgtt[static_cast<std::size_t>(k)] : k + 1;
-    const Int s0 = word(kMdiArray, mdiT + 6 + j, failed), s1 = word(kMdiArray, mdiT + 7 + j, failed);
-    const Int i1 = word(15, ip15 + node - 1, failed);
+    const Int s0 = elements::readControlWord(kMdiArray, mdiT + 6 + j, failed), s1 = elements::readControlWord(kMdiArray, mdiT + 7 + j, failed);
+    const Int i1 = elements::readControlWord(15, ip15 + node - 1, failed);
     if (failed) return fail(-1);
     const Int n = s1 - s0;
     if (i1 > lastRow) continue;

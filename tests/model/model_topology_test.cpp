@@ -1,4 +1,5 @@
-// Node transformations on the cantilever with a BNDOF record for node 2: the block from the
+// Superelement topology on the cantilever. Node transformations, with a BNDOF record for
+// node 2 with a BNDOF record for node 2: the block from the
 // direction cosines (1,0,0, 1,1,0, 0,0,1) is the Gram-Schmidt rotation of M' (by hand: columns
 // (1,1,0)/sqrt2, (-1,1,0)/sqrt2, (0,0,1)), GNTR80 gives it back, TRAN80 turns a load (1,0,0) at
 // node 2 into R'(1,0,0) = (0.7071, -0.7071, 0); collinear cosines are refused with the node.
@@ -14,6 +15,7 @@
 #include "model/input_groups.hpp"
 #include "model/model_input_fixture.hpp"
 #include "model/node_transformations.hpp"
+#include "model/type_checks.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -101,6 +103,70 @@ TEST_F(ModelTopology, CollinearCosinesAreRefusedNamingTheNode) {
   ASSERT_GT(again, 0);
   MIGT80(again, ierr);
   EXPECT_EQ(ierr, -1);
+}
+
+// The cantilever with a fourth node that no element connects: a warning without boundary
+// conditions anywhere, an input error when other nodes have them and this one has not.
+TEST_F(ModelTopology, UnconnectedNodeWarnsOrIsAnInputError) {
+  struct Case {
+    const char* name;
+    std::string bnbcd;  // the BNBCD cards of the deck
+    Int expected;
+    const char* heading;
+  } cases[] = {
+      {"no boundary conditions at all", "", 1, " *** WARNING ***"},
+      {"node 1 clamped only", cards("BNBCD", {1, 6, 1, 1, 1, 1, 1, 1}), -3,
+       " *** ERROR in input on Input Interface File (T-file) "},
+      {"node 4 clamped too", cards("BNBCD", {1, 6, 1, 1, 1, 1, 1, 1}) + cards("BNBCD", {4, 6, 1, 1, 1, 1, 1, 1}), 1,
+       " *** WARNING ***"},
+  };
+  for (const auto& c : cases) {
+    std::string text = cantileverText();
+    const auto b = text.find("BNBCD");
+    text.erase(b, text.find("MISOSEL") - b);
+    text.insert(text.find("GCOORD"), cards("GNODE", {44, 4, 6, 0}));
+    text.insert(text.find("GELMNT1"), cards("GCOORD", {4, 3, 0, 0}));
+    text.insert(text.find("MISOSEL"), c.bnbcd);
+    write("T1.FEM", text);
+    ASSERT_EQ(readCommands("Z\n"), 0);
+    Int ierr = 0;
+    FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    const Int ielt = ICDR00(iselty.IAIAS, 2);
+    MIGC80(ielt, 1, ierr);
+    MIGR80(ielt, ierr);
+    MSFG80(ielt, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    LNCH80(ielt, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.name;
+    const auto print = printLines();
+    EXPECT_TRUE(contains(print, c.heading)) << c.name;
+    EXPECT_TRUE(contains(print, "     There are     1 nodes in the superelement")) << c.name;
+    EXPECT_TRUE(contains(print, "              44")) << c.name << ": node 4 by its external number";
+    EXPECT_EQ(contains(print, "     and do not have any boundary conditions."), c.expected < 0) << c.name;
+    TearDown();
+    SetUp();
+  }
+}
+
+// The cantilever has no supernodes: accepted as the top (NLEV 1), refused below it (NLEV 2).
+TEST_F(ModelTopology, SupernodesAreNeededBelowTheTop) {
+  const Int ielt = transformedCantilever({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  ASSERT_GT(ielt, 0);
+  const Int counts[50] = {};
+  const Int ip53 = IACD03(53, 50);
+  Int ip = ip53;
+  NCDW01(53, ip, 50, counts);
+  ip = ICDR00(11, 14 * (ielt - 1) + 13) + 52;
+  NCDW01(12, ip, 1, &ip53);
+  Int ierr = 9;
+  TYCH80(ielt, 1, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(contains(printLines(), " *** INPUT ERROR *** "));
+  TYCH80(ielt, 2, ierr);
+  EXPECT_EQ(ierr, -8);
+  EXPECT_TRUE(contains(printLines(), " *** INPUT ERROR *** "));
+  EXPECT_TRUE(contains(printLines(), "     with type number =      1"));
 }
 
 }  // namespace
