@@ -15,6 +15,7 @@
 #include "model/input_groups.hpp"
 #include "model/model_input_fixture.hpp"
 #include "model/node_transformations.hpp"
+#include "model/prescribed_displacements.hpp"
 #include "model/type_checks.hpp"
 
 namespace pelmox::testing {
@@ -167,6 +168,46 @@ TEST_F(ModelTopology, SupernodesAreNeededBelowTheTop) {
   EXPECT_EQ(ierr, -8);
   EXPECT_TRUE(contains(printLines(), " *** INPUT ERROR *** "));
   EXPECT_TRUE(contains(printLines(), "     with type number =      1"));
+}
+
+// Node 3 with codes 1 2 0 2 and a displacement record of 0.1, 0.2, 0.3, 0.4: after node 1's
+// six clamped freedoms, its rows 7 to 9 hold 0 (code 1), 0.2 and 0.4.
+TEST_F(ModelTopology, PrescribedDisplacementsOverTheSpecifiedFreedoms) {
+  std::string text = cantileverText();
+  text.insert(text.find("MISOSEL"), cards("BNBCD", {3, 6, 1, 2, 0, 2, 0, 0}) +
+                                        cards("BNDISPL", {1, 1, 0, 0, 3, 4, 0.1, 0.2, 0.3, 0.4}));
+  write("T1.FEM", text);
+  ASSERT_EQ(readCommands("Z\n"), 0);
+  Int ierr = 0;
+  FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Int ielt = ICDR00(iselty.IAIAS, 2);
+  MIGC80(ielt, 1, ierr);
+  MIGR80(ielt, ierr);
+  MSFG80(ielt, ierr);
+  ASSERT_EQ(ierr, 0);
+  // One load case, as the load preparation records it.
+  Int ip = 14 * (ielt - 1) + 5;
+  const Int one = 1;
+  NCDW01(11, ip, 1, &one);
+  const Int cases[2] = {1, 0};
+  const Int ip61 = IACD03(61, 2);
+  ip = ip61;
+  NCDW01(61, ip, 2, cases);
+  const Int ipmplc = ICDR00(11, 14 * (ielt - 1) + 13);
+  ip = ipmplc + 60;
+  NCDW01(12, ip, 1, &ip61);
+  PDIS80(ielt, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Int mdi = ICDR00(12, ipmplc + 103);
+  ASSERT_GT(mdi, 0);
+  std::vector<double> v(9, -1.0), wsub(36 * 36);
+  TRAM82(v.data(), 41, mdi, 1, 1, 9, 1, wsub, -1, ierr);
+  ASSERT_GE(ierr, 0);
+  EXPECT_EQ(v, (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0.2, 0.4}));
+  // A kind outside 1 to 3.
+  PDIS80(ielt, 4, ierr);
+  EXPECT_EQ(ierr, -5);
 }
 
 }  // namespace
