@@ -70,7 +70,7 @@
 #include "model/interim_path80.hpp"
 #include "model/interim_psup80.hpp"
 #include "model/interim_qfxp80.hpp"
-#include "model/interim_toch80.hpp"
+#include "model/top_level_checks.hpp"
 #include "model/interim_trel80.hpp"
 #include "parallel/named_variables.hpp"
 #include "retracking/interim_inst71.hpp"

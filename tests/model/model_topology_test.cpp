@@ -16,6 +16,7 @@
 #include "model/model_input_fixture.hpp"
 #include "model/node_transformations.hpp"
 #include "model/prescribed_displacements.hpp"
+#include "model/top_level_checks.hpp"
 #include "model/type_checks.hpp"
 
 namespace pelmox::testing {
@@ -27,15 +28,11 @@ class ModelTopology : public ModelInput {
     propertyIndex.clear();
     ModelInput::TearDown();
   }
-  // The cantilever with node 2 transformed by reference 5 (both parts), its cosines C, read
-  // and given its input groups and the index of its BNTRCOS record; the IELT, 0 on failure.
-  Int transformedCantilever(const std::vector<double>& c) {
-    std::vector<double> cos = {5};
-    cos.insert(cos.end(), c.begin(), c.end());
-    std::string text = cantileverText();
-    text.insert(text.find("IEND"), cards("BNDOF", {2, 5, 5, 0}) + cards("BNTRCOS", cos));
+  // Reads the T-file TEXT with the commands COMMANDS and builds its input groups and freedoms;
+  // the superelement's IELT, 0 on a failure.
+  Int generate(const std::string& text, const std::string& commands) {
     write("T1.FEM", text);
-    if (readCommands("Z\n") != 0) return 0;
+    if (readCommands(commands + "Z\n") != 0) return 0;
     Int ierr = 0;
     FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
     if (ierr != 0) return 0;
@@ -43,7 +40,17 @@ class ModelTopology : public ModelInput {
     MIGC80(ielt, 1, ierr);
     if (ierr == 0) MIGR80(ielt, ierr);
     if (ierr == 0) MSFG80(ielt, ierr);
-    if (ierr != 0) return 0;
+    return ierr == 0 ? ielt : 0;
+  }
+  // The cantilever with node 2 transformed by reference 5 (both parts), its cosines C, read
+  // and given its input groups and the index of its BNTRCOS record; the IELT, 0 on failure.
+  Int transformedCantilever(const std::vector<double>& c) {
+    std::vector<double> cos = {5};
+    cos.insert(cos.end(), c.begin(), c.end());
+    std::string text = cantileverText();
+    text.insert(text.find("IEND"), cards("BNDOF", {2, 5, 5, 0}) + cards("BNTRCOS", cos));
+    const Int ielt = generate(text, "");
+    if (ielt == 0) return 0;
     propertyIndex.clear();
     propertyIndex.file = ICDR00(kMdfiTable, 20);
     propertyIndex.address = IAMD03(propertyIndex.file, 100);
@@ -128,16 +135,9 @@ TEST_F(ModelTopology, UnconnectedNodeWarnsOrIsAnInputError) {
     text.insert(text.find("GCOORD"), cards("GNODE", {44, 4, 6, 0}));
     text.insert(text.find("GELMNT1"), cards("GCOORD", {4, 3, 0, 0}));
     text.insert(text.find("MISOSEL"), c.bnbcd);
-    write("T1.FEM", text);
-    ASSERT_EQ(readCommands("Z\n"), 0);
+    const Int ielt = generate(text, "");
+    ASSERT_GT(ielt, 0) << c.name;
     Int ierr = 0;
-    FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
-    ASSERT_EQ(ierr, 0) << c.name;
-    const Int ielt = ICDR00(iselty.IAIAS, 2);
-    MIGC80(ielt, 1, ierr);
-    MIGR80(ielt, ierr);
-    MSFG80(ielt, ierr);
-    ASSERT_EQ(ierr, 0) << c.name;
     LNCH80(ielt, ierr);
     EXPECT_EQ(ierr, c.expected) << c.name;
     const auto print = printLines();
@@ -176,16 +176,9 @@ TEST_F(ModelTopology, PrescribedDisplacementsOverTheSpecifiedFreedoms) {
   std::string text = cantileverText();
   text.insert(text.find("MISOSEL"), cards("BNBCD", {3, 6, 1, 2, 0, 2, 0, 0}) +
                                         cards("BNDISPL", {1, 1, 0, 0, 3, 4, 0.1, 0.2, 0.3, 0.4}));
-  write("T1.FEM", text);
-  ASSERT_EQ(readCommands("Z\n"), 0);
+  const Int ielt = generate(text, "");
+  ASSERT_GT(ielt, 0);
   Int ierr = 0;
-  FLES80(1, std::string(75, ' '), 0, 0, ipmadi, ierr);
-  ASSERT_EQ(ierr, 0);
-  const Int ielt = ICDR00(iselty.IAIAS, 2);
-  MIGC80(ielt, 1, ierr);
-  MIGR80(ielt, ierr);
-  MSFG80(ielt, ierr);
-  ASSERT_EQ(ierr, 0);
   // One load case, as the load preparation records it.
   Int ip = 14 * (ielt - 1) + 5;
   const Int one = 1;
@@ -208,6 +201,50 @@ TEST_F(ModelTopology, PrescribedDisplacementsOverTheSpecifiedFreedoms) {
   // A kind outside 1 to 3.
   PDIS80(ielt, 4, ierr);
   EXPECT_EQ(ierr, -5);
+}
+
+// The cantilever as the top superelement: without load cases a static analysis has no loads;
+// with EIGC and NWORK 1,000,000, 577 internal freedoms pass (3 x 577^2 = 998,787) and 578 do
+// not (1,002,252).
+TEST_F(ModelTopology, TopLevelChecks) {
+  struct Case {
+    const char* name;
+    std::string commands;
+    Int nlc, nif;
+    Int ierus;
+    const char* present;  // a line on the print file, "" for none
+    const char* absent;
+  } cases[] = {
+      {"static, no loads", "", 0, 12, -1, " Loads are not given ", ""},
+      {"static, loads", "", 1, 12, 0, "", " Loads are not given "},
+      {"data check stage", "CMAS     1.0\n", 0, 12, 0, "", " Loads are not given "},
+      {"EIGC, NIF 577", "EIGC    10.0\n", 0, 577, -1, "", " Cfr PELMOX USERS MANUAL "},
+      {"EIGC, NIF 578", "EIGC    10.0\n", 0, 578, -1, " Cfr PELMOX USERS MANUAL ", ""},
+  };
+  for (const auto& c : cases) {
+    const Int ielt = generate(cantileverText(), c.commands);
+    ASSERT_GT(ielt, 0) << c.name;
+    Int ierr = 0;
+    Int ip = 14 * (ielt - 1) + 5;
+    NCDW01(11, ip, 1, &c.nlc);
+    ip = ICDR00(12, ICDR00(11, 14 * (ielt - 1) + 13) + 12) + 13;
+    NCDW01(13, ip, 1, &c.nif);
+    Int ierus = 9;
+    TOCH80(ielt, 1, ierus, ierr);
+    EXPECT_EQ(ierr, 0) << c.name;
+    EXPECT_EQ(ierus, c.ierus) << c.name;
+    const auto print = printLines();
+    if (*c.present) EXPECT_TRUE(contains(print, c.present)) << c.name;
+    if (*c.absent) EXPECT_FALSE(contains(print, c.absent)) << c.name;
+    // Without mass the eigenvalue analysis is refused as well, and that finding turns the
+    // command-name line off.
+    if (c.nif > 500) {
+      EXPECT_TRUE(contains(print, " Dynamic analysis. Mass is not given.")) << c.name;
+      EXPECT_FALSE(contains(print, "     Input error in EIGC command:")) << c.name;
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
