@@ -13,6 +13,7 @@
 
 #include "control/control_matrix_print.hpp"
 #include "control/line_helpers.hpp"
+#include "shell/text_utilities.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -25,10 +26,14 @@
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/interim_elbe81.hpp"
+#include "elements/interim_elbt80.hpp"
 #include "elements/interim_eltu80.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
+#include "elements/three_node_beam_properties.hpp"
+#include "elements/zorvu/interim_btss31.hpp"
+#include "elements/zorvu/interim_btss35.hpp"
 #include "elements/zorvu/truss.hpp"
 #include "shell/print_module.hpp"
 
@@ -68,6 +73,39 @@ std::array<Int, 3> coordinateGroup(Int IELT, Int& ipmplc, bool& failed) {
   return gcoord;
 }
 
+// The error-return lines of a line-element routine NAME on IW with its input line and GELM.
+void errorReturnLines(std::string_view name, Int IERR, Int IELT, Int ISE, const Real* GELM, Int NGELM,
+                      Int IFILE) {
+  writeMessageBlanks(1);
+  writeMessage(std::string(" *** ERROR RETURN FROM ") + std::string(name));
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeMessage("     WITH INPUT PARAMETERS: ");
+  writeMessage("     IELT =" + intField(IELT, 4) + "   ISE =" + intField(ISE, 5) + "   NGELM =" +
+               intField(NGELM, 3));
+  writeMessage("     IFILE =" + intField(IFILE, 3));
+  if (NGELM > 0) PRRM30(GELM, 1, NGELM, "GELM", ISE);
+}
+
+// Warning 20 (mass density zero) of element ISE (external number IEX) of IELT.
+void zeroDensityWarning(Int ISE, Int IELT, Int IEX) {
+  const Int ival[2] = {ISE, IELT};
+  Int e = 0;
+  CWAR80(20, ival, safe.IW(), e);
+  const Int lval[1] = {IEX};
+  const Real rval[1] = {0.0};
+  LWAR80(20, 1, lval, rval);
+}
+
+// The GCOORD triplet of IELT and ELEMENT, the element-table number of its basic element ISE
+// (word ISE of its MSETN block).
+std::array<Int, 3> elementGeometry(Int IELT, Int ISE, Int& element, bool& failed) {
+  Int ipmplc = 0;
+  const std::array<Int, 3> gcoord = coordinateGroup(IELT, ipmplc, failed);
+  const Int ip14 = elements::readControlWord(12, ipmplc + 13, failed);
+  element = elements::readControlWord(14, ip14 + ISE - 1, failed);
+  return gcoord;
+}
+
 // A line on the print file (after one empty line when FIRST) and on IW.
 void userLine(std::string_view text, bool first) {
   if (first) CHGLIN(1);
@@ -85,14 +123,7 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   Int reference = 0;
   auto fail = [&](Int flag) {
     IERR = flag;
-    writeMessageBlanks(1);
-    writeMessage(" *** ERROR RETURN FROM ETRU80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS: ");
-    writeMessage("     IELT =" + intField(IELT, 4) + "   ISE =" + intField(ISE, 5) + "   NGELM =" +
-                 intField(NGELM, 3));
-    writeMessage("     IFILE =" + intField(IFILE, 3));
-    if (NGELM > 0) PRRM30(GELM, 1, NGELM, "GELM", ISE);
+    errorReturnLines("ETRU80", IERR, IELT, ISE, GELM, NGELM, IFILE);
     if (flag == -3 || flag == -4 || flag == -5) {
       userLine(" *** ERROR in input on T-file (.FEM) for element" + intField(iex, 7), true);
       if (flag == -5)
@@ -114,10 +145,8 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   }
   IERR = 0;
   bool failed = false;
-  Int ipmplc = 0;
-  const std::array<Int, 3> gcoord = coordinateGroup(IELT, ipmplc, failed);
-  const Int ip14 = elements::readControlWord(12, ipmplc + 13, failed);
-  const Int element = elements::readControlWord(14, ip14 + ISE - 1, failed);
+  Int element = 0;
+  const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
   if (failed) return fail(-1);
   if (NGELM < 20 || elements::nearestInteger(GELM[1]) != ISE) return fail(-7);
   Int nodes[2] = {elements::nearestInteger(GELM[4]), elements::nearestInteger(GELM[5])};
@@ -156,11 +185,7 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   matdat.word(9) = mat[5];
   const Real rho = mat[3];
   if (std::fabs(rho) < 1.0e-20) {
-    const Int ival[2] = {ISE, IELT};
-    CWAR80(20, ival, iw, e);
-    const Int lval[1] = {iex};
-    const Real rval[1] = {0.0};
-    LWAR80(20, 1, lval, rval);
+    zeroDensityWarning(ISE, IELT, iex);
   }
 
   Real* work = WORK();
@@ -319,6 +344,83 @@ void EBES80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
     }
   }
   if (trace > 2) writeMessage(" LEAVING EBES80 ");
+}
+
+void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
+            Int IFILE, Int& IERR) {
+  const Int trace = safe.IPSW08();
+  const Int iw = safe.IW();
+  const Int iex = elements::nearestInteger(gelmWord(GELM, NGELM, 1));
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorReturnLines("EBTS80", IERR, IELT, ISE, GELM, NGELM, IFILE);
+    PRIM80(LCTR, 1, NLCTR, "LCTR", ISE);
+    CHGLIN(1);
+    if (flag == -4) {
+      const std::string l = " *** ERROR occured for element number" + intField(iex, 7);
+      WRLINE(std::string_view(l));
+      PRTTXT(static_cast<int>(iw), l);
+    }
+    const std::string l = " *** ERROR *** The run terminated for element number" + intField(iex, 8);
+    WRLINE(std::string_view(l));
+    PRTTXT(static_cast<int>(iw), l);
+    WRLINE("               Element type =" + intField(23, 4) + " (BTSS, 3-n beam)");
+  };
+  if (trace > 2) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING EBTS80");
+  }
+  IERR = 0;
+  bool failed = false;
+  Int element = 0;
+  const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
+  if (failed) return fail(-1);
+  if (NGELM < 24 || elements::nearestInteger(GELM[1]) != ISE) return fail(-3);
+  const Int nodes[3] = {elements::nearestInteger(GELM[4]), elements::nearestInteger(GELM[5]),
+                        elements::nearestInteger(GELM[6])};
+  std::array<Real, 9> coord{};  // x, y, z of each node in turn
+  for (int k = 0; k < 3; ++k) {
+    std::array<Real, 5> rec{};
+    if (!nodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -3);
+    for (int c = 0; c < 3; ++c) coord[static_cast<std::size_t>(3 * k + c)] = rec[static_cast<std::size_t>(2 + c)];
+  }
+  std::vector<Real> arr(100);
+  std::array<Real, 4> epm{};
+  std::array<Real, 9> epc{}, ecc{}, xp{};
+  Int e = 0;
+  BTIN80(IELT, GELM, NGELM, 3, arr.data(), 100, epm.data(), 4, epc.data(), 9, ecc.data(), xp.data(), e);
+  if (e < 0) return fail(-4);
+  const Int maxsub2 = safe.MAXSUB() * safe.MAXSUB();
+  if (safe.NWORK() < maxsub2 + 325) return fail(-5);
+  Real* work = WORK();
+  Int* iwork = IWORK();
+  if (LCTR[0] < 0) {
+    BTSS31(work, epm.data(), epc.data(), coord.data(), ecc.data(), xp.data(), work + 324, maxsub2, ISE, iw,
+           safe.IPSW03(), e);
+    if (e < 0) return fail(-4);
+    if (trace > 4) PRRM30(work, 18, 18, " EK ", ISE);
+    ALLK83(element, work, 18, IFILE, iwork, work + 324, e);
+    if (e < 0) return fail(-2);
+  }
+  if (NLCTR >= 2 && LCTR[1] < 0) {
+    if (LCTR[1] < -3) return fail(-4);
+    if (std::fabs(epm[2]) >= 1.0e-20) {
+      const Int kind = LCTR[1] == -2 ? 2 : 0;
+      BTSS35(kind, work, epm.data(), epc.data(), coord.data(), ecc.data(), 3, xp.data(), work + 324, maxsub2,
+             ISE, iw, safe.IPSW03(), e);
+      if (e < 0) return fail(-4);
+      if (kind == 0) ALLM83(element, IFILE, 18, work, iwork, work + 324, e);
+      else ALDM83(element, IFILE, 18, work, iwork, work + 324, e);
+      if (e < 0) return fail(-2);
+    } else {
+      zeroDensityWarning(ISE, IELT, iex);
+    }
+  }
+  if (NLCTR >= 4 && LCTR[3] < 0) {
+    ELBT80(IELT, ISE, IFILE, epm.data(), 4, epc.data(), 9, nodes, coord.data(), ecc.data(), xp.data(), e);
+    if (e < 0) return fail(-4);
+  }
+  if (trace > 3) writeMessage(" LEAVING EBTS80 ");
 }
 
 }  // namespace pelmox

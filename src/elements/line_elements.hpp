@@ -1,5 +1,5 @@
-// Element routines of the line elements in the element loop: ETRU80 the 2-node truss TESS and
-// EBES80 the 2-node beam BEAS. Each checks the element's record image GELM, reads its node
+// Element routines of the line elements in the element loop: ETRU80 the 2-node truss TESS,
+// EBES80 the 2-node beam BEAS and EBTS80 the 3-node beam BTSS. Each checks the element's record image GELM, reads its node
 // coordinates from the GCOORD group, gathers its properties, has the kernels compute what LCTR
 // asks, stores the matrices under the element's element-table number and calls its element-load
 // driver when element loads are asked for.
@@ -22,5 +22,11 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
 // left within IADEC.
 void EBES80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
             Int IFILE, Int* IADEC, Int& IERR);
+
+// 3-node beam ISE of superelement IELT (properties through BTIN80). IERR 0; -1 data handling;
+// -2 storing failed; -3 GELM word 2 not ISE or a node outside GCOORD; -4 property, kernel or
+// load failure (also a mass kind outside 1..3); -5 work area too small.
+void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
+            Int IFILE, Int& IERR);
 
 }  // namespace pelmox

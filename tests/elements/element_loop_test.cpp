@@ -284,6 +284,28 @@ TEST_F(TrussCase, ZeroDensityCountsWarningTwentyAndStillStoresTheMass) {
   EXPECT_EQ(maxAbs(M), 0.0);
 }
 
+// The 3-node beam's frame: its element number and nodes are checked before its properties are
+// gathered, and every failure names the element on the print file.
+TEST_F(ElementLoop, ThreeNodeBeamFailuresNameTheElement) {
+  layout(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {6, 6, 6});
+  struct Case {
+    const char* name;
+    double ise, node3;
+    Int expected;
+  } cases[] = {{"element number", 2, 3, -3}, {"node outside GCOORD", 1, 4, -3}, {"no properties", 1, 3, -4}};
+  for (const auto& c : cases) {
+    std::vector<double> g = {301, c.ise, 23, 0, 1, 2, c.node3, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+    const Int lctr[4] = {-1, 0, 0, 0};
+    Int ierr = 9;
+    EBTS80(1, 1, lctr, 4, g.data(), static_cast<Int>(g.size()), 1, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.name;
+  }
+  const auto print = printLines();
+  EXPECT_TRUE(anyContains(print, " *** ERROR occured for element number    301"));
+  EXPECT_TRUE(anyContains(print, " *** ERROR *** The run terminated for element number     301"));
+  EXPECT_TRUE(anyContains(print, "               Element type =  23 (BTSS, 3-n beam)"));
+}
+
 TEST_F(ElementLoop, PropertyLookup) {
   layout(1, {{0, 0, 0}}, {6});
   // Index lists in record-type order, as the index builder leaves them: the MISOSEL record 5
