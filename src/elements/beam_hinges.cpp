@@ -16,7 +16,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "matrix/incore_block_operations.hpp"

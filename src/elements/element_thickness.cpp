@@ -7,7 +7,7 @@
 
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "shell/print_module.hpp"
 

@@ -9,7 +9,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/flat_element_axes.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "matrix/incore_products.hpp"
 #include "platform/format_engine.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/line_helpers.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/solid_material.hpp"

@@ -9,7 +9,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "platform/format_engine.hpp"

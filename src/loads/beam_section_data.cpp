@@ -11,7 +11,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "elements/beam_section_axes.hpp"
 #include "elements/element_warnings.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
 #include "matrix/incore_products.hpp"

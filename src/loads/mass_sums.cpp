@@ -23,7 +23,7 @@
 #include "matrix/incore_products.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_transfers.hpp"
-#include "model/interim_gntr80.hpp"
+#include "model/node_transformations.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {

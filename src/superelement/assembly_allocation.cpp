@@ -13,7 +13,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
-#include "superelement/interim_rall51.hpp"
+#include "superelement/supermatrix_allocation.hpp"
 #include "superelement/output_selection.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/supermatrix_allocation.hpp"

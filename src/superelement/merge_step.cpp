@@ -15,9 +15,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "shell/print_module.hpp"
-#include "superelement/interim_addd54.hpp"
-#include "superelement/interim_addq54.hpp"
-#include "superelement/interim_merr53.hpp"
+#include "superelement/subelement_merge.hpp"
 #include "superelement/merge_release.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/subelement_merge.hpp"
@@ -243,7 +241,10 @@ void MERM91(Int IELT, const Int* KCTRM, const Int* KCTRS, Int& IERR) {
     if (r.slot(103) == 0) {
       writeMessage(" ADDQ54 NOT CALLED. Q IS ZERO.");
     } else {
-      call("ADDQ54", IELT, false, [&] { ADDQ54(IELT, 0, f); });
+      call("ADDQ54", IELT, false, [&] {
+        Int mode = 0;
+        ADDQ54(IELT, mode, f);
+      });
       if (f < 0) {
         printFileLines({" *** Error occurred during merge of nodal loads."});
         return fail();

@@ -252,14 +252,13 @@ TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
   const Int e = prepare(card8("REST", {0, 1}) + card12("RETR", {3}), s);
   ASSERT_GT(slotOf(e, 60), 0);
   resetInterimRegistry();
-  interimRegistry.flags["EMAT80"] = 0;
   interimRegistry.flags["INRF80"] = 0;
   Int ICHECK = 9, IERR = 9;
   INTF80(1, std::string(75, ' '), ICHECK, IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_EQ(ICHECK, 0);
   EXPECT_EQ(interimRegistry.calls,
-            (std::vector<std::string>{"DYCH80", "PINP80", "PINT80", "EMAT80", "INRF80"}))
+            (std::vector<std::string>{"DYCH80", "PINP80", "PINT80", "INRF80"}))
       << "steps d to q and u to am are not run for it";
   const auto mnt = maintenanceLines();
   // The closing part prints the table of superelements (PIAS05); PCAD85 has nothing to load
@@ -275,16 +274,28 @@ TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
 TEST_F(DataGeneration, AStepWarningEndsWithFlagOneAndAnErrorStopsTheLoop) {
   SuperelementSpec s;
   s.mpcd3 = 0;
-  prepare(card8("REST", {0, 1}) + card12("RETR", {3}), s);
+  const Int e = prepare(card8("REST", {0, 1}) + card12("RETR", {3}), s);
+  // The element loop's warning comes from an element of type 1, which is not implemented; its
+  // error from a GELMNT1 record that runs past the end of its group.
+  const Int file = ICDR00(58, 2);
+  const Real records[22] = {8, 1, 1, 1, 0, 1, 2, 0, 0, 12, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Int ip = 700001;
+  MAWT02(file, ip, 22, records);
   struct Case {
-    Int emat, IERR;
+    Int groupWords, IERR;
   };
-  for (const Case c : {Case{1, 1}, Case{-1, -2}}) {
-    interimRegistry.flags["EMAT80"] = c.emat;
+  for (const Case c : {Case{9, 1}, Case{5, -2}}) {
+    const Int groups[6] = {file, 700001, c.groupWords, file, 700010, 13};
+    ip = slotOf(e, 57) + 18;
+    NCDW01(57, ip, 6, groups);
+    // The stiffness asked again (the first run marked it computed).
+    const Int kctr = slotOf(e, 60);
+    ip = ICDR00(60, kctr + 1);
+    SCDW00(ICDR00(60, kctr), ip, -1);
     interimRegistry.flags["INRF80"] = 0;
     Int ICHECK = 0, IERR = 9;
     INTF80(1, std::string(75, ' '), ICHECK, IERR);
-    EXPECT_EQ(IERR, c.IERR) << "EMAT80 flag " << c.emat;
+    EXPECT_EQ(IERR, c.IERR) << "GELMNT1 group of " << c.groupWords << " words";
   }
   EXPECT_TRUE(contains(maintenanceLines(), "     ERROR FLAG=   -2"));
 }

@@ -82,12 +82,12 @@ TEST_F(BeamKernel, Ebbe81MassesWhenAnEigenvalueCommandIsGiven) {
 
 TEST_F(BeamKernel, Ebbe81HingeFailureAndNonStructuralBeam) {
   superelement(1, 5, true);
-  PropertyRecordStandIn hinge;
+  PropertyRecord hinge;
   hinge.IREFTY = 5;
   hinge.IREFNO = 1;
   hinge.IDTYPE = 13;
   hinge.words = {1, 1, 0, 0, 1, 1, 1, 0, 1, 1};  // torsion free at both ends
-  fref80StandIn.records.push_back(hinge);
+  propertyIndex.add(hinge);
   auto ec = beamRecord();
   for (int k = 22; k < 30; ++k) ec[k] = 0.0;  // torsion uncoupled: a singular spring block
   std::vector<double> gelm(24, 0.0);

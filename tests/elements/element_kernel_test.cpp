@@ -12,19 +12,20 @@
 #include "elements/axial_springs.hpp"
 #include "elements/flat_element_axes.hpp"
 #include "elements/element_warnings.hpp"
-#include "elements/interim_fref80.hpp"
+#include "common/property_index.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/quadrilateral_checks.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class ElementKernel : public ControlDataFixture {
+class ElementKernel : public ElementDataFixture {
  protected:
   void SetUp() override {
     ControlDataFixture::SetUp();
-    openSystem(20000, 64, 80);
-    resetFref80StandIn();
+    openWithMatrixFile();
+    propertyIndex.clear();
     resetWarningCounters();
     resetMatdat();
     // Superelement 1: MPLCD block at word 1 of array 12, group table at word 1 of array 57
@@ -46,18 +47,18 @@ class ElementKernel : public ControlDataFixture {
     ASSERT_EQ(safe.IERR(), 0);
   }
   void TearDown() override {
-    resetFref80StandIn();
+    propertyIndex.clear();
     resetWarningCounters();
     resetMatdat();
     ControlDataFixture::TearDown();
   }
   static void material(Int number, Int idtype, std::vector<double> words) {
-    PropertyRecordStandIn r;
+    PropertyRecord r;
     r.IREFTY = 1;
     r.IREFNO = number;
     r.IDTYPE = idtype;
     r.words = std::move(words);
-    fref80StandIn.records.push_back(r);
+    propertyIndex.add(r);
   }
 };
 
@@ -83,7 +84,7 @@ TEST_F(ElementKernel, IsotropicPlaneStressAndPlaneStrain) {
   EXPECT_NEAR(D[0], 2.826923076923077e11, 1e-4);
   EXPECT_EQ(matdat.word(13), 0.3);
   // A record of another type: -4 without a message of its own.
-  material(4, 19, {4, 1, 2});
+  material(4, 21, {4, 1, 2});
   matdat.word(1) = 4;
   ELAS86(D, delta, 1, 1, 0, kXG, kYG, kZG, kIwUnit, 0, ierr);
   EXPECT_EQ(ierr, -4);
@@ -97,7 +98,7 @@ TEST_F(ElementKernel, AnisotropicMaterialAxes) {
   } cases[] = {{1, 0, 0, 0}, {-2, 0, 0.5, pi}, {0, -1, 0, 1.5 * pi}, {0, 3, 0, 0.5 * pi},
                {1, -1, 0, 1.75 * pi}};
   for (const auto& c : cases) {
-    resetFref80StandIn();
+    propertyIndex.clear();
     material(5, 24, {5, c.qx, c.qy, c.qz, 2700, 100, 20, 50, 5, 3, 30, 0.25, 0.2, 0, 0, 1e-5, 2e-5});
     matdat.word(1) = 5;
     double D[9], delta = 0;
@@ -118,7 +119,7 @@ TEST_F(ElementKernel, AnisotropicMaterialAxes) {
     EXPECT_EQ(matdat.word(2), 1.1);
   }
   // Q along the element normal: -2 and the four lines.
-  resetFref80StandIn();
+  propertyIndex.clear();
   material(5, 24, {5, 0, 0, 1, 2700, 100, 20, 50, 5, 3, 30, 0.25, 0.2, 0, 0, 1e-5, 2e-5});
   double D[9], delta = 0;
   Int ierr = 0;

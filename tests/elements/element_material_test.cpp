@@ -25,12 +25,12 @@ class ElementMaterial : public BeamKernel {
     BeamKernel::TearDown();
   }
   static void gelth(Int refno, double t) {
-    PropertyRecordStandIn r;
+    PropertyRecord r;
     r.IREFTY = 6;
     r.IREFNO = refno;
     r.IDTYPE = 9;
     r.words = {static_cast<double>(refno), t, 0, 0};
-    fref80StandIn.records.push_back(r);
+    propertyIndex.add(r);
   }
   // The element record of a 6-node shell (L 4): IGEOPT at word 21, node references 25-30.
   static std::vector<double> gelm(double igeopt, std::vector<double> perNode = {}) {
@@ -86,9 +86,9 @@ TEST_F(ElementMaterial, ShellThicknessFromItsRecords) {
 TEST_F(ElementMaterial, ElasticityOfSolids) {
   superelement(1, 5, false);
   auto add = [](Int irefty, Int refno, Int idtype, std::vector<double> words) {
-    PropertyRecordStandIn r;
+    PropertyRecord r;
     r.IREFTY = irefty, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(words);
-    fref80StandIn.records.push_back(r);
+    propertyIndex.add(r);
   };
   add(1, 1, 18, {1, 210000, 0.3, 7.85e-9, 0, 1.2e-5});
   double D[36], T[9];
@@ -202,9 +202,9 @@ TEST_F(ElementMaterial, LayerThicknessAndEccentricities) {
 TEST_F(ElementMaterial, ShellMaterialWithElementAngles) {
   superelement(1, 5, false);
   auto add = [](Int refno, Int idtype, std::vector<double> words) {
-    PropertyRecordStandIn r;
+    PropertyRecord r;
     r.IREFTY = 1, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(words);
-    fref80StandIn.records.push_back(r);
+    propertyIndex.add(r);
   };
   // MORSSEL with NL blocks: density 7850 (word 5), block k's angle at word 8+21(k-1).
   auto morssel = [&](Int no, Int nl) {

@@ -16,7 +16,8 @@
 #include "elements/beam_hinges.hpp"
 #include "elements/allocate_stiffness.hpp"
 #include "elements/element_warnings.hpp"
-#include "elements/interim_fref80.hpp"
+#include "common/property_index.hpp"
+#include "elements/property_lookup.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
 #include "elements/mass_option.hpp"
@@ -96,14 +97,11 @@ inline double maxAbs(const std::vector<double>& v) {
   return m;
 }
 
-// Fixture of the BeamKernel suite: IW and the print file on files of a fresh folder, control
-// data open (80 arrays), the hinge tables and the stand-ins cleared. superelement() lays out the
-// control data of superelement 1 that the beam routines read.
-class BeamKernel : public ControlDataFixture {
+// The element fixtures' system: 80 control-data arrays and matrix-data file 1 ("m1.dhs" on
+// unit 10), on which the property records and element matrices lie.
+class ElementDataFixture : public ControlDataFixture {
  protected:
-  void SetUp() override {
-    ControlDataFixture::SetUp();
-    // 80 control-data arrays and matrix-data file 1 ("m1.dhs" on unit 10).
+  void openWithMatrixFile() {
     const Int mnws[1] = {1}, mmdfu[1] = {0}, flags[1] = {1}, sizes[1] = {1000000000};
     openControlData(20000, 64, 80, 1, mnws, mmdfu, "NEW");
     ALOP03(64, flags, sizes);
@@ -111,6 +109,17 @@ class BeamKernel : public ControlDataFixture {
     Int code = 1;
     MAOP02(1, code, 10, name, status);
     ASSERT_EQ(safe.IERR(), 0);
+  }
+};
+
+// Fixture of the BeamKernel suite: IW and the print file on files of a fresh folder, control
+// data open (80 arrays), the hinge tables and the stand-ins cleared. superelement() lays out the
+// control data of superelement 1 that the beam routines read.
+class BeamKernel : public ElementDataFixture {
+ protected:
+  void SetUp() override {
+    ControlDataFixture::SetUp();
+    openWithMatrixFile();
     clearRecords();
   }
   void TearDown() override {
@@ -119,7 +128,7 @@ class BeamKernel : public ControlDataFixture {
   }
   static void clearRecords() {
     resetHingeTables();
-    resetFref80StandIn();
+    propertyIndex.clear();
     resetWarningCounters();
     resetWorkArrays();
   }

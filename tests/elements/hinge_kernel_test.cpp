@@ -11,7 +11,8 @@
 #include "datahandling/control_data.hpp"
 #include "element_test_support.hpp"
 #include "elements/beam_hinges.hpp"
-#include "elements/interim_fref80.hpp"
+#include "common/property_index.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_mass.hpp"
 #include "elements/zorvu/beam_stiffness.hpp"
@@ -24,19 +25,26 @@ const double kSect[6] = {kE, kG, kA, kIY, kIZ, kIT};
 
 // Hinge fixture: superelement 1 whose nodes 1 and 2 have six freedoms (node 3 three), the
 // FREF80 stand-in for hinge and transformation records, and a beam along global x.
-class HingeKernel : public ControlDataFixture {
+class HingeKernel : public ElementDataFixture {
  protected:
   void SetUp() override {
     ControlDataFixture::SetUp();
-    openSystem(20000, 64, 80);
+    openWithMatrixFile();
     resetHingeTables();
-    resetFref80StandIn();
+    propertyIndex.clear();
     Int ip = 13;
     const Int p1[1] = {1};
     NCDW01(11, ip, 1, p1);  // MPLCD block of superelement 1 starts at word 1 of array 12
     ip = 15;
     const Int p2[1] = {1};
     NCDW01(12, ip, 1, p2);  // node freedom table at word 1 of array 15
+    ip = 57;
+    NCDW01(12, ip, 1, p2);  // MLADI at word 1 of array 57
+    {
+      const std::vector<Int> zeros(600, 0);
+      ip = 1;
+      NCDW01(57, ip, 600, zeros.data());
+    }
     ip = 1;
     const Int first[4] = {1, 7, 13, 16};
     NCDW01(15, ip, 4, first);
@@ -44,29 +52,29 @@ class HingeKernel : public ControlDataFixture {
   }
   void TearDown() override {
     resetHingeTables();
-    resetFref80StandIn();
+    propertyIndex.clear();
     ControlDataFixture::TearDown();
   }
 
   // A hinge record: option, transformation reference, six values.
   static void hingeRecord(Int ref, Int option, Int transformation, std::vector<double> v) {
-    PropertyRecordStandIn r;
+    PropertyRecord r;
     r.IREFTY = 5;
     r.IREFNO = ref;
     r.IDTYPE = 13;
     r.words = {static_cast<double>(ref), static_cast<double>(option),
                static_cast<double>(transformation), 0.0};
     r.words.insert(r.words.end(), v.begin(), v.end());
-    fref80StandIn.records.push_back(r);
+    propertyIndex.add(r);
   }
   static void transformationRecord(Int ref, const double* T) {
-    PropertyRecordStandIn r;
+    PropertyRecord r;
     r.IREFTY = 10;
     r.IREFNO = ref;
     r.IDTYPE = 12;
     r.words = {static_cast<double>(ref)};
     r.words.insert(r.words.end(), T, T + 9);
-    fref80StandIn.records.push_back(r);
+    propertyIndex.add(r);
   }
   // GELM of element ISE 1 between nodes 1 and 2 with hinge reference word 18 (and per-end
   // references in words 21, 22).
@@ -141,9 +149,12 @@ TEST_F(HingeKernel, FixationAndSpringOnOneFreedom) {
     double value, S;
   } cases[] = {{1, 0.5, d}, {2, 1.0e6, 1.0e6}, {2, 3.0 * d, 3.0 * d}, {2, 2e4 * d, -1}};
   for (const auto& cs : cases) {
-    resetFref80StandIn();
+    propertyIndex.clear();
     hingeRecord(1, cs.option, 0, {1, 1, 1, 1, 1, cs.value});
-    if (cs.option == 2) fref80StandIn.records.back().words = {1, 2, 0, 0, -1, -1, -1, -1, -1, cs.value};
+    if (cs.option == 2) {
+      propertyIndex.records.back().words = {1, 2, 0, 0, -1, -1, -1, -1, -1, cs.value};
+      propertyIndex.install();
+    }
     auto g = gelm(-1, 0, 1);
     auto c = ec();
     double tran[18], K[144], K0[144];
@@ -313,13 +324,13 @@ TEST_F(HingeKernel, HingeDataCases) {
                {1, {1, 1, 1, 1, 1 - 5e-5, 1}, 1},
                {2, {-1, -1, -1, -1, -5e-7, -1}, 1}};
   for (const auto& cs : cases) {
-    resetFref80StandIn();
+    propertyIndex.clear();
     hingeRecord(3, cs.option, 0, cs.values);
     EXPECT_EQ(hing(gelm(3), c, tran, ierr), cs.ifix) << cs.option;
     EXPECT_EQ(ierr, 0);
   }
   // Within 1e-4 of rigid but effective: no spring freedom, no condensation, flag 0.
-  resetFref80StandIn();
+  propertyIndex.clear();
   hingeRecord(3, 1, 0, cases[2].values);
   ASSERT_EQ(hing(gelm(3), c, tran, ierr), 1);
   double K[144], K0[144];
@@ -328,7 +339,7 @@ TEST_F(HingeKernel, HingeDataCases) {
   EXPECT_EQ(flin(K, 1, tran), 0);
   for (int k = 0; k < 144; ++k) EXPECT_NEAR(K[k], K0[k], 1e-12 * std::fabs(K0[k]) + 1e-6);
   // Errors: missing hinge record, missing transformation, element number, node freedoms.
-  resetFref80StandIn();
+  propertyIndex.clear();
   hingeRecord(3, 1, 9, {0, 1, 1, 1, 1, 1});
   hing(gelm(4), c, tran, ierr);
   EXPECT_EQ(ierr, -3);

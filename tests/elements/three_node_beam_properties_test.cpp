@@ -11,12 +11,12 @@ namespace pelmox::testing {
 namespace {
 
 void record(Int type, Int ref, Int idtype, std::vector<double> words) {
-  PropertyRecordStandIn r;
+  PropertyRecord r;
   r.IREFTY = type;
   r.IREFNO = ref;
   r.IDTYPE = idtype;
   r.words = std::move(words);
-  fref80StandIn.records.push_back(r);
+  propertyIndex.add(r);
 }
 
 // GELM of a 3-node beam (words 10 material, 17 section, 19 eccentricity, 20 axes, lists from 21).

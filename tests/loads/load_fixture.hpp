@@ -17,7 +17,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/element_warnings.hpp"
-#include "elements/interim_fref80.hpp"
+#include "elements/property_lookup.hpp"
 #include "matrix/work_arrays.hpp"
 
 namespace pelmox::testing {
@@ -44,11 +44,9 @@ class LoadFixture : public DhsFixture {
     put(58, 23, 2);
     put(58, 41, 3);
     safe.lastElementNumber() = 10;
-    resetFref80StandIn();
     resetWarningCounters();
   }
   void TearDown() override {
-    resetFref80StandIn();
     resetWarningCounters();
     DhsFixture::TearDown();
   }

@@ -169,20 +169,15 @@ TEST_F(ReductionStep, PrescribedMotionWithoutLoadsGetsATemporaryQ) {
   EXPECT_EQ(cols, 3) << "the load cases";
   ALDI80(2, newq, e);
   EXPECT_EQ(newq, 0) << "Q present";
-  // Through the allocation: the load allocation is refused while RALL51 is not built, and the
-  // segment stays requested; scripted to succeed, Q is dropped again.
+  // Through the allocation: this superelement has no freedom partitions, so the load blocks
+  // are refused (RALL51 -7), ALLM91 fails and the segment stays requested.
   setSlot(2, 103, 0);
   auto t = segment({0, 0, 0, 0, 0, -1, 0});
   ALLM91(2, t.data(), 0, e);
   EXPECT_EQ(e, -1);
   EXPECT_EQ(segmentWords(t)[5], -1);
-  setSlot(2, 103, 0);
-  interimRegistry.flags["RALL51"] = 0;
-  ALLM91(2, t.data(), 0, e);
-  EXPECT_EQ(e, 0);
-  EXPECT_EQ(segmentWords(t)[5], 1);
-  EXPECT_EQ(slotOf(2, 103), 0);
-  EXPECT_TRUE(anyContains(printLines(), "- LOAD MATRICES ALLOCATED"));
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM RALL51 ***"));
+  EXPECT_FALSE(anyContains(printLines(), "- LOAD MATRICES ALLOCATED"));
 }
 
 TEST_F(ReductionStep, ReleaseAfterTheReduction) {

@@ -1,0 +1,333 @@
+// EMAT80 and ADEL80. The element loop reads the GELMNT1 and GELREF1 groups record by
+// record from their MLADI entries (words 19-24), both stored in internal element order; the
+// BEMASS1 index lives in array 74 only while the loop runs. LCTR entries turn positive only
+// after the last element, so a failed call leaves them asking for the same matrices again.
+#include "elements/element_loop.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/control_matrix_print.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "elements/control_words.hpp"
+#include "elements/element_warnings.hpp"
+#include "elements/line_elements.hpp"
+#include "loads/element_load_records.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+void resetElementControl() { elementControl = ElementControlValues{}; }
+
+
+namespace {
+
+constexpr Int kGelmWords = 100;
+constexpr Int kMdfiArray = 58;
+
+// The label of LCTR entry I (1-based) with value V, padded to column 34, or empty when the
+// entry has no label.
+std::string statusLabel(Int i, Int v) {
+  const Int imas = std::abs(v);
+  std::string label;
+  if (i == 1) label = "     Stiffness matrices ";
+  if (i == 2 && imas == 1) label = "     Consistent mass matrices ";
+  if (i == 2 && imas == 2) label = "     Diagonal mass matr, IMAS=2 ";
+  if (i == 2 && imas == 3) label = "     Diagonal mass matr, IMAS=3 ";
+  if (i == 2 && label.empty()) label = "     Mass matrices, IMAS=" + intField(imas, 3) + " ";
+  if (i == 3) label = "     Damping   matrices ";
+  if (i == 4) label = "     Element load ";
+  return padded(label, 34);
+}
+
+// Whether ELTYP has an element routine in this loop; every other type (also those whose
+// routines are not built yet) is skipped with the not-implemented warning.
+bool dispatched(Int eltyp) { return eltyp == 10 || eltyp == 15 || eltyp == 23; }
+
+}  // namespace
+
+void ADEL80(Int IELT, Int NSE, Int& IERR) {
+  const bool trace = safe.IPSW08() > 1;
+  auto parameters = [&] { writeMessage("     IELT =" + intField(IELT, 5) + " NSE =" + intField(NSE, 5)); };
+  if (trace) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING ADEL80");
+    if (safe.IPSW08() > 2) {
+      writeMessage("     WITH INPUT PARAMETERS: ");
+      parameters();
+    }
+  }
+  auto finish = [&](Int flag) {
+    IERR = flag;
+    if (IERR < 0) {
+      writeMessageBlanks(1);
+      writeMessage(" *** ERROR RETURN FROM ADEL80");
+      writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+      writeMessage("     WITH INPUT PARAMETERS: ");
+      parameters();
+    }
+    if (trace) {
+      writeMessage(" LEAVING ADEL80 ");
+      if (safe.IPSW08() > 2) {
+        writeMessage("     WITH OUTPUT PARAMETERS:");
+        writeMessage("     IERR =" + intField(IERR, 5));
+      }
+    }
+  };
+  IERR = 0;
+  bool failed = false;
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip13 = elements::readControlWord(12, ipmplc + 12, failed);
+  if (failed) return finish(-1);
+  const Int first = IACD03(41, 7);
+  if (safe.IERR() < 0) return finish(-1);
+  const Int words[7] = {0, 0, 1, 0, 0, 0, 0};
+  Int ip = first;
+  NCDW01(41, ip, 7, words);
+  ip = ipmplc + 101;
+  NCDW01(12, ip, 1, &first);
+  const Int minusOne = -1;
+  ip = ip13 + 7;
+  if (ip13 > 0) NCDW01(13, ip, 1, &minusOne);
+  if (safe.IERR() < 0 || ip13 < 1) return finish(-1);
+  Int flag = 0;
+  LCOP80(IELT, flag);
+  finish(flag < 0 ? -2 : 0);
+}
+
+void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
+  const Int trace = safe.IPSW08();
+  Real timer[3] = {0.0, 0.0, 0.0};
+  auto parameters = [&] {
+    writeMessage("     IELT =" + intField(IELT, 5) + "   IALCTR =" + intField(IALCTR, 3) +
+                 " IPLCTR =" + intField(IPLCTR, 5) + " NLCTR =" + intField(NLCTR, 3));
+  };
+  if (trace > 1) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING EMAT80");
+    TIMR00(timer[0], timer[1], timer[2], 2);
+  }
+  if (trace > 2) {
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    parameters();
+  }
+  Int NSE = 0;
+  auto leave = [&] {
+    if (trace > 3) {
+      writeMessage("     SOME CONTROL PARAMETERS:");
+      writeMessage("     NSE =" + intField(NSE, 4));
+    }
+    if (trace > 1) {
+      writeMessage(" LEAVING EMAT80 ");
+      TIMR00(timer[0], timer[1], timer[2], 3);
+    }
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM EMAT80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    parameters();
+    leave();
+  };
+  IERR = 0;
+  // Only four entries have a meaning; a longer or empty LCTR is refused rather than read past.
+  if (NLCTR < 1 || NLCTR > 4) return fail(-9);
+  std::array<Int, 4> lctr{};
+  Int ip = IPLCTR;
+  NCDR01(IALCTR, ip, NLCTR, lctr.data());
+  if (safe.IERR() < 0) return fail(-1);
+  if (trace > 1) PRIM80(lctr.data(), 1, NLCTR, "LCTR", IELT);
+  if (std::none_of(lctr.begin(), lctr.begin() + NLCTR, [](Int v) { return v < 0; })) {
+    leave();
+    return;
+  }
+  bool failed = false;
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip53 = elements::readControlWord(12, ipmplc + 52, failed);
+  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
+  const Int ip67 = elements::readControlWord(12, ipmplc + 66, failed);
+  Int special = 0;  // BTSS, LCTS and LCQS elements
+  if (ip53 > 0)
+    for (Int w : {23, 34, 35}) special += elements::readControlWord(53, ip53 + w - 1, failed);
+  if (failed || ip57 < 1) return fail(-1);
+
+  // Status of LCTR on the maintenance unit.
+  writeMessageBlanks(4);
+  writeMessage("    Status for element matrices before calculation (LCTR): ");
+  writeMessageBlanks(1);
+  for (Int i = 1; i <= NLCTR; ++i) {
+    const Int v = lctr[static_cast<std::size_t>(i - 1)];
+    if (v == 0) continue;
+    writeMessage(statusLabel(i, v) + (v > 0 ? " computed earlier " : " to be computed   "));
+    if (i == 2 && std::abs(v) == 3 && special > 0)
+      writeMessage("     Consistent mass matrix for BTSS, LCQS and LCTS elements.");
+    if (i == 3) writeMessage("     Damping matrices are always computed (if given). ");
+  }
+
+  // Element control values from the stored CMAS data (fields 10 and 11).
+  std::array<Int, 3> cmas{};
+  ip = 1;
+  NCDR01(56, ip, 3, cmas.data());
+  if (safe.IERR() < 0) return fail(-1);
+  elementControl = ElementControlValues{};
+  if (cmas[2] != 0) {
+    std::array<Real, 12> data{};
+    Int p = cmas[1];
+    MARD02(cmas[0], p, std::clamp<Int>(cmas[2], 1, 12), data.data());
+    if (safe.IERR() < 0) return fail(-1);
+    elementControl.SINGK = data[10];
+    elementControl.SECOND = data[11];
+  }
+  if (!(std::fabs(elementControl.SINGK) > DMCH00(1))) elementControl.SINGK = 1.0e-8;
+  writeMessageBlanks(1);
+  writeMessage("     The singularity constant SINGK =" + realField("(1PE12.3)", elementControl.SINGK));
+  writeMessageBlanks(1);
+
+  NSE = elements::readControlWord(11, 14 * (IELT - 1) + 1, failed);
+  std::array<Int, 3> iadec{};
+  if (ip67 > 0) {
+    ip = ip67;
+    NCDR01(67, ip, 3, iadec.data());
+  }
+  if (failed || safe.IERR() < 0) return fail(-1);
+
+  if (NLCTR >= 4 && lctr[3] < 0) {
+    Int flag = 0;
+    ADEL80(IELT, NSE, flag);
+    if (flag < 0) return fail(-2);
+  }
+
+  // Index of the element mass records: word ISE the address of element ISE's BEMASS1 record.
+  std::array<Int, 3> bemass{};
+  ip = ip57 + 219;
+  NCDR01(57, ip, 3, bemass.data());
+  if (safe.IERR() < 0) return fail(-1);
+  Int index = 0;
+  if (bemass[2] > 0 && NSE > 0) {
+    index = IACD03(74, NSE);
+    if (safe.IERR() < 0) return fail(-1);
+    ip = ipmplc + 73;
+    NCDW01(12, ip, 1, &index);
+    ip = index;
+    CDAC01(74, ip, NSE, 0);
+    if (safe.IERR() < 0) return fail(-1);
+    const Int end = bemass[1] + bemass[2];
+    for (Int a = bemass[1]; a < end;) {
+      std::array<Real, 3> head{};
+      Int p = a;
+      MARD02(bemass[0], p, 3, head.data());
+      if (safe.IERR() < 0) return fail(-1);
+      const Int nw = elements::nearestInteger(head[0]);
+      const Int element = elements::nearestInteger(head[2]);
+      // A record naming no element of the superelement has no word in the index.
+      if (element < 1 || element > NSE || nw < 2) return fail(-10);
+      ip = index + element - 1;
+      NCDW01(74, ip, 1, &a);
+      if (safe.IERR() < 0) return fail(-1);
+      a += nw + 1;
+    }
+  }
+
+  std::array<Int, 6> groups{};
+  ip = ip57 + 18;
+  NCDR01(57, ip, 6, groups.data());
+  if (safe.IERR() < 0) return fail(-1);
+  if (groups[2] < 1) {
+    leave();
+    return;
+  }
+  const Int mdfi3 = elements::readControlWord(kMdfiArray, 3, failed);
+  const Int mdfi48 = elements::readControlWord(kMdfiArray, 48, failed);
+  if (failed) return fail(-1);
+  const Int end1 = groups[1] + groups[2], end2 = groups[4] + groups[5];
+  Int a1 = groups[1], a2 = groups[4];
+  std::array<Real, kGelmWords> gelm{};
+  for (Int ise = 1; ise <= NSE; ++ise) {
+    std::array<Real, 5> head{};
+    Int p = a1;
+    MARD02(groups[0], p, 5, head.data());
+    if (safe.IERR() < 0) return fail(-1);
+    Int nw = elements::nearestInteger(head[0]);
+    if (nw < 4 || a1 + nw + 1 > end1) return fail(-4);
+    const Int eltyp = elements::nearestInteger(head[3]);
+    gelm.fill(0.0);
+    if (eltyp == 70) {
+      std::copy(head.begin() + 1, head.end(), gelm.begin());
+      a1 += nw + 1;
+      nw = 4;
+    } else {
+      if (nw > kGelmWords) return fail(-3);
+      p = a1 + 1;
+      MARD02(groups[0], p, nw, gelm.data());
+      if (safe.IERR() < 0) return fail(-1);
+      a1 += nw + 1;
+    }
+    Real countRef = 0.0;
+    p = a2;
+    if (a2 < end2) MARD02(groups[3], p, 1, &countRef);
+    if (safe.IERR() < 0) return fail(-1);
+    const Int nwref = elements::nearestInteger(countRef);
+    if (nw + nwref > kGelmWords) return fail(-6);
+    if (a2 >= end2 || nwref < 1 || a2 + nwref + 1 > end2) return fail(-7);
+    MARD02(groups[3], p, nwref, gelm.data() + nw);
+    if (safe.IERR() < 0) return fail(-1);
+    a2 += nwref + 1;
+    const Int ngelm = nw + nwref;
+    if (elements::nearestInteger(gelm[1]) != elements::nearestInteger(gelm[static_cast<std::size_t>(nw)]))
+      return fail(-5);
+    const Int type = elements::nearestInteger(gelm[2]);
+    if (type >= 41 && type <= 44) {
+      CHGLIN(1);
+      WRLINE(std::string_view(" "));
+      WRLINE(std::string_view(" *** INPUT ERROR *** "));
+      WRLINE(std::string_view("     Axisymmetric elements were found."));
+      WRLINE(std::string_view("     An AXSY command is needed in order to run axisymmetric analysis."));
+      writeMessage("     AXISYMM. ELEMENT FOUND, ELTYP =" + intField(type, 6) + " ISE =" +
+                   intField(ise, 7));
+      return fail(-8);
+    }
+    const Int ifile = (type == 20 || (type >= 26 && type <= 30) || type == 34 || type == 35)
+                          ? mdfi48
+                          : mdfi3;
+    if (!dispatched(type)) {
+      IERR = 1;
+      writeMessage(" *** WARNING *** ELTYP =" + intField(type, 6) + " FOR ISE =" + intField(ise, 6) +
+                   " IS NOT IMPLEMENTED");
+      WRLINE(" *** WARNING *** element type" + intField(type, 6) + " is not implemented");
+      continue;
+    }
+    Int flag = 0;
+    if (type == 10) ETRU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 23) EBTS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 15) EBES80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, iadec.data(), flag);
+    if (flag < 0) return fail(-2);
+  }
+
+  if (index > 0) {
+    RECD03(74, index, NSE);
+    const Int zero = 0;
+    ip = ipmplc + 73;
+    NCDW01(12, ip, 1, &zero);
+  }
+  for (Int i = 0; i < NLCTR; ++i) lctr[static_cast<std::size_t>(i)] = std::abs(lctr[static_cast<std::size_t>(i)]);
+  ip = IPLCTR;
+  NCDW01(IALCTR, ip, NLCTR, lctr.data());
+  if (safe.IERR() < 0) return fail(-1);
+  if (IERR > 0) {
+    writeMessageBlanks(1);
+    writeMessage(" *** WARNING FROM EMAT80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  }
+  leave();
+}
+
+}  // namespace pelmox

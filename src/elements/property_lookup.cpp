@@ -1,0 +1,123 @@
+// FREF80: the directory triplet of the reference type names the list; the list is read in
+// blocks of 1023 words (341 entries) and searched linearly; the record's file is the one of its
+// group in MLADI. Failures print the error-return lines on IW of /SAFE/.
+#include "elements/property_lookup.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/control_words.hpp"
+#include "elements/matrix_trace_prints.hpp"
+
+namespace pelmox {
+
+namespace {
+constexpr Int kIndexArray = 63;
+constexpr Int kBlockWords = 1023;
+constexpr Int kMisosel = 18, kMisopl = 19;
+}  // namespace
+
+void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int& IDTYPE,
+            Int& IERR) {
+  const bool trace = safe.IPSW08() > 2;
+  auto parameters = [&] {
+    writeMessage("     IELT =" + intField(IELT, 6) + " IREFTY =" + intField(IREFTY, 6) +
+                 " IREFNO =" + intField(IREFNO, 9) + " NARR =" + intField(NARR, 3));
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM FREF80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    parameters();
+  };
+  if (trace) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING FREF80");
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    parameters();
+  }
+  IDTYPE = 0;
+  const Int narr = std::min<Int>(NARR, static_cast<Int>(ARR.size()));
+  if (NARR < 1 || narr < 1) return fail(-4);
+  IERR = 0;
+  bool failed = false;
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip63 = elements::readControlWord(12, ipmplc + 62, failed);
+  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
+  if (failed) return fail(-1);
+  if (IREFTY < 1 || IREFTY > 15 || IREFNO < 1) {
+    writeMessageBlanks(1);
+    writeMessage("     INPUT PARAMETERS IN ERROR");
+    return fail(-3);
+  }
+  if (ip63 < 1) return fail(-1);  // no reference index was built for the superelement
+  std::array<Int, 3> dir{};
+  Int ip = ip63 + 3 * (IREFTY - 1);
+  NCDR01(kIndexArray, ip, 3, dir.data());
+  if (safe.IERR() < 0) return fail(-1);
+  const Int length = dir[2] - dir[2] % 3;
+  Int address = 0;
+  if (length > 0) {
+    std::array<Int, kBlockWords> block{};
+    for (Int done = 0; done < length && address == 0; done += kBlockWords) {
+      const Int n = std::min(kBlockWords, length - done);
+      Int p = dir[1] + done;
+      NCDR01(dir[0], p, n, block.data());
+      if (safe.IERR() < 0) return fail(-1);
+      for (Int k = 0; k + 2 < n; k += 3)
+        if (block[static_cast<std::size_t>(k)] == IREFNO) {
+          address = block[static_cast<std::size_t>(k + 1)];
+          IDTYPE = block[static_cast<std::size_t>(k + 2)];
+          break;
+        }
+    }
+  }
+  if (address != 0) {
+    const Int file = elements::readControlWord(57, ip57 + 3 * IDTYPE - 3, failed);
+    if (failed || IDTYPE < 1 || IDTYPE > 200 || address < 2) {
+      IDTYPE = 0;
+      return fail(-1);
+    }
+    Real count = 0.0;
+    Int p = address - 1;
+    MARD02(file, p, 1, &count);
+    const Int nw = elements::nearestInteger(count);
+    const Int n = std::clamp<Int>(nw, 0, narr);
+    if (safe.IERR() >= 0 && n > 0) {
+      p = address;
+      MARD02(file, p, n, ARR.data());
+    }
+    if (safe.IERR() < 0) {
+      IDTYPE = 0;
+      return fail(-1);
+    }
+    if (IDTYPE == kMisopl) {
+      // The plastic material hands its elastic modulus on as a MISOSEL record would: its
+      // word 10 over its word 11. A record too short for them, or a zero word 11, is refused.
+      Real w[2] = {0.0, 0.0};
+      p = address + 9;
+      if (nw >= 11 && narr >= 2) MARD02(file, p, 2, w);
+      if (nw < 11 || narr < 2 || safe.IERR() < 0 || w[1] == 0.0) {
+        IDTYPE = 0;
+        return fail(-1);
+      }
+      ARR[1] = w[0] / w[1];
+      IDTYPE = kMisosel;
+    }
+  }
+  if (trace) {
+    writeMessage(" LEAVING FREF80 ");
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     IDTYPE =" + intField(IDTYPE, 4) + " IERR =" + intField(IERR, 4));
+    PRRM30(ARR.data(), 1, narr, "ARR", IDTYPE);
+  }
+}
+
+}  // namespace pelmox
