@@ -21,6 +21,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
+#include "matrix/supermatrix_transfers.hpp"
 #include "model/datagen_prints.hpp"
 #include "parallel/interim_lsum00.hpp"
 #include "platform/units.hpp"
@@ -79,6 +80,7 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
   IPLOUT = readMplcdSlot(E, 61);
   const Int ownArray = IPLOUT;
   Int NRR = IPLOUT >= 1 ? ICDR00(61, IPLOUT) : 0;
+  const Int structureNRR = NRR;
   const CommandTriple slco = globalCommand(1, globalCommandSlot("SLCO"));
   std::vector<Real> area;
   if (!readCommandArea(slco, area) || safe.IERR() < 0) return fail(-1);
@@ -115,7 +117,8 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
       return fail(-5);
     }
     // 4. The list of LCOM identifications, one per result case.
-    std::array<Int, 3> ic = {slco.file, slco.address + 1, slco.length - 1};
+    // The area holds the count word, then the stored words; the list starts behind word 1.
+    std::array<Int, 3> ic = {slco.file, slco.address + 2, slco.length - 2};
     const Int room = std::max<Int>(slco.length * 4, 1000);
     std::vector<Real> list(static_cast<std::size_t>(room));
     Int st = 0;
@@ -125,8 +128,18 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
     if (n < 1) return fail(-2);
     // 5. The real parts: column j of L1 from LCOM k.
     const Int rowsPart = std::max<Int>(safe.MAXSUB(), 1);
-    const Int L1 = type == 5 ? MPAR03(41, load, 41, load, 41, 42, 5, -2)
-                             : MCDE03(5, std::max<Int>(NLT, 1), n, rowsPart, rowsPart, 41, 42);
+    // A combination matrix of NCOL columns whose rows are the load cases: partitioned like the
+    // load matrix's columns when it is stored (load matrix transposed times a one-row matrix of
+    // NCOL columns), else in partitions of MAXSUB. All blocks zero, no file space yet.
+    auto combinationMatrix = [&](Int ncol) -> Int {
+      if (type != 5) return MCDE03(5, std::max<Int>(NLT, 1), ncol, rowsPart, rowsPart, 41, 42);
+      const Int oneRow = MCDE03(5, 1, ncol, 1, rowsPart, 41, 42);
+      if (oneRow == 0 || safe.IERR() < 0) return 0;
+      const Int m = MPAR03(41, load, 41, oneRow, 41, 42, 5, -2);
+      RESM03(41, oneRow);
+      return safe.IERR() < 0 ? 0 : m;
+    };
+    const Int L1 = combinationMatrix(n);
     if (L1 == 0 || safe.IERR() < 0) return fail(-1);
     Int file = IFILE;
     ALSZ03(41, L1, file);
@@ -165,13 +178,68 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
     IPLOUT = newArray;
     NRR = n;
     NLR = r;
-    if (r > n) {
-      // 7-8. The imaginary columns and the join belong to the complex combinations, which need
-      // the element transfers and the control-data copy of the loads subsystem.
-      iw("     COMPLEX LOAD COMBINATIONS ARE NOT AVAILABLE IN THIS VERSION");
-      return fail(-2);
-    }
     IPLSTA = L1;
+    if (r > n) {
+      // 7. The imaginary columns: combination j's column c-n of L2 carries, at the imaginary
+      // load case d of every complex load case l, the factor of l's real part.
+      const Int L2 = combinationMatrix(r - n);
+      if (L2 == 0 || safe.IERR() < 0) return fail(-1);
+      ALSZ03(41, L2, file);
+      if (safe.IERR() < 0) return fail(-1);
+      std::vector<Real> wsub(static_cast<std::size_t>(rowsPart * rowsPart));
+      for (Int j = 1; j <= n; ++j) {
+        const Int c = words[static_cast<std::size_t>(j)];
+        if (c == 0) continue;
+        for (Int l = 1; l <= structureNRR; ++l) {
+          const Int d = ICDR00(61, ownArray + l);
+          if (d < 1) continue;
+          Real factor = 0.0;
+          TRAM82(&factor, 41, L1, l, j, 1, 1, wsub, -1, st);
+          if (st < 0) return fail(-1);
+          TRAM82(&factor, 41, L2, d, c - n, 1, 1, wsub, 1, st);
+          if (st < 0) return fail(-1);
+        }
+      }
+      // 8. L1 and L2 joined into one matrix of r columns: L1's header and boundaries, L2's
+      // column boundaries after its first moved by n, and one address area of L1's two header
+      // words and blocks followed by L2's blocks.
+      std::vector<Int> head1(7), head2(7);
+      Int ip = L1;
+      NCDR01(41, ip, 7, head1.data());
+      ip = L2;
+      NCDR01(41, ip, 7, head2.data());
+      if (safe.IERR() < 0) return fail(-1);
+      const Int nrp = head1[5], ncp1 = head1[6], ncp2 = head2[6];
+      std::vector<Int> bounds1(static_cast<std::size_t>(nrp + ncp1 + 2)),
+          bounds2(static_cast<std::size_t>(nrp + ncp2 + 2));
+      ip = L1 + 7;
+      NCDR01(41, ip, nrp + ncp1 + 2, bounds1.data());
+      ip = L2 + 7;
+      NCDR01(41, ip, nrp + ncp2 + 2, bounds2.data());
+      if (safe.IERR() < 0) return fail(-1);
+      const Int blocks1 = nrp * ncp1, blocks2 = nrp * ncp2;
+      const Int ma = IACD03(42, blocks1 + blocks2 + 2);
+      if (ma == 0 || safe.IERR() < 0) return fail(-1);
+      ip = head1[4] + 1;
+      SCDW00(42, ip, 0);
+      std::vector<Int> buffer(1024);
+      NCDM01(42, head1[4], 42, ma, blocks1 + 2, buffer.data(), static_cast<Int>(buffer.size()), st);
+      if (st < 0) return fail(-1);
+      NCDM01(42, head2[4] + 2, 42, ma + 2 + blocks1, blocks2, buffer.data(),
+             static_cast<Int>(buffer.size()), st);
+      if (st < 0) return fail(-1);
+      std::vector<Int> mdi = head1;
+      mdi[4] = ma;
+      mdi[6] = ncp1 + ncp2;
+      mdi.insert(mdi.end(), bounds1.begin(), bounds1.end());
+      for (Int k = nrp + 2; k < nrp + ncp2 + 2; ++k) mdi.push_back(bounds2[static_cast<std::size_t>(k)] + n);
+      const Int joined = IACD03(41, static_cast<Int>(mdi.size()));
+      if (joined == 0 || safe.IERR() < 0) return fail(-1);
+      ip = joined;
+      NCDW01(41, ip, static_cast<Int>(mdi.size()), mdi.data());
+      if (safe.IERR() < 0) return fail(-1);
+      IPLSTA = joined;
+    }
   }
   // 9. The print of the pair.
   if (safe.IPSW07() > 2) {
