@@ -73,6 +73,7 @@ struct SAFE {
   Int& retrackWord(Int k) { return word(k >= 1 && k <= 3 ? 35 + k : 0); }  // 36..38
   Int& axisymmetricHarmonics() { return words[38]; }   // 39: 1 after harmonic set-up
   Int& lastElementNumber() { return words[39]; }       // 40: last internal element number
+  Int& matrixTableOption() { return words[40]; }       // 41: detail of the matrix table BEMS05
   Int& superblockChol() { return words[47]; }          // 48: superblock size, CHOL
   Int& superblockSubs() { return words[48]; }          // 49: superblock size, SUBS
   Int& superblockMult() { return words[49]; }          // 50: superblock size, MULT

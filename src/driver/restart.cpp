@@ -17,7 +17,7 @@
 #include "loads/reference_index.hpp"
 #include "loads/interim_lcop80.hpp"
 #include "parallel/named_variables.hpp"
-#include "retracking/interim_rmar03.hpp"
+#include "superelement/retrack_store.hpp"
 #include "superelement/interim_addf04.hpp"
 
 namespace pelmox {

@@ -195,8 +195,11 @@ void IDGR73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) 
   traceUnknown(name);
 }
 
-void SWTX73(std::string_view NAME, Int IFILE, Real4* REC, Int NWORD) {
-  if (ISWP00(0, IFILE) <= 0) return;
+namespace {
+
+// First word of the packed texts of record NAME (6 for DATE and TEXT, 5 for a text data
+// group), 0 when the record holds none.
+Int firstTextWord(std::string_view NAME) {
   static const std::vector<std::string> textGroups = [] {
     std::vector<std::string> list;
     for (const DataGroupSlot& s : DATA_GROUP_TABLE)
@@ -204,13 +207,17 @@ void SWTX73(std::string_view NAME, Int IFILE, Real4* REC, Int NWORD) {
     return list;
   }();
   const std::string name = name8(NAME);
-  Int k = 0;
-  if (name == "DATE    " || name == "TEXT    ") {
-    k = 6;
-  } else {
-    for (const std::string& t : textGroups)
-      if (t == name) k = 5;
-  }
+  if (name == "DATE    " || name == "TEXT    ") return 6;
+  for (const std::string& t : textGroups)
+    if (t == name) return 5;
+  return 0;
+}
+
+}  // namespace
+
+void SWTX73(std::string_view NAME, Int IFILE, Real4* REC, Int NWORD) {
+  if (ISWP00(0, IFILE) <= 0) return;
+  Int k = firstTextWord(NAME);
   if (k == 0) return;
   while (k <= NWORD) {
     Int4 words[kPackedTextWords];
@@ -219,6 +226,30 @@ void SWTX73(std::string_view NAME, Int IFILE, Real4* REC, Int NWORD) {
     const Int n = BSWP73(IFILE, words, avail);
     std::memcpy(REC + (k - 1), words, static_cast<std::size_t>(avail) * 4);
     if (n < 1) break;  // a damaged header would leave the walk on the same word
+    k += n;
+  }
+}
+
+void SWTX73(std::string_view NAME, Int IFILE, Real* REC, Int NWORD) {
+  if (ISWP00(0, IFILE) <= 0) return;
+  Int k = firstTextWord(NAME);
+  if (k == 0) return;
+  // In a record of 8-byte words a text item of n packed words fills the first 4n bytes from
+  // record word k on, and the next item starts at record word k + n. An 8-byte word read with
+  // the other byte order has its two 4-byte halves exchanged as well as reversed: exchanging
+  // them back leaves each 4-byte word as a 4-byte read would, for BSWP73 to repair.
+  while (k <= NWORD) {
+    const Int avail = std::min<Int>(NWORD - k + 1, kPackedTextWords);
+    const Int avail8 = (avail + 1) / 2;
+    Int4 words[kPackedTextWords + 1] = {};
+    unsigned char* base = reinterpret_cast<unsigned char*>(REC + (k - 1));
+    for (Int j = 0; j < avail8; ++j) {
+      std::memcpy(&words[2 * j], base + 8 * j + 4, 4);
+      std::memcpy(&words[2 * j + 1], base + 8 * j, 4);
+    }
+    const Int n = BSWP73(IFILE, words, avail);
+    if (n < 1 || n > avail) break;  // a damaged header would leave the walk on the same word
+    std::memcpy(base, words, static_cast<std::size_t>(n) * 4);
     k += n;
   }
 }

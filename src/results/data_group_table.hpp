@@ -37,5 +37,8 @@ void IDGR73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
 // packed texts of record REC (NWORD words) of a DATE or TEXT record (from word 6) or of a text
 // data group (code 41, from word 5). Ends at a damaged text header instead of looping.
 void SWTX73(std::string_view NAME, Int IFILE, Real4* REC, Int NWORD);
+// The same for a record of 8-byte words, whose text items lie where the double-precision
+// writer puts them (the packed words one after the other from the item's first record word).
+void SWTX73(std::string_view NAME, Int IFILE, Real* REC, Int NWORD);
 
 }  // namespace pelmox

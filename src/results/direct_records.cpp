@@ -20,7 +20,7 @@ namespace pelmox {
 
 namespace {
 
-constexpr Int kStaging = 1056;
+constexpr Int kStaging = 1028;
 
 Int& W(Int IDGR, Int n) { return recordLayer.word(IDGR, n); }
 
@@ -32,40 +32,56 @@ std::string refsText(const Int* refs, Int n) {
 
 // Reads N words of the record at P of entry IDGR from word FIRST on into OUT (single
 // precision; a double-precision group through the staging buffer).
-bool readWords(Int IDGR, Int P, Int first, Int n, Real4* out) {
+// Words of a single-precision group move straight between the file and a Real4 array, those
+// of a double-precision group straight between the file and a Real array; the other pairings
+// go in pieces through a staging buffer of the file's precision and are converted word by word.
+bool transferStraight(Int file, Int ip, Int n, Real4* out) {
+  MARS02(file, ip, n, out);
+  return safe.IERR() >= 0;
+}
+bool transferStraight(Int file, Int ip, Int n, Real* out) {
+  MARD02(file, ip, n, out);
+  return safe.IERR() >= 0;
+}
+bool transferStraight(Int file, Int ip, Int n, const Real4* in) {
+  MAWS02(file, ip, n, in);
+  return safe.IERR() >= 0;
+}
+bool transferStraight(Int file, Int ip, Int n, const Real* in) {
+  MAWT02(file, ip, n, in);
+  return safe.IERR() >= 0;
+}
+
+// Reads N words of the record at P of entry IDGR from word FIRST on into OUT.
+template <class T>
+bool readWords(Int IDGR, Int P, Int first, Int n, T* out) {
   if (n <= 0) return true;
   const Int file = W(IDGR, 6);
-  if (groupPrecision(IDGR) < 2) {
-    Int ip = P + first - 1;
-    MARS02(file, ip, n, out);
-    return safe.IERR() >= 0;
-  }
-  std::array<Real, kStaging> stage;
+  const bool twice = groupPrecision(IDGR) >= 2;
+  if (twice == (sizeof(T) == 8)) return transferStraight(file, P + first - 1, n, out);
+  using Stored = std::conditional_t<sizeof(T) == 8, Real4, Real>;
+  std::array<Stored, kStaging> stage;
   for (Int done = 0; done < n; done += kStaging) {
     const Int c = std::min(kStaging, n - done);
-    Int ip = P + first - 1 + done;
-    MARD02(file, ip, c, stage.data());
-    if (safe.IERR() < 0) return false;
-    for (Int i = 0; i < c; ++i) out[done + i] = static_cast<Real4>(stage[static_cast<std::size_t>(i)]);
+    if (!transferStraight(file, P + first - 1 + done, c, stage.data())) return false;
+    for (Int i = 0; i < c; ++i) out[done + i] = static_cast<T>(stage[static_cast<std::size_t>(i)]);
   }
   return true;
 }
 
-bool writeWords(Int IDGR, Int P, Int first, Int n, const Real4* in) {
+// Writes N words of IN into the record at P of entry IDGR from word FIRST on.
+template <class T>
+bool writeWords(Int IDGR, Int P, Int first, Int n, const T* in) {
   if (n <= 0) return true;
   const Int file = W(IDGR, 6);
-  if (groupPrecision(IDGR) < 2) {
-    Int ip = P + first - 1;
-    MAWS02(file, ip, n, in);
-    return safe.IERR() >= 0;
-  }
-  std::array<Real, kStaging> stage;
+  const bool twice = groupPrecision(IDGR) >= 2;
+  if (twice == (sizeof(T) == 8)) return transferStraight(file, P + first - 1, n, in);
+  using Stored = std::conditional_t<sizeof(T) == 8, Real4, Real>;
+  std::array<Stored, kStaging> stage;
   for (Int done = 0; done < n; done += kStaging) {
     const Int c = std::min(kStaging, n - done);
-    for (Int i = 0; i < c; ++i) stage[static_cast<std::size_t>(i)] = in[done + i];
-    Int ip = P + first - 1 + done;
-    MAWT02(file, ip, c, stage.data());
-    if (safe.IERR() < 0) return false;
+    for (Int i = 0; i < c; ++i) stage[static_cast<std::size_t>(i)] = static_cast<Stored>(in[done + i]);
+    if (!transferStraight(file, P + first - 1 + done, c, static_cast<const Stored*>(stage.data()))) return false;
   }
   return true;
 }
@@ -118,15 +134,16 @@ void presExit(std::string_view name, Int NREF, const Int* refs, Int& ISTAT) {
     layerPrint("     Pointer table error. IDGR:" + name8(name) + fmtInt(NREF, 3) + refsText(refs, std::clamp<Int>(NREF, 0, 3)));
 }
 
+template <class T>
 void recordDestroyed(std::string_view routine, std::string_view name, Int P, Int NWG, Int NREF, const Int* refs,
-                     const Real4* rec, Int& ISTAT) {
+                     const T* rec, Int& ISTAT) {
   ISTAT = -7356;
   layerPrint("     Record is empty or destroyed. IDGR:" + name8(name));
   layerPrint("     POINTER:" + fmtInt(P, 12) + " NWG:" + fmtInt(NWG, 8));
   layerPrint("     NREF:" + fmtInt(NREF, 3) + " IREF:" + refsText(refs, std::clamp<Int>(NREF, 0, 3)));
   if (rec) {
     std::string line = "     RECORD:";
-    for (Int i = 0; i < std::min<Int>(5, NWG); ++i) line += " " + std::to_string(rec[i]);
+    for (Int i = 0; i < std::min<Int>(5, NWG); ++i) line += " " + std::to_string(static_cast<Real>(rec[i]));
     layerPrint(line);
   }
   printLayerErrorReturn(routine, ISTAT);
@@ -170,8 +187,9 @@ void writeFailed(WriteStep step, Int& ISTAT) {
 // into word 8 of the entry (ISTAT tells whether more records follow), then its length and at
 // most MAXW of its words into REC (7304 when cut), NWG the words given. False after a failed
 // read (the line READ_ERROR) or an empty or destroyed record, both reported as ROUTINE's.
+template <class T>
 bool readRecordAt(std::string_view routine, std::string_view readError, std::string_view name,
-                  Int IDGR, Int IREC, Int P, Int NREF, const Int* refs, Real4* REC, Int MAXW,
+                  Int IDGR, Int IREC, Int P, Int NREF, const Int* refs, T* REC, Int MAXW,
                   Int& NWG, Int& ISTAT) {
   if (IREC == 5) {
     W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, groupPrecision(IDGR) >= 2);
@@ -187,7 +205,7 @@ bool readRecordAt(std::string_view routine, std::string_view readError, std::str
   }
   if (NW <= 0) {
     NWG = NW;
-    recordDestroyed(routine, name, P, NWG, NREF, refs, nullptr, ISTAT);
+    recordDestroyed<T>(routine, name, P, NWG, NREF, refs, nullptr, ISTAT);
     return false;
   }
   if (NW > MAXW) {
@@ -224,7 +242,11 @@ bool extendTable(std::string_view name, Int IDGR, Int NREF, const Int* S, Int& I
 // Writing
 // ---------------------------------------------------------------------------------------
 
-void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT) {
+namespace {
+
+template <class T>
+void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC, Int& ISTAT,
+                        bool singleTwin) {
   ISTAT = 0;
   const std::string name = name8(NAME);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
@@ -240,13 +262,18 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
     Int pst = 0;
     establishPointerTable(name, sizes, code, pst);
     IDGW73(name, IDGR, NREF, IREC, st);
+    if (IDGR == 0 && pst == 0 && safe.IERR() >= 0) {
+      // Established without a failure and still not found: tried once more, then reported.
+      establishPointerTable(name, sizes, code, pst);
+      IDGW73(name, IDGR, NREF, IREC, st);
+    }
     if (safe.IERR() < 0 || IDGR == 0) {
       ISTAT = pst < 0 ? pst : -7312;
       presExit(name, NREF, refs, ISTAT);
       return;
     }
   }
-  auto word = [&](Int j) { return (j >= 1 && j <= NREC) ? REC[j - 1] : 0.0f; };
+  auto word = [&](Int j) { return (j >= 1 && j <= NREC) ? static_cast<Real>(REC[j - 1]) : 0.0; };
   const bool temporary = W(IDGR, 4) == -1;
   Int slot = 0;
   Int P0 = 0;
@@ -365,6 +392,11 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
     writeFailed(WriteStep::TableSlot, ISTAT);
     presExit(name, NREF, refs, ISTAT);
   };
+  if (IREC == 5 && twice && singleTwin) {
+    // The single-precision twin does not chain records of a double-precision group.
+    ISTAT = kRecordExists;
+    return;
+  }
   if (IREC == 5) {
     const Int NW = std::max<Int>(nearest(word(1)), 1);
     const Int lw = twice ? 1 : linkWords(file);
@@ -432,8 +464,9 @@ void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NR
   }
 }
 
-void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
-                          const Real4* REC, Int NREC, Int& ISTAT) {
+template <class T>
+void continueDirectRecordT(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
+                           const T* REC, Int NREC, Int& ISTAT) {
   ISTAT = 0;
   const std::string name = name8(NAME);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
@@ -537,46 +570,7 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     layerPrint("     Error reading from results file.");
     return exitError();
   }
-  if (NWR < NWG) {
-    if (IREC == 5) {
-      ISTAT = -7353;
-      layerPrint("     Data group type 5. IDGR: " + name + " cannot be extended by PREM73");
-      layerPrint(std::string(24, ' ') + "NWR: " + fmtInt(NWR, 8) + " NWG: " + fmtInt(NWG, 8));
-      return exitError();
-    }
-    const Int a = allocate(IDGR, NWG);
-    if (safe.IERR() < 0) {
-      writeFailed(WriteStep::Allocation, ISTAT);
-      return exitError();
-    }
-    if (!writeTableSlot(IDGR, slot, a)) {
-      writeFailed(WriteStep::TableSlot, ISTAT);
-      return exitError();
-    }
-    if (P > 0 && NWR > 0) {
-      const Real4 len = static_cast<Real4>(NWG);
-      std::array<Real4, 300> buf;
-      bool ok = writeWords(IDGR, a, 1, 1, &len);
-      for (Int w = 2; ok && w <= NWR; w += 300) {
-        const Int c = std::min<Int>(300, NWR - w + 1);
-        if (!readWords(IDGR, P, w, c, buf.data())) {
-          ISTAT = -7325;
-          layerPrint("     Error reading from results file.");
-          return exitError();
-        }
-        ok = writeWords(IDGR, a, w, c, buf.data());
-      }
-      if (!ok) {
-        writeFailed(WriteStep::Record, ISTAT);
-        return exitError();
-      }
-      release(IDGR, P, NWR);
-      if (safe.IERR() > 0) safe.IERR() = 0;
-    }
-    NWR = NWG;
-    P = a;
-  }
-  if (IPREC < 1 || IPREC > NWR) {
+  if (IPREC < 1 || IPREC > std::max(NWR, NWG)) {
     ISTAT = 7332;
     if (recordLayer.printSwitch > 0) {
       layerPrint("     Pointer is outside record size. IDGR:" + name + " NIREF:" + fmtInt(NIREF, 3) + " IREF:" +
@@ -585,6 +579,50 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
                  fmtInt(NWR, 8));
     }
     return;
+  }
+  if (NWR < NWG) {
+    if (IREC == 5) {
+      ISTAT = -7353;
+      layerPrint("     Data group type 5. IDGR: " + name + " cannot be extended by PREM73");
+      layerPrint(std::string(24, ' ') + "NWR: " + fmtInt(NWR, 8) + " NWG: " + fmtInt(NWG, 8));
+      return exitError();
+    }
+    // The record grows into a new area: the old words are copied first (in the group's
+    // precision, nothing narrowed), then the entry is switched, then the old area is freed, so
+    // that a failure on the way leaves the entry on a whole record.
+    const Int a = allocate(IDGR, NWG);
+    if (safe.IERR() < 0) {
+      writeFailed(WriteStep::Allocation, ISTAT);
+      return exitError();
+    }
+    const Real len = static_cast<Real>(NWG);
+    bool ok = writeWords(IDGR, a, 1, 1, &len);
+    if (P > 0 && NWR > 0) {
+      std::array<Real, 300> buf;
+      for (Int w = 2; ok && w <= NWR; w += 300) {
+        const Int c = std::min<Int>(300, NWR - w + 1);
+        if (!readWords(IDGR, P, w, c, buf.data())) {
+          ISTAT = -7325;
+          layerPrint("     Error reading from results file.");
+          return exitError();
+        }
+        ok = writeWords(IDGR, a, w, c, static_cast<const Real*>(buf.data()));
+      }
+    }
+    if (!ok) {
+      writeFailed(WriteStep::Record, ISTAT);
+      return exitError();
+    }
+    if (!writeTableSlot(IDGR, slot, a)) {
+      writeFailed(WriteStep::TableSlot, ISTAT);
+      return exitError();
+    }
+    if (P > 0 && NWR > 0) {
+      release(IDGR, P, NWR);
+      if (safe.IERR() > 0) safe.IERR() = 0;
+    }
+    NWR = NWG;
+    P = a;
   }
   Int n = NWR - IPREC + 1;
   if (NREC < n) {
@@ -595,6 +633,24 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
     writeFailed(WriteStep::Record, ISTAT);
     return exitError();
   }
+}
+
+}  // namespace
+
+void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT,
+                       bool singleTwin) {
+  writeDirectRecordT(NAME, NWG, REC, NREC, ISTAT, singleTwin);
+}
+void writeDirectRecord(std::string_view NAME, Int NWG, const Real* REC, Int& NREC, Int& ISTAT) {
+  writeDirectRecordT(NAME, NWG, REC, NREC, ISTAT, false);
+}
+void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
+                          const Real4* REC, Int NREC, Int& ISTAT) {
+  continueDirectRecordT(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
+}
+void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
+                          const Real* REC, Int NREC, Int& ISTAT) {
+  continueDirectRecordT(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
 }
 
 void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& ISTAT) {
@@ -707,8 +763,11 @@ void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& IS
 // Reading
 // ---------------------------------------------------------------------------------------
 
-void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
-            Int& ISTAT) {
+namespace {
+
+template <class T>
+void fetchDirectRecordT(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, T* REC, Int MAXW,
+                        Int& ISTAT) {
   ISTAT = 0;
   const std::string name = name8(NAME);
   if (inputForm() != "KELDAT") {
@@ -764,7 +823,7 @@ void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* R
   if (!readRecordAt("GRES73", "     Error reading from results file.", name, IDGR, IREC, P, nref,
                     refs, REC, MAXW, NWG, ISTAT))
     return;
-  auto stored = [&](Int j) { return j <= NWG ? nearest(REC[j - 1]) : refs[0] - 1; };
+  auto stored = [&](Int j) { return j <= NWG ? nearest(static_cast<Real>(REC[j - 1])) : refs[0] - 1; };
   bool match = true;
   if (nref == 1) match = stored(IREC == 3 ? 3 : 2) == refs[0];
   else if (nref == 2) match = stored(2) == refs[0] && stored(IREC == 5 ? 6 : 3) == refs[1];
@@ -774,8 +833,9 @@ void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* R
   if (recordLayer.printSwitch > 2) layerPrint("     GRES73, IDGR: " + name + fmtInt(NWG, 8));
 }
 
-void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
-                    Real4* REC, Int MAXW, Int& ISTAT) {
+template <class T>
+void readDirectPartT(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
+                     T* REC, Int MAXW, Int& ISTAT) {
   const std::string name = name8(NAME);
   Int IDGR = 0, nref = 0, IREC = 0;
   IDGR73(name, IDGR, nref, IREC, ISTAT);
@@ -828,7 +888,7 @@ void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, 
   }
   if (NW < 1) {
     NWG = NW;
-    return recordDestroyed("GREM73", name, P, NWG, NREF, refs, nullptr, ISTAT);
+    return recordDestroyed<T>("GREM73", name, P, NWG, NREF, refs, nullptr, ISTAT);
   }
   if (NW < IPNT || IPNT < 1) {
     NWG = NW;
@@ -847,6 +907,29 @@ void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, 
     layerPrint("     Error reading from results file. IDGR: " + name + fmtInt(IPNT, 8) + fmtInt(MAXW, 8));
     printLayerErrorReturn("GREM73", ISTAT);
   }
+}
+
+}  // namespace
+
+void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
+            Int& ISTAT) {
+  fetchDirectRecordT(NAME, NWG, IREF, NREF, REC, MAXW, ISTAT);
+}
+void GRES73_R(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
+              Int& ISTAT) {
+  fetchDirectRecordT(NAME, NWG, IREF, NREF, REC, MAXW, ISTAT);
+}
+void GRES73_D(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real* REC, Int MAXW,
+              Int& ISTAT) {
+  fetchDirectRecordT(NAME, NWG, IREF, NREF, REC, MAXW, ISTAT);
+}
+void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
+                    Real4* REC, Int MAXW, Int& ISTAT) {
+  readDirectPartT(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
+}
+void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
+                    Real* REC, Int MAXW, Int& ISTAT) {
+  readDirectPartT(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
 }
 
 void GNRC73(std::string_view NAME, Int& NREC, Int* IREF, Int& NREF, Int& ISTAT) {
@@ -938,10 +1021,14 @@ void SFIR73(std::string_view NAME, Int IORDER, Int& ISTAT) {
   if (NREF >= 3) W(IDGR, 18) = 0;
 }
 
-void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
+namespace {
+
+template <class T>
+void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& ISTAT,
+                       std::string_view routine) {
   ISTAT = 0;
   const std::string name = name8(NAME);
-  if (recordLayer.printSwitch > 3) layerPrint("     GREC73, IDGR: " + name);
+  if (recordLayer.printSwitch > 3) layerPrint("     " + std::string(routine) + ", IDGR: " + name);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
   IDGR73(name, IDGR, NREF, IREC, st);
   if (IDGR == 0) {
@@ -952,7 +1039,7 @@ void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, In
   if (W(IDGR, 1) <= 0 && W(IDGR, 6) <= 0) {
     ISTAT = -7337;
     printCorruptEntry(name, IDGR);
-    printLayerErrorReturn("GREC73", ISTAT);
+    printLayerErrorReturn(routine, ISTAT);
     return;
   }
   Int P = 0;
@@ -1031,16 +1118,26 @@ void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, In
       if (!readTableSlot(IDGR, offset, P)) {
         ISTAT = -7324;
         layerPrint("     Error reading pointer table.");
-        printLayerErrorReturn("GREC73", ISTAT);
+        printLayerErrorReturn(routine, ISTAT);
         return;
       }
       if (P > 0) break;
     }
   }
-  if (!readRecordAt("GREC73", "     Error reading addressable results file." + name, name, IDGR,
+  if (!readRecordAt(routine, "     Error reading addressable results file." + name, name, IDGR,
                     IREC, P, NREF, refs, REC, MAXW, NWG, ISTAT))
     return;
   SWTX73(name, W(IDGR, 6), REC, NWG);
+}
+
+}  // namespace
+
+void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT,
+                      std::string_view routine) {
+  walkDirectRecordT(NAME, NWG, REC, MAXW, ISTAT, routine);
+}
+void walkDirectRecord(std::string_view NAME, Int& NWG, Real* REC, Int& MAXW, Int& ISTAT) {
+  walkDirectRecordT(NAME, NWG, REC, MAXW, ISTAT, "GREC73");
 }
 
 }  // namespace pelmox

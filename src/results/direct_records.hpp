@@ -12,15 +12,26 @@
 namespace pelmox {
 
 // PRES73 on a Keldat output file (see record_access.hpp).
-void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT);
+// SINGLE_TWIN: the single-precision twin, which refuses to chain a record of a double-precision
+// group (7307). The Real overload is the double-precision twin's.
+void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT,
+                       bool singleTwin = false);
+void writeDirectRecord(std::string_view NAME, Int NWG, const Real* REC, Int& NREC, Int& ISTAT);
 // PREM73 on a Keldat output file.
 void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
                           const Real4* REC, Int NREC, Int& ISTAT);
+void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
+                          const Real* REC, Int NREC, Int& ISTAT);
 // GREC73 on a Keldat input file: the next record of data group NAME.
-void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT);
+// ROUTINE names the reader in its messages.
+void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT,
+                      std::string_view routine = "GREC73");
+void walkDirectRecord(std::string_view NAME, Int& NWG, Real* REC, Int& MAXW, Int& ISTAT);
 // GREM73 on a Keldat input file: words IPNT on of the record of NAME with references IREF.
 void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
                     Real4* REC, Int MAXW, Int& ISTAT);
+void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
+                    Real* REC, Int MAXW, Int& ISTAT);
 
 // Deletes the record of NAME with references IREF(1..NIREF) from the input file's group (the
 // slot is cleared first, then the space is given back); NWG returns the words given back.
@@ -31,6 +42,12 @@ void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& IS
 // 7309, 7351/7352 (class-5 chains) or an error (-7308, -7324, -7325, -7356).
 void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
             Int& ISTAT);
+// The precision twins of GRES73: the record into 4-byte (_R) or 8-byte (_D) reals, whatever the
+// precision it is stored in (converted in pieces through a staging buffer when they differ).
+void GRES73_R(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
+              Int& ISTAT);
+void GRES73_D(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real* REC, Int MAXW,
+              Int& ISTAT);
 // Number of records NREC of data group NAME, the extents in use IREF (up to three) and its
 // number of references NREF. ISTAT 0, 7309, 7331 or -7308, -7324.
 void GNRC73(std::string_view NAME, Int& NREC, Int* IREF, Int& NREF, Int& ISTAT);

@@ -38,9 +38,11 @@ int parseFields(std::string line, std::size_t width, std::array<Real, 4>& v, Int
 
 }  // namespace
 
-int FormattedCards::writeFirst(std::string_view name, const Real* v, Int n, bool control) {
+int FormattedCards::writeFirst(std::string_view name, const Real* v, Int n, Int control) {
   const std::string nm = name8(name);
-  const char* fmt = control ? "(A8,4F16.2)" : (wide() ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)");
+  const char* fmt = control == 1   ? "(A8,4(8X,F8.2))"
+                    : control == 2 ? "(A8,4F16.8)"
+                                   : (wide() ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)");
   return writeValues(unit(), fmt, &nm, v, std::clamp<Int>(n, 0, 4));
 }
 
@@ -49,15 +51,23 @@ int FormattedCards::writeContinuation(const Real* v, Int n) {
                      std::clamp<Int>(n, 0, 4));
 }
 
-int FormattedCards::writeChunk(const Real4* v, Int n) {
+namespace {
+
+template <class T>
+int writeChunkOf(FormattedCards& f, const T* v, Int n) {
   for (Int k = 0; k < n; k += 4) {
     Real w[4];
     const Int c = std::min<Int>(4, n - k);
     for (Int i = 0; i < c; ++i) w[i] = v[k + i];
-    if (int st = writeContinuation(w, c)) return st;
+    if (int st = f.writeContinuation(w, c)) return st;
   }
   return 0;
 }
+
+}  // namespace
+
+int FormattedCards::writeChunk(const Real4* v, Int n) { return writeChunkOf(*this, v, n); }
+int FormattedCards::writeChunk(const Real* v, Int n) { return writeChunkOf(*this, v, n); }
 
 int FormattedCards::writeText(std::string_view text, bool group) {
   if (group) return writeLine(unit(), std::string(8, ' ') + std::string(text));
@@ -92,21 +102,29 @@ int FormattedCards::readCard(std::string& name, std::array<Real, 4>& v, Int& cou
   return readNamed(name, v, count);
 }
 
-int FormattedCards::readValues(Real4* dst, Int n) {
+namespace {
+
+template <class T>
+int readValuesOf(FormattedCards& f, T* dst, Int n) {
   for (Int k = 0; k < n; k += 4) {
     std::string line;
-    if (int st = readLine(unit(), line)) return st;
+    if (int st = readLine(f.unit(), line)) return st;
     std::array<Real, 4> v;
     Int count = 0;
-    const int st = parseFields(std::move(line), wide() ? 24 : 16, v, count);
+    const int st = parseFields(std::move(line), f.wide() ? 24 : 16, v, count);
     const Int c = std::min<Int>(4, n - k);
-    for (Int i = 0; i < c; ++i) dst[k + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
+    for (Int i = 0; i < c; ++i) dst[k + i] = static_cast<T>(v[static_cast<std::size_t>(i)]);
     if (st != 0) return st;
   }
   return 0;
 }
 
+}  // namespace
+
+int FormattedCards::readValues(Real4* dst, Int n) { return readValuesOf(*this, dst, n); }
+int FormattedCards::readValues(Real* dst, Int n) { return readValuesOf(*this, dst, n); }
 int FormattedCards::readChunk(Real4* dst, Int n) { return readValues(dst, n); }
+int FormattedCards::readChunk(Real* dst, Int n) { return readValues(dst, n); }
 
 int FormattedCards::readText(Int length, bool group, std::string& text) {
   std::string line;

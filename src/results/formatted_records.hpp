@@ -13,15 +13,18 @@ class FormattedCards final : public SequentialForm {
  public:
   using SequentialForm::SequentialForm;
   bool formatted() const override { return true; }
-  int writeFirst(std::string_view name, const Real* v, Int n, bool control) override;
+  int writeFirst(std::string_view name, const Real* v, Int n, Int control) override;
   int writeContinuation(const Real* v, Int n) override;
   int writeChunk(const Real4* v, Int n) override;
+  int writeChunk(const Real* v, Int n) override;
   int writeText(std::string_view text, bool group) override;
   int writeFormat24(const std::array<Real, 8>& def) override;
   int readFirst(std::string& name, std::array<Real, 4>& v, Int& count) override;
   int readCard(std::string& name, std::array<Real, 4>& v, Int& count) override;
   int readValues(Real4* dst, Int n) override;
+  int readValues(Real* dst, Int n) override;
   int readChunk(Real4* dst, Int n) override;
+  int readChunk(Real* dst, Int n) override;
   int readText(Int length, bool group, std::string& text) override;
 
  private:

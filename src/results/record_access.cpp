@@ -39,28 +39,89 @@ bool onSequentialForm(std::string_view form, ResultsFileSlot* slot, Work work) {
 
 }  // namespace
 
-void PRES73(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
+namespace {
+
+template <class T>
+void writeRecordT(std::string_view NAME, Int NWG, T* REC, Int& NREC, Int& ISTAT, bool singleTwin) {
+  ISTAT = 0;
   const std::string_view form = outputForm();
   auto write = [&](SequentialForm& f) { writeSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT); };
   if (onSequentialForm(form, outputSlot(), write)) return;
   if (form == "KELDAT") {
-    if (!outputIsReadOnly("PRES73", ISTAT)) writeDirectRecord(NAME, NWG, REC, NREC, ISTAT);
+    if (outputIsReadOnly("PRES73", ISTAT)) return;
+    if constexpr (sizeof(T) == 8) writeDirectRecord(NAME, NWG, static_cast<const Real*>(REC), NREC, ISTAT);
+    else writeDirectRecord(NAME, NWG, static_cast<const Real4*>(REC), NREC, ISTAT, singleTwin);
   } else {
     impossibleFileType("PRES73", form, ISTAT, false);
   }
 }
 
-void PREM73(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, Real4* REC,
-            Int& NREC, Int& ISTAT) {
+template <class T>
+void continueRecordT(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, T* REC,
+                     Int& NREC, Int& ISTAT) {
+  ISTAT = 0;
   const std::string_view form = outputForm();
   auto write = [&](SequentialForm& f) { continueSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT); };
   if (onSequentialForm(form, outputSlot(), write)) return;
   if (form == "KELDAT") {
     if (!outputIsReadOnly("PREM73", ISTAT))
-      continueDirectRecord(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
+      continueDirectRecord(NAME, NWG, IREF, NIREF, IPREC, static_cast<const T*>(REC), NREC, ISTAT);
   } else {
     impossibleFileType("PREM73", form, ISTAT, true);
   }
+}
+
+template <class T>
+void readRecordT(std::string& NAME, Int& NWG, T* REC, Int& MAXW, Int& ISTAT, std::string_view routine) {
+  ISTAT = 0;
+  const std::string_view form = inputForm();
+  auto read = [&](SequentialForm& f) { readSequentialRecord(f, NAME, NWG, REC, MAXW, ISTAT); };
+  if (onSequentialForm(form, inputSlot(), read)) return;
+  if (form == "KELDAT") {
+    if constexpr (sizeof(T) == 8) walkDirectRecord(NAME, NWG, REC, MAXW, ISTAT);
+    else walkDirectRecord(NAME, NWG, REC, MAXW, ISTAT, routine);
+  } else {
+    impossibleFileType(routine, form, ISTAT, true);
+  }
+}
+
+template <class T>
+void readPartT(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT, T* REC,
+               Int& MAXW, Int& ISTAT) {
+  ISTAT = 0;
+  const std::string_view form = inputForm();
+  auto read = [&](SequentialForm& f) { readSequentialRest(f, NAME, NWG, IPNT, REC, MAXW, ISTAT); };
+  if (onSequentialForm(form, inputSlot(), read)) return;
+  if (form == "KELDAT") {
+    readDirectPart(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
+  } else {
+    impossibleFileType("GREM73", form, ISTAT, true);
+  }
+}
+
+}  // namespace
+
+void PRES73(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
+  writeRecordT(NAME, NWG, REC, NREC, ISTAT, false);
+}
+void PRES73_R(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
+  writeRecordT(NAME, NWG, REC, NREC, ISTAT, true);
+}
+void PRES73_D(std::string_view NAME, Int NWG, Real* REC, Int& NREC, Int& ISTAT) {
+  writeRecordT(NAME, NWG, REC, NREC, ISTAT, false);
+}
+
+void PREM73(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, Real4* REC,
+            Int& NREC, Int& ISTAT) {
+  continueRecordT(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
+}
+void PREM73_R(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, Real4* REC,
+              Int& NREC, Int& ISTAT) {
+  continueRecordT(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
+}
+void PREM73_D(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, Real* REC,
+              Int& NREC, Int& ISTAT) {
+  continueRecordT(NAME, NWG, IREF, NIREF, IPREC, REC, NREC, ISTAT);
 }
 
 void PTAB73(std::string_view NAME, const Int* ITAB, Int NTAB, Int& ISTAT) {
@@ -73,26 +134,26 @@ void PTAB73(std::string_view NAME, const Int* ITAB, Int NTAB, Int& ISTAT) {
 }
 
 void GREC73(std::string& NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
-  const std::string_view form = inputForm();
-  auto read = [&](SequentialForm& f) { readSequentialRecord(f, NAME, NWG, REC, MAXW, ISTAT); };
-  if (onSequentialForm(form, inputSlot(), read)) return;
-  if (form == "KELDAT") {
-    walkDirectRecord(NAME, NWG, REC, MAXW, ISTAT);
-  } else {
-    impossibleFileType("GREC73", form, ISTAT, true);
-  }
+  readRecordT(NAME, NWG, REC, MAXW, ISTAT, "GREC73");
+}
+void GREC73_R(std::string& NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
+  readRecordT(NAME, NWG, REC, MAXW, ISTAT, "GREC73_R");
+}
+void GREC73_D(std::string& NAME, Int& NWG, Real* REC, Int& MAXW, Int& ISTAT) {
+  readRecordT(NAME, NWG, REC, MAXW, ISTAT, "GREC73");
 }
 
 void GREM73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT, Real4* REC,
             Int& MAXW, Int& ISTAT) {
-  const std::string_view form = inputForm();
-  auto read = [&](SequentialForm& f) { readSequentialRest(f, NAME, NWG, IPNT, REC, MAXW, ISTAT); };
-  if (onSequentialForm(form, inputSlot(), read)) return;
-  if (form == "KELDAT") {
-    readDirectPart(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
-  } else {
-    impossibleFileType("GREM73", form, ISTAT, true);
-  }
+  readPartT(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
+}
+void GREM73_R(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT, Real4* REC,
+              Int& MAXW, Int& ISTAT) {
+  readPartT(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
+}
+void GREM73_D(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT, Real* REC,
+              Int& MAXW, Int& ISTAT) {
+  readPartT(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
 }
 
 }  // namespace pelmox

@@ -37,7 +37,8 @@ SequentialLayout sequentialLayout(std::string_view NAME, Int IREC, Int NREF,
   }
 }
 
-Int unpackFromRecord(const Real4* REC, Int NREC, Int K, std::string& TEXT) {
+template <class T>
+Int unpackFromRecord(const T* REC, Int NREC, Int K, std::string& TEXT) {
   std::fill(TEXT.begin(), TEXT.end(), ' ');
   if (K < 1 || K > NREC) return 0;
   Int4 words[kPackedTextWords] = {};
@@ -50,13 +51,19 @@ Int unpackFromRecord(const Real4* REC, Int NREC, Int K, std::string& TEXT) {
   return n;
 }
 
-Int packIntoRecord(Real4* REC, Int MAXW, Int K, std::string_view TEXT) {
+template <class T>
+Int packIntoRecord(T* REC, Int MAXW, Int K, std::string_view TEXT) {
   Int4 words[kPackedTextWords];
   const Int n = packText(TEXT, words);
   if (K < 1 || K + n - 1 > MAXW) return 0;
   std::memcpy(REC + (K - 1), words, static_cast<std::size_t>(n) * 4);
   return n;
 }
+
+template Int unpackFromRecord<Real4>(const Real4*, Int, Int, std::string&);
+template Int unpackFromRecord<Real>(const Real*, Int, Int, std::string&);
+template Int packIntoRecord<Real4>(Real4*, Int, Int, std::string_view);
+template Int packIntoRecord<Real>(Real*, Int, Int, std::string_view);
 
 Int definitionRecord(Int NTAB, const Int* ITAB, std::array<Real, 8>& WORDS) {
   WORDS.fill(0.0);
@@ -105,12 +112,14 @@ void printIoError(std::string_view text, int status) {
 namespace {
 
 // Words FIRST..FIRST+N-1 of REC (0 beyond NREC) as doubles in V.
-void gather(const Real4* REC, Int NREC, Int first, Int n, Real* v) {
+template <class T>
+void gather(const T* REC, Int NREC, Int first, Int n, Real* v) {
   for (Int i = 0; i < n; ++i) v[i] = getWord(REC, NREC, first + i);
 }
 
 // Writes words FIRST..LAST of REC as continuation cards of four values.
-int writeContinuations(SequentialForm& f, const Real4* REC, Int NREC, Int first, Int last) {
+template <class T>
+int writeContinuations(SequentialForm& f, const T* REC, Int NREC, Int first, Int last) {
   for (Int k = first; k <= last; k += 4) {
     Real v[4];
     const Int n = std::min<Int>(4, last - k + 1);
@@ -139,7 +148,8 @@ void writeFailure(SequentialForm& f, int io, Int& ISTAT, std::string_view routin
 // The text lines of a DATE/TEXT record or text data group from word K of REC, lines NEXT..LAST
 // of LENGTH characters (0: lines of 72). Stops with 7304 and the pending text position when
 // the next line is not wholly in REC.
-int writeTextLines(SequentialForm& f, const Real4* REC, Int& NREC, Int& k, Int next, Int last,
+template <class T>
+int writeTextLines(SequentialForm& f, const T* REC, Int& NREC, Int& k, Int next, Int last,
                    Int length, Int& ISTAT) {
   const bool group = length > 0;
   std::string text(static_cast<std::size_t>(group ? std::min<Int>(length, 64) : 72), ' ');
@@ -207,8 +217,11 @@ void keepEndOfFile(ResultsFileSlot& s) {
 
 }  // namespace
 
-void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real4* REC,
-                           Int& NREC, Int& ISTAT) {
+namespace {
+
+template <class T>
+void writeSequentialRecordT(SequentialForm& f, std::string_view NAME, Int NWG, T* REC,
+                            Int& NREC, Int& ISTAT) {
   ISTAT = 0;
   ResultsFileSlot& slot = f.slot();
   const std::string name = name8(NAME);
@@ -216,7 +229,15 @@ void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Re
   Int NW = 0;
   SequentialLayout layout = SequentialLayout::CountFirst;
   if (!f.formatted() && name == "IRECSIZE") {
-    slot.recordSize = std::max<Int>(nearest(getWord(REC, NREC, 2)), 0);
+    // A limit below 1 would leave the values after a record's first four nowhere to go.
+    const Int size = nearest(getWord(REC, NREC, 2));
+    if (size < 1) {
+      ISTAT = -7339;
+      layerPrint("     Record size must be positive. IDGR: " + name + fmtInt(size, 12));
+      printLayerErrorReturn("PRES73", ISTAT);
+      return;
+    }
+    slot.recordSize = size;
     NW = nearest(getWord(REC, NREC, 1));
   } else if (!f.formatted() && control) {
     NW = 4;
@@ -240,15 +261,15 @@ void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Re
         }
         if (n < 5) {
           gather(REC, NREC, 1, std::max<Int>(n, 0), v);
-          io = f.writeFirst(name, v, std::max<Int>(n, 0), control);
+          io = f.writeFirst(name, v, std::max<Int>(n, 0), control ? (sizeof(T) == 8 ? 2 : 1) : 0);
         } else {
           gather(REC, NREC, 1, 4, v);
-          io = f.writeFirst(name, v, 4, false);
+          io = f.writeFirst(name, v, 4, 0);
           if (io == 0) io = writeContinuations(f, REC, NREC, 5, n);
         }
       } else {
         gather(REC, NREC, 1, 4, v);
-        io = f.writeFirst(name, v, 4, false);
+        io = f.writeFirst(name, v, 4, 0);
         const Int R = slot.recordSize;
         Int m = std::min(NREC, NW) - 4;
         Int k = 5;
@@ -282,15 +303,15 @@ void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Re
     }
     case SequentialLayout::DateText: {
       gather(REC, NREC, 2, 4, v);
-      io = f.writeFirst(name, v, 4, false);
+      io = f.writeFirst(name, v, 4, 0);
       Int k = 6;
       if (io == 0) io = writeTextLines(f, REC, NREC, k, 1, nearest(getWord(REC, NREC, 4)), 0, ISTAT);
       break;
     }
     case SequentialLayout::TextGroup: {
-      if (f.formatted() && NREC >= 1) REC[0] = 4.0f;
+      if (f.formatted() && NREC >= 1) REC[0] = static_cast<T>(4.0);
       gather(REC, NREC, 1, 4, v);
-      io = f.writeFirst(name, v, 4, false);
+      io = f.writeFirst(name, v, 4, 0);
       const Int x = nearest(getWord(REC, NREC, 3)), y = nearest(getWord(REC, NREC, 4));
       Int k = 5;
       if (io == 0 && x / 100 > 0)
@@ -308,7 +329,7 @@ void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Re
       }
       const Int first = std::clamp<Int>(n - 1, 0, 4);
       gather(REC, NREC, 2, first, v);
-      io = f.writeFirst(name, v, first, false);
+      io = f.writeFirst(name, v, first, 0);
       if (io == 0 && n >= 6) io = writeContinuations(f, REC, NREC, 6, n);
       break;
     }
@@ -323,8 +344,9 @@ void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Re
     layerPrint("     PRES73, IDGR: " + name + fmtInt(NWG, 10));
 }
 
-void continueSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real4* REC,
-                              Int& NREC, Int& ISTAT) {
+template <class T>
+void continueSequentialRecordT(SequentialForm& f, std::string_view NAME, Int NWG, T* REC,
+                               Int& NREC, Int& ISTAT) {
   ISTAT = 0;
   ResultsFileSlot& slot = f.slot();
   const std::string name = name8(NAME);
@@ -376,6 +398,25 @@ void continueSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG,
   if (recordLayer.printSwitch > 2) layerPrint("     PREM73, IDGR: " + name + fmtInt(NWG, 10));
 }
 
+}  // namespace
+
+void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real4* REC,
+                           Int& NREC, Int& ISTAT) {
+  writeSequentialRecordT(f, NAME, NWG, REC, NREC, ISTAT);
+}
+void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real* REC,
+                           Int& NREC, Int& ISTAT) {
+  writeSequentialRecordT(f, NAME, NWG, REC, NREC, ISTAT);
+}
+void continueSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real4* REC,
+                              Int& NREC, Int& ISTAT) {
+  continueSequentialRecordT(f, NAME, NWG, REC, NREC, ISTAT);
+}
+void continueSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real* REC,
+                              Int& NREC, Int& ISTAT) {
+  continueSequentialRecordT(f, NAME, NWG, REC, NREC, ISTAT);
+}
+
 void writeSequentialDefinition(SequentialForm& f, std::string_view NAME, const Int* ITAB,
                                Int NTAB, Int& ISTAT) {
   const std::string name = name8(NAME);
@@ -383,7 +424,7 @@ void writeSequentialDefinition(SequentialForm& f, std::string_view NAME, const I
   if (f.formatted() && precision == 1 && dataGroupType(name) > 0) return;
   std::array<Real, 8> def;
   const Int nw = definitionRecord(NTAB, ITAB, def);
-  int io = f.writeFirst(name, def.data(), 4, false);
+  int io = f.writeFirst(name, def.data(), 4, 0);
   if (io == 0 && nw > 4) io = f.writeContinuation(def.data() + 4, nw - 4);
   if (io == 0 && precision == 2) {
     io = f.writeFormat24(def);
@@ -412,7 +453,8 @@ enum class CardStep { Stored, Full, Ended, Named, Failed };
 // Reads the card that may continue a record into REC(K..K+3), its value count into N. Before
 // that, a card that would pass word MAXW stops with 7304 (MAXW becomes K-1); the end of the
 // file and a named card are kept for the next record; a read failure is reported as ROUTINE's.
-CardStep readContinuationCard(SequentialForm& f, Real4* REC, Int& MAXW, Int k, Int& n,
+template <class T>
+CardStep readContinuationCard(SequentialForm& f, T* REC, Int& MAXW, Int k, Int& n,
                               Int& ISTAT, std::string_view routine) {
   if (k + 3 > MAXW) {
     ISTAT = kLongerThanBuffer;
@@ -434,14 +476,15 @@ CardStep readContinuationCard(SequentialForm& f, Real4* REC, Int& MAXW, Int k, I
     keepPending(f.slot(), name, v, n);
     return CardStep::Named;
   }
-  for (Int i = 0; i < 4; ++i) REC[k - 1 + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
+  for (Int i = 0; i < 4; ++i) REC[k - 1 + i] = static_cast<T>(v[static_cast<std::size_t>(i)]);
   return CardStep::Stored;
 }
 
 // Reads the REMAINING words of a count-first record into REC from word K, in records of at
 // most the slot's record size; stops with 7304 before a record that would pass word MAXW.
 // K and REMAINING advance past what was read; returns the status of a failed read, else 0.
-int readChunks(SequentialForm& f, Real4* REC, Int MAXW, Int& k, Int& remaining, Int& ISTAT) {
+template <class T>
+int readChunks(SequentialForm& f, T* REC, Int MAXW, Int& k, Int& remaining, Int& ISTAT) {
   const Int R = f.slot().recordSize;
   while (remaining > 0) {
     const Int chunk = std::min(R, remaining);
@@ -457,7 +500,8 @@ int readChunks(SequentialForm& f, Real4* REC, Int MAXW, Int& k, Int& remaining, 
 }
 
 // Count-first record after its first card (N words in all).
-void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
+template <class T>
+void readCountFirst(SequentialForm& f, Int N, Int& NWG, T* REC, Int& MAXW, Int& ISTAT) {
   ResultsFileSlot& slot = f.slot();
   const Int R = slot.recordSize;
   if (f.formatted() || R < 1) {
@@ -514,20 +558,22 @@ void readCountFirst(SequentialForm& f, Int N, Int& NWG, Real4* REC, Int& MAXW, I
 
 // Counted record: the first card is in REC(2..5) with COUNT values; continuation cards follow
 // until a named card, which is kept for the next record.
-void readCounted(SequentialForm& f, Int count, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT) {
+template <class T>
+void readCounted(SequentialForm& f, Int count, Int& NWG, T* REC, Int& MAXW, Int& ISTAT) {
   NWG = 1 + count;
-  putWord(REC, MAXW, 1, static_cast<Real4>(NWG));
+  putWord(REC, MAXW, 1, static_cast<T>(NWG));
   for (Int k = 6;; k += 4) {
     Int n = 0;
     if (readContinuationCard(f, REC, MAXW, k, n, ISTAT, "GREC73") != CardStep::Stored) return;
     NWG = k - 1 + n;
-    REC[0] = static_cast<Real4>(NWG);
+    REC[0] = static_cast<T>(NWG);
   }
 }
 
 // Reads texts FIRST..LAST of LENGTH characters (0: lines of 72) and packs them into REC from
 // word K; stops with 7304 and the pending position before a text that would pass MAXW.
-int readTexts(SequentialForm& f, Real4* REC, Int& MAXW, Int& k, Int first, Int last, Int length,
+template <class T>
+int readTexts(SequentialForm& f, T* REC, Int& MAXW, Int& k, Int first, Int last, Int length,
               Int& ISTAT) {
   const bool group = length > 0;
   const Int len = group ? std::min<Int>(length, 64) : 72;
@@ -547,10 +593,10 @@ int readTexts(SequentialForm& f, Real4* REC, Int& MAXW, Int& k, Int first, Int l
   return 0;
 }
 
-}  // namespace
-
-void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4* REC, Int& MAXW,
-                          Int& ISTAT) {
+template <class T>
+void readSequentialRecordT(SequentialForm& f, std::string& NAME, Int& NWG, T* REC, Int& MAXW,
+                           Int& ISTAT) {
+  constexpr bool kDouble = sizeof(T) == 8;
   ResultsFileSlot& slot = f.slot();
   for (;;) {
     ISTAT = 0;
@@ -573,7 +619,7 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
       }
     }
     NAME = name8(NAME);
-    for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 1, static_cast<Real4>(v[static_cast<std::size_t>(i)]));
+    for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 1, static_cast<T>(v[static_cast<std::size_t>(i)]));
     if (recordLayer.printSwitch > 1) layerPrint("     GREC73, IDGR: " + NAME);
     const Int N = nearest(v[0]);
     NWG = N;
@@ -596,7 +642,7 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
         maxima[0] = nearest(v[2]);
         maxima[1] = nearest(v[3]);
         if (N < -4) {
-          std::array<Real4, 4> extra{};
+          std::array<Real, 4> extra{};
           const Int more = std::min<Int>(words - 4, 4);
           const int io = f.readValues(extra.data(), more);
           if (io != 0 && io != ios::kEndOfFile) {
@@ -640,24 +686,24 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
       continue;
     }
     if (isFormatName(NAME)) {
+      // A precision record: the reader of the new precision reads on, the other one stops
+      // with 7354 so that its caller switches to its twin.
+      bool toWide = false;
+      bool known = true;
       if (NAME == "FORMAT16") {
         slot.fieldWidth = 16;
-        continue;
-      }
-      if (NAME == "FORMAT24") {
+      } else if (NAME == "FORMAT24") {
         slot.fieldWidth = 24;
-        ISTAT = kPrecisionChanged;
-        NWG = 0;
-        return;
+        toWide = true;
+      } else {
+        const Int t2 = static_cast<Int>(v[1]);
+        const Int w = static_cast<Int>(v[0]);
+        known = t2 <= 16 || t2 == 24;
+        if (known && (w == 16 || w == 24)) slot.fieldWidth = w;
+        toWide = t2 == 24;
       }
-      const Int t2 = static_cast<Int>(v[1]);
-      const Int w = static_cast<Int>(v[0]);
-      if (t2 <= 16) {
-        if (w == 16 || w == 24) slot.fieldWidth = w;
-        continue;
-      }
-      if (t2 == 24) {
-        if (w == 16 || w == 24) slot.fieldWidth = w;
+      if (known) {
+        if (toWide == kDouble) continue;
         ISTAT = kPrecisionChanged;
         NWG = 0;
         return;
@@ -669,19 +715,19 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
     }
     if (NAME == "TEXT    " || NAME == "DATE    ") {
       NWG = 5;
-      putWord(REC, MAXW, 1, 5.0f);
-      for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<Real4>(v[static_cast<std::size_t>(i)]));
+      putWord(REC, MAXW, 1, static_cast<T>(5.0));
+      for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<T>(v[static_cast<std::size_t>(i)]));
       if (recordLayer.printSwitch >= 1) layerPrint("     " + NAME);
       Int k = 6;
       const int io = readTexts(f, REC, MAXW, k, 1, nearest(v[2]), 0, ISTAT);
       NWG = k - 1;
-      putWord(REC, MAXW, 1, static_cast<Real4>(NWG));
+      putWord(REC, MAXW, 1, static_cast<T>(NWG));
       if (ISTAT == kLongerThanBuffer) MAXW = NWG;
       if (io != 0 && io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREC73");
       return;
     }
     if (NAME == "BNWALO  " || NAME == "BEWALO1 ") {
-      for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<Real4>(v[static_cast<std::size_t>(i)]));
+      for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<T>(v[static_cast<std::size_t>(i)]));
       const Int c = nearest(v[2]), d = nearest(v[3]);
       // The counts come from the file: a negative or impossibly large one is a damaged card.
       constexpr Int kMaxCount = 100000000;
@@ -690,7 +736,7 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
         return;
       }
       Int nw = NAME == "BNWALO  " ? 5 + d * (c + 1) : 6 + d * (3 * c + 4);
-      putWord(REC, MAXW, 1, static_cast<Real4>(nw));
+      putWord(REC, MAXW, 1, static_cast<T>(nw));
       if (nw > MAXW) {
         ISTAT = kLongerThanBuffer;
         nw = MAXW;
@@ -713,7 +759,7 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
         io = readTexts(f, REC, MAXW, k, 1, y / 100, std::max<Int>(y % 100, 1), ISTAT);
       if (ISTAT != kLongerThanBuffer) {
         NWG = k - 1;
-        putWord(REC, MAXW, 1, static_cast<Real4>(NWG));
+        putWord(REC, MAXW, 1, static_cast<T>(NWG));
       }
       if (io != 0 && io != ios::kEndOfFile) readFailure(f, io, ISTAT, "GREC73");
       return;
@@ -722,14 +768,15 @@ void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4*
       readCountFirst(f, N, NWG, REC, MAXW, ISTAT);
       return;
     }
-    for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<Real4>(v[static_cast<std::size_t>(i)]));
+    for (Int i = 0; i < 4; ++i) putWord(REC, MAXW, i + 2, static_cast<T>(v[static_cast<std::size_t>(i)]));
     readCounted(f, count, NWG, REC, MAXW, ISTAT);
     return;
   }
 }
 
-void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int IPNT, Real4* REC,
-                        Int& MAXW, Int& ISTAT) {
+template <class T>
+void readSequentialRestT(SequentialForm& f, std::string_view NAME, Int& NWG, Int IPNT, T* REC,
+                         Int& MAXW, Int& ISTAT) {
   ResultsFileSlot& slot = f.slot();
   const std::string name = name8(NAME);
   Int idgr, nref, irec;
@@ -805,6 +852,25 @@ void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int 
     if (step != CardStep::Stored) return;
     NWG = IPNT - 1 + (k - 1 + n);
   }
+}
+
+}  // namespace
+
+void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4* REC, Int& MAXW,
+                          Int& ISTAT) {
+  readSequentialRecordT(f, NAME, NWG, REC, MAXW, ISTAT);
+}
+void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real* REC, Int& MAXW,
+                          Int& ISTAT) {
+  readSequentialRecordT(f, NAME, NWG, REC, MAXW, ISTAT);
+}
+void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int IPNT, Real4* REC,
+                        Int& MAXW, Int& ISTAT) {
+  readSequentialRestT(f, NAME, NWG, IPNT, REC, MAXW, ISTAT);
+}
+void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int IPNT, Real* REC,
+                        Int& MAXW, Int& ISTAT) {
+  readSequentialRestT(f, NAME, NWG, IPNT, REC, MAXW, ISTAT);
 }
 
 }  // namespace pelmox

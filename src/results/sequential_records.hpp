@@ -32,10 +32,15 @@ bool isFormatName(std::string_view NAME);
 // Unpacks the packed text at word K of REC (NREC words usable) into TEXT (its length kept);
 // returns the words the text occupies, or 0 when its header lies beyond NREC, is damaged or
 // claims words beyond NREC (TEXT is then blank).
-Int unpackFromRecord(const Real4* REC, Int NREC, Int K, std::string& TEXT);
+// REC holds 4-byte or 8-byte words; in 8-byte words the packed 4-byte words follow one another
+// from the first byte of word K, and the text still counts as many record words as it has
+// packed words.
+template <class T>
+Int unpackFromRecord(const T* REC, Int NREC, Int K, std::string& TEXT);
 // Packs TEXT (at most 80 characters) into REC from word K; returns the words used, or 0 when
 // they would pass word MAXW (nothing is stored then).
-Int packIntoRecord(Real4* REC, Int MAXW, Int K, std::string_view TEXT);
+template <class T>
+Int packIntoRecord(T* REC, Int MAXW, Int K, std::string_view TEXT);
 
 // The words of the definition record of a data group with type code NTAB and sizes ITAB
 // (three values) into WORDS (room for 8); returns their number NW.
@@ -49,12 +54,14 @@ void setPendingText(ResultsFileSlot& s, Int next, Int last, Int length);
 void getPendingText(const ResultsFileSlot& s, Int& next, Int& last, Int& length);
 
 // Stores V as word I of REC when I lies within 1..MAXW.
-inline void putWord(Real4* REC, Int MAXW, Int I, Real4 V) {
+template <class T>
+inline void putWord(T* REC, Int MAXW, Int I, T V) {
   if (I >= 1 && I <= MAXW) REC[I - 1] = V;
 }
 // Word I of REC when it lies within 1..NREC, else 0.
-inline Real4 getWord(const Real4* REC, Int NREC, Int I) {
-  return (I >= 1 && I <= NREC) ? REC[I - 1] : 0.0f;
+template <class T>
+inline Real getWord(const T* REC, Int NREC, Int I) {
+  return (I >= 1 && I <= NREC) ? static_cast<Real>(REC[I - 1]) : 0.0;
 }
 
 // The card and record forms of one sequential file slot, as the shared algorithms below use
@@ -71,12 +78,14 @@ class SequentialForm {
   virtual bool formatted() const = 0;
 
   // First card of a record: NAME and N (0..4) values; CONTROL selects the fixed-point form of
-  // the control cards (formatted files).
-  virtual int writeFirst(std::string_view name, const Real* v, Int n, bool control) = 0;
+  // the control cards on formatted files (1: eight blanks and F8.2 per value, the single-
+  // precision writer's; 2: F16.8, the double-precision writer's; 0: the number fields).
+  virtual int writeFirst(std::string_view name, const Real* v, Int n, Int control) = 0;
   // A continuation card or record of N (1..4) values without a name.
   virtual int writeContinuation(const Real* v, Int n) = 0;
   // A record of N values (unformatted files: count-first records after their first record).
   virtual int writeChunk(const Real4* v, Int n) = 0;
+  virtual int writeChunk(const Real* v, Int n) = 0;
   // One text: a line of a DATE or TEXT record (72 characters), or a text of a text data
   // group (GROUP: eight blanks and the text on formatted files).
   virtual int writeText(std::string_view text, bool group) = 0;
@@ -89,8 +98,10 @@ class SequentialForm {
   virtual int readCard(std::string& name, std::array<Real, 4>& v, Int& count) = 0;
   // N values of unnamed continuation cards (or blank-named records) into DST.
   virtual int readValues(Real4* dst, Int n) = 0;
+  virtual int readValues(Real* dst, Int n) = 0;
   // One record of N values into DST (unformatted files).
   virtual int readChunk(Real4* dst, Int n) = 0;
+  virtual int readChunk(Real* dst, Int n) = 0;
   // One text of LENGTH characters (72 for lines) into TEXT.
   virtual int readText(Int length, bool group, std::string& text) = 0;
 
@@ -98,11 +109,16 @@ class SequentialForm {
   ResultsFileSlot& slot_;
 };
 
-// The record writer on a sequential output slot (PRES73 of that form).
+// The record writer on a sequential output slot (PRES73 of that form); the Real overloads are
+// the double-precision twins'.
 void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real4* REC,
+                           Int& NREC, Int& ISTAT);
+void writeSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real* REC,
                            Int& NREC, Int& ISTAT);
 // The rest of a record cut by the writer (PREM73 of that form).
 void continueSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real4* REC,
+                              Int& NREC, Int& ISTAT);
+void continueSequentialRecord(SequentialForm& f, std::string_view NAME, Int NWG, Real* REC,
                               Int& NREC, Int& ISTAT);
 // The definition record of a data group (PTAB73 on a sequential output slot); ISTAT is left
 // unchanged unless the write fails.
@@ -111,8 +127,12 @@ void writeSequentialDefinition(SequentialForm& f, std::string_view NAME, const I
 // The next record of a sequential input slot (GREC73 of that form).
 void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real4* REC, Int& MAXW,
                           Int& ISTAT);
+void readSequentialRecord(SequentialForm& f, std::string& NAME, Int& NWG, Real* REC, Int& MAXW,
+                          Int& ISTAT);
 // The rest of a record the reader cut (GREM73 of that form).
 void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int IPNT, Real4* REC,
+                        Int& MAXW, Int& ISTAT);
+void readSequentialRest(SequentialForm& f, std::string_view NAME, Int& NWG, Int IPNT, Real* REC,
                         Int& MAXW, Int& ISTAT);
 
 // The I/O error lines of the sequential writers and readers: TEXT, then "     Fortran I/O

@@ -45,7 +45,7 @@ int UnformattedRecords::writeNamed(const std::string* name, const Real* v, Int n
   return writeRecord(unit(), bytes_.data(), bytes_.size());
 }
 
-int UnformattedRecords::writeFirst(std::string_view name, const Real* v, Int n, bool) {
+int UnformattedRecords::writeFirst(std::string_view name, const Real* v, Int n, Int) {
   const std::string nm = name8(name);
   return writeNamed(&nm, v, std::clamp<Int>(n, 0, 4));
 }
@@ -63,6 +63,18 @@ int UnformattedRecords::writeChunk(const Real4* v, Int n) {
   } else {
     bytes_.resize(static_cast<std::size_t>(n) * 4);
     std::memcpy(bytes_.data(), v, bytes_.size());
+  }
+  return writeRecord(unit(), bytes_.data(), bytes_.size());
+}
+
+int UnformattedRecords::writeChunk(const Real* v, Int n) {
+  bytes_.clear();
+  if (wide()) {
+    bytes_.resize(static_cast<std::size_t>(n) * 8);
+    std::memcpy(bytes_.data(), v, bytes_.size());
+  } else {
+    bytes_.reserve(static_cast<std::size_t>(n) * 4);
+    for (Int i = 0; i < n; ++i) appendValue(bytes_, v[i], false);
   }
   return writeRecord(unit(), bytes_.data(), bytes_.size());
 }
@@ -101,17 +113,21 @@ int UnformattedRecords::readCard(std::string& name, std::array<Real, 4>& v, Int&
   return readFirst(name, v, count);
 }
 
-int UnformattedRecords::readValues(Real4* dst, Int n) {
+template <class T>
+int UnformattedRecords::readValuesOf(T* dst, Int n) {
   for (Int k = 0; k < n; k += 4) {
     std::string name;
     std::array<Real, 4> v;
     Int count = 0;
     if (int st = readFirst(name, v, count)) return st;
     const Int c = std::min<Int>(4, n - k);
-    for (Int i = 0; i < c; ++i) dst[k + i] = static_cast<Real4>(v[static_cast<std::size_t>(i)]);
+    for (Int i = 0; i < c; ++i) dst[k + i] = static_cast<T>(v[static_cast<std::size_t>(i)]);
   }
   return 0;
 }
+
+int UnformattedRecords::readValues(Real4* dst, Int n) { return readValuesOf(dst, n); }
+int UnformattedRecords::readValues(Real* dst, Int n) { return readValuesOf(dst, n); }
 
 int UnformattedRecords::readChunk(Real4* dst, Int n) {
   if (int st = readRecord(unit(), bytes_)) return st;
@@ -123,6 +139,18 @@ int UnformattedRecords::readChunk(Real4* dst, Int n) {
   }
   for (Int i = 0; i < n; ++i)
     dst[i] = static_cast<Real4>(valueAt(bytes_.data() + static_cast<std::size_t>(i) * 8, true));
+  return 0;
+}
+
+int UnformattedRecords::readChunk(Real* dst, Int n) {
+  if (int st = readRecord(unit(), bytes_)) return st;
+  const std::size_t vs = wide() ? 8 : 4;
+  if (bytes_.size() != static_cast<std::size_t>(n) * vs) return ios::kInconsistentRecordLength;
+  if (wide()) {
+    std::memcpy(dst, bytes_.data(), bytes_.size());
+    return 0;
+  }
+  for (Int i = 0; i < n; ++i) dst[i] = valueAt(bytes_.data() + static_cast<std::size_t>(i) * 4, false);
   return 0;
 }
 

@@ -399,49 +399,179 @@ void PREM51(Int IELT, Int IP, Int& IERR) {
   if (trace) seTraceLeave("0LEAVING  PREM51", clock);
 }
 
+namespace {
+
+// The lines of MSPR50 on IW: a line that would be the 41st of a page starts a new page headed
+// by the continuation title of the part being printed.
+class ControlDataPages {
+ public:
+  static constexpr Int kLinesPerPage = 40;
+  void line(std::string_view text) {
+    if (lines_ >= kLinesPerPage) head(continuation_);
+    writeMessage(text);
+    ++lines_;
+  }
+  // A page head: "1" and TITLE, the page number at the right; TITLE also heads its
+  // continuation pages until another title is set.
+  void head(std::string_view title) {
+    ++page_;
+    lines_ = 0;
+    continuation_ = title;
+    line("1" + padded(title, 70) + "PAGE" + seField(page_, 4));
+  }
+  void setContinuation(std::string_view title) { continuation_ = title; }
+  const std::string& continuation() const { return continuation_; }
+  Int page() const { return page_; }
+  Int& lines() { return lines_; }
+  void countPage() { ++page_; }
+
+ private:
+  Int page_ = 1, lines_ = 0;
+  std::string continuation_ = "SYSTEM CONTROL DATA";
+};
+
+// A named array: a blank line, the eight-character NAME, then N words of control array IA ten
+// to a line; a page that fills up continues on a new one headed by the name and " CONT.".
+void namedArray(ControlDataPages& pages, std::string_view name, Int IA, Int N, Int MPLCD) {
+  const std::string saved = pages.continuation();
+  pages.line("");
+  pages.line(padded(name, 8));
+  pages.setContinuation(padded(name, 8) + " CONT.");
+  std::vector<Int> words(static_cast<std::size_t>(std::max<Int>(N, 0)));
+  if (N > 0) RCDB51(IA, 1, N, words.data(), MPLCD);
+  std::string text;
+  for (Int k = 0; k < N; ++k) {
+    text += seField(words[k], 8);
+    if ((k + 1) % 10 != 0 && k + 1 != N) continue;
+    pages.line(text);
+    text.clear();
+  }
+  pages.setContinuation(saved);
+}
+
+// Row print of the pointer array IAP and the list IAM over N rows under HEADING: for row k its
+// number, MSETN(k) when WITHMSETN, the pointer and the list entries, twelve to a line; then the
+// end pointer on a line of its own.
+void pointerTable(ControlDataPages& pages, std::string_view heading, Int IAP, Int IAM, Int N,
+                  bool withMsetn, Int MPLCD) {
+  const std::string saved = pages.continuation();
+  pages.line("");
+  pages.line(heading);
+  pages.setContinuation(std::string(heading.substr(1)) + "CONTINUED");
+  const std::string indent(22, ' ');
+  for (Int k = 1; k <= N; ++k) {
+    const Int first = RCDW51(IAP, k, MPLCD), next = RCDW51(IAP, k + 1, MPLCD);
+    std::string text = "    ";
+    if (withMsetn)
+      text += seField(k, 6) + seField(RCDW51(mplcdSlot::MSETN, k, MPLCD), 6) + seField(first, 6);
+    else
+      text += seField(k, 8) + seField(first, 10);
+    Int onLine = 0;
+    for (Int q = first; q < next; ++q) {
+      if (onLine == 12) {
+        pages.line(text);
+        text = indent;
+        onLine = 0;
+      }
+      text += seField(RCDW51(IAM, q, MPLCD), 6);
+      ++onLine;
+    }
+    pages.line(text);
+  }
+  pages.line(indent.substr(0, 16) + seField(RCDW51(IAP, N + 1, MPLCD), 6));
+  pages.setContinuation(saved);
+}
+
+}  // namespace
+
 void MSPR50(Int IELT, Int IOPT, Int MPCD, Int MPLCD, Int MPAR) {
   if (IOPT < 0) return;
+  const Int nse = iworkWord(MPCD + mpcdWord::NSE - 1);
+  ControlDataPages pages;
   if (IOPT > 0) {
-    writeMessage("1KELDAT - VESTRONIC STRUCTURAL ANALYSIS MODULES   ");
-    writeMessageBlanks(2);
-    writeMessage("0SYSTEM CONTROL DATA OF ELEMENT TYPE NO." + seField(IELT, 8));
-    writeMessage("0INPUT AND OUTPUT CONTROL MATRICES");
-    writeMessage("0MPCD");
-    writeMessageBlanks(2);
-    seIntegerRows("", &iworkWord(MPCD), safe.NMPCD());
+    pages.line("1KELDAT - VESTRONIC STRUCTURAL ANALYSIS MODULES   ");
+    pages.line("");
+    pages.line("");
+    pages.line("0SYSTEM CONTROL DATA OF ELEMENT TYPE NO." + seField(IELT, 8));
+    pages.line("0INPUT AND OUTPUT CONTROL MATRICES");
+    pages.line("0MPCD");
+    pages.line("");
+    pages.line("");
+    std::string text;
+    for (Int k = 1; k <= safe.NMPCD(); ++k) {
+      text += seField(iworkWord(MPCD + k - 1), 8);
+      if (k % 10 == 0 || k == safe.NMPCD()) {
+        pages.line(text);
+        text.clear();
+      }
+    }
+    // MPLCD is printed from the work copy itself: slot 12 then reads the copy.
     iworkWord(MPLCD + kMplcdArray - 1) = 0;
-    writeMessageBlanks(1);
-    seIntegerRows("MPLCD   ", &iworkWord(MPLCD), iworkWord(MPCD + mpcdWord::NMPLCD - 1));
-    if (iworkWord(MPCD + mpcdWord::NSE - 1) < 1) return;
-    writeMessage(" MPAR");
-    writeMessage("     NIG   NIGSD   NIGRD    NIGT                     IGT     ILTG");
-    seIntegerRows("", &iworkWord(MPAR), 8);
-    writeMessage("     NOG    NOGS    NOGI    NOGR     NSF     NIF     NRF    NSET    NPKS    NPKI"
-                 "    NPKR");
-    std::string line;
-    for (Int w = 9; w <= 19; ++w) line += seField(par(MPAR, w), 8);
-    writeMessage(line);
+    namedArray(pages, "MPLCD", kMplcdArray, iworkWord(MPCD + mpcdWord::NMPLCD - 1), MPLCD);
+    if (nse < 1) return;
+    pages.line(" MPAR");
+    pages.line("     NIG   NIGSD   NIGRD    NIGT                     IGT     ILTG");
+    text.clear();
+    for (Int w = 1; w <= 8; ++w) text += seField(par(MPAR, w), 8);
+    pages.line(text);
+    pages.line("     NOG    NOGS    NOGI    NOGR     NSF     NIF     NRF    NSET    NPKS    NPKI"
+               "    NPKR");
+    text.clear();
+    for (Int w = 9; w <= 19; ++w) text += seField(par(MPAR, w), 8);
+    pages.line(text);
   }
-  if (iworkWord(MPCD + mpcdWord::NSE - 1) < 1 || IOPT == 1) return;
-  // Submatrix status map: column partitions across, 50 to a block.
+  if (nse < 1) return;
+  const Int nig = par(MPAR, mparWord::NIG), nigt = par(MPAR, mparWord::NIGT);
+  const Int iltg = par(MPAR, mparWord::ILTG);
+  if (IOPT == 1 || IOPT >= 3) {
+    pages.head("INPUT CONTROL MATRICES");
+    namedArray(pages, "MSFIG", mplcdSlot::MSFIG, nig + 1, MPLCD);
+    namedArray(pages, "MIGS", mplcdSlot::MIGS, par(MPAR, mparWord::NIGSD), MPLCD);
+    namedArray(pages, "MIGR", mplcdSlot::MIGR, par(MPAR, mparWord::NIGRD), MPLCD);
+    namedArray(pages, "MIGT", mplcdSlot::MIGT, nigt, MPLCD);
+    if (par(MPAR, mparWord::IGT) > 0) namedArray(pages, "MGTT", mplcdSlot::MGTT, nigt, MPLCD);
+    if (iltg == 1) namedArray(pages, "MPRP", mplcdSlot::MPRP, nse + 1, MPLCD);
+    if (iltg >= 3) namedArray(pages, "MPRP", mplcdSlot::MPRP, iltg, MPLCD);
+    if (iltg >= 3 || iltg <= -3) namedArray(pages, "MLTT", mplcdSlot::MLTT, nse, MPLCD);
+    pages.head("INPUT CONTROL MATRICES");
+    pointerTable(pages, " SUBELEMENT MSETN MPIGC  MIGC", mplcdSlot::MPIGC, mplcdSlot::MIGC, nse,
+                 true, MPLCD);
+    if (IOPT == 1) return;
+  }
+  if (IOPT >= 2) {
+    pages.head("OUTPUT CONTROL MATRICES");
+    pointerTable(pages, " INPUT GROUP    MPIOGC MIOGC", mplcdSlot::MPIOGC, mplcdSlot::MIOGC, nig,
+                 false, MPLCD);
+    namedArray(pages, "MSFOG", mplcdSlot::MSFOG, par(MPAR, mparWord::NOG) + 1, MPLCD);
+    namedArray(pages, "MSET", mplcdSlot::MSET, par(MPAR, mparWord::NSET), MPLCD);
+    pointerTable(pages, " SUBELEMENT MSETN MPOGC  MOGC", mplcdSlot::MPOGC, mplcdSlot::MOGC, nse,
+                 true, MPLCD);
+  }
+  // Submatrix status map: column partitions across, 50 to a block; each block starts a page,
+  // and its rows go on to further pages under the same head after 40 lines.
   const Int ns = par(MPAR, mparWord::NPKS), ni = par(MPAR, mparWord::NPKI);
   const Int npk = ns + ni + par(MPAR, mparWord::NPKR);
   auto label = [&](Int p) { return p <= ns ? " S" : p <= ns + ni ? " I" : " R"; };
-  Int page = 0;
   for (Int c0 = 1; c0 <= npk; c0 += 50) {
     const Int c1 = std::min(npk, c0 + 49);
-    writeMessage("1STATUS OF SUBMATRICES IN K, M OR C  COLUMNS" + seField(c0, 5) + " TO" +
-                 seField(c1, 5) + "          PAGE " + seField(++page, 4));
     std::string classes(9, ' ');
     for (Int c = c0; c <= c1; ++c) classes += label(c);
-    writeMessage(classes);
+    auto head = [&] {
+      pages.countPage();
+      pages.lines() = 0;
+      pages.line("1STATUS OF SUBMATRICES IN K, M OR C  COLUMNS" + seField(c0, 5) + " TO" +
+                 seField(c1, 5) + "          PAGE " + seField(pages.page(), 4));
+      pages.line(classes);
+    };
+    head();
     for (Int r = 1; r <= npk; ++r) {
+      if (pages.lines() >= ControlDataPages::kLinesPerPage) head();
       std::string line = seField(r, 5) + label(r) + "  ";
       for (Int c = c0; c <= c1; ++c) {
         const Int s = r <= c ? RCDW51(mplcdSlot::STATUS, c * (c - 1) / 2 + r, MPLCD) : 0;
         line += s == 1 ? " 1" : s == -1 ? " -" : "  ";
       }
-      writeMessage(line);
+      pages.line(line);
     }
   }
 }

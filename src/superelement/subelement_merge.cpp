@@ -109,12 +109,12 @@ std::vector<Int> section(const SortedRecords& s, Int t) {
 
 // The transfer records of subelement G's matrix (description copy at SUBPOS, pointer list at
 // IPTR) onto MDIB: 0, -4 when the lists would not fit IWORK, -3 when GECD50 failed.
-Int subelementRecords(Int g, Int subPos, Int iptr, Int mdib, Int npk, Int ip2) {
+Int subelementRecords(Int g, Int subPos, Int iptr, Int mdib, Int npk, Int ip2, Int iflag = 0) {
   const Int* sub = &iworkWord(subPos);
   const Int nrp = sub[5];
   if (iptr + nrp + 1 + 7 * safe.MAXSUB() > safe.NIWORK()) return -4;
   Int nrec = 0, e = 0;
-  GECD50(0, g, nrp + 1, sub + 7, npk + 1, &iworkWord(mdib + 7), nrec, &iworkWord(iptr),
+  GECD50(iflag, g, nrp + 1, sub + 7, npk + 1, &iworkWord(mdib + 7), nrec, &iworkWord(iptr),
          kRecordArray, ip2, e);
   return e != 0 ? -3 : 0;
 }
@@ -435,6 +435,362 @@ void MERD52(Int IELT, Int KIND, Int& IERR) {
   PDAR50(&iworkWord(ip3 + mparWord::NPKS - 1), slots, mdib, kScratchMa, file, e);
   if (e != 0) return box(-1);
   if (trace) writeMessage(" LEAVING MERD52");
+}
+
+namespace {
+
+// Adds the records of source row partition W (held in SRC, NRS x NCS) into the targets of
+// column partition J of MDIB, one target held at a time in TGT. Returns 0, -6 (target access)
+// or -7 (adding); TARGET out the last target partition.
+Int addRowRecords(const SortedRecords& rows, const Real* src, Int nrS, Int ncS, Int J, Int mdib,
+                  Int& iaoldT, Int& nrT, Int& ncT, Real* tgt, bool& held) {
+  for (Int t = 1; t <= rows.targets(); ++t) {
+    Int f = 0;
+    REWS50(-1, rows.target(t), J, &iworkWord(mdib), iaoldT, nrT, ncT, safe.IPSW05(), tgt, f);
+    if (f != 0) return -6;
+    held = true;
+    for (Int rn : section(rows, t)) {
+      const Int* r = rows.rec(rn);
+      Int fa = 0;
+      ADDM10(src, tgt, nrS, ncS, nrT, ncT, r[0], 1, r[3], 1, r[1], ncS, 1, fa);
+      if (fa != 0) return -7;
+    }
+  }
+  return 0;
+}
+
+// Writes the held target submatrix TGT back to its address; false on a data-handling failure.
+bool writeBack(Int file, Int iaold, Int words, const Real* tgt) {
+  Int ipt = iaold;
+  MAWT02(file, ipt, words, tgt);
+  return safe.IERR() >= 0;
+}
+
+// Copies the MDI IPMDI behind MDIB at SUBPOS as a one-column rectangular description.
+bool copyAsColumn(Int IPMDI, Int subPos) {
+  Int pos = subPos, next = 0;
+  if (!copyMdi(kMdiArray, IPMDI, pos, next)) return false;
+  Int* copy = &iworkWord(subPos);
+  const Int nrp = copy[5];
+  if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", copy, nrp + 8);
+  copy[2] = kRectangular;
+  copy[6] = 1;
+  iworkWord(subPos + 7 + nrp + 1) = 1;
+  iworkWord(subPos + 7 + nrp + 2) = 2;
+  return true;
+}
+
+
+// Adds a matrix of the superelement itself, described at SUBPOS with its records' pointer list
+// at IPTR (records from R0), into MDIB column partition by column partition: each record's run
+// with all columns of its partition. COLUMN and ROW out the partitions in work; LAST the flag
+// of the last source access. Returns 0, -4 source, -5 target, -6 adding, or a data-handling
+// failure as its flag - 10.
+Int addOwnMatrix(Int subPos, Int iptr, Int r0, Int mdib, MergeWorkAreas& areas, Int& iaoldT,
+                 Int& nrT, Int& ncT, bool& held, Int& column, Int& row, Int& last) {
+  const Int nrp = iworkWord(subPos + 5), ncp = iworkWord(subPos + 6);
+  Int iaoldS = 0, nrS = 0, ncS = 0;
+  std::vector<Int> rec;
+  for (column = 1; column <= ncp; ++column) {
+    for (row = 1; row <= nrp; ++row) {
+      Int f = 0;
+      REWS50(0, row, column, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), areas.source(), f);
+      last = f;
+      if (f == 1) continue;
+      if (f < 0) return -4;
+      const Int first = iworkWord(iptr + row - 1), count = iworkWord(iptr + row) - first;
+      rec.assign(static_cast<std::size_t>(4 * std::max<Int>(count, 0)), 0);
+      Int rp = r0 + 4 * (first - 1);
+      if (count > 0) NCDR01(kRecordArray, rp, 4 * count, rec.data());
+      for (Int k = 0; k < count; ++k) {
+        const Int* r = &rec[4 * k];
+        REWS50(-1, r[2], column, &iworkWord(mdib), iaoldT, nrT, ncT, safe.IPSW05(),
+               areas.target(), f);
+        if (f != 0) return -5;
+        held = true;
+        Int fa = 0;
+        ADDM10(areas.source(), areas.target(), nrS, ncS, nrT, ncT, r[0], 1, r[3], 1, r[1], ncS,
+               1, fa);
+        if (fa != 0) return -6;
+      }
+      if (safe.IERR() < 0) return safe.IERR() - 10;
+    }
+  }
+  column = row = 0;
+  return 0;
+}
+
+}  // namespace
+
+void MERR53(Int IELT, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING MERR53" + seField(IELT, 8) + seField(IERR, 8), clock);
+  auto box = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("MERR53", IERR);
+  };
+  auto warning = [&](Int flag, const char* line) {
+    IERR = flag;
+    if (safe.IPSW05() < 0) return;
+    seWarningBox(" *** WARNING FROM MERR53 ***", "     ERROR FLAG =", IERR);
+    writeMessage(line);
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  if (iworkWord(ip2 + 102 - 1) < 1) return warning(1, "     THE L MATRIX IS NULL- NO R IS MERGED");
+  const Int nse = iworkWord(ip + mpcdWord::NSE - 1);
+  const Int nset = iworkWord(ip3 + mparWord::NSET - 1);
+  const Int* npkWords = &iworkWord(ip3 + mparWord::NPKS - 1);
+  Int slots[3] = {iworkWord(ip2 + 111 - 1), iworkWord(ip2 + 112 - 1), iworkWord(ip2 + 113 - 1)};
+  const Int mdib = ip3 + safe.NMPAR();
+  Int subPos = mdib, file = 0, e = 0;
+  GDAR50(npkWords, slots, subPos, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  const Int npk = iworkWord(mdib + 5);
+  Int iaoldT = 0, nrT = 0, ncT = 0, copy = 0, msetPos = 1;
+  bool held = false;
+  {
+    MergeWorkAreas areas;
+    if (!areas.ok()) return box(-4);
+    Real* src = areas.source();
+    Real* tgt = areas.target();
+    Int cached = 0, ptr = 0;
+    for (Int g = 1; g <= nse; ++g) {
+      const Int elem = RCDW51(mplcdSlot::MSETN, g, ip2);
+      if (safe.IERR() < 0) return box(safe.IERR() - 10);
+      bool hasMatrix = false;
+      if (elem > 0) {
+        if (elem == cached) {
+          hasMatrix = true;
+        } else {
+          const Int p = ICDR00(kMpcdArray, safe.NMPCD() * (elem - 1) + 7);
+          if (p > 0 && ICDR00(kMdiArray, p + 2) == kRectangular) {
+            Int pos = subPos, next = 0;
+            if (!copyMdi(kMdiArray, p, pos, next)) return box(-4);
+            hasMatrix = true;
+            cached = elem;
+            ptr = p;
+          }
+        }
+      }
+      Int nlist = 0, attached = 0, attachFlag = 0;
+      if (elem != 0) {
+        attachWorkingFile(elem, nlist, attached, attachFlag);
+        if (attachFlag < 0) {
+          IERR = attachFlag;
+          return;
+        }
+      }
+      auto closeAttached = [&] {
+        if (nlist == 1) MACL02(attached);
+      };
+      bool transformed = false;
+      if (nset > 0 && msetPos <= nset && RCDW51(mplcdSlot::MSET, msetPos, ip2) == g) {
+        ++msetPos;
+        transformed = true;
+        cached = 0;
+      }
+      if (elem < 1 || !hasMatrix) {
+        closeAttached();
+        continue;
+      }
+      // The matrix to merge: the subelement's own, or a combined or transformed copy.
+      Int f = 0;
+      MOSP53(transformed ? 1 : 0, g, ptr, kCopyArray, copy, file, ip2, ip3, subPos, safe.NIWORK(), f);
+      if (f != 0) {
+        closeAttached();
+        box(-2);
+        seLine("     MERGING OF SUBELEMENT", g);
+        return;
+      }
+      if (copy > 0) cached = 0;  // the description at SUBPOS now describes the copy
+      if (copy == 0) {
+        closeAttached();
+        continue;
+      }
+      const Int* sub = &iworkWord(subPos);
+      const Int nrp = sub[5], ncp = sub[6];
+      if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", sub, nrp + ncp + 9);
+      const Int iptr = subPos + nrp + ncp + 9;
+      e = subelementRecords(g, subPos, iptr, mdib, npk, ip2);
+      if (e != 0) {
+        closeAttached();
+        box(e);
+        seLine("     MERGING OF SUBELEMENT", g);
+        return;
+      }
+      const Int r0 = transferRecordsStart();
+      Int iaoldS = 0, nrS = 0, ncS = 0;
+      SortedRecords rows;
+      for (Int j = 1; j <= ncp && e == 0; ++j) {
+        for (Int w = 1; w <= nrp && e == 0; ++w) {
+          f = 0;
+          REWS50(0, w, j, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), src, f);
+          if (f == 1) continue;
+          if (f < 0) {
+            e = -5;
+            break;
+          }
+          if (!loadRecords(iptr, w, r0, iptr + nrp + 1, rows)) {
+            e = -4;
+            break;
+          }
+          e = addRowRecords(rows, src, nrS, ncS, j, mdib, iaoldT, nrT, ncT, tgt, held);
+        }
+      }
+      closeAttached();
+      if (e == 0 && safe.IERR() < 0) e = safe.IERR() - 10;
+      if (e != 0) {
+        box(e);
+        seLine("     MERGING OF SUBELEMENT", g);
+        return;
+      }
+    }
+  }
+  if (copy > 0) RESM03(kCopyArray, copy);
+  if (!held) return warning(2, "     NO LOADS EXISTS ON SUBELEMENTS");
+  const Int area = safe.MAXSUB() * safe.MAXSUB();
+  if (!writeBack(file, iaoldT, nrT * ncT, WORK() + (safe.NWORK() - area - 1)))
+    return box(safe.IERR() - 10);
+  PDAR50(npkWords, slots, mdib, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  if (safe.IPSW05() >= 1) {
+    if (trace) seTraceLeave(" LEAVING MERR53", clock);
+    else writeMessage(" LEAVING MERR53");
+  }
+}
+
+void ADDD54(Int IELT, Int KIND, Int IPML, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING ADDD54" + seField(IELT, 8) + seField(KIND, 8) +
+                          seField(IPML, 8) + seField(IERR, 8), clock);
+  if (IPML < 1) {
+    IERR = 1;
+    if (safe.IPSW05() >= 0) {
+      seWarningBox(" *** WARNING IN ADDD54 ***", "     ERROR FLAG =", IERR);
+      writeMessage("0    THE ML-MATRIX IS NULL, NO M IS MERGED");
+    }
+    return;
+  }
+  if (ICDR00(kMdiArray, IPML + 2) != kDiagonalVector) {
+    writeMessage("     THE ML-MATRIX IS NOT OF TYPE 2, NO M IS MERGED");
+    return;
+  }
+  Int partition = 0;
+  auto box = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("ADDD54", IERR);
+    seLine("0    MERGING OF ML PARTITION", partition);
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  const Int base = KIND < 3 ? 120 : 130;
+  Int slots[3] = {iworkWord(ip2 + base - 1), iworkWord(ip2 + base + 2 - 1),
+                  iworkWord(ip2 + base + 5 - 1)};
+  bool relabelled[3] = {false, false, false};
+  relabelDiagonalBlocks(slots, true, relabelled);
+  struct Relabel {
+    Int* slots;
+    bool* done;
+    ~Relabel() { relabelDiagonalBlocks(slots, false, done); }
+  } restore{slots, relabelled};
+  const Int* npkWords = &iworkWord(ip3 + mparWord::NPKS - 1);
+  const Int mdib = ip3 + safe.NMPAR();
+  Int subPos = mdib, file = 0, e = 0;
+  GDAR50(npkWords, slots, subPos, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  const Int npk = iworkWord(mdib + 5);
+  Int iaoldT = 0, nrT = 0, ncT = 0;
+  bool held = false;
+  {
+    MergeWorkAreas areas;
+    if (!areas.ok()) return box(-3);
+    if (!copyAsColumn(IPML, subPos)) return box(-3);
+    const Int nrp = iworkWord(subPos + 5);
+    const Int iptr = subPos + nrp + 10;
+    if (iptr + nrp + 1 + 9 > safe.NIWORK()) return box(-3);
+    e = subelementRecords(0, subPos, iptr, mdib, npk, ip2, iworkWord(ip3 + mparWord::NOG - 1));
+    if (e == -3) return box(-2);
+    if (e != 0) return box(-3);
+    Int column = 0, last = 0;
+    e = addOwnMatrix(subPos, iptr, transferRecordsStart(), mdib, areas, iaoldT, nrT, ncT, held,
+                     column, partition, last);
+    if (e != 0) return box(e);
+    if (held && !writeBack(file, iaoldT, nrT * ncT, areas.target())) return box(safe.IERR() - 10);
+  }
+  PDAR50(npkWords, slots, mdib, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  if (trace) seTraceLeave(" LEAVING ADDD54", clock);
+}
+
+void ADDQ54(Int IELT, Int& IFLAG, Int& IERR) {
+  (void)IFLAG;
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING ADDQ54" + seField(IELT, 8) + seField(IERR, 8), clock);
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  Int column = 0, row = 0;
+  auto box = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("ADDQ54", IERR);
+    writeMessage("0    MERGING OF Q PARTITONS" + seField(column, 8) + seField(row, 8));
+  };
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return box(safe.IERR() - 10);
+  const Int q = iworkWord(ip2 + 103 - 1);
+  if (q < 1) {
+    IERR = 1;
+    if (safe.IPSW05() >= 0) {
+      seWarningBox(" *** WARNING IN ADDQ54 ***", "     ERROR FLAG =", IERR);
+      writeMessage("0    THE Q MATRIX IS NULL- NO R IS MERGED");
+    }
+    return;
+  }
+  if (ICDR00(kMdiArray, q + 2) != kRectangular) {
+    writeMessage("     THE Q-MATRIX IS NOT OF TYPE 5,NO R IS MERGED");
+    return;
+  }
+  const Int* npkWords = &iworkWord(ip3 + mparWord::NPKS - 1);
+  Int slots[3] = {iworkWord(ip2 + 111 - 1), iworkWord(ip2 + 112 - 1), iworkWord(ip2 + 113 - 1)};
+  const Int mdib = ip3 + safe.NMPAR();
+  Int subPos = mdib, file = 0, e = 0;
+  GDAR50(npkWords, slots, subPos, kScratchMa, file, e);
+  if (e != 0) return box(-1);
+  const Int npk = iworkWord(mdib + 5);
+  Int iaoldT = 0, nrT = 0, ncT = 0, last = 0;
+  bool held = false;
+  {
+    MergeWorkAreas areas;
+    if (!areas.ok()) return box(-3);
+    Int pos = subPos, next = 0;
+    if (!copyMdi(kMdiArray, q, pos, next)) return box(-3);
+    const Int nrp = iworkWord(subPos + 5), ncp = iworkWord(subPos + 6);
+    if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", &iworkWord(subPos), nrp + ncp + 9);
+    const Int iptr = subPos + nrp + ncp + 9;
+    e = subelementRecords(0, subPos, iptr, mdib, npk, ip2, iworkWord(ip3 + mparWord::NOG - 1));
+    if (e == -3) return box(-2);
+    if (e != 0) return box(-3);
+    e = addOwnMatrix(subPos, iptr, transferRecordsStart(), mdib, areas, iaoldT, nrT, ncT, held,
+                     column, row, last);
+    if (e != 0) return box(e);
+    if (held && !writeBack(file, iaoldT, nrT * ncT, areas.target())) return box(safe.IERR() - 10);
+  }
+  if (!held) {
+    // Q holds no stored submatrix: nothing is written, the flag is what the last access left.
+    IERR = last;
+    return;
+  }
+  PDAR50(npkWords, slots, mdib, kScratchMa, file, e);
+  if (e != 0) return box(-2);
+  if (trace) seTraceLeave(" LEAVING ADDQ54", clock);
 }
 
 }  // namespace pelmox

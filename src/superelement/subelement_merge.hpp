@@ -18,6 +18,22 @@ void MERK52(Int IELT, Int KIND, Int& IERR);
 // is not diagonal.
 void MERD52(Int IELT, Int KIND, Int& IERR);
 
+// Merges the load matrices of all subelements of IELT (prepared by MOSP53: combined with L,
+// transformed) into its load blocks Rs, Ri, Rr. IERR 0; 1 no L (nothing merged); 2 no load was
+// merged; -1 MDIB or the write-back of the addresses; -2 preparation; -3 records; -4 IWORK;
+// -5 source; -6 target; -7 adding; flag-10 data handling; the attach step's own flag.
+void MERR53(Int IELT, Int& IERR);
+// Adds the diagonal matrix IPML (type 2, rows over the output-group positions MIOGC) of IELT
+// itself into its diagonal mass (KIND below 3) or damping blocks. IERR 0 (also for a matrix of
+// another type, with a line); 1 IPML below 1; -1 MDIB or write-back; -2 records; -3 IWORK;
+// -4 source; -5 target; -6 adding; flag-10 data handling.
+void ADDD54(Int IELT, Int KIND, Int IPML, Int& IERR);
+// Adds IELT's external nodal loads Q (slot 103, type 5, rows over MIOGC) into its load blocks.
+// IFLAG is passed as 0. IERR 0 (also for Q of another type, with a line); 1 no Q, or Q without
+// stored submatrices; -1 MDIB; -2 records or write-back; -3 IWORK; -4 source; -5 target;
+// -6 adding; flag-10 data handling.
+void ADDQ54(Int IELT, Int& IFLAG, Int& IERR);
+
 // The nine-character kind name of KIND ("STIFFNESS", "MASS", "DAMPING", "GEOMETRIC").
 const char* mergeKindName(Int KIND);
 

@@ -321,6 +321,143 @@ void DALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
   if (trace) seTraceLeave("0LEAVING DALL51", clock);
 }
 
+namespace {
+
+// The matrix whose column partitions the load blocks of a superelement take (work copy: MPCD
+// at IP, MPLCD at IP2): Q (slot 103) of type 5; else L (slot 102) of type 5, or for a unit L
+// the reduced load matrix of the first subelement that has one; else, when OPTION is 0 or
+// below, slot 104 of type 5. Q of type 0 and L of type 0 count as absent. Returns the MDI
+// pointer, or the error of RALL51 (-2 L of another type, -3 nothing usable, -4 Q of another
+// type, -5 a unit L and no subelement with loads) as a negative value.
+Int loadColumnSource(Int IP, Int IP2, Int OPTION) {
+  auto typeOf = [](Int ipmdi) { return ICDR00(kMdiArray, ipmdi + 2); };
+  const Int q = iworkWord(IP2 + 103 - 1);
+  if (q > 0) {
+    const Int type = typeOf(q);
+    if (type == kRectangular) return q;
+    if (type != kZeroMatrix) return -4;
+  }
+  const Int l = iworkWord(IP2 + 102 - 1);
+  if (l > 0) {
+    const Int type = typeOf(l);
+    if (type == kRectangular) return l;
+    if (type == kUnityMatrix) {
+      const Int nse = iworkWord(IP + mpcdWord::NSE - 1);
+      for (Int g = 1; g <= nse; ++g) {
+        const Int e = RCDW51(mplcdSlot::MSETN, g, IP2);
+        if (e < 1) continue;
+        const Int p = ICDR00(kMpcdArray, safe.NMPCD() * (e - 1) + 7);
+        if (p > 0) return p;
+      }
+      return -5;
+    }
+    if (type != kZeroMatrix) return -2;
+  }
+  if (OPTION <= 0) {
+    const Int r = iworkWord(IP2 + 104 - 1);
+    if (r > 0 && typeOf(r) == kRectangular) return r;
+  }
+  return -3;
+}
+
+}  // namespace
+
+void RALL51(Int IELT, Int IFILE, Int OPTION, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 0;
+  SeTraceClock clock;
+  if (trace) seTraceEnter("1ENTERING RALL51" + seField(IELT, 8) + seField(IFILE, 8) +
+                          seField(OPTION, 8) + seField(IERR, 8), clock);
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("RALL51", IERR);
+  };
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(IELT, ip, ip2, ip3);
+  if (safe.IERR() < 0) return fail(-4);
+  for (Int k = ip3 + safe.NMPAR(); k <= safe.NIWORK(); ++k) iworkWord(k) = 0;
+  const Int source = loadColumnSource(ip, ip2, OPTION);
+  if (source < 0) return fail(source);
+  std::vector<Int> chosen;
+  if (!readMdi(kMdiArray, source, chosen)) return fail(-4);
+  if (chosen[2] != kRectangular) return fail(-5);
+  const Int ncp = chosen[6];
+  const Int* columnStarts = &chosen[7 + chosen[5] + 1];
+  iworkWord(ip + 5 - 1) = columnStarts[ncp] - 1;
+  const Int count[3] = {iworkWord(ip3 + mparWord::NPKS - 1), iworkWord(ip3 + mparWord::NPKI - 1),
+                        iworkWord(ip3 + mparWord::NPKR - 1)};
+  const Int npk = count[0] + count[1] + count[2];
+  const Int pos = ip3 + safe.NMPAR();
+  if (pos + (ncp + 1) + (npk + 8) + (npk + 2) > safe.NIWORK()) return fail(-1);
+  const auto starts = partitionStarts(ip2, ip3, npk);
+  if (static_cast<Int>(starts.size()) != npk + 1) return fail(-1);
+
+  // A type-5 block over the rows of class C (0 s, 1 i, 2 r) and the chosen columns, every
+  // submatrix to get space.
+  auto allocateBlock = [&](Int c) {
+    const Int first = c == 0 ? 0 : c == 1 ? count[0] : count[0] + count[1];
+    const Int nrp = count[c];
+    const Int words = nrp + ncp + 9;
+    std::vector<Int> mdi(static_cast<std::size_t>(words));
+    const Int ipma = IACD03(kMaArray, nrp * ncp + 2);
+    fillMdiHead(mdi.data(), kRectangular, kMaArray, ipma, nrp, ncp);
+    const Int offset = starts[first] - 1;
+    for (Int k = 0; k <= nrp; ++k) mdi[7 + k] = starts[first + k] - offset;
+    for (Int k = 0; k <= ncp; ++k) mdi[7 + nrp + 1 + k] = columnStarts[k];
+    const Int ipmdi = IACD03(kMdiArray, words);
+    Int w = ipmdi;
+    NCDW01(kMdiArray, w, words, mdi.data());
+    std::vector<Int> ma(static_cast<std::size_t>(nrp * ncp + 2), -1);
+    ma[0] = IFILE;
+    ma[1] = 0;
+    w = ipma;
+    NCDW01(kMaArray, w, nrp * ncp + 2, ma.data());
+    return ipmdi;
+  };
+  Int slots[3] = {0, 0, 0};
+  for (Int c = 0; c < 3; ++c)
+    if (count[c] > 0) slots[c] = allocateBlock(c);
+  for (Int c = 0; c < 3; ++c) iworkWord(ip2 + 111 + c - 1) = slots[c];
+  if (slots[0] + slots[1] + slots[2] == 0) return fail(-7);
+  const bool displacements = OPTION > 0 && count[0] > 0 && iworkWord(ip2 + 104 - 1) < 1;
+  if (displacements) iworkWord(ip2 + 104 - 1) = allocateBlock(0);
+  if (safe.IERR() < 0) return fail(-4);
+  PECD51(IELT, ip, ip2, ip3);
+
+  // File space of the three blocks through their combined description in scratch arrays 1, 2.
+  Int next = pos, file = 0, e = 0;
+  GDAR50(count, slots, next, kScratchMa, file, e);
+  if (e != 0) return fail(-6);
+  const Int combinedWords = next - pos;
+  const Int ipScratch = IACD03(kScratchMdi, combinedWords);
+  Int w = ipScratch;
+  NCDW01(kScratchMdi, w, combinedWords, &iworkWord(pos));
+  Int ifile = IFILE;
+  ALSM03(kScratchMdi, ipScratch, ifile);
+  if (safe.IERR() < 0) return fail(-4);
+  if (ifile != (IFILE < 0 ? -IFILE : IFILE))
+    writeMessage("   * Load matrices allocated in alternate file" + seField(ifile, 4));
+  PDAR50(count, slots, pos, kScratchMa, ifile, e);
+  RECD03(kScratchMdi, ipScratch, combinedWords);
+  if (e != 0) return fail(-6);
+  if (OPTION > 0 && iworkWord(ip2 + 104 - 1) > 0) {
+    Int f = IFILE;
+    ALSM03(kMdiArray, iworkWord(ip2 + 104 - 1), f);
+  }
+  if (safe.IPSW05() > 1) {
+    static const char* kLabels[4] = {"Rs", "Ri", "Rr", "rs"};
+    for (Int b = 0; b < 4; ++b) {
+      const Int at = b < 3 ? 111 + b : 104;
+      const Int ipmdi = iworkWord(ip2 + at - 1);
+      if (ipmdi < 1 || (b == 3 && OPTION <= 0)) continue;
+      writeMessage(std::string("     Matrix ") + kLabels[b] + "  address in MPLCD" + seField(at, 8));
+      DMCD03(kMdiArray, ipmdi, 2);
+    }
+  }
+  if (safe.IERR() < 0) return fail(-4);
+  if (trace) seTraceLeave(" LEAVING   RALL51", clock);
+}
+
 void RZER53(Int IELT, Int IFILE, Int OPTION, Int& IERR) {
   IERR = 0;
   (void)IFILE;

@@ -22,6 +22,14 @@ void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR);
 // kind cleared) on IFILE, every partition written with zeros. IERR 0; -1 IWORK; -2 no freedoms;
 // -3 data handling.
 void DALL51(Int IELT, Int IFILE, Int KIND, Int& IERR);
+// Allocates the load blocks Rs, Ri, Rr of IELT (slots 111-113; an empty class gets 0) with the
+// column partitions of Q (slot 103), else of L (slot 102; a unit L: of the first subelement's
+// reduced loads), else (OPTION <= 0) of slot 104; sets MPCD word 5 to the column count; file
+// space on IFILE is reserved, not written. OPTION > 0 also allocates slot 104 over the
+// specified rows when it is not set. IERR 0; -1 IWORK; -2 L of a wrong type; -3 no matrix to
+// take the columns from; -4 Q of a wrong type or data handling; -5 a unit L and no subelement
+// with loads; -6 the combined description failed; -7 no freedoms.
+void RALL51(Int IELT, Int IFILE, Int OPTION, Int& IERR);
 // Sets the existing load blocks of IELT to zero: Rs (and with OPTION > 0 first the
 // prescribed-displacement matrix, slot 104) when NSF > 0, Ri when NIF > 0, Rr when NRF > 0.
 // IERR 0; -1 a zeroing failed; -4 data handling.

@@ -15,6 +15,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "matrix/incore_block_operations.hpp"
+#include "matrix/operand_products.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_copy.hpp"
 #include "matrix/supermatrix_file_space.hpp"
@@ -324,6 +325,204 @@ void MOSK52(Int G, Int IPMDI, Int IAC, Int& IPC, Int IFILE, Int IP2, Int IP3, In
   TTKT52(kMdiArray, iworkWord(IP2 + 100), IPOS, LIMIT, ngt, e);
   if (e != 0) return fail(-3);
   if (safe.IPSW05() >= 3) writeMessage(" LEAVING MOSK52 ");
+}
+
+}  // namespace pelmox
+
+namespace pelmox {
+
+void PTRA53(Int IPOS, Int ITPOS, const Int* MTMN, const Int* MPGS, Int NGT, Int IW, Int NW,
+            Int IOP, Int& IERR) {
+  IERR = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("PTRA53", IERR);
+  };
+  const MdiCopy d{&iworkWord(IPOS)};
+  const Int* t = &iworkWord(ITPOS);
+  const Int n = d.rows(1);
+  // The submatrix area holds n rows of the widest column partition (at least MAXSUB columns).
+  Int widest = safe.MAXSUB();
+  for (Int c = 1; c <= d.NCP(); ++c) widest = std::max(widest, d.cols(c));
+  if (NW - n * n - widest * n - IW < -1) return fail(-1);
+  Real* a = WORK() + (IW - 1);
+  Real* tk = a + widest * n;
+  const Int file = ICDR00(d.IAMA(), d.IPMA());
+  Int previous = 0, s = 0;
+  for (Int c = 1; c <= d.NCP(); ++c) {
+    const Int address = ICDR00(d.IAMA(), d.IPMA() + 1 + c);
+    if (safe.IERR() < 0) return fail(-4);
+    if (address <= 0) continue;
+    const Int words = n * d.cols(c);
+    Int ipt = address;
+    MARD02(file, ipt, words, a);
+    if (safe.IERR() < 0) return fail(-4);
+    for (Int i = 0; i < NGT; ++i) {
+      if (MTMN[i] != previous) {
+        Int ta = 0, tf = 0;
+        if (!transformationBlock(t, MTMN[i], s, ta, tf)) {
+          if (safe.IERR() < 0) return fail(-4);
+          return fail(-2);
+        }
+        Int tp = ta;
+        MARD02(tf, tp, s * s, tk);
+        if (safe.IERR() < 0) return fail(-4);
+        previous = MTMN[i];
+      }
+      Int e = 0;
+      MCMA11(a, tk, n, d.cols(c), s, MPGS[i], IOP == 1 ? 1 : -1, e);
+      if (e != 0) return fail(-3);
+    }
+    ipt = address;
+    MAWT02(file, ipt, words, a);
+    if (safe.IERR() < 0) return fail(-4);
+  }
+}
+
+void PTTP53(Int IAT, Int IPT, Int IPOS, Int LIMIT, Int NGT, Int IOP, Int& IERR) {
+  IERR = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("PTTP53", IERR);
+  };
+  const Int nrp = iworkWord(IPOS + 5), ncp = iworkWord(IPOS + 6);
+  const Int listPos = IPOS + nrp + ncp + 9;
+  Int t0 = listPos + 2 * NGT, n0 = 0;
+  if (!copyMdi(IAT, IPT, t0, n0)) return fail(-2);
+  if (nrp < 1) return fail(-1);
+  std::vector<Int> mtmn(static_cast<std::size_t>(std::max<Int>(NGT, 0)));
+  std::vector<Int> mpgs(mtmn.size());
+  for (Int i = 0; i < NGT; ++i) {
+    mtmn[i] = iworkWord(listPos + i);
+    mpgs[i] = iworkWord(listPos + NGT + i);
+  }
+  Int e = 0;
+  if (nrp == 1) {
+    const Int area = std::max(safe.MAXSUB() * safe.MAXSUB(), largestSubmatrix(&iworkWord(t0)));
+    PTRA53(IPOS, t0, mtmn.data(), mpgs.data(), NGT, area + 1, safe.NWORK(), IOP, e);
+    if (e != 0) return fail(-3);
+    return;
+  }
+  Int markPos = 0;
+  MMPP50(IPOS, t0, mtmn.data(), mpgs.data(), NGT, n0, LIMIT, markPos, e);
+  if (e != 0) return fail(-3);
+  const Int nb = iworkWord(n0 + 5);
+  const Int arr = iworkWord(IPOS + 3);
+  const Int file = ICDR00(arr, iworkWord(IPOS + 4));
+  // B: the new row partitions, the matrix's own column partitions; B's MA from the markers.
+  const Int matrixWords = nrp + ncp + 9, bWords = nb + ncp + 9;
+  std::vector<Int> matrixMdi(&iworkWord(IPOS), &iworkWord(IPOS) + matrixWords);
+  std::vector<Int> bMdi(static_cast<std::size_t>(bWords));
+  const Int ipBma = IACD03(arr, nb * ncp + 2);
+  fillMdiHead(bMdi.data(), kRectangular, arr, ipBma, nb, ncp);
+  for (Int k = 0; k <= nb; ++k) bMdi[7 + k] = iworkWord(n0 + 7 + k);
+  for (Int k = 0; k <= ncp; ++k) bMdi[7 + nb + 1 + k] = matrixMdi[7 + nrp + 1 + k];
+  std::vector<Int> bMa{file, 0};
+  for (Int j = 1; j <= ncp; ++j)
+    for (Int i = 1; i <= nb; ++i) bMa.push_back(iworkWord(markPos + i));
+  Int ip = ipBma;
+  NCDW01(arr, ip, Int(bMa.size()), bMa.data());
+  const Int ipB = IACD03(arr, bWords);
+  ip = ipB;
+  NCDW01(arr, ip, bWords, bMdi.data());
+  const Int ipA = IACD03(arr, matrixWords);
+  ip = ipA;
+  NCDW01(arr, ip, matrixWords, matrixMdi.data());
+  if (safe.IERR() < 0) return fail(-2);
+  Int f = file;
+  ALSM03(arr, ipB, f);
+  if (safe.IERR() < 0) return fail(-2);
+  // MOVE50 uses IWORK from word 1: keep what lies there.
+  std::vector<Int> saved(&iworkWord(1), &iworkWord(1) + (n0 + bWords));
+  MOVE50(arr, ipA, arr, ipB, 1, e);
+  if (e == 0) TTKB50(arr, ipB, IAT, IPT, mtmn.data(), mpgs.data(), NGT, IOP, e);
+  if (e == 0) MOVE50(arr, ipA, arr, ipB, 2, e);
+  std::copy(saved.begin(), saved.end(), &iworkWord(1));
+  RESM03(arr, ipB);
+  RECD03(arr, ipA, matrixWords);
+  if (e != 0) return fail(-3);
+  if (safe.IERR() < 0) return fail(-2);
+}
+
+namespace {
+
+// The row partition of L that combines subelement G's load cases, by ILTG: 0 G, 1 MPRP(G),
+// 2 and -2 1, 3 or more MPRP(MLTT(G)), -3 or less MLTT(G).
+Int combinationPartition(Int ILTG, Int G, Int IP2) {
+  switch (ILTG) {
+    case 0: return G;
+    case 1: return RCDW51(mplcdSlot::MPRP, G, IP2);
+    case 2:
+    case -2: return 1;
+    default:
+      return ILTG >= 3 ? RCDW51(mplcdSlot::MPRP, RCDW51(mplcdSlot::MLTT, G, IP2), IP2)
+                       : RCDW51(mplcdSlot::MLTT, G, IP2);
+  }
+}
+
+}  // namespace
+
+void MOSP53(Int ITRANS, Int G, Int IPMDI, Int IAC, Int& IPC, Int IFILE, Int IP2, Int IP3,
+            Int IPOS, Int LIMIT, Int& IERR) {
+  IERR = 0;
+  if (safe.IPSW05() >= 3)
+    writeMessage(" ENTERING MOSP53 " + seField(ITRANS, 8) + seField(G, 8) + seField(IPMDI, 8) +
+                 seField(IAC, 8) + seField(IPC, 8) + seField(IFILE, 8) + seField(IP2, 8) +
+                 seField(IP3, 8) + seField(IPOS, 8) + seField(LIMIT, 8) + seField(IERR, 8));
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    seErrorBox("MOSP53", IERR);
+  };
+  if (IPC > 0) RESM03(IAC, IPC);
+  IPC = 0;
+  const Int iltg = iworkWord(IP3 + mparWord::ILTG - 1);
+  if (iltg != -1) {
+    if ((iltg >= 3 || iltg <= -3) && RCDW51(mplcdSlot::MLTT, G, IP2) <= 0) return;
+    const Int l = iworkWord(IP2 + 102 - 1);
+    Int file = IFILE, flag = 0, ipb = 0;
+    MALL03(kMdiArray, IPMDI, kMdiArray, l, IAC, ipb, IAC, file, IPOS, LIMIT, 0, flag);
+    if (flag != 0 || safe.IERR() < 0 || ipb < 1) return fail(-1);
+    IPC = ipb;
+    const Int u = combinationPartition(iltg, G, IP2);
+    const Int saveWords = IPOS + iworkWord(IPOS + 5) + iworkWord(IPOS + 6) + 8;
+    std::vector<Int> saved(&iworkWord(1), &iworkWord(1) + saveWords);
+    Int nonzero = 0, e = 0;
+    MUPA21(kMdiArray, IPMDI, kMdiArray, l, IAC, ipb, u, 4, nonzero, e);
+    std::copy(saved.begin(), saved.end(), &iworkWord(1));
+    if (e != 0) return fail(-2);
+    if (nonzero == 0) {
+      RESM03(IAC, IPC);
+      IPC = 0;
+      return;
+    }
+  }
+  if (ITRANS == 1) {
+    if (iltg == -1) {
+      // The working copy gives every submatrix file space, so that a zero load block in a
+      // transformed row is transformed like any other.
+      const Int nrp = iworkWord(IPOS + 5), ncp = iworkWord(IPOS + 6);
+      std::vector<Int> saved(&iworkWord(1), &iworkWord(1) + (IPOS + nrp + ncp + 8));
+      Int e = 0, copy = 0;
+      COPY21(kMdiArray, IPMDI, IAC, copy, IAC, IFILE, -1, kRectangular, 0, e);
+      std::copy(saved.begin(), saved.end(), &iworkWord(1));
+      if (e != 0 || copy < 1) return fail(-3);
+      IPC = copy;
+      iworkWord(IPOS + 3) = IAC;
+      iworkWord(IPOS + 4) = ICDR00(IAC, IPC + 4);
+    }
+    Int ngt = 0, e = 0;
+    TRAC50(G, IP2, IP3, IPOS, LIMIT, ngt, e);
+    if (e < 0) return fail(-4);
+    PTTP53(kMdiArray, iworkWord(IP2 + 101 - 1), IPOS, LIMIT, ngt, 2, e);
+    if (e != 0) {
+      if (IPC > 0) RESM03(IAC, IPC);
+      IPC = iltg == -1 ? -1 : 0;
+      return fail(-5);
+    }
+  } else if (iltg == -1) {
+    IPC = -1;
+  }
+  if (safe.IPSW05() >= 3) writeMessage(" LEAVING MOSP53 ");
 }
 
 }  // namespace pelmox

@@ -37,4 +37,21 @@ void MMPP50(Int IPOS, Int ITPOS, const Int* MTMN, const Int* MPGS, Int NGT, Int 
 void TTKB50(Int IAB, Int IPB, Int IAT, Int IPT, const Int* MTMN, const Int* MPGS, Int NGT,
             Int IOP, Int& IERR);
 
+// Subelement G's load matrix (MDI pointer IPMDI) prepared for the merge: with load combination
+// (ILTG not -1) B = R·(row partition U of L) in array IAC on IFILE, described at IWORK IPOS;
+// for a transformed subelement (ITRANS 1) the rows of its transformed groups premultiplied by
+// Tᵀ, on a copy in IAC when there is no combination. IPC out: 0 nothing to merge, -1 merge the
+// subelement's own matrix, positive the working copy (a positive IPC on entry is released
+// first). IERR 0; -1 MALL03; -2 product; -3 copy; -4 group list; -5 transformation.
+void MOSP53(Int ITRANS, Int G, Int IPMDI, Int IAC, Int& IPC, Int IFILE, Int IP2, Int IP3,
+            Int IPOS, Int LIMIT, Int& IERR);
+// T (IOP 1) or Tᵀ (other IOP) on the rows of the transformed groups (MTMN, MPGS of TRAC50) of
+// the rectangular matrix described at IPOS, t = (IAT, IPT). IERR 0, -1 no partitions, -2 data
+// handling, -3 a step failed.
+void PTTP53(Int IAT, Int IPT, Int IPOS, Int LIMIT, Int NGT, Int IOP, Int& IERR);
+// The one-row-partition case in WORK from IW (NW usable); ITPOS a copy of t's description.
+// IERR 0, -1 WORK, -2 transformation number, -3 band product, -4 data handling.
+void PTRA53(Int IPOS, Int ITPOS, const Int* MTMN, const Int* MPGS, Int NGT, Int IW, Int NW,
+            Int IOP, Int& IERR);
+
 }  // namespace pelmox

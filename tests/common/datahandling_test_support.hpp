@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,8 +112,10 @@ class DhsFixture : public ::testing::Test {
  protected:
   std::filesystem::path dir;
   std::filesystem::path oldCwd;
+  std::optional<std::string> oldTmpdir;
 
   void SetUp() override {
+    if (const char* t = std::getenv("TMPDIR")) oldTmpdir = t;
     dir = makeTempFolder("pelmox_dhs_");
     ASSERT_FALSE(dir.empty());
     oldCwd = std::filesystem::current_path();
@@ -138,6 +141,9 @@ class DhsFixture : public ::testing::Test {
     closeAllUnits();
     resetPrintModule();
     std::filesystem::current_path(oldCwd);
+    // TMPDIR pointed into the folder removed below: give the next test the one it had.
+    if (oldTmpdir) setenv("TMPDIR", oldTmpdir->c_str(), 1);
+    else unsetenv("TMPDIR");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

@@ -1,5 +1,5 @@
-// Tests of the processing phase (PROS91) with recording interims standing in for the
-// reduction and solution steps: the run-log line of a reduced superelement, the refusal of a
+// Tests of the processing phase (PROS91) with the static reduction and recording interims
+// standing in for the other steps: the run-log line of a reduced superelement, the refusal of a
 // damaged KCTR, of an empty superelement table and of a cycle of repeated superelements, and a
 // failing top-level step.
 #include "driver/processing_phase.hpp"
@@ -12,7 +12,9 @@
 #include "control/interim_registry.hpp"
 #include "driver/analysis_control_support.hpp"
 #include "driver/driver_test_support.hpp"
+#include "driver/initialisation_phase.hpp"
 #include "driver/superelement_control.hpp"
+#include "superelement/output_selection.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -23,10 +25,16 @@ class ProcessingPhase : public DriverTest {
     DriverTest::SetUp();
     openDataHandling();
     ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + "Z\n"), 0);
+    // What data generation leaves for the processing phase: the file table and the ODIS data.
+    Int f = 0, us = 0;
+    MDFI80(f);
+    ASSERT_EQ(f, 0);
+    ODIS80(us, f);
+    ASSERT_EQ(f, 0);
   }
-  // A first-level top superelement whose KCTR (of LENGTH words) requests the reduction of its
-  // stiffness.
-  Int superelement(Int length = kKctrWords) {
+  // A first-level top superelement whose KCTR (of LENGTH words) has the stiffness reduction
+  // word STIFFNESS (-1 requested, 1 done).
+  Int superelement(Int length = kKctrWords, Int stiffness = -1) {
     SuperelementSpec s;
     s.mpcd3 = 0;
     const Int e = makeSuperelement(s);
@@ -38,7 +46,7 @@ class ProcessingPhase : public DriverTest {
     ip = slotOf(e, 13) + 30;
     SCDW00(13, ip, length);
     const Int red = IACD03(62, 7);
-    const Int flags[7] = {-1, 0, 0, 0, 0, 0, 0};
+    const Int flags[7] = {stiffness, 0, 0, 0, 0, 0, 0};
     ip = red;
     NCDW01(62, ip, 7, flags);
     const Int triple[3] = {62, red, 7};
@@ -57,7 +65,6 @@ class ProcessingPhase : public DriverTest {
 
 TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
   superelement();
-  interimRegistry.flags["REDM91"] = 0;
   Int IERR = 9;
   PROS91(IERR);
   EXPECT_EQ(IERR, 0);
@@ -70,8 +77,7 @@ TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
 }
 
 TEST_F(ProcessingPhase, ReductionFromTheSaveFileIsNotLogged) {
-  superelement();
-  interimRegistry.flags["REDM91"] = 1;
+  superelement(kKctrWords, 1);
   Int IERR = 9;
   PROS91(IERR);
   EXPECT_EQ(IERR, 0);
@@ -90,12 +96,13 @@ TEST_F(ProcessingPhase, AKctrLongerThan33WordsIsRefused) {
 }
 
 TEST_F(ProcessingPhase, AFailingReductionStepIsAnError) {
-  superelement();
+  const Int e = superelement();
+  Int ip = slotOf(e, 13) + 13;  // NIF -1: the stiffness reduction refuses the superelement
+  SCDW00(13, ip, -1);
   Int IERR = 0;
   PROS91(IERR);
-  EXPECT_EQ(IERR, -2) << "REDM91 refuses while the reduction is not built";
-  EXPECT_TRUE(
-      contains(maintenanceLines(), " *** REDM91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_EQ(IERR, -2);
+  EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM REDM91 ***"));
 }
 
 TEST_F(ProcessingPhase, AnEmptyTableOrACycleOfRepeatedSuperelementsStopsThePhase) {
@@ -111,7 +118,6 @@ TEST_F(ProcessingPhase, AnEmptyTableOrACycleOfRepeatedSuperelementsStopsThePhase
     s.nse = ielt == 2 ? -3 : -2;
     makeSuperelement(s);
   }
-  interimRegistry.flags["REDM91"] = 0;
   PROS91(IERR);
   EXPECT_EQ(IERR, -2);
   EXPECT_TRUE(contains(maintenanceLines(),
@@ -120,7 +126,6 @@ TEST_F(ProcessingPhase, AnEmptyTableOrACycleOfRepeatedSuperelementsStopsThePhase
 
 TEST_F(ProcessingPhase, AFailingTopLevelStepSavesWhatExists) {
   superelement();
-  interimRegistry.flags["REDM91"] = 0;
   interimRegistry.flags["RIGD91"] = -1;
   Int IERR = 0;
   PROS91(IERR);

@@ -69,7 +69,7 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   RunFolder run;
   run.copyModel("driver_minimal");
   RunResult r = runPelmox(run);
-  // The T-file is read, but data generation then refuses at the mass and load sums (PMAT80 is
+  // The T-file is read, but the load preparation then stops at the reference index (CREF80 is
   // not built yet), so the run ends with the reported error.
   EXPECT_EQ(r.status, 2) << r.stdErr;
   const auto lis = run.lines("PELMOX.LIS");
@@ -105,7 +105,8 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_TRUE(anyLineContains(mnt, " PROGRAM INITIALIZATION PERFORMED"));
   EXPECT_TRUE(anyLineContains(mnt, "  CMAS    0.   1.   0."));
   EXPECT_TRUE(anyLineContains(mnt, " READING OF INTERFACE FILES PERFORMED"));
-  EXPECT_TRUE(anyLineContains(mnt, " *** PMAT80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** ACCB80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM PMAT80"));
   EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM INTF80 ***"));
   EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));

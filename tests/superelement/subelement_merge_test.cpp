@@ -224,5 +224,110 @@ TEST_F(SubelementMerge, RecordsSortedByTargetPartition) {
   EXPECT_EQ(std::vector<Int>(out, out + 10), (std::vector<Int>{1, 3, 5, 1, 4, 1, 2, 2, 1, 3}));
 }
 
+// An MDI of type 1 (unit) without partitions; returns its pointer.
+Int unitMatrix() {
+  const Int ip = IACD03(kMdi, 3);
+  const std::vector<Int> w{0, 0, 1};
+  Int p = ip;
+  NCDW01(kMdi, p, 3, w.data());
+  return ip;
+}
+
+// The 10 x C dense matrix of the load blocks Ri (rows 1-6) and Rr (rows 7-10) of SE.
+std::vector<Real> loadBlocks(Int se, Int c) {
+  const auto ri = readSupermatrix(slotOf(se, 112)), rr = readSupermatrix(slotOf(se, 113));
+  std::vector<Real> r(static_cast<std::size_t>(10 * c), 0.0);
+  for (Int j = 0; j < c; ++j) {
+    for (Int i = 0; i < 6; ++i) r[i + 10 * j] = ri[i + 6 * j];
+    for (Int i = 0; i < 4; ++i) r[6 + i + 10 * j] = rr[i + 4 * j];
+  }
+  return r;
+}
+
+TEST_F(SubelementMerge, SubelementLoadsAddUp) {
+  // Loads of two load cases on subelements 1 and 2 (rows over their two groups), none on 3.
+  const std::vector<std::vector<Int>> groups = {{1, 2}, {2, 4}, {5, 3}};
+  const Int se = superelement(groups, {{}, {}, {}});
+  const std::vector<std::vector<Real>> loads = {randomMatrix(4, 2, 41), randomMatrix(4, 2, 42)};
+  for (Int k = 1; k <= 2; ++k)
+    setMpcdWord(k, 7, writeSupermatrix(5, {1, 3, 5}, {1, 3}, loads[k - 1]));
+  setMparWord(se, mparWord::ILTG, -1);
+  setSlot(se, 102, unitMatrix());
+  Int ierr = 9;
+  RALL51(se, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  MERR53(se, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Hand assembly: row i of subelement k's group position p goes to freedom 2(g-1)+i.
+  std::vector<Real> expected(20, 0.0);
+  for (Int k = 0; k < 2; ++k)
+    for (Int p = 0; p < 2; ++p)
+      for (Int i = 0; i < 2; ++i)
+        for (Int j = 0; j < 2; ++j)
+          expected[2 * (groups[k][p] - 1) + i + 10 * j] += loads[k][2 * p + i + 4 * j];
+  EXPECT_LT(relDiff(loadBlocks(se, 2), expected), 1e-13);
+
+  // Without L nothing is merged: warning 1; with no subelement loads: warning 2.
+  setSlot(se, 102, 0);
+  MERR53(se, ierr);
+  EXPECT_EQ(ierr, 1);
+  setSlot(se, 102, unitMatrix());
+  for (Int k = 1; k <= 2; ++k) setMpcdWord(k, 7, 0);
+  MERR53(se, ierr);
+  EXPECT_EQ(ierr, 2);
+  const auto lines = iwLines();
+  EXPECT_TRUE(anyEquals(lines, "     THE L MATRIX IS NULL- NO R IS MERGED"));
+  EXPECT_TRUE(anyEquals(lines, "     NO LOADS EXISTS ON SUBELEMENTS"));
+  EXPECT_LT(relDiff(loadBlocks(se, 2), expected), 1e-13) << "the blocks are left as they were";
+}
+
+TEST_F(SubelementMerge, OwnPointMassesAndNodalLoads) {
+  // The superelement's own matrices run over the output-group positions MIOGC: positions 1-5
+  // are the output groups 2, 1, 3, 5, 4.
+  const Int se = superelement({{1, 2}}, {{}});
+  setControlArray(se, mplcdSlot::MIOGC, {2, 1, 3, 5, 4});
+  const std::vector<Int> group = {2, 1, 3, 5, 4};
+  std::vector<Real> mp(10);
+  for (Int k = 0; k < 10; ++k) mp[k] = Real(k + 1);
+  const Int ipml = writeSupermatrix(2, {1, 4, 7, 10, 11}, {}, mp);
+  Int ierr = 9;
+  DALL51(se, 1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  ADDD54(se, 2, ipml, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Real> diagonal(10, 0.0);
+  for (Int p = 0; p < 5; ++p)
+    for (Int i = 0; i < 2; ++i) diagonal[2 * (group[p] - 1) + i] = mp[2 * p + i];
+  EXPECT_EQ(readSupermatrix(slotOf(se, 122)), std::vector<Real>(diagonal.begin(), diagonal.begin() + 6));
+  EXPECT_EQ(readSupermatrix(slotOf(se, 125)), std::vector<Real>(diagonal.begin() + 6, diagonal.end()));
+  for (Int slot : {122, 125}) EXPECT_EQ(getWord(kMdi, slotOf(se, slot) + 2), 2) << slot;
+
+  const auto q = randomMatrix(10, 3, 43);
+  setSlot(se, 103, writeSupermatrix(5, {1, 4, 7, 10, 11}, {1, 3, 4}, q));
+  RALL51(se, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  Int iflag = 0;
+  ADDQ54(se, iflag, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Real> expected(30, 0.0);
+  for (Int j = 0; j < 3; ++j)
+    for (Int p = 0; p < 5; ++p)
+      for (Int i = 0; i < 2; ++i) expected[2 * (group[p] - 1) + i + 10 * j] = q[2 * p + i + 10 * j];
+  EXPECT_LT(relDiff(loadBlocks(se, 3), expected), 1e-15);
+
+  // Absent matrices are warnings; a matrix of another type merges nothing and is no error.
+  ADDD54(se, 2, 0, ierr);
+  EXPECT_EQ(ierr, 1);
+  ADDD54(se, 2, slotOf(se, 103), ierr);
+  EXPECT_EQ(ierr, 0);
+  setSlot(se, 103, 0);
+  ADDQ54(se, iflag, ierr);
+  EXPECT_EQ(ierr, 1);
+  const auto lines = iwLines();
+  EXPECT_TRUE(anyEquals(lines, "0    THE ML-MATRIX IS NULL, NO M IS MERGED"));
+  EXPECT_TRUE(anyEquals(lines, "     THE ML-MATRIX IS NOT OF TYPE 2, NO M IS MERGED"));
+  EXPECT_TRUE(anyEquals(lines, "0    THE Q MATRIX IS NULL- NO R IS MERGED"));
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -157,5 +157,77 @@ TEST_F(SupermatrixAllocation, BasicElementStiffnessFromMemory) {
   EXPECT_EQ(mpcdWordOf(1, mpcdWord::IPMDIK), ip);
 }
 
+// An MDI of type 0 (zero) or 1 (unit) without partitions; returns its pointer.
+Int plainMatrix(Int type) {
+  const Int ip = IACD03(kMdi, 3);
+  const std::vector<Int> w{0, 0, type};
+  Int p = ip;
+  NCDW01(kMdi, p, 3, w.data());
+  return ip;
+}
+
+TEST_F(SupermatrixAllocation, LoadBlocksTakeTheColumnsOfTheirSource) {
+  // Superelement 3: NSF 2, NIF 4, NRF 2 (MAXSUB 3: partitions 1-2 | 3-5, 6 | 7-8). Subelement
+  // 1 has no loads, subelement 2 reduced loads of 5 columns in partitions {1,3,6}.
+  createElementType(1, 0, 0);
+  createElementType(2, 0, 0);
+  setMpcdWord(2, 7, writeSupermatrix(5, {1, 4}, {1, 3, 6}, randomMatrix(3, 5, 1)));
+  createElementType(3, 9, 1, 2);
+  setControlArray(3, mplcdSlot::MSETN, {1, 2});
+  prepareClasses(3, 2, 4, 2, 1, 2, 1, std::vector<Int>(10, 1), {1, 3, 6, 7, 9});
+  // Q a zero matrix, L the unit matrix: the columns of subelement 2.
+  setSlot(3, 103, plainMatrix(0));
+  setSlot(3, 102, plainMatrix(1));
+  Int ierr = 9;
+  RALL51(3, 1, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mpcdWordOf(3, 5), 5);
+  struct Block {
+    Int slot;
+    std::vector<Int> partitions;  // NRP, NCP, row starts, column starts
+    Int rows;
+  };
+  const Block blocks[] = {{111, {1, 2, 1, 3, 1, 3, 6}, 2},
+                          {112, {2, 2, 1, 4, 5, 1, 3, 6}, 4},
+                          {113, {1, 2, 1, 3, 1, 3, 6}, 2},
+                          {104, {1, 2, 1, 3, 1, 3, 6}, 2}};
+  for (const Block& b : blocks) {
+    const Int ipmdi = slotOf(3, b.slot);
+    ASSERT_GT(ipmdi, 0) << b.slot;
+    const auto m = mdiOf(ipmdi);
+    EXPECT_EQ(m[2], 5) << b.slot;
+    EXPECT_EQ(std::vector<Int>(m.begin() + 5, m.end()), b.partitions) << b.slot;
+    // Every submatrix reserved (negative, not -1) on file 1, nothing written: reads as zeros.
+    const auto ma = maOf(ipmdi);
+    EXPECT_EQ(ma[0], 1) << b.slot;
+    for (std::size_t k = 2; k < ma.size(); ++k) EXPECT_LT(ma[k], -1) << b.slot << " entry " << k;
+    EXPECT_EQ(readSupermatrix(ipmdi), std::vector<Real>(b.rows * 5, 0.0)) << b.slot;
+  }
+
+  // Sources that cannot give the columns.
+  struct Case {
+    Int q, l;  // types of Q and L; -1 none
+    bool subelementLoads;
+    Int flag;
+  };
+  const Case cases[] = {{4, -1, true, -4}, {-1, 4, true, -2}, {-1, -1, true, -3},
+                        {0, 1, false, -5}, {-1, 0, true, -3}};
+  Int ielt = 4;
+  for (const Case& c : cases) {
+    createElementType(ielt, 10 + ielt, 1, 2);
+    setControlArray(ielt, mplcdSlot::MSETN, {1, c.subelementLoads ? 2 : 1});
+    prepareClasses(ielt, 2, 4, 2, 1, 2, 1, std::vector<Int>(10, 1), {1, 3, 6, 7, 9});
+    if (c.q == 4) setSlot(ielt, 103, writeSupermatrix(4, {1, 9}, {}, spdMatrix(8, 2)));
+    else if (c.q >= 0) setSlot(ielt, 103, plainMatrix(c.q));
+    if (c.l == 4) setSlot(ielt, 102, writeSupermatrix(4, {1, 3}, {}, spdMatrix(2, 2)));
+    else if (c.l >= 0) setSlot(ielt, 102, plainMatrix(c.l));
+    RALL51(ielt, 1, 0, ierr);
+    EXPECT_EQ(ierr, c.flag) << "Q " << c.q << " L " << c.l;
+    EXPECT_EQ(slotOf(ielt, 111), 0) << "Q " << c.q << " L " << c.l;
+    ++ielt;
+  }
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM RALL51 ***"));
+}
+
 }  // namespace
 }  // namespace pelmox::testing

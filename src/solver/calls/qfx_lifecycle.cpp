@@ -18,6 +18,7 @@
 #include "solver/calls/qfx_phase_table.hpp"
 #include "solver/calls/solution_statistics.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
 namespace {
@@ -328,15 +329,16 @@ void QFX_EndMap(PslControl& INST, Int& IERR) {
   if (st != 0) return mapPhaseFailure(INST, IERR, "QFXTRS", -12, st);
   if (s.INFO(4) < s.mtreeLength) s.mtreeLength = std::max<Int>(s.INFO(4), 0);
   // 13-14. Symbolic factorisation.
-  s.msifaLength = s.INFO(3);
-  if (s.msifaLength < 0 || !qfxAllocate<Int4>(s.msifa, s.msifaLength + 2)) {
+  // msifa holds LINDX and the 8-byte storage pointers XLNZ and XUPD (two words an entry).
+  s.msifaLength = std::max(s.INFO(3), qfxMsifaWords(s.INFO(15), s.INFO(11)));
+  if (s.INFO(3) < 0 || !qfxAllocate<Int4>(s.msifa, s.msifaLength + 2)) {
     s.msifaLength = 0;
     return mapMemoryFailure(INST, IERR, "msifa");
   }
   st =
       timed(4, [&](Int4& x) { qfxPhases.QFXSMB(snap, s.INFO, s.mtree.data(), s.msifa.data(), x); });
   if (st != 0) return mapPhaseFailure(INST, IERR, "QFXSMB", -15, st);
-  if (s.INFO(3) < s.msifaLength) s.msifaLength = std::max<Int>(s.INFO(3), 0);
+  s.msifaLength = std::min(s.msifaLength, std::max(s.INFO(3), qfxMsifaWords(s.INFO(15), s.INFO(11))));
   // 15-16.
   QFX_STATISTICS(Int4(level), Int4(unit), "PREP");
   INST.word(inst::kStatus) = 3;

@@ -19,10 +19,10 @@
 #include "solver/substitution/interim_qfxmul_back.hpp"
 #include "solver/substitution/interim_qfxmul_blas.hpp"
 #include "solver/substitution/interim_qfxout.hpp"
-#include "solver/symbolic/interim_qfxprp.hpp"
-#include "solver/symbolic/interim_qfxsas.hpp"
-#include "solver/symbolic/interim_qfxsmb.hpp"
-#include "solver/symbolic/interim_qfxtrs.hpp"
+#include "solver/symbolic/assembly_tree.hpp"
+#include "solver/symbolic/equation_numbering.hpp"
+#include "solver/symbolic/node_structure.hpp"
+#include "solver/symbolic/symbolic_factorisation.hpp"
 
 namespace pelmox {
 

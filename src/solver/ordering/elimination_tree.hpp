@@ -38,4 +38,16 @@ void QFX_ETREE_COUNTS(Int4 NNODE, Int NADJ, const Int4* XADJ, const Int4* ADJNCY
                       Int4* INVP, Int4* COLCNT, Int& NLNZ, Int4* ROWCNT, Int4* LEVEL,
                       Int4 SPARE, Int4* IW);
 
+// The same tree and postorder over the element graph, whose neighbours of a node are the nodes
+// of its elements (XNODEL/NODEL, then XELNOD/ELNOD): INVP is built from PERM, then PERM, INVP
+// and PARENT (parent position, 0 for a root) become the postorder. W holds 4·N words.
+void elementGraphPostorder(Int4 N, const Int4* XNODEL, const Int4* NODEL, const Int4* XELNOD,
+                           const Int4* ELNOD, Int4* PERM, Int4* INVP, Int4* PARENT, Int4* W);
+// Column counts of the postordered element graph: COLCNT in nodes and WCOLCNT in equations
+// (node v weighs XNODES(v+1) - XNODES(v)), the diagonal included. W holds 10·N + 5 words.
+void elementGraphColumnCounts(Int4 N, const Int4* XNODEL, const Int4* NODEL,
+                              const Int4* XELNOD, const Int4* ELNOD, const Int4* XNODES,
+                              const Int4* PERM, const Int4* INVP, const Int4* PARENT,
+                              Int4* COLCNT, Int4* WCOLCNT, Int4* W);
+
 }  // namespace pelmox

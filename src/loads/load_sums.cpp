@@ -1,0 +1,401 @@
+// Load sums of a superelement (see the header). The sums of a column are read, updated and
+// written back nine words at a time through the data handling system's buffers.
+#include "loads/load_sums.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "control/command_lookups.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "loads/load_records.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kBnload = 42;
+constexpr Int kGcoord = 6;
+
+// The sums' descriptor (file, address, words): MGLADI words 4 to 6.
+GroupEntry sumsDescriptor(Int ipmgla) {
+  Int w[3] = {0, 0, 0};
+  if (ipmgla > 0) readControlWords(67, ipmgla + 3, 3, w);
+  return GroupEntry{w[0], w[1], w[2]};
+}
+
+// Adds the components F at (X, Y, Z) to the sums of column C (1-based); false when the column
+// lies outside the sums or a transfer fails.
+bool addToColumn(const GroupEntry& sums, Int c, const Real* F, Real x, Real y, Real z) {
+  if (c < 1 || 9 * c > sums.words || sums.file < 1) return false;
+  Real s[9];
+  if (!readRealWords(sums.file, sums.address + 9 * (c - 1), 9, s)) return false;
+  addLoadSums(s, F, x, y, z);
+  Int ip = sums.address + 9 * (c - 1);
+  MAWT02(sums.file, ip, 9, s);
+  return safe.IERR() >= 0;
+}
+
+// Expands NV values of a node with FREEDOMS freedoms, whose first row is FIRST, into the six
+// components: on six or more freedoms value j is component j; otherwise the freedom codes of
+// array 55 (from word P55) name each value's component, translations first when there are none.
+bool expandComponents(const Real* values, Int nv, Int freedoms, Int first, Int p55,
+                      Real* comp) {
+  std::fill(comp, comp + 6, 0.0);
+  if (freedoms >= 6) {
+    for (Int j = 0; j < std::min<Int>(nv, 6); ++j) comp[j] = values[j];
+    return true;
+  }
+  std::vector<Int> codes(static_cast<std::size_t>(std::max<Int>(freedoms, 0)));
+  for (Int j = 0; j < freedoms; ++j) codes[static_cast<std::size_t>(j)] = j + 1;
+  if (p55 > 0 && freedoms > 0 && !readControlWords(55, p55 + first - 1, freedoms, codes.data()))
+    return false;
+  for (Int j = 0; j < std::min(nv, freedoms); ++j) {
+    const Int code = codes[static_cast<std::size_t>(j)];
+    if (code >= 1 && code <= 6) comp[code - 1] += values[j];
+  }
+  return true;
+}
+
+std::string sumsRow(std::string_view lead, const Real* s) {
+  std::string row(lead);
+  for (int k = 0; k < 9; ++k) row += realField("(1PE12.4)", s[k]);
+  return row;
+}
+
+}  // namespace
+
+void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z) {
+  for (int k = 0; k < 3; ++k) S[k] += F[k];
+  for (int k = 3; k < 6; ++k) S[k] += F[k];
+  S[6] += Y * F[2] - Z * F[1] + F[3];
+  S[7] += Z * F[0] - X * F[2] + F[4];
+  S[8] += X * F[1] - Y * F[0] + F[5];
+}
+
+void ALSU80(Int IELT, Int& IERR) {
+  IERR = 0;
+  loadEntry("ALSU80", IELT, 4, 4);
+  SuperelementWords se;
+  Int ipmgla = 0;
+  if (!se.read(IELT)) {
+    IERR = -1;
+  } else {
+    ipmgla = se.slot(67);
+    if (safe.IERR() < 0) IERR = -1;
+    else if (ipmgla == 0) IERR = -3;
+  }
+  if (IERR == 0 && se.NLT > 0) {
+    Int file = ICDR00(58, 26);
+    const Int n = 9 * se.NLT;
+    Int address = safe.IERR() >= 0 ? IAMD03(file, n) : 0;
+    if (safe.IERR() > 0) safe.IERR() = 0;
+    const Int triplet[3] = {file, address, n};
+    Int ip = ipmgla + 3;
+    if (safe.IERR() >= 0) NCDW01(67, ip, 3, triplet);
+    if (safe.IERR() >= 0) MDAC02(file, address, n, 0.0);
+    if (safe.IERR() < 0) IERR = -1;
+    if (IERR == 0 && safe.IPSW08() > 5)
+      writeMessage("     ADRESS =" + intField(triplet[0], 6) + intField(triplet[1], 10) +
+                   intField(triplet[2], 8));
+  }
+  if (IERR < 0) {
+    loadErrorBlock("ALSU80", IERR);
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     IELT =" + intField(IELT, 6));
+    writeMessage("     IPMGLA =" + intField(ipmgla, 8) + "   NLT =" + intField(se.NLT, 6));
+  }
+  loadExit("ALSU80", IERR, 4, 4);
+}
+
+void NSUM81(Int IELT, Int& IERR) {
+  IERR = 0;
+  loadEntry("NSUM81", IELT, 2, 2);
+  SuperelementWords se;
+  GroupEntry loads, coords, sums;
+  Int p15 = 0, p55 = 0, p61 = 0;
+  if (!se.read(IELT)) {
+    IERR = -1;
+  } else {
+    const Int ip57 = se.slot(57);
+    loads = mladiGroup(ip57, kBnload);
+    coords = mladiGroup(ip57, kGcoord);
+    sums = sumsDescriptor(se.slot(67));
+    p15 = se.slot(15);
+    p55 = se.slot(55);
+    p61 = se.slot(61);
+    if (safe.IERR() < 0) IERR = -1;
+  }
+  if (IERR == 0 && loads.words > 0) {
+    RecordWalker walker(loads);
+    Int count = 0;
+    std::vector<Real> d;
+    while (IERR == 0 && walker.next(count, d, 18)) {
+      const Int LLC = nearestInt(d[0]);
+      const Int COMPLX = nearestInt(d[2]);
+      const Int node = nearestInt(d[4]);
+      const Int NDOF = nearestInt(d[5]);
+      if (count < 6 || !recordInsideGroup(walker, count, loads) || node < 1 || node > se.NIG ||
+          LLC < 1 || LLC > se.NLT || COMPLX < 0 || COMPLX > 1 || NDOF < 0) {
+        IERR = -2;
+        break;
+      }
+      Int pair[2] = {0, 0};
+      if (!readControlWords(15, p15 + node - 1, 2, pair)) {
+        IERR = -1;
+        break;
+      }
+      const Int freedoms = pair[1] - pair[0];
+      if (NDOF > freedoms) {
+        IERR = -3;
+        break;
+      }
+      if (!readRecordValues(walker, loads, count, 6 + (1 + COMPLX) * NDOF, d)) {
+        IERR = -1;
+        break;
+      }
+      Real xyz[3] = {0.0, 0.0, 0.0};
+      if (coords.words >= 5 * node && !readRealWords(coords.file,
+                                                     coords.address + 5 * (node - 1) + 2, 3,
+                                                     xyz)) {
+        IERR = -1;
+        break;
+      }
+      for (Int part = 0; part <= COMPLX; ++part) {
+        const Int column = part == 0 ? LLC : (p61 > 0 ? ICDR00(61, p61 + LLC) : 0);
+        Real comp[6];
+        if (!expandComponents(d.data() + 6 + part * NDOF, NDOF, freedoms, pair[0], p55, comp)) {
+          IERR = -1;
+          break;
+        }
+        if (!addToColumn(sums, column, comp, xyz[0], xyz[1], xyz[2])) {
+          IERR = safe.IERR() < 0 ? -1 : -2;
+          break;
+        }
+      }
+    }
+    if (walker.failed()) IERR = -1;
+  }
+  if (IERR < 0) {
+    loadErrorBlock("NSUM81", IERR);
+    writeMessage("     IELT =" + intField(IELT, 6));
+  }
+  loadExit("NSUM81", IERR, 2, 2);
+}
+
+void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
+            const Real* X, const Real* Y, const Real* Z, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW08() > 2;
+  loadTrace(trace, true, "PSUM80");
+  SuperelementWords se;
+  GroupEntry sums;
+  Int p15 = 0, p55 = 0;
+  if (!se.read(IELT)) {
+    IERR = -1;
+  } else {
+    p15 = se.slot(15);
+    p55 = se.slot(55);
+    sums = sumsDescriptor(se.slot(67));
+    if (safe.IERR() < 0) IERR = -1;
+  }
+  // Freedom counts and first rows of the element's nodes; the vector length is their sum.
+  std::vector<Int> first(static_cast<std::size_t>(std::max<Int>(NNOD, 0)));
+  std::vector<Int> freedoms(first.size());
+  Int length = 0;
+  for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
+    const Int n = NODES[i];
+    Int pair[2] = {0, 0};
+    if (n < 1 || n > se.NIG || !readControlWords(15, p15 + n - 1, 2, pair)) {
+      IERR = -1;
+      break;
+    }
+    first[static_cast<std::size_t>(i)] = pair[0];
+    freedoms[static_cast<std::size_t>(i)] = pair[1] - pair[0];
+    length += pair[1] - pair[0];
+  }
+  std::vector<Real> vec(static_cast<std::size_t>(std::max<Int>(length, 0)));
+  for (Int l = 1; IERR == 0 && l <= NLV; ++l) {
+    if (length > 0 && !readRealWords(IFMDSR, IPMDSR + (l - 1) * length, length, vec.data())) {
+      IERR = -1;
+      break;
+    }
+    if (l < 1 || 9 * l > sums.words || sums.file < 1) {
+      IERR = -1;
+      break;
+    }
+    Real s[9];
+    if (!readRealWords(sums.file, sums.address + 9 * (l - 1), 9, s)) {
+      IERR = -1;
+      break;
+    }
+    Int at = 0;
+    for (Int i = 0; i < NNOD; ++i) {
+      const Int nf = freedoms[static_cast<std::size_t>(i)];
+      Real comp[6];
+      if (!expandComponents(vec.data() + at, nf, nf, first[static_cast<std::size_t>(i)], p55,
+                            comp)) {
+        IERR = -1;
+        break;
+      }
+      addLoadSums(s, comp, X[i], Y[i], Z[i]);
+      at += nf;
+    }
+    Int ip = sums.address + 9 * (l - 1);
+    if (IERR == 0) MAWT02(sums.file, ip, 9, s);
+    if (safe.IERR() < 0) IERR = -1;
+  }
+  if (IERR < 0) {
+    loadErrorBlock("PSUM80", IERR);
+    writeMessage("     IELT =" + intField(IELT, 6) + " IFMDSR =" + intField(IFMDSR, 6) +
+                 " IPMDSR =" + intField(IPMDSR, 10));
+  }
+  loadTrace(trace, false, "PSUM80");
+}
+
+void PLSU80(Int IELT, Int IOPT, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW08() > 3;
+  loadTrace(trace, true, "PLSU80");
+  if (trace) writeMessage("     IELT =" + intField(IELT, 6) + " IOPT =" + intField(IOPT, 3));
+  SuperelementWords se;
+  GroupEntry sums;
+  if (!se.read(IELT)) IERR = -1;
+  if (IERR == 0 && se.NLT >= 1) {
+    Int cpri = 0, f = 0;
+    CARP80("CPRI", 0, 1, cpri, f);
+    if (f == -4) cpri = 0;
+    else if (f < 0) IERR = -2;
+    Int IHLC = 0, level = 0, type = 0;
+    const Int p61 = se.slot(61);
+    const Int ip57 = se.slot(57);
+    sums = sumsDescriptor(se.slot(67));
+    const GroupEntry ident = mladiGroup(ip57, 1);
+    if (IERR == 0 && safe.IERR() < 0) IERR = -1;
+    if (IERR == 0) {
+      if (p61 > 0) IHLC = ICDR00(61, p61);
+      const Int w[3] = {ident.file, ident.address, ident.words};
+      if (safe.IERR() < 0) IERR = -1;
+      else if (ident.words < 1 || p61 < 1 || sums.words != 9 * se.NLT || sums.file < 1)
+        IERR = -3;
+      else if (!readIdent(w, level, type)) IERR = -1;
+      else if (IHLC > se.NLT) IERR = -5;
+      else if (safe.NWORK() < 360) {
+        IERR = -4;
+        writeMessage("     LIMITS OF COMMON /WORK/ EXCEEDED");
+      }
+    }
+    if (IERR == 0) {
+      const bool complexCases = IHLC < se.NLT;
+      const std::string title =
+          (IOPT == 2 ? std::string("     *** SUM OF LOADS AND MOMENTS AFTER INERTIA RELIEF ")
+                           + "FOR SUPERELEMENT TYPE"
+                     : std::string("     *** SUM OF LOADS AND MOMENTS FOR SUPERELEMENT TYPE")) +
+          intField(type, 6) + "  ON LEVEL" + intField(level, 3) + "  ***";
+      static const char* const legend[9] = {
+          "X-LOAD = SUM OF GIVEN LOADS IN GLOBAL X-DIRECTION",
+          "Y-LOAD = SUM OF GIVEN LOADS IN GLOBAL Y-DIRECTION",
+          "Z-LOAD = SUM OF GIVEN LOADS IN GLOBAL Z-DIRECTION",
+          "X-MOM  = SUM OF LOCAL MOMENTS ABOUT GLOBAL X-AXIS",
+          "Y-MOM  = SUM OF LOCAL MOMENTS ABOUT GLOBAL Y-AXIS",
+          "Z-MOM  = SUM OF LOCAL MOMENTS ABOUT GLOBAL Z-AXIS",
+          "X-RMOM = SUM OF MOMENTS ABOUT GLOBAL X-AXIS FROM GIVEN LOADS AND MOMENTS",
+          "Y-RMOM = SUM OF MOMENTS ABOUT GLOBAL Y-AXIS FROM GIVEN LOADS AND MOMENTS",
+          "Z-RMOM = SUM OF MOMENTS ABOUT GLOBAL Z-AXIS FROM GIVEN LOADS AND MOMENTS"};
+      const std::string header =
+          "     LOADCASE    X-LOAD      Y-LOAD      Z-LOAD      X-MOM       Y-MOM       Z-MOM  "
+          "    X-RMOM      Y-RMOM      Z-RMOM";
+      const std::string iwHeader =
+          "     LOADCASE    X-LOAD      Y-LOAD      Z-LOAD       X-MOM       Y-MOM       Z-MOM "
+          "     X-RMOM      Y-RMOM      Z-RMOM";
+      std::vector<std::string> heading = {"", title, ""};
+      for (const char* l : legend) heading.push_back("    " + std::string(l));
+      heading.push_back("");
+      heading.push_back(header);
+      for (auto& h : heading) h.resize(132, ' ');
+      TABHDG(heading, static_cast<Int4>(heading.size()));
+      CHGPAG(0);
+      // The message unit's own copy, paged by rows.
+      writeMessage("1");
+      writeMessage("");
+      writeMessage(title);
+      writeMessageBlanks(2);
+      for (const char* l : legend) writeMessage("     " + std::string(l));
+      writeMessage("");
+      writeMessage(iwHeader);
+      Int rowsOnPage = 0;
+      bool firstPage = true;
+      auto printRow = [&](const std::string& row, bool imag) {
+        const Int limit = firstPage ? (complexCases ? 39 : 40) : 55;
+        if (!imag && rowsOnPage >= limit) {
+          writeMessage("1");
+          writeMessage("");
+          writeMessage(title);
+          writeMessage("");
+          writeMessage(iwHeader);
+          rowsOnPage = 0;
+          firstPage = false;
+        }
+        WRLINE(std::string_view(row));
+        writeMessage(row);
+        ++rowsOnPage;
+      };
+      auto zero = [](const Real* s) {
+        return std::all_of(s, s + 9, [](Real v) { return v == 0.0; });
+      };
+      std::vector<Real> block(360);
+      auto readColumns = [&](Int c0, Int n) {
+        return readRealWords(sums.file, sums.address + 9 * (c0 - 1), 9 * n, block.data());
+      };
+      if (!complexCases) {
+        for (Int c0 = 1; IERR == 0 && c0 <= se.NLT; c0 += 40) {
+          const Int n = std::min<Int>(40, se.NLT - c0 + 1);
+          if (!readColumns(c0, n)) {
+            IERR = -1;
+            break;
+          }
+          for (Int k = 0; k < n; ++k) {
+            const Real* s = block.data() + 9 * k;
+            if (cpri < 0 && zero(s)) continue;
+            printRow(sumsRow("    " + intField(c0 + k, 7), s), false);
+          }
+        }
+      } else {
+        for (Int l = 1; IERR == 0 && l <= IHLC; ++l) {
+          const Int imag = ICDR00(61, p61 + l);
+          if (!readColumns(l, 1)) {
+            IERR = -1;
+            break;
+          }
+          if (!(cpri < 0 && zero(block.data())))
+            printRow(sumsRow(" " + intField(l, 7) + " REAL", block.data()), false);
+          if (imag >= 1 && imag <= se.NLT) {
+            if (!readColumns(imag, 1)) {
+              IERR = -1;
+              break;
+            }
+            if (!(cpri < 0 && zero(block.data())))
+              printRow(sumsRow(" " + intField(l, 7) + " IMAG", block.data()), true);
+          }
+        }
+      }
+      writeMessage("");
+    }
+  }
+  if (IERR < 0) {
+    loadErrorBlock("PLSU80", IERR);
+    writeMessage("     " + intField(sums.file, 6) + intField(sums.address, 6) +
+                 intField(sums.words, 6) + intField(se.NLT, 6) + intField(safe.NWORK(), 6));
+    writeMessage("     IELT =" + intField(IELT, 6));
+  }
+  loadTrace(trace, false, "PLSU80");
+  if (trace) writeMessage("     IERR =" + intField(IERR, 5));
+}
+
+}  // namespace pelmox

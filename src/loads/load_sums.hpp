@@ -1,0 +1,35 @@
+// Load sums of a superelement: for each load-vector column nine reals (X/Y/Z-LOAD, X/Y/Z-MOM and
+// X/Y/Z-RMOM, the moments about the superelement's origin of all given forces and moments), kept
+// on the matrix-data file of MDFI word 26 and described by triplet 2 of MGLADI (words 4-6).
+// ALSU80 reserves them, NSUM81 adds the node loads, PSUM80 the load vectors of one element, and
+// PLSU80 prints them on the print file and the message unit.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Reserves 9·NLT zeroed sums of superelement IELT and points MGLADI triplet 2 at them; nothing
+// when NLT is 0. IERR 0, -1 data handling, -3 no MGLADI (MPLCD word 67 is 0).
+void ALSU80(Int IELT, Int& IERR);
+
+// Adds the BNLOAD records of IELT to its sums, at the node coordinates of its GCOORD records.
+// IERR 0, -1, -2 an invalid record (as the node-load matrix refuses it), -3 NDOF above the
+// node's freedoms.
+void NSUM81(Int IELT, Int& IERR);
+
+// Adds NLV load vectors of one element (at word IPMDSR of file IFMDSR, one after another, node
+// blocks of the freedom counts of the NNOD internal nodes NODES, at coordinates X, Y, Z) to the
+// sums of columns 1..NLV. A node of other than 3 or 6 freedoms is summed by its freedom codes
+// (control-data array 55). IERR 0 or -1.
+void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
+            const Real* X, const Real* Y, const Real* Z, Int& IERR);
+
+// Prints the sums of IELT (IOPT 1 normal, 2 after inertia relief); a negative CPRI field 1
+// drops rows whose nine sums are zero. IERR 0, -1, -2 CPRI lookup failed, -3 IDENT or sums
+// missing or of the wrong length, -4 WORK too small, -5 IHLC above NLT.
+void PLSU80(Int IELT, Int IOPT, Int& IERR);
+
+// Adds the six components F (Fx, Fy, Fz, Mx, My, Mz) acting at (X, Y, Z) to the nine sums S.
+void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z);
+
+}  // namespace pelmox

@@ -1,0 +1,157 @@
+// Load sums: reservation, node loads and element load vectors summed against hand-calculated
+// forces and moments about the origin, and the print of the sums with its REAL/IMAG rows and
+// the suppression of zero rows.
+#include "loads/load_sums.hpp"
+#include "loads/loads_fixture.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class LoadSums : public LoadsTest {
+ public:
+  // A superelement with an MGLADI and zeroed sums, IDENT type 1 on level 1.
+  void prepare(const std::vector<Int>& freedoms, Int NLT, Int IHLC = -1,
+               const std::vector<Int>& imag = {}) {
+    ASSERT_EQ(readCommands("Z\n"), 0);
+    makeSuperelement(freedoms, NLT, IHLC, imag);
+    const Int ipmgla = IACD03(67, 45);
+    Int ip = ipmgla;
+    CDAC01(67, ip, 45, 0);
+    setSlot(67, ipmgla);
+    addGroup(grp::IDENT, {{1, 1, 1, 0}});
+    Int ierr = 9;
+    ALSU80(IELT, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+};
+
+// A row of the print: the lead text and nine sums in 1PE12.4.
+std::string row(const std::string& lead, std::initializer_list<double> s) {
+  std::string out = lead;
+  char f[32];
+  for (double v : s) {
+    std::snprintf(f, sizeof f, "%12.4E", v);
+    out += f;
+  }
+  return out;
+}
+
+TEST_F(LoadSums, NodeLoadsSumToForcesAndMomentsAboutTheOrigin) {
+  // Node 1 at (1,2,3) with six freedoms; node 2 at (0,1,0) with freedoms Y, Z, RX (codes 2, 3, 4).
+  prepare({6, 3}, 3, 2, {3, 0});
+  addCoordinates({{1, 2, 3}, {0, 1, 0}});
+  const Int p55 = IACD03(55, 9);
+  const Int codes[9] = {1, 2, 3, 4, 5, 6, 2, 3, 4};
+  Int ip = p55;
+  NCDW01(55, ip, 9, codes);
+  setSlot(55, p55);
+  addGroup(grp::BNLOAD, {
+      {1, 0, 0, 0, 1, 3, 0, 0, 10},                 // (0,0,10) at (1,2,3)
+      {2, 0, 0, 0, 1, 6, 0, 0, 0, 1, 0, 0},          // a moment about X
+      {2, 0, 0, 0, 2, 3, 4, 0, 0},                   // Fy = 4 at (0,1,0): no moment about Z
+      {1, 0, 1, 0, 1, 3, 0, 0, 0, 2, 0, 0},          // imaginary Fx = 2 into column 3
+  });
+  Int ierr = 9;
+  NSUM81(IELT, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Hand calculation: r x F for F = (0,0,10) at (1,2,3) is (20,-10,0).
+  EXPECT_EQ(sums(1), (std::vector<Real>{0, 0, 10, 0, 0, 0, 20, -10, 0}));
+  EXPECT_EQ(sums(2), (std::vector<Real>{0, 4, 0, 1, 0, 0, 1, 0, 0}));
+  // Fx = 2 at (1,2,3): Y-RMOM z*Fx = 6, Z-RMOM -y*Fx = -4; no moments from a complex NDOF 3.
+  EXPECT_EQ(sums(3), (std::vector<Real>{2, 0, 0, 0, 0, 0, 0, 6, -4}));
+  // A node number beyond NIG, NDOF above the node's freedoms.
+  addGroup(grp::BNLOAD, {{1, 0, 0, 0, 3, 3, 1, 1, 1}});
+  NSUM81(IELT, ierr);
+  EXPECT_EQ(ierr, -2);
+  addGroup(grp::BNLOAD, {{1, 0, 0, 0, 2, 4, 1, 1, 1, 1}});
+  NSUM81(IELT, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_EQ(sums(1), (std::vector<Real>{0, 0, 10, 0, 0, 0, 20, -10, 0})) << "nothing written";
+}
+
+TEST_F(LoadSums, PrintShowsTheHeadingAndOneRowPerColumn) {
+  prepare({6}, 2);
+  addCoordinates({{1, 2, 3}});
+  addGroup(grp::BNLOAD, {{1, 0, 0, 0, 1, 3, 0, 0, 10}});
+  Int ierr = 9;
+  NSUM81(IELT, ierr);
+  ASSERT_EQ(ierr, 0);
+  PLSU80(IELT, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto lis = printLines();
+  EXPECT_TRUE(contains(
+      lis, "     *** SUM OF LOADS AND MOMENTS FOR SUPERELEMENT TYPE     1  ON LEVEL  1  ***"));
+  EXPECT_TRUE(contains(lis, "    X-RMOM = SUM OF MOMENTS ABOUT GLOBAL X-AXIS FROM GIVEN LOADS AND MOMENTS"));
+  const std::string first = row("          1", {0, 0, 10, 0, 0, 0, 20, -10, 0});
+  EXPECT_TRUE(contains(lis, first));
+  EXPECT_TRUE(contains(lis, "  2.0000E+01 -1.0000E+01"));
+  EXPECT_TRUE(contains(lis, row("          2", {0, 0, 0, 0, 0, 0, 0, 0, 0})));
+  const auto iw = maintenanceLines();
+  EXPECT_TRUE(contains(iw, first));
+  EXPECT_TRUE(contains(iw, "     LOADCASE    X-LOAD      Y-LOAD      Z-LOAD       X-MOM"));
+  // CPRI -1 drops the zero row; after inertia relief the heading says so.
+  ASSERT_EQ(readCommands("CPRI   -1\nZ\n"), 0);
+  PLSU80(IELT, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto again = printLines();
+  EXPECT_TRUE(contains(again, "AFTER INERTIA RELIEF FOR SUPERELEMENT TYPE     1  ON LEVEL  1"));
+  EXPECT_EQ(count(again, row("          2", {0, 0, 0, 0, 0, 0, 0, 0, 0})), 1) << "first print only";
+  EXPECT_EQ(count(again, first), 2);
+}
+
+TEST_F(LoadSums, ComplexCasesPrintRealAndImaginaryRows) {
+  prepare({6}, 3, 2, {3, 0});
+  addCoordinates({{0, 0, 0}});
+  addGroup(grp::BNLOAD, {{1, 0, 1, 0, 1, 1, 5, 7}});
+  Int ierr = 9;
+  NSUM81(IELT, ierr);
+  PLSU80(IELT, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto lis = printLines();
+  EXPECT_TRUE(contains(lis, row("       1 REAL", {5, 0, 0, 0, 0, 0, 0, 0, 0})));
+  EXPECT_TRUE(contains(lis, row("       1 IMAG", {7, 0, 0, 0, 0, 0, 0, 0, 0})));
+  EXPECT_TRUE(contains(lis, row("       2 REAL", {0, 0, 0, 0, 0, 0, 0, 0, 0})));
+  EXPECT_FALSE(contains(lis, "       2 IMAG"));
+  // IHLC above NLT, and sums of the wrong length.
+  set(61, P61, 4);
+  PLSU80(IELT, 1, ierr);
+  EXPECT_EQ(ierr, -5);
+  set(61, P61, 2);
+  set(67, slot(67) + 5, 18);
+  PLSU80(IELT, 1, ierr);
+  EXPECT_EQ(ierr, -3);
+}
+
+TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
+  // Nodes of 3, 6 and 5 freedoms (the last X, Y, Z, RX, RZ by its codes).
+  prepare({3, 6, 5}, 2);
+  const Int p55 = IACD03(55, 14);
+  const Int codes[14] = {1, 2, 3, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 6};
+  Int ip = p55;
+  NCDW01(55, ip, 14, codes);
+  setSlot(55, p55);
+  // Two load vectors of 3 + 6 + 5 words on the records file.
+  std::vector<Real> v(28, 0.0);
+  v[0] = 1.0;                    // Fx 1 at node 1 (0,0,1)
+  v[3 + 3] = 2.0;                // Mx 2 at node 2
+  v[9 + 1] = 3.0;                // Fy 3 at node 3 (1,0,0)
+  v[9 + 4] = 4.0;                // Mz 4 at node 3
+  v[14 + 9 + 2] = -1.0;          // vector 2: Fz -1 at node 3
+  Int file = ICDR00(58, 4);
+  const Int address = IAMD03(file, 28);
+  ip = address;
+  MAWT02(file, ip, 28, v.data());
+  const Int nodes[3] = {1, 2, 3};
+  const Real x[3] = {0, 5, 1}, y[3] = {0, 5, 0}, z[3] = {1, 5, 0};
+  Int ierr = 9;
+  PSUM80(IELT, file, address, 2, 3, nodes, x, y, z, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Hand calculation: Fx 1 at (0,0,1) gives Y-RMOM 1; Fy 3 at (1,0,0) gives Z-RMOM 3; moments
+  // add to MOM and RMOM alike.
+  EXPECT_EQ(sums(1), (std::vector<Real>{1, 3, 0, 2, 0, 4, 2, 1, 7}));
+  // Fz -1 at (1,0,0): Y-RMOM -x*Fz = 1.
+  EXPECT_EQ(sums(2), (std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace pelmox::testing

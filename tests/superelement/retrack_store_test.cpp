@@ -1,0 +1,353 @@
+// The retracking store and the retracking by substitution: DELE71 against a dense LAPACK solve
+// of the same system, RETR71 on a first-level structure of three line elements (table, marking,
+// records, repeat), the table print, and walks of a damaged table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datahandling/control_data.hpp"
+#include "deps/blas_lapack.hpp"
+#include "matrix/block_cholesky.hpp"
+#include "matrix/block_substitution.hpp"
+#include "matrix/supermatrix_copy.hpp"
+#include "superelement/retrack_store.hpp"
+#include "superelement/retrack_substitution.hpp"
+#include "superelement/retrack_table.hpp"
+#include "superelement/retracking_driver.hpp"
+#include "superelement_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+namespace ra = retrackArray;
+
+// X = A^-1 B by dpotrf and dpotrs (what dposv does), A N x N, B N x M.
+std::vector<Real> denseSolve(std::vector<Real> a, std::vector<Real> b, int n, int m) {
+  int info = 0;
+  dpotrf_("U", &n, a.data(), &n, &info, 1);
+  EXPECT_EQ(info, 0);
+  dpotrs_("U", &n, &m, a.data(), &n, b.data(), &n, &info, 1);
+  EXPECT_EQ(info, 0);
+  return b;
+}
+// C = A B (+ C when ADD), A R x K, B K x C, column-major.
+std::vector<Real> product(const std::vector<Real>& a, const std::vector<Real>& b, int r, int k,
+                          int c) {
+  std::vector<Real> out(static_cast<std::size_t>(r * c), 0.0);
+  for (int j = 0; j < c; ++j)
+    for (int l = 0; l < k; ++l)
+      for (int i = 0; i < r; ++i) out[i + r * j] += a[i + r * l] * b[l + k * j];
+  return out;
+}
+
+class RetrackStore : public ElementTypeFixture {
+ protected:
+  void SetUp() override {
+    ElementTypeFixture::SetUp();
+    safe.MAXSUB() = 4;
+    safe.IPSW05() = 0;
+    safe.IPSW07() = 0;
+    safe.NMACD() = 16;
+    safe.NMPMAR() = 8;
+    safe.NMARS() = 0;
+    retrackRepeatSwitch() = 0;
+  }
+  void TearDown() override {
+    retrackRepeatSwitch() = 0;
+    safe.NMARS() = 0;
+    ElementTypeFixture::TearDown();
+  }
+
+  // The block Cholesky factor of the dense SPD matrix K (rows RS) as slot 117 would hold it.
+  Int factor(const std::vector<Real>& k, const std::vector<Int>& rs) {
+    const Int u = writeSupermatrix(4, rs, {}, k);
+    Int e[21] = {};
+    CHOL22(kMdi, u, 1e-12, e);
+    EXPECT_EQ(e[0], 0) << "CHOL22";
+    return u;
+  }
+  // U^-T B for the factor U, B dense with rows RS and columns CS.
+  Int forwardReduced(Int u, const std::vector<Int>& rs, const std::vector<Int>& cs,
+                     const std::vector<Real>& b) {
+    const Int p = writeSupermatrix(5, rs, cs, b);
+    Int f = 0;
+    SUBS22(kMdi, u, kMdi, p, 1, f);
+    EXPECT_EQ(f, 0) << "SUBS22";
+    return p;
+  }
+};
+
+// Partitions of ten internal freedoms at MAXSUB 4, of four retained ones, of three load cases
+// and of two result columns.
+const std::vector<Int> kInternal = {1, 5, 9, 11}, kRetained = {1, 5}, kLoads = {1, 3, 4},
+                       kResults = {1, 3};
+// L*: three load cases combined into two result cases, one factor -0.5.
+const std::vector<Real> kLstar = {1.0, -0.5, 0.0, 0.25, 0.0, 2.0};
+
+TEST_F(RetrackStore, StructureRecordIsTheDenseSolveOfItsCombinedLoads) {
+  // Structure 1: ten internal freedoms, none retained; ri = Kii^-1 Pi L*.
+  createElementType(1, 70, 2, 1);
+  setMparWord(1, mparWord::NIGRD, 0);
+  setMparWord(1, mparWord::NPKI, 3);
+  const auto kii = spdMatrix(10, 3), pi = randomMatrix(10, 3, 4);
+  const Int u = factor(kii, kInternal);
+  setSlot(1, 117, u);
+  setSlot(1, 119, forwardReduced(u, kInternal, kLoads, pi));
+  Int macdm[16] = {0, writeSupermatrix(5, kLoads, kResults, kLstar)};
+  Int macd[16] = {1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  Int ierr = 0;
+  DELE71(1, 0, macdm, macd, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(macd[3], 0);
+  Int rows = 0, cols = 0;
+  const auto ri = readSupermatrix(macd[3], rows, cols);
+  ASSERT_EQ(rows, 10);
+  ASSERT_EQ(cols, 2);
+  EXPECT_LT(relDiff(ri, denseSolve(kii, product(pi, kLstar, 10, 3, 2), 10, 2)), 1e-12);
+  EXPECT_EQ(macd[4], -1) << "no rr for the structure itself";
+
+  // The structure's own step needs L* and no retained freedoms.
+  Int noL[16] = {0, 0};
+  Int again[16] = {1};
+  DELE71(1, 0, noL, again, ierr);
+  EXPECT_EQ(ierr, -9);
+  setMparWord(1, mparWord::NIGRD, 2);
+  DELE71(1, 0, macdm, again, ierr);
+  EXPECT_EQ(ierr, -9);
+}
+
+TEST_F(RetrackStore, SubelementRecordSubtractsItsRetainedDisplacements) {
+  // Mother 3 (level 2): four internal freedoms in one output group, subelement 1 = E (2).
+  // E: ten internal freedoms, four retained, taken from the mother's solution.
+  createElementType(1, 0, 0);  // (unused number so that E is 2)
+  createElementType(2, 60, 1, 1);
+  setMpcdWord(2, mpcdWord::IPMDIK, writeSupermatrix(4, kRetained, {}, spdMatrix(4, 9)));
+  setMparWord(2, mparWord::NIGRD, 1);
+  setMparWord(2, mparWord::NPKI, 3);
+  createElementType(3, 70, 2, 1);
+  setControlArray(3, mplcdSlot::MSETN, {2});
+  setControlArray(3, mplcdSlot::MPOGC, {1, 2});
+  setControlArray(3, mplcdSlot::MOGC, {1});
+  setControlArray(3, mplcdSlot::MSFOG, {1, 5});
+  prepareClasses(3, 0, 4, 0, 0, 1, 0, {1}, {1, 5});
+  setMparWord(3, mparWord::ILTG, 2);
+
+  const auto kii = spdMatrix(10, 5), pi = randomMatrix(10, 3, 6), kir = randomMatrix(10, 4, 7);
+  const auto vm = randomMatrix(4, 2, 8);
+  const Int u = factor(kii, kInternal);
+  setSlot(2, 117, u);
+  setSlot(2, 119, forwardReduced(u, kInternal, kLoads, pi));
+  setSlot(2, 109, writeSupermatrix(5, kInternal, kRetained, kir));
+  const Int hir = forwardReduced(u, kInternal, kRetained, kir);
+  const Int lm = writeSupermatrix(5, kLoads, kResults, kLstar);
+  const Int mother = writeSupermatrix(5, kRetained, kResults, vm);
+
+  // Expected: Kii^-1 (Pi L* - Kir rr), rr the mother's four rows.
+  auto rhs = product(pi, kLstar, 10, 3, 2);
+  const auto kr = product(kir, vm, 10, 4, 2);
+  for (std::size_t k = 0; k < rhs.size(); ++k) rhs[k] -= kr[k];
+  const auto expected = denseSolve(kii, rhs, 10, 2);
+
+  for (Int withHir : {1, 0}) {
+    setSlot(2, 118, withHir ? hir : 0);
+    Int macdm[16] = {3, lm, 0, mother};
+    Int macd[16] = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    Int ierr = 0;
+    DELE71(1, 1, macdm, macd, ierr);
+    ASSERT_EQ(ierr, 0) << "slot 118 " << withHir;
+    EXPECT_EQ(macd[0], 2);
+    EXPECT_LT(relDiff(readSupermatrix(macd[4]), vm), 1e-15) << "rr, slot 118 " << withHir;
+    EXPECT_LT(relDiff(readSupermatrix(macd[3]), expected), 1e-12) << "ri, slot 118 " << withHir;
+  }
+}
+
+// A first-level structure (element 2) of three line elements of type 1, each with two freedoms
+// of a chain of four internal freedoms: element k joins freedoms k and k+1.
+class RetrackStoreChain : public RetrackStore {
+ protected:
+  void SetUp() override {
+    RetrackStore::SetUp();
+    createElementType(1, 0, 0);
+    setSlot(1, 1, 15);
+    setMpcdWord(1, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 3}, {}, spdMatrix(2, 11)));
+    createElementType(2, 80, 1, 3);
+    setControlArray(2, mplcdSlot::MSETN, {1, 1, 1});
+    setControlArray(2, mplcdSlot::MPOGC, {1, 3, 5, 7});
+    setControlArray(2, mplcdSlot::MOGC, {1, 2, 2, 3, 3, 4});
+    setControlArray(2, mplcdSlot::MSFOG, {1, 2, 3, 4, 5});
+    prepareClasses(2, 0, 4, 0, 0, 1, 0, {1}, {1, 5});
+    setMparWord(2, mparWord::ILTG, 2);
+    kii = spdMatrix(4, 12);
+    pi = randomMatrix(4, 3, 13);
+    const Int u = factor(kii, {1, 5});
+    setSlot(2, 117, u);
+    setSlot(2, 119, forwardReduced(u, {1, 5}, kLoads, pi));
+    ipl = writeSupermatrix(5, kLoads, kResults, kLstar);
+  }
+  std::vector<Int> marsColumn() {
+    const Int e = findMarsEntry(2, ipl);
+    EXPECT_GT(e, 0);
+    const Int ipmar = getWord(ra::MPMARS, safe.NMPMAR() * (e - 1) + 3);
+    return {getWord(ra::MARS, ipmar), getWord(ra::MARS, ipmar + 1)};
+  }
+  std::vector<Int> words(Int ia, Int from, Int n) {
+    std::vector<Int> w(static_cast<std::size_t>(n));
+    for (Int k = 0; k < n; ++k) w[k] = getWord(ia, from + k);
+    return w;
+  }
+  Int marsColumnPosition() {
+    return getWord(ra::MPMARS, safe.NMPMAR() * (findMarsEntry(2, ipl) - 1) + 3);
+  }
+  std::vector<Real> kii, pi;
+  Int ipl = 0;
+};
+
+TEST_F(RetrackStoreChain, StaticSolutionRetracksTheStructureAndOnRequestItsElements) {
+  Int ierr = 0;
+  RETR71(1, 2, ipl, 0, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  // The table: the structure and one run of its three basic elements.
+  const Int r1 = slotOf(2, kSlotTableStart);
+  ASSERT_EQ(slotOf(2, kSlotTableRows), 2);
+  EXPECT_EQ(words(ra::MAET, r1, 2), (std::vector<Int>{2, 0}));
+  EXPECT_EQ(words(ra::MNSA, r1, 2), (std::vector<Int>{3, -3}));
+  EXPECT_EQ(words(ra::MPC, r1, 2), (std::vector<Int>{2, 0}));
+  EXPECT_EQ(words(ra::MPM, r1, 2), (std::vector<Int>{0, 1}));
+  auto mars = marsColumn();
+  ASSERT_GT(mars[0], 0);
+  EXPECT_EQ(mars[1], 0) << "only row 1 is retracked";
+  Int macd[16];
+  ierr = 0;
+  GACD70(0, 2, ipl, macd, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(macd[0], 2);
+  const auto ri = readSupermatrix(macd[3]);
+  EXPECT_LT(relDiff(ri, denseSolve(kii, product(pi, kLstar, 4, 3, 2), 4, 2)), 1e-12);
+
+  // Every row: the run gets three consecutive records, each with its element's displacements.
+  RETR71(1, 2, ipl, -1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  mars = marsColumn();
+  ASSERT_GT(mars[1], 0);
+  for (Int k = 0; k < 3; ++k) {
+    const auto rec = words(ra::MACD, mars[1] + 16 * k, 16);
+    EXPECT_EQ(rec[0], 1) << "element " << k + 1;
+    ASSERT_GT(rec[4], 0) << "element " << k + 1;
+    const auto v = readSupermatrix(rec[4]);
+    const std::vector<Real> want = {ri[k], ri[k + 1], ri[4 + k], ri[4 + k + 1]};
+    EXPECT_LT(relDiff(v, want), 1e-15) << "element " << k + 1;
+  }
+  // A repeat without the repeat switch changes no word of the store.
+  const Int n40 = IACD03(ra::MACD, 0) - 1;
+  const auto before = words(ra::MACD, 1, n40);
+  const auto column = marsColumn();
+  RETR71(1, 2, ipl, -1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(IACD03(ra::MACD, 0) - 1, n40);
+  EXPECT_EQ(words(ra::MACD, 1, n40), before);
+  EXPECT_EQ(marsColumn(), column);
+  EXPECT_EQ(safe.NMARS(), 1);
+
+  // Releasing the entry removes it and its column.
+  RMAR03(1);
+  EXPECT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(safe.NMARS(), 0);
+  EXPECT_EQ(findMarsEntry(2, ipl), 0);
+}
+
+TEST_F(RetrackStoreChain, MarkingFollowsTheRepeatSwitch) {
+  // Marks of a word by its value, the repeat switch and the end of a path.
+  struct Case {
+    Int v, rep;
+    bool last;
+    Int want;
+  } cases[] = {{0, 0, false, -2},  {7, 0, true, 7},    {7, 1, false, -7},
+               {7, -1, false, 7},  {7, -1, true, -7},  {-2, 1, true, -2},
+               {-9, 0, false, -9}};
+  const Int pos = IACD03(ra::MARS, 1);
+  for (const auto& c : cases) {
+    putWord(ra::MARS, pos, c.v);
+    retrackRepeatSwitch() = c.rep;
+    Int ierr = 0;
+    MRKM70(pos, c.v, c.last, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(getWord(ra::MARS, pos), c.want) << c.v << " " << c.rep << " " << c.last;
+  }
+}
+
+TEST_F(RetrackStoreChain, DamagedTablesAreErrorsNotHangs) {
+  Int ierr = 0;
+  RETR71(1, 2, ipl, -1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Int r1 = slotOf(2, kSlotTableStart);
+  // A MAI index into the run: row 2, place 3.
+  const Int iel = IACD03(ra::MPAI, 2), a = IACD03(ra::MAI, 1);
+  putWord(ra::MPAI, iel, a);
+  putWord(ra::MPAI, iel + 1, a + 1);
+  putWord(ra::MAI, a, 3);
+  Int irow = 0, ioff = 0;
+  MARI70(iel, r1, irow, ioff, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(irow, 2);
+  EXPECT_EQ(ioff, 3);
+  Int pos = 0;
+  MARV70(iel, marsColumnPosition(), r1, pos, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(pos, getWord(ra::MARS, marsColumnPosition() + 1) + 2 * 16);
+  // Position 4 lies outside the structure's three; a child pointer that loops back to row 1.
+  putWord(ra::MAI, a, 4);
+  MARI70(iel, r1, irow, ioff, ierr);
+  EXPECT_EQ(ierr, -2);
+  const Int path[1] = {1};
+  putWord(ra::MPC, r1, 1);
+  EXPECT_EQ(IMAR70(2, ipl, 1, path, ierr), 0);
+  EXPECT_EQ(ierr, -2);
+  putWord(ra::MPC, r1, 2);
+  // A mother link that points down the table.
+  putWord(ra::MPM, r1 + 1, 2);
+  EXPECT_FALSE(ANCR71(2, 5, 2));
+  Int iact[4] = {}, n = 4;
+  IACE70(2, 0, 2, n, iact, ierr);
+  EXPECT_EQ(ierr, -2);
+}
+
+TEST_F(RetrackStore, TablePrintShowsEveryRow) {
+  // 53 subelements alternating basic element 1 and first-level superelement 2 give 27 runs and
+  // 26 superelement rows, each of those with a run of its own: 80 rows.
+  createElementType(1, 0, 0);
+  createElementType(2, 60, 1, 1);
+  std::vector<Int> subs;
+  for (int k = 0; k < 53; ++k) subs.push_back(k % 2 == 0 ? 1 : 2);
+  createElementType(3, 70, 2, 53);
+  setControlArray(3, mplcdSlot::MSETN, subs);
+  Int ierr = 0;
+  INST71(3, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(slotOf(3, kSlotTableRows), 80);
+  WRAL70(3, 0, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto lines = iwLines();
+  Int headings = 0, rows = 0;
+  for (const auto& l : lines) {
+    if (l.find("RETRACK CONTROL DATA FOR STRUCTURE TYPE NO.") != std::string::npos) ++headings;
+    if (l.size() >= 40 && l.find("MPC") == std::string::npos &&
+        l.find("RETRACK") == std::string::npos)
+      ++rows;
+  }
+  EXPECT_EQ(rows, 80);
+  EXPECT_EQ(headings, 3) << "pages of 35 rows";
+  EXPECT_TRUE(anyEquals(lines, "       1       2       0       3      53"));
+  EXPECT_TRUE(anyEquals(lines, "       3      55       1       2       1"));
+  EXPECT_TRUE(anyEquals(lines, "      80       0      53       0      -1"));
+  // A second build changes nothing.
+  const Int r1 = slotOf(3, kSlotTableStart);
+  INST71(3, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(slotOf(3, kSlotTableStart), r1);
+  // No columns to print for IOP 1 while MPMARS is empty.
+  WRAL70(3, 0, 1, ierr);
+  EXPECT_EQ(ierr, -2);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
