@@ -19,4 +19,10 @@ void STRN80(Int IELTS, const Int* IDRETR, Int NWR, Real* TRANS, Int& IERR);
 // load case; -7 complex where the first-level case is real, or the reverse.
 void INRT80(Int IELTS, Int IELT, const Real* TRANS, Int& IERR);
 
+// The rigid-body accelerations a = GMASS^-1 F of the INRF range of the top superelement IELT,
+// F its load sums (forces and moments about the origin), stored as BRIGAC-form records in
+// MGLADI words 10-12. IERR 0; -1; -2 singular mass or a failed product; -3 mass missing or a
+// bad range; -4 load sums missing; -5 reservation exceeded.
+void INRA80(Int IELT, Int& IERR);
+
 }  // namespace pelmox

@@ -185,5 +185,87 @@ TEST_F(ReliefAccelerationTransfer, RecordsOfTheWrongCaseOrKindAreRefused) {
   EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM INRT80"));
 }
 
+class InertiaRelief : public ReliefAccelerationTransfer {
+ public:
+  // GMASS (36 reals by columns) and the load sums (9 per column) of superelement 1.
+  void massAndSums(const std::vector<Real>& gmass, const std::vector<Real>& sums) {
+    Int file = ICDR00(58, 4);
+    for (auto [words, slotWord] : {std::pair{&gmass, Int{33}}, std::pair{&sums, Int{3}}}) {
+      if (words->empty()) continue;
+      const Int n = static_cast<Int>(words->size());
+      const Int address = IAMD03(file, n);
+      Int ip = address;
+      MAWT02(file, ip, n, words->data());
+      const Int triple[3] = {file, address, n};
+      ip = slot(67) + slotWord;
+      NCDW01(67, ip, 3, triple);
+    }
+  }
+};
+
+TEST_F(InertiaRelief, AccelerationsBalanceTheLoadSums) {
+  // Case 1 real, case 2 complex with its imaginary part in column 3.
+  prepare("INRF    0    0    0\n", 3, 2, {0, 3});
+  // A full symmetric positive definite GMASS; truth is the residual GMASS·a − F.
+  std::vector<Real> M(36);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) M[i + 6 * j] = (i == j ? 20.0 + i : 0.0) + 1.0 / (1 + i + j);
+  const std::vector<Real> sums = {1, 2, 3, 0, 0, 0, 4, 5, 6,     // F (1,2,3), RMOM (4,5,6)
+                                  -1, 0, 0, 9, 9, 9, 0, 0, 7,    // local moments ignored
+                                  0, 2, 0, 0, 0, 0, 3, 0, 0};
+  massAndSums(M, sums);
+  Int ierr = 9;
+  INRA80(IELT, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<Real> got = storedRecords();
+  ASSERT_EQ(got.size(), std::size_t{17 + 21});
+  EXPECT_EQ(got[0], 16);
+  EXPECT_EQ(got[17], 20);
+  EXPECT_EQ(got[17 + 3], 1) << "complex flag";
+  const std::vector<std::pair<std::size_t, std::size_t>> checks = {{9, 0}, {17 + 9, 1}, {17 + 15, 2}};
+  for (auto [at, column] : checks) {
+    const Real F[6] = {sums[9 * column], sums[9 * column + 1], sums[9 * column + 2],
+                       sums[9 * column + 6], sums[9 * column + 7], sums[9 * column + 8]};
+    for (int i = 0; i < 6; ++i) {
+      Real r = -F[i];
+      for (int j = 0; j < 6; ++j) r += M[i + 6 * j] * got[at + j];
+      EXPECT_NEAR(r, 0.0, 1e-12) << "column " << column << " row " << i;
+    }
+  }
+  // diag(m,m,m,J,J,J) and a force (m,0,0): acceleration (1,0,0) by hand.
+  prepare("INRF    0    1    1\n", 1, 1, {});
+  massAndSums({2, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,
+               0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 5},
+              {2, 0, 0, 0, 0, 0, 0, 0, 0});
+  INRA80(IELT, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(storedRecords(), (std::vector<Real>{16, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(InertiaRelief, MissingMassOrLoadIsAnInputError) {
+  struct Case {
+    bool mass, sums;
+    std::string card;
+    Int flag;
+    const char* line;
+  };
+  const Case cases[] = {
+      {false, true, "INRF    0    0    0\n", -3, " *** Mass is missing"},
+      {true, false, "INRF    0    0    0\n", -4, " *** Load is missing"},
+      {true, true, "INRF    0    1    5\n", -3, " *** Load is missing"},  // last case 5 of 2
+  };
+  std::vector<Real> M(36, 0.0);
+  for (int i = 0; i < 6; ++i) M[7 * i] = 1;
+  for (const Case& c : cases) {
+    prepare(c.card, 2, 2, {});
+    massAndSums(c.mass ? M : std::vector<Real>{}, c.sums ? std::vector<Real>(18, 1.0)
+                                                          : std::vector<Real>{});
+    Int ierr = 9;
+    INRA80(IELT, ierr);
+    EXPECT_EQ(ierr, c.flag) << c.line;
+    EXPECT_TRUE(contains(printLines(), c.line)) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing
