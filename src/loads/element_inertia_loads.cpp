@@ -384,15 +384,17 @@ void LACC80(Int IELT, Int IELTBA, Int IFMDSR, Int IPMDSR, Int IPMSAC, Int NLC, I
   const Int IOPAC = rigid < 1 ? -1 : (rigid < 100 ? 1 : 0);
   std::array<Int, 100> ISPARS{};
   Int NSPA = -1, NEDOF = 0, f = 0;
-  if (relief) {
-    std::vector<Int> F, off;
-    if (!nodeFreedoms(c, NNOD, NODE, F, off, NEDOF)) return fail(safe.IERR() < 0 ? -1 : -2);
-    ISPARS[0] = -1;
-  } else {
+  if (!relief) {
     ENAC80(IELT, IFMDSR, IPMSAC, nlc, NNOD, NODE, ISPARS.data(), 100, NSPA, NEDOF, ICFREE, f);
     if (f < 0) return fail(-2);
   }
   if (NSPA == -1 && rigid < 1) return;
+  if (NSPA == -1) {
+    // Without gravity and nodal accelerations the freedoms are counted here.
+    std::vector<Int> F, off;
+    if (!nodeFreedoms(c, NNOD, NODE, F, off, NEDOF)) return fail(safe.IERR() < 0 ? -1 : -2);
+    ISPARS[0] = -1;
+  }
   if (NEDOF < 1) return;
   // The mass matrix: in WORK from the caller, or the element's own supermatrix copied there.
   const Real* A = nullptr;

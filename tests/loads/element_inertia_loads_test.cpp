@@ -181,6 +181,14 @@ TEST_F(ElementInertiaLoads, BadArgumentsAndRecordsAreRefused) {
     EXPECT_EQ(ierr, c.flag) << c.what;
   }
   EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM ENAC80"));
+  // Rigid-body accelerations wait for their evaluation routine: refused, never zero loads.
+  addGroup(kBgrav, {});
+  addGroup(kBnacclo, {});
+  addCoordinates({{0, 0, 0}, {1, 0, 0}});
+  addGroup(grp::BRIGAC, {{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}});
+  run(2, std::vector<Real>(9, 1.0), 2, ierr);
+  EXPECT_EQ(ierr, -2) << "BRIGAC";
+  EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM ERIG80"));
   EXPECT_TRUE(contains(printLines(), " *** ERROR *** in Input Interface File record BNACCLO"));
 }
 
