@@ -87,16 +87,6 @@ bool sumRequest(Int p12, SumMode& mode, Int& L) {
   return true;
 }
 
-// The run's singularity tolerance: 50 machine epsilons, or CMAS parameter 12 when larger in
-// magnitude than ten smallest normalised doubles.
-Real singularityTolerance() {
-  Real v = 0.0;
-  Int e = 0;
-  CARF80("CMAS", 0, 12, v, e);
-  if (e == 0 && std::fabs(v) > 10.0 * DBL_MIN) return v;
-  return 50.0 * DBL_EPSILON;
-}
-
 // Coordinates of internal node NODE from GCOORD: its own place first, then a scan. False when
 // it has none (or a read failed; IERR of /SAFE/ tells).
 bool nodeCoordinates(const std::array<Int, 3>& gcoord, Int node, Real* P) {
@@ -279,6 +269,16 @@ Int closeSums(std::string_view name, Int IELT, const Superelement& s, bool codes
 }
 
 }  // namespace
+
+// The run's singularity tolerance: 50 machine epsilons, or CMAS parameter 12 when larger in
+// magnitude than ten smallest normalised doubles.
+Real singularityTolerance() {
+  Real v = 0.0;
+  Int e = 0;
+  CARF80("CMAS", 0, 12, v, e);
+  if (e == 0 && std::fabs(v) > 10.0 * DBL_MIN) return v;
+  return 50.0 * DBL_EPSILON;
+}
 
 void SMCF80(Int IELT, Int& IERR) {
   if (safe.IPSW08() > 2) writeMessage(" ENTERING SMCF80");

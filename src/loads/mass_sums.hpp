@@ -32,4 +32,8 @@ void AMSC80(Int IELT, std::array<Int, 3>& IARSUM, std::array<Int, 3>& IARCNT,
 // items of the wrong length.
 void PMSU80(Int IELT, Int& IERR);
 
+// The run's singularity tolerance: 50 machine epsilons, or CMAS parameter 12 when larger in
+// magnitude than ten smallest normalised doubles.
+Real singularityTolerance();
+
 }  // namespace pelmox

@@ -105,7 +105,7 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_TRUE(anyLineContains(mnt, " PROGRAM INITIALIZATION PERFORMED"));
   EXPECT_TRUE(anyLineContains(mnt, "  CMAS    0.   1.   0."));
   EXPECT_TRUE(anyLineContains(mnt, " READING OF INTERFACE FILES PERFORMED"));
-  EXPECT_TRUE(anyLineContains(mnt, " *** PMAC80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** INCO80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM PMAT80")) << "the loads are prepared";
   EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM INTF80 ***"));
   EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
