@@ -16,7 +16,9 @@
 #include "results/direct_files_test_support.hpp"
 #include "results/direct_records.hpp"
 #include "results/text_records.hpp"
+#include "retracking/hierarchy_records.hpp"
 #include "retracking/identification_records.hpp"
+#include "results/record_access.hpp"
 
 namespace pelmox {
 namespace {
@@ -132,6 +134,55 @@ TEST_F(HierarchyRecords, StoredRecordLongerThanTheWorkArray) {
   EXPECT_EQ(records("GCOORD"), 0);
   EXPECT_TRUE(maintenanceHas(" *** IDGR GCOORD   IPMLA"));
   EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM IIFS74"));
+}
+
+// A results file with the hierarchy of a top (node 1) and its subelement node 2, whose
+// "HSUPTRAN" record 2 turns by 90 degrees about z and shifts by (1, 0, 0); PARENT2 is the parent
+// that node 2's record names, HSUPTRAN2 its transformation reference.
+void hierarchyOfTwo(Int parent2, Int hsuptran2) {
+  auto write = [](std::string_view name, std::vector<Real4> words) {
+    Int n = static_cast<Int>(words.size()), st = 0;
+    PRES73(name, n, words.data(), n, st);
+    ASSERT_EQ(st, 0) << name;
+  };
+  write("HIERARCH", {9, 1, 10, 0, 2, 0, 0, 1, 2});
+  write("HIERARCH", {8, 2, 5, 0, 1, static_cast<Real4>(hsuptran2), static_cast<Real4>(parent2), 0});
+  write("HSUPTRAN", {18, 2, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1});
+}
+
+TEST_F(HierarchyRecords, AccumulatedTransformationOfASubelement) {
+  element(1);
+  hierarchyOfTwo(1, 2);
+  Int ierr = -9;
+  RSUP74(1, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Below the top the product is the unit matrix times node 2's own transformation.
+  std::vector<Real4> rec(20, -1.0f);
+  Int nwg = 0, st = 0;
+  const Int one[1] = {1};
+  GRES73("RSUPTRAN", nwg, one, 1, rec.data(), 20, st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(nwg, 18);
+  const std::vector<Real4> want = {18, 1, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+  EXPECT_EQ(std::vector<Real4>(rec.begin(), rec.begin() + 18), want);
+}
+
+TEST_F(HierarchyRecords, BrokenParentChainsAndTransformations) {
+  struct Case { const char* what; Int parent2, hsuptran2, ierr; const char* line; } cases[] = {
+      {"node 2 names itself as parent", 2, 2, -3, " Cannot fetch HIERARCH record"},
+      {"no HSUPTRAN record 3", 1, 3, -5, " Cannot find HSUPTRAN with ITREF ="},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    element(1);
+    hierarchyOfTwo(c.parent2, c.hsuptran2);
+    Int ierr = 0;
+    RSUP74(1, 2, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    EXPECT_TRUE(maintenanceHas(" *** ERROR FROM RSUP74 ***")) << c.what;
+    EXPECT_TRUE(maintenanceHas(c.line)) << c.what;
+  }
 }
 
 }  // namespace

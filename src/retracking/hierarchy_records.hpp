@@ -1,0 +1,16 @@
+// Hierarchy records of a results interface file: how the superelements of a tree hang
+// together ("HIERARCH") and where each actual element lies relative to the top ("RSUPTRAN").
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Prepares actual element IHREF (internal element IELT) on the current output file: its
+// superelement reference (IHREF above 1), its input records and its "RSUPTRAN" record, the
+// product of the "HSUPTRAN" transformations from the node up to the top. IERR 0, -2 input
+// records, -3 a "HIERARCH" record not found or a parent chain that does not reach the top,
+// -4 reference not stored, -5 "HSUPTRAN" not found, -6 product, -7 reference not restored,
+// -8 "RSUPTRAN" not written.
+void RSUP74(Int IELT, Int IHREF, Int& IERR);
+
+}  // namespace pelmox
