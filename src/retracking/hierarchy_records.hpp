@@ -5,6 +5,11 @@
 
 namespace pelmox {
 
+// Writes one "HIERARCH" record per written node of the tree with top IELTS (subelement nodes
+// listed for levels above 1), removes the nodes that stand for another node, and has the
+// "HSUPTRAN" record of every subelement written. IERR 0, -1 data handling, -2 record layer or
+// input copy, -7 no tree tables.
+void HIER74(Int IELTS, Int& IERR);
 // Prepares actual element IHREF (internal element IELT) on the current output file: its
 // superelement reference (IHREF above 1), its input records and its "RSUPTRAN" record, the
 // product of the "HSUPTRAN" transformations from the node up to the top. IERR 0, -2 input

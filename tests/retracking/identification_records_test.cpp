@@ -136,6 +136,77 @@ TEST_F(HierarchyRecords, StoredRecordLongerThanTheWorkArray) {
   EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM IIFS74"));
 }
 
+// Tree tables of NODES (element, subelement count, first subelement node, parent) with the
+// run's stored data block (run control word 0), for element 1 as the top.
+void treeTables(const std::vector<std::array<Int, 4>>& nodes) {
+  for (Int a = 0; a < 4; ++a) {
+    std::vector<Int> column;
+    for (const auto& n : nodes) column.push_back(n[static_cast<std::size_t>(a)]);
+    Int ip = 1;
+    NCDW01(32 + a, ip, static_cast<Int>(column.size()), column.data());
+  }
+  testing::setSlot(1, 33, 1);
+  testing::setSlot(1, 34, static_cast<Int>(nodes.size()));
+  Int file = 2;
+  const std::vector<Real> block = {0, 0, 0, 0};
+  const Int address = IAMD03(file, 4);
+  Int ipt = address;
+  MAWT02(file, ipt, 4, block.data());
+  const Int where[3] = {file, address, 4};
+  Int ip = 13;
+  NCDW01(56, ip, 3, where);
+  ASSERT_EQ(safe.IERR(), 0);
+}
+
+std::vector<Real4> hierarch(Int u) {
+  std::vector<Real4> rec(20, 0.0f);
+  Int nwg = 0, st = 0;
+  const Int ref[1] = {u};
+  GRES73("HIERARCH", nwg, ref, 1, rec.data(), 20, st);
+  if (st != 0) return {};
+  rec.resize(static_cast<std::size_t>(nwg));
+  return rec;
+}
+
+TEST_F(HierarchyRecords, HierarchyOfOneFirstLevelSuperelement) {
+  element(1);
+  treeTables({{1, 0, 0, 0}});
+  Int ierr = -9;
+  HIER74(1, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Node 1, user number 7, a first-level top (word 4 1.0), level 1, no parent, nothing listed.
+  EXPECT_EQ(hierarch(1), (std::vector<Real4>{8, 1, 7, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(HierarchyRecords, TwoLevelTreeAndANodeStandingForAnother) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<Int, 4>> nodes;
+    std::vector<std::vector<Real4>> want;  // records 1, 2, ...; empty: no record
+  } cases[] = {
+      {"level-2 top with three subelements",
+       {{1, 3, 2, 0}, {2, 0, 0, 1}, {3, 0, 0, 1}, {4, 0, 0, 1}},
+       {{11, 1, 7, 0, 2, 0, 0, 3, 2, 3, 4}, {8, 2, 12, 0, 1, 2, 1, 0}, {8, 3, 13, 0, 1, 3, 1, 0},
+        {8, 4, 14, 0, 1, 4, 1, 0}}},
+      {"node 3 stands for node 4",
+       {{1, 2, 2, 0}, {2, 0, 0, 1}, {5, 1, 4, 1}, {3, 0, 0, 3}},
+       {{10, 1, 7, 0, 2, 0, 0, 2, 2, 4}, {8, 2, 12, 0, 1, 2, 1, 0}, {}, {8, 4, 13, 0, 1, 3, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    element(2);
+    for (Int e = 2; e <= 4; ++e) testing::createElementType(e, 10 + e, 1);
+    testing::createElementType(5, 0, 1);  // no IAS entry: stands for another node
+    treeTables(c.nodes);
+    Int ierr = -9;
+    HIER74(1, ierr);
+    EXPECT_EQ(ierr, 0) << c.what;
+    for (std::size_t u = 0; u < c.want.size(); ++u)
+      EXPECT_EQ(hierarch(static_cast<Int>(u + 1)), c.want[u]) << c.what << ", node " << u + 1;
+  }
+}
+
 // A results file with the hierarchy of a top (node 1) and its subelement node 2, whose
 // "HSUPTRAN" record 2 turns by 90 degrees about z and shifts by (1, 0, 0); PARENT2 is the parent
 // that node 2's record names, HSUPTRAN2 its transformation reference.
