@@ -65,6 +65,33 @@ Int writeHierarch(Int u, std::vector<Real4>& rec, Int n) {
 
 }  // namespace
 
+void FIHR74(Int IELTS, Int& NWHIER, Int& IERR) {
+  IERR = 0;
+  NWHIER = 0;
+  const Int nwretr = ICDR00(56, 15);
+  const Int runControl = runControlWord();
+  Int P57 = 0;
+  if (safe.IERR() < 0) {
+    IERR = -1;
+  } else if (nwretr < 1) {
+    IERR = -3;
+  } else if (runControl != 99) {
+    const Int S = IELTS > 0 ? ICDR00(kMpcdArray, safe.NMPCD() * (IELTS - 1) + mpcdWord::IPMPLC) : 0;
+    P57 = S > 0 ? ICDR00(kMplcdArray, S + 56) : 0;
+    if (P57 < 1) IERR = -2;
+    else NWHIER = ICDR00(57, P57 + 302);
+    if (safe.IERR() < 0) IERR = -1;
+  }
+  if (IERR < 0) {
+    writeMessage("");
+    writeMessage(" *** ERROR RETURN FROM FIHR74 *** ");
+    writeMessage("     IERR  = " + intField(IERR, 5));
+    writeMessage("     IELTS =" + intField(IELTS, 8) + " IP57 =" + intField(P57, 8) + "NWHIER  =" +
+                 intField(NWHIER, 8));
+    writeMessage("     NWRETR =" + intField(nwretr, 8));
+  }
+}
+
 void HIER74(Int IELTS, Int& IERR) {
   IERR = 0;
   if (safe.IPSW09() > 3) writeMessage(" ENTERING HIER74" + intField(IELTS, 8));

@@ -5,6 +5,9 @@
 
 namespace pelmox {
 
+// NWHIER: the number of "HIERARCH" words in the input of element IELTS, 0 when the run control
+// word is 99. IERR 0, -1 data handling, -2 no input-record directory, -3 no stored run block.
+void FIHR74(Int IELTS, Int& NWHIER, Int& IERR);
 // Writes one "HIERARCH" record per written node of the tree with top IELTS (subelement nodes
 // listed for levels above 1), removes the nodes that stand for another node, and has the
 // "HSUPTRAN" record of every subelement written. IERR 0, -1 data handling, -2 record layer or

@@ -207,6 +207,19 @@ TEST_F(HierarchyRecords, TwoLevelTreeAndANodeStandingForAnother) {
   }
 }
 
+TEST_F(HierarchyRecords, HierarchyWordsOfTheInput) {
+  element(1);
+  Int nwhier = -9, ierr = -9;
+  FIHR74(1, nwhier, ierr);  // no stored run block yet
+  EXPECT_EQ(ierr, -3);
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM FIHR74 ***"));
+  treeTables({{1, 0, 0, 0}});
+  stored("HIERARCH", {7, 1, 1, 1, 1, 0, 2, 3});
+  FIHR74(1, nwhier, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(nwhier, 8);
+}
+
 // A results file with the hierarchy of a top (node 1) and its subelement node 2, whose
 // "HSUPTRAN" record 2 turns by 90 degrees about z and shifts by (1, 0, 0); PARENT2 is the parent
 // that node 2's record names, HSUPTRAN2 its transformation reference.
