@@ -145,10 +145,6 @@ void PRDG80() {
   }
 }
 
-void VR3302(std::string&, std::string&, std::string&, std::string&, std::string&, std::string&) {
-  writeMessage(" *** DUMMY KORMIN ROUTINE ENTERED !!! VR3302 ***");
-}
-
 void INPUTM(Int& IERR) {
   writeMessage(" *** DUMMY KORMIN ROUTINE ENTERED !!! INPUTM ***");
   IERR = -1;

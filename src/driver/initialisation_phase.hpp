@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/types.hpp"
+#include "retracking/program_identification.hpp"
 
 namespace pelmox {
 
@@ -36,10 +37,6 @@ void DHSETP();
 void MDFI80(Int& IERR);
 // Sets the main and sub headings of the data generation module.
 void PRDG80();
-// Kormin identification: writes " *** DUMMY KORMIN ROUTINE ENTERED !!! VR3302 ***" on IW and
-// leaves the six texts as they are.
-void VR3302(std::string& NAME, std::string& TITLE, std::string& VERSION, std::string& UPDATE,
-            std::string& REMARK, std::string& DATE);
 // Kormin input: writes " *** DUMMY KORMIN ROUTINE ENTERED !!! INPUTM ***" on IW; IERR -1.
 void INPUTM(Int& IERR);
 

@@ -20,16 +20,6 @@
 namespace pelmox {
 namespace {
 
-void assign(std::string& field, std::string_view text) {
-  std::size_t width = field.size();
-  if (width == 0) {
-    field = text;
-    return;
-  }
-  field.assign(width, ' ');
-  field.replace(0, std::min(width, text.size()), text.substr(0, std::min(width, text.size())));
-}
-
 // Shows "Error opening <full name>" in an error box and stops the program with status 1.
 [[noreturn]] void openFailure(std::string_view prefix, std::string_view name,
                               std::string_view extension) {
@@ -54,16 +44,6 @@ std::string directoryValue(std::string_view name) {
 }
 
 }  // namespace
-
-void VR3301(std::string& name, std::string& title, std::string& version, std::string& update,
-            std::string& remark, std::string& releaseDate) {
-  assign(name, "PELMOX");
-  assign(title, "Superelement Structural Analysis");
-  assign(version, "8.4-01");
-  assign(update, "");
-  assign(remark, "");
-  assign(releaseDate, "20-NOV-2008");
-}
 
 void OP3301(Int& STATUS) {
   STATUS = 0;

@@ -4,13 +4,10 @@
 #include <string>
 
 #include "platform/types.hpp"
+#include "retracking/program_identification.hpp"
 
 namespace pelmox {
 
-// Program identification: name "PELMOX", title, version "8.4-01", implementation update,
-// remark, release date "20-NOV-2008"; each text blank-padded or cut to its string's length.
-void VR3301(std::string& name, std::string& title, std::string& version, std::string& update,
-            std::string& remark, std::string& releaseDate);
 // Opens the print file "PELMOX.LIS" on unit 6 and the maintenance file "FOR007" on unit 7
 // (an existing file is kept as name + ".bak"); a split-super run opens "<computer>_<index>"
 // with ".LIS" and ".MNT" in the work directory. STATUS 0, or -1 when the print file of a
