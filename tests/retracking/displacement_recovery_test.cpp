@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "elements/axisymmetric_control.hpp"
 #include "retracking/displacement_recovery.hpp"
+#include "retracking/nodal_displacement_records.hpp"
 #include "retracking/result_selection.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -303,6 +307,82 @@ TEST_F(DisplacementRecovery, SolverFailuresLeaveNoUnfilledResult) {
   RVOI84(macd, 1, 41, iprout, 0, nrh, ierr);
   EXPECT_EQ(ierr, -5);
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DisplacementRecovery, NodalRecordsNodeByNodeAndCaseByCase) {
+  // Three six-freedom nodes over row partitions of 4; five columns in partitions of 4 and 1,
+  // the last two a complex pair (real part in column 4, imaginary part in column 5).
+  const Int nrow = 18, ncol = 5;
+  std::vector<Real> a(nrow * ncol);
+  for (Int c = 1; c <= ncol; ++c)
+    for (Int r = 1; r <= nrow; ++r) a[(c - 1) * nrow + r - 1] = 100.0 * r + c;
+  const Int mdi = writeSupermatrix(5, {1, 5, 9, 13, 17, 19}, {1, 5, 6}, a);
+  const Int rows = IACD03(15, 4), table = IACD03(80, 6), sel = IACD03(74, 3), trans = IACD03(20, 1);
+  for (Int k = 0; k < 4; ++k) putWord(15, rows + k, 1 + 6 * k);
+  const Int cases[6] = {0, 1, 2, 3, 4, -4};
+  for (Int k = 0; k < 6; ++k) putWord(80, table + k, cases[k]);
+  for (Int k = 0; k < 3; ++k) putWord(74, sel + k, k == 1 ? 0 : 1);
+  putWord(20, trans, 3);
+  using Record = std::tuple<Int, Int, Int, Int, Int, std::vector<Real>>;  // IRES J ICPLX ITRANS IOP
+  std::vector<Record> got;
+  nodalRecordWriter = [&](Int ires, Int j, Int icplx, Int nd, Int iarb, Int itrans, const Real* v,
+                          Int iop, Int& e) {
+    EXPECT_EQ(iarb, 2);
+    got.emplace_back(ires, j, icplx, itrans, iop, std::vector<Real>(v, v + nd));
+    e = 0;
+  };
+  auto node = [](Int j, Int c) {
+    std::vector<Real> v;
+    for (Int r = 1; r <= 6; ++r) v.push_back(100.0 * (6 * (j - 1) + r) + c);
+    return v;
+  };
+  std::vector<Record> want;
+  for (Int j : {1, 3})
+    for (Int c = 1; c <= 4; ++c)
+      want.emplace_back(c, j, c == 4 ? -1 : 0, j == 3, c == 4, node(j, c));
+  for (Int j : {1, 3}) want.emplace_back(4, j, 1, j == 3, 1, node(j, 5));
+  Int ierr = 0;
+  MDVA74(2, mdi, table, rows, 3, trans, 1, 74, sel, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(got, want);
+  // Every node without a selection; a failing writer gives -2.
+  got.clear();
+  MDVA74(2, mdi, table, rows, 3, trans, 1, 74, 0, ierr);
+  EXPECT_EQ(got.size(), 15u);
+  nodalRecordWriter = [](Int, Int, Int, Int, Int, Int, const Real*, Int, Int& e) { e = -1; };
+  MDVA74(2, mdi, table, rows, 3, trans, 1, 74, 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  // Rows that end inside a node: -5.
+  putWord(15, rows + 3, 20);
+  nodalRecordWriter = [](Int, Int, Int, Int, Int, Int, const Real*, Int, Int& e) { e = 0; };
+  MDVA74(2, mdi, table, rows, 3, trans, 1, 74, 0, ierr);
+  EXPECT_EQ(ierr, -5);
+  resetNodalRecordWriter();
+}
+
+TEST_F(DisplacementRecovery, HarmonicExpandedRoundTheCircumference) {
+  // Two vectors of five words (a node triple and two words of the next) at four points of
+  // harmonic 1: the first two of each triple times cos(phi), the third times sin(phi).
+  const std::vector<Real> v{1, 2, 3, 4, 5, 10, 20, 30, 40, 50};
+  Int file = 1;
+  Int at = IAMD03(file, 10), ipt = at;
+  MAWT02(1, ipt, 10, v.data());
+  axma.NFH = 1;
+  axma.NSTPC = 4;
+  Int ierr = 9;
+  CIRC78(2, 5, at, ierr, 1);
+  EXPECT_EQ(ierr, 0);
+  std::vector<Real> out(40);
+  ipt = at;
+  MARD02(1, ipt, 40, out.data());
+  for (Int j = 0; j < 2; ++j)
+    for (Int k = 0; k < 4; ++k) {
+      const Real phi = 2 * 3.14159265358979323846 * k / 4;
+      for (Int r = 0; r < 5; ++r)
+        EXPECT_NEAR(out[(j * 4 + k) * 5 + r], v[j * 5 + r] * (r % 3 == 2 ? std::sin(phi) : std::cos(phi)), 1e-12)
+            << "vector " << j << " point " << k << " word " << r;
+    }
+  resetAxma();
 }
 
 }  // namespace
