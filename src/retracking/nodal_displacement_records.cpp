@@ -190,4 +190,9 @@ void CIRC78(Int NVEC, Int NROW, Int& IPROUT, Int& IERR, Int IFILE) {
   IPROUT = out;
 }
 
+void POSW(Int& IERR) {
+  writeMessage(" *** DUMMY KORMIN ROUTINE ENTERED !!! POSW ***");
+  IERR = -1;
+}
+
 }  // namespace pelmox

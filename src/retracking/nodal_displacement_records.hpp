@@ -33,4 +33,8 @@ void RESC78(Int& IRES, Int& ICPLX, Int& ICASE, Int& KIND, Int& INDEX, Real& VALU
 // circumference for harmonic NFH of /AXMA/; IPROUT returns the expanded vectors' address.
 void CIRC78(Int NVEC, Int NROW, Int& IPROUT, Int& IERR, Int IFILE);
 
+// Entry of a step of the sibling nonlinear program, which this program does not contain:
+// prints its line and fails with IERR -1. Its fourteen other arguments are not used.
+void POSW(Int& IERR);
+
 }  // namespace pelmox
