@@ -11,6 +11,7 @@
 #include "results/record_access.hpp"
 #include "results/results_files.hpp"
 #include "results/text_records.hpp"
+#include "retracking/nodal_displacement_records.hpp"
 #include "retracking/result_case_texts.hpp"
 
 namespace pelmox {
@@ -87,6 +88,28 @@ TEST_F(ResultCaseTexts, TextsDerivedFromTheFile) {
   RENRES(0, 0, 6, 6, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(caseText(6).empty());
+}
+
+
+TEST_F(ResultCaseTexts, ResultCasesEnumeratedColumnByColumn) {
+  // Case 1: load case 7 renamed 12 by a code-10 triple; case 2 complex, mode 3 of factor 2.5.
+  record("RDRESREF", {1, 0, 7, 0, 0, 1, 10, 12, 0});
+  record("RDRESREF", {2, 0, 8, 0, 1, 1, 7, 3, 2.5f});
+  struct Step {
+    Int ires, icplx, icase, kind, index;
+    Real value;
+    Int ierr;
+  } steps[] = {{1, 0, 12, 0, 0, 0.0, 0}, {2, -1, 8, 7, 3, 2.5, 0}, {2, 1, 8, 7, 3, 2.5, 0},
+               {3, 0, 3, 0, 0, 0.0, 1}};
+  Int ires = 0, icplx = 0, icase = 0, kind = 0, index = 0, ierr = 0;
+  Real value = 0;
+  for (const auto& s : steps) {
+    RESC78(ires, icplx, icase, kind, index, value, ierr);
+    EXPECT_EQ(std::vector<Int>({ires, icplx, icase, kind, index, ierr}),
+              std::vector<Int>({s.ires, s.icplx, s.icase, s.kind, s.index, s.ierr}))
+        << "step of case " << s.ires << " part " << s.icplx;
+    EXPECT_EQ(value, s.value) << "case " << s.ires;
+  }
 }
 
 }  // namespace
