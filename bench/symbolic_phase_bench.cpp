@@ -40,7 +40,7 @@ void timePhases(double& seconds) {
 // equation order; returns its seconds.
 double cholmodAnalyse(const testing::Hex8Cube& c, const std::vector<Int4>& meqn) {
   const Int neq = Int(meqn.size());
-  std::vector<std::set<Int>> cols(std::size_t(neq));
+  std::vector<std::set<Int>> cols(static_cast<std::size_t>(neq));
   for (const auto& e : c.elements)
     for (auto a : e)
       for (auto b : e)
@@ -62,7 +62,7 @@ double cholmodAnalyse(const testing::Hex8Cube& c, const std::vector<Int4>& meqn)
     for (Int r : cols[std::size_t(q)]) ix[k++] = r;
     p[q + 1] = k;
   }
-  std::vector<SuiteSparse_long> perm(std::size_t(neq));
+  std::vector<SuiteSparse_long> perm(static_cast<std::size_t>(neq));
   for (Int q = 0; q < neq; ++q) perm[std::size_t(meqn[std::size_t(q)] - 1)] = q;
   cc.supernodal = CHOLMOD_SUPERNODAL;
   cc.nmethods = 1;
