@@ -35,6 +35,7 @@
 #include "elements/zorvu/interim_btss31.hpp"
 #include "elements/zorvu/interim_btss35.hpp"
 #include "elements/zorvu/truss.hpp"
+#include "loads/load_record_walk.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -52,15 +53,9 @@ Real gelmWord(const Real* GELM, Int NGELM, Int k) {
 // Reads the GCOORD record of internal node N from the group GCOORD (file, address, words):
 // false when the record lies outside the group or a read fails (FAILED set then).
 bool nodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec, bool& failed) {
-  const Int offset = 5 * (N - 1);
-  if (N < 1 || offset > gcoord[2] - 5) return false;
-  Int p = gcoord[1] + offset;
-  MARD02(gcoord[0], p, 5, rec.data());
-  if (safe.IERR() < 0) {
-    failed = true;
-    return false;
-  }
-  return true;
+  const Int got = nodeCoordinateRecord(gcoord, N, rec);
+  if (got < 0) failed = true;
+  return got == 0;
 }
 
 // The GCOORD triplet (file, address, words) of superelement IELT; IPMPLC its MPLCD start.

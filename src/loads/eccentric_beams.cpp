@@ -31,14 +31,12 @@ bool usableForLength(Int t) {
          (t >= 41 && t <= 44);
 }
 
-// Coordinates of internal node N from the GCOORD group: its record lies 5·(N-1) words into the
-// group and must carry node number N. 0, -1 (data handling) or -5.
+// Coordinates of internal node N from the GCOORD group: its record must carry node number N.
+// 0, -1 (data handling) or -5.
 Int nodeCoordinates(const std::array<Int, 3>& gcoord, Int n, Real* xyz) {
-  if (n < 1 || 5 * n > gcoord[2]) return -5;
-  Real rec[5];
-  Int ip = gcoord[1] + 5 * (n - 1);
-  MARD02(gcoord[0], ip, 5, rec);
-  if (safe.IERR() < 0) return -1;
+  std::array<Real, 5> rec{};
+  const Int got = nodeCoordinateRecord(gcoord, n, rec);
+  if (got != 0) return got < 0 ? -1 : -5;
   if (nearestInt(rec[0]) < 4 || nearestInt(rec[1]) != n) return -5;
   for (int k = 0; k < 3; ++k) xyz[k] = rec[2 + k];
   return 0;

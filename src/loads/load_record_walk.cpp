@@ -33,6 +33,13 @@ void loadErrorReturn(std::string_view NAME, Int IERR, Int IELT) {
   writeMessage("     IELT =" + intField(IELT, 6));
 }
 
+Int nodeCoordinateRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec) {
+  if (N < 1 || 5 * N > gcoord[2]) return 1;
+  Int ip = gcoord[1] + 5 * (N - 1);
+  MARD02(gcoord[0], ip, 5, rec.data());
+  return safe.IERR() < 0 ? -1 : 0;
+}
+
 bool LoadRecordWalk::read(Int address, Int n, Real* out) const {
   if (n < 1) return true;
   Int ip = address;

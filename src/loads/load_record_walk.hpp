@@ -19,6 +19,11 @@ bool loadGroupEntry(Int IP57, Int IDTYPE, std::array<Int, 3>& entry);
 // "     WITH INPUT PARAMETERS:" and "     IELT =" IELT (I6).
 void loadErrorReturn(std::string_view NAME, Int IERR, Int IELT);
 
+// Reads the GCOORD record (count word and four data words) of internal node N from the group
+// GCOORD (file, address, words), where node N's record lies 5·(N-1) words into the group.
+// 0 read; 1 the record lies outside the group; -1 the read failed (IERR of /SAFE/ stays set).
+Int nodeCoordinateRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec);
+
 class LoadRecordWalk {
  public:
   enum class Step { Record, End, BadCount, PastGroup, ReadFailed };

@@ -11,19 +11,6 @@ namespace {
 
 using LoadCombinations = LoadsTest;
 
-// A command card of eight values: the name in five columns, the first value in five columns,
-// the others in ten.
-std::string card(const std::string& name, const std::vector<double>& v, int narrow = 1) {
-  std::string c = name;
-  c.resize(5, ' ');
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    char f[32];
-    const int w = static_cast<int>(i) < narrow ? 5 : 10;
-    std::snprintf(f, sizeof f, "%*.*f", w, w == 5 ? 1 : 3, v[i]);
-    c += f;
-  }
-  return c + "\n";
-}
 
 // A rectangular supermatrix of NROW x NCOL in array 41 on the records file, columns COLUMNS
 // (column-major) written into it when given.

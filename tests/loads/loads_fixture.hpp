@@ -4,6 +4,8 @@
 // control array, and stored interface-record groups in its MLADI. Also a reader of a whole
 // supermatrix into a dense column-major array, for comparisons with a dense assembly.
 #pragma once
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -14,6 +16,20 @@
 #include "model/model_input_fixture.hpp"
 
 namespace pelmox::testing {
+
+// A command card of eight values: the name in five columns, the first value in five columns,
+// the others in ten.
+inline std::string card(const std::string& name, const std::vector<double>& v, int narrow = 1) {
+  std::string c = name;
+  c.resize(5, ' ');
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    char f[32];
+    const int w = static_cast<int>(i) < narrow ? 5 : 10;
+    std::snprintf(f, sizeof f, "%*.*f", w, w == 5 ? 1 : 3, v[i]);
+    c += f;
+  }
+  return c + "\n";
+}
 
 class LoadsTest : public ModelInput {
  public:

@@ -3,7 +3,6 @@
 // joined behind the real columns into one L*-matrix (against the matrix written out by hand).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,6 @@ namespace pelmox::testing {
 namespace {
 
 using ComplexCombinations = LoadsTest;
-
-// A command card: the name in five columns, the first value in five columns, the others in ten.
-std::string card(const std::string& name, const std::vector<double>& v) {
-  std::string c = name;
-  c.resize(5, ' ');
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    char f[32];
-    const int w = i == 0 ? 5 : 10;
-    std::snprintf(f, sizeof f, "%*.*f", w, w == 5 ? 1 : 3, v[i]);
-    c += f;
-  }
-  return c + "\n";
-}
 
 // Three internal load cases: user case 1 real, user case 2 complex with its imaginary part in
 // internal case 3. SLCO with two combinations: LCOM 1 = 2.0·case 1 - 0.5·case 2 (complex),
