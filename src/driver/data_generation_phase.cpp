@@ -59,7 +59,7 @@
 #include "model/interim_coch80.hpp"
 #include "model/prescribed_displacements.hpp"
 #include "model/interface_files.hpp"
-#include "model/interim_inco80.hpp"
+#include "model/initial_conditions.hpp"
 #include "model/type_checks.hpp"
 #include "model/input_groups.hpp"
 #include "model/node_transformations.hpp"

@@ -12,6 +12,8 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "model/initial_conditions.hpp"
+#include "model/input_group_matrix.hpp"
 #include "model/input_groups.hpp"
 #include "model/model_input_fixture.hpp"
 #include "model/node_transformations.hpp"
@@ -201,6 +203,144 @@ TEST_F(ModelTopology, PrescribedDisplacementsOverTheSpecifiedFreedoms) {
   // A kind outside 1 to 3.
   PDIS80(ielt, 4, ierr);
   EXPECT_EQ(ierr, -5);
+}
+
+// BNINCO records (load case, kind, -, -, node, count, values) on the cantilever (three nodes of
+// six freedoms, 18 rows). Kind 1: case 1 node 2 (1, 2, 3), case 5 node 3 (4, 5) and again
+// (10), which adds; kind 2: case 2 node 1 (1..6). Both matrices get 5 columns (the largest case
+// of all records), by hand:
+//   kind 1: rows 7-9 of column 1 = 1, 2, 3; rows 13-14 of column 5 = 14, 5;
+//   kind 2: rows 1-6 of column 2 = 1..6; all else 0.
+// The same with partitions of 4 (node 2's rows straddle two row partitions, case 5 lies in the
+// second column partition), in core and block by block (NWORK too small for the whole).
+TEST_F(ModelTopology, InitialConditionsGiveOneColumnPerLoadCase) {
+  const std::string records = cards("BNINCO", {1, 1, 0, 0, 2, 3, 1, 2, 3}) +
+                              cards("BNINCO", {5, 1, 0, 0, 3, 2, 4, 5}) +
+                              cards("BNINCO", {2, 2, 0, 0, 1, 6, 1, 2, 3, 4, 5, 6}) +
+                              cards("BNINCO", {5, 1, 0, 0, 3, 1, 10});
+  std::vector<double> kind1(18 * 5, 0.0), kind2(18 * 5, 0.0);
+  kind1[6] = 1, kind1[7] = 2, kind1[8] = 3, kind1[4 * 18 + 12] = 14, kind1[4 * 18 + 13] = 5;
+  for (int r = 0; r < 6; ++r) kind2[18 + r] = r + 1;
+  struct Case {
+    const char* name;
+    Int maxsub, nwork;  // nwork 0: as the run sets it
+  } cases[] = {{"one partition, in core", 36, 0},
+               {"partitions of 4, in core", 4, 0},
+               {"partitions of 4, block by block", 4, 30}};
+  for (const auto& c : cases) {
+    std::string text = cantileverText();
+    text.insert(text.find("MISOSEL"), records);
+    const Int ielt = generate(text, "");
+    ASSERT_GT(ielt, 0) << c.name;
+    safe.MAXSUB() = c.maxsub;
+    if (c.nwork > 0) safe.NWORK() = c.nwork;
+    Int ierr = 9;
+    INCO80(ielt, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    safe.NWORK() = 1000000;
+    const Int ipmplc = ICDR00(11, 14 * (ielt - 1) + 13);
+    for (Int kind : {1, 2}) {
+      const Int mdi = ICDR00(12, ipmplc + 219 + kind - 1);
+      ASSERT_GT(mdi, 0) << c.name << " kind " << kind;
+      EXPECT_EQ(ICDR00(41, mdi + 2), 5) << c.name;
+      std::vector<double> q(18 * 5, -1.0), wsub(36 * 36);
+      TRAM82(q.data(), 41, mdi, 1, 1, 18, 5, wsub, -1, ierr);
+      ASSERT_GE(ierr, 0) << c.name;
+      EXPECT_EQ(q, kind == 1 ? kind1 : kind2) << c.name << " kind " << kind;
+    }
+    if (c.maxsub == 4 && c.nwork == 0) {
+      // Block (1, 1) of kind 1 holds no entry: its space stays reserved and unwritten.
+      const Int mdi = ICDR00(12, ipmplc + 219);
+      Int flag = 0;
+      const Int pos = INDX29(1, 1, ICDR00(41, mdi + 5), ICDR00(41, mdi + 6), 5, 1, flag);
+      EXPECT_LT(ICDR00(ICDR00(41, mdi + 3), ICDR00(41, mdi + 4) + 1 + pos), 0) << c.name;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// Records INCO80 refuses before reading by them, and a superelement without BNINCO records.
+TEST_F(ModelTopology, InitialConditionRecordsAreChecked) {
+  struct Case {
+    const char* name;
+    std::string records;
+    Int expected;
+  } cases[] = {{"no records", "", 0},
+               {"7 values for a node of 6 freedoms", cards("BNINCO", {1, 1, 0, 0, 2, 7, 1, 2, 3, 4, 5, 6, 7}), -3},
+               {"input group beyond the nodes", cards("BNINCO", {1, 1, 0, 0, 4, 1, 1}), -3},
+               {"negative value count", cards("BNINCO", {1, 2, 0, 0, 1, -1, 1}), -3}};
+  for (const auto& c : cases) {
+    std::string text = cantileverText();
+    text.insert(text.find("MISOSEL"), c.records);
+    const Int ielt = generate(text, "");
+    ASSERT_GT(ielt, 0) << c.name;
+    Int ierr = 9;
+    INCO80(ielt, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.name;
+    const Int ipmplc = ICDR00(11, 14 * (ielt - 1) + 13);
+    EXPECT_EQ(ICDR00(12, ipmplc + 219), 0) << c.name << ": no matrix";
+    EXPECT_EQ(contains(maintenanceLines(), " *** ERROR RETURN FROM INCO80"), c.expected < 0) << c.name;
+    TearDown();
+    SetUp();
+  }
+}
+
+// XEST85 called with an administration block of its own: one entry of node 2 (6 values on the
+// values file) for 5 load cases; the faults of the block and of the arguments it refuses.
+TEST_F(ModelTopology, QMatrixBuilderRefusesABadBlock) {
+  struct Case {
+    const char* name;
+    Int nadmar, midqWord, lc, nlt, ixtype;
+    Int expected;
+    const char* line;
+  } cases[] = {
+      {"good entry", 3, 34, 5, 5, 3, 0, ""},
+      {"load case beyond NLT", 3, 34, 6, 5, 3, -2, "     LOADCASE=  6  INPUT GROUP=  2  POINTER="},
+      {"header of 2 words", 2, 34, 1, 5, 3, -2, "     LENGTH OF ADM. ARRAY=   2"},
+      {"values file 0", 3, 0, 1, 5, 3, -2, "NO. OF MD-FILE CONTAINING LOADS, MIDQ ="},
+      {"kind 0", 3, 34, 1, 5, 0, -1, "     INPUT ARGUMENTS:"},
+  };
+  for (const auto& c : cases) {
+    const Int ielt = generate(cantileverText(), "");
+    ASSERT_GT(ielt, 0) << c.name;
+    Int midq = c.midqWord > 0 ? ICDR00(kMdfiTable, c.midqWord) : 0;
+    const Int file = ICDR00(kMdfiTable, 34);
+    Int f = file;
+    const Int ptr = IAMD03(f, 6);
+    const double values[6] = {1, 2, 3, 4, 5, 6};
+    Int at = ptr;
+    MAWT02(file, at, 6, values);
+    const Int block[6] = {c.nadmar, 1, midq, c.lc, 2, ptr};
+    const Int p = IACD03(6, 6);
+    Int ip = p;
+    NCDW01(6, ip, 6, block);
+    // A header of 2 words puts the entry one word earlier.
+    if (c.nadmar == 2) {
+      ip = p + 2;
+      const Int moved[3] = {c.lc, 2, ptr};
+      NCDW01(6, ip, 3, moved);
+    }
+    Int ifq = ICDR00(kMdfiTable, 4), ierr = 9;
+    XEST85(ielt, 6, p, ifq, c.nlt, c.ixtype, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.name;
+    const Int ipmplc = ICDR00(11, 14 * (ielt - 1) + 13);
+    if (c.expected == 0) {
+      const Int mdi = ICDR00(12, ipmplc + 221);
+      ASSERT_GT(mdi, 0) << "kind 3 goes to MPLCD word 222";
+      std::vector<double> col(18, -1.0), wsub(36 * 36);
+      TRAM82(col.data(), 41, mdi, 1, 5, 18, 1, wsub, -1, ierr);
+      EXPECT_EQ(col, (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}));
+      EXPECT_EQ(ifq, ICDR00(kMdfiTable, 4)) << "the file that holds it";
+    } else {
+      EXPECT_EQ(ICDR00(12, ipmplc + 221), 0) << c.name << ": no matrix";
+      const auto mnt = maintenanceLines();
+      EXPECT_TRUE(contains(mnt, " *** ERROR RETURN FROM XEST85 ***")) << c.name;
+      EXPECT_TRUE(contains(mnt, c.line)) << c.name;
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // The cantilever as the top superelement: without load cases a static analysis has no loads;
