@@ -44,7 +44,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/interim_swar80.hpp"
 #include "loads/load_sums.hpp"
-#include "loads/interim_inrf80.hpp"
+#include "loads/inertia_relief.hpp"
 #include "loads/node_loads.hpp"
 #include "loads/load_preparation.hpp"
 #include "loads/load_transformation_matrix.hpp"

@@ -46,6 +46,7 @@ void registerDataGenerationActions() {
   RetrackStoreActions retrack;
   retrack.INST71 = &INST71;
   retrack.LOST71 = &LOST71;
+  retrack.IACE70 = &IACE70;
   retrack.WRAL70 = &WRAL70;
   // The store's release reports through /SAFE/; the load routines take its flag as an argument,
   // a warning (a set that could not be released) included.
