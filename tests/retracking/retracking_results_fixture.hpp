@@ -14,6 +14,8 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "elements/axisymmetric_control.hpp"
+#include "shell/print_module.hpp"
 #include "results/direct_files_test_support.hpp"
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
@@ -28,6 +30,11 @@ class RetrackingResultsFixture : public DirectFilesFixture {
     // The retracking's own arrays are not lent to the record layer.
     for (Int i = 11; i <= 90; ++i) unitSlotTable.state[static_cast<std::size_t>(i - 1)] = 2;
     resetWorkArrays();
+    resetAxma();
+    resetPrintModule();
+    INIDEF();
+    openFile(kPrint, "print.txt", true, true);
+    INIUNI(kPrint);
     openSelectedKeldat("R1.ZUN");
     openKeldat(2, "DATA.DHS", "NEW");
     iselty.IAIAS = 51;
@@ -43,7 +50,15 @@ class RetrackingResultsFixture : public DirectFilesFixture {
   void TearDown() override {
     resetIselty();
     resetWorkArrays();
+    resetAxma();
     DirectFilesFixture::TearDown();
+    resetPrintModule();
+  }
+  static constexpr int kPrint = 72;
+  // Lines written so far on the print file.
+  std::vector<std::string> printLines() {
+    flushUnit(kPrint);
+    return lines("print.txt");
   }
 
   // Appends retrack-set entry (IELTS, IPL, IPMAR, NLR, ID1, ID2, IPLOAD, 0); returns its index.
