@@ -20,7 +20,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_products.hpp"
-#include "superelement/interim_rmsg90.hpp"
+#include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/interim_sred61.hpp"
 #include "superelement/mass_reduction.hpp"
 #include "superelement/output_selection.hpp"

@@ -235,7 +235,8 @@ TEST_F(StaticReduction, FailingFactorisationIsReportedAndNothingIsMarked) {
   EXPECT_EQ(sav[2], 0);
   EXPECT_TRUE(anyEquals(printLines(), "  *** Error in Stiffness Reduction.") ||
               anyContains(printLines(), " *** Error in Stiffness Reduction."));
-  EXPECT_TRUE(interimCalled("RMSG90"));
+  EXPECT_TRUE(anyContains(printLines(), "     Error in factorisation of Stiffness matrix."))
+      << "the diagnosis names the failed matrix";
   EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM REDM91 ***"));
 }
 
