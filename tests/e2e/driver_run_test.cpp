@@ -106,10 +106,11 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_TRUE(anyLineContains(mnt, "  CMAS    0.   1.   0."));
   EXPECT_TRUE(anyLineContains(mnt, " READING OF INTERFACE FILES PERFORMED"));
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM INCO80")) << "the initial conditions pass";
-  EXPECT_TRUE(anyLineContains(mnt, " *** INRF80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM PMAT80")) << "the loads are prepared";
-  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM INTF80 ***"));
   EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
+  EXPECT_TRUE(anyLineContains(mnt, " REDUCTION PERFORMED     FOR IELT =       1"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** STAT91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"))
+      << "the run stops at the static solution, which is not built yet";
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }
