@@ -46,7 +46,7 @@
 #include "solution/interim_rigl91.hpp"
 #include "solution/interim_scor91.hpp"
 #include "solution/interim_stat91.hpp"
-#include "superelement/interim_aclo80.hpp"
+#include "superelement/acceleration_load_step.hpp"
 #include "superelement/interim_allg91.hpp"
 #include "superelement/assembly_allocation.hpp"
 #include "superelement/interim_axma80.hpp"
