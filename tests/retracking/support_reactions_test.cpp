@@ -7,7 +7,13 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "results/direct_records.hpp"
+#include "results/record_access.hpp"
+#include "results/record_layer_state.hpp"
+#include "results/results_files.hpp"
+#include "retracking/ground_reactions.hpp"
 #include "retracking/load_combination_blocks.hpp"
+#include "retracking/reaction_sums.hpp"
 #include "retracking/specified_freedom_lists.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -16,10 +22,36 @@ namespace {
 
 class SupportReactions : public ElementTypeFixture {
  protected:
+  Int arrayCount() const override { return 100; }
   void SetUp() override {
     ElementTypeFixture::SetUp();
+    resetRecordLayer();
     safe.MAXSUB() = 4;
     safe.IPSW07() = 0;
+    std::vector<Int> commands(300, 0);  // no global commands
+    Int ip = IACD03(56, 300);
+    NCDW01(56, ip, 300, commands.data());
+    ip = IACD03(58, 40);
+    putWord(58, ip + 37, 2);  // scratch matrices of the retracking on file 2
+  }
+  void TearDown() override {
+    resetRecordLayer();
+    ElementTypeFixture::TearDown();
+  }
+  // Stores WORDS on matrix-data file 1; returns their first address.
+  static Int store(const std::vector<Real>& words) {
+    Int file = 1;
+    const Int address = IAMD03(file, static_cast<Int>(words.size()));
+    Int ipt = address;
+    MAWT02(file, ipt, static_cast<Int>(words.size()), words.data());
+    return address;
+  }
+  // A 6 x NRH reaction-sum matrix holding SUMS (by columns).
+  static Int sums(const std::vector<Real>& values) {
+    const Int nrh = static_cast<Int>(values.size()) / 6;
+    std::vector<Int> cs;
+    for (Int c = 1; c <= nrh + 1; ++c) cs.push_back(c);
+    return writeSupermatrix(5, {1, 5, 7}, cs, values);
   }
 };
 
@@ -122,6 +154,181 @@ TEST_F(SupportReactions, SpecifiedFreedomsFromTheBoundaryConditionGroups) {
   store({3, 9, 3, 1});
   MIGS80(3, 6, ipmig, nigd, ierr);
   EXPECT_EQ(ierr, -2);
+}
+
+TEST_F(SupportReactions, MatrixElementReducedToForceAndMomentAboutTheOrigin) {
+  // Superelement 3; its matrix element 1 (element type 4) has one node at (0, 0, 2) with the
+  // freedoms X, Y, Z; K = 1000 I3, V = (1e-3, 0, 0). W = -K V = (-1, 0, 0), and its moment
+  // about the origin (0, 0, 2) x (-1, 0, 0) = (0, -2, 0) (hand calculation).
+  createElementType(3, 60, 1, 1);
+  createElementType(4, 0, 1);
+  std::vector<Real> k(9, 0.0);
+  k[0] = k[4] = k[8] = 1000.0;
+  const Int K = writeSupermatrix(4, {1, 4}, {}, k);
+  const Int V = writeSupermatrix(5, {1, 4}, {1, 2}, {1e-3, 0, 0});
+  setMpcdWord(4, 6, K);
+  std::vector<Int> block(15, 0);
+  block[0] = 4, block[4] = V;
+  const Int ipmacd = IACD03(40, 15);
+  Int ip = ipmacd;
+  NCDW01(40, ip, 15, block.data());
+  setControlArray(3, 15, {1, 4});
+  setControlArray(3, 16, {1, 2});
+  setControlArray(3, 17, {1});
+  setControlArray(3, 55, {1, 2, 3});
+  std::vector<Int> directory(600, 0);
+  directory[15] = 1, directory[16] = store({4, 1, 0, 0, 2}), directory[17] = 5;
+  setControlArray(3, 57, directory);
+  Int ipmdif = 0, ierr = 9;
+  REGM78(3, 1, ipmacd, ipmdif, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(ipmdif, 0) << "the reaction sums are created";
+  Int rows = 0, cols = 0;
+  const std::vector<Real> want = {-1, 0, 0, 0, -2, 0};
+  EXPECT_LT(relDiff(readSupermatrix(ipmdif, rows, cols), want), 1e-14);
+  EXPECT_TRUE(anyEquals(printLines(), "  REACTION FORCES IN MATRIX ELEMENT."));
+  EXPECT_TRUE(anyEquals(printLines(), "        1             1   -1.0000E+00    0.0000E+00"
+                                      "    0.0000E+00    0.0000E+00   -2.0000E+00    0.0000E+00"));
+  REGM78(3, 1, ipmacd, ipmdif, 1, ierr);  // a second element adds into the same sums
+  ASSERT_EQ(ierr, 0);
+  EXPECT_LT(relDiff(readSupermatrix(ipmdif, rows, cols), {-2, 0, 0, 0, -4, 0}), 1e-14);
+  // A node table entry of another node.
+  directory[16] = store({4, 2, 0, 0, 2});
+  setControlArray(3, 57, directory);
+  REGM78(3, 1, ipmacd, ipmdif, 1, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM REGM78"));
+}
+
+TEST_F(SupportReactions, GroundSpringsAndTheirSum) {
+  // Spring 7 (element type 4) at node 1, (0, 1, 0), freedoms X, Y, Z: K = 10 I3 and two cases
+  // V = (0.1, 0, 0), (0, 0, 0.2). W = -K V = (-1, 0, 0) and (0, 0, -2); about the origin their
+  // moments are (0, 1, 0) x W = (0, 0, 1) and (-2, 0, 0) (hand calculation).
+  createElementType(4, 0, 1);
+  std::vector<Real> k(9, 0.0);
+  k[0] = k[4] = k[8] = 10.0;
+  setMpcdWord(4, 6, writeSupermatrix(4, {1, 4}, {}, k));
+  std::vector<Int> block(15, 0);
+  block[0] = 4, block[4] = writeSupermatrix(5, {1, 4}, {1, 2, 3}, {0.1, 0, 0, 0, 0, 0.2});
+  const Int ipmacd = IACD03(40, 15);
+  Int ip = ipmacd;
+  NCDW01(40, ip, 15, block.data());
+  const Int codes = IACD03(55, 3);
+  for (Int j = 0; j < 3; ++j) putWord(55, codes + j, j + 1);
+  std::vector<Int> idat = {7, 1007, codes, 2, 0, 0, 0, 1};
+  Int ierr = 9;
+  REGS78(7, ipmacd, 16, 8, idat.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(idat[5], 3);
+  EXPECT_EQ(idat[6], 2);
+  const Int records = IACD03(1, 8);
+  ip = records;
+  NCDW01(1, ip, 8, idat.data());
+  const Int table = store({4, 1, 0, 1, 0});
+  Int macd[16] = {3};
+  PRGS78(1, records, 1, 1, table, 5, macd, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(macd[7], 0);
+  EXPECT_EQ(macd[15], -11);
+  Int rows = 0, cols = 0;
+  EXPECT_LT(relDiff(readSupermatrix(macd[7], rows, cols), {-1, 0, 0, 0, 0, 1, 0, 0, -2, -2, 0, 0}), 1e-14);
+  EXPECT_TRUE(anyEquals(printLines(), "  SUM OF REACTION FORCES IN GROUND SPRINGS."));
+  EXPECT_FALSE(anyEquals(printLines(), "  REACTION FORCES IN GROUND SPRINGS.")) << "no CPRI: no spring table";
+  // A spring whose node lies outside the node table.
+  idat[7] = 2;
+  ip = records;
+  NCDW01(1, ip, 8, idat.data());
+  PRGS78(1, records, 1, 1, table, 5, macd, ierr);
+  EXPECT_EQ(ierr, -6);
+}
+
+TEST_F(SupportReactions, SumsReferredToTheParentsCoordinates) {
+  Int in = 4, out = 4, st = 0;
+  SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+  const std::vector<Real> f = {0, 1, 0, 0, 0, 0};  // FY = 1
+  std::vector<Real> r(6, 9.0);
+  Int ierr = 9;
+  AGRF78(1, f.data(), r.data(), ierr);  // no transformation
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(r, f);
+  AGRF78(0, f.data(), r.data(), ierr);
+  EXPECT_EQ(ierr, -1) << "no RSUPTRAN record";
+  // R = I, t = (1, 0, 0): the origin lies at s = (-1, 0, 0) of the parent, and FY = 1 there
+  // has the moment s x F = (0, 0, -1) (hand calculation).
+  std::vector<Real4> rec = {18, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+  Int n = 18;
+  PRES73("RSUPTRAN", n, rec.data(), n, st);
+  ASSERT_EQ(st, 0);
+  AGRF78(0, f.data(), r.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(r, (std::vector<Real>{0, 1, 0, 0, 0, -1}));
+  // A mirror (z reversed, no shift): R'M = (0, 0, -1) changes sign again.
+  rec = {18, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+  const Int one[1] = {1};
+  PREM73("RSUPTRAN", 18, one, 1, 1, rec.data(), n, st);
+  const std::vector<Real> m = {0, 0, 0, 0, 0, 1};
+  AGRF78(0, m.data(), r.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(r, (std::vector<Real>{0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(SupportReactions, SumsCarriedIntoTheParent) {
+  // Parent 5 with two subelements; its element records place subelement 2 with B = I and
+  // t = (1, 0, 0), so FY = 1 of the subelement adds (0, 1, 0, 0, 0, -1) in the parent.
+  createElementType(5, 50, 2, 2);
+  auto records = [&](const std::vector<Int>& numbers) {
+    std::vector<Real> words;
+    for (Int k : numbers) {
+      std::vector<Real> r = {16, static_cast<Real>(k), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+      words.insert(words.end(), r.begin(), r.end());
+    }
+    std::vector<Int> directory(600, 0);
+    directory[144] = 1, directory[145] = store(words), directory[146] = static_cast<Int>(words.size());
+    setControlArray(5, 57, directory);
+  };
+  struct Case {
+    const char* what;
+    std::vector<Int> records;
+    Int isubno, parentColumns, ierr;
+  } cases[] = {
+      {"carried over", {1, 2}, 2, 2, 0},
+      {"subelement 3 of two", {1, 2}, 3, 2, -4},
+      {"no record of subelement 2", {1}, 2, 2, -5},
+      {"parent sums of three cases", {1, 2}, 2, 3, -6},
+  };
+  for (const Case& c : cases) {
+    records(c.records);
+    const std::vector<Real> parent(static_cast<std::size_t>(6 * c.parentColumns), 1.0);
+    Int macdp[16] = {5, 0, 0, 0, 0, 0, 0, sums(parent)};
+    Int macds[16] = {6, 0, 0, 0, 0, 0, 0, sums({0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0})};
+    const Int subSums = macds[7];
+    Int ierr = 9;
+    ILRF78(1, c.isubno, macdp, macds, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    Int rows = 0, cols = 0;
+    if (c.ierr != 0) {
+      EXPECT_EQ(readSupermatrix(macdp[7], rows, cols), parent) << c.what << ": nothing added";
+      EXPECT_EQ(macds[7], subSums) << c.what << ": the subelement keeps its sums";
+      continue;
+    }
+    EXPECT_EQ(macds[7], 0) << c.what;
+    EXPECT_LT(relDiff(readSupermatrix(macdp[7], rows, cols), {1, 2, 1, 1, 1, 0, 3, 1, 1, 1, 1, 1}), 1e-14)
+        << c.what;
+  }
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM ILRF78"));
+  // At the top the table of the total sums, only with IPSW07 at 1 or more.
+  Int top[16] = {0};
+  Int macds[16] = {1, 0, 0, 0, 0, 0, 0, sums({1, 2, 3, 4, 5, 6})};
+  Int ierr = 9;
+  ILRF78(1, 1, top, macds, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(anyEquals(printLines(), "  TOTAL SUM OF REACTION FORCES."));
+  safe.IPSW07() = 1;
+  ILRF78(1, 1, top, macds, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(anyEquals(printLines(), "  TOTAL SUM OF REACTION FORCES."));
+  EXPECT_TRUE(anyEquals(printLines(), "        1            1.0000E+00    2.0000E+00    3.0000E+00"
+                                      "    4.0000E+00    5.0000E+00    6.0000E+00"));
 }
 
 }  // namespace
