@@ -41,7 +41,7 @@
 #include "solution/interim_preg91.hpp"
 #include "solution/interim_rdsp91.hpp"
 #include "solution/interim_relt80.hpp"
-#include "solution/interim_retr95.hpp"
+#include "retracking/retracking_of_superelements.hpp"
 #include "solution/interim_rigd91.hpp"
 #include "solution/interim_rigl91.hpp"
 #include "solution/interim_scor91.hpp"

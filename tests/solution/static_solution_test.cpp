@@ -6,15 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/datahandling_test_support.hpp"
-#include "control/command_tables.hpp"
-#include "control/interim_registry.hpp"
-#include "datahandling/allocation_accounts.hpp"
-#include "datahandling/control_data.hpp"
-#include "datahandling/matrix_data_files.hpp"
-#include "datahandling/matrix_data_transfers.hpp"
-#include "datahandling/safe_parameters.hpp"
-#include "elements/axisymmetric_control.hpp"
+#include "common/top_level_fixture.hpp"
 #include "solution/static_solution.hpp"
 
 namespace pelmox {
@@ -23,24 +15,11 @@ namespace {
 // Structure 1 (two load cases unless changed) with its MPLCD block at word 1 of array 12, its
 // load control array at word 1 of array 61, an empty command directory in array 56, and the
 // static-solution status triple (59, 4, 3) of MCTR.
-class StaticSolution : public testing::DhsFixture {
+class StaticSolution : public testing::TopLevelFixture {
  protected:
   void SetUp() override {
-    DhsFixture::SetUp();
-    testing::resetOpeningRecords();
-    resetInterimRegistry();
-    resetAxma();
+    TopLevelFixture::SetUp();
     resetStaticSolutionState();
-    const Int mnws[1] = {1}, mmdfu[1] = {0};
-    openControlData(400000, 64, 80, 1, mnws, mmdfu, "NEW");
-    const Int flags[1] = {1}, sizes[1] = {100000000};
-    ALOP03(64, flags, sizes);
-    Int code = 1;
-    std::string status = "NEW";
-    std::string name = (dir / "m1.dhs").string();
-    MAOP02(1, code, 10, name, status);
-    ASSERT_EQ(safe.IERR(), 0);
-    safe.NMPCD() = 14;
     safe.NMPMAR() = 8;
     safe.NMARS() = 0;
     put(11, 1, {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 200});
@@ -54,25 +33,10 @@ class StaticSolution : public testing::DhsFixture {
     put(58, 1, files);
     put(59, 1, std::vector<Int>(39, 0));
   }
-  void TearDown() override {
-    safe.IERR() = 0;
-    MACL02(0);
-    resetInterimRegistry();
-    resetAxma();
-    DhsFixture::TearDown();
-  }
-  static void put(Int ia, Int ip, std::vector<Int> words) {
-    NCDW01(ia, ip, static_cast<Int>(words.size()), words.data());
-  }
-  // Stores a command's values (count word first) on file 1.
+  // Stores a command's values, count word first.
   void store(std::string_view command, std::vector<Real> values) {
-    std::vector<Real> area = {static_cast<Real>(values.size())};
-    area.insert(area.end(), values.begin(), values.end());
-    Int file = 1;
-    const Int at = IAMD03(file, static_cast<Int>(area.size()));
-    Int ip = at;
-    MAWT02(1, ip, static_cast<Int>(area.size()), area.data());
-    put(56, 1 + 3 * (globalCommandSlot(command) - 1), {1, at, static_cast<Int>(area.size())});
+    values.insert(values.begin(), static_cast<Real>(values.size()));
+    storeCommand(command, values);
   }
   Int run() {
     Int ielts = 1, ierr = -9;
