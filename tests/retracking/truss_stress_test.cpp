@@ -11,7 +11,7 @@
 #include "control/interim_registry.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
-#include "retracking/interim_prec74.hpp"
+#include "prec74_capture.hpp"
 #include "retracking/truss_stresses.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -44,7 +44,7 @@ class TrussStress : public ElementTypeFixture {
     gelm[0] = 101, gelm[1] = 1, gelm[4] = 1, gelm[5] = 2, gelm[9] = 5;
   }
   void TearDown() override {
-    resetPrec74Capture();
+    endPrec74Capture();
     resetInterimRegistry();
     ElementTypeFixture::TearDown();
   }
@@ -203,8 +203,7 @@ TEST_F(TrussStress, RefusalsWriteNothing) {
   }
   EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM STRU78"));
   // A failing record writer is -3.
-  resetPrec74Capture();
-  interimRegistry.flags["PREC74"] = -1;
+  prec74Writer = [](std::string_view, const Int*, Int, const Real*, Int, Int& ierr) { ierr = -1; };
   EXPECT_EQ(run(0), -3);
 }
 
