@@ -52,6 +52,8 @@ void PATH80(Int IELTM, Int& IERR) {
       !topology::readWords(kMsetnArray, topology::slotOf(ipmplc, kMsetnArray), nig, msetn) ||
       !topology::readWords(kMpigcArray, topology::slotOf(ipmplc, kMpigcArray), nig + 1, mpigc))
     return fail(-1);
+  // The node lists must run in order from the first word of MIGC.
+  if (mpigc.front() != 1 || !std::is_sorted(mpigc.begin(), mpigc.end())) return fail(-9);
   if (!topology::readWords(kMigcArray, topology::slotOf(ipmplc, kMigcArray), mpigc.back() - 1, migc)) return fail(-1);
   const Int ianofAt = IACD03(kIanofArray, 2 * nnod);
   if (safe.IERR() < 0) return fail(-1);

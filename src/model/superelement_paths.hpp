@@ -10,7 +10,8 @@ namespace pelmox {
 // handling or attach failure; -3 a higher-level subelement without path arrays; -4 a GELMNT2
 // record out of order; -5 a subelement of more than 10,000 paths; -6 node counts that
 // disagree; -7 more supernodes than nodes; -8 a failed reservation; -9 more than 9,999 paths,
-// 100,000 record words, or a supernode outside its subelement's path arrays.
+// 100,000 record words, a supernode outside its subelement's path arrays, or node lists
+// (MPIGC) out of order.
 void PATH80(Int IELTM, Int& IERR);
 
 }  // namespace pelmox
