@@ -109,8 +109,8 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM PMAT80")) << "the loads are prepared";
   EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
   EXPECT_TRUE(anyLineContains(mnt, " REDUCTION PERFORMED     FOR IELT =       1"));
-  EXPECT_TRUE(anyLineContains(mnt, " *** STAT91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"))
-      << "the run stops at the static solution, which is not built yet";
+  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM STAT91"))
+      << "the run gets as far as the static solution";
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }
