@@ -435,6 +435,18 @@ TEST_F(InertiaRelief, EveryCaseOfAFreeStructureBalances) {
   EXPECT_TRUE(contains(lis, " *** WARNING *** Unkown element type =  40 in INRE80"));
 }
 
+TEST_F(InertiaRelief, AnElementWithMassThatGetsNoLoadIsNamed) {
+  // Type 13 gets no inertia loads; with a stored mass it is in GMASS, so its cases stay
+  // unbalanced: INRE80 warns (flag 1) and inertia relief goes on.
+  build(13, 0.0);
+  Int ierr = 9;
+  INRF80(IELT, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(contains(printLines(),
+                       " *** WARNING *** Element with mass gets no inertia relief load, ISE =       1"));
+  EXPECT_TRUE(contains(maintenanceLines(), " *** WARNING FROM INRE80"));
+}
+
 TEST_F(InertiaRelief, ElementsWithoutReliefStopIt) {
   struct Case {
     Int type;
