@@ -1,11 +1,13 @@
 // Acceleration loads formed in the reduction: the gravity and rigid-body matrix against the
 // field by hand (two gravity records of one case add; a complex rigid-body record fills both
 // columns), the MIAQ table of nodal accelerations (negated, complex in two vectors), and the
-// acceleration load sums of a force at a point (hand calculation of x × F).
+// acceleration load sums of a force at a point (hand calculation of x × F), and the assembled
+// mass of an axisymmetric element whose nodes run against the superelement's order.
 #include <span>
 #include <vector>
 
 #include "control/interim_registry.hpp"
+#include "elements/allocate_stiffness.hpp"
 #include "loads/load_sums.hpp"
 #include "loads/loads_fixture.hpp"
 #include "loads/reduction_acceleration_loads.hpp"
@@ -118,6 +120,59 @@ TEST_F(ReductionAccelerationLoads, SumsOfAForceAtAPoint) {
   addGroup(grp::GCOORD, {{2, 1, 2, 3}});
   ASUM80(IELT, q, 6, 0, 3, IPLACC, ierr);
   EXPECT_EQ(ierr, -3);
+}
+
+
+TEST_F(ReductionAccelerationLoads, AxisymmetricMassesAreAssembledAtTheirNodes) {
+  // One ring element (type 41) joining nodes 2 and 1 (in that order) of 3 freedoms each, its
+  // symmetric 6x6 mass stored; the assembled consistent mass is that matrix with the node
+  // blocks swapped (the element's first node is the superelement's second).
+  layout({3, 3}, {{0, 0, 0}, {1, 0, 0}}, 1, 1);
+  std::vector<Real> m(36);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) m[i + 6 * j] = (i == j ? 10.0 + i : 0.0) + 1.0 / (1 + i + j);
+  std::vector<Int> iwa(200);
+  std::vector<Real> wa(500);
+  const std::vector<Int> zero(14, 0);
+  Int ip = 15;
+  NCDW01(11, ip, 14, zero.data());
+  Int ierr = 0;
+  ALLM83(2, ICDR00(58, 8), 6, m.data(), iwa.data(), wa.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  set(11, 14 + 9, ICDR00(11, 14 + 8));
+  const Int typeWord = IACD03(12, 1);
+  set(12, typeWord, 41);
+  set(11, 14 + 13, typeWord);
+  const Int list = IACD03(14, 1), p16 = IACD03(16, 2), p17 = IACD03(17, 2);
+  set(14, list, 2);
+  set(16, p16, 1);
+  set(16, p16 + 1, 3);
+  set(17, p17, 2);
+  set(17, p17 + 1, 1);
+  setSlot(14, list);
+  setSlot(16, p16);
+  setSlot(17, p17);
+  // LCTR word 2 = 1: a consistent mass.
+  const Int lctr = IACD03(62, 4), kctr = IACD03(60, 2);
+  set(62, lctr + 1, 1);
+  set(60, kctr, 62);
+  set(60, kctr + 1, lctr);
+  setSlot(60, kctr);
+  Int IPFM = 0;
+  PMEM80(IELT, IPFM, ierr);
+  ASSERT_EQ(ierr, 0);
+  Int nrow = 0, ncol = 0;
+  const std::vector<Real> got = dense(IPFM, nrow, ncol);
+  ASSERT_EQ(nrow, 6);
+  ASSERT_EQ(ncol, 6);
+  auto swapped = [](int i) { return i < 3 ? i + 3 : i - 3; };
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j)
+      EXPECT_NEAR(got[i + 6 * j], m[swapped(i) + 6 * swapped(j)], 1e-14) << i << "," << j;
+  // A lumped mass (LCTR word 2 = 0) cannot take a symmetric element matrix.
+  set(62, lctr + 1, 0);
+  PMEM80(IELT, IPFM, ierr);
+  EXPECT_EQ(ierr, -4);
 }
 
 }  // namespace

@@ -220,23 +220,31 @@ class InertiaRelief : public ReliefAccelerationTransfer {
   std::vector<Real> M;  // the 12x12 mass of element 1
 
   // A level-1 top superelement of three 6-freedom nodes: element 1 (type ELTYP, nodes 1-2) with
-  // a full 12x12 mass, element 2 of type 40 without mass, a point mass at node 3; three load
-  // columns, case 2 complex with its imaginary part in column 3; GMASS by hand; load sums F.
-  void build(Int ELTYP = 10) {
+  // a full 12x12 mass, element 2 of type 40 without mass, element 3 a 2-node beam from node 2 to
+  // node 3 (ρA 78.5), a point mass at node 3; three load columns, case 2 complex with its
+  // imaginary part in column 3; GMASS by hand (the beam as a line mass, two-point Gauss, exact
+  // for its quadratic integrand); load sums F.
+  void build(Int ELTYP = 10, Real density = 7850) {
     ASSERT_EQ(readCommands("INRF    1    0    0\nZ\n"), 0);
-    makeSuperelement({6, 6, 6}, 3, 2, {0, 3}, 2, 1);
+    makeSuperelement({6, 6, 6}, 3, 2, {0, 3}, 3, 1);
     iselty.NIAS = 1;
     const Int ias[5] = {1, IELT, 1, 1, 2};
     Int ip = IACD03(51, 5);
     NCDW01(51, ip, 5, ias);
-    // Elements 1 and 2 are entries 2 and 3.
-    const Int list = IACD03(14, 2), entries[2] = {2, 3};
+    // Elements 1 to 3 are entries 2 to 4.
+    const Int list = IACD03(14, 3), entries[3] = {2, 3, 4};
     ip = list;
-    NCDW01(14, ip, 2, entries);
+    NCDW01(14, ip, 3, entries);
     setSlot(14, list);
-    const std::vector<Int> zero(28, 0);
+    const std::vector<Int> zero(42, 0);
     ip = 15;
-    NCDW01(11, ip, 28, zero.data());
+    NCDW01(11, ip, 42, zero.data());
+    const Int p53 = IACD03(53, 60);
+    ip = p53;
+    CDAC01(53, ip, 60, 0);
+    set(53, p53 + 14, 1);
+    setSlot(53, p53);
+    interimRegistry.flags["LCOP81"] = 0;
     M.assign(144, 0.0);
     for (int i = 0; i < 12; ++i)
       for (int j = 0; j < 12; ++j) M[i + 12 * j] = (i == j ? 40.0 + i : 0.0) + 1.0 / (2 + i + j);
@@ -247,8 +255,10 @@ class InertiaRelief : public ReliefAccelerationTransfer {
     ASSERT_EQ(f, 0);
     addCoordinates(xyz);
     addGroup(grp::IDENT, {{1, 1, 0}});
-    addGroup(grp::GELMNT1, {{1, 1, static_cast<Real>(ELTYP), 0, 1, 2, 0, 0}, {2, 2, 40, 0, 1, 3, 0, 0}});
-    addGroup(grp::GELREF1, {{1, 0, 0, 0}, {2, 0, 0, 0}});
+    addGroup(grp::GELMNT1, {{1, 1, static_cast<Real>(ELTYP), 0, 1, 2, 0, 0},
+                            {2, 2, 40, 0, 1, 3, 0, 0},
+                            {3, 3, 15, 0, 2, 3, 0, 0}});
+    addGroup(grp::GELREF1, {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}});
     addGroup(grp::BNMASS, {{3, 6, 100, 100, 100, 10, 10, 10}});
     const Int ipmgla = IACD03(67, 45);
     ip = ipmgla;
@@ -270,12 +280,36 @@ class InertiaRelief : public ReliefAccelerationTransfer {
       std::vector<Real> D(36, 0.0);
       for (int i = 0; i < 6; ++i) D[7 * i] = i < 3 ? 100 : 10;
       addRigid(G, D, xyz[2]);
+      // The beam: mass per length ρA along the line from node 2 to node 3.
+      const Real rhoA = density * 0.01;
+      Real len = 0;
+      for (int k = 0; k < 3; ++k) len += (xyz[2][k] - xyz[1][k]) * (xyz[2][k] - xyz[1][k]);
+      len = std::sqrt(len);
+      for (Real s : {0.5 - 0.5 / std::sqrt(3.0), 0.5 + 0.5 / std::sqrt(3.0)}) {
+        std::array<Real, 3> p{};
+        for (int k = 0; k < 3; ++k) p[k] = xyz[1][k] + s * (xyz[2][k] - xyz[1][k]);
+        std::vector<Real> B(36, 0.0);
+        for (int k = 0; k < 3; ++k) B[7 * k] = rhoA * len / 2;
+        addRigid(G, B, p);
+      }
     }
     given = {3, -1, 2, 0, 0, 0, 1, 4, -2,    // case 1
             0, 5, 0, 0, 0, 0, 0, 0, 7,      // case 2, real part
             1, 0, 1, 0, 0, 0, -1, 2, 0};    // case 2, imaginary part
     store(33, G);
     store(3, given);
+    // The beam record: ends and a guiding point off the axis, density 7850, area 0.01.
+    std::vector<Real> ec(35, 0.0);
+    ec[0] = 3;
+    const Real guide[3] = {3, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      ec[2 + 3 * k] = xyz[1][k];
+      ec[3 + 3 * k] = xyz[2][k];
+      ec[4 + 3 * k] = guide[k];
+    }
+    ec[11] = density, ec[16] = 0.01, ec[14] = 2.1e11, ec[15] = 8e10, ec[17] = 1e-6, ec[18] = 1e-6;
+    ec[19] = 1e-6, ec[30] = 3;
+    store(0, ec);
   }
   void store(Int word, const std::vector<Real>& v) {
     Int file = ICDR00(58, 4);
@@ -369,20 +403,29 @@ TEST_F(InertiaRelief, MissingMassOrLoadIsAnInputError) {
 }
 
 TEST_F(InertiaRelief, EveryCaseOfAFreeStructureBalances) {
-  build();
-  Int ierr = 9;
-  INRF80(IELT, ierr);
-  ASSERT_EQ(ierr, 0);
-  for (Int c = 1; c <= 3; ++c) {
-    const std::vector<Real> before(given.begin() + 9 * (c - 1), given.begin() + 9 * c);
-    Real scale = 0;
-    for (Real v : before) scale = std::max(scale, std::fabs(v));
-    const std::vector<Real> after = LoadsTest::sums(c);
-    for (int k : {0, 1, 2, 6, 7, 8})
-      EXPECT_NEAR(after[k], 0.0, 1e-10 * scale) << "column " << c << " sum " << k + 1;
+  // The beam's span loads are records of 4-byte reals, so with a beam of mass the balance holds
+  // to single precision; without it to 1e-10.
+  struct Case {
+    Real density, tolerance;
+  };
+  for (const Case c : {Case{0.0, 1e-10}, Case{7850.0, 1e-7}}) {
+    build(10, c.density);
+    Int ierr = 9;
+    INRF80(IELT, ierr);
+    ASSERT_EQ(ierr, 0) << "density " << c.density;
+    for (Int col = 1; col <= 3; ++col) {
+      const std::vector<Real> before(given.begin() + 9 * (col - 1), given.begin() + 9 * col);
+      Real scale = 0;
+      for (Real v : before) scale = std::max(scale, std::fabs(v));
+      const std::vector<Real> after = LoadsTest::sums(col);
+      for (int k : {0, 1, 2, 6, 7, 8})
+        EXPECT_NEAR(after[k], 0.0, c.tolerance * scale)
+            << "density " << c.density << " column " << col << " sum " << k + 1;
+    }
   }
-  // The element's balancing loads went into its load matrix.
+  // The balancing loads of element 1 and of the beam went into their load matrices.
   EXPECT_GT(ICDR00(11, 14 + 7), 0);
+  EXPECT_GT(ICDR00(11, 42 + 7), 0);
   const auto lis = printLines();
   const std::string performed = std::string(36, ' ') + "- INERTIA RELIEF PERFORMED";
   bool found = false;
@@ -390,6 +433,18 @@ TEST_F(InertiaRelief, EveryCaseOfAFreeStructureBalances) {
   EXPECT_TRUE(found);
   EXPECT_TRUE(contains(lis, "     *** ACCELERATIONS FROM INERTIA RELIEF FOR SUPERELEMENT       1 ON LEVEL  1 ***"));
   EXPECT_TRUE(contains(lis, " *** WARNING *** Unkown element type =  40 in INRE80"));
+}
+
+TEST_F(InertiaRelief, AnElementWithMassThatGetsNoLoadIsNamed) {
+  // Type 13 gets no inertia loads; with a stored mass it is in GMASS, so its cases stay
+  // unbalanced: INRE80 warns (flag 1) and inertia relief goes on.
+  build(13, 0.0);
+  Int ierr = 9;
+  INRF80(IELT, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(contains(printLines(),
+                       " *** WARNING *** Element with mass gets no inertia relief load, ISE =       1"));
+  EXPECT_TRUE(contains(maintenanceLines(), " *** WARNING FROM INRE80"));
 }
 
 TEST_F(InertiaRelief, ElementsWithoutReliefStopIt) {
