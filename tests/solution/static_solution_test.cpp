@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/top_level_fixture.hpp"
+#include "control/superelement_lookup.hpp"
 #include "solution/static_solution.hpp"
 
 namespace pelmox {
@@ -89,6 +90,25 @@ TEST_F(StaticSolution, AnExistingSolutionIsKeptWithoutSlco) {
   EXPECT_TRUE(anyEquals(iw, "     IELTS =        1 ID1 =0 ID2 =  5 IPMARS =  1"));
   EXPECT_TRUE(anyEquals(iw, "     LEAVE STAT91"));
   EXPECT_EQ(safe.NMARS(), 1);
+}
+
+TEST_F(StaticSolution, RtypCommandNamesTheStructureToRetrack) {
+  // The superelement table holds type 7 as element 2 (an empty entry); the step is entered
+  // with element 1. An RTYP command of two values (no RID stored) naming type 7 selects element
+  // 2; one naming an unknown type leaves the element as it was.
+  resetIselty();
+  put(51, 1, {7, 2, 1, 0, 0});
+  iselty.NIAS = 1;
+  put(11, 15, std::vector<Int>(14, 0));
+  for (const auto& [type, want] : {std::pair<Real, Int>{7.0, 2}, {8.0, 1}}) {
+    store("RTYP", {type, 0.0});
+    Int ielts = 1, ierr = -9;
+    STAT91(ielts, ictr, jctr, kctr, ierr);
+    EXPECT_EQ(ierr, 0) << type;
+    EXPECT_EQ(ielts, want) << type;
+  }
+  EXPECT_TRUE(anyEquals(iwLines(), " RETRACKING  -  STRUCTURE TYPE    7 (KELDAT ELTYP =    2)"));
+  resetIselty();
 }
 
 }  // namespace
