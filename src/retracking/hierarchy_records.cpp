@@ -23,7 +23,7 @@
 #include "results/record_access.hpp"
 #include "results/superelement_references.hpp"
 #include "retracking/identification_records.hpp"
-#include "retracking/interim_trns74.hpp"
+#include "retracking/superelement_index.hpp"
 
 namespace pelmox {
 namespace {
@@ -208,7 +208,8 @@ void HIER74(Int IELTS, Int& IERR) {
         if (writeHierarch(s, other, ns) < 0) return finish(-2);
       }
       Int ignored = 0;
-      TRNS74(elt, c, nearestInt(other[5]), other.data(), safe.NWORK(), ignored);
+      std::array<Real4, 18> hsuptran{};
+      TRNS74(elt, c, nearestInt(other[5]), hsuptran.data(), 18, ignored);
     }
   }
   if (safe.IERR() < 0) return finish(-1);
