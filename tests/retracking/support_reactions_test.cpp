@@ -287,6 +287,18 @@ TEST_F(SupportReactions, ResidualForcesAboveEpsilon) {
   resetResidualReferenceNorm();
 }
 
+TEST_F(SupportReactions, ReactionRecordsOnlyOfFirstLevelSuperelements) {
+  createElementType(3, 60, 2);
+  createElementType(4, 40, 1);
+  Int ierr = 9;
+  SREA74(3, 0, 4, 0, ierr);  // above the first level: no records, still the time line
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(anyContains(iwLines(), " TIME CONSUMED IN SREA74 FOR IELT=        3 CPU TIME:"));
+  SREA74(4, 0, 4, 0, ierr);  // the record writers are not there yet: an error, not success
+  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM SREA74"));
+}
+
 TEST_F(SupportReactions, AxisymmetricReactionsRoundTheCircumference) {
   // One node, reactions (1, 2, 3) in harmonics 0 and 1, four points at 0, 90, 180, 270 degrees:
   // harmonic 0 gives (1, 2, 0) everywhere; harmonic 1 adds (cos, 2 cos, 3 sin) of the angle.
