@@ -15,7 +15,7 @@
 #include "retracking/ground_reactions.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "retracking/reaction_sums.hpp"
-#include "retracking/residual_forces.hpp"
+#include "retracking/residual_force_print.hpp"
 #include "retracking/support_reaction_records.hpp"
 #include "elements/axisymmetric_control.hpp"
 #include "retracking/specified_freedom_lists.hpp"

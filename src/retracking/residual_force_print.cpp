@@ -1,7 +1,7 @@
 // Residual forces. The residual column is read in chunks of as many rows as the real work area
 // holds beside one transfer buffer; a node never straddles two chunks. The lists of specified
 // and retained freedoms are reordered once, then kept as one mark per node freedom.
-#include "retracking/residual_forces.hpp"
+#include "retracking/residual_force_print.hpp"
 
 #include <algorithm>
 #include <array>
