@@ -2,7 +2,7 @@
 // solver state, registers the part matrices with the host side of the exchange, asks for one
 // substitution of all result cases and saves the state again; the assembly route moves the
 // part rows named by the input-group tables into the result, a block of result cases at a
-// time, in pieces of at most six freedoms.
+// time, freedom blocks that follow one another in part and result moved as one run.
 #include "retracking/displacement_recovery.hpp"
 
 #include <algorithm>
@@ -53,15 +53,45 @@ Int columnCount(Int IA, Int IP) {
   return ICDR00(IA, IP + nrp + ncp + 8) - 1;
 }
 
-// The file address of the single submatrix of the supermatrix at word IP of IA41, whose MA
-// record lies in array 42; -2 when it has more than one submatrix.
-Int singleSubmatrixAddress(Int IA41, Int IP, Int& IERR) {
+// The result at word IP of IA41 (MA record in array 42) in the dense form: the file address of
+// its submatrix when it has only one; otherwise a new NROW x NCOL column-major area on IFILE
+// that the result is copied into column by column, in pieces of rows as large as the work area
+// holds beside one transfer buffer. IERR -1 data handling, -3 a read failed.
+Int denseResult(Int IA41, Int IP, Int IFILE, Int& IERR) {
   const Int nrp = ICDR00(IA41, IP + 5), ncp = ICDR00(IA41, IP + 6);
-  if (nrp != 1 || (ncp != 1 && ncp != -1)) {
-    IERR = -2;
-    return IP;
+  if (nrp == 1 && (ncp == 1 || ncp == -1)) return ICDR00(42, ICDR00(IA41, IP + 4) + 2);
+  const Int nrow = ICDR00(IA41, IP + 7 + nrp) - 1, ncol = columnCount(IA41, IP);
+  const Int mm = safe.MAXSUB() * safe.MAXSUB(), chunk = safe.NWORK() - mm;
+  if (safe.IERR() < 0 || chunk < 1) {
+    IERR = -1;
+    return 0;
   }
-  return ICDR00(42, ICDR00(IA41, IP + 4) + 2);
+  Int file = IFILE;
+  const Int address = IAMD03(file, std::max<Int>(nrow * ncol, 1));
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    return 0;
+  }
+  Real* work = WORK();
+  std::span<Real> wsub(work + chunk, static_cast<std::size_t>(mm));
+  for (Int c = 1; c <= ncol; ++c) {
+    for (Int r = 1; r <= nrow; r += chunk) {
+      const Int n = std::min(chunk, nrow - r + 1);
+      Int e = 0;
+      TRAM82(work, IA41, IP, r, c, n, 1, wsub, -1, e);
+      if (e < 0) {
+        IERR = -3;
+        return 0;
+      }
+      Int at = address + (c - 1) * nrow + r - 1;
+      MAWT02(file, at, n, work);
+      if (safe.IERR() < 0) {
+        IERR = -1;
+        return 0;
+      }
+    }
+  }
+  return address;
 }
 
 }  // namespace
@@ -124,7 +154,7 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
   if (safe.IERR() < 0) return fail(-1);
   if (IERR == 1) {
     // The stored result in the form asked: its single submatrix's address for a dense caller.
-    IPROUT = IA42 > 0 ? MACD[9] : singleSubmatrixAddress(IA41, MACD[9], IERR);
+    IPROUT = IA42 > 0 ? MACD[9] : denseResult(IA41, MACD[9], IFILE, IERR);
     if (safe.IERR() < 0) return fail(-1);
     if (IERR < 0) return fail(IERR);
     return leave();
@@ -138,7 +168,8 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
     Int f = IFILE;
     ALSM03(IA41, IPROUT, f);
   } else if (IPROUT <= 0 && m44 > 0) {
-    IPROUT = MCDE03(5, NROW, NRH, NROW, NRH, IA41, 42);
+    // In MAXSUB blocks like every supermatrix; the caller gets a dense copy at the end.
+    IPROUT = MCDE03(5, std::max<Int>(NROW, 1), std::max<Int>(NRH, 1), maxsub, maxsub, IA41, 42);
     if (safe.IERR() < 0) return fail(-1);
     Int f = IFILE;
     ALSM03(IA41, IPROUT, f);
@@ -196,13 +227,15 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
     substitutionCalls.endSolve(inst, e);
     safe.NWORK() = nworkAtEntry;
     if (IA42 <= 0) {
-      IPROUT = singleSubmatrixAddress(IA41, IPROUT, IERR);
-      if (safe.IERR() < 0) return fail(-1);
+      IPROUT = denseResult(IA41, IPROUT, IFILE, IERR);
+      if (IERR < 0) return fail(IERR);
     }
     return leave();
   }
 
-  // Assembly: blocks of K result cases, six rows each, beside TRAM82's transfer buffer.
+  // Assembly: blocks of K result cases (six rows of K columns fit beside TRAM82's transfer
+  // buffer). Freedom blocks that follow one another both in their part and in the result are
+  // moved together, as many rows as the work area holds for the block's columns.
   const Int room = safe.NWORK() - maxsub * maxsub;
   if (room < 6) return fail(-1);
   const Int K = room / 6;
@@ -210,6 +243,30 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
   std::span<Real> wsub(work + room, static_cast<std::size_t>(maxsub * maxsub));
   for (Int H = 1; H <= NRH; H += K) {
     const Int R = std::min(K, NRH - H + 1);
+    const Int rowsCap = room / R;
+    Int runPart = 0, runRow = 0, runS = 0, runLength = 0;
+    // Moves the pending run; its flag (0, or the failure's).
+    auto flush = [&]() -> Int {
+      if (runLength == 0) return 0;
+      Int e = 0;
+      if (runPart > 0) {
+        TRAM82(work, IA41, runPart, runRow, H, runLength, R, wsub, -1, e);
+        if (e < 0) return -3;
+      } else {
+        std::fill(work, work + runLength * R, 0.0);
+      }
+      if (IA42 > 0) {
+        TRAM82(work, IA41, IPROUT, runS, H, runLength, R, wsub, 1, e);
+        if (e < 0) return -4;
+      } else {
+        for (Int c = 0; c < R; ++c) {
+          Int at = IPROUT + (H + c - 1) * NROW + runS - 1;
+          MAWT02(IFILE, at, runLength, work + c * runLength);
+        }
+      }
+      runLength = 0;
+      return safe.IERR() < 0 ? -1 : 0;
+    };
     for (Int g = 1; g <= NIG; ++g) {
       Int S = ICDR00(15, m15 + g - 1);
       const Int first = ICDR00(22, m22 + g - 1), end = ICDR00(22, m22 + g);
@@ -218,8 +275,7 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
         const Int j = ICDR00(23, m23 + k - 1);
         const Int W0 = ICDR00(21, m21 + j - 1), W1 = ICDR00(21, m21 + j);
         if (safe.IERR() < 0) return fail(-1);
-        for (Int W = W0; W < W1; W += 6) {
-          const Int n = std::min<Int>(6, W1 - W);
+        for (Int W = W0; W < W1;) {
           Int part = 0, row = W;
           if (W <= NSF) {
             part = MACD[2];
@@ -230,27 +286,21 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
             part = MACD[4];
             row = W - NSF - NIF;
           }
-          Int e = 0;
-          if (part > 0) {
-            TRAM82(work, IA41, part, row, H, n, R, wsub, -1, e);
-            if (e < 0) return fail(-3);
-          } else {
-            std::fill(work, work + n * R, 0.0);
+          part = std::max<Int>(part, 0);
+          const bool joins = runLength > 0 && part == runPart && row == runRow + runLength &&
+                             S == runS + runLength && runLength < rowsCap;
+          if (!joins) {
+            if (const Int f = flush(); f < 0) return fail(f);
+            runPart = part, runRow = row, runS = S;
           }
-          if (IA42 > 0) {
-            TRAM82(work, IA41, IPROUT, S, H, n, R, wsub, 1, e);
-            if (e < 0) return fail(-4);
-          } else {
-            for (Int c = 0; c < R; ++c) {
-              Int at = IPROUT + (H + c - 1) * NROW + S - 1;
-              MAWT02(IFILE, at, n, work + c * n);
-            }
-          }
-          if (safe.IERR() < 0) return fail(-1);
+          const Int n = std::min(W1 - W, rowsCap - runLength);
+          runLength += n;
+          W += n;
           S += n;
         }
       }
     }
+    if (const Int f = flush(); f < 0) return fail(f);
   }
   leave();
 }

@@ -28,7 +28,8 @@ void fillSubstitutionCalls();
 
 // Displacements of all freedoms of the superelement of MACD(1) for every result case into
 // IPROUT (a type-5 supermatrix with its MA in IA42 when IA42 > 0, else a dense NROW x NRH area
-// on IFILE); NRH the result cases. IERR 0; 1 MACD(10) handed back; -1 data handling (or a work
+// on IFILE; the solver's result, kept in MAXSUB blocks, reaches a dense caller as a copy unless
+// it is one block); NRH the result cases. IERR 0; 1 MACD(10) handed back; -1 data handling (or a work
 // area below six rows beside a submatrix), -2 nothing to take NRH from, -3/-4 a block read or
 // write failed, -5 the solver failed. NWORK is as at entry on every return.
 void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int& IERR);

@@ -24,8 +24,8 @@
 #include "results/superelement_references.hpp"
 #include "retracking/hierarchy_path.hpp"
 #include "retracking/identification_records.hpp"
+#include "retracking/superelement_index.hpp"
 #include "superelement/retrack_table.hpp"
-#include "retracking/interim_trns74.hpp"
 
 namespace pelmox {
 namespace {
@@ -210,7 +210,8 @@ void HIER74(Int IELTS, Int& IERR) {
         if (writeHierarch(s, other, ns) < 0) return finish(-2);
       }
       Int ignored = 0;
-      TRNS74(elt, c, nearestInt(other[5]), other.data(), safe.NWORK(), ignored);
+      std::array<Real4, 18> hsuptran{};
+      TRNS74(elt, c, nearestInt(other[5]), hsuptran.data(), 18, ignored);
     }
   }
   if (safe.IERR() < 0) return finish(-1);

@@ -13,6 +13,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/axisymmetric_control.hpp"
+#include "matrix/supermatrix_transfers.hpp"
 #include "retracking/displacement_recovery.hpp"
 #include "retracking/nodal_displacement_records.hpp"
 #include "retracking/result_selection.hpp"
@@ -124,6 +125,12 @@ class DisplacementRecovery : public RecoverySetup {
                                     Int& e) {
       log.push_back("send");
       descriptor = d;
+      if (!solution.empty()) {  // the solver writes the registered "Assembled" matrix
+        std::vector<Real> wsub(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
+        Int rows = 0, cols = 0, t = 0;
+        readSupermatrix(assembled, rows, cols);
+        TRAM82(solution.data(), 41, assembled, 1, 1, rows, cols, wsub, 1, t);
+      }
       safe.NWORK() = 10;  // the solver holds work space while it runs
       e = failSend;
     };
@@ -131,6 +138,7 @@ class DisplacementRecovery : public RecoverySetup {
                                               Int4&, Int& e) {
       log.push_back("register " + std::to_string(ielt) + " " + std::to_string(id) + " " +
                     std::to_string(m));
+      if (id == 4) assembled = m;
       e = 0;
     };
   }
@@ -140,7 +148,8 @@ class DisplacementRecovery : public RecoverySetup {
   }
   std::vector<std::string> log;
   PslDescriptor descriptor;
-  Int failRestore = 0, failSend = 0;
+  Int failRestore = 0, failSend = 0, assembled = 0;
+  std::vector<Real> solution;  // what the scripted solver writes into the "Assembled" matrix
 };
 
 TEST_F(DisplacementRecovery, NodeSelectionFromListAndRangeCards) {
@@ -251,15 +260,23 @@ TEST_F(DisplacementRecovery, NothingToRecoverAndTheStoredResult) {
     EXPECT_EQ(nrh, 2);
     EXPECT_EQ(iprout, ia42 > 0 ? stored : getWord(42, getWord(41, stored + 4) + 2)) << ia42;
   }
-  // One with several submatrices cannot be handed to a dense caller.
-  empty[9] = writeSupermatrix(5, {1, 5, 10}, {1, 3}, std::vector<Real>(18, 1.0));
+  // One with several submatrices reaches a dense caller as a column-major copy.
+  std::vector<Real> values(18);
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<Real>(k + 1);
+  empty[9] = writeSupermatrix(5, {1, 5, 10}, {1, 3}, values);
   RVOI84(empty, 1, 41, iprout, 0, nrh, ierr);
-  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(ierr, 1);
+  std::vector<Real> copy(18, 0.0);
+  Int ipt = iprout;
+  MARD02(1, ipt, 18, copy.data());
+  EXPECT_EQ(copy, values);
 }
 
 TEST_F(DisplacementRecovery, SubstitutionCallOrderDescriptorAndTheDenseForm) {
   scriptSolver();
-  safe.MAXSUB() = 8;  // the dense form is one submatrix of 9 x 5
+  safe.MAXSUB() = 4;  // the 9 x 5 result lies in blocks of at most 4 x 4
+  solution.resize(45);
+  for (std::size_t k = 0; k < solution.size(); ++k) solution[k] = 0.5 * static_cast<Real>(k);
   const Int s = part(1, 2, 5), i = part(2, 3, 5), r = part(3, 4, 5);
   Int macd[16] = {3, 0, s, i, r};
   const Int nwork = safe.NWORK();
@@ -277,8 +294,12 @@ TEST_F(DisplacementRecovery, SubstitutionCallOrderDescriptorAndTheDenseForm) {
   for (auto [w, v] : {std::pair{1, 8}, {2, 220}, {4, 9999}, {6, 5}})
     EXPECT_EQ(descriptor.word(w), v) << "descriptor word " << w;
   EXPECT_EQ(safe.NWORK(), nwork);
-  EXPECT_EQ(iprout, getWord(42, getWord(41, mdi + 4) + 2));
-  EXPECT_EQ(getWord(41, mdi + 5), 1);  // one row partition
+  EXPECT_EQ(getWord(41, mdi + 5), 3);  // row partitions of 4, 4 and 1
+  // The dense caller gets the substituted values column by column.
+  std::vector<Real> copy(45, 0.0);
+  Int ipt = iprout;
+  MARD02(1, ipt, 45, copy.data());
+  EXPECT_EQ(copy, solution);
 }
 
 TEST_F(DisplacementRecovery, SolverFailuresLeaveNoUnfilledResult) {

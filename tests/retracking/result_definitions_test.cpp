@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -14,6 +15,7 @@
 #include "results/results_files.hpp"
 #include "retracking/hierarchy_path.hpp"
 #include "retracking/result_definitions.hpp"
+#include "retracking/superelement_index.hpp"
 #include "retracking/retrack_index_position.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -30,8 +32,28 @@ class ResultDefinitions : public ElementTypeFixture {
   }
   void TearDown() override {
     resetRecordLayer();
+    resetHierarchyReaders();
     ElementTypeFixture::TearDown();
   }
+  // Stored "HIERARCH" records as the readers see them: NHIER records, and the (INDSEL, ISETYP)
+  // that each path leads to; the paths asked for are kept.
+  void fakeReaders(Int nhier, std::map<std::vector<Int>, std::pair<Int, Int>> found) {
+    hierarchyReaders.table = [nhier](Int, Int, Int*, Int& n, Int& f, Int& e) {
+      n = nhier;
+      f = 1;
+      e = 0;
+    };
+    hierarchyReaders.walk = [this, found](Int n, const Int* p, Int, const Int*, Int, Int& indsel,
+                                          Int& isetyp, Int& e) {
+      const std::vector<Int> path(p, p + n);
+      asked.push_back(path);
+      const auto it = found.find(path);
+      e = it == found.end() ? -3 : 0;
+      indsel = it == found.end() ? 0 : it->second.first;
+      isetyp = it == found.end() ? 0 : it->second.second;
+    };
+  }
+  std::vector<std::vector<Int>> asked;
   // Selects matrix-data file 4 as the results file read and written.
   static void selectResultsFile() {
     Int in = 4, out = 4, st = -1;
@@ -83,12 +105,18 @@ class ResultDefinitions : public ElementTypeFixture {
     for (Int r : refs) {
       words.insert(words.end(), {9, 1, 0, 0, 0, 0, 0, 0, static_cast<Real>(r), 0});
     }
+    storedGroup(8, words);
+  }
+  // WORDS stored on matrix-data file 1 as data group GROUP of the record directory of
+  // superelement 3 (array 57), the only group entered there.
+  static void storedGroup(Int group, const std::vector<Real>& words) {
     Int file = 1;
     const Int address = IAMD03(file, static_cast<Int>(words.size()));
     Int ipt = address;
     MAWT02(file, ipt, static_cast<Int>(words.size()), words.data());
     std::vector<Int> directory(600, 0);
-    directory[21] = 1, directory[22] = address, directory[23] = static_cast<Int>(words.size());
+    const auto k = static_cast<std::size_t>(3 * group - 3);
+    directory[k] = 1, directory[k + 1] = address, directory[k + 2] = static_cast<Int>(words.size());
     setControlArray(3, 57, directory);
   }
   // Record REF of NAME on the results file (its NW words), empty when it is not there.
@@ -168,6 +196,149 @@ TEST_F(ResultDefinitions, PathOfAnOccurrenceFromItsHierarchRecords) {
     EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM EACE74 ***")) << "IHREF " << c.ihref;
     EXPECT_TRUE(anyEquals(iwLines(), c.line)) << "IHREF " << c.ihref;
   }
+}
+
+TEST_F(ResultDefinitions, IndexOfAFirstLevelSuperelement) {
+  // Root 3 (level 2) with the retrack table rows 3 (root), 4, 5; first-level element 4 (type
+  // 40) at path (2) below it, external node numbers 101 and 102.
+  createElementType(4, 40, 1);
+  const Int r1 = IACD03(32, 3);
+  for (Int a = 33; a <= 35; ++a) ASSERT_EQ(IACD03(a, 3), r1);
+  const std::vector<std::vector<Int>> rows = {{3, 4, 4}, {2, 0, 0}, {2, 0, 0}, {0, 1, 1}};
+  for (Int a = 32; a <= 35; ++a)
+    for (Int r = 0; r < 3; ++r) putWord(a, r1 + r, rows[static_cast<std::size_t>(a - 32)][static_cast<std::size_t>(r)]);
+  setSlot(3, 33, r1);
+  setSlot(3, 34, 3);
+  setControlArray(4, 77, {101, 102});
+  const Int path = IACD03(37, 1);
+  putWord(37, path, 2);
+  const Int ipmpai = IACD03(36, 2);
+  putWord(36, ipmpai, path);
+  putWord(36, ipmpai + 1, path + 1);
+  std::vector<Int> iarr(300, 0);
+  Int index = 9, ierr = 9, istat = 9;
+  Int ltrip[3] = {9, 9, 9};
+  struct Case {
+    const char* what;
+    Int ipmpai, nhier, indsel, index, ierr;
+    std::vector<Int> triple;
+    const char* printed;
+  } cases[] = {
+      {"looked up by itself", 0, 3, 5, -1, 0, {0, 0, 102}, nullptr},
+      {"below the root", ipmpai, 3, 5, 5, 0, {40, 5, 102}, nullptr},
+      {"no HIERARCH records", ipmpai, 0, 5, -1, 2, {0, 0, 102}, "      HIERARCH records do not exist"},
+      {"INDSEL 0 in the record", ipmpai, 3, 0, -2, 1, {0, 0, 102},
+       "      Superelement index is not stored in HIERARCH"},
+  };
+  for (const Case& c : cases) {
+    fakeReaders(c.nhier, {{{2}, {c.indsel, 40}}});
+    const auto before = printLines().size();
+    CTRI78(3, 4, c.ipmpai, iarr.data(), 300, index, ierr);
+    EXPECT_EQ(index, c.index) << c.what;
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    const auto lines = printLines();
+    if (c.printed) {
+      EXPECT_TRUE(anyEquals(lines, c.printed)) << c.what;
+    } else {
+      EXPECT_EQ(lines.size(), before) << c.what << ": nothing printed";
+    }
+    FTRI78(4, 2, index, ltrip, istat, ierr);
+    EXPECT_EQ(std::vector<Int>(ltrip, ltrip + 3), c.triple) << c.what;
+    EXPECT_EQ(istat, 0) << c.what;
+  }
+  // A path longer than the work array.
+  CTRI78(3, 4, ipmpai, iarr.data(), 0, index, ierr);
+  EXPECT_EQ(ierr, -7);
+  EXPECT_EQ(index, -3);
+  EXPECT_TRUE(anyEquals(printLines(), "      Superelement indeces cannot be created"));
+}
+
+TEST_F(ResultDefinitions, IndexesBelowAHigherLevelSuperelement) {
+  // Superelement 3 (level 2): three first-level occurrences (types 40, 41, 42 at paths (1),
+  // (2, 1) and (3)); its nodes 1, 2, 3 are node 7 of the first, 8 of the second and 9 of the
+  // third; external numbers 201, 202, 203.
+  const std::vector<Int> list = {3, 0, 4, 9,            // E and the offsets
+                                 40, 0, 1, 1,           // entry 1
+                                 41, 0, 2, 2, 1,        // entry 2
+                                 42, 0, 1, 3};          // entry 3
+  const Int u = setControlArray(3, 84, list);
+  setControlArray(3, 85, {7, 0, 8, 4, 9, 9});
+  setControlArray(3, 77, {201, 202, 203});
+  std::vector<Int> iarr(300, 0);
+  Int index = 9, ierr = 9, istat = 9;
+  Int ltrip[3] = {9, 9, 9};
+  fakeReaders(3, {{{1}, {11, 40}}, {{2, 1}, {12, 41}}, {{3}, {13, 42}}});
+  CTRI78(3, 3, 0, iarr.data(), 300, index, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(asked, (std::vector<std::vector<Int>>{{1}, {2, 1}, {3}}));
+  for (Int k = 0; k < 3; ++k) EXPECT_EQ(getWord(84, u + list[static_cast<std::size_t>(k + 1)] + 5), 11 + k);
+  FTRI78(3, 3, index, ltrip, istat, ierr);
+  EXPECT_EQ(std::vector<Int>(ltrip, ltrip + 3), (std::vector<Int>{42, 13, 9}));
+  EXPECT_EQ(istat, 0);
+  // No index at hand: the type and the node in its occurrence; without a node map the
+  // external node number alone.
+  FTRI78(3, 2, -2, ltrip, istat, ierr);
+  EXPECT_EQ(std::vector<Int>(ltrip, ltrip + 3), (std::vector<Int>{41, 0, 8}));
+  EXPECT_EQ(istat, -3);
+  setSlot(3, 85, 0);
+  FTRI78(3, 2, -2, ltrip, istat, ierr);
+  EXPECT_EQ(std::vector<Int>(ltrip, ltrip + 3), (std::vector<Int>{0, 0, 202}));
+  EXPECT_EQ(istat, -4);
+  // The second occurrence has another type: the first keeps its new index.
+  fakeReaders(3, {{{1}, {21, 40}}, {{2, 1}, {22, 45}}, {{3}, {23, 42}}});
+  CTRI78(3, 3, 0, iarr.data(), 300, index, ierr);
+  EXPECT_EQ(ierr, -5);
+  EXPECT_EQ(index, -3);
+  EXPECT_EQ(getWord(84, u + 5), 21);
+  EXPECT_TRUE(anyEquals(iwLines(), "     ISETYP =      41 ISETST =      45"));
+  // A first-level superelement with entries, and a higher one without.
+  setControlArray(3, 84, {0});
+  CTRI78(3, 3, 0, iarr.data(), 300, index, ierr);
+  EXPECT_EQ(ierr, -6);
+}
+
+TEST_F(ResultDefinitions, HierarchWordsOfATreePosition) {
+  Int nehr[4] = {9, 9, 9, 9}, ierr = 9;
+  HREF74(3, 2, nehr, ierr);  // no list: zeros
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<Int>(nehr, nehr + 4), (std::vector<Int>{0, 0, 0, 0}));
+  setControlArray(3, 49, {1, 2, 60, 0, 4, 1, 41, 7, 0, 0, 0, 0});
+  HREF74(3, 2, nehr, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<Int>(nehr, nehr + 4), (std::vector<Int>{4, 1, 41, 7}));
+  HREF74(3, 3, nehr, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM HREF74 ***"));
+}
+
+TEST_F(ResultDefinitions, TransformationRecordOfASubelement) {
+  selectResultsFile();
+  // Superelement 3 has three subelements; GELMNT2 record 2 holds the rotation 1..9 by columns
+  // and the translation 10, 11, 12.
+  std::vector<Real> words;
+  for (Int s = 1; s <= 3; ++s) {
+    words.push_back(16);
+    words.insert(words.end(), {static_cast<Real>(s), 0, 0, 0});
+    for (Int k = 1; k <= 12; ++k) words.push_back(s == 2 ? static_cast<Real>(k) : 0.0);
+  }
+  storedGroup(49, words);  // GELMNT2
+  std::vector<Real4> rec(18, 0.0f);
+  Int ierr = 9;
+  TRNS74(3, 2, 7, rec.data(), 18, ierr);
+  EXPECT_EQ(ierr, 0);
+  const std::vector<Real4> want = {18, 7, 1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 1};
+  EXPECT_EQ(rec, want);
+  EXPECT_EQ(record("HSUPTRAN", 7), want);
+  TRNS74(3, 2, 7, rec.data(), 18, ierr);
+  EXPECT_EQ(ierr, 7307) << "a rewrite";
+  EXPECT_EQ(record("HSUPTRAN", 7), want);
+  TRNS74(3, 4, 8, rec.data(), 18, ierr);
+  EXPECT_EQ(ierr, -7406);
+  putWord(11, 14 * 2 + 1, 0);
+  TRNS74(3, 1, 8, rec.data(), 18, ierr);
+  EXPECT_EQ(ierr, -7405);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM TRNS74"));
 }
 
 TEST_F(ResultDefinitions, ReferenceRangesOfTheCurvedShells) {

@@ -2,6 +2,7 @@
 // load-combination matrix that belongs to a subelement (MMLJ78), against a dense product.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -14,6 +15,9 @@
 #include "retracking/ground_reactions.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "retracking/reaction_sums.hpp"
+#include "retracking/residual_force_print.hpp"
+#include "retracking/support_reaction_records.hpp"
+#include "elements/axisymmetric_control.hpp"
 #include "retracking/specified_freedom_lists.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -240,6 +244,88 @@ TEST_F(SupportReactions, GroundSpringsAndTheirSum) {
   NCDW01(1, ip, 8, idat.data());
   PRGS78(1, records, 1, 1, table, 5, macd, ierr);
   EXPECT_EQ(ierr, -6);
+}
+
+TEST_F(SupportReactions, ResidualForcesAboveEpsilon) {
+  // Superelement 3: one node (user number 11) with the freedoms X and Y; external forces
+  // P L = (3, 4) (L the 1 x 1 unit), whose root mean square 3.5355 gives EPSILON 3.5E-04.
+  createElementType(3, 60, 1);
+  putWord(58, 19, 2);
+  setMparWord(3, 1, 1);
+  setControlArray(3, 15, {1, 3});
+  setControlArray(3, 60, {1, 2});
+  setControlArray(3, 77, {11});
+  const Int l = writeSupermatrix(5, {1, 2}, {1, 3}, {1.0, 1.0});
+  setSlot(3, 115, writeSupermatrix(5, {1, 3}, {1, 2}, {3, 4}));
+  residualReferenceNorm = [](Int, Int p, Int c, Real& r, Int& e) {  // the root mean square
+    Int rows = 0, cols = 0;
+    const auto v = readSupermatrix(p, rows, cols);
+    Real s = 0.0;
+    for (Int k = 0; k < rows; ++k) s += v[static_cast<std::size_t>(k + rows * (c - 1))] * v[static_cast<std::size_t>(k + rows * (c - 1))];
+    r = std::sqrt(s / static_cast<Real>(rows));
+    e = 0;
+  };
+  const Int residual = writeSupermatrix(5, {1, 3}, {1, 3}, {1e-3, 2e-4, 0, 0});
+  Int ierr = 9;
+  PDIF78(residual, mpcdWordOf(3, 13), 60, 1, l, -1, 0, 0, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  const auto lines = printLines();
+  EXPECT_TRUE(anyEquals(lines, "  3.5E-04     11    1.00000E-03   0.0"));
+  // sqrt((1E-6 + 4E-8) / 2) / 3.5355 (hand calculation)
+  EXPECT_TRUE(anyEquals(lines, "              NORM OF RESIDUAL FORCES DIVIDED BY NORM OF REFERENCE VECTOR =  2.03961E-04"));
+  EXPECT_TRUE(anyEquals(lines, "  3.5E-04    NO SIGNIFICANT DIFFERENCES OCCURED FOR THIS LOADCASE"));
+  EXPECT_TRUE(anyEquals(lines, "              NORM OF RESIDUAL FORCES DIVIDED BY NORM OF REFERENCE VECTOR =  0.00000E+00"));
+  // Without loads EPSILON is 1.0E-4 and the norm is the one for a reference equal zero; the
+  // node's Y freedom is specified and left out of the norm.
+  setSlot(3, 115, 0);
+  setMparWord(3, 2, 2);
+  setControlArray(3, 18, {1, -2});
+  PDIF78(residual, mpcdWordOf(3, 13), 60, 1, l, -1, 0, 0, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(anyEquals(printLines(), "  1.0E-04     11    1.00000E-03   SPECIFIED"));
+  EXPECT_TRUE(anyContains(printLines(), "NORM OF RESIDUAL FORCES (NORM OF REFERENCE VECTOR WAS EQUAL ZERO) =  1.00000E-03"));
+  resetResidualReferenceNorm();
+}
+
+TEST_F(SupportReactions, ReactionRecordsOnlyOfFirstLevelSuperelements) {
+  createElementType(3, 60, 2);
+  createElementType(4, 40, 1);
+  Int ierr = 9;
+  SREA74(3, 0, 4, 0, ierr);  // above the first level: no records, still the time line
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(anyContains(iwLines(), " TIME CONSUMED IN SREA74 FOR IELT=        3 CPU TIME:"));
+  SREA74(4, 0, 4, 0, ierr);  // the record writers are not there yet: an error, not success
+  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM SREA74"));
+}
+
+TEST_F(SupportReactions, AxisymmetricReactionsRoundTheCircumference) {
+  // One node, reactions (1, 2, 3) in harmonics 0 and 1, four points at 0, 90, 180, 270 degrees:
+  // harmonic 0 gives (1, 2, 0) everywhere; harmonic 1 adds (cos, 2 cos, 3 sin) of the angle.
+  const Int reac = writeSupermatrix(5, {1, 4}, {1, 2}, {1, 2, 3});
+  axma = AXMA{};
+  axma.NSTPC = 4;
+  axma.IHARM = 1;
+  axma.NFH = 0;
+  Int ierx = 9;
+  AXRE78(1, 3, reac, 2, ierx);
+  ASSERT_EQ(ierx, 0);
+  ASSERT_GT(axma.IPN, 0);
+  axma.IHARM = 2;
+  axma.NFH = 1;
+  AXRE78(1, 3, reac, 2, ierx);
+  ASSERT_EQ(ierx, 0);
+  std::vector<Real> points(12);
+  Int ipt = axma.IPN;
+  MARD02(2, ipt, 12, points.data());
+  const std::vector<Real> want = {2, 4, 0, 1, 2, 3, 0, 0, 0, 1, 2, -3};
+  for (std::size_t k = 0; k < 12; ++k) EXPECT_NEAR(points[k], want[k], 1e-14) << "word " << k;
+  // A later pass without the area of a first pass.
+  axma.IPN = 0;
+  AXRE78(1, 3, reac, 2, ierx);
+  EXPECT_EQ(ierx, -2);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM AXRE78"));
+  axma = AXMA{};
 }
 
 TEST_F(SupportReactions, SumsReferredToTheParentsCoordinates) {
