@@ -28,6 +28,7 @@
 #include "retracking/nodal_displacement_records.hpp"
 #include "retracking/specified_freedom_lists.hpp"
 #include "shell/print_module.hpp"
+#include "solution/sum_tables.hpp"
 
 namespace pelmox {
 namespace {
@@ -39,20 +40,6 @@ struct FixedNode {
   Int node = 0;
   unsigned mask = 0;
 };
-
-// The case label of a result column (columns 1 to 16 at most).
-std::string caseLabel(Int ICASE, Int INDEX, Int ICPLX) {
-  std::string s = " " + intField(ICASE, 7);
-  if (INDEX > 0) {
-    s += intField(INDEX, 5);
-    if (ICPLX == -1) s += " RE";
-    if (ICPLX == 1) s += " IM";
-  } else {
-    if (ICPLX == -1) s += " REAL";
-    if (ICPLX == 1) s += " IMAG";
-  }
-  return s;
-}
 
 Int columnsOf(Int ipmdi) {
   std::vector<Int> mdi;
@@ -211,7 +198,7 @@ void PRIR78(Int IELTS, Int IPMPA, Int* MACD, Int JSTOR, Int IPMRES, Int& IERR) {
         Int ICASE = 0, KIND = 0, CINDEX = 0;
         Real VALUE = 0.0;
         RESC78(IRES, ICPLX, ICASE, KIND, CINDEX, VALUE, flag);
-        std::string label = caseLabel(ICASE, CINDEX, ICPLX);
+        std::string label = sumCaseLabel(ICASE, CINDEX, ICPLX);
         if (table) {
           if (printedInLast) CHGLIN(1);
           if (INDEX != -1) WRLINE(label);
@@ -307,7 +294,7 @@ void PRIR78(Int IELTS, Int IPMPA, Int* MACD, Int JSTOR, Int IPMRES, Int& IERR) {
         TRAM82(S.data(), 41, IPSUM, 1, c, 6, 1, subBuffer, -1, flag);
         if (flag < 0) return leave(-2);
         if (dropZero && std::all_of(S.begin(), S.end(), [](Real v) { return v == 0.0; })) continue;
-        std::string line = caseLabel(ICASE, CINDEX, ICPLX);
+        std::string line = sumCaseLabel(ICASE, CINDEX, ICPLX);
         line.resize(16, ' ');
         for (Real v : S) line += realField("(1PE14.4)", v);
         WRLINE(line);
