@@ -26,6 +26,8 @@
 #include "shell/program_start_stop.hpp"
 #include "shell/routine_registry.hpp"
 #include "retracking/retracking_of_superelements.hpp"
+#include "retracking/superelement_index.hpp"
+#include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
@@ -62,6 +64,11 @@ void registerDataGenerationActions() {
   setWorkingFileSave([](Int KSAV, Int WORD, Int& IERR) {
     FSAV91(KSAV, std::array<Int, 3>{WORD, 0, 0}, IERR);
   });
+  // A failed factorisation names each node by its first-level triplet from the superelement index.
+  TripletLookups lookups;
+  lookups.CTRI78 = &CTRI78;
+  lookups.FTRI78 = &FTRI78;
+  setTripletLookups(lookups);
 }
 
 void RG3301() {

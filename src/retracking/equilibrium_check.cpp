@@ -23,7 +23,7 @@
 #include "matrix/supermatrix_zeroing.hpp"
 #include "retracking/displacement_recovery.hpp"
 #include "retracking/interim_merr78.hpp"
-#include "retracking/interim_pdif78.hpp"
+#include "retracking/residual_force_print.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/retrack_store.hpp"
@@ -279,7 +279,10 @@ void EQUI78(Int IELTS, Int ILASTR, Int* MACD, Int IPMPAC, Int IPMPA, Int IOPEQU,
     if (safe.IERR() < 0) return leave(-1, false);
   }
   if (ILOOP > 4) {
-    PDIF78(RES, K, 55, NNOD, IPL, ILT, ISE, IP29M, IP30M, flag);
+    if (equi78ResidualPrint)
+      equi78ResidualPrint(RES, NNOD, ILT, ISE, flag);
+    else
+      PDIF78(RES, K, 55, NNOD, IPL, ILT, ISE, IP29M, IP30M, flag);
     if (flag < 0) return leave(-20, false);
   }
   leave(0, false);

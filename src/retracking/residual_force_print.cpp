@@ -19,7 +19,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_products.hpp"
 #include "matrix/supermatrix_transfers.hpp"
-#include "results/interim_norm78.hpp"
+#include "retracking/residual_forces.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "retracking/nodal_displacement_records.hpp"
 #include "retracking/reaction_tables.hpp"

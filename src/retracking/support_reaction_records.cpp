@@ -17,8 +17,8 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/axisymmetric_control.hpp"
 #include "matrix/supermatrix_transfers.hpp"
-#include "results/interim_cboc74.hpp"
-#include "results/interim_mrea74.hpp"
+#include "retracking/reaction_records.hpp"
+#include "retracking/reaction_records.hpp"
 
 namespace pelmox {
 namespace {

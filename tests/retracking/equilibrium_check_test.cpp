@@ -10,7 +10,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "retracking/equilibrium_check.hpp"
 #include "retracking/interim_merr78.hpp"
-#include "retracking/interim_pdif78.hpp"
+#include "retracking/residual_force_print.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -21,6 +21,11 @@ namespace {
 // (2 specified, 3 internal, 4 retained rows); part entries are 1000 * part + 10 * row + column.
 class EquilibriumCheck : public testing::RetrackingResultsFixture {
  protected:
+  // The residual prints EQUI78 asked for: how many, and the node count of the last.
+  struct {
+    Int count = 0, NNODES = 0;
+  } pdif78Calls;
+
   void SetUp() override {
     RetrackingResultsFixture::SetUp();
     safe.IPSW07() = 0;
@@ -43,11 +48,16 @@ class EquilibriumCheck : public testing::RetrackingResultsFixture {
       e = 0;
     };
     pdif78Calls = {};
-    pdif78Inspect = [this](Int ipresi) { residual = testing::readSupermatrix(ipresi); };
+    equi78ResidualPrint = [this](Int ipresi, Int nnodes, Int, Int, Int& ierr) {
+      ++pdif78Calls.count;
+      pdif78Calls.NNODES = nnodes;
+      residual = testing::readSupermatrix(ipresi);
+      ierr = 0;
+    };
   }
   void TearDown() override {
     merr78Script = nullptr;
-    pdif78Inspect = nullptr;
+    equi78ResidualPrint = nullptr;
     resetSplitMode();
     RetrackingResultsFixture::TearDown();
   }
