@@ -173,23 +173,10 @@ void PUTP22(Int IELT, Int MATID, Int IDMAT, Int& KMDI, const Int* IDBLK, const R
 void QFXS28(Int4 IELT, Int4 MATID, Int4 IDMAT, const Int* IDBLK, Real* A, Int4& NLC, Int& IERR) {
   IERR = 0;
   auto& s = qfxs28State;
-  const bool trace = safe.IPSW06() >= 2;
-  SeTraceClock clock;
-  if (trace)
-    seTraceEnter(" Entering QFXS28" + seField(IELT, 8) + seField(IDMAT, 8) + "  " +
-                     matrixIdentifierName(MATID) + seField(s.IELTS, 8) + seField(IERR, 8),
-                 clock);
-  auto leave = [&] {
-    if (!trace) return;
-    seTraceLeave(" Leaving QFXS28", clock);
-    writeMessageBlanks(2);
-  };
-  auto errorBlock = [&](Int f) {
-    IERR = f;
-    writeMessageBlanks(3);
-    writeMessage(" *** Error return from QFXS28 ***");
-    writeMessage("     Error flag =" + seField(f, 5));
-  };
+  HandoverCall call("QFXS28", seField(IELT, 8) + seField(IDMAT, 8) + "  " +
+                     matrixIdentifierName(MATID) + seField(s.IELTS, 8) + seField(IERR, 8), 3);
+  auto leave = [&] { call.leave(); };
+  auto errorBlock = [&](Int f) { call.error(IERR, f); };
   const Int irow = IDBLK != nullptr ? IDBLK[0] : 0;
   if (IELT != 0 && IELT != s.IELTS) {
     if (MATID < 0 || MATID > 10) {
