@@ -80,6 +80,24 @@ Int partitionOf(const MdiCopy& m, Int f) {
     if (f >= m.rowStart(k) && f < m.rowStart(k + 1)) return k;
   return 0;
 }
+// Descriptors read by the element routines, kept by pointer until the next reset (the fetch's
+// open and close): a subelement type's matrix serves every subelement of that type.
+struct DescriptorCache {
+  std::vector<std::pair<Int, std::vector<Int>>> kept;
+  bool get(Int p, std::vector<Int>& out) {
+    for (const auto& [ptr, words] : kept)
+      if (ptr == p) {
+        out = words;
+        return true;
+      }
+    if (!readMdi(kMdi, p, out)) return false;
+    if (kept.size() >= 64) kept.erase(kept.begin());
+    kept.emplace_back(p, out);
+    return true;
+  }
+};
+DescriptorCache descriptors;
+
 // The attached file of a split run, closed after use.
 struct Attached {
   Int nlist = 0, file = 0;
@@ -89,7 +107,7 @@ struct Attached {
 };
 }  // namespace
 
-void resetElementDataForSolver() {}
+void resetElementDataForSolver() { descriptors = {}; }
 
 void PSLM22(const Int* MDI, Int NIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IERR) {
   IERR = 0;
@@ -155,7 +173,7 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
   if (P >= 1) {
     KTOP = std::max(KLIST + NIDX, KTOP);
     std::vector<Int> mdi;
-    if (!readMdi(kMdi, P, mdi)) return fail(safe.IERR() - 10, true);
+    if (!descriptors.get(P, mdi)) return fail(safe.IERR() - 10, true);
     if (mdi[2] == 4) {
       Attached file;
       Int e = 0;
@@ -189,7 +207,7 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
   const Int M = plc(KPLC, 127);
   if ((KIND == 2 || KIND == 12) && M >= 1) {
     std::vector<Int> mdi;
-    if (!readMdi(kMdi, M, mdi)) return fail(safe.IERR() - 10, true);
+    if (!descriptors.get(M, mdi)) return fail(safe.IERR() - 10, true);
     const MdiCopy m{mdi.data()};
     if (m.type() != 2 && m.type() != 5) {
       writeMessage("     Pointmass matrix is not of type 2,no PM is merged");
@@ -266,7 +284,7 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
     const Int E = subelementType(KPLC, J);
     const Int P = entryWord(E, mpcdWord::IPMDIP);
     std::vector<Int> mdi;
-    if (P >= 1 && !readMdi(kMdi, P, mdi)) return fail(safe.IERR() - 10, subLine);
+    if (P >= 1 && !descriptors.get(P, mdi)) return fail(safe.IERR() - 10, subLine);
     if (P >= 1 && mdi[2] == 5) {
       Attached file;
       Int e = 0;
@@ -306,7 +324,7 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
   const Int Q = IDQ > 0 ? IDQ : plc(KPLC, 103);
   if (Q >= 1) {
     std::vector<Int> mdi;
-    if (!readMdi(kMdi, Q, mdi)) return fail(safe.IERR() - 10, subLine);
+    if (!descriptors.get(Q, mdi)) return fail(safe.IERR() - 10, subLine);
     KQMDI = std::max<Int>(KQMDI, 0);
     const MdiCopy m{mdi.data()};
     if (m.type() != 5) {

@@ -337,8 +337,12 @@ void PSLP53(Int IELT, Int ISEL, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, In
     }
     if (D == pslp53.D) {
       Int w[6] = {};
-      if (IPMDI >= 1) dCheckWords(&iworkWord(IPMDI), w);
-      if (!std::equal(w, w + 6, pslp53.words))
+      // The partition counts are compared before the last starts are read through them.
+      const Int* c = &iworkWord(IPMDI);
+      const bool head = IPMDI >= 1 && c[2] == pslp53.words[0] && c[4] == pslp53.words[1] &&
+                        c[5] == pslp53.words[2] && c[6] == pslp53.words[3];
+      if (head) dCheckWords(c, w);
+      if (!head || !std::equal(w, w + 6, pslp53.words))
         return fail(-9, "     Memory containing MDI is overwritten." + seField(IPMDI, 8));
       if (pslp53.words[0] != 5) D = 0;
     } else {

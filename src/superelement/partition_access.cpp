@@ -52,8 +52,12 @@ void windowAccess(const char* name, WindowCopyCheck& kept, Int IELT, Int IDMAT, 
   if (same && KMDI > 0) {
     Int w[5] = {};
     const bool above = KMDI >= safe.NIWORK();
-    if (above) checkWords(&iworkWord(KMDI), w);
-    if (!above || !std::equal(w, w + 5, kept.words)) {
+    // The partition counts are compared before the last start is read through them.
+    const Int* c = &iworkWord(KMDI);
+    const bool head = above && c[2] == kept.words[0] && c[4] == kept.words[1] &&
+                      c[5] == kept.words[2] && c[6] == kept.words[3];
+    if (head) checkWords(c, w);
+    if (!head || !std::equal(w, w + 5, kept.words)) {
       fail(-9);
       writeMessage("     Memory containing MDI is overwritten." + seField(KMDI, 8));
       return;

@@ -103,7 +103,7 @@ void closeOpen(bool printFetchTimes) {
          {"     Time used to fetch element load matrices.", &hs.load},
          {"     Time used to fetch element constraint matrices.", &hs.constraint}}};
     for (std::size_t k = 0; k < timers.size(); ++k) {
-      if (k > 0 && timers[k].second->cpu == 0) continue;
+      if (timers[k].second->cpu == 0) continue;
       writeMessageBlanks(1);
       writeMessage(timers[k].first);
       TIMR00(timers[k].second->clock, timers[k].second->cpu, timers[k].second->channel, -2);
@@ -118,6 +118,7 @@ void closeOpen(bool printFetchTimes) {
   (void)idsol;
   hs.fetchKind = hs.storeKind = 0;
   hs.listPlaced = false;
+  resetElementDataForSolver();
   keptSchur = {};
   keptRect = {};
   keptEigen = {};
@@ -138,6 +139,7 @@ Int topCopy(Int P, Int& type) {
 void openSuperelement(Int IELT, bool storeTexts, bool copyQ, Int& IERR) {
   auto& s = sehand;
   if (s.IELTH != 0) closeOpen(false);
+  resetElementDataForSolver();
   s.savedNWORK = safe.NWORK();
   s.savedNIWORK = safe.NIWORK();
   // Both work arrays obtained at their full lengths before the limits are lowered, so that
@@ -320,6 +322,14 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
   Int K = 1;
   Int& NIDX = hs.NIDX;
   auto roomA = [&](Int words) { return AROOM < 0 || K - 1 + words <= AROOM; };
+  // The timer of the fetch's kind runs around the whole call (a clock reading per entry would
+  // cost more than the entry); the freedom lists are timed with the data they serve.
+  Timer& timer = MODE >= 1 ? hs.matrix : MODE == 0 ? hs.load : hs.constraint;
+  struct Running {
+    Timer& t;
+    explicit Running(Timer& timer) : t(timer) { t.tick(); }
+    ~Running() { t.tick(); }
+  } running(timer);
   for (Int i = 0; i < NSUB; ++i) {
     const Int J = LSUB[i];
     if (J > s.NSECHK || (J < 1 && MODE != -2)) {
@@ -335,9 +345,7 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
         NIDX = LPTR[i + 1] - LPTR[i];
       } else {
         s.JSUBH = J;
-        hs.index.tick();
         PSLG50(J, NIDX, hs.MAXIDX, &iworkWord(s.KLIST), safe.NIWORK() - s.KLIST, s.KPLC, f);
-        hs.index.tick();
         if (f < 0) {
           errorBlock(f == -4 ? -4 : -3);
           if (f == -4)
@@ -373,7 +381,6 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
     if (MODE >= 1) {
       const Int words = NIDX * (NIDX + 1) / 2;
       if (!roomA(words)) return callee(-6), leave();
-      hs.matrix.tick();
       Int j = J;
       if (kind == 12 || kind == 14) {
         PSLK52(s.IELTH, j, 1, s.KPCD, s.KPLC, s.KPAR, s.KTOP, s.KLIST, NIDX, hs.MAXIDX,
@@ -386,7 +393,6 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
         PSLK52(s.IELTH, j, kind <= 1 ? 1 : kind, s.KPCD, s.KPLC, s.KPAR, s.KTOP, s.KLIST, NIDX,
                hs.MAXIDX, A + K - 1, wsub, 0.0, f);
       }
-      hs.matrix.tick();
       s.JSUBH = j;
       if (callee(f)) return leave();
       if (safe.IPSW06() > 3) {
@@ -398,7 +404,6 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
       }
       K += words;
     } else if (MODE == 0) {
-      hs.load.tick();
       if (s.IDRES == 0 && s.NCOLX < 0) {
         NCOL = 0;
       } else {
@@ -408,11 +413,9 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
         s.JSUBH = j;
         if (f < 0 && safe.IERR() < 0) f = safe.IERR() - 10;
       }
-      hs.load.tick();
       if (callee(f)) return leave();
       K += NCOL * NIDX;
     } else if (MODE == -1 || MODE == -2) {
-      hs.constraint.tick();
       if (MODE == -2) {
         NIDX = LPTR[1] - LPTR[0];
         if (s.KLIST + NIDX >= safe.NIWORK()) return callee(-4), leave();
@@ -424,7 +427,6 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
              s.KLIST, s.NCOLX, neq, hs.MAXIDX, NCOL, A + K - 1,
              AROOM < 0 ? NIDX * std::max<Int>(1, 1000000) : AROOM - (K - 1), wsub, f);
       if (MODE == -2) s.JSUBH = 0;
-      hs.constraint.tick();
       if (f < 0 && safe.IERR() < 0) f = safe.IERR() - 10;
       if (callee(f)) return leave();
       K += NCOL * NIDX;
