@@ -132,14 +132,23 @@ void PSLM22(const Int* MDI, Int NIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IER
         seErrorBox("PSLM22", IERR);
         return;
       }
-      for (Int c = 1; c <= nc; ++c)
-        for (Int r = 1; r <= nr; ++r) {
-          const Int gr = m.rowStart(k) + r - 1, gc = m.rowStart(i) + c - 1;
-          if (k == i && gr < gc) continue;
-          const Real v = WSUB[(r - 1) + nr * (c - 1)];
-          Real& t = AP[packed(n, std::max(gr, gc), std::min(gr, gc)) - 1];
-          t += SHIFT == 0 ? v : -SHIFT * v;
+      // Packed positions run on down a column of the lower triangle: a diagonal block gives
+      // its lower part column by column, a block above the diagonal (k < i) gives row r of
+      // the block as column start(k)+r-1 of the lower triangle, rows start(i) onwards.
+      const Real scale = SHIFT == 0 ? 1.0 : -SHIFT;
+      const Int r0 = m.rowStart(k), c0 = m.rowStart(i);
+      if (k == i) {
+        for (Int c = 1; c <= nc; ++c) {
+          Real* t = AP + packed(n, c0 + c - 1, c0 + c - 1) - 1;
+          const Real* w = WSUB + nr * (c - 1);
+          for (Int r = c; r <= nr; ++r) t[r - c] += scale * w[r - 1];
         }
+      } else {
+        for (Int r = 1; r <= nr; ++r) {
+          Real* t = AP + packed(n, c0, r0 + r - 1) - 1;
+          for (Int c = 1; c <= nc; ++c) t[c - 1] += scale * WSUB[(r - 1) + nr * (c - 1)];
+        }
+      }
     }
 }
 

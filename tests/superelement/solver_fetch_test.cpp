@@ -165,6 +165,35 @@ TEST_F(SolverFetch, PackedLayoutRepeatsAndShift) {
   close();
 }
 
+TEST_F(SolverFetch, PackedEntriesOfAPartitionedSubelementMatrix) {
+  // Element type 3: a 4 x 4 SPD stiffness in partitions of 2 (off-diagonal block (1, 2));
+  // superelement 4 with one such subelement on groups 2 then 1 (freedoms 3, 4, 1, 2).
+  createElementType(3, 0, 0);
+  const auto k4 = spdMatrix(4, 21);
+  setMpcdWord(3, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 3, 5}, {}, k4));
+  createElementType(4, 9, 1, 1);
+  setMparWord(4, mparWord::NIG, 2);
+  setMparWord(4, mparWord::NIF, 4);
+  setControlArray(4, mplcdSlot::MSETN, {3});
+  setControlArray(4, mplcdSlot::MSFIG, {1, 3, 5});
+  setControlArray(4, mplcdSlot::MPIGC, {1, 3});
+  setControlArray(4, mplcdSlot::MIGC, {2, 1});
+  setSlot(4, 102, 1);
+  Int e = 9;
+  Real s[1] = {0};
+  QFXE58(4, 1, 0, nullptr, nullptr, nullptr, s, ncol, e);
+  ASSERT_EQ(e, 0);
+  ASSERT_EQ(fetch(1, {1}), 0);
+  EXPECT_EQ(listOf(lptr, lind, 0), (std::vector<Int>{3, 4, 1, 2}));
+  // Entry (i, j), i >= j, at (j-1)n - (j-1)(j-2)/2 + i-j+1 holds K(i, j) of the subelement.
+  const Int n = 4;
+  for (Int j = 1; j <= n; ++j)
+    for (Int i = j; i <= n; ++i)
+      EXPECT_EQ(a[(j - 1) * n - (j - 1) * (j - 2) / 2 + i - j], k4[(i - 1) + n * (j - 1)])
+          << i << "," << j;
+  close();
+}
+
 TEST_F(SolverFetch, ConcentratedLoadsStayWithTheirOwner) {
   setSlot(kSe, 103, freedomMatrix({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2));
   setMpcdWord(kSe, mpcdWord::NLOAD, 2);
