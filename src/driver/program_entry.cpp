@@ -32,6 +32,7 @@
 #include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "shell/window_layer.hpp"
+#include "solver/calls/qfx_host_wiring.hpp"
 #include "superelement/interim_lrmd09.hpp"
 
 namespace pelmox {
@@ -100,6 +101,8 @@ void AppMain() {
   registerWindUpActions();
   // The superelement library's split-run attach serves the element, model and loads steps.
   registerWorkingFileAttach();
+  // The solver's host providers are the superelement library's fetch and store.
+  attachSuperelementHost();
   registerDataGenerationActions();
   Int status = 0;
   CA3301(status);
