@@ -45,8 +45,8 @@ void expectReportedStop(const AnalysisRun& r) {
   EXPECT_TRUE(anyLineContains(r.log, "PELMOX ERROR TERMINATION"));
 }
 
-// Disabled while the run ends in the static solution's load sums (LLSM78 reads past the L*
-// matrix's block table): the static road does not reach its results yet.
+// Disabled while the run ends in the static solution's load sums (LLSM78 fails on a
+// control-data read): the static road does not reach its results yet.
 TEST(StaticAnalysis, DISABLED_CantileverTipDisplacementsAndRootReactions) {
   AnalysisRun r;
   run(r, "static_cantilever");
