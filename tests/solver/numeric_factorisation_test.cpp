@@ -1,5 +1,6 @@
 // The numeric factorisation through the call layer on small host models with the real
-// symbolic phase and the partition store on matrix-data files: every factor partition of a
+// symbolic phase and the partition store on matrix-data files (with the reduced stiffness
+// handed to the host after it): every factor partition of a
 // clamped HEX8 cube against LAPACK's dpotrf of the same matrix in the solver's equation order,
 // in memory and with the memory limit at its floor (fronts assembled and eliminated partition
 // by partition, the store paging to file); negative pivots of K - sigma*I against the
@@ -262,8 +263,20 @@ TEST_F(NumericFactorisation, RetainedSupernodeKeepsTheSchurComplement) {
     resetSolverRecords();
     start(fixtureF(), ldlt, 0.0);
     installUnitSprings();
-    qfxPhases.QFXEXK = [](QfxDataContext&, QfxMatrixDescriptor&, Int, QfxInfo&, Int4*, Int4*, Int4& st) { st = 0; };
+    // The reduced stiffness reaches the host as one block of code 6 in the retained numbering.
+    std::vector<std::vector<Int>> records;
+    std::vector<Real> values;
+    qfxHost.QFXS68 = [&](Int, Int code, Int, Int* record, Real* block, Int, Int& st) {
+      records.push_back({code, record[0], record[1], record[2], record[3], record[4]});
+      values = {block[0], block[1], block[3]};
+      st = 0;
+    };
     ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (std::vector<Int>{6, 1, 1, -2, 2, 2}));
+    EXPECT_NEAR(values[0], 0.25, 1e-14);
+    EXPECT_NEAR(values[1], -0.25, 1e-14);
+    EXPECT_NEAR(values[2], 0.25, 1e-14);
     const Int NS = qfxState.INFO(11);
     std::vector<Real> retained;
     forEachFactorEntry([&](Int, Int, Real v, Int js) {

@@ -11,7 +11,7 @@
 #include "solver/substitution/interim_qfx_print_sol_times.hpp"
 #include "solver/substitution/interim_qfx_transfer_driver.hpp"
 #include "solver/substitution/interim_qfxbsl_blas.hpp"
-#include "solver/substitution/interim_qfxexk.hpp"
+#include "solver/substitution/reduced_stiffness.hpp"
 #include "solver/substitution/interim_qfxexs.hpp"
 #include "solver/substitution/interim_qfxexv.hpp"
 #include "solver/substitution/interim_qfxfsl_blas.hpp"
