@@ -31,5 +31,18 @@ TEST(MassSumsRun, TipMassCantileverPrintsItsMassMatrixAndCentroid) {
   EXPECT_FALSE(anyLineContains(lis, "- INERTIA RELIEF PERFORMED"));
 }
 
+// With MSUM (parameter 3 of CMAS) 0, no INRF and a static analysis, no sums are formed or printed.
+TEST(MassSumsRun, NoSumsWithoutTheRequest) {
+  RunFolder run;
+  run.copyModel("tip_mass_cantilever");
+  run.write("PELMOX.INP", "HEAD Mass sums of a cantilever with a tip mass\nCMAS    0    1    0\nITOP    1\n"
+                          "RETR    3\nZ\n");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  const auto lis = run.lines("PELMOX.LIS");
+  EXPECT_TRUE(anyLineContains(run.lines("FOR007"), " DATA PREPARATION PERFORMED")) << r.stdErr;
+  EXPECT_FALSE(anyLineContains(lis, " *** Input error ***"));
+  EXPECT_FALSE(anyLineContains(lis, "SUM OF MASSES AND CENTROID"));
+}
+
 }  // namespace
 }  // namespace pelmox::e2e
