@@ -10,6 +10,7 @@
 #include "control/element_control_data.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/retracking_messages.hpp"
+#include "retracking/retracking_selection.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -134,6 +135,51 @@ TEST_F(ResultsDriver, MessageBlocksOfTheDriver) {
     EXPECT_EQ(trimmed, want) << "code " << c.code;
     EXPECT_EQ(maintenanceHas(" *** ERROR in retracking, see error messages in print file."), c.code < 0)
         << "code " << c.code;
+  }
+}
+
+TEST_F(ResultsDriver, RetrackingBranchesOfARetrCommand) {
+  // A top (element 1) with two first-level subelements: branch rows 2 and 3, paths (1) and (2).
+  struct Case {
+    const char* what;
+    std::vector<Real> record;
+    Int nrow, ierr, nar;
+    std::vector<std::vector<Int>> paths;
+    Int ipmpai;  // expected when no branch is appended; -1: the start of the new branches
+  } cases[] = {
+      {"RETR 3 without identifications: every branch", {4, 3, 0, 0, 0}, 3, 0, 2, {{1}, {2}}, -1},
+      {"RETR 2 down to subelement 2", {5, 2, 0, 0, 0, 2}, 3, 0, 1, {{2}}, -1},
+      {"RETR 3 to a subelement that does not exist", {5, 3, 0, 0, 0, 5}, 3, -5, 0, {}, 7},
+      {"RETR 1: nothing below", {4, 1, 0, 0, 0}, 3, 0, 0, {}, -7},
+      {"RETR 3 of a one-level model: the superelement itself", {4, 3, 0, 0, 0}, 1, 0, 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    testing::createElementType(1, 7, 2, 2);
+    for (Int e = 2; e <= 3; ++e) testing::createElementType(e, 10 + e, 1, 1);
+    const std::vector<std::vector<Int>> columns = {{1, 2, 3}, {2, 0, 0}, {2, 0, 0}, {0, 1, 1}};
+    for (Int a = 32; a <= 35; ++a) {
+      Int ip = IACD03(a, 3);
+      NCDW01(a, ip, 3, columns[static_cast<std::size_t>(a - 32)].data());
+    }
+    testing::setSlot(1, 33, 1);
+    testing::setSlot(1, 34, c.nrow);
+    const Int address = store(c.record);
+    Int ipmpai = 7, nar = -1, ierr = -9;
+    PRET78(1, 2, address, static_cast<Int>(c.record.size()), ipmpai, nar, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    EXPECT_EQ(nar, c.nar) << c.what;
+    if (c.ipmpai != -1) EXPECT_EQ(ipmpai, c.ipmpai) << c.what;
+    for (Int b = 0; b < nar; ++b) {
+      const Int first = ICDR00(36, ipmpai + b), end = ICDR00(36, ipmpai + b + 1);
+      EXPECT_EQ(words(37, first, end - first), c.paths[static_cast<std::size_t>(b)]) << c.what << ", branch " << b;
+    }
+    if (c.ierr == -5) {
+      bool said = false;
+      for (const std::string& l : printLines()) said = said || l.find("     The specified branch does not exist.") != std::string::npos;
+      EXPECT_TRUE(said) << c.what;
+    }
   }
 }
 
