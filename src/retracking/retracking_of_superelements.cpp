@@ -20,7 +20,7 @@
 #include "parallel/interim_list00.hpp"
 #include "parallel/named_variables.hpp"
 #include "retracking/interim_cprr91.hpp"
-#include "retracking/interim_pret78.hpp"
+#include "retracking/retracking_selection.hpp"
 #include "retracking/explanation_pages.hpp"
 #include "retracking/result_sums.hpp"
 #include "retracking/interim_resp91.hpp"
@@ -214,7 +214,8 @@ void RETR95(Int& IELTS, Int& IERR) {
     if (safe.IERR() < 0) return fail(-1);
     const Int w3 = nearestInt(words[1]), w4 = nearestInt(words[2]), w5 = nearestInt(words[3]);
     Int ipmpai = 0, nar = 0;
-    PRET78(IELTS, retr[0], retr[1] + offset, length + 1, ipmpai, nar, e);
+    (retr95Selection ? retr95Selection : &PRET78)(IELTS, retr[0], retr[1] + offset, length + 1,
+                                                  ipmpai, nar, e);
     if (e < 0) return fail(-3);
     Int firstCall = 0;
     for (Int k = 1; k <= safe.NMARS(); ++k) {

@@ -15,6 +15,10 @@ using WorkingFileSave = void (*)(Int KSAV, Int WORD, Int& IERR);
 // Registers the save of the working files (null: none; nothing is saved then).
 void setWorkingFileSave(WorkingFileSave save);
 
+// When set, RETR95 calls this in place of PRET78 to select the superelements of a RETR record
+// (the arguments of PRET78); tests follow the walk over the records through it.
+inline void (*retr95Selection)(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int& IPMPAI, Int& NAR,
+                               Int& IERR) = nullptr;
 // Retracks the solutions of structure IELTS (replaced when an RTYP command names another
 // structure). IERR 0; -1 data handling while reading commands, records or releasing an
 // entry; -3 a called step failed.

@@ -26,6 +26,12 @@ class RetrackingOfSuperelements : public testing::TopLevelFixture {
     files[18] = 1;
     put(58, 1, files);
     put(59, 1, std::vector<Int>(39, 0));
+    // The selection of a record's superelements is followed as a scripted step of the walk.
+    retr95Selection = [](Int, Int, Int, Int, Int&, Int&, Int& IERR) { IERR = interimCall("PRET78", -1); };
+  }
+  void TearDown() override {
+    retr95Selection = nullptr;
+    TopLevelFixture::TearDown();
   }
   // Stores the RETR records (each its length word and words) on file 1; STORED overrides the
   // number of stored words.
