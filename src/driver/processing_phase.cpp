@@ -41,12 +41,12 @@
 #include "solution/interim_preg91.hpp"
 #include "solution/interim_rdsp91.hpp"
 #include "solution/interim_relt80.hpp"
-#include "solution/interim_retr95.hpp"
+#include "retracking/retracking_of_superelements.hpp"
 #include "solution/interim_rigd91.hpp"
 #include "solution/interim_rigl91.hpp"
 #include "solution/interim_scor91.hpp"
-#include "solution/interim_stat91.hpp"
-#include "superelement/interim_aclo80.hpp"
+#include "solution/static_solution.hpp"
+#include "superelement/acceleration_load_step.hpp"
 #include "superelement/interim_allg91.hpp"
 #include "superelement/assembly_allocation.hpp"
 #include "superelement/interim_axma80.hpp"
@@ -310,7 +310,7 @@ void processSuperelement(Processing& p, Int ISELTY, Int IELT, Int LEVEL) {
 // The top-level solution and the retracking.
 void topLevel(Processing& p) {
   Int f = 0;
-  const Int IELT = p.topIELT;
+  Int IELT = p.topIELT;
   p.currentIELT = IELT;
   const bool stat = p.requested(2), eig = p.requested(3), forc = p.requested(4);
   std::string second(40, ' ');
@@ -438,6 +438,7 @@ void PROS91(Int& IERR) {
     if (readSteering("PARCOM+STATE", p.state) != 0 || readSteering("PARCOM+TASK", p.task) != 0 ||
         p.state < 0 || p.task < 0)
       throw PhaseStop{-8};
+    resetStaticSolutionState();
     try {
       for (p.pass = 1;;) {
         SUBHDG(std::span<const std::string>(), 0, 0);

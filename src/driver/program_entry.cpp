@@ -7,6 +7,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "driver/final_save.hpp"
 #include "driver/restart.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/main_driver.hpp"
@@ -24,6 +25,7 @@
 #include "shell/print_module.hpp"
 #include "shell/program_start_stop.hpp"
 #include "shell/routine_registry.hpp"
+#include "retracking/retracking_of_superelements.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
@@ -46,6 +48,7 @@ void registerDataGenerationActions() {
   RetrackStoreActions retrack;
   retrack.INST71 = &INST71;
   retrack.LOST71 = &LOST71;
+  retrack.IACE70 = &IACE70;
   retrack.WRAL70 = &WRAL70;
   // The store's release reports through /SAFE/; the load routines take its flag as an argument,
   // a warning (a set that could not be released) included.
@@ -55,6 +58,10 @@ void registerDataGenerationActions() {
     if (IERR > 0) safe.IERR() = 0;
   };
   setRetrackStoreActions(retrack);
+  // The retracking saves the working files after each retracked solution.
+  setWorkingFileSave([](Int KSAV, Int WORD, Int& IERR) {
+    FSAV91(KSAV, std::array<Int, 3>{WORD, 0, 0}, IERR);
+  });
 }
 
 void RG3301() {

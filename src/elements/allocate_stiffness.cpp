@@ -14,15 +14,14 @@
 
 namespace pelmox {
 
-namespace {
-
-// Partition starts 1, 1 + MAXSUB, ... of order N, then N + 1.
-std::vector<Int> partitionStarts(Int N, Int maxsub) {
+std::vector<Int> elementPartitionStarts(Int N, Int maxsub) {
   std::vector<Int> starts;
   for (Int s = 1; s <= N; s += maxsub) starts.push_back(s);
   starts.push_back(N + 1);
   return starts;
 }
+
+namespace {
 
 // ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8.
 void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const Real* EM,
@@ -44,7 +43,7 @@ void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const
   if (N < 1 || maxsub < 1 || IELT < 1 || EM == nullptr) return fail();
   const Int np = (N - 1) / maxsub + 1;
   if (np > kMostPartitions) return fail();
-  const std::vector<Int> starts = partitionStarts(N, maxsub);
+  const std::vector<Int> starts = elementPartitionStarts(N, maxsub);
   Int ncp = -1, ip41 = 0, ip42 = 0, e = 0;
   MRIT82(type, np, ncp, starts.data(), IFIL, 41, 42, ip41, ip42, EM, IWA, WA, safe.IPSW03(), e);
   if (e < 0 || safe.IERR() < 0) return fail();
@@ -74,7 +73,7 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
   if (N < 1 || maxsub < 1) return fail(-3);
   const Int np = (N - 1) / maxsub + 1;
   if (np > kMostPartitions) return fail(-3);
-  const std::vector<Int> starts = partitionStarts(N, maxsub);
+  const std::vector<Int> starts = elementPartitionStarts(N, maxsub);
   Int ncp = -1, ip41 = 0, ip42 = 0;
   MRIT82(Int{4}, np, ncp, starts.data(), IFILE, 41, 42, ip41, ip42, A, IWK, WSUB,
          safe.IPSW03(), IERR);

@@ -3,9 +3,14 @@
 // and its MDI pointer becomes the kind's stiffness (MPCD word 6) or mass (word 8; consistent
 // or diagonal, whichever was stored last).
 #pragma once
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// Partition starts 1, 1 + MAXSUB, ... of order N, then N + 1.
+std::vector<Int> elementPartitionStarts(Int N, Int maxsub);
 
 // Writes the symmetric N x N matrix A (column-major) of element type IELT as a type-4
 // supermatrix on IFILE (IWK and WSUB the integer and real work of MRIT82) and stores its MDI

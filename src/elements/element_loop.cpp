@@ -49,7 +49,7 @@ std::string statusLabel(Int i, Int v) {
 
 // Whether ELTYP has an element routine in this loop; every other type (also those whose
 // routines are not built yet) is skipped with the not-implemented warning.
-bool dispatched(Int eltyp) { return eltyp == 10 || eltyp == 15 || eltyp == 23; }
+bool dispatched(Int eltyp) { return eltyp == 10 || eltyp == 15 || eltyp == 22 || eltyp == 23; }
 
 }  // namespace
 
@@ -307,6 +307,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     }
     Int flag = 0;
     if (type == 10) ETRU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 22) ESSE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 23) EBTS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 15) EBES80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, iadec.data(), flag);
     if (flag < 0) return fail(-2);

@@ -17,6 +17,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/allocate_stiffness.hpp"
 #include "elements/beam_hinges.hpp"
@@ -27,6 +28,7 @@
 #include "elements/freedom_blocks.hpp"
 #include "elements/interim_elbe81.hpp"
 #include "elements/interim_elbt80.hpp"
+#include "elements/interim_else80.hpp"
 #include "elements/interim_eltu80.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
@@ -34,6 +36,8 @@
 #include "elements/three_node_beam_properties.hpp"
 #include "elements/zorvu/interim_btss31.hpp"
 #include "elements/zorvu/interim_btss35.hpp"
+#include "elements/zorvu/interim_secb31.hpp"
+#include "elements/zorvu/interim_secb35.hpp"
 #include "elements/zorvu/truss.hpp"
 #include "loads/load_record_walk.hpp"
 #include "shell/print_module.hpp"
@@ -79,6 +83,22 @@ void errorReturnLines(std::string_view name, Int IERR, Int IELT, Int ISE, const 
                intField(NGELM, 3));
   writeMessage("     IFILE =" + intField(IFILE, 3));
   if (NGELM > 0) PRRM30(GELM, 1, NGELM, "GELM", ISE);
+}
+
+// The entering lines of a line-element routine NAME on IW: the name above trace level 2, the
+// input parameters and GELM above 3.
+void enteringLines(std::string_view name, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE) {
+  const Int trace = safe.IPSW08();
+  if (trace > 2) {
+    writeMessageBlanks(1);
+    writeMessage(std::string(" ENTERING ") + std::string(name));
+  }
+  if (trace > 3) {
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     IELT =" + intField(IELT, 4) + "   ISE =" + intField(ISE, 5) + "   NGELM =" +
+                 intField(NGELM, 3) + "   IFILE =" + intField(IFILE, 3));
+    PRRM30(GELM, 1, NGELM, "GELM", ISE);
+  }
 }
 
 // Warning 20 (mass density zero) of element ISE (external number IEX) of IELT.
@@ -128,16 +148,7 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
       if (flag != -5) userLine("     The reference number in GELREF1 is" + intField(reference, 7), false);
     }
   };
-  if (trace > 2) {
-    writeMessageBlanks(1);
-    writeMessage(" ENTERING ETRU80");
-  }
-  if (trace > 3) {
-    writeMessage("     WITH INPUT PARAMETERS: ");
-    writeMessage("     IELT =" + intField(IELT, 4) + "   ISE =" + intField(ISE, 5) + "   NGELM =" +
-                 intField(NGELM, 3) + "   IFILE =" + intField(IFILE, 3));
-    PRRM30(GELM, 1, NGELM, "GELM", ISE);
-  }
+  enteringLines("ETRU80", IELT, ISE, GELM, NGELM, IFILE);
   IERR = 0;
   bool failed = false;
   Int element = 0;
@@ -416,6 +427,152 @@ void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
     if (e < 0) return fail(-4);
   }
   if (trace > 3) writeMessage(" LEAVING EBTS80 ");
+}
+
+void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
+            Int IFILE, Int& IERR) {
+  const Int trace = safe.IPSW08();
+  const Int iw = safe.IW();
+  const Int iex = elements::nearestInteger(gelmWord(GELM, NGELM, 1));
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorReturnLines("ESSE80", IERR, IELT, ISE, GELM, NGELM, IFILE);
+    PRIM80(LCTR, 1, NLCTR, "LCTR", ISE);
+  };
+  enteringLines("ESSE80", IELT, ISE, GELM, NGELM, IFILE);
+  if (trace > 3) PRIM80(LCTR, 1, NLCTR, "LCTR", ISE);
+  IERR = 0;
+  bool failed = false;
+  Int element = 0;
+  const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
+  if (failed) return fail(-1);
+  if (NGELM < 20 || elements::nearestInteger(GELM[1]) != ISE) return fail(-2);
+  const Int nodes[3] = {elements::nearestInteger(GELM[4]), elements::nearestInteger(GELM[5]),
+                        elements::nearestInteger(GELM[6])};
+  std::array<Real, 9> coord{};  // x, y, z of each node in turn
+  Real X[3], Y[3], Z[3];
+  for (int k = 0; k < 3; ++k) {
+    std::array<Real, 5> rec{};
+    if (!nodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -2);
+    for (int c = 0; c < 3; ++c) coord[static_cast<std::size_t>(3 * k + c)] = rec[static_cast<std::size_t>(2 + c)];
+    X[k] = rec[2], Y[k] = rec[3], Z[k] = rec[4];
+  }
+  // The per-node lists follow GELREF1 word 12, three words each, for those of the geometry,
+  // fixation, eccentricity and local-axis numbers that are -1, in that order; a list that
+  // would run past GELM is an input error.
+  Int next = 21;
+  auto perNode = [&](Int word, Int& first) {
+    first = 0;
+    if (elements::nearestInteger(GELM[word - 1]) != -1) return true;
+    first = next;
+    next += 3;
+    return next - 1 <= NGELM;
+  };
+  Int geometryList = 0, fixationList = 0, eccentricityList = 0, axisList = 0;
+  if (!perNode(17, geometryList) || !perNode(18, fixationList) || !perNode(19, eccentricityList) ||
+      !perNode(20, axisList))
+    return fail(-4);
+  // Fetches record REF of reference type TYPE (at most N words) of record type EXPECTED.
+  std::array<Real, 8> rec{};
+  auto fetch = [&](Int type, Int ref, Int n, Int expected) -> Int {
+    rec.fill(0.0);
+    Int idtype = 0, e = 0;
+    FREF80(IELT, type, ref, n, std::span<Real>(rec.data(), static_cast<std::size_t>(n)), idtype, e);
+    if (e < 0) return -3;
+    return idtype == expected ? 0 : -4;
+  };
+  auto perNodeNumber = [&](Int list, int k) { return elements::nearestInteger(GELM[list - 1 + k]); };
+
+  // Geometry: GBARM, THY word 3 and THZ word 2.
+  std::array<Real, 6> th{}, rex{};
+  const Int geometry = elements::nearestInteger(GELM[16]);
+  if (geometry < 1 && geometry != -1) return fail(-4);
+  for (int k = 0; k < 3; ++k) {
+    if (geometry > 0 && k > 0) {
+      th[2 * k] = th[0], th[2 * k + 1] = th[1];
+      continue;
+    }
+    const Int ref = geometry > 0 ? geometry : perNodeNumber(geometryList, k);
+    if (const Int f = fetch(9, ref, 4, 16); f < 0) return fail(f);
+    th[2 * k] = rec[2], th[2 * k + 1] = rec[1];
+  }
+  // Material: MISOSEL modulus, Poisson's ratio, density.
+  const Int material = elements::nearestInteger(GELM[9]);
+  if (material == 0) return fail(-4);
+  if (const Int f = fetch(1, material, 8, 18); f < 0) return fail(f);
+  const Real E = rec[1], NY = rec[2], RO = rec[3];
+  // Eccentricities: GECCEN words 3 and 4, zero without.
+  const Int eccentricity = elements::nearestInteger(GELM[18]);
+  if (eccentricity < -1) return fail(-4);
+  for (int k = 0; k < 3 && eccentricity != 0; ++k) {
+    const Int ref = eccentricity > 0 ? eccentricity : perNodeNumber(eccentricityList, k);
+    if (const Int f = fetch(7, ref, 4, 55); f < 0) return fail(f);
+    rex[2 * k] = rec[2], rex[2 * k + 1] = rec[3];
+  }
+  // Aid points: each node plus L times its unit vector, L the distance from node 1 to node 3.
+  const Int axis = elements::nearestInteger(GELM[19]);
+  if (axis < 1 && axis != -1) return fail(-4);
+  const Real L = std::sqrt((X[2] - X[0]) * (X[2] - X[0]) + (Y[2] - Y[0]) * (Y[2] - Y[0]) +
+                           (Z[2] - Z[0]) * (Z[2] - Z[0]));
+  std::array<Real, 9> aid{};
+  for (int k = 0; k < 3; ++k) {
+    const Int ref = axis > 0 ? axis : perNodeNumber(axisList, k);
+    if (const Int f = fetch(8, ref, 8, 56); f < 0) return fail(f);
+    for (int c = 0; c < 3; ++c)
+      aid[static_cast<std::size_t>(3 * k + c)] = coord[static_cast<std::size_t>(3 * k + c)] + L * rec[static_cast<std::size_t>(1 + c)];
+  }
+  const Real alfa[3] = {90.0, 90.0, 90.0};
+  // Integration orders: GELINT with word 2 equal to 1 and word 3 equal to 2.
+  Int orders[3] = {2, 2, 2};
+  const Int integration = elements::nearestInteger(GELM[11]);
+  if (integration != 0) {
+    if (const Int f = fetch(3, integration, 8, 53); f < 0) return fail(f);
+    if (elements::nearestInteger(rec[1]) != 1 || elements::nearestInteger(rec[2]) != 2) return fail(-4);
+    for (int k = 0; k < 3; ++k) orders[k] = elements::nearestInteger(rec[static_cast<std::size_t>(2 + k)]);
+  }
+
+  const Int maxsub2 = safe.MAXSUB() * safe.MAXSUB();
+  if (safe.NWORK() < 2 * 324 + maxsub2) return fail(-1);
+  Real* work = WORK();
+  Int* iwork = IWORK();
+  Int e = 0;
+  if (LCTR[0] < 0) {
+    SECB31(work, coord.data(), aid.data(), alfa, th.data(), rex.data(), E, NY, ISE, iw, safe.IPSW03(), e,
+           orders[0], orders[1], orders[2]);
+    if (e < 0) return fail(-5);
+    if (trace > 2) {
+      writeMessage(" PRINTOUT OF STIFFNESS MATRIX ");
+      PRRM30(work, 18, 18, " EK ", ISE);
+    }
+    ALLK83(element, work, 18, IFILE, iwork, work + 324, e);
+    if (e < 0) return fail(-7);
+  }
+  if (NLCTR >= 2 && LCTR[1] < 0) {
+    if (LCTR[1] < -3) return fail(-6);
+    if (RO >= 100.0 * DMCH00(1)) {
+      const Int imas = LCTR[1] == -1 ? 0 : 1;
+      Real* em = work;
+      Real* emd = work + 324;
+      SECB35(em, emd, coord.data(), aid.data(), alfa, th.data(), rex.data(), work + 342, ISE, 2, 2, 2, imas, RO,
+             iw, safe.IPSW03(), e);
+      if (e < 0) return fail(-6);
+      if (trace > 2) {
+        writeMessage(" PRINTOUT OF MASS MATRICES ");
+        if (imas == 0) PRRM30(em, 18, 18, " EM ", ISE);
+        else PRRM30(emd, 1, 18, " EMD", ISE);
+      }
+      if (imas == 0) ALLM83(element, IFILE, 18, em, iwork, work + 324, e);
+      else ALDM83(element, IFILE, 18, emd, iwork, work + 342, e);
+      if (e < 0) return fail(-7);
+    } else {
+      zeroDensityWarning(ISE, IELT, iex);
+    }
+  }
+  if (NLCTR >= 4 && LCTR[3] < 0) {
+    ELSE80(IELT, ISE, IFILE, 3, nodes, X, Y, Z, e);
+    if (e < 0) return fail(-8);
+  }
+  if (trace > 2) writeMessage(" LEAVING ESSE80 ");
 }
 
 }  // namespace pelmox

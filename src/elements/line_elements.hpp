@@ -1,5 +1,5 @@
 // Element routines of the line elements in the element loop: ETRU80 the 2-node truss TESS,
-// EBES80 the 2-node beam BEAS and EBTS80 the 3-node beam BTSS. Each checks the element's record image GELM, reads its node
+// EBES80 the 2-node beam BEAS, ESSE80 the 3-node beam SECB and EBTS80 the 3-node beam BTSS. Each checks the element's record image GELM, reads its node
 // coordinates from the GCOORD group, gathers its properties, has the kernels compute what LCTR
 // asks, stores the matrices under the element's element-table number and calls its element-load
 // driver when element loads are asked for.
@@ -27,6 +27,15 @@ void EBES80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
 // -2 storing failed; -3 GELM word 2 not ISE or a node outside GCOORD; -4 property, kernel or
 // load failure (also a mass kind outside 1..3); -5 work area too small.
 void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
+            Int IFILE, Int& IERR);
+
+// 3-node beam SECB ISE of superelement IELT (properties GBARM, MISOSEL, GECCEN, GUNIVEC, GELINT
+// through FREF80). IERR 0; -1 data handling or a work area too small; -2 GELM word 2 not ISE
+// or a node outside GCOORD; -3 a property fetch failed; -4 a wrong or missing property record,
+// a geometry or local-axis number of 0 or below -1, an eccentricity number below -1 or a
+// per-node list past NGELM; -5 stiffness kernel; -6 mass kernel or a mass kind outside 1..3;
+// -7 storing; -8 element loads.
+void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
             Int IFILE, Int& IERR);
 
 }  // namespace pelmox

@@ -65,7 +65,7 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
   const Int length = dir[2] - dir[2] % 3;
   Int address = 0;
   if (length > 0) {
-    std::array<Int, kBlockWords> block{};
+    std::array<Int, kBlockWords> block;  // filled by each read before it is looked at
     for (Int done = 0; done < length && address == 0; done += kBlockWords) {
       const Int n = std::min(kBlockWords, length - done);
       Int p = dir[1] + done;

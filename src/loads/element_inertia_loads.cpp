@@ -106,17 +106,18 @@ bool sparseToDense(Int file, Int base, Int NEDOF, Int NLC, const Int* ISPARS, In
 
 }  // namespace
 
-void ENAC80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLC, Int NNOD, const Int* NODE, Int* ISPARS,
-            Int NARR, Int& NSPARS, Int& NEDOF, Int ICFREE, Int& IERR) {
+namespace {
+// ENAC80 on the context C that the caller has read.
+void gravityAndNodalVectors(const InertiaContext& c, Int IELT, Int IFMDSR, Int IPMDSR, Int NLC,
+                            Int NNOD, const Int* NODE, Int* ISPARS, Int NARR, Int& NSPARS,
+                            Int& NEDOF, Int ICFREE, Int& IERR) {
   IERR = 0;
   auto fail = [&](Int flag) {
     IERR = flag;
     loadErrorReturn("ENAC80", IERR, IELT);
   };
-  InertiaContext c;
   std::array<Int, 3> grav{}, nacc{};
-  if (!c.read(IELT) || !loadGroupEntry(c.p57, kBgrav, grav) ||
-      !loadGroupEntry(c.p57, kBnacclo, nacc))
+  if (!loadGroupEntry(c.p57, kBgrav, grav) || !loadGroupEntry(c.p57, kBnacclo, nacc))
     return fail(-1);
   if (grav[2] < 1 && nacc[2] < 1) {
     ISPARS[0] = -1;
@@ -198,39 +199,66 @@ void ENAC80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLC, Int NNOD, const Int* NODE
       }
     }
   }
-  // Gravity, record by record in file order.
+  // Gravity, record by record in file order. The group is read at once; the vectors of the
+  // sparse form are collected and written together.
   if (grav[2] > 0) {
-    LoadRecordWalk walk(grav);
-    Real d[8];
-    for (;;) {
-      const auto step = walk.next(8, d);
-      if (step == LoadRecordWalk::Step::End) break;
-      if (step == LoadRecordWalk::Step::ReadFailed) return fail(-1);
+    std::vector<Real> group(static_cast<std::size_t>(grav[2]));
+    if (!readVector(grav[0], grav[1], grav[2], group.data())) return fail(-1);
+    std::vector<Real> pending;  // sparse vectors not written yet, the last ones of the list
+    auto flush = [&] {
+      const Int n = static_cast<Int>(pending.size()) / std::max<Int>(NEDOF, 1);
+      if (n > 0 && !writeVector(IFMDSR, IPMDSR + (count - n) * NEDOF, n * NEDOF, pending.data()))
+        return false;
+      pending.clear();
+      return true;
+    };
+    for (Int at = 0; at < grav[2];) {
+      Real d[8] = {};
+      const Int cnt = nearestInt(group[static_cast<std::size_t>(at)]);
+      const bool inside = cnt >= 1 && at + cnt < grav[2];
+      for (Int k = 0; inside && k < std::min<Int>(cnt, 8); ++k)
+        d[k] = group[static_cast<std::size_t>(at + 1 + k)];
       const Int L = nearestInt(d[0]);
-      if (step != LoadRecordWalk::Step::Record || walk.count() != 8 || L < 1 || L > NLC) {
+      if (!inside || cnt != 8 || L < 1 || L > NLC) {
         inputRecordError("BGRAV");
         PRRM30(d, 1, 8, "BGRA", IELT);
         return fail(-6);
       }
+      at += cnt + 1;
       std::fill(re.begin(), re.end(), 0.0);
       for (Int i = 0; i < NNOD; ++i)
         for (Int j = 0; j < std::min<Int>(3, F[static_cast<std::size_t>(i)]); ++j)
           re[static_cast<std::size_t>(off[static_cast<std::size_t>(i)] + j)] = d[4 + j];
       if (sparse && count + 1 > NARR) {
-        if (!sparseToDense(IFMDSR, IPMDSR, NEDOF, NLC, ISPARS, count)) return fail(-1);
+        if (!flush() || !sparseToDense(IFMDSR, IPMDSR, NEDOF, NLC, ISPARS, count))
+          return fail(-1);
         sparse = false;
       }
       if (sparse) {
         ISPARS[count++] = L;
-        if (!writeVector(IFMDSR, IPMDSR + (count - 1) * NEDOF, NEDOF, re.data())) return fail(-1);
+        pending.insert(pending.end(), re.begin(), re.end());
       } else if (!addVector(IFMDSR, IPMDSR + (L - 1) * NEDOF, NEDOF, re.data(), buffer)) {
         return fail(-1);
       }
     }
+    if (!flush()) return fail(-1);
   }
   NSPARS = sparse ? count : 0;
   if (!sparse || count == 0) ISPARS[0] = sparse ? -1 : 0;
   if (sparse && count == 0) NSPARS = -1;
+}
+}  // namespace
+
+void ENAC80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLC, Int NNOD, const Int* NODE, Int* ISPARS,
+            Int NARR, Int& NSPARS, Int& NEDOF, Int ICFREE, Int& IERR) {
+  InertiaContext c;
+  if (!c.read(IELT)) {
+    IERR = -1;
+    loadErrorReturn("ENAC80", IERR, IELT);
+    return;
+  }
+  gravityAndNodalVectors(c, IELT, IFMDSR, IPMDSR, NLC, NNOD, NODE, ISPARS, NARR, NSPARS, NEDOF,
+                         ICFREE, IERR);
 }
 
 void ERIG80(Int IELT, Int /*IOPAC*/, const Int* LDAT, Int IFMDSR, Int IPMDSR, Int NLC, Int NNOD,
@@ -334,6 +362,19 @@ void MUMV80(const Real* A, Int ITYPE, Int IFIN, Int IPIN, Int IFOUT, Int IPOUT, 
   };
   if (ISPARS[0] > 0) {
     if (NARR < 2 * N) return fail(-4);
+    // Vectors of consecutive load cases are read, multiplied and written as one block.
+    bool consecutive = NARR >= 2 * N * NSPARS;
+    for (Int k = 1; consecutive && k < NSPARS; ++k) consecutive = ISPARS[k] == ISPARS[k - 1] + 1;
+    if (consecutive && NSPARS > 0) {
+      if (!readVector(IFIN, IPIN, N * NSPARS, W)) return fail(-1);
+      if (IOPADD > 0 &&
+          !readVector(IFOUT, IPOUT + (ISPARS[0] - 1) * N, N * NSPARS, W + N * NSPARS))
+        return fail(-1);
+      if (!product(W, W + N * NSPARS, NSPARS)) return fail(-2);
+      if (!writeVector(IFOUT, IPOUT + (ISPARS[0] - 1) * N, N * NSPARS, W + N * NSPARS))
+        return fail(-1);
+      return;
+    }
     for (Int k = 0; k < NSPARS; ++k) {
       const Int L = ISPARS[k];
       if (!readVector(IFIN, IPIN + k * N, N, W)) return fail(-1);
@@ -385,7 +426,8 @@ void LACC80(Int IELT, Int IELTBA, Int IFMDSR, Int IPMDSR, Int IPMSAC, Int NLC, I
   std::array<Int, 100> ISPARS{};
   Int NSPA = -1, NEDOF = 0, f = 0;
   if (!relief) {
-    ENAC80(IELT, IFMDSR, IPMSAC, nlc, NNOD, NODE, ISPARS.data(), 100, NSPA, NEDOF, ICFREE, f);
+    gravityAndNodalVectors(c, IELT, IFMDSR, IPMSAC, nlc, NNOD, NODE, ISPARS.data(), 100, NSPA,
+                           NEDOF, ICFREE, f);
     if (f < 0) return fail(-2);
   }
   if (NSPA == -1 && rigid < 1) return;
@@ -406,11 +448,27 @@ void LACC80(Int IELT, Int IELTBA, Int IFMDSR, Int IPMDSR, Int IPMSAC, Int NLC, I
   } else {
     const Int maxsub = safe.MAXSUB();
     if (ICFREE + NEDOF * NEDOF + maxsub * maxsub > safe.NWORK()) return fail(-4);
-    ITYPE = ICDR00(41, IPMAS + 2);
     Real* M = WORK + ICFREE - 1;
-    std::span<Real> wsub(M + NEDOF * NEDOF, static_cast<std::size_t>(maxsub * maxsub));
-    TRAM82(M, 41, IPMAS, 1, 1, NEDOF, NEDOF, wsub, -1, f);
-    if (safe.IERR() < 0 || f < 0) return fail(-2);
+    // A matrix of one partition is read as its single block; others through TRAM82.
+    Int mdi[9] = {};
+    Int ip = IPMAS;
+    NCDR01(41, ip, 9, mdi);
+    if (safe.IERR() < 0) return fail(-1);
+    ITYPE = mdi[2];
+    if ((ITYPE == 2 || ITYPE == 4) && mdi[5] == 1 && mdi[8] - 1 == NEDOF) {
+      const Int words = ITYPE == 2 ? NEDOF : NEDOF * NEDOF;
+      const Int file = ICDR00(mdi[3], mdi[4]), address = ICDR00(mdi[3], mdi[4] + 2);
+      if (safe.IERR() < 0) return fail(-1);
+      if (address > 0) {
+        if (!readVector(file, address, words, M)) return fail(-1);
+      } else {
+        std::fill(M, M + words, 0.0);
+      }
+    } else {
+      std::span<Real> wsub(M + NEDOF * NEDOF, static_cast<std::size_t>(maxsub * maxsub));
+      TRAM82(M, 41, IPMAS, 1, 1, NEDOF, NEDOF, wsub, -1, f);
+      if (safe.IERR() < 0 || f < 0) return fail(-2);
+    }
     A = M;
     firstFree = ICFREE + NEDOF * NEDOF;
     if (NSPA > 0 && rigid >= 1) ICFREE = firstFree;
@@ -436,7 +494,11 @@ void LACC80(Int IELT, Int IELTBA, Int IFMDSR, Int IPMDSR, Int IPMSAC, Int NLC, I
     if (rigid >= 1 && rigidBody(0) == -2) return fail(-2);
     if (!product(0, 0)) return fail(-2);
   } else {
-    if (!product(NSPA, 1)) return fail(-2);
+    // The caller's vectors are zero: with every case listed once, storing is adding.
+    bool distinct = true;
+    for (Int i = 1; distinct && i < NSPA; ++i)
+      for (Int j = 0; distinct && j < i; ++j) distinct = ISPARS[static_cast<std::size_t>(i)] != ISPARS[static_cast<std::size_t>(j)];
+    if (!product(NSPA, distinct ? 0 : 1)) return fail(-2);
     if (rigid >= 1) {
       if (IOPAC == 0) {
         Int at = IPMSAC;

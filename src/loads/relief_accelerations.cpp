@@ -27,32 +27,6 @@ namespace pelmox {
 namespace {
 constexpr Int kGelmnt2 = 49;
 
-// Range of the stored INRF card (fields 2 and 3; not above 0.5: 1 and IHLC) and the words its
-// records take: 21 per complex and 17 per real case. False for a last case above IHLC or an
-// empty range.
-bool reliefRange(const std::vector<Real>& area, Int IHLC, Int NLT, Int& first, Int& last,
-                 Int& reserve) {
-  auto field = [&](std::size_t k, Int fallback) {
-    const Real v = area.size() > k ? area[k] : 0.0;
-    return v > 0.5 ? nearestInt(v) : fallback;
-  };
-  first = field(2, 1);
-  last = field(3, IHLC);
-  if (last > IHLC || first > last) return false;
-  const Int N = last - first + 1, NC = NLT - IHLC;
-  const Int NR = N == NC ? 0 : IHLC - NC;
-  reserve = std::max<Int>(std::min(N, NC), 0) * 21 + std::max<Int>(std::min(N, NR), 0) * 17;
-  return true;
-}
-// The stored INRF card into AREA and the load-column count NLT of IELT: 1 when inertia relief
-// has work to do, 0 without the card or load columns, -1 after a data-handling failure.
-Int reliefCard(Int IELT, std::vector<Real>& area, Int& NLT) {
-  const CommandTriple card = globalCommand(1, globalCommandSlot("INRF"));
-  if (!readCommandArea(card, area)) return -1;
-  NLT = ICDR00(11, 14 * (IELT - 1) + 5);
-  if (safe.IERR() < 0) return -1;
-  return card.given() && NLT >= 1 ? 1 : 0;
-}
 // The reserved area on the file of array 58 word 10 that the acceleration records fill.
 struct RecordArea {
   Int file = 0, start = 0, words = 0, written = 0;
@@ -80,6 +54,32 @@ struct RecordArea {
 };
 }  // namespace
 
+// Range of the stored INRF card (fields 2 and 3; not above 0.5: 1 and IHLC) and the words its
+// records take: 21 per complex and 17 per real case. False for a last case above IHLC or an
+// empty range.
+bool reliefRange(const std::vector<Real>& area, Int IHLC, Int NLT, Int& first, Int& last,
+                 Int& reserve) {
+  auto field = [&](std::size_t k, Int fallback) {
+    const Real v = area.size() > k ? area[k] : 0.0;
+    return v > 0.5 ? nearestInt(v) : fallback;
+  };
+  first = field(2, 1);
+  last = field(3, IHLC);
+  if (last > IHLC || first > last) return false;
+  const Int N = last - first + 1, NC = NLT - IHLC;
+  const Int NR = N == NC ? 0 : IHLC - NC;
+  reserve = std::max<Int>(std::min(N, NC), 0) * 21 + std::max<Int>(std::min(N, NR), 0) * 17;
+  return true;
+}
+// The stored INRF card into AREA and the load-column count NLT of IELT: 1 when inertia relief
+// has work to do, 0 without the card or load columns, -1 after a data-handling failure.
+Int reliefCard(Int IELT, std::vector<Real>& area, Int& NLT) {
+  const CommandTriple card = globalCommand(1, globalCommandSlot("INRF"));
+  if (!readCommandArea(card, area)) return -1;
+  NLT = ICDR00(11, 14 * (IELT - 1) + 5);
+  if (safe.IERR() < 0) return -1;
+  return card.given() && NLT >= 1 ? 1 : 0;
+}
 void STRN80(Int IELTS, const Int* IDRETR, Int NWR, Real* TRANS, Int& IERR) {
   IERR = 0;
   auto fail = [&](Int flag) {

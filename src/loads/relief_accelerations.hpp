@@ -3,6 +3,8 @@
 // subelement positions, INRT80 rewrites the top superelement's acceleration records (BRIGAC
 // form) in those axes and stores them as the first-level superelement's (MGLADI words 10-12).
 #pragma once
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -24,5 +26,14 @@ void INRT80(Int IELTS, Int IELT, const Real* TRANS, Int& IERR);
 // MGLADI words 10-12. IERR 0; -1; -2 singular mass or a failed product; -3 mass missing or a
 // bad range; -4 load sums missing; -5 reservation exceeded.
 void INRA80(Int IELT, Int& IERR);
+// The stored INRF card into AREA (AREA[0] its value count, AREA[k] field k) and the load-column
+// count NLT of IELT: 1 when inertia relief has work to do, 0 without the card or load columns,
+// -1 after a data-handling failure.
+Int reliefCard(Int IELT, std::vector<Real>& AREA, Int& NLT);
+// The load-case range of the card AREA (fields 2 and 3; not above 0.5: 1 and IHLC) and the
+// words its acceleration records take (21 per complex, 17 per real case of NLT columns). False
+// for a last case above IHLC or an empty range.
+bool reliefRange(const std::vector<Real>& AREA, Int IHLC, Int NLT, Int& FIRST, Int& LAST,
+                 Int& RESERVE);
 
 }  // namespace pelmox

@@ -13,6 +13,9 @@ struct RetrackStoreActions {
   // Finds or creates the retracking entry of (IELTS, IPL): ILOC the word of array 39 that holds
   // the pointer to its control record.
   void (*LOST71)(Int IELTS, Int IPL, Int I3, Int I4, Int& ILOC, Int& NLOC, Int& IERR) = nullptr;
+  // Child positions IACT (MAXACT in: room, out: count) from row 1 of the retracking list of
+  // IELT down to its relative row IROW.
+  void (*IACE70)(Int IELT, Int IOP, Int IROW, Int& MAXACT, Int* IACT, Int& IERR) = nullptr;
   // Trace print of the retracking control data of structure IELTS.
   void (*WRAL70)(Int IELTS, Int IPL, Int IOPT, Int& IERR) = nullptr;
   // Releases the retrack-matrix set recorded at position IPOS.

@@ -1,4 +1,4 @@
-// EXCO80.
+// EXCO80 and EXSU60.
 #include "matrix/supermatrix_views.hpp"
 
 #include <vector>
@@ -85,6 +85,63 @@ void EXCO80(Int IAMDI, Int IPMDI, Int ICOL, Int NCOL, Int IOPR, Real* WORK, Int&
   if (safe.IERR() < 0) {
     IERR = -1;
     IPMDO = 0;
+  }
+}
+
+void EXSU60(Int IACD, Int IAMDI, Int ICCD, Int& IPOUT, Int IR, Int IC, Int NR, Int NC, Int ITYP,
+            Int& IERR) {
+  IERR = 0;
+  IPOUT = 0;
+  std::vector<Int> mdi;
+  if (safe.IERR() < 0 || !readMdi(IACD, IAMDI, mdi)) {
+    IERR = -1;
+    return;
+  }
+  const MdiCopy s{mdi.data()};
+  const Int it = s.type();
+  if ((it != 4 && it != 5) || !mdiConsistent(s)) {
+    IERR = it == 4 || it == 5 ? -2 : -3;
+    return;
+  }
+  const Int nrp = s.NRP(), ncp = s.blockColumns();
+  if (IR < 1 || IC < 1 || NR < 1 || NC < 1 || IR + NR - 1 > nrp || IC + NC - 1 > ncp) {
+    IERR = -1;
+    return;
+  }
+  Int vt = 0;
+  if (it == 5 && ITYP == 5) vt = 5;
+  if (it == 4 && ITYP == 4 && IR == IC && NR == NC) vt = 4;
+  if (it == 4 && (ITYP == 5 || ITYP == -5) && IR + NR - 1 < IC) vt = 5;
+  if (vt == 0) {
+    IERR = -3;
+    return;
+  }
+  // Entry of source block (r, c) in its MA (word number in array IAMA).
+  auto entryWord = [&](Int r, Int c) {
+    return s.IPMA() + 1 + (it == 5 ? nrp * (c - 1) + r : c * (c - 1) / 2 + r);
+  };
+  std::vector<Int> ma = {ICDR00(s.IAMA(), s.IPMA()), 0};
+  forEachStoredBlock(vt, NR, NC, [&](Int m, Int l) {
+    ma.push_back(ICDR00(s.IAMA(), entryWord(IR + m - 1, IC + l - 1)));
+    return true;
+  });
+  std::vector<Int> view(static_cast<std::size_t>(mdiLength(vt, NR, vt == 5 ? NC : -1)), 0);
+  const Int ipma = IACD03(ICCD, static_cast<Int>(ma.size()));
+  fillMdiHead(view.data(), vt, ICCD, ipma, NR, vt == 5 ? NC : -1);
+  view[1] = mdi[1];
+  for (Int p = 0; p <= NR; ++p)
+    view[static_cast<std::size_t>(7 + p)] = s.rowStart(IR + p) - s.rowStart(IR) + 1;
+  if (vt == 5)
+    for (Int p = 0; p <= NC; ++p)
+      view[static_cast<std::size_t>(8 + NR + p)] = s.colStart(IC + p) - s.colStart(IC) + 1;
+  Int ip = ipma;
+  if (safe.IERR() >= 0) NCDW01(ICCD, ip, static_cast<Int>(ma.size()), ma.data());
+  IPOUT = safe.IERR() >= 0 ? IACD03(ICCD, static_cast<Int>(view.size())) : 0;
+  ip = IPOUT;
+  if (safe.IERR() >= 0) NCDW01(ICCD, ip, static_cast<Int>(view.size()), view.data());
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    IPOUT = 0;
   }
 }
 

@@ -22,7 +22,7 @@
 #include "solver/calls/psl_call_layer.hpp"
 #include "solver/calls/qfx_lifecycle.hpp"
 #include "solver/calls/qfx_structure_exchange.hpp"
-#include "superelement/interim_qfxs28.hpp"
+#include "superelement/partition_access.hpp"
 
 namespace pelmox {
 

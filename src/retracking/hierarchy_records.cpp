@@ -22,8 +22,10 @@
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
 #include "results/superelement_references.hpp"
+#include "retracking/hierarchy_path.hpp"
 #include "retracking/identification_records.hpp"
 #include "retracking/superelement_index.hpp"
+#include "superelement/retrack_table.hpp"
 
 namespace pelmox {
 namespace {
@@ -292,6 +294,83 @@ void RSUP74(Int IELT, Int IHREF, Int& IERR) {
   st = 0;
   PRES73("RSUPTRAN", 18, rec.data(), nrec, st);
   if (st != 0) return fail(-8, {"Cannot store RSUPTRAN record. IERS =" + intField(st, 8)});
+}
+
+void NEHR74(Int IELT, Int& IERR) {
+  IERR = 0;
+  auto fail = [&](Int flag, std::initializer_list<std::string> lines) {
+    IERR = flag;
+    writeMessage("");
+    writeMessage("  *** ERROR RETURN FROM NEHR74 *** ");
+    for (const std::string& l : lines) writeMessage(" " + l);
+  };
+  const Int start = IACD03(49, 0);
+  Int NCARD = 0, nref = 0, st = 0;
+  Int extent[3] = {0, 0, 0};
+  GNRC73("HIERARCH", NCARD, extent, nref, st);
+  if (st < 0 || safe.IERR() < 0)
+    return fail(-2, {"     Cannot obtain the total ", "     number of HIERARCH cards",
+                     "        IERR  = " + intField(st, 6)});
+  if (st > 0) NCARD = 0;
+  constexpr Int kMaxPath = 20;
+  // The table is reserved up to the highest position written, whichever record leads there.
+  Int handled = 0, highest = 0, ref = 0, lastRef = 0;
+  std::vector<Real4> rec(8);
+  for (Int k = 1; k <= NCARD; ++k) {
+    // The next reference that holds a record; references are read over the gaps, never past
+    // the group's extent.
+    bool found = false;
+    while (!found) {
+      ++ref;
+      if (ref > std::max<Int>(extent[0], NCARD)) {
+        st = -7306;
+        break;
+      }
+      std::fill(rec.begin(), rec.end(), 0.0f);
+      const Int r[1] = {ref};
+      Int nwg = 0;
+      GRES73("HIERARCH", nwg, r, 1, rec.data(), 8, st);
+      if (st < 0) break;
+      found = st != 7306;
+    }
+    if (!found)
+      return fail(-3, {"     Cannot obtain the next HIERARCH card ",
+                       "        IHREF of last record found =" + intField(lastRef, 8),
+                       "        IERR  = " + intField(st, 6)});
+    const Int values[4] = {nearestInt(rec[1]), nearestInt(rec[4]), nearestInt(rec[2]), nearestInt(rec[3])};
+    lastRef = values[0];
+    Int npath = kMaxPath, flag = 0;
+    Int path[kMaxPath] = {};
+    EACE74(values[0], npath, path, flag);
+    if (flag != 0)
+      return fail(-4, {"     Cannot find the external ", "     actual element string",
+                       "        IERR  = " + intField(flag, 6)});
+    Int position = 1;
+    if (ref != 1) {
+      TRPO70(IELT, 1, npath, path, position, flag);
+      if (flag != 0)
+        return fail(-4, {"     Cannot find the external ", "     actual element string",
+                         "        IERR  = " + intField(flag, 6)});
+    }
+    Int ip = start + 4 * (position - 1);
+    NCDW01(49, ip, 4, values);
+    if (safe.IERR() < 0)
+      return fail(-2, {"     Cannot store the hierarchy reference", "        IERR  = " + intField(safe.IERR(), 6)});
+    highest = std::max(highest, position);
+    ++handled;
+  }
+  if (handled != NCARD)
+    return fail(-5, {"     Wrong number of IHREF processed", "        NCARD = " + intField(NCARD, 6),
+                     "        NHIER = " + intField(handled, 6)});
+  const Int used = IACD03(49, 0);
+  if (used < start + 4 * highest) IACD03(49, start + 4 * highest - used);
+  const Int K = IELT > 0 ? ICDR00(kMpcdArray, safe.NMPCD() * (IELT - 1) + mpcdWord::IPMPLC) : 0;
+  if (K > 0) {
+    Int ip = K + 48;
+    SCDW00(kMplcdArray, ip, start);
+  }
+  if (safe.IERR() < 0 || K < 1)
+    return fail(-2, {"     Cannot store the hierarchy reference", "        IERR  = " + intField(safe.IERR(), 6)});
 }
 
 }  // namespace pelmox

@@ -13,6 +13,11 @@ void FIHR74(Int IELTS, Int& NWHIER, Int& IERR);
 // "HSUPTRAN" record of every subelement written. IERR 0, -1 data handling, -2 record layer or
 // input copy, -7 no tree tables.
 void HIER74(Int IELTS, Int& IERR);
+// Builds the hierarchy-reference table of IELT (array 49, 4 words per tree position, located by
+// MPLCD slot 49) from the "HIERARCH" records of the current input file: words 2, 5, 3 and 4 of
+// each record at the tree position its path leads to. IERR 0, -2 the records not counted, -3 a
+// record not read, -4 its path not found, -5 fewer records handled than counted.
+void NEHR74(Int IELT, Int& IERR);
 // Prepares actual element IHREF (internal element IELT) on the current output file: its
 // superelement reference (IHREF above 1), its input records and its "RSUPTRAN" record, the
 // product of the "HSUPTRAN" transformations from the node up to the top. IERR 0, -2 input

@@ -19,7 +19,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "results/direct_records.hpp"
-#include "results/interim_vdva74.hpp"
+#include "retracking/nodal_result_records.hpp"
 
 namespace pelmox {
 

@@ -8,11 +8,9 @@
 
 namespace pelmox {
 
-// The column norm PDIF78 takes its reference from: (IAMDI, IPMDI, ILC, RNORM, IERR); it starts
-// at NORM78 and tests may replace it.
-inline std::function<void(Int, Int, Int, Real&, Int&)> residualReferenceNorm;
-// Points the reference norm back at NORM78.
-void resetResidualReferenceNorm();
+// The print the equilibrium check calls (arguments as PDIF78's); PDIF78 when empty, tests may
+// replace it.
+inline std::function<void(Int, Int, Int, Int, Int, Int, Int, Int, Int, Int&)> residualForcePrint;
 
 // Prints the significant residuals of IPRESI (array 41, rows the freedoms of the superelement
 // whose MPLCD table starts at IP12, directions in array IAMTDI) for its NNODES nodes; the

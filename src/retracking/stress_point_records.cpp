@@ -10,7 +10,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/matrix_trace_prints.hpp"
-#include "retracking/interim_prec74.hpp"
+#include "retracking/result_record_output.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/superelement_messages.hpp"
 

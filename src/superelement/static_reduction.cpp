@@ -20,10 +20,10 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_products.hpp"
-#include "superelement/interim_rmsg90.hpp"
-#include "superelement/interim_sred61.hpp"
+#include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/mass_reduction.hpp"
 #include "superelement/output_selection.hpp"
+#include "superelement/column_block_condensation.hpp"
 #include "superelement/prescribed_motion.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/static_condensation.hpp"
@@ -195,6 +195,43 @@ void RRED62(Int IELT, Int IFILE, Int& IERR) {
   if (nrf > 0) {
     r.setSlot(113, copyR);
     r.setSlot(116, copyR);
+  }
+  if (!r.writeSlots()) return fail(-11);
+  trace.leave();
+}
+
+void RRED63(Int IELT, Int IFILE, Int& IERR) {
+  IERR = 0;
+  KernelTrace trace("RRED63", IELT, false);
+  SuperelementRecords r;
+  if (!checkedRecords("RRED63", IELT, r, IERR)) return trace.leave();
+  auto fail = [&](Int f) {
+    IERR = f;
+    kernelErrorBox("RRED63", f, IELT);
+    trace.leave();
+  };
+  const Int nif = r.par(mparWord::NIF), nrf = r.par(mparWord::NRF);
+  const Int rs = r.slot(111), ri = r.slot(112), rr = r.slot(113), u = r.slot(117);
+  Int e = 0, copyI = 0;
+  if (nif > 0) {
+    if (IFILE != 0 && ri > 0) {
+      COPY21(kMdi, ri, kMdi, copyI, kMa, IFILE, -2, 5, 1, e);
+      if (e != 0) return fail(e == -4 ? -5 : -3);
+    }
+    if (ri <= 0) return trace.leave();
+    SUBS22(kMdi, u, kMdi, ri, 1, e);
+    if (e < 0) return fail(-3);
+  }
+  if (nrf > 0 && !r.writeWord(mpcdWord::IPMDIP, rr)) return fail(-11);
+  if (!r.rereadSlots()) return fail(-10);
+  r.setSlot(111, 0);
+  r.setSlot(112, nif > 0 ? copyI : 0);
+  r.setSlot(114, rs);
+  r.setSlot(115, nif > 0 ? copyI : ri);
+  r.setSlot(119, ri);
+  if (nrf > 0) {
+    r.setSlot(113, 0);
+    r.setSlot(116, 0);
   }
   if (!r.writeSlots()) return fail(-11);
   trace.leave();

@@ -20,6 +20,11 @@ void KRED62(Int IELT, Int IFILE, Real CSING, Int* IERR);
 // unreduced R_I and R_R are kept (slots 112/115 and 113/116). IERR 0; -1 arguments; -3/-5 R_I;
 // -4/-6 R_R; -10/-11 data handling.
 void RRED62(Int IELT, Int IFILE, Int& IERR);
+// Load step of the multifront path: R_I := U⁻ᵀR_I in place (slot 119; a copy of the unreduced
+// R_I on IFILE when IFILE is not 0, slots 112/115), R_R handed on as the reduced loads (entry
+// word 7). IERR 0; -1 arguments; -3 substitution or copy; -5 no room for the copy; -10/-11
+// data handling.
+void RRED63(Int IELT, Int IFILE, Int& IERR);
 // Releases the reduction's intermediates of IELT; IPK the reduction status word 5. IERR 0; -1
 // data handling; -2 a command lookup failed.
 void RRED80(Int IELT, Int IPK, Int& IERR);

@@ -21,6 +21,7 @@
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "results/unit_slot_table.hpp"
+#include "retracking/truss_stresses.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/file_opening.hpp"
 #include "shell/named_values.hpp"
@@ -51,6 +52,7 @@ inline void resetRunRecords() {
   resetIselty();
   resetUnitSlotTable();
   resetSplitTaskList();
+  resetTrussMaterialCache();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

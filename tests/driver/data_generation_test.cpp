@@ -252,13 +252,12 @@ TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
   const Int e = prepare(card8("REST", {0, 1}) + card12("RETR", {3}), s);
   ASSERT_GT(slotOf(e, 60), 0);
   resetInterimRegistry();
-  interimRegistry.flags["INRF80"] = 0;
   Int ICHECK = 9, IERR = 9;
   INTF80(1, std::string(75, ' '), ICHECK, IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_EQ(ICHECK, 0);
   EXPECT_EQ(interimRegistry.calls,
-            (std::vector<std::string>{"DYCH80", "PINP80", "PINT80", "INRF80"}))
+            (std::vector<std::string>{"DYCH80", "PINP80", "PINT80"}))
       << "steps d to q and u to am are not run for it";
   const auto mnt = maintenanceLines();
   // The closing part prints the table of superelements (PIAS05); PCAD85 has nothing to load
@@ -292,7 +291,6 @@ TEST_F(DataGeneration, AStepWarningEndsWithFlagOneAndAnErrorStopsTheLoop) {
     const Int kctr = slotOf(e, 60);
     ip = ICDR00(60, kctr + 1);
     SCDW00(ICDR00(60, kctr), ip, -1);
-    interimRegistry.flags["INRF80"] = 0;
     Int ICHECK = 0, IERR = 9;
     INTF80(1, std::string(75, ' '), ICHECK, IERR);
     EXPECT_EQ(IERR, c.IERR) << "GELMNT1 group of " << c.groupWords << " words";

@@ -71,7 +71,8 @@ TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
   EXPECT_TRUE(logHas("PELMOX HAS REDUCED SUPERELEMENT TYPE       1"));
   EXPECT_TRUE(interimCalled("MATR91"));
   EXPECT_TRUE(interimCalled("RIGD91"));
-  EXPECT_FALSE(interimCalled("STAT91")) << "no static solution requested in MCTR";
+  for (const std::string& l : maintenanceLines())
+    EXPECT_EQ(l.find("STAT91"), std::string::npos) << "no static solution requested in MCTR";
   EXPECT_TRUE(contains(maintenanceLines(),
                        " ANALYSIS MODULE  -  SUPERELEMENT TYPE     1 (KELDAT ELTYP =       1)"));
 }

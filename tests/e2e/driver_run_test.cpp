@@ -69,8 +69,8 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   RunFolder run;
   run.copyModel("driver_minimal");
   RunResult r = runPelmox(run);
-  // The T-file is read, but the load preparation then stops at the reference index (CREF80 is
-  // not built yet), so the run ends with the reported error.
+  // The T-file is read and the loads are prepared, but the data generation then stops at the
+  // inertia-relief step (INRF80 is not built yet), so the run ends with the reported error.
   EXPECT_EQ(r.status, 2) << r.stdErr;
   const auto lis = run.lines("PELMOX.LIS");
   const std::size_t table = find(lis, "Library     Version    Impl.Upd   Release date");
@@ -105,10 +105,12 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_TRUE(anyLineContains(mnt, " PROGRAM INITIALIZATION PERFORMED"));
   EXPECT_TRUE(anyLineContains(mnt, "  CMAS    0.   1.   0."));
   EXPECT_TRUE(anyLineContains(mnt, " READING OF INTERFACE FILES PERFORMED"));
-  EXPECT_TRUE(anyLineContains(mnt, " *** INCO80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM INCO80")) << "the initial conditions pass";
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM PMAT80")) << "the loads are prepared";
-  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM INTF80 ***"));
   EXPECT_TRUE(anyLineContains(mnt, " DATA PREPARATION PERFORMED"));
+  EXPECT_TRUE(anyLineContains(mnt, " REDUCTION PERFORMED     FOR IELT =       1"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM STAT91"))
+      << "the run gets as far as the static solution";
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }

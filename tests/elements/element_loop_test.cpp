@@ -306,6 +306,59 @@ TEST_F(ElementLoop, ThreeNodeBeamFailuresNameTheElement) {
   EXPECT_TRUE(anyContains(print, "               Element type =  23 (BTSS, 3-n beam)"));
 }
 
+// The SECB beam gathers its section (GBARM 4: THZ 0.2, THY 0.1), material (MISOSEL 3),
+// eccentricity (GECCEN 5), local axis (GUNIVEC 6) and integration data (GELINT 7: 1, 2, 2, 2;
+// GELINT 8 with the first order 3) by reference; the kernels and the load driver still refuse
+// (-5, -6, -8), which shows that everything before them was accepted.
+TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
+  layout(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {6, 6, 6});
+  // GELMNT1 (8 words) and GELREF1 words 1-12; per-node lists follow.
+  auto secb = [](double ise, double mat, double integ, double geom, double fix, double ecc, double axis) {
+    return std::vector<double>{501, ise, 22, 0, 1, 2, 3, 0, 1, mat, 0, integ, 0, 0, 0, 0, geom, fix, ecc, axis};
+  };
+  auto with = [](std::vector<double> g, std::vector<double> lists) {
+    g.insert(g.end(), lists.begin(), lists.end());
+    return g;
+  };
+  struct Case {
+    const char* name;
+    std::vector<double> gelm;
+    std::vector<Int> lctr;
+    double density;
+    Int expected;
+  } cases[] = {
+      {"stiffness asked", secb(1, 3, 7, 4, 0, 5, 6), {-1, 0, 0, 0}, 7850, -5},
+      {"mass asked", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 7850, -6},
+      {"mass with density 0", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 0, 0},
+      {"element loads", secb(1, 3, 0, 4, 0, 0, 6), {0, 0, 0, -1}, 7850, -8},
+      {"first integration order 3", secb(1, 3, 8, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
+      {"geometry number 0", secb(1, 3, 0, 0, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
+      {"local-axis number 0", secb(1, 3, 0, 4, 0, 0, 0), {-1, 0, 0, 0}, 7850, -4},
+      {"no material record", secb(1, 9, 0, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
+      {"element number not ISE", secb(2, 3, 0, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -2},
+      {"per-node geometry, fixation and eccentricity",
+       with(secb(1, 3, 0, -1, -1, -1, 6), {4, 4, 4, 0, 0, 0, 5, 5, 5}), {-1, 0, 0, 0}, 7850, -5},
+      {"per-node list past GELM", secb(1, 3, 0, -1, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
+  };
+  for (const auto& c : cases) {
+    propertyIndex.clear();
+    propertyIndex.add({1, 3, 18, {3, 2.1e11, 0.3, c.density}});
+    propertyIndex.add({3, 7, 53, {7, 1, 2, 2, 2}});
+    propertyIndex.add({3, 8, 53, {8, 1, 3, 2, 2}});
+    propertyIndex.add({7, 5, 55, {5, 0, 0.01, 0.02}});
+    propertyIndex.add({8, 6, 56, {6, 0, 0, 1}});
+    propertyIndex.add({9, 4, 16, {4, 0.2, 0.1, 0}});
+    const Int before = warningCounters.WARNCT[19];
+    Int ierr = 9;
+    ESSE80(1, 1, c.lctr.data(), 4, c.gelm.data(), static_cast<Int>(c.gelm.size()), 1, ierr);
+    EXPECT_EQ(ierr, c.expected) << c.name;
+    EXPECT_EQ(warningCounters.WARNCT[19] - before, c.density == 0 ? 1 : 0) << c.name;
+  }
+  const auto iw = iwLines();
+  EXPECT_TRUE(anyContains(iw, " *** SECB31: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(anyContains(iw, " *** ERROR RETURN FROM ESSE80"));
+}
+
 TEST_F(ElementLoop, PropertyLookup) {
   layout(1, {{0, 0, 0}}, {6});
   // Index lists in record-type order, as the index builder leaves them: the MISOSEL record 5

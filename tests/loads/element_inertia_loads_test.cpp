@@ -104,11 +104,12 @@ TEST_F(ElementInertiaLoads, GravityAndNodalAccelerationsGiveMassTimesGravityMinu
 
 TEST_F(ElementInertiaLoads, SparseAndDenseSetsGiveTheSameVectors) {
   // Nodal accelerations on K of 20 cases: 1 makes a sparse set, 5 a dense one; 101 gravity
-  // records without nodal accelerations make the set dense. Each vector against the hand loop.
+  // records without nodal accelerations make the set dense; 25 stay sparse with cases 1-5 listed
+  // twice, 3 give one consecutive block. Each vector against the hand loop.
   struct Case {
     Int accelerated, gravity;
   };
-  for (const Case c : {Case{1, 0}, Case{5, 0}, Case{0, 101}, Case{1, 3}}) {
+  for (const Case c : {Case{1, 0}, Case{5, 0}, Case{0, 101}, Case{1, 3}, Case{0, 25}, Case{0, 3}}) {
     SCOPED_TRACE("accelerated " + std::to_string(c.accelerated) + " gravity " +
                  std::to_string(c.gravity));
     prepare(20);

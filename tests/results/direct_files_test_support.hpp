@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -28,6 +29,8 @@ class DirectFilesFixture : public ResultsFixture {
  protected:
   static constexpr Int kArrays = 60;
   static constexpr Int kFiles = 4;
+  // Control-data arrays to open; fixtures that reach the retracking's arrays ask for more.
+  virtual Int arrayCount() const { return kArrays; }
 
   void SetUp() override {
     ResultsFixture::SetUp();
@@ -48,7 +51,7 @@ class DirectFilesFixture : public ResultsFixture {
     openSystem();
     // Arrays 1..10 belong to the system; 11..kArrays may be lent out.
     resetUnitSlotTable();
-    for (Int i = 1; i <= kArrays; ++i) {
+    for (Int i = 1; i <= std::min<Int>(arrayCount(), 99); ++i) {
       unitSlotTable.state[static_cast<std::size_t>(i - 1)] = i <= 10 ? 2 : 0;
       unitSlotTable.owner[static_cast<std::size_t>(i - 1)] = "<NONE>";
     }
@@ -71,9 +74,9 @@ class DirectFilesFixture : public ResultsFixture {
     const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
     const Int mnws[kFiles] = {1, 1, 1, 1};
     const Int mmdfu[kFiles] = {0, 0, 0, 0};
-    OPEN00(kArrays, kFiles, nsf, w, mnwsr, mnws, mcdfu, mmdfu, msfu);
+    OPEN00(arrayCount(), kFiles, nsf, w, mnwsr, mnws, mcdfu, mmdfu, msfu);
     ASSERT_EQ(safe.IERR(), 0) << "OPEN00";
-    CDOP01(kArrays, 1024, mcdfu, (dir / "c.dhs").string(), (dir / "d.dhs").string(), "NEW");
+    CDOP01(arrayCount(), 1024, mcdfu, (dir / "c.dhs").string(), (dir / "d.dhs").string(), "NEW");
     ASSERT_EQ(safe.IERR(), 0) << "CDOP01";
     const Int flags[kFiles] = {1, 1, 1, 1};
     const Int sizes[kFiles] = {1000000000, 1000000000, 1000000000, 1000000000};

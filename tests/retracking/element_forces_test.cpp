@@ -11,7 +11,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/element_forces.hpp"
-#include "retracking/interim_prec74.hpp"
+#include "retracking/prec74_capture.hpp"
 #include "retracking/result_control_update.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "retracking/stress_point_records.hpp"
@@ -37,7 +37,7 @@ class ElementForces : public ElementTypeFixture {
     resetFili81State();
   }
   void TearDown() override {
-    resetPrec74Capture();
+    endPrec74Capture();
     resetInterimRegistry();
     ElementTypeFixture::TearDown();
   }

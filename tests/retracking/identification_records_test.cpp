@@ -269,5 +269,33 @@ TEST_F(HierarchyRecords, BrokenParentChainsAndTransformations) {
   }
 }
 
+TEST_F(HierarchyRecords, HierarchyReferencesOfTheInput) {
+  // Input records 1, 2 and 4 (reference 3 is a gap). The top (user 7, level 2) lists 4 before
+  // 2, so the last record handled (4) leads to a lower tree position (2) than record 2 (3).
+  element(2);
+  treeTables({{1, 2, 2, 0}, {2, 0, 0, 1}, {3, 0, 0, 1}});
+  auto write = [](std::vector<Real4> words) {
+    Int n = static_cast<Int>(words.size()), st = 0;
+    PRES73("HIERARCH", n, words.data(), n, st);
+    ASSERT_EQ(st, 0);
+  };
+  const Int size[1] = {4};
+  Int st = 0;
+  PTAB73("HIERARCH", size, 1, st);
+  write({10, 1, 7, 0, 2, 0, 0, 2, 4, 2});
+  write({8, 2, 12, 0, 1, 2, 1, 0});
+  write({8, 4, 13, 0, 1, 4, 1, 0});
+  const Int start = IACD03(49, 0);
+  Int ierr = -9;
+  NEHR74(1, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(testing::slotOf(1, 49), start);
+  std::vector<Int> table(12);
+  for (Int k = 0; k < 12; ++k) table[static_cast<std::size_t>(k)] = ICDR00(49, start + k);
+  // Per position: reference, level, user number, first-level flag.
+  EXPECT_EQ(table, (std::vector<Int>{1, 2, 7, 0, 4, 1, 13, 0, 2, 1, 12, 0}));
+  EXPECT_EQ(IACD03(49, 0), start + 12) << "reserved up to the highest position written";
+}
+
 }  // namespace
 }  // namespace pelmox

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/datahandling_test_support.hpp"
+#include "common/top_level_fixture.hpp"
 #include "control/command_tables.hpp"
 #include "control/interim_registry.hpp"
 #include "datahandling/allocation_accounts.hpp"
@@ -21,22 +21,10 @@
 namespace pelmox {
 namespace {
 
-class TopLevelLoads : public testing::DhsFixture {
+class TopLevelLoads : public testing::TopLevelFixture {
  protected:
   void SetUp() override {
-    DhsFixture::SetUp();
-    testing::resetOpeningRecords();
-    resetInterimRegistry();
-    const Int mnws[1] = {1}, mmdfu[1] = {0};
-    openControlData(400000, 64, 80, 1, mnws, mmdfu, "NEW");
-    const Int flags[1] = {1}, sizes[1] = {100000000};
-    ALOP03(64, flags, sizes);
-    Int code = 1;
-    std::string status = "NEW";
-    std::string name = (dir / "m1.dhs").string();
-    MAOP02(1, code, 10, name, status);
-    ASSERT_EQ(safe.IERR(), 0);
-    safe.NMPCD() = 14;
+    TopLevelFixture::SetUp();
     safe.MAXSUB() = 36;
     // Structure 1 with two load cases: MPLCD block at word 1 of array 12, its own load
     // control array (2 cases, both real) at word 1 of array 61, the command directory at word
@@ -53,13 +41,6 @@ class TopLevelLoads : public testing::DhsFixture {
     files[35] = 1;
     put(58, 1, files);
   }
-  void TearDown() override {
-    safe.IERR() = 0;
-    MACL02(0);
-    resetInterimRegistry();
-    DhsFixture::TearDown();
-  }
-  static void put(Int ia, Int ip, std::vector<Int> words) { NCDW01(ia, ip, static_cast<Int>(words.size()), words.data()); }
   void setSlot(Int k, Int value) { put(12, k, {value}); }
   // Stores the SLCO command's values (count word first) on file 1.
   void storeSlco(std::vector<Real> values) {

@@ -83,12 +83,12 @@ TEST_F(QfxNumericalExchange, BusyTransferAndRefusedTransformations) {
 }
 
 TEST_F(QfxNumericalExchange, FailedFactorisationAndProductThroughTheTraceback) {
-  // The interim factorisation leaves its entry on the traceback.
+  // A factorisation before any symbolic phase (state 0) is refused with -2 on the traceback.
   EXPECT_EQ(sendD(descriptor(200), {0.0}), -1);
   auto lines = print_.fresh();
   EXPECT_TRUE(contains(lines, " *** START Error Traceback *** "));
   EXPECT_TRUE(contains(
-      lines, "     Error from QFXFAC_BLAS    Status A =         -4 Status B =         -1"));
+      lines, "     Error from QFXFAC_BLAS    Status A =         -4 Status B =         -2"));
   qfxPhases.QFXMUL_BLAS = [](QfxDataContext&, QfxMatrixDescriptor&, Int, Int, QfxInfo&, Int4*,
                              Int4*, Int4, Int4, Real* x, Real* y, QfxTraceback& t) {
     EXPECT_EQ(x[0], 1.0);

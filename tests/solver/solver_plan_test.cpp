@@ -1,10 +1,13 @@
-// The backward substitution plan: breadth-first queue, stacks alternating with the tree levels,
-// stack extents by hand, and the refusal of a tree the queue cannot walk.
+// The plans: the backward substitution's breadth-first queue, stacks alternating with the tree
+// levels, stack extents by hand, and the refusal of a tree the queue cannot walk; the memory
+// plan of the factorisation and the forward substitution's step plan on small trees worked
+// out by hand (sides, positions from the far end, working sizes, chunks and merged steps).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "qfx_test_support.hpp"
+#include "solver/factorisation/memory_plan.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
 
 namespace pelmox::testing {
@@ -65,6 +68,126 @@ TEST_F(SolverPlan, TreesTheQueueCannotWalkAreRefused) {
   p = plan(1, 2, {1, 3}, {1, 2, 3}, {2, 1, 1}, {1, 2, 3});
   EXPECT_EQ(p.ierr, -1);
   EXPECT_TRUE(contains(print_.fresh(), "*** Error from QFXBS1"));
+}
+
+// Trees of the plan tests, with the element structure of their groups (one equation per node).
+struct PlanTree {
+  Int NS;
+  std::vector<Int4> XSUPER, XLINDX, XCHILD, CHILD, GRPSUP, GRPELM, ELSEQ, XELNOD, ELNOD, XNODES;
+};
+// One supernode (three pivots, no update rows) whose group brings two elements of two nodes.
+PlanTree single() {
+  return {1, {1, 4}, {1, 4}, {1, 1}, {-1, 1}, {1, 2}, {1, 3}, {1, 2}, {1, 3, 5}, {1, 2, 2, 3}, {1, 2, 3, 4}};
+}
+// A chain 1 < 2 < 3 of single pivots, fronts of order 3, 2, 1, in one group without elements.
+PlanTree chain() {
+  return {3, {1, 2, 3, 4}, {1, 4, 6, 7}, {1, 1, 2, 3}, {1, 2, -3, 1}, {1, 4}, {1, 1}, {0}, {1}, {0}, {1, 2, 3, 4}};
+}
+
+struct MemoryPlan {
+  std::vector<Int4> W;
+  QfxMemoryPlanResults R;
+  Int status = 9;
+  Int4 word(Int l, int k) const { return W[std::size_t((l - 1) * 8 + (k - 1))]; }
+};
+MemoryPlan memoryPlan(const PlanTree& t, Int MEM) {
+  MemoryPlan p;
+  p.W.assign(std::size_t(8 * t.NS), 0);
+  QFX_MEMORY_PLAN(Int(t.GRPSUP.size()) - 1, t.NS, MEM, t.GRPSUP.data(), t.XCHILD.data(),
+                  t.CHILD.data(), t.XSUPER.data(), t.XLINDX.data(), nullptr, t.GRPELM.data(),
+                  t.ELSEQ.data(), t.XELNOD.data(), t.ELNOD.data(), t.XNODES.data(), p.R, p.W.data(),
+                  p.status);
+  return p;
+}
+
+TEST_F(SolverPlan, MemoryPlanOfTheFactorisation) {
+  // One supernode: F = 9 (3 x 3 block), no update; the elements' packed storage 3 + 3 is the
+  // assembly area, which the algorithm places on the other stack.
+  MemoryPlan p = memoryPlan(single(), 1000);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.word(1, 1), 1);
+  EXPECT_EQ(p.word(1, 2), 0);  // the first root
+  EXPECT_EQ(p.word(1, 3), 15);  // F + E
+  EXPECT_EQ(p.word(1, 6), 6);
+  EXPECT_EQ(p.R.NROOT, 1);
+  EXPECT_EQ(p.R.H0, 0);
+  EXPECT_EQ(p.R.H1, 6);
+  EXPECT_EQ(p.R.ME, 6);
+  EXPECT_EQ(p.R.MG, 2);
+  EXPECT_EQ(p.R.MD, 4);
+  // The chain: F = 3, 2, 1 and U = 4, 1, 0; sides +1, -1, +1 from the bottom; working sizes
+  // 7, 7, 2; stack 0 rises to 4, stack 1 to 1; the peak of factor + stack 0 is 9 = 6 + 3.
+  p = memoryPlan(chain(), 1000);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ((std::vector<Int4>{p.word(1, 1), p.word(2, 1), p.word(3, 1)}), (std::vector<Int4>{1, -1, 1}));
+  EXPECT_EQ((std::vector<Int4>{p.word(1, 2), p.word(2, 2), p.word(3, 2)}), (std::vector<Int4>{1, 1, 0}));
+  EXPECT_EQ(p.R.H0, 4);
+  EXPECT_EQ(p.R.H1, 1);
+  EXPECT_EQ(p.R.MW, 7);
+  EXPECT_EQ(p.R.MAFTOT, 3);
+  EXPECT_EQ(p.R.NROOT, 1);
+  // One chunk of all three: size 11, whose factor share (word 3 less words 7 and 8) is the
+  // factor total 6.
+  EXPECT_EQ((std::vector<Int4>{p.word(1, 3), p.word(2, 3), p.word(3, 3)}), (std::vector<Int4>{11, 0, 0}));
+  EXPECT_EQ(p.word(1, 3) - p.word(1, 7) - p.word(1, 8), 6);
+  // A limit of 10 closes the chunk before the root, which keeps its working size.
+  p = memoryPlan(chain(), 10);
+  EXPECT_EQ((std::vector<Int4>{p.word(1, 3), p.word(2, 3), p.word(3, 3)}), (std::vector<Int4>{10, 0, 2}));
+  // A limit of 5: both lower supernodes are big (negative working size) and never chunked.
+  p = memoryPlan(chain(), 5);
+  EXPECT_EQ((std::vector<Int4>{p.word(1, 3), p.word(2, 3), p.word(3, 3)}), (std::vector<Int4>{-7, -7, 2}));
+}
+
+struct ForwardPlan {
+  std::vector<Int4> W;
+  std::vector<Int> FSIZE;
+  std::array<Int, 9> SUM{};
+  Int4 ierr = 9;
+  Int4 word(Int l, int k) const { return W[std::size_t((l - 1) * 8 + (k - 1))]; }
+};
+ForwardPlan forwardPlan(const PlanTree& t, Int NRHS, Int MEM, std::vector<Int4> sides, Int factor,
+                        Int ngrp = -1) {
+  ForwardPlan p;
+  p.W.assign(std::size_t(8 * t.NS), 0);
+  for (Int l = 1; l <= t.NS; ++l) p.W[std::size_t((l - 1) * 8)] = sides[std::size_t(l - 1)];
+  p.FSIZE.assign(std::size_t(t.NS), 0);
+  QfxInfo info;
+  info(14) = 3, info(16) = factor, info(27) = 2;
+  QFX_FSL_PLAN(ngrp >= 0 ? ngrp : Int(t.GRPSUP.size()) - 1, t.NS, NRHS, MEM, t.XSUPER.data(),
+               t.XCHILD.data(), t.CHILD.data(), t.GRPELM.data(), t.ELSEQ.data(), t.GRPSUP.data(),
+               t.XLINDX.data(), t.XELNOD.data(), t.ELNOD.data(), t.XNODES.data(), p.W.data(), info,
+               p.FSIZE.data(), p.SUM, p.ierr);
+  return p;
+}
+
+TEST_F(SolverPlan, ForwardSubstitutionPlan) {
+  // One supernode, two right-hand sides: solution 6, factor 9, element loads 2 x (2 + 2) = 8.
+  ForwardPlan p = forwardPlan(single(), 2, 1000, {1}, 9);
+  EXPECT_EQ(p.ierr, 0);
+  EXPECT_EQ(p.word(1, 2), 0);
+  EXPECT_EQ(p.word(1, 3), 23);
+  EXPECT_EQ(p.word(1, 6), 8);
+  EXPECT_EQ(p.FSIZE, (std::vector<Int>{9}));
+  EXPECT_EQ(p.SUM, (std::array<Int, 9>{0, 12, 8, 4, 0, 8, 6, 0, 26}));
+  // Without elements the step is 15; its factor alone exceeds half a limit of 16.
+  PlanTree bare = single();
+  bare.GRPELM = {1, 1};
+  p = forwardPlan(bare, 2, 16, {1}, 9);
+  EXPECT_EQ(p.ierr, 0);
+  EXPECT_EQ(p.word(1, 3), -15);
+  // The chain's three small steps become one: the first holds the merged size and the factor
+  // sum, the others 0.
+  p = forwardPlan(chain(), 1, 1000, {1, -1, 1}, 6);
+  EXPECT_EQ(p.ierr, 0);
+  EXPECT_GT(p.word(1, 3), 0);
+  EXPECT_EQ(p.word(2, 3), 0);
+  EXPECT_EQ(p.word(3, 3), 0);
+  EXPECT_EQ(p.FSIZE, (std::vector<Int>{6, 0, 0}));
+  // Checks: a factor total that is not INFO(16); no groups at all.
+  EXPECT_EQ(forwardPlan(chain(), 1, 1000, {1, -1, 1}, 7).ierr, -20);
+  p = forwardPlan(chain(), 1, 1000, {1, -1, 1}, 6, 0);
+  EXPECT_EQ(p.ierr, -20);
+  EXPECT_EQ(p.SUM[0], -20);
 }
 
 }  // namespace

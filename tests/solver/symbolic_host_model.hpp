@@ -59,4 +59,14 @@ inline void loadHostModel(const HostModel& m) {
   r.termFill = Int(s.ceq.size());
 }
 
+// Fixture F: five host nodes of one freedom, four unit springs (k, k+1), nodes 1 and 5
+// retained.
+inline HostModel fixtureF() {
+  HostModel m;
+  m.elements = {{1, 2}, {2, 3}, {3, 4}, {4, 5}};
+  m.freedoms = {1, 1, 1, 1, 1};
+  m.status = {2, 1, 1, 1, 2};
+  return m;
+}
+
 }  // namespace pelmox::testing

@@ -45,15 +45,6 @@ class SymbolicPhase : public QfxTest {
   PslControl inst = control(1002);
 };
 
-// Fixture F: five host nodes of one freedom, four unit springs (k, k+1), nodes 1 and 5
-// retained.
-HostModel fixtureF() {
-  HostModel m;
-  m.elements = {{1, 2}, {2, 3}, {3, 4}, {4, 5}};
-  m.freedoms = {1, 1, 1, 1, 1};
-  m.status = {2, 1, 1, 1, 2};
-  return m;
-}
 
 TEST_F(SymbolicPhase, FixtureFStepByStep) {
   // The phases one after another, with the words each leaves.

@@ -75,6 +75,14 @@ class ReductionFixture : public ElementTypeFixture {
   }
 };
 
+// Starts of partitions of at most MAXSUB rows over N rows.
+inline std::vector<Int> starts(Int n, Int maxsub) {
+  std::vector<Int> s;
+  for (Int r = 1; r <= n; r += maxsub) s.push_back(r);
+  s.push_back(n + 1);
+  return s;
+}
+
 // Dense reference of a static condensation with LAPACK: W = K_II⁻¹K_IR (NI x NR).
 inline std::vector<Real> denseTransformation(Int ni, Int nr, std::vector<Real> kii,
                                              std::vector<Real> kir) {

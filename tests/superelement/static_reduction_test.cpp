@@ -16,14 +16,6 @@
 namespace pelmox::testing {
 namespace {
 
-// Starts of partitions of at most MAXSUB rows over N rows.
-std::vector<Int> starts(Int n, Int maxsub) {
-  std::vector<Int> s;
-  for (Int r = 1; r <= n; r += maxsub) s.push_back(r);
-  s.push_back(n + 1);
-  return s;
-}
-
 class StaticReduction : public ReductionFixture {
  protected:
   // Superelement 2 (one subelement, level 1) with NIF internal and NRF retained freedoms.
@@ -235,7 +227,8 @@ TEST_F(StaticReduction, FailingFactorisationIsReportedAndNothingIsMarked) {
   EXPECT_EQ(sav[2], 0);
   EXPECT_TRUE(anyEquals(printLines(), "  *** Error in Stiffness Reduction.") ||
               anyContains(printLines(), " *** Error in Stiffness Reduction."));
-  EXPECT_TRUE(interimCalled("RMSG90"));
+  EXPECT_TRUE(anyContains(printLines(), "     Error in factorisation of Stiffness matrix."))
+      << "the diagnosis names the failed matrix";
   EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM REDM91 ***"));
 }
 
@@ -270,20 +263,11 @@ TEST_F(StaticReduction, MultifrontPath) {
   superelement(3, 2);
   blocks(105, c.kii, c.kir, c.krr);
   std::vector<Int> red, sav;
-  // The column-block completion is not available: the stiffness step fails.
-  EXPECT_EQ(reduce({-1, 0, 0, -1, 0, 0, 0}, red, sav), -1);
-  EXPECT_TRUE(interimCalled("SRED61"));
-  EXPECT_TRUE(anyContains(printLines(), " *** Error in Stiffness Reduction."));
-  // Scripted to succeed: U in slot 117, K_RR handed on unreduced, slots 110 and 118 cleared.
-  TearDown();
-  SetUp();
-  storeCommand("ODIS", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  superelement(3, 2);
-  blocks(105, c.kii, c.kir, c.krr);
-  interimRegistry.flags["SRED61"] = 0;
-  const Int krrNow = slotOf(2, 110);
+  // The column-block condensation completes the stiffness: four springs in series are one
+  // spring k/4 (closed form). U in slot 117, slots 110 and 118 cleared.
+  setMparWord(2, mparWord::NPKI, 2);
   ASSERT_EQ(reduce({-1, 0, 0, -1, 0, 0, 0}, red, sav), 0);
-  EXPECT_EQ(mpcdWordOf(2, mpcdWord::IPMDIK), krrNow);
+  EXPECT_LT(relDiff(readSupermatrix(mpcdWordOf(2, mpcdWord::IPMDIK)), {250, -250, -250, 250}), 1e-12);
   EXPECT_GT(slotOf(2, 117), 0);
   EXPECT_EQ(slotOf(2, 110), 0);
   EXPECT_EQ(slotOf(2, 118), 0);

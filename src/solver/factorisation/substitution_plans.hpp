@@ -1,7 +1,10 @@
 // Plans of the substitutions: where each supernode's vectors of the right-hand sides live in
 // two stacks whose use alternates with the levels of the assembly tree.
 #pragma once
+#include <array>
+
 #include "platform/types.hpp"
+#include "solver/calls/qfx_phase_table.hpp"
 
 namespace pelmox {
 
@@ -14,5 +17,20 @@ namespace pelmox {
 void QFX_BFS_QUEUE(Int4 NRHS, Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const Int4* XCHILD,
                    const Int4* CHILD, const Int4* XLINDX, Int PRTUNIT, Int& MAX0, Int& MAX1,
                    Int4* BFSQ, Int4* SNPAR, Int4* SNSIDE, Int* SNPOS, Int4* GRPMARK, Int4& IERR);
+
+// Forward plan for NRHS right-hand sides: for every supernode of the NGRP groups, SNPLAN words
+// 2-8 (word 1, the stack side, is read) as the forward substitution uses them: the update
+// vector's position counted from its stack's top end (roots: minus the previous root), the
+// step size (negative out of memory, 0 merged into the step before), the stack ranges and the
+// element-load size; FSIZE the factor size of each step; FSLSUM the summary of nine words
+// (status, element work, largest element loads and order sum, stack peaks, solution total,
+// factor-plus-stack-0 peak less the totals, the working need). Element orders come from the
+// element structure XELNOD/ELNOD/XNODES; INFO gives MAXFRT (14), the factor total (16) and the
+// largest element order (27). IERR 0, or the code of the first failed check (also in FSLSUM(1)).
+void QFX_FSL_PLAN(Int NGRP, Int NSUPER, Int NRHS, Int MEM, const Int4* XSUPER, const Int4* XCHILD,
+                  const Int4* CHILD, const Int4* GRPELM, const Int4* ELSEQ, const Int4* GRPSUP,
+                  const Int4* XLINDX, const Int4* XELNOD, const Int4* ELNOD, const Int4* XNODES,
+                  Int4* SNPLAN, const QfxInfo& INFO, Int* FSIZE, std::array<Int, 9>& FSLSUM,
+                  Int4& IERR);
 
 }  // namespace pelmox

@@ -1,0 +1,211 @@
+// The numeric factorisation of the multifrontal solver on clamped HEX8 cubes (bench host, METIS
+// nested-dissection order) against CHOLMOD's supernodal cholmod_factorize on the same matrix in
+// the same equation order: wall-clock ratio QFX / CHOLMOD (reached at 0.9 or less), GFLOP/s of
+// both from CHOLMOD's flop count, nnz(L) of both; the same factorisation with the memory limit
+// at its floor (out of core, the store paging to file) and as LDLt; and one front eliminated
+// in memory as a share of dgemm's rate on square matrices of order 4000.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "bench_storage.hpp"
+#include "deps/blas_lapack.hpp"
+#include "qfx_bench_host.hpp"
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/qfx_numerical_exchange.hpp"
+#include "solver/factorisation/front_elimination.hpp"
+#include "solver/factorisation/front_layout.hpp"
+
+#ifdef PELMOX_HAVE_CHOLMOD
+#include <cholmod.h>
+#endif
+
+namespace pelmox {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Symbolic phase of the cube, then the factorisation timed; LIMIT is solver parameter 10.
+// Returns the seconds of the factorisation (negative on failure).
+double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& model, Real limit,
+                     bool ldlt, std::vector<Int4>* order = nullptr) {
+  bench::resetSolver();
+  resetPartitionStore();
+  bench::installMetisOrder(order);
+  bench::installCubeProvider(cube);
+  PslControl inst;
+  inst.word(inst::kConfiguration) = 1002;
+  Int ierr = 0;
+  QFX_INIT(inst, ierr);
+  std::vector<Real> p(12, 0.0);
+  p[3] = ldlt ? 2 : 1, p[9] = limit;
+  PslDescriptor d100;
+  d100.word(2) = 100;
+  QFX_SendDdata(d100, nullptr, nullptr, p.data(), inst, ierr);
+  testing::loadHostModel(model);
+  QFX_EndMap(inst, ierr);
+  if (ierr != 0) return -1.0;
+  PslDescriptor d200;
+  d200.word(2) = 200;
+  const auto t0 = Clock::now();
+  QFX_SendDdata(d200, nullptr, nullptr, nullptr, inst, ierr);
+  const double s = seconds(t0);
+  return ierr == 0 ? s : -1.0;
+}
+
+#ifdef PELMOX_HAVE_CHOLMOD
+struct CholmodRun {
+  double seconds = 0.0, flops = 0.0, lnz = 0.0;
+  bool ok = false;
+};
+// cholmod_factorize (supernodal, the order given) of the cube's matrix in QFX's equation order.
+CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>& meqn) {
+  const Int neq = Int(meqn.size());
+  std::vector<std::vector<std::pair<Int, Real>>> cols(static_cast<std::size_t>(neq));
+  std::vector<Real> K(24 * 25 / 2);
+  for (const auto& e : c.elements) {
+    const Int V = Int(3 * e.size());
+    bench::brickStiffness(V, K.data());
+    Int p = 0;
+    for (Int a = 0; a < V; ++a)
+      for (Int b = a; b < V; ++b, ++p) {
+        if (K[std::size_t(p)] == 0.0) continue;
+        Int r = 3 * (e[std::size_t(b / 3)] - 1) + b % 3, q = 3 * (e[std::size_t(a / 3)] - 1) + a % 3;
+        if (r < q) std::swap(r, q);
+        cols[std::size_t(q)].push_back({r, K[std::size_t(p)]});
+      }
+  }
+  cholmod_common cc;
+  cholmod_l_start(&cc);
+  Int nnz = 0;
+  for (auto& s : cols) {
+    std::sort(s.begin(), s.end());
+    Int w = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (w > 0 && s[std::size_t(w - 1)].first == s[i].first) s[std::size_t(w - 1)].second += s[i].second;
+      else s[std::size_t(w++)] = s[i];
+    s.resize(std::size_t(w));
+    nnz += w;
+  }
+  cholmod_sparse* A = cholmod_l_allocate_sparse(neq, neq, nnz, 1, 1, -1, CHOLMOD_REAL, &cc);
+  auto* ap = static_cast<SuiteSparse_long*>(A->p);
+  auto* ai = static_cast<SuiteSparse_long*>(A->i);
+  auto* ax = static_cast<double*>(A->x);
+  ap[0] = 0;
+  for (Int q = 0; q < neq; ++q) {
+    Int k = ap[q];
+    for (auto [r, v] : cols[std::size_t(q)]) ai[k] = r, ax[k++] = v;
+    ap[q + 1] = k;
+  }
+  std::vector<SuiteSparse_long> perm(static_cast<std::size_t>(neq));
+  for (Int q = 0; q < neq; ++q) perm[std::size_t(meqn[std::size_t(q)] - 1)] = q;
+  cc.supernodal = CHOLMOD_SUPERNODAL;
+  cc.nmethods = 1;
+  cc.method[0].ordering = CHOLMOD_GIVEN;
+  cc.postorder = 1;
+  cholmod_factor* L = cholmod_l_analyze_p(A, perm.data(), nullptr, 0, &cc);
+  CholmodRun r;
+  const auto t0 = Clock::now();
+  cholmod_l_factorize(A, L, &cc);
+  r.seconds = seconds(t0);
+  r.ok = cc.status == CHOLMOD_OK && L->minor == std::size_t(neq);
+  r.flops = cc.fl;
+  r.lnz = cc.lnz;
+  cholmod_l_free_factor(&L, &cc);
+  cholmod_l_free_sparse(&A, &cc);
+  cholmod_l_finish(&cc);
+  return r;
+}
+#endif
+
+// args: cube edge, variant (0 in memory, 1 out of core, 2 LDLt)
+void BM_CubeFactorisation(benchmark::State& state) {
+  const testing::Hex8Cube cube = testing::makeHex8Cube(int(state.range(0)));
+  const testing::HostModel model = bench::cubeHostModel(cube);
+  const int variant = int(state.range(1));
+  bench::BenchStorage storage(9);
+  if (!storage.ok()) return state.SkipWithError("no storage");
+  double qfx = 0.0, reference = 0.0, inCore = 0.0, flops = 0.0, lnz = 0.0;
+  for (auto _ : state) {
+    std::vector<Int4> order;
+    const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : 4.0e9, variant == 2, &order);
+    if (s < 0.0) return state.SkipWithError("QFX factorisation failed");
+    state.SetIterationTime(s);
+    qfx += s;
+    state.counters["qfx_factor_entries"] = double(qfxState.INFO(16));
+    if (variant != 0) inCore += factoriseCube(cube, model, 4.0e9, false);
+#ifdef PELMOX_HAVE_CHOLMOD
+    const CholmodRun c = cholmodFactorise(cube, qfxState.meqn);
+    if (!c.ok) return state.SkipWithError("CHOLMOD failed");
+    reference += c.seconds;
+    flops = c.flops, lnz = c.lnz;
+#endif
+  }
+  const double it = double(state.iterations());
+  state.counters["freedoms"] = double(3 * cube.nnode);
+  if (variant != 0) state.counters["ratio_to_in_core_cholesky"] = qfx / inCore;
+  if (reference > 0.0) {
+    state.counters["ratio_to_cholmod"] = qfx / reference;
+    state.counters["qfx_gflops"] = flops * it / qfx * 1e-9;
+    state.counters["cholmod_gflops"] = flops * it / reference * 1e-9;
+    state.counters["cholmod_lnz"] = lnz;
+  }
+  bench::resetSolver();
+  resetPartitionStore();
+}
+BENCHMARK(BM_CubeFactorisation)
+    ->Args({20, 0})->Args({30, 0})->Args({20, 1})->Args({20, 2})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
+// square matrices of order 4000.
+void BM_InMemoryFront(benchmark::State& state) {
+  const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1));
+  std::vector<Int> DPOS(std::size_t(N + 1));
+  std::vector<Int4> BLK(std::size_t(N / 64 + 4));
+  Int lf = 0, lu = 0;
+  Int4 npb = 0, nb = 0;
+  QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
+  // A diagonally dominant front: every entry in (-1, 1), the diagonal N.
+  std::vector<Real> F(static_cast<std::size_t>(lf + lu));
+  const std::vector<Real> D(static_cast<std::size_t>(NCOL), Real(N));
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  QfxEliminationWork work;
+  QFX_RESERVE_ELIMINATION_WORK(work, N);
+  QfxInfo info;
+  std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+  double s = 0.0;
+  for (auto _ : state) {
+    for (auto& x : F) x = u(rng);
+    for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
+    Int nneg = 0, ierr = 0;
+    const auto t0 = Clock::now();
+    In_Memory_FACT(1, 1, N, NCOL, npb, nb, info, BLK.data(), DPOS.data(), F.data(),
+                   F.data() + lf, D.data(), piv, nneg, ierr, work);
+    const double t = seconds(t0);
+    if (ierr != 0) return state.SkipWithError("elimination failed");
+    state.SetIterationTime(t);
+    s += t;
+  }
+  // Flops of the partial factorisation: NCOL columns of a front of order N.
+  const double n = N, k = NCOL;
+  const double flops = k * k * k / 3.0 + k * k * (n - k) + k * (n - k) * (n - k);
+  const int m = 4000;
+  std::vector<Real> A(std::size_t(m) * m, 0.5), B(std::size_t(m) * m, 0.25), C(std::size_t(m) * m, 0.0);
+  const double one = 1.0;
+  const auto t0 = Clock::now();
+  dgemm_("N", "N", &m, &m, &m, &one, A.data(), &m, B.data(), &m, &one, C.data(), &m, 1, 1);
+  const double gemmRate = 2.0 * double(m) * m * m / seconds(t0);
+  const double rate = flops * double(state.iterations()) / s;
+  state.counters["gflops"] = rate * 1e-9;
+  state.counters["share_of_dgemm"] = rate / gemmRate;
+}
+BENCHMARK(BM_InMemoryFront)->Args({4000, 2000})->Args({8000, 4000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace pelmox

@@ -1,0 +1,23 @@
+// Retracking of all superelements (RETR95), the last top-level step: for every RETR command
+// record it carries every wanted top-level solution of the retracking control array MPMARS
+// down the hierarchy and lets the results driver compute, print and store the results of the
+// superelements the record names, inside an opened results interface file; then it prints the
+// global sums of the static solutions and the retracking control data and asks for the
+// retracked data to be saved. The save of the working files belongs to the analysis driver,
+// which registers it here at start-up.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// FSAV91's form as the retracking calls it (two zero words; IERR out).
+using WorkingFileSave = void (*)(Int KSAV, Int WORD, Int& IERR);
+// Registers the save of the working files (null: none; nothing is saved then).
+void setWorkingFileSave(WorkingFileSave save);
+
+// Retracks the solutions of structure IELTS (replaced when an RTYP command names another
+// structure). IERR 0; -1 data handling while reading commands, records or releasing an
+// entry; -3 a called step failed.
+void RETR95(Int& IELTS, Int& IERR);
+
+}  // namespace pelmox

@@ -1,0 +1,190 @@
+// Assembly of a supernode's front (see the header).
+#include "solver/factorisation/front_assembly.hpp"
+
+#include <algorithm>
+
+#include "solver/calls/condition_estimate.hpp"
+#include "solver/calls/qfx_host_table.hpp"
+#include "solver/constraints/element_matrices.hpp"
+#include "solver/factorisation/front_layout.hpp"
+
+namespace pelmox {
+
+void QFX_PACKED_COLUMN_STARTS(Int4 N, Int4 M, Int* START) {
+  const Int K = std::min(N, M);
+  if (K < 1) return;
+  for (Int k = 1; k <= K; ++k) START[k - 1] = (k - 1) * N - (k - 1) * (k - 2) / 2 + 1;
+  START[K] = START[K - 1] + N - K + 1;
+}
+
+void QFX_MARK_POSITIONS(Int4 N, const Int4* LIST, Int4* POS) {
+  for (Int4 k = 1; k <= N; ++k) POS[(LIST ? LIST[k - 1] : k) - 1] = N - k + 1;
+}
+
+Int4 QFX_RELATIVE_INDICES(Int4 U, Int4 LP, const Int4* PARENT, const Int4* CHILD, Int4* REL) {
+  Int4 p = 0, missing = 0;
+  for (Int4 j = 0; j < U; ++j) {
+    const Int4 c = CHILD[j];
+    while (p < LP && PARENT[p] < c) ++p;
+    if (p < LP && PARENT[p] == c) {
+      REL[j] = ++p;
+    } else {
+      REL[j] = 0;
+      ++missing;
+    }
+  }
+  return missing;
+}
+
+void QFX_MAP_INDICES(Int4 U, const Int4* IDX, const Int4* MAP, Int4* OUT) {
+  for (Int4 k = 0; k < U; ++k) OUT[k] = IDX[k] != 0 ? MAP[IDX[k] - 1] : 0;
+}
+
+void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
+                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE) {
+  const Int FACSIZE = XCOL[NCOL] - 1;
+  for (Int4 i = 1; i <= U; ++i) {
+    const Int4 mi = MAPPED[i - 1];
+    if (mi == 0) continue;
+    const Int4 c = N - mi + 1;
+    Real* target = c <= NCOL ? FACTOR : UPDATE;
+    if (!target) break;  // update columns follow; nothing more to add without UPDATE
+    const Int top = XCOL[c] - (c <= NCOL ? 0 : FACSIZE);
+    const Real* s = SRC + (SRCSTART[i - 1] - 1) - i;  // s[j] is source entry (j, i)
+    for (Int4 j = i; j <= U; ++j) {
+      const Int4 mj = MAPPED[j - 1];
+      if (mj != 0) target[top - mj - 1] += s[j];
+    }
+  }
+}
+
+namespace {
+
+// MAPPED(j) = N - REL(j) + 1 of the source rows LIST in the front rows FRONTIDX; false when a
+// source row is not in the front.
+bool mapRows(Int4 N, const Int4* FRONTIDX, Int4 U, const Int4* LIST, QfxAssemblyWork& W) {
+  const Int4 missing = QFX_RELATIVE_INDICES(U, N, FRONTIDX, LIST, W.REL.data());
+  for (Int4 j = 0; j < U; ++j) W.MAPPED[std::size_t(j)] = W.REL[std::size_t(j)] ? N - W.REL[std::size_t(j)] + 1 : 0;
+  return missing == 0;
+}
+
+}  // namespace
+
+void QFXFA2(const QfxDataContext& DATA, Int NEL, Int DMAX, Int NIWK, Int FETCH, Int& NENTRY,
+            const Int4* STEPEL, QfxAssemblyWork& WORK, Int& POS, Real* ELMATS, Int LENELS,
+            Real* ELMAT, Int LENEL, QfxTraceback& TRACE) {
+  (void)DMAX;
+  Int4 code = 0;
+  if (FETCH != 0) code = -8;
+  else if (NEL + 1 > Int(WORK.ELPTR.size()) || NEL + 1 > Int(WORK.XDOF.size())) code = -9;
+  if (code == 0 && NEL >= 1) {
+    Int total = 0;
+    QFXFEA(DATA, NEL, total, WORK.ELPTR.data(), WORK.XDOF.data(), STEPEL);
+    NENTRY += total;
+    if (WORK.ELPTR[std::size_t(NEL)] - 1 > Int(WORK.ELVAR.size())) code = -9;
+    Int H = 1;
+    for (Int i = 1; i <= NEL && code == 0; ++i) {
+      const Int E = STEPEL[i - 1];
+      const Int U = WORK.ELPTR[std::size_t(i)] - WORK.ELPTR[std::size_t(i - 1)];
+      const Int expected = WORK.XDOF[std::size_t(i)] - WORK.XDOF[std::size_t(i - 1)];
+      if (expected > Int(WORK.DOFS.size()) || expected > NIWK ||
+          H + expected * (expected + 1) / 2 - 1 > LENEL || POS + U * (U + 1) / 2 - 1 > LENELS) {
+        code = -9;
+        break;
+      }
+      Int element = E, pos[2] = {1, 1}, nvec = 0, status = 0;
+      callQFXE58(0, 1, 1, &element, pos, WORK.DOFS.data(), ELMAT + (H - 1), nvec, status);
+      const Int V = pos[1] - pos[0];
+      if (status != 0 || V != expected) {
+        code = -6;
+        break;
+      }
+      Int4 err = 0;
+      QFXFEB(DATA, E, U, V, WORK.ELVAR.data() + (WORK.ELPTR[std::size_t(i - 1)] - 1),
+             WORK.IWK.data(), ELMAT + (H - 1), ELMATS + (POS - 1), Int(WORK.IWK.size()),
+             DATA.unit, err);
+      if (err != 0) {
+        code = -7;
+        break;
+      }
+      POS += U * (U + 1) / 2;
+      H += V * (V + 1) / 2;
+    }
+  }
+  if (code != 0) QFX_TRACEBACK_PUSH(TRACE, code, "QFXFA2");
+}
+
+void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& WORK,
+            const Int* XCOL, Real* FACTOR, Real* UPDATE, const Real* ELMATS, Int LENGTH,
+            QfxTraceback& TRACE, Real* DIAG, Real* ROWSUM, std::array<Real, 4>& PIVCHK) {
+  Int h = 1;
+  for (Int i = 1; i <= NEL; ++i) {
+    const Int4 U = Int4(WORK.ELPTR[std::size_t(i)] - WORK.ELPTR[std::size_t(i - 1)]);
+    const Int W = Int(U) * (U + 1) / 2;
+    if (h + W - 1 > LENGTH) return QFX_TRACEBACK_PUSH(TRACE, -1, "QFXFA3");
+    const Int4* vars = WORK.ELVAR.data() + (WORK.ELPTR[std::size_t(i - 1)] - 1);
+    if (U >= 1) {
+      QFX_PACKED_COLUMN_STARTS(U, U, WORK.SRCSTART.data());
+      if (!mapRows(N, FRONTIDX, U, vars, WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA3");
+      QFX_EXTEND_ADD(N, NCOL, U, XCOL, WORK.SRCSTART.data(), WORK.MAPPED.data(), ELMATS + (h - 1),
+                     FACTOR, NCOL < N ? UPDATE : nullptr);
+      QFX_ROW_SUM_MAX(U, vars, ELMATS + (h - 1), DIAG, ROWSUM, PIVCHK);
+    }
+    h += W;
+  }
+}
+
+void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
+            const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
+            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE) {
+  const Int4 first = XLINDX[E - 1] + XSUPER[E] - XSUPER[E - 1];
+  const Int4 U = XLINDX[E] - first;
+  if (U < 1) return;
+  QFX_UPDATE_POSITIONS(U, WORK.SRCSTART.data());
+  if (!mapRows(N, FRONTIDX, U, LINDX + (first - 1), WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
+  QFX_EXTEND_ADD(N, NCOL, U, XCOL, WORK.SRCSTART.data(), WORK.MAPPED.data(), CHILDUPD, FACTOR,
+                 NCOL < N ? UPDATE : nullptr);
+}
+
+void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,
+                     Int4& FO) {
+  FM = FO = 0;
+  if (n < 1) return;
+  if (NR < 1) {
+    FM = FO = n;
+    return;
+  }
+  const Int4 a = ROWS[0];
+  while (FM < n && SRC[FM] < a) ++FM;
+  FO = FM;
+  if (FM == n) return;
+  Int4 ib = FM, ic = 0;
+  for (;;) {
+    const Int4 b = SRC[ib], c = ROWS[ic];
+    if (b < c) {
+      if (++ib >= n) break;
+      continue;
+    }
+    if (b <= LAST) ++FO;
+    if (ib + 1 >= n || ic + 1 >= NR) break;
+    ++ib, ++ic;
+  }
+}
+
+void QFX_ADD_PARTITION_COLUMNS(Int4 N, Int4 n, Int F, Int O, Int4 FIRST, Int4 LASTC,
+                               const Int* XCOL, const Int* SRCSTART, const Int4* MAPPED,
+                               const Real* SRC, Real* TGT) {
+  for (Int4 i = FIRST; i <= LASTC; ++i) {
+    const Int4 mi = MAPPED[i - 1];
+    if (mi == 0) continue;
+    const Int4 t = N - mi + 1;
+    const Int top = XCOL[t] - F;
+    const Real* s = SRC + (SRCSTART[i - 1] - O - 1) - i;
+    for (Int4 j = i; j <= n; ++j) {
+      const Int4 mj = MAPPED[j - 1];
+      if (mj != 0) TGT[top - mj - 1] += s[j];
+    }
+  }
+}
+
+}  // namespace pelmox

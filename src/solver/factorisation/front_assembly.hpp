@@ -1,0 +1,75 @@
+// Assembly of a supernode's front: the element matrices of an assembly step fetched from the
+// host and reduced to the front variables (QFXFA2), then added with the children's update
+// matrices into the blocked front by one scatter-and-add kernel on reversed row indices, so
+// that each target is one subtraction from a column pointer. The partitioned forms add only the
+// columns of one partition of a big front. Work arrays come from the caller, sized from the
+// symbolic analysis. A source row that the front does not hold is an assembly error, never a
+// write outside the front.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/types.hpp"
+#include "solver/calls/qfx_traceback.hpp"
+#include "solver/calls/solver_state.hpp"
+
+namespace pelmox {
+
+// START(1..K+1), K = min(N, M): the first position of each column of a lower triangle of order
+// N packed by columns, and the position behind column K.
+void QFX_PACKED_COLUMN_STARTS(Int4 N, Int4 M, Int* START);
+// POS(LIST(k)) = N - k + 1, or POS(k) = N - k + 1 without a list.
+void QFX_MARK_POSITIONS(Int4 N, const Int4* LIST, Int4* POS);
+// REL(j) = position of CHILD(j) in PARENT(1..LP) (both ascending), 0 when it is not there.
+// Returns the number of entries not found.
+Int4 QFX_RELATIVE_INDICES(Int4 U, Int4 LP, const Int4* PARENT, const Int4* CHILD, Int4* REL);
+// OUT(k) = MAP(IDX(k)), 0 where IDX(k) = 0.
+void QFX_MAP_INDICES(Int4 U, const Int4* IDX, const Int4* MAP, Int4* OUT);
+// Adds the source of order U (column i from SRCSTART(i), target reversed indices MAPPED) into
+// the front of order N: pivot-part columns into FACTOR, the others into UPDATE (skipped when
+// null). Entries with MAPPED 0 are not written.
+void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
+                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE);
+
+// Work of the front assembly: index tables of the largest front and element step.
+struct QfxAssemblyWork {
+  std::vector<Int4> REL, MAPPOS, MAPPED;   // MAXFRT (at least the largest element order)
+  std::vector<Int> SRCSTART;               // MAXFRT + 1
+  std::vector<Int> ELPTR, XDOF;            // INFO(30) + 1
+  std::vector<Int4> ELVAR;                 // INFO(31)
+  std::vector<Int4> IWK;                   // INFO(27): host statuses of one element
+  std::vector<Int> DOFS;                   // INFO(27): its freedoms as the host lists them
+};
+
+// Element step: the NEL elements STEPEL of the step, each fetched through QFXE58 (FETCH 0) into
+// ELMAT and reduced by QFXFEB into ELMATS from POS on (POS moves behind the last), with the
+// pointers ELPTR and variables ELVAR of the work. NENTRY grows by the packed host sizes. On
+// failure an entry (code, "QFXFA2") goes on TRACE: -6 host failure, -7 reduction failure, -8
+// FETCH not 0 (nothing fills ELMAT then), -9 ELMAT, ELMATS or the work too small.
+void QFXFA2(const QfxDataContext& DATA, Int NEL, Int DMAX, Int NIWK, Int FETCH, Int& NENTRY,
+            const Int4* STEPEL, QfxAssemblyWork& WORK, Int& POS, Real* ELMATS, Int LENELS,
+            Real* ELMAT, Int LENEL, QfxTraceback& TRACE);
+// Adds the step's packed element matrices (ELMATS, LENGTH entries) into the front of order N
+// with rows FRONTIDX, and their diagonals and row sums into DIAG, ROWSUM and PIVCHK(4) (both
+// indexed by equation). Failure (code, "QFXFA3") on TRACE: -1 past LENGTH, -2 an element
+// variable not in the front.
+void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& WORK,
+            const Int* XCOL, Real* FACTOR, Real* UPDATE, const Real* ELMATS, Int LENGTH,
+            QfxTraceback& TRACE, Real* DIAG, Real* ROWSUM, std::array<Real, 4>& PIVCHK);
+// Adds the update matrix CHILDUPD of child E (rows LINDX behind its pivot columns) into the
+// front. Failure (-2, "QFXFA4"): a child row not in the front.
+void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
+            const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
+            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE);
+
+// FM: leading entries of SRC(1..n) below ROWS(1); FO: FM plus the following entries, merged
+// against ROWS(1..NR), that are not greater than LAST.
+void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,
+                     Int4& FO);
+// Adds source columns FIRST..LASTC of a source of order n into partition TGT of a front of
+// order N (F the storage in front of the partition, O the offset of the source slice).
+void QFX_ADD_PARTITION_COLUMNS(Int4 N, Int4 n, Int F, Int O, Int4 FIRST, Int4 LASTC,
+                               const Int* XCOL, const Int* SRCSTART, const Int4* MAPPED,
+                               const Real* SRC, Real* TGT);
+
+}  // namespace pelmox

@@ -1,0 +1,346 @@
+// Elimination of a supernode's front (see the header). The diagonal squares, the triangular
+// solves and the updates inside a panel follow the 64-column blocks one by one; a finished panel
+// is copied as one column-major matrix (and, for LDLt, scaled by D beside it) and updates every
+// later block with one dgemm of inner dimension up to kQfxPanelWidth.
+#include "solver/factorisation/front_elimination.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "deps/blas_lapack.hpp"
+#include "solver/calls/out_of_core_columns.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/time_tables.hpp"
+#include "solver/factorisation/dense_kernels.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int4 kBlock = 64;
+
+// A front seen block by block: block b (1-based) starts at B[b] with leading dimension
+// N - BLK(b) + 1.
+struct BlockedFront {
+  Int4 N;
+  const Int4* BLK;
+  Real* const* B;
+  Int4 first(Int4 b) const { return BLK[b - 1]; }
+  Int4 width(Int4 b) const { return BLK[b] - BLK[b - 1]; }
+  int ld(Int4 b) const { return int(N - BLK[b - 1] + 1); }
+};
+
+// Last block of the panel that starts at block A within A..LAST.
+Int4 panelEnd(const BlockedFront& f, Int4 a, Int4 last) {
+  Int4 b = a;
+  while (b < last && f.BLK[b + 1] - f.BLK[a - 1] <= kQfxPanelWidth) ++b;
+  return b;
+}
+
+// Blocks T0..T1 less the product of the factorised blocks I0..I1 (L·Lᵀ, or L·D·Lᵀ).
+void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, Int4 T1,
+                  QfxEliminationWork& W) {
+  if (I0 > I1 || T0 > T1) return;
+  const Int4 r0 = f.first(T0);
+  const int ldp = int(f.N - r0 + 1), inc = 1;
+  const double minusOne = -1.0, one = 1.0;
+  for (Int4 a = I0; a <= I1;) {
+    const Int4 b = panelEnd(f, a, I1);
+    const int kw = int(f.BLK[b] - f.BLK[a - 1]);
+    Int col = 0;
+    for (Int4 i = a; i <= b; ++i) {
+      const Int4 s = f.first(i), w = f.width(i);
+      const int ldi = f.ld(i);
+      for (Int4 j = 0; j < w; ++j, ++col) {
+        const Real* src = f.B[i] + Int(j) * ldi + (r0 - s);
+        Real* dst = W.panel.data() + col * ldp;
+        dcopy_(&ldp, src, &inc, dst, &inc);
+        if (ldlt) {
+          Real* sc = W.scaled.data() + col * ldp;
+          const Real d = f.B[i][Int(j) * ldi + j];
+          for (int r = 0; r < ldp; ++r) sc[r] = dst[r] * d;
+        }
+      }
+    }
+    const Real* second = ldlt ? W.scaled.data() : W.panel.data();
+    for (Int4 t = T0; t <= T1; ++t) {
+      const Int4 st = f.first(t);
+      const int v = int(f.width(t)), m = int(f.N - st + 1);
+      if (v <= 0) continue;
+      dgemm_("N", "T", &m, &v, &kw, &minusOne, W.panel.data() + (st - r0), &ldp,
+             second + (st - r0), &ldp, &one, f.B[t], &m, 1, 1);
+    }
+    a = b + 1;
+  }
+}
+
+// Eliminates pivot blocks K0..K1 and updates blocks K1+1..KT by them. DIAG is indexed by front
+// column. KINFO as the front factorisations give it.
+void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT,
+                     const Real* DIAG, Real* PIVCHK, QfxEliminationWork& W, Int4& KINFO) {
+  const double minusOne = -1.0, one = 1.0;
+  for (Int4 a = K0; a <= K1;) {
+    const Int4 b = panelEnd(f, a, K1);
+    for (Int4 k = a; k <= b; ++k) {
+      const Int4 s = f.first(k), w = f.width(k);
+      const int E = f.ld(k);
+      if (w < 0 || E < std::max<Int4>(1, w)) {
+        KINFO = -1;
+        return;
+      }
+      if (w == 0) continue;
+      Real* P = f.B[k];
+      Int4 info = 0;
+      if (ldlt)
+        QFX_COLUMN_LDLT(w, P, E, W.square.data(), w, DIAG + (s - 1), PIVCHK, info);
+      else
+        QFX_COLUMN_CHOL(w, P, E, DIAG + (s - 1), PIVCHK, info);
+      if (info < 0) {
+        if (info == -10 || info == -11) {
+          PIVCHK[2] += Real(s - 1);
+          KINFO = -2;
+        } else {
+          KINFO = -1;
+        }
+        return;
+      }
+      if (info > 0) KINFO = s + info - 1;
+      const int wi = int(w);
+      if (E > w) {
+        const int m = E - wi;
+        dtrsm_("R", "L", "T", ldlt ? "U" : "N", &m, &wi, &one, P, &E, P + w, &E, 1, 1, 1, 1);
+        if (ldlt) QFX_SCALE_COPY(m, w, P, E, P + w, E, W.block.data() + w, E);
+      }
+      const Real* second = ldlt ? W.block.data() : P;
+      for (Int4 t = k + 1; t <= b; ++t) {
+        const Int4 st = f.first(t);
+        const int v = int(f.width(t)), m = int(f.N - st + 1);
+        dgemm_("N", "T", &m, &v, &wi, &minusOne, P + (st - s), &E, second + (st - s), &E, &one,
+               f.B[t], &m, 1, 1);
+      }
+    }
+    if (b < KT) updateBlocks(ldlt, f, a, b, b + 1, KT, W);
+    a = b + 1;
+  }
+}
+
+void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK,
+                 const Int* DPOS, Real* FACTOR, Real* UPDATE, const Real* DIAG, Real* PIVCHK,
+                 QfxEliminationWork& WORK, Int4& KINFO) {
+  KINFO = 0;
+  if (NCOL < 1) return;
+  if (N < NCOL || WORK.maxfrt < N || NB + 1 > Int4(WORK.blocks.size())) {
+    KINFO = -1;
+    return;
+  }
+  const Int FACSIZE = DPOS[NCOL] - 1;
+  for (Int4 b = 1; b <= NB; ++b) {
+    const Int p = DPOS[BLK[b - 1] - 1];
+    WORK.blocks[std::size_t(b)] =
+        b <= NPB ? FACTOR + (p - 1) : (UPDATE ? UPDATE + (p - 1 - FACSIZE) : nullptr);
+  }
+  const BlockedFront f{N, BLK, WORK.blocks.data()};
+  eliminateBlocks(ldlt, f, 1, NPB, UPDATE ? NB : NPB, DIAG, PIVCHK, WORK, KINFO);
+}
+
+void line(Int unit, const std::string& text) {
+  if (unit > 0) writeQfxLine(unit, text);
+}
+
+// The three lines that open a failure report.
+void failureHead(Int unit, const char* routine, Int IBL, Int JS) {
+  line(unit, std::string(" *** Error from ") + routine);
+  line(unit, "In assembly step IBL = " + rightAligned(IBL, 10));
+  line(unit, "For supernode     JS = " + rightAligned(JS, 10));
+}
+
+std::string leadingMinorLine(Real column) {
+  return "The leading minor at " + rightAligned(Int(column), 10) +
+         "   is not positive definite, and the factorization could not be completed";
+}
+
+}  // namespace
+
+bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT) {
+  if (MAXFRT <= WORK.maxfrt) return true;
+  try {
+    const std::size_t n = std::size_t(std::max<Int>(MAXFRT, 1));
+    WORK.panel.assign(n * kQfxPanelWidth, 0.0);
+    WORK.scaled.assign(n * kQfxPanelWidth, 0.0);
+    WORK.block.assign(n * kBlock, 0.0);
+    WORK.square.assign(std::size_t(kBlock) * kBlock, 0.0);
+    WORK.blocks.assign(n / kBlock + 4, nullptr);
+  } catch (const std::bad_alloc&) {
+    WORK = QfxEliminationWork{};
+    return false;
+  }
+  WORK.maxfrt = MAXFRT;
+  return true;
+}
+
+void QFX_FRONT_FACTOR_CHOL(Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK, const Int* DPOS,
+                           Real* FACTOR, Real* UPDATE, const Real* DIAG, Real* PIVCHK,
+                           QfxEliminationWork& WORK, Int4& KINFO) {
+  frontFactor(false, N, NCOL, NPB, NB, BLK, DPOS, FACTOR, UPDATE, DIAG, PIVCHK, WORK, KINFO);
+}
+
+void QFX_FRONT_FACTOR_LDLT(Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK, const Int* DPOS,
+                           Real* FACTOR, Real* UPDATE, const Real* DIAG, Real* PIVCHK,
+                           QfxEliminationWork& WORK, Int4& KINFO) {
+  frontFactor(true, N, NCOL, NPB, NB, BLK, DPOS, FACTOR, UPDATE, DIAG, PIVCHK, WORK, KINFO);
+}
+
+void In_Memory_FACT(Int IBL, Int JS, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, QfxInfo& INFO,
+                    const Int4* BLK, const Int* DPOS, Real* FACTOR, Real* UPDATE,
+                    const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG, Int& IERR,
+                    QfxEliminationWork& WORK) {
+  constexpr Int unit = 7;
+  NNEG = 0;
+  Int4 KINFO = 0;
+  if (NCOL >= 1 && WORK.maxfrt < N) {
+    line(unit, "Memory error in factorization");
+    IERR = -3;
+    return;
+  }
+  const bool ldlt = qfxState.ldltFactorisation;
+  frontFactor(ldlt, N, NCOL, NPB, NB, BLK, DPOS, FACTOR, UPDATE, DIAG, PIVCHK.data(), WORK, KINFO);
+  if (KINFO == 0) return;
+  if (KINFO > 0) {
+    for (Int4 i = 1; i <= NCOL; ++i) NNEG += FACTOR[DPOS[i - 1] - 1] < 0.0;
+    INFO(33) = KINFO;
+    INFO(34) = JS;
+    return;
+  }
+  failureHead(unit, "In_Memory_FACT", IBL, JS);
+  INFO(34) = JS;
+  if (KINFO == -1) {
+    line(unit, "Internal error in factorization");
+    IERR = -1;
+    return;
+  }
+  line(unit, leadingMinorLine(PIVCHK[2]));
+  IERR = -2;
+  INFO(33) = Int(PIVCHK[2]);
+}
+
+void QFX_PANEL_FACTOR_CHOL(Int4 N, Int4 FIRST, Int4 LAST, const Int4* BLK, const Int* DPOS,
+                           Real* PANEL, const Real* DIAG, Real* PIVCHK, QfxEliminationWork& WORK,
+                           Int4& KINFO) {
+  KINFO = 0;
+  if (FIRST > LAST) return;
+  if (WORK.maxfrt < N || LAST + 1 > Int4(WORK.blocks.size())) {
+    KINFO = -1;
+    return;
+  }
+  const Int base = DPOS[BLK[FIRST - 1] - 1];
+  for (Int4 b = FIRST; b <= LAST; ++b) WORK.blocks[std::size_t(b)] = PANEL + (DPOS[BLK[b - 1] - 1] - base);
+  const BlockedFront f{N, BLK, WORK.blocks.data()};
+  eliminateBlocks(false, f, FIRST, LAST, LAST, DIAG, PIVCHK, WORK, KINFO);
+}
+
+void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPART, Int4 NPFIRST,
+                     Int4 FBASE, const std::array<Int4, 2>& KEYF, Int4 SBASE,
+                     const std::array<Int4, 2>& KEYS, const Int4* BLK, const Int4* PART,
+                     const Int* DPOS, const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG,
+                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK) {
+  const Int unit = INFO(50);
+  const bool ldlt = qfxState.ldltFactorisation;
+  NNEG = 0;
+  Int code = 0;
+  QFX_OOC_SET_MATRICES(FBASE, KEYF, SBASE, KEYS);
+  Real4 cpu0 = 0.0f;
+  Int clock0 = 0;
+  const Int4 level = Int4(TRCLEV);
+  QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
+  const Int4 nblocks = NPART >= 1 ? PART[NPART] - 1 : 0;
+  if (WORK.maxfrt < N || nblocks + 1 > Int4(WORK.blocks.size())) code = -3;
+  // Points the blocks of partition Q at its data; false when its length is not theirs.
+  auto place = [&](Int4 q, const MmfBlock& m, Int4 rows) {
+    const Int base = DPOS[BLK[PART[q - 1] - 1] - 1];
+    const Int end = PART[q] <= nblocks ? DPOS[BLK[PART[q] - 1] - 1] : DPOS[N];
+    for (Int4 b = PART[q - 1]; b < PART[q]; ++b)
+      WORK.blocks[std::size_t(b)] = m.data + (DPOS[BLK[b - 1] - 1] - base);
+    return Int(rows) == end - base;
+  };
+  const BlockedFront f{N, BLK, WORK.blocks.data()};
+  for (Int4 p = 1; p <= NPFIRST && code == 0; ++p) {
+    const Int4 t = PART[p - 1], l = PART[p] - 1, K = BLK[t - 1];
+    MmfBlock pivot;
+    Int4 next = 0, rows = 0, st = 0;
+    QFX_OOC_GET_A(K, next, rows, pivot, st);
+    if (st < 0 || !pivot.associated()) {
+      code = -4;
+      break;
+    }
+    QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
+    QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
+    Int4 kinfo = 0;
+    if (!place(p, pivot, rows)) kinfo = -1;
+    else eliminateBlocks(ldlt, f, t, l, l, DIAG, PIVCHK.data(), WORK, kinfo);
+    if (kinfo < 0) {
+      code = kinfo == -1 ? -1 : -2;
+      MMFREL(KEYF, FBASE + K - 1, rows, 1, pivot, st);
+      break;
+    }
+    if (kinfo > 0) {
+      for (Int4 b = t; b <= l; ++b)
+        for (Int4 j = BLK[b - 1]; j < BLK[b]; ++j) {
+          const Real d = WORK.blocks[std::size_t(b)][Int(j - BLK[b - 1]) * (N - BLK[b - 1] + 1) + (j - BLK[b - 1])];
+          if (d < 0.0) {
+            ++NNEG;
+            if (TRCLEV >= 3 && unit > 0) {
+              char text[40];
+              std::snprintf(text, sizeof text, ":%16.7E", d);
+              line(unit, "Negative diagonal entry in row      " + rightAligned(j, 10) + text);
+            }
+          }
+        }
+      INFO(33) = kinfo;
+      INFO(34) = JS;
+    }
+    QFX_TIMER(2, 10, level, cpu0, clock0, CPU, CLOCK);
+    QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
+    // The pivot blocks of the partition stay where place() put them while later partitions are
+    // updated; those take the block entries behind them.
+    std::vector<Real*>& B = WORK.blocks;
+    for (Int4 q = p + 1; q <= NPART && code == 0; ++q) {
+      const Int4 c = BLK[PART[q - 1] - 1];
+      const bool stack = q > NPFIRST;
+      MmfBlock target;
+      Int4 tnext = 0, trows = 0, ts = 0;
+      if (stack) QFX_OOC_GET_B(c - NCOL, tnext, trows, target, ts);
+      else QFX_OOC_GET_A(c, tnext, trows, target, ts);
+      if (ts < 0 || !target.associated()) {
+        code = -5;
+        break;
+      }
+      QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
+      QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
+      if (!place(q, target, trows)) code = -1;
+      else updateBlocks(ldlt, f, t, l, PART[q - 1], PART[q] - 1, WORK);
+      (void)B;
+      QFX_TIMER(2, 10, level, cpu0, clock0, CPU, CLOCK);
+      QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
+      if (stack) QFX_OOC_PUT_B(c - NCOL, trows, target, ts);
+      else QFX_OOC_PUT_A(c, trows, target, ts);
+      if (ts < 0 && code == 0) code = -6;
+    }
+    Int4 ps = 0;
+    QFX_OOC_PUT_A(K, rows, pivot, ps);
+    if (ps < 0 && code == 0) code = -7;
+  }
+  QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
+  if (code == 0) return;
+  IERR = code;
+  INFO(34) = JS;
+  if (code == -2) INFO(33) = Int(PIVCHK[2]);
+  if (TRCLEV < 0) return;
+  failureHead(unit, "OOC_Elimination", IBL, JS);
+  if (code == -1) line(unit, "Internal error in factorization");
+  else if (code == -2) line(unit, leadingMinorLine(PIVCHK[2]));
+  else if (code == -3) line(unit, "Memory error in factorization" + rightAligned(code, 10));
+  else line(unit, "I/O error in factorization" + rightAligned(code, 10));
+}
+
+}  // namespace pelmox

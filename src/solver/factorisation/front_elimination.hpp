@@ -1,0 +1,69 @@
+// Elimination of a supernode's front: the blocked partial Cholesky or LDLt of its pivot columns
+// in memory, and the same partition by partition through the partition store when the front
+// does not fit. Each 64-column pivot block has its diagonal square factorised column by column
+// with the diagonal-decay test and the rows below solved by dtrsm; the later blocks are updated
+// from panels of up to kQfxPanelWidth columns copied side by side, so that every update is one
+// dgemm with a long inner dimension. The work areas (QfxEliminationWork) are sized once from the
+// largest front before the factorisation starts; nothing is allocated here.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/types.hpp"
+#include "solver/calls/qfx_phase_table.hpp"
+
+namespace pelmox {
+
+// Columns of one update panel.
+constexpr Int4 kQfxPanelWidth = 256;
+
+// Work areas of the elimination of fronts up to order MAXFRT.
+struct QfxEliminationWork {
+  std::vector<Real> panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
+  std::vector<Real> block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
+  std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
+  std::vector<Real*> blocks;        // start of every block of the front
+  Int maxfrt = -1;
+};
+// Sizes WORK for fronts up to order MAXFRT; false when memory cannot be had.
+bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT);
+
+// Blocked partial factorisations of a front held whole: FACTOR (positions 1..DPOS(NCOL+1)-1),
+// UPDATE (the rest; null when NCOL = N), DIAG(1..NCOL) the assembled diagonal. KINFO 0; (LDLt)
+// the largest front column with a negative pivot; -1 inconsistent front; -2 failed pivot test
+// (PIVCHK(2), PIVCHK(3) = the front column).
+void QFX_FRONT_FACTOR_CHOL(Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK, const Int* DPOS,
+                           Real* FACTOR, Real* UPDATE, const Real* DIAG, Real* PIVCHK,
+                           QfxEliminationWork& WORK, Int4& KINFO);
+void QFX_FRONT_FACTOR_LDLT(Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK, const Int* DPOS,
+                           Real* FACTOR, Real* UPDATE, const Real* DIAG, Real* PIVCHK,
+                           QfxEliminationWork& WORK, Int4& KINFO);
+
+// In-memory elimination of supernode JS of assembly step IBL (LDLt when the solver state says
+// so); NNEG the negative pivots of the front. On failure the three lines and the cause go to
+// unit 7, IERR -1 (inconsistent front), -2 (pivot test; INFO(33) the column) or -3 (work area
+// too small), INFO(34) = JS. Negative pivots set INFO(33) (last one) and INFO(34).
+void In_Memory_FACT(Int IBL, Int JS, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, QfxInfo& INFO,
+                    const Int4* BLK, const Int* DPOS, Real* FACTOR, Real* UPDATE,
+                    const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG, Int& IERR,
+                    QfxEliminationWork& WORK);
+
+// Cholesky of pivot blocks FIRST..LAST held in PANEL (positions relative to block FIRST's first
+// entry), with the updates of the later blocks of the same panel. KINFO 0, -1, or -2 with
+// PIVCHK(3) the front column.
+void QFX_PANEL_FACTOR_CHOL(Int4 N, Int4 FIRST, Int4 LAST, const Int4* BLK, const Int* DPOS,
+                           Real* PANEL, const Real* DIAG, Real* PIVCHK, QfxEliminationWork& WORK,
+                           Int4& KINFO);
+
+// Out-of-core elimination of a front stored as NPART partitions (the first NPFIRST pivot
+// partitions in factor matrix KEYF from index FBASE, the others on stack KEYS from SBASE):
+// each pivot partition is factorised and every later one updated by it and handed back.
+// IERR -1 .. -7 as the lines on PRTUNIT (TRCLEV >= 0) say; NNEG the negative pivots; slot 6
+// and 10 times into CPU and CLOCK (TRCLEV >= 2).
+void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPART, Int4 NPFIRST,
+                     Int4 FBASE, const std::array<Int4, 2>& KEYF, Int4 SBASE,
+                     const std::array<Int4, 2>& KEYS, const Int4* BLK, const Int4* PART,
+                     const Int* DPOS, const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG,
+                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK);
+
+}  // namespace pelmox

@@ -1,0 +1,653 @@
+// Numeric factorisation (see the header). QFXFAC_BLAS checks and plans; QFXFA1 sets up the
+// node maps and stacks and runs the group loop; supernodeStep assembles and eliminates one
+// front by the step type its size allows; partitionedAssembly builds a big front partition by
+// partition.
+#include "solver/factorisation/numeric_factorisation.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "solver/calls/condition_estimate.hpp"
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/time_tables.hpp"
+#include "solver/factorisation/front_assembly.hpp"
+#include "solver/factorisation/front_elimination.hpp"
+#include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/memory_plan.hpp"
+#include "solver/symbolic/factor_failure_report.hpp"
+#include "solver/symbolic/symbolic_factorisation.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
+
+namespace pelmox {
+
+namespace {
+
+// Timer slots of the factorisation and their starts.
+struct Timers {
+  std::array<Real4, 13> cpu{}, clock{};
+  std::array<Real4, 14> cpuStart{};
+  std::array<Int, 14> clockStart{};
+  Int4 level = 0;
+  void start(Int4 slot, Int4 lvl) { QFX_TIMER(1, slot, lvl, cpuStart[slot], clockStart[slot], cpu.data(), clock.data()); }
+  void stop(Int4 slot, Int4 lvl) { QFX_TIMER(2, slot, lvl, cpuStart[slot], clockStart[slot], cpu.data(), clock.data()); }
+  void start(Int4 slot) { start(slot, level); }
+  void stop(Int4 slot) { stop(slot, level); }
+};
+
+// Everything one factorisation call works with: the structure views, the work areas sized
+// before the first front, the keys and counters of the group loop.
+struct Run {
+  QfxDataContext* DATA = nullptr;
+  QfxInfo* INFO = nullptr;
+  std::array<Real, 4>* PIVCHK = nullptr;
+  QfxTraceback* TRACE = nullptr;
+  Timers* T = nullptr;
+  bool asmonly = false;
+  Int TRCLEV = 0, PRTUNIT = 0, IERR = 0, MEM = 0, FETCH = 0;
+  Int4 MMFSTAT = 0;
+  Int NS = 0, NGRP = 0, NEQ = 0, NOFSUB = 0;
+  QfxTreeView tree;
+  QfxFactorView fac;
+  MmfKey KEYF{}, stacks[2]{};
+  bool stackMade[2] = {false, false};
+  Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
+  Int openChunk = 0;  // first supernode of the open chunk, 0 none
+  Int K = 0;          // current group
+  // Work areas.
+  std::vector<Int4> BLK, PART;
+  std::vector<Int> DPOS, XCOL;  // XCOL indexed from 0
+  std::vector<Real> DIAG, ROWSUM, ELMATS;
+  QfxAssemblyWork asmWork;
+  QfxEliminationWork elimWork;
+  QfxSymbolicArrays sym;
+  std::vector<Int4> symWork;
+  Real* ELMAT = nullptr;
+  Int LENEL = 0;
+};
+
+Int4 plan(const Run& r, Int JS, int word) { return r.tree.STKPLN.p[(JS - 1) * 8 + (word - 1)]; }
+Int ncolOf(const Run& r, Int JS) { return r.tree.XSUPER(Int4(JS + 1)) - r.tree.XSUPER(Int4(JS)); }
+Int orderOf(const Run& r, Int JS) { return r.tree.XLINDX(Int4(JS + 1)) - r.tree.XLINDX(Int4(JS)); }
+Int lenupdOf(const Run& r, Int JS) { return r.fac.XUPD(JS + 1) - r.fac.XUPD(JS); }
+const MmfKey& stackOf(const Run& r, Int JS) { return r.stacks[plan(r, JS, 1) >= 1 ? 0 : 1]; }
+const MmfKey& childStackOf(const Run& r, Int JS) { return r.stacks[plan(r, JS, 1) >= 1 ? 1 : 0]; }
+
+// IERR := CODE, with (MMFSTAT, NAME) on the traceback first when NAME is given.
+bool failed(Run& r, Int code, const char* name = nullptr) {
+  if (name) QFX_TRACEBACK_PUSH(*r.TRACE, r.MMFSTAT, name);
+  r.IERR = code;
+  return false;
+}
+
+// A new partition of LEN reals in KEY at IDX with logical width NCOLS, zeroed.
+bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlock& b) {
+  r.T->start(6);
+  const Int4 info = Int4(ncols);
+  r.MMFSTAT = 0;
+  MMFNEW(key, Int4(idx), Int4(len), 1, b, r.MMFSTAT, &info);
+  r.T->stop(6);
+  if (r.MMFSTAT != 0 || !b.associated()) {
+    if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
+    return false;
+  }
+  std::fill(b.data, b.data + len, 0.0);
+  return true;
+}
+
+bool putPartition(Run& r, const MmfKey& key, Int idx, Int len, MmfBlock& b) {
+  r.T->start(6);
+  r.MMFSTAT = 0;
+  MMFPUT(key, Int4(idx), Int4(len), 1, b, r.MMFSTAT);
+  r.T->stop(6);
+  return r.MMFSTAT >= 0;
+}
+
+bool getPartition(Run& r, const MmfKey& key, Int idx, MmfBlock& b, Int4& rows, Int4& info) {
+  r.T->start(6);
+  Int4 cols = 0;
+  r.MMFSTAT = 0;
+  MMFGET(key, Int4(idx), rows, cols, b, r.MMFSTAT, &info);
+  r.T->stop(6);
+  return r.MMFSTAT >= 0 && b.associated();
+}
+
+// Writes the open chunk (plan word 3 >= 1) before a new chunk or a big supernode.
+bool closeChunk(Run& r, Int zeroCode, Int writeCode) {
+  if (r.openChunk == 0) return true;
+  const Int4 w3 = plan(r, r.openChunk, 3);
+  if (w3 == 0) return failed(r, zeroCode);
+  if (w3 >= 1) {
+    r.T->start(6);
+    r.MMFSTAT = 0;
+    MMFWRI(r.KEYF, r.tree.XLINDX(Int4(r.openChunk)), 0, r.MMFSTAT);
+    r.T->stop(6);
+    if (r.MMFSTAT < 0) return failed(r, writeCode, "MMFWRI");
+  }
+  return true;
+}
+
+// Element step of group K into ELMATS (QFXFA2); false with the traceback entry.
+bool elementStep(Run& r) {
+  const Int first = r.tree.XSTEP(Int4(r.K)), nel = r.tree.XSTEP(Int4(r.K + 1)) - first;
+  Int pos = 1;
+  r.T->start(8);
+  QFXFA2(*r.DATA, nel, (*r.INFO)(25), (*r.INFO)(27), r.FETCH, r.NENTRY, r.tree.ELSEQ.p + (first - 1),
+         r.asmWork, pos, r.ELMATS.data(), Int(r.ELMATS.size()), r.ELMAT, r.LENEL, *r.TRACE);
+  r.T->stop(8);
+  return r.TRACE->empty();
+}
+
+Int elementCount(const Run& r) { return r.tree.XSTEP(Int4(r.K + 1)) - r.tree.XSTEP(Int4(r.K)); }
+
+// Layout of front JS into BLK, DPOS, XCOL; false (sizes differ) after the four lines when LOUD.
+struct Front {
+  Int4 N = 0, NCOL = 0, NPB = 0, NB = 0;
+  Int LNLCOL = 0, LENUPD = 0, FACNEW = 0, FACANC = 0;
+  const Int4* IDX = nullptr;  // row list
+};
+bool layout(Run& r, Int JS, Front& f, bool loud) {
+  f.N = Int4(orderOf(r, JS));
+  f.NCOL = Int4(ncolOf(r, JS));
+  f.LNLCOL = r.fac.XLNZ(JS + 1) - r.fac.XLNZ(JS);
+  f.LENUPD = lenupdOf(r, JS);
+  f.IDX = r.fac.LINDX.p + (r.tree.XLINDX(Int4(JS)) - 1);
+  r.T->start(2);
+  QFX_FRONT_LAYOUT(f.N, f.NCOL, r.DPOS.data(), f.FACNEW, f.FACANC, f.NPB, f.NB, r.BLK.data());
+  r.T->stop(2);
+  if (f.LNLCOL != f.FACNEW || f.LENUPD != f.FACANC) {
+    if (loud && r.PRTUNIT > 0) {
+      writeQfxLine(r.PRTUNIT, "LNLCOL      = " + rightAligned(f.LNLCOL, 10));
+      writeQfxLine(r.PRTUNIT, "LENUPD      = " + rightAligned(f.LENUPD, 10));
+      writeQfxLine(r.PRTUNIT, "Len_FAC_New = " + rightAligned(f.FACNEW, 10));
+      writeQfxLine(r.PRTUNIT, "Len_FAC_Anc = " + rightAligned(f.FACANC, 10));
+    }
+    return false;
+  }
+  r.XCOL[0] = 1;
+  QFX_COLUMN_OFFSETS(f.N, f.NB, r.BLK.data(), r.XCOL.data());
+  return true;
+}
+
+// Adds child K's update (one partition) into FACTOR/UPDATE and deletes it.
+bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
+                 Int addCode) {
+  const MmfKey& cs = childStackOf(r, JS);
+  for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
+    const Int4 E = r.tree.CHILD(Int4(k));
+    const Int idx = r.tree.XLINDX(E) + ncolOf(r, E);
+    if (lenupdOf(r, E) < 1) continue;
+    MmfBlock cu;
+    Int4 rows = 0, info = 0;
+    if (!getPartition(r, cs, idx, cu, rows, info)) return failed(r, readCode, "MMFGET");
+    r.T->start(10);
+    QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
+           r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE);
+    r.T->stop(10);
+    if (!r.TRACE->empty()) return failed(r, addCode);
+    r.T->start(6);
+    Int4 st = 0, nr = 0, nc = 0;
+    MMFDEL(cs, Int4(idx), nr, nc, cu, st);
+    r.T->stop(6);
+  }
+  return true;
+}
+
+bool addElements(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int code) {
+  r.T->start(9);
+  QFXFA3(elementCount(r), f.N, f.NCOL, f.IDX, r.asmWork, r.XCOL.data(), FACTOR, UPDATE,
+         r.ELMATS.data(), std::min<Int>(plan(r, JS, 6), Int(r.ELMATS.size())), *r.TRACE, r.DIAG.data(),
+         r.ROWSUM.data(), *r.PIVCHK);
+  r.T->stop(9);
+  return r.TRACE->empty() || failed(r, code);
+}
+
+bool eliminateInMemory(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int code) {
+  if (r.tree.SUPSEP(Int4(JS)) >= 1 || r.asmonly) return true;
+  Int nneg = 0, status = 0;
+  r.T->start(5);
+  In_Memory_FACT(r.K, JS, f.N, f.NCOL, f.NPB, f.NB, *r.INFO, r.BLK.data(), r.DPOS.data(), FACTOR,
+                 UPDATE, r.DIAG.data() + (r.tree.XSUPER(Int4(JS)) - 1), *r.PIVCHK, nneg, status,
+                 r.elimWork);
+  r.T->stop(5);
+  if (status != 0) return failed(r, code);
+  (*r.INFO)(32) += nneg;
+  return true;
+}
+
+bool ordinaryStep(Run& r, Int JS) {
+  if (plan(r, JS, 3) > 0) {
+    ++r.A;
+    if (!closeChunk(r, -210, -220)) return false;
+    r.T->start(6);
+    r.MMFSTAT = 0;
+    MMFCNK(r.KEYF, r.tree.XLINDX(Int4(JS)), Int(plan(r, JS, 3)) - plan(r, JS, 7) - plan(r, JS, 8), r.MMFSTAT);
+    r.T->stop(6);
+    if (r.MMFSTAT < 0) return failed(r, -230, "MMFCNK");
+    r.openChunk = JS;
+  }
+  Front f;
+  if (!layout(r, JS, f, true)) return failed(r, -225);
+  const Int idx = r.tree.XLINDX(Int4(JS));
+  MmfBlock factor, update;
+  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
+    return failed(r, -250, "MMFNEW");
+  if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -260, "MMFNEW");
+  if (!addChildren(r, JS, f, factor.data, update.data, -280, -310)) return false;
+  if (JS == r.tree.STPSUP(Int4(r.K))) {
+    if (!elementStep(r)) return failed(r, -360);
+    if (!addElements(r, JS, f, factor.data, update.data, -370)) return false;
+  }
+  if (!eliminateInMemory(r, JS, f, factor.data, update.data, -380)) return false;
+  if (!putPartition(r, r.KEYF, idx, f.LNLCOL, factor)) return failed(r, -390, "MMFPUT");
+  if (f.LENUPD >= 1 && !putPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, update))
+    return failed(r, -960, "MMFPUT");
+  return true;
+}
+
+// Partitioned assembly of big front JS; ONEPART on return.
+bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NPFIRST, Int4& NPART) {
+  const Int HALF = r.MEM / 2;
+  QFX_PARTITION_BLOCKS(HALF, f.NPB, f.NB, r.BLK.data(), r.XCOL.data(), NPFIRST, NPART, r.PART.data());
+  ONEPART = NPART <= 2 && NPFIRST <= 1;
+  const bool hasChildren = r.tree.XCHILD(Int4(JS + 1)) > r.tree.XCHILD(Int4(JS));
+  if (hasChildren && plan(r, JS, 1) == 0) return failed(r, -610);
+  const MmfKey& cs = childStackOf(r, JS);
+  const bool elements = JS == r.tree.STPSUP(Int4(r.K));
+  const Int idx0 = r.tree.XLINDX(Int4(JS));
+  QfxAssemblyWork& w = r.asmWork;
+  // Diagonals and row sums of the step's elements, once for the whole front.
+  if (elements) {
+    Int h = 1;
+    for (Int e = 1; e <= elementCount(r); ++e) {
+      const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
+      QFX_ROW_SUM_MAX(U, w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1), r.ELMATS.data() + (h - 1),
+                      r.DIAG.data(), r.ROWSUM.data(), *r.PIVCHK);
+      h += Int(U) * (U + 1) / 2;
+    }
+  }
+  Int4 c0 = 0;
+  for (Int4 p = 1; p <= NPART; ++p) {
+    const Int4 NCP = r.BLK[std::size_t(r.PART[std::size_t(p)] - 1)] - r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)];
+    const Int LEN = r.XCOL[std::size_t(c0 + NCP)] - r.XCOL[std::size_t(c0)];
+    const Int4 R0 = f.N - c0;
+    const MmfKey& key = c0 < f.NCOL ? r.KEYF : stackOf(r, JS);
+    MmfBlock part;
+    if (!newPartition(r, key, idx0 + c0, LEN, NCP, part)) return failed(r, -590, "MMFNEW");
+    const Int4 LAST = f.IDX[c0 + NCP - 1];
+    const Int F = r.XCOL[std::size_t(c0)] - 1;
+    QFX_MARK_POSITIONS(f.N, nullptr, w.MAPPOS.data());
+    if (elements) {
+      r.T->start(11);
+      Int EPOS = 1;
+      for (Int e = 1; e <= elementCount(r); ++e) {
+        const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
+        const Int4* V = w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1);
+        const Int size = Int(U) * (U + 1) / 2;
+        if (r.MEM < EPOS + size - 1 || EPOS + size - 1 > Int(r.ELMATS.size())) return failed(r, -620);
+        Int4 FM = 0, FO = 0;
+        QFX_COUNT_BELOW(R0, U, f.IDX + c0, V, LAST, FM, FO);
+        if (FM < FO) {
+          QFX_PACKED_COLUMN_STARTS(U, U, w.SRCSTART.data());
+          if (QFX_RELATIVE_INDICES(U, f.N, f.IDX, V, w.REL.data()) != 0) {
+            QFX_TRACEBACK_PUSH(*r.TRACE, -2, "QFX_RELATIVE_INDICES");
+            return failed(r, -630);
+          }
+          QFX_MAP_INDICES(U, w.REL.data(), w.MAPPOS.data(), w.MAPPED.data());
+          const Int O = w.SRCSTART[std::size_t(FM)] - 1;
+          QFX_ADD_PARTITION_COLUMNS(f.N, U, F, O, FM + 1, FO, r.XCOL.data(), w.SRCSTART.data(),
+                                    w.MAPPED.data(), r.ELMATS.data() + (EPOS - 1) + O, part.data);
+        }
+        EPOS += size;
+      }
+      r.T->stop(11);
+    }
+    r.T->start(12);
+    for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
+      const Int4 E = r.tree.CHILD(Int4(k));
+      Int4 CIDX = Int4(r.tree.XLINDX(E) + ncolOf(r, E)), NU = Int4(orderOf(r, E) - ncolOf(r, E));
+      while (NU >= 1) {
+        Int4 rows = 0, cols = 0, NCU = 0;
+        r.MMFSTAT = 0;
+        MMFINF(cs, CIDX, rows, cols, r.MMFSTAT, &NCU);
+        if (r.MMFSTAT < 0) return failed(r, -770, "MMFINF");
+        Int4 FM = 0, FO = 0;
+        const Int4* SRC = r.fac.LINDX.p + (CIDX - 1);
+        QFX_COUNT_BELOW(R0, NU, f.IDX + c0, SRC, LAST, FM, FO);
+        if (FO >= 1) {
+          MmfBlock cu;
+          Int4 info = 0;
+          if (!getPartition(r, cs, CIDX, cu, rows, info)) return failed(r, -770, "MMFGET");
+          QFX_UPDATE_POSITIONS(NU, w.SRCSTART.data());
+          if (QFX_RELATIVE_INDICES(NU, f.N, f.IDX, SRC, w.REL.data()) != 0) {
+            MMFREL(cs, CIDX, rows, 1, cu, r.MMFSTAT);
+            QFX_TRACEBACK_PUSH(*r.TRACE, -2, "QFX_RELATIVE_INDICES");
+            return failed(r, -630);
+          }
+          QFX_MAP_INDICES(NU, w.REL.data(), w.MAPPOS.data(), w.MAPPED.data());
+          QFX_ADD_PARTITION_COLUMNS(f.N, NU, F, 0, FM + 1, std::min(FO, NCU), r.XCOL.data(),
+                                    w.SRCSTART.data(), w.MAPPED.data(), cu.data, part.data);
+          Int4 st = 0;
+          MMFREL(cs, CIDX, rows, 1, cu, st);
+        }
+        if (NU - NCU < 1 || NCU < 1) break;
+        CIDX += NCU;
+        if (r.fac.LINDX(CIDX) > LAST) break;
+        NU -= NCU;
+      }
+    }
+    r.T->stop(12);
+    if (!putPartition(r, key, idx0 + c0, LEN, part)) return failed(r, -810, "MMFPUT");
+    c0 += NCP;
+  }
+  for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
+    const Int4 E = r.tree.CHILD(Int4(k));
+    Int4 CIDX = Int4(r.tree.XLINDX(E) + ncolOf(r, E));
+    while (CIDX < r.tree.XLINDX(E + 1)) {
+      MmfBlock cu;
+      Int4 nr = 0, nc = 0, NCU = 0;
+      r.MMFSTAT = 0;
+      MMFDEL(cs, CIDX, nr, nc, cu, r.MMFSTAT, &NCU);
+      if (r.MMFSTAT < 0 || NCU < 1) return failed(r, -770, "MMFDEL");
+      CIDX += NCU;
+    }
+  }
+  return true;
+}
+
+bool bigStep(Run& r, Int JS) {
+  Front f;
+  if (!layout(r, JS, f, false)) return failed(r, -385);
+  Int CHMAX = 0;
+  for (Int k = r.tree.XCHILD(Int4(JS)); k < r.tree.XCHILD(Int4(JS + 1)); ++k)
+    CHMAX = std::max(CHMAX, lenupdOf(r, r.tree.CHILD(Int4(k))));
+  const Int HALF = r.MEM / 2;
+  if (HALF < 64 * Int(f.N)) return failed(r, -580);
+  const Int EL = plan(r, JS, 6);
+  const bool FITS = r.MEM >= f.LNLCOL + f.LENUPD + std::max(CHMAX, EL) && r.MEM - HALF >= f.LNLCOL;
+  const bool BOTH = r.MEM - HALF >= f.LNLCOL && r.MEM >= f.LNLCOL + f.LENUPD;
+  if (FITS) ++r.B;
+  else if (BOTH) ++r.C;
+  else ++r.D;
+  if (!closeChunk(r, -460, -450)) return false;
+  const bool first = JS == r.tree.STPSUP(Int4(r.K));
+  if (first && !elementStep(r)) return failed(r, -470);
+  const Int idx = r.tree.XLINDX(Int4(JS));
+  const MmfKey& own = stackOf(r, JS);
+  MmfBlock factor, update;
+  bool ONEPART = true;
+  Int4 NPFIRST = 1, NPART = 1;
+  if (FITS) {
+    if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -480, "MMFNEW");
+    if (f.LENUPD >= 1 && !newPartition(r, own, idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
+      return failed(r, -490, "MMFNEW");
+    if (first && !addElements(r, JS, f, factor.data, update.data, -500)) return false;
+    if (r.tree.XCHILD(Int4(JS + 1)) > r.tree.XCHILD(Int4(JS))) {
+      if (plan(r, JS, 1) == 0) return failed(r, -510);
+      if (!addChildren(r, JS, f, factor.data, update.data, -515, -520)) return false;
+    }
+  } else if (!partitionedAssembly(r, JS, f, ONEPART, NPFIRST, NPART)) {
+    return false;
+  }
+  if (ONEPART) {
+    if (!FITS) {
+      Int4 rows = 0, info = 0;
+      if (!getPartition(r, r.KEYF, idx, factor, rows, info) || info != f.NCOL || rows != f.LNLCOL)
+        return failed(r, -935, "MMFGET");
+      if (f.LENUPD >= 1 && !getPartition(r, own, idx + f.NCOL, update, rows, info))
+        return failed(r, -960, "MMFGET");
+    }
+    if (!eliminateInMemory(r, JS, f, factor.data, f.LENUPD >= 1 ? update.data : nullptr, -940)) return false;
+    if (!putPartition(r, r.KEYF, idx, f.LNLCOL, factor)) return failed(r, -950, "MMFPUT");
+    if (f.LENUPD >= 1 && !putPartition(r, own, idx + f.NCOL, f.LENUPD, update))
+      return failed(r, -970, "MMFPUT");
+  } else if (r.tree.SUPSEP(Int4(JS)) < 1 && !r.asmonly) {
+    Int nneg = 0, status = 0;
+    r.T->start(7);
+    OOC_Elimination(r.K, JS, *r.INFO, f.N, f.NCOL, NPART, NPFIRST, Int4(idx), r.KEYF,
+                    Int4(idx + f.NCOL), own, r.BLK.data(), r.PART.data(), r.DPOS.data(),
+                    r.DIAG.data() + (r.tree.XSUPER(Int4(JS)) - 1), *r.PIVCHK, nneg, status,
+                    r.TRCLEV, r.T->cpu.data(), r.T->clock.data(), r.elimWork);
+    r.T->stop(7);
+    (*r.INFO)(32) += nneg;
+    if (status != 0) {
+      QFX_TRACEBACK_PUSH(*r.TRACE, Int4(status), "OOC_Elimination");
+      return failed(r, -1020);
+    }
+  }
+  r.openChunk = JS;
+  return true;
+}
+
+template <class T>
+bool sized(std::vector<T>& v, Int n) {
+  try {
+    v.assign(std::size_t(std::max<Int>(n, 0)), T{});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Work areas of QFXFA1, all from the sizes in INFO.
+bool reserveWork(Run& r) {
+  const QfxInfo& I = *r.INFO;
+  const Int MAXFRT = std::max<Int>(I(14), 1), NNODE = I(6);
+  const Int wide = std::max(MAXFRT, std::max<Int>(I(25), 1));
+  QfxAssemblyWork& w = r.asmWork;
+  return sized(r.BLK, MAXFRT / 64 + 4) && sized(r.PART, MAXFRT / 64 + 4) &&
+         sized(r.DPOS, MAXFRT + 1) && sized(r.XCOL, MAXFRT + 1) && sized(w.REL, wide) &&
+         sized(w.MAPPOS, wide) && sized(w.MAPPED, wide) && sized(w.SRCSTART, wide + 1) &&
+         sized(w.ELPTR, I(30) + 1) && sized(w.XDOF, I(30) + 1) && sized(w.ELVAR, I(31)) &&
+         sized(w.IWK, I(27)) && sized(w.DOFS, I(27)) && sized(r.DIAG, r.NEQ) &&
+         sized(r.ROWSUM, r.NEQ) && sized(r.symWork, 3 * NNODE + 2 * r.NEQ + 1) &&
+         QFX_RESERVE_ELIMINATION_WORK(r.elimWork, MAXFRT);
+}
+
+void deleteStacks(Run& r) {
+  for (int s = 0; s < 2; ++s)
+    if (r.stackMade[s]) {
+      Int4 st = 0;
+      MMFCLR(r.stacks[s], -1, st);
+      r.stackMade[s] = false;
+      if (st != 0 && r.IERR == 0) r.IERR = -1290;
+    }
+}
+
+// QFXFA1: set-up, group loop and end.
+void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
+  QfxInfo& INFO = *r.INFO;
+  std::array<Real, 4>& PIVCHK = *r.PIVCHK;
+  INFO(32) = 0;
+  r.T->start(4);
+  if (!reserveWork(r)) {
+    r.IERR = -3;
+  } else {
+    Int4 a2 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0, a8 = 0;
+    QFX_MATRIX_INFO(MATRIX, nullptr, &a2, nullptr, &a4, &a5, &a6, &a7, &a8);
+    r.FETCH = a2;
+    r.KEYF = {Int4(std::abs(r.asmonly ? a8 : a4)), Int4(std::abs(r.asmonly ? a8 : a4) / 10)};
+    const Int4 files[2] = {Int4(std::abs(a5) / 10), Int4(std::abs(a6) / 10)};
+    for (int s = 0; s < 2 && r.IERR == 0; ++s) {
+      r.MMFSTAT = 0;
+      MMFCRE(files[s], r.stacks[s], r.MMFSTAT);
+      if (r.MMFSTAT != 0) failed(r, -1270, "MMFCRE");
+      else r.stackMade[s] = true;
+    }
+  }
+  if (r.IERR == 0) {
+    std::array<IntRef, 8> a;
+    QfxDataContext& DATA = *r.DATA;
+    QFX_ASSOCIATE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+    const Int NNODE = INFO(6);
+    QfxSymbolicArrays& S = r.sym;
+    S.NEQ = r.NEQ, S.NLINDX = r.NOFSUB;
+    S.XSUPER = r.tree.XSUPER, S.XCHILD = r.tree.XCHILD, S.CHILD = r.tree.CHILD, S.XLINDX = r.tree.XLINDX;
+    S.ELSEQ = r.tree.ELSEQ, S.LINDX = r.fac.LINDX, S.XLNZ = r.fac.XLNZ, S.XUPD = r.fac.XUPD;
+    S.XELNOD = a[MsicaPart::XELNOD].data, S.ELNOD = a[MsicaPart::ELNOD].data;
+    Int4* w = r.symWork.data();
+    S.INVP.p = w;
+    S.ROWLNK.p = w + NNODE;
+    S.MASK.p = S.ROWLNK.p + r.NEQ;
+    S.NODMAP.p = S.MASK.p + NNODE;
+    S.XNOD.p = S.NODMAP.p + r.NEQ;
+    std::fill(r.fac.LINDX.p, r.fac.LINDX.p + r.NOFSUB, 0);
+    for (Int js = 1; js <= r.NS; ++js) r.tree.XLINDX(Int4(js)) = r.tree.XLINDX(Int4(js + 1)) - r.tree.XLINDX(Int4(js));
+    QFX_SYMBOLIC_INIT(NNODE, r.NEQ, a[MsicaPart::PERM].data, a[MsicaPart::XNODES].data,
+                      a[MsicaPart::NODES].data, DATA.meqn.data, S);
+    Int count = r.NS >= 1 ? r.tree.XLINDX(1) : 0;
+    if (r.NS >= 1) r.tree.XLINDX(1) = 1;
+    PIVCHK[1] = 1.0, PIVCHK[2] = 1.0, PIVCHK[3] = 0.0;
+    for (Int K = 1; K <= r.NGRP && r.IERR == 0; ++K) {
+      r.K = K;
+      const Int first = r.tree.STPSUP(Int4(K));
+      for (Int JS = first; JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
+        Int4 flag = 0;
+        r.T->start(2);
+        QFX_SYMBOLIC_SUPERNODE(JS, count, first, r.tree.XSTEP(Int4(K)),
+                               r.tree.XSTEP(Int4(K + 1)) - r.tree.XSTEP(Int4(K)), S, flag);
+        r.T->stop(2);
+        if (flag < 0) {
+          r.IERR = -200;
+          break;
+        }
+        if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
+        else bigStep(r, JS);
+      }
+    }
+    QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+    if (r.IERR == 0 && r.openChunk != 0 && plan(r, r.openChunk, 3) >= 1) {
+      r.T->start(6);
+      r.MMFSTAT = 0;
+      MMFWRI(r.KEYF, r.tree.XLINDX(Int4(r.openChunk)), 0, r.MMFSTAT);
+      r.T->stop(6);
+      if (r.MMFSTAT < 0) failed(r, -1280, "MMFWRI");
+    }
+  }
+  // The stacks go on every exit: slots left on them would exhaust the matrix numbers.
+  deleteStacks(r);
+  if (r.IERR == 0 && r.TRCLEV >= 1) {
+    const Int total = r.A + r.B + r.C + r.D;
+    QFX_OVERVIEW(Int4(r.PRTUNIT), r.asmonly ? 37 : 38, Int4(total), Int4(r.A), Int4(r.B),
+                 Int4(r.C), Int4(r.D), Int4(INFO(32)));
+  }
+  r.T->stop(4);
+  if (r.IERR != 0) QFX_TRACEBACK_PUSH(*r.TRACE, Int4(r.IERR), "QFXFA1");
+}
+
+}  // namespace
+
+void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
+                 QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, std::array<Real, 4>& PIVCHK,
+                 QfxTraceback& TRACE) {
+  Timers T;
+  Run r;
+  r.DATA = &DATA, r.INFO = &INFO, r.PIVCHK = &PIVCHK, r.TRACE = &TRACE, r.T = &T;
+  r.TRCLEV = INFO(49), r.PRTUNIT = INFO(50);
+  T.level = Int4(r.TRCLEV);
+  r.asmonly = qfxState.loadAssemblyMode;
+  T.start(1, 4);
+  auto exit = [&] {
+    if (r.IERR != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(r.IERR), "QFXFAC_BLAS");
+  };
+  // 2. State.
+  const Int state = INFO(1);
+  if (state < 0) {
+    INFO(1) = -6;
+    r.IERR = -1;
+    return exit();
+  }
+  if (r.asmonly) {
+    if (state < 4 || state > 7) {
+      r.IERR = -2;
+      return exit();
+    }
+  } else if (state == 6 || state == 9) {
+    Int4 a4 = 0, a7 = 0;
+    QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, &a4, nullptr, nullptr, &a7);
+    for (Int4 a : {a4, a7})
+      if (a < 0) {
+        MmfKey key{Int4(-a), Int4(-a / 10)};
+        Int4 st = 0;
+        MMFCLR(key, -1, st);
+      }
+    INFO(1) = 6;
+  } else if (state == 4 || state == 5) {
+    INFO(1) = 6;
+  } else {
+    INFO(1) = -6;
+    r.IERR = -2;
+    return exit();
+  }
+  // 3-4. Counts and lengths.
+  r.NS = INFO(11), r.NGRP = INFO(12), r.NEQ = INFO(8), r.NOFSUB = INFO(15);
+  const Int NE = INFO(19);
+  if (LMTREE != 21 * r.NS + NE + 2 * r.NGRP + 6) {
+    r.IERR = -10;
+    return exit();
+  }
+  if (LMSIFA != std::max(r.NOFSUB + 2 * r.NS + INFO(22) + 3, qfxMsifaWords(r.NOFSUB, r.NS))) {
+    r.IERR = -20;
+    return exit();
+  }
+  r.tree = qfxTreeView(MTREE, r.NS, NE, r.NGRP);
+  r.fac = qfxFactorView(MSIFA, r.NOFSUB, r.NS);
+  // 5. Memory limit.
+  r.MEM = INFO(10) <= 0 ? 2000000 : INFO(10);
+  r.MEM = std::max(r.MEM, 128 * INFO(14));
+  INFO(10) = r.MEM;
+  // 6-8. Plan.
+  std::array<IntRef, 8> a;
+  QFX_ASSOCIATE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+  QfxMemoryPlanResults R;
+  Int status = 0;
+  T.start(2);
+  QFX_MEMORY_PLAN(r.NGRP, r.NS, r.MEM, r.tree.STPSUP.p, r.tree.XCHILD.p, r.tree.CHILD.p,
+                  r.tree.XSUPER.p, r.tree.XLINDX.p, nullptr, r.tree.XSTEP.p, r.tree.ELSEQ.p,
+                  a[MsicaPart::XELNOD].data, a[MsicaPart::ELNOD].data, a[MsicaPart::XNODES].data, R,
+                  r.tree.STKPLN.p, status);
+  T.stop(2);
+  QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+  if (status != 0) r.IERR = -21;
+  else if (R.NROOT != (r.NS >= 1 ? r.tree.CHILD(Int4(r.NS + 1)) : 0)) r.IERR = -22;
+  else if (R.NROOT != INFO(45)) r.IERR = -23;
+  if (r.IERR != 0) return exit();
+  INFO(10) = r.MEM;
+  INFO(57) = r.MEM;
+  INFO(26) = R.ME, INFO(30) = R.MG, INFO(31) = R.MD, INFO(21) = R.H0, INFO(20) = R.MW;
+  INFO(17) = R.MAFTOT, INFO(18) = R.H1;
+  INFO(29) = 128 * INFO(14);
+  // 9. Element work arrays.
+  Int lenel = INFO(28);
+  QFX_RESERVE_ELMAT(lenel);
+  if (lenel < 0) {
+    r.IERR = -70;
+    return exit();
+  }
+  if (!sized(r.ELMATS, std::max<Int>(0, INFO(26)))) {
+    r.IERR = -80;
+    return exit();
+  }
+  r.ELMAT = qfxWork.ELMAT.data.data();
+  r.LENEL = Int(qfxWork.ELMAT.data.size());
+  // 10-11.
+  T.start(3, 4);
+  QFXFA1(r, MATRIX);
+  if (!TRACE.empty()) {
+    QFX_FACTOR_ERROR_REPORT(DATA, INFO, qfxState.QFXDIM, r.tree.XLINDX, r.fac.LINDX,
+                            PIVCHK.data(), r.TRCLEV, r.PRTUNIT);
+    r.IERR = -110;
+    return exit();
+  }
+  // 12.
+  T.stop(3, 4);
+  T.stop(1, 4);
+  if (r.PRTUNIT > 0)
+    QFX_TIME_TABLE(r.asmonly ? "ASM" : "FAC", 1, Int4(r.TRCLEV), Int4(r.PRTUNIT), T.cpu.data(),
+                   T.clock.data());
+}
+
+}  // namespace pelmox

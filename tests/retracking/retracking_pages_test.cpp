@@ -1,0 +1,86 @@
+// The retracking explanation pages: block-letter banners placed column for column, the
+// sub-heading with a restarted sub-page count, and the residual-force page on a page of its own.
+#include <string>
+#include <vector>
+
+#include "model/model_input_fixture.hpp"
+#include "retracking/explanation_pages.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+using RetrackingPages = ModelInput;
+
+// The print line without its carriage-control column.
+std::string body(const std::string& l) { return l.empty() ? l : l.substr(1); }
+
+std::size_t find(const std::vector<std::string>& ls, const std::string& text, std::size_t from = 0) {
+  for (std::size_t k = from; k < ls.size(); ++k)
+    if (body(ls[k]) == text) return k;
+  return ls.size();
+}
+
+TEST_F(RetrackingPages, BannersStandCharacterForCharacterInTheirColumns) {
+  PRRE78();
+  const auto lis = printLines();
+  // Each banner's first and last row, written out in full from its column (21, 38, 26).
+  const struct {
+    const char* name;
+    int column;
+    std::string first, last;
+  } banners[] = {
+      {"OUTPUT EXPLANATION", 21,
+       " 00  0  0 00000 000  0  0 00000     0000 0   0 000  0     00  0   0  00  00000 0  00  0   0",
+       " 00   00    0   0     00    0       0000 0   0 0    0000 0  0 0   0 0  0   0   0  00  0   0"},
+      {"STRESSES", 38, " 000  00000  000   0000   000   000  0000   000",
+       "000     0    0  0  0000  000   000   0000  000 "},
+      {"RESIDUAL FORCES", 26,
+       "000  0000  000 0 000  0  0  00  0       0000  00  000   000 0000  000",
+       "0  0 0000 000  0 000   00  0  0 0000    0     00  0  0  000 0000 000 "},
+  };
+  for (const auto& b : banners) {
+    const std::string pad(static_cast<std::size_t>(b.column - 1), ' ');
+    const std::size_t first = find(lis, pad + b.first);
+    ASSERT_LT(first, lis.size()) << b.name;
+    const std::size_t rows = std::string(b.name) == "STRESSES" ? 7 : 5;
+    ASSERT_LT(first + rows - 1, lis.size()) << b.name;
+    EXPECT_EQ(body(lis[first + rows - 1]), pad + b.last) << b.name;
+  }
+  // OUTPUT EXPLANATION is framed by separators two blank lines away.
+  const std::size_t oe = find(lis, std::string(20, ' ') + banners[0].first);
+  EXPECT_EQ(body(lis[oe - 3]), std::string(132, '*').substr(0, 131));
+  EXPECT_EQ(body(lis[oe + 7]), std::string(132, '*').substr(0, 131));
+}
+
+TEST_F(RetrackingPages, PagesCarryTheSubHeadingAndResidualForcesStartsAPage) {
+  PRRE78();
+  const auto lis = printLines();
+  int pages = 0;
+  std::size_t lastPage = 0;
+  for (std::size_t k = 0; k < lis.size(); ++k)
+    if (!lis[k].empty() && lis[k][0] == '\f') ++pages, lastPage = k;
+  EXPECT_GE(pages, 2);
+  EXPECT_EQ(count(lis, "RETRACKING MODULE"), pages) << "every page carries the sub-heading";
+  // The residual-force banner is the first text of the last page, after its headings.
+  const std::size_t rf =
+      find(lis, std::string(25, ' ') +
+                    "000  0000  000 0 000  0  0  00  0       0000  00  000   000 0000  000");
+  ASSERT_LT(rf, lis.size());
+  EXPECT_GT(rf, lastPage);
+  for (std::size_t k = lastPage + 1; k < rf; ++k)
+    EXPECT_TRUE(lis[k].find("0000") == std::string::npos) << lis[k];
+  // Every paragraph heading is followed by its underline from column 7; no line is too wide.
+  const std::size_t truss =
+      find(lis, "      ELTYP=10: Truss element                              (TESS)");
+  ASSERT_LT(truss, lis.size());
+  EXPECT_EQ(body(lis[truss + 1]), "      " + std::string(23, '-'));
+  EXPECT_TRUE(contains(lis, "      ELTYP=60: Quadrilateral flat shell with drilling, 4 nod (FQAS)"));
+  for (const auto& l : lis) EXPECT_LE(l.size(), 133u) << l;
+  // A second call restarts the sub-page count.
+  PRRE78();
+  const auto again = printLines();
+  EXPECT_EQ(count(again, "SUB PAGE:     1"), 2);
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -1,0 +1,228 @@
+// Front assembly: the index routines by hand, element and child sources extend-added into a
+// front of two pivot and two update blocks against the dense sum of the same sources (also
+// partition by partition, as a big front is assembled), the diagonal bookkeeping, and the
+// refusals (a source row the front does not hold, element matrices that nothing fetches).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "solver/factorisation/front_assembly.hpp"
+#include "solver/factorisation/front_layout.hpp"
+
+namespace pelmox {
+namespace {
+
+TEST(FrontAssembly, IndexRoutinesByHand) {
+  std::vector<Int> start(5);
+  QFX_PACKED_COLUMN_STARTS(4, 4, start.data());
+  EXPECT_EQ(start, (std::vector<Int>{1, 5, 8, 10, 11}));
+  std::vector<Int4> pos(3);
+  QFX_MARK_POSITIONS(3, nullptr, pos.data());
+  EXPECT_EQ(pos, (std::vector<Int4>{3, 2, 1}));
+  const std::vector<Int4> list{2, 3, 1};
+  QFX_MARK_POSITIONS(3, list.data(), pos.data());
+  EXPECT_EQ(pos, (std::vector<Int4>{1, 3, 2}));
+  struct RelCase {
+    std::vector<Int4> parent, child, rel;
+    Int4 missing;
+  };
+  const RelCase rel[] = {{{4, 7, 9, 12}, {7, 12}, {2, 4}, 0},
+                         {{4, 7, 9, 12}, {7, 8, 12}, {2, 0, 4}, 1},  // 8 is not in the front
+                         {{4, 7}, {7, 9, 11}, {2, 0, 0}, 2}};        // past the parent's end
+  for (const RelCase& c : rel) {
+    std::vector<Int4> r(c.child.size(), -7);
+    EXPECT_EQ(QFX_RELATIVE_INDICES(Int4(c.child.size()), Int4(c.parent.size()), c.parent.data(),
+                                   c.child.data(), r.data()),
+              c.missing);
+    EXPECT_EQ(r, c.rel);
+  }
+  std::vector<Int4> mapped(3);
+  const std::vector<Int4> idx{2, 0, 3}, map{9, 8, 7};
+  QFX_MAP_INDICES(3, idx.data(), map.data(), mapped.data());
+  EXPECT_EQ(mapped, (std::vector<Int4>{8, 0, 7}));
+  struct BelowCase {
+    std::vector<Int4> rows, src;
+    Int4 last, fm, fo;
+  };
+  const BelowCase below[] = {{{5, 7, 9}, {2, 5, 9, 12}, 7, 1, 2},
+                             {{5, 7, 9}, {1, 2}, 9, 2, 2},      // all before the first row
+                             {{5, 7, 9}, {5, 7, 9}, 9, 0, 3},
+                             {{5, 7, 9}, {9, 12}, 7, 0, 0}};    // nothing up to LAST
+  for (const BelowCase& c : below) {
+    Int4 fm = -1, fo = -1;
+    QFX_COUNT_BELOW(Int4(c.rows.size()), Int4(c.src.size()), c.rows.data(), c.src.data(), c.last, fm, fo);
+    EXPECT_EQ(fm, c.fm);
+    EXPECT_EQ(fo, c.fo);
+  }
+}
+
+// A front of order 200 with 100 pivot columns (blocks 36, 64 | 64, 36), rows FRONTIDX: every
+// third equation.
+struct AssemblyCase {
+  static constexpr Int4 N = 200, NCOL = 100;
+  std::vector<Int4> frontidx, BLK;
+  std::vector<Int> DPOS, XCOL;
+  Int4 NPB = 0, NB = 0;
+  Int lf = 0, lu = 0;
+  std::vector<Real> dense;  // expected front, column-major N x N (lower part)
+  std::vector<Real> diag;   // expected DIAG by equation
+  // Sources: elements (packed by columns over their sorted variables) and one child update.
+  QfxAssemblyWork work;
+  std::vector<Real> elmats;
+  Int nel = 0;
+  std::vector<Int4> childRows, XSUPER{1, 4}, XLINDX, LINDX;
+  std::vector<Real> childUpdate;
+  AssemblyCase() : BLK(N / 64 + 4), DPOS(N + 1), XCOL(N + 1) {
+    for (Int4 k = 1; k <= N; ++k) frontidx.push_back(3 * k);
+    QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, NPB, NB, BLK.data());
+    XCOL[0] = 1;
+    QFX_COLUMN_OFFSETS(N, NB, BLK.data(), XCOL.data());
+    dense.assign(std::size_t(N) * N, 0.0);
+    diag.assign(std::size_t(3 * N + 1), 0.0);
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<Real> u(-1.0, 1.0);
+    // Elements of 1 to 30 front rows.
+    const Int sizes[] = {1, 7, 30, 12, 3};
+    work.ELPTR = {1};
+    for (Int size : sizes) {
+      std::set<Int4> pick;
+      while (Int(pick.size()) < size) pick.insert(Int4(1 + rng() % N));
+      for (Int4 r : pick) work.ELVAR.push_back(frontidx[std::size_t(r - 1)]);
+      work.ELPTR.push_back(Int(work.ELVAR.size()) + 1);
+      const std::vector<Int4> rows(pick.begin(), pick.end());
+      for (std::size_t c = 0; c < rows.size(); ++c)
+        for (std::size_t r = c; r < rows.size(); ++r) {
+          const Real v = u(rng);
+          elmats.push_back(v);
+          dense[std::size_t(rows[c] - 1) * N + (rows[r] - 1)] += v;
+          if (r == c) diag[std::size_t(3 * rows[c])] += v;
+        }
+      ++nel;
+    }
+    // A child with 3 pivot equations (1, 2, 4) and an update over 90 front rows.
+    std::set<Int4> pick;
+    while (pick.size() < 90) pick.insert(Int4(1 + rng() % N));
+    childRows.assign(pick.begin(), pick.end());
+    LINDX = {1, 2, 4};
+    for (Int4 r : childRows) LINDX.push_back(frontidx[std::size_t(r - 1)]);
+    XLINDX = {1, Int4(LINDX.size()) + 1};
+    std::vector<Int> spos(91);
+    QFX_UPDATE_POSITIONS(90, spos.data());
+    childUpdate.assign(std::size_t(spos[90] - 1), 0.0);
+    for (Int4 c = 1; c <= 90; ++c)
+      for (Int4 r = c; r <= 90; ++r) {
+        const Real v = u(rng);
+        childUpdate[std::size_t(spos[std::size_t(c - 1)] + (r - c) - 1)] = v;
+        dense[std::size_t(childRows[std::size_t(c - 1)] - 1) * N + (childRows[std::size_t(r - 1)] - 1)] += v;
+      }
+    const std::size_t wide = 256;
+    work.REL.assign(wide, 0), work.MAPPOS.assign(wide, 0), work.MAPPED.assign(wide, 0);
+    work.SRCSTART.assign(wide + 1, 0);
+  }
+  Real entry(const std::vector<Real>& S, Int4 i, Int4 j) const {
+    return S[std::size_t(DPOS[std::size_t(j - 1)] + (i - j) - 1)];
+  }
+};
+
+TEST(FrontAssembly, ElementAndChildSourcesEqualTheDenseSum) {
+  AssemblyCase c;
+  std::vector<Real> front(std::size_t(c.lf + c.lu), 0.0), DIAG(c.diag.size() - 1, 0.0), ROWSUM(DIAG.size(), 0.0);
+  std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+  QfxTraceback trace;
+  QFXFA3(c.nel, c.N, c.NCOL, c.frontidx.data(), c.work, c.XCOL.data(), front.data(),
+         front.data() + c.lf, c.elmats.data(), Int(c.elmats.size()), trace, DIAG.data(),
+         ROWSUM.data(), piv);
+  QFXFA4(1, c.N, c.NCOL, c.XSUPER.data(), c.XLINDX.data(), c.frontidx.data(), c.LINDX.data(),
+         c.XCOL.data(), c.work, front.data(), front.data() + c.lf, c.childUpdate.data(), trace);
+  EXPECT_TRUE(trace.empty());
+  for (Int4 j = 1; j <= c.N; ++j)
+    for (Int4 i = j; i <= c.N; ++i)
+      ASSERT_EQ(c.entry(front, i, j), c.dense[std::size_t(j - 1) * c.N + (i - 1)]) << i << ", " << j;
+  for (std::size_t q = 1; q < c.diag.size(); ++q) EXPECT_EQ(DIAG[q - 1], c.diag[q]) << q;
+  EXPECT_GT(piv[3], 0.0);
+
+  // Partition by partition: each partition equals its slice of the whole front.
+  for (const Int limit : {Int(6000), Int(15000)}) {
+    std::vector<Int4> PART(std::size_t(c.NB + 2));
+    Int4 npfirst = 0, npart = 0;
+    QFX_PARTITION_BLOCKS(limit, c.NPB, c.NB, c.BLK.data(), c.XCOL.data(), npfirst, npart, PART.data());
+    ASSERT_GE(npart, 3);
+    QfxAssemblyWork& w = c.work;
+    QFX_MARK_POSITIONS(c.N, nullptr, w.MAPPOS.data());
+    for (Int4 p = 1; p <= npart; ++p) {
+      const Int4 c0 = c.BLK[std::size_t(PART[std::size_t(p - 1)] - 1)] - 1;
+      const Int4 ncp = c.BLK[std::size_t(PART[std::size_t(p)] - 1)] - 1 - c0;
+      const Int F = c.XCOL[std::size_t(c0)] - 1;
+      std::vector<Real> part(std::size_t(c.XCOL[std::size_t(c0 + ncp)] - c.XCOL[std::size_t(c0)]), 0.0);
+      const Int4 last = c.frontidx[std::size_t(c0 + ncp - 1)];
+      Int epos = 1;
+      for (Int e = 1; e <= c.nel; ++e) {
+        const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
+        const Int4* V = w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1);
+        Int4 fm = 0, fo = 0;
+        QFX_COUNT_BELOW(c.N - c0, U, c.frontidx.data() + c0, V, last, fm, fo);
+        if (fm < fo) {
+          QFX_PACKED_COLUMN_STARTS(U, U, w.SRCSTART.data());
+          QFX_RELATIVE_INDICES(U, c.N, c.frontidx.data(), V, w.REL.data());
+          QFX_MAP_INDICES(U, w.REL.data(), w.MAPPOS.data(), w.MAPPED.data());
+          const Int O = w.SRCSTART[std::size_t(fm)] - 1;
+          QFX_ADD_PARTITION_COLUMNS(c.N, U, F, O, fm + 1, fo, c.XCOL.data(), w.SRCSTART.data(),
+                                    w.MAPPED.data(), c.elmats.data() + (epos - 1) + O, part.data());
+        }
+        epos += Int(U) * (U + 1) / 2;
+      }
+      const Int4* rows = c.LINDX.data() + 3;
+      Int4 fm = 0, fo = 0;
+      QFX_COUNT_BELOW(c.N - c0, 90, c.frontidx.data() + c0, rows, last, fm, fo);
+      if (fo >= 1) {
+        QFX_UPDATE_POSITIONS(90, w.SRCSTART.data());
+        QFX_RELATIVE_INDICES(90, c.N, c.frontidx.data(), rows, w.REL.data());
+        QFX_MAP_INDICES(90, w.REL.data(), w.MAPPOS.data(), w.MAPPED.data());
+        QFX_ADD_PARTITION_COLUMNS(c.N, 90, F, 0, fm + 1, fo, c.XCOL.data(), w.SRCSTART.data(),
+                                  w.MAPPED.data(), c.childUpdate.data(), part.data());
+      }
+      for (Int k = 0; k < Int(part.size()); ++k)
+        ASSERT_EQ(part[std::size_t(k)], front[std::size_t(F + k)]) << "limit " << limit << " partition " << p;
+    }
+  }
+}
+
+TEST(FrontAssembly, SourcesTheFrontCannotHoldAreRefused) {
+  AssemblyCase c;
+  // An element variable between two front rows: an assembly error, the front left unwritten
+  // by that element.
+  c.work.ELVAR = {3, 4, 6};
+  c.work.ELPTR = {1, 4};
+  const std::vector<Real> K{1, 2, 3, 4, 5, 6};
+  std::vector<Real> front(std::size_t(c.lf + c.lu), 0.0), DIAG(700, 0.0), ROWSUM(700, 0.0);
+  std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+  QfxTraceback trace;
+  QFXFA3(1, c.N, c.NCOL, c.frontidx.data(), c.work, c.XCOL.data(), front.data(),
+         front.data() + c.lf, K.data(), Int(K.size()), trace, DIAG.data(), ROWSUM.data(), piv);
+  ASSERT_EQ(trace.entries.size(), 1u);
+  EXPECT_EQ(trace.entries[0].code, -2);
+  EXPECT_EQ(trace.entries[0].name.substr(0, 6), "QFXFA3");
+  EXPECT_TRUE(std::all_of(front.begin(), front.end(), [](Real v) { return v == 0.0; }));
+  // Packed matrices past their length.
+  QfxTraceback t2;
+  c.work.ELVAR = {3, 6, 9};
+  QFXFA3(1, c.N, c.NCOL, c.frontidx.data(), c.work, c.XCOL.data(), front.data(),
+         front.data() + c.lf, K.data(), 5, t2, DIAG.data(), ROWSUM.data(), piv);
+  ASSERT_EQ(t2.entries.size(), 1u);
+  EXPECT_EQ(t2.entries[0].code, -1);
+  // Element matrices that nothing fetches (FETCH not 0).
+  QfxTraceback t3;
+  QfxDataContext data;
+  Int nentry = 1, pos = 1;
+  const Int4 step[] = {1};
+  QFXFA2(data, 1, 3, 3, -21, nentry, step, c.work, pos, front.data(), 10, front.data(), 10, t3);
+  ASSERT_EQ(t3.entries.size(), 1u);
+  EXPECT_EQ(t3.entries[0].code, -8);
+  EXPECT_EQ(t3.entries[0].name.substr(0, 6), "QFXFA2");
+}
+
+}  // namespace
+}  // namespace pelmox

@@ -1,0 +1,302 @@
+// Elimination of one front, in memory and partition by partition through the partition store:
+// the factor block and the update matrix of random fronts against LAPACK (dpotrf of the whole
+// matrix gives L11, L21 and, through dgemm, the Schur complement A22 - L21·L21ᵀ; LDLt: D is
+// the square of L's diagonal), the negative pivots of a shifted pivot block against dsyev, the
+// out-of-core elimination against the in-memory one, and the failures with their lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "common/datahandling_test_support.hpp"
+#include "deps/blas_lapack.hpp"
+#include "qfx_test_support.hpp"
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/factorisation/front_elimination.hpp"
+#include "solver/factorisation/front_layout.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+// A symmetric front of order N (column-major): entries in (-1, 1), diagonal N (positive
+// definite), less SHIFT on the diagonal.
+std::vector<Real> dominantFront(Int4 N, unsigned seed, Real shift = 0.0) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  std::vector<Real> A(std::size_t(N) * N);
+  for (Int4 j = 0; j < N; ++j)
+    for (Int4 i = j; i < N; ++i) A[std::size_t(j) * N + i] = A[std::size_t(i) * N + j] = i == j ? Real(N) - shift : u(rng);
+  return A;
+}
+
+// The front's blocked layout and its storage (factor part, then update part).
+struct BlockedFront {
+  Int4 N, NCOL, NPB = 0, NB = 0;
+  Int lf = 0, lu = 0;
+  std::vector<Int> DPOS;
+  std::vector<Int4> BLK;
+  std::vector<Real> S;
+  BlockedFront(Int4 n, Int4 ncol, const std::vector<Real>& A)
+      : N(n), NCOL(ncol), DPOS(std::size_t(n + 1)), BLK(std::size_t(n / 64 + 4)) {
+    QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, NPB, NB, BLK.data());
+    S.assign(std::size_t(lf + lu), 0.0);
+    for (Int4 j = 1; j <= N; ++j)
+      for (Int4 i = j; i <= N; ++i) at(i, j) = A[std::size_t(j - 1) * N + (i - 1)];
+  }
+  Real& at(Int4 i, Int4 j) { return S[std::size_t(DPOS[std::size_t(j - 1)] + (i - j) - 1)]; }
+  Real* update() { return NCOL < N ? S.data() + lf : nullptr; }
+};
+
+// L11, L21 and the Schur complement of the first NCOL columns of A (LAPACK).
+std::vector<Real> lapackPartial(Int4 N, Int4 NCOL, std::vector<Real> A) {
+  int n = N, k = NCOL, info = 0;
+  dpotrf_("L", &k, A.data(), &n, &info, 1);
+  EXPECT_EQ(info, 0);
+  if (N > NCOL) {
+    int m = N - NCOL;
+    const double one = 1.0, minusOne = -1.0;
+    dtrsm_("R", "L", "T", "N", &m, &k, &one, A.data(), &n, A.data() + NCOL, &n, 1, 1, 1, 1);
+    Real* A21 = A.data() + NCOL;
+    Real* A22 = A.data() + std::size_t(NCOL) * N + NCOL;
+    dgemm_("N", "T", &m, &m, &k, &minusOne, A21, &n, A21, &n, &one, A22, &n, 1, 1);
+  }
+  return A;
+}
+
+// Runs on the partition store over matrix-data files, paging everything out, with the print
+// unit and the maintenance unit captured.
+class FrontElimination : public MatrixDataFixture {
+ protected:
+  void SetUp() override {
+    MatrixDataFixture::SetUp();
+    openSystem(400000, 64);
+    for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
+    resetPartitionStore();
+    resetQfxSolverState();
+    MMFLIM(0, 0, 1);
+    Int4 st = 0;
+    MMFCRE(1, keyF_, st);
+    MMFCRE(2, keyS_, st);
+    print_ = std::make_unique<UnitCapture>(kSolverUnit);
+    maintenance_ = std::make_unique<UnitCapture>(7);
+    ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 256));
+  }
+  void TearDown() override {
+    print_.reset();
+    maintenance_.reset();
+    resetPartitionStore();
+    resetQfxSolverState();
+    MatrixDataFixture::TearDown();
+  }
+  // In_Memory_FACT of F with DIAG the assembled diagonal; returns IERR.
+  Int eliminate(BlockedFront& F, Int& nneg, bool ldlt, Int JS = 1) {
+    qfxState.ldltFactorisation = ldlt;
+    std::vector<Real> diag(std::size_t(std::max<Int4>(F.NCOL, 1)));
+    for (Int4 j = 1; j <= F.NCOL; ++j) diag[std::size_t(j - 1)] = F.at(j, j);
+    Int ierr = 0;
+    In_Memory_FACT(3, JS, F.N, F.NCOL, F.NPB, F.NB, info_, F.BLK.data(), F.DPOS.data(), F.S.data(),
+                   F.update(), diag.data(), piv_, nneg, ierr, work_);
+    return ierr;
+  }
+  // Stores F as the partitions of LIMIT and eliminates it out of core; F receives the result.
+  Int eliminateOutOfCore(BlockedFront& F, Int LIMIT, bool ldlt, Int& nneg) {
+    qfxState.ldltFactorisation = ldlt;
+    Int4 cleared = 0;
+    MMFCLR(keyF_, 1, cleared);
+    MMFCLR(keyS_, 1, cleared);
+    std::vector<Int> XCOL(std::size_t(F.N + 1));
+    XCOL[0] = 1;
+    QFX_COLUMN_OFFSETS(F.N, F.NB, F.BLK.data(), XCOL.data());
+    std::vector<Int4> PART(std::size_t(F.NB + 2));
+    Int4 npfirst = 0, npart = 0;
+    QFX_PARTITION_BLOCKS(LIMIT, F.NPB, F.NB, F.BLK.data(), XCOL.data(), npfirst, npart, PART.data());
+    nparts_ = npart;
+    auto each = [&](auto f) {
+      for (Int4 p = 1; p <= npart; ++p) {
+        const Int4 c0 = F.BLK[std::size_t(PART[std::size_t(p - 1)] - 1)] - 1;
+        const Int4 ncp = F.BLK[std::size_t(PART[std::size_t(p)] - 1)] - 1 - c0;
+        f(c0 < F.NCOL ? keyF_ : keyS_, 1 + c0, XCOL[std::size_t(c0)], XCOL[std::size_t(c0 + ncp)] - XCOL[std::size_t(c0)], ncp);
+      }
+    };
+    each([&](const MmfKey& key, Int4 idx, Int from, Int len, Int4 ncp) {
+      MmfBlock b;
+      Int4 st = 0;
+      MMFNEW(key, idx, Int4(len), 1, b, st, &ncp);
+      ASSERT_EQ(st, 0);
+      std::copy_n(F.S.data() + (from - 1), len, b.data);
+      MMFPUT(key, idx, Int4(len), 1, b, st);
+    });
+    std::vector<Real> diag(std::size_t(F.NCOL));
+    for (Int4 j = 1; j <= F.NCOL; ++j) diag[std::size_t(j - 1)] = F.at(j, j);
+    QfxInfo info;
+    info(50) = kSolverUnit;
+    Int ierr = 0;
+    std::array<Real4, 13> cpu{}, clock{};
+    OOC_Elimination(2, 5, info, F.N, F.NCOL, npart, npfirst, 1, keyF_, 1 + F.NCOL, keyS_,
+                    F.BLK.data(), PART.data(), F.DPOS.data(), diag.data(), piv_, nneg, ierr, 0,
+                    cpu.data(), clock.data(), work_);
+    each([&](const MmfKey& key, Int4 idx, Int from, Int len, Int4) {
+      MmfBlock b;
+      Int4 r = 0, c = 0, st = 0;
+      MMFGET(key, idx, r, c, b, st);
+      ASSERT_EQ(st, 0);
+      std::copy_n(b.data, len, F.S.data() + (from - 1));
+      MMFREL(key, idx, r, c, b, st);
+    });
+    return ierr;
+  }
+  MmfKey keyF_{}, keyS_{};
+  QfxEliminationWork work_;
+  QfxInfo info_;
+  std::array<Real, 4> piv_{0.0, 1.0, 1.0, 0.0};
+  std::unique_ptr<UnitCapture> print_, maintenance_;
+  Int4 nparts_ = 0;
+};
+
+
+TEST_F(FrontElimination, InMemoryFrontsAgainstLapack) {
+  struct Case {
+    Int4 N, NCOL;
+  };
+  // Pivot blocks 2, 64, 64 | 64, 6; a one-column block before 64; a root front; one pivot.
+  const Case cases[] = {{200, 130}, {200, 65}, {150, 150}, {130, 1}, {70, 0}};
+  for (const Case& c : cases)
+    for (const bool ldlt : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (ldlt ? " LDLt" : " Cholesky"));
+      const std::vector<Real> A = dominantFront(c.N, unsigned(c.N + c.NCOL));
+      const std::vector<Real> R = lapackPartial(c.N, c.NCOL, A);
+      BlockedFront F(c.N, c.NCOL, A);
+      Int nneg = -1;
+      ASSERT_EQ(eliminate(F, nneg, ldlt), 0);
+      EXPECT_EQ(nneg, 0);
+      Real worst = 0.0;
+      for (Int4 j = 1; j <= c.N; ++j)
+        for (Int4 i = j; i <= c.N; ++i) {
+          Real expected = R[std::size_t(j - 1) * c.N + (i - 1)];
+          if (ldlt && j <= c.NCOL) {
+            const Real d = R[std::size_t(j - 1) * c.N + (j - 1)];
+            expected = i == j ? d * d : expected / d;
+          }
+          worst = std::max(worst, std::fabs(F.at(i, j) - expected));
+        }
+      EXPECT_LT(worst, 1e-12);
+    }
+}
+
+TEST_F(FrontElimination, NegativePivotsAreTheInertiaOfTheShiftedPivotBlock) {
+  const Int4 N = 200, NCOL = 130;
+  // Eigenvalues of the pivot block by dsyev; the shift lies halfway between the 30th and 31st.
+  std::vector<Real> A = dominantFront(N, 11);
+  std::vector<Real> B(static_cast<std::size_t>(NCOL) * NCOL), w(static_cast<std::size_t>(NCOL));
+  for (Int4 j = 0; j < NCOL; ++j)
+    for (Int4 i = 0; i < NCOL; ++i) B[std::size_t(j) * NCOL + i] = A[std::size_t(j) * N + i];
+  int n = NCOL, lwork = 10 * NCOL, info = 0;
+  std::vector<Real> scratch(static_cast<std::size_t>(lwork));
+  dsyev_("N", "L", &n, B.data(), &n, w.data(), scratch.data(), &lwork, &info, 1, 1);
+  ASSERT_EQ(info, 0);
+  const Real sigma = 0.5 * (w[29] + w[30]);
+  BlockedFront F(N, NCOL, dominantFront(N, 11, sigma));
+  Int nneg = 0;
+  ASSERT_EQ(eliminate(F, nneg, true, 17), 0);
+  EXPECT_EQ(nneg, 30);
+  Int last = 0;
+  for (Int4 j = 1; j <= NCOL; ++j)
+    if (F.at(j, j) < 0.0) last = j;
+  EXPECT_EQ(info_(33), last);  // the last negative column, not the failing-column word
+  EXPECT_EQ(info_(34), 17);
+}
+
+TEST_F(FrontElimination, FailuresAndThresholds) {
+  // A negative diagonal in the second pivot block (front column 40 of blocks 2, 64, 64).
+  std::vector<Real> A = dominantFront(200, 5);
+  A[std::size_t(39) * 200 + 39] = -100.0;
+  BlockedFront F(200, 130, A);
+  Int nneg = 0;
+  EXPECT_EQ(eliminate(F, nneg, false, 9), -2);
+  EXPECT_EQ(piv_[2], 40.0);
+  EXPECT_LE(piv_[1], 0.0);  // the pivot itself
+  EXPECT_EQ(info_(33), 40);
+  EXPECT_EQ(info_(34), 9);
+  const auto lines = maintenance_->lines();
+  EXPECT_TRUE(contains(lines, " *** Error from In_Memory_FACT"));
+  EXPECT_TRUE(contains(lines, "In assembly step IBL =          3"));
+  EXPECT_TRUE(contains(lines, "For supernode     JS =          9"));
+  EXPECT_TRUE(contains(lines, "The leading minor at         40   is not positive definite"));
+  // The same front as LDLt passes with the negative pivot counted.
+  piv_ = {0.0, 1.0, 1.0, 0.0};
+  BlockedFront G(200, 130, A);
+  EXPECT_EQ(eliminate(G, nneg, true), 0);
+  EXPECT_GE(nneg, 1);
+  // A ratio equal to the threshold passes, one just below fails.
+  for (const bool ldlt : {false, true}) {
+    BlockedFront one(1, 1, {4.0});
+    piv_ = {1.0, 1.0, 1.0, 0.0};
+    EXPECT_EQ(eliminate(one, nneg, ldlt), 0);
+    BlockedFront two(1, 1, {4.0});
+    piv_ = {1.0 + 1e-12, 1.0, 1.0, 0.0};
+    EXPECT_EQ(eliminate(two, nneg, ldlt), -2);
+  }
+  // An inconsistent front (more pivots than rows) is an internal error.
+  BlockedFront H(3, 3, dominantFront(3, 1));
+  piv_ = {0.0, 1.0, 1.0, 0.0};
+  std::vector<Real> diag(4, 3.0);
+  Int ierr = 0;
+  In_Memory_FACT(1, 2, 3, 4, H.NPB, H.NB, info_, H.BLK.data(), H.DPOS.data(), H.S.data(), nullptr,
+                 diag.data(), piv_, nneg, ierr, work_);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(contains(maintenance_->lines(), "Internal error in factorization"));
+}
+
+TEST_F(FrontElimination, PartitionByPartitionEqualsInMemory) {
+  for (const bool ldlt : {false, true})
+    for (const Int limit : {Int(9000), Int(15000), Int(40000)}) {
+      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << " limit " << limit);
+      // LDLt: three diagonal entries -200 make a well-conditioned indefinite front.
+      std::vector<Real> A = dominantFront(200, 3);
+      if (ldlt)
+        for (const std::size_t j : {9u, 69u, 119u}) A[j * 200 + j] = -200.0;
+      BlockedFront in(200, 130, A), out(200, 130, A);
+      std::vector<Real> diag(130);
+      for (Int4 j = 1; j <= 130; ++j) diag[std::size_t(j - 1)] = in.at(j, j);
+      qfxState.ldltFactorisation = ldlt;
+      QfxInfo info;
+      Int nin = 0, nout = 0, ierr = 0;
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      In_Memory_FACT(1, 1, 200, 130, in.NPB, in.NB, info, in.BLK.data(), in.DPOS.data(),
+                     in.S.data(), in.update(), diag.data(), piv_, nin, ierr, work_);
+      ASSERT_EQ(ierr, 0);
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ASSERT_EQ(eliminateOutOfCore(out, limit, ldlt, nout), 0);
+      EXPECT_GE(nparts_, 2);
+      EXPECT_EQ(nout, nin);
+      EXPECT_EQ(nin, ldlt ? 3 : 0);
+      // Relative to the largest entry: the indefinite LDLt front grows without pivoting.
+      Real worst = 0.0, scale = 1.0;
+      for (Int4 j = 1; j <= 200; ++j)
+        for (Int4 i = j; i <= 200; ++i) {
+          worst = std::max(worst, std::fabs(in.at(i, j) - out.at(i, j)));
+          scale = std::max(scale, std::fabs(in.at(i, j)));
+        }
+      EXPECT_LT(worst / scale, 1e-13);
+    }
+}
+
+TEST_F(FrontElimination, FailureInTheSecondBlockOfAPartitionNamesTheFrontColumn) {
+  // Limit 15000: partition 1 holds the pivot blocks of 2 and 64 columns.
+  std::vector<Real> A = dominantFront(200, 5);
+  A[std::size_t(39) * 200 + 39] = -100.0;
+  BlockedFront F(200, 130, A);
+  Int nneg = 0;
+  EXPECT_EQ(eliminateOutOfCore(F, 15000, false, nneg), -2);
+  EXPECT_EQ(piv_[2], 40.0);
+  const auto lines = print_->lines();
+  EXPECT_TRUE(contains(lines, " *** Error from OOC_Elimination"));
+  EXPECT_TRUE(contains(lines, "For supernode     JS =          5"));
+  EXPECT_TRUE(contains(lines, "The leading minor at         40   is not positive definite"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing
