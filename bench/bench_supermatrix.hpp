@@ -68,6 +68,16 @@ inline std::vector<Real> randomMatrix(Int n, Int m, unsigned seed) {
   return b;
 }
 
+// A symmetric positive definite N x N matrix: random from SEED, 2N added on the diagonal.
+inline std::vector<Real> spdMatrix(Int n, unsigned seed) {
+  std::vector<Real> a = randomMatrix(n, n, seed);
+  for (Int j = 0; j < n; ++j) {
+    for (Int i = 0; i < j; ++i) a[j + i * n] = a[i + j * n];
+    a[j + j * n] += static_cast<Real>(2 * n);
+  }
+  return a;
+}
+
 // Sets MAXSUB for one benchmark and puts the previous value back.
 class MaxsubSetting {
  public:

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <random>
 
@@ -26,6 +27,9 @@ namespace pelmox {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Solver parameter 10 of the in-memory runs (from PELMOX_QFX_LIMIT when set).
+const Real kInCoreLimit = std::getenv("PELMOX_QFX_LIMIT") ? std::atof(std::getenv("PELMOX_QFX_LIMIT")) : 4.0e9;
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -132,12 +136,14 @@ void BM_CubeFactorisation(benchmark::State& state) {
   double qfx = 0.0, reference = 0.0, inCore = 0.0, flops = 0.0, lnz = 0.0;
   for (auto _ : state) {
     std::vector<Int4> order;
-    const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : 4.0e9, variant == 2, &order);
+    const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : kInCoreLimit, variant == 2, &order);
     if (s < 0.0) return state.SkipWithError("QFX factorisation failed");
     state.SetIterationTime(s);
     qfx += s;
     state.counters["qfx_factor_entries"] = double(qfxState.INFO(16));
-    if (variant != 0) inCore += factoriseCube(cube, model, 4.0e9, false);
+    state.counters["qfx_own_gflops"] = qfxState.treeRecord[2] / s * 1e-9;
+    state.counters["qfx_ops"] = qfxState.treeRecord[2];
+    if (variant != 0) inCore += factoriseCube(cube, model, kInCoreLimit, false);
 #ifdef PELMOX_HAVE_CHOLMOD
     const CholmodRun c = cholmodFactorise(cube, qfxState.meqn);
     if (!c.ok) return state.SkipWithError("CHOLMOD failed");
@@ -153,6 +159,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
     state.counters["qfx_gflops"] = flops * it / qfx * 1e-9;
     state.counters["cholmod_gflops"] = flops * it / reference * 1e-9;
     state.counters["cholmod_lnz"] = lnz;
+    state.counters["cholmod_ops"] = flops;
   }
   bench::resetSolver();
   resetPartitionStore();

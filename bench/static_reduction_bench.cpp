@@ -50,14 +50,7 @@ Int words(Int ia, const std::vector<Int>& v) {
 }
 void putWord(Int ia, Int ip, Int v) { pelmox::SCDW00(ia, ip, v); }
 
-std::vector<Real> spd(Int n, unsigned seed) {
-  std::vector<Real> a = randomMatrix(n, n, seed);
-  for (Int j = 0; j < n; ++j) {
-    for (Int i = 0; i < j; ++i) a[j + i * n] = a[i + j * n];
-    a[j + j * n] += static_cast<Real>(2 * n);
-  }
-  return a;
-}
+std::vector<Real> spd(Int n, unsigned seed) { return pelmox::bench::spdMatrix(n, seed); }
 
 // What the run has before its processing phase: the file table, an ODIS card, superelement 2.
 Int prepareRun(Int nif, Int nrf) {

@@ -27,9 +27,9 @@
 #include "driver/data_file_assignment.hpp"
 #include "driver/final_save.hpp"
 #include "driver/global_checks.hpp"
-#include "driver/interim_dych80.hpp"
-#include "driver/interim_pinp80.hpp"
-#include "driver/interim_pint80.hpp"
+#include "driver/dynamic_checks.hpp"
+#include "driver/interpretation_print.hpp"
+#include "driver/superelement_interpretation.hpp"
 #include "driver/phase_timer.hpp"
 #include "driver/restart.hpp"
 #include "driver/retracking_check.hpp"
@@ -39,10 +39,9 @@
 #include "driver/superelement_control.hpp"
 #include "driver/superelement_decisions.hpp"
 #include "elements/element_loop.hpp"
-#include "elements/interim_hych80.hpp"
+#include "elements/element_warning_summary.hpp"
 #include "elements/element_loop.hpp"
 #include "elements/element_warnings.hpp"
-#include "elements/interim_swar80.hpp"
 #include "loads/load_sums.hpp"
 #include "loads/inertia_relief.hpp"
 #include "loads/node_loads.hpp"
@@ -64,7 +63,7 @@
 #include "model/input_groups.hpp"
 #include "model/node_transformations.hpp"
 #include "model/superelement_paths.hpp"
-#include "model/interim_psup80.hpp"
+#include "model/interface_summary.hpp"
 #include "model/interim_qfxp80.hpp"
 #include "model/top_level_checks.hpp"
 #include "model/trans_elements.hpp"
@@ -413,9 +412,8 @@ void generate(Generation& g, const std::string& INPREF, PhaseTimer& phaseTimer) 
   INCH80(g.IPMADI, g.IERUS, f);
   if (g.IERUS < 0) throw PhaseStop{-3};
   g.warningOrError(f);
-  DYCH80(g.IERUS, f);
+  DYCH80(g.IERUS);
   if (g.IERUS < 0) throw PhaseStop{-3};
-  g.warningOrError(f);
   CTRM80(g.IPMADI, g.ICHECK, g.IMSTAT, g.ISTATC, g.IPILE, f);
   g.warningOrError(f);
   PINP80(g.IPMADI, f);

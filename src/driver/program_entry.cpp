@@ -26,10 +26,13 @@
 #include "shell/program_start_stop.hpp"
 #include "shell/routine_registry.hpp"
 #include "retracking/retracking_of_superelements.hpp"
+#include "retracking/superelement_index.hpp"
+#include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "shell/window_layer.hpp"
+#include "solver/calls/qfx_host_wiring.hpp"
 #include "superelement/interim_lrmd09.hpp"
 
 namespace pelmox {
@@ -62,6 +65,11 @@ void registerDataGenerationActions() {
   setWorkingFileSave([](Int KSAV, Int WORD, Int& IERR) {
     FSAV91(KSAV, std::array<Int, 3>{WORD, 0, 0}, IERR);
   });
+  // A failed factorisation names each node by its first-level triplet from the superelement index.
+  TripletLookups lookups;
+  lookups.CTRI78 = &CTRI78;
+  lookups.FTRI78 = &FTRI78;
+  setTripletLookups(lookups);
 }
 
 void RG3301() {
@@ -93,6 +101,8 @@ void AppMain() {
   registerWindUpActions();
   // The superelement library's split-run attach serves the element, model and loads steps.
   registerWorkingFileAttach();
+  // The solver's host providers are the superelement library's fetch and store.
+  attachSuperelementHost();
   registerDataGenerationActions();
   Int status = 0;
   CA3301(status);

@@ -22,7 +22,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
-#include "model/interim_xest85.hpp"
+#include "model/input_group_matrix.hpp"
 
 namespace pelmox {
 

@@ -279,8 +279,10 @@ void EQUI78(Int IELTS, Int ILASTR, Int* MACD, Int IPMPAC, Int IPMPA, Int IOPEQU,
     if (safe.IERR() < 0) return leave(-1, false);
   }
   if (ILOOP > 4) {
-    if (residualForcePrint) residualForcePrint(RES, K, 55, NNOD, IPL, ILT, ISE, IP29M, IP30M, flag);
-    else PDIF78(RES, K, 55, NNOD, IPL, ILT, ISE, IP29M, IP30M, flag);
+    if (equi78ResidualPrint)
+      equi78ResidualPrint(RES, NNOD, ILT, ISE, flag);
+    else
+      PDIF78(RES, K, 55, NNOD, IPL, ILT, ISE, IP29M, IP30M, flag);
     if (flag < 0) return leave(-20, false);
   }
   leave(0, false);

@@ -3,6 +3,8 @@
 // the difference (the residual forces) goes to the residual print. The PAC list names, per
 // subelement, the position of its retracking control data for the check and the later steps.
 #pragma once
+#include <functional>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -12,6 +14,9 @@ namespace pelmox {
 // i's MACD in array 40 or 0. IPMPAC unchanged for a superelement of negative NSE. IERR 0, -1
 // data handling, -2 the retrack-set entry or a branch lookup failed.
 void MPAC78(Int IELTS, Int IPL, Int IPMPAI, Int& IPMPAC, Int& IERR);
+// When set, EQUI78 hands each residual to this print (IPRESI, NNODES, ILT, ISEBUI, IERR) in
+// place of PDIF78; tests use it to read the residual it formed.
+inline std::function<void(Int, Int, Int, Int, Int&)> equi78ResidualPrint;
 // Checks the equilibrium of superelement MACD(1) (path IPMPA in array 36, 0 at the top; retrack
 // set ILASTR; IOPEQU 1/2 plain run level 1/above, 4/3 split run) and, for load cases (ILOOP
 // above 4), prints the residual forces. IERR 0; -1/-2 data handling; -3 REXT* or -7 the

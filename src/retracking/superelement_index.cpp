@@ -18,6 +18,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "retracking/superelement_path.hpp"
+#include "retracking/superelement_path.hpp"
 #include "results/record_access.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/retrack_table.hpp"

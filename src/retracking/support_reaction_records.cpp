@@ -18,6 +18,7 @@
 #include "elements/axisymmetric_control.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "retracking/reaction_records.hpp"
+#include "retracking/reaction_records.hpp"
 
 namespace pelmox {
 namespace {

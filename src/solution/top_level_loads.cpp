@@ -26,7 +26,7 @@
 #include "parallel/interim_lsum00.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
-#include "solution/interim_pgls78.hpp"
+#include "solution/sum_tables.hpp"
 #include "solution/solution_messages.hpp"
 
 namespace pelmox {
@@ -343,7 +343,7 @@ void LSUM78(Int IELT, Int IPLSTA, Int& IERR) {
   Real v2 = 0.0;
   Int split = 0;
   const bool splitRun = SPLT00("GET", "SPLIT", split) && split > 0;
-  Int at = address;
+  Int at = address, firstLine = -1;
   for (Int IRES = 1; IRES <= r; ++IRES) {
     std::array<Real, 6> sums{};
     Int st = 0;
@@ -357,7 +357,10 @@ void LSUM78(Int IELT, Int IPLSTA, Int& IERR) {
     }
     MAWT02(sumsFile, at, 6, sums.data());
     if (safe.IERR() < 0) return fail(-1);
-    if (printed) PGLS78("SLCO", IRES, id1, id2, ICPLX, sums.data(), st);
+    if (printed) {
+      PGLS78(firstLine, "SLCO", v1, ICPLX, id1, sums.data());
+      firstLine = 0;
+    }
   }
   // 10. The table heading is switched off.
   TABHDG({}, 0);

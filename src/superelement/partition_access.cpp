@@ -52,8 +52,12 @@ void windowAccess(const char* name, WindowCopyCheck& kept, Int IELT, Int IDMAT, 
   if (same && KMDI > 0) {
     Int w[5] = {};
     const bool above = KMDI >= safe.NIWORK();
-    if (above) checkWords(&iworkWord(KMDI), w);
-    if (!above || !std::equal(w, w + 5, kept.words)) {
+    // The partition counts are compared before the last start is read through them.
+    const Int* c = &iworkWord(KMDI);
+    const bool head = above && c[2] == kept.words[0] && c[4] == kept.words[1] &&
+                      c[5] == kept.words[2] && c[6] == kept.words[3];
+    if (head) checkWords(c, w);
+    if (!head || !std::equal(w, w + 5, kept.words)) {
       fail(-9);
       writeMessage("     Memory containing MDI is overwritten." + seField(KMDI, 8));
       return;
@@ -173,23 +177,10 @@ void PUTP22(Int IELT, Int MATID, Int IDMAT, Int& KMDI, const Int* IDBLK, const R
 void QFXS28(Int4 IELT, Int4 MATID, Int4 IDMAT, const Int* IDBLK, Real* A, Int4& NLC, Int& IERR) {
   IERR = 0;
   auto& s = qfxs28State;
-  const bool trace = safe.IPSW06() >= 2;
-  SeTraceClock clock;
-  if (trace)
-    seTraceEnter(" Entering QFXS28" + seField(IELT, 8) + seField(IDMAT, 8) + "  " +
-                     matrixIdentifierName(MATID) + seField(s.IELTS, 8) + seField(IERR, 8),
-                 clock);
-  auto leave = [&] {
-    if (!trace) return;
-    seTraceLeave(" Leaving QFXS28", clock);
-    writeMessageBlanks(2);
-  };
-  auto errorBlock = [&](Int f) {
-    IERR = f;
-    writeMessageBlanks(3);
-    writeMessage(" *** Error return from QFXS28 ***");
-    writeMessage("     Error flag =" + seField(f, 5));
-  };
+  HandoverCall call("QFXS28", seField(IELT, 8) + seField(IDMAT, 8) + "  " +
+                     matrixIdentifierName(MATID) + seField(s.IELTS, 8) + seField(IERR, 8), 3);
+  auto leave = [&] { call.leave(); };
+  auto errorBlock = [&](Int f) { call.error(IERR, f); };
   const Int irow = IDBLK != nullptr ? IDBLK[0] : 0;
   if (IELT != 0 && IELT != s.IELTS) {
     if (MATID < 0 || MATID > 10) {

@@ -2,6 +2,7 @@
 #include "superelement/superelement_messages.hpp"
 
 #include "control/line_helpers.hpp"
+#include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 
 namespace pelmox {
@@ -44,6 +45,24 @@ void seIntegerRows(std::string_view heading, const Int* W, Int N, int width) {
       line.clear();
     }
   }
+}
+
+HandoverCall::HandoverCall(std::string_view name, const std::string& args, int blanks)
+    : name_(name), trace_(safe.IPSW06() >= 2), blanks_(blanks) {
+  if (trace_) seTraceEnter(" Entering " + name_ + args, clock_);
+}
+
+void HandoverCall::leave() {
+  if (!trace_) return;
+  seTraceLeave(" Leaving " + name_, clock_);
+  writeMessageBlanks(2);
+}
+
+void HandoverCall::error(Int& IERR, Int flag) const {
+  IERR = flag;
+  writeMessageBlanks(blanks_);
+  writeMessage(" *** Error return from " + name_ + " ***");
+  writeMessage("     Error flag =" + seField(flag, 5));
 }
 
 }  // namespace pelmox

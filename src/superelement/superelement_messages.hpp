@@ -25,6 +25,22 @@ struct SeTraceClock {
 void seTraceEnter(std::string_view line, SeTraceClock& timer);
 // Writes the routine's step times and then its exit LINE on IW.
 void seTraceLeave(std::string_view line, SeTraceClock& timer);
+// One call of a solver hand-over routine NAME (QFXE58, QFXS68, QFXS28): with IPSW06 >= 2 the
+// entry line " Entering NAME" and ARGS, and at leave() the times, " Leaving NAME" and two
+// empty lines; error() prints BLANKS empty lines, " *** Error return from NAME ***" and
+// "     Error flag =" with the flag, and sets IERR.
+class HandoverCall {
+ public:
+  HandoverCall(std::string_view name, const std::string& args, int blanks);
+  void leave();
+  void error(Int& IERR, Int flag) const;
+
+ private:
+  std::string name_;
+  bool trace_ = false;
+  int blanks_ = 1;
+  SeTraceClock clock_;
+};
 // VALUE in WIDTH columns (asterisks when it does not fit).
 std::string seField(Int value, int width);
 

@@ -257,7 +257,7 @@ TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
   EXPECT_EQ(IERR, 0);
   EXPECT_EQ(ICHECK, 0);
   EXPECT_EQ(interimRegistry.calls,
-            (std::vector<std::string>{"DYCH80", "PINP80", "PINT80"}))
+            (std::vector<std::string>{"ARES80"}))
       << "steps d to q and u to am are not run for it";
   const auto mnt = maintenanceLines();
   // The closing part prints the table of superelements (PIAS05); PCAD85 has nothing to load

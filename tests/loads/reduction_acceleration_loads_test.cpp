@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "control/interim_registry.hpp"
 #include "elements/allocate_stiffness.hpp"
 #include "loads/load_sums.hpp"
 #include "loads/loads_fixture.hpp"
@@ -72,12 +71,12 @@ TEST_F(ReductionAccelerationLoads, NodalAccelerationsBecomeNegatedVectors) {
   layout({6, 6}, {{0, 0, 0}, {1, 0, 0}}, 2, 1, {2});
   // Node 2: complex, NDOF 2, real (1, 2), imaginary (3, 4).
   addGroup(67, {{1, 0, 1, 0, 2, 2, 1, 2, 3, 4}});
-  interimRegistry.flags["XEST85"] = 0;
+  safe.lastElementNumber() = IELT;
   Int IAMIAQ = 0, IPMIAQ = 0, NWNACC = 0, ierr = 9;
   CACC80(IELT, IAMIAQ, IPMIAQ, NWNACC, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(IAMIAQ, 6);
-  EXPECT_TRUE(interimCalled("XEST85"));
+  EXPECT_GT(ICDR00(12, E + 221), 0) << "the Q-matrix of the nodal accelerations is recorded (kind 3)";
   const Int file34 = ICDR00(58, 34);
   EXPECT_EQ(ICDR00(6, IPMIAQ), 3);
   ASSERT_EQ(ICDR00(6, IPMIAQ + 1), 2) << "two vectors";

@@ -135,16 +135,7 @@ TEST_F(DisplacementPrint, SelectedAndTransformedNodes) {
   const Int triple[3] = {2, address, 4};
   NCDW01(73, ip, 3, triple);
   // Node 3 is transformed: Rz(90 degrees), one 3x3 block.
-  testing::setMparWord(1, mparWord::NIGT, 1);
-  testing::setControlArray(1, 20, {3});
-  const Int block = store({0, 1, 0, -1, 0, 0, 0, 0, 1});
-  Int ipma = IACD03(42, 3);
-  const Int ma[3] = {2, 0, block}, ma0 = ipma;
-  NCDW01(42, ipma, 3, ma);
-  Int ipmdi = IACD03(41, 9);
-  const Int mdi[9] = {0, 0, 3, 42, ma0, 1, -1, 1, 4}, mdi0 = ipmdi;
-  NCDW01(41, ipmdi, 9, mdi);
-  testing::setSlot(1, 101, mdi0);
+  nodeTransformation(1, 3, {0, 1, 0, -1, 0, 0, 0, 0, 1});
   const Int ipmres = cases(1, 0, "RVNODDIS");
   result(xDisplacements(), 1);
   Int ierr = -9;

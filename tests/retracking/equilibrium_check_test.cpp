@@ -21,6 +21,11 @@ namespace {
 // (2 specified, 3 internal, 4 retained rows); part entries are 1000 * part + 10 * row + column.
 class EquilibriumCheck : public testing::RetrackingResultsFixture {
  protected:
+  // The residual prints EQUI78 asked for: how many, and the node count of the last.
+  struct {
+    Int count = 0, NNODES = 0;
+  } pdif78Calls;
+
   void SetUp() override {
     RetrackingResultsFixture::SetUp();
     safe.IPSW07() = 0;
@@ -42,17 +47,17 @@ class EquilibriumCheck : public testing::RetrackingResultsFixture {
       s = part(1, 2), i = part(2, 3), r = part(3, 4);
       e = 0;
     };
-    printCount = printNodes = 0;
-    residualForcePrint = [this](Int ipresi, Int, Int, Int nnodes, Int, Int, Int, Int, Int, Int& e) {
-      ++printCount;
-      printNodes = nnodes;
+    pdif78Calls = {};
+    equi78ResidualPrint = [this](Int ipresi, Int nnodes, Int, Int, Int& ierr) {
+      ++pdif78Calls.count;
+      pdif78Calls.NNODES = nnodes;
       residual = testing::readSupermatrix(ipresi);
-      e = 0;
+      ierr = 0;
     };
   }
   void TearDown() override {
     merr78Script = nullptr;
-    residualForcePrint = nullptr;
+    equi78ResidualPrint = nullptr;
     resetSplitMode();
     RetrackingResultsFixture::TearDown();
   }
@@ -71,7 +76,6 @@ class EquilibriumCheck : public testing::RetrackingResultsFixture {
     return e;
   }
   std::vector<Real> residual;
-  Int printCount = 0, printNodes = 0;  // calls of the residual-force print and their NNODES
   Int macd[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
@@ -98,13 +102,13 @@ TEST_F(EquilibriumCheck, ResidualIsExternalLessInternalForces) {
     for (std::size_t k = 0; k < rint.size(); ++k)
       EXPECT_DOUBLE_EQ(residual[k], (c.loaded ? load[k] : 0.0) - rint[k]) << c.what << ", word " << k;
   }
-  EXPECT_EQ(printCount, 2);
-  EXPECT_EQ(printNodes, 3);
+  EXPECT_EQ(pdif78Calls.count, 2);
+  EXPECT_EQ(pdif78Calls.NNODES, 3);
   // Mode shapes (ILOOP 1) are checked but not printed.
   Int ierr = -9;
   EQUI78(1, j, macd, 0, 0, 2, 1, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(printCount, 2);
+  EXPECT_EQ(pdif78Calls.count, 2);
 }
 
 TEST_F(EquilibriumCheck, PacListAndChecksNotMade) {
@@ -139,7 +143,7 @@ TEST_F(EquilibriumCheck, PacListAndChecksNotMade) {
   --empty;
   EQUI78(1, j, macd, empty, 0, 1, 5, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(printCount, 0);
+  EXPECT_EQ(pdif78Calls.count, 0);
   EXPECT_FALSE(maintenanceHas("EQUI78"));
   // A split run whose superelement does not take part (MPAR word 8 not -1): the error block
   // with flag 0 and the warning.

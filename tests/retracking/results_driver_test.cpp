@@ -9,6 +9,7 @@
 
 #include "control/element_control_data.hpp"
 #include "retracking/result_record_output.hpp"
+#include "retracking/retracking_messages.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -99,6 +100,41 @@ TEST_F(ResultsDriver, BasicLoadCombinationsOfUnitAndRectangularLstar) {
   BLOC74(none, 3, IACD03(80, 0) - 5, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(maintenanceHas("THE POINTER TO LSTAR IS ZERO."));
+}
+
+TEST_F(ResultsDriver, MessageBlocksOfTheDriver) {
+  struct Case {
+    Int code;
+    std::vector<std::string> lines;
+    bool terminated;
+  } cases[] = {
+      {-15, {" *** ERROR ***", "     An error ocurred when storing in Results File."}, true},
+      {4,
+       {" *** WARNING ***", "     An error ocurred in computation of reactive forces.",
+        "     The error is not necessarily serious for results stored in Results File.",
+        "     Attempt to continue is made."},
+       false},
+      {1, {}, false},
+      {3, {}, false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    RMSG78(c.code);
+    std::vector<std::string> printed;
+    for (const std::string& l : printLines())
+      if (l.find_first_not_of(" \f") != std::string::npos) printed.push_back(l.substr(1));
+    std::vector<std::string> want = c.lines;
+    if (c.terminated)
+      want.insert(want.end(), {"     The run is terminated.",
+                               "     Restart of retracking with ISEL given in RTYP command (cfr Users Manual)",
+                               "     may be tried, if saving has been specified."});
+    std::vector<std::string> trimmed;
+    for (std::string l : printed) trimmed.push_back(l.erase(l.find_last_not_of(' ') + 1));
+    EXPECT_EQ(trimmed, want) << "code " << c.code;
+    EXPECT_EQ(maintenanceHas(" *** ERROR in retracking, see error messages in print file."), c.code < 0)
+        << "code " << c.code;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/element_type_fixture.hpp"
+#include "control/element_control_data.hpp"
 #include "control/superelement_lookup.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -112,6 +113,20 @@ class RetrackingResultsFixture : public DirectFilesFixture {
     const Int first = ip;
     NCDW01(41, ip, static_cast<Int>(mdi.size()), mdi.data());
     setSlot(ielt, 137, first);
+  }
+  // Gives node NODE of IELT, its only transformed node, the 3x3 transformation T (column by
+  // column): the node list, a block-diagonal supermatrix of one block at MPLCD slot 101.
+  static void nodeTransformation(Int ielt, Int node, const std::vector<Real>& T) {
+    setMparWord(ielt, mparWord::NIGT, 1);
+    setControlArray(ielt, 20, {node});
+    const Int block = store(T);
+    Int ipma = IACD03(42, 3);
+    const Int ma[3] = {2, 0, block}, ma0 = ipma;
+    NCDW01(42, ipma, 3, ma);
+    Int ipmdi = IACD03(41, 9);
+    const Int mdi[9] = {0, 0, 3, 42, ma0, 1, -1, 1, 4}, mdi0 = ipmdi;
+    NCDW01(41, ipmdi, 9, mdi);
+    setSlot(ielt, 101, mdi0);
   }
   // Words IP..IP+N-1 of control-data array IA.
   static std::vector<Int> words(Int ia, Int ip, Int n) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/top_level_fixture.hpp"
+#include "control/superelement_lookup.hpp"
+#include "loads/retrack_store_actions.hpp"
 #include "solution/static_solution.hpp"
 
 namespace pelmox {
@@ -89,6 +91,59 @@ TEST_F(StaticSolution, AnExistingSolutionIsKeptWithoutSlco) {
   EXPECT_TRUE(anyEquals(iw, "     IELTS =        1 ID1 =0 ID2 =  5 IPMARS =  1"));
   EXPECT_TRUE(anyEquals(iw, "     LEAVE STAT91"));
   EXPECT_EQ(safe.NMARS(), 1);
+}
+
+TEST_F(StaticSolution, RtypCommandNamesTheStructureToRetrack) {
+  // The superelement table holds type 7 as element 2 (an empty entry); the step is entered
+  // with element 1. An RTYP command of two values (no RID stored) naming type 7 selects element
+  // 2; one naming an unknown type leaves the element as it was.
+  resetIselty();
+  put(51, 1, {7, 2, 1, 0, 0});
+  iselty.NIAS = 1;
+  put(11, 15, std::vector<Int>(14, 0));
+  for (const auto& [type, want] : {std::pair<Real, Int>{7.0, 2}, {8.0, 1}}) {
+    store("RTYP", {type, 0.0});
+    Int ielts = 1, ierr = -9;
+    STAT91(ielts, ictr, jctr, kctr, ierr);
+    EXPECT_EQ(ierr, 0) << type;
+    EXPECT_EQ(ielts, want) << type;
+  }
+  EXPECT_TRUE(anyEquals(iwLines(), " RETRACKING  -  STRUCTURE TYPE    7 (KELDAT ELTYP =    2)"));
+  resetIselty();
+}
+
+TEST_F(StaticSolution, OutsideDisplacementsCombineOnlyPositiveSolutionWords) {
+  // The retrack store's services as fakes: the entry's pointer word is word 5 of array 39.
+  RetrackStoreActions store;
+  store.INST71 = [](Int, Int& e) { e = 0; };
+  store.LOST71 = [](Int, Int, Int, Int, Int& loc, Int& n, Int& e) { loc = 5, n = 1, e = 0; };
+  setRetrackStoreActions(store);
+  put(39, 1, std::vector<Int>(10, 0));
+  put(12, 102, {77});  // the structure's reduced load matrix
+  struct Case {
+    Int type;                  // type of the L*-matrix
+    std::vector<Int> solution; // MACD words 3, 4, 5
+    Int word2;                 // MACD word 2 afterwards
+  };
+  // With -1 in every solution word nothing is combined, whatever the type of L*; with a
+  // positive solution word an L* of type 0 replaces word 2 and one of type 1 keeps it.
+  const Case cases[] = {{5, {-1, 0, -1}, 77}, {0, {-1, 0, -1}, 77}, {0, {4, 0, -1}, 200},
+                        {1, {4, 0, -1}, 77}};
+  for (const Case& c : cases) {
+    put(41, 200, {0, 0, c.type});
+    std::vector<Int> macd(static_cast<std::size_t>(safe.NMACD()), -1);
+    std::copy(c.solution.begin(), c.solution.end(), macd.begin() + 2);
+    Int ierr = -9;
+    RETS91(1, 200, macd.data(), ierr);
+    EXPECT_EQ(ierr, 0) << "type " << c.type;
+    EXPECT_EQ(macd[0], 1);
+    EXPECT_EQ(macd[1], c.word2) << "type " << c.type << " word 3 " << c.solution[0];
+    EXPECT_EQ(macd[5], 0);
+    const Int stored = ICDR00(39, 5);
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(ICDR00(40, stored + 1), c.word2) << "the record entered in the retrack store";
+  }
+  setRetrackStoreActions({});
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Column-block condensation of the multifront path (KRED62 then SRED61 with RRED63, AHIR51,
-// MASU60 and the partition views EXSU60) against the dense Schur complement by LAPACK.
+// MASU60 and the partition views EXSU60) against the dense Schur complement by LAPACK, and the
+// column views (EXCO80) it uses: the view of a partition's last columns reads as those columns
+// of the source, and a range that crosses a partition boundary is refused.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "datahandling/work_arrays.hpp"
 #include "matrix/supermatrix_views.hpp"
 #include "reduction_step_support.hpp"
 #include "superelement/column_block_condensation.hpp"
@@ -12,7 +15,7 @@
 namespace pelmox::testing {
 namespace {
 
-class MultifrontCondensation : public ReductionFixture {
+class ColumnBlockCondensation : public ReductionFixture {
  protected:
   // Superelement 2 with NIF internal and NRF retained freedoms, its stiffness blocks K_II (107),
   // K_IR (109), K_RR (110) and loads R_I (112), R_R (113) of NC cases written with MAXSUB.
@@ -47,7 +50,7 @@ class MultifrontCondensation : public ReductionFixture {
   std::vector<Real> kii, kir, krr, ri, rr;
 };
 
-TEST_F(MultifrontCondensation, EqualsTheDenseSchurComplement) {
+TEST_F(ColumnBlockCondensation, EqualsTheDenseSchurComplement) {
   // NIF 7, NRF 5, MAXSUB 2: retained partitions 2, 2, 1, the last one narrower than Hir.
   const Int nc = 3;
   build(7, 5, nc, 11);
@@ -70,7 +73,7 @@ TEST_F(MultifrontCondensation, EqualsTheDenseSchurComplement) {
   EXPECT_GT(slotOf(2, 119), 0);
 }
 
-TEST_F(MultifrontCondensation, WithoutRetainedFreedomsOnlyTheLoadStepRuns) {
+TEST_F(ColumnBlockCondensation, WithoutRetainedFreedomsOnlyTheLoadStepRuns) {
   build(4, 0, 2, 5);
   Int ierr[21] = {};
   KRED62(2, 0, 0.0, ierr);
@@ -79,7 +82,7 @@ TEST_F(MultifrontCondensation, WithoutRetainedFreedomsOnlyTheLoadStepRuns) {
   EXPECT_GT(slotOf(2, 119), 0) << "the internal loads were substituted forward";
 }
 
-TEST_F(MultifrontCondensation, FailureIsReportedWithItsLabel) {
+TEST_F(ColumnBlockCondensation, FailureIsReportedWithItsLabel) {
   build(4, 2, 1, 9);
   setSlot(2, 109, 0);  // no K_IR: Hir cannot be made
   Int ierr[21] = {};
@@ -88,7 +91,7 @@ TEST_F(MultifrontCondensation, FailureIsReportedWithItsLabel) {
   EXPECT_TRUE(anyEquals(iwLines(), "*** ERROR RETURN FROM SRED61 ***"));
 }
 
-TEST_F(MultifrontCondensation, BlockRowGoesBackIntoItsSource) {
+TEST_F(ColumnBlockCondensation, BlockRowGoesBackIntoItsSource) {
   const auto a = randomMatrix(4, 4, 2);
   const Int src = writeSupermatrix(5, {1, 3, 5}, {1, 3, 5}, a);
   Int view = 0, e = 9;
@@ -123,6 +126,32 @@ TEST_F(MultifrontCondensation, BlockRowGoesBackIntoItsSource) {
   EXPECT_EQ(e, -3);
   EXSU60(kMdi, sym, 9, view, 2, 2, 1, 2, 4, e);
   EXPECT_EQ(e, -1);
+}
+
+TEST_F(ColumnBlockCondensation, ColumnViewSharesTheSourcesBlocks) {
+  safe.MAXSUB() = 3;
+  const auto a = randomMatrix(5, 5, 3);
+  const Int src = writeSupermatrix(5, {1, 3, 6}, {1, 3, 6}, a);
+  std::vector<Real> work(9);
+  struct Case {
+    Int icol, ncol, flag;
+  };
+  for (const Case c : {Case{4, 2, 0}, Case{5, 1, 0}, Case{1, 2, 0}, Case{2, 2, -5}, Case{4, 3, -5}}) {
+    Int view = 0, e = 9;
+    EXCO80(kMdi, src, c.icol, c.ncol, 0, work.data(), view, e);
+    ASSERT_EQ(e, c.flag) << "columns " << c.icol << " + " << c.ncol;
+    if (e != 0) {
+      EXPECT_TRUE(anyEquals(iwLines(), "     ATTEMPT TO EXTRACT COLUMNS FROM TWO COLUMN PARTITIONS."));
+      continue;
+    }
+    Int rows = 0, cols = 0;
+    const auto v = readSupermatrix(view, rows, cols);
+    ASSERT_EQ(rows, 5);
+    ASSERT_EQ(cols, c.ncol);
+    const std::vector<Real> expected(a.begin() + 5 * (c.icol - 1),
+                                     a.begin() + 5 * (c.icol - 1 + c.ncol));
+    EXPECT_EQ(v, expected) << "columns " << c.icol << " + " << c.ncol;
+  }
 }
 
 }  // namespace

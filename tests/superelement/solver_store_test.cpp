@@ -7,28 +7,36 @@
 #include "datahandling/work_arrays.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "handover_fixture.hpp"
 #include "superelement/partition_access.hpp"
-#include "superelement_test_support.hpp"
+#include "superelement/solver_handover.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class SolverStore : public ElementTypeFixture {
+class SolverStore : public HandoverFixture {
  protected:
   void SetUp() override {
-    ElementTypeFixture::SetUp();
-    safe.MAXSUB() = 2;
-    safe.NIWORK() = 3000;
-    safe.NWORK() = 3000;
+    HandoverFixture::SetUp();
     resetPartitionAccess();
+    resetSolverHandover();
     createElementType(1, 0, 0);
     createElementType(2, 7, 1, 1);
     setMpcdWord(2, mpcdWord::NLOAD, 3);
   }
   void TearDown() override {
     resetPartitionAccess();
-    ElementTypeFixture::TearDown();
+    resetSolverHandover();
+    HandoverFixture::TearDown();
   }
+  // Store call: IELT, KIND, NPART, block descriptor, values.
+  Int store(Int ielt, Int kind, Int npart, std::vector<Int> blk, std::vector<Real> values = {}) {
+    Int e = 9;
+    if (values.empty()) values.assign(64, 0.0);
+    QFXS68(ielt, kind, npart, blk.data(), values.data(), nlc, e);
+    return e;
+  }
+  Int nlc = 0;
   // A 5 x 4 rectangular supermatrix of zero blocks on file 1 (partitions 2, 2, 1 by 2, 2).
   static Int zeroMatrix() {
     const Int p = MCDE03(5, 5, 4, 2, 2, kMdi, kMa);
@@ -123,6 +131,82 @@ TEST_F(SolverStore, ChangedDescriptorCopyIsRefused) {
   QFXS28(0, 4, 0, window, a.data(), nlc, e);
   EXPECT_EQ(e, -9);
   EXPECT_TRUE(anyContains(iwLines(), "     Memory containing MDI is overwritten."));
+}
+
+TEST_F(SolverStore, SchurBlocksIntoTheReducedStiffness) {
+  setMparWord(2, mparWord::NRF, 7);
+  setSlot(2, 102, 1);
+  ASSERT_EQ(store(2, 6, 0, {0, 0, 0, 0, 0}), 0);
+  EXPECT_EQ(nlc, 3);
+  // The first block creates MPCD word 6 and sets word 4 to NRF. A diagonal block fills both
+  // triangles of its part of the diagonal submatrix.
+  ASSERT_EQ(store(0, 6, 1, {3, 3, -2, 2, 2}, {4, 1, 1, 5}), 0);
+  const Int w6 = mpcdWordOf(2, mpcdWord::IPMDIK);
+  ASSERT_GT(w6, 0);
+  EXPECT_EQ(mpcdWordOf(2, mpcdWord::NRF), 7);
+  // A block at row 5, column 1, 3 x 5 reaches the diagonal: reported and stored.
+  std::vector<Real> b(15);
+  for (Int k = 0; k < 15; ++k) b[k] = 10 + k;
+  ASSERT_EQ(store(0, 6, 1, {5, 1, -3, 3, 5}, b), 0);
+  EXPECT_TRUE(anyContains(iwLines(), "     Matrix block above diagonal. IRow     5 Less than ICol     1 + NCol     5"));
+  // A diagonal block with more columns than rows: an error, nothing stored.
+  EXPECT_EQ(store(0, 6, 1, {1, 1, -3, 3, 4}, std::vector<Real>(12, 99.0)), -3);
+  ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
+  const auto k = readSupermatrix(w6);
+  auto K = [&](Int r, Int c) { return k[(r - 1) + 7 * (c - 1)]; };
+  EXPECT_EQ(K(3, 4), 1);
+  EXPECT_EQ(K(4, 3), 1);
+  EXPECT_EQ(K(4, 4), 5);
+  for (Int j = 1; j <= 5; ++j)
+    for (Int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(K(4 + i, j), b[(i - 1) + 3 * (j - 1)]) << i << "," << j;
+      EXPECT_EQ(K(j, 4 + i), b[(i - 1) + 3 * (j - 1)]) << "mirror " << i << "," << j;
+    }
+  EXPECT_EQ(K(1, 1), 0) << "the refused block left nothing";
+  // A second open writes into the existing matrix.
+  ASSERT_EQ(store(2, 6, 0, {0, 0, 0, 0, 0}), 0);
+  ASSERT_EQ(store(0, 6, 1, {1, 1, -1, 1, 1}, {8}), 0);
+  EXPECT_EQ(mpcdWordOf(2, mpcdWord::IPMDIK), w6);
+  ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
+  EXPECT_EQ(readSupermatrix(w6)[0], 8);
+}
+
+TEST_F(SolverStore, SolutionsAndEigenvalues) {
+  setMparWord(2, mparWord::NIF, 4);
+  setSlot(2, 102, 1);
+  EXPECT_EQ(store(0, 9, 1, {1, 1, 4, 4, 3}), -8) << "nothing open";
+  // Kind 9 after an open with kind 145 stores into slot 145, created with NIF rows and the
+  // caller's NLC columns.
+  nlc = 3;
+  ASSERT_EQ(store(2, 145, 0, {0, 0, 0, 0, 0}), 0);
+  ASSERT_EQ(store(0, 9, 1, {2, 1, 2, 2, 3}, {1, 2, 3, 4, 5, 6}), 0);
+  const Int p145 = slotOf(2, 145);
+  ASSERT_GT(p145, 0);
+  Int rows = 0, cols = 0;
+  const auto s145 = readSupermatrix(p145, rows, cols);
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(cols, 3);
+  EXPECT_EQ(s145, (std::vector<Real>{0, 1, 2, 0, 0, 3, 4, 0, 0, 5, 6, 0}));
+  // Kind 8 reads a block of the solution IDSOL back.
+  sehand.IDSOL = p145;
+  std::vector<Real> back(4, 9.0);
+  const Int blk[5] = {2, 2, 2, 2, 2};
+  Int e = 9;
+  QFXS68(0, 8, 1, blk, back.data(), nlc, e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(back, (std::vector<Real>{3, 4, 5, 6}));
+  ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
+  // Eigenvalues: created of order LROW at the open; rows 1-10, then 11-20.
+  ASSERT_EQ(store(2, 137, 0, {1, 1, 20, 0, 0}), 0);
+  ASSERT_GT(slotOf(2, 137), 0);
+  std::vector<Real> lam(20);
+  for (Int r = 0; r < 20; ++r) lam[r] = r + 1.5;
+  ASSERT_EQ(store(0, 137, 1, {1, 1, 20, 10, 1}, lam), 0);
+  ASSERT_EQ(store(0, 137, 1, {11, 1, 20, 10, 1}, std::vector<Real>(lam.begin() + 10, lam.end())), 0);
+  EXPECT_EQ(mparWordOf(2, mparWord::EIGENROW), 20);
+  EXPECT_LT(store(0, 137, 1, {15, 1, 20, 10, 1}, lam), 0) << "rows beyond the order";
+  ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
+  EXPECT_EQ(readSupermatrix(slotOf(2, 137)), lam);
 }
 
 }  // namespace

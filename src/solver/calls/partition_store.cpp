@@ -74,6 +74,30 @@ Real* takeBlock(Int n) {
     }
   return allocateWords(n);
 }
+// A chunk area of at least N words: the spare chunk when it is large enough, else a new one;
+// CAPACITY gets its words.
+Real* takeChunk(Int n, Int& capacity) {
+  MmfStore& s = S();
+  if (n < 0 || (s.allocationCeiling >= 0 && n > s.allocationCeiling)) return nullptr;
+  if (s.spareChunk && s.spareChunkWords >= n) {
+    Real* memory = s.spareChunk;
+    capacity = s.spareChunkWords;
+    s.spareChunk = nullptr, s.spareChunkWords = 0;
+    return memory;
+  }
+  capacity = n > 0 ? n : 1;
+  return allocateWords(n);
+}
+// Keeps the larger of MEMORY and the spare chunk for the next chunk.
+void giveChunk(Real* memory, Int capacity) {
+  MmfStore& s = S();
+  if (capacity > s.spareChunkWords) {
+    delete[] s.spareChunk;
+    s.spareChunk = memory, s.spareChunkWords = capacity;
+  } else {
+    delete[] memory;
+  }
+}
 void giveBlock(Real* block, Int n) {
   auto& spare = S().spareBlocks;
   if (spare.size() == kSpareBlocks) {
@@ -143,6 +167,9 @@ void releaseAll() {
   s.freeLinks = nullptr;
   for (auto& [n, block] : s.spareBlocks) delete[] block;
   s.spareBlocks.clear();
+  delete[] s.spareChunk;
+  s.spareChunk = nullptr;
+  s.spareChunkWords = 0;
   s.newest = s.oldest = nullptr;
   s.memUsed = 0;
   s.memLimit = 1000000;
@@ -400,7 +427,7 @@ void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   if (m && m->chunk.nextFree > 0)
     say("   * WARNING MMFCNK Memory area already allocated.", {KEY[0], IDX0});
   else if (m)
-    memory = allocateWords(SIZE);
+    memory = takeChunk(SIZE, m->chunk.capacity);
   if (!memory) {
     say("  ** Warning MMFCNK Allocation of memory block failed.", {KEY[0], SIZE, ios::kNoMemory});
     statusLine(ios::kNoMemory);
@@ -678,7 +705,7 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
       return;
     }
   }
-  delete[] c.memory;
+  giveChunk(c.memory, c.capacity);
   S().memUsed -= c.size;
   c = MmfChunk{};
 }

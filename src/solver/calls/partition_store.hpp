@@ -47,6 +47,7 @@ struct MmfChunk {
   Int nextFree = 0;  // first free word; 0: no chunk
   Int fileAddr = 0;  // file area of the chunk; 0 none
   Real* memory = nullptr;
+  Int capacity = 0;  // words of MEMORY (at least SIZE when it came from the spare chunk)
 };
 
 struct MmfMatrix {
@@ -69,6 +70,11 @@ struct MmfStore {
   Int allocationCeiling = -1;
   // Own blocks freed lately, with their sizes, for reuse (not counted in memUsed).
   std::vector<std::pair<Int, Real*>> spareBlocks;
+  // The largest chunk area written lately, kept for the next chunk (not counted in memUsed):
+  // a factorisation opens and writes chunks one after the other, and fresh memory for each
+  // would be faulted in page by page.
+  Real* spareChunk = nullptr;
+  Int spareChunkWords = 0;
   // Slabs of chain links and the free links among them.
   std::vector<std::unique_ptr<MmfLink[]>> linkSlabs;
   MmfLink* freeLinks = nullptr;

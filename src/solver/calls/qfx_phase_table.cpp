@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/units.hpp"
-#include "solver/factorisation/interim_qfx_supernode_equations.hpp"
+#include "solver/substitution/supernode_equations.hpp"
 #include "solver/factorisation/numeric_factorisation.hpp"
 #include "solver/ordering/renumbering_driver.hpp"
 #include "solver/substitution/interim_qfx_print_mul_times.hpp"

@@ -1,0 +1,24 @@
+// Interpretation print of the analysis commands: the section "INTERPRETATION OF ANALYSIS
+// CONTROL DATA" with the type of analysis the commands request, the values of CMAS and one
+// block per given command, each parameter value with one explanation line. Every line goes to
+// the print file and, trimmed, to the maintenance file. ACAR80 prints a command's input line
+// and reads its card for the blocks.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Prints the global section from the command directory at word IPMADI of array 56; stores
+// CMAS value 12 as the shared EPSSOL when it is given. IERR 0, -1 a read failed, -2 a block
+// failed, -3 input errors found (the whole section is still printed).
+void PINP80(Int IPMADI, Int& IERR);
+
+// Prints the input line of command NAME (directory words IADR: file, address, length) and
+// reads its card into CARD (CARD[0] is word 1). IERR 0; 1 no words (nothing printed); -1 the
+// read failed.
+void ACAR80(std::string_view NAME, const Int* IADR, std::vector<Real>& CARD, Int& IERR);
+
+}  // namespace pelmox

@@ -1,0 +1,386 @@
+// PSLK52, PSLM22 and PSLR53.
+#include "superelement/element_data_for_solver.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "control/element_control_data.hpp"
+#include "control/line_helpers.hpp"
+#include "control/working_file_attach.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/flush_and_close.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "matrix/dense_matrix_print.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "superelement/reduction_lines.hpp"
+#include "superelement/solver_result_transfers.hpp"
+#include "superelement/submatrix_access.hpp"
+#include "superelement/superelement_messages.hpp"
+#include "superelement/transformed_matrices.hpp"
+
+namespace pelmox {
+
+namespace {
+constexpr Int kMdi = 41, kWorkingCopies = 3;
+
+Int plc(Int KPLC, Int slot) { return iworkWord(KPLC + slot - 1); }
+// Position of entry (I, J), I >= J, of a packed symmetric matrix of order N (1-based).
+Int packed(Int n, Int i, Int j) { return (j - 1) * n - (j - 1) * (j - 2) / 2 + i - j + 1; }
+
+// The element type of subelement JSUB (MSETN) and word W of its element entry.
+Int subelementType(Int KPLC, Int JSUB) {
+  return JSUB >= 1 ? ICDR00(mplcdSlot::MSETN, plc(KPLC, mplcdSlot::MSETN) + JSUB - 1) : 0;
+}
+Int entryWord(Int E, Int W) { return E >= 1 ? ICDR00(kMpcdArray, safe.NMPCD() * (E - 1) + W) : 0; }
+
+// Whether JSUB is listed in MSET (ascending; NSET entries).
+bool transformedSubelement(Int KPLC, Int KPAR, Int JSUB) {
+  const Int nset = iworkWord(KPAR + mparWord::NSET - 1);
+  const Int base = plc(KPLC, mplcdSlot::MSET);
+  for (Int k = 0; k < nset; ++k) {
+    const Int s = ICDR00(mplcdSlot::MSET, base + k);
+    if (s >= JSUB) return s == JSUB;
+  }
+  return false;
+}
+
+// First word of ownership array IA (7 or 8) of the open superelement, allocated (zeros, one
+// word per freedom) when its slot is 0. 0 when it cannot be had.
+Int ownerArray(Int IA, Int KPCD, Int KPLC, Int KPAR) {
+  Int base = plc(KPLC, IA);
+  if (base > 0) return base;
+  const Int n = iworkWord(KPAR + 12) + iworkWord(KPAR + 13) + iworkWord(KPAR + 14);
+  if (n < 1) return 0;
+  base = IACD03(IA, n);
+  Int ip = base;
+  CDAC01(IA, ip, n, 0);
+  if (safe.IERR() < 0) return 0;
+  iworkWord(KPLC + IA - 1) = base;
+  ip = iworkWord(KPCD + mpcdWord::IPMPLC - 1) + IA - 1;
+  SCDW00(kMplcdArray, ip, base);
+  return safe.IERR() < 0 ? 0 : base;
+}
+// Whether subelement J owns freedom F of ownership array IA (base BASE); an unowned freedom
+// becomes J's.
+bool owns(Int IA, Int base, Int F, Int J) {
+  const Int owner = ICDR00(IA, base + F - 1);
+  if (owner == 0) {
+    Int ip = base + F - 1;
+    SCDW00(IA, ip, J);
+    return true;
+  }
+  return owner == J;
+}
+// Row partition of row F of the MDI copy M (0 outside).
+Int partitionOf(const MdiCopy& m, Int f) {
+  for (Int k = 1; k <= m.NRP(); ++k)
+    if (f >= m.rowStart(k) && f < m.rowStart(k + 1)) return k;
+  return 0;
+}
+// Descriptors read by the element routines, kept by pointer until the next reset (the fetch's
+// open and close): a subelement type's matrix serves every subelement of that type.
+struct DescriptorCache {
+  std::vector<std::pair<Int, std::vector<Int>>> kept;
+  bool get(Int p, std::vector<Int>& out) {
+    for (const auto& [ptr, words] : kept)
+      if (ptr == p) {
+        out = words;
+        return true;
+      }
+    if (!readMdi(kMdi, p, out)) return false;
+    if (kept.size() >= 64) kept.erase(kept.begin());
+    kept.emplace_back(p, out);
+    return true;
+  }
+};
+DescriptorCache descriptors;
+
+// The attached file of a split run, closed after use.
+struct Attached {
+  Int nlist = 0, file = 0;
+  ~Attached() {
+    if (nlist == 1) MACL02(file);
+  }
+};
+}  // namespace
+
+void resetElementDataForSolver() { descriptors = {}; }
+
+void PSLM22(const Int* MDI, Int NIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IERR) {
+  IERR = 0;
+  const MdiCopy m{MDI};
+  if (m.type() != 4) {
+    writeMessage("     Mass matrix is not of type 4,no mass is merged");
+    return;
+  }
+  const Int n = m.rowStart(m.NRP() + 1) - 1;
+  if (n != NIDX) {
+    IERR = -7;
+    seErrorBox("PSLM22", IERR);
+    return;
+  }
+  for (Int i = 1; i <= m.NRP(); ++i)
+    for (Int k = 1; k <= i; ++k) {
+      Int none = 0, nr = 0, nc = 0, e = 0;
+      REWS50(0, k, i, MDI, none, nr, nc, 0, WSUB, e);
+      if (e == 1) continue;
+      if (e < 0) {
+        IERR = -5;
+        seErrorBox("PSLM22", IERR);
+        return;
+      }
+      // Packed positions run on down a column of the lower triangle: a diagonal block gives
+      // its lower part column by column, a block above the diagonal (k < i) gives row r of
+      // the block as column start(k)+r-1 of the lower triangle, rows start(i) onwards.
+      const Real scale = SHIFT == 0 ? 1.0 : -SHIFT;
+      const Int r0 = m.rowStart(k), c0 = m.rowStart(i);
+      if (k == i) {
+        for (Int c = 1; c <= nc; ++c) {
+          Real* t = AP + packed(n, c0 + c - 1, c0 + c - 1) - 1;
+          const Real* w = WSUB + nr * (c - 1);
+          for (Int r = c; r <= nr; ++r) t[r - c] += scale * w[r - 1];
+        }
+      } else {
+        for (Int r = 1; r <= nr; ++r) {
+          Real* t = AP + packed(n, c0, r0 + r - 1) - 1;
+          for (Int c = 1; c <= nc; ++c) t[c - 1] += scale * WSUB[(r - 1) + nr * (c - 1)];
+        }
+      }
+    }
+}
+
+void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KTOP, Int& KLIST,
+            Int& NIDX, Int& MAXIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW05() > 1;
+  SeTraceClock clock;
+  if (trace) seTraceEnter(" ENTERING PSLK52" + seField(IELT, 8) + seField(IERR, 8), clock);
+  const Int J = JSUB;
+  auto fail = [&](Int f, bool subelementLine) {
+    IERR = f;
+    seErrorBox("PSLK52", f);
+    if (subelementLine) seLine("     RETRIVE OF SUBELEMENT", J);
+  };
+  if (NIDX == 0) {
+    Int f = 0;
+    PSLG50(J, NIDX, MAXIDX, &iworkWord(KLIST), safe.NIWORK() - KLIST, KPLC, f);
+    if (f == -4) {
+      fail(-4, false);
+      writeMessage("     Integer area IWORK is too small.");
+      writeMessageBlanks(1);
+      return seLine("     RETRIVE OF SUBELEMENT", J);
+    }
+    if (f < 0) return fail(-3, true);
+  }
+  const Int E = subelementType(KPLC, J);
+  const Int w = (KIND == 0 || KIND == 1) ? 6 : (KIND == 2 || KIND == 12) ? 8 : KIND == 3 ? 9 : 12;
+  const Int P = entryWord(E, w);
+  if (KIND != 12 && KIND != 14) std::fill(AP, AP + NIDX * (NIDX + 1) / 2, 0.0);
+  if (P >= 1) {
+    KTOP = std::max(KLIST + NIDX, KTOP);
+    std::vector<Int> mdi;
+    if (!descriptors.get(P, mdi)) return fail(safe.IERR() - 10, true);
+    if (mdi[2] == 4) {
+      Attached file;
+      Int e = 0;
+      attachWorkingFile(E, file.nlist, file.file, e);
+      if (e < 0) return fail(e, true);
+      Int copy = 0;
+      if (transformedSubelement(KPLC, KPAR, J)) {
+        Int next = 0, pos = KTOP;
+        if (KTOP + static_cast<Int>(mdi.size()) >= safe.NIWORK()) {
+          fail(-4, false);
+          writeMessage("     Integer area IWORK is too small.");
+          return;
+        }
+        (void)next;
+        MOSK52(J, P, kWorkingCopies, copy, fileTableWord(15), KPLC, KPAR, pos, safe.NIWORK(), e);
+        if (e < 0) return fail(-2, true);
+        JSUB = 0;
+        if (e > 0 || copy == 0) mdi.clear();
+        else mdi.assign(&iworkWord(pos), &iworkWord(pos) + mdi.size());
+      }
+      if (safe.IPSW05() > 2 && !mdi.empty())
+        seIntegerRows("     ARRAY  MDI  ", mdi.data(), static_cast<Int>(mdi.size()), 8);
+      if (!mdi.empty()) {
+        PSLM22(mdi.data(), NIDX, AP, WSUB, KIND == 12 || KIND == 14 ? SHIFT : 0.0, e);
+        if (e < 0) return fail(e, true);
+      }
+      if (copy > 0) RESM03(kWorkingCopies, copy);
+    }
+  }
+  // Point masses of the freedoms this subelement owns.
+  const Int M = plc(KPLC, 127);
+  if ((KIND == 2 || KIND == 12) && M >= 1) {
+    std::vector<Int> mdi;
+    if (!descriptors.get(M, mdi)) return fail(safe.IERR() - 10, true);
+    const MdiCopy m{mdi.data()};
+    if (m.type() != 2 && m.type() != 5) {
+      writeMessage("     Pointmass matrix is not of type 2,no PM is merged");
+    } else {
+      const Int base = ownerArray(8, KPCD, KPLC, KPAR);
+      if (base == 0) return fail(safe.IERR() - 10, true);
+      Int held = 0, nr = 0, nc = 0;
+      bool empty = false;
+      for (Int i = 1; i <= NIDX; ++i) {
+        const Int f = iworkWord(KLIST + i - 1);
+        const Int k = partitionOf(m, f);
+        if (k == 0 || !owns(8, base, f, J)) continue;
+        if (k != held) {
+          Int none = 0, e = 0;
+          REWS50(0, k, k, mdi.data(), none, nr, nc, 0, WSUB, e);
+          if (e < 0) {
+            fail(-5, false);
+            return writeMessage("     MERGING OF Q PARTITONS" + seField(k, 8) + seField(k, 8));
+          }
+          empty = e == 1;
+          held = k;
+        }
+        if (empty) continue;
+        const Int l = f - m.rowStart(k);
+        const Real v = m.type() == 2 ? WSUB[l] : WSUB[l + nr * l];
+        AP[packed(NIDX, i, i) - 1] += SHIFT == 0 || KIND == 2 ? v : -SHIFT * v;
+      }
+    }
+  }
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10, true);
+  if (trace) seTraceLeave(" LEAVING PSLK52", clock);
+}
+
+void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, Int IDQ,
+            Int& KQMDI, Int& KTOP, Int& KLIST, Int NCOLX, Int& NIDX, Int& MAXIDX, Int& NLC,
+            Real* R, Int ROOM, Real* WSUB, Int& IERR) {
+  IERR = 0;
+  NLC = 0;
+  const bool trace = safe.IPSW05() > 1;
+  SeTraceClock clock;
+  if (trace) seTraceEnter(" ENTERING PSLR53" + seField(IELT, 8) + seField(IERR, 8), clock);
+  const Int J = JSUB;
+  const bool listGiven = NIDX > 0;
+  auto fail = [&](Int f, const std::string& line) {
+    IERR = f;
+    seErrorBox("PSLR53", f);
+    if (!line.empty()) writeMessage(line);
+  };
+  const std::string subLine = "     MERGING OF SUBELEMENT" + seField(J, 8);
+  if (!listGiven) {
+    Int f = 0;
+    PSLG50(J, NIDX, MAXIDX, &iworkWord(KLIST), safe.NIWORK() - KLIST, KPLC, f);
+    if (f == -4) return fail(-4, "     Integer area IWORK is too small.");
+    if (f < 0) return fail(-3, subLine);
+  }
+  // Columns up to N, new ones zero; false when R cannot hold them.
+  auto widen = [&](Int n) {
+    if (n <= NLC) return true;
+    if (ROOM >= 0 && NIDX * n > ROOM) return false;
+    std::fill(R + NIDX * NLC, R + NIDX * n, 0.0);
+    NLC = n;
+    return true;
+  };
+  const std::string roomLine = "     Load matrix area too small for the columns.";
+  bool transformed = false;
+  if (plc(KPLC, 102) < 1) {
+    IERR = 1;
+    if (safe.IPSW05() > 0 && !listGiven) {
+      seWarningBox(" *** WARNING FROM PSLR53 ***", "     ERROR FLAG =", 1);
+      writeMessage("     THE L MATRIX IS NULL- NO R IS MERGED");
+      writeMessageBlanks(2);
+    }
+  } else {
+    const Int E = subelementType(KPLC, J);
+    const Int P = entryWord(E, mpcdWord::IPMDIP);
+    std::vector<Int> mdi;
+    if (P >= 1 && !descriptors.get(P, mdi)) return fail(safe.IERR() - 10, subLine);
+    if (P >= 1 && mdi[2] == 5) {
+      Attached file;
+      Int e = 0;
+      attachWorkingFile(E, file.nlist, file.file, e);
+      if (e < 0) return fail(e, subLine);
+      transformed = transformedSubelement(KPLC, KPAR, J);
+      Int copy = 0;
+      const Int pos = std::max(KTOP, KLIST + NIDX);
+      MOSP53(transformed ? 1 : 0, J, P, kWorkingCopies, copy, fileTableWord(15), KPLC, KPAR, pos,
+             safe.NIWORK(), e);
+      if (e < 0) return fail(-2, subLine);
+      if (e > 0 || copy == 0) mdi.clear();
+      else if (copy > 0) {
+        const MdiCopy c{&iworkWord(pos)};
+        mdi.assign(&iworkWord(pos), &iworkWord(pos) + mdiLength(c.type(), c.NRP(), c.NCP()));
+      }
+      if (!mdi.empty() && mdi[2] == 5) {
+        const MdiCopy m{mdi.data()};
+        if (m.rowStart(m.NRP() + 1) - 1 != NIDX) return fail(-7, subLine);
+        for (Int j = 1; j <= m.NCP(); ++j)
+          for (Int i = 1; i <= m.NRP(); ++i) {
+            Int none = 0, nr = 0, nc = 0;
+            REWS50(0, i, j, mdi.data(), none, nr, nc, 0, WSUB, e);
+            if (e == 1) continue;
+            if (e < 0) return fail(-5, subLine);
+            const Int c = m.colStart(j);
+            if (!widen(c - 1 + nc)) return fail(-6, roomLine);
+            for (Int cc = 0; cc < nc; ++cc)
+              std::copy(WSUB + nr * cc, WSUB + nr * (cc + 1),
+                        R + NIDX * (c - 1 + cc) + m.rowStart(i) - 1);
+          }
+      }
+      if (copy > 0) RESM03(kWorkingCopies, copy);
+    }
+  }
+  // Concentrated loads of the freedoms this subelement owns.
+  const Int Q = IDQ > 0 ? IDQ : plc(KPLC, 103);
+  if (Q >= 1) {
+    std::vector<Int> mdi;
+    if (!descriptors.get(Q, mdi)) return fail(safe.IERR() - 10, subLine);
+    KQMDI = std::max<Int>(KQMDI, 0);
+    const MdiCopy m{mdi.data()};
+    if (m.type() != 5) {
+      writeMessage("     THE Q-MATRIX IS NOT OF TYPE 5,NO R IS MERGED");
+      writeMessageBlanks(1);
+    } else {
+      const Int base = ownerArray(7, KPCD, KPLC, KPAR);
+      if (base == 0) return fail(safe.IERR() - 10, subLine);
+      std::vector<Int> mine;  // list positions (1-based) whose freedom this subelement owns
+      for (Int i = 1; i <= NIDX; ++i) {
+        const Int f = iworkWord(KLIST + i - 1);
+        if (partitionOf(m, f) != 0 && owns(7, base, f, J)) mine.push_back(i);
+      }
+      for (Int j = 1; j <= m.NCP() && !mine.empty(); ++j)
+        for (Int k = 1; k <= m.NRP(); ++k) {
+          bool any = false;
+          for (Int i : mine) any = any || partitionOf(m, iworkWord(KLIST + i - 1)) == k;
+          if (!any) continue;
+          Int none = 0, nr = 0, nc = 0, e = 0;
+          REWS50(0, k, j, mdi.data(), none, nr, nc, 0, WSUB, e);
+          if (e == 1) continue;
+          const std::string qLine = "     MERGING OF Q PARTITONS" + seField(j, 8) + seField(k, 8);
+          if (e < 0) return fail(-5, qLine);
+          const Int c = m.colStart(j);
+          if (!widen(c - 1 + nc)) return fail(-6, roomLine);
+          for (Int i : mine) {
+            const Int f = iworkWord(KLIST + i - 1);
+            if (partitionOf(m, f) != k) continue;
+            const Int l = f - m.rowStart(k);
+            for (Int cc = 0; cc < nc; ++cc) R[(i - 1) + NIDX * (c - 1 + cc)] += WSUB[l + nr * cc];
+          }
+        }
+    }
+  }
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10, subLine);
+  if (safe.IPSW05() >= 2 && NLC > 0) {
+    seLine("     Loads on element", J);
+    PRMA05(R, NIDX, NLC, 0);
+  }
+  const Int required = NCOLX != 0 ? std::abs(NCOLX) : iworkWord(KPCD + mpcdWord::NLOAD - 1);
+  if (NLC < required) {
+    if (!widen(required)) return fail(-6, roomLine);
+  } else {
+    NLC = required;
+  }
+  if (transformed) JSUB = 0;
+  if (trace) seTraceLeave(" LEAVING PSLR53", clock);
+}
+
+}  // namespace pelmox
