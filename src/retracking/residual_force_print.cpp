@@ -71,13 +71,8 @@ Int readMarks(Int IP, Int NW, Int NIG, FreedomMarks& marks) {
 
 }  // namespace
 
-void resetResidualReferenceNorm() {
-  residualReferenceNorm = [](Int a, Int p, Int c, Real& r, Int& e) { NORM78(a, p, c, r, e); };
-}
-
 void PDIF78(Int IPRESI, Int IP12, Int IAMTDI, Int NNODES, Int IPMDIL, Int ILT, Int ISEBUI,
             Int IP29M, Int IP30M, Int& IERR) {
-  if (!residualReferenceNorm) resetResidualReferenceNorm();
   IERR = 0;
   if (safe.IPSW07() > 2) writeMessage(" ENTERING PDIF78");
   Int ips = 0, ns = 0, ipr = 0, nr = 0, rext = 0;
@@ -149,7 +144,7 @@ void PDIF78(Int IPRESI, Int IP12, Int IAMTDI, Int NNODES, Int IPMDIL, Int ILT, I
       WRLINE(std::string_view(caseLine));
       Real rnorm = 0.0;
       if (rext > 0) {
-        residualReferenceNorm(41, rext, c, rnorm, flag);
+        NORM78(41, rext, c, rnorm, flag);
         if (flag < 0) return void(IERR = -2);
       }
       const Real epsilon = rnorm > 0.0 ? 1.0e-4 * rnorm : 1.0e-4;

@@ -2,17 +2,10 @@
 // forces printed load case by load case where they exceed EPSILON = 1.0E-4 times the root mean
 // square of the external forces, with the norm of the residuals.
 #pragma once
-#include <functional>
-
 #include "platform/types.hpp"
 
 namespace pelmox {
 
-// The column norm PDIF78 takes its reference from: (IAMDI, IPMDI, ILC, RNORM, IERR); it starts
-// at NORM78 and tests may replace it.
-inline std::function<void(Int, Int, Int, Real&, Int&)> residualReferenceNorm;
-// Points the reference norm back at NORM78.
-void resetResidualReferenceNorm();
 
 // Prints the significant residuals of IPRESI (array 41, rows the freedoms of the superelement
 // whose MPLCD table starts at IP12, directions in array IAMTDI) for its NNODES nodes; the

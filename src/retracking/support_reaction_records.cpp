@@ -47,7 +47,8 @@ void SREA74(Int IELT, Int IPREAC, Int IANBOC, Int IPMRES, Int& IERR) {
     if (safe.IERR() < 0) return void(IERR = -1);
     Int ipnboc = 0, flag = 0;
     CBOC74(IELT, IANBOC, ipnboc, flag);
-    if (flag >= 0) MREA74(IPREAC, IANBOC, ipnboc, IPMRES, p15, p20, nigt, flag);
+    // Without nodes of specified freedoms there is no list and nothing to write.
+    if (flag >= 0 && ipnboc > 0) MREA74(IPREAC, IANBOC, ipnboc, IPMRES, p15, p20, nigt, flag);
     if (flag < 0) IERR = -2;
   }();
   TIMR00(clock, cpu, channel, 1);

@@ -257,14 +257,6 @@ TEST_F(SupportReactions, ResidualForcesAboveEpsilon) {
   setControlArray(3, 77, {11});
   const Int l = writeSupermatrix(5, {1, 2}, {1, 3}, {1.0, 1.0});
   setSlot(3, 115, writeSupermatrix(5, {1, 3}, {1, 2}, {3, 4}));
-  residualReferenceNorm = [](Int, Int p, Int c, Real& r, Int& e) {  // the root mean square
-    Int rows = 0, cols = 0;
-    const auto v = readSupermatrix(p, rows, cols);
-    Real s = 0.0;
-    for (Int k = 0; k < rows; ++k) s += v[static_cast<std::size_t>(k + rows * (c - 1))] * v[static_cast<std::size_t>(k + rows * (c - 1))];
-    r = std::sqrt(s / static_cast<Real>(rows));
-    e = 0;
-  };
   const Int residual = writeSupermatrix(5, {1, 3}, {1, 3}, {1e-3, 2e-4, 0, 0});
   Int ierr = 9;
   PDIF78(residual, mpcdWordOf(3, 13), 60, 1, l, -1, 0, 0, 0, ierr);
@@ -284,7 +276,6 @@ TEST_F(SupportReactions, ResidualForcesAboveEpsilon) {
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(anyEquals(printLines(), "  1.0E-04     11    1.00000E-03   SPECIFIED"));
   EXPECT_TRUE(anyContains(printLines(), "NORM OF RESIDUAL FORCES (NORM OF REFERENCE VECTOR WAS EQUAL ZERO) =  1.00000E-03"));
-  resetResidualReferenceNorm();
 }
 
 TEST_F(SupportReactions, ReactionRecordsOnlyOfFirstLevelSuperelements) {
@@ -294,9 +285,12 @@ TEST_F(SupportReactions, ReactionRecordsOnlyOfFirstLevelSuperelements) {
   SREA74(3, 0, 4, 0, ierr);  // above the first level: no records, still the time line
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(anyContains(iwLines(), " TIME CONSUMED IN SREA74 FOR IELT=        3 CPU TIME:"));
-  SREA74(4, 0, 4, 0, ierr);  // the record writers are not there yet: an error, not success
-  EXPECT_EQ(ierr, -2);
-  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM SREA74"));
+  // First level without boundary-condition groups: no list, so no nodal reaction records (the
+  // record writer would refuse a missing list).
+  setControlArray(4, 57, std::vector<Int>(600, 0));
+  SREA74(4, 0, 4, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(anyEquals(iwLines(), " *** ERROR RETURN FROM SREA74"));
 }
 
 TEST_F(SupportReactions, AxisymmetricReactionsRoundTheCircumference) {
