@@ -2,6 +2,7 @@
 // at most 5, the partition table of their callers holding six starts.
 #include "elements/allocate_stiffness.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,17 @@ std::vector<Int> elementPartitionStarts(Int N, Int maxsub) {
 
 namespace {
 
+// The starts of elementPartitionStarts for at most 27 partitions, kept on the stack: the
+// element loop stores two matrices per element and should not allocate for their tables.
+struct PartitionStarts {
+  std::array<Int, 28> starts{};
+  PartitionStarts(Int N, Int maxsub) {
+    std::size_t k = 0;
+    for (Int s = 1; s <= N; s += maxsub) starts[k++] = s;
+    starts[k] = N + 1;
+  }
+};
+
 // ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8.
 void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const Real* EM,
                Int* IWA, Real* WA, Int& IERR) {
@@ -43,9 +55,9 @@ void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const
   if (N < 1 || maxsub < 1 || IELT < 1 || EM == nullptr) return fail();
   const Int np = (N - 1) / maxsub + 1;
   if (np > kMostPartitions) return fail();
-  const std::vector<Int> starts = elementPartitionStarts(N, maxsub);
+  const PartitionStarts part(N, maxsub);
   Int ncp = -1, ip41 = 0, ip42 = 0, e = 0;
-  MRIT82(type, np, ncp, starts.data(), IFIL, 41, 42, ip41, ip42, EM, IWA, WA, safe.IPSW03(), e);
+  MRIT82(type, np, ncp, part.starts.data(), IFIL, 41, 42, ip41, ip42, EM, IWA, WA, safe.IPSW03(), e);
   if (e < 0 || safe.IERR() < 0) return fail();
   Int word = safe.NMPCD() * (IELT - 1) + mpcdWord::IPMDIM;
   SCDW00(kMpcdArray, word, ip41);
@@ -73,9 +85,9 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
   if (N < 1 || maxsub < 1) return fail(-3);
   const Int np = (N - 1) / maxsub + 1;
   if (np > kMostPartitions) return fail(-3);
-  const std::vector<Int> starts = elementPartitionStarts(N, maxsub);
+  const PartitionStarts part(N, maxsub);
   Int ncp = -1, ip41 = 0, ip42 = 0;
-  MRIT82(Int{4}, np, ncp, starts.data(), IFILE, 41, 42, ip41, ip42, A, IWK, WSUB,
+  MRIT82(Int{4}, np, ncp, part.starts.data(), IFILE, 41, 42, ip41, ip42, A, IWK, WSUB,
          safe.IPSW03(), IERR);
   if (IERR != 0) return fail(IERR);
   Int word = safe.NMPCD() * (IELT - 1) + mpcdWord::IPMDIK;

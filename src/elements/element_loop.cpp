@@ -19,6 +19,7 @@
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/line_elements.hpp"
+#include "elements/property_lookup.hpp"
 #include "loads/element_load_records.hpp"
 #include "shell/print_module.hpp"
 
@@ -251,6 +252,8 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   const Int end1 = groups[1] + groups[2], end2 = groups[4] + groups[5];
   Int a1 = groups[1], a2 = groups[4];
   std::array<Real, kGelmWords> gelm{};
+  // The elements' property lookups are kept for the loop only: emptied now and on every exit.
+  const PropertyPlaceCacheScope propertyPlaces;
   for (Int ise = 1; ise <= NSE; ++ise) {
     std::array<Real, 5> head{};
     Int p = a1;

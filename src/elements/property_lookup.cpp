@@ -48,43 +48,62 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
   if (NARR < 1 || narr < 1) return fail(-4);
   IERR = 0;
   bool failed = false;
-  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
-  const Int ip63 = elements::readControlWord(12, ipmplc + 62, failed);
-  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
-  if (failed) return fail(-1);
-  if (IREFTY < 1 || IREFTY > 15 || IREFNO < 1) {
-    writeMessageBlanks(1);
-    writeMessage("     INPUT PARAMETERS IN ERROR");
-    return fail(-3);
+  const std::array<Int, 3> key = {IELT, IREFTY, IREFNO};
+  PropertyPlace place;
+  bool known = false;
+  if (propertyPlaceCache.on && safe.IERR() >= 0) {
+    if (auto it = propertyPlaceCache.places.find(key); it != propertyPlaceCache.places.end()) {
+      place = it->second;
+      known = true;
+    }
   }
-  if (ip63 < 1) return fail(-1);  // no reference index was built for the superelement
-  std::array<Int, 3> dir{};
-  Int ip = ip63 + 3 * (IREFTY - 1);
-  NCDR01(kIndexArray, ip, 3, dir.data());
-  if (safe.IERR() < 0) return fail(-1);
-  const Int length = dir[2] - dir[2] % 3;
   Int address = 0;
-  if (length > 0) {
-    std::array<Int, kBlockWords> block;  // filled by each read before it is looked at
-    for (Int done = 0; done < length && address == 0; done += kBlockWords) {
-      const Int n = std::min(kBlockWords, length - done);
-      Int p = dir[1] + done;
-      NCDR01(dir[0], p, n, block.data());
-      if (safe.IERR() < 0) return fail(-1);
-      for (Int k = 0; k + 2 < n; k += 3)
-        if (block[static_cast<std::size_t>(k)] == IREFNO) {
-          address = block[static_cast<std::size_t>(k + 1)];
-          IDTYPE = block[static_cast<std::size_t>(k + 2)];
-          break;
-        }
+  Int file = 0;
+  if (known) {
+    address = place.address;
+    IDTYPE = place.idtype;
+    file = place.file;
+  } else {
+    const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+    const Int ip63 = elements::readControlWord(12, ipmplc + 62, failed);
+    const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
+    if (failed) return fail(-1);
+    if (IREFTY < 1 || IREFTY > 15 || IREFNO < 1) {
+      writeMessageBlanks(1);
+      writeMessage("     INPUT PARAMETERS IN ERROR");
+      return fail(-3);
+    }
+    if (ip63 < 1) return fail(-1);  // no reference index was built for the superelement
+    std::array<Int, 3> dir{};
+    Int ip = ip63 + 3 * (IREFTY - 1);
+    NCDR01(kIndexArray, ip, 3, dir.data());
+    if (safe.IERR() < 0) return fail(-1);
+    const Int length = dir[2] - dir[2] % 3;
+    if (length > 0) {
+      std::array<Int, kBlockWords> block;  // filled by each read before it is looked at
+      for (Int done = 0; done < length && address == 0; done += kBlockWords) {
+        const Int n = std::min(kBlockWords, length - done);
+        Int p = dir[1] + done;
+        NCDR01(dir[0], p, n, block.data());
+        if (safe.IERR() < 0) return fail(-1);
+        for (Int k = 0; k + 2 < n; k += 3)
+          if (block[static_cast<std::size_t>(k)] == IREFNO) {
+            address = block[static_cast<std::size_t>(k + 1)];
+            IDTYPE = block[static_cast<std::size_t>(k + 2)];
+            break;
+          }
+      }
+    }
+    if (address != 0) {
+      file = elements::readControlWord(57, ip57 + 3 * IDTYPE - 3, failed);
+      if (failed || IDTYPE < 1 || IDTYPE > 200 || address < 2) {
+        IDTYPE = 0;
+        return fail(-1);
+      }
+      if (propertyPlaceCache.on) propertyPlaceCache.places[key] = {file, address, IDTYPE};
     }
   }
   if (address != 0) {
-    const Int file = elements::readControlWord(57, ip57 + 3 * IDTYPE - 3, failed);
-    if (failed || IDTYPE < 1 || IDTYPE > 200 || address < 2) {
-      IDTYPE = 0;
-      return fail(-1);
-    }
     Real count = 0.0;
     Int p = address - 1;
     MARD02(file, p, 1, &count);
@@ -118,6 +137,11 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
     writeMessage("     IDTYPE =" + intField(IDTYPE, 4) + " IERR =" + intField(IERR, 4));
     PRRM30(ARR.data(), 1, narr, "ARR", IDTYPE);
   }
+}
+
+void resetPropertyPlaceCache(bool on) {
+  propertyPlaceCache.places.clear();
+  propertyPlaceCache.on = on;
 }
 
 }  // namespace pelmox

@@ -3,8 +3,13 @@
 // FREF80 finds the stored record through the superelement's reference index (control-data
 // array 63: a 15-triplet directory, then lists of (reference number, data address, record
 // type)) and copies its data words. It only reads; the first entry in list order wins.
+// While the element loop runs, the places found (file, address, record type) are kept, so that
+// the elements naming one property read its record without searching the index again.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <span>
+#include <unordered_map>
 
 #include "platform/types.hpp"
 
@@ -17,5 +22,37 @@ namespace pelmox {
 // 10 and 11 or with word 11 zero; -3 IREFTY outside 1..15 or IREFNO below 1; -4 NARR below 1.
 void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int& IDTYPE,
             Int& IERR);
+
+// Where FREF80 found a record: its file, the address of its first data word, its record type.
+struct PropertyPlace {
+  Int file = 0;
+  Int address = 0;
+  Int idtype = 0;
+};
+
+// The places FREF80 found while the cache is on, by (IELT, IREFTY, IREFNO). Only the element
+// loop turns it on, and it empties it when it starts and when it ends; the index and the
+// property records do not change while it runs.
+struct PropertyPlaceCache {
+  struct KeyHash {
+    std::size_t operator()(const std::array<Int, 3>& k) const {
+      return std::hash<Int>()(k[0] * 16 + k[1]) ^ (std::hash<Int>()(k[2]) * 1099511628211ULL);
+    }
+  };
+  bool on = false;
+  std::unordered_map<std::array<Int, 3>, PropertyPlace, KeyHash> places;
+};
+inline PropertyPlaceCache propertyPlaceCache;
+
+// Empties the cache and turns it on (ON true) or off.
+void resetPropertyPlaceCache(bool on = false);
+
+// Turns the cache on, emptied, for the life of the object and off, emptied, after it.
+struct PropertyPlaceCacheScope {
+  PropertyPlaceCacheScope() { resetPropertyPlaceCache(true); }
+  ~PropertyPlaceCacheScope() { resetPropertyPlaceCache(false); }
+  PropertyPlaceCacheScope(const PropertyPlaceCacheScope&) = delete;
+  PropertyPlaceCacheScope& operator=(const PropertyPlaceCacheScope&) = delete;
+};
 
 }  // namespace pelmox

@@ -35,26 +35,13 @@ void reportMrit82(Int flag) {
 
 }  // namespace
 
-void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
-            Real* WSUB, Int& IERR) {
-  IERR = 0;
-  auto fail = [&]() {
-    IERR = -1;
-    writeIW("(/,/,/,' *** ERROR RETURN FROM MAMA82 ***')");
-    writeIW(kFlagLine, {IERR});
-  };
-  if (safe.IERR() < 0) return fail();
-  const Int nrp = ICDR00(IAMDI, IP41 + 5);
-  const Int ncp = ITYP == 5 ? ICDR00(IAMDI, IP41 + 6) : nrp;
-  if (safe.IERR() < 0 || nrp < 1 || ncp < 1) return fail();
-  std::vector<Int> bounds(static_cast<std::size_t>(nrp + 1 + (ITYP == 5 ? ncp + 1 : 0)));
-  Int pos = IP41 + 7;
-  NCDR01(IAMDI, pos, static_cast<Int>(bounds.size()), bounds.data());
-  if (safe.IERR() < 0) return fail();
-  const Int* rp = bounds.data();
-  const Int* cp = ITYP == 5 ? bounds.data() + nrp + 1 : rp;
-  const Int ld = rp[nrp] - 1;  // rows of the full matrix
+namespace {
 
+// Writes the blocks of A as MAMA82 describes, the row boundaries RP (NRP + 1 of them) and, for
+// type 5, the column boundaries CP (NCP + 1) given; false when the data handling system fails.
+bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp, const Int* cp,
+                 Int ncp, const Real* A, Int* IWK, Real* WSUB) {
+  const Int ld = rp[nrp] - 1;  // rows of the full matrix
   const Int blockColumns = ITYP == 5 ? ncp : (ITYP == 4 ? nrp : 1);
   const Int nblk = ITYP == 5 ? nrp * ncp : (ITYP == 4 ? nrp * (nrp + 1) / 2 : nrp);
   Real* staging = WSUB + nblk + 2;
@@ -80,10 +67,10 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
       }
       Int file = IFILE;
       Int address = IAMD03(file, nw);
-      if (safe.IERR() < 0) return fail();
+      if (safe.IERR() < 0) return false;
       IWK[entry++] = address;
       MAWT02(file, address, nw, data);
-      if (safe.IERR() < 0) return fail();
+      if (safe.IERR() < 0) return false;
       total += nw;
     }
   }
@@ -91,8 +78,33 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
   IWK[1] = 0;
   Int maPos = IP42;
   NCDW01(IAMA, maPos, nblk + 2, IWK);
-  if (safe.IERR() < 0) return fail();
+  if (safe.IERR() < 0) return false;
   IWK[0] = total;
+  return true;
+}
+
+void reportMama82(Int& IERR) {
+  IERR = -1;
+  writeIW("(/,/,/,' *** ERROR RETURN FROM MAMA82 ***')");
+  writeIW(kFlagLine, {IERR});
+}
+
+}  // namespace
+
+void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
+            Real* WSUB, Int& IERR) {
+  IERR = 0;
+  if (safe.IERR() < 0) return reportMama82(IERR);
+  const Int nrp = ICDR00(IAMDI, IP41 + 5);
+  const Int ncp = ITYP == 5 ? ICDR00(IAMDI, IP41 + 6) : nrp;
+  if (safe.IERR() < 0 || nrp < 1 || ncp < 1) return reportMama82(IERR);
+  std::vector<Int> bounds(static_cast<std::size_t>(nrp + 1 + (ITYP == 5 ? ncp + 1 : 0)));
+  Int pos = IP41 + 7;
+  NCDR01(IAMDI, pos, static_cast<Int>(bounds.size()), bounds.data());
+  if (safe.IERR() < 0) return reportMama82(IERR);
+  const Int* rp = bounds.data();
+  const Int* cp = ITYP == 5 ? bounds.data() + nrp + 1 : rp;
+  if (!writeBlocks(ITYP, IFILE, IAMA, IP42, rp, nrp, cp, ncp, A, IWK, WSUB)) reportMama82(IERR);
 }
 
 void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI, Int IAMA,
@@ -120,8 +132,16 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   std::copy_n(IPART, mdiLength - 7, IWK + 7);
   Int pos = IP41;
   NCDW01(IAMDI, pos, mdiLength, IWK);
+  // The boundaries just written are at hand: the blocks are written from them, as MAMA82
+  // would after reading them back.
   Int flag = 0;
-  if (safe.IERR() >= 0) MAMA82(ITYP, IFILE, IAMDI, IAMA, IP41, IP42, A, IWK, WSUB, flag);
+  if (safe.IERR() < 0) {
+    flag = -1;
+  } else {
+    const Int ncp = ITYP == 5 ? NCP : NRP;
+    const Int* cp = ITYP == 5 ? IPART + NRP + 1 : IPART;
+    if (!writeBlocks(ITYP, IFILE, IAMA, IP42, IPART, NRP, cp, ncp, A, IWK, WSUB)) reportMama82(flag);
+  }
   if (flag != 0 || safe.IERR() < 0) {
     IERR = -2;
     reportMrit82(IERR);

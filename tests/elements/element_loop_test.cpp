@@ -397,5 +397,40 @@ TEST_F(ElementLoop, PropertyLookup) {
   EXPECT_EQ(arr[1], 3420.0);
 }
 
+// While the element loop runs FREF80 keeps where it found each record but reads its words every
+// time; the loop empties and turns off what it kept when it ends, also when it fails.
+TEST_F(ElementLoop, PropertyPlacesAreKeptForTheLoopOnly) {
+  layout(1, {{0, 0, 0}, {1, 0, 0}}, {6, 6});
+  propertyIndex.add({1, 5, 18, {5, 2.1e11, 0.3, 7850}});
+  std::vector<double> arr(4, 0.0);
+  Int idtype = 0, ierr = 0;
+  {
+    const PropertyPlaceCacheScope loop;
+    FREF80(1, 1, 5, 4, arr, idtype, ierr);
+    EXPECT_EQ(arr[1], 2.1e11);
+    propertyIndex.records[0].words[1] = 1.0e11;  // rewritten where it lies
+    propertyIndex.install();
+    FREF80(1, 1, 5, 4, arr, idtype, ierr);
+    EXPECT_EQ(arr[1], 1.0e11) << "the record's words are read again";
+    EXPECT_EQ(idtype, 18);
+    FREF80(1, 1, 9, 4, arr, idtype, ierr);
+    EXPECT_EQ(idtype, 0);
+    EXPECT_EQ(ierr, 0);
+  }
+  // The index laid out again elsewhere after the loop: the record is found at its new place.
+  propertyIndex.address = 950001;
+  propertyIndex.records[0].words[1] = 3.0e11;
+  propertyIndex.install();
+  FREF80(1, 1, 5, 4, arr, idtype, ierr);
+  EXPECT_EQ(arr[1], 3.0e11);
+  // A loop that fails on its first element leaves nothing kept behind.
+  resetPropertyPlaceCache(true);
+  FREF80(1, 1, 5, 4, arr, idtype, ierr);
+  elements({{101, 1, 1, 0, 1, 2, 0, 0}}, {plainRef(2)});
+  EXPECT_EQ(run({-1, 0, 0, 0}), -5);
+  EXPECT_FALSE(propertyPlaceCache.on);
+  EXPECT_TRUE(propertyPlaceCache.places.empty());
+}
+
 }  // namespace
 }  // namespace pelmox::testing
