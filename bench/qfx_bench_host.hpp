@@ -36,17 +36,19 @@ inline testing::HostModel cubeHostModel(const testing::Hex8Cube& c) {
   return m;
 }
 
-// Element matrix of a brick with V freedoms (three per node): the graph Laplacian of its nodes
-// times the 3 x 3 identity plus a small diagonal shift (lower packed by columns).
+// Element matrix of a brick with V freedoms (three per node): (the graph Laplacian of its nodes
+// plus a small diagonal shift) times a full positive definite 3 x 3 coupling of the directions,
+// lower packed by columns. Every entry is non-zero, so the matrix has full 3 x 3 node blocks
+// like a solid's stiffness: a reference solver that drops structural zeros sees the same
+// pattern as the multifrontal solver, not three uncoupled scalar problems.
 inline void brickStiffness(Int V, Real* K) {
   const Int n = V / 3;
+  constexpr Real B[3][3] = {{2.0, 0.5, 0.25}, {0.5, 2.0, 0.5}, {0.25, 0.5, 2.0}};
   Int p = 0;
   for (Int c = 0; c < V; ++c)
     for (Int r = c; r < V; ++r) {
-      Real v = 0.0;
-      if (r == c) v = Real(n - 1) + 0.01;
-      else if (r % 3 == c % 3) v = -1.0;
-      K[p++] = v;
+      const Real l = r / 3 == c / 3 ? Real(n - 1) + 0.01 : -1.0;
+      K[p++] = l * B[r % 3][c % 3];
     }
 }
 

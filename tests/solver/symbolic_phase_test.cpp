@@ -409,3 +409,94 @@ TEST_F(SymbolicPhase, RowListsAndStorageEqualDenseEliminationOnRandomMeshes) {
 
 }  // namespace
 }  // namespace pelmox::testing
+
+#include "common/hex8_cube.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+// Exact factor of a HEX8 cube under three node orders, worked out by dense boolean elimination
+// of the node graph and of the freedom graph: the freedom factor is the node factor with every
+// node block full (a node column of k nodes gives freedom columns of 3k, 3k-1 and 3k-2 rows, so
+// no false fill comes from expanding nodes into freedoms), and the supernodes store exactly
+// that factor: their row lists are the exact columns, their columns add up to the exact entry
+// count (no amalgamation), consecutive supernodes could not be joined (fundamental supernodes
+// are maximal) and the blocked storage and INFO(16) agree with the row lists.
+TEST_F(SymbolicPhase, CubeFactorEqualsTheExactNodeBlockFactor) {
+  const Hex8Cube cube = makeHex8Cube(3);
+  HostModel m;
+  for (const auto& e : cube.elements) m.elements.emplace_back(e.begin(), e.end());
+  m.freedoms.assign(std::size_t(cube.nnode), 3);
+  const Int nnode = cube.nnode, neq = 3 * nnode;
+  m.status.assign(std::size_t(neq), 1);
+  for (int order = 0; order < 3; ++order) {
+    resetSolverRecords();
+    Int ierr = 0;
+    QFX_INIT(inst, ierr);
+    qfxPhases.QFXRNM = [order](QfxDataContext& d, QfxInfo& info, Int4& st) {
+      std::vector<Int4> perm(std::size_t(info(6)));
+      std::iota(perm.begin(), perm.end(), 1);  // layer by layer
+      if (order == 1) std::reverse(perm.begin(), perm.end());
+      if (order == 2) std::shuffle(perm.begin(), perm.end(), std::mt19937(77));
+      std::copy(perm.begin(), perm.end(), d.parts[PERM].data);
+      info(1) = 2;
+      st = 0;
+    };
+    ASSERT_EQ(endMap(m), 0) << "order " << order;
+    // Node positions from the equation numbers: a node's freedoms stay together.
+    std::vector<Int4> position(std::size_t(nnode) + 1);
+    for (Int h = 1; h <= nnode; ++h) {
+      const Int4 q = qfxState.meqn[std::size_t(3 * (h - 1))];
+      ASSERT_EQ((q - 1) % 3, 0) << "order " << order << " node " << h;
+      EXPECT_EQ(qfxState.meqn[std::size_t(3 * (h - 1) + 1)], q + 1);
+      EXPECT_EQ(qfxState.meqn[std::size_t(3 * (h - 1) + 2)], q + 2);
+      position[std::size_t(h)] = (q - 1) / 3 + 1;
+    }
+    std::vector<std::vector<Int4>> nodeCliques, freedomCliques;
+    for (const auto& e : cube.elements) {
+      std::vector<Int4> nodes, freedoms;
+      for (Int4 h : e) {
+        nodes.push_back(position[std::size_t(h)]);
+        for (Int d = 0; d < 3; ++d) freedoms.push_back(qfxState.meqn[std::size_t(3 * (h - 1) + d)]);
+      }
+      nodeCliques.push_back(nodes), freedomCliques.push_back(freedoms);
+    }
+    const auto nodeCols = denseFactorColumns(nnode, nodeCliques);
+    const auto cols = denseFactorColumns(neq, freedomCliques);
+    Int nodeEntries = 0, exact = 0;
+    for (Int j = 1; j <= nnode; ++j) nodeEntries += Int(nodeCols[std::size_t(j)].size());
+    for (Int j = 1; j <= neq; ++j) exact += Int(cols[std::size_t(j)].size());
+    EXPECT_EQ(exact, 9 * nodeEntries - 3 * nnode) << "order " << order;
+    // Parent and child count of every column of the exact factor.
+    std::vector<Int> parent(std::size_t(neq) + 1, 0), children(std::size_t(neq) + 2, 0);
+    for (Int j = 1; j <= neq; ++j)
+      if (cols[std::size_t(j)].size() > 1) {
+        parent[std::size_t(j)] = cols[std::size_t(j)][1];
+        ++children[std::size_t(parent[std::size_t(j)])];
+      }
+    const Int NS = qfxState.INFO(11);
+    const QfxTreeView t = qfxTreeView(qfxState.mtree.data(), qfxState.INFO);
+    const QfxFactorView f = qfxFactorView(qfxState.msifa.data(), qfxState.INFO(15), NS);
+    Int stored = 0, blocked = 0;
+    for (Int s = 1; s <= NS; ++s) {
+      const Int first = t.XSUPER(Int4(s)), c = t.XSUPER(Int4(s + 1)) - first;
+      const std::vector<Int4> rows(f.LINDX.p + t.XLINDX(Int4(s)) - 1,
+                                   f.LINDX.p + t.XLINDX(Int4(s + 1)) - 1);
+      EXPECT_EQ(rows, cols[std::size_t(first)]) << "order " << order << " supernode " << s;
+      const Int r = Int(rows.size());
+      stored += c * r - c * (c - 1) / 2;
+      blocked += blockedEntries(r, c);
+      const Int j = first + c - 1;  // last column: could it have taken the next one in?
+      if (s < NS)
+        EXPECT_FALSE(parent[std::size_t(j)] == j + 1 && children[std::size_t(j + 1)] == 1 &&
+                     cols[std::size_t(j)].size() == cols[std::size_t(j + 1)].size() + 1)
+            << "order " << order << " supernode " << s << " is not maximal";
+    }
+    EXPECT_EQ(stored, exact) << "order " << order;
+    EXPECT_EQ(f.XLNZ(NS + 1) - 1, blocked) << "order " << order;
+    EXPECT_EQ(qfxState.INFO(16), blocked) << "order " << order;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
