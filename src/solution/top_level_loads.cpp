@@ -16,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "loads/load_combinations.hpp"
 #include "loads/result_case_table.hpp"
 #include "matrix/supermatrix_control.hpp"
@@ -336,8 +337,11 @@ void LSUM78(Int IELT, Int IPLSTA, Int& IERR) {
   NCDW01(67, ip, 3, combined);
   if (safe.IERR() < 0) return fail(-1);
   // 9. Each result case.
-  std::vector<Int> mdi(static_cast<std::size_t>(8 + 2 * (r + NLT) + 8), 0);
-  for (Int k = 0; k < static_cast<Int>(mdi.size()) && IPLSTA >= 1; ++k) mdi[static_cast<std::size_t>(k)] = ICDR00(41, IPLSTA + k);
+  // The L*-matrix's MDI as long as its type makes it (three words for a unity matrix), copied
+  // through IWORK and held here, since the routines of the loop may use IWORK.
+  Int mdiPos = 1, mdiNext = 1;
+  if (!copyMdi(41, IPLSTA, mdiPos, mdiNext)) return fail(-1);
+  const std::vector<Int> mdi(IWORK() + (mdiPos - 1), IWORK() + (mdiNext - 1));
   std::vector<Real> work(static_cast<std::size_t>(std::max<Int>(safe.MAXSUB(), 1) * std::max<Int>(safe.MAXSUB(), 1)));
   Int running = 0, ICPLX = 0, id1 = 0, id2 = 0, v1 = 0;
   Real v2 = 0.0;

@@ -45,8 +45,8 @@ void expectReportedStop(const AnalysisRun& r) {
   EXPECT_TRUE(anyLineContains(r.log, "PELMOX ERROR TERMINATION"));
 }
 
-// Disabled while the run ends in the static solution's load sums (LLSM78 fails on a
-// control-data read): the static road does not reach its results yet.
+// Disabled while the static road does not reach its results: the run ends at the results step
+// of the top level (POSG91), which is not built yet.
 TEST(StaticAnalysis, DISABLED_CantileverTipDisplacementsAndRootReactions) {
   AnalysisRun r;
   run(r, "static_cantilever");
