@@ -85,7 +85,9 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
   const CommandTriple slco = globalCommand(1, globalCommandSlot("SLCO"));
   std::vector<Real> area;
   if (!readCommandArea(slco, area) || safe.IERR() < 0) return fail(-1);
-  auto stored = [&](std::size_t k) { return k < area.size() ? nearest(area[k]) : 0; };
+  // Stored word k of the command is area[k-1]: word 1 the count of values, word 2 the RID
+  // (value 1), word 4 the form of the list (value 3), as the data generation reads them.
+  auto stored = [&](std::size_t k) { return k >= 1 && k <= area.size() ? nearest(area[k - 1]) : 0; };
   Int NLR = 0;
   // 2. Plain case: the result cases are the load cases.
   const bool plain = !slco.given() || stored(1) < 1 || stored(4) == 0;
@@ -118,8 +120,8 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
       return fail(-5);
     }
     // 4. The list of LCOM identifications, one per result case.
-    // The area holds the count word, then the stored words; the list starts behind word 1.
-    std::array<Int, 3> ic = {slco.file, slco.address + 2, slco.length - 2};
+    // Behind stored word 1 (the count) POIN80 finds the RID, value 2, the form and the list.
+    std::array<Int, 3> ic = {slco.file, slco.address + 1, slco.length - 1};
     const Int room = std::max<Int>(slco.length * 4, 1000);
     std::vector<Real> list(static_cast<std::size_t>(room));
     Int st = 0;

@@ -71,7 +71,7 @@ class TopLevelLoads : public testing::TopLevelFixture {
 TEST_F(TopLevelLoads, WithoutCombinationsTheResultCasesAreTheLoadCases) {
   // No SLCO command, and one whose list form is 0 (its identification is kept).
   for (bool given : {false, true}) {
-    if (given) storeSlco({1.0, 7.0, 0.0, 0.0});
+    if (given) storeSlco({7.0, 0.0, 0.0});  // RID 7, list form 0
     Int IPLSTA = 0, IDSLCO = -1, IPLOUT = 0, IERR = -9;
     SLCO78(1, 1, IPLSTA, IDSLCO, IPLOUT, IERR);
     EXPECT_EQ(IERR, 0) << given;
@@ -82,7 +82,7 @@ TEST_F(TopLevelLoads, WithoutCombinationsTheResultCasesAreTheLoadCases) {
 }
 
 TEST_F(TopLevelLoads, LoadMatrixOfAnotherWidthThanTheLoadCases) {
-  storeSlco({1.0, 3.0, 0.0, 1.0, 1.0, 2.0});
+  storeSlco({3.0, 0.0, 1.0, 1.0, 2.0});  // RID 3, an explicit list of LCOM 1, 2
   const Int load = MCDE03(5, 4, 3, 4, 3, 41, 42);
   setSlot(145, load);
   Int IPLSTA = 0, IDSLCO = 0, IPLOUT = 0, IERR = 0;
