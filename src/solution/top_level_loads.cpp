@@ -16,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "loads/load_combinations.hpp"
 #include "loads/result_case_table.hpp"
 #include "matrix/supermatrix_control.hpp"
@@ -84,7 +85,9 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
   const CommandTriple slco = globalCommand(1, globalCommandSlot("SLCO"));
   std::vector<Real> area;
   if (!readCommandArea(slco, area) || safe.IERR() < 0) return fail(-1);
-  auto stored = [&](std::size_t k) { return k < area.size() ? nearest(area[k]) : 0; };
+  // Stored word k of the command is area[k-1]: word 1 the count of values, word 2 the RID
+  // (value 1), word 4 the form of the list (value 3), as the data generation reads them.
+  auto stored = [&](std::size_t k) { return k >= 1 && k <= area.size() ? nearest(area[k - 1]) : 0; };
   Int NLR = 0;
   // 2. Plain case: the result cases are the load cases.
   const bool plain = !slco.given() || stored(1) < 1 || stored(4) == 0;
@@ -117,8 +120,8 @@ void SLCO78(Int IELT, Int IFILE, Int& IPLSTA, Int& IDSLCO, Int& IPLOUT, Int& IER
       return fail(-5);
     }
     // 4. The list of LCOM identifications, one per result case.
-    // The area holds the count word, then the stored words; the list starts behind word 1.
-    std::array<Int, 3> ic = {slco.file, slco.address + 2, slco.length - 2};
+    // Behind stored word 1 (the count) POIN80 finds the RID, value 2, the form and the list.
+    std::array<Int, 3> ic = {slco.file, slco.address + 1, slco.length - 1};
     const Int room = std::max<Int>(slco.length * 4, 1000);
     std::vector<Real> list(static_cast<std::size_t>(room));
     Int st = 0;
@@ -336,8 +339,11 @@ void LSUM78(Int IELT, Int IPLSTA, Int& IERR) {
   NCDW01(67, ip, 3, combined);
   if (safe.IERR() < 0) return fail(-1);
   // 9. Each result case.
-  std::vector<Int> mdi(static_cast<std::size_t>(8 + 2 * (r + NLT) + 8), 0);
-  for (Int k = 0; k < static_cast<Int>(mdi.size()) && IPLSTA >= 1; ++k) mdi[static_cast<std::size_t>(k)] = ICDR00(41, IPLSTA + k);
+  // The L*-matrix's MDI as long as its type makes it (three words for a unity matrix), copied
+  // through IWORK and held here, since the routines of the loop may use IWORK.
+  Int mdiPos = 1, mdiNext = 1;
+  if (!copyMdi(41, IPLSTA, mdiPos, mdiNext)) return fail(-1);
+  const std::vector<Int> mdi(IWORK() + (mdiPos - 1), IWORK() + (mdiNext - 1));
   std::vector<Real> work(static_cast<std::size_t>(std::max<Int>(safe.MAXSUB(), 1) * std::max<Int>(safe.MAXSUB(), 1)));
   Int running = 0, ICPLX = 0, id1 = 0, id2 = 0, v1 = 0;
   Real v2 = 0.0;

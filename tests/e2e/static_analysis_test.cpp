@@ -45,8 +45,8 @@ void expectReportedStop(const AnalysisRun& r) {
   EXPECT_TRUE(anyLineContains(r.log, "PELMOX ERROR TERMINATION"));
 }
 
-// Disabled while the run ends in the static solution's load sums (LLSM78 fails on a
-// control-data read): the static road does not reach its results yet.
+// Disabled while the static road does not reach its results: the run ends at the results step
+// of the top level (POSG91), which is not built yet.
 TEST(StaticAnalysis, DISABLED_CantileverTipDisplacementsAndRootReactions) {
   AnalysisRun r;
   run(r, "static_cantilever");
@@ -77,6 +77,19 @@ TEST(StaticAnalysis, DISABLED_CombinedLoadCasesAndTheirSums) {
   EXPECT_TRUE(anyLineContains(r.lis, " SUM OF GLOBAL LOADS AND MOMENTS "));
   for (const char* value : {"3.04762E-03", "-2.28571E-03", "-3.80952E-04", "-2.85714E-04"})
     EXPECT_TRUE(anyLineContains(r.lis, value)) << value;
+}
+
+TEST(StaticAnalysis, CombinedLoadSumsOfTheSolution) {
+  // The static solution's sums of the combination 2·case 1 - 0.5·case 2 (by hand: Y = -0.5·500,
+  // Z = 2·1000, RY = 2·(-1000·2), RZ = -0.5·(500·2)), printed under the SLCO heading whether or
+  // not a later step of the run is still an interim.
+  AnalysisRun r;
+  run(r, "static_cantilever/combined");
+  EXPECT_FALSE(anyLineContains(r.mnt, " *** ERROR RETURN FROM SLCO78"));
+  EXPECT_FALSE(anyLineContains(r.mnt, " *** ERROR RETURN FROM LSUM78"));
+  EXPECT_TRUE(anyLineContains(r.lis, "  FOR LOADCASES DEFINED IN SLCO"));
+  EXPECT_TRUE(anyLineContains(r.lis, "        1            0.0000E+00   -2.5000E+02    2.0000E+03"
+                                     "    0.0000E+00   -4.0000E+03   -5.0000E+02"));
 }
 
 TEST(StaticAnalysis, ModelsWithoutLoadsOrSupportsEndWithTheirMessages) {

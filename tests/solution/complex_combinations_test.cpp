@@ -18,12 +18,12 @@ using ComplexCombinations = LoadsTest;
 
 // Three internal load cases: user case 1 real, user case 2 complex with its imaginary part in
 // internal case 3. SLCO with two combinations: LCOM 1 = 2.0·case 1 - 0.5·case 2 (complex),
-// LCOM 3 = case 1 (real). L* (rows: internal cases, columns: result cases after the reordering
-// of real and imaginary parts): combination 1 real (2, -0.5, 0), its imaginary part (0, 0, -0.5),
+// LCOM 3 = case 1 (real); RID 7. L* (rows: internal cases, columns: result cases after the
+// reordering of real and imaginary parts): combination 1 real (2, -0.5, 0), its imaginary part (0, 0, -0.5),
 // combination 2 (1, 0, 0).
 TEST_F(ComplexCombinations, ImaginaryColumnsFollowTheirRealParts) {
   makeSuperelement({6, 6}, 3, 2, {0, 3});
-  ASSERT_EQ(readCommands(card("SLCO", {1, 7, 0, 1, 1, 3}) + card("LCOM", {1, 2, 1, 1, 2}) +
+  ASSERT_EQ(readCommands(card("SLCO", {7, 0, 1, 1, 3}) + card("LCOM", {1, 2, 1, 1, 2}) +
                          card("SCAL", {2, 0, 1, 2.0, -0.5}) + card("LCOM", {3, 0, 1, 1}) + "Z\n"),
             0);
   Int IPLSTA = 0, IDSLCO = 0, IPLOUT = 0, IERR = -9;

@@ -1,6 +1,6 @@
 // Tests of the top level's L*-matrix and load sums: the unity L*-matrix without combinations,
-// the SLCO command's identification, a load matrix of the wrong width, and the load sums'
-// checks of their input and of sums left by an earlier run. (The combinations themselves and
+// the SLCO command's identification, a load matrix of the wrong width, the load sums of each
+// result case, and the load sums' checks of their input and of sums left by an earlier run. (The combinations themselves and
 // the sums of each case come from routines of the loads subsystem that are interims here.)
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/supermatrix_control.hpp"
+#include "loads/result_case_table.hpp"
 #include "solution/top_level_loads.hpp"
 
 namespace pelmox {
@@ -39,6 +40,7 @@ class TopLevelLoads : public testing::TopLevelFixture {
     std::vector<Int> files(40, 0);
     files[25] = 1;
     files[35] = 1;
+    files[38] = 1;
     put(58, 1, files);
   }
   void setSlot(Int k, Int value) { put(12, k, {value}); }
@@ -69,7 +71,7 @@ class TopLevelLoads : public testing::TopLevelFixture {
 TEST_F(TopLevelLoads, WithoutCombinationsTheResultCasesAreTheLoadCases) {
   // No SLCO command, and one whose list form is 0 (its identification is kept).
   for (bool given : {false, true}) {
-    if (given) storeSlco({1.0, 7.0, 0.0, 0.0});
+    if (given) storeSlco({7.0, 0.0, 0.0});  // RID 7, list form 0
     Int IPLSTA = 0, IDSLCO = -1, IPLOUT = 0, IERR = -9;
     SLCO78(1, 1, IPLSTA, IDSLCO, IPLOUT, IERR);
     EXPECT_EQ(IERR, 0) << given;
@@ -80,7 +82,7 @@ TEST_F(TopLevelLoads, WithoutCombinationsTheResultCasesAreTheLoadCases) {
 }
 
 TEST_F(TopLevelLoads, LoadMatrixOfAnotherWidthThanTheLoadCases) {
-  storeSlco({1.0, 3.0, 0.0, 1.0, 1.0, 2.0});
+  storeSlco({3.0, 0.0, 1.0, 1.0, 2.0});  // RID 3, an explicit list of LCOM 1, 2
   const Int load = MCDE03(5, 4, 3, 4, 3, 41, 42);
   setSlot(145, load);
   Int IPLSTA = 0, IDSLCO = 0, IPLOUT = 0, IERR = 0;
@@ -118,6 +120,44 @@ TEST_F(TopLevelLoads, LoadSumsCheckTheirInputAndReleaseOldSums) {
   put(11, 5, {0});
   LSUM78(1, IPLSTA, IERR);
   EXPECT_EQ(IERR, 0);
+}
+
+TEST_F(TopLevelLoads, LoadSumsOfEachResultCaseThroughAUnityLStar) {
+  // Per-load-case sums of two load cases, nine words each (value 10k + w for word w of case k),
+  // and a result-case table of two real cases. The unity L*-matrix is the last record of array
+  // 41 (three words), as in a run without SLCO: its copy must not read beyond it.
+  std::vector<Real> perCase(18);
+  for (Int k = 1; k <= 2; ++k)
+    for (Int w = 1; w <= 9; ++w) perCase[static_cast<std::size_t>(9 * (k - 1) + w - 1)] = 10.0 * k + w;
+  Int file = 1;
+  const Int at = IAMD03(file, 18);
+  Int ip = at;
+  MAWT02(1, ip, 18, perCase.data());
+  setSlot(67, 1);
+  put(67, 1, {0, 0, 0, 1, at, 18, 0, 0, 0});
+  Int NWAREC = 0, IFMREF = 0, IPMREF = 0, IERR = 0;
+  ALRF80(1, 1, 2, NWAREC, IFMREF, IPMREF, IERR);
+  ASSERT_EQ(IERR, 0);
+  std::vector<Real> table(98, 0.0);
+  table[3] = 1.0;
+  table[49 + 3] = 2.0;
+  ip = IPMREF;
+  MAWT02(IFMREF, ip, 98, table.data());
+  Int IPLSTA = 0, IDSLCO = 0, IPLOUT = 0;
+  SLCO78(1, 1, IPLSTA, IDSLCO, IPLOUT, IERR);
+  ASSERT_EQ(IERR, 0);
+  ASSERT_EQ(ICDR00(41, IPLSTA + 2), 1) << "a unity matrix";
+  LSUM78(1, IPLSTA, IERR);
+  ASSERT_EQ(IERR, 0);
+  ASSERT_EQ(safe.IERR(), 0);
+  // Result case k takes words 1, 2, 3, 7, 8, 9 of load case k.
+  EXPECT_EQ(ICDR00(67, 7), 1);
+  EXPECT_EQ(ICDR00(67, 9), 12);
+  std::vector<Real> combined(12, -1.0);
+  ip = ICDR00(67, 8);
+  MARD02(1, ip, 12, combined.data());
+  const std::vector<Real> expected = {11, 12, 13, 17, 18, 19, 21, 22, 23, 27, 28, 29};
+  EXPECT_EQ(combined, expected);
 }
 
 }  // namespace
