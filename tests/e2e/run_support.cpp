@@ -66,6 +66,8 @@ RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& arg
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // Scratch files go into the run's own folder, so that concurrent runs never meet in /tmp.
+    setenv("TMPDIR", folder.path().c_str(), 1);
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     std::string binary = PELMOX_BINARY;
