@@ -30,22 +30,14 @@ namespace {
 
 constexpr Int kMadiWords = 210;
 
-// Writes TEXT on the print file and, trimmed, on IW.
-void both(const std::string& text) {
-  WRLINE(std::string_view(padded(text, 132)));
-  writeMessage(text);
-}
+void both(const std::string& text) { interpretationLine(text); }
 // A blank line on the print file; ECHO also a blank record on IW.
 void blank(bool echo = true) {
   CHGLIN(1);
   if (echo) writeMessageBlanks(1);
 }
-// TEXT with VALUE right-aligned in columns A..B.
-std::string withInt(std::string text, int a, int b, Int value) {
-  text = padded(text, 132);
-  text.replace(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1),
-               intField(value, b - a + 1));
-  return text;
+std::string withInt(const std::string& text, int a, int b, Int value) {
+  return withIntegerField(text, a, b, value);
 }
 // TEXT with the short real VALUE (1PE12.4) in columns A..A+11.
 std::string withShortReal(std::string text, int a, Real value) {
@@ -55,6 +47,18 @@ std::string withShortReal(std::string text, int a, Real value) {
 }
 
 }  // namespace
+
+void interpretationLine(const std::string& TEXT) {
+  WRLINE(std::string_view(padded(TEXT, 132)));
+  writeMessage(TEXT);
+}
+
+std::string withIntegerField(const std::string& TEXT, int A, int B, Int VALUE) {
+  std::string text = padded(TEXT, 132);
+  text.replace(static_cast<std::size_t>(A - 1), static_cast<std::size_t>(B - A + 1),
+               intField(VALUE, B - A + 1));
+  return text;
+}
 
 void ACAR80(std::string_view NAME, const Int* IADR, std::vector<Real>& CARD, Int& IERR) {
   IERR = 0;

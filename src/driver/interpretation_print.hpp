@@ -4,6 +4,7 @@
 // the print file and, trimmed, to the maintenance file. ACAR80 prints a command's input line
 // and reads its card for the blocks.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace pelmox {
 // CMAS value 12 as the shared EPSSOL when it is given. IERR 0, -1 a read failed, -2 a block
 // failed, -3 input errors found (the whole section is still printed).
 void PINP80(Int IPMADI, Int& IERR);
+
+// Writes TEXT as one interpretation line: on the print file (132 characters) and, without
+// trailing blanks, on the maintenance file.
+void interpretationLine(const std::string& TEXT);
+// TEXT blank-padded to 132 characters with VALUE right-aligned in columns A..B.
+std::string withIntegerField(const std::string& TEXT, int A, int B, Int VALUE);
 
 // Prints the input line of command NAME (directory words IADR: file, address, length) and
 // reads its card into CARD (CARD[0] is word 1). IERR 0; 1 no words (nothing printed); -1 the

@@ -25,15 +25,9 @@ namespace {
 
 constexpr Int kMadiWords = 210;
 
-void both(const std::string& text) {
-  WRLINE(std::string_view(padded(text, 132)));
-  writeMessage(text);
-}
-std::string withInt(std::string text, int a, int b, Int value) {
-  text = padded(text, 132);
-  text.replace(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1),
-               intField(value, b - a + 1));
-  return text;
+void both(const std::string& text) { interpretationLine(text); }
+std::string withInt(const std::string& text, int a, int b, Int value) {
+  return withIntegerField(text, a, b, value);
 }
 // TEXT with the real VALUE (1PE15.7) in columns A..A+14.
 std::string withReal(std::string text, int a, Real value) {

@@ -5,6 +5,9 @@
 
 #include "model/model_input_fixture.hpp"
 #include "retracking/explanation_pages.hpp"
+#include "retracking/retracked_matrix_output.hpp"
+#include <array>
+#include <filesystem>
 
 namespace pelmox::testing {
 namespace {
@@ -80,6 +83,68 @@ TEST_F(RetrackingPages, PagesCarryTheSubHeadingAndResidualForcesStartsAPage) {
   PRRE78();
   const auto again = printLines();
   EXPECT_EQ(count(again, "SUB PAGE:     1"), 2);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+using RetrackingPages = ModelInput;
+
+// Superelement 12 (no superelement-table entry) with a MOUT command of kind 11, print switch 1
+// and value 8 = REQUEST; its MACD, words 3 and 10 positive.
+std::array<Int, 16> prepareMout(Real request) {
+  const Int e = IACD03(12, 250);
+  Int ip = e;
+  CDAC01(12, ip, 250, 0);
+  ip = 14 * 11 + 13;
+  SCDW00(11, ip, e);
+  const Int p73 = IACD03(73, 210);
+  ip = p73;
+  CDAC01(73, ip, 210, 0);
+  ip = e + 72;
+  SCDW00(12, ip, p73);
+  Int file = ICDR00(58, 1);
+  const Real mout[11] = {10, 11, 1, 0, 0, 0, 0, 0, request, 0, 0};
+  const Int address = IAMD03(file, 11);
+  Int at = address;
+  MAWT02(file, at, 11, mout);
+  const Int triple[3] = {file, address, 11};
+  ip = p73 + 36;
+  NCDW01(73, ip, 3, triple);
+  EXPECT_GE(safe.IERR(), 0);
+  return {12, 0, 41, 0, 0, 0, 0, 0, 0, 43};
+}
+
+TEST_F(RetrackingPages, RetrackMatricesGetOneFileEachWithTheirTitle) {
+  auto macd = prepareMout(1);
+  Int isetyp = 7, ierr = 9;
+  HWBO74(macd.data(), isetyp, 2, ierr);
+  EXPECT_EQ(ierr, 0);
+  for (const char* name : {"Vs12.sln", "V 12.sln"}) {
+    const auto l = lines(name);
+    ASSERT_FALSE(l.empty()) << name;
+    EXPECT_EQ(l[0].substr(49, 5), "    7") << name;
+    EXPECT_EQ(l[0].substr(65, 5), "    2") << name;
+    EXPECT_EQ(l[0].substr(25, 24), " for super element type:") << name;
+    EXPECT_EQ(l[0].substr(72), std::string(name).substr(0, 4)) << "the key";
+  }
+  EXPECT_TRUE(contains(printLines(), " written on formatted fortran file."));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Vi12.sln"));
+}
+
+TEST_F(RetrackingPages, NoMatrixRequestOrNoMoutCommandWritesNothing) {
+  auto macd = prepareMout(0);
+  Int isetyp = 7, ierr = 9;
+  HWBO74(macd.data(), isetyp, 2, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Vs12.sln"));
+  // Without a MOUT command nothing happens at all.
+  macd[0] = 3;
+  HWBO74(macd.data(), isetyp, 2, ierr);
+  EXPECT_EQ(ierr, 0);
 }
 
 }  // namespace
