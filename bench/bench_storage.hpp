@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
 #include "datahandling/dhs_open.hpp"
 #include "datahandling/flush_and_close.hpp"
 #include "datahandling/matrix_data_files.hpp"
@@ -67,5 +68,13 @@ class BenchStorage {
   std::filesystem::path dir_;
   bool ok_ = false;
 };
+
+// Stores V as new words of control-data array IA; returns the first word's position.
+inline Int words(Int ia, const std::vector<Int>& v) {
+  const Int first = IACD03(ia, static_cast<Int>(v.size()));
+  Int ip = first;
+  NCDW01(ia, ip, static_cast<Int>(v.size()), v.data());
+  return first;
+}
 
 }  // namespace pelmox::bench

@@ -33,6 +33,7 @@ using pelmox::bench::measure;
 using pelmox::bench::MaxsubSetting;
 using pelmox::bench::randomMatrix;
 using pelmox::bench::seconds;
+using pelmox::bench::words;
 using pelmox::bench::Supermatrix;
 
 pelmox::bench::BenchStorage& storage() {
@@ -40,12 +41,6 @@ pelmox::bench::BenchStorage& storage() {
   return s;
 }
 
-Int words(Int ia, const std::vector<Int>& v) {
-  const Int first = pelmox::IACD03(ia, static_cast<Int>(v.size()));
-  Int ip = first;
-  pelmox::NCDW01(ia, ip, static_cast<Int>(v.size()), v.data());
-  return first;
-}
 
 std::vector<Real> spd(Int n, unsigned seed) { return pelmox::bench::spdMatrix(n, seed); }
 
