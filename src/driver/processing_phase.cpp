@@ -37,7 +37,7 @@
 #include "solution/interim_mout91.hpp"
 #include "solution/interim_pile91.hpp"
 #include "solution/computation_status.hpp"
-#include "solution/interim_posg91.hpp"
+#include "solution/top_level_results.hpp"
 #include "solution/interim_preg91.hpp"
 #include "solution/interim_rdsp91.hpp"
 #include "solution/top_level_release.hpp"

@@ -69,9 +69,9 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   RunFolder run;
   run.copyModel("driver_minimal");
   RunResult r = runPelmox(run);
-  // The T-file is read, the loads are prepared, the structure is reduced and the static
-  // solution runs; the run then stops at the results step of the top level (POSG91 is not
-  // built yet), so it ends with the reported error.
+  // The T-file is read, the loads are prepared, the structure is reduced, the static solution
+  // and the results step of the top level run; the retracking then stops at the opening of the
+  // results files (RINI74 is not built yet), so the run ends with the reported error.
   EXPECT_EQ(r.status, 2) << r.stdErr;
   const auto lis = run.lines("PELMOX.LIS");
   const std::size_t table = find(lis, "Library     Version    Impl.Upd   Release date");
@@ -112,8 +112,11 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_TRUE(anyLineContains(mnt, " REDUCTION PERFORMED     FOR IELT =       1"));
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM LSUM78")) << "the load sums are formed";
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM STAT91")) << "the static solution passes";
-  EXPECT_TRUE(anyLineContains(mnt, " *** POSG91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"))
-      << "the run gets as far as the results step of the top level";
+  EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM POSG91"))
+      << "the results step of the top level passes a static analysis";
+  EXPECT_TRUE(anyLineContains(mnt, " RETRACKING  -  STRUCTURE TYPE     1"));
+  EXPECT_TRUE(anyLineContains(mnt, " *** RINI74: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"))
+      << "the run gets as far as the retracking's results files";
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }
