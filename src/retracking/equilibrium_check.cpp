@@ -22,7 +22,7 @@
 #include "matrix/supermatrix_products.hpp"
 #include "matrix/supermatrix_zeroing.hpp"
 #include "retracking/displacement_recovery.hpp"
-#include "retracking/interim_merr78.hpp"
+#include "retracking/internal_nodal_forces.hpp"
 #include "retracking/residual_force_print.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "shell/print_module.hpp"
@@ -171,7 +171,10 @@ void EQUI78(Int IELTS, Int ILASTR, Int* MACD, Int IPMPAC, Int IPMPA, Int IOPEQU,
   const Int IFILE = ICDR00(58, 19);
   if (safe.IERR() < 0) return leave(-2, false);
   Int flag = 0;
-  MERR78(ILASTR, MACD, kPacArray, IPMPAC, IPMPA, IOPEQU, IPRIS, IPRII, IPRIR, flag);
+  if (equi78InternalForces)
+    equi78InternalForces(ILASTR, MACD, kPacArray, IPMPAC, IPMPA, IOPEQU, IPRIS, IPRII, IPRIR, flag);
+  else
+    MERR78(ILASTR, MACD, kPacArray, IPMPAC, IPMPA, IOPEQU, IPRIS, IPRII, IPRIR, flag);
   if (flag < 0) return leave(-20, false);
   // RINT: the internal forces carried to all freedoms. The copy computes from the three parts
   // only: a stored displacement result in word 10 must not stand in for them.

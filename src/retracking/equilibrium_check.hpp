@@ -17,6 +17,10 @@ void MPAC78(Int IELTS, Int IPL, Int IPMPAI, Int& IPMPAC, Int& IERR);
 // When set, EQUI78 hands each residual to this print (IPRESI, NNODES, ILT, ISEBUI, IERR) in
 // place of PDIF78; tests use it to read the residual it formed.
 inline std::function<void(Int, Int, Int, Int, Int&)> equi78ResidualPrint;
+// When set, EQUI78 takes the three internal-force matrices from this step (the arguments of
+// MERR78) in place of MERR78; tests use it to hand in forces of their own.
+inline std::function<void(Int, Int*, Int, Int, Int, Int, Int&, Int&, Int&, Int&)>
+    equi78InternalForces;
 // Checks the equilibrium of superelement MACD(1) (path IPMPA in array 36, 0 at the top; retrack
 // set ILASTR; IOPEQU 1/2 plain run level 1/above, 4/3 split run) and, for load cases (ILOOP
 // above 4), prints the residual forces. IERR 0; -1/-2 data handling; -3 REXT* or -7 the

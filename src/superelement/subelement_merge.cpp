@@ -532,6 +532,29 @@ void absentMatrixWarning(const char* name, const char* line, Int& IERR) {
 
 }  // namespace
 
+Int mergeSubelementRows(Int G, Int SUBPOS, Int MDIB, Int NPK, Int IP2, Real* SRC, Real* TGT,
+                        Int& IAOLDT, Int& NRT, Int& NCT, bool& HELD) {
+  const Int nrp = iworkWord(SUBPOS + 5), ncp = iworkWord(SUBPOS + 6);
+  const Int iptr = SUBPOS + nrp + ncp + 9;
+  Int e = subelementRecords(G, SUBPOS, iptr, MDIB, NPK, IP2);
+  if (e != 0) return e;
+  const Int r0 = transferRecordsStart();
+  Int iaoldS = 0, nrS = 0, ncS = 0;
+  SortedRecords rows;
+  for (Int j = 1; j <= ncp; ++j) {
+    for (Int w = 1; w <= nrp; ++w) {
+      Int f = 0;
+      REWS50(0, w, j, &iworkWord(SUBPOS), iaoldS, nrS, ncS, safe.IPSW05(), SRC, f);
+      if (f == 1) continue;
+      if (f < 0) return -5;
+      if (!loadRecords(iptr, w, r0, iptr + nrp + 1, rows)) return -4;
+      e = addRowRecords(rows, SRC, nrS, ncS, j, MDIB, IAOLDT, NRT, NCT, TGT, HELD);
+      if (e != 0) return e;
+    }
+  }
+  return 0;
+}
+
 void MERR53(Int IELT, Int& IERR) {
   IERR = 0;
   const bool trace = safe.IPSW05() > 0;
@@ -622,36 +645,10 @@ void MERR53(Int IELT, Int& IERR) {
         closeAttached();
         continue;
       }
-      const Int* sub = &iworkWord(subPos);
-      const Int nrp = sub[5], ncp = sub[6];
-      if (safe.IPSW05() > 2) seIntegerRows("     ARRAY  MDI  ", sub, nrp + ncp + 9);
-      const Int iptr = subPos + nrp + ncp + 9;
-      e = subelementRecords(g, subPos, iptr, mdib, npk, ip2);
-      if (e != 0) {
-        closeAttached();
-        box(e);
-        seLine("     MERGING OF SUBELEMENT", g);
-        return;
-      }
-      const Int r0 = transferRecordsStart();
-      Int iaoldS = 0, nrS = 0, ncS = 0;
-      SortedRecords rows;
-      for (Int j = 1; j <= ncp && e == 0; ++j) {
-        for (Int w = 1; w <= nrp && e == 0; ++w) {
-          f = 0;
-          REWS50(0, w, j, &iworkWord(subPos), iaoldS, nrS, ncS, safe.IPSW05(), src, f);
-          if (f == 1) continue;
-          if (f < 0) {
-            e = -5;
-            break;
-          }
-          if (!loadRecords(iptr, w, r0, iptr + nrp + 1, rows)) {
-            e = -4;
-            break;
-          }
-          e = addRowRecords(rows, src, nrS, ncS, j, mdib, iaoldT, nrT, ncT, tgt, held);
-        }
-      }
+      if (safe.IPSW05() > 2)
+        seIntegerRows("     ARRAY  MDI  ", &iworkWord(subPos),
+                      iworkWord(subPos + 5) + iworkWord(subPos + 6) + 9);
+      e = mergeSubelementRows(g, subPos, mdib, npk, ip2, src, tgt, iaoldT, nrT, ncT, held);
       closeAttached();
       if (e == 0 && safe.IERR() < 0) e = safe.IERR() - 10;
       if (e != 0) {

@@ -23,6 +23,16 @@ void MERD52(Int IELT, Int KIND, Int& IERR);
 // merged; -1 MDIB or the write-back of the addresses; -2 preparation; -3 records; -4 IWORK;
 // -5 source; -6 target; -7 adding; flag-10 data handling; the attach step's own flag.
 void MERR53(Int IELT, Int& IERR);
+// Adds subelement G's rectangular matrix (its description copied at IWORK position SUBPOS, type
+// 5, the columns partitioned as the target's) row by row into the row-stacked combined
+// description at IWORK position MDIB (NPK row partitions; IP2 the MPLCD work copy), through the
+// transfer records of G's output groups, target partition by target partition. SRC and TGT hold
+// the source and the target submatrix (MAXSUB² each); IAOLDT, NRT, NCT the target held, as
+// REWS50 keeps them; HELD set once a target was fetched (its last write-back is the caller's).
+// Returns 0; -3 the records failed; -4 IWORK too small or a record unreadable; -5 source,
+// -6 target access; -7 adding.
+Int mergeSubelementRows(Int G, Int SUBPOS, Int MDIB, Int NPK, Int IP2, Real* SRC, Real* TGT,
+                        Int& IAOLDT, Int& NRT, Int& NCT, bool& HELD);
 // Adds the diagonal matrix IPML (type 2, rows over the output-group positions MIOGC) of IELT
 // itself into its diagonal mass (KIND below 3) or damping blocks. IERR 0 (also for a matrix of
 // another type, with a line); 1 IPML below 1; -1 MDIB or write-back; -2 records; -3 IWORK;

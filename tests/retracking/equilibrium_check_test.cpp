@@ -9,7 +9,6 @@
 #include "control/element_control_data.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "retracking/equilibrium_check.hpp"
-#include "retracking/interim_merr78.hpp"
 #include "retracking/residual_force_print.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -43,7 +42,7 @@ class EquilibriumCheck : public testing::RetrackingResultsFixture {
     files[18] = 2;
     Int ip = 1;
     NCDW01(58, ip, 20, files.data());
-    merr78Script = [this](Int, Int*, Int, Int, Int, Int, Int& s, Int& i, Int& r, Int& e) {
+    equi78InternalForces = [this](Int, Int*, Int, Int, Int, Int, Int& s, Int& i, Int& r, Int& e) {
       s = part(1, 2), i = part(2, 3), r = part(3, 4);
       e = 0;
     };
@@ -56,7 +55,7 @@ class EquilibriumCheck : public testing::RetrackingResultsFixture {
     };
   }
   void TearDown() override {
-    merr78Script = nullptr;
+    equi78InternalForces = nullptr;
     equi78ResidualPrint = nullptr;
     resetSplitMode();
     RetrackingResultsFixture::TearDown();
@@ -162,7 +161,7 @@ TEST_F(EquilibriumCheck, PacListAndChecksNotMade) {
   EXPECT_FALSE(has("restrictions described in Users Manual")) << "only for IOPEQU 2 and 3";
   // MERR78 failing: -20 and the warning.
   resetSplitMode();
-  merr78Script = nullptr;
+  equi78InternalForces = nullptr;
   EQUI78(1, j, macd, ipmpac, 0, 2, 5, ierr);
   EXPECT_EQ(ierr, -20);
 }

@@ -13,11 +13,13 @@
 #include "results/record_layer_state.hpp"
 #include "results/results_files.hpp"
 #include "retracking/ground_reactions.hpp"
+#include "retracking/internal_nodal_forces.hpp"
 #include "retracking/load_combination_blocks.hpp"
 #include "retracking/reaction_sums.hpp"
 #include "retracking/residual_force_print.hpp"
 #include "retracking/support_reaction_records.hpp"
 #include "elements/axisymmetric_control.hpp"
+#include "control/element_control_data.hpp"
 #include "retracking/specified_freedom_lists.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -409,6 +411,166 @@ TEST_F(SupportReactions, SumsCarriedIntoTheParent) {
   EXPECT_TRUE(anyEquals(printLines(), "  TOTAL SUM OF REACTION FORCES."));
   EXPECT_TRUE(anyEquals(printLines(), "        1            1.0000E+00    2.0000E+00    3.0000E+00"
                                       "    4.0000E+00    5.0000E+00    6.0000E+00"));
+}
+
+
+// Internal nodal forces (MERR78). Superelement 4: twelve freedoms in six output groups of two
+// (MSFOG 1, 3, .., 13): group 1 specified (rows 1-2), groups 2-4 internal (rows 3-8, partitions
+// 3-6 and 7-8), groups 5-6 retained (rows 9-12); five result cases in column partitions 1-4, 5.
+// Subelement k is basic element k; its rows run over the groups FORCE_GROUPS[k-1] in that order.
+const std::vector<std::vector<Int>> kForceGroups = {{1, 2}, {3, 6, 5}, {4, 6}};
+
+struct ForcesSuperelement {
+  Int macd[16] = {};  // the superelement's MACD: word 1 the element, 3-5 the displacement parts
+  Int ipmpac = 0;     // its PAC list in array 66: the subelements' MACD positions in array 40
+  Int own = 0;        // position of its own MACD record in array 40 (retrack set 1)
+  std::vector<Int> sub;  // the subelements' MACD positions
+};
+
+ForcesSuperelement forcesSuperelement() {
+  ForcesSuperelement f;
+  for (Int k = 1; k <= 3; ++k) createElementType(k, 0, 0);
+  createElementType(4, 50, 1, 3);
+  setControlArray(4, mplcdSlot::MSETN, {1, 2, 3});
+  setControlArray(4, mplcdSlot::MPOGC, {1, 3, 6, 8});
+  setControlArray(4, mplcdSlot::MOGC, {1, 2, 3, 6, 5, 4, 6});
+  setControlArray(4, mplcdSlot::MSFOG, {1, 3, 5, 7, 9, 11, 13});
+  setMparWord(4, mparWord::NOG, 6);
+  prepareClasses(4, 2, 6, 4, 1, 2, 1, std::vector<Int>(10, 1), {1, 3, 7, 9, 13});
+  putWord(58, 19, 2);
+  const std::vector<Int> cs = {1, 5, 6};
+  f.macd[0] = 4;
+  f.macd[2] = writeSupermatrix(5, {1, 3}, cs, randomMatrix(2, 5, 61), 2);
+  f.macd[3] = writeSupermatrix(5, {1, 5, 7}, cs, randomMatrix(6, 5, 62), 2);
+  f.macd[4] = writeSupermatrix(5, {1, 5}, cs, randomMatrix(4, 5, 63), 2);
+  auto record = [](const std::vector<Int>& words) {
+    std::vector<Int> w = words;
+    w.resize(static_cast<std::size_t>(safe.NMACD()), 0);
+    Int ip = IACD03(40, safe.NMACD());
+    const Int first = ip;
+    NCDW01(40, ip, safe.NMACD(), w.data());
+    return first;
+  };
+  for (Int k = 1; k <= 3; ++k) f.sub.push_back(record({k}));
+  f.own = record({4});
+  f.ipmpac = IACD03(66, 3);
+  for (Int k = 0; k < 3; ++k) putWord(66, f.ipmpac + k, f.sub[static_cast<std::size_t>(k)]);
+  // Retrack set 1 of top 4: its MARS column holds the superelement's own MACD position.
+  const Int ipmar = IACD03(39, 1);
+  putWord(39, ipmar, f.own);
+  safe.NMPMAR() = 8;
+  safe.NMARS() = 1;
+  const Int entry[8] = {4, 1, ipmar, 1, 1, 5, 0, 0};
+  Int ip = IACD03(38, 8);
+  NCDW01(38, ip, 8, entry);
+  return f;
+}
+
+// The 12 x 5 internal forces from the three parts (absent parts are zero rows).
+std::vector<Real> internalForces(Int s, Int i, Int r) {
+  std::vector<Real> out(60, 0.0);
+  const Int parts[3] = {s, i, r}, first[3] = {0, 2, 8}, rows[3] = {2, 6, 4};
+  for (int p = 0; p < 3; ++p) {
+    if (parts[p] <= 0) continue;
+    const auto a = readSupermatrix(parts[p]);
+    for (Int c = 0; c < 5; ++c)
+      for (Int k = 0; k < rows[p]; ++k) out[first[p] + k + 12 * c] = a[k + rows[p] * c];
+  }
+  return out;
+}
+
+// Whether every block address of the supermatrix at IPMDI is positive (data on its file).
+bool everyBlockStored(Int ipmdi) {
+  std::vector<Int> mdi;
+  readMdi(kMdi, ipmdi, mdi);
+  const MdiCopy m{mdi.data()};
+  for (Int k = 1; k <= m.NRP() * m.NCP(); ++k)
+    if (getWord(m.IAMA(), m.IPMA() + 1 + k) <= 0) return false;
+  return true;
+}
+
+TEST_F(SupportReactions, InternalForcesOfTheSubelementsSumIntoThreeParts) {
+  // Subelements 1 and 2 have K (4 x 4 and 6 x 6) and retracked displacements V* (5 cases);
+  // subelement 3 has neither K nor loads and gives no W*. With IOPEQU 1 each W* = K V* is formed
+  // (and kept in the subelement's MACD word 7); with IOPEQU 2 the stored W* are taken. Either way
+  // RINT is the sum of the W* rows at their groups' freedoms (hand-built scatter of K V*, the
+  // product by plain loops). Group 4 (rows 7-8, internal partition 2) is reached by no W*.
+  ForcesSuperelement f = forcesSuperelement();
+  const std::vector<Int> sizes = {4, 6};
+  const std::vector<std::vector<Int>> krows = {{1, 3, 5}, {1, 5, 7}};
+  std::vector<Real> expected(60, 0.0);
+  for (Int k = 1; k <= 2; ++k) {
+    const Int n = sizes[static_cast<std::size_t>(k - 1)];
+    const auto K = spdMatrix(n, static_cast<unsigned>(70 + k));
+    const auto V = randomMatrix(n, 5, static_cast<unsigned>(80 + k));
+    setMpcdWord(k, mpcdWord::IPMDIK, writeSupermatrix(4, krows[static_cast<std::size_t>(k - 1)], {}, K));
+    putWord(40, f.sub[static_cast<std::size_t>(k - 1)] + 4,
+            writeSupermatrix(5, krows[static_cast<std::size_t>(k - 1)], {1, 5, 6}, V, 2));
+    const auto W = product(K, V, static_cast<int>(n), static_cast<int>(n), 5);
+    std::vector<Int> rowOf;
+    for (Int g : kForceGroups[static_cast<std::size_t>(k - 1)]) rowOf.insert(rowOf.end(), {2 * g - 2, 2 * g - 1});
+    for (Int c = 0; c < 5; ++c)
+      for (Int i = 0; i < n; ++i) expected[rowOf[static_cast<std::size_t>(i)] + 12 * c] += W[i + n * c];
+  }
+  const Int nwork = safe.NWORK();
+  for (Int iopequ : {1, 2}) {
+    f.macd[6] = 0;
+    Int s = -1, i = -1, r = -1, ierr = 9;
+    MERR78(1, f.macd, 66, f.ipmpac, 0, iopequ, s, i, r, ierr);
+    ASSERT_EQ(ierr, 0) << "IOPEQU " << iopequ;
+    EXPECT_EQ(safe.NWORK(), nwork) << "IOPEQU " << iopequ;
+    ASSERT_TRUE(s > 0 && i > 0 && r > 0) << "IOPEQU " << iopequ;
+    EXPECT_LT(relDiff(internalForces(s, i, r), expected), 1e-13) << "IOPEQU " << iopequ;
+    for (Int p : {s, i, r}) EXPECT_TRUE(everyBlockStored(p)) << "IOPEQU " << iopequ << ", part " << p;
+    EXPECT_EQ(f.macd[6], r) << "IOPEQU " << iopequ << ": MACD(7) is RINT(R)*";
+    EXPECT_EQ(getWord(40, f.own + 6), r) << "IOPEQU " << iopequ << ": and so is the retrack entry's";
+    if (iopequ == 1) {
+      EXPECT_GT(getWord(40, f.sub[0] + 6), 0) << "W* kept in the subelement's MACD";
+    }
+  }
+}
+
+TEST_F(SupportReactions, InternalForcesWithoutAnyWstarOrOnFailure) {
+  ForcesSuperelement f = forcesSuperelement();
+  const Int nwork = safe.NWORK();
+  // No subelement gives a W*: three zero matrices, MACD(7) left as it was.
+  f.macd[6] = 777;
+  Int s = 0, i = 0, r = 0, ierr = 9;
+  MERR78(1, f.macd, 66, f.ipmpac, 0, 2, s, i, r, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(internalForces(s, i, r), std::vector<Real>(60, 0.0));
+  EXPECT_EQ(f.macd[6], 777);
+  EXPECT_EQ(getWord(40, f.own + 6), 0);
+
+  // Failures: the flag, nothing handed back, NWORK as it was.
+  const Int wrongColumns = writeSupermatrix(5, {1, 3, 5}, {1, 6}, randomMatrix(4, 5, 90), 2);
+  const Int good = writeSupermatrix(5, {1, 3, 5}, {1, 5, 6}, randomMatrix(4, 5, 91), 2);
+  struct Case {
+    const char* what;
+    Int ipmpac, nwork, wstar, ilastr, ierr;
+    bool released;  // false: the data handling system failed and refuses the release
+  } cases[] = {
+      {"a PAC list beyond array 66", 100000, nwork, 0, 1, -2, false},
+      {"no room for the two buffers in WORK", f.ipmpac, 2 * 16, 0, 1, -11, true},
+      {"W* columns cut unlike the displacements'", f.ipmpac, nwork, wrongColumns, 1, -11, true},
+      {"no retrack set 2 to hold RINT(R)*", f.ipmpac, nwork, good, 2, -10, true},
+  };
+  for (const Case& c : cases) {
+    safe.IERR() = 0;
+    safe.NWORK() = c.nwork;
+    putWord(40, f.sub[0] + 6, c.wstar);
+    s = i = r = -1;
+    MERR78(c.ilastr, f.macd, 66, c.ipmpac, 0, 3, s, i, r, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    EXPECT_EQ(safe.NWORK(), c.nwork) << c.what;
+    EXPECT_EQ(s == 0 && i == 0 && r == 0, c.released) << c.what << ": the matrices released";
+  }
+  safe.IERR() = 0;
+  const auto lines = iwLines();
+  EXPECT_TRUE(anyEquals(lines, " *** ERROR RETURN FROM MERR78"));
+  EXPECT_TRUE(anyEquals(lines, "     ERROR FLAG = -11"));
+  EXPECT_TRUE(anyEquals(lines, "     IAMPAC =         66"));
+  EXPECT_TRUE(anyEquals(lines, "     THE COLUMNS OF W* OF SUBELEMENT     1 ARE NOT PARTITIONED AS THE DISPLACEMENTS"));
 }
 
 }  // namespace
