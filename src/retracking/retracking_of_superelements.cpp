@@ -23,9 +23,8 @@
 #include "retracking/retracking_selection.hpp"
 #include "retracking/explanation_pages.hpp"
 #include "retracking/result_sums.hpp"
-#include "retracking/interim_resp91.hpp"
-#include "retracking/interim_rfin74.hpp"
-#include "retracking/interim_rini74.hpp"
+#include "retracking/results_driver.hpp"
+#include "retracking/results_file.hpp"
 #include "retracking/result_type.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retracking_driver.hpp"
@@ -171,7 +170,7 @@ void RETR95(Int& IELTS, Int& IERR) {
   if (safe.IERR() < 0) return fail(-1);
   if (results) {
     if (iloana == 1) fileMode = -1;
-    RINI74(IELTS, fileMode, e);
+    (retr95ResultsSteps.open ? retr95ResultsSteps.open : &RINI74)(IELTS, fileMode, e);
     if (e < 0) return fail(-3);
   }
   // Step 8: eigenvector entries that no frequency response needs.
@@ -252,14 +251,14 @@ void RETR95(Int& IELTS, Int& IERR) {
       if (registeredSave != nullptr) registeredSave(0, 0, e);
       if (e < 0) return fail(-3);
     }
-    RESP91(IELTS, ipmpai, nar, w3, w4, w5, e);
+    (retr95ResultsSteps.generate ? retr95ResultsSteps.generate : &RESP91)(IELTS, ipmpai, nar, w3, w4, w5, e);
     if (e < 0) return fail(-3);
     processed = true;
     offset += 1 + length;
   }
   // Step 10.
   if (results) {
-    RFIN74(fileMode, e);
+    (retr95ResultsSteps.finish ? retr95ResultsSteps.finish : &RFIN74)(fileMode, e);
     if (e < 0) return fail(-3);
   }
   // Step 11: global sums of the static solutions; failures here do not end the step.

@@ -19,6 +19,14 @@ void setWorkingFileSave(WorkingFileSave save);
 // (the arguments of PRET78); tests follow the walk over the records through it.
 inline void (*retr95Selection)(Int IELTS, Int IFCRET, Int IPCR, Int NWCR, Int& IPMPAI, Int& NAR,
                                Int& IERR) = nullptr;
+// When set, RETR95 calls these in place of RINI74 (IELTS, IOPT, IERR), RESP91 (IELTS, IPMPAI,
+// NAR, IPRINT, ISTORE, IEQUI, IERR) and RFIN74 (IOPT, IERR); tests follow the walk through them.
+struct Retr95ResultsSteps {
+  void (*open)(Int, Int, Int&) = nullptr;
+  void (*generate)(Int, Int, Int, Int, Int, Int, Int&) = nullptr;
+  void (*finish)(Int, Int&) = nullptr;
+};
+inline Retr95ResultsSteps retr95ResultsSteps;
 // Retracks the solutions of structure IELTS (replaced when an RTYP command names another
 // structure). IERR 0; -1 data handling while reading commands, records or releasing an
 // entry; -3 a called step failed.

@@ -31,6 +31,8 @@ class DirectFilesFixture : public ResultsFixture {
   static constexpr Int kFiles = 4;
   // Control-data arrays to open; fixtures that reach the retracking's arrays ask for more.
   virtual Int arrayCount() const { return kArrays; }
+  // Matrix-data files to open; fixtures that reach the results file (file 6) ask for more.
+  virtual Int fileCount() const { return kFiles; }
 
   void SetUp() override {
     ResultsFixture::SetUp();
@@ -72,15 +74,15 @@ class DirectFilesFixture : public ResultsFixture {
     storageControl.LENGT() = 400000;
     Int nsf = 1, w = 1024, mnwsr[1] = {64};
     const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
-    const Int mnws[kFiles] = {1, 1, 1, 1};
-    const Int mmdfu[kFiles] = {0, 0, 0, 0};
-    OPEN00(arrayCount(), kFiles, nsf, w, mnwsr, mnws, mcdfu, mmdfu, msfu);
+    const std::vector<Int> mnws(static_cast<std::size_t>(fileCount()), 1);
+    const std::vector<Int> mmdfu(static_cast<std::size_t>(fileCount()), 0);
+    OPEN00(arrayCount(), fileCount(), nsf, w, mnwsr, mnws.data(), mcdfu, mmdfu.data(), msfu);
     ASSERT_EQ(safe.IERR(), 0) << "OPEN00";
     CDOP01(arrayCount(), 1024, mcdfu, (dir / "c.dhs").string(), (dir / "d.dhs").string(), "NEW");
     ASSERT_EQ(safe.IERR(), 0) << "CDOP01";
-    const Int flags[kFiles] = {1, 1, 1, 1};
-    const Int sizes[kFiles] = {1000000000, 1000000000, 1000000000, 1000000000};
-    ALOP03(1024, flags, sizes);
+    const std::vector<Int> flags(static_cast<std::size_t>(fileCount()), 1);
+    const std::vector<Int> sizes(static_cast<std::size_t>(fileCount()), 1000000000);
+    ALOP03(1024, flags.data(), sizes.data());
     ASSERT_EQ(safe.IERR(), 0) << "accounts";
   }
 

@@ -1,13 +1,27 @@
-// Tests of the results driver's record writers: PREC74 (single precision, values below the
+// Tests of the results driver: its record writers PREC74 (single precision, values below the
 // single-precision range as 0.0, long records in 100-word pieces read back whole) and BLOC74
-// (the basic load combination of every result case from a unit or rectangular L*).
+// (the basic load combination of every result case from a unit or rectangular L*); the results
+// file opened, stored and finished in each form (RINI74, RFIL74, RFIN74); the driver RESP91's
+// steps per case followed through its step script; the path records (REID75, STRN74).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "control/element_control_data.hpp"
+#include "control/file_names.hpp"
+#include "elements/element_warnings.hpp"
+#include "platform/units.hpp"
+#include "results/superelement_references.hpp"
+#include "retracking/results_driver.hpp"
+#include "retracking/results_file.hpp"
+#include "retracking/retracking_path_records.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/retracking_messages.hpp"
 #include "retracking/retracking_selection.hpp"
@@ -19,10 +33,108 @@ namespace {
 
 class ResultsDriver : public testing::RetrackingResultsFixture {
  protected:
+  Int fileCount() const override { return 6; }  // the results file is matrix-data file 6
   void SetUp() override {
     RetrackingResultsFixture::SetUp();
     prec74Writer = nullptr;
     safe.IPSW07() = 0;
+    safe.NMACD() = 16;
+    // Arrays 58 (file numbers) and 59 (the structure's descriptors) as the run sets them up.
+    for (Int a : {58, 59}) {
+      std::vector<Int> zeros(40, 0);
+      Int ip = 1;
+      NCDW01(a, ip, 40, zeros.data());
+    }
+    resetFileNames();
+    resetResultsFileState();
+    resetResultsDriver();
+  }
+  void TearDown() override {
+    resp91StepScript = nullptr;
+    closeUnit(3);
+    resetFileNames();
+    resetResultsFileState();
+    resetResultsDriver();
+    resetWarningCounters();
+    RetrackingResultsFixture::TearDown();
+  }
+  // Top superelement 1 (user number 12, level 1, no subelements) with what the opening records
+  // of its results file read: an empty input-record directory and a one-node tree.
+  void topElement() {
+    testing::createElementType(1, 12, 1);
+    testing::setControlArray(1, 57, std::vector<Int>(600, 0));
+    const Int node[4] = {1, 0, 0, 0};
+    for (Int a = 32; a <= 35; ++a) {
+      Int ip = 1;
+      NCDW01(a, ip, 1, &node[a - 32]);
+    }
+    testing::setSlot(1, 33, 1);
+    testing::setSlot(1, 34, 1);
+    // A stored RETR command (slot 5 of the command directory).
+    const Int where[3] = {2, store({4, 3, 2, 0, 1}), 5};
+    Int ip = 13;
+    NCDW01(56, ip, 3, where);
+  }
+  // One record "RBLODCMB" (case 1) on the current output file, as a result written by the steps.
+  static void resultRecord() {
+    Int st = 0;
+    const Int size[1] = {1};
+    PTAB73("RBLODCMB", size, 1, st);
+    Real4 rec[7] = {7, 1, 0, 1, 1, 1, 0};
+    Int n = 7;
+    PRES73("RBLODCMB", 7, rec, n, st);
+    ASSERT_EQ(st, 0);
+  }
+  // RESP91 on top superelement 1 (level 1) with retrack sets of its own, every step scripted:
+  // the calls are recorded, and a step answers the flag that FAILS gives for its n-th call.
+  void scriptSteps() {
+    testing::createElementType(1, 7, 1);
+    counts.clear();
+    fails.clear();
+    resp91StepScript = [this](std::string_view name, Int) {
+      calls.emplace_back(name);
+      const Int n = ++counts[std::string(name)];
+      for (const auto& [step, call, flag] : fails)
+        if (step == name && call == n) return flag;
+      return Int{0};
+    };
+  }
+  // A retrack set of IPL with result type ID2 and its MACD (word 1 the superelement, words 2 to
+  // 16 request marks -1); returns the MACD's position in array 40.
+  Int retrackSet(Int ipl, Int id2) {
+    const Int ipmacd = IACD03(40, 16);
+    std::vector<Int> macd(16, -1);
+    macd[0] = 1;
+    Int ip = ipmacd;
+    NCDW01(40, ip, 16, macd.data());
+    const Int p39 = IACD03(39, 1);
+    ip = p39;
+    SCDW00(39, ip, ipmacd);
+    const Int j = setEntry(1, 2, 0, id2);
+    ip = 8 * (j - 1) + 2;
+    SCDW00(38, ip, ipl);
+    SCDW00(38, ip, p39);
+    return ipmacd;
+  }
+  Int run(Int iprint = 2, Int istore = 0, Int iequi = 1) {
+    calls.clear();
+    Int ierr = -9;
+    RESP91(1, 0, 0, iprint, istore, iequi, ierr);
+    return ierr;
+  }
+  std::vector<std::string> calls;
+  std::map<std::string, Int> counts;
+  std::vector<std::tuple<std::string, Int, Int>> fails;
+  // Whether a line of the print file contains TEXT.
+  bool printHas(const std::string& text) {
+    for (const std::string& l : printLines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The bytes of file NAME of the test's folder.
+  std::string fileText(const std::string& name) {
+    std::ifstream f(dir / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
   }
   // Element 1 with NBLC basic load cases and the numbering list LIST in array 80.
   Int setUpCases(Int nblc, const std::vector<Int>& list) {
@@ -181,6 +293,239 @@ TEST_F(ResultsDriver, RetrackingBranchesOfARetrCommand) {
       EXPECT_TRUE(said) << c.what;
     }
   }
+}
+
+TEST_F(ResultsDriver, KeldatResultsFileKeepsTheOldOneAsBak) {
+  topElement();
+  fnames.resultsKind = FNAMES::padTo("KELDAT", 72);
+  {
+    std::ofstream old(dir / "R12.ZUN");
+    old << "an earlier results file";
+  }
+  Int ierr = -9;
+  RINI74(1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(fileText("R12.ZUN.bak"), "an earlier results file");
+  EXPECT_NE(fileText("R12.ZUN").substr(0, 64), "an earlier results file");
+  EXPECT_TRUE(printHas("     Results file name: R12.ZUN"));
+  EXPECT_TRUE(maintenanceHas("     Results file name: R12.ZUN"));
+  EXPECT_EQ(ICDR00(58, 24), 6) << "the results file is matrix-data file 6";
+  resultRecord();
+  RFIL74(1, 1, 0, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(printHas("SUPERELEMENT TYPE:    12 ACTUAL ELEMENT:     1"));
+  EXPECT_TRUE(printHas("HAS BEEN STORED ON RESULT FILE"));
+  RFIN74(-1, ierr);
+  EXPECT_EQ(ierr, 0);
+  // Reopened with IOPT 1: the stored superelement reference is found on it.
+  RINI74(1, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  Int ref = 0, st = 0;
+  CSEL73(ref, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(ref, 1);
+}
+
+TEST_F(ResultsDriver, SequentialResultsFileIsACopyOfTheWorkingFile) {
+  struct Case {
+    const char* form;
+    const char* file;
+  } cases[] = {{"UNFORMATTED", "R12.ZUU"}, {"FORMATTED", "R12.ZUF"}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    topElement();
+    fnames.resultsKind = FNAMES::padTo(c.form, 72);
+    Int ierr = -9;
+    RINI74(1, 0, ierr);
+    ASSERT_EQ(ierr, 0) << c.form;
+    EXPECT_TRUE(printHas(std::string("     Results file name: ") + c.file)) << c.form;
+    EXPECT_TRUE(inquireUnit(3).open) << c.form;
+    resultRecord();
+    RFIL74(1, 1, 0, 0, ierr);
+    EXPECT_EQ(ierr, 0) << c.form;
+    EXPECT_TRUE(printHas("HAS BEEN STORED ON RESULT FILE")) << c.form;
+    EXPECT_FALSE(inquireUnit(3).open) << c.form << ": RFIL74 finishes the sequential file";
+    EXPECT_FALSE(hasTable("RBLODCMB")) << c.form << ": the working file is emptied";
+    const std::string text = fileText(c.file);
+    for (const char* name : {"HIERARCH", "DATE", "RBLODCMB"})
+      EXPECT_NE(text.find(name), std::string::npos) << c.form << " " << name;
+    EXPECT_EQ(text.find("IRECSIZE") == 0 || text.find("IRECSIZE") == 4, c.form == std::string("UNFORMATTED"))
+        << c.form;
+    EXPECT_GT(text.rfind("IEND"), text.rfind("RBLODCMB")) << c.form << ": IEND ends the file";
+    // A second finish finds nothing open and does nothing.
+    RFIN74(0, ierr);
+    EXPECT_EQ(ierr, 0) << c.form;
+  }
+}
+
+TEST_F(ResultsDriver, ResultsThatCannotBeStoredAreAFailure) {
+  // A higher-level tree whose new sequential file cannot be opened: -2, the message on both
+  // files, no confirmation, and the working file emptied.
+  topElement();
+  Int ierr = -9;
+  RINI74(1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  resultRecord();
+  testing::setMpcdWord(1, mpcdWord::NLEVEL, 2);
+  fnames.resultsPrefix = FNAMES::padTo("no-such-folder/", 72);
+  RFIL74(1, 1, 0, 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  const std::string line =
+      " *** ERROR RETURN *** EXECUTION TERMINATED BECAUSE OF ERROR WHEN WRITING TO RESULTS FILE.";
+  EXPECT_TRUE(printHas(line));
+  EXPECT_TRUE(maintenanceHas(line));
+  EXPECT_TRUE(maintenanceHas("     STATUS VALUE ="));
+  EXPECT_FALSE(printHas("HAS BEEN STORED ON RESULT FILE"));
+  EXPECT_FALSE(hasTable("RBLODCMB"));
+  // Results discarded on purpose (IOPT -1): emptied too, and nothing confirmed.
+  TearDown();
+  SetUp();
+  topElement();
+  RINI74(1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  resultRecord();
+  RFIL74(1, 1, 0, -1, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(hasTable("RBLODCMB"));
+  EXPECT_FALSE(printHas("HAS BEEN STORED ON RESULT FILE"));
+}
+
+TEST_F(ResultsDriver, StepsOfACaseByResultTypeAndOptions) {
+  const std::vector<std::string> first = {"IIFS74", "STRN74", "PRER74", "RESC74"};
+  const std::vector<std::string> stored = {"RFIL74", "RMAC78", "RSUM74"};
+  struct Case {
+    const char* what;
+    Int id2, iprint, istore, iequi;
+    std::vector<std::string> steps;  // between the first-case records and the store
+  } cases[] = {
+      {"static case", 5, 2, 0, 1,
+       {"BLOC74", "PRID78", "MPAC78", "EQUI78", "PRIR78", "PRIG78", "GORF79", "RSUM74", "HWBO74", "RELD78",
+        "PRIW78", "PRIS78", "PRIF78"}},
+      {"no equilibrium check", 5, 2, 0, 0,
+       {"BLOC74", "PRID78", "MPAC78", "PRIR78", "PRIG78", "GORF79", "RSUM74", "HWBO74", "RELD78", "PRIW78",
+        "PRIS78", "PRIF78"}},
+      {"print -1: no reactions and sums", 5, -1, 0, 1,
+       {"BLOC74", "PRID78", "MPAC78", "EQUI78", "HWBO74", "RELD78", "PRIW78", "PRIS78", "PRIF78"}},
+      {"time response accelerations (24): no BLOC74, no element results", 24, 2, 0, 1,
+       {"PRID78", "MPAC78", "GORF79", "RSUM74", "HWBO74", "RELD78"}},
+      {"buckling modes (7): no element results", 7, 2, 0, 1,
+       {"BLOC74", "PRID78", "MPAC78", "GORF79", "RSUM74", "HWBO74", "RELD78"}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    scriptSteps();
+    const Int ipmacd = retrackSet(1, c.id2);
+    EXPECT_EQ(run(c.iprint, c.istore, c.iequi), 0) << c.what;
+    std::vector<std::string> want = first;
+    want.insert(want.end(), c.steps.begin(), c.steps.end());
+    want.insert(want.end(), stored.begin(), stored.end());
+    EXPECT_EQ(calls, want) << c.what;
+    EXPECT_EQ(words(40, ipmacd, 16), (std::vector<Int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << c.what << ": the request marks are cleared";
+  }
+}
+
+TEST_F(ResultsDriver, ASecondCallStoresNothing) {
+  scriptSteps();
+  retrackSet(1, 5);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RFIL74"), 1);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"RSUM74"})) << "only the sums step of the structure scan";
+  // Without retrack sets of its own the call does nothing but time itself.
+  TearDown();
+  SetUp();
+  scriptSteps();
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(maintenanceHas(" TIME CONSUMED IN RESP91"));
+}
+
+TEST_F(ResultsDriver, MostSevereStatusDecidesTheOutcome) {
+  // Two cases; a failed PAC list (-3, serious) and failed reactions (4, a warning) give -3 in
+  // either order; a warning alone leaves 0; a store that fails ends the call with -3.
+  struct Case {
+    const char* what;
+    std::vector<std::tuple<std::string, Int, Int>> fails;
+    Int ierr;
+    std::vector<std::string> blocks;
+  } cases[] = {
+      {"PAC list of case 1, reactions of case 2", {{"MPAC78", 1, -1}, {"PRIR78", 1, -1}}, -3,
+       {"     Stresses or forces can not be calculated for this superelement.",
+        "     An error ocurred in computation of reactive forces."}},
+      {"reactions of case 1, PAC list of case 2", {{"PRIR78", 1, -1}, {"MPAC78", 2, -1}}, -3,
+       {"     Stresses or forces can not be calculated for this superelement.",
+        "     An error ocurred in computation of reactive forces."}},
+      {"reactions only", {{"PRIR78", 1, -1}}, 0, {"     An error ocurred in computation of reactive forces."}},
+      {"the store", {{"RFIL74", 1, -2}}, -3, {"     An error ocurred when storing in Results File."}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    scriptSteps();
+    retrackSet(1, 5);
+    retrackSet(2, 5);
+    fails = c.fails;
+    EXPECT_EQ(run(), c.ierr) << c.what << ::testing::PrintToString(calls);
+    for (const std::string& b : c.blocks) EXPECT_TRUE(printHas(b)) << c.what << ": " << b;
+    EXPECT_EQ(maintenanceHas(" *** ERROR RETURN FROM RESP91"), c.ierr != 0) << c.what;
+  }
+}
+
+TEST_F(ResultsDriver, PathOfTheRetrackedSuperelementAndItsTransformation) {
+  // Top 1 with subelements 2 and 3; the path (2) leads to element 3, whose transformation is a
+  // rotation of 90 degrees about Z and the offset (1, 2, 3).
+  testing::createElementType(1, 7, 2, 2);
+  testing::createElementType(2, 11, 1);
+  testing::createElementType(3, 13, 1);
+  testing::setControlArray(1, 14, {2, 3});
+  // Two transformation records (count 16 and 16 words): the identity, then Rz(90) and t.
+  std::vector<Real> seq;
+  for (const auto& T : {std::vector<Real>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+                        std::vector<Real>{0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3}}) {
+    seq.insert(seq.end(), {16, 0, 0, 0, 0});
+    seq.insert(seq.end(), T.begin(), T.end());
+  }
+  const Int address = store(seq);
+  std::vector<Int> a57(150, 0);
+  a57[144] = 2, a57[145] = address, a57[146] = static_cast<Int>(seq.size());
+  testing::setControlArray(1, 57, a57);
+  const Int paths[3] = {1, 2, 0};
+  Int ip = IACD03(37, 1);
+  const Int first = ip;
+  NCDW01(37, ip, 1, &paths[1]);
+  const Int ends[2] = {first, first + 1};
+  const Int ipmpai = IACD03(36, 2);
+  ip = ipmpai;
+  NCDW01(36, ip, 2, ends);
+  testing::setSlot(1, 33, 1);
+  testing::setSlot(1, 34, 3);
+  const std::vector<std::vector<Int>> columns = {{1, 2, 3}, {2, 0, 0}, {2, 0, 0}, {0, 1, 1}};
+  for (Int a = 32; a <= 35; ++a) {
+    Int p = 1;
+    NCDW01(a, p, 3, columns[static_cast<std::size_t>(a - 32)].data());
+  }
+  Int ielt = 0, index = 0, nwr = 0, ierr = -9;
+  std::vector<Int> ids(10, 0);
+  REID75(1, ipmpai, 10, ielt, index, nwr, ids.data(), 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(ielt, 3);
+  EXPECT_EQ(nwr, 1);
+  EXPECT_EQ(ids[0], 2);
+  EXPECT_EQ(index, 3) << "the tree position of the second subelement";
+  // A path longer than the room given is refused.
+  REID75(1, ipmpai, 0, ielt, index, nwr, ids.data(), 0, ierr);
+  EXPECT_EQ(ierr, -4);
+  Int st = 0;
+  const Int size[1] = {1};
+  PTAB73("RSUPTRAN", size, 1, st);
+  STRN74(1, ipmpai, ierr);
+  ASSERT_EQ(ierr, 0);
+  // The homogeneous matrix of the record, column by column (by hand: Rz(90) and the offset).
+  EXPECT_EQ(record("RSUPTRAN", {1}),
+            (std::vector<Real4>{18, 1, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
 }
 
 }  // namespace

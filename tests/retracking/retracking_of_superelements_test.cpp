@@ -1,7 +1,7 @@
 // Tests of the walk of the retracking step over the RETR command's records: no command, a
 // first record too short to retrack, a damaged record length, the results file opened and
-// closed around the records, and a results file that cannot be opened. The results driver's
-// steps are interims here, scripted to succeed where a test needs them to.
+// closed around the records, and a results file that cannot be opened. The results file and
+// driver steps are scripted here, to succeed where a test needs them to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,9 +28,15 @@ class RetrackingOfSuperelements : public testing::TopLevelFixture {
     put(59, 1, std::vector<Int>(39, 0));
     // The selection of a record's superelements is followed as a scripted step of the walk.
     retr95Selection = [](Int, Int, Int, Int, Int&, Int&, Int& IERR) { IERR = interimCall("PRET78", -1); };
+    // The results file and the results driver are scripted steps too: the file cannot be
+    // opened and the driver fails unless a test says otherwise.
+    retr95ResultsSteps.open = [](Int, Int, Int& IERR) { IERR = interimCall("RINI74", -1); };
+    retr95ResultsSteps.generate = [](Int, Int, Int, Int, Int, Int, Int& IERR) { IERR = interimCall("RESP91", -1); };
+    retr95ResultsSteps.finish = [](Int, Int& IERR) { IERR = interimCall("RFIN74", 0); };
   }
   void TearDown() override {
     retr95Selection = nullptr;
+    retr95ResultsSteps = Retr95ResultsSteps{};
     TopLevelFixture::TearDown();
   }
   // Stores the RETR records (each its length word and words) on file 1; STORED overrides the
