@@ -11,32 +11,13 @@
 #include "retracking/result_record_output.hpp"
 #include "retracking/retracking_messages.hpp"
 #include "retracking/retracking_selection.hpp"
-#include "retracking/retracking_results_fixture.hpp"
+#include "retracking/results_driver_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
 
 namespace pelmox {
 namespace {
 
-class ResultsDriver : public testing::RetrackingResultsFixture {
- protected:
-  void SetUp() override {
-    RetrackingResultsFixture::SetUp();
-    prec74Writer = nullptr;
-    safe.IPSW07() = 0;
-  }
-  // Element 1 with NBLC basic load cases and the numbering list LIST in array 80.
-  Int setUpCases(Int nblc, const std::vector<Int>& list) {
-    testing::createElementType(1, 7, 1, 2);
-    testing::setControlArray(1, 61, {nblc});
-    Int ip = IACD03(80, static_cast<Int>(list.size()));
-    const Int first = ip;
-    NCDW01(80, ip, static_cast<Int>(list.size()), list.data());
-    Int st = 0;
-    const Int size[1] = {list[0]};
-    PTAB73("RBLODCMB", size, 1, st);
-    return first;
-  }
-};
+using testing::ResultsDriver;
 
 TEST_F(ResultsDriver, LongRecordsInPiecesAndTinyValuesAsZero) {
   Int st = 0;

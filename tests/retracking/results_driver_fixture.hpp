@@ -1,0 +1,113 @@
+// Test support of the results driver's suite: the retracking results fixture with the record
+// writers going to the results file, a superelement's cases and numbering list, and a
+// superelement's stored element, reference and beam records for the element loops.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "control/command_tables.hpp"
+#include "control/interim_registry.hpp"
+#include "retracking/prec74_capture.hpp"
+#include "retracking/result_record_output.hpp"
+#include "retracking/retracking_results_fixture.hpp"
+#include "retracking/stress_print.hpp"
+
+namespace pelmox::testing {
+
+class ResultsDriver : public RetrackingResultsFixture {
+ protected:
+  void SetUp() override {
+    RetrackingResultsFixture::SetUp();
+    prec74Writer = nullptr;
+    safe.IPSW07() = 0;
+    resetInterimRegistry();
+    // Array 59 as the run's working files leave it: no geometric-stiffness request.
+    std::vector<Int> mctr(39, 0);
+    Int ip = 1;
+    NCDW01(59, ip, 39, mctr.data());
+    // A global ODIS command that keeps the elements' result matrices (word 5 zero).
+    const Int address = store({5, 0, 0, 0, 0, 0});
+    ip = 1 + 3 * (globalCommandSlot("ODIS") - 1);
+    const Int triple[3] = {2, address, 6};
+    NCDW01(56, ip, 3, triple);
+  }
+  void TearDown() override {
+    pris78StressRoutine = nullptr;
+    endPrec74Capture();
+    resetInterimRegistry();
+    RetrackingResultsFixture::TearDown();
+  }
+
+  // One basic element of the streams: definition (from word 1) and reference record.
+  struct StoredElement {
+    std::vector<Real> definition, reference;
+  };
+  // Element ISE of type ELTYP with its type word: nodes 1 and 2, one reference.
+  static StoredElement element(Int ise, Int eltyp, Int typeWord = 0) {
+    return {{Real(100 + ise), Real(ise), Real(eltyp), Real(typeWord), 1, 2}, {Real(ise), 5}};
+  }
+  // Superelement 1 (element type 1) with ELEMENTS in its element and reference streams (file
+  // 2), the 35-word beam records BEAMS and a PAC list that retracks every element (ipmpac).
+  void superelement(const std::vector<StoredElement>& elements,
+                    const std::vector<std::vector<Real>>& beams, bool references = true) {
+    const Int nse = static_cast<Int>(elements.size());
+    createElementType(1, 7, 1, nse);
+    std::vector<Real> e, r, b;
+    for (const auto& el : elements) {
+      e.push_back(static_cast<Real>(el.definition.size()));
+      e.insert(e.end(), el.definition.begin(), el.definition.end());
+      r.push_back(static_cast<Real>(el.reference.size()));
+      r.insert(r.end(), el.reference.begin(), el.reference.end());
+    }
+    for (auto rec : beams) {
+      rec.resize(35, 0.0);
+      b.insert(b.end(), rec.begin(), rec.end());
+    }
+    std::vector<Int> block(600, 0);
+    block[18] = 2, block[19] = store(e), block[20] = static_cast<Int>(e.size());
+    if (references) block[21] = 2, block[22] = store(r), block[23] = static_cast<Int>(r.size());
+    setControlArray(1, 57, block);
+    if (!b.empty()) setControlArray(1, 67, {2, store(b), static_cast<Int>(b.size())});
+    ipmpac = IACD03(66, nse);
+    for (Int k = 0; k < nse; ++k) putWord(66, ipmpac + k, 1);
+  }
+  // Whether a line of the print file contains TEXT.
+  bool printed(const std::string& text) {
+    for (const auto& l : printLines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Runs PRIS78 with IPRINT 2 and JSTOR 1 through a stress routine that records each call in
+  // stressCalls (ELTYP, ISE, beam record word 1, NGELM, GELM word NGELM - 1).
+  Int runStressLoop() {
+    pris78StressRoutine = [this](Int eltyp, Int ise, const Real* gelm, Int ngelm,
+                                 const Real* beam, Int, Int, Int& ierr) {
+      stressCalls.push_back({eltyp, ise, beam != nullptr ? Int(beam[0]) : 0, ngelm,
+                             Int(gelm[ngelm - 2])});
+      ierr = 0;
+    };
+    Int ierr = 99;
+    PRIS78(1, 0, ipmpac, 2, 1, 5, 0, ierr);
+    return ierr;
+  }
+  struct StressCall {
+    Int eltyp, ise, beam, ngelm, reference;
+    bool operator==(const StressCall&) const = default;
+  };
+  std::vector<StressCall> stressCalls;
+  Int ipmpac = 0;
+  // Element 1 with NBLC basic load cases and the numbering list LIST in array 80.
+  Int setUpCases(Int nblc, const std::vector<Int>& list) {
+    createElementType(1, 7, 1, 2);
+    setControlArray(1, 61, {nblc});
+    Int ip = IACD03(80, static_cast<Int>(list.size()));
+    const Int first = ip;
+    NCDW01(80, ip, static_cast<Int>(list.size()), list.data());
+    Int st = 0;
+    const Int size[1] = {list[0]};
+    PTAB73("RBLODCMB", size, 1, st);
+    return first;
+  }
+};
+
+}  // namespace pelmox::testing
