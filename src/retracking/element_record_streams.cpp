@@ -2,6 +2,7 @@
 #include "retracking/element_record_streams.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
@@ -119,6 +120,37 @@ StreamFault readBeamRecord(ElementStreams& S, Real* BEAM) {
   if (safe.IERR() < 0) return StreamFault::dataHandling;
   S.beamAt += kBeamRecordWords;
   return StreamFault::none;
+}
+
+Int elementLoopFlag(StreamFault F) {
+  switch (F) {
+    case StreamFault::none: return 0;
+    case StreamFault::dataHandling: return -1;
+    case StreamFault::elementTooLong: return -3;
+    case StreamFault::elementBeyond: return -4;
+    case StreamFault::beamBeyond: return -5;
+    case StreamFault::togetherTooLong: return -6;
+    case StreamFault::referenceBeyond: return -7;
+    case StreamFault::otherElement: return -8;
+  }
+  return -1;
+}
+
+void elementLoopParameters(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP,
+                           Int IPMRES) {
+  writeMessage("     WITH INPUT PARAMETERS: ");
+  writeMessage("     IELT =" + intField(IELT, 5) + " IPMDIL =" + intField(IPMDIL, 5) +
+               " IPMPAC =" + intField(IPMPAC, 5));
+  writeMessage("     IPRINT =" + intField(IPRINT, 3) + " JSTOR =" + intField(JSTOR, 3) +
+               " ILOOP =" + intField(ILOOP, 5) + " IPMRES =" + intField(IPMRES, 5));
+}
+
+void elementLoopError(std::string_view ROUTINE, Int IERR, Int IELT, Int IPMDIL, Int IPMPAC,
+                      Int IPRINT, Int JSTOR, Int ILOOP, Int IPMRES) {
+  writeMessage("");
+  writeMessage(" *** ERROR RETURN FROM " + std::string(ROUTINE));
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  elementLoopParameters(IELT, IPMDIL, IPMPAC, IPRINT, JSTOR, ILOOP, IPMRES);
 }
 
 }  // namespace pelmox

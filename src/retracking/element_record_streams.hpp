@@ -6,6 +6,8 @@
 // one element's definition and reference record into GELM (at most 100 words) or pass over
 // both; every read is checked against the end of its stream.
 #pragma once
+#include <string_view>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -47,5 +49,16 @@ StreamFault passOverElement(ElementStreams& S);
 StreamFault readElement(ElementStreams& S, Real* GELM, Int& NGELM);
 // Reads the next 35-word beam record into BEAM and moves on.
 StreamFault readBeamRecord(ElementStreams& S, Real* BEAM);
+
+// Error flag of the stress and element-nodal-force loops for a stream fault: -1 data handling,
+// -3, -4, -5 (beam record), -6, -7, -8 in the order of the faults.
+Int elementLoopFlag(StreamFault F);
+// Writes on IW the error lines of the element loop ROUTINE with its flag and its input
+// parameters (the stress print's argument list).
+void elementLoopError(std::string_view ROUTINE, Int IERR, Int IELT, Int IPMDIL, Int IPMPAC,
+                      Int IPRINT, Int JSTOR, Int ILOOP, Int IPMRES);
+// The input-parameter lines of that error print alone (also the loops' trace).
+void elementLoopParameters(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP,
+                           Int IPMRES);
 
 }  // namespace pelmox

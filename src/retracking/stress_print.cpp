@@ -44,20 +44,6 @@ bool withoutStresses(Int eltyp) {
   }
 }
 
-Int streamFlag(StreamFault f) {
-  switch (f) {
-    case StreamFault::none: return 0;
-    case StreamFault::dataHandling: return -1;
-    case StreamFault::elementTooLong: return -3;
-    case StreamFault::elementBeyond: return -4;
-    case StreamFault::beamBeyond: return -5;
-    case StreamFault::togetherTooLong: return -6;
-    case StreamFault::referenceBeyond: return -7;
-    case StreamFault::otherElement: return -8;
-  }
-  return -1;
-}
-
 }  // namespace
 
 void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, Int IPMRES,
@@ -66,19 +52,13 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   std::array<Real, kGelmWords> gelm{};
   std::array<Real, kBeamRecordWords> beam{};
   Int ISTIF = 0, NSE = 0, PSELX = 0, IPLOCE = 0;
-  auto parameters = [&] {
-    writeMessage("     WITH INPUT PARAMETERS: ");
-    writeMessage("     IELT =" + intField(IELT, 5) + " IPMDIL =" + intField(IPMDIL, 5) +
-                 " IPMPAC =" + intField(IPMPAC, 5));
-    writeMessage("     IPRINT =" + intField(IPRINT, 3) + " JSTOR =" + intField(JSTOR, 3) +
-                 " ILOOP =" + intField(ILOOP, 5) + " IPMRES =" + intField(IPMRES, 5));
-  };
   Real clock0 = 0.0, cpu0 = 0.0, channel0 = 0.0;
   if (safe.IPSW07() > 1) {
     writeMessage("ENTERING PRIS78");
     TIMR00(clock0, cpu0, channel0, 0);
   }
-  if (safe.IPSW07() > 2) parameters();
+  if (safe.IPSW07() > 2)
+    elementLoopParameters(IELT, IPMDIL, IPMPAC, IPRINT, JSTOR, ILOOP, IPMRES);
   // Normal end: marks and selection released, heading cleared.
   auto finish = [&] {
     if (IPLOCE > 0) RECD03(kMarkArray, IPLOCE, NSE + 1);
@@ -95,10 +75,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   };
   auto fail = [&](Int flag) {
     IERR = flag;
-    writeMessage("");
-    writeMessage(" *** ERROR RETURN FROM PRIS78");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    parameters();
+    elementLoopError("PRIS78", IERR, IELT, IPMDIL, IPMPAC, IPRINT, JSTOR, ILOOP, IPMRES);
     TABHDG({}, 0);
   };
 
@@ -200,17 +177,17 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   for (Int ISE = 1; ISE <= NSE; ++ISE) {
     Int nw = 0, eltyp = 0;
     if (const StreamFault f = peekElement(streams, nw, eltyp); f != StreamFault::none)
-      return fail(streamFlag(f));
+      return fail(elementLoopFlag(f));
     if (eltyp == 70) {
       if (const StreamFault f = passOverElement(streams); f != StreamFault::none)
-        return fail(streamFlag(f));
+        return fail(elementLoopFlag(f));
       continue;
     }
     if (const StreamFault f = readElement(streams, gelm.data(), NGELM); f != StreamFault::none)
-      return fail(streamFlag(f));
+      return fail(elementLoopFlag(f));
     if (eltyp == 15) {
       if (const StreamFault f = readBeamRecord(streams, beam.data()); f != StreamFault::none)
-        return fail(streamFlag(f));
+        return fail(elementLoopFlag(f));
       if (nearestInt(gelm[3]) == 1) continue;
     }
     if (PSELX > 0) {

@@ -26,9 +26,15 @@ class ResultsDriver : public RetrackingResultsFixture {
     Int ip = 1;
     NCDW01(59, ip, 39, mctr.data());
     // A global ODIS command that keeps the elements' result matrices (word 5 zero).
-    const Int address = store({5, 0, 0, 0, 0, 0});
-    ip = 1 + 3 * (globalCommandSlot("ODIS") - 1);
-    const Int triple[3] = {2, address, 6};
+    globalCommandValues("ODIS", {0, 0, 0, 0, 0});
+  }
+  // Stores the global command NAME with VALUES (one instance).
+  static void globalCommandValues(std::string_view name, const std::vector<Real>& values) {
+    std::vector<Real> area = {static_cast<Real>(values.size())};
+    area.insert(area.end(), values.begin(), values.end());
+    const Int address = store(area);
+    Int ip = 1 + 3 * (globalCommandSlot(name) - 1);
+    const Int triple[3] = {2, address, static_cast<Int>(area.size())};
     NCDW01(56, ip, 3, triple);
   }
   void TearDown() override {
@@ -70,6 +76,15 @@ class ResultsDriver : public RetrackingResultsFixture {
     if (!b.empty()) setControlArray(1, 67, {2, store(b), static_cast<Int>(b.size())});
     ipmpac = IACD03(66, nse);
     for (Int k = 0; k < nse; ++k) putWord(66, ipmpac + k, 1);
+    // The element-type counts (slot 53) and types (slot 54).
+    std::vector<Int> counts(100, 0), types;
+    for (const auto& el : elements) {
+      const Int t = static_cast<Int>(el.definition[2]);
+      ++counts[static_cast<std::size_t>(t - 1)];
+      types.push_back(t);
+    }
+    setControlArray(1, 53, counts);
+    setControlArray(1, 54, types);
   }
   // Whether a line of the print file contains TEXT.
   bool printed(const std::string& text) {
