@@ -115,8 +115,7 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM POSG91"))
       << "the results step of the top level passes a static analysis";
   EXPECT_TRUE(anyLineContains(mnt, " RETRACKING  -  STRUCTURE TYPE     1"));
-  EXPECT_TRUE(anyLineContains(mnt, " *** RINI74: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"))
-      << "the run gets as far as the retracking's results files";
+  EXPECT_TRUE(run.has("R1.ZUU")) << "the run gets as far as opening the results file";
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }

@@ -8,7 +8,10 @@
 
 #include "control/command_tables.hpp"
 #include "control/element_control_data.hpp"
+#include "control/interim_registry.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "retracking/reaction_forces.hpp"
+#include "retracking/reaction_sum_gathering.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -48,6 +51,12 @@ class ReactionForces : public testing::RetrackingResultsFixture {
     std::vector<Real4> rec = {7, 1, 1, 4, 0, 0, 0};
     Int n = 7;
     PRES73("RDRESREF", n, rec.data(), n, st);
+  }
+  void TearDown() override {
+    gorf78Carry = nullptr;
+    resetSplitMode();
+    resetInterimRegistry();
+    RetrackingResultsFixture::TearDown();
   }
   void cpri(Real field1) {
     const Int address = store({2, field1, 1});
@@ -130,6 +139,111 @@ TEST_F(ReactionForces, ZeroNodesAndMissingReactions) {
   PRIR78(1, 0, macd, 0, 1, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(macd[7], 0);
+}
+
+// Retracking tree of superelement 1 at MPLCD slots 33 and 34: position 1 itself with the
+// children 2 (a run of two subelements) and 3 (one), position 4 the one child of 3. Each
+// position's first MACD block stands in array 40 at the address that array 39 gives from
+// IPMARS; word 1 of every block names it, word 8 holds its sums.
+struct ReactionTree {
+  ReactionTree() {
+    safe.NMACD() = 16;
+    const Int b = IACD03(33, 4);
+    Int ip = b;
+    const Int count[4] = {1, -2, 1, 1}, firstChild[4] = {2, 0, 4, 0}, parent[4] = {0, 1, 1, 3};
+    NCDW01(33, ip, 4, count);
+    ip = IACD03(34, 4);
+    NCDW01(34, ip, 4, firstChild);
+    ip = IACD03(35, 4);
+    NCDW01(35, ip, 4, parent);
+    testing::setSlot(1, 33, b);
+    testing::setSlot(1, 34, 4);
+    // Blocks: 10 (position 1), 20 and 21 (the run of position 2), 30, 40; sums 1, 2, 4, 8, 16.
+    const Int names[5] = {10, 20, 21, 30, 40}, sums[5] = {1, 2, 4, 8, 16};
+    for (int k = 0; k < 5; ++k) {
+      std::vector<Int> w(16, 0);
+      w[0] = names[k], w[7] = sums[k];
+      at[k] = IACD03(40, 16);
+      ip = at[k];
+      NCDW01(40, ip, 16, w.data());
+    }
+    ipmars = IACD03(39, 4);
+    const Int first[4] = {at[0], at[1], at[3], at[4]};
+    ip = ipmars;
+    NCDW01(39, ip, 4, first);
+  }
+  Int block(int k, Int w) const { return testing::getWord(40, at[k] + w - 1); }
+  Int at[5] = {}, ipmars = 0;
+};
+
+TEST_F(ReactionForces, SumsAreCarriedFromTheLastPositionUpToTheTop) {
+  const ReactionTree tree;
+  // The carrying step records (index, parent, child) and moves the child's sums into its
+  // parent, as ILRF78 does with the sum matrices.
+  struct Carry {
+    Int m, parent, child, parentSums;
+    bool operator==(const Carry&) const = default;
+  };
+  std::vector<Carry> carried;
+  gorf78Carry = [&](Int file, Int m, Int* A, Int* B, Int& ierr) {
+    EXPECT_EQ(file, 2);
+    A[7] += B[7];
+    B[7] = 0;
+    carried.push_back({m, A[0], B[0], A[7]});
+    if (A[0] == 0) EXPECT_EQ(A[1], 5) << "the pseudo parent carries the load pointer";
+    ierr = 0;
+  };
+  Int npos = 0, ierr = 9;
+  GORF78(2, 1, 5, tree.ipmars, npos, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(npos, 4);
+  // Position 4 is subelement 1 of position 3; position 3 subelement 3 of the top (after the
+  // run of two); the run gives 1 and 2; the top goes to the pseudo parent as index 0.
+  const std::vector<Carry> want = {
+      {1, 30, 40, 24}, {3, 10, 30, 25}, {1, 10, 20, 27}, {2, 10, 21, 31}, {0, 0, 10, 31}};
+  EXPECT_EQ(carried, want);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(tree.block(k, 8), 0) << "block " << k << " carried";
+
+  // A refusal of the carrying step: -3 and the error lines; a parent without address: -4.
+  gorf78Carry = [](Int, Int, Int*, Int*, Int& ierr) { ierr = -1; };
+  GORF78(2, 1, 5, tree.ipmars, npos, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM GORF78 ***"));
+  gorf78Carry = [](Int, Int, Int*, Int*, Int& ierr) { ierr = 0; };
+  testing::putWord(39, tree.ipmars + 2, 0);  // position 3 has no block: position 4 has no parent
+  GORF78(2, 1, 5, tree.ipmars, npos, ierr);
+  EXPECT_EQ(ierr, -4);
+}
+
+TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
+  // Only after the sums were formed (MACD word 16 below -10) and only in a split run; without
+  // sums -3. Past those checks the task pool is reached, which this program does not have yet:
+  // its stand-ins refuse and the flag is -1.
+  Int sumsMatrix[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -11};
+  sumsMatrix[7] = testing::writeSupermatrix(5, {1, 7}, {1, 2}, {1, 2, 3, 4, 5, 6}, 2);
+  const struct {
+    const char* what;
+    Int mode, word16, word8;
+    Int ierr;
+    bool pool;
+  } cases[] = {
+      {"sums not formed", 1, 0, sumsMatrix[7], 0, false},
+      {"not split", 0, -11, sumsMatrix[7], 0, false},
+      {"no sums matrix", 1, -11, 0, -3, false},
+      {"the pool's stand-ins", 1, -11, sumsMatrix[7], -1, true},
+  };
+  for (const auto& c : cases) {
+    resetInterimRegistry();
+    SPLT00("PUT", "", Int(c.mode));
+    Int macd[16] = {};
+    std::copy(std::begin(sumsMatrix), std::end(sumsMatrix), macd);
+    macd[15] = c.word16, macd[7] = c.word8;
+    Int ierr = 9;
+    GORF79(1, 3, macd, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    EXPECT_EQ(interimCalled("WRPO01"), c.pool) << c.what;
+  }
+  EXPECT_TRUE(maintenanceHas(" *** ERROR Return from GORF79 ***    IERR  =     -3"));
 }
 
 }  // namespace

@@ -25,130 +25,13 @@
 #include "retracking/result_record_output.hpp"
 #include "retracking/retracking_messages.hpp"
 #include "retracking/retracking_selection.hpp"
-#include "retracking/retracking_results_fixture.hpp"
+#include "retracking/results_driver_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
 
 namespace pelmox {
 namespace {
 
-class ResultsDriver : public testing::RetrackingResultsFixture {
- protected:
-  Int fileCount() const override { return 6; }  // the results file is matrix-data file 6
-  void SetUp() override {
-    RetrackingResultsFixture::SetUp();
-    prec74Writer = nullptr;
-    safe.IPSW07() = 0;
-    safe.NMACD() = 16;
-    // Arrays 58 (file numbers) and 59 (the structure's descriptors) as the run sets them up.
-    for (Int a : {58, 59}) {
-      std::vector<Int> zeros(40, 0);
-      Int ip = 1;
-      NCDW01(a, ip, 40, zeros.data());
-    }
-    resetFileNames();
-    resetResultsFileState();
-    resetResultsDriver();
-  }
-  void TearDown() override {
-    resp91StepScript = nullptr;
-    closeUnit(3);
-    resetFileNames();
-    resetResultsFileState();
-    resetResultsDriver();
-    resetWarningCounters();
-    RetrackingResultsFixture::TearDown();
-  }
-  // Top superelement 1 (user number 12, level 1, no subelements) with what the opening records
-  // of its results file read: an empty input-record directory and a one-node tree.
-  void topElement() {
-    testing::createElementType(1, 12, 1);
-    testing::setControlArray(1, 57, std::vector<Int>(600, 0));
-    const Int node[4] = {1, 0, 0, 0};
-    for (Int a = 32; a <= 35; ++a) {
-      Int ip = 1;
-      NCDW01(a, ip, 1, &node[a - 32]);
-    }
-    testing::setSlot(1, 33, 1);
-    testing::setSlot(1, 34, 1);
-    // A stored RETR command (slot 5 of the command directory).
-    const Int where[3] = {2, store({4, 3, 2, 0, 1}), 5};
-    Int ip = 13;
-    NCDW01(56, ip, 3, where);
-  }
-  // One record "RBLODCMB" (case 1) on the current output file, as a result written by the steps.
-  static void resultRecord() {
-    Int st = 0;
-    const Int size[1] = {1};
-    PTAB73("RBLODCMB", size, 1, st);
-    Real4 rec[7] = {7, 1, 0, 1, 1, 1, 0};
-    Int n = 7;
-    PRES73("RBLODCMB", 7, rec, n, st);
-    ASSERT_EQ(st, 0);
-  }
-  // RESP91 on top superelement 1 (level 1) with retrack sets of its own, every step scripted:
-  // the calls are recorded, and a step answers the flag that FAILS gives for its n-th call.
-  void scriptSteps() {
-    testing::createElementType(1, 7, 1);
-    counts.clear();
-    fails.clear();
-    resp91StepScript = [this](std::string_view name, Int) {
-      calls.emplace_back(name);
-      const Int n = ++counts[std::string(name)];
-      for (const auto& [step, call, flag] : fails)
-        if (step == name && call == n) return flag;
-      return Int{0};
-    };
-  }
-  // A retrack set of IPL with result type ID2 and its MACD (word 1 the superelement, words 2 to
-  // 16 request marks -1); returns the MACD's position in array 40.
-  Int retrackSet(Int ipl, Int id2) {
-    const Int ipmacd = IACD03(40, 16);
-    std::vector<Int> macd(16, -1);
-    macd[0] = 1;
-    Int ip = ipmacd;
-    NCDW01(40, ip, 16, macd.data());
-    const Int p39 = IACD03(39, 1);
-    ip = p39;
-    SCDW00(39, ip, ipmacd);
-    const Int j = setEntry(1, 2, 0, id2);
-    ip = 8 * (j - 1) + 2;
-    SCDW00(38, ip, ipl);
-    SCDW00(38, ip, p39);
-    return ipmacd;
-  }
-  Int run(Int iprint = 2, Int istore = 0, Int iequi = 1) {
-    calls.clear();
-    Int ierr = -9;
-    RESP91(1, 0, 0, iprint, istore, iequi, ierr);
-    return ierr;
-  }
-  std::vector<std::string> calls;
-  std::map<std::string, Int> counts;
-  std::vector<std::tuple<std::string, Int, Int>> fails;
-  // Whether a line of the print file contains TEXT.
-  bool printHas(const std::string& text) {
-    for (const std::string& l : printLines())
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  // The bytes of file NAME of the test's folder.
-  std::string fileText(const std::string& name) {
-    std::ifstream f(dir / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
-  }
-  // Element 1 with NBLC basic load cases and the numbering list LIST in array 80.
-  Int setUpCases(Int nblc, const std::vector<Int>& list) {
-    testing::createElementType(1, 7, 1, 2);
-    testing::setControlArray(1, 61, {nblc});
-    Int ip = IACD03(80, static_cast<Int>(list.size()));
-    const Int first = ip;
-    NCDW01(80, ip, static_cast<Int>(list.size()), list.data());
-    Int st = 0;
-    const Int size[1] = {list[0]};
-    PTAB73("RBLODCMB", size, 1, st);
-    return first;
-  }
-};
+using testing::ResultsDriver;
 
 TEST_F(ResultsDriver, LongRecordsInPiecesAndTinyValuesAsZero) {
   Int st = 0;
@@ -307,14 +190,14 @@ TEST_F(ResultsDriver, KeldatResultsFileKeepsTheOldOneAsBak) {
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(fileText("R12.ZUN.bak"), "an earlier results file");
   EXPECT_NE(fileText("R12.ZUN").substr(0, 64), "an earlier results file");
-  EXPECT_TRUE(printHas("     Results file name: R12.ZUN"));
+  EXPECT_TRUE(printed("     Results file name: R12.ZUN"));
   EXPECT_TRUE(maintenanceHas("     Results file name: R12.ZUN"));
   EXPECT_EQ(ICDR00(58, 24), 6) << "the results file is matrix-data file 6";
   resultRecord();
   RFIL74(1, 1, 0, 0, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_TRUE(printHas("SUPERELEMENT TYPE:    12 ACTUAL ELEMENT:     1"));
-  EXPECT_TRUE(printHas("HAS BEEN STORED ON RESULT FILE"));
+  EXPECT_TRUE(printed("SUPERELEMENT TYPE:    12 ACTUAL ELEMENT:     1"));
+  EXPECT_TRUE(printed("HAS BEEN STORED ON RESULT FILE"));
   RFIN74(-1, ierr);
   EXPECT_EQ(ierr, 0);
   // Reopened with IOPT 1: the stored superelement reference is found on it.
@@ -339,12 +222,12 @@ TEST_F(ResultsDriver, SequentialResultsFileIsACopyOfTheWorkingFile) {
     Int ierr = -9;
     RINI74(1, 0, ierr);
     ASSERT_EQ(ierr, 0) << c.form;
-    EXPECT_TRUE(printHas(std::string("     Results file name: ") + c.file)) << c.form;
+    EXPECT_TRUE(printed(std::string("     Results file name: ") + c.file)) << c.form;
     EXPECT_TRUE(inquireUnit(3).open) << c.form;
     resultRecord();
     RFIL74(1, 1, 0, 0, ierr);
     EXPECT_EQ(ierr, 0) << c.form;
-    EXPECT_TRUE(printHas("HAS BEEN STORED ON RESULT FILE")) << c.form;
+    EXPECT_TRUE(printed("HAS BEEN STORED ON RESULT FILE")) << c.form;
     EXPECT_FALSE(inquireUnit(3).open) << c.form << ": RFIL74 finishes the sequential file";
     EXPECT_FALSE(hasTable("RBLODCMB")) << c.form << ": the working file is emptied";
     const std::string text = fileText(c.file);
@@ -373,10 +256,10 @@ TEST_F(ResultsDriver, ResultsThatCannotBeStoredAreAFailure) {
   EXPECT_EQ(ierr, -2);
   const std::string line =
       " *** ERROR RETURN *** EXECUTION TERMINATED BECAUSE OF ERROR WHEN WRITING TO RESULTS FILE.";
-  EXPECT_TRUE(printHas(line));
+  EXPECT_TRUE(printed(line));
   EXPECT_TRUE(maintenanceHas(line));
   EXPECT_TRUE(maintenanceHas("     STATUS VALUE ="));
-  EXPECT_FALSE(printHas("HAS BEEN STORED ON RESULT FILE"));
+  EXPECT_FALSE(printed("HAS BEEN STORED ON RESULT FILE"));
   EXPECT_FALSE(hasTable("RBLODCMB"));
   // Results discarded on purpose (IOPT -1): emptied too, and nothing confirmed.
   TearDown();
@@ -388,7 +271,7 @@ TEST_F(ResultsDriver, ResultsThatCannotBeStoredAreAFailure) {
   RFIL74(1, 1, 0, -1, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_FALSE(hasTable("RBLODCMB"));
-  EXPECT_FALSE(printHas("HAS BEEN STORED ON RESULT FILE"));
+  EXPECT_FALSE(printed("HAS BEEN STORED ON RESULT FILE"));
 }
 
 TEST_F(ResultsDriver, StepsOfACaseByResultTypeAndOptions) {
@@ -469,7 +352,7 @@ TEST_F(ResultsDriver, MostSevereStatusDecidesTheOutcome) {
     retrackSet(2, 5);
     fails = c.fails;
     EXPECT_EQ(run(), c.ierr) << c.what << ::testing::PrintToString(calls);
-    for (const std::string& b : c.blocks) EXPECT_TRUE(printHas(b)) << c.what << ": " << b;
+    for (const std::string& b : c.blocks) EXPECT_TRUE(printed(b)) << c.what << ": " << b;
     EXPECT_EQ(maintenanceHas(" *** ERROR RETURN FROM RESP91"), c.ierr != 0) << c.what;
   }
 }

@@ -1,0 +1,10 @@
+// Interim stand-in for PLOC78: see the header.
+#include "retracking/interim_ploc78.hpp"
+
+#include "control/interim_registry.hpp"
+
+namespace pelmox {
+
+void PLOC78(Int /*IELT*/, Int /*IPLOCE*/, Int& IERR) { IERR = interimCheck("PLOC78"); }
+
+}  // namespace pelmox

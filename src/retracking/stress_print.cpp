@@ -1,0 +1,260 @@
+// PRIS78. The element loop reads each element's definition and reference record into GELM,
+// and each BEAS element's beam record whether the element is treated or not, so that the beam
+// records stay in step with the elements. Only the truss and two-node beam routines exist in
+// this program; every other type with stresses takes the warning branch (flag 1).
+#include "retracking/stress_print.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "elements/axisymmetric_control.hpp"
+#include "loads/result_selection.hpp"
+#include "results/direct_records.hpp"
+#include "retracking/beam_forces.hpp"
+#include "retracking/element_record_streams.hpp"
+#include "retracking/interim_fbes79.hpp"
+#include "retracking/interim_ploc78.hpp"
+#include "retracking/result_control_update.hpp"
+#include "retracking/result_selection.hpp"
+#include "retracking/truss_stresses.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kPacArray = 66, kSelectionArray = 74, kMarkArray = 83;
+
+// Types that have no stresses: the loop passes over them.
+bool withoutStresses(Int eltyp) {
+  switch (eltyp) {
+    case 11: case 12: case 13: case 16: case 17: case 18: case 19: case 23: case 40: case 57:
+    case 70:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, Int IPMRES,
+            Int& IERR) {
+  IERR = 0;
+  std::array<Real, kGelmWords> gelm{};
+  std::array<Real, kBeamRecordWords> beam{};
+  Int ISTIF = 0, NSE = 0, PSELX = 0, IPLOCE = 0;
+  Real clock0 = 0.0, cpu0 = 0.0, channel0 = 0.0;
+  if (safe.IPSW07() > 1) {
+    writeMessage("ENTERING PRIS78");
+    TIMR00(clock0, cpu0, channel0, 0);
+  }
+  if (safe.IPSW07() > 2)
+    elementLoopParameters(IELT, IPMDIL, IPMPAC, IPRINT, JSTOR, ILOOP, IPMRES);
+  // Normal end: marks and selection released, heading cleared.
+  auto finish = [&] {
+    if (IPLOCE > 0) RECD03(kMarkArray, IPLOCE, NSE + 1);
+    if (PSELX > 0) RECD03(kSelectionArray, PSELX, NSE);
+    TABHDG({}, 0);
+    if (safe.IPSW07() > 1) {
+      writeMessage(" LEAVING PRIS78 ");
+      TIMR00(clock0, cpu0, channel0, 3);
+    }
+    if (safe.IPSW07() > 3) {
+      writeMessage("     SOME CONTROL PARAMETERS:");
+      writeMessage("     NSE =" + intField(NSE, 4));
+    }
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    elementLoopError("PRIS78", IERR, IELT, IPMDIL, IPMPAC, IPRINT, JSTOR, ILOOP, IPMRES);
+    TABHDG({}, 0);
+  };
+
+  // Storage flags of stresses and of beam forces.
+  Int stressStore = JSTOR, forceStore = JSTOR;
+  for (const auto& [kind, name, store] :
+       {std::tuple<Int, const char*, Int*>{4, "RVSTRESS", &stressStore},
+        std::tuple<Int, const char*, Int*>{5, "RVFORCES", &forceStore}}) {
+    Int value = 0, f = 0, st = 0;
+    RSEL78(IELT, kind, value, f);
+    if (f < 0) return fail(-2);
+    if (value == 0) *store = 0;
+    if (value > 0) {
+      SFIR73(name, value, st);
+      if (st < 0) return fail(-2);
+    }
+  }
+  {
+    Int f = 0;
+    SELX78(IELT, 2, kSelectionArray, PSELX, f);
+    if (f < 0) return fail(-2);
+  }
+  if (axma.IPRT == 1 && IPRINT > 1) {
+    const std::vector<std::string> h = {
+        " ",
+        "      STRESSES IN THE BASIC ELEMENTS (FORCES IF BEAM ELEMENTS BEAS)",
+        "      SIGX IS FOR SHELLS AND MEMBRANES REFERRED TO THE PROJECTION ON THE ELEMENT PLANE "
+        "OF THE SUPERELEMENT ",
+        "      X-AXIS BY DEFAULT OR OF A USERDEFINED VECTOR IF GIVEN (TRANSF=0). PROBLEM ELEMENTS "
+        "ARE LISTED BELOW.",
+        "      " + std::string(100, '*'),
+        " ",
+        std::string(31, ' ') + "CARTESIAN COORDINATES" + std::string(12, ' ') +
+            "STRESS COMPONENTS (FORCES IF BEAS ELEMENTS)",
+        " "};
+    TABHDG(h, static_cast<Int4>(h.size()));
+    CHGPAG(0);
+  }
+  NSE = elementEntryWord(IELT, 1);
+  const Int pac1 = ICDR00(kPacArray, IPMPAC);
+  if (safe.IERR() < 0) return fail(-1);
+  if (pac1 < 1) {
+    WRLINE(std::string_view("     RETRACKING OF BASIC ELEMENTS IS NOT SPECIFIED"));
+    return finish();
+  }
+
+  // Geometric-stiffness requests: r1, r2 of the slot-60 block, and array 59's own.
+  const Int E = mplcdStart(IELT);
+  const Int p60 = E > 0 ? readMplcdSlot(E, 60) : 0;
+  Int reqArray = 0, reqAt = 0, r1 = 0, r2 = 0, IFILE = 0;
+  if (p60 > 0) {
+    Int w[3] = {};
+    Int ip = p60 + 27;
+    NCDR01(60, ip, 3, w);
+    if (safe.IERR() < 0) return fail(-1);
+    if (w[2] > 0) {
+      reqArray = w[0], reqAt = w[1];
+      r1 = ICDR00(reqArray, reqAt);
+      r2 = w[2] > 1 ? ICDR00(reqArray, reqAt + 1) : 0;
+      if (safe.IERR() < 0) return fail(-1);
+      if (r2 < 0 && r1 <= 0) return fail(-26);
+      if (r1 < 0) ISTIF = 1;
+      else if (r1 > 0 && r2 < 0) ISTIF = 2;
+    }
+  }
+  {
+    Int w[3] = {};
+    Int ip = 37;
+    NCDR01(59, ip, 3, w);
+    if (safe.IERR() < 0) return fail(-1);
+    if (w[2] > 0 && w[0] > 0 && ICDR00(w[0], w[1]) < 0) {
+      ISTIF = 1;
+      IFILE = ICDR00(58, 3);
+    }
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (IPRINT < 2 && stressStore == 0 && forceStore == 0 && ISTIF != 1) return finish();
+
+  // Problem marks, streams.
+  {
+    Int nrec = 0, nref = 0, st = 0;
+    Int iref[3] = {};
+    GNRC73("RDPOINTS", nrec, iref, nref, st);
+  }
+  IPLOCE = IACD03(kMarkArray, NSE + 1);
+  if (safe.IERR() < 0) return fail(-1);
+  {
+    std::vector<Int> zero(static_cast<std::size_t>(NSE + 1), 0);
+    Int ip = IPLOCE;
+    NCDW01(kMarkArray, ip, NSE + 1, zero.data());
+  }
+  ElementStreams streams;
+  if (!openElementStreams(IELT, true, streams)) return fail(-1);
+  if (streams.elementWords < 1) return finish();
+
+  Real rbmcClock = 0.0, rbmcCpu = 0.0, rbmcChannel = 0.0;
+  bool geometric = false;
+  Int NGELM = 0;
+  for (Int ISE = 1; ISE <= NSE; ++ISE) {
+    Int nw = 0, eltyp = 0;
+    if (const StreamFault f = peekElement(streams, nw, eltyp); f != StreamFault::none)
+      return fail(elementLoopFlag(f));
+    if (eltyp == 70) {
+      if (const StreamFault f = passOverElement(streams); f != StreamFault::none)
+        return fail(elementLoopFlag(f));
+      continue;
+    }
+    if (const StreamFault f = readElement(streams, gelm.data(), NGELM); f != StreamFault::none)
+      return fail(elementLoopFlag(f));
+    if (eltyp == 15) {
+      if (const StreamFault f = readBeamRecord(streams, beam.data()); f != StreamFault::none)
+        return fail(elementLoopFlag(f));
+      if (nearestInt(gelm[3]) == 1) continue;
+    }
+    if (PSELX > 0) {
+      const Int selected = ICDR00(kSelectionArray, PSELX + ISE - 1);
+      if (safe.IERR() < 0) return fail(-1);
+      if (selected != 1) continue;
+    }
+    if (withoutStresses(eltyp)) continue;
+    if (eltyp != 10 && eltyp != 15) {
+      IERR = 1;
+      writeMessage(" *** WARNING FROM PRIS78");
+      writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+      writeMessage("     ELTYP =" + intField(eltyp, 6) + " FOR ISE =" + intField(ISE, 6) +
+                   " IS NOT IMPLEMENTED");
+      continue;
+    }
+    Int f = 0;
+    Real stfo[2] = {};
+    const Int istor = eltyp == 10 ? stressStore : forceStore;
+    if (pris78StressRoutine) {
+      pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
+                          istor, ISTIF, f);
+    } else if (eltyp == 10) {
+      STRU78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else {
+      Int ipwcom = 0;
+      FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
+             IPMRES, ILOOP, stfo, ipwcom, f);
+    }
+    if (f < 0) return fail(-2);
+    if (eltyp == 15 && ISTIF == 1) {
+      FBES79(IELT, ISE, beam.data(), kBeamRecordWords, stfo, IFILE, f);
+      if (f < 0) return fail(-25);
+      geometric = true;
+    }
+    if (axma.IPRT == 1) {
+      Real c = 0.0, u = 0.0, h = 0.0;
+      TIMR00(c, u, h, 0);
+      RBMC78(IELT, ISE, IPMPAC, f);
+      TIMR00(c, u, h, 1);
+      rbmcClock += c, rbmcCpu += u, rbmcChannel += h;
+      if (f < 0) return fail(-2);
+    }
+  }
+  writeMessage("");
+  writeMessage(" TIME CONSUMED IN RBMC78 FOR IELT=" + intField(IELT, 8) + " CPU TIME:" +
+               realField("(F10.2)", rbmcCpu) + "   CLOCK TIME:" + realField("(F10.2)", rbmcClock) +
+               "   CHANNEL TIME:" + realField("(F10.2)", rbmcChannel));
+  if (IPRINT > 2) {
+    Int f = 0;
+    PLOC78(IELT, IPLOCE, f);
+  }
+  if (r1 < 0) {
+    Int ip = reqAt;
+    SCDW00(reqArray, ip, std::abs(r1));
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (geometric) {
+    CHGLIN(1);
+    std::string line(82, ' ');
+    line.replace(36, 41, "- GEOMETRIC STIFFNESS MATRICES CALCULATED");
+    line.replace(80, 2, " -");
+    WRLINE(line);
+    writeMessage("");
+    writeMessage("     GEOMETRIC STIFFNES MATRICES CALCULATED");
+  }
+  finish();
+}
+
+}  // namespace pelmox
