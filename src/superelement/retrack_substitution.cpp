@@ -438,6 +438,15 @@ void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
       bool ok = true;
       if (s104 > 0 && lm > 0)
         ok = lmUnity ? copyInto(s104, IFILE, t3) : productWithL(s104, s105, lm, ipart, IFILE, t3, inz);
+      // Fixed supports without prescribed displacements leave no slot 104: the specified part
+      // is then a zero matrix over the specified rows (slot 105) and the result columns of ri,
+      // so that the subelements' extraction finds every class of the solution present.
+      if (ok && t3 < 1 && s104 < 1 && s105 > 0 && ri > 0) {
+        Int f = 0;
+        ok = allocateLike(s105, ri, IFILE, t3);
+        if (ok) ZERO21(kMdi, t3, f);
+        ok = ok && f == 0 && safe.IERR() >= 0;
+      }
       if (!ok) return fail(-6);
       if (t3 > 0) MACD[2] = t3;
       if ((ISUB > 0 || s114 > 0) && MACD[5] != 0) {

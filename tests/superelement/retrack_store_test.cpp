@@ -109,6 +109,35 @@ TEST_F(RetrackStore, StructureRecordIsTheDenseSolveOfItsCombinedLoads) {
   EXPECT_EQ(ierr, -9);
 }
 
+TEST_F(RetrackStore, FixedSupportsWithoutPrescribedDisplacementsGiveAZeroSpecifiedPart) {
+  // Structure 1 as above with two specified (fixed) freedoms in one partition and no slot 104
+  // (nothing prescribed): its subelements' extraction needs every class of the solution, so
+  // the specified part is a zero matrix over the specified rows (slot 105) and the result
+  // columns.
+  createElementType(1, 70, 2, 1);
+  setMparWord(1, mparWord::NIGRD, 0);
+  setMparWord(1, mparWord::NPKS, 1);
+  setMparWord(1, mparWord::NPKI, 3);
+  const auto kii = spdMatrix(10, 3), pi = randomMatrix(10, 3, 4);
+  const Int u = factor(kii, kInternal);
+  setSlot(1, 117, u);
+  setSlot(1, 119, forwardReduced(u, kInternal, kLoads, pi));
+  setSlot(1, 105, writeSupermatrix(5, {1, 3}, kInternal, randomMatrix(2, 10, 5)));
+  Int macdm[16] = {0, writeSupermatrix(5, kLoads, kResults, kLstar)};
+  Int macd[16] = {1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  Int ierr = 0;
+  DELE71(1, 0, macdm, macd, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(macd[2], 0) << "the specified part is present";
+  Int rows = 0, cols = 0;
+  const auto vs = readSupermatrix(macd[2], rows, cols);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(cols, 2);
+  EXPECT_EQ(vs, std::vector<Real>(4, 0.0));
+  EXPECT_LT(relDiff(readSupermatrix(macd[3]), denseSolve(kii, product(pi, kLstar, 10, 3, 2), 10, 2)),
+            1e-12);
+}
+
 TEST_F(RetrackStore, SubelementRecordSubtractsItsRetainedDisplacements) {
   // Mother 3 (level 2): four internal freedoms in one output group, subelement 1 = E (2).
   // E: ten internal freedoms, four retained, taken from the mother's solution.
