@@ -466,7 +466,7 @@ class Driver {
 
   // One retrack-set entry N of the branch scan at level K.
   Int branchCase(Int n, Int k, bool& first, bool& treated, bool& abandoned) {
-    const SetEntry en = readEntry(n);
+    SetEntry en = readEntry(n);
     if (safe.IERR() < 0) return -1;
     if (!selected(en)) return 0;
     Int e = 0, ioff = 0;
@@ -572,6 +572,7 @@ class Driver {
       }
     }
     Int NLR = en.nlr;
+    en.ipmres = ICDR00(retrackArray::MPMARS, en.impmar + 7);  // numbered by RESC74
     if (!loadCombinations(macd, NLR, en.ipmres)) return 0;
     identificationHeading();
     // Displacements.
@@ -599,7 +600,7 @@ class Driver {
     IPMPA = 0;
     bool first = true, treated = false;
     for (Int n = 1; n <= safe.NMARS(); ++n) {
-      const SetEntry en = readEntry(n);
+      SetEntry en = readEntry(n);
       if (safe.IERR() < 0) return -1;
       if (!selected(en)) continue;
       RTHOOK();
@@ -668,6 +669,7 @@ class Driver {
           return 0;
         }
       }
+      en.ipmres = ICDR00(retrackArray::MPMARS, en.impmar + 7);  // numbered by RESC74
       if (!loadCombinations(macd, NLR, en.ipmres)) return 0;
       treated = true;
       // Displacements.

@@ -272,7 +272,7 @@ void RETR95(Int& IELTS, Int& IERR) {
       if (icorr == -1) continue;
       Int ipmar = 0, r1 = 0, flag = 0, ipmacd = 0;
       MARP70(IELTS, en.ipl, ipmar, r1, flag);
-      if (flag == 0) MARV70(IELTS, ipmar, r1, ipmacd, flag);
+      if (flag == 0) MARV70(0, ipmar, r1, ipmacd, flag);  // the structure's own record
       if (flag != 0) {
         safe.IERR() = 0;
         continue;
