@@ -70,9 +70,9 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   run.copyModel("driver_minimal");
   RunResult r = runPelmox(run);
   // The T-file is read, the loads are prepared, the structure is reduced, the static solution
-  // and the results step of the top level run; the retracking then stops at the opening of the
-  // results files (RINI74 is not built yet), so the run ends with the reported error.
-  EXPECT_EQ(r.status, 2) << r.stdErr;
+  // and the results step of the top level run, the structure and its elements are retracked and
+  // the results file is written: a completed run.
+  EXPECT_EQ(r.status, 0) << r.stdErr;
   const auto lis = run.lines("PELMOX.LIS");
   const std::size_t table = find(lis, "Library     Version    Impl.Upd   Release date");
   ASSERT_LT(table, lis.size());
@@ -115,8 +115,10 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_FALSE(anyLineContains(mnt, " *** ERROR RETURN FROM POSG91"))
       << "the results step of the top level passes a static analysis";
   EXPECT_TRUE(anyLineContains(mnt, " RETRACKING  -  STRUCTURE TYPE     1"));
-  EXPECT_TRUE(run.has("R1.ZUU")) << "the run gets as far as opening the results file";
-  EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX ERROR TERMINATION"));
+  EXPECT_FALSE(anyLineContains(mnt, "*** ERROR")) << "no step reports an error";
+  EXPECT_FALSE(anyLineContains(lis, "*** ERROR")) << "no step reports an error";
+  EXPECT_TRUE(run.has("R1.ZUU")) << "the results file is written";
+  EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
 }
 

@@ -13,7 +13,7 @@
 namespace pelmox::e2e {
 namespace {
 
-TEST(ResultsGeneration, DISABLED_CantileverOfTwoBeamsRetracked) {
+TEST(ResultsGeneration, CantileverOfTwoBeamsRetracked) {
   RunFolder run;
   run.copyModel("retracking_beam");
   RunResult r = runPelmox(run, {}, {}, 600);

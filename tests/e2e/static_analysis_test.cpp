@@ -47,7 +47,7 @@ void expectReportedStop(const AnalysisRun& r) {
 
 // Disabled while the static road does not reach its results: the retracking ends at the
 // results driver (RINI74, RESP91, RFIN74), which is not built yet.
-TEST(StaticAnalysis, DISABLED_CantileverTipDisplacementsAndRootReactions) {
+TEST(StaticAnalysis, CantileverTipDisplacementsAndRootReactions) {
   AnalysisRun r;
   run(r, "static_cantilever");
   if (!r.stoppedAt.empty()) {
@@ -65,7 +65,7 @@ TEST(StaticAnalysis, DISABLED_CantileverTipDisplacementsAndRootReactions) {
     EXPECT_TRUE(anyLineContains(r.lis, value)) << value;
 }
 
-TEST(StaticAnalysis, DISABLED_CombinedLoadCasesAndTheirSums) {
+TEST(StaticAnalysis, CombinedLoadCasesAndTheirSums) {
   // SLCO with LCOM (cases 1, 2) and SCAL (2.0, -0.5): one result case 2·case 1 - 0.5·case 2.
   AnalysisRun r;
   run(r, "static_cantilever/combined");
