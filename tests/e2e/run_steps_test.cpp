@@ -1,6 +1,7 @@
 // Whole runs through the steps of data generation: the interpretation print of the analysis
 // commands, the interface file and warning summaries of a superelement, the computation status
-// of the structure, and the dynamic-command checks that end a run with all their findings.
+// of the structure, and the dynamic-command checks that end a run with all their findings; and
+// the retracking of a bar of two trusses down to its stresses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,43 @@ TEST(RunStepsGeneration, DynamicCommandChecksEndTheRun) {
     EXPECT_LT(at, lis.size()) << want;
   }
   EXPECT_TRUE(anyLineContains(run.lines("FOR007"), " *** ERROR IN DIRECT INPUT OR S-FILE ***"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
+
+namespace pelmox::e2e {
+namespace {
+
+// Index of the first line from FROM on that contains NEEDLE, or the size.
+std::size_t findContaining(const std::vector<std::string>& lines, std::size_t from,
+                           const std::string& needle) {
+  while (from < lines.size() && lines[from].find(needle) == std::string::npos) ++from;
+  return from;
+}
+
+// Disabled until the results driver (RINI74, RESP91, RFIN74) lands: the run stops today at the
+// opening of the results files, after the top-level results step.
+TEST(RunStepsRetracking, DISABLED_TrussStressesAreAxialForceOverArea) {
+  // Two TESS in a row along x (nodes at 0, 2, 4 m; areas 1.0E-4 and 2.0E-4 m2; E 2.1E11), y and
+  // z fixed everywhere, node 1 fixed, Fx = 1000 N at node 3, RETR 3 2. Both bars carry the
+  // axial force 1000 N: SIGX = P/A = 1.0E7 and 5.0E6, printed at the bar midpoints x = 1 and
+  // x = 3 after the explanation pages.
+  RunFolder run;
+  run.copyModel("two_truss_bar");
+  const RunResult r = runPelmox(run);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+  const auto lis = run.lines("PELMOX.LIS");
+  const std::size_t pages =
+      findContaining(lis, 0, "      ELTYP=10: Truss element                              (TESS)");
+  ASSERT_LT(pages, lis.size()) << "the explanation pages";
+  for (const char* bar : {"1.000E+00  0.000E+00  0.000E+00   1.000E+07",
+                          "3.000E+00  0.000E+00  0.000E+00   5.000E+06"}) {
+    const std::size_t at = findContaining(lis, pages, bar);
+    ASSERT_LT(at, lis.size()) << "stress line with X, Y, Z and SIGX " << bar;
+    EXPECT_NE(lis[at].find(" TESS"), std::string::npos) << lis[at];
+  }
 }
 
 }  // namespace
