@@ -302,6 +302,28 @@ TEST_F(TopLevelSteps, FailuresToMakeZeroMotionsOrAZeroLStarAreErrors) {
   }
 }
 
+TEST_F(TopLevelSteps, ModalLoadFactorsAreAskedForByCmasAndTheirFailureIsAnError) {
+  // CMAS value 4 (MOLO) 1: MOLF80 follows the eigenvalue print; a failing MOLF80 gives -2 before
+  // anything is registered.
+  for (const Int flag : {0, -1}) {
+    if (flag != 0) {
+      resetAll();
+      SetUp();
+    }
+    Structure s(*this);
+    setSlot(136, writeSupermatrix(5, {1, 4}, {1, 3}, {1, 2, 3, 4, 5, 6}));
+    Structure::lstar(1, writeSupermatrix(5, {1, 2}, {1, 2}, {1.0}));
+    Structure::eigenvalues(12);
+    Structure::command("CMAS", {0, 1, 0, 1});
+    if (flag != 0) interimRegistry.flags["MOLF80"] = flag;
+    Int ierr = 9;
+    POSG91(IELT, ierr);
+    EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"WEIG80", "MOLF80"}));
+    EXPECT_EQ(ierr, flag == 0 ? 0 : -2) << "MOLF80 flag " << flag;
+    EXPECT_EQ(safe.NMARS(), flag == 0 ? 1 : 0) << "MOLF80 flag " << flag;
+  }
+}
+
 TEST_F(TopLevelSteps, ReplacedSolutionIsRefusedOnlyWithSplitWorkingFiles) {
   const char* head[3] = {" *** ERROR *** Results from solution were found on the save file",
                          "     and a new solution was performed in a restart run.",
