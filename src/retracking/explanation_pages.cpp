@@ -49,7 +49,7 @@ const std::vector<std::string_view> kGlobalSystem = {
     "The stress components are referred to the global cartesian system."};
 const std::vector<std::string_view> kBeamSigns = {
     "Forces are given in the local system of the element. Positive axial force is tension, positive",
-    "moments induce tension on the negative side, positive shear turns an isolated piece "
+    "moments induce tension on the negative side, positive shear turns an isolated piece",
     "counter-clockwise seen in positive local Y or Z direction."};
 
 struct Paragraph {

@@ -79,6 +79,12 @@ TEST_F(RetrackingPages, PagesCarryTheSubHeadingAndResidualForcesStartsAPage) {
   EXPECT_EQ(body(lis[truss + 1]), "      " + std::string(23, '-'));
   EXPECT_TRUE(contains(lis, "      ELTYP=60: Quadrilateral flat shell with drilling, 4 nod (FQAS)"));
   for (const auto& l : lis) EXPECT_LE(l.size(), 133u) << l;
+  // No line is cut by the print module: the beam sign convention stands whole, on its lines.
+  EXPECT_FALSE(contains(lis, "***WARNING*** FROM PRINT MODULE"));
+  EXPECT_EQ(count(lis, "       moments induce tension on the negative side, positive shear turns an "
+                       "isolated piece"),
+            2) << "BEAS and BTSS";
+  EXPECT_EQ(count(lis, "       counter-clockwise seen in positive local Y or Z direction."), 2);
   // A second call restarts the sub-page count.
   PRRE78();
   const auto again = printLines();

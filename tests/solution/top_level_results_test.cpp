@@ -239,6 +239,35 @@ TEST_F(TopLevelSteps, EigenvectorsAreRetrackedWithZeroPrescribedMotions) {
   }
 }
 
+TEST_F(TopLevelSteps, ModesOfAStructureWithGeneralisedFreedomsAreSplitIntoTheirRowParts) {
+  // One generalised freedom (Kgg 1 x 1, word 155) before three internal ones (Kii 3 x 3, word
+  // 107): the modes' first row becomes the first part (MACD word 12), rows 2 to 4 the modes
+  // that are retracked (MACD word 4), both windows onto the same values.
+  Structure s(*this);
+  set(13, IPMPAR + 21, 1);
+  const std::vector<Real> modes = {1, 2, 3, 4, 5, 6, 7, 8};  // 4 x 2, column by column
+  setSlot(136, writeSupermatrix(5, {1, 2, 5}, {1, 3}, modes));
+  setSlot(155, writeSupermatrix(4, {1, 2}, {}, {9.0}));
+  Structure::lstar(1, writeSupermatrix(5, {1, 2}, {1, 2}, {1.0}));
+  Structure::eigenvalues(3);
+  Int ierr = 9;
+  POSG91(IELT, ierr);
+  EXPECT_EQ(ierr, -6) << "no first-part matrix: words 107, 117 and 170 are all 0";
+  safe.IERR() = 0;
+  setSlot(107, writeSupermatrix(4, {1, 4}, {}, spdMatrix(3, 1)));
+  POSG91(IELT, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<Registered> r = registered();
+  ASSERT_EQ(r.size(), 1u);
+  Int rows = 0, cols = 0;
+  EXPECT_EQ(readSupermatrix(r[0].MACD[11], rows, cols), (std::vector<Real>{1, 5}));
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(readSupermatrix(r[0].MACD[3], rows, cols), (std::vector<Real>{2, 3, 4, 6, 7, 8}));
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(cols, 2);
+  EXPECT_EQ(r[0].NLR, 2);
+}
+
 TEST_F(TopLevelSteps, FailuresToMakeZeroMotionsOrAZeroLStarAreErrors) {
   // Each case spoils one step of the eigenvector case above.
   struct Case {
@@ -270,6 +299,28 @@ TEST_F(TopLevelSteps, FailuresToMakeZeroMotionsOrAZeroLStarAreErrors) {
         << c.name << " fails, nothing before it";
     EXPECT_TRUE(contains(iw, " *** ERROR RETURN FROM POSG91")) << c.name;
     EXPECT_TRUE(contains(iw, "     ERROR FLAG=    -2")) << c.name;
+  }
+}
+
+TEST_F(TopLevelSteps, ModalLoadFactorsAreAskedForByCmasAndTheirFailureIsAnError) {
+  // CMAS value 4 (MOLO) 1: MOLF80 follows the eigenvalue print; a failing MOLF80 gives -2 before
+  // anything is registered.
+  for (const Int flag : {0, -1}) {
+    if (flag != 0) {
+      resetAll();
+      SetUp();
+    }
+    Structure s(*this);
+    setSlot(136, writeSupermatrix(5, {1, 4}, {1, 3}, {1, 2, 3, 4, 5, 6}));
+    Structure::lstar(1, writeSupermatrix(5, {1, 2}, {1, 2}, {1.0}));
+    Structure::eigenvalues(12);
+    Structure::command("CMAS", {0, 1, 0, 1});
+    if (flag != 0) interimRegistry.flags["MOLF80"] = flag;
+    Int ierr = 9;
+    POSG91(IELT, ierr);
+    EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"WEIG80", "MOLF80"}));
+    EXPECT_EQ(ierr, flag == 0 ? 0 : -2) << "MOLF80 flag " << flag;
+    EXPECT_EQ(safe.NMARS(), flag == 0 ? 1 : 0) << "MOLF80 flag " << flag;
   }
 }
 
