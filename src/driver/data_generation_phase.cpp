@@ -64,7 +64,7 @@
 #include "model/node_transformations.hpp"
 #include "model/superelement_paths.hpp"
 #include "model/interface_summary.hpp"
-#include "model/interim_qfxp80.hpp"
+#include "solver/calls/solver_preparation.hpp"
 #include "model/top_level_checks.hpp"
 #include "model/trans_elements.hpp"
 #include "parallel/named_variables.hpp"
