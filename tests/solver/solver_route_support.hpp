@@ -17,6 +17,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "solver/calls/psl_call_layer.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "superelement/handover_fixture.hpp"
 #include "unit_capture.hpp"
@@ -86,7 +87,10 @@ class SolverRouteFixture : public HandoverFixture {
       };
     };
     t.PSL_INIT = plain("INIT");
-    t.PSL_PRESET = plain("PRESET");
+    t.PSL_PRESET = [this](PslControl& c, Int& e) {
+      log.push_back("PRESET");
+      PSL_PRESET(c, e);  // the record's status, as the real layer sets it
+    };
     t.PSL_ENDMAP = plain("ENDMAP");
     t.PSL_SAVE = plain("SAVE");
     t.PSL_ENDSOLVE = plain("ENDSOLVE");
@@ -127,6 +131,42 @@ class SolverRouteFixture : public HandoverFixture {
       log.push_back("CONDITION " + std::to_string(c.word(inst::kConfiguration)));
     };
   }
+  // A scripted solver that asks in turn for the requests of QUEUE (code, item) and then ends.
+  void script(std::vector<std::pair<Int4, Int>> queue) {
+    recordCalls();
+    queue_ = std::move(queue);
+    next_ = 0;
+    solverRoute.QFX_WHAT2SEND = [this](PslDescriptor& d, const Int*, Int& item, PslControl&,
+                                       Int& e) {
+      if (next_ >= queue_.size()) {
+        e = 1;
+        return;
+      }
+      d.word(2) = queue_[next_].first;
+      item = queue_[next_].second;
+      ++next_;
+    };
+  }
+  // The reduction segment (status words 1 stiffness and 4 loads requested) and the saving
+  // segment of a processing step, in control-data array 60.
+  void segments() {
+    red_[0] = save_[0] = 60;
+    red_[1] = segment({-1, 0, 0, -1, 0});
+    red_[2] = 5;
+    save_[1] = segment({0, 0, 0, 0, 0, 0});
+    save_[2] = 6;
+  }
+  Int segment(std::vector<Int> words) {
+    Int ip = IACD03(60, Int(words.size()));
+    const Int at = ip;
+    NCDW01(60, ip, Int(words.size()), words.data());
+    return at;
+  }
+  // Status word K of the segment TRIPLE.
+  Int word(const Int* triple, Int k) { return getWord(triple[0], triple[1] + k - 1); }
+  Int red_[3]{}, save_[3]{};
+  std::vector<std::pair<Int4, Int>> queue_;
+  std::size_t next_ = 0;
   std::vector<std::string> log;
   std::vector<SentData> sent;
   std::map<std::string, std::function<void(PslControl&, Int&)>> plainScript;

@@ -7,6 +7,10 @@
 #include <algorithm>
 
 #include "datahandling/safe_parameters.hpp"
+#include "solver/calls/multifront_factorisation_step.hpp"
+#include "solution/multifront_static_part.hpp"
+#include "solver/calls/multifront_retracking.hpp"
+#include "superelement/subelement_solution_store.hpp"
 #include "solver/calls/solver_data_exchange.hpp"
 #include "solver/calls/solver_preparation.hpp"
 #include "solver_route_support.hpp"
@@ -131,28 +135,7 @@ TEST_F(SolverRoute, PreparationStopsAtTheFirstFailingCallAndStillEndsTheInstance
   EXPECT_EQ(sizes, (std::array<Int, 4>{0, 0, 0, 0}));
 }
 
-// PSLK91 against a scripted solver that asks in turn for the requests of QUEUE and then ends.
-class SolverRouteExchange : public SolverRouteFixture {
- protected:
-  void script(std::vector<std::pair<Int4, Int>> queue) {
-    recordCalls();
-    queue_ = std::move(queue);
-    solverRoute.QFX_WHAT2SEND = [this](PslDescriptor& d, const Int*, Int& item, PslControl&,
-                                       Int& e) {
-      if (next_ >= queue_.size()) {
-        e = 1;
-        return;
-      }
-      d.word(2) = queue_[next_].first;
-      item = queue_[next_].second;
-      ++next_;
-    };
-  }
-  std::vector<std::pair<Int4, Int>> queue_;
-  std::size_t next_ = 0;
-};
-
-TEST_F(SolverRouteExchange, AnswersEachRequestFromTheSuperelementsControlData) {
+TEST_F(SolverRoute, AnswersEachRequestFromTheSuperelementsControlData) {
   springs();
   setControlArray(kSe, 57, std::vector<Int>(600, 0));  // no linear dependencies stored
   script({{410, 0}, {410, 1}, {410, 5}, {410, 6}, {400, 1}, {700, 1}, {300, 1}, {333, 1}});
@@ -191,7 +174,7 @@ TEST_F(SolverRouteExchange, AnswersEachRequestFromTheSuperelementsControlData) {
   }
 }
 
-TEST_F(SolverRouteExchange, StepsWithoutDataAndListsBeyondIwork) {
+TEST_F(SolverRoute, StepsWithoutDataAndListsBeyondIwork) {
   springs();
   script({{410, 1}, {400, 1}});
   PslControl ctrl;
@@ -215,6 +198,354 @@ TEST_F(SolverRouteExchange, StepsWithoutDataAndListsBeyondIwork) {
   EXPECT_TRUE(
       hasLine(lines, "     Common IWORK is too small for GRIDNODE           309       308"));
   EXPECT_TRUE(hasLine(lines, "     SUBELEMENT       1"));
+}
+
+TEST_F(SolverRoute, FactorisesSubstitutesAndKeepsTheControlRecord) {
+  springs();
+  segments();
+  storeCommand("SOLM", {1});
+  recordCalls();
+  Int flag = 1;
+  fresh();
+  QFXM91(kSe, 7, 1, red_, save_, flag);
+  const auto lines = fresh();
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP",
+                                           "RECV 100", "PSLK91 1", "PSLK91 0", "SAVE",
+                                           "ENDSOLVE"}));
+  EXPECT_EQ(word(red_, 1), 1);
+  EXPECT_EQ(word(red_, 4), 1);
+  EXPECT_EQ(word(save_, 3), -1);
+  EXPECT_EQ(word(save_, 4), -1);
+  std::array<Int, 8> kept{};
+  Int ip = slotOf(kSe, 44);
+  ASSERT_GT(ip, 0);
+  NCDR01(44, ip, 8, kept.data());
+  PslControl ctrl;
+  unpackPslRecord(kept.data(), ctrl);
+  EXPECT_EQ(ctrl.word(inst::kConfiguration), 1002);
+  for (const char* l : {"     Cholesky (CCt) factorization method is used.",
+                        " QFX Preparation             IELT =       2",
+                        " QFX Factorisation           IELT =       2",
+                        " QFX Loadvector substitution IELT =       2",
+                        " TIME CONSUMED IN QFXM91 FOR IELT =       2"})
+    EXPECT_TRUE(hasLine(lines, l)) << l;
+
+  // A later call with loads pending restores the kept state and only substitutes.
+  Int p = red_[1] + 3;
+  SCDW00(60, p, -1);
+  log.clear();
+  flag = 1;
+  QFXM91(kSe, 7, 1, red_, save_, flag);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"INIT", "RESTORE", "PSLK91 0", "SAVE", "ENDSOLVE"}));
+  EXPECT_EQ(word(red_, 4), 1);
+}
+
+TEST_F(SolverRoute, WhatItLeavesAloneAndHowItFails) {
+  struct Case {
+    const char* name;
+    std::vector<Real> solm;
+    Int level, pslk91Step, pslk91Flag;
+    Int flag;
+    std::vector<std::string> log;
+    const char* line;
+  } cases[] = {
+      {"second level", {1}, 2, 0, 0, 1, {}, ""},
+      {"no SOLM", {}, 1, 0, 0, 1, {}, ""},
+      {"second family", {3}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
+      {"offset 11", {1, 11}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
+      {"factorisation fails",
+       {1},
+       1,
+       1,
+       -3,
+       -2,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "RECV 100",
+        "ENDSOLVE"},
+       "     ERROR FLAG =   -2"},
+      {"substitution fails",
+       {1},
+       1,
+       0,
+       -1,
+       -3,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "PSLK91 0",
+        "ENDSOLVE"},
+       "     ERROR FLAG =   -3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    segments();
+    if (!c.solm.empty()) storeCommand("SOLM", c.solm);
+    recordCalls();
+    if (c.pslk91Flag != 0) pslk91Flags[c.pslk91Step] = c.pslk91Flag;
+    received.assign(10, 0);
+    Int flag = 1;
+    fresh();
+    QFXM91(kSe, 7, c.level, red_, save_, flag);
+    const auto lines = fresh();
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(hasLine(lines, " TIME CONSUMED IN QFXM91 FOR IELT =       2"));
+    if (std::string(c.line).empty()) {
+      EXPECT_FALSE(hasLine(lines, "ERROR"));
+    } else {
+      EXPECT_TRUE(hasLine(lines, " *** ERROR RETURN FROM QFXM91"));
+      EXPECT_TRUE(hasLine(lines, c.line));
+    }
+    EXPECT_EQ(word(red_, 1), -1) << "nothing kept, so nothing is marked factorised";
+    EXPECT_EQ(word(red_, 4), -1) << "the loads are never marked substituted on failure";
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The freedom lists of the springs: spring j joins groups (5,1), (1,2), (2,3), (3,4), (4,6),
+// whose freedoms carry the same numbers.
+const std::vector<std::vector<Int>> kSpringFreedoms = {{5, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}};
+
+TEST_F(SolverRoute, StoreChecksTheSolversRowsAndItsKinds) {
+  springs();
+  safe.IPSW07() = 1;
+  struct Case {
+    const char* name;
+    Int kind, sub;
+    std::vector<Int> rows;
+    Int ierr;
+    const char* line;
+  } cases[] = {
+      {"one row short", 5, 2, {1}, -5, "     Wrong number of indices       1       2 for"},
+      {"a row differs", 5, 2, {1, 3}, -5, "     Difference in index       3       2 for"},
+      {"unknown kind", 7, 2, {1, 2}, -6, " *** ERROR RETURN FROM QFXE72 ***"},
+      {"beyond the count", 5, 6, {1, 2}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetSolverInterfaceState();
+    Int ptr[2] = {1, 1 + Int(c.rows.size())};
+    std::vector<Int> idx = c.rows;
+    std::vector<Real> a(4, 0.5);
+    Int ncol = 1, ierr = 0;
+    fresh();
+    QFXE72(kSe, c.kind, 1, &c.sub, ptr, idx.data(), a.data(), ncol, ierr);
+    const auto lines = fresh();
+    EXPECT_EQ(ierr, c.ierr);
+    if (*c.line) EXPECT_TRUE(hasLine(lines, c.line));
+    if (c.ierr < 0) EXPECT_TRUE(hasLine(lines, "     Subelement       " + std::to_string(c.sub)));
+  }
+  // Host data disabled, and the final call that prints the timings and forgets the superelement.
+  solverInterface.IELT = -1;
+  Int ptr[2] = {1, 1}, ncol = 0, ierr = 0, sub = 1;
+  QFXE72(kSe, 5, 1, &sub, ptr, nullptr, nullptr, ncol, ierr);
+  EXPECT_EQ(ierr, 2);
+  solverInterface.IELT = kSe;
+  fresh();
+  QFXE72(0, 0, 0, nullptr, ptr, nullptr, nullptr, ncol, ierr);
+  const auto lines = fresh();
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(solverInterface.IELT, 0);
+  EXPECT_TRUE(hasLine(lines, "     Time used to store solution vectors."));
+  EXPECT_FALSE(hasLine(lines, "     Time used to store reaction forces."));
+  safe.IPSW07() = 0;
+  resetSolverInterfaceState();
+}
+
+TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
+  springs();
+  resetSolverInterfaceState();
+  // L*m of 2 rows and 2 columns, [[1, 2], [3, 4]].
+  solverInterface.LM = writeSupermatrix(5, {1, 3}, {1, 3}, {1, 3, 2, 4});
+  solverInterface.LMTYPE = 5;
+  Int sub = 1, ptr[4] = {1, 3, 0, 0}, idx[8] = {5, 1}, ncol = 0, ierr = 0;
+  Real a[8] = {};
+  QFXE72(kSe, 9, 1, &sub, ptr, idx, a, ncol, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(ncol, 2);
+  EXPECT_EQ(std::vector<Int>(ptr, ptr + 3), (std::vector<Int>{1, 3, 5}));
+  EXPECT_EQ(std::vector<Int>(idx, idx + 4), (std::vector<Int>{1, 2, 1, 2}));
+  EXPECT_EQ(std::vector<Real>(a, a + 4), (std::vector<Real>{1, 3, 2, 4}));
+  // Without L*m there is nothing to give.
+  solverInterface.LM = 0;
+  solverInterface.LMTYPE = 0;
+  QFXE72(kSe, 9, 1, &sub, ptr, idx, a, ncol, ierr);
+  EXPECT_EQ(ierr, 1);
+  resetSolverInterfaceState();
+}
+
+// The spring superelement retracked from a scripted solver: the chain with its ends retained
+// at 0 and 1 has the displacements 0.2, 0.4, 0.6, 0.8 on its internal freedoms (linear, by
+// hand); the solver hands every spring its two rows through the store.
+TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
+  springs();
+  recordCalls();
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};  // freedoms 1..6
+  solverRoute.QFX_WHAT2RECV = [this](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+    log.push_back("WHAT2RECV");
+    d.word(2) = 220;
+  };
+  solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real*,
+                                  PslControl&, Int& e) {
+    log.push_back("RECVD " + std::to_string(d.word(2)) + " " + std::to_string(d.word(4)));
+    for (Int b = 1; b <= 5; ++b) {
+      std::vector<Int> rows = kSpringFreedoms[std::size_t(b - 1)];
+      Real vals[2] = {u[std::size_t(rows[0] - 1)], u[std::size_t(rows[1] - 1)]};
+      Int ptr[2] = {1, 3}, ncol = 1;
+      QFXE72(b == 1 ? kSe : 0, 5, 1, &b, ptr, rows.data(), vals, ncol, e);
+      if (e != 0) return;
+    }
+  };
+  // The kept control record of the reduction: configuration 1002, status 1.
+  PslControl kept;
+  kept.word(inst::kStatus) = 1;
+  kept.word(inst::kConfiguration) = 1002;
+  std::array<Int, 8> words{};
+  packPslRecord(kept, words.data());
+  setControlArray(kSe, 44, std::vector<Int>(words.begin(), words.end()));
+  const Int nmacd = safe.NMACD();
+  const Int base = IACD03(40, nmacd);
+  std::vector<Int> macdm(16, 0), macd(16, -1);
+  macdm[0] = kSe;
+  macdm[9] = -1;
+  macdm[6] = -1;
+  Int ierr = 0;
+  QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 1) << "all subelements of the mother done";
+  EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "RECVD 220 9999",
+                                           "QFX_ENDSOLVE"}));
+  for (Int b = 1; b <= 5; ++b) {
+    SCOPED_TRACE(b);
+    std::vector<Int> rec(static_cast<std::size_t>(nmacd), 0);
+    Int ip = base + (b - 1) * nmacd;
+    NCDR01(40, ip, nmacd, rec.data());
+    EXPECT_EQ(rec[0], 1) << "the spring's element number";
+    ASSERT_GT(rec[4], 0) << "its solution matrix";
+    Int rows = 0, cols = 0;
+    const auto v = readSupermatrix(rec[4], rows, cols);
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    EXPECT_EQ(v, (std::vector<Real>{u[std::size_t(f[0] - 1)], u[std::size_t(f[1] - 1)]}));
+  }
+  ASSERT_GT(macdm[9], 0) << "the mother's displacements in assembled freedoms";
+  Int rows = 0, cols = 0;
+  EXPECT_EQ(readSupermatrix(macdm[9], rows, cols), u);
+  EXPECT_EQ(solverInterface.IELT, 0);
+}
+
+TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
+  springs();
+  recordCalls();
+  struct Case {
+    const char* name;
+    Int config, status;
+    bool record;
+    Int ierr;
+  } cases[] = {{"no kept record", 1002, 1, false, 2},
+               {"second family", 1013, 1, true, 2},
+               {"host sends the displacements", 1005, 1, true, 2},
+               {"inactive record", 1002, 0, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setSlot(kSe, 44, 0);
+    if (c.record) {
+      PslControl kept;
+      kept.word(inst::kStatus) = Int4(c.status);
+      kept.word(inst::kConfiguration) = Int4(c.config);
+      std::array<Int, 8> words{};
+      packPslRecord(kept, words.data());
+      setControlArray(kSe, 44, std::vector<Int>(words.begin(), words.end()));
+    }
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macdm[0] = kSe;
+    Int ierr = 0;
+    log.clear();
+    QFXS71(1, 1, 5, 0, macdm.data(), macd.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_TRUE(log.empty());
+  }
+  std::vector<Int> none(16, 0), macd(16, -1);
+  Int ierr = 5;
+  QFXS71(1, 1, 5, 0, none.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 0) << "a mother without element";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// QFXS91 on the spring superelement as the structure, with a scripted solver: the eigenvalue
+// status words (word 5 the EIGA word, requested) and the saving status words in array 60.
+TEST_F(SolverRoute, StaticPartOfTheEigenSolutionRunsOnlyWithFrsp) {
+  struct Case {
+    const char* name;
+    std::vector<Real> solm, frsp;
+    Int nlc;
+    Int flag;
+    std::vector<std::string> log;
+    Int saved;  // configuration of the kept record (0: none kept)
+  } cases[] = {
+      {"no FRSP", {}, {}, 1, 0, {}, 0},
+      {"static correction and load assembly",
+       {},
+       {1, 0, 1},
+       1,
+       0,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "RECV 100",
+        "PSLK91 0", "RECVD 220", "PSLK91 0", "SAVE", "QFX_ENDSOLVE"},
+       1005},
+      {"no load cases",
+       {},
+       {1, 0, 1},
+       0,
+       0,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "RECV 100",
+        "SAVE", "QFX_ENDSOLVE"},
+       1002},
+      {"second family", {3}, {1, 0, 1}, 1, -4, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setMpcdWord(kSe, mpcdWord::NLOAD, c.nlc);
+    const Int eig[3] = {60, segment({0, 0, 0, 0, -1}), 5};
+    const Int sav[3] = {60, segment({0, 0, 0, 0, 0, 0}), 6};
+    if (!c.solm.empty()) storeCommand("SOLM", c.solm);
+    if (!c.frsp.empty()) storeCommand("FRSP", c.frsp);
+    recordCalls();
+    std::array<Int, 21> record{};
+    fresh();
+    QFXS91(kSe, 1, 1, eig, sav, record.data());
+    const auto lines = fresh();
+    EXPECT_EQ(record[0], c.flag);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(hasLine(lines, " TIME CONSUMED IN QFXS91 FOR IELT =       2"));
+    EXPECT_EQ(hasLine(lines, " *** ERROR RETURN FROM QFXS91"), c.flag != 0);
+    if (c.saved == 0) {
+      EXPECT_EQ(word(sav, 3), 0);
+      continue;
+    }
+    EXPECT_EQ(word(sav, 3), -1) << "factorised";
+    EXPECT_EQ(word(sav, 4), c.nlc > 0 ? -1 : 0) << "loads handled";
+    std::array<Int, 8> kept{};
+    Int ip = slotOf(kSe, 44);
+    ASSERT_GT(ip, 0);
+    NCDR01(44, ip, 8, kept.data());
+    PslControl ctrl;
+    unpackPslRecord(kept.data(), ctrl);
+    EXPECT_EQ(ctrl.word(inst::kConfiguration), c.saved) << "the code last set is kept";
+    EXPECT_TRUE(hasLine(lines, "     LDLt factorization method is used."));
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/solver_route_lines.hpp"
+#include "solver/calls/solver_route_steps.hpp"
 
 namespace pelmox {
 
@@ -95,13 +96,7 @@ void QFXP80(Int IELT, Int ISETYP, Int LEVEL, std::array<Int, 4>& SIZES, Int& IER
   // Small superelements go to minimum degree; the stored card stays as given, so that the
   // rule applies to each superelement by its own size.
   if (nif < 1000) solm[2] = 1.0;
-  if (nearestInt(solm[9]) == 0) {
-    Int mema = 0, memv = 0;
-    IDHS00("MEMA", mema, 2);
-    IDHS00("MEMV", memv, 2);
-    const Int d = neiga > 0 ? 4 : 8;
-    solm[9] = Real(std::min(mema / d, memv / d));
-  }
+  if (nearestInt(solm[9]) == 0) solm[9] = solverMemoryWords(neiga > 0 ? 4 : 8);
   if (print >= 4) PRRM30(solm.data(), 1, 14, "SOLM", 0);
   prep.start();
   if (config <= 1000) {
@@ -127,14 +122,7 @@ void QFXP80(Int IELT, Int ISETYP, Int LEVEL, std::array<Int, 4>& SIZES, Int& IER
       default: config = 1001; break;
     }
   }
-  PslControl ctrl;
-  ctrl.word(inst::kStatus) = 0;
-  ctrl.word(inst::kTrace) = Int4(safe.IPSW05());
-  ctrl.word(inst::kReport) = Int4(nearestInt(solm[7]));
-  ctrl.word(inst::kLevel) = Int4(nearestInt(solm[6]));
-  ctrl.word(inst::kUnit) = Int4(safe.IW());
-  ctrl.word(inst::kElement) = Int4(ISETYP);
-  ctrl.word(inst::kConfiguration) = Int4(config);
+  PslControl ctrl = routeControl(safe.IPSW05(), solm, ISETYP, config);
   Int flag = 0;
   solverRoute.PSL_INIT(ctrl, flag);
   if (method == 2) {
@@ -149,27 +137,9 @@ void QFXP80(Int IELT, Int ISETYP, Int LEVEL, std::array<Int, 4>& SIZES, Int& IER
     writeMessage("     Cholesky (CCt) factorization method is used.");
   }
   std::array<Int, 10> stats{};
-  PslDescriptor desc;
-  if (flag >= 0) solverRoute.PSL_PRESET(ctrl, flag);
   if (flag >= 0) {
     solm[11] = conditionLimit.EPSSOL;
-    desc.word(2) = 100;
-    desc.word(4) = 6;
-    desc.word(5) = Int4(nsolm);
-    solverRoute.PSL_SENDDDATA(desc, stats.data(), stats.data(), solm.data(), ctrl, flag);
-  }
-  if (flag >= 0) {
-    solverRoute.PSLK91(IELT, -100, ctrl, flag);
-    // The end of the structure exchange (flag 1) is no failure.
-    if (flag > 0) flag = 0;
-  }
-  if (flag >= 0) solverRoute.PSL_ENDMAP(ctrl, flag);
-  if (flag >= 0) {
-    PslDescriptor recv;
-    recv.word(2) = 100;
-    recv.word(4) = 6;
-    solverRoute.PSL_RECVIDATA(recv, 10, stats.data(), 10, stats.data(), 10, stats.data(), ctrl,
-                              flag);
+    flag = prepareInstance(IELT, ctrl, solm, nsolm, stats);
   }
   if (flag >= 0) {
     const auto S = [&](int k) { return stats[std::size_t(k - 1)]; };
