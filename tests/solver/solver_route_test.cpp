@@ -9,6 +9,9 @@
 #include "datahandling/safe_parameters.hpp"
 #include "solver/calls/multifront_factorisation_step.hpp"
 #include "solution/multifront_static_part.hpp"
+#include "solver/calls/qfx_host_table.hpp"
+#include "solver/calls/qfx_host_wiring.hpp"
+#include "superelement/retracking_driver.hpp"
 #include "solver/calls/multifront_retracking.hpp"
 #include "superelement/subelement_solution_store.hpp"
 #include "solver/calls/solver_data_exchange.hpp"
@@ -546,6 +549,37 @@ TEST_F(SolverRoute, StaticPartOfTheEigenSolutionRunsOnlyWithFrsp) {
     EXPECT_EQ(ctrl.word(inst::kConfiguration), c.saved) << "the code last set is kept";
     EXPECT_TRUE(hasLine(lines, "     LDLt factorization method is used."));
   }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The spring chain through the real solver: five springs k = 1000 in series between the two
+// retained ends condense to k/5 = 200 (hand calculation), so the reduced stiffness (element
+// entry word 6) is 200·[[1, -1], [-1, 1]], as the block Cholesky condensation gives it.
+TEST_F(SolverRoute, FactorisationThroughTheSolverCondensesTheChain) {
+  springs();
+  setControlArray(kSe, 57, std::vector<Int>(600, 0));
+  segments();
+  storeCommand("SOLM", {1, -1});  // Cholesky, loads left alone
+  attachSuperelementHost();
+  Int flag = 1;
+  QFXM91(kSe, 7, 1, red_, save_, flag);
+  resetQfxHostTable();
+  multifrontRetracking = nullptr;
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(word(red_, 1), 1);
+  EXPECT_EQ(word(red_, 4), -1) << "no load substitution with a negative offset";
+  const Int k6 = mpcdWordOf(kSe, 6);
+  ASSERT_GT(k6, 0);
+  Int rows = 0, cols = 0;
+  const auto v = readSupermatrix(k6, rows, cols);
+  ASSERT_EQ(v.size(), 4u);
+  const std::vector<Real> expected = {200, -200, -200, 200};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(v[i], expected[i], 1e-9) << i;
 }
 
 }  // namespace
