@@ -64,7 +64,7 @@
 #include "model/node_transformations.hpp"
 #include "model/superelement_paths.hpp"
 #include "model/interface_summary.hpp"
-#include "model/interim_qfxp80.hpp"
+#include "solver/calls/solver_preparation.hpp"
 #include "model/top_level_checks.hpp"
 #include "model/trans_elements.hpp"
 #include "parallel/named_variables.hpp"
@@ -315,10 +315,14 @@ void generateSuperelement(Generation& g, Int ISELTY, Int IELT, Int LEVEL, Int hi
     // ai: the estimated sizes.
     // A failed estimate is an error of the step, not sizes of nothing: its flag is tested
     // before the next step takes the flag word.
+    // A superelement prepared for the solver has no partitions to estimate: its sizes are the
+    // solver's, added at its preparation.
     std::array<Int, 4> estimate{};
-    f = estimateSuperelementSizes(IELT, LEVEL, g.solverUsed, estimate.data());
-    g.errorOnly(f);
-    for (std::size_t i = 0; i < 4; ++i) g.sums[i] += estimate[i];
+    if (!toSolver) {
+      f = estimateSuperelementSizes(IELT, LEVEL, g.solverUsed, estimate.data());
+      g.errorOnly(f);
+      for (std::size_t i = 0; i < 4; ++i) g.sums[i] += estimate[i];
+    }
     BIFS05(IELT, safe.IPSW08(), f);
     g.errorOnly(f);
     // ak: size lines on the print file.

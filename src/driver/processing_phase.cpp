@@ -61,7 +61,7 @@
 #include "superelement/merge_step.hpp"
 #include "superelement/control_matrix_preparation.hpp"
 #include "superelement/computation_status.hpp"
-#include "superelement/interim_qfxm91.hpp"
+#include "solver/calls/multifront_factorisation_step.hpp"
 #include "superelement/interim_redg91.hpp"
 #include "superelement/static_reduction.hpp"
 #include "superelement/interim_ssca81.hpp"

@@ -12,7 +12,6 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "superelement/interim_qfxs71.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retrack_table.hpp"
@@ -222,8 +221,8 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
         if (pos < 1) return fail(-4);
         readRecord(pos, macd.data());
       }
-      Int f = 0;
-      QFXS71(IFR, isub, nsub, base, macdm.data(), macd.data(), f);
+      Int f = 2;
+      if (multifrontRetracking) multifrontRetracking(IFR, isub, nsub, base, macdm.data(), macd.data(), f);
       if (f == 1) {
         if (r > 1) writeRecord(motherPos, macdm.data());
         break;

@@ -6,9 +6,16 @@
 // children; > 0 the path of MAI index IPMPAI and its children (NAR < 1) or the paths of NAR
 // indices.
 #pragma once
+#include <functional>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// The multifrontal retracking kernel (IFILE, ISUB, NSUB, IPBASE, MACDM, MACD, IERR), registered
+// at start-up by the solver layer; while none is registered every subelement is answered 2 (not
+// handled) and retracked by substitution.
+inline std::function<void(Int, Int, Int, Int, Int*, Int*, Int&)> multifrontRetracking;
 
 // Retracks solution IPL of ITNS for the selection; new result matrices on IFR. IERR -1 flag
 // set on entry, -2 INST71, -3 LOST71, -4 first print, -5 GORE71, -6 data handling, -7 print.

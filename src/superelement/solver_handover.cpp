@@ -471,6 +471,9 @@ void PSLW23(const Int* MDI, const Real* A, Int IROW, Int ICOL, Int LROW, Int NRO
       const Int c0 = std::max(ICOL, m.rowStart(q)), c1 = std::min(ICOL + NCOL, m.rowStart(q + 1));
       for (Int c = c0; c < c1; ++c)
         for (Int r = r0; r < r1; ++r) {
+          // A block given as its lower triangle (LROW negative) holds nothing above the
+          // diagonal: those places must not overwrite the mirrored lower values.
+          if (LROW < 0 && r < c) continue;
           const Real v = A[(r - IROW) + lead * (c - ICOL)];
           const Int rr = std::min(r, c), cc = std::max(r, c);
           // Local position in submatrix (a, b): rows of partition a, columns of partition b.

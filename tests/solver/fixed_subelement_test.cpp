@@ -8,7 +8,8 @@
 #include "datahandling/safe_parameters.hpp"
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
-#include "superelement/interim_qfxe72.hpp"
+#include "superelement/retracking_driver.hpp"
+#include "superelement/subelement_solution_store.hpp"
 #include "superelement/solver_handover.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/calls/subelement_work_space.hpp"
@@ -129,12 +130,13 @@ TEST(HostProviders, TheHostTableReachesTheSuperelementLibrary) {
   Int block[6] = {1, 1, 1, 1, 1, 0};
   callQFXS68(0, 7, 1, block, values, 1, status);
   EXPECT_EQ(status, -8);
-  qfxe72Calls.clear();
+  // The result store of a superelement whose control data cannot be read refuses.
   callQFXE72(3, 6, 1, &el, pos, index, values, nvec, status);
-  EXPECT_EQ(status, -1);
-  EXPECT_TRUE(interimCalled("QFXE72"));
-  ASSERT_EQ(qfxe72Calls.size(), 1u);
-  EXPECT_EQ(qfxe72Calls[0].MODE, 6);
+  EXPECT_LT(status, 0);
+  EXPECT_TRUE(multifrontRetracking) << "the retracking kernel is registered with the host";
+  multifrontRetracking = nullptr;
+  resetSolverInterfaceState();
+  safe.IERR() = 0;
   resetInterimRegistry();
   resetSolverHandover();
 }

@@ -1,10 +1,11 @@
 // attachSuperelementHost.
 #include "solver/calls/qfx_host_wiring.hpp"
 
+#include "solver/calls/multifront_retracking.hpp"
 #include "solver/calls/qfx_host_table.hpp"
-#include "superelement/interim_qfxe72.hpp"
 #include "superelement/partition_access.hpp"
 #include "superelement/solver_handover.hpp"
+#include "superelement/subelement_solution_store.hpp"
 
 namespace pelmox {
 
@@ -27,6 +28,7 @@ void attachSuperelementHost() {
     QFXS28(static_cast<Int4>(ise), static_cast<Int4>(id), static_cast<Int4>(idmat), block,
            buffer, ncol, status);
   };
+  registerMultifrontRetracking();
 }
 
 }  // namespace pelmox

@@ -1,0 +1,284 @@
+// QFXS71 (see the header). E's control data are copied to the top of IWORK and NIWORK is
+// lowered below them; the uppermost MAXSUB*MAXSUB words of WORK are the submatrix buffer and
+// NWORK is lowered by MAXSUB*MAXSUB + 1. Both sizes are restored on every return. A mother of
+// a higher level, and the configurations in which the host sends the retained displacements
+// (1005, 1015), are left to the substitution retracking (answer 2).
+#include "solver/calls/multifront_retracking.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "control/element_control_data.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "solver/calls/solver_route_calls.hpp"
+#include "solver/calls/subelement_work_space.hpp"
+#include "superelement/retracking_driver.hpp"
+#include "superelement/solver_handover.hpp"
+#include "superelement/solver_result_transfers.hpp"
+#include "superelement/subelement_solution_store.hpp"
+#include "superelement/superelement_messages.hpp"
+
+namespace pelmox {
+
+namespace {
+constexpr Int kMacdArray = 40;
+constexpr Int kMdiArray = 41;
+
+Int entryWord(Int ielt, Int w) { return ICDR00(kMpcdArray, safe.NMPCD() * (ielt - 1) + w); }
+Int slotWord(Int ielt, Int slot) {
+  const Int ip = entryWord(ielt, mpcdWord::IPMPLC);
+  return ip > 0 ? ICDR00(kMplcdArray, ip + slot - 1) : 0;
+}
+// Type of the supermatrix at IPMDI (word 3 of its MDI), 0 for none.
+Int matrixType(Int ipmdi) { return ipmdi > 0 ? ICDR00(kMdiArray, ipmdi + 2) : 0; }
+}  // namespace
+
+void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, Int& IERR) {
+  (void)IFILE;
+  IERR = 0;
+  SolverInterfaceState& s = solverInterface;
+  const Int keepNwork = safe.NWORK(), keepNiwork = safe.NIWORK();
+  const bool trace = safe.IPSW07() >= 1;
+  StepTimer routine, fetch;
+  bool fetched = false;
+  Int E = ISUB == 0 ? MACD[0] : MACDM[0];
+  auto restore = [&] {
+    safe.NWORK() = keepNwork;
+    safe.NIWORK() = keepNiwork;
+  };
+  auto leave = [&](Int flag) {
+    IERR = flag;
+    restore();
+    s.IELT = 0;
+    s.currentSub = 0;
+    if (trace && fetched) {
+      writeMessage("     Time used to fetch solution vectors.");
+      writeMessage(fetch.times());
+    }
+    if (trace) {
+      routine.stop();
+      writeMessage(routine.times());
+    }
+    if (safe.IPSW07() >= 2) writeMessage(" LEAVING QFXS71");
+  };
+  auto fail = [&](Int flag) {
+    writeMessageBlanks(3);
+    writeMessage(" *** ERROR RETURN FROM QFXS71 ***");
+    writeMessage("     ERROR FLAG =" + seField(flag, 5));
+    writeMessage("     SUBELEMENT" + seField(ISUB, 8));
+    leave(flag);
+  };
+  if (ISUB == 0) s.IELT = 0;
+  if (E == 0) return;
+  Int motherLevel = 0;
+  if (ISUB >= 1) motherLevel = entryWord(E, mpcdWord::NLEVEL);
+  const Int w1 = entryWord(E, mpcdWord::NSE);
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  if (w1 < 0) {
+    E = -w1;
+    if (ISUB == 0) MACD[0] = E;
+  }
+  // A mother above the first level: its first-level subelements are left to the substitution
+  // retracking, which prepares their records.
+  if (ISUB >= 1 && motherLevel >= 2) return leave(2);
+  const Int level = entryWord(E, mpcdWord::NLEVEL);
+  const Int at = slotWord(E, 44);
+  std::array<Int, 8> saved{};
+  if (at > 0) {
+    Int ip = at;
+    NCDR01(44, ip, 8, saved.data());
+  }
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  PslControl ctrl;
+  unpackPslRecord(saved.data(), ctrl);
+  Int config = ctrl.word(inst::kConfiguration);
+  if (config == 1002) config = 1003;
+  if (config == 1012) config = 1013;
+  if (level > 1 || at <= 0 || config <= 0 || ctrl.word(inst::kStatus) <= 0) {
+    if (safe.IPSW07() >= 2) writeMessage(" LEAVING QFXS71");
+    IERR = 2;
+    return;
+  }
+  // Only the solver that returns the solutions is driven here.
+  if (config != 1003) return leave(2);
+  if (trace) {
+    writeMessage(" ENTERING QFXS71" + seField(E, 8) + seField(ISUB, 8) + seField(NSUB, 8) +
+                 seField(IERR, 8));
+    routine.start();
+  }
+  // Work space: the submatrix buffer above NWORK, E's control data above NIWORK.
+  const Int buffer = safe.MAXSUB() * safe.MAXSUB() + 1;
+  WORK();
+  IWORK();
+  if (safe.NWORK() <= buffer) return fail(-4);
+  safe.NWORK() -= buffer;
+  Int ip = safe.NIWORK(), ip2 = 0, ip3 = 0;
+  CDIN50(E, ip, ip2, ip3);
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  const Int lowest = std::min({ip, ip2, ip3 > 0 ? ip3 : ip2});
+  safe.NIWORK() = lowest - 1;
+  s.IELT = E;
+  s.IPENT = ip;
+  s.IPLCD = ip2;
+  s.IP36 = ip3;
+  s.subListPos = 1;
+  s.currentSub = 0;
+  s.configuration = config;
+  s.L = iworkWord(ip2 + 101);
+  s.LTYPE = matrixType(s.L);
+  s.LM = MACDM[1];
+  s.LMTYPE = matrixType(s.LM);
+  if (s.LMTYPE != 0 && s.LMTYPE != 1 && s.LMTYPE != 5) return fail(-10);
+  s.NLR = iworkWord(ip + 4);
+
+  PslDescriptor desc;
+  desc.word(1) = 8;
+  desc.word(2) = 220;
+  auto begin = [&]() -> bool {
+    Int e = 0;
+    solverRoute.QFX_Restore(ctrl, e);
+    if (e != 0) {
+      fail(e < 0 ? e : -4);
+      return false;
+    }
+    return true;
+  };
+  auto end = [&] {
+    Int e = 0;
+    solverRoute.QFX_EndSolve(ctrl, e);
+    return e;
+  };
+  if (ISUB == 0) {
+    // The structure's own record: its displacements in assembled freedoms, received as the
+    // structure's own vectors, so that the record never keeps an unsolved matrix.
+    if (iworkWord(ip3 + 2) != 0 || s.LM <= 0) return fail(-9);
+    MACD[1] = MACDM[1];
+    s.IPDISP = MACD[9] > 0 ? MACD[9] : -1;
+    s.IPDISPCOPY = 0;
+    if (!begin()) return;
+    desc.word(4) = 2;
+    Int n = 0, e = 0;
+    solverRoute.QFX_WHAT2RECV(desc, nullptr, n, ctrl, e);
+    if (e < 0) {
+      end();
+      return fail(e);
+    }
+    const Int ndof = superelementFreedoms(ip3);
+    for (Int block = -1; e == 0; --block) {
+      fetched = true;
+      fetch.start();
+      desc.word(4) = 2;
+      desc.word(8) = Int4(block);
+      std::vector<Int4> rows(std::size_t(std::max<Int>(ndof, 1)));
+      solverRoute.PSL_RECVDDATA(desc, Int(rows.size()), rows.data(), Int(rows.size()),
+                                rows.data(), safe.NWORK(), WORK(), ctrl, e);
+      fetch.stop();
+      if (e < 0) {
+        end();
+        return fail(e);
+      }
+      if (e > 0) break;
+      const Int nrow = desc.word(5), ncol = desc.word(6);
+      if (nrow <= 0 || nrow > ndof) break;
+      // The rows of the block are the structure's equations in order.
+      const Int list = 1;
+      if (list + nrow >= safe.NIWORK()) {
+        end();
+        return fail(-4);
+      }
+      for (Int k = 0; k < nrow; ++k) iworkWord(list + k) = rows[std::size_t(k)] > 0 ? rows[std::size_t(k)] : k + 1;
+      Int f = 0;
+      PSLV73(E, -1, 5, ip, ip2, ip3, s.IPDISPCOPY, list, s.IPDISP, nrow, ndof, ncol, WORK(),
+             WORK() + safe.NWORK(), f);
+      if (f < 0) {
+        end();
+        return fail(f);
+      }
+      if (desc.word(3) > 0) break;  // the solver's last block
+    }
+    MACD[9] = s.IPDISP;
+    const Int e2 = end();
+    if (e2 < 0) return fail(e2);
+    return leave(0);
+  }
+
+  // A first-level mother: every subelement in one exchange.
+  Int base = IPBASE < 0 ? -IPBASE : IPBASE;
+  const Int nmacd = safe.NMACD();
+  if (IPBASE >= 0) {
+    // The driver reserved the first record at IPBASE; the rest follow it.
+    if (NSUB > 1) IACD03(kMacdArray, (NSUB - 1) * nmacd);
+    if (base < 1) base = IACD03(kMacdArray, NSUB * nmacd);
+    Int p = base;
+    CDAC01(kMacdArray, p, NSUB * nmacd, -1);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  }
+  s.macdBase = base;
+  bool fixedServed = false;
+  s.IPDISP = MACDM[9] > 0 ? MACDM[9] : -1;
+  s.IPD = MACDM[6] > 0 ? MACDM[6] : -1;
+  s.IPDISPCOPY = s.IPDCOPY = 0;
+  const Int count = iworkWord(ip);
+  if (ISUB <= count) {
+    if (!begin()) return;
+    desc.word(4) = 9999;
+    Int n = 0, e = 0;
+    solverRoute.QFX_WHAT2RECV(desc, nullptr, n, ctrl, e);
+    if (e < 0 || (e == 0 && desc.word(2) != 0 && desc.word(2) != 220)) {
+      end();
+      return fail(e < 0 ? e : -1);
+    }
+    if (e == 0 && desc.word(2) == 220) {
+      fetched = true;
+      fetch.start();
+      desc.word(4) = 9999;
+      solverRoute.PSL_RECVDDATA(desc, 0, nullptr, 0, nullptr, safe.NWORK(), WORK(), ctrl, e);
+      fetch.stop();
+      if (e < 0) {
+        end();
+        return fail(e);
+      }
+      // Fixed subelements that the solver did not reach.
+      for (Int b = ISUB; b <= NSUB; ++b) {
+        Int first = base + (b - 1) * nmacd;
+        const Int done = ICDR00(kMacdArray, first);
+        const Int element = ICDR00(14, iworkWord(ip2 + 13) + b - 1);
+        if (safe.IERR() < 0) break;
+        if (done >= 1 || element < 1 || entryWord(element, mpcdWord::NSE) != 0) continue;
+        Int f = 0;
+        fixedServed = true;
+        QFXFIX(E, b, 0, s.NLR, f);
+        if (f < 0) {
+          end();
+          return fail(f);
+        }
+      }
+      if (safe.IERR() < 0) {
+        end();
+        return fail(safe.IERR() - 10);
+      }
+    }
+    // The row markers of the stores are given up with the call.
+    for (Int slot : {8, 7}) {
+      Int p = entryWord(E, mpcdWord::IPMPLC) + slot - 1;
+      SCDW00(kMplcdArray, p, 0);
+    }
+    if (MACDM[9] < 1 && s.IPDISP > 0) MACDM[9] = s.IPDISP;
+    if (MACDM[6] < 1 && s.IPD > 0) MACDM[6] = s.IPD;
+    const Int e2 = end();
+    if (e2 < 0) return fail(e2);
+  }
+  Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
+  if (fixedServed) QFXE58(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);
+  QFXE72(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);
+  leave(1);
+}
+
+void registerMultifrontRetracking() { multifrontRetracking = QFXS71; }
+
+}  // namespace pelmox

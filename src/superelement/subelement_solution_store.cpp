@@ -1,0 +1,325 @@
+// QFXE72 (see the header). The kinds and their names: -3 element reactions with their own
+// rows, -2 "Reactions", -1 "Constraint", 0 "Load", 4 "Geometric", 5 "Solution", 6 "Displac.",
+// 9 "Combination". A solver list that disagrees with the host's freedom list, in length or in
+// any index, is reported row by row and then refused: storing by it would put values on the
+// wrong freedoms.
+#include "superelement/subelement_solution_store.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/element_control_data.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "superelement/element_data_for_solver.hpp"
+#include "superelement/host_providers.hpp"
+#include "superelement/superelement_messages.hpp"
+#include "superelement/solver_result_transfers.hpp"
+
+namespace pelmox {
+
+namespace {
+constexpr Int kMacdArray = 40;
+constexpr Int kMdiArray = 41;
+
+std::string kindName(Int kind) {
+  switch (kind) {
+    case -2: return "Reactions";
+    case -1: return "Constraint";
+    case 0: return "Load";
+    case 1: return "Stiffness";
+    case 2: return "Mass";
+    case 3: return "Damping";
+    case 4: return "Geometric";
+    case 5: return "Solution";
+    case 6: return "Displac.";
+    case 9: return "Combination";
+    default: return "";
+  }
+}
+
+Int& iw(Int k) { return iworkWord(k); }
+
+// One MAXSUB x MAXSUB submatrix for the transfers; it grows with MAXSUB and is kept.
+Real* submatrixBuffer() {
+  static std::vector<Real> buffer;
+  const std::size_t n = std::size_t(std::max<Int>(safe.MAXSUB(), 1) * std::max<Int>(safe.MAXSUB(), 1) + 1);
+  if (buffer.size() < n) buffer.resize(n);
+  return buffer.data();
+}
+}  // namespace
+
+Int superelementFreedoms(Int IP36) {
+  return iworkWord(IP36 + mparWord::NSF - 1) + iworkWord(IP36 + mparWord::NIF - 1) +
+         iworkWord(IP36 + mparWord::NRF - 1);
+}
+
+void resetSolverInterfaceState() { solverInterface = SolverInterfaceState{}; }
+
+void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX, Real* A,
+            Int& NCOL, Int& IERR) {
+  SolverInterfaceState& s = solverInterface;
+  if (s.IELT == -1) {
+    IERR = 2;
+    return;
+  }
+  IERR = 0;
+  const bool trace = safe.IPSW07() > 1;
+  StepTimer& routine = s.timers[4];
+  if (trace) {
+    writeMessage("1ENTERING QFXE72" + seField(IELT, 8) + seField(KIND, 8) + seField(NIND, 8) +
+                 seField(s.currentSub, 8) + seField(IERR, 8));
+    routine.start();
+  }
+  Int sub = 0;
+  auto leave = [&] {
+    if (!trace) return;
+    routine.stop();
+    writeMessage(" LEAVING QFXE72");
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(3);
+    writeMessage(" *** ERROR RETURN FROM QFXE72 ***");
+    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
+    writeMessage("     Subelement" + seField(sub, 8) + " " + kindName(KIND) + " in Superelement" +
+                 seField(s.IELT, 8));
+    leave();
+  };
+  auto accumulate = [](StepTimer& total, const StepTimer& t) {
+    total.clock += t.clock;
+    total.cpu += t.cpu;
+    total.channel += t.channel;
+  };
+  if (IELT == 0 && NIND == 0) {
+    if (safe.IPSW07() >= 1) {
+      auto line = [&](const char* heading, const StepTimer& t, bool always) {
+        if (!always && t.clock <= 0 && t.cpu <= 0) return;
+        writeMessage(heading);
+        writeMessage(t.times());
+      };
+      line("     Time used to store element solutions.", s.timers[0], false);
+      line("     Time used to store solution vectors.", s.timers[1], true);
+      line("     Time used to store reaction forces.", s.timers[2], false);
+      line("     Time used to perform result combinations.", s.timers[3], false);
+    }
+    s.IELT = 0;
+    s.currentSub = 0;
+    return leave();
+  }
+  if (IELT != 0 && IELT != s.IELT) {
+    Int ip = 1, ip2 = 0, ip3 = 0;
+    CDIN50(IELT, ip, ip2, ip3);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+    s.IELT = IELT;
+    s.IPENT = 1;
+    s.IPLCD = ip2;
+    s.IP36 = ip3;
+    s.subListPos = ip3 + safe.NMPAR();
+    s.currentSub = 0;
+    s.timers = {};
+  }
+  const Int nsub = iw(s.IPENT);
+  if (nsub <= 0) {
+    IERR = 1;
+    return leave();
+  }
+  const Int listArea = s.subListPos + std::max<Int>(NIND, 1);
+  if (listArea >= safe.NIWORK()) {
+    fail(-4);
+    writeMessage("     Work array IWORK is too small.");
+    return;
+  }
+  Int running = 0;  // position in A of the next subelement's values (kinds -1, 0, -3)
+  const Int nmacd = std::max<Int>(safe.NMACD(), 1);
+  std::vector<Int> macd(std::size_t(std::max<Int>(nmacd, 16)), -1);
+  for (Int i = 0; i < NIND; ++i) {
+    const Int b = ISUBS[i];
+    sub = b;
+    if (b > nsub) {
+      IERR = 1;
+      return leave();
+    }
+    iw(s.subListPos + i) = b;
+    Int macdAt = 0;
+    if (b > 0) {
+      const Int e = ICDR00(14, iw(s.IPLCD + 13) + b - 1);
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+      if (e < 1) return leave();
+      std::fill(macd.begin(), macd.end(), -1);
+      macd[0] = e;
+      macdAt = s.macdBase > 0 ? s.macdBase + (b - 1) * nmacd : 0;
+      if (b != s.currentSub) {
+        Int m = 0, maxidx = 0, f = 0;
+        s.listPos = listArea;
+        PSLG50(b, m, maxidx, &iw(s.listPos), std::max<Int>(safe.NIWORK() - s.listPos, 0),
+               s.IPLCD, f);
+        if (f == -4 || (f == 0 && s.listPos + m >= safe.NIWORK())) {
+          fail(-4);
+          writeMessage("     Work array IWORK is too small.");
+          return;
+        }
+        if (f < 0) return fail(-3);
+        s.currentSub = b;
+        s.listLength = m;
+      }
+    }
+    const Int m = s.listLength;
+    if (KIND == 4 || KIND == 6) {
+      for (Int j = 0; j < m; ++j) INDX[IPTR[i] - 1 + j] = iw(s.listPos + j);
+      IPTR[i + 1] = IPTR[i] + m;
+    } else if (KIND != 9 && KIND != -3) {
+      const Int n = IPTR[i + 1] - IPTR[i];
+      bool agree = true;
+      if (n != m) {
+        writeMessage("     Wrong number of indices" + seField(n, 8) + seField(m, 8) + " for");
+        writeMessage("     Subelement" + seField(b, 8) + " " + kindName(KIND) +
+                     " in Superelement" + seField(s.IELT, 8));
+        agree = false;
+      }
+      for (Int j = 0; j < std::min(n, m); ++j) {
+        const Int r = INDX[IPTR[i] - 1 + j], f = iw(s.listPos + j);
+        if (r == f) continue;
+        writeMessage("     Difference in index" + seField(r, 8) + seField(f, 8) + " for");
+        writeMessage("     Subelement" + seField(b, 8) + " " + kindName(KIND) +
+                     " in Superelement" + seField(s.IELT, 8));
+        agree = false;
+      }
+      if (!agree) return fail(-5);
+    }
+    StepTimer t;
+    t.start();
+    Int f = 0;
+    Real* buf = submatrixBuffer();
+    switch (KIND) {
+      case 0:
+      case -1: {
+        // With a rectangular L*m its columns replace L for the subelement's loads.
+        const bool swap = s.LMTYPE == 5 && iw(s.IP36 + 14) > 0;
+        const Int keepL = iw(s.IPLCD + 101), keep8 = iw(s.IP36 + 7);
+        if (swap) {
+          iw(s.IPLCD + 101) = s.LM;
+          iw(s.IP36 + 7) = -2;
+        }
+        Int J = b, kq = 0, ktop = s.listPos + m, klist = s.listPos, nidx = m, maxidx = 0,
+            nlc = 0;
+        if (KIND == 0) {
+          PSLR53(s.IELT, J, 0, s.IPENT, s.IPLCD, s.IP36, 0, kq, ktop, klist, NCOL, nidx, maxidx,
+                 nlc, A + running, -1, buf, f);
+        } else {
+          Int ipmdi = 0, ipos = s.listPos, neq = m;
+          PSLP53(s.IELT, b, 0, s.IPENT, s.IPLCD, s.IP36, 0, ipmdi, ipos, NCOL, neq, maxidx, nlc,
+                 A + running, 1 << 30, buf, f);
+        }
+        if (swap) {
+          iw(s.IPLCD + 101) = keepL;
+          iw(s.IP36 + 7) = keep8;
+        }
+        if (f < 0) return fail(f);
+        NCOL = nlc;
+        running += m * nlc;
+        t.stop();
+        accumulate(s.timers[0], t);
+        break;
+      }
+      case 4:
+      case 6: {
+        Int ipind = s.listPos;
+        PSLV73(s.IELT, -1, 6, s.IPENT, s.IPLCD, s.IP36, s.IPDISPCOPY, ipind, s.IPDISP, m,
+               superelementFreedoms(s.IP36), NCOL, A, buf, f);
+        if (f < 0) return fail(f);
+        t.stop();
+        accumulate(s.timers[1], t);
+        if (KIND == 4) {
+          t.start();
+          Int own = -1, copy = 0;
+          PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A,
+                 buf, f);
+          if (f < 0) return fail(f);
+          macd[4] = own;
+          t.stop();
+          accumulate(s.timers[0], t);
+        }
+        break;
+      }
+      case 5: {
+        Int ipind = s.listPos;
+        PSLV73(s.IELT, -1, 5, s.IPENT, s.IPLCD, s.IP36, s.IPDISPCOPY, ipind, s.IPDISP, m,
+               superelementFreedoms(s.IP36), NCOL, A, buf, f);
+        if (f < 0) return fail(f);
+        t.stop();
+        accumulate(s.timers[1], t);
+        t.start();
+        Int own = -1, copy = 0;
+        PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A, buf,
+               f);
+        if (f < 0) return fail(f);
+        macd[4] = own;
+        t.stop();
+        accumulate(s.timers[0], t);
+        break;
+      }
+      case -2:
+      case -3: {
+        Int nlist = m, plist = s.listPos;
+        if (KIND == -3) {
+          nlist = IPTR[1] - IPTR[0];
+          plist = listArea;
+          if (plist + nlist >= safe.NIWORK()) {
+            fail(-4);
+            writeMessage("     Work array IWORK is too small.");
+            return;
+          }
+          for (Int j = 0; j < nlist; ++j) iw(plist + j) = INDX[IPTR[0] - 1 + j];
+          s.currentSub = 0;
+        }
+        const Int nrow = superelementFreedoms(s.IP36);
+        PSLF73(s.IELT, b, s.IPLCD, s.IPDCOPY, plist, s.IPD, nlist, nrow, NCOL,
+               A + (KIND == -3 ? running : 0), buf, f);
+        if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+        if (f < 0) return fail(f);
+        if (KIND == -3) running += nlist * NCOL;
+        t.stop();
+        accumulate(s.timers[2], t);
+        break;
+      }
+      case 9: {
+        if (s.LM <= 0 || s.LMTYPE == 0) {
+          IERR = 1;
+          return leave();
+        }
+        Int pos = listArea + std::max<Int>(m, 0), next = 0;
+        if (!copyMdi(kMdiArray, s.LM, pos, next)) return fail(-4);
+        const MdiCopy lm{&iw(pos)};
+        const Int rows = lm.rowStart(lm.NRP() + 1) - 1;
+        const Int cols = lm.type() == 5 ? lm.colStart(lm.NCP() + 1) - 1 : 1;
+        std::vector<std::int32_t> colp(std::size_t(cols + 1), 0), rowi(std::size_t(rows * cols));
+        PSLP22(&iw(pos), cols, colp.data(), rowi.data(), A, rows * cols, buf, f);
+        if (f < 0) return fail(f);
+        for (Int c = 0; c <= cols; ++c) IPTR[c] = colp[std::size_t(c)];
+        for (Int k = 0; k + 1 < colp[std::size_t(cols)]; ++k) INDX[k] = rowi[std::size_t(k)];
+        NCOL = cols;
+        t.stop();
+        accumulate(s.timers[2], t);
+        break;
+      }
+      default:
+        // An unknown kind: nothing was stored or fetched, and the solver must not go on.
+        return fail(-6);
+    }
+    if ((KIND == 4 || KIND == 5) && macdAt > 0) {
+      Int ip = macdAt;
+      NCDW01(kMacdArray, ip, nmacd, macd.data());
+    }
+    if (KIND == 4 || KIND == 5 || KIND == -2 || KIND == -3 || KIND == 9) s.currentSub = 0;
+  }
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  leave();
+}
+
+}  // namespace pelmox

@@ -1,0 +1,183 @@
+// Whole static runs through the multifrontal solver: a SOLM command sends the first-level
+// superelement through solver preparation, factorisation and load substitution and retracks it
+// from the kept factors. The static-top cantilever of three BEAS beams (L = 3, E = 2.0E11,
+// I = 1.0E-5, clamped at node 1) carries Fz = 600 at the tip in case 1 and Fy = 400 in case 2;
+// the closed forms of the Euler-Bernoulli cantilever give DZ = PL³/3EI = 2.70000E-03,
+// |RY| = PL²/2EI = 1.35000E-03, DY = 1.80000E-03, |RZ| = 9.00000E-04.
+//
+// The runs that need the loads substituted and the subelements retracked through the solver are
+// disabled until its forward and backward substitutions are built; the failing factorisation of
+// an unsupported cantilever runs now.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+struct RouteRun {
+  RunFolder folder;
+  RunResult result;
+  std::vector<std::string> lis, mnt;
+};
+
+void run(RouteRun& r, const std::string& model) {
+  r.folder.copyModel(model);
+  r.result = runPelmox(r.folder, {}, {}, 600);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+}
+
+// The values of every RVNODDIS record of an unformatted results file, in file order: records
+// framed by a 4-byte length before and after, the name in the first 8 bytes.
+std::vector<double> nodalDisplacements(const std::string& bytes) {
+  std::vector<double> out;
+  std::size_t p = 0;
+  while (p + 4 <= bytes.size()) {
+    std::uint32_t n = 0;
+    std::memcpy(&n, bytes.data() + p, 4);
+    if (p + 8 + n > bytes.size()) break;
+    const char* rec = bytes.data() + p + 4;
+    if (n > 8 && std::string(rec, 8) == "RVNODDIS") {
+      for (std::size_t k = 8; k + 8 <= n; k += 8) {
+        double v = 0;
+        std::memcpy(&v, rec + k, 8);
+        out.push_back(v);
+      }
+    }
+    p += 8 + n;
+  }
+  return out;
+}
+
+const char* const kSolverLines[] = {
+    "- STIFFNESS FACTORIZATION PERFORMED BY MULTIFRONT EQUATION SOLVER -",
+    "- LOAD SUBSTITUTION PERFORMED BY  MULTIFRONT EQUATION SOLVER -"};
+const char* const kSolverTraces[] = {" QFX Preparation             IELT =",
+                                     " TIME CONSUMED IN QFXM91 FOR IELT ="};
+
+TEST(SolverRouteRun, DISABLED_CantileverThroughTheSolverGivesThePartitionedResults) {
+  RouteRun r, plain;
+  run(r, "solver_route");
+  run(plain, "solver_route/partitioned");
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_EQ(plain.result.status, 0) << plain.result.stdErr;
+  for (const char* v : {"2.70000E-03", "1.35000E-03", "1.80000E-03", "9.00000E-04"}) {
+    EXPECT_TRUE(anyLineContains(r.lis, v)) << v;
+    EXPECT_TRUE(anyLineContains(plain.lis, v)) << v;
+  }
+  for (const char* l : kSolverLines) {
+    EXPECT_TRUE(anyLineContains(r.lis, l)) << l;
+    EXPECT_FALSE(anyLineContains(plain.lis, l)) << l;
+  }
+  for (const char* l : kSolverTraces) {
+    EXPECT_TRUE(anyLineContains(r.mnt, l)) << l;
+    if (std::string(l).find("QFX Preparation") != std::string::npos)
+      EXPECT_FALSE(anyLineContains(plain.mnt, l)) << l;
+  }
+  const auto a = nodalDisplacements(r.folder.text("R1.ZUU"));
+  const auto b = nodalDisplacements(plain.folder.text("R1.ZUU"));
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.size(), b.size());
+  double scale = 0;
+  for (double v : b) scale = std::max(scale, std::fabs(v));
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_LE(std::fabs(a[i] - b[i]), 1e-10 * scale) << "word " << i;
+}
+
+TEST(SolverRouteRun, DISABLED_LdltAndCombinedCases) {
+  RouteRun ldlt, combined;
+  run(ldlt, "solver_route/ldlt");
+  EXPECT_EQ(ldlt.result.status, 0) << ldlt.result.stdErr;
+  EXPECT_TRUE(anyLineContains(ldlt.mnt, "LDLt factorization method is used."));
+  for (const char* v : {"2.70000E-03", "1.35000E-03", "1.80000E-03", "9.00000E-04"})
+    EXPECT_TRUE(anyLineContains(ldlt.lis, v)) << v;
+  // SLCO with LCOM (cases 1, 2) and SCAL (2.0, -0.5): DY = -0.5·1.8E-3, DZ = 2·2.7E-3.
+  run(combined, "solver_route/combined");
+  EXPECT_EQ(combined.result.status, 0) << combined.result.stdErr;
+  for (const char* v : {"-9.00000E-04", "5.40000E-03"})
+    EXPECT_TRUE(anyLineContains(combined.lis, v)) << v;
+}
+
+TEST(SolverRouteRun, WithoutSupportsTheFactorisationFails) {
+  RouteRun r;
+  run(r, "solver_route/no_boundary");
+  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, " *** ERROR RETURN FROM QFXM91"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR FLAG =   -2"));
+  EXPECT_TRUE(anyLineContains(r.lis, "     Error in factorisation of Stiffness matrix."));
+  EXPECT_TRUE(anyLineContains(r.lis, "     The error may be due to Rigid body motion."));
+}
+
+// One card of a T-file: the name in 8 columns, four numbers in 16 columns each, continued.
+std::string card(const char* name, std::vector<double> values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); i += 4) {
+    char line[128];
+    double v[4] = {0, 0, 0, 0};
+    for (std::size_t k = 0; k < 4 && i + k < values.size(); ++k) v[k] = values[i + k];
+    std::snprintf(line, sizeof line, "%-8s%16.8E%16.8E%16.8E%16.8E\n", i == 0 ? name : "", v[0],
+                  v[1], v[2], v[3]);
+    out += line;
+  }
+  return out;
+}
+
+// 42 cantilevers along X, 40 BEAS of 0.1 each (L = 4), clamped at x = 0, joined at every
+// station by cross beams along Y (3,361 beams, 1,722 nodes, 10,332 freedoms), Fz = 600 at
+// each tip. The cross beams stay unstrained: every tip has DZ = PL³/3EI = 6.40000E-03 and
+// |RY| = PL²/2EI = 2.40000E-03.
+TEST(SolverRouteRun, DISABLED_GridOfTenThousandFreedoms) {
+  constexpr int kLines = 42, kStations = 41;
+  auto node = [&](int line, int station) { return double(line * kStations + station + 1); };
+  std::string t = card("IDENT", {1, 1, 1, 0});
+  for (int l = 0; l < kLines; ++l)
+    for (int s = 0; s < kStations; ++s) t += card("GNODE", {node(l, s), node(l, s), 6, 123456});
+  for (int l = 0; l < kLines; ++l)
+    for (int s = 0; s < kStations; ++s) t += card("GCOORD", {node(l, s), 0.1 * s, 1.0 * l, 0});
+  int e = 0;
+  for (int l = 0; l < kLines; ++l)
+    for (int s = 0; s + 1 < kStations; ++s) {
+      ++e;
+      t += card("GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l, s + 1), 0, 0});
+    }
+  for (int s = 0; s < kStations; ++s)
+    for (int l = 0; l + 1 < kLines; ++l) {
+      ++e;
+      t += card("GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l + 1, s), 0, 0});
+    }
+  for (int k = 1; k <= e; ++k) t += card("GELREF1", {double(k), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+  for (int l = 0; l < kLines; ++l) t += card("BNBCD", {node(l, 0), 6, 1, 1, 1, 1, 1, 1});
+  t += card("MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+  t += card("GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  t += card("GUNIVEC", {1, 0, 0, 1});
+  for (int l = 0; l < kLines; ++l)
+    t += card("BNLOAD", {1, 0, 0, 0, node(l, kStations - 1), 6, 0, 0, 600, 0, 0, 0});
+  t += "IEND\n";
+  ASSERT_EQ(e, 3361);
+  RouteRun r;
+  r.folder.write("T1.FEM", t);
+  r.folder.write("PELMOX.INP",
+                 "HEAD Grid of 42 cantilevers through the multifrontal solver\nCMAS    0    1\n"
+                 "ITOP    1\nRETR    3    3\nSOLM    1\nZ\n");
+  r.result = runPelmox(r.folder, {}, {}, 1800);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  int dz = 0, ry = 0;
+  for (const std::string& l : r.lis) {
+    if (l.find("6.40000E-03") != std::string::npos) ++dz;
+    if (l.find("2.40000E-03") != std::string::npos) ++ry;
+  }
+  EXPECT_GE(dz, kLines) << "every tip";
+  EXPECT_GE(ry, kLines) << "every tip";
+}
+
+}  // namespace
+}  // namespace pelmox::e2e

@@ -1,0 +1,586 @@
+// The multifrontal route's preparation and exchange: QFXP80's choice of method and
+// configuration from SOLM and EIGA, the solver parameters it sends, its sizes from the
+// statistics and its stop at a failing call; PSLK91's answers to the solver's requests from
+// the spring superelement's control data (hand-counted lists) and its overflow report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "datahandling/safe_parameters.hpp"
+#include "solver/calls/multifront_factorisation_step.hpp"
+#include "solution/multifront_static_part.hpp"
+#include "solver/calls/qfx_host_table.hpp"
+#include "solver/calls/qfx_host_wiring.hpp"
+#include "superelement/retracking_driver.hpp"
+#include "solver/calls/multifront_retracking.hpp"
+#include "superelement/subelement_solution_store.hpp"
+#include "solver/calls/solver_data_exchange.hpp"
+#include "solver/calls/solver_preparation.hpp"
+#include "solver_route_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+using SolverRoute = SolverRouteFixture;
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST_F(SolverRoute, PreparationChoosesMethodAndConfigurationFromTheCommands) {
+  springs();
+  struct Case {
+    const char* name;
+    std::vector<Real> seSolm, solm, eiga;
+    Int isetyp, level, nif;
+    Int ierr;
+    Int config;         // 0: no instance opened
+    Real solm3, solm4;  // values 3 and 4 as sent
+    const char* line;   // a maintenance line that must appear ("" none of the method lines)
+  } cases[] = {
+      {"nothing given", {}, {}, {}, 7, 1, 4, 1, 0, 0, 0, ""},
+      {"negative type", {}, {1}, {}, -7, 1, 4, 1, 0, 0, 0, ""},
+      {"second level", {}, {1}, {}, 7, 2, 4, 1, 0, 0, 0, " ENTERING QFXP80"},
+      {"EIGA shift 2.5", {}, {}, std::vector<Real>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.5}, 7, 1,
+       4, 0, 1001, 1, 2, "     LDLt factorization method is used with shift  :  2.50000E+00"},
+      {"EIGA shift 0", {}, {}, {10}, 7, 1, 4, 0, 1001, 1, 2,
+       "     LDLt factorization method is used."},
+      {"own SOLM 0 0", {0, 0}, {}, {}, 7, 1, 4, 0, 1005, 1, 0, ""},
+      {"global SOLM 0 0", {}, {0, 0}, {}, 7, 1, 4, 0, 1001, 1, 0,
+       "     Cholesky (CCt) factorization method is used."},
+      {"global method 2", {}, {2}, {}, 7, 1, 4, 0, 1001, 1, 2,
+       "     LDLt factorization method is used."},
+      {"global method 3", {}, {3, 0}, {}, 7, 1, 4, 0, 1011, 1, 0, " QFY Preparation"},
+      {"1000 internal freedoms", {}, {1}, {}, 7, 1, 1000, 0, 1001, 0, 0,
+       "     Cholesky (CCt) factorization method is used."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setMparWord(kSe, mparWord::NIF, c.nif);
+    if (!c.seSolm.empty()) storeCommand("SOLM", c.seSolm, kSe);
+    if (!c.solm.empty()) storeCommand("SOLM", c.solm);
+    if (!c.eiga.empty()) storeCommand("EIGA", c.eiga);
+    recordCalls();
+    Int config = 0;
+    plainScript["INIT"] = [&](PslControl& ctrl, Int&) {
+      config = ctrl.word(inst::kConfiguration);
+    };
+    std::array<Int, 4> sizes{9, 9, 9, 9};
+    Int ierr = 5;
+    fresh();
+    QFXP80(kSe, c.isetyp, c.level, sizes, ierr);
+    const auto lines = fresh();
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_EQ(config, c.config);
+    EXPECT_TRUE(hasLine(lines, " TIME CONSUMED IN QFXP80 FOR IELT =       2"));
+    if (c.config == 0) {
+      EXPECT_TRUE(log.empty());
+      EXPECT_EQ(sizes, (std::array<Int, 4>{0, 0, 0, 0}));
+    } else {
+      // Statistics 1..10 give S7+S8+S6, 0, S6-S5, S2-S4.
+      EXPECT_EQ(sizes, (std::array<Int, 4>{21, 0, 1, -2}));
+      EXPECT_EQ(log, (std::vector<std::string>{"INIT", "PRESET", "SEND 100", "PSLK91 -100",
+                                               "ENDMAP", "RECV 100", "ENDSOLVE"}));
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent[0].values[2], c.solm3);
+      EXPECT_EQ(sent[0].values[3], c.solm4);
+      EXPECT_EQ(sent[0].desc.word(4), 6);
+      EXPECT_EQ(sent[0].values[11], 50.0 * 2.220446049250313e-16) << "the pivot tolerance";
+    }
+    if (std::string(c.line).empty()) {
+      EXPECT_FALSE(hasLine(lines, "factorization method is used"));
+    } else {
+      EXPECT_TRUE(hasLine(lines, c.line));
+    }
+    EXPECT_EQ(hasLine(lines, " QFX Preparation             IELT =       2"),
+              c.config >= 1001 && c.config <= 1010);
+  }
+}
+
+TEST_F(SolverRoute, PreparationSizesTheSolverFromTheMemoryParameters) {
+  dhsParameters.MEMA = 8000001;
+  dhsParameters.MEMV = 16000000;
+  for (bool eiga : {false, true}) {
+    SCOPED_TRACE(eiga ? "with EIGA" : "without EIGA");
+    TearDown();
+    SetUp();
+    dhsParameters.MEMA = 8000001;
+    dhsParameters.MEMV = 16000000;
+    springs();
+    storeCommand("SOLM", {1});
+    if (eiga) storeCommand("EIGA", {10});
+    recordCalls();
+    std::array<Int, 4> sizes{};
+    Int ierr = 0;
+    QFXP80(kSe, 7, 1, sizes, ierr);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].values[9], eiga ? 2000000.0 : 1000000.0);
+  }
+  resetDhsParameters();
+}
+
+TEST_F(SolverRoute, PreparationStopsAtTheFirstFailingCallAndStillEndsTheInstance) {
+  springs();
+  storeCommand("SOLM", {1});
+  recordCalls();
+  plainScript["ENDMAP"] = [](PslControl&, Int& e) { e = -1; };
+  plainScript["ENDSOLVE"] = [](PslControl&, Int& e) { e = 0; };
+  std::array<Int, 4> sizes{};
+  Int ierr = 0;
+  QFXP80(kSe, 7, 1, sizes, ierr);
+  EXPECT_EQ(ierr, -1) << "a failed preparation must not read as prepared";
+  EXPECT_EQ(log, (std::vector<std::string>{"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP",
+                                           "ENDSOLVE"}));
+  EXPECT_EQ(sizes, (std::array<Int, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(SolverRoute, AnswersEachRequestFromTheSuperelementsControlData) {
+  springs();
+  setControlArray(kSe, 57, std::vector<Int>(600, 0));  // no linear dependencies stored
+  script({{410, 0}, {410, 1}, {410, 5}, {410, 6}, {400, 1}, {700, 1}, {300, 1}, {333, 1}});
+  PslControl ctrl;
+  ctrl.word(inst::kStatus) = 2;
+  ctrl.word(inst::kConfiguration) = 1001;
+  Int ierr = 0;
+  const Int nwork = safe.NWORK();
+  PSLK91(kSe, -100, ctrl, ierr);
+  EXPECT_EQ(ierr, 1) << "the solver's question ended the exchange";
+  EXPECT_EQ(safe.NWORK(), nwork) << "NWORK is restored";
+  // Node lists of the springs: spring j joins groups (5,1), (1,2), (2,3), (3,4), (4,6).
+  struct Expected {
+    Int4 code, w1, w4, w5, w6, w7;
+    std::vector<Int> list;
+  } expected[] = {
+      {410, 4, 0, 0, 5, 10, {}},
+      {410, 4, 5, 0, 1, 2, {5, 1}},
+      {410, 4, 5, 0, 1, 2, {4, 6}},
+      {400, 4, 6, 6, 1, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {700, 4, 5, 0, 1, 0, {}},
+      {300, 4, 5, 6, 1, 2, {5, 6}},
+  };
+  ASSERT_EQ(sent.size(), std::size(expected)) << "item 6 lies above NIG and is skipped";
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    SCOPED_TRACE(i);
+    const SentData& s = sent[i];
+    const Expected& x = expected[i];
+    EXPECT_EQ(s.desc.word(2), x.code);
+    EXPECT_EQ(s.desc.word(1), x.w1);
+    EXPECT_EQ(s.desc.word(4), x.w4);
+    EXPECT_EQ(s.desc.word(5), x.w5);
+    EXPECT_EQ(s.desc.word(6), x.w6);
+    EXPECT_EQ(s.desc.word(7), x.w7);
+    if (x.code != 410 || x.w4 != 0) EXPECT_EQ(s.list, x.list);
+  }
+}
+
+TEST_F(SolverRoute, StepsWithoutDataAndListsBeyondIwork) {
+  springs();
+  script({{410, 1}, {400, 1}});
+  PslControl ctrl;
+  ctrl.word(inst::kStatus) = 2;
+  ctrl.word(inst::kConfiguration) = 1001;
+  Int ierr = 0;
+  PSLK91(kSe, -7, ctrl, ierr);
+  EXPECT_EQ(ierr, 2);
+  EXPECT_TRUE(log.empty()) << "nothing asked or sent";
+  // The copies end at word 300 (14 + 250 + 36); the item is word 301 and lists start at 302:
+  // a node list of 2 words fits, the grid-node list of 7 words reaches NIWORK 308.
+  safe.NIWORK() = 308;
+  fresh();
+  const Int nwork = safe.NWORK();
+  PSLK91(kSe, -100, ctrl, ierr);
+  const auto lines = fresh();
+  EXPECT_EQ(ierr, -4);
+  EXPECT_EQ(safe.NWORK(), nwork);
+  EXPECT_EQ(log, (std::vector<std::string>{"SENDI 410"}));
+  EXPECT_TRUE(hasLine(lines, " *** ERROR RETURN FROM PSLK91 ***"));
+  EXPECT_TRUE(
+      hasLine(lines, "     Common IWORK is too small for GRIDNODE           309       308"));
+  EXPECT_TRUE(hasLine(lines, "     SUBELEMENT       1"));
+}
+
+TEST_F(SolverRoute, FactorisesSubstitutesAndKeepsTheControlRecord) {
+  springs();
+  segments();
+  storeCommand("SOLM", {1});
+  recordCalls();
+  Int flag = 1;
+  fresh();
+  QFXM91(kSe, 7, 1, red_, save_, flag);
+  const auto lines = fresh();
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP",
+                                           "RECV 100", "PSLK91 1", "PSLK91 0", "SAVE",
+                                           "ENDSOLVE"}));
+  EXPECT_EQ(word(red_, 1), 1);
+  EXPECT_EQ(word(red_, 4), 1);
+  EXPECT_EQ(word(save_, 3), -1);
+  EXPECT_EQ(word(save_, 4), -1);
+  std::array<Int, 8> kept{};
+  Int ip = slotOf(kSe, 44);
+  ASSERT_GT(ip, 0);
+  NCDR01(44, ip, 8, kept.data());
+  PslControl ctrl;
+  unpackPslRecord(kept.data(), ctrl);
+  EXPECT_EQ(ctrl.word(inst::kConfiguration), 1002);
+  for (const char* l : {"     Cholesky (CCt) factorization method is used.",
+                        " QFX Preparation             IELT =       2",
+                        " QFX Factorisation           IELT =       2",
+                        " QFX Loadvector substitution IELT =       2",
+                        " TIME CONSUMED IN QFXM91 FOR IELT =       2"})
+    EXPECT_TRUE(hasLine(lines, l)) << l;
+
+  // A later call with loads pending restores the kept state and only substitutes.
+  Int p = red_[1] + 3;
+  SCDW00(60, p, -1);
+  log.clear();
+  flag = 1;
+  QFXM91(kSe, 7, 1, red_, save_, flag);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"INIT", "RESTORE", "PSLK91 0", "SAVE", "ENDSOLVE"}));
+  EXPECT_EQ(word(red_, 4), 1);
+}
+
+TEST_F(SolverRoute, WhatItLeavesAloneAndHowItFails) {
+  struct Case {
+    const char* name;
+    std::vector<Real> solm;
+    Int level, pslk91Step, pslk91Flag;
+    Int flag;
+    std::vector<std::string> log;
+    const char* line;
+  } cases[] = {
+      {"second level", {1}, 2, 0, 0, 1, {}, ""},
+      {"no SOLM", {}, 1, 0, 0, 1, {}, ""},
+      {"second family", {3}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
+      {"offset 11", {1, 11}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
+      {"factorisation fails",
+       {1},
+       1,
+       1,
+       -3,
+       -2,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "RECV 100",
+        "ENDSOLVE"},
+       "     ERROR FLAG =   -2"},
+      {"substitution fails",
+       {1},
+       1,
+       0,
+       -1,
+       -3,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "PSLK91 0",
+        "ENDSOLVE"},
+       "     ERROR FLAG =   -3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    segments();
+    if (!c.solm.empty()) storeCommand("SOLM", c.solm);
+    recordCalls();
+    if (c.pslk91Flag != 0) pslk91Flags[c.pslk91Step] = c.pslk91Flag;
+    received.assign(10, 0);
+    Int flag = 1;
+    fresh();
+    QFXM91(kSe, 7, c.level, red_, save_, flag);
+    const auto lines = fresh();
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(hasLine(lines, " TIME CONSUMED IN QFXM91 FOR IELT =       2"));
+    if (std::string(c.line).empty()) {
+      EXPECT_FALSE(hasLine(lines, "ERROR"));
+    } else {
+      EXPECT_TRUE(hasLine(lines, " *** ERROR RETURN FROM QFXM91"));
+      EXPECT_TRUE(hasLine(lines, c.line));
+    }
+    EXPECT_EQ(word(red_, 1), -1) << "nothing kept, so nothing is marked factorised";
+    EXPECT_EQ(word(red_, 4), -1) << "the loads are never marked substituted on failure";
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The freedom lists of the springs: spring j joins groups (5,1), (1,2), (2,3), (3,4), (4,6),
+// whose freedoms carry the same numbers.
+const std::vector<std::vector<Int>> kSpringFreedoms = {{5, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}};
+
+TEST_F(SolverRoute, StoreChecksTheSolversRowsAndItsKinds) {
+  springs();
+  safe.IPSW07() = 1;
+  struct Case {
+    const char* name;
+    Int kind, sub;
+    std::vector<Int> rows;
+    Int ierr;
+    const char* line;
+  } cases[] = {
+      {"one row short", 5, 2, {1}, -5, "     Wrong number of indices       1       2 for"},
+      {"a row differs", 5, 2, {1, 3}, -5, "     Difference in index       3       2 for"},
+      {"unknown kind", 7, 2, {1, 2}, -6, " *** ERROR RETURN FROM QFXE72 ***"},
+      {"beyond the count", 5, 6, {1, 2}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetSolverInterfaceState();
+    Int ptr[2] = {1, 1 + Int(c.rows.size())};
+    std::vector<Int> idx = c.rows;
+    std::vector<Real> a(4, 0.5);
+    Int ncol = 1, ierr = 0;
+    fresh();
+    QFXE72(kSe, c.kind, 1, &c.sub, ptr, idx.data(), a.data(), ncol, ierr);
+    const auto lines = fresh();
+    EXPECT_EQ(ierr, c.ierr);
+    if (*c.line) EXPECT_TRUE(hasLine(lines, c.line));
+    if (c.ierr < 0) EXPECT_TRUE(hasLine(lines, "     Subelement       " + std::to_string(c.sub)));
+  }
+  // Host data disabled, and the final call that prints the timings and forgets the superelement.
+  solverInterface.IELT = -1;
+  Int ptr[2] = {1, 1}, ncol = 0, ierr = 0, sub = 1;
+  QFXE72(kSe, 5, 1, &sub, ptr, nullptr, nullptr, ncol, ierr);
+  EXPECT_EQ(ierr, 2);
+  solverInterface.IELT = kSe;
+  fresh();
+  QFXE72(0, 0, 0, nullptr, ptr, nullptr, nullptr, ncol, ierr);
+  const auto lines = fresh();
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(solverInterface.IELT, 0);
+  EXPECT_TRUE(hasLine(lines, "     Time used to store solution vectors."));
+  EXPECT_FALSE(hasLine(lines, "     Time used to store reaction forces."));
+  safe.IPSW07() = 0;
+  resetSolverInterfaceState();
+}
+
+TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
+  springs();
+  resetSolverInterfaceState();
+  // L*m of 2 rows and 2 columns, [[1, 2], [3, 4]].
+  solverInterface.LM = writeSupermatrix(5, {1, 3}, {1, 3}, {1, 3, 2, 4});
+  solverInterface.LMTYPE = 5;
+  Int sub = 1, ptr[4] = {1, 3, 0, 0}, idx[8] = {5, 1}, ncol = 0, ierr = 0;
+  Real a[8] = {};
+  QFXE72(kSe, 9, 1, &sub, ptr, idx, a, ncol, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(ncol, 2);
+  EXPECT_EQ(std::vector<Int>(ptr, ptr + 3), (std::vector<Int>{1, 3, 5}));
+  EXPECT_EQ(std::vector<Int>(idx, idx + 4), (std::vector<Int>{1, 2, 1, 2}));
+  EXPECT_EQ(std::vector<Real>(a, a + 4), (std::vector<Real>{1, 3, 2, 4}));
+  // Without L*m there is nothing to give.
+  solverInterface.LM = 0;
+  solverInterface.LMTYPE = 0;
+  QFXE72(kSe, 9, 1, &sub, ptr, idx, a, ncol, ierr);
+  EXPECT_EQ(ierr, 1);
+  resetSolverInterfaceState();
+}
+
+// The spring superelement retracked from a scripted solver: the chain with its ends retained
+// at 0 and 1 has the displacements 0.2, 0.4, 0.6, 0.8 on its internal freedoms (linear, by
+// hand); the solver hands every spring its two rows through the store.
+TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
+  springs();
+  recordCalls();
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};  // freedoms 1..6
+  solverRoute.QFX_WHAT2RECV = [this](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+    log.push_back("WHAT2RECV");
+    d.word(2) = 220;
+  };
+  solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real*,
+                                  PslControl&, Int& e) {
+    log.push_back("RECVD " + std::to_string(d.word(2)) + " " + std::to_string(d.word(4)));
+    for (Int b = 1; b <= 5; ++b) {
+      std::vector<Int> rows = kSpringFreedoms[std::size_t(b - 1)];
+      Real vals[2] = {u[std::size_t(rows[0] - 1)], u[std::size_t(rows[1] - 1)]};
+      Int ptr[2] = {1, 3}, ncol = 1;
+      QFXE72(b == 1 ? kSe : 0, 5, 1, &b, ptr, rows.data(), vals, ncol, e);
+      if (e != 0) return;
+    }
+  };
+  // The kept control record of the reduction: configuration 1002, status 1.
+  PslControl kept;
+  kept.word(inst::kStatus) = 1;
+  kept.word(inst::kConfiguration) = 1002;
+  std::array<Int, 8> words{};
+  packPslRecord(kept, words.data());
+  setControlArray(kSe, 44, std::vector<Int>(words.begin(), words.end()));
+  const Int nmacd = safe.NMACD();
+  const Int base = IACD03(40, nmacd);
+  std::vector<Int> macdm(16, 0), macd(16, -1);
+  macdm[0] = kSe;
+  macdm[9] = -1;
+  macdm[6] = -1;
+  Int ierr = 0;
+  QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 1) << "all subelements of the mother done";
+  EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "RECVD 220 9999",
+                                           "QFX_ENDSOLVE"}));
+  for (Int b = 1; b <= 5; ++b) {
+    SCOPED_TRACE(b);
+    std::vector<Int> rec(static_cast<std::size_t>(nmacd), 0);
+    Int ip = base + (b - 1) * nmacd;
+    NCDR01(40, ip, nmacd, rec.data());
+    EXPECT_EQ(rec[0], 1) << "the spring's element number";
+    ASSERT_GT(rec[4], 0) << "its solution matrix";
+    Int rows = 0, cols = 0;
+    const auto v = readSupermatrix(rec[4], rows, cols);
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    EXPECT_EQ(v, (std::vector<Real>{u[std::size_t(f[0] - 1)], u[std::size_t(f[1] - 1)]}));
+  }
+  ASSERT_GT(macdm[9], 0) << "the mother's displacements in assembled freedoms";
+  Int rows = 0, cols = 0;
+  EXPECT_EQ(readSupermatrix(macdm[9], rows, cols), u);
+  EXPECT_EQ(solverInterface.IELT, 0);
+}
+
+TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
+  springs();
+  recordCalls();
+  struct Case {
+    const char* name;
+    Int config, status;
+    bool record;
+    Int ierr;
+  } cases[] = {{"no kept record", 1002, 1, false, 2},
+               {"second family", 1013, 1, true, 2},
+               {"host sends the displacements", 1005, 1, true, 2},
+               {"inactive record", 1002, 0, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setSlot(kSe, 44, 0);
+    if (c.record) {
+      PslControl kept;
+      kept.word(inst::kStatus) = Int4(c.status);
+      kept.word(inst::kConfiguration) = Int4(c.config);
+      std::array<Int, 8> words{};
+      packPslRecord(kept, words.data());
+      setControlArray(kSe, 44, std::vector<Int>(words.begin(), words.end()));
+    }
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macdm[0] = kSe;
+    Int ierr = 0;
+    log.clear();
+    QFXS71(1, 1, 5, 0, macdm.data(), macd.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_TRUE(log.empty());
+  }
+  std::vector<Int> none(16, 0), macd(16, -1);
+  Int ierr = 5;
+  QFXS71(1, 1, 5, 0, none.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 0) << "a mother without element";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// QFXS91 on the spring superelement as the structure, with a scripted solver: the eigenvalue
+// status words (word 5 the EIGA word, requested) and the saving status words in array 60.
+TEST_F(SolverRoute, StaticPartOfTheEigenSolutionRunsOnlyWithFrsp) {
+  struct Case {
+    const char* name;
+    std::vector<Real> solm, frsp;
+    Int nlc;
+    Int flag;
+    std::vector<std::string> log;
+    Int saved;  // configuration of the kept record (0: none kept)
+  } cases[] = {
+      {"no FRSP", {}, {}, 1, 0, {}, 0},
+      {"static correction and load assembly",
+       {},
+       {1, 0, 1},
+       1,
+       0,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "RECV 100",
+        "PSLK91 0", "RECVD 220", "PSLK91 0", "SAVE", "QFX_ENDSOLVE"},
+       1005},
+      {"no load cases",
+       {},
+       {1, 0, 1},
+       0,
+       0,
+       {"INIT", "PRESET", "SEND 100", "PSLK91 -100", "ENDMAP", "RECV 100", "PSLK91 1", "RECV 100",
+        "SAVE", "QFX_ENDSOLVE"},
+       1002},
+      {"second family", {3}, {1, 0, 1}, 1, -4, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setMpcdWord(kSe, mpcdWord::NLOAD, c.nlc);
+    const Int eig[3] = {60, segment({0, 0, 0, 0, -1}), 5};
+    const Int sav[3] = {60, segment({0, 0, 0, 0, 0, 0}), 6};
+    if (!c.solm.empty()) storeCommand("SOLM", c.solm);
+    if (!c.frsp.empty()) storeCommand("FRSP", c.frsp);
+    recordCalls();
+    std::array<Int, 21> record{};
+    fresh();
+    QFXS91(kSe, 1, 1, eig, sav, record.data());
+    const auto lines = fresh();
+    EXPECT_EQ(record[0], c.flag);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(hasLine(lines, " TIME CONSUMED IN QFXS91 FOR IELT =       2"));
+    EXPECT_EQ(hasLine(lines, " *** ERROR RETURN FROM QFXS91"), c.flag != 0);
+    if (c.saved == 0) {
+      EXPECT_EQ(word(sav, 3), 0);
+      continue;
+    }
+    EXPECT_EQ(word(sav, 3), -1) << "factorised";
+    EXPECT_EQ(word(sav, 4), c.nlc > 0 ? -1 : 0) << "loads handled";
+    std::array<Int, 8> kept{};
+    Int ip = slotOf(kSe, 44);
+    ASSERT_GT(ip, 0);
+    NCDR01(44, ip, 8, kept.data());
+    PslControl ctrl;
+    unpackPslRecord(kept.data(), ctrl);
+    EXPECT_EQ(ctrl.word(inst::kConfiguration), c.saved) << "the code last set is kept";
+    EXPECT_TRUE(hasLine(lines, "     LDLt factorization method is used."));
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The spring chain through the real solver: five springs k = 1000 in series between the two
+// retained ends condense to k/5 = 200 (hand calculation), so the reduced stiffness (element
+// entry word 6) is 200·[[1, -1], [-1, 1]], as the block Cholesky condensation gives it.
+TEST_F(SolverRoute, FactorisationThroughTheSolverCondensesTheChain) {
+  springs();
+  setControlArray(kSe, 57, std::vector<Int>(600, 0));
+  segments();
+  storeCommand("SOLM", {1, -1});  // Cholesky, loads left alone
+  attachSuperelementHost();
+  Int flag = 1;
+  QFXM91(kSe, 7, 1, red_, save_, flag);
+  resetQfxHostTable();
+  multifrontRetracking = nullptr;
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(word(red_, 1), 1);
+  EXPECT_EQ(word(red_, 4), -1) << "no load substitution with a negative offset";
+  const Int k6 = mpcdWordOf(kSe, 6);
+  ASSERT_GT(k6, 0);
+  Int rows = 0, cols = 0;
+  const auto v = readSupermatrix(k6, rows, cols);
+  ASSERT_EQ(v.size(), 4u);
+  const std::vector<Real> expected = {200, -200, -200, 200};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(v[i], expected[i], 1e-9) << i;
+}
+
+}  // namespace
+}  // namespace pelmox::testing
