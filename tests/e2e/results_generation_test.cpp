@@ -1,8 +1,6 @@
 // End-to-end run of the retracking of a cantilever of two beams (tests/models/retracking_beam):
 // displacements against the closed forms PL/EA, Px^2(3L-x)/6EI and Px(2L-x)/2EI, the reactions
-// at the fixed node, the sums page and the results file R1.ZUU. The run needs the static
-// solution and the top-level retracking step; until they run end to end the test is disabled
-// (its name starts with DISABLED_), and whoever lands them removes that prefix.
+// at the fixed node, the sums page and the results file R1.ZUU.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -102,9 +102,7 @@ std::size_t findContaining(const std::vector<std::string>& lines, std::size_t fr
   return from;
 }
 
-// Disabled until the results driver (RINI74, RESP91, RFIN74) lands: the run stops today at the
-// opening of the results files, after the top-level results step.
-TEST(RunStepsRetracking, DISABLED_TrussStressesAreAxialForceOverArea) {
+TEST(RunStepsRetracking, TrussStressesAreAxialForceOverArea) {
   // Two TESS in a row along x (nodes at 0, 2, 4 m; areas 1.0E-4 and 2.0E-4 m2; E 2.1E11), y and
   // z fixed everywhere, node 1 fixed, Fx = 1000 N at node 3, RETR 3 2. Both bars carry the
   // axial force 1000 N: SIGX = P/A = 1.0E7 and 5.0E6, printed at the bar midpoints x = 1 and

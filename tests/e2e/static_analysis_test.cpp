@@ -45,8 +45,6 @@ void expectReportedStop(const AnalysisRun& r) {
   EXPECT_TRUE(anyLineContains(r.log, "PELMOX ERROR TERMINATION"));
 }
 
-// Disabled while the static road does not reach its results: the retracking ends at the
-// results driver (RINI74, RESP91, RFIN74), which is not built yet.
 TEST(StaticAnalysis, CantileverTipDisplacementsAndRootReactions) {
   AnalysisRun r;
   run(r, "static_cantilever");
