@@ -338,14 +338,7 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
       const Int j = c0 + jj;
       Int icplx = 0;
       if (ISTOR > 0) {
-        if (realPartBefore) {
-          icplx = 1;
-          realPartBefore = false;
-        } else {
-          ires = ICDR00(80, IPMRES + j);
-          icplx = ICDR00(80, IPMRES + j + 1) < 0 ? -1 : 0;
-          realPartBefore = icplx == -1;
-        }
+        columnCase(IPMRES, j, realPartBefore, ires, icplx);
         if (safe.IERR() < 0) return fail(-1);
       }
       const Real* rng = block + 12 * jj;

@@ -1,6 +1,6 @@
-// PRIW78, PRIF78 and PRIG78. The element nodal forces and the sectional-force routines of
-// shells, 3-node beams and springs are not part of this program yet: their elements take the
-// warning branch, so that a superelement that asks for them is told, never silently skipped.
+// PRIW78, PRIF78 and PRIG78. The element nodal forces and the sectional forces of layered
+// shells and 3-node beams are not part of this program yet: their elements take the warning
+// branch, so that a superelement that asks for them is told, never silently skipped.
 #include "retracking/element_force_prints.hpp"
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "retracking/element_record_streams.hpp"
 #include "retracking/ground_reactions.hpp"
 #include "retracking/result_selection.hpp"
+#include "retracking/spring_forces.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 
@@ -290,8 +291,14 @@ void PRIF78(Int IELT, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, Int NLR, Int
       }
       if (const StreamFault s = readElement(streams, gelm.data(), NGELM); s != StreamFault::none)
         return fail(flagOf(s));
-      // The sectional forces of layered shells (FSCT78, FSQU78), 3-node beams (FBTS78) and
-      // springs (FSPR78) are not part of this program yet.
+      if (pass == 2) {
+        Int f = 0;
+        FSPR78(IELT, 0, ISE, IPRINT, JSTOR, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, 0, f);
+        if (f < 0) return fail(-2);
+        continue;
+      }
+      // The sectional forces of layered shells (FSCT78, FSQU78) and 3-node beams (FBTS78) are
+      // not part of this program yet.
       IERR = 1;
       notImplemented("PRIF78", IERR, eltyp, ISE);
     }

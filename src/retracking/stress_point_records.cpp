@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "retracking/result_record_output.hpp"
@@ -49,6 +50,17 @@ void traceRecord(std::string_view name, const Real* record, Int nrec) {
 }
 
 }  // namespace
+
+void columnCase(Int IPMRES, Int J, bool& REALPART, Int& IRES, Int& ICPLX) {
+  if (REALPART) {
+    ICPLX = 1;
+    REALPART = false;
+    return;
+  }
+  IRES = ICDR00(80, IPMRES + J);
+  ICPLX = ICDR00(80, IPMRES + J + 1) < 0 ? -1 : 0;
+  REALPART = ICPLX == -1;
+}
 
 void DPOI74(Int ISE, Int IELTYP, Int NOI, Int NOJ, Int NOK, Int NSP, Int NSPTRA, Int NCUT,
             Int ICOREF, const Int* IPOINT, const Int* IXPOS, const Real* XYZSP, const Real* TRANSF,

@@ -13,6 +13,11 @@
 
 namespace pelmox {
 
+// Result case IRES and complex flag ICPLX of result column J (columns taken in order) from the
+// numbering list at IPMRES of array 80: a column followed by a negative entry is a real part
+// (-1) and the next column its imaginary part (1, the same case); REALPART carries that
+// between the calls. A failed read is left in IERR of /SAFE/.
+void columnCase(Int IPMRES, Int J, bool& REALPART, Int& IRES, Int& ICPLX);
 // Builds and stores the RDPOINTS record. IERR -1 data handling, -2 PREC74, -3 NREC below the
 // length, -4 a point number or entry outside the record.
 void DPOI74(Int ISE, Int IELTYP, Int NOI, Int NOJ, Int NOK, Int NSP, Int NSPTRA, Int NCUT,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_index.hpp"
 #include "control/element_control_data.hpp"
 #include "retracking/element_force_prints.hpp"
 #include "retracking/results_driver_fixture.hpp"
@@ -48,22 +49,15 @@ TEST_F(ResultsDriver, ElementForcesOnlyWhenStoredAndWarnedWithoutRoutine) {
 }
 
 TEST_F(ResultsDriver, SectionalForcePassesWarnOfEveryElementWithoutRoutine) {
-  // A layered shell (34) without stress records, a 3-node beam (23), springs AXIS (16), GSPR
-  // (18) and GLSH (40). The shell pass gives the note; the beam and one spring pass follow.
-  superelement({element(1, 34), element(2, 23), element(3, 16), element(4, 18), element(5, 40),
-                element(6, 10)},
-               {});
+  // A layered shell (34) without stress records and a 3-node beam (23): the shell pass gives
+  // the note, the beam pass follows and warns of the beam.
+  superelement({element(1, 34), element(2, 23), element(3, 10)}, {});
   Int ierr = 9;
   PRIF78(1, ipmpac, 2, 1, 5, 1, 0, ierr);
   EXPECT_EQ(ierr, 1);
   EXPECT_TRUE(printed("    Forces can not be computed because stresses    are not computed."));
   EXPECT_TRUE(printed("STRESS RESULTANTS  -  3 NDOE BEAM ELEMENTS"));
-  EXPECT_TRUE(printed("FORCES AND MOMENTS   -    SPRING ELEMENTS"));
-  for (const char* line : {"     ELTYP =    23 FOR ISE =     2 IS NOT IMPLEMENTED",
-                           "     ELTYP =    16 FOR ISE =     3 IS NOT IMPLEMENTED",
-                           "     ELTYP =    18 FOR ISE =     4 IS NOT IMPLEMENTED",
-                           "     ELTYP =    40 FOR ISE =     5 IS NOT IMPLEMENTED"})
-    EXPECT_TRUE(maintenanceHas(line)) << line;
+  EXPECT_TRUE(maintenanceHas("     ELTYP =    23 FOR ISE =     2 IS NOT IMPLEMENTED"));
   EXPECT_FALSE(maintenanceHas("     ELTYP =    34 FOR ISE =     1"));
   // Sectional forces need both streams.
   TearDown();
@@ -72,6 +66,90 @@ TEST_F(ResultsDriver, SectionalForcePassesWarnOfEveryElementWithoutRoutine) {
   PRIF78(1, ipmpac, 2, 1, 5, 1, 0, ierr);
   EXPECT_EQ(ierr, -7);
   EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM PRIF78"));
+}
+
+TEST_F(ResultsDriver, SpringForcesInTheirOwnAxesWithTheSignsOfBeams) {
+  // GSPR 1 at node 1 (six freedoms), no local axes: K = 10 I6, V = (0.1, 0.2, 0.3, 0.01, 0.02,
+  // 0.03), R = K V = (1, 2, 3, 0.1, 0.2, 0.3); printed and stored with PX, PZ, MX, MZ negated.
+  // AXIS 2 from node 2 (0, 0, 0) to node 3 (0, 0, 5), three freedoms each: k = 100 on the Z
+  // freedoms, node 3 moved 0.01 along Z: a tension of 1.0 (hand calculation), the axial force
+  // +1 at both ends after the negation at node 1. GLSH 3 between the same nodes with one
+  // BNTRCOS reference per node: node 2 the identity, node 3 turned 90 degrees about Z (local
+  // x = Y, y = -X); K = 10 I6, R = (1, 2, 3, 4, 5, 6): local (1, 2, 3) and (5, -4, 6), then
+  // PX, PZ negated at point 1 and PY at point 2.
+  const std::vector<Real> gspr = {101, 1, 18, 0, 1, 0}, axis = {102, 2, 16, 0, 2, 3},
+                          glsh = {103, 3, 40, 0, 2, 3};
+  StoredElement e1{gspr, {1, 5}}, e2{axis, {2, 5}}, e3{glsh, {3, 5}};
+  e1.definition.resize(20, 0.0);
+  e2.definition.resize(20, 0.0);
+  e3.definition.resize(22, 0.0);
+  e3.definition[19] = -1, e3.definition[20] = 7, e3.definition[21] = 8;
+  superelement({e1, e2, e3}, {});
+  testing::PropertyIndex index;
+  index.file = 2;
+  index.add({10, 7, 40, {7, 1, 0, 0, 0, 1, 0, 0, 0, 1}});
+  index.add({10, 8, 40, {8, 0, -1, 0, 1, 0, 0, 0, 0, 1}});
+  testing::setControlArray(1, 15, {1, 7, 10, 13});
+  testing::setControlArray(1, 77, {11, 12, 13});
+  const Int p57 = testing::slotOf(1, 57);  // the node table beside the element streams
+  testing::putWord(57, p57 + 15, 2);
+  testing::putWord(57, p57 + 16, store({4, 1, 1, 0, 0, 4, 2, 0, 0, 0, 4, 3, 0, 0, 5}));
+  testing::putWord(57, p57 + 17, 15);
+  std::vector<Real> k1(36, 0.0), k2(36, 0.0);
+  for (int i = 0; i < 6; ++i) k1[static_cast<std::size_t>(7 * i)] = 10.0;
+  k2[2 + 6 * 2] = k2[5 + 6 * 5] = 100.0, k2[2 + 6 * 5] = k2[5 + 6 * 2] = -100.0;
+  const std::vector<Real> v[3] = {
+      {0.1, 0.2, 0.3, 0.01, 0.02, 0.03}, {0, 0, 0, 0, 0, 0.01}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}};
+  for (Int e = 1; e <= 3; ++e) {
+    testing::createElementType(e + 1, 0, 1);
+    testing::setMpcdWord(e + 1, mpcdWord::IPMDIK,
+                         testing::writeSupermatrix(4, {1, 7}, {}, e == 2 ? k2 : k1, 2));
+    std::vector<Int> macd(16, 0);
+    macd[0] = e + 1;
+    macd[4] = testing::writeSupermatrix(5, {1, 7}, {1, 2}, v[e - 1], 2);
+    const Int at = IACD03(40, 16);
+    Int ip = at;
+    NCDW01(40, ip, 16, macd.data());
+    testing::putWord(66, ipmpac + e - 1, at);
+  }
+  const Int ipmres = IACD03(80, 3);
+  const Int cases[3] = {1, 1, 1};
+  Int ip = ipmres;
+  NCDW01(80, ip, 3, cases);
+  resetPrec74Capture();
+  Int ierr = 9;
+  PRIF78(1, ipmpac, 2, 1, 5, 1, ipmres, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<std::vector<Real>> points, forces;
+  for (const auto& r : prec74Capture.records)
+    (r.name == "RDPOINTS" ? points : forces).emplace_back(r.words.begin(), r.words.end());
+  ASSERT_EQ(points.size(), 3u);
+  ASSERT_EQ(forces.size(), 3u);
+  EXPECT_EQ(points[0].size(), 13u) << "GSPR: one point, no matrix";
+  EXPECT_EQ(points[1].size(), 9u + 8u + 9u) << "AXIS: two points and its axes";
+  EXPECT_EQ(points[2].size(), 35u) << "GLSH: two points and two matrices";
+  const std::vector<Real> wantLink = {-1, 2, -3, 0, 0, 0, 5, 4, 6, 0, 0, 0};
+  const std::vector<Real> gotLink(forces[2].end() - 12, forces[2].end());
+  for (int q = 0; q < 12; ++q) EXPECT_NEAR(gotLink[q], wantLink[q], 1e-12) << "GLSH value " << q;
+  EXPECT_TRUE(printed("      end 2             : XL = (  0.0000  1.0000  0.0000 ) YL = ( -1.0000"));
+  const std::vector<Real> wantSpring = {-1, 2, -3, -0.1, 0.2, -0.3};
+  const std::vector<Real> gotSpring(forces[0].end() - 6, forces[0].end());
+  for (int v = 0; v < 6; ++v) EXPECT_NEAR(gotSpring[v], wantSpring[v], 1e-12) << "GSPR value " << v;
+  EXPECT_NEAR(forces[1].end()[-2], 1.0, 1e-12) << "AXIS node 2";
+  EXPECT_NEAR(forces[1].end()[-1], 1.0, 1e-12) << "AXIS node 3";
+  EXPECT_TRUE(printed("FORCES AND MOMENTS   -    SPRING ELEMENTS"));
+  EXPECT_TRUE(printed("     101      1     11   1.000E+00  0.000E+00  0.000E+00 -1.000E+00  2.000E+00"
+                      " -3.000E+00 -1.000E-01  2.000E-01 -3.000E-01  G  GSPR"));
+  EXPECT_TRUE(printed("  ELEMENT   102, Dir.Cos.: XL = (  0.0000  0.0000  1.0000 ) YL = (  1.0000"
+                      "  0.0000  0.0000 ) ZL = (  0.0000  1.0000  0.0000 )"));
+  EXPECT_TRUE(printed("     102      1     13   0.000E+00  0.000E+00  5.000E+00  1.000E+00" +
+                      std::string(57, ' ') + "L  AXIS"));
+  // A reference that is not a BNTRCOS record: refused by the axes (-5), the pass stops (-2).
+  index.records[1].IDTYPE = 18;
+  index.install();
+  PRIF78(1, ipmpac, 2, 1, 5, 1, ipmres, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM TSPR78"));
 }
 
 TEST_F(ResultsDriver, GroundSpringAndMatrixElementReactionsSummedAboutTheOrigin) {
