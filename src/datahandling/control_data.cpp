@@ -425,6 +425,9 @@ void SCDW00(Int IA, Int& IP, Int VALUE) {
     f = transferState.ICURBF;
   } else {
     d = IP - frameData(f)[0];
+    // The page written goes to the front of its array's chain, as in the other transfers, so
+    // that a run of writes to one page does not walk the array's whole chain every time.
+    if (notFirst) moveToFrontOf(f, indi);
   }
   frameData(f)[3 + d] = VALUE;
   P(f + kFrameOwner) = controlData.IFCDAT;

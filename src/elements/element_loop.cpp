@@ -18,6 +18,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
+#include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/element_load_records.hpp"
@@ -254,11 +255,12 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   std::array<Real, kGelmWords> gelm{};
   // The elements' property lookups are kept for the loop only: emptied now and on every exit.
   const PropertyPlaceCacheScope propertyPlaces;
+  const LineElementGeometryScope lineGeometry;
+  GroupReader elementRecords(groups[0], groups[1], groups[2]);
+  GroupReader referenceRecords(groups[3], groups[4], groups[5]);
   for (Int ise = 1; ise <= NSE; ++ise) {
     std::array<Real, 5> head{};
-    Int p = a1;
-    MARD02(groups[0], p, 5, head.data());
-    if (safe.IERR() < 0) return fail(-1);
+    if (!elementRecords.read(a1, 5, head.data())) return fail(-1);
     Int nw = elements::nearestInteger(head[0]);
     if (nw < 4 || a1 + nw + 1 > end1) return fail(-4);
     const Int eltyp = elements::nearestInteger(head[3]);
@@ -269,20 +271,15 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
       nw = 4;
     } else {
       if (nw > kGelmWords) return fail(-3);
-      p = a1 + 1;
-      MARD02(groups[0], p, nw, gelm.data());
-      if (safe.IERR() < 0) return fail(-1);
+      if (!elementRecords.read(a1 + 1, nw, gelm.data())) return fail(-1);
       a1 += nw + 1;
     }
     Real countRef = 0.0;
-    p = a2;
-    if (a2 < end2) MARD02(groups[3], p, 1, &countRef);
-    if (safe.IERR() < 0) return fail(-1);
+    if (a2 < end2 && !referenceRecords.read(a2, 1, &countRef)) return fail(-1);
     const Int nwref = elements::nearestInteger(countRef);
     if (nw + nwref > kGelmWords) return fail(-6);
     if (a2 >= end2 || nwref < 1 || a2 + nwref + 1 > end2) return fail(-7);
-    MARD02(groups[3], p, nwref, gelm.data() + nw);
-    if (safe.IERR() < 0) return fail(-1);
+    if (!referenceRecords.read(a2 + 1, nwref, gelm.data() + nw)) return fail(-1);
     a2 += nwref + 1;
     const Int ngelm = nw + nwref;
     if (elements::nearestInteger(gelm[1]) != elements::nearestInteger(gelm[static_cast<std::size_t>(nw)]))

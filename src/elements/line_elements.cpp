@@ -26,6 +26,7 @@
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/group_reader.hpp"
 #include "elements/interim_elbe81.hpp"
 #include "elements/interim_elbt80.hpp"
 #include "elements/interim_else80.hpp"
@@ -121,6 +122,51 @@ std::array<Int, 3> elementGeometry(Int IELT, Int ISE, Int& element, bool& failed
   return gcoord;
 }
 
+// What ETRU80 keeps of its superelement while the element loop runs (LineElementGeometryScope).
+struct KeptGeometry {
+  bool on = false;
+  Int ielt = 0;  // the superelement kept (0 none)
+  std::array<Int, 3> gcoord{};
+  Int ip14 = 0;
+  GroupReader coordinates;
+};
+KeptGeometry keptGeometry;
+
+// elementGeometry and nodeRecord through what is kept: the positions are read once per
+// superelement, the node records through the window of the coordinate group.
+std::array<Int, 3> keptElementGeometry(Int IELT, Int ISE, Int& element, bool& failed) {
+  KeptGeometry& k = keptGeometry;
+  if (!k.on) return elementGeometry(IELT, ISE, element, failed);
+  if (k.ielt != IELT) {
+    Int ipmplc = 0;
+    bool bad = false;
+    const std::array<Int, 3> gcoord = coordinateGroup(IELT, ipmplc, bad);
+    const Int ip14 = elements::readControlWord(12, ipmplc + 13, bad);
+    if (bad) {
+      failed = true;
+      k.ielt = 0;
+      return gcoord;
+    }
+    k.ielt = IELT;
+    k.gcoord = gcoord;
+    k.ip14 = ip14;
+    k.coordinates = GroupReader(gcoord[0], gcoord[1], gcoord[2]);
+  }
+  element = elements::readControlWord(14, k.ip14 + ISE - 1, failed);
+  return k.gcoord;
+}
+bool keptNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec,
+                    bool& failed) {
+  KeptGeometry& k = keptGeometry;
+  if (!k.on || k.ielt == 0 || gcoord != k.gcoord) return nodeRecord(gcoord, N, rec, failed);
+  if (N < 1 || 5 * N > gcoord[2]) return false;
+  if (!k.coordinates.read(gcoord[1] + 5 * (N - 1), 5, rec.data())) {
+    failed = true;
+    return false;
+  }
+  return true;
+}
+
 // A line on the print file (after one empty line when FIRST) and on IW.
 void userLine(std::string_view text, bool first) {
   if (first) CHGLIN(1);
@@ -129,6 +175,12 @@ void userLine(std::string_view text, bool first) {
 }
 
 }  // namespace
+
+LineElementGeometryScope::LineElementGeometryScope() {
+  keptGeometry = KeptGeometry{};
+  keptGeometry.on = true;
+}
+LineElementGeometryScope::~LineElementGeometryScope() { keptGeometry = KeptGeometry{}; }
 
 void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
             Int IFILE, Int& IERR) {
@@ -152,14 +204,14 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   IERR = 0;
   bool failed = false;
   Int element = 0;
-  const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
+  const std::array<Int, 3> gcoord = keptElementGeometry(IELT, ISE, element, failed);
   if (failed) return fail(-1);
   if (NGELM < 20 || elements::nearestInteger(GELM[1]) != ISE) return fail(-7);
   Int nodes[2] = {elements::nearestInteger(GELM[4]), elements::nearestInteger(GELM[5])};
   Real X[2], Y[2], Z[2];
   for (int k = 0; k < 2; ++k) {
     std::array<Real, 5> rec{};
-    if (!nodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -7);
+    if (!keptNodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -7);
     X[k] = rec[2];
     Y[k] = rec[3];
     Z[k] = rec[4];

@@ -8,6 +8,17 @@
 
 namespace pelmox {
 
+// While the element loop runs, ETRU80 keeps the positions of its superelement's coordinate
+// group and element table and reads the coordinate records through a window of the group
+// (neither changes while the loop runs). The loop turns this on for its duration; it is
+// emptied when it starts and when it ends.
+struct LineElementGeometryScope {
+  LineElementGeometryScope();
+  ~LineElementGeometryScope();
+  LineElementGeometryScope(const LineElementGeometryScope&) = delete;
+  LineElementGeometryScope& operator=(const LineElementGeometryScope&) = delete;
+};
+
 // Truss ISE of superelement IELT (GELM of NGELM words; matrices on IFILE). IERR 0; -1 data
 // handling; -2 kernel, expansion, storing or load failure; -3 wrong geometry (also a negative
 // area or a per-node list past NGELM); -4 wrong material (also a negative modulus); -5
