@@ -15,7 +15,7 @@
 #include "solver/substitution/reduced_loads.hpp"
 #include "solver/substitution/interim_qfxexv.hpp"
 #include "solver/substitution/forward_substitution.hpp"
-#include "solver/substitution/interim_qfxinv.hpp"
+#include "solver/substitution/retained_values.hpp"
 #include "solver/substitution/interim_qfxmul_back.hpp"
 #include "solver/substitution/interim_qfxmul_blas.hpp"
 #include "solver/substitution/interim_qfxout.hpp"
