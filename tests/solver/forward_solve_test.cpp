@@ -199,6 +199,32 @@ TEST_F(ForwardSolve, FixtureFReducesStiffnessAndUnitLoadsByHand) {
   EXPECT_EQ(found, 2);
 }
 
+TEST_F(ForwardSolve, PrescribedValueMovesThroughTheElementStiffness) {
+  // Unit springs 1-2-3-4-5, ends retained, node 3 prescribed to 0.5 and nothing loaded: the
+  // inner nodes 2 and 4 carry 0.5 each through their springs to node 3 (f - K_ip u_p) and see
+  // stiffness 2, so each end receives 0.5 / 2 = 0.25 and keeps 1 - 1/2 = 0.5 (by hand).
+  HostModel m = fixtureF();
+  m.status = {2, 1, -2, 1, 2};
+  start(m, false, 0.0);
+  qfxHost.QFXE58 = [](Int, Int kind, Int, Int* el, Int* pos, Int* index, Real* v, Int& nvec, Int& st) {
+    const Int e = el[0] < 0 ? -el[0] : el[0];
+    index[pos[0] - 1] = e, index[pos[0]] = e + 1;
+    pos[1] = pos[0] + 2;
+    st = 0, nvec = 0;
+    if (kind == 1) v[0] = 1.0, v[1] = -1.0, v[2] = 1.0;
+    if (kind == -1) nvec = 1, v[0] = e == 3 ? 0.5 : 0.0, v[1] = e == 2 ? 0.5 : 0.0;
+    if (kind == 0) st = 1;
+  };
+  captureHost(1);
+  ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+  EXPECT_NEAR(K_[0], 0.5, 1e-14);
+  EXPECT_NEAR(K_[1], 0.0, 1e-14);
+  EXPECT_NEAR(K_[3], 0.5, 1e-14);
+  ASSERT_EQ(forward(0, 1), 0) << ::testing::PrintToString(print_->lines());
+  EXPECT_NEAR(F_[0], 0.25, 1e-14);
+  EXPECT_NEAR(F_[1], 0.25, 1e-14);
+}
+
 TEST_F(ForwardSolve, RetainedEquationsNeedAnAssemblyTree) {
   QfxDataContext data;
   std::vector<Int4> list(4, 0);

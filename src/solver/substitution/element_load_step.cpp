@@ -94,7 +94,7 @@ void QFXFS2(const QfxDataContext& DATA, Int M, Int NRHS, Int S, Int W8, Int W9, 
       return finish();
     }
     QFXSEB(DATA, L, nseq, nheq, NRHS, ELEQ + (SEP[e - 1] - 1), WORK.HSTATUS, HL, K, C,
-           ELLOAD + (OFFSET - 1), S, UNIT, ierr);
+           ELLOAD + (OFFSET - 1), S, UNIT, ierr, WORK.element);
     if (ierr != 0) {
       code = -13;
       return finish();

@@ -7,6 +7,7 @@
 #include "platform/types.hpp"
 #include "solver/calls/qfx_traceback.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/constraints/element_equations.hpp"
 
 namespace pelmox {
 
@@ -18,6 +19,7 @@ struct QfxElementLoadWork {
   Int4* HSTATUS = nullptr;
   Int lenHep = 0, lenIndex = 0;
   Int lenEleq = 0;  // room of the element equation list ELEQ
+  QfxElementWork* element = nullptr;  // scratch of QFXSEB, kept across elements
 };
 
 // Loads of the M elements LIST (an ELSEQ section; unchanged on success) for NRHS vectors: SEP

@@ -73,6 +73,7 @@ struct Sweep {
   std::vector<Int4> BLK, REL, CPART, ELEQ, HSTATUS;
   std::vector<Int> DPOS, SEP, HEP, INDEX;
   std::vector<Real> ELLOAD;
+  QfxElementWork element;
   Real* ELMAT = nullptr;
   Int LENELMAT = 0;
   Int4* parentMark = nullptr;
@@ -155,7 +156,7 @@ bool fetchElements(Sweep& s, const Node& n, Int code) {
   const Int first = s.t.XSTEP(Int4(IBL)), m = s.t.XSTEP(Int4(IBL + 1)) - first;
   Int offset = 1;
   QfxElementLoadWork w{s.HEP.data(), s.INDEX.data(), s.HSTATUS.data(), Int(s.HEP.size()),
-                       Int(s.INDEX.size()), Int(s.ELEQ.size())};
+                       Int(s.INDEX.size()), Int(s.ELEQ.size()), &s.element};
   const std::size_t before = s.TRACE->entries.size();
   if (m + 1 > Int(s.SEP.size())) return fail(s, code);
   s.T->start(8);
@@ -456,6 +457,14 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     return finish();
   }
   s.S = std::max(D25 * (D25 + 1) / 2, D27);
+  try {
+    s.element.IW.reserve(std::size_t(std::max<Int>(D27, 1)));
+    s.element.targetStart.reserve(std::size_t(D27 + 1));
+    s.element.values.reserve(std::size_t(std::max<Int>(s.NRHS, 1)));
+  } catch (const std::exception&) {
+    s.code = -3;
+    return finish();
+  }
   Int4 w[9];
   QFX_MATRIX_INFO(MATRIX, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
   s.W8 = w[1], s.W9 = w[2];
