@@ -343,6 +343,17 @@ TEST_F(ForwardSolve, RefusalsAndFailuresReachTheTraceback) {
   // Given loads shorter than the equations.
   std::vector<Real> b(5, 1.0);
   check(direct(3, 1, b.data()), {{-4, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+  // The host gives an element's loads over another number of freedoms than it has.
+  qfxHost.QFXE58 = [](Int, Int kind, Int, Int* el, Int* pos, Int* index, Real* v, Int& nvec, Int& st) {
+    index[pos[0] - 1] = el[0] < 0 ? -el[0] : el[0];
+    pos[1] = pos[0] + 1;
+    v[0] = 1.0;
+    nvec = kind == 0 ? 1 : 0, st = 0;
+  };
+  print_->fresh();
+  check(direct(0, 1), {{-14, "QFXFS2"}, {-420, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+  EXPECT_TRUE(contains(print_->lines(), "QFXFSL::QFXE58 OLDVAR "));
+  installSpringsWithLoads();
   // A stored factor length that the layout does not give.
   const QfxFactorView f = qfxFactorView(s.msifa.data(), s.INFO(15), s.INFO(11));
   print_->fresh();

@@ -491,12 +491,14 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     for (Int JS = j0; JS < j1 && ok; ++JS)
       ok = planWord(s, JS, 3) >= 0 ? inMemory(s, IBL, JS) : outOfMemory(s, IBL, JS);
   }
-  if (!ok) return finish();
+  // The stacks go on every exit, a failed sweep's too: numbers left taken would exhaust the
+  // matrix group after a few failures.
   for (MmfKey& k : s.stacks) {
     Int4 st = 0;
     MMFCLR(k, -1, st);
     if (st < 0 && s.code == 0) s.code = -1590;
   }
+  if (!ok) return finish();
   if (s.code != 0) return finish();
   if (INFO(49) > 0 && (s.asmonly || s.LDB == 0))
     QFX_OVERVIEW(Int4(s.unit), s.asmonly ? 35 : 39, Int4(s.A + s.CB + s.CC + s.CD), Int4(s.A), Int4(s.CB),
