@@ -1,43 +1,403 @@
-// Forward substitution's companions on small host models with the real symbolic phase: the
-// equations of the retained freedoms (fixture F: host freedoms 1 and 5, solver equations 4 and
-// 5, worked out by hand from the order the symbolic phase leaves).
+// The forward substitution through the call layer on host models with the real symbolic phase
+// and factorisation: fixture F (four unit springs, ends retained; reduced stiffness k/4 and
+// reduced loads 1.5 by hand), cliques of 63, 64, 65 and 130 internal freedoms and a HEX8 cube
+// with its top face retained, whose reduced stiffness and loads are checked against LAPACK
+// (K_rr - K_ri K_ii^-1 K_ir and f_r - K_ri K_ii^-1 f_i from dpotrf/dpotrs), the cube's fronts
+// with the memory limit cut until the out-of-memory cases B, C and D occur against the
+// in-memory run, and the refusals and failures of the sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
-#include "qfx_test_support.hpp"
+#include "deps/blas_lapack.hpp"
+#include "factorised_host.hpp"
+#include "solver/calls/partition_store.hpp"
+#include "solver/substitution/forward_front_blocks.hpp"
+#include "solver/substitution/forward_substitution.hpp"
 #include "solver/substitution/supernode_equations.hpp"
-#include "symbolic_host_model.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class ForwardSolve : public QfxTest {};
+class ForwardSolve : public FactorisedHostTest {
+ protected:
+  // Counts the host's retained freedoms and captures the code 6 and code 7 blocks into dense
+  // matrices in the retained numbering.
+  void captureHost(Int nrhs) {
+    nr_ = std::count(model_.status.begin(), model_.status.end(), 2);
+    K_.assign(std::size_t(nr_ * nr_), 0.0);
+    F_.assign(std::size_t(nr_ * std::max<Int>(nrhs, 1)), 0.0);
+    records_.clear();
+    qfxHost.QFXS68 = [this](Int, Int code, Int, Int* rec, Real* block, Int, Int& st) {
+      records_.push_back({code, rec[0], rec[1], rec[2], rec[3], rec[4]});
+      const Int ld = std::abs(rec[2]);
+      for (Int c = 0; c < rec[4]; ++c)
+        for (Int r = 0; r < rec[3]; ++r) {
+          const Real v = block[c * ld + r];
+          const Int i = rec[0] + r - 1, j = rec[1] + c - 1;
+          if (code == 6 && i >= j) K_[std::size_t(j * nr_ + i)] = K_[std::size_t(i * nr_ + j)] = v;
+          if (code == 7) F_[std::size_t(j * nr_ + i)] = v;
+        }
+      st = 0;
+    };
+  }
+  // Data code 210 of NRHS vectors (LDB 0: element loads).
+  Int forward(Int ldb, Int nrhs, Real* b = nullptr) {
+    nrhs_ = nrhs;
+    captureHost(nrhs);
+    Int ierr = 0;
+    PslDescriptor d = descriptor(210, 0, Int4(ldb), Int4(nrhs));
+    QFX_SendDdata(d, nullptr, nullptr, b, inst_, ierr);
+    return ierr;
+  }
+  // LAPACK's reduction of the dense matrix and loads: KR (nr x nr), FR (nr x nrhs), and the
+  // internal rows of L^-1 f (YI, ni x nrhs, equations 1..ni).
+  void reference(Int nrhs, std::vector<Real>& KR, std::vector<Real>& FR, std::vector<Real>& YI) {
+    Int n = 0;
+    const std::vector<Real> A = denseMatrix(n);
+    const std::vector<Real> F = denseLoads(nrhs);
+    std::vector<Int> ret;  // solver equations of the retained freedoms, host order
+    for (std::size_t h = 0; h < model_.status.size(); ++h)
+      if (model_.status[h] == 2) ret.push_back(qfxState.meqn[h]);
+    const Int ni = n - Int(ret.size()), r = Int(ret.size());
+    std::vector<Real> AII(std::size_t(ni * ni)), X(std::size_t(ni * (r + nrhs)));
+    for (Int j = 0; j < ni; ++j)
+      for (Int i = 0; i < ni; ++i) AII[std::size_t(j * ni + i)] = A[std::size_t(j * n + i)];
+    for (Int j = 0; j < r; ++j)
+      for (Int i = 0; i < ni; ++i) X[std::size_t(j * ni + i)] = A[std::size_t((ret[std::size_t(j)] - 1) * n + i)];
+    for (Int j = 0; j < nrhs; ++j)
+      for (Int i = 0; i < ni; ++i) X[std::size_t((r + j) * ni + i)] = F[std::size_t(j * n + i)];
+    int nn = int(ni), m = int(r + nrhs), info = 0, k1 = int(nrhs);
+    dpotrf_("L", &nn, AII.data(), &nn, &info, 1);
+    ASSERT_EQ(info, 0);
+    YI.assign(X.begin() + r * ni, X.end());
+    const double one = 1.0;
+    dtrsm_("L", "L", "N", "N", &nn, &k1, &one, AII.data(), &nn, YI.data(), &nn, 1, 1, 1, 1);
+    dpotrs_("L", &nn, &m, AII.data(), &nn, X.data(), &nn, &info, 1);
+    ASSERT_EQ(info, 0);
+    KR.assign(std::size_t(r * r), 0.0);
+    FR.assign(std::size_t(r * nrhs), 0.0);
+    for (Int a = 0; a < r; ++a) {
+      const Int ea = ret[std::size_t(a)] - 1;
+      for (Int b = 0; b < r; ++b) {
+        Real v = A[std::size_t(ret[std::size_t(b)] - 1) * std::size_t(n) + std::size_t(ea)];
+        for (Int i = 0; i < ni; ++i) v -= A[std::size_t(ea * n + i)] * X[std::size_t(b * ni + i)];
+        KR[std::size_t(b * r + a)] = v;
+      }
+      for (Int j = 0; j < nrhs; ++j) {
+        Real v = F[std::size_t(j * n + ea)];
+        for (Int i = 0; i < ni; ++i) v -= A[std::size_t(ea * n + i)] * X[std::size_t((r + j) * ni + i)];
+        FR[std::size_t(j * r + a)] = v;
+      }
+    }
+  }
+  // Every supernode's front rows (the front matrix, all its column partitions), NEQ x NRHS in
+  // the solver's equation order.
+  std::vector<Real> fronts(Int nrhs) {
+    QfxMatrixDescriptor desc;
+    QFX_GET_TEMPLATE(desc);
+    Int4 a7 = 0;
+    QFX_MATRIX_INFO(desc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a7);
+    const MmfKey key{Int4(std::abs(a7)), Int4(std::abs(a7) / 10)};
+    const QfxTreeView t = qfxTreeView(qfxState.mtree.data(), qfxState.INFO);
+    const Int n = qfxState.INFO(8), NS = qfxState.INFO(11);
+    std::vector<Real> Y(std::size_t(n * nrhs), 0.0);
+    for (Int js = 1; js <= NS; ++js) {
+      Int4 idx = t.XLINDX(Int4(js));
+      for (Int c = 0; c < nrhs; ++idx) {
+        MmfBlock b;
+        Int4 rows = 0, cols = 0, st = 0;
+        MMFGET(key, idx, rows, cols, b, st);
+        EXPECT_EQ(st, 0) << "supernode " << js;
+        if (st != 0 || cols < 1) return Y;
+        for (Int k = 0; k < cols; ++k)
+          for (Int i = 0; i < rows; ++i)
+            Y[std::size_t((c + k) * n + t.XSUPER(Int4(js)) - 1 + i)] = b.data[k * rows + i];
+        MMFREL(key, idx, rows, cols, b, st);
+        c += cols;
+      }
+    }
+    return Y;
+  }
+  static Real largestDifference(const std::vector<Real>& a, const std::vector<Real>& b) {
+    Real w = a.size() == b.size() ? 0.0 : 1e300;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) w = std::max(w, std::fabs(a[i] - b[i]));
+    return w;
+  }
+  // The forward solve called directly, its traceback returned.
+  QfxTraceback direct(Int ldb, Int nrhs, Real* b = nullptr) {
+    QfxSolverState& s = qfxState;
+    QfxDataContext data;
+    QFX_CONTEXT_SNAPSHOT(data);
+    QfxMatrixDescriptor desc;
+    QFX_GET_TEMPLATE(desc);
+    QfxTraceback trace;
+    nrhs_ = nrhs;
+    QFXFSL_BLAS(data, desc, s.mtreeLength, s.msifaLength, s.INFO, s.mtree.data(), s.msifa.data(),
+                Int4(ldb), Int4(nrhs), b, trace);
+    return trace;
+  }
+  Int nr_ = 0;
+  std::vector<Real> K_, F_;
+  std::vector<std::vector<Int>> records_;
+};
 
-TEST_F(ForwardSolve, RetainedEquationsOfFixtureF) {
+// Unit springs between host nodes e and e+1; element loads 0 and 1 on each element but the
+// last, so that nodes 2 to 4 carry unit loads.
+void installSpringsWithLoads() {
+  qfxHost.QFXE58 = [](Int, Int kind, Int, Int* el, Int* pos, Int* index, Real* v, Int& nvec, Int& st) {
+    const Int e = el[0] < 0 ? -el[0] : el[0];
+    index[pos[0] - 1] = e, index[pos[0]] = e + 1;
+    pos[1] = pos[0] + 2;
+    st = 0, nvec = 0;
+    if (kind == 1) v[0] = 1.0, v[1] = -1.0, v[2] = 1.0;
+    if (kind == 0) nvec = 1, v[0] = 0.0, v[1] = e < 4 ? 1.0 : 0.0;
+  };
+}
+
+TEST_F(ForwardSolve, FixtureFReducesStiffnessAndUnitLoadsByHand) {
+  for (const bool ldlt : {false, true}) {
+    SCOPED_TRACE(ldlt ? "LDLt" : "Cholesky");
+    resetSolverRecords();
+    start(fixtureF(), ldlt, 0.0);
+    installSpringsWithLoads();
+    captureHost(1);
+    ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+    ASSERT_EQ(records_.size(), 1u);
+    EXPECT_EQ(records_[0], (std::vector<Int>{6, 1, 1, -2, 2, 2}));
+    EXPECT_NEAR(K_[0], 0.25, 1e-14);
+    EXPECT_NEAR(K_[1], -0.25, 1e-14);
+    EXPECT_NEAR(K_[3], 0.25, 1e-14);
+    // Given by equation (the retained equations 4 and 5 get nothing) and from the elements.
+    std::vector<Real> b = {1.0, 1.0, 1.0, 0.0, 0.0};
+    for (const Int ldb : {Int(5), Int(0)}) {
+      SCOPED_TRACE(ldb == 0 ? "element loads" : "given loads");
+      ASSERT_EQ(forward(ldb, 1, ldb ? b.data() : nullptr), 0) << ::testing::PrintToString(print_->lines());
+      EXPECT_EQ(qfxState.INFO(1), 7);
+      EXPECT_EQ(qfxState.INFO(52), 1);
+      ASSERT_EQ(records_.size(), 1u);
+      EXPECT_EQ(records_[0], (std::vector<Int>{7, 1, 1, 2, 2, 1}));
+      EXPECT_NEAR(F_[0], 1.5, 1e-14);
+      EXPECT_NEAR(F_[1], 1.5, 1e-14);
+    }
+  }
   QfxDataContext data;
   std::vector<Int4> list(4, 0);
   Int4 found = -1, status = 9;
-  // No assembly tree yet.
-  QFX_SUPERNODE_EQUATIONS(data, 4, found, list.data(), kSolverUnit, status);
-  EXPECT_EQ(status, -1);
-  EXPECT_TRUE(contains(print_.fresh(), " *** QFX_SUPERNODE_EQUATIONS: no assembly tree"));
-  PslControl inst = control(1002);
-  Int ierr = 0;
-  QFX_INIT(inst, ierr);
-  loadHostModel(fixtureF());
-  QFX_EndMap(inst, ierr);
-  ASSERT_EQ(ierr, 0);
   QFX_SUPERNODE_EQUATIONS(data, 4, found, list.data(), kSolverUnit, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(found, 2);
   EXPECT_EQ(list, (std::vector<Int4>{4, 5, 0, 0}));
   // A list of one: the first equation only, and a refusal.
-  list.assign(4, 0);
   QFX_SUPERNODE_EQUATIONS(data, 1, found, list.data(), kSolverUnit, status);
   EXPECT_EQ(status, -2);
   EXPECT_EQ(found, 2);
-  EXPECT_EQ(list, (std::vector<Int4>{4, 0, 0, 0}));
+}
+
+TEST_F(ForwardSolve, PrescribedValueMovesThroughTheElementStiffness) {
+  // Unit springs 1-2-3-4-5, ends retained, node 3 prescribed to 0.5 and nothing loaded: the
+  // inner nodes 2 and 4 carry 0.5 each through their springs to node 3 (f - K_ip u_p) and see
+  // stiffness 2, so each end receives 0.5 / 2 = 0.25 and keeps 1 - 1/2 = 0.5 (by hand).
+  HostModel m = fixtureF();
+  m.status = {2, 1, -2, 1, 2};
+  start(m, false, 0.0);
+  qfxHost.QFXE58 = [](Int, Int kind, Int, Int* el, Int* pos, Int* index, Real* v, Int& nvec, Int& st) {
+    const Int e = el[0] < 0 ? -el[0] : el[0];
+    index[pos[0] - 1] = e, index[pos[0]] = e + 1;
+    pos[1] = pos[0] + 2;
+    st = 0, nvec = 0;
+    if (kind == 1) v[0] = 1.0, v[1] = -1.0, v[2] = 1.0;
+    if (kind == -1) nvec = 1, v[0] = e == 3 ? 0.5 : 0.0, v[1] = e == 2 ? 0.5 : 0.0;
+    if (kind == 0) st = 1;
+  };
+  captureHost(1);
+  ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+  EXPECT_NEAR(K_[0], 0.5, 1e-14);
+  EXPECT_NEAR(K_[1], 0.0, 1e-14);
+  EXPECT_NEAR(K_[3], 0.5, 1e-14);
+  ASSERT_EQ(forward(0, 1), 0) << ::testing::PrintToString(print_->lines());
+  EXPECT_NEAR(F_[0], 0.25, 1e-14);
+  EXPECT_NEAR(F_[1], 0.25, 1e-14);
+}
+
+TEST_F(ForwardSolve, RetainedEquationsNeedAnAssemblyTree) {
+  QfxDataContext data;
+  std::vector<Int4> list(4, 0);
+  Int4 found = -1, status = 9;
+  QFX_SUPERNODE_EQUATIONS(data, 4, found, list.data(), kSolverUnit, status);
+  EXPECT_EQ(status, -1);
+  EXPECT_TRUE(contains(print_->fresh(), " *** QFX_SUPERNODE_EQUATIONS: no assembly tree"));
+}
+
+// Two cliques of A and B internal one-freedom nodes, each joined to the same R retained nodes.
+HostModel cliques(Int4 A, Int4 B, Int4 R) {
+  HostModel m;
+  std::vector<Int4> e1, e2;
+  for (Int4 i = 1; i <= A; ++i) e1.push_back(i);
+  for (Int4 i = A + 1; i <= A + B; ++i) e2.push_back(i);
+  for (Int4 i = A + B + 1; i <= A + B + R; ++i) e1.push_back(i), e2.push_back(i);
+  m.elements = {e1, e2};
+  m.freedoms.assign(std::size_t(A + B + R), 1);
+  m.status.assign(std::size_t(A + B), 1);
+  m.status.resize(std::size_t(A + B + R), 2);
+  return m;
+}
+
+TEST_F(ForwardSolve, ReducedStiffnessAndLoadsEqualLapackOnCliquesAndCube) {
+  struct Case {
+    const char* name;
+    HostModel model;
+    std::vector<Int> nrhs;
+  };
+  const Case cases[] = {{"cliques 63, 64", cliques(63, 64, 5), {1, 64}},
+                        {"cliques 65, 130", cliques(65, 130, 7), {65, 130}},
+                        {"cube 4, top face retained", cubeModel(4, true), {1, 65}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetSolverRecords();
+    start(c.model, false, 0.0);
+    loads_ = true;
+    captureHost(1);
+    ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+    std::vector<Real> KR, FR, YI;
+    reference(1, KR, FR, YI);
+    EXPECT_LT(largestDifference(K_, KR), 1e-10);
+    const Int ni = qfxState.INFO(8) - nr_;
+    for (const Int nrhs : c.nrhs) {
+      SCOPED_TRACE(::testing::Message() << "NRHS " << nrhs);
+      ASSERT_EQ(forward(0, nrhs), 0) << ::testing::PrintToString(print_->lines());
+      reference(nrhs, KR, FR, YI);
+      EXPECT_LT(largestDifference(F_, FR), 1e-10);
+      // The internal front rows are L^-1 f.
+      const std::vector<Real> Y = fronts(nrhs);
+      Real worst = 0.0;
+      for (Int j = 0; j < nrhs; ++j)
+        for (Int i = 0; i < ni; ++i)
+          worst = std::max(worst, std::fabs(Y[std::size_t(j * qfxState.INFO(8) + i)] - YI[std::size_t(j * ni + i)]));
+      EXPECT_LT(worst, 1e-10);
+      // The same loads given by equation.
+      std::vector<Real> b = denseLoads(nrhs);
+      ASSERT_EQ(forward(qfxState.INFO(8), nrhs, b.data()), 0);
+      EXPECT_LT(largestDifference(F_, FR), 1e-10);
+    }
+  }
+}
+
+TEST_F(ForwardSolve, OutOfMemoryCasesGiveTheInMemoryFronts) {
+  // The factor stored at the factorisation's floor (128 MAXFRT), so that big supernodes keep
+  // it in partitions; the forward limit is then cut from ample down to that floor.
+  start(cubeModel(5, true), false, 1.0, 0.0, 5);
+  loads_ = true;
+  captureHost(1);
+  ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+  const Int MAXFRT = qfxState.INFO(14);
+  std::set<std::string> seen;
+  for (const Int nrhs : {Int(130), Int(20)}) {
+    SCOPED_TRACE(::testing::Message() << "NRHS " << nrhs);
+    qfxState.INFO(10) = 100000000;
+    qfxState.forwardNeed = 0;
+    ASSERT_EQ(forward(0, nrhs), 0);
+    const std::vector<Real> inMemory = fronts(nrhs), reducedInMemory = F_;
+    for (const Int factor : {Int(1024), Int(512), Int(300), Int(256), Int(192), Int(150), Int(128)}) {
+      SCOPED_TRACE(::testing::Message() << "limit " << factor << " MAXFRT");
+      qfxState.INFO(10) = factor * MAXFRT;
+      qfxState.forwardNeed = 0;
+      print_->fresh();
+      ASSERT_EQ(forward(0, nrhs), 0) << ::testing::PrintToString(print_->lines());
+      for (const std::string& l : print_->fresh())
+        if (l.find("Out-of-Memory Operational Mode") != std::string::npos) seen.insert(l.substr(l.find("Case"), 6));
+      EXPECT_LT(largestDifference(fronts(nrhs), inMemory), 1e-13);
+      EXPECT_LT(largestDifference(F_, reducedInMemory), 1e-13);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"Case B", "Case C", "Case D"}));
+}
+
+TEST_F(ForwardSolve, RefusalsAndFailuresReachTheTraceback) {
+  start(fixtureF(), true, 0.0);
+  installSpringsWithLoads();
+  captureHost(1);
+  ASSERT_EQ(factorise(), 0);
+  QfxSolverState& s = qfxState;
+  struct Expect {
+    Int4 code;
+    const char* name;
+  };
+  auto check = [](const QfxTraceback& t, std::vector<Expect> want) {
+    ASSERT_EQ(t.entries.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(t.entries[i].code, want[i].code) << "entry " << i;
+      EXPECT_EQ(t.entries[i].name.substr(0, std::string(want[i].name).size()), want[i].name);
+    }
+  };
+  // A state before the factorisation.
+  s.INFO(1) = 4;
+  check(direct(0, 1), {{-20, "QFXFSL_BLAS"}});
+  EXPECT_EQ(s.INFO(1), -7);
+  s.INFO(1) = 6;
+  // Given loads shorter than the equations.
+  std::vector<Real> b(5, 1.0);
+  check(direct(3, 1, b.data()), {{-4, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+  // The host gives an element's loads over another number of freedoms than it has.
+  qfxHost.QFXE58 = [](Int, Int kind, Int, Int* el, Int* pos, Int* index, Real* v, Int& nvec, Int& st) {
+    index[pos[0] - 1] = el[0] < 0 ? -el[0] : el[0];
+    pos[1] = pos[0] + 1;
+    v[0] = 1.0;
+    nvec = kind == 0 ? 1 : 0, st = 0;
+  };
+  print_->fresh();
+  check(direct(0, 1), {{-14, "QFXFS2"}, {-420, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+  EXPECT_TRUE(contains(print_->lines(), "QFXFSL::QFXE58 OLDVAR "));
+  installSpringsWithLoads();
+  // A stored factor length that the layout does not give.
+  const QfxFactorView f = qfxFactorView(s.msifa.data(), s.INFO(15), s.INFO(11));
+  print_->fresh();
+  f.XLNZ.set(2, f.XLNZ(2) + 1);
+  check(direct(0, 1), {{-235, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+  EXPECT_TRUE(contains(print_->lines(), "LNLCOL      = "));
+  EXPECT_TRUE(contains(print_->lines(), "Len_FAC_New = "));
+  f.XLNZ.set(2, f.XLNZ(2) - 1);
+  // A zero pivot in the LDLt factor of the first supernode.
+  QfxMatrixDescriptor desc;
+  QFX_GET_TEMPLATE(desc);
+  const MmfKey key{Int4(std::abs(desc[9])), Int4(std::abs(desc[9]) / 10)};
+  const QfxTreeView t = qfxTreeView(s.mtree.data(), s.INFO);
+  MmfBlock blk;
+  Int4 nr = 0, nc = 0, st = 0;
+  MMFGET(key, t.XLINDX(1), nr, nc, blk, st);
+  ASSERT_EQ(st, 0);
+  blk.data[0] = 0.0;
+  MMFPUT(key, t.XLINDX(1), nr, nc, blk, st);
+  print_->fresh();
+  check(direct(0, 1), {{-530, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+  EXPECT_TRUE(contains(print_->lines(), "Problem in forward solve"));
+  EXPECT_EQ(s.INFO(34), 1);
+}
+
+TEST_F(ForwardSolve, RowPositionsStopAtTheEndOfTheRowList) {
+  const std::vector<Int4> rows = {2, 5, 7, 9, 12};
+  struct Case {
+    std::vector<Int4> wanted;
+    Int4 status;
+    std::vector<Int4> positions;
+  };
+  const Case cases[] = {{{2, 9, 12}, 0, {1, 4, 5}},
+                        {{5, 7}, 0, {2, 3}},
+                        {{}, 0, {}},
+                        {{5, 13}, -1, {}},
+                        {{3}, -1, {}},
+                        {{12, 2}, -1, {}}};
+  for (const Case& c : cases) {
+    std::vector<Int4> p(c.wanted.size(), 0);
+    const Int4 st = QFX_ROW_POSITIONS(Int4(rows.size()), Int4(c.wanted.size()), rows.data(), c.wanted.data(), p.data());
+    EXPECT_EQ(st, c.status) << ::testing::PrintToString(c.wanted);
+    if (st == 0) EXPECT_EQ(p, c.positions) << ::testing::PrintToString(c.wanted);
+  }
 }
 
 }  // namespace

@@ -22,118 +22,14 @@
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/numeric_factorisation.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
+#include "factorised_host.hpp"
 #include "symbolic_host_model.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-// Element matrix of element E (1-based) with V freedoms: G·Gᵀ + 0.1·I with G(i, k) a
-// pseudo-random value in (-0.5, 0.5) of (E, i, k), less SHIFT(q) on the diagonal of each
-// freedom q (lower packed). Positive definite, no two eigenvalues of an assembly alike.
-void elementMatrix(Int E, Int V, const std::vector<Int>& dofs, const std::vector<Real>& shift,
-                   Real* K) {
-  std::vector<Real> G(std::size_t(V * V));
-  for (Int i = 0; i < V; ++i)
-    for (Int k = 0; k < V; ++k) {
-      const Real x = std::sin(12.9898 * Real(E) + 78.233 * Real(i) + 37.719 * Real(k)) * 43758.5453;
-      G[std::size_t(i * V + k)] = x - std::floor(x) - 0.5;
-    }
-  Int p = 0;
-  for (Int c = 0; c < V; ++c)
-    for (Int r = c; r < V; ++r) {
-      Real v = r == c ? 0.1 : 0.0;
-      for (Int k = 0; k < V; ++k) v += G[std::size_t(r * V + k)] * G[std::size_t(c * V + k)];
-      if (r == c && !shift.empty()) v -= shift[std::size_t(dofs[std::size_t(r)] - 1)];
-      K[p++] = v;
-    }
-}
-
-class NumericFactorisation : public MatrixDataFixture {
+class NumericFactorisation : public FactorisedHostTest {
  protected:
-  void SetUp() override {
-    MatrixDataFixture::SetUp();
-    openSystem(400000, 64);
-    for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
-    resetSolverRecords();
-    print_ = std::make_unique<UnitCapture>(kSolverUnit);
-    maintenance_ = std::make_unique<UnitCapture>(7);
-  }
-  void TearDown() override {
-    print_.reset();
-    maintenance_.reset();
-    resetSolverRecords();
-    MatrixDataFixture::TearDown();
-  }
-
-  // Starts the solver (configuration 1002), sends the parameters and runs the symbolic phase
-  // of MODEL with QFXE58 giving elementMatrix; SIGMA shifts the assembled diagonal.
-  void start(const HostModel& model, bool ldlt, Real limit, Real sigma = 0.0) {
-    model_ = model;
-    Int ierr = 0;
-    inst_ = control(1002);
-    QFX_INIT(inst_, ierr);
-    ASSERT_EQ(ierr, 0);
-    std::vector<Real> p(12, 0.0);
-    p[3] = ldlt ? 2 : 1, p[6] = 1, p[9] = limit;
-    PslDescriptor d = descriptor(100);
-    QFX_SendDdata(d, nullptr, nullptr, p.data(), inst_, ierr);
-    ASSERT_EQ(ierr, 0);
-    xnod_ = {1};
-    for (Int4 f : model_.freedoms) xnod_.push_back(xnod_.back() + f);
-    const Int ndof = xnod_.back() - 1;
-    multiplicity_.assign(std::size_t(ndof), 0.0);
-    for (const auto& e : model_.elements)
-      for (Int q : dofsOf(e)) multiplicity_[std::size_t(q - 1)] += 1.0;
-    shift_.clear();
-    if (sigma != 0.0)
-      for (Real m : multiplicity_) shift_.push_back(m > 0 ? sigma / m : 0.0);
-    qfxHost.QFXE58 = [this](Int, Int kind, Int, Int* elements, Int* pos, Int* index, Real* values,
-                            Int& nvec, Int& status) {
-      nvec = 0;
-      status = kind == 1 ? 0 : 1;
-      const auto dofs = dofsOf(model_.elements[std::size_t(elements[0] - 1)]);
-      for (std::size_t k = 0; k < dofs.size(); ++k) index[pos[0] - 1 + Int(k)] = dofs[k];
-      pos[1] = pos[0] + Int(dofs.size());
-      elementMatrix(elements[0], Int(dofs.size()), dofs, shift_, values);
-    };
-    loadHostModel(model_);
-    QFX_EndMap(inst_, ierr);
-    ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
-  }
-  std::vector<Int> dofsOf(const std::vector<Int4>& element) const {
-    std::vector<Int> d;
-    for (Int4 h : element)
-      for (Int q = xnod_[std::size_t(h - 1)]; q < xnod_[std::size_t(h)]; ++q) d.push_back(q);
-    return d;
-  }
-  Int factorise(Int code = 200) {
-    Int ierr = 0;
-    PslDescriptor d = descriptor(Int4(code));
-    QFX_SendDdata(d, nullptr, nullptr, nullptr, inst_, ierr);
-    return ierr;
-  }
-  // The assembled matrix in the solver's equation order (internal equations only), dense.
-  std::vector<Real> denseMatrix(Int& n) const {
-    n = qfxState.INFO(8);
-    std::vector<Real> A(std::size_t(n * n), 0.0);
-    std::vector<Real> K(24 * 25);
-    for (std::size_t e = 0; e < model_.elements.size(); ++e) {
-      const auto dofs = dofsOf(model_.elements[e]);
-      const Int V = Int(dofs.size());
-      K.resize(std::size_t(V * (V + 1) / 2));
-      elementMatrix(Int(e + 1), V, dofs, shift_, K.data());
-      Int p = 0;
-      for (Int c = 0; c < V; ++c)
-        for (Int r = c; r < V; ++r, ++p) {
-          const Int i = qfxState.meqn[std::size_t(dofs[std::size_t(r)] - 1)];
-          const Int j = qfxState.meqn[std::size_t(dofs[std::size_t(c)] - 1)];
-          if (i < 1 || j < 1 || i > n || j > n) continue;
-          A[std::size_t((j - 1) * n + (i - 1))] += K[std::size_t(p)];
-          if (i != j) A[std::size_t((i - 1) * n + (j - 1))] += K[std::size_t(p)];
-        }
-    }
-    return A;
-  }
   // Calls F(row, column, value) for every stored entry of every supernode's factor part, read
   // partition by partition from the store (row and column: equations of the factorisation).
   template <class F>
@@ -177,21 +73,7 @@ class NumericFactorisation : public MatrixDataFixture {
     });
     return worst;
   }
-  std::unique_ptr<UnitCapture> print_, maintenance_;
-  PslControl inst_;
-  HostModel model_;
-  std::vector<Real> multiplicity_, shift_;
-  std::vector<Int> xnod_;
 };
-
-HostModel cubeModel(int edge) {
-  const Hex8Cube c = makeHex8Cube(edge);
-  HostModel m;
-  for (const auto& e : c.elements) m.elements.push_back(std::vector<Int4>(e.begin(), e.end()));
-  m.freedoms.assign(std::size_t(c.nnode), 3);
-  m.status.assign(std::size_t(3 * c.nnode), 1);
-  return m;
-}
 
 TEST_F(NumericFactorisation, Hex8CubeFactorEqualsDenseCholeskyInMemoryAndOutOfCore) {
   std::vector<Real> L;

@@ -89,6 +89,10 @@ struct QfxSolverState {
   std::array<Real, 10> phaseTimers{};
   bool ldltFactorisation = false;  // LDLt kernels instead of Cholesky
   bool loadAssemblyMode = false;   // configuration 1005 load assembly
+  // Forward substitution: the memory its last plan needed (the limit never goes below it) and
+  // its CPU and wall-clock slot tables, which several calls with given loads add up.
+  Int forwardNeed = 0;
+  std::array<Real4, 13> forwardCpu{}, forwardClock{};
   // Out-of-core column access: base partition numbers and keys of matrices A and B.
   Int4 oocBaseA = 1, oocBaseB = 1;
   std::array<Int4, 2> oocKeyA{}, oocKeyB{};

@@ -36,9 +36,10 @@ Int elementEquationList(const QfxDataContext& DATA, Int E, Int4* LIST, Int CAPAC
 }
 
 Int4 classifyHostEquations(const QfxDataContext& DATA, Int E, Int NHEQ, Int4* STATUS,
-                           HostEquationClasses& C) {
+                           HostEquationClasses& C, QfxElementWork& WORK) {
   C = HostEquationClasses{};
-  std::vector<Int4> seen;
+  std::vector<Int4>& seen = WORK.IW;
+  seen.clear();
   Int l = 0;
   for (Int p = DATA.xnpc(E); p < DATA.xnpc(E + 1); ++p) {
     const Int h = DATA.npc(p);
@@ -65,14 +66,15 @@ Int4 classifyHostEquations(const QfxDataContext& DATA, Int E, Int NHEQ, Int4* ST
 }
 
 Int4 elementEquationsAndClasses(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ,
-                                Int4* EQUATIONS, Int4* HSTATUS, HostEquationClasses& C) {
+                                Int4* EQUATIONS, Int4* HSTATUS, HostEquationClasses& C,
+                                QfxElementWork& WORK) {
   if (elementEquationList(DATA, E, EQUATIONS, NSEQ) != NSEQ) return -1;
   if (NSEQ > 1) {
     Int4 err = 0;
     QFXT48(Int4(NSEQ), EQUATIONS, err);
     if (err != 0) return -2;
   }
-  return classifyHostEquations(DATA, E, NHEQ, HSTATUS, C);
+  return classifyHostEquations(DATA, E, NHEQ, HSTATUS, C, WORK);
 }
 
 Int positionInList(const Int4* EQUATIONS, Int NSEQ, Int4 EQUATION) {
@@ -80,24 +82,23 @@ Int positionInList(const Int4* EQUATIONS, Int NSEQ, Int4 EQUATION) {
   return p != EQUATIONS + NSEQ && *p == EQUATION ? Int(p - EQUATIONS) + 1 : 0;
 }
 
-std::vector<std::vector<EquationTarget>> hostEquationTargets(const QfxDataContext& DATA,
-                                                             Int NHEQ, const Int4* HSTATUS,
-                                                             const Int4* EQUATIONS, Int NSEQ) {
-  std::vector<std::vector<EquationTarget>> t(static_cast<std::size_t>(NHEQ));
+void hostEquationTargets(const QfxDataContext& DATA, Int NHEQ, const Int4* HSTATUS,
+                         const Int4* EQUATIONS, Int NSEQ, QfxElementWork& WORK) {
+  WORK.targetStart.assign(std::size_t(NHEQ + 1), 0);
+  WORK.targets.clear();
   for (Int l = 1; l <= NHEQ; ++l) {
     const Int4 m = HSTATUS[l - 1];
-    auto& to = t[static_cast<std::size_t>(l - 1)];
     if (m > 0) {
-      if (Int a = positionInList(EQUATIONS, NSEQ, m)) to.push_back({a, 1.0});
+      if (Int a = positionInList(EQUATIONS, NSEQ, m)) WORK.targets.push_back({a, 1.0});
     } else if (m < 0 && masterCount(DATA, -m) > 0) {
       for (Int k = DATA.xceq(-m) + 1; k < DATA.xceq(-m + 1); ++k) {
         const Int4 me = DATA.meqn(DATA.ceq(k));
         if (me < 0) continue;
-        if (Int a = positionInList(EQUATIONS, NSEQ, me)) to.push_back({a, DATA.tcc(k)});
+        if (Int a = positionInList(EQUATIONS, NSEQ, me)) WORK.targets.push_back({a, DATA.tcc(k)});
       }
     }
+    WORK.targetStart[std::size_t(l)] = Int(WORK.targets.size());
   }
-  return t;
 }
 
 }  // namespace pelmox

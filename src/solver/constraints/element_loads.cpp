@@ -43,12 +43,14 @@ void QFXSEA(const QfxDataContext& DATA, Int M, Int& ESIZE, Int& LSIZE, Int& CMAX
 
 void QFXSEB(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ, Int NRHS, Int4* EQUATIONS,
             Int4* HSTATUS, Real* HOSTLOADS, const Real* K, const Real* C, Real* LOADS,
-            Int IWSIZE, Int UNIT, Int4& IERR) {
+            Int IWSIZE, Int UNIT, Int4& IERR, QfxElementWork* WORK) {
   IERR = 0;
   const Int e = E < 0 ? -E : E;
+  QfxElementWork local;
+  QfxElementWork& w = WORK != nullptr ? *WORK : local;
   // 1-2. Equation list and host statuses.
   HostEquationClasses Cl;
-  if ((IERR = elementEquationsAndClasses(DATA, e, NSEQ, NHEQ, EQUATIONS, HSTATUS, Cl)) != 0) return;
+  if ((IERR = elementEquationsAndClasses(DATA, e, NSEQ, NHEQ, EQUATIONS, HSTATUS, Cl, w)) != 0) return;
   // 3.
   if (Cl.prescribed > 0 && E > 0) {
     IERR = -6;
@@ -69,7 +71,8 @@ void QFXSEB(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ, Int NRHS, Int
       IERR = -8;
       return;
     }
-    std::vector<Int4> IW(static_cast<std::size_t>(NHEQ));
+    std::vector<Int4>& IW = w.IW;
+    IW.resize(static_cast<std::size_t>(NHEQ));
     for (Int k = 1; k <= NHEQ; ++k) IW[std::size_t(k - 1)] = Int4(k);
     if (NHEQ >= 2) QFX_SORT_BY_KEY(Int4(NHEQ), IW.data(), HSTATUS);
     const Int z = Cl.removed + Cl.prescribed;
@@ -87,21 +90,24 @@ void QFXSEB(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ, Int NRHS, Int
     return;
   }
   // 5. Constrained equations: loads shared out to the masters.
-  const auto targets = hostEquationTargets(DATA, NHEQ, HSTATUS, EQUATIONS, NSEQ);
+  hostEquationTargets(DATA, NHEQ, HSTATUS, EQUATIONS, NSEQ, w);
+  const Int* ts = w.targetStart.data();
+  const EquationTarget* tl = w.targets.data();
   std::fill(LOADS, LOADS + NSEQ * NRHS, 0.0);
   for (Int l = 1; l <= NHEQ; ++l)
-    for (const EquationTarget& t : targets[std::size_t(l - 1)])
-      for (Int j = 1; j <= NRHS; ++j) SL(t.position, j) += t.weight * HL(l, j);
+    for (Int it = ts[l - 1]; it < ts[l]; ++it)
+      for (Int j = 1; j <= NRHS; ++j) SL(tl[it].position, j) += tl[it].weight * HL(l, j);
   if (Cl.prescribed == 0 && Cl.nested == 0) return;
   // Prescribed values: of the element's own prescribed equations, and of prescribed masters
   // of its constrained equations (from the element, else from the host).
-  std::vector<Real> v(static_cast<std::size_t>(NRHS));
+  std::vector<Real>& v = w.values;
+  v.resize(static_cast<std::size_t>(NRHS));
   auto moveToRightHandSide = [&](Int l, Real a) {
     for (Int i = 1; i <= NHEQ; ++i)
-      for (const EquationTarget& t : targets[std::size_t(i - 1)])
+      for (Int it = ts[i - 1]; it < ts[i]; ++it)
         for (Int j = 1; j <= NRHS; ++j)
           if (v[std::size_t(j - 1)] != 0.0)
-            SL(t.position, j) -= Kh(i, l) * t.weight * a * v[std::size_t(j - 1)];
+            SL(tl[it].position, j) -= Kh(i, l) * tl[it].weight * a * v[std::size_t(j - 1)];
   };
   for (Int l = 1; l <= NHEQ; ++l) {
     const Int4 m = HSTATUS[l - 1];

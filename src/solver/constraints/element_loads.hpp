@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/types.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/constraints/element_equations.hpp"
 
 namespace pelmox {
 
@@ -22,9 +23,10 @@ void QFXSEA(const QfxDataContext& DATA, Int M, Int& ESIZE, Int& LSIZE, Int& CMAX
 // stiffness K (packed, host order) and the prescribed values C (NHEQ × NRHS). IERR 0; -1, -2,
 // -3, -4 as QFXFEB; -6 prescribed equations in an unmarked element; -7, -10 no work array; -8
 // NSEQ not NHEQ less removed and prescribed; -11 nested constraint; -12 the host's prescribed
-// values failed; -13 a wrong number of them.
+// values failed; -13 a wrong number of them. WORK is the caller's scratch, kept across elements
+// (none: a scratch of this call).
 void QFXSEB(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ, Int NRHS, Int4* EQUATIONS,
             Int4* HSTATUS, Real* HOSTLOADS, const Real* K, const Real* C, Real* LOADS,
-            Int IWSIZE, Int UNIT, Int4& IERR);
+            Int IWSIZE, Int UNIT, Int4& IERR, QfxElementWork* WORK = nullptr);
 
 }  // namespace pelmox

@@ -25,13 +25,16 @@ void QFXFEA(const QfxDataContext& DATA, Int M, Int& ESIZE, Int* SEP, Int* HEP,
 }
 
 void QFXFEB(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ, Int4* EQUATIONS,
-            Int4* HSTATUS, const Real* K, Real* ELMAT, Int IWSIZE, Int UNIT, Int4& IERR) {
+            Int4* HSTATUS, const Real* K, Real* ELMAT, Int IWSIZE, Int UNIT, Int4& IERR,
+            QfxElementWork* WORK) {
   (void)UNIT;
   IERR = 0;
+  QfxElementWork local;
+  QfxElementWork& w = WORK != nullptr ? *WORK : local;
   // 1-2. The equation list and the classes of the host equations.
   HostEquationClasses C;
-  if ((IERR = elementEquationsAndClasses(DATA, E, NSEQ, NHEQ, EQUATIONS, HSTATUS, C)) != 0) return;
-  std::vector<Int4> IW;
+  if ((IERR = elementEquationsAndClasses(DATA, E, NSEQ, NHEQ, EQUATIONS, HSTATUS, C, w)) != 0) return;
+  std::vector<Int4>& IW = w.IW;
   const bool plain = C.constrained == 0 && !C.repeated;
   if (IWSIZE < NHEQ) {
     IERR = plain ? -6 : -9;
@@ -54,15 +57,17 @@ void QFXFEB(const QfxDataContext& DATA, Int E, Int NSEQ, Int NHEQ, Int4* EQUATIO
     return;
   }
   // 4. M = Tᵀ·K·T over every ordered pair of host equations, lower triangle only.
-  const auto targets = hostEquationTargets(DATA, NHEQ, HSTATUS, EQUATIONS, NSEQ);
+  hostEquationTargets(DATA, NHEQ, HSTATUS, EQUATIONS, NSEQ, w);
+  const Int* ts = w.targetStart.data();
+  const EquationTarget* tl = w.targets.data();
   std::fill(ELMAT, ELMAT + NSEQ * (NSEQ + 1) / 2, 0.0);
   for (Int c = 1; c <= NHEQ; ++c)
-    for (const EquationTarget& tc : targets[std::size_t(c - 1)])
+    for (Int ic = ts[c - 1]; ic < ts[c]; ++ic)
       for (Int r = 1; r <= NHEQ; ++r)
-        for (const EquationTarget& tr : targets[std::size_t(r - 1)])
-          if (tr.position >= tc.position)
-            ELMAT[packedIndex(NSEQ, tr.position, tc.position) - 1] +=
-                tr.weight * tc.weight * Kh(r, c);
+        for (Int ir = ts[r - 1]; ir < ts[r]; ++ir)
+          if (tl[ir].position >= tl[ic].position)
+            ELMAT[packedIndex(NSEQ, tl[ir].position, tl[ic].position) - 1] +=
+                tl[ir].weight * tl[ic].weight * Kh(r, c);
 }
 
 }  // namespace pelmox

@@ -102,7 +102,7 @@ void QFXFA2(const QfxDataContext& DATA, Int NEL, Int DMAX, Int NIWK, Int FETCH, 
       Int4 err = 0;
       QFXFEB(DATA, E, U, V, WORK.ELVAR.data() + (WORK.ELPTR[std::size_t(i - 1)] - 1),
              WORK.IWK.data(), ELMAT + (H - 1), ELMATS + (POS - 1), Int(WORK.IWK.size()),
-             DATA.unit, err);
+             DATA.unit, err, &WORK.element);
       if (err != 0) {
         code = -7;
         break;

@@ -12,6 +12,7 @@
 #include "platform/types.hpp"
 #include "solver/calls/qfx_traceback.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/constraints/element_equations.hpp"
 
 namespace pelmox {
 
@@ -39,6 +40,7 @@ struct QfxAssemblyWork {
   std::vector<Int4> ELVAR;                 // INFO(31)
   std::vector<Int4> IWK;                   // INFO(27): host statuses of one element
   std::vector<Int> DOFS;                   // INFO(27): its freedoms as the host lists them
+  QfxElementWork element;                  // scratch of QFXFEB, grown to the largest element
 };
 
 // Element step: the NEL elements STEPEL of the step, each fetched through QFXE58 (FETCH 0) into

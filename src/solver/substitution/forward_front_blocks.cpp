@@ -1,0 +1,106 @@
+// Front pieces of the forward sweep (see the header). The scatter splits pivot and update rows
+// once per block (the positions are ascending) and runs over the columns in the inner loop of
+// one row set, so each position lookup serves every column.
+#include "solver/substitution/forward_front_blocks.hpp"
+
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/solver_state.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
+
+namespace pelmox {
+
+Int4 QFX_ROW_POSITIONS(Int4 LENR, Int4 N, const Int4* R, const Int4* V, Int4* P) {
+  Int4 i = 0;
+  for (Int4 j = 0; j < N; ++j) {
+    while (i < LENR && R[i] < V[j]) ++i;
+    if (i >= LENR || R[i] != V[j]) return -1;
+    P[j] = i + 1;
+  }
+  return 0;
+}
+
+void QFX_GATHER_LOADS(Int4 K, Int4 NCOLS, const Int4* EQ, Real* FRONT, Int LDF, const Real* LOAD,
+                      Int LDB) {
+  for (Int4 k = 0; k < K; ++k) {
+    Real* f = FRONT + Int(k) * LDF;
+    const Real* b = LOAD + Int(k) * LDB - 1;
+    for (Int4 i = 0; i < NCOLS; ++i) f[i] += b[EQ[i]];
+  }
+}
+
+void QFX_SCATTER_ADD(Int4 NROWS, Int4 NCOLS, Int4 N, Int4 K, const Int4* POS, const Real* BLOCK,
+                     Int LDBLK, Real* FRONT, Int LDF, Real* UPDATE, Int LDU) {
+  Int4 p = N;
+  if (NROWS > NCOLS) {
+    p = 0;
+    while (p < N && POS[p] <= NCOLS) ++p;
+  }
+  for (Int4 k = 0; k < K; ++k) {
+    const Real* b = BLOCK + Int(k) * LDBLK;
+    Real* f = FRONT + Int(k) * LDF - 1;
+    for (Int4 i = 0; i < p; ++i) f[POS[i]] += b[i];
+    if (p == N) continue;
+    Real* u = UPDATE + Int(k) * LDU - 1 - NCOLS;
+    for (Int4 i = p; i < N; ++i) u[POS[i]] += b[i];
+  }
+}
+
+Int4 addElementLoadColumns(Int4 M, Int4 NRHS, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS,
+                           const Int4* ROWS, const Int* SEP, const Int4* ELEQ, Int4* REL,
+                           Int& OFFSET, Real* FRONT, Int LDF, Real* UPDATE, Int LDU,
+                           const Real* ELLOAD, Int LENEL) {
+  if (NCOLS > NROWS) return -2;
+  for (Int4 e = 0; e < M; ++e) {
+    const Int4 n = Int4(SEP[e + 1] - SEP[e]);
+    if (n < 0 || OFFSET + Int(n) * NRHS - 1 > LENEL) return -1;
+    if (QFX_ROW_POSITIONS(NROWS, n, ROWS, ELEQ + (SEP[e] - 1), REL) != 0) return -3;
+    QFX_SCATTER_ADD(NROWS, NCOLS, n, K, REL, ELLOAD + (OFFSET - 1) + Int(C0) * n, n, FRONT, LDF,
+                    UPDATE, LDU);
+    OFFSET += Int(n) * NRHS;
+  }
+  return 0;
+}
+
+void QFXFS3(Int4 M, Int4 NRHS, Int4 NROWS, Int4 NCOLS, const Int4* ROWS, const Int* SEP,
+            const Int4* ELEQ, Int4* REL, Int& OFFSET, Real* FRONT, Int LDF, Real* UPDATE, Int LDU,
+            const Real* ELLOAD, Int LENEL, QfxTraceback& TRACE) {
+  const Int4 st = addElementLoadColumns(M, NRHS, 0, NRHS, NROWS, NCOLS, ROWS, SEP, ELEQ, REL, OFFSET,
+                                        FRONT, LDF, UPDATE, LDU, ELLOAD, LENEL);
+  if (st != 0) QFX_TRACEBACK_PUSH(TRACE, st == -3 ? -4 : st, "QFXFS3");
+}
+
+void QFXFS4(Int4 Q, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS, const Int4* ROWS,
+            const Int4* XSUPER, const Int4* XLINDX, const Int4* LINDX, Int4* REL, Real* FRONT,
+            Int LDF, Real* UPDATE, Int LDU, const Real* CHILDUPD, QfxTraceback& TRACE) {
+  if (NCOLS > NROWS) return QFX_TRACEBACK_PUSH(TRACE, -3, "QFXFS4");
+  const Int4 f = XLINDX[Q - 1] + XSUPER[Q] - XSUPER[Q - 1];
+  const Int4 n = XLINDX[Q] - f;
+  if (QFX_ROW_POSITIONS(NROWS, n, ROWS, LINDX + (f - 1), REL) != 0)
+    return QFX_TRACEBACK_PUSH(TRACE, -5, "QFXFS4");
+  QFX_SCATTER_ADD(NROWS, NCOLS, n, K, REL, CHILDUPD + Int(C0) * n, n, FRONT, LDF, UPDATE, LDU);
+}
+
+void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO,
+                       const Int4* BLK, const Int* DPOS, const Real* L, Int4 K, Real* FRONT,
+                       Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS) {
+  Int4 st = 0;
+  Real scratch = 0.0;
+  Real* upd = UPDATE != nullptr ? UPDATE : &scratch;
+  const Int4 ldu = LDU > 0 ? LDU : 1;
+  if (qfxState.ldltFactorisation)
+    QFX_FRONT_SOLVE_LDLT_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
+  else
+    QFX_FRONT_SOLVE_CHOL_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
+  if (st >= 0) return;
+  const Int unit = INFO(50);
+  if (unit > 0) {
+    writeQfxLine(unit, "In assembly step IBL = " + rightAligned(IBL, 10));
+    writeQfxLine(unit, "For supernode     JS = " + rightAligned(JS, 10));
+    writeQfxLine(unit, "Problem in forward solve");
+  }
+  INFO(34) = JS;
+  INFO(33) = -st;
+  STATUS = st;
+}
+
+}  // namespace pelmox

@@ -1,0 +1,629 @@
+// Forward substitution driver and supernode sweep (see the header). The factor of a supernode
+// is always read as the factorisation stored it: one partition of the whole block, or
+// consecutive partitions of its 64-column blocks, each carrying the number of columns it holds
+// (the next one sits at the index plus that number); every length is checked against the
+// blocked layout before a kernel touches it.
+#include "solver/substitution/forward_substitution.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/time_tables.hpp"
+#include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/substitution_plans.hpp"
+#include "solver/substitution/element_load_step.hpp"
+#include "solver/substitution/forward_front_blocks.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
+
+namespace pelmox {
+
+namespace {
+
+struct Timers {
+  Real4* cpu = nullptr;
+  Real4* clock = nullptr;
+  std::array<Real4, 14> cpuStart{};
+  std::array<Int, 14> clockStart{};
+  Int4 level = 0;
+  void start(Int4 slot, Int4 lvl) { QFX_TIMER(1, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock); }
+  void stop(Int4 slot, Int4 lvl) { QFX_TIMER(2, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock); }
+  void start(Int4 slot) { start(slot, level); }
+  void stop(Int4 slot) { stop(slot, level); }
+};
+
+// Geometry of one supernode.
+struct Node {
+  Int JS = 0, IBL = 0;
+  Int4 NCOLS = 0, NROWS = 0, NUPD = 0, NPB = 0, P = 0;  // P = XLINDX(JS)
+  Int LNLCOL = 0;
+  const Int4* rows = nullptr;
+  Int4 side = 0;  // FSLPLN word 1
+  bool solve = false;
+  bool opensStep = false;  // first supernode of its step, with element loads
+};
+
+// Codes of one route through a supernode.
+struct Codes {
+  Int newUpdate, newFront, childGet, childAdd, elementAdd, putFront, putUpdate;
+  Int factorGet, factorLength, factorRelease, kernel;
+};
+constexpr Codes kInMemory{-302, -312, -330, -320, -430, -550, -560, -541, 0, -540, -530};
+
+struct Sweep {
+  QfxDataContext* DATA = nullptr;
+  QfxInfo* INFO = nullptr;
+  QfxTraceback* TRACE = nullptr;
+  Timers* T = nullptr;
+  QfxTreeView t;
+  QfxFactorView f;
+  Int NS = 0, NSTEP = 0, LDB = 0, NRHS = 0, M = 0, H = 0, unit = 0, level = 0;
+  Real* B = nullptr;
+  bool asmonly = false;
+  MmfKey KEYF{}, KEYX{}, stacks[2]{};
+  bool stackMade[2] = {false, false};
+  Int code = 0;
+  Int A = 0, CB = 0, CC = 0, CD = 0;
+  Int W8 = 0, W9 = 0, S = 0;
+  // Tables sized at the start of the sweep.
+  std::vector<Int4> BLK, REL, CPART, ELEQ, HSTATUS;
+  std::vector<Int> DPOS, SEP, HEP, INDEX;
+  std::vector<Real> ELLOAD;
+  QfxElementWork element;
+  Real* ELMAT = nullptr;
+  Int LENELMAT = 0;
+  Int4* parentMark = nullptr;
+  Int stepCount = 0;  // element equations of the step fetched last (all elements)
+  Int stepElements = 0;
+};
+
+Int4 planWord(const Sweep& s, Int JS, int w) { return s.t.FSLPLN.p[(JS - 1) * 8 + (w - 1)]; }
+Int4 ncolsOf(const Sweep& s, Int4 q) { return s.t.XSUPER(q + 1) - s.t.XSUPER(q); }
+Int4 nrowsOf(const Sweep& s, Int4 q) { return s.t.XLINDX(q + 1) - s.t.XLINDX(q); }
+
+bool fail(Sweep& s, Int code, Int4 mmf = 0, const char* name = nullptr) {
+  if (name) QFX_TRACEBACK_PUSH(*s.TRACE, mmf, name);
+  s.code = code;
+  return false;
+}
+
+// A new partition of NR x NC, zeroed (an existing one of these dimensions is taken over).
+bool newZeroed(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBlock& b, Int code,
+               const Int4* info = nullptr) {
+  s.T->start(6);
+  Int4 st = 0;
+  MMFNEW(key, idx, nr, nc, b, st, info);
+  s.T->stop(6);
+  if ((st != 0 && st != 801) || !b.associated()) return fail(s, code, st != 0 ? st : -1, "MMFNEW");
+  std::fill(b.data, b.data + Int(nr) * nc, 0.0);
+  return true;
+}
+
+bool put(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBlock& b, Int code) {
+  s.T->start(6);
+  Int4 st = 0;
+  MMFPUT(key, idx, nr, nc, b, st);
+  s.T->stop(6);
+  if (st != 0) return fail(s, code, st, "MMFPUT");
+  return true;
+}
+
+bool get(Sweep& s, const MmfKey& key, Int4 idx, Int4& nr, Int4& nc, MmfBlock& b, Int code,
+         Int4* info = nullptr) {
+  s.T->start(6);
+  Int4 st = 0;
+  MMFGET(key, idx, nr, nc, b, st, info);
+  s.T->stop(6);
+  if (st < 0 || !b.associated()) return fail(s, code, st < 0 ? st : -1, "MMFGET");
+  return true;
+}
+
+// Geometry and blocked layout of JS; false (code LAYOUT, both lengths printed) when the stored
+// factor length is not the layout's.
+bool nodeOf(Sweep& s, Int IBL, Int JS, Node& n, Int layoutCode) {
+  n.JS = JS, n.IBL = IBL;
+  n.NCOLS = ncolsOf(s, Int4(JS));
+  n.NROWS = nrowsOf(s, Int4(JS));
+  n.NUPD = n.NROWS - n.NCOLS;
+  n.P = s.t.XLINDX(Int4(JS));
+  n.rows = s.f.LINDX.p + (n.P - 1);
+  n.LNLCOL = s.f.XLNZ(JS + 1) - s.f.XLNZ(JS);
+  n.side = planWord(s, JS, 1);
+  n.solve = s.t.SUPSEP(Int4(JS)) < 1 && !s.asmonly;
+  n.opensStep = JS == s.t.STPSUP(Int4(IBL)) && s.LDB == 0;
+  Int lenNew = 0;
+  s.T->start(2);
+  QFX_BLOCK_OFFSETS(n.NROWS, n.NCOLS, s.DPOS.data(), lenNew, n.NPB, s.BLK.data());
+  s.T->stop(2);
+  if (n.LNLCOL != lenNew) {
+    writeQfxLine(s.unit, "LNLCOL      = " + rightAligned(n.LNLCOL, 10));
+    writeQfxLine(s.unit, "Len_FAC_New = " + rightAligned(lenNew, 10));
+    return fail(s, layoutCode);
+  }
+  return true;
+}
+
+const MmfKey& writeStack(const Sweep& s, const Node& n) { return s.stacks[n.side >= 1 ? 0 : 1]; }
+const MmfKey& readStack(const Sweep& s, const Node& n) { return s.stacks[n.side == -1 ? 0 : 1]; }
+
+// The step's element loads fetched into ELLOAD (QFXFS2); code on failure.
+bool fetchElements(Sweep& s, const Node& n, Int code) {
+  const Int IBL = n.IBL;
+  const Int first = s.t.XSTEP(Int4(IBL)), m = s.t.XSTEP(Int4(IBL + 1)) - first;
+  Int offset = 1;
+  QfxElementLoadWork w{s.HEP.data(), s.INDEX.data(), s.HSTATUS.data(), Int(s.HEP.size()),
+                       Int(s.INDEX.size()), Int(s.ELEQ.size()), &s.element};
+  const std::size_t before = s.TRACE->entries.size();
+  if (m + 1 > Int(s.SEP.size())) return fail(s, code);
+  s.T->start(8);
+  QFXFS2(*s.DATA, m, s.NRHS, s.S, s.W8, s.W9, s.t.ELSEQ.p + (first - 1), s.SEP.data(),
+         s.ELEQ.data(), offset, s.ELLOAD.data(), Int(s.ELLOAD.size()), s.ELMAT, s.LENELMAT, w,
+         s.unit, *s.TRACE);
+  s.T->stop(8);
+  if (s.TRACE->entries.size() != before) return fail(s, code);
+  s.stepElements = m;
+  s.stepCount = s.SEP[std::size_t(m)] - 1;
+  return true;
+}
+
+// Walks the stored factor of N: APPLY(L, first block (0-based), block count) per partition.
+template <class F>
+bool walkFactor(Sweep& s, const Node& n, const Codes& c, F apply) {
+  Int4 idx = n.P, col = 1, b = 0;
+  while (col <= n.NCOLS) {
+    MmfBlock fb;
+    Int4 nr = 0, nc = 0, info = 0;
+    if (!get(s, s.KEYF, idx, nr, nc, fb, c.factorGet, &info)) return false;
+    Int4 b1 = b;
+    while (b1 < n.NPB && s.BLK[std::size_t(b1)] < col + info) ++b1;
+    const bool aligned = info >= 1 && col + info - 1 <= n.NCOLS && s.BLK[std::size_t(b1)] == col + info;
+    const Int expected = aligned ? s.DPOS[std::size_t(col + info - 1)] - s.DPOS[std::size_t(col - 1)] : -1;
+    bool ok = aligned && Int(nr) * nc == expected;
+    if (!ok) {
+      if (c.factorLength == 0) {
+        QFX_TRACEBACK_PUSH(*s.TRACE, 101, "MMFNEW");
+        s.code = Int(n.NUPD) * s.NRHS > 0 ? -302 : -312;
+      } else {
+        fail(s, c.factorLength);
+      }
+    } else {
+      ok = apply(fb.data, b, b1 - b);
+    }
+    Int4 st = 0;
+    MMFREL(s.KEYF, idx, nr, nc, fb, st);
+    if (!ok) return false;
+    if (st < 0) return fail(s, c.factorRelease, st, "MMFREL");
+    idx += info, col += info, b = b1;
+  }
+  return true;
+}
+
+// Applies factor blocks [b, b + nb) to K vector columns.
+bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Real* X, Real* Y,
+            Int code, Int4 slot) {
+  Int4 st = 0;
+  s.T->start(slot);
+  QFX_FRONT_FORWARD(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, s.BLK.data() + b, s.DPOS.data(), L,
+                    K, X, n.NCOLS, Y, n.NUPD, st);
+  s.T->stop(slot);
+  if (st < 0) return fail(s, code);
+  return true;
+}
+
+// The children's update vectors (all NRHS columns, in memory) added into FR and UP.
+bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
+  if (s.NRHS < 1) return true;
+  const MmfKey& rs = readStack(s, n);
+  for (Int4 l = s.t.XCHILD(Int4(n.JS + 1)) - 1; l >= s.t.XCHILD(Int4(n.JS)); --l) {
+    const Int4 q = s.t.CHILD(l);
+    Int4 p = s.t.XLINDX(q) + ncolsOf(s, q);
+    const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
+    for (Int done = 0; done < s.NRHS; ++p) {
+      MmfBlock cb;
+      Int4 nr = 0, nc = 0, st = 0;
+      if (!get(s, rs, p, nr, nc, cb, c.childGet)) return false;
+      if (nc < 1 || nc > s.NRHS - done || nr != nq) {
+        MMFREL(rs, p, nr, nc, cb, st);
+        return fail(s, c.childGet);
+      }
+      const std::size_t before = s.TRACE->entries.size();
+      s.T->start(10);
+      QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p,
+             s.REL.data(), FR + done * n.NCOLS, n.NCOLS, UP + done * n.NUPD, n.NUPD, cb.data,
+             *s.TRACE);
+      s.T->stop(10);
+      if (s.TRACE->entries.size() != before) {
+        MMFREL(rs, p, nr, nc, cb, st);
+        return fail(s, c.childAdd);
+      }
+      MMFDEL(rs, p, nr, nc, cb, st);
+      if (st < 0) return fail(s, c.childGet, st, "MMFDEL");
+      done += nc;
+    }
+  }
+  return true;
+}
+
+// Vectors of N in memory (all NRHS columns): created, loaded, solved with the stored factor,
+// stored. FETCH: the step's element loads are fetched here (else they were already).
+bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fetchCode) {
+  MmfBlock up, fr;
+  const Int4 K = Int4(s.NRHS);
+  const Int4 nupd = n.NUPD;
+  const bool hasUpdate = Int(n.NUPD) * K > 0;
+  if (hasUpdate && !newZeroed(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd))
+    return false;
+  if (!newZeroed(s, s.KEYX, n.P, n.NCOLS, K, fr, c.newFront)) return false;
+  Real* UP = hasUpdate ? up.data : nullptr;
+  if (!addChildren(s, n, fr.data, UP, c)) return false;
+  if (n.opensStep) {
+    if (fetch && !fetchElements(s, n, fetchCode)) return false;
+    Int offset = 1;
+    const std::size_t before = s.TRACE->entries.size();
+    s.T->start(9);
+    QFXFS3(Int4(s.stepElements), K, n.NROWS, n.NCOLS, n.rows, s.SEP.data(), s.ELEQ.data(),
+           s.REL.data(), offset, fr.data, n.NCOLS, UP, n.NUPD, s.ELLOAD.data(), Int(s.ELLOAD.size()),
+           *s.TRACE);
+    s.T->stop(9);
+    if (s.TRACE->entries.size() != before) return fail(s, c.elementAdd);
+  }
+  if (s.LDB > 0) {
+    s.T->start(9);
+    QFX_GATHER_LOADS(K, n.NCOLS, n.rows, fr.data, n.NCOLS, s.B, s.LDB);
+    s.T->stop(9);
+  }
+  if (n.solve && K > 0 &&
+      !walkFactor(s, n, c, [&](const Real* L, Int4 b, Int4 nb) {
+        return kernel(s, n, L, b, nb, K, fr.data, UP, c.kernel, 5);
+      }))
+    return false;
+  if (!put(s, s.KEYX, n.P, n.NCOLS, K, fr, c.putFront)) return false;
+  if (hasUpdate && !put(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.putUpdate)) return false;
+  return true;
+}
+
+// In-memory supernode (plan word 3 >= 0).
+bool inMemory(Sweep& s, Int IBL, Int JS) {
+  if (planWord(s, JS, 3) > 0) ++s.A;
+  Node n;
+  if (!nodeOf(s, IBL, JS, n, -235)) return false;
+  return vectorsInMemory(s, n, kInMemory, true, -420);
+}
+
+// Out-of-memory supernode (plan word 3 < 0): cases B, C, D.
+bool outOfMemory(Sweep& s, Int IBL, Int JS) {
+  Node n;
+  if (!nodeOf(s, IBL, JS, n, -535)) return false;
+  Int CU = 0;
+  for (Int4 l = s.t.XCHILD(Int4(JS + 1)) - 1; l >= s.t.XCHILD(Int4(JS)); --l) {
+    const Int4 q = s.t.CHILD(l);
+    s.parentMark[q - 1] = Int4(-JS);
+    CU = std::max(CU, s.NRHS * (nrowsOf(s, q) - ncolsOf(s, q)));
+  }
+  const Int F = Int(n.NCOLS) * s.NRHS, U = Int(n.NUPD) * s.NRHS, EL = planWord(s, JS, 6);
+  const Int M = s.M, H = s.H;
+  const bool V = H >= F + U && M >= F + U + std::max(CU, EL);
+  bool whole = true;
+  if (n.solve) {
+    Int4 nr = 0, nc = 0, st = 0, info = 0;
+    MMFINF(s.KEYF, n.P, nr, nc, st, &info);
+    whole = st == 0 && info >= n.NCOLS;
+  }
+  const bool W = M >= F + U + n.LNLCOL && n.LNLCOL < M - H && whole;
+  const char* line = nullptr;
+  if (V && W) ++s.CB, line = "Case B Out-of-Memory Operational Mode";
+  else if (V || W) ++s.CC, line = "Case C Out-of-Memory Operational Mode";
+  else ++s.CD, line = "Case D Out-of-Memory Operational Mode";
+  if (s.level >= 5) {
+    writeQfxLine(s.unit, "For supernode JS = " + rightAligned(JS, 10));
+    writeQfxLine(s.unit, line);
+  }
+  if (n.opensStep) {
+    if (!fetchElements(s, n, -640)) return false;
+  }
+  const Codes factorWhole{-860, -870, -884, -770, -760, -1370, -1390, -1340, -1340, -1340, -1360};
+  const Codes factorParts{-860, -870, -884, -770, -760, -1370, -1390, -1490, -1490, -1490, -1550};
+  const Codes& c = W ? factorWhole : factorParts;
+  if (V) return vectorsInMemory(s, n, c, false, -640);
+  // Column partitions of floor(H / NROWS) columns.
+  if (H < 64 * Int(n.NROWS)) return fail(s, -930);
+  const Int width = H / n.NROWS;
+  const Int parts = (s.NRHS + width - 1) / width;
+  if (parts + 1 > Int(s.CPART.size())) return fail(s, -920);
+  if (parts > n.NROWS) return fail(s, -960);
+  if (U > 0 && parts > n.NUPD) return fail(s, -980);
+  for (Int m = 0; m < parts; ++m) s.CPART[std::size_t(m)] = Int4(1 + m * width);
+  s.CPART[std::size_t(parts)] = Int4(s.NRHS + 1);
+  const MmfKey& ws = writeStack(s, n);
+  const MmfKey& rs = readStack(s, n);
+  const Int4 nupd = n.NUPD;
+  Int P = 0, count = 0;
+  for (Int m = 1; m <= parts; ++m) {
+    const Int4 k = s.CPART[std::size_t(m)] - s.CPART[std::size_t(m - 1)];
+    MmfBlock up, fr;
+    if (U > 0 && !newZeroed(s, ws, Int4(n.P + n.NCOLS + m - 1), n.NUPD, k, up, -860, &nupd)) return false;
+    if (!newZeroed(s, s.KEYX, Int4(n.P + m - 1), n.NCOLS, k, fr, -870)) return false;
+    Real* UP = U > 0 ? up.data : nullptr;
+    if (n.opensStep) {
+      Int offset = 1;
+      s.T->start(11);
+      const Int4 st = addElementLoadColumns(Int4(s.stepElements), Int4(s.NRHS), Int4(P), k, n.NROWS,
+                                            n.NCOLS, n.rows, s.SEP.data(), s.ELEQ.data(), s.REL.data(),
+                                            offset, fr.data, n.NCOLS, UP, n.NUPD, s.ELLOAD.data(),
+                                            Int(s.ELLOAD.size()));
+      s.T->stop(11);
+      if (st == -1) return fail(s, -990);
+      if (st == -2) return fail(s, -1060);
+      if (st == -3) return fail(s, -1040);
+      count += s.stepCount * k;
+      if (count > EL) return fail(s, -1050);
+    }
+    if (s.LDB > 0) QFX_GATHER_LOADS(k, n.NCOLS, n.rows, fr.data, n.NCOLS, s.B + P * s.LDB, s.LDB);
+    s.T->start(12);
+    for (Int4 l = s.t.XCHILD(Int4(JS + 1)) - 1; l >= s.t.XCHILD(Int4(JS)); --l) {
+      const Int4 q = s.t.CHILD(l);
+      Int4 idx = s.t.XLINDX(q) + ncolsOf(s, q);
+      for (Int b = 0; b < s.NRHS; ++idx) {
+        Int4 nr = 0, kc = 0, st = 0;
+        MMFINF(rs, idx, nr, kc, st);
+        if (st < 0) return fail(s, -1160, st, "MMFINF");
+        if (nr < 0) return fail(s, -1100);
+        if (kc < 1 || kc > s.NRHS - b) return fail(s, -1120);
+        const Int lo = std::max(P, b), hi = std::min(P + k, b + kc);
+        MmfBlock cb;
+        if (lo < hi) {
+          if (!get(s, rs, idx, nr, kc, cb, -1164)) return false;
+          const std::size_t before = s.TRACE->entries.size();
+          QFXFS4(q, Int4(lo - b), Int4(hi - lo), n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p,
+                 s.f.LINDX.p, s.REL.data(), fr.data + (lo - P) * n.NCOLS, n.NCOLS,
+                 UP ? UP + (lo - P) * n.NUPD : nullptr, n.NUPD, cb.data, *s.TRACE);
+          if (s.TRACE->entries.size() != before) {
+            MMFREL(rs, idx, nr, kc, cb, st);
+            return fail(s, -770);
+          }
+          if (m == parts) MMFDEL(rs, idx, nr, kc, cb, st);
+          else MMFREL(rs, idx, nr, kc, cb, st);
+          if (st < 0) return fail(s, -1164, st, m == parts ? "MMFDEL" : "MMFREL");
+        } else if (m == parts) {
+          MMFDEL(rs, idx, nr, kc, cb, st);
+          if (st < 0) return fail(s, -1164, st, "MMFDEL");
+        }
+        if (b + kc >= P + k && m < parts) break;
+        b += kc;
+      }
+    }
+    s.T->stop(12);
+    if (!put(s, s.KEYX, Int4(n.P + m - 1), n.NCOLS, k, fr, -1230)) return false;
+    if (U > 0 && !put(s, ws, Int4(n.P + n.NCOLS + m - 1), n.NUPD, k, up, -1240)) return false;
+    P += k;
+    if (P > s.NRHS) return fail(s, -1250);
+  }
+  if (P != s.NRHS) return fail(s, -1270);
+  if (n.opensStep && count != EL) return fail(s, -1280);
+  if (!n.solve) return true;
+  if (!W && (H < 64 * Int(n.NROWS) || M - H < 64 * Int(n.NROWS))) return fail(s, -1450);
+  // Factor partitions outside, column partitions inside: each factor partition is read once.
+  const Int getFront = W ? -1310 : -1510, getUpdate = W ? -1330 : -1530;
+  return walkFactor(s, n, c, [&](const Real* L, Int4 b, Int4 nb) {
+    for (Int m = 1; m <= parts; ++m) {
+      const Int4 k = s.CPART[std::size_t(m)] - s.CPART[std::size_t(m - 1)];
+      if (H < Int(n.NCOLS + n.NUPD) * k) return fail(s, -1500);
+      MmfBlock up, fr;
+      Int4 nr = 0, nc = 0;
+      if (!get(s, s.KEYX, Int4(n.P + m - 1), nr, nc, fr, getFront)) return false;
+      if (U > 0 && !get(s, ws, Int4(n.P + n.NCOLS + m - 1), nr, nc, up, getUpdate)) return false;
+      if (!kernel(s, n, L, b, nb, k, fr.data, U > 0 ? up.data : nullptr, c.kernel, 7)) return false;
+      if (!put(s, s.KEYX, Int4(n.P + m - 1), n.NCOLS, k, fr, -1370)) return false;
+      if (U > 0 && !put(s, ws, Int4(n.P + n.NCOLS + m - 1), n.NUPD, k, up, -1390)) return false;
+    }
+    return true;
+  });
+}
+
+template <class T>
+bool sized(std::vector<T>& v, Int n) {
+  try {
+    v.assign(std::size_t(std::max<Int>(n, 1)), T{});
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// The sweep over the assembly steps.
+void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9>& summary) {
+  QfxInfo& INFO = *s.INFO;
+  s.code = 0;
+  s.T->start(4);
+  const Int MAXFRT = INFO(14), MAXSUP = INFO(13), D25 = INFO(25), D27 = INFO(27), D30 = INFO(30);
+  const Int PSTEQ = summary[3], maxEL = summary[2];
+  auto finish = [&] {
+    s.T->stop(4);
+    if (s.code != 0) QFX_TRACEBACK_PUSH(*s.TRACE, Int4(s.code), "QFXFS1");
+  };
+  if (s.LDB > 0 && s.LDB < INFO(8)) {
+    s.code = -4;
+    return finish();
+  }
+  if (!sized(s.BLK, MAXFRT / 64 + 4) || !sized(s.DPOS, MAXSUP + 1) || !sized(s.REL, MAXFRT) ||
+      !sized(s.CPART, s.NRHS / 64 + 3) || !sized(s.SEP, D30 + 1) || !sized(s.HEP, D30 + 1) ||
+      !sized(s.ELEQ, PSTEQ) || !sized(s.INDEX, D27 + 1) || !sized(s.HSTATUS, D27) ||
+      !sized(s.ELLOAD, s.LDB == 0 ? std::max(D25 * s.NRHS, maxEL) : 0)) {
+    s.code = -3;
+    return finish();
+  }
+  s.S = std::max(D25 * (D25 + 1) / 2, D27);
+  try {
+    s.element.IW.reserve(std::size_t(std::max<Int>(D27, 1)));
+    s.element.targetStart.reserve(std::size_t(D27 + 1));
+    s.element.values.reserve(std::size_t(std::max<Int>(s.NRHS, 1)));
+  } catch (const std::exception&) {
+    s.code = -3;
+    return finish();
+  }
+  Int4 w[9];
+  QFX_MATRIX_INFO(MATRIX, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6]);
+  s.W8 = w[1], s.W9 = w[2];
+  s.KEYF = {Int4(std::abs(w[3])), Int4(std::abs(w[3]) / 10)};
+  s.KEYX = {Int4(std::abs(w[6])), Int4(std::abs(w[6]) / 10)};
+  for (int k = 0; k < 2; ++k) {
+    Int4 st = 0;
+    MMFCRE(Int4(std::abs(w[4 + k]) / 10), s.stacks[k], st);
+    if (st != 0) {
+      s.code = -3;
+      for (int j = 0; j < k; ++j) MMFCLR(s.stacks[j], -1, st);
+      return finish();
+    }
+  }
+  s.A = s.CB = s.CC = s.CD = 0;
+  bool ok = true;
+  for (Int IBL = 1; IBL <= s.NSTEP && ok; ++IBL) {
+    const Int4 j0 = s.t.STPSUP(Int4(IBL)), j1 = s.t.STPSUP(Int4(IBL + 1));
+    if (j1 == j0) {
+      // Elements in a step without a supernode would lose their loads.
+      if (s.t.XSTEP(Int4(IBL + 1)) > s.t.XSTEP(Int4(IBL))) ok = fail(s, -210);
+      continue;
+    }
+    for (Int JS = j0; JS < j1 && ok; ++JS)
+      ok = planWord(s, JS, 3) >= 0 ? inMemory(s, IBL, JS) : outOfMemory(s, IBL, JS);
+  }
+  // The stacks go on every exit, a failed sweep's too: numbers left taken would exhaust the
+  // matrix group after a few failures.
+  for (MmfKey& k : s.stacks) {
+    Int4 st = 0;
+    MMFCLR(k, -1, st);
+    if (st < 0 && s.code == 0) s.code = -1590;
+  }
+  if (!ok) return finish();
+  if (s.code != 0) return finish();
+  if (INFO(49) > 0 && (s.asmonly || s.LDB == 0))
+    QFX_OVERVIEW(Int4(s.unit), s.asmonly ? 35 : 39, Int4(s.A + s.CB + s.CC + s.CD), Int4(s.A), Int4(s.CB),
+                 Int4(s.CC), Int4(s.CD));
+  finish();
+}
+
+}  // namespace
+
+void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
+                 QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, Int4 LDB, Int4 NRHS, Real* B,
+                 QfxTraceback& TRACE) {
+  QfxSolverState& state = qfxState;
+  Timers T;
+  T.cpu = state.forwardCpu.data(), T.clock = state.forwardClock.data();
+  T.level = Int4(INFO(49));
+  const Int unit = INFO(50);
+  if (LDB == 0) state.forwardCpu.fill(0.0f), state.forwardClock.fill(0.0f);
+  T.start(1, 4);
+  Int code = 0;
+  std::vector<Int4> parentMark;
+  auto exit = [&] {
+    if (code != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(code), "QFXFSL_BLAS");
+  };
+  const bool asmonly = state.loadAssemblyMode;
+  // 2. State; in load-assembly mode the factorisation only assembled (states 4 and 5).
+  const Int st0 = INFO(1);
+  if (st0 < 0) {
+    INFO(1) = -7;
+    code = -10;
+    return exit();
+  }
+  if (st0 == 7 || st0 == 9) {
+    Int4 a7 = 0;
+    QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a7);
+    if (a7 < 0) {
+      MmfKey key{Int4(-a7), Int4(-a7 / 10)};
+      Int4 st = 0;
+      MMFCLR(key, -1, st);
+    }
+  } else if (st0 != 6 && !(asmonly && (st0 == 4 || st0 == 5))) {
+    INFO(1) = -7;
+    code = -20;
+    return exit();
+  }
+  // 3. Layout.
+  const Int NS = INFO(11), NSTEP = INFO(12), NE = INFO(19), NL = INFO(15);
+  if (LMTREE != NE + 21 * NS + 2 * NSTEP + 6) {
+    code = -30;
+    return exit();
+  }
+  if (LMSIFA != std::max(NL + 2 * NS + INFO(22) + 3, qfxMsifaWords(NL, NS))) {
+    code = -40;
+    return exit();
+  }
+  // 4-6. Parent marks, limit, plan.
+  T.start(2);
+  std::vector<Int> fsize;
+  try {
+    parentMark.assign(std::size_t(std::max<Int>(NS, 1)), 0);
+    fsize.assign(std::size_t(std::max<Int>(NS, 1)), 0);
+  } catch (const std::exception&) {
+    code = -50;
+    return exit();
+  }
+  Int M = INFO(10) > 0 ? INFO(10) : 2000000;
+  M = std::max(M, state.forwardNeed);
+  INFO(10) = M;
+  Sweep s;
+  s.t = qfxTreeView(MTREE, NS, NE, NSTEP);
+  s.f = qfxFactorView(MSIFA, NL, NS);
+  std::copy(s.t.STKPLN.p, s.t.STKPLN.p + 8 * NS, s.t.FSLPLN.p);
+  std::array<IntRef, 8> a;
+  QFX_ASSOCIATE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+  std::array<Int, 9> summary{};
+  Int4 pst = 0;
+  QFX_FSL_PLAN(NSTEP, NS, NRHS, M, s.t.XSUPER.p, s.t.XCHILD.p, s.t.CHILD.p, s.t.XSTEP.p, s.t.ELSEQ.p,
+               s.t.STPSUP.p, s.t.XLINDX.p, a[MsicaPart::XELNOD].data, a[MsicaPart::ELNOD].data,
+               a[MsicaPart::XNODES].data, s.t.FSLPLN.p, INFO, fsize.data(), summary, pst);
+  QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+  T.stop(2);
+  if (pst != 0) {
+    code = -60;
+    return exit();
+  }
+  state.forwardNeed = summary[8];
+  // 7. Work arrays.
+  const Int D25 = INFO(25), D27 = INFO(27);
+  Int iw = D27 + summary[3] + std::max(D25 * (D25 + 1) / 2, D27) + 2 * INFO(30) + 2 * INFO(14) + 4;
+  QFX_RESERVE_IWORK(iw);
+  if (iw < 0) {
+    code = -70;
+    return exit();
+  }
+  Int el = D27 * (D27 + 3 * Int(NRHS));
+  QFX_RESERVE_ELMAT(el);
+  if (el < 0) {
+    code = -90;
+    return exit();
+  }
+  // 8. The sweep.
+  s.DATA = &DATA, s.INFO = &INFO, s.TRACE = &TRACE, s.T = &T;
+  s.NS = NS, s.NSTEP = NSTEP, s.LDB = LDB, s.NRHS = NRHS, s.B = B, s.M = M, s.H = M / 2;
+  s.unit = unit, s.level = INFO(49), s.asmonly = asmonly;
+  s.ELMAT = qfxWork.ELMAT.data.data();
+  s.LENELMAT = Int(qfxWork.ELMAT.data.size());
+  s.parentMark = parentMark.data();
+  const std::size_t before = TRACE.entries.size();
+  T.start(3);
+  QFXFS1(s, MATRIX, summary);
+  T.stop(3);
+  if (TRACE.entries.size() != before) {
+    code = -130;
+    return exit();
+  }
+  // 9.
+  if (!(asmonly && st0 < 6)) INFO(1) = 7;
+  INFO(52) = NRHS;
+  T.stop(1, 4);
+  if (unit > 0 && (LDB == 0 || INFO(49) > 5)) {
+    QFX_TIME_TABLE(asmonly ? "MER" : "FSL", 1, Int4(INFO(49)), Int4(unit), state.forwardCpu.data(),
+                   state.forwardClock.data());
+    state.forwardCpu.fill(0.0f), state.forwardClock.fill(0.0f);
+  }
+  exit();
+}
+
+}  // namespace pelmox
