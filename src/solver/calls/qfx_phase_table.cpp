@@ -1,6 +1,7 @@
 // The table of the solver's phases (see the header).
 #include "solver/calls/qfx_phase_table.hpp"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/units.hpp"
@@ -8,9 +9,9 @@
 #include "solver/factorisation/numeric_factorisation.hpp"
 #include "solver/ordering/renumbering_driver.hpp"
 #include "solver/substitution/interim_qfx_print_mul_times.hpp"
-#include "solver/substitution/interim_qfx_print_sol_times.hpp"
 #include "solver/substitution/interim_qfx_transfer_driver.hpp"
-#include "solver/substitution/interim_qfxbsl_blas.hpp"
+#include "solver/substitution/backward_block_routines.hpp"
+#include "solver/substitution/backward_substitution.hpp"
 #include "solver/substitution/reduced_stiffness.hpp"
 #include "solver/substitution/interim_qfxexs.hpp"
 #include "solver/substitution/interim_qfxexv.hpp"
@@ -36,7 +37,14 @@ QfxPhaseTable defaultQfxPhaseTable() {
   t.QFXFAC_BLAS = QFXFAC_BLAS;
   t.QFX_SUPERNODE_EQUATIONS = QFX_SUPERNODE_EQUATIONS;
   t.QFXFSL_BLAS = QFXFSL_BLAS;
-  t.QFXBSL_BLAS = QFXBSL_BLAS;
+  // The column count travels in BLOCK(1) (its sign is the caller's); without one the vectors
+  // the forward solve left in the front matrix are solved.
+  t.QFXBSL_BLAS = [](QfxDataContext& data, QfxMatrixDescriptor& matrix, std::array<Int4, 2>& block,
+                     QfxInfo& info, Int4* mtree, Int4* msifa, Int4 mode, Real* out,
+                     QfxTraceback& trace) {
+    const Int4 nrhs = block[0] != 0 ? Int4(std::abs(block[0])) : Int4(info(52));
+    QFXBSL_BLAS(data, matrix, nrhs, info, mtree, msifa, mode, out, trace);
+  };
   t.QFXMUL_BLAS = QFXMUL_BLAS;
   t.QFXMUL_BACK = QFXMUL_BACK;
   t.QFX_TRANSFER_DRIVER = QFX_TRANSFER_DRIVER;
