@@ -128,14 +128,6 @@ class FactorisedModel : public MatrixDataFixture {
   QfxFactorView factorView() {
     return qfxFactorView(qfxState.msifa.data(), qfxState.INFO(15), qfxState.INFO(11));
   }
-  // The number of equations of the internal supernodes (SUPSEP 0 or less).
-  Int internalEquations() {
-    const QfxTreeView t = tree();
-    Int n = 0;
-    for (Int4 js = 1; js <= qfxState.INFO(11); ++js)
-      if (t.SUPSEP(js) <= 0) n += t.XSUPER(js + 1) - t.XSUPER(js);
-    return n;
-  }
   // The assembled matrix over the NEQ solver equations, dense and column-major (element
   // matrices over active host equations only).
   std::vector<Real> denseMatrix() {
@@ -159,12 +151,29 @@ class FactorisedModel : public MatrixDataFixture {
     }
     return A;
   }
-  // Y = Lᵀ·X over the internal equations for the NEQ x NRHS solution X (L: the first NI
-  // columns of the Cholesky factor of the dense matrix, scaled to a unit diagonal for LDLt);
-  // rows of retained equations keep X.
+  // Y = Lᵀ·X over the internal equations for the NEQ x NRHS solution X (L: the columns of the
+  // internal equations, in ascending order, of the Cholesky factor of the dense matrix with
+  // the retained equations last, scaled to a unit diagonal for LDLt); rows of retained
+  // equations keep X.
   std::vector<Real> forwardResult(const std::vector<Real>& X, Int nrhs) {
-    const Int n = qfxState.INFO(8), ni = internalEquations();
-    std::vector<Real> A = denseMatrix();
+    const Int n = qfxState.INFO(8);
+    std::vector<bool> retained(std::size_t(n + 1), false);
+    const QfxTreeView t = tree();
+    for (Int4 js = 1; js <= qfxState.INFO(11); ++js)
+      for (Int4 k = 0; k < t.XSUPER(js + 1) - t.XSUPER(js) && t.SUPSEP(js) > 0; ++k)
+        retained[std::size_t(factorView().LINDX(t.XLINDX(js) + k))] = true;
+    std::vector<Int> order;  // internal equations ascending, then the retained ones
+    for (Int e = 1; e <= n; ++e)
+      if (!retained[std::size_t(e)]) order.push_back(e);
+    const Int ni = Int(order.size());
+    for (Int e = 1; e <= n; ++e)
+      if (retained[std::size_t(e)]) order.push_back(e);
+    const std::vector<Real> D = denseMatrix();
+    std::vector<Real> A(std::size_t(n * n));
+    for (Int c = 0; c < n; ++c)
+      for (Int r = 0; r < n; ++r)
+        A[std::size_t(c * n + r)] =
+            D[std::size_t((order[std::size_t(c)] - 1) * n + order[std::size_t(r)] - 1)];
     int nn = int(n), nin = int(ni), info = 0, nr = int(n - ni);
     dpotrf_("L", &nin, A.data(), &nn, &info, 1);
     EXPECT_EQ(info, 0);
@@ -180,8 +189,9 @@ class FactorisedModel : public MatrixDataFixture {
     for (Int k = 0; k < nrhs; ++k)
       for (Int c = 0; c < ni; ++c) {
         Real s = 0.0;
-        for (Int r = c; r < n; ++r) s += A[std::size_t(c * n + r)] * X[std::size_t(k * n + r)];
-        Y[std::size_t(k * n + c)] = s;
+        for (Int r = c; r < n; ++r)
+          s += A[std::size_t(c * n + r)] * X[std::size_t(k * n + order[std::size_t(r)] - 1)];
+        Y[std::size_t(k * n + order[std::size_t(c)] - 1)] = s;
       }
     return Y;
   }
