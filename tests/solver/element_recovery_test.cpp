@@ -75,13 +75,6 @@ class ElementRecovery : public FactorisedModel {
   std::array<Real4, 24> cpu{}, wall{};
   std::vector<std::vector<Real>> handed;  // kind, element, first index, values
 
-  // Host values H (host order) as the solution in solver order.
-  std::vector<Real> solverOrder(const std::vector<Real>& H) {
-    std::vector<Real> X(std::size_t(qfxState.INFO(8)), 0.0);
-    for (std::size_t e = 0; e < H.size(); ++e)
-      if (qfxState.meqn[e] > 0) X[std::size_t(qfxState.meqn[e] - 1)] = H[e];
-    return X;
-  }
 };
 
 TEST_F(ElementRecovery, SpringsOfFixtureFGetTheirEndValues) {

@@ -83,9 +83,10 @@ class FactorisedModel : public MatrixDataFixture {
   }
 
   // Starts the solver, runs the symbolic phase of MODEL and factorises it (LDLt when LDLT)
-  // with the element matrices of FN; LIMIT is solver parameter 10.
+  // with the element matrices of FN; LIMIT is solver parameter 10. CODE 240 only assembles
+  // (the matrix stays under the multiplication's key).
   void factorise(const HostModel& model, bool ldlt, Real limit = 0.0,
-                 ElementMatrixFn fn = randomElementMatrix) {
+                 ElementMatrixFn fn = randomElementMatrix, Int4 code = 200) {
     model_ = model, fn_ = fn, ldlt_ = ldlt;
     Int ierr = 0;
     inst_ = control(1002);
@@ -113,10 +114,10 @@ class FactorisedModel : public MatrixDataFixture {
     loadHostModel(model_);
     QFX_EndMap(inst_, ierr);
     ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
-    d = descriptor(200);
+    d = descriptor(code);
     QFX_SendDdata(d, nullptr, nullptr, nullptr, inst_, ierr);
     ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
-    ASSERT_EQ(qfxState.INFO(1), 6);
+    ASSERT_EQ(qfxState.INFO(1), code == 200 ? 6 : 4);
   }
   std::vector<Int> dofsOf(Int E) const {
     std::vector<Int> d;
@@ -127,6 +128,14 @@ class FactorisedModel : public MatrixDataFixture {
   QfxTreeView tree() { return qfxTreeView(qfxState.mtree.data(), qfxState.INFO); }
   QfxFactorView factorView() {
     return qfxFactorView(qfxState.msifa.data(), qfxState.INFO(15), qfxState.INFO(11));
+  }
+  // Host values H (host order) as a solution in solver order (prescribed and dependent ones
+  // left out).
+  std::vector<Real> solverOrder(const std::vector<Real>& H) {
+    std::vector<Real> X(std::size_t(qfxState.INFO(8)), 0.0);
+    for (std::size_t e = 0; e < H.size(); ++e)
+      if (qfxState.meqn[e] > 0) X[std::size_t(qfxState.meqn[e] - 1)] = H[e];
+    return X;
   }
   // The assembled matrix over the NEQ solver equations, dense and column-major (element
   // matrices over active host equations only).
