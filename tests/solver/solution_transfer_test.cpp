@@ -70,6 +70,10 @@ TEST_F(SolutionTransfer, OutputInHostOrderByListAndBySupernode) {
   EXPECT_EQ(print_->fresh(), (std::vector<std::string>{"*** Error from QFXOUT", "X array too short"}));
   n = 5;
   EXPECT_EQ(out(-Int4(qfxState.INFO(11) + 1), n, list.data(), x.data()), -23);
+  // A supernode block past the real work limit is an error, not a silent success.
+  qfxState.INFO(10) = 1;
+  EXPECT_EQ(out(-big, n, list.data(), x.data()), -21);
+  qfxState.INFO(10) = 0;
   list = {6};
   n = 1;
   EXPECT_EQ(out(1, n, list.data(), x.data()), -22);
