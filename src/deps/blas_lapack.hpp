@@ -46,6 +46,9 @@ void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* inf
 void dpotf2_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
 void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda,
             double* b, const int* ldb, int* info, std::size_t);
+void dsysv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda,
+            int* ipiv, double* b, const int* ldb, double* work, const int* lwork, int* info,
+            std::size_t);
 void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
              double* b, const int* ldb, int* info, std::size_t);
 void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);

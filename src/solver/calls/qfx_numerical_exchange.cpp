@@ -463,7 +463,8 @@ void receive(PslDescriptor& IDES, Int N1, Int4* IA1, Int N2, Int4* IA2, Int N3, 
                          s.INFO, list, DA, c.matrix[12], Int4(unit), st);
       };
       if (layout == 0) {
-        out(1, Int4(nfree), nullptr);
+        // Mode 0: the whole solution in host equation order.
+        out(0, Int4(nfree), nullptr);
         if (st != 0) return fail("QFXOUT", -10, st);
         IDES.word(5) = Int4(nfree);
         IDES.word(6) = Int4(r.columnCount);

@@ -96,6 +96,16 @@ struct QfxSolverState {
   // Out-of-core column access: base partition numbers and keys of matrices A and B.
   Int4 oocBaseA = 1, oocBaseB = 1;
   std::array<Int4, 2> oocKeyA{}, oocKeyB{};
+  // Substitution timing shared by the forward and the backward solve (13 CPU and wall-clock
+  // slots), the multiplication's slots, and what the element recovery keeps between calls: the
+  // right-hand-side count of its first call and the start times of its 22 timing slots.
+  std::array<Real4, 13> substitutionCpu{}, substitutionClock{};
+  std::array<Real4, 13> multiplicationCpu{}, multiplicationClock{};
+  Int elementRecoveryNrhs = 0;
+  std::array<Real4, 23> elementRecoveryCpuStart{}, elementRecoveryClockStart{};
+  // The product QFXMUL_BACK would return; nothing fills it (extents 0: none kept).
+  std::vector<Real> keptProduct;
+  Int keptProductRows = 0, keptProductColumns = 0;
 };
 inline QfxSolverState qfxState;
 

@@ -1,0 +1,69 @@
+// Block routines of the backward sweep (see the header).
+#include "solver/substitution/backward_block_routines.hpp"
+
+#include <algorithm>
+
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/solver_state.hpp"
+#include "solver/calls/time_tables.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
+
+namespace pelmox {
+
+void QFX_GATHER_PARENT(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F, Int LDF,
+                       const Real* PARENT, Int LDP) {
+  const Int4 n = NROWS - NCOLS;
+  if (K < 1 || n < 1) return;
+  for (Int4 c = 0; c < K; ++c) {
+    Real* f = F + Int(c) * LDF + NCOLS;
+    const Real* p = PARENT + Int(c) * LDP - 1;
+    for (Int4 j = 0; j < n; ++j) f[j] = p[POS[j]];
+  }
+}
+
+void QFX_COPY_PIVOT_ROWS(Int4 M, Int4 K, const Real* SRC, Real* DST, Int LDS, Int LDD) {
+  if (K < 1 || M < 1) return;
+  if (LDS == M && LDD == M) {
+    std::copy(SRC, SRC + Int(M) * K, DST);
+    return;
+  }
+  for (Int4 c = 0; c < K; ++c) std::copy(SRC + Int(c) * LDS, SRC + Int(c) * LDS + M, DST + Int(c) * LDD);
+}
+
+void QFX_SCATTER_SOLUTION(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* OUT,
+                          Int LDO) {
+  if (K < 1) return;
+  for (Int4 c = 0; c < K; ++c) {
+    const Real* s = SRC + Int(c) * LDS;
+    Real* o = OUT + Int(c) * LDO - 1;
+    for (Int4 j = 0; j < N; ++j) o[ROWS[j]] = s[j];
+  }
+}
+
+void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO,
+                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
+                        Int4 LDB, Real* F, Int4 LDF, Int4& STATUS) {
+  Int4 kinfo = 0;
+  if (qfxState.ldltFactorisation)
+    QFX_FRONT_SOLVE_LDLT_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
+  else
+    QFX_FRONT_SOLVE_CHOL_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
+  if (kinfo >= 0) return;
+  if (INFO(49) >= 0) {
+    writeQfxLine(7, "In assembly step IBL = " + rightAligned(IBL, 10));
+    writeQfxLine(7, "For supernode     JS = " + rightAligned(JS, 10));
+    writeQfxLine(7, "Problem in forward solve");
+  }
+  INFO(34) = JS;
+  INFO(33) = std::abs(kinfo);
+  STATUS = kinfo;
+}
+
+void QFX_PRINT_SOL_TIMES(QfxDataContext&, QfxInfo& INFO) {
+  const Int4 level = Int4(INFO(49)), unit = Int4(INFO(50));
+  if (level < 2 || unit < 1) return;
+  QFX_TIME_TABLE("SOL", 1, level, unit, qfxState.substitutionCpu.data(),
+                 qfxState.substitutionClock.data());
+}
+
+}  // namespace pelmox

@@ -1,0 +1,33 @@
+// Block routines of the backward sweep: the off-diagonal rows of a supernode's solution front
+// gathered from its parent's front, a pivot block copied into a front, solution rows scattered
+// into the caller's array, and the choice of the LDLt or Cholesky backward kernel for one
+// front with its failure report. Blocks are column-major with a leading dimension; positions
+// are 1-based. Nothing here allocates.
+#pragma once
+#include "platform/types.hpp"
+#include "solver/calls/qfx_phase_table.hpp"
+
+namespace pelmox {
+
+// F(NCOLS + j, c) = PARENT(POS(j), c) for j = 1..NROWS - NCOLS, c = 1..K (nothing when K < 1
+// or NROWS <= NCOLS).
+void QFX_GATHER_PARENT(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F, Int LDF,
+                       const Real* PARENT, Int LDP);
+// Rows 1..M of columns 1..K of DST = those of SRC (nothing when K < 1).
+void QFX_COPY_PIVOT_ROWS(Int4 M, Int4 K, const Real* SRC, Real* DST, Int LDS, Int LDD);
+// OUT(ROWS(j), c) = SRC(j, c) for j = 1..N, c = 1..K (nothing when K < 1).
+void QFX_SCATTER_SOLUTION(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* OUT,
+                          Int LDO);
+// Solves the NRHS columns of pivot block B (NCOLS rows) of supernode JS with its transposed
+// factor block (blocks BLK(1..NBLK), diagonal positions DPOS, storage L from the first block's
+// first entry), using the ancestors' rows NCOLS+1..NROWS of F and copying the solved rows into
+// F when NROWS > NCOLS. LDLt kernels when the solver's LDLt switch is on. A kernel failure
+// prints three lines on unit 7 (unless INFO(49) is negative), sets INFO(34) = JS, INFO(33) =
+// its absolute status and STATUS to it; otherwise STATUS is left as it was.
+void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO,
+                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
+                        Int4 LDB, Real* F, Int4 LDF, Int4& STATUS);
+// Prints the "SOL" time table of the two substitutions when INFO(49) >= 2 and INFO(50) > 0.
+void QFX_PRINT_SOL_TIMES(QfxDataContext& DATA, QfxInfo& INFO);
+
+}  // namespace pelmox

@@ -1,0 +1,637 @@
+// Backward substitution (see the header). The sweep keeps one parent partition associated
+// from one child to the next while the parent front is a single partition, reuses an
+// associated factor partition for the next column partition, and deletes a parent's front as
+// soon as its last child (they follow each other in the plan) is done. Factor blocks and pivot
+// blocks are read as the factorisation and the forward solve stored them: a supernode whose
+// factor lies in a chain of partitions, or whose pivot rows lie in several column partitions,
+// goes the out-of-memory way, which reads the chain and checks every partition against the
+// blocked layout before a kernel touches it.
+#include "solver/substitution/backward_substitution.hpp"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/time_tables.hpp"
+#include "solver/constraints/element_recovery.hpp"
+#include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/substitution_plans.hpp"
+#include "solver/substitution/backward_block_routines.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
+
+namespace pelmox {
+
+namespace {
+
+// Start times of the substitution slots.
+struct SlotTimer {
+  std::array<Real4, 14> cpuStart{};
+  std::array<Int, 14> clockStart{};
+  void op(Int4 op, Int4 slot, Int4 level) {
+    QfxSolverState& s = qfxState;
+    QFX_TIMER(op, slot, level, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)],
+              s.substitutionCpu.data(), s.substitutionClock.data());
+  }
+};
+
+// The sweep's state for one call.
+struct Sweep {
+  QfxDataContext* DATA = nullptr;
+  QfxInfo* INFO = nullptr;
+  QfxTraceback* TRACE = nullptr;
+  SlotTimer* T = nullptr;
+  Int4 level = 0;
+  Int unit = 0;
+  Int NS = 0, NEQ = 0, NRHS = 0, L = 0, H = 0, OUTMODE = 0, LD = 0;
+  Int4 L27 = 0;
+  Real* OUT = nullptr;
+  QfxTreeView tree;
+  QfxFactorView fac;
+  Int4* IWORK = nullptr;
+  // Plan segments in FSLPLN.
+  Int4 *BFSQUE = nullptr, *BFSSTK = nullptr, *BFSPAR = nullptr, *BFSOFF = nullptr,
+       *SUPSTP = nullptr;
+  // Work tables.
+  std::vector<Int4> BLK, PT;
+  std::vector<Int> DPOS, SNPOS, ELWORK;
+  std::array<Real4, 24> elmCpu{}, elmWall{};
+  MmfKey KF{}, KV{}, KS[2]{};
+  bool stackMade[2] = {false, false};
+  Int IERR = 0;
+  Int inMemory = 0, outOfMemory = 0;
+  // Parent bookkeeping.
+  Int PREV = -1, PROWS = 0, W = 0;
+  Int4 cursor = 0;
+  MmfBlock parent;
+  Int4 parentIdx = 0;
+  MmfKey parentKey{};
+  bool fetchNext = true;  // the previous step asks for the parent's partitions anew
+  // Factor partition held in an out-of-memory step.
+  MmfBlock factor;
+  Int4 factorIdx = 0;
+  // Kept for diagnostics of the last failure.
+  Int4 MMFSTAT = 0;
+
+  Int4 XLINDX(Int js) const { return tree.XLINDX(Int4(js)); }
+  const Int4* rowList(Int js) const { return fac.LINDX.p + (XLINDX(js) - 1); }
+
+  bool fail(Int code, Int4 mmf = 0, const char* name = nullptr) {
+    if (name) QFX_TRACEBACK_PUSH(*TRACE, mmf, name);
+    IERR = code;
+    return false;
+  }
+  bool releaseParent() {
+    if (!parent.associated()) return true;
+    Int4 st = 0;
+    T->op(1, 6, level);
+    MMFREL(parentKey, parentIdx, parent.rows, parent.cols, parent, st);
+    T->op(2, 6, level);
+    parent.clear();
+    return st >= 0 || fail(-380);
+  }
+  bool releaseFactor(Int code) {
+    if (!factor.associated()) return true;
+    Int4 st = 0;
+    MMFREL(KF, factorIdx, factor.rows, factor.cols, factor, st);
+    factor.clear();
+    return st >= 0 || fail(code);
+  }
+  // Fetches the parent partition at the cursor unless it is the one held.
+  bool fetchParent(const MmfKey& key, Int code) {
+    if (parent.associated() && parentIdx == cursor && parentKey == key) return true;
+    if (!releaseParent()) return false;
+    Int4 nr = 0, nc = 0, st = 0;
+    T->op(1, 6, level);
+    MMFGET(key, cursor, nr, nc, parent, st);
+    T->op(2, 6, level);
+    if (st < 0 || !parent.associated()) {
+      parent.clear();
+      return fail(code, st, "MMFGET");
+    }
+    parentIdx = cursor, parentKey = key;
+    if (nr != PROWS || nc < 1) return fail(-305);
+    return true;
+  }
+  // Deletes the solution front of supernode S from its stack.
+  bool deleteFront(Int S) {
+    if (!releaseParent()) return false;
+    T->op(1, 6, level);
+    const MmfKey& key = KS[BFSSTK[S - 1]];
+    Int deleted = 0;
+    for (Int4 idx = XLINDX(S); deleted < NRHS; ++idx) {
+      MmfBlock b;
+      Int4 nr = 0, nc = 0, st = 0;
+      MMFDEL(key, idx, nr, nc, b, st);
+      if (st < 0 || nc < 1) {
+        T->op(2, 6, level);
+        return fail(-90);
+      }
+      deleted += nc;
+    }
+    T->op(2, 6, level);
+    return true;
+  }
+  bool recover(const MmfKey* key, Int JS, Int4 first, Int4 NROWS, Int4 ncols, const Real* sol,
+               Int code) {
+    Int4 st = 0;
+    QFXELM(*DATA, key, SUPSTP[JS - 1], Int4(JS), first, NROWS, ncols, Int4(NEQ), tree.XSTEP.p,
+           tree.ELSEQ.p, rowList(JS), sol, L27, st, unit, level, ELWORK.data(), elmCpu.data(),
+           elmWall.data());
+    return st == 0 || fail(code);
+  }
+
+  bool inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
+  bool outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Int LNLCOL);
+  bool storedFactorPartitions(Int JS, Int4 NCOLS, Int4 NBLK, Int LNLCOL, Int4& NPART);
+  void run(QfxMatrixDescriptor& MATRIX);
+};
+
+bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
+  ++inMemory;
+  const Int4 FSTROW = XLINDX(JS);
+  const bool root = P < 0;
+  const Int sep = tree.SUPSEP(Int4(JS));
+  MmfBlock B, F;
+  Int4 nr = 0, nc = 0, st = 0;
+  T->op(1, 6, level);
+  MMFGET(KV, FSTROW, nr, nc, B, st);
+  T->op(2, 6, level);
+  if (st < 0 || !B.associated()) return fail(-80, st, "MMFGET");
+  if (nc != NRHS || nr != NCOLS) return fail(-81);
+  const MmfKey& S = KS[BFSSTK[JS - 1]];
+  if (!root) {
+    T->op(1, 6, level);
+    MMFNEW(S, FSTROW, NROWS, Int4(NRHS), F, st);
+    T->op(2, 6, level);
+    if (st < 0 || !F.associated()) return fail(-82, st, "MMFNEW");
+    const MmfKey& PK = KS[BFSSTK[P - 1]];
+    Int done = 0;
+    for (;;) {
+      if (!fetchParent(PK, -90)) return false;
+      const Int4 take = Int4(std::min<Int>(parent.cols, NRHS - done));
+      T->op(1, 10, level);
+      QFX_GATHER_PARENT(NCOLS, NROWS, take, IWORK, F.data + done * NROWS, NROWS, parent.data,
+                        PROWS);
+      T->op(2, 10, level);
+      done += parent.cols;
+      if (done >= NRHS) break;
+      if (!releaseParent()) return false;
+      ++cursor;
+    }
+    if (cursor != XLINDX(P)) {
+      if (!releaseParent()) return false;
+      cursor = XLINDX(P);
+      fetchNext = true;
+    }
+  }
+  if (!root && sep > 0) {
+    T->op(1, 10, level);
+    QFX_COPY_PIVOT_ROWS(NCOLS, Int4(NRHS), B.data, F.data, NCOLS, NROWS);
+    T->op(2, 10, level);
+  } else if (sep <= 0) {
+    MmfBlock K;
+    Int4 info = 0;
+    T->op(1, 6, level);
+    MMFGET(KF, FSTROW, nr, nc, K, st, &info);
+    T->op(2, 6, level);
+    if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
+    if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
+    Int4 kst = 0;
+    T->op(1, 5, level);
+    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
+                       Int4(NRHS), B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS,
+                       kst);
+    T->op(2, 5, level);
+    T->op(1, 6, level);
+    MMFREL(KF, FSTROW, nr, nc, K, st);
+    T->op(2, 6, level);
+    if (st < 0) return fail(-95);
+    if (kst < 0) return fail(-96);
+  }
+  if (!root && &S == &KS[BFSSTK[P - 1]]) return fail(-110);
+  if (OUTMODE > 0) {
+    T->op(1, 9, level);
+    QFX_SCATTER_SOLUTION(Int4(NRHS), root ? NCOLS : NROWS, rowList(JS), root ? B.data : F.data,
+                         root ? NCOLS : NROWS, OUT, LD);
+    T->op(2, 9, level);
+  } else if (OUTMODE == 0 && SUPSTP[JS - 1] > 0) {
+    T->op(1, 8, level);
+    const bool ok = recover(nullptr, JS, 1, NROWS, Int4(NRHS), root ? B.data : F.data,
+                            root ? -150 : -140);
+    T->op(2, 8, level);
+    if (!ok) return false;
+  }
+  T->op(1, 6, level);
+  if (root) {
+    MMFNEW(S, FSTROW, NCOLS, Int4(NRHS), F, st);
+    const bool got = st >= 0 && F.associated();
+    if (got) {
+      QFX_COPY_PIVOT_ROWS(NCOLS, Int4(NRHS), B.data, F.data, NCOLS, NCOLS);
+      MMFPUT(S, FSTROW, NCOLS, Int4(NRHS), F, st);
+    }
+    if (st < 0 || !got) {
+      T->op(2, 6, level);
+      return fail(-130, st, "MMF");
+    }
+  } else {
+    MMFPUT(S, FSTROW, NROWS, Int4(NRHS), F, st);
+    if (st < 0) return fail(-120, st, "MMFPUT");
+  }
+  MMFPUT(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
+  T->op(2, 6, level);
+  if (st < 0) return fail(-100, st, "MMFPUT");
+  return true;
+}
+
+// The factor partitions of JS as stored: one partition at XLINDX(JS) holding every column, or
+// a chain of partitions from there, each starting at a block and as long as its blocks. PT
+// receives the first block of each (PT(NPART+1) = NBLK+1).
+bool Sweep::storedFactorPartitions(Int JS, Int4 NCOLS, Int4 NBLK, Int LNLCOL, Int4& NPART) {
+  Int4 idx = XLINDX(JS);
+  Int4 col = 1;
+  NPART = 0;
+  while (col <= NCOLS) {
+    Int4 nr = 0, nc = 0, st = 0, info = 0;
+    MMFINF(KF, idx, nr, nc, st, &info, true);
+    if (st < 0) return fail(-270, st, "MMFINF");
+    if (col == 1 && info >= NCOLS) info = NCOLS;
+    Int4 b = 1;
+    while (b <= NBLK && BLK[std::size_t(b - 1)] < col) ++b;
+    const Int4 end = col + info;
+    if (info < 1 || end > NCOLS + 1 || b > NBLK || BLK[std::size_t(b - 1)] != col ||
+        Int(nr) != DPOS[std::size_t(end - 1)] - DPOS[std::size_t(col - 1)])
+      return fail(-270);
+    PT[std::size_t(NPART++)] = b;
+    col = end;
+    idx += info;
+  }
+  PT[std::size_t(NPART)] = NBLK + 1;
+  (void)LNLCOL;
+  return true;
+}
+
+bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Int LNLCOL) {
+  ++outOfMemory;
+  const Int4 FSTROW = XLINDX(JS);
+  const bool root = P < 0;
+  const Int sep = tree.SUPSEP(Int4(JS));
+  auto requirement = [&](int which, Int need) {
+    writeQfxLine(unit, "QFXFS1 Memory requirement " + std::to_string(which) + " =" +
+                           rightAligned(need, 12));
+  };
+  if (L < (root ? 2 * Int(NROWS) : 2 * (Int(NCOLS) + PROWS + NROWS))) return fail(-160);
+  const Int R = L - H;
+  if (root) {
+    if (H < 64 * Int(NROWS)) {
+      requirement(220, 64 * Int(NROWS));
+      return fail(-220);
+    }
+  } else {
+    if (H < 64 * (Int(NROWS) + NCOLS)) requirement(210, 64 * (Int(NROWS) + NCOLS));
+    if (R < 64 * PROWS) {
+      requirement(200, 64 * PROWS);
+      return fail(-200);
+    }
+  }
+  if (R < 64 * Int(NROWS)) {
+    requirement(230, 64 * Int(NROWS));
+    return fail(-230);
+  }
+  Int4 NPART = 1;
+  T->op(1, 2, level);
+  const bool parts = sep > 0 ? (PT[0] = 1, PT[1] = NBLK + 1, true)
+                             : storedFactorPartitions(JS, NCOLS, NBLK, LNLCOL, NPART);
+  T->op(2, 2, level);
+  if (!parts) return false;
+  const MmfKey& S = KS[BFSSTK[JS - 1]];
+  if (!root && &S == &KS[BFSSTK[P - 1]]) return fail(-320);
+  const MmfKey* PK = root ? nullptr : &KS[BFSSTK[P - 1]];
+  Int lastColumns = 0;
+  for (Int4 i = NPART; i >= 1; --i) {
+    Int4 CB = FSTROW;
+    for (Int done = 0; done < NRHS; ++CB) {
+      Int4 nr = 0, nc = 0, st = 0;
+      T->op(1, 6, level);
+      MMFINF(KV, CB, nr, nc, st, nullptr, true);
+      T->op(2, 6, level);
+      if (st < 0) return fail(-290, st, "MMFINF");
+      if (nr != NCOLS || nc < 1 || done + nc > NRHS) return fail(-295);
+      MmfBlock F, B;
+      if (!root) {
+        T->op(1, 6, level);
+        if (i == NPART) MMFNEW(S, CB, NROWS, nc, F, st);
+        else MMFGET(S, CB, nr, nc, F, st);
+        T->op(2, 6, level);
+        if (st < 0 || !F.associated() || F.rows != NROWS || F.cols != nc)
+          return fail(-292, st, "MMF");
+        if (cursor != XLINDX(P)) {
+          if (!releaseParent()) return false;
+          cursor = XLINDX(P);
+        }
+        Int total = 0;
+        for (;;) {
+          Int4 pr = 0, pc = 0;
+          if (parent.associated() && parentIdx == cursor && parentKey == *PK) {
+            pr = parent.rows, pc = parent.cols;
+          } else {
+            T->op(1, 6, level);
+            MMFINF(*PK, cursor, pr, pc, st, nullptr, true);
+            T->op(2, 6, level);
+            if (st < 0) return fail(-300, st, "MMFINF");
+            if (pr != PROWS || pc < 1) return fail(-305);
+          }
+          const Int lo = std::max<Int>(done, total), hi = std::min<Int>(done + nc, total + pc);
+          if (hi > lo) {
+            if (!fetchParent(*PK, -300)) return false;
+            T->op(1, 10, level);
+            QFX_GATHER_PARENT(NCOLS, NROWS, Int4(hi - lo), IWORK, F.data + (lo - done) * NROWS,
+                              NROWS, parent.data + (lo - total) * PROWS, PROWS);
+            T->op(2, 10, level);
+          }
+          total += pc;
+          if (total >= done + nc || total >= NRHS) break;
+          if (!releaseParent()) return false;
+          ++cursor;
+        }
+      }
+      const Int held = parent.associated() ? Int(parent.rows) * parent.cols : 0;
+      if (Int(NCOLS) * nc + (root ? 0 : Int(NROWS) * nc) + held > H && !releaseParent())
+        return false;
+      T->op(1, 6, level);
+      MMFGET(KV, CB, nr, nc, B, st);
+      T->op(2, 6, level);
+      if (st < 0 || !B.associated()) return fail(-290, st, "MMFGET");
+      if (nr != NCOLS) return fail(-295);
+      if (sep <= 0) {
+        const Int4 c = BLK[std::size_t(PT[std::size_t(i - 1)] - 1)];
+        const Int4 idx = FSTROW + c - 1;
+        if (!(factor.associated() && factorIdx == idx)) {
+          if (!releaseFactor(-270)) return false;
+          Int4 fr = 0, fc = 0, info = 0;
+          T->op(1, 6, level);
+          MMFGET(KF, idx, fr, fc, factor, st, &info);
+          T->op(2, 6, level);
+          if (st < 0 || !factor.associated()) {
+            factor.clear();
+            return fail(-270, st, "MMFGET");
+          }
+          factorIdx = idx;
+        }
+        Int4 kst = 0;
+        T->op(1, 7, level);
+        QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS,
+                           PT[std::size_t(i)] - PT[std::size_t(i - 1)], *INFO,
+                           BLK.data() + (PT[std::size_t(i - 1)] - 1), DPOS.data(), factor.data, nc,
+                           B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS, kst);
+        T->op(2, 7, level);
+        if (kst < 0) return fail(-96);
+        const Int heldNow = parent.associated() ? Int(parent.rows) * parent.cols : 0;
+        if (heldNow + Int(NROWS) * nc + Int(NCOLS) * nc + factor.rows > H &&
+            !releaseFactor(-270))
+          return false;
+      } else if (!root) {
+        T->op(1, 10, level);
+        QFX_COPY_PIVOT_ROWS(NCOLS, nc, B.data, F.data, NCOLS, NROWS);
+        T->op(2, 10, level);
+      }
+      if (OUTMODE == 0 && SUPSTP[JS - 1] > 0 && i == 1 && nc == NRHS) {
+        T->op(1, 9, level);
+        const bool ok = recover(nullptr, JS, CB, NROWS, nc, root ? B.data : F.data,
+                                root ? -360 : -350);
+        T->op(2, 9, level);
+        if (!ok) return false;
+      } else if (OUTMODE > 0 && i == 1) {
+        QFX_SCATTER_SOLUTION(nc, root ? NCOLS : NROWS, rowList(JS), root ? B.data : F.data,
+                             root ? NCOLS : NROWS, OUT + done * LD, LD);
+      }
+      T->op(1, 6, level);
+      if (root) {
+        MmfBlock G;
+        if (i == NPART) MMFNEW(S, CB, NCOLS, nc, G, st);
+        else MMFGET(S, CB, nr, nc, G, st);
+        const bool got = st >= 0 && G.associated();
+        if (got) {
+          QFX_COPY_PIVOT_ROWS(NCOLS, nc, B.data, G.data, NCOLS, NCOLS);
+          MMFPUT(S, CB, NCOLS, nc, G, st);
+        }
+        if (st < 0 || !got) {
+          T->op(2, 6, level);
+          return fail(-340, st, "MMF");
+        }
+      } else {
+        MMFPUT(S, CB, NROWS, nc, F, st);
+        if (st < 0) {
+          T->op(2, 6, level);
+          return fail(-330, st, "MMFPUT");
+        }
+      }
+      MMFPUT(KV, CB, NCOLS, nc, B, st);
+      T->op(2, 6, level);
+      if (st < 0) return fail(-310, st, "MMFPUT");
+      done += nc;
+      lastColumns = nc;
+    }
+    if (sep > 0) break;
+    if (!releaseFactor(-270)) return false;
+  }
+  if (OUTMODE == 0 && lastColumns < NRHS && SUPSTP[JS - 1] > 0) {
+    T->op(1, 9, level);
+    const bool ok = recover(root ? &KV : &S, JS, FSTROW, NROWS, Int4(NRHS), nullptr,
+                            root ? -360 : -350);
+    T->op(2, 9, level);
+    if (!ok) return false;
+  }
+  fetchNext = true;
+  return true;
+}
+
+void Sweep::run(QfxMatrixDescriptor& MATRIX) {
+  T->op(1, 4, level);
+  if (level > 1 && unit > 0) {
+    elmCpu.fill(0.0f);
+    if (level > 3) elmWall.fill(0.0f);
+  }
+  const Int MAXFRT = (*INFO)(14);
+  try {
+    BLK.assign(std::size_t(MAXFRT / 64 + 5), 0);
+    PT.assign(std::size_t(MAXFRT / 64 + 5), 0);
+    DPOS.assign(std::size_t(MAXFRT + 2), 0);
+    SNPOS.assign(std::size_t(std::max<Int>(NS, 1)), 0);
+    ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
+  } catch (const std::bad_alloc&) {
+    IERR = -1;
+  }
+  if (IERR == 0) {
+    Int4 a4 = 0, a5 = 0, a6 = 0, a7 = 0;
+    QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, &a4, &a5, &a6, &a7);
+    KF = {Int4(std::abs(a4)), Int4(std::abs(a4) / 10)};
+    KV = {Int4(std::abs(a7)), Int4(std::abs(a7) / 10)};
+    const Int4 groups[2] = {Int4(std::abs(a5) / 10), Int4(std::abs(a6) / 10)};
+    Int4 planStatus = 0;
+    for (int s = 0; s < 2; ++s) {
+      Int4 st = 0;
+      MMFCRE(groups[s], KS[s], st);
+      stackMade[s] = st == 0;
+      if (st != 0) planStatus = -1;
+    }
+    T->op(1, 2, level);
+    Int max0 = 0, max1 = 0;
+    if (planStatus == 0 && NS >= 1)
+      QFX_BFS_QUEUE(Int4(NRHS), Int4(NS), Int4((*INFO)(12)), tree.STPSUP.p, tree.XCHILD.p,
+                    tree.CHILD.p, tree.XLINDX.p, unit, max0, max1, BFSQUE, BFSPAR, BFSSTK,
+                    SNPOS.data(), SUPSTP, planStatus);
+    for (Int k = 0; k < NS; ++k) BFSOFF[k] = Int4(SNPOS[std::size_t(k)]);
+    T->op(2, 2, level);
+    if (planStatus != 0) IERR = -10;
+  }
+  for (Int k = NS; k >= 1 && IERR == 0; --k) {
+    const Int JS = BFSQUE[k - 1];
+    const Int4 FSTROW = XLINDX(JS);
+    const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
+    const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
+    const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
+    T->op(1, 2, level);
+    Int blen = 0;
+    Int4 NBLK = 0;
+    QFX_BLOCK_OFFSETS(NROWS, NCOLS, DPOS.data(), blen, NBLK, BLK.data());
+    T->op(2, 2, level);
+    if (LNLCOL != blen) {
+      writeQfxLine(unit, "LNLCOL      = " + rightAligned(LNLCOL, 12));
+      writeQfxLine(unit, "Len_FAC_New = " + rightAligned(blen, 12));
+      IERR = -45;
+      break;
+    }
+    const Int P = BFSPAR[JS - 1];
+    if (P != PREV && PREV > 0 && !deleteFront(PREV)) break;
+    bool fetch = fetchNext || P != PREV;
+    if (fetchNext && !releaseParent()) break;
+    fetchNext = false;
+    Int ownSize = 0;
+    if (P < 0) {
+      PROWS = 0, W = 0, PREV = -1;
+    } else if (P == 0) {
+      IERR = -50;
+      break;
+    } else {
+      if (fetch) {
+        cursor = XLINDX(P);
+        PROWS = XLINDX(P + 1) - XLINDX(P);
+        W = NRHS * PROWS;
+        PREV = P;
+      }
+      ownSize = NRHS * NROWS;
+      T->op(1, 2, level);
+      // Position of every off-diagonal row of JS in its parent's row list (both ascending).
+      const Int4* prow = rowList(P);
+      const Int4* own = rowList(JS) + NCOLS;
+      Int4 q = 0;
+      bool found = true;
+      for (Int4 j = 0; j < NROWS - NCOLS && found; ++j) {
+        while (q < PROWS && prow[q] < own[j]) ++q;
+        found = q < PROWS && prow[q] == own[j];
+        IWORK[j] = q + 1;
+      }
+      T->op(2, 2, level);
+      if (!found) {
+        IERR = -55;
+        break;
+      }
+    }
+    bool inMem = ownSize + NRHS * NCOLS + W + LNLCOL <= L && LNLCOL <= L - H && W <= H &&
+                 NRHS * NCOLS <= H;
+    if (inMem) {
+      // Stored partitions decide too: a factor chain or pivot rows in column partitions.
+      Int4 nr = 0, nc = 0, st = 0, info = 0;
+      if (tree.SUPSEP(Int4(JS)) <= 0) {
+        MMFINF(KF, FSTROW, nr, nc, st, &info, true);
+        if (st >= 0 && info < NCOLS) inMem = false;
+      }
+      MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
+      if (st >= 0 && nc < NRHS) inMem = false;
+    }
+    if (inMem ? !inMemoryStep(JS, P, NROWS, NCOLS, NBLK)
+              : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))
+      break;
+  }
+  if (IERR == 0 && PREV > 0) deleteFront(PREV);
+  releaseParent();
+  releaseFactor(-270);
+  for (int s = 0; s < 2; ++s)
+    if (stackMade[s]) {
+      Int4 st = 0;
+      MMFCLR(KS[s], -1, st);
+      if (st != 0 && IERR == 0) IERR = -390;
+    }
+  if (IERR == 0 && level > 0 && OUTMODE == 0)
+    QFX_OVERVIEW(Int4(unit), 40, Int4(inMemory + outOfMemory), Int4(inMemory), 0,
+                 Int4(outOfMemory));
+  T->op(2, 4, level);
+  if (IERR == 0 && level >= 6 && unit > 0 && OUTMODE == 0)
+    printElementRecoveryTimes(unit, level, elmCpu.data(), elmWall.data());
+  if (IERR != 0) QFX_TRACEBACK_PUSH(*TRACE, Int4(IERR), "QFXBS1");
+}
+
+}  // namespace
+
+void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, QfxInfo& INFO,
+                 Int4* MTREE, Int4* MSIFA, Int OUTMODE, Real* OUT, QfxTraceback& TRACE) {
+  QfxSolverState& s = qfxState;
+  Int IERR = 0;
+  const Int4 level = Int4(INFO(49));
+  const Int unit = INFO(50);
+  if (OUTMODE == 0) {
+    s.substitutionCpu.fill(0.0f);
+    s.substitutionClock.fill(0.0f);
+  }
+  SlotTimer T;
+  T.op(1, 1, 4);
+  const Int NS = INFO(11);
+  Int iw = INFO(14) + NRHS + INFO(13) + 3;
+  QFX_RESERVE_IWORK(iw);
+  Int elmat = (std::max<Int>(NRHS, INFO(52)) * 3 + INFO(27)) * INFO(27);
+  if (iw < 0) {
+    IERR = -10;
+  } else {
+    QFX_RESERVE_ELMAT(elmat);
+    if (elmat < 0) IERR = -90;
+  }
+  if (IERR == 0) {
+    T.op(1, 3, level);
+    Sweep w;
+    w.DATA = &DATA, w.INFO = &INFO, w.TRACE = &TRACE, w.T = &T;
+    w.level = level, w.unit = unit;
+    w.NS = NS, w.NEQ = INFO(8), w.NRHS = NRHS, w.L27 = Int4(INFO(27));
+    w.L = INFO(57) > 0 ? INFO(57) : (INFO(10) > 0 ? INFO(10) : 2000000);
+    w.H = w.L / 2;
+    w.OUTMODE = OUTMODE, w.LD = std::max<Int>(OUTMODE, 0), w.OUT = OUT;
+    w.tree = qfxTreeView(MTREE, INFO);
+    w.fac = qfxFactorView(MSIFA, INFO(15), NS);
+    w.IWORK = qfxWork.IWORK.data.data();
+    Int4* plan = w.tree.FSLPLN.p;
+    w.BFSQUE = plan, w.BFSSTK = plan + NS, w.BFSPAR = plan + 2 * NS, w.BFSOFF = plan + 3 * NS;
+    w.SUPSTP = plan + 4 * NS;
+    // Output modes 1 .. NEQ-1 would write past the caller's rows: refused before any write.
+    if (OUTMODE > 0 && OUTMODE < w.NEQ) {
+      QFX_TRACEBACK_PUSH(TRACE, -20, "QFXBS1");
+    } else {
+      w.run(MATRIX);
+    }
+    if (QFX_TRACEBACK_CODE(TRACE) != 0) IERR = -40;
+    T.op(2, 3, level);
+  }
+  if (IERR == 0) {
+    T.op(2, 1, 4);
+    if (unit > 0 && (OUTMODE == 0 || level >= 6)) {
+      QFX_TIME_TABLE("BSL", 1, level, Int4(unit), s.substitutionCpu.data(),
+                     s.substitutionClock.data());
+      s.substitutionCpu.fill(0.0f);
+      s.substitutionClock.fill(0.0f);
+    }
+    INFO(1) = 9;
+  }
+  if (IERR != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(IERR), "QFXBSL_BLAS");
+}
+
+}  // namespace pelmox

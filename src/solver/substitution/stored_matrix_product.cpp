@@ -1,0 +1,252 @@
+// Multiplication with the stored matrix (see the header).
+#include "solver/substitution/stored_matrix_product.hpp"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "deps/blas_lapack.hpp"
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/time_tables.hpp"
+#include "solver/factorisation/front_layout.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
+
+namespace pelmox {
+
+namespace {
+
+struct MulTimer {
+  std::array<Real4, 10> cpuStart{};
+  std::array<Int, 10> clockStart{};
+  Int4 level = 0;
+  void op(Int4 op, Int4 slot) {
+    QfxSolverState& s = qfxState;
+    QFX_TIMER(op, slot, level, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)],
+              s.multiplicationCpu.data(), s.multiplicationClock.data());
+  }
+};
+
+void layoutLines(Int unit, Int lnlcol, Int len) {
+  writeQfxLine(unit, "LNLCOL      = " + rightAligned(lnlcol, 12));
+  writeQfxLine(unit, "Len_FAC_New = " + rightAligned(len, 12));
+}
+
+// QFXML1: the supernode sweep.
+Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const MmfKey& key,
+           Int LD, Real* X, Real* Y, Int4 NRHS, MulTimer& T) {
+  T.op(1, 4);
+  const Int NS = INFO(11), MAXFRT = std::max<Int>(INFO(14), 1), unit = INFO(50),
+            level = INFO(49);
+  const Int I = INFO(57) > 0 ? INFO(57) : (INFO(10) > 0 ? INFO(10) : 2000000), J = I / 2;
+  std::vector<Int4> BLK;
+  std::vector<Int> DPOS;
+  std::vector<Real> G, P;
+  try {
+    BLK.assign(std::size_t(MAXFRT / 64 + 5), 0);
+    DPOS.assign(std::size_t(MAXFRT + 2), 0);
+  } catch (const std::bad_alloc&) {
+    return -3;
+  }
+  try {
+    G.assign(std::size_t(MAXFRT * std::max<Int4>(NRHS, 1)), 0.0);
+    P.assign(G.size(), 0.0);
+  } catch (const std::bad_alloc&) {
+    return -4;
+  }
+  for (Int4 JS = Int4(NS); JS >= 1; --JS) {
+    if (t.SUPSEP(JS) > 0) continue;
+    const Int4 PSTRT = t.XLINDX(JS), R = t.XLINDX(JS + 1) - PSTRT,
+               C = t.XSUPER(JS + 1) - t.XSUPER(JS);
+    const Int LNLCOL = f.XLNZ(JS + 1) - f.XLNZ(JS);
+    if (C < 1) continue;
+    const bool inMemory = t.STKPLN(8 * (JS - 1) + 3) >= 0;
+    Int len = 0;
+    Int4 NB = 0;
+    T.op(1, 2);
+    QFX_BLOCK_OFFSETS(R, C, DPOS.data(), len, NB, BLK.data());
+    T.op(2, 2);
+    Int failFetch = -240, failKernel = -530;
+    if (!inMemory) {
+      if (len != LNLCOL) {
+        layoutLines(unit, LNLCOL, len);
+        return -535;
+      }
+      const Int F = Int(NRHS) * (R + C);
+      const bool caseB = LNLCOL + F <= I && F <= J && LNLCOL < I - J;
+      if (level >= 5) {
+        writeQfxLine(unit, "For supernode JS = " + rightAligned(JS, 10));
+        writeQfxLine(unit, caseB ? "Case B Out-of-Memory Operational Mode"
+                                 : "Case C Out-of-Memory Operational Mode");
+      }
+      if (caseB) {
+        failFetch = -1340, failKernel = -1360;
+      } else {
+        if (64 * Int(R) > J || 64 * Int(R) > I - J) return -1450;
+        failFetch = -1490, failKernel = -1550;
+      }
+    }
+    // Gather X at the row list and clear the product block.
+    T.op(1, 9);
+    const Int4* rows = f.LINDX.p + (PSTRT - 1);
+    for (Int i = 0; i < NRHS; ++i)
+      for (Int j = 0; j < R; ++j) {
+        G[std::size_t(i * MAXFRT + j)] = X[i * LD + rows[j] - 1];
+        P[std::size_t(i * MAXFRT + j)] = 0.0;
+      }
+    T.op(2, 9);
+    // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
+    const Int slot = inMemory || failFetch == -1340 ? 6 : 7;
+    Int4 col = 1, idx = PSTRT;
+    while (col <= C) {
+      MmfBlock b;
+      Int4 nr = 0, nc = 0, st = 0, info = 0;
+      T.op(1, Int4(slot));
+      MMFGET(key, idx, nr, nc, b, st, &info);
+      T.op(2, Int4(slot));
+      if (st < 0 || !b.associated()) return failFetch;
+      if (col == 1 && info >= C) info = C;
+      Int4 first = 1;
+      while (first <= NB && BLK[std::size_t(first - 1)] < col) ++first;
+      Int4 last = first;
+      while (last <= NB && BLK[std::size_t(last - 1)] < col + info) ++last;
+      const bool fits = info >= 1 && first <= NB && BLK[std::size_t(first - 1)] == col &&
+                        BLK[std::size_t(last - 1)] == col + info &&
+                        Int(nr) == DPOS[std::size_t(col + info - 1)] - DPOS[std::size_t(col - 1)];
+      if (level > 6 && inMemory)
+        writeQfxLine(unit, "     QFXMUL IMAT" + rightAligned(key[0], 8) + rightAligned(key[1], 8) +
+                               " JS" + rightAligned(JS, 8) + " ISTRT" +
+                               rightAligned(t.XSUPER(JS), 8) + " PSTRT" + rightAligned(PSTRT, 8) +
+                               " LNLCOL" + rightAligned(nr, 10) + " LERR" +
+                               rightAligned(fits ? st : 101, 6));
+      if (!fits) {
+        MMFREL(key, idx, nr, nc, b, st);
+        if (inMemory) {
+          layoutLines(unit, nr, len);
+          return -235;
+        }
+        return failFetch;
+      }
+      Int4 kst = 0;
+      T.op(1, slot == 6 ? 5 : 7);
+      QFX_MUL_KERNEL(JS, R, C, last - first, BLK.data() + (first - 1), DPOS.data(), b.data, NRHS,
+                     G.data(), P.data(), Int4(MAXFRT), kst);
+      T.op(2, slot == 6 ? 5 : 7);
+      T.op(1, Int4(slot));
+      MMFREL(key, idx, nr, nc, b, st);
+      T.op(2, Int4(slot));
+      if (kst < 0) {
+        if (failKernel == -1550) {
+          writeQfxLine(unit, "*** Error from QFXML1");
+          writeQfxLine(unit, "For supernode     JS = " + rightAligned(JS, 10));
+        }
+        return failKernel;
+      }
+      if (st < 0) return failFetch;
+      col += info;
+      idx += info;
+    }
+    T.op(1, 9);
+    for (Int i = 0; i < NRHS; ++i)
+      for (Int j = 0; j < R; ++j) Y[i * LD + rows[j] - 1] += P[std::size_t(i * MAXFRT + j)];
+    T.op(2, 9);
+  }
+  T.op(2, 4);
+  return 0;
+}
+
+}  // namespace
+
+void QFX_MUL_KERNEL(Int4 JS, Int4 R, Int4 C, Int4 NB, const Int4* BLK, const Int* DPOS,
+                    const Real* S, Int4 NRHS, const Real* G, Real* P, Int4 LDG, Int4& STATUS) {
+  STATUS = 0;
+  if (C <= 0 || NB < 1) return;
+  if (R < C) {
+    writeQfxLine(7, "For supernode     JS = " + rightAligned(JS, 10));
+    writeQfxLine(7, "Problem in matrix multiplication.");
+    STATUS = -1;
+    return;
+  }
+  const Int h = DPOS[BLK[0] - 1] - 1;
+  const double one = 1.0;
+  for (Int4 b = NB; b >= 1; --b) {
+    const Int4 v = BLK[b - 1], w = std::min(BLK[b], C + 1), m = w - v, d = R - v + 1,
+               k = R - w + 1;
+    const Real* A = S + (DPOS[v - 1] - 1 - h);
+    dsymm_("L", "L", &m, &NRHS, &one, A, &d, G + (v - 1), &LDG, &one, P + (v - 1), &LDG, 1, 1);
+    if (k > 0) {
+      dgemm_("N", "N", &k, &NRHS, &m, &one, A + m, &d, G + (v - 1), &LDG, &one, P + (w - 1), &LDG,
+             1, 1);
+      dgemm_("T", "N", &m, &NRHS, &k, &one, A + m, &d, G + (w - 1), &LDG, &one, P + (v - 1), &LDG,
+             1, 1);
+    }
+  }
+}
+
+void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
+                 QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, Int4 LD, Int4 NRHS, Real* X, Real* Y,
+                 QfxTraceback& TRACE) {
+  QfxSolverState& s = qfxState;
+  MulTimer T;
+  T.level = Int4(INFO(49));
+  T.op(1, 1);
+  for (int k : {1, 2}) s.multiplicationCpu[std::size_t(k)] = s.multiplicationClock[std::size_t(k)] = 0.0f;
+  Int code = 0;
+  const Int NS = INFO(11);
+  if (INFO(1) < 0) {
+    INFO(1) = -7, code = -10;
+  } else if (INFO(1) != 6 && INFO(1) != 7 && INFO(1) != 9) {
+    INFO(1) = -7, code = -20;
+  } else if (LMTREE != INFO(19) + 2 * INFO(12) + 21 * NS + 6) {
+    code = -30;
+  } else if (LMSIFA != std::max(INFO(15) + 2 * NS + 3 + INFO(22), qfxMsifaWords(INFO(15), NS))) {
+    code = -40;
+  } else if (LD < INFO(8) || NRHS < 0) {
+    code = -50;
+  } else if (NRHS > 0 && X < Y + Int(LD) * NRHS && Y < X + Int(LD) * NRHS) {
+    code = -60;
+  }
+  if (code == 0) {
+    std::fill(Y, Y + Int(LD) * NRHS, 0.0);
+    Int iw = 2 * INFO(14) + 2;
+    QFX_RESERVE_IWORK(iw);
+    if (iw < 0) code = -70;
+  }
+  if (code == 0) {
+    Int4 a8 = 0;
+    QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a8);
+    const MmfKey key{Int4(std::abs(a8)), Int4(std::abs(a8) / 10)};
+    T.op(1, 3);
+    const Int sweep = QFXML1(INFO, qfxTreeView(MTREE, INFO), qfxFactorView(MSIFA, INFO(15), NS),
+                             key, LD, X, Y, NRHS, T);
+    T.op(2, 3);
+    if (sweep != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(sweep), "QFXML1");
+    if (QFX_TRACEBACK_CODE(TRACE) != 0) code = -130;
+  }
+  T.op(2, 1);
+  if (INFO(49) > 5 && INFO(50) > 0)
+    QFX_TIME_TABLE("MUL", 1, Int4(INFO(49)), Int4(INFO(50)), s.multiplicationCpu.data(),
+                   s.multiplicationClock.data());
+  if (code != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(code), "QFXMUL_BLAS");
+}
+
+void QFXMUL_BACK(Int4 ROWS, Int4 NRHS, Real* OUT, QfxTraceback& TRACE) {
+  QfxSolverState& s = qfxState;
+  if (s.keptProductRows < 1 || s.keptProductColumns < 1) {
+    QFX_TRACEBACK_PUSH(TRACE, -102, "QFXMUL_BACK");
+  } else if (ROWS != s.keptProductRows || NRHS != s.keptProductColumns) {
+    QFX_TRACEBACK_PUSH(TRACE, -101, "QFXMUL_BACK");
+  } else {
+    std::copy(s.keptProduct.begin(), s.keptProduct.begin() + Int(ROWS) * NRHS, OUT);
+  }
+  s.keptProduct = std::vector<Real>();
+  s.keptProductRows = s.keptProductColumns = 0;
+}
+
+void QFX_PRINT_MUL_TIMES(QfxDataContext&, QfxInfo& INFO) {
+  if (INFO(49) < 2 || INFO(50) < 1) return;
+  QFX_TIME_TABLE("MUL", 2, Int4(INFO(49)), Int4(INFO(50)), qfxState.multiplicationCpu.data(),
+                 qfxState.multiplicationClock.data());
+}
+
+}  // namespace pelmox

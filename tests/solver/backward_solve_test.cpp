@@ -1,0 +1,219 @@
+// The backward substitution on factors of the real factorisation, with the forward half set up
+// directly from LAPACK (Y = Lᵀ·X for X of dposv / dsysv): single supernodes of 63, 64, 65 and
+// 130 columns (one, one full, a remainder plus a full block, two full plus a remainder), a
+// chain of 65-freedom nodes and a HEX8 cube (trees with gathers from parent fronts), 1, 64
+// and 65 right-hand sides, Cholesky and LDLt, in memory and out of memory (factor chains of a
+// small memory limit, pivot rows in column partitions); the failures with their lines and
+// traceback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/hex8_cube.hpp"
+#include "factorised_model.hpp"
+#include "solver/substitution/backward_block_routines.hpp"
+#include "solver/substitution/backward_substitution.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+HostModel cube(int edge) {
+  const Hex8Cube c = makeHex8Cube(edge);
+  HostModel m;
+  for (const auto& e : c.elements) m.elements.push_back(std::vector<Int4>(e.begin(), e.end()));
+  m.freedoms.assign(std::size_t(c.nnode), 3);
+  m.status.assign(std::size_t(3 * c.nnode), 1);
+  return m;
+}
+
+// Largest difference of A from B relative to B's largest entry.
+Real relativeDifference(const std::vector<Real>& A, const std::vector<Real>& B) {
+  Real d = 0.0, s = 0.0;
+  for (std::size_t k = 0; k < B.size(); ++k) {
+    d = std::max(d, std::fabs(A[k] - B[k]));
+    s = std::max(s, std::fabs(B[k]));
+  }
+  return s > 0.0 ? d / s : d;
+}
+
+class BackwardSolve : public FactorisedModel {
+ protected:
+  // X solving A·X = B for a pseudo-random B (dposv, or dsysv for LDLt).
+  std::vector<Real> lapackSolution(Int nrhs) {
+    const Int n = qfxState.INFO(8);
+    std::vector<Real> A = denseMatrix(), X = randomBlock(n, nrhs, Real(nrhs));
+    int nn = int(n), nr = int(nrhs), info = 0;
+    if (ldlt_) {
+      std::vector<int> ipiv(static_cast<std::size_t>(n));
+      int lwork = -1;
+      Real q = 0.0;
+      dsysv_("L", &nn, &nr, A.data(), &nn, ipiv.data(), X.data(), &nn, &q, &lwork, &info, 1);
+      lwork = int(q);
+      std::vector<Real> work(std::size_t(std::max(lwork, 1)));
+      dsysv_("L", &nn, &nr, A.data(), &nn, ipiv.data(), X.data(), &nn, work.data(), &lwork,
+             &info, 1);
+    } else {
+      dposv_("L", &nn, &nr, A.data(), &nn, X.data(), &nn, &info, 1);
+    }
+    EXPECT_EQ(info, 0);
+    return X;
+  }
+};
+
+struct Case {
+  const char* name;
+  HostModel model;
+};
+
+std::vector<Case> structures() {
+  return {{"block 63", blockModel(63)},   {"block 64", blockModel(64)},
+          {"block 65", blockModel(65)},   {"block 130", blockModel(130)},
+          {"chain of 65", chainModel(4, 65)}, {"cube 4", cube(4)}};
+}
+
+TEST_F(BackwardSolve, InMemoryEqualsLapack) {
+  for (const Case& c : structures())
+    for (const bool ldlt : {false, true})
+      for (const Int4 nrhs : {1, 64, 65}) {
+        SCOPED_TRACE(::testing::Message() << c.name << (ldlt ? " LDLt" : " Cholesky") << " NRHS "
+                                          << nrhs);
+        resetSolverRecords();
+        factorise(c.model, ldlt);
+        const std::vector<Real> X = lapackSolution(nrhs);
+        storeFront(forwardResult(X, nrhs), nrhs);
+        // Into the caller's array (leading dimension NEQ + 2: the two spare rows stay).
+        const Int n = qfxState.INFO(8), ld = n + 2;
+        std::vector<Real> out(std::size_t(ld * nrhs), 7.0), got(std::size_t(n * nrhs));
+        const QfxTraceback t = backward(nrhs, ld, out.data());
+        ASSERT_TRUE(t.empty()) << t.entries.back().name << t.entries.back().code;
+        EXPECT_EQ(qfxState.INFO(1), 9);
+        for (Int k = 0; k < nrhs; ++k) {
+          std::copy(out.begin() + k * ld, out.begin() + k * ld + n, got.begin() + k * n);
+          EXPECT_EQ(out[std::size_t(k * ld + n)], 7.0);
+        }
+        EXPECT_LT(relativeDifference(got, X), 1e-12);
+        // The front matrix holds the same solution.
+        EXPECT_LT(relativeDifference(frontValues(nrhs), X), 1e-12);
+      }
+}
+
+TEST_F(BackwardSolve, OutOfMemoryEqualsInCore) {
+  // The smallest memory limit the factorisation takes stores the big fronts' factors as
+  // partition chains; pivot rows in column partitions of 2 and 3 send every step out of
+  // memory. Element recovery (mode 0) runs on a host that accepts everything.
+  int handed = 0;
+  for (const Case& c : {structures()[3], structures()[4], structures()[5]})
+    for (const bool ldlt : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (ldlt ? " LDLt" : " Cholesky"));
+      resetSolverRecords();
+      factorise(c.model, ldlt, 1.0);
+      qfxHost.QFXE72 = [&](Int, Int kind, Int, Int*, Int*, Int*, Real*, Int& nvec, Int& st) {
+        handed += kind == 5;
+        if (kind == 0) nvec = 0;
+        st = 0;
+      };
+      const Int4 nrhs = 7;
+      const std::vector<Real> X = lapackSolution(nrhs), Y = forwardResult(X, nrhs);
+      storeFront(Y, nrhs);
+      QfxTraceback t = backward(nrhs, -1);
+      ASSERT_TRUE(t.empty()) << ::testing::PrintToString(print_->lines()) << t.entries[0].name
+                             << t.entries[0].code << t.entries[1].code;
+      const std::vector<Real> inCore = frontValues(nrhs);
+      EXPECT_LT(relativeDifference(inCore, X), 1e-12);
+      storeFront(Y, nrhs, {2, 3});
+      qfxState.INFO(49) = 1;
+      qfxState.INFO(50) = kSolverUnit;
+      handed = 0;
+      t = backward(nrhs, 0);
+      ASSERT_TRUE(t.empty()) << t.entries.back().name << t.entries.back().code;
+      EXPECT_LT(relativeDifference(frontValues(nrhs), inCore), 1e-13);
+      EXPECT_EQ(handed, Int(model_.elements.size()));
+      const auto lines = print_->fresh();
+      EXPECT_TRUE(contains(lines, "Substitution overview from QFXBSL"));
+      EXPECT_TRUE(contains(lines, "Number of Out-of-Memory steps                 :"));
+      EXPECT_FALSE(contains(lines, "Number of In-Memory steps                     :"));
+    }
+}
+
+TEST_F(BackwardSolve, FailuresEndTheSweepWithTheirLinesAndTraceback) {
+  factorise(blockModel(65), false);
+  const Int4 nrhs = 2;
+  const std::vector<Real> X = randomBlock(65, nrhs);
+  qfxState.INFO(50) = kSolverUnit;
+  // A root whose memory limit is twice its rows passes the space check and stops on 220.
+  storeFront(forwardResult(X, nrhs), nrhs);
+  qfxState.INFO(57) = 2 * 65;
+  QfxTraceback t = backward(nrhs, -1);
+  ASSERT_EQ(t.entries.size(), 2u);
+  EXPECT_EQ(t.entries[0].code, -220);
+  EXPECT_EQ(t.entries[0].name.substr(0, 6), "QFXBS1");
+  EXPECT_EQ(t.entries[1].code, -40);
+  EXPECT_EQ(t.entries[1].name.substr(0, 11), "QFXBSL_BLAS");
+  EXPECT_TRUE(contains(print_->fresh(), "QFXFS1 Memory requirement 220 =        4160"));
+  EXPECT_EQ(qfxState.INFO(1), 7);
+  // A factor length off the blocked layout.
+  qfxState.INFO(57) = 0;
+  const QfxFactorView f = factorView();
+  f.XLNZ.set(2, f.XLNZ(2) + 1);
+  t = backward(nrhs, -1);
+  ASSERT_EQ(t.entries.size(), 2u);
+  EXPECT_EQ(t.entries[0].code, -45);
+  const auto lines = print_->fresh();
+  EXPECT_TRUE(contains(lines, "LNLCOL      = "));
+  EXPECT_TRUE(contains(lines, "Len_FAC_New = "));
+  f.XLNZ.set(2, f.XLNZ(2) - 1);
+  // A missing pivot block: the store's own status first, then the sweep, then the driver.
+  MmfBlock b;
+  Int4 nr = 0, nc = 0, st = 0;
+  MMFDEL(frontKey(), tree().XLINDX(1), nr, nc, b, st);
+  t = backward(nrhs, -1);
+  ASSERT_EQ(t.entries.size(), 3u);
+  EXPECT_EQ(t.entries[0].name.substr(0, 6), "MMFGET");
+  EXPECT_LT(t.entries[0].code, 0);
+  EXPECT_EQ(t.entries[1].code, -80);
+  EXPECT_EQ(t.entries[2].code, -40);
+  // An output array shorter than the equations is refused before anything is written.
+  storeFront(forwardResult(X, nrhs), nrhs);
+  std::vector<Real> out(std::size_t(64 * nrhs), 3.0);
+  t = backward(nrhs, 64, out.data());
+  ASSERT_FALSE(t.empty());
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Real v) { return v == 3.0; }));
+}
+
+TEST_F(BackwardSolve, BlockRoutines) {
+  // Gather: rows 3-4 of F from parent rows 5 and 2, two columns; a root (no off-diagonal
+  // rows) gathers nothing.
+  const Int4 pos[2] = {5, 2};
+  std::vector<Real> parent(12);
+  for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = Real(k + 1);
+  std::vector<Real> F(8, 0.0);
+  QFX_GATHER_PARENT(2, 4, 2, pos, F.data(), 4, parent.data(), 6);
+  EXPECT_EQ(F, (std::vector<Real>{0, 0, 5, 2, 0, 0, 11, 8}));
+  QFX_GATHER_PARENT(2, 2, 2, pos, F.data(), 4, parent.data(), 6);
+  EXPECT_EQ(F, (std::vector<Real>{0, 0, 5, 2, 0, 0, 11, 8}));
+  // Copy of a 2-row pivot block into a front of 4 rows; scatter of 3 rows by equation.
+  const std::vector<Real> B = {1, 2, 3, 4};
+  QFX_COPY_PIVOT_ROWS(2, 2, B.data(), F.data(), 2, 4);
+  EXPECT_EQ(F, (std::vector<Real>{1, 2, 5, 2, 3, 4, 11, 8}));
+  const Int4 rows[3] = {4, 1, 3};
+  std::vector<Real> out(10, 0.0);
+  QFX_SCATTER_SOLUTION(2, 3, rows, F.data(), 4, out.data(), 5);
+  EXPECT_EQ(out, (std::vector<Real>{2, 0, 5, 1, 0, 4, 0, 11, 3, 0}));
+  // A kernel failure (front rows below its columns) sets INFO(33)/(34) and the status, and is
+  // silent with a negative message switch.
+  QfxInfo info;
+  info(49) = -1;
+  Int4 status = 0;
+  const Int4 blk[2] = {1, 3};
+  const Int dpos[3] = {1, 2, 3};
+  QFX_FRONT_BACKWARD(0, 4, 1, 2, 1, info, blk, dpos, B.data(), 1, F.data(), 2, F.data(), 1,
+                     status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(info(33), 1);
+  EXPECT_EQ(info(34), 4);
+  EXPECT_TRUE(maintenance_->lines().empty());
+}
+
+}  // namespace
+}  // namespace pelmox::testing
