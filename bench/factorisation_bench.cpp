@@ -4,6 +4,14 @@
 // both from CHOLMOD's flop count, nnz(L) of both; the same factorisation with the memory limit
 // at its floor (out of core, the store paging to file) and as LDLt; and one front eliminated
 // in memory as a share of dgemm's rate on square matrices of order 4000.
+// Both solvers run on one OpenBLAS (checked: dgemm_ must come from it) with the thread count of
+// the benchmark's last argument. CHOLMOD's own OpenMP regions ask for a fixed number of
+// threads, which OMP_NUM_THREADS does not lower: on one thread they are made serial, else on a
+// loaded machine every supernode waits for threads that are not scheduled. CHOLMOD takes its
+// memory from the allocator of the partition store (huge pages for large areas), so that
+// neither side pays more than the other for faulting in fresh pages. Only the numeric
+// factorisation is timed on either side. Run with --benchmark_repetitions=5 and read medians:
+// the first repetition also pays for faulting in fresh memory.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +21,7 @@
 
 #include "bench_storage.hpp"
 #include "deps/blas_lapack.hpp"
+#include "platform/large_memory.hpp"
 #include "qfx_bench_host.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
@@ -21,7 +30,13 @@
 
 #ifdef PELMOX_HAVE_CHOLMOD
 #include <cholmod.h>
+#include <dlfcn.h>
+#include <omp.h>
+
+#include <cstring>
 #endif
+
+extern "C" void openblas_set_num_threads(int);
 
 namespace pelmox {
 namespace {
@@ -32,6 +47,33 @@ using Clock = std::chrono::steady_clock;
 const Real kInCoreLimit = std::getenv("PELMOX_QFX_LIMIT") ? std::atof(std::getenv("PELMOX_QFX_LIMIT")) : 4.0e9;
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// N threads for BLAS and for CHOLMOD's OpenMP regions (one: serial regions).
+void useThreads(int n) {
+  openblas_set_num_threads(n);
+#ifdef PELMOX_HAVE_CHOLMOD
+  omp_set_max_active_levels(n > 1 ? 1 : 0);
+  omp_set_num_threads(n);
+#endif
+}
+
+#ifdef PELMOX_HAVE_CHOLMOD
+void* cholmodMalloc(std::size_t n) { return allocateReals((n + sizeof(Real) - 1) / sizeof(Real)); }
+void* cholmodCalloc(std::size_t n, std::size_t size) {
+  if (size != 0 && n > std::size_t(-1) / size) return nullptr;
+  void* p = cholmodMalloc(n * size);
+  if (p) std::memset(p, 0, n * size);
+  return p;
+}
+void cholmodFree(void* p) { releaseReals(static_cast<Real*>(p)); }
+
+// True when the process's dgemm_, which CHOLMOD calls as well, is OpenBLAS's.
+bool dgemmIsOpenBlas() {
+  Dl_info where{};
+  void* f = dlsym(RTLD_DEFAULT, "dgemm_");
+  return f && dladdr(f, &where) && where.dli_fname && std::strstr(where.dli_fname, "openblas");
+}
+#endif
 
 // Symbolic phase of the cube, then the factorisation timed; LIMIT is solver parameter 10.
 // Returns the seconds of the factorisation (negative on failure).
@@ -83,6 +125,9 @@ CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>&
         cols[std::size_t(q)].push_back({r, K[std::size_t(p)]});
       }
   }
+  SuiteSparse_config.malloc_func = cholmodMalloc;
+  SuiteSparse_config.calloc_func = cholmodCalloc;
+  SuiteSparse_config.free_func = cholmodFree;  // realloc stays the C library's, which takes these
   cholmod_common cc;
   cholmod_l_start(&cc);
   Int nnz = 0;
@@ -126,8 +171,9 @@ CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>&
 }
 #endif
 
-// args: cube edge, variant (0 in memory, 1 out of core, 2 LDLt)
+// args: cube edge, variant (0 in memory, 1 out of core, 2 LDLt), threads
 void BM_CubeFactorisation(benchmark::State& state) {
+  useThreads(int(state.range(2)));
   const testing::Hex8Cube cube = testing::makeHex8Cube(int(state.range(0)));
   const testing::HostModel model = bench::cubeHostModel(cube);
   const int variant = int(state.range(1));
@@ -145,6 +191,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
     state.counters["qfx_ops"] = qfxState.treeRecord[2];
     if (variant != 0) inCore += factoriseCube(cube, model, kInCoreLimit, false);
 #ifdef PELMOX_HAVE_CHOLMOD
+    if (!dgemmIsOpenBlas()) return state.SkipWithError("dgemm_ is not OpenBLAS's: no comparison");
     const CholmodRun c = cholmodFactorise(cube, qfxState.meqn);
     if (!c.ok) return state.SkipWithError("CHOLMOD failed");
     reference += c.seconds;
@@ -165,12 +212,14 @@ void BM_CubeFactorisation(benchmark::State& state) {
   resetPartitionStore();
 }
 BENCHMARK(BM_CubeFactorisation)
-    ->Args({20, 0})->Args({30, 0})->Args({20, 1})->Args({20, 2})
+    ->Args({20, 0, 1})->Args({20, 0, 4})->Args({30, 0, 1})->Args({30, 0, 4})->Args({20, 1, 1})
+    ->Args({20, 2, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
 // square matrices of order 4000.
 void BM_InMemoryFront(benchmark::State& state) {
+  useThreads(int(state.range(2)));
   const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1));
   std::vector<Int> DPOS(std::size_t(N + 1));
   std::vector<Int4> BLK(std::size_t(N / 64 + 4));
@@ -212,7 +261,7 @@ void BM_InMemoryFront(benchmark::State& state) {
   state.counters["gflops"] = rate * 1e-9;
   state.counters["share_of_dgemm"] = rate / gemmRate;
 }
-BENCHMARK(BM_InMemoryFront)->Args({4000, 2000})->Args({8000, 4000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InMemoryFront)->Args({4000, 2000, 1})->Args({8000, 4000, 1})->Args({4000, 2000, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace pelmox

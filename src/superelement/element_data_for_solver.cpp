@@ -84,16 +84,21 @@ Int partitionOf(const MdiCopy& m, Int f) {
 // open and close): a subelement type's matrix serves every subelement of that type.
 struct DescriptorCache {
   std::vector<std::pair<Int, std::vector<Int>>> kept;
-  bool get(Int p, std::vector<Int>& out) {
+  // The kept words of descriptor P, read first when they are not kept; null when the read
+  // fails. Valid until the next call.
+  const std::vector<Int>* find(Int p) {
     for (const auto& [ptr, words] : kept)
-      if (ptr == p) {
-        out = words;
-        return true;
-      }
-    if (!readMdi(kMdi, p, out)) return false;
+      if (ptr == p) return &words;
+    std::vector<Int> words;
+    if (!readMdi(kMdi, p, words)) return nullptr;
     if (kept.size() >= 64) kept.erase(kept.begin());
-    kept.emplace_back(p, out);
-    return true;
+    kept.emplace_back(p, std::move(words));
+    return &kept.back().second;
+  }
+  bool get(Int p, std::vector<Int>& out) {
+    const std::vector<Int>* words = find(p);
+    if (words) out = *words;
+    return words != nullptr;
   }
 };
 DescriptorCache descriptors;
@@ -181,32 +186,35 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
   if (KIND != 12 && KIND != 14) std::fill(AP, AP + NIDX * (NIDX + 1) / 2, 0.0);
   if (P >= 1) {
     KTOP = std::max(KLIST + NIDX, KTOP);
-    std::vector<Int> mdi;
-    if (!descriptors.get(P, mdi)) return fail(safe.IERR() - 10, true);
-    if (mdi[2] == 4) {
+    // The kept descriptor serves every subelement of the type; a transformed subelement's
+    // working copy goes to a vector of its own.
+    const std::vector<Int>* kept = descriptors.find(P);
+    if (!kept) return fail(safe.IERR() - 10, true);
+    if ((*kept)[2] == 4) {
+      const Int* mdi = kept->data();
+      const Int length = static_cast<Int>(kept->size());
+      std::vector<Int> transformed;
       Attached file;
       Int e = 0;
       attachWorkingFile(E, file.nlist, file.file, e);
       if (e < 0) return fail(e, true);
       Int copy = 0;
       if (transformedSubelement(KPLC, KPAR, J)) {
-        Int next = 0, pos = KTOP;
-        if (KTOP + static_cast<Int>(mdi.size()) >= safe.NIWORK()) {
+        Int pos = KTOP;
+        if (KTOP + length >= safe.NIWORK()) {
           fail(-4, false);
           writeMessage("     Integer area IWORK is too small.");
           return;
         }
-        (void)next;
         MOSK52(J, P, kWorkingCopies, copy, fileTableWord(15), KPLC, KPAR, pos, safe.NIWORK(), e);
         if (e < 0) return fail(-2, true);
         JSUB = 0;
-        if (e > 0 || copy == 0) mdi.clear();
-        else mdi.assign(&iworkWord(pos), &iworkWord(pos) + mdi.size());
+        if (e <= 0 && copy != 0) transformed.assign(&iworkWord(pos), &iworkWord(pos) + length);
+        mdi = transformed.empty() ? nullptr : transformed.data();
       }
-      if (safe.IPSW05() > 2 && !mdi.empty())
-        seIntegerRows("     ARRAY  MDI  ", mdi.data(), static_cast<Int>(mdi.size()), 8);
-      if (!mdi.empty()) {
-        PSLM22(mdi.data(), NIDX, AP, WSUB, KIND == 12 || KIND == 14 ? SHIFT : 0.0, e);
+      if (safe.IPSW05() > 2 && mdi) seIntegerRows("     ARRAY  MDI  ", mdi, length, 8);
+      if (mdi) {
+        PSLM22(mdi, NIDX, AP, WSUB, KIND == 12 || KIND == 14 ? SHIFT : 0.0, e);
         if (e < 0) return fail(e, true);
       }
       if (copy > 0) RESM03(kWorkingCopies, copy);

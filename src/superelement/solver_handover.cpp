@@ -459,29 +459,37 @@ void PSLW23(const Int* MDI, const Real* A, Int IROW, Int ICOL, Int LROW, Int NRO
   const Int q0 = partition(ICOL), q1 = partition(ICOL + NCOL - 1);
   for (Int q = q0; q <= q1; ++q)
     for (Int p = p0; p <= p1; ++p) {
+      // A block given as its lower triangle (LROW negative) holds nothing above the diagonal:
+      // those places must not overwrite the mirrored lower values.
+      if (LROW < 0 && p < q) continue;
       const Int a = std::min(p, q), b = std::max(p, q);
+      const Int r0 = std::max(IROW, m.rowStart(p)), r1 = std::min(IROW + NROW, m.rowStart(p + 1));
+      const Int c0 = std::max(ICOL, m.rowStart(q)), c1 = std::min(ICOL + NCOL, m.rowStart(q + 1));
+      // A submatrix the block covers whole is not read before it is overwritten.
+      const bool whole = r0 == m.rowStart(p) && r1 == m.rowStart(p + 1) && c0 == m.rowStart(q) &&
+                         c1 == m.rowStart(q + 1);
       Int e = 0;
-      REWS50(-1, a, b, MDI, held, hr, hc, 0, WSUB, e);
+      if (whole) takeSubmatrixForOverwrite(a, b, MDI, held, hr, hc, WSUB, e);
+      else REWS50(-1, a, b, MDI, held, hr, hc, 0, WSUB, e);
       if (e < 0) {
         IERR = -5;
         seErrorBox("PSLW23", IERR);
         return;
       }
-      const Int r0 = std::max(IROW, m.rowStart(p)), r1 = std::min(IROW + NROW, m.rowStart(p + 1));
-      const Int c0 = std::max(ICOL, m.rowStart(q)), c1 = std::min(ICOL + NCOL, m.rowStart(q + 1));
-      for (Int c = c0; c < c1; ++c)
-        for (Int r = r0; r < r1; ++r) {
-          // A block given as its lower triangle (LROW negative) holds nothing above the
-          // diagonal: those places must not overwrite the mirrored lower values.
-          if (LROW < 0 && r < c) continue;
-          const Real v = A[(r - IROW) + lead * (c - ICOL)];
-          const Int rr = std::min(r, c), cc = std::max(r, c);
-          // Local position in submatrix (a, b): rows of partition a, columns of partition b.
-          const Int lr = (p <= q ? r : c) - m.rowStart(a), lc = (p <= q ? c : r) - m.rowStart(b);
-          WSUB[lr + hr * lc] = v;
-          if (a == b) WSUB[(cc - m.rowStart(a)) + hr * (rr - m.rowStart(a))] = v,
-                      WSUB[(rr - m.rowStart(a)) + hr * (cc - m.rowStart(a))] = v;
+      // Local positions in submatrix (a, b): rows of partition a, columns of partition b; a
+      // diagonal submatrix gets each entry in both triangles.
+      const Int sa = m.rowStart(a), sb = m.rowStart(b);
+      const Real* col = A + (r0 - IROW) + lead * (c0 - ICOL);
+      for (Int c = c0; c < c1; ++c, col += lead) {
+        if (p < q) {
+          std::copy(col, col + (r1 - r0), WSUB + (r0 - sa) + hr * (c - sb));
+        } else if (p > q) {
+          for (Int r = r0; r < r1; ++r) WSUB[(c - sa) + hr * (r - sb)] = col[r - r0];
+        } else {
+          for (Int r = LROW < 0 ? std::max(r0, c) : r0; r < r1; ++r)
+            WSUB[(r - sa) + hr * (c - sa)] = WSUB[(c - sa) + hr * (r - sa)] = col[r - r0];
         }
+      }
     }
   if (held > 0) {
     Int ipt = held;

@@ -76,8 +76,21 @@ void PSLG50(Int J, Int& NIDX, Int& MAXIDX, Int* LIST, Int ROOM, Int MPLCD, Int& 
   const Int migc = iworkWord(MPLCD + 16);
   const Int p0 = ICDR00(16, mpigc + J - 1), p1 = ICDR00(16, mpigc + J);
   if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  // The subelement's groups in one read: a brick has eight of them.
+  Int few[32];
+  std::vector<Int> many;
+  Int* groups = few;
+  if (p1 - p0 > 32) {
+    many.resize(std::size_t(p1 - p0));
+    groups = many.data();
+  }
+  if (p1 > p0) {
+    Int ip = migc + p0 - 1;
+    NCDR01(17, ip, p1 - p0, groups);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  }
   for (Int p = p0; p < p1; ++p) {
-    const Int g = ICDR00(17, migc + p - 1);
+    const Int g = groups[p - p0];
     const Int f1 = ICDR00(15, msfig + g - 1), f2 = ICDR00(15, msfig + g);
     if (safe.IERR() < 0) return fail(safe.IERR() - 10);
     if (NIDX + std::max<Int>(f2 - f1, 0) > ROOM) return fail(-4);

@@ -47,8 +47,11 @@ void leavingLine(Int IOP, Int IROW, Int ICOL, Int IAOLD, Int NROW, Int NCOL) {
 
 }  // namespace
 
-void REWS50(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW, Int& NCOL,
-            Int IPRINT, Real* A, Int& IERR) {
+namespace {
+
+// REWS50; without READ a stored submatrix is not read into A (the caller overwrites all of it).
+void bringSubmatrix(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW,
+                    Int& NCOL, Int IPRINT, Real* A, Int& IERR, bool read) {
   IERR = 0;
   const Int type = MDI[2], nrp = MDI[5], ncp = MDI[6];
   const Int nc = ncp == -1 ? nrp : ncp;
@@ -103,7 +106,7 @@ void REWS50(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW, 
   if (entry > 0) {
     IAOLD = entry;
     Int ipt = entry;
-    if (safe.IERR() >= 0) MARD02(file, ipt, NROW * NCOL, A);
+    if (safe.IERR() >= 0 && read) MARD02(file, ipt, NROW * NCOL, A);
   } else if (IOP > 0) {
     IAOLD = entry;
     IERR = -3;
@@ -135,6 +138,18 @@ void REWS50(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW, 
   }
   if (safe.IERR() < 0) return dataHandlingFailure();
   if (IPRINT >= 4) leavingLine(IOP, IROW, ICOL, IAOLD, NROW, NCOL);
+}
+
+}  // namespace
+
+void REWS50(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW, Int& NCOL,
+            Int IPRINT, Real* A, Int& IERR) {
+  bringSubmatrix(IOP, IROW, ICOL, MDI, IAOLD, NROW, NCOL, IPRINT, A, IERR, true);
+}
+
+void takeSubmatrixForOverwrite(Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW,
+                               Int& NCOL, Real* A, Int& IERR) {
+  bringSubmatrix(-1, IROW, ICOL, MDI, IAOLD, NROW, NCOL, 0, A, IERR, false);
 }
 
 namespace {

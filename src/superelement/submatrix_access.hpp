@@ -22,6 +22,10 @@ Int submatrixEntryIndex(const Int* MDI, Int IROW, Int ICOL);
 // on a zero or unwritten submatrix, -4 data handling.
 void REWS50(Int IOP, Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW, Int& NCOL,
             Int IPRINT, Real* A, Int& IERR);
+// REWS50 with IOP -1 (no trace) for a caller that overwrites the whole submatrix: a stored
+// submatrix is not read, A holds garbage until the caller fills it.
+void takeSubmatrixForOverwrite(Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, Int& NROW,
+                               Int& NCOL, Real* A, Int& IERR);
 
 // Words of the largest submatrix of the supermatrix described by MDI (types 4 and 5).
 Int largestSubmatrix(const Int* MDI);

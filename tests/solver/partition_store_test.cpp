@@ -363,6 +363,36 @@ TEST_F(PartitionStore, MemoryCountStaysExactAndShortChunksGiveOwnBlocks) {
   EXPECT_EQ(mmfStore.memUsed, 0);
 }
 
+// Deleted blocks are kept for reuse by a partition of at least half their size; the count and
+// the file transfers follow the partition's own size, never the block's.
+TEST_F(PartitionStore, DeletedBlocksAreReusedAndCountedAtThePartitionSize) {
+  const MmfKey key{27, 2};
+  MmfBlock b;
+  Int4 ierr = 0, r = 0, c = 0;
+  MMFNEW(key, 1, 10, 10, b, ierr);
+  Real* const first = b.data;
+  MMFPUT(key, 1, 10, 10, b, ierr);
+  MMFDEL(key, 1, r, c, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  struct Case { Int4 idx, nrow; bool reused; };
+  // 60 words take the 100-word block; 40 words would waste more than half of it.
+  for (const Case& k : {Case{2, 6, true}, Case{3, 4, false}}) {
+    make(key, k.idx, k.nrow, 10, 10.0 * k.idx);
+    MMFGET(key, k.idx, r, c, b, ierr);
+    EXPECT_EQ(b.data == first, k.reused) << "partition " << k.idx;
+    MMFREL(key, k.idx, r, c, b, ierr);
+  }
+  EXPECT_EQ(mmfStore.memUsed, 60 + 40);
+  // Paged out and read back at the partition's size.
+  MMFLIM(0, 0);
+  make(key, 4, 1, 1, 0.0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  expectValues(key, 2, 6, 10, 20.0);
+  expectValues(key, 3, 4, 10, 30.0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+}
+
 TEST_F(PartitionStore, ChunkTooSmallGivesAnOwnBlock) {
   const MmfKey key{25, 2};
   Int4 ierr = 0;

@@ -2,6 +2,8 @@
 // (QFXS28 with GETP22/PUTP22) and the reduced matrices stored block by block (QFXS68).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "datahandling/work_arrays.hpp"
@@ -169,6 +171,38 @@ TEST_F(SolverStore, SchurBlocksIntoTheReducedStiffness) {
   EXPECT_EQ(mpcdWordOf(2, mpcdWord::IPMDIK), w6);
   ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
   EXPECT_EQ(readSupermatrix(w6)[0], 8);
+}
+
+// Stored again over an existing Schur complement: submatrices a block covers whole are
+// overwritten, those it covers in part keep the rest of their values.
+TEST_F(SolverStore, SchurBlocksOverAnExistingMatrix) {
+  setMparWord(2, mparWord::NRF, 7);
+  setSlot(2, 102, 1);
+  // Symmetric 7 x 7 matrices of distinct values: the first store, then the second over it.
+  auto sym = [](Real base) {
+    std::vector<Real> m(49);
+    for (Int c = 1; c <= 7; ++c)
+      for (Int r = 1; r <= 7; ++r) m[(r - 1) + 7 * (c - 1)] = base + Real(std::min(r, c) * 10 + std::max(r, c));
+    return m;
+  };
+  const auto first = sym(100), second = sym(500);
+  for (const auto* values : {&first, &second}) {
+    ASSERT_EQ(store(2, 6, 0, {0, 0, 0, 0, 0}), 0);
+    ASSERT_EQ(store(0, 6, 1, {1, 1, -7, 7, 7}, *values), 0);
+    ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
+  }
+  // A part of rows and columns 2-3 stored over the second, the work area holding nothing of it.
+  ASSERT_EQ(store(2, 6, 0, {0, 0, 0, 0, 0}), 0);
+  std::fill(workArrays.WORK.begin(), workArrays.WORK.end(), -999.0);
+  ASSERT_EQ(store(0, 6, 1, {2, 2, -2, 2, 2}, {-1, -2, -2, -4}), 0);
+  ASSERT_EQ(store(0, 0, 0, {0, 0, 0, 0, 0}), 0);
+  const auto k = readSupermatrix(mpcdWordOf(2, mpcdWord::IPMDIK));
+  for (Int c = 1; c <= 7; ++c)
+    for (Int r = 1; r <= 7; ++r) {
+      const bool part = r >= 2 && r <= 3 && c >= 2 && c <= 3;
+      const Real expected = part ? -Real((r - 1) * (c - 1)) : second[(r - 1) + 7 * (c - 1)];
+      EXPECT_EQ(k[(r - 1) + 7 * (c - 1)], expected) << r << "," << c;
+    }
 }
 
 TEST_F(SolverStore, SolutionsAndEigenvalues) {

@@ -15,6 +15,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "platform/io_status.hpp"
+#include "platform/large_memory.hpp"
 #include "platform/units.hpp"
 #include "shell/direct_access_files.hpp"
 
@@ -58,20 +59,30 @@ void notReturned(std::string_view who, const MmfLink& p) {
 
 Real* allocateWords(Int n) {
   if (n < 0 || (S().allocationCeiling >= 0 && n > S().allocationCeiling)) return nullptr;
-  return new (std::nothrow) Real[std::size_t(n > 0 ? n : 1)];
+  return allocateReals(std::size_t(n > 0 ? n : 1));
 }
 
-// An own partition block of N words: a recently freed block of that size when there is one,
-// so that paging in and out does not go back to the allocator for every partition.
-constexpr std::size_t kSpareBlocks = 8;
-Real* takeBlock(Int n) {
-  auto& spare = S().spareBlocks;
-  for (std::size_t k = spare.size(); k-- > 0;)
-    if (spare[k].first == n) {
-      Real* block = spare[k].second;
-      spare.erase(spare.begin() + long(k));
-      return block;
-    }
+// An own partition block of at least N words, its size in CAPACITY: the smallest spare block
+// that holds N and is at most twice as large, else a new one. The spare blocks are memory that
+// has been touched before: a factorisation creates and deletes update matrices of every size
+// one after the other, and fresh memory for each would be faulted in page by page.
+Real* takeBlock(Int n, Int& capacity) {
+  MmfStore& s = S();
+  auto& spare = s.spareBlocks;
+  const Int need = n > 0 ? n : 1;
+  std::size_t best = spare.size();
+  for (std::size_t k = 0; k < spare.size(); ++k)
+    if (spare[k].first >= need && spare[k].first / 2 <= need &&
+        (best == spare.size() || spare[k].first < spare[best].first))
+      best = k;
+  if (best < spare.size() && (s.allocationCeiling < 0 || n <= s.allocationCeiling)) {
+    Real* block = spare[best].second;
+    capacity = spare[best].first;
+    s.spareWords -= capacity;
+    spare.erase(spare.begin() + long(best));
+    return block;
+  }
+  capacity = need;
   return allocateWords(n);
 }
 // A chunk area of at least N words: the spare chunk when it is large enough, else a new one;
@@ -92,19 +103,32 @@ Real* takeChunk(Int n, Int& capacity) {
 void giveChunk(Real* memory, Int capacity) {
   MmfStore& s = S();
   if (capacity > s.spareChunkWords) {
-    delete[] s.spareChunk;
+    releaseReals(s.spareChunk);
     s.spareChunk = memory, s.spareChunkWords = capacity;
   } else {
-    delete[] memory;
+    releaseReals(memory);
   }
 }
-void giveBlock(Real* block, Int n) {
-  auto& spare = S().spareBlocks;
-  if (spare.size() == kSpareBlocks) {
-    delete[] spare.front().second;
-    spare.erase(spare.begin());
+// Keeps BLOCK of CAPACITY words for reuse; the oldest spare blocks go when there are more than
+// kSpareBlocks or more than kSpareWords words of them.
+constexpr std::size_t kSpareBlocks = 64;
+constexpr Int kSpareWords = Int{1} << 26;
+void giveBlock(Real* block, Int capacity) {
+  MmfStore& s = S();
+  auto& spare = s.spareBlocks;
+  if (capacity > kSpareWords) {
+    releaseReals(block);
+    return;
   }
-  spare.emplace_back(n, block);
+  spare.emplace_back(capacity, block);
+  s.spareWords += capacity;
+  std::size_t drop = 0;
+  for (Int words = s.spareWords; spare.size() - drop > kSpareBlocks || words > kSpareWords; ++drop) {
+    words -= spare[drop].first;
+    releaseReals(spare[drop].second);
+  }
+  for (std::size_t k = 0; k < drop; ++k) s.spareWords -= spare[k].first;
+  spare.erase(spare.begin(), spare.begin() + long(drop));
 }
 
 bool dhsFailed() { return safe.IERR() < 0; }
@@ -153,11 +177,11 @@ void releaseAll() {
     if (m.head.next) {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
         MmfLink* next = p->next;
-        if (p->block && p->chunkPos == 0) delete[] p->block;
+        if (p->block && p->chunkPos == 0) releaseReals(p->block);
         p = next;
       }
     }
-    delete[] m.chunk.memory;
+    releaseReals(m.chunk.memory);
     m.chunk = MmfChunk{};
     m.lastIndex = 0;
     m.allocTable = 0;
@@ -165,9 +189,10 @@ void releaseAll() {
   }
   s.linkSlabs.clear();
   s.freeLinks = nullptr;
-  for (auto& [n, block] : s.spareBlocks) delete[] block;
+  for (auto& [n, block] : s.spareBlocks) releaseReals(block);
   s.spareBlocks.clear();
-  delete[] s.spareChunk;
+  s.spareWords = 0;
+  releaseReals(s.spareChunk);
   s.spareChunk = nullptr;
   s.spareChunkWords = 0;
   s.newest = s.oldest = nullptr;
@@ -269,9 +294,9 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
   if (p->chunkPos > 0) {
     if (p->chunkPos + Int(p->nrow) * p->ncol == m.chunk.nextFree) m.chunk.nextFree = p->chunkPos;
   } else {
-    giveBlock(p->block, p->blockWords);
+    giveBlock(p->block, p->blockCapacity);
     S().memUsed -= p->blockWords;
-    p->blockWords = 0;
+    p->blockWords = p->blockCapacity = 0;
   }
   p->block = nullptr;
   p->chunkPos = 0;
@@ -488,7 +513,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     p->inUse = -1;
     if (!p->block) {
       const Int own = Int(p->nrow) * p->ncol;
-      p->block = takeBlock(own);
+      p->block = takeBlock(own, p->blockCapacity);
       if (!p->block) {
         say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
         statusLine(ios::kNoMemory);
@@ -526,7 +551,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     if (m.chunk.nextFree > 0)
       say("   *  MMFNEW Preallocated Area size not sufficient.",
           {KEY[0], m.chunk.nextFree + words - 1, m.chunk.size});
-    p->block = takeBlock(words);
+    p->block = takeBlock(words, p->blockCapacity);
     if (!p->block) {
       freeLink(p);
       say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
@@ -573,7 +598,8 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
       return;
     }
     const Int words = Int(p->nrow) * p->ncol;
-    Real* block = takeBlock(words);
+    Int capacity = 0;
+    Real* block = takeBlock(words, capacity);
     if (!block) {
       say(" *** ERROR MMFGET Error in allocation of memory block.", {p->index});
       statusLine(ios::kNoMemory);
@@ -583,13 +609,14 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
     Int at = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
     if (words > 0) MARD02(fileOf(*p), at, words, block);
     if (dhsFailed()) {
-      giveBlock(block, words);
+      giveBlock(block, capacity);
       say(" *** ERROR MMFGET Error when reading from file.", {p->index});
       IERR = -824;
       return;
     }
     p->block = block;
     p->blockWords = words;
+    p->blockCapacity = capacity;
     p->chunkPos = 0;
     S().memUsed += words;
   }
@@ -769,7 +796,7 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   Int at = area;
   if (extent > 0) MARD02(KEY[0] / 10, at, extent, memory);
   if (dhsFailed()) {
-    delete[] memory;
+    releaseReals(memory);
     say(" *** ERROR MMFREA Error when reading from file.", {Int(KEY[0] / 10)});
     IERR = -824;
     return;
@@ -813,7 +840,7 @@ void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR) {
     IERR = rc;
     return;
   }
-  delete[] m->chunk.memory;
+  releaseReals(m->chunk.memory);
   S().memUsed -= m->chunk.size;
   m->chunk = MmfChunk{};
   if (m->allocTable < 0) KEY[0] = 0;

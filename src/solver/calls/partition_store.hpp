@@ -35,6 +35,7 @@ struct MmfLink {
   Int fileAddr = 0;  // 0 none; > 0 file block older than memory; < 0 file holds the data
   Int fileWords = 0;   // size of the file block
   Int blockWords = 0;  // size of the own memory block as allocated
+  Int blockCapacity = 0;  // words the own memory block holds (a reused block may hold more)
   Int4 inUse = 0;      // -1 while handed out
   MmfLink *next = nullptr, *prev = nullptr;    // chain
   MmfLink *newer = nullptr, *older = nullptr;  // recency list
@@ -68,8 +69,10 @@ struct MmfStore {
   // Test hook: a memory request of more words than this fails as if memory were short
   // (negative: no ceiling).
   Int allocationCeiling = -1;
-  // Own blocks freed lately, with their sizes, for reuse (not counted in memUsed).
+  // Own blocks freed lately, with their sizes, for reuse (not counted in memUsed), and the
+  // words they hold.
   std::vector<std::pair<Int, Real*>> spareBlocks;
+  Int spareWords = 0;
   // The largest chunk area written lately, kept for the next chunk (not counted in memUsed):
   // a factorisation opens and writes chunks one after the other, and fresh memory for each
   // would be faulted in page by page.
