@@ -456,7 +456,8 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
 
 // The same exchange with the mother's L*m of one row and two result columns, (2, -0.5), and a
 // reaction pair stored at the chain's end: the mother's displacements and reactions leave as
-// their products with L*m (by hand: 2x and -0.5x of every received value). The ends count as
+// their products with L*m (by hand: 2x and -0.5x of every received value), and so does every
+// spring's own solution matrix. The ends count as
 // the first retained group, so the solver's loads were not combined already.
 TEST_F(SolverRoute, RetrackingCombinesTheMothersResultsWithItsLm) {
   springs();
@@ -497,6 +498,20 @@ TEST_F(SolverRoute, RetrackingCombinesTheMothersResultsWithItsLm) {
   for (std::size_t k = 0; k < 2; ++k) {
     reac[std::size_t(reactionRows[k] - 1)] = 2.0 * reaction[k];
     reac[std::size_t(6 + reactionRows[k] - 1)] = -0.5 * reaction[k];
+  }
+  // Every spring's own solution matrix is combined too: its two rows, times 2 and -0.5.
+  for (Int b = 1; b <= 5; ++b) {
+    SCOPED_TRACE(b);
+    std::vector<Int> rec(static_cast<std::size_t>(safe.NMACD()), 0);
+    Int ip = base + (b - 1) * safe.NMACD();
+    NCDR01(40, ip, safe.NMACD(), rec.data());
+    ASSERT_GT(rec[4], 0);
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    const Real x0 = u[std::size_t(f[0] - 1)], x1 = u[std::size_t(f[1] - 1)];
+    const std::vector<Real> expected = {2 * x0, 2 * x1, -0.5 * x0, -0.5 * x1};
+    const auto v = readSupermatrix(rec[4]);
+    ASSERT_EQ(v.size(), expected.size());
+    for (std::size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], expected[k], 1e-12) << k;
   }
   struct Result {
     const char* name;
