@@ -61,8 +61,8 @@ struct SwitchGuard {
   }
 };
 
-// A new rectangular supermatrix with the row partitions of A and the column partitions of B on
-// IFILE into TARGET. False on failure.
+}  // namespace
+
 bool allocateLike(Int a, Int b, Int IFILE, Int& target) {
   Int f = 0, file = IFILE;
   target = 0;
@@ -71,6 +71,7 @@ bool allocateLike(Int a, Int b, Int IFILE, Int& target) {
   return f == 0 && safe.IERR() >= 0 && target > 0;
 }
 
+namespace {
 // TARGET = copy of SOURCE: a new matrix when TARGET is not positive, else rewritten in place.
 bool copyInto(Int source, Int IFILE, Int& target) {
   Int f = 0;
@@ -83,9 +84,8 @@ bool copyInto(Int source, Int IFILE, Int& target) {
   }
   return f == 0 && safe.IERR() >= 0;
 }
+}  // namespace
 
-// TARGET = A x Lm (block rows of Lm from IPART), allocated with the rows of ROWBASE when
-// TARGET is not positive. INZ 0 when Lm's rows hold no data for A.
 bool productWithL(Int a, Int rowbase, Int lm, Int ipart, Int IFILE, Int& target, Int& inz) {
   inz = 1;
   if (target < 1 && !allocateLike(rowbase, lm, IFILE, target)) return false;
@@ -93,8 +93,6 @@ bool productWithL(Int a, Int rowbase, Int lm, Int ipart, Int IFILE, Int& target,
   MUPA21(kMdi, a, kMdi, lm, kMdi, target, ipart, kScratch, inz, ires);
   return ires == 0 && safe.IERR() >= 0;
 }
-
-}  // namespace
 
 void SYAL70(Int IFILE, const Int* MACDM, Int* MACD, Int INDEX, Int LIWORK, Int& IERR) {
   IERR = 0;

@@ -21,5 +21,11 @@ void EXYR70(Int ISUB, const Int* MACDM, const Int* MACD, Int& IERR);
 // Allocates E's YR* (MACD word 11) on IFILE (rows of E's entry word 10, columns of MACDM word
 // 12) when the mother's exists; INDEX, LIWORK the IWORK area of MALL03. IERR -1 on failure.
 void SYAL70(Int IFILE, const Int* MACDM, Int* MACD, Int INDEX, Int LIWORK, Int& IERR);
+// A new rectangular supermatrix (arrays 41, 42) with the row partitions of A and the column
+// partitions of B on IFILE into TARGET. False on failure.
+bool allocateLike(Int a, Int b, Int IFILE, Int& target);
+// TARGET = A x Lm (block rows of Lm from IPART), allocated with the rows of ROWBASE when
+// TARGET is not positive. INZ 0 when Lm's rows hold no data for A. False on failure.
+bool productWithL(Int a, Int rowbase, Int lm, Int ipart, Int IFILE, Int& target, Int& inz);
 
 }  // namespace pelmox

@@ -16,8 +16,11 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
 #include "superelement/element_data_for_solver.hpp"
 #include "superelement/host_providers.hpp"
+#include "superelement/retrack_store.hpp"
+#include "superelement/retrack_substitution.hpp"
 #include "superelement/superelement_messages.hpp"
 #include "superelement/solver_result_transfers.hpp"
 
@@ -259,9 +262,23 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A, buf,
                f);
         if (f < 0) return fail(f);
-        macd[4] = own;
         t.stop();
         accumulate(s.timers[0], t);
+        // Loads handed to the solver uncombined (no third retained group): the subelement's
+        // solution becomes its result cases, own L*m, on the run's result file as the solution
+        // matrix is; the uncombined matrix is released.
+        if (s.LMTYPE == 5 && iw(s.IP36 + 14) == 0 && own > 0) {
+          t.start();
+          Int product = 0, inz = 0;
+          if (!productWithL(own, own, s.LM, 1, runFileNumber(33, 1), product, inz))
+            return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -7);
+          RESM03(kMdiArray, own);
+          if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+          own = product;
+          t.stop();
+          accumulate(s.timers[3], t);
+        }
+        macd[4] = own;
         break;
       }
       case -2:

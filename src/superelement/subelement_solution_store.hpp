@@ -42,8 +42,8 @@ void resetSolverInterfaceState();
 // ISUBS with row lists INDX delimited by IPTR, values A of NCOL columns. IELT 0 with NIND 0 is
 // the final call (timings printed, state cleared). IERR 0; 1 stop (no subelements, an index
 // beyond the count, kind 9 without L*m); 2 host data disabled; -3 freedom list; -4 IWORK full;
-// -5 the solver's rows differ from the freedom list; -6 an unknown kind; a callee's flag; a
-// data handling failure minus 10.
+// -5 the solver's rows differ from the freedom list; -6 an unknown kind; -7 the combination
+// with L*m failed; a callee's flag; a data handling failure minus 10.
 void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX, Real* A,
             Int& NCOL, Int& IERR);
 

@@ -384,6 +384,29 @@ TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
   resetSolverInterfaceState();
 }
 
+// The solver's side of a retracking exchange: every spring of the chain gets its two rows of
+// the displacements U (freedoms 1..6) through the store, as a solution of one column; IELT
+// the spring superelement.
+void storeSpringRows(Int ielt, const std::vector<Real>& u, Int& e) {
+  for (Int b = 1; b <= 5; ++b) {
+    std::vector<Int> rows = kSpringFreedoms[std::size_t(b - 1)];
+    Real vals[2] = {u[std::size_t(rows[0] - 1)], u[std::size_t(rows[1] - 1)]};
+    Int ptr[2] = {1, 3}, ncol = 1;
+    QFXE72(b == 1 ? ielt : 0, 5, 1, &b, ptr, rows.data(), vals, ncol, e);
+    if (e != 0) return;
+  }
+}
+
+// Superelement IELT's kept solver control record (array 44) with CONFIG and STATUS.
+void keepControlRecord(Int ielt, Int config, Int status) {
+  PslControl kept;
+  kept.word(inst::kStatus) = Int4(status);
+  kept.word(inst::kConfiguration) = Int4(config);
+  std::array<Int, 8> words{};
+  packPslRecord(kept, words.data());
+  setControlArray(ielt, 44, std::vector<Int>(words.begin(), words.end()));
+}
+
 // The spring superelement retracked from a scripted solver: the chain with its ends retained
 // at 0 and 1 has the displacements 0.2, 0.4, 0.6, 0.8 on its internal freedoms (linear, by
 // hand); the solver hands every spring its two rows through the store.
@@ -398,21 +421,10 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
   solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real*,
                                   PslControl&, Int& e) {
     log.push_back("RECVD " + std::to_string(d.word(2)) + " " + std::to_string(d.word(4)));
-    for (Int b = 1; b <= 5; ++b) {
-      std::vector<Int> rows = kSpringFreedoms[std::size_t(b - 1)];
-      Real vals[2] = {u[std::size_t(rows[0] - 1)], u[std::size_t(rows[1] - 1)]};
-      Int ptr[2] = {1, 3}, ncol = 1;
-      QFXE72(b == 1 ? kSe : 0, 5, 1, &b, ptr, rows.data(), vals, ncol, e);
-      if (e != 0) return;
-    }
+    storeSpringRows(kSe, u, e);
+    if (e != 0) return;
   };
-  // The kept control record of the reduction: configuration 1002, status 1.
-  PslControl kept;
-  kept.word(inst::kStatus) = 1;
-  kept.word(inst::kConfiguration) = 1002;
-  std::array<Int, 8> words{};
-  packPslRecord(kept, words.data());
-  setControlArray(kSe, 44, std::vector<Int>(words.begin(), words.end()));
+  keepControlRecord(kSe, 1002, 1);  // as the reduction left it
   const Int nmacd = safe.NMACD();
   const Int base = IACD03(40, nmacd);
   std::vector<Int> macdm(16, 0), macd(16, -1);
@@ -442,6 +454,82 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
   EXPECT_EQ(solverInterface.IELT, 0);
 }
 
+// The same exchange with the mother's L*m of one row and two result columns, (2, -0.5), and a
+// reaction pair stored at the chain's end: the mother's displacements and reactions leave as
+// their products with L*m (by hand: 2x and -0.5x of every received value), and so does every
+// spring's own solution matrix. The ends count as
+// the first retained group, so the solver's loads were not combined already.
+TEST_F(SolverRoute, RetrackingCombinesTheMothersResultsWithItsLm) {
+  springs();
+  setMparWord(kSe, mparWord::NSF, 2);
+  setMparWord(kSe, mparWord::NRF, 0);
+  safe.NIWORK() = 40000;  // room for the product's superblocks beside the fixture's WORK
+  recordCalls();
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  const std::vector<Int> reactionRows = {4, 6};
+  const std::vector<Real> reaction = {-200.0, 200.0};
+  solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+    d.word(2) = 220;
+  };
+  solverRoute.PSL_RECVDDATA = [&](PslDescriptor&, Int, Int4*, Int, Int4*, Int, Real*,
+                                  PslControl&, Int& e) {
+    storeSpringRows(kSe, u, e);
+    if (e != 0) return;
+    Int b = 5, ptr[2] = {1, 3}, ncol = 1;
+    std::vector<Int> rows = reactionRows;
+    std::vector<Real> vals = reaction;
+    QFXE72(kSe, -2, 1, &b, ptr, rows.data(), vals.data(), ncol, e);
+  };
+  keepControlRecord(kSe, 1003, 1);
+  const Int base = IACD03(40, safe.NMACD());
+  std::vector<Int> macdm(16, 0), macd(16, -1);
+  macdm[0] = kSe;
+  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 3}, {2.0, -0.5});
+  macdm[6] = macdm[9] = -1;
+  Int ierr = 0;
+  safe.IPSW07() = 1;
+  QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+  safe.IPSW07() = 0;
+  ASSERT_EQ(ierr, 1);
+  EXPECT_TRUE(hasLine(fresh(), "     Time used to perform result combinations."));
+  std::vector<Real> disp, reac(12, 0.0);
+  for (Real f : {2.0, -0.5})
+    for (Real x : u) disp.push_back(f * x);
+  for (std::size_t k = 0; k < 2; ++k) {
+    reac[std::size_t(reactionRows[k] - 1)] = 2.0 * reaction[k];
+    reac[std::size_t(6 + reactionRows[k] - 1)] = -0.5 * reaction[k];
+  }
+  // Every spring's own solution matrix is combined too: its two rows, times 2 and -0.5.
+  for (Int b = 1; b <= 5; ++b) {
+    SCOPED_TRACE(b);
+    std::vector<Int> rec(static_cast<std::size_t>(safe.NMACD()), 0);
+    Int ip = base + (b - 1) * safe.NMACD();
+    NCDR01(40, ip, safe.NMACD(), rec.data());
+    ASSERT_GT(rec[4], 0);
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    const Real x0 = u[std::size_t(f[0] - 1)], x1 = u[std::size_t(f[1] - 1)];
+    const std::vector<Real> expected = {2 * x0, 2 * x1, -0.5 * x0, -0.5 * x1};
+    const auto v = readSupermatrix(rec[4]);
+    ASSERT_EQ(v.size(), expected.size());
+    for (std::size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], expected[k], 1e-12) << k;
+  }
+  struct Result {
+    const char* name;
+    Int word;
+    std::vector<Real> expected;
+  } results[] = {{"displacements", 9, disp}, {"reactions", 6, reac}};
+  for (const Result& r : results) {
+    SCOPED_TRACE(r.name);
+    ASSERT_GT(macdm[std::size_t(r.word)], 0);
+    Int rows = 0, cols = 0;
+    const auto v = readSupermatrix(macdm[std::size_t(r.word)], rows, cols);
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(cols, 2);
+    ASSERT_EQ(v.size(), r.expected.size());
+    for (std::size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], r.expected[k], 1e-12) << k;
+  }
+}
+
 TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
   springs();
   recordCalls();
@@ -457,14 +545,7 @@ TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setSlot(kSe, 44, 0);
-    if (c.record) {
-      PslControl kept;
-      kept.word(inst::kStatus) = Int4(c.status);
-      kept.word(inst::kConfiguration) = Int4(c.config);
-      std::array<Int, 8> words{};
-      packPslRecord(kept, words.data());
-      setControlArray(kSe, 44, std::vector<Int>(words.begin(), words.end()));
-    }
+    if (c.record) keepControlRecord(kSe, c.config, c.status);
     std::vector<Int> macdm(16, 0), macd(16, -1);
     macdm[0] = kSe;
     Int ierr = 0;

@@ -17,6 +17,8 @@
 #include "datahandling/work_arrays.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/subelement_work_space.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "superelement/retrack_substitution.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "superelement/solver_handover.hpp"
 #include "superelement/solver_result_transfers.hpp"
@@ -39,13 +41,12 @@ Int matrixType(Int ipmdi) { return ipmdi > 0 ? ICDR00(kMdiArray, ipmdi + 2) : 0;
 }  // namespace
 
 void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, Int& IERR) {
-  (void)IFILE;
   IERR = 0;
   SolverInterfaceState& s = solverInterface;
   const Int keepNwork = safe.NWORK(), keepNiwork = safe.NIWORK();
   const bool trace = safe.IPSW07() >= 1;
-  StepTimer routine, fetch;
-  bool fetched = false;
+  StepTimer routine, fetch, combine;
+  bool fetched = false, combined = false;
   Int E = ISUB == 0 ? MACD[0] : MACDM[0];
   auto restore = [&] {
     safe.NWORK() = keepNwork;
@@ -59,6 +60,10 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (trace && fetched) {
       writeMessage("     Time used to fetch solution vectors.");
       writeMessage(fetch.times());
+    }
+    if (trace && combined) {
+      writeMessage("     Time used to perform result combinations.");
+      writeMessage(combine.times());
     }
     if (trace) {
       routine.stop();
@@ -272,6 +277,34 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (MACDM[6] < 1 && s.IPD > 0) MACDM[6] = s.IPD;
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
+  }
+  // The received displacements and reactions hold the mother's own load cases; with a
+  // rectangular L*m they become the result cases: X := X L*m, the uncombined X released. With
+  // a third group of retained freedoms (word 15) the store handed the solver loads already
+  // combined with L*m, so the received results are result cases as they stand.
+  // The products work in the whole of IWORK and WORK: E's control data and the submatrix
+  // buffer are not needed any more.
+  if (fetched && s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0) {
+    restore();
+    combined = true;
+    combine.start();
+    for (const std::size_t w : {std::size_t(9), std::size_t(6)}) {
+      const Int x = MACDM[w];
+      if (x < 1) continue;
+      Int product = 0, inz = 0;
+      const bool ok = productWithL(x, x, s.LM, 1, IFILE, product, inz);
+      if (!ok) {
+        combine.stop();
+        return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
+      }
+      RESM03(kMdiArray, x);
+      if (safe.IERR() < 0) {
+        combine.stop();
+        return fail(safe.IERR() - 10);
+      }
+      MACDM[w] = product;
+    }
+    combine.stop();
   }
   Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
   if (fixedServed) QFXE58(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);

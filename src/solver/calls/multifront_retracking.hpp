@@ -1,7 +1,8 @@
 // Retracking of a subelement through the multifrontal solver (QFXS71): for a first-level
 // mother the solver state saved after its reduction is restored and the solutions of all its
 // subelements are received in one exchange, the solver storing each subelement's rows through
-// the host's store (QFXE72) and the fixed subelements being served by QFXFIX; for the
+// the host's store (QFXE72) and the fixed subelements being served by QFXFIX, and the
+// mother's received displacements and reactions are combined with its rectangular L*m; for the
 // structure's own record (ISUB 0) the structure's own solution vectors are received into its
 // displacement matrix. The retracking driver reaches it through an action registered at
 // start-up (registerMultifrontRetracking).
@@ -15,8 +16,8 @@ namespace pelmox {
 // array 40 (negative: its absolute value; positive: the records are reserved from there).
 // IERR 0 go on with the next subelement, 1 all subelements of the mother done, 2 not handled
 // here (the driver retracks by substitution), -9 ISUB 0 without L*m or with 36-word word 3 set,
-// -10 an L*m of another type than 0, 1, 5, a solver or store flag, a data handling failure
-// minus 10. IFILE the matrix-data file of new result matrices.
+// -10 an L*m of another type than 0, 1, 5, -12 the combination with L*m failed, a solver or
+// store flag, a data handling failure minus 10. IFILE the matrix-data file of new result matrices.
 void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, Int& IERR);
 
 // Points the retracking driver's multifrontal kernel at QFXS71.
