@@ -12,6 +12,7 @@
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
 #include "superelement/retracking_driver.hpp"
+#include "superelement/solver_handover.hpp"
 #include "solver/calls/multifront_retracking.hpp"
 #include "superelement/subelement_solution_store.hpp"
 #include "solver/calls/solver_data_exchange.hpp"
@@ -418,9 +419,13 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
     log.push_back("WHAT2RECV");
     d.word(2) = 220;
   };
+  // The solver's element recovery fetches through the open superelement (element 0): the
+  // mother must be open for the fetch while the solver works, and closed afterwards.
+  Int openDuringExchange = 0;
   solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real*,
                                   PslControl&, Int& e) {
     log.push_back("RECVD " + std::to_string(d.word(2)) + " " + std::to_string(d.word(4)));
+    openDuringExchange = sehand.IELTH;
     storeSpringRows(kSe, u, e);
     if (e != 0) return;
   };
@@ -436,6 +441,8 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
   EXPECT_EQ(ierr, 1) << "all subelements of the mother done";
   EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "RECVD 220 9999",
                                            "QFX_ENDSOLVE"}));
+  EXPECT_EQ(openDuringExchange, kSe) << "the mother open for the solver's fetches";
+  EXPECT_EQ(sehand.IELTH, 0) << "and closed when the retracking ends";
   for (Int b = 1; b <= 5; ++b) {
     SCOPED_TRACE(b);
     std::vector<Int> rec(static_cast<std::size_t>(nmacd), 0);

@@ -52,8 +52,18 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     safe.NWORK() = keepNwork;
     safe.NIWORK() = keepNiwork;
   };
+  // The solver's element recovery fetches E's element matrices and prescribed values from the
+  // open superelement (element 0), so E is opened for the fetch before the exchange; every
+  // return closes it again, before the work-array limits are restored.
+  bool opened = false;
+  auto closeFetch = [&] {
+    Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
+    if (opened) QFXE58(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);
+    opened = false;
+  };
   auto leave = [&](Int flag) {
     IERR = flag;
+    closeFetch();
     restore();
     s.IELT = 0;
     s.currentSub = 0;
@@ -141,6 +151,17 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   if (s.LMTYPE != 0 && s.LMTYPE != 1 && s.LMTYPE != 5) return fail(-10);
   s.NLR = iworkWord(ip + 4);
 
+  auto openForFetch = [&] {
+    Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
+    Real a[1] = {0};
+    QFXE58(E, 1, 0, nullptr, lptr, lind, a, nc, e);
+    if (e < 0) {
+      fail(e);
+      return false;
+    }
+    opened = true;
+    return true;
+  };
   PslDescriptor desc;
   desc.word(1) = 8;
   desc.word(2) = 220;
@@ -165,6 +186,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     MACD[1] = MACDM[1];
     s.IPDISP = MACD[9] > 0 ? MACD[9] : -1;
     s.IPDISPCOPY = 0;
+    if (!openForFetch()) return;
     if (!begin()) return;
     desc.word(4) = 2;
     Int n = 0, e = 0;
@@ -230,6 +252,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   s.IPDISPCOPY = s.IPDCOPY = 0;
   const Int count = iworkWord(ip);
   if (ISUB <= count) {
+    if (!openForFetch()) return;
     if (!begin()) return;
     desc.word(4) = 9999;
     Int n = 0, e = 0;
@@ -307,7 +330,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     combine.stop();
   }
   Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
-  if (fixedServed) QFXE58(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);
+  if (fixedServed && !opened) QFXE58(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);
   QFXE72(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);
   leave(1);
 }
