@@ -13,19 +13,16 @@ namespace pelmox {
 void QFXEXS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int NFREE, Int4 NRHS,
             QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, Int4& STATUS) {
   STATUS = 0;
-  const Int NEQ = INFO(8), NS = INFO(11), MAXFRT = INFO(14);
+  const Int NEQ = INFO(8), NS = INFO(11);
   Int4 a7 = 0;
   QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a7);
   const MmfKey key{Int4(std::abs(a7)), Int4(std::abs(a7) / 10)};
-  Int need = NEQ + MAXFRT + 2;
-  QFX_RESERVE_IWORK(need);
-  if (need < 0) {
+  Int4* RETNUM = reserveRetainedNumbering(DATA, NFREE, INFO, MTREE, MSIFA);
+  if (RETNUM == nullptr) {
     STATUS = -10;
     return;
   }
-  Int4* RETNUM = qfxWork.IWORK.data.data();
   Int4* RUN = RETNUM + NEQ;
-  QFX_RETAINED_NUMBERING(DATA, NFREE, INFO, MTREE, MSIFA, RETNUM);
   const QfxTreeView t = qfxTreeView(MTREE, INFO);
   const QfxFactorView f = qfxFactorView(MSIFA, INFO(15), NS);
   const bool wide = NRHS > 64;

@@ -30,6 +30,16 @@ void QFX_RETAINED_NUMBERING(const QfxDataContext& DATA, Int NDOF, const QfxInfo&
   for (Int e = 0; e < NEQ; ++e) RETNUM[e] = std::max<Int4>(RETNUM[e], 0);
 }
 
+Int4* reserveRetainedNumbering(const QfxDataContext& DATA, Int NFREE, const QfxInfo& INFO,
+                               Int4* MTREE, Int4* MSIFA) {
+  Int need = INFO(8) + INFO(14) + 2;
+  QFX_RESERVE_IWORK(need);
+  if (need < 0) return nullptr;
+  Int4* RETNUM = qfxWork.IWORK.data.data();
+  QFX_RETAINED_NUMBERING(DATA, NFREE, INFO, MTREE, MSIFA, RETNUM);
+  return RETNUM;
+}
+
 void QFXEXK(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int NFREE, QfxInfo& INFO,
             Int4* MTREE, Int4* MSIFA, Int4& STATUS) {
   STATUS = 0;
@@ -37,15 +47,12 @@ void QFXEXK(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int NFREE, QfxInf
   Int4 a4 = 0;
   QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, &a4);
   const MmfKey key{Int4(std::abs(a4)), Int4(std::abs(a4) / 10)};
-  Int need = NEQ + MAXFRT + 2;
-  QFX_RESERVE_IWORK(need);
-  if (need < 0) {
+  Int4* RETNUM = reserveRetainedNumbering(DATA, NFREE, INFO, MTREE, MSIFA);
+  if (RETNUM == nullptr) {
     STATUS = -10;
     return;
   }
-  Int4* RETNUM = qfxWork.IWORK.data.data();
   Int4* RUN = RETNUM + NEQ;
-  QFX_RETAINED_NUMBERING(DATA, NFREE, INFO, MTREE, MSIFA, RETNUM);
   const QfxTreeView t = qfxTreeView(MTREE, INFO);
   const QfxFactorView f = qfxFactorView(MSIFA, INFO(15), NS);
   std::vector<Int> COLPOS(std::size_t(MAXFRT + 1));

@@ -13,6 +13,12 @@ namespace pelmox {
 void QFX_RETAINED_NUMBERING(const QfxDataContext& DATA, Int NDOF, const QfxInfo& INFO,
                             Int4* MTREE, Int4* MSIFA, Int4* RETNUM);
 
+// Reserves IWORK for the retained numbering (NEQ words) and a run list of MAXFRT + 2 words
+// behind it, and numbers the retained rows there (QFX_RETAINED_NUMBERING); gives the start of
+// the numbering, or nullptr when IWORK cannot be reserved.
+Int4* reserveRetainedNumbering(const QfxDataContext& DATA, Int NFREE, const QfxInfo& INFO,
+                               Int4* MTREE, Int4* MSIFA);
+
 // Reduced stiffness to QFXS68 code 6. STATUS 0; -10 IWORK; -235 stored length not the layout's
 // (two lines on INFO(50)); -1 a partition not read or handed back; -50, -51 a partition of too
 // few columns or another length; -3 a column partition not read; -2 the host refused a block.
