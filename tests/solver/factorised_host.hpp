@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "common/datahandling_test_support.hpp"
 #include "common/hex8_cube.hpp"
-#include "qfx_test_support.hpp"
-#include "solver/calls/qfx_numerical_exchange.hpp"
-#include "symbolic_host_model.hpp"
+#include "solver_host_fixture.hpp"
 
 namespace pelmox::testing {
 
@@ -59,39 +55,13 @@ inline HostModel cubeModel(int edge, bool retained = false) {
   return m;
 }
 
-class FactorisedHostTest : public MatrixDataFixture {
+class FactorisedHostTest : public SolverHostFixture {
  protected:
-  void SetUp() override {
-    MatrixDataFixture::SetUp();
-    openSystem(400000, 64);
-    for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
-    resetSolverRecords();
-    print_ = std::make_unique<UnitCapture>(kSolverUnit);
-    maintenance_ = std::make_unique<UnitCapture>(7);
-  }
-  void TearDown() override {
-    print_.reset();
-    maintenance_.reset();
-    resetSolverRecords();
-    MatrixDataFixture::TearDown();
-  }
-
   // Starts the solver (configuration 1002), sends the parameters and runs the symbolic phase
   // of MODEL with QFXE58 giving elementMatrix (kind 1) and, while loads_ is set, NRHS_ loads of
   // elementLoad (kind 0); SIGMA shifts the assembled diagonal.
   void start(const HostModel& model, bool ldlt, Real limit, Real sigma = 0.0, Int level = 1) {
-    model_ = model;
-    Int ierr = 0;
-    inst_ = control(1002);
-    QFX_INIT(inst_, ierr);
-    ASSERT_EQ(ierr, 0);
-    std::vector<Real> p(12, 0.0);
-    p[3] = ldlt ? 2 : 1, p[6] = Real(level), p[9] = limit;
-    PslDescriptor d = descriptor(100);
-    QFX_SendDdata(d, nullptr, nullptr, p.data(), inst_, ierr);
-    ASSERT_EQ(ierr, 0);
-    xnod_ = {1};
-    for (Int4 f : model_.freedoms) xnod_.push_back(xnod_.back() + f);
+    startSolver(model, ldlt, limit, level);
     const Int ndof = xnod_.back() - 1;
     multiplicity_.assign(std::size_t(ndof), 0.0);
     for (const auto& e : model_.elements)
@@ -118,15 +88,7 @@ class FactorisedHostTest : public MatrixDataFixture {
         status = 1;
       }
     };
-    loadHostModel(model_);
-    QFX_EndMap(inst_, ierr);
-    ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
-  }
-  std::vector<Int> dofsOf(const std::vector<Int4>& element) const {
-    std::vector<Int> d;
-    for (Int4 h : element)
-      for (Int q = xnod_[std::size_t(h - 1)]; q < xnod_[std::size_t(h)]; ++q) d.push_back(q);
-    return d;
+    endMap();
   }
   Int factorise(Int code = 200) {
     Int ierr = 0;
@@ -170,11 +132,7 @@ class FactorisedHostTest : public MatrixDataFixture {
     }
     return F;
   }
-  std::unique_ptr<UnitCapture> print_, maintenance_;
-  PslControl inst_;
-  HostModel model_;
   std::vector<Real> multiplicity_, shift_;
-  std::vector<Int> xnod_;
   bool loads_ = false;
   Int nrhs_ = 0;
 };

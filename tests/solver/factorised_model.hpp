@@ -10,16 +10,12 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "common/datahandling_test_support.hpp"
 #include "deps/blas_lapack.hpp"
-#include "qfx_test_support.hpp"
-#include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/substitution/backward_substitution.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
-#include "symbolic_host_model.hpp"
+#include "solver_host_fixture.hpp"
 
 namespace pelmox::testing {
 
@@ -65,40 +61,15 @@ inline HostModel chainModel(Int4 nodes, Int4 n) {
   return m;
 }
 
-class FactorisedModel : public MatrixDataFixture {
+class FactorisedModel : public SolverHostFixture {
  protected:
-  void SetUp() override {
-    MatrixDataFixture::SetUp();
-    openSystem(400000, 64);
-    for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
-    resetSolverRecords();
-    print_ = std::make_unique<UnitCapture>(kSolverUnit);
-    maintenance_ = std::make_unique<UnitCapture>(7);
-  }
-  void TearDown() override {
-    print_.reset();
-    maintenance_.reset();
-    resetSolverRecords();
-    MatrixDataFixture::TearDown();
-  }
-
   // Starts the solver, runs the symbolic phase of MODEL and factorises it (LDLt when LDLT)
   // with the element matrices of FN; LIMIT is solver parameter 10. CODE 240 only assembles
   // (the matrix stays under the multiplication's key).
   void factorise(const HostModel& model, bool ldlt, Real limit = 0.0,
                  ElementMatrixFn fn = randomElementMatrix, Int4 code = 200) {
-    model_ = model, fn_ = fn, ldlt_ = ldlt;
-    Int ierr = 0;
-    inst_ = control(1002);
-    QFX_INIT(inst_, ierr);
-    ASSERT_EQ(ierr, 0);
-    std::vector<Real> p(12, 0.0);
-    p[3] = ldlt ? 2 : 1, p[6] = 1, p[9] = limit;
-    PslDescriptor d = descriptor(100);
-    QFX_SendDdata(d, nullptr, nullptr, p.data(), inst_, ierr);
-    ASSERT_EQ(ierr, 0);
-    xnod_ = {1};
-    for (Int4 f : model_.freedoms) xnod_.push_back(xnod_.back() + f);
+    fn_ = fn, ldlt_ = ldlt;
+    startSolver(model, ldlt, limit, 1);
     qfxHost.QFXE58 = [this](Int, Int kind, Int, Int* elements, Int* pos, Int* index,
                             Real* values, Int& nvec, Int& status) {
       nvec = 0;
@@ -111,20 +82,15 @@ class FactorisedModel : public MatrixDataFixture {
     };
     // Reduced stiffness of retained freedoms is taken and dropped.
     qfxHost.QFXS68 = [](Int, Int, Int, Int*, Real*, Int, Int& status) { status = 0; };
-    loadHostModel(model_);
-    QFX_EndMap(inst_, ierr);
-    ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
-    d = descriptor(code);
+    endMap();
+    Int ierr = 0;
+    PslDescriptor d = descriptor(code);
     QFX_SendDdata(d, nullptr, nullptr, nullptr, inst_, ierr);
     ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
     ASSERT_EQ(qfxState.INFO(1), code == 200 ? 6 : 4);
   }
-  std::vector<Int> dofsOf(Int E) const {
-    std::vector<Int> d;
-    for (Int4 h : model_.elements[std::size_t(E - 1)])
-      for (Int q = xnod_[std::size_t(h - 1)]; q < xnod_[std::size_t(h)]; ++q) d.push_back(q);
-    return d;
-  }
+  using SolverHostFixture::dofsOf;
+  std::vector<Int> dofsOf(Int E) const { return dofsOf(model_.elements[std::size_t(E - 1)]); }
   QfxTreeView tree() { return qfxTreeView(qfxState.mtree.data(), qfxState.INFO); }
   QfxFactorView factorView() {
     return qfxFactorView(qfxState.msifa.data(), qfxState.INFO(15), qfxState.INFO(11));
@@ -276,12 +242,8 @@ class FactorisedModel : public MatrixDataFixture {
     return trace;
   }
 
-  std::unique_ptr<UnitCapture> print_, maintenance_;
-  PslControl inst_;
-  HostModel model_;
   ElementMatrixFn fn_;
   bool ldlt_ = false;
-  std::vector<Int> xnod_;
   // The dense matrix to use instead of the assembly of the element matrices (a model whose
   // constraint equations the assembly above does not apply).
   std::vector<Real> dense_;

@@ -2,12 +2,16 @@
 // vector sets handed to the host, on fixture F (four unit springs over five nodes) after the
 // real symbolic phase and factorisation. Expected values are worked out by hand from the host
 // numbering: QFXOUT of the end values 0 and 1 interpolates linearly; every store row carries
-// its own number, so that store 4 shows where each row went.
+// its own number, so that store 4 shows where each row went. The insertion of an external
+// solution must undo the transfer: the host-order store read back into the vector set gives
+// every supernode its own rows of the part stores.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "factorised_model.hpp"
+#include "solver/calls/psl_trace_lines.hpp"
+#include "solver/substitution/solution_insertion.hpp"
 #include "solver/substitution/solution_output.hpp"
 #include "solver/substitution/vector_sets.hpp"
 #include "solver/substitution/vector_transfer.hpp"
@@ -15,8 +19,52 @@
 namespace pelmox::testing {
 namespace {
 
+// Row R, column J of part store S (one row per constraint or solver equation).
+Real partValue(Int s, Int r, Int j) { return 100.0 * Real(s) + Real(r) + Real(j) / 10.0; }
+
+// The five lines of an error return.
+std::vector<std::string> errorReturn(const std::string& callee, Int flag, const std::string& caller) {
+  return {"", "*** Error return from " + callee, "    With error flag " + rightAligned(flag, 10),
+          "    When called from " + caller, ""};
+}
+
 class SolutionTransfer : public FactorisedModel {
  protected:
+  void TearDown() override {
+    insertionHandBack = nullptr;
+    FactorisedModel::TearDown();
+  }
+  // Runs the insertion of NCOL vectors with the buffer limit from LIMIT and caller flag FLAG.
+  Int4 insert(Int ndof, Int4& ncol, Int limit, Int4 flag) {
+    qfxState.INFO(10) = limit;
+    qfxState.INFO(53) = 123;
+    qfxState.INFO(1) = 6;
+    QfxDataContext data;
+    QFX_CONTEXT_SNAPSHOT(data);
+    QfxMatrixDescriptor desc;
+    QFX_GET_TEMPLATE(desc);
+    Int4 ierr = 5;
+    QFX_INSERT_DRIVER(data, desc, ndof, ncol, qfxState.INFO, qfxState.mtree.data(),
+                      qfxState.msifa.data(), flag, ierr);
+    return ierr;
+  }
+  // The R x C values of the vector set from partition IDX on (consecutive partitions of R rows).
+  std::vector<Real> partitionValues(Int4 idx, Int4 R, Int C) {
+    std::vector<Real> v;
+    for (Int done = 0; done < C; ++idx) {
+      MmfBlock b;
+      Int4 nr = 0, nc = 0, st = 0;
+      MMFGET(frontKey(), idx, nr, nc, b, st);
+      EXPECT_EQ(st, 0) << "partition " << idx;
+      EXPECT_EQ(nr, R) << "partition " << idx;
+      if (st != 0 || nc < 1) return v;
+      v.insert(v.end(), b.data, b.data + Int(nr) * nc);
+      MMFREL(frontKey(), idx, nr, nc, b, st);
+      done += nc;
+    }
+    return v;
+  }
+  void checkRoundTrip(const std::vector<Int4>& status);
   Int4 out(Int4 mode, Int4& n, Int4* list, Real* x, Int4 nrhs = 1) {
     const QfxTreeView t = tree();
     QfxDataContext data;
@@ -169,6 +217,147 @@ TEST_F(SolutionTransfer, PartStoresLandInHostOrder) {
                       qfxState.msifa.data(), ierr);
   EXPECT_EQ(ierr, -2);
   EXPECT_TRUE(contains(print_->fresh(), "QFXS28"));
+}
+
+// The transfer puts the part stores (row r of store s: partValue(s, r, column)) into host order;
+// the insertion reads that host-order store back for every part, so each supernode's partitions
+// must hold its own equations' rows of its part store, and the constraint part its constraint
+// rows. STATUS: the host freedoms' status in fixture F.
+void SolutionTransfer::checkRoundTrip(const std::vector<Int4>& status) {
+  HostModel m = fixtureF();
+  m.status = status;
+  factorise(m, false, 0.0, unitSpring);
+  const Int4 C = 3;
+  const Int ndof = 5, n = qfxState.INFO(8), NS = qfxState.INFO(11);
+  std::vector<Real> store4(std::size_t(ndof * C), 0.0);
+  qfxHost.QFXS28 = [&](Int, Int id, Int, const Int* b, Real* buf, Int4&, Int& st) {
+    st = 0;
+    for (Int j = 0; j < b[4]; ++j)
+      for (Int i = 0; i < b[3]; ++i)
+        if (id == 4) store4[std::size_t((b[1] - 1 + j) * ndof + b[0] - 1 + i)] = buf[j * b[2] + i];
+        else buf[j * b[2] + i] = partValue(id, b[0] + i, b[1] + j);
+  };
+  QfxDataContext data;
+  QFX_CONTEXT_SNAPSHOT(data);
+  qfxState.INFO(53) = 123;
+  Int4 ncol = C, ierr = 5;
+  QFX_TRANSFER_DRIVER(data, ndof, ncol, qfxState.INFO, qfxState.mtree.data(),
+                      qfxState.msifa.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  // Expected vector set: solver equation e from store 3 when retained, else from store 2.
+  const QfxTreeView t = tree();
+  std::vector<Real> expected(std::size_t(n * C));
+  const bool constrained = std::count(status.begin(), status.end(), -2) > 0;
+  Int pieces = constrained ? 1 : 0;
+  for (Int4 js = 1; js <= NS; ++js) {
+    pieces += t.SUPSEP(js) >= 0 ? 1 : 0;
+    for (Int4 k = 0; k < t.XSUPER(js + 1) - t.XSUPER(js); ++k) {
+      const Int e = factorView().LINDX(t.XLINDX(js) + k);
+      for (Int j = 1; j <= C; ++j)
+        expected[std::size_t((j - 1) * n + e - 1)] = partValue(t.SUPSEP(js) > 0 ? 3 : 2, e, j);
+    }
+  }
+  std::vector<Real> constraintPart;
+  for (Int j = 1; j <= C; ++j) constraintPart.push_back(partValue(1, 1, j));
+  qfxHost.QFXS28 = [&](Int, Int id, Int, const Int* b, Real* buf, Int4& nc, Int& st) {
+    EXPECT_NE(id, 4);
+    EXPECT_EQ(nc, C);
+    st = 0;
+    for (Int j = 0; j < b[4]; ++j)
+      for (Int i = 0; i < b[3]; ++i)
+        buf[j * b[2] + i] = store4[std::size_t((b[1] - 1 + j) * ndof + b[0] - 1 + i)];
+  };
+  const struct {
+    const char* name;
+    Int limit;
+    Int4 flag;
+  } cases[] = {{"whole pieces, new", 0, 1}, {"narrow chunks, new", 2, 1},
+               {"narrow chunks, fetched or made", 2, 0}, {"whole pieces", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    maintenance_->fresh();
+    ncol = -C;
+    ASSERT_EQ(insert(ndof, ncol, c.limit, c.flag), 0);
+    EXPECT_EQ(ncol, C);
+    EXPECT_EQ(qfxState.INFO(1), 9);
+    EXPECT_EQ(qfxState.INFO(52), C);
+    EXPECT_EQ(frontValues(C), expected);
+    if (constrained) {
+      EXPECT_EQ(partitionValues(t.XLINDX(NS + 1), 1, C), constraintPart);
+    } else {
+      Int4 nr = 0, nc = 0, st = 0;
+      MMFINF(frontKey(), t.XLINDX(NS + 1), nr, nc, st);
+      EXPECT_EQ(st, -800) << "no constraint part";
+    }
+    const auto lines = maintenance_->fresh();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   External solution:"),
+              c.limit == 0 ? pieces : 0);
+  }
+  // The inserted set is what QFXEXV hands to the host: every internal equation its values.
+  ncol = C;
+  ASSERT_EQ(insert(ndof, ncol, 0, 1), 0);
+  std::vector<Real> got(std::size_t(n * C), 0.0);
+  qfxHost.QFXS68 = [&](Int, Int, Int, Int* b, Real* v, Int, Int& st) {
+    for (Int j = 0; j < b[4]; ++j)
+      for (Int i = 0; i < b[3] && b[0] > 0; ++i)
+        got[std::size_t((b[1] - 1 + j) * n + b[0] - 1 + i)] = v[j * b[2] + i];
+    st = 0;
+  };
+  QfxMatrixDescriptor desc;
+  QFX_GET_TEMPLATE(desc);
+  QFXEXV(data, desc, ndof, nullptr, 0, C, qfxState.INFO, qfxState.mtree.data(),
+         qfxState.msifa.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  for (Int e = 1; e <= n; ++e)
+    for (Int j = 0; j < C; ++j)
+      if (got[std::size_t(j * n + e - 1)] != 0.0)
+        EXPECT_EQ(got[std::size_t(j * n + e - 1)], expected[std::size_t(j * n + e - 1)]);
+}
+
+TEST_F(SolutionTransfer, InsertionUndoesTheTransfer) {
+  // Node 3 prescribed, nodes 1 and 5 retained: all three parts, pieces of one row.
+  checkRoundTrip({2, 1, -2, 1, 2});
+}
+
+TEST_F(SolutionTransfer, InsertionOfPiecesLongerThanTheBuffer) {
+  // No constraint: the internal chain is one piece of several rows, longer than the buffer
+  // limit of one value, so a chunk still takes one column.
+  checkRoundTrip({2, 1, 1, 1, 2});
+}
+
+TEST_F(SolutionTransfer, InsertionFailuresNameTheirStep) {
+  factorise(fixtureF(), false, 0.0, unitSpring);
+  qfxState.INFO(49) = 0;
+  qfxState.INFO(50) = kSolverUnit;
+  const struct {
+    const char* name;
+    Int limit;
+    bool readFails, putFails;
+    Int4 flag;
+  } cases[] = {{"whole piece, read", 0, true, false, -2},
+               {"whole piece, hand-back", 0, false, true, -1},
+               {"column chunks, read", 2, true, false, -5},
+               {"column chunks, hand-back", 2, false, true, -3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qfxHost.QFXS28 = [&](Int, Int, Int, const Int*, Real*, Int4&, Int& st) {
+      st = c.readFails ? 7 : 0;
+    };
+    insertionHandBack = nullptr;
+    if (c.putFails)
+      insertionHandBack = [](const MmfKey& k, Int4 idx, Int4 r, Int4 n, MmfBlock& b, Int4& st) {
+        MMFPUT(k, idx, r, n, b, st);
+        st = -800;
+      };
+    print_->fresh();
+    Int4 ncol = 3;
+    EXPECT_EQ(insert(5, ncol, c.limit, 1), c.flag);
+    EXPECT_EQ(qfxState.INFO(1), 7) << "an insertion that failed is not a solution";
+    std::vector<std::string> want = errorReturn(c.readFails ? "QFXS28" : "MMFPUT",
+                                                c.readFails ? 7 : -800, "QFXIS2");
+    for (const auto& l : errorReturn("QFXIS2", c.flag, "QFXIS1")) want.push_back(l);
+    EXPECT_EQ(print_->fresh(), want);
+  }
 }
 
 TEST_F(SolutionTransfer, VectorSetsGoToTheHostOnePartitionOrSeveral) {

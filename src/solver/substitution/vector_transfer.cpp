@@ -61,82 +61,95 @@ Int buildRuns(Int F, Int R, const Int4* MAP, Int* RUNS) {
 
 }  // namespace
 
-void QFX_TRANSFER_DRIVER(const QfxDataContext& DATA, Int NDOF, Int4& NCOL, QfxInfo& INFO,
-                         Int4* MTREE, Int4* MSIFA, Int4& IERR) {
-  IERR = 0;
+Int4 transferPartPieces(const QfxDataContext& DATA, Int NDOF, Int P, const QfxInfo& INFO,
+                        Int4* MTREE, Int4* MSIFA, QfxTransferPlan& PLAN,
+                        std::string_view CALLER, std::string_view CALLEE,
+                        const QfxPieceMove& MOVE) {
   const Int NEQ = INFO(8), NS = INFO(11), SWITCH = INFO(49), UNIT = INFO(50);
-  const Int NCEQ = std::max<Int>(DATA.xceq.size - 1, 0);
-  Int need = std::max({INFO(14) - NEQ + 2 * NDOF + 2, INFO(13) + INFO(14) + NDOF + 2,
-                       NDOF + NCEQ + 2, NEQ + INFO(13) + 2});
-  QFX_RESERVE_IWORK(need);
-  if (need < 0) {
-    IERR = -10;
-    return;
-  }
-  const Int W = INFO(10) / 2 < 1 ? 1000000 : INFO(10) / 2;
-  NCOL = Int4(std::abs(NCOL));
-  const Int M = INFO(53);
-  std::vector<int> parts;
-  if (M == 1) parts = {1};
-  else if (M == 2) parts = {2};
-  else if (M >= 12) {
-    if (NDOF > NEQ && NCEQ >= 1) parts.push_back(1);
-    parts.push_back(2);
-    if (INFO(54) >= 1) parts.push_back(3);
+  Int4* MAP = qfxWork.IWORK.data.data();
+  Int* runs = PLAN.runs.data();
+  std::fill(MAP, MAP + std::max(NDOF, NEQ), 0);
+  if (P == 1) {
+    for (Int i = 1; i <= NDOF; ++i)
+      if (DATA.meqn(i) < 0 && -DATA.meqn(i) <= PLAN.NCEQ) MAP[-DATA.meqn(i) - 1] = Int4(i);
+    const Int n = buildRuns(1, PLAN.NCEQ, MAP, runs);
+    return n < 0 ? Int4(-4) : MOVE(0, 0, 1, PLAN.NCEQ, MAP, runs, n);
   }
   const QfxTreeView t = qfxTreeView(MTREE, INFO);
   const QfxFactorView f = qfxFactorView(MSIFA, INFO(15), NS);
-  Int4* MAP = qfxWork.IWORK.data.data();
-  // The run lists hold positions and run starts past 2^31 never: kept in a small 8-byte list.
-  std::vector<Int> runs;
-  try {
-    runs.assign(std::size_t(std::max<Int>({INFO(13), NCEQ, 1}) + 2), 0);
-  } catch (const std::bad_alloc&) {
-    IERR = -10;
-    return;
+  auto taken = [&](Int4 js) { return P == 2 ? t.SUPSEP(js) == 0 : P == 3 && t.SUPSEP(js) > 0; };
+  for (Int4 js = 1; js <= NS; ++js)
+    if (taken(js))
+      for (Int4 j = t.XLINDX(js); j < t.XLINDX(js + 1); ++j) MAP[f.LINDX(j) - 1] = f.LINDX(j);
+  // Internal and retained rows alike go to their host equation (store 4 has one row per host
+  // equation; a rank among the retained ones would overwrite internal rows).
+  for (Int i = 1; i <= NDOF; ++i) {
+    const Int e = DATA.meqn(i);
+    if (e > 0 && e <= NEQ && MAP[e - 1] != 0) MAP[e - 1] = Int4(i);
   }
-  for (const int P : parts) {
-    std::fill(MAP, MAP + std::max(NDOF, NEQ), 0);
-    auto taken = [&](Int4 js) { return P == 2 ? t.SUPSEP(js) == 0 : P == 3 && t.SUPSEP(js) > 0; };
-    Int4 flag = 0;
-    if (P == 1) {
-      for (Int i = 1; i <= NDOF; ++i)
-        if (DATA.meqn(i) < 0 && -DATA.meqn(i) <= NCEQ) MAP[-DATA.meqn(i) - 1] = Int4(i);
-      const Int n = buildRuns(1, NCEQ, MAP, runs.data());
-      if (n < 0) {
-        IERR = -4;
-        return;
-      }
-      QFXTS2(1, NCEQ, 1, W, MAP, n, runs.data(), NCOL, SWITCH, UNIT, flag);
-      if (flag != 0) {
-        IERR = flag;
-        return;
-      }
-      continue;
+  for (Int4 js = 1; js <= NS; ++js) {
+    if (!taken(js)) continue;
+    const Int R = t.XSUPER(js + 1) - t.XSUPER(js), F = f.LINDX(t.XLINDX(js));
+    if (R < 1) continue;
+    const Int n = buildRuns(F, R, MAP, runs);
+    if (n < 0) return -4;
+    const Int4 flag = MOVE(t.XLINDX(js), t.XLINDX(js + 1), F, R, MAP, runs, n);
+    if (flag != 0) {
+      QFX_ERROR_RETURN(SWITCH, flag, CALLER, CALLEE, UNIT);
+      return flag;
     }
-    for (Int4 js = 1; js <= NS; ++js)
-      if (taken(js))
-        for (Int4 j = t.XLINDX(js); j < t.XLINDX(js + 1); ++j) MAP[f.LINDX(j) - 1] = f.LINDX(j);
-    for (Int i = 1; i <= NDOF; ++i) {
-      const Int e = DATA.meqn(i);
-      if (e > 0 && e <= NEQ && MAP[e - 1] != 0) MAP[e - 1] = Int4(i);
-    }
-    for (Int4 js = 1; js <= NS; ++js) {
-      if (!taken(js)) continue;
-      const Int R = t.XSUPER(js + 1) - t.XSUPER(js), F = f.LINDX(t.XLINDX(js));
-      if (R < 1) continue;
-      const Int n = buildRuns(F, R, MAP, runs.data());
-      if (n < 0) {
-        IERR = -4;
-        return;
-      }
-      QFXTS2(F, R, P, W, MAP, n, runs.data(), NCOL, SWITCH, UNIT, flag);
-      if (flag != 0) {
-        QFX_ERROR_RETURN(SWITCH, flag, "QFXTS1", "QFXTS2", UNIT);
-        IERR = flag;
-        return;
-      }
-    }
+  }
+  return 0;
+}
+
+Int4 qfxTransferPlan(const QfxDataContext& DATA, Int NDOF, const QfxInfo& INFO,
+                     QfxTransferPlan& PLAN) {
+  const Int NEQ = INFO(8);
+  PLAN.NCEQ = std::max<Int>(DATA.xceq.size - 1, 0);
+  Int need = std::max({INFO(14) - NEQ + 2 * NDOF + 2, INFO(13) + INFO(14) + NDOF + 2,
+                       NDOF + PLAN.NCEQ + 2, NEQ + INFO(13) + 2});
+  QFX_RESERVE_IWORK(need);
+  if (need < 0) return -10;
+  // The run lists hold row numbers, kept in a small 8-byte list beside IWORK.
+  try {
+    PLAN.runs.assign(std::size_t(std::max<Int>({INFO(13), PLAN.NCEQ, 1}) + 2), 0);
+  } catch (const std::bad_alloc&) {
+    return -10;
+  }
+  PLAN.W = INFO(10) / 2 < 1 ? 1000000 : INFO(10) / 2;
+  const Int M = INFO(53);
+  PLAN.parts.clear();
+  if (M == 1) PLAN.parts = {1};
+  else if (M == 2) PLAN.parts = {2};
+  else if (M >= 12) {
+    if (NDOF > NEQ && PLAN.NCEQ >= 1) PLAN.parts.push_back(1);
+    PLAN.parts.push_back(2);
+    if (INFO(54) >= 1) PLAN.parts.push_back(3);
+  }
+  return 0;
+}
+
+Int4 QFXTS1(const QfxDataContext& DATA, Int NDOF, Int P, const QfxInfo& INFO, Int4* MTREE,
+            Int4* MSIFA, QfxTransferPlan& PLAN, Int C) {
+  const Int SWITCH = INFO(49), UNIT = INFO(50);
+  return transferPartPieces(DATA, NDOF, P, INFO, MTREE, MSIFA, PLAN, "QFXTS1", "QFXTS2",
+                    [&](Int, Int, Int F, Int R, const Int4* MAP, const Int* RUNS, Int NRUNS) {
+                      Int4 flag = 0;
+                      QFXTS2(F, R, P, PLAN.W, MAP, NRUNS, RUNS, C, SWITCH, UNIT, flag);
+                      return flag;
+                    });
+}
+
+void QFX_TRANSFER_DRIVER(const QfxDataContext& DATA, Int NDOF, Int4& NCOL, QfxInfo& INFO,
+                         Int4* MTREE, Int4* MSIFA, Int4& IERR) {
+  IERR = 0;
+  QfxTransferPlan plan;
+  IERR = qfxTransferPlan(DATA, NDOF, INFO, plan);
+  if (IERR != 0) return;
+  NCOL = Int4(std::abs(NCOL));
+  for (const int P : plan.parts) {
+    IERR = QFXTS1(DATA, NDOF, P, INFO, MTREE, MSIFA, plan, NCOL);
+    if (IERR != 0) return;
   }
   INFO(1) = 9;
 }
