@@ -102,6 +102,11 @@ double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& mo
   QFX_INIT(inst, ierr);
   std::vector<Real> p(12, 0.0);
   p[3] = ldlt ? 2 : 1, p[9] = limit;
+  // PELMOX_QFX_LEVEL 4: the factorisation's time table (CPU and clock by phase) on unit 6.
+  if (const char* level = std::getenv("PELMOX_QFX_LEVEL")) {
+    p[6] = std::atof(level);
+    inst.word(inst::kUnit) = 6;
+  }
   PslDescriptor d100;
   d100.word(2) = 100;
   QFX_SendDdata(d100, nullptr, nullptr, p.data(), inst, ierr);
@@ -293,6 +298,8 @@ void BM_InMemoryFront(benchmark::State& state) {
   state.counters["share_of_dgemm"] = rate / gemmRate;
 }
 BENCHMARK(BM_InMemoryFront)->Args({4000, 2000, 1})->Args({8000, 4000, 1})->Args({4000, 2000, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// Fronts of the sizes that make up most of a cube's factorisation, many times each.
+BENCHMARK(BM_InMemoryFront)->Args({120, 40, 1})->Args({400, 120, 1})->Args({1200, 400, 1})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 }  // namespace pelmox
