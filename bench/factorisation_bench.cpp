@@ -17,6 +17,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -193,6 +194,10 @@ CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>&
 }
 #endif
 
+// The smallest of the repetitions: where other work competes for the cores, the best times of
+// either solver (qfx_seconds, cholmod_seconds) are the steadier basis of their ratio.
+double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
 // args: cube edge, variant (0 in memory, 1 out of core, 2 LDLt), threads, and 0 to run QFX
 // alone (profiles of the solver without CHOLMOD's share of the process)
 void BM_CubeFactorisation(benchmark::State& state) {
@@ -238,6 +243,8 @@ void BM_CubeFactorisation(benchmark::State& state) {
   }
   if (reference > 0.0) {
     state.counters["ratio_to_cholmod"] = qfx / reference;
+    state.counters["qfx_seconds"] = qfx / it;
+    state.counters["cholmod_seconds"] = reference / it;
     state.counters["cpu_ratio_to_cholmod"] = qfxCpu / referenceCpu;
     state.counters["qfx_gflops"] = flops * it / qfx * 1e-9;
     state.counters["cholmod_gflops"] = flops * it / reference * 1e-9;
@@ -250,6 +257,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
 BENCHMARK(BM_CubeFactorisation)
     ->Args({20, 0, 1, 1})->Args({20, 0, 4, 1})->Args({30, 0, 1, 1})->Args({30, 0, 4, 1})
     ->Args({20, 1, 1, 1})->Args({20, 2, 1, 1})->Args({20, 0, 1, 0})->Args({30, 0, 1, 0})
+    ->ComputeStatistics("min", smallest)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
