@@ -11,9 +11,13 @@
 // memory from the allocator of the partition store (huge pages for large areas), so that
 // neither side pays more than the other for faulting in fresh pages. Only the numeric
 // factorisation is timed on either side. Run with --benchmark_repetitions=5 and read medians:
-// the first repetition also pays for faulting in fresh memory.
+// the first repetition also pays for faulting in fresh memory. Beside the wall-clock ratio the
+// ratio of CPU seconds is reported, steadier where other work competes for the cores.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -47,6 +51,16 @@ using Clock = std::chrono::steady_clock;
 const Real kInCoreLimit = std::getenv("PELMOX_QFX_LIMIT") ? std::atof(std::getenv("PELMOX_QFX_LIMIT")) : 4.0e9;
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// CPU seconds of the process (every thread): on a loaded machine a steadier measure of the
+// work than the wall clock, which also counts the time spent waiting for a core.
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+// CPU seconds of the last timed factorisation (either solver).
+double lastCpuSeconds = 0.0;
 
 // N threads for BLAS and for CHOLMOD's OpenMP regions (one: serial regions).
 void useThreads(int n) {
@@ -89,6 +103,11 @@ double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& mo
   QFX_INIT(inst, ierr);
   std::vector<Real> p(12, 0.0);
   p[3] = ldlt ? 2 : 1, p[9] = limit;
+  // PELMOX_QFX_LEVEL 4: the factorisation's time table (CPU and clock by phase) on unit 6.
+  if (const char* level = std::getenv("PELMOX_QFX_LEVEL")) {
+    p[6] = std::atof(level);
+    inst.word(inst::kUnit) = 6;
+  }
   PslDescriptor d100;
   d100.word(2) = 100;
   QFX_SendDdata(d100, nullptr, nullptr, p.data(), inst, ierr);
@@ -97,15 +116,17 @@ double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& mo
   if (ierr != 0) return -1.0;
   PslDescriptor d200;
   d200.word(2) = 200;
+  const double c0 = cpuNow();
   const auto t0 = Clock::now();
   QFX_SendDdata(d200, nullptr, nullptr, nullptr, inst, ierr);
   const double s = seconds(t0);
+  lastCpuSeconds = cpuNow() - c0;
   return ierr == 0 ? s : -1.0;
 }
 
 #ifdef PELMOX_HAVE_CHOLMOD
 struct CholmodRun {
-  double seconds = 0.0, flops = 0.0, lnz = 0.0;
+  double seconds = 0.0, cpu = 0.0, flops = 0.0, lnz = 0.0;
   bool ok = false;
 };
 // cholmod_factorize (supernodal, the order given) of the cube's matrix in QFX's equation order.
@@ -158,9 +179,11 @@ CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>&
   cc.postorder = 1;
   cholmod_factor* L = cholmod_l_analyze_p(A, perm.data(), nullptr, 0, &cc);
   CholmodRun r;
+  const double c0 = cpuNow();
   const auto t0 = Clock::now();
   cholmod_l_factorize(A, L, &cc);
   r.seconds = seconds(t0);
+  r.cpu = cpuNow() - c0;
   r.ok = cc.status == CHOLMOD_OK && L->minor == std::size_t(neq);
   r.flops = cc.fl;
   r.lnz = cc.lnz;
@@ -171,8 +194,14 @@ CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>&
 }
 #endif
 
-// args: cube edge, variant (0 in memory, 1 out of core, 2 LDLt), threads
+// The smallest of the repetitions: where other work competes for the cores, the best times of
+// either solver (qfx_seconds, cholmod_seconds) are the steadier basis of their ratio.
+double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+// args: cube edge, variant (0 in memory, 1 out of core, 2 LDLt), threads, and 0 to run QFX
+// alone (profiles of the solver without CHOLMOD's share of the process)
 void BM_CubeFactorisation(benchmark::State& state) {
+  const bool compare = state.range(3) != 0;
   useThreads(int(state.range(2)));
   const testing::Hex8Cube cube = testing::makeHex8Cube(int(state.range(0)));
   const testing::HostModel model = bench::cubeHostModel(cube);
@@ -180,29 +209,43 @@ void BM_CubeFactorisation(benchmark::State& state) {
   bench::BenchStorage storage(9);
   if (!storage.ok()) return state.SkipWithError("no storage");
   double qfx = 0.0, reference = 0.0, inCore = 0.0, flops = 0.0, lnz = 0.0;
+  double qfxCpu = 0.0, referenceCpu = 0.0, inCoreCpu = 0.0;
   for (auto _ : state) {
     std::vector<Int4> order;
     const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : kInCoreLimit, variant == 2, &order);
     if (s < 0.0) return state.SkipWithError("QFX factorisation failed");
     state.SetIterationTime(s);
     qfx += s;
+    qfxCpu += lastCpuSeconds;
     state.counters["qfx_factor_entries"] = double(qfxState.INFO(16));
     state.counters["qfx_own_gflops"] = qfxState.treeRecord[2] / s * 1e-9;
     state.counters["qfx_ops"] = qfxState.treeRecord[2];
-    if (variant != 0) inCore += factoriseCube(cube, model, kInCoreLimit, false);
+    state.counters["qfx_cpu_seconds"] = lastCpuSeconds;
+    if (!compare) continue;
+    if (variant != 0) {
+      inCore += factoriseCube(cube, model, kInCoreLimit, false);
+      inCoreCpu += lastCpuSeconds;
+    }
 #ifdef PELMOX_HAVE_CHOLMOD
     if (!dgemmIsOpenBlas()) return state.SkipWithError("dgemm_ is not OpenBLAS's: no comparison");
     const CholmodRun c = cholmodFactorise(cube, qfxState.meqn);
     if (!c.ok) return state.SkipWithError("CHOLMOD failed");
     reference += c.seconds;
+    referenceCpu += c.cpu;
     flops = c.flops, lnz = c.lnz;
 #endif
   }
   const double it = double(state.iterations());
   state.counters["freedoms"] = double(3 * cube.nnode);
-  if (variant != 0) state.counters["ratio_to_in_core_cholesky"] = qfx / inCore;
+  if (variant != 0) {
+    state.counters["ratio_to_in_core_cholesky"] = qfx / inCore;
+    state.counters["cpu_ratio_to_in_core_cholesky"] = qfxCpu / inCoreCpu;
+  }
   if (reference > 0.0) {
     state.counters["ratio_to_cholmod"] = qfx / reference;
+    state.counters["qfx_seconds"] = qfx / it;
+    state.counters["cholmod_seconds"] = reference / it;
+    state.counters["cpu_ratio_to_cholmod"] = qfxCpu / referenceCpu;
     state.counters["qfx_gflops"] = flops * it / qfx * 1e-9;
     state.counters["cholmod_gflops"] = flops * it / reference * 1e-9;
     state.counters["cholmod_lnz"] = lnz;
@@ -212,8 +255,9 @@ void BM_CubeFactorisation(benchmark::State& state) {
   resetPartitionStore();
 }
 BENCHMARK(BM_CubeFactorisation)
-    ->Args({20, 0, 1})->Args({20, 0, 4})->Args({30, 0, 1})->Args({30, 0, 4})->Args({20, 1, 1})
-    ->Args({20, 2, 1})
+    ->Args({20, 0, 1, 1})->Args({20, 0, 4, 1})->Args({30, 0, 1, 1})->Args({30, 0, 4, 1})
+    ->Args({20, 1, 1, 1})->Args({20, 2, 1, 1})->Args({20, 0, 1, 0})->Args({30, 0, 1, 0})
+    ->ComputeStatistics("min", smallest)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
@@ -262,6 +306,8 @@ void BM_InMemoryFront(benchmark::State& state) {
   state.counters["share_of_dgemm"] = rate / gemmRate;
 }
 BENCHMARK(BM_InMemoryFront)->Args({4000, 2000, 1})->Args({8000, 4000, 1})->Args({4000, 2000, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// Fronts of the sizes that make up most of a cube's factorisation, many times each.
+BENCHMARK(BM_InMemoryFront)->Args({120, 40, 1})->Args({400, 120, 1})->Args({1200, 400, 1})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 }  // namespace pelmox

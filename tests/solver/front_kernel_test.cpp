@@ -147,6 +147,87 @@ std::vector<Real> randomSpd(int n, unsigned seed) {
   return a;
 }
 
+// The blocked squares (dpotrf; 16-column steps of LDLt) against the column kernels on the same
+// square, stored with a leading dimension larger than its order: factor, L·D, the code, the
+// smallest ratio and the failing column. (The column kernels are checked against closed forms
+// and LAPACK above.) Cases: positive definite squares; a negative diagonal (an indefinite LDLt;
+// a Cholesky that stops there with the column kernel's code); a zero pivot in a later step (row
+// and column zero before it); a threshold equal to the smallest ratio (passes) and just above
+// it (fails at that column).
+TEST(FrontKernel, BlockedSquaresAgreeWithTheColumnKernels) {
+  enum Kind { kDefinite, kNegative, kZero, kThresholdMet, kThresholdMissed };
+  struct Case {
+    const char* name;
+    int n, column;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"definite 64", 64, 0, kDefinite},          {"definite 37", 37, 0, kDefinite},
+      {"definite 1", 1, 0, kDefinite},            {"negative at 40", 64, 40, kNegative},
+      {"negative at 3", 20, 3, kNegative},        {"zero pivot at 21", 64, 21, kZero},
+      {"threshold met", 50, 0, kThresholdMet},    {"threshold missed", 50, 0, kThresholdMissed},
+  };
+  for (const Case& c : cases)
+    for (const bool ldlt : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (ldlt ? " LDLt" : " Cholesky"));
+      const int n = c.n, ld = n + 5;
+      const std::vector<Real> spd = randomSpd(n, unsigned(n + c.column));
+      std::vector<Real> A(std::size_t(ld) * n, 0.0), ref(static_cast<std::size_t>(n));
+      for (int j = 0; j < n; ++j) {
+        ref[std::size_t(j)] = spd[std::size_t(j) * n + j];
+        for (int i = 0; i < n; ++i) A[std::size_t(j) * ld + i] = spd[std::size_t(j) * n + i];
+      }
+      const int k = c.column - 1;
+      if (c.kind == kNegative) A[std::size_t(k) * ld + k] = -500.0;
+      if (c.kind == kZero)
+        for (int i = 0; i <= k; ++i) A[std::size_t(i) * ld + k] = A[std::size_t(k) * ld + i] = 0.0;
+      // The thresholds from the column kernel's smallest ratio.
+      Real threshold = 0.0;
+      if (c.kind == kThresholdMet || c.kind == kThresholdMissed) {
+        std::vector<Real> B(A), W(A.size(), 0.0);
+        Real p[4] = {0.0, 1e300, 0.0, 0.0};
+        Int4 info = 0;
+        if (ldlt) QFX_COLUMN_LDLT(n, B.data(), ld, W.data(), ld, ref.data(), p, info);
+        else QFX_COLUMN_CHOL(n, B.data(), ld, ref.data(), p, info);
+        threshold = c.kind == kThresholdMet ? p[1] : p[1] * (1.0 + 1e-12);
+      }
+      std::vector<Real> colA(A), blkA(A), colW(A.size(), 0.0), blkW(A.size(), 0.0);
+      std::vector<Real> save(static_cast<std::size_t>(n) * n);
+      Real colP[4] = {threshold, 1e300, 0.0, 0.0}, blkP[4] = {threshold, 1e300, 0.0, 0.0};
+      Int4 colInfo = 0, blkInfo = 0;
+      if (ldlt) {
+        QFX_COLUMN_LDLT(n, colA.data(), ld, colW.data(), ld, ref.data(), colP, colInfo);
+        ldltSquare(n, blkA.data(), ld, blkW.data(), ld, ref.data(), blkP, save.data(), blkInfo);
+      } else {
+        QFX_COLUMN_CHOL(n, colA.data(), ld, ref.data(), colP, colInfo);
+        choleskySquare(n, blkA.data(), ld, ref.data(), blkP, save.data(), blkInfo);
+      }
+      EXPECT_EQ(blkInfo, colInfo);
+      const bool fails = c.kind == kZero || c.kind == kThresholdMissed || (c.kind == kNegative && !ldlt);
+      EXPECT_EQ(colInfo < 0, fails);
+      if (ldlt && c.kind == kNegative) {
+        EXPECT_GE(colInfo, c.column);
+      }
+      if (fails) {
+        EXPECT_EQ(blkP[2], colP[2]);  // the failing column
+        EXPECT_EQ(blkP[1], colP[1]);  // its ratio
+        if (c.column > 0) {
+          EXPECT_EQ(colP[2], Real(c.column));
+        }
+        continue;
+      }
+      EXPECT_NEAR(blkP[1], colP[1], 1e-12 * std::fabs(colP[1]));
+      Real worst = 0.0;
+      for (int j = 0; j < n; ++j)
+        for (int i = j; i < n; ++i) {
+          const std::size_t at = std::size_t(j) * ld + i;
+          worst = std::max(worst, std::fabs(blkA[at] - colA[at]));
+          if (ldlt && i > j) worst = std::max(worst, std::fabs(blkW[at] - colW[at]));
+        }
+      EXPECT_LT(worst, 1e-12);
+    }
+}
+
 TEST(FrontKernel, OnePivotBlockAgainstLapack) {
   // Front of order 80 with a pivot block of 16 columns and update blocks 17-80 (64) and none
   // else: column kernel, triangular solve below it, and the update of the later block equal

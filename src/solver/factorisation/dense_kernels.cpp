@@ -23,6 +23,46 @@ void stop(Real* PIVCHK, Real value, Int4 j, Int4& INFO, Int4 code) {
   INFO = code;
 }
 
+// The lower triangle (with the diagonal) of an N x N square from FROM to TO.
+void copyLower(Int4 N, const Real* from, Int4 ldf, Real* to, Int4 ldt) {
+  for (Int4 j = 0; j < N; ++j)
+    std::copy(from + Int(j) * ldf + j, from + Int(j) * ldf + N, to + Int(j) * ldt + j);
+}
+
+// The ratio a blocked square must exceed in every column to keep its result: clearly above the
+// threshold, and not decayed so far that the order of the sums could decide. Below it the
+// column kernel decides as it always has.
+Real clearRatio(Real threshold) { return std::max(threshold + 1e-6 * std::fabs(threshold), 1e-8); }
+
+// LDLt of the square in steps of 16 columns: one dgemm brings a step up to date, the column
+// kernel factorises its square and dtrsm the rows below it; codes as the column kernel's.
+void ldltSteps(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF, Real* PIVCHK,
+               Int4& INFO) {
+  INFO = 0;
+  constexpr Int4 kStep = 16;
+  const double minusOne = -1.0, one = 1.0;
+  for (Int4 j0 = 0; j0 < N; j0 += kStep) {
+    const int jb = int(std::min(kStep, N - j0)), below = int(N - j0) - jb;
+    Real* D = A + Int(j0) * LDA + j0;
+    if (j0 > 0) {
+      const int m = int(N - j0), k = int(j0);
+      dgemm_("N", "T", &m, &jb, &k, &minusOne, A + j0, &LDA, W + j0, &LDW, &one, D, &LDA, 1, 1);
+    }
+    Int4 info = 0;
+    QFX_COLUMN_LDLT(jb, D, LDA, W + Int(j0) * LDW + j0, LDW, REF + j0, PIVCHK, info);
+    if (info < 0) {
+      PIVCHK[2] += Real(j0);
+      INFO = info;
+      return;
+    }
+    if (info > 0) INFO = j0 + info;
+    if (below > 0) {
+      dtrsm_("R", "L", "T", "U", &below, &jb, &one, D, &LDA, D + jb, &LDA, 1, 1, 1, 1);
+      QFX_SCALE_COPY(below, jb, D, LDA, D + jb, LDA, W + Int(j0) * LDW + j0 + jb, LDW);
+    }
+  }
+}
+
 void update(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
             const Real* L, Real* T, const Real* W) {
   const double minusOne = -1.0, one = 1.0;
@@ -63,6 +103,29 @@ void QFX_COLUMN_CHOL(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, I
   }
 }
 
+void choleskySquare(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, Real* SAVE,
+                    Int4& INFO) {
+  if (badArguments(N, LDA, INFO) || N == 0) return;
+  copyLower(N, A, LDA, SAVE, N);
+  const int n = N, lda = LDA;
+  int info = 0;
+  dpotrf_("L", &n, A, &lda, &info, 1);
+  const Real guard = clearRatio(PIVCHK[0]);
+  Real least = PIVCHK[1];
+  bool clear = info == 0;
+  for (Int4 j = 0; clear && j < N; ++j) {
+    const Real l = A[Int(j) * LDA + j], rho = l * l / REF[j];
+    clear = std::isfinite(rho) && rho > guard;
+    least = std::min(least, rho);
+  }
+  if (clear) {
+    PIVCHK[1] = least;
+    return;
+  }
+  copyLower(N, SAVE, N, A, LDA);
+  QFX_COLUMN_CHOL(N, A, LDA, REF, PIVCHK, INFO);
+}
+
 void QFX_COLUMN_LDLT(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF,
                      Real* PIVCHK, Int4& INFO) {
   if (badArguments(N, LDA, INFO) || N == 0) return;
@@ -91,6 +154,20 @@ void QFX_COLUMN_LDLT(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* R
       dscal_(&m, &s, &a(j + 1, j), &inc);
     }
   }
+}
+
+void ldltSquare(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF, Real* PIVCHK,
+                Real* SAVE, Int4& INFO) {
+  if (badArguments(N, LDA, INFO) || N == 0) return;
+  copyLower(N, A, LDA, SAVE, N);
+  Real trial[4] = {clearRatio(PIVCHK[0]), PIVCHK[1], PIVCHK[2], PIVCHK[3]};
+  ldltSteps(N, A, LDA, W, LDW, REF, trial, INFO);
+  if (INFO >= 0) {
+    PIVCHK[1] = trial[1];
+    return;
+  }
+  copyLower(N, SAVE, N, A, LDA);
+  QFX_COLUMN_LDLT(N, A, LDA, W, LDW, REF, PIVCHK, INFO);
 }
 
 void QFX_SCALE_COPY(Int4 M, Int4 NC, const Real* D, Int4 LDD, Real* X, Int4 LDX, Real* W,

@@ -1,5 +1,6 @@
 // Dense kernels of the numeric factorisation on fronts in the 64-column blocked layout: the
 // unblocked Cholesky and LDLt of a pivot block's diagonal square with the diagonal-decay test,
+// their blocked forms (dpotrf; 16-column steps) that hand every doubtful square to them,
 // the scaled copy of LDLt rows into the work panel, and the Schur-complement updates of later
 // blocks. Everything else goes to the BLAS (dgemv, dscal, dcopy, dgemm). PIVCHK(1) is the
 // decay threshold, PIVCHK(2) the smallest ratio met, PIVCHK(3) the failing column.
@@ -12,11 +13,22 @@ namespace pelmox {
 // REF(1..N). INFO 0; -1 N < 0; -3 LDA < max(1, N); -10 ratio below PIVCHK(1); -11 pivot not
 // positive or not finite.
 void QFX_COLUMN_CHOL(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, Int4& INFO);
+// The same factor by dpotrf where every pivot passes the decay test clearly (PIVCHK(2) then the
+// smallest ratio of L(j,j)² over REF(j)); otherwise the square is restored from SAVE (N x N)
+// and QFX_COLUMN_CHOL decides, so that every pass, failing column and code is the column
+// kernel's. Entries above the diagonal are left as they are.
+void choleskySquare(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, Real* SAVE,
+                    Int4& INFO);
 // LDLt of the square: D on the diagonal, unit L below, W = L·D below the diagonal. INFO 0, the
 // last column with a negative pivot, -1, -3, or -10 (ratio below PIVCHK(1), a zero pivot or a
 // value that is not finite, whatever the threshold).
 void QFX_COLUMN_LDLT(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF,
                      Real* PIVCHK, Int4& INFO);
+// The same factor, W and codes, in steps of 16 columns (a dgemm per step); where a ratio does
+// not pass clearly the square is restored from SAVE (N x N) and QFX_COLUMN_LDLT decides.
+// Entries above the diagonal of the square are overwritten.
+void ldltSquare(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF, Real* PIVCHK,
+                Real* SAVE, Int4& INFO);
 // For j = 1..NC: W(1:M, j) = X(1:M, j), then X(1:M, j) /= D(j, j).
 void QFX_SCALE_COPY(Int4 M, Int4 NC, const Real* D, Int4 LDD, Real* X, Int4 LDX, Real* W,
                     Int4 LDW);

@@ -1,7 +1,8 @@
 // Elimination of a supernode's front (see the header). The diagonal squares, the triangular
 // solves and the updates inside a panel follow the 64-column blocks one by one; a finished panel
-// is copied as one column-major matrix (and, for LDLt, scaled by D beside it) and updates every
-// later block with one dgemm of inner dimension up to kQfxPanelWidth.
+// is copied as one column-major matrix (and, for LDLt, scaled by D beside it; a Cholesky panel
+// of one block is read where it lies) and updates every later block with one dgemm of inner
+// dimension up to kQfxPanelWidth.
 #include "solver/factorisation/front_elimination.hpp"
 
 #include <algorithm>
@@ -48,8 +49,10 @@ void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, I
   for (Int4 a = I0; a <= I1;) {
     const Int4 b = panelEnd(f, a, I1);
     const int kw = int(f.BLK[b] - f.BLK[a - 1]);
+    // A Cholesky panel of one block is used where it lies; wider ones are copied side by side.
+    const bool inPlace = !ldlt && a == b;
     Int col = 0;
-    for (Int4 i = a; i <= b; ++i) {
+    for (Int4 i = a; i <= b && !inPlace; ++i) {
       const Int4 s = f.first(i), w = f.width(i);
       const int ldi = f.ld(i);
       for (Int4 j = 0; j < w; ++j, ++col) {
@@ -63,13 +66,15 @@ void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, I
         }
       }
     }
-    const Real* second = ldlt ? W.scaled.data() : W.panel.data();
+    const Real* first = inPlace ? f.B[a] + (r0 - f.first(a)) : W.panel.data();
+    const int ldf = inPlace ? f.ld(a) : ldp;
+    const Real* second = ldlt ? W.scaled.data() : first;
     for (Int4 t = T0; t <= T1; ++t) {
       const Int4 st = f.first(t);
       const int v = int(f.width(t)), m = int(f.N - st + 1);
       if (v <= 0) continue;
-      dgemm_("N", "T", &m, &v, &kw, &minusOne, W.panel.data() + (st - r0), &ldp,
-             second + (st - r0), &ldp, &one, f.B[t], &m, 1, 1);
+      dgemm_("N", "T", &m, &v, &kw, &minusOne, first + (st - r0), &ldf, second + (st - r0), &ldf,
+             &one, f.B[t], &m, 1, 1);
     }
     a = b + 1;
   }
@@ -93,9 +98,9 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
       Real* P = f.B[k];
       Int4 info = 0;
       if (ldlt)
-        QFX_COLUMN_LDLT(w, P, E, W.square.data(), w, DIAG + (s - 1), PIVCHK, info);
+        ldltSquare(w, P, E, W.square.data(), w, DIAG + (s - 1), PIVCHK, W.saved.data(), info);
       else
-        QFX_COLUMN_CHOL(w, P, E, DIAG + (s - 1), PIVCHK, info);
+        choleskySquare(w, P, E, DIAG + (s - 1), PIVCHK, W.saved.data(), info);
       if (info < 0) {
         if (info == -10 || info == -11) {
           PIVCHK[2] += Real(s - 1);
@@ -170,6 +175,7 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT) {
     WORK.scaled.assign(n * kQfxPanelWidth, 0.0);
     WORK.block.assign(n * kBlock, 0.0);
     WORK.square.assign(std::size_t(kBlock) * kBlock, 0.0);
+    WORK.saved.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.blocks.assign(n / kBlock + 4, nullptr);
   } catch (const std::bad_alloc&) {
     WORK = QfxEliminationWork{};

@@ -1,7 +1,8 @@
 // Elimination of a supernode's front: the blocked partial Cholesky or LDLt of its pivot columns
 // in memory, and the same partition by partition through the partition store when the front
-// does not fit. Each 64-column pivot block has its diagonal square factorised column by column
-// with the diagonal-decay test and the rows below solved by dtrsm; the later blocks are updated
+// does not fit. Each 64-column pivot block has its diagonal square factorised by dpotrf (LDLt: in
+// steps of 16 columns), the column kernels deciding wherever a pivot does not pass the
+// diagonal-decay test clearly, and the rows below solved by dtrsm; the later blocks are updated
 // from panels of up to kQfxPanelWidth columns copied side by side, so that every update is one
 // dgemm with a long inner dimension. The work areas (QfxEliminationWork) are sized once from the
 // largest front before the factorisation starts; nothing is allocated here.
@@ -22,6 +23,7 @@ struct QfxEliminationWork {
   std::vector<Real> panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
   std::vector<Real> block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
   std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
+  std::vector<Real> saved;          // 64 x 64: a diagonal square as assembled
   std::vector<Real*> blocks;        // start of every block of the front
   Int maxfrt = -1;
 };
