@@ -24,9 +24,10 @@ inline double secondsSince(std::chrono::steady_clock::time_point t0) {
 // Load j of local freedom i of brick e.
 inline Real brickLoad(Int e, Int i, Int j) { return Real((e * 7 + i * 3 + j) % 11) - 5.0; }
 
-// The cube factorised (solver parameter 10 = LIMIT) with a provider that also gives kSolveRhs
-// element loads; INST is the started solver. False on failure.
-inline bool factorisedCube(const testing::Hex8Cube& cube, Real limit, PslControl& inst) {
+// The cube factorised (solver parameter 10 = LIMIT; data code CODE, 240 the load-assembly run
+// that keeps the assembled matrix) with a provider that also gives kSolveRhs element loads;
+// INST is the started solver. False on failure.
+inline bool factorisedCube(const testing::Hex8Cube& cube, Real limit, PslControl& inst, Int4 code = 200) {
   resetSolver();
   resetPartitionStore();
   installMetisOrder();
@@ -58,7 +59,7 @@ inline bool factorisedCube(const testing::Hex8Cube& cube, Real limit, PslControl
   QFX_EndMap(inst, ierr);
   if (ierr != 0) return false;
   PslDescriptor d200;
-  d200.word(2) = 200;
+  d200.word(2) = code;
   QFX_SendDdata(d200, nullptr, nullptr, nullptr, inst, ierr);
   return ierr == 0;
 }
@@ -79,16 +80,16 @@ inline std::vector<Real> assembledCubeLoads(const testing::Hex8Cube& cube) {
 }
 
 // The start of a solve benchmark: the cube of edge EDGE in fresh storage, factorised with
-// solver parameter 10 = LIMIT, and its assembled loads; ERROR says what failed (else null).
+// solver parameter 10 = LIMIT (data code CODE), and its assembled loads; ERROR says what failed (else null).
 struct CubeSolveSetup {
   testing::Hex8Cube cube;
   BenchStorage storage{9};
   PslControl inst;
   std::vector<Real> B;
   const char* error = nullptr;
-  CubeSolveSetup(int edge, Real limit) : cube(testing::makeHex8Cube(edge)) {
+  CubeSolveSetup(int edge, Real limit, Int4 code = 200) : cube(testing::makeHex8Cube(edge)) {
     if (!storage.ok()) error = "no storage";
-    else if (!factorisedCube(cube, limit, inst)) error = "factorisation failed";
+    else if (!factorisedCube(cube, limit, inst, code)) error = "factorisation failed";
     else B = assembledCubeLoads(cube);
   }
 };
