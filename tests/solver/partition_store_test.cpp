@@ -235,12 +235,18 @@ TEST_F(PartitionStore, AWrittenChunkStaysInMemoryWhileItFitsAndTheFileHoldsItsWo
   mmfStore.keepWrittenChunks = true;
   const MmfKey key{31, 3}, other{32, 3}, pager{41, 4};
   Int4 ierr = 0;
+  make(pager, 2, 2, 2, 7.0);  // changed, in memory only
   MMFCNK(key, 1, 3 * 12, ierr);
   for (Int4 i = 1; i <= 3; ++i) make(key, i, 4, 3, 1000.0 * i);
   MMFWRI(key, 1, 0, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_EQ(mmfStore.memUsed, 36);  // kept: read from memory
+  EXPECT_EQ(mmfStore.memUsed, 4 + 36);  // kept: read from memory
+  // When memory is needed, kept partitions go first (no write), before older changed ones.
+  MMFLIM(4 + 12, 0);
+  expectValues(key, 1, 4, 3, 1000.0);
+  EXPECT_EQ(mmfStore.memUsed, 4 + 12);
   for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 4, 3, 1000.0 * i);
+  MMFLIM(1000000, 0);
   // A kept partition changed in memory is written when memory is needed; the others go
   // without a write, and all read back the same from the file.
   MmfBlock b;

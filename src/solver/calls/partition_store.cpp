@@ -238,6 +238,17 @@ void toFront(MmfLink* p) {
   p->inRecency = true;
 }
 
+// Puts P at the old end: the first to go when memory is needed.
+void toBack(MmfLink* p) {
+  leaveRecency(p);
+  MmfStore& s = S();
+  p->newer = s.oldest;
+  p->older = nullptr;
+  if (s.oldest) s.oldest->older = p; else s.newest = p;
+  s.oldest = p;
+  p->inRecency = true;
+}
+
 // ---- Chain ----------------------------------------------------------------------------------
 
 MmfLink* lastLink(MmfMatrix& m) { return m.tail.prev; }
@@ -755,8 +766,9 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
       return;
     }
   }
-  // Kept: the slices stay in memory as clean copies of their file words, newest first to go
-  // when memory is needed.
+  // Kept: the slices stay in memory as clean copies of their file words, put where paging
+  // starts, so that memory that other partitions need is given up by them first, without a
+  // write.
   MmfStore& st = S();
   Int4 area = 0;
   if (st.keepWrittenChunks && slices > 0 && st.memUsed <= st.memLimit) {
@@ -779,7 +791,7 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
       p->area = area;
       p->blockWords = p->fileWords;
       p->blockCapacity = 0;
-      toFront(p);
+      toBack(p);
     }
     st.memUsed += sum;
   } else {

@@ -87,8 +87,8 @@ struct MmfStore {
   Real* spareChunk = nullptr;
   Int spareChunkWords = 0;
   // With KEEPWRITTENCHUNKS, a chunk that MMFWRI writes while the store is within its limit keeps
-  // its memory: its partitions are handed out from memory (the file holds the same words) and
-  // go like paged-out ones, without a write, when memory is needed. A solver that factorises in
+  // its memory: its partitions are handed out from memory (the file holds the same words) and,
+  // until borrowed, are the first to go, without a write, when memory is needed. A solver that factorises in
   // memory thus never reads its own factor back from file. Kept areas are in AREAS.
   bool keepWrittenChunks = false;
   std::vector<MmfArea> areas;
