@@ -24,6 +24,7 @@
 #include <random>
 
 #include "bench_storage.hpp"
+#include "cholmod_reference.hpp"
 #include "deps/blas_lapack.hpp"
 #include "platform/large_memory.hpp"
 #include "qfx_bench_host.hpp"
@@ -31,16 +32,6 @@
 #include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_layout.hpp"
-
-#ifdef PELMOX_HAVE_CHOLMOD
-#include <cholmod.h>
-#include <dlfcn.h>
-#include <omp.h>
-
-#include <cstring>
-#endif
-
-extern "C" void openblas_set_num_threads(int);
 
 namespace pelmox {
 namespace {
@@ -61,33 +52,6 @@ double cpuNow() {
 }
 // CPU seconds of the last timed factorisation (either solver).
 double lastCpuSeconds = 0.0;
-
-// N threads for BLAS and for CHOLMOD's OpenMP regions (one: serial regions).
-void useThreads(int n) {
-  openblas_set_num_threads(n);
-#ifdef PELMOX_HAVE_CHOLMOD
-  omp_set_max_active_levels(n > 1 ? 1 : 0);
-  omp_set_num_threads(n);
-#endif
-}
-
-#ifdef PELMOX_HAVE_CHOLMOD
-void* cholmodMalloc(std::size_t n) { return allocateReals((n + sizeof(Real) - 1) / sizeof(Real)); }
-void* cholmodCalloc(std::size_t n, std::size_t size) {
-  if (size != 0 && n > std::size_t(-1) / size) return nullptr;
-  void* p = cholmodMalloc(n * size);
-  if (p) std::memset(p, 0, n * size);
-  return p;
-}
-void cholmodFree(void* p) { releaseReals(static_cast<Real*>(p)); }
-
-// True when the process's dgemm_, which CHOLMOD calls as well, is OpenBLAS's.
-bool dgemmIsOpenBlas() {
-  Dl_info where{};
-  void* f = dlsym(RTLD_DEFAULT, "dgemm_");
-  return f && dladdr(f, &where) && where.dli_fname && std::strstr(where.dli_fname, "openblas");
-}
-#endif
 
 // Symbolic phase of the cube, then the factorisation timed; LIMIT is solver parameter 10.
 // Returns the seconds of the factorisation (negative on failure).
@@ -129,67 +93,17 @@ struct CholmodRun {
   double seconds = 0.0, cpu = 0.0, flops = 0.0, lnz = 0.0;
   bool ok = false;
 };
-// cholmod_factorize (supernodal, the order given) of the cube's matrix in QFX's equation order.
+// cholmod_factorize (supernodal, postordered) of the cube's matrix in QFX's equation order.
 CholmodRun cholmodFactorise(const testing::Hex8Cube& c, const std::vector<Int4>& meqn) {
-  const Int neq = Int(meqn.size());
-  std::vector<std::vector<std::pair<Int, Real>>> cols(static_cast<std::size_t>(neq));
-  std::vector<Real> K(24 * 25 / 2);
-  for (const auto& e : c.elements) {
-    const Int V = Int(3 * e.size());
-    bench::brickStiffness(V, K.data());
-    Int p = 0;
-    for (Int a = 0; a < V; ++a)
-      for (Int b = a; b < V; ++b, ++p) {
-        if (K[std::size_t(p)] == 0.0) continue;
-        Int r = 3 * (e[std::size_t(b / 3)] - 1) + b % 3, q = 3 * (e[std::size_t(a / 3)] - 1) + a % 3;
-        if (r < q) std::swap(r, q);
-        cols[std::size_t(q)].push_back({r, K[std::size_t(p)]});
-      }
-  }
-  SuiteSparse_config.malloc_func = cholmodMalloc;
-  SuiteSparse_config.calloc_func = cholmodCalloc;
-  SuiteSparse_config.free_func = cholmodFree;  // realloc stays the C library's, which takes these
-  cholmod_common cc;
-  cholmod_l_start(&cc);
-  Int nnz = 0;
-  for (auto& s : cols) {
-    std::sort(s.begin(), s.end());
-    Int w = 0;
-    for (std::size_t i = 0; i < s.size(); ++i)
-      if (w > 0 && s[std::size_t(w - 1)].first == s[i].first) s[std::size_t(w - 1)].second += s[i].second;
-      else s[std::size_t(w++)] = s[i];
-    s.resize(std::size_t(w));
-    nnz += w;
-  }
-  cholmod_sparse* A = cholmod_l_allocate_sparse(neq, neq, nnz, 1, 1, -1, CHOLMOD_REAL, &cc);
-  auto* ap = static_cast<SuiteSparse_long*>(A->p);
-  auto* ai = static_cast<SuiteSparse_long*>(A->i);
-  auto* ax = static_cast<double*>(A->x);
-  ap[0] = 0;
-  for (Int q = 0; q < neq; ++q) {
-    Int k = ap[q];
-    for (auto [r, v] : cols[std::size_t(q)]) ai[k] = r, ax[k++] = v;
-    ap[q + 1] = k;
-  }
-  std::vector<SuiteSparse_long> perm(static_cast<std::size_t>(neq));
-  for (Int q = 0; q < neq; ++q) perm[std::size_t(meqn[std::size_t(q)] - 1)] = q;
-  cc.supernodal = CHOLMOD_SUPERNODAL;
-  cc.nmethods = 1;
-  cc.method[0].ordering = CHOLMOD_GIVEN;
-  cc.postorder = 1;
-  cholmod_factor* L = cholmod_l_analyze_p(A, perm.data(), nullptr, 0, &cc);
+  bench::CholmodCube ref(c, meqn, true);
   CholmodRun r;
   const double c0 = cpuNow();
   const auto t0 = Clock::now();
-  cholmod_l_factorize(A, L, &cc);
+  r.ok = ref.factorise();
   r.seconds = seconds(t0);
   r.cpu = cpuNow() - c0;
-  r.ok = cc.status == CHOLMOD_OK && L->minor == std::size_t(neq);
-  r.flops = cc.fl;
-  r.lnz = cc.lnz;
-  cholmod_l_free_factor(&L, &cc);
-  cholmod_l_free_sparse(&A, &cc);
-  cholmod_l_finish(&cc);
+  r.flops = ref.cc.fl;
+  r.lnz = ref.cc.lnz;
   return r;
 }
 #endif
@@ -202,7 +116,7 @@ double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::m
 // alone (profiles of the solver without CHOLMOD's share of the process)
 void BM_CubeFactorisation(benchmark::State& state) {
   const bool compare = state.range(3) != 0;
-  useThreads(int(state.range(2)));
+  bench::useThreads(int(state.range(2)));
   const testing::Hex8Cube cube = testing::makeHex8Cube(int(state.range(0)));
   const testing::HostModel model = bench::cubeHostModel(cube);
   const int variant = int(state.range(1));
@@ -227,7 +141,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
       inCoreCpu += lastCpuSeconds;
     }
 #ifdef PELMOX_HAVE_CHOLMOD
-    if (!dgemmIsOpenBlas()) return state.SkipWithError("dgemm_ is not OpenBLAS's: no comparison");
+    if (!bench::dgemmIsOpenBlas()) return state.SkipWithError("dgemm_ is not OpenBLAS's: no comparison");
     const CholmodRun c = cholmodFactorise(cube, qfxState.meqn);
     if (!c.ok) return state.SkipWithError("CHOLMOD failed");
     reference += c.seconds;
@@ -263,7 +177,7 @@ BENCHMARK(BM_CubeFactorisation)
 // One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
 // square matrices of order 4000.
 void BM_InMemoryFront(benchmark::State& state) {
-  useThreads(int(state.range(2)));
+  bench::useThreads(int(state.range(2)));
   const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1));
   std::vector<Int> DPOS(std::size_t(N + 1));
   std::vector<Int4> BLK(std::size_t(N / 64 + 4));

@@ -181,6 +181,45 @@ TEST_F(BackwardSolve, FailuresEndTheSweepWithTheirLinesAndTraceback) {
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Real v) { return v == 3.0; }));
 }
 
+TEST_F(BackwardSolve, AChildRowItsParentDoesNotHoldEndsTheSweep) {
+  // A child's update row that its parent's row list does not hold (a damaged row list) would
+  // gather from outside the parent's front: the sweep stops with -55 before touching it. The
+  // row is put below the parent's first row and past its last one.
+  factorise(chainModel(4, 65), false);
+  const Int4 nrhs = 2;
+  const Int n = qfxState.INFO(8);
+  const std::vector<Real> X = lapackSolution(nrhs);
+  const QfxTreeView t = tree();
+  const QfxFactorView f = factorView();
+  Int4 child = 0;
+  for (Int4 js = 1; js <= qfxState.INFO(11) && child == 0; ++js)
+    if (t.XLINDX(js + 1) - t.XLINDX(js) > t.XSUPER(js + 1) - t.XSUPER(js)) child = js;
+  ASSERT_GT(child, 0);
+  const Int4 firstUpdate = t.XLINDX(child) + t.XSUPER(child + 1) - t.XSUPER(child);
+  const Int4 lastUpdate = t.XLINDX(child + 1) - 1;
+  const struct {
+    const char* name;
+    Int4 slot, row;
+  } cases[] = {{"below the parent's rows", firstUpdate, 0}, {"past the parent's rows", lastUpdate, Int4(n + 1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeFront(forwardResult(X, nrhs), nrhs);
+    const Int4 kept = f.LINDX(c.slot);
+    f.LINDX(c.slot) = c.row;
+    const QfxTraceback tb = backward(nrhs, -1);
+    f.LINDX(c.slot) = kept;
+    ASSERT_EQ(tb.entries.size(), 2u);
+    EXPECT_EQ(tb.entries[0].code, -55);
+    EXPECT_EQ(tb.entries[0].name.substr(0, 6), "QFXBS1");
+    EXPECT_EQ(tb.entries[1].code, -40);
+    EXPECT_NE(qfxState.INFO(1), 9);
+  }
+  // Intact, the same fronts solve.
+  storeFront(forwardResult(X, nrhs), nrhs);
+  EXPECT_TRUE(backward(nrhs, -1).empty());
+  EXPECT_LT(relativeDifference(frontValues(nrhs), X), 1e-12);
+}
+
 TEST_F(BackwardSolve, BlockRoutines) {
   // Gather: rows 3-4 of F from parent rows 5 and 2, two columns; a root (no off-diagonal
   // rows) gathers nothing.

@@ -231,6 +231,62 @@ TEST_F(PartitionStore, ChunkIsWrittenOnceAndEachPartitionReadsBackAlone) {
   EXPECT_EQ(mmfStore.memUsed, 0);
 }
 
+TEST_F(PartitionStore, AWrittenChunkStaysInMemoryWhileItFitsAndTheFileHoldsItsWords) {
+  mmfStore.keepWrittenChunks = true;
+  const MmfKey key{31, 3}, other{32, 3}, pager{41, 4};
+  Int4 ierr = 0;
+  make(pager, 2, 2, 2, 7.0);  // changed, in memory only
+  MMFCNK(key, 1, 3 * 12, ierr);
+  for (Int4 i = 1; i <= 3; ++i) make(key, i, 4, 3, 1000.0 * i);
+  MMFWRI(key, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 4 + 36);  // kept: read from memory
+  // When memory is needed, kept partitions go first (no write), before older changed ones.
+  MMFLIM(4 + 12, 0);
+  expectValues(key, 1, 4, 3, 1000.0);
+  EXPECT_EQ(mmfStore.memUsed, 4 + 12);
+  for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 4, 3, 1000.0 * i);
+  MMFLIM(1000000, 0);
+  // A kept partition changed in memory is written when memory is needed; the others go
+  // without a write, and all read back the same from the file.
+  MmfBlock b;
+  Int4 r = 0, c = 0;
+  MMFGET(key, 2, r, c, b, ierr);
+  b.data[0] = -2.0;
+  MMFPUT(key, 2, 4, 3, b, ierr);
+  MMFLIM(0, 0);
+  make(pager, 1, 1, 1, 5.0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  expectValues(key, 1, 4, 3, 1000.0);
+  expectValues(key, 3, 4, 3, 3000.0);
+  MMFGET(key, 2, r, c, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(b.data[0], -2.0);
+  EXPECT_EQ(b.data[1], 2001.0);
+  MMFREL(key, 2, 4, 3, b, ierr);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  // Over the limit when written, a chunk is freed as without keeping.
+  MMFLIM(10, 0);
+  MMFCNK(other, 1, 24, ierr);
+  for (Int4 i = 1; i <= 2; ++i) make(other, i, 4, 3, 10.0 * i);
+  MMFWRI(other, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  expectValues(other, 2, 4, 3, 20.0);
+  // Deleting the matrices gives every kept area back.
+  MMFLIM(1000000, 0);
+  MMFCNK(other, 3, 12, ierr);
+  make(other, 3, 4, 3, 30.0);
+  MMFWRI(other, 3, 0, ierr);
+  EXPECT_EQ(mmfStore.memUsed, 12);
+  for (MmfKey k : {key, other, pager}) {
+    MMFCLR(k, -1, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  for (const MmfArea& a : mmfStore.areas) EXPECT_EQ(a.memory, nullptr);
+}
+
 TEST_F(PartitionStore, OutOfCoreColumnsFollowTheirInfoWords) {
   const MmfKey a{27, 2}, b{28, 2};
   MmfBlock blk;

@@ -177,7 +177,7 @@ void releaseAll() {
     if (m.head.next) {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
         MmfLink* next = p->next;
-        if (p->block && p->chunkPos == 0) releaseReals(p->block);
+        if (p->block && p->chunkPos == 0 && p->area == 0) releaseReals(p->block);
         p = next;
       }
     }
@@ -195,6 +195,8 @@ void releaseAll() {
   releaseReals(s.spareChunk);
   s.spareChunk = nullptr;
   s.spareChunkWords = 0;
+  for (MmfArea& a : s.areas) releaseReals(a.memory);
+  s.areas.clear();
   s.newest = s.oldest = nullptr;
   s.memUsed = 0;
   s.memLimit = 1000000;
@@ -233,6 +235,17 @@ void toFront(MmfLink* p) {
   p->newer = nullptr;
   if (s.newest) s.newest->newer = p; else s.oldest = p;
   s.newest = p;
+  p->inRecency = true;
+}
+
+// Puts P at the old end: the first to go when memory is needed.
+void toBack(MmfLink* p) {
+  leaveRecency(p);
+  MmfStore& s = S();
+  p->newer = s.oldest;
+  p->older = nullptr;
+  if (s.oldest) s.oldest->older = p; else s.newest = p;
+  s.oldest = p;
   p->inRecency = true;
 }
 
@@ -293,6 +306,16 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
   if (!p->block) return;
   if (p->chunkPos > 0) {
     if (p->chunkPos + Int(p->nrow) * p->ncol == m.chunk.nextFree) m.chunk.nextFree = p->chunkPos;
+  } else if (p->area > 0) {
+    // A slice of a kept area: the area goes with its last slice.
+    MmfArea& a = S().areas[std::size_t(p->area - 1)];
+    S().memUsed -= p->blockWords;
+    p->blockWords = 0;
+    p->area = 0;
+    if (--a.slices == 0) {
+      giveChunk(a.memory, a.capacity);
+      a = MmfArea{};
+    }
   } else {
     giveBlock(p->block, p->blockCapacity);
     S().memUsed -= p->blockWords;
@@ -426,6 +449,7 @@ void resetPartitionStore() {
   releaseAll();
   S().initialised = false;
   S().allocationCeiling = -1;
+  S().keepWrittenChunks = false;
 }
 
 void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
@@ -693,10 +717,20 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   }
   // Every slice of the chunk takes part (a slice left behind would point into freed memory);
   // each keeps the address of its own words in the area.
+  auto isSlice = [](const MmfLink* p) { return p->chunkPos > 0 && p->block; };
+  // Detaches the slices before STOP from the chunk's memory.
+  auto detach = [&](const MmfLink* stop) {
+    for (MmfLink* p = firstLink(m); p != stop; p = p->next) {
+      if (!isSlice(p)) continue;
+      p->chunkPos = 0;
+      p->block = nullptr;
+      leaveRecency(p);
+    }
+  };
   bool changed = false;
-  Int sum = 0;
+  Int sum = 0, slices = 0;
   for (MmfLink* p = firstLink(m); p != &m.tail; p = p->next) {
-    if (p->chunkPos <= 0 || !p->block) continue;
+    if (!isSlice(p)) continue;
     if (p->inUse != 0) {
       if (p->index != IDX0) notReturned("MMFWRI", *p);
       p->inUse = 0;
@@ -705,6 +739,7 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     if (p->fileAddr == 0) {
       p->fileAddr = -own;
     } else if ((p->fileAddr < 0 ? -p->fileAddr : p->fileAddr) != own) {
+      detach(p);
       say("");
       say("");
       say(" *** ERROR MMFWRI File Pointers not matching.", {KEY[0], p->fileAddr, c.fileAddr});
@@ -716,15 +751,14 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     }
     p->fileWords = Int(p->nrow) * p->ncol;
     sum += p->fileWords;
-    p->chunkPos = 0;
-    p->block = nullptr;
-    leaveRecency(p);
+    ++slices;
   }
   if (used != sum) say("   *  MMFWRI Area sizes not matching.", {KEY[0], used, sum});
   if (used > 0 && (c.fileAddr > 0 || changed)) {
     Int at = c.fileAddr;
     MAWT02(file, at, used, c.memory);
     if (dhsFailed()) {
+      detach(&m.tail);
       say("");
       say("");
       say(" *** ERROR MMFWRI Error when writing to file.", {file});
@@ -732,8 +766,39 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
       return;
     }
   }
-  giveChunk(c.memory, c.capacity);
-  S().memUsed -= c.size;
+  // Kept: the slices stay in memory as clean copies of their file words, put where paging
+  // starts, so that memory that other partitions need is given up by them first, without a
+  // write.
+  MmfStore& st = S();
+  Int4 area = 0;
+  if (st.keepWrittenChunks && slices > 0 && st.memUsed <= st.memLimit) {
+    for (std::size_t k = 0; k < st.areas.size() && area == 0; ++k)
+      if (!st.areas[k].memory) area = Int4(k + 1);
+    if (area == 0) {
+      try {
+        st.areas.emplace_back();
+        area = Int4(st.areas.size());
+      } catch (const std::exception&) {
+        area = 0;
+      }
+    }
+  }
+  if (area > 0) {
+    st.areas[std::size_t(area - 1)] = MmfArea{c.memory, c.capacity, slices};
+    for (MmfLink* p = firstLink(m); p != &m.tail; p = p->next) {
+      if (!isSlice(p)) continue;
+      p->chunkPos = 0;
+      p->area = area;
+      p->blockWords = p->fileWords;
+      p->blockCapacity = 0;
+      toBack(p);
+    }
+    st.memUsed += sum;
+  } else {
+    detach(&m.tail);
+    giveChunk(c.memory, c.capacity);
+  }
+  st.memUsed -= c.size;
   c = MmfChunk{};
 }
 

@@ -36,6 +36,7 @@ struct MmfLink {
   Int fileWords = 0;   // size of the file block
   Int blockWords = 0;  // size of the own memory block as allocated
   Int blockCapacity = 0;  // words the own memory block holds (a reused block may hold more)
+  Int4 area = 0;       // 1-based kept area of a written chunk holding the memory; 0 none
   Int4 inUse = 0;      // -1 while handed out
   MmfLink *next = nullptr, *prev = nullptr;    // chain
   MmfLink *newer = nullptr, *older = nullptr;  // recency list
@@ -59,6 +60,13 @@ struct MmfMatrix {
   MmfChunk chunk;
 };
 
+// The memory of a chunk that MMFWRI wrote and kept: its partitions still point into it.
+struct MmfArea {
+  Real* memory = nullptr;
+  Int capacity = 0;  // words of MEMORY
+  Int slices = 0;    // partitions still holding their words here; at 0 the memory goes
+};
+
 struct MmfStore {
   std::array<MmfMatrix, 100> matrices;
   MmfLink *newest = nullptr, *oldest = nullptr;
@@ -78,6 +86,12 @@ struct MmfStore {
   // would be faulted in page by page.
   Real* spareChunk = nullptr;
   Int spareChunkWords = 0;
+  // With KEEPWRITTENCHUNKS, a chunk that MMFWRI writes while the store is within its limit keeps
+  // its memory: its partitions are handed out from memory (the file holds the same words) and,
+  // until borrowed, are the first to go, without a write, when memory is needed. A solver that factorises in
+  // memory thus never reads its own factor back from file. Kept areas are in AREAS.
+  bool keepWrittenChunks = false;
+  std::vector<MmfArea> areas;
   // Slabs of chain links and the free links among them.
   std::vector<std::unique_ptr<MmfLink[]>> linkSlabs;
   MmfLink* freeLinks = nullptr;
@@ -123,8 +137,9 @@ void MMFINF(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, Int4& IERR,
 // file block, giving its dimensions and info. IERR -800, -821, -822, -823.
 void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
             Int4* INFO = nullptr);
-// Writes the matrix's chunk to one file area and frees it; each partition keeps the address of
-// its own words in the area. N is not read. IERR -813, -831, -814, -822.
+// Writes the matrix's chunk to one file area and frees it (keeps it, with keepWrittenChunks,
+// while the store is within its limit); each partition keeps the address of its own words in
+// the area. N is not read. IERR -813, -831, -814, -822.
 void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int N, Int4& IERR);
 // Reads the area written by MMFWRI back into a new chunk of SIZE words for the partitions from
 // IDX0 on. IERR -800, -832, -831, -812, -824.

@@ -276,7 +276,11 @@ bool send(PslDescriptor& IDES, const Int* IPTR, const Int* IVAL, Real* DDATA, Ps
       const Int limit = rounded(DDATA[9]);
       s.INFO(10) = limit < 1 ? 2000000 : limit;
       s.factorisationRecord[0] = DDATA[11];
-      if (config > 1001) MMFLIM(s.INFO(10), 0);
+      if (config > 1001) {
+        MMFLIM(s.INFO(10), 0);
+        // The factor's chunks stay in memory while they fit: the solves then read no file.
+        mmfStore.keepWrittenChunks = true;
+      }
       if (INST.word(inst::kReport) > 0) numericModelReport(unit);
       return true;
     }

@@ -19,6 +19,7 @@
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
+#include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
@@ -213,7 +214,9 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   if (!root && &S == &KS[BFSSTK[P - 1]]) return fail(-110);
   if (OUTMODE > 0) {
     T->op(1, 9, level);
-    QFX_SCATTER_SOLUTION(Int4(NRHS), root ? NCOLS : NROWS, rowList(JS), root ? B.data : F.data,
+    // The pivot rows only: every other row of the front is an ancestor's pivot row, written
+    // with the same values when the ancestor was solved.
+    QFX_SCATTER_SOLUTION(Int4(NRHS), NCOLS, rowList(JS), root ? B.data : F.data,
                          root ? NCOLS : NROWS, OUT, LD);
     T->op(2, 9, level);
   } else if (OUTMODE == 0 && SUPSTP[JS - 1] > 0) {
@@ -403,7 +406,7 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
         T->op(2, 9, level);
         if (!ok) return false;
       } else if (OUTMODE > 0 && i == 1) {
-        QFX_SCATTER_SOLUTION(nc, root ? NCOLS : NROWS, rowList(JS), root ? B.data : F.data,
+        QFX_SCATTER_SOLUTION(nc, NCOLS, rowList(JS), root ? B.data : F.data,
                              root ? NCOLS : NROWS, OUT + done * LD, LD);
       }
       T->op(1, 6, level);
@@ -523,18 +526,12 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       }
       ownSize = NRHS * NROWS;
       T->op(1, 2, level);
-      // Position of every off-diagonal row of JS in its parent's row list (both ascending).
-      const Int4* prow = rowList(P);
-      const Int4* own = rowList(JS) + NCOLS;
-      Int4 q = 0;
-      bool found = true;
-      for (Int4 j = 0; j < NROWS - NCOLS && found; ++j) {
-        while (q < PROWS && prow[q] < own[j]) ++q;
-        found = q < PROWS && prow[q] == own[j];
-        IWORK[j] = q + 1;
-      }
+      // Position of every off-diagonal row of JS in its parent's row list (both ascending);
+      // a row the parent does not hold would gather from outside its front.
+      const Int4 missing =
+          QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
       T->op(2, 2, level);
-      if (!found) {
+      if (missing != 0) {
         IERR = -55;
         break;
       }

@@ -42,6 +42,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
   std::vector<Int4> BLK;
   std::vector<Int> DPOS;
   std::vector<Real> G, P;
+  const Int K = std::max<Int4>(NRHS, 1);
   try {
     BLK.assign(std::size_t(MAXFRT / 64 + 5), 0);
     DPOS.assign(std::size_t(MAXFRT + 2), 0);
@@ -49,8 +50,8 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
     return -3;
   }
   try {
-    G.assign(std::size_t(MAXFRT * std::max<Int4>(NRHS, 1)), 0.0);
-    P.assign(G.size(), 0.0);
+    G.resize(std::size_t(MAXFRT * K));
+    P.resize(G.size());
   } catch (const std::bad_alloc&) {
     return -4;
   }
@@ -86,14 +87,16 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
         failFetch = -1490, failKernel = -1550;
       }
     }
-    // Gather X at the row list and clear the product block.
+    // Gather X at the row list and clear the product block; both have the front's own leading
+    // dimension, so that a small front's columns lie together.
     T.op(1, 9);
     const Int4* rows = f.LINDX.p + (PSTRT - 1);
-    for (Int i = 0; i < NRHS; ++i)
-      for (Int j = 0; j < R; ++j) {
-        G[std::size_t(i * MAXFRT + j)] = X[i * LD + rows[j] - 1];
-        P[std::size_t(i * MAXFRT + j)] = 0.0;
-      }
+    for (Int i = 0; i < NRHS; ++i) {
+      const Real* x = X + i * LD - 1;
+      Real* g = G.data() + i * R;
+      for (Int j = 0; j < R; ++j) g[j] = x[rows[j]];
+    }
+    std::fill(P.begin(), P.begin() + Int(R) * NRHS, 0.0);
     T.op(2, 9);
     // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
     const Int slot = inMemory || failFetch == -1340 ? 6 : 7;
@@ -130,7 +133,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       Int4 kst = 0;
       T.op(1, slot == 6 ? 5 : 7);
       QFX_MUL_KERNEL(JS, R, C, last - first, BLK.data() + (first - 1), DPOS.data(), b.data, NRHS,
-                     G.data(), P.data(), Int4(MAXFRT), kst);
+                     G.data(), P.data(), R, kst);
       T.op(2, slot == 6 ? 5 : 7);
       T.op(1, Int4(slot));
       MMFREL(key, idx, nr, nc, b, st);
@@ -147,8 +150,11 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       idx += info;
     }
     T.op(1, 9);
-    for (Int i = 0; i < NRHS; ++i)
-      for (Int j = 0; j < R; ++j) Y[i * LD + rows[j] - 1] += P[std::size_t(i * MAXFRT + j)];
+    for (Int i = 0; i < NRHS; ++i) {
+      Real* y = Y + i * LD - 1;
+      const Real* p = P.data() + i * R;
+      for (Int j = 0; j < R; ++j) y[rows[j]] += p[j];
+    }
     T.op(2, 9);
   }
   T.op(2, 4);
