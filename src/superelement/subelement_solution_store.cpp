@@ -12,6 +12,7 @@
 
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -283,6 +284,19 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
           accumulate(s.timers[3], t);
         }
         macd[4] = own;
+        // A basic element keeps load-combined result matrices after its load tables: they
+        // become its words 14, 15 and 13, combined with L*m (none with a zero or no L*m).
+        if (b > 0 && elementEntryWord(macd[0], mpcdWord::NSE) == 0) {
+          t.start();
+          if (s.LM < 1 || s.LMTYPE == 0) {
+            macd[12] = macd[13] = macd[14] = 0;
+          } else if (!combineBasicElementResults(macd[0], s.LM, s.LMTYPE == 1,
+                                                 runFileNumber(33, 1), macd.data())) {
+            return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -7);
+          }
+          t.stop();
+          accumulate(s.timers[3], t);
+        }
         break;
       }
       case -2:

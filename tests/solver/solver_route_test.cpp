@@ -386,6 +386,73 @@ TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
   resetSolverInterfaceState();
 }
 
+// A spring's solution stored by the solver (kind 5) brings the three result matrices the
+// spring keeps after its load tables (slots s+1, s+2, s+3 with s = slot 2 + 3·slot 3 + 5 =
+// 4 + 0 + 5 = 9) into its MACD words 14, 15 and 13, combined with the mother's L*m: with L*m
+// = (2, -0.5) each 2-row matrix m becomes [2m, -0.5m] (by hand); a unity L*m keeps words 14
+// and 15 as the slots themselves and copies the third; no L*m gives none of them.
+TEST_F(SolverRoute, StoreCombinesABasicElementsKeptResultsWithLm) {
+  springs();
+  const std::vector<Real> m14 = {1, 2}, m15 = {3, 4}, m13 = {5, 6};
+  setSlot(1, 2, 4);
+  setSlot(1, 3, 0);
+  const Int p14 = writeSupermatrix(5, {1, 3}, {1, 2}, m14);
+  const Int p15 = writeSupermatrix(5, {1, 3}, {1, 2}, m15);
+  const Int p13 = writeSupermatrix(5, {1, 3}, {1, 2}, m13);
+  setSlot(1, 10, p14);
+  setSlot(1, 11, p15);
+  setSlot(1, 12, p13);
+  const Int unity = IACD03(41, 3);
+  putWord(41, unity + 2, 1);
+  auto combined = [](const std::vector<Real>& m) {
+    return std::vector<Real>{2 * m[0], 2 * m[1], -0.5 * m[0], -0.5 * m[1]};
+  };
+  struct Case {
+    const char* name;
+    Int lm, lmType;
+  } cases[] = {{"rectangular L*m", writeSupermatrix(5, {1, 2}, {1, 2, 3}, {2.0, -0.5}), 5},
+               {"unity L*m", unity, 1},
+               {"no L*m", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetSolverInterfaceState();
+    solverInterface.LM = c.lm;
+    solverInterface.LMTYPE = c.lmType;
+    solverInterface.macdBase = IACD03(40, 5 * safe.NMACD());
+    safe.NIWORK() = 40000;  // room for the products beside the fixture's WORK
+    Int sub = 1, ptr[2] = {1, 3}, ncol = 1, ierr = 0;
+    std::vector<Int> rows = kSpringFreedoms[0];
+    Real vals[2] = {0.0, 0.2};
+    QFXE72(kSe, 5, 1, &sub, ptr, rows.data(), vals, ncol, ierr);
+    ASSERT_EQ(ierr, 0);
+    std::vector<Int> rec(std::size_t(safe.NMACD()), 0);
+    Int ip = solverInterface.macdBase;
+    NCDR01(40, ip, safe.NMACD(), rec.data());
+    struct Word {
+      std::size_t at;
+      Int slot;
+      const std::vector<Real>& m;
+    } words[] = {{13, p14, m14}, {14, p15, m15}, {12, p13, m13}};
+    for (const Word& w : words) {
+      SCOPED_TRACE(w.at + 1);
+      const Int got = rec[w.at];
+      if (c.lmType == 0) {
+        EXPECT_EQ(got, 0);
+        continue;
+      }
+      ASSERT_GT(got, 0);
+      if (c.lmType == 1) {
+        EXPECT_EQ(got == w.slot, w.at != 12) << "the third one is a copy";
+        EXPECT_EQ(readSupermatrix(got), w.m);
+      } else {
+        EXPECT_NE(got, w.slot);
+        EXPECT_EQ(readSupermatrix(got), combined(w.m));
+      }
+    }
+  }
+  resetSolverInterfaceState();
+}
+
 // The solver's side of a retracking exchange: every spring of the chain gets its two rows of
 // the displacements U (freedoms 1..6) through the store, as a solution of one column; IELT
 // the spring superelement.
