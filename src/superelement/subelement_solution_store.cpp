@@ -243,7 +243,8 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (f < 0) return fail(f);
         t.stop();
         accumulate(s.timers[1], t);
-        if (KIND == 4) {
+        // The subelement's own solution matrix only where a record will hold it.
+        if (KIND == 4 && macdAt > 0) {
           t.start();
           Int own = -1, copy = 0;
           PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A,
@@ -262,6 +263,9 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (f < 0) return fail(f);
         t.stop();
         accumulate(s.timers[1], t);
+        // Without a record to hold them (the structure's own vectors), the subelement's own
+        // matrices would only take file space.
+        if (macdAt == 0) break;
         t.start();
         Int own = -1, copy = 0;
         PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A, buf,

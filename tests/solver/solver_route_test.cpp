@@ -729,6 +729,66 @@ TEST_F(SolverRoute, StructuresOwnVectorsArriveWholeOrInBoundedBlocks) {
   }
 }
 
+// The structure's own load combination L* (MACD word 2) after its vectors arrived, by the type
+// of its L (slot 102) and of the mother's L*m: L = [[1, 2], [3, 4]] of two load cases and two
+// columns and L*m = (1, -1)ᵀ give L x L*m = (-1, -1)ᵀ (by hand).
+TEST_F(SolverRoute, StructuresOwnLoadCombinationFollowsItsL) {
+  struct Case {
+    const char* name;
+    Int lType, lmType;  // 0 none, 1 unity, 5 rectangular, 7 a type the store does not know
+    Int ierr;
+    const char* expect;  // "lm", "l", "none" or "product"
+  } cases[] = {{"no L", -1, 5, 0, "lm"},         {"zero L", 0, 5, 0, "none"},
+               {"unity L", 1, 5, 0, "lm"},       {"L under a unity L*m", 5, 1, 0, "l"},
+               {"L x L*m", 5, 5, 0, "product"},  {"zero L*m", 5, 0, 0, "none"},
+               {"L of type 7", 7, 5, -11, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setMparWord(kSe, mparWord::NIGRD, 0);
+    safe.NIWORK() = 40000;
+    recordCalls();
+    keepControlRecord(kSe, 1003, 1);
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 220;
+    };
+    solverRoute.PSL_RECVDDATA = [](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real* a,
+                                   PslControl&, Int&) {
+      d.word(5) = 6;
+      d.word(6) = 1;
+      std::fill(a, a + 6, 0.5);
+    };
+    auto typed = [](Int type) {
+      const Int p = IACD03(41, 3);
+      putWord(41, p + 2, type);
+      return p;
+    };
+    Int l = 0;
+    if (c.lType == 5) l = writeSupermatrix(5, {1, 3}, {1, 3}, {1, 3, 2, 4});
+    else if (c.lType >= 0) l = typed(c.lType);
+    setSlot(kSe, 102, l);
+    const Int lm = c.lmType == 5 ? writeSupermatrix(5, {1, 3}, {1, 2}, {1, -1}) : typed(c.lmType);
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macd[0] = kSe;
+    macdm[1] = lm;
+    Int ierr = 5;
+    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    if (c.ierr != 0) continue;
+    const std::string x = c.expect;
+    if (x == "lm") EXPECT_EQ(macd[1], lm);
+    if (x == "l") EXPECT_EQ(macd[1], l);
+    if (x == "none") EXPECT_EQ(macd[1], 0);
+    if (x == "product") {
+      ASSERT_GT(macd[1], 0);
+      EXPECT_NE(macd[1], l);
+      EXPECT_EQ(readSupermatrix(macd[1]), (std::vector<Real>{-1, -1}));
+    }
+  }
+}
+
 // A spring whose freedoms are all prescribed is never reached by the solver: QFXS71 serves it
 // with QFXFIX, whose work arrays are sized by the spring's freedom count (two, the length of
 // its freedom list) while it runs, and the fixed spring's prescribed displacements u = (0.8,
