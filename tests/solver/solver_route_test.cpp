@@ -789,6 +789,28 @@ TEST_F(SolverRoute, StructuresOwnLoadCombinationFollowsItsL) {
   }
 }
 
+// When the driver will retrack the structure's subelement rows next, the structure's own
+// record leaves the solver alone (its displacements come with the subelements' exchange, one
+// backward substitution on the kept factors) and only takes its load combination.
+TEST_F(SolverRoute, StructuresOwnRecordLeavesTheSolverToItsSubelementRows) {
+  springs();
+  setMparWord(kSe, mparWord::NIGRD, 0);
+  recordCalls();
+  keepControlRecord(kSe, 1003, 1);
+  solverInterface.subelementRowsFollow = true;
+  std::vector<Int> macdm(16, 0), macd(16, -1);
+  macd[0] = kSe;
+  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+  Int ierr = 5;
+  QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(log.empty()) << "no solver call";
+  EXPECT_EQ(macd[1], macdm[1]) << "L* is the mother's L*m (no L of its own)";
+  EXPECT_EQ(macd[9], -1) << "left to the subelement rows";
+  EXPECT_FALSE(solverInterface.subelementRowsFollow) << "the driver's word is used once";
+  EXPECT_EQ(sehand.IELTH, 0);
+}
+
 // A spring whose freedoms are all prescribed is never reached by the solver: QFXS71 serves it
 // with QFXFIX, whose work arrays are sized by the spring's freedom count (two, the length of
 // its freedom list) while it runs, and the fixed spring's prescribed displacements u = (0.8,
