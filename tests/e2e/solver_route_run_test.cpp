@@ -104,9 +104,12 @@ TEST(SolverRouteRun, LdltAndCombinedCases) {
 }
 
 // Reactions at the clamp and the beams' end forces of the cantilever: Fz = 600, My = PL = 1800
-// (case 1), Fy = 400, Mz = 1200 (case 2) by statics, as the partitioned route prints them. The
-// solver route does not yet give its basic elements retracking records, so the element forces
-// fall back to the elements' own load matrices and both prints are wrong there.
+// (case 1), Fy = 400, Mz = 1200 (case 2) by statics, as the partitioned route prints them. On the
+// solver route the static pass retracks the structure (one backward substitution on the kept
+// factors) and the result pass retracks its beams with a second one, which starts from
+// right-hand sides the first has already replaced by the solution: the beams' rows, and the
+// forces and reactions made from them, are wrong there until the kept factors' right-hand
+// sides survive a backward substitution.
 TEST(SolverRouteRun, DISABLED_ReactionsAndBeamForcesEqualThePartitionedRoute) {
   RouteRun r, plain;
   run(r, "solver_route");
