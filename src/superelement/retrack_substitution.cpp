@@ -163,6 +163,34 @@ void EXYR70(Int ISUB, const Int* MACDM, const Int* MACD, Int& IERR) {
   if (trace) writeMessage("0LEAVING EXYR70");
 }
 
+bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MACD) {
+  if (LM < 1) return true;
+  const Int s = elementSlot(E, 2) + 3 * elementSlot(E, 3) + 5;
+  if (s < 1) return true;
+  auto combine = [&](Int source, Int& target) {
+    if (source < 1) return true;
+    if (LMUNITY) {
+      target = source;
+      return true;
+    }
+    Int inz = 0;
+    if (target < 1) target = 0;
+    return productWithL(source, source, LM, 1, IFILE, target, inz);
+  };
+  const Int s3 = elementSlot(E, s + 3);
+  if (s3 > 0) {
+    Int t = MACD[12] > 0 ? MACD[12] : 0, inz = 0;
+    const bool ok = LMUNITY ? copyInto(s3, IFILE, t) : productWithL(s3, s3, LM, 1, IFILE, t, inz);
+    MACD[12] = t;
+    if (!ok) return false;
+  }
+  Int t15 = MACD[14] > 0 ? MACD[14] : 0, t14 = MACD[13] > 0 ? MACD[13] : 0;
+  if (!combine(elementSlot(E, s + 2), t15) || !combine(elementSlot(E, s + 1), t14)) return false;
+  if (t15 > 0) MACD[14] = t15;
+  if (t14 > 0) MACD[13] = t14;
+  return safe.IERR() >= 0;
+}
+
 void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
   IERR = 0;
   SwitchGuard switches;
@@ -299,35 +327,7 @@ void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
 
   // Step 7: a basic element's load-combined matrices and S rr.
   if (eBasic) {
-    auto combine = [&](Int source, Int& target) {
-      if (source < 1 || lm < 1) return true;
-      if (lmUnity) {
-        target = source;
-        return true;
-      }
-      Int inz = 0;
-      if (target < 1) target = 0;
-      return productWithL(source, source, lm, 1, IFILE, target, inz);
-    };
-    const Int s3 = elementSlot(e, sSlot + 3);
-    if (s3 > 0 && lm > 0) {
-      bool ok = true;
-      if (lmUnity) {
-        Int t = MACD[12] > 0 ? MACD[12] : 0;
-        ok = copyInto(s3, IFILE, t);
-        MACD[12] = t;
-      } else {
-        Int t = MACD[12] > 0 ? MACD[12] : 0, inz = 0;
-        ok = productWithL(s3, s3, lm, 1, IFILE, t, inz);
-        MACD[12] = t;
-      }
-      if (!ok) return fail(-4);
-    }
-    Int t15 = MACD[14] > 0 ? MACD[14] : 0, t14 = MACD[13] > 0 ? MACD[13] : 0;
-    if (!combine(elementSlot(e, sSlot + 2), t15) || !combine(elementSlot(e, sSlot + 1), t14))
-      return fail(-4);
-    if (t15 > 0) MACD[14] = t15;
-    if (t14 > 0) MACD[13] = t14;
+    if (!combineBasicElementResults(e, lm, lmUnity, IFILE, MACD)) return fail(-4);
     if (basicS > 0 && rr > 0) {
       Int t = MACD[5];
       if (t < 1 && !allocateLike(basicS, rr, IFILE, t)) return fail(-4);

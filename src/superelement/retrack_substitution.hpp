@@ -24,6 +24,11 @@ void SYAL70(Int IFILE, const Int* MACDM, Int* MACD, Int INDEX, Int LIWORK, Int& 
 // A new rectangular supermatrix (arrays 41, 42) with the row partitions of A and the column
 // partitions of B on IFILE into TARGET. False on failure.
 bool allocateLike(Int a, Int b, Int IFILE, Int& target);
+// The load-combined matrices that basic element E keeps after its load tables (its MPLCD slots
+// s+1, s+2, s+3, s = slot 2 + 3 x slot 3 + 5) into MACD words 14, 15 and 13: each times L*m
+// (LM), or with a unity L*m (LMUNITY) the slot itself, the third one copied on IFILE; nothing
+// without L*m. False on a failed product, copy or data handling call.
+bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MACD);
 // TARGET = A x Lm (block rows of Lm from IPART), allocated with the rows of ROWBASE when
 // TARGET is not positive. INZ 0 when Lm's rows hold no data for A. False on failure.
 bool productWithL(Int a, Int rowbase, Int lm, Int ipart, Int IFILE, Int& target, Int& inz);

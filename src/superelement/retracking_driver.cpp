@@ -16,6 +16,7 @@
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retrack_table.hpp"
 #include "superelement/superelement_messages.hpp"
+#include "superelement/subelement_solution_store.hpp"
 
 namespace pelmox {
 
@@ -157,6 +158,14 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
     }
     Int isub = 0, nsub = 1;
     if (r == 1) {
+      // Rows of the structure's own subelements still to be retracked in this pass: their
+      // retracking through the solver solves the structure too, so its own record must not run
+      // the solver's backward substitution a second time.
+      bool childRows = false;
+      for (Int q = 2; q <= NROW && !childRows; ++q)
+        childRows = ICDR00(ra::MARS, IPMAR + q - 1) < 0 && tableWord(ra::MPM, r1, q) == 1;
+      if (safe.IERR() < 0) return fail(-2);
+      solverInterface.subelementRowsFollow = childRows;
       std::fill(macdm.begin(), macdm.end(), Int(0));
       macdm[1] = IPL;
       macd[0] = ITNS;

@@ -12,6 +12,7 @@
 
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -242,7 +243,8 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (f < 0) return fail(f);
         t.stop();
         accumulate(s.timers[1], t);
-        if (KIND == 4) {
+        // The subelement's own solution matrix only where a record will hold it.
+        if (KIND == 4 && macdAt > 0) {
           t.start();
           Int own = -1, copy = 0;
           PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A,
@@ -261,6 +263,9 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (f < 0) return fail(f);
         t.stop();
         accumulate(s.timers[1], t);
+        // Without a record to hold them (the structure's own vectors), the subelement's own
+        // matrices would only take file space.
+        if (macdAt == 0) break;
         t.start();
         Int own = -1, copy = 0;
         PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A, buf,
@@ -283,6 +288,19 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
           accumulate(s.timers[3], t);
         }
         macd[4] = own;
+        // A basic element keeps load-combined result matrices after its load tables: they
+        // become its words 14, 15 and 13, combined with L*m (none with a zero or no L*m).
+        if (b > 0 && elementEntryWord(macd[0], mpcdWord::NSE) == 0) {
+          t.start();
+          if (s.LM < 1 || s.LMTYPE == 0) {
+            macd[12] = macd[13] = macd[14] = 0;
+          } else if (!combineBasicElementResults(macd[0], s.LM, s.LMTYPE == 1,
+                                                 runFileNumber(33, 1), macd.data())) {
+            return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -7);
+          }
+          t.stop();
+          accumulate(s.timers[3], t);
+        }
         break;
       }
       case -2:

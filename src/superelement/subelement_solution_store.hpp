@@ -28,6 +28,9 @@ struct SolverInterfaceState {
   Int NLR = 0;                      // result columns
   Int configuration = 0;            // of the solver instance
   Int macdBase = 0;                 // first word of the subelements' MACD records in array 40
+  // Set by the retracking driver before the structure's own record: rows of the structure's
+  // subelements follow, whose exchange with the solver solves the structure's displacements.
+  bool subelementRowsFollow = false;
   // Element solutions, solution vectors, reaction forces, result combinations, the routine.
   std::array<StepTimer, 5> timers{};
 };

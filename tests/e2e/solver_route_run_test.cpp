@@ -103,6 +103,24 @@ TEST(SolverRouteRun, LdltAndCombinedCases) {
     EXPECT_TRUE(anyLineContains(combined.lis, v)) << v;
 }
 
+// Reactions at the clamp and the beams' end forces of the cantilever: Fz = 600, My = PL = 1800
+// (case 1), Fy = 400, Mz = 1200 (case 2) by statics, as the partitioned route prints them. On the
+// solver route the static pass retracks the structure (one backward substitution on the kept
+// factors) and the result pass retracks its beams with a second one, which starts from
+// right-hand sides the first has already replaced by the solution: the beams' rows, and the
+// forces and reactions made from them, are wrong there until the kept factors' right-hand
+// sides survive a backward substitution.
+TEST(SolverRouteRun, DISABLED_ReactionsAndBeamForcesEqualThePartitionedRoute) {
+  RouteRun r, plain;
+  run(r, "solver_route");
+  run(plain, "solver_route/partitioned");
+  for (const char* v : {"-6.00000E+02   0.00000E+00   1.80000E+03", "-4.00000E+02",
+                        "6.000E+02  0.000E+00  1.800E+03"}) {
+    EXPECT_TRUE(anyLineContains(plain.lis, v)) << v;
+    EXPECT_TRUE(anyLineContains(r.lis, v)) << v;
+  }
+}
+
 TEST(SolverRouteRun, WithoutSupportsTheFactorisationFails) {
   RouteRun r;
   run(r, "solver_route/no_boundary");

@@ -386,6 +386,73 @@ TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
   resetSolverInterfaceState();
 }
 
+// A spring's solution stored by the solver (kind 5) brings the three result matrices the
+// spring keeps after its load tables (slots s+1, s+2, s+3 with s = slot 2 + 3·slot 3 + 5 =
+// 4 + 0 + 5 = 9) into its MACD words 14, 15 and 13, combined with the mother's L*m: with L*m
+// = (2, -0.5) each 2-row matrix m becomes [2m, -0.5m] (by hand); a unity L*m keeps words 14
+// and 15 as the slots themselves and copies the third; no L*m gives none of them.
+TEST_F(SolverRoute, StoreCombinesABasicElementsKeptResultsWithLm) {
+  springs();
+  const std::vector<Real> m14 = {1, 2}, m15 = {3, 4}, m13 = {5, 6};
+  setSlot(1, 2, 4);
+  setSlot(1, 3, 0);
+  const Int p14 = writeSupermatrix(5, {1, 3}, {1, 2}, m14);
+  const Int p15 = writeSupermatrix(5, {1, 3}, {1, 2}, m15);
+  const Int p13 = writeSupermatrix(5, {1, 3}, {1, 2}, m13);
+  setSlot(1, 10, p14);
+  setSlot(1, 11, p15);
+  setSlot(1, 12, p13);
+  const Int unity = IACD03(41, 3);
+  putWord(41, unity + 2, 1);
+  auto combined = [](const std::vector<Real>& m) {
+    return std::vector<Real>{2 * m[0], 2 * m[1], -0.5 * m[0], -0.5 * m[1]};
+  };
+  struct Case {
+    const char* name;
+    Int lm, lmType;
+  } cases[] = {{"rectangular L*m", writeSupermatrix(5, {1, 2}, {1, 2, 3}, {2.0, -0.5}), 5},
+               {"unity L*m", unity, 1},
+               {"no L*m", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetSolverInterfaceState();
+    solverInterface.LM = c.lm;
+    solverInterface.LMTYPE = c.lmType;
+    solverInterface.macdBase = IACD03(40, 5 * safe.NMACD());
+    safe.NIWORK() = 40000;  // room for the products beside the fixture's WORK
+    Int sub = 1, ptr[2] = {1, 3}, ncol = 1, ierr = 0;
+    std::vector<Int> rows = kSpringFreedoms[0];
+    Real vals[2] = {0.0, 0.2};
+    QFXE72(kSe, 5, 1, &sub, ptr, rows.data(), vals, ncol, ierr);
+    ASSERT_EQ(ierr, 0);
+    std::vector<Int> rec(std::size_t(safe.NMACD()), 0);
+    Int ip = solverInterface.macdBase;
+    NCDR01(40, ip, safe.NMACD(), rec.data());
+    struct Word {
+      std::size_t at;
+      Int slot;
+      const std::vector<Real>& m;
+    } words[] = {{13, p14, m14}, {14, p15, m15}, {12, p13, m13}};
+    for (const Word& w : words) {
+      SCOPED_TRACE(w.at + 1);
+      const Int got = rec[w.at];
+      if (c.lmType == 0) {
+        EXPECT_EQ(got, 0);
+        continue;
+      }
+      ASSERT_GT(got, 0);
+      if (c.lmType == 1) {
+        EXPECT_EQ(got == w.slot, w.at != 12) << "the third one is a copy";
+        EXPECT_EQ(readSupermatrix(got), w.m);
+      } else {
+        EXPECT_NE(got, w.slot);
+        EXPECT_EQ(readSupermatrix(got), combined(w.m));
+      }
+    }
+  }
+  resetSolverInterfaceState();
+}
+
 // The solver's side of a retracking exchange: every spring of the chain gets its two rows of
 // the displacements U (freedoms 1..6) through the store, as a solution of one column; IELT
 // the spring superelement.
@@ -660,6 +727,88 @@ TEST_F(SolverRoute, StructuresOwnVectorsArriveWholeOrInBoundedBlocks) {
       EXPECT_TRUE(hasLine(lines, "     ERROR FLAG =  -13"));
     }
   }
+}
+
+// The structure's own load combination L* (MACD word 2) after its vectors arrived, by the type
+// of its L (slot 102) and of the mother's L*m: L = [[1, 2], [3, 4]] of two load cases and two
+// columns and L*m = (1, -1)ᵀ give L x L*m = (-1, -1)ᵀ (by hand).
+TEST_F(SolverRoute, StructuresOwnLoadCombinationFollowsItsL) {
+  struct Case {
+    const char* name;
+    Int lType, lmType;  // 0 none, 1 unity, 5 rectangular, 7 a type the store does not know
+    Int ierr;
+    const char* expect;  // "lm", "l", "none" or "product"
+  } cases[] = {{"no L", -1, 5, 0, "lm"},         {"zero L", 0, 5, 0, "none"},
+               {"unity L", 1, 5, 0, "lm"},       {"L under a unity L*m", 5, 1, 0, "l"},
+               {"L x L*m", 5, 5, 0, "product"},  {"zero L*m", 5, 0, 0, "none"},
+               {"L of type 7", 7, 5, -11, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setMparWord(kSe, mparWord::NIGRD, 0);
+    safe.NIWORK() = 40000;
+    recordCalls();
+    keepControlRecord(kSe, 1003, 1);
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 220;
+    };
+    solverRoute.PSL_RECVDDATA = [](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real* a,
+                                   PslControl&, Int&) {
+      d.word(5) = 6;
+      d.word(6) = 1;
+      std::fill(a, a + 6, 0.5);
+    };
+    auto typed = [](Int type) {
+      const Int p = IACD03(41, 3);
+      putWord(41, p + 2, type);
+      return p;
+    };
+    Int l = 0;
+    if (c.lType == 5) l = writeSupermatrix(5, {1, 3}, {1, 3}, {1, 3, 2, 4});
+    else if (c.lType >= 0) l = typed(c.lType);
+    setSlot(kSe, 102, l);
+    const Int lm = c.lmType == 5 ? writeSupermatrix(5, {1, 3}, {1, 2}, {1, -1}) : typed(c.lmType);
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macd[0] = kSe;
+    macdm[1] = lm;
+    Int ierr = 5;
+    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    if (c.ierr != 0) continue;
+    const std::string x = c.expect;
+    if (x == "lm") EXPECT_EQ(macd[1], lm);
+    if (x == "l") EXPECT_EQ(macd[1], l);
+    if (x == "none") EXPECT_EQ(macd[1], 0);
+    if (x == "product") {
+      ASSERT_GT(macd[1], 0);
+      EXPECT_NE(macd[1], l);
+      EXPECT_EQ(readSupermatrix(macd[1]), (std::vector<Real>{-1, -1}));
+    }
+  }
+}
+
+// When the driver will retrack the structure's subelement rows next, the structure's own
+// record leaves the solver alone (its displacements come with the subelements' exchange, one
+// backward substitution on the kept factors) and only takes its load combination.
+TEST_F(SolverRoute, StructuresOwnRecordLeavesTheSolverToItsSubelementRows) {
+  springs();
+  setMparWord(kSe, mparWord::NIGRD, 0);
+  recordCalls();
+  keepControlRecord(kSe, 1003, 1);
+  solverInterface.subelementRowsFollow = true;
+  std::vector<Int> macdm(16, 0), macd(16, -1);
+  macd[0] = kSe;
+  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+  Int ierr = 5;
+  QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(log.empty()) << "no solver call";
+  EXPECT_EQ(macd[1], macdm[1]) << "L* is the mother's L*m (no L of its own)";
+  EXPECT_EQ(macd[9], -1) << "left to the subelement rows";
+  EXPECT_FALSE(solverInterface.subelementRowsFollow) << "the driver's word is used once";
+  EXPECT_EQ(sehand.IELTH, 0);
 }
 
 // A spring whose freedoms are all prescribed is never reached by the solver: QFXS71 serves it

@@ -186,9 +186,42 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     // The structure's own record: its displacements in assembled freedoms, received as the
     // structure's own vectors, so that the record never keeps an unsolved matrix.
     if (iworkWord(ip3 + 2) != 0 || s.LM <= 0) return fail(-9);
-    MACD[1] = MACDM[1];
+    // Rows of the structure's subelements follow: their exchange solves the structure's
+    // displacements too (the solver's backward substitution runs once on the saved factors).
+    const bool rowsFollow = s.subelementRowsFollow;
+    s.subelementRowsFollow = false;
+    // The structure's load combination L* by the type of its own L: none with a zero L*m or
+    // L; the mother's L*m without L or with a unity L; with a rectangular L, L itself under a
+    // unity L*m, else L x L*m (in the whole of IWORK and WORK, the exchange being over).
+    auto structureCombination = [&]() {
+      if (s.LMTYPE == 0 || (s.L > 0 && s.LTYPE == 0)) {
+        MACD[1] = 0;
+      } else if (s.L < 1 || s.LTYPE == 1) {
+        MACD[1] = MACDM[1];
+      } else if (s.LTYPE == 5) {
+        if (s.LMTYPE == 1) {
+          MACD[1] = s.L;
+        } else {
+          combined = true;
+          combine.start();
+          Int product = MACD[1] > 0 && MACD[1] != MACDM[1] ? MACD[1] : 0, inz = 0;
+          const bool ok = productWithL(s.L, s.L, s.LM, 1, IFILE, product, inz);
+          combine.stop();
+          if (!ok) return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
+          MACD[1] = product;
+        }
+      } else {
+        return fail(-11);
+      }
+      leave(0);
+    };
     s.IPDISP = MACD[9] > 0 ? MACD[9] : -1;
     s.IPDISPCOPY = 0;
+    s.macdBase = 0;  // no subelement records: the solver's element rows go to IPDISP only
+    if (rowsFollow) {
+      restore();
+      return structureCombination();
+    }
     if (!openForFetch()) return;
     if (!begin()) return;
     desc.word(4) = 2;
@@ -269,7 +302,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     MACD[9] = s.IPDISP;
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
-    return leave(0);
+    closeFetch();
+    restore();
+    return structureCombination();
   }
 
   // A first-level mother: every subelement in one exchange.

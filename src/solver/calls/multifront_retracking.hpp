@@ -16,8 +16,10 @@ namespace pelmox {
 // array 40 (negative: its absolute value; positive: the records are reserved from there).
 // IERR 0 go on with the next subelement, 1 all subelements of the mother done, 2 not handled
 // here (the driver retracks by substitution), -9 ISUB 0 without L*m or with 36-word word 3 set,
-// -10 an L*m of another type than 0, 1, 5, -12 the combination with L*m failed, a solver or
-// store flag, a data handling failure minus 10. IFILE the matrix-data file of new result matrices.
+// -10 an L*m of another type than 0, 1, 5, -11 an L of another type than 0, 1, 5, -12 the
+// combination with L*m failed, -13 the solver's blocks of the structure's own vectors do not
+// end within its freedom count or do not fit it, a solver or store flag, a data handling
+// failure minus 10. IFILE the matrix-data file of new result matrices.
 void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, Int& IERR);
 
 // Points the retracking driver's multifrontal kernel at QFXS71.
