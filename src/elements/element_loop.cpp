@@ -18,6 +18,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
 #include "elements/property_lookup.hpp"
@@ -256,6 +257,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   // The elements' property lookups are kept for the loop only: emptied now and on every exit.
   const PropertyPlaceCacheScope propertyPlaces;
   const LineElementGeometryScope lineGeometry;
+  const FreedomCountScope freedomCounts;
   GroupReader elementRecords(groups[0], groups[1], groups[2]);
   GroupReader referenceRecords(groups[3], groups[4], groups[5]);
   for (Int ise = 1; ise <= NSE; ++ise) {
