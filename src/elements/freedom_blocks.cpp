@@ -179,7 +179,8 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   if (IBLO == 1) {
     if (NEKUT < m * m) return fail(-6);
     Real* out = EKUT;
-    for (Int i = 0; i < NNOD; ++i) {
+    if (m == n) out = std::copy_n(EKIN, n * n, out);  // no node has extra freedoms
+    for (Int i = 0; i < NNOD && m != n; ++i) {
       for (Int j = 0; j < nw; ++j, out += m) spreadColumn(EKIN + (i * nw + j) * n, out);
       const Int extra = c[static_cast<std::size_t>(i)] - nw;
       std::fill_n(out, extra * m, 0.0);
