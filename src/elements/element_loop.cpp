@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,12 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/element_load_records.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -256,6 +259,11 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   // The elements' property lookups are kept for the loop only: emptied now and on every exit.
   const PropertyPlaceCacheScope propertyPlaces;
   const LineElementGeometryScope lineGeometry;
+  const FreedomCountScope freedomCounts;
+  // Without element loads nothing in the loop reads a matrix it stored: their words are
+  // written in runs, after the last element at the latest.
+  std::optional<InCoreWriteBatchScope> storedMatrices;
+  if (NLCTR < 4 || lctr[3] >= 0) storedMatrices.emplace();
   GroupReader elementRecords(groups[0], groups[1], groups[2]);
   GroupReader referenceRecords(groups[3], groups[4], groups[5]);
   for (Int ise = 1; ise <= NSE; ++ise) {
@@ -313,6 +321,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (flag < 0) return fail(-2);
   }
 
+  if (!flushInCoreWrites()) return fail(-1);
   if (index > 0) {
     RECD03(74, index, NSE);
     const Int zero = 0;

@@ -3,6 +3,8 @@
 #include "elements/freedom_blocks.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,16 +24,66 @@ constexpr Int kMostNodes = 20;
 
 Int freedomsPerNode(Int netyp) { return netyp == 1 ? 2 : 3; }
 
-// Freedom counts of the NNOD nodes NODE from the table starting at P0; false on a data-handling
-// failure.
-bool nodeFreedoms(Int p0, Int nnod, const Int* node, std::vector<Int>& counts) {
-  counts.assign(static_cast<std::size_t>(nnod), 0);
+// Freedom counts of the NNOD nodes NODE from the table starting at P0 into COUNTS; false on a
+// data-handling failure.
+bool nodeFreedoms(Int p0, Int nnod, const Int* node, Int* counts) {
   for (Int i = 0; i < nnod; ++i) {
     Int f[2] = {0, 0};
     Int pos = p0 + node[i] - 1;
     NCDR01(kFreedomArray, pos, 2, f);
     if (safe.IERR() < 0) return false;
-    counts[static_cast<std::size_t>(i)] = f[1] - f[0];
+    counts[i] = f[1] - f[0];
+  }
+  return true;
+}
+
+// What EMBL80 keeps while a FreedomCountScope lives: the table position of one superelement
+// and, direct-mapped by node number, the counts read from it.
+struct KeptFreedoms {
+  static constexpr Int kSlots = 256;
+  bool on = false;
+  Int ielt = 0;  // the superelement whose table position is kept (0 none)
+  Int p0 = 0;
+  std::array<Int, kSlots> node{};  // 0: empty slot
+  std::array<Int, kSlots> count{};
+};
+KeptFreedoms keptFreedoms;
+
+// The table position of superelement IELT (through what is kept while the scope lives); false
+// on a data-handling failure.
+bool freedomTablePosition(Int IELT, Int& p0) {
+  if (safe.IERR() < 0) return false;
+  KeptFreedoms& k = keptFreedoms;
+  if (k.on && k.ielt == IELT && IELT != 0) {
+    p0 = k.p0;
+    return true;
+  }
+  const Int ipmplc = ICDR00(11, 14 * IELT - 1);
+  p0 = ICDR00(kMplcdArray, ipmplc + 14);
+  if (safe.IERR() < 0) return false;
+  if (k.on) {
+    k = KeptFreedoms{};
+    k.on = true;
+    k.ielt = IELT;
+    k.p0 = p0;
+  }
+  return true;
+}
+
+// nodeFreedoms through the counts kept for the table at P0 while the scope lives.
+bool keptNodeFreedoms(Int p0, Int nnod, const Int* node, Int* counts) {
+  KeptFreedoms& k = keptFreedoms;
+  if (!k.on || k.ielt == 0 || k.p0 != p0) return nodeFreedoms(p0, nnod, node, counts);
+  for (Int i = 0; i < nnod; ++i) {
+    const Int n = node[i];
+    const auto slot = static_cast<std::size_t>(static_cast<std::uint64_t>(n) % KeptFreedoms::kSlots);
+    if (n != 0 && k.node[slot] == n) {
+      counts[i] = k.count[slot];
+      continue;
+    }
+    if (!nodeFreedoms(p0, 1, &node[i], &counts[i])) return false;
+    k.node[slot] = n;
+    k.count[slot] = counts[i];
   }
   return true;
 }
@@ -64,8 +116,8 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
   if (NNOD < 0 || NNOD * nw > NBLO) return fail(-3);
   IERR = 0;
   const Int p0 = ICDR00(kMplcdArray, IPMPLC + 14);
-  std::vector<Int> counts;
-  if (safe.IERR() < 0 || !nodeFreedoms(p0, NNOD, NODE, counts)) return fail(-1);
+  std::vector<Int> counts(static_cast<std::size_t>(NNOD), 0);
+  if (safe.IERR() < 0 || !nodeFreedoms(p0, NNOD, NODE, counts.data())) return fail(-1);
   Int s = 0, w = 0;
   for (Int i = 0; i < NNOD; ++i) {
     if (counts[static_cast<std::size_t>(i)] < nw) return fail(-6);
@@ -101,15 +153,14 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   if (ipsw >= 3) writeMessage(" ENTERING EMBL80");
   if (ipsw >= 4) parameters();
   if (NNOD < 1 || NNOD > kMostNodes) return fail(-3);
-  const Int ipmplc = ICDR00(11, 14 * IELT - 1);
-  const Int p0 = ICDR00(kMplcdArray, ipmplc + 14);
-  std::vector<Int> c;
-  if (safe.IERR() < 0 || !nodeFreedoms(p0, NNOD, NODE, c)) return fail(-1);
+  Int p0 = 0;
+  std::array<Int, kMostNodes> c{};
+  if (!freedomTablePosition(IELT, p0) || !keptNodeFreedoms(p0, NNOD, NODE, c.data())) return fail(-1);
   const Int nw = freedomsPerNode(NETYP);
   Int m = 0;
-  for (Int k : c) m += k;
-  for (Int k : c)
-    if (k < nw) return fail(-4);
+  for (Int i = 0; i < NNOD; ++i) m += c[static_cast<std::size_t>(i)];
+  for (Int i = 0; i < NNOD; ++i)
+    if (c[static_cast<std::size_t>(i)] < nw) return fail(-4);
   const Int n = NNOD * nw;
   if (ipsw >= 5) {
     if (IBLO == 1) PRRM30(EKIN, n, n, "EKIN", ISE);
@@ -128,7 +179,8 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   if (IBLO == 1) {
     if (NEKUT < m * m) return fail(-6);
     Real* out = EKUT;
-    for (Int i = 0; i < NNOD; ++i) {
+    if (m == n) out = std::copy_n(EKIN, n * n, out);  // no node has extra freedoms
+    for (Int i = 0; i < NNOD && m != n; ++i) {
       for (Int j = 0; j < nw; ++j, out += m) spreadColumn(EKIN + (i * nw + j) * n, out);
       const Int extra = c[static_cast<std::size_t>(i)] - nw;
       std::fill_n(out, extra * m, 0.0);
@@ -157,6 +209,12 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   if (ipsw >= 4) parameters();
   if (ipsw >= 3) writeMessage(" LEAVING EMBL80");
 }
+
+FreedomCountScope::FreedomCountScope() {
+  keptFreedoms = KeptFreedoms{};
+  keptFreedoms.on = true;
+}
+FreedomCountScope::~FreedomCountScope() { keptFreedoms = KeptFreedoms{}; }
 
 void ESBL80(Real* X, Int NBGNBG, Int ISE, Int NNOD, Int NROW, Int NCOL, Int IBLO, Int& IERR) {
   const Int ipsw = safe.IPSW08();

@@ -31,4 +31,16 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
 // -4 another option, -5 NNOD < 1 or NBGNBG smaller than the input or the result.
 void ESBL80(Real* X, Int NBGNBG, Int ISE, Int NNOD, Int NROW, Int NCOL, Int IBLO, Int& IERR);
 
+// While the element loop runs, EMBL80 keeps the node-freedom table's position for its
+// superelement and the freedom counts of the nodes it has read (the table does not change
+// while the loop runs): an element's stiffness and mass, and neighbouring elements sharing a
+// node, then read each node's pair of table words once. On for the life of the object, emptied
+// when it starts and when it ends.
+struct FreedomCountScope {
+  FreedomCountScope();
+  ~FreedomCountScope();
+  FreedomCountScope(const FreedomCountScope&) = delete;
+  FreedomCountScope& operator=(const FreedomCountScope&) = delete;
+};
+
 }  // namespace pelmox

@@ -100,19 +100,36 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
         IDTYPE = 0;
         return fail(-1);
       }
-      if (propertyPlaceCache.on) propertyPlaceCache.places[key] = {file, address, IDTYPE};
+      if (propertyPlaceCache.on) propertyPlaceCache.places[key] = {file, address, IDTYPE, 0};
     }
   }
   if (address != 0) {
-    Real count = 0.0;
-    Int p = address - 1;
-    MARD02(file, p, 1, &count);
-    const Int nw = elements::nearestInteger(count);
-    const Int n = std::clamp<Int>(nw, 0, narr);
-    if (safe.IERR() >= 0 && n > 0) {
+    // A record whose count is known from an earlier lookup of this loop is read with its count
+    // word in one transfer of as many words as it had (the words it has now are the ones
+    // used); else, or when it has grown, the count first, then the words it gives.
+    constexpr Int kOneRead = 64;
+    std::array<Real, kOneRead> head{};
+    const Int expected = known && place.count > 0 ? std::min(place.count, narr) : -1;
+    Int nw = 0, n = 0, p = address - 1;
+    bool read = false;
+    if (expected >= 0 && expected < kOneRead) {
+      MARD02(file, p, expected + 1, head.data());
+      nw = elements::nearestInteger(head[0]);
+      n = std::clamp<Int>(nw, 0, narr);
+      read = n <= expected;
+      if (safe.IERR() >= 0 && read) std::copy_n(head.data() + 1, n, ARR.data());
+    } else {
+      MARD02(file, p, 1, head.data());
+      nw = elements::nearestInteger(head[0]);
+      n = std::clamp<Int>(nw, 0, narr);
+    }
+    if (safe.IERR() >= 0 && n > 0 && !read) {
       p = address;
       MARD02(file, p, n, ARR.data());
     }
+    if (safe.IERR() >= 0 && propertyPlaceCache.on && nw > 0 && nw != place.count)
+      if (auto it = propertyPlaceCache.places.find(key); it != propertyPlaceCache.places.end())
+        it->second.count = nw;
     if (safe.IERR() < 0) {
       IDTYPE = 0;
       return fail(-1);

@@ -23,16 +23,19 @@ namespace pelmox {
 void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int& IDTYPE,
             Int& IERR);
 
-// Where FREF80 found a record: its file, the address of its first data word, its record type.
+// Where FREF80 found a record: its file, the address of its first data word, its record type,
+// and the count its record gave when last read (0 before), so that a later lookup reads the
+// count word and the data words in one transfer.
 struct PropertyPlace {
   Int file = 0;
   Int address = 0;
   Int idtype = 0;
+  Int count = 0;
 };
 
 // The places FREF80 found while the cache is on, by (IELT, IREFTY, IREFNO). Only the element
-// loop turns it on, and it empties it when it starts and when it ends; the index and the
-// property records do not change while it runs.
+// loop turns it on, and it empties it when it starts and when it ends; the index does not
+// change while it runs. The records' words are read at every lookup.
 struct PropertyPlaceCache {
   struct KeyHash {
     std::size_t operator()(const std::array<Int, 3>& k) const {

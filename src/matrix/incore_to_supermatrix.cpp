@@ -6,6 +6,9 @@
 #include "matrix/incore_to_supermatrix.hpp"
 
 #include <algorithm>
+#include <array>
+#include <exception>
+#include <type_traits>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -37,10 +40,148 @@ void reportMrit82(Int flag) {
 
 namespace {
 
+// Words kept for one control-data array or one matrix-data file: TARGET (0 none) from word or
+// item FIRST on.
+template <class T>
+struct Run {
+  Int target = 0;
+  Int first = 0;
+  std::vector<T> words;
+};
+// Words of control-data array IA taken in one piece and handed out from NEXT on, END the
+// array's allocation pointer after the piece.
+struct Reserve {
+  Int ia = 0;
+  Int next = 0;
+  Int end = 0;
+};
+struct InCoreWriteBatch {
+  bool open = false;
+  std::array<Run<Int>, 2> control;  // the description and the address arrays
+  std::array<Run<Real>, 2> data;    // the files of the blocks
+  std::array<Reserve, 2> reserves;  // the description and the address arrays
+};
+InCoreWriteBatch batch;
+constexpr std::size_t kRunWords = 4096;
+constexpr Int kReserveWords = 1024;
+
+// NW words of control-data array IA as IACD03 gives them; while a batch is open they come from
+// a piece taken at once where the array has room for it, the words not handed out given back
+// when the batch is flushed, so that the array's pointer ends where single takes leave it.
+Int takeControlWords(Int IA, Int NW) {
+  if (!batch.open || safe.IERR() < 0 || NW < 1 || NW > kReserveWords) return IACD03(IA, NW);
+  Reserve* r = nullptr;
+  for (auto& x : batch.reserves)
+    if (x.ia == IA) r = &x;
+  if (r != nullptr && r->next + NW <= r->end) {
+    const Int p = r->next;
+    r->next += NW;
+    return p;
+  }
+  if (r == nullptr) {
+    for (auto& x : batch.reserves)
+      if (x.ia == 0 && r == nullptr) r = &x;
+    if (r == nullptr) return IACD03(IA, NW);
+  } else if (r->end > r->next) {
+    RECD03(IA, r->next, r->end - r->next);
+    *r = Reserve{};
+    if (safe.IERR() < 0) return 0;
+  }
+  // A piece only where IACD03 would give it without a warning and the array has room.
+  const Int pointer = IACD03(IA, 0);
+  if (safe.IERR() < 0) return 0;
+  if (pointer < 1 || IFCD03(IA, pointer) < kReserveWords) return IACD03(IA, NW);
+  const Int p = IACD03(IA, kReserveWords);
+  if (safe.IERR() < 0) return 0;
+  *r = Reserve{IA, p + NW, p + kReserveWords};
+  return p;
+}
+
+// Gives back the words of the pieces not handed out.
+void settleReserves() {
+  for (auto& r : batch.reserves) {
+    if (r.ia != 0 && r.end > r.next && safe.IERR() >= 0) RECD03(r.ia, r.next, r.end - r.next);
+    r = Reserve{};
+  }
+}
+
+// Writes what run R keeps (control data for integer words, matrix data for reals).
+template <class T>
+bool writeRun(Run<T>& r) {
+  if (r.words.empty()) return true;
+  Int ip = r.first;
+  if constexpr (std::is_same_v<T, Int>)
+    NCDW01(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
+  else
+    MAWT02(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
+  r.words.clear();
+  return safe.IERR() >= 0;
+}
+
+// Keeps the N words W for TARGET from AT on: appended to the run they follow, else in a run of
+// their own (a run of another target written first when both are taken); words that would
+// fill a run alone are written at once. False when a transfer failed.
+template <class T>
+bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
+  Run<T>* r = nullptr;
+  for (auto& x : runs)
+    if (x.target == target && !x.words.empty()) r = &x;
+  if (r != nullptr && at == r->first + static_cast<Int>(r->words.size()) &&
+      r->words.size() + static_cast<std::size_t>(n) <= kRunWords) {
+    r->words.insert(r->words.end(), w, w + n);
+    return true;
+  }
+  if (r == nullptr) {
+    for (auto& x : runs)
+      if (x.words.empty() && r == nullptr) r = &x;
+    if (r == nullptr) r = &runs[0];
+  }
+  if (!writeRun(*r)) return false;
+  r->target = target;
+  r->first = at;
+  r->words.assign(w, w + n);
+  return static_cast<std::size_t>(n) <= kRunWords || writeRun(*r);
+}
+
+// The control-data words W (N of them) for array IA from word IP on, kept while a batch is
+// open (when BATCHED) or written now; false when a transfer failed.
+bool putControlWords(bool batched, Int IA, Int IP, Int n, const Int* w) {
+  if (batched && batch.open && safe.IERR() >= 0) return keep(batch.control, IA, IP, n, w);
+  NCDW01(IA, IP, n, w);
+  return safe.IERR() >= 0;
+}
+
+}  // namespace
+
+InCoreWriteBatchScope::InCoreWriteBatchScope() {
+  flushInCoreWrites();
+  batch.open = true;
+}
+InCoreWriteBatchScope::~InCoreWriteBatchScope() {
+  if (std::uncaught_exceptions() > 0) {
+    for (auto& r : batch.control) r.words.clear();
+    for (auto& r : batch.data) r.words.clear();
+  } else {
+    flushInCoreWrites();
+  }
+  batch = InCoreWriteBatch{};
+}
+
+bool flushInCoreWrites() {
+  settleReserves();
+  bool ok = true;
+  for (auto& r : batch.data) ok = writeRun(r) && ok;
+  for (auto& r : batch.control) ok = writeRun(r) && ok;
+  return ok && safe.IERR() >= 0;
+}
+
+namespace {
+
 // Writes the blocks of A as MAMA82 describes, the row boundaries RP (NRP + 1 of them) and, for
 // type 5, the column boundaries CP (NCP + 1) given; false when the data handling system fails.
+// With BATCHED the words go to an open batch.
 bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp, const Int* cp,
-                 Int ncp, const Real* A, Int* IWK, Real* WSUB) {
+                 Int ncp, const Real* A, Int* IWK, Real* WSUB, bool batched) {
   const Int ld = rp[nrp] - 1;  // rows of the full matrix
   const Int blockColumns = ITYP == 5 ? ncp : (ITYP == 4 ? nrp : 1);
   const Int nblk = ITYP == 5 ? nrp * ncp : (ITYP == 4 ? nrp * (nrp + 1) / 2 : nrp);
@@ -69,16 +210,18 @@ bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp
       Int address = IAMD03(file, nw);
       if (safe.IERR() < 0) return false;
       IWK[entry++] = address;
-      MAWT02(file, address, nw, data);
-      if (safe.IERR() < 0) return false;
+      if (batched && batch.open) {
+        if (!keep(batch.data, file, address, nw, data)) return false;
+      } else {
+        MAWT02(file, address, nw, data);
+        if (safe.IERR() < 0) return false;
+      }
       total += nw;
     }
   }
   IWK[0] = IFILE;
   IWK[1] = 0;
-  Int maPos = IP42;
-  NCDW01(IAMA, maPos, nblk + 2, IWK);
-  if (safe.IERR() < 0) return false;
+  if (!putControlWords(batched, IAMA, IP42, nblk + 2, IWK)) return false;
   IWK[0] = total;
   return true;
 }
@@ -94,7 +237,8 @@ void reportMama82(Int& IERR) {
 void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
             Real* WSUB, Int& IERR) {
   IERR = 0;
-  if (safe.IERR() < 0) return reportMama82(IERR);
+  // The description read below may be one that an open batch still keeps.
+  if (!flushInCoreWrites() || safe.IERR() < 0) return reportMama82(IERR);
   const Int nrp = ICDR00(IAMDI, IP41 + 5);
   const Int ncp = ITYP == 5 ? ICDR00(IAMDI, IP41 + 6) : nrp;
   if (safe.IERR() < 0 || nrp < 1 || ncp < 1) return reportMama82(IERR);
@@ -104,7 +248,7 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
   if (safe.IERR() < 0) return reportMama82(IERR);
   const Int* rp = bounds.data();
   const Int* cp = ITYP == 5 ? bounds.data() + nrp + 1 : rp;
-  if (!writeBlocks(ITYP, IFILE, IAMA, IP42, rp, nrp, cp, ncp, A, IWK, WSUB)) reportMama82(IERR);
+  if (!writeBlocks(ITYP, IFILE, IAMA, IP42, rp, nrp, cp, ncp, A, IWK, WSUB, false)) reportMama82(IERR);
 }
 
 void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI, Int IAMA,
@@ -120,8 +264,8 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   }
   const Int mdiLength = ITYP == 5 ? NRP + NCP + 9 : NRP + 8;
   const Int nblk = ITYP == 5 ? NRP * NCP : (ITYP == 4 ? NRP * (NRP + 1) / 2 : NRP);
-  IP41 = IACD03(IAMDI, mdiLength);
-  IP42 = IACD03(IAMA, nblk + 2);
+  IP41 = takeControlWords(IAMDI, mdiLength);
+  IP42 = takeControlWords(IAMA, nblk + 2);
   if (safe.IERR() < 0) {
     IERR = -2;
     reportMrit82(IERR);
@@ -130,17 +274,16 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   const Int head[7] = {0, 0, ITYP, IAMA, IP42, NRP, NCP};
   std::copy_n(head, 7, IWK);
   std::copy_n(IPART, mdiLength - 7, IWK + 7);
-  Int pos = IP41;
-  NCDW01(IAMDI, pos, mdiLength, IWK);
   // The boundaries just written are at hand: the blocks are written from them, as MAMA82
   // would after reading them back.
   Int flag = 0;
-  if (safe.IERR() < 0) {
+  if (!putControlWords(true, IAMDI, IP41, mdiLength, IWK)) {
     flag = -1;
   } else {
     const Int ncp = ITYP == 5 ? NCP : NRP;
     const Int* cp = ITYP == 5 ? IPART + NRP + 1 : IPART;
-    if (!writeBlocks(ITYP, IFILE, IAMA, IP42, IPART, NRP, cp, ncp, A, IWK, WSUB)) reportMama82(flag);
+    if (!writeBlocks(ITYP, IFILE, IAMA, IP42, IPART, NRP, cp, ncp, A, IWK, WSUB, true))
+      reportMama82(flag);
   }
   if (flag != 0 || safe.IERR() < 0) {
     IERR = -2;

@@ -24,4 +24,22 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
 void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
             Real* WSUB, Int& IERR);
 
+// While a batch is open, MRIT82 keeps the words it writes of each new matrix (its description
+// and address words in the control data, its blocks on the matrix-data file) and writes them
+// in runs of consecutive words, one transfer per run: a run is written when the next words do
+// not follow it, when it is full, and when the batch is flushed or closed. Space is still
+// taken matrix by matrix, so the words land where they would without the batch. Only a caller
+// that reads none of the matrices it stores before the flush may open one (the element loop
+// storing stiffness, mass and damping); MAMA82, which reads a description, flushes first.
+struct InCoreWriteBatchScope {
+  InCoreWriteBatchScope();
+  // Writes what is kept (IERR of /SAFE/ tells a failure), or drops it while an exception
+  // unwinds the stack.
+  ~InCoreWriteBatchScope();
+  InCoreWriteBatchScope(const InCoreWriteBatchScope&) = delete;
+  InCoreWriteBatchScope& operator=(const InCoreWriteBatchScope&) = delete;
+};
+// Writes what an open batch keeps; false when a transfer failed (IERR of /SAFE/ negative).
+bool flushInCoreWrites();
+
 }  // namespace pelmox

@@ -432,5 +432,37 @@ TEST_F(ElementLoop, PropertyPlacesAreKeptForTheLoopOnly) {
   EXPECT_TRUE(propertyPlaceCache.places.empty());
 }
 
+// Within the loop a record whose count is known is read with its count in one transfer; the
+// words used are those its count gives now: a record rewritten longer gives all its words, one
+// rewritten shorter only its own (the rest of ARR untouched), as FREF80 does without the loop.
+TEST_F(ElementLoop, KeptPlacesReadTheCountTheRecordHasNow) {
+  layout(1, {{0, 0, 0}, {1, 0, 0}}, {6, 6});
+  struct Case {
+    const char* name;
+    std::vector<double> words;  // the record's data words at this lookup
+    std::vector<double> arr;    // ARR (6 words, -1 before the call) after it
+  };
+  const std::vector<Case> cases = {
+      {"first lookup", {5, 2.1e11, 0.3}, {5, 2.1e11, 0.3, -1, -1, -1}},
+      {"same count", {5, 2.2e11, 0.25}, {5, 2.2e11, 0.25, -1, -1, -1}},
+      {"longer", {5, 2.3e11, 0.2, 7850, 0, 1.2e-5}, {5, 2.3e11, 0.2, 7850, 0, 1.2e-5}},
+      {"longer than ARR", {5, 2.4e11, 0.2, 7800, 0, 1.1e-5, 9}, {5, 2.4e11, 0.2, 7800, 0, 1.1e-5}},
+      {"shorter", {5, 2.5e11}, {5, 2.5e11, -1, -1, -1, -1}},
+      {"longer again", {5, 2.6e11, 0.3, 7700}, {5, 2.6e11, 0.3, 7700, -1, -1}},
+  };
+  propertyIndex.add({1, 5, 18, cases[0].words});
+  const PropertyPlaceCacheScope loop;
+  for (const auto& c : cases) {
+    propertyIndex.records[0].words = c.words;
+    propertyIndex.install();
+    std::vector<double> arr(6, -1.0);
+    Int idtype = 0, ierr = 9;
+    FREF80(1, 1, 5, 6, arr, idtype, ierr);
+    EXPECT_EQ(ierr, 0) << c.name;
+    EXPECT_EQ(idtype, 18) << c.name;
+    EXPECT_EQ(arr, c.arr) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -164,5 +164,55 @@ TEST_F(FreedomBlocks, CurvedShellWidening) {
   }
 }
 
+// While the element loop keeps the freedom counts, EMBL80 places a vector as the table says
+// (expected vector built by hand from the counts): neighbouring elements sharing a node, nodes
+// 1 and 257 that take one slot of what is kept, an error already flagged on entry; after the
+// loop a changed table is read again.
+TEST_F(FreedomBlocks, KeptFreedomCountsPlaceAsTheTableSays) {
+  std::vector<Int> counts(300, 3);
+  counts[0] = 6;    // node 1
+  counts[1] = 4;    // node 2
+  counts[256] = 5;  // node 257
+  nodes(counts);
+  const std::vector<double> v = {1, 2, 3, 4, 5, 6};
+  // The vector of a truss from A to B and the rows it should fill.
+  auto place = [&](Int a, Int b, Int& e) {
+    const Int node[2] = {a, b};
+    std::vector<double> out(16, -7.0);
+    Int nrow = 6, ncol = 1;
+    e = 0;
+    EMBL80(1, v.data(), out.data(), 16, 2, node, 1, 2, nrow, ncol, 3, e);
+    out.resize(static_cast<std::size_t>(e == 0 ? nrow : 0));
+    return out;
+  };
+  auto expected = [&](Int a, Int b) {
+    std::vector<double> out(v.begin(), v.begin() + 3);
+    out.resize(static_cast<std::size_t>(counts[static_cast<std::size_t>(a - 1)]), 0.0);
+    out.insert(out.end(), v.begin() + 3, v.end());
+    out.resize(out.size() + static_cast<std::size_t>(counts[static_cast<std::size_t>(b - 1)] - 3), 0.0);
+    return out;
+  };
+  const std::vector<std::pair<Int, Int>> trusses = {{1, 2}, {2, 3}, {257, 1}, {1, 257}, {3, 257}, {1, 2}};
+  {
+    const FreedomCountScope loop;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& [a, b] : trusses) {
+        Int e = 9;
+        EXPECT_EQ(place(a, b, e), expected(a, b)) << "truss " << a << "-" << b << " pass " << pass;
+        EXPECT_EQ(e, 0);
+      }
+    safe.IERR() = -1;
+    Int e = 0;
+    place(1, 2, e);
+    EXPECT_EQ(e, -1) << "an error flagged before the call";
+    safe.IERR() = 0;
+  }
+  counts[0] = 3;
+  nodes(counts);
+  Int e = 9;
+  EXPECT_EQ(place(1, 2, e), expected(1, 2)) << "the table changed after the loop";
+  EXPECT_EQ(e, 0);
+}
+
 }  // namespace
 }  // namespace pelmox::testing

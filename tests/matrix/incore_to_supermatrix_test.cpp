@@ -26,9 +26,11 @@ class IncoreToSupermatrixTest : public testing::SupermatrixAlgebraFixture {
            work.data(), iprint, ierr);
     EXPECT_EQ(ierr, 0);
     written = iwk[0];
+    lastIp42 = ip42;
     return ip41;
   }
   Int written = 0;
+  Int lastIp42 = 0;  // the MA pointer of the last matrix written
 };
 
 TEST_F(IncoreToSupermatrixTest, RectangularTwoByThreeBlocks) {
@@ -123,6 +125,70 @@ TEST_F(IncoreToSupermatrixTest, RefusedTypesAndPartitions) {
   }
   EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM MRIT82 ***"));
   EXPECT_TRUE(iwHasLine("     ERROR FLAG = -1"));
+}
+
+// With a batch open, 150 symmetric 6 x 6 matrices (more description words than one reserved
+// piece holds, more data words than one run) and a rectangular one among them: descriptions and
+// address words follow each other as single takes give them, every matrix reads back as
+// written once the batch is flushed, and the arrays' allocation pointers end where single
+// takes leave them.
+TEST_F(IncoreToSupermatrixTest, BatchedWritesLandWhereSingleWritesDo) {
+  std::vector<Dense> stored;
+  std::vector<Int> ip41;
+  Int ip42first = 0;
+  {
+    const InCoreWriteBatchScope batch;
+    for (int k = 0; k < 151; ++k) {
+      Int ncp = 2;
+      if (k == 75) {
+        stored.push_back(testing::randomDense(4, 5, 11));
+        ip41.push_back(write(5, 1, ncp, {1, 5, 1, 3, 6}, stored.back().v.data()));
+      } else {
+        stored.push_back(testing::randomSpd(6, static_cast<unsigned>(k + 1)));
+        ip41.push_back(write(4, 1, ncp, {1, 7}, stored.back().v.data()));
+      }
+      if (k == 0) ip42first = lastIp42;
+    }
+    ASSERT_TRUE(flushInCoreWrites());
+  }
+  for (std::size_t k = 1; k < ip41.size(); ++k)
+    EXPECT_EQ(ip41[k] - ip41[k - 1], k == 76 ? 12 : 9) << "description " << k;
+  EXPECT_EQ(IACD03(kMdiArray, 0), ip41.back() + 9) << "description pointer";
+  EXPECT_EQ(IACD03(kMaArray, 0), ip42first + 150 * 3 + 4) << "address pointer";
+  for (std::size_t k = 0; k < ip41.size(); ++k) EXPECT_EQ(load(ip41[k]).v, stored[k].v) << "matrix " << k;
+  EXPECT_EQ(safe.IERR(), 0);
+}
+
+// Inside a batch: MAMA82 rewrites the blocks of a matrix the batch still keeps (it reads that
+// description, which is written first), and words taken in a stored array by another caller
+// overlap none of the batch's.
+TEST_F(IncoreToSupermatrixTest, BatchKeepsNothingFromItsReaders) {
+  const Dense a = testing::randomSpd(6, 3), b = testing::randomSpd(6, 4), c = testing::randomSpd(6, 5);
+  Int ip = 0, ipc = 0, foreign = 0;
+  {
+    const InCoreWriteBatchScope batch;
+    Int ncp = 2;
+    ip = write(4, 1, ncp, {1, 7}, a.v.data());
+    const Int ip42 = lastIp42;
+    std::vector<Int> iwk(200);
+    std::vector<Real> work(2000);
+    Int ierr = 9;
+    MAMA82(4, 1, kMdiArray, kMaArray, ip, ip42, b.v.data(), iwk.data(), work.data(), ierr);
+    EXPECT_EQ(ierr, 0);
+    ipc = write(4, 1, ncp, {1, 7}, c.v.data());
+    foreign = IACD03(kMdiArray, 9);
+    const std::vector<Int> marks(9, -5);
+    Int p = foreign;
+    NCDW01(kMdiArray, p, 9, marks.data());
+    write(4, 1, ncp, {1, 7}, c.v.data());
+  }
+  EXPECT_EQ(load(ip).v, b.v);
+  EXPECT_EQ(load(ipc).v, c.v);
+  std::vector<Int> marks(9, 0);
+  Int p = foreign;
+  NCDR01(kMdiArray, p, 9, marks.data());
+  EXPECT_EQ(marks, std::vector<Int>(9, -5));
+  EXPECT_EQ(safe.IERR(), 0);
 }
 
 }  // namespace
