@@ -62,6 +62,10 @@ Int superelementFreedoms(Int IP36) {
          iworkWord(IP36 + mparWord::NRF - 1);
 }
 
+Int subelementListPosition(Int NSUB, Int NDOF) {
+  return 2 * std::max<Int>(NSUB, 1) + 2 + std::max<Int>(NDOF, 0);
+}
+
 void resetSolverInterfaceState() { solverInterface = SolverInterfaceState{}; }
 
 void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX, Real* A,

@@ -35,6 +35,11 @@ inline SolverInterfaceState solverInterface;
 // Freedoms of a superelement (specified, internal and retained) from its MPAR copy at IWORK
 // position IP36: the rows of its displacement and reaction matrices.
 Int superelementFreedoms(Int IP36);
+// First IWORK word of the store's subelement and freedom lists while the solver's fetch
+// (QFXE58) keeps its own at the start of IWORK for a superelement of NSUB subelements and
+// NDOF freedoms: its pointer words 1..2n+1 and its list from word 2n+2 (n <= NSUB subelements
+// in its first fetch), at most NDOF freedoms long.
+Int subelementListPosition(Int NSUB, Int NDOF);
 // Clears the shared state.
 void resetSolverInterfaceState();
 

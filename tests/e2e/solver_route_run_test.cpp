@@ -4,10 +4,7 @@
 // I = 1.0E-5, clamped at node 1) carries Fz = 600 at the tip in case 1 and Fy = 400 in case 2;
 // the closed forms of the Euler-Bernoulli cantilever give DZ = PL³/3EI = 2.70000E-03,
 // |RY| = PL²/2EI = 1.35000E-03, DY = 1.80000E-03, |RZ| = 9.00000E-04.
-//
-// The runs that need the loads substituted and the subelements retracked through the solver are
-// disabled until its forward and backward substitutions are built; the failing factorisation of
-// an unsupported cantilever runs now.
+// An unsupported cantilever fails in the factorisation with the rigid-body diagnosis.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,7 +60,7 @@ const char* const kSolverLines[] = {
 const char* const kSolverTraces[] = {" QFX Preparation             IELT =",
                                      " TIME CONSUMED IN QFXM91 FOR IELT ="};
 
-TEST(SolverRouteRun, DISABLED_CantileverThroughTheSolverGivesThePartitionedResults) {
+TEST(SolverRouteRun, CantileverThroughTheSolverGivesThePartitionedResults) {
   RouteRun r, plain;
   run(r, "solver_route");
   run(plain, "solver_route/partitioned");
@@ -92,7 +89,7 @@ TEST(SolverRouteRun, DISABLED_CantileverThroughTheSolverGivesThePartitionedResul
     EXPECT_LE(std::fabs(a[i] - b[i]), 1e-10 * scale) << "word " << i;
 }
 
-TEST(SolverRouteRun, DISABLED_LdltAndCombinedCases) {
+TEST(SolverRouteRun, LdltAndCombinedCases) {
   RouteRun ldlt, combined;
   run(ldlt, "solver_route/ldlt");
   EXPECT_EQ(ldlt.result.status, 0) << ldlt.result.stdErr;
@@ -134,7 +131,7 @@ std::string card(const char* name, std::vector<double> values) {
 // station by cross beams along Y (3,361 beams, 1,722 nodes, 10,332 freedoms), Fz = 600 at
 // each tip. The cross beams stay unstrained: every tip has DZ = PL³/3EI = 6.40000E-03 and
 // |RY| = PL²/2EI = 2.40000E-03.
-TEST(SolverRouteRun, DISABLED_GridOfTenThousandFreedoms) {
+TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
   constexpr int kLines = 42, kStations = 41;
   auto node = [&](int line, int station) { return double(line * kStations + station + 1); };
   std::string t = card("IDENT", {1, 1, 1, 0});

@@ -17,6 +17,7 @@
 #include "superelement/subelement_solution_store.hpp"
 #include "solver/calls/solver_data_exchange.hpp"
 #include "solver/calls/solver_preparation.hpp"
+#include "solver/calls/subelement_work_space.hpp"
 #include "solver_route_support.hpp"
 
 namespace pelmox::testing {
@@ -565,6 +566,166 @@ TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
   Int ierr = 5;
   QFXS71(1, 1, 5, 0, none.data(), macd.data(), ierr);
   EXPECT_EQ(ierr, 0) << "a mother without element";
+}
+
+// The structure's own record (ISUB 0) from a scripted solver: the displacements of the six
+// freedoms arrive whole (layout 0 kept) or by supernode blocks -1, -2, ... (the solver switched
+// to layout 2; each block lists the host positions of its rows, 0 for a row without one) and
+// end in MACD word 10 either way. An answer that never reports "no block left", or a block of
+// more rows than the structure has freedoms, ends with -13 after at most NDOF + 1 = 7 blocks
+// instead of looping.
+TEST_F(SolverRoute, StructuresOwnVectorsArriveWholeOrInBoundedBlocks) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};  // freedoms 1..6
+  struct Block {
+    std::vector<Int4> rows;
+    std::vector<Real> values;
+  };
+  struct Case {
+    const char* name;
+    bool whole;
+    std::vector<Block> blocks;  // answered in turn; then "no block left", or the last again
+    bool endless;
+    Int ierr, calls;
+    const char* line;
+  } cases[] = {
+      {"whole solution", true, {}, false, 0, 1, ""},
+      {"two blocks and the end",
+       false,
+       {{{5, 1, 0}, {0.0, 0.2, 9.9}}, {{2, 3, 4, 6}, {0.4, 0.6, 0.8, 1.0}}},
+       false,
+       0,
+       3,
+       ""},
+      {"blocks without end", false, {{{1}, {0.2}}}, true, -13, 7,
+       "     Solution blocks do not end after       6 freedoms."},
+      {"block of more rows than freedoms",
+       false,
+       {{{1, 2, 3, 4, 5, 6, 1}, {0.2, 0.4, 0.6, 0.8, 0.0, 1.0, 0.2}}},
+       false,
+       -13,
+       1,
+       "     Solution block of       7 rows and       1 columns for       6 freedoms."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setMparWord(kSe, mparWord::NIGRD, 0);  // the structure keeps no retained groups
+    recordCalls();
+    keepControlRecord(kSe, 1003, 1);
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 220;
+    };
+    Int calls = 0;
+    solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int room, Int4* ia2, Int,
+                                    Real* a, PslControl&, Int& e) {
+      ++calls;
+      d.word(5) = 6;
+      d.word(6) = 1;
+      if (c.whole) {
+        std::copy(u.begin(), u.end(), a);
+        return;
+      }
+      d.word(4) = 2;
+      const Int js = -ia2[0];
+      EXPECT_EQ(js, calls) << "blocks are asked for in turn";
+      if (js > Int(c.blocks.size()) && !c.endless) {
+        e = 1;
+        return;
+      }
+      const Block& b = c.blocks[std::size_t(std::min<Int>(js, Int(c.blocks.size())) - 1)];
+      // The positions within the list's room; the count as the block claims it.
+      const std::size_t n = std::min(b.rows.size(), std::size_t(room));
+      std::copy(b.rows.begin(), b.rows.begin() + std::ptrdiff_t(n), ia2);
+      std::copy(b.values.begin(), b.values.end(), a);
+      d.word(9) = Int4(b.rows.size());
+    };
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macd[0] = kSe;
+    macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+    fresh();
+    Int ierr = 5;
+    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+    const auto lines = fresh();
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(log.back(), "QFX_ENDSOLVE") << "the solver's state is given up on every return";
+    EXPECT_EQ(sehand.IELTH, 0) << "the structure closed for the fetch";
+    if (c.ierr == 0) {
+      ASSERT_GT(macd[9], 0) << "the displacements in assembled freedoms";
+      EXPECT_EQ(readSupermatrix(macd[9]), u);
+    } else {
+      EXPECT_TRUE(hasLine(lines, c.line));
+      EXPECT_TRUE(hasLine(lines, "     ERROR FLAG =  -13"));
+    }
+  }
+}
+
+// A spring whose freedoms are all prescribed is never reached by the solver: QFXS71 serves it
+// with QFXFIX, whose work arrays are sized by the spring's freedom count (two, the length of
+// its freedom list) while it runs, and the fixed spring's prescribed displacements u = (0.8,
+// 1.0) and its reactions K·u − F = 1000·(0.8 − 1.0, 1.0 − 0.8) = (−200, 200) (by hand, no
+// loads) reach the store.
+TEST_F(SolverRoute, RetrackingServesAFixedSubelementSizedByItsFreedoms) {
+  springs();
+  recordCalls();
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+    d.word(2) = 220;
+  };
+  // The solver reaches springs 1 to 4 only.
+  solverRoute.PSL_RECVDDATA = [&](PslDescriptor&, Int, Int4*, Int, Int4*, Int, Real*,
+                                  PslControl&, Int& e) {
+    for (Int b = 1; b <= 4 && e == 0; ++b) {
+      std::vector<Int> rows = kSpringFreedoms[std::size_t(b - 1)];
+      Real vals[2] = {u[std::size_t(rows[0] - 1)], u[std::size_t(rows[1] - 1)]};
+      Int ptr[2] = {1, 3}, ncol = 1;
+      QFXE72(b == 1 ? kSe : 0, 5, 1, &b, ptr, rows.data(), vals, ncol, e);
+    }
+  };
+  std::vector<Int> sized;
+  std::vector<std::pair<Int, std::vector<Real>>> stored;
+  qfxHost.QFXE58 = [&](Int, Int kind, Int, Int* sub, Int* pos, Int* index, Real* values,
+                       Int& nvec, Int& status) {
+    status = 0;
+    sized.push_back(qfxElementFreedoms);
+    EXPECT_EQ(*sub, 5);
+    pos[1] = pos[0] + 2;
+    index[0] = 4;
+    index[1] = 6;
+    if (kind == 1) {
+      values[0] = k, values[1] = -k, values[2] = k;
+    } else if (kind == -1) {
+      values[0] = 0.8, values[1] = 1.0;
+      nvec = 1;
+    } else {
+      nvec = 0;
+    }
+  };
+  qfxHost.QFXE72 = [&](Int, Int kind, Int, Int*, Int*, Int*, Real* values, Int& nvec,
+                       Int& status) {
+    status = 0;
+    stored.push_back({kind, std::vector<Real>(values, values + 2 * nvec)});
+  };
+  keepControlRecord(kSe, 1003, 1);
+  const Int base = IACD03(40, safe.NMACD());
+  std::vector<Int> macdm(16, 0), macd(16, -1);
+  macdm[0] = kSe;
+  macdm[6] = macdm[9] = -1;
+  Int ierr = 0;
+  QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+  resetQfxHostTable();
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(sized, (std::vector<Int>(3, 2))) << "prescribed values, stiffness, loads";
+  EXPECT_EQ(qfxElementFreedoms, 0) << "the solver's own count is left as it was";
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].first, 6);
+  EXPECT_EQ(stored[1], (std::pair<Int, std::vector<Real>>{5, {0.8, 1.0}}));
+  ASSERT_EQ(stored[2].first, -2);
+  ASSERT_EQ(stored[2].second.size(), 2u);
+  EXPECT_NEAR(stored[2].second[0], -200.0, 1e-9);
+  EXPECT_NEAR(stored[2].second[1], 200.0, 1e-9);
 }
 
 }  // namespace

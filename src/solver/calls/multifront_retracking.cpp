@@ -141,7 +141,10 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   s.IPENT = ip;
   s.IPLCD = ip2;
   s.IP36 = ip3;
-  s.subListPos = 1;
+  // The solver's fetches keep their pointer area and the current freedom list at the start
+  // of IWORK (pointers from word 1, the list from word 2n + 2 for n subelements in the first
+  // fetch, at most NDOF freedoms long); the store's subelement and freedom lists follow them.
+  s.subListPos = subelementListPosition(iworkWord(ip), superelementFreedoms(ip3));
   s.currentSub = 0;
   s.configuration = config;
   s.L = iworkWord(ip2 + 101);
@@ -195,38 +198,73 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
       end();
       return fail(e);
     }
+    // The whole solution in host order (layout 0) when WORK holds it; otherwise the solver
+    // answers by supernode blocks -1, -2, ..., each with the host positions of its rows, until
+    // its positive status says that no block is left. Every supernode has at least one row of
+    // the NDOF freedoms, so an answer that goes on past NDOF blocks, or a block of more rows
+    // than freedoms, is a fault of the exchange and ends the retracking instead of looping.
     const Int ndof = superelementFreedoms(ip3);
-    for (Int block = -1; e == 0; --block) {
+    const Int list = s.subListPos;
+    if (list + ndof >= safe.NIWORK()) {
+      end();
+      writeMessage("     Work array IWORK is too small.");
+      return fail(-4);
+    }
+    std::vector<Int4> rows(std::size_t(std::max<Int>(ndof, 1)));
+    for (Int block = 1;; ++block) {
+      if (block > ndof + 1) {
+        end();
+        writeMessage("     Solution blocks do not end after" + seField(ndof, 8) + " freedoms.");
+        return fail(-13);
+      }
       fetched = true;
       fetch.start();
-      desc.word(4) = 2;
-      desc.word(8) = Int4(block);
-      std::vector<Int4> rows(std::size_t(std::max<Int>(ndof, 1)));
-      solverRoute.PSL_RECVDDATA(desc, Int(rows.size()), rows.data(), Int(rows.size()),
-                                rows.data(), safe.NWORK(), WORK(), ctrl, e);
+      desc.word(4) = block == 1 ? 0 : 2;
+      desc.word(9) = 0;
+      rows[0] = Int4(-block);
+      Int4 pointers[2] = {1, 1};
+      solverRoute.PSL_RECVDDATA(desc, 2, pointers, ndof, rows.data(), safe.NWORK(), WORK(), ctrl,
+                                e);
       fetch.stop();
       if (e < 0) {
         end();
         return fail(e);
       }
-      if (e > 0) break;
-      const Int nrow = desc.word(5), ncol = desc.word(6);
-      if (nrow <= 0 || nrow > ndof) break;
-      // The rows of the block are the structure's equations in order.
-      const Int list = 1;
-      if (list + nrow >= safe.NIWORK()) {
+      if (e > 0) break;  // no block left
+      const bool whole = desc.word(4) == 0;
+      const Int nrow = whole ? desc.word(5) : desc.word(9), ncol = desc.word(6);
+      if (nrow < 0 || nrow > ndof || ncol < 0 || nrow * ncol > safe.NWORK()) {
         end();
-        return fail(-4);
+        writeMessage("     Solution block of" + seField(nrow, 8) + " rows and" + seField(ncol, 8) +
+                     " columns for" + seField(ndof, 8) + " freedoms.");
+        return fail(-13);
       }
-      for (Int k = 0; k < nrow; ++k) iworkWord(list + k) = rows[std::size_t(k)] > 0 ? rows[std::size_t(k)] : k + 1;
-      Int f = 0;
-      PSLV73(E, -1, 5, ip, ip2, ip3, s.IPDISPCOPY, list, s.IPDISP, nrow, ndof, ncol, WORK(),
-             WORK() + safe.NWORK(), f);
-      if (f < 0) {
-        end();
-        return fail(f);
+      // The block's rows: every host equation in order, or the positions the solver listed
+      // (rows without a host equation, 0, are dropped with their values).
+      Int n = 0;
+      Real* values = WORK();
+      for (Int k = 0; k < nrow; ++k) {
+        const Int h = whole ? k + 1 : rows[std::size_t(k)];
+        if (h < 1 || h > ndof) continue;
+        if (n != k)
+          for (Int j = 0; j < ncol; ++j) values[j * nrow + n] = values[j * nrow + k];
+        iworkWord(list + n) = h;
+        ++n;
       }
-      if (desc.word(3) > 0) break;  // the solver's last block
+      if (n < nrow)
+        for (Int j = 1; j < ncol; ++j)
+          std::copy(values + j * nrow, values + j * nrow + n, values + j * n);
+      if (n > 0 && ncol > 0) {
+        Int f = 0;
+        PSLV73(E, -1, 5, ip, ip2, ip3, s.IPDISPCOPY, list, s.IPDISP, n, ndof, ncol, WORK(),
+               WORK() + safe.NWORK(), f);
+        if (f < 0) {
+          end();
+          return fail(f);
+        }
+      }
+      s.currentSub = 0;
+      if (whole) break;
     }
     MACD[9] = s.IPDISP;
     const Int e2 = end();
@@ -278,9 +316,26 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
         const Int element = ICDR00(14, iworkWord(ip2 + 13) + b - 1);
         if (safe.IERR() < 0) break;
         if (done >= 1 || element < 1 || entryWord(element, mpcdWord::NSE) != 0) continue;
-        Int f = 0;
+        // QFXFIX sizes its work arrays by the subelement's freedom count, the length of the
+        // freedom list the fetch will deliver for it.
+        Int nidx = 0, maxidx = 0, f = 0;
+        const Int room = safe.NIWORK() - s.subListPos;
+        if (room > 0) PSLG50(b, nidx, maxidx, &iworkWord(s.subListPos), room, ip2, f);
+        s.currentSub = 0;
+        if (room <= 0 || f == -4) {
+          end();
+          writeMessage("     Work array IWORK is too small.");
+          return fail(-4);
+        }
+        if (f < 0) {
+          end();
+          return fail(f);
+        }
         fixedServed = true;
+        const Int keepFreedoms = qfxElementFreedoms;
+        qfxElementFreedoms = nidx;
         QFXFIX(E, b, 0, s.NLR, f);
+        qfxElementFreedoms = keepFreedoms;
         if (f < 0) {
           end();
           return fail(f);

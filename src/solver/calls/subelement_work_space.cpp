@@ -52,6 +52,8 @@ void QFXFIX(Int IELT, Int ISUB, Int NCQ, Int NCOL, Int& IERR) {
     solverLine("     ERROR FLAG =" + field(flag, 5));
     solverLine("     SUBELEMENT" + field(ISUB, 8));
   };
+  // Without the element's freedom count no fetch fits the work arrays.
+  if (N < 1) return fail(-5);
   Int sub = ISUB, st = 0;
   Int pos[2] = {1, 1};
   Int* index = locia.data() + N;

@@ -12,8 +12,8 @@ namespace pelmox {
 inline Int qfxElementFreedoms = 0;
 
 // Fixed subelement ISUB of superelement IELT with NCOL load columns (NCQ a second column count
-// of the caller). IERR 0; -4 no memory; -5 a count the host returned does not fit the arrays;
-// a host routine's negative flag.
+// of the caller), sized by qfxElementFreedoms. IERR 0; -4 no memory; -5 qfxElementFreedoms
+// not set, or a count the host returned does not fit the arrays; a host routine's negative flag.
 void QFXFIX(Int IELT, Int ISUB, Int NCQ, Int NCOL, Int& IERR);
 
 }  // namespace pelmox
