@@ -13,7 +13,8 @@
 //   (QFXE58 and QFXS68) and QFXE58_s.
 // - QFXS71 retracking the grid (every call, all QFXE72 stores) against the backward solve alone:
 //   the solver's PSL_RECVDDATA calls made inside QFXS71 less the host providers they call.
-//   Counters: QFXS71_s, backward_s, backward_host_s and ratio_retracking (target 1.5 or less);
+//   Counters: QFXS71_s, backward_s, backward_host_s (QFXE58 and QFXE72 inside the backward
+//   solves; backward_QFXE58_s the fetches alone) and ratio_retracking (target 1.5 or less);
 //   present only when the run retracked through the solver.
 // Run: pelmox_solver_route_bench --benchmark_repetitions=3 (the medians are the figures).
 #include <benchmark/benchmark.h>
@@ -271,7 +272,8 @@ void wrapRoute() {
   std::ofstream("route.txt") << status << ' ' << phases << ' ' << host << ' '
                              << inside(times.solver, step) - host << ' ' << (last - first) << ' '
                              << inside(times.fetch, step) << ' ' << retracking << ' '
-                             << backwardAll - backwardHost << ' ' << backwardHost << '\n';
+                             << backwardAll - backwardHost << ' ' << backwardHost << ' '
+                             << inside(times.fetch, backward) << '\n';
   _exit(0);
 }
 
@@ -294,6 +296,7 @@ void BM_SolverRouteOnTheGrid(benchmark::State& state) {
   writeGrid(base, lines, stations);
   double phasesTotal = 0, hostTotal = 0, stepTotal = 0, spanTotal = 0, solverTotal = 0;
   double fetchTotal = 0, retrackingTotal = 0, backwardTotal = 0, backwardHostTotal = 0;
+  double backwardFetchTotal = 0;
   int exitStatus = -1;
   for (auto _ : state) {
     const fs::path run = base / "run";
@@ -307,9 +310,9 @@ void BM_SolverRouteOnTheGrid(benchmark::State& state) {
     waitpid(pid, &ws, 0);
     int status = -1;
     double phases = 0, host = 0, solver = 0, span = 0, fetch = 0;
-    double retracking = 0, backward = 0, backwardHost = 0;
+    double retracking = 0, backward = 0, backwardHost = 0, backwardFetch = 0;
     std::ifstream(run / "route.txt") >> status >> phases >> host >> solver >> span >> fetch >>
-        retracking >> backward >> backwardHost;
+        retracking >> backward >> backwardHost >> backwardFetch;
     const double step = qfxm91Clock(run);
     if (step <= 0 || phases <= 0) {
       state.SkipWithError("the run did not reach the factorisation step");
@@ -319,6 +322,7 @@ void BM_SolverRouteOnTheGrid(benchmark::State& state) {
     phasesTotal += phases, hostTotal += host, stepTotal += step, spanTotal += span;
     solverTotal += solver, fetchTotal += fetch;
     retrackingTotal += retracking, backwardTotal += backward, backwardHostTotal += backwardHost;
+    backwardFetchTotal += backwardFetch;
     exitStatus = status;
   }
   fs::remove_all(base);
@@ -340,6 +344,7 @@ void BM_SolverRouteOnTheGrid(benchmark::State& state) {
     state.counters["QFXS71_s"] = retrackingTotal / n;
     state.counters["backward_s"] = backwardTotal / n;
     state.counters["backward_host_s"] = backwardHostTotal / n;
+    state.counters["backward_QFXE58_s"] = backwardFetchTotal / n;
     state.counters["ratio_retracking"] = retrackingTotal / backwardTotal;
   }
 }
