@@ -174,8 +174,11 @@ void TIMR00(Real& CLOCK, Real& CPU, Real& CHANNEL, Int OP) {
   if (reading < timerState.lastReading) timerState.dayOffset += kDay;
   timerState.lastReading = reading;
   const Real clockValue = reading + timerState.dayOffset;
-  const Real cpu = CPUS00(0.0);
-  const Real channel = CHNS00(0.0);
+  // CPUS00 and CHNS00 of one reading of the processor times.
+  double user = 0.0, system = 0.0;
+  clock().processSeconds(user, system);
+  const Real cpu = static_cast<Real>(static_cast<float>(user));
+  const Real channel = system;
   const bool withChannel = channel > -0.001;
   if (OP == 0 || OP == 2) {
     CLOCK = clockValue;

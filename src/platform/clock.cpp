@@ -23,6 +23,13 @@ class SystemClock : public Clock {
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_stime.tv_sec) + 1.0e-6 * double(u.ru_stime.tv_usec);
   }
+  // One getrusage for both: step timers read them at every start and stop.
+  void processSeconds(double& user, double& system) const override {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    user = double(u.ru_utime.tv_sec) + 1.0e-6 * double(u.ru_utime.tv_usec);
+    system = double(u.ru_stime.tv_sec) + 1.0e-6 * double(u.ru_stime.tv_usec);
+  }
   double wallSeconds() const override {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);

@@ -18,6 +18,11 @@ class Clock {
   virtual double systemSeconds() const = 0;    // kernel processor time of the process
   virtual double wallSeconds() const = 0;      // seconds since the epoch, with fractions
   virtual LocalDateTime localNow() const = 0;  // local date and time of day
+  // User and system processor time together; a clock that reads both at once overrides it.
+  virtual void processSeconds(double& user, double& system) const {
+    user = cpuSeconds();
+    system = systemSeconds();
+  }
 };
 
 // The clock in force (the system's until a test sets another).

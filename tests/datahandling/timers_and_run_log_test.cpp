@@ -278,3 +278,23 @@ TEST_F(TimersAndRunLogTest, DummyRoutines) {
 
 }  // namespace
 }  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+// The system clock's one reading of both processor times lies between separate readings.
+TEST(SystemClock, ReadsBothProcessorTimesAtOnce) {
+  setClock(nullptr);
+  const Clock& c = clock();
+  const double u0 = c.cpuSeconds(), s0 = c.systemSeconds();
+  double u = -1.0, s = -1.0;
+  c.processSeconds(u, s);
+  const double u1 = c.cpuSeconds(), s1 = c.systemSeconds();
+  EXPECT_LE(u0, u);
+  EXPECT_LE(u, u1);
+  EXPECT_LE(s0, s);
+  EXPECT_LE(s, s1);
+}
+
+}  // namespace
+}  // namespace pelmox
