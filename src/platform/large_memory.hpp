@@ -12,7 +12,11 @@ namespace pelmox {
 
 // N reals (at least one), uninitialised; null when the memory cannot be had.
 Real* allocateReals(std::size_t n) noexcept;
-// Gives back an area from allocateReals (null: nothing).
+// N reals (at least one), all zero; null when the memory cannot be had. A large area comes
+// from the operating system already zero and is not written here, so that its first touch is
+// its first use; the 2 MiB pages inside it are offered for huge pages.
+Real* allocateZeroedReals(std::size_t n) noexcept;
+// Gives back an area from allocateReals or allocateZeroedReals (null: nothing).
 void releaseReals(Real* p) noexcept;
 
 }  // namespace pelmox

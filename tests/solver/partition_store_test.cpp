@@ -4,6 +4,8 @@
 // warnings and errors of the calling contract, and memory accounting that never drifts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -447,6 +449,44 @@ TEST_F(PartitionStore, DeletedBlocksAreReusedAndCountedAtThePartitionSize) {
   expectValues(key, 2, 6, 10, 20.0);
   expectValues(key, 3, 4, 10, 30.0);
   EXPECT_EQ(mmfStore.memUsed, 0);
+}
+
+// A chunk fresh from the operating system hands out zero words marked as such, so that the
+// factorisation need not zero them again; words handed out before (a deleted last slice), own
+// blocks and a reused chunk are never marked.
+TEST_F(PartitionStore, OnlyNeverUsedChunkWordsAreMarkedZero) {
+  const MmfKey key{32, 3};
+  Int4 ierr = 0, r = 0, c = 0;
+  MMFCNK(key, 1, 30, ierr);
+  ASSERT_EQ(ierr, 0);
+  auto allZero = [](const MmfBlock& b) {
+    for (Int4 k = 0; k < b.rows * b.cols; ++k)
+      if (b.data[k] != 0.0) return false;
+    return true;
+  };
+  MmfBlock one, two, again, own;
+  MMFNEW(key, 1, 4, 3, one, ierr);
+  MMFNEW(key, 2, 4, 3, two, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_TRUE(one.zeroed && two.zeroed);
+  EXPECT_TRUE(allZero(one) && allZero(two));
+  std::fill(two.data, two.data + 12, 5.0);
+  MMFDEL(key, 2, r, c, two, ierr);  // the last slice: its words go back to the chunk
+  ASSERT_EQ(ierr, 0);
+  MMFNEW(key, 2, 4, 3, again, ierr);
+  EXPECT_FALSE(again.zeroed);
+  EXPECT_EQ(again.data[0], 5.0);
+  MMFNEW(key, 3, 4, 4, own, ierr);  // 16 words: more than the chunk has left
+  EXPECT_FALSE(own.zeroed);
+  MMFWRI(key, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  // The next chunk reuses the written one's memory.
+  const MmfKey next{33, 3};
+  MmfBlock reused;
+  MMFCNK(next, 1, 20, ierr);
+  MMFNEW(next, 1, 4, 3, reused, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_FALSE(reused.zeroed);
 }
 
 TEST_F(PartitionStore, ChunkTooSmallGivesAnOwnBlock) {

@@ -85,10 +85,11 @@ Real* takeBlock(Int n, Int& capacity) {
   capacity = need;
   return allocateWords(n);
 }
-// A chunk area of at least N words: the spare chunk when it is large enough, else a new one;
-// CAPACITY gets its words.
-Real* takeChunk(Int n, Int& capacity) {
+// A chunk area of at least N words: the spare chunk when it is large enough, else a new one,
+// zero (ZEROED true) from the operating system; CAPACITY gets its words.
+Real* takeChunk(Int n, Int& capacity, bool& zeroed) {
   MmfStore& s = S();
+  zeroed = false;
   if (n < 0 || (s.allocationCeiling >= 0 && n > s.allocationCeiling)) return nullptr;
   if (s.spareChunk && s.spareChunkWords >= n) {
     Real* memory = s.spareChunk;
@@ -97,7 +98,9 @@ Real* takeChunk(Int n, Int& capacity) {
     return memory;
   }
   capacity = n > 0 ? n : 1;
-  return allocateWords(n);
+  Real* memory = allocateZeroedReals(std::size_t(capacity));
+  zeroed = memory != nullptr;
+  return memory;
 }
 // Keeps the larger of MEMORY and the spare chunk for the next chunk.
 void giveChunk(Real* memory, Int capacity) {
@@ -473,10 +476,11 @@ void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   MmfMatrix* m = matrixOf(KEY[0]);
   if (SIZE < 0) SIZE = 0;
   Real* memory = nullptr;
+  bool zeroed = false;
   if (m && m->chunk.nextFree > 0)
     say("   * WARNING MMFCNK Memory area already allocated.", {KEY[0], IDX0});
   else if (m)
-    memory = takeChunk(SIZE, m->chunk.capacity);
+    memory = takeChunk(SIZE, m->chunk.capacity, zeroed);
   if (!memory) {
     say("  ** Warning MMFCNK Allocation of memory block failed.", {KEY[0], SIZE, ios::kNoMemory});
     statusLine(ios::kNoMemory);
@@ -487,6 +491,7 @@ void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   m->chunk.size = SIZE;
   m->chunk.nextFree = 1;
   m->chunk.fileAddr = 0;
+  m->chunk.zeroFrom = zeroed ? 1 : 0;
   S().memUsed += SIZE;
 }
 
@@ -550,6 +555,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     }
     m.cursor = p;
     BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
+    BLOCK.zeroed = false;
     say(" *** WARNING MMFNEW partition already exists.", {IDX});
     IERR = 801;
     if (p->nrow != NROW || p->ncol != NCOL) {
@@ -567,10 +573,16 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     return;
   }
   // Memory: a slice of the chunk when it has room, otherwise an own block.
+  bool zeroed = false;
   if (m.chunk.nextFree > 0 && m.chunk.nextFree + words - 1 <= m.chunk.size) {
     p->block = m.chunk.memory + (m.chunk.nextFree - 1);
     p->chunkPos = m.chunk.nextFree;
     m.chunk.nextFree += words;
+    // Words below the mark may have been handed out before (a deleted last slice gives its
+    // words back); those above it never were.
+    MmfChunk& c = m.chunk;
+    zeroed = c.zeroFrom > 0 && p->chunkPos >= c.zeroFrom;
+    if (c.zeroFrom > 0) c.zeroFrom = std::max(c.zeroFrom, c.nextFree);
   } else {
     if (m.chunk.nextFree > 0)
       say("   *  MMFNEW Preallocated Area size not sufficient.",
@@ -598,6 +610,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
   at->prev = p;
   m.cursor = p;
   BLOCK.data = p->block, BLOCK.rows = NROW, BLOCK.cols = NCOL;
+  BLOCK.zeroed = zeroed;
 }
 
 void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
@@ -649,6 +662,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   NCOL = p->ncol;
   if (INFO) *INFO = p->info;
   BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
+  BLOCK.zeroed = false;
 }
 
 void MMFPUT(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,

@@ -25,8 +25,9 @@ using MmfKey = std::array<Int4, 2>;
 struct MmfBlock {
   Real* data = nullptr;
   Int4 rows = 0, cols = 0;
+  bool zeroed = false;  // (MMFNEW) every word is known to be zero: memory never used before
   bool associated() const { return data != nullptr; }
-  void clear() { data = nullptr, rows = 0, cols = 0; }
+  void clear() { data = nullptr, rows = 0, cols = 0, zeroed = false; }
 };
 
 struct MmfLink {
@@ -50,6 +51,7 @@ struct MmfChunk {
   Int fileAddr = 0;  // file area of the chunk; 0 none
   Real* memory = nullptr;
   Int capacity = 0;  // words of MEMORY (at least SIZE when it came from the spare chunk)
+  Int zeroFrom = 0;  // words from here on are zero (never handed out of fresh memory); 0 none
 };
 
 struct MmfMatrix {

@@ -83,7 +83,8 @@ bool failed(Run& r, Int code, const char* name = nullptr) {
   return false;
 }
 
-// A new partition of LEN reals in KEY at IDX with logical width NCOLS, zeroed.
+// A new partition of LEN reals in KEY at IDX with logical width NCOLS, zeroed (unless the store
+// hands out memory that has never been used).
 bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlock& b) {
   r.T->start(6);
   const Int4 info = Int4(ncols);
@@ -94,7 +95,7 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
     return false;
   }
-  std::fill(b.data, b.data + len, 0.0);
+  if (!b.zeroed) std::fill(b.data, b.data + len, 0.0);
   return true;
 }
 
