@@ -111,7 +111,10 @@ struct DescriptorCache {
     std::vector<Int> words;
     if (!readMdi(kMdi, p, words)) return nullptr;
     if (kept.size() >= 64) kept.erase(kept.begin());
-    kept.push_back({p, std::move(words)});
+    KeptDescriptor d;
+    d.pointer = p;
+    d.words = std::move(words);
+    kept.push_back(std::move(d));
     return &kept.back();
   }
   const std::vector<Int>* find(Int p) {
@@ -153,11 +156,24 @@ bool fastMergeApplies(const KeptDescriptor& d, Int NIDX) {
   return true;
 }
 
+// TARGET[q] = 0 + SOURCE[q] for q < N: what adding to a cleared word gives, a -0 made 0. Four
+// at a time, which the compiler can pair into vector adds.
+void setFromCleared(Real* __restrict target, const Real* __restrict source, Int n) {
+  Int q = 0;
+  for (; q + 4 <= n; q += 4) {
+    target[q] = 0.0 + source[q];
+    target[q + 1] = 0.0 + source[q + 1];
+    target[q + 2] = 0.0 + source[q + 2];
+    target[q + 3] = 0.0 + source[q + 3];
+  }
+  for (; q < n; ++q) target[q] = 0.0 + source[q];
+}
+
 // PSLM22 on a kept descriptor (fastMergeApplies): the submatrices are read straight from the
-// kept MA entries, and AP is set to 0 + SCALE·value rather than added to, the positions of
+// kept MA entries, and AP is set to 0 + value rather than added to, the positions of
 // submatrices not stored set to 0, so that AP need not be cleared first. The result equals
 // clearing AP and adding. IERR 0; -5 a read failed.
-void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Real scale, Int& IERR) {
+void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Int& IERR) {
   IERR = 0;
   if (!readSubmatrixEntries(d)) {
     IERR = -5;
@@ -184,7 +200,7 @@ void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Real s
           Real* __restrict t = AP + packed(n, c0 + c - 1, c0 + c - 1) - 1;
           const Real* __restrict wc = w + nr * (c - 1);
           if (entry > 0)
-            for (Int r = c; r <= nr; ++r) t[r - c] = 0.0 + scale * wc[r - 1];
+            setFromCleared(t, wc + c - 1, nr - c + 1);
           else
             std::fill(t, t + (nr - c + 1), 0.0);
         }
@@ -192,7 +208,7 @@ void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Real s
         for (Int r = 1; r <= nr; ++r) {
           Real* __restrict t = AP + packed(n, c0, r0 + r - 1) - 1;
           if (entry > 0)
-            for (Int c = 1; c <= nc; ++c) t[c - 1] = 0.0 + scale * w[(r - 1) + nr * (c - 1)];
+            for (Int c = 1; c <= nc; ++c) t[c - 1] = 0.0 + w[(r - 1) + nr * (c - 1)];
           else
             std::fill(t, t + nc, 0.0);
         }
@@ -311,7 +327,7 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
       const bool isTransformed = transformedSubelement(KPLC, KPAR, J);
       if (!isTransformed && fresh && fastMergeApplies(*keptDescriptor, NIDX)) {
         cleared = true;
-        setPackedFromKept(*keptDescriptor, NIDX, AP, WSUB, 1.0, e);
+        setPackedFromKept(*keptDescriptor, NIDX, AP, WSUB, e);
         if (e < 0) return fail(e, true);
         mdi = nullptr;
       } else {

@@ -12,12 +12,21 @@
 namespace pelmox {
 
 namespace {
-constexpr Int kPageShift = 9, kPageWords = Int(1) << kPageShift, kPageMask = kPageWords - 1;
+constexpr Int kPageShift = 11, kPageWords = Int(1) << kPageShift, kPageMask = kPageWords - 1;
+
+// The page of an array asked for last: most reads of a fetch fall into it.
+struct LastPage {
+  Int k = -1;
+  const Int* data = nullptr;
+  std::size_t size = 0;
+};
+constexpr std::size_t kRemembered = 64;
 
 struct KeptPages {
   bool on = false;
   // pages[IA][k]: words k*kPageWords+1 .. of array IA (empty while not read).
   std::vector<std::vector<std::vector<Int>>> pages;
+  LastPage last[kRemembered];
 };
 KeptPages kept;
 
@@ -37,6 +46,7 @@ const std::vector<Int>* pageOf(Int IA, Int IP) {
   if (kept.pages.size() <= ia) kept.pages.resize(ia + 1);
   if (kept.pages[ia].size() <= k) kept.pages[ia].resize(k + 1);
   kept.pages[ia][k] = std::move(words);
+  if (ia < kRemembered) kept.last[ia] = {};
   return &kept.pages[ia][k];
 }
 }  // namespace
@@ -56,9 +66,17 @@ const Int* keptControlWords(Int IA, Int IP, Int N, Int* SCRATCH) {
     const auto ia = static_cast<std::size_t>(IA);
     const auto k = static_cast<std::size_t>((IP - 1) >> kPageShift);
     const auto d = static_cast<std::size_t>((IP - 1) & kPageMask);
+    if (ia < kRemembered) {
+      const LastPage& l = kept.last[ia];
+      if (l.k == static_cast<Int>(k) && d + static_cast<std::size_t>(N) <= l.size)
+        return l.data + d;
+    }
     if (ia < kept.pages.size() && k < kept.pages[ia].size()) {
       const auto& page = kept.pages[ia][k];
-      if (d + static_cast<std::size_t>(N) <= page.size()) return page.data() + d;
+      if (d + static_cast<std::size_t>(N) <= page.size()) {
+        if (ia < kRemembered) kept.last[ia] = {static_cast<Int>(k), page.data(), page.size()};
+        return page.data() + d;
+      }
     }
     // Not kept yet, or running over the end of a page: word by word through the pages.
     for (Int i = 0; i < N; ++i) {
