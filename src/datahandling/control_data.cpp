@@ -528,6 +528,11 @@ void moveWords(std::string_view routine, Int IA, Int& IP, Int NW, Int* ARR) {
 
 void NCDR01(Int IA, Int& IP, Int NW, Int* ARR) { moveWords("NCDR01", IA, IP, NW, ARR); }
 
+Int controlDataLength(Int IA) {
+  const Int indi = directoryOf(IA);
+  return indi == 0 ? 0 : P(indi + 1);
+}
+
 void NCDW01(Int IA, Int& IP, Int NW, const Int* ARR) {
   controlData.MODECD = 1;
   moveWords("NCDW01", IA, IP, NW, const_cast<Int*>(ARR));

@@ -31,6 +31,8 @@ Int ICDR00(Int IA, Int IP);
 // Moves NW words between array IA, from word IP on, and ARR (read, or write when MODECD is 1);
 // on success IP advances by NW. Does nothing while IERR is negative; MODECD is 2 afterwards.
 void NCDR01(Int IA, Int& IP, Int NW, Int* ARR);
+// Written length of array IA: words 1..length can be read. 0 when IA or the store is not usable.
+Int controlDataLength(Int IA);
 // Writes NW words of ARR into array IA from word IP on (the array grows as needed); IP
 // advances by NW.
 void NCDW01(Int IA, Int& IP, Int NW, const Int* ARR);

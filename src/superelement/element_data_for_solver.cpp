@@ -10,11 +10,13 @@
 #include "control/working_file_attach.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/flush_and_close.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "matrix/dense_matrix_print.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/solver_result_transfers.hpp"
 #include "superelement/submatrix_access.hpp"
@@ -31,20 +33,29 @@ Int plc(Int KPLC, Int slot) { return iworkWord(KPLC + slot - 1); }
 Int packed(Int n, Int i, Int j) { return (j - 1) * n - (j - 1) * (j - 2) / 2 + i - j + 1; }
 
 // The element type of subelement JSUB (MSETN) and word W of its element entry.
+// Both are kept through a fetch sequence (kept_control_words).
 Int subelementType(Int KPLC, Int JSUB) {
-  return JSUB >= 1 ? ICDR00(mplcdSlot::MSETN, plc(KPLC, mplcdSlot::MSETN) + JSUB - 1) : 0;
+  return JSUB >= 1 ? keptControlWord(mplcdSlot::MSETN, plc(KPLC, mplcdSlot::MSETN) + JSUB - 1)
+                   : 0;
 }
-Int entryWord(Int E, Int W) { return E >= 1 ? ICDR00(kMpcdArray, safe.NMPCD() * (E - 1) + W) : 0; }
+Int entryWord(Int E, Int W) {
+  return E >= 1 ? keptControlWord(kMpcdArray, safe.NMPCD() * (E - 1) + W) : 0;
+}
 
-// Whether JSUB is listed in MSET (ascending; NSET entries).
+// Whether JSUB is listed in MSET (ascending; NSET entries): the first entry not below JSUB,
+// found by halving.
 bool transformedSubelement(Int KPLC, Int KPAR, Int JSUB) {
   const Int nset = iworkWord(KPAR + mparWord::NSET - 1);
   const Int base = plc(KPLC, mplcdSlot::MSET);
-  for (Int k = 0; k < nset; ++k) {
-    const Int s = ICDR00(mplcdSlot::MSET, base + k);
-    if (s >= JSUB) return s == JSUB;
+  Int lo = 0, hi = std::max<Int>(nset, 0);
+  while (lo < hi) {
+    const Int mid = lo + (hi - lo) / 2;
+    const Int s = keptControlWord(mplcdSlot::MSET, base + mid);
+    if (safe.IERR() < 0) return false;
+    if (s < JSUB) lo = mid + 1;
+    else hi = mid;
   }
-  return false;
+  return lo < nset && keptControlWord(mplcdSlot::MSET, base + lo) == JSUB;
 }
 
 // First word of ownership array IA (7 or 8) of the open superelement, allocated (zeros, one
@@ -82,18 +93,33 @@ Int partitionOf(const MdiCopy& m, Int f) {
 }
 // Descriptors read by the element routines, kept by pointer until the next reset (the fetch's
 // open and close): a subelement type's matrix serves every subelement of that type.
+// With a descriptor go, once asked for, its file and the MA entries of its submatrices.
+struct KeptDescriptor {
+  Int pointer = 0;
+  std::vector<Int> words;
+  bool maRead = false;
+  Int file = 0;
+  std::vector<Int> entries;  // MA entry of submatrix k at k-1
+};
 struct DescriptorCache {
-  std::vector<std::pair<Int, std::vector<Int>>> kept;
-  // The kept words of descriptor P, read first when they are not kept; null when the read
-  // fails. Valid until the next call.
-  const std::vector<Int>* find(Int p) {
-    for (const auto& [ptr, words] : kept)
-      if (ptr == p) return &words;
+  std::vector<KeptDescriptor> kept;
+  // The kept descriptor P, read first when it is not kept; null when the read fails. Valid
+  // until the next call.
+  KeptDescriptor* entry(Int p) {
+    for (auto& d : kept)
+      if (d.pointer == p) return &d;
     std::vector<Int> words;
     if (!readMdi(kMdi, p, words)) return nullptr;
     if (kept.size() >= 64) kept.erase(kept.begin());
-    kept.emplace_back(p, std::move(words));
-    return &kept.back().second;
+    KeptDescriptor d;
+    d.pointer = p;
+    d.words = std::move(words);
+    kept.push_back(std::move(d));
+    return &kept.back();
+  }
+  const std::vector<Int>* find(Int p) {
+    const KeptDescriptor* d = entry(p);
+    return d ? &d->words : nullptr;
   }
   bool get(Int p, std::vector<Int>& out) {
     const std::vector<Int>* words = find(p);
@@ -102,6 +128,93 @@ struct DescriptorCache {
   }
 };
 DescriptorCache descriptors;
+
+// Reads the file word and the MA entries of the submatrices of kept symmetric descriptor D
+// (once). False when a read fails (IERR of SAFE negative).
+bool readSubmatrixEntries(KeptDescriptor& d) {
+  if (d.maRead) return true;
+  const MdiCopy m{d.words.data()};
+  const Int nrp = m.NRP();
+  d.file = ICDR00(m.IAMA(), m.IPMA());
+  d.entries.assign(static_cast<std::size_t>(nrp * (nrp + 1) / 2), 0);
+  Int ip = m.IPMA() + 2;
+  if (!d.entries.empty()) NCDR01(m.IAMA(), ip, static_cast<Int>(d.entries.size()), d.entries.data());
+  if (safe.IERR() < 0) return false;
+  d.maRead = true;
+  return true;
+}
+
+// Whether the fast merge applies to kept symmetric descriptor D of order NIDX: every partition
+// of a size REWS50 takes, and no trace that the per-submatrix reads would print.
+bool fastMergeApplies(const KeptDescriptor& d, Int NIDX) {
+  const MdiCopy m{d.words.data()};
+  if (m.type() != 4 || safe.IPSW05() > 0 || m.NRP() < 1) return false;
+  if (m.rowStart(m.NRP() + 1) - 1 != NIDX) return false;
+  const Int maxsub = safe.MAXSUB();
+  for (Int k = 1; k <= m.NRP(); ++k)
+    if (m.rows(k) < 1 || m.rows(k) > maxsub) return false;
+  return true;
+}
+
+// TARGET[q] = 0 + SOURCE[q] for q < N: what adding to a cleared word gives, a -0 made 0. Four
+// at a time, which the compiler can pair into vector adds.
+void setFromCleared(Real* __restrict target, const Real* __restrict source, Int n) {
+  Int q = 0;
+  for (; q + 4 <= n; q += 4) {
+    target[q] = 0.0 + source[q];
+    target[q + 1] = 0.0 + source[q + 1];
+    target[q + 2] = 0.0 + source[q + 2];
+    target[q + 3] = 0.0 + source[q + 3];
+  }
+  for (; q < n; ++q) target[q] = 0.0 + source[q];
+}
+
+// PSLM22 on a kept descriptor (fastMergeApplies): the submatrices are read straight from the
+// kept MA entries, and AP is set to 0 + value rather than added to, the positions of
+// submatrices not stored set to 0, so that AP need not be cleared first. The result equals
+// clearing AP and adding. IERR 0; -5 a read failed.
+void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Int& IERR) {
+  IERR = 0;
+  if (!readSubmatrixEntries(d)) {
+    IERR = -5;
+    return seErrorBox("PSLM22", IERR);
+  }
+  const MdiCopy m{d.words.data()};
+  const Int n = NIDX;
+  for (Int i = 1; i <= m.NRP(); ++i)
+    for (Int k = 1; k <= i; ++k) {
+      const Int entry = d.entries[static_cast<std::size_t>(i * (i - 1) / 2 + k - 1)];
+      const Int nr = m.rows(k), nc = m.rows(i);
+      const Int r0 = m.rowStart(k), c0 = m.rowStart(i);
+      if (entry > 0) {
+        Int ipt = entry;
+        MARD02(d.file, ipt, nr * nc, WSUB);
+        if (safe.IERR() < 0) {
+          IERR = -5;
+          return seErrorBox("PSLM22", IERR);
+        }
+      }
+      const Real* __restrict w = WSUB;
+      if (k == i) {
+        for (Int c = 1; c <= nc; ++c) {
+          Real* __restrict t = AP + packed(n, c0 + c - 1, c0 + c - 1) - 1;
+          const Real* __restrict wc = w + nr * (c - 1);
+          if (entry > 0)
+            setFromCleared(t, wc + c - 1, nr - c + 1);
+          else
+            std::fill(t, t + (nr - c + 1), 0.0);
+        }
+      } else {
+        for (Int r = 1; r <= nr; ++r) {
+          Real* __restrict t = AP + packed(n, c0, r0 + r - 1) - 1;
+          if (entry > 0)
+            for (Int c = 1; c <= nc; ++c) t[c - 1] = 0.0 + w[(r - 1) + nr * (c - 1)];
+          else
+            std::fill(t, t + nc, 0.0);
+        }
+      }
+    }
+}
 
 // The attached file of a split run, closed after use.
 struct Attached {
@@ -112,7 +225,10 @@ struct Attached {
 };
 }  // namespace
 
-void resetElementDataForSolver() { descriptors = {}; }
+void resetElementDataForSolver() {
+  descriptors = {};
+  endKeptControlWords();
+}
 
 void PSLM22(const Int* MDI, Int NIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IERR) {
   IERR = 0;
@@ -183,13 +299,22 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
   const Int E = subelementType(KPLC, J);
   const Int w = (KIND == 0 || KIND == 1) ? 6 : (KIND == 2 || KIND == 12) ? 8 : KIND == 3 ? 9 : 12;
   const Int P = entryWord(E, w);
-  if (KIND != 12 && KIND != 14) std::fill(AP, AP + NIDX * (NIDX + 1) / 2, 0.0);
+  // A fresh matrix (not a shifted one added to AP) is cleared first, unless the kept
+  // descriptor's submatrices will set every position of it.
+  const bool fresh = KIND != 12 && KIND != 14;
+  bool cleared = false;
+  auto clear = [&] {
+    if (fresh && !cleared) std::fill(AP, AP + NIDX * (NIDX + 1) / 2, 0.0);
+    cleared = true;
+  };
   if (P >= 1) {
     KTOP = std::max(KLIST + NIDX, KTOP);
     // The kept descriptor serves every subelement of the type; a transformed subelement's
     // working copy goes to a vector of its own.
-    const std::vector<Int>* kept = descriptors.find(P);
-    if (!kept) return fail(safe.IERR() - 10, true);
+    KeptDescriptor* keptDescriptor = descriptors.entry(P);
+    if (!keptDescriptor) return clear(), fail(safe.IERR() - 10, true);
+    const std::vector<Int>* kept = &keptDescriptor->words;
+    if ((*kept)[2] != 4) clear();
     if ((*kept)[2] == 4) {
       const Int* mdi = kept->data();
       const Int length = static_cast<Int>(kept->size());
@@ -197,9 +322,18 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
       Attached file;
       Int e = 0;
       attachWorkingFile(E, file.nlist, file.file, e);
-      if (e < 0) return fail(e, true);
+      if (e < 0) return clear(), fail(e, true);
       Int copy = 0;
-      if (transformedSubelement(KPLC, KPAR, J)) {
+      const bool isTransformed = transformedSubelement(KPLC, KPAR, J);
+      if (!isTransformed && fresh && fastMergeApplies(*keptDescriptor, NIDX)) {
+        cleared = true;
+        setPackedFromKept(*keptDescriptor, NIDX, AP, WSUB, e);
+        if (e < 0) return fail(e, true);
+        mdi = nullptr;
+      } else {
+        clear();
+      }
+      if (isTransformed) {
         Int pos = KTOP;
         if (KTOP + length >= safe.NIWORK()) {
           fail(-4, false);
@@ -220,6 +354,7 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
       if (copy > 0) RESM03(kWorkingCopies, copy);
     }
   }
+  clear();
   // Point masses of the freedoms this subelement owns.
   const Int M = plc(KPLC, 127);
   if ((KIND == 2 || KIND == 12) && M >= 1) {

@@ -25,7 +25,8 @@ void PSLM22(const Int* MDI, Int NIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IER
 void PSLR53(Int IELT, Int& JSUB, Int UNUSED, Int KPCD, Int KPLC, Int KPAR, Int IDQ, Int& KQMDI,
             Int& KTOP, Int& KLIST, Int NCOLX, Int& NIDX, Int& MAXIDX, Int& NLC, Real* R,
             Int ROOM, Real* WSUB, Int& IERR);
-// Forgets the descriptors PSLK52 and PSLR53 remember (tests).
+// Forgets the descriptors PSLK52 and PSLR53 remember and the control-data words kept for a
+// fetch sequence.
 void resetElementDataForSolver();
 
 }  // namespace pelmox

@@ -21,6 +21,7 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "superelement/element_data_for_solver.hpp"
 #include "superelement/host_providers.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/partition_access.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/solver_result_transfers.hpp"
@@ -70,12 +71,14 @@ Int pcd(Int w) { return copyWord(sehand.KPCD, w); }
 // Stores VALUE as element-entry word W of IELT (array 11 and the copy).
 void setEntryWord(Int IELT, Int W, Int value) {
   Int ip = safe.NMPCD() * (IELT - 1) + W;
+  noteControlWordWritten(kMpcdArray, ip, value);
   SCDW00(kMpcdArray, ip, value);
   copyWord(sehand.KPCD, W) = value;
 }
 // Stores VALUE as MPLCD slot S of the open superelement (array 12 and the copy).
 void setSlotWord(Int S, Int value) {
   Int ip = pcd(mpcdWord::IPMPLC) + S - 1;
+  noteControlWordWritten(kMplcdArray, ip, value);
   SCDW00(kMplcdArray, ip, value);
   copyWord(sehand.KPLC, S) = value;
 }
@@ -140,6 +143,9 @@ void openSuperelement(Int IELT, bool storeTexts, bool copyQ, Int& IERR) {
   auto& s = sehand;
   if (s.IELTH != 0) closeOpen(false);
   resetElementDataForSolver();
+  // The superelement's topology and its subelement types' entries are read once per page
+  // from here to the close.
+  beginKeptControlWords();
   s.savedNWORK = safe.NWORK();
   s.savedNIWORK = safe.NIWORK();
   // Both work arrays obtained at their full lengths before the limits are lowered, so that
@@ -232,6 +238,7 @@ void checkCopies(Int MODE) {
   NCDR01(kMplcdArray, ip, pcd(mpcdWord::NMPLCD), &iworkWord(s.KPLC));
   ip = plc(mplcdSlot::IPMPAR);
   NCDR01(kMparArray, ip, safe.NMPAR(), &iworkWord(s.KPAR));
+  beginKeptControlWords();
   writeMessage("     Contents of common IWORK is changed.");
   writeMessage(subelementLine(s.JSUBH, MODE));
 }

@@ -16,6 +16,7 @@
 #include "matrix/supermatrix_copy.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_zeroing.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/submatrix_access.hpp"
 #include "superelement/superelement_messages.hpp"
@@ -74,6 +75,30 @@ void PSLG50(Int J, Int& NIDX, Int& MAXIDX, Int* LIST, Int ROOM, Int MPLCD, Int& 
   };
   const Int msfig = iworkWord(MPLCD + 14), mpigc = iworkWord(MPLCD + 15);
   const Int migc = iworkWord(MPLCD + 16);
+  // Through a fetch sequence the three arrays come from kept pages: a brick's groups are read
+  // by each of the up to eight bricks around them.
+  if (keepingControlWords()) {
+    Int pair[2];
+    const Int* p = keptControlWords(16, mpigc + J - 1, 2, pair);
+    if (!p || safe.IERR() < 0) return fail(safe.IERR() - 10);
+    const Int p0 = p[0], p1 = p[1];
+    Int few[32];
+    std::vector<Int> many;
+    if (p1 - p0 > 32) many.resize(std::size_t(p1 - p0));
+    const Int* groups = p1 > p0 ? keptControlWords(17, migc + p0 - 1, p1 - p0,
+                                                   many.empty() ? few : many.data())
+                                : few;
+    if (!groups || safe.IERR() < 0) return fail(safe.IERR() - 10);
+    for (Int q = 0; q < p1 - p0; ++q) {
+      const Int* f = keptControlWords(15, msfig + groups[q] - 1, 2, pair);
+      if (!f || safe.IERR() < 0) return fail(safe.IERR() - 10);
+      const Int f1 = f[0], f2 = f[1];
+      if (NIDX + std::max<Int>(f2 - f1, 0) > ROOM) return fail(-4);
+      for (Int k = f1; k < f2; ++k) LIST[NIDX++] = k;
+      MAXIDX = std::max(MAXIDX, f2 - 1);
+    }
+    return;
+  }
   const Int p0 = ICDR00(16, mpigc + J - 1), p1 = ICDR00(16, mpigc + J);
   if (safe.IERR() < 0) return fail(safe.IERR() - 10);
   // The subelement's groups in one read: a brick has eight of them.

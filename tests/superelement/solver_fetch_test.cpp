@@ -8,6 +8,7 @@
 
 #include "deps/blas_lapack.hpp"
 #include "handover_fixture.hpp"
+#include "matrix/supermatrix_control.hpp"
 #include "superelement/host_providers.hpp"
 #include "superelement/solver_handover.hpp"
 
@@ -191,6 +192,49 @@ TEST_F(SolverFetch, PackedEntriesOfAPartitionedSubelementMatrix) {
     for (Int i = j; i <= n; ++i)
       EXPECT_EQ(a[(j - 1) * n - (j - 1) * (j - 2) / 2 + i - j], k4[(i - 1) + n * (j - 1)])
           << i << "," << j;
+  close();
+}
+
+TEST_F(SolverFetch, SubmatrixNotStoredReadsZeroOverWhatTheCallersAreaHeld) {
+  // The partitioned subelement of the test before, its off-diagonal block (1, 2) not stored
+  // (MA entry 0): those entries are 0 whatever A held, the others K, for several subelements
+  // of the type in one fetch.
+  createElementType(3, 0, 0);
+  const auto k4 = spdMatrix(4, 22);
+  const Int p = writeSupermatrix(4, {1, 3, 5}, {}, k4);
+  setMpcdWord(3, mpcdWord::IPMDIK, p);
+  std::vector<Int> mdi;
+  ASSERT_TRUE(readMdi(kMdi, p, mdi));
+  Int ip = mdi[4] + 3;  // MA word 4: entry of submatrix 2, block (1, 2)
+  SCDW00(mdi[3], ip, 0);
+  createElementType(4, 9, 1, 2);
+  setMparWord(4, mparWord::NIG, 2);
+  setMparWord(4, mparWord::NIF, 4);
+  setControlArray(4, mplcdSlot::MSETN, {3, 3});
+  setControlArray(4, mplcdSlot::MSFIG, {1, 3, 5});
+  setControlArray(4, mplcdSlot::MPIGC, {1, 3, 5});
+  setControlArray(4, mplcdSlot::MIGC, {1, 2, 1, 2});
+  setSlot(4, 102, 1);
+  Int e = 9;
+  Real s[1] = {0};
+  QFXE58(4, 1, 0, nullptr, nullptr, nullptr, s, ncol, e);
+  ASSERT_EQ(e, 0);
+  for (const auto& lsub : {std::vector<Int>{1, 2}, std::vector<Int>{2}}) {
+    lptr.assign(lsub.size() + 1, 0);
+    lind.assign(64, 0);
+    a.assign(256, 99.0);
+    QFXE58(0, 1, static_cast<Int>(lsub.size()), lsub.data(), lptr.data(), lind.data(), a.data(),
+           ncol, e, 64, 256);
+    ASSERT_EQ(e, 0);
+    const Int n = 4;
+    for (std::size_t m = 0; m < lsub.size(); ++m)
+      for (Int j = 1; j <= n; ++j)
+        for (Int i = j; i <= n; ++i) {
+          const bool stored = (i <= 2) == (j <= 2);
+          EXPECT_EQ(at(1 + Int(m) * 10, n, i, j), stored ? k4[(i - 1) + n * (j - 1)] : 0.0)
+              << "subelement " << lsub[m] << " (" << i << "," << j << ")";
+        }
+  }
   close();
 }
 
