@@ -106,11 +106,9 @@ TEST(SolverRouteRun, LdltAndCombinedCases) {
 // Reactions at the clamp and the beams' end forces of the cantilever: Fz = 600, My = PL = 1800
 // (case 1), Fy = 400, Mz = 1200 (case 2) by statics, as the partitioned route prints them. On the
 // solver route the static pass retracks the structure (one backward substitution on the kept
-// factors) and the result pass retracks its beams with a second one, which starts from
-// right-hand sides the first has already replaced by the solution: the beams' rows, and the
-// forces and reactions made from them, are wrong there until the kept factors' right-hand
-// sides survive a backward substitution.
-TEST(SolverRouteRun, DISABLED_ReactionsAndBeamForcesEqualThePartitionedRoute) {
+// factors) and the result pass retracks its beams with a second one from a second restore of
+// the same kept state, which must start again from the forward-solved right-hand sides.
+TEST(SolverRouteRun, ReactionsAndBeamForcesEqualThePartitionedRoute) {
   RouteRun r, plain;
   run(r, "solver_route");
   run(plain, "solver_route/partitioned");

@@ -13,6 +13,7 @@
 #include "common/hex8_cube.hpp"
 #include "factorised_model.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
+#include "solver/calls/qfx_lifecycle.hpp"
 #include "solver/substitution/backward_substitution.hpp"
 
 namespace pelmox::testing {
@@ -133,6 +134,42 @@ TEST_F(BackwardSolve, OutOfMemoryEqualsInCore) {
       EXPECT_TRUE(contains(lines, "Substitution overview from QFXBSL"));
       EXPECT_TRUE(contains(lines, "Number of Out-of-Memory steps                 :"));
       EXPECT_FALSE(contains(lines, "Number of In-Memory steps                     :"));
+    }
+}
+
+// A superelement's parked state serves every later retracking: each restore of it must give
+// the backward solve the forward-solved right-hand sides that were saved, although the solve
+// before left its solution in the front matrix (in memory, and at a tiny memory limit paged
+// out to file). Two restores, each solved, give the LAPACK solution twice; a third, without a
+// solve, still holds the saved forward values.
+TEST_F(BackwardSolve, EveryRestoreOfASavedStateSolvesFromTheForwardResult) {
+  for (const Real limit : {0.0, 1.0})
+    for (const bool ldlt : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "limit " << limit << (ldlt ? " LDLt" : " Cholesky"));
+      resetSolverRecords();
+      factorise(chainModel(4, 65), ldlt, limit);
+      const Int4 nrhs = 3;
+      const std::vector<Real> X = lapackSolution(nrhs), Y = forwardResult(X, nrhs);
+      storeFront(Y, nrhs);
+      Int ierr = 0;
+      QFX_Save(inst_, ierr);
+      ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
+      const Int n = qfxState.INFO(8);
+      for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        QFX_Restore(inst_, ierr);
+        ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
+        std::vector<Real> out(std::size_t(n * nrhs), 0.0);
+        const QfxTraceback t = backward(nrhs, n, out.data());
+        ASSERT_TRUE(t.empty()) << t.entries.back().name << t.entries.back().code;
+        EXPECT_LT(relativeDifference(out, X), 1e-12);
+        QFX_EndSolve(inst_, ierr);
+        ASSERT_EQ(ierr, 0);
+      }
+      QFX_Restore(inst_, ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(frontValues(nrhs), Y);
+      QFX_EndSolve(inst_, ierr);
     }
 }
 

@@ -158,6 +158,55 @@ TEST_F(PartitionStore, SaveAndRestoreBringsBackEveryChain) {
   EXPECT_EQ(infoBack, 77);
 }
 
+// A saved record can be restored any number of times: what a restored instance does to its
+// partitions (change one in memory, change one that is then paged out, delete one, clear the
+// store with its writes) reaches new file blocks only, and the blocks that later partitions
+// take never overlap the record's.
+TEST_F(PartitionStore, ARestoredRecordStaysAsSavedWhateverItsInstanceDoes) {
+  const MmfKey key{21, 2};
+  for (Int4 i = 1; i <= 3; ++i) make(key, i, 2, 2, 10.0 * i);
+  std::vector<Int> buffer;
+  Int ip = IACD03(kSaveArray, 0), err = 0;
+  const Int start = ip;
+  MMFSAV(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  // Borrows partition IDX of KEY, writes values base + k and hands it back changed.
+  auto change = [&](Int4 idx, Real base) {
+    MmfBlock b;
+    Int4 r = 0, c = 0, ierr = 0;
+    MMFGET(key, idx, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFGET " << idx;
+    for (Int k = 0; k < Int(r) * c; ++k) b.data[k] = base + Real(k);
+    MMFPUT(key, idx, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFPUT " << idx;
+  };
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    MMFLIM(1000000, 0);
+    ip = start;
+    MMFRST(buffer, kSaveArray, ip, err);
+    ASSERT_EQ(err, 0);
+    change(1, -5.0);  // changed in memory
+    expectValues(key, 1, 2, 2, -5.0);
+    MMFLIM(0, 0);
+    change(2, -7.0);  // changed and paged out at once
+    expectValues(key, 2, 2, 2, -7.0);
+    MmfBlock b;
+    Int4 r = 0, c = 0, ierr = 0;
+    MMFDEL(key, 3, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (Int4 i = 1; i <= 3; ++i) make({32, 3}, i, 2, 2, -100.0);  // new blocks, paged out
+    make({22, 2}, 1, 2, 2, -200.0);  // the size of the deleted one
+    MmfKey all{0, 0};
+    MMFCLR(all, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  ip = start;
+  MMFRST(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 2, 2, 10.0 * i);
+}
+
 TEST_F(PartitionStore, RestoreRefusesDamagedRecordsAndNeverStoredPartitions) {
   struct Case {
     const char* what;

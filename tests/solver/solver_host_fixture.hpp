@@ -19,7 +19,13 @@ class SolverHostFixture : public MatrixDataFixture {
  protected:
   void SetUp() override {
     MatrixDataFixture::SetUp();
-    openSystem(400000, 64);
+    // Control-data arrays up to 50, so that a solver state can be parked (array 45).
+    const Int mnws[kFiles] = {1, 1, 1, 1}, mmdfu[kFiles] = {0, 0, 0, 0};
+    openControlData(400000, 64, 50, kFiles, mnws, mmdfu, "NEW");
+    const Int flags[kFiles] = {1, 1, 1, 1};
+    const Int sizes[kFiles] = {1000000000, 1000000000, 1000000000, 1000000000};
+    ALOP03(64, flags, sizes);
+    ASSERT_EQ(safe.IERR(), 0) << "accounts";
     for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
     resetSolverRecords();
     print_ = std::make_unique<UnitCapture>(kSolverUnit);

@@ -390,6 +390,11 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
   p->inUse = 0;
   BLOCK.clear();
   if (changed) {
+    if (p->savedBlock) {
+      // The saved record keeps its block; the new values go to a block of their own.
+      p->savedBlock = false;
+      p->fileAddr = p->fileWords = 0;
+    }
     p->fileAddr = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
     if (check && (NROW != p->nrow || NCOL > p->ncol)) {
       say(" *** ERROR MMF Error in block dimensions.", {p->index});
@@ -424,7 +429,7 @@ Int4 clearMatrix(MmfMatrix& m, bool write, bool release) {
       p->fileAddr = -p->fileAddr;
     }
     dropMemory(m, p);
-    if (release && p->fileAddr != 0) {
+    if (release && p->fileAddr != 0 && !p->savedBlock) {
       REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
              p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
       if (safe.IERR() == 1) safe.IERR() = 0;
@@ -694,7 +699,7 @@ void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   NCOL = p->ncol;
   if (INFO) *INFO = p->info;
   dropMemory(*m, p);
-  if (p->fileAddr != 0) {
+  if (p->fileAddr != 0 && !p->savedBlock) {
     REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
            p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
     if (safe.IERR() == 1) safe.IERR() = 0;
@@ -1064,6 +1069,7 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
       p->fileAddr = w[3];
       p->fileWords = p->nrow * Int(p->ncol);
       p->info = Int4(w[4]);
+      p->savedBlock = p->fileAddr != 0;
       p->next = before;
       p->prev = before->prev;
       before->prev->next = p;

@@ -35,6 +35,9 @@ struct MmfLink {
   Int chunkPos = 0;  // 1-based word in the matrix's chunk; 0: own block or none
   Int fileAddr = 0;  // 0 none; > 0 file block older than memory; < 0 file holds the data
   Int fileWords = 0;   // size of the file block
+  // The file block belongs to a saved record (restored by MMFRST): never written or released
+  // through this link, so that every later restore of the record reads what was saved.
+  bool savedBlock = false;
   Int blockWords = 0;  // size of the own memory block as allocated
   Int blockCapacity = 0;  // words the own memory block holds (a reused block may hold more)
   Int4 area = 0;       // 1-based kept area of a written chunk holding the memory; 0 none
@@ -155,7 +158,10 @@ void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR);
 // empty. BUFFER is scratch. IERR -820, -813, -814.
 void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
 // Restores headers saved by MMFSAV from array IA at word IP; partitions are read from file when
-// borrowed. IERR -825 (also for a damaged record), -811, -819.
+// borrowed. The record stays valid: a restored partition handed back changed leaves its saved
+// file block for a new one, and deleting or clearing it does not give the block back, so the
+// same record can be restored again with what was saved. IERR -825 (also for a damaged
+// record), -811, -819.
 void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
 // Sets the memory limit (initialising the store first when needed, or always with RESET 1,
 // which releases what the store held); N is not read.
