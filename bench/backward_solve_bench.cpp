@@ -4,9 +4,13 @@
 // same matrix in the same equation order, on the same OpenBLAS and one thread (ratio QFX /
 // CHOLMOD, CHOLMOD factorised once outside the timed loop); the backward half alone against
 // CHOLMOD_Lt; the largest difference of the two solutions relative to the largest entry (a
-// check, not a timing). Variant 1 factorises and solves with the memory limit at its floor,
-// so that the largest fronts run out of memory, against the same cube factorised and solved
-// in memory in the same iteration (ratio to in core). The product with the stored matrix of the
+// check, not a timing). Variant 1 factorises and solves with a memory limit taken from the
+// in-core factorisation's own figures, a quarter of the way from the largest step's working
+// size to the whole in-core need (factor plus stacks); variant 2 puts the limit at its floor
+// (raised by the solver to what its largest steps need, so that the largest fronts' backward
+// steps go out of memory while the rest stay). Both against the same cube factorised and
+// solved in memory in the same iteration (ratio to in core), with the backward sweep's
+// out-of-memory step count and the limit the factorisation used beside it. The product with the stored matrix of the
 // load-assembly run (QFXMUL_BLAS, 10 vectors) against its own dsymm/dgemm calls on the same
 // blocks timed alone (ratio; the blocks fetched and the vectors gathered outside the timing). Every iteration factorises anew, so that
 // each solve is the first after its factorisation, as in a run; only the solves are timed.
@@ -50,7 +54,17 @@ Real relativeDifference(const std::vector<Real>& A, const std::vector<Real>& B) 
   return s > 0.0 ? d / s : d;
 }
 
-// args: cube edge, variant (0 in memory vs CHOLMOD, 1 limit at the floor vs in memory)
+// The limit that sends the largest fronts' steps out of memory, from the in-core figures of
+// the factorisation just made: a quarter of the way from the largest step's working size
+// INFO(20) to the whole in-core need, factor INFO(16) plus stack storage INFO(17), INFO(18).
+Real largestFrontsLimit() {
+  const QfxInfo& info = qfxState.INFO;
+  const Real front = Real(info(20)), whole = Real(info(16) + info(17) + info(18));
+  return front + 0.25 * (whole - front);
+}
+
+// args: cube edge, variant (0 in memory vs CHOLMOD, 1 largest fronts out of memory vs in
+// memory, 2 limit at the floor vs in memory)
 void BM_CubeSolve(benchmark::State& state) {
   bench::useThreads(1);
   const int variant = int(state.range(1));
@@ -65,18 +79,20 @@ void BM_CubeSolve(benchmark::State& state) {
   const char* why = nullptr;
   if (variant == 0 && !(ref = bench::factorisedReference(cube, qfxState.meqn, why))) return state.SkipWithError(why);
 #endif
+  const Real limit = variant == 1 ? largestFrontsLimit() : variant == 2 ? 1.0 : 4.0e9;
   double qfx = 0.0, qfxBackward = 0.0, whole = 0.0, lt = 0.0, inCore = 0.0, difference = 0.0;
+  Int outOfMemory = 0, limitUsed = 0;
   std::vector<Real> X, Y;
   for (auto _ : state) {
     // Every solve is the first after its factorisation, as in a run.
-    if (!bench::factorisedCube(cube, variant == 1 ? 1.0 : 4.0e9, inst))
-      return state.SkipWithError("factorisation failed");
+    if (!bench::factorisedCube(cube, limit, inst)) return state.SkipWithError("factorisation failed");
     const SolveTimes t = qfxSolve(inst, B, X);
     if (!t.ok()) return state.SkipWithError("QFX solve failed");
+    outOfMemory = qfxState.backwardOutOfMemory, limitUsed = qfxState.INFO(57);
     state.SetIterationTime(t.forward + t.backward);
     qfx += t.forward + t.backward;
     qfxBackward += t.backward;
-    if (variant == 1) {
+    if (variant >= 1) {
       if (!bench::factorisedCube(cube, 4.0e9, inst)) return state.SkipWithError("factorisation failed");
       const SolveTimes c = qfxSolve(inst, B, Y);
       if (!c.ok()) return state.SkipWithError("QFX in-core solve failed");
@@ -95,6 +111,11 @@ void BM_CubeSolve(benchmark::State& state) {
 #endif
   }
   state.counters["freedoms"] = double(neq);
+  if (variant >= 1) {
+    state.counters["limit_words"] = double(limitUsed);
+    state.counters["supernodes"] = double(qfxState.INFO(11));
+    state.counters["out_of_memory_steps"] = double(outOfMemory);
+  }
   state.counters["backward_share"] = qfxBackward / qfx;
   if (whole > 0.0) state.counters["ratio_to_cholmod"] = qfx / whole;
   if (lt > 0.0) state.counters["backward_ratio_to_cholmod_lt"] = qfxBackward / lt;
@@ -107,7 +128,8 @@ void BM_CubeSolve(benchmark::State& state) {
   resetPartitionStore();
 }
 BENCHMARK(BM_CubeSolve)
-    ->Args({12, 0})->Args({20, 0})->Args({20, 1})->Args({30, 0})->Args({30, 1})->Args({43, 0})
+    ->Args({12, 0})->Args({20, 0})->Args({20, 1})->Args({20, 2})->Args({30, 0})->Args({30, 1})
+    ->Args({43, 0})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Seconds of QFX_MUL_KERNEL alone over every supernode of the stored matrix, for the NEQ x

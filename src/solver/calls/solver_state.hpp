@@ -100,6 +100,7 @@ struct QfxSolverState {
   // slots), the multiplication's slots, and what the element recovery keeps between calls: the
   // right-hand-side count of its first call and the start times of its 22 timing slots.
   std::array<Real4, 13> substitutionCpu{}, substitutionClock{};
+  Int backwardInMemory = 0, backwardOutOfMemory = 0;  // steps of the last backward sweep
   std::array<Real4, 13> multiplicationCpu{}, multiplicationClock{};
   Int elementRecoveryNrhs = 0;
   std::array<Real4, 23> elementRecoveryCpuStart{}, elementRecoveryClockStart{};

@@ -14,10 +14,21 @@ void QFX_GATHER_PARENT(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F,
                        const Real* PARENT, Int LDP) {
   const Int4 n = NROWS - NCOLS;
   if (K < 1 || n < 1) return;
-  for (Int4 c = 0; c < K; ++c) {
-    Real* f = F + Int(c) * LDF + NCOLS;
-    const Real* p = PARENT + Int(c) * LDP - 1;
-    for (Int4 j = 0; j < n; ++j) f[j] = p[POS[j]];
+  // A child's rows mostly lie in runs of consecutive parent rows: each run is found once and
+  // copied as a block for every column.
+  for (Int4 j = 0; j < n;) {
+    Int4 e = j + 1;
+    while (e < n && POS[e] == POS[e - 1] + 1) ++e;
+    const Int len = e - j, at = POS[j] - 1;
+    if (len == 1) {
+      for (Int4 c = 0; c < K; ++c) F[Int(c) * LDF + NCOLS + j] = PARENT[Int(c) * LDP + at];
+    } else {
+      for (Int4 c = 0; c < K; ++c) {
+        const Real* p = PARENT + Int(c) * LDP + at;
+        std::copy(p, p + len, F + Int(c) * LDF + NCOLS + j);
+      }
+    }
+    j = e;
   }
 }
 

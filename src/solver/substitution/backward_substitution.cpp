@@ -561,6 +561,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       MMFCLR(KS[s], -1, st);
       if (st != 0 && IERR == 0) IERR = -390;
     }
+  qfxState.backwardInMemory = inMemory, qfxState.backwardOutOfMemory = outOfMemory;
   if (IERR == 0 && level > 0 && OUTMODE == 0)
     QFX_OVERVIEW(Int4(unit), 40, Int4(inMemory + outOfMemory), Int4(inMemory), 0,
                  Int4(outOfMemory));
