@@ -186,6 +186,9 @@ void reverseGroups(void* data, Int bytes) {
 
 }  // namespace
 
+// Other names tried for a scratch file whose name is taken.
+constexpr int kScratchNameRetries = 99;
+
 void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view NAME) {
   ERRNUM = 0;
   HANDLE = -1;
@@ -205,12 +208,18 @@ void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view N
     case 6: readOnly = true; break;
     default: ERRNUM = EINVAL; return;
   }
-  if (mustBeNew && pathExists(path)) {
-    ERRNUM = EEXIST;
-    return;
-  }
+  // A new file is made in one step, so that two processes never share one. A scratch file's
+  // name means nothing outside this run: when another run holds it (scratch names repeat
+  // with the last digits of the process id) or a stopped run left it behind, the next free
+  // name with a suffix is taken instead of failing the run or writing into that file.
   CioFile f;
-  int e = f.file.open(path, create, readOnly);
+  std::string opened = path;
+  int e = f.file.open(opened, create, readOnly, mustBeNew);
+  for (int k = 1; MODE == 5 && e == EEXIST && k <= kScratchNameRetries; ++k) {
+    opened = path + "_" + std::to_string(k);
+    if (opened.size() > kCioNameLength) break;
+    e = f.file.open(opened, create, readOnly, true);
+  }
   if (e != 0) {
     ERRNUM = e;
     return;
@@ -218,7 +227,7 @@ void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view N
   f.open = true;
   f.readOnly = readOnly;
   f.deleteOnClose = MODE == 5;
-  f.path = path;
+  f.path = opened;
   f.lengthWords = f.file.sizeWords();
   LENGTH = f.lengthWords;
   cioFiles.push_back(std::move(f));

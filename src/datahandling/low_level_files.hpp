@@ -139,7 +139,8 @@ void resetLowLevelFiles();
 // ---------------------------------------------------------------------------------------
 
 // Opens NAME (trailing blanks cut) by MODE: 1 NEW (must not exist), 2 OLD (must exist),
-// 3 UNKNOWN, 5 SCRATCH (must not exist; deleted at close), 6 READ (read only). HANDLE is -1
+// 3 UNKNOWN, 5 SCRATCH (made anew, under NAME + "_k" when NAME is taken; deleted at close),
+// 6 READ (read only). HANDLE is -1
 // on failure with ERRNUM the error number (0 for a name over 512 characters); LENGTH the file's
 // size in words. The handle's swap flag is cleared.
 void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view NAME);

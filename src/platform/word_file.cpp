@@ -56,10 +56,11 @@ WordFile& WordFile::operator=(WordFile&& other) noexcept {
   return *this;
 }
 
-int WordFile::open(const std::string& path, bool create, bool readOnly) {
+int WordFile::open(const std::string& path, bool create, bool readOnly, bool exclusive) {
   close();
   int flags = readOnly ? O_RDONLY : O_RDWR;
   if (create && !readOnly) flags |= O_CREAT;
+  if (create && !readOnly && exclusive) flags |= O_EXCL;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   fd_ = fd;

@@ -16,9 +16,10 @@ class WordFile {
   WordFile(WordFile&& other) noexcept;
   WordFile& operator=(WordFile&& other) noexcept;
 
-  // Opens PATH; CREATE makes it (emptied) when it does not exist, READ_ONLY forbids writes.
+  // Opens PATH; CREATE makes it (emptied) when it does not exist, READ_ONLY forbids writes;
+  // EXCLUSIVE makes it in one step only when no file of that name exists (EEXIST otherwise).
   // Returns 0 or the operating system's error number (errno).
-  int open(const std::string& path, bool create, bool readOnly);
+  int open(const std::string& path, bool create, bool readOnly, bool exclusive = false);
   // Writes N words from DATA at word FIRST (1-based); 0 or errno.
   int write(Int first, Int n, const void* data);
   // Reads N words at word FIRST into DATA; words beyond the end of the file read as 0.

@@ -87,6 +87,24 @@ TEST_F(LowLevelFiles, BlankNamesBecomeDefaultNamesAndScratchFilesVanishAtClose) 
   EXPECT_FALSE(fs::exists(scratch)) << "a scratch file disappears when closed";
 }
 
+// Scratch names repeat with the last four digits of the process id, and a stopped run leaves
+// its scratch files behind: a taken name must neither fail the open nor be written into.
+TEST_F(LowLevelFiles, ATakenScratchNameGivesAnotherFileAndLeavesTheTakenOneAlone) {
+  std::string prefix(255, ' ');
+  TMPNAM(prefix);
+  prefix.erase(prefix.find_last_not_of(' ') + 1);
+  const std::string taken = prefix + "SCR0007";
+  std::ofstream(taken) << "another run's words";
+  Int mx = 0, istat = 5;
+  ASSERT_EQ(ICAT00(20, 8, mx, 7, "", istat, 2), 0);
+  EXPECT_EQ(istat, 5);
+  EXPECT_TRUE(fs::exists(taken + "_1")) << "the next free name";
+  ICLS00(20, 0);
+  EXPECT_FALSE(fs::exists(taken + "_1")) << "the scratch file disappears when closed";
+  const std::vector<unsigned char> left = bytesOf(taken);
+  EXPECT_EQ(std::string(left.begin(), left.end()), "another run's words");
+}
+
 TEST_F(LowLevelFiles, StatusOnReturnAndFileEndOfDirectOpens) {
   {
     std::ofstream(path("empty.dat"));
