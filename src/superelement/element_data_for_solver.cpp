@@ -85,11 +85,18 @@ bool owns(Int IA, Int base, Int F, Int J) {
   }
   return owner == J;
 }
-// Row partition of row F of the MDI copy M (0 outside).
+// Row partition of row F of the MDI copy M (0 outside). The partitions' first rows ascend, so
+// the last partition starting at or before F is found by halving; F must lie before the next
+// start (an empty partition holds no row).
 Int partitionOf(const MdiCopy& m, Int f) {
-  for (Int k = 1; k <= m.NRP(); ++k)
-    if (f >= m.rowStart(k) && f < m.rowStart(k + 1)) return k;
-  return 0;
+  Int lo = 1, hi = m.NRP();
+  if (hi < 1 || f < m.rowStart(1)) return 0;
+  while (lo < hi) {  // invariant: rowStart(lo) <= f, and the answer lies in lo..hi
+    const Int mid = lo + (hi - lo + 1) / 2;
+    if (m.rowStart(mid) <= f) lo = mid;
+    else hi = mid - 1;
+  }
+  return f < m.rowStart(lo + 1) ? lo : 0;
 }
 // Descriptors read by the element routines, kept by pointer until the next reset (the fetch's
 // open and close): a subelement type's matrix serves every subelement of that type.
@@ -485,16 +492,26 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
     } else {
       const Int base = ownerArray(7, KPCD, KPLC, KPAR);
       if (base == 0) return fail(safe.IERR() - 10, subLine);
-      std::vector<Int> mine;  // list positions (1-based) whose freedom this subelement owns
+      // The list positions (1-based) whose freedom this subelement owns, each with its row
+      // partition, grouped by partition in ascending order (list order within a partition).
+      struct Owned {
+        Int partition, position;
+      };
+      std::vector<Owned> mine;
       for (Int i = 1; i <= NIDX; ++i) {
         const Int f = iworkWord(KLIST + i - 1);
-        if (partitionOf(m, f) != 0 && owns(7, base, f, J)) mine.push_back(i);
+        const Int k = partitionOf(m, f);
+        if (k != 0 && owns(7, base, f, J)) mine.push_back({k, i});
       }
+      std::stable_sort(mine.begin(), mine.end(),
+                       [](const Owned& a, const Owned& b) { return a.partition < b.partition; });
       for (Int j = 1; j <= m.NCP() && !mine.empty(); ++j)
-        for (Int k = 1; k <= m.NRP(); ++k) {
-          bool any = false;
-          for (Int i : mine) any = any || partitionOf(m, iworkWord(KLIST + i - 1)) == k;
-          if (!any) continue;
+        for (std::size_t g = 0; g < mine.size();) {
+          const Int k = mine[g].partition;
+          std::size_t end = g;
+          while (end < mine.size() && mine[end].partition == k) ++end;
+          const std::size_t first = g;
+          g = end;
           Int none = 0, nr = 0, nc = 0, e = 0;
           REWS50(0, k, j, mdi.data(), none, nr, nc, 0, WSUB, e);
           if (e == 1) continue;
@@ -502,10 +519,9 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
           if (e < 0) return fail(-5, qLine);
           const Int c = m.colStart(j);
           if (!widen(c - 1 + nc)) return fail(-6, roomLine);
-          for (Int i : mine) {
-            const Int f = iworkWord(KLIST + i - 1);
-            if (partitionOf(m, f) != k) continue;
-            const Int l = f - m.rowStart(k);
+          for (std::size_t o = first; o < end; ++o) {
+            const Int i = mine[o].position;
+            const Int l = iworkWord(KLIST + i - 1) - m.rowStart(k);
             for (Int cc = 0; cc < nc; ++cc) R[(i - 1) + NIDX * (c - 1 + cc)] += WSUB[l + nr * cc];
           }
         }

@@ -78,6 +78,9 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
   }
   IERR = 0;
   const bool trace = safe.IPSW07() > 1;
+  // The step times are printed only at the closing call with the switch at 1 or more; reading
+  // the process clocks around every store would otherwise cost more than the stores.
+  const bool timed = safe.IPSW07() >= 1;
   StepTimer& routine = s.timers[4];
   if (trace) {
     writeMessage("1ENTERING QFXE72" + seField(IELT, 8) + seField(KIND, 8) + seField(NIND, 8) +
@@ -201,7 +204,7 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
       if (!agree) return fail(-5);
     }
     StepTimer t;
-    t.start();
+    if (timed) t.start();
     Int f = 0;
     Real* buf = submatrixBuffer();
     switch (KIND) {
@@ -231,7 +234,7 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (f < 0) return fail(f);
         NCOL = nlc;
         running += m * nlc;
-        t.stop();
+        if (timed) t.stop();
         accumulate(s.timers[0], t);
         break;
       }
@@ -241,17 +244,17 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         PSLV73(s.IELT, -1, 6, s.IPENT, s.IPLCD, s.IP36, s.IPDISPCOPY, ipind, s.IPDISP, m,
                superelementFreedoms(s.IP36), NCOL, A, buf, f);
         if (f < 0) return fail(f);
-        t.stop();
+        if (timed) t.stop();
         accumulate(s.timers[1], t);
         // The subelement's own solution matrix only where a record will hold it.
         if (KIND == 4 && macdAt > 0) {
-          t.start();
+          if (timed) t.start();
           Int own = -1, copy = 0;
           PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A,
                  buf, f);
           if (f < 0) return fail(f);
           macd[4] = own;
-          t.stop();
+          if (timed) t.stop();
           accumulate(s.timers[0], t);
         }
         break;
@@ -261,44 +264,44 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         PSLV73(s.IELT, -1, 5, s.IPENT, s.IPLCD, s.IP36, s.IPDISPCOPY, ipind, s.IPDISP, m,
                superelementFreedoms(s.IP36), NCOL, A, buf, f);
         if (f < 0) return fail(f);
-        t.stop();
+        if (timed) t.stop();
         accumulate(s.timers[1], t);
         // Without a record to hold them (the structure's own vectors), the subelement's own
         // matrices would only take file space.
         if (macdAt == 0) break;
-        t.start();
+        if (timed) t.start();
         Int own = -1, copy = 0;
         PSLV73(s.IELT, b, 5, s.IPENT, s.IPLCD, s.IP36, copy, s.listPos, own, 0, m, NCOL, A, buf,
                f);
         if (f < 0) return fail(f);
-        t.stop();
+        if (timed) t.stop();
         accumulate(s.timers[0], t);
         // Loads handed to the solver uncombined (no third retained group): the subelement's
         // solution becomes its result cases, own L*m, on the run's result file as the solution
         // matrix is; the uncombined matrix is released.
         if (s.LMTYPE == 5 && iw(s.IP36 + 14) == 0 && own > 0) {
-          t.start();
+          if (timed) t.start();
           Int product = 0, inz = 0;
           if (!productWithL(own, own, s.LM, 1, runFileNumber(33, 1), product, inz))
             return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -7);
           RESM03(kMdiArray, own);
           if (safe.IERR() < 0) return fail(safe.IERR() - 10);
           own = product;
-          t.stop();
+          if (timed) t.stop();
           accumulate(s.timers[3], t);
         }
         macd[4] = own;
         // A basic element keeps load-combined result matrices after its load tables: they
         // become its words 14, 15 and 13, combined with L*m (none with a zero or no L*m).
         if (b > 0 && elementEntryWord(macd[0], mpcdWord::NSE) == 0) {
-          t.start();
+          if (timed) t.start();
           if (s.LM < 1 || s.LMTYPE == 0) {
             macd[12] = macd[13] = macd[14] = 0;
           } else if (!combineBasicElementResults(macd[0], s.LM, s.LMTYPE == 1,
                                                  runFileNumber(33, 1), macd.data())) {
             return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -7);
           }
-          t.stop();
+          if (timed) t.stop();
           accumulate(s.timers[3], t);
         }
         break;
@@ -323,7 +326,7 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (safe.IERR() < 0) return fail(safe.IERR() - 10);
         if (f < 0) return fail(f);
         if (KIND == -3) running += nlist * NCOL;
-        t.stop();
+        if (timed) t.stop();
         accumulate(s.timers[2], t);
         break;
       }
@@ -343,7 +346,7 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         for (Int c = 0; c <= cols; ++c) IPTR[c] = colp[std::size_t(c)];
         for (Int k = 0; k + 1 < colp[std::size_t(cols)]; ++k) INDX[k] = rowi[std::size_t(k)];
         NCOL = cols;
-        t.stop();
+        if (timed) t.stop();
         accumulate(s.timers[2], t);
         break;
       }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "datahandling/safe_parameters.hpp"
+#include "platform/clock.hpp"
 #include "solver/calls/multifront_factorisation_step.hpp"
 #include "solution/multifront_static_part.hpp"
 #include "solver/calls/qfx_host_table.hpp"
@@ -364,15 +365,22 @@ TEST_F(SolverRoute, StoreChecksTheSolversRowsAndItsKinds) {
   resetSolverInterfaceState();
 }
 
+// Sets L*m of 2 rows and 2 columns, [[1, 2], [3, 4]], and fetches it through QFXE72 kind 9
+// for subelement 1 of superelement SE into PTR, IDX, A; gives the flag.
+Int storeLmOfTwoByTwo(Int se, Int* ptr, Int* idx, Real* a, Int& ncol) {
+  solverInterface.LM = writeSupermatrix(5, {1, 3}, {1, 3}, {1, 3, 2, 4});
+  solverInterface.LMTYPE = 5;
+  Int sub = 1, ierr = 0;
+  QFXE72(se, 9, 1, &sub, ptr, idx, a, ncol, ierr);
+  return ierr;
+}
+
 TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
   springs();
   resetSolverInterfaceState();
-  // L*m of 2 rows and 2 columns, [[1, 2], [3, 4]].
-  solverInterface.LM = writeSupermatrix(5, {1, 3}, {1, 3}, {1, 3, 2, 4});
-  solverInterface.LMTYPE = 5;
   Int sub = 1, ptr[4] = {1, 3, 0, 0}, idx[8] = {5, 1}, ncol = 0, ierr = 0;
   Real a[8] = {};
-  QFXE72(kSe, 9, 1, &sub, ptr, idx, a, ncol, ierr);
+  ierr = storeLmOfTwoByTwo(kSe, ptr, idx, a, ncol);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(ncol, 2);
   EXPECT_EQ(std::vector<Int>(ptr, ptr + 3), (std::vector<Int>{1, 3, 5}));
@@ -383,6 +391,36 @@ TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
   solverInterface.LMTYPE = 0;
   QFXE72(kSe, 9, 1, &sub, ptr, idx, a, ncol, ierr);
   EXPECT_EQ(ierr, 1);
+  resetSolverInterfaceState();
+}
+
+// The step times of the stores are read only when the closing call will print them (switch 1
+// or more): a clock that counts its readings sees none with the switch at 0, and with it at 1
+// the closing call prints the time of the store (the clock advances a second per reading).
+TEST_F(SolverRoute, StoreReadsTheClocksOnlyWhenItsTimesArePrinted) {
+  struct CountingClock : FixedClock {
+    mutable int reads = 0;
+    double cpuSeconds() const override { return ++reads; }
+  };
+  springs();
+  for (Int sw : {0, 1}) {
+    SCOPED_TRACE(sw);
+    auto counting = std::make_shared<CountingClock>();
+    setClock(counting);
+    safe.IPSW07() = sw;
+    resetSolverInterfaceState();
+    Int ptr[4] = {1, 3, 0, 0}, idx[8] = {5, 1}, ncol = 0, ierr = 0;
+    Real a[8] = {};
+    EXPECT_EQ(storeLmOfTwoByTwo(kSe, ptr, idx, a, ncol), 0);
+    EXPECT_EQ(std::vector<Real>(a, a + 4), (std::vector<Real>{1, 3, 2, 4}));
+    if (sw == 0) EXPECT_EQ(counting->reads, 0);
+    else EXPECT_GT(counting->reads, 0);
+    fresh();
+    QFXE72(0, 0, 0, nullptr, ptr, nullptr, nullptr, ncol, ierr);
+    EXPECT_EQ(hasLine(fresh(), "     Time used to store reaction forces."), sw == 1);
+    setClock(nullptr);
+  }
+  safe.IPSW07() = 0;
   resetSolverInterfaceState();
 }
 

@@ -263,6 +263,44 @@ TEST_F(SolverFetch, ConcentratedLoadsStayWithTheirOwner) {
   close();
 }
 
+TEST_F(SolverFetch, EveryFreedomsLoadsFromItsOwnRowPartition) {
+  // Q(f, c) = 10 f + c on all six freedoms and three load columns (column partitions 1-2, 3),
+  // under several row partitionings (at most MAXSUB = 2 rows each). Fetching all five springs and adding each one's loads at
+  // its freedom list must give Q back exactly: every freedom's row read from the partition
+  // that holds it, once, in its owner only.
+  struct Case {
+    const char* name;
+    std::vector<Int> rowStarts;
+  };
+  const Case cases[] = {{"three of two rows", {1, 3, 5, 7}},
+                        {"uneven", {1, 2, 4, 5, 7}},
+                        {"uneven, last of one row", {1, 3, 4, 6, 7}},
+                        {"one row each", {1, 2, 3, 4, 5, 6, 7}}};
+  std::vector<Real> q(18);
+  for (Int c = 1; c <= 3; ++c)
+    for (Int f = 1; f <= 6; ++f) q[(f - 1) + 6 * (c - 1)] = 10.0 * f + c;
+  setMpcdWord(kSe, mpcdWord::NLOAD, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setSlot(kSe, 7, 0);  // a fresh ownership array
+    setSlot(kSe, 103, writeSupermatrix(5, c.rowStarts, {1, 3, 4}, q));
+    ASSERT_EQ(open(0), 0);
+    ASSERT_EQ(fetch(0, {1, 2, 3, 4, 5}), 0);
+    ASSERT_EQ(ncol, 3);
+    std::vector<Real> sum(18, 0.0);
+    Int at = 0;
+    for (std::size_t e = 0; e < 5; ++e) {
+      const auto l = listOf(lptr, lind, e);
+      const Int n = static_cast<Int>(l.size());
+      for (Int col = 0; col < 3; ++col)
+        for (Int i = 0; i < n; ++i) sum[(l[i] - 1) + 6 * col] += a[at + i + n * col];
+      at += 3 * n;
+    }
+    EXPECT_EQ(sum, q);
+    close();
+  }
+}
+
 TEST_F(SolverFetch, OpenAndRangeFailures) {
   setSlot(kSe, 102, 0);
   safe.IPSW06() = 1;
