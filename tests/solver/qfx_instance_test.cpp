@@ -6,34 +6,24 @@
 
 #include <cstdlib>
 
-#include "common/datahandling_test_support.hpp"
-#include "qfx_test_support.hpp"
+#include "solver_host_fixture.hpp"
 #include "solver/calls/psl_call_layer.hpp"
 #include "solver/calls/qfx_structure_exchange.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class QfxInstance : public MatrixDataFixture {
+class QfxInstance : public SolverHostFixture {
  protected:
+  // The fixture's folder is TMPDIR while a test runs: the one before comes back after it.
   void SetUp() override {
     const char* tmp = std::getenv("TMPDIR");
     hadTmpdir_ = tmp != nullptr;
     if (tmp) oldTmpdir_ = tmp;
-    MatrixDataFixture::SetUp();
-    const Int mnws[kFiles] = {1, 1, 1, 1}, mmdfu[kFiles] = {0, 0, 0, 0};
-    openControlData(400000, 64, 50, kFiles, mnws, mmdfu, "NEW");
-    const Int flags[kFiles] = {1, 1, 1, 1};
-    const Int sizes[kFiles] = {1000000000, 1000000000, 1000000000, 1000000000};
-    ALOP03(64, flags, sizes);
-    for (Int i = 1; i <= kFiles; ++i) ASSERT_EQ(openFile(i, "NEW"), "EMPTY");
-    resetSolverRecords();
-    print_ = std::make_unique<UnitCapture>(kSolverUnit);
+    SolverHostFixture::SetUp();
   }
   void TearDown() override {
-    print_.reset();
-    resetSolverRecords();
-    MatrixDataFixture::TearDown();
+    SolverHostFixture::TearDown();
     if (hadTmpdir_)
       setenv("TMPDIR", oldTmpdir_.c_str(), 1);
     else
@@ -55,7 +45,6 @@ class QfxInstance : public MatrixDataFixture {
   }
   bool hadTmpdir_ = false;
   std::string oldTmpdir_;
-  std::unique_ptr<UnitCapture> print_;
   PslControl inst = control(1002);
 };
 
