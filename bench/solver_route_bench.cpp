@@ -16,6 +16,8 @@
 //   Counters: QFXS71_s, backward_s, backward_host_s (QFXE58 and QFXE72 inside the backward
 //   solves; backward_QFXE58_s the fetches alone) and ratio_retracking (target 1.5 or less);
 //   present only when the run retracked through the solver.
+// BLAS runs on one thread (set here, whatever OPENBLAS_NUM_THREADS says): the figures are of
+// one core, and idle BLAS threads would only wait for work.
 // Run: pelmox_solver_route_bench --benchmark_repetitions=3 (the medians are the figures).
 #include <benchmark/benchmark.h>
 
@@ -40,6 +42,8 @@
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "superelement/retracking_driver.hpp"
+
+extern "C" void openblas_set_num_threads(int);
 
 namespace {
 
@@ -216,6 +220,7 @@ void wrapRoute() {
   dup2(quiet, 1);
   dup2(quiet, 2);
   setenv("TMPDIR", folder.c_str(), 1);
+  openblas_set_num_threads(1);
   wrapRoute();
   int status = 0;
   try {

@@ -73,7 +73,7 @@ struct FreeBlock {
     if (!readArrayWords(b, 2, head)) return false;
     next = head[0];
     count = std::clamp<Int>(head[1], 0, pairsPerBlock());
-    pairs.assign(static_cast<std::size_t>(2 * count), 0);
+    pairs.resize(static_cast<std::size_t>(2 * count));  // every word read below
     if (count > 0 && !readArrayWords(b + 2, 2 * count, pairs.data())) return false;
     return true;
   }
@@ -97,8 +97,8 @@ template <typename Visit>
 bool walkBlocks(Int first, Visit visit) {
   Int b = first;
   const Int guard = 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64;
+  FreeBlock blk;  // one block at a time, its pair area reused
   for (Int n = 0; b > 0 && n < guard; ++n) {
-    FreeBlock blk;
     if (!blk.read(b)) return false;
     if (visit(blk)) return true;
     if (blk.next == b) break;
@@ -106,6 +106,46 @@ bool walkBlocks(Int first, Visit visit) {
   }
   return true;
 }
+
+// The free-area blocks of one account as a release walks them, kept in chain order for the
+// release's later steps (the merge with touching areas, the placing of the result), which
+// would otherwise read every block again: a release is linear in the free areas, and a run
+// that gives back many separate areas makes many releases. Changes go to array 10 and to the
+// kept copy alike. Reused from release to release.
+struct FreeChain {
+  std::vector<FreeBlock> blocks;
+  std::size_t used = 0;
+  // Walks from FIRST as walkBlocks does, keeping every block read (all of them unless VISIT
+  // stopped the walk). False when a read failed.
+  template <typename Visit>
+  bool walk(Int first, Visit visit) {
+    used = 0;
+    Int b = first;
+    const Int guard = 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64;
+    for (Int n = 0; b > 0 && n < guard; ++n) {
+      if (used == blocks.size()) blocks.emplace_back();
+      FreeBlock& blk = blocks[used];
+      if (!blk.read(b)) return false;
+      ++used;
+      if (visit(blk)) return true;
+      if (blk.next == b) break;
+      b = blk.next;
+    }
+    return true;
+  }
+  // Visits the kept blocks in chain order until VISIT answers true.
+  template <typename Visit>
+  void each(Visit visit) {
+    for (std::size_t k = 0; k < used; ++k)
+      if (visit(blocks[k])) return;
+  }
+};
+FreeChain& releaseChain() {
+  static FreeChain chain;
+  return chain;
+}
+
+void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain);
 
 void errorLines(const char* routine, Int code, int emptyLines) {
   dhsBlankLines(emptyLines);
@@ -494,7 +534,8 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   if (END > IPL1) return warning();
   if (IPSL1 > 0 && START < IPSL2 && END > IPSL1) return warning();
   bool overlap = false;
-  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+  FreeChain& chain = releaseChain();
+  if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
         for (Int j = 0; j < blk.count; ++j)
           if (blk.start(j) > 0 && START < blk.end(j) && END > blk.start(j)) overlap = true;
         return overlap;
@@ -503,36 +544,37 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     return;
   }
   if (overlap) return warning();
+  // No overlap: the walk went through the whole chain, which the steps below read from here.
 
   if (IPSL1 > 0 && END <= IPSL1) {
     // Below the cached area: merge with the pairs that touch it.
     Int s0 = START, e0 = END;
     bool failed = false;
-    if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
-          for (Int j = 0; j < blk.count; ++j) {
-            Int& ps = blk.start(j);
-            Int& pe = blk.end(j);
-            if (ps < 1) continue;
-            if (pe == s0 || ps == e0) {
-              if (pe == s0) s0 = ps;
-              else e0 = pe;
-              ps = pe = 0;
-              if (!blk.writePair(j) || !blk.lowerCount(j)) {
-                failed = true;
-                return true;
-              }
-            }
+    chain.each([&](FreeBlock& blk) {
+      for (Int j = 0; j < blk.count; ++j) {
+        Int& ps = blk.start(j);
+        Int& pe = blk.end(j);
+        if (ps < 1) continue;
+        if (pe == s0 || ps == e0) {
+          if (pe == s0) s0 = ps;
+          else e0 = pe;
+          ps = pe = 0;
+          if (!blk.writePair(j) || !blk.lowerCount(j)) {
+            failed = true;
+            return true;
           }
-          return false;
-        }) ||
-        failed) {
+        }
+      }
+      return false;
+    });
+    if (failed) {
       failedTransfer(name, IFILE);
       return;
     }
     if (e0 == IPSL1) {
       if (!writeAccountWord(IFILE, kAccIPSL1, s0)) return failedTransfer(name, IFILE);
     } else {
-      PTFA03(IFILE, s0, e0);
+      putFreeArea(IFILE, s0, e0, &chain);
       if (safe.IERR() < 0) return failedTransfer(name, IFILE);
     }
   } else if (IPSL1 > 0 && START == IPSL2) {
@@ -550,7 +592,7 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
       if (!writeAccountWord(IFILE, kAccIPL1, START)) return failedTransfer(name, IFILE);
     } else {
       if (IPSL1 > 0) {
-        PTFA03(IFILE, IPSL1, IPSL2);
+        putFreeArea(IFILE, IPSL1, IPSL2, &chain);
         if (safe.IERR() < 0) return failedTransfer(name, IFILE);
       }
       const Int pair[2] = {START, END};
@@ -573,7 +615,10 @@ void REMI03(Int IFILE, Int IP, Int NW) { giveBack(Space::Integer, IFILE, IP, NW)
 // Free areas
 // ---------------------------------------------------------------------------------------
 
-void PTFA03(Int IFILE, Int START, Int END) {
+namespace {
+// PTFA03; CHAIN, when given, is the account's whole chain as kept by the release that calls it
+// (read from there instead of array 10).
+void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
   if (!fileInRange(IFILE) || !accountsExist()) return;
   Int w[10];
   const Int keep = safe.IERR();
@@ -584,10 +629,15 @@ void PTFA03(Int IFILE, Int START, Int END) {
     writeAccountWords(IFILE, kAccIPSL1, 2, pair);
     return;
   }
+  auto walk = [&](auto visit) {
+    if (!chain) return walkBlocks(w[kAccIPRFI], visit);
+    chain->each(visit);
+    return true;
+  };
   // The first emptied pair, else the first block with room.
   bool placed = false;
   Int last = 0;
-  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+  if (!walk([&](FreeBlock& blk) {
         last = blk.at;
         for (Int j = 0; j < blk.count; ++j) {
           if (blk.start(j) < 1) {
@@ -602,7 +652,7 @@ void PTFA03(Int IFILE, Int START, Int END) {
       }))
     return;
   if (placed || safe.IERR() < 0) return;
-  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+  if (!walk([&](FreeBlock& blk) {
         if (blk.count < pairsPerBlock()) {
           const Int pair[2] = {START, END};
           const Int c = blk.count + 1;
@@ -627,6 +677,9 @@ void PTFA03(Int IFILE, Int START, Int END) {
   if (last > 0) writeArrayWords(last, 1, &b);
   else writeAccountWord(IFILE, kAccIPRFI, b);
 }
+}  // namespace
+
+void PTFA03(Int IFILE, Int START, Int END) { putFreeArea(IFILE, START, END, nullptr); }
 
 void GTFA03(Int IFILE) {
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;

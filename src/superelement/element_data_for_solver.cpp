@@ -85,19 +85,6 @@ bool owns(Int IA, Int base, Int F, Int J) {
   }
   return owner == J;
 }
-// Row partition of row F of the MDI copy M (0 outside). The partitions' first rows ascend, so
-// the last partition starting at or before F is found by halving; F must lie before the next
-// start (an empty partition holds no row).
-Int partitionOf(const MdiCopy& m, Int f) {
-  Int lo = 1, hi = m.NRP();
-  if (hi < 1 || f < m.rowStart(1)) return 0;
-  while (lo < hi) {  // invariant: rowStart(lo) <= f, and the answer lies in lo..hi
-    const Int mid = lo + (hi - lo + 1) / 2;
-    if (m.rowStart(mid) <= f) lo = mid;
-    else hi = mid - 1;
-  }
-  return f < m.rowStart(lo + 1) ? lo : 0;
-}
 // Descriptors read by the element routines, kept by pointer until the next reset (the fetch's
 // open and close): a subelement type's matrix serves every subelement of that type.
 // With a descriptor go, once asked for, its file and the MA entries of its submatrices.
@@ -377,7 +364,7 @@ void PSLK52(Int IELT, Int& JSUB, Int KIND, Int KPCD, Int KPLC, Int KPAR, Int& KT
       bool empty = false;
       for (Int i = 1; i <= NIDX; ++i) {
         const Int f = iworkWord(KLIST + i - 1);
-        const Int k = partitionOf(m, f);
+        const Int k = rowPartitionOf(m.w, f);
         if (k == 0 || !owns(8, base, f, J)) continue;
         if (k != held) {
           Int none = 0, e = 0;
@@ -500,7 +487,7 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
       std::vector<Owned> mine;
       for (Int i = 1; i <= NIDX; ++i) {
         const Int f = iworkWord(KLIST + i - 1);
-        const Int k = partitionOf(m, f);
+        const Int k = rowPartitionOf(m.w, f);
         if (k != 0 && owns(7, base, f, J)) mine.push_back({k, i});
       }
       std::stable_sort(mine.begin(), mine.end(),

@@ -177,8 +177,10 @@ void PUTP22(Int IELT, Int MATID, Int IDMAT, Int& KMDI, const Int* IDBLK, const R
 void QFXS28(Int4 IELT, Int4 MATID, Int4 IDMAT, const Int* IDBLK, Real* A, Int4& NLC, Int& IERR) {
   IERR = 0;
   auto& s = qfxs28State;
-  HandoverCall call("QFXS28", seField(IELT, 8) + seField(IDMAT, 8) + "  " +
-                     matrixIdentifierName(MATID) + seField(s.IELTS, 8) + seField(IERR, 8), 3);
+  HandoverCall call("QFXS28", [&] {
+    return seField(IELT, 8) + seField(IDMAT, 8) + "  " + matrixIdentifierName(MATID) +
+           seField(s.IELTS, 8) + seField(IERR, 8);
+  }, 3);
   auto leave = [&] { call.leave(); };
   auto errorBlock = [&](Int f) { call.error(IERR, f); };
   const Int irow = IDBLK != nullptr ? IDBLK[0] : 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,10 +34,25 @@ namespace pelmox {
 namespace {
 constexpr Int kMdi = 41, kMa = 42;
 
-// A timer slot of TIMR00 accumulating over calls.
+// A timer slot of TIMR00 accumulating over calls. Its times are printed only with IPSW06 at 1
+// or more; otherwise the process clocks are not read (a reading costs more than the fetch of a
+// small element's data, and the fetch runs once per subelement).
 struct Timer {
   Real clock = 0, cpu = 0, channel = 0;
   void tick() { TIMR00(clock, cpu, channel, 1); }
+};
+// Runs TIMER from here to the end of the scope when its times will be printed.
+struct Running {
+  Timer& t;
+  const bool on = safe.IPSW06() > 0;
+  explicit Running(Timer& timer) : t(timer) {
+    if (on) t.tick();
+  }
+  ~Running() {
+    if (on) t.tick();
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
 };
 
 // What the fetch and the store keep besides SEHAND.
@@ -276,8 +292,10 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
             Int& NCOL, Int& IERR, Int LINDROOM, Int AROOM) {
   IERR = 0;
   auto& s = sehand;
-  HandoverCall call("QFXE58", seField(IELT, 8) + seField(NSUB, 8) + "  " +
-                     fetchKindName(MODE) + seField(s.IELTH, 8) + seField(IERR, 8), 1);
+  HandoverCall call("QFXE58", [&] {
+    return seField(IELT, 8) + seField(NSUB, 8) + "  " + fetchKindName(MODE) +
+           seField(s.IELTH, 8) + seField(IERR, 8);
+  }, 1);
   auto leave = [&] { call.leave(); };
   auto errorBlock = [&](Int f) { call.error(IERR, f); };
   // Close.
@@ -331,12 +349,7 @@ void QFXE58(Int IELT, Int MODE, Int NSUB, const Int* LSUB, Int* LPTR, Int* LIND,
   auto roomA = [&](Int words) { return AROOM < 0 || K - 1 + words <= AROOM; };
   // The timer of the fetch's kind runs around the whole call (a clock reading per entry would
   // cost more than the entry); the freedom lists are timed with the data they serve.
-  Timer& timer = MODE >= 1 ? hs.matrix : MODE == 0 ? hs.load : hs.constraint;
-  struct Running {
-    Timer& t;
-    explicit Running(Timer& timer) : t(timer) { t.tick(); }
-    ~Running() { t.tick(); }
-  } running(timer);
+  Running running(MODE >= 1 ? hs.matrix : MODE == 0 ? hs.load : hs.constraint);
   for (Int i = 0; i < NSUB; ++i) {
     const Int J = LSUB[i];
     if (J > s.NSECHK || (J < 1 && MODE != -2)) {
@@ -633,8 +646,10 @@ void PSLV62(Int IELT, Int N, Int /*KIND*/, Int KPCD, Int KPLC, Int KPAR, const I
 void QFXS68(Int IELT, Int KIND, Int NPART, const Int* IDBLK, Real* A, Int& NLC, Int& IERR) {
   IERR = 0;
   auto& s = sehand;
-  HandoverCall call("QFXS68", seField(IELT, 8) + seField(NPART, 8) + "  " +
-                     storeKindName(KIND) + seField(s.IELTH, 8) + seField(IERR, 8), 3);
+  HandoverCall call("QFXS68", [&] {
+    return seField(IELT, 8) + seField(NPART, 8) + "  " + storeKindName(KIND) +
+           seField(s.IELTH, 8) + seField(IERR, 8);
+  }, 3);
   auto leave = [&] { call.leave(); };
   auto errorBlock = [&](Int f) { call.error(IERR, f); };
   bool warned = false;
@@ -683,7 +698,7 @@ void QFXS68(Int IELT, Int KIND, Int NPART, const Int* IDBLK, Real* A, Int& NLC, 
   if (NPART == 0 && KIND != 136 && KIND != 137) return leave();
   Real* wsub = WORK() + s.KWSUB - 1;
   Int f = 0;
-  hs.store.tick();
+  std::optional<Running> storing(std::in_place, hs.store);
   switch (KIND) {
     case 6: PSLS62(s.IELTH, 1, 6, s.KPCD, s.KPLC, s.KPAR, s.KSMDI, IDBLK, A, wsub, f); break;
     case 7: PSLR62(s.IELTH, 1, 7, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f); break;
@@ -699,7 +714,7 @@ void QFXS68(Int IELT, Int KIND, Int NPART, const Int* IDBLK, Real* A, Int& NLC, 
       }
       PSLR62(s.IELTH, 1, hs.storeKind, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f);
   }
-  hs.store.tick();
+  storing.reset();
   if (f < 0) {
     errorBlock(f);
     writeMessage("     " + storeKindName(KIND) + " matrix in Superelement" + seField(s.IELTH, 8));

@@ -178,21 +178,34 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
       if (safe.IERR() < 0) return fail(safe.IERR() - 10);
       if (!any) return;
     }
+    // The list's positions grouped by the row partition of their rows (list order within a
+    // partition, partitions ascending; rows outside the matrix dropped): each column partition
+    // visits only the row partitions the list reaches, in the order a walk over all of them
+    // would, and a subelement's store does not grow with the mother's partition count.
+    struct Place {
+      Int partition, position;
+    };
+    std::vector<Place> places;
+    places.reserve(std::size_t(NIND));
+    for (Int i = 0; i < NIND; ++i)
+      if (const Int p = rowPartitionOf(mdi, index[i]); p > 0) places.push_back({p, i});
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.partition < b.partition; });
     for (Int cp = 1; cp <= m.NCP(); ++cp) {
       const Int c = m.colStart(cp), nc = m.cols(cp);
-      for (Int rp = 1; rp <= m.NRP(); ++rp) {
+      for (std::size_t g = 0; g < places.size();) {
+        const Int rp = places[g].partition;
         const Int r0 = m.rowStart(rp), r1 = m.rowStart(rp + 1);
         bool fetched = false;
-        for (Int i = 0; i < NIND;) {
+        Int next = 0;  // positions before it were stored as part of a run
+        for (; g < places.size() && places[g].partition == rp; ++g) {
+          Int i = places[g].position;
           const Int r = index[i];
           auto passes = [&](Int row) {
             const Int mk = marker(row);
             return KIND == 6 ? std::abs(mk) >= c : mk < c;
           };
-          if (r < r0 || r >= r1 || !passes(r)) {
-            ++i;
-            continue;
-          }
+          if (i < next || !passes(r)) continue;
           Int n = 1;
           while (i + n < NIND && index[i + n] == r + n && r + n < r1 && passes(r + n)) ++n;
           if (!fetched) {
@@ -217,7 +230,7 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
             Int ip = markers + r - 1;
             CDAC01(8, ip, n, c);
           }
-          i += n;
+          next = i + n;
         }
         if (extract) held.iaold = 0;
       }

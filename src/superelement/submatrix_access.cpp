@@ -231,6 +231,18 @@ void overlapping(const HeldBlock& m, bool byColumn, Int first, Int end, Int& lo,
 
 }  // namespace
 
+Int rowPartitionOf(const Int* MDI, Int F) {
+  const MdiCopy m{MDI};
+  Int lo = 1, hi = m.NRP();
+  if (hi < 1 || F < m.rowStart(1)) return 0;
+  while (lo < hi) {  // invariant: rowStart(lo) <= F, and the answer lies in lo..hi
+    const Int mid = lo + (hi - lo + 1) / 2;
+    if (m.rowStart(mid) <= F) lo = mid;
+    else hi = mid - 1;
+  }
+  return F < m.rowStart(lo + 1) ? lo : 0;
+}
+
 Int largestSubmatrix(const Int* MDI) {
   const Int nrp = MDI[5];
   const Int* rs = MDI + 7;

@@ -29,6 +29,9 @@ void takeSubmatrixForOverwrite(Int IROW, Int ICOL, const Int* MDI, Int& IAOLD, I
 
 // Words of the largest submatrix of the supermatrix described by MDI (types 4 and 5).
 Int largestSubmatrix(const Int* MDI);
+// Row partition holding row F of the supermatrix described by MDI, found by halving over the
+// partitions' first rows; 0 for a row outside the matrix (an empty partition holds no row).
+Int rowPartitionOf(const Int* MDI, Int F);
 
 // Carries all data of supermatrix A (MDI at word IPA of array IAA) into B (IPB of IAB), IOP 1,
 // or B's into A, IOP 2. Uses IWORK from word 1 and WORK(1..2·MAXSUB²). IERR 0; -1 types differ

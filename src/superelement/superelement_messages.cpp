@@ -47,10 +47,10 @@ void seIntegerRows(std::string_view heading, const Int* W, Int N, int width) {
   }
 }
 
-HandoverCall::HandoverCall(std::string_view name, const std::string& args, int blanks)
-    : name_(name), trace_(safe.IPSW06() >= 2), blanks_(blanks) {
-  if (trace_) seTraceEnter(" Entering " + name_ + args, clock_);
-}
+HandoverCall::HandoverCall(std::string_view name, int blanks)
+    : name_(name), trace_(safe.IPSW06() >= 2), blanks_(blanks) {}
+
+void HandoverCall::enter(const std::string& args) { seTraceEnter(" Entering " + name_ + args, clock_); }
 
 void HandoverCall::leave() {
   if (!trace_) return;

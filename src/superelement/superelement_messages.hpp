@@ -28,14 +28,20 @@ void seTraceLeave(std::string_view line, SeTraceClock& timer);
 // One call of a solver hand-over routine NAME (QFXE58, QFXS68, QFXS28): with IPSW06 >= 2 the
 // entry line " Entering NAME" and ARGS, and at leave() the times, " Leaving NAME" and two
 // empty lines; error() prints BLANKS empty lines, " *** Error return from NAME ***" and
-// "     Error flag =" with the flag, and sets IERR.
+// "     Error flag =" with the flag, and sets IERR. ARGS gives the entry line's arguments; it
+// is called only when the line is printed (the routines run once per subelement).
 class HandoverCall {
  public:
-  HandoverCall(std::string_view name, const std::string& args, int blanks);
+  template <class Args>
+  HandoverCall(std::string_view name, Args&& args, int blanks) : HandoverCall(name, blanks) {
+    if (trace_) enter(args());
+  }
   void leave();
   void error(Int& IERR, Int flag) const;
 
  private:
+  HandoverCall(std::string_view name, int blanks);
+  void enter(const std::string& args);
   std::string name_;
   bool trace_ = false;
   int blanks_ = 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,77 @@ TEST_F(AllocationAccounts, FreeAreasBeyondOneBlockComeBackExactly) {
   for (int k = 0; k < 40; ++k) taken.insert(IAMD03(f, 1));
   EXPECT_EQ(taken, freed) << "every free area is handed out again, none twice";
   EXPECT_EQ(IAMD03(f, 1), a.back() + 1) << "then the end of the file";
+}
+
+TEST_F(AllocationAccounts, ManyReleasesKeepTheFileTiledByAreasInUseAndFreeAreas) {
+  // NWR 64 (29 pairs a block): 400 areas of 1 to 12 words taken, released in a scrambled order
+  // (free areas that touch, and enough of them for several blocks), half taken again, the rest
+  // released. After every step the areas in use, the cached free area and every pair of the
+  // blocks cover the space handed out exactly once, from the first word to the end.
+  openSystem(400000, 64);
+  openFile(1, "NEW", 1, 0);
+  safe.IPSWAL() = 0;
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::vector<std::pair<Int, Int>> used;  // start, end
+  Int f = 1;
+  for (int k = 0; k < 400; ++k) {
+    const Int nw = 1 + Int(next(12));
+    const Int a = IAMD03(f, nw);
+    ASSERT_EQ(f, 1);
+    used.emplace_back(a, a + nw);
+  }
+  const Int first = used.front().first;
+  auto tiled = [&](const char* step) {
+    std::vector<std::pair<Int, Int>> all = used;
+    if (account(1, kAccIPSL1) > 0) all.emplace_back(account(1, kAccIPSL1), account(1, kAccIPSL2));
+    Int pairs = 0;
+    for (Int b = account(1, kAccIPRFI), n = 0; b > 0 && n < 1000; ++n) {
+      const Int count = ICDR00(kAccountArray, b + 1);
+      for (Int j = 0; j < count; ++j) {
+        const Int ps = ICDR00(kAccountArray, b + 2 + 2 * j), pe = ICDR00(kAccountArray, b + 3 + 2 * j);
+        if (ps > 0) all.emplace_back(ps, pe), ++pairs;
+      }
+      const Int nb = ICDR00(kAccountArray, b);
+      if (nb == b) break;
+      b = nb;
+    }
+    std::sort(all.begin(), all.end());
+    Int at = first;
+    for (const auto& [s, e] : all) {
+      if (s != at) {
+        ADD_FAILURE() << step << ": area at " << s << " where " << at << " was expected";
+        return Int(-1);
+      }
+      at = e;
+    }
+    EXPECT_EQ(at, account(1, kAccIPL1)) << step;
+    return pairs;
+  };
+  auto releaseSome = [&](std::size_t keep) {
+    while (used.size() > keep) {
+      const std::size_t k = next(std::uint32_t(used.size()));
+      REMD03(1, used[k].first, used[k].second - used[k].first);
+      ASSERT_EQ(safe.IERR(), 0);
+      used.erase(used.begin() + std::ptrdiff_t(k));
+      if (tiled("a release") < 0) return;
+    }
+  };
+  ASSERT_EQ(tiled("taken"), 0);
+  releaseSome(200);
+  EXPECT_GT(tiled("half released"), 29) << "free areas beyond one block";
+  for (int k = 0; k < 100; ++k) {
+    const Int nw = 1 + Int(next(12));
+    const Int a = IAMD03(f, nw);
+    used.emplace_back(a, a + nw);
+  }
+  tiled("taken again");
+  releaseSome(0);
+  tiled("all released");
+  EXPECT_EQ(account(1, kAccIPL1), first) << "everything joined and went back to the end";
 }
 
 TEST_F(AllocationAccounts, EveryAccountHasAFreeAreaBlockOfItsOwn) {

@@ -394,14 +394,16 @@ TEST_F(SolverRoute, StoreGivesTheMothersCombinationAsCompressedColumns) {
   resetSolverInterfaceState();
 }
 
+// A fixed clock that counts its readings of the processor time (a second each).
+struct CountingClock : FixedClock {
+  mutable int reads = 0;
+  double cpuSeconds() const override { return ++reads; }
+};
+
 // The step times of the stores are read only when the closing call will print them (switch 1
 // or more): a clock that counts its readings sees none with the switch at 0, and with it at 1
 // the closing call prints the time of the store (the clock advances a second per reading).
 TEST_F(SolverRoute, StoreReadsTheClocksOnlyWhenItsTimesArePrinted) {
-  struct CountingClock : FixedClock {
-    mutable int reads = 0;
-    double cpuSeconds() const override { return ++reads; }
-  };
   springs();
   for (Int sw : {0, 1}) {
     SCOPED_TRACE(sw);
@@ -422,6 +424,45 @@ TEST_F(SolverRoute, StoreReadsTheClocksOnlyWhenItsTimesArePrinted) {
   }
   safe.IPSW07() = 0;
   resetSolverInterfaceState();
+}
+
+// The same holds for the fetch and the store of the factorisation (QFXE58 and QFXS68), which
+// run once per subelement: with IPSW06 at 0 the clocks are not read and the values fetched
+// are those of the timed run; at 1 the close prints the fetch's time of the matrices.
+TEST_F(SolverRoute, FetchAndStoreReadTheClocksOnlyWhenTheirTimesArePrinted) {
+  springs();
+  std::vector<Real> fetched[2];
+  for (Int sw : {0, 1}) {
+    SCOPED_TRACE(sw);
+    auto counting = std::make_shared<CountingClock>();
+    setClock(counting);
+    safe.IPSW06() = sw;
+    resetSolverHandover();
+    Int ncol = 0, e = 9;
+    QFXE58(kSe, 1, 0, nullptr, nullptr, nullptr, nullptr, ncol, e);
+    ASSERT_GE(e, 0);
+    const std::vector<Int> lsub = {1, 2, 3, 4, 5};
+    std::vector<Int> lptr(6, 0), lind(64, 0);
+    std::vector<Real> a(256, 0.0);
+    QFXE58(0, 1, 5, lsub.data(), lptr.data(), lind.data(), a.data(), ncol, e, 64, 256);
+    ASSERT_EQ(e, 0);
+    fetched[sw] = a;
+    const Real schur[3] = {200, -200, 200};
+    const Int blk[5] = {1, 1, -2, 2, 1};
+    Int nlc = 1;
+    QFXS68(0, 6, 1, blk, const_cast<Real*>(schur), nlc, e);
+    ASSERT_EQ(e, 0);
+    if (sw == 0) EXPECT_EQ(counting->reads, 0);
+    else EXPECT_GT(counting->reads, 0);
+    fresh();
+    QFXE58(0, 0, 0, nullptr, nullptr, nullptr, nullptr, ncol, e);
+    EXPECT_EQ(hasLine(fresh(), "     Time used to fetch element matrices."), sw == 1);
+    setClock(nullptr);
+  }
+  EXPECT_EQ(fetched[0], fetched[1]);
+  EXPECT_EQ(fetched[0][0], k) << "the first spring's packed stiffness";
+  safe.IPSW06() = 0;
+  resetSolverHandover();
 }
 
 // A spring's solution stored by the solver (kind 5) brings the three result matrices the

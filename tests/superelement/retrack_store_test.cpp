@@ -420,6 +420,53 @@ TEST_F(RetrackStore, SharedRowIsStoredOncePerColumnPartition) {
   safe.NIWORK() = saved;
 }
 
+TEST_F(RetrackStore, ListsOutOfRowOrderStoreEachRowInItsPartition) {
+  // Rows in partitions 1-2, 3-4, 5-6, columns 1-2, 3. Subelement a's list runs back and forth
+  // and its run 1, 2, 3 crosses a partition border; b's list repeats row 3 (kept from a) and
+  // brings row 4. The expected matrix is the lists' rows placed by hand.
+  createElementType(1, 70, 2, 2);
+  const Int saved = safe.NIWORK(), savedMaxsub = safe.MAXSUB();
+  safe.NIWORK() = 5000;
+  safe.MAXSUB() = 2;
+  Int ip = 1, ip2 = 0, ip3 = 0;
+  CDIN50(1, ip, ip2, ip3);
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int ipind = 2000;
+  const std::vector<Int> rowsA = {6, 1, 2, 3, 5}, rowsB = {4, 3};
+  const auto a = randomMatrix(5, 3, 51), b = randomMatrix(2, 3, 52);
+  Int iposm = 0, ipmdi = -1, ierr = 0;
+  std::vector<Real> buf(16);
+  auto store = [&](const std::vector<Int>& rows, const std::vector<Real>& values, Int kind,
+                   Real* out) {
+    for (std::size_t k = 0; k < rows.size(); ++k) iworkWord(ipind + Int(k)) = rows[k];
+    PSLV73(1, -1, kind, ip, ip2, ip3, iposm, ipind, ipmdi, Int(rows.size()), 6, 3,
+           out ? out : const_cast<Real*>(values.data()), buf.data(), ierr);
+  };
+  store(rowsA, a, 2, nullptr);
+  ASSERT_EQ(ierr, 0);
+  store(rowsB, b, 2, nullptr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Real> expected(18, 0.0);
+  for (Int j = 0; j < 3; ++j) {
+    for (std::size_t k = 0; k < rowsA.size(); ++k)
+      expected[std::size_t(rowsA[k] - 1 + 6 * j)] = a[k + 5 * std::size_t(j)];
+    expected[std::size_t(3 + 6 * j)] = b[0 + 2 * std::size_t(j)];
+  }
+  Int rows = 0, cols = 0;
+  EXPECT_EQ(readSupermatrix(ipmdi, rows, cols), expected);
+  // Extraction by a list in yet another order gives each row back at its position.
+  const std::vector<Int> rowsC = {5, 3, 1, 2, 6, 4};
+  std::vector<Real> back(18, -7.0);
+  store(rowsC, {}, 6, back.data());
+  ASSERT_EQ(ierr, 0);
+  for (Int j = 0; j < 3; ++j)
+    for (std::size_t k = 0; k < rowsC.size(); ++k)
+      EXPECT_EQ(back[k + 6 * std::size_t(j)], expected[std::size_t(rowsC[k] - 1 + 6 * j)])
+          << "row " << rowsC[k] << ", column " << j + 1;
+  safe.NIWORK() = saved;
+  safe.MAXSUB() = savedMaxsub;
+}
+
 TEST_F(RetrackStore, ReactionForcesAddIntoARectangularDMatrixOnly) {
   createElementType(1, 70, 2, 2);
   const Int saved = safe.NIWORK();
