@@ -201,33 +201,52 @@ BENCHMARK(BM_CubeFactorisation)
     ->ComputeStatistics("min", smallest)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A random diagonally dominant front of order N with NCOL pivots in the blocked layout (every
+// entry in (-1, 1), the diagonal N), with what its elimination needs.
+struct RandomFront {
+  RandomFront(Int4 n, Int4 ncol, unsigned seed)
+      : N(n), NCOL(ncol), DPOS(std::size_t(n + 1)), BLK(std::size_t(n / 64 + 4)),
+        D(static_cast<std::size_t>(ncol), Real(n)), rng(seed) {
+    QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
+    F.resize(static_cast<std::size_t>(lf + lu));
+    QFX_RESERVE_ELIMINATION_WORK(work, N);
+    fill();
+  }
+  void fill() {
+    for (auto& x : F) x = u(rng);
+    for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
+  }
+  // In_Memory_FACT of the front (LDLt when the solver state says so); its IERR.
+  Int eliminate() {
+    std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+    Int nneg = 0, ierr = 0;
+    In_Memory_FACT(1, 1, N, NCOL, npb, nb, info, BLK.data(), DPOS.data(), F.data(),
+                   F.data() + lf, D.data(), piv, nneg, ierr, work);
+    return ierr;
+  }
+  Int4 N, NCOL, npb = 0, nb = 0;
+  Int lf = 0, lu = 0;
+  std::vector<Int> DPOS;
+  std::vector<Int4> BLK;
+  std::vector<Real> F;
+  const std::vector<Real> D;
+  std::mt19937 rng;
+  std::uniform_real_distribution<Real> u{-1.0, 1.0};
+  QfxEliminationWork work;
+  QfxInfo info;
+};
+
 // One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
 // square matrices of order 4000.
 void BM_InMemoryFront(benchmark::State& state) {
   bench::useThreads(int(state.range(2)));
   const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1));
-  std::vector<Int> DPOS(std::size_t(N + 1));
-  std::vector<Int4> BLK(std::size_t(N / 64 + 4));
-  Int lf = 0, lu = 0;
-  Int4 npb = 0, nb = 0;
-  QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
-  // A diagonally dominant front: every entry in (-1, 1), the diagonal N.
-  std::vector<Real> F(static_cast<std::size_t>(lf + lu));
-  const std::vector<Real> D(static_cast<std::size_t>(NCOL), Real(N));
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<Real> u(-1.0, 1.0);
-  QfxEliminationWork work;
-  QFX_RESERVE_ELIMINATION_WORK(work, N);
-  QfxInfo info;
-  std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+  RandomFront front(N, NCOL, 7);
   double s = 0.0;
   for (auto _ : state) {
-    for (auto& x : F) x = u(rng);
-    for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
-    Int nneg = 0, ierr = 0;
+    front.fill();
     const auto t0 = Clock::now();
-    In_Memory_FACT(1, 1, N, NCOL, npb, nb, info, BLK.data(), DPOS.data(), F.data(),
-                   F.data() + lf, D.data(), piv, nneg, ierr, work);
+    const Int ierr = front.eliminate();
     const double t = seconds(t0);
     if (ierr != 0) return state.SkipWithError("elimination failed");
     state.SetIterationTime(t);
@@ -258,28 +277,18 @@ void BM_FrontSolveKernels(benchmark::State& state) {
   bench::useThreads(1);
   const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1)), NRHS = 10, M = N - NCOL;
   const bool ldlt = state.range(2) != 0;
-  std::vector<Int> DPOS(std::size_t(N + 1));
-  std::vector<Int4> BLK(std::size_t(N / 64 + 4));
-  Int lf = 0, lu = 0;
-  Int4 npb = 0, nb = 0;
-  QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
-  // A factor of a diagonally dominant front (In_Memory_FACT), and the same factor dense.
-  std::vector<Real> F(static_cast<std::size_t>(lf + lu));
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<Real> u(-1.0, 1.0);
-  for (auto& x : F) x = u(rng);
-  for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
-  const std::vector<Real> D(static_cast<std::size_t>(NCOL), Real(N));
-  QfxEliminationWork work;
-  QFX_RESERVE_ELIMINATION_WORK(work, N);
-  QfxInfo info;
+  // A factor of a random front, and the same factor dense.
+  RandomFront front(N, NCOL, 11);
   qfxState.ldltFactorisation = ldlt;
-  std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
-  Int nneg = 0, ierr = 0;
-  In_Memory_FACT(1, 1, N, NCOL, npb, nb, info, BLK.data(), DPOS.data(), F.data(), F.data() + lf,
-                 D.data(), piv, nneg, ierr, work);
+  const Int ierr = front.eliminate();
   qfxState.ldltFactorisation = false;
   if (ierr != 0) return state.SkipWithError("elimination failed");
+  const std::vector<Int>& DPOS = front.DPOS;
+  const std::vector<Int4>& BLK = front.BLK;
+  const std::vector<Real>& F = front.F;
+  const Int4 npb = front.npb;
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  std::mt19937& rng = front.rng;
   std::vector<Real> L(std::size_t(N) * NCOL, 0.0);  // dense N x NCOL, column-major
   for (Int4 j = 1; j <= NCOL; ++j)
     for (Int4 i = j; i <= N; ++i)
