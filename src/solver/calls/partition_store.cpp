@@ -407,7 +407,10 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
     say(" *** ERROR MMFREL Error in block dimensions.", {p->index});
     IERR = 803;
   }
-  toFront(p);
+  // Read from file for this use and unchanged: the first to go, without a write.
+  if (p->readBack && !changed) toBack(p);
+  else toFront(p);
+  p->readBack = false;
   if (S().memUsed > S().memLimit && p->matrix > 10) MMFOUT();
 }
 
@@ -660,6 +663,9 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
     p->blockCapacity = capacity;
     p->chunkPos = 0;
     S().memUsed += words;
+    p->readBack = true;
+  } else {
+    p->readBack = false;
   }
   p->inUse = -1;
   NROW = p->nrow;
