@@ -9,14 +9,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "platform/io_status.hpp"
+#include "platform/large_memory.hpp"
 #include "platform/units.hpp"
 #include "platform/word_file.hpp"
 #include "shell/direct_access_files.hpp"
@@ -184,12 +190,130 @@ void reverseGroups(void* data, Int bytes) {
   }
 }
 
+// ---- Write-behind ---------------------------------------------------------------------------
+// One writer thread takes queued writes in order; a job without words releases memory once the
+// jobs before it are made. Pending counts and failures are kept by handle. The writer reads a
+// handle's WordFile only: files are not closed (close waits) nor the handle table grown (open
+// waits for every job) while a job of theirs is queued.
+
+struct WriteJob {
+  Int handle = -1, offset = 0, nwords = 0;
+  const void* buffer = nullptr;
+  Real* release = nullptr;
+};
+
+struct WriteBehind {
+  std::mutex lock;
+  std::condition_variable work, done;
+  std::deque<WriteJob> jobs;
+  std::map<Int, Int> pending;  // handle -> queued or running writes
+  std::map<Int, int> failed;   // handle -> error number of a failed write, until taken
+  std::size_t running = 0;     // jobs taken by the writer and not yet finished
+  std::thread writer;
+  bool stop = false;
+  // The scope's words (main thread only).
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  ~WriteBehind() {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      stop = true;
+    }
+    work.notify_all();
+    if (writer.joinable()) writer.join();
+  }
+  void run() {
+    std::unique_lock<std::mutex> g(lock);
+    for (;;) {
+      work.wait(g, [&] { return stop || !jobs.empty(); });
+      if (jobs.empty()) return;
+      const WriteJob job = jobs.front();
+      jobs.pop_front();
+      ++running;
+      g.unlock();
+      int e = 0;
+      if (job.nwords > 0)
+        e = cioFiles[static_cast<std::size_t>(job.handle)].file.write(job.offset + 1, job.nwords, job.buffer);
+      if (job.release) releaseReals(job.release);
+      g.lock();
+      --running;
+      if (job.nwords > 0) {
+        if (e != 0 && failed.find(job.handle) == failed.end()) failed[job.handle] = e;
+        if (--pending[job.handle] == 0) pending.erase(job.handle);
+      }
+      done.notify_all();
+    }
+  }
+  // Queues JOB; false (nothing queued) when the writer cannot be started.
+  bool queue(const WriteJob& job) {
+    std::lock_guard<std::mutex> g(lock);
+    try {
+      if (!writer.joinable()) writer = std::thread([this] { run(); });
+      jobs.push_back(job);
+      if (job.nwords > 0) ++pending[job.handle];
+    } catch (...) {
+      return false;
+    }
+    work.notify_one();
+    return true;
+  }
+  // Waits for HANDLE's writes (every write for a negative HANDLE); the first failure's error
+  // number, taken when TAKE.
+  int settle(Int handle, bool take) {
+    std::unique_lock<std::mutex> g(lock);
+    if (handle >= 0)
+      done.wait(g, [&] { return pending.find(handle) == pending.end(); });
+    else
+      done.wait(g, [&] { return jobs.empty() && running == 0; });
+    auto it = handle >= 0 ? failed.find(handle) : failed.begin();
+    if (it == failed.end()) return 0;
+    const int e = it->second;
+    if (take) failed.erase(it);
+    return e;
+  }
+};
+
+WriteBehind& writeBehind() {
+  static WriteBehind w;
+  return w;
+}
+
 }  // namespace
+
+WriteBehindScope::WriteBehindScope(const void* begin, Int nwords) noexcept {
+  WriteBehind& w = writeBehind();
+  w.begin = static_cast<const char*>(begin);
+  w.end = w.begin + (nwords > 0 ? nwords : 0) * 8;
+}
+
+WriteBehindScope::~WriteBehindScope() {
+  WriteBehind& w = writeBehind();
+  w.begin = w.end = nullptr;
+  if (!release_) return;
+  WriteJob job;
+  job.release = release_;
+  if (!w.queue(job)) {
+    w.settle(-1, false);
+    releaseReals(release_);
+  }
+}
+
+Int awaitQueuedWrites(bool TAKE) { return writeBehind().settle(-1, TAKE); }
+
+Int failedQueuedWrite() {
+  WriteBehind& w = writeBehind();
+  std::lock_guard<std::mutex> g(w.lock);
+  if (w.failed.empty()) return 0;
+  const int e = w.failed.begin()->second;
+  w.failed.erase(w.failed.begin());
+  return e;
+}
 
 // Other names tried for a scratch file whose name is taken.
 constexpr int kScratchNameRetries = 99;
 
 void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view NAME) {
+  writeBehind().settle(-1, false);  // the writer reads the handle table
   ERRNUM = 0;
   HANDLE = -1;
   LENGTH = 0;
@@ -243,8 +367,18 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
     MOVED = -1;
   };
   if (OFFSET < 0 || NWORDS < 0) return fail(EINVAL);
+  WriteBehind& w = writeBehind();
+  const char* from = static_cast<const char*>(BUFFER);
+  const bool behind = DIRECTION == 1 && !f->readOnly && NWORDS > 0 && w.begin && from >= w.begin &&
+                      from + NWORDS * 8 <= w.end;
+  if (const int e = behind ? 0 : w.settle(HANDLE, true); e != 0) return fail(e);
   if (DIRECTION == 1) {
     if (f->readOnly) return fail(EACCES);
+    if (behind && w.queue({HANDLE, OFFSET, NWORDS, BUFFER, nullptr})) {
+      MOVED = NWORDS;
+      f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
+      return;
+    }
     if (const int e = f->file.write(OFFSET + 1, NWORDS, BUFFER); e != 0) return fail(e);
     MOVED = NWORDS;
     f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
@@ -261,6 +395,11 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
   CioFile* f = cioTarget(HANDLE, ERRNUM, RESULT);
   if (f == nullptr || f->readOnly) return;  // a read-only file holds nothing of ours to commit
+  if (const int e = writeBehind().settle(HANDLE, true); e != 0) {
+    ERRNUM = e;
+    RESULT = -1;
+    return;
+  }
   if (const int e = f->file.sync(); e != 0) {
     ERRNUM = e;
     RESULT = -1;
@@ -270,6 +409,10 @@ void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
 void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT) {
   CioFile* f = cioTarget(HANDLE, ERRNUM, RESULT);
   if (f == nullptr) return;
+  if (const int e = writeBehind().settle(HANDLE, true); e != 0) {
+    ERRNUM = e;
+    RESULT = -1;
+  }
   f->file.close();
   if (f->deleteOnClose) ::unlink(f->path.c_str());
   f->open = false;
@@ -316,6 +459,12 @@ static void cioForbidWrites(Int handle) {
 }
 
 void resetLowLevelFiles() {
+  writeBehind().settle(-1, false);
+  {
+    WriteBehind& w = writeBehind();
+    std::lock_guard<std::mutex> g(w.lock);
+    w.failed.clear();
+  }
   for (CioFile& f : cioFiles) {
     if (!f.open) continue;
     f.file.close();

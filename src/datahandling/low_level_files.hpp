@@ -159,6 +159,32 @@ void CioSetSwap(Int HANDLE, Int4 FLAG);
 // -16 removing the target failed, -17 a name over 512 characters, -18 source not writable.
 void CioRename(std::string_view SOURCE, std::string_view TARGET, Int& ERRNUM, Int& STATUS);
 
+// Write-behind: while a WriteBehindScope lives, a CIO write whose buffer lies wholly in the
+// scope's words is queued to one writer thread and counted as made; the caller keeps those
+// words unchanged until the writes are made (releaseAfter hands the memory to the writer,
+// which gives it back with releaseReals once the scope's writes are made). Every other CIO
+// call on a file with queued writes (a read, another write, commit, close) waits for them
+// first and fails with the error of a failed one; opening a file waits for every queued write.
+class WriteBehindScope {
+ public:
+  // Words BEGIN .. BEGIN + NWORDS - 1 of the caller's array may be written behind.
+  WriteBehindScope(const void* begin, Int nwords) noexcept;
+  ~WriteBehindScope();
+  WriteBehindScope(const WriteBehindScope&) = delete;
+  WriteBehindScope& operator=(const WriteBehindScope&) = delete;
+  // MEMORY (from the large-memory routines) is released once the scope's writes are made.
+  void releaseAfter(Real* memory) noexcept { release_ = memory; }
+
+ private:
+  Real* release_ = nullptr;
+};
+// Waits until every queued write is made. Returns 0, or the error number of the first write
+// that failed since the last call (the failure is the caller's to report); with TAKE false
+// the error is left for the file's next CIO call or the next call of this routine.
+Int awaitQueuedWrites(bool TAKE = true);
+// The error number of a queued write that has failed already (taken), without waiting; 0 none.
+Int failedQueuedWrite();
+
 // ---------------------------------------------------------------------------------------
 // Routines of the unit layer
 // ---------------------------------------------------------------------------------------

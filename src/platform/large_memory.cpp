@@ -105,7 +105,7 @@ Real* keptArea(std::size_t n) {
 
 std::size_t largeAreaCacheBound() noexcept {
   static const std::size_t bound = [] {
-    constexpr std::size_t most = std::size_t{1} << 30;
+    constexpr std::size_t most = std::size_t{4} << 30;
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || size <= 0) return most;
     return std::min(most, std::size_t(pages) / 8 * std::size_t(size));

@@ -6,7 +6,7 @@
 // Large areas given back are kept, up to a bound, for the next request that they hold (the
 // smallest that does), instead of going back to the operating system: a program that
 // factorises one matrix after another then works in memory it has touched before. The bound
-// is kLargeAreaCacheBytes (the smaller of 1 GiB and an eighth of the physical memory) and at
+// is largeAreaCacheBound() (the smaller of 4 GiB and an eighth of the physical memory) and at
 // most kLargeAreaCacheCount areas; past it the oldest kept areas go back first. Safe to call
 // from several threads.
 #pragma once

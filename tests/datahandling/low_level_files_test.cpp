@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -418,6 +420,64 @@ TEST_F(LowLevelFiles, TransferStatisticsCountCallsAndWords) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind(" TEXT OP UNIT INDX    N      IP   IA    LAD     IST       MRC", 0), 0u);
   EXPECT_EQ(lines[1].rfind(" IBWT  1", 0), 0u);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// Writes queued behind a WriteBehindScope: a read of the file waits for them and sees their
+// words; a failed one (a full disk) fails the file's next call or the explicit wait, once.
+TEST_F(LowLevelFiles, WritesBehindAreOnFileBeforeTheFileIsReadAndFailuresAreReported) {
+  std::vector<Real> words(5000);
+  std::iota(words.begin(), words.end(), 1.0);
+  Int err = 0, handle = -1, length = 0, moved = 0;
+  CioOpen(3, err, handle, length, "behind.dat");
+  ASSERT_GE(handle, 0);
+  {
+    WriteBehindScope behind(words.data(), Int(words.size()));
+    CioTransfer(handle, 1, 100, 4000, words.data(), err, moved);  // inside the scope: queued
+    EXPECT_EQ(moved, 4000);
+    CioTransfer(handle, 1, 0, 100, words.data() + 4000, err, moved);
+    EXPECT_EQ(moved, 100);
+  }
+  std::vector<Real> back(4100, 0.0);
+  CioTransfer(handle, 2, 0, 4100, back.data(), err, moved);
+  EXPECT_EQ(err, 0);
+  ASSERT_EQ(moved, 4100);
+  EXPECT_TRUE(std::equal(back.begin(), back.begin() + 100, words.begin() + 4000));
+  EXPECT_TRUE(std::equal(back.begin() + 100, back.end(), words.begin()));
+  EXPECT_EQ(awaitQueuedWrites(), 0);
+  Int result = 0;
+  CioClose(handle, err, result);
+
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  struct Case {
+    const char* what;
+    bool readFirst;  // the file's next call meets the failure, else the explicit wait
+  } cases[] = {{"next call on the file", true}, {"explicit wait", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CioOpen(3, err, handle, length, "/dev/full");
+    ASSERT_GE(handle, 0);
+    {
+      WriteBehindScope behind(words.data(), Int(words.size()));
+      CioTransfer(handle, 1, 0, 512, words.data(), err, moved);
+      EXPECT_EQ(moved, 512) << "counted as made when queued";
+    }
+    if (c.readFirst) {
+      CioCommit(handle, err, result);
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(err, ENOSPC);
+    } else {
+      EXPECT_EQ(awaitQueuedWrites(), ENOSPC);
+    }
+    EXPECT_EQ(awaitQueuedWrites(), 0) << "a failure is reported once";
+    CioClose(handle, err, result);
+    EXPECT_EQ(result, 0);
+  }
 }
 
 }  // namespace

@@ -584,6 +584,33 @@ TEST_F(PartitionStore, OnlyNeverUsedChunkWordsAreMarkedZero) {
   EXPECT_FALSE(reused.zeroed);
 }
 
+TEST_F(PartitionStore, LargeChunkWrittenBehindReadsBackWithoutAWait) {
+  // A chunk of a large area is written by the writer thread while the caller goes on: its
+  // partitions read back at once (from file, or from the kept memory), the whole area reads
+  // back as a chunk, and the wait finds every write made.
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept in memory" : "released");
+    resetPartitionStore();
+    MMFLIM(Int{1} << 30, 0);
+    mmfStore.keepWrittenChunks = keep;
+    const MmfKey key{34, 3};
+    const Int4 rows = 400, cols = 300;
+    const Int size = 3 * Int(rows) * cols;  // 2.7 MiB
+    Int4 ierr = 0;
+    MMFCNK(key, 1, size, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (Int4 i = 1; i <= 3; ++i) make(key, i, rows, cols, 1.0e6 * i);
+    MMFWRI(key, 1, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (Int4 i : {3, 1, 2}) expectValues(key, i, rows, cols, 1.0e6 * i);
+    MMFREA(key, 1, size, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, rows, cols, 1.0e6 * i);
+    awaitStoreWrites(ierr);
+    EXPECT_EQ(ierr, 0);
+  }
+}
+
 TEST_F(PartitionStore, ChunkTooSmallGivesAnOwnBlock) {
   const MmfKey key{25, 2};
   Int4 ierr = 0;

@@ -12,6 +12,7 @@
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "platform/io_status.hpp"
@@ -135,6 +136,17 @@ void giveBlock(Real* block, Int capacity) {
 
 bool dhsFailed() { return safe.IERR() < 0; }
 
+// Whether a chunk of N words is written behind: large areas only, whose memory the large-area
+// allocator keeps for reuse once the writer releases it.
+bool writtenBehind(Int n) { return n > 0 && std::size_t(n) * sizeof(Real) >= kLargeAreaBytes; }
+
+// The failure of a chunk written behind: the write's line with the file and the error number.
+void writeFailed(Int errnum, Int file) {
+  say("");
+  say("");
+  say(" *** ERROR MMFWRI Error when writing to file.", {file, errnum});
+}
+
 // ---- Chain links ----------------------------------------------------------------------------
 
 // Links come from slabs of 1024, handed out in address order, so that partitions created one
@@ -175,6 +187,7 @@ void emptyMatrix(MmfMatrix& m) {
 
 void releaseAll() {
   MmfStore& s = S();
+  awaitQueuedWrites(false);  // written chunks' memory may still be read by the writer
   for (MmfMatrix& m : s.matrices) {
     if (m.head.next) {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
@@ -315,7 +328,13 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
     p->blockWords = 0;
     p->area = 0;
     if (--a.slices == 0) {
-      giveChunk(a.memory, a.capacity);
+      if (writtenBehind(a.capacity)) {
+        // Its chunk's write may still be reading it: the writer releases it after.
+        WriteBehindScope after(nullptr, 0);
+        after.releaseAfter(a.memory);
+      } else {
+        giveChunk(a.memory, a.capacity);
+      }
       a = MmfArea{};
     }
   } else {
@@ -778,11 +797,26 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     ++slices;
   }
   if (used != sum) say("   *  MMFWRI Area sizes not matching.", {KEY[0], used, sum});
+  // The chunk's words go to file behind the caller's back (the data handling system's direct
+  // writes of whole blocks are queued to a writer thread), so that the factorisation goes on
+  // while they are written: the chunk's memory stays unchanged until then (a kept area waits
+  // for the writes before it is given back; otherwise the writer releases it). A failed
+  // earlier write is reported here or by awaitStoreWrites. A small chunk (below a large area
+  // of the allocator) is written at once and its memory kept as the spare chunk.
+  const bool writeBehind = writtenBehind(used);
+  WriteBehindScope behind(c.memory, writeBehind ? used : 0);
+  if (const Int e = failedQueuedWrite(); e != 0) {
+    detach(&m.tail);
+    writeFailed(e, file);
+    IERR = -814;
+    return;
+  }
   if (used > 0 && (c.fileAddr > 0 || changed)) {
     Int at = c.fileAddr;
     MAWT02(file, at, used, c.memory);
     if (dhsFailed()) {
       detach(&m.tail);
+      awaitQueuedWrites(false);  // the memory goes to the spare chunk: nothing may read it then
       say("");
       say("");
       say(" *** ERROR MMFWRI Error when writing to file.", {file});
@@ -820,10 +854,18 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     st.memUsed += sum;
   } else {
     detach(&m.tail);
-    giveChunk(c.memory, c.capacity);
+    if (writeBehind) behind.releaseAfter(c.memory);
+    else giveChunk(c.memory, c.capacity);
   }
   st.memUsed -= c.size;
   c = MmfChunk{};
+}
+
+void awaitStoreWrites(Int4& IERR) {
+  if (const Int e = awaitQueuedWrites(); e != 0) {
+    writeFailed(e, 0);
+    IERR = -814;
+  }
 }
 
 void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {

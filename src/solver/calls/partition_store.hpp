@@ -149,8 +149,12 @@ void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
             Int4* INFO = nullptr);
 // Writes the matrix's chunk to one file area and frees it (keeps it, with keepWrittenChunks,
 // while the store is within its limit); each partition keeps the address of its own words in
-// the area. N is not read. IERR -813, -831, -814, -822.
+// the area. The words are written behind (see awaitStoreWrites); a failed earlier write is
+// reported here. N is not read. IERR -813, -831, -814, -822.
 void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int N, Int4& IERR);
+// Waits until every chunk MMFWRI has written is on file; IERR -814 (after the failure line)
+// when a write failed. A caller that reports success after MMFWRI calls it first.
+void awaitStoreWrites(Int4& IERR);
 // Reads the area written by MMFWRI back into a new chunk of SIZE words for the partitions from
 // IDX0 on. IERR -800, -832, -831, -812, -824.
 void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR);

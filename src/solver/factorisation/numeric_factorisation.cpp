@@ -528,6 +528,8 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
       if (r.MMFSTAT < 0) failed(r, -1280, "MMFWRI");
     }
   }
+  // The factor is on file before the factorisation reports success.
+  if (r.MMFSTAT = 0, awaitStoreWrites(r.MMFSTAT); r.MMFSTAT < 0 && r.IERR == 0) failed(r, -1280, "MMFWRI");
   // The stacks go on every exit: slots left on them would exhaust the matrix numbers.
   deleteStacks(r);
   if (r.IERR == 0 && r.TRCLEV >= 1) {
