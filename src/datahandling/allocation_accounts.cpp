@@ -111,7 +111,8 @@ bool walkBlocks(Int first, Visit visit) {
 // release's later steps (the merge with touching areas, the placing of the result), which
 // would otherwise read every block again: a release is linear in the free areas, and a run
 // that gives back many separate areas makes many releases. Changes go to array 10 and to the
-// kept copy alike. Reused from release to release.
+// kept copy alike. One scratch chain serves the release and GTFA03, one walk at a time, and
+// is reused from call to call.
 struct FreeChain {
   std::vector<FreeBlock> blocks;
   std::size_t used = 0;
@@ -685,21 +686,23 @@ void GTFA03(Int IFILE) {
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
   Int w[10];
   if (!readAccount(IFILE, w)) return;
-  Int bestBlock = 0, bestPair = -1, bestStart = 0, bestEnd = 0;
-  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+  // The blocks are kept as walked, so the one holding the chosen pair is not read again.
+  FreeChain& chain = releaseChain();
+  std::size_t best = 0;  // 1 + index of the kept block holding the chosen pair
+  Int bestPair = -1, bestStart = 0, bestEnd = 0;
+  if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
         for (Int j = 0; j < blk.count; ++j)
           if (blk.start(j) > 0 && blk.start(j) > bestStart) {
             bestStart = blk.start(j);
             bestEnd = blk.end(j);
-            bestBlock = blk.at;
+            best = chain.used;
             bestPair = j;
           }
         return false;
       }))
     return;
-  if (bestBlock > 0) {
-    FreeBlock blk;
-    if (!blk.read(bestBlock)) return;
+  if (best > 0) {
+    FreeBlock& blk = chain.blocks[best - 1];
     blk.start(bestPair) = 0;
     blk.end(bestPair) = 0;
     if (!blk.writePair(bestPair) || !blk.lowerCount(bestPair)) return;
