@@ -66,14 +66,16 @@ struct FreeBlock {
   Int at = 0;
   Int next = 0;
   Int count = 0;
-  std::vector<Int> pairs;  // START, END, ...
+  std::vector<Int> pairs;  // START, END, ... (the first COUNT pairs)
   bool read(Int b) {
     at = b;
     Int head[2] = {0, 0};
     if (!readArrayWords(b, 2, head)) return false;
     next = head[0];
     count = std::clamp<Int>(head[1], 0, pairsPerBlock());
-    pairs.resize(static_cast<std::size_t>(2 * count));  // every word read below
+    // Only the first COUNT pairs are used, each read below: the area only grows, unzeroed.
+    if (pairs.size() < static_cast<std::size_t>(2 * count))
+      pairs.resize(static_cast<std::size_t>(2 * count));
     if (count > 0 && !readArrayWords(b + 2, 2 * count, pairs.data())) return false;
     return true;
   }
@@ -534,11 +536,15 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   // space not yet handed out, and every pair of the blocks.
   if (END > IPL1) return warning();
   if (IPSL1 > 0 && START < IPSL2 && END > IPSL1) return warning();
-  bool overlap = false;
+  bool overlap = false, touching = false;
   FreeChain& chain = releaseChain();
   if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
-        for (Int j = 0; j < blk.count; ++j)
-          if (blk.start(j) > 0 && START < blk.end(j) && END > blk.start(j)) overlap = true;
+        for (Int j = 0; j < blk.count; ++j) {
+          const Int ps = blk.start(j), pe = blk.end(j);
+          if (ps < 1) continue;
+          overlap |= START < pe && END > ps;
+          touching |= pe == START || ps == END;
+        }
         return overlap;
       })) {
     failedTransfer(name, IFILE);
@@ -548,10 +554,11 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   // No overlap: the walk went through the whole chain, which the steps below read from here.
 
   if (IPSL1 > 0 && END <= IPSL1) {
-    // Below the cached area: merge with the pairs that touch it.
+    // Below the cached area: merge with the pairs that touch it (none can join when none
+    // touches the area itself, and the walk is skipped).
     Int s0 = START, e0 = END;
     bool failed = false;
-    chain.each([&](FreeBlock& blk) {
+    if (touching) chain.each([&](FreeBlock& blk) {
       for (Int j = 0; j < blk.count; ++j) {
         Int& ps = blk.start(j);
         Int& pe = blk.end(j);

@@ -96,20 +96,29 @@ struct KeptDescriptor {
   std::vector<Int> entries;  // MA entry of submatrix k at k-1
 };
 struct DescriptorCache {
+  static constexpr std::size_t kKept = 64;
   std::vector<KeptDescriptor> kept;
-  // The kept descriptor P, read first when it is not kept; null when the read fails. Valid
-  // until the next call.
+  std::size_t oldest = 0;  // the entry a new descriptor replaces once all kKept are in use
+  // The kept descriptor P, read first when it is not kept (into the oldest entry's place once
+  // kKept are kept, its storage reused: most subelements have a matrix of their own); null
+  // when the read fails. Valid until the next call.
   KeptDescriptor* entry(Int p) {
     for (auto& d : kept)
       if (d.pointer == p) return &d;
-    std::vector<Int> words;
-    if (!readMdi(kMdi, p, words)) return nullptr;
-    if (kept.size() >= 64) kept.erase(kept.begin());
-    KeptDescriptor d;
+    const bool grow = kept.size() < kKept;
+    if (grow) kept.emplace_back();
+    KeptDescriptor& d = grow ? kept.back() : kept[oldest];
+    d.pointer = 0;
+    d.maRead = false;
+    d.file = 0;
+    d.entries.clear();
+    if (!readMdi(kMdi, p, d.words)) {
+      if (grow) kept.pop_back();
+      return nullptr;
+    }
+    if (!grow) oldest = (oldest + 1) % kKept;
     d.pointer = p;
-    d.words = std::move(words);
-    kept.push_back(std::move(d));
-    return &kept.back();
+    return &d;
   }
   const std::vector<Int>* find(Int p) {
     const KeptDescriptor* d = entry(p);
