@@ -3,8 +3,9 @@
 // and the same number of threads. CHOLMOD's own OpenMP regions ask for a fixed number of
 // threads, which OMP_NUM_THREADS does not lower: on one thread they are made serial, else on a
 // loaded machine every supernode waits for threads that are not scheduled. CHOLMOD takes its
-// memory from the allocator of the partition store (huge pages for large areas), so that
-// neither side pays more than the other for faulting in fresh pages. Without CHOLMOD
+// memory from the allocator of the partition store (huge pages for large areas, released large
+// areas kept for reuse), so that neither side pays more than the other for faulting in fresh
+// pages. Without CHOLMOD
 // (PELMOX_HAVE_CHOLMOD undefined) only the thread setting is offered.
 #pragma once
 #include <algorithm>
@@ -46,6 +47,9 @@ inline void* cholmodCalloc(std::size_t n, std::size_t size) {
   return p;
 }
 inline void cholmodFree(void* p) { releaseReals(static_cast<Real*>(p)); }
+inline void* cholmodRealloc(void* p, std::size_t n) {
+  return reallocateReals(static_cast<Real*>(p), (n + sizeof(Real) - 1) / sizeof(Real));
+}
 
 // True when the process's dgemm_, which CHOLMOD calls as well, is OpenBLAS's.
 inline bool dgemmIsOpenBlas() {
@@ -63,7 +67,8 @@ class CholmodCube {
   CholmodCube(const testing::Hex8Cube& c, const std::vector<Int4>& meqn, bool postorder = false) {
     SuiteSparse_config.malloc_func = cholmodMalloc;
     SuiteSparse_config.calloc_func = cholmodCalloc;
-    SuiteSparse_config.free_func = cholmodFree;  // realloc stays the C library's, which takes these
+    SuiteSparse_config.free_func = cholmodFree;
+    SuiteSparse_config.realloc_func = cholmodRealloc;
     cholmod_l_start(&cc);
     const Int neq = Int(meqn.size());
     std::vector<std::vector<std::pair<Int, Real>>> cols(static_cast<std::size_t>(neq));

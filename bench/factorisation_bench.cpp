@@ -3,14 +3,17 @@
 // the same equation order: wall-clock ratio QFX / CHOLMOD (reached at 0.9 or less), GFLOP/s of
 // both from CHOLMOD's flop count, nnz(L) of both; the same factorisation with the memory limit
 // at its floor (out of core, the store paging to file) and as LDLt; and one front eliminated
-// in memory as a share of dgemm's rate on square matrices of order 4000.
+// in memory as a share of dgemm's rate on square matrices of order 4000; the front substitution
+// kernels on 10 right-hand sides against dtrsm and dgemm.
 // Both solvers run on one OpenBLAS (checked: dgemm_ must come from it) with the thread count of
 // the benchmark's last argument. CHOLMOD's own OpenMP regions ask for a fixed number of
 // threads, which OMP_NUM_THREADS does not lower: on one thread they are made serial, else on a
 // loaded machine every supernode waits for threads that are not scheduled. CHOLMOD takes its
 // memory from the allocator of the partition store (huge pages for large areas), so that
 // neither side pays more than the other for faulting in fresh pages. Only the numeric
-// factorisation is timed on either side. Run with --benchmark_repetitions=5 and read medians:
+// factorisation is timed on either side. The in-core runs take the memory limit from the
+// memory plan (inCoreLimit; counter in_core_limit). The 43^3 cube (249,744 freedoms) takes
+// minutes: --benchmark_filter=-/43/ skips it. Run with --benchmark_repetitions=5 and read medians:
 // the first repetition also pays for faulting in fresh memory. Beside the wall-clock ratio the
 // ratio of CPU seconds is reported, steadier where other work competes for the cores.
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "bench_storage.hpp"
@@ -32,14 +36,16 @@
 #include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 
 namespace pelmox {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Solver parameter 10 of the in-memory runs (from PELMOX_QFX_LIMIT when set).
-const Real kInCoreLimit = std::getenv("PELMOX_QFX_LIMIT") ? std::atof(std::getenv("PELMOX_QFX_LIMIT")) : 4.0e9;
+// Solver parameter 10 of the in-memory runs when PELMOX_QFX_LIMIT sets it (else 0: chosen
+// from the memory plan, see inCoreLimit).
+const Real kGivenLimit = std::getenv("PELMOX_QFX_LIMIT") ? std::atof(std::getenv("PELMOX_QFX_LIMIT")) : 0.0;
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -88,6 +94,24 @@ double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& mo
   return ierr == 0 ? s : -1.0;
 }
 
+// The memory limit of the in-core runs: everything fits, without the whole factor in one
+// chunk. From the memory plan of a factorisation with no limit to speak of (4e9 words, run once
+// per cube and not timed): the largest in-memory step (INFO(20): factor, update and element or
+// child area of one supernode) plus the peaks of both stacks (INFO(21), INFO(18)). Every
+// supernode is then an in-memory step of type A, the largest step and both stacks' peaks fit
+// under the store's limit together, and chunks of consecutive supernodes are bounded by it, so
+// that the factor is written chunk by chunk as the factorisation goes and the chunks' memory
+// is reused. PELMOX_QFX_LIMIT overrides it.
+Real inCoreLimit(const testing::Hex8Cube& cube, const testing::HostModel& model, int edge) {
+  if (kGivenLimit > 0.0) return kGivenLimit;
+  static std::map<int, Real> limits;
+  if (auto it = limits.find(edge); it != limits.end()) return it->second;
+  if (factoriseCube(cube, model, 4.0e9, false) < 0.0) return 4.0e9;
+  const Real limit = Real(qfxState.INFO(20) + qfxState.INFO(21) + qfxState.INFO(18));
+  limits[edge] = limit;
+  return limit;
+}
+
 #ifdef PELMOX_HAVE_CHOLMOD
 struct CholmodRun {
   double seconds = 0.0, cpu = 0.0, flops = 0.0, lnz = 0.0;
@@ -122,11 +146,12 @@ void BM_CubeFactorisation(benchmark::State& state) {
   const int variant = int(state.range(1));
   bench::BenchStorage storage(9);
   if (!storage.ok()) return state.SkipWithError("no storage");
-  double qfx = 0.0, reference = 0.0, inCore = 0.0, flops = 0.0, lnz = 0.0;
+  double qfx = 0.0, reference = 0.0, inCoreSeconds = 0.0, flops = 0.0, lnz = 0.0;
   double qfxCpu = 0.0, referenceCpu = 0.0, inCoreCpu = 0.0;
+  const Real inCore = inCoreLimit(cube, model, int(state.range(0)));
   for (auto _ : state) {
     std::vector<Int4> order;
-    const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : kInCoreLimit, variant == 2, &order);
+    const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : inCore, variant == 2, &order);
     if (s < 0.0) return state.SkipWithError("QFX factorisation failed");
     state.SetIterationTime(s);
     qfx += s;
@@ -137,7 +162,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
     state.counters["qfx_cpu_seconds"] = lastCpuSeconds;
     if (!compare) continue;
     if (variant != 0) {
-      inCore += factoriseCube(cube, model, kInCoreLimit, false);
+      inCoreSeconds += factoriseCube(cube, model, inCore, false);
       inCoreCpu += lastCpuSeconds;
     }
 #ifdef PELMOX_HAVE_CHOLMOD
@@ -151,8 +176,9 @@ void BM_CubeFactorisation(benchmark::State& state) {
   }
   const double it = double(state.iterations());
   state.counters["freedoms"] = double(3 * cube.nnode);
+  state.counters["in_core_limit"] = inCore;
   if (variant != 0) {
-    state.counters["ratio_to_in_core_cholesky"] = qfx / inCore;
+    state.counters["ratio_to_in_core_cholesky"] = qfx / inCoreSeconds;
     state.counters["cpu_ratio_to_in_core_cholesky"] = qfxCpu / inCoreCpu;
   }
   if (reference > 0.0) {
@@ -171,36 +197,56 @@ void BM_CubeFactorisation(benchmark::State& state) {
 BENCHMARK(BM_CubeFactorisation)
     ->Args({20, 0, 1, 1})->Args({20, 0, 4, 1})->Args({30, 0, 1, 1})->Args({30, 0, 4, 1})
     ->Args({20, 1, 1, 1})->Args({20, 2, 1, 1})->Args({20, 0, 1, 0})->Args({30, 0, 1, 0})
+    ->Args({43, 0, 1, 1})->Args({43, 0, 4, 1})
     ->ComputeStatistics("min", smallest)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A random diagonally dominant front of order N with NCOL pivots in the blocked layout (every
+// entry in (-1, 1), the diagonal N), with what its elimination needs.
+struct RandomFront {
+  RandomFront(Int4 n, Int4 ncol, unsigned seed)
+      : N(n), NCOL(ncol), DPOS(std::size_t(n + 1)), BLK(std::size_t(n / 64 + 4)),
+        D(static_cast<std::size_t>(ncol), Real(n)), rng(seed) {
+    QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
+    F.resize(static_cast<std::size_t>(lf + lu));
+    QFX_RESERVE_ELIMINATION_WORK(work, N);
+    fill();
+  }
+  void fill() {
+    for (auto& x : F) x = u(rng);
+    for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
+  }
+  // In_Memory_FACT of the front (LDLt when the solver state says so); its IERR.
+  Int eliminate() {
+    std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+    Int nneg = 0, ierr = 0;
+    In_Memory_FACT(1, 1, N, NCOL, npb, nb, info, BLK.data(), DPOS.data(), F.data(),
+                   F.data() + lf, D.data(), piv, nneg, ierr, work);
+    return ierr;
+  }
+  Int4 N, NCOL, npb = 0, nb = 0;
+  Int lf = 0, lu = 0;
+  std::vector<Int> DPOS;
+  std::vector<Int4> BLK;
+  std::vector<Real> F;
+  const std::vector<Real> D;
+  std::mt19937 rng;
+  std::uniform_real_distribution<Real> u{-1.0, 1.0};
+  QfxEliminationWork work;
+  QfxInfo info;
+};
 
 // One random front (order N, NCOL pivots) eliminated in memory, as a share of dgemm's rate on
 // square matrices of order 4000.
 void BM_InMemoryFront(benchmark::State& state) {
   bench::useThreads(int(state.range(2)));
   const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1));
-  std::vector<Int> DPOS(std::size_t(N + 1));
-  std::vector<Int4> BLK(std::size_t(N / 64 + 4));
-  Int lf = 0, lu = 0;
-  Int4 npb = 0, nb = 0;
-  QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
-  // A diagonally dominant front: every entry in (-1, 1), the diagonal N.
-  std::vector<Real> F(static_cast<std::size_t>(lf + lu));
-  const std::vector<Real> D(static_cast<std::size_t>(NCOL), Real(N));
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<Real> u(-1.0, 1.0);
-  QfxEliminationWork work;
-  QFX_RESERVE_ELIMINATION_WORK(work, N);
-  QfxInfo info;
-  std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
+  RandomFront front(N, NCOL, 7);
   double s = 0.0;
   for (auto _ : state) {
-    for (auto& x : F) x = u(rng);
-    for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
-    Int nneg = 0, ierr = 0;
+    front.fill();
     const auto t0 = Clock::now();
-    In_Memory_FACT(1, 1, N, NCOL, npb, nb, info, BLK.data(), DPOS.data(), F.data(),
-                   F.data() + lf, D.data(), piv, nneg, ierr, work);
+    const Int ierr = front.eliminate();
     const double t = seconds(t0);
     if (ierr != 0) return state.SkipWithError("elimination failed");
     state.SetIterationTime(t);
@@ -222,6 +268,70 @@ void BM_InMemoryFront(benchmark::State& state) {
 BENCHMARK(BM_InMemoryFront)->Args({4000, 2000, 1})->Args({8000, 4000, 1})->Args({4000, 2000, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 // Fronts of the sizes that make up most of a cube's factorisation, many times each.
 BENCHMARK(BM_InMemoryFront)->Args({120, 40, 1})->Args({400, 120, 1})->Args({1200, 400, 1})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The front substitution kernels (forward and backward, Cholesky or LDLt: argument 2) of one
+// factorised front (order N, NCOL pivots) on NRHS 10, against LAPACK on the same factor held
+// dense: dtrsm with L11 and one dgemm with L21 forward, one dgemm with L21 transposed and
+// dtrsm with L11 transposed backward. Reported as the ratio of the kernels' time to LAPACK's.
+void BM_FrontSolveKernels(benchmark::State& state) {
+  bench::useThreads(1);
+  const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1)), NRHS = 10, M = N - NCOL;
+  const bool ldlt = state.range(2) != 0;
+  // A factor of a random front, and the same factor dense.
+  RandomFront front(N, NCOL, 11);
+  qfxState.ldltFactorisation = ldlt;
+  const Int ierr = front.eliminate();
+  qfxState.ldltFactorisation = false;
+  if (ierr != 0) return state.SkipWithError("elimination failed");
+  const std::vector<Int>& DPOS = front.DPOS;
+  const std::vector<Int4>& BLK = front.BLK;
+  const std::vector<Real>& F = front.F;
+  const Int4 npb = front.npb;
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  std::mt19937& rng = front.rng;
+  std::vector<Real> L(std::size_t(N) * NCOL, 0.0);  // dense N x NCOL, column-major
+  for (Int4 j = 1; j <= NCOL; ++j)
+    for (Int4 i = j; i <= N; ++i)
+      L[std::size_t(j - 1) * N + (i - 1)] = F[std::size_t(DPOS[std::size_t(j - 1)] - 1 + (i - j))];
+  std::vector<Real> X(std::size_t(NCOL) * NRHS), Y(std::size_t(std::max<Int4>(M, 1)) * NRHS),
+      XF(std::size_t(N) * NRHS);
+  auto fill = [&] {
+    for (auto& x : X) x = u(rng);
+    for (auto& y : Y) y = u(rng);
+    for (auto& x : XF) x = u(rng);
+  };
+  const double one = 1.0, minusOne = -1.0;
+  double kernels = 0.0, lapack = 0.0;
+  for (auto _ : state) {
+    fill();
+    Int4 st = 0;
+    auto t0 = Clock::now();
+    if (ldlt) {
+      QFX_FRONT_SOLVE_LDLT_F(N, NCOL, npb, BLK.data(), DPOS.data(), F.data(), NRHS, X.data(), NCOL, Y.data(), std::max<Int4>(M, 1), st);
+      QFX_FRONT_SOLVE_LDLT_B(N, NCOL, npb, BLK.data(), DPOS.data(), F.data(), NRHS, X.data(), NCOL, XF.data(), N, st);
+    } else {
+      QFX_FRONT_SOLVE_CHOL_F(N, NCOL, npb, BLK.data(), DPOS.data(), F.data(), NRHS, X.data(), NCOL, Y.data(), std::max<Int4>(M, 1), st);
+      QFX_FRONT_SOLVE_CHOL_B(N, NCOL, npb, BLK.data(), DPOS.data(), F.data(), NRHS, X.data(), NCOL, XF.data(), N, st);
+    }
+    const double k = seconds(t0);
+    if (st != 0) return state.SkipWithError("front solve failed");
+    fill();
+    t0 = Clock::now();
+    const Int4 ncol = NCOL, n = N, nrhs = NRHS, m = M, ldy = std::max<Int4>(M, 1);
+    dtrsm_("L", "L", "N", "N", &ncol, &nrhs, &one, L.data(), &n, X.data(), &ncol, 1, 1, 1, 1);
+    if (m > 0) dgemm_("N", "N", &m, &nrhs, &ncol, &minusOne, L.data() + ncol, &n, X.data(), &ncol, &one, Y.data(), &ldy, 1, 1);
+    if (m > 0) dgemm_("T", "N", &ncol, &nrhs, &m, &minusOne, L.data() + ncol, &n, XF.data() + ncol, &n, &one, X.data(), &ncol, 1, 1);
+    dtrsm_("L", "L", "T", "N", &ncol, &nrhs, &one, L.data(), &n, X.data(), &ncol, 1, 1, 1, 1);
+    const double l = seconds(t0);
+    state.SetIterationTime(k);
+    kernels += k;
+    lapack += l;
+  }
+  state.counters["ratio_to_dtrsm_dgemm"] = kernels / lapack;
+}
+BENCHMARK(BM_FrontSolveKernels)
+    ->Args({1200, 400, 0})->Args({1200, 400, 1})->Args({4000, 2000, 0})->Args({4000, 2000, 1})
+    ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
 }  // namespace pelmox

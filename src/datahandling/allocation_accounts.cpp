@@ -34,15 +34,25 @@ bool accountsExist() { return safe.NCDA() >= 10; }
 Int accountStart(Int f) { return 10 * f + 1; }
 
 // The ten words of file F's account; false when the read failed.
+// Accounts are read and written for every piece of space taken: in place in their page where
+// it is in memory, else through NCDR01/NCDW01.
 bool readAccount(Int f, Int* w) {
   controlData.MODECD = 2;
   Int ip = accountStart(f);
+  if (const Int* at = controlWordsInPage(A10, ip, 10, false)) {
+    std::copy_n(at, 10, w);
+    return true;
+  }
   NCDR01(A10, ip, 10, w);
   return safe.IERR() >= 0;
 }
 // Writes N words of W into file F's account from its word I (0-based).
 bool writeAccountWords(Int f, Int i, Int n, const Int* w) {
   Int ip = accountStart(f) + i;
+  if (Int* at = controlWordsInPage(A10, ip, n, true)) {
+    std::copy_n(w, n, at);
+    return true;
+  }
   NCDW01(A10, ip, n, w);
   return safe.IERR() >= 0;
 }

@@ -438,6 +438,31 @@ void SCDW00(Int IA, Int& IP, Int VALUE) {
   ++IP;
 }
 
+Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
+  if (safe.IERR() != 0 || safe.IPSWCD() > 1 || NW < 1 || IP < 1) return nullptr;
+  const Int indi = directoryOf(IA);
+  if (indi == 0) return nullptr;
+  Int& length = P(indi + 1);
+  if (!write && IP + NW - 1 > length) return nullptr;
+  const Int nwr = storageControl.NWR();
+  bool notFirst = false;
+  const Int f = findInChain(indi, IP, nwr, notFirst);
+  if (f == 0) return nullptr;
+  const Int d = IP - frameData(f)[0];
+  if (d + NW > nwr - 3) return nullptr;
+  // A page that turns modified is traced where a trace is asked: NCDW01 does that.
+  if (write && P(f + kFrameOwner) != controlData.IFCDAT && safe.IPSWCD() != 0) return nullptr;
+  controlData.MODECD = 2;
+  if (write) {
+    P(f + kFrameOwner) = controlData.IFCDAT;
+    if (IP + NW - 1 > length) length = IP + NW - 1;
+  }
+  if (notFirst) moveToFrontOf(f, indi);
+  if (P(f + kFrameStamp) != transferState.LRUCLK) stampCd(f);
+  transferState.ICURBF = f;
+  return frameData(f) + 3 + d;
+}
+
 // ---------------------------------------------------------------------------------------
 // Several words
 // ---------------------------------------------------------------------------------------

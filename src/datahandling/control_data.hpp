@@ -38,6 +38,11 @@ Int controlDataLength(Int IA);
 void NCDW01(Int IA, Int& IP, Int NW, const Int* ARR);
 // Stores VALUE at word IP of array IA; IP advances by one on every return.
 void SCDW00(Int IA, Int& IP, Int VALUE);
+// Words IP..IP+NW-1 of array IA in place, where one page in memory holds them all, IERR is 0
+// and NCDR01/NCDW01 would print no trace lines: the page is marked as NCDR01 (or, with WRITE, NCDW01)
+// marks it, the array's length grows to cover written words, MODECD is 2. nullptr otherwise:
+// the caller then moves the words with NCDR01/NCDW01. Valid until the next control-data call.
+Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write);
 // Stores the constant ICD in NW words of array IARR from word IP on; IP advances by NW.
 // Any failure sets IERR -1.
 void CDAC01(Int IARR, Int& IP, Int NW, Int ICD);

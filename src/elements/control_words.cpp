@@ -19,7 +19,7 @@ Int readControlWord(Int IA, Int IP, bool& failed) {
   return v;
 }
 
-Int nearestInteger(Real V) {
+Int nearestIntegerRounded(Real V) {
   if (!std::isfinite(V) || std::fabs(V) > 1e15) return 0;
   return static_cast<Int>(std::llround(V));
 }

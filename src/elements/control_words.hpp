@@ -8,7 +8,16 @@ namespace pelmox::elements {
 // Word IP of control-data array IA; once FAILED is true (a data-handling error, IERR of /SAFE/
 // negative, or IP below 1) every call returns 0.
 Int readControlWord(Int IA, Int IP, bool& failed);
-// Nearest integer of V; 0 for a value that is not finite or beyond 1.0E15 in magnitude.
-Int nearestInteger(Real V);
+// Nearest integer of V (halves away from zero); 0 for a value that is not finite or beyond
+// 1.0E15 in magnitude.
+Int nearestIntegerRounded(Real V);
+// As nearestIntegerRounded; a whole number, as record words mostly are, converts in line.
+inline Int nearestInteger(Real V) {
+  if (V >= -1.0e15 && V <= 1.0e15) {
+    const auto whole = static_cast<Int>(V);
+    if (static_cast<Real>(whole) == V) return whole;
+  }
+  return nearestIntegerRounded(V);
+}
 
 }  // namespace pelmox::elements

@@ -52,8 +52,8 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
   PropertyPlace place;
   bool known = false;
   if (propertyPlaceCache.on && safe.IERR() >= 0) {
-    if (auto it = propertyPlaceCache.places.find(key); it != propertyPlaceCache.places.end()) {
-      place = it->second;
+    if (const PropertyPlace* kept = propertyPlaceCache.find(key)) {
+      place = *kept;
       known = true;
     }
   }
@@ -100,7 +100,7 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
         IDTYPE = 0;
         return fail(-1);
       }
-      if (propertyPlaceCache.on) propertyPlaceCache.places[key] = {file, address, IDTYPE, 0};
+      if (propertyPlaceCache.on) propertyPlaceCache.keep(key, {file, address, IDTYPE, 0});
     }
   }
   if (address != 0) {
@@ -128,8 +128,7 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
       MARD02(file, p, n, ARR.data());
     }
     if (safe.IERR() >= 0 && propertyPlaceCache.on && nw > 0 && nw != place.count)
-      if (auto it = propertyPlaceCache.places.find(key); it != propertyPlaceCache.places.end())
-        it->second.count = nw;
+      if (PropertyPlace* kept = propertyPlaceCache.find(key)) kept->count = nw;
     if (safe.IERR() < 0) {
       IDTYPE = 0;
       return fail(-1);
@@ -156,8 +155,31 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
   }
 }
 
+PropertyPlace* PropertyPlaceCache::find(const std::array<Int, 3>& key) {
+  for (std::size_t k = 0; k < kRecent; ++k)
+    if (recentPlaces[k] != nullptr && recentKeys[k] == key) return recentPlaces[k];
+  const auto it = places.find(key);
+  if (it == places.end()) return nullptr;
+  return remember(key, &it->second);
+}
+
+PropertyPlace* PropertyPlaceCache::keep(const std::array<Int, 3>& key, const PropertyPlace& place) {
+  return remember(key, &(places[key] = place));
+}
+
+PropertyPlace* PropertyPlaceCache::remember(const std::array<Int, 3>& key, PropertyPlace* kept) {
+  for (std::size_t k = 0; k < kRecent; ++k)
+    if (recentPlaces[k] == kept) return kept;
+  recentKeys[nextRecent] = key;
+  recentPlaces[nextRecent] = kept;
+  nextRecent = (nextRecent + 1) % kRecent;
+  return kept;
+}
+
 void resetPropertyPlaceCache(bool on) {
   propertyPlaceCache.places.clear();
+  propertyPlaceCache.recentPlaces.fill(nullptr);
+  propertyPlaceCache.nextRecent = 0;
   propertyPlaceCache.on = on;
 }
 

@@ -44,6 +44,18 @@ struct PropertyPlaceCache {
   };
   bool on = false;
   std::unordered_map<std::array<Int, 3>, PropertyPlace, KeyHash> places;
+  // The places looked up last, tried before the map (an element names few properties, its
+  // neighbours mostly the same): keys and the map's entries, which stay where they are.
+  static constexpr std::size_t kRecent = 4;
+  std::array<std::array<Int, 3>, kRecent> recentKeys{};
+  std::array<PropertyPlace*, kRecent> recentPlaces{};
+  std::size_t nextRecent = 0;
+  // The kept place of KEY, or nullptr.
+  PropertyPlace* find(const std::array<Int, 3>& key);
+  // Keeps PLACE for KEY and returns the kept entry.
+  PropertyPlace* keep(const std::array<Int, 3>& key, const PropertyPlace& place);
+  // Puts KEPT, the map's entry of KEY, among the recent places and returns it.
+  PropertyPlace* remember(const std::array<Int, 3>& key, PropertyPlace* kept);
 };
 inline PropertyPlaceCache propertyPlaceCache;
 

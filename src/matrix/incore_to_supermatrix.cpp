@@ -202,9 +202,14 @@ bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp
       } else {
         const Int cols = cp[i] - cp[i - 1];
         nw = rows * cols;
-        for (Int c = 0; c < cols; ++c)
-          std::copy_n(A + (rp[j - 1] - 1) + (cp[i - 1] - 1 + c) * ld, rows, staging + c * rows);
-        data = staging;
+        if (rows == ld) {
+          // A block of whole columns lies in A as it is stored.
+          data = A + (cp[i - 1] - 1) * ld;
+        } else {
+          for (Int c = 0; c < cols; ++c)
+            std::copy_n(A + (rp[j - 1] - 1) + (cp[i - 1] - 1 + c) * ld, rows, staging + c * rows);
+          data = staging;
+        }
       }
       Int file = IFILE;
       Int address = IAMD03(file, nw);

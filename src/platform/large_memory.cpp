@@ -1,47 +1,221 @@
-// Memory for large arrays of reals (see the header).
+// Memory for large arrays of reals (see the header). Large areas handed out are listed with
+// their sizes, so that a released one can be kept; anything not listed (a small area, or a
+// large one whose listing failed) goes straight back to the C library.
 #include "platform/large_memory.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include <sys/mman.h>
 
 namespace pelmox {
 
 namespace {
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+constexpr std::size_t kHugePage = kLargeAreaBytes;
+
+struct KeptArea {
+  Real* p = nullptr;
+  std::size_t bytes = 0;
+};
+
+struct AreaCache {
+  std::mutex lock;
+  std::unordered_map<Real*, std::size_t> handedOut;  // large areas in use, with their bytes
+  std::vector<KeptArea> kept;                         // released large areas, oldest first
+  std::size_t keptBytes = 0;
+};
+
+AreaCache& cache() {
+  static AreaCache c;
+  return c;
+}
+
+bool tooMany(std::size_t n) { return n > (std::size_t(-1) - kHugePage) / sizeof(Real); }
+
+// Lists P (of BYTES) as handed out; an area that cannot be listed is simply not kept later.
+void list(AreaCache& c, Real* p, std::size_t bytes) {
+  try {
+    c.handedOut.emplace(p, bytes);
+  } catch (...) {
+  }
+}
+
+// The smallest kept area of at least BYTES, taken off the kept list and listed as handed out;
+// null when none holds them. Called with the lock held.
+Real* takeKept(AreaCache& c, std::size_t bytes) {
+  std::size_t best = c.kept.size();
+  for (std::size_t k = 0; k < c.kept.size(); ++k)
+    if (c.kept[k].bytes >= bytes && (best == c.kept.size() || c.kept[k].bytes < c.kept[best].bytes))
+      best = k;
+  if (best == c.kept.size()) return nullptr;
+  const KeptArea a = c.kept[best];
+  try {
+    c.handedOut.emplace(a.p, a.bytes);
+  } catch (...) {
+    return nullptr;  // left on the kept list
+  }
+  c.kept.erase(c.kept.begin() + long(best));
+  c.keptBytes -= a.bytes;
+  return a.p;
+}
+
+void adviseHugePages(Real* p, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // Only advice: without huge pages the area works as ordinary memory.
+  if (!p || bytes < 2 * kHugePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t last = (start + bytes) / kHugePage * kHugePage;
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+// A fresh zero area of N reals from the operating system, listed when large.
+Real* freshZeroed(std::size_t n) {
+  auto* p = static_cast<Real*>(std::calloc(n, sizeof(Real)));
+  const std::size_t bytes = n * sizeof(Real);
+  if (p && bytes >= kLargeAreaBytes) {
+    adviseHugePages(p, bytes);
+    AreaCache& c = cache();
+    std::lock_guard<std::mutex> g(c.lock);
+    list(c, p, bytes);
+  }
+  return p;
+}
+
+// A kept area of N reals (large requests only), or null.
+Real* keptArea(std::size_t n) {
+  if (n * sizeof(Real) < kLargeAreaBytes) return nullptr;
+  AreaCache& c = cache();
+  std::lock_guard<std::mutex> g(c.lock);
+  return takeKept(c, n * sizeof(Real));
+}
+
+}  // namespace
+
+std::size_t largeAreaCacheBound() noexcept {
+  static const std::size_t bound = [] {
+    constexpr std::size_t most = std::size_t{1} << 30;
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return most;
+    return std::min(most, std::size_t(pages) / 8 * std::size_t(size));
+  }();
+  return bound;
 }
 
 Real* allocateReals(std::size_t n) noexcept {
   if (n == 0) n = 1;
-  if (n > (std::size_t(-1) - kHugePage) / sizeof(Real)) return nullptr;
+  if (tooMany(n)) return nullptr;
   const std::size_t bytes = n * sizeof(Real);
-  if (bytes < kHugePage) return static_cast<Real*>(std::malloc(bytes));
+  if (bytes < kLargeAreaBytes) return static_cast<Real*>(std::malloc(bytes));
+  if (Real* p = keptArea(n)) return p;
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-#ifdef MADV_HUGEPAGE
-  // Only advice: without huge pages the area works as ordinary memory.
-  if (p) (void)madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-  return static_cast<Real*>(p);
+  auto* p = static_cast<Real*>(std::aligned_alloc(kHugePage, rounded));
+  if (!p) return nullptr;
+  adviseHugePages(p, rounded);
+  AreaCache& c = cache();
+  std::lock_guard<std::mutex> g(c.lock);
+  list(c, p, rounded);
+  return p;
 }
 
 Real* allocateZeroedReals(std::size_t n) noexcept {
   if (n == 0) n = 1;
-  if (n > (std::size_t(-1) - kHugePage) / sizeof(Real)) return nullptr;
-  auto* p = static_cast<Real*>(std::calloc(n, sizeof(Real)));
-#ifdef MADV_HUGEPAGE
-  const std::size_t bytes = n * sizeof(Real);
-  if (p && bytes >= 2 * kHugePage) {
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t last = (start + bytes) / kHugePage * kHugePage;
-    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (tooMany(n)) return nullptr;
+  if (Real* p = keptArea(n)) {
+    std::memset(p, 0, n * sizeof(Real));
+    return p;
   }
-#endif
+  return freshZeroed(n);
+}
+
+Real* takeReals(std::size_t n, bool& zero) noexcept {
+  zero = false;
+  if (n == 0) n = 1;
+  if (tooMany(n)) return nullptr;
+  if (Real* p = keptArea(n)) return p;
+  Real* p = freshZeroed(n);
+  zero = p != nullptr;
   return p;
 }
 
-void releaseReals(Real* p) noexcept { std::free(p); }
+void releaseReals(Real* p) noexcept {
+  if (!p) return;
+  AreaCache& c = cache();
+  {
+    std::lock_guard<std::mutex> g(c.lock);
+    const auto it = c.handedOut.find(p);
+    if (it != c.handedOut.end()) {
+      const std::size_t bytes = it->second;
+      c.handedOut.erase(it);
+      const std::size_t bound = largeAreaCacheBound();
+      if (bytes <= bound) {
+        // The oldest kept areas make room for this one.
+        std::size_t k = 0, freed = 0;
+        while (k < c.kept.size() &&
+               (c.keptBytes - freed + bytes > bound || c.kept.size() - k >= kLargeAreaCacheCount))
+          freed += c.kept[k++].bytes;
+        try {
+          c.kept.reserve(c.kept.size() + 1);
+          for (std::size_t j = 0; j < k; ++j) std::free(c.kept[j].p);
+          c.kept.erase(c.kept.begin(), c.kept.begin() + long(k));
+          c.keptBytes -= freed;
+          c.kept.push_back({p, bytes});
+          c.keptBytes += bytes;
+          return;
+        } catch (...) {
+        }
+      }
+    }
+  }
+  std::free(p);
+}
+
+Real* reallocateReals(Real* p, std::size_t n) noexcept {
+  if (!p) return allocateReals(n);
+  if (n == 0) n = 1;
+  if (tooMany(n)) return nullptr;
+  std::size_t old = 0;
+  {
+    AreaCache& c = cache();
+    std::lock_guard<std::mutex> g(c.lock);
+    const auto it = c.handedOut.find(p);
+    if (it != c.handedOut.end()) old = it->second;
+  }
+  if (old == 0) {
+    // A small area (or one never listed) from the C library: its own resizing serves, and a
+    // result that is large is simply not kept later.
+    return static_cast<Real*>(std::realloc(p, n * sizeof(Real)));
+  }
+  Real* q = allocateReals(n);
+  if (!q) return nullptr;
+  std::memcpy(q, p, std::min(old, n * sizeof(Real)));
+  releaseReals(p);
+  return q;
+}
+
+void releaseKeptReals() noexcept {
+  AreaCache& c = cache();
+  std::lock_guard<std::mutex> g(c.lock);
+  for (const KeptArea& a : c.kept) std::free(a.p);
+  c.kept.clear();
+  c.keptBytes = 0;
+}
+
+std::size_t keptRealsBytes() noexcept {
+  AreaCache& c = cache();
+  std::lock_guard<std::mutex> g(c.lock);
+  return c.keptBytes;
+}
 
 }  // namespace pelmox

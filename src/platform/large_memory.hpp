@@ -3,20 +3,67 @@
 // that the first touch of a fresh area faults once per 2 MiB rather than once per 4 KiB page:
 // on a virtual machine a page fault costs tens of microseconds, and a factorisation that
 // zeroes hundreds of megabytes of fresh memory would spend most of its time in them.
+// Large areas given back are kept, up to a bound, for the next request that they hold (the
+// smallest that does), instead of going back to the operating system: a program that
+// factorises one matrix after another then works in memory it has touched before. The bound
+// is kLargeAreaCacheBytes (the smaller of 1 GiB and an eighth of the physical memory) and at
+// most kLargeAreaCacheCount areas; past it the oldest kept areas go back first. Safe to call
+// from several threads.
 #pragma once
 #include <cstddef>
+#include <new>
+#include <vector>
 
 #include "platform/types.hpp"
 
 namespace pelmox {
 
+// Areas of at least this many bytes are large: kept on release and reused.
+inline constexpr std::size_t kLargeAreaBytes = std::size_t{2} << 20;
+// At most this many released large areas are kept.
+inline constexpr std::size_t kLargeAreaCacheCount = 32;
+// The most bytes of released large areas kept (fixed at the first call).
+std::size_t largeAreaCacheBound() noexcept;
+
 // N reals (at least one), uninitialised; null when the memory cannot be had.
 Real* allocateReals(std::size_t n) noexcept;
 // N reals (at least one), all zero; null when the memory cannot be had. A large area comes
 // from the operating system already zero and is not written here, so that its first touch is
-// its first use; the 2 MiB pages inside it are offered for huge pages.
+// its first use; the 2 MiB pages inside it are offered for huge pages. A kept area is zeroed.
 Real* allocateZeroedReals(std::size_t n) noexcept;
-// Gives back an area from allocateReals or allocateZeroedReals (null: nothing).
+// N reals (at least one): a kept area when one holds them (ZERO false: its contents are left
+// from its last use), else a fresh area from the operating system (ZERO true: all zero, not
+// written here). Null when the memory cannot be had.
+Real* takeReals(std::size_t n, bool& zero) noexcept;
+// Gives back an area from the routines above (null: nothing); a large one may be kept.
 void releaseReals(Real* p) noexcept;
+// P (from the routines above, or null) resized to N reals: the first min(old, N) reals are
+// kept. Null, with P left as it was, when the memory cannot be had.
+Real* reallocateReals(Real* p, std::size_t n) noexcept;
+// Gives every kept area back to the operating system.
+void releaseKeptReals() noexcept;
+// Bytes of released large areas kept now.
+std::size_t keptRealsBytes() noexcept;
+
+// A standard allocator of reals from the routines above, for work vectors that a routine
+// sizes afresh at every call (a large one then reuses memory touched before).
+template <class T>
+struct LargeRealAllocator {
+  static_assert(sizeof(T) == sizeof(Real) && alignof(T) <= alignof(Real));
+  using value_type = T;
+  LargeRealAllocator() noexcept = default;
+  template <class U>
+  LargeRealAllocator(const LargeRealAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    Real* p = allocateReals(n);
+    if (!p) throw std::bad_alloc();
+    return reinterpret_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { releaseReals(reinterpret_cast<Real*>(p)); }
+  template <class U>
+  bool operator==(const LargeRealAllocator<U>&) const noexcept { return true; }
+};
+// A vector of reals whose storage comes from the large-area allocator.
+using LargeRealVector = std::vector<Real, LargeRealAllocator<Real>>;
 
 }  // namespace pelmox

@@ -352,6 +352,81 @@ TEST_F(ControlData, RandomUseAgreesWithPlainArraysAcrossARestart) {
   }
 }
 
+// Words used in place in their page: where a page in memory holds them all they are the words
+// NCDR01 gives, a word set there survives the page's eviction and a reopen (the page is marked
+// as written), the length grows; in every other case (page out of the pool, across a page end,
+// past the length, IERR set, a trace asked) nothing is given and nothing changes.
+TEST_F(ControlData, WordsInPlaceAreTheArraysWords) {
+  openSmall();
+  std::vector<Int> w(300);
+  std::iota(w.begin(), w.end(), 1000);
+  Int ip = 1;
+  NCDW01(6, ip, 300, w.data());  // pages of 253 words: words 1-253 and 254-300
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int* r = controlWordsInPage(6, 250, 4, false);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::vector<Int>(r, r + 4), std::vector<Int>(w.begin() + 249, w.begin() + 253));
+  Int* u = controlWordsInPage(6, 299, 4, true);  // grows the array to 302 words
+  ASSERT_NE(u, nullptr);
+  std::fill_n(u, 4, -7);
+  EXPECT_EQ(length(6), 302);
+  // Every frame used for other pages, then the words are read back through the pool.
+  std::vector<Int> other(1500, 3);
+  ip = 1;
+  NCDW01(5, ip, 1500, other.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(controlWordsInPage(6, 299, 4, false), nullptr) << "page left the pool";
+  std::vector<Int> back(4);
+  ip = 299;
+  NCDR01(6, ip, 4, back.data());
+  EXPECT_EQ(back, std::vector<Int>(4, -7)) << "written in place, evicted, read again";
+  writeAllocationTable({0, 0, 0, 0, 1500, 302, 0, 0, 0, 0, 0, 0});
+  closeSystem();
+  openSmall("RESTART");
+  EXPECT_EQ(ICDR00(6, 302), -7) << "after close and reopen";
+  EXPECT_EQ(ICDR00(6, 253), 1252);
+  // A page read from the file and not yet written: set in place, it is written back too. (With
+  // the print switch set, NCDW01 would count the page turning modified: nothing is given.)
+  ASSERT_EQ(safe.IPSWCD(), -1);
+  EXPECT_EQ(controlWordsInPage(6, 290, 2, true), nullptr);
+  safe.IPSWCD() = 0;
+  u = controlWordsInPage(6, 290, 2, true);
+  ASSERT_NE(u, nullptr);
+  u[0] = u[1] = -9;
+  ip = 1;
+  NCDW01(5, ip, 1500, other.data());
+  EXPECT_EQ(ICDR00(6, 291), -9) << "a clean page written in place and evicted";
+
+  struct Case {
+    const char* name;
+    Int ia, ip, nw;
+    bool write;
+    Int ierr, ipswcd;
+  };
+  const Case refused[] = {
+      {"across the end of a page", 6, 252, 3, false, 0, 0},
+      {"past the length", 6, 301, 3, false, 0, 0},
+      {"no words", 6, 1, 0, false, 0, 0},
+      {"word 0", 6, 0, 1, true, 0, 0},
+      {"array 0", 0, 1, 1, false, 0, 0},
+      {"a warning in IERR", 6, 1, 1, false, 2, 0},
+      {"an error in IERR", 6, 1, 1, true, -1, 0},
+      {"control-data trace", 6, 1, 1, false, 0, 2},
+  };
+  for (const Case& c : refused) {
+    ICDR00(6, 1);  // the first page in the pool
+    ASSERT_EQ(safe.IERR(), 0);
+    safe.IERR() = c.ierr;
+    safe.IPSWCD() = c.ipswcd;
+    const Int clock = transferState.LRUCLK;
+    EXPECT_EQ(controlWordsInPage(c.ia, c.ip, c.nw, c.write), nullptr) << c.name;
+    EXPECT_EQ(transferState.LRUCLK, clock) << c.name;
+    EXPECT_EQ(length(6), 302) << c.name;
+    safe.IERR() = 0;
+    safe.IPSWCD() = 0;
+  }
+}
+
 TEST_F(ControlData, RestartTakesTheNextFreePageAndIndexRecordFromTheFiles) {
   openSystem(2000, 16, 12);
   // Array 12 gets 20 pages and a continuation index record (beyond the primary records).

@@ -52,6 +52,18 @@ TEST_F(IncoreToSupermatrixTest, RectangularTwoByThreeBlocks) {
   EXPECT_EQ(load(ip).v, a.v);
 }
 
+// Blocks that span every row are whole columns of A: each is written from its own columns.
+TEST_F(IncoreToSupermatrixTest, BlocksOfWholeColumns) {
+  const Dense a = testing::randomDense(4, 6, 11);
+  Int ncp = 3;
+  const Int ip = write(5, 1, ncp, {1, 5, 1, 2, 4, 7}, a.v.data());
+  EXPECT_EQ(written, 24);
+  EXPECT_EQ(load(ip).v, a.v) << "one row partition, columns 1 | 2-3 | 4-6";
+  const Dense s = testing::randomSpd(5, 4);
+  const Int is = write(4, 1, ncp, {1, 6}, s.v.data());
+  EXPECT_EQ(load(is).v, s.v) << "a symmetric matrix in one block";
+}
+
 TEST_F(IncoreToSupermatrixTest, SymmetricReadsOnlyTheUpperBlocks) {
   Dense a = testing::randomSpd(9, 5);
   Dense garbage = a;

@@ -15,6 +15,7 @@
 #include "solver/substitution/backward_block_routines.hpp"
 #include "solver/calls/qfx_lifecycle.hpp"
 #include "solver/substitution/backward_substitution.hpp"
+#include "solver/calls/partition_store.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -135,6 +136,52 @@ TEST_F(BackwardSolve, OutOfMemoryEqualsInCore) {
       EXPECT_TRUE(contains(lines, "Number of Out-of-Memory steps                 :"));
       EXPECT_FALSE(contains(lines, "Number of In-Memory steps                     :"));
     }
+}
+
+// The whole solve, forward through the call layer with the loads given by equation and
+// backward into an array, with the store's limit cut below the factor (at the floor, and at a
+// quarter and at 60 % of the factor's words): both sweeps page the factor out and read it
+// back, and the solution is the in-core one bit for bit (which matches LAPACK).
+TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
+  const HostModel model = cube(5);
+  const Int4 nrhs = 10;
+  for (const bool ldlt : {false, true}) {
+    auto solve = [&](Real limit, Int& factorWords) {
+      resetSolverRecords();
+      factorise(model, ldlt, limit);
+      factorWords = qfxState.INFO(16);
+      const Int n = qfxState.INFO(8);
+      std::vector<Real> B = randomBlock(n, nrhs, 3.0), X(std::size_t(n * nrhs), 0.0);
+      Int ierr = 0;
+      PslDescriptor d = descriptor(210, 0, Int4(n), nrhs);
+      QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, ierr);
+      EXPECT_EQ(ierr, 0) << "forward solve";
+      const QfxTraceback t = backward(nrhs, n, X.data());
+      EXPECT_TRUE(t.empty()) << "backward solve";
+      return X;
+    };
+    Int factor = 0, ignored = 0;
+    const std::vector<Real> inCore = solve(0.0, factor);
+    {
+      // LAPACK's solution of the same loads.
+      const Int n = qfxState.INFO(8);
+      std::vector<Real> A = denseMatrix(), X = randomBlock(n, nrhs, 3.0);
+      int nn = int(n), nr = int(nrhs), info = 0;
+      dposv_("L", &nn, &nr, A.data(), &nn, X.data(), &nn, &info, 1);
+      ASSERT_EQ(info, 0);
+      EXPECT_LT(relativeDifference(inCore, X), 1e-12) << (ldlt ? "LDLt" : "Cholesky");
+    }
+    for (const Real share : {0.0, 0.25, 0.6}) {
+      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << " limit at " << share
+                                        << " of the factor");
+      const Real limit = share > 0.0 ? std::floor(share * Real(factor)) : 1.0;
+      const std::vector<Real> paged = solve(limit, ignored);
+      ASSERT_LT(mmfStore.memLimit, factor);
+      ASSERT_EQ(paged.size(), inCore.size());
+      for (std::size_t k = 0; k < paged.size(); ++k)
+        ASSERT_EQ(paged[k], inCore[k]) << "word " << k;
+    }
+  }
 }
 
 // A superelement's parked state serves every later retracking: each restore of it must give

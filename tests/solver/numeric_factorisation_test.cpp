@@ -16,6 +16,7 @@
 #include "common/datahandling_test_support.hpp"
 #include "common/hex8_cube.hpp"
 #include "deps/blas_lapack.hpp"
+#include "platform/large_memory.hpp"
 #include "qfx_test_support.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
@@ -99,6 +100,27 @@ TEST_F(NumericFactorisation, Hex8CubeFactorEqualsDenseCholeskyInMemoryAndOutOfCo
     }
     EXPECT_LT(factorDifference(L, n), 1e-12);
   }
+}
+
+TEST_F(NumericFactorisation, ReusedMemoryLeavesNoValuesOfTheLastFactor) {
+  // Two matrices factorised one after the other in one process: the second factorisation's
+  // chunks and fronts come from the memory the first one gave back (kept large areas, or the
+  // store's spare blocks), which still holds the first factor. Each factor against dpotrf.
+  releaseKeptReals();
+  for (const Real sigma : {-40.0, 0.0}) {
+    SCOPED_TRACE(::testing::Message() << "diagonal shifted by " << -sigma);
+    resetSolverRecords();
+    start(cubeModel(10), false, 0.0, sigma);
+    if (sigma == 0.0) EXPECT_GT(keptRealsBytes(), 0u) << "the first factorisation's memory is kept";
+    ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+    Int n = 0;
+    std::vector<Real> L = denseMatrix(n);
+    int info = 0, nn = int(n);
+    dpotrf_("L", &nn, L.data(), &nn, &info, 1);
+    ASSERT_EQ(info, 0);
+    EXPECT_LT(factorDifference(L, n), 1e-12);
+  }
+  releaseKeptReals();
 }
 
 TEST_F(NumericFactorisation, LdltNegativePivotsCountTheEigenvaluesBelowTheShift) {

@@ -282,6 +282,52 @@ TEST_F(PartitionStore, ChunkIsWrittenOnceAndEachPartitionReadsBackAlone) {
   EXPECT_EQ(mmfStore.memUsed, 0);
 }
 
+// Which partitions of KEY hold memory, by index.
+std::vector<Int4> heldInMemory(const MmfKey& key) {
+  std::vector<Int4> held;
+  MmfMatrix& m = mmfStore.matrices[std::size_t(key[0] - 1)];
+  for (MmfLink* p = m.head.next; p != &m.tail; p = p->next)
+    if (p->block) held.push_back(p->index);
+  return held;
+}
+
+TEST_F(PartitionStore, APartitionReadBackForOneUseIsTheFirstToGo) {
+  // Four partitions of 10 words on file; room for two.
+  const MmfKey key{20, 2};
+  MMFLIM(0, 0);
+  for (Int4 i = 1; i <= 4; ++i) make(key, i, 2, 5, 10.0 * i);
+  ASSERT_EQ(mmfStore.memUsed, 0);
+  MMFLIM(20, 0);
+  // A sweep over more than the limit: what it has read and used goes first, so that the two
+  // partitions read first stay for the next sweep (oldest first would keep the last two).
+  for (Int4 i = 1; i <= 4; ++i) expectValues(key, i, 2, 5, 10.0 * i);
+  EXPECT_EQ(heldInMemory(key), (std::vector<Int4>{1, 2}));
+  EXPECT_EQ(mmfStore.memUsed, 20);
+  // One found in memory goes to the new end (1 is now newer than 2); one read back again for
+  // one use goes at once.
+  expectValues(key, 1, 2, 5, 10.0);
+  expectValues(key, 3, 2, 5, 30.0);
+  EXPECT_EQ(heldInMemory(key), (std::vector<Int4>{1, 2}));
+  // One read back and handed back changed goes to the new end: the oldest, 2, makes room.
+  MmfBlock b;
+  Int4 r = 0, c = 0, ierr = 0;
+  MMFGET(key, 4, r, c, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  b.data[0] = -4.0;
+  MMFPUT(key, 4, r, c, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(heldInMemory(key), (std::vector<Int4>{1, 4}));
+  // The changed one is written when it goes, and reads back changed.
+  MMFLIM(0, 0);
+  make(key, 5, 1, 1, 0.0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  MMFGET(key, 4, r, c, b, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(b.data[0], -4.0);
+  EXPECT_EQ(b.data[1], 41.0);
+  MMFREL(key, 4, r, c, b, ierr);
+}
+
 TEST_F(PartitionStore, AWrittenChunkStaysInMemoryWhileItFitsAndTheFileHoldsItsWords) {
   mmfStore.keepWrittenChunks = true;
   const MmfKey key{31, 3}, other{32, 3}, pager{41, 4};

@@ -85,8 +85,9 @@ Real* takeBlock(Int n, Int& capacity) {
   capacity = need;
   return allocateWords(n);
 }
-// A chunk area of at least N words: the spare chunk when it is large enough, else a new one,
-// zero (ZEROED true) from the operating system; CAPACITY gets its words.
+// A chunk area of at least N words: the spare chunk when it is large enough, else one from
+// the large-area allocator (ZEROED true when it comes zero from the operating system); CAPACITY
+// gets its words.
 Real* takeChunk(Int n, Int& capacity, bool& zeroed) {
   MmfStore& s = S();
   zeroed = false;
@@ -98,9 +99,7 @@ Real* takeChunk(Int n, Int& capacity, bool& zeroed) {
     return memory;
   }
   capacity = n > 0 ? n : 1;
-  Real* memory = allocateZeroedReals(std::size_t(capacity));
-  zeroed = memory != nullptr;
-  return memory;
+  return takeReals(std::size_t(capacity), zeroed);
 }
 // Keeps the larger of MEMORY and the spare chunk for the next chunk.
 void giveChunk(Real* memory, Int capacity) {
@@ -408,7 +407,10 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
     say(" *** ERROR MMFREL Error in block dimensions.", {p->index});
     IERR = 803;
   }
-  toFront(p);
+  // Read from file for this use and unchanged: the first to go, without a write.
+  if (p->readBack && !changed) toBack(p);
+  else toFront(p);
+  p->readBack = false;
   if (S().memUsed > S().memLimit && p->matrix > 10) MMFOUT();
 }
 
@@ -661,6 +663,9 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
     p->blockCapacity = capacity;
     p->chunkPos = 0;
     S().memUsed += words;
+    p->readBack = true;
+  } else {
+    p->readBack = false;
   }
   p->inUse = -1;
   NROW = p->nrow;

@@ -6,7 +6,10 @@
 // preallocated chunk for many small partitions, written to file in one transfer. The headers of
 // matrices 11-100 can be saved to control data with a superelement and restored later.
 // Lookups try the last partition found and the two ends first, so sequential access is
-// constant-time; the oldest partition to page out is at the end of a recency list.
+// constant-time; the oldest partition to page out is at the end of a recency list. A partition
+// read back from file and handed back unchanged goes to that end at once: a sweep over a matrix
+// larger than the limit (the factor in a solve) then pages out what it has just used rather
+// than what it will use next, and what the limit holds stays for the sweeps to come.
 // All messages go to IW of /SAFE/. Sizes and addresses are 8-byte; indices 4-byte.
 #pragma once
 #include <array>
@@ -42,6 +45,8 @@ struct MmfLink {
   Int blockCapacity = 0;  // words the own memory block holds (a reused block may hold more)
   Int4 area = 0;       // 1-based kept area of a written chunk holding the memory; 0 none
   Int4 inUse = 0;      // -1 while handed out
+  // Handed out as MMFGET read it from file: handed back unchanged, it goes to the old end.
+  bool readBack = false;
   MmfLink *next = nullptr, *prev = nullptr;    // chain
   MmfLink *newer = nullptr, *older = nullptr;  // recency list
   bool inRecency = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
 
@@ -20,8 +21,9 @@ constexpr Int4 kQfxPanelWidth = 256;
 
 // Work areas of the elimination of fronts up to order MAXFRT.
 struct QfxEliminationWork {
-  std::vector<Real> panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
-  std::vector<Real> block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
+  // (large areas: memory kept from the last factorisation is reused)
+  LargeRealVector panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
+  LargeRealVector block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
   std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
   std::vector<Real> saved;          // 64 x 64: a diagonal square as assembled
   std::vector<Real*> blocks;        // start of every block of the front

@@ -1,0 +1,115 @@
+// The large-area allocator: released large areas are kept and handed out again (the smallest
+// that holds a request), zero where zero is promised, their contents kept on resizing, and
+// the kept memory bounded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/large_memory.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr std::size_t kWords = kLargeAreaBytes / sizeof(Real);  // one large area's words
+
+class LargeMemory : public ::testing::Test {
+ protected:
+  void SetUp() override { releaseKeptReals(); }
+  void TearDown() override { releaseKeptReals(); }
+};
+
+TEST_F(LargeMemory, ReleasedLargeAreasAreReusedSmallestFirst) {
+  Real* big = allocateReals(4 * kWords);
+  Real* mid = allocateReals(2 * kWords);
+  Real* small = allocateReals(100);  // small: never kept
+  ASSERT_TRUE(big && mid && small);
+  releaseReals(small);
+  EXPECT_EQ(keptRealsBytes(), 0u);
+  releaseReals(big);
+  releaseReals(mid);
+  EXPECT_EQ(keptRealsBytes(), 6 * kLargeAreaBytes);
+  // A request for 1.5 areas gets the 2-area one, a 3-area request the 4-area one.
+  Real* a = allocateReals(kWords + kWords / 2);
+  EXPECT_EQ(a, mid);
+  Real* b = allocateReals(3 * kWords);
+  EXPECT_EQ(b, big);
+  EXPECT_EQ(keptRealsBytes(), 0u);
+  // Nothing kept holds a request larger than every kept area.
+  releaseReals(a);
+  Real* c = allocateReals(5 * kWords);
+  EXPECT_NE(c, mid);
+  releaseReals(b);
+  releaseReals(c);
+}
+
+TEST_F(LargeMemory, ZeroIsPromisedOnlyWhereTheAreaIsZero) {
+  // Case: a fresh area, then the same area kept with values in it.
+  Real* p = nullptr;
+  {
+    bool zero = false;
+    p = takeReals(kWords, zero);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(zero);
+    EXPECT_TRUE(std::all_of(p, p + kWords, [](Real x) { return x == 0.0; }));
+    std::fill(p, p + kWords, 7.0);
+    releaseReals(p);
+  }
+  {
+    bool zero = true;
+    Real* q = takeReals(kWords, zero);
+    EXPECT_EQ(q, p);
+    EXPECT_FALSE(zero) << "a kept area holds its last values";
+    EXPECT_EQ(q[kWords - 1], 7.0);
+    releaseReals(q);
+  }
+  // allocateZeroedReals zeroes a kept area before handing it out.
+  Real* z = allocateZeroedReals(kWords);
+  EXPECT_EQ(z, p);
+  EXPECT_TRUE(std::all_of(z, z + kWords, [](Real x) { return x == 0.0; }));
+  releaseReals(z);
+}
+
+TEST_F(LargeMemory, ResizingKeepsTheLeadingValues) {
+  // Cases: small to small, small to large, large to larger, large to small.
+  Real* p = allocateReals(10);
+  for (int k = 0; k < 10; ++k) p[k] = k;
+  p = reallocateReals(p, 20);
+  p = reallocateReals(p, 2 * kWords);
+  ASSERT_TRUE(p);
+  p[2 * kWords - 1] = -1.0;
+  p = reallocateReals(p, 3 * kWords);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p[2 * kWords - 1], -1.0);
+  p = reallocateReals(p, 5);
+  ASSERT_TRUE(p);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(p[k], k) << "word " << k;
+  releaseReals(p);
+}
+
+TEST_F(LargeMemory, KeptMemoryStaysWithinItsBound) {
+  const std::size_t bound = largeAreaCacheBound();
+  ASSERT_GE(bound, kLargeAreaBytes);
+  // More areas than may be kept: the count and the bytes stay within their bounds, the oldest
+  // going first.
+  const std::size_t n = kLargeAreaCacheCount + 8;
+  std::vector<Real*> areas;
+  for (std::size_t k = 0; k < n; ++k) areas.push_back(allocateReals(kWords));
+  for (Real* p : areas) releaseReals(p);
+  EXPECT_LE(keptRealsBytes(), std::min(bound, kLargeAreaCacheCount * kLargeAreaBytes));
+  EXPECT_GT(keptRealsBytes(), 0u);
+  Real* again = allocateReals(kWords);
+  EXPECT_NE(std::find(areas.end() - long(kLargeAreaCacheCount), areas.end(), again), areas.end())
+      << "one of the newest areas is reused";
+  releaseReals(again);
+  // An area larger than the bound is never kept.
+  releaseKeptReals();
+  Real* huge = allocateReals(bound / sizeof(Real) + kWords);
+  if (huge) {
+    releaseReals(huge);
+    EXPECT_EQ(keptRealsBytes(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace pelmox
