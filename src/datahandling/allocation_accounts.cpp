@@ -76,14 +76,16 @@ struct FreeBlock {
   Int at = 0;
   Int next = 0;
   Int count = 0;
-  std::vector<Int> pairs;  // START, END, ...
+  std::vector<Int> pairs;  // START, END, ... (the first COUNT pairs)
   bool read(Int b) {
     at = b;
     Int head[2] = {0, 0};
     if (!readArrayWords(b, 2, head)) return false;
     next = head[0];
     count = std::clamp<Int>(head[1], 0, pairsPerBlock());
-    pairs.resize(static_cast<std::size_t>(2 * count));  // every word read below
+    // Only the first COUNT pairs are used, each read below: the area only grows, unzeroed.
+    if (pairs.size() < static_cast<std::size_t>(2 * count))
+      pairs.resize(static_cast<std::size_t>(2 * count));
     if (count > 0 && !readArrayWords(b + 2, 2 * count, pairs.data())) return false;
     return true;
   }
@@ -121,7 +123,8 @@ bool walkBlocks(Int first, Visit visit) {
 // release's later steps (the merge with touching areas, the placing of the result), which
 // would otherwise read every block again: a release is linear in the free areas, and a run
 // that gives back many separate areas makes many releases. Changes go to array 10 and to the
-// kept copy alike. Reused from release to release.
+// kept copy alike. One scratch chain serves the release and GTFA03, one walk at a time, and
+// is reused from call to call.
 struct FreeChain {
   std::vector<FreeBlock> blocks;
   std::size_t used = 0;
@@ -543,11 +546,15 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   // space not yet handed out, and every pair of the blocks.
   if (END > IPL1) return warning();
   if (IPSL1 > 0 && START < IPSL2 && END > IPSL1) return warning();
-  bool overlap = false;
+  bool overlap = false, touching = false;
   FreeChain& chain = releaseChain();
   if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
-        for (Int j = 0; j < blk.count; ++j)
-          if (blk.start(j) > 0 && START < blk.end(j) && END > blk.start(j)) overlap = true;
+        for (Int j = 0; j < blk.count; ++j) {
+          const Int ps = blk.start(j), pe = blk.end(j);
+          if (ps < 1) continue;
+          overlap |= START < pe && END > ps;
+          touching |= pe == START || ps == END;
+        }
         return overlap;
       })) {
     failedTransfer(name, IFILE);
@@ -557,10 +564,11 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   // No overlap: the walk went through the whole chain, which the steps below read from here.
 
   if (IPSL1 > 0 && END <= IPSL1) {
-    // Below the cached area: merge with the pairs that touch it.
+    // Below the cached area: merge with the pairs that touch it (none can join when none
+    // touches the area itself, and the walk is skipped).
     Int s0 = START, e0 = END;
     bool failed = false;
-    chain.each([&](FreeBlock& blk) {
+    if (touching) chain.each([&](FreeBlock& blk) {
       for (Int j = 0; j < blk.count; ++j) {
         Int& ps = blk.start(j);
         Int& pe = blk.end(j);
@@ -695,21 +703,23 @@ void GTFA03(Int IFILE) {
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
   Int w[10];
   if (!readAccount(IFILE, w)) return;
-  Int bestBlock = 0, bestPair = -1, bestStart = 0, bestEnd = 0;
-  if (!walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+  // The blocks are kept as walked, so the one holding the chosen pair is not read again.
+  FreeChain& chain = releaseChain();
+  std::size_t best = 0;  // 1 + index of the kept block holding the chosen pair
+  Int bestPair = -1, bestStart = 0, bestEnd = 0;
+  if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
         for (Int j = 0; j < blk.count; ++j)
           if (blk.start(j) > 0 && blk.start(j) > bestStart) {
             bestStart = blk.start(j);
             bestEnd = blk.end(j);
-            bestBlock = blk.at;
+            best = chain.used;
             bestPair = j;
           }
         return false;
       }))
     return;
-  if (bestBlock > 0) {
-    FreeBlock blk;
-    if (!blk.read(bestBlock)) return;
+  if (best > 0) {
+    FreeBlock& blk = chain.blocks[best - 1];
     blk.start(bestPair) = 0;
     blk.end(bestPair) = 0;
     if (!blk.writePair(bestPair) || !blk.lowerCount(bestPair)) return;

@@ -96,20 +96,29 @@ struct KeptDescriptor {
   std::vector<Int> entries;  // MA entry of submatrix k at k-1
 };
 struct DescriptorCache {
+  static constexpr std::size_t kKept = 64;
   std::vector<KeptDescriptor> kept;
-  // The kept descriptor P, read first when it is not kept; null when the read fails. Valid
-  // until the next call.
+  std::size_t oldest = 0;  // the entry a new descriptor replaces once all kKept are in use
+  // The kept descriptor P, read first when it is not kept (into the oldest entry's place once
+  // kKept are kept, its storage reused: most subelements have a matrix of their own); null
+  // when the read fails. Valid until the next call.
   KeptDescriptor* entry(Int p) {
     for (auto& d : kept)
       if (d.pointer == p) return &d;
-    std::vector<Int> words;
-    if (!readMdi(kMdi, p, words)) return nullptr;
-    if (kept.size() >= 64) kept.erase(kept.begin());
-    KeptDescriptor d;
+    const bool grow = kept.size() < kKept;
+    if (grow) kept.emplace_back();
+    KeptDescriptor& d = grow ? kept.back() : kept[oldest];
+    d.pointer = 0;
+    d.maRead = false;
+    d.file = 0;
+    d.entries.clear();
+    if (!readMdi(kMdi, p, d.words)) {
+      if (grow) kept.pop_back();
+      return nullptr;
+    }
+    if (!grow) oldest = (oldest + 1) % kKept;
     d.pointer = p;
-    d.words = std::move(words);
-    kept.push_back(std::move(d));
-    return &kept.back();
+    return &d;
   }
   const std::vector<Int>* find(Int p) {
     const KeptDescriptor* d = entry(p);
@@ -402,12 +411,14 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
     seErrorBox("PSLR53", f);
     if (!line.empty()) writeMessage(line);
   };
-  const std::string subLine = "     MERGING OF SUBELEMENT" + seField(J, 8);
+  // The failure lines are made only when a failure prints them (the merge runs once per
+  // subelement).
+  auto subLine = [&] { return "     MERGING OF SUBELEMENT" + seField(J, 8); };
   if (!listGiven) {
     Int f = 0;
     PSLG50(J, NIDX, MAXIDX, &iworkWord(KLIST), safe.NIWORK() - KLIST, KPLC, f);
     if (f == -4) return fail(-4, "     Integer area IWORK is too small.");
-    if (f < 0) return fail(-3, subLine);
+    if (f < 0) return fail(-3, subLine());
   }
   // Columns up to N, new ones zero; false when R cannot hold them.
   auto widen = [&](Int n) {
@@ -417,7 +428,7 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
     NLC = n;
     return true;
   };
-  const std::string roomLine = "     Load matrix area too small for the columns.";
+  const char* const roomLine = "     Load matrix area too small for the columns.";
   bool transformed = false;
   if (plc(KPLC, 102) < 1) {
     IERR = 1;
@@ -430,18 +441,18 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
     const Int E = subelementType(KPLC, J);
     const Int P = entryWord(E, mpcdWord::IPMDIP);
     std::vector<Int> mdi;
-    if (P >= 1 && !descriptors.get(P, mdi)) return fail(safe.IERR() - 10, subLine);
+    if (P >= 1 && !descriptors.get(P, mdi)) return fail(safe.IERR() - 10, subLine());
     if (P >= 1 && mdi[2] == 5) {
       Attached file;
       Int e = 0;
       attachWorkingFile(E, file.nlist, file.file, e);
-      if (e < 0) return fail(e, subLine);
+      if (e < 0) return fail(e, subLine());
       transformed = transformedSubelement(KPLC, KPAR, J);
       Int copy = 0;
       const Int pos = std::max(KTOP, KLIST + NIDX);
       MOSP53(transformed ? 1 : 0, J, P, kWorkingCopies, copy, fileTableWord(15), KPLC, KPAR, pos,
              safe.NIWORK(), e);
-      if (e < 0) return fail(-2, subLine);
+      if (e < 0) return fail(-2, subLine());
       if (e > 0 || copy == 0) mdi.clear();
       else if (copy > 0) {
         const MdiCopy c{&iworkWord(pos)};
@@ -449,13 +460,13 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
       }
       if (!mdi.empty() && mdi[2] == 5) {
         const MdiCopy m{mdi.data()};
-        if (m.rowStart(m.NRP() + 1) - 1 != NIDX) return fail(-7, subLine);
+        if (m.rowStart(m.NRP() + 1) - 1 != NIDX) return fail(-7, subLine());
         for (Int j = 1; j <= m.NCP(); ++j)
           for (Int i = 1; i <= m.NRP(); ++i) {
             Int none = 0, nr = 0, nc = 0;
             REWS50(0, i, j, mdi.data(), none, nr, nc, 0, WSUB, e);
             if (e == 1) continue;
-            if (e < 0) return fail(-5, subLine);
+            if (e < 0) return fail(-5, subLine());
             const Int c = m.colStart(j);
             if (!widen(c - 1 + nc)) return fail(-6, roomLine);
             for (Int cc = 0; cc < nc; ++cc)
@@ -469,16 +480,18 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
   // Concentrated loads of the freedoms this subelement owns.
   const Int Q = IDQ > 0 ? IDQ : plc(KPLC, 103);
   if (Q >= 1) {
-    std::vector<Int> mdi;
-    if (!descriptors.get(Q, mdi)) return fail(safe.IERR() - 10, subLine);
+    // The kept descriptor itself: nothing below reads another one.
+    const std::vector<Int>* kept = descriptors.find(Q);
+    if (!kept) return fail(safe.IERR() - 10, subLine());
+    const Int* mdi = kept->data();
     KQMDI = std::max<Int>(KQMDI, 0);
-    const MdiCopy m{mdi.data()};
+    const MdiCopy m{mdi};
     if (m.type() != 5) {
       writeMessage("     THE Q-MATRIX IS NOT OF TYPE 5,NO R IS MERGED");
       writeMessageBlanks(1);
     } else {
       const Int base = ownerArray(7, KPCD, KPLC, KPAR);
-      if (base == 0) return fail(safe.IERR() - 10, subLine);
+      if (base == 0) return fail(safe.IERR() - 10, subLine());
       // The list positions (1-based) whose freedom this subelement owns, each with its row
       // partition, grouped by partition in ascending order (list order within a partition).
       struct Owned {
@@ -500,10 +513,9 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
           const std::size_t first = g;
           g = end;
           Int none = 0, nr = 0, nc = 0, e = 0;
-          REWS50(0, k, j, mdi.data(), none, nr, nc, 0, WSUB, e);
+          REWS50(0, k, j, mdi, none, nr, nc, 0, WSUB, e);
           if (e == 1) continue;
-          const std::string qLine = "     MERGING OF Q PARTITONS" + seField(j, 8) + seField(k, 8);
-          if (e < 0) return fail(-5, qLine);
+          if (e < 0) return fail(-5, "     MERGING OF Q PARTITONS" + seField(j, 8) + seField(k, 8));
           const Int c = m.colStart(j);
           if (!widen(c - 1 + nc)) return fail(-6, roomLine);
           for (std::size_t o = first; o < end; ++o) {
@@ -514,7 +526,7 @@ void PSLR53(Int IELT, Int& JSUB, Int /*UNUSED*/, Int KPCD, Int KPLC, Int KPAR, I
         }
     }
   }
-  if (safe.IERR() < 0) return fail(safe.IERR() - 10, subLine);
+  if (safe.IERR() < 0) return fail(safe.IERR() - 10, subLine());
   if (safe.IPSW05() >= 2 && NLC > 0) {
     seLine("     Loads on element", J);
     PRMA05(R, NIDX, NLC, 0);
