@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,11 @@ void traceEntry(std::string_view routine, Int ipmlad) {
 }  // namespace
 
 Int reliableRange() {
-  static const Int range = [] {
-    Int j = 1;
-    while (j < 100000000 && static_cast<Real>(static_cast<float>(j)) == static_cast<Real>(j)) ++j;
-    return j - 1;
-  }();
+  // Every integer up to 2^p is exact in a binary real with p significant bits, and 2^p + 1 is
+  // the first that is not: the count is the 4-byte real's digits, no search needed.
+  constexpr Int range = Int(1) << std::numeric_limits<float>::digits;
+  static_assert(static_cast<float>(range - 1) + 1.0f == static_cast<float>(range) &&
+                static_cast<double>(static_cast<float>(range + 1)) != static_cast<double>(range + 1));
   return range;
 }
 
