@@ -19,11 +19,18 @@ namespace pelmox {
 
 void resetAllocationAccounts() { allocationState = AllocationState{}; }
 
+void endOfFileReserve(bool on) {
+  settleEndReserve();
+  allocationState.endReserveOn = on;
+}
+
 namespace {
 
 inline Int& P(Int k) { return cdPagePool.word(k); }
 inline Int absv(Int v) { return v < 0 ? -v : v; }
 constexpr Int A10 = kAccountArray;
+// Words of the piece reserved at the end of a file (endOfFileReserve).
+constexpr Int kEndReserveWords = 8192;
 
 Int nmdf() { return storageControl.NMDF(); }
 bool fileInRange(Int f) {
@@ -233,7 +240,8 @@ enum class Try { Done, NoRoom, Failed };
 
 // Tries to take R words on file F (with REDUCE the limit is 8/10 of the account's); A gets
 // the first word. KIND and LIMIT report what the account held.
-Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOnly) {
+Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOnly,
+            bool mayReserve = false) {
   kind = 0;
   limit = 0;
   if (!accountsExist()) return Try::NoRoom;
@@ -312,9 +320,34 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
     IPL1 = IPLU;
   }
   A = IPL1;
-  IPL1 += R;
-  if (!writeAccountWord(f, kAccIPL1, IPL1)) return Try::Failed;
+  Int take = R;
+  // A piece for the requests that follow, where every one that fits in it would come from
+  // the end as this one does (no free-area search; the cached area is checked per request).
+  if (mayReserve && !reduce && !endOnly && R < kEndReserveWords && w[kAccIPL1] >= IPLU && IPSL1 <= IPLU &&
+      IPSL2 - IPSL1 < R && IPL2 - kEndReserveWords >= IPL1) {
+    take = kEndReserveWords;
+    Int s = absv(sectorValues(f));
+    if (s < 1) s = 1;
+    allocationState.endReserve = EndReserve{f, A + R, A + take, IPSL1, IPSL2, s, precisionOf(f)};
+  }
+  IPL1 += take;
+  if (!writeAccountWord(f, kAccIPL1, IPL1)) {
+    allocationState.endReserve = EndReserve{};
+    return Try::Failed;
+  }
   return Try::Done;
+}
+
+// Serves a request of NW values on file IFILE from the reserved piece as a single take would
+// serve it; false (nothing changed) when a single take would go elsewhere or it does not fit.
+bool takeFromEndReserve(Int IFILE, Int NW, Int& address) {
+  EndReserve& r = allocationState.endReserve;
+  if (r.file == 0 || IFILE != r.file || NW < 1 || safe.IPSWAL() > 2) return false;
+  const Int R = r.sector * ((NW * r.precision + r.sector - 1) / r.sector);
+  if (r.IPSL2 - r.IPSL1 >= R || R > r.end - r.next) return false;
+  address = (r.next - 1) / r.precision + 1;
+  r.next += R;
+  return true;
 }
 
 void failedTransfer(const char* routine, Int f) {
@@ -328,6 +361,9 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const char* name = takeName(sp);
   if (safe.IERR() < 0) return 0;
   if (safe.IERR() > 0) safe.IERR() = 0;
+  if (Int adr = 0; sp == Space::Real && takeFromEndReserve(IFILE, NW, adr)) return adr;
+  settleEndReserve();
+  if (safe.IERR() < 0) return 0;
   if (safe.IPSWAL() > 2) {
     dhsPrint("");
     dhsPrint(std::string("     ENTERING ") + name + " : IFILE=" + dhsInt(IFILE, 5) + " NW=" +
@@ -349,7 +385,9 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   Int f = first;
   Int A = 0, kind = 0, limit = 0;
   Int R = requestWords(sp, f, NW);
-  Try t = tryFile(f, R, anyFile, A, kind, limit, false);
+  const bool mayReserve = allocationState.endReserveOn && sp == Space::Real && !anyFile &&
+                          safe.IPSWAL() <= 2;
+  Try t = tryFile(f, R, anyFile, A, kind, limit, false, mayReserve);
   const Int kind0 = kind, limit0 = limit;
   while (t == Try::NoRoom && anyFile) {
     // Another file of the same sector size and precision.
@@ -452,6 +490,8 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   const char* name = giveName(sp);
   if (safe.IERR() < 0) return;
   if (safe.IERR() > 0) safe.IERR() = 0;
+  settleEndReserve();
+  if (safe.IERR() < 0) return;
   if (safe.IPSWAL() > 2) {
     dhsPrint("");
     dhsPrint(std::string("     ENTERING ") + name + " : IFILE=" + dhsInt(IFILE, 5) + " IP=" +
@@ -697,9 +737,13 @@ void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
 }
 }  // namespace
 
-void PTFA03(Int IFILE, Int START, Int END) { putFreeArea(IFILE, START, END, nullptr); }
+void PTFA03(Int IFILE, Int START, Int END) {
+  settleEndReserve();
+  putFreeArea(IFILE, START, END, nullptr);
+}
 
 void GTFA03(Int IFILE) {
+  settleEndReserve();
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
   Int w[10];
   if (!readAccount(IFILE, w)) return;
@@ -729,6 +773,7 @@ void GTFA03(Int IFILE) {
 }
 
 void DMPA03(Int IFILE) {
+  settleEndReserve();
   dhsPrint("");
   dhsPrint("     Dump of allocation account of file" + dhsInt(IFILE, 3));
   if (safe.IERR() < 0) {
@@ -790,6 +835,7 @@ void DMPA03(Int IFILE) {
 // ---------------------------------------------------------------------------------------
 
 void ALOP03(Int NWR, const Int* IFLAGS, const Int* ISIZES) {
+  settleEndReserve();
   if (safe.IERR() < 0 || !accountsExist()) return;
   const Int n = nmdf();
   const Int ncda = safe.NCDA();
@@ -834,6 +880,7 @@ void ALOP03(Int NWR, const Int* IFLAGS, const Int* ISIZES) {
 }
 
 void ALRE03(Int NWR, const Int* IFLAGS, const Int* ISIZES) {
+  settleEndReserve();
   if (safe.IERR() < 0 || !accountsExist()) return;
   auto fail = [&]() {
     safe.IERR() = -1;
@@ -852,6 +899,7 @@ void ALRE03(Int NWR, const Int* IFLAGS, const Int* ISIZES) {
 }
 
 void MDPR00(Int N, const Int* IFILES, const Int* IPREC) {
+  settleEndReserve();
   if (safe.IERR() < 0) return;
   auto fail = [&](Int code) {
     safe.IERR() = code;
@@ -976,6 +1024,19 @@ std::string GCFN06(Int NUM) {
   dhsPrint("");
   dhsPrint(" *** ERROR RETURN FROM GCFN06 *** ");
   return " ";
+}
+
+void settleEndReserve() {
+  const EndReserve r = allocationState.endReserve;
+  if (r.file == 0) return;
+  allocationState.endReserve = EndReserve{};
+  // With an error pending nothing is written: the run stops, the piece stays taken.
+  const Int keep = safe.IERR();
+  if (keep < 0 || !accountsExist()) return;
+  safe.IERR() = 0;
+  Int w[10];
+  if (readAccount(r.file, w) && w[kAccIPL1] == r.end) writeAccountWord(r.file, kAccIPL1, r.next);
+  if (safe.IERR() >= 0) safe.IERR() = keep;
 }
 
 }  // namespace pelmox

@@ -26,12 +26,34 @@ inline constexpr Int kAccountArray = 10;
 
 // Warning "Remaining space in MD-file ... is small." is printed once per run; this flag
 // remembers it.
+// A piece at the end of one file, taken at once for a run of IAMD03 requests (see
+// endOfFileReserve): the account's end IPL1 stands at END meanwhile; NEXT is where single takes
+// would have left it. The cached free area and the value size are those of the account.
+struct EndReserve {
+  Int file = 0;  // 0: no piece
+  Int next = 0;
+  Int end = 0;
+  Int IPSL1 = 0, IPSL2 = 0;
+  Int sector = 1, precision = 1;
+};
 struct AllocationState {
   bool smallSpaceWarned = false;
+  bool endReserveOn = false;
+  EndReserve endReserve;
 };
 inline AllocationState allocationState;
-// Forgets the once-per-run warning.
+// Forgets the once-per-run warning and any piece reserved at the end of a file.
 void resetAllocationAccounts();
+
+// While on, an IAMD03 request that a single take would serve at the end of file IFILE (no
+// cached free area large enough, no free-area search, room below the limit) is served from a
+// piece of the file's end reserved at once, so that a run of requests reads and writes the
+// account once. Any other allocation routine, the opening, flushing and closing of files and
+// turning the reserve off first give the unused part back: every address handed out and the
+// account, as anyone sees it, are those of single takes. Turning it off settles the piece.
+void endOfFileReserve(bool on);
+// Gives the unused part of the reserved piece back (IPL1 as single takes leave it).
+void settleEndReserve();
 
 // Takes space for NW real values of the file's precision on file |IFILE| and returns their
 // address in values; a negative IFILE lets another file of equal sector size and precision

@@ -287,6 +287,7 @@ void completionFailure(const char* routine, Int code, Int status, Int indx, Int 
 // ---------------------------------------------------------------------------------------
 
 void FLSH02(Int IFILE) {
+  settleEndReserve();
   if (safe.IERR() < 0) return;
   const RoutineLines lines("FLSH02");
   auto leave = [&]() { lines.leave(); };
@@ -407,6 +408,7 @@ void FLSC01() {
 // ---------------------------------------------------------------------------------------
 
 void CLOS02() {
+  settleEndReserve();
   if (safe.IERR() < 0) return;
   const RoutineLines lines("CLOS02");
   auto leave = [&]() { lines.leave(); };
@@ -487,6 +489,7 @@ void CLOS02() {
 // ---------------------------------------------------------------------------------------
 
 void MACL02(Int IFIL) {
+  settleEndReserve();
   const Int f0 = IFIL % kModulus;
   if (safe.IPSWMD() > 2) {
     dhsPrint("");
@@ -629,6 +632,7 @@ void MACL02(Int IFIL) {
 // ---------------------------------------------------------------------------------------
 
 void PSTO08(Int& ISTAT) {
+  settleEndReserve();
   if (safe.IPSW08() < 0) return;
   if (safe.IPSW08() >= 3) {
     dhsPrint("");

@@ -410,6 +410,7 @@ bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string&
 }  // namespace
 
 void MAOP02(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string& CSTAT) {
+  settleEndReserve();
   if (safe.IERR() < 0) return;
   openMatrixFile(IFILE, NWS, IU, NAME, CSTAT, 0);
   controlData.MODECD = 2;

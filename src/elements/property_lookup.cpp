@@ -108,7 +108,8 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
     // word in one transfer of as many words as it had (the words it has now are the ones
     // used); else, or when it has grown, the count first, then the words it gives.
     constexpr Int kOneRead = 64;
-    std::array<Real, kOneRead> head{};
+    std::array<Real, kOneRead> head;  // the count word, then the words the read filled
+    head[0] = 0.0;
     const Int expected = known && place.count > 0 ? std::min(place.count, narr) : -1;
     Int nw = 0, n = 0, p = address - 1;
     bool read = false;

@@ -156,13 +156,18 @@ bool putControlWords(bool batched, Int IA, Int IP, Int n, const Int* w) {
 InCoreWriteBatchScope::InCoreWriteBatchScope() {
   flushInCoreWrites();
   batch.open = true;
+  endOfFileReserve(true);
 }
 InCoreWriteBatchScope::~InCoreWriteBatchScope() {
   if (std::uncaught_exceptions() > 0) {
     for (auto& r : batch.control) r.words.clear();
     for (auto& r : batch.data) r.words.clear();
+    // The run is stopping: the piece at the end of the file is dropped, not given back.
+    allocationState.endReserve = EndReserve{};
+    allocationState.endReserveOn = false;
   } else {
     flushInCoreWrites();
+    endOfFileReserve(false);
   }
   batch = InCoreWriteBatch{};
 }

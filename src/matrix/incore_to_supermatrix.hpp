@@ -28,7 +28,9 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
 // and address words in the control data, its blocks on the matrix-data file) and writes them
 // in runs of consecutive words, one transfer per run: a run is written when the next words do
 // not follow it, when it is full, and when the batch is flushed or closed. Space is still
-// taken matrix by matrix, so the words land where they would without the batch. Only a caller
+// taken matrix by matrix, from a piece at the end of the file reserved for the batch where
+// single takes would take it there (endOfFileReserve), so the words land where they would
+// without the batch. Only a caller
 // that reads none of the matrices it stores before the flush may open one (the element loop
 // storing stiffness, mass and damping); MAMA82, which reads a description, flushes first.
 struct InCoreWriteBatchScope {
