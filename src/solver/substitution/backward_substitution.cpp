@@ -159,6 +159,8 @@ struct Sweep {
       for (Int4 j = NCOLS; j < NROWS; ++j) f[j] = o[rows[j]];
     }
   }
+  bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
+  bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF);
   bool directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Int LNLCOL);
@@ -166,42 +168,58 @@ struct Sweep {
   void run(QfxMatrixDescriptor& MATRIX);
 };
 
-bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
-  ++inMemory;
-  const Int4 FSTROW = XLINDX(JS);
-  const bool root = P < 0;
-  const Int sep = tree.SUPSEP(Int4(JS));
-  MmfBlock B;
+// The forward solve's pivot rows of the supernode at FSTROW (NCOLS x NRHS, one partition).
+bool Sweep::pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B) {
   Int4 nr = 0, nc = 0, st = 0;
   T->op(1, 6, level);
   MMFGET(KV, FSTROW, nr, nc, B, st);
   T->op(2, 6, level);
   if (st < 0 || !B.associated()) return fail(-80, st, "MMFGET");
   if (nc != NRHS || nr != NCOLS) return fail(-81);
+  return true;
+}
+
+// Solves JS's pivot rows B with its factor stored as one partition; the solution also goes to
+// the pivot rows of the front F (leading dimension LDF), whose update rows it takes.
+bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF) {
+  const Int4 FSTROW = XLINDX(JS);
+  MmfBlock K;
+  Int4 nr = 0, nc = 0, st = 0, info = 0;
+  T->op(1, 6, level);
+  MMFGET(KF, FSTROW, nr, nc, K, st, &info);
+  T->op(2, 6, level);
+  if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
+  if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
+  Int4 kst = 0;
+  T->op(1, 5, level);
+  QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
+                     Int4(NRHS), B, NCOLS, F, Int4(LDF), kst);
+  T->op(2, 5, level);
+  T->op(1, 6, level);
+  MMFREL(KF, FSTROW, nr, nc, K, st);
+  T->op(2, 6, level);
+  if (st < 0) return fail(-95);
+  if (kst < 0) return fail(-96);
+  return true;
+}
+
+bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
+  ++inMemory;
+  const Int4 FSTROW = XLINDX(JS);
+  const bool root = P < 0;
+  const Int sep = tree.SUPSEP(Int4(JS));
+  MmfBlock B;
+  Int4 st = 0;
+  if (!pivotRows(FSTROW, NCOLS, B)) return false;
   if (sep <= 0) {
     if (!root) {
       T->op(1, 10, level);
       gatherFromOut(JS, NCOLS, NROWS, 0, NRHS, FW.data());
       T->op(2, 10, level);
     }
-    MmfBlock K;
-    Int4 info = 0;
-    T->op(1, 6, level);
-    MMFGET(KF, FSTROW, nr, nc, K, st, &info);
-    T->op(2, 6, level);
-    if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
-    if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
-    Int4 kst = 0;
-    T->op(1, 5, level);
-    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
-                       Int4(NRHS), B.data, NCOLS, root ? B.data : FW.data(), root ? NCOLS : NROWS,
-                       kst);
-    T->op(2, 5, level);
-    T->op(1, 6, level);
-    MMFREL(KF, FSTROW, nr, nc, K, st);
-    T->op(2, 6, level);
-    if (st < 0) return fail(-95);
-    if (kst < 0) return fail(-96);
+    if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, root ? B.data : FW.data(),
+                              root ? NCOLS : NROWS))
+      return false;
   }
   // The solved pivot rows are B's (a retained supernode's are its given values).
   T->op(1, 9, level);
@@ -220,12 +238,8 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   const bool root = P < 0;
   const Int sep = tree.SUPSEP(Int4(JS));
   MmfBlock B, F;
-  Int4 nr = 0, nc = 0, st = 0;
-  T->op(1, 6, level);
-  MMFGET(KV, FSTROW, nr, nc, B, st);
-  T->op(2, 6, level);
-  if (st < 0 || !B.associated()) return fail(-80, st, "MMFGET");
-  if (nc != NRHS || nr != NCOLS) return fail(-81);
+  Int4 st = 0;
+  if (!pivotRows(FSTROW, NCOLS, B)) return false;
   const MmfKey& S = KS[BFSSTK[JS - 1]];
   if (!root) {
     T->op(1, 6, level);
@@ -256,25 +270,9 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
     T->op(1, 10, level);
     QFX_COPY_PIVOT_ROWS(NCOLS, Int4(NRHS), B.data, F.data, NCOLS, NROWS);
     T->op(2, 10, level);
-  } else if (sep <= 0) {
-    MmfBlock K;
-    Int4 info = 0;
-    T->op(1, 6, level);
-    MMFGET(KF, FSTROW, nr, nc, K, st, &info);
-    T->op(2, 6, level);
-    if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
-    if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
-    Int4 kst = 0;
-    T->op(1, 5, level);
-    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
-                       Int4(NRHS), B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS,
-                       kst);
-    T->op(2, 5, level);
-    T->op(1, 6, level);
-    MMFREL(KF, FSTROW, nr, nc, K, st);
-    T->op(2, 6, level);
-    if (st < 0) return fail(-95);
-    if (kst < 0) return fail(-96);
+  } else if (sep <= 0 && !solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data,
+                                               root ? B.data : F.data, root ? NCOLS : NROWS)) {
+    return false;
   }
   if (!root && &S == &KS[BFSSTK[P - 1]]) return fail(-110);
   if (OUTMODE > 0) {
