@@ -135,6 +135,14 @@ TEST_F(BackwardSolve, OutOfMemoryEqualsInCore) {
       EXPECT_TRUE(contains(lines, "Substitution overview from QFXBSL"));
       EXPECT_TRUE(contains(lines, "Number of Out-of-Memory steps                 :"));
       EXPECT_FALSE(contains(lines, "Number of In-Memory steps                     :"));
+      // Into an array every step out of memory: children gather from the array.
+      storeFront(Y, nrhs, {2, 3});
+      const Int n = qfxState.INFO(8);
+      std::vector<Real> out(std::size_t(n * nrhs), 0.0);
+      t = backward(nrhs, n, out.data());
+      ASSERT_TRUE(t.empty()) << t.entries.back().name << t.entries.back().code;
+      EXPECT_LT(relativeDifference(out, inCore), 1e-13);
+      EXPECT_LT(relativeDifference(frontValues(nrhs), inCore), 1e-13);
     }
 }
 
@@ -285,12 +293,16 @@ TEST_F(BackwardSolve, AChildRowItsParentDoesNotHoldEndsTheSweep) {
     const char* name;
     Int4 slot, row;
   } cases[] = {{"below the parent's rows", firstUpdate, 0}, {"past the parent's rows", lastUpdate, Int4(n + 1)}};
+  // Into the front matrix the child gathers from its parent's front, into an array from the
+  // array.
+  std::vector<Real> out(std::size_t(n * nrhs), 0.0);
+  for (const Int mode : {Int(-1), n})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(::testing::Message() << c.name << " mode " << mode);
     storeFront(forwardResult(X, nrhs), nrhs);
     const Int4 kept = f.LINDX(c.slot);
     f.LINDX(c.slot) = c.row;
-    const QfxTraceback tb = backward(nrhs, -1);
+    const QfxTraceback tb = backward(nrhs, mode, mode > 0 ? out.data() : nullptr);
     f.LINDX(c.slot) = kept;
     ASSERT_EQ(tb.entries.size(), 2u);
     EXPECT_EQ(tb.entries[0].code, -55);

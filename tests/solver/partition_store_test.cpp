@@ -158,6 +158,47 @@ TEST_F(PartitionStore, SaveAndRestoreBringsBackEveryChain) {
   EXPECT_EQ(infoBack, 77);
 }
 
+// Partitions borrowed in an order of their own (as a breadth-first sweep borrows them), after
+// some were deleted and after a save and restore: each lookup finds its own partition and a
+// deleted one is not found, however far from the last one found it lies.
+TEST_F(PartitionStore, LookupsInAnyOrderFindEachPartition) {
+  const MmfKey key{22, 2};
+  auto deleted = [](Int4 i) { return i % 3 == 0; };
+  for (Int4 i = 1; i <= 40; ++i) make(key, 5 * i, 2, 1, 100.0 * i);
+  for (Int4 i = 3; i <= 40; i += 3) {
+    MmfBlock b;
+    Int4 r = 0, c = 0, ierr = 0;
+    MMFDEL(key, 5 * i, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  // New partitions between the old ones.
+  for (Int4 i = 1; i <= 40; i += 7) make(key, 5 * i + 2, 1, 1, -Real(i));
+  auto lookups = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (Int4 k = 0; k < 40; ++k) {
+      const Int4 i = 1 + (k * 17) % 40;  // every index once, far apart
+      if (deleted(i)) {
+        Int4 r = 0, c = 0, ierr = 0;
+        MMFINF(key, 5 * i, r, c, ierr);
+        EXPECT_EQ(ierr, -800) << "deleted partition " << 5 * i;
+      } else {
+        expectValues(key, 5 * i, 2, 1, 100.0 * i);
+      }
+      if (i % 7 == 1) expectValues(key, 5 * i + 2, 1, 1, -Real(i));
+    }
+  };
+  lookups("in the chain made");
+  std::vector<Int> buffer;
+  Int ip = IACD03(kSaveArray, 0), err = 0;
+  const Int start = ip;
+  MMFSAV(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  ip = start;
+  MMFRST(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  lookups("in the chain restored");
+}
+
 // A saved record can be restored any number of times: what a restored instance does to its
 // partitions (change one in memory, change one that is then paged out, delete one, clear the
 // store with its writes) reaches new file blocks only, and the blocks that later partitions

@@ -183,6 +183,7 @@ void emptyMatrix(MmfMatrix& m) {
   m.tail.prev = &m.head;
   m.tail.next = nullptr;
   m.cursor = &m.tail;
+  m.byIndex.clear();
 }
 
 void releaseAll() {
@@ -281,15 +282,9 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
   if (c != &m.tail && c != &m.head && c->index == idx) found = c;
   else if (lastLink(m) != &m.head && lastLink(m)->index == idx) found = lastLink(m);
   else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
-  else if (idx > c->index) {
-    MmfLink* p = c->next;
-    while (p && p != &m.tail && p->index < idx) p = p->next;
-    if (p && p != &m.tail && p->index == idx) found = p;
-  } else {
-    MmfLink* p = c->prev;
-    while (p && p != &m.head && p->index > idx) p = p->prev;
-    if (p && p != &m.head && p->index == idx) found = p;
-  }
+  else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next;
+  else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev;
+  else if (const auto it = m.byIndex.find(idx); it != m.byIndex.end()) found = it->second;
   if (!found) {
     if (!quiet) notFound(idx);
     return nullptr;
@@ -309,7 +304,19 @@ MmfLink* locate(const MmfKey& KEY, Int4 IDX, bool record, MmfMatrix*& M, Int4& I
   return p;
 }
 
+// Enters link P as partition IDX in M's index table; false (the table unchanged) when the
+// table cannot grow.
+bool indexLink(MmfMatrix& m, MmfLink* p, Int4 idx) {
+  try {
+    m.byIndex[idx] = p;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 void unlinkFromChain(MmfMatrix& m, MmfLink* p) {
+  m.byIndex.erase(p->index);
   if (m.cursor == p) m.cursor = p->next;
   p->prev->next = p->next;
   p->next->prev = p->prev;
@@ -592,7 +599,8 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
   }
 
   MmfLink* p = newLink();
-  if (!p) {
+  if (!p || !indexLink(m, p, IDX)) {
+    if (p) freeLink(p);
     say(" *** ERROR MMFNEW Error allocating header chainlink.", {IDX, -811});
     statusLine(ios::kNoMemory);
     IERR = -811;
@@ -615,6 +623,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
           {KEY[0], m.chunk.nextFree + words - 1, m.chunk.size});
     p->block = takeBlock(words, p->blockCapacity);
     if (!p->block) {
+      m.byIndex.erase(IDX);
       freeLink(p);
       say(" *** ERROR MMFNEW Error in allocation of memory block.", {IDX, -812});
       statusLine(ios::kNoMemory);
@@ -1103,7 +1112,8 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
           w[1] > 2147483647 || w[2] > 2147483647)
         return damaged(at);
       MmfLink* p = newLink();
-      if (!p) {
+      if (!p || !indexLink(m, p, Int4(w[0]))) {
+        if (p) freeLink(p);
         say(" *** ERROR MMFRST Error allocating header chainlink.", {ios::kNoMemory});
         statusLine(ios::kNoMemory);
         IERR = -811;

@@ -5,8 +5,8 @@
 // matrix (matrix number / 10) and freed, and read back when borrowed again. A matrix may get a
 // preallocated chunk for many small partitions, written to file in one transfer. The headers of
 // matrices 11-100 can be saved to control data with a superelement and restored later.
-// Lookups try the last partition found and the two ends first, so sequential access is
-// constant-time; the oldest partition to page out is at the end of a recency list. A partition
+// Lookups try the last partition found and the two ends first, then an index table, so every
+// access is constant-time; the oldest partition to page out is at the end of a recency list. A partition
 // read back from file and handed back unchanged goes to that end at once: a sweep over a matrix
 // larger than the limit (the factor in a solve) then pages out what it has just used rather
 // than what it will use next, and what the limit holds stays for the sweeps to come.
@@ -14,6 +14,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct MmfChunk {
 struct MmfMatrix {
   MmfLink head, tail;  // sentinels
   MmfLink* cursor = nullptr;
+  // Every partition of the chain by index: a lookup away from the cursor and the ends (a
+  // sweep in another order than the chain's) takes no walk along the chain.
+  std::unordered_map<Int4, MmfLink*> byIndex;
   Int4 lastIndex = 0;
   Int4 allocTable = 0;  // 0 free, +n used directly, -n handed out by MMFCRE
   MmfChunk chunk;

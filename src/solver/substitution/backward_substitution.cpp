@@ -69,6 +69,12 @@ struct Sweep {
   Int4 parentIdx = 0;
   MmfKey parentKey{};
   bool fetchNext = true;  // the previous step asks for the parent's partitions anew
+  // Into the caller's array (OUTMODE > 0): an ancestor's pivot rows are in OUT as soon as it
+  // is solved (the plan solves parents before children), so a child gathers its update rows
+  // from there; no front goes to the stacks for the children, and in memory the child's front
+  // is FW, sized once for the largest front.
+  bool direct = false;
+  std::vector<Real> FW;
   // Factor partition held in an out-of-memory step.
   MmfBlock factor;
   Int4 factorIdx = 0;
@@ -143,11 +149,88 @@ struct Sweep {
     return st == 0 || fail(code);
   }
 
+  // Rows NCOLS+1..NROWS of JS's front (leading dimension NROWS), K columns from column FIRST
+  // of OUT.
+  void gatherFromOut(Int JS, Int4 NCOLS, Int4 NROWS, Int FIRST, Int K, Real* F) const {
+    const Int4* rows = rowList(JS);
+    for (Int c = 0; c < K; ++c) {
+      const Real* o = OUT + (FIRST + c) * LD - 1;
+      Real* f = F + c * NROWS;
+      for (Int4 j = NCOLS; j < NROWS; ++j) f[j] = o[rows[j]];
+    }
+  }
+  bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
+  bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF);
+  bool directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Int LNLCOL);
   bool storedFactorPartitions(Int JS, Int4 NCOLS, Int4 NBLK, Int LNLCOL, Int4& NPART);
   void run(QfxMatrixDescriptor& MATRIX);
 };
+
+// The forward solve's pivot rows of the supernode at FSTROW (NCOLS x NRHS, one partition).
+bool Sweep::pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B) {
+  Int4 nr = 0, nc = 0, st = 0;
+  T->op(1, 6, level);
+  MMFGET(KV, FSTROW, nr, nc, B, st);
+  T->op(2, 6, level);
+  if (st < 0 || !B.associated()) return fail(-80, st, "MMFGET");
+  if (nc != NRHS || nr != NCOLS) return fail(-81);
+  return true;
+}
+
+// Solves JS's pivot rows B with its factor stored as one partition; the solution also goes to
+// the pivot rows of the front F (leading dimension LDF), whose update rows it takes.
+bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF) {
+  const Int4 FSTROW = XLINDX(JS);
+  MmfBlock K;
+  Int4 nr = 0, nc = 0, st = 0, info = 0;
+  T->op(1, 6, level);
+  MMFGET(KF, FSTROW, nr, nc, K, st, &info);
+  T->op(2, 6, level);
+  if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
+  if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
+  Int4 kst = 0;
+  T->op(1, 5, level);
+  QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
+                     Int4(NRHS), B, NCOLS, F, Int4(LDF), kst);
+  T->op(2, 5, level);
+  T->op(1, 6, level);
+  MMFREL(KF, FSTROW, nr, nc, K, st);
+  T->op(2, 6, level);
+  if (st < 0) return fail(-95);
+  if (kst < 0) return fail(-96);
+  return true;
+}
+
+bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
+  ++inMemory;
+  const Int4 FSTROW = XLINDX(JS);
+  const bool root = P < 0;
+  const Int sep = tree.SUPSEP(Int4(JS));
+  MmfBlock B;
+  Int4 st = 0;
+  if (!pivotRows(FSTROW, NCOLS, B)) return false;
+  if (sep <= 0) {
+    if (!root) {
+      T->op(1, 10, level);
+      gatherFromOut(JS, NCOLS, NROWS, 0, NRHS, FW.data());
+      T->op(2, 10, level);
+    }
+    if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, root ? B.data : FW.data(),
+                              root ? NCOLS : NROWS))
+      return false;
+  }
+  // The solved pivot rows are B's (a retained supernode's are its given values).
+  T->op(1, 9, level);
+  QFX_SCATTER_SOLUTION(Int4(NRHS), NCOLS, rowList(JS), B.data, NCOLS, OUT, LD);
+  T->op(2, 9, level);
+  T->op(1, 6, level);
+  MMFPUT(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
+  T->op(2, 6, level);
+  if (st < 0) return fail(-100, st, "MMFPUT");
+  return true;
+}
 
 bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   ++inMemory;
@@ -155,12 +238,8 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   const bool root = P < 0;
   const Int sep = tree.SUPSEP(Int4(JS));
   MmfBlock B, F;
-  Int4 nr = 0, nc = 0, st = 0;
-  T->op(1, 6, level);
-  MMFGET(KV, FSTROW, nr, nc, B, st);
-  T->op(2, 6, level);
-  if (st < 0 || !B.associated()) return fail(-80, st, "MMFGET");
-  if (nc != NRHS || nr != NCOLS) return fail(-81);
+  Int4 st = 0;
+  if (!pivotRows(FSTROW, NCOLS, B)) return false;
   const MmfKey& S = KS[BFSSTK[JS - 1]];
   if (!root) {
     T->op(1, 6, level);
@@ -191,25 +270,9 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
     T->op(1, 10, level);
     QFX_COPY_PIVOT_ROWS(NCOLS, Int4(NRHS), B.data, F.data, NCOLS, NROWS);
     T->op(2, 10, level);
-  } else if (sep <= 0) {
-    MmfBlock K;
-    Int4 info = 0;
-    T->op(1, 6, level);
-    MMFGET(KF, FSTROW, nr, nc, K, st, &info);
-    T->op(2, 6, level);
-    if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
-    if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
-    Int4 kst = 0;
-    T->op(1, 5, level);
-    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
-                       Int4(NRHS), B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS,
-                       kst);
-    T->op(2, 5, level);
-    T->op(1, 6, level);
-    MMFREL(KF, FSTROW, nr, nc, K, st);
-    T->op(2, 6, level);
-    if (st < 0) return fail(-95);
-    if (kst < 0) return fail(-96);
+  } else if (sep <= 0 && !solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data,
+                                               root ? B.data : F.data, root ? NCOLS : NROWS)) {
+    return false;
   }
   if (!root && &S == &KS[BFSSTK[P - 1]]) return fail(-110);
   if (OUTMODE > 0) {
@@ -329,6 +392,12 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
         T->op(2, 6, level);
         if (st < 0 || !F.associated() || F.rows != NROWS || F.cols != nc)
           return fail(-292, st, "MMF");
+      }
+      if (!root && direct) {
+        T->op(1, 10, level);
+        gatherFromOut(JS, NCOLS, NROWS, done, nc, F.data);
+        T->op(2, 10, level);
+      } else if (!root) {
         if (cursor != XLINDX(P)) {
           if (!releaseParent()) return false;
           cursor = XLINDX(P);
@@ -410,7 +479,9 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
                              root ? NCOLS : NROWS, OUT + done * LD, LD);
       }
       T->op(1, 6, level);
-      if (root) {
+      if (root && direct) {
+        // Children gather from OUT: the root's front is not kept.
+      } else if (root) {
         MmfBlock G;
         if (i == NPART) MMFNEW(S, CB, NCOLS, nc, G, st);
         else MMFGET(S, CB, nr, nc, G, st);
@@ -439,6 +510,8 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
     if (sep > 0) break;
     if (!releaseFactor(-270)) return false;
   }
+  // Directly into OUT the front served this step only.
+  if (direct && !root && !deleteFront(JS)) return false;
   if (OUTMODE == 0 && lastColumns < NRHS && SUPSTP[JS - 1] > 0) {
     T->op(1, 9, level);
     const bool ok = recover(root ? &KV : &S, JS, FSTROW, NROWS, Int4(NRHS), nullptr,
@@ -462,6 +535,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     PT.assign(std::size_t(MAXFRT / 64 + 5), 0);
     DPOS.assign(std::size_t(MAXFRT + 2), 0);
     SNPOS.assign(std::size_t(std::max<Int>(NS, 1)), 0);
+    if (direct) FW.assign(std::size_t(std::max<Int>(MAXFRT, 1) * NRHS), 0.0);
     ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
   } catch (const std::bad_alloc&) {
     IERR = -1;
@@ -507,7 +581,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       break;
     }
     const Int P = BFSPAR[JS - 1];
-    if (P != PREV && PREV > 0 && !deleteFront(PREV)) break;
+    if (!direct && P != PREV && PREV > 0 && !deleteFront(PREV)) break;
     bool fetch = fetchNext || P != PREV;
     if (fetchNext && !releaseParent()) break;
     fetchNext = false;
@@ -527,9 +601,16 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       ownSize = NRHS * NROWS;
       T->op(1, 2, level);
       // Position of every off-diagonal row of JS in its parent's row list (both ascending);
-      // a row the parent does not hold would gather from outside its front.
-      const Int4 missing =
-          QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
+      // a row the parent does not hold would gather from outside its front. Gathered from
+      // OUT, a row must be an equation.
+      Int4 missing = 0;
+      if (direct) {
+        const Int4* rows = rowList(JS);
+        for (Int4 j = NCOLS; j < NROWS && missing == 0; ++j)
+          if (rows[j] < 1 || rows[j] > NEQ) missing = -1;
+      } else {
+        missing = QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
+      }
       T->op(2, 2, level);
       if (missing != 0) {
         IERR = -55;
@@ -548,11 +629,11 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
       if (st >= 0 && nc < NRHS) inMem = false;
     }
-    if (inMem ? !inMemoryStep(JS, P, NROWS, NCOLS, NBLK)
+    if (inMem ? !(direct ? directStep(JS, P, NROWS, NCOLS, NBLK) : inMemoryStep(JS, P, NROWS, NCOLS, NBLK))
               : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))
       break;
   }
-  if (IERR == 0 && PREV > 0) deleteFront(PREV);
+  if (IERR == 0 && PREV > 0 && !direct) deleteFront(PREV);
   releaseParent();
   releaseFactor(-270);
   for (int s = 0; s < 2; ++s)
@@ -604,6 +685,7 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
     w.L = INFO(57) > 0 ? INFO(57) : (INFO(10) > 0 ? INFO(10) : 2000000);
     w.H = w.L / 2;
     w.OUTMODE = OUTMODE, w.LD = std::max<Int>(OUTMODE, 0), w.OUT = OUT;
+    w.direct = OUTMODE > 0 && OUT != nullptr;
     w.tree = qfxTreeView(MTREE, INFO);
     w.fac = qfxFactorView(MSIFA, INFO(15), NS);
     w.IWORK = qfxWork.IWORK.data.data();
