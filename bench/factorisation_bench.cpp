@@ -18,6 +18,7 @@
 // ratio of CPU seconds is reported, steadier where other work competes for the cores.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -58,6 +59,15 @@ double cpuNow() {
 }
 // CPU seconds of the last timed factorisation (either solver).
 double lastCpuSeconds = 0.0;
+// Page faults of the process (every thread) so far: fresh memory touched, or memory given back
+// to the system and taken again.
+double pageFaultsNow() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_minflt + u.ru_majflt);
+}
+// Page faults during the last timed QFX factorisation.
+double lastPageFaults = 0.0;
 
 // Symbolic phase of the cube, then the factorisation timed; LIMIT is solver parameter 10.
 // Returns the seconds of the factorisation (negative on failure).
@@ -86,11 +96,12 @@ double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& mo
   if (ierr != 0) return -1.0;
   PslDescriptor d200;
   d200.word(2) = 200;
-  const double c0 = cpuNow();
+  const double c0 = cpuNow(), f0 = pageFaultsNow();
   const auto t0 = Clock::now();
   QFX_SendDdata(d200, nullptr, nullptr, nullptr, inst, ierr);
   const double s = seconds(t0);
   lastCpuSeconds = cpuNow() - c0;
+  lastPageFaults = pageFaultsNow() - f0;
   return ierr == 0 ? s : -1.0;
 }
 
@@ -160,6 +171,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
     state.counters["qfx_own_gflops"] = qfxState.treeRecord[2] / s * 1e-9;
     state.counters["qfx_ops"] = qfxState.treeRecord[2];
     state.counters["qfx_cpu_seconds"] = lastCpuSeconds;
+    state.counters["qfx_page_faults"] = lastPageFaults;
     if (!compare) continue;
     if (variant != 0) {
       inCoreSeconds += factoriseCube(cube, model, inCore, false);

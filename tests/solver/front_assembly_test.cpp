@@ -190,6 +190,51 @@ TEST(FrontAssembly, ElementAndChildSourcesEqualTheDenseSum) {
   }
 }
 
+// Extend-add straight from a source: runs of consecutive front rows, rows the front leaves out
+// (MAPPED 0) inside and between them, a run across the last pivot column, and a front without
+// its update part (only pivot columns written): every entry as the dense sum gives it, and the
+// entries nothing adds to keep their value.
+TEST(FrontAssembly, ExtendAddOfRowsLeftOutAndWithoutUpdatePart) {
+  AssemblyCase c;  // N 200, pivot columns 1..100
+  struct RunCase {
+    const char* name;
+    std::vector<Int4> rows;  // front row of each source row, 0: not in the front
+    bool update;             // the update part is there
+  };
+  std::vector<Int4> across;
+  for (Int4 r = 60; r <= 170; ++r) across.push_back(r);
+  const RunCase cases[] = {
+      {"one run across the pivot columns", across, true},
+      {"runs cut by rows left out", {3, 4, 5, 0, 6, 7, 0, 0, 40, 41, 99, 100, 101, 102, 150, 0}, true},
+      {"single rows and a run at the end", {1, 9, 27, 64, 65, 66, 67, 68, 69, 198, 199, 200}, true},
+      {"no update part", {2, 3, 4, 98, 99, 100, 101, 103, 104, 105}, false},
+  };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (const RunCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    const Int4 U = Int4(rc.rows.size());
+    std::vector<Int4> mapped;
+    for (Int4 r : rc.rows) mapped.push_back(r == 0 ? 0 : c.N - r + 1);
+    std::vector<Int> start(std::size_t(U) + 1);
+    QFX_PACKED_COLUMN_STARTS(U, U, start.data());
+    std::vector<Real> src(std::size_t(start[std::size_t(U)] - 1));
+    for (Real& v : src) v = u(rng);
+    std::vector<Real> front(std::size_t(c.lf + c.lu), 0.5), dense(std::size_t(c.N) * c.N, 0.5);
+    for (Int4 i = 1; i <= U; ++i)
+      for (Int4 j = i; j <= U; ++j) {
+        const Int4 ci = rc.rows[std::size_t(i - 1)], rj = rc.rows[std::size_t(j - 1)];
+        if (ci == 0 || rj == 0 || (!rc.update && ci > c.NCOL)) continue;
+        dense[std::size_t(ci - 1) * c.N + (rj - 1)] += src[std::size_t(start[std::size_t(i - 1)] + (j - i) - 1)];
+      }
+    QFX_EXTEND_ADD(c.N, c.NCOL, U, c.XCOL.data(), start.data(), mapped.data(), src.data(),
+                   front.data(), rc.update ? front.data() + c.lf : nullptr);
+    for (Int4 j = 1; j <= c.N; ++j)
+      for (Int4 i = j; i <= c.N; ++i)
+        ASSERT_EQ(c.entry(front, i, j), dense[std::size_t(j - 1) * c.N + (i - 1)]) << i << ", " << j;
+  }
+}
+
 TEST(FrontAssembly, SourcesTheFrontCannotHoldAreRefused) {
   AssemblyCase c;
   // An element variable between two front rows: an assembly error, the front left unwritten

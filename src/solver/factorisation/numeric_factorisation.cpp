@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "platform/large_memory.hpp"
 #include "solver/calls/condition_estimate.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
@@ -77,6 +83,24 @@ const MmfKey& stackOf(const Run& r, Int JS) { return r.stacks[plan(r, JS, 1) >= 
 const MmfKey& childStackOf(const Run& r, Int JS) { return r.stacks[plan(r, JS, 1) >= 1 ? 1 : 0]; }
 
 // IERR := CODE, with (MMFSTAT, NAME) on the traceback first when NAME is given.
+// The update matrices are own blocks of the store, created and freed one after the other in
+// every size up to a few MiB; those under kLargeAreaBytes come from the C library's heap. By
+// default the library maps mid-size blocks apart (its threshold rising only as they are freed)
+// and gives the top of its heap back to the system as soon as 128 KiB of it are free, so that
+// update matrices were faulted in afresh page by page, thousands of faults per factorisation
+// (tens of microseconds each on a virtual machine). Once per process the heap is told to map
+// only areas of kLargeAreaBytes and more (the large-area allocator keeps those) and to keep up
+// to 64 MiB free at its top.
+void keepHeapPages() {
+#if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    (void)mallopt(M_MMAP_THRESHOLD, int(kLargeAreaBytes));
+    (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+#endif
+}
+
 bool failed(Run& r, Int code, const char* name = nullptr) {
   if (name) QFX_TRACEBACK_PUSH(*r.TRACE, r.MMFSTAT, name);
   r.IERR = code;
@@ -546,6 +570,7 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
 void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
                  QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, std::array<Real, 4>& PIVCHK,
                  QfxTraceback& TRACE) {
+  keepHeapPages();
   Timers T;
   Run r;
   r.DATA = &DATA, r.INFO = &INFO, r.PIVCHK = &PIVCHK, r.TRACE = &TRACE, r.T = &T;
