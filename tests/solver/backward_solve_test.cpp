@@ -149,7 +149,8 @@ TEST_F(BackwardSolve, OutOfMemoryEqualsInCore) {
 // The whole solve, forward through the call layer with the loads given by equation and
 // backward into an array, with the store's limit cut below the factor (at the floor, and at a
 // quarter and at 60 % of the factor's words): both sweeps page the factor out and read it
-// back, and the solution is the in-core one bit for bit (which matches LAPACK).
+// back, and the solution is the in-core one bit for bit (which matches LAPACK). After the
+// factorisation the store works to the solver's raised working limit, not the user's.
 TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
   const HostModel model = cube(5);
   const Int4 nrhs = 10;
@@ -157,6 +158,9 @@ TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
     auto solve = [&](Real limit, Int& factorWords) {
       resetSolverRecords();
       factorise(model, ldlt, limit);
+      // The store works to the limit the factorisation raised the solver's to.
+      EXPECT_EQ(mmfStore.memLimit, qfxState.INFO(57)) << "limit " << limit;
+      EXPECT_EQ(mmfStore.memLimit, qfxState.INFO(10)) << "limit " << limit;
       factorWords = qfxState.INFO(16);
       const Int n = qfxState.INFO(8);
       std::vector<Real> B = randomBlock(n, nrhs, 3.0), X(std::size_t(n * nrhs), 0.0);
@@ -214,6 +218,7 @@ TEST_F(BackwardSolve, EveryRestoreOfASavedStateSolvesFromTheForwardResult) {
         SCOPED_TRACE(pass);
         QFX_Restore(inst_, ierr);
         ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
+        EXPECT_EQ(mmfStore.memLimit, qfxState.INFO(57));
         std::vector<Real> out(std::size_t(n * nrhs), 0.0);
         const QfxTraceback t = backward(nrhs, n, out.data());
         ASSERT_TRUE(t.empty()) << t.entries.back().name << t.entries.back().code;

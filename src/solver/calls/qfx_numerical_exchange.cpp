@@ -294,6 +294,11 @@ bool send(PslDescriptor& IDES, const Int* IPTR, const Int* IVAL, Real* DDATA, Ps
       });
       if (!tracebackClear(r.sendTrace, "QFX_SendDdata", "    ", "QFXFAC_BLAS", -4, INST, IERR))
         return false;
+      // The factorisation raises the working limit to what its largest steps need; the store
+      // works to that limit from here on, as it does when the factor is restored from a saved
+      // state. Left at the user's limit, every hand-back of the solves would page everything
+      // out and the forward solve would re-read its own working fronts.
+      if (config > 1001) MMFLIM(s.INFO(10), 0);
       if (code == 200 && retained) {
         qfxPhases.QFXEXK(c.context, c.matrix, nfree, s.INFO, mtreeData(), msifaData(), st);
         if (st < 0) return fail("QFXEXK", -6, st);
