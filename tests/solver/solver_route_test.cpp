@@ -670,6 +670,15 @@ TEST_F(SolverRoute, RetrackingSendsTheMothersDisplacementsAndServesEverySubeleme
   EXPECT_EQ(readSupermatrix(macdm[9]), u);
   EXPECT_EQ(solverInterface.IELT, 0);
 
+  // With IPSW07 at 2 the groups sent (internal and retained here) and the assembled matrix are
+  // printed with their storage.
+  fresh();
+  safe.IPSW07() = 2;
+  ASSERT_EQ(retrack(macdm, base), 1);
+  safe.IPSW07() = 0;
+  const auto lines = fresh();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "     Displacements in retained degrees"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "     Displacements in assembled degrees"), 1);
   // The solver refuses the displacements: -5, and the solver state is ended all the same.
   sendFlag = -3;
   EXPECT_EQ(retrack(macdm, base), -5);

@@ -23,6 +23,7 @@
 #include "solver/calls/subelement_work_space.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_prints.hpp"
 #include "superelement/partition_access.hpp"
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retracking_driver.hpp"
@@ -440,6 +441,17 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
       if (e < 0) {
         end();
         return fail(e);
+      }
+      if (safe.IPSW07() >= 2) {
+        auto statistics = [](const char* heading, Int m) {
+          Int stored = 0, reserved = 0;
+          writeMessage(heading);
+          PSMS05(kMdiArray, m, 1, stored, reserved);
+        };
+        for (int k = 0; k < 3; ++k)
+          if (counts[k] > 0)
+            statistics("     Displacements in retained degrees", MACDM[std::size_t(2 + k)]);
+        statistics("     Displacements in assembled degrees", assembled);
       }
       // Every basic subelement takes its rows of the assembled displacements (kind 4).
       for (Int b = ISUB; b <= NSUB; ++b) {
