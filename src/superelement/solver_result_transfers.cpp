@@ -28,6 +28,22 @@ namespace {
 constexpr Int kMdi = 41, kMa = 42, kGroupTransformationSlot = 101, kBaseSlot = 223,
               kMarkerSlot = 8;
 
+// The row markers of superelement IELT's own result matrix (MPLCD slot 8, array 8, NDOF words,
+// 0 for a row not stored yet): the array of the MPLCD copy at IWORK position IPLCD, made with
+// every row unmarked when there is none. Returns its first word, 0 after a data handling
+// failure.
+Int rowMarkers(Int IELT, Int IPLCD, Int NDOF) {
+  Int markers = iworkWord(IPLCD + kMarkerSlot - 1);
+  if (markers != 0) return markers;
+  markers = IACD03(8, NDOF);
+  Int ip = markers;
+  CDAC01(8, ip, NDOF, 0);
+  iworkWord(IPLCD + kMarkerSlot - 1) = markers;
+  ip = elementEntryWord(IELT, 13) + kMarkerSlot - 1;
+  SCDW00(12, ip, markers);
+  return safe.IERR() < 0 ? 0 : markers;
+}
+
 // The submatrix held in the buffer, written back when it was fetched for update.
 struct HeldSubmatrix {
   Int iaold = 0, nrow = 0, ncol = 0;
@@ -124,6 +140,14 @@ void PSLG50(Int J, Int& NIDX, Int& MAXIDX, Int* LIST, Int ROOM, Int MPLCD, Int& 
   }
 }
 
+void markRowsStored(Int IELT, Int IPLCD, Int NDOF, Int NCOL, Int& IERR) {
+  IERR = 0;
+  if (NDOF < 1 || NCOL < 1) return;
+  Int ip = rowMarkers(IELT, IPLCD, NDOF);
+  if (ip > 0) CDAC01(8, ip, NDOF, NCOL);
+  if (safe.IERR() < 0) IERR = safe.IERR() - 10;
+}
+
 void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& IPOSM, Int IPIND,
             Int& IPMDI, Int NIND, Int NDOF, Int NLR, Real* A, Real* BUF, Int& IERR) {
   (void)IPENT;
@@ -160,16 +184,8 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
   const Int k = safe.MAXSUB();
   HeldSubmatrix held;
   if (ISUB < 0) {
-    Int markers = iworkWord(IPLCD + kMarkerSlot - 1);
-    if (markers == 0) {
-      markers = IACD03(8, NDOF);
-      Int ip = markers;
-      CDAC01(8, ip, NDOF, 0);
-      iworkWord(IPLCD + kMarkerSlot - 1) = markers;
-      ip = elementEntryWord(IELT, 13) + kMarkerSlot - 1;
-      SCDW00(12, ip, markers);
-      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
-    }
+    const Int markers = rowMarkers(IELT, IPLCD, NDOF);
+    if (markers == 0) return fail(safe.IERR() - 10);
     auto marker = [&](Int r) { return ICDR00(8, markers + r - 1); };
     const Int* index = &iworkWord(IPIND);
     if (!extract) {

@@ -26,6 +26,11 @@ void resetPslf73State();
 // MPLCD: LIST (room ROOM words) and its length NIDX; MAXIDX raised to the highest freedom.
 // IERR 0, -4 no room, or the data handling flag - 10.
 void PSLG50(Int J, Int& NIDX, Int& MAXIDX, Int* LIST, Int ROOM, Int MPLCD, Int& IERR);
+// Marks rows 1..NDOF of superelement IELT's own result matrix as stored in all NCOL columns
+// (a matrix filled whole, not row by row through PSLV73), so that later extractions of its
+// rows (kinds 4 and 6) read them. IPLCD the IWORK position of its MPLCD copy. IERR 0 or the data
+// handling flag - 10.
+void markRowsStored(Int IELT, Int IPLCD, Int NDOF, Int NCOL, Int& IERR);
 // Moves rows between A and the result supermatrix IPMDI (created when negative) of superelement
 // IELT: KIND 4 and 6 extract into A, other kinds store from A. ISUB < 0 the superelement's own
 // rows by the index list at IWORK position IPIND (NIND entries; A NIND x NLR); ISUB >= 0 the

@@ -115,6 +115,62 @@ TEST(FixedSubelements, HostFailuresAndCountsEndTheCall) {
   EXPECT_EQ(e, -1);
 }
 
+// QFXRET hands the host's store (kind 4) the solver's work arrays: the host writes the
+// subelement's freedom list and its rows of the superelement's displacements, which stay in
+// IWORK from N+1 and in ELMAT after the packed-matrix area.
+TEST(FixedSubelements, RetrackedSubelementGetsItsRowsInTheWorkArrays) {
+  const FakeHostScope scope;
+  qfxElementFreedoms = 3;
+  struct Call {
+    Int ielt, kind, nind, sub, first, ncol;
+  };
+  std::vector<Call> calls;
+  Int listLength = 3, status = 0;
+  qfxHost.QFXE72 = [&](Int ielt, Int kind, Int nind, Int* subs, Int* pos, Int* index,
+                       Real* values, Int& nvec, Int& st) {
+    calls.push_back({ielt, kind, nind, subs[0], pos[0], nvec});
+    const Int list[4] = {4, 8, 9, 11};
+    for (Int i = 0; i < listLength; ++i) index[i] = list[i];
+    pos[1] = pos[0] + listLength;
+    for (Int i = 0; i < listLength * nvec; ++i) values[i] = 0.5 * Real(i + 1);
+    st = status;
+  };
+  Int e = 7;
+  QFXRET(5, 2, 2, e);
+  ASSERT_EQ(e, 0);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].ielt, 5);
+  EXPECT_EQ(calls[0].kind, 4);
+  EXPECT_EQ(calls[0].nind, 1);
+  EXPECT_EQ(calls[0].sub, 2);
+  EXPECT_EQ(calls[0].first, 1);
+  EXPECT_EQ(calls[0].ncol, 2);
+  // N = 3, two columns: ELMAT holds 6 + 2·3·2 + 1 = 19, IWORK 2·3 + 1 = 7.
+  ASSERT_GE(QFX_ELMAT_SIZE(), 19);
+  ASSERT_GE(qfxWork.IWORK.data.size(), 7u);
+  const std::vector<Int4> iwork(qfxWork.IWORK.data.begin(), qfxWork.IWORK.data.begin() + 6);
+  EXPECT_EQ(iwork, (std::vector<Int4>{1, 2, 3, 4, 8, 9}));
+  for (Int i = 0; i < 6; ++i) EXPECT_EQ(qfxWork.ELMAT.data[std::size_t(6 + i)], 0.5 * Real(i + 1));
+
+  // Refusals: the host's flag, no freedom count (no room for the host's list).
+  struct Case {
+    const char* what;
+    Int freedoms, length, hostStatus, want;
+  };
+  const Case cases[] = {{"host store fails", 3, 3, -3, -3},
+                        {"N not set", 0, 3, 0, -5}};
+  for (const Case& c : cases) {
+    qfxElementFreedoms = c.freedoms;
+    listLength = c.length;
+    status = c.hostStatus;
+    calls.clear();
+    QFXRET(5, 2, 1, e);
+    EXPECT_EQ(e, c.want) << c.what;
+    EXPECT_EQ(calls.size(), c.freedoms > 0 ? 1u : 0u) << c.what;
+  }
+  resetQfxSolverState();
+}
+
 TEST(HostProviders, TheHostTableReachesTheSuperelementLibrary) {
   const FakeHostScope scope;
   resetSolverHandover();

@@ -19,6 +19,7 @@
 #include "solver/calls/solver_data_exchange.hpp"
 #include "solver/calls/solver_preparation.hpp"
 #include "solver/calls/subelement_work_space.hpp"
+#include "superelement/partition_access.hpp"
 #include "solver_route_support.hpp"
 
 namespace pelmox::testing {
@@ -555,6 +556,23 @@ void keepControlRecord(Int ielt, Int config, Int status) {
   setControlArray(ielt, 44, std::vector<Int>(words.begin(), words.end()));
 }
 
+// Every spring's retracking record (array 40 from BASE) names the spring element and holds
+// its solution matrix: its two rows of the chain's displacements U.
+void expectSpringSolutions(Int base, const std::vector<Real>& u) {
+  const Int nmacd = safe.NMACD();
+  for (Int b = 1; b <= 5; ++b) {
+    SCOPED_TRACE(b);
+    std::vector<Int> rec(static_cast<std::size_t>(nmacd), 0);
+    Int ip = base + (b - 1) * nmacd;
+    NCDR01(40, ip, nmacd, rec.data());
+    EXPECT_EQ(rec[0], 1) << "the spring's element number";
+    ASSERT_GT(rec[4], 0) << "its solution matrix";
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    EXPECT_EQ(readSupermatrix(rec[4]),
+              (std::vector<Real>{u[std::size_t(f[0] - 1)], u[std::size_t(f[1] - 1)]}));
+  }
+}
+
 // The spring superelement retracked from a scripted solver: the chain with its ends retained
 // at 0 and 1 has the displacements 0.2, 0.4, 0.6, 0.8 on its internal freedoms (linear, by
 // hand); the solver hands every spring its two rows through the store.
@@ -590,22 +608,92 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
                                            "QFX_ENDSOLVE"}));
   EXPECT_EQ(openDuringExchange, kSe) << "the mother open for the solver's fetches";
   EXPECT_EQ(sehand.IELTH, 0) << "and closed when the retracking ends";
-  for (Int b = 1; b <= 5; ++b) {
-    SCOPED_TRACE(b);
-    std::vector<Int> rec(static_cast<std::size_t>(nmacd), 0);
-    Int ip = base + (b - 1) * nmacd;
-    NCDR01(40, ip, nmacd, rec.data());
-    EXPECT_EQ(rec[0], 1) << "the spring's element number";
-    ASSERT_GT(rec[4], 0) << "its solution matrix";
-    Int rows = 0, cols = 0;
-    const auto v = readSupermatrix(rec[4], rows, cols);
-    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
-    EXPECT_EQ(v, (std::vector<Real>{u[std::size_t(f[0] - 1)], u[std::size_t(f[1] - 1)]}));
-  }
+  expectSpringSolutions(base, u);
   ASSERT_GT(macdm[9], 0) << "the mother's displacements in assembled freedoms";
   Int rows = 0, cols = 0;
   EXPECT_EQ(readSupermatrix(macdm[9], rows, cols), u);
   EXPECT_EQ(solverInterface.IELT, 0);
+}
+
+// Configuration 1005: the host sends the mother's displacements. The chain's internal freedoms
+// 1..4 hold 0.2, 0.4, 0.6, 0.8 and its retained ends 5, 6 hold 0 and 1 (MACDM words 4 and 5);
+// the scripted solver reads both groups through the partition access and writes them in host
+// order into the assembled matrix (identifier 4), as its transfer does. Every spring then gets
+// its two rows as its solution matrix (kind 4 through QFXRET), and MACDM word 10 is the
+// assembled matrix.
+TEST_F(SolverRoute, RetrackingSendsTheMothersDisplacementsAndServesEverySubelement) {
+  springs();
+  recordCalls();
+  // QFXRET reaches the store through the solver's host table.
+  struct HostStore {
+    HostStore() { qfxHost.QFXE72 = QFXE72; }
+    ~HostStore() { resetQfxHostTable(); }
+  } hostStore;
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};  // freedoms 1..6
+  solverRoute.QFX_WHAT2RECV = [this](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+    log.push_back("WHAT2RECV");
+    d.word(2) = 220;
+  };
+  Int sendFlag = 0, mode = 0;
+  sendScript = [&](PslDescriptor& d, Real*, PslControl&, Int& e) {
+    mode = d.word(4);
+    std::vector<Real> all(6, 0.0);
+    const Int internal[5] = {1, 1, 4, 4, 1}, retained[5] = {1, 1, 2, 2, 1},
+              whole[5] = {1, 1, 6, 6, 1};
+    Int4 nlc = 0;
+    QFXS28(0, 2, 0, internal, all.data(), nlc, e);
+    if (e == 0) QFXS28(0, 3, 0, retained, all.data() + 4, nlc, e);
+    if (e == 0) QFXS28(0, 4, 0, whole, all.data(), nlc, e);
+    if (e == 0) e = sendFlag;
+  };
+  keepControlRecord(kSe, 1005, 1);
+  const Int nmacd = safe.NMACD();
+  auto retrack = [&](std::vector<Int>& macdm, Int& base) {
+    base = IACD03(40, nmacd);
+    macdm.assign(16, 0);
+    macdm[0] = kSe;
+    macdm[3] = writeSupermatrix(5, {1, 3, 5}, {1, 2}, {u[0], u[1], u[2], u[3]});
+    macdm[4] = writeSupermatrix(5, {1, 3}, {1, 2}, {u[4], u[5]});
+    std::vector<Int> macd(16, -1);
+    Int ierr = 0;
+    log.clear();
+    QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+    return ierr;
+  };
+  std::vector<Int> macdm;
+  Int base = 0;
+  ASSERT_EQ(retrack(macdm, base), 1) << "all subelements of the mother done";
+  EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "SEND 220", "QFX_ENDSOLVE"}));
+  EXPECT_EQ(mode, 9999) << "everything in one exchange";
+  expectSpringSolutions(base, u);
+  ASSERT_GT(macdm[9], 0) << "the mother's displacements in assembled freedoms";
+  EXPECT_EQ(readSupermatrix(macdm[9]), u);
+  EXPECT_EQ(solverInterface.IELT, 0);
+
+  // With IPSW07 at 2 the groups sent (internal and retained here) and the assembled matrix are
+  // printed with their storage.
+  fresh();
+  safe.IPSW07() = 2;
+  ASSERT_EQ(retrack(macdm, base), 1);
+  safe.IPSW07() = 0;
+  const auto lines = fresh();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "     Displacements in retained degrees"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "     Displacements in assembled degrees"), 1);
+  // The solver refuses the displacements: -5, and the solver state is ended all the same.
+  sendFlag = -3;
+  EXPECT_EQ(retrack(macdm, base), -5);
+  EXPECT_EQ(log.back(), "QFX_ENDSOLVE");
+  sendFlag = 0;
+  // A group with rows but no matrix to send: left to the substitution retracking.
+  base = IACD03(40, nmacd);
+  std::vector<Int> partial(16, 0), macd(16, -1);
+  partial[0] = kSe;
+  partial[4] = writeSupermatrix(5, {1, 3}, {1, 2}, {u[4], u[5]});
+  Int ierr = 0;
+  log.clear();
+  QFXS71(1, 1, 5, base, partial.data(), macd.data(), ierr);
+  EXPECT_EQ(ierr, 2);
+  EXPECT_TRUE(log.empty());
 }
 
 // The same exchange with the mother's L*m of one row and two result columns, (2, -0.5), and a
@@ -694,7 +782,7 @@ TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
     Int ierr;
   } cases[] = {{"no kept record", 1002, 1, false, 2},
                {"second family", 1013, 1, true, 2},
-               {"host sends the displacements", 1005, 1, true, 2},
+               {"host sends displacements it does not have", 1005, 1, true, 2},
                {"inactive record", 1002, 0, true, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

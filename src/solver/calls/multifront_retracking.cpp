@@ -1,8 +1,12 @@
 // QFXS71 (see the header). E's control data are copied to the top of IWORK and NIWORK is
 // lowered below them; the uppermost MAXSUB*MAXSUB words of WORK are the submatrix buffer and
-// NWORK is lowered by MAXSUB*MAXSUB + 1. Both sizes are restored on every return. A mother of
-// a higher level, and the configurations in which the host sends the retained displacements
-// (1005, 1015), are left to the substitution retracking (answer 2).
+// NWORK is lowered by MAXSUB*MAXSUB + 1. Both sizes are restored on every return. In the
+// configurations in which the host sends the displacements (1005, 1015) the mother's three
+// displacement groups are registered with the partition access (QFXS28 identifiers 1-3), the
+// solver moves them into the assembled displacement matrix (identifier 4) and every basic
+// subelement then takes its rows from it through QFXRET. A mother of a higher level, and a
+// mother whose displacement groups are not there to send, are left to the substitution
+// retracking (answer 2).
 #include "solver/calls/multifront_retracking.hpp"
 
 #include <algorithm>
@@ -18,6 +22,9 @@
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/subelement_work_space.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_prints.hpp"
+#include "superelement/partition_access.hpp"
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "superelement/solver_handover.hpp"
@@ -38,6 +45,12 @@ Int slotWord(Int ielt, Int slot) {
 }
 // Type of the supermatrix at IPMDI (word 3 of its MDI), 0 for none.
 Int matrixType(Int ipmdi) { return ipmdi > 0 ? ICDR00(kMdiArray, ipmdi + 2) : 0; }
+// Columns of the rectangular supermatrix at IPMDI: its last column start (MDI word
+// 9 + NRP + NCP) less one.
+Int rectangularColumns(Int ipmdi) {
+  const Int nrp = ICDR00(kMdiArray, ipmdi + 5), ncp = ICDR00(kMdiArray, ipmdi + 6);
+  return ICDR00(kMdiArray, ipmdi + 8 + nrp + ncp) - 1;
+}
 }  // namespace
 
 void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, Int& IERR) {
@@ -119,8 +132,10 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     IERR = 2;
     return;
   }
-  // Only the solver that returns the solutions is driven here.
-  if (config != 1003) return leave(2);
+  // The solver that returns the solutions, and for the subelements of a mother the one to which
+  // the host sends the displacements.
+  const bool hostSends = (config == 1005 || config == 1015) && ISUB >= 1;
+  if (config != 1003 && !hostSends) return leave(2);
   if (trace) {
     writeMessage(" ENTERING QFXS71" + seField(E, 8) + seField(ISUB, 8) + seField(NSUB, 8) +
                  seField(IERR, 8));
@@ -320,11 +335,143 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   }
   s.macdBase = base;
   bool fixedServed = false;
+  // QFXFIX and QFXRET size their work arrays by the subelement's freedom count, the length of
+  // the freedom list the host will deliver for it (PSLG50 below the store's lists). SERVE
+  // calls the routine with that count in place; false after the failure has been reported.
+  auto serveSubelement = [&](Int b, const auto& serve) {
+    Int nidx = 0, maxidx = 0, f = 0;
+    const Int room = safe.NIWORK() - s.subListPos;
+    if (room > 0) PSLG50(b, nidx, maxidx, &iworkWord(s.subListPos), room, ip2, f);
+    s.currentSub = 0;
+    if (room <= 0 || f == -4) {
+      end();
+      writeMessage("     Work array IWORK is too small.");
+      fail(-4);
+      return false;
+    }
+    if (f < 0) {
+      end();
+      fail(f);
+      return false;
+    }
+    const Int keepFreedoms = qfxElementFreedoms;
+    qfxElementFreedoms = nidx;
+    serve(f);
+    qfxElementFreedoms = keepFreedoms;
+    if (f < 0) {
+      end();
+      fail(f);
+      return false;
+    }
+    return true;
+  };
   s.IPDISP = MACDM[9] > 0 ? MACDM[9] : -1;
   s.IPD = MACDM[6] > 0 ? MACDM[6] : -1;
   s.IPDISPCOPY = s.IPDCOPY = 0;
   const Int count = iworkWord(ip);
-  if (ISUB <= count) {
+  if (hostSends && ISUB <= count) {
+    // The mother's displacements in its specified, internal and retained freedoms (MPAR words
+    // 13-15 rows each): each group with rows must be there to be sent.
+    const Int counts[3] = {iworkWord(ip3 + 12), iworkWord(ip3 + 13), iworkWord(ip3 + 14)};
+    Int ndof = 0, ncol = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (counts[k] <= 0) continue;
+      const Int m = MACDM[std::size_t(2 + k)];
+      if (m < 1 || matrixType(m) != 5) return leave(2);
+      const Int c = rectangularColumns(m);
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+      if (ncol >= 0 && c != ncol) return leave(2);
+      ncol = c;
+      ndof += counts[k];
+    }
+    if (ndof < 1 || ncol < 1) return leave(2);
+    // The assembled displacement matrix: the mother's own when it has one, else a new one of
+    // NDOF rows on IFILE.
+    Int assembled = MACDM[9] > 0 ? MACDM[9] : 0;
+    if (assembled < 1) {
+      assembled = MCDE03(5, ndof, ncol, safe.MAXSUB(), safe.MAXSUB(), kMdiArray, 42);
+      if (assembled > 0 && safe.IERR() >= 0) {
+        Int file = IFILE;
+        ALSM03(kMdiArray, assembled, file);
+      }
+      if (assembled < 1 || safe.IERR() < 0) return fail(-1);
+      MACDM[9] = assembled;
+    }
+    s.IPDISP = assembled;
+    Int4 nlc = Int4(ncol);
+    Int e = 0;
+    auto registerMatrix = [&](Int id, Int m) {
+      QFXS28(Int4(E), Int4(id), Int4(m), nullptr, WORK(), nlc, e);
+      return e >= 0;
+    };
+    auto closeAccess = [&] {
+      Int4 n = 0;
+      Int f = 0;
+      QFXS28(0, 0, 0, nullptr, WORK(), n, f);
+    };
+    for (int k = 0; k < 3; ++k)
+      if (counts[k] > 0 && !registerMatrix(k + 1, MACDM[std::size_t(2 + k)])) {
+        closeAccess();
+        return fail(e);
+      }
+    if (!registerMatrix(4, assembled)) {
+      closeAccess();
+      return fail(e);
+    }
+    if (!openForFetch()) return closeAccess();
+    if (!begin()) return closeAccess();
+    desc.word(4) = 9999;
+    Int n = 0;
+    solverRoute.QFX_WHAT2RECV(desc, nullptr, n, ctrl, e);
+    if (e < 0 || (e == 0 && desc.word(2) != 0 && desc.word(2) != 220)) {
+      end();
+      closeAccess();
+      return fail(e < 0 ? e : -1);
+    }
+    if (e == 0 && desc.word(2) == 220) {
+      desc.word(4) = 9999;
+      solverRoute.PSL_SENDDDATA(desc, nullptr, nullptr, WORK(), ctrl, e);
+      closeAccess();
+      if (e < 0) {
+        end();
+        return fail(-5);
+      }
+      // The assembled matrix now holds every row in every column.
+      markRowsStored(E, ip2, ndof, ncol, e);
+      if (e < 0) {
+        end();
+        return fail(e);
+      }
+      if (safe.IPSW07() >= 2) {
+        auto statistics = [](const char* heading, Int m) {
+          Int stored = 0, reserved = 0;
+          writeMessage(heading);
+          PSMS05(kMdiArray, m, 1, stored, reserved);
+        };
+        for (int k = 0; k < 3; ++k)
+          if (counts[k] > 0)
+            statistics("     Displacements in retained degrees", MACDM[std::size_t(2 + k)]);
+        statistics("     Displacements in assembled degrees", assembled);
+      }
+      // Every basic subelement takes its rows of the assembled displacements (kind 4).
+      for (Int b = ISUB; b <= NSUB; ++b) {
+        const Int element = ICDR00(14, iworkWord(ip2 + 13) + b - 1);
+        if (safe.IERR() < 0) break;
+        if (element < 1 || entryWord(element, mpcdWord::NSE) != 0) continue;
+        if (!serveSubelement(b, [&](Int& f) { QFXRET(E, b, ncol, f); })) return;
+      }
+      if (safe.IERR() < 0) {
+        end();
+        return fail(safe.IERR() - 10);
+      }
+    } else {
+      closeAccess();
+    }
+    Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
+    SCDW00(kMplcdArray, p, 0);
+    const Int e2 = end();
+    if (e2 < 0) return fail(e2);
+  } else if (ISUB <= count) {
     if (!openForFetch()) return;
     if (!begin()) return;
     desc.word(4) = 9999;
@@ -351,30 +498,8 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
         const Int element = ICDR00(14, iworkWord(ip2 + 13) + b - 1);
         if (safe.IERR() < 0) break;
         if (done >= 1 || element < 1 || entryWord(element, mpcdWord::NSE) != 0) continue;
-        // QFXFIX sizes its work arrays by the subelement's freedom count, the length of the
-        // freedom list the fetch will deliver for it.
-        Int nidx = 0, maxidx = 0, f = 0;
-        const Int room = safe.NIWORK() - s.subListPos;
-        if (room > 0) PSLG50(b, nidx, maxidx, &iworkWord(s.subListPos), room, ip2, f);
-        s.currentSub = 0;
-        if (room <= 0 || f == -4) {
-          end();
-          writeMessage("     Work array IWORK is too small.");
-          return fail(-4);
-        }
-        if (f < 0) {
-          end();
-          return fail(f);
-        }
         fixedServed = true;
-        const Int keepFreedoms = qfxElementFreedoms;
-        qfxElementFreedoms = nidx;
-        QFXFIX(E, b, 0, s.NLR, f);
-        qfxElementFreedoms = keepFreedoms;
-        if (f < 0) {
-          end();
-          return fail(f);
-        }
+        if (!serveSubelement(b, [&](Int& f) { QFXFIX(E, b, 0, s.NLR, f); })) return;
       }
       if (safe.IERR() < 0) {
         end();

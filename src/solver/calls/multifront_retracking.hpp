@@ -4,8 +4,10 @@
 // the host's store (QFXE72) and the fixed subelements being served by QFXFIX, and the
 // mother's received displacements and reactions are combined with its rectangular L*m; for the
 // structure's own record (ISUB 0) the structure's own solution vectors are received into its
-// displacement matrix. The retracking driver reaches it through an action registered at
-// start-up (registerMultifrontRetracking).
+// displacement matrix. When the host sends the displacements (configurations 1005, 1015) the
+// mother's three displacement groups go to the solver, which assembles them, and every basic
+// subelement takes its rows through QFXRET. The retracking driver reaches it through an
+// action registered at start-up (registerMultifrontRetracking).
 #pragma once
 #include "platform/types.hpp"
 
@@ -15,7 +17,9 @@ namespace pelmox {
 // subelement index of the mother, IPBASE the first word of the mother's subelement records in
 // array 40 (negative: its absolute value; positive: the records are reserved from there).
 // IERR 0 go on with the next subelement, 1 all subelements of the mother done, 2 not handled
-// here (the driver retracks by substitution), -9 ISUB 0 without L*m or with 36-word word 3 set,
+// here (the driver retracks by substitution; with 1005/1015 also a displacement group with
+// rows but no rectangular matrix, or groups of different column counts), -1 the assembled
+// displacement matrix could not be established, -5 the solver refused the displacements, -9 ISUB 0 without L*m or with 36-word word 3 set,
 // -10 an L*m of another type than 0, 1, 5, -11 an L of another type than 0, 1, 5, -12 the
 // combination with L*m failed, -13 the solver's blocks of the structure's own vectors do not
 // end within its freedom count or do not fit it, a solver or store flag, a data handling
