@@ -326,9 +326,7 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
   if (mayReserve && !reduce && !endOnly && R < kEndReserveWords && w[kAccIPL1] >= IPLU && IPSL1 <= IPLU &&
       IPSL2 - IPSL1 < R && IPL2 - kEndReserveWords >= IPL1) {
     take = kEndReserveWords;
-    Int s = absv(sectorValues(f));
-    if (s < 1) s = 1;
-    allocationState.endReserve = EndReserve{f, A + R, A + take, IPSL1, IPSL2, s, precisionOf(f)};
+    allocationState.endReserve = EndReserve{f, A + R, A + take, IPSL1, IPSL2};
   }
   IPL1 += take;
   if (!writeAccountWord(f, kAccIPL1, IPL1)) {
@@ -343,9 +341,9 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
 bool takeFromEndReserve(Int IFILE, Int NW, Int& address) {
   EndReserve& r = allocationState.endReserve;
   if (r.file == 0 || IFILE != r.file || NW < 1 || safe.IPSWAL() > 2) return false;
-  const Int R = r.sector * ((NW * r.precision + r.sector - 1) / r.sector);
+  const Int R = requestWords(Space::Real, r.file, NW);
   if (r.IPSL2 - r.IPSL1 >= R || R > r.end - r.next) return false;
-  address = (r.next - 1) / r.precision + 1;
+  address = addressOf(Space::Real, r.file, r.next);
   r.next += R;
   return true;
 }

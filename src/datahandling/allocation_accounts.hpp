@@ -34,7 +34,6 @@ struct EndReserve {
   Int next = 0;
   Int end = 0;
   Int IPSL1 = 0, IPSL2 = 0;
-  Int sector = 1, precision = 1;
 };
 struct AllocationState {
   bool smallSpaceWarned = false;

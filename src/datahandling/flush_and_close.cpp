@@ -660,19 +660,13 @@ void PSTO08(Int& ISTAT) {
     warningExit();
     return true;
   };
-  const Int cd = controlData.IFCDAT;
-  auto arrayLength = [&](Int ia) -> Int {
-    if (cd < kBlockSpacing || ia < 1 || ia > safe.NCDA() || cd + 4 * ia + 1 > cdPagePool.length())
-      return 0;
-    return P(cd + 4 * ia + 1);
-  };
   const bool accounts = safe.NCDA() >= 10;
   Int mdAllocated = 0, mdWritten = 0;
   for (Int f = 1; f <= safe.matrixFilesRequested(); ++f) {
     const Int u = IFNW03(f, 1);
     if (queryFailed()) return;
     Int v = -1;
-    if (accounts && arrayLength(kAccountArray) >= 10 * f + 10) {
+    if (accounts && controlDataLength(kAccountArray) >= 10 * f + 10) {
       const Int kind = ICDR00(kAccountArray, 10 * f + 1);
       if (queryFailed()) return;
       const Int p = MDPR02(f);
@@ -703,11 +697,11 @@ void PSTO08(Int& ISTAT) {
   }
   Int cdAllocated = 0, cdWritten = 0;
   // The allocation pointers exist once the accounts have been opened.
-  const Int table = accounts && arrayLength(kAccountArray) >= 10 ? ICDR00(kAccountArray, 10) : 0;
+  const Int table = accounts && controlDataLength(kAccountArray) >= 10 ? ICDR00(kAccountArray, 10) : 0;
   if (queryFailed()) return;
   for (Int a = 1; a <= safe.NCDA(); ++a) {
     Int h = 1;
-    if (table > 0 && arrayLength(kAccountArray) >= table + a - 1) {
+    if (table > 0 && controlDataLength(kAccountArray) >= table + a - 1) {
       h = IACD03(a, 0);
       if (queryFailed()) return;
     }

@@ -289,12 +289,17 @@ WriteBehindScope::WriteBehindScope(const void* begin, Int nwords) noexcept {
 WriteBehindScope::~WriteBehindScope() {
   WriteBehind& w = writeBehind();
   w.begin = w.end = nullptr;
-  if (!release_) return;
+  releaseAfterQueuedWrites(release_);
+}
+
+void releaseAfterQueuedWrites(Real* memory) noexcept {
+  if (!memory) return;
+  WriteBehind& w = writeBehind();
   WriteJob job;
-  job.release = release_;
+  job.release = memory;
   if (!w.queue(job)) {
     w.settle(-1, false);
-    releaseReals(release_);
+    releaseReals(memory);
   }
 }
 

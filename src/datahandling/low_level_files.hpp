@@ -178,6 +178,8 @@ class WriteBehindScope {
  private:
   Real* release_ = nullptr;
 };
+// MEMORY (from the large-memory routines) is released once every write queued so far is made.
+void releaseAfterQueuedWrites(Real* memory) noexcept;
 // Waits until every queued write is made. Returns 0, or the error number of the first write
 // that failed since the last call (the failure is the caller's to report); with TAKE false
 // the error is left for the file's next CIO call or the next call of this routine.

@@ -15,6 +15,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pelmox {
 
 namespace {
@@ -129,16 +133,6 @@ Real* allocateReals(std::size_t n) noexcept {
   return p;
 }
 
-Real* allocateZeroedReals(std::size_t n) noexcept {
-  if (n == 0) n = 1;
-  if (tooMany(n)) return nullptr;
-  if (Real* p = keptArea(n)) {
-    std::memset(p, 0, n * sizeof(Real));
-    return p;
-  }
-  return freshZeroed(n);
-}
-
 Real* takeReals(std::size_t n, bool& zero) noexcept {
   zero = false;
   if (n == 0) n = 1;
@@ -146,6 +140,13 @@ Real* takeReals(std::size_t n, bool& zero) noexcept {
   if (Real* p = keptArea(n)) return p;
   Real* p = freshZeroed(n);
   zero = p != nullptr;
+  return p;
+}
+
+Real* allocateZeroedReals(std::size_t n) noexcept {
+  bool zero = false;
+  Real* p = takeReals(n, zero);
+  if (p && !zero) std::memset(p, 0, std::max<std::size_t>(n, 1) * sizeof(Real));
   return p;
 }
 
@@ -210,6 +211,24 @@ void releaseKeptReals() noexcept {
   for (const KeptArea& a : c.kept) std::free(a.p);
   c.kept.clear();
   c.keptBytes = 0;
+}
+
+// Blocks of every size up to a few MiB created and freed one after the other (the update
+// matrices of a factorisation) come from the C library's heap below kLargeAreaBytes. By
+// default the library maps mid-size blocks apart (its threshold rising only as they are freed)
+// and gives the top of its heap back to the system as soon as 128 KiB of it are free, so that
+// update matrices were faulted in afresh page by page, thousands of faults per factorisation
+// (tens of microseconds each on a virtual machine). Once per process the heap is told to map
+// only areas of kLargeAreaBytes and more (the large-area allocator keeps those) and to keep up
+// to 64 MiB free at its top.
+void keepHeapPages() {
+#if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    (void)mallopt(M_MMAP_THRESHOLD, int(kLargeAreaBytes));
+    (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+#endif
 }
 
 std::size_t keptRealsBytes() noexcept {

@@ -44,6 +44,9 @@ Real* reallocateReals(Real* p, std::size_t n) noexcept;
 void releaseKeptReals() noexcept;
 // Bytes of released large areas kept now.
 std::size_t keptRealsBytes() noexcept;
+// Once per process: the C library's heap maps apart only areas of kLargeAreaBytes and more
+// and keeps up to 64 MiB free at its top (see the definition).
+void keepHeapPages();
 
 // A standard allocator of reals from the routines above, for work vectors that a routine
 // sizes afresh at every call (a large one then reuses memory touched before).

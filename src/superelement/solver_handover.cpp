@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -698,23 +697,24 @@ void QFXS68(Int IELT, Int KIND, Int NPART, const Int* IDBLK, Real* A, Int& NLC, 
   if (NPART == 0 && KIND != 136 && KIND != 137) return leave();
   Real* wsub = WORK() + s.KWSUB - 1;
   Int f = 0;
-  std::optional<Running> storing(std::in_place, hs.store);
-  switch (KIND) {
-    case 6: PSLS62(s.IELTH, 1, 6, s.KPCD, s.KPLC, s.KPAR, s.KSMDI, IDBLK, A, wsub, f); break;
-    case 7: PSLR62(s.IELTH, 1, 7, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f); break;
-    case 8: GETP22(s.IELTH, 8, s.IDSOL, s.KGMDI, IDBLK, A, wsub, f); break;
-    case 136:
-      PSLR62(s.IELTH, NPART, hs.storeKind, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f);
-      break;
-    case 137: PSLV62(s.IELTH, NPART, 137, s.KPCD, s.KPLC, s.KPAR, IDBLK, NLC, A, wsub, f); break;
-    default:
-      if (hs.storeKind < 1) {
-        f = -1;
+  {
+    Running storing(hs.store);
+    switch (KIND) {
+      case 6: PSLS62(s.IELTH, 1, 6, s.KPCD, s.KPLC, s.KPAR, s.KSMDI, IDBLK, A, wsub, f); break;
+      case 7: PSLR62(s.IELTH, 1, 7, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f); break;
+      case 8: GETP22(s.IELTH, 8, s.IDSOL, s.KGMDI, IDBLK, A, wsub, f); break;
+      case 136:
+        PSLR62(s.IELTH, NPART, hs.storeKind, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f);
         break;
-      }
-      PSLR62(s.IELTH, 1, hs.storeKind, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f);
+      case 137: PSLV62(s.IELTH, NPART, 137, s.KPCD, s.KPLC, s.KPAR, IDBLK, NLC, A, wsub, f); break;
+      default:
+        if (hs.storeKind < 1) {
+          f = -1;
+          break;
+        }
+        PSLR62(s.IELTH, 1, hs.storeKind, s.KPCD, s.KPLC, s.KPAR, s.KGMDI, IDBLK, NLC, A, wsub, f);
+    }
   }
-  storing.reset();
   if (f < 0) {
     errorBlock(f);
     writeMessage("     " + storeKindName(KIND) + " matrix in Superelement" + seField(s.IELTH, 8));

@@ -337,8 +337,7 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
     if (--a.slices == 0) {
       if (writtenBehind(a.capacity)) {
         // Its chunk's write may still be reading it: the writer releases it after.
-        WriteBehindScope after(nullptr, 0);
-        after.releaseAfter(a.memory);
+        releaseAfterQueuedWrites(a.memory);
       } else {
         giveChunk(a.memory, a.capacity);
       }

@@ -6,14 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "platform/large_memory.hpp"
 #include "solver/calls/condition_estimate.hpp"
@@ -83,24 +79,6 @@ const MmfKey& stackOf(const Run& r, Int JS) { return r.stacks[plan(r, JS, 1) >= 
 const MmfKey& childStackOf(const Run& r, Int JS) { return r.stacks[plan(r, JS, 1) >= 1 ? 1 : 0]; }
 
 // IERR := CODE, with (MMFSTAT, NAME) on the traceback first when NAME is given.
-// The update matrices are own blocks of the store, created and freed one after the other in
-// every size up to a few MiB; those under kLargeAreaBytes come from the C library's heap. By
-// default the library maps mid-size blocks apart (its threshold rising only as they are freed)
-// and gives the top of its heap back to the system as soon as 128 KiB of it are free, so that
-// update matrices were faulted in afresh page by page, thousands of faults per factorisation
-// (tens of microseconds each on a virtual machine). Once per process the heap is told to map
-// only areas of kLargeAreaBytes and more (the large-area allocator keeps those) and to keep up
-// to 64 MiB free at its top.
-void keepHeapPages() {
-#if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
-  static std::once_flag once;
-  std::call_once(once, [] {
-    (void)mallopt(M_MMAP_THRESHOLD, int(kLargeAreaBytes));
-    (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  });
-#endif
-}
-
 bool failed(Run& r, Int code, const char* name = nullptr) {
   if (name) QFX_TRACEBACK_PUSH(*r.TRACE, r.MMFSTAT, name);
   r.IERR = code;
@@ -553,7 +531,9 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
     }
   }
   // The factor is on file before the factorisation reports success.
-  if (r.MMFSTAT = 0, awaitStoreWrites(r.MMFSTAT); r.MMFSTAT < 0 && r.IERR == 0) failed(r, -1280, "MMFWRI");
+  r.MMFSTAT = 0;
+  awaitStoreWrites(r.MMFSTAT);
+  if (r.MMFSTAT < 0 && r.IERR == 0) failed(r, -1280, "MMFWRI");
   // The stacks go on every exit: slots left on them would exhaust the matrix numbers.
   deleteStacks(r);
   if (r.IERR == 0 && r.TRCLEV >= 1) {

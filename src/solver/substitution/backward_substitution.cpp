@@ -149,16 +149,6 @@ struct Sweep {
     return st == 0 || fail(code);
   }
 
-  // Rows NCOLS+1..NROWS of JS's front (leading dimension NROWS), K columns from column FIRST
-  // of OUT.
-  void gatherFromOut(Int JS, Int4 NCOLS, Int4 NROWS, Int FIRST, Int K, Real* F) const {
-    const Int4* rows = rowList(JS);
-    for (Int c = 0; c < K; ++c) {
-      const Real* o = OUT + (FIRST + c) * LD - 1;
-      Real* f = F + c * NROWS;
-      for (Int4 j = NCOLS; j < NROWS; ++j) f[j] = o[rows[j]];
-    }
-  }
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
   bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF);
   bool directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
@@ -214,7 +204,7 @@ bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   if (sep <= 0) {
     if (!root) {
       T->op(1, 10, level);
-      gatherFromOut(JS, NCOLS, NROWS, 0, NRHS, FW.data());
+      QFX_GATHER_PARENT(NCOLS, NROWS, Int4(NRHS), rowList(JS) + NCOLS, FW.data(), NROWS, OUT, LD);
       T->op(2, 10, level);
     }
     if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, root ? B.data : FW.data(),
@@ -395,7 +385,7 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
       }
       if (!root && direct) {
         T->op(1, 10, level);
-        gatherFromOut(JS, NCOLS, NROWS, done, nc, F.data);
+        QFX_GATHER_PARENT(NCOLS, NROWS, Int4(nc), rowList(JS) + NCOLS, F.data, NROWS, OUT + done * LD, LD);
         T->op(2, 10, level);
       } else if (!root) {
         if (cursor != XLINDX(P)) {
