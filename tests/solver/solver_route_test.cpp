@@ -177,7 +177,7 @@ TEST_F(SolverRoute, AnswersEachRequestFromTheSuperelementsControlData) {
     EXPECT_EQ(s.desc.word(5), x.w5);
     EXPECT_EQ(s.desc.word(6), x.w6);
     EXPECT_EQ(s.desc.word(7), x.w7);
-    if (x.code != 410 || x.w4 != 0) EXPECT_EQ(s.list, x.list);
+    if (x.code != 410 || x.w4 != 0) { EXPECT_EQ(s.list, x.list); }
   }
 }
 
@@ -263,6 +263,7 @@ TEST_F(SolverRoute, WhatItLeavesAloneAndHowItFails) {
       {"no SOLM", {}, 1, 0, 0, 1, {}, ""},
       {"second family", {3}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
       {"offset 11", {1, 11}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
+      {"load assembly has no reduced loads", {1, 5}, 1, 0, 0, -4, {}, "     ERROR FLAG =   -4"},
       {"factorisation fails",
        {1},
        1,
@@ -346,8 +347,8 @@ TEST_F(SolverRoute, StoreChecksTheSolversRowsAndItsKinds) {
     QFXE72(kSe, c.kind, 1, &c.sub, ptr, idx.data(), a.data(), ncol, ierr);
     const auto lines = fresh();
     EXPECT_EQ(ierr, c.ierr);
-    if (*c.line) EXPECT_TRUE(hasLine(lines, c.line));
-    if (c.ierr < 0) EXPECT_TRUE(hasLine(lines, "     Subelement       " + std::to_string(c.sub)));
+    if (*c.line) { EXPECT_TRUE(hasLine(lines, c.line)); }
+    if (c.ierr < 0) { EXPECT_TRUE(hasLine(lines, "     Subelement       " + std::to_string(c.sub))); }
   }
   // Host data disabled, and the final call that prints the timings and forgets the superelement.
   solverInterface.IELT = -1;
@@ -945,9 +946,9 @@ TEST_F(SolverRoute, StructuresOwnLoadCombinationFollowsItsL) {
     EXPECT_EQ(ierr, c.ierr);
     if (c.ierr != 0) continue;
     const std::string x = c.expect;
-    if (x == "lm") EXPECT_EQ(macd[1], lm);
-    if (x == "l") EXPECT_EQ(macd[1], l);
-    if (x == "none") EXPECT_EQ(macd[1], 0);
+    if (x == "lm") { EXPECT_EQ(macd[1], lm); }
+    if (x == "l") { EXPECT_EQ(macd[1], l); }
+    if (x == "none") { EXPECT_EQ(macd[1], 0); }
     if (x == "product") {
       ASSERT_GT(macd[1], 0);
       EXPECT_NE(macd[1], l);

@@ -1,5 +1,5 @@
-// QFXM91 (see the header). Only configurations 1001-1010 reach a solver that computes; any
-// other configuration is refused before the status words could mark work as done. Whenever a
+// QFXM91 (see the header). Only configurations 1001-1010 other than the load assembly (1005)
+// reach a solver that computes a reduction; any other configuration is refused before the status words could mark work as done. Whenever a
 // failure ends the step after the instance was opened, the instance is still ended, so that
 // the solver gives its storage back.
 #include "solver/calls/multifront_factorisation_step.hpp"
@@ -24,6 +24,9 @@ namespace pelmox {
 
 namespace {
 constexpr Int kSavedRecordArray = 44;
+// The configurations whose solver factorises and reduces a superelement: 1001-1010 without the
+// load assembly (1005), whose forward sweep hands assembled, not reduced, loads back.
+bool reducesSuperelement(Int K) { return K >= 1001 && K <= 1010 && K != 1005; }
 }  // namespace
 
 void QFXM91(Int IELT, Int ISETYP, Int LEVEL, const Int* RED, const Int* SAVE, Int& IFLAG) {
@@ -87,9 +90,10 @@ void QFXM91(Int IELT, Int ISETYP, Int LEVEL, const Int* RED, const Int* SAVE, In
     qfxm91Label = " QFY";
   else if (K > 1000)
     qfxm91Label = " QFX";
-  // Only the multifrontal solver computes; any other configuration would leave the status
-  // words marking a factorisation and a substitution that never ran.
-  if (K < 1001 || K > 1010) return fail(-4);
+  // Only the multifrontal solver's reduction computes; any other configuration would leave the
+  // status words marking a factorisation and a substitution that never ran, so it is refused
+  // before anything is factorised.
+  if (!reducesSuperelement(K)) return fail(-4);
 
   PslControl ctrl = routeControl(safe.IPSW05(), solm, ISETYP, K);
   solverRoute.PSL_INIT(ctrl, e);
@@ -154,7 +158,7 @@ void QFXM91(Int IELT, Int ISETYP, Int LEVEL, const Int* RED, const Int* SAVE, In
     solverRoute.QFX_Restore(ctrl, e);
     if (e != 0) return failOpen(-4);
     K = ctrl.word(inst::kConfiguration);
-    if (K < 1001 || K > 1010) return failOpen(-4);
+    if (!reducesSuperelement(K)) return failOpen(-4);
   }
   if (red(4) < 0 && C >= 0) {
     t.start();
