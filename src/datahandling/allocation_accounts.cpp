@@ -110,20 +110,28 @@ struct FreeBlock {
   }
 };
 
-// Walks the chain of free-area blocks of an account from FIRST, calling VISIT(block) until it
-// answers true; at most as many blocks as array 10 can hold. False when a read failed.
-template <typename Visit>
-bool walkBlocks(Int first, Visit visit) {
+// Walks the chain of free-area blocks of an account from FIRST, reading each block into the
+// one SLOT() gives and calling VISIT(block) until it answers true; at most as many blocks as
+// array 10 can hold. False when a read failed.
+template <typename Slot, typename Visit>
+bool walkChain(Int first, Slot slot, Visit visit) {
   Int b = first;
   const Int guard = 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64;
-  FreeBlock blk;  // one block at a time, its pair area reused
   for (Int n = 0; b > 0 && n < guard; ++n) {
+    FreeBlock& blk = slot();
     if (!blk.read(b)) return false;
     if (visit(blk)) return true;
     if (blk.next == b) break;
     b = blk.next;
   }
   return true;
+}
+
+// walkChain with one block at a time, its pair area reused.
+template <typename Visit>
+bool walkBlocks(Int first, Visit visit) {
+  FreeBlock blk;
+  return walkChain(first, [&]() -> FreeBlock& { return blk; }, visit);
 }
 
 // The free-area blocks of one account as a release walks them, kept in chain order for the
@@ -136,22 +144,18 @@ struct FreeChain {
   std::vector<FreeBlock> blocks;
   std::size_t used = 0;
   // Walks from FIRST as walkBlocks does, keeping every block read (all of them unless VISIT
-  // stopped the walk). False when a read failed.
+  // stopped the walk); USED counts the kept blocks, the one being visited included. False when
+  // a read failed.
   template <typename Visit>
   bool walk(Int first, Visit visit) {
     used = 0;
-    Int b = first;
-    const Int guard = 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64;
-    for (Int n = 0; b > 0 && n < guard; ++n) {
-      if (used == blocks.size()) blocks.emplace_back();
-      FreeBlock& blk = blocks[used];
-      if (!blk.read(b)) return false;
-      ++used;
-      if (visit(blk)) return true;
-      if (blk.next == b) break;
-      b = blk.next;
-    }
-    return true;
+    return walkChain(
+        first,
+        [&]() -> FreeBlock& {
+          if (used == blocks.size()) blocks.emplace_back();
+          return blocks[used++];
+        },
+        visit);
   }
   // Visits the kept blocks in chain order until VISIT answers true.
   template <typename Visit>

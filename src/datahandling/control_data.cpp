@@ -78,6 +78,14 @@ void moveToFrontOf(Int f, Int h) {
   P(first - 1) = f;
 }
 
+// A page just used: to the front of its array's chain when it was not there (NOTFIRST), stamped
+// unless it holds the newest stamp already, and the current frame.
+inline void notePageUsed(Int f, Int indi, bool notFirst) {
+  if (notFirst) moveToFrontOf(f, indi);
+  if (P(f + kFrameStamp) != transferState.LRUCLK) stampCd(f);
+  transferState.ICURBF = f;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -457,9 +465,7 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
     P(f + kFrameOwner) = controlData.IFCDAT;
     if (IP + NW - 1 > length) length = IP + NW - 1;
   }
-  if (notFirst) moveToFrontOf(f, indi);
-  if (P(f + kFrameStamp) != transferState.LRUCLK) stampCd(f);
-  transferState.ICURBF = f;
+  notePageUsed(f, indi, notFirst);
   return frameData(f) + 3 + d;
 }
 
@@ -528,9 +534,7 @@ void moveWords(std::string_view routine, Int IA, Int& IP, Int NW, Int* ARR) {
     } else {
       CPYW00(data, ARR + done, k);
     }
-    if (notFirst) moveToFrontOf(f, indi);
-    if (P(f + kFrameStamp) != transferState.LRUCLK) stampCd(f);
-    transferState.ICURBF = f;
+    notePageUsed(f, indi, notFirst);
     done += k;
     p += k;
   }
