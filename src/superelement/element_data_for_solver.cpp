@@ -172,6 +172,22 @@ void setFromCleared(Real* __restrict target, const Real* __restrict source, Int 
   for (; q < n; ++q) target[q] = 0.0 + source[q];
 }
 
+// Visits the runs of packed lower triangle AP of order N that one block of a symmetric
+// supermatrix fills: the block's rows start at R0 and its columns at C0, NR by NC, column-major
+// in W. A diagonal block (DIAGONAL, R0 = C0) gives its lower part column by column; a block above
+// the diagonal gives row r as column R0+r-1 of the lower triangle, rows C0 onwards.
+// PUT(t, w, count, stride) takes one run: t[j] from w[j * stride], j < count.
+template <typename Put>
+void packedRuns(Int n, Int r0, Int c0, Int nr, Int nc, bool diagonal, Real* AP, const Real* W,
+                Put put) {
+  if (diagonal) {
+    for (Int c = 1; c <= nc; ++c)
+      put(AP + packed(n, c0 + c - 1, c0 + c - 1) - 1, W + nr * (c - 1) + (c - 1), nr - c + 1, 1);
+  } else {
+    for (Int r = 1; r <= nr; ++r) put(AP + packed(n, c0, r0 + r - 1) - 1, W + (r - 1), nc, nr);
+  }
+}
+
 // PSLM22 on a kept descriptor (fastMergeApplies): the submatrices are read straight from the
 // kept MA entries, and AP is set to 0 + value rather than added to, the positions of
 // submatrices not stored set to 0, so that AP need not be cleared first. The result equals
@@ -188,7 +204,6 @@ void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Int& I
     for (Int k = 1; k <= i; ++k) {
       const Int entry = d.entries[static_cast<std::size_t>(i * (i - 1) / 2 + k - 1)];
       const Int nr = m.rows(k), nc = m.rows(i);
-      const Int r0 = m.rowStart(k), c0 = m.rowStart(i);
       if (entry > 0) {
         Int ipt = entry;
         MARD02(d.file, ipt, nr * nc, WSUB);
@@ -197,25 +212,15 @@ void setPackedFromKept(KeptDescriptor& d, Int NIDX, Real* AP, Real* WSUB, Int& I
           return seErrorBox("PSLM22", IERR);
         }
       }
-      const Real* __restrict w = WSUB;
-      if (k == i) {
-        for (Int c = 1; c <= nc; ++c) {
-          Real* __restrict t = AP + packed(n, c0 + c - 1, c0 + c - 1) - 1;
-          const Real* __restrict wc = w + nr * (c - 1);
-          if (entry > 0)
-            setFromCleared(t, wc + c - 1, nr - c + 1);
-          else
-            std::fill(t, t + (nr - c + 1), 0.0);
-        }
-      } else {
-        for (Int r = 1; r <= nr; ++r) {
-          Real* __restrict t = AP + packed(n, c0, r0 + r - 1) - 1;
-          if (entry > 0)
-            for (Int c = 1; c <= nc; ++c) t[c - 1] = 0.0 + w[(r - 1) + nr * (c - 1)];
-          else
-            std::fill(t, t + nc, 0.0);
-        }
-      }
+      packedRuns(n, m.rowStart(k), m.rowStart(i), nr, nc, k == i, AP, WSUB,
+                 [&](Real* __restrict t, const Real* __restrict w, Int count, Int stride) {
+                   if (entry <= 0)
+                     std::fill(t, t + count, 0.0);
+                   else if (stride == 1)
+                     setFromCleared(t, w, count);
+                   else
+                     for (Int j = 0; j < count; ++j) t[j] = 0.0 + w[j * stride];
+                 });
     }
 }
 
@@ -256,23 +261,14 @@ void PSLM22(const Int* MDI, Int NIDX, Real* AP, Real* WSUB, Real SHIFT, Int& IER
         seErrorBox("PSLM22", IERR);
         return;
       }
-      // Packed positions run on down a column of the lower triangle: a diagonal block gives
-      // its lower part column by column, a block above the diagonal (k < i) gives row r of
-      // the block as column start(k)+r-1 of the lower triangle, rows start(i) onwards.
       const Real scale = SHIFT == 0 ? 1.0 : -SHIFT;
-      const Int r0 = m.rowStart(k), c0 = m.rowStart(i);
-      if (k == i) {
-        for (Int c = 1; c <= nc; ++c) {
-          Real* t = AP + packed(n, c0 + c - 1, c0 + c - 1) - 1;
-          const Real* w = WSUB + nr * (c - 1);
-          for (Int r = c; r <= nr; ++r) t[r - c] += scale * w[r - 1];
-        }
-      } else {
-        for (Int r = 1; r <= nr; ++r) {
-          Real* t = AP + packed(n, c0, r0 + r - 1) - 1;
-          for (Int c = 1; c <= nc; ++c) t[c - 1] += scale * WSUB[(r - 1) + nr * (c - 1)];
-        }
-      }
+      packedRuns(n, m.rowStart(k), m.rowStart(i), nr, nc, k == i, AP, WSUB,
+                 [&](Real* __restrict t, const Real* __restrict w, Int count, Int stride) {
+                   if (stride == 1)
+                     for (Int j = 0; j < count; ++j) t[j] += scale * w[j];
+                   else
+                     for (Int j = 0; j < count; ++j) t[j] += scale * w[j * stride];
+                 });
     }
 }
 
