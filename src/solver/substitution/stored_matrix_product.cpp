@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct VectorRows {
   Real* y;
   Int ld;
   bool interleaved;
+};
+
+// Gives an area of the large-memory routines back.
+struct ReleaseReals {
+  void operator()(Real* p) const noexcept { releaseReals(p); }
 };
 
 // Rows of the interleaved copies are moved this many at a time, so that the NRHS columns'
@@ -314,37 +320,42 @@ void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int L
   } else if (NRHS > 0 && X < Y + Int(LD) * NRHS && Y < X + Int(LD) * NRHS) {
     code = -60;
   }
+  // Several vectors are swept row-interleaved: each gathered or updated row is one short run
+  // of memory instead of NRHS lines LD apart. The sums are those of the direct sweep in the
+  // same order; without room for the copies the sweep reads and adds in place. The copy of Y
+  // is written back over Y's equation rows at the end, so that only its rows past NEQ are
+  // cleared here.
+  const Int NEQ = INFO(8);
+  std::unique_ptr<Real[], ReleaseReals> XR, YR;
+  if (code == 0 && NRHS > 1 && NEQ > 0) {
+    XR.reset(allocateReals(std::size_t(NEQ * NRHS)));
+    if (XR) YR.reset(allocateZeroedReals(std::size_t(NEQ * NRHS)));
+    if (!YR) XR.reset();
+  }
   if (code == 0) {
-    std::fill(Y, Y + Int(LD) * NRHS, 0.0);
+    for (Int i = 0; i < NRHS; ++i) std::fill(Y + i * LD + (YR ? NEQ : 0), Y + (i + 1) * LD, 0.0);
     Int iw = 2 * INFO(14) + 2;
     QFX_RESERVE_IWORK(iw);
-    if (iw < 0) code = -70;
+    if (iw < 0) {
+      code = -70;
+      if (YR)
+        for (Int i = 0; i < NRHS; ++i) std::fill(Y + i * LD, Y + i * LD + NEQ, 0.0);
+    }
   }
   if (code == 0) {
     Int4 a8 = 0;
     QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a8);
     const MmfKey key{Int4(std::abs(a8)), Int4(std::abs(a8) / 10)};
-    // Several vectors are swept row-interleaved: each gathered or updated row is one short
-    // run of memory instead of NRHS lines LD apart. The sums are those of the direct sweep
-    // in the same order; without room for the copies the sweep reads and adds in place.
-    const Int NEQ = INFO(8);
-    LargeRealVector XR, YR;
     VectorRows V{X, Y, LD, false};
-    if (NRHS > 1) {
-      try {
-        XR.resize(std::size_t(NEQ * NRHS));
-        YR.assign(XR.size(), 0.0);
-        interleaveRows(X, LD, NEQ, NRHS, XR.data());
-        V = VectorRows{XR.data(), YR.data(), LD, true};
-      } catch (const std::bad_alloc&) {
-        XR = LargeRealVector(), YR = LargeRealVector();
-      }
+    if (YR) {
+      interleaveRows(X, LD, NEQ, NRHS, XR.get());
+      V = VectorRows{XR.get(), YR.get(), LD, true};
     }
     T.op(1, 3);
     const Int sweep = QFXML1(INFO, qfxTreeView(MTREE, INFO), qfxFactorView(MSIFA, INFO(15), NS),
                              key, V, NRHS, T);
     T.op(2, 3);
-    if (V.interleaved) deinterleaveRows(YR.data(), NEQ, NRHS, Y, LD);
+    if (YR) deinterleaveRows(YR.get(), NEQ, NRHS, Y, LD);
     if (sweep != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(sweep), "QFXML1");
     if (QFX_TRACEBACK_CODE(TRACE) != 0) code = -130;
   }
