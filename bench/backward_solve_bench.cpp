@@ -157,8 +157,8 @@ double kernelsAlone(const std::vector<Real>& X) {
     QFX_BLOCK_OFFSETS(R, C, DPOS.data(), len, NB, BLK.data());
     for (Int k = 0; k < kSolveRhs; ++k)
       for (Int j = 0; j < R; ++j) {
-        G[std::size_t(k * R + j)] = X[std::size_t(k * neq + f.LINDX(first + Int4(j)) - 1)];
-        P[std::size_t(k * R + j)] = 0.0;
+        G[std::size_t(j * kSolveRhs + k)] = X[std::size_t(k * neq + f.LINDX(first + Int4(j)) - 1)];
+        P[std::size_t(j * kSolveRhs + k)] = 0.0;
       }
     for (Int4 col = 1, idx = first; col <= C;) {
       MmfBlock b;
@@ -172,7 +172,7 @@ double kernelsAlone(const std::vector<Real>& X) {
       Int4 kst = 0;
       const auto t0 = std::chrono::steady_clock::now();
       QFX_MUL_KERNEL(JS, R, C, b1 - b0, BLK.data() + b0, DPOS.data(), b.data, Int4(kSolveRhs), G.data(),
-                     P.data(), R, kst);
+                     P.data(), Int4(kSolveRhs), kst);
       s += bench::secondsSince(t0);
       MMFREL(key, idx, nr, nc, b, st);
       col += part, idx += part;

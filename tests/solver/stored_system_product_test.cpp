@@ -43,12 +43,15 @@ TEST_F(StoredSystemProduct, ProductEqualsDsymmInMemoryAndOutOfMemory) {
     Real limit;   // solver parameter 10
     Int scale;    // the limit the product uses, times the stored one
     const char* mode;
+    Int4 nrhs;    // one vector is swept in place, several through row-interleaved copies
   };
-  const Row rows[] = {{"block 130 in memory", blockModel(130), 0.0, 1, nullptr},
-                      {"block 130 case C", blockModel(130), 1.0, 1, "Case C"},
-                      {"block 130 case B", blockModel(130), 1.0, 4, "Case B"},
-                      {"chain case C", chainModel(4, 65), 1.0, 1, nullptr},
-                      {"cube in memory", cube3(), 0.0, 1, nullptr}};
+  const Row rows[] = {{"block 130 in memory", blockModel(130), 0.0, 1, nullptr, 3},
+                      {"block 130 case C", blockModel(130), 1.0, 1, "Case C", 3},
+                      {"block 130 case B", blockModel(130), 1.0, 4, "Case B", 3},
+                      {"chain case C", chainModel(4, 65), 1.0, 1, nullptr, 3},
+                      {"cube in memory", cube3(), 0.0, 1, nullptr, 3},
+                      {"cube in memory, one vector", cube3(), 0.0, 1, nullptr, 1},
+                      {"chain case C, one vector", chainModel(4, 65), 1.0, 1, nullptr, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     resetSolverRecords();
@@ -59,7 +62,7 @@ TEST_F(StoredSystemProduct, ProductEqualsDsymmInMemoryAndOutOfMemory) {
     qfxState.INFO(50) = kSolverUnit;
     print_->fresh();
     const Int n = qfxState.INFO(8);
-    const Int4 ld = Int4(n + 1), nrhs = 3;
+    const Int4 ld = Int4(n + 1), nrhs = r.nrhs;
     std::vector<Real> xy = randomBlock(2 * ld, nrhs);
     Real* x = xy.data();
     std::vector<Real> y(std::size_t(ld * nrhs), 5.0);
@@ -81,7 +84,9 @@ TEST_F(StoredSystemProduct, ProductEqualsDsymmInMemoryAndOutOfMemory) {
       EXPECT_EQ(y[std::size_t(k * ld + n)], 0.0);  // a row of no equation is cleared, stays 0
     }
     EXPECT_LT(worst / big, 1e-13);
-    if (r.mode) EXPECT_TRUE(contains(print_->fresh(), std::string(r.mode) + " Out-of-Memory Operational Mode"));
+    if (r.mode) {
+      EXPECT_TRUE(contains(print_->fresh(), std::string(r.mode) + " Out-of-Memory Operational Mode"));
+    }
   }
 }
 

@@ -2,10 +2,13 @@
 #include "solver/substitution/stored_matrix_product.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
+#include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/time_tables.hpp"
@@ -32,9 +35,118 @@ void layoutLines(Int unit, Int lnlcol, Int len) {
   writeQfxLine(unit, "Len_FAC_New = " + rightAligned(len, 12));
 }
 
+// The vectors as the sweep reads and adds them: the caller's blocks (element (e, i) at
+// (e-1) + i·LD), or their row-interleaved copies (at (e-1)·NRHS + i), in which a row's NRHS
+// values share a cache line.
+struct VectorRows {
+  const Real* x;
+  Real* y;
+  Int ld;
+  bool interleaved;
+};
+
+// Gives an area of the large-memory routines back.
+struct ReleaseReals {
+  void operator()(Real* p) const noexcept { releaseReals(p); }
+};
+
+// Rows of the interleaved copies are moved this many at a time, so that the NRHS columns'
+// pieces and the copy's rows they fill stay in the first-level cache together.
+constexpr Int kInterleaveRows = 64;
+
+// XR((e-1)·NRHS + i) = X(e, i) for e = 1..NEQ, i < NRHS (X with leading dimension LD).
+void interleaveRows(const Real* X, Int LD, Int NEQ, Int NRHS, Real* __restrict__ XR) {
+  for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
+    const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
+    for (Int i = 0; i < NRHS; ++i) {
+      const Real* __restrict__ x = X + i * LD;
+      for (Int e = e0; e < e1; ++e) XR[e * NRHS + i] = x[e];
+    }
+  }
+}
+
+// Y(e, i) = YR((e-1)·NRHS + i) for e = 1..NEQ, i < NRHS (Y with leading dimension LD).
+void deinterleaveRows(const Real* __restrict__ YR, Int NEQ, Int NRHS, Real* Y, Int LD) {
+  for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
+    const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
+    for (Int i = 0; i < NRHS; ++i) {
+      Real* __restrict__ y = Y + i * LD;
+      for (Int e = e0; e < e1; ++e) y[e] = YR[e * NRHS + i];
+    }
+  }
+}
+
+// Asks for the interleaved rows rows(1..R) of V (its product rows when FORWRITE, else its
+// vector rows) to be brought into the cache while the BLAS works: the scatter-add of a
+// supernode and the gather of the next then find them there. A hint only.
+void prefetchRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, bool forWrite) {
+#if defined(__GNUC__)
+  if (!V.interleaved) return;
+  const Real* base = (forWrite ? V.y : V.x) - NRHS;
+  for (Int j = 0; j < R; ++j) {
+    const Real* p = base + rows[j] * NRHS;
+    if (forWrite) {
+      __builtin_prefetch(p, 1), __builtin_prefetch(p + NRHS - 1, 1);
+    } else {
+      __builtin_prefetch(p), __builtin_prefetch(p + NRHS - 1);
+    }
+  }
+#endif
+}
+
+// G(j, i) = X(rows(j), i), j < R, i < NRHS (G row-interleaved: (j, i) at j·NRHS + i). A run
+// of consecutive row numbers is one piece of the interleaved copy, moved as a whole.
+void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, Real* __restrict__ G) {
+  if (V.interleaved) {
+    const Real* X = V.x - NRHS;
+    for (Int j = 0; j < R;) {
+      Int n = 1;
+      while (j + n < R && rows[j + n] == rows[j] + n) ++n;
+      std::memcpy(G + j * NRHS, X + rows[j] * NRHS, std::size_t(n * NRHS) * sizeof(Real));
+      j += n;
+    }
+    return;
+  }
+  for (Int j = 0; j < R; ++j) {
+    const Real* x = V.x + (rows[j] - 1);
+    Real* g = G + j * NRHS;
+    for (Int i = 0; i < NRHS; ++i) g[i] = x[i * V.ld];
+  }
+}
+
+// Y(k) += P(k), k < N: elementwise, two at a time where the compiler can.
+inline void addInto(Real* __restrict__ y, const Real* __restrict__ p, Int N) {
+  Int k = 0;
+  for (; k + 4 <= N; k += 4) {
+    y[k] += p[k], y[k + 1] += p[k + 1];
+    y[k + 2] += p[k + 2], y[k + 3] += p[k + 3];
+  }
+  for (; k < N; ++k) y[k] += p[k];
+}
+
+// Y(rows(j), i) += P(j, i), j < R, i < NRHS (P row-interleaved like G); a run of consecutive
+// row numbers is one piece of the interleaved copy.
+void scatterAddRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, const Real* P) {
+  if (V.interleaved) {
+    Real* Y = V.y - NRHS;
+    for (Int j = 0; j < R;) {
+      Int n = 1;
+      while (j + n < R && rows[j + n] == rows[j] + n) ++n;
+      addInto(Y + rows[j] * NRHS, P + j * NRHS, n * NRHS);
+      j += n;
+    }
+    return;
+  }
+  for (Int j = 0; j < R; ++j) {
+    Real* y = V.y + (rows[j] - 1);
+    const Real* p = P + j * NRHS;
+    for (Int i = 0; i < NRHS; ++i) y[i * V.ld] += p[i];
+  }
+}
+
 // QFXML1: the supernode sweep.
 Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const MmfKey& key,
-           Int LD, Real* X, Real* Y, Int4 NRHS, MulTimer& T) {
+           const VectorRows& V, Int4 NRHS, MulTimer& T) {
   T.op(1, 4);
   const Int NS = INFO(11), MAXFRT = std::max<Int>(INFO(14), 1), unit = INFO(50),
             level = INFO(49);
@@ -87,16 +199,16 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
         failFetch = -1490, failKernel = -1550;
       }
     }
-    // Gather X at the row list and clear the product block; both have the front's own leading
-    // dimension, so that a small front's columns lie together.
+    // Gather X at the row list and clear the product block, both row-interleaved (a row's
+    // NRHS values together); then ask for the rows the scatter-add and the next gather touch.
     T.op(1, 9);
     const Int4* rows = f.LINDX.p + (PSTRT - 1);
-    for (Int i = 0; i < NRHS; ++i) {
-      const Real* x = X + i * LD - 1;
-      Real* g = G.data() + i * R;
-      for (Int j = 0; j < R; ++j) g[j] = x[rows[j]];
-    }
+    gatherRows(V, rows, R, NRHS, G.data());
     std::fill(P.begin(), P.begin() + Int(R) * NRHS, 0.0);
+    prefetchRows(V, rows, R, NRHS, true);
+    if (JS > 1)
+      prefetchRows(V, f.LINDX.p + (t.XLINDX(JS - 1) - 1), t.XLINDX(JS) - t.XLINDX(JS - 1), NRHS,
+                   false);
     T.op(2, 9);
     // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
     const Int slot = inMemory || failFetch == -1340 ? 6 : 7;
@@ -133,7 +245,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       Int4 kst = 0;
       T.op(1, slot == 6 ? 5 : 7);
       QFX_MUL_KERNEL(JS, R, C, last - first, BLK.data() + (first - 1), DPOS.data(), b.data, NRHS,
-                     G.data(), P.data(), R, kst);
+                     G.data(), P.data(), Int4(K), kst);
       T.op(2, slot == 6 ? 5 : 7);
       T.op(1, Int4(slot));
       MMFREL(key, idx, nr, nc, b, st);
@@ -150,11 +262,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       idx += info;
     }
     T.op(1, 9);
-    for (Int i = 0; i < NRHS; ++i) {
-      Real* y = Y + i * LD - 1;
-      const Real* p = P.data() + i * R;
-      for (Int j = 0; j < R; ++j) y[rows[j]] += p[j];
-    }
+    scatterAddRows(V, rows, R, NRHS, P.data());
     T.op(2, 9);
   }
   T.op(2, 4);
@@ -179,12 +287,12 @@ void QFX_MUL_KERNEL(Int4 JS, Int4 R, Int4 C, Int4 NB, const Int4* BLK, const Int
     const Int4 v = BLK[b - 1], w = std::min(BLK[b], C + 1), m = w - v, d = R - v + 1,
                k = R - w + 1;
     const Real* A = S + (DPOS[v - 1] - 1 - h);
-    dsymm_("L", "L", &m, &NRHS, &one, A, &d, G + (v - 1), &LDG, &one, P + (v - 1), &LDG, 1, 1);
+    const Real *gv = G + (v - 1) * LDG, *gw = G + (w - 1) * LDG;
+    Real *pv = P + (v - 1) * LDG, *pw = P + (w - 1) * LDG;
+    dsymm_("R", "L", &NRHS, &m, &one, A, &d, gv, &LDG, &one, pv, &LDG, 1, 1);
     if (k > 0) {
-      dgemm_("N", "N", &k, &NRHS, &m, &one, A + m, &d, G + (v - 1), &LDG, &one, P + (w - 1), &LDG,
-             1, 1);
-      dgemm_("T", "N", &m, &NRHS, &k, &one, A + m, &d, G + (w - 1), &LDG, &one, P + (v - 1), &LDG,
-             1, 1);
+      dgemm_("N", "T", &NRHS, &k, &m, &one, gv, &LDG, A + m, &d, &one, pw, &LDG, 1, 1);
+      dgemm_("N", "N", &NRHS, &m, &k, &one, gw, &LDG, A + m, &d, &one, pv, &LDG, 1, 1);
     }
   }
 }
@@ -212,20 +320,42 @@ void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int L
   } else if (NRHS > 0 && X < Y + Int(LD) * NRHS && Y < X + Int(LD) * NRHS) {
     code = -60;
   }
+  // Several vectors are swept row-interleaved: each gathered or updated row is one short run
+  // of memory instead of NRHS lines LD apart. The sums are those of the direct sweep in the
+  // same order; without room for the copies the sweep reads and adds in place. The copy of Y
+  // is written back over Y's equation rows at the end, so that only its rows past NEQ are
+  // cleared here.
+  const Int NEQ = INFO(8);
+  std::unique_ptr<Real[], ReleaseReals> XR, YR;
+  if (code == 0 && NRHS > 1 && NEQ > 0) {
+    XR.reset(allocateReals(std::size_t(NEQ * NRHS)));
+    if (XR) YR.reset(allocateZeroedReals(std::size_t(NEQ * NRHS)));
+    if (!YR) XR.reset();
+  }
   if (code == 0) {
-    std::fill(Y, Y + Int(LD) * NRHS, 0.0);
+    for (Int i = 0; i < NRHS; ++i) std::fill(Y + i * LD + (YR ? NEQ : 0), Y + (i + 1) * LD, 0.0);
     Int iw = 2 * INFO(14) + 2;
     QFX_RESERVE_IWORK(iw);
-    if (iw < 0) code = -70;
+    if (iw < 0) {
+      code = -70;
+      if (YR)
+        for (Int i = 0; i < NRHS; ++i) std::fill(Y + i * LD, Y + i * LD + NEQ, 0.0);
+    }
   }
   if (code == 0) {
     Int4 a8 = 0;
     QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a8);
     const MmfKey key{Int4(std::abs(a8)), Int4(std::abs(a8) / 10)};
+    VectorRows V{X, Y, LD, false};
+    if (YR) {
+      interleaveRows(X, LD, NEQ, NRHS, XR.get());
+      V = VectorRows{XR.get(), YR.get(), LD, true};
+    }
     T.op(1, 3);
     const Int sweep = QFXML1(INFO, qfxTreeView(MTREE, INFO), qfxFactorView(MSIFA, INFO(15), NS),
-                             key, LD, X, Y, NRHS, T);
+                             key, V, NRHS, T);
     T.op(2, 3);
+    if (YR) deinterleaveRows(YR.get(), NEQ, NRHS, Y, LD);
     if (sweep != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(sweep), "QFXML1");
     if (QFX_TRACEBACK_CODE(TRACE) != 0) code = -130;
   }

@@ -3,7 +3,12 @@
 // supernode in the 64-column blocked layout (lower trapezoid of each front: dsymm on the
 // diagonal part of every block, two dgemm on the rows below). A supernode is read as it is
 // stored: one partition, or the chain of partitions from XLINDX(JS); supernodes of retained
-// freedoms take no part. The gathered and product blocks are sized once per call.
+// freedoms take no part. The gathered and product blocks are sized once per call and hold a
+// row's NRHS values together, as do the copies of X and Y that the sweep works on when there
+// are several vectors: gathering a row list and adding back into Y then move short runs of
+// memory, a run of consecutive equations at once, while the rows are prefetched during the
+// BLAS calls of the supernode before. Each entry of Y is summed in the order of the direct
+// sweep, supernode by supernode from the last.
 #pragma once
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
@@ -23,8 +28,9 @@ void QFXMUL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
                  QfxTraceback& TRACE);
 
 // Adds the symmetric product of the given blocks BLK(1..NB) (diagonal positions DPOS, storage
-// S from the first block's first entry) of a front of R rows and C columns to P (R x NRHS,
-// leading dimension LDG like G). STATUS 0; -1 (lines on unit 7) when R < C.
+// S from the first block's first entry) of a front of R rows and C columns with G to P; G and
+// P are row-interleaved, entry (j, i) at (j-1)·LDG + i, LDG >= NRHS (dsymm from the right and
+// dgemm on the transposed blocks). STATUS 0; -1 (lines on unit 7) when R < C.
 void QFX_MUL_KERNEL(Int4 JS, Int4 R, Int4 C, Int4 NB, const Int4* BLK, const Int* DPOS,
                     const Real* S, Int4 NRHS, const Real* G, Real* P, Int4 LDG, Int4& STATUS);
 
