@@ -16,6 +16,7 @@
 #include "superelement/solver_handover.hpp"
 #include "solver/calls/multifront_retracking.hpp"
 #include "superelement/subelement_solution_store.hpp"
+#include "superelement/superelement_messages.hpp"
 #include "solver/calls/solver_data_exchange.hpp"
 #include "solver/calls/solver_preparation.hpp"
 #include "solver/calls/subelement_work_space.hpp"
@@ -976,6 +977,102 @@ TEST_F(SolverRoute, StructuresOwnRecordLeavesTheSolverToItsSubelementRows) {
   EXPECT_EQ(macd[9], -1) << "left to the subelement rows";
   EXPECT_FALSE(solverInterface.subelementRowsFollow) << "the driver's word is used once";
   EXPECT_EQ(sehand.IELTH, 0);
+}
+
+// When the host sends the displacements (1005, 1015) the subelements' exchange takes the
+// structure's displacements as given and solves nothing: the structure's own record (ISUB 0)
+// receives its vectors from the solver even when the driver retracks subelement rows next.
+// Under 1003 those rows' exchange solves the structure, so its own record leaves the solver.
+TEST_F(SolverRoute, StructuresOwnRecordReceivesItsVectorsWhenTheHostSendsDisplacements) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  struct Case {
+    Int config;
+    bool rowsFollow, received;
+  } cases[] = {{1005, false, true}, {1005, true, true}, {1015, true, true}, {1003, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.config << (c.rowsFollow ? " rows follow" : ""));
+    TearDown();
+    SetUp();
+    springs();
+    setMparWord(kSe, mparWord::NIGRD, 0);
+    recordCalls();
+    keepControlRecord(kSe, c.config, 1);
+    solverRoute.QFX_WHAT2RECV = [this](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      log.push_back("WHAT2RECV");
+      d.word(2) = 220;
+    };
+    solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real* a,
+                                    PslControl&, Int&) {
+      log.push_back("RECVD " + std::to_string(d.word(4)));
+      d.word(5) = 6;
+      d.word(6) = 1;
+      std::copy(u.begin(), u.end(), a);
+    };
+    solverInterface.subelementRowsFollow = c.rowsFollow;
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macd[0] = kSe;
+    macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+    Int ierr = 5;
+    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(macd[1], macdm[1]) << "L* is the mother's L*m (no L of its own)";
+    if (!c.received) {
+      EXPECT_TRUE(log.empty());
+      EXPECT_EQ(macd[9], -1);
+      continue;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "RECVD 0", "QFX_ENDSOLVE"}));
+    ASSERT_GT(macd[9], 0) << "the displacements in assembled freedoms";
+    EXPECT_EQ(readSupermatrix(macd[9]), u);
+  }
+}
+
+// At the end of a first-level mother's exchange its further result matrix (MACDM word 13) is
+// released when it is not the reduction's own (slot 103), in both directions of the exchange;
+// the reduction's own is kept. The solver has nothing to deliver here (data code 0).
+TEST_F(SolverRoute, RetrackingReleasesTheMothersFurtherResultUnlessItIsTheReductions) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  struct Case {
+    Int config;
+    bool reductions;  // word 13 is slot 103
+  } cases[] = {{1003, false}, {1003, true}, {1005, false}, {1005, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.config << (c.reductions ? " slot 103" : " own"));
+    TearDown();
+    SetUp();
+    springs();
+    recordCalls();
+    keepControlRecord(kSe, c.config, 1);
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 0;
+    };
+    const Int q = writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, {1, 2, 3, 4, 5, 6});
+    setSlot(kSe, 103, q);
+    const Int base = IACD03(40, safe.NMACD());
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macdm[0] = kSe;
+    macdm[6] = macdm[9] = -1;
+    if (c.config == 1005) {
+      macdm[3] = writeSupermatrix(5, {1, 3, 5}, {1, 2}, {u[0], u[1], u[2], u[3]});
+      macdm[4] = writeSupermatrix(5, {1, 3}, {1, 2}, {u[4], u[5]});
+    }
+    const Int own = c.reductions ? q : writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, u);
+    macdm[12] = own;
+    fresh();
+    safe.IPSWAL() = 1;
+    Int ierr = 0;
+    QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+    safe.IPSWAL() = 0;
+    EXPECT_EQ(ierr, 1);
+    const std::string release = "     RELEASE OF MATRIX WITH POINTER TO MDI =" + seField(own, 10);
+    if (c.reductions) {
+      EXPECT_EQ(macdm[12], q);
+      EXPECT_FALSE(hasLine(fresh(), release));
+    } else {
+      EXPECT_EQ(macdm[12], 0) << "the word names no released matrix";
+      EXPECT_TRUE(hasLine(fresh(), release));
+    }
+  }
 }
 
 // A spring whose freedoms are all prescribed is never reached by the solver: QFXS71 serves it

@@ -134,8 +134,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   }
   // The solver that returns the solutions, and for the subelements of a mother the one to which
   // the host sends the displacements.
-  const bool hostSends = (config == 1005 || config == 1015) && ISUB >= 1;
-  if (config != 1003 && !hostSends) return leave(2);
+  const bool sendingConfig = config == 1005 || config == 1015;
+  const bool hostSends = sendingConfig && ISUB >= 1;
+  if (config != 1003 && !sendingConfig) return leave(2);
   if (trace) {
     writeMessage(" ENTERING QFXS71" + seField(E, 8) + seField(ISUB, 8) + seField(NSUB, 8) +
                  seField(IERR, 8));
@@ -169,6 +170,16 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   if (s.LMTYPE != 0 && s.LMTYPE != 1 && s.LMTYPE != 5) return fail(-10);
   s.NLR = iworkWord(ip + 4);
 
+  // Clean-up of a first-level mother: its further result matrix (MACDM word 13) is given up
+  // unless it is the reduction's own (slot 103); the word then names no matrix.
+  auto releaseFurtherResult = [&] {
+    const Int w13 = MACDM[12];
+    if (w13 < 1 || w13 == slotWord(E, 103)) return safe.IERR() >= 0;
+    RESM03(kMdiArray, w13);
+    if (safe.IERR() < 0) return false;
+    MACDM[12] = 0;
+    return true;
+  };
   auto openForFetch = [&] {
     Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
     Real a[1] = {0};
@@ -203,7 +214,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (iworkWord(ip3 + 2) != 0 || s.LM <= 0) return fail(-9);
     // Rows of the structure's subelements follow: their exchange solves the structure's
     // displacements too (the solver's backward substitution runs once on the saved factors).
-    const bool rowsFollow = s.subelementRowsFollow;
+    // Not so when the host sends the displacements (1005, 1015): the subelements' exchange
+    // then takes the structure's displacements as given, so they are received here.
+    const bool rowsFollow = s.subelementRowsFollow && !sendingConfig;
     s.subelementRowsFollow = false;
     // The structure's load combination L* by the type of its own L: none with a zero L*m or
     // L; the mother's L*m without L or with a unity L; with a rectangular L, L itself under a
@@ -469,6 +482,10 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     }
     Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
     SCDW00(kMplcdArray, p, 0);
+    if (!releaseFurtherResult()) {
+      end();
+      return fail(safe.IERR() - 10);
+    }
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
   } else if (ISUB <= count) {
@@ -510,6 +527,10 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     for (Int slot : {8, 7}) {
       Int p = entryWord(E, mpcdWord::IPMPLC) + slot - 1;
       SCDW00(kMplcdArray, p, 0);
+    }
+    if (!releaseFurtherResult()) {
+      end();
+      return fail(safe.IERR() - 10);
     }
     if (MACDM[9] < 1 && s.IPDISP > 0) MACDM[9] = s.IPDISP;
     if (MACDM[6] < 1 && s.IPD > 0) MACDM[6] = s.IPD;

@@ -4,9 +4,12 @@
 // the host's store (QFXE72) and the fixed subelements being served by QFXFIX, and the
 // mother's received displacements and reactions are combined with its rectangular L*m; for the
 // structure's own record (ISUB 0) the structure's own solution vectors are received into its
-// displacement matrix. When the host sends the displacements (configurations 1005, 1015) the
-// mother's three displacement groups go to the solver, which assembles them, and every basic
-// subelement takes its rows through QFXRET. The retracking driver reaches it through an
+// displacement matrix, under every configuration (when the host sends the displacements the
+// subelements' exchange solves nothing). When the host sends the displacements
+// (configurations 1005, 1015) the mother's three displacement groups go to the solver, which
+// assembles them, and every basic subelement takes its rows through QFXRET. At the end of a
+// first-level mother its further result matrix (MACDM word 13) is released unless it is the
+// reduction's own (slot 103). The retracking driver reaches it through an
 // action registered at start-up (registerMultifrontRetracking).
 #pragma once
 #include "platform/types.hpp"
