@@ -1246,3 +1246,72 @@ TEST_F(SolverRoute, FactorisationThroughTheSolverCondensesTheChain) {
 
 }  // namespace
 }  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The chain reduced through the real solver and retracked through it as a first-level mother
+// whose parent gave the retained ends Rr: without loads the internal freedoms interpolate the
+// ends linearly (by hand, five equal springs): u = (0.2, 0.4, 0.6, 0.8) r6 + (0.8, 0.6, 0.4, 0.2)
+// r5 per result column. The solver reads Rr back through the store and works in the result
+// columns of the mother's L*m: Rr = (0, 1) under L*m = (1), and Rr = (1, 3) under L*m = (2).
+TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFromTheParent) {
+  struct Case {
+    const char* name;
+    std::vector<Int> lmCols;
+    std::vector<Real> lm, rr;  // rr: 2 rows (freedoms 5, 6) by the result columns
+  } cases[] = {{"ends 0 and 1", {1, 2}, {1.0}, {0.0, 1.0}},
+               {"ends 1 and 3 under a factor 2", {1, 2}, {2.0}, {1.0, 3.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    setControlArray(kSe, 57, std::vector<Int>(600, 0));
+    segments();
+    storeCommand("SOLM", {1});
+    attachSuperelementHost();
+    Int flag = 1;
+    QFXM91(kSe, 7, 1, red_, save_, flag);
+    ASSERT_EQ(flag, 0);
+    const Int ncol = Int(c.rr.size()) / 2;
+    const Int base = IACD03(40, safe.NMACD());
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macdm[0] = kSe;
+    macdm[1] = writeSupermatrix(5, {1, 2}, c.lmCols, c.lm);
+    macdm[4] = writeSupermatrix(5, {1, 3}, c.lmCols, c.rr);
+    macdm[6] = macdm[9] = -1;
+    Int ierr = 0;
+    QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+    resetQfxHostTable();
+    ASSERT_EQ(ierr, 1);
+    std::vector<Real> u;
+    for (Int j = 0; j < ncol; ++j) {
+      const Real r5 = c.rr[std::size_t(2 * j)], r6 = c.rr[std::size_t(2 * j + 1)];
+      for (Real t : {0.2, 0.4, 0.6, 0.8}) u.push_back((1 - t) * r5 + t * r6);
+      u.push_back(r5);
+      u.push_back(r6);
+    }
+    ASSERT_GT(macdm[9], 0);
+    const auto disp = readSupermatrix(macdm[9]);
+    ASSERT_EQ(disp.size(), u.size());
+    for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(disp[k], u[k], 1e-12) << k;
+    for (Int b = 1; b <= 5; ++b) {
+      std::vector<Int> rec(std::size_t(safe.NMACD()), 0);
+      Int ip = base + (b - 1) * safe.NMACD();
+      NCDR01(40, ip, safe.NMACD(), rec.data());
+      EXPECT_EQ(rec[0], 1) << "spring " << b;
+      ASSERT_GT(rec[4], 0) << "spring " << b;
+      const auto v = readSupermatrix(rec[4]);
+      const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+      ASSERT_EQ(v.size(), std::size_t(2 * ncol));
+      for (Int j = 0; j < ncol; ++j)
+        for (Int r = 0; r < 2; ++r)
+          EXPECT_NEAR(v[std::size_t(2 * j + r)], u[std::size_t(6 * j + f[std::size_t(r)] - 1)], 1e-12)
+              << "spring " << b << " row " << r << " column " << j;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -490,6 +490,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (e2 < 0) return fail(e2);
   } else if (ISUB <= count) {
     if (!openForFetch()) return;
+    // The solver reads the mother's retained displacements Rr (MACDM word 5) back through the
+    // store (kind 8) when it inserts them before the backward substitution.
+    if (MACDM[4] > 0) sehand.IDSOL = MACDM[4];
     if (!begin()) return;
     desc.word(4) = 9999;
     Int n = 0, e = 0;
@@ -502,6 +505,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
       fetched = true;
       fetch.start();
       desc.word(4) = 9999;
+      desc.word(6) = Int4(s.NLR);
       solverRoute.PSL_RECVDDATA(desc, 0, nullptr, 0, nullptr, safe.NWORK(), WORK(), ctrl, e);
       fetch.stop();
       if (e < 0) {
