@@ -12,6 +12,7 @@
 #include "solution/multifront_static_part.hpp"
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
+#include "superelement/retrack_substitution.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "superelement/solver_handover.hpp"
 #include "solver/calls/multifront_retracking.hpp"
@@ -1266,14 +1267,7 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    springs();
-    setControlArray(kSe, 57, std::vector<Int>(600, 0));
-    segments();
-    storeCommand("SOLM", {1});
-    attachSuperelementHost();
-    Int flag = 1;
-    QFXM91(kSe, 7, 1, red_, save_, flag);
-    ASSERT_EQ(flag, 0);
+    reduceChainThroughSolver({1});
     const Int ncol = Int(c.rr.size()) / 2;
     const Int base = IACD03(40, safe.NMACD());
     std::vector<Int> macdm(16, 0), macd(16, -1);
@@ -1310,6 +1304,74 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
           EXPECT_NEAR(v[std::size_t(2 * j + r)], u[std::size_t(6 * j + f[std::size_t(r)] - 1)], 1e-12)
               << "spring " << b << " row " << r << " column " << j;
     }
+  }
+}
+
+// A two-level model: mother 3 (level 2) holds the spring chain (element 2, reduced through the
+// real solver) as its only subelement, whose retained ends are the mother's two internal
+// freedoms. QFXS71 prepares the chain's record from the mother's solution (r5, r6) = (1, 3) and
+// L*m = (2): Rr as the substitution retracking extracts it, L* the mother's L*m, and a
+// displacement matrix that the chain's own retracking through the solver then fills. The
+// chain's internal freedoms interpolate the ends (by hand): (1.4, 1.8, 2.2, 2.6), and every
+// spring's record holds its two rows.
+TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
+  reduceChainThroughSolver({1});
+  constexpr Int kMother = 3;
+  createElementType(kMother, 70, 2, 1);
+  setControlArray(kMother, mplcdSlot::MSETN, {kSe});
+  setControlArray(kMother, mplcdSlot::MPOGC, {1, 2});
+  setControlArray(kMother, mplcdSlot::MOGC, {1});
+  setControlArray(kMother, mplcdSlot::MSFOG, {1, 3});
+  prepareClasses(kMother, 0, 2, 0, 0, 1, 0, {1}, {1, 3});
+  setMparWord(kMother, mparWord::ILTG, 2);
+  const std::vector<Real> ends = {1.0, 3.0};
+  std::vector<Int> macdm(16, 0);
+  macdm[0] = kMother;
+  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {2.0});
+  macdm[3] = writeSupermatrix(5, {1, 3}, {1, 2}, ends);
+  const Int nmacd = safe.NMACD();
+  const Int row = IACD03(40, nmacd);
+  std::vector<Int> chain(std::size_t(nmacd), -1);
+  Int ierr = 5;
+  QFXS71(1, 1, 1, -row, macdm.data(), chain.data(), ierr);
+  ASSERT_EQ(ierr, 0) << "go on with the next subelement";
+  EXPECT_EQ(chain[0], kSe);
+  // Rr as the substitution retracking extracts it from the same mother.
+  std::vector<Int> substituted(std::size_t(nmacd), -1);
+  Int f = 0;
+  DELE71(1, 1, macdm.data(), substituted.data(), f, true);
+  ASSERT_EQ(f, 0);
+  ASSERT_GT(chain[4], 0);
+  const auto rr = readSupermatrix(chain[4]), rrSubstituted = readSupermatrix(substituted[4]);
+  ASSERT_EQ(rr.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(rr[k], rrSubstituted[k], 1e-10) << k;
+    EXPECT_NEAR(rr[k], ends[k], 1e-12) << k;
+  }
+  ASSERT_GT(chain[1], 0) << "L*: the part of L*m for the chain's load case";
+  EXPECT_EQ(readSupermatrix(chain[1]), (std::vector<Real>{2.0}));
+  EXPECT_NE(chain[1], macdm[1]) << "a matrix of its own";
+  ASSERT_GT(chain[9], 0) << "the displacement matrix to be filled";
+  // The chain retracked as a first-level mother: its springs' records follow its own.
+  const Int base = IACD03(40, nmacd);
+  std::vector<Int> spring(std::size_t(nmacd), -1);
+  QFXS71(1, 1, 5, base, chain.data(), spring.data(), ierr);
+  resetQfxHostTable();
+  ASSERT_EQ(ierr, 1);
+  const std::vector<Real> u = {1.4, 1.8, 2.2, 2.6, 1.0, 3.0};
+  const auto disp = readSupermatrix(chain[9]);
+  ASSERT_EQ(disp.size(), u.size());
+  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(disp[k], u[k], 1e-12) << k;
+  for (Int b = 1; b <= 5; ++b) {
+    std::vector<Int> rec(std::size_t(nmacd), 0);
+    Int ip = base + (b - 1) * nmacd;
+    NCDR01(40, ip, nmacd, rec.data());
+    ASSERT_GT(rec[4], 0) << "spring " << b;
+    const auto v = readSupermatrix(rec[4]);
+    const auto& fr = kSpringFreedoms[std::size_t(b - 1)];
+    ASSERT_EQ(v.size(), 2u);
+    for (std::size_t r = 0; r < 2; ++r)
+      EXPECT_NEAR(v[r], u[std::size_t(fr[r] - 1)], 1e-12) << "spring " << b << " row " << r;
   }
 }
 
