@@ -1307,6 +1307,111 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
   }
 }
 
+// Mother 3 (level 2) of one subelement, the spring chain, whose retained ends (freedoms 5, 6)
+// are the mother's two internal freedoms; its record with L*m LM and internal displacements
+// ENDS (one result column).
+constexpr Int kMother = 3;
+std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends) {
+  createElementType(kMother, 70, 2, 1);
+  setControlArray(kMother, mplcdSlot::MSETN, {2});
+  setControlArray(kMother, mplcdSlot::MPOGC, {1, 2});
+  setControlArray(kMother, mplcdSlot::MOGC, {1});
+  setControlArray(kMother, mplcdSlot::MSFOG, {1, 3});
+  prepareClasses(kMother, 0, 2, 0, 0, 1, 0, {1}, {1, 3});
+  setMparWord(kMother, mparWord::ILTG, 2);
+  std::vector<Int> macdm(16, 0);
+  macdm[0] = kMother;
+  macdm[1] = lm;
+  macdm[3] = writeSupermatrix(5, {1, 3}, {1, 2}, ends);
+  return macdm;
+}
+
+// The chain's load combination L* and result matrices under mother 3, by the types of its L
+// (slot 102) and the mother's L*m and by the reduction's matrices of slots 103 and 223: L* is
+// the part of L*m for the chain's load case, L x that part, L itself under a unity L*m, or L*m
+// as it is; the displacements to be filled start from L*m applied to slot 223, else to slot
+// 103, else empty; word 13 is L*m applied to slot 103, or slot 103 itself under a unity L*m.
+// Values by hand: L = (3), L*m = (2), q = slot 103, d = slot 223.
+TEST_F(SolverRoute, SecondLevelMotherCombinesItsSubelementsMatricesByType) {
+  const std::vector<Real> q = {1, 2, 3, 4, 5, 6}, d = {0, 0, 0, 0, 0.5, 0.25};
+  auto times = [](Real f, std::vector<Real> v) {
+    for (Real& x : v) x *= f;
+    return v;
+  };
+  struct Case {
+    const char* name;
+    Int lType, lmType;  // -1 none, 0 zero, 1 unity, 5 rectangular, 7 unknown
+    bool slot103, slot223;
+    Int ierr;
+    std::vector<Real> lstar;  // empty: no matrix (word 2 = 0); {-1}: the mother's L*m; {-2}: L
+    std::vector<Real> disp;   // start of word 10 (empty: a fresh matrix)
+    std::vector<Real> w13;    // {-3}: slot 103 itself
+  } cases[] = {
+      {"no L", -1, 5, false, false, 0, {2}, {}, {}},
+      {"zero L*m", -1, 0, false, false, 0, {}, {}, {}},
+      {"unity L*m", -1, 1, false, false, 0, {-1}, {}, {}},
+      {"unity L", 1, 5, false, false, 0, {2}, {}, {}},
+      {"L x L*m", 5, 5, false, false, 0, {6}, {}, {}},
+      {"L under a unity L*m", 5, 1, false, false, 0, {-2}, {}, {}},
+      {"L of an unknown type", 7, 5, false, false, -11, {}, {}, {}},
+      {"slot 103", -1, 5, true, false, 0, {2}, times(2, q), times(2, q)},
+      {"slot 103 under a unity L*m", -1, 1, true, false, 0, {-1}, q, {-3}},
+      {"slot 223", -1, 5, true, true, 0, {2}, times(2, d), times(2, q)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    safe.NIWORK() = 40000;  // room for the products' superblocks beside E's control data
+    reduceChainThroughSolver({1});
+    auto typed = [](Int type) {
+      const Int p = IACD03(41, 3);
+      putWord(41, p + 2, type);
+      return p;
+    };
+    const Int l = c.lType == 5 ? writeSupermatrix(5, {1, 2}, {1, 2}, {3.0})
+                               : c.lType >= 0 ? typed(c.lType) : 0;
+    setSlot(kSe, 102, l);
+    const Int q103 = c.slot103 ? writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, q) : 0;
+    setSlot(kSe, 103, q103);
+    if (c.slot223) setSlot(kSe, 223, writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, d));
+    const Int lm = c.lmType == 5 ? writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}) : typed(c.lmType);
+    std::vector<Int> macdm = secondLevelMother(lm, {1.0, 3.0});
+    std::vector<Int> rec(std::size_t(safe.NMACD()), -1);
+    const Int row = IACD03(40, safe.NMACD());
+    Int ierr = 5;
+    QFXS71(1, 1, 1, -row, macdm.data(), rec.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    if (c.ierr != 0) continue;
+    if (c.lstar.empty()) {
+      EXPECT_EQ(rec[1], 0);
+    } else if (c.lstar[0] == -1) {
+      EXPECT_EQ(rec[1], lm);
+    } else if (c.lstar[0] == -2) {
+      EXPECT_EQ(rec[1], l);
+    } else {
+      ASSERT_GT(rec[1], 0);
+      EXPECT_NE(rec[1], lm);
+      EXPECT_EQ(readSupermatrix(rec[1]), c.lstar);
+    }
+    ASSERT_GT(rec[9], 0);
+    EXPECT_NE(rec[9], q103) << "a matrix of its own, which the solver fills";
+    Int rows = 0, cols = 0;
+    const auto disp = readSupermatrix(rec[9], rows, cols);
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(cols, 1);
+    if (!c.disp.empty()) EXPECT_EQ(disp, c.disp);
+    if (c.w13.empty()) {
+      EXPECT_EQ(rec[12], 0);
+    } else if (c.w13[0] == -3) {
+      EXPECT_EQ(rec[12], q103);
+    } else {
+      ASSERT_GT(rec[12], 0);
+      EXPECT_EQ(readSupermatrix(rec[12]), c.w13);
+    }
+  }
+}
+
 // A two-level model: mother 3 (level 2) holds the spring chain (element 2, reduced through the
 // real solver) as its only subelement, whose retained ends are the mother's two internal
 // freedoms. QFXS71 prepares the chain's record from the mother's solution (r5, r6) = (1, 3) and
@@ -1316,19 +1421,8 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
 // spring's record holds its two rows.
 TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
   reduceChainThroughSolver({1});
-  constexpr Int kMother = 3;
-  createElementType(kMother, 70, 2, 1);
-  setControlArray(kMother, mplcdSlot::MSETN, {kSe});
-  setControlArray(kMother, mplcdSlot::MPOGC, {1, 2});
-  setControlArray(kMother, mplcdSlot::MOGC, {1});
-  setControlArray(kMother, mplcdSlot::MSFOG, {1, 3});
-  prepareClasses(kMother, 0, 2, 0, 0, 1, 0, {1}, {1, 3});
-  setMparWord(kMother, mparWord::ILTG, 2);
   const std::vector<Real> ends = {1.0, 3.0};
-  std::vector<Int> macdm(16, 0);
-  macdm[0] = kMother;
-  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {2.0});
-  macdm[3] = writeSupermatrix(5, {1, 3}, {1, 2}, ends);
+  std::vector<Int> macdm = secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}), ends);
   const Int nmacd = safe.NMACD();
   const Int row = IACD03(40, nmacd);
   std::vector<Int> chain(std::size_t(nmacd), -1);
