@@ -7,12 +7,14 @@
 #include <algorithm>
 
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/block_cholesky.hpp"
 #include "platform/clock.hpp"
 #include "solver/calls/multifront_factorisation_step.hpp"
 #include "solution/multifront_static_part.hpp"
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
 #include "superelement/retrack_substitution.hpp"
+#include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "superelement/solver_handover.hpp"
 #include "solver/calls/multifront_retracking.hpp"
@@ -1251,6 +1253,29 @@ TEST_F(SolverRoute, FactorisationThroughTheSolverCondensesTheChain) {
 namespace pelmox::testing {
 namespace {
 
+// The chain's displacements (matrix DISP, 6 rows by the columns of U) and every spring's
+// record from BASE on, its two rows in each column, against U (column by column) to 1e-12.
+void expectChainAndSprings(Int disp, Int base, const std::vector<Real>& u) {
+  const auto d = readSupermatrix(disp);
+  ASSERT_EQ(d.size(), u.size());
+  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(d[k], u[k], 1e-12) << k;
+  const Int nmacd = safe.NMACD(), ncol = Int(u.size()) / 6;
+  for (Int b = 1; b <= 5; ++b) {
+    std::vector<Int> rec(std::size_t(nmacd), 0);
+    Int ip = base + (b - 1) * nmacd;
+    NCDR01(40, ip, nmacd, rec.data());
+    EXPECT_EQ(rec[0], 1) << "spring " << b;
+    ASSERT_GT(rec[4], 0) << "spring " << b;
+    const auto v = readSupermatrix(rec[4]);
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    ASSERT_EQ(v.size(), std::size_t(2 * ncol));
+    for (Int j = 0; j < ncol; ++j)
+      for (Int r = 0; r < 2; ++r)
+        EXPECT_NEAR(v[std::size_t(2 * j + r)], u[std::size_t(6 * j + f[std::size_t(r)] - 1)], 1e-12)
+            << "spring " << b << " row " << r << " column " << j;
+  }
+}
+
 // The chain reduced through the real solver and retracked through it as a first-level mother
 // whose parent gave the retained ends Rr: without loads the internal freedoms interpolate the
 // ends linearly (by hand, five equal springs): u = (0.2, 0.4, 0.6, 0.8) r6 + (0.8, 0.6, 0.4, 0.2)
@@ -1287,23 +1312,7 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
       u.push_back(r6);
     }
     ASSERT_GT(macdm[9], 0);
-    const auto disp = readSupermatrix(macdm[9]);
-    ASSERT_EQ(disp.size(), u.size());
-    for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(disp[k], u[k], 1e-12) << k;
-    for (Int b = 1; b <= 5; ++b) {
-      std::vector<Int> rec(std::size_t(safe.NMACD()), 0);
-      Int ip = base + (b - 1) * safe.NMACD();
-      NCDR01(40, ip, safe.NMACD(), rec.data());
-      EXPECT_EQ(rec[0], 1) << "spring " << b;
-      ASSERT_GT(rec[4], 0) << "spring " << b;
-      const auto v = readSupermatrix(rec[4]);
-      const auto& f = kSpringFreedoms[std::size_t(b - 1)];
-      ASSERT_EQ(v.size(), std::size_t(2 * ncol));
-      for (Int j = 0; j < ncol; ++j)
-        for (Int r = 0; r < 2; ++r)
-          EXPECT_NEAR(v[std::size_t(2 * j + r)], u[std::size_t(6 * j + f[std::size_t(r)] - 1)], 1e-12)
-              << "spring " << b << " row " << r << " column " << j;
-    }
+    expectChainAndSprings(macdm[9], base, u);
   }
 }
 
@@ -1452,21 +1461,75 @@ TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
   QFXS71(1, 1, 5, base, chain.data(), spring.data(), ierr);
   resetQfxHostTable();
   ASSERT_EQ(ierr, 1);
-  const std::vector<Real> u = {1.4, 1.8, 2.2, 2.6, 1.0, 3.0};
+  expectChainAndSprings(chain[9], base, {1.4, 1.8, 2.2, 2.6, 1.0, 3.0});
   const auto disp = readSupermatrix(chain[9]);
-  ASSERT_EQ(disp.size(), u.size());
-  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(disp[k], u[k], 1e-12) << k;
-  for (Int b = 1; b <= 5; ++b) {
-    std::vector<Int> rec(std::size_t(nmacd), 0);
-    Int ip = base + (b - 1) * nmacd;
-    NCDR01(40, ip, nmacd, rec.data());
-    ASSERT_GT(rec[4], 0) << "spring " << b;
-    const auto v = readSupermatrix(rec[4]);
-    const auto& fr = kSpringFreedoms[std::size_t(b - 1)];
-    ASSERT_EQ(v.size(), 2u);
-    for (std::size_t r = 0; r < 2; ++r)
-      EXPECT_NEAR(v[r], u[std::size_t(fr[r] - 1)], 1e-12) << "spring " << b << " row " << r;
+  // The substitution retracking of the same chain from the same mother: its internal
+  // displacements ri = -Kii^-1 Kir rr through the block Cholesky factor of Kii (slot 117) and
+  // the coupling Kir (slot 109) equal the solver's internal rows.
+  {
+    safe.NIWORK() = 40000;  // room for the factorisation's superblocks
+    const Real kk = k;
+    const Int kii = writeSupermatrix(4, {1, 3, 5}, {},
+                                     {2 * kk, -kk, 0, 0, -kk, 2 * kk, -kk, 0,  //
+                                      0, -kk, 2 * kk, -kk, 0, 0, -kk, 2 * kk});
+    Int e[21] = {};
+    CHOL22(41, kii, 1e-12, e);
+    ASSERT_EQ(e[0], 0);
+    setSlot(kSe, 117, kii);
+    setSlot(kSe, 109, writeSupermatrix(5, {1, 3, 5}, {1, 3}, {-kk, 0, 0, 0, 0, 0, 0, -kk}));
+    setMparWord(kSe, mparWord::NPKI, 2);
+    std::vector<Int> substitution(std::size_t(nmacd), -1);
+    Int f = 0;
+    DELE71(1, 1, macdm.data(), substitution.data(), f);
+    ASSERT_EQ(f, 0);
+    ASSERT_GT(substitution[3], 0);
+    const auto ri = readSupermatrix(substitution[3]);
+    ASSERT_EQ(ri.size(), 4u);
+    for (std::size_t r = 0; r < 4; ++r) EXPECT_NEAR(ri[r], disp[r], 1e-10) << "internal row " << r;
   }
+}
+
+// The same two levels through the retracking driver: the mother's row is solved (its record
+// stands in the MARS column), the chain's row and the run of its five springs are marked. The
+// driver hands the chain to QFXS71, which prepares it under the second-level mother, and then
+// the springs, which the solver retracks from the chain's kept factors: the chain's
+// displacements and every spring's rows interpolate the ends (1, 3) as above (by hand).
+TEST_F(SolverRoute, DriverRetracksBothLevelsThroughTheSolver) {
+  reduceChainThroughSolver({1});
+  registerMultifrontRetracking();
+  safe.NMPMAR() = 8;
+  safe.NMARS() = 0;
+  const Int ipl = writeSupermatrix(5, {1, 2}, {1, 2}, {2.0});
+  std::vector<Int> macdm = secondLevelMother(ipl, {1.0, 3.0});
+  Int ierr = 0, ipmar = 0, nrow = 0;
+  INST71(kMother, ierr);
+  ASSERT_EQ(ierr, 0);
+  LOST71(kMother, ipl, -1, 0, ipmar, nrow, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(nrow, 3) << "the mother, the chain and the run of its springs";
+  const Int nmacd = safe.NMACD();
+  Int at = IACD03(40, nmacd);
+  const Int motherRecord = at;
+  NCDW01(40, at, nmacd, macdm.data());
+  Int ip = ipmar;
+  SCDW00(39, ip, motherRecord);
+  GORE71(1, kMother, ipl, ipmar, nrow, ierr);
+  multifrontRetracking = nullptr;
+  resetQfxHostTable();
+  ASSERT_EQ(ierr, 0);
+  auto record = [&](Int pos) {
+    std::vector<Int> r(std::size_t(nmacd), 0);
+    Int p = pos;
+    NCDR01(40, p, nmacd, r.data());
+    return r;
+  };
+  const Int chainAt = getWord(39, ipmar + 1), springsAt = getWord(39, ipmar + 2);
+  ASSERT_GT(chainAt, 0);
+  ASSERT_GT(springsAt, 0);
+  const auto chain = record(chainAt);
+  EXPECT_EQ(chain[0], kSe);
+  ASSERT_GT(chain[9], 0);
+  expectChainAndSprings(chain[9], springsAt, {1.4, 1.8, 2.2, 2.6, 1.0, 3.0});
 }
 
 }  // namespace
