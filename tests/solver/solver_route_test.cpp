@@ -1489,6 +1489,36 @@ TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
   }
 }
 
+// What a second-level mother leaves: a subelement index beyond its count ends the mother (1)
+// without a record; a subelement without an active solver record, or one whose host sends the
+// displacements (its later exchange would need displacement groups that only the substitution
+// retracking produces), goes to the substitution retracking (2). No solver call either way.
+TEST_F(SolverRoute, SecondLevelMotherLeavesWhatItDoesNotPrepare) {
+  struct Case {
+    const char* name;
+    Int isub, config, status, ierr;
+  } cases[] = {{"beyond the count", 2, 1003, 1, 1},
+               {"inactive record", 1, 1003, 0, 2},
+               {"host sends displacements", 1, 1005, 1, 2},
+               {"second family", 1, 1013, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    recordCalls();
+    keepControlRecord(kSe, c.config, c.status);
+    std::vector<Int> macdm = secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}), {1, 3});
+    std::vector<Int> rec(std::size_t(safe.NMACD()), -1);
+    Int ierr = 5;
+    QFXS71(1, c.isub, 1, -IACD03(40, safe.NMACD()), macdm.data(), rec.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(rec[4], -1) << "no Rr extracted";
+    EXPECT_EQ(rec[9], -1);
+  }
+}
+
 // The same two levels through the retracking driver: the mother's row is solved (its record
 // stands in the MARS column), the chain's row and the run of its five springs are marked. The
 // driver hands the chain to QFXS71, which prepares it under the second-level mother, and then
