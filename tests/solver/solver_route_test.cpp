@@ -1498,6 +1498,7 @@ TEST_F(SolverRoute, SecondLevelMotherLeavesWhatItDoesNotPrepare) {
     const char* name;
     Int isub, config, status, ierr;
   } cases[] = {{"beyond the count", 2, 1003, 1, 1},
+               {"a basic element", 1, 1003, 1, 2},
                {"inactive record", 1, 1003, 0, 2},
                {"host sends displacements", 1, 1005, 1, 2},
                {"second family", 1, 1013, 1, 2}};
@@ -1509,6 +1510,11 @@ TEST_F(SolverRoute, SecondLevelMotherLeavesWhatItDoesNotPrepare) {
     recordCalls();
     keepControlRecord(kSe, c.config, c.status);
     std::vector<Int> macdm = secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}), {1, 3});
+    // A basic element whose MPLCD slot 44 reads as the chain's record.
+    if (std::string(c.name) == "a basic element") {
+      setControlArray(kMother, mplcdSlot::MSETN, {1});
+      setSlot(1, 44, slotOf(kSe, 44));
+    }
     std::vector<Int> rec(std::size_t(safe.NMACD()), -1);
     Int ierr = 5;
     QFXS71(1, c.isub, 1, -IACD03(40, safe.NMACD()), macdm.data(), rec.data(), ierr);

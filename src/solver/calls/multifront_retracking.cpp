@@ -260,6 +260,12 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (safe.IERR() < 0) return fail(safe.IERR() - 10);
     if (E < 1) return leave(ISUB > w1 ? 1 : 0);
     MACD[0] = E;
+    // Only a first-level superelement has a solver record; a basic element's MPLCD words are
+    // its own tables, whatever slot 44 would read.
+    if (entryWord(E, mpcdWord::NSE) <= 0 || entryWord(E, mpcdWord::NLEVEL) != 1) {
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+      return leave(2);
+    }
   }
   const Int level = entryWord(E, mpcdWord::NLEVEL);
   const Int at = slotWord(E, 44);
