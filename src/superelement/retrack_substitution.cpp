@@ -63,6 +63,17 @@ struct SwitchGuard {
 
 }  // namespace
 
+Int subelementLoadPartition(Int MODE, Int ISUB, Int SLOT29, Int SLOT30, bool& NOLM) {
+  NOLM = false;
+  if (MODE == -2 || MODE == -1 || MODE == 2) return 1;
+  if (MODE == 1) return listWord(29, SLOT29, ISUB);
+  if (MODE == 0) return ISUB;
+  if (MODE < -2) return listWord(30, SLOT30, ISUB);
+  const Int g = listWord(30, SLOT30, ISUB);
+  NOLM = g == 0;
+  return g > 0 ? listWord(29, SLOT29, g) : 0;
+}
+
 bool allocateLike(Int a, Int b, Int IFILE, Int& target) {
   Int f = 0, file = IFILE;
   target = 0;
@@ -71,8 +82,6 @@ bool allocateLike(Int a, Int b, Int IFILE, Int& target) {
   return f == 0 && safe.IERR() >= 0 && target > 0;
 }
 
-namespace {
-// TARGET = copy of SOURCE: a new matrix when TARGET is not positive, else rewritten in place.
 bool copyInto(Int source, Int IFILE, Int& target) {
   Int f = 0;
   if (target > 0) {
@@ -84,7 +93,6 @@ bool copyInto(Int source, Int IFILE, Int& target) {
   }
   return f == 0 && safe.IERR() >= 0;
 }
-}  // namespace
 
 bool productWithL(Int a, Int rowbase, Int lm, Int ipart, Int IFILE, Int& target, Int& inz) {
   inz = 1;
@@ -303,20 +311,9 @@ void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
         if (f != 0) return fail(-3);
       }
       // The first block row of L*m that holds E's load cases.
-      const Int mode = mWord8;
-      if (mode == -2 || mode == -1 || mode == 2) {
-        ipart = 1;
-      } else if (mode == 1) {
-        ipart = listWord(29, m29, ISUB);
-      } else if (mode > 2) {
-        const Int g = listWord(30, m30, ISUB);
-        ipart = g > 0 ? listWord(29, m29, g) : 0;
-        if (g == 0) lm = 0;
-      } else if (mode == 0) {
-        ipart = ISUB;
-      } else {
-        ipart = listWord(30, m30, ISUB);
-      }
+      bool noLm = false;
+      ipart = subelementLoadPartition(mWord8, ISUB, m29, m30, noLm);
+      if (noLm) lm = 0;
       if (safe.IERR() < 0) return fail(-1);
     }
   }

@@ -21,9 +21,16 @@ void EXYR70(Int ISUB, const Int* MACDM, const Int* MACD, Int& IERR);
 // Allocates E's YR* (MACD word 11) on IFILE (rows of E's entry word 10, columns of MACDM word
 // 12) when the mother's exists; INDEX, LIWORK the IWORK area of MALL03. IERR -1 on failure.
 void SYAL70(Int IFILE, const Int* MACDM, Int* MACD, Int INDEX, Int LIWORK, Int& IERR);
+// The first block row of the mother's L*m that holds the load cases of subelement ISUB, by the
+// mother's column mapping MODE (36-word block word 8) through its arrays 29 and 30 (MPLCD slots
+// SLOT29, SLOT30). NOLM true when the mapping gives the subelement no columns of L*m.
+Int subelementLoadPartition(Int MODE, Int ISUB, Int SLOT29, Int SLOT30, bool& NOLM);
 // A new rectangular supermatrix (arrays 41, 42) with the row partitions of A and the column
 // partitions of B on IFILE into TARGET. False on failure.
 bool allocateLike(Int a, Int b, Int IFILE, Int& target);
+// TARGET = a copy of the supermatrix SOURCE: a new matrix of type 5 on IFILE when TARGET is
+// not positive, else rewritten in place. False on failure.
+bool copyInto(Int source, Int IFILE, Int& target);
 // The load-combined matrices that basic element E keeps after its load tables (its MPLCD slots
 // s+1, s+2, s+3, s = slot 2 + 3 x slot 3 + 5) into MACD words 14, 15 and 13: each times L*m
 // (LM), or with a unity L*m (LMUNITY) the slot itself, the third one copied on IFILE; nothing

@@ -17,7 +17,9 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "solver/calls/multifront_factorisation_step.hpp"
 #include "solver/calls/psl_call_layer.hpp"
+#include "solver/calls/qfx_host_wiring.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "superelement/handover_fixture.hpp"
 #include "unit_capture.hpp"
@@ -161,6 +163,18 @@ class SolverRouteFixture : public HandoverFixture {
     const Int at = ip;
     NCDW01(60, ip, Int(words.size()), words.data());
     return at;
+  }
+  // The spring superelement reduced through the real solver with the SOLM values given (the
+  // host wired to the solver; the solver state kept under slot 44 for the retracking).
+  void reduceChainThroughSolver(const std::vector<Real>& solm) {
+    springs();
+    setControlArray(kSe, 57, std::vector<Int>(600, 0));
+    segments();
+    storeCommand("SOLM", solm);
+    attachSuperelementHost();
+    Int flag = 1;
+    QFXM91(kSe, 7, 1, red_, save_, flag);
+    ASSERT_EQ(flag, 0) << "the chain's reduction";
   }
   // Status word K of the segment TRIPLE.
   Int word(const Int* triple, Int k) { return getWord(triple[0], triple[1] + k - 1); }

@@ -7,15 +7,19 @@
 #include <algorithm>
 
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/block_cholesky.hpp"
 #include "platform/clock.hpp"
 #include "solver/calls/multifront_factorisation_step.hpp"
 #include "solution/multifront_static_part.hpp"
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
+#include "superelement/retrack_substitution.hpp"
+#include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "superelement/solver_handover.hpp"
 #include "solver/calls/multifront_retracking.hpp"
 #include "superelement/subelement_solution_store.hpp"
+#include "superelement/superelement_messages.hpp"
 #include "solver/calls/solver_data_exchange.hpp"
 #include "solver/calls/solver_preparation.hpp"
 #include "solver/calls/subelement_work_space.hpp"
@@ -979,6 +983,102 @@ TEST_F(SolverRoute, StructuresOwnRecordLeavesTheSolverToItsSubelementRows) {
   EXPECT_EQ(sehand.IELTH, 0);
 }
 
+// When the host sends the displacements (1005, 1015) the subelements' exchange takes the
+// structure's displacements as given and solves nothing: the structure's own record (ISUB 0)
+// receives its vectors from the solver even when the driver retracks subelement rows next.
+// Under 1003 those rows' exchange solves the structure, so its own record leaves the solver.
+TEST_F(SolverRoute, StructuresOwnRecordReceivesItsVectorsWhenTheHostSendsDisplacements) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  struct Case {
+    Int config;
+    bool rowsFollow, received;
+  } cases[] = {{1005, false, true}, {1005, true, true}, {1015, true, true}, {1003, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.config << (c.rowsFollow ? " rows follow" : ""));
+    TearDown();
+    SetUp();
+    springs();
+    setMparWord(kSe, mparWord::NIGRD, 0);
+    recordCalls();
+    keepControlRecord(kSe, c.config, 1);
+    solverRoute.QFX_WHAT2RECV = [this](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      log.push_back("WHAT2RECV");
+      d.word(2) = 220;
+    };
+    solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real* a,
+                                    PslControl&, Int&) {
+      log.push_back("RECVD " + std::to_string(d.word(4)));
+      d.word(5) = 6;
+      d.word(6) = 1;
+      std::copy(u.begin(), u.end(), a);
+    };
+    solverInterface.subelementRowsFollow = c.rowsFollow;
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macd[0] = kSe;
+    macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+    Int ierr = 5;
+    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(macd[1], macdm[1]) << "L* is the mother's L*m (no L of its own)";
+    if (!c.received) {
+      EXPECT_TRUE(log.empty());
+      EXPECT_EQ(macd[9], -1);
+      continue;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "RECVD 0", "QFX_ENDSOLVE"}));
+    ASSERT_GT(macd[9], 0) << "the displacements in assembled freedoms";
+    EXPECT_EQ(readSupermatrix(macd[9]), u);
+  }
+}
+
+// At the end of a first-level mother's exchange its further result matrix (MACDM word 13) is
+// released when it is not the reduction's own (slot 103), in both directions of the exchange;
+// the reduction's own is kept. The solver has nothing to deliver here (data code 0).
+TEST_F(SolverRoute, RetrackingReleasesTheMothersFurtherResultUnlessItIsTheReductions) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  struct Case {
+    Int config;
+    bool reductions;  // word 13 is slot 103
+  } cases[] = {{1003, false}, {1003, true}, {1005, false}, {1005, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.config << (c.reductions ? " slot 103" : " own"));
+    TearDown();
+    SetUp();
+    springs();
+    recordCalls();
+    keepControlRecord(kSe, c.config, 1);
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 0;
+    };
+    const Int q = writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, {1, 2, 3, 4, 5, 6});
+    setSlot(kSe, 103, q);
+    const Int base = IACD03(40, safe.NMACD());
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macdm[0] = kSe;
+    macdm[6] = macdm[9] = -1;
+    if (c.config == 1005) {
+      macdm[3] = writeSupermatrix(5, {1, 3, 5}, {1, 2}, {u[0], u[1], u[2], u[3]});
+      macdm[4] = writeSupermatrix(5, {1, 3}, {1, 2}, {u[4], u[5]});
+    }
+    const Int own = c.reductions ? q : writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, u);
+    macdm[12] = own;
+    fresh();
+    safe.IPSWAL() = 1;
+    Int ierr = 0;
+    QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+    safe.IPSWAL() = 0;
+    EXPECT_EQ(ierr, 1);
+    const std::string release = "     RELEASE OF MATRIX WITH POINTER TO MDI =" + seField(own, 10);
+    if (c.reductions) {
+      EXPECT_EQ(macdm[12], q);
+      EXPECT_FALSE(hasLine(fresh(), release));
+    } else {
+      EXPECT_EQ(macdm[12], 0) << "the word names no released matrix";
+      EXPECT_TRUE(hasLine(fresh(), release));
+    }
+  }
+}
+
 // A spring whose freedoms are all prescribed is never reached by the solver: QFXS71 serves it
 // with QFXFIX, whose work arrays are sized by the spring's freedom count (two, the length of
 // its freedom list) while it runs, and the fixed spring's prescribed displacements u = (0.8,
@@ -1146,6 +1246,327 @@ TEST_F(SolverRoute, FactorisationThroughTheSolverCondensesTheChain) {
   ASSERT_EQ(v.size(), 4u);
   const std::vector<Real> expected = {200, -200, -200, 200};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(v[i], expected[i], 1e-9) << i;
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The chain's displacements (matrix DISP, 6 rows by the columns of U) and every spring's
+// record from BASE on, its two rows in each column, against U (column by column) to 1e-12.
+void expectChainAndSprings(Int disp, Int base, const std::vector<Real>& u) {
+  const auto d = readSupermatrix(disp);
+  ASSERT_EQ(d.size(), u.size());
+  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(d[k], u[k], 1e-12) << k;
+  const Int nmacd = safe.NMACD(), ncol = Int(u.size()) / 6;
+  for (Int b = 1; b <= 5; ++b) {
+    std::vector<Int> rec(std::size_t(nmacd), 0);
+    Int ip = base + (b - 1) * nmacd;
+    NCDR01(40, ip, nmacd, rec.data());
+    EXPECT_EQ(rec[0], 1) << "spring " << b;
+    ASSERT_GT(rec[4], 0) << "spring " << b;
+    const auto v = readSupermatrix(rec[4]);
+    const auto& f = kSpringFreedoms[std::size_t(b - 1)];
+    ASSERT_EQ(v.size(), std::size_t(2 * ncol));
+    for (Int j = 0; j < ncol; ++j)
+      for (Int r = 0; r < 2; ++r)
+        EXPECT_NEAR(v[std::size_t(2 * j + r)], u[std::size_t(6 * j + f[std::size_t(r)] - 1)], 1e-12)
+            << "spring " << b << " row " << r << " column " << j;
+  }
+}
+
+// The chain reduced through the real solver and retracked through it as a first-level mother
+// whose parent gave the retained ends Rr: without loads the internal freedoms interpolate the
+// ends linearly (by hand, five equal springs): u = (0.2, 0.4, 0.6, 0.8) r6 + (0.8, 0.6, 0.4, 0.2)
+// r5 per result column. The solver reads Rr back through the store and works in the result
+// columns of the mother's L*m: Rr = (0, 1) under L*m = (1), and Rr = (1, 3) under L*m = (2).
+TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFromTheParent) {
+  struct Case {
+    const char* name;
+    std::vector<Int> lmCols;
+    std::vector<Real> lm, rr;  // rr: 2 rows (freedoms 5, 6) by the result columns
+  } cases[] = {{"ends 0 and 1", {1, 2}, {1.0}, {0.0, 1.0}},
+               {"ends 1 and 3 under a factor 2", {1, 2}, {2.0}, {1.0, 3.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    reduceChainThroughSolver({1});
+    const Int ncol = Int(c.rr.size()) / 2;
+    const Int base = IACD03(40, safe.NMACD());
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    macdm[0] = kSe;
+    macdm[1] = writeSupermatrix(5, {1, 2}, c.lmCols, c.lm);
+    macdm[4] = writeSupermatrix(5, {1, 3}, c.lmCols, c.rr);
+    macdm[6] = macdm[9] = -1;
+    Int ierr = 0;
+    QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+    resetQfxHostTable();
+    ASSERT_EQ(ierr, 1);
+    std::vector<Real> u;
+    for (Int j = 0; j < ncol; ++j) {
+      const Real r5 = c.rr[std::size_t(2 * j)], r6 = c.rr[std::size_t(2 * j + 1)];
+      for (Real t : {0.2, 0.4, 0.6, 0.8}) u.push_back((1 - t) * r5 + t * r6);
+      u.push_back(r5);
+      u.push_back(r6);
+    }
+    ASSERT_GT(macdm[9], 0);
+    expectChainAndSprings(macdm[9], base, u);
+  }
+}
+
+// Mother 3 (level 2) of one subelement, the spring chain, whose retained ends (freedoms 5, 6)
+// are the mother's two internal freedoms; its record with L*m LM and internal displacements
+// ENDS (one result column).
+constexpr Int kMother = 3;
+std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends) {
+  createElementType(kMother, 70, 2, 1);
+  setControlArray(kMother, mplcdSlot::MSETN, {2});
+  setControlArray(kMother, mplcdSlot::MPOGC, {1, 2});
+  setControlArray(kMother, mplcdSlot::MOGC, {1});
+  setControlArray(kMother, mplcdSlot::MSFOG, {1, 3});
+  prepareClasses(kMother, 0, 2, 0, 0, 1, 0, {1}, {1, 3});
+  setMparWord(kMother, mparWord::ILTG, 2);
+  std::vector<Int> macdm(16, 0);
+  macdm[0] = kMother;
+  macdm[1] = lm;
+  macdm[3] = writeSupermatrix(5, {1, 3}, {1, 2}, ends);
+  return macdm;
+}
+
+// The chain's load combination L* and result matrices under mother 3, by the types of its L
+// (slot 102) and the mother's L*m and by the reduction's matrices of slots 103 and 223: L* is
+// the part of L*m for the chain's load case, L x that part, L itself under a unity L*m, or L*m
+// as it is; the displacements to be filled start from L*m applied to slot 223, else to slot
+// 103, else empty; word 13 is L*m applied to slot 103, or slot 103 itself under a unity L*m.
+// Values by hand: L = (3), L*m = (2), q = slot 103, d = slot 223.
+TEST_F(SolverRoute, SecondLevelMotherCombinesItsSubelementsMatricesByType) {
+  const std::vector<Real> q = {1, 2, 3, 4, 5, 6}, d = {0, 0, 0, 0, 0.5, 0.25};
+  auto times = [](Real f, std::vector<Real> v) {
+    for (Real& x : v) x *= f;
+    return v;
+  };
+  struct Case {
+    const char* name;
+    Int lType, lmType;  // -1 none, 0 zero, 1 unity, 5 rectangular, 7 unknown
+    bool slot103, slot223;
+    Int ierr;
+    std::vector<Real> lstar;  // empty: no matrix (word 2 = 0); {-1}: the mother's L*m; {-2}: L
+    std::vector<Real> disp;   // start of word 10 (empty: a fresh matrix)
+    std::vector<Real> w13;    // {-3}: slot 103 itself
+  } cases[] = {
+      {"no L", -1, 5, false, false, 0, {2}, {}, {}},
+      {"zero L*m", -1, 0, false, false, 0, {}, {}, {}},
+      {"unity L*m", -1, 1, false, false, 0, {-1}, {}, {}},
+      {"unity L", 1, 5, false, false, 0, {2}, {}, {}},
+      {"L x L*m", 5, 5, false, false, 0, {6}, {}, {}},
+      {"L under a unity L*m", 5, 1, false, false, 0, {-2}, {}, {}},
+      {"L of an unknown type", 7, 5, false, false, -11, {}, {}, {}},
+      {"slot 103", -1, 5, true, false, 0, {2}, times(2, q), times(2, q)},
+      {"slot 103 under a unity L*m", -1, 1, true, false, 0, {-1}, q, {-3}},
+      {"slot 223", -1, 5, true, true, 0, {2}, times(2, d), times(2, q)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    safe.NIWORK() = 40000;  // room for the products' superblocks beside E's control data
+    reduceChainThroughSolver({1});
+    auto typed = [](Int type) {
+      const Int p = IACD03(41, 3);
+      putWord(41, p + 2, type);
+      return p;
+    };
+    const Int l = c.lType == 5 ? writeSupermatrix(5, {1, 2}, {1, 2}, {3.0})
+                               : c.lType >= 0 ? typed(c.lType) : 0;
+    setSlot(kSe, 102, l);
+    const Int q103 = c.slot103 ? writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, q) : 0;
+    setSlot(kSe, 103, q103);
+    if (c.slot223) setSlot(kSe, 223, writeSupermatrix(5, {1, 3, 5, 7}, {1, 2}, d));
+    const Int lm = c.lmType == 5 ? writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}) : typed(c.lmType);
+    std::vector<Int> macdm = secondLevelMother(lm, {1.0, 3.0});
+    std::vector<Int> rec(std::size_t(safe.NMACD()), -1);
+    const Int row = IACD03(40, safe.NMACD());
+    Int ierr = 5;
+    QFXS71(1, 1, 1, -row, macdm.data(), rec.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    if (c.ierr != 0) continue;
+    if (c.lstar.empty()) {
+      EXPECT_EQ(rec[1], 0);
+    } else if (c.lstar[0] == -1) {
+      EXPECT_EQ(rec[1], lm);
+    } else if (c.lstar[0] == -2) {
+      EXPECT_EQ(rec[1], l);
+    } else {
+      ASSERT_GT(rec[1], 0);
+      EXPECT_NE(rec[1], lm);
+      EXPECT_EQ(readSupermatrix(rec[1]), c.lstar);
+    }
+    ASSERT_GT(rec[9], 0);
+    EXPECT_NE(rec[9], q103) << "a matrix of its own, which the solver fills";
+    Int rows = 0, cols = 0;
+    const auto disp = readSupermatrix(rec[9], rows, cols);
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(cols, 1);
+    if (!c.disp.empty()) EXPECT_EQ(disp, c.disp);
+    if (c.w13.empty()) {
+      EXPECT_EQ(rec[12], 0);
+    } else if (c.w13[0] == -3) {
+      EXPECT_EQ(rec[12], q103);
+    } else {
+      ASSERT_GT(rec[12], 0);
+      EXPECT_EQ(readSupermatrix(rec[12]), c.w13);
+    }
+  }
+}
+
+// A two-level model: mother 3 (level 2) holds the spring chain (element 2, reduced through the
+// real solver) as its only subelement, whose retained ends are the mother's two internal
+// freedoms. QFXS71 prepares the chain's record from the mother's solution (r5, r6) = (1, 3) and
+// L*m = (2): Rr as the substitution retracking extracts it, L* the mother's L*m, and a
+// displacement matrix that the chain's own retracking through the solver then fills. The
+// chain's internal freedoms interpolate the ends (by hand): (1.4, 1.8, 2.2, 2.6), and every
+// spring's record holds its two rows.
+TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
+  reduceChainThroughSolver({1});
+  const std::vector<Real> ends = {1.0, 3.0};
+  std::vector<Int> macdm = secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}), ends);
+  const Int nmacd = safe.NMACD();
+  const Int row = IACD03(40, nmacd);
+  std::vector<Int> chain(std::size_t(nmacd), -1);
+  Int ierr = 5;
+  QFXS71(1, 1, 1, -row, macdm.data(), chain.data(), ierr);
+  ASSERT_EQ(ierr, 0) << "go on with the next subelement";
+  EXPECT_EQ(chain[0], kSe);
+  // Rr as the substitution retracking extracts it from the same mother.
+  std::vector<Int> substituted(std::size_t(nmacd), -1);
+  Int f = 0;
+  DELE71(1, 1, macdm.data(), substituted.data(), f, true);
+  ASSERT_EQ(f, 0);
+  ASSERT_GT(chain[4], 0);
+  const auto rr = readSupermatrix(chain[4]), rrSubstituted = readSupermatrix(substituted[4]);
+  ASSERT_EQ(rr.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(rr[k], rrSubstituted[k], 1e-10) << k;
+    EXPECT_NEAR(rr[k], ends[k], 1e-12) << k;
+  }
+  ASSERT_GT(chain[1], 0) << "L*: the part of L*m for the chain's load case";
+  EXPECT_EQ(readSupermatrix(chain[1]), (std::vector<Real>{2.0}));
+  EXPECT_NE(chain[1], macdm[1]) << "a matrix of its own";
+  ASSERT_GT(chain[9], 0) << "the displacement matrix to be filled";
+  // The chain retracked as a first-level mother: its springs' records follow its own.
+  const Int base = IACD03(40, nmacd);
+  std::vector<Int> spring(std::size_t(nmacd), -1);
+  QFXS71(1, 1, 5, base, chain.data(), spring.data(), ierr);
+  resetQfxHostTable();
+  ASSERT_EQ(ierr, 1);
+  expectChainAndSprings(chain[9], base, {1.4, 1.8, 2.2, 2.6, 1.0, 3.0});
+  const auto disp = readSupermatrix(chain[9]);
+  // The substitution retracking of the same chain from the same mother: its internal
+  // displacements ri = -Kii^-1 Kir rr through the block Cholesky factor of Kii (slot 117) and
+  // the coupling Kir (slot 109) equal the solver's internal rows.
+  {
+    safe.NIWORK() = 40000;  // room for the factorisation's superblocks
+    const Real kk = k;
+    const Int kii = writeSupermatrix(4, {1, 3, 5}, {},
+                                     {2 * kk, -kk, 0, 0, -kk, 2 * kk, -kk, 0,  //
+                                      0, -kk, 2 * kk, -kk, 0, 0, -kk, 2 * kk});
+    Int e[21] = {};
+    CHOL22(41, kii, 1e-12, e);
+    ASSERT_EQ(e[0], 0);
+    setSlot(kSe, 117, kii);
+    setSlot(kSe, 109, writeSupermatrix(5, {1, 3, 5}, {1, 3}, {-kk, 0, 0, 0, 0, 0, 0, -kk}));
+    setMparWord(kSe, mparWord::NPKI, 2);
+    std::vector<Int> substitution(std::size_t(nmacd), -1);
+    Int f = 0;
+    DELE71(1, 1, macdm.data(), substitution.data(), f);
+    ASSERT_EQ(f, 0);
+    ASSERT_GT(substitution[3], 0);
+    const auto ri = readSupermatrix(substitution[3]);
+    ASSERT_EQ(ri.size(), 4u);
+    for (std::size_t r = 0; r < 4; ++r) EXPECT_NEAR(ri[r], disp[r], 1e-10) << "internal row " << r;
+  }
+}
+
+// What a second-level mother leaves: a subelement index beyond its count ends the mother (1)
+// without a record; a subelement without an active solver record, or one whose host sends the
+// displacements (its later exchange would need displacement groups that only the substitution
+// retracking produces), goes to the substitution retracking (2). No solver call either way.
+TEST_F(SolverRoute, SecondLevelMotherLeavesWhatItDoesNotPrepare) {
+  struct Case {
+    const char* name;
+    Int isub, config, status, ierr;
+  } cases[] = {{"beyond the count", 2, 1003, 1, 1},
+               {"a basic element", 1, 1003, 1, 2},
+               {"inactive record", 1, 1003, 0, 2},
+               {"host sends displacements", 1, 1005, 1, 2},
+               {"second family", 1, 1013, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    springs();
+    recordCalls();
+    keepControlRecord(kSe, c.config, c.status);
+    std::vector<Int> macdm = secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 2}, {2.0}), {1, 3});
+    // A basic element whose MPLCD slot 44 reads as the chain's record.
+    if (std::string(c.name) == "a basic element") {
+      setControlArray(kMother, mplcdSlot::MSETN, {1});
+      setSlot(1, 44, slotOf(kSe, 44));
+    }
+    std::vector<Int> rec(std::size_t(safe.NMACD()), -1);
+    Int ierr = 5;
+    QFXS71(1, c.isub, 1, -IACD03(40, safe.NMACD()), macdm.data(), rec.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(rec[4], -1) << "no Rr extracted";
+    EXPECT_EQ(rec[9], -1);
+  }
+}
+
+// The same two levels through the retracking driver: the mother's row is solved (its record
+// stands in the MARS column), the chain's row and the run of its five springs are marked. The
+// driver hands the chain to QFXS71, which prepares it under the second-level mother, and then
+// the springs, which the solver retracks from the chain's kept factors: the chain's
+// displacements and every spring's rows interpolate the ends (1, 3) as above (by hand).
+TEST_F(SolverRoute, DriverRetracksBothLevelsThroughTheSolver) {
+  reduceChainThroughSolver({1});
+  registerMultifrontRetracking();
+  safe.NMPMAR() = 8;
+  safe.NMARS() = 0;
+  const Int ipl = writeSupermatrix(5, {1, 2}, {1, 2}, {2.0});
+  std::vector<Int> macdm = secondLevelMother(ipl, {1.0, 3.0});
+  Int ierr = 0, ipmar = 0, nrow = 0;
+  INST71(kMother, ierr);
+  ASSERT_EQ(ierr, 0);
+  LOST71(kMother, ipl, -1, 0, ipmar, nrow, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(nrow, 3) << "the mother, the chain and the run of its springs";
+  const Int nmacd = safe.NMACD();
+  Int at = IACD03(40, nmacd);
+  const Int motherRecord = at;
+  NCDW01(40, at, nmacd, macdm.data());
+  Int ip = ipmar;
+  SCDW00(39, ip, motherRecord);
+  GORE71(1, kMother, ipl, ipmar, nrow, ierr);
+  multifrontRetracking = nullptr;
+  resetQfxHostTable();
+  ASSERT_EQ(ierr, 0);
+  auto record = [&](Int pos) {
+    std::vector<Int> r(std::size_t(nmacd), 0);
+    Int p = pos;
+    NCDR01(40, p, nmacd, r.data());
+    return r;
+  };
+  const Int chainAt = getWord(39, ipmar + 1), springsAt = getWord(39, ipmar + 2);
+  ASSERT_GT(chainAt, 0);
+  ASSERT_GT(springsAt, 0);
+  const auto chain = record(chainAt);
+  EXPECT_EQ(chain[0], kSe);
+  ASSERT_GT(chain[9], 0);
+  expectChainAndSprings(chain[9], springsAt, {1.4, 1.8, 2.2, 2.6, 1.0, 3.0});
 }
 
 }  // namespace

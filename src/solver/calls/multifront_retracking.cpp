@@ -4,9 +4,10 @@
 // configurations in which the host sends the displacements (1005, 1015) the mother's three
 // displacement groups are registered with the partition access (QFXS28 identifiers 1-3), the
 // solver moves them into the assembled displacement matrix (identifier 4) and every basic
-// subelement then takes its rows from it through QFXRET. A mother of a higher level, and a
-// mother whose displacement groups are not there to send, are left to the substitution
-// retracking (answer 2).
+// subelement then takes its rows from it through QFXRET. A subelement of a mother of a higher
+// level has its record prepared (no solver call) and is retracked through the solver when its
+// own row comes; a mother whose displacement groups are not there to send is left to the
+// substitution retracking (answer 2).
 #include "solver/calls/multifront_retracking.hpp"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_prints.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
 #include "superelement/partition_access.hpp"
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retracking_driver.hpp"
@@ -51,6 +53,141 @@ Int rectangularColumns(Int ipmdi) {
   const Int nrp = ICDR00(kMdiArray, ipmdi + 5), ncp = ICDR00(kMdiArray, ipmdi + 6);
   return ICDR00(kMdiArray, ipmdi + 8 + nrp + ncp) - 1;
 }
+Int mparOf(Int ielt, Int w) {
+  const Int ip = slotWord(ielt, mplcdSlot::IPMPAR);
+  return ip > 0 ? ICDR00(kMparArray, ip + w - 1) : 0;
+}
+
+// Prints HEADING and the storage of the supermatrix at IPMDI when there is one.
+void matrixStatistics(const char* heading, Int ipmdi) {
+  if (ipmdi < 1) return;
+  Int stored = 0, reserved = 0;
+  writeMessage(heading);
+  PSMS05(kMdiArray, ipmdi, 1, stored, reserved);
+}
+
+// The record of subelement ISUB of a mother above the first level, when the subelement E
+// (MACD word 1, its control data copied to IWORK at IP, IP2, IP3; the solver interface holds
+// its L and the mother's L*m) is a first-level superelement retracked later through the
+// solver: its load combination L* (MACD word 2, by the type of its L), its displacements in
+// assembled freedoms (word 10: the product of L*m with its prescribed displacements, slot 223,
+// or with the reduction's matrix of slot 103, else a new matrix of its freedoms by the result
+// columns that the solver fills) and the reduction's further result combined with L*m (word
+// 13). Reactions (word 7) are created by the store when the solver hands them over. Returns 0,
+// -11 an L of another type than 0, 1, 5, -12 a combination or copy that failed, a PSLV73 flag,
+// or a data handling flag - 10.
+Int prepareSubelementRecord(Int IFILE, Int ISUB, Int mother, Int ip, Int ip2, Int ip3,
+                            const Int* MACDM, Int* MACD, StepTimer& combine, bool& combined) {
+  SolverInterfaceState& s = solverInterface;
+  const Int E = MACD[0];
+  bool noLm = false;
+  const Int ipart = subelementLoadPartition(mparOf(mother, mparWord::ILTG), ISUB,
+                                            slotWord(mother, 29), slotWord(mother, 30), noLm);
+  if (safe.IERR() < 0) return safe.IERR() - 10;
+  const Int lm = noLm ? 0 : s.LM;
+  const Int lmType = lm > 0 ? s.LMTYPE : 0;
+  // The result columns: those of Rr, in which the solver works, else those of L*m.
+  if (MACD[4] > 0) {
+    s.NLR = rectangularColumns(MACD[4]);
+  } else if (lmType == 5) {
+    s.NLR = rectangularColumns(lm);
+  }
+  const Int nrf = iworkWord(ip3 + mparWord::NRF - 1), nload = iworkWord(ip + mpcdWord::NLOAD - 1);
+  const Int s223 = iworkWord(ip2 + 222), s103 = iworkWord(ip2 + 102);
+  auto timedCombination = [&](auto step) {
+    combined = true;
+    combine.start();
+    const bool ok = step();
+    combine.stop();
+    return ok;
+  };
+  // The part of L*m that holds E's load cases, with storage of its own on IFILE: the block rows
+  // of L*m from IPART on, as many as E's load-case partitions (the columns of its prescribed
+  // displacements, of the slot 103 matrix, or of its reduced loads).
+  auto lmPart = [&](Int& out) {
+    const Int rowbase = s223 > 0 ? s223 : s103 > 0 ? s103 : iworkWord(ip + mpcdWord::IPMDIP - 1);
+    if (rowbase < 1) {
+      out = MACDM[1];
+      return true;
+    }
+    Int window = 0, f = 0;
+    PART21(kMdiArray, rowbase, kMdiArray, lm, kMdiArray, window, 42, ipart, f);
+    if (f != 0 || safe.IERR() < 0) return false;
+    out = 0;
+    return copyInto(window, IFILE, out);
+  };
+  // L*m applied to SOURCE into a matrix of its own (a copy under a unity L*m).
+  auto applied = [&](Int source, Int& out) {
+    out = 0;
+    Int inz = 0;
+    if (lmType == 5)
+      return timedCombination([&] { return productWithL(source, source, lm, ipart, IFILE, out, inz); });
+    return copyInto(source, IFILE, out);
+  };
+  // E's load combination L*.
+  bool ok = true;
+  Int lstar = 0;
+  if (lm < 1 || lmType == 0) {
+    lstar = 0;
+  } else if (s.L < 1) {
+    if (nload >= 1 && nrf >= 1) {
+      if (lmType == 5)
+        ok = lmPart(lstar);
+      else
+        lstar = MACDM[1];
+    }
+  } else if (s.LTYPE == 0) {
+    lstar = 0;
+  } else if (s.LTYPE == 1) {
+    if (lmType == 5)
+      ok = lmPart(lstar);
+    else
+      lstar = MACDM[1];
+  } else if (s.LTYPE == 5) {
+    if (lmType == 1) {
+      lstar = s.L;
+    } else {
+      Int inz = 0;
+      ok = timedCombination([&] { return productWithL(s.L, s.L, lm, ipart, IFILE, lstar, inz); });
+    }
+  } else {
+    return -11;
+  }
+  if (!ok) return safe.IERR() < 0 ? safe.IERR() - 10 : -12;
+  MACD[1] = lstar;
+  if (safe.IPSW07() >= 1) {
+    matrixStatistics("Solution vector Rr from parent", MACD[4]);
+    matrixStatistics("Load combination matrix L from MPLCD", s.L);
+    matrixStatistics("Load combination matrix L*m from MACDM", lm);
+    matrixStatistics("Load combination matrix L* created", MACD[1]);
+  }
+  // The displacements in assembled freedoms that E's own retracking fills.
+  const Int base = s223 > 0 ? s223 : (s103 > 0 && matrixType(s103) >= 2 ? s103 : 0);
+  Int disp = 0;
+  if (s223 > 0 && lm > 0 && nrf > 0) {
+    ok = applied(s223, disp);
+  } else if (base > 0 && lm > 0) {
+    ok = applied(base, disp);
+  } else {
+    Int posm = 0, f = 0;
+    disp = -1;
+    PSLV73(E, -1, 5, ip, ip2, ip3, posm, s.subListPos, disp, 0, superelementFreedoms(ip3), s.NLR,
+           WORK(), WORK() + safe.NWORK(), f);
+    if (f < 0) return f;
+    // No row is stored yet: E's own exchange starts its row markers afresh.
+    Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
+    SCDW00(kMplcdArray, p, 0);
+  }
+  if (!ok) return safe.IERR() < 0 ? safe.IERR() - 10 : -12;
+  MACD[9] = disp;
+  // The reduction's further result, combined with a rectangular L*m.
+  Int further = s103;
+  if (s103 > 0 && lmType == 5 && !applied(s103, further))
+    return safe.IERR() < 0 ? safe.IERR() - 10 : -12;
+  MACD[12] = further;
+  return safe.IERR() < 0 ? safe.IERR() - 10 : 0;
+}
+
 }  // namespace
 
 void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, Int& IERR) {
@@ -111,9 +248,25 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     E = -w1;
     if (ISUB == 0) MACD[0] = E;
   }
-  // A mother above the first level: its first-level subelements are left to the substitution
-  // retracking, which prepares their records.
-  if (ISUB >= 1 && motherLevel >= 2) return leave(2);
+  // A mother above the first level: subelement ISUB is E. When E is a first-level superelement
+  // reduced through the solver its record is prepared here (Rr, L*, the result matrices that
+  // its own retracking fills), so that E can be retracked through the solver as a mother.
+  Int mother = 0;
+  if (ISUB >= 1 && motherLevel >= 2) {
+    if (w1 < 0) return leave(2);
+    mother = E;
+    const Int list = slotWord(mother, mplcdSlot::MSETN);
+    E = ISUB <= w1 && list > 0 ? ICDR00(mplcdSlot::MSETN, list + ISUB - 1) : 0;
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+    if (E < 1) return leave(ISUB > w1 ? 1 : 0);
+    MACD[0] = E;
+    // Only a first-level superelement has a solver record; a basic element's MPLCD words are
+    // its own tables, whatever slot 44 would read.
+    if (entryWord(E, mpcdWord::NSE) <= 0 || entryWord(E, mpcdWord::NLEVEL) != 1) {
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+      return leave(2);
+    }
+  }
   const Int level = entryWord(E, mpcdWord::NLEVEL);
   const Int at = slotWord(E, 44);
   std::array<Int, 8> saved{};
@@ -134,12 +287,25 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   }
   // The solver that returns the solutions, and for the subelements of a mother the one to which
   // the host sends the displacements.
-  const bool hostSends = (config == 1005 || config == 1015) && ISUB >= 1;
-  if (config != 1003 && !hostSends) return leave(2);
+  const bool sendingConfig = config == 1005 || config == 1015;
+  const bool hostSends = sendingConfig && ISUB >= 1;
+  if (config != 1003 && !sendingConfig) return leave(2);
+  // Under a higher mother only the configuration in which the solver returns the solutions:
+  // when the host sends the displacements, E's later exchange needs displacement groups that
+  // only the substitution retracking produces.
+  if (mother > 0 && config != 1003) return leave(2);
   if (trace) {
     writeMessage(" ENTERING QFXS71" + seField(E, 8) + seField(ISUB, 8) + seField(NSUB, 8) +
                  seField(IERR, 8));
     routine.start();
+  }
+  if (safe.IPSW07() >= 3) seIntegerRows("     MACDM    :", MACDM, safe.NMACD());
+  // E's retained displacements Rr from the mother's solution (the substitution retracking's
+  // extraction, which stops there for a superelement).
+  if (mother > 0 && mparOf(E, mparWord::NRF) > 0) {
+    Int f = 0;
+    DELE71(IFILE, ISUB, MACDM, MACD, f, true);
+    if (f != 0) return fail(-3);
   }
   // Work space: the submatrix buffer above NWORK, E's control data above NIWORK.
   const Int buffer = safe.MAXSUB() * safe.MAXSUB() + 1;
@@ -168,7 +334,23 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   s.LMTYPE = matrixType(s.LM);
   if (s.LMTYPE != 0 && s.LMTYPE != 1 && s.LMTYPE != 5) return fail(-10);
   s.NLR = iworkWord(ip + 4);
+  if (mother > 0) {
+    const Int f = prepareSubelementRecord(IFILE, ISUB, mother, ip, ip2, ip3, MACDM, MACD,
+                                          combine, combined);
+    if (f < 0) return fail(f);
+    return leave(0);
+  }
 
+  // Clean-up of a first-level mother: its further result matrix (MACDM word 13) is given up
+  // unless it is the reduction's own (slot 103); the word then names no matrix.
+  auto releaseFurtherResult = [&] {
+    const Int w13 = MACDM[12];
+    if (w13 < 1 || w13 == slotWord(E, 103)) return safe.IERR() >= 0;
+    RESM03(kMdiArray, w13);
+    if (safe.IERR() < 0) return false;
+    MACDM[12] = 0;
+    return true;
+  };
   auto openForFetch = [&] {
     Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
     Real a[1] = {0};
@@ -203,7 +385,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (iworkWord(ip3 + 2) != 0 || s.LM <= 0) return fail(-9);
     // Rows of the structure's subelements follow: their exchange solves the structure's
     // displacements too (the solver's backward substitution runs once on the saved factors).
-    const bool rowsFollow = s.subelementRowsFollow;
+    // Not so when the host sends the displacements (1005, 1015): the subelements' exchange
+    // then takes the structure's displacements as given, so they are received here.
+    const bool rowsFollow = s.subelementRowsFollow && !sendingConfig;
     s.subelementRowsFollow = false;
     // The structure's load combination L* by the type of its own L: none with a zero L*m or
     // L; the mother's L*m without L or with a unity L; with a rectangular L, L itself under a
@@ -469,10 +653,17 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     }
     Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
     SCDW00(kMplcdArray, p, 0);
+    if (!releaseFurtherResult()) {
+      end();
+      return fail(safe.IERR() - 10);
+    }
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
   } else if (ISUB <= count) {
     if (!openForFetch()) return;
+    // The solver reads the mother's retained displacements Rr (MACDM word 5) back through the
+    // store (kind 8) when it inserts them before the backward substitution.
+    if (MACDM[4] > 0) sehand.IDSOL = MACDM[4];
     if (!begin()) return;
     desc.word(4) = 9999;
     Int n = 0, e = 0;
@@ -485,6 +676,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
       fetched = true;
       fetch.start();
       desc.word(4) = 9999;
+      desc.word(6) = Int4(s.NLR);
       solverRoute.PSL_RECVDDATA(desc, 0, nullptr, 0, nullptr, safe.NWORK(), WORK(), ctrl, e);
       fetch.stop();
       if (e < 0) {
@@ -510,6 +702,10 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     for (Int slot : {8, 7}) {
       Int p = entryWord(E, mpcdWord::IPMPLC) + slot - 1;
       SCDW00(kMplcdArray, p, 0);
+    }
+    if (!releaseFurtherResult()) {
+      end();
+      return fail(safe.IERR() - 10);
     }
     if (MACDM[9] < 1 && s.IPDISP > 0) MACDM[9] = s.IPDISP;
     if (MACDM[6] < 1 && s.IPD > 0) MACDM[6] = s.IPD;
