@@ -1410,7 +1410,7 @@ TEST_F(SolverRoute, SecondLevelMotherCombinesItsSubelementsMatricesByType) {
     const auto disp = readSupermatrix(rec[9], rows, cols);
     EXPECT_EQ(rows, 6);
     EXPECT_EQ(cols, 1);
-    if (!c.disp.empty()) EXPECT_EQ(disp, c.disp);
+    if (!c.disp.empty()) { EXPECT_EQ(disp, c.disp); }
     if (c.w13.empty()) {
       EXPECT_EQ(rec[12], 0);
     } else if (c.w13[0] == -3) {
