@@ -5,6 +5,7 @@
 // memory limit); the refusals and the kept product.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/hex8_cube.hpp"
@@ -103,6 +104,8 @@ TEST_F(StoredSystemProduct, RefusalsAndTheKeptProduct) {
   ASSERT_EQ(t.entries.size(), 2u);
   EXPECT_EQ(code(t, 0), -1450);
   EXPECT_EQ(code(t, 1), -130);
+  // The sweep stopped before its first supernode: Y holds no contribution, and is cleared.
+  EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](Real v) { return v == 0.0; }));
   qfxState.INFO(57) = stored;
   std::fill(y.begin(), y.end(), 7.0);
   // Leading dimension below the equations, and X overlapping Y: refused, Y untouched.

@@ -76,24 +76,6 @@ void deinterleaveRows(const Real* __restrict__ YR, Int NEQ, Int NRHS, Real* Y, I
   }
 }
 
-// Asks for the interleaved rows rows(1..R) of V (its product rows when FORWRITE, else its
-// vector rows) to be brought into the cache while the BLAS works: the scatter-add of a
-// supernode and the gather of the next then find them there. A hint only.
-void prefetchRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, bool forWrite) {
-#if defined(__GNUC__)
-  if (!V.interleaved) return;
-  const Real* base = (forWrite ? V.y : V.x) - NRHS;
-  for (Int j = 0; j < R; ++j) {
-    const Real* p = base + rows[j] * NRHS;
-    if (forWrite) {
-      __builtin_prefetch(p, 1), __builtin_prefetch(p + NRHS - 1, 1);
-    } else {
-      __builtin_prefetch(p), __builtin_prefetch(p + NRHS - 1);
-    }
-  }
-#endif
-}
-
 // G(j, i) = X(rows(j), i), j < R, i < NRHS (G row-interleaved: (j, i) at j·NRHS + i). A run
 // of consecutive row numbers is one piece of the interleaved copy, moved as a whole.
 void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, Real* __restrict__ G) {
@@ -200,15 +182,11 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       }
     }
     // Gather X at the row list and clear the product block, both row-interleaved (a row's
-    // NRHS values together); then ask for the rows the scatter-add and the next gather touch.
+    // NRHS values together).
     T.op(1, 9);
     const Int4* rows = f.LINDX.p + (PSTRT - 1);
     gatherRows(V, rows, R, NRHS, G.data());
     std::fill(P.begin(), P.begin() + Int(R) * NRHS, 0.0);
-    prefetchRows(V, rows, R, NRHS, true);
-    if (JS > 1)
-      prefetchRows(V, f.LINDX.p + (t.XLINDX(JS - 1) - 1), t.XLINDX(JS) - t.XLINDX(JS - 1), NRHS,
-                   false);
     T.op(2, 9);
     // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
     const Int slot = inMemory || failFetch == -1340 ? 6 : 7;

@@ -6,9 +6,8 @@
 // freedoms take no part. The gathered and product blocks are sized once per call and hold a
 // row's NRHS values together, as do the copies of X and Y that the sweep works on when there
 // are several vectors: gathering a row list and adding back into Y then move short runs of
-// memory, a run of consecutive equations at once, while the rows are prefetched during the
-// BLAS calls of the supernode before. Each entry of Y is summed in the order of the direct
-// sweep, supernode by supernode from the last.
+// memory, a run of consecutive equations at once. Each entry of Y is summed in the order of
+// the direct sweep, supernode by supernode from the last.
 #pragma once
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
