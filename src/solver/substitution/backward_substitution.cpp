@@ -541,7 +541,9 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     if (direct)
       for (Int c = 0; c < NRHS; ++c)
         for (Int r = 0; r < NEQ; ++r) RX[r * NRHS + c] = OUT[c * LD + r];
-    ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
+    // The element recovery's work (solution into the elements only): a fresh NEQ-long
+    // table at every call would cost a solve into an array its page faults for nothing.
+    if (OUTMODE == 0) ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
   } catch (const std::bad_alloc&) {
     IERR = -1;
   }
