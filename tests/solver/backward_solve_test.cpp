@@ -340,6 +340,18 @@ TEST_F(BackwardSolve, BlockRoutines) {
   std::vector<Real> out(10, 0.0);
   QFX_SCATTER_SOLUTION(2, 3, rows, F.data(), 4, out.data(), 5);
   EXPECT_EQ(out, (std::vector<Real>{2, 0, 5, 1, 0, 4, 0, 11, 3, 0}));
+  // The same rows kept three values per row (columns 2-3 of three, from offset 1): the
+  // scatter puts F's two columns where the column-major scatter put them, the gather takes
+  // them back as the gather from the column-major array does.
+  std::vector<Real> rx(15, -1.0);
+  scatterInterleavedRows(2, 3, rows, F.data(), 4, rx.data() + 1, 3);
+  EXPECT_EQ(rx, (std::vector<Real>{-1, 2, 4, -1, -1, -1, -1, 5, 11, -1, 1, 3, -1, -1, -1}));
+  const Int4 solved[2] = {4, 1};
+  std::vector<Real> G(8, 0.0), H(8, 0.0);
+  gatherInterleavedRows(2, 4, 2, solved, G.data(), 4, rx.data() + 1, 3);
+  QFX_GATHER_PARENT(2, 4, 2, solved, H.data(), 4, out.data(), 5);
+  EXPECT_EQ(G, H);
+  EXPECT_EQ(G, (std::vector<Real>{0, 0, 1, 2, 0, 0, 3, 4}));
   // A kernel failure (front rows below its columns) sets INFO(33)/(34) and the status, and is
   // silent with a negative message switch.
   QfxInfo info;

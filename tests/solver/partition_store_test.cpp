@@ -673,5 +673,28 @@ TEST_F(PartitionStore, ChunkTooSmallGivesAnOwnBlock) {
   EXPECT_TRUE(anyContains(iwLines(), "  ** Warning MMFCNK Allocation of memory block failed."));
 }
 
+// A chunk fits a matrix that holds nothing yet, within the limit as it stands.
+TEST_F(PartitionStore, AChunkFitsOnlyAnEmptyMatrixWithinTheLimit) {
+  MmfKey key{27, 2};
+  const MmfKey other{28, 2};
+  MMFLIM(100, 0);
+  Int4 ierr = 0;
+  EXPECT_TRUE(mmfChunkFits(key, 100));
+  EXPECT_FALSE(mmfChunkFits(key, 101));
+  EXPECT_FALSE(mmfChunkFits(key, 0));
+  MmfBlock b;
+  MMFNEW(other, 1, 5, 6, b, ierr);  // 30 words used elsewhere
+  MMFPUT(other, 1, 5, 6, b, ierr);
+  EXPECT_TRUE(mmfChunkFits(key, 70));
+  EXPECT_FALSE(mmfChunkFits(key, 71));
+  EXPECT_FALSE(mmfChunkFits(other, 10));  // holds a partition
+  MMFCNK(key, 1, 20, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(mmfChunkFits(key, 10));  // has a chunk
+  MMFCLR(key, -1, ierr);
+  EXPECT_TRUE(mmfChunkFits(key, 70));  // the chunk went with the matrix
+  EXPECT_FALSE(anyContains(iwLines(), "MMFCNK"));
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -527,6 +527,13 @@ void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   S().memUsed += SIZE;
 }
 
+bool mmfChunkFits(const MmfKey& KEY, Int SIZE) {
+  ensureInitialised();
+  const MmfMatrix* m = matrixOf(KEY[0]);
+  return m && SIZE > 0 && m->chunk.nextFree == 0 && !m->chunk.memory && m->head.next == &m->tail &&
+         S().memUsed + SIZE <= S().memLimit;
+}
+
 void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
             const Int4* INFO) {
   IERR = 0;

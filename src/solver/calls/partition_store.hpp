@@ -126,6 +126,9 @@ void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR);
 // Gives the matrix a chunk of SIZE words (negative: 0) for the partitions from IDX0 on.
 // IERR 812 (warning) when memory cannot be had or the matrix has a chunk already.
 void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR);
+// True when matrix KEY holds no partition and no chunk and SIZE more words keep the store
+// within its limit: a chunk of SIZE words could be given to it without displacing anything.
+bool mmfChunkFits(const MmfKey& KEY, Int SIZE);
 // Creates partition IDX (0: the one after the last index) of NROW x NCOL and hands it out in
 // BLOCK; INFO is kept with it (default NROW). IERR 0; 801 it existed (handed out as it is), 803
 // with other dimensions, -811 link, -812 memory. A chunk too small gives an own block.

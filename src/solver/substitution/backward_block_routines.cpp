@@ -51,6 +51,26 @@ void QFX_SCATTER_SOLUTION(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int
   }
 }
 
+void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F, Int LDF,
+                           const Real* X, Int4 NRHS) {
+  const Int4 n = NROWS - NCOLS;
+  if (K < 1 || n < 1) return;
+  Real* f = F + NCOLS;
+  for (Int4 j = 0; j < n; ++j) {
+    const Real* x = X + Int(POS[j] - 1) * NRHS;
+    for (Int4 c = 0; c < K; ++c) f[Int(c) * LDF + j] = x[c];
+  }
+}
+
+void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* X,
+                            Int4 NRHS) {
+  if (K < 1) return;
+  for (Int4 j = 0; j < N; ++j) {
+    Real* x = X + Int(ROWS[j] - 1) * NRHS;
+    for (Int4 c = 0; c < K; ++c) x[c] = SRC[Int(c) * LDS + j];
+  }
+}
+
 void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO,
                         const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
                         Int4 LDB, Real* F, Int4 LDF, Int4& STATUS) {

@@ -18,6 +18,14 @@ void QFX_COPY_PIVOT_ROWS(Int4 M, Int4 K, const Real* SRC, Real* DST, Int LDS, In
 // OUT(ROWS(j), c) = SRC(j, c) for j = 1..N, c = 1..K (nothing when K < 1).
 void QFX_SCATTER_SOLUTION(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* OUT,
                           Int LDO);
+// F(NCOLS + j, c) = X(c, POS(j)) for j = 1..NROWS - NCOLS, c = 1..K, from X holding NRHS
+// values per row one after the other (nothing when K < 1 or NROWS <= NCOLS).
+void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F, Int LDF,
+                           const Real* X, Int4 NRHS);
+// X(c, ROWS(j)) = SRC(j, c) for j = 1..N, c = 1..K, into X holding NRHS values per row one
+// after the other (nothing when K < 1).
+void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* X,
+                            Int4 NRHS);
 // Solves the NRHS columns of pivot block B (NCOLS rows) of supernode JS with its transposed
 // factor block (blocks BLK(1..NBLK), diagonal positions DPOS, storage L from the first block's
 // first entry), using the ancestors' rows NCOLS+1..NROWS of F and copying the solved rows into

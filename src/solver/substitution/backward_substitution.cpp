@@ -9,9 +9,11 @@
 #include "solver/substitution/backward_substitution.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/time_tables.hpp"
@@ -73,8 +75,14 @@ struct Sweep {
   // is solved (the plan solves parents before children), so a child gathers its update rows
   // from there; no front goes to the stacks for the children, and in memory the child's front
   // is FW, sized once for the largest front.
+  // The solution is kept row by row (NRHS values per equation one after the other) while the
+  // sweep runs: a gather then reads a few consecutive words per row instead of one word in
+  // every column of OUT. It is copied from OUT at the start and back at the end. FW and RX
+  // come from the large-area allocator, so that a solve after a factorisation works in memory
+  // touched before instead of faulting in fresh pages.
   bool direct = false;
-  std::vector<Real> FW;
+  Real* FW = nullptr;
+  Real* RX = nullptr;
   // Factor partition held in an out-of-memory step.
   MmfBlock factor;
   Int4 factorIdx = 0;
@@ -204,16 +212,17 @@ bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   if (sep <= 0) {
     if (!root) {
       T->op(1, 10, level);
-      QFX_GATHER_PARENT(NCOLS, NROWS, Int4(NRHS), rowList(JS) + NCOLS, FW.data(), NROWS, OUT, LD);
+      gatherInterleavedRows(NCOLS, NROWS, Int4(NRHS), rowList(JS) + NCOLS, FW, NROWS, RX,
+                            Int4(NRHS));
       T->op(2, 10, level);
     }
-    if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, root ? B.data : FW.data(),
+    if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, root ? B.data : FW,
                               root ? NCOLS : NROWS))
       return false;
   }
   // The solved pivot rows are B's (a retained supernode's are its given values).
   T->op(1, 9, level);
-  QFX_SCATTER_SOLUTION(Int4(NRHS), NCOLS, rowList(JS), B.data, NCOLS, OUT, LD);
+  scatterInterleavedRows(Int4(NRHS), NCOLS, rowList(JS), B.data, NCOLS, RX, Int4(NRHS));
   T->op(2, 9, level);
   T->op(1, 6, level);
   MMFPUT(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
@@ -385,7 +394,8 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
       }
       if (!root && direct) {
         T->op(1, 10, level);
-        QFX_GATHER_PARENT(NCOLS, NROWS, Int4(nc), rowList(JS) + NCOLS, F.data, NROWS, OUT + done * LD, LD);
+        gatherInterleavedRows(NCOLS, NROWS, Int4(nc), rowList(JS) + NCOLS, F.data, NROWS, RX + done,
+                              Int4(NRHS));
         T->op(2, 10, level);
       } else if (!root) {
         if (cursor != XLINDX(P)) {
@@ -464,6 +474,9 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
                                 root ? -360 : -350);
         T->op(2, 9, level);
         if (!ok) return false;
+      } else if (direct && i == 1) {
+        scatterInterleavedRows(nc, NCOLS, rowList(JS), root ? B.data : F.data, root ? NCOLS : NROWS,
+                               RX + done, Int4(NRHS));
       } else if (OUTMODE > 0 && i == 1) {
         QFX_SCATTER_SOLUTION(nc, NCOLS, rowList(JS), root ? B.data : F.data,
                              root ? NCOLS : NROWS, OUT + done * LD, LD);
@@ -525,8 +538,12 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     PT.assign(std::size_t(MAXFRT / 64 + 5), 0);
     DPOS.assign(std::size_t(MAXFRT + 2), 0);
     SNPOS.assign(std::size_t(std::max<Int>(NS, 1)), 0);
-    if (direct) FW.assign(std::size_t(std::max<Int>(MAXFRT, 1) * NRHS), 0.0);
-    ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
+    if (direct)
+      for (Int c = 0; c < NRHS; ++c)
+        for (Int r = 0; r < NEQ; ++r) RX[r * NRHS + c] = OUT[c * LD + r];
+    // The element recovery's work (solution into the elements only): a fresh NEQ-long
+    // table at every call would cost a solve into an array its page faults for nothing.
+    if (OUTMODE == 0) ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
   } catch (const std::bad_alloc&) {
     IERR = -1;
   }
@@ -623,6 +640,9 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
               : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))
       break;
   }
+  if (direct && IERR != -1)
+    for (Int c = 0; c < NRHS; ++c)
+      for (Int r = 0; r < NEQ; ++r) OUT[c * LD + r] = RX[r * NRHS + c];
   if (IERR == 0 && PREV > 0 && !direct) deleteFront(PREV);
   releaseParent();
   releaseFactor(-270);
@@ -676,6 +696,14 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
     w.H = w.L / 2;
     w.OUTMODE = OUTMODE, w.LD = std::max<Int>(OUTMODE, 0), w.OUT = OUT;
     w.direct = OUTMODE > 0 && OUT != nullptr;
+    // FW (the largest front) and RX (the solution row by row); without them the sweep goes
+    // through the stacks.
+    const Int fw = std::max<Int>(INFO(14), 1) * NRHS;
+    std::unique_ptr<Real, void (*)(Real*)> area(
+        w.direct ? allocateReals(std::size_t(fw + std::max<Int>(w.NEQ * NRHS, 1))) : nullptr,
+        [](Real* p) { releaseReals(p); });
+    if (!area) w.direct = false;
+    else w.FW = area.get(), w.RX = area.get() + fw;
     w.tree = qfxTreeView(MTREE, INFO);
     w.fac = qfxFactorView(MSIFA, INFO(15), NS);
     w.IWORK = qfxWork.IWORK.data.data();

@@ -479,6 +479,16 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
       return finish();
     }
   }
+  // Planned wholly in memory, the pivot rows of every supernode (NEQ x NRHS words in all) are
+  // cut from one chunk: it comes from the large areas the factorisation gave back, so the
+  // first solve after a factorisation does not fault in fresh heap pages front by front.
+  bool whole = !s.asmonly && s.NRHS > 0;
+  for (Int JS = 1; JS <= s.NS && whole; ++JS) whole = planWord(s, JS, 3) >= 0;
+  const Int pivotWords = Int(s.t.XSUPER(Int4(s.NS + 1)) - 1) * s.NRHS;
+  if (whole && mmfChunkFits(s.KEYX, pivotWords)) {
+    Int4 st = 0;
+    MMFCNK(s.KEYX, 1, pivotWords, st);  // without it (812) each front gets a block of its own
+  }
   s.A = s.CB = s.CC = s.CD = 0;
   bool ok = true;
   for (Int IBL = 1; IBL <= s.NSTEP && ok; ++IBL) {
