@@ -481,11 +481,12 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   }
   // Planned wholly in memory, the pivot rows of every supernode (NEQ x NRHS words in all) are
   // cut from one chunk: it comes from the large areas the factorisation gave back, so the
-  // first solve after a factorisation does not fault in fresh heap pages front by front.
+  // first solve after a factorisation does not fault in fresh heap pages front by front. A
+  // chunk is never paged out, so the store must hold it beside the plan's own need.
   bool whole = !s.asmonly && s.NRHS > 0;
   for (Int JS = 1; JS <= s.NS && whole; ++JS) whole = planWord(s, JS, 3) >= 0;
   const Int pivotWords = Int(s.t.XSUPER(Int4(s.NS + 1)) - 1) * s.NRHS;
-  if (whole && mmfChunkFits(s.KEYX, pivotWords)) {
+  if (whole && mmfChunkFits(s.KEYX, pivotWords + std::max<Int>(summary[8], 0))) {
     Int4 st = 0;
     MMFCNK(s.KEYX, 1, pivotWords, st);  // without it (812) each front gets a block of its own
   }
