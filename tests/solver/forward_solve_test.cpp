@@ -396,7 +396,7 @@ TEST_F(ForwardSolve, RowPositionsStopAtTheEndOfTheRowList) {
     std::vector<Int4> p(c.wanted.size(), 0);
     const Int4 st = QFX_ROW_POSITIONS(Int4(rows.size()), Int4(c.wanted.size()), rows.data(), c.wanted.data(), p.data());
     EXPECT_EQ(st, c.status) << ::testing::PrintToString(c.wanted);
-    if (st == 0) EXPECT_EQ(p, c.positions) << ::testing::PrintToString(c.wanted);
+    if (st == 0) { EXPECT_EQ(p, c.positions) << ::testing::PrintToString(c.wanted); }
   }
 }
 

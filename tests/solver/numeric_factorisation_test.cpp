@@ -111,7 +111,9 @@ TEST_F(NumericFactorisation, ReusedMemoryLeavesNoValuesOfTheLastFactor) {
     SCOPED_TRACE(::testing::Message() << "diagonal shifted by " << -sigma);
     resetSolverRecords();
     start(cubeModel(10), false, 0.0, sigma);
-    if (sigma == 0.0) EXPECT_GT(keptRealsBytes(), 0u) << "the first factorisation's memory is kept";
+    if (sigma == 0.0) {
+      EXPECT_GT(keptRealsBytes(), 0u) << "the first factorisation's memory is kept";
+    }
     ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
     Int n = 0;
     std::vector<Real> L = denseMatrix(n);
@@ -145,8 +147,9 @@ TEST_F(NumericFactorisation, LdltNegativePivotsCountTheEigenvaluesBelowTheShift)
       start(cubeModel(7), true, limit, sigma);
       ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
       EXPECT_EQ(qfxState.INFO(32), below);
-      if (limit == 1.0)
+      if (limit == 1.0) {
         EXPECT_TRUE(contains(print_->lines(), "Number of type D Out-of-Memory steps          :"));
+      }
     }
   }
 }

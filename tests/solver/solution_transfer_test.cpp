@@ -310,8 +310,9 @@ void SolutionTransfer::checkRoundTrip(const std::vector<Int4>& status) {
   ASSERT_EQ(ierr, 0);
   for (Int e = 1; e <= n; ++e)
     for (Int j = 0; j < C; ++j)
-      if (got[std::size_t(j * n + e - 1)] != 0.0)
+      if (got[std::size_t(j * n + e - 1)] != 0.0) {
         EXPECT_EQ(got[std::size_t(j * n + e - 1)], expected[std::size_t(j * n + e - 1)]);
+      }
 }
 
 TEST_F(SolutionTransfer, InsertionUndoesTheTransfer) {
@@ -394,7 +395,7 @@ TEST_F(SolutionTransfer, VectorSetsGoToTheHostOnePartitionOrSeveral) {
     for (Int e = 1; e <= n; ++e)
       for (Int j = 0; j < nrhs; ++j) {
         const Real g = got[std::size_t(j * n + e - 1)];
-        if (g != 0.0) EXPECT_EQ(g, V[std::size_t(j * n + e - 1)]) << "equation " << e;
+        if (g != 0.0) { EXPECT_EQ(g, V[std::size_t(j * n + e - 1)]) << "equation " << e; }
       }
   }
 }

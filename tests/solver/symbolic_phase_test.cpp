@@ -487,10 +487,11 @@ TEST_F(SymbolicPhase, CubeFactorEqualsTheExactNodeBlockFactor) {
       stored += c * r - c * (c - 1) / 2;
       blocked += blockedEntries(r, c);
       const Int j = first + c - 1;  // last column: could it have taken the next one in?
-      if (s < NS)
+      if (s < NS) {
         EXPECT_FALSE(parent[std::size_t(j)] == j + 1 && children[std::size_t(j + 1)] == 1 &&
                      cols[std::size_t(j)].size() == cols[std::size_t(j + 1)].size() + 1)
             << "order " << order << " supernode " << s << " is not maximal";
+      }
     }
     EXPECT_EQ(stored, exact) << "order " << order;
     EXPECT_EQ(f.XLNZ(NS + 1) - 1, blocked) << "order " << order;
