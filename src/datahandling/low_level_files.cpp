@@ -194,7 +194,10 @@ void reverseGroups(void* data, Int bytes) {
 // One writer thread takes queued writes in order; a job without words releases memory once the
 // jobs before it are made. Pending counts and failures are kept by handle. The writer reads a
 // handle's WordFile only: files are not closed (close waits) nor the handle table grown (open
-// waits for every job) while a job of theirs is queued.
+// waits for every job) while a job of theirs is queued. The writer passes the page cache where
+// the file system allows it (through a page-aligned bounce area of its own when the words do
+// not lie page for page with the file): copying hundreds of megabytes of a factor into fresh
+// cache pages costs more processor time than the transfer itself.
 
 struct WriteJob {
   Int handle = -1, offset = 0, nwords = 0;
@@ -211,6 +214,9 @@ struct WriteBehind {
   std::size_t running = 0;     // jobs taken by the writer and not yet finished
   std::thread writer;
   bool stop = false;
+  // The writer's bounce area (kBounceBytes, page-aligned; null until the first write needs it).
+  static constexpr std::size_t kBounceBytes = std::size_t{2} << 20;
+  void* bounce = nullptr;
   // The scope's words (main thread only).
   const char* begin = nullptr;
   const char* end = nullptr;
@@ -221,6 +227,7 @@ struct WriteBehind {
     }
     work.notify_all();
     if (writer.joinable()) writer.join();
+    std::free(bounce);
   }
   void run() {
     std::unique_lock<std::mutex> g(lock);
@@ -232,8 +239,11 @@ struct WriteBehind {
       ++running;
       g.unlock();
       int e = 0;
-      if (job.nwords > 0)
-        e = cioFiles[static_cast<std::size_t>(job.handle)].file.write(job.offset + 1, job.nwords, job.buffer);
+      if (job.nwords > 0) {
+        if (!bounce) bounce = std::aligned_alloc(4096, kBounceBytes);
+        e = cioFiles[static_cast<std::size_t>(job.handle)].file.writePassingCache(
+            job.offset + 1, job.nwords, job.buffer, bounce, bounce ? kBounceBytes : 0);
+      }
       if (job.release) releaseReals(job.release);
       g.lock();
       --running;
