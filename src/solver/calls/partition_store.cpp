@@ -4,6 +4,7 @@
 #include "solver/calls/partition_store.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <new>
@@ -139,6 +140,27 @@ bool dhsFailed() { return safe.IERR() < 0; }
 // Whether a chunk of N words is written behind: large areas only, whose memory the large-area
 // allocator keeps for reuse once the writer releases it.
 bool writtenBehind(Int n) { return n > 0 && std::size_t(n) * sizeof(Real) >= kLargeAreaBytes; }
+
+// Words of a page of memory and of file.
+constexpr Int kPageWords = 512;
+// Words from file address ADDR to the first address whose word lies in its page where MEMORY's
+// first word lies in its page (file word a is byte (a - 1) * 8 of the file).
+Int pageShift(const Real* memory, Int addr) {
+  const Int memoryWord = Int(reinterpret_cast<std::uintptr_t>(memory) / sizeof(Real)) % kPageWords;
+  return ((memoryWord - (addr - 1)) % kPageWords + kPageWords) % kPageWords;
+}
+// Gives back the SHIFT words in front of the USED words placed at ADDR + SHIFT in an area of
+// USED + SLACK words, and the words behind them; false when the data handling system fails.
+bool giveBackSlack(Int file, Int addr, Int shift, Int used, Int slack) {
+  const Int pieces[2][2] = {{addr, shift}, {addr + shift + used, slack - shift}};
+  for (const auto& piece : pieces) {
+    if (piece[1] <= 0) continue;
+    REMD03(file, piece[0], piece[1]);
+    if (safe.IERR() == 1) safe.IERR() = 0;
+    if (dhsFailed()) return false;
+  }
+  return true;
+}
 
 // The failure of a chunk written behind: the write's line with the file and the error number.
 void writeFailed(Int errnum, Int file) {
@@ -755,8 +777,12 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   const Int file = KEY[0] / 10;
   const Int used = c.nextFree - 1;
   if (c.fileAddr == 0 && used > 0) {
+    // A chunk written behind lies page for page with its file area, so that the writer moves
+    // it to file past the page cache without a copy: the area is taken a page longer and the
+    // words before and behind the place chosen are given back.
+    const Int slack = writtenBehind(used) ? kPageWords - 1 : 0;
     Int f = file;
-    const Int addr = IAMD03(f, used);
+    const Int addr = IAMD03(f, used + slack);
     if (dhsFailed() || addr <= 0) {
       say("");
       say("");
@@ -764,7 +790,15 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
       IERR = -813;
       return;
     }
-    c.fileAddr = addr;
+    const Int shift = slack > 0 ? pageShift(c.memory, addr) : 0;
+    if (!giveBackSlack(file, addr, shift, used, slack)) {
+      say("");
+      say("");
+      say(" *** ERROR MMFWRI Error in allocation of file area.", {KEY[0]});
+      IERR = -813;
+      return;
+    }
+    c.fileAddr = addr + shift;
   }
   // Every slice of the chunk takes part (a slice left behind would point into freed memory);
   // each keeps the address of its own words in the area.
