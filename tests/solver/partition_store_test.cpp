@@ -653,13 +653,18 @@ TEST_F(PartitionStore, LargeChunkWrittenBehindReadsBackWithoutAWait) {
   }
 }
 
-TEST_F(PartitionStore, LargeChunkLiesPageForPageWithItsFileArea) {
-  // A chunk written behind is placed on file so that its words lie in their 4 KiB pages as in
-  // memory (the writer then moves them past the page cache without a copy); the file words
-  // around the place are given back, and the partitions read back from their addresses.
+TEST_F(PartitionStore, LargeChunkKeptInMemoryLiesPageForPageWithItsFileArea) {
+  // A chunk written behind whose words stay in memory is placed on file so that they lie in
+  // their 4 KiB pages as in memory (the writer then moves them past the page cache without a
+  // copy); the file words around the place are given back, and the partitions read back from
+  // their addresses. A chunk that leaves memory is placed at the next free word as always.
+  for (const bool keep : {true, false}) {
+  SCOPED_TRACE(keep ? "kept in memory" : "released");
+  resetPartitionStore();
   MMFLIM(Int{1} << 30, 0);
-  const MmfKey key{34, 3};
-  Int f = 3;
+  mmfStore.keepWrittenChunks = keep;
+  const MmfKey key = keep ? MmfKey{34, 3} : MmfKey{44, 4};  // a file of its own each
+  Int f = key[1];
   const Int before = IAMD03(f, 5);  // the next free word is no page start
   ASSERT_GT(before, 0);
   const Int4 rows = 400, cols = 300;
@@ -690,7 +695,8 @@ TEST_F(PartitionStore, LargeChunkLiesPageForPageWithItsFileArea) {
   const Int addr = -record[3 + 2 * 5 + 3];  // partition 1
   ASSERT_EQ(record[3 + 2 * 5], 1);
   EXPECT_GE(addr, before + 5);
-  EXPECT_EQ(((addr - 1 - memoryWord) % 512 + 512) % 512, 0) << "file word " << addr;
+  if (keep) EXPECT_EQ(((addr - 1 - memoryWord) % 512 + 512) % 512, 0) << "file word " << addr;
+  else EXPECT_EQ(addr, before + 5);
   for (Int4 i = 2; i <= 3; ++i)
     EXPECT_EQ(-record[3 + (3 - i) * 5 + 3], addr + Int(i - 1) * rows * cols) << "partition " << i;
   // The slack went back: a word taken now lies in front of the chunk or behind it within the
@@ -703,6 +709,7 @@ TEST_F(PartitionStore, LargeChunkLiesPageForPageWithItsFileArea) {
   for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, rows, cols, 1.0e6 * i);
   awaitStoreWrites(ierr);
   EXPECT_EQ(ierr, 0);
+  }
 }
 
 TEST_F(PartitionStore, ChunkTooSmallGivesAnOwnBlock) {

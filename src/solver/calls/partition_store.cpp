@@ -776,11 +776,17 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   MmfChunk& c = m.chunk;
   const Int file = KEY[0] / 10;
   const Int used = c.nextFree - 1;
+  MmfStore& st = S();
+  // Whether the chunk's words stay in memory as clean copies once written (see below). Only
+  // those pass the page cache on their way to file: their readers find them in memory, while
+  // the words of a chunk that leaves memory are read back from the cache the write fills.
+  const bool kept = st.keepWrittenChunks && st.memUsed <= st.memLimit;
+  const bool passCache = kept && writtenBehind(used);
   if (c.fileAddr == 0 && used > 0) {
-    // A chunk written behind lies page for page with its file area, so that the writer moves
-    // it to file past the page cache without a copy: the area is taken a page longer and the
-    // words before and behind the place chosen are given back.
-    const Int slack = writtenBehind(used) ? kPageWords - 1 : 0;
+    // Such a chunk lies page for page with its file area, so that the writer moves it to file
+    // without a copy: the area is taken a page longer and the words before and behind the
+    // place chosen are given back.
+    const Int slack = passCache ? kPageWords - 1 : 0;
     Int f = file;
     const Int addr = IAMD03(f, used + slack);
     if (dhsFailed() || addr <= 0) {
@@ -846,7 +852,7 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   // earlier write is reported here or by awaitStoreWrites. A small chunk (below a large area
   // of the allocator) is written at once and its memory kept as the spare chunk.
   const bool writeBehind = writtenBehind(used);
-  WriteBehindScope behind(c.memory, writeBehind ? used : 0);
+  WriteBehindScope behind(c.memory, writeBehind ? used : 0, passCache);
   if (const Int e = failedQueuedWrite(); e != 0) {
     detach(&m.tail);
     writeFailed(e, file);
@@ -869,9 +875,8 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   // Kept: the slices stay in memory as clean copies of their file words, put where paging
   // starts, so that memory that other partitions need is given up by them first, without a
   // write.
-  MmfStore& st = S();
   Int4 area = 0;
-  if (st.keepWrittenChunks && slices > 0 && st.memUsed <= st.memLimit) {
+  if (kept && slices > 0) {
     for (std::size_t k = 0; k < st.areas.size() && area == 0; ++k)
       if (!st.areas[k].memory) area = Int4(k + 1);
     if (area == 0) {
