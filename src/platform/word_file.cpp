@@ -1,8 +1,7 @@
 // Word-addressed files: 8-byte words at 1-based word numbers, moved with pread/pwrite so that
 // no file position is shared between transfers. Large writes may pass the page cache through a
 // second, O_DIRECT descriptor: the kernel writes back and drops any cached page of the range
-// first, so the buffered descriptor's reads see the words as written, and is asked to read the
-// pages back into the cache afterwards.
+// first, so the buffered descriptor's reads see the words as written (from the disk).
 #include "platform/word_file.hpp"
 
 #include <fcntl.h>
@@ -126,9 +125,6 @@ int WordFile::writePassingCache(Int first, Int n, const void* data, void* bounce
     if (k == 0) return EIO;
     done += Int(k);
   }
-  // The kernel reads the pages back into the cache behind the caller's back (no copy by the
-  // processor), so that the file's readers find them there as after a write through it.
-  if (done > lo) ::posix_fadvise(fd_, off_t(lo), off_t(done - lo), POSIX_FADV_WILLNEED);
   // The pages left, then the parts of pages at either end, through the page cache.
   if (done < hi) {
     if (const int e = transferAll(fd_, true, buf + (done - offset), hi - done, done); e != 0) return e;

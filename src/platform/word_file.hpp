@@ -28,8 +28,7 @@ class WordFile {
   // when it lies at the same place in a page as the file offset, else through BOUNCE
   // (BOUNCEBYTES, page-aligned, a multiple of the page size; null: straight only). The rest,
   // and everything on a file system that refuses such transfers, is written as write() does.
-  // The pages written past the cache are then read back into it by the kernel (asynchronously,
-  // without a copy by the processor). Readers see the words either way. 0 or errno.
+  // Readers see the words either way (those past the cache from the disk). 0 or errno.
   int writePassingCache(Int first, Int n, const void* data, void* bounce, std::size_t bounceBytes);
   // Reads N words at word FIRST into DATA; words beyond the end of the file read as 0.
   // Returns 0 or errno.

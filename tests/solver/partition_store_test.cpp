@@ -654,7 +654,8 @@ TEST_F(PartitionStore, LargeChunkWrittenBehindReadsBackWithoutAWait) {
 }
 
 TEST_F(PartitionStore, LargeChunkKeptInMemoryLiesPageForPageWithItsFileArea) {
-  // A chunk written behind whose words stay in memory is placed on file so that they lie in
+  // Where kept chunks stay in memory (as a factorisation whose limit holds its whole factor
+  // says), a chunk written behind whose words stay in memory is placed on file so that they lie in
   // their 4 KiB pages as in memory (the writer then moves them past the page cache without a
   // copy); the file words around the place are given back, and the partitions read back from
   // their addresses. A chunk that leaves memory is placed at the next free word as always.
@@ -663,6 +664,7 @@ TEST_F(PartitionStore, LargeChunkKeptInMemoryLiesPageForPageWithItsFileArea) {
   resetPartitionStore();
   MMFLIM(Int{1} << 30, 0);
   mmfStore.keepWrittenChunks = keep;
+  mmfStore.keptChunksPassCache = true;
   const MmfKey key = keep ? MmfKey{34, 3} : MmfKey{44, 4};  // a file of its own each
   Int f = key[1];
   const Int before = IAMD03(f, 5);  // the next free word is no page start

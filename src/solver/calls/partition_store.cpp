@@ -507,6 +507,7 @@ void resetPartitionStore() {
   S().initialised = false;
   S().allocationCeiling = -1;
   S().keepWrittenChunks = false;
+  S().keptChunksPassCache = false;
 }
 
 void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
@@ -777,11 +778,12 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   const Int file = KEY[0] / 10;
   const Int used = c.nextFree - 1;
   MmfStore& st = S();
-  // Whether the chunk's words stay in memory as clean copies once written (see below). Only
-  // those pass the page cache on their way to file: their readers find them in memory, while
-  // the words of a chunk that leaves memory are read back from the cache the write fills.
+  // Whether the chunk's words stay in memory as clean copies once written (see below). They
+  // pass the page cache on their way to file only where the store's user says that kept chunks
+  // stay: their readers find them in memory, while the words of a chunk that leaves memory are
+  // read back from the cache the write fills.
   const bool kept = st.keepWrittenChunks && st.memUsed <= st.memLimit;
-  const bool passCache = kept && writtenBehind(used);
+  const bool passCache = kept && st.keptChunksPassCache && writtenBehind(used);
   if (c.fileAddr == 0 && used > 0) {
     // Such a chunk lies page for page with its file area, so that the writer moves it to file
     // without a copy: the area is taken a page longer and the words before and behind the
