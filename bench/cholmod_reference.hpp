@@ -1,8 +1,10 @@
 // The fair reference of the solver benchmarks: CHOLMOD's supernodal factor of the bench
 // host's cube matrix, in the multifrontal solver's own equation order, on the same OpenBLAS
-// and the same number of threads. CHOLMOD's own OpenMP regions ask for a fixed number of
-// threads, which OMP_NUM_THREADS does not lower: on one thread they are made serial, else on a
-// loaded machine every supernode waits for threads that are not scheduled. CHOLMOD takes its
+// and the same number of threads. The threads of either solver are OpenBLAS's: CHOLMOD's own
+// OpenMP regions (gathers and scatters around its BLAS calls, with a compiled-in thread count
+// that OMP_NUM_THREADS does not lower) are made serial at every thread count. Run as teams
+// beside OpenBLAS's threads on the same cores, their waiting threads spun while OpenBLAS's
+// waited for a core (4 threads: 6 s for a factorisation of a quarter of a second). CHOLMOD takes its
 // memory from the allocator of the partition store (huge pages for large areas, released large
 // areas kept for reuse), so that neither side pays more than the other for faulting in fresh
 // pages. Without CHOLMOD
@@ -29,12 +31,12 @@ extern "C" void openblas_set_num_threads(int);
 
 namespace pelmox::bench {
 
-// N threads for BLAS and for CHOLMOD's OpenMP regions (one: serial regions).
+// N threads for BLAS; CHOLMOD's OpenMP regions serial.
 inline void useThreads(int n) {
   openblas_set_num_threads(n);
 #ifdef PELMOX_HAVE_CHOLMOD
-  omp_set_max_active_levels(n > 1 ? 1 : 0);
-  omp_set_num_threads(n);
+  omp_set_max_active_levels(0);
+  omp_set_num_threads(1);
 #endif
 }
 

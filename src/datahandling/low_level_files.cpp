@@ -194,12 +194,16 @@ void reverseGroups(void* data, Int bytes) {
 // One writer thread takes queued writes in order; a job without words releases memory once the
 // jobs before it are made. Pending counts and failures are kept by handle. The writer reads a
 // handle's WordFile only: files are not closed (close waits) nor the handle table grown (open
-// waits for every job) while a job of theirs is queued.
+// waits for every job) while a job of theirs is queued. Words that stay in memory pass the page
+// cache where the file system allows it (through a page-aligned bounce area of the writer's
+// when they do not lie page for page with the file): copying hundreds of megabytes of a factor
+// into fresh cache pages costs more processor time than the transfer itself.
 
 struct WriteJob {
   Int handle = -1, offset = 0, nwords = 0;
   const void* buffer = nullptr;
   Real* release = nullptr;
+  bool passCache = false;  // whole pages past the page cache
 };
 
 struct WriteBehind {
@@ -211,9 +215,13 @@ struct WriteBehind {
   std::size_t running = 0;     // jobs taken by the writer and not yet finished
   std::thread writer;
   bool stop = false;
+  // The writer's bounce area (kBounceBytes, page-aligned; null until the first write needs it).
+  static constexpr std::size_t kBounceBytes = std::size_t{2} << 20;
+  void* bounce = nullptr;
   // The scope's words (main thread only).
   const char* begin = nullptr;
   const char* end = nullptr;
+  bool passCache = false;
   ~WriteBehind() {
     {
       std::lock_guard<std::mutex> g(lock);
@@ -221,6 +229,7 @@ struct WriteBehind {
     }
     work.notify_all();
     if (writer.joinable()) writer.join();
+    std::free(bounce);
   }
   void run() {
     std::unique_lock<std::mutex> g(lock);
@@ -232,8 +241,13 @@ struct WriteBehind {
       ++running;
       g.unlock();
       int e = 0;
-      if (job.nwords > 0)
-        e = cioFiles[static_cast<std::size_t>(job.handle)].file.write(job.offset + 1, job.nwords, job.buffer);
+      if (job.nwords > 0) {
+        WordFile& file = cioFiles[static_cast<std::size_t>(job.handle)].file;
+        if (job.passCache && !bounce) bounce = std::aligned_alloc(4096, kBounceBytes);
+        e = job.passCache ? file.writePassingCache(job.offset + 1, job.nwords, job.buffer, bounce,
+                                                   bounce ? kBounceBytes : 0)
+                          : file.write(job.offset + 1, job.nwords, job.buffer);
+      }
       if (job.release) releaseReals(job.release);
       g.lock();
       --running;
@@ -280,15 +294,17 @@ WriteBehind& writeBehind() {
 
 }  // namespace
 
-WriteBehindScope::WriteBehindScope(const void* begin, Int nwords) noexcept {
+WriteBehindScope::WriteBehindScope(const void* begin, Int nwords, bool passCache) noexcept {
   WriteBehind& w = writeBehind();
   w.begin = static_cast<const char*>(begin);
   w.end = w.begin + (nwords > 0 ? nwords : 0) * 8;
+  w.passCache = passCache;
 }
 
 WriteBehindScope::~WriteBehindScope() {
   WriteBehind& w = writeBehind();
   w.begin = w.end = nullptr;
+  w.passCache = false;
   releaseAfterQueuedWrites(release_);
 }
 
@@ -379,7 +395,7 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
   if (const int e = behind ? 0 : w.settle(HANDLE, true); e != 0) return fail(e);
   if (DIRECTION == 1) {
     if (f->readOnly) return fail(EACCES);
-    if (behind && w.queue({HANDLE, OFFSET, NWORDS, BUFFER, nullptr})) {
+    if (behind && w.queue({HANDLE, OFFSET, NWORDS, BUFFER, nullptr, w.passCache})) {
       MOVED = NWORDS;
       f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
       return;

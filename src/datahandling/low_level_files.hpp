@@ -165,10 +165,13 @@ void CioRename(std::string_view SOURCE, std::string_view TARGET, Int& ERRNUM, In
 // which gives it back with releaseReals once the scope's writes are made). Every other CIO
 // call on a file with queued writes (a read, another write, commit, close) waits for them
 // first and fails with the error of a failed one; opening a file waits for every queued write.
+// Words that stay in the caller's memory, where their readers find them, may pass the page
+// cache (PASSCACHE): the writer then moves whole pages past it instead of copying them into
+// fresh cache pages; words that leave memory go through the cache, from where they are read.
 class WriteBehindScope {
  public:
   // Words BEGIN .. BEGIN + NWORDS - 1 of the caller's array may be written behind.
-  WriteBehindScope(const void* begin, Int nwords) noexcept;
+  WriteBehindScope(const void* begin, Int nwords, bool passCache = false) noexcept;
   ~WriteBehindScope();
   WriteBehindScope(const WriteBehindScope&) = delete;
   WriteBehindScope& operator=(const WriteBehindScope&) = delete;

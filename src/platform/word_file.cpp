@@ -1,18 +1,30 @@
 // Word-addressed files: 8-byte words at 1-based word numbers, moved with pread/pwrite so that
-// no file position is shared between transfers.
+// no file position is shared between transfers. Large writes may pass the page cache through a
+// second, O_DIRECT descriptor: the kernel writes back and drops any cached page of the range
+// first, so the buffered descriptor's reads see the words as written (from the disk).
 #include "platform/word_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace pelmox {
 namespace {
 
 constexpr Int kWordBytes = 8;
+// Alignment of transfers past the page cache (file offset, length and memory): the page size,
+// a multiple of every logical block size of the disks in use.
+constexpr Int kPageBytes = 4096;
+// Shortest run of whole pages worth a transfer past the page cache.
+constexpr Int kDirectMinBytes = Int{1} << 20;
+
+bool pageAligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % kPageBytes == 0; }
 
 // Moves N bytes at OFFSET with repeated pread or pwrite until done; 0 or errno. A read that
 // meets the end of the file zero-fills the rest.
@@ -41,17 +53,22 @@ int transferAll(int fd, bool writing, char* buf, Int n, Int offset) {
 WordFile::~WordFile() { close(); }
 
 WordFile::WordFile(WordFile&& other) noexcept
-    : fd_(other.fd_), readOnly_(other.readOnly_), path_(std::move(other.path_)) {
+    : fd_(other.fd_), directFd_(other.directFd_), directRefused_(other.directRefused_),
+      readOnly_(other.readOnly_), path_(std::move(other.path_)) {
   other.fd_ = -1;
+  other.directFd_ = -1;
 }
 
 WordFile& WordFile::operator=(WordFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    directFd_ = other.directFd_;
+    directRefused_ = other.directRefused_;
     readOnly_ = other.readOnly_;
     path_ = std::move(other.path_);
     other.fd_ = -1;
+    other.directFd_ = -1;
   }
   return *this;
 }
@@ -75,6 +92,60 @@ int WordFile::write(Int first, Int n, const void* data) {
   if (first < 1 || n < 0) return EINVAL;
   return transferAll(fd_, true, static_cast<char*>(const_cast<void*>(data)), n * kWordBytes,
                      (first - 1) * kWordBytes);
+}
+
+int WordFile::writePassingCache(Int first, Int n, const void* data, void* bounce,
+                                std::size_t bounceBytes) {
+  if (fd_ < 0) return EBADF;
+  if (readOnly_) return EACCES;
+  if (first < 1 || n < 0) return EINVAL;
+  char* buf = static_cast<char*>(const_cast<void*>(data));
+  const Int offset = (first - 1) * kWordBytes, end = offset + n * kWordBytes;
+  // The whole pages LO..HI of the range.
+  const Int lo = (offset + kPageBytes - 1) / kPageBytes * kPageBytes;
+  const Int hi = end / kPageBytes * kPageBytes;
+  const bool inPlace = pageAligned(buf + (lo - offset));
+  const Int bounceLength = Int(bounceBytes) / kPageBytes * kPageBytes;
+  if (!inPlace && (!bounce || !pageAligned(bounce) || bounceLength < kPageBytes))
+    return transferAll(fd_, true, buf, end - offset, offset);
+  if (hi - lo < kDirectMinBytes || !openDirect()) return transferAll(fd_, true, buf, end - offset, offset);
+  Int done = lo;  // the pages from LO up to DONE are written
+  while (done < hi) {
+    const Int piece = inPlace ? hi - done : std::min(hi - done, bounceLength);
+    char* from = buf + (done - offset);
+    if (!inPlace) from = static_cast<char*>(std::memcpy(bounce, from, std::size_t(piece)));
+    const ssize_t k = ::pwrite(directFd_, from, std::size_t(piece), off_t(done));
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && errno == EINVAL) {
+      // Refused (alignment or file system): the rest goes through the page cache.
+      if (done == lo) directRefused_ = true;
+      break;
+    }
+    if (k < 0) return errno;
+    if (k == 0) return EIO;
+    done += Int(k);
+  }
+  // The pages left, then the parts of pages at either end, through the page cache.
+  if (done < hi) {
+    if (const int e = transferAll(fd_, true, buf + (done - offset), hi - done, done); e != 0) return e;
+  }
+  if (const int e = transferAll(fd_, true, buf, lo - offset, offset); e != 0) return e;
+  return transferAll(fd_, true, buf + (hi - offset), end - hi, hi);
+}
+
+bool WordFile::openDirect() {
+  if (directFd_ >= 0) return true;
+  if (directRefused_ || fd_ < 0) return false;
+  // By the descriptor: the file may have been renamed or removed since it was opened.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  int fd = ::open(self.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+  if (fd < 0 && !path_.empty()) fd = ::open(path_.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+  if (fd < 0) {
+    directRefused_ = true;
+    return false;
+  }
+  directFd_ = fd;
+  return true;
 }
 
 int WordFile::read(Int first, Int n, void* data) const {
@@ -105,7 +176,9 @@ int WordFile::sync() {
 
 void WordFile::close() {
   if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (directFd_ >= 0) ::close(directFd_);
+  fd_ = directFd_ = -1;
+  directRefused_ = false;
   path_.clear();
 }
 

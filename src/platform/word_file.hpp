@@ -1,6 +1,7 @@
 // Files of 8-byte words addressed by word number (1-based), read and written in place with
 // positioned transfers; the data handling system keeps its working files in them.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/types.hpp"
@@ -22,6 +23,13 @@ class WordFile {
   int open(const std::string& path, bool create, bool readOnly, bool exclusive = false);
   // Writes N words from DATA at word FIRST (1-based); 0 or errno.
   int write(Int first, Int n, const void* data);
+  // The same words written past the page cache where the file system allows it: the whole
+  // pages of the range go through a second descriptor opened with O_DIRECT, straight from DATA
+  // when it lies at the same place in a page as the file offset, else through BOUNCE
+  // (BOUNCEBYTES, page-aligned, a multiple of the page size; null: straight only). The rest,
+  // and everything on a file system that refuses such transfers, is written as write() does.
+  // Readers see the words either way (those past the cache from the disk). 0 or errno.
+  int writePassingCache(Int first, Int n, const void* data, void* bounce, std::size_t bounceBytes);
   // Reads N words at word FIRST into DATA; words beyond the end of the file read as 0.
   // Returns 0 or errno.
   int read(Int first, Int n, void* data) const;
@@ -38,7 +46,11 @@ class WordFile {
   const std::string& path() const { return path_; }
 
  private:
+  // Opens the O_DIRECT descriptor once; false when the file system refuses it.
+  bool openDirect();
   int fd_ = -1;
+  int directFd_ = -1;       // O_DIRECT descriptor of the file, opened at the first use
+  bool directRefused_ = false;  // the file system refused it: write through the page cache
   bool readOnly_ = false;
   std::string path_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <cstdlib>
 #include <string>
@@ -649,6 +650,67 @@ TEST_F(PartitionStore, LargeChunkWrittenBehindReadsBackWithoutAWait) {
     for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, rows, cols, 1.0e6 * i);
     awaitStoreWrites(ierr);
     EXPECT_EQ(ierr, 0);
+  }
+}
+
+TEST_F(PartitionStore, LargeChunkKeptInMemoryLiesPageForPageWithItsFileArea) {
+  // Where kept chunks stay in memory (as a factorisation whose limit holds its whole factor
+  // says), a chunk written behind whose words stay in memory is placed on file so that they lie in
+  // their 4 KiB pages as in memory (the writer then moves them past the page cache without a
+  // copy); the file words around the place are given back, and the partitions read back from
+  // their addresses. A chunk that leaves memory is placed at the next free word as always.
+  for (const bool keep : {true, false}) {
+  SCOPED_TRACE(keep ? "kept in memory" : "released");
+  resetPartitionStore();
+  MMFLIM(Int{1} << 30, 0);
+  mmfStore.keepWrittenChunks = keep;
+  mmfStore.keptChunksPassCache = true;
+  const MmfKey key = keep ? MmfKey{34, 3} : MmfKey{44, 4};  // a file of its own each
+  Int f = key[1];
+  const Int before = IAMD03(f, 5);  // the next free word is no page start
+  ASSERT_GT(before, 0);
+  const Int4 rows = 400, cols = 300;
+  const Int size = 3 * Int(rows) * cols;  // 2.7 MiB
+  Int4 ierr = 0;
+  MMFCNK(key, 1, size, ierr);
+  ASSERT_EQ(ierr, 0);
+  MmfBlock first;
+  MMFNEW(key, 1, rows, cols, first, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto memoryWord = Int(reinterpret_cast<std::uintptr_t>(first.data) / sizeof(Real));
+  for (Int k = 0; k < Int(rows) * cols; ++k) first.data[k] = 1.0e6 + Real(k);
+  MMFPUT(key, 1, rows, cols, first, ierr);
+  for (Int4 i = 2; i <= 3; ++i) make(key, i, rows, cols, 1.0e6 * i);
+  MMFWRI(key, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  // File addresses from the saved headers: groups (index, nrow, ncol, file_addr, info) from
+  // the highest index down, behind T, the matrix number and L.
+  std::vector<Int> buffer;
+  Int ip = IACD03(kSaveArray, 0), err = 0;
+  const Int start = ip;
+  MMFSAV(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  std::vector<Int> record(std::size_t(ip - start));
+  Int rp = start;
+  NCDR01(kSaveArray, rp, Int(record.size()), record.data());
+  ASSERT_EQ(record.size(), 3u + 3 * 5);
+  const Int addr = -record[3 + 2 * 5 + 3];  // partition 1
+  ASSERT_EQ(record[3 + 2 * 5], 1);
+  EXPECT_GE(addr, before + 5);
+  if (keep) EXPECT_EQ(((addr - 1 - memoryWord) % 512 + 512) % 512, 0) << "file word " << addr;
+  else EXPECT_EQ(addr, before + 5);
+  for (Int4 i = 2; i <= 3; ++i)
+    EXPECT_EQ(-record[3 + (3 - i) * 5 + 3], addr + Int(i - 1) * rows * cols) << "partition " << i;
+  // The slack went back: a word taken now lies in front of the chunk or behind it within the
+  // area taken (a page longer than the chunk, from the next free word on), not behind that.
+  const Int next = IAMD03(f, 1);
+  EXPECT_LT(next, before + 5 + size + 511);
+  ip = start;
+  MMFRST(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, rows, cols, 1.0e6 * i);
+  awaitStoreWrites(ierr);
+  EXPECT_EQ(ierr, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "solver/calls/partition_store.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <new>
@@ -139,6 +140,27 @@ bool dhsFailed() { return safe.IERR() < 0; }
 // Whether a chunk of N words is written behind: large areas only, whose memory the large-area
 // allocator keeps for reuse once the writer releases it.
 bool writtenBehind(Int n) { return n > 0 && std::size_t(n) * sizeof(Real) >= kLargeAreaBytes; }
+
+// Words of a page of memory and of file.
+constexpr Int kPageWords = 512;
+// Words from file address ADDR to the first address whose word lies in its page where MEMORY's
+// first word lies in its page (file word a is byte (a - 1) * 8 of the file).
+Int pageShift(const Real* memory, Int addr) {
+  const Int memoryWord = Int(reinterpret_cast<std::uintptr_t>(memory) / sizeof(Real)) % kPageWords;
+  return ((memoryWord - (addr - 1)) % kPageWords + kPageWords) % kPageWords;
+}
+// Gives back the SHIFT words in front of the USED words placed at ADDR + SHIFT in an area of
+// USED + SLACK words, and the words behind them; false when the data handling system fails.
+bool giveBackSlack(Int file, Int addr, Int shift, Int used, Int slack) {
+  const Int pieces[2][2] = {{addr, shift}, {addr + shift + used, slack - shift}};
+  for (const auto& piece : pieces) {
+    if (piece[1] <= 0) continue;
+    REMD03(file, piece[0], piece[1]);
+    if (safe.IERR() == 1) safe.IERR() = 0;
+    if (dhsFailed()) return false;
+  }
+  return true;
+}
 
 // The failure of a chunk written behind: the write's line with the file and the error number.
 void writeFailed(Int errnum, Int file) {
@@ -485,6 +507,7 @@ void resetPartitionStore() {
   S().initialised = false;
   S().allocationCeiling = -1;
   S().keepWrittenChunks = false;
+  S().keptChunksPassCache = false;
 }
 
 void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
@@ -761,9 +784,20 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   MmfChunk& c = m.chunk;
   const Int file = KEY[0] / 10;
   const Int used = c.nextFree - 1;
+  MmfStore& st = S();
+  // Whether the chunk's words stay in memory as clean copies once written (see below). They
+  // pass the page cache on their way to file only where the store's user says that kept chunks
+  // stay: their readers find them in memory, while the words of a chunk that leaves memory are
+  // read back from the cache the write fills.
+  const bool kept = st.keepWrittenChunks && st.memUsed <= st.memLimit;
+  const bool passCache = kept && st.keptChunksPassCache && writtenBehind(used);
   if (c.fileAddr == 0 && used > 0) {
+    // Such a chunk lies page for page with its file area, so that the writer moves it to file
+    // without a copy: the area is taken a page longer and the words before and behind the
+    // place chosen are given back.
+    const Int slack = passCache ? kPageWords - 1 : 0;
     Int f = file;
-    const Int addr = IAMD03(f, used);
+    const Int addr = IAMD03(f, used + slack);
     if (dhsFailed() || addr <= 0) {
       say("");
       say("");
@@ -771,7 +805,15 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
       IERR = -813;
       return;
     }
-    c.fileAddr = addr;
+    const Int shift = slack > 0 ? pageShift(c.memory, addr) : 0;
+    if (!giveBackSlack(file, addr, shift, used, slack)) {
+      say("");
+      say("");
+      say(" *** ERROR MMFWRI Error in allocation of file area.", {KEY[0]});
+      IERR = -813;
+      return;
+    }
+    c.fileAddr = addr + shift;
   }
   // Every slice of the chunk takes part (a slice left behind would point into freed memory);
   // each keeps the address of its own words in the area.
@@ -819,7 +861,7 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   // earlier write is reported here or by awaitStoreWrites. A small chunk (below a large area
   // of the allocator) is written at once and its memory kept as the spare chunk.
   const bool writeBehind = writtenBehind(used);
-  WriteBehindScope behind(c.memory, writeBehind ? used : 0);
+  WriteBehindScope behind(c.memory, writeBehind ? used : 0, passCache);
   if (const Int e = failedQueuedWrite(); e != 0) {
     detach(&m.tail);
     writeFailed(e, file);
@@ -842,9 +884,8 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   // Kept: the slices stay in memory as clean copies of their file words, put where paging
   // starts, so that memory that other partitions need is given up by them first, without a
   // write.
-  MmfStore& st = S();
   Int4 area = 0;
-  if (st.keepWrittenChunks && slices > 0 && st.memUsed <= st.memLimit) {
+  if (kept && slices > 0) {
     for (std::size_t k = 0; k < st.areas.size() && area == 0; ++k)
       if (!st.areas[k].memory) area = Int4(k + 1);
     if (area == 0) {

@@ -105,6 +105,10 @@ struct MmfStore {
   // until borrowed, are the first to go, without a write, when memory is needed. A solver that factorises in
   // memory thus never reads its own factor back from file. Kept areas are in AREAS.
   bool keepWrittenChunks = false;
+  // Set by a factorisation whose memory limit holds its whole factor beside its stacks: the
+  // chunks kept in memory are then never read from file in this run, and large ones are
+  // written past the page cache (no copy into cache pages that nobody reads).
+  bool keptChunksPassCache = false;
   std::vector<MmfArea> areas;
   // Slabs of chain links and the free links among them.
   std::vector<std::unique_ptr<MmfLink[]>> linkSlabs;

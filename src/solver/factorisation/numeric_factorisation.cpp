@@ -641,9 +641,12 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   }
   r.ELMAT = qfxWork.ELMAT.data.data();
   r.LENEL = Int(qfxWork.ELMAT.data.size());
-  // 10-11.
+  // 10-11. Where the memory limit holds the whole factor beside both stacks' peaks, the
+  // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
+  mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
   QFXFA1(r, MATRIX);
+  mmfStore.keptChunksPassCache = false;
   if (!TRACE.empty()) {
     QFX_FACTOR_ERROR_REPORT(DATA, INFO, qfxState.QFXDIM, r.tree.XLINDX, r.fac.LINDX,
                             PIVCHK.data(), r.TRCLEV, r.PRTUNIT);

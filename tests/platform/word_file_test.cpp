@@ -1,0 +1,81 @@
+// Word files: a write that passes the page cache leaves on file exactly the words a plain write
+// would, over words that were just written through the cache, whether the words lie page for
+// page with the file, go through a bounce area in several pieces, or are too few or unsuited
+// for it; the words around the range keep their values and the file grows as far as written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/temporary_folder.hpp"
+#include "platform/word_file.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr Int kPageWords = 512;  // 4 KiB
+
+struct FreeArea {
+  void operator()(void* p) const { std::free(p); }
+};
+using Area = std::unique_ptr<Real, FreeArea>;
+Area pageAlignedReals(Int n) {
+  const std::size_t bytes = std::size_t((n + kPageWords - 1) / kPageWords * kPageWords) * 8;
+  return Area(static_cast<Real*>(std::aligned_alloc(4096, bytes)));
+}
+
+// Value of word W (1-based) in the first writing (through the cache) and the second.
+Real before(Int w) { return Real(w) + 0.25; }
+Real after(Int w) { return -Real(w) - 0.5; }
+
+TEST(WordFile, WritePassingTheCacheLeavesTheWordsOfAPlainWrite) {
+  struct Case {
+    const char* name;
+    Int first;      // first word written
+    Int n;          // words written
+    Int shift;      // words between a page start and the data in memory
+    Int bounce;     // bounce area in words (0: none)
+    Int prefix;     // words 1..prefix written first through the cache
+  };
+  const Int big = 300000;  // 2.4 MB: past the least worth passing the cache
+  const Case cases[] = {
+      {"page for page with the file", 1 + 3 * kPageWords, big, 0, 0, 200000},
+      {"page for page, ends inside pages", 101, big + 7, 100, 0, 400000},
+      {"through a bounce area in pieces", 1 + kPageWords, big, 3, 8 * kPageWords, 200000},
+      {"bounce area, ends inside pages", 77, big + 1, 5, 16 * kPageWords, 400000},
+      {"not page for page and no bounce area", 1 + kPageWords, big, 3, 0, 200000},
+      {"too few words", 1 + kPageWords, 2000, 0, 0, 3000},
+      {"beyond the end of the file", 420001, big, 0, 0, 1000},
+  };
+  testing::TemporaryFolder folder("word_file_");
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WordFile f;
+    ASSERT_EQ(f.open((folder.path() / ("w" + std::to_string(++file))).string(), true, false), 0);
+    const Int prefix = c.prefix;
+    std::vector<Real> first(static_cast<std::size_t>(prefix));
+    for (Int w = 1; w <= prefix; ++w) first[std::size_t(w - 1)] = before(w);
+    ASSERT_EQ(f.write(1, prefix, first.data()), 0);
+    Area data = pageAlignedReals(c.shift + c.n);
+    for (Int k = 0; k < c.n; ++k) data.get()[c.shift + k] = after(c.first + k);
+    Area bounce = c.bounce > 0 ? pageAlignedReals(c.bounce) : Area();
+    ASSERT_EQ(f.writePassingCache(c.first, c.n, data.get() + c.shift, bounce.get(),
+                                  std::size_t(c.bounce) * 8), 0);
+    const Int last = c.first + c.n - 1;
+    EXPECT_EQ(f.sizeWords(), std::max(prefix, last));
+    std::vector<Real> back(static_cast<std::size_t>(f.sizeWords()));
+    ASSERT_EQ(f.read(1, Int(back.size()), back.data()), 0);
+    Int wrong = 0, firstWrong = 0;
+    for (Int w = 1; w <= Int(back.size()); ++w) {
+      const Real expected = w >= c.first && w <= last ? after(w) : (w <= prefix ? before(w) : 0.0);
+      if (back[std::size_t(w - 1)] != expected && wrong++ == 0) firstWrong = w;
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong word " << firstWrong;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox
