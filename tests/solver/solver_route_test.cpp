@@ -1321,7 +1321,7 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
 // are the mother's two internal freedoms; its record with L*m LM and internal displacements
 // ENDS (one result column).
 constexpr Int kMother = 3;
-std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends) {
+std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends, Int ncol = 1) {
   createElementType(kMother, 70, 2, 1);
   setControlArray(kMother, mplcdSlot::MSETN, {2});
   setControlArray(kMother, mplcdSlot::MPOGC, {1, 2});
@@ -1332,7 +1332,7 @@ std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends) {
   std::vector<Int> macdm(16, 0);
   macdm[0] = kMother;
   macdm[1] = lm;
-  macdm[3] = writeSupermatrix(5, {1, 3}, {1, 2}, ends);
+  macdm[3] = writeSupermatrix(5, {1, 3}, {1, ncol + 1}, ends);
   return macdm;
 }
 
@@ -1488,6 +1488,36 @@ TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
     ASSERT_EQ(ri.size(), 4u);
     for (std::size_t r = 0; r < 4; ++r) EXPECT_NEAR(ri[r], disp[r], 1e-10) << "internal row " << r;
   }
+}
+
+// The chain has one load case, the second-level mother two result columns: L*m = (2, -1) maps
+// the chain's load case onto both, and the mother's internal displacements (r5, r6) are (1, 3)
+// in column 1 and (2, -2) in column 2. The chain's record and its own retracking through the
+// solver then work in both result columns: L* is the 1 x 2 part of L*m, and the chain's
+// internal freedoms and every spring's rows interpolate each column's ends (by hand):
+// (1.4, 1.8, 2.2, 2.6) and (1.2, 0.4, -0.4, -1.2).
+TEST_F(SolverRoute, SecondLevelMotherWithMoreResultColumnsThanTheSubelementsLoadCases) {
+  reduceChainThroughSolver({1});
+  const std::vector<Real> ends = {1.0, 3.0, 2.0, -2.0};
+  std::vector<Int> macdm =
+      secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 3}, {2.0, -1.0}), ends, 2);
+  const Int nmacd = safe.NMACD();
+  std::vector<Int> chain(std::size_t(nmacd), -1);
+  Int ierr = 5;
+  QFXS71(1, 1, 1, -IACD03(40, nmacd), macdm.data(), chain.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(chain[1], 0);
+  EXPECT_EQ(readSupermatrix(chain[1]), (std::vector<Real>{2.0, -1.0}));
+  ASSERT_GT(chain[4], 0);
+  EXPECT_EQ(readSupermatrix(chain[4]), ends);
+  ASSERT_GT(chain[9], 0);
+  const Int base = IACD03(40, nmacd);
+  std::vector<Int> spring(std::size_t(nmacd), -1);
+  QFXS71(1, 1, 5, base, chain.data(), spring.data(), ierr);
+  resetQfxHostTable();
+  ASSERT_EQ(ierr, 1);
+  expectChainAndSprings(chain[9], base,
+                        {1.4, 1.8, 2.2, 2.6, 1.0, 3.0, 1.2, 0.4, -0.4, -1.2, 2.0, -2.0});
 }
 
 // What a second-level mother leaves: a subelement index beyond its count ends the mother (1)

@@ -333,7 +333,12 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   s.LM = MACDM[1];
   s.LMTYPE = matrixType(s.LM);
   if (s.LMTYPE != 0 && s.LMTYPE != 1 && s.LMTYPE != 5) return fail(-10);
+  // The solver works in E's load cases, or in the result columns of the Rr its parent gave
+  // (the store then hands it loads combined by L*m, which may have more columns than E has
+  // load cases).
   s.NLR = iworkWord(ip + 4);
+  if (ISUB >= 1 && mother == 0 && MACDM[4] > 0 && matrixType(MACDM[4]) == 5)
+    s.NLR = rectangularColumns(MACDM[4]);
   if (mother > 0) {
     const Int f = prepareSubelementRecord(IFILE, ISUB, mother, ip, ip2, ip3, MACDM, MACD,
                                           combine, combined);
