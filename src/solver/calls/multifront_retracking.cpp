@@ -519,11 +519,13 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
     closeFetch();
-    const bool toResultCases = s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0 && MACD[9] > 0 &&
-                               rectangularColumns(MACD[9]) == iworkWord(ip + 4);
+    const bool toResultCases = !sendingConfig && s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0 &&
+                               MACD[9] > 0 && rectangularColumns(MACD[9]) == iworkWord(ip + 4);
     restore();
     // The vectors arrive in the structure's load cases; its record holds the result cases, as
     // the substitution retracking leaves it (the retracking's result count is read from it).
+    // When the host sends the displacements they stay in load cases, as its subelements'
+    // exchange takes them.
     if (toResultCases) {
       combined = true;
       combine.start();
