@@ -122,11 +122,16 @@ TEST(SolverRouteRun, MoreResultCasesThanLoadCasesEqualThePartitionedRoute) {
   RouteRun r, plain;
   runBoth(r, plain, "solver_route/result_cases");
   ASSERT_EQ(r.result.status, 0);
-  const char* const tip[] = {
+  // The tip in the three result cases; result case 1 at the clamp by statics (tip Fy = -200,
+  // Fz = 1200 over L = 3): the reaction (200, -1200) with My = 3600 and Mz = 600, and the first
+  // beam's end forces.
+  const char* const printed[] = {
       "LOADCASE    1       0.00000E+00 -9.00000E-04  5.40000E-03  0.00000E+00 -2.70000E-03 -4.50000E-04",
       "LOADCASE    2       0.00000E+00  0.00000E+00  2.70000E-03  0.00000E+00 -1.35000E-03  0.00000E+00",
-      "LOADCASE    3       0.00000E+00  1.80000E-03  0.00000E+00  0.00000E+00  0.00000E+00  9.00000E-04"};
-  for (const char* v : tip) {
+      "LOADCASE    3       0.00000E+00  1.80000E-03  0.00000E+00  0.00000E+00  0.00000E+00  9.00000E-04",
+      "2.00000E+02  -1.20000E+03   0.00000E+00   3.60000E+03   6.00000E+02",
+      "2.000E+02  1.200E+03  0.000E+00  3.600E+03 -6.000E+02     BEAS"};
+  for (const char* v : printed) {
     EXPECT_TRUE(anyLineContains(r.lis, v)) << v;
     EXPECT_TRUE(anyLineContains(plain.lis, v)) << v;
   }
