@@ -54,6 +54,27 @@ std::vector<double> nodalDisplacements(const std::string& bytes) {
   return out;
 }
 
+// MODEL through the solver into R and its partitioned twin (MODEL/partitioned) into PLAIN, both
+// ending with status 0.
+void runBoth(RouteRun& r, RouteRun& plain, const std::string& model) {
+  run(r, model);
+  run(plain, model + "/partitioned");
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_EQ(plain.result.status, 0) << plain.result.stdErr;
+}
+
+// The RVNODDIS records of R1.ZUU of run R equal those of PLAIN to 1e-10 of their largest value.
+void expectSameDisplacements(const RouteRun& r, const RouteRun& plain) {
+  const auto a = nodalDisplacements(r.folder.text("R1.ZUU"));
+  const auto b = nodalDisplacements(plain.folder.text("R1.ZUU"));
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.size(), b.size());
+  double scale = 0;
+  for (double v : b) scale = std::max(scale, std::fabs(v));
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_LE(std::fabs(a[i] - b[i]), 1e-10 * scale) << "word " << i;
+}
+
 const char* const kSolverLines[] = {
     "- STIFFNESS FACTORIZATION PERFORMED BY MULTIFRONT EQUATION SOLVER -",
     "- LOAD SUBSTITUTION PERFORMED BY  MULTIFRONT EQUATION SOLVER -"};
@@ -62,10 +83,7 @@ const char* const kSolverTraces[] = {" QFX Preparation             IELT =",
 
 TEST(SolverRouteRun, CantileverThroughTheSolverGivesThePartitionedResults) {
   RouteRun r, plain;
-  run(r, "solver_route");
-  run(plain, "solver_route/partitioned");
-  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
-  EXPECT_EQ(plain.result.status, 0) << plain.result.stdErr;
+  runBoth(r, plain, "solver_route");
   for (const char* v : {"2.70000E-03", "1.35000E-03", "1.80000E-03", "9.00000E-04"}) {
     EXPECT_TRUE(anyLineContains(r.lis, v)) << v;
     EXPECT_TRUE(anyLineContains(plain.lis, v)) << v;
@@ -79,14 +97,7 @@ TEST(SolverRouteRun, CantileverThroughTheSolverGivesThePartitionedResults) {
     if (std::string(l).find("QFX Preparation") != std::string::npos)
       EXPECT_FALSE(anyLineContains(plain.mnt, l)) << l;
   }
-  const auto a = nodalDisplacements(r.folder.text("R1.ZUU"));
-  const auto b = nodalDisplacements(plain.folder.text("R1.ZUU"));
-  ASSERT_FALSE(a.empty());
-  ASSERT_EQ(a.size(), b.size());
-  double scale = 0;
-  for (double v : b) scale = std::max(scale, std::fabs(v));
-  for (std::size_t i = 0; i < a.size(); ++i)
-    EXPECT_LE(std::fabs(a[i] - b[i]), 1e-10 * scale) << "word " << i;
+  expectSameDisplacements(r, plain);
 }
 
 TEST(SolverRouteRun, LdltAndCombinedCases) {
@@ -101,6 +112,31 @@ TEST(SolverRouteRun, LdltAndCombinedCases) {
   EXPECT_EQ(combined.result.status, 0) << combined.result.stdErr;
   for (const char* v : {"-9.00000E-04", "5.40000E-03"})
     EXPECT_TRUE(anyLineContains(combined.lis, v)) << v;
+}
+
+// More result cases than load cases: SLCO with three LCOM, 2·case 1 - 0.5·case 2, case 1 and
+// case 2. The tip prints DY -9.0E-4 with DZ 5.4E-3, DZ 2.7E-3 with RY -1.35E-3, and DY 1.8E-3
+// with RZ 9.0E-4 (the closed forms above, combined), and the results file holds the partitioned
+// route's displacements in all three.
+TEST(SolverRouteRun, MoreResultCasesThanLoadCasesEqualThePartitionedRoute) {
+  RouteRun r, plain;
+  runBoth(r, plain, "solver_route/result_cases");
+  ASSERT_EQ(r.result.status, 0);
+  // The tip in the three result cases; result case 1 at the clamp by statics (tip Fy = -200,
+  // Fz = 1200 over L = 3): the reaction (200, -1200) with My = 3600 and Mz = 600, and the first
+  // beam's end forces.
+  const char* const printed[] = {
+      "LOADCASE    1       0.00000E+00 -9.00000E-04  5.40000E-03  0.00000E+00 -2.70000E-03 -4.50000E-04",
+      "LOADCASE    2       0.00000E+00  0.00000E+00  2.70000E-03  0.00000E+00 -1.35000E-03  0.00000E+00",
+      "LOADCASE    3       0.00000E+00  1.80000E-03  0.00000E+00  0.00000E+00  0.00000E+00  9.00000E-04",
+      "2.00000E+02  -1.20000E+03   0.00000E+00   3.60000E+03   6.00000E+02",
+      "2.000E+02  1.200E+03  0.000E+00  3.600E+03 -6.000E+02     BEAS"};
+  for (const char* v : printed) {
+    EXPECT_TRUE(anyLineContains(r.lis, v)) << v;
+    EXPECT_TRUE(anyLineContains(plain.lis, v)) << v;
+  }
+  EXPECT_TRUE(anyLineContains(r.lis, kSolverLines[0]));
+  expectSameDisplacements(r, plain);
 }
 
 // Reactions at the clamp and the beams' end forces of the cantilever: Fz = 600, My = PL = 1800

@@ -562,8 +562,9 @@ void keepControlRecord(Int ielt, Int config, Int status) {
 }
 
 // Every spring's retracking record (array 40 from BASE) names the spring element and holds
-// its solution matrix: its two rows of the chain's displacements U.
-void expectSpringSolutions(Int base, const std::vector<Real>& u) {
+// its solution matrix: its two rows of the chain's displacements U, one column per factor.
+void expectSpringSolutions(Int base, const std::vector<Real>& u,
+                           const std::vector<Real>& factors = {1.0}) {
   const Int nmacd = safe.NMACD();
   for (Int b = 1; b <= 5; ++b) {
     SCOPED_TRACE(b);
@@ -573,8 +574,10 @@ void expectSpringSolutions(Int base, const std::vector<Real>& u) {
     EXPECT_EQ(rec[0], 1) << "the spring's element number";
     ASSERT_GT(rec[4], 0) << "its solution matrix";
     const auto& f = kSpringFreedoms[std::size_t(b - 1)];
-    EXPECT_EQ(readSupermatrix(rec[4]),
-              (std::vector<Real>{u[std::size_t(f[0] - 1)], u[std::size_t(f[1] - 1)]}));
+    std::vector<Real> expected;
+    for (Real c : factors)
+      for (const Int row : f) expected.push_back(c * u[std::size_t(row - 1)]);
+    EXPECT_EQ(readSupermatrix(rec[4]), expected);
   }
 }
 
@@ -775,6 +778,54 @@ TEST_F(SolverRoute, RetrackingCombinesTheMothersResultsWithItsLm) {
     ASSERT_EQ(v.size(), r.expected.size());
     for (std::size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], r.expected[k], 1e-12) << k;
   }
+}
+
+// The structure (no retained freedoms) of one load case under L*m = (2, -0.5): its own record
+// receives u whole and holds the result cases 2u and -0.5u (by hand), as the substitution
+// retracking leaves it. Its subelements' exchange then leaves that matrix as it is (the solver's
+// rows of load case 1 go to a matrix of their own) and still combines every spring's rows.
+TEST_F(SolverRoute, StructuresOwnRecordHoldsItsResultCasesAndItsSubelementsKeepThem) {
+  springs();
+  setMparWord(kSe, mparWord::NSF, 2);
+  setMparWord(kSe, mparWord::NRF, 0);
+  setMparWord(kSe, mparWord::NIGRD, 0);
+  safe.NIWORK() = 40000;  // room for the products' superblocks
+  recordCalls();
+  keepControlRecord(kSe, 1003, 1);
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+    d.word(2) = 220;
+  };
+  solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int, Real* a,
+                                  PslControl&, Int&) {
+    d.word(5) = 6;
+    d.word(6) = 1;
+    std::copy(u.begin(), u.end(), a);
+  };
+  std::vector<Int> macdm(16, 0), structure(16, -1);
+  structure[0] = kSe;
+  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 3}, {2.0, -0.5});
+  Int ierr = 5;
+  QFXS71(1, 0, 1, 0, macdm.data(), structure.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Real> combinedU;
+  for (Real f : {2.0, -0.5})
+    for (Real x : u) combinedU.push_back(f * x);
+  ASSERT_GT(structure[9], 0);
+  Int rows = 0, cols = 0;
+  EXPECT_EQ(readSupermatrix(structure[9], rows, cols), combinedU);
+  EXPECT_EQ(cols, 2);
+  // The subelements' exchange under the structure's record.
+  solverRoute.PSL_RECVDDATA = [&](PslDescriptor&, Int, Int4*, Int, Int4*, Int, Real*,
+                                  PslControl&, Int& e) { storeSpringRows(kSe, u, e); };
+  const Int kept = structure[9];
+  const Int base = IACD03(40, safe.NMACD());
+  std::vector<Int> macd(16, -1);
+  QFXS71(1, 1, 5, base, structure.data(), macd.data(), ierr);
+  ASSERT_EQ(ierr, 1);
+  EXPECT_EQ(structure[9], kept);
+  EXPECT_EQ(readSupermatrix(structure[9]), combinedU);
+  expectSpringSolutions(base, u, {2.0, -0.5});
 }
 
 TEST_F(SolverRoute, RetrackingLeavesWhatItCannotServe) {
@@ -1321,7 +1372,7 @@ TEST_F(SolverRoute, RetrackingThroughTheSolverInsertsTheRetainedDisplacementsFro
 // are the mother's two internal freedoms; its record with L*m LM and internal displacements
 // ENDS (one result column).
 constexpr Int kMother = 3;
-std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends) {
+std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends, Int ncol = 1) {
   createElementType(kMother, 70, 2, 1);
   setControlArray(kMother, mplcdSlot::MSETN, {2});
   setControlArray(kMother, mplcdSlot::MPOGC, {1, 2});
@@ -1332,7 +1383,7 @@ std::vector<Int> secondLevelMother(Int lm, const std::vector<Real>& ends) {
   std::vector<Int> macdm(16, 0);
   macdm[0] = kMother;
   macdm[1] = lm;
-  macdm[3] = writeSupermatrix(5, {1, 3}, {1, 2}, ends);
+  macdm[3] = writeSupermatrix(5, {1, 3}, {1, ncol + 1}, ends);
   return macdm;
 }
 
@@ -1488,6 +1539,36 @@ TEST_F(SolverRoute, SecondLevelMotherPreparesItsSubelementForTheSolver) {
     ASSERT_EQ(ri.size(), 4u);
     for (std::size_t r = 0; r < 4; ++r) EXPECT_NEAR(ri[r], disp[r], 1e-10) << "internal row " << r;
   }
+}
+
+// The chain has one load case, the second-level mother two result columns: L*m = (2, -1) maps
+// the chain's load case onto both, and the mother's internal displacements (r5, r6) are (1, 3)
+// in column 1 and (2, -2) in column 2. The chain's record and its own retracking through the
+// solver then work in both result columns: L* is the 1 x 2 part of L*m, and the chain's
+// internal freedoms and every spring's rows interpolate each column's ends (by hand):
+// (1.4, 1.8, 2.2, 2.6) and (1.2, 0.4, -0.4, -1.2).
+TEST_F(SolverRoute, SecondLevelMotherWithMoreResultColumnsThanTheSubelementsLoadCases) {
+  reduceChainThroughSolver({1});
+  const std::vector<Real> ends = {1.0, 3.0, 2.0, -2.0};
+  std::vector<Int> macdm =
+      secondLevelMother(writeSupermatrix(5, {1, 2}, {1, 3}, {2.0, -1.0}), ends, 2);
+  const Int nmacd = safe.NMACD();
+  std::vector<Int> chain(std::size_t(nmacd), -1);
+  Int ierr = 5;
+  QFXS71(1, 1, 1, -IACD03(40, nmacd), macdm.data(), chain.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(chain[1], 0);
+  EXPECT_EQ(readSupermatrix(chain[1]), (std::vector<Real>{2.0, -1.0}));
+  ASSERT_GT(chain[4], 0);
+  EXPECT_EQ(readSupermatrix(chain[4]), ends);
+  ASSERT_GT(chain[9], 0);
+  const Int base = IACD03(40, nmacd);
+  std::vector<Int> spring(std::size_t(nmacd), -1);
+  QFXS71(1, 1, 5, base, chain.data(), spring.data(), ierr);
+  resetQfxHostTable();
+  ASSERT_EQ(ierr, 1);
+  expectChainAndSprings(chain[9], base,
+                        {1.4, 1.8, 2.2, 2.6, 1.0, 3.0, 1.2, 0.4, -0.4, -1.2, 2.0, -2.0});
 }
 
 // What a second-level mother leaves: a subelement index beyond its count ends the mother (1)

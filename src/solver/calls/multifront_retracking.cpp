@@ -58,6 +58,18 @@ Int mparOf(Int ielt, Int w) {
   return ip > 0 ? ICDR00(kMparArray, ip + w - 1) : 0;
 }
 
+// Replaces the result matrix at X by its product with the rectangular L*m LM (load cases into
+// result cases, on IFILE) and releases the uncombined one. False when the product or the
+// release failed.
+bool combineWithLm(Int& x, Int lm, Int IFILE) {
+  Int product = 0, inz = 0;
+  if (!productWithL(x, x, lm, 1, IFILE, product, inz)) return false;
+  RESM03(kMdiArray, x);
+  if (safe.IERR() < 0) return false;
+  x = product;
+  return true;
+}
+
 // Prints HEADING and the storage of the supermatrix at IPMDI when there is one.
 void matrixStatistics(const char* heading, Int ipmdi) {
   if (ipmdi < 1) return;
@@ -333,7 +345,12 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   s.LM = MACDM[1];
   s.LMTYPE = matrixType(s.LM);
   if (s.LMTYPE != 0 && s.LMTYPE != 1 && s.LMTYPE != 5) return fail(-10);
+  // The solver works in E's load cases, or in the result columns of the Rr its parent gave
+  // (the store then hands it loads combined by L*m, which may have more columns than E has
+  // load cases).
   s.NLR = iworkWord(ip + 4);
+  if (ISUB >= 1 && mother == 0 && MACDM[4] > 0 && matrixType(MACDM[4]) == 5)
+    s.NLR = rectangularColumns(MACDM[4]);
   if (mother > 0) {
     const Int f = prepareSubelementRecord(IFILE, ISUB, mother, ip, ip2, ip3, MACDM, MACD,
                                           combine, combined);
@@ -502,7 +519,20 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
     closeFetch();
+    const bool toResultCases = !sendingConfig && s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0 &&
+                               MACD[9] > 0 && rectangularColumns(MACD[9]) == iworkWord(ip + 4);
     restore();
+    // The vectors arrive in the structure's load cases; its record holds the result cases, as
+    // the substitution retracking leaves it (the retracking's result count is read from it).
+    // When the host sends the displacements they stay in load cases, as its subelements'
+    // exchange takes them.
+    if (toResultCases) {
+      combined = true;
+      combine.start();
+      const bool ok = combineWithLm(MACD[9], s.LM, IFILE);
+      combine.stop();
+      if (!ok) return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
+    }
     return structureCombination();
   }
 
@@ -551,6 +581,12 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   };
   s.IPDISP = MACDM[9] > 0 ? MACDM[9] : -1;
   s.IPD = MACDM[6] > 0 ? MACDM[6] : -1;
+  // Received results in load cases become result cases below. Displacements that the mother's
+  // record holds already were received whole by the structure's own record and are in its
+  // result cases: the solver's rows then go to a matrix of their own, given up afterwards.
+  const bool toResultCases = s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0;
+  const bool dispCombined = toResultCases && !hostSends && MACDM[9] > 0;
+  if (dispCombined) s.IPDISP = -1;
   s.IPDISPCOPY = s.IPDCOPY = 0;
   const Int count = iworkWord(ip);
   if (hostSends && ISUB <= count) {
@@ -718,25 +754,20 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   // combined with L*m, so the received results are result cases as they stand.
   // The products work in the whole of IWORK and WORK: E's control data and the submatrix
   // buffer are not needed any more.
-  if (fetched && s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0) {
+  if (dispCombined && s.IPDISP > 0) {
+    RESM03(kMdiArray, s.IPDISP);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  }
+  if (fetched && toResultCases) {
     restore();
     combined = true;
     combine.start();
     for (const std::size_t w : {std::size_t(9), std::size_t(6)}) {
-      const Int x = MACDM[w];
-      if (x < 1) continue;
-      Int product = 0, inz = 0;
-      const bool ok = productWithL(x, x, s.LM, 1, IFILE, product, inz);
-      if (!ok) {
+      if (MACDM[w] < 1 || (w == 9 && dispCombined)) continue;
+      if (!combineWithLm(MACDM[w], s.LM, IFILE)) {
         combine.stop();
         return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
       }
-      RESM03(kMdiArray, x);
-      if (safe.IERR() < 0) {
-        combine.stop();
-        return fail(safe.IERR() - 10);
-      }
-      MACDM[w] = product;
     }
     combine.stop();
   }
