@@ -73,10 +73,11 @@ TEST_F(DynamicChecks, FindingsArePrintedTogetherInFlagOrder) {
       while (at < r.size() && r[at] != trimmed(want)) ++at;
       EXPECT_LT(at, r.size()) << c.name << ": " << want;
     }
-    if (c.ierr == 0) EXPECT_TRUE(r.empty()) << c.name;
-    if (c.ierr == -3)
+    if (c.ierr == 0) { EXPECT_TRUE(r.empty()) << c.name; }
+    if (c.ierr == -3) {
       EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR IN DIRECT INPUT OR S-FILE ***"))
           << c.name;
+    }
   }
 }
 
@@ -135,7 +136,7 @@ TEST_F(DynamicChecks, DampingMessagesAndWarnings) {
     const auto all = printLines();
     for (std::size_t k = before; k < all.size(); ++k) lis.push_back(trimmed(all[k]));
     for (const auto& want : c.lines) EXPECT_TRUE(contains(lis, trimmed(want))) << c.name << ": " << want;
-    if (c.lines.empty()) EXPECT_FALSE(contains(lis, " *** ")) << c.name;
+    if (c.lines.empty()) { EXPECT_FALSE(contains(lis, " *** ")) << c.name; }
   }
   // In a forced-response check an input error of DACH80 makes DYCH80 -3.
   EXPECT_EQ(check(card12("FRSP", {1}) + card12("EIGL", {10}) + card8("FRQL", {0, 1, 0, 2, 1}) +

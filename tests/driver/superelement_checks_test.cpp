@@ -39,7 +39,7 @@ TEST_F(DataFileAssignment, DfilValuesMoveKindsOfDataOrAreRefused) {
     UMDF80(IERR);
     EXPECT_EQ(IERR, c.IERR) << c.name;
     EXPECT_EQ(ICDR00(58, c.word), c.value) << c.name;
-    if (c.line) EXPECT_TRUE(contains(printLines(), c.line)) << c.name;
+    if (c.line) { EXPECT_TRUE(contains(printLines(), c.line)) << c.name; }
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(SuperelementChecks, CommandsOfTheSuperelementTypeAreChecked) {
     Int IERR = 9;
     MTCH80(1, 1, 1, IERR);
     EXPECT_EQ(IERR, c.IERR) << c.name;
-    if (c.line) EXPECT_TRUE(contains(printLines(), c.line)) << c.name;
+    if (c.line) { EXPECT_TRUE(contains(printLines(), c.line)) << c.name; }
   }
 }
 

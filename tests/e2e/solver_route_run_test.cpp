@@ -94,8 +94,9 @@ TEST(SolverRouteRun, CantileverThroughTheSolverGivesThePartitionedResults) {
   }
   for (const char* l : kSolverTraces) {
     EXPECT_TRUE(anyLineContains(r.mnt, l)) << l;
-    if (std::string(l).find("QFX Preparation") != std::string::npos)
+    if (std::string(l).find("QFX Preparation") != std::string::npos) {
       EXPECT_FALSE(anyLineContains(plain.mnt, l)) << l;
+    }
   }
   expectSameDisplacements(r, plain);
 }

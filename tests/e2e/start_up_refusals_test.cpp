@@ -48,9 +48,10 @@ TEST(StartUp, LargeExtendedBufferAreaOpensTheDataHandlingSystem) {
   EXPECT_FALSE(anyLineContains(mnt, "Insufficient buffer area"));
   EXPECT_TRUE(anyLineContains(mnt, "     BUFFER AREA="));
   for (const std::string& line : run.lines("PELMOX.LIS"))
-    if (line.find("*** ERROR") != std::string::npos)
+    if (line.find("*** ERROR") != std::string::npos) {
       EXPECT_EQ(line, "  *** ERROR *** A specified superelement is not found.")
           << "the only error is the missing superelement";
+    }
 }
 
 TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {

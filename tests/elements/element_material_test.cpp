@@ -74,7 +74,7 @@ TEST_F(ElementMaterial, ShellThicknessFromItsRecords) {
     ierr = 0;
     GTHI80(1, c.g.data(), c.ngelm, arr.data(), 4, 6, thick.data(), igeopt, ierr);
     EXPECT_EQ(ierr, c.expected) << c.g[20];
-    if (c.line) EXPECT_TRUE(anyContains(printLines(), c.line)) << c.line;
+    if (c.line) { EXPECT_TRUE(anyContains(printLines(), c.line)) << c.line; }
   }
   EXPECT_TRUE(anyContains(printLines(), " *** ERROR in Input Interface File for element    701"));
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM GTHI80"));

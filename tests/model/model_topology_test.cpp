@@ -155,8 +155,9 @@ TEST_F(ModelTopology, CouplingToTheLevelAboveIsChecked) {
     const auto print = printLines();
     EXPECT_EQ(contains(print, " *** ERROR *** in superelement coupling "), c.expected < 0) << c.name;
     for (const auto& l : c.lines) EXPECT_TRUE(contains(print, l)) << c.name << ": " << l;
-    if (std::string(c.name).find("identity") != std::string::npos)
+    if (std::string(c.name).find("identity") != std::string::npos) {
       EXPECT_FALSE(contains(print, " is rotated or mirrored.")) << c.name;
+    }
     TearDown();
     SetUp();
   }
@@ -742,8 +743,8 @@ TEST_F(ModelTopology, TopLevelChecks) {
     EXPECT_EQ(ierr, 0) << c.name;
     EXPECT_EQ(ierus, c.ierus) << c.name;
     const auto print = printLines();
-    if (*c.present) EXPECT_TRUE(contains(print, c.present)) << c.name;
-    if (*c.absent) EXPECT_FALSE(contains(print, c.absent)) << c.name;
+    if (*c.present) { EXPECT_TRUE(contains(print, c.present)) << c.name; }
+    if (*c.absent) { EXPECT_FALSE(contains(print, c.absent)) << c.name; }
     // Without mass the eigenvalue analysis is refused as well, and that finding turns the
     // command-name line off.
     if (c.nif > 500) {

@@ -170,7 +170,7 @@ TEST_F(DisplacementRecovery, NodeSelectionFromListAndRangeCards) {
     Int p = 0, ierr = 0;
     SELX78(3, 1, 74, p, ierr);
     ASSERT_EQ(ierr, c.flag) << "first card value " << c.cards[0][3];
-    if (ierr == 0) EXPECT_EQ(selection(p), c.selected) << "first card value " << c.cards[0][3];
+    if (ierr == 0) { EXPECT_EQ(selection(p), c.selected) << "first card value " << c.cards[0][3]; }
   }
   // Without the command nothing is selected or allocated.
   putWord(73, table + 3 * (53 - 1) + 2, 0);

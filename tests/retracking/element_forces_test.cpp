@@ -91,7 +91,7 @@ TEST_F(ElementForces, ForceMatrixIsStiffnessTimesDisplacementsLessCombinedLoads)
     ASSERT_EQ(ierr, 0) << "ILT " << c.ilt;
     ASSERT_GT(macdWord(at, 7), 0);
     EXPECT_LT(relDiff(readSupermatrix(macdWord(at, 7)), want), 1e-12) << "ILT " << c.ilt;
-    if (c.ilt == 2) EXPECT_EQ(macdWord(at, 2), ipl);
+    if (c.ilt == 2) { EXPECT_EQ(macdWord(at, 2), ipl); }
   }
   // No load term: R = K V and MACD word 2 = 0; IPWCOM -1 returns R and leaves word 7.
   const Int at = storeMacd({1, -1, -1, -1, vm});

@@ -190,7 +190,7 @@ TEST_F(ReactionForces, SumsAreCarriedFromTheLastPositionUpToTheTop) {
     A[7] += B[7];
     B[7] = 0;
     carried.push_back({m, A[0], B[0], A[7]});
-    if (A[0] == 0) EXPECT_EQ(A[1], 5) << "the pseudo parent carries the load pointer";
+    if (A[0] == 0) { EXPECT_EQ(A[1], 5) << "the pseudo parent carries the load pointer"; }
     ierr = 0;
   };
   Int npos = 0, ierr = 9;

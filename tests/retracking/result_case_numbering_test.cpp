@@ -186,7 +186,7 @@ TEST_F(ResultCaseNumbering, RefusedSets) {
     EXPECT_EQ(ierr, c.ierr) << c.what;
     for (const std::string& l : c.lines) EXPECT_TRUE(maintenanceHas(l)) << c.what << ": " << l;
     // The list ends at its last word: the word behind it is untouched.
-    if (c.ielts == 1) EXPECT_EQ(ICDR00(80, entryWord(j, 8) + c.nlr + 2), 0) << c.what;
+    if (c.ielts == 1) { EXPECT_EQ(ICDR00(80, entryWord(j, 8) + c.nlr + 2), 0) << c.what; }
     safe.IERR() = 0;
   }
   // No retrack set at all.

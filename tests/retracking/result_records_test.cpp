@@ -285,7 +285,7 @@ TEST_F(ReactionRecord, ReferenceNumbersOfComponentSetsAndCodes) {
     Int refno = -1, ierr = 9;
     DREA74(c.n, c.icomp, ixdrea.data(), refno, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.icomp;
-    if (c.ierr == 0) EXPECT_EQ(refno, c.refno) << c.icomp;
+    if (c.ierr == 0) { EXPECT_EQ(refno, c.refno) << c.icomp; }
   }
   const Case codes[] = {{1, 1, 1, 0}, {2, 11, 7, 0}, {3, 222, 14, 0}, {6, 666666, 36, 0},
                         {2, 12, 37, 0}, {2, 12, 38, 0}, {1, 9, 39, 0}, {0, 1, 0, -3},
@@ -295,7 +295,7 @@ TEST_F(ReactionRecord, ReferenceNumbersOfComponentSetsAndCodes) {
     Int refno = -1, ierr = 9;
     DBOC74(c.n, c.icomp, ixdboc.data(), refno, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.icomp;
-    if (c.ierr == 0) EXPECT_EQ(refno, c.refno) << c.icomp;
+    if (c.ierr == 0) { EXPECT_EQ(refno, c.refno) << c.icomp; }
   }
 }
 

@@ -165,7 +165,7 @@ TEST_F(ResultsDriver, RetrackingBranchesOfARetrCommand) {
     PRET78(1, 2, address, static_cast<Int>(c.record.size()), ipmpai, nar, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.what;
     EXPECT_EQ(nar, c.nar) << c.what;
-    if (c.ipmpai != -1) EXPECT_EQ(ipmpai, c.ipmpai) << c.what;
+    if (c.ipmpai != -1) { EXPECT_EQ(ipmpai, c.ipmpai) << c.what; }
     for (Int b = 0; b < nar; ++b) {
       const Int first = ICDR00(36, ipmpai + b), end = ICDR00(36, ipmpai + b + 1);
       EXPECT_EQ(words(37, first, end - first), c.paths[static_cast<std::size_t>(b)]) << c.what << ", branch " << b;

@@ -191,8 +191,9 @@ TEST_F(TopLevelSteps, TimeDomainResponseRegistersItsColumnSetsWithTheirPrescribe
       EXPECT_EQ(readSupermatrix(r[0].MACD[2], rows, cols), (std::vector<Real>{-1.5, -2.5}))
           << c.name;
       EXPECT_EQ(cols, 1);
-      if (r.size() == 3)
+      if (r.size() == 3) {
         EXPECT_EQ(readSupermatrix(r[2].MACD[2]), (std::vector<Real>{-3.5, -4.5})) << c.name;
+      }
     }
     if (r.size() == 3) {
       Int rows = 0, cols = 0;

@@ -329,8 +329,9 @@ TEST(OrderingMethod, UnconnectedNodesAreNumberedWithoutAnElement) {
         EXPECT_TRUE(testing::isPermutationWithInverse(r.perm(), r.invp()))
             << nameOf(method) << " weighted " << weighted << " labelled " << labelled;
         if (labelled && method != Method::MMD && method != Method::MinfillApprox &&
-            method != Method::MinfillExact)
+            method != Method::MinfillExact) {
           EXPECT_EQ(r.perm().back(), 4) << nameOf(method);
+        }
       }
 }
 

@@ -148,7 +148,7 @@ TEST(Renumbering, DefaultRunOnAHex8CubeThroughThePhaseTable) {
   EXPECT_EQ(s.INFO(1), 2);
   EXPECT_TRUE(s.INFO(35) == 10 || s.INFO(35) == 3 || s.INFO(35) == 40) << s.INFO(35);
   for (Int k = 2; k <= 100; ++k)
-    if (k != 35) EXPECT_EQ(s.INFO(k), before(k)) << "INFO(" << k << ") is not the driver's";
+    if (k != 35) { EXPECT_EQ(s.INFO(k), before(k)) << "INFO(" << k << ") is not the driver's"; }
   EXPECT_TRUE(testing::isPermutationWithInverse(s.perm, {}));
   EXPECT_NE(s.perm, s.identity()) << "the layer-by-layer numbering is not the best order";
   EXPECT_EQ(std::count(s.nodsep.begin(), s.nodsep.end(), 0), cube.nnode);

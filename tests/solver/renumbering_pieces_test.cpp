@@ -142,7 +142,7 @@ TEST(Renumbering, PermutationFileRefusesBadRecords) {
     EXPECT_EQ(r.flag, c.flag) << c.what;
     EXPECT_EQ(r.fault.record, c.record) << c.what;
     EXPECT_EQ(permutationFaultLine(r.flag, r.fault, 3), c.line) << c.what;
-    if (c.flag == 0) EXPECT_EQ(r.perm, (std::vector<Int4>{3, 1, 2})) << c.what;
+    if (c.flag == 0) { EXPECT_EQ(r.perm, (std::vector<Int4>{3, 1, 2})) << c.what; }
   }
 }
 

@@ -143,7 +143,7 @@ TEST_F(ReductionStep, AllocationFromTheSaveFileAndLoadReset) {
     ALLM91(2, t.data(), 0, e);
     EXPECT_EQ(e, 0) << c.what;
     EXPECT_EQ(segmentWords(t), c.after) << c.what;
-    if (c.line) EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
+    if (c.line) { EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what; }
   }
   int saveLines = 0;
   for (const auto& l : iwLines()) saveLines += l.find("NO ALLOCATION") != std::string::npos;
@@ -265,10 +265,10 @@ TEST_F(ReductionStep, MergeWithNothingRequested) {
     EXPECT_EQ(e, 0) << c.what;
     EXPECT_EQ(segmentWords(mt), (std::vector<Int>{1, 1, 0, 0, 0, 0, 0, 1, 0, -2})) << c.what;
     const auto iw = iwLines();
-    if (c.line) EXPECT_TRUE(anyContains(iw, c.line)) << c.what;
+    if (c.line) { EXPECT_TRUE(anyContains(iw, c.line)) << c.what; }
     EXPECT_EQ(anyContains(iw, "RMER80 FOR IELT"), c.rmer) << c.what;
     EXPECT_EQ(anyContains(printLines(), "NO MERGING"), c.saving && !c.solm) << c.what;
-    if (c.solm) EXPECT_FALSE(anyContains(iw, "MERGE PERFORMED")) << c.what;
+    if (c.solm) { EXPECT_FALSE(anyContains(iw, "MERGE PERFORMED")) << c.what; }
   }
 }
 

@@ -181,7 +181,7 @@ TEST_F(StaticReduction, BarMassesReduceToTheMassesOfOneBar) {
     ASSERT_EQ(e, 0) << k.what;
     EXPECT_LT(relDiff(readSupermatrix(mpcdWordOf(2, mpcdWord::IPMDIM)), k.expected), 1e-12)
         << k.what;
-    if (k.diagonalRR) EXPECT_GT(slotOf(2, 125), 0) << k.what << ": the diagonal input stays";
+    if (k.diagonalRR) { EXPECT_GT(slotOf(2, 125), 0) << k.what << ": the diagonal input stays"; }
   }
 }
 
