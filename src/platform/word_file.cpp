@@ -136,10 +136,10 @@ int WordFile::writePassingCache(Int first, Int n, const void* data, void* bounce
 bool WordFile::openDirect() {
   if (directFd_ >= 0) return true;
   if (directRefused_ || fd_ < 0) return false;
-  // By the descriptor: the file may have been renamed or removed since it was opened.
+  // By the descriptor only: the file may have been renamed or removed since it was opened, and
+  // its path may then name another file. Without the descriptor's link the writes stay buffered.
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  int fd = ::open(self.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
-  if (fd < 0 && !path_.empty()) fd = ::open(path_.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+  const int fd = ::open(self.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
   if (fd < 0) {
     directRefused_ = true;
     return false;
