@@ -406,29 +406,38 @@ struct CountingClock : FixedClock {
   double cpuSeconds() const override { return ++reads; }
 };
 
+// Runs BODY(switch, clock) with the print switch SW at 0 and then at 1, each time under a fresh
+// counting clock; the clock is taken away after each run and the switch left at 0.
+template <typename Body>
+void underCountingClock(Int& sw, Body body) {
+  for (Int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    auto counting = std::make_shared<CountingClock>();
+    setClock(counting);
+    sw = value;
+    body(value, *counting);
+    setClock(nullptr);
+  }
+  sw = 0;
+}
+
 // The step times of the stores are read only when the closing call will print them (switch 1
 // or more): a clock that counts its readings sees none with the switch at 0, and with it at 1
 // the closing call prints the time of the store (the clock advances a second per reading).
 TEST_F(SolverRoute, StoreReadsTheClocksOnlyWhenItsTimesArePrinted) {
   springs();
-  for (Int sw : {0, 1}) {
-    SCOPED_TRACE(sw);
-    auto counting = std::make_shared<CountingClock>();
-    setClock(counting);
-    safe.IPSW07() = sw;
+  underCountingClock(safe.IPSW07(), [&](Int sw, const CountingClock& counting) {
     resetSolverInterfaceState();
     Int ptr[4] = {1, 3, 0, 0}, idx[8] = {5, 1}, ncol = 0, ierr = 0;
     Real a[8] = {};
     EXPECT_EQ(storeLmOfTwoByTwo(kSe, ptr, idx, a, ncol), 0);
     EXPECT_EQ(std::vector<Real>(a, a + 4), (std::vector<Real>{1, 3, 2, 4}));
-    if (sw == 0) EXPECT_EQ(counting->reads, 0);
-    else EXPECT_GT(counting->reads, 0);
+    if (sw == 0) EXPECT_EQ(counting.reads, 0);
+    else EXPECT_GT(counting.reads, 0);
     fresh();
     QFXE72(0, 0, 0, nullptr, ptr, nullptr, nullptr, ncol, ierr);
     EXPECT_EQ(hasLine(fresh(), "     Time used to store reaction forces."), sw == 1);
-    setClock(nullptr);
-  }
-  safe.IPSW07() = 0;
+  });
   resetSolverInterfaceState();
 }
 
@@ -438,11 +447,7 @@ TEST_F(SolverRoute, StoreReadsTheClocksOnlyWhenItsTimesArePrinted) {
 TEST_F(SolverRoute, FetchAndStoreReadTheClocksOnlyWhenTheirTimesArePrinted) {
   springs();
   std::vector<Real> fetched[2];
-  for (Int sw : {0, 1}) {
-    SCOPED_TRACE(sw);
-    auto counting = std::make_shared<CountingClock>();
-    setClock(counting);
-    safe.IPSW06() = sw;
+  underCountingClock(safe.IPSW06(), [&](Int sw, const CountingClock& counting) {
     resetSolverHandover();
     Int ncol = 0, e = 9;
     QFXE58(kSe, 1, 0, nullptr, nullptr, nullptr, nullptr, ncol, e);
@@ -458,16 +463,14 @@ TEST_F(SolverRoute, FetchAndStoreReadTheClocksOnlyWhenTheirTimesArePrinted) {
     Int nlc = 1;
     QFXS68(0, 6, 1, blk, const_cast<Real*>(schur), nlc, e);
     ASSERT_EQ(e, 0);
-    if (sw == 0) EXPECT_EQ(counting->reads, 0);
-    else EXPECT_GT(counting->reads, 0);
+    if (sw == 0) EXPECT_EQ(counting.reads, 0);
+    else EXPECT_GT(counting.reads, 0);
     fresh();
     QFXE58(0, 0, 0, nullptr, nullptr, nullptr, nullptr, ncol, e);
     EXPECT_EQ(hasLine(fresh(), "     Time used to fetch element matrices."), sw == 1);
-    setClock(nullptr);
-  }
+  });
   EXPECT_EQ(fetched[0], fetched[1]);
   EXPECT_EQ(fetched[0][0], k) << "the first spring's packed stiffness";
-  safe.IPSW06() = 0;
   resetSolverHandover();
 }
 
@@ -549,6 +552,18 @@ void storeSpringRows(Int ielt, const std::vector<Real>& u, Int& e) {
     QFXE72(b == 1 ? ielt : 0, 5, 1, &b, ptr, rows.data(), vals, ncol, e);
     if (e != 0) return;
   }
+}
+
+// QFXS71 on the own record (ISUB 0) of structure IELT under a unity L*m of one column: its flag,
+// and the mother's and the structure's records as it leaves them.
+Int retrackOwnRecord(Int ielt, std::vector<Int>& macdm, std::vector<Int>& macd) {
+  macdm.assign(16, 0);
+  macd.assign(16, -1);
+  macd[0] = ielt;
+  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+  Int ierr = 5;
+  QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+  return ierr;
 }
 
 // Superelement IELT's kept solver control record (array 44) with CONFIG and STATUS.
@@ -931,12 +946,9 @@ TEST_F(SolverRoute, StructuresOwnVectorsArriveWholeOrInBoundedBlocks) {
       std::copy(b.values.begin(), b.values.end(), a);
       d.word(9) = Int4(b.rows.size());
     };
-    std::vector<Int> macdm(16, 0), macd(16, -1);
-    macd[0] = kSe;
-    macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
+    std::vector<Int> macdm, macd;
     fresh();
-    Int ierr = 5;
-    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
+    const Int ierr = retrackOwnRecord(kSe, macdm, macd);
     const auto lines = fresh();
     EXPECT_EQ(ierr, c.ierr);
     EXPECT_EQ(calls, c.calls);
@@ -1021,12 +1033,8 @@ TEST_F(SolverRoute, StructuresOwnRecordLeavesTheSolverToItsSubelementRows) {
   recordCalls();
   keepControlRecord(kSe, 1003, 1);
   solverInterface.subelementRowsFollow = true;
-  std::vector<Int> macdm(16, 0), macd(16, -1);
-  macd[0] = kSe;
-  macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
-  Int ierr = 5;
-  QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
-  EXPECT_EQ(ierr, 0);
+  std::vector<Int> macdm, macd;
+  EXPECT_EQ(retrackOwnRecord(kSe, macdm, macd), 0);
   EXPECT_TRUE(log.empty()) << "no solver call";
   EXPECT_EQ(macd[1], macdm[1]) << "L* is the mother's L*m (no L of its own)";
   EXPECT_EQ(macd[9], -1) << "left to the subelement rows";
@@ -1064,12 +1072,8 @@ TEST_F(SolverRoute, StructuresOwnRecordReceivesItsVectorsWhenTheHostSendsDisplac
       std::copy(u.begin(), u.end(), a);
     };
     solverInterface.subelementRowsFollow = c.rowsFollow;
-    std::vector<Int> macdm(16, 0), macd(16, -1);
-    macd[0] = kSe;
-    macdm[1] = writeSupermatrix(5, {1, 2}, {1, 2}, {1.0});
-    Int ierr = 5;
-    QFXS71(1, 0, 1, 0, macdm.data(), macd.data(), ierr);
-    EXPECT_EQ(ierr, 0);
+    std::vector<Int> macdm, macd;
+    EXPECT_EQ(retrackOwnRecord(kSe, macdm, macd), 0);
     EXPECT_EQ(macd[1], macdm[1]) << "L* is the mother's L*m (no L of its own)";
     if (!c.received) {
       EXPECT_TRUE(log.empty());

@@ -70,6 +70,20 @@ bool combineWithLm(Int& x, Int lm, Int IFILE) {
   return true;
 }
 
+// The flag of a result combination that failed: the data handling flag - 10, else -12.
+Int combinationFailure() { return safe.IERR() < 0 ? safe.IERR() - 10 : -12; }
+
+// Runs STEP (a result combination, true on success) under the combination timer COMBINE and
+// marks that a combination ran (COMBINED), so that its time is printed at the end.
+template <typename Step>
+bool timedCombination(StepTimer& combine, bool& combined, Step step) {
+  combined = true;
+  combine.start();
+  const bool ok = step();
+  combine.stop();
+  return ok;
+}
+
 // Prints HEADING and the storage of the supermatrix at IPMDI when there is one.
 void matrixStatistics(const char* heading, Int ipmdi) {
   if (ipmdi < 1) return;
@@ -106,13 +120,6 @@ Int prepareSubelementRecord(Int IFILE, Int ISUB, Int mother, Int ip, Int ip2, In
   }
   const Int nrf = iworkWord(ip3 + mparWord::NRF - 1), nload = iworkWord(ip + mpcdWord::NLOAD - 1);
   const Int s223 = iworkWord(ip2 + 222), s103 = iworkWord(ip2 + 102);
-  auto timedCombination = [&](auto step) {
-    combined = true;
-    combine.start();
-    const bool ok = step();
-    combine.stop();
-    return ok;
-  };
   // The part of L*m that holds E's load cases, with storage of its own on IFILE: the block rows
   // of L*m from IPART on, as many as E's load-case partitions (the columns of its prescribed
   // displacements, of the slot 103 matrix, or of its reduced loads).
@@ -133,7 +140,9 @@ Int prepareSubelementRecord(Int IFILE, Int ISUB, Int mother, Int ip, Int ip2, In
     out = 0;
     Int inz = 0;
     if (lmType == 5)
-      return timedCombination([&] { return productWithL(source, source, lm, ipart, IFILE, out, inz); });
+      return timedCombination(combine, combined, [&] {
+        return productWithL(source, source, lm, ipart, IFILE, out, inz);
+      });
     return copyInto(source, IFILE, out);
   };
   // E's load combination L*.
@@ -160,12 +169,13 @@ Int prepareSubelementRecord(Int IFILE, Int ISUB, Int mother, Int ip, Int ip2, In
       lstar = s.L;
     } else {
       Int inz = 0;
-      ok = timedCombination([&] { return productWithL(s.L, s.L, lm, ipart, IFILE, lstar, inz); });
+      ok = timedCombination(combine, combined,
+                            [&] { return productWithL(s.L, s.L, lm, ipart, IFILE, lstar, inz); });
     }
   } else {
     return -11;
   }
-  if (!ok) return safe.IERR() < 0 ? safe.IERR() - 10 : -12;
+  if (!ok) return combinationFailure();
   MACD[1] = lstar;
   if (safe.IPSW07() >= 1) {
     matrixStatistics("Solution vector Rr from parent", MACD[4]);
@@ -190,12 +200,12 @@ Int prepareSubelementRecord(Int IFILE, Int ISUB, Int mother, Int ip, Int ip2, In
     Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
     SCDW00(kMplcdArray, p, 0);
   }
-  if (!ok) return safe.IERR() < 0 ? safe.IERR() - 10 : -12;
+  if (!ok) return combinationFailure();
   MACD[9] = disp;
   // The reduction's further result, combined with a rectangular L*m.
   Int further = s103;
   if (s103 > 0 && lmType == 5 && !applied(s103, further))
-    return safe.IERR() < 0 ? safe.IERR() - 10 : -12;
+    return combinationFailure();
   MACD[12] = further;
   return safe.IERR() < 0 ? safe.IERR() - 10 : 0;
 }
@@ -418,12 +428,11 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
         if (s.LMTYPE == 1) {
           MACD[1] = s.L;
         } else {
-          combined = true;
-          combine.start();
           Int product = MACD[1] > 0 && MACD[1] != MACDM[1] ? MACD[1] : 0, inz = 0;
-          const bool ok = productWithL(s.L, s.L, s.LM, 1, IFILE, product, inz);
-          combine.stop();
-          if (!ok) return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
+          const bool ok = timedCombination(combine, combined, [&] {
+            return productWithL(s.L, s.L, s.LM, 1, IFILE, product, inz);
+          });
+          if (!ok) return fail(combinationFailure());
           MACD[1] = product;
         }
       } else {
@@ -526,13 +535,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     // the substitution retracking leaves it (the retracking's result count is read from it).
     // When the host sends the displacements they stay in load cases, as its subelements'
     // exchange takes them.
-    if (toResultCases) {
-      combined = true;
-      combine.start();
-      const bool ok = combineWithLm(MACD[9], s.LM, IFILE);
-      combine.stop();
-      if (!ok) return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
-    }
+    if (toResultCases &&
+        !timedCombination(combine, combined, [&] { return combineWithLm(MACD[9], s.LM, IFILE); }))
+      return fail(combinationFailure());
     return structureCombination();
   }
 
@@ -760,16 +765,13 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   }
   if (fetched && toResultCases) {
     restore();
-    combined = true;
-    combine.start();
-    for (const std::size_t w : {std::size_t(9), std::size_t(6)}) {
-      if (MACDM[w] < 1 || (w == 9 && dispCombined)) continue;
-      if (!combineWithLm(MACDM[w], s.LM, IFILE)) {
-        combine.stop();
-        return fail(safe.IERR() < 0 ? safe.IERR() - 10 : -12);
-      }
-    }
-    combine.stop();
+    const bool ok = timedCombination(combine, combined, [&] {
+      for (const std::size_t w : {std::size_t(9), std::size_t(6)})
+        if (MACDM[w] >= 1 && !(w == 9 && dispCombined) && !combineWithLm(MACDM[w], s.LM, IFILE))
+          return false;
+      return true;
+    });
+    if (!ok) return fail(combinationFailure());
   }
   Int nc = 0, e = 0, lptr[2] = {1, 1}, lind[1] = {0};
   if (fixedServed && !opened) QFXE58(0, 0, 0, nullptr, lptr, lind, nullptr, nc, e);

@@ -51,6 +51,32 @@ void QFX_SCATTER_SOLUTION(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int
   }
 }
 
+namespace {
+// Rows of an interleaved copy are moved this many at a time, so that the NRHS columns' pieces
+// and the copy's rows they fill stay in the first-level cache together.
+constexpr Int kInterleaveRows = 64;
+}  // namespace
+
+void interleaveRows(const Real* X, Int LD, Int NEQ, Int NRHS, Real* __restrict__ XR) {
+  for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
+    const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
+    for (Int i = 0; i < NRHS; ++i) {
+      const Real* __restrict__ x = X + i * LD;
+      for (Int e = e0; e < e1; ++e) XR[e * NRHS + i] = x[e];
+    }
+  }
+}
+
+void deinterleaveRows(const Real* __restrict__ YR, Int NEQ, Int NRHS, Real* Y, Int LD) {
+  for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
+    const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
+    for (Int i = 0; i < NRHS; ++i) {
+      Real* __restrict__ y = Y + i * LD;
+      for (Int e = e0; e < e1; ++e) y[e] = YR[e * NRHS + i];
+    }
+  }
+}
+
 void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F, Int LDF,
                            const Real* X, Int4 NRHS) {
   const Int4 n = NROWS - NCOLS;

@@ -18,6 +18,12 @@ void QFX_COPY_PIVOT_ROWS(Int4 M, Int4 K, const Real* SRC, Real* DST, Int LDS, In
 // OUT(ROWS(j), c) = SRC(j, c) for j = 1..N, c = 1..K (nothing when K < 1).
 void QFX_SCATTER_SOLUTION(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* OUT,
                           Int LDO);
+// XR((e-1)*NRHS + i) = X(e, i) for e = 1..NEQ, i < NRHS: the row-interleaved copy (a row's NRHS
+// values one after the other) of X with leading dimension LD.
+void interleaveRows(const Real* X, Int LD, Int NEQ, Int NRHS, Real* XR);
+// Y(e, i) = YR((e-1)*NRHS + i) for e = 1..NEQ, i < NRHS: the interleaved YR back into Y with
+// leading dimension LD.
+void deinterleaveRows(const Real* YR, Int NEQ, Int NRHS, Real* Y, Int LD);
 // F(NCOLS + j, c) = X(c, POS(j)) for j = 1..NROWS - NCOLS, c = 1..K, from X holding NRHS
 // values per row one after the other (nothing when K < 1 or NROWS <= NCOLS).
 void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F, Int LDF,

@@ -538,9 +538,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     PT.assign(std::size_t(MAXFRT / 64 + 5), 0);
     DPOS.assign(std::size_t(MAXFRT + 2), 0);
     SNPOS.assign(std::size_t(std::max<Int>(NS, 1)), 0);
-    if (direct)
-      for (Int c = 0; c < NRHS; ++c)
-        for (Int r = 0; r < NEQ; ++r) RX[r * NRHS + c] = OUT[c * LD + r];
+    if (direct) interleaveRows(OUT, LD, NEQ, NRHS, RX);
     // The element recovery's work (solution into the elements only): a fresh NEQ-long
     // table at every call would cost a solve into an array its page faults for nothing.
     if (OUTMODE == 0) ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
@@ -640,9 +638,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
               : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))
       break;
   }
-  if (direct && IERR != -1)
-    for (Int c = 0; c < NRHS; ++c)
-      for (Int r = 0; r < NEQ; ++r) OUT[c * LD + r] = RX[r * NRHS + c];
+  if (direct && IERR != -1) deinterleaveRows(RX, NEQ, NRHS, OUT, LD);
   if (IERR == 0 && PREV > 0 && !direct) deleteFront(PREV);
   releaseParent();
   releaseFactor(-270);

@@ -13,6 +13,7 @@
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/time_tables.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/substitution/backward_block_routines.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
@@ -49,32 +50,6 @@ struct VectorRows {
 struct ReleaseReals {
   void operator()(Real* p) const noexcept { releaseReals(p); }
 };
-
-// Rows of the interleaved copies are moved this many at a time, so that the NRHS columns'
-// pieces and the copy's rows they fill stay in the first-level cache together.
-constexpr Int kInterleaveRows = 64;
-
-// XR((e-1)·NRHS + i) = X(e, i) for e = 1..NEQ, i < NRHS (X with leading dimension LD).
-void interleaveRows(const Real* X, Int LD, Int NEQ, Int NRHS, Real* __restrict__ XR) {
-  for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
-    const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
-    for (Int i = 0; i < NRHS; ++i) {
-      const Real* __restrict__ x = X + i * LD;
-      for (Int e = e0; e < e1; ++e) XR[e * NRHS + i] = x[e];
-    }
-  }
-}
-
-// Y(e, i) = YR((e-1)·NRHS + i) for e = 1..NEQ, i < NRHS (Y with leading dimension LD).
-void deinterleaveRows(const Real* __restrict__ YR, Int NEQ, Int NRHS, Real* Y, Int LD) {
-  for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
-    const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
-    for (Int i = 0; i < NRHS; ++i) {
-      Real* __restrict__ y = Y + i * LD;
-      for (Int e = e0; e < e1; ++e) y[e] = YR[e * NRHS + i];
-    }
-  }
-}
 
 // G(j, i) = X(rows(j), i), j < R, i < NRHS (G row-interleaved: (j, i) at j·NRHS + i). A run
 // of consecutive row numbers is one piece of the interleaved copy, moved as a whole.
