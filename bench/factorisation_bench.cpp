@@ -278,8 +278,10 @@ void BM_InMemoryFront(benchmark::State& state) {
   state.counters["share_of_dgemm"] = rate / gemmRate;
 }
 BENCHMARK(BM_InMemoryFront)->Args({4000, 2000, 1})->Args({8000, 4000, 1})->Args({4000, 2000, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-// Fronts of the sizes that make up most of a cube's factorisation, many times each.
+// Fronts of the sizes that make up most of a cube's factorisation, many times each; the 20^3
+// cube's largest front (1860, 600 pivots) and its root (1260, all pivots).
 BENCHMARK(BM_InMemoryFront)->Args({120, 40, 1})->Args({400, 120, 1})->Args({1200, 400, 1})->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_InMemoryFront)->Args({1860, 600, 1})->Args({1260, 1260, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The front substitution kernels (forward and backward, Cholesky or LDLt: argument 2) of one
 // factorised front (order N, NCOL pivots) on NRHS 10, against LAPACK on the same factor held

@@ -235,6 +235,55 @@ TEST(FrontAssembly, ExtendAddOfRowsLeftOutAndWithoutUpdatePart) {
   }
 }
 
+// A child's update whose rows fall on runs of consecutive front rows (added run by run): a run
+// across the last pivot column and the 64-column blocks, runs of three (a node's freedoms),
+// single rows between runs, a run to the front's last row; every entry as the dense sum gives
+// it, and entries nothing adds keep their value.
+TEST(FrontAssembly, ChildRowsOnRunsOfFrontRows) {
+  AssemblyCase c;  // N 200, pivot columns 1..100, front row k is equation 3k
+  struct RunCase {
+    const char* name;
+    std::vector<Int4> rows;  // front rows of the child's update, ascending
+  };
+  auto span = [](Int4 a, Int4 b, std::vector<Int4> v = {}) {
+    for (Int4 r = a; r <= b; ++r) v.push_back(r);
+    return v;
+  };
+  std::vector<Int4> triples;
+  for (Int4 r = 5; r + 2 <= 200; r += 7) triples = span(r, r + 2, triples);
+  const RunCase cases[] = {
+      {"one run across pivot and update blocks", span(30, 170)},
+      {"runs of three", triples},
+      {"single rows between runs, a run to the last row", span(190, 200, {1, 3, 64, 65, 66, 101, 128, 129})},
+      {"one row", {100}},
+  };
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (const RunCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    const Int4 U = Int4(rc.rows.size());
+    std::vector<Int4> LINDX{1, 2};  // two pivot equations of the child, then its update rows
+    for (Int4 r : rc.rows) LINDX.push_back(c.frontidx[std::size_t(r - 1)]);
+    const std::vector<Int4> XSUPER{1, 3}, XLINDX{1, Int4(LINDX.size()) + 1};
+    std::vector<Int> spos(std::size_t(U) + 1);
+    QFX_UPDATE_POSITIONS(U, spos.data());
+    std::vector<Real> update(std::size_t(spos[std::size_t(U)] - 1));
+    for (Real& v : update) v = u(rng);
+    std::vector<Real> front(std::size_t(c.lf + c.lu), 0.25), dense(std::size_t(c.N) * c.N, 0.25);
+    for (Int4 i = 1; i <= U; ++i)
+      for (Int4 j = i; j <= U; ++j)
+        dense[std::size_t(rc.rows[std::size_t(i - 1)] - 1) * c.N + (rc.rows[std::size_t(j - 1)] - 1)] +=
+            update[std::size_t(spos[std::size_t(i - 1)] + (j - i) - 1)];
+    QfxTraceback trace;
+    QFXFA4(1, c.N, c.NCOL, XSUPER.data(), XLINDX.data(), c.frontidx.data(), LINDX.data(),
+           c.XCOL.data(), c.work, front.data(), front.data() + c.lf, update.data(), trace);
+    EXPECT_TRUE(trace.empty());
+    for (Int4 j = 1; j <= c.N; ++j)
+      for (Int4 i = j; i <= c.N; ++i)
+        ASSERT_EQ(c.entry(front, i, j), dense[std::size_t(j - 1) * c.N + (i - 1)]) << i << ", " << j;
+  }
+}
+
 TEST(FrontAssembly, SourcesTheFrontCannotHoldAreRefused) {
   AssemblyCase c;
   // An element variable between two front rows: an assembly error, the front left unwritten

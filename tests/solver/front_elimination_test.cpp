@@ -82,7 +82,7 @@ class FrontElimination : public MatrixDataFixture {
     MMFCRE(2, keyS_, st);
     print_ = std::make_unique<UnitCapture>(kSolverUnit);
     maintenance_ = std::make_unique<UnitCapture>(7);
-    ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 256));
+    ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 512));
   }
   void TearDown() override {
     print_.reset();
@@ -161,8 +161,11 @@ TEST_F(FrontElimination, InMemoryFrontsAgainstLapack) {
   struct Case {
     Int4 N, NCOL;
   };
-  // Pivot blocks 2, 64, 64 | 64, 6; a one-column block before 64; a root front; one pivot.
-  const Case cases[] = {{200, 130}, {200, 65}, {150, 150}, {130, 1}, {70, 0}};
+  // Pivot blocks 2, 64, 64 | 64, 6; a one-column block before 64; a root front; one pivot;
+  // update panels of three blocks and the two last joined (five blocks), of three and one
+  // (four), of a narrow block and five.
+  const Case cases[] = {{200, 130}, {200, 65}, {150, 150}, {130, 1}, {70, 0},
+                        {400, 320}, {300, 256}, {420, 330}};
   for (const Case& c : cases)
     for (const bool ldlt : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (ldlt ? " LDLt" : " Cholesky"));

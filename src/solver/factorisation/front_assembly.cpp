@@ -40,8 +40,24 @@ void QFX_MAP_INDICES(Int4 U, const Int4* IDX, const Int4* MAP, Int4* OUT) {
   for (Int4 k = 0; k < U; ++k) OUT[k] = IDX[k] != 0 ? MAP[IDX[k] - 1] : 0;
 }
 
-void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
-                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE) {
+namespace {
+
+// Adds N entries of FROM into TO, two at a time.
+inline void addRun(Int4 n, const Real* __restrict from, Real* __restrict to) {
+  Int4 k = 0;
+  for (; k + 2 <= n; k += 2) {
+    const Real a = to[k] + from[k], b = to[k + 1] + from[k + 1];
+    to[k] = a, to[k + 1] = b;
+  }
+  if (k < n) to[k] += from[k];
+}
+
+// Extend-add of the source (see QFX_EXTEND_ADD). With RUNEND, RUNEND(j) is the last source row
+// of the run of consecutive front rows that holds row j: a run's targets are consecutive too
+// and go in as one slice.
+void extendAdd(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
+               const Int4* MAPPED, const Int4* RUNEND, const Real* SRC, Real* FACTOR,
+               Real* UPDATE) {
   const Int FACSIZE = XCOL[NCOL] - 1;
   for (Int4 i = 1; i <= U; ++i) {
     const Int4 mi = MAPPED[i - 1];
@@ -51,11 +67,20 @@ void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCST
     if (!target) break;  // update columns follow; nothing more to add without UPDATE
     const Int top = XCOL[c] - (c <= NCOL ? 0 : FACSIZE);
     const Real* s = SRC + (SRCSTART[i - 1] - 1) - i;  // s[j] is source entry (j, i)
-    for (Int4 j = i; j <= U; ++j) {
+    for (Int4 j = i; j <= U;) {
       const Int4 mj = MAPPED[j - 1];
-      if (mj != 0) target[top - mj - 1] += s[j];
+      const Int4 e = RUNEND ? RUNEND[j - 1] : j;
+      if (mj != 0) addRun(e - j + 1, s + j, target + (top - mj - 1));
+      j = e + 1;
     }
   }
+}
+
+}  // namespace
+
+void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
+                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE) {
+  extendAdd(N, NCOL, U, XCOL, SRCSTART, MAPPED, nullptr, SRC, FACTOR, UPDATE);
 }
 
 namespace {
@@ -66,6 +91,17 @@ bool mapRows(Int4 N, const Int4* FRONTIDX, Int4 U, const Int4* LIST, QfxAssembly
   const Int4 missing = QFX_RELATIVE_INDICES(U, N, FRONTIDX, LIST, W.REL.data());
   for (Int4 j = 0; j < U; ++j) W.MAPPED[std::size_t(j)] = W.REL[std::size_t(j)] ? N - W.REL[std::size_t(j)] + 1 : 0;
   return missing == 0;
+}
+
+// Extend-add of a source mapped by mapRows (see QFX_EXTEND_ADD), run by run: REL then holds
+// the last row of each row's run of consecutive front rows.
+void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real* FACTOR,
+               Real* UPDATE, QfxAssemblyWork& W) {
+  const Int4* MAPPED = W.MAPPED.data();
+  Int4* RUNEND = W.REL.data();
+  for (Int4 j = U; j >= 1; --j)
+    RUNEND[j - 1] = j < U && MAPPED[j] != 0 && MAPPED[j] == MAPPED[j - 1] - 1 ? RUNEND[j] : j;
+  extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, RUNEND, SRC, FACTOR, UPDATE);
 }
 
 }  // namespace
@@ -126,8 +162,7 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
     if (U >= 1) {
       QFX_PACKED_COLUMN_STARTS(U, U, WORK.SRCSTART.data());
       if (!mapRows(N, FRONTIDX, U, vars, WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA3");
-      QFX_EXTEND_ADD(N, NCOL, U, XCOL, WORK.SRCSTART.data(), WORK.MAPPED.data(), ELMATS + (h - 1),
-                     FACTOR, NCOL < N ? UPDATE : nullptr);
+      addMapped(N, NCOL, U, XCOL, ELMATS + (h - 1), FACTOR, NCOL < N ? UPDATE : nullptr, WORK);
       QFX_ROW_SUM_MAX(U, vars, ELMATS + (h - 1), DIAG, ROWSUM, PIVCHK);
     }
     h += W;
@@ -142,8 +177,7 @@ void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
   if (U < 1) return;
   QFX_UPDATE_POSITIONS(U, WORK.SRCSTART.data());
   if (!mapRows(N, FRONTIDX, U, LINDX + (first - 1), WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
-  QFX_EXTEND_ADD(N, NCOL, U, XCOL, WORK.SRCSTART.data(), WORK.MAPPED.data(), CHILDUPD, FACTOR,
-                 NCOL < N ? UPDATE : nullptr);
+  addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, NCOL < N ? UPDATE : nullptr, WORK);
 }
 
 void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,

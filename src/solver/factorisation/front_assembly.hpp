@@ -1,8 +1,9 @@
 // Assembly of a supernode's front: the element matrices of an assembly step fetched from the
 // host and reduced to the front variables (QFXFA2), then added with the children's update
 // matrices into the blocked front by one scatter-and-add kernel on reversed row indices, so
-// that each target is one subtraction from a column pointer. The partitioned forms add only the
-// columns of one partition of a big front. Work arrays come from the caller, sized from the
+// that each target is one subtraction from a column pointer; QFXFA3 and QFXFA4 add the source
+// rows that fall on consecutive front rows as one contiguous slice. The partitioned forms add
+// only the columns of one partition of a big front. Work arrays come from the caller, sized from the
 // symbolic analysis. A source row that the front does not hold is an assembly error, never a
 // write outside the front.
 #pragma once
@@ -34,7 +35,9 @@ void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCST
 
 // Work of the front assembly: index tables of the largest front and element step.
 struct QfxAssemblyWork {
-  std::vector<Int4> REL, MAPPOS, MAPPED;   // MAXFRT (at least the largest element order)
+  // MAXFRT (at least the largest element order). REL: relative indices of a source; while
+  // QFXFA3/QFXFA4 add it, the last source row of each row's run of consecutive front rows.
+  std::vector<Int4> REL, MAPPOS, MAPPED;
   std::vector<Int> SRCSTART;               // MAXFRT + 1
   std::vector<Int> ELPTR, XDOF;            // INFO(30) + 1
   std::vector<Int4> ELVAR;                 // INFO(31)

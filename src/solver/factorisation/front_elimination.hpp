@@ -16,8 +16,10 @@
 
 namespace pelmox {
 
-// Columns of one update panel.
-constexpr Int4 kQfxPanelWidth = 256;
+// Full 64-column blocks of an update panel, and the most columns a panel can have (a narrow
+// block and the two last blocks of a front joined to a panel).
+constexpr Int4 kQfxPanelBlocks = 3;
+constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 
 // Work areas of the elimination of fronts up to order MAXFRT.
 struct QfxEliminationWork {
