@@ -235,10 +235,11 @@ TEST(FrontAssembly, ExtendAddOfRowsLeftOutAndWithoutUpdatePart) {
   }
 }
 
-// A child's update whose rows fall on runs of consecutive front rows (added run by run): a run
-// across the last pivot column and the 64-column blocks, runs of three (a node's freedoms),
-// single rows between runs, a run to the front's last row; every entry as the dense sum gives
-// it, and entries nothing adds keep their value.
+// A child's update whose rows fall on runs of consecutive front rows (added run by run where
+// the runs are long, else row by row): a run across the last pivot column and the 64-column
+// blocks, runs of three (a node's freedoms), single rows between long runs, a run to the
+// front's last row, short runs; every entry as the dense sum gives it, and entries nothing adds
+// keep their value.
 TEST(FrontAssembly, ChildRowsOnRunsOfFrontRows) {
   AssemblyCase c;  // N 200, pivot columns 1..100, front row k is equation 3k
   struct RunCase {
@@ -254,7 +255,8 @@ TEST(FrontAssembly, ChildRowsOnRunsOfFrontRows) {
   const RunCase cases[] = {
       {"one run across pivot and update blocks", span(30, 170)},
       {"runs of three", triples},
-      {"single rows between runs, a run to the last row", span(190, 200, {1, 3, 64, 65, 66, 101, 128, 129})},
+      {"single rows between runs, a run to the last row", span(190, 200, span(40, 64, {1, 3}))},
+      {"short runs, taken row by row", span(190, 200, {1, 3, 64, 65, 66, 101, 128, 129})},
       {"one row", {100}},
   };
   std::mt19937 rng(17);

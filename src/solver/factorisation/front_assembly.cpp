@@ -67,9 +67,15 @@ void extendAdd(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
     if (!target) break;  // update columns follow; nothing more to add without UPDATE
     const Int top = XCOL[c] - (c <= NCOL ? 0 : FACSIZE);
     const Real* s = SRC + (SRCSTART[i - 1] - 1) - i;  // s[j] is source entry (j, i)
+    if (!RUNEND) {
+      for (Int4 j = i; j <= U; ++j) {
+        const Int4 mj = MAPPED[j - 1];
+        if (mj != 0) target[top - mj - 1] += s[j];
+      }
+      continue;
+    }
     for (Int4 j = i; j <= U;) {
-      const Int4 mj = MAPPED[j - 1];
-      const Int4 e = RUNEND ? RUNEND[j - 1] : j;
+      const Int4 mj = MAPPED[j - 1], e = RUNEND[j - 1];
       if (mj != 0) addRun(e - j + 1, s + j, target + (top - mj - 1));
       j = e + 1;
     }
@@ -93,15 +99,24 @@ bool mapRows(Int4 N, const Int4* FRONTIDX, Int4 U, const Int4* LIST, QfxAssembly
   return missing == 0;
 }
 
-// Extend-add of a source mapped by mapRows (see QFX_EXTEND_ADD), run by run: REL then holds
-// the last row of each row's run of consecutive front rows.
+// Runs shorter than this on average (a node's three freedoms) go in row by row: the slices
+// would cost more than they save.
+constexpr Int4 kShortestRuns = 4;
+
+// Extend-add of a source mapped by mapRows (see QFX_EXTEND_ADD), run by run where the runs are
+// long enough: REL then holds the last row of each row's run of consecutive front rows.
 void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real* FACTOR,
                Real* UPDATE, QfxAssemblyWork& W) {
   const Int4* MAPPED = W.MAPPED.data();
   Int4* RUNEND = W.REL.data();
-  for (Int4 j = U; j >= 1; --j)
-    RUNEND[j - 1] = j < U && MAPPED[j] != 0 && MAPPED[j] == MAPPED[j - 1] - 1 ? RUNEND[j] : j;
-  extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, RUNEND, SRC, FACTOR, UPDATE);
+  Int4 runs = 0;
+  for (Int4 j = U; j >= 1; --j) {
+    const bool joins = j < U && MAPPED[j] != 0 && MAPPED[j] == MAPPED[j - 1] - 1;
+    RUNEND[j - 1] = joins ? RUNEND[j] : j;
+    runs += !joins;
+  }
+  extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, U >= kShortestRuns * runs ? RUNEND : nullptr,
+            SRC, FACTOR, UPDATE);
 }
 
 }  // namespace
