@@ -3,9 +3,11 @@
 // front by the step type its size allows; partitionedAssembly builds a big front partition by
 // partition. With more than one thread, parallelGroups first runs the symbolic steps and the
 // element fetches of the groups up to the last chosen subtree in plan order (keeping the
-// groups and adding their row sums), lets threads factorise the subtrees, and then goes
-// through those groups in plan order: a subtree's fronts are replayed (their store calls, their
-// counts), every other front is stepped as usual from the kept groups.
+// groups and adding their row sums) while threads factorise the subtrees whose groups are
+// kept, and then goes through those groups in plan order: a subtree's fronts are replayed
+// (their store calls, their counts), every other front is stepped as usual from the kept
+// groups once every thread has finished and BLAS has its threads again. The caller's waits
+// for the threads are timed as in-memory factorisation.
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
@@ -576,17 +578,90 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   if (r.MEM < I(16) + I(18) + I(21) + privateWords) return 1;
   if (!sized(r.diagScratch, r.NEQ) || !sized(r.rowSumScratch, r.NEQ)) return 1;
 
-  // Ahead in plan order: symbolic steps, element fetches kept, their row sums.
   QfxKeptGroups kept;
-  kept.rowSumMax.assign(std::size_t(KL + 1), (*r.PIVCHK)[3]);
   try {
-    kept.ELMATS.reserve(std::size_t(elementWords));
-    kept.ELPTR.reserve(std::size_t(r.tree.XSTEP(Int4(KL + 1)) + KL));
-    kept.ELVAR.reserve(std::size_t(std::min(std::max<Int>(I(31), 0) * KL, elementWords)));
+    kept.groups.resize(std::size_t(KL + 1));
+    kept.rowSumMax.assign(std::size_t(KL + 1), (*r.PIVCHK)[3]);
   } catch (const std::bad_alloc&) {
     return 1;
   }
-  Int lastSymbolic = 0, stopJS = 0, prepared = 0;
+  r.kept = &kept;
+
+  // The threads, BLAS on one thread meanwhile: each takes the largest subtree whose groups are
+  // kept and that no thread has taken, until the fetch has ended and none is left.
+  const std::size_t ns = subs.size();
+  std::vector<QfxSubtreeResult> results(ns);
+  std::mutex m;  // guards what follows up to DONE
+  std::condition_variable cv;
+  std::vector<int> state(ns, 0);  // 0 waiting or running, 1 done, -1 failed
+  std::vector<char> taken(ns, 0);
+  bool stop = false, ahead = true;  // ahead: the fetch still runs
+  Int prepared = 0;                 // groups kept
+  std::size_t done = 0;             // subtrees the threads have finished
+  QfxSubtreeInputs in;
+  in.tree = &r.tree, in.fac = &r.fac, in.kept = &kept, in.DIAG = r.DIAG.data();
+  in.threshold = (*r.PIVCHK)[0], in.ldlt = qfxState.ldltFactorisation;
+  in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = std::max<Int>(I(14), 1);
+  in.widest = std::max<Int>(I(25), 1), in.maxElements = I(30), in.maxVariables = I(31);
+  const int blasThreads = openblas_get_num_threads();
+  if (blasThreads != 1) openblas_set_num_threads(1);
+  auto worker = [&] {
+    QfxSubtreeWork w;
+    bool ready = false;
+    try {
+      ready = QFX_RESERVE_SUBTREE_WORK(in, w);
+    } catch (...) {
+    }
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      std::size_t pick = ns;
+      cv.wait(lock, [&] {
+        pick = ns;
+        for (std::size_t i = 0; i < ns; ++i)
+          if (!taken[i] && subs[i].GROUP1 <= prepared && (pick == ns || subs[i].FLOPS > subs[pick].FLOPS))
+            pick = i;
+        return stop || pick < ns || !ahead;
+      });
+      if (stop || pick == ns) break;
+      taken[pick] = 1;
+      lock.unlock();
+      bool good = false;
+      try {
+        good = ready && QFX_FACTOR_SUBTREE(in, subs[pick], w, results[pick]);
+      } catch (...) {
+      }
+      lock.lock();
+      state[pick] = good ? 1 : -1;
+      ++done;
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 0; t < std::min<std::size_t>(std::size_t(r.threads), ns); ++t) pool.emplace_back(worker);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;  // the subtrees no thread took are factorised below as usual
+  }
+  bool finished = false;
+  const auto finish = [&] {
+    if (finished) return;
+    finished = true;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    cv.notify_all();
+    for (std::thread& t : pool) t.join();
+    pool.clear();
+    if (blasThreads != 1) openblas_set_num_threads(blasThreads);
+  };
+
+  // Ahead in plan order: symbolic steps, element fetches kept, their row sums; each group
+  // handed to the threads once kept.
+  std::vector<char> closes(std::size_t(KL + 1), 0);  // groups that complete a subtree
+  for (const QfxSubtree& sub : subs) closes[std::size_t(sub.GROUP1)] = 1;
+  Int lastSymbolic = 0, stopJS = 0;
   for (Int K = 1; K <= KL && stopJS == 0; ++K) {
     r.K = K;
     const Int first = r.tree.STPSUP(Int4(K));
@@ -622,82 +697,43 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
         const Int U = w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)];
         used += U * (U + 1) / 2;
       }
-      kept.keep(K, nel, w, r.ELMATS.data(), std::min<Int>(used, Int(r.ELMATS.size())));
-    }
-    if (stopJS == 0) prepared = K;
-  }
-  (*r.PIVCHK)[3] = kept.rowSumMax[0];
-  r.kept = &kept;
-  r.keptThrough = stopJS != 0 ? r.K : KL;
-
-  // The threads: subtrees of prepared groups, largest first; BLAS on one thread meanwhile.
-  const std::size_t ns = subs.size();
-  std::vector<Int> subOf(std::size_t(r.NS + 2), -1);
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < ns; ++i)
-    if (subs[i].GROUP1 <= prepared) {
-      order.push_back(i);
-      for (Int js = subs[i].FIRST; js <= subs[i].LAST; ++js) subOf[std::size_t(js)] = Int(i);
-    }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return subs[a].FLOPS > subs[b].FLOPS; });
-  std::vector<QfxSubtreeResult> results(ns);
-  std::vector<int> state(ns, 0);  // 0 running or waiting, 1 done, -1 failed
-  std::mutex m;
-  std::condition_variable cv;
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  std::size_t done = 0;  // subtrees the threads have finished (under M)
-  QfxSubtreeInputs in;
-  in.tree = &r.tree, in.fac = &r.fac, in.kept = &kept, in.DIAG = r.DIAG.data();
-  in.threshold = (*r.PIVCHK)[0], in.ldlt = qfxState.ldltFactorisation;
-  in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = std::max<Int>(I(14), 1);
-  in.widest = std::max<Int>(I(25), 1), in.maxElements = I(30), in.maxVariables = I(31);
-  const int blasThreads = openblas_get_num_threads();
-  if (!order.empty() && blasThreads != 1) openblas_set_num_threads(1);
-  std::vector<std::thread> pool;
-  const std::size_t nthreads = std::min<std::size_t>(std::size_t(r.threads), order.size());
-  auto worker = [&] {
-    QfxSubtreeWork w;
-    bool ready = false;
-    try {
-      ready = QFX_RESERVE_SUBTREE_WORK(in, w);
-    } catch (...) {
-    }
-    for (std::size_t k; !stop && (k = next++) < order.size();) {
-      const std::size_t i = order[k];
-      bool good = false;
       try {
-        good = ready && QFX_FACTOR_SUBTREE(in, subs[i], w, results[i]);
-      } catch (...) {
+        kept.keep(K, nel, w, r.ELMATS.data(), std::min<Int>(used, Int(r.ELMATS.size())));
+      } catch (const std::bad_alloc&) {
+        // No memory to keep it: the element step of group K fails as for too small a work area.
+        kept.failedGroup = K;
+        QFX_TRACEBACK_PUSH(kept.failure, -9, "QFXFA2");
+        stopJS = JS;
+        break;
       }
+    }
+    if (stopJS == 0) {
       {
         std::lock_guard<std::mutex> lock(m);
-        state[i] = good ? 1 : -1;
-        ++done;
+        prepared = K;
       }
-      cv.notify_all();
+      if (closes[std::size_t(K)]) cv.notify_all();
     }
-  };
-  try {
-    for (std::size_t t = 0; t < nthreads; ++t) pool.emplace_back(worker);
-  } catch (...) {
-    stop = true;  // the subtrees no thread took are factorised below as usual
   }
-  bool finished = false;
-  const auto finish = [&] {
-    if (finished) return;
-    finished = true;
-    stop = true;
-    for (std::thread& t : pool) t.join();
-    pool.clear();
-    if (!order.empty() && blasThreads != 1) openblas_set_num_threads(blasThreads);
-  };
+  {
+    std::lock_guard<std::mutex> lock(m);
+    ahead = false;
+  }
+  cv.notify_all();
+  (*r.PIVCHK)[3] = kept.rowSumMax[0];
+  r.keptThrough = stopJS != 0 ? r.K : KL;
+  std::vector<Int> subOf(std::size_t(r.NS + 2), -1);
+  std::size_t eligible = 0;
+  for (std::size_t i = 0; i < ns; ++i)
+    if (subs[i].GROUP1 <= prepared) {
+      ++eligible;
+      for (Int js = subs[i].FIRST; js <= subs[i].LAST; ++js) subOf[std::size_t(js)] = Int(i);
+    }
   // Fronts outside the subtrees (their ancestors) wait for every thread, then have BLAS's
   // threads again.
   const auto allDone = [&] {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return done == order.size() || stop; });
+    cv.wait(lock, [&] { return done == eligible || stop; });
   };
 
   // In plan order: a thread's subtree replayed once it is done; a failed one (or one no thread

@@ -24,28 +24,19 @@ Int qfxFactorisationThreads() {
 
 void QfxKeptGroups::keep(Int K, Int NEL, const QfxAssemblyWork& WORK, const Real* MATS,
                          Int LENGTH) {
-  const auto grow = [K](std::vector<Int>& v) {
-    if (Int(v.size()) < K + 2) v.resize(std::size_t(K + 2), 0);
-  };
-  grow(elptrStart), grow(elvarStart), grow(elmatsStart);
-  elptrStart[std::size_t(K)] = Int(ELPTR.size());
-  elvarStart[std::size_t(K)] = Int(ELVAR.size());
-  elmatsStart[std::size_t(K)] = Int(ELMATS.size());
+  Group& g = groups[std::size_t(K)];
   const Int nvar = NEL >= 1 ? WORK.ELPTR[std::size_t(NEL)] - 1 : 0;
-  ELPTR.insert(ELPTR.end(), WORK.ELPTR.begin(), WORK.ELPTR.begin() + (NEL + 1));
-  ELVAR.insert(ELVAR.end(), WORK.ELVAR.begin(), WORK.ELVAR.begin() + nvar);
-  ELMATS.insert(ELMATS.end(), MATS, MATS + LENGTH);
-  elptrStart[std::size_t(K + 1)] = Int(ELPTR.size());
-  elvarStart[std::size_t(K + 1)] = Int(ELVAR.size());
-  elmatsStart[std::size_t(K + 1)] = Int(ELMATS.size());
+  g.ELPTR.assign(WORK.ELPTR.begin(), WORK.ELPTR.begin() + (NEL + 1));
+  g.ELVAR.assign(WORK.ELVAR.begin(), WORK.ELVAR.begin() + nvar);
+  g.ELMATS.assign(MATS, MATS + LENGTH);
 }
 
 void QfxKeptGroups::load(Int K, QfxAssemblyWork& WORK, Real* MATS, Int CAP) const {
-  const std::size_t k = std::size_t(K);
-  std::copy(ELPTR.begin() + elptrStart[k], ELPTR.begin() + elptrStart[k + 1], WORK.ELPTR.begin());
-  std::copy(ELVAR.begin() + elvarStart[k], ELVAR.begin() + elvarStart[k + 1], WORK.ELVAR.begin());
-  const Int n = std::min(CAP, elmatsStart[k + 1] - elmatsStart[k]);
-  if (MATS && n > 0) std::copy(matrices(K), matrices(K) + n, MATS);
+  const Group& g = groups[std::size_t(K)];
+  std::copy(g.ELPTR.begin(), g.ELPTR.end(), WORK.ELPTR.begin());
+  std::copy(g.ELVAR.begin(), g.ELVAR.end(), WORK.ELVAR.begin());
+  const Int n = std::min(CAP, Int(g.ELMATS.size()));
+  if (MATS && n > 0) std::copy(g.ELMATS.begin(), g.ELMATS.begin() + n, MATS);
 }
 
 namespace {

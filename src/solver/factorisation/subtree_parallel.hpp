@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 #include "solver/calls/qfx_traceback.hpp"
 #include "solver/factorisation/front_assembly.hpp"
@@ -24,23 +23,25 @@ namespace pelmox {
 // when the setting is 0; at least 1.
 Int qfxFactorisationThreads();
 
-// Element groups as the element step fetched them, kept for the fronts and the threads:
-// group K's pointers, variables and packed matrices, PIVCHK(4) after its row sums, and the
-// traceback of a fetch that failed (the last group kept then).
+// Element groups as the element step fetched them, kept for the fronts and the threads: per
+// group K its pointers, variables and packed matrices (each group in areas of its own, so that
+// threads read the groups kept while later ones are added), PIVCHK(4) after its row sums, and
+// the traceback of a fetch that failed (the last group kept then).
 struct QfxKeptGroups {
-  std::vector<Int> ELPTR, elptrStart;    // elptrStart(K), K from 1: first pointer of group K
-  std::vector<Int4> ELVAR;
-  std::vector<Int> elvarStart;
-  LargeRealVector ELMATS;                // reserved whole before the first group
-  std::vector<Int> elmatsStart;          // group K's matrices from elmatsStart[K], length up to [K+1]
-  std::vector<Real> rowSumMax;           // PIVCHK(4) after group K's row sums; [0] the start value
-  Int failedGroup = 0;                   // group whose fetch failed, 0 none
-  QfxTraceback failure;                  // its traceback entries
-  // Appends group K (NEL elements) from the element step's work and matrices (LENGTH used).
+  struct Group {
+    std::vector<Int> ELPTR;
+    std::vector<Int4> ELVAR;
+    std::vector<Real> ELMATS;
+  };
+  std::vector<Group> groups;       // sized for every group before the first is kept
+  std::vector<Real> rowSumMax;     // PIVCHK(4) after group K's row sums; [0] the start value
+  Int failedGroup = 0;             // group whose fetch failed, 0 none
+  QfxTraceback failure;            // its traceback entries
+  // Keeps group K (NEL elements) from the element step's work and matrices (LENGTH used).
   void keep(Int K, Int NEL, const QfxAssemblyWork& WORK, const Real* ELMATS, Int LENGTH);
   // Puts group K's pointers and variables into WORK and its matrices into ELMATS (CAP long).
   void load(Int K, QfxAssemblyWork& WORK, Real* ELMATS, Int CAP) const;
-  const Real* matrices(Int K) const { return ELMATS.data() + elmatsStart[std::size_t(K)]; }
+  const Real* matrices(Int K) const { return groups[std::size_t(K)].ELMATS.data(); }
 };
 
 // A subtree handed to a thread: supernodes FIRST..LAST (LAST its root, FIRST..LAST its whole
