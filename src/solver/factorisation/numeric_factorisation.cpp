@@ -579,9 +579,13 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   if (!sized(r.diagScratch, r.NEQ) || !sized(r.rowSumScratch, r.NEQ)) return 1;
 
   QfxKeptGroups kept;
+  std::vector<Int> subOf;         // subtree of each supernode that a thread factorises, or -1
+  std::vector<char> closes;       // groups that complete a subtree
   try {
     kept.groups.resize(std::size_t(KL + 1));
     kept.rowSumMax.assign(std::size_t(KL + 1), (*r.PIVCHK)[3]);
+    subOf.assign(std::size_t(r.NS + 2), -1);
+    closes.assign(std::size_t(KL + 1), 0);
   } catch (const std::bad_alloc&) {
     return 1;
   }
@@ -659,7 +663,6 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
 
   // Ahead in plan order: symbolic steps, element fetches kept, their row sums; each group
   // handed to the threads once kept.
-  std::vector<char> closes(std::size_t(KL + 1), 0);  // groups that complete a subtree
   for (const QfxSubtree& sub : subs) closes[std::size_t(sub.GROUP1)] = 1;
   Int lastSymbolic = 0, stopJS = 0;
   for (Int K = 1; K <= KL && stopJS == 0; ++K) {
@@ -722,7 +725,6 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   cv.notify_all();
   (*r.PIVCHK)[3] = kept.rowSumMax[0];
   r.keptThrough = stopJS != 0 ? r.K : KL;
-  std::vector<Int> subOf(std::size_t(r.NS + 2), -1);
   std::size_t eligible = 0;
   for (std::size_t i = 0; i < ns; ++i)
     if (subs[i].GROUP1 <= prepared) {
