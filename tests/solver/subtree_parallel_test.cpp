@@ -7,10 +7,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
+#include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 #include "factorised_host.hpp"
@@ -158,6 +160,45 @@ TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSeque
   EXPECT_EQ(four.msifa, one.msifa);
   EXPECT_EQ(untimed(four.print), untimed(one.print));
   EXPECT_EQ(four.maintenance, one.maintenance);
+}
+
+TEST(SubtreeChoice, ExcludesRetainedAndOutOfMemorySupernodesAndTheirAncestors) {
+  // Seven one-column supernodes, each its own group: 1, 2 under 3; 4, 5 under 6; 3, 6 under
+  // the root 7. Row counts 4, 4, 3, 4, 4, 3, 2: multiply-adds 16 per leaf, 41 per middle
+  // subtree, 86 in all. With two threads the roots are split down to the four leaves (the
+  // largest then holds 16 of 64). A retained supernode, or one stepped out of memory, is no
+  // thread's, nor is any ancestor of it.
+  struct Case {
+    const char* name;
+    Int retained, outOfMemory, threads;
+    std::vector<std::pair<Int, Int>> expected;  // (FIRST, LAST) of each subtree
+  };
+  const std::vector<Case> cases = {
+      {"all qualify", 0, 0, 2, {{1, 1}, {2, 2}, {4, 4}, {5, 5}}},
+      {"5 retained", 5, 0, 2, {{1, 1}, {2, 2}, {4, 4}}},
+      {"2 out of memory", 0, 2, 2, {{1, 1}, {4, 4}, {5, 5}}},
+      {"one thread", 0, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Int4> xsuper = {1, 2, 3, 4, 5, 6, 7, 8}, xchild = {1, 1, 1, 3, 3, 3, 5, 7},
+                      child = {1, 2, 4, 5, 3, 6, 1, 0}, supsep(7, 0), stpsup = {1, 2, 3, 4, 5, 6, 7, 8},
+                      plan(7 * 8, 0), rows = {4, 4, 3, 4, 4, 3, 2};
+    if (c.retained) supsep[std::size_t(c.retained - 1)] = 1;
+    if (c.outOfMemory) plan[std::size_t((c.outOfMemory - 1) * 8 + 2)] = -1;
+    QfxTreeView t;
+    t.XSUPER.p = xsuper.data(), t.XCHILD.p = xchild.data(), t.CHILD.p = child.data();
+    t.SUPSEP.p = supsep.data(), t.STPSUP.p = stpsup.data(), t.STKPLN.p = plan.data();
+    const std::vector<QfxSubtree> got = QFX_CHOOSE_SUBTREES(7, 7, t, rows.data(), c.threads);
+    std::vector<std::pair<Int, Int>> ranges;
+    for (const QfxSubtree& s : got) ranges.emplace_back(s.FIRST, s.LAST);
+    EXPECT_EQ(ranges, c.expected);
+    for (const QfxSubtree& s : got) {
+      EXPECT_EQ(s.FLOPS, 16.0);
+      EXPECT_EQ(s.GROUP0, s.FIRST);
+      EXPECT_EQ(s.FACTORWORDS, QFX_FACTOR_SIZE(4, 1));
+    }
+  }
 }
 
 }  // namespace
