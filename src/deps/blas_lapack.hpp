@@ -58,6 +58,10 @@ void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, 
             const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
             int* info, std::size_t, std::size_t);
 double dlamch_(const char* cmach, std::size_t);
+// OpenBLAS thread count (process-wide; the factorisation lowers it to 1 while its own threads
+// work on independent subtrees and restores it afterwards).
+int openblas_get_num_threads(void);
+void openblas_set_num_threads(int);
 void dlacpy_(const char* uplo, const int* m, const int* n, const double* a, const int* lda,
              double* b, const int* ldb, std::size_t);
 void dlarnv_(const int* idist, int* iseed, const int* n, double* x);

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "common/hex8_cube.hpp"
+#include "solver/calls/partition_store.hpp"
+#include "solver/calls/solver_state.hpp"
 #include "solver_host_fixture.hpp"
 
 namespace pelmox::testing {
@@ -53,6 +56,15 @@ inline HostModel cubeModel(int edge, bool retained = false) {
     for (auto v : c.retainedFace)
       for (int k = 0; k < 3; ++k) m.status[std::size_t(3 * (v - 1) + k)] = 2;
   return m;
+}
+
+// Key of the factor matrix in the partition store, from the matrix template.
+inline MmfKey factorMatrixKey() {
+  QfxMatrixDescriptor desc;
+  QFX_GET_TEMPLATE(desc);
+  Int4 a4 = 0;
+  QFX_MATRIX_INFO(desc, nullptr, nullptr, nullptr, &a4);
+  return MmfKey{Int4(std::abs(a4)), Int4(std::abs(a4) / 10)};
 }
 
 class FactorisedHostTest : public SolverHostFixture {

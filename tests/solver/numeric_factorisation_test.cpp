@@ -35,11 +35,7 @@ class NumericFactorisation : public FactorisedHostTest {
   // partition by partition from the store (row and column: equations of the factorisation).
   template <class F>
   void forEachFactorEntry(F f) {
-    QfxMatrixDescriptor desc;
-    QFX_GET_TEMPLATE(desc);
-    Int4 a4 = 0;
-    QFX_MATRIX_INFO(desc, nullptr, nullptr, nullptr, &a4);
-    const MmfKey key{Int4(std::abs(a4)), Int4(std::abs(a4) / 10)};
+    const MmfKey key = factorMatrixKey();
     const QfxTreeView t = qfxTreeView(qfxState.mtree.data(), qfxState.INFO);
     const Int NS = qfxState.INFO(11);
     const QfxFactorView fv = qfxFactorView(qfxState.msifa.data(), qfxState.INFO(15), NS);

@@ -89,6 +89,10 @@ struct QfxSolverState {
   std::array<Real, 10> phaseTimers{};
   bool ldltFactorisation = false;  // LDLt kernels instead of Cholesky
   bool loadAssemblyMode = false;   // configuration 1005 load assembly
+  // Threads of the numeric factorisation for independent subtrees of the assembly tree: 0
+  // follows the BLAS thread count; 1 factorises every front in plan order on the caller's thread.
+  Int factorisationThreads = 0;
+  Int threadedSubtrees = 0;  // subtrees the last factorisation took from its threads
   // Forward substitution: the memory its last plan needed (the limit never goes below it) and
   // its CPU and wall-clock slot tables, which several calls with given loads add up.
   Int forwardNeed = 0;

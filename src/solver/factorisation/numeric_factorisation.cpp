@@ -1,16 +1,27 @@
 // Numeric factorisation (see the header). QFXFAC_BLAS checks and plans; QFXFA1 sets up the
 // node maps and stacks and runs the group loop; supernodeStep assembles and eliminates one
 // front by the step type its size allows; partitionedAssembly builds a big front partition by
-// partition.
+// partition. With more than one thread, parallelGroups first runs the symbolic steps and the
+// element fetches of the groups up to the last chosen subtree in plan order (keeping the
+// groups and adding their row sums) while threads factorise the subtrees whose groups are
+// kept, and then goes through those groups in plan order: a subtree's fronts are replayed
+// (their store calls, their counts), every other front is stepped as usual from the kept
+// groups once every thread has finished and BLAS has its threads again. The caller's waits
+// for the threads are timed as in-memory factorisation.
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 
+#include "deps/blas_lapack.hpp"
 #include "platform/large_memory.hpp"
 #include "solver/calls/condition_estimate.hpp"
 #include "solver/calls/partition_store.hpp"
@@ -20,6 +31,7 @@
 #include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/memory_plan.hpp"
+#include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/symbolic/factor_failure_report.hpp"
 #include "solver/symbolic/symbolic_factorisation.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
@@ -69,6 +81,12 @@ struct Run {
   std::vector<Int4> symWork;
   Real* ELMAT = nullptr;
   Int LENEL = 0;
+  // Threads: groups 1..keptThrough come from KEPT, whose row sums are already in DIAG, ROWSUM
+  // and PIVCHK(4); the fronts' own sums of those groups go to the scratch arrays.
+  Int threads = 1;
+  const QfxKeptGroups* kept = nullptr;
+  Int keptThrough = 0;
+  std::vector<Real> diagScratch, rowSumScratch;
 };
 
 Int4 plan(const Run& r, Int JS, int word) { return r.tree.STKPLN.p[(JS - 1) * 8 + (word - 1)]; }
@@ -87,7 +105,8 @@ bool failed(Run& r, Int code, const char* name = nullptr) {
 
 // A new partition of LEN reals in KEY at IDX with logical width NCOLS, zeroed (unless the store
 // hands out memory that has never been used).
-bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlock& b) {
+bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlock& b,
+                  bool zero = true) {
   r.T->start(6);
   const Int4 info = Int4(ncols);
   r.MMFSTAT = 0;
@@ -97,7 +116,7 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
     return false;
   }
-  if (!b.zeroed) std::fill(b.data, b.data + len, 0.0);
+  if (zero && !b.zeroed) std::fill(b.data, b.data + len, 0.0);
   return true;
 }
 
@@ -133,8 +152,17 @@ bool closeChunk(Run& r, Int zeroCode, Int writeCode) {
   return true;
 }
 
-// Element step of group K into ELMATS (QFXFA2); false with the traceback entry.
+// Element step of group K into ELMATS (QFXFA2), or from the kept groups; false with the
+// traceback entry.
 bool elementStep(Run& r) {
+  if (r.K <= r.keptThrough) {
+    if (r.K == r.kept->failedGroup) {
+      for (const QfxTracebackEntry& e : r.kept->failure.entries) r.TRACE->entries.push_back(e);
+      return false;
+    }
+    r.kept->load(r.K, r.asmWork, r.ELMATS.data(), Int(r.ELMATS.size()));
+    return true;
+  }
   const Int first = r.tree.XSTEP(Int4(r.K)), nel = r.tree.XSTEP(Int4(r.K + 1)) - first;
   Int pos = 1;
   r.T->start(8);
@@ -175,9 +203,10 @@ bool layout(Run& r, Int JS, Front& f, bool loud) {
   return true;
 }
 
-// Adds child K's update (one partition) into FACTOR/UPDATE and deletes it.
+// Adds each child's update (one partition) into FACTOR/UPDATE and deletes it; without ADD
+// (a replayed front) the updates are only taken from the stack.
 bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
-                 Int addCode) {
+                 Int addCode, bool add = true) {
   const MmfKey& cs = childStackOf(r, JS);
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
     const Int4 E = r.tree.CHILD(Int4(k));
@@ -186,11 +215,13 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     MmfBlock cu;
     Int4 rows = 0, info = 0;
     if (!getPartition(r, cs, idx, cu, rows, info)) return failed(r, readCode, "MMFGET");
-    r.T->start(10);
-    QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-           r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE);
-    r.T->stop(10);
-    if (!r.TRACE->empty()) return failed(r, addCode);
+    if (add) {
+      r.T->start(10);
+      QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE);
+      r.T->stop(10);
+      if (!r.TRACE->empty()) return failed(r, addCode);
+    }
     r.T->start(6);
     Int4 st = 0, nr = 0, nc = 0;
     MMFDEL(cs, Int4(idx), nr, nc, cu, st);
@@ -200,11 +231,15 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
 }
 
 bool addElements(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int code) {
+  const bool kept = r.K <= r.keptThrough;
+  std::array<Real, 4> scratch = *r.PIVCHK;
   r.T->start(9);
   QFXFA3(elementCount(r), f.N, f.NCOL, f.IDX, r.asmWork, r.XCOL.data(), FACTOR, UPDATE,
-         r.ELMATS.data(), std::min<Int>(plan(r, JS, 6), Int(r.ELMATS.size())), *r.TRACE, r.DIAG.data(),
-         r.ROWSUM.data(), *r.PIVCHK);
+         r.ELMATS.data(), std::min<Int>(plan(r, JS, 6), Int(r.ELMATS.size())), *r.TRACE,
+         kept ? r.diagScratch.data() : r.DIAG.data(),
+         kept ? r.rowSumScratch.data() : r.ROWSUM.data(), kept ? scratch : *r.PIVCHK);
   r.T->stop(9);
+  if (kept) (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
   return r.TRACE->empty() || failed(r, code);
 }
 
@@ -221,7 +256,8 @@ bool eliminateInMemory(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDAT
   return true;
 }
 
-bool ordinaryStep(Run& r, Int JS) {
+// An in-memory step opens a chunk where the plan says so (word 3 > 0), the open one written.
+bool openChunkAt(Run& r, Int JS) {
   if (plan(r, JS, 3) > 0) {
     ++r.A;
     if (!closeChunk(r, -210, -220)) return false;
@@ -232,6 +268,11 @@ bool ordinaryStep(Run& r, Int JS) {
     if (r.MMFSTAT < 0) return failed(r, -230, "MMFCNK");
     r.openChunk = JS;
   }
+  return true;
+}
+
+bool ordinaryStep(Run& r, Int JS) {
+  if (!openChunkAt(r, JS)) return false;
   Front f;
   if (!layout(r, JS, f, true)) return failed(r, -225);
   const Int idx = r.tree.XLINDX(Int4(JS));
@@ -262,8 +303,11 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
   const bool elements = JS == r.tree.STPSUP(Int4(r.K));
   const Int idx0 = r.tree.XLINDX(Int4(JS));
   QfxAssemblyWork& w = r.asmWork;
-  // Diagonals and row sums of the step's elements, once for the whole front.
-  if (elements) {
+  // Diagonals and row sums of the step's elements, once for the whole front (for a kept group
+  // they are in DIAG and ROWSUM already).
+  if (elements && r.K <= r.keptThrough) {
+    (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
+  } else if (elements) {
     Int h = 1;
     for (Int e = 1; e <= elementCount(r); ++e) {
       const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
@@ -460,6 +504,297 @@ void deleteStacks(Run& r) {
     }
 }
 
+// Symbolic step of supernode JS of group K (its row list and storage pointers); false with
+// IERR -200.
+bool symbolicStep(Run& r, Int& count, Int JS) {
+  Int4 flag = 0;
+  const Int K = r.K;
+  r.T->start(2);
+  QFX_SYMBOLIC_SUPERNODE(JS, count, r.tree.STPSUP(Int4(K)), r.tree.XSTEP(Int4(K)),
+                         r.tree.XSTEP(Int4(K + 1)) - r.tree.XSTEP(Int4(K)), r.sym, flag);
+  r.T->stop(2);
+  if (flag < 0) r.IERR = -200;
+  return flag >= 0;
+}
+
+// Groups K0..NGRP in plan order: per supernode its symbolic step, then its front.
+void groupLoop(Run& r, Int& count, Int K0) {
+  for (Int K = K0; K <= r.NGRP && r.IERR == 0; ++K) {
+    r.K = K;
+    for (Int JS = r.tree.STPSUP(Int4(K)); JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
+      if (!symbolicStep(r, count, JS)) break;
+      if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
+      else bigStep(r, JS);
+    }
+  }
+}
+
+// The store calls and counts of front JS of a subtree a thread has factorised into R, as the
+// in-memory step makes them: chunk, new update and factor partitions, the children's updates
+// taken from the stack, the factor (and the root's update) copied in, the pivot counts.
+bool replayStep(Run& r, const QfxSubtree& s, QfxSubtreeResult& R, Int JS) {
+  if (!openChunkAt(r, JS)) return false;
+  const Int N = orderOf(r, JS), NCOL = ncolOf(r, JS), LENUPD = lenupdOf(r, JS);
+  const Int LNLCOL = r.fac.XLNZ(JS + 1) - r.fac.XLNZ(JS), idx = r.tree.XLINDX(Int4(JS));
+  MmfBlock factor, update;
+  if (LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + NCOL, LENUPD, N - NCOL, update, false))
+    return failed(r, -250, "MMFNEW");
+  if (!newPartition(r, r.KEYF, idx, LNLCOL, NCOL, factor, false)) return failed(r, -260, "MMFNEW");
+  if (!addChildren(r, JS, Front{}, nullptr, nullptr, -280, -310, false)) return false;
+  if (JS == r.tree.STPSUP(Int4(r.K))) (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
+  const Real* from = R.factor.get() + (r.fac.XLNZ(JS) - r.fac.XLNZ(s.FIRST));
+  std::copy(from, from + LNLCOL, factor.data);
+  if (JS == s.LAST && LENUPD >= 1) {
+    std::copy(R.stack.get(), R.stack.get() + LENUPD, update.data);
+  }
+  const std::size_t j = std::size_t(JS - s.FIRST);
+  (*r.INFO)(32) += R.nneg[j];
+  if (R.kinfo[j] > 0) (*r.INFO)(33) = R.kinfo[j], (*r.INFO)(34) = JS;
+  if (!putPartition(r, r.KEYF, idx, LNLCOL, factor)) return failed(r, -390, "MMFPUT");
+  if (LENUPD >= 1 && !putPartition(r, stackOf(r, JS), idx + NCOL, LENUPD, update))
+    return failed(r, -960, "MMFPUT");
+  return true;
+}
+
+// Threads for independent subtrees (see the file's head). INITIAL is XLINDX as the group loop
+// starts (row counts). Returns the first group the plain loop still has to run; 1 when no
+// thread is used. The run ends as the sequential one: on a failure in groups the fetch ran
+// ahead of, the row lists of the supernodes behind the failing one are undone.
+Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
+  if (r.threads < 2 || r.asmonly) return 1;
+  std::vector<QfxSubtree> subs =
+      QFX_CHOOSE_SUBTREES(r.NS, r.NGRP, r.tree, INITIAL.data(), r.threads);
+  if (subs.empty()) return 1;
+  const Int KL = subs.back().GROUP1;
+  // Only where every front of those groups stays in memory and the limit holds the whole
+  // factor beside both stacks' peaks, the subtrees' private areas and the kept groups.
+  Int privateWords = 0, elementWords = 0;
+  for (const QfxSubtree& s : subs) privateWords += s.FACTORWORDS + s.STACKWORDS;
+  for (Int K = 1; K <= KL; ++K) elementWords += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(K)), 6));
+  privateWords += elementWords;
+  for (Int JS = 1; JS < r.tree.STPSUP(Int4(KL + 1)); ++JS)
+    if (plan(r, JS, 3) < 0) return 1;
+  const QfxInfo& I = *r.INFO;
+  if (r.MEM < I(16) + I(18) + I(21) + privateWords) return 1;
+  if (!sized(r.diagScratch, r.NEQ) || !sized(r.rowSumScratch, r.NEQ)) return 1;
+
+  QfxKeptGroups kept;
+  std::vector<Int> subOf;         // subtree of each supernode that a thread factorises, or -1
+  std::vector<char> closes;       // groups that complete a subtree
+  try {
+    kept.groups.resize(std::size_t(KL + 1));
+    kept.rowSumMax.assign(std::size_t(KL + 1), (*r.PIVCHK)[3]);
+    subOf.assign(std::size_t(r.NS + 2), -1);
+    closes.assign(std::size_t(KL + 1), 0);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  r.kept = &kept;
+
+  // The threads, BLAS on one thread meanwhile: each takes the largest subtree whose groups are
+  // kept and that no thread has taken, until the fetch has ended and none is left.
+  const std::size_t ns = subs.size();
+  std::vector<QfxSubtreeResult> results(ns);
+  std::mutex m;  // guards what follows up to DONE
+  std::condition_variable cv;
+  std::vector<int> state(ns, 0);  // 0 waiting or running, 1 done, -1 failed
+  std::vector<char> taken(ns, 0);
+  bool stop = false, ahead = true;  // ahead: the fetch still runs
+  Int prepared = 0;                 // groups kept
+  std::size_t done = 0;             // subtrees the threads have finished
+  QfxSubtreeInputs in;
+  in.tree = &r.tree, in.fac = &r.fac, in.kept = &kept, in.DIAG = r.DIAG.data();
+  in.threshold = (*r.PIVCHK)[0], in.ldlt = qfxState.ldltFactorisation;
+  in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = std::max<Int>(I(14), 1);
+  in.widest = std::max<Int>(I(25), 1), in.maxElements = I(30), in.maxVariables = I(31);
+  const int blasThreads = openblas_get_num_threads();
+  if (blasThreads != 1) openblas_set_num_threads(1);
+  auto worker = [&] {
+    QfxSubtreeWork w;
+    bool ready = false;
+    try {
+      ready = QFX_RESERVE_SUBTREE_WORK(in, w);
+    } catch (...) {
+    }
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      std::size_t pick = ns;
+      cv.wait(lock, [&] {
+        pick = ns;
+        for (std::size_t i = 0; i < ns; ++i)
+          if (!taken[i] && subs[i].GROUP1 <= prepared && (pick == ns || subs[i].FLOPS > subs[pick].FLOPS))
+            pick = i;
+        return stop || pick < ns || !ahead;
+      });
+      if (stop || pick == ns) break;
+      taken[pick] = 1;
+      lock.unlock();
+      bool good = false;
+      try {
+        good = ready && QFX_FACTOR_SUBTREE(in, subs[pick], w, results[pick]);
+      } catch (...) {
+      }
+      lock.lock();
+      state[pick] = good ? 1 : -1;
+      ++done;
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 0; t < std::min<std::size_t>(std::size_t(r.threads), ns); ++t) pool.emplace_back(worker);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;  // the subtrees no thread took are factorised below as usual
+  }
+  bool finished = false;
+  const auto finish = [&] {
+    if (finished) return;
+    finished = true;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    cv.notify_all();
+    for (std::thread& t : pool) t.join();
+    pool.clear();
+    if (blasThreads != 1) openblas_set_num_threads(blasThreads);
+  };
+
+  // Ahead in plan order: symbolic steps, element fetches kept, their row sums; each group
+  // handed to the threads once kept.
+  for (const QfxSubtree& sub : subs) closes[std::size_t(sub.GROUP1)] = 1;
+  Int lastSymbolic = 0, stopJS = 0;
+  for (Int K = 1; K <= KL && stopJS == 0; ++K) {
+    r.K = K;
+    const Int first = r.tree.STPSUP(Int4(K));
+    for (Int JS = first; JS < r.tree.STPSUP(Int4(K + 1)); ++JS) {
+      lastSymbolic = JS;
+      if (!symbolicStep(r, count, JS)) {
+        r.IERR = 0;
+        stopJS = JS;
+        break;
+      }
+      if (JS != first) continue;
+      if (!elementStep(r)) {
+        kept.failedGroup = K;
+        kept.failure = *r.TRACE;
+        r.TRACE->entries.clear();
+        stopJS = JS;
+        break;
+      }
+      const QfxAssemblyWork& w = r.asmWork;
+      const Int nel = elementCount(r), length = std::min<Int>(plan(r, JS, 6), Int(r.ELMATS.size()));
+      Int h = 1;
+      for (Int e = 1; e <= nel; ++e) {
+        const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
+        const Int W = Int(U) * (U + 1) / 2;
+        if (h + W - 1 > length) break;  // the element step stops there
+        QFX_ROW_SUM_MAX(U, w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1), r.ELMATS.data() + (h - 1),
+                        r.DIAG.data(), r.ROWSUM.data(), *r.PIVCHK);
+        h += W;
+      }
+      kept.rowSumMax[std::size_t(K)] = (*r.PIVCHK)[3];
+      Int used = 0;
+      for (Int e = 1; e <= nel; ++e) {
+        const Int U = w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)];
+        used += U * (U + 1) / 2;
+      }
+      try {
+        kept.keep(K, nel, w, r.ELMATS.data(), std::min<Int>(used, Int(r.ELMATS.size())));
+      } catch (const std::bad_alloc&) {
+        // No memory to keep it: the element step of group K fails as for too small a work area.
+        kept.failedGroup = K;
+        QFX_TRACEBACK_PUSH(kept.failure, -9, "QFXFA2");
+        stopJS = JS;
+        break;
+      }
+    }
+    if (stopJS == 0) {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        prepared = K;
+      }
+      if (closes[std::size_t(K)]) cv.notify_all();
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    ahead = false;
+  }
+  cv.notify_all();
+  (*r.PIVCHK)[3] = kept.rowSumMax[0];
+  r.keptThrough = stopJS != 0 ? r.K : KL;
+  std::size_t eligible = 0;
+  for (std::size_t i = 0; i < ns; ++i)
+    if (subs[i].GROUP1 <= prepared) {
+      ++eligible;
+      for (Int js = subs[i].FIRST; js <= subs[i].LAST; ++js) subOf[std::size_t(js)] = Int(i);
+    }
+  // Fronts outside the subtrees (their ancestors) wait for every thread, then have BLAS's
+  // threads again.
+  const auto allDone = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return done == eligible || stop; });
+  };
+
+  // In plan order: a thread's subtree replayed once it is done; a failed one (or one no thread
+  // took) factorised here, which reports its failure as the sequential run does.
+  Int failedJS = 0;
+  for (Int K = 1; K <= r.keptThrough && r.IERR == 0; ++K) {
+    r.K = K;
+    for (Int JS = r.tree.STPSUP(Int4(K)); JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
+      if (JS == stopJS && kept.failedGroup == 0) {
+        r.IERR = -200;
+        break;
+      }
+      const Int s = subOf[std::size_t(JS)];
+      if (s >= 0 && JS == subs[std::size_t(s)].FIRST) {
+        r.T->start(5);
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return state[std::size_t(s)] != 0 || stop; });
+        if (state[std::size_t(s)] != 1)
+          for (Int js = JS; js <= subs[std::size_t(s)].LAST; ++js) subOf[std::size_t(js)] = -1;
+        lock.unlock();
+        r.T->stop(5);
+      }
+      if (subOf[std::size_t(JS)] >= 0) {
+        QfxSubtree& sub = subs[std::size_t(s)];
+        QfxSubtreeResult& res = results[std::size_t(s)];
+        if (replayStep(r, sub, res, JS) && JS == sub.LAST) {
+          (*r.PIVCHK)[1] = std::min((*r.PIVCHK)[1], res.pivotMin);
+          res = QfxSubtreeResult{};
+          ++qfxState.threadedSubtrees;
+        }
+      } else {
+        if (s < 0 && !finished) {
+          r.T->start(5);
+          allDone();
+          r.T->stop(5);
+          finish();
+
+        }
+        if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
+        else bigStep(r, JS);
+      }
+      if (r.IERR != 0) failedJS = JS;
+    }
+  }
+  finish();
+  r.kept = nullptr;
+  const Int through = r.keptThrough;
+  r.keptThrough = 0;
+  if (r.IERR == 0) return through + 1;
+  // The sequential run stops at the failing front: the symbolic steps run ahead are undone.
+  if (failedJS >= 1 && lastSymbolic > failedJS) {
+    const Int from = r.tree.XLINDX(Int4(failedJS + 1)), to = r.tree.XLINDX(Int4(lastSymbolic + 1));
+    std::fill(r.fac.LINDX.p + (from - 1), r.fac.LINDX.p + (to - 1), 0);
+    for (Int j = failedJS + 2; j <= lastSymbolic + 1; ++j)
+      r.tree.XLINDX(Int4(j)) = INITIAL[std::size_t(j - 1)];
+  }
+  return r.NGRP + 1;
+}
+
 // QFXFA1: set-up, group loop and end.
 void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
   QfxInfo& INFO = *r.INFO;
@@ -501,26 +836,12 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
     for (Int js = 1; js <= r.NS; ++js) r.tree.XLINDX(Int4(js)) = r.tree.XLINDX(Int4(js + 1)) - r.tree.XLINDX(Int4(js));
     QFX_SYMBOLIC_INIT(NNODE, r.NEQ, a[MsicaPart::PERM].data, a[MsicaPart::XNODES].data,
                       a[MsicaPart::NODES].data, DATA.meqn.data, S);
+    std::vector<Int4> initial;
+    if (r.threads > 1 && r.NS >= 1) initial.assign(r.tree.XLINDX.p, r.tree.XLINDX.p + (r.NS + 1));
     Int count = r.NS >= 1 ? r.tree.XLINDX(1) : 0;
     if (r.NS >= 1) r.tree.XLINDX(1) = 1;
     PIVCHK[1] = 1.0, PIVCHK[2] = 1.0, PIVCHK[3] = 0.0;
-    for (Int K = 1; K <= r.NGRP && r.IERR == 0; ++K) {
-      r.K = K;
-      const Int first = r.tree.STPSUP(Int4(K));
-      for (Int JS = first; JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
-        Int4 flag = 0;
-        r.T->start(2);
-        QFX_SYMBOLIC_SUPERNODE(JS, count, first, r.tree.XSTEP(Int4(K)),
-                               r.tree.XSTEP(Int4(K + 1)) - r.tree.XSTEP(Int4(K)), S, flag);
-        r.T->stop(2);
-        if (flag < 0) {
-          r.IERR = -200;
-          break;
-        }
-        if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
-        else bigStep(r, JS);
-      }
-    }
+    groupLoop(r, count, initial.empty() ? 1 : parallelGroups(r, count, initial));
     QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
     if (r.IERR == 0 && r.openChunk != 0 && plan(r, r.openChunk, 3) >= 1) {
       r.T->start(6);
@@ -557,6 +878,8 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   r.TRCLEV = INFO(49), r.PRTUNIT = INFO(50);
   T.level = Int4(r.TRCLEV);
   r.asmonly = qfxState.loadAssemblyMode;
+  r.threads = qfxFactorisationThreads();
+  qfxState.threadedSubtrees = 0;
   T.start(1, 4);
   auto exit = [&] {
     if (r.IERR != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(r.IERR), "QFXFAC_BLAS");

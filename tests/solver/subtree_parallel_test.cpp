@@ -1,0 +1,205 @@
+// Subtrees of the assembly tree factorised in threads: with BLAS on one thread, a run with four
+// factorisation threads leaves every factor partition bitwise as the one-thread run does, and
+// the same INFO words, PIVCHK and printed lines; also for LDLt of an indefinite K - sigma*I and
+// for a Cholesky that fails on a negative pivot inside a subtree (the failure report, the row
+// lists and the traceback as the sequential run leaves them).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deps/blas_lapack.hpp"
+#include "solver/calls/qfx_numerical_exchange.hpp"
+#include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/subtree_parallel.hpp"
+#include "solver/symbolic/symbolic_layout.hpp"
+#include "factorised_host.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+// What a factorisation leaves: its flag, every factor partition as stored (supernode by
+// supernode), INFO, PIVCHK, the structure arrays, and the lines of both units.
+struct Outcome {
+  Int ierr = 0;
+  std::vector<Real> factor;
+  std::vector<Int> info;
+  std::array<Real, 4> pivchk{};
+  std::vector<Int4> mtree, msifa;
+  std::vector<std::string> print, maintenance;
+  Int subtrees = 0;
+};
+
+class SubtreeParallelFactorisation : public FactorisedHostTest {
+ protected:
+  void SetUp() override {
+    FactorisedHostTest::SetUp();
+    blasThreads_ = openblas_get_num_threads();
+    openblas_set_num_threads(1);
+  }
+  void TearDown() override {
+    openblas_set_num_threads(blasThreads_);
+    FactorisedHostTest::TearDown();
+  }
+
+  // Factorises MODEL (Cholesky or LDLt of K - SIGMA*I) on THREADS factorisation threads, the
+  // memory limit roomy enough for the whole factor beside the threads' private areas.
+  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads) {
+    resetSolverRecords();
+    print_->fresh();
+    maintenance_->fresh();
+    start(model, ldlt, 1.0e7, sigma);
+    qfxState.factorisationThreads = threads;
+    Outcome o;
+    o.ierr = factorise();
+    o.subtrees = qfxState.threadedSubtrees;
+    for (Int k = 1; k <= 64; ++k) o.info.push_back(qfxState.INFO(k));
+    o.pivchk = qfxState.factorisationRecord;
+    o.mtree = qfxState.mtree;
+    o.msifa = qfxState.msifa;
+    o.print = print_->fresh();
+    o.maintenance = maintenance_->fresh();
+    if (o.ierr == 0) o.factor = storedFactor();
+    return o;
+  }
+
+  // Every factor partition of every supernode, in index order, as the store hands it out.
+  std::vector<Real> storedFactor() {
+    const MmfKey key = factorMatrixKey();
+    const QfxTreeView t = qfxTreeView(qfxState.mtree.data(), qfxState.INFO);
+    std::vector<Real> all;
+    for (Int js = 1; js <= qfxState.INFO(11); ++js) {
+      const Int4 NCOL = t.XSUPER(Int4(js + 1)) - t.XSUPER(Int4(js));
+      for (Int4 c = 1; c <= NCOL;) {
+        MmfBlock b;
+        Int4 nr = 0, nc = 0, st = 0, info = 0;
+        MMFGET(key, t.XLINDX(Int4(js)) + c - 1, nr, nc, b, st, &info);
+        EXPECT_EQ(st, 0) << "supernode " << js << " column " << c;
+        if (st != 0 || info < 1) return all;
+        all.insert(all.end(), b.data, b.data + Int(nr) * nc);
+        MMFREL(key, t.XLINDX(Int4(js)) + c - 1, nr, nc, b, st);
+        c += info;
+      }
+    }
+    return all;
+  }
+
+  // Lines without the time table (its figures are clock readings).
+  static std::vector<std::string> untimed(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    bool table = false;
+    for (const std::string& l : lines) {
+      if (l.find("CPU") != std::string::npos || l.find("Time") != std::string::npos) table = true;
+      if (!table) kept.push_back(l);
+    }
+    return kept;
+  }
+
+  static void expectSame(const Outcome& one, const Outcome& four) {
+    EXPECT_EQ(one.subtrees, 0);
+    EXPECT_GE(four.subtrees, 2) << "the threads took no subtree";
+    EXPECT_EQ(four.ierr, one.ierr);
+    ASSERT_EQ(four.factor.size(), one.factor.size());
+    EXPECT_TRUE(one.factor.empty() ||
+                std::memcmp(four.factor.data(), one.factor.data(), one.factor.size() * sizeof(Real)) == 0)
+        << "factor partitions differ";
+    for (std::size_t k = 0; k < one.info.size(); ++k)
+      EXPECT_EQ(four.info[k], one.info[k]) << "INFO(" << k + 1 << ")";
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(std::memcmp(&four.pivchk[std::size_t(k)], &one.pivchk[std::size_t(k)], sizeof(Real)), 0)
+          << "PIVCHK(" << k + 1 << ") " << four.pivchk[std::size_t(k)] << " against " << one.pivchk[std::size_t(k)];
+    EXPECT_EQ(four.mtree, one.mtree);
+    EXPECT_EQ(four.msifa, one.msifa);
+    EXPECT_EQ(untimed(four.print), untimed(one.print));
+    EXPECT_EQ(four.maintenance, one.maintenance);
+  }
+
+  int blasThreads_ = 1;
+};
+
+TEST_F(SubtreeParallelFactorisation, ThreadsLeaveTheSequentialFactorBitwise) {
+  // (Cholesky or LDLt, shift): the clamped cube; LDLt of K - sigma*I with negative pivots in
+  // many fronts (INFO(32) the count, INFO(33)/(34) the last one in plan order).
+  struct Case {
+    const char* name;
+    bool ldlt;
+    Real sigma;
+  };
+  const Case cases[] = {{"Cholesky", false, 0.0}, {"LDLt, sigma 1.5", true, 1.5}};
+  const HostModel cube = cubeModel(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome one = run(cube, c.ldlt, c.sigma, 1);
+    const Outcome four = run(cube, c.ldlt, c.sigma, 4);
+    ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.print);
+    if (c.ldlt) {
+      EXPECT_GT(one.info[31], 0) << "negative pivots";
+    }
+    expectSame(one, four);
+  }
+}
+
+TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSequentialRun) {
+  // Cholesky of K - sigma*I, indefinite: the first front in plan order with a negative pivot
+  // fails; the threads' other subtrees are discarded and the failure report, the row lists and
+  // PIVCHK are those of the one-thread run.
+  const HostModel cube = cubeModel(10);
+  const Outcome one = run(cube, false, 1.5, 1);
+  const Outcome four = run(cube, false, 1.5, 4);
+  ASSERT_NE(one.ierr, 0);
+  EXPECT_LT(one.info[33], one.info[10]) << "the failing supernode lies below the root";
+  EXPECT_FALSE(one.maintenance.empty());
+  EXPECT_EQ(one.subtrees, 0);
+  EXPECT_EQ(four.ierr, one.ierr);
+  for (std::size_t k = 0; k < one.info.size(); ++k) EXPECT_EQ(four.info[k], one.info[k]) << "INFO(" << k + 1 << ")";
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(four.pivchk[std::size_t(k)], one.pivchk[std::size_t(k)]) << "PIVCHK(" << k + 1 << ")";
+  EXPECT_EQ(four.mtree, one.mtree);
+  EXPECT_EQ(four.msifa, one.msifa);
+  EXPECT_EQ(untimed(four.print), untimed(one.print));
+  EXPECT_EQ(four.maintenance, one.maintenance);
+}
+
+TEST(SubtreeChoice, ExcludesRetainedAndOutOfMemorySupernodesAndTheirAncestors) {
+  // Seven one-column supernodes, each its own group: 1, 2 under 3; 4, 5 under 6; 3, 6 under
+  // the root 7. Row counts 4, 4, 3, 4, 4, 3, 2: multiply-adds 16 per leaf, 41 per middle
+  // subtree, 86 in all. With two threads the roots are split down to the four leaves (the
+  // largest then holds 16 of 64). A retained supernode, or one stepped out of memory, is no
+  // thread's, nor is any ancestor of it.
+  struct Case {
+    const char* name;
+    Int retained, outOfMemory, threads;
+    std::vector<std::pair<Int, Int>> expected;  // (FIRST, LAST) of each subtree
+  };
+  const std::vector<Case> cases = {
+      {"all qualify", 0, 0, 2, {{1, 1}, {2, 2}, {4, 4}, {5, 5}}},
+      {"5 retained", 5, 0, 2, {{1, 1}, {2, 2}, {4, 4}}},
+      {"2 out of memory", 0, 2, 2, {{1, 1}, {4, 4}, {5, 5}}},
+      {"one thread", 0, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Int4> xsuper = {1, 2, 3, 4, 5, 6, 7, 8}, xchild = {1, 1, 1, 3, 3, 3, 5, 7},
+                      child = {1, 2, 4, 5, 3, 6, 1, 0}, supsep(7, 0), stpsup = {1, 2, 3, 4, 5, 6, 7, 8},
+                      plan(7 * 8, 0), rows = {4, 4, 3, 4, 4, 3, 2};
+    if (c.retained) supsep[std::size_t(c.retained - 1)] = 1;
+    if (c.outOfMemory) plan[std::size_t((c.outOfMemory - 1) * 8 + 2)] = -1;
+    QfxTreeView t;
+    t.XSUPER.p = xsuper.data(), t.XCHILD.p = xchild.data(), t.CHILD.p = child.data();
+    t.SUPSEP.p = supsep.data(), t.STPSUP.p = stpsup.data(), t.STKPLN.p = plan.data();
+    const std::vector<QfxSubtree> got = QFX_CHOOSE_SUBTREES(7, 7, t, rows.data(), c.threads);
+    std::vector<std::pair<Int, Int>> ranges;
+    for (const QfxSubtree& s : got) ranges.emplace_back(s.FIRST, s.LAST);
+    EXPECT_EQ(ranges, c.expected);
+    for (const QfxSubtree& s : got) {
+      EXPECT_EQ(s.FLOPS, 16.0);
+      EXPECT_EQ(s.GROUP0, s.FIRST);
+      EXPECT_EQ(s.FACTORWORDS, QFX_FACTOR_SIZE(4, 1));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
