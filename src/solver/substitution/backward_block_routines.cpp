@@ -6,7 +6,7 @@
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/calls/time_tables.hpp"
-#include "solver/substitution/front_substitution_kernels.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 
 namespace pelmox {
 
@@ -101,7 +101,10 @@ void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Qf
                         const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
                         Int4 LDB, Real* F, Int4 LDF, Int4& STATUS) {
   Int4 kinfo = 0;
-  frontBackwardSolve(qfxState.ldltFactorisation, NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
+  if (qfxState.ldltFactorisation)
+    QFX_FRONT_SOLVE_LDLT_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
+  else
+    QFX_FRONT_SOLVE_CHOL_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
   if (kinfo >= 0) return;
   if (INFO(49) >= 0) {
     writeQfxLine(7, "In assembly step IBL = " + rightAligned(IBL, 10));

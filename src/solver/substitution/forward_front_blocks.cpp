@@ -5,7 +5,7 @@
 
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/solver_state.hpp"
-#include "solver/substitution/front_substitution_kernels.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 
 namespace pelmox {
 
@@ -87,7 +87,10 @@ void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInf
   Real scratch = 0.0;
   Real* upd = UPDATE != nullptr ? UPDATE : &scratch;
   const Int4 ldu = LDU > 0 ? LDU : 1;
-  frontForwardSolve(qfxState.ldltFactorisation, NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
+  if (qfxState.ldltFactorisation)
+    QFX_FRONT_SOLVE_LDLT_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
+  else
+    QFX_FRONT_SOLVE_CHOL_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
   if (st >= 0) return;
   const Int unit = INFO(50);
   if (unit > 0) {
