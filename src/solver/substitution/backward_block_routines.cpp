@@ -105,6 +105,13 @@ void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real
   }
 }
 
+void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X) {
+  for (Int4 j = 0; j < N; ++j) {
+    const Real* g = G + Int(j) * NRHS;
+    std::copy(g, g + NRHS, X + Int(POS[j] - 1) * NRHS);
+  }
+}
+
 namespace {
 
 // The failure of a backward kernel: three lines on unit 7 unless INFO(49) is negative, INFO(34)
@@ -122,28 +129,24 @@ void backwardFailed(Int4 IBL, Int4 JS, QfxInfo& INFO, Int4 KINFO, Int4& STATUS) 
 
 }  // namespace
 
-void frontBackwardFromRows(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
-                           const Int* DPOS, const Real* L, Int4 NRHS, Real* B, Int4 LDB, const Real* G,
-                           Int4& STATUS) {
+void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
+                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS) {
   if (NCOLS < 1) return;
   if (NROWS < NCOLS) return backwardFailed(0, JS, INFO, -1, STATUS);
-  // Per block, from the last: the ancestors' rows (one product with G transposed), the pivot
-  // rows behind the block, then the block's triangle (unit for LDLt).
+  // Block rows s..e-1 from the last block: x_sᵀ -= (rows e..NROWS)ᵀ L(e..NROWS, s..e-1), the
+  // rows behind the block lying in one piece of the block's columns, then x_sᵀ L(s..e-1) = the
+  // result (unit diagonal for LDLt).
   const double one = 1.0, minusOne = -1.0;
   const char* diag = qfxState.ldltFactorisation ? "U" : "N";
   const Int base = DPOS[BLK[0] - 1];
   for (Int4 b = NBLK; b >= 1; --b) {
-    const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = NROWS - s + 1;
+    const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = NROWS - s + 1, rest = NROWS - e + 1;
     const Real* p = L + (DPOS[s - 1] - base);
-    Real* xs = B + (s - 1);
-    if (NCOLS < NROWS) {
-      const Int4 m = NROWS - NCOLS;
-      dgemm_("T", "T", &w, &NRHS, &m, &minusOne, p + (NCOLS - s + 1), &ld, G, &NRHS, &one, xs, &LDB, 1, 1);
-    }
-    const Int4 below = NCOLS - e + 1;
-    if (below > 0)
-      dgemm_("T", "N", &w, &NRHS, &below, &minusOne, p + w, &ld, B + (e - 1), &LDB, &one, xs, &LDB, 1, 1);
-    dtrsm_("L", "L", "T", diag, &w, &NRHS, &one, p, &ld, xs, &LDB, 1, 1, 1, 1);
+    Real* xs = FT + Int(s - 1) * NRHS;
+    if (rest > 0)
+      dgemm_("N", "N", &NRHS, &w, &rest, &minusOne, FT + Int(e - 1) * NRHS, &NRHS, p + w, &ld, &one, xs, &NRHS,
+             1, 1);
+    dtrsm_("R", "L", "N", diag, &NRHS, &w, &one, p, &ld, xs, &NRHS, 1, 1, 1, 1);
   }
 }
 

@@ -35,12 +35,14 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
 // G((j-1)*NRHS + c) = X(c, POS(j)) for j = 1..N, c = 1..NRHS: whole rows of the row-interleaved
 // X one after the other (G is the transposed block of those rows, leading dimension NRHS).
 void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real* G);
-// As QFX_FRONT_BACKWARD, with the ancestors' rows NCOLS+1..NROWS given transposed in G (row j's
-// NRHS values at G((j-1)*NRHS + 1), as copyInterleavedRows leaves them); the solved rows stay in
-// B only.
-void frontBackwardFromRows(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
-                           const Int* DPOS, const Real* L, Int4 NRHS, Real* B, Int4 LDB, const Real* G,
-                           Int4& STATUS);
+// X(c, POS(j)) = G((j-1)*NRHS + c): the inverse of copyInterleavedRows.
+void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X);
+// As QFX_FRONT_BACKWARD on the transposed front FT (NRHS x NROWS, front row j's NRHS values at
+// FT((j-1)*NRHS + 1)): its rows NCOLS+1..NROWS hold the ancestors' solution, its pivot rows the
+// right-hand sides, which the solution replaces. Per block one product over every row behind
+// it and one triangular solve.
+void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
+                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS);
 // Solves the NRHS columns of pivot block B (NCOLS rows) of supernode JS with its transposed
 // factor block (blocks BLK(1..NBLK), diagonal positions DPOS, storage L from the first block's
 // first entry), using the ancestors' rows NCOLS+1..NROWS of F and copying the solved rows into
