@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "deps/blas_lapack.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/calls/time_tables.hpp"
@@ -97,6 +98,58 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
   }
 }
 
+void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real* G) {
+  for (Int4 j = 0; j < N; ++j) {
+    const Real* x = X + Int(POS[j] - 1) * NRHS;
+    std::copy(x, x + NRHS, G + Int(j) * NRHS);
+  }
+}
+
+void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X) {
+  for (Int4 j = 0; j < N; ++j) {
+    const Real* g = G + Int(j) * NRHS;
+    std::copy(g, g + NRHS, X + Int(POS[j] - 1) * NRHS);
+  }
+}
+
+namespace {
+
+// The failure of a backward kernel: three lines on unit 7 unless INFO(49) is negative, INFO(34)
+// = JS, INFO(33) = |KINFO|, STATUS = KINFO.
+void backwardFailed(Int4 IBL, Int4 JS, QfxInfo& INFO, Int4 KINFO, Int4& STATUS) {
+  if (INFO(49) >= 0) {
+    writeQfxLine(7, "In assembly step IBL = " + rightAligned(IBL, 10));
+    writeQfxLine(7, "For supernode     JS = " + rightAligned(JS, 10));
+    writeQfxLine(7, "Problem in forward solve");
+  }
+  INFO(34) = JS;
+  INFO(33) = std::abs(KINFO);
+  STATUS = KINFO;
+}
+
+}  // namespace
+
+void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
+                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS) {
+  if (NCOLS < 1) return;
+  if (NROWS < NCOLS) return backwardFailed(0, JS, INFO, -1, STATUS);
+  // Block rows s..e-1 from the last block: x_sᵀ -= (rows e..NROWS)ᵀ L(e..NROWS, s..e-1), the
+  // rows behind the block lying in one piece of the block's columns, then x_sᵀ L(s..e-1) = the
+  // result (unit diagonal for LDLt).
+  const double one = 1.0, minusOne = -1.0;
+  const char* diag = qfxState.ldltFactorisation ? "U" : "N";
+  const Int base = DPOS[BLK[0] - 1];
+  for (Int4 b = NBLK; b >= 1; --b) {
+    const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = NROWS - s + 1, rest = NROWS - e + 1;
+    const Real* p = L + (DPOS[s - 1] - base);
+    Real* xs = FT + Int(s - 1) * NRHS;
+    if (rest > 0)
+      dgemm_("N", "N", &NRHS, &w, &rest, &minusOne, FT + Int(e - 1) * NRHS, &NRHS, p + w, &ld, &one, xs, &NRHS,
+             1, 1);
+    dtrsm_("R", "L", "N", diag, &NRHS, &w, &one, p, &ld, xs, &NRHS, 1, 1, 1, 1);
+  }
+}
+
 void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO,
                         const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
                         Int4 LDB, Real* F, Int4 LDF, Int4& STATUS) {
@@ -105,15 +158,7 @@ void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Qf
     QFX_FRONT_SOLVE_LDLT_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
   else
     QFX_FRONT_SOLVE_CHOL_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
-  if (kinfo >= 0) return;
-  if (INFO(49) >= 0) {
-    writeQfxLine(7, "In assembly step IBL = " + rightAligned(IBL, 10));
-    writeQfxLine(7, "For supernode     JS = " + rightAligned(JS, 10));
-    writeQfxLine(7, "Problem in forward solve");
-  }
-  INFO(34) = JS;
-  INFO(33) = std::abs(kinfo);
-  STATUS = kinfo;
+  if (kinfo < 0) backwardFailed(IBL, JS, INFO, kinfo, STATUS);
 }
 
 void QFX_PRINT_SOL_TIMES(QfxDataContext&, QfxInfo& INFO) {

@@ -32,6 +32,17 @@ void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real
 // after the other (nothing when K < 1).
 void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* X,
                             Int4 NRHS);
+// G((j-1)*NRHS + c) = X(c, POS(j)) for j = 1..N, c = 1..NRHS: whole rows of the row-interleaved
+// X one after the other (G is the transposed block of those rows, leading dimension NRHS).
+void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real* G);
+// X(c, POS(j)) = G((j-1)*NRHS + c): the inverse of copyInterleavedRows.
+void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X);
+// As QFX_FRONT_BACKWARD on the transposed front FT (NRHS x NROWS, front row j's NRHS values at
+// FT((j-1)*NRHS + 1)): its rows NCOLS+1..NROWS hold the ancestors' solution, its pivot rows the
+// right-hand sides, which the solution replaces. Per block one product over every row behind
+// it and one triangular solve.
+void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
+                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS);
 // Solves the NRHS columns of pivot block B (NCOLS rows) of supernode JS with its transposed
 // factor block (blocks BLK(1..NBLK), diagonal positions DPOS, storage L from the first block's
 // first entry), using the ancestors' rows NCOLS+1..NROWS of F and copying the solved rows into

@@ -158,7 +158,8 @@ struct Sweep {
   }
 
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
-  bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF);
+  bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
+                            bool transposed = false);
   bool directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Int LNLCOL);
@@ -178,8 +179,11 @@ bool Sweep::pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B) {
 }
 
 // Solves JS's pivot rows B with its factor stored as one partition; the solution also goes to
-// the pivot rows of the front F (leading dimension LDF), whose update rows it takes.
-bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF) {
+// the pivot rows of the front F (leading dimension LDF), whose update rows it takes. TRANSPOSED:
+// F is the whole front transposed (frontBackwardTransposed), B is not read, and the solution
+// goes to F's pivot rows only.
+bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
+                                 bool transposed) {
   const Int4 FSTROW = XLINDX(JS);
   MmfBlock K;
   Int4 nr = 0, nc = 0, st = 0, info = 0;
@@ -190,8 +194,12 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
   if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
   Int4 kst = 0;
   T->op(1, 5, level);
-  QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
-                     Int4(NRHS), B, NCOLS, F, Int4(LDF), kst);
+  if (transposed)
+    frontBackwardTransposed(Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data, Int4(NRHS), F,
+                            kst);
+  else
+    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
+                       Int4(NRHS), B, NCOLS, F, Int4(LDF), kst);
   T->op(2, 5, level);
   T->op(1, 6, level);
   MMFREL(KF, FSTROW, nr, nc, K, st);
@@ -204,26 +212,28 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
 bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
   ++inMemory;
   const Int4 FSTROW = XLINDX(JS);
-  const bool root = P < 0;
   const Int sep = tree.SUPSEP(Int4(JS));
   MmfBlock B;
   Int4 st = 0;
   if (!pivotRows(FSTROW, NCOLS, B)) return false;
   if (sep <= 0) {
-    if (!root) {
-      T->op(1, 10, level);
-      gatherInterleavedRows(NCOLS, NROWS, Int4(NRHS), rowList(JS) + NCOLS, FW, NROWS, RX,
-                            Int4(NRHS));
-      T->op(2, 10, level);
-    }
-    if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, root ? B.data : FW,
-                              root ? NCOLS : NROWS))
-      return false;
+    // The front transposed in FW, one front row's NRHS values after the other: the pivot rows
+    // from B, the ancestors' rows copied whole from RX, where they lie the same way.
+    T->op(1, 10, level);
+    interleaveRows(B.data, NCOLS, NCOLS, NRHS, FW);
+    copyInterleavedRows(NROWS - NCOLS, rowList(JS) + NCOLS, RX, Int4(NRHS), FW + Int(NCOLS) * NRHS);
+    T->op(2, 10, level);
+    if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, FW, NRHS, true)) return false;
+    T->op(1, 9, level);
+    placeInterleavedRows(NCOLS, rowList(JS), FW, Int4(NRHS), RX);
+    deinterleaveRows(FW, NCOLS, NRHS, B.data, NCOLS);
+    T->op(2, 9, level);
+  } else {
+    // A retained supernode's pivot rows are its given values.
+    T->op(1, 9, level);
+    scatterInterleavedRows(Int4(NRHS), NCOLS, rowList(JS), B.data, NCOLS, RX, Int4(NRHS));
+    T->op(2, 9, level);
   }
-  // The solved pivot rows are B's (a retained supernode's are its given values).
-  T->op(1, 9, level);
-  scatterInterleavedRows(Int4(NRHS), NCOLS, rowList(JS), B.data, NCOLS, RX, Int4(NRHS));
-  T->op(2, 9, level);
   T->op(1, 6, level);
   MMFPUT(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
   T->op(2, 6, level);
