@@ -11,8 +11,8 @@
 // loaded machine every supernode waits for threads that are not scheduled. CHOLMOD takes its
 // memory from the allocator of the partition store (huge pages for large areas), so that
 // neither side pays more than the other for faulting in fresh pages. Only the numeric
-// factorisation is timed on either side. The in-core runs take the memory limit from the
-// memory plan (inCoreLimit; counter in_core_limit). The 43^3 cube (249,744 freedoms) takes
+// factorisation is timed on either side. The in-core runs hold the whole factorisation in
+// memory (inCoreLimit; counter in_core_limit). The 43^3 cube (249,744 freedoms) takes
 // minutes: --benchmark_filter=-/43/ skips it. Run with --benchmark_repetitions=5 and read medians:
 // the first repetition also pays for faulting in fresh memory. Beside the wall-clock ratio the
 // ratio of CPU seconds is reported, steadier where other work competes for the cores.
@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
-#include <map>
 #include <random>
 
 #include "bench_storage.hpp"
@@ -44,8 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Solver parameter 10 of the in-memory runs when PELMOX_QFX_LIMIT sets it (else 0: chosen
-// from the memory plan, see inCoreLimit).
+// Solver parameter 10 of the in-memory runs when PELMOX_QFX_LIMIT sets it (see inCoreLimit).
 const Real kGivenLimit = std::getenv("PELMOX_QFX_LIMIT") ? std::atof(std::getenv("PELMOX_QFX_LIMIT")) : 0.0;
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
@@ -105,23 +103,11 @@ double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& mo
   return ierr == 0 ? s : -1.0;
 }
 
-// The memory limit of the in-core runs: everything fits, without the whole factor in one
-// chunk. From the memory plan of a factorisation with no limit to speak of (4e9 words, run once
-// per cube and not timed): the largest in-memory step (INFO(20): factor, update and element or
-// child area of one supernode) plus the peaks of both stacks (INFO(21), INFO(18)). Every
-// supernode is then an in-memory step of type A, the largest step and both stacks' peaks fit
-// under the store's limit together, and chunks of consecutive supernodes are bounded by it, so
-// that the factor is written chunk by chunk as the factorisation goes and the chunks' memory
-// is reused. PELMOX_QFX_LIMIT overrides it.
-Real inCoreLimit(const testing::Hex8Cube& cube, const testing::HostModel& model, int edge) {
-  if (kGivenLimit > 0.0) return kGivenLimit;
-  static std::map<int, Real> limits;
-  if (auto it = limits.find(edge); it != limits.end()) return it->second;
-  if (factoriseCube(cube, model, 4.0e9, false) < 0.0) return 4.0e9;
-  const Real limit = Real(qfxState.INFO(20) + qfxState.INFO(21) + qfxState.INFO(18));
-  limits[edge] = limit;
-  return limit;
-}
+// The memory limit of the in-core runs: no limit to speak of (4e9 words), so that the whole
+// factorisation stays in memory as CHOLMOD keeps it: the factor beside both stacks, the kept
+// chunks written past the page cache, and independent subtrees in threads where more than one
+// is given. PELMOX_QFX_LIMIT overrides it.
+Real inCoreLimit() { return kGivenLimit > 0.0 ? kGivenLimit : 4.0e9; }
 
 #ifdef PELMOX_HAVE_CHOLMOD
 struct CholmodRun {
@@ -159,7 +145,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
   if (!storage.ok()) return state.SkipWithError("no storage");
   double qfx = 0.0, reference = 0.0, inCoreSeconds = 0.0, flops = 0.0, lnz = 0.0;
   double qfxCpu = 0.0, referenceCpu = 0.0, inCoreCpu = 0.0;
-  const Real inCore = inCoreLimit(cube, model, int(state.range(0)));
+  const Real inCore = inCoreLimit();
   for (auto _ : state) {
     std::vector<Int4> order;
     const double s = factoriseCube(cube, model, variant == 1 ? 1.0 : inCore, variant == 2, &order);
@@ -168,6 +154,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
     qfx += s;
     qfxCpu += lastCpuSeconds;
     state.counters["qfx_factor_entries"] = double(qfxState.INFO(16));
+    state.counters["qfx_threaded_subtrees"] = double(qfxState.threadedSubtrees);
     state.counters["qfx_own_gflops"] = qfxState.treeRecord[2] / s * 1e-9;
     state.counters["qfx_ops"] = qfxState.treeRecord[2];
     state.counters["qfx_cpu_seconds"] = lastCpuSeconds;
