@@ -63,7 +63,8 @@ void QFX_PANEL_FACTOR_CHOL(Int4 N, Int4 FIRST, Int4 LAST, const Int4* BLK, const
 
 // Out-of-core elimination of a front stored as NPART partitions (the first NPFIRST pivot
 // partitions in factor matrix KEYF from index FBASE, the others on stack KEYS from SBASE):
-// each pivot partition is factorised and every later one updated by it and handed back.
+// each partition in turn is borrowed once, updated by the pivot partitions before it (borrowed
+// and handed back unchanged), factorised when it holds pivots and handed back once.
 // IERR -1 .. -7 as the lines on PRTUNIT (TRCLEV >= 0) say; NNEG the negative pivots; slot 6
 // and 10 times into CPU and CLOCK (TRCLEV >= 2).
 void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPART, Int4 NPFIRST,
