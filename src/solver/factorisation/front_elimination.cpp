@@ -253,7 +253,8 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
                      Int4 FBASE, const std::array<Int4, 2>& KEYF, Int4 SBASE,
                      const std::array<Int4, 2>& KEYS, const Int4* BLK, const Int4* PART,
                      const Int* DPOS, const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG,
-                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK) {
+                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK,
+                     const QfxPartitionSource* SOURCE) {
   const Int unit = INFO(50);
   const bool ldlt = qfxState.ldltFactorisation;
   NNEG = 0;
@@ -285,8 +286,19 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
     const bool stack = q > NPFIRST;
     MmfBlock target;
     Int4 tnext = 0, trows = 0, ts = 0;
-    if (stack) QFX_OOC_GET_B(c - NCOL, tnext, trows, target, ts);
-    else QFX_OOC_GET_A(c, tnext, trows, target, ts);
+    if (SOURCE) {
+      QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
+      const bool made = (*SOURCE)(q, target, trows);
+      QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
+      if (!made) {
+        code = -8;
+        break;
+      }
+    } else if (stack) {
+      QFX_OOC_GET_B(c - NCOL, tnext, trows, target, ts);
+    } else {
+      QFX_OOC_GET_A(c, tnext, trows, target, ts);
+    }
     if (ts < 0 || !target.associated()) {
       code = stack ? -5 : -4;
       break;
@@ -348,6 +360,7 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
   QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
   if (code == 0) return;
   IERR = code;
+  if (code == -8) return;
   INFO(34) = JS;
   if (code == -2) INFO(33) = Int(PIVCHK[2]);
   if (TRCLEV < 0) return;
