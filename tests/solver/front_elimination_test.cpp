@@ -102,7 +102,9 @@ class FrontElimination : public MatrixDataFixture {
     return ierr;
   }
   // Stores F as the partitions of LIMIT and eliminates it out of core; F receives the result.
-  Int eliminateOutOfCore(BlockedFront& F, Int LIMIT, bool ldlt, Int& nneg) {
+  // SOURCE 1: the elimination makes each partition itself from F (as the assembly does);
+  // SOURCE -k: so, but making partition k fails.
+  Int eliminateOutOfCore(BlockedFront& F, Int LIMIT, bool ldlt, Int& nneg, int SOURCE = 0) {
     qfxState.ldltFactorisation = ldlt;
     Int4 cleared = 0;
     MMFCLR(keyF_, 1, cleared);
@@ -121,14 +123,29 @@ class FrontElimination : public MatrixDataFixture {
         f(c0 < F.NCOL ? keyF_ : keyS_, 1 + c0, XCOL[std::size_t(c0)], XCOL[std::size_t(c0 + ncp)] - XCOL[std::size_t(c0)], ncp);
       }
     };
-    each([&](const MmfKey& key, Int4 idx, Int from, Int len, Int4 ncp) {
-      MmfBlock b;
+    Int4 made = 0;
+    const QfxPartitionSource source = [&](Int4 q, MmfBlock& block, Int4& rows) {
+      EXPECT_EQ(q, ++made) << "partitions are made in order";
+      if (q == -SOURCE) return false;
+      const Int4 c0 = F.BLK[std::size_t(PART[std::size_t(q - 1)] - 1)] - 1;
+      const Int4 ncp = F.BLK[std::size_t(PART[std::size_t(q)] - 1)] - 1 - c0;
+      const Int from = XCOL[std::size_t(c0)], len = XCOL[std::size_t(c0 + ncp)] - from;
       Int4 st = 0;
-      MMFNEW(key, idx, Int4(len), 1, b, st, &ncp);
-      ASSERT_EQ(st, 0);
-      std::copy_n(F.S.data() + (from - 1), len, b.data);
-      MMFPUT(key, idx, Int4(len), 1, b, st);
-    });
+      MMFNEW(c0 < F.NCOL ? keyF_ : keyS_, 1 + c0, Int4(len), 1, block, st, &ncp);
+      if (st != 0) return false;
+      std::copy_n(F.S.data() + (from - 1), len, block.data);
+      rows = Int4(len);
+      return true;
+    };
+    if (SOURCE == 0)
+      each([&](const MmfKey& key, Int4 idx, Int from, Int len, Int4 ncp) {
+        MmfBlock b;
+        Int4 st = 0;
+        MMFNEW(key, idx, Int4(len), 1, b, st, &ncp);
+        ASSERT_EQ(st, 0);
+        std::copy_n(F.S.data() + (from - 1), len, b.data);
+        MMFPUT(key, idx, Int4(len), 1, b, st);
+      });
     std::vector<Real> diag(std::size_t(F.NCOL));
     for (Int4 j = 1; j <= F.NCOL; ++j) diag[std::size_t(j - 1)] = F.at(j, j);
     QfxInfo info;
@@ -137,7 +154,8 @@ class FrontElimination : public MatrixDataFixture {
     std::array<Real4, 13> cpu{}, clock{};
     OOC_Elimination(2, 5, info, F.N, F.NCOL, npart, npfirst, 1, keyF_, 1 + F.NCOL, keyS_,
                     F.BLK.data(), PART.data(), F.DPOS.data(), diag.data(), piv_, nneg, ierr, 0,
-                    cpu.data(), clock.data(), work_);
+                    cpu.data(), clock.data(), work_, SOURCE == 0 ? nullptr : &source);
+    if (SOURCE < 0) return ierr;
     each([&](const MmfKey& key, Int4 idx, Int from, Int len, Int4) {
       MmfBlock b;
       Int4 r = 0, c = 0, st = 0;
@@ -299,6 +317,33 @@ TEST_F(FrontElimination, FailureInTheSecondBlockOfAPartitionNamesTheFrontColumn)
   EXPECT_TRUE(contains(lines, " *** Error from OOC_Elimination"));
   EXPECT_TRUE(contains(lines, "For supernode     JS =          5"));
   EXPECT_TRUE(contains(lines, "The leading minor at         40   is not positive definite"));
+}
+
+TEST_F(FrontElimination, PartitionsMadeByTheAssemblyGiveTheStoredResult) {
+  // Made one by one as the elimination reaches them, the partitions must end exactly as when
+  // they were all in the store first: the same products in the same order.
+  for (const bool ldlt : {false, true})
+    for (const Int limit : {Int(9000), Int(15000)}) {
+      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << " limit " << limit);
+      std::vector<Real> A = dominantFront(200, 7);
+      if (ldlt) A[std::size_t(69) * 200 + 69] = -200.0;
+      BlockedFront stored(200, 130, A), made(200, 130, A);
+      Int ns = -1, nm = -1;
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ASSERT_EQ(eliminateOutOfCore(stored, limit, ldlt, ns), 0);
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ASSERT_EQ(eliminateOutOfCore(made, limit, ldlt, nm, 1), 0);
+      EXPECT_GE(nparts_, 3);
+      EXPECT_EQ(nm, ns);
+      EXPECT_EQ(nm, ldlt ? 1 : 0);
+      EXPECT_TRUE(made.S == stored.S) << "factor and update differ from the stored run";
+    }
+  // The assembly reports its own failure: the elimination stops with -8 and adds no lines.
+  BlockedFront F(200, 130, dominantFront(200, 7));
+  Int nneg = 0;
+  piv_ = {0.0, 1.0, 1.0, 0.0};
+  EXPECT_EQ(eliminateOutOfCore(F, 9000, false, nneg, -2), -8);
+  EXPECT_FALSE(contains(print_->lines(), " *** Error from OOC_Elimination"));
 }
 
 }  // namespace

@@ -253,7 +253,8 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
                      Int4 FBASE, const std::array<Int4, 2>& KEYF, Int4 SBASE,
                      const std::array<Int4, 2>& KEYS, const Int4* BLK, const Int4* PART,
                      const Int* DPOS, const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG,
-                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK) {
+                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK,
+                     const QfxPartitionSource* SOURCE) {
   const Int unit = INFO(50);
   const bool ldlt = qfxState.ldltFactorisation;
   NNEG = 0;
@@ -274,75 +275,92 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
     return Int(rows) == end - base;
   };
   const BlockedFront f{N, BLK, WORK.blocks.data()};
-  for (Int4 p = 1; p <= NPFIRST && code == 0; ++p) {
-    const Int4 t = PART[p - 1], l = PART[p] - 1, K = BLK[t - 1];
-    MmfBlock pivot;
-    Int4 next = 0, rows = 0, st = 0;
-    QFX_OOC_GET_A(K, next, rows, pivot, st);
-    if (st < 0 || !pivot.associated()) {
-      code = -4;
+  // Left-looking over the partitions: partition Q is borrowed once, takes the updates of the
+  // pivot partitions before it in their order (each borrowed and handed back unchanged, so a
+  // copy on file is never written again), is eliminated when it holds pivots, and is handed
+  // back once. Every block receives the same products in the same order as when each pivot
+  // partition updates all later ones in turn, so the factor is the same to the bit; the store
+  // writes each partition once instead of once per pivot partition before it.
+  for (Int4 q = 1; q <= NPART && code == 0; ++q) {
+    const Int4 tq = PART[q - 1], lq = PART[q] - 1, c = BLK[tq - 1];
+    const bool stack = q > NPFIRST;
+    MmfBlock target;
+    Int4 tnext = 0, trows = 0, ts = 0;
+    if (SOURCE) {
+      QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
+      const bool made = (*SOURCE)(q, target, trows);
+      QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
+      if (!made) {
+        code = -8;
+        break;
+      }
+    } else if (stack) {
+      QFX_OOC_GET_B(c - NCOL, tnext, trows, target, ts);
+    } else {
+      QFX_OOC_GET_A(c, tnext, trows, target, ts);
+    }
+    if (ts < 0 || !target.associated()) {
+      code = stack ? -5 : -4;
       break;
     }
-    QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
-    QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
-    Int4 kinfo = 0;
-    if (!place(p, pivot, rows)) kinfo = -1;
-    else eliminateBlocks(ldlt, f, t, l, l, DIAG, PIVCHK.data(), WORK, kinfo);
-    if (kinfo < 0) {
-      code = kinfo == -1 ? -1 : -2;
-      MMFREL(KEYF, FBASE + K - 1, rows, 1, pivot, st);
-      break;
-    }
-    if (kinfo > 0) {
-      for (Int4 b = t; b <= l; ++b)
-        for (Int4 j = BLK[b - 1]; j < BLK[b]; ++j) {
-          const Real d = WORK.blocks[std::size_t(b)][Int(j - BLK[b - 1]) * (N - BLK[b - 1] + 1) + (j - BLK[b - 1])];
-          if (d < 0.0) {
-            ++NNEG;
-            if (TRCLEV >= 3 && unit > 0) {
-              char text[40];
-              std::snprintf(text, sizeof text, ":%16.7E", d);
-              line(unit, "Negative diagonal entry in row      " + rightAligned(j, 10) + text);
-            }
-          }
-        }
-      INFO(33) = kinfo;
-      INFO(34) = JS;
-    }
-    QFX_TIMER(2, 10, level, cpu0, clock0, CPU, CLOCK);
-    QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
-    // The pivot blocks of the partition stay where place() put them while later partitions are
-    // updated; those take the block entries behind them.
-    std::vector<Real*>& B = WORK.blocks;
-    for (Int4 q = p + 1; q <= NPART && code == 0; ++q) {
-      const Int4 c = BLK[PART[q - 1] - 1];
-      const bool stack = q > NPFIRST;
-      MmfBlock target;
-      Int4 tnext = 0, trows = 0, ts = 0;
-      if (stack) QFX_OOC_GET_B(c - NCOL, tnext, trows, target, ts);
-      else QFX_OOC_GET_A(c, tnext, trows, target, ts);
-      if (ts < 0 || !target.associated()) {
-        code = -5;
+    if (!place(q, target, trows)) code = -1;
+    for (Int4 p = 1; p < q && p <= NPFIRST && code == 0; ++p) {
+      const Int4 t = PART[p - 1], l = PART[p] - 1, K = BLK[t - 1];
+      MmfBlock pivot;
+      Int4 next = 0, rows = 0, st = 0;
+      QFX_OOC_GET_A(K, next, rows, pivot, st);
+      if (st < 0 || !pivot.associated()) {
+        code = -4;
         break;
       }
       QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
       QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
-      if (!place(q, target, trows)) code = -1;
-      else updateBlocks(ldlt, f, t, l, PART[q - 1], PART[q] - 1, WORK);
-      (void)B;
+      if (!place(p, pivot, rows)) code = -1;
+      else updateBlocks(ldlt, f, t, l, tq, lq, WORK);
       QFX_TIMER(2, 10, level, cpu0, clock0, CPU, CLOCK);
       QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
-      if (stack) QFX_OOC_PUT_B(c - NCOL, trows, target, ts);
-      else QFX_OOC_PUT_A(c, trows, target, ts);
-      if (ts < 0 && code == 0) code = -6;
+      MMFREL(KEYF, FBASE + K - 1, rows, 1, pivot, st);
+      if (st < 0 && code == 0) code = -7;
     }
-    Int4 ps = 0;
-    QFX_OOC_PUT_A(K, rows, pivot, ps);
-    if (ps < 0 && code == 0) code = -7;
+    if (code == 0 && !stack) {
+      QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
+      QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
+      Int4 kinfo = 0;
+      eliminateBlocks(ldlt, f, tq, lq, lq, DIAG, PIVCHK.data(), WORK, kinfo);
+      if (kinfo < 0) code = kinfo == -1 ? -1 : -2;
+      if (kinfo > 0) {
+        for (Int4 b = tq; b <= lq; ++b)
+          for (Int4 j = BLK[b - 1]; j < BLK[b]; ++j) {
+            const Real d = WORK.blocks[std::size_t(b)][Int(j - BLK[b - 1]) * (N - BLK[b - 1] + 1) + (j - BLK[b - 1])];
+            if (d < 0.0) {
+              ++NNEG;
+              if (TRCLEV >= 3 && unit > 0) {
+                char text[40];
+                std::snprintf(text, sizeof text, ":%16.7E", d);
+                line(unit, "Negative diagonal entry in row      " + rightAligned(j, 10) + text);
+              }
+            }
+          }
+        INFO(33) = kinfo;
+        INFO(34) = JS;
+      }
+      QFX_TIMER(2, 10, level, cpu0, clock0, CPU, CLOCK);
+      QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
+    }
+    if (code != 0) {
+      Int4 st = 0;
+      if (stack) MMFREL(KEYS, SBASE + (c - NCOL) - 1, trows, 1, target, st);
+      else MMFREL(KEYF, FBASE + c - 1, trows, 1, target, st);
+      break;
+    }
+    if (stack) QFX_OOC_PUT_B(c - NCOL, trows, target, ts);
+    else QFX_OOC_PUT_A(c, trows, target, ts);
+    if (ts < 0) code = stack ? -6 : -7;
   }
   QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
   if (code == 0) return;
   IERR = code;
+  if (code == -8) return;
   INFO(34) = JS;
   if (code == -2) INFO(33) = Int(PIVCHK[2]);
   if (TRCLEV < 0) return;

@@ -8,10 +8,12 @@
 // largest front before the factorisation starts; nothing is allocated here.
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/large_memory.hpp"
 #include "platform/types.hpp"
+#include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
 
 namespace pelmox {
@@ -63,13 +65,19 @@ void QFX_PANEL_FACTOR_CHOL(Int4 N, Int4 FIRST, Int4 LAST, const Int4* BLK, const
 
 // Out-of-core elimination of a front stored as NPART partitions (the first NPFIRST pivot
 // partitions in factor matrix KEYF from index FBASE, the others on stack KEYS from SBASE):
-// each pivot partition is factorised and every later one updated by it and handed back.
+// each partition in turn is borrowed once, updated by the pivot partitions before it (borrowed
+// and handed back unchanged), factorised when it holds pivots and handed back once.
 // IERR -1 .. -7 as the lines on PRTUNIT (TRCLEV >= 0) say; NNEG the negative pivots; slot 6
-// and 10 times into CPU and CLOCK (TRCLEV >= 2).
+// and 10 times into CPU and CLOCK (TRCLEV >= 2). With SOURCE, partition Q is not borrowed but
+// made by SOURCE(Q, BLOCK, ROWS) (created and assembled, left borrowed): the front is assembled
+// and eliminated in one pass, each partition written once; SOURCE false ends it with IERR -8
+// and no lines (the source has reported).
+using QfxPartitionSource = std::function<bool(Int4 Q, MmfBlock& BLOCK, Int4& ROWS)>;
 void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPART, Int4 NPFIRST,
                      Int4 FBASE, const std::array<Int4, 2>& KEYF, Int4 SBASE,
                      const std::array<Int4, 2>& KEYS, const Int4* BLK, const Int4* PART,
                      const Int* DPOS, const Real* DIAG, std::array<Real, 4>& PIVCHK, Int& NNEG,
-                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK);
+                     Int& IERR, Int TRCLEV, Real4* CPU, Real4* CLOCK, QfxEliminationWork& WORK,
+                     const QfxPartitionSource* SOURCE = nullptr);
 
 }  // namespace pelmox

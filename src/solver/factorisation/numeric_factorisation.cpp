@@ -292,8 +292,34 @@ bool ordinaryStep(Run& r, Int JS) {
   return true;
 }
 
-// Partitioned assembly of big front JS; ONEPART on return.
-bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NPFIRST, Int4& NPART) {
+// Out-of-core elimination of big front JS in its NPART partitions, which SOURCE makes (null:
+// they are in the store); false with the traceback entry.
+bool eliminateOutOfCore(Run& r, Int JS, const Front& f, Int4 NPFIRST, Int4 NPART,
+                        const QfxPartitionSource* SOURCE) {
+  const Int idx = r.tree.XLINDX(Int4(JS));
+  Int nneg = 0, status = 0;
+  r.T->start(7);
+  OOC_Elimination(r.K, JS, *r.INFO, f.N, f.NCOL, NPART, NPFIRST, Int4(idx), r.KEYF,
+                  Int4(idx + f.NCOL), stackOf(r, JS), r.BLK.data(), r.PART.data(), r.DPOS.data(),
+                  r.DIAG.data() + (r.tree.XSUPER(Int4(JS)) - 1), *r.PIVCHK, nneg, status,
+                  r.TRCLEV, r.T->cpu.data(), r.T->clock.data(), r.elimWork, SOURCE);
+  r.T->stop(7);
+  (*r.INFO)(32) += nneg;
+  // -8: the assembly failed and has reported.
+  if (status == -8) return false;
+  if (status != 0) {
+    QFX_TRACEBACK_PUSH(*r.TRACE, Int4(status), "OOC_Elimination");
+    return failed(r, -1020);
+  }
+  return true;
+}
+
+// Partitioned assembly of big front JS; ONEPART on return. When the front is eliminated out
+// of core (more than one partition, not retained, not assembly only), each partition is
+// eliminated as soon as it is assembled (OOC_Elimination with the assembly as its source), so
+// that it goes to the store once; ELIMINATED then says so.
+bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NPFIRST, Int4& NPART,
+                         bool& ELIMINATED) {
   const Int HALF = r.MEM / 2;
   QFX_PARTITION_BLOCKS(HALF, f.NPB, f.NB, r.BLK.data(), r.XCOL.data(), NPFIRST, NPART, r.PART.data());
   ONEPART = NPART <= 2 && NPFIRST <= 1;
@@ -316,13 +342,13 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
       h += Int(U) * (U + 1) / 2;
     }
   }
-  Int4 c0 = 0;
-  for (Int4 p = 1; p <= NPART; ++p) {
-    const Int4 NCP = r.BLK[std::size_t(r.PART[std::size_t(p)] - 1)] - r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)];
+  // Creates partition P (its first front column C0 + 1) and assembles it; it stays borrowed.
+  auto assemble = [&](Int4 p, MmfBlock& part) -> bool {
+    const Int4 c0 = r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)] - 1;
+    const Int4 NCP = r.BLK[std::size_t(r.PART[std::size_t(p)] - 1)] - 1 - c0;
     const Int LEN = r.XCOL[std::size_t(c0 + NCP)] - r.XCOL[std::size_t(c0)];
     const Int4 R0 = f.N - c0;
     const MmfKey& key = c0 < f.NCOL ? r.KEYF : stackOf(r, JS);
-    MmfBlock part;
     if (!newPartition(r, key, idx0 + c0, LEN, NCP, part)) return failed(r, -590, "MMFNEW");
     const Int4 LAST = f.IDX[c0 + NCP - 1];
     const Int F = r.XCOL[std::size_t(c0)] - 1;
@@ -387,8 +413,27 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
       }
     }
     r.T->stop(12);
-    if (!putPartition(r, key, idx0 + c0, LEN, part)) return failed(r, -810, "MMFPUT");
-    c0 += NCP;
+    return true;
+  };
+  ELIMINATED = !ONEPART && r.tree.SUPSEP(Int4(JS)) < 1 && !r.asmonly;
+  if (ELIMINATED) {
+    // The source runs inside the elimination's timer: its own slots count it instead.
+    const QfxPartitionSource source = [&](Int4 q, MmfBlock& block, Int4& rows) {
+      r.T->stop(7);
+      const bool made = assemble(q, block);
+      rows = Int4(block.rows);
+      r.T->start(7);
+      return made;
+    };
+    if (!eliminateOutOfCore(r, JS, f, NPFIRST, NPART, &source)) return false;
+  } else {
+    for (Int4 p = 1; p <= NPART; ++p) {
+      MmfBlock part;
+      if (!assemble(p, part)) return false;
+      const Int4 c0 = r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)] - 1;
+      const MmfKey& key = c0 < f.NCOL ? r.KEYF : stackOf(r, JS);
+      if (!putPartition(r, key, idx0 + c0, Int(part.rows), part)) return failed(r, -810, "MMFPUT");
+    }
   }
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
     const Int4 E = r.tree.CHILD(Int4(k));
@@ -425,7 +470,7 @@ bool bigStep(Run& r, Int JS) {
   const Int idx = r.tree.XLINDX(Int4(JS));
   const MmfKey& own = stackOf(r, JS);
   MmfBlock factor, update;
-  bool ONEPART = true;
+  bool ONEPART = true, ELIMINATED = false;
   Int4 NPFIRST = 1, NPART = 1;
   if (FITS) {
     if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -480, "MMFNEW");
@@ -436,7 +481,7 @@ bool bigStep(Run& r, Int JS) {
       if (plan(r, JS, 1) == 0) return failed(r, -510);
       if (!addChildren(r, JS, f, factor.data, update.data, -515, -520)) return false;
     }
-  } else if (!partitionedAssembly(r, JS, f, ONEPART, NPFIRST, NPART)) {
+  } else if (!partitionedAssembly(r, JS, f, ONEPART, NPFIRST, NPART, ELIMINATED)) {
     return false;
   }
   if (ONEPART) {
@@ -451,19 +496,8 @@ bool bigStep(Run& r, Int JS) {
     if (!putPartition(r, r.KEYF, idx, f.LNLCOL, factor)) return failed(r, -950, "MMFPUT");
     if (f.LENUPD >= 1 && !putPartition(r, own, idx + f.NCOL, f.LENUPD, update))
       return failed(r, -970, "MMFPUT");
-  } else if (r.tree.SUPSEP(Int4(JS)) < 1 && !r.asmonly) {
-    Int nneg = 0, status = 0;
-    r.T->start(7);
-    OOC_Elimination(r.K, JS, *r.INFO, f.N, f.NCOL, NPART, NPFIRST, Int4(idx), r.KEYF,
-                    Int4(idx + f.NCOL), own, r.BLK.data(), r.PART.data(), r.DPOS.data(),
-                    r.DIAG.data() + (r.tree.XSUPER(Int4(JS)) - 1), *r.PIVCHK, nneg, status,
-                    r.TRCLEV, r.T->cpu.data(), r.T->clock.data(), r.elimWork);
-    r.T->stop(7);
-    (*r.INFO)(32) += nneg;
-    if (status != 0) {
-      QFX_TRACEBACK_PUSH(*r.TRACE, Int4(status), "OOC_Elimination");
-      return failed(r, -1020);
-    }
+  } else if (!ELIMINATED && r.tree.SUPSEP(Int4(JS)) < 1 && !r.asmonly) {
+    if (!eliminateOutOfCore(r, JS, f, NPFIRST, NPART, nullptr)) return false;
   }
   r.openChunk = JS;
   return true;
