@@ -9,6 +9,7 @@
 #include "solver/substitution/backward_substitution.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -157,6 +158,17 @@ struct Sweep {
     return st == 0 || fail(code);
   }
 
+  // RX's rows of the equations outside XSUPER(1) .. XSUPER(NS+1)-1, from OUT.
+  void copyUncoveredRows() {
+    const Int first = NS >= 1 ? std::max<Int>(tree.XSUPER(1), 1) : NEQ + 1;
+    const Int past = NS >= 1 ? std::min<Int>(tree.XSUPER(Int4(NS + 1)), NEQ + 1) : NEQ + 1;
+    auto copyRows = [&](Int e0, Int e1) {  // equations e0 .. e1 - 1
+      for (Int e = e0; e < e1; ++e)
+        for (Int i = 0; i < NRHS; ++i) RX[(e - 1) * NRHS + i] = OUT[(e - 1) + i * LD];
+    };
+    copyRows(1, std::min(first, NEQ + 1));
+    copyRows(std::max(past, first), NEQ + 1);
+  }
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
   bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
                             bool transposed = false);
@@ -548,7 +560,9 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     PT.assign(std::size_t(MAXFRT / 64 + 5), 0);
     DPOS.assign(std::size_t(MAXFRT + 2), 0);
     SNPOS.assign(std::size_t(std::max<Int>(NS, 1)), 0);
-    if (direct) interleaveRows(OUT, LD, NEQ, NRHS, RX);
+    // Every supernode places its pivot rows in RX before a descendant reads them, so that
+    // only the equations outside the supernodes (none in a regular layout) are taken from OUT.
+    if (direct) copyUncoveredRows();
     // The element recovery's work (solution into the elements only): a fresh NEQ-long
     // table at every call would cost a solve into an array its page faults for nothing.
     if (OUTMODE == 0) ELWORK.assign(std::size_t(4 * Int(L27) + NEQ + 1), 0);
@@ -620,9 +634,12 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       // OUT, a row must be an equation.
       Int4 missing = 0;
       if (direct) {
+        // One pass without early exit (vectorised): any row outside 1..NEQ.
         const Int4* rows = rowList(JS);
-        for (Int4 j = NCOLS; j < NROWS && missing == 0; ++j)
-          if (rows[j] < 1 || rows[j] > NEQ) missing = -1;
+        const std::uint32_t top = std::uint32_t(NEQ);
+        bool outside = false;
+        for (Int4 j = NCOLS; j < NROWS; ++j) outside |= std::uint32_t(rows[j] - 1) >= top;
+        if (outside) missing = -1;
       } else {
         missing = QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
       }
@@ -648,7 +665,8 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
               : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))
       break;
   }
-  if (direct && IERR != -1) deinterleaveRows(RX, NEQ, NRHS, OUT, LD);
+  // A failed sweep leaves rows of RX unset: OUT then keeps what it held.
+  if (direct && IERR == 0) deinterleaveRows(RX, NEQ, NRHS, OUT, LD);
   if (IERR == 0 && PREV > 0 && !direct) deleteFront(PREV);
   releaseParent();
   releaseFactor(-270);
