@@ -157,6 +157,10 @@ TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
   for (const bool ldlt : {false, true}) {
     auto solve = [&](Real limit, Int& factorWords) {
       resetSolverRecords();
+      // Paging is compared here, not threads: the in-core run alone could hand subtrees to
+      // threads whose BLAS runs on one thread, and OpenBLAS on several threads may round a
+      // front's last bits otherwise. Threads are compared with the sequential run elsewhere.
+      qfxState.factorisationThreads = 1;
       factorise(model, ldlt, limit);
       // The store works to the limit the factorisation raised the solver's to.
       EXPECT_EQ(mmfStore.memLimit, qfxState.INFO(57)) << "limit " << limit;
