@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,40 @@ Real* keptArea(std::size_t n) {
   return takeKept(c, n * sizeof(Real));
 }
 
+// The heap grows this much at a time once keepHeapPages has run: whole 2 MiB pages fit in
+// each growth, so that huge pages can back them.
+constexpr std::size_t kHeapGrowth = std::size_t{32} << 20;
+// Whether heap growth is offered for huge pages (set by keepHeapPages), and the break up to
+// which it has been.
+std::atomic<bool> heapAdvice{false};
+std::atomic<std::uintptr_t> advisedBreak{0};
+std::mutex adviceLock;
+
+std::uintptr_t pageBytes() {
+  static const std::uintptr_t page = [] {
+    const long s = sysconf(_SC_PAGESIZE);
+    return s > 0 ? std::uintptr_t(s) : std::uintptr_t{4096};
+  }();
+  return page;
+}
+std::uintptr_t pageDown(std::uintptr_t a) { return a / pageBytes() * pageBytes(); }
+std::uintptr_t currentBreak() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+
+// Offers the heap between the break last seen and the present one for huge pages; a heap that
+// shrank is only noted. Only advice: where it is refused the heap works as before.
+void adviseHeapGrowth() noexcept {
+  if (!heapAdvice.load(std::memory_order_relaxed)) return;
+  const std::uintptr_t top = currentBreak();
+  if (top == advisedBreak.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> g(adviceLock);
+  const std::uintptr_t from = pageDown(advisedBreak.load());
+  const std::uintptr_t to = (top + pageBytes() - 1) / pageBytes() * pageBytes();
+#ifdef MADV_HUGEPAGE
+  if (top > from && from > 0) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+  advisedBreak.store(top);
+}
+
 }  // namespace
 
 std::size_t largeAreaCacheBound() noexcept {
@@ -121,7 +156,11 @@ Real* allocateReals(std::size_t n) noexcept {
   if (n == 0) n = 1;
   if (tooMany(n)) return nullptr;
   const std::size_t bytes = n * sizeof(Real);
-  if (bytes < kLargeAreaBytes) return static_cast<Real*>(std::malloc(bytes));
+  if (bytes < kLargeAreaBytes) {
+    auto* p = static_cast<Real*>(std::malloc(bytes));
+    adviseHeapGrowth();
+    return p;
+  }
   if (Real* p = keptArea(n)) return p;
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   auto* p = static_cast<Real*>(std::aligned_alloc(kHugePage, rounded));
@@ -219,16 +258,24 @@ void releaseKeptReals() noexcept {
 // and gives the top of its heap back to the system as soon as 128 KiB of it are free, so that
 // update matrices were faulted in afresh page by page, thousands of faults per factorisation
 // (tens of microseconds each on a virtual machine). Once per process the heap is told to map
-// only areas of kLargeAreaBytes and more (the large-area allocator keeps those) and to keep up
-// to 64 MiB free at its top.
+// only areas of kLargeAreaBytes and more (the large-area allocator keeps those), to keep up
+// to 64 MiB free at its top, and to grow kHeapGrowth at a time; from then on each growth of the
+// heap is offered for huge pages before its first touch (adviseHeapGrowth), so that the
+// blocks a solve reads its factor back into fault once per 2 MiB, not once per 4 KiB.
 void keepHeapPages() {
 #if defined(__GLIBC__) && defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
   static std::once_flag once;
   std::call_once(once, [] {
     (void)mallopt(M_MMAP_THRESHOLD, int(kLargeAreaBytes));
     (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#ifdef M_TOP_PAD
+    (void)mallopt(M_TOP_PAD, int(kHeapGrowth));
+#endif
+    advisedBreak.store(currentBreak());
+    heapAdvice.store(true);
   });
 #endif
+  adviseHeapGrowth();
 }
 
 std::size_t keptRealsBytes() noexcept {

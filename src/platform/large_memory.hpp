@@ -44,8 +44,9 @@ Real* reallocateReals(Real* p, std::size_t n) noexcept;
 void releaseKeptReals() noexcept;
 // Bytes of released large areas kept now.
 std::size_t keptRealsBytes() noexcept;
-// Once per process: the C library's heap maps apart only areas of kLargeAreaBytes and more
-// and keeps up to 64 MiB free at its top (see the definition).
+// Once per process: the C library's heap maps apart only areas of kLargeAreaBytes and more,
+// keeps up to 64 MiB free at its top and grows in steps offered for huge pages (see the
+// definition); each call also offers the heap grown since the last one.
 void keepHeapPages();
 
 // A standard allocator of reals from the routines above, for work vectors that a routine

@@ -1,9 +1,16 @@
 // The large-area allocator: released large areas are kept and handed out again (the smallest
 // that holds a request), zero where zero is promised, their contents kept on resizing, and
-// the kept memory bounded.
+// the kept memory bounded; the heap grown once the heap's pages are kept is offered for huge
+// pages before its first touch.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/large_memory.hpp"
@@ -109,6 +116,52 @@ TEST_F(LargeMemory, KeptMemoryStaysWithinItsBound) {
     releaseReals(huge);
     EXPECT_EQ(keptRealsBytes(), 0u);
   }
+}
+
+// The VmFlags line of the mapping that holds ADDRESS (empty when none is found).
+std::string mappingFlags(const void* address) {
+  const auto a = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    if (line.rfind("VmFlags:", 0) == 0) {
+      if (inside) return line;
+      continue;
+    }
+    // A mapping's first line starts "lo-hi " in hexadecimal; its detail lines "Name:".
+    unsigned long long lo = 0, hi = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (line.find(':') > line.find(' ') && range >> std::hex >> lo >> dash >> hi && dash == '-')
+      inside = lo <= a && a < hi;
+  }
+  return {};
+}
+
+TEST_F(LargeMemory, HeapGrownAfterKeepingItsPagesIsOfferedForHugePages) {
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  if (!std::getline(thp, mode) || mode.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "no transparent huge pages on this machine";
+  keepHeapPages();
+  const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  // Small blocks (from the heap) until one lies above the break seen before: heap grown since.
+  std::vector<Real*> blocks;
+  Real* grown = nullptr;
+  while (!grown && blocks.size() < 8192) {
+    Real* p = allocateReals(8192);
+    ASSERT_NE(p, nullptr);
+    blocks.push_back(p);
+    if (reinterpret_cast<std::uintptr_t>(p) >= start) grown = p;
+  }
+  if (!grown) {
+    for (Real* p : blocks) releaseReals(p);
+    GTEST_SKIP() << "the heap did not grow by its break";
+  }
+  const std::string flags = mappingFlags(grown);
+  EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << "mapping flags: " << flags;
+  for (Real* p : blocks) releaseReals(p);
 }
 
 }  // namespace
