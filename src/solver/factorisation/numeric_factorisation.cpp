@@ -314,6 +314,26 @@ bool eliminateOutOfCore(Run& r, Int JS, const Front& f, Int4 NPFIRST, Int4 NPART
   return true;
 }
 
+// Diagonals and row sums of group K's elements (packed one after another in ELMATS) into DIAG,
+// ROWSUM and PIVCHK(4), as the element assembly adds them: it stops at the first element that
+// would reach past LENGTH words. Returns the words of all the group's elements.
+Int addElementRowSums(Run& r, Int LENGTH) {
+  const QfxAssemblyWork& w = r.asmWork;
+  Int h = 1, words = 0;
+  bool within = true;
+  for (Int e = 1; e <= elementCount(r); ++e) {
+    const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
+    const Int W = Int(U) * (U + 1) / 2;
+    words += W;
+    within = within && h + W - 1 <= LENGTH;
+    if (!within) continue;
+    QFX_ROW_SUM_MAX(U, w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1), r.ELMATS.data() + (h - 1),
+                    r.DIAG.data(), r.ROWSUM.data(), *r.PIVCHK);
+    h += W;
+  }
+  return words;
+}
+
 // Partitioned assembly of big front JS; ONEPART on return. When the front is eliminated out
 // of core (more than one partition, not retained, not assembly only), each partition is
 // eliminated as soon as it is assembled (OOC_Elimination with the assembly as its source), so
@@ -334,13 +354,7 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
   if (elements && r.K <= r.keptThrough) {
     (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
   } else if (elements) {
-    Int h = 1;
-    for (Int e = 1; e <= elementCount(r); ++e) {
-      const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
-      QFX_ROW_SUM_MAX(U, w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1), r.ELMATS.data() + (h - 1),
-                      r.DIAG.data(), r.ROWSUM.data(), *r.PIVCHK);
-      h += Int(U) * (U + 1) / 2;
-    }
+    addElementRowSums(r, Int(r.ELMATS.size()));
   }
   // Creates partition P (its first front column C0 + 1) and assembles it; it stays borrowed.
   auto assemble = [&](Int4 p, MmfBlock& part) -> bool {
@@ -717,25 +731,12 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
         stopJS = JS;
         break;
       }
-      const QfxAssemblyWork& w = r.asmWork;
-      const Int nel = elementCount(r), length = std::min<Int>(plan(r, JS, 6), Int(r.ELMATS.size()));
-      Int h = 1;
-      for (Int e = 1; e <= nel; ++e) {
-        const Int4 U = Int4(w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)]);
-        const Int W = Int(U) * (U + 1) / 2;
-        if (h + W - 1 > length) break;  // the element step stops there
-        QFX_ROW_SUM_MAX(U, w.ELVAR.data() + (w.ELPTR[std::size_t(e - 1)] - 1), r.ELMATS.data() + (h - 1),
-                        r.DIAG.data(), r.ROWSUM.data(), *r.PIVCHK);
-        h += W;
-      }
+      const Int used =
+          addElementRowSums(r, std::min<Int>(plan(r, JS, 6), Int(r.ELMATS.size())));
       kept.rowSumMax[std::size_t(K)] = (*r.PIVCHK)[3];
-      Int used = 0;
-      for (Int e = 1; e <= nel; ++e) {
-        const Int U = w.ELPTR[std::size_t(e)] - w.ELPTR[std::size_t(e - 1)];
-        used += U * (U + 1) / 2;
-      }
       try {
-        kept.keep(K, nel, w, r.ELMATS.data(), std::min<Int>(used, Int(r.ELMATS.size())));
+        kept.keep(K, elementCount(r), r.asmWork, r.ELMATS.data(),
+                  std::min<Int>(used, Int(r.ELMATS.size())));
       } catch (const std::bad_alloc&) {
         // No memory to keep it: the element step of group K fails as for too small a work area.
         kept.failedGroup = K;
