@@ -29,7 +29,7 @@ struct Outcome {
   std::array<Real, 4> pivchk{};
   std::vector<Int4> mtree, msifa;
   std::vector<std::string> print, maintenance;
-  Int subtrees = 0;
+  Int subtrees = 0, teamUpdates = 0;
 };
 
 class SubtreeParallelFactorisation : public FactorisedHostTest {
@@ -55,6 +55,7 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
     Outcome o;
     o.ierr = factorise();
     o.subtrees = qfxState.threadedSubtrees;
+    o.teamUpdates = qfxState.teamUpdates;
     for (Int k = 1; k <= 64; ++k) o.info.push_back(qfxState.INFO(k));
     o.pivchk = qfxState.factorisationRecord;
     o.mtree = qfxState.mtree;
@@ -100,6 +101,7 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
   static void expectSame(const Outcome& one, const Outcome& four) {
     EXPECT_EQ(one.subtrees, 0);
     EXPECT_GE(four.subtrees, 2) << "the threads took no subtree";
+    EXPECT_EQ(one.teamUpdates, 0);
     EXPECT_EQ(four.ierr, one.ierr);
     ASSERT_EQ(four.factor.size(), one.factor.size());
     EXPECT_TRUE(one.factor.empty() ||
@@ -133,12 +135,25 @@ TEST_F(SubtreeParallelFactorisation, ThreadsLeaveTheSequentialFactorBitwise) {
     SCOPED_TRACE(c.name);
     const Outcome one = run(cube, c.ldlt, c.sigma, 1);
     const Outcome four = run(cube, c.ldlt, c.sigma, 4);
+    EXPECT_EQ(four.teamUpdates, 0) << "no child's update is large enough for the front team";
     ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.print);
     if (c.ldlt) {
       EXPECT_GT(one.info[31], 0) << "negative pivots";
     }
     expectSame(one, four);
   }
+}
+
+TEST_F(SubtreeParallelFactorisation, FrontTeamLeavesTheSequentialFactorBitwise) {
+  // A cube of 13 elements a side: the fronts above the subtrees get children's updates large
+  // enough for the front team, which adds them column range by column range; the factor and
+  // everything the run reports stay as the one-thread run leaves them.
+  const HostModel cube = cubeModel(13);
+  const Outcome one = run(cube, false, 0.0, 1);
+  const Outcome four = run(cube, false, 0.0, 4);
+  ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.print);
+  EXPECT_GE(four.teamUpdates, 1) << "no child's update was added by the front team";
+  expectSame(one, four);
 }
 
 TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSequentialRun) {

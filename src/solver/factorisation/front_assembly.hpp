@@ -14,6 +14,7 @@
 #include "solver/calls/qfx_traceback.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/constraints/element_equations.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -46,6 +47,9 @@ struct QfxAssemblyWork {
   QfxElementWork element;                  // scratch of QFXFEB, grown to the largest element
 };
 
+// Sources of at least this many entries are shared among a team's threads.
+inline constexpr Int kQfxTeamEntries = Int{1} << 17;
+
 // Element step: the NEL elements STEPEL of the step, each fetched through QFXE58 (FETCH 0) into
 // ELMAT and reduced by QFXFEB into ELMATS from POS on (POS moves behind the last), with the
 // pointers ELPTR and variables ELVAR of the work. NENTRY grows by the packed host sizes. On
@@ -62,10 +66,13 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
             const Int* XCOL, Real* FACTOR, Real* UPDATE, const Real* ELMATS, Int LENGTH,
             QfxTraceback& TRACE, Real* DIAG, Real* ROWSUM, std::array<Real, 4>& PIVCHK);
 // Adds the update matrix CHILDUPD of child E (rows LINDX behind its pivot columns) into the
-// front. Failure (-2, "QFXFA4"): a child row not in the front.
+// front. Failure (-2, "QFXFA4"): a child row not in the front. With TEAM, an update of at least
+// kQfxTeamEntries entries is added by the team's threads, each taking whole columns: every
+// front entry gets the same sum as without.
 void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
-            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE);
+            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,
+            QfxFrontTeam* TEAM = nullptr);
 
 // FM: leading entries of SRC(1..n) below ROWS(1); FO: FM plus the following entries, merged
 // against ROWS(1..NR), that are not greater than LAST.

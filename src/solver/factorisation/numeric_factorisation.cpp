@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -30,6 +31,7 @@
 #include "solver/factorisation/front_assembly.hpp"
 #include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_team.hpp"
 #include "solver/factorisation/memory_plan.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/symbolic/factor_failure_report.hpp"
@@ -87,6 +89,9 @@ struct Run {
   const QfxKeptGroups* kept = nullptr;
   Int keptThrough = 0;
   std::vector<Real> diagScratch, rowSumScratch;
+  // With more than one thread: the team that adds large children's updates, started at the
+  // first of them.
+  std::unique_ptr<QfxFrontTeam> team;
 };
 
 Int4 plan(const Run& r, Int JS, int word) { return r.tree.STKPLN.p[(JS - 1) * 8 + (word - 1)]; }
@@ -217,8 +222,17 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     if (!getPartition(r, cs, idx, cu, rows, info)) return failed(r, readCode, "MMFGET");
     if (add) {
       r.T->start(10);
+      const Int U = orderOf(r, E) - ncolOf(r, E);
+      const bool large = r.threads > 1 && U * (U + 1) / 2 >= kQfxTeamEntries;
+      if (large && !r.team) {
+        try {
+          r.team = std::make_unique<QfxFrontTeam>(r.threads);
+        } catch (const std::bad_alloc&) {
+        }
+      }
+      if (large && r.team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE);
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, r.team.get());
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
@@ -577,6 +591,22 @@ void groupLoop(Run& r, Int& count, Int K0) {
   }
 }
 
+// Copies N reals FROM to TO, shared among the team's threads when there is a team (the threads
+// of the subtrees have finished then) and N is large.
+void copyReals(Run& r, const Real* from, Int n, Real* to) {
+  constexpr Int kShared = Int{1} << 15;
+  if (!r.team || r.team->size() < 2 || n < kShared) {
+    std::copy(from, from + n, to);
+    return;
+  }
+  const Int parts = std::min<Int>(2 * r.team->size(), n / (kShared / 4));
+  auto part = [&](Int k) {
+    const Int a = n * k / parts, b = n * (k + 1) / parts;
+    std::copy(from + a, from + b, to + a);
+  };
+  r.team->run(parts, part);
+}
+
 // The store calls and counts of front JS of a subtree a thread has factorised into R, as the
 // in-memory step makes them: chunk, new update and factor partitions, the children's updates
 // taken from the stack, the factor (and the root's update) copied in, the pivot counts.
@@ -591,10 +621,8 @@ bool replayStep(Run& r, const QfxSubtree& s, QfxSubtreeResult& R, Int JS) {
   if (!addChildren(r, JS, Front{}, nullptr, nullptr, -280, -310, false)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
   const Real* from = R.factor.get() + (r.fac.XLNZ(JS) - r.fac.XLNZ(s.FIRST));
-  std::copy(from, from + LNLCOL, factor.data);
-  if (JS == s.LAST && LENUPD >= 1) {
-    std::copy(R.stack.get(), R.stack.get() + LENUPD, update.data);
-  }
+  copyReals(r, from, LNLCOL, factor.data);
+  if (JS == s.LAST && LENUPD >= 1) copyReals(r, R.stack.get(), LENUPD, update.data);
   const std::size_t j = std::size_t(JS - s.FIRST);
   (*r.INFO)(32) += R.nneg[j];
   if (R.kinfo[j] > 0) (*r.INFO)(33) = R.kinfo[j], (*r.INFO)(34) = JS;
@@ -915,6 +943,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   r.asmonly = qfxState.loadAssemblyMode;
   r.threads = qfxFactorisationThreads();
   qfxState.threadedSubtrees = 0;
+  qfxState.teamUpdates = 0;
   T.start(1, 4);
   auto exit = [&] {
     if (r.IERR != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(r.IERR), "QFXFAC_BLAS");
