@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
+#include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
@@ -45,15 +46,18 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
   }
 
   // Factorises MODEL (Cholesky or LDLt of K - SIGMA*I) on THREADS factorisation threads, the
-  // memory limit roomy enough for the whole factor beside the threads' private areas.
-  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads) {
+  // memory limit roomy enough for the whole factor beside the threads' private areas; with a
+  // CEILING, the store refuses memory requests of more words (the factor's chunk).
+  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads, Int ceiling = -1) {
     resetSolverRecords();
     print_->fresh();
     maintenance_->fresh();
     start(model, ldlt, 1.0e7, sigma);
     qfxState.factorisationThreads = threads;
+    mmfStore.allocationCeiling = ceiling;
     Outcome o;
     o.ierr = factorise();
+    mmfStore.allocationCeiling = -1;
     o.subtrees = qfxState.threadedSubtrees;
     o.teamUpdates = qfxState.teamUpdates;
     for (Int k = 1; k <= 64; ++k) o.info.push_back(qfxState.INFO(k));
@@ -142,6 +146,22 @@ TEST_F(SubtreeParallelFactorisation, ThreadsLeaveTheSequentialFactorBitwise) {
     }
     expectSame(one, four);
   }
+}
+
+TEST_F(SubtreeParallelFactorisation, WithoutAFactorChunkThreadsCopyFromPrivateMemory) {
+  // The threads write their factor parts straight into the factor's chunk where the store has
+  // given one (the cases above); where the chunk's memory is refused (a ceiling below the
+  // factor's size, above every partition), each front's factor part has a block of its own
+  // and the threads' parts are copied from their private memory: the same factor.
+  const HostModel cube = cubeModel(10);
+  const Outcome sized = run(cube, false, 0.0, 1);
+  ASSERT_EQ(sized.ierr, 0);
+  const Int ceiling = sized.info[15] / 2;  // half of INFO(16), the factor's words
+  const Outcome one = run(cube, false, 0.0, 1, ceiling);
+  const Outcome four = run(cube, false, 0.0, 4, ceiling);
+  ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.maintenance);
+  EXPECT_EQ(one.factor, sized.factor);
+  expectSame(one, four);
 }
 
 TEST_F(SubtreeParallelFactorisation, FrontTeamLeavesTheSequentialFactorBitwise) {

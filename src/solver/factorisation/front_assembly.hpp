@@ -3,8 +3,10 @@
 // matrices into the blocked front by one scatter-and-add kernel on reversed row indices, so
 // that each target is one subtraction from a column pointer; QFXFA3 and QFXFA4 add the source
 // rows that fall on consecutive front rows as one contiguous slice. The partitioned forms add
-// only the columns of one partition of a big front. Work arrays come from the caller, sized from the
-// symbolic analysis. A source row that the front does not hold is an assembly error, never a
+// only the columns of one partition of a big front. A large child update may be shared among a
+// team of threads by source columns, each of which goes into one front column, so that the
+// front is the same bit for bit. Work arrays come from the caller, sized from the symbolic
+// analysis. A source row that the front does not hold is an assembly error, never a
 // write outside the front.
 #pragma once
 #include <array>
