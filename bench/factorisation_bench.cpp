@@ -195,7 +195,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
 }
 BENCHMARK(BM_CubeFactorisation)
     ->Args({20, 0, 1, 1})->Args({20, 0, 4, 1})->Args({30, 0, 1, 1})->Args({30, 0, 4, 1})
-    ->Args({20, 1, 1, 1})->Args({20, 2, 1, 1})->Args({20, 0, 1, 0})->Args({30, 0, 1, 0})->Args({20, 1, 1, 0})
+    ->Args({20, 1, 1, 1})->Args({20, 2, 1, 1})->Args({20, 0, 1, 0})->Args({30, 0, 1, 0})->Args({30, 0, 4, 0})->Args({20, 1, 1, 0})
     ->Args({43, 0, 1, 1})->Args({43, 0, 4, 1})
     ->ComputeStatistics("min", smallest)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

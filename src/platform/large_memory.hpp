@@ -20,8 +20,10 @@ namespace pelmox {
 
 // Areas of at least this many bytes are large: kept on release and reused.
 inline constexpr std::size_t kLargeAreaBytes = std::size_t{2} << 20;
-// At most this many released large areas are kept.
-inline constexpr std::size_t kLargeAreaCacheCount = 32;
+// At most this many released large areas are kept: a factorisation in threads gives back some
+// fifty (factor chunks, update matrices, the threads' private areas), and with fewer kept the
+// next one faults in hundreds of megabytes afresh.
+inline constexpr std::size_t kLargeAreaCacheCount = 128;
 // The most bytes of released large areas kept (fixed at the first call).
 std::size_t largeAreaCacheBound() noexcept;
 

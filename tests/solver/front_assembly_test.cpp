@@ -1,16 +1,20 @@
 // Front assembly: the index routines by hand, element and child sources extend-added into a
 // front of two pivot and two update blocks against the dense sum of the same sources (also
 // partition by partition, as a big front is assembled), the diagonal bookkeeping, and the
-// refusals (a source row the front does not hold, element matrices that nothing fetches).
+// refusals (a source row the front does not hold, element matrices that nothing fetches); large
+// children's updates added by a team of threads exactly as by one thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "solver/factorisation/front_assembly.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 namespace {
@@ -318,6 +322,115 @@ TEST(FrontAssembly, SourcesTheFrontCannotHoldAreRefused) {
   ASSERT_EQ(t3.entries.size(), 1u);
   EXPECT_EQ(t3.entries[0].code, -8);
   EXPECT_EQ(t3.entries[0].name.substr(0, 6), "QFXFA2");
+}
+
+}  // namespace
+}  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+TEST(FrontAssembly, ATeamRunsEveryTaskOnce) {
+  // Teams of 1 (the caller alone) and 4 threads, calls of 0 to 257 tasks one after another:
+  // every task of every call runs exactly once, and the call returns only when all have.
+  for (const Int threads : {1, 4}) {
+    QfxFrontTeam team(threads);
+    EXPECT_EQ(team.size(), threads);
+    for (const Int count : {0, 1, 3, 257, 64}) {
+      std::vector<std::atomic<int>> runs(std::size_t(count) + 1);
+      auto task = [&](Int k) { runs[std::size_t(k)].fetch_add(1); };
+      team.run(count, task);
+      for (Int k = 0; k < count; ++k)
+        ASSERT_EQ(runs[std::size_t(k)].load(), 1) << threads << " threads, " << count << " tasks, task " << k;
+      EXPECT_EQ(runs[std::size_t(count)].load(), 0);
+    }
+  }
+}
+
+TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
+  // Two children's updates of more than kQfxTeamEntries entries added one after the other
+  // into a front of order 700 (equation 3k on row k), by a team of four and by the caller
+  // alone: both fronts equal, bit for bit, the dense sum in the same order (every entry
+  // starts at 0.25 and gets the first child's value, then the second's). Cases: pivot and
+  // update columns (the children's columns cross into the update part), only pivot columns,
+  // rows in one run, in node triples and scattered.
+  struct Case {
+    const char* name;
+    Int4 N, NCOL;
+    int rows;  // 0 one run, 1 triples, 2 scattered
+  };
+  const Case cases[] = {{"pivot and update columns, scattered rows", 700, 300, 2},
+                        {"pivot and update columns, node triples", 700, 300, 1},
+                        {"one run of rows", 700, 64, 0},
+                        {"only pivot columns", 700, 700, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Int4> BLK(std::size_t(c.N / 64 + 4)), frontidx;
+    std::vector<Int> DPOS(std::size_t(c.N + 1)), XCOL(std::size_t(c.N + 1));
+    Int lf = 0, lu = 0;
+    Int4 NPB = 0, NB = 0;
+    QFX_FRONT_LAYOUT(c.N, c.NCOL, DPOS.data(), lf, lu, NPB, NB, BLK.data());
+    XCOL[0] = 1;
+    QFX_COLUMN_OFFSETS(c.N, NB, BLK.data(), XCOL.data());
+    for (Int4 k = 1; k <= c.N; ++k) frontidx.push_back(3 * k);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<Real> u(-1.0, 1.0);
+    std::vector<Real> dense(std::size_t(c.N) * c.N, 0.25);
+    struct Child {
+      std::vector<Int4> rows, LINDX, XSUPER{1, 3}, XLINDX;
+      std::vector<Real> update;
+    };
+    std::vector<Child> children(2);
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      Child& ch = children[k];
+      std::set<Int4> pick;
+      const Int4 first = k == 0 ? 1 : 101;  // the second child's rows start further down
+      if (c.rows == 0) {
+        for (Int4 r = first; r <= first + 550; ++r) pick.insert(r);
+      } else if (c.rows == 1) {
+        for (Int4 r = first; r + 2 <= c.N && pick.size() < 540; r += 3 + Int4(rng() % 3 == 0))
+          pick.insert({r, r + 1, r + 2});
+      } else {
+        while (pick.size() < 560) pick.insert(first + Int4(rng() % Int4(c.N - first + 1)));
+      }
+      ch.rows.assign(pick.begin(), pick.end());
+      const Int4 U = Int4(ch.rows.size());
+      ASSERT_GE(Int(U) * (U + 1) / 2, kQfxTeamEntries);
+      ch.LINDX = {1, 2};
+      for (Int4 r : ch.rows) ch.LINDX.push_back(frontidx[std::size_t(r - 1)]);
+      ch.XLINDX = {1, Int4(ch.LINDX.size()) + 1};
+      std::vector<Int> spos(std::size_t(U) + 1);
+      QFX_UPDATE_POSITIONS(U, spos.data());
+      ch.update.assign(std::size_t(spos[std::size_t(U)] - 1), 0.0);
+      for (Int4 i = 1; i <= U; ++i)
+        for (Int4 j = i; j <= U; ++j) {
+          const Real v = u(rng);
+          ch.update[std::size_t(spos[std::size_t(i - 1)] + (j - i) - 1)] = v;
+          dense[std::size_t(ch.rows[std::size_t(i - 1)] - 1) * c.N + (ch.rows[std::size_t(j - 1)] - 1)] += v;
+        }
+    }
+    QfxAssemblyWork work;
+    work.REL.assign(std::size_t(c.N), 0), work.MAPPOS.assign(std::size_t(c.N), 0);
+    work.MAPPED.assign(std::size_t(c.N), 0), work.SRCSTART.assign(std::size_t(c.N) + 1, 0);
+    QfxFrontTeam team(4);
+    std::vector<Real> alone(std::size_t(lf + lu), 0.25), shared = alone;
+    for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team}) {
+      std::vector<Real>& front = t ? shared : alone;
+      Real* UPDATE = c.NCOL < c.N ? front.data() + lf : nullptr;
+      for (const Child& ch : children) {
+        QfxTraceback trace;
+        QFXFA4(1, c.N, c.NCOL, ch.XSUPER.data(), ch.XLINDX.data(), frontidx.data(), ch.LINDX.data(),
+               XCOL.data(), work, front.data(), UPDATE, ch.update.data(), trace, t);
+        ASSERT_TRUE(trace.empty());
+      }
+    }
+    EXPECT_EQ(std::memcmp(shared.data(), alone.data(), alone.size() * sizeof(Real)), 0);
+    for (Int4 j = 1; j <= c.N; ++j)
+      for (Int4 i = j; i <= c.N; ++i)
+        ASSERT_EQ(shared[std::size_t(DPOS[std::size_t(j - 1)] + (i - j) - 1)],
+                  dense[std::size_t(j - 1) * c.N + (i - 1)])
+            << i << ", " << j;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
+#include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
@@ -29,7 +30,7 @@ struct Outcome {
   std::array<Real, 4> pivchk{};
   std::vector<Int4> mtree, msifa;
   std::vector<std::string> print, maintenance;
-  Int subtrees = 0;
+  Int subtrees = 0, teamUpdates = 0;
 };
 
 class SubtreeParallelFactorisation : public FactorisedHostTest {
@@ -45,16 +46,20 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
   }
 
   // Factorises MODEL (Cholesky or LDLt of K - SIGMA*I) on THREADS factorisation threads, the
-  // memory limit roomy enough for the whole factor beside the threads' private areas.
-  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads) {
+  // memory limit roomy enough for the whole factor beside the threads' private areas; with a
+  // CEILING, the store refuses memory requests of more words (the factor's chunk).
+  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads, Int ceiling = -1) {
     resetSolverRecords();
     print_->fresh();
     maintenance_->fresh();
     start(model, ldlt, 1.0e7, sigma);
     qfxState.factorisationThreads = threads;
+    mmfStore.allocationCeiling = ceiling;
     Outcome o;
     o.ierr = factorise();
+    mmfStore.allocationCeiling = -1;
     o.subtrees = qfxState.threadedSubtrees;
+    o.teamUpdates = qfxState.teamUpdates;
     for (Int k = 1; k <= 64; ++k) o.info.push_back(qfxState.INFO(k));
     o.pivchk = qfxState.factorisationRecord;
     o.mtree = qfxState.mtree;
@@ -100,6 +105,7 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
   static void expectSame(const Outcome& one, const Outcome& four) {
     EXPECT_EQ(one.subtrees, 0);
     EXPECT_GE(four.subtrees, 2) << "the threads took no subtree";
+    EXPECT_EQ(one.teamUpdates, 0);
     EXPECT_EQ(four.ierr, one.ierr);
     ASSERT_EQ(four.factor.size(), one.factor.size());
     EXPECT_TRUE(one.factor.empty() ||
@@ -133,12 +139,41 @@ TEST_F(SubtreeParallelFactorisation, ThreadsLeaveTheSequentialFactorBitwise) {
     SCOPED_TRACE(c.name);
     const Outcome one = run(cube, c.ldlt, c.sigma, 1);
     const Outcome four = run(cube, c.ldlt, c.sigma, 4);
+    EXPECT_EQ(four.teamUpdates, 0) << "no child's update is large enough for the front team";
     ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.print);
     if (c.ldlt) {
       EXPECT_GT(one.info[31], 0) << "negative pivots";
     }
     expectSame(one, four);
   }
+}
+
+TEST_F(SubtreeParallelFactorisation, WithoutAFactorChunkThreadsCopyFromPrivateMemory) {
+  // The threads write their factor parts straight into the factor's chunk where the store has
+  // given one (the cases above); where the chunk's memory is refused (a ceiling below the
+  // factor's size, above every partition), each front's factor part has a block of its own
+  // and the threads' parts are copied from their private memory: the same factor.
+  const HostModel cube = cubeModel(10);
+  const Outcome sized = run(cube, false, 0.0, 1);
+  ASSERT_EQ(sized.ierr, 0);
+  const Int ceiling = sized.info[15] / 2;  // half of INFO(16), the factor's words
+  const Outcome one = run(cube, false, 0.0, 1, ceiling);
+  const Outcome four = run(cube, false, 0.0, 4, ceiling);
+  ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.maintenance);
+  EXPECT_EQ(one.factor, sized.factor);
+  expectSame(one, four);
+}
+
+TEST_F(SubtreeParallelFactorisation, FrontTeamLeavesTheSequentialFactorBitwise) {
+  // A cube of 13 elements a side: the fronts above the subtrees get children's updates large
+  // enough for the front team, which adds them column range by column range; the factor and
+  // everything the run reports stay as the one-thread run leaves them.
+  const HostModel cube = cubeModel(13);
+  const Outcome one = run(cube, false, 0.0, 1);
+  const Outcome four = run(cube, false, 0.0, 4);
+  ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.print);
+  EXPECT_GE(four.teamUpdates, 1) << "no child's update was added by the front team";
+  expectSame(one, four);
 }
 
 TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSequentialRun) {

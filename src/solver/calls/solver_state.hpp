@@ -93,6 +93,7 @@ struct QfxSolverState {
   // follows the BLAS thread count; 1 factorises every front in plan order on the caller's thread.
   Int factorisationThreads = 0;
   Int threadedSubtrees = 0;  // subtrees the last factorisation took from its threads
+  Int teamUpdates = 0;       // children's updates its front team added
   // Forward substitution: the memory its last plan needed (the limit never goes below it) and
   // its CPU and wall-clock slot tables, which several calls with given loads add up.
   Int forwardNeed = 0;

@@ -2,6 +2,7 @@
 #include "solver/factorisation/front_assembly.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "solver/calls/condition_estimate.hpp"
 #include "solver/calls/qfx_host_table.hpp"
@@ -52,14 +53,16 @@ inline void addRun(Int4 n, const Real* __restrict from, Real* __restrict to) {
   if (k < n) to[k] += from[k];
 }
 
-// Extend-add of the source (see QFX_EXTEND_ADD). With RUNEND, RUNEND(j) is the last source row
-// of the run of consecutive front rows that holds row j: a run's targets are consecutive too
-// and go in as one slice.
+// Extend-add of source columns I0..I1 (see QFX_EXTEND_ADD). With RUNEND, RUNEND(j) is the last
+// source row of the run of consecutive front rows that holds row j: a run's targets are
+// consecutive too and go in as one slice. Source column i goes into one front column only, so
+// that column ranges may be added apart, in any order, each entry getting the same sum.
 void extendAdd(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
                const Int4* MAPPED, const Int4* RUNEND, const Real* SRC, Real* FACTOR,
-               Real* UPDATE) {
+               Real* UPDATE, Int4 I0 = 1, Int4 I1 = -1) {
   const Int FACSIZE = XCOL[NCOL] - 1;
-  for (Int4 i = 1; i <= U; ++i) {
+  if (I1 < 0) I1 = U;
+  for (Int4 i = I0; i <= I1; ++i) {
     const Int4 mi = MAPPED[i - 1];
     if (mi == 0) continue;
     const Int4 c = N - mi + 1;
@@ -103,10 +106,26 @@ bool mapRows(Int4 N, const Int4* FRONTIDX, Int4 U, const Int4* LIST, QfxAssembly
 // would cost more than they save.
 constexpr Int4 kShortestRuns = 4;
 
+// Source column I1 behind column I0 - 1 of a lower triangle of order U such that columns I0..I1
+// hold about SHARE of its entries (at least column I0; I0 <= U).
+Int4 columnsHolding(Int4 U, Int4 I0, Real share) {
+  const auto before = [U](Real i) { return i * U - i * (i - 1.0) / 2.0; };  // entries of 1..i
+  const Real goal = before(Real(I0) - 1.0) + share;
+  Int4 lo = I0, hi = U;
+  while (lo < hi) {
+    const Int4 mid = lo + (hi - lo) / 2;
+    if (before(Real(mid)) >= goal) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 // Extend-add of a source mapped by mapRows (see QFX_EXTEND_ADD), run by run where the runs are
-// long enough: REL then holds the last row of each row's run of consecutive front rows.
+// long enough: REL then holds the last row of each row's run of consecutive front rows. With a
+// TEAM and at least kQfxTeamEntries source entries, the source columns are cut into ranges of
+// about equal entries that the team's threads add.
 void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real* FACTOR,
-               Real* UPDATE, QfxAssemblyWork& W) {
+               Real* UPDATE, QfxAssemblyWork& W, QfxFrontTeam* TEAM = nullptr) {
   const Int4* MAPPED = W.MAPPED.data();
   Int4* RUNEND = W.REL.data();
   Int4 runs = 0;
@@ -115,8 +134,25 @@ void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real
     RUNEND[j - 1] = joins ? RUNEND[j] : j;
     runs += !joins;
   }
-  extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, U >= kShortestRuns * runs ? RUNEND : nullptr,
-            SRC, FACTOR, UPDATE);
+  const Int4* ends = U >= kShortestRuns * runs ? RUNEND : nullptr;
+  const Real entries = Real(U) * (Real(U) + 1.0) / 2.0;
+  if (!TEAM || TEAM->size() < 2 || entries < Real(kQfxTeamEntries)) {
+    extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE);
+    return;
+  }
+  // Four ranges a thread (64 at most), taken in turn, so that a thread held up elsewhere
+  // delays little.
+  std::array<Int4, 65> first;
+  const Int ranges = std::min<Int>({4 * TEAM->size(), Int(first.size()) - 1, Int(U)});
+  first.fill(U + 1);
+  first[0] = 1;
+  for (Int k = 1; k < ranges && first[std::size_t(k - 1)] <= U; ++k)
+    first[std::size_t(k)] = columnsHolding(U, first[std::size_t(k - 1)], entries / Real(ranges)) + 1;
+  auto range = [&](Int k) {
+    const Int4 i0 = first[std::size_t(k)], i1 = first[std::size_t(k + 1)] - 1;
+    if (i0 <= i1) extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE, i0, i1);
+  };
+  TEAM->run(ranges, range);
 }
 
 }  // namespace
@@ -186,13 +222,14 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
 
 void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
-            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE) {
+            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,
+            QfxFrontTeam* TEAM) {
   const Int4 first = XLINDX[E - 1] + XSUPER[E] - XSUPER[E - 1];
   const Int4 U = XLINDX[E] - first;
   if (U < 1) return;
   QFX_UPDATE_POSITIONS(U, WORK.SRCSTART.data());
   if (!mapRows(N, FRONTIDX, U, LINDX + (first - 1), WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
-  addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, NCOL < N ? UPDATE : nullptr, WORK);
+  addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, NCOL < N ? UPDATE : nullptr, WORK, TEAM);
 }
 
 void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,

@@ -3,8 +3,10 @@
 // matrices into the blocked front by one scatter-and-add kernel on reversed row indices, so
 // that each target is one subtraction from a column pointer; QFXFA3 and QFXFA4 add the source
 // rows that fall on consecutive front rows as one contiguous slice. The partitioned forms add
-// only the columns of one partition of a big front. Work arrays come from the caller, sized from the
-// symbolic analysis. A source row that the front does not hold is an assembly error, never a
+// only the columns of one partition of a big front. A large child update may be shared among a
+// team of threads by source columns, each of which goes into one front column, so that the
+// front is the same bit for bit. Work arrays come from the caller, sized from the symbolic
+// analysis. A source row that the front does not hold is an assembly error, never a
 // write outside the front.
 #pragma once
 #include <array>
@@ -14,6 +16,7 @@
 #include "solver/calls/qfx_traceback.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/constraints/element_equations.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -46,6 +49,9 @@ struct QfxAssemblyWork {
   QfxElementWork element;                  // scratch of QFXFEB, grown to the largest element
 };
 
+// Sources of at least this many entries are shared among a team's threads.
+inline constexpr Int kQfxTeamEntries = Int{1} << 17;
+
 // Element step: the NEL elements STEPEL of the step, each fetched through QFXE58 (FETCH 0) into
 // ELMAT and reduced by QFXFEB into ELMATS from POS on (POS moves behind the last), with the
 // pointers ELPTR and variables ELVAR of the work. NENTRY grows by the packed host sizes. On
@@ -62,10 +68,13 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
             const Int* XCOL, Real* FACTOR, Real* UPDATE, const Real* ELMATS, Int LENGTH,
             QfxTraceback& TRACE, Real* DIAG, Real* ROWSUM, std::array<Real, 4>& PIVCHK);
 // Adds the update matrix CHILDUPD of child E (rows LINDX behind its pivot columns) into the
-// front. Failure (-2, "QFXFA4"): a child row not in the front.
+// front. Failure (-2, "QFXFA4"): a child row not in the front. With TEAM, an update of at least
+// kQfxTeamEntries entries is added by the team's threads, each taking whole columns: every
+// front entry gets the same sum as without.
 void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
-            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE);
+            Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,
+            QfxFrontTeam* TEAM = nullptr);
 
 // FM: leading entries of SRC(1..n) below ROWS(1); FO: FM plus the following entries, merged
 // against ROWS(1..NR), that are not greater than LAST.

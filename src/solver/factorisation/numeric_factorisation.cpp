@@ -7,13 +7,16 @@
 // kept, and then goes through those groups in plan order: a subtree's fronts are replayed
 // (their store calls, their counts), every other front is stepped as usual from the kept
 // groups once every thread has finished and BLAS has its threads again. The caller's waits
-// for the threads are timed as in-memory factorisation.
+// for the threads are timed as in-memory factorisation. There, a team of as many threads adds
+// the large children's updates of a front and copies the subtrees' large factor parts into
+// the store, so that the work between the BLAS calls does not run on one core.
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -30,6 +33,7 @@
 #include "solver/factorisation/front_assembly.hpp"
 #include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_team.hpp"
 #include "solver/factorisation/memory_plan.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/symbolic/factor_failure_report.hpp"
@@ -70,6 +74,11 @@ struct Run {
   bool stackMade[2] = {false, false};
   Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
+  // Supernode whose chunk the threads' set-up opened ahead of its step (0 none), and whether
+  // threads write factor parts straight into that chunk: its partitions are then cleared
+  // whatever the store says of them (a thread that failed may have written there).
+  Int chunkOpenedAhead = 0;
+  bool chunkWrittenAhead = false;
   Int K = 0;          // current group
   // Work areas.
   std::vector<Int4> BLK, PART;
@@ -87,6 +96,10 @@ struct Run {
   const QfxKeptGroups* kept = nullptr;
   Int keptThrough = 0;
   std::vector<Real> diagScratch, rowSumScratch;
+  // With more than one thread: the team that adds large children's updates, started at the
+  // first of them.
+  std::unique_ptr<QfxFrontTeam> team;
+  Real* factorAhead = nullptr;  // the factor chunk the threads write into, or null
 };
 
 Int4 plan(const Run& r, Int JS, int word) { return r.tree.STKPLN.p[(JS - 1) * 8 + (word - 1)]; }
@@ -116,7 +129,8 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
     return false;
   }
-  if (zero && !b.zeroed) std::fill(b.data, b.data + len, 0.0);
+  if (zero && (!b.zeroed || (r.chunkWrittenAhead && key[0] == r.KEYF[0])))
+    std::fill(b.data, b.data + len, 0.0);
   return true;
 }
 
@@ -217,8 +231,17 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     if (!getPartition(r, cs, idx, cu, rows, info)) return failed(r, readCode, "MMFGET");
     if (add) {
       r.T->start(10);
+      const Int U = orderOf(r, E) - ncolOf(r, E);
+      const bool large = r.threads > 1 && U * (U + 1) / 2 >= kQfxTeamEntries;
+      if (large && !r.team) {
+        try {
+          r.team = std::make_unique<QfxFrontTeam>(r.threads);
+        } catch (const std::bad_alloc&) {
+        }
+      }
+      if (large && r.team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE);
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, r.team.get());
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
@@ -258,6 +281,10 @@ bool eliminateInMemory(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDAT
 
 // An in-memory step opens a chunk where the plan says so (word 3 > 0), the open one written.
 bool openChunkAt(Run& r, Int JS) {
+  if (JS == r.chunkOpenedAhead) {
+    r.chunkOpenedAhead = 0;
+    return true;
+  }
   if (plan(r, JS, 3) > 0) {
     ++r.A;
     if (!closeChunk(r, -210, -220)) return false;
@@ -577,6 +604,22 @@ void groupLoop(Run& r, Int& count, Int K0) {
   }
 }
 
+// Copies N reals FROM to TO, shared among the team's threads when there is a team (the threads
+// of the subtrees have finished then) and N is large.
+void copyReals(Run& r, const Real* from, Int n, Real* to) {
+  constexpr Int kShared = Int{1} << 15;
+  if (!r.team || r.team->size() < 2 || n < kShared) {
+    std::copy(from, from + n, to);
+    return;
+  }
+  const Int parts = std::min<Int>(2 * r.team->size(), n / (kShared / 4));
+  auto part = [&](Int k) {
+    const Int a = n * k / parts, b = n * (k + 1) / parts;
+    std::copy(from + a, from + b, to + a);
+  };
+  r.team->run(parts, part);
+}
+
 // The store calls and counts of front JS of a subtree a thread has factorised into R, as the
 // in-memory step makes them: chunk, new update and factor partitions, the children's updates
 // taken from the stack, the factor (and the root's update) copied in, the pivot counts.
@@ -590,11 +633,11 @@ bool replayStep(Run& r, const QfxSubtree& s, QfxSubtreeResult& R, Int JS) {
   if (!newPartition(r, r.KEYF, idx, LNLCOL, NCOL, factor, false)) return failed(r, -260, "MMFNEW");
   if (!addChildren(r, JS, Front{}, nullptr, nullptr, -280, -310, false)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
-  const Real* from = R.factor.get() + (r.fac.XLNZ(JS) - r.fac.XLNZ(s.FIRST));
-  std::copy(from, from + LNLCOL, factor.data);
-  if (JS == s.LAST && LENUPD >= 1) {
-    std::copy(R.stack.get(), R.stack.get() + LENUPD, update.data);
-  }
+  // (A factor part a thread wrote into the chunk is in its place already.)
+  const Real* from = R.factor ? R.factor.get() + (r.fac.XLNZ(JS) - r.fac.XLNZ(s.FIRST))
+                              : r.factorAhead + (r.fac.XLNZ(JS) - 1);
+  if (from != factor.data) copyReals(r, from, LNLCOL, factor.data);
+  if (JS == s.LAST && LENUPD >= 1) copyReals(r, R.stack.get(), LENUPD, update.data);
   const std::size_t j = std::size_t(JS - s.FIRST);
   (*r.INFO)(32) += R.nneg[j];
   if (R.kinfo[j] > 0) (*r.INFO)(33) = R.kinfo[j], (*r.INFO)(34) = JS;
@@ -655,6 +698,22 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   in.threshold = (*r.PIVCHK)[0], in.ldlt = qfxState.ldltFactorisation;
   in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = std::max<Int>(I(14), 1);
   in.widest = std::max<Int>(I(25), 1), in.maxElements = I(30), in.maxVariables = I(31);
+  // Where supernodes 1 up to the last subtree's root share the first chunk of the factor, the
+  // chunk is opened now (its step's first store call, which nothing in the store precedes) and
+  // the threads write their factor parts straight into it, where the fronts' partitions will
+  // be handed out in plan order: nothing is copied and no private factor memory is touched.
+  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0;
+  for (Int JS = 2; JS <= subs.back().LAST && oneChunk; ++JS) oneChunk = plan(r, JS, 3) == 0;
+  if (oneChunk) {
+    if (!openChunkAt(r, 1)) return r.NGRP + 1;
+    r.chunkOpenedAhead = 1;
+    const MmfMatrix& m = mmfStore.matrices[std::size_t(r.KEYF[0] - 1)];
+    if (m.chunk.memory && m.chunk.nextFree == 1 && m.head.next == &m.tail &&
+        m.chunk.size >= r.fac.XLNZ(subs.back().LAST + 1) - 1) {
+      in.factorArea = r.factorAhead = m.chunk.memory;
+      r.chunkWrittenAhead = true;
+    }
+  }
   const int blasThreads = openblas_get_num_threads();
   if (blasThreads != 1) openblas_set_num_threads(1);
   auto worker = [&] {
@@ -817,6 +876,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   }
   finish();
   r.kept = nullptr;
+  r.factorAhead = nullptr, r.chunkWrittenAhead = false;
   const Int through = r.keptThrough;
   r.keptThrough = 0;
   if (r.IERR == 0) return through + 1;
@@ -915,6 +975,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   r.asmonly = qfxState.loadAssemblyMode;
   r.threads = qfxFactorisationThreads();
   qfxState.threadedSubtrees = 0;
+  qfxState.teamUpdates = 0;
   T.start(1, 4);
   auto exit = [&] {
     if (r.IERR != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(r.IERR), "QFXFAC_BLAS");

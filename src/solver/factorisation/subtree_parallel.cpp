@@ -153,9 +153,9 @@ bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubt
   const Int F0 = f.XLNZ(S.FIRST);
   if (f.XLNZ(S.LAST + 1) - F0 != S.FACTORWORDS) return false;
   const std::size_t fronts = std::size_t(S.LAST - S.FIRST + 1);
-  R.factor.reset(allocateReals(std::size_t(std::max<Int>(S.FACTORWORDS, 1))));
+  if (!in.factorArea) R.factor.reset(allocateReals(std::size_t(std::max<Int>(S.FACTORWORDS, 1))));
   R.stack.reset(allocateReals(std::size_t(std::max<Int>(S.STACKWORDS, 1))));
-  if (!R.factor || !R.stack) return false;
+  if ((!in.factorArea && !R.factor) || !R.stack) return false;
   R.nneg.assign(fronts, 0);
   R.kinfo.assign(fronts, 0);
   // Update stack: a front's update goes above its children's, which lie on top in the order
@@ -184,7 +184,7 @@ bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubt
       if (f.XUPD(t.CHILD(Int4(k)) + 1) - f.XUPD(t.CHILD(Int4(k))) >= 1)
         base = std::min(base, at[std::size_t(t.CHILD(Int4(k)) - S.FIRST)]);
     if (top + LENUPD > S.STACKWORDS) return false;
-    Real* FACTOR = R.factor.get() + (f.XLNZ(JS) - F0);
+    Real* FACTOR = in.factorArea ? in.factorArea + (f.XLNZ(JS) - 1) : R.factor.get() + (f.XLNZ(JS) - F0);
     Real* UPDATE = LENUPD >= 1 ? R.stack.get() + top : nullptr;
     std::memset(FACTOR, 0, std::size_t(LNLCOL) * sizeof(Real));
     if (UPDATE) std::memset(UPDATE, 0, std::size_t(LENUPD) * sizeof(Real));

@@ -67,6 +67,9 @@ std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView&
 // What a subtree's thread reads: the structure (row lists final), the kept groups, the
 // assembled diagonal (final for the subtree's columns), the pivot threshold PIVCHK(1), the
 // element area's length (the LENGTH bound of the element step) and the work sizes of INFO.
+// With FACTORAREA, front JS's factor part goes straight to FACTORAREA + XLNZ(JS) - 1 (the
+// store's factor chunk, which hands out exactly those words to the fronts in plan order)
+// instead of the subtree's private memory.
 struct QfxSubtreeInputs {
   const QfxTreeView* tree = nullptr;
   const QfxFactorView* fac = nullptr;
@@ -75,6 +78,7 @@ struct QfxSubtreeInputs {
   Real threshold = 0.0;
   bool ldlt = false;
   Int elementArea = 0, NEQ = 0, MAXFRT = 1, widest = 1, maxElements = 0, maxVariables = 0;
+  Real* factorArea = nullptr;
 };
 
 // The private areas of one thread, sized once from the inputs.
@@ -88,9 +92,10 @@ struct QfxSubtreeWork {
 // False when memory cannot be had.
 bool QFX_RESERVE_SUBTREE_WORK(const QfxSubtreeInputs& in, QfxSubtreeWork& work);
 
-// A subtree's results: the factor parts of FIRST..LAST side by side (from XLNZ(FIRST)), the
-// update stack with the root's update at its bottom, per supernode the negative pivots and
-// KINFO, the least pivot ratio (the min PIVCHK(2) takes).
+// A subtree's results: the factor parts of FIRST..LAST side by side (from XLNZ(FIRST); none
+// when they went to the inputs' factor area), the update stack with the root's update at its
+// bottom, per supernode the negative pivots and KINFO, the least pivot ratio (the min
+// PIVCHK(2) takes).
 struct QfxRealsRelease {
   void operator()(Real* p) const noexcept;
 };

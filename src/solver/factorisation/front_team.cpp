@@ -1,0 +1,71 @@
+// Team of threads for the work inside one large front (see the header). A call hands out its
+// tasks under the team's lock one at a time: the tasks are large (a share of a front's
+// columns), so the lock is taken a few dozen times per call.
+#include "solver/factorisation/front_team.hpp"
+
+namespace pelmox {
+
+QfxFrontTeam::QfxFrontTeam(Int threads) {
+  try {
+    for (Int t = 1; t < threads; ++t) helpers_.emplace_back([this] { helperLoop(); });
+  } catch (...) {
+    // Fewer helpers (none at worst): the caller does the rest.
+  }
+}
+
+QfxFrontTeam::~QfxFrontTeam() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : helpers_) t.join();
+}
+
+void QfxFrontTeam::work() {
+  std::unique_lock<std::mutex> lock(m_);
+  while (next_ < count_) {
+    const Int k = next_++;
+    const Task task = task_;
+    void* const context = context_;
+    lock.unlock();
+    task(context, k);
+    lock.lock();
+    if (++done_ == count_) finished_.notify_all();
+  }
+}
+
+void QfxFrontTeam::helperLoop() {
+  unsigned long seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m_);
+      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      if (quit_) return;
+      seen = generation_;
+    }
+    work();
+  }
+}
+
+void QfxFrontTeam::runTasks(Int count, Task task, void* context) {
+  if (count < 1) return;
+  if (helpers_.empty() || count == 1) {
+    for (Int k = 0; k < count; ++k) task(context, k);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    task_ = task, context_ = context;
+    count_ = count, next_ = 0, done_ = 0;
+    ++generation_;
+  }
+  wake_.notify_all();
+  work();
+  std::unique_lock<std::mutex> lock(m_);
+  finished_.wait(lock, [&] { return done_ == count_; });
+  task_ = nullptr, context_ = nullptr;
+  count_ = 0, next_ = 0, done_ = 0;
+}
+
+}  // namespace pelmox

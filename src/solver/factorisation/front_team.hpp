@@ -1,0 +1,51 @@
+// A team of threads for the work inside one large front (the extend-add of a child's update
+// into the fronts above the subtrees, which BLAS alone does not spread over the cores): the
+// caller and the team's helpers take numbered tasks from a shared counter until none is left.
+// The helpers start once per factorisation and sleep between calls, so that a call costs a
+// wake-up, not a thread. A team whose helpers could not be started runs every task on the
+// caller. Tasks must not throw.
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+class QfxFrontTeam {
+ public:
+  // A team of THREADS threads in all (the caller one of them); at least the caller.
+  explicit QfxFrontTeam(Int threads);
+  ~QfxFrontTeam();
+  QfxFrontTeam(const QfxFrontTeam&) = delete;
+  QfxFrontTeam& operator=(const QfxFrontTeam&) = delete;
+  // Threads of the team, the caller included.
+  Int size() const { return Int(helpers_.size()) + 1; }
+  // Runs TASK(k) for k = 0..COUNT-1, each once, on the team's threads; returns when all are
+  // done. Nothing is allocated.
+  template <class F>
+  void run(Int count, F& task) {
+    runTasks(count, [](void* f, Int k) { (*static_cast<F*>(f))(k); }, &task);
+  }
+
+ private:
+  using Task = void (*)(void*, Int);
+  void runTasks(Int count, Task task, void* context);
+  void helperLoop();
+  // Takes and runs tasks of the current call until none is left.
+  void work();
+
+  std::vector<std::thread> helpers_;
+  std::mutex m_;
+  std::condition_variable wake_, finished_;
+  Task task_ = nullptr;
+  void* context_ = nullptr;
+  Int count_ = 0, next_ = 0, done_ = 0;  // tasks of the current call, taken, finished
+  unsigned long generation_ = 0;        // calls so far: a helper works once per call
+  bool quit_ = false;
+};
+
+}  // namespace pelmox
