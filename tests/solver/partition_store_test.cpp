@@ -281,6 +281,10 @@ TEST_F(PartitionStore, RestoreRefusesDamagedRecordsAndNeverStoredPartitions) {
     MMFGET({21, 2}, 1, r, col, b, ierr);
     EXPECT_EQ(ierr, -820) << c.what;
     EXPECT_FALSE(b.associated());
+    Real scratch[2] = {0.0, 0.0};
+    ierr = 0;
+    EXPECT_EQ(mmfPartitionWords({21, 2}, 1, 1, 2, scratch, ierr), nullptr) << c.what;
+    EXPECT_EQ(ierr, -820) << c.what;
   }
   EXPECT_TRUE(anyContains(iwLines(), " *** ERROR MMFGET Partition has not been stored."));
 }
@@ -368,6 +372,65 @@ TEST_F(PartitionStore, APartitionReadBackForOneUseIsTheFirstToGo) {
   EXPECT_EQ(b.data[0], -4.0);
   EXPECT_EQ(b.data[1], 41.0);
   MMFREL(key, 4, r, c, b, ierr);
+}
+
+// A slice of a partition's words: read from file into the caller's scratch while the partition
+// is paged out (it stays out and takes no memory), pointed at in memory while it is held there.
+TEST_F(PartitionStore, WordsOfAPartitionAreReadWithoutBringingItIn) {
+  const MmfKey key{20, 2};
+  MMFLIM(0, 0);
+  make(key, 1, 6, 5, 100.0);  // 30 words 100 .. 129, on file only
+  make(key, 2, 4, 4, 500.0);
+  ASSERT_EQ(mmfStore.memUsed, 0);
+  std::vector<Real> scratch(12, -1.0);
+  Int4 ierr = 0;
+  const Real* w = mmfPartitionWords(key, 1, 7, 10, scratch.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(w, scratch.data());
+  for (Int k = 0; k < 10; ++k) EXPECT_EQ(w[k], 106.0 + Real(k)) << "word " << 7 + k;
+  EXPECT_EQ(scratch[10], -1.0);  // nothing past the N words
+  EXPECT_EQ(mmfStore.memUsed, 0);
+  EXPECT_TRUE(heldInMemory(key).empty());
+  // The last words of the partition and an empty slice.
+  w = mmfPartitionWords(key, 1, 28, 3, scratch.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<Real>(w, w + 3), (std::vector<Real>{127.0, 128.0, 129.0}));
+  EXPECT_NE(mmfStore.matrices[19].byIndex.at(1)->fileAddr, 0);
+  // Held in memory: the words are the partition's own, the scratch is not touched.
+  MMFLIM(1000, 0);
+  expectValues(key, 1, 6, 5, 100.0);
+  ASSERT_EQ(heldInMemory(key), (std::vector<Int4>{1}));
+  std::fill(scratch.begin(), scratch.end(), -1.0);
+  w = mmfPartitionWords(key, 1, 2, 3, scratch.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NE(w, scratch.data());
+  EXPECT_EQ(std::vector<Real>(w, w + 3), (std::vector<Real>{101.0, 102.0, 103.0}));
+  EXPECT_EQ(scratch[0], -1.0);
+  // Errors: no such partition, words outside it, a failed read.
+  struct Case {
+    const char* what;
+    Int4 idx;
+    Int first, n;
+    Int4 expected;
+  };
+  const Case cases[] = {
+      {"no partition 3", 3, 1, 1, -800},
+      {"first word 0", 2, 0, 2, -803},
+      {"past the last word", 2, 10, 8, -803},
+      {"negative count", 2, 1, -1, -803},
+  };
+  for (const Case& c : cases) {
+    ierr = 0;
+    EXPECT_EQ(mmfPartitionWords(key, c.idx, c.first, c.n, scratch.data(), ierr), nullptr) << c.what;
+    EXPECT_EQ(ierr, c.expected) << c.what;
+  }
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR MMF Error in block dimensions."));
+  safe.IERR() = -1;  // the data handling system has failed: its reads do nothing
+  ierr = 0;
+  EXPECT_EQ(mmfPartitionWords(key, 2, 1, 4, scratch.data(), ierr), nullptr);
+  EXPECT_EQ(ierr, -824);
+  safe.IERR() = 0;
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR MMFGET Error when reading from file."));
 }
 
 TEST_F(PartitionStore, AWrittenChunkStaysInMemoryWhileItFitsAndTheFileHoldsItsWords) {

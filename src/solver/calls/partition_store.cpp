@@ -732,6 +732,36 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   BLOCK.zeroed = false;
 }
 
+const Real* mmfPartitionWords(const MmfKey& KEY, Int4 IDX, Int FIRST, Int N, Real* SCRATCH,
+                              Int4& IERR) {
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, true, m, IERR);
+  if (!p) return nullptr;
+  const Int words = Int(p->nrow) * p->ncol;
+  if (FIRST < 1 || N < 0 || FIRST - 1 + N > words) {
+    say(" *** ERROR MMF Error in block dimensions.", {p->index});
+    IERR = -803;
+    return nullptr;
+  }
+  if (p->block) {
+    if (p->inUse == 0) toFront(p);
+    return p->block + (FIRST - 1);
+  }
+  if (p->fileAddr == 0) {
+    say(" *** ERROR MMFGET Partition has not been stored.", {p->index});
+    IERR = -820;
+    return nullptr;
+  }
+  Int at = (p->fileAddr < 0 ? -p->fileAddr : p->fileAddr) + (FIRST - 1);
+  if (N > 0) MARD02(fileOf(*p), at, N, SCRATCH);
+  if (dhsFailed()) {
+    say(" *** ERROR MMFGET Error when reading from file.", {p->index});
+    IERR = -824;
+    return nullptr;
+  }
+  return SCRATCH;
+}
+
 void MMFPUT(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
             bool AUTO) {
   handBack(KEY, IDX, NROW, NCOL, BLOCK, IERR, true, !AUTO);

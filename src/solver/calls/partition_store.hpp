@@ -143,6 +143,14 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
 // still associated.
 void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
             Int4* INFO = nullptr);
+// Words FIRST .. FIRST + N - 1 (1-based) of partition IDX without handing it out: the result
+// points at them in the partition's memory when the store holds it (the partition is then the
+// most recently used), else they are read from its file block into SCRATCH (N words), the
+// partition staying on file. A reader of a few columns of a paged-out partition thus reads only
+// those. Null with IERR -800 not found, -803 words outside the partition, -820 never stored,
+// -824 read failure.
+const Real* mmfPartitionWords(const MmfKey& KEY, Int4 IDX, Int FIRST, Int N, Real* SCRATCH,
+                              Int4& IERR);
 // Hands partition IDX back as changed; NCOL below its columns keeps only the first NCOL
 // columns. IERR 803 for other rows or more columns (unless AUTO; the hand-back still happens),
 // -800 not found. May page out the oldest partitions when memory is over the limit.

@@ -100,6 +100,8 @@ struct Run {
   // first of them.
   std::unique_ptr<QfxFrontTeam> team;
   Real* factorAhead = nullptr;  // the factor chunk the threads write into, or null
+  // Words of a child's update partition read from file for one front partition.
+  std::vector<Real> childWords;
 };
 
 Int4 plan(const Run& r, Int JS, int word) { return r.tree.STKPLN.p[(JS - 1) * 8 + (word - 1)]; }
@@ -361,6 +363,9 @@ Int addElementRowSums(Run& r, Int LENGTH) {
   return words;
 }
 
+template <class T>
+bool sized(std::vector<T>& v, Int n);
+
 // Partitioned assembly of big front JS; ONEPART on return. When the front is eliminated out
 // of core (more than one partition, not retained, not assembly only), each partition is
 // eliminated as soon as it is assembled (OOC_Elimination with the assembly as its source), so
@@ -432,20 +437,26 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
         const Int4* SRC = r.fac.LINDX.p + (CIDX - 1);
         QFX_COUNT_BELOW(R0, NU, f.IDX + c0, SRC, LAST, FM, FO);
         if (FO >= 1) {
-          MmfBlock cu;
-          Int4 info = 0;
-          if (!getPartition(r, cs, CIDX, cu, rows, info)) return failed(r, -770, "MMFGET");
           QFX_UPDATE_POSITIONS(NU, w.SRCSTART.data());
           if (QFX_RELATIVE_INDICES(NU, f.N, f.IDX, SRC, w.REL.data()) != 0) {
-            MMFREL(cs, CIDX, rows, 1, cu, r.MMFSTAT);
             QFX_TRACEBACK_PUSH(*r.TRACE, -2, "QFX_RELATIVE_INDICES");
             return failed(r, -630);
           }
+          // Only the words of the columns this partition takes: a child's update partition
+          // that the store has paged out is read in slices, each word once for the front.
+          const Int4 LC = std::min(FO, NCU);
+          const Int O = LC > FM ? w.SRCSTART[std::size_t(FM)] - 1 : 0;
+          const Int NWORDS = LC > FM ? w.SRCSTART[std::size_t(LC - 1)] + (NU - LC) - O : 0;
+          if (Int(r.childWords.size()) < std::max<Int>(NWORDS, 1) && !sized(r.childWords, std::max<Int>(NWORDS, 1)))
+            return failed(r, -770, "MMFGET");
+          r.T->start(6);
+          r.MMFSTAT = 0;
+          const Real* cu = mmfPartitionWords(cs, CIDX, O + 1, NWORDS, r.childWords.data(), r.MMFSTAT);
+          r.T->stop(6);
+          if (!cu) return failed(r, -770, "MMFGET");
           QFX_MAP_INDICES(NU, w.REL.data(), w.MAPPOS.data(), w.MAPPED.data());
-          QFX_ADD_PARTITION_COLUMNS(f.N, NU, F, 0, FM + 1, std::min(FO, NCU), r.XCOL.data(),
-                                    w.SRCSTART.data(), w.MAPPED.data(), cu.data, part.data);
-          Int4 st = 0;
-          MMFREL(cs, CIDX, rows, 1, cu, st);
+          QFX_ADD_PARTITION_COLUMNS(f.N, NU, F, O, FM + 1, LC, r.XCOL.data(), w.SRCSTART.data(),
+                                    w.MAPPED.data(), cu, part.data);
         }
         if (NU - NCU < 1 || NCU < 1) break;
         CIDX += NCU;
