@@ -356,6 +356,26 @@ TEST_F(BackwardSolve, BlockRoutines) {
   QFX_GATHER_PARENT(2, 4, 2, solved, H.data(), 4, out.data(), 5);
   EXPECT_EQ(G, H);
   EXPECT_EQ(G, (std::vector<Real>{0, 0, 1, 2, 0, 0, 3, 4}));
+  // Whole rows of a row-interleaved copy, moved run by run: rows in runs and single rows go
+  // where the row-by-row copy puts them, and placing them back is the inverse.
+  {
+    const Int4 nrhs = 3;
+    const Int4 rowsInRuns[6] = {2, 3, 4, 7, 9, 10};
+    std::vector<Real> X(std::size_t(10 * nrhs));
+    for (std::size_t k = 0; k < X.size(); ++k) X[k] = Real(k);
+    std::vector<Real> G(std::size_t(6 * nrhs), 0.0), want(G.size());
+    for (std::size_t j = 0; j < 6; ++j)
+      for (std::size_t c = 0; c < std::size_t(nrhs); ++c)
+        want[j * nrhs + c] = X[std::size_t(rowsInRuns[j] - 1) * nrhs + c];
+    copyInterleavedRows(6, rowsInRuns, X.data(), nrhs, G.data());
+    EXPECT_EQ(G, want);
+    std::vector<Real> Y(X.size(), -1.0), wantY(X.size(), -1.0);
+    for (std::size_t j = 0; j < 6; ++j)
+      for (std::size_t c = 0; c < std::size_t(nrhs); ++c)
+        wantY[std::size_t(rowsInRuns[j] - 1) * nrhs + c] = X[std::size_t(rowsInRuns[j] - 1) * nrhs + c];
+    placeInterleavedRows(6, rowsInRuns, G.data(), nrhs, Y.data());
+    EXPECT_EQ(Y, wantY);
+  }
   // A kernel failure (front rows below its columns) sets INFO(33)/(34) and the status, and is
   // silent with a negative message switch.
   QfxInfo info;

@@ -362,6 +362,28 @@ TEST_F(ForwardSolve, RefusalsAndFailuresReachTheTraceback) {
   EXPECT_TRUE(contains(print_->lines(), "LNLCOL      = "));
   EXPECT_TRUE(contains(print_->lines(), "Len_FAC_New = "));
   f.XLNZ.set(2, f.XLNZ(2) - 1);
+  // A child's update row that its parent's row list does not hold (a damaged row list, the
+  // row below the equations or past them): the parent's add of the child stops with -5 before
+  // it writes; restored, the same loads solve.
+  {
+    const QfxTreeView tv = qfxTreeView(s.mtree.data(), s.INFO);
+    const Int n = s.INFO(8);
+    Int4 child = 0;
+    for (Int4 js = 1; js <= s.INFO(11) && child == 0; ++js)
+      if (tv.XLINDX(js + 1) - tv.XLINDX(js) > tv.XSUPER(js + 1) - tv.XSUPER(js)) child = js;
+    ASSERT_GT(child, 0);
+    const Int4 slot = tv.XLINDX(child + 1) - 1;
+    std::vector<Real> loads(std::size_t(n), 1.0);
+    for (const Int4 row : {Int4(0), Int4(n + 1)}) {
+      SCOPED_TRACE(row);
+      const Int4 kept = f.LINDX(slot);
+      f.LINDX(slot) = row;
+      check(direct(n, 1, loads.data()), {{-5, "QFXFS4"}, {-320, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
+      f.LINDX(slot) = kept;
+    }
+    s.INFO(1) = 6;
+    check(direct(n, 1, loads.data()), {});
+  }
   // A zero pivot in the LDLt factor of the first supernode.
   QfxMatrixDescriptor desc;
   QFX_GET_TEMPLATE(desc);
@@ -397,6 +419,88 @@ TEST_F(ForwardSolve, RowPositionsStopAtTheEndOfTheRowList) {
     const Int4 st = QFX_ROW_POSITIONS(Int4(rows.size()), Int4(c.wanted.size()), rows.data(), c.wanted.data(), p.data());
     EXPECT_EQ(st, c.status) << ::testing::PrintToString(c.wanted);
     if (st == 0) { EXPECT_EQ(p, c.positions) << ::testing::PrintToString(c.wanted); }
+  }
+}
+
+// The positions looked up in a marked row list are the merge's (same table as above, NEQ
+// 13), and a lookup refuses what the merge refuses plus a list marked for another supernode,
+// an equation outside 1..NEQ and positions that do not ascend (the scatter's split at the
+// pivot rows relies on them).
+TEST_F(ForwardSolve, MarkedRowPositionsAreTheMergesOrARefusal) {
+  const std::vector<Int4> rows = {2, 5, 7, 9, 12};
+  const Int neq = 13;
+  std::vector<Int> map(std::size_t(neq + 1), 0);
+  ASSERT_TRUE(markRowPositions(3, Int4(rows.size()), rows.data(), map.data(), neq));
+  struct Case {
+    std::vector<Int4> wanted;
+    Int4 JS;
+    Int4 status;
+  };
+  const Case cases[] = {{{2, 9, 12}, 3, 0},  {{5, 7}, 3, 0},   {{}, 3, 0},      {{5, 13}, 3, -1},
+                        {{3}, 3, -1},        {{12, 2}, 3, -1}, {{7, 7}, 3, -1}, {{2, 9}, 4, -1},
+                        {{0}, 3, -1},        {{14}, 3, -1}};
+  for (const Case& c : cases) {
+    std::vector<Int4> p(c.wanted.size(), 0), q(c.wanted.size(), 0);
+    const Int4 st = markedRowPositions(c.JS, Int4(c.wanted.size()), c.wanted.data(), map.data(), neq, p.data());
+    EXPECT_EQ(st, c.status) << ::testing::PrintToString(c.wanted) << " JS " << c.JS;
+    if (st == 0) {
+      ASSERT_EQ(QFX_ROW_POSITIONS(Int4(rows.size()), Int4(c.wanted.size()), rows.data(), c.wanted.data(), q.data()), 0);
+      EXPECT_EQ(p, q) << ::testing::PrintToString(c.wanted);
+    }
+  }
+  // A later supernode's marks hide the earlier list: a row only the earlier list held is gone.
+  const std::vector<Int4> next = {5, 9, 13};
+  ASSERT_TRUE(markRowPositions(4, Int4(next.size()), next.data(), map.data(), neq));
+  std::vector<Int4> p(2, 0);
+  const Int4 both[2] = {9, 13}, old[2] = {2, 9};
+  EXPECT_EQ(markedRowPositions(4, 2, both, map.data(), neq, p.data()), 0);
+  EXPECT_EQ(p, (std::vector<Int4>{2, 3}));
+  EXPECT_EQ(markedRowPositions(4, 2, old, map.data(), neq, p.data()), -1);
+  EXPECT_EQ(markedRowPositions(3, 2, both, map.data(), neq, p.data()), -1);
+  // A row list with an equation past NEQ is not marked.
+  const Int4 outside[2] = {3, 14};
+  EXPECT_FALSE(markRowPositions(5, 2, outside, map.data(), neq));
+}
+
+// The scatter-add moves a child's block run by run of consecutive positions: a run that
+// crosses the last pivot row is split between the front and the update part, single rows
+// and runs land where the row-by-row sum puts them (reference computed here), and nothing
+// outside the addressed rows changes. The loads' gather, for consecutive and scattered
+// pivot equations, equals the row-by-row sum too.
+TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
+  const Int4 NROWS = 9, NCOLS = 4, K = 3;
+  struct Case {
+    std::vector<Int4> pos;
+  };
+  const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}}};
+  for (const Case& c : cases) {
+    const Int4 n = Int4(c.pos.size());
+    const Int ldb = n + 1, ldf = NCOLS + 2, ldu = NROWS - NCOLS + 1;
+    std::vector<Real> block(std::size_t(ldb * K)), front(std::size_t(ldf * K)), update(std::size_t(ldu * K));
+    for (std::size_t k = 0; k < block.size(); ++k) block[k] = 0.5 + Real(k);
+    for (std::size_t k = 0; k < front.size(); ++k) front[k] = -Real(k);
+    for (std::size_t k = 0; k < update.size(); ++k) update[k] = 100.0 + Real(k);
+    std::vector<Real> wantFront = front, wantUpdate = update;
+    for (Int4 k = 0; k < K; ++k)
+      for (Int4 j = 0; j < n; ++j) {
+        const Int4 r = c.pos[std::size_t(j)];
+        Real& dst = r <= NCOLS ? wantFront[std::size_t(k * ldf + r - 1)] : wantUpdate[std::size_t(k * ldu + r - NCOLS - 1)];
+        dst += block[std::size_t(k * ldb + j)];
+      }
+    QFX_SCATTER_ADD(NROWS, NCOLS, n, K, c.pos.data(), block.data(), ldb, front.data(), ldf, update.data(), ldu);
+    EXPECT_EQ(front, wantFront) << ::testing::PrintToString(c.pos);
+    EXPECT_EQ(update, wantUpdate) << ::testing::PrintToString(c.pos);
+  }
+  const std::vector<std::vector<Int4>> equations = {{3, 4, 5}, {2, 4, 5}, {6}};
+  for (const std::vector<Int4>& eq : equations) {
+    const Int ldb = 7, ldf = 4;
+    std::vector<Real> load(std::size_t(ldb * K)), front(std::size_t(ldf * K), 1.0);
+    for (std::size_t k = 0; k < load.size(); ++k) load[k] = Real(k * k);
+    std::vector<Real> want = front;
+    for (Int4 k = 0; k < K; ++k)
+      for (std::size_t i = 0; i < eq.size(); ++i) want[std::size_t(k * ldf) + i] += load[std::size_t(k * ldb + eq[i] - 1)];
+    QFX_GATHER_LOADS(K, Int4(eq.size()), eq.data(), front.data(), ldf, load.data(), ldb);
+    EXPECT_EQ(front, want) << ::testing::PrintToString(eq);
   }
 }
 

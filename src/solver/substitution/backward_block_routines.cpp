@@ -8,6 +8,7 @@
 #include "solver/calls/solver_state.hpp"
 #include "solver/calls/time_tables.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
+#include "solver/substitution/forward_front_blocks.hpp"
 
 namespace pelmox {
 
@@ -18,8 +19,7 @@ void QFX_GATHER_PARENT(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real* F,
   // A child's rows mostly lie in runs of consecutive parent rows: each run is found once and
   // copied as a block for every column.
   for (Int4 j = 0; j < n;) {
-    Int4 e = j + 1;
-    while (e < n && POS[e] == POS[e - 1] + 1) ++e;
+    const Int4 e = rowRunEnd(POS, j, n);
     const Int len = e - j, at = POS[j] - 1;
     if (len == 1) {
       for (Int4 c = 0; c < K; ++c) F[Int(c) * LDF + NCOLS + j] = PARENT[Int(c) * LDP + at];
@@ -99,16 +99,20 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
 }
 
 void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real* G) {
-  for (Int4 j = 0; j < N; ++j) {
+  for (Int4 j = 0; j < N;) {
+    const Int4 e = rowRunEnd(POS, j, N);
     const Real* x = X + Int(POS[j] - 1) * NRHS;
-    std::copy(x, x + NRHS, G + Int(j) * NRHS);
+    std::copy(x, x + Int(e - j) * NRHS, G + Int(j) * NRHS);
+    j = e;
   }
 }
 
 void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X) {
-  for (Int4 j = 0; j < N; ++j) {
+  for (Int4 j = 0; j < N;) {
+    const Int4 e = rowRunEnd(POS, j, N);
     const Real* g = G + Int(j) * NRHS;
-    std::copy(g, g + NRHS, X + Int(POS[j] - 1) * NRHS);
+    std::copy(g, g + Int(e - j) * NRHS, X + Int(POS[j] - 1) * NRHS);
+    j = e;
   }
 }
 

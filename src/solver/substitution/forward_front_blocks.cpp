@@ -19,14 +19,73 @@ Int4 QFX_ROW_POSITIONS(Int4 LENR, Int4 N, const Int4* R, const Int4* V, Int4* P)
   return 0;
 }
 
+bool markRowPositions(Int4 JS, Int4 NROWS, const Int4* ROWS, Int* MAP, Int NEQ) {
+  const Int tag = Int(JS) << 32;
+  for (Int4 i = 0; i < NROWS; ++i) {
+    const Int4 r = ROWS[i];
+    if (r < 1 || r > NEQ) return false;
+    MAP[r] = tag + i + 1;
+  }
+  return true;
+}
+
+Int4 markedRowPositions(Int4 JS, Int4 N, const Int4* V, const Int* MAP, Int NEQ, Int4* P) {
+  const Int tag = Int(JS) << 32;
+  Int4 last = 0;
+  for (Int4 j = 0; j < N; ++j) {
+    const Int4 r = V[j];
+    if (r < 1 || r > NEQ) return -1;
+    const Int m = MAP[r];
+    // Positions must ascend, as a merge finds them: the scatter splits pivot and update rows
+    // at the first position past the pivot rows.
+    if ((m & ~Int(0xffffffff)) != tag || Int4(m - tag) <= last) return -1;
+    P[j] = last = Int4(m - tag);
+  }
+  return 0;
+}
+
 void QFX_GATHER_LOADS(Int4 K, Int4 NCOLS, const Int4* EQ, Real* FRONT, Int LDF, const Real* LOAD,
                       Int LDB) {
+  if (NCOLS < 1) return;
+  // A supernode's pivot equations are consecutive: then each column is one contiguous add.
+  if (EQ[NCOLS - 1] - EQ[0] == NCOLS - 1 && rowRunEnd(EQ, 0, NCOLS) == NCOLS) {
+    for (Int4 k = 0; k < K; ++k) {
+      Real* __restrict__ f = FRONT + Int(k) * LDF;
+      const Real* __restrict__ b = LOAD + Int(k) * LDB + (EQ[0] - 1);
+      for (Int4 i = 0; i < NCOLS; ++i) f[i] += b[i];
+    }
+    return;
+  }
   for (Int4 k = 0; k < K; ++k) {
     Real* f = FRONT + Int(k) * LDF;
     const Real* b = LOAD + Int(k) * LDB - 1;
     for (Int4 i = 0; i < NCOLS; ++i) f[i] += b[EQ[i]];
   }
 }
+
+namespace {
+// DST(POS(j) - SHIFT, k) += BLOCK(j, k) for j in [J0, J1), k < K, run by run of consecutive
+// positions, so that each run is a contiguous add in every column.
+void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int LDBLK, Real* DST,
+             Int LDD, Int4 SHIFT) {
+  for (Int4 j = J0; j < J1;) {
+    const Int4 e = rowRunEnd(POS, j, J1);
+    const Int4 len = e - j;
+    const Real* b = BLOCK + j;
+    Real* d = DST + (POS[j] - 1 - SHIFT);
+    if (len == 1) {
+      for (Int4 k = 0; k < K; ++k) d[Int(k) * LDD] += b[Int(k) * LDBLK];
+    } else {
+      for (Int4 k = 0; k < K; ++k) {
+        Real* __restrict__ dk = d + Int(k) * LDD;
+        const Real* __restrict__ bk = b + Int(k) * LDBLK;
+        for (Int4 i = 0; i < len; ++i) dk[i] += bk[i];
+      }
+    }
+    j = e;
+  }
+}
+}  // namespace
 
 void QFX_SCATTER_ADD(Int4 NROWS, Int4 NCOLS, Int4 N, Int4 K, const Int4* POS, const Real* BLOCK,
                      Int LDBLK, Real* FRONT, Int LDF, Real* UPDATE, Int LDU) {
@@ -35,14 +94,8 @@ void QFX_SCATTER_ADD(Int4 NROWS, Int4 NCOLS, Int4 N, Int4 K, const Int4* POS, co
     p = 0;
     while (p < N && POS[p] <= NCOLS) ++p;
   }
-  for (Int4 k = 0; k < K; ++k) {
-    const Real* b = BLOCK + Int(k) * LDBLK;
-    Real* f = FRONT + Int(k) * LDF - 1;
-    for (Int4 i = 0; i < p; ++i) f[POS[i]] += b[i];
-    if (p == N) continue;
-    Real* u = UPDATE + Int(k) * LDU - 1 - NCOLS;
-    for (Int4 i = p; i < N; ++i) u[POS[i]] += b[i];
-  }
+  addRuns(0, p, K, POS, BLOCK, LDBLK, FRONT, LDF, 0);
+  if (p < N) addRuns(p, N, K, POS, BLOCK, LDBLK, UPDATE, LDU, NCOLS);
 }
 
 Int4 addElementLoadColumns(Int4 M, Int4 NRHS, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS,

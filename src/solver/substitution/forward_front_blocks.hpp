@@ -12,10 +12,30 @@
 
 namespace pelmox {
 
+// The end of the run of consecutive numbers in POS(0..N-1) that starts at J: POS(e) = POS(J) +
+// e - J for J <= e < the end. Rows of a front mostly lie in such runs (a node's freedoms, a
+// supernode's own columns), and a run is one contiguous piece of a column or of a
+// row-interleaved copy.
+inline Int4 rowRunEnd(const Int4* POS, Int4 J, Int4 N) {
+  Int4 e = J + 1;
+  while (e < N && POS[e] == POS[e - 1] + 1) ++e;
+  return e;
+}
+
 // P(1..N) := the 1-based positions of the ascending V(1..N) in the ascending row list
 // R(1..LENR), one forward merge. Returns 0, or -1 when some V(j) is not in R (the search
 // stops at the list's end).
 Int4 QFX_ROW_POSITIONS(Int4 LENR, Int4 N, const Int4* R, const Int4* V, Int4* P);
+
+// Marks the row list ROWS(1..NROWS) of supernode JS in MAP (indexed by equation 1..NEQ, MAP(0)
+// unused): MAP(ROWS(i)) := JS·2^32 + i, so that the positions of a child's rows are looked up
+// instead of merged. Returns false (MAP partly written, still consistent) when a row lies
+// outside 1..NEQ.
+bool markRowPositions(Int4 JS, Int4 NROWS, const Int4* ROWS, Int* MAP, Int NEQ);
+// P(1..N) := the positions of V(1..N) in the row list marked last for JS (markRowPositions).
+// Returns 0, or -1 when some V(j) is not in that list (or outside 1..NEQ), or when the
+// positions do not ascend (V not ascending).
+Int4 markedRowPositions(Int4 JS, Int4 N, const Int4* V, const Int* MAP, Int NEQ, Int4* P);
 
 // FRONT(i, k) += LOAD(EQ(i), k) for the NCOLS pivot equations EQ and K columns; LOAD has
 // leading dimension LDB and starts at the first column wanted.

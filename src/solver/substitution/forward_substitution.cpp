@@ -72,6 +72,10 @@ struct Sweep {
   // Tables sized at the start of the sweep.
   std::vector<Int4> BLK, REL, CPART, ELEQ, HSTATUS;
   std::vector<Int> DPOS, SEP, HEP, INDEX;
+  // Row positions of the supernode being assembled, by equation (markRowPositions); NEQ its
+  // last index.
+  std::vector<Int> rowMap;
+  Int NEQ = 0;
   std::vector<Real> ELLOAD;
   QfxElementWork element;
   Real* ELMAT = nullptr;
@@ -218,10 +222,21 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
 bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
   if (s.NRHS < 1) return true;
   const MmfKey& rs = readStack(s, n);
-  for (Int4 l = s.t.XCHILD(Int4(n.JS + 1)) - 1; l >= s.t.XCHILD(Int4(n.JS)); --l) {
+  const Int4 l0 = s.t.XCHILD(Int4(n.JS)), l1 = s.t.XCHILD(Int4(n.JS + 1));
+  // The positions of the children's rows are looked up in N's marked row list (one pass over
+  // it) rather than merged with it child by child; a row list with an equation outside
+  // 1..NEQ takes the merge, which reports the child's row.
+  const bool mapped = l1 > l0 && n.NCOLS <= n.NROWS &&
+                      markRowPositions(Int4(n.JS), n.NROWS, n.rows, s.rowMap.data(), s.NEQ);
+  for (Int4 l = l1 - 1; l >= l0; --l) {
     const Int4 q = s.t.CHILD(l);
     Int4 p = s.t.XLINDX(q) + ncolsOf(s, q);
     const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
+    if (mapped && markedRowPositions(Int4(n.JS), nq, s.f.LINDX.p + (p - 1), s.rowMap.data(), s.NEQ,
+                                     s.REL.data()) != 0) {
+      QFX_TRACEBACK_PUSH(*s.TRACE, -5, "QFXFS4");
+      return fail(s, c.childAdd);
+    }
     for (Int done = 0; done < s.NRHS; ++p) {
       MmfBlock cb;
       Int4 nr = 0, nc = 0, st = 0;
@@ -232,9 +247,13 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
       }
       const std::size_t before = s.TRACE->entries.size();
       s.T->start(10);
-      QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p,
-             s.REL.data(), FR + done * n.NCOLS, n.NCOLS, UP + done * n.NUPD, n.NUPD, cb.data,
-             *s.TRACE);
+      if (mapped)
+        QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, s.REL.data(), cb.data, nq, FR + done * n.NCOLS, n.NCOLS,
+                        UP + done * n.NUPD, n.NUPD);
+      else
+        QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p,
+               s.REL.data(), FR + done * n.NCOLS, n.NCOLS, UP + done * n.NUPD, n.NUPD, cb.data,
+               *s.TRACE);
       s.T->stop(10);
       if (s.TRACE->entries.size() != before) {
         MMFREL(rs, p, nr, nc, cb, st);
@@ -452,10 +471,12 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   if (!sized(s.BLK, MAXFRT / 64 + 4) || !sized(s.DPOS, MAXSUP + 1) || !sized(s.REL, MAXFRT) ||
       !sized(s.CPART, s.NRHS / 64 + 3) || !sized(s.SEP, D30 + 1) || !sized(s.HEP, D30 + 1) ||
       !sized(s.ELEQ, PSTEQ) || !sized(s.INDEX, D27 + 1) || !sized(s.HSTATUS, D27) ||
-      !sized(s.ELLOAD, s.LDB == 0 ? std::max(D25 * s.NRHS, maxEL) : 0)) {
+      !sized(s.ELLOAD, s.LDB == 0 ? std::max(D25 * s.NRHS, maxEL) : 0) ||
+      !sized(s.rowMap, INFO(8) + 1)) {
     s.code = -3;
     return finish();
   }
+  s.NEQ = INFO(8);
   s.S = std::max(D25 * (D25 + 1) / 2, D27);
   try {
     s.element.IW.reserve(std::size_t(std::max<Int>(D27, 1)));
