@@ -719,10 +719,14 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   // chunk is opened now (its step's first store call, which nothing in the store precedes) and
   // the threads write their factor parts straight into it, where the fronts' partitions will
   // be handed out in plan order: nothing is copied and no private factor memory is touched.
-  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0;
+  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0 && r.KEYF[0] >= 1 &&
+                  std::size_t(r.KEYF[0]) <= mmfStore.matrices.size();
   for (Int JS = 2; JS <= subs.back().LAST && oneChunk; ++JS) oneChunk = plan(r, JS, 3) == 0;
   if (oneChunk) {
-    if (!openChunkAt(r, 1)) return r.NGRP + 1;
+    if (!openChunkAt(r, 1)) {
+      r.kept = nullptr;
+      return r.NGRP + 1;
+    }
     r.chunkOpenedAhead = 1;
     const MmfMatrix& m = mmfStore.matrices[std::size_t(r.KEYF[0] - 1)];
     if (m.chunk.memory && m.chunk.nextFree == 1 && m.head.next == &m.tail &&
