@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
+#include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/factorisation/front_layout.hpp"
@@ -47,12 +48,15 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
 
   // Factorises MODEL (Cholesky or LDLt of K - SIGMA*I) on THREADS factorisation threads, the
   // memory limit roomy enough for the whole factor beside the threads' private areas; with a
-  // CEILING, the store refuses memory requests of more words (the factor's chunk).
-  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads, Int ceiling = -1) {
+  // CEILING, the store refuses memory requests of more words (the factor's chunk); with
+  // FRESH, large areas come zero from the system (the store says so of their partitions).
+  Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads, Int ceiling = -1,
+              bool fresh = false) {
     resetSolverRecords();
     print_->fresh();
     maintenance_->fresh();
     start(model, ldlt, 1.0e7, sigma);
+    if (fresh) releaseKeptReals();
     qfxState.factorisationThreads = threads;
     mmfStore.allocationCeiling = ceiling;
     Outcome o;
@@ -179,10 +183,12 @@ TEST_F(SubtreeParallelFactorisation, FrontTeamLeavesTheSequentialFactorBitwise) 
 TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSequentialRun) {
   // Cholesky of K - sigma*I, indefinite: the first front in plan order with a negative pivot
   // fails; the threads' other subtrees are discarded and the failure report, the row lists and
-  // PIVCHK are those of the one-thread run.
+  // PIVCHK are those of the one-thread run. The factor's chunk comes zero from the system, so
+  // that the fronts the caller steps again after the thread's failure must be cleared of what
+  // the thread wrote there, although the store knows their words as never used.
   const HostModel cube = cubeModel(10);
   const Outcome one = run(cube, false, 1.5, 1);
-  const Outcome four = run(cube, false, 1.5, 4);
+  const Outcome four = run(cube, false, 1.5, 4, -1, true);
   ASSERT_NE(one.ierr, 0);
   EXPECT_LT(one.info[33], one.info[10]) << "the failing supernode lies below the root";
   EXPECT_FALSE(one.maintenance.empty());

@@ -74,11 +74,11 @@ struct Run {
   bool stackMade[2] = {false, false};
   Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
-  // Supernode whose chunk the threads' set-up opened ahead of its step (0 none), and whether
-  // threads write factor parts straight into that chunk: its partitions are then cleared
-  // whatever the store says of them (a thread that failed may have written there).
+  // Supernode whose chunk the threads' set-up opened ahead of its step (0 none); whether the
+  // next factor partition is cleared whatever the store says of it (a subtree's front that a
+  // thread may have written into the chunk before it failed).
   Int chunkOpenedAhead = 0;
-  bool chunkWrittenAhead = false;
+  bool clearFactor = false;
   Int K = 0;          // current group
   // Work areas.
   std::vector<Int4> BLK, PART;
@@ -99,10 +99,40 @@ struct Run {
   // With more than one thread: the team that adds large children's updates, started at the
   // first of them.
   std::unique_ptr<QfxFrontTeam> team;
-  Real* factorAhead = nullptr;  // the factor chunk the threads write into, or null
+  bool subtreesRunning = false;  // the subtrees' threads run: no team meanwhile
+  Real* factorAhead = nullptr;   // the factor chunk the threads write into, or null
   // Words of a child's update partition read from file for one front partition.
   std::vector<Real> childWords;
 };
+
+// The front team, started at its first use; null with one thread and while the subtrees'
+// threads run.
+QfxFrontTeam* frontTeam(Run& r) {
+  if (r.threads < 2 || r.subtreesRunning) return nullptr;
+  if (!r.team) {
+    try {
+      r.team = std::make_unique<QfxFrontTeam>(r.threads);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return r.team->size() >= 2 ? r.team.get() : nullptr;
+}
+
+// Runs PART(a, b) over [0, N) cut into ranges: on the front team's threads when there is one
+// and N is at least kQfxTeamWords, else at once on the caller.
+constexpr Int kQfxTeamWords = Int{1} << 15;
+template <class F>
+void overRanges(Run& r, Int n, F&& part) {
+  QfxFrontTeam* team = n >= kQfxTeamWords ? frontTeam(r) : nullptr;
+  if (!team) {
+    part(Int{0}, n);
+    return;
+  }
+  const Int parts = std::min<Int>(2 * team->size(), n / (kQfxTeamWords / 4));
+  auto range = [&](Int k) { part(n * k / parts, n * (k + 1) / parts); };
+  team->run(parts, range);
+}
 
 Int4 plan(const Run& r, Int JS, int word) { return r.tree.STKPLN.p[(JS - 1) * 8 + (word - 1)]; }
 Int ncolOf(const Run& r, Int JS) { return r.tree.XSUPER(Int4(JS + 1)) - r.tree.XSUPER(Int4(JS)); }
@@ -131,8 +161,10 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
     return false;
   }
-  if (zero && (!b.zeroed || (r.chunkWrittenAhead && key[0] == r.KEYF[0])))
-    std::fill(b.data, b.data + len, 0.0);
+  if (zero && (!b.zeroed || (r.clearFactor && key[0] == r.KEYF[0]))) {
+    Real* p = b.data;
+    overRanges(r, len, [p](Int from, Int to) { std::fill(p + from, p + to, 0.0); });
+  }
   return true;
 }
 
@@ -234,16 +266,10 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     if (add) {
       r.T->start(10);
       const Int U = orderOf(r, E) - ncolOf(r, E);
-      const bool large = r.threads > 1 && U * (U + 1) / 2 >= kQfxTeamEntries;
-      if (large && !r.team) {
-        try {
-          r.team = std::make_unique<QfxFrontTeam>(r.threads);
-        } catch (const std::bad_alloc&) {
-        }
-      }
-      if (large && r.team) ++qfxState.teamUpdates;
+      QfxFrontTeam* team = U * (U + 1) / 2 >= kQfxTeamEntries ? frontTeam(r) : nullptr;
+      if (team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, r.team.get());
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team);
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
@@ -615,20 +641,9 @@ void groupLoop(Run& r, Int& count, Int K0) {
   }
 }
 
-// Copies N reals FROM to TO, shared among the team's threads when there is a team (the threads
-// of the subtrees have finished then) and N is large.
+// Copies N reals FROM to TO (on the front team when N is large).
 void copyReals(Run& r, const Real* from, Int n, Real* to) {
-  constexpr Int kShared = Int{1} << 15;
-  if (!r.team || r.team->size() < 2 || n < kShared) {
-    std::copy(from, from + n, to);
-    return;
-  }
-  const Int parts = std::min<Int>(2 * r.team->size(), n / (kShared / 4));
-  auto part = [&](Int k) {
-    const Int a = n * k / parts, b = n * (k + 1) / parts;
-    std::copy(from + a, from + b, to + a);
-  };
-  r.team->run(parts, part);
+  overRanges(r, n, [from, to](Int a, Int b) { std::copy(from + a, from + b, to + a); });
 }
 
 // The store calls and counts of front JS of a subtree a thread has factorised into R, as the
@@ -682,11 +697,13 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
 
   QfxKeptGroups kept;
   std::vector<Int> subOf;         // subtree of each supernode that a thread factorises, or -1
+  std::vector<char> threaded;     // supernodes a thread may have factorised
   std::vector<char> closes;       // groups that complete a subtree
   try {
     kept.groups.resize(std::size_t(KL + 1));
     kept.rowSumMax.assign(std::size_t(KL + 1), (*r.PIVCHK)[3]);
     subOf.assign(std::size_t(r.NS + 2), -1);
+    threaded.assign(std::size_t(r.NS + 2), 0);
     closes.assign(std::size_t(KL + 1), 0);
   } catch (const std::bad_alloc&) {
     return 1;
@@ -713,16 +730,19 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   // chunk is opened now (its step's first store call, which nothing in the store precedes) and
   // the threads write their factor parts straight into it, where the fronts' partitions will
   // be handed out in plan order: nothing is copied and no private factor memory is touched.
-  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0;
+  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0 && r.KEYF[0] >= 1 &&
+                  std::size_t(r.KEYF[0]) <= mmfStore.matrices.size();
   for (Int JS = 2; JS <= subs.back().LAST && oneChunk; ++JS) oneChunk = plan(r, JS, 3) == 0;
   if (oneChunk) {
-    if (!openChunkAt(r, 1)) return r.NGRP + 1;
+    if (!openChunkAt(r, 1)) {
+      r.kept = nullptr;
+      return r.NGRP + 1;
+    }
     r.chunkOpenedAhead = 1;
     const MmfMatrix& m = mmfStore.matrices[std::size_t(r.KEYF[0] - 1)];
     if (m.chunk.memory && m.chunk.nextFree == 1 && m.head.next == &m.tail &&
         m.chunk.size >= r.fac.XLNZ(subs.back().LAST + 1) - 1) {
       in.factorArea = r.factorAhead = m.chunk.memory;
-      r.chunkWrittenAhead = true;
     }
   }
   const int blasThreads = openblas_get_num_threads();
@@ -759,6 +779,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
     }
   };
   std::vector<std::thread> pool;
+  r.subtreesRunning = true;
   try {
     for (std::size_t t = 0; t < std::min<std::size_t>(std::size_t(r.threads), ns); ++t) pool.emplace_back(worker);
   } catch (...) {
@@ -776,6 +797,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
     cv.notify_all();
     for (std::thread& t : pool) t.join();
     pool.clear();
+    r.subtreesRunning = false;
     if (blasThreads != 1) openblas_set_num_threads(blasThreads);
   };
 
@@ -834,7 +856,8 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   for (std::size_t i = 0; i < ns; ++i)
     if (subs[i].GROUP1 <= prepared) {
       ++eligible;
-      for (Int js = subs[i].FIRST; js <= subs[i].LAST; ++js) subOf[std::size_t(js)] = Int(i);
+      for (Int js = subs[i].FIRST; js <= subs[i].LAST; ++js)
+        subOf[std::size_t(js)] = Int(i), threaded[std::size_t(js)] = 1;
     }
   // Fronts outside the subtrees (their ancestors) wait for every thread, then have BLAS's
   // threads again.
@@ -879,15 +902,17 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
           finish();
 
         }
+        r.clearFactor = r.factorAhead && threaded[std::size_t(JS)];
         if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
         else bigStep(r, JS);
+        r.clearFactor = false;
       }
       if (r.IERR != 0) failedJS = JS;
     }
   }
   finish();
   r.kept = nullptr;
-  r.factorAhead = nullptr, r.chunkWrittenAhead = false;
+  r.factorAhead = nullptr;
   const Int through = r.keptThrough;
   r.keptThrough = 0;
   if (r.IERR == 0) return through + 1;

@@ -1,7 +1,9 @@
 // Independent subtrees of the assembly tree factorised in threads of their own. The caller
 // fetches every element group in plan order first and keeps it (QfxKeptGroups), then threads
-// assemble and eliminate whole subtrees into private memory; the caller replays the store
-// calls of each finished front in plan order. A worker adds its children's updates and its
+// assemble and eliminate whole subtrees into private memory (the factor parts, where the
+// caller has opened the factor's chunk ahead, straight into the chunk's words that the store
+// will hand those fronts); the caller replays the store calls of each finished front in plan
+// order. A worker adds its children's updates and its
 // elements in the order of the sequential run and calls the same kernels, so that its factor
 // is bitwise that of the sequential run. Private areas are sized from the front sizes before
 // the subtree starts; a worker that meets any failure stops and reports it, and the caller
