@@ -557,6 +557,13 @@ bool mmfChunkFits(const MmfKey& KEY, Int SIZE) {
          S().memUsed + SIZE <= S().memLimit;
 }
 
+Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS) {
+  ensureInitialised();
+  const MmfMatrix* m = matrixOf(KEY[0]);
+  if (!m || !m->chunk.memory || m->chunk.nextFree != 1 || m->head.next != &m->tail) return nullptr;
+  return m->chunk.size >= WORDS ? m->chunk.memory : nullptr;
+}
+
 void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
             const Int4* INFO) {
   IERR = 0;

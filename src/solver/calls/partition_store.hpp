@@ -138,6 +138,10 @@ bool mmfChunkFits(const MmfKey& KEY, Int SIZE);
 // with other dimensions, -811 link, -812 memory. A chunk too small gives an own block.
 void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
             const Int4* INFO = nullptr);
+// The memory of matrix KEY's chunk while it is open, holds no partition yet and has at least
+// WORDS words; null otherwise. The partitions made next are placed in it one after the other
+// from its first word, so a caller may fill their words ahead of making them.
+Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS);
 // Hands out partition IDX (0: the last index), reading it from file when paged out. IERR -800
 // not found, -812 memory, -820 never stored, -824 read failure, 802 (warning) when BLOCK was
 // still associated.

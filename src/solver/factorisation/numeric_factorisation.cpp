@@ -739,11 +739,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
       return r.NGRP + 1;
     }
     r.chunkOpenedAhead = 1;
-    const MmfMatrix& m = mmfStore.matrices[std::size_t(r.KEYF[0] - 1)];
-    if (m.chunk.memory && m.chunk.nextFree == 1 && m.head.next == &m.tail &&
-        m.chunk.size >= r.fac.XLNZ(subs.back().LAST + 1) - 1) {
-      in.factorArea = r.factorAhead = m.chunk.memory;
-    }
+    in.factorArea = r.factorAhead = mmfEmptyChunk(r.KEYF, r.fac.XLNZ(subs.back().LAST + 1) - 1);
   }
   const int blasThreads = openblas_get_num_threads();
   if (blasThreads != 1) openblas_set_num_threads(1);
