@@ -367,7 +367,7 @@ TEST_F(BackwardSolve, BlockRoutines) {
     for (std::size_t j = 0; j < 6; ++j)
       for (std::size_t c = 0; c < std::size_t(nrhs); ++c)
         want[j * nrhs + c] = X[std::size_t(rowsInRuns[j] - 1) * nrhs + c];
-    copyInterleavedRows(6, rowsInRuns, X.data(), nrhs, G.data());
+    EXPECT_TRUE(copyInterleavedRows(6, rowsInRuns, X.data(), 10, nrhs, G.data()));
     EXPECT_EQ(G, want);
     std::vector<Real> Y(X.size(), -1.0), wantY(X.size(), -1.0);
     for (std::size_t j = 0; j < 6; ++j)
@@ -375,6 +375,11 @@ TEST_F(BackwardSolve, BlockRoutines) {
         wantY[std::size_t(rowsInRuns[j] - 1) * nrhs + c] = X[std::size_t(rowsInRuns[j] - 1) * nrhs + c];
     placeInterleavedRows(6, rowsInRuns, G.data(), nrhs, Y.data());
     EXPECT_EQ(Y, wantY);
+    // A row outside 1..LIMIT, alone or ending a run, is refused.
+    const Int4 pastTheEnd[3] = {8, 9, 11}, endsARun[2] = {9, 10}, zero[2] = {0, 1};
+    EXPECT_FALSE(copyInterleavedRows(3, pastTheEnd, X.data(), 10, nrhs, G.data()));
+    EXPECT_FALSE(copyInterleavedRows(2, endsARun, X.data(), 9, nrhs, G.data()));
+    EXPECT_FALSE(copyInterleavedRows(2, zero, X.data(), 10, nrhs, G.data()));
   }
   // A kernel failure (front rows below its columns) sets INFO(33)/(34) and the status, and is
   // silent with a negative message switch.

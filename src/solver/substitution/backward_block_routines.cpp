@@ -98,13 +98,16 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
   }
 }
 
-void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real* G) {
+bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G) {
   for (Int4 j = 0; j < N;) {
     const Int4 e = rowRunEnd(POS, j, N);
+    // The run's rows are consecutive: its first and last bound all of them.
+    if (POS[j] < 1 || POS[e - 1] > LIMIT) return false;
     const Real* x = X + Int(POS[j] - 1) * NRHS;
     std::copy(x, x + Int(e - j) * NRHS, G + Int(j) * NRHS);
     j = e;
   }
+  return true;
 }
 
 void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X) {

@@ -33,8 +33,9 @@ void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real
 void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* X,
                             Int4 NRHS);
 // G((j-1)*NRHS + c) = X(c, POS(j)) for j = 1..N, c = 1..NRHS: whole rows of the row-interleaved
-// X one after the other (G is the transposed block of those rows, leading dimension NRHS).
-void copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int4 NRHS, Real* G);
+// X (rows 1..LIMIT) one after the other (G is the transposed block of those rows, leading
+// dimension NRHS). False, G partly written, when some POS(j) lies outside 1..LIMIT.
+bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G);
 // X(c, POS(j)) = G((j-1)*NRHS + c): the inverse of copyInterleavedRows.
 void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X);
 // As QFX_FRONT_BACKWARD on the transposed front FT (NRHS x NROWS, front row j's NRHS values at

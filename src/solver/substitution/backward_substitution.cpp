@@ -233,8 +233,15 @@ bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
     // from B, the ancestors' rows copied whole from RX, where they lie the same way.
     T->op(1, 10, level);
     interleaveRows(B.data, NCOLS, NCOLS, NRHS, FW);
-    copyInterleavedRows(NROWS - NCOLS, rowList(JS) + NCOLS, RX, Int4(NRHS), FW + Int(NCOLS) * NRHS);
+    // The copy checks the rows (equations 1..NEQ) as it reads them, so that the row list is
+    // read once; the sweep has not checked them for this step.
+    const bool rowsOk =
+        copyInterleavedRows(NROWS - NCOLS, rowList(JS) + NCOLS, RX, NEQ, Int4(NRHS), FW + Int(NCOLS) * NRHS);
     T->op(2, 10, level);
+    if (!rowsOk) {
+      MMFREL(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
+      return fail(-55);
+    }
     if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, FW, NRHS, true)) return false;
     T->op(1, 9, level);
     placeInterleavedRows(NCOLS, rowList(JS), FW, Int4(NRHS), RX);
@@ -632,17 +639,9 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       // Position of every off-diagonal row of JS in its parent's row list (both ascending);
       // a row the parent does not hold would gather from outside its front. Gathered from
       // OUT, a row must be an equation.
-      Int4 missing = 0;
-      if (direct) {
-        // One pass without early exit (vectorised): any row outside 1..NEQ.
-        const Int4* rows = rowList(JS);
-        const std::uint32_t top = std::uint32_t(NEQ);
-        bool outside = false;
-        for (Int4 j = NCOLS; j < NROWS; ++j) outside |= std::uint32_t(rows[j] - 1) >= top;
-        if (outside) missing = -1;
-      } else {
-        missing = QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
-      }
+      // Into an array the rows are checked below, or by the in-memory step's copy.
+      const Int4 missing =
+          direct ? 0 : QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
       T->op(2, 2, level);
       if (missing != 0) {
         IERR = -55;
@@ -660,6 +659,17 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       }
       MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
       if (st >= 0 && nc < NRHS) inMem = false;
+    }
+    if (direct && P > 0 && !(inMem && tree.SUPSEP(Int4(JS)) <= 0)) {
+      // One pass without early exit (vectorised): any row outside 1..NEQ.
+      const Int4* rows = rowList(JS);
+      const std::uint32_t top = std::uint32_t(NEQ);
+      bool outside = false;
+      for (Int4 j = NCOLS; j < NROWS; ++j) outside |= std::uint32_t(rows[j] - 1) >= top;
+      if (outside) {
+        IERR = -55;
+        break;
+      }
     }
     if (inMem ? !(direct ? directStep(JS, P, NROWS, NCOLS, NBLK) : inMemoryStep(JS, P, NROWS, NCOLS, NBLK))
               : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))

@@ -75,6 +75,13 @@ void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int L
     Real* d = DST + (POS[j] - 1 - SHIFT);
     if (len == 1) {
       for (Int4 k = 0; k < K; ++k) d[Int(k) * LDD] += b[Int(k) * LDBLK];
+    } else if (len == 3) {
+      // A node's three freedoms: the most common run in a solid model.
+      for (Int4 k = 0; k < K; ++k) {
+        Real* dk = d + Int(k) * LDD;
+        const Real* bk = b + Int(k) * LDBLK;
+        dk[0] += bk[0], dk[1] += bk[1], dk[2] += bk[2];
+      }
     } else {
       for (Int4 k = 0; k < K; ++k) {
         Real* __restrict__ dk = d + Int(k) * LDD;
