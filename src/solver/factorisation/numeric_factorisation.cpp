@@ -414,13 +414,17 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
   } else if (elements) {
     addElementRowSums(r, Int(r.ELMATS.size()));
   }
+  // Partition P's front columns before its first, and the matrix that holds it (the factor
+  // for pivot columns, else the front's update stack).
+  auto columnsBefore = [&](Int4 p) { return r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)] - 1; };
+  auto keyOf = [&](Int4 c0) -> const MmfKey& { return c0 < f.NCOL ? r.KEYF : stackOf(r, JS); };
   // Creates partition P (its first front column C0 + 1) and assembles it; it stays borrowed.
   auto assemble = [&](Int4 p, MmfBlock& part) -> bool {
-    const Int4 c0 = r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)] - 1;
-    const Int4 NCP = r.BLK[std::size_t(r.PART[std::size_t(p)] - 1)] - 1 - c0;
+    const Int4 c0 = columnsBefore(p);
+    const Int4 NCP = columnsBefore(p + 1) - c0;
     const Int LEN = r.XCOL[std::size_t(c0 + NCP)] - r.XCOL[std::size_t(c0)];
     const Int4 R0 = f.N - c0;
-    const MmfKey& key = c0 < f.NCOL ? r.KEYF : stackOf(r, JS);
+    const MmfKey& key = keyOf(c0);
     if (!newPartition(r, key, idx0 + c0, LEN, NCP, part)) return failed(r, -590, "MMFNEW");
     const Int4 LAST = f.IDX[c0 + NCP - 1];
     const Int F = r.XCOL[std::size_t(c0)] - 1;
@@ -508,9 +512,8 @@ bool partitionedAssembly(Run& r, Int JS, const Front& f, bool& ONEPART, Int4& NP
     for (Int4 p = 1; p <= NPART; ++p) {
       MmfBlock part;
       if (!assemble(p, part)) return false;
-      const Int4 c0 = r.BLK[std::size_t(r.PART[std::size_t(p - 1)] - 1)] - 1;
-      const MmfKey& key = c0 < f.NCOL ? r.KEYF : stackOf(r, JS);
-      if (!putPartition(r, key, idx0 + c0, Int(part.rows), part)) return failed(r, -810, "MMFPUT");
+      const Int4 c0 = columnsBefore(p);
+      if (!putPartition(r, keyOf(c0), idx0 + c0, Int(part.rows), part)) return failed(r, -810, "MMFPUT");
     }
   }
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
