@@ -2,7 +2,9 @@
 // Y against dsymm of the dense assembled matrix (LAPACK's BLAS on the same matrix) for a
 // single front of 130 columns (remainder block first), a chain of 65-freedom nodes and a HEX8
 // cube, in memory, out of memory in case B and case C (partition chains of the smallest
-// memory limit); the refusals and the kept product.
+// memory limit), with one vector, several, and more than the widths moved as fixed rows, and
+// with a retained node (its block between retained freedoms takes no part: the reference
+// leaves it out); the refusals and the kept product.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ class StoredSystemProduct : public FactorisedModel {
   }
 };
 
+// MODEL with the freedoms of its last node retained.
+HostModel lastNodeRetained(HostModel model) {
+  const Int4 n = model.freedoms.back();
+  std::fill(model.status.end() - n, model.status.end(), 2);
+  return model;
+}
+
 HostModel cube3() {
   const Hex8Cube c = makeHex8Cube(3);
   HostModel m;
@@ -45,6 +54,7 @@ TEST_F(StoredSystemProduct, ProductEqualsDsymmInMemoryAndOutOfMemory) {
     Int scale;    // the limit the product uses, times the stored one
     const char* mode;
     Int4 nrhs;    // one vector is swept in place, several through row-interleaved copies
+    Int retained = 0;  // equations of retained supernodes
   };
   const Row rows[] = {{"block 130 in memory", blockModel(130), 0.0, 1, nullptr, 3},
                       {"block 130 case C", blockModel(130), 1.0, 1, "Case C", 3},
@@ -52,7 +62,13 @@ TEST_F(StoredSystemProduct, ProductEqualsDsymmInMemoryAndOutOfMemory) {
                       {"chain case C", chainModel(4, 65), 1.0, 1, nullptr, 3},
                       {"cube in memory", cube3(), 0.0, 1, nullptr, 3},
                       {"cube in memory, one vector", cube3(), 0.0, 1, nullptr, 1},
-                      {"chain case C, one vector", chainModel(4, 65), 1.0, 1, nullptr, 1}};
+                      {"chain case C, one vector", chainModel(4, 65), 1.0, 1, nullptr, 1},
+                      {"cube in memory, 17 vectors", cube3(), 0.0, 1, nullptr, 17},
+                      {"chain case C, 17 vectors", chainModel(4, 65), 1.0, 1, nullptr, 17},
+                      {"chain, last node retained", lastNodeRetained(chainModel(4, 20)), 0.0, 1,
+                       nullptr, 3, 20},
+                      {"chain, last node retained, 17 vectors",
+                       lastNodeRetained(chainModel(4, 20)), 0.0, 1, nullptr, 17, 20}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     resetSolverRecords();
@@ -69,8 +85,18 @@ TEST_F(StoredSystemProduct, ProductEqualsDsymmInMemoryAndOutOfMemory) {
     std::vector<Real> y(std::size_t(ld * nrhs), 5.0);
     const QfxTraceback t = multiply(ld, nrhs, x, y.data());
     ASSERT_TRUE(t.empty()) << t.entries.back().code;
-    // The reference: dsymm of the dense matrix on the same X.
+    // The reference: dsymm of the dense matrix on the same X, without the entries between two
+    // retained equations.
     std::vector<Real> A = denseMatrix(), ref(std::size_t(n * nrhs), 0.0), x0(ref.size());
+    std::vector<bool> retained(std::size_t(n), false);
+    const QfxTreeView tv = tree();
+    for (Int4 js = 1; js <= qfxState.INFO(11); ++js)
+      for (Int4 e = tv.XSUPER(js); e < tv.XSUPER(js + 1) && tv.SUPSEP(js) > 0; ++e)
+        retained[std::size_t(e - 1)] = true;
+    for (Int j = 0; j < n; ++j)
+      for (Int i = 0; i < n; ++i)
+        if (retained[std::size_t(i)] && retained[std::size_t(j)]) A[std::size_t(j * n + i)] = 0.0;
+    EXPECT_EQ(std::count(retained.begin(), retained.end(), true), r.retained);
     for (Int k = 0; k < nrhs; ++k)
       for (Int i = 0; i < n; ++i) x0[std::size_t(k * n + i)] = x[k * ld + i];
     int nn = int(n), nr = int(nrhs);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
@@ -38,12 +39,15 @@ void layoutLines(Int unit, Int lnlcol, Int len) {
 
 // The vectors as the sweep reads and adds them: the caller's blocks (element (e, i) at
 // (e-1) + i·LD), or their row-interleaved copies (at (e-1)·NRHS + i), in which a row's NRHS
-// values share a cache line.
+// values share a cache line. With ownRowsStored, the copy of Y is cleared only outside the
+// swept supernodes' own columns, and each supernode stores its own rows' sums instead of
+// adding them (see clearRowsNotOwned).
 struct VectorRows {
   const Real* x;
   Real* y;
   Int ld;
   bool interleaved;
+  bool ownRowsStored = false;
 };
 
 // Gives an area of the large-memory routines back.
@@ -51,15 +55,63 @@ struct ReleaseReals {
   void operator()(Real* p) const noexcept { releaseReals(p); }
 };
 
+// Row widths (vectors per call) whose interleaved rows are moved with the width fixed at
+// compile time: a row is then a few register moves with no call or loop around it, which at
+// a hundred-odd rows per supernode and a few columns costs less than finding runs of rows.
+using FixedWidths = std::integer_sequence<int, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16>;
+
+// Calls F(std::integral_constant<int, W>) when N is one of the widths W...; false otherwise.
+template <int... W, class F>
+bool withFixedWidth(Int N, std::integer_sequence<int, W...>, F&& f) {
+  return ((N == W && (f(std::integral_constant<int, W>{}), true)) || ...);
+}
+
+// The interleaved gather of gatherRows for W vectors, and the same rows of the copy of Y
+// asked into the cache for writing.
+template <int W>
+void gatherFixed(const Real* __restrict__ X, Real* Y, const Int4* rows, Int R,
+                 Real* __restrict__ G) {
+  X -= W, Y -= W;
+  for (Int j = 0; j < R; ++j) {
+    std::memcpy(G + j * W, X + rows[j] * W, W * sizeof(Real));
+    __builtin_prefetch(Y + rows[j] * W, 1);
+    __builtin_prefetch(Y + rows[j] * W + (W - 1), 1);
+  }
+}
+
+// The interleaved adding back of scatterAddRows for W vectors from row J0 on.
+template <int W>
+void scatterAddFixed(Real* __restrict__ Y, const Int4* rows, Int J0, Int R,
+                     const Real* __restrict__ P) {
+  Y -= W;
+  for (Int j = J0; j < R; ++j) {
+    Real* y = Y + rows[j] * W;
+    const Real* p = P + j * W;
+    for (int i = 0; i < W; ++i) y[i] += p[i];
+  }
+}
+
 // G(j, i) = X(rows(j), i), j < R, i < NRHS (G row-interleaved: (j, i) at j·NRHS + i). A run
-// of consecutive row numbers is one piece of the interleaved copy, moved as a whole.
+// of consecutive row numbers is one piece of the interleaved copy, moved as a whole; the same
+// rows of the copy of Y are asked into the cache for writing, so that they are near when the
+// product is added after the kernels have streamed the stored matrix through it.
 void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, Real* __restrict__ G) {
+  if (V.interleaved && withFixedWidth(NRHS, FixedWidths{}, [&](auto w) {
+        gatherFixed<decltype(w)::value>(V.x, V.y, rows, R, G);
+      }))
+    return;
   if (V.interleaved) {
     const Real* X = V.x - NRHS;
+    const char* Y = reinterpret_cast<const char*>(V.y - NRHS);
+    const Int row = NRHS * Int(sizeof(Real));
     for (Int j = 0; j < R;) {
       Int n = 1;
       while (j + n < R && rows[j + n] == rows[j] + n) ++n;
       std::memcpy(G + j * NRHS, X + rows[j] * NRHS, std::size_t(n * NRHS) * sizeof(Real));
+      const char* y = Y + rows[j] * row;
+      const char* end = y + n * row;
+      for (; y < end; y += 64) __builtin_prefetch(y, 1);
+      __builtin_prefetch(end - 1, 1);
       j += n;
     }
     return;
@@ -81,29 +133,68 @@ inline void addInto(Real* __restrict__ y, const Real* __restrict__ p, Int N) {
   for (; k < N; ++k) y[k] += p[k];
 }
 
-// Y(rows(j), i) += P(j, i), j < R, i < NRHS (P row-interleaved like G); a run of consecutive
-// row numbers is one piece of the interleaved copy.
-void scatterAddRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, const Real* P) {
+// Y(rows(j), i) += P(j, i), j < R, i < NRHS (P row-interleaved like G), and P cleared for
+// the next supernode; a run of consecutive row numbers is one piece of the interleaved copy.
+// With ownRowsStored, the first C rows (the supernode's own columns, of which Y holds nothing
+// yet) are stored: the same values as added to a cleared row, since P is never -0.
+void scatterAddRows(const VectorRows& V, const Int4* rows, Int R, Int C, Int NRHS, Real* P) {
   if (V.interleaved) {
     Real* Y = V.y - NRHS;
-    for (Int j = 0; j < R;) {
+    Int j = 0;
+    if (V.ownRowsStored) {
+      std::memcpy(Y + rows[0] * NRHS, P, std::size_t(C * NRHS) * sizeof(Real));
+      j = C;
+    }
+    const bool fixed = withFixedWidth(NRHS, FixedWidths{}, [&](auto w) {
+      scatterAddFixed<decltype(w)::value>(V.y, rows, j, R, P);
+    });
+    for (j = fixed ? R : j; j < R;) {
       Int n = 1;
       while (j + n < R && rows[j + n] == rows[j] + n) ++n;
       addInto(Y + rows[j] * NRHS, P + j * NRHS, n * NRHS);
       j += n;
     }
+    std::memset(P, 0, std::size_t(R * NRHS) * sizeof(Real));
     return;
   }
   for (Int j = 0; j < R; ++j) {
     Real* y = V.y + (rows[j] - 1);
-    const Real* p = P + j * NRHS;
-    for (Int i = 0; i < NRHS; ++i) y[i * V.ld] += p[i];
+    Real* p = P + j * NRHS;
+    for (Int i = 0; i < NRHS; ++i) y[i * V.ld] += p[i], p[i] = 0.0;
   }
+}
+
+// Clears the rows of the copy YR (NEQ x NRHS, row-interleaved) that no swept supernode owns:
+// those of supernodes that take no part and any outside every supernode. A swept supernode's
+// own columns lead its row list, and the row lists of the supernodes swept before it (higher
+// numbers, later columns) hold only their own and later equations, so its own rows receive
+// their first sum from it. False, with nothing cleared, when the supernodes do not lie so.
+bool clearRowsNotOwned(const QfxTreeView& t, const QfxFactorView& f, Int NS, Int NEQ, Int NRHS,
+                       Real* YR) {
+  Int next = 1;
+  for (Int4 JS = 1; JS <= NS; ++JS) {
+    const Int4 a = t.XSUPER(JS), C = t.XSUPER(JS + 1) - a;
+    if (t.SUPSEP(JS) > 0 || C < 1) continue;
+    const Int4* rows = f.LINDX.p + (t.XLINDX(JS) - 1);
+    if (a < next || a + C - 1 > NEQ || t.XLINDX(JS + 1) - t.XLINDX(JS) < C) return false;
+    for (Int4 j = 0; j < C; ++j)
+      if (rows[j] != a + j) return false;
+    next = a + C;
+  }
+  next = 1;
+  for (Int4 JS = 1; JS <= NS + 1; ++JS) {
+    const Int4 a = JS <= NS ? t.XSUPER(JS) : Int4(NEQ + 1);
+    const Int4 C = JS <= NS ? t.XSUPER(JS + 1) - a : 0;
+    if (JS <= NS && (t.SUPSEP(JS) > 0 || C < 1)) continue;
+    std::memset(YR + (next - 1) * NRHS, 0, std::size_t((a - next) * NRHS) * sizeof(Real));
+    next = a + C;
+  }
+  return true;
 }
 
 // QFXML1: the supernode sweep.
 Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const MmfKey& key,
-           const VectorRows& V, Int4 NRHS, MulTimer& T) {
+           const VectorRows& V, Int4 NRHS, MulTimer& T, Int4& reached) {
   T.op(1, 4);
   const Int NS = INFO(11), MAXFRT = std::max<Int>(INFO(14), 1), unit = INFO(50),
             level = INFO(49);
@@ -125,6 +216,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
     return -4;
   }
   for (Int4 JS = Int4(NS); JS >= 1; --JS) {
+    reached = JS;
     if (t.SUPSEP(JS) > 0) continue;
     const Int4 PSTRT = t.XLINDX(JS), R = t.XLINDX(JS + 1) - PSTRT,
                C = t.XSUPER(JS + 1) - t.XSUPER(JS);
@@ -156,12 +248,11 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
         failFetch = -1490, failKernel = -1550;
       }
     }
-    // Gather X at the row list and clear the product block, both row-interleaved (a row's
-    // NRHS values together).
+    // Gather X at the row list, row-interleaved (a row's NRHS values together); the product
+    // block is clear (the adding back of the previous supernode cleared it).
     T.op(1, 9);
     const Int4* rows = f.LINDX.p + (PSTRT - 1);
     gatherRows(V, rows, R, NRHS, G.data());
-    std::fill(P.begin(), P.begin() + Int(R) * NRHS, 0.0);
     T.op(2, 9);
     // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
     const Int slot = inMemory || failFetch == -1340 ? 6 : 7;
@@ -215,7 +306,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       idx += info;
     }
     T.op(1, 9);
-    scatterAddRows(V, rows, R, NRHS, P.data());
+    scatterAddRows(V, rows, R, C, NRHS, P.data());
     T.op(2, 9);
   }
   T.op(2, 4);
@@ -282,8 +373,14 @@ void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int L
   std::unique_ptr<Real[], ReleaseReals> XR, YR;
   if (code == 0 && NRHS > 1 && NEQ > 0) {
     XR.reset(allocateReals(std::size_t(NEQ * NRHS)));
-    if (XR) YR.reset(allocateZeroedReals(std::size_t(NEQ * NRHS)));
+    if (XR) YR.reset(allocateReals(std::size_t(NEQ * NRHS)));
     if (!YR) XR.reset();
+  }
+  bool ownRowsStored = false;
+  if (YR) {
+    ownRowsStored = clearRowsNotOwned(qfxTreeView(MTREE, INFO), qfxFactorView(MSIFA, INFO(15), NS),
+                                      NS, NEQ, NRHS, YR.get());
+    if (!ownRowsStored) std::memset(YR.get(), 0, std::size_t(NEQ * NRHS) * sizeof(Real));
   }
   if (code == 0) {
     for (Int i = 0; i < NRHS; ++i) std::fill(Y + i * LD + (YR ? NEQ : 0), Y + (i + 1) * LD, 0.0);
@@ -299,15 +396,21 @@ void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int L
     Int4 a8 = 0;
     QFX_MATRIX_INFO(MATRIX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &a8);
     const MmfKey key{Int4(std::abs(a8)), Int4(std::abs(a8) / 10)};
+    const QfxTreeView tree = qfxTreeView(MTREE, INFO);
+    const QfxFactorView factor = qfxFactorView(MSIFA, INFO(15), NS);
     VectorRows V{X, Y, LD, false};
     if (YR) {
       interleaveRows(X, LD, NEQ, NRHS, XR.get());
-      V = VectorRows{XR.get(), YR.get(), LD, true};
+      V = VectorRows{XR.get(), YR.get(), LD, true, ownRowsStored};
     }
     T.op(1, 3);
-    const Int sweep = QFXML1(INFO, qfxTreeView(MTREE, INFO), qfxFactorView(MSIFA, INFO(15), NS),
-                             key, V, NRHS, T);
+    Int4 reached = Int4(NS);
+    const Int sweep = QFXML1(INFO, tree, factor, key, V, NRHS, T, reached);
     T.op(2, 3);
+    // A failed sweep leaves the own rows of the supernode it stopped at, and of those after
+    // it, unwritten: they hold no contribution, as in a copy cleared at the start.
+    if (sweep != 0 && ownRowsStored && reached >= 1)
+      std::memset(YR.get(), 0, std::size_t((tree.XSUPER(reached + 1) - 1) * NRHS) * sizeof(Real));
     if (YR) deinterleaveRows(YR.get(), NEQ, NRHS, Y, LD);
     if (sweep != 0) QFX_TRACEBACK_PUSH(TRACE, Int4(sweep), "QFXML1");
     if (QFX_TRACEBACK_CODE(TRACE) != 0) code = -130;
