@@ -66,13 +66,13 @@ bool withFixedWidth(Int N, std::integer_sequence<int, W...>, F&& f) {
   return ((N == W && (f(std::integral_constant<int, W>{}), true)) || ...);
 }
 
-// The interleaved gather of gatherRows for W vectors, and the same rows of the copy of Y
-// asked into the cache for writing.
+// The interleaved gather of gatherRows for W vectors from row J0 on, and the same rows of the
+// copy of Y asked into the cache for writing.
 template <int W>
-void gatherFixed(const Real* __restrict__ X, Real* Y, const Int4* rows, Int R,
+void gatherFixed(const Real* __restrict__ X, Real* Y, const Int4* rows, Int J0, Int R,
                  Real* __restrict__ G) {
   X -= W, Y -= W;
-  for (Int j = 0; j < R; ++j) {
+  for (Int j = J0; j < R; ++j) {
     std::memcpy(G + j * W, X + rows[j] * W, W * sizeof(Real));
     __builtin_prefetch(Y + rows[j] * W, 1);
     __builtin_prefetch(Y + rows[j] * W + (W - 1), 1);
@@ -91,27 +91,38 @@ void scatterAddFixed(Real* __restrict__ Y, const Int4* rows, Int J0, Int R,
   }
 }
 
+// Asks the N reals from Y on into the cache for writing.
+void prefetchForWriting(const Real* Y, Int N) {
+  const char* y = reinterpret_cast<const char*>(Y);
+  const char* end = y + N * Int(sizeof(Real));
+  for (; y < end; y += 64) __builtin_prefetch(y, 1);
+  __builtin_prefetch(end - 1, 1);
+}
+
 // G(j, i) = X(rows(j), i), j < R, i < NRHS (G row-interleaved: (j, i) at j·NRHS + i). A run
-// of consecutive row numbers is one piece of the interleaved copy, moved as a whole; the same
-// rows of the copy of Y are asked into the cache for writing, so that they are near when the
-// product is added after the kernels have streamed the stored matrix through it.
-void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int NRHS, Real* __restrict__ G) {
+// of consecutive row numbers is one piece of the interleaved copy, moved as a whole (with
+// ownRowsStored, the first C rows are one such run); the same rows of the copy of Y are asked
+// into the cache for writing, so that they are near when the product is added after the
+// kernels have streamed the stored matrix through it.
+void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int C, Int NRHS,
+                Real* __restrict__ G) {
+  Int j0 = 0;
+  if (V.interleaved && V.ownRowsStored) {
+    std::memcpy(G, V.x + (rows[0] - 1) * NRHS, std::size_t(C * NRHS) * sizeof(Real));
+    prefetchForWriting(V.y + (rows[0] - 1) * NRHS, C * NRHS);
+    j0 = C;
+  }
   if (V.interleaved && withFixedWidth(NRHS, FixedWidths{}, [&](auto w) {
-        gatherFixed<decltype(w)::value>(V.x, V.y, rows, R, G);
+        gatherFixed<decltype(w)::value>(V.x, V.y, rows, j0, R, G);
       }))
     return;
   if (V.interleaved) {
     const Real* X = V.x - NRHS;
-    const char* Y = reinterpret_cast<const char*>(V.y - NRHS);
-    const Int row = NRHS * Int(sizeof(Real));
-    for (Int j = 0; j < R;) {
+    for (Int j = j0; j < R;) {
       Int n = 1;
       while (j + n < R && rows[j + n] == rows[j] + n) ++n;
       std::memcpy(G + j * NRHS, X + rows[j] * NRHS, std::size_t(n * NRHS) * sizeof(Real));
-      const char* y = Y + rows[j] * row;
-      const char* end = y + n * row;
-      for (; y < end; y += 64) __builtin_prefetch(y, 1);
-      __builtin_prefetch(end - 1, 1);
+      prefetchForWriting(V.y + (rows[j] - 1) * NRHS, n * NRHS);
       j += n;
     }
     return;
@@ -252,7 +263,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
     // block is clear (the adding back of the previous supernode cleared it).
     T.op(1, 9);
     const Int4* rows = f.LINDX.p + (PSTRT - 1);
-    gatherRows(V, rows, R, NRHS, G.data());
+    gatherRows(V, rows, R, C, NRHS, G.data());
     T.op(2, 9);
     // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
     const Int slot = inMemory || failFetch == -1340 ? 6 : 7;
