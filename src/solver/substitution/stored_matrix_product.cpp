@@ -41,7 +41,8 @@ void layoutLines(Int unit, Int lnlcol, Int len) {
 // (e-1) + i·LD), or their row-interleaved copies (at (e-1)·NRHS + i), in which a row's NRHS
 // values share a cache line. With ownRowsStored, the copy of Y is cleared only outside the
 // swept supernodes' own columns, and each supernode stores its own rows' sums instead of
-// adding them (see clearRowsNotOwned).
+// adding them (see clearRowsNotOwned). A supernode's own columns are the equations OWN..,
+// the first C of its row list.
 struct VectorRows {
   const Real* x;
   Real* y;
@@ -104,12 +105,12 @@ void prefetchForWriting(const Real* Y, Int N) {
 // ownRowsStored, the first C rows are one such run); the same rows of the copy of Y are asked
 // into the cache for writing, so that they are near when the product is added after the
 // kernels have streamed the stored matrix through it.
-void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int C, Int NRHS,
+void gatherRows(const VectorRows& V, const Int4* rows, Int R, Int own, Int C, Int NRHS,
                 Real* __restrict__ G) {
   Int j0 = 0;
   if (V.interleaved && V.ownRowsStored) {
-    std::memcpy(G, V.x + (rows[0] - 1) * NRHS, std::size_t(C * NRHS) * sizeof(Real));
-    prefetchForWriting(V.y + (rows[0] - 1) * NRHS, C * NRHS);
+    std::memcpy(G, V.x + (own - 1) * NRHS, std::size_t(C * NRHS) * sizeof(Real));
+    prefetchForWriting(V.y + (own - 1) * NRHS, C * NRHS);
     j0 = C;
   }
   if (V.interleaved && withFixedWidth(NRHS, FixedWidths{}, [&](auto w) {
@@ -148,12 +149,13 @@ inline void addInto(Real* __restrict__ y, const Real* __restrict__ p, Int N) {
 // the next supernode; a run of consecutive row numbers is one piece of the interleaved copy.
 // With ownRowsStored, the first C rows (the supernode's own columns, of which Y holds nothing
 // yet) are stored: the same values as added to a cleared row, since P is never -0.
-void scatterAddRows(const VectorRows& V, const Int4* rows, Int R, Int C, Int NRHS, Real* P) {
+void scatterAddRows(const VectorRows& V, const Int4* rows, Int R, Int own, Int C, Int NRHS,
+                    Real* P) {
   if (V.interleaved) {
     Real* Y = V.y - NRHS;
     Int j = 0;
     if (V.ownRowsStored) {
-      std::memcpy(Y + rows[0] * NRHS, P, std::size_t(C * NRHS) * sizeof(Real));
+      std::memcpy(Y + own * NRHS, P, std::size_t(C * NRHS) * sizeof(Real));
       j = C;
     }
     const bool fixed = withFixedWidth(NRHS, FixedWidths{}, [&](auto w) {
@@ -179,24 +181,17 @@ void scatterAddRows(const VectorRows& V, const Int4* rows, Int R, Int C, Int NRH
 // those of supernodes that take no part and any outside every supernode. A swept supernode's
 // own columns lead its row list, and the row lists of the supernodes swept before it (higher
 // numbers, later columns) hold only their own and later equations, so its own rows receive
-// their first sum from it. False, with nothing cleared, when the supernodes do not lie so.
-bool clearRowsNotOwned(const QfxTreeView& t, const QfxFactorView& f, Int NS, Int NEQ, Int NRHS,
-                       Real* YR) {
+// their first sum from it. False when the supernodes' columns do not follow one another
+// within the equations, or a row list is shorter than its columns (the caller then clears
+// the whole copy).
+bool clearRowsNotOwned(const QfxTreeView& t, Int NS, Int NEQ, Int NRHS, Real* YR) {
   Int next = 1;
-  for (Int4 JS = 1; JS <= NS; ++JS) {
-    const Int4 a = t.XSUPER(JS), C = t.XSUPER(JS + 1) - a;
-    if (t.SUPSEP(JS) > 0 || C < 1) continue;
-    const Int4* rows = f.LINDX.p + (t.XLINDX(JS) - 1);
-    if (a < next || a + C - 1 > NEQ || t.XLINDX(JS + 1) - t.XLINDX(JS) < C) return false;
-    for (Int4 j = 0; j < C; ++j)
-      if (rows[j] != a + j) return false;
-    next = a + C;
-  }
-  next = 1;
   for (Int4 JS = 1; JS <= NS + 1; ++JS) {
     const Int4 a = JS <= NS ? t.XSUPER(JS) : Int4(NEQ + 1);
     const Int4 C = JS <= NS ? t.XSUPER(JS + 1) - a : 0;
     if (JS <= NS && (t.SUPSEP(JS) > 0 || C < 1)) continue;
+    if (a < next || a + C - 1 > NEQ || (JS <= NS && t.XLINDX(JS + 1) - t.XLINDX(JS) < C))
+      return false;
     std::memset(YR + (next - 1) * NRHS, 0, std::size_t((a - next) * NRHS) * sizeof(Real));
     next = a + C;
   }
@@ -263,7 +258,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
     // block is clear (the adding back of the previous supernode cleared it).
     T.op(1, 9);
     const Int4* rows = f.LINDX.p + (PSTRT - 1);
-    gatherRows(V, rows, R, C, NRHS, G.data());
+    gatherRows(V, rows, R, t.XSUPER(JS), C, NRHS, G.data());
     T.op(2, 9);
     // The stored partitions: one, or the chain from PSTRT, each of whole blocks.
     const Int slot = inMemory || failFetch == -1340 ? 6 : 7;
@@ -317,7 +312,7 @@ Int QFXML1(QfxInfo& INFO, const QfxTreeView& t, const QfxFactorView& f, const Mm
       idx += info;
     }
     T.op(1, 9);
-    scatterAddRows(V, rows, R, C, NRHS, P.data());
+    scatterAddRows(V, rows, R, t.XSUPER(JS), C, NRHS, P.data());
     T.op(2, 9);
   }
   T.op(2, 4);
@@ -389,8 +384,7 @@ void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int L
   }
   bool ownRowsStored = false;
   if (YR) {
-    ownRowsStored = clearRowsNotOwned(qfxTreeView(MTREE, INFO), qfxFactorView(MSIFA, INFO(15), NS),
-                                      NS, NEQ, NRHS, YR.get());
+    ownRowsStored = clearRowsNotOwned(qfxTreeView(MTREE, INFO), NS, NEQ, NRHS, YR.get());
     if (!ownRowsStored) std::memset(YR.get(), 0, std::size_t(NEQ * NRHS) * sizeof(Real));
   }
   if (code == 0) {
