@@ -599,8 +599,15 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     T->op(2, 2, level);
     if (planStatus != 0) IERR = -10;
   }
+  // Into the caller's array no front waits on a stack for its children, so the supernodes can
+  // go from the last down whenever every parent comes after its children in that numbering:
+  // a child then follows its parent (or a sibling's subtree) at once and finds the ancestor
+  // rows it gathers still in cache, and the factor is read in the order it was stored. The
+  // values of every step are the same in either order.
+  bool descending = direct;
+  for (Int JS = 1; JS <= NS && descending && IERR == 0; ++JS) descending = BFSPAR[JS - 1] <= 0 || BFSPAR[JS - 1] > JS;
   for (Int k = NS; k >= 1 && IERR == 0; --k) {
-    const Int JS = BFSQUE[k - 1];
+    const Int JS = descending ? k : BFSQUE[k - 1];
     const Int4 FSTROW = XLINDX(JS);
     const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
     const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
