@@ -507,7 +507,8 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
   struct Case {
     std::vector<Int4> pos;
   };
-  const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}}};
+  const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}},
+                        {{5, 6, 7, 8, 9}}};
   for (const Case& c : cases) {
     const Int4 n = Int4(c.pos.size());
     const Int ldb = n + 1, ldf = NCOLS + 2, ldu = NROWS - NCOLS + 1;
