@@ -318,6 +318,41 @@ TEST_F(ForwardSolve, OutOfMemoryCasesGiveTheInMemoryFronts) {
   EXPECT_EQ(seen, (std::set<std::string>{"Case B", "Case C", "Case D"}));
 }
 
+// A sweep wholly in memory keeps the update vectors in stacks of its own; one with a step out
+// of memory keeps them all in partitions. At 300 MAXFRT the largest steps go out of memory,
+// and the fronts and reduced loads are still the in-memory sweep's bit for bit (the same
+// additions in the same order), Cholesky and LDLt.
+TEST_F(ForwardSolve, UpdateVectorsInTheSweepsOwnStacksGiveThePartitionsFrontsBitForBit) {
+  for (const bool ldlt : {false, true}) {
+    SCOPED_TRACE(ldlt ? "LDLt" : "Cholesky");
+    resetSolverRecords();
+    start(cubeModel(5, true), ldlt, 1.0, 0.0, 5);
+    loads_ = true;
+    captureHost(1);
+    ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+    const Int MAXFRT = qfxState.INFO(14), nrhs = 130;
+    qfxState.INFO(10) = 100000000;
+    qfxState.forwardNeed = 0;
+    ASSERT_EQ(forward(0, nrhs), 0);
+    const std::vector<Real> inMemory = fronts(nrhs), reducedInMemory = F_;
+    {
+      qfxState.INFO(10) = 300 * MAXFRT;
+      qfxState.forwardNeed = 0;
+      print_->fresh();
+      ASSERT_EQ(forward(0, nrhs), 0) << ::testing::PrintToString(print_->lines());
+      Int outOfMemory = 0;
+      for (const std::string& l : print_->fresh())
+        outOfMemory += l.find("Out-of-Memory Operational Mode") != std::string::npos;
+      EXPECT_GT(outOfMemory, 0) << "no step went out of memory: nothing compared";
+      const std::vector<Real> got = fronts(nrhs);
+      ASSERT_EQ(got.size(), inMemory.size());
+      for (std::size_t k = 0; k < got.size(); ++k) ASSERT_EQ(got[k], inMemory[k]) << "front word " << k;
+      ASSERT_EQ(F_.size(), reducedInMemory.size());
+      for (std::size_t k = 0; k < F_.size(); ++k) ASSERT_EQ(F_[k], reducedInMemory[k]) << "reduced load " << k;
+    }
+  }
+}
+
 TEST_F(ForwardSolve, RefusalsAndFailuresReachTheTraceback) {
   start(fixtureF(), true, 0.0);
   installSpringsWithLoads();
@@ -472,7 +507,8 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
   struct Case {
     std::vector<Int4> pos;
   };
-  const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}}};
+  const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}},
+                        {{5, 6, 7, 8, 9}}};
   for (const Case& c : cases) {
     const Int4 n = Int4(c.pos.size());
     const Int ldb = n + 1, ldf = NCOLS + 2, ldu = NROWS - NCOLS + 1;

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include <cstdlib>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -819,6 +821,59 @@ TEST_F(PartitionStore, AChunkFitsOnlyAnEmptyMatrixWithinTheLimit) {
   MMFCLR(key, -1, ierr);
   EXPECT_TRUE(mmfChunkFits(key, 70));  // the chunk went with the matrix
   EXPECT_FALSE(anyContains(iwLines(), "MMFCNK"));
+}
+
+// The index table against an ordered map of the same entries (the independent truth): indices
+// entered in runs of several strides (runs of neighbouring slots and growth past many
+// doublings), every third or so removed, some replaced, others entered again; after each
+// phase every index of the range answers as the map does.
+TEST(PartitionIndexTable, AnswersAsAnOrderedMapThroughGrowthAndRemovals) {
+  struct Case {
+    const char* name;
+    Int4 first, stride, count, eraseEvery;
+  };
+  const Case cases[] = {
+      {"consecutive", 1, 1, 500, 3},
+      {"stride 64", 7, 64, 300, 2},
+      {"negative and large", -40000, 4099, 200, 5},
+      {"one entry", 11, 1, 1, 1},
+  };
+  std::vector<MmfLink> links(600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MmfIndexTable table;
+    std::map<Int4, MmfLink*> truth;
+    auto check = [&](const char* phase) {
+      ASSERT_EQ(table.size(), truth.size()) << phase;
+      for (Int4 k = -1; k <= c.count; ++k) {
+        const Int4 idx = c.first + k * c.stride;
+        const auto it = truth.find(idx);
+        EXPECT_EQ(table.find(idx), it == truth.end() ? nullptr : it->second) << phase << " index " << idx;
+      }
+    };
+    for (Int4 k = 0; k < c.count; ++k) {
+      const Int4 idx = c.first + k * c.stride;
+      ASSERT_TRUE(table.insert(idx, &links[std::size_t(k)]));
+      truth[idx] = &links[std::size_t(k)];
+    }
+    check("entered");
+    for (Int4 k = 0; k < c.count; k += c.eraseEvery) {
+      table.erase(c.first + k * c.stride);
+      truth.erase(c.first + k * c.stride);
+    }
+    table.erase(c.first - c.stride);  // never entered
+    check("removed");
+    for (Int4 k = 0; k < c.count; k += 2) {
+      const Int4 idx = c.first + k * c.stride;
+      ASSERT_TRUE(table.insert(idx, &links[std::size_t(599 - k % 97)]));
+      truth[idx] = &links[std::size_t(599 - k % 97)];
+    }
+    check("replaced and entered again");
+    EXPECT_THROW(table.at(c.first - c.stride), std::out_of_range);
+    table.clear();
+    truth.clear();
+    check("cleared");
+  }
 }
 
 }  // namespace

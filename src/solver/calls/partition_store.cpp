@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -306,7 +307,7 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
   else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
   else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next;
   else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev;
-  else if (const auto it = m.byIndex.find(idx); it != m.byIndex.end()) found = it->second;
+  else found = m.byIndex.find(idx);
   if (!found) {
     if (!quiet) notFound(idx);
     return nullptr;
@@ -328,14 +329,7 @@ MmfLink* locate(const MmfKey& KEY, Int4 IDX, bool record, MmfMatrix*& M, Int4& I
 
 // Enters link P as partition IDX in M's index table; false (the table unchanged) when the
 // table cannot grow.
-bool indexLink(MmfMatrix& m, MmfLink* p, Int4 idx) {
-  try {
-    m.byIndex[idx] = p;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
-}
+bool indexLink(MmfMatrix& m, MmfLink* p, Int4 idx) { return m.byIndex.insert(idx, p); }
 
 void unlinkFromChain(MmfMatrix& m, MmfLink* p) {
   m.byIndex.erase(p->index);
@@ -497,6 +491,91 @@ Int4 clearMatrix(MmfMatrix& m, bool write, bool release) {
 }
 
 }  // namespace
+
+MmfLink* MmfIndexTable::find(Int4 idx) const {
+  if (count_ == 0) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t k = home(idx);; k = (k + 1) & mask) {
+    const Slot& s = slots_[k];
+    if (!s.link) return nullptr;
+    if (s.index == idx) return s.link;
+  }
+}
+
+bool MmfIndexTable::grow() {
+  const std::size_t size = slots_.empty() ? 64 : 2 * slots_.size();
+  std::vector<Slot> old;
+  try {
+    old.assign(size, Slot{});
+  } catch (const std::exception&) {
+    return false;
+  }
+  old.swap(slots_);
+  shift_ = 64;
+  for (std::size_t n = size; n > 1; n >>= 1) --shift_;
+  const std::size_t mask = size - 1;
+  for (const Slot& s : old) {
+    if (!s.link) continue;
+    std::size_t k = home(s.index);
+    while (slots_[k].link) k = (k + 1) & mask;
+    slots_[k] = s;
+  }
+  return true;
+}
+
+bool MmfIndexTable::insert(Int4 idx, MmfLink* link) {
+  if (!link) return false;
+  if (2 * (count_ + 1) > slots_.size() && !grow()) {
+    // Full for a new entry, yet a present one may still be replaced.
+    if (slots_.empty()) return false;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t k = home(idx);
+  for (; slots_[k].link; k = (k + 1) & mask) {
+    if (slots_[k].index == idx) {
+      slots_[k].link = link;
+      return true;
+    }
+  }
+  if (2 * (count_ + 1) > slots_.size()) return false;
+  slots_[k] = Slot{idx, link};
+  ++count_;
+  return true;
+}
+
+void MmfIndexTable::erase(Int4 idx) {
+  if (count_ == 0) return;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t k = home(idx);
+  for (; slots_[k].link; k = (k + 1) & mask)
+    if (slots_[k].index == idx) break;
+  if (!slots_[k].link) return;
+  // Backward shift: an entry further along the run moves into the hole when its home slot does
+  // not lie (cyclically) between the hole and itself.
+  std::size_t hole = k;
+  for (std::size_t j = (hole + 1) & mask; slots_[j].link; j = (j + 1) & mask) {
+    const std::size_t h = home(slots_[j].index);
+    const bool between = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
+    if (!between) {
+      slots_[hole] = slots_[j];
+      hole = j;
+    }
+  }
+  slots_[hole] = Slot{};
+  --count_;
+}
+
+void MmfIndexTable::clear() {
+  if (count_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
+MmfLink* MmfIndexTable::at(Int4 idx) const {
+  MmfLink* p = find(idx);
+  if (!p) throw std::out_of_range("no partition with this index");
+  return p;
+}
 
 MmfStore::MmfStore() {
   for (MmfMatrix& m : matrices) emptyMatrix(m);

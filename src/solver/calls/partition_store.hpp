@@ -13,8 +13,8 @@
 // All messages go to IW of /SAFE/. Sizes and addresses are 8-byte; indices 4-byte.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,12 +63,44 @@ struct MmfChunk {
   Int zeroFrom = 0;  // words from here on are zero (never handed out of fresh memory); 0 none
 };
 
+// The links of one matrix by partition index: open addressing with linear probing in one array
+// (a power of two of slots, at most half of them taken), so that a lookup is a multiplication
+// and, mostly, one slot read, and an insertion allocates nothing until the table doubles.
+// Deletion shifts the following entries of the probe run back, leaving no markers behind.
+class MmfIndexTable {
+ public:
+  // The link of partition IDX, or null.
+  MmfLink* find(Int4 idx) const;
+  // Enters or replaces IDX's link; false (the table unchanged) when it cannot grow.
+  bool insert(Int4 idx, MmfLink* link);
+  // Removes IDX when present.
+  void erase(Int4 idx);
+  // Removes every entry (the slots are kept for the next use of the matrix).
+  void clear();
+  // The link of IDX; throws std::out_of_range when there is none (for tests).
+  MmfLink* at(Int4 idx) const;
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    Int4 index = 0;
+    MmfLink* link = nullptr;  // null: free
+  };
+  std::size_t home(Int4 idx) const {
+    return std::size_t((std::uint64_t(std::uint32_t(idx)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  bool grow();
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  int shift_ = 64;
+};
+
 struct MmfMatrix {
   MmfLink head, tail;  // sentinels
   MmfLink* cursor = nullptr;
   // Every partition of the chain by index: a lookup away from the cursor and the ends (a
   // sweep in another order than the chain's) takes no walk along the chain.
-  std::unordered_map<Int4, MmfLink*> byIndex;
+  MmfIndexTable byIndex;
   Int4 lastIndex = 0;
   Int4 allocTable = 0;  // 0 free, +n used directly, -n handed out by MMFCRE
   MmfChunk chunk;

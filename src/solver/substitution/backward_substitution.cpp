@@ -169,6 +169,30 @@ struct Sweep {
     copyRows(1, std::min(first, NEQ + 1));
     copyRows(std::max(past, first), NEQ + 1);
   }
+  // Going down from JS: the row list of JS - 2 and the rows of RX that JS - 1 gathers are asked
+  // for from memory now, while JS's step works, since the lists lie one before the other
+  // (where no sequential read brings them in ahead) and the rows are spread over RX.
+  void prefetchAhead(Int JS) const {
+    if (JS > 2) {
+      const char* first = reinterpret_cast<const char*>(rowList(JS - 2));
+      const char* past = reinterpret_cast<const char*>(rowList(JS - 1));
+      for (const char* a = first; a < past; a += 64) __builtin_prefetch(a, 0, 1);
+    }
+    if (JS > 1) {
+      const Int4 ncols = tree.XSUPER(Int4(JS)) - tree.XSUPER(Int4(JS - 1));
+      const Int4 n = XLINDX(JS) - XLINDX(JS - 1) - ncols;
+      const Int4* pos = rowList(JS - 1) + std::max<Int4>(ncols, 0);
+      for (Int4 j = 0; j < n;) {
+        const Int4 e = rowRunEnd(pos, j, n);
+        if (pos[j] >= 1 && pos[e - 1] <= NEQ) {
+          const char* a = reinterpret_cast<const char*>(RX + Int(pos[j] - 1) * NRHS);
+          const char* past = reinterpret_cast<const char*>(RX + Int(pos[e - 1]) * NRHS);
+          for (; a < past; a += 64) __builtin_prefetch(a, 0, 1);
+        }
+        j = e;
+      }
+    }
+  }
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
   bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
                             bool transposed = false);
@@ -599,12 +623,20 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     T->op(2, 2, level);
     if (planStatus != 0) IERR = -10;
   }
+  // Into the caller's array no front waits on a stack for its children, so the supernodes can
+  // go from the last down whenever every parent comes after its children in that numbering:
+  // a child then follows its parent (or a sibling's subtree) at once and finds the ancestor
+  // rows it gathers still in cache, and the factor is read in the order it was stored. The
+  // values of every step are the same in either order.
+  bool descending = direct;
+  for (Int JS = 1; JS <= NS && descending && IERR == 0; ++JS) descending = BFSPAR[JS - 1] <= 0 || BFSPAR[JS - 1] > JS;
   for (Int k = NS; k >= 1 && IERR == 0; --k) {
-    const Int JS = BFSQUE[k - 1];
+    const Int JS = descending ? k : BFSQUE[k - 1];
     const Int4 FSTROW = XLINDX(JS);
     const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
     const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
     const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
+    if (descending) prefetchAhead(JS);
     T->op(1, 2, level);
     Int blen = 0;
     Int4 NBLK = 0;

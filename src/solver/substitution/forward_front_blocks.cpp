@@ -3,6 +3,8 @@
 // one row set, so each position lookup serves every column.
 #include "solver/substitution/forward_front_blocks.hpp"
 
+#include <emmintrin.h>
+
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
@@ -83,10 +85,15 @@ void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int L
         dk[0] += bk[0], dk[1] += bk[1], dk[2] += bk[2];
       }
     } else {
+      // Longer runs two words at a time (one vector add each); every word still gets its one
+      // addition.
       for (Int4 k = 0; k < K; ++k) {
         Real* __restrict__ dk = d + Int(k) * LDD;
         const Real* __restrict__ bk = b + Int(k) * LDBLK;
-        for (Int4 i = 0; i < len; ++i) dk[i] += bk[i];
+        Int4 i = 0;
+        for (; i + 2 <= len; i += 2)
+          _mm_storeu_pd(dk + i, _mm_add_pd(_mm_loadu_pd(dk + i), _mm_loadu_pd(bk + i)));
+        if (i < len) dk[i] += bk[i];
       }
     }
     j = e;

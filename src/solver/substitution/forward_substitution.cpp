@@ -9,8 +9,11 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/time_tables.hpp"
@@ -83,6 +86,13 @@ struct Sweep {
   Int4* parentMark = nullptr;
   Int stepCount = 0;  // element equations of the step fetched last (all elements)
   Int stepElements = 0;
+  // A sweep wholly in memory keeps the update vectors in two stacks of its own (the words of
+  // the stack matrices, in the same last-in first-out order) instead of in partitions:
+  // UPDATEAT(JS) is the first word of JS's update vector in stack UPDATESIDE(JS).
+  bool ownStacks = false;
+  Real* stackArea[2] = {nullptr, nullptr};
+  std::vector<Int> updateAt;
+  std::vector<Int4> updateSide;
 };
 
 Int4 planWord(const Sweep& s, Int JS, int w) { return s.t.FSLPLN.p[(JS - 1) * 8 + (w - 1)]; }
@@ -151,8 +161,10 @@ bool nodeOf(Sweep& s, Int IBL, Int JS, Node& n, Int layoutCode) {
   return true;
 }
 
-const MmfKey& writeStack(const Sweep& s, const Node& n) { return s.stacks[n.side >= 1 ? 0 : 1]; }
-const MmfKey& readStack(const Sweep& s, const Node& n) { return s.stacks[n.side == -1 ? 0 : 1]; }
+int writeSide(Int4 side) { return side >= 1 ? 0 : 1; }
+int readSide(Int4 side) { return side == -1 ? 0 : 1; }
+const MmfKey& writeStack(const Sweep& s, const Node& n) { return s.stacks[writeSide(n.side)]; }
+const MmfKey& readStack(const Sweep& s, const Node& n) { return s.stacks[readSide(n.side)]; }
 
 // The step's element loads fetched into ELLOAD (QFXFS2); code on failure.
 bool fetchElements(Sweep& s, const Node& n, Int code) {
@@ -237,6 +249,20 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
       QFX_TRACEBACK_PUSH(*s.TRACE, -5, "QFXFS4");
       return fail(s, c.childAdd);
     }
+    if (s.ownStacks) {
+      // The child's whole update vector lies in its stack, where ownStackPlan placed it.
+      const Real* cb = s.stackArea[s.updateSide[std::size_t(q - 1)]] + s.updateAt[std::size_t(q - 1)];
+      const std::size_t before = s.TRACE->entries.size();
+      s.T->start(10);
+      if (mapped)
+        QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, Int4(s.NRHS), s.REL.data(), cb, nq, FR, n.NCOLS, UP, n.NUPD);
+      else
+        QFXFS4(q, 0, Int4(s.NRHS), n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p,
+               s.REL.data(), FR, n.NCOLS, UP, n.NUPD, cb, *s.TRACE);
+      s.T->stop(10);
+      if (s.TRACE->entries.size() != before) return fail(s, c.childAdd);
+      continue;
+    }
     for (Int done = 0; done < s.NRHS; ++p) {
       MmfBlock cb;
       Int4 nr = 0, nc = 0, st = 0;
@@ -274,8 +300,13 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
   const Int4 K = Int4(s.NRHS);
   const Int4 nupd = n.NUPD;
   const bool hasUpdate = Int(n.NUPD) * K > 0;
-  if (hasUpdate && !newZeroed(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd))
+  if (hasUpdate && s.ownStacks) {
+    up.data = s.stackArea[writeSide(n.side)] + s.updateAt[std::size_t(n.JS - 1)];
+    std::fill(up.data, up.data + Int(n.NUPD) * K, 0.0);
+  } else if (hasUpdate &&
+             !newZeroed(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd)) {
     return false;
+  }
   if (!newZeroed(s, s.KEYX, n.P, n.NCOLS, K, fr, c.newFront)) return false;
   Real* UP = hasUpdate ? up.data : nullptr;
   if (!addChildren(s, n, fr.data, UP, c)) return false;
@@ -301,7 +332,8 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
       }))
     return false;
   if (!put(s, s.KEYX, n.P, n.NCOLS, K, fr, c.putFront)) return false;
-  if (hasUpdate && !put(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.putUpdate)) return false;
+  if (hasUpdate && !s.ownStacks && !put(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.putUpdate))
+    return false;
   return true;
 }
 
@@ -443,6 +475,45 @@ bool outOfMemory(Sweep& s, Int IBL, Int JS) {
   });
 }
 
+// The places of the update vectors in two stacks of the sweep's own, the stack matrices' order:
+// every supernode (in sweep order) finds its children's vectors, whole, on top of its read
+// stack, takes them off, and puts its own on its write stack, which must then be the other
+// one. WORDS gets each stack's peak. False when some supernode does not find that, so that the
+// sweep keeps its vectors in partitions.
+bool ownStackPlan(Sweep& s, Int WORDS[2]) {
+  Int top[2] = {0, 0};
+  WORDS[0] = WORDS[1] = 0;
+  std::fill(s.updateSide.begin(), s.updateSide.end(), Int4(-1));  // -1: not placed yet
+  std::vector<std::pair<Int, Int>> pieces;
+  for (Int IBL = 1; IBL <= s.NSTEP; ++IBL)
+    for (Int JS = s.t.STPSUP(Int4(IBL)); JS < s.t.STPSUP(Int4(IBL + 1)); ++JS) {
+      const Int4 side = planWord(s, JS, 1);
+      const int w = writeSide(side), r = readSide(side);
+      pieces.clear();
+      for (Int4 l = s.t.XCHILD(Int4(JS)); l < s.t.XCHILD(Int4(JS + 1)); ++l) {
+        const Int4 q = s.t.CHILD(l);
+        if (q < 1 || q >= JS) return false;
+        const Int words = Int(nrowsOf(s, q) - ncolsOf(s, q)) * s.NRHS;
+        if (words < 1 || s.updateSide[std::size_t(q - 1)] != r) return false;
+        pieces.emplace_back(s.updateAt[std::size_t(q - 1)], words);
+      }
+      std::sort(pieces.begin(), pieces.end());
+      Int end = top[r];
+      for (std::size_t k = pieces.size(); k-- > 0;) {
+        if (pieces[k].first + pieces[k].second != end) return false;
+        end = pieces[k].first;
+      }
+      top[r] = end;
+      const Int words = Int(nrowsOf(s, Int4(JS)) - ncolsOf(s, Int4(JS))) * s.NRHS;
+      if (words > 0 && w == r && !pieces.empty()) return false;
+      s.updateSide[std::size_t(JS - 1)] = Int4(w);
+      s.updateAt[std::size_t(JS - 1)] = top[w];
+      top[w] += std::max<Int>(words, 0);
+      WORDS[w] = std::max(WORDS[w], top[w]);
+    }
+  return true;
+}
+
 template <class T>
 bool sized(std::vector<T>& v, Int n) {
   try {
@@ -510,6 +581,14 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   if (whole && mmfChunkFits(s.KEYX, pivotWords + std::max<Int>(summary[8], 0))) {
     Int4 st = 0;
     MMFCNK(s.KEYX, 1, pivotWords, st);  // without it (812) each front gets a block of its own
+  }
+  // Wholly in memory, the update vectors go to the sweep's own stacks when their order allows.
+  std::unique_ptr<Real, void (*)(Real*)> area(nullptr, [](Real* p) { releaseReals(p); });
+  Int words[2] = {0, 0};
+  if (whole && sized(s.updateAt, s.NS) && sized(s.updateSide, s.NS) && ownStackPlan(s, words)) {
+    area.reset(allocateReals(std::size_t(std::max<Int>(words[0] + words[1], 1))));
+    s.ownStacks = area != nullptr;
+    s.stackArea[0] = area.get(), s.stackArea[1] = area.get() + words[0];
   }
   s.A = s.CB = s.CC = s.CD = 0;
   bool ok = true;
