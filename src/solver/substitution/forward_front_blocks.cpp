@@ -3,7 +3,7 @@
 // one row set, so each position lookup serves every column.
 #include "solver/substitution/forward_front_blocks.hpp"
 
-#include <emmintrin.h>
+#include <cstring>
 
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/solver_state.hpp"
@@ -66,6 +66,11 @@ void QFX_GATHER_LOADS(Int4 K, Int4 NCOLS, const Int4* EQ, Real* FRONT, Int LDF, 
 }
 
 namespace {
+
+// Two reals added as one vector (the compiler's vector extension: one SSE2 add on x86-64, its
+// like elsewhere).
+using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+
 // DST(POS(j) - SHIFT, k) += BLOCK(j, k) for j in [J0, J1), k < K, run by run of consecutive
 // positions, so that each run is a contiguous add in every column.
 void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int LDBLK, Real* DST,
@@ -91,8 +96,13 @@ void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int L
         Real* __restrict__ dk = d + Int(k) * LDD;
         const Real* __restrict__ bk = b + Int(k) * LDBLK;
         Int4 i = 0;
-        for (; i + 2 <= len; i += 2)
-          _mm_storeu_pd(dk + i, _mm_add_pd(_mm_loadu_pd(dk + i), _mm_loadu_pd(bk + i)));
+        for (; i + 2 <= len; i += 2) {
+          RealPair x, y;
+          std::memcpy(&x, dk + i, sizeof x);
+          std::memcpy(&y, bk + i, sizeof y);
+          x += y;
+          std::memcpy(dk + i, &x, sizeof x);
+        }
         if (i < len) dk[i] += bk[i];
       }
     }
