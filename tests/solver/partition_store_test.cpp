@@ -330,6 +330,58 @@ TEST_F(PartitionStore, ChunkIsWrittenOnceAndEachPartitionReadsBackAlone) {
   EXPECT_EQ(mmfStore.memUsed, 0);
 }
 
+// A large partition read back from the middle of a chunk's area is read from the block
+// boundaries around it, into a block that starts there: its values, its neighbours', the
+// memory count (the partition's words only) and the block's reuse after paging out must not
+// notice. The small neighbours keep the large one off the boundaries.
+TEST_F(PartitionStore, ALargePartitionReadFromBlockBoundariesKeepsItsValues) {
+  const MmfKey key{31, 3};
+  const Int4 big = 220;  // 220 x 220 words: past the least span of a whole-block read
+  const Int words = 5 + Int(big) * big + 7;
+  Int4 ierr = 0;
+  MMFCNK(key, 1, words, ierr);
+  ASSERT_EQ(ierr, 0);
+  make(key, 1, 5, 1, 10.0);
+  make(key, 2, big, big, 1.0e6);
+  make(key, 3, 7, 1, 20.0);
+  MMFWRI(key, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  MMFLIM(0, 0);
+  auto shiftOf = [&](Int4 idx) {
+    MmfMatrix& m = mmfStore.matrices[std::size_t(key[0] - 1)];
+    for (MmfLink* p = m.head.next; p != &m.tail; p = p->next)
+      if (p->index == idx) return p->blockShift;
+    return Int(-1);
+  };
+  for (int round = 0; round < 2; ++round) {
+    MmfBlock b;
+    Int4 r = 0, c = 0;
+    MMFGET(key, 2, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_GT(shiftOf(2), 0) << "round " << round;
+    EXPECT_EQ(mmfStore.memUsed, Int(big) * big) << "round " << round;
+    for (Int k = 0; k < Int(big) * big; ++k) ASSERT_EQ(b.data[k], 1.0e6 + Real(k)) << "word " << k;
+    // Changed and paged out: only the partition's words go back to its place in the area.
+    b.data[0] = -1.0;
+    MMFPUT(key, 2, big, big, b, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(mmfStore.memUsed, 0) << "round " << round;
+    expectValues(key, 1, 5, 1, 10.0);
+    expectValues(key, 3, 7, 1, 20.0);
+    b.clear();
+    MMFGET(key, 2, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(b.data[0], -1.0);
+    b.data[0] = 1.0e6;
+    MMFPUT(key, 2, big, big, b, ierr);
+  }
+  expectValues(key, 2, big, big, 1.0e6);
+  MmfKey owned = key;
+  MMFCLR(owned, -1, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfStore.memUsed, 0);
+}
+
 // Which partitions of KEY hold memory, by index.
 std::vector<Int4> heldInMemory(const MmfKey& key) {
   std::vector<Int4> held;

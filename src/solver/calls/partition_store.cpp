@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -216,7 +217,7 @@ void releaseAll() {
     if (m.head.next) {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
         MmfLink* next = p->next;
-        if (p->block && p->chunkPos == 0 && p->area == 0) releaseReals(p->block);
+        if (p->block && p->chunkPos == 0 && p->area == 0) releaseReals(p->block - p->blockShift);
         p = next;
       }
     }
@@ -360,15 +361,91 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
       a = MmfArea{};
     }
   } else {
-    giveBlock(p->block, p->blockCapacity);
+    giveBlock(p->block - p->blockShift, p->blockCapacity);
     S().memUsed -= p->blockWords;
-    p->blockWords = p->blockCapacity = 0;
+    p->blockWords = p->blockCapacity = p->blockShift = 0;
   }
   p->block = nullptr;
   p->chunkPos = 0;
 }
 
 Int fileOf(const MmfLink& p) { return p.matrix / 10; }
+
+// ---- Reads from file ------------------------------------------------------------------------
+// The data handling system reads a transfer past its buffer frames only when the transfer
+// starts at a block boundary of the file and is long enough (DIRTRA words); the words before
+// the first boundary and after the last go through frames, which then stand in the file's
+// chain, and every later look-up of a block whose hash entry is shared walks that chain. So
+// the store reads a large paged-out partition from the block boundary before it to the one
+// after it, into its own block together with the words around it: one transfer, no frame.
+
+// Words to a block boundary of matrix-data file FILE (0: reads go as asked, word for word),
+// the least words a read spans for the words around the partition to cost little, and the
+// words on file.
+struct ReadGeometry {
+  Int align = 0, least = 0, end = 0;
+};
+
+ReadGeometry readGeometry(Int file) {
+  ReadGeometry g;
+  // Traced transfers stay the ones the caller asked for.
+  if (safe.IERR() < 0 || safe.IPSWMD() > 0 || safe.IPSWAL() >= 2) return g;
+  if (file < 1 || file > storageControl.NMDF()) return g;
+  const Int nwr = storageControl.NWR(), dirtra = dhsParameters.DIRTRA;
+  if (nwr < 1 || dirtra < 0 || MDPR02(file) != 1) return g;
+  const Int sector = NWSI02(file);  // 1 for a file read through frames of NWR words
+  if (sector < 1) return g;
+  const Int align = sector > 1 ? std::lcm(nwr, sector) : nwr;
+  const Int end = IFNW03(file, 1);
+  if (dhsFailed()) return g;
+  g.align = align, g.least = 2 * ((std::max(dirtra, nwr) + align - 1) / align * align), g.end = end;
+  return g;
+}
+
+Int roundUp(Int n, Int align) { return (n + align - 1) / align * align; }
+
+// Reads the WORDS words of P from its file block into a new own block; false (nothing
+// changed, IERR of the caller -812 or -824 after the lines) when memory or the read fails.
+bool readPartition(MmfLink* p, Int words, Int4& IERR) {
+  const Int file = fileOf(*p);
+  const Int a0 = (p->fileAddr < 0 ? -p->fileAddr : p->fileAddr) - 1;
+  // The read: LEAD words in front of the partition's, SPAN words in all.
+  Int lead = 0, span = words;
+  const ReadGeometry g = words > 0 ? readGeometry(file) : ReadGeometry{};
+  if (g.align > 0 && a0 + words <= g.end) {
+    const Int r0 = a0 - a0 % g.align, r1 = std::min(roundUp(a0 + words, g.align), g.end);
+    const Int ceiling = S().allocationCeiling;
+    if (r1 - r0 > g.least && (ceiling < 0 || r1 - r0 <= ceiling)) lead = a0 - r0, span = r1 - r0;
+  }
+  Int capacity = 0;
+  Real* block = takeBlock(span, capacity);
+  if (!block) {
+    say(" *** ERROR MMFGET Error in allocation of memory block.", {p->index});
+    statusLine(ios::kNoMemory);
+    IERR = -812;
+    return false;
+  }
+  bool read = true;
+  if (span > 0) {
+    Int at = a0 + 1 - lead;
+    MARD02(file, at, span, block);
+    read = !dhsFailed();
+  }
+  MmfStore& s = S();
+  if (!read) {
+    giveBlock(block, capacity);
+    say(" *** ERROR MMFGET Error when reading from file.", {p->index});
+    IERR = -824;
+    return false;
+  }
+  p->block = block + lead;
+  p->blockShift = lead;
+  p->blockWords = words;
+  p->blockCapacity = capacity;
+  p->chunkPos = 0;
+  s.memUsed += words;
+  return true;
+}
 
 // ---- Paging ---------------------------------------------------------------------------------
 
@@ -784,28 +861,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
       IERR = -820;
       return;
     }
-    const Int words = Int(p->nrow) * p->ncol;
-    Int capacity = 0;
-    Real* block = takeBlock(words, capacity);
-    if (!block) {
-      say(" *** ERROR MMFGET Error in allocation of memory block.", {p->index});
-      statusLine(ios::kNoMemory);
-      IERR = -812;
-      return;
-    }
-    Int at = p->fileAddr < 0 ? -p->fileAddr : p->fileAddr;
-    if (words > 0) MARD02(fileOf(*p), at, words, block);
-    if (dhsFailed()) {
-      giveBlock(block, capacity);
-      say(" *** ERROR MMFGET Error when reading from file.", {p->index});
-      IERR = -824;
-      return;
-    }
-    p->block = block;
-    p->blockWords = words;
-    p->blockCapacity = capacity;
-    p->chunkPos = 0;
-    S().memUsed += words;
+    if (!readPartition(p, Int(p->nrow) * p->ncol, IERR)) return;
     p->readBack = true;
   } else {
     p->readBack = false;

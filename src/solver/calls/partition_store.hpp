@@ -44,6 +44,9 @@ struct MmfLink {
   bool savedBlock = false;
   Int blockWords = 0;  // size of the own memory block as allocated
   Int blockCapacity = 0;  // words the own memory block holds (a reused block may hold more)
+  // Words of the own block in front of the partition's: a read back from file that began at
+  // a block boundary of the file (the block starts there).
+  Int blockShift = 0;
   Int4 area = 0;       // 1-based kept area of a written chunk holding the memory; 0 none
   Int4 inUse = 0;      // -1 while handed out
   // Handed out as MMFGET read it from file: handed back unchanged, it goes to the old end.
