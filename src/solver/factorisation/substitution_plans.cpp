@@ -94,6 +94,16 @@ void QFX_FSL_PLAN(Int NGRP, Int NSUPER, Int NRHS, Int MEM, const Int4* XSUPER, c
   auto forder = [&](Int l) { return Int(XLINDX[l] - XLINDX[l - 1]); };
   auto side = [&](Int l) { return W(l, 1) >= 1 ? 0 : 1; };
   auto upd = [&](Int l) { return (forder(l) - supcol(l)) * NRHS; };
+  // The orders of the elements the steps hold, found in one pass over the elements in their
+  // own numbering: the steps list them scattered, and finding each one's nodes in step order
+  // reached a new place of the element lists every time.
+  Int lastElement = 0;
+  if (NGRP >= 1)
+    for (Int p = GRPELM[0]; p < GRPELM[NGRP]; ++p)
+      lastElement = std::max<Int>(lastElement, ELSEQ[p - 1]);
+  std::vector<Int> elementOrders(std::size_t(lastElement) + 1, 0);
+  for (Int e = 1; e <= lastElement; ++e)
+    elementOrders[std::size_t(e)] = elementOrder(XELNOD, ELNOD, XNODES, e);
   // Pass 1: step sizes and the two stacks.
   Int T[2] = {0, 0}, peak[2] = {0, 0}, fsum = 0, ssum = 0, P = 0, maxE = 0, maxOrders = 0;
   for (Int K = 1; K <= NGRP; ++K)
@@ -104,8 +114,10 @@ void QFX_FSL_PLAN(Int NGRP, Int NSUPER, Int NRHS, Int MEM, const Int4* XSUPER, c
       Int E = 0;
       if (l == GRPSUP[K - 1]) {
         Int orders = 0;
-        for (Int p = GRPELM[K - 1]; p < GRPELM[K]; ++p)
-          orders += elementOrder(XELNOD, ELNOD, XNODES, ELSEQ[p - 1]);
+        for (Int p = GRPELM[K - 1]; p < GRPELM[K]; ++p) {
+          const Int e = ELSEQ[p - 1];
+          orders += e >= 1 ? elementOrders[std::size_t(e)] : 0;
+        }
         E = NRHS * orders;
         maxOrders = std::max(maxOrders, orders);
       }
