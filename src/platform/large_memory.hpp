@@ -11,6 +11,7 @@
 // from several threads.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -39,6 +40,11 @@ Real* allocateZeroedReals(std::size_t n) noexcept;
 Real* takeReals(std::size_t n, bool& zero) noexcept;
 // Gives back an area from the routines above (null: nothing); a large one may be kept.
 void releaseReals(Real* p) noexcept;
+// An area of the routines above owned as a unique_ptr: given back by releaseReals.
+struct RealsRelease {
+  void operator()(Real* p) const noexcept { releaseReals(p); }
+};
+using LargeReals = std::unique_ptr<Real[], RealsRelease>;
 // P (from the routines above, or null) resized to N reals: the first min(old, N) reals are
 // kept. Null, with P left as it was, when the memory cannot be had.
 Real* reallocateReals(Real* p, std::size_t n) noexcept;

@@ -386,6 +386,8 @@ struct ReadGeometry {
   Int align = 0, least = 0, end = 0;
 };
 
+Int roundUp(Int n, Int align) { return (n + align - 1) / align * align; }
+
 ReadGeometry readGeometry(Int file) {
   ReadGeometry g;
   // Traced transfers stay the ones the caller asked for.
@@ -398,11 +400,9 @@ ReadGeometry readGeometry(Int file) {
   const Int align = sector > 1 ? std::lcm(nwr, sector) : nwr;
   const Int end = IFNW03(file, 1);
   if (dhsFailed()) return g;
-  g.align = align, g.least = 2 * ((std::max(dirtra, nwr) + align - 1) / align * align), g.end = end;
+  g.align = align, g.least = 2 * roundUp(std::max(dirtra, nwr), align), g.end = end;
   return g;
 }
-
-Int roundUp(Int n, Int align) { return (n + align - 1) / align * align; }
 
 // Reads the WORDS words of P from its file block into a new own block; false (nothing
 // changed, IERR of the caller -812 or -824 after the lines) when memory or the read fails.

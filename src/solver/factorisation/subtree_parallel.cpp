@@ -15,8 +15,6 @@
 
 namespace pelmox {
 
-void QfxRealsRelease::operator()(Real* p) const noexcept { releaseReals(p); }
-
 Int qfxFactorisationThreads() {
   const Int set = qfxState.factorisationThreads;
   return std::max<Int>(1, set > 0 ? set : Int(openblas_get_num_threads()));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 #include "solver/calls/qfx_traceback.hpp"
 #include "solver/factorisation/front_assembly.hpp"
@@ -98,10 +99,7 @@ bool QFX_RESERVE_SUBTREE_WORK(const QfxSubtreeInputs& in, QfxSubtreeWork& work);
 // when they went to the inputs' factor area), the update stack with the root's update at its
 // bottom, per supernode the negative pivots and KINFO, the least pivot ratio (the min
 // PIVCHK(2) takes).
-struct QfxRealsRelease {
-  void operator()(Real* p) const noexcept;
-};
-using QfxPrivateReals = std::unique_ptr<Real[], QfxRealsRelease>;
+using QfxPrivateReals = LargeReals;
 struct QfxSubtreeResult {
   QfxPrivateReals factor, stack;
   std::vector<Int> nneg;

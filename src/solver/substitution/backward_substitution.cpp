@@ -765,9 +765,7 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
     // FW (the largest front) and RX (the solution row by row); without them the sweep goes
     // through the stacks.
     const Int fw = std::max<Int>(INFO(14), 1) * NRHS;
-    std::unique_ptr<Real, void (*)(Real*)> area(
-        w.direct ? allocateReals(std::size_t(fw + std::max<Int>(w.NEQ * NRHS, 1))) : nullptr,
-        [](Real* p) { releaseReals(p); });
+    LargeReals area(w.direct ? allocateReals(std::size_t(fw + std::max<Int>(w.NEQ * NRHS, 1))) : nullptr);
     if (!area) w.direct = false;
     else w.FW = area.get(), w.RX = area.get() + fw;
     w.tree = qfxTreeView(MTREE, INFO);

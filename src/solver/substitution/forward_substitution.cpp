@@ -230,6 +230,22 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
   return true;
 }
 
+// NC columns of child Q's update vectors (BLOCK, NQ rows each) added into FR and UP: through
+// N's row-position map when MAPPED, else by merging the row lists. False when the add put a
+// failure on the traceback.
+bool addChildColumns(Sweep& s, const Node& n, Int4 q, Int4 nq, Int4 nc, bool mapped, const Real* BLOCK,
+                     Real* FR, Real* UP) {
+  const std::size_t before = s.TRACE->entries.size();
+  s.T->start(10);
+  if (mapped)
+    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, s.REL.data(), BLOCK, nq, FR, n.NCOLS, UP, n.NUPD);
+  else
+    QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p, s.REL.data(), FR,
+           n.NCOLS, UP, n.NUPD, BLOCK, *s.TRACE);
+  s.T->stop(10);
+  return s.TRACE->entries.size() == before;
+}
+
 // The children's update vectors (all NRHS columns, in memory) added into FR and UP.
 bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
   if (s.NRHS < 1) return true;
@@ -252,15 +268,7 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
     if (s.ownStacks) {
       // The child's whole update vector lies in its stack, where ownStackPlan placed it.
       const Real* cb = s.stackArea[s.updateSide[std::size_t(q - 1)]] + s.updateAt[std::size_t(q - 1)];
-      const std::size_t before = s.TRACE->entries.size();
-      s.T->start(10);
-      if (mapped)
-        QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, Int4(s.NRHS), s.REL.data(), cb, nq, FR, n.NCOLS, UP, n.NUPD);
-      else
-        QFXFS4(q, 0, Int4(s.NRHS), n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p,
-               s.REL.data(), FR, n.NCOLS, UP, n.NUPD, cb, *s.TRACE);
-      s.T->stop(10);
-      if (s.TRACE->entries.size() != before) return fail(s, c.childAdd);
+      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, cb, FR, UP)) return fail(s, c.childAdd);
       continue;
     }
     for (Int done = 0; done < s.NRHS; ++p) {
@@ -271,17 +279,7 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childGet);
       }
-      const std::size_t before = s.TRACE->entries.size();
-      s.T->start(10);
-      if (mapped)
-        QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, s.REL.data(), cb.data, nq, FR + done * n.NCOLS, n.NCOLS,
-                        UP + done * n.NUPD, n.NUPD);
-      else
-        QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p,
-               s.REL.data(), FR + done * n.NCOLS, n.NCOLS, UP + done * n.NUPD, n.NUPD, cb.data,
-               *s.TRACE);
-      s.T->stop(10);
-      if (s.TRACE->entries.size() != before) {
+      if (!addChildColumns(s, n, q, nq, nc, mapped, cb.data, FR + done * n.NCOLS, UP + done * n.NUPD)) {
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childAdd);
       }
@@ -583,7 +581,7 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     MMFCNK(s.KEYX, 1, pivotWords, st);  // without it (812) each front gets a block of its own
   }
   // Wholly in memory, the update vectors go to the sweep's own stacks when their order allows.
-  std::unique_ptr<Real, void (*)(Real*)> area(nullptr, [](Real* p) { releaseReals(p); });
+  LargeReals area;
   Int words[2] = {0, 0};
   if (whole && sized(s.updateAt, s.NS) && sized(s.updateSide, s.NS) && ownStackPlan(s, words)) {
     area.reset(allocateReals(std::size_t(std::max<Int>(words[0] + words[1], 1))));

@@ -51,11 +51,6 @@ struct VectorRows {
   bool ownRowsStored = false;
 };
 
-// Gives an area of the large-memory routines back.
-struct ReleaseReals {
-  void operator()(Real* p) const noexcept { releaseReals(p); }
-};
-
 // Row widths (vectors per call) whose interleaved rows are moved with the width fixed at
 // compile time: a row is then a few register moves with no call or loop around it, which at
 // a hundred-odd rows per supernode and a few columns costs less than finding runs of rows.
@@ -376,7 +371,7 @@ void QFXMUL_BLAS(QfxDataContext&, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int L
   // is written back over Y's equation rows at the end, so that only its rows past NEQ are
   // cleared here.
   const Int NEQ = INFO(8);
-  std::unique_ptr<Real[], ReleaseReals> XR, YR;
+  LargeReals XR, YR;
   if (code == 0 && NRHS > 1 && NEQ > 0) {
     XR.reset(allocateReals(std::size_t(NEQ * NRHS)));
     if (XR) YR.reset(allocateReals(std::size_t(NEQ * NRHS)));
