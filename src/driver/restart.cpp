@@ -212,8 +212,9 @@ void RFRE85(Int IAFREE, Int IPFREE, Int NWFREE, Int IARR, Int IPARR, Int NWARR, 
         break;
       }
       // A loaded entry length other than this program's cannot be adopted: the stored entries
-      // would be read with the wrong stride.
-      if (counters[1] != 14 || counters[2] != 36) {
+      // would be read with the wrong stride. Nor can a MACD record shorter than the words the
+      // retracking routines address.
+      if (counters[1] != 14 || counters[2] != 36 || counters[3] < kMacdWords) {
         IERR = -4;
         break;
       }

@@ -32,7 +32,6 @@ namespace pelmox {
 namespace {
 
 constexpr Int kPacArray = 66;
-constexpr Int kMacdLength = 16;
 
 Int entryWord(Int IELT, Int W) {
   return IELT > 0 ? ICDR00(kMpcdArray, safe.NMPCD() * (IELT - 1) + W) : 0;
@@ -40,7 +39,7 @@ Int entryWord(Int IELT, Int W) {
 
 std::string macdRows(const Int* MACD) {
   std::string s;
-  for (Int k = 0; k < kMacdLength; ++k) s += intField(MACD[k], 8);
+  for (Int k = 0; k < kMacdWords; ++k) s += intField(MACD[k], 8);
   return s;
 }
 
@@ -178,8 +177,8 @@ void EQUI78(Int IELTS, Int ILASTR, Int* MACD, Int IPMPAC, Int IPMPA, Int IOPEQU,
   if (flag < 0) return leave(-20, false);
   // RINT: the internal forces carried to all freedoms. The copy computes from the three parts
   // only: a stored displacement result in word 10 must not stand in for them.
-  std::array<Int, kMacdLength> copy{};
-  for (Int k = 0; k < kMacdLength; ++k) copy[static_cast<std::size_t>(k)] = MACD[k];
+  std::array<Int, kMacdWords> copy{};
+  for (Int k = 0; k < kMacdWords; ++k) copy[static_cast<std::size_t>(k)] = MACD[k];
   copy[2] = IPRIS;
   copy[3] = IPRII;
   copy[4] = IPRIR;

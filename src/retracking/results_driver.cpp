@@ -54,7 +54,7 @@
 namespace pelmox {
 namespace {
 
-constexpr Int kMacdWords = 16, kPacArray = 66, kFilesArray = 58;
+constexpr Int kPacArray = 66, kFilesArray = 58;
 constexpr std::size_t kHeadingWidth = 65;
 
 using Macd = std::array<Int, kMacdWords>;

@@ -19,6 +19,9 @@ namespace retrackArray {
 inline constexpr Int MAET = 32, MNSA = 33, MPC = 34, MPM = 35, MPAI = 36, MAI = 37, MPMARS = 38,
                      MARS = 39, MACD = 40, MDI = 41, MA = 42;
 }  // namespace retrackArray
+// Words of a MACD record that the retracking routines address (NMACD is at least this; a local
+// copy of a record is this long even where NMACD is shorter, so that no word is read past it).
+inline constexpr Int kMacdWords = 16;
 // MPLCD slots of the retrack table and of the load combination matrix.
 inline constexpr Int kSlotTableStart = 33, kSlotTableRows = 34, kSlotLoadCombination = 102;
 

@@ -145,7 +145,7 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
   if (safe.IERR() < 0) return fail(-1);
   const Int nmacd = safe.NMACD();
   const Int r1 = elementSlot(ITNS, kSlotTableStart);
-  std::vector<Int> macd(static_cast<std::size_t>(nmacd), 0), macdm(macd);
+  std::vector<Int> macd(static_cast<std::size_t>(std::max(nmacd, kMacdWords)), 0), macdm(macd);
   Int previousMother = -1, motherPos = 0, skipRoot = 0;
   for (Int r = 1; r <= NROW; ++r) {
     const Int v = ICDR00(ra::MARS, IPMAR + r - 1);

@@ -148,7 +148,7 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
   }
   Int running = 0;  // position in A of the next subelement's values (kinds -1, 0, -3)
   const Int nmacd = std::max<Int>(safe.NMACD(), 1);
-  std::vector<Int> macd(std::size_t(std::max<Int>(nmacd, 16)), -1);
+  std::vector<Int> macd(std::size_t(std::max(nmacd, kMacdWords)), -1);
   for (Int i = 0; i < NIND; ++i) {
     const Int b = ISUBS[i];
     sub = b;

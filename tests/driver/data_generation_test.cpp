@@ -319,12 +319,15 @@ TEST_F(DataGeneration, LoadingFromAnotherProcessClosesItsSaveFileOnEveryExit) {
 
 TEST_F(DataGeneration, FreeDataOfTheSaveFileMustMatchTheEntryLengths) {
   struct Case {
-    Int NIELT, NMPCD, NMPAR, IERR, NIELTAfter;
+    Int NIELT, NMPCD, NMPAR, NMACD, IERR, NIELTAfter;
   };
   safe.lastElementNumber() = 3;
-  for (const Case c : {Case{9, 14, 36, 0, 9}, Case{12, 15, 36, -4, 9}, Case{12, 14, 40, -4, 9}}) {
+  safe.NMACD() = 16;
+  // A MACD record of 12 words: the retracking routines address 16.
+  for (const Case c : {Case{9, 14, 36, 16, 0, 9}, Case{12, 15, 36, 16, -4, 9},
+                       Case{12, 14, 40, 16, -4, 9}, Case{12, 14, 36, 12, -4, 9}}) {
     const Int w = IACD03(8, 5);
-    const Int counters[5] = {c.NIELT, c.NMPCD, c.NMPAR, safe.NMACD(), safe.NMPMAR()};
+    const Int counters[5] = {c.NIELT, c.NMPCD, c.NMPAR, c.NMACD, safe.NMPMAR()};
     Int ip = w;
     NCDW01(8, ip, 5, counters);
     const Int p = IACD03(2, 6);
@@ -333,10 +336,11 @@ TEST_F(DataGeneration, FreeDataOfTheSaveFileMustMatchTheEntryLengths) {
     NCDW01(2, ip, 6, item);
     Int IERR = 9;
     RFRE85(2, p, 6, 1, IACD03(1, 0), 0, IERR);
-    EXPECT_EQ(IERR, c.IERR) << "NMPCD " << c.NMPCD << " NMPAR " << c.NMPAR;
+    EXPECT_EQ(IERR, c.IERR) << "NMPCD " << c.NMPCD << " NMPAR " << c.NMPAR << " NMACD " << c.NMACD;
     EXPECT_EQ(safe.lastElementNumber(), c.NIELTAfter);
     EXPECT_EQ(safe.NMPCD(), 14);
     EXPECT_EQ(safe.NMPAR(), 36);
+    EXPECT_EQ(safe.NMACD(), 16);
   }
   EXPECT_TRUE(contains(maintenanceLines(),
                        " *** MESSAGE FROM RFRE85 - NELT UPDATED TO       9 AFTER "

@@ -338,7 +338,7 @@ TEST_F(ModelInput, LoadFileFormIsProbedAndRetried) {
 
 TEST_F(ModelInput, UnreadableLoadFileGivesTwo) {
   write("T1.FEM", cantileverText());
-  write("L1.FEM", std::string("\x01\x02garbage that is neither form\x7f\n", 34));
+  write("L1.FEM", std::string("\x01\x02garbage that is neither form\x7f\n"));
   ASSERT_EQ(readCommands(kCommands), 0);
   Int ierr = 0;
   FLES80(1, kDef, 0, 0, ipmadi, ierr);

@@ -144,6 +144,9 @@ TEST_F(LargeMemory, HeapGrownAfterKeepingItsPagesIsOfferedForHugePages) {
   std::string mode;
   if (!std::getline(thp, mode) || mode.find("[never]") != std::string::npos)
     GTEST_SKIP() << "no transparent huge pages on this machine";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator does not grow the heap by its break";
+#endif
   keepHeapPages();
   const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // Small blocks (from the heap) until one lies above the break seen before: heap grown since.

@@ -273,11 +273,13 @@ TEST_F(RecordTwin, FormattedCardsOfTheDoubleTwinAndThePrecisionSwitch) {
 
   // A file switching to 24-column fields: the single twin stops, the double twin reads on.
   openFile(kUnit, "T2.ZUF", true, true);
-  const double third = 1.0 / 3.0;
+  // Format items point at their values: every value is a named object that outlives them.
+  const std::string wideName = "XWIDEREC";
+  const double five = 5.0, one = 1.0, third = 1.0 / 3.0, minusThird = -third, tenth = 0.1;
   writeLine(kUnit, "FORMAT24            2.00           24.16");
-  std::vector<FmtItem> items = {std::string("XWIDEREC"), 5.0, 1.0, third, -third};
+  std::vector<FmtItem> items = {wideName, five, one, third, minusThird};
   writeUnit(kUnit, "(A8,1P,4E24.16)", items);
-  std::vector<FmtItem> more = {0.1};
+  std::vector<FmtItem> more = {tenth};
   writeUnit(kUnit, "(8X,1P,4E24.16)", more);
   closeUnit(kUnit);
   openFile(kUnit, "T2.ZUF", true, false);
