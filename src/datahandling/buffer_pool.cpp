@@ -778,9 +778,11 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
         }
         done += k;
       }
+      // Modified frames of the range are newer than the file. None holds a block of it when
+      // the look-up above found no frame from A on through the whole request: the frames are
+      // then not searched again (for a long read that search walks the file's frame chain).
       if (!endOfData) {
-        // Modified frames of the range are newer than the file.
-        Int aa = a, pp = p, rr = d;
+        Int aa = a, pp = p, rr = f != 0 ? d : 0;
         while (rr > 0) {
           Int nn = rr;
           Int g = IBTS02(INDX, aa, nn);

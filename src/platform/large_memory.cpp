@@ -53,9 +53,9 @@ void list(AreaCache& c, Real* p, std::size_t bytes) {
   }
 }
 
-// The smallest kept area of at least BYTES, taken off the kept list and listed as handed out;
-// null when none holds them. Called with the lock held.
-Real* takeKept(AreaCache& c, std::size_t bytes) {
+// The smallest kept area of at least BYTES, taken off the kept list and listed as handed out
+// (its size in SIZE when given); null when none holds them. Called with the lock held.
+Real* takeKept(AreaCache& c, std::size_t bytes, std::size_t* size = nullptr) {
   std::size_t best = c.kept.size();
   for (std::size_t k = 0; k < c.kept.size(); ++k)
     if (c.kept[k].bytes >= bytes && (best == c.kept.size() || c.kept[k].bytes < c.kept[best].bytes))
@@ -69,6 +69,7 @@ Real* takeKept(AreaCache& c, std::size_t bytes) {
   }
   c.kept.erase(c.kept.begin() + long(best));
   c.keptBytes -= a.bytes;
+  if (size) *size = a.bytes;
   return a.p;
 }
 
@@ -179,6 +180,25 @@ Real* takeReals(std::size_t n, bool& zero) noexcept {
   if (Real* p = keptArea(n)) return p;
   Real* p = freshZeroed(n);
   zero = p != nullptr;
+  return p;
+}
+
+Real* takeLargeArea(std::size_t n, std::size_t& capacity) noexcept {
+  capacity = 0;
+  if (tooMany(n)) return nullptr;
+  const std::size_t bytes = std::max(n * sizeof(Real), kLargeAreaBytes);
+  std::size_t size = 0;
+  Real* p = nullptr;
+  {
+    AreaCache& c = cache();
+    std::lock_guard<std::mutex> g(c.lock);
+    p = takeKept(c, bytes, &size);
+  }
+  if (!p) {
+    size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    p = allocateReals(size / sizeof(Real));
+  }
+  if (p) capacity = size / sizeof(Real);
   return p;
 }
 

@@ -38,6 +38,11 @@ Real* allocateZeroedReals(std::size_t n) noexcept;
 // from its last use), else a fresh area from the operating system (ZERO true: all zero, not
 // written here). Null when the memory cannot be had.
 Real* takeReals(std::size_t n, bool& zero) noexcept;
+// A large area of at least N reals for a caller that divides it up itself: the smallest kept
+// area that holds them, else a fresh one of N reals rounded up to whole 2 MiB pages (N below
+// a large area's size is raised to it); CAPACITY gets the reals it holds. Null when the
+// memory cannot be had.
+Real* takeLargeArea(std::size_t n, std::size_t& capacity) noexcept;
 // Gives back an area from the routines above (null: nothing); a large one may be kept.
 void releaseReals(Real* p) noexcept;
 // An area of the routines above owned as a unique_ptr: given back by releaseReals.

@@ -419,6 +419,38 @@ TEST_F(BufferPool, DirectReadTakesModifiedFramesOverTheFile) {
   EXPECT_EQ(r[21], 7);
 }
 
+// A long read that goes to the file takes the words of a modified frame in its range wherever
+// the frame lies, also when its slot is shared and only the chain walk finds it; with no frame
+// in the range it gives the file's words, also past a shared slot.
+TEST_F(BufferPool, DirectReadFindsModifiedFramesThroughSharedSlots) {
+  layOut(462, 16, 1);  // NWHASH 37: blocks 592 words apart share a slot
+  dhsParameters.DIRTRA = 32;
+  struct Case {
+    Int modified;     // word of the range (1-based) put into a frame, 0: none
+    bool sharedSlot;  // a frame of the block 592 words on shares the slot of the range's second block
+  } cases[] = {{18, false}, {18, true}, {50, false}, {60, true}, {2, true}, {0, true}, {0, false}};
+  constexpr Int kRegion = 1280;  // words of file per case
+  std::vector<Int> w(std::size(cases) * kRegion);
+  std::iota(w.begin(), w.end(), 1);
+  ASSERT_EQ(write(19, w, 1), Int(w.size()));  // straight to the file
+  ASSERT_EQ(flushModifiedFrames(19), 0);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const Int first = Int(k) * kRegion + 1;  // the range: 64 words from here
+    if (c.sharedSlot) read(19, 1, first + 16 + 592);
+    std::vector<Int> expected(w.begin() + (first - 1), w.begin() + (first - 1 + 64));
+    if (c.modified > 0) {
+      ASSERT_EQ(write(19, {-1, -2}, first - 1 + c.modified), 2);  // into a frame only
+      expected[std::size_t(c.modified - 1)] = -1, expected[std::size_t(c.modified)] = -2;
+    }
+    EXPECT_EQ(read(19, 64, first), expected) << "modified word " << c.modified << " shared " << c.sharedSlot;
+    // The rest went past the frames: only the modified word's block stands in one.
+    for (Int b = 0; b < 64; b += 16)
+      EXPECT_EQ(resident(19, first + b) > 0, c.modified > b && c.modified <= b + 16)
+          << "block from word " << b + 1 << ", modified word " << c.modified << " shared " << c.sharedSlot;
+  }
+}
+
 TEST_F(BufferPool, DirectWriteDropsTheFramesItOvertakes) {
   layOut(462, 16, 1);
   dhsParameters.DIRTRA = 32;

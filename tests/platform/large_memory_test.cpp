@@ -50,6 +50,26 @@ TEST_F(LargeMemory, ReleasedLargeAreasAreReusedSmallestFirst) {
   releaseReals(c);
 }
 
+// An area taken whole for a caller that divides it up: the smallest kept one that holds the
+// request with all of its size, else a fresh one in whole 2 MiB pages (at least one).
+TEST_F(LargeMemory, AnAreaTakenWholeTellsItsFullSize) {
+  Real* kept = allocateReals(3 * kWords);
+  ASSERT_TRUE(kept);
+  releaseReals(kept);
+  struct Case { std::size_t asked; bool fromKept; std::size_t capacity; };
+  for (const Case& k : {Case{kWords + 1, true, 3 * kWords}, Case{10, false, kWords},
+                        Case{kWords + 1, false, 2 * kWords}}) {
+    std::size_t capacity = 0;
+    Real* p = takeLargeArea(k.asked, capacity);
+    ASSERT_TRUE(p) << "asked " << k.asked;
+    EXPECT_EQ(p == kept, k.fromKept) << "asked " << k.asked;
+    EXPECT_EQ(capacity, k.capacity) << "asked " << k.asked;
+    p[capacity - 1] = 1.0;  // all of it is the caller's
+    if (p != kept) releaseReals(p);
+  }
+  releaseReals(kept);
+}
+
 TEST_F(LargeMemory, ZeroIsPromisedOnlyWhereTheAreaIsZero) {
   // Case: a fresh area, then the same area kept with values in it.
   Real* p = nullptr;

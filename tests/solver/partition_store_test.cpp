@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 // The column access of the out-of-core elimination stands on the store.
 #include "solver/calls/out_of_core_columns.hpp"
@@ -426,6 +427,57 @@ TEST_F(PartitionStore, APartitionReadBackForOneUseIsTheFirstToGo) {
   EXPECT_EQ(b.data[0], -4.0);
   EXPECT_EQ(b.data[1], 41.0);
   MMFREL(key, 4, r, c, b, ierr);
+}
+
+// Partitions read back from file go into large areas that the store divides up itself, taken
+// first from those the large-area allocator keeps (memory touched before, not faulted in
+// afresh): blocks held at once never overlap, and blocks given back merge again, so that a
+// later read as large as all of them together finds room in the same area.
+TEST_F(PartitionStore, ReadBackBlocksShareAKeptAreaWithoutOverlap) {
+  const MmfKey key{23, 2};
+  constexpr Int4 kRows = 1000, kParts = 4;
+  constexpr Int kAreaWords = Int(kLargeAreaBytes / sizeof(Real));
+  const Int4 cols[kParts] = {64, 3, 60, 61};  // 188 000 words of the area's 262 144
+  MMFLIM(0, 0);
+  for (Int4 i = 1; i <= kParts; ++i) make(key, i, kRows, cols[i - 1], 1.0e6 * i);
+  make(key, 9, kRows, 200, -1.0);  // larger than any free range left between the four
+  ASSERT_EQ(mmfStore.memUsed, 0);
+  releaseKeptReals();
+  Real* touched = allocateReals(std::size_t(kAreaWords));
+  ASSERT_NE(touched, nullptr);
+  releaseReals(touched);
+  ASSERT_EQ(keptRealsBytes(), kLargeAreaBytes);
+
+  MMFLIM(100000000, 0);
+  MmfBlock held[kParts];
+  for (Int4 i = 1; i <= kParts; ++i) {
+    Int4 r = 0, c = 0, ierr = 0;
+    MMFGET(key, i, r, c, held[i - 1], ierr);
+    ASSERT_EQ(ierr, 0) << "MMFGET " << i;
+  }
+  EXPECT_EQ(mmfStore.arena.areas, std::vector<Real*>{touched}) << "the kept area is divided up";
+  for (Int4 i = 0; i < kParts; ++i)
+    for (Int4 j = 0; j < kParts; ++j) {
+      const Real *a = held[i].data, *b = held[j].data;
+      if (i != j) {
+        EXPECT_TRUE(a + Int(kRows) * cols[i] <= b || b + Int(kRows) * cols[j] <= a)
+            << "partitions " << i + 1 << " and " << j + 1 << " overlap";
+      }
+    }
+  for (Int4 i = 1; i <= kParts; ++i) {
+    Int4 ierr = 0;
+    MMFREL(key, i, kRows, cols[i - 1], held[i - 1], ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  // All four held at once still hold their own values.
+  for (Int4 i = 1; i <= kParts; ++i) expectValues(key, i, kRows, cols[i - 1], 1.0e6 * i);
+  // Paged out (unchanged: no write), they leave the area whole for the large one.
+  MMFLIM(0, 0);
+  make(key, 10, 1, 1, 0.0);
+  ASSERT_EQ(mmfStore.memUsed, 0);
+  expectValues(key, 9, kRows, 200, -1.0);
+  EXPECT_EQ(mmfStore.arena.areas, std::vector<Real*>{touched}) << "no new area for the large one";
+  EXPECT_EQ(mmfStore.memUsed, 0);
 }
 
 // A slice of a partition's words: read from file into the caller's scratch while the partition

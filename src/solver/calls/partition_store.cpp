@@ -137,6 +137,87 @@ void giveBlock(Real* block, Int capacity) {
   spare.erase(spare.begin(), spare.begin() + long(drop));
 }
 
+// Blocks of the arena start on 64-byte lines: sizes are taken in multiples of this many words.
+constexpr Int kArenaGrain = 8;
+
+// Enters the free range AT (WORDS) in both indexes; a range that cannot be entered stays unused
+// until the arena is released.
+void arenaFree(Real* at, Int words) {
+  MmfArena& a = S().arena;
+  try {
+    const auto placed = a.freeByPlace.emplace(at, words).first;
+    try {
+      a.freeBySize.emplace(words, at);
+    } catch (...) {
+      a.freeByPlace.erase(placed);
+    }
+  } catch (...) {
+  }
+}
+
+// An arena block of at least N words, CAPACITY its words: the smallest free range that holds
+// them (the rest stays free), a new area when none does. Null when memory cannot be had.
+Real* arenaTake(Int n, Int& capacity) {
+  MmfStore& s = S();
+  if (n < 0 || (s.allocationCeiling >= 0 && n > s.allocationCeiling)) return nullptr;
+  MmfArena& a = s.arena;
+  const Int need = (std::max<Int>(n, 1) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
+  auto it = a.freeBySize.lower_bound({need, nullptr});
+  if (it == a.freeBySize.end()) {
+    std::size_t words = 0;
+    Real* area = takeLargeArea(std::size_t(need), words);
+    if (!area) return nullptr;
+    try {
+      a.areas.push_back(area);
+    } catch (...) {
+      releaseReals(area);
+      return nullptr;
+    }
+    const Int usable = Int(words) / kArenaGrain * kArenaGrain;
+    a.words += usable;
+    arenaFree(area, usable);
+    it = a.freeBySize.lower_bound({need, nullptr});
+    if (it == a.freeBySize.end()) return nullptr;
+  }
+  const auto [size, at] = *it;
+  a.freeBySize.erase(it);
+  a.freeByPlace.erase(at);
+  if (size > need) arenaFree(at + need, size - need);
+  capacity = need;
+  return at;
+}
+
+// Gives arena block BLOCK of CAPACITY words back, merged with the free ranges on either side.
+void arenaGive(Real* block, Int capacity) {
+  MmfArena& a = S().arena;
+  auto after = a.freeByPlace.lower_bound(block);
+  if (after != a.freeByPlace.end() && after->first == block + capacity) {
+    capacity += after->second;
+    a.freeBySize.erase({after->second, after->first});
+    after = a.freeByPlace.erase(after);
+  }
+  if (after != a.freeByPlace.begin()) {
+    const auto before = std::prev(after);
+    if (before->first + before->second == block) {
+      block = before->first;
+      capacity += before->second;
+      a.freeBySize.erase({before->second, before->first});
+      a.freeByPlace.erase(before);
+    }
+  }
+  arenaFree(block, capacity);
+}
+
+// Gives every area of the arena back.
+void releaseArena() {
+  MmfArena& a = S().arena;
+  for (Real* area : a.areas) releaseReals(area);
+  a.areas.clear();
+  a.freeByPlace.clear();
+  a.freeBySize.clear();
+  a.words = 0;
+}
+
 bool dhsFailed() { return safe.IERR() < 0; }
 
 // Whether a chunk of N words is written behind: large areas only, whose memory the large-area
@@ -217,7 +298,8 @@ void releaseAll() {
     if (m.head.next) {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
         MmfLink* next = p->next;
-        if (p->block && p->chunkPos == 0 && p->area == 0) releaseReals(p->block - p->blockShift);
+        if (p->block && p->chunkPos == 0 && p->area == 0 && !p->inArena)
+          releaseReals(p->block - p->blockShift);
         p = next;
       }
     }
@@ -237,6 +319,7 @@ void releaseAll() {
   s.spareChunkWords = 0;
   for (MmfArea& a : s.areas) releaseReals(a.memory);
   s.areas.clear();
+  releaseArena();
   s.newest = s.oldest = nullptr;
   s.memUsed = 0;
   s.memLimit = 1000000;
@@ -361,9 +444,11 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
       a = MmfArea{};
     }
   } else {
-    giveBlock(p->block - p->blockShift, p->blockCapacity);
+    if (p->inArena) arenaGive(p->block - p->blockShift, p->blockCapacity);
+    else giveBlock(p->block - p->blockShift, p->blockCapacity);
     S().memUsed -= p->blockWords;
     p->blockWords = p->blockCapacity = p->blockShift = 0;
+    p->inArena = false;
   }
   p->block = nullptr;
   p->chunkPos = 0;
@@ -418,7 +503,9 @@ bool readPartition(MmfLink* p, Int words, Int4& IERR) {
     if (r1 - r0 > g.least && (ceiling < 0 || r1 - r0 <= ceiling)) lead = a0 - r0, span = r1 - r0;
   }
   Int capacity = 0;
-  Real* block = takeBlock(span, capacity);
+  Real* block = arenaTake(span, capacity);
+  const bool inArena = block != nullptr;
+  if (!block) block = takeBlock(span, capacity);
   if (!block) {
     say(" *** ERROR MMFGET Error in allocation of memory block.", {p->index});
     statusLine(ios::kNoMemory);
@@ -433,7 +520,8 @@ bool readPartition(MmfLink* p, Int words, Int4& IERR) {
   }
   MmfStore& s = S();
   if (!read) {
-    giveBlock(block, capacity);
+    if (inArena) arenaGive(block, capacity);
+    else giveBlock(block, capacity);
     say(" *** ERROR MMFGET Error when reading from file.", {p->index});
     IERR = -824;
     return false;
@@ -442,6 +530,7 @@ bool readPartition(MmfLink* p, Int words, Int4& IERR) {
   p->blockShift = lead;
   p->blockWords = words;
   p->blockCapacity = capacity;
+  p->inArena = inArena;
   p->chunkPos = 0;
   s.memUsed += words;
   return true;

@@ -14,7 +14,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,7 @@ struct MmfLink {
   // Words of the own block in front of the partition's: a read back from file that began at
   // a block boundary of the file (the block starts there).
   Int blockShift = 0;
+  bool inArena = false;  // the own block lies in the store's arena of read-back blocks
   Int4 area = 0;       // 1-based kept area of a written chunk holding the memory; 0 none
   Int4 inUse = 0;      // -1 while handed out
   // Handed out as MMFGET read it from file: handed back unchanged, it goes to the old end.
@@ -116,6 +119,17 @@ struct MmfArea {
   Int slices = 0;    // partitions still holding their words here; at 0 the memory goes
 };
 
+// Memory for partitions read back from file: large areas divided up best fit, a block given back
+// merged with free neighbours. The areas come first from those the large-area allocator keeps
+// (memory that a factorisation has touched), so that a solve paging its factor through memory
+// reads into pages it need not fault in afresh; they are given back when the store is released.
+struct MmfArena {
+  std::vector<Real*> areas;
+  std::map<Real*, Int> freeByPlace;      // free ranges: first word -> words
+  std::set<std::pair<Int, Real*>> freeBySize;  // the same ranges by size
+  Int words = 0;                          // words of all areas
+};
+
 struct MmfStore {
   std::array<MmfMatrix, 100> matrices;
   MmfLink *newest = nullptr, *oldest = nullptr;
@@ -135,6 +149,7 @@ struct MmfStore {
   // would be faulted in page by page.
   Real* spareChunk = nullptr;
   Int spareChunkWords = 0;
+  MmfArena arena;
   // With KEEPWRITTENCHUNKS, a chunk that MMFWRI writes while the store is within its limit keeps
   // its memory: its partitions are handed out from memory (the file holds the same words) and,
   // until borrowed, are the first to go, without a write, when memory is needed. A solver that factorises in
