@@ -48,7 +48,7 @@ void run(HierarchyRun& r, const std::string& model) {
 void expectCompleted(const HierarchyRun& r) {
   EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
   EXPECT_TRUE(anyLineContains(r.log, "PELMOX COMPLETED"));
-  for (const auto* lines : {&r.lis, &r.mnt})
+  for (const auto* lines : {&r.lis, &r.mnt, &r.log})
     for (const char* bad : {"NOT AVAILABLE", "REACTION FORCES NOT AVAILABLE", "ERROR RETURN"})
       EXPECT_FALSE(anyLineContains(*lines, bad)) << bad;
 }
