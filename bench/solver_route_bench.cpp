@@ -42,6 +42,7 @@
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "superelement/retracking_driver.hpp"
+#include "run_level_support.hpp"
 
 extern "C" void openblas_set_num_threads(int);
 
@@ -55,22 +56,7 @@ using Clock = std::chrono::steady_clock;
 
 // ---- The grid --------------------------------------------------------------------------------
 
-// One card of the interface file: the name in 8 columns, four values of 16 a line.
-void card(std::string& out, const char* name, std::initializer_list<double> values) {
-  char field[32];
-  std::size_t k = 0;
-  for (double v : values) {
-    if (k % 4 == 0) {
-      if (k > 0) out += '\n';
-      std::snprintf(field, sizeof field, "%-8s", k == 0 ? name : "");
-      out += field;
-    }
-    std::snprintf(field, sizeof field, "%16.8E", v);
-    out += field;
-    ++k;
-  }
-  out += '\n';
-}
+using pelmox::bench::card;
 
 // Writes T1.FEM and PELMOX.INP of LINES cantilevers of STATIONS nodes into FOLDER.
 void writeGrid(const fs::path& folder, int lines, int stations) {
@@ -215,21 +201,7 @@ void wrapRoute() {
 // The whole run in FOLDER (child process); writes "phases host" seconds of the factorisation
 // step's group of calls to route.txt.
 [[noreturn]] void childRun(const fs::path& folder) {
-  if (chdir(folder.c_str()) != 0) _exit(127);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
-  dup2(quiet, 2);
-  setenv("TMPDIR", folder.c_str(), 1);
-  openblas_set_num_threads(1);
-  wrapRoute();
-  int status = 0;
-  try {
-    const char* argv[] = {"pelmox"};
-    pelmox::ProgramEntry(1, 0, pelmox::commandLineFromArguments(1, argv), 0);
-  } catch (const pelmox::ProgramStop& stop) {
-    status = stop.status;
-  }
-  pelmox::closeAllUnits();
+  const int status = pelmox::bench::runPelmoxHere(folder, wrapRoute);
   // The group of QFXM91: from a PSL_INIT to the next PSL_ENDSOLVE, holding PSLK91 step 1.
   double phases = 0, first = 0, last = 0;
   for (std::size_t g = 0; g < times.calls.size(); ++g) {

@@ -145,9 +145,12 @@ void PATH80(Int IELTM, Int& IERR) {
         if (hit != seen.end()) {
           pointer = hit->second;
         } else {
-          // The subelement's record at pointer p: word NP + 2 + p of its IAPATH.
+          // The subelement's record at pointer p: word NP + 2 + p of its IAPATH. Pointers are
+          // word offsets into the record area (NP + 3 on), so they are bounded by its length,
+          // not by the number of paths; the record's three head words must lie inside it.
           const Int at = subPaths + 1 + p;  // 0-based index of word NP + 2 + p
-          if (p > subPaths + 1 || at + 3 > static_cast<Int>(subPath.size())) return fail(-9);
+          const Int areaWords = static_cast<Int>(subPath.size()) - subPaths - 2;
+          if (p > areaWords || at + 3 > static_cast<Int>(subPath.size())) return fail(-9);
           const Int length = subPath[static_cast<std::size_t>(at + 2)];
           if (length < 0 || at + 3 + length > static_cast<Int>(subPath.size())) return fail(-9);
           std::vector<Int> record = {subPath[static_cast<std::size_t>(at)], 0, length + 1, k};

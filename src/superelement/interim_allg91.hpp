@@ -6,8 +6,14 @@
 
 namespace pelmox {
 
-// Allocation of the superelement's generalised freedoms. Interim: it would produce data, so it
-// refuses with a clear line and IERR -1.
+// Generalised freedoms that the subelements of IELT pass to it: the sum of MPAR word 21 over
+// its subelements, each followed to its master. 0 for a superelement without subelements; a
+// data-handling failure is left in IERR of /SAFE/.
+Int subelementGeneralisedFreedoms(Int IELT);
+
+// Allocation of the superelement's generalised freedoms. Interim: with no generalised freedom
+// among the subelements there is nothing to allocate and it gives 0; otherwise it would produce
+// data, so it refuses with a clear line and IERR -1.
 void ALLG91(Int IELT, const Int* ALLO, Int ICOPY, Int& IERR);
 
 }  // namespace pelmox

@@ -6,8 +6,9 @@
 
 namespace pelmox {
 
-// Merge of the subelements' generalised matrices. Interim: it would produce data, so it refuses
-// with a clear line and IERR -1.
+// Merge of the subelements' generalised matrices. Interim: with no generalised freedom among
+// the subelements there is nothing to merge and it gives 0; otherwise it would produce data,
+// so it refuses with a clear line and IERR -1.
 void MERG91(Int IELT, const Int* MERG, const Int* SAVE, Int& IERR);
 
 }  // namespace pelmox

@@ -449,7 +449,15 @@ void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
         if (s114 > 0 && lm > 0)
           ok = lmUnity ? copyInto(s114, IFILE, t6)
                        : productWithL(s114, s105, lm, ipart, IFILE, t6, inz);
+        // A subelement without loads on its specified freedoms has no slot 114: its reactions
+        // are the stiffness terms alone, summed into a zero matrix over the specified rows.
+        const bool withRi = s106 > 0 && ri > 0, withRr = s108 > 0 && ISUB > 0 && rr > 0;
         Int f = 0;
+        if (ok && t6 < 1 && s105 > 0 && (withRi || withRr)) {
+          ok = allocateLike(s105, withRi ? ri : rr, IFILE, t6);
+          if (ok) ZERO21(kMdi, t6, f);
+          ok = ok && f == 0 && safe.IERR() >= 0;
+        }
         if (ok && t6 > 0 && s106 > 0 && ri > 0) MULT21(kMdi, s106, kMdi, ri, kMdi, t6, 11, f);
         if (ok && f >= 0 && t6 > 0 && s108 > 0 && ISUB > 0 && rr > 0)
           MULT21(kMdi, s108, kMdi, rr, kMdi, t6, 11, f);

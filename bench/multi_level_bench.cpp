@@ -1,0 +1,155 @@
+// Run-level benchmark of a hierarchy of superelements against the same structure in one piece.
+// The structure is a plane frame of 400 BEAS beams in the XZ plane: 13 columns 1 m apart, 16
+// storeys of 1 m (208 column beams, 192 girders), clamped at z = 0, load case 1 Fx = 1000 and
+// case 2 Fz = -1000 at each top node. In one piece it is one first-level superelement; split
+// it is the lower half (storeys 1-8) and the upper half (9-16, the loads) as two first-level
+// superelements that retain the 13 nodes at z = 8, joined by a level-2 top over those nodes
+// (BSELL takes the upper half's cases). Both runs reduce and retrack the same beams; the
+// hierarchy adds the top's merge and solution and a second retracking step.
+// Each run is a whole `pelmox` run (RETR 3 3) in a child process of its own folder; its wall
+// time is taken around the child by the parent, so both figures come from one benchmark
+// process in one run, in alternation. Counters: onePiece_s, twoLevel_s (means) and
+// ratio_twoLevel (target 1.5 or less). BLAS runs on one thread.
+// Run: pelmox_multi_level_bench --benchmark_repetitions=3 (the medians are the figures).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_level_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBays = 12, kStoreys = 16;
+
+using pelmox::bench::card;
+
+// The T-file of superelement TYPE: the frame's storeys Z0..Z1, clamped at Z0 when CLAMPED,
+// the nodes at RETAINED (-1: none) kept for the level above, girders from height Z0 + 1 (or
+// Z0 itself when GIRDERSATBOTTOM), the loads at Z1 when LOADED.
+std::string framePart(int type, int z0, int z1, bool clamped, int retained, bool girdersAtBottom, bool loaded) {
+  std::map<std::pair<int, int>, int> id;
+  int n = 0;
+  for (int z = z0; z <= z1; ++z)
+    for (int i = 0; i <= kBays; ++i) id[{i, z}] = ++n;
+  std::string t;
+  card(t, "IDENT", {1, double(type), 1, 0});
+  for (int k = 1; k <= n; ++k) card(t, "GNODE", {double(k), double(k), 6, 123456});
+  for (int z = z0; z <= z1; ++z)
+    for (int i = 0; i <= kBays; ++i) card(t, "GCOORD", {double(id[{i, z}]), double(i), 0, double(z)});
+  std::vector<std::pair<int, int>> beams;
+  for (int z = z0; z < z1; ++z)
+    for (int i = 0; i <= kBays; ++i) beams.push_back({id[{i, z}], id[{i, z + 1}]});
+  for (int z = girdersAtBottom ? z0 : z0 + 1; z <= z1; ++z)
+    for (int i = 0; i < kBays; ++i) beams.push_back({id[{i, z}], id[{i + 1, z}]});
+  for (std::size_t e = 1; e <= beams.size(); ++e)
+    card(t, "GELMNT1", {double(e), double(e), 15, 0, double(beams[e - 1].first), double(beams[e - 1].second), 0, 0});
+  for (std::size_t e = 1; e <= beams.size(); ++e) card(t, "GELREF1", {double(e), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+  for (int i = 0; clamped && i <= kBays; ++i) card(t, "BNBCD", {double(id[{i, z0}]), 6, 1, 1, 1, 1, 1, 1});
+  for (int i = 0; retained >= 0 && i <= kBays; ++i) card(t, "BNBCD", {double(id[{i, retained}]), 6, 4, 4, 4, 4, 4, 4});
+  card(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+  card(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  card(t, "GUNIVEC", {1, 0, 1, 0});
+  for (int i = 0; loaded && i <= kBays; ++i) {
+    card(t, "BNLOAD", {1, 0, 0, 0, double(id[{i, z1}]), 6, 1000, 0, 0, 0, 0, 0});
+    card(t, "BNLOAD", {2, 0, 0, 0, double(id[{i, z1}]), 6, 0, 0, -1000, 0, 0, 0});
+  }
+  return t + "IEND\n";
+}
+
+// The level-2 top over the 13 nodes at height H: both halves on them, the upper half's cases.
+std::string frameTop(int h) {
+  std::string t;
+  card(t, "IDENT", {2, 3, 1, 0});
+  for (int i = 1; i <= kBays + 1; ++i) card(t, "GNODE", {double(i), double(i), 6, 123456});
+  for (int i = 1; i <= kBays + 1; ++i) card(t, "GCOORD", {double(i), double(i - 1), 0, double(h)});
+  for (int sub = 1; sub <= 2; ++sub) {
+    // GELMNT2: number, type, the identity (words 5-13), no offset, the node count, the nodes.
+    std::vector<double> w = {double(sub), 0, double(sub), 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, kBays + 1};
+    for (int i = 1; i <= kBays + 1; ++i) w.push_back(i);
+    card(t, "GELMNT2", w);
+  }
+  card(t, "BSELL", {1, 2, 0, 0, 1, 1.0});
+  card(t, "BSELL", {2, 2, 0, 0, 2, 1.0});
+  return t + "IEND\n";
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The two model folders under ROOT: "one" (one piece) and "two" (two levels).
+void writeModels(const fs::path& root) {
+  fs::create_directories(root / "one");
+  fs::create_directories(root / "two");
+  writeFile(root / "one" / "T1.FEM", framePart(1, 0, kStoreys, true, -1, false, true));
+  writeFile(root / "one" / "PELMOX.INP", "HEAD Frame in one piece\nITOP    1\nRETR    3    3\nZ\n");
+  const int h = kStoreys / 2;
+  writeFile(root / "two" / "T1.FEM", framePart(1, 0, h, true, h, false, false));
+  writeFile(root / "two" / "T2.FEM", framePart(2, h, kStoreys, false, h, false, true));
+  writeFile(root / "two" / "T3.FEM", frameTop(h));
+  writeFile(root / "two" / "PELMOX.INP", "HEAD Frame in two levels\nITOP    3\nRETR    3    3\nZ\n");
+}
+
+// A whole run in a fresh copy of MODEL (child process); its wall seconds and exit status.
+std::pair<double, int> timedRun(const fs::path& model, const fs::path& work) {
+  fs::remove_all(work);
+  fs::copy(model, work, fs::copy_options::recursive);
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    _exit(pelmox::bench::runPelmoxHere(work, [] {}));
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return {seconds, WIFEXITED(ws) ? WEXITSTATUS(ws) : 128};
+}
+
+void BM_TwoLevelFrameAgainstOnePiece(benchmark::State& state) {
+  const fs::path root = fs::temp_directory_path() / ("pelmox-multi-level-bench-" + std::to_string(getpid()));
+  writeModels(root);
+  double one = 0, two = 0;
+  bool twoFirst = false;
+  for (auto _ : state) {
+    std::pair<double, int> a, b;
+    if (twoFirst) {
+      b = timedRun(root / "two", root / "run");
+      a = timedRun(root / "one", root / "run");
+    } else {
+      a = timedRun(root / "one", root / "run");
+      b = timedRun(root / "two", root / "run");
+    }
+    twoFirst = !twoFirst;
+    if (a.second != 0 || b.second != 0) {
+      state.SkipWithError("a run did not complete (exit status not 0)");
+      break;
+    }
+    one += a.first;
+    two += b.first;
+    state.SetIterationTime(a.first + b.first);
+  }
+  fs::remove_all(root);
+  const double n = double(state.iterations());
+  if (n > 0 && one > 0) {
+    state.counters["onePiece_s"] = one / n;
+    state.counters["twoLevel_s"] = two / n;
+    state.counters["ratio_twoLevel"] = two / one;
+    state.counters["beams"] = double((2 * kBays + 1) * kStoreys);
+  }
+}
+BENCHMARK(BM_TwoLevelFrameAgainstOnePiece)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);
+
+}  // namespace

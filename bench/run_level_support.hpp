@@ -1,0 +1,61 @@
+// Support of the run-level benchmarks: interface-file cards for the models they write, and a
+// whole pelmox run in the current process (a child the benchmark forked for it).
+#pragma once
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/program_entry.hpp"
+#include "platform/program_stop.hpp"
+#include "platform/units.hpp"
+
+extern "C" void openblas_set_num_threads(int);
+
+namespace pelmox::bench {
+
+// One card of the interface file: the name in 8 columns, four values of 16 a line.
+inline void card(std::string& out, const char* name, const std::vector<double>& values) {
+  char field[32];
+  std::size_t k = 0;
+  for (double v : values) {
+    if (k % 4 == 0) {
+      if (k > 0) out += '\n';
+      std::snprintf(field, sizeof field, "%-8s", k == 0 ? name : "");
+      out += field;
+    }
+    std::snprintf(field, sizeof field, "%16.8E", v);
+    out += field;
+    ++k;
+  }
+  out += '\n';
+}
+
+// Runs pelmox in FOLDER (its current folder and TMPDIR), standard output and error silenced,
+// BLAS on one thread, BEFORE called just before the run; the exit status, all units closed.
+// Meant for a forked child: it changes the process's folder and descriptors.
+template <class Before>
+int runPelmoxHere(const std::filesystem::path& folder, Before before) {
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  const int quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, 1);
+  dup2(quiet, 2);
+  setenv("TMPDIR", folder.c_str(), 1);
+  openblas_set_num_threads(1);
+  before();
+  int status = 0;
+  try {
+    const char* argv[] = {"pelmox"};
+    pelmox::ProgramEntry(1, 0, pelmox::commandLineFromArguments(1, argv), 0);
+  } catch (const pelmox::ProgramStop& stop) {
+    status = stop.status;
+  }
+  pelmox::closeAllUnits();
+  return status;
+}
+
+}  // namespace pelmox::bench
