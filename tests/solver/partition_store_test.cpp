@@ -252,6 +252,55 @@ TEST_F(PartitionStore, ARestoredRecordStaysAsSavedWhateverItsInstanceDoes) {
   for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 2, 2, 10.0 * i);
 }
 
+// Restoring a record, changing its partitions and making new ones at a limit that pages them
+// all out, then clearing (one matrix, then the whole store) hands the new file blocks back:
+// the twentieth round takes no more file space than the first.
+TEST_F(PartitionStore, ClearingARestoredRecordsNewBlocksGivesTheirFileSpaceBack) {
+  const MmfKey key{21, 2};
+  for (Int4 i = 1; i <= 3; ++i) make(key, i, 8, 4, 10.0 * i);
+  std::vector<Int> buffer;
+  Int ip = IACD03(kSaveArray, 0), err = 0;
+  const Int start = ip;
+  MMFSAV(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  auto spaceHandedOut = [] {
+    std::vector<Int> ends;
+    for (Int f = 1; f <= kFiles; ++f) ends.push_back(account(f, kAccIPL1));
+    return ends;
+  };
+  std::vector<Int> afterFirst;
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    MMFLIM(0, 0);
+    ip = start;
+    MMFRST(buffer, kSaveArray, ip, err);
+    ASSERT_EQ(err, 0);
+    for (Int4 i = 1; i <= 2; ++i) {
+      MmfBlock b;
+      Int4 r = 0, c = 0, ierr = 0;
+      MMFGET(key, i, r, c, b, ierr);
+      ASSERT_EQ(ierr, 0);
+      b.data[0] = -1.0;
+      MMFPUT(key, i, r, c, b, ierr);  // paged out to a block of its own
+      ASSERT_EQ(ierr, 0);
+    }
+    for (Int4 i = 1; i <= 3; ++i) make({32, 3}, i, 8, 4, -100.0);
+    MmfKey one = key, all{0, 0};
+    Int4 ierr = 0;
+    MMFCLR(one, 1, ierr);
+    ASSERT_EQ(ierr, 0);
+    MMFCLR(all, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(safe.IERR(), 0);
+    if (round == 1) afterFirst = spaceHandedOut();
+  }
+  EXPECT_EQ(spaceHandedOut(), afterFirst);
+  ip = start;
+  MMFRST(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 8, 4, 10.0 * i);
+}
+
 TEST_F(PartitionStore, RestoreRefusesDamagedRecordsAndNeverStoredPartitions) {
   struct Case {
     const char* what;
