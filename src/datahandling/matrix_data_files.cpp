@@ -462,6 +462,42 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
     if (p > N) N = p;
   }
   const Int N0 = N;
+  // The free-area block that this file number's account already owns from an earlier opening
+  // in this run, emptied for the new account (the blocks chained behind it too, links kept);
+  // 0 when it owns none. A file opened and closed again and again thus keeps one block instead
+  // of taking a new one from array 10 each time.
+  auto ownBlock = [&]() -> Int {
+    if (cd < kBlockSpacing || P(cd + 4 * kAccountArray + 1) < pointerWord) return 0;
+    auto inRange = [&](Int b) { return b >= firstBlock && b + len <= N0; };
+    const Int first = ICDR00(kAccountArray, 10 * L + 1 + kAccIPRFI);
+    if (safe.IERR() < 0 || !inRange(first)) return 0;
+    for (Int k = 1; k <= storageControl.NMDF(); ++k) {
+      if (k != L && ICDR00(kAccountArray, 10 * k + 1 + kAccIPRFI) == first) return 0;
+    }
+    const Int zero = 0;
+    Int b = first;
+    for (Int n = 0; b > 0 && n <= N0 / len; ++n) {
+      Int ip = b + 1;
+      NCDW01(kAccountArray, ip, 1, &zero);
+      const Int next = ICDR00(kAccountArray, b);
+      if (safe.IERR() < 0) return 0;
+      if (next != 0 && (!inRange(next) || next == b)) {
+        ip = b;
+        NCDW01(kAccountArray, ip, 1, &zero);
+        break;
+      }
+      b = next;
+    }
+    return safe.IERR() < 0 ? 0 : first;
+  };
+  // The free-area block of a new account: its own from before, else the next one of array 10.
+  auto takeBlock = [&]() -> Int {
+    const Int own = ownBlock();
+    if (own > 0) return own;
+    const Int b = N;
+    N += len;
+    return b;
+  };
   const Int w2 = nspi() * 10;  // single words of the account in the file
   Int account[10] = {};
   bool store = false, opened = false;
@@ -516,8 +552,8 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
       account[kAccKind] = 1;
       account[kAccIPL1] = account[kAccIPLU] = NWR + 1;
       account[kAccIPL2] = KMAX + 1;
-      account[kAccIPRFI] = N;
-      N += len;
+      account[kAccIPRFI] = takeBlock();
+      if (safe.IERR() < 0) return fail(-1);
       if (!writeLabelAndLength()) return fail(-1);
       MAWS02(L, A, w2, account);
       if (safe.IERR() < 0) return fail(-1);
@@ -537,8 +573,8 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
       account[kAccIPL2] = KMAX + 1;
       MAWS02(L, A, w2, account);
       if (safe.IERR() < 0) return fail(-1);
-      account[kAccIPRFI] = N;
-      N += len;
+      account[kAccIPRFI] = takeBlock();
+      if (safe.IERR() < 0) return fail(-1);
     }
     store = opened = true;
   } else if (key == "OLD" || key == "READ") {
@@ -553,9 +589,9 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
         account[kAccIPRFI] = 0;
         store = true;
       } else if (account[kAccKind] == 2) {
-        account[kAccIPRFI] = N;
+        account[kAccIPRFI] = takeBlock();
+        if (safe.IERR() < 0) return fail(-1);
         account[kAccIPL2] = absv(KMAX) + 1;
-        N += len;
         store = true;
       } else if (account[kAccKind] != 1) {
         std::fill(account, account + 10, 0);

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "datahandling/work_arrays.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 
@@ -96,9 +97,11 @@ bool setParameter(std::string_view name, Int IPAR) {
     print(safe.IW(), "(5X,'Submatrix size:    MAXSUB =',I6)", {IPAR});
   } else if (name == "NWORK") {
     safe.NWORK() = IPAR;
+    sizeWorkArrays();
     print(safe.IW(), "(5X,'Real work area:    NWORK  =',I8)", {IPAR});
   } else if (name == "NIWORK") {
     safe.NIWORK() = IPAR;
+    sizeWorkArrays();
     print(safe.IW(), "(5X,'Integer work area: NIWORK =',I8)", {IPAR});
   } else if (name == "LENGT") {
     storageControl.LENGT() = IPAR;

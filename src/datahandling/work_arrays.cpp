@@ -1,4 +1,5 @@
-// The common work arrays WORK and IWORK, sized from NWORK and NIWORK of /SAFE/ at each use.
+// The common work arrays WORK and IWORK, sized from NWORK and NIWORK of /SAFE/ when IDHS00 sets
+// them and grown to the limits at each use.
 #include "datahandling/work_arrays.hpp"
 
 #include <algorithm>
@@ -10,6 +11,11 @@ namespace pelmox {
 void resetWorkArrays() {
   std::vector<Real>().swap(workArrays.WORK);
   std::vector<Int>().swap(workArrays.IWORK);
+}
+
+void sizeWorkArrays() {
+  WORK();
+  IWORK();
 }
 
 Real* WORK() {

@@ -1,8 +1,10 @@
 // The common work arrays WORK (reals) and IWORK (integers) of NWORK and NIWORK words of
 // /SAFE/. The library's routines use them from word 1 as scratch and keep nothing in them
-// between calls unless a routine says so. They are obtained at the first use and grow, never
-// shrink, when NWORK or NIWORK grows; a routine that needs a given number of words checks it
-// against NWORK or NIWORK and refuses the call when it does not fit.
+// between calls unless a routine says so. They take their size when IDHS00 sets NWORK or
+// NIWORK (at start-up), so that a routine lowering a limit before their first use still has the
+// words above it, and grow, never shrink, when a use finds a larger limit; a routine that needs
+// a given number of words checks it against NWORK or NIWORK and refuses the call when it does
+// not fit.
 #pragma once
 #include <vector>
 
@@ -18,6 +20,8 @@ inline WorkArrays workArrays;
 
 // Gives both work arrays back (tests; the next use obtains them afresh).
 void resetWorkArrays();
+// Makes both arrays at least NWORK and NIWORK words long now (IDHS00 when it sets a limit).
+void sizeWorkArrays();
 // WORK(1) of an array of at least NWORK words (at least one word).
 Real* WORK();
 // IWORK(1) of an array of at least NIWORK words (at least one word).

@@ -32,6 +32,7 @@
 #include "superelement/retrack_table.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "shell/window_layer.hpp"
+#include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
 #include "superelement/interim_lrmd09.hpp"
 
@@ -82,6 +83,11 @@ void ProgramEntry(Int instance, Int previousInstance,
                   const std::optional<std::string>& commandLine, int /*showMode*/) {
   const std::string programName(kProgramName);
   if (previousInstance != 0) PGSTOP(1);
+  // The solver's life ends with the run, however the run ends (an orderly stop unwinds through
+  // here): the partition store gives back its partitions, chunks and read-back areas.
+  struct SolverStoreRelease {
+    ~SolverStoreRelease() { resetPartitionStore(); }
+  } solverStoreRelease;
   RG3301();
   std::string command = "/NOHEADER /NAME=" + programName;
   if (commandLine) command += *commandLine;

@@ -126,10 +126,12 @@ void EQUI78(Int IELTS, Int ILASTR, Int* MACD, Int IPMPAC, Int IPMPA, Int IOPEQU,
   }
   if (safe.IPSW07() > 3) inputs();
   Int RINT = 0, REXT = 0, RES = 0, IPRIS = 0, IPRII = 0, IPRIR = 0;
-  // Releases the matrices of the check that exist; false when a release failed.
+  // Releases the matrices of the check that exist; false when a release failed. RINT(R)* stays
+  // when it became MACD(7) (a subelement gave a W*); else nothing refers to it afterwards.
   auto release = [&]() {
     bool ok = true;
-    for (Int* p : {&RINT, &REXT, &RES, &IPRIS, &IPRII}) {
+    if (IPRIR > 0 && MACD[6] == IPRIR) IPRIR = 0;
+    for (Int* p : {&RINT, &REXT, &RES, &IPRIS, &IPRII, &IPRIR}) {
       if (*p <= 0) continue;
       const Int before = safe.IERR();
       if (before < 0) return false;

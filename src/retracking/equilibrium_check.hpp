@@ -23,7 +23,8 @@ inline std::function<void(Int, Int*, Int, Int, Int, Int, Int&, Int&, Int&, Int&)
     equi78InternalForces;
 // Checks the equilibrium of superelement MACD(1) (path IPMPA in array 36, 0 at the top; retrack
 // set ILASTR; IOPEQU 1/2 plain run level 1/above, 4/3 split run) and, for load cases (ILOOP
-// above 4), prints the residual forces. IERR 0; -1/-2 data handling; -3 REXT* or -7 the
+// above 4), prints the residual forces. The internal-force matrices are released at the end,
+// RINT(R)* unless it became MACD(7). IERR 0; -1/-2 data handling; -3 REXT* or -7 the
 // residual not allocated; -4/-5 the mother's reference or the path not read; -6 the path not
 // restored; -8 a release failed; -20 a called routine failed. Every non-zero flag, and a split
 // run whose superelement does not take part in the check, ends with the warning on the print.

@@ -178,6 +178,17 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         if (f < 0) return fail(-3);
         s.currentSub = b;
         s.listLength = m;
+        s.list.assign(&iw(s.listPos), &iw(s.listPos) + m);
+      } else {
+        // IWORK is scratch between calls (the fetch's working copy of a transformed subelement
+        // lands there): the list remembered goes back to its place from the copy kept aside.
+        s.listPos = listArea;
+        if (s.listPos + s.listLength >= safe.NIWORK()) {
+          fail(-4);
+          writeMessage("     Work array IWORK is too small.");
+          return;
+        }
+        std::copy(s.list.begin(), s.list.end(), &iw(s.listPos));
       }
     }
     const Int m = s.listLength;

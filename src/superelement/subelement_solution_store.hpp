@@ -9,6 +9,7 @@
 // stored or fetched.
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/types.hpp"
 #include "superelement/reduction_lines.hpp"
@@ -21,6 +22,7 @@ struct SolverInterfaceState {
   Int currentSub = 0;               // subelement whose freedom list is in IWORK (0 none)
   Int subListPos = 0;               // IWORK position of the list of handled subelements
   Int listPos = 0, listLength = 0;  // IWORK position and length of the current freedom list
+  std::vector<Int> list;            // the current freedom list, kept outside IWORK
   Int IPDISP = -1, IPDISPCOPY = 0;  // displacements in assembled freedoms: MDI and its copy
   Int IPD = -1, IPDCOPY = 0;        // reaction forces in assembled freedoms (D)
   Int L = 0, LTYPE = 0;             // load combination matrix L of the superelement (slot 102)

@@ -102,6 +102,41 @@ TEST_F(MatrixDataFiles, OldGivesBackLengthAndPrecisionOrEmpty) {
   EXPECT_EQ(safe.IERR(), 0);
 }
 
+TEST_F(MatrixDataFiles, ReopeningAFileManyTimesLeavesItsAccountAndArrayTenAsTheyWere) {
+  // A file with data, a cached free area and free areas beyond it in its block.
+  ASSERT_EQ(openFile(1, "NEW"), "EMPTY");
+  Int f = 1;
+  std::vector<Int> taken;
+  for (int k = 0; k < 6; ++k) taken.push_back(IAMD03(f, 10));
+  for (int k = 0; k < 6; k += 2) REMD03(1, taken[static_cast<std::size_t>(k)], 10);
+  std::vector<Real> v(10, 3.0);
+  Int ipt = taken[5];
+  MAWT02(1, ipt, 10, v.data());
+  MACL02(1);
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int pointerWord = 10 * kFiles + 20;  // where array 10 hands out its next block
+  const auto reopen = [&]() {
+    EXPECT_EQ(openFile(1, "OLD"), "OLD");
+    MACL02(1);
+  };
+  reopen();
+  const std::vector<Int> account = accountWords(1);
+  const Int pointer = ICDR00(kAccountArray, pointerWord);
+  const Int arrayLength = IFNW03(kAccountArray, 4);
+  for (int k = 0; k < 1000 && safe.IERR() == 0; ++k) reopen();
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(accountWords(1), account);
+  EXPECT_EQ(ICDR00(kAccountArray, pointerWord), pointer) << "no block taken per opening";
+  EXPECT_EQ(IFNW03(kAccountArray, 4), arrayLength);
+  // The reopened file still hands out its cached free area first and its data reads back.
+  ASSERT_EQ(openFile(1, "OLD"), "OLD");
+  EXPECT_EQ(IAMD03(f, 10), account[kAccIPSL1]);
+  std::vector<Real> in(10);
+  ipt = taken[5];
+  MARD02(1, ipt, 10, in.data());
+  EXPECT_EQ(in, v);
+}
+
 TEST_F(MatrixDataFiles, ScratchFilesGetTheirKeywordAsLabel) {
   ASSERT_EQ(openFile(3, "UNKNOWN"), "EMPTY");
   FLSH02(3);

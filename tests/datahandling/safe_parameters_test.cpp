@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox {
@@ -126,6 +127,23 @@ TEST_F(SafeParametersTest, InitialContentsAndReset) {
     IDHS00(c.name, v, 2);
     EXPECT_EQ(v, c.expected) << c.name;
   }
+}
+
+// The work arrays take their size when their limits are set: a routine that lowers NWORK or
+// NIWORK before the arrays' first use (to keep buffers above the lowered limit) still finds
+// the words above it.
+TEST_F(SafeParametersTest, WorkArraysAreSizedWhenTheirLimitsAreSet) {
+  resetWorkArrays();
+  IDHS00("NWORK", 5000, 1);
+  IDHS00("NIWORK", 3000, 1);
+  safe.NWORK() = 100;
+  safe.NIWORK() = 50;
+  WORK();
+  EXPECT_GE(workArrays.WORK.size(), 5000u);
+  iworkWord(3000) = 7;
+  EXPECT_EQ(iworkWord(3000), 7) << "a word above the lowered NIWORK";
+  resetWorkArrays();
+  resetSafeParameters();
 }
 
 TEST_F(SafeParametersTest, PrintUnitChangeConfirmsOnTheNewUnit) {

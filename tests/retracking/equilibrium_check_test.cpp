@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "control/element_control_data.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "matrix/supermatrix_file_space.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "retracking/equilibrium_check.hpp"
 #include "retracking/residual_force_print.hpp"
@@ -108,6 +111,36 @@ TEST_F(EquilibriumCheck, ResidualIsExternalLessInternalForces) {
   EQUI78(1, j, macd, 0, 0, 2, 1, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(pdif78Calls.count, 2);
+}
+
+// RINT(R)* stays only where it became the superelement's MACD(7) (a subelement gave a W*);
+// otherwise it goes with the check's other matrices, and checks made again and again take no
+// more file space than the first.
+TEST_F(EquilibriumCheck, RetainedInternalForcesStayOnlyWhenKept) {
+  const Int j = setEntry(1, 2, 1, 5);
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept as MACD(7)" : "not kept");
+    equi78InternalForces = [&](Int, Int* m, Int, Int, Int, Int, Int& s, Int& i, Int& r, Int& e) {
+      s = part(1, 2), i = part(2, 3), r = part(3, 4);
+      if (kept) m[6] = r;
+      e = 0;
+    };
+    std::vector<Int> ends;
+    for (int round = 0; round < 4; ++round) {
+      macd[6] = 0;
+      Int ierr = -9;
+      EQUI78(1, j, macd, 0, 0, 2, 5, ierr);
+      ASSERT_EQ(ierr, 0);
+      if (kept) {
+        ASSERT_GT(macd[6], 0);
+        EXPECT_EQ(testing::readSupermatrix(macd[6]).size(), 8u) << "RINT(R)* still readable";
+        RESM03(41, macd[6]);  // as its later user does
+        ASSERT_EQ(safe.IERR(), 0);
+      }
+      ends.push_back(ICDR00(kAccountArray, 10 * 2 + 5));
+    }
+    EXPECT_EQ(ends.front(), ends.back());
+  }
 }
 
 TEST_F(EquilibriumCheck, PacListAndChecksNotMade) {

@@ -70,6 +70,16 @@ class PartitionStore : public MatrixDataFixture {
     MMFREL(key, idx, nrow, ncol, b, ierr);
     ASSERT_EQ(ierr, 0);
   }
+  // Borrows partition IDX of KEY, writes values base + k and hands it back changed.
+  void change(const MmfKey& key, Int4 idx, Real base) {
+    MmfBlock b;
+    Int4 r = 0, c = 0, ierr = 0;
+    MMFGET(key, idx, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFGET " << idx;
+    for (Int k = 0; k < Int(r) * c; ++k) b.data[k] = base + Real(k);
+    MMFPUT(key, idx, r, c, b, ierr);
+    ASSERT_EQ(ierr, 0) << "MMFPUT " << idx;
+  }
 };
 
 TEST_F(PartitionStore, MatrixNumbersComeByGroupUntilExhausted) {
@@ -215,26 +225,16 @@ TEST_F(PartitionStore, ARestoredRecordStaysAsSavedWhateverItsInstanceDoes) {
   const Int start = ip;
   MMFSAV(buffer, kSaveArray, ip, err);
   ASSERT_EQ(err, 0);
-  // Borrows partition IDX of KEY, writes values base + k and hands it back changed.
-  auto change = [&](Int4 idx, Real base) {
-    MmfBlock b;
-    Int4 r = 0, c = 0, ierr = 0;
-    MMFGET(key, idx, r, c, b, ierr);
-    ASSERT_EQ(ierr, 0) << "MMFGET " << idx;
-    for (Int k = 0; k < Int(r) * c; ++k) b.data[k] = base + Real(k);
-    MMFPUT(key, idx, r, c, b, ierr);
-    ASSERT_EQ(ierr, 0) << "MMFPUT " << idx;
-  };
   for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE(pass);
     MMFLIM(1000000, 0);
     ip = start;
     MMFRST(buffer, kSaveArray, ip, err);
     ASSERT_EQ(err, 0);
-    change(1, -5.0);  // changed in memory
+    change(key, 1, -5.0);  // changed in memory
     expectValues(key, 1, 2, 2, -5.0);
     MMFLIM(0, 0);
-    change(2, -7.0);  // changed and paged out at once
+    change(key, 2, -7.0);  // changed and paged out at once
     expectValues(key, 2, 2, 2, -7.0);
     MmfBlock b;
     Int4 r = 0, c = 0, ierr = 0;
@@ -250,6 +250,47 @@ TEST_F(PartitionStore, ARestoredRecordStaysAsSavedWhateverItsInstanceDoes) {
   MMFRST(buffer, kSaveArray, ip, err);
   ASSERT_EQ(err, 0);
   for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 2, 2, 10.0 * i);
+}
+
+// Restoring a record, changing its partitions and making new ones at a limit that pages them
+// all out, then clearing (one matrix, then the whole store) hands the new file blocks back:
+// the twentieth round takes no more file space than the first.
+TEST_F(PartitionStore, ClearingARestoredRecordsNewBlocksGivesTheirFileSpaceBack) {
+  const MmfKey key{21, 2};
+  for (Int4 i = 1; i <= 3; ++i) make(key, i, 8, 4, 10.0 * i);
+  std::vector<Int> buffer;
+  Int ip = IACD03(kSaveArray, 0), err = 0;
+  const Int start = ip;
+  MMFSAV(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  auto spaceHandedOut = [] {
+    std::vector<Int> ends;
+    for (Int f = 1; f <= kFiles; ++f) ends.push_back(account(f, kAccIPL1));
+    return ends;
+  };
+  std::vector<Int> afterFirst;
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    MMFLIM(0, 0);
+    ip = start;
+    MMFRST(buffer, kSaveArray, ip, err);
+    ASSERT_EQ(err, 0);
+    for (Int4 i = 1; i <= 2; ++i) change(key, i, -1.0);  // paged out to a block of its own
+    for (Int4 i = 1; i <= 3; ++i) make({32, 3}, i, 8, 4, -100.0);
+    MmfKey one = key, all{0, 0};
+    Int4 ierr = 0;
+    MMFCLR(one, 1, ierr);
+    ASSERT_EQ(ierr, 0);
+    MMFCLR(all, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(safe.IERR(), 0);
+    if (round == 1) afterFirst = spaceHandedOut();
+  }
+  EXPECT_EQ(spaceHandedOut(), afterFirst);
+  ip = start;
+  MMFRST(buffer, kSaveArray, ip, err);
+  ASSERT_EQ(err, 0);
+  for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, 8, 4, 10.0 * i);
 }
 
 TEST_F(PartitionStore, RestoreRefusesDamagedRecordsAndNeverStoredPartitions) {

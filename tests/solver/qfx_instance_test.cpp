@@ -176,10 +176,33 @@ TEST_F(QfxInstance, SaveAndRestoreGiveTheSameState) {
   QFX_EndSolve(inst, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(qfxState.msica.empty());
+  // A restore over a state still alive is refused (-4); once that state has ended the record
+  // restores as saved.
+  QFX_Restore(inst, ierr);
+  ASSERT_EQ(ierr, 0);
+  QFX_Restore(inst, ierr);
+  EXPECT_EQ(ierr, -4);
+  EXPECT_TRUE(contains(print_->fresh(), " QFX_Restore: Insufficient memory for        "));
+  QFX_EndSolve(inst, ierr);
+  QFX_Restore(inst, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(qfxState.INFO.words, before.INFO.words);
+  EXPECT_EQ(qfxState.meqn, before.meqn);
+  MMFGET(key, 1, r, c, b, st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(b.data[2], 4.0);
+  MMFREL(key, 1, r, c, b, st);
+  QFX_EndSolve(inst, ierr);
   // A word that holds no parked state is refused.
   inst.word(9) += 1;
   QFX_Restore(inst, ierr);
   EXPECT_EQ(ierr, -6);
+  // The refusal leaves the record as it was (the flag is set only on a failure).
+  inst.word(9) -= 1;
+  ierr = 0;
+  QFX_Restore(inst, ierr);
+  EXPECT_EQ(ierr, 0) << ::testing::PrintToString(print_->fresh());
+  QFX_EndSolve(inst, ierr);
 }
 
 }  // namespace

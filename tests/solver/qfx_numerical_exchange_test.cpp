@@ -167,5 +167,83 @@ TEST_F(QfxNumericalExchange, ShortReceiveSwitchesToLayoutTwo) {
   EXPECT_EQ(ierr, -3);
 }
 
+// Layout 4: the retained equations listed by the solver, their rows copied into DA; DA must
+// hold the retained rows by the columns. A supernode listing more equations than there are
+// retained freedoms hands on no more than that.
+TEST_F(QfxNumericalExchange, RetainedRowsByLayoutFour) {
+  inst.word(11) = 1002;
+  qfxState.QFXDIM(3) = 6;
+  qfxState.INFO(27) = 3;
+  qfxExchange.columnCount = 2;
+  Int4 listed = 2, wanted = -1, copied = -1;
+  qfxPhases.QFX_SUPERNODE_EQUATIONS = [&](QfxDataContext&, Int4 want, Int4& found, Int4* list,
+                                          Int4, Int4& st) {
+    wanted = want;
+    for (Int4 k = 0; k < std::min<Int4>(listed, 3); ++k) list[k] = 4 + k;
+    found = listed;
+    st = 0;
+  };
+  qfxPhases.QFXOUT = [&](QfxDataContext&, Int4 first, Int4, Int4, Int4, Int4, Int4, Int4*, Int4*,
+                         Int4*, QfxInfo&, Int4* list, Real* out, Int4, Int4, Int4& st) {
+    copied = first;
+    for (Int4 k = 0; k < first; ++k) out[k] = list[k];
+    st = 0;
+  };
+  struct Case {
+    const char* what;
+    Int4 listed;
+    Int room;
+    Int ierr;
+    Int4 rows;
+  } cases[] = {
+      {"two of three retained rows", 2, 6, 0, 2},
+      {"a list longer than the retained rows is cut", 5, 6, 0, 3},
+      {"DA shorter than retained rows by columns", 2, 5, -3, -1},
+  };
+  for (const Case& c : cases) {
+    listed = c.listed;
+    copied = -1;
+    std::vector<Real> da(6, 0.0);
+    Int4 ia1[2] = {10, 0}, ia2[1] = {9};
+    PslDescriptor ides = descriptor(220, 4, 0, 2);
+    Int ierr = 0;
+    QFX_RecvDData(ides, 2, ia1, 1, ia2, c.room, da.data(), inst, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.what;
+    EXPECT_EQ(copied, c.rows) << c.what;
+    if (c.ierr != 0) continue;
+    EXPECT_EQ(wanted, 9) << c.what;
+    EXPECT_EQ(ides.word(5), c.rows) << c.what;
+    EXPECT_EQ(ides.word(6), 2) << c.what;
+    EXPECT_EQ(ia1[1], 10 + c.rows) << c.what;
+    EXPECT_EQ(da[0], 4.0) << c.what;
+  }
+}
+
+// Backward substitution receives (1004 with external vectors, 1005): a DA shorter than the
+// equations by the columns fails before the solver runs, naming the substitution.
+TEST_F(QfxNumericalExchange, BackwardReceivesRefuseAShortArray) {
+  qfxState.INFO(8) = 4;
+  bool solved = false;
+  qfxPhases.QFXBSL_BLAS = [&](QfxDataContext&, QfxMatrixDescriptor&, std::array<Int4, 2>&,
+                              QfxInfo&, Int4*, Int4*, Int4, Real*, QfxTraceback&) {
+    solved = true;
+  };
+  for (const Int4 config : {1004, 1005}) {
+    for (const Int4 layout : {0, 6}) {
+      SCOPED_TRACE(::testing::Message() << config << " layout " << layout);
+      inst.word(11) = config;
+      solved = false;
+      std::vector<Real> da(7, 0.0);
+      PslDescriptor ides = descriptor(220, layout, 1, 2);
+      Int ierr = 0;
+      QFX_RecvDData(ides, 0, nullptr, 0, nullptr, 7, da.data(), inst, ierr);
+      EXPECT_EQ(ierr, -1);
+      EXPECT_FALSE(solved);
+      EXPECT_TRUE(contains(print_.fresh(), "     Error from QFXBSL_BLAS   Status A =        -12 Status B =          7"));
+      inst.word(3) = 1;  // the failure marked the instance
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -22,6 +22,41 @@ class QfxStructureExchange : public QfxStartedTest {
   }
 };
 
+// What a receiving host is told per code: the sizes of the retained block of layout 4, no
+// values for 200 and 210, the next item otherwise; outside the solver's configurations 1.
+TEST_F(QfxStructureExchange, WhatToReceiveByCode) {
+  qfxState.INFO(27) = 7;
+  qfxExchange.columnCount = 3;
+  qfxExchange.itemsReceived = 4;
+  struct Case {
+    const char* what;
+    Int code, layout;
+    Int words5, words7, words8, n;
+  } cases[] = {
+      {"220, layout 4: the retained rows by the columns", 220, 4, 7, 21, 0, -1},
+      {"220, layout 0: the next item", 220, 0, 55, 66, 77, 5},
+      {"200: no values", 200, 0, 0, 66, 0, -1},
+      {"210: no values, item 0", 210, 0, 0, 66, 0, 0},
+      {"290: the next item", 290, 0, 55, 66, 77, 5},
+  };
+  for (const Case& c : cases) {
+    PslDescriptor d = descriptor(Int4(c.code), Int4(c.layout), 55, 0, 66);
+    d.word(8) = 77;
+    Int n = -1, ierr = 0;
+    QFX_WHAT2RECV(d, nullptr, n, inst, ierr);
+    EXPECT_EQ(ierr, 0) << c.what;
+    EXPECT_EQ(d.word(5), c.words5) << c.what;
+    EXPECT_EQ(d.word(7), c.words7) << c.what;
+    EXPECT_EQ(d.word(8), c.words8) << c.what;
+    EXPECT_EQ(n, c.n) << c.what;
+  }
+  PslControl other = control(1021);
+  PslDescriptor d = descriptor(220, 4);
+  Int n = -1, ierr = 0;
+  QFX_WHAT2RECV(d, nullptr, n, other, ierr);
+  EXPECT_EQ(ierr, 1);
+}
+
 TEST_F(QfxStructureExchange, RequestsInOrderAndElementItems) {
   PslDescriptor ides;
   Int n = -1, ierr = 0;

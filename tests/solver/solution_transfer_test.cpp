@@ -11,6 +11,7 @@
 
 #include "factorised_model.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
+#include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/substitution/solution_insertion.hpp"
 #include "solver/substitution/solution_output.hpp"
 #include "solver/substitution/vector_sets.hpp"
@@ -136,6 +137,47 @@ TEST_F(SolutionTransfer, OutputInHostOrderByListAndBySupernode) {
   QFX_ELEMENT_EQUATIONS(data, 2, count, list.data(), 1, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(count, 2);
+}
+
+// The receive of the solution by supernode blocks (layout 2, IA2(1) = -JS, as the structure's
+// own record asks for it when WORK cannot hold the whole solution): IA2 gets the host
+// equations of JS's columns, DA their values, descriptor word 9 the count; past the last
+// supernode the receive answers 1. Together the blocks give every host value once.
+TEST_F(SolutionTransfer, SolutionBySupernodeBlocksCoversEveryHostEquationOnce) {
+  factorise(fixtureF(), false, 0.0, unitSpring);
+  qfxHost.QFXE72 = [](Int, Int, Int, Int*, Int*, Int*, Real*, Int&, Int& st) { st = 0; };
+  const std::vector<Real> host = {0.0, 0.25, 0.5, 0.75, 1.0};
+  storeFront(forwardResult(solverOrder(host), 1), 1);
+  ASSERT_TRUE(backward(1, 0).empty());
+  qfxExchange.columnCount = 1;
+  std::map<Int4, Real> got;
+  const Int4 nsuper = Int4(qfxState.INFO(11));
+  for (Int4 js = 1; js <= nsuper + 1; ++js) {
+    SCOPED_TRACE(js);
+    std::vector<Int4> ia2(5, 0);
+    ia2[0] = -js;
+    Int4 ia1[2] = {1, 0};
+    // DA holds a block of the largest equation group's size (descriptor word 13), not all five.
+    const Int room = qfxState.INFO(13);
+    std::vector<Real> da(std::size_t(room), -9.0);
+    PslDescriptor d = descriptor(220, 2, 0, 1);
+    Int ierr = 0;
+    QFX_RecvDData(d, 2, ia1, 5, ia2.data(), room, da.data(), inst_, ierr);
+    if (js > nsuper) {
+      EXPECT_EQ(ierr, 1) << "no block left";
+      break;
+    }
+    ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->fresh());
+    const Int4 nc = d.word(9);
+    ASSERT_EQ(nc, tree().XSUPER(js + 1) - tree().XSUPER(js));
+    EXPECT_EQ(ia1[1], 1 + nc);
+    for (Int4 k = 0; k < nc; ++k) {
+      ASSERT_TRUE(ia2[std::size_t(k)] >= 1 && ia2[std::size_t(k)] <= 5);
+      EXPECT_TRUE(got.emplace(ia2[std::size_t(k)], da[std::size_t(k)]).second) << "once";
+    }
+  }
+  ASSERT_EQ(got.size(), 5u);
+  for (const auto& [h, v] : got) EXPECT_NEAR(v, host[std::size_t(h - 1)], 1e-14) << "host " << h;
 }
 
 TEST_F(SolutionTransfer, PartStoresLandInHostOrder) {

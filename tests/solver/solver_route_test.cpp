@@ -371,6 +371,27 @@ TEST_F(SolverRoute, StoreChecksTheSolversRowsAndItsKinds) {
   resetSolverInterfaceState();
 }
 
+// The store remembers the freedom list of the subelement it served last; IWORK is scratch for
+// whoever runs between two of its calls (the fetch's working copy of a transformed subelement
+// lands there), so the list must survive words written over its place in IWORK.
+TEST_F(SolverRoute, StoreKeepsItsFreedomListWhateverIworkHoldsBetweenCalls) {
+  springs();
+  resetSolverInterfaceState();
+  Int ptr[2] = {1, 0}, sub = 2, ncol = 1, ierr = 0;
+  std::vector<Int> idx(8, 0);
+  QFXE72(kSe, 6, 1, &sub, ptr, idx.data(), nullptr, ncol, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<Int> list(idx.begin(), idx.begin() + (ptr[1] - 1));
+  ASSERT_FALSE(list.empty());
+  ASSERT_EQ(solverInterface.currentSub, sub) << "the list is remembered";
+  for (Int k = 0; k < 8; ++k) iworkWord(solverInterface.listPos + k) = -7;
+  std::fill(idx.begin(), idx.end(), 0);
+  QFXE72(kSe, 6, 1, &sub, ptr, idx.data(), nullptr, ncol, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<Int>(idx.begin(), idx.begin() + (ptr[1] - 1)), list);
+  resetSolverInterfaceState();
+}
+
 // Sets L*m of 2 rows and 2 columns, [[1, 2], [3, 4]], and fetches it through QFXE72 kind 9
 // for subelement 1 of superelement SE into PTR, IDX, A; gives the flag.
 Int storeLmOfTwoByTwo(Int se, Int* ptr, Int* idx, Real* a, Int& ncol) {

@@ -621,24 +621,15 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
   if (S().memUsed > S().memLimit && p->matrix > 10) MMFOUT();
 }
 
-// Clears one matrix's chain: WRITE sends changed partitions to file first (file number above
-// 0), RELEASE gives their file blocks back. Returns 0 or the failure code.
-Int4 clearMatrix(MmfMatrix& m, bool write, bool release) {
+// Clears one matrix's chain; RELEASE gives the file blocks of its partitions back, except those
+// of a restored record (nothing else refers to a block once its link is gone). Returns 0 or the
+// failure code.
+Int4 clearMatrix(MmfMatrix& m, bool release) {
   for (MmfLink* p = lastLink(m); p != &m.head;) {
     MmfLink* prev = p->prev;
     p->inUse = 0;
-    if (write && p->block && p->fileAddr > 0 && fileOf(*p) > 0) {
-      Int at = p->fileAddr;
-      const Int words = Int(p->nrow) * p->ncol;
-      if (words > 0) MAWT02(fileOf(*p), at, words, p->block);
-      if (dhsFailed()) {
-        say(" *** ERROR MMFCLR Error when writing to file.", {fileOf(*p)});
-        return -814;
-      }
-      p->fileAddr = -p->fileAddr;
-    }
     dropMemory(m, p);
-    if (release && p->fileAddr != 0 && !p->savedBlock) {
+    if (release && p->fileAddr != 0 && !p->savedBlock && fileOf(*p) > 0) {
       REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
              p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
       if (safe.IERR() == 1) safe.IERR() = 0;
@@ -829,7 +820,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
       MmfBlock none;
       handBack(KEY, last, NROW, NCOL, none, ignored, true, false);
     } else {
-      clearMatrix(m, false, false);
+      clearMatrix(m, false);
     }
     IDX = last + 1;
   }
@@ -1271,7 +1262,7 @@ void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR) {
   if (!S().initialised) return;
   if (MODE == 0) {
     for (MmfMatrix& m : S().matrices)
-      if (Int4 rc = clearMatrix(m, true, false); rc != 0) {
+      if (Int4 rc = clearMatrix(m, true); rc != 0) {
         IERR = rc;
         return;
       }
@@ -1281,10 +1272,10 @@ void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR) {
   MmfMatrix* m = matrixOf(number);
   if (!m) return;
   if (MODE > 0) {
-    if (Int4 rc = clearMatrix(*m, true, false); rc != 0) IERR = rc;
+    if (Int4 rc = clearMatrix(*m, true); rc != 0) IERR = rc;
     return;
   }
-  if (Int4 rc = clearMatrix(*m, false, true); rc != 0) {
+  if (Int4 rc = clearMatrix(*m, true); rc != 0) {
     IERR = rc;
     return;
   }
@@ -1395,7 +1386,7 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
     if (m.allocTable == 0) m.allocTable = Int4(number);
     if (firstLink(m) != &m.tail) {
       say(" *** WARNING MMFRST Chain containing remaining data.", {number, lastLink(m)->index});
-      if (Int4 rc = clearMatrix(m, true, false); rc != 0) {
+      if (Int4 rc = clearMatrix(m, true); rc != 0) {
         say(" *** ERROR MMFRST Error deleting obsolete chainlink.", {number, rc});
         IERR = -819;
         return;

@@ -231,16 +231,17 @@ void awaitStoreWrites(Int4& IERR);
 // Reads the area written by MMFWRI back into a new chunk of SIZE words for the partitions from
 // IDX0 on. IERR -800, -832, -831, -812, -824.
 void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR);
-// Clears matrix KEY(1) (MODE > 0), all matrices (MODE 0; changed partitions are written to
-// their file blocks first), or deletes matrix |KEY(1)| with its file blocks and its number
-// (MODE < 0; KEY(1) := 0 when MMFCRE gave it). IERR -814, -813.
+// Clears matrix KEY(1) (MODE > 0) or all matrices (MODE 0), or deletes matrix |KEY(1)| and its
+// number (MODE < 0; KEY(1) := 0 when MMFCRE gave it). The file blocks of the partitions cleared
+// go back to their files, except a restored record's, which stay for its next restore. IERR
+// -813.
 void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR);
 // Saves the headers of matrices 11-100 to control-data array IA from word IP on (IP moves past
 // the record), writing every partition in memory to its file block first; the chains are left
 // empty. BUFFER is scratch. IERR -820, -813, -814.
 void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
-// Restores headers saved by MMFSAV from array IA at word IP; partitions are read from file when
-// borrowed. The record stays valid: a restored partition handed back changed leaves its saved
+// Restores headers saved by MMFSAV from array IA at word IP (a matrix that still holds partitions
+// is cleared first); partitions are read from file when borrowed. The record stays valid: a restored partition handed back changed leaves its saved
 // file block for a new one, and deleting or clearing it does not give the block back, so the
 // same record can be restored again with what was saved. IERR -825 (also for a damaged
 // record), -811, -819.

@@ -485,12 +485,27 @@ void receive(PslDescriptor& IDES, Int N1, Int4* IA1, Int N2, Int4* IA2, Int N3, 
           return;
         }
         if (n > N2) return tooSmall(INST, IDES, IERR, -1);
-        out(Int4(n), Int4(n), IA2);
+        Int4 count = Int4(n);
+        if (n < 0) {
+          // Supernode -n: the host equations of its columns into IA2, whose room is N2 (not
+          // the negative block number), then their values into DA through the list of the
+          // supernode's own solver equations.
+          out(Int4(n), Int4(std::min<Int>(N2, nfree)), IA2);
+          if (st != 0) return fail("QFXOUT", -11, st);
+          const Int js = -n;
+          count = s.mtree[std::size_t(js)] - s.mtree[std::size_t(js - 1)];
+          if (!tail || count * r.columnCount > N3) return tooSmall(INST, IDES, IERR, -1);
+          std::vector<Int4> equations(msifaData() + (tail[js - 1] - 1),
+                                      msifaData() + (tail[js - 1] - 1) + count);
+          out(count, count, equations.data());
+        } else {
+          out(count, count, IA2);
+        }
         if (st != 0) return fail("QFXOUT", -11, st);
         IDES.word(5) = Int4(nfree);
         IDES.word(6) = block[0];
-        IDES.word(9) = Int4(n);
-        if (N1 >= 2) IA1[1] = Int4(IA1[0] + n);
+        IDES.word(9) = count;
+        if (N1 >= 2) IA1[1] = Int4(IA1[0] + count);
       } else if (layout == 4) {
         try {
           r.equationList.assign(std::size_t(std::max<Int>(rr, 0)), 0);
