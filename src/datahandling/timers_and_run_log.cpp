@@ -114,6 +114,12 @@ void resetSplitMode() { splitMode = SplitMode{}; }
 void resetTimerState() { timerState = TimerState{}; }
 void resetRunLog() { runLog = RunLog{}; }
 
+void noteRunWentOnWithout(std::string_view WHAT) {
+  for (const std::string& w : runLog.wentOnWithout)
+    if (w == WHAT) return;
+  runLog.wentOnWithout.emplace_back(WHAT);
+}
+
 Real DMCH00(Int I) {
   static constexpr Real kConstants[5] = {2.225073859E-308, 1.797693134E+308,
                                          1.110223024625157E-16, 2.220446049250314E-16,

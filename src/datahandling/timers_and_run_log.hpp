@@ -3,7 +3,9 @@
 // CPUS00, CLKS00 and CHNS00, the run log "KELDAT.MLG" written by CMSG00 (one line with date and
 // time per event, repeated on the message unit IW), and the empty error hook ERTR00.
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -31,11 +33,17 @@ void resetTimerState();
 // The run log: its unit (0 or less sends entries to IW only) and its file in the current folder.
 struct RunLog {
   Int unit = 1;
+  // What the run went on without (a step's own words, each once): a requested print or result
+  // that was not made while the run was continued; the end of the run repeats them.
+  std::vector<std::string> wentOnWithout;
+  bool errorWentOn = false;  // one of them was reported as an error, not as a warning
 };
 inline RunLog runLog;
 inline constexpr std::string_view kRunLogFile = "KELDAT.MLG";
-// Sets the run-log unit back to 1.
+// Sets the run-log unit back to 1 and forgets what the run went on without.
 void resetRunLog();
+// Records WHAT among the things the run went on without (once).
+void noteRunWentOnWithout(std::string_view WHAT);
 
 // Machine constant I of double precision: 1 smallest positive normalised number, 2 largest
 // number, 3 half the machine epsilon, 4 machine epsilon, 5 log10 of 2. Any other I gives 0.

@@ -99,7 +99,9 @@ void POOL85(Int& STATUS) {
   // yet, so every run kind but the plain run is refused here, as a failing scan would be.
   STATUS = -2;
   writeLine(7, " *** ERROR FROM POOL85 , IERR=" + intField(STATUS, 12));
-  writeLine(7, " Split and matrix runs (PARA with a run kind other than 0) are not available.");
+  // The reason belongs on the print file as well: the run ends before anything else is printed.
+  for (Int unit : {7, 6})
+    writeLine(unit, " Split and matrix runs (PARA with a run kind other than 0) are not available.");
 }
 
 }  // namespace pelmox

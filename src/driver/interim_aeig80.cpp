@@ -5,6 +5,8 @@
 
 namespace pelmox {
 
+// Prints only: reached when an eigenvalue command is given, and the eigenvalue solution refuses
+// (PREG91, EIGV92).
 void AEIG80(const Int* /*MADI*/, Int /*NMADI*/, Int& IERR) { IERR = interimCheck("AEIG80"); }
 
 }  // namespace pelmox

@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Prints only: reached when FRSP is given, and the forced response refuses (PREG91, FORC91).
 void AFRS80(const Int* /*MADI*/, Int /*NMADI*/, Int& IERR) { IERR = interimCheck("AFRS80"); }
 
 }  // namespace pelmox

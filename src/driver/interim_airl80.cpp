@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Prints only: reached when EIGA is given, and the eigenvalue solution refuses (PREG91, EIGV92).
 void AIRL80(const Int* /*MADI*/, Int /*NMADI*/, Int& IERR) { IERR = interimCheck("AIRL80"); }
 
 }  // namespace pelmox

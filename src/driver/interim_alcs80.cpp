@@ -5,6 +5,8 @@
 
 namespace pelmox {
 
-void ALCS80(const Int* /*MADI*/, Int /*NMADI*/, Int /*LEVEL*/, Int& IERR) { IERR = interimCheck("ALCS80"); }
+// Reached only when a LOCS command is given; the local stress systems it asks for are not used
+// by the stress recovery of this version, so the request is refused.
+void ALCS80(const Int* /*MADI*/, Int /*NMADI*/, Int /*LEVEL*/, Int& IERR) { IERR = interimRefusal("ALCS80"); }
 
 }  // namespace pelmox

@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Prints only: reached when MATR is given, whose steps refuse (MATR91, MATL91, PREG91, RDSP91).
 void AMTR80(const Int* /*MADI*/, Int /*NMADI*/, Int /*LEVEL*/, Int& IERR) { IERR = interimCheck("AMTR80"); }
 
 }  // namespace pelmox

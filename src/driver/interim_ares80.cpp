@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Prints only: the interpretation lines of RETR; the retracking itself runs.
 void ARES80(const Int* /*MADI*/, Int /*NMADI*/, Int /*LEVEL*/, Int& IERR) { IERR = interimCheck("ARES80"); }
 
 }  // namespace pelmox

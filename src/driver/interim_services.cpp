@@ -5,6 +5,9 @@
 
 namespace pelmox::interim {
 
+// The save-file services and the speed and task services below are reached only where the save
+// of permanent working files (refused by FSAV91) or a split run (refused at the start-up) is
+// asked for, or they only report (SAOP04, SACL04 record the call; the others answer 0).
 void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {
   interimCheck("SAOP04");
 }

@@ -43,23 +43,6 @@ struct Timer {
 
 void line7(std::string_view text) { writeUnitLine(kMaintenanceUnit, text); }
 
-// The final error box: 11 lines of 84 characters.
-std::vector<std::string> errorBox() {
-  const std::string rule = "  " + std::string(82, '*');
-  auto framed = [](std::string_view text) { return "  *" + padded(text, 80) + "*"; };
-  return {rule,
-          framed(""),
-          framed("  Check for error messages above."),
-          framed(""),
-          framed("  If the error is not properly explained above please contact TORVA Support."),
-          framed(""),
-          framed("  Please enclose both print (*.LIS) and maintenance files (*.MNT or FOR007)"),
-          framed("  with the support request. Please note that the maintenance file is primarily"),
-          framed("  intended for ZUVA Support personell."),
-          framed(""),
-          rule};
-}
-
 // The state of one run of the driver.
 class Driver {
  public:
@@ -74,6 +57,8 @@ class Driver {
   // One pass through the phases; false after a failure.
   bool pass();
   void endBlock();
+  // The lines and run-log entries of what the run went on without (nothing when it missed nothing).
+  void reportWentOnWithout() const;
   void endProcess();
   void printTask() const;
 
@@ -116,7 +101,7 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
   writeUnitLine(kPrintUnit, "");
   writeUnitLine(kPrintUnit, "  *** Since an error is found, the run is terminated.");
   CHGLIN(1);
-  for (const auto& l : errorBox()) WRLINE(std::string_view(l));
+  for (const auto& l : finalErrorBox()) WRLINE(std::string_view(l));
   line7("");
   line7(" *** ERROR FROM " + step + " WITH ERROR FLAG =" + intField(phaseFlag, 5));
   line7("");
@@ -237,7 +222,29 @@ void Driver::endBlock() {
   if (serviceFlag != 0) return;
   interim::SACL04(0);
   if (safe.IERR() < 0) serviceFlag = -1;
-  if (serviceFlag == 0 && phaseFlag == 0 && !reductionTask) CMSG00("PELMOX COMPLETED");
+  if (serviceFlag == 0 && phaseFlag == 0 && !reductionTask) {
+    reportWentOnWithout();
+    CMSG00(runLog.errorWentOn ? "PELMOX COMPLETED WITH ERRORS" : "PELMOX COMPLETED");
+  }
+}
+
+void Driver::reportWentOnWithout() const {
+  if (runLog.wentOnWithout.empty()) return;
+  // The print file's and maintenance file's last lines and the run log say what a run that
+  // went on after a warning or error did not make; an error so passed ends it with status 2.
+  const std::string head = runLog.errorWentOn ? " *** THE RUN WENT ON AFTER ERRORS WITHOUT:"
+                                              : " *** THE RUN WENT ON AFTER WARNINGS WITHOUT:";
+  CHGLIN(2 + static_cast<Int>(runLog.wentOnWithout.size()));
+  WRLINE("");
+  WRLINE(std::string_view(head));
+  line7("");
+  line7(head);
+  for (const std::string& what : runLog.wentOnWithout) {
+    WRLINE("     " + what);
+    line7("     " + what);
+    CMSG00("PELMOX WENT ON WITHOUT " + what);
+  }
+  if (runLog.errorWentOn) runOutcome.reportedError = true;
 }
 
 void Driver::endProcess() {

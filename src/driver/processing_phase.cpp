@@ -221,6 +221,7 @@ void processSuperelement(Processing& p, Int ISELTY, Int IELT, Int LEVEL) {
     if (f < 0) throw PhaseStop{-7};
   }
   HWBO91(IELT, ISELTY, -LEVEL, 0, f);
+  errorOnly(f);
   Int reductionFlag = 1, solverFlag = 1;
   QFXM91(IELT, ISELTY, LEVEL, triple(4), triple(6), solverFlag);
   if (solverFlag < 0) throw PhaseStop{-2};
@@ -243,6 +244,7 @@ void processSuperelement(Processing& p, Int ISELTY, Int IELT, Int LEVEL) {
       finished("MERM91", IELT);
       const Int code = p.buckling() ? (p.pass == 1 ? 31 : 0) : (p.requested(3) ? 1 : 0);
       HWBO91(IELT, ISELTY, LEVEL, code, f);
+      errorOnly(f);
     }
     if (wanted(11)) {
       HYDM91(IELT, triple(11), triple(6), f);
@@ -278,11 +280,13 @@ void processSuperelement(Processing& p, Int ISELTY, Int IELT, Int LEVEL) {
       }
     }
     MOUT91(IELT, ISELTY, LEVEL, f);
+    errorOnly(f);
   } else if (wanted(4)) {
     TRAN91(IELT, triple(4), triple(6), triple(10), reductionFlag);
     if (reductionFlag >= 0 && wanted(7)) TRAG91(IELT, triple(6), triple(10), reductionFlag);
     if (reductionFlag < 0) throw PhaseStop{-2};
     HWBO91(IELT, ISELTY, LEVEL, 0, f);
+    errorOnly(f);
   }
   if (p.requested(1)) {
     SAVE95(IELT, p.mctr.data(), triple(6), 3, 3, 3, f);
@@ -340,10 +344,16 @@ void topLevel(Processing& p) {
     const Int mode = p.DISPVC == 2 ? 2 : (eig ? 1 : 0);
     timedStep("PREG91", [&] { PREG91(IELT, mode, f); });
     topLevelStep(f);
-    if (!p.buckling()) HWBO91(IELT, p.topISELTY, 0, 2, f);
+    if (!p.buckling()) {
+      HWBO91(IELT, p.topISELTY, 0, 2, f);
+      topLevelStep(f);
+    }
     BEMS05(IELT, f);
   }
-  if (p.buckling() && p.pass == 2) HWBO91(IELT, p.topISELTY, 0, 32, f);
+  if (p.buckling() && p.pass == 2) {
+    HWBO91(IELT, p.topISELTY, 0, 32, f);
+    topLevelStep(f);
+  }
   if (eig) {
     CHGPAG(0);
     EIGV92(IELT, entry(3)[0], entry(3)[1], entry(3)[2], p.lastKCTR.data() + 15, f);

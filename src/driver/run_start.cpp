@@ -116,6 +116,8 @@ void IP3301(Int& STATUS) {
   writeLine(7, "     ERROR FLAG =" + intField(poolStatus, 5));
   writeLine(6, "");
   writeLine(6, "  *** ERROR detected. The run is terminated.");
+  writeLine(6, "");
+  for (const std::string& l : finalErrorBox()) writeLine(6, l);
   writeLine(7, "");
   writeLine(7, " *** ERROR RETURN FROM IP3301");
   writeLine(7, "     ERROR FLAG =" + intField(STATUS, 5));

@@ -6,6 +6,7 @@
 
 namespace pelmox {
 
+// Prints only: the warning of a positive status of the beam load kernel, whose load stands.
 Int BLDC80(Int IERD, Int /*IW*/, Int ISE, Int ELNO, Int LLC, Int /*JINTL*/, const Real* /*P*/,
            const Real* /*D*/, const Real* /*X*/, const Real* /*Y*/, const Real* /*Z*/,
            const Real* /*XN*/, Int /*IOPT*/) {

@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Makes nothing: a release that is left out keeps file space in use and loses no result.
 void RELD03(Int /*IELT*/, Int /*IOPT*/, Int& IERR) { IERR = interimCheck("RELD03"); }
 
 }  // namespace pelmox

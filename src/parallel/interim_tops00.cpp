@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only in a split run, which the start-up refuses (POOL85).
 void TOPS00(Int /*ID1*/) { interimCheck("TOPS00"); }
 
 }  // namespace pelmox

@@ -6,6 +6,8 @@
 
 namespace pelmox {
 
+// Reached by every run: it sets the plain, non-axisymmetric control, and an axisymmetric model is
+// refused at its own steps (AXMA80, AXMG80, AXRS80).
 void AXCA80(Int& IAX, Int& IG, Int& IERR) {
   axma.NWAXSY = 0;
   axma.NFF = axma.NFL = axma.NFS = 1;

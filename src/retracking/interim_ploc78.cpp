@@ -5,6 +5,8 @@
 
 namespace pelmox {
 
+// Prints only: no element of this version marks a stress axis it could not use, so the list is
+// empty whenever it is reached.
 void PLOC78(Int /*IELT*/, Int /*IPLOCE*/, Int& IERR) { IERR = interimCheck("PLOC78"); }
 
 }  // namespace pelmox

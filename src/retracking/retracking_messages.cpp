@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/line_helpers.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -41,9 +42,26 @@ std::vector<std::string_view> blockOf(Int IC) {
   }
 }
 
+// What the run goes on without after the block of code IC (none for the codes that end it or
+// print no block).
+std::string_view wentOnWithout(Int IC) {
+  switch (IC) {
+    case 2: return "GLOBAL SUM OF REACTION FORCES";
+    case 4: return "REACTION FORCES";
+    case 6: return "RELEASE OF DISK AREA";
+    case -1: return "COMPLETE RETRACKING RESULTS";
+    case -3: return "STRESSES OR FORCES OF A SUPERELEMENT";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 void RMSG78(Int IC) {
+  if (const std::string_view what = wentOnWithout(IC); !what.empty()) {
+    noteRunWentOnWithout(what);
+    if (IC < 0) runLog.errorWentOn = true;
+  }
   CHGLIN(1);
   for (std::string_view line : blockOf(IC)) WRLINE(line);
   if (IC == -11 || IC == -15 || IC == -16)

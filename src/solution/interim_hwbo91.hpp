@@ -6,8 +6,8 @@
 
 namespace pelmox {
 
-// Matrix output in Harwell-Boeing form when requested. Interim: records the call and returns 0 (it
-// only prints or checks).
+// Matrix output in Harwell-Boeing form when requested. Interim: refuses (-1) when the
+// superelement's MOUT card asks for this call's form; otherwise records the call and gives 0.
 void HWBO91(Int IELT, Int ISELTY, Int LEVEL, Int ICODE, Int& IERR);
 
 }  // namespace pelmox

@@ -6,8 +6,8 @@
 
 namespace pelmox {
 
-// Matrix interface file of the structure when requested. Interim: records the call and returns 0
-// (it only prints or checks).
+// Matrix interface file of the structure when requested. Interim: refuses (-1) when the global
+// MATR card asks for matrices to be written; otherwise records the call and gives 0.
 void MATR91(Int IELT, Int& IERR);
 
 }  // namespace pelmox

@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only after an eigenvalue solution, which refuses (PREG91, EIGV92).
 void MOLF80(Int /*IELT*/, Int /*IPFII*/, Int& IERR) { IERR = interimCheck("MOLF80"); }
 
 }  // namespace pelmox

@@ -6,8 +6,8 @@
 
 namespace pelmox {
 
-// Matrix output of a superelement when requested. Interim: records the call and returns 0 (it only
-// prints or checks).
+// Matrix output of a superelement when requested. Interim: refuses (-1) when its MOUT card asks
+// for the text form (value 1 below 10); otherwise records the call and gives 0.
 void MOUT91(Int IELT, Int ISELTY, Int LEVEL, Int& IERR);
 
 }  // namespace pelmox

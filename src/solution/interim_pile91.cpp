@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only when the CMAS pile option asks for the pile transfer: refuses.
 void PILE91(Int /*IELT*/, Int /*IA*/, Int /*IP*/, Int /*NW*/, Int& IERR) {
   IERR = interimRefusal("PILE91");
 }

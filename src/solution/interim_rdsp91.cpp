@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only when MATR value 1 is 2 (displacements from a matrix interface file): refuses.
 void RDSP91(Int /*IELT*/, Int& IERR) { IERR = interimRefusal("RDSP91"); }
 
 }  // namespace pelmox

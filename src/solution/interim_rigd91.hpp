@@ -6,8 +6,8 @@
 
 namespace pelmox {
 
-// Rigid-body check of the structure when requested. Interim: records the call and returns 0 (it
-// only prints or checks).
+// Rigid-body check of the structure when requested. Interim: refuses (-1) when its RIGD card is
+// given; otherwise records the call and gives 0.
 void RIGD91(Int IELT, Int& IERR);
 
 }  // namespace pelmox

@@ -6,8 +6,8 @@
 
 namespace pelmox {
 
-// Rigid-body check of a superelement when requested. Interim: records the call and returns 0 (it
-// only prints or checks).
+// Rigid-body check of a reduced superelement when requested. Interim: refuses (-1) when its RIGD
+// card is given; otherwise records the call and gives 0.
 void RIGL91(Int IELT, Int& IERR);
 
 }  // namespace pelmox

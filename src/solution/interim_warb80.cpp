@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only after a forced response, which refuses (PREG91, FORC91).
 void WARB80(Int /*IELT*/, const Int* /*IPMD*/, const Int* /*IPRS*/, Int& IERR) {
   IERR = interimCheck("WARB80");
 }

@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only after a buckling solution, which refuses (PREG91, EIGV92).
 void WBUC80(Int /*IELT*/, Int /*IPRINC*/, Int /*IP41VE*/, Int& IERR) {
   IERR = interimCheck("WBUC80");
 }

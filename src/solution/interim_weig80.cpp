@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only after an eigenvalue solution, which refuses (PREG91, EIGV92).
 void WEIG80(Int /*IELT*/, Int /*IPRINC*/, Int /*IP41VE*/, Int& IERR) {
   IERR = interimCheck("WEIG80");
 }

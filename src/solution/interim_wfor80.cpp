@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only after a forced response, which refuses (PREG91, FORC91).
 void WFOR80(Int /*IELT*/, Int /*IP41FR*/, Int /*IPRS*/, Int& IERR) {
   IERR = interimCheck("WFOR80");
 }

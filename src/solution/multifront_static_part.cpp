@@ -152,7 +152,7 @@ void QFXS91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
 
   if (nearestInt(solm[5]) > 0) {
     t.start();
-    conditionReport(ctrl, NEQ);
+    if (conditionReport(ctrl, NEQ) < 0) return failOpen(-2);
     t.stop();
     solverStepLine(label, "Condition number calc.", IELT, t);
   }

@@ -7,6 +7,8 @@ namespace pelmox {
 
 void resetLoadRequests() { loadRequests.clear(); }
 
+// Reached only by a restart (REST) from permanent working files, which this version refuses to
+// write (FSAV91).
 void ADDF04(Int ISF, Int NPMARK, const Int* MPMARK, Int NNMARK, const Int* MNMARK, Int /*IARR*/,
             Int /*IFILE*/, Int /*NBUF*/, Int /*IAFREE*/, Int& IPFREE, Int& NWFREE, Int& IERR) {
   LoadRequest r;

@@ -5,6 +5,7 @@
 
 namespace pelmox {
 
+// Reached only for an axisymmetric model, which AXMA80 refuses before.
 void CLRM91(Int /*IPKCTR*/, Int /*NWKCTR*/) { interimCheck("CLRM91"); }
 
 }  // namespace pelmox

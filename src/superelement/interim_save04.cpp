@@ -7,6 +7,8 @@ namespace pelmox {
 
 void resetSavedRecords() { savedRecords.clear(); }
 
+// Reached only when the SAVE command asks for a save: the sequential save is an input error and
+// the save of permanent working files is refused at the first superelement (FSAV91).
 void SAVE04(Int ISFILE, const Int* MARK, Int NMASK, const Int* MASK, Int& IERR) {
   SavedRecord r;
   r.ISFILE = ISFILE;

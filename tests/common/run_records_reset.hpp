@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "control/file_names.hpp"
+#include "control/interim_registry.hpp"
 #include "control/program_parameters.hpp"
 #include "control/superelement_lookup.hpp"
 #include "datahandling/allocation_accounts.hpp"
@@ -53,6 +54,7 @@ inline void resetRunRecords() {
   resetUnitSlotTable();
   resetSplitTaskList();
   resetTrussMaterialCache();
+  resetInterimRegistry();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cantilever_grid.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -166,18 +167,32 @@ TEST(SolverRouteRun, WithoutSupportsTheFactorisationFails) {
   EXPECT_TRUE(anyLineContains(r.lis, "     The error may be due to Rigid body motion."));
 }
 
-// One card of a T-file: the name in 8 columns, four numbers in 16 columns each, continued.
-std::string card(const char* name, std::vector<double> values) {
-  std::string out;
-  for (std::size_t i = 0; i < values.size(); i += 4) {
-    char line[128];
-    double v[4] = {0, 0, 0, 0};
-    for (std::size_t k = 0; k < 4 && i + k < values.size(); ++k) v[k] = values[i + k];
-    std::snprintf(line, sizeof line, "%-8s%16.8E%16.8E%16.8E%16.8E\n", i == 0 ? name : "", v[0],
-                  v[1], v[2], v[3]);
-    out += line;
+// A condition estimate asked for on SOLM (value 6 above 0, with value 2 as the fuzzer found it
+// and as 0): the estimate either works and leaves the cantilever's displacements as they are,
+// or its failure stops the run with the error box and status 2 before any displacement is
+// printed; it never completes with the displacements of a spoiled substitution.
+TEST(SolverRouteRun, ConditionEstimateFailsTheRunOrLeavesTheResults) {
+  for (const char* solm : {"SOLM    1   -1                   4\n", "SOLM    1    0                   4\n"}) {
+    RouteRun r;
+    r.folder.copyModel("solver_route");
+    r.folder.write("PELMOX.INP",
+                   std::string("HEAD Condition estimate\nCMAS    0    1\nITOP    1\nRETR    3    3\n") +
+                       solm + "Z\n");
+    r.result = runPelmox(r.folder, {}, {}, 120);
+    r.lis = r.folder.lines("PELMOX.LIS");
+    r.mnt = r.folder.lines("FOR007");
+    if (r.result.status == 0) {
+      EXPECT_FALSE(anyLineContains(r.mnt, "Error from qfx subroutine")) << solm;
+      for (const char* v : {"2.70000E-03", "1.35000E-03", "1.80000E-03", "9.00000E-04"})
+        EXPECT_TRUE(anyLineContains(r.lis, v)) << solm << v;
+    } else {
+      EXPECT_EQ(r.result.status, 2) << solm << r.result.stdErr;
+      EXPECT_TRUE(anyLineContains(r.lis, "Error in the estimate of the condition number")) << solm;
+      EXPECT_TRUE(anyLineContains(r.lis, "Check for error messages above.")) << solm;
+      EXPECT_FALSE(anyLineContains(r.lis, "NODAL DISPLACEMENTS")) << solm;
+      EXPECT_FALSE(anyLineContains(r.folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << solm;
+    }
   }
-  return out;
 }
 
 // 42 cantilevers along X, 40 BEAS of 0.1 each (L = 4), clamped at x = 0, joined at every
@@ -185,33 +200,10 @@ std::string card(const char* name, std::vector<double> values) {
 // each tip. The cross beams stay unstrained: every tip has DZ = PL³/3EI = 6.40000E-03 and
 // |RY| = PL²/2EI = 2.40000E-03.
 TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
-  constexpr int kLines = 42, kStations = 41;
-  auto node = [&](int line, int station) { return double(line * kStations + station + 1); };
-  std::string t = card("IDENT", {1, 1, 1, 0});
-  for (int l = 0; l < kLines; ++l)
-    for (int s = 0; s < kStations; ++s) t += card("GNODE", {node(l, s), node(l, s), 6, 123456});
-  for (int l = 0; l < kLines; ++l)
-    for (int s = 0; s < kStations; ++s) t += card("GCOORD", {node(l, s), 0.1 * s, 1.0 * l, 0});
-  int e = 0;
-  for (int l = 0; l < kLines; ++l)
-    for (int s = 0; s + 1 < kStations; ++s) {
-      ++e;
-      t += card("GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l, s + 1), 0, 0});
-    }
-  for (int s = 0; s < kStations; ++s)
-    for (int l = 0; l + 1 < kLines; ++l) {
-      ++e;
-      t += card("GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l + 1, s), 0, 0});
-    }
-  for (int k = 1; k <= e; ++k) t += card("GELREF1", {double(k), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
-  for (int l = 0; l < kLines; ++l) t += card("BNBCD", {node(l, 0), 6, 1, 1, 1, 1, 1, 1});
-  t += card("MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
-  t += card("GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  t += card("GUNIVEC", {1, 0, 0, 1});
-  for (int l = 0; l < kLines; ++l)
-    t += card("BNLOAD", {1, 0, 0, 0, node(l, kStations - 1), 6, 0, 0, 600, 0, 0, 0});
-  t += "IEND\n";
-  ASSERT_EQ(e, 3361);
+  const CantileverGrid grid;
+  constexpr int kLines = 42;
+  ASSERT_EQ(grid.beams(), 3361);
+  const std::string t = grid.tFile();
   RouteRun r;
   r.folder.write("T1.FEM", t);
   r.folder.write("PELMOX.INP",

@@ -94,5 +94,22 @@ TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {
   }
 }
 
+// A split or matrix run (PARA with a run kind other than 0) is refused at the start: its reason
+// stands on the print file above the final error box, as on the maintenance file.
+TEST(StartUp, SplitRunRefusalNamesItsReasonOnThePrintFile) {
+  const std::string reason =
+      " Split and matrix runs (PARA with a run kind other than 0) are not available.";
+  for (const char* para : {"PARA    1\n", "PARA    3\n"}) {
+    RunFolder run;
+    run.write("PELMOX.INP", para + kCommands);
+    const RunResult r = runPelmox(run);
+    EXPECT_EQ(r.status, 2) << para;
+    EXPECT_TRUE(anyLineContains(run.lines("FOR007"), reason)) << para;
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_LT(find(lis, reason), find(lis, "Check for error messages above.")) << para;
+    EXPECT_LT(find(lis, "Check for error messages above."), lis.size()) << para;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::e2e

@@ -59,7 +59,7 @@ class DisplacementPrint : public testing::RetrackingResultsFixture {
   }
   // NRES result cases 1.. of the superelement, each with a result-case record of its own: a
   // load case (KIND 0) or a time (KIND 2, time 0.5 k).
-  Int cases(Int nres, Int kind, std::string_view group) {
+  Int cases(Int nres, Int kind, std::string_view group, bool complex = false) {
     std::vector<Int> block = {nres};
     for (Int k = 1; k <= nres; ++k) block.push_back(k);
     block.push_back(1);
@@ -71,7 +71,7 @@ class DisplacementPrint : public testing::RetrackingResultsFixture {
     PTAB73("RDRESREF", one, 1, st);
     PTAB73(group, two, 2, st);
     for (Int k = 1; k <= nres; ++k) {
-      std::vector<Real4> rec = {10, static_cast<Real4>(k), 1, static_cast<Real4>(k), 0, 0, 1,
+      std::vector<Real4> rec = {10, static_cast<Real4>(k), 1, static_cast<Real4>(k), 0, complex ? 1.0f : 0.0f, 1,
                                 static_cast<Real4>(kind), 0, 0.5f * static_cast<Real4>(k)};
       Int n = 10;
       PRES73("RDRESREF", n, rec.data(), n, st);
@@ -159,6 +159,36 @@ TEST_F(DisplacementPrint, TimeResponseVelocitiesCountAfterTheDisplacements) {
   // DDVECTOR in columns 122-127: vector 1 after NRH = 10 displacement vectors.
   EXPECT_EQ(first[0].substr(122, 6), "    11");
   EXPECT_EQ(linesWith("      TIME     5.000").front().substr(122, 6), "    20");
+}
+
+// A complex load case (a real and an imaginary column of the displacement matrix, stored as one
+// record of value pairs by the recovery's own writer): the real parts stand on the case's
+// "REAL" line and the imaginary parts, here twice the real ones, on the "IMAG" line below it.
+TEST_F(DisplacementPrint, ComplexLoadCasePrintsRealAndImaginaryLines) {
+  resetNodalRecordWriter();
+  cases(1, 0, "RVNODDIS", true);
+  // The result-case table: one case, then its two columns (case 1, its imaginary part negative).
+  const std::vector<Int> table = {1, 1, -1};
+  const Int ipmres = IACD03(80, static_cast<Int>(table.size()));
+  Int at = ipmres;
+  NCDW01(80, at, static_cast<Int>(table.size()), table.data());
+  std::vector<Real> a = xDisplacements();
+  for (Real v : xDisplacements()) a.push_back(2 * v);
+  macd[9] = testing::writeSupermatrix(5, {1, 22}, {1, 3}, a, 2);
+  Int ierr = -9;
+  PRID78(1, 1, macd, 0, 1, 1, 5, 0, ipmres, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<std::string> real = linesWith(" LOADCASE    1 REAL");
+  const std::vector<std::string> imag = linesWith("                                     IMAG");
+  ASSERT_EQ(real.size(), 4u) << "one real line per node";
+  ASSERT_EQ(imag.size(), 4u) << "one imaginary line per node";
+  EXPECT_EQ(slot(real[1], 1), " 1.00000E-02");
+  EXPECT_EQ(slot(imag[1], 1), " 2.00000E-02");
+  EXPECT_EQ(slot(real[2], 1), " 3.00000E-02");
+  EXPECT_EQ(slot(imag[2], 1), " 6.00000E-02");
+  EXPECT_EQ(slot(imag[3], 1), std::string(12, ' ')) << "node 4 has no DX";
+  EXPECT_EQ(slot(real[3], 6), " 3.00000E-01");
+  EXPECT_EQ(slot(imag[3], 6), " 6.00000E-01");
 }
 
 TEST_F(DisplacementPrint, StoreOptionsAndRefusals) {

@@ -19,6 +19,7 @@
 #include "elements/element_warnings.hpp"
 #include "platform/units.hpp"
 #include "results/superelement_references.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "retracking/results_driver.hpp"
 #include "retracking/results_file.hpp"
 #include "retracking/retracking_path_records.hpp"
@@ -130,6 +131,31 @@ TEST_F(ResultsDriver, MessageBlocksOfTheDriver) {
     EXPECT_EQ(trimmed, want) << "code " << c.code;
     EXPECT_EQ(maintenanceHas(" *** ERROR in retracking, see error messages in print file."), c.code < 0)
         << "code " << c.code;
+  }
+}
+
+// A block after which the run goes on is remembered for the run's end, an error as such; the
+// codes that end the run or print no block leave nothing to report.
+TEST_F(ResultsDriver, MessageBlocksAfterWhichTheRunGoesOnAreRememberedForItsEnd) {
+  const struct {
+    Int code;
+    std::vector<std::string> wentOnWithout;
+    bool error;
+  } cases[] = {
+      {4, {"REACTION FORCES"}, false},
+      {2, {"GLOBAL SUM OF REACTION FORCES"}, false},
+      {-3, {"STRESSES OR FORCES OF A SUPERELEMENT"}, true},
+      {-1, {"COMPLETE RETRACKING RESULTS"}, true},
+      {1, {}, false},
+      {-15, {}, false},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    RMSG78(c.code);
+    RMSG78(c.code);
+    EXPECT_EQ(runLog.wentOnWithout, c.wentOnWithout) << "code " << c.code << ", once";
+    EXPECT_EQ(runLog.errorWentOn, c.error) << "code " << c.code;
   }
 }
 

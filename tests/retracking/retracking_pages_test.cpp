@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "control/interim_registry.hpp"
 #include "model/model_input_fixture.hpp"
 #include "retracking/explanation_pages.hpp"
 #include "retracking/retracked_matrix_output.hpp"
@@ -127,6 +128,9 @@ std::array<Int, 16> prepareMout(Real request) {
 TEST_F(RetrackingPages, RetrackMatricesGetOneFileEachWithTheirTitle) {
   auto macd = prepareMout(1);
   Int isetyp = 7, ierr = 9;
+  // The body writer is scripted to answer as a writer that wrote its matrix (2); the record of
+  // the run is reset with the fixture.
+  interimRegistry.flags["HWBO52"] = 2;
   HWBO74(macd.data(), isetyp, 2, ierr);
   EXPECT_EQ(ierr, 0);
   for (const char* name : {"Vs12.sln", "V 12.sln"}) {

@@ -9,8 +9,8 @@
 namespace pelmox {
 
 // Writes matrix IPTR of element IELT (negative: a retrack matrix) on unit IUNIT in output kind
-// KIND under the key KEY. Interim: records the call, writes nothing and gives ISTAT 2 (or the
-// scripted flag).
+// KIND under the key KEY. Interim: writes nothing, refuses (ISTAT -1 or the scripted flag)
+// and marks the run as one that went on after an error.
 void HWBO52(Int IELT, Int IPTR, Int IUNIT, Int KIND, std::string_view KEY, Int& ISTAT);
 
 }  // namespace pelmox

@@ -138,7 +138,7 @@ void QFXM91(Int IELT, Int ISETYP, Int LEVEL, const Int* RED, const Int* SAVE, In
     solverStepLine(label, "Factorisation", IELT, t);
     if (nearestInt(solm[5]) > 0) {
       t.start();
-      conditionReport(ctrl, N);
+      if (conditionReport(ctrl, N) < 0) return failOpen(-2);
       t.stop();
       solverStepLine("", "Condition number calc.", IELT, t);
     }

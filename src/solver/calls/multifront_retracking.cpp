@@ -442,6 +442,11 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     };
     s.IPDISP = MACD[9] > 0 ? MACD[9] : -1;
     s.IPDISPCOPY = 0;
+    // The backward substitution's element recovery hands the element forces at prescribed
+    // freedoms to the store (kind -2): they become the structure's D matrix, MACD word 7, from
+    // which its reactions are printed when none of its subelements is retracked.
+    s.IPD = MACD[6] > 0 ? MACD[6] : -1;
+    s.IPDCOPY = 0;
     s.macdBase = 0;  // no subelement records: the solver's element rows go to IPDISP only
     if (rowsFollow) {
       restore();
@@ -525,18 +530,24 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
       if (whole) break;
     }
     MACD[9] = s.IPDISP;
+    if (s.IPD > 0) MACD[6] = s.IPD;
     const Int e2 = end();
     if (e2 < 0) return fail(e2);
     closeFetch();
-    const bool toResultCases = !sendingConfig && s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0 &&
-                               MACD[9] > 0 && rectangularColumns(MACD[9]) == iworkWord(ip + 4);
+    const Int loadCases = iworkWord(ip + 4);
+    auto inLoadCases = [&](Int m) { return m > 0 && rectangularColumns(m) == loadCases; };
+    const bool toResultCases = !sendingConfig && s.LMTYPE == 5 && iworkWord(ip3 + 14) == 0;
+    const bool dispToResult = toResultCases && inLoadCases(MACD[9]);
+    const bool reactToResult = toResultCases && inLoadCases(MACD[6]);
     restore();
     // The vectors arrive in the structure's load cases; its record holds the result cases, as
     // the substitution retracking leaves it (the retracking's result count is read from it).
     // When the host sends the displacements they stay in load cases, as its subelements'
-    // exchange takes them.
-    if (toResultCases &&
-        !timedCombination(combine, combined, [&] { return combineWithLm(MACD[9], s.LM, IFILE); }))
+    // exchange takes them. The reactions follow the displacements.
+    if ((dispToResult || reactToResult) && !timedCombination(combine, combined, [&] {
+          return (!dispToResult || combineWithLm(MACD[9], s.LM, IFILE)) &&
+                 (!reactToResult || combineWithLm(MACD[6], s.LM, IFILE));
+        }))
       return fail(combinationFailure());
     return structureCombination();
   }
@@ -585,7 +596,11 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     return true;
   };
   s.IPDISP = MACDM[9] > 0 ? MACDM[9] : -1;
-  s.IPD = MACDM[6] > 0 ? MACDM[6] : -1;
+  // Reactions that the mother's record holds already were received with its whole solution:
+  // the subelements' element forces would add them a second time, so they go to a matrix of
+  // their own, given up afterwards.
+  const bool reactionsHeld = MACDM[6] > 0;
+  s.IPD = -1;
   // Received results in load cases become result cases below. Displacements that the mother's
   // record holds already were received whole by the structure's own record and are in its
   // result cases: the solver's rows then go to a matrix of their own, given up afterwards.
@@ -763,11 +778,17 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     RESM03(kMdiArray, s.IPDISP);
     if (safe.IERR() < 0) return fail(safe.IERR() - 10);
   }
+  if (reactionsHeld && s.IPD > 0 && s.IPD != MACDM[6]) {
+    RESM03(kMdiArray, s.IPD);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+  }
+  s.IPD = -1;
   if (fetched && toResultCases) {
     restore();
     const bool ok = timedCombination(combine, combined, [&] {
       for (const std::size_t w : {std::size_t(9), std::size_t(6)})
-        if (MACDM[w] >= 1 && !(w == 9 && dispCombined) && !combineWithLm(MACDM[w], s.LM, IFILE))
+        if (MACDM[w] >= 1 && !(w == 9 && dispCombined) && !(w == 6 && reactionsHeld) &&
+            !combineWithLm(MACDM[w], s.LM, IFILE))
           return false;
       return true;
     });

@@ -8,6 +8,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "shell/print_module.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 
 namespace pelmox {
@@ -61,7 +62,7 @@ Int prepareInstance(Int IELT, PslControl& CTRL, std::array<Real, 14>& SOLM, Int 
   return e < 0 ? e : 0;
 }
 
-void conditionReport(PslControl& CTRL, Int N) {
+Int conditionReport(PslControl& CTRL, Int N) {
   PslDescriptor desc;
   desc.word(2) = 940;
   desc.word(4) = 6;
@@ -75,6 +76,14 @@ void conditionReport(PslControl& CTRL, Int N) {
   CTRL.word(inst::kConfiguration) = config;
   Int e2 = 0;
   if (e >= 0) solverRoute.QFX_CONDITION_REPORT(Int4(N), stats.data(), CTRL, desc, e2);
+  if (e >= 0 && e2 >= 0) return 0;
+  // The estimate's solves went through the factor's right-hand sides: a failed one leaves them
+  // in no state to be used, so the run cannot go on with them.
+  writeMessage(" *** ERROR RETURN FROM QFX_CONDITION_REPORT");
+  writeMessage("     ERROR FLAG =" + intField(e < 0 ? e : e2, 5));
+  WRLINE("");
+  WRLINE("  *** Error in the estimate of the condition number of the stiffness matrix.");
+  return e < 0 ? e : e2;
 }
 
 bool keepControlRecord(Int IELT, const PslControl& CTRL) {

@@ -26,7 +26,9 @@ Int prepareInstance(Int IELT, PslControl& CTRL, std::array<Real, 14>& SOLM, Int 
 Int receiveStatistics(PslControl& CTRL, std::array<Int, 10>& INFO);
 // The condition estimate of the factorised matrix of N equations: statistics of data code 940
 // received with configuration 1005 for the call, then printed; CTRL keeps its configuration.
-void conditionReport(PslControl& CTRL, Int N);
+// Gives 0, or the negative flag of a failed estimate after its lines on the maintenance and
+// print files.
+Int conditionReport(PslControl& CTRL, Int N);
 // Keeps CTRL as 8 words in a new block of array 44 and points MPLCD slot 44 of IELT at it;
 // false on a data handling failure.
 bool keepControlRecord(Int IELT, const PslControl& CTRL);

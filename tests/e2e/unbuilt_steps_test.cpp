@@ -1,0 +1,69 @@
+// Steps that this version does not have: a run whose input asks for one ends with that step's
+// "NOT AVAILABLE IN THIS VERSION OF PELMOX" line on the maintenance file, the final error box
+// on the print file and exit status 2, never with "PELMOX COMPLETED". The same stand-ins are
+// reached by every run, so the cantilever without the commands completes as before.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+constexpr const char* kCmas = "CMAS    0    1\n";
+constexpr const char* kSteps0 = "ITOP    1\nRETR    3    3\n";
+
+// The cantilever's input with the CMAS card CMAS and the cards COMMANDS after RETR.
+std::string input(const std::string& cmas, const std::string& commands) {
+  return "HEAD Cantilever asking for an unbuilt step\n" + cmas + kSteps0 + commands + "Z\n";
+}
+
+struct UnbuiltStep {
+  const char* what;
+  const char* cmas;
+  const char* commands;  // cards between RETR and Z
+  const char* routine;   // the step whose line the run must end with
+};
+
+const UnbuiltStep kSteps[] = {
+    {"structure's matrices to a matrix interface file", kCmas, "MATR    0    1\n", "MATR91"},
+    // The solution from a matrix interface file: its preparation refuses before RDSP91.
+    {"displacements read from a matrix interface file", kCmas, "MATR    2\n", "PREG91"},
+    {"rigid-body check of the structure", kCmas, "IDTY    1\nRIGD    1\n", "RIGD91"},
+    {"reduced superelement's matrices to a matrix interface file", kCmas,
+     "IDTY    1\nMATR    0    1\n", "MATL91"},
+    {"matrix output in text form", kCmas, "IDTY    1\nMOUT    1    0    1\n", "MOUT91"},
+    {"matrix output in Harwell-Boeing form", kCmas, "IDTY    1\nMOUT   10    0    1\n", "HWBO91"},
+    {"permanent working files", kCmas, "SAVE    0    1.\n", "FSAV91"},
+    {"matrices and loads out to the pile program",
+     "CMAS    0    1    0    0    0    0    0    0    1\n", "", "PILE91"},
+};
+
+TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
+  for (const UnbuiltStep& s : kSteps) {
+    RunFolder folder;
+    folder.copyModel("static_cantilever");
+    folder.write("PELMOX.INP", input(s.cmas, s.commands));
+    const RunResult r = runPelmox(folder, {}, {}, 120);
+    const std::string line =
+        " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
+    EXPECT_EQ(r.status, 2) << s.what << r.stdErr;
+    EXPECT_TRUE(anyLineContains(folder.lines("FOR007"), line)) << s.what;
+    EXPECT_TRUE(anyLineContains(folder.lines("PELMOX.LIS"), "Check for error messages above.")) << s.what;
+    EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << s.what;
+  }
+}
+
+TEST(UnbuiltSteps, RunsThatAskForNoneOfThemComplete) {
+  RunFolder folder;
+  folder.copyModel("static_cantilever");
+  folder.write("PELMOX.INP", input(kCmas, ""));
+  const RunResult r = runPelmox(folder, {}, {}, 120);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_FALSE(anyLineContains(folder.lines("FOR007"), "NOT AVAILABLE IN THIS VERSION"));
+  EXPECT_TRUE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
