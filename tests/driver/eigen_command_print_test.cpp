@@ -4,39 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "control/condition_limit.hpp"
-#include "driver/driver_test_support.hpp"
-#include "driver/interpretation_print.hpp"
+#include "driver/interpretation_print_fixture.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class EigenCommandDecoders : public DriverTest {
- protected:
-  void TearDown() override {
-    resetConditionLimit();
-    DriverTest::TearDown();
-  }
-  Int print(const std::string& command) {
-    resetDataHandling();
-    openDataHandling();
-    EXPECT_EQ(readCommands(card12("ITOP", {1}) + card12("CMAS", {0, 2}) + command + "Z\n"), 0);
-    before = printLines().size();
-    Int ierr = 9;
-    PINP80(1, ierr);
-    return ierr;
-  }
-  std::vector<std::string> section() {
-    std::vector<std::string> out;
-    const auto all = printLines();
-    for (std::size_t k = before; k < all.size(); ++k) {
-      const std::string t = trimmed(all[k]);
-      out.push_back(t.empty() ? t : t.substr(1));
-    }
-    return out;
-  }
-  std::size_t before = 0;
-};
+class EigenCommandDecoders : public InterpretationPrintFixture {};
 
 TEST_F(EigenCommandDecoders, EigenvalueBlockLines) {
   struct Case {
@@ -69,7 +42,7 @@ TEST_F(EigenCommandDecoders, EigenvalueBlockLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(print(c.command), c.ierr);
+    EXPECT_EQ(print(card12("CMAS", {0, 2}) + c.command), c.ierr);
     const auto s = section();
     for (const auto& want : c.lines) EXPECT_TRUE(contains(s, trimmed(want))) << want;
   }
