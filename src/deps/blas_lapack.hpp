@@ -57,6 +57,11 @@ void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const i
 void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
             const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
             int* info, std::size_t, std::size_t);
+void dsygst_(const int* itype, const char* uplo, const int* n, double* a, const int* lda,
+             const double* b, const int* ldb, int* info, std::size_t);
+void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+             double* w, double* work, const int* lwork, int* iwork, const int* liwork, int* info,
+             std::size_t, std::size_t);
 double dlamch_(const char* cmach, std::size_t);
 // OpenBLAS thread count (process-wide; the factorisation lowers it to 1 while its own threads
 // work on independent subtrees and restores it afterwards).

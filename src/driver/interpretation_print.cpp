@@ -16,7 +16,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/interim_adam80.hpp"
-#include "driver/interim_aeig80.hpp"
+#include "driver/eigen_command_print.hpp"
 #include "driver/interim_afrs80.hpp"
 #include "driver/interim_airl80.hpp"
 #include "driver/interim_alcs80.hpp"

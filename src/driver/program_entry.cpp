@@ -1,5 +1,7 @@
 // Program entry and start-up sequence. The order of the steps is fixed: a failing step skips
 // exactly the steps that the start-up rules say, and the run always ends through PGSTOP.
+#include "retracking/eigenvalue_prints.hpp"
+#include "solution/eigen_print_actions.hpp"
 #include "driver/program_entry.hpp"
 
 #include <limits>
@@ -71,6 +73,9 @@ void registerDataGenerationActions() {
   lookups.CTRI78 = &CTRI78;
   lookups.FTRI78 = &FTRI78;
   setTripletLookups(lookups);
+  // The results step prints eigenvalue solutions through the retracking's prints.
+  eigenPrintActions.WEIG80 = &WEIG80;
+  eigenPrintActions.WBUC80 = &WBUC80;
 }
 
 void RG3301() {

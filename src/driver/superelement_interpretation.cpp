@@ -13,7 +13,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/interim_aeig80.hpp"
+#include "driver/eigen_command_print.hpp"
 #include "driver/interim_alcs80.hpp"
 #include "driver/interim_amtr80.hpp"
 #include "driver/interim_ares80.hpp"

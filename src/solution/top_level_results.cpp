@@ -28,10 +28,9 @@
 #include "matrix/supermatrix_zeroing.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
+#include "solution/eigen_print_actions.hpp"
 #include "solution/interim_molf80.hpp"
 #include "solution/interim_warb80.hpp"
-#include "solution/interim_wbuc80.hpp"
-#include "solution/interim_weig80.hpp"
 #include "solution/interim_wfor80.hpp"
 #include "solution/retracking_control.hpp"
 #include "solution/static_solution.hpp"
@@ -272,8 +271,7 @@ void POSG91(Int IELT, Int& IERR) {
     // Sub-step 8: the print.
     f = 0;
     if (kind == 1) {
-      if (buckling) WBUC80(IELT, IPRINT, IPMD[0], f);
-      else WEIG80(IELT, IPRINT, IPMD[0], f);
+      printEigenSolution(buckling, IELT, IPRINT, IPMD[0], f);
       if (f >= 0 && MOLO > 0) MOLF80(IELT, IPMD[0], f);
     } else if (kind == 2 || kind == 3) {
       WFOR80(IELT, IPMD[0], IPRS[0], f);

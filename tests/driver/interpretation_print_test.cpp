@@ -7,39 +7,14 @@
 #include "driver/driver_test_support.hpp"
 #include "control/command_lookups.hpp"
 #include "driver/analysis_control_support.hpp"
+#include "driver/interpretation_print_fixture.hpp"
 #include "driver/interpretation_print.hpp"
 #include "driver/superelement_interpretation.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class InterpretationPrint : public DriverTest {
- protected:
-  void TearDown() override {
-    resetConditionLimit();
-    DriverTest::TearDown();
-  }
-  Int print(const std::string& deck) {
-    resetDataHandling();
-    openDataHandling();
-    EXPECT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + deck + "Z\n"), 0);
-    before = printLines().size();
-    Int ierr = 9;
-    PINP80(1, ierr);
-    return ierr;
-  }
-  // The print lines of the section, trimmed and without the carriage-control column.
-  std::vector<std::string> section() {
-    std::vector<std::string> out;
-    const auto all = printLines();
-    for (std::size_t k = before; k < all.size(); ++k) {
-      const std::string t = trimmed(all[k]);
-      out.push_back(t.empty() ? t : t.substr(1));
-    }
-    return out;
-  }
-  std::size_t before = 0;
-};
+class InterpretationPrint : public InterpretationPrintFixture {};
 
 TEST_F(InterpretationPrint, StaticAnalysisWithItsConstants) {
   // CMAS 0 1 ... value 12 = 1.0E-10: printed as 1.0000E-10 and stored as the shared EPSSOL.

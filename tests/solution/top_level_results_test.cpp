@@ -13,6 +13,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "loads/loads_fixture.hpp"
 #include "loads/retrack_store_actions.hpp"
+#include "solution/eigen_print_actions.hpp"
 #include "solution/top_level_results.hpp"
 #include "superelement/superelement_test_support.hpp"
 
@@ -87,8 +88,12 @@ class Structure {
     safe.NMPMAR() = 8;
     safe.NMARS() = 0;
     installRetrackStore();
+    // The eigenvalue prints are reached through their registered actions; these record the call.
+    eigenPrintActions.WEIG80 = [](Int, Int, Int, Int& e) { e = interimCheck("WEIG80"); };
+    eigenPrintActions.WBUC80 = [](Int, Int, Int, Int& e) { e = interimCheck("WBUC80"); };
   }
   ~Structure() {
+    eigenPrintActions = EigenPrintActions{};
     setRetrackStoreActions({});
     Int none = 0;
     SPLT00("PUT", "SPLIT", none);

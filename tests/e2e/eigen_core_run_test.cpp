@@ -1,0 +1,125 @@
+// Eigenvalue analysis solved in core, end to end. A clamped beam of 20 BEAS along x (L 3 m,
+// E 2.0E11, rho 7850, A 1.0E-2, I 1.0E-5) bending in xz: closed form f_n = (b_n L)^2 /
+// (2 pi L^2) sqrt(EI / rho A) with b_n L = 1.8751041, 4.6940911, 7.8547574 gives 9.924498,
+// 62.195766, 174.149946 Hz; a mode normalised to unit generalised mass has |phi(L)| =
+// 2/sqrt(rho A L) = 1.30327E-01. With the diagonal mass the dense LAPACK solution of the pencil
+// gives 9.913121, 61.948857, 173.015904 Hz. Five springs k = EA/L = 2.0E9 with 1000 kg masses:
+// omega_j = 2 sqrt(k/m) sin((2j-1) pi / 22) exactly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The eigenvalues of the table of PELMOX.LIS, in order (value lines " I  j  I  lambda  I").
+std::vector<double> tableEigenvalues(const std::vector<std::string>& lis) {
+  static const std::regex value(R"(^  I +(\d+) +I +([0-9.]+)D([+-]\d+) +I +[0-9.]+ +I +[0-9.]+ +I *$)");
+  std::vector<double> out;
+  for (const auto& l : lis) {
+    std::smatch m;
+    if (std::regex_match(l, m, value))
+      out.push_back(std::stod(m[2].str()) * std::pow(10.0, std::stoi(m[3].str())));
+  }
+  return out;
+}
+
+// The DZ cell of node NODE in every mode table, in mode order.
+std::vector<double> nodeDz(const std::vector<std::string>& lis, int node) {
+  std::vector<double> out;
+  // Print lines start with a blank for the carriage control, then " I", 10 blanks, the node.
+  const std::string head = "  I" + std::string(10, ' ');
+  for (const auto& l : lis) {
+    if (l.size() < 75 || l.compare(0, 13, head) != 0) continue;
+    const std::string number = l.substr(13, 8);
+    if (number.find_first_not_of(" 0123456789") != std::string::npos) continue;
+    if (number.find_first_not_of(' ') == std::string::npos || std::stoi(number) != node) continue;
+    std::string cell = l.substr(55, 12);  // the third cell
+    for (char& c : cell)
+      if (c == 'D') c = 'E';
+    out.push_back(std::stod(cell));
+  }
+  return out;
+}
+
+double hertz(double lambda) { return std::sqrt(lambda) / (2.0 * kPi); }
+
+const std::string kCantileverInput =
+    "HEAD Free vibration of a clamped beam, bending in XZ, solved in core\n"
+    "CMAS    0    2\nITOP    1\nEIGC    4    0    0    0    0    0    0    0    1\nIDTY    1\n";
+
+TEST(EigenCoreRun, CantileverMatchesTheClosedForm) {
+  RunFolder run;
+  run.copyModel("eigen_cantilever");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  const auto lis = run.lines("PELMOX.LIS");
+  EXPECT_TRUE(anyLineContains(lis, "- EIGENVALUEPROBLEM SOLVED IN CORE BY EISPACK ROUTINE"));
+  EXPECT_TRUE(anyLineContains(lis, "*  E I G E N V A L U E S  *"));
+  EXPECT_TRUE(anyLineContains(lis, "0.3888453D+04"));
+  EXPECT_TRUE(anyLineContains(lis, "0.10076"));
+  const auto lambda = tableEigenvalues(lis);
+  ASSERT_EQ(lambda.size(), 4u);
+  const double closed[3] = {9.924498, 62.195766, 174.149946};
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(hertz(lambda[j]) / closed[j], 1.0, 1e-4) << j;
+  // The mode shapes, mass-normalised: tip DZ of every mode.
+  EXPECT_TRUE(anyLineContains(lis, "*  M O D E     S H A P E S  *"));
+  const auto tip = nodeDz(lis, 21);
+  ASSERT_EQ(tip.size(), 4u);
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(std::abs(tip[j]) / 1.30327e-1, 1.0, 1e-3) << j;
+}
+
+TEST(EigenCoreRun, DiagonalMassLiesBelowTheClosedForm) {
+  RunFolder run;
+  run.copyModel("eigen_cantilever");
+  run.write("PELMOX.INP", kCantileverInput + "DYMA    2\nZ\n");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  const auto lambda = tableEigenvalues(run.lines("PELMOX.LIS"));
+  ASSERT_EQ(lambda.size(), 4u);
+  const double closed[3] = {9.924498, 62.195766, 174.149946};
+  const double lapack[3] = {9.913121, 61.948857, 173.015904};
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_LT(hertz(lambda[j]), closed[j]) << j;
+    EXPECT_GT(hertz(lambda[j]), 0.993 * closed[j]) << j;
+    EXPECT_NEAR(hertz(lambda[j]) / lapack[j], 1.0, 1e-6) << j;
+  }
+}
+
+TEST(EigenCoreRun, SpringMassChainIsExact) {
+  RunFolder run;
+  run.copyModel("eigen_cantilever/spring_chain");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  const auto lambda = tableEigenvalues(run.lines("PELMOX.LIS"));
+  ASSERT_EQ(lambda.size(), 5u);
+  const double k = 2.0e9, m = 1000.0;
+  for (int j = 1; j <= 5; ++j) {
+    const double omega = 2.0 * std::sqrt(k / m) * std::sin((2 * j - 1) * kPi / 22.0);
+    EXPECT_NEAR(lambda[j - 1] / (omega * omega), 1.0, 1e-6) << j;
+  }
+}
+
+// Without a mass command the data generation refuses the dynamic analysis: no table, exit 2.
+TEST(EigenCoreRun, NoMassIsRefused) {
+  RunFolder run;
+  run.copyModel("eigen_cantilever");
+  run.write("PELMOX.INP", kCantileverInput + "Z\n");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 2);
+  const auto lis = run.lines("PELMOX.LIS");
+  EXPECT_TRUE(anyLineContains(lis, "  Dynamic analysis. Mass is not given."));
+  EXPECT_FALSE(anyLineContains(lis, "*  E I G E N V A L U E S  *"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
