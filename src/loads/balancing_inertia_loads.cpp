@@ -20,7 +20,7 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_hinges.hpp"
 #include "elements/element_load_addition.hpp"
-#include "elements/interim_bldc80.hpp"
+#include "elements/span_load_warnings.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/beam_axes.hpp"
