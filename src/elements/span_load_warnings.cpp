@@ -163,6 +163,9 @@ Int BLDC80(Int IERD, Int IW, Int ISE, Int ELNO, Int LLC, Int JINTL, const Real* 
       node2Lines();
       break;
     default:
+      // A code without lines of its own (133, 233 among them) is still named, so that the
+      // header never stands alone.
+      both("     Load position code" + intField(IERD, 6) + " from the beam load kernel");
       known = false;
       break;
   }

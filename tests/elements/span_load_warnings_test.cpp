@@ -51,6 +51,7 @@ TEST_F(SpanLoadWarnings, EachCodeGivesItsLines) {
       {210, false, {"     L2 is too large. The load is outside the element.", "     L2 is larger than BE + SN2", lLine, beLine, zero}},
       {220, false, {"     L2 is larger than BE + SN1 + SN2", lLine, beLine, zero}},
       {311, true, {"     L1 is less than zero.", lLine, "     L1 is set to zero"}},
+      {133, false, {header, "     Load position code   133 from the beam load kernel"}},
   };
   for (const Case& c : cases) {
     resetWarningCounters();
@@ -64,7 +65,8 @@ TEST_F(SpanLoadWarnings, EachCodeGivesItsLines) {
       EXPECT_LT(at, got.size()) << "code " << c.code << ": missing or out of order: " << want;
     }
     EXPECT_EQ(warningCounters.WARNCT[14], 1) << c.code;
-    const bool zeroed = c.code == 10 || (c.code >= 100 && c.code <= 220);
+    const bool zeroed = c.code == 10 || c.code == 100 || c.code == 110 || c.code == 120 ||
+                        c.code == 210 || c.code == 220;
     EXPECT_EQ(anyContains(got, zero), zeroed) << c.code;
   }
   EXPECT_TRUE(anyContains(iwLines(), "     ERROR FLAG FROM BEAS33, IERD =   220"));
