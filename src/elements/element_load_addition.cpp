@@ -1,16 +1,12 @@
-// ADDP81. The block is read whole into memory and written by MRIT82 with MAXSUB partitions in
-// both directions, so that it matches a load matrix made the same way block for block; ADDM21
-// then adds it in place and the new matrix is released.
+// ADDP81. The block is written as ALLP81 writes it (writeLoadBlock), so that it matches the
+// recorded load matrix block for block; ADDM21 then adds it in place and the new matrix is
+// released.
 #include "elements/element_load_addition.hpp"
-
-#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
-#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
-#include "elements/allocate_stiffness.hpp"
-#include "matrix/incore_to_supermatrix.hpp"
+#include "elements/element_load_matrices.hpp"
 #include "matrix/supermatrix_additions.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 
@@ -31,23 +27,9 @@ void ADDP81(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, In
                  " IFILE =" + intField(IFILE, 4));
   };
   if (IOP != 1 || NBGLOB < 1 || NLC < 1 || IELTBA < 1) return fail(-3);
-  const Int maxsub = safe.MAXSUB();
-  if (maxsub < 1) return fail(-2);
-  std::vector<Real> block(static_cast<std::size_t>(NBGLOB * NLC));
-  Int at = IPMDSR;
-  MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
-  if (safe.IERR() < 0) return fail(-1);
-  std::vector<Int> part = elementPartitionStarts(NBGLOB, maxsub);
-  const Int nrp = static_cast<Int>(part.size()) - 1;
-  const std::vector<Int> cols = elementPartitionStarts(NLC, maxsub);
-  Int ncp = static_cast<Int>(cols.size()) - 1;
-  part.insert(part.end(), cols.begin(), cols.end());
-  std::vector<Int> iwk(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
-  std::vector<Real> wsub(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
-  Int ip41 = 0, ip42 = 0, e = 0;
-  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, ip41, ip42, block.data(), iwk.data(),
-         wsub.data(), safe.IPSW08() > 4 ? 2 : 0, e);
-  if (e < 0) return fail(safe.IERR() < 0 ? -1 : -2);
+  Int ip41 = 0, e = 0;
+  writeLoadBlock(NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
+  if (e < 0) return fail(e);
   Int word = 14 * (IELTBA - 1) + 7;
   const Int old = ICDR00(11, word);
   if (safe.IERR() < 0) return fail(-1);

@@ -27,7 +27,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/group_reader.hpp"
-#include "elements/interim_elbe81.hpp"
+#include "elements/beam_element_loads.hpp"
 #include "elements/interim_elbt80.hpp"
 #include "elements/interim_else80.hpp"
 #include "elements/interim_eltu80.hpp"

@@ -20,8 +20,8 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_hinges.hpp"
 #include "elements/element_load_addition.hpp"
-#include "elements/interim_bldc80.hpp"
-#include "elements/interim_lcop81.hpp"
+#include "elements/span_load_warnings.hpp"
+#include "elements/beam_load_records.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
@@ -100,7 +100,8 @@ void LCOP82(Int IELT, Int& IERR) {
   SCDW00(68, ip, Q);
   if (safe.IERR() < 0) return fail(-1);
   Int length = 0, f = 0;
-  LCOP81(NSE, NLT, input, inertia, p61, Q, length, f);
+  LCOP81(NSE, NLT, {input[0], input[1], input[2], inertia[0], inertia[1], inertia[2]}, p61, Q,
+         length, f);
   if (f < 0) return fail(-2);
   if (length > 0 && IACD03(68, length) != Q) return fail(-1);
   if (safe.IERR() < 0) return fail(-1);

@@ -15,7 +15,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "elements/interim_lcop81.hpp"
+#include "elements/beam_load_records.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "loads/load_records.hpp"
 #include "loads/result_selection.hpp"
@@ -186,8 +186,8 @@ void LCOP80(Int IELT, Int& IERR) {
       if (group.words <= 0 && second[2] <= 0) continue;
       storeWord(68, IPLCOP + k - 1, Q);
       Int f = 0;
-      LCOP81(se.NSE, se.NLT, {group.file, group.address, group.words}, second, ip61, Q, length,
-             f);
+      LCOP81(se.NSE, se.NLT, {group.file, group.address, group.words, second[0], second[1],
+             second[2]}, ip61, Q, length, f);
       if (f < 0) IERR = -2;
     } else {
       if (group.words < 1) continue;

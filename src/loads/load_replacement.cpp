@@ -9,7 +9,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "elements/interim_reld03.hpp"
+#include "elements/beam_load_records.hpp"
 #include "loads/load_records.hpp"
 #include "loads/retrack_store_actions.hpp"
 #include "model/stored_records.hpp"

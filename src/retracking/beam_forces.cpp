@@ -1,4 +1,4 @@
-// FBES78 with FILI81, FBEL78, ELFO78 and ELFS78.
+// FBES78 with FBEL78, ELFO78 and ELFS78; the span loads come through FILI81.
 #include "retracking/beam_forces.hpp"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "elements/beam_load_records.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_section_forces.hpp"
@@ -51,113 +52,6 @@ void endSection(const Real* EC, const Real* T, const Real* F, const Real* ecc, R
 }
 
 }  // namespace
-
-void resetFili81State() { fili81State = {}; }
-
-void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
-            Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
-  IERR = 0;
-  auto& s = fili81State;
-  std::vector<float> rec;
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    writeMessageBlanks(1);
-    writeMessage(" *** ERROR RETURN FROM FILI81");
-    writeMessage("     ERROR FLAG =" + seField(IERR, 5));
-    writeMessage("ISE =" + seField(ISE, 8) + " ILC =" + seField(ILC, 8) + " JINTL =" +
-                 seField(JINTL, 8) + " IPLCOP =" + seField(IPLCOP, 8));
-    writeMessage("IPLCOG =" + seField(s.IPLCOG, 8) + " IPISE =" + seField(s.IPISE, 8) +
-                 " NR =" + seField(s.NR, 8) + " LLC =" + seField(s.LLC, 8) + " IPE =" +
-                 seField(s.IPE, 8));
-    seIntegerRows("IARR =", s.IARR, 10);
-  };
-  if (ILC < 1) {
-    NINTL = 0;
-    NLCBEL = 0;
-    s = {};
-    s.IPLCOG = ICDR00(kLcopArray, IPLCOP + 4);
-    if (safe.IERR() < 0) return fail(-8);
-    if (s.IPLCOG == 0) return;
-    Int ip = s.IPLCOG;
-    NCDR01(kLcopArray, ip, 10, s.IARR);
-    s.IPISE = ICDR00(kLcopArray, s.IPLCOG + s.IARR[0] + ISE - 1);
-    if (safe.IERR() < 0) return fail(-8);
-    if (s.IPISE == 0) return;
-    NLCBEL = s.IARR[2];
-    s.NR = ICDR00(kLcopArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
-    if (safe.IERR() < 0) return fail(-8);
-    if (IPSW > 4) writeMessage("NLCBEL =" + seField(NLCBEL, 8));
-    return;
-  }
-  if (JINTL < 1) {
-    if (NLCBEL < 1) return fail(-8);
-    NINTL = 0;
-    if (s.IPISE < 1) return;
-    s.LLC = ILC;
-    if (ILC > s.NR) s.LLC = ICDR00(kLcopArray, s.IPLCOG + s.IARR[0] + s.IARR[1] + ILC - s.NR);
-    if (safe.IERR() < 0) return fail(-8);
-    if (s.LLC > NLCBEL || s.LLC < 1) {
-      if (s.LLC >= 1 && s.LLC <= s.NR) return;
-      return fail(-8);
-    }
-    s.IPE = ICDR00(kLcopArray, s.IPISE + s.LLC - 1);
-    if (safe.IERR() < 0) return fail(-8);
-    if (s.IPE == 0) return;
-    if (s.IPE < 0) return fail(-6);
-    NINTL = ICDR00(kLcopArray, s.IPE);
-    if (safe.IERR() < 0) return fail(-8);
-    if (IPSW > 4) writeMessage("NINTL =" + seField(NINTL, 8));
-    return;
-  }
-  RINT[0] = -1.0;
-  if (s.IPE < 1) return fail(-8);
-  const Int address = ICDR00(kLcopArray, s.IPE + JINTL);
-  if (safe.IERR() < 0) return fail(-8);
-  if (address == 0) return fail(-7);
-  if (NIPAR < 7 || NRINT < 9) return fail(-4);
-  const Int file = s.IARR[4];
-  Int ipt = std::abs(address);
-  float head = 0;
-  MARS02(file, ipt, 1, &head);
-  if (safe.IERR() < 0) return fail(-3);
-  const Int nw = static_cast<Int>(std::lround(head));
-  // The record's own length word: 1 to 24 words.
-  if (nw < 1 || nw >= 25) {
-    fail(-3);
-    writeMessage("     BELOAD1 =" + seField(nw, 8));
-    return;
-  }
-  rec.assign(static_cast<std::size_t>(nw), 0.0f);
-  ipt = std::abs(address);
-  MARS02(file, ipt, nw, rec.data());
-  if (safe.IERR() < 0) return fail(-3);
-  const bool upper = ILC > s.NR;
-  const Int needed = upper ? 22 : 16;
-  auto word = [&](Int k) { return k <= nw ? Real(rec[k - 1]) : 0.0; };
-  auto badRecord = [&] {
-    fail(-3);
-    std::string line = "     BELOAD1 =";
-    for (Int k = 1; k <= nw; ++k) line += realField("(1PE12.4)", word(k));
-    writeMessage(line);
-  };
-  if (nw < 10) return badRecord();
-  for (Int k = 0; k < 7; ++k) IPAR[k] = 0;
-  IPAR[0] = std::lround(word(2));
-  IPAR[1] = address < 0 ? 11 : std::lround(word(3));
-  IPAR[2] = std::lround(word(4));
-  IPAR[3] = std::lround(word(5));
-  IPAR[4] = std::lround(word(6));
-  IPAR[5] = std::lround(word(9));
-  IPAR[6] = std::lround(word(10));
-  if (IPAR[0] != s.LLC || IPAR[4] != ISE) return badRecord();
-  if (IPAR[2] == 0 && upper) return;
-  if (nw < needed) return badRecord();
-  RINT[0] = 1.0;
-  RINT[1] = word(7);
-  RINT[2] = word(8);
-  for (Int k = 0; k < 6; ++k) RINT[3 + k] = word((upper ? 17 : 11) + k);
-  if (IPSW > 5) writeMessage("     BELOAD1 =" + seField(nw, 8));
-}
 
 void FBEL78(const Real* RINT, Int KIND, Int IOPT, Int NEC, const Real* EC, Real L, Int NSC,
             Real* SCORR) {

@@ -10,15 +10,6 @@
 
 namespace pelmox {
 
-// What FILI81 keeps between its set-up, load-case and load calls of one element.
-struct Fili81State {
-  Int IPLCOG = 0, IPISE = 0, NR = 0, LLC = 0, IPE = 0;
-  Int IARR[10] = {};
-};
-inline Fili81State fili81State;
-// Clears the kept state.
-void resetFili81State();
-
 // Forces of beam ISE of superelement IELT (L* IPLMOR) for all result columns; EC the element's
 // 35-word record; STFO(2) the axial forces at the ends for ISTIF 1. IERR -1 data handling, -2
 // RRST78 or FILI81, -3 work areas, DPOI74 or VSTR74, -4 L* partition of type 3 or 4, -5 a span
@@ -26,11 +17,6 @@ void resetFili81State();
 // word 1 not ISE.
 void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* EC,
             Int NEC, Int ISTIF, Int IPMRES, Int ILOOP, Real* STFO, Int& IPWCOM, Int& IERR);
-// Span loads of element ISE: ILC < 1 set-up (NLCBEL out), JINTL < 1 the count NINTL of load
-// case ILC, else load JINTL into RINT(9) and IPAR(7). IERR -3 a bad record, -4 room, -6, -7, -8
-// bad directory words.
-void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
-            Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR);
 // Contribution SCORR(6, 3) of one span load (intensities in local axes) at the three points;
 // KIND the load's kind, IOPT the position option.
 void FBEL78(const Real* RINT, Int KIND, Int IOPT, Int NEC, const Real* EC, Real L, Int NSC,

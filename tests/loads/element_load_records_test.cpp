@@ -115,7 +115,7 @@ TEST_F(ElementLoadRecords, ReplacedLoadsReleaseEveryLoadMatrixBelowOnce) {
   NCDW01(14, ip, 2, subs);
   setSlot(14, p14);
   for (Int e : {2, 3, 4, 5}) {
-    const Int entry[14] = {e == 2 ? 0 : 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, e == 4 ? E : 0, 0};
+    const Int entry[14] = {e == 2 ? 0 : 1, 1, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, e == 4 ? E : 0, 0};
     ip = 14 * (e - 1) + 1;
     NCDW01(11, ip, 14, entry);
   }
@@ -131,20 +131,22 @@ TEST_F(ElementLoadRecords, ReplacedLoadsReleaseEveryLoadMatrixBelowOnce) {
   set(60, p60 + 16, p60 + 4);
   setSlot(60, p60);
   setSlot(6, 33);
-  interimRegistry.calls.clear();
-  interimRegistry.flags.clear();
+  set(11, 14 * (IELT - 1) + 5, 3);
   Int ierr = 9;
   NRHS03(IELT, 1, E, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"RELD03", "RELD03", "RELD03"}))
-      << "the trans-element, the basic subelement and the superelement itself";
+  // A released entry has no load-case columns left.
+  for (Int e : {Int{4}, Int{2}, IELT})
+    EXPECT_EQ(ICDR00(11, 14 * (e - 1) + 5), 0)
+        << "the trans-element, the basic subelement and the superelement itself: " << e;
+  for (Int e : {3, 5}) EXPECT_EQ(ICDR00(11, 14 * (e - 1) + 5), 3) << "not released: " << e;
   EXPECT_EQ(slot(6), -1) << "the trans-element's MPLCD (here IELT's own block) is marked";
   EXPECT_EQ(ICDR00(60, p60 + 5), -2);
   // IP12 of 0 releases nothing.
-  interimRegistry.calls.clear();
+  set(11, 14 * (2 - 1) + 5, 3);
   NRHS03(IELT, 1, 0, ierr);
   EXPECT_EQ(ierr, -2);
-  EXPECT_TRUE(interimRegistry.calls.empty());
+  EXPECT_EQ(ICDR00(11, 14 * (2 - 1) + 5), 3) << "nothing released";
   EXPECT_TRUE(contains(maintenanceLines(), "     INPUT ARGUMENT IN ERROR"));
 }
 

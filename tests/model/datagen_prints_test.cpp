@@ -86,7 +86,6 @@ TEST_F(ModelInput, RestartWithNewLoadsDiscardsTheOldLoads) {
   EXPECT_TRUE(exists);
   EXPECT_TRUE(readit);
   EXPECT_EQ(ierr, 0) << "NRHS03 discards the loads of the superelement";
-  EXPECT_TRUE(interimCalled("RELD03"));
   EXPECT_TRUE(contains(printLines(), " THE LOADS OF SUPERELEMENT       1 WILL BE REPLACED."));
   RTOP09(0, 0, 1, true, exists, readit, ielt, ierr);
   EXPECT_FALSE(readit);

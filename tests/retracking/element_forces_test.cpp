@@ -9,6 +9,7 @@
 
 #include "control/interim_registry.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "elements/beam_load_records.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/element_forces.hpp"
 #include "retracking/prec74_capture.hpp"
@@ -141,7 +142,7 @@ class BeamForces : public ElementForces {
     setSlot(3, 68, lcop);
     const Int g = lcop + 9;
     putWord(68, lcop + 4, g);
-    const Int iarr[10] = {10, 1, 1, 0, 4, 0, 0, 0, 0, 0};
+    const Int iarr[10] = {10, 1, 1, 1, 1, 4, 0, 0, 0, 0};
     for (Int k = 0; k < 10; ++k) putWord(68, g + k, iarr[k]);
     putWord(68, g + 10, g + 20);  // element 1's table
     putWord(68, g + 11, 1);       // NR

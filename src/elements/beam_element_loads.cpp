@@ -1,0 +1,335 @@
+// ELBE81 and LIBE81 (see the header). WORK holds one block: the load vectors RS (12 x MAXSUB),
+// the block's load sums (9 x MAXSUB), 9 words and (MAXSUB + 12) x 12 words for FLIN80. The
+// temperature area (12 x NLC words on the element-load scratch file) is reserved whole and
+// given back on every return.
+#include "elements/beam_element_loads.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "elements/beam_hinges.hpp"
+#include "elements/beam_load_records.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/span_load_warnings.hpp"
+#include "elements/zorvu/beam_axes.hpp"
+#include "elements/zorvu/beam_loads.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_prints.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kRows = 12, kSums = 9, kTemperature = 63, kFromLoadFile = 11;
+
+// Slots of the superelement's MPLCD that the loads read.
+struct LoadSlots {
+  Int p14 = 0, p61 = 0, p67 = 0, p68 = 0, p76 = 0, NLC = 0, NR = 0;
+  bool read(Int IELT) {
+    const Int base = ICDR00(11, 14 * (IELT - 1) + 13);
+    NLC = ICDR00(11, 14 * (IELT - 1) + 5);
+    if (safe.IERR() < 0) return false;
+    p14 = ICDR00(12, base + 13);
+    p61 = ICDR00(12, base + 60);
+    p67 = ICDR00(12, base + 66);
+    p68 = ICDR00(12, base + 67);
+    p76 = ICDR00(12, base + 75);
+    if (safe.IERR() < 0) return false;
+    NR = p61 > 0 ? ICDR00(61, p61) : 0;
+    return safe.IERR() >= 0;
+  }
+};
+
+// Local components T·v of global V (T column-major, row i local axis i), in place.
+void toLocal(const Real* T, Real* v) {
+  const Real g[3] = {v[0], v[1], v[2]};
+  for (int i = 0; i < 3; ++i) v[i] = T[i] * g[0] + T[i + 3] * g[1] + T[i + 6] * g[2];
+}
+
+}  // namespace
+
+void LIBE81(Int IELT, Int ISE, Int NEC, const Real* EC, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  (void)NEC;
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  if (trace > 2) writeMessage(" ENTERING LIBE81");
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM LIBE81");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:");
+    writeMessage("     IELT =" + intField(IELT, 6) + "   ISE =" + intField(ISE, 8));
+  };
+  LoadSlots s;
+  if (!s.read(IELT)) return fail(-1);
+  Int ip = IPMDSR;
+  MDAC02(IFMDSR, ip, kRows * s.NLC, 0.0);
+  if (safe.IERR() < 0) return fail(-1);
+  Real data[60];
+  Int nlise = 0;
+  {
+    Int ilt1 = 0, ilt2 = 0, e = 0;
+    FILI80(ISE, kTemperature, 0, s.p68, s.p61, 60, ilt1, ilt2, nlise, data, trace, e);
+    if (e < 0) return fail(-2);
+  }
+  for (Int k = 1; k <= nlise; ++k) {
+    Int ilt1 = 0, ilt2 = 0, n = 0, e = 0;
+    FILI80(ISE, kTemperature, k, s.p68, s.p61, 60, ilt1, ilt2, n, data, trace, e);
+    if (e < 0) return fail(-2);
+    if (std::abs(nearestInt(data[1])) != 1) return fail(-3);
+    Real temp = data[7];
+    if (nearestInt(data[3]) != 1) {
+      temp = 0.5 * (data[7] + data[8]);
+      if (std::fabs(data[8] - data[7]) > 1.0e-4) {
+        CHGLIN(1);
+        WRLINE(" *** W A R N I N G : TEMPERATURE LOAD ON ELEMENT NO." + intField(ISE, 5) +
+               " (BEAM ELEMENT BEAS).");
+        WRLINE("                     DIFFERENT TEMPERATURES SPECIFIE" +
+               std::string("D IN THE NODES (") + realField("(1PE12.4)", data[7]) + " AND " +
+               realField("(1PE12.4)", data[8]) + ")");
+        WRLINE("                     AVERAGE VALUE = " + realField("(1PE12.4)", temp) +
+               " USE" + "D IN CALCULATION.");
+        CHGLIN(1);
+      }
+    }
+    const Real E0[3] = {EC[13] * temp, 0.0, 0.0};
+    Real F[kRows] = {}, column[kRows] = {};
+    BEAS34(F, E0, EC + 2, EC + 5, EC + 8, EC + 14, EC + 24, ISE, safe.IW(), safe.IPSW03() + 2);
+    ip = IPMDSR + kRows * (ilt1 - 1);
+    MARD02(IFMDSR, ip, kRows, column);
+    for (Int r = 0; r < kRows; ++r) column[r] += F[r];
+    ip = IPMDSR + kRows * (ilt1 - 1);
+    MAWT02(IFMDSR, ip, kRows, column);
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (trace > 2) writeMessage(" LEAVING LIBE81");
+}
+
+void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real* XYZ, Int NEC,
+            const Real* EC, const Real* TRAN, Int NTRAN, Int IFIX, Int& IERR) {
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  Int ILC = 0, tempFile = 0, tempArea = 0, tempWords = 0;
+  auto giveBack = [&] {
+    if (tempArea <= 0) return;
+    REMD03(tempFile, tempArea, tempWords);
+    if (safe.IERR() > 0) safe.IERR() = 0;
+    tempArea = 0;
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    const Int keep = safe.IERR();
+    if (keep < 0) safe.IERR() = 0;  // the area goes back even after a data-handling failure
+    giveBack();
+    if (keep < 0) safe.IERR() = keep;
+    writeMessage(" *** ERROR RETURN FROM ELBE81");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:");
+    writeMessage("     IELT =" + intField(IELT, 6) + "   ISE =" + intField(ISE, 8) +
+                 "   IFILE =" + intField(IFILE, 4));
+    std::string xyz;
+    for (int k = 0; k < 6; ++k) xyz += realField("(1PE12.4)", XYZ[k]);
+    writeMessage("     NNOD  =" + intField(NNOD, 3) + " NODE =" + intField(NODE[0], 8) +
+                 intField(NODE[1], 8) + " XYZ =" + xyz);
+    writeMessage("     NEC =" + intField(NEC, 4) + " NTRAN =" + intField(NTRAN, 4) +
+                 " IFIX =" + intField(IFIX, 3));
+    writeMessage("     ILC =" + intField(ILC, 6));
+  };
+  if (trace > 2) writeMessage(" ENTERING ELBE81");
+  if (trace > 3) {
+    PRRM30(EC, 1, NEC, "EC", ISE);
+    PRRM30(TRAN, 1, NTRAN, "TRAN", ISE);
+  }
+  LoadSlots s;
+  if (!s.read(IELT)) return fail(-1);
+  const Int maxsub = safe.MAXSUB();
+  const Int large = (maxsub + 12) * 12;
+  if (kRows * maxsub + kSums * maxsub + 1 + 9 + large > safe.NWORK()) return fail(-3);
+  if (maxsub < kRows) return fail(-5);
+
+  // Temperature vectors of every column, on the element-load scratch file.
+  Int ntemp = 0;
+  {
+    Int ilt1 = 0, ilt2 = 0, e = 0;
+    Real one = 0.0;
+    FILI80(ISE, kTemperature, 0, s.p68, s.p61, 1, ilt1, ilt2, ntemp, &one, trace, e);
+    if (e < 0) return fail(-2);
+  }
+  if (ntemp > 0) {
+    tempFile = ICDR00(58, 31);
+    tempWords = kRows * s.NLC;
+    if (safe.IERR() < 0) return fail(-1);
+    tempArea = IAMD03(tempFile, tempWords);
+    if (safe.IERR() < 0) {
+      tempArea = 0;
+      return fail(-1);
+    }
+    Int e = 0;
+    LIBE81(IELT, ISE, NEC, EC, tempFile, tempArea, e);
+    if (e < 0) return fail(-2);
+  }
+  Int nlcbel = 0;
+  if (s.p68 > 0) {
+    Int n = 0, e = 0;
+    FILI81(ISE, 0, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, n, safe.IPSW03(), e);
+    if (e < 0) return fail(-2);
+  }
+  if (nlcbel < 1 && ntemp < 1) {
+    if (trace > 2) writeMessage(" LEAVING ELBE81");
+    return;
+  }
+
+  // The load-sum place, the beam's axes and the load matrix.
+  Int sumFile = 0, sumAt = 0;
+  if (s.p67 > 0) {
+    sumFile = ICDR00(67, s.p67 + 3);
+    sumAt = ICDR00(67, s.p67 + 4);
+  }
+  const Real* X = EC + 2;
+  const Real* Y = EC + 5;
+  const Real* Z = EC + 8;
+  Real T[9] = {};
+  BAXS30(T, X, Y, Z);
+  const Int IELTBA = ICDR00(14, s.p14 + ISE - 1);
+  if (safe.IERR() < 0) return fail(-1);
+  const Int ip41 = MCDE03(5, kRows, s.NLC, maxsub, maxsub, 41, 42);
+  if (safe.IERR() < 0 || ip41 <= 0) return fail(-1);
+  const Int entryWord = 14 * (IELTBA - 1) + 7;
+  const Int old = ICDR00(11, entryWord);
+  if (safe.IERR() < 0) return fail(-1);
+  if (old > 0) {
+    RESM03(41, old);
+    if (safe.IERR() > 0) safe.IERR() = 0;
+  }
+  {
+    Int w = entryWord;
+    SCDW00(11, w, ip41);
+  }
+  const Int ipma = ICDR00(41, ip41 + 4);
+  {
+    Int w = ipma;
+    SCDW00(42, w, IFILE);
+  }
+  const Int ncp = ICDR00(41, ip41 + 6);
+  std::vector<Int> starts(static_cast<std::size_t>(ncp + 1));
+  {
+    Int w = ip41 + 9;
+    NCDR01(41, w, ncp + 1, starts.data());
+  }
+  if (safe.IERR() < 0) return fail(-1);
+
+  Real* RS = WORK();
+  Real* sums = RS + kRows * maxsub;
+  Real* w9 = sums + kSums * maxsub;
+  Real* wl = w9 + 9;
+  Int tempAt = tempArea;
+  for (Int KP = 1; KP <= ncp; ++KP) {
+    const Int first = starts[static_cast<std::size_t>(KP - 1)];
+    Int NLB = starts[static_cast<std::size_t>(KP)] - first;
+    const Int NWB = kRows * NLB;
+    if (ntemp > 0) {
+      MARD02(tempFile, tempAt, NWB, RS);
+      if (safe.IERR() < 0) return fail(-1);
+    } else {
+      std::fill(RS, RS + NWB, 0.0);
+    }
+    for (Int c = 0; c < NLB && nlcbel >= 1; ++c) {
+      ILC = first + c;
+      Int nintl = 0, e = 0;
+      FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
+      if (e < 0) return fail(-2);
+      for (Int J = 1; J <= nintl; ++J) {
+        Real rint[9] = {};
+        Int ipar[7] = {}, n = 0;
+        FILI81(ISE, ILC, J, s.p68, 9, 7, rint, ipar, nlcbel, n, safe.IPSW03(), e);
+        if (e < 0) return fail(-2);
+        if (rint[0] <= 0.0) {
+          if (ILC <= s.NR) return fail(-6);
+          continue;
+        }
+        toLocal(T, rint + 3);
+        toLocal(T, rint + 6);
+        if (trace > 5) PRRM30(rint, 1, 9, "RINT", ISE);
+        Real P[6] = {rint[3], rint[6], rint[4], rint[7], rint[5], rint[8]};
+        const Real D[2] = {rint[1], rint[2]};
+        Int llosw = ipar[3];
+        Real XP[2] = {EC[22], EC[23]};
+        if (ipar[1] == kFromLoadFile) {
+          XP[0] = XP[1] = 0.0;
+          if (llosw == 2) llosw = 1;
+        }
+        Real F[kRows] = {};
+        Int code = 0;
+        BEAS33(F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
+               safe.IPSW03(), code);
+        if (code != 0) {
+          const Int elno = s.p76 > 0 ? ICDR00(76, s.p76 + ISE - 1) : ISE;
+          if (safe.IERR() < 0) return fail(-1);
+          BLDC80(code, safe.IW(), ISE, elno, ILC, J, P, D, X, Y, Z, EC + 24, llosw);
+          if (code < 0) return fail(-2);
+        }
+        for (Int r = 0; r < kRows; ++r) RS[kRows * c + r] += F[r];
+      }
+    }
+    if (IFIX != 0) {
+      Int e = 0;
+      FLIN80(2, 6, NLB, 3, TRAN, 3, w9, wl, large, RS, e);
+      if (e < 0) return fail(-2);
+      if (trace > 4) PRRM30(RS, kRows, NLB, "RS", ISE);
+    }
+    Int f = IFILE;
+    Int at = IAMD03(f, NWB);
+    if (safe.IERR() < 0) return fail(-1);
+    {
+      Int w = ipma + KP + 1;
+      SCDW00(42, w, at);
+    }
+    MAWT02(IFILE, at, NWB, RS);
+    if (safe.IERR() < 0) return fail(-1);
+    // The block's columns in the load sums: forces, moments at the nodes, moments about the
+    // global axes.
+    if (sumAt > 0) {
+      Int ip = sumAt;
+      MARD02(sumFile, ip, kSums * NLB, sums);
+      if (safe.IERR() < 0) return fail(-1);
+      if (trace > 5) PRRM30(sums, kSums, NLB, " INPUT LOAD SUM FOR EL. NO.", ISE);
+      for (Int c = 0; c < NLB; ++c) {
+        Real* S = sums + kSums * c;
+        for (int k = 0; k < 2; ++k) {
+          const Real* F = RS + kRows * c + 6 * k;
+          const Real x = XYZ[3 * k], y = XYZ[3 * k + 1], z = XYZ[3 * k + 2];
+          for (int i = 0; i < 3; ++i) {
+            S[i] += F[i];
+            S[3 + i] += F[3 + i];
+          }
+          S[6] += F[2] * y - F[1] * z + F[3];
+          S[7] += F[0] * z - F[2] * x + F[4];
+          S[8] += F[1] * x - F[0] * y + F[5];
+        }
+      }
+      if (trace > 5) PRRM30(sums, kSums, NLB, " OUTPUT LOAD SUM FOR EL. NO.", ISE);
+      ip = sumAt;
+      MAWT02(sumFile, ip, kSums * NLB, sums);
+      if (safe.IERR() < 0) return fail(-1);
+      sumAt += kSums * NLB;
+    }
+  }
+  ILC = 0;
+  if (safe.IPSW03() > 3) PRSM05(41, ip41, 3);
+  giveBack();
+  if (safe.IERR() < 0) return fail(-1);
+  if (trace > 2) writeMessage(" LEAVING ELBE81");
+}
+
+}  // namespace pelmox

@@ -1,0 +1,514 @@
+// LCOP81, RELD03 and FILI81 (see the header). LCOP81 walks the images twice: the first pass
+// checks every image and counts per element and load case, the lists are laid out from the
+// counts, and the second pass fills them in the images' order, input file first.
+#include "elements/beam_load_records.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/control_matrix_print.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "shell/print_module.hpp"
+#include "shell/text_utilities.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kCopyArray = 68, kCounterArray = 3, kHeader = 10;
+constexpr Int kBeload1 = 47;
+
+// A line on the print file and on IW.
+void bothLines(std::string_view text) {
+  WRLINE(text);
+  PRTTXT(static_cast<int>(safe.IW()), text);
+}
+
+// One BELOAD1 image: its first words (NWT, LLC, LOTYP, imaginary flag, IOPT, element).
+struct Image {
+  Int address = 0, offset = 0, nwt = 0, llc = 0, lotyp = 0, complex = 0, element = 0;
+};
+
+// Walks the images of one source (file, first address, words) in their order.
+class ImageWalk {
+ public:
+  explicit ImageWalk(const Int* source) : file_(source[0]), first_(source[1]), words_(source[2]) {}
+  // The next image into IMG; false at the end. FAILED is set on a read failure and on an image
+  // whose count is below 1 or that reaches past the source (NWT then tells which).
+  bool next(Image& img, bool& failed) {
+    failed = false;
+    if (words_ < 1 || offset_ >= words_) return false;
+    img = Image{};
+    img.address = first_ + offset_;
+    img.offset = offset_;
+    float w[6] = {};
+    Int ip = img.address;
+    const Int n = std::min<Int>(6, words_ - offset_);
+    MARS02(file_, ip, n, w);
+    if (safe.IERR() < 0) {
+      failed = true;
+      return true;
+    }
+    auto at = [&](int k) { return static_cast<Int>(std::lround(w[k])); };
+    img.nwt = at(0);
+    img.llc = at(1);
+    img.lotyp = at(2);
+    img.complex = at(3);
+    img.element = at(5);
+    if (img.nwt < 1 || img.nwt < 5 || offset_ + img.nwt + 1 > words_) failed = true;
+    offset_ += std::max<Int>(img.nwt, 0) + 1;
+    return true;
+  }
+  Int file() const { return file_; }
+
+ private:
+  Int file_, first_, words_, offset_ = 0;
+};
+
+// The record report of a refused image: its offset in its source and its first 30 words.
+void imageReport(Int file, const Image& img, Int sourceWords) {
+  writeMessageBlanks(1);
+  bothLines(" *** ERROR on Input Load Record ***   (BELOAD1)");
+  writeMessage("     Relative pointer IPW =" + intField(img.offset, 5));
+  writeMessage("     Dump of BELOAD1 follows: ");
+  const Int n = std::max<Int>(1, std::min<Int>({30, std::max<Int>(img.nwt, 0) + 1,
+                                                 sourceWords - img.offset}));
+  std::vector<float> w(static_cast<std::size_t>(n));
+  Int ip = img.address;
+  MARS02(file, ip, n, w.data());
+  if (safe.IERR() < 0) return;
+  std::vector<Real> words(w.begin(), w.end());
+  PRRM30(words.data(), 1, n, "BEL1", img.element);
+}
+
+// Stores VALUE in word WORD of array IA.
+void put(Int ia, Int word, Int value) { SCDW00(ia, word, value); }
+
+// Gives back the space of a stored group or block: single precision where SINGLE.
+void releaseArea(Int file, Int address, Int words, bool single) {
+  if (single) REMS03(file, address, words);
+  else REMD03(file, address, words);
+  if (safe.IERR() > 0) safe.IERR() = 0;
+}
+
+// Releases supermatrix WORD (when positive) and sets it 0.
+void releaseMatrix(Int& word) {
+  if (word <= 0) return;
+  RESM03(41, word);
+  if (safe.IERR() > 0) safe.IERR() = 0;
+  if (safe.IERR() >= 0) word = 0;
+}
+
+constexpr Int kSuperelementSlots[22] = {102, 103, 104, 111, 112, 113, 114, 115, 116, 119, 154,
+                                        159, 162, 220, 221, 222, 223, 224, 225, 226, 227, 228};
+constexpr Int kLoadGroups[18] = {34, 41, 42, 43, 45, 46, 47, 51, 60,
+                                 61, 63, 65, 66, 67, 72, 73, 76, 77};
+constexpr Int kLoadFileImages = 9, kSingleFile = 3;
+
+}  // namespace
+
+void LCOP81(Int NSE, Int NLC, const std::array<Int, 6>& IADBEL, Int IP61, Int IPLCOP,
+            Int& NWLCOP, Int& IERR) {
+  NWLCOP = 0;
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  Real clock = 0.0, cpu = 0.0, channel = 0.0;
+  auto inputs = [&] {
+    std::string a;
+    for (Int v : IADBEL) a += intField(v, 10);
+    writeMessage("     NSE=" + intField(NSE, 9) + " NLC=" + intField(NLC, 9) + " IADBEL=" + a);
+    writeMessage("     IP61=" + intField(IP61, 9) + " IPLCOP=" + intField(IPLCOP, 9));
+  };
+  if (trace > 2) {
+    writeMessage(" ENTERING LCOP81");
+    TIMR00(clock, cpu, channel, 0);
+  }
+  if (trace > 3) {
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM LCOP81");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  };
+  const bool first = IADBEL[2] >= 1, second = IADBEL[5] >= 1;
+  if (!first && !second) return;
+  // FILI81 reads every image from the one file of the header.
+  if (first && second && IADBEL[0] != IADBEL[3]) {
+    writeMessage("     BELOAD1 images of the input and the load file lie on different files" +
+                 intField(IADBEL[0], 4) + intField(IADBEL[3], 4));
+    return fail(-1);
+  }
+  Int ip = IPLCOP;
+  CDAC01(kCopyArray, ip, NSE + kHeader, 0);
+  ip = 1;
+  if (NSE * NLC > 0) CDAC01(kCounterArray, ip, NSE * NLC, 0);
+  if (safe.IERR() < 0) return fail(-1);
+  const Int* sources[2] = {IADBEL.data(), IADBEL.data() + 3};
+  Int nlcbel = 0, loads = 0, file = 0;
+  // First pass: checks, marks and counters.
+  for (int s = 0; s < 2; ++s) {
+    if (sources[s][2] < 1) continue;
+    ImageWalk walk(sources[s]);
+    file = walk.file();
+    Image img;
+    bool failed = false;
+    while (walk.next(img, failed)) {
+      if (failed && safe.IERR() < 0) return fail(-1);
+      if (failed) {
+        writeMessageBlanks(1);
+        if (img.nwt < 1) writeMessage("     NWT on BELOAD1 image file is zero");
+        else writeMessage("     NWT on BELOAD1 image file is" + intField(img.nwt, 6) +
+                          ": the image is too short or reaches past its group");
+        return fail(-6);
+      }
+      Int code = 0;
+      if (img.llc < 1 || img.llc > NLC || img.element < 1) {
+        code = -3;
+      } else if (img.element > NSE) {
+        bothLines("     Internal element no. given on load record " + intField(img.element, 6));
+        bothLines("     exceeds the total no. of elements " + intField(NSE, 6));
+        bothLines("     Check if Input and Loads Interface Files  refer to the same model");
+        code = -5;
+      } else if (std::abs(img.lotyp) > 2) {
+        if (std::abs(img.lotyp) == 3 || std::abs(img.lotyp) == 4)
+          bothLines("     Line moments or concentrated moments are not implemented for 2-n beam "
+                    "element (BEAS).");
+        writeMessage("     LOTYP on BELOAD1 =" + intField(std::abs(img.lotyp), 5) +
+                     " is not allowed");
+        code = -4;
+      } else if (img.complex != 0 && img.complex != 1) {
+        code = -3;
+      }
+      if (code != 0) {
+        imageReport(file, img, sources[s][2]);
+        return fail(code);
+      }
+      loads += img.complex == 1 ? 2 : 1;
+      put(kCopyArray, IPLCOP + kHeader - 1 + img.element, 1);
+      const Int counter = (img.element - 1) * NLC + img.llc;
+      put(kCounterArray, counter, ICDR00(kCounterArray, counter) + 1);
+      nlcbel = std::max(nlcbel, img.llc);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+  }
+  // Loaded elements, counted in pieces of at most NIWORK words.
+  Int nelbel = 0;
+  {
+    const Int piece = std::max<Int>(1, std::min<Int>(safe.NIWORK(), 100000));
+    std::vector<Int> marks;
+    for (Int e = 1; e <= NSE; e += piece) {
+      const Int n = std::min(piece, NSE - e + 1);
+      marks.assign(static_cast<std::size_t>(n), 0);
+      ip = IPLCOP + kHeader - 1 + e;
+      NCDR01(kCopyArray, ip, n, marks.data());
+      nelbel += static_cast<Int>(std::count(marks.begin(), marks.end(), 1));
+    }
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  const Int header[kHeader] = {kHeader, NSE, nlcbel, loads, nelbel, file, 0, 0, 0, 0};
+  ip = IPLCOP;
+  NCDW01(kCopyArray, ip, kHeader, header);
+  // The real column count and, for each column after the real ones, the real column whose
+  // imaginary part it holds; a table entry outside NR+1..NLC names no column of this block.
+  const Int nr = ICDR00(61, IP61);
+  if (safe.IERR() < 0) return fail(-1);
+  put(kCopyArray, IPLCOP + kHeader + NSE, nr);
+  writeMessage("     NR  =" + intField(nr, 9));
+  writeMessage("     NLC =" + intField(NLC, 9));
+  Int P = IPLCOP + kHeader + NSE + 1;
+  if (nr < NLC) {
+    ip = P;
+    CDAC01(kCopyArray, ip, NLC - nr, 0);
+    std::vector<Int> table(static_cast<std::size_t>(std::max<Int>(nr, 0)));
+    ip = IP61 + 1;
+    if (nr > 0) NCDR01(61, ip, nr, table.data());
+    for (Int j = 1; j <= nr; ++j) {
+      const Int a = table[static_cast<std::size_t>(j - 1)];
+      if (a > nr && a <= NLC) put(kCopyArray, P + a - nr - 1, j);
+    }
+    P += NLC - nr;
+  }
+  if (safe.IERR() < 0) return fail(-1);
+  // Pointer blocks of the loaded elements, then the lists laid out from the counters.
+  ip = P;
+  if (nelbel * nlcbel > 0) CDAC01(kCopyArray, ip, nelbel * nlcbel, 0);
+  Int L = P + nelbel * nlcbel;
+  {
+    std::vector<Int> counts(static_cast<std::size_t>(NLC));
+    for (Int e = 1; e <= NSE; ++e) {
+      if (ICDR00(kCopyArray, IPLCOP + kHeader - 1 + e) != 1) continue;
+      put(kCopyArray, IPLCOP + kHeader - 1 + e, P);
+      ip = (e - 1) * NLC + 1;
+      NCDR01(kCounterArray, ip, NLC, counts.data());
+      for (Int lc = 1; lc <= nlcbel; ++lc) {
+        const Int n = counts[static_cast<std::size_t>(lc - 1)];
+        if (n <= 0) continue;
+        put(kCopyArray, P + lc - 1, L);
+        put(kCopyArray, L, 0);
+        L += n + 1;
+      }
+      P += nlcbel;
+      if (safe.IERR() < 0) return fail(-1);
+    }
+  }
+  // Second pass: the image addresses, the load file's negative.
+  for (int s = 0; s < 2; ++s) {
+    if (sources[s][2] < 1) continue;
+    ImageWalk walk(sources[s]);
+    Image img;
+    bool failed = false;
+    while (walk.next(img, failed)) {
+      if (failed) return fail(-1);
+      const Int block = ICDR00(kCopyArray, IPLCOP + kHeader - 1 + img.element);
+      const Int list = ICDR00(kCopyArray, block + img.llc - 1);
+      const Int count = ICDR00(kCopyArray, list) + 1;
+      put(kCopyArray, list, count);
+      put(kCopyArray, list + count, s == 0 ? img.address : -img.address);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+  }
+  NWLCOP = L - IPLCOP;
+  if (trace > 4) {
+    const Int n = std::min<Int>(NWLCOP, 500);
+    std::vector<Int> words(static_cast<std::size_t>(n));
+    ip = IPLCOP;
+    NCDR01(kCopyArray, ip, n, words.data());
+    if (safe.IERR() >= 0) PRIM80(words.data(), 1, n, "LCOP", kBeload1);
+  }
+  if (trace > 2) {
+    TIMR00(clock, cpu, channel, 3);
+    writeMessage(" LEAVING LCOP81");
+  }
+}
+
+void RELD03(Int IELT, Int IOPT, Int& IERR) {
+  IERR = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM RELD03, IERR =" + intField(IERR, 5));
+  };
+  if (IOPT != 1 || IELT < 1) {
+    writeMessage("     INPUT PARAMETER IN ERROR     IELT =" + intField(IELT, 8) +
+                 "     IOPT =" + intField(IOPT, 8));
+    return fail(-2);
+  }
+  std::array<Int, 14> entry{};
+  Int ip = 14 * (IELT - 1) + 1;
+  NCDR01(11, ip, 14, entry.data());
+  if (safe.IERR() < 0) return fail(-1);
+  const Int base = entry[12], length = entry[13];
+  std::vector<Int> block(static_cast<std::size_t>(std::max<Int>(length, 0)));
+  if (base > 0 && length > 0) {
+    ip = base;
+    NCDR01(12, ip, length, block.data());
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  auto slot = [&](Int k) -> Int* {
+    return k >= 1 && k <= length ? &block[static_cast<std::size_t>(k - 1)] : nullptr;
+  };
+  const bool print = safe.IPSWAL() > 0;
+  if (print) {
+    writeMessage(" MPCD BEFORE RELEASE :");
+    PRIM80(entry.data(), 1, 14, "MPCD", IELT);
+    writeMessage(" MPLCD BEFORE RELEASE :");
+    if (length > 0) PRIM80(block.data(), 1, length, "MPLC", IELT);
+  }
+  releaseMatrix(entry[6]);
+  entry[4] = 0;
+  if (safe.IERR() < 0) return fail(-1);
+  if (entry[0] == 0) {
+    // A basic element: the matrices filed beside its load matrix.
+    const Int* m1 = slot(2);
+    const Int* m2 = slot(3);
+    if (m1 && m2) {
+      for (Int k = 6; k <= 8; ++k)
+        if (Int* w = slot(*m1 + 3 * *m2 + k)) releaseMatrix(*w);
+    }
+    if (safe.IERR() < 0) return fail(-1);
+  } else if (entry[0] > 0) {
+    for (Int k : kSuperelementSlots)
+      if (Int* w = slot(k)) releaseMatrix(*w);
+    if (Int* w = slot(145)) *w = 0;
+    if (safe.IERR() < 0) return fail(-1);
+    const Int p13 = slot(13) ? *slot(13) : 0;
+    Int lengths[2] = {0, 0};  // words 32 and 33 of the record: directory lengths
+    if (p13 > 0) {
+      put(13, p13 + 7, 0);
+      ip = p13 + 31;
+      NCDR01(13, ip, 2, lengths);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    // Load-data directory: every stored area from entry 2 on.
+    const Int p67 = slot(67) ? *slot(67) : 0;
+    if (p67 > 0 && lengths[1] >= 6) {
+      std::vector<Int> dir(static_cast<std::size_t>(lengths[1]));
+      ip = p67;
+      NCDR01(67, ip, lengths[1], dir.data());
+      for (Int e = 2; e <= lengths[1] / 3; ++e) {
+        Int* w = &dir[static_cast<std::size_t>(3 * e - 3)];
+        if (w[1] <= 0 || w[2] <= 0) continue;
+        releaseArea(w[0], w[1], w[2], e == kLoadFileImages && w[0] == kSingleFile);
+        w[0] = w[1] = w[2] = 0;
+      }
+      ip = p67;
+      NCDW01(67, ip, lengths[1], dir.data());
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    // Input-file directory: the images of the load groups.
+    const Int p57 = slot(57) ? *slot(57) : 0;
+    if (p57 > 0 && lengths[0] > 0) {
+      std::vector<Int> dir(static_cast<std::size_t>(lengths[0]));
+      ip = p57;
+      NCDR01(57, ip, lengths[0], dir.data());
+      for (Int t : kLoadGroups) {
+        if (3 * t > lengths[0]) continue;
+        Int* w = &dir[static_cast<std::size_t>(3 * t - 3)];
+        if (w[1] > 0 && w[2] > 0) releaseArea(w[0], w[1], w[2], t == kBeload1);
+        w[0] = w[1] = w[2] = 0;
+      }
+      ip = p57;
+      NCDW01(57, ip, lengths[0], dir.data());
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    for (Int k : {29, 30, 61, 68})
+      if (Int* w = slot(k)) *w = 0;
+  }
+  ip = 14 * (IELT - 1) + 1;
+  NCDW01(11, ip, 14, entry.data());
+  if (base > 0 && length > 0) {
+    ip = base;
+    NCDW01(12, ip, length, block.data());
+  }
+  if (safe.IERR() < 0) return fail(-1);
+  if (print) {
+    writeMessage(" MPCD AFTER RELEASE :");
+    PRIM80(entry.data(), 1, 14, "MPCD", IELT);
+    writeMessage(" MPLCD AFTER RELEASE :");
+    if (length > 0) PRIM80(block.data(), 1, length, "MPLC", IELT);
+  }
+}
+
+void resetFili81State() { fili81State = {}; }
+
+void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
+            Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
+  IERR = 0;
+  auto& s = fili81State;
+  std::vector<float> rec;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM FILI81");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("ISE =" + intField(ISE, 8) + " ILC =" + intField(ILC, 8) + " JINTL =" +
+                 intField(JINTL, 8) + " IPLCOP =" + intField(IPLCOP, 8));
+    writeMessage("IPLCOG =" + intField(s.IPLCOG, 8) + " IPISE =" + intField(s.IPISE, 8) +
+                 " NR =" + intField(s.NR, 8) + " LLC =" + intField(s.LLC, 8) + " IPE =" +
+                 intField(s.IPE, 8));
+    writeMessage("IARR =");
+    std::string row;
+    for (Int w : s.IARR) row += intField(w, 8);
+    writeMessage(row);
+  };
+  if (ILC < 1) {
+    NINTL = 0;
+    NLCBEL = 0;
+    s = {};
+    s.IPLCOG = ICDR00(kCopyArray, IPLCOP + 4);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.IPLCOG == 0) return;
+    Int ip = s.IPLCOG;
+    NCDR01(kCopyArray, ip, 10, s.IARR);
+    s.IPISE = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + ISE - 1);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.IPISE == 0) return;
+    NLCBEL = s.IARR[2];
+    s.NR = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
+    if (safe.IERR() < 0) return fail(-8);
+    if (IPSW > 4) writeMessage("NLCBEL =" + intField(NLCBEL, 8));
+    return;
+  }
+  if (JINTL < 1) {
+    if (NLCBEL < 1) return fail(-8);
+    NINTL = 0;
+    if (s.IPISE < 1) return;
+    s.LLC = ILC;
+    if (ILC > s.NR) s.LLC = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1] + ILC - s.NR);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.LLC > NLCBEL || s.LLC < 1) {
+      if (s.LLC >= 1 && s.LLC <= s.NR) return;
+      return fail(-8);
+    }
+    s.IPE = ICDR00(kCopyArray, s.IPISE + s.LLC - 1);
+    if (safe.IERR() < 0) return fail(-8);
+    if (s.IPE == 0) return;
+    if (s.IPE < 0) return fail(-6);
+    NINTL = ICDR00(kCopyArray, s.IPE);
+    if (safe.IERR() < 0) return fail(-8);
+    if (IPSW > 4) writeMessage("NINTL =" + intField(NINTL, 8));
+    return;
+  }
+  RINT[0] = -1.0;
+  if (s.IPE < 1) return fail(-8);
+  const Int address = ICDR00(kCopyArray, s.IPE + JINTL);
+  if (safe.IERR() < 0) return fail(-8);
+  if (address == 0) return fail(-7);
+  if (NIPAR < 7 || NRINT < 9) return fail(-4);
+  const Int file = s.IARR[5];  // header word 6
+  Int ipt = std::abs(address);
+  float head = 0;
+  MARS02(file, ipt, 1, &head);
+  if (safe.IERR() < 0) return fail(-3);
+  const Int nw = static_cast<Int>(std::lround(head));
+  // The record's own length word: 1 to 24 words.
+  if (nw < 1 || nw >= 25) {
+    fail(-3);
+    writeMessage("     BELOAD1 =" + intField(nw, 8));
+    return;
+  }
+  rec.assign(static_cast<std::size_t>(nw), 0.0f);
+  ipt = std::abs(address);
+  MARS02(file, ipt, nw, rec.data());
+  if (safe.IERR() < 0) return fail(-3);
+  const bool upper = ILC > s.NR;
+  const Int needed = upper ? 22 : 16;
+  auto word = [&](Int k) { return k <= nw ? Real(rec[k - 1]) : 0.0; };
+  auto badRecord = [&] {
+    fail(-3);
+    std::string line = "     BELOAD1 =";
+    for (Int k = 1; k <= nw; ++k) line += realField("(1PE12.4)", word(k));
+    writeMessage(line);
+  };
+  if (nw < 10) return badRecord();
+  for (Int k = 0; k < 7; ++k) IPAR[k] = 0;
+  IPAR[0] = std::lround(word(2));
+  IPAR[1] = address < 0 ? 11 : std::lround(word(3));
+  IPAR[2] = std::lround(word(4));
+  IPAR[3] = std::lround(word(5));
+  IPAR[4] = std::lround(word(6));
+  IPAR[5] = std::lround(word(9));
+  IPAR[6] = std::lround(word(10));
+  if (IPAR[0] != s.LLC || IPAR[4] != ISE) return badRecord();
+  if (IPAR[2] == 0 && upper) return;
+  if (nw < needed) return badRecord();
+  RINT[0] = 1.0;
+  RINT[1] = word(7);
+  RINT[2] = word(8);
+  for (Int k = 0; k < 6; ++k) RINT[3 + k] = word((upper ? 17 : 11) + k);
+  if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
+}
+
+}  // namespace pelmox

@@ -1,0 +1,195 @@
+// LPRE80 and FILI80 (see the header). A record's load case is checked against the load-case
+// column table as well as against 1: the load routines use LLC and ILT2 as columns of the
+// element's NEDOF x NLC block, so a case beyond the table would land in another element's words.
+#include "elements/element_load_fetch.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/control_matrix_print.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/matrix_trace_prints.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kCopyArray = 68, kColumnArray = 61, kFileTable = 58, kScratchFileWord = 31;
+// The kinds of LCOP in the order of its six group pointers; BELOAD1 (47) has a block of its own
+// there and is never delivered by FILI80.
+constexpr Int kGroups[6] = {43, 76, 45, 46, -9, 63};
+constexpr Int kTemperature = 63;
+// Directory types of the accelerations: gravity, nodal accelerations, rigid-body accelerations.
+constexpr Int kAccelerationTypes[3] = {61, 67, 113};
+
+}  // namespace
+
+void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
+            Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
+  ILT1 = 0;
+  ILT2 = 0;
+  NLISE = 0;
+  if (IPSW > 3) writeMessage(" ENTERING FILI80");
+  auto inputs = [&] {
+    writeMessage("     ISE =" + intField(ISE, 8) + " IGROUP =" + intField(IGROUP, 5) +
+                 " ILISE =" + intField(ILISE, 6));
+    writeMessage("     IPLCOP =" + intField(IPLCOP, 9) + " IP61 =" + intField(IPLOAD, 9) +
+                 " NOUT =" + intField(NOUT, 6) + " IPSW =" + intField(IPSW, 4));
+  };
+  if (IPSW > 4) {
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM FILI80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  };
+  const Int* at = std::find(std::begin(kGroups), std::end(kGroups), IGROUP);
+  if (at == std::end(kGroups)) {
+    IERR = 1;
+    writeMessage(" *** WARNING FROM FILI80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     IGROUP =" + intField(IGROUP, 5) + " CANNOT BE FOUND BY THIS ROUTINE");
+    return;
+  }
+  IERR = 0;
+  const Int D = ICDR00(kCopyArray, IPLCOP + (at - std::begin(kGroups)));
+  if (safe.IERR() < 0) return fail(-1);
+  Int L = 0, file = 0;
+  if (D >= 1) {
+    file = ICDR00(kCopyArray, D);
+    L = ICDR00(kCopyArray, D + ISE);
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (L >= 1) {
+    NLISE = ICDR00(kCopyArray, L);
+    if (safe.IERR() < 0) return fail(-1);
+    if (NLISE < 1) return fail(-3);
+    if (NLISE < ILISE) return fail(-2);
+  }
+  if (L >= 1 && ILISE > 0) {
+    Int address = ICDR00(kCopyArray, L + ILISE);
+    if (safe.IERR() < 0) return fail(-1);
+    if (address < 1) return fail(-3);
+    Real head = 0.0;
+    MARD02(file, address, 1, &head);
+    if (safe.IERR() < 0) return fail(-1);
+    const Int nw = nearestInt(head);
+    if (nw > NOUT) {
+      writeMessage("     NOUT =" + intField(NOUT, 6) + " IS LESS THAN THE NO. OF WORDS" +
+                   " TO BE READ =" + intField(nw, 6));
+      return fail(-4);
+    }
+    if (nw < 5) {
+      PRRM30(&head, 1, 1, "INPU", IGROUP);
+      return fail(-5);
+    }
+    MARD02(file, address, nw, BUFFER);
+    if (safe.IERR() < 0) return fail(-1);
+    if (IPSW > 5) PRRM30(BUFFER, 1, nw, "INPU", IGROUP);
+    const Int llc = nearestInt(BUFFER[0]);
+    const Int complex = nearestInt(BUFFER[2]);
+    bool bad = llc < 1 || nearestInt(BUFFER[4]) != ISE ||
+               (IGROUP != kTemperature && complex != 0 && complex != 1);
+    // The real column must lie in the column table, the imaginary one among the columns after
+    // the real ones that the table hands out (one per load case with an imaginary part).
+    Int nr = 0;
+    if (!bad) {
+      nr = IPLOAD >= 1 ? ICDR00(kColumnArray, IPLOAD) : 0;
+      if (safe.IERR() < 0) return fail(-1);
+      bad = llc > nr;
+    }
+    if (!bad && complex != 0) {
+      std::vector<Int> table(static_cast<std::size_t>(nr));
+      Int ip = IPLOAD + 1;
+      NCDR01(kColumnArray, ip, nr, table.data());
+      if (safe.IERR() < 0) return fail(-1);
+      const Int imaginary = static_cast<Int>(
+          std::count_if(table.begin(), table.end(), [](Int c) { return c != 0; }));
+      ILT2 = table[static_cast<std::size_t>(llc - 1)];
+      bad = ILT2 != 0 && (ILT2 <= nr || ILT2 > nr + imaginary);
+    }
+    if (bad) {
+      ILT2 = 0;
+      PRRM30(BUFFER, 1, nw, "INPU", IGROUP);
+      return fail(-5);
+    }
+    ILT1 = llc;
+  }
+  if (IPSW > 3) writeMessage(" LEAVING FILI80");
+  if (IPSW > 4) {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     ILT1 =" + intField(ILT1, 6) + " ILT2 =" + intField(ILT2, 6) +
+                 " NLISE =" + intField(NLISE, 6));
+  }
+}
+
+void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
+            const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
+            Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR) {
+  IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  auto inputs = [&] {
+    writeMessage("     ISE =" + intField(ISE, 8) + " NEDOF =" + intField(NEDOF, 5) +
+                 " NBSV =" + intField(NBSV, 5) + " NLC =" + intField(NLC, 6));
+    if (NTYPEV > 0) PRIM80(ITYPEV, 1, NTYPEV, "ITYPEV", ISE);
+  };
+  if (trace > 2) {
+    writeMessage(" ENTERING LPRE80");
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM LPRE80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  };
+  bool temperature = false;
+  for (Int k = 0; k < NTYPEV; ++k) {
+    Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
+    FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
+    if (e < 0) return fail(-2);
+    if (e == 0 && nlise > 0) {
+      IELOA = 1;
+      if (ITYPEV[k] == kTemperature) temperature = true;
+    }
+  }
+  for (Int t : kAccelerationTypes)
+    if (ICDR00(57, IP57 + 3 * t - 1) > 0) INACC = 1;
+  if (safe.IERR() < 0) return fail(-1);
+  if (IELOA == 1 || INACC == 1) {
+    Int file = ICDR00(kFileTable, kScratchFileWord);
+    if (safe.IERR() < 0) return fail(-1);
+    const Int loads = NEDOF * NLC, strains = temperature ? NBSV * NLC : 0;
+    const Int nw = loads + strains + (INACC == 1 ? loads : 0);
+    const Int address = IAMD03(file, nw);
+    if (safe.IERR() < 0) return fail(-1);
+    IFMDSR = file;
+    IPMDSR = address;
+    if (temperature) IPMSRE = address + loads;
+    if (INACC == 1) IPMSAC = address + loads + strains;
+    Int ip = address;
+    MDAC02(file, ip, nw, 0.0);
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (trace > 2) writeMessage(" LEAVING LPRE80");
+  if (trace > 2) {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     IELOA =" + intField(IELOA, 3) + " INACC =" + intField(INACC, 3) +
+                 " IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
+                 " IPMSRE =" + intField(IPMSRE, 10) + " IPMSAC =" + intField(IPMSAC, 10));
+  }
+}
+
+}  // namespace pelmox

@@ -1,0 +1,30 @@
+// Element load records as the element load drivers and load routines reach them: LPRE80 finds
+// out per basic element whether it carries records of the driver's kinds and whether the
+// superelement has accelerations, and reserves and clears the element's scratch area for its
+// load vectors; FILI80 counts an element's records of one kind in the element-load copy table
+// LCOP (control-data array 68) and delivers one record at a time with the load-matrix columns
+// of its real and imaginary parts. Messages go to IW.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Kinds ITYPEV (NTYPEV data-group numbers) of element ISE: IELOA 1 when it has a record of one
+// of them, INACC 1 when the superelement has gravity, nodal or rigid-body accelerations (type
+// words of the data-group directory from IP57). When either is 1 a cleared scratch area of
+// NEDOF x NLC load words (+ NBSV x NLC initial-strain words with temperature records at
+// IPMSRE, + NEDOF x NLC acceleration words at IPMSAC) is reserved on IFMDSR from IPMDSR; else
+// all four are 0. BUFFER is handed to FILI80. IERR 0, -1 data handling, -2 FILI80 failed.
+void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
+            const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
+            Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR);
+
+// Records of kind IGROUP (43, 76, 45, 46 or 63) of element ISE: NLISE their number; with ILISE
+// >= 1 record ILISE into BUFFER (NOUT words) and the columns ILT1 (real part) and ILT2
+// (imaginary part, 0 for a real record). IERR 0; 1 IGROUP not served (warning, no record); -1
+// data handling; -2 ILISE > NLISE; -3 copy table inconsistent; -4 record longer than NOUT; -5
+// record fails its checks or its load case lies outside the load-case column table.
+void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
+            Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR);
+
+}  // namespace pelmox

@@ -1,0 +1,115 @@
+// ALLP81, ALLP80 and the block writer they share with ADDP81. The block is read whole into
+// memory and written by MRIT82 with MAXSUB partitions in both directions.
+#include "elements/element_load_matrices.hpp"
+
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/allocate_stiffness.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+
+namespace pelmox {
+
+namespace {
+
+// The target word of matrix IOP of element IELTBA: (array, word); array 0 when IOP is not
+// served or a read failed.
+std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
+  if (IOP == 1) return {11, 14 * (IELTBA - 1) + 7};
+  const Int b = ICDR00(11, 14 * IELTBA - 1);
+  if (safe.IERR() < 0) return {0, 0};
+  const Int m1 = ICDR00(12, b + 1), m2 = ICDR00(12, b + 2);
+  if (safe.IERR() < 0) return {0, 0};
+  return {12, b + m1 + 3 * m2 + (IOP == 2 ? 7 : 6)};
+}
+
+void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
+                 Int IPMDSR, Int IFILE, Int& IERR) {
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  const std::string routine(name);
+  auto inputs = [&] {
+    writeMessage("     IELTBA =" + intField(IELTBA, 8) + " IOP =" + intField(IOP, 3) +
+                 " NBGLOB =" + intField(NBGLOB, 6) + " NLC =" + intField(NLC, 6));
+    writeMessage("     IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
+                 " IFILE =" + intField(IFILE, 4));
+  };
+  if (trace > 3) writeMessage(" ENTERING " + routine);
+  if (trace > 4) {
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM " + routine);
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:");
+    inputs();
+  };
+  if (IOP < 1 || IOP > 3) return fail(-3);
+  Int ip41 = 0, e = 0;
+  writeLoadBlock(NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
+  if (e < 0) return fail(e);
+  auto [array, word] = targetWord(IELTBA, IOP);
+  if (array == 0) return fail(-1);
+  const Int old = ICDR00(array, word);
+  if (safe.IERR() < 0) return fail(-1);
+  SCDW00(array, word, ip41);
+  if (safe.IERR() < 0) return fail(-1);
+  // The matrix replaced is no longer reachable from anywhere: give its space back.
+  if (old > 0) RESM03(41, old);
+  if (safe.IERR() > 0) safe.IERR() = 0;
+  if (safe.IERR() < 0) return fail(-1);
+  if (trace > 3) writeMessage(" LEAVING " + routine);
+  if (trace > 4) {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     IERR =" + intField(IERR, 5));
+  }
+}
+
+}  // namespace
+
+void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int& IPMDI,
+                    Int& IERR) {
+  IERR = 0;
+  IPMDI = 0;
+  const Int maxsub = safe.MAXSUB();
+  if (NBGLOB < 1 || NLC < 1 || maxsub < 1) {
+    IERR = -2;
+    return;
+  }
+  std::vector<Real> block(static_cast<std::size_t>(NBGLOB * NLC));
+  Int at = IPMDSR;
+  MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    return;
+  }
+  std::vector<Int> part = elementPartitionStarts(NBGLOB, maxsub);
+  const Int nrp = static_cast<Int>(part.size()) - 1;
+  const std::vector<Int> cols = elementPartitionStarts(NLC, maxsub);
+  Int ncp = static_cast<Int>(cols.size()) - 1;
+  part.insert(part.end(), cols.begin(), cols.end());
+  std::vector<Int> iwk(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
+  std::vector<Real> wsub(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
+  Int ip42 = 0, e = 0;
+  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, block.data(), iwk.data(),
+         wsub.data(), safe.IPSW08() > 4 ? 2 : 0, e);
+  if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
+}
+
+void ALLP81(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE,
+            Int& IERR) {
+  recordBlock("ALLP81", IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IERR);
+}
+
+void ALLP80(Int IELTBA, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int& IERR) {
+  recordBlock("ALLP80", IELTBA, 1, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IERR);
+}
+
+}  // namespace pelmox

@@ -1,0 +1,277 @@
+// BeamSpanLoadTable: LCOP81 files BELOAD1 images of the input and the load file into the
+// element-load copy table, FILI81 reads them back; RELD03 releases an element's generated loads.
+// Images lie on the single-precision file 3, as the interface-file reader stores them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/element_type_fixture.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "elements/beam_load_records.hpp"
+#include "elements/element_load_matrices.hpp"
+#include "matrix/supermatrix_control.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+constexpr Int kImageFile = 3, kNse = 3;
+
+// One BELOAD1 image: count word, LLC, LOTYP, imaginary flag, IOPT, element, L1, L2, 6, 0, the
+// start and end intensities, then (complex) the imaginary ones; 16 or 24 words after the count.
+std::vector<float> image(Int llc, Int element, float q, Int complex = 0, Int lotyp = 1) {
+  std::vector<float> w = {0, float(llc), float(lotyp), float(complex), 0, float(element), 0.1f,
+                          0.2f, 6, 0, q, 0, -q, 2 * q, 0, -2 * q};
+  if (complex == 1) w.insert(w.end(), {0, 0, 7 * q, 0, 0, 8 * q});
+  w.push_back(0);
+  w[0] = float(w.size() - 1);
+  return w;
+}
+
+class BeamSpanLoadTable : public ElementTypeFixture {
+ protected:
+  Int arrayCount() const override { return 100; }
+  void SetUp() override {
+    ElementTypeFixture::SetUp();
+    safe.MAXSUB() = 42;
+    resetFili81State();
+  }
+  // The images one after the other on FILE: (file, first address, words).
+  static std::array<Int, 3> source(const std::vector<std::vector<float>>& images,
+                                   Int file = kImageFile) {
+    std::vector<float> all;
+    for (const auto& i : images) all.insert(all.end(), i.begin(), i.end());
+    Int f = file;
+    const Int at = IAMS03(f, static_cast<Int>(all.size()));
+    Int ip = at;
+    MAWS02(file, ip, static_cast<Int>(all.size()), all.data());
+    return {file, at, static_cast<Int>(all.size())};
+  }
+  // The column table at a new place of array 61.
+  static Int columns(const std::vector<Int>& table) {
+    const Int p = IACD03(61, static_cast<Int>(table.size()));
+    Int ip = p;
+    NCDW01(61, ip, static_cast<Int>(table.size()), table.data());
+    return p;
+  }
+  // LCOP: six group pointers, the BELOAD1 block after them (pointer 5). Returns LCOP's start.
+  Int build(const std::array<Int, 3>& input, const std::array<Int, 3>& loadFile, Int ip61,
+            Int nlc, Int& ierr) {
+    const Int lcop = IACD03(68, 6);
+    Int ip = lcop;
+    CDAC01(68, ip, 6, 0);
+    const Int q = IACD03(68, 0);
+    putWord(68, lcop + 4, q);
+    Int nw = -1;
+    LCOP81(kNse, nlc, {input[0], input[1], input[2], loadFile[0], loadFile[1], loadFile[2]}, ip61,
+           q, nw, ierr);
+    if (ierr == 0) EXPECT_EQ(IACD03(68, nw), q);
+    block_ = q;
+    return lcop;
+  }
+  Int word(Int k) const { return getWord(68, block_ + k - 1); }
+  // Span load JINTL of column ILC of element ISE as FILI81 returns it.
+  struct Load {
+    Int nlcbel = 0, nintl = 0, ierr = 0;
+    std::array<Real, 9> rint{};
+    std::array<Int, 7> ipar{};
+  };
+  static Load fetch(Int lcop, Int ise, Int ilc, Int jintl) {
+    Load l;
+    Int n = 0;
+    FILI81(ise, 0, 0, lcop, 9, 7, nullptr, nullptr, l.nlcbel, n, 0, l.ierr);
+    if (l.ierr == 0 && l.nlcbel > 0)
+      FILI81(ise, ilc, 0, lcop, 9, 7, nullptr, nullptr, l.nlcbel, l.nintl, 0, l.ierr);
+    if (l.ierr == 0 && jintl > 0)
+      FILI81(ise, ilc, jintl, lcop, 9, 7, l.rint.data(), l.ipar.data(), l.nlcbel, n, 0, l.ierr);
+    return l;
+  }
+  Int block_ = 0;
+};
+
+// One complex record for column 1 of element 2; column 2 holds its imaginary part.
+TEST_F(BeamSpanLoadTable, ComplexRecordServesItsImaginaryColumn) {
+  Int ierr = 9;
+  const Int lcop = build(source({image(1, 2, 5, 1)}), {0, 0, 0}, columns({1, 2}), 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(word(1), 10);
+  EXPECT_EQ(word(2), kNse);
+  EXPECT_EQ(word(3), 1) << "NLCBEL";
+  EXPECT_EQ(word(4), 2) << "a complex load counts twice";
+  EXPECT_EQ(word(5), 1) << "NELBEL";
+  EXPECT_EQ(word(6), kImageFile);
+  EXPECT_EQ(word(11 + kNse), 1) << "NR";
+  EXPECT_EQ(word(12 + kNse), 1) << "column 2 holds the imaginary part of column 1";
+  struct Case {
+    const char* name;
+    Int ise, ilc;
+    Int nlcbel, nintl;
+    std::array<Real, 6> q;  // start and end intensities
+  };
+  const Case cases[] = {
+      {"real column", 2, 1, 1, 1, {5, 0, -5, 10, 0, -10}},
+      {"imaginary column", 2, 2, 1, 1, {0, 0, 35, 0, 0, 40}},
+      {"element without loads", 1, 1, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    resetFili81State();
+    const Load l = fetch(lcop, c.ise, c.ilc, c.nintl);
+    ASSERT_EQ(l.ierr, 0) << c.name;
+    EXPECT_EQ(l.nlcbel, c.nlcbel) << c.name;
+    EXPECT_EQ(l.nintl, c.nintl) << c.name;
+    if (c.nintl == 0) continue;
+    EXPECT_EQ(l.rint[0], 1.0) << c.name;
+    EXPECT_FLOAT_EQ(l.rint[1], 0.1f) << c.name;
+    EXPECT_FLOAT_EQ(l.rint[2], 0.2f) << c.name;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(l.rint[3 + k], c.q[k]) << c.name << " " << k;
+  }
+}
+
+// Images of both files for one element and load case share one list, the input file's first.
+TEST_F(BeamSpanLoadTable, BothSourcesShareOneListInputFirst) {
+  const auto input = source({image(1, 2, 1), image(2, 3, 2), image(1, 2, 3)});
+  const auto loads = source({image(1, 2, 4)});
+  Int ierr = 9;
+  const Int lcop = build(input, loads, columns({2, 0, 0}), 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(word(3), 2);
+  EXPECT_EQ(word(4), 4);
+  EXPECT_EQ(word(5), 2);
+  EXPECT_EQ(word(10 + 1), 0) << "element 1 has no loads";
+  const Int blk = word(10 + 2);
+  const Int list = getWord(68, blk);
+  const Int at2 = input[1] + 17, at3 = input[1] + 34;
+  EXPECT_EQ(getWord(68, list), 3);
+  EXPECT_EQ(getWord(68, list + 1), input[1]);
+  EXPECT_EQ(getWord(68, list + 2), at3);
+  EXPECT_EQ(getWord(68, list + 3), -loads[1]);
+  EXPECT_EQ(getWord(68, blk + 1), 0) << "element 2 has nothing in case 2";
+  const Int list3 = getWord(68, word(10 + 3) + 1);
+  EXPECT_EQ(getWord(68, list3), 1);
+  EXPECT_EQ(getWord(68, list3 + 1), at2);
+  // The load file's image comes back as kind 11.
+  const Load l = fetch(lcop, 2, 1, 3);
+  ASSERT_EQ(l.ierr, 0);
+  EXPECT_EQ(l.nintl, 3);
+  EXPECT_EQ(l.ipar[1], 11);
+  EXPECT_EQ(l.rint[3], 4.0);
+}
+
+TEST_F(BeamSpanLoadTable, BadImagesAreRefusedWithTheirReport) {
+  struct Case {
+    const char* name;
+    std::vector<float> img;
+    Int ierr;
+    const char* line;  // on the print file (empty: IW only)
+    const char* iwLine;
+  };
+  std::vector<float> zeroCount = image(1, 2, 1);
+  zeroCount[0] = 0;
+  const Case cases[] = {
+      {"element NSE + 1", image(1, kNse + 1, 1), -5,
+       "     Internal element no. given on load record      4",
+       "     exceeds the total no. of elements      3"},
+      {"line moment", image(1, 2, 1, 0, 3), -4,
+       "     Line moments or concentrated moments are not implemented for 2-n beam element (BEAS).",
+       "     LOTYP on BELOAD1 =    3 is not allowed"},
+      {"load case above NLC", image(3, 2, 1), -3, " *** ERROR on Input Load Record ***   (BELOAD1)",
+       "     Dump of BELOAD1 follows:"},
+      {"element 0", image(1, 0, 1), -3, " *** ERROR on Input Load Record ***   (BELOAD1)",
+       "     Relative pointer IPW =    0"},
+      {"imaginary flag 2", image(1, 2, 1, 2), -3, " *** ERROR on Input Load Record ***   (BELOAD1)",
+       " *** ERROR RETURN FROM LCOP81"},
+      {"count word 0", zeroCount, -6, "", "     NWT on BELOAD1 image file is zero"},
+  };
+  const Int ip61 = columns({2, 0, 0});
+  for (const Case& c : cases) {
+    Int ierr = 0;
+    build(source({c.img}), {0, 0, 0}, ip61, 2, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.name;
+    if (*c.line) EXPECT_TRUE(anyContains(printLines(), c.line)) << c.name;
+    EXPECT_TRUE(anyEquals(iwLines(), c.iwLine)) << c.name;
+  }
+  // Images of the two sources on different files: FILI81 would read one of them from the wrong
+  // file.
+  Int ierr = 0;
+  build(source({image(1, 2, 1)}), source({image(1, 2, 1)}, 4), ip61, 2, ierr);
+  EXPECT_EQ(ierr, -1);
+}
+
+// A superelement with generated loads and one of its beams with a load matrix and an
+// initial-strain matrix: RELD03 gives all their space back, and a second call finds nothing.
+TEST_F(BeamSpanLoadTable, ReleaseGivesEverySpaceBackOnce) {
+  auto nextFree = [](Int file, bool single) {
+    Int f = file;
+    const Int at = single ? IAMS03(f, 1) : IAMD03(f, 1);
+    if (single) REMS03(file, at, 1);
+    else REMD03(file, at, 1);
+    return at;
+  };
+  const Int se = createElementType(1, 7, 1, 1);
+  const Int beam = createElementType(2, 0, 0);
+  const std::array<Int, 3> before = {nextFree(1, false), nextFree(2, false), nextFree(3, true)};
+  // The beam: a 12 x 2 block filed as its load matrix and its initial-strain matrix.
+  Int f = 2;
+  const Int blk = IAMD03(f, 24);
+  Int ip = blk;
+  MDAC02(2, ip, 24, 1.5);
+  Int ierr = 0;
+  ALLP81(beam, 1, 12, 2, 2, blk, 1, ierr);
+  ALLP81(beam, 3, 12, 2, 2, blk, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  REMD03(2, blk, 24);
+  setMpcdWord(beam, 5, 2);
+  // The superelement: a load matrix in slot 102, load sums on file 2 (load-data directory entry
+  // 2), BELOAD1 images (input directory entry 47) and load-file images (entry 9) on file 3.
+  f = 2;
+  const Int sums = IAMD03(f, 18);
+  std::vector<Int> dir67(33, 0);
+  dir67[3] = 2, dir67[4] = sums, dir67[5] = 18;
+  const auto lf = source({image(1, 1, 2)});
+  dir67[24] = lf[0], dir67[25] = lf[1], dir67[26] = lf[2];
+  setControlArray(se, 67, dir67);
+  std::vector<Int> dir57(600, 0);
+  const auto in = source({image(1, 1, 1)});
+  dir57[3 * 47 - 3] = in[0], dir57[3 * 47 - 2] = in[1], dir57[3 * 47 - 1] = in[2];
+  setControlArray(se, 57, dir57);
+  setMparWord(se, 33, 33);
+  f = 2;
+  const Int b2 = IAMD03(f, 12 * 4);
+  ip = b2;
+  MDAC02(2, ip, 48, 2.5);
+  ALLP81(se, 1, 12, 4, 2, b2, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  REMD03(2, b2, 48);
+  setSlot(se, 102, mpcdWordOf(se, 7));
+  setMpcdWord(se, 7, 0);
+  setSlot(se, 61, 5);
+  setSlot(se, 68, 9);
+  for (Int pass = 1; pass <= 2; ++pass) {
+    RELD03(beam, 1, ierr);
+    ASSERT_EQ(ierr, 0) << pass;
+    RELD03(se, 1, ierr);
+    ASSERT_EQ(ierr, 0) << pass;
+    EXPECT_EQ(before, (std::array<Int, 3>{nextFree(1, false), nextFree(2, false),
+                                          nextFree(3, true)}))
+        << "pass " << pass;
+  }
+  EXPECT_EQ(mpcdWordOf(beam, 7), 0);
+  EXPECT_EQ(mpcdWordOf(beam, 5), 0);
+  EXPECT_EQ(slotOf(beam, 7), 0);
+  EXPECT_EQ(slotOf(se, 102), 0);
+  EXPECT_EQ(slotOf(se, 61), 0);
+  EXPECT_EQ(slotOf(se, 68), 0);
+  EXPECT_EQ(controlArray(se, 57, 3, 3 * 47 - 2), (std::vector<Int>{0, 0, 0}));
+  EXPECT_EQ(controlArray(se, 67, 3, 25), (std::vector<Int>{0, 0, 0}));
+  EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+
+  RELD03(beam, 2, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(anyContains(iwLines(), "     INPUT PARAMETER IN ERROR"));
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM RELD03, IERR =   -2"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -1,0 +1,187 @@
+// ElementLoadFetch: LPRE80 and FILI80 on a hand-made element-load copy table. Element 2 of a
+// superelement of 3 elements has two BELLO2 records (the second complex) and one BEISTE record
+// on matrix-data file 1; the load-case column table has NR 2, column 3 the imaginary part of
+// case 2.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/datahandling_test_support.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "elements/element_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class ElementLoadFetch : public ElementDataFixture {
+ protected:
+  static constexpr Int kIplcop = 101, kIpload = 11, kIp57 = 1, kNse = 3;
+  std::vector<Real> lineReal, lineComplex, temperature;
+
+  void SetUp() override {
+    ElementDataFixture::SetUp();
+    openWithMatrixFile();
+    // Records: LLC, LOTYP, COMPLX, word 4, ISE, then payload.
+    lineReal = {1, 1, 0, 0, 2, 3, 0, 1, 0, 10, 20, 30};
+    lineComplex = {2, 1, 1, 0, 2, 3, 0, 1, 0, 1, 2, 3, 4, 5, 6};
+    temperature = {1, 1, 5, 1, 2, 0, 0, 100};
+    const Int a1 = record(lineReal), a2 = record(lineComplex), a3 = record(temperature);
+    // LCOP: six group pointers; BELLO2 (position 4) at word 111, BEISTE (position 6) at 121.
+    words(68, kIplcop, {0, 0, 0, 111, 0, 121});
+    words(68, 111, {1, 0, 131, 0});    // file, element lists
+    words(68, 121, {1, 0, 135, 0});
+    words(68, 131, {2, a1, a2});
+    words(68, 135, {1, a3});
+    words(61, kIpload, {2, 0, 3});     // NR 2; case 2's imaginary part in column 3
+    words(57, kIp57, std::vector<Int>(400, 0));
+    words(58, 31, {1});
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+  // Writes COUNT + WORDS at the end of file 1; returns the address of the count word.
+  static Int record(const std::vector<Real>& w) {
+    Int file = 1;
+    const Int at = IAMD03(file, static_cast<Int>(w.size()) + 1);
+    std::vector<Real> r{static_cast<Real>(w.size())};
+    r.insert(r.end(), w.begin(), w.end());
+    Int ip = at;
+    MAWT02(1, ip, static_cast<Int>(r.size()), r.data());
+    return at;
+  }
+  static void words(Int ia, Int ip, const std::vector<Int>& w) {
+    NCDW01(ia, ip, static_cast<Int>(w.size()), w.data());
+  }
+  struct Fetch {
+    Int ilt1 = -9, ilt2 = -9, nlise = -9, ierr = -9;
+    std::vector<Real> buffer = std::vector<Real>(40, -7.0);
+  };
+  static Fetch fetch(Int ise, Int group, Int ilise, Int nout) {
+    Fetch f;
+    FILI80(ise, group, ilise, kIplcop, kIpload, nout, f.ilt1, f.ilt2, f.nlise, f.buffer.data(), 0,
+           f.ierr);
+    return f;
+  }
+};
+
+TEST_F(ElementLoadFetch, CountsAndDeliversRecordsWithTheirColumns) {
+  struct Case {
+    const char* name;
+    Int ise, group, ilise, nout;
+    Int ierr, nlise, ilt1, ilt2;
+    const std::vector<Real>* record;  // null: the buffer stays untouched
+  };
+  const Case cases[] = {
+      {"count of element 2's line loads", 2, 46, 0, 1, 0, 2, 0, 0, nullptr},
+      {"element without a list", 1, 46, 0, 1, 0, 0, 0, 0, nullptr},
+      {"kind without a group", 2, 43, 0, 1, 0, 0, 0, 0, nullptr},
+      {"real record, exactly NOUT words", 2, 46, 1, 12, 0, 2, 1, 0, &lineReal},
+      {"complex record: imaginary column from the table", 2, 46, 2, 40, 0, 2, 2, 3, &lineComplex},
+      {"temperature record with word 3 set", 2, 63, 1, 40, 0, 1, 1, 0, &temperature},
+      {"one word too long for NOUT", 2, 46, 1, 11, -4, 2, 0, 0, nullptr},
+      {"ILISE beyond the count", 2, 46, 3, 40, -2, 2, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Fetch f = fetch(c.ise, c.group, c.ilise, c.nout);
+    EXPECT_EQ(f.ierr, c.ierr) << c.name;
+    EXPECT_EQ(f.nlise, c.nlise) << c.name;
+    EXPECT_EQ(f.ilt1, c.ilt1) << c.name;
+    EXPECT_EQ(f.ilt2, c.ilt2) << c.name;
+    if (c.record) {
+      for (std::size_t k = 0; k < c.record->size(); ++k) EXPECT_EQ(f.buffer[k], (*c.record)[k]) << c.name;
+    } else {
+      for (Real v : f.buffer) EXPECT_EQ(v, -7.0) << c.name;
+    }
+  }
+  EXPECT_TRUE(anyContains(iwLines(), "     NOUT =    11 IS LESS THAN THE NO. OF WORDS TO BE READ =    12"));
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM FILI80"));
+}
+
+TEST_F(ElementLoadFetch, BeamSpanLoadKindIsAWarning) {
+  const Fetch f = fetch(2, 47, 0, 1);
+  EXPECT_EQ(f.ierr, 1);
+  EXPECT_EQ(f.nlise, 0);
+  EXPECT_TRUE(anyContains(iwLines(), " *** WARNING FROM FILI80"));
+  EXPECT_TRUE(anyContains(iwLines(), "     IGROUP =   47 CANNOT BE FOUND BY THIS ROUTINE"));
+}
+
+// A load case beyond the column table, or an imaginary column outside NR+1..NLC, would put the
+// vector into another element's words: both are refused with the record printed.
+TEST_F(ElementLoadFetch, LoadCaseOutsideTheColumnTableIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<Int> table;
+  };
+  const Case cases[] = {
+      {"LLC 2 above NR 1", {1, 0}},
+      {"imaginary column 2 not after the real ones", {2, 0, 2}},
+      {"imaginary column 9 beyond NLC 3", {2, 0, 9}},
+  };
+  for (const Case& c : cases) {
+    words(61, kIpload, c.table);
+    const Fetch f = fetch(2, 46, 2, 40);
+    EXPECT_EQ(f.ierr, -5) << c.name;
+    EXPECT_EQ(f.ilt1, 0) << c.name;
+    EXPECT_EQ(f.ilt2, 0) << c.name;
+  }
+  EXPECT_TRUE(anyContains(iwLines(), "INPU"));
+}
+
+TEST_F(ElementLoadFetch, PreCheckReservesAndClearsTheScratchArea) {
+  struct Case {
+    const char* name;
+    Int ise;
+    std::vector<Int> kinds;
+    bool gravity;
+    Int ieloa, inacc, words;  // words reserved, NEDOF 12, NBSV 6, NLC 3
+    bool strains, accelerations;
+  };
+  const Case cases[] = {
+      {"line loads only", 2, {46}, false, 1, 0, 36, false, false},
+      {"line and temperature", 2, {46, 63}, false, 1, 0, 54, true, false},
+      {"temperature and gravity", 2, {63}, true, 1, 1, 90, true, true},
+      {"gravity, element without records", 1, {46, 63}, true, 0, 1, 72, false, true},
+      {"nothing", 1, {46, 63}, false, 0, 0, 0, false, false},
+      {"volume loads only asked, none there", 2, {45}, false, 0, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    words(57, kIp57 + 3 * 61 - 1, {c.gravity ? 5 : 0});
+    // Dirty words where the area will lie: given back so that the reservation takes them.
+    Int file = 1;
+    const Int dirty = IAMD03(file, 200);
+    std::vector<Real> ones(200, 1.0);
+    Int ip = dirty;
+    MAWT02(1, ip, 200, ones.data());
+    REMD03(1, dirty, 200);
+    Int ieloa = -1, inacc = -1, ifm = -1, ipm = -1, ipr = -1, ipa = -1, ierr = -1;
+    std::vector<Real> buffer(1);
+    LPRE80(c.ise, 12, 6, 3, kIp57, kIpload, kIplcop, c.kinds.data(),
+           static_cast<Int>(c.kinds.size()), buffer.data(), ieloa, inacc, ifm, ipm, ipr, ipa, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    EXPECT_EQ(ieloa, c.ieloa) << c.name;
+    EXPECT_EQ(inacc, c.inacc) << c.name;
+    if (c.words == 0) {
+      EXPECT_EQ(ifm + ipm + ipr + ipa, 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(ifm, 1) << c.name;
+    EXPECT_EQ(ipm, dirty) << c.name << ": the area lies over the dirty words";
+    EXPECT_EQ(ipr, c.strains ? ipm + 36 : 0) << c.name;
+    EXPECT_EQ(ipa, c.accelerations ? ipm + 36 + (c.strains ? 18 : 0) : 0) << c.name;
+    // Exactly WORDS are taken: the next request starts right after them.
+    Int f1 = 1;
+    const Int next = IAMD03(f1, 1);
+    EXPECT_EQ(next, ipm + c.words) << c.name;
+    std::vector<Real> area(static_cast<std::size_t>(c.words), 9.0);
+    ip = ipm;
+    MARD02(1, ip, c.words, area.data());
+    for (Real v : area) EXPECT_EQ(v, 0.0) << c.name;
+    REMD03(1, next, 1);
+    REMD03(1, ipm, c.words);
+    ASSERT_EQ(safe.IERR(), 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
