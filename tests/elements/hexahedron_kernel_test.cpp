@@ -376,7 +376,9 @@ TEST(HexahedronKernel, IllegalInputAndBadGeometryAreRefused) {
   for (const auto& c : cases) {
     testing::UnitCapture unit;
     EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
-    if (c.line) EXPECT_TRUE(unit.contains(c.line)) << c.name;
+    if (c.line) {
+      EXPECT_TRUE(unit.contains(c.line)) << c.name;
+    }
   }
 }
 

@@ -15,8 +15,8 @@ void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Rea
 // Stiffness EK (24x24, full) of elasticity D (6x6, order xx, yy, zz, xy, yz, zx) with NIP (2
 // or 3) points per direction; IOP >= 1 adds and condenses the modes and returns A1 (24x9) =
 // Kci Kii^-1 and A2 (9x9) = Kii^-1. EKK (33x33) and DB (6x33) are work. IERR 0; -1 NIP illegal;
-// -2 a negative determinant at a corner or a determinant <= 0 at a point or (with the modes)
-// the centre; -3 the mode block not invertible. Error lines on IW whatever IPSW.
+// -2 a determinant <= 0 at an integration point or (with the modes) at the centre; -3 the mode
+// block not invertible. Error lines on IW whatever IPSW.
 void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
             const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB, Int IDE, Int IW, Int IPSW,
             Int& IERR);
