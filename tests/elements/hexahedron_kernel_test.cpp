@@ -382,5 +382,83 @@ TEST(HexahedronKernel, IllegalInputAndBadGeometryAreRefused) {
   }
 }
 
+TEST(HexahedronKernel, TwentyNodeStressesOfExactFields) {
+  // D' of D: rows and columns 5 and 6 interchanged (stress order xx, yy, zz, xy, xz, yz).
+  const int sw[6] = {0, 1, 2, 3, 5, 4};
+  auto dPrimeTimes = [&](const double* e, double* s) {
+    for (int r = 0; r < 6; ++r) {
+      s[r] = 0;
+      for (int q = 0; q < 6; ++q) s[r] += kD[sw[r] + 6 * sw[q]] * e[q];
+    }
+  };
+  std::vector<double> SIG(6 * 64), XP(64), YP(64), ZP(64), eps0(120, 0.0), sig0(120, 0.0);
+  // 1. A linear field u = G x on the distorted brick: sigma = D' eps at all 27 points, and the
+  //    points lie where the mapping puts them.
+  const Nodes bent = hex20(testing::distorted);
+  const double G[3][3] = {{1e-3, 2e-4, -3e-4}, {5e-4, -2e-3, 1e-4}, {0, 7e-4, 1.5e-3}};
+  std::vector<double> V(60);
+  for (int n = 0; n < 20; ++n) {
+    const double x[3] = {bent.x[n], bent.y[n], bent.z[n]};
+    for (int i = 0; i < 3; ++i) V[3 * n + i] = G[i][0] * x[0] + G[i][1] * x[1] + G[i][2] * x[2];
+  }
+  const double eps[6] = {G[0][0], G[1][1], G[2][2], G[0][1] + G[1][0], G[0][2] + G[2][0], G[1][2] + G[2][1]};
+  double want[6];
+  dPrimeTimes(eps, want);
+  Int ierr = 9;
+  IHEX32(SIG.data(), XP.data(), YP.data(), ZP.data(), V.data(), 0, eps0.data(), sig0.data(),
+         bent.x.data(), bent.y.data(), bent.z.data(), kD.data(), 3, 3, 3, 1, 0, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (int p = 0; p < 27; ++p)
+    for (int r = 0; r < 6; ++r) EXPECT_NEAR(SIG[r + 6 * p], want[r], 1e-9 * 3000) << p << "," << r;
+  for (int k = 6 * 27; k < 6 * 64; ++k) EXPECT_EQ(SIG[k], 0.0);
+  // Point 2 of the 3x3x3 grid: xi = 0, eta = zeta = -sqrt(0.6).
+  const auto at = testing::distorted({0.0, -0.7745966692414834, -0.7745966692414834});
+  EXPECT_NEAR(XP[1], at[0], 1e-13);
+  EXPECT_NEAR(ZP[1], at[2], 1e-13);
+  // 2. A brick 2 x 1 x 1 under an end couple (curvature k about z): u = -k x y,
+  //    v = k (x^2 + nu (y^2 - z^2)) / 2, w = k nu y z; sigma_x = M y / I = -E k y, the rest 0.
+  const double k = 1e-3, nu = 0.25, E = 1e6;
+  const Nodes beam = hex20([](std::array<double, 3> n) { return std::array<double, 3>{1 + n[0], 0.5 * n[1], 0.5 * n[2]}; });
+  for (int n = 0; n < 20; ++n) {
+    const double x = beam.x[n], y = beam.y[n], z = beam.z[n];
+    V[3 * n] = -k * x * y;
+    V[3 * n + 1] = k * (x * x + nu * (y * y - z * z)) / 2;
+    V[3 * n + 2] = k * nu * y * z;
+  }
+  IHEX32(SIG.data(), XP.data(), YP.data(), ZP.data(), V.data(), 0, eps0.data(), sig0.data(),
+         beam.x.data(), beam.y.data(), beam.z.data(), kD.data(), 4, 2, 3, 1, 0, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (int p = 0; p < 24; ++p) {
+    EXPECT_NEAR(SIG[6 * p], -E * k * YP[p], 1e-9) << p;
+    for (int r = 1; r < 6; ++r) EXPECT_NEAR(SIG[r + 6 * p], 0.0, 1e-9) << p << "," << r;
+  }
+  // 3. Initial strains only (V = 0, IPO 1): the midside columns become the corner means, and
+  //    sigma = -D' eps0 of the uniform corner value at every point.
+  std::fill(V.begin(), V.end(), 0.0);
+  const double e0[6] = {1e-4, -2e-4, 3e-4, 5e-5, 0, -1e-4};
+  for (int n = 0; n < 20; ++n) {
+    const auto c = zorvu::hex20NodeCoordinates(n + 1);
+    const bool midside = c[0] * c[1] * c[2] == 0.0;
+    for (int r = 0; r < 6; ++r) eps0[r + 6 * n] = midside ? 7.0 : e0[r];  // junk at midsides
+  }
+  IHEX32(SIG.data(), XP.data(), YP.data(), ZP.data(), V.data(), 1, eps0.data(), sig0.data(),
+         bent.x.data(), bent.y.data(), bent.z.data(), kD.data(), 2, 2, 2, 1, 0, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  dPrimeTimes(e0, want);
+  for (int n = 0; n < 20; ++n)
+    for (int r = 0; r < 6; ++r) EXPECT_NEAR(eps0[r + 6 * n], e0[r], 1e-18) << "node " << n + 1;
+  for (int p = 0; p < 8; ++p)
+    for (int r = 0; r < 6; ++r) EXPECT_NEAR(SIG[r + 6 * p], -want[r], 1e-9) << p;
+  // 4. NSTRET 5: -1, SIG all zero, the legal values named.
+  testing::UnitCapture unit;
+  std::fill(SIG.begin(), SIG.end(), 1.0);
+  IHEX32(SIG.data(), XP.data(), YP.data(), ZP.data(), V.data(), 0, eps0.data(), sig0.data(),
+         bent.x.data(), bent.y.data(), bent.z.data(), kD.data(), 2, 5, 2, 1, unit.kUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(testing::maxAbs(SIG), 0.0);
+  EXPECT_TRUE(unit.contains("THE VALUE OF NSTRXI=2, NSTRET=5, NSTRZE=2, WHILE LEGAL"));
+  EXPECT_TRUE(unit.contains("VALUES ARE 1,2,3 AND 4."));
+}
+
 }  // namespace
 }  // namespace pelmox

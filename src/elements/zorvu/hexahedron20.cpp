@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
@@ -298,6 +299,146 @@ void IHEX35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
     }
     leave();
   }
+}
+
+void XYZ20(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real XI,
+           Real ET, Real ZE, Int IEL, Int IW, Int IPSW) {
+  Real N[kNodes];
+  SHHX30(N, XI, ET, ZE);
+  X = Y = Z = 0.0;
+  for (int k = 0; k < kNodes; ++k) X += N[k] * XG[k], Y += N[k] * YG[k], Z += N[k] * ZG[k];
+  if (IPSW >= 3) {
+    zorvu::traceInt(IW, "ENTERING XYZ20 FOR ELEMENT NO:", IEL);
+    coordinateLines(IW, "NODAL POINT COORDINATES:", XG, YG, ZG);
+    const Real p[] = {XI, ET, ZE};
+    zorvu::traceReals(IW, "NORMALIZED COORDINATES: XI=, ET=, ZE=", p);
+    const Real g[] = {X, Y, Z};
+    zorvu::traceReals(IW, "THE GLOBAL COORDINATES IN THE POINT:  X=, Y=, Z=", g);
+    zorvu::traceInt(IW, "LEAVING XYZ20 FOR ELEMENT NO:", IEL);
+  }
+}
+
+void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, Real* EPSOI,
+            const Real* SIGOI, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
+            Int NSTRXI, Int NSTRET, Int NSTRZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
+  IERR = 0;
+  for (int k = 0; k < 6 * 64; ++k) SIG[k] = 0.0;
+  auto inputs = [&] {
+    zorvu::traceLine(IW, "NODAL DISPLACEMENTS V:");
+    PRM630(V, 3, kNodes, IW);
+    if (IPO == 1 || IPO == 2) {
+      zorvu::traceLine(IW, "INITIAL STRAIN EPSOI IN THE NODES:");
+      PRM630(EPSOI, 6, kNodes, IW);
+    }
+    if (IPO >= 2) {
+      zorvu::traceLine(IW, "INITIAL STRESS SIGOI IN THE NODES:");
+      PRM630(SIGOI, 6, kNodes, IW);
+    }
+    coordinateLines(IW, "NODAL POINT COORDINATES:", XG, YG, ZG);
+    zorvu::traceLine(IW, "ELASTICITY MATRIX (D):");
+    PRM630(D, 6, 6, IW);
+    zorvu::traceInt(IW, "NSTRXI=", NSTRXI);
+    zorvu::traceInt(IW, "NSTRET=", NSTRET);
+    zorvu::traceInt(IW, "NSTRZE=", NSTRZE);
+    zorvu::traceLine(IW, "LEGAL VALUES ARE 1,2,3 AND 4.");
+    zorvu::traceInt(IW, "INITIAL SWITCH (IPO)=", IPO);
+    zorvu::traceInt(IW, "ELEMENT NUMBER (IEL)=", IEL);
+    zorvu::traceInt(IW, "WRITE UNIT (IW)=", IW);
+    zorvu::traceInt(IW, "PRINT SWITCH (IPSW)=", IPSW);
+  };
+  const Int npts = NSTRXI * NSTRET * NSTRZE;
+  auto exitTrace = [&] {
+    zorvu::traceLine(IW, "THE STRESS-MATRIX (SIG(6,NSTRXI*NSTRET*NSTRZE)).(SIG(1)=SIGXX,");
+    zorvu::traceLine(IW, "SIG(2)=SIGYY, SIG(3)=SIGZZ, SIG(4)=TAUXY,");
+    zorvu::traceLine(IW, "SIG(5)=TAUXZ, SIG(6)=TAUYZ.):");
+    PRM630(SIG, 6, npts, IW);
+    zorvu::traceLine(IW, "STRESS POINT COORDINATES:");
+    for (Int p = 0; p < npts; ++p) {
+      const Real v[] = {static_cast<Real>(p + 1), XGP[p], YGP[p], ZGP[p]};
+      zorvu::traceReals(IW, "", v);
+    }
+    zorvu::traceInt(IW, "LEAVING IHEX32 FOR ELEMENT NO:", IEL);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceInt(IW, "ENTERING IHEX32 FOR ELEMENT NO.", IEL);
+    inputs();
+  }
+  auto legal = [](Int n) { return n >= 1 && n <= 4; };
+  if (!legal(NSTRXI) || !legal(NSTRET) || !legal(NSTRZE)) {
+    IERR = -1;
+    zorvu::traceLine(IW, "*** ERROR RETURN FROM IHEX32 ***");
+    zorvu::traceInt(IW, "ERROR FLAG =", IERR);
+    zorvu::traceLine(IW, "THE VALUE OF NSTRXI=" + std::to_string(NSTRXI) + ", NSTRET=" +
+                             std::to_string(NSTRET) + ", NSTRZE=" + std::to_string(NSTRZE) +
+                             ", WHILE LEGAL");
+    zorvu::traceLine(IW, "VALUES ARE 1,2,3 AND 4.");
+    if (IPSW < 2) inputs();
+    zorvu::traceInt(IW, "LEAVING IHEX32 FOR ELEMENT NO:", IEL);
+    return;
+  }
+  Real dp[36];
+  static constexpr int kSwap[6] = {0, 1, 2, 3, 5, 4};
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r) dp[r + 6 * c] = D[kSwap[r] + 6 * kSwap[c]];
+  Real ax[4], ay[4], az[4], w[4];
+  zorvu::hexGaussRule(NSTRXI, ax, w);
+  zorvu::hexGaussRule(NSTRET, ay, w);
+  zorvu::hexGaussRule(NSTRZE, az, w);
+  // Initial strains vary linearly along each edge: midside columns := mean of their corners.
+  if (IPO == 1 || IPO == 2) {
+    static constexpr int kPairs[12][3] = {{2, 1, 3},    {4, 3, 5},    {6, 5, 7},    {8, 7, 1},
+                                          {9, 1, 13},   {10, 3, 15},  {11, 5, 17},  {12, 7, 19},
+                                          {14, 13, 15}, {16, 15, 17}, {18, 17, 19}, {20, 19, 13}};
+    for (const auto& p : kPairs)
+      for (int r = 0; r < 6; ++r)
+        EPSOI[r + 6 * (p[0] - 1)] = 0.5 * (EPSOI[r + 6 * (p[1] - 1)] + EPSOI[r + 6 * (p[2] - 1)]);
+  }
+  for (Int k = 0; k < NSTRZE; ++k)
+    for (Int j = 0; j < NSTRET; ++j)
+      for (Int i = 0; i < NSTRXI; ++i) {
+        const Int p = i + NSTRXI * (j + NSTRET * k);
+        Real dn[3][kNodes], jac[9], jaci[9], detj = 0.0;
+        DSHX30(dn[0], dn[1], dn[2], ax[i], ay[j], az[k]);
+        XYZ20(XGP[p], YGP[p], ZGP[p], XG, YG, ZG, ax[i], ay[j], az[k], IEL, IW, IPSW);
+        JACI31(jac, jaci, detj, dn[0], dn[1], dn[2], XG, YG, ZG, IEL, kNodes, IW, IPSW, IERR);
+        if (IERR < 0) {
+          zorvu::traceLine(IW, "*** ERROR RETURN FROM IHEX32 ***");
+          if (IPSW >= 2) {
+            exitTrace();
+          } else {
+            zorvu::traceInt(IW, "LEAVING IHEX32 FOR ELEMENT NO:", IEL);
+          }
+          return;
+        }
+        // Strains in the order xx, yy, zz, xy, xz, yz, then D' times them.
+        Real eps[6] = {};
+        for (int n = 0; n < kNodes; ++n) {
+          const Real x = jaci[0] * dn[0][n] + jaci[3] * dn[1][n] + jaci[6] * dn[2][n];
+          const Real y = jaci[1] * dn[0][n] + jaci[4] * dn[1][n] + jaci[7] * dn[2][n];
+          const Real z = jaci[2] * dn[0][n] + jaci[5] * dn[1][n] + jaci[8] * dn[2][n];
+          const Real u = V[3 * n], v = V[3 * n + 1], ww = V[3 * n + 2];
+          eps[0] += x * u;
+          eps[1] += y * v;
+          eps[2] += z * ww;
+          eps[3] += y * u + x * v;
+          eps[4] += z * u + x * ww;
+          eps[5] += z * v + y * ww;
+        }
+        Real N[kNodes], s0[6] = {}, e0[6] = {};
+        SHHX30(N, ax[i], ay[j], az[k]);
+        if (IPO >= 2)
+          for (int n = 0; n < kNodes; ++n)
+            for (int r = 0; r < 6; ++r) s0[r] += N[n] * SIGOI[r + 6 * n];
+        if (IPO == 1 || IPO == 2)
+          for (int n = 0; n < kNodes; ++n)
+            for (int r = 0; r < 6; ++r) e0[r] += N[n] * EPSOI[r + 6 * n];
+        for (int r = 0; r < 6; ++r) {
+          Real s = 0.0;
+          for (int q = 0; q < 6; ++q) s += dp[r + 6 * q] * (eps[q] - e0[q]);
+          SIG[r + 6 * p] = s + (IPO >= 1 ? s0[r] : 0.0);
+        }
+      }
+  if (IPSW >= 2) exitTrace();
 }
 
 }  // namespace pelmox
