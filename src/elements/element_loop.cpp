@@ -22,6 +22,7 @@
 #include "elements/freedom_blocks.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
+#include "elements/solid_elements.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/element_load_records.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -54,7 +55,10 @@ std::string statusLabel(Int i, Int v) {
 
 // Whether ELTYP has an element routine in this loop; every other type (also those whose
 // routines are not built yet) is skipped with the not-implemented warning.
-bool dispatched(Int eltyp) { return eltyp == 10 || eltyp == 15 || eltyp == 22 || eltyp == 23; }
+bool dispatched(Int eltyp) {
+  return eltyp == 10 || eltyp == 15 || eltyp == 20 || eltyp == 21 || eltyp == 22 || eltyp == 23 ||
+         (eltyp >= 30 && eltyp <= 33) || (eltyp >= 36 && eltyp <= 38);
+}
 
 }  // namespace
 
@@ -318,6 +322,14 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (type == 22) ESSE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 23) EBTS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 15) EBES80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, iadec.data(), flag);
+    if (type == 20) EVHI80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 21) EVLH80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 30) EVPI80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 31) EVTI80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 32) EVTP80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 33) EVTE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type >= 36 && type <= 38)
+      EVTR80(type, IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (flag < 0) return fail(-2);
   }
 

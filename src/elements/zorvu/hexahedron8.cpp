@@ -1,0 +1,476 @@
+// The 8-node hexahedron with incompatible modes (see the header). The mode derivatives are
+// always taken with the inverse Jacobian at the element centre and integrated with the centre
+// determinant, so that a constant strain state excites no mode amplitude (the patch test
+// passes on distorted elements).
+#include "elements/zorvu/hexahedron8.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/numeric_constants.hpp"
+#include "elements/zorvu/element_trace.hpp"
+#include "matrix/incore_lu.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Real kXi[8] = {1, -1, -1, 1, 1, -1, -1, 1};
+constexpr Real kEta[8] = {1, 1, -1, -1, 1, 1, -1, -1};
+constexpr Real kZeta[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
+
+// Shape functions and their natural derivatives at a point.
+void shape(Real xi, Real eta, Real zeta, Real* N, Real (*dn)[8]) {
+  for (int k = 0; k < 8; ++k) {
+    const Real a = 1.0 + xi * kXi[k], b = 1.0 + eta * kEta[k], c = 1.0 + zeta * kZeta[k];
+    if (N) N[k] = 0.125 * a * b * c;
+    if (dn) {
+      dn[0][k] = 0.125 * kXi[k] * b * c;
+      dn[1][k] = 0.125 * kEta[k] * a * c;
+      dn[2][k] = 0.125 * kZeta[k] * a * b;
+    }
+  }
+}
+
+// Cartesian derivatives d/dx_j = sum_i AJI(j,i) d/d(natural i) of the eight functions.
+void cartesian(const Real* aji, const Real (*dn)[8], Real (*dx)[8]) {
+  for (int k = 0; k < 8; ++k)
+    for (int j = 0; j < 3; ++j)
+      dx[j][k] = aji[j] * dn[0][k] + aji[j + 3] * dn[1][k] + aji[j + 6] * dn[2][k];
+}
+
+// Mode derivatives dP_m/dx_j at (xi, eta, zeta) with the centre inverse AJI0.
+void modeDerivatives(const Real* aji0, Real xi, Real eta, Real zeta, Real (*dp)[3]) {
+  const Real f[3] = {-2.0 * xi, -2.0 * eta, -2.0 * zeta};
+  for (int m = 0; m < 3; ++m)
+    for (int j = 0; j < 3; ++j) dp[j][m] = f[m] * aji0[j + 3 * m];
+}
+
+// B column (6 strains, order xx, yy, zz, xy, yz, zx) of direction d with derivatives (x, y, z).
+std::array<Real, 6> bColumn(Real x, Real y, Real z, int d) {
+  if (d == 0) return {x, 0, 0, y, 0, z};
+  if (d == 1) return {0, y, 0, x, z, 0};
+  return {0, 0, z, 0, y, x};
+}
+
+// D' : rows and columns 5 and 6 of D exchanged (order xx, yy, zz, xy, xz, yz).
+void swappedElasticity(const Real* D, Real* Dp) {
+  static constexpr int kSwap[6] = {0, 1, 2, 3, 5, 4};
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r) Dp[r + 6 * c] = D[kSwap[r] + 6 * kSwap[c]];
+}
+
+// Gauss rule of n points from GAUS30 (positive abscissa first); false for n other than 2, 3.
+bool gaussRule(Int n, Real* x, Real* w) {
+  if (n != 2 && n != 3) return false;
+  GAUS30(std::span<Real>(x, 3), std::span<Real>(w, 3), n);
+  return true;
+}
+
+void valueLine(Int unit, std::string_view label, Int v) { zorvu::traceInt(unit, label, v); }
+
+}  // namespace
+
+void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Real ET, Real ZE,
+            Real& DET, Int IOPT) {
+  if (IOPT > 0)
+    for (int k = 0; k < 9; ++k) AJI[k] = 0.0;
+  const Real* C[3] = {X, Y, Z};
+  const Real e = numcon.eighth();
+  // Node-pair differences per natural direction, with their weights.
+  const int pxi[4][2] = {{0, 1}, {3, 2}, {4, 5}, {7, 6}};
+  const Real wxi[4] = {(1 + ET) * (1 - ZE), (1 - ET) * (1 - ZE), (1 + ET) * (1 + ZE),
+                       (1 - ET) * (1 + ZE)};
+  const int pet[4][2] = {{0, 3}, {1, 2}, {4, 7}, {5, 6}};
+  const Real wet[4] = {(1 + XI) * (1 - ZE), (1 - XI) * (1 - ZE), (1 + XI) * (1 + ZE),
+                       (1 - XI) * (1 + ZE)};
+  const int pze[4][2] = {{4, 0}, {5, 1}, {6, 2}, {7, 3}};
+  const Real wze[4] = {(1 + XI) * (1 + ET), (1 - XI) * (1 + ET), (1 - XI) * (1 - ET),
+                       (1 + XI) * (1 - ET)};
+  Real J[3][3];
+  for (int j = 0; j < 3; ++j) {
+    Real s[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+      s[0] += wxi[k] * (C[j][pxi[k][0]] - C[j][pxi[k][1]]);
+      s[1] += wet[k] * (C[j][pet[k][0]] - C[j][pet[k][1]]);
+      s[2] += wze[k] * (C[j][pze[k][0]] - C[j][pze[k][1]]);
+    }
+    for (int i = 0; i < 3; ++i) J[i][j] = s[i] * e;
+  }
+  const Real c11 = J[1][1] * J[2][2] - J[1][2] * J[2][1];
+  const Real c12 = J[1][2] * J[2][0] - J[1][0] * J[2][2];
+  const Real c13 = J[1][0] * J[2][1] - J[1][1] * J[2][0];
+  DET = J[0][0] * c11 + J[0][1] * c12 + J[0][2] * c13;
+  if (DET <= 0.0 || IOPT <= 0) return;
+  // AJI(r, c) = adj(J)(r, c) / det, column-major.
+  auto set = [&](int r, int c, Real v) { AJI[r + 3 * c] = v / DET; };
+  set(0, 0, c11);
+  set(1, 0, c12);
+  set(2, 0, c13);
+  set(0, 1, J[2][1] * J[0][2] - J[2][2] * J[0][1]);
+  set(1, 1, J[2][2] * J[0][0] - J[0][2] * J[2][0]);
+  set(2, 1, J[2][0] * J[0][1] - J[2][1] * J[0][0]);
+  set(0, 2, J[0][1] * J[1][2] - J[0][2] * J[1][1]);
+  set(1, 2, J[0][2] * J[1][0] - J[1][2] * J[0][0]);
+  set(2, 2, J[0][0] * J[1][1] - J[0][1] * J[1][0]);
+}
+
+void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+            const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB, Int IDE, Int IW, Int IPSW,
+            Int& IERR) {
+  Real dp[36];
+  swappedElasticity(D, dp);
+  auto inputBlock = [&] {
+    zorvu::traceLine(IW, "     WITH INPUT PARAMETERS:");
+    zorvu::traceLine(IW, "     ELASTICITY MATRIX ");
+    PRM630(dp, 6, 6, IW);
+    zorvu::traceReals(IW, "     X-COORD  : ", {XG, 8});
+    zorvu::traceReals(IW, "     Y-COORD  : ", {YG, 8});
+    zorvu::traceReals(IW, "     Z-COORD  : ", {ZG, 8});
+    valueLine(IW, "     NIP      : ", NIP);
+    valueLine(IW, "     IOP      : ", IOP);
+    valueLine(IW, "     IDE      : ", IDE);
+    valueLine(IW, "     IW       : ", IW);
+    valueLine(IW, "     IPSW     : ", IPSW);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IW, std::string(100, '-'));
+    zorvu::traceLine(IW, " ENTERING SUBROUTINE LHEX31");
+    inputBlock();
+  }
+  auto errorExit = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IW, " *** ERROR RETURN FROM LHEX31");
+    valueLine(IW, "     ERROR FLAG = ", IERR);
+    inputBlock();
+    zorvu::traceLine(IW, " LEAVING SUBROUTINE LHEX31");
+  };
+  if (NIP != 2 && NIP != 3) return errorExit(-1);
+  IERR = 0;
+  // No test at the corner nodes: a strongly distorted but valid brick (the seven-element patch
+  // of the constant-strain test has one) may have a negative determinant at a corner; every
+  // integration point and the centre must have a positive one.
+  Real aji[9], det = 0.0;
+  Real gx[3], gw[3];
+  gaussRule(NIP, gx, gw);
+  const bool modes = IOP >= 1;
+  Real aji0[9] = {}, det0 = 0.0;
+  const int n = modes ? 33 : 24;
+  if (modes) {
+    JALH30(aji0, XG, YG, ZG, 0.0, 0.0, 0.0, det0, 1);
+    if (!(det0 > 0.0)) return errorExit(-2);
+  }
+  for (int c = 0; c < n; ++c)
+    for (int r = 0; r < n; ++r) EKK[r + 33 * c] = 0.0;
+  for (Int c = 0; c < NIP; ++c)
+    for (Int b = 0; b < NIP; ++b)
+      for (Int a = 0; a < NIP; ++a) {
+        const Real w = gw[a] * gw[b] * gw[c];
+        Real dn[3][8], dx[3][8], dm[3][3];
+        shape(gx[a], gx[b], gx[c], nullptr, dn);
+        JALH30(aji, XG, YG, ZG, gx[a], gx[b], gx[c], det, 1);
+        if (!(det > 0.0)) return errorExit(-2);
+        cartesian(aji, dn, dx);
+        if (modes) modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+        // Unscaled B columns and DB = D B times DETJ (nodes) or DETJ0 (modes).
+        Real B[6][33];
+        for (int f = 0; f < n; ++f) {
+          const int d = f % 3, block = f / 3;
+          const auto col = block < 8 ? bColumn(dx[0][block], dx[1][block], dx[2][block], d)
+                                     : bColumn(dm[0][block - 8], dm[1][block - 8],
+                                               dm[2][block - 8], d);
+          const Real scale = block < 8 ? det : det0;
+          for (int r = 0; r < 6; ++r) {
+            B[r][f] = col[r];
+            Real s = 0.0;
+            for (int q = 0; q < 6; ++q) s += D[r + 6 * q] * col[q];
+            DB[r + 6 * f] = s * scale;
+          }
+        }
+        for (int row = 0; row < n; ++row)
+          for (int col = (row / 3) * 3; col < n; ++col) {
+            Real s = 0.0;
+            for (int r = 0; r < 6; ++r) s += B[r][row] * DB[r + 6 * col];
+            EKK[row + 33 * col] += w * s;
+          }
+      }
+  for (int c = 0; c < n; ++c)
+    for (int r = c + 1; r < n; ++r) EKK[r + 33 * c] = EKK[c + 33 * r];
+  if (!modes) {
+    for (int c = 0; c < 24; ++c)
+      for (int r = 0; r < 24; ++r) EK[r + 24 * c] = EKK[r + 33 * c];
+  } else {
+    for (int c = 0; c < 9; ++c)
+      for (int r = 0; r < 9; ++r) A2[r + 9 * c] = EKK[(24 + r) + 33 * (24 + c)];
+    Int flag = 0;
+    SINV12(A2, 9, numcon.word(33), flag);
+    if (flag < 0) return errorExit(-3);
+    for (int c = 0; c < 9; ++c)
+      for (int r = 0; r < 24; ++r) {
+        Real s = 0.0;
+        for (int k = 0; k < 9; ++k) s += EKK[r + 33 * (24 + k)] * A2[k + 9 * c];
+        A1[r + 24 * c] = s;
+      }
+    for (int c = 0; c < 24; ++c)
+      for (int r = 0; r <= c; ++r) {
+        Real s = 0.0;
+        for (int k = 0; k < 9; ++k) s += A1[r + 24 * k] * EKK[(24 + k) + 33 * c];
+        EK[r + 24 * c] = EK[c + 24 * r] = EKK[r + 33 * c] - s;
+      }
+  }
+  if (IPSW >= 2) zorvu::traceLine(IW, " LEAVING SUBROUTINE LHEX31");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IW, "     WITH OUTPUT PARAMETERS:");
+    valueLine(IW, "     IERR   = ", IERR);
+    zorvu::traceLine(IW, "     ELEMENT STIFFNESS MATRIX : ");
+    PRM630(EK, 24, 24, IW);
+  }
+  if (IPSW >= 4 && modes) {
+    zorvu::traceLine(IW, "     A1 AND A2 MATRIX: ");
+    PRM630(A1, 24, 9, IW);
+    PRM630(A2, 9, 9, IW);
+  }
+}
+
+void LHEX35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, Int INT,
+            Int LUMP, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  auto inputBlock = [&] {
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    zorvu::traceReals(IWR, "     X-COORD= ", {XG, 8});
+    zorvu::traceReals(IWR, "     Y-COORD= ", {YG, 8});
+    zorvu::traceReals(IWR, "     Z-COORD= ", {ZG, 8});
+    const Real r[] = {RHO};
+    zorvu::traceReals(IWR, "     RHO    = ", r);
+    valueLine(IWR, "     INT    = ", INT);
+    valueLine(IWR, "     LUMP   = ", LUMP);
+    valueLine(IWR, "     ID     = ", ID);
+    valueLine(IWR, "     IWR    = ", IWR);
+    valueLine(IWR, "     IPSW   = ", IPSW);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, std::string(100, '-'));
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE LHEX35");
+    inputBlock();
+  }
+  auto outputBlock = [&] {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     MASS MATRIX : ");
+    PRM630(EM, 24, 24, IWR);
+    valueLine(IWR, "     IERR   = ", IERR);
+  };
+  IERR = 0;
+  for (int k = 0; k < 576; ++k) EM[k] = 0.0;
+  if (LUMP < 2) {
+    Real gx[3], gw[3];
+    if (!gaussRule(INT, gx, gw)) {
+      IERR = -1;
+      zorvu::traceLine(IWR, " *** ERROR RETURN FROM LHEX35");
+      valueLine(IWR, "     ERROR FLAG = ", IERR);
+      inputBlock();
+      zorvu::traceLine(IWR, " LEAVING SUBROUTINE LHEX35");
+      return outputBlock();
+    }
+    Real m[8][8] = {};
+    for (Int a = 0; a < INT; ++a)
+      for (Int b = 0; b < INT; ++b)
+        for (Int c = 0; c < INT; ++c) {
+          Real N[8], aji[9], det = 0.0;
+          shape(gx[a], gx[b], gx[c], N, nullptr);
+          JALH30(aji, XG, YG, ZG, gx[a], gx[b], gx[c], det, 0);
+          const Real f = RHO * gw[a] * gw[b] * gw[c] * det;
+          for (int k = 0; k < 8; ++k)
+            for (int l = k; l < 8; ++l) m[k][l] += N[k] * N[l] * f;
+        }
+    for (int k = 0; k < 8; ++k)
+      for (int l = 0; l < 8; ++l) {
+        const Real v = l >= k ? m[k][l] : m[l][k];
+        for (int d = 0; d < 3; ++d) EM[(3 * k + d) + 24 * (3 * l + d)] = v;
+      }
+    if (LUMP == 1) {
+      for (int i = 0; i < 24; ++i) {
+        Real s = 0.0;
+        for (int j = 0; j < 24; ++j) {
+          s += EM[i + 24 * j];
+          EM[i + 24 * j] = 0.0;
+        }
+        EM[i + 24 * i] = s;
+      }
+    }
+  } else {
+    Real aji[9], det0 = 0.0;
+    JALH30(aji, XG, YG, ZG, 0.0, 0.0, 0.0, det0, 0);
+    const Real share = RHO * 8.0 * det0 / 8.0;
+    for (int i = 0; i < 24; ++i) EM[i + 24 * i] = share;
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE LHEX35");
+  if (IPSW >= 3) outputBlock();
+}
+
+void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real* A2,
+            const Real* D, const Real* X, const Real* Y, const Real* Z, const Real* U, Int IPSO,
+            const Real* EPS0, const Real* SIG0, Int IOP, Int INT, Int ID, Int IWR, Int IPSW,
+            Int& IERR) {
+  IERR = 0;
+  Real dp[36];
+  swappedElasticity(D, dp);
+  auto integers = [&] {
+    valueLine(IWR, "IPSO   =", IPSO);
+    valueLine(IWR, "IOP    =", IOP);
+    valueLine(IWR, "INT    =", INT);
+    valueLine(IWR, "ID     =", ID);
+    valueLine(IWR, "IWR    =", IWR);
+    valueLine(IWR, "IPSW   =", IPSW);
+  };
+  auto coordinates = [&] {
+    zorvu::traceReals(IWR, "X-COORD", {X, 8});
+    zorvu::traceReals(IWR, "Y-COORD", {Y, 8});
+    zorvu::traceReals(IWR, "Z-COORD", {Z, 8});
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, "ENTERING SUBROUTINE LHEX32");
+    zorvu::traceLine(IWR, "WITH INPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "ELASTICITY MATRIX :");
+    PRM630(D, 6, 6, IWR);
+    PRM630(dp, 6, 6, IWR);
+    zorvu::traceLine(IWR, "DISPLACEMENTS :");
+    PRM630(U, 1, 24, IWR);
+    if (IPSO == 1 || IPSO == 2) {
+      zorvu::traceLine(IWR, "INITIAL STRAIN :");
+      PRM630(EPS0, 1, 48, IWR);
+    }
+    if (IPSO >= 2) {
+      zorvu::traceLine(IWR, "INITIAL STRESS :");
+      PRM630(SIG0, 1, 48, IWR);
+    }
+    coordinates();
+    integers();
+    if (IPSW >= 4 && IOP > 0) {
+      zorvu::traceLine(IWR, "A1-MATRIX :");
+      PRM630(A1, 24, 9, IWR);
+      zorvu::traceLine(IWR, "A2-MATRIX :");
+      PRM630(A2, 9, 9, IWR);
+    }
+  }
+  auto errorExit = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, "*** ERROR FROM LHEX32");
+    valueLine(IWR, "ERROR FLAG =", IERR);
+    zorvu::traceLine(IWR, "WITH INPUT PARAMETERS:");
+    PRM630(dp, 6, 6, IWR);
+    PRM630(U, 1, 24, IWR);
+    PRM630(EPS0, 1, 48, IWR);
+    PRM630(SIG0, 1, 48, IWR);
+    coordinates();
+    integers();
+    if (IOP > 0) {
+      PRM630(A1, 24, 9, IWR);
+      PRM630(A2, 9, 9, IWR);
+    }
+    zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX32");
+  };
+  Real gx[3], gw[3];
+  if (!gaussRule(INT, gx, gw)) return errorExit(-1);
+  const Int npts = INT * INT * INT;
+  for (Int p = 0; p < npts; ++p) {
+    XS[p] = YS[p] = ZS[p] = 0.0;
+    for (int r = 0; r < 6; ++r) SIG[r + 6 * p] = 0.0;
+  }
+  // Element strain order xx, yy, zz, xy, xz, yz: the B columns of a direction in that order.
+  auto strainColumn = [](Real x, Real y, Real z, int d) -> std::array<Real, 6> {
+    if (d == 0) return {x, 0, 0, y, z, 0};
+    if (d == 1) return {0, y, 0, x, 0, z};
+    return {0, 0, z, 0, x, y};
+  };
+  Real aji0[9] = {}, det0 = 0.0, alpha[9] = {};
+  const bool modes = IOP > 0;
+  if (modes) {
+    JALH30(aji0, X, Y, Z, 0.0, 0.0, 0.0, det0, 1);
+    if (!(det0 > 0.0)) return errorExit(-2);
+    for (int k = 0; k < 9; ++k) {
+      Real s = 0.0;
+      for (int i = 0; i < 24; ++i) s += A1[i + 24 * k] * U[i];
+      alpha[k] = -s;
+    }
+    if (IPSO == 1 || IPSO == 2) {
+      Real R[9] = {};
+      for (Int a = 0; a < INT; ++a)
+        for (Int b = 0; b < INT; ++b)
+          for (Int c = 0; c < INT; ++c) {
+            Real N[8], dm[3][3], e0[6] = {};
+            shape(gx[a], gx[b], gx[c], N, nullptr);
+            for (int k = 0; k < 8; ++k)
+              for (int r = 0; r < 6; ++r) e0[r] += N[k] * EPS0[r + 6 * k];
+            const Real f = det0 * gw[a] * gw[b] * gw[c];
+            Real s[6];
+            for (int r = 0; r < 6; ++r) {
+              s[r] = 0.0;
+              for (int q = 0; q < 6; ++q) s[r] += dp[r + 6 * q] * e0[q];
+              s[r] *= f;
+            }
+            modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+            for (int m = 0; m < 3; ++m)
+              for (int d = 0; d < 3; ++d) {
+                const auto g = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
+                for (int r = 0; r < 6; ++r) R[3 * m + d] += g[r] * s[r];
+              }
+          }
+      for (int k = 0; k < 9; ++k)
+        for (int j = 0; j < 9; ++j) alpha[k] += A2[j + 9 * k] * R[j];
+    }
+  }
+  for (Int k = 0; k < INT; ++k)
+    for (Int j = 0; j < INT; ++j)
+      for (Int i = 0; i < INT; ++i) {
+        const Int p = i + INT * j + INT * INT * k;
+        const Real xi = gx[i], eta = gx[j], zeta = gx[INT - 1 - k];
+        Real aji[9], det = 0.0, N[8], dn[3][8], dx[3][8];
+        JALH30(aji, X, Y, Z, xi, eta, zeta, det, 1);
+        if (!(det > 0.0)) return errorExit(-2);
+        shape(xi, eta, zeta, N, dn);
+        cartesian(aji, dn, dx);
+        Real eps[6] = {}, e0[6] = {}, s0[6] = {};
+        for (int n = 0; n < 8; ++n) {
+          XS[p] += N[n] * X[n];
+          YS[p] += N[n] * Y[n];
+          ZS[p] += N[n] * Z[n];
+          if (IPSO >= 1)
+            for (int r = 0; r < 6; ++r) {
+              e0[r] += N[n] * EPS0[r + 6 * n];
+              s0[r] += N[n] * SIG0[r + 6 * n];
+            }
+          for (int d = 0; d < 3; ++d) {
+            const auto b = strainColumn(dx[0][n], dx[1][n], dx[2][n], d);
+            for (int r = 0; r < 6; ++r) eps[r] += b[r] * U[3 * n + d];
+          }
+        }
+        if (modes) {
+          Real dm[3][3];
+          modeDerivatives(aji0, xi, eta, zeta, dm);
+          for (int m = 0; m < 3; ++m)
+            for (int d = 0; d < 3; ++d) {
+              const auto g = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
+              for (int r = 0; r < 6; ++r) eps[r] += g[r] * alpha[3 * m + d];
+            }
+        }
+        for (int r = 0; r < 6; ++r) eps[r] -= e0[r];
+        for (int r = 0; r < 6; ++r) {
+          Real s = 0.0;
+          for (int q = 0; q < 6; ++q) s += dp[r + 6 * q] * eps[q];
+          SIG[r + 6 * p] += s + s0[r];
+        }
+      }
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "WITH OUTPUT PARAMETERS:");
+    valueLine(IWR, "IERR   =", IERR);
+    zorvu::traceLine(IWR, "COORDINATES TO THE STRESS POINTS :");
+    PRM630(XS, 1, npts, IWR);
+    PRM630(YS, 1, npts, IWR);
+    PRM630(ZS, 1, npts, IWR);
+    zorvu::traceLine(IWR, "STRESSES :");
+    PRM630(SIG, 6, npts, IWR);
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX32");
+}
+
+}  // namespace pelmox

@@ -1,0 +1,198 @@
+// Whole runs of solid models: a 20-node brick in tension, the seven-element patch of 8-node
+// bricks under a uniform stress (exact linear field at the inner nodes), the straight
+// cantilever of six 20-node bricks against beam theory with shear, and bad elements that end
+// the run with the element named. The displacements are read from the print file.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+struct NodeResult {
+  std::array<double, 3> x{};
+  std::map<int, std::array<double, 3>> cases;  // load case -> DX, DY, DZ
+  std::map<int, std::string> lines;            // load case -> the printed line
+};
+
+struct SolidRun {
+  RunFolder folder;
+  RunResult result;
+  std::vector<std::string> lis, mnt;
+  std::map<int, NodeResult> nodes;
+};
+
+// The displacement print: a node line (number, X, Y, Z) followed by its LOADCASE lines.
+void readDisplacements(SolidRun& r) {
+  int current = 0;
+  for (const std::string& l : r.lis) {
+    std::istringstream in(l);
+    std::string first;
+    if (!(in >> first)) continue;
+    if (first == "LOADCASE" && current > 0) {
+      int lc = 0;
+      std::array<double, 3> d{};
+      if (in >> lc >> d[0] >> d[1] >> d[2]) {
+        r.nodes[current].cases[lc] = d;
+        r.nodes[current].lines[lc] = l;
+      }
+      continue;
+    }
+    current = 0;
+    if (first.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::array<double, 3> x{};
+    std::string rest;
+    if (in >> x[0] >> x[1] >> x[2] && !(in >> rest) && l.find('E') != std::string::npos) {
+      current = std::stoi(first);
+      r.nodes[current].x = x;
+    }
+  }
+}
+
+void run(SolidRun& r, const std::string& model, const std::string& edit = {},
+         const std::string& replacement = {}) {
+  r.folder.copyModel("solids/" + model);
+  if (!edit.empty()) {
+    std::string t = r.folder.text("T1.FEM");
+    const std::size_t at = t.find(edit);
+    ASSERT_NE(at, std::string::npos) << edit;
+    t.replace(at, edit.size(), replacement);
+    r.folder.write("T1.FEM", t);
+  }
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  readDisplacements(r);
+}
+
+// The analysis ran: completed, or ended only because the stress recovery of the solid is not
+// there yet (reported as an error, never as success).
+void expectSolved(const SolidRun& r, int eltyp) {
+  if (r.result.status == 0) return;
+  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE =     1 IS NOT IMPLEMENTED"))
+      << "a failure other than the missing stress recovery";
+  EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM EV"));
+}
+
+TEST(SolidDriver, TwentyNodeBrickInTensionHasTheUniformStrain) {
+  // sigma_z = 1000, E 1e6, nu 0.25 on the unit cube with rollers: w = z e-3, u = -x 2.5e-4.
+  SolidRun r;
+  run(r, "ihex_cube");
+  expectSolved(r, 20);
+  ASSERT_EQ(r.nodes.size(), 20u);
+  for (const auto& [n, node] : r.nodes) {
+    ASSERT_EQ(node.cases.count(1), 1u) << n;
+    const auto& d = node.cases.at(1);
+    EXPECT_NEAR(d[2], 1.0e-3 * node.x[2], 1e-10) << n;
+    EXPECT_NEAR(d[0], -2.5e-4 * node.x[0], 1e-10) << n;
+    EXPECT_NEAR(d[1], -2.5e-4 * node.x[1], 1e-10) << n;
+    if (node.x[2] == 1.0) {
+      EXPECT_NE(node.lines.at(1).find("1.00000E-03"), std::string::npos) << node.lines.at(1);
+    }
+    if (node.x[0] == 1.0) {
+      EXPECT_NE(node.lines.at(1).find("-2.50000E-04"), std::string::npos) << node.lines.at(1);
+    }
+  }
+}
+
+TEST(SolidDriver, SevenBrickPatchReproducesTheLinearField) {
+  // Corner forces of sigma = 2000, tau = 400: exact u = 1e-3 (x + y + z), v = 1e-3 (y + z),
+  // w = 1e-3 z at every node, inner ones included (needs the centre Jacobian of the modes).
+  SolidRun r;
+  run(r, "lhex_patch");
+  expectSolved(r, 21);
+  ASSERT_EQ(r.nodes.size(), 16u);
+  for (const auto& [n, node] : r.nodes) {
+    const auto& x = node.x;
+    const auto& d = node.cases.at(1);
+    EXPECT_NEAR(d[0], 1e-3 * (x[0] + x[1] + x[2]), 5e-9) << n;
+    EXPECT_NEAR(d[1], 1e-3 * (x[1] + x[2]), 5e-9) << n;
+    EXPECT_NEAR(d[2], 1e-3 * x[2], 5e-9) << n;
+  }
+  struct Case {
+    int node;
+    const char* line;
+  } cases[] = {{9, "7.83000E-04  5.34000E-04  1.92000E-04"}, {8, "3.00000E-03  2.00000E-03  1.00000E-03"}};
+  for (const auto& c : cases) EXPECT_NE(r.nodes[c.node].lines[1].find(c.line), std::string::npos) << r.nodes[c.node].lines[1];
+}
+
+TEST(SolidDriver, StraightCantileverAgainstBeamTheory) {
+  // L 6, depth 0.2, thickness 0.1, E 1e7, nu 0.3, unit tip shear: 0.1081 in plane (case 1,
+  // along the depth) and 0.4321 out of plane (case 2), bending plus shear. Six 20-node bricks
+  // with the default selective rule come within 2.5 % and 3 % (stiffer than the beam).
+  SolidRun r;
+  run(r, "ihex_cantilever");
+  expectSolved(r, 20);
+  int tip = 0;
+  for (const auto& [n, node] : r.nodes)
+    if (node.x[0] == 6.0 && node.x[1] == 0.1 && node.x[2] == 0.05) tip = n;
+  ASSERT_GT(tip, 0);
+  const double inPlane = r.nodes[tip].cases[1][1], outOfPlane = r.nodes[tip].cases[2][2];
+  EXPECT_NEAR(inPlane / 0.1081, 0.975, 0.01) << inPlane;
+  EXPECT_NEAR(outOfPlane / 0.4321, 0.970, 0.01) << outOfPlane;
+  EXPECT_LT(inPlane, 0.1081);
+  EXPECT_LT(outOfPlane, 0.4321);
+}
+
+TEST(SolidDriver, BadElementsEndTheRunNamingTheElement) {
+  const std::string ref =
+      "GELREF1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00";
+  const std::string withInt =
+      "GELREF1   1.00000000E+00  1.00000000E+00  0.00000000E+00  7.00000000E+00";
+  struct Case {
+    const char* name;
+    const char* model;
+    std::string edit, replacement;
+    std::vector<std::string> lis, mnt;
+  } cases[] = {
+      {"inverted 8-node brick", "lhex_patch",
+       "GELMNT1   1.00000000E+00  1.00000000E+00  2.10000000E+01  0.00000000E+00\n"
+       "          1.50000000E+01  1.10000000E+01  9.00000000E+00  1.30000000E+01\n"
+       "          1.60000000E+01  1.20000000E+01  1.00000000E+01  1.40000000E+01",
+       "GELMNT1   1.00000000E+00  1.00000000E+00  2.10000000E+01  0.00000000E+00\n"
+       "          1.60000000E+01  1.20000000E+01  1.00000000E+01  1.40000000E+01\n"
+       "          1.50000000E+01  1.10000000E+01  9.00000000E+00  1.30000000E+01",
+       {" *** ERROR *** The run terminated for element number       1",
+        "               Element type =  21 (LHEX, 8-n hexahedron)"},
+       {" *** ERROR RETURN FROM LHEX31", " *** ERROR RETURN FROM EVLH80"}},
+      {"missing integration record", "ihex_cube", ref, withInt,
+       {"      Data for integration points with reference no.       7 was not found",
+        " *** ERROR *** The run terminated for element number       1",
+        "               Element type =  20 (IHEX, 20-n hexahedron)"},
+       {" *** ERROR RETURN FROM EVHI80", "     ERROR FLAG =   -4"}},
+      {"illegal order", "ihex_cube", ref, withInt,
+       {"               Element type =  20 (IHEX, 20-n hexahedron)"},
+       {" *** ERROR RETURN FROM IHEX31 ***", "     ERROR FLAG =   -3"}},
+  };
+  for (auto& c : cases) {
+    SolidRun r;
+    if (std::string(c.name) == "illegal order") {  // a GELINT record 7 asking for 5 points
+      r.folder.copyModel(std::string("solids/") + c.model);
+      std::string t = r.folder.text("T1.FEM");
+      t.replace(t.find(c.edit), c.edit.size(), c.replacement);
+      t.replace(t.find("IEND"), 4,
+                "GELINT    7.00000000E+00  1.00000000E+00  5.00000000E+00  0.00000000E+00\nIEND");
+      r.folder.write("T1.FEM", t);
+      r.result = runPelmox(r.folder, {}, {}, 120);
+      r.lis = r.folder.lines("PELMOX.LIS");
+      r.mnt = r.folder.lines("FOR007");
+    } else {
+      run(r, c.model, c.edit, c.replacement);
+    }
+    EXPECT_EQ(r.result.status, 2) << c.name << r.result.stdErr;
+    for (const auto& l : c.lis) EXPECT_TRUE(anyLineContains(r.lis, l)) << c.name << ": " << l;
+    for (const auto& l : c.mnt) EXPECT_TRUE(anyLineContains(r.mnt, l)) << c.name << ": " << l;
+    EXPECT_FALSE(anyLineContains(r.lis, "LOADCASE    1")) << c.name << ": no displacements";
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
