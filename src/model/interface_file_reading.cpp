@@ -567,7 +567,7 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
       previousName = card.name;
       previousType = dataGroupType(card.name);
       if (previousType == 0)
-        writeMessage(" *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + card.name);
+        writeMessage(" *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + printableText(card.name));
     }
     const Int g = previousType;
     if (g <= 0) continue;

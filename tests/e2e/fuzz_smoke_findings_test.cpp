@@ -83,5 +83,17 @@ TEST(FuzzSmoke, NodeLoadsThatAddUpBeyondTheRealsAreRefused) {
                               "     The values of node      3 in load case     1 add up to a value that is not finite."));
 }
 
+TEST(FuzzSmoke, UnknownCardNamesReachTheMaintenanceFileWithoutControlBytes) {
+  // A card whose name holds control bytes is skipped with a warning that shows them as "?".
+  RunFolder run;
+  run.copyModel("static_cantilever");
+  std::vector<std::string> lines = pelmox::testing::splitLines(run.text("T1.FEM"));
+  lines.insert(lines.end() - 1, std::string("\x01\x7F" "BAD   ") + lines.at(4).substr(8));
+  run.write("T1.FEM", pelmox::testing::joinLines(lines));
+  const RunResult result = runPelmox(run, {}, {}, 60);
+  expectOrderlyEnd(run, result, "card name with control bytes");
+  EXPECT_TRUE(anyLineContains(run.lines("FOR007"), " *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     ??BAD"));
+}
+
 }  // namespace
 }  // namespace pelmox::e2e
