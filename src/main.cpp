@@ -1,15 +1,19 @@
 // Process entry of Pelmox: hands the command line to the program's entry routine and ends the
 // process with the exit status of the run. An orderly stop anywhere in the run arrives here
-// as ProgramStop; every unit is closed before the process ends.
+// as ProgramStop; every unit is closed before the process ends. SIGINT and SIGTERM remove
+// the run's scratch files before they end the process.
 #include <cstdio>
 #include <exception>
 
 #include "platform/program_stop.hpp"
+#include "platform/scratch_files.hpp"
 #include "platform/units.hpp"
 #include "driver/program_entry.hpp"
 
 int main(int argc, char** argv) {
   int status = 0;
+  // An interrupted or terminated run removes its scratch files as a completed one does.
+  pelmox::removeScratchFilesOnSignals();
   try {
     // One process, no previous instance; the instance handle is the process's first one.
     pelmox::ProgramEntry(1, 0, pelmox::commandLineFromArguments(argc, argv), 0);

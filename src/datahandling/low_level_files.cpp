@@ -23,6 +23,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "platform/io_status.hpp"
 #include "platform/large_memory.hpp"
+#include "platform/scratch_files.hpp"
 #include "platform/units.hpp"
 #include "platform/word_file.hpp"
 #include "shell/direct_access_files.hpp"
@@ -140,6 +141,7 @@ struct CioFile {
   bool swap = false;
   bool readOnly = false;       // writes are refused (READ, or a swapped file opened OLD)
   bool deleteOnClose = false;  // a SCRATCH file
+  int scratchSlot = -1;        // its slot in the table a terminating signal empties
   std::string path;
   Int lengthWords = 0;  // the file's length, kept up to date by the writes of this handle
 };
@@ -372,6 +374,7 @@ void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view N
   f.open = true;
   f.readOnly = readOnly;
   f.deleteOnClose = MODE == 5;
+  if (f.deleteOnClose) f.scratchSlot = recordScratchFile(opened);
   f.path = opened;
   f.lengthWords = f.file.sizeWords();
   LENGTH = f.lengthWords;
@@ -435,6 +438,8 @@ void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT) {
     RESULT = -1;
   }
   f->file.close();
+  forgetScratchFile(f->scratchSlot);
+  f->scratchSlot = -1;
   if (f->deleteOnClose) ::unlink(f->path.c_str());
   f->open = false;
   f->path.clear();
@@ -489,6 +494,7 @@ void resetLowLevelFiles() {
   for (CioFile& f : cioFiles) {
     if (!f.open) continue;
     f.file.close();
+    forgetScratchFile(f.scratchSlot);
     if (f.deleteOnClose) ::unlink(f.path.c_str());
   }
   cioFiles.clear();
@@ -882,10 +888,12 @@ Int directTransfer(Int INDU, Int NW, void* BUF, Int IP, Int ICNT, bool calledAsI
 
   if (moved < 0) {
     Int status = moved;
+    const CioFile* f = cioFile(handle);
     reportFailure(messageLine(reading ? "Error status from direct access CIO read:"
                                       : "Error status from direct access CIO write:",
                               {})
-                      + dhsInt(status, 10) + " Errno:" + dhsInt(errnum, 10),
+                      + dhsInt(status, 10) + " Errno:" + dhsInt(errnum, 10) +
+                      (f != nullptr ? " File: " + f->path : std::string()),
                   calledAsIINP ? " *** ERROR ***  Error detected in IOUT00( module IINP00) "
                                : " *** ERROR ***  Error detected in IOUT00 ",
                   true, false, SystemText::Errno, errnum);

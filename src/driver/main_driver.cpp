@@ -22,6 +22,7 @@
 #include "driver/split_task_list.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
+#include "retracking/results_file.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -98,6 +99,8 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
     CHGLIN(1);
     for (const auto& l : lines) WRLINE(std::string_view(l));
   }
+  // A results file whose store the error cut short holds no results: it goes.
+  abandonUnfinishedResultsFile();
   writeUnitLine(kPrintUnit, "");
   writeUnitLine(kPrintUnit, "  *** Since an error is found, the run is terminated.");
   CHGLIN(1);
@@ -219,9 +222,18 @@ void Driver::endBlock() {
   if (serviceFlag != 0) return;
   MACL02(0);
   if (safe.IERR() < 0) serviceFlag = -1;
-  if (serviceFlag != 0) return;
-  interim::SACL04(0);
-  if (safe.IERR() < 0) serviceFlag = -1;
+  if (serviceFlag == 0) {
+    interim::SACL04(0);
+    if (safe.IERR() < 0) serviceFlag = -1;
+  }
+  // Words that did not reach their files (a full disk at the last flush) leave a run whose
+  // files are incomplete: an error, not a completed run. The failed write has named the file
+  // and the system's reason above.
+  if (serviceFlag != 0 && isBlankText(step)) {
+    fail("MACL02", false, {" *** Error occurred when the files were written and closed at the end of the run."},
+         2, {" *** Error occurred when the files were   ***", " *** written and closed.                  ***"});
+    return;
+  }
   if (serviceFlag == 0 && phaseFlag == 0 && !reductionTask) {
     reportWentOnWithout();
     CMSG00(runLog.errorWentOn ? "PELMOX COMPLETED WITH ERRORS" : "PELMOX COMPLETED");

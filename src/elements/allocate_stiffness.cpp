@@ -2,7 +2,9 @@
 // at most 5, the partition table of their callers holding six starts.
 #include "elements/allocate_stiffness.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
+#include "shell/print_module.hpp"
 
 namespace pelmox {
 
@@ -83,6 +86,16 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
   constexpr Int kMostPartitions = 27;
   const Int maxsub = safe.MAXSUB();
   if (N < 1 || maxsub < 1) return fail(-3);
+  // One look at the finished matrix: a value that overflowed or has no value (extreme section
+  // or material data) would otherwise travel into the reduction and the results.
+  if (!std::all_of(A, A + N * N, [](Real v) { return std::isfinite(v); })) {
+    const std::string_view line =
+        " *** ERROR *** An element stiffness matrix holds a value that is not finite (Infinity or NaN).";
+    CHGLIN(1);
+    WRLINE(line);
+    writeMessage(line);
+    return fail(kStiffnessNotFinite);
+  }
   const Int np = (N - 1) / maxsub + 1;
   if (np > kMostPartitions) return fail(-3);
   const PartitionStarts part(N, maxsub);

@@ -9,12 +9,17 @@
 
 namespace pelmox {
 
+// ALLK83's flag for a matrix that holds a value that is not finite.
+inline constexpr Int kStiffnessNotFinite = -4;
+
 // Partition starts 1, 1 + MAXSUB, ... of order N, then N + 1.
 std::vector<Int> elementPartitionStarts(Int N, Int maxsub);
 
 // Writes the symmetric N x N matrix A (column-major) of element type IELT as a type-4
 // supermatrix on IFILE (IWK and WSUB the integer and real work of MRIT82) and stores its MDI
-// pointer as MPCD word 6. IERR 0; -3 more than 27 partitions (nothing written); else MRIT82's.
+// pointer as MPCD word 6. IERR 0; -3 more than 27 partitions (nothing written);
+// kStiffnessNotFinite a value that is not finite (said on the print file and IW, nothing
+// written); else MRIT82's.
 void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int& IERR);
 
 // Writes the symmetric N x N mass EM (column-major) of element type IELT as a type-4

@@ -259,6 +259,7 @@ void ETRU80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
     if (e < 0) return fail(-2);
     if (trace > 4) PRRM30(out, nrow, nrow, " EK ", ISE);
     ALLK83(element, out, nrow, IFILE, iwork, scratch, e);
+    if (e == kStiffnessNotFinite) userLine("     for element" + intField(iex, 8) + " (truss).", false);
     if (e < 0) return fail(-2);
   }
   if (NLCTR >= 2 && LCTR[1] < 0) {
@@ -597,6 +598,7 @@ void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
       PRRM30(work, 18, 18, " EK ", ISE);
     }
     ALLK83(element, work, 18, IFILE, iwork, work + 324, e);
+    if (e == kStiffnessNotFinite) userLine("     for element" + intField(iex, 8) + ".", false);
     if (e < 0) return fail(-7);
   }
   if (NLCTR >= 2 && LCTR[1] < 0) {

@@ -3,6 +3,7 @@
 #include "loads/load_control.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 #include <vector>
@@ -248,7 +249,13 @@ void FHLO80(Int IELT, Int& IERR) {
       if (step == LoadRecordWalk::Step::ReadFailed) return fail(-1);
       if (step != LoadRecordWalk::Step::Record) return badRecord(idtype, "     Its count word is below 1 or it reaches past its group.");
       const bool amd = idtype == kAmdload;
-      const Int g = nearestInt(amd ? data[3] : data[0]);
+      const Real number = amd ? data[3] : data[0];
+      // A load case number sizes the load control array: one beyond what the analysis input's
+      // five-column fields can name is refused before anything is sized by it.
+      if (!(std::fabs(number) <= static_cast<Real>(kHighestLoadCase)))
+        return badRecord(idtype, "     The load case number" + realField("(1PE12.4E3)", number) +
+                                     " is outside 1 to" + intField(kHighestLoadCase, 6) + ".");
+      const Int g = nearestInt(number);
       const Int u = (idtype == kBsell || idtype == kBgrav) ? 0 : nearestInt(amd ? data[4] : data[2]);
       if (g < 1)
         return badRecord(idtype, "     The load case number" + intField(g, 8) + " is below 1.");

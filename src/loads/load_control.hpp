@@ -12,9 +12,14 @@
 
 namespace pelmox {
 
+// The highest load case number a load record may give: the analysis input names load cases in
+// five-column fields.
+inline constexpr Int kHighestLoadCase = 99999;
+
 // Builds the load control array and IHLT of superelement IELT from all its load records. Its
 // lines go to IW whatever IPSW08. IERR 0; -1 data handling; -2 IBSS80 or IBSE80 failed; -3 a
-// load record with a load case below 1, a count below 1 or reaching past its group.
+// load record with a load case outside 1..kHighestLoadCase, a count below 1 or reaching past
+// its group (the record named on the print file).
 void FHLO80(Int IELT, Int& IERR);
 // Writes the imaginary records of the BSELL records of IELT to the scratch file (array 58 word
 // 41) from address 1 and flags their combinations in control-data array IASCRA (flag of load

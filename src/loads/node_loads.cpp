@@ -4,6 +4,7 @@
 #include "loads/node_loads.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,13 @@ class BlockBuffer {
  public:
   BlockBuffer(const MdiCopy& mdi, Int file) : mdi_(mdi), file_(file) {}
 
-  // Adds VALUE to element (ROW, COL) of the matrix (1-based); false on a data-handling failure.
-  bool add(Int row, Int col, Real value) {
+  // Adds VALUE to element (ROW, COL) of the matrix (1-based), whose new value SUM becomes;
+  // false on a data-handling failure.
+  bool add(Int row, Int col, Real value, Real& sum) {
     const Int m = partitionOf(row, true), l = partitionOf(col, false);
     if (!hold(m, l)) return false;
     const Int r = row - mdi_.rowStart(m), c = col - mdi_.colStart(l);
-    data_[static_cast<std::size_t>(r + mdi_.rows(m) * c)] += value;
+    sum = data_[static_cast<std::size_t>(r + mdi_.rows(m) * c)] += value;
     return true;
   }
   // Writes the buffered block back.
@@ -178,8 +180,19 @@ void NLOA80(Int IELT, Int IOPT, Int& IERR) {
         }
         for (Int j = 0; j < NDOF; ++j) {
           const Real v = d[static_cast<std::size_t>(6 + part * NDOF + j)];
-          if (v != 0.0 && !buffer.add(first + j, column, v)) {
+          Real sum = 0.0;
+          if (v != 0.0 && !buffer.add(first + j, column, v, sum)) {
             IERR = -1;
+            break;
+          }
+          // Records of one node and case add up: a sum that overflows is no load.
+          if (!std::isfinite(sum)) {
+            IERR = -2;
+            invalidRecord(IOPT, LLC, COMPLX, NODENO, NDOF);
+            const std::string line = "     The values of node" + intField(NODENO, 7) + " in load case" +
+                                     intField(LLC, 6) + " add up to a value that is not finite.";
+            WRLINE(std::string_view(line));
+            writeMessage(line);
             break;
           }
         }

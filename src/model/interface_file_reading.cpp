@@ -195,6 +195,7 @@ int readCard(const Source& s, Card& card, std::string& line, std::vector<unsigne
           from < n ? std::string_view(data + from, std::min<std::size_t>(16, n - from)) : std::string_view();
       st = readCardNumber(field, card.f[k]);
       if (st != 0) return st;
+      if (!std::isfinite(card.f[k])) return ios::kInputOverflow;
     }
     return 0;
   }
@@ -205,6 +206,8 @@ int readCard(const Source& s, Card& card, std::string& line, std::vector<unsigne
   for (std::size_t k = 0; k < 4; ++k) {
     float v;
     std::memcpy(&v, bytes.data() + 8 + 4 * k, 4);
+    // An infinity or NaN in a 4-byte word is no number of a model: refused as out of range.
+    if (!std::isfinite(v)) return ios::kInputOverflow;
     card.f[k] = static_cast<Real>(v);
   }
   return 0;
@@ -564,7 +567,7 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
       previousName = card.name;
       previousType = dataGroupType(card.name);
       if (previousType == 0)
-        writeMessage(" *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + card.name);
+        writeMessage(" *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + printableText(card.name));
     }
     const Int g = previousType;
     if (g <= 0) continue;

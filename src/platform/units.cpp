@@ -88,15 +88,22 @@ int guarded(F&& f, int fallback) noexcept {
   }
 }
 
-// Writes N bytes at OFFSET, repeating partial writes; 0 or ios::kWriteError.
+// The errno of the last failed write.
+int lastWriteErrno = 0;
+
+// Writes N bytes at OFFSET, repeating partial writes; 0 or ios::kWriteError (its errno kept).
 int pwriteAll(int fd, const char* p, std::size_t n, Int offset) {
   while (n > 0) {
     ssize_t k = ::pwrite(fd, p, n, off_t(offset));
     if (k < 0) {
       if (errno == EINTR) continue;
+      lastWriteErrno = errno;
       return ios::kWriteError;
     }
-    if (k == 0) return ios::kWriteError;
+    if (k == 0) {
+      lastWriteErrno = EIO;
+      return ios::kWriteError;
+    }
     p += k;
     n -= std::size_t(k);
     offset += k;
@@ -120,6 +127,13 @@ Int preadSome(int fd, char* p, std::size_t n, Int offset) {
   return Int(done);
 }
 
+// Whether a test refuses the writes of U's file (as a full disk would).
+bool refusedWrite(const Unit& u) {
+  if (!unitWriteRefusal || !unitWriteRefusal(u.path)) return false;
+  lastWriteErrno = ENOSPC;
+  return true;
+}
+
 void dropBuffer(Unit& u) {
   u.mode = BufferMode::None;
   u.bufLen = 0;
@@ -130,7 +144,7 @@ void dropBuffer(Unit& u) {
 int flushWrite(Unit& u) {
   int st = 0;
   if (u.mode == BufferMode::Write && u.bufLen > 0)
-    st = pwriteAll(u.fd, u.buf.get(), u.bufLen, u.bufStart);
+    st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, u.buf.get(), u.bufLen, u.bufStart);
   if (u.mode == BufferMode::Write) dropBuffer(u);
   return st;
 }
@@ -182,7 +196,7 @@ int writeAt(Unit& u, Int off, const char* src, std::size_t n) {
     if (st != 0) return st;
   }
   if (n >= kBufferBytes) {
-    int st = pwriteAll(u.fd, src, n, off);
+    int st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, src, n, off);
     if (st == 0) u.size = std::max(u.size, off + Int(n));
     return st;
   }
@@ -620,6 +634,8 @@ int positionCheck(int unit, Unit*& u) {
 int openUnit(int unit, const UnitOpen& spec) {
   return guarded([&] { return openUnitImpl(unit, spec); }, ios::kOpenFailure);
 }
+
+int lastUnitWriteError() { return lastWriteErrno; }
 
 int closeUnit(int unit, bool deleteFile) {
   if (!validUnit(unit)) return ios::kInvalidUnit;

@@ -9,6 +9,7 @@
 // direct-access unit give ios::kMixedAccess, operations on a unit not open ios::kNotOpen.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ inline constexpr int kMaxUnit = 99;
 int openUnit(int unit, const UnitOpen& spec);
 // Disconnects UNIT (deleting its file when DELETE_FILE). A unit that is not open is no error.
 int closeUnit(int unit, bool deleteFile = false);
+// The system's error number (errno) of the last write of a unit's file that failed; 0 none.
+int lastUnitWriteError();
+// A test's stand-in for a full disk: empty by default; while it answers true for a file's
+// path, the writes of that file fail with ENOSPC.
+inline std::function<bool(std::string_view path)> unitWriteRefusal;
 // Positions UNIT at its first record.
 int rewindUnit(int unit);
 // Positions UNIT before its previous record.

@@ -165,7 +165,8 @@ void PRID78(Int IELTS, Int IPL, Int* MACD, Int IPMPAI, Int IPRINT, Int ISTORE, I
   TIMR00(clock, cpu, channel, 1);
   timingLine("TIME CONSUMED IN RVOI84 FOR IELT =", IELT, clock, cpu, channel);
   TIMR00(clock, cpu, channel, 0);
-  MDVA74(IARB, IPROUT, IPMRES, p15, NNOD, p20, NIGT, kSelectionArray, IPSELN, flag);
+  MDVA74(IARB, IPROUT, IPMRES, p15, NNOD, p20, NIGT, kSelectionArray, IPSELN, flag, p77);
+  if (flag == -6) return leave(kResultNotFinite);
   if (flag < 0) return leave(-2);
   TIMR00(clock, cpu, channel, 1);
   timingLine("TIME CONSUMED IN MDVA74 FOR IELT =", IELT, clock, cpu, channel);

@@ -7,13 +7,17 @@
 
 namespace pelmox {
 
+// PRID78's flag for a recovered value that is not finite or too large for the results file.
+inline constexpr Int kResultNotFinite = -8;
+
 // Recovers, stores and (IPRINT above 0) prints the nodal results of superelement MACD(1) for
 // quantity IARB (0 displacements, 2 velocities, 4 accelerations) and result-case kind ILOOP;
 // IPMRES is its result-case block in array 80; ISTORE 0 stores nothing unless the print needs
 // it. IELTS, IPL and IPMPAI are only traced. IERR 0, -1 data handling, -2 a called routine or
 // a record that cannot be read back, -5 a result case without its frequency or time, -6 a
 // node coordinate record not led by 4, -7 a node of more than 6 freedoms or a record of
-// another component count.
+// another component count, kResultNotFinite a value that is not finite or beyond what the
+// results file holds (the node named on the print file; nothing of the results is usable).
 void PRID78(Int IELTS, Int IPL, Int* MACD, Int IPMPAI, Int IPRINT, Int ISTORE, Int ILOOP,
             Int IARB, Int IPMRES, Int& IERR);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/nodal_result_records.hpp"
+#include "shell/print_module.hpp"
 
 namespace pelmox {
 
@@ -29,7 +31,7 @@ void resetNodalRecordWriter() {
 }
 
 void MDVA74(Int IARB, Int IPMDI, Int IPMRES, Int IPMSFI, Int NIG, Int IPMIGT, Int NIGT,
-            Int IASELN, Int IPSELN, Int& IERR) {
+            Int IASELN, Int IPSELN, Int& IERR, Int IPMEXT) {
   IERR = 0;
   if (!nodalRecordWriter) resetNodalRecordWriter();
   if (safe.IPSW07() > 3) writeMessage(" ENTERING MDVA74");
@@ -116,6 +118,27 @@ void MDVA74(Int IARB, Int IPMDI, Int IPMRES, Int IPMSFI, Int NIG, Int IPMIGT, In
         for (Int i = 0; i < n; ++i) values[i * nd + r] = b[i * partRows + row - partFirst];
       }
       if (ended) break;
+      // A result that overflowed, has no value (a singular or badly scaled model) or is beyond
+      // what the 4-byte words of the results file hold stops the run here, before anything of
+      // it is written or printed.
+      constexpr Real kLargestStored = std::numeric_limits<Real4>::max();
+      if (const auto bad = std::find_if(values.begin(), values.end(),
+                                        [](Real v) { return !(std::fabs(v) <= kLargestStored); });
+          bad != values.end()) {
+        const Int node = IPMEXT > 0 ? ICDR00(77, IPMEXT + j - 1) : j;
+        const std::string quantity = IARB == 2 ? "velocity" : IARB == 4 ? "acceleration" : "displacement";
+        const Int column = static_cast<Int>(bad - values.begin()) / nd;
+        const std::string what = std::isnan(*bad)      ? "is not a number (NaN)."
+                                 : std::isinf(*bad)    ? "is not finite (Infinity)."
+                                                       : "of" + realField("(1PE11.3E3)", *bad) + " exceeds what the results file holds.";
+        const std::string line = " *** ERROR *** A " + quantity + " of node" + intField(node, 9) +
+                                 " in result case" + intField(ires[static_cast<std::size_t>(column)], 6) + " " + what;
+        CHGLIN(2);
+        WRLINE(std::string_view(" "));
+        WRLINE(std::string_view(line));
+        writeMessage(line);
+        return fail(-6);
+      }
       const bool selected = IPSELN <= 0 || ICDR00(IASELN, IPSELN + j - 1) == 1;
       if (!selected) continue;
       Int itrans = 0;

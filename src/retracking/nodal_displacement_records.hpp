@@ -20,9 +20,11 @@ void resetNodalRecordWriter();
 // of array 80 names; nodes' rows from MPLCD(15) = IPMSFI; transformed nodes IPMIGT/NIGT of
 // array 20. IERR -1 data handling or a failed submatrix read, -2 the writer failed, -3 not type
 // 5 or a column partition wider than MAXSUB, -4 work area below two submatrices, -5 rows ended
-// inside a node.
+// inside a node, -6 a value that is not finite (the node, by its number from word IPMEXT of
+// array 77 on when IPMEXT is positive, and its result case named on the print file and IW;
+// nothing of that node is written).
 void MDVA74(Int IARB, Int IPMDI, Int IPMRES, Int IPMSFI, Int NIG, Int IPMIGT, Int NIGT,
-            Int IASELN, Int IPSELN, Int& IERR);
+            Int IASELN, Int IPSELN, Int& IERR, Int IPMEXT = 0);
 
 // The next result column's case (start with IRES 0, ICPLX 0): ICASE, KIND, INDEX, VALUE from
 // its RDRESREF record; ICPLX -1 a real part, then 1 for its imaginary part. IERR 1 past the

@@ -681,7 +681,12 @@ class Driver {
         run = t > 4 && IPRINT > 3;
         if (run) IPRD = 0;
       }
-      if (run && displacements(en, macd, IPRD, IELTS) != 0) status(-11);
+      if (const Int f = run ? displacements(en, macd, IPRD, IELTS) : 0; f == kResultNotFinite) {
+        endWith(-11);  // reactions and element results of such displacements mean nothing
+        return 0;
+      } else if (f != 0) {
+        status(-11);
+      }
       resultPointer(en);
       macd = readMacd();
       checksAndReactions(en, macd, IPRD, NLR, IELTS, true);

@@ -5,6 +5,8 @@
 // closed is a failure of the store, never passed over as stored.
 #include "retracking/results_file.hpp"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +124,32 @@ void errorReturn(std::string_view routine, Int IERR) {
   writeMessageBlanks(1);
   writeMessage(std::string(" *** ERROR RETURN FROM ") + std::string(routine));
   writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+}
+
+// A sequential results file that is not whole: closed and removed, so that no cut file passes
+// for results, and said with the file's name and REASON on the print file, the maintenance
+// file and the run log.
+void abandonSequentialFile(const std::string& reason) {
+  Int4 status = 0;
+  CLOSU3(kSequentialUnit, status);
+  const std::string& name = resultsFileState.lastName;
+  const bool removed = !name.empty() && std::remove(name.c_str()) == 0;
+  const std::vector<std::string> lines = {
+      " *** ERROR *** The results file " + name + " is incomplete:", "     " + reason,
+      removed ? "     The incomplete file has been removed." : "     The file could not be removed."};
+  CHGLIN(1);
+  writeMessageBlanks(1);
+  for (const auto& l : lines) {
+    WRLINE(std::string_view(l));
+    writeMessage(l);
+    CMSG00(l);
+  }
+}
+
+// The reason of a failed write of the sequential file: the system's text of its error.
+std::string writeFailure() {
+  const int error = lastUnitWriteError();
+  return "it could not be written: " + std::string(error != 0 ? std::strerror(error) : "error during write") + ".";
 }
 
 // Selects IN (Keldat) as input and OUT of form COUT as output of the record layer.
@@ -315,7 +343,10 @@ void RFIL74(Int IELTS, Int IELT, Int IPMPA, Int IOPT, Int& IERR) {
     st = select(ifile, kSequentialUnit, form);
     if (st < 0) return fail(-2);
     MRES73(IELTS == IELT && level > 1 ? 0 : 1, st);
-    if (st < 0) return fail(-2);
+    if (st < 0) {
+      if (sequentialOpen()) abandonSequentialFile(writeFailure());
+      return fail(-2);
+    }
     RFIN74(IOPT, e);
     if (e < 0) return fail(-2);
     st = select(ifile, ifile, "KELDAT");
@@ -341,6 +372,11 @@ void RFIL74(Int IELTS, Int IELT, Int IPMPA, Int IOPT, Int& IERR) {
   if (safe.IPSW09() >= 2) writeMessage(" LEAVING RFIL74");
 }
 
+void abandonUnfinishedResultsFile() {
+  if (sequentialForm() && sequentialOpen())
+    abandonSequentialFile("the run ended with an error before its results were stored.");
+}
+
 void RFIN74(Int IOPT, Int& IERR) {
   if (safe.IPSW09() > 1) writeMessage(" ENTERING RFIN74");
   IERR = 0;
@@ -358,17 +394,21 @@ void RFIN74(Int IOPT, Int& IERR) {
     Real4 end[4] = {2.0f, 0.0f, 0.0f, 0.0f};
     Int nrec = 4;
     PRES73("IEND", 4, end, nrec, st);
-    if (st < 0) return fail(-2);
+    if (st < 0) {
+      abandonSequentialFile(writeFailure());
+      return fail(-2);
+    }
     Int4 status = 0;
     CLOSU3(kSequentialUnit, status);
     if (status != 0) {
-      // The file may be incomplete: the store failed.
+      // The file is incomplete: the store failed.
       const std::string line = " *** ERROR RETURN *** Error status from Fortran I/O";
       CHGLIN(1);
       WRLINE(std::string_view(line));
       writeMessageBlanks(1);
       writeMessage(line);
       writeMessage("     STATUS VALUE =" + intField(status, 8));
+      abandonSequentialFile(writeFailure());
       return fail(-2);
     }
     if (IOPT == -1) MACL02(kResultsFile);

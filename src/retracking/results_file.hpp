@@ -21,6 +21,11 @@ inline ResultsFileState resultsFileState;
 // Forgets the kept number and name.
 void resetResultsFileState();
 
+// At the end of a run that met an error: a sequential results file still open (its store
+// never finished) is closed and removed, with the lines that say so on the print file, the
+// maintenance file and the run log.
+void abandonUnfinishedResultsFile();
+
 // Opens the results file of the tree whose top is IELTS. IOPT -1 a scratch Keldat file only;
 // 0 create it (and for a sequential form the sequential file) and write the opening records;
 // 1 reopen an existing Keldat file (or create the working file of a sequential form). IERR 0,

@@ -55,6 +55,26 @@ inline std::uint64_t fuzzSeed(std::uint64_t seed) {
   return seed + (shift ? std::strtoull(shift, nullptr, 10) * 1000003ULL : 0);
 }
 
+// Splits TEXT into lines (the last one without its line end).
+inline std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// LINES joined, each ended by a line end.
+inline std::string joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
 // One kind of damage, picked by the generator, done to BYTES; returns its description.
 inline std::string damage(std::vector<unsigned char>& bytes, FuzzRandom& r) {
   const std::size_t n = bytes.size();

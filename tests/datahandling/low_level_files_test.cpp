@@ -1,8 +1,9 @@
 // Tests of the low-level file layer: opening units by status and organisation with default
 // names, sector transfers with the file end, whole-sector writes that stay inside the caller's
 // array, counting of words moved, sequential records, renaming before NEW, a full disk, and
-// byte-order detection of ".ZUN" files.
+// byte-order detection of ".ZUN" files, scratch files removed by a terminating signal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "platform/scratch_files.hpp"
+#include "common/fuzz_support.hpp"
 #include "common/datahandling_test_support.hpp"
 
 namespace pelmox::testing {
@@ -105,6 +108,39 @@ TEST_F(LowLevelFiles, ATakenScratchNameGivesAnotherFileAndLeavesTheTakenOneAlone
   EXPECT_FALSE(fs::exists(taken + "_1")) << "the scratch file disappears when closed";
   const std::vector<unsigned char> left = bytesOf(taken);
   EXPECT_EQ(std::string(left.begin(), left.end()), "another run's words");
+}
+
+// A run ended by SIGINT or SIGTERM removes its scratch files as a normal end does, and the
+// signal still ends the process (its parent sees the signal, not an exit status).
+TEST_F(LowLevelFiles, TerminatingSignalsRemoveTheScratchFiles) {
+  const fs::path named = dir / "scratch-name.txt";
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const IsolatedEnd end = runIsolated(
+        [&] {
+          removeScratchFilesOnSignals();
+          Int mx = 0, istat = 5;
+          if (ICAT00(20, 8, mx, 7, "", istat, 2) != 0) return 1;
+          std::string prefix(255, ' ');
+          TMPNAM(prefix);
+          prefix.erase(prefix.find_last_not_of(' ') + 1);
+          std::ofstream(named) << prefix + "SCR0007";
+          if (recordedScratchFiles() != 1) return 2;
+          raise(signal);
+          return 3;
+        },
+        20);
+    EXPECT_EQ(end.signal, signal) << describe(end);
+    std::string scratch;
+    std::ifstream(named) >> scratch;
+    ASSERT_FALSE(scratch.empty()) << signal;
+    EXPECT_FALSE(fs::exists(scratch)) << scratch << " left by signal " << signal;
+  }
+  // The table forgets a scratch file when it is closed.
+  Int mx = 0, istat = 5;
+  ASSERT_EQ(ICAT00(20, 8, mx, 7, "", istat, 2), 0);
+  EXPECT_EQ(recordedScratchFiles(), 1u);
+  ICLS00(20, 0);
+  EXPECT_EQ(recordedScratchFiles(), 0u);
 }
 
 TEST_F(LowLevelFiles, StatusOnReturnAndFileEndOfDirectOpens) {
@@ -268,6 +304,7 @@ TEST_F(LowLevelFiles, FullDiskGivesMinus7AndSetsIerr) {
   EXPECT_EQ(safe.IERR(), -7);
   EXPECT_TRUE(anyContains(printLines(), "Error status from direct access CIO write:"));
   EXPECT_TRUE(anyContains(printLines(), "space left on device"));
+  EXPECT_TRUE(anyContains(printLines(), "File: /dev/full")) << "the failed write names its file";
   EXPECT_EQ(entry(1, kUnitFileEnd), -1) << "a failed transfer leaves the file end";
 }
 

@@ -15,6 +15,8 @@ namespace pelmox::e2e {
 namespace {
 
 using pelmox::testing::FuzzRandom;
+using pelmox::testing::joinLines;
+using pelmox::testing::splitLines;
 
 // The inputs that the mutations start from: a minimal analysis, and one with head commands.
 const std::vector<std::string>& baseInputs() {
@@ -33,25 +35,6 @@ const char* const kNames[] = {"HEAD", "CMAS", "ITOP", "RETR", "DHSP", "DUMP", "S
                               "MATR", "RSEL", "Z   ", "    ", "XXXX", "DHS"};
 const char* const kNumbers[] = {"1E400", "-1E400", "NaN", "Inf", "9999999999", "-0", "1.E",
                                 "+-1",   "1D5",    "  .  ", "1E18", "-1E18", "2.0E9", "0"};
-
-// Splits TEXT into lines (the last one without its line end).
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  return text;
-}
 
 // One mutation of the input TEXT; WHAT describes it.
 std::string mutate(const std::string& text, FuzzRandom& r, std::string& what) {
@@ -133,20 +116,7 @@ void sweep(std::uint64_t seed, int cases) {
     run.write("PELMOX.INP", text);
     const RunResult result = runPelmox(run, {}, {}, 60);
     const std::string name = "seed " + std::to_string(seed) + " case " + std::to_string(k) + " (" + what + ")";
-    ASSERT_TRUE(result.status == 0 || result.status == 1 || result.status == 2)
-        << name << ": exit status " << result.status << "\n" << result.stdErr;
-    const auto lis = run.lines("PELMOX.LIS");
-    const auto mnt = run.lines("FOR007");
-    const auto log = run.lines("KELDAT.MLG");
-    if (result.status == 0) {
-      EXPECT_FALSE(anyLineContains(lis, "*** ERROR")) << name << ": an error reported as success";
-      EXPECT_TRUE(anyLineContains(log, "PELMOX COMPLETED")) << name;
-    } else if (result.status == 2) {
-      EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << name;
-      EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
-    }
-    EXPECT_EQ(rawControlLine(lis), "") << name << " on PELMOX.LIS";
-    EXPECT_EQ(rawControlLine(mnt), "") << name << " on FOR007";
+    expectOrderlyEnd(run, result, name);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,8 +54,8 @@ std::string slurp(const fs::path& p) {
 
 }  // namespace
 
-RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, unsigned timeout) {
+int startPelmox(const RunFolder& folder, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, unsigned timeout) {
   const fs::path outFile = folder.path() / ".stdout", errFile = folder.path() / ".stderr";
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -79,6 +81,11 @@ RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& arg
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+RunResult waitPelmox(const RunFolder& folder, int pid) {
+  const fs::path outFile = folder.path() / ".stdout", errFile = folder.path() / ".stderr";
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   RunResult r;
@@ -88,6 +95,11 @@ RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& arg
   fs::remove(outFile);
   fs::remove(errFile);
   return r;
+}
+
+RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env, unsigned timeout) {
+  return waitPelmox(folder, startPelmox(folder, args, env, timeout));
 }
 
 bool anyLineContains(const std::vector<std::string>& lines, const std::string& needle) {
@@ -103,6 +115,25 @@ std::string rawControlLine(const std::vector<std::string>& lines) {
       if (c < 32 || c == 127) return l;
   }
   return "";
+}
+
+void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const std::string& name) {
+  const bool known = result.status == 0 || result.status == 1 || result.status == 2;
+  EXPECT_TRUE(known) << name << ": exit status " << result.status << "\n" << result.stdErr;
+  if (!known) return;
+  const auto lis = folder.lines("PELMOX.LIS");
+  const auto log = folder.lines("KELDAT.MLG");
+  if (result.status == 0) {
+    EXPECT_FALSE(anyLineContains(lis, "*** ERROR")) << name << ": an error reported as success";
+    EXPECT_FALSE(anyLineContains(lis, "Infinity") || anyLineContains(lis, "NaN"))
+        << name << ": a number that is not finite reported as a result";
+    EXPECT_TRUE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+  } else if (result.status == 2) {
+    EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << name;
+    EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+  }
+  EXPECT_EQ(rawControlLine(lis), "") << name << " on PELMOX.LIS";
+  EXPECT_EQ(rawControlLine(folder.lines("FOR007")), "") << name << " on FOR007";
 }
 
 }  // namespace pelmox::e2e

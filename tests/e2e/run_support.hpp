@@ -34,6 +34,12 @@ struct RunResult {
   std::string stdErr;   // what it wrote on standard error
 };
 
+// Starts pelmox with ARGS in FOLDER as runPelmox does and returns its process id at once.
+int startPelmox(const RunFolder& folder, const std::vector<std::string>& args = {},
+                const std::vector<std::string>& env = {}, unsigned timeout = 0);
+// Waits for the run PID that startPelmox started in FOLDER and collects it.
+RunResult waitPelmox(const RunFolder& folder, int pid);
+
 // Runs pelmox with ARGS in FOLDER (standard input from /dev/null), with extra environment
 // settings ENV ("NAME=VALUE"); a run not ended after TIMEOUT seconds (0: no limit) is ended
 // by SIGALRM, its status then 128 + 14.
@@ -46,5 +52,11 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& n
 // The first of LINES that holds a raw control byte (codes 0-31, 127) and is not a page mark
 // (a line of one form feed); "" when none.
 std::string rawControlLine(const std::vector<std::string>& lines);
+
+// Checks that the run NAME in FOLDER ended in order: exit status 0, 1 or 2; status 0 only with
+// "PELMOX COMPLETED" in the run log and neither an error line nor a number printed as
+// Infinity or NaN on the print file; status 2 only with the final error box and without
+// "PELMOX COMPLETED"; no raw control byte on the print or maintenance file.
+void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const std::string& name);
 
 }  // namespace pelmox::e2e

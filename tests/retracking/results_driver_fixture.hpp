@@ -56,6 +56,7 @@ class ResultsDriver : public RetrackingResultsFixture {
   Int fileCount() const override { return 6; }  // the results file is matrix-data file 6
   void TearDown() override {
     resp91StepScript = nullptr;
+    unitWriteRefusal = nullptr;
     closeUnit(3);
     resetFileNames();
     resetResultsFileState();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -298,6 +299,29 @@ TEST_F(ResultsDriver, ResultsThatCannotBeStoredAreAFailure) {
   EXPECT_EQ(ierr, 0);
   EXPECT_FALSE(hasTable("RBLODCMB"));
   EXPECT_FALSE(printed("HAS BEEN STORED ON RESULT FILE"));
+}
+
+TEST_F(ResultsDriver, ResultsFileOnAFullDiskIsNamedAndRemoved) {
+  // The sequential file's writes fail as on a full disk: the store fails, the print and
+  // maintenance files name the file and the system's reason, and no cut file is left.
+  topElement();
+  fnames.resultsKind = FNAMES::padTo("UNFORMATTED", 72);
+  Int ierr = -9;
+  RINI74(1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  resultRecord();
+  unitWriteRefusal = [](std::string_view path) { return path.ends_with(".ZUU"); };
+  RFIL74(1, 1, 0, 0, ierr);
+  unitWriteRefusal = nullptr;
+  EXPECT_EQ(ierr, -2);
+  const std::string line = " *** ERROR *** The results file R12.ZUU is incomplete:";
+  EXPECT_TRUE(printed(line));
+  EXPECT_TRUE(maintenanceHas(line));
+  EXPECT_TRUE(printed("     it could not be written: No space left on device."));
+  EXPECT_TRUE(printed("     The incomplete file has been removed."));
+  EXPECT_FALSE(printed("HAS BEEN STORED ON RESULT FILE"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "R12.ZUU"));
+  EXPECT_FALSE(inquireUnit(3).open);
 }
 
 TEST_F(ResultsDriver, StepsOfACaseByResultTypeAndOptions) {

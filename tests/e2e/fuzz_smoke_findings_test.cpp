@@ -1,0 +1,99 @@
+// The cases that the model sweep found, each as its smallest form on the README's cantilever
+// (two beams of 1 m, E = 2.1E11, Iy = Iz = 8.3333333E-6, tip loads P = 1000 in Z (case 1) and
+// Q = 500 in Y (case 2)): a number on a card that sizes the run or overflows a result ends the
+// run with exit status 2 and a line that names the card, the element or the node; no number
+// that is not finite is printed and no results file is left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/fuzz_support.hpp"
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// Number FIELD (1-4, sixteen columns from column 9) of line LINE (1-based) of the T-file.
+struct CardEdit {
+  std::size_t line, field;
+  const char* value;
+};
+
+TEST(FuzzSmoke, CardNumbersThatOverflowEndTheRunNamingTheirPlace) {
+  // Lines of the cantilever's T1.FEM: 20 MISOSEL (E in field 2), 21 GBEAMG (A in field 3),
+  // 22 its next card (Iz in field 2), 26 BNLOAD of case 1 (its case number in field 1), 28 the
+  // card of that load's Fz (field 1).
+  struct Case {
+    const char* what;
+    std::vector<CardEdit> edits;
+    const char* line;  // expected on the print file
+  } cases[] = {
+      {"load case 1E300", {{26, 1, "1.00000000E+300"}},
+       "     The load case number 1.0000E+300 is outside 1 to 99999."},
+      {"load case 1E8", {{26, 1, "1.00000000E+08"}},
+       "     The load case number 1.0000E+008 is outside 1 to 99999."},
+      // Fz = 1E300 at the tip: the displacement of node 2 is P x^2 (3L - x) / 6EI with x = 1,
+      // L = 2, i.e. 5E300 / 1.05E7 = 4.762E+293, beyond the 4-byte words of the results file.
+      {"force 1E300", {{28, 1, "1.00000000E+300"}},
+       " *** ERROR *** A displacement of node        2 in result case     1 of 4.762E+293 exceeds what the results file holds."},
+      // Iz = 1E-300: case 2's DY of node 2 is Q x^2 (3L - x) / 6EIz = 2500 / 1.26E-288.
+      {"Iz 1E-300", {{22, 2, "1.00000000E-300"}},
+       " *** ERROR *** A displacement of node        2 in result case     2 of 1.984E+291 exceeds what the results file holds."},
+      {"E 1E-300", {{20, 2, "1.00000000E-300"}},
+       " *** ERROR *** A displacement of node        2 in result case     1 is not a number (NaN)."},
+      {"E and A 1E300", {{20, 2, "1.00000000E+300"}, {21, 3, "1.00000000E+300"}},
+       " *** ERROR *** An element stiffness matrix holds a value that is not finite (Infinity or NaN)."},
+  };
+  for (const Case& c : cases) {
+    RunFolder run;
+    run.copyModel("static_cantilever");
+    std::vector<std::string> lines = pelmox::testing::splitLines(run.text("T1.FEM"));
+    for (const CardEdit& e : c.edits) {
+      std::string& l = lines.at(e.line - 1);
+      const std::string v = e.value;
+      l.replace(8 + 16 * (e.field - 1), 16, std::string(16 - v.size(), ' ') + v);
+    }
+    run.write("T1.FEM", pelmox::testing::joinLines(lines));
+    const RunResult result = runPelmox(run, {}, {}, 60);
+    EXPECT_EQ(result.status, 2) << c.what;
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_TRUE(anyLineContains(lis, c.line)) << c.what;
+    EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << c.what;
+    for (const auto& l : lis)
+      if (l.find("*** ERROR") == std::string::npos)
+        EXPECT_TRUE(l.find("Infinity") == std::string::npos && l.find("NaN") == std::string::npos)
+            << c.what << ": " << l;
+    EXPECT_FALSE(run.has("R1.ZUU")) << c.what << ": no results file of a failed run";
+  }
+}
+
+TEST(FuzzSmoke, NodeLoadsThatAddUpBeyondTheRealsAreRefused) {
+  // Two records of Fz = 1E308 at the tip in case 1: each is a number, their sum is not.
+  RunFolder run;
+  run.copyModel("static_cantilever");
+  std::vector<std::string> lines = pelmox::testing::splitLines(run.text("T1.FEM"));
+  lines.at(27).replace(8, 16, " 1.00000000E+308");
+  const std::vector<std::string> record(lines.begin() + 25, lines.begin() + 28);
+  lines.insert(lines.begin() + 28, record.begin(), record.end());
+  run.write("T1.FEM", pelmox::testing::joinLines(lines));
+  const RunResult result = runPelmox(run, {}, {}, 60);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"),
+                              "     The values of node      3 in load case     1 add up to a value that is not finite."));
+}
+
+TEST(FuzzSmoke, UnknownCardNamesReachTheMaintenanceFileWithoutControlBytes) {
+  // A card whose name holds control bytes is skipped with a warning that shows them as "?".
+  RunFolder run;
+  run.copyModel("static_cantilever");
+  std::vector<std::string> lines = pelmox::testing::splitLines(run.text("T1.FEM"));
+  lines.insert(lines.end() - 1, std::string("\x01\x7F" "BAD   ") + lines.at(4).substr(8));
+  run.write("T1.FEM", pelmox::testing::joinLines(lines));
+  const RunResult result = runPelmox(run, {}, {}, 60);
+  expectOrderlyEnd(run, result, "card name with control bytes");
+  EXPECT_TRUE(anyLineContains(run.lines("FOR007"), " *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     ??BAD"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
