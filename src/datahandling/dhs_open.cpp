@@ -293,13 +293,29 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
     const Int b = ICDR00(10, 10);
     if (safe.IERR() < 0) return errorLines(-1);
     if (b < 1) return;
+    // The pointers and every array's words lie in the pages the file holds: a word read
+    // from it beyond them is damage (and would send the page look-ups far past the files).
+    const Int held = controlData.NXTPAG * NWR;
+    auto damaged = [&](std::string_view what, Int word, Int value) {
+      const std::string line = " *** File " + trimmed(NAME2) +
+                               " (control data) is damaged: word" + dhsInt(word, 8) +
+                               " of array 10, " + std::string(what) + dhsInt(value, 20) +
+                               ", beyond the" + dhsInt(held, 12) + " words the files hold.";
+      errorLines(-8);
+      dhsPrint(line);
+      WRLINE(std::string_view(line));
+    };
+    if (b + NCDA - 1 > held) return damaged("the place of the allocation pointers", 10, b);
     P(indi10 + 1) = std::max(NWR, b + NCDA - 1);
     std::vector<Int> pointers(static_cast<std::size_t>(NCDA));
     Int ip = b;
     NCDR01(10, ip, NCDA, pointers.data());
     if (safe.IERR() < 0) return errorLines(-1);
-    for (Int ia = 1; ia <= NCDA; ++ia)
-      P(ifcdat + 4 * ia + 1) = std::max<Int>(0, pointers[static_cast<std::size_t>(ia - 1)] - 1);
+    for (Int ia = 1; ia <= NCDA; ++ia) {
+      const Int pointer = pointers[static_cast<std::size_t>(ia - 1)];
+      if (pointer - 1 > held) return damaged("the allocation pointer of an array", b + ia - 1, pointer);
+      P(ifcdat + 4 * ia + 1) = std::max<Int>(0, pointer - 1);
+    }
   }
 }
 

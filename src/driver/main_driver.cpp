@@ -74,6 +74,9 @@ class Driver {
   // One pass through the phases; false after a failure.
   bool pass();
   void endBlock();
+  // The wind-up step STEP failed after the run's last time line: unless an earlier failure
+  // was reported, the run ends as one that failed (error box, run log, exit status 2).
+  void windUpFailed(std::string_view step);
   void endProcess();
   void printTask() const;
 
@@ -229,15 +232,25 @@ void Driver::endBlock() {
   line7(times);
   CHGLIN(1);
   WRLINE(std::string_view(times));
-  if (safe.IERR() == -7) return;
+  if (safe.IERR() == -7) return windUpFailed("MACL02");
   FSAV91(0, {0, 0, 0}, serviceFlag);
-  if (serviceFlag != 0) return;
+  if (serviceFlag != 0) return windUpFailed("FSAV91");
   MACL02(0);
   if (safe.IERR() < 0) serviceFlag = -1;
-  if (serviceFlag != 0) return;
+  if (serviceFlag != 0) return windUpFailed("MACL02");
   interim::SACL04(0);
   if (safe.IERR() < 0) serviceFlag = -1;
-  if (serviceFlag == 0 && phaseFlag == 0 && !reductionTask) CMSG00("PELMOX COMPLETED");
+  if (serviceFlag != 0) return windUpFailed("SACL04");
+  if (phaseFlag == 0 && !reductionTask) CMSG00("PELMOX COMPLETED");
+}
+
+void Driver::windUpFailed(std::string_view failedStep) {
+  if (!isBlankText(step) || runOutcome.reportedError) return;
+  endBlockSwitch = false;
+  if (phaseFlag == 0) phaseFlag = serviceFlag != 0 ? serviceFlag : -1;
+  fail(failedStep, false,
+       {" *** Error occurred when the working files were closed: the files may be incomplete."},
+       2, {" *** Error occurred when the working files ***", " *** were closed.                          ***"});
 }
 
 void Driver::endProcess() {
