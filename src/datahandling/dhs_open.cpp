@@ -259,6 +259,21 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
       if (k < 1) return errorLines(-7);
       for (Int j = 3; j < std::min(k, NWR); ++j) {
         const Int addr = record[static_cast<std::size_t>(j)];
+        // A restart's files were closed with every page they index written: a page past the
+        // end of the control-data file is a file cut short (or a damaged index word).
+        if (cstat == "RESTART" && addr - 1 + NWR > cdWords) {
+          const std::string lines[2] = {
+              " *** File " + trimmed(NAME2) + " (control data) is cut short or " + trimmed(NAME1) +
+                  " damaged: index record" + dhsInt(r, 6) + " word" + dhsInt(j + 1, 6),
+              "     of " + trimmed(NAME1) + " addresses the page at word" + dhsInt(addr, 20) +
+                  ", past the" + dhsInt(cdWords, 20) + " words of " + trimmed(NAME2) + "."};
+          errorLines(-7);
+          for (const std::string& line : lines) {
+            dhsPrint(line);
+            WRLINE(std::string_view(line));
+          }
+          return;
+        }
         if (addr > 0) pages = std::max(pages, (addr - 1) / NWR + 1);
       }
     }
@@ -297,13 +312,16 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
     // from it beyond them is damage (and would send the page look-ups far past the files).
     const Int held = controlData.NXTPAG * NWR;
     auto damaged = [&](std::string_view what, Int word, Int value) {
-      const std::string line = " *** File " + trimmed(NAME2) +
-                               " (control data) is damaged: word" + dhsInt(word, 8) +
-                               " of array 10, " + std::string(what) + dhsInt(value, 20) +
-                               ", beyond the" + dhsInt(held, 12) + " words the files hold.";
+      const std::string lines[2] = {
+          " *** File " + trimmed(NAME2) + " (control data) is damaged: word" + dhsInt(word, 8) +
+              " of array 10,",
+          "     " + std::string(what) + ", is" + dhsInt(value, 20) + ", beyond the" +
+              dhsInt(held, 12) + " words the files hold."};
       errorLines(-8);
-      dhsPrint(line);
-      WRLINE(std::string_view(line));
+      for (const std::string& line : lines) {
+        dhsPrint(line);
+        WRLINE(std::string_view(line));
+      }
     };
     if (b + NCDA - 1 > held) return damaged("the place of the allocation pointers", 10, b);
     P(indi10 + 1) = std::max(NWR, b + NCDA - 1);

@@ -13,10 +13,11 @@ namespace pelmox::e2e {
 namespace {
 
 struct Damage {
-  std::size_t offset;  // byte of the file
+  std::size_t offset;  // byte of the file (with CUT: the bytes cut from its end)
   unsigned char value;
   const char* record;  // how the refusal names the record
   const char* what;    // the fault it stood for
+  bool cut = false;    // the file cut at OFFSET instead
 };
 
 // Restarts from the saved files with each DAMAGES in FILE in turn.
@@ -27,8 +28,12 @@ void expectRefusals(const std::string& file, const std::vector<Damage>& damages)
     const std::string name = file + " byte " + std::to_string(d.offset) + " (" + d.what + ")";
     FileBytes files = saved;
     ASSERT_LT(d.offset, files[file].size()) << name;
-    ASSERT_NE(files[file][d.offset], d.value) << name << ": the byte changes";
-    files[file][d.offset] = d.value;
+    if (d.cut) {
+      files[file].resize(files[file].size() - d.offset);
+    } else {
+      ASSERT_NE(files[file][d.offset], d.value) << name << ": the byte changes";
+      files[file][d.offset] = d.value;
+    }
     RunFolder run;
     const RunResult result = restartCantilever(run, files, 60);
     EXPECT_EQ(restartFault(run, result), "") << name << "\n" << result.stdErr;
@@ -36,7 +41,7 @@ void expectRefusals(const std::string& file, const std::vector<Damage>& damages)
     bool named = false;
     for (const std::string& l : run.lines("PELMOX.LIS"))
       named = named || (l.find(" *** File " + file + " (") != std::string::npos &&
-                        l.find(" is damaged: ") != std::string::npos &&
+                        l.find("damaged") != std::string::npos &&
                         l.find(d.record) != std::string::npos);
     EXPECT_TRUE(named) << name << ": the print file names " << file << " and record " << d.record;
   }
@@ -70,10 +75,13 @@ TEST(DamagedSaveFiles, FileOfTheSolversPartitions) {
   expectRefusals("K.DHS", {{21, 0xFF, "label record KELDAT", "real precision: overrun in saving the partitions"}});
 }
 
-// The control data's allocation pointers: their place in array 10 sent the page look-ups of
-// the opening far past the files (no end).
+// The control data: the place of the allocation pointers in array 10 sent the page look-ups
+// of the opening far past the files (no end); a file cut short, whose last pages the index
+// still names, gave the results and then failed (exit 2 with a results file). (A page holds
+// 4096 words, 32768 bytes.)
 TEST(DamagedSaveFiles, ControlDataFile) {
-  expectRefusals("D.DHS", {{99, 0x80, "word      10 of array 10", "place of the allocation pointers"}});
+  expectRefusals("D.DHS", {{99, 0x80, "word      10 of array 10", "place of the allocation pointers"},
+                           {131072, 0, "(control data) is cut short", "its last four pages cut", true}});
 }
 
 }  // namespace
