@@ -72,9 +72,9 @@ void conditionReport(PslControl& CTRL, Int N) {
   CTRL.word(inst::kConfiguration) = 1005;
   Int e = 0;
   solverRoute.PSL_RECVDDATA(desc, 10, i4.data(), 10, i4.data(), 10, stats.data(), CTRL, e);
-  CTRL.word(inst::kConfiguration) = config;
   Int e2 = 0;
   if (e >= 0) solverRoute.QFX_CONDITION_REPORT(Int4(N), stats.data(), CTRL, desc, e2);
+  CTRL.word(inst::kConfiguration) = config;
 }
 
 bool keepControlRecord(Int IELT, const PslControl& CTRL) {
