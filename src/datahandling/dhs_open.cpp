@@ -253,6 +253,7 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
     const Int cdWords = std::max<Int>(0, std::abs(P(cdUnit + kUnitFileEnd)));
     const Int records = std::max(NCDA, (masterWords + NWR - 1) / NWR);
     Int pages = (cdWords + NWR - 1) / NWR;
+    const bool restart = cstat == "RESTART";
     for (Int r = 1; r <= records; ++r) {
       const Int k = IINP00(masterUnit, NWR, record.data(), (r - 1) * NWR, masterUnit);
       if (k == -3 && r > NCDA) break;
@@ -261,7 +262,7 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
         const Int addr = record[static_cast<std::size_t>(j)];
         // A restart's files were closed with every page they index written: a page past the
         // end of the control-data file is a file cut short (or a damaged index word).
-        if (cstat == "RESTART" && addr - 1 + NWR > cdWords) {
+        if (restart && addr - 1 + NWR > cdWords) {
           const std::string lines[2] = {
               " *** File " + trimmed(NAME2) + " (control data) is cut short or " + trimmed(NAME1) +
                   " damaged: index record" + dhsInt(r, 6) + " word" + dhsInt(j + 1, 6),
