@@ -253,12 +253,28 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
     const Int cdWords = std::max<Int>(0, std::abs(P(cdUnit + kUnitFileEnd)));
     const Int records = std::max(NCDA, (masterWords + NWR - 1) / NWR);
     Int pages = (cdWords + NWR - 1) / NWR;
+    const bool restart = cstat == "RESTART";
     for (Int r = 1; r <= records; ++r) {
       const Int k = IINP00(masterUnit, NWR, record.data(), (r - 1) * NWR, masterUnit);
       if (k == -3 && r > NCDA) break;
       if (k < 1) return errorLines(-7);
       for (Int j = 3; j < std::min(k, NWR); ++j) {
         const Int addr = record[static_cast<std::size_t>(j)];
+        // A restart's files were closed with every page they index written: a page past the
+        // end of the control-data file is a file cut short (or a damaged index word).
+        if (restart && addr - 1 + NWR > cdWords) {
+          const std::string lines[2] = {
+              " *** File " + trimmed(NAME2) + " (control data) is cut short or " + trimmed(NAME1) +
+                  " damaged: index record" + dhsInt(r, 6) + " word" + dhsInt(j + 1, 6),
+              "     of " + trimmed(NAME1) + " addresses the page at word" + dhsInt(addr, 20) +
+                  ", past the" + dhsInt(cdWords, 20) + " words of " + trimmed(NAME2) + "."};
+          errorLines(-7);
+          for (const std::string& line : lines) {
+            dhsPrint(line);
+            WRLINE(std::string_view(line));
+          }
+          return;
+        }
         if (addr > 0) pages = std::max(pages, (addr - 1) / NWR + 1);
       }
     }
@@ -293,13 +309,32 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
     const Int b = ICDR00(10, 10);
     if (safe.IERR() < 0) return errorLines(-1);
     if (b < 1) return;
+    // The pointers and every array's words lie in the pages the file holds: a word read
+    // from it beyond them is damage (and would send the page look-ups far past the files).
+    const Int held = controlData.NXTPAG * NWR;
+    auto damaged = [&](std::string_view what, Int word, Int value) {
+      const std::string lines[2] = {
+          " *** File " + trimmed(NAME2) + " (control data) is damaged: word" + dhsInt(word, 8) +
+              " of array 10,",
+          "     " + std::string(what) + ", is" + dhsInt(value, 20) + ", beyond the" +
+              dhsInt(held, 12) + " words the files hold."};
+      errorLines(-8);
+      for (const std::string& line : lines) {
+        dhsPrint(line);
+        WRLINE(std::string_view(line));
+      }
+    };
+    if (b + NCDA - 1 > held) return damaged("the place of the allocation pointers", 10, b);
     P(indi10 + 1) = std::max(NWR, b + NCDA - 1);
     std::vector<Int> pointers(static_cast<std::size_t>(NCDA));
     Int ip = b;
     NCDR01(10, ip, NCDA, pointers.data());
     if (safe.IERR() < 0) return errorLines(-1);
-    for (Int ia = 1; ia <= NCDA; ++ia)
-      P(ifcdat + 4 * ia + 1) = std::max<Int>(0, pointers[static_cast<std::size_t>(ia - 1)] - 1);
+    for (Int ia = 1; ia <= NCDA; ++ia) {
+      const Int pointer = pointers[static_cast<std::size_t>(ia - 1)];
+      if (pointer - 1 > held) return damaged("the allocation pointer of an array", b + ia - 1, pointer);
+      P(ifcdat + 4 * ia + 1) = std::max<Int>(0, pointer - 1);
+    }
   }
 }
 

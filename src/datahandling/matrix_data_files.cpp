@@ -150,6 +150,39 @@ void integerTypeError(Int L, Int IFILE, std::string& CSTAT) {
                           " cannot be processed by this library version."));
 }
 
+// Reports the label chain of matrix-data file IFILE (name NAME) as damaged at its record
+// LABEL (blank: no label could be read) at word AT: WHAT says what is wrong there. Error -205
+// on the maintenance file, the line also on the print file.
+void damagedRecord(Int IFILE, const std::string& NAME, std::string_view LABEL, Int AT,
+                   const std::string& WHAT, std::string& CSTAT) {
+  CSTAT = "ERROR";
+  errorReturn(-205);
+  const std::string line = " *** File " + trimmed(NAME) + " (MD-FILE" + dhsInt(IFILE, 4) +
+                           ") is damaged: label record " +
+                           (LABEL.empty() ? std::string("(none)") : std::string(LABEL)) +
+                           " at word" + dhsInt(AT, 8) + ": " + WHAT + ".";
+  dhsPrint(line);
+  WRLINE(std::string_view(line));
+}
+
+// Whether the account that a restart took back for file L (name NAME) from its ALLOCATE
+// record at word AT hands out no space past the LENGTH words the file holds (as the close
+// wrote them); a damaged one would send the next allocation far beyond the file's end,
+// which then grows by the gap. Reports the damage otherwise.
+bool restoredAccountFits(Int L, Int IFILE, const std::string& NAME, Int AT, Int LENGTH,
+                         std::string& CSTAT) {
+  Int account[10] = {};
+  Int ip = 10 * L + 1;
+  NCDR01(kAccountArray, ip, 10, account);
+  if (safe.IERR() < 0) return false;
+  if (account[kAccKind] != 2 || account[kAccIPL1] - 1 <= LENGTH) return true;
+  damagedRecord(IFILE, NAME, "ALLOCATE", AT,
+                "its space ends at word" + dhsInt(account[kAccIPL1], 20) +
+                    ", past the file's length" + dhsInt(LENGTH, 20),
+                CSTAT);
+  return false;
+}
+
 bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string& CSTAT,
                     int depth);
 
@@ -162,6 +195,7 @@ bool readLabelChain(Int L, Int IFILE, Int& NWS, Int IU, std::string& NAME, std::
   P(indx + kFcbMRC) = nwr;
   Int A = 1;
   Int foundMrc = -1;
+  bool typeFound = false;  // the chain's type record has been read
   std::vector<Int4> data;
   // Whatever ends the walk, the file keeps the length its records gave.
   struct ApplyLength {
@@ -185,7 +219,11 @@ bool readLabelChain(Int L, Int IFILE, Int& NWS, Int IU, std::string& NAME, std::
         lab == "KELDAT" || lab == "SCRATCH" || lab == "UNKNOWN" || lab == "EMPTY";
     if (typeRecord) {
       if (rl < 3 || rl > 10) {
-        integerTypeError(L, IFILE, CSTAT);
+        if (restore) {
+          damagedRecord(IFILE, NAME, lab, A, "record length" + dhsInt(rl, 12), CSTAT);
+        } else {
+          integerTypeError(L, IFILE, CSTAT);
+        }
         return false;
       }
       if (!readRecord(L, lengthWord, rl, data)) return false;
@@ -198,8 +236,14 @@ bool readLabelChain(Int L, Int IFILE, Int& NWS, Int IU, std::string& NAME, std::
           mrc = (data[1] + 1) / nspi();
         }
       } else {
-        if (!restore && data[3] != nspi()) {
-          integerTypeError(L, IFILE, CSTAT);
+        if (data[3] != nspi()) {
+          // A working file taken back by a restart was written by this program: another
+          // integer type is damage, not a foreign file.
+          if (restore) {
+            damagedRecord(IFILE, NAME, lab, A, "integer type" + dhsInt(data[3], 12), CSTAT);
+          } else {
+            integerTypeError(L, IFILE, CSTAT);
+          }
           return false;
         }
         // (The short label of a file opened by unit number holds the whole precision code.)
@@ -210,32 +254,69 @@ bool readLabelChain(Int L, Int IFILE, Int& NWS, Int IU, std::string& NAME, std::
           prec = 1000 + data[2] % 1000;
         }
       }
+      // A working file taken back by a restart holds items of one word, as this program
+      // writes them; any file's precision is 1 to 4. Another value is a damaged type record,
+      // whose items would overrun the callers' arrays.
+      if (restore ? prec % 1000 != 1 : (prec % 1000 < 1 || prec % 1000 > 4)) {
+        damagedRecord(IFILE, NAME, lab, A, "real precision" + dhsInt(prec % 1000, 12), CSTAT);
+        return false;
+      }
       // The length found takes effect when the chain has been read, so that the records
       // after this one stay readable whatever length it gives.
       foundMrc = mrc;
       P(indx + kFcbPrecision) = prec;
       A = lengthWord + rl;
-      if ((key == "OLD" && (mrc <= A || mrc <= nwr)) || (restore && mrc <= A)) CSTAT = "EMPTY";
+      if (restore && mrc <= A) {
+        // Every working file holds its allocation record behind the type record.
+        damagedRecord(IFILE, NAME, lab, A, "file length" + dhsInt(mrc, 20), CSTAT);
+        return false;
+      }
+      if (key == "OLD" && (mrc <= A || mrc <= nwr)) CSTAT = "EMPTY";
+      typeFound = true;
       continue;
     }
     if (lab == "FILENAME") {
+      if (restore && (rl < 2 || rl > kPackedTextWords + 1)) {
+        // The packed name and its length word, as this program writes them.
+        damagedRecord(IFILE, NAME, lab, A, "record length" + dhsInt(rl, 12), CSTAT);
+        return false;
+      }
       A = lengthWord + rl;
       continue;
     }
     if (lab == "ALLOCATE") {
+      if (restore && rl != 10 * nspi() + 1) {
+        // The account of ten words and its length word, as this program writes it.
+        damagedRecord(IFILE, NAME, lab, A, "record length" + dhsInt(rl, 12), CSTAT);
+        return false;
+      }
       if (IU > 0) {
         const Int before = P(indx + kFcbMRC);
+        const Int at = A;
         ALMD03(L, nwr, IU, P(indx + kFcbKMAX), key == "EXTEND" ? "OLD" : key, A);
-        if (safe.IERR() < 0) return false;
+        if (safe.IERR() < 0) {
+          // On a restart ALMD03 fails only on an account that does not hold together.
+          if (restore) damagedRecord(IFILE, NAME, lab, at, "its allocation account is unsound", CSTAT);
+          return false;
+        }
         if (P(indx + kFcbMRC) != before) foundMrc = P(indx + kFcbMRC);
         P(indx + kFcbMRC) = before;
+        if (restore && !restoredAccountFits(L, IFILE, NAME, A, std::max(foundMrc, nwr), CSTAT))
+          return false;
       } else {
         A = lengthWord + rl;
       }
-      if (restore) break;
+      if (restore) return true;
       continue;
     }
-    if (restore) break;
+    if (restore) {
+      // A restart's working file: type record, file name, then its allocation record.
+      damagedRecord(IFILE, NAME, lab, A,
+                    typeFound ? "where the ALLOCATE record belongs"
+                              : "where the type record belongs",
+                    CSTAT);
+      return false;
+    }
     if (lab == "RESULTS") {
       if (safe.IPSWMD() > 0) dhsPrint("     MD-FILE" + dhsInt(L, 5) + " Is Keldat direct access Results file.");
       marker = "RESULTS";
@@ -283,6 +364,11 @@ bool readLabelChain(Int L, Int IFILE, Int& NWS, Int IU, std::string& NAME, std::
       continue;
     }
     break;  // "IEND" or any other label ends the chain
+  }
+  if (restore) {
+    // The chain ended before the allocation record that every working file holds.
+    damagedRecord(IFILE, NAME, "", A, "no ALLOCATE record before the chain ends", CSTAT);
+    return false;
   }
   return true;
 }
@@ -611,6 +697,16 @@ void ALMD03(Int L, Int NWR, Int IU, Int KMAX, std::string_view CSTAT, Int& A) {
     }
     accountFromFile(v, nspi());
     if (damagedAccount()) return;
+    // A kept account names its block of free areas in array 10: one of the blocks handed
+    // out there (each LEN words from FIRSTBLOCK on, before the allocation pointer).
+    const Int block = account[kAccIPRFI];
+    if (account[kAccKind] == 2 &&
+        (block < firstBlock || (block - firstBlock) % len != 0 || block + len > N0)) {
+      dhsPrint("");
+      dhsPrint("     MD-FILE" + dhsInt(L, 5) + " ALLOCATION ACCOUNT DAMAGED, FREE-AREA BLOCK" +
+               dhsInt(block, 20) + " RECORD AT" + dhsInt(accountAddress, 12));
+      return fail(-1);
+    }
     if (account[kAccKind] == 1) {
       Int ip = 10 * L + 6;
       const Int limit = KMAX + 1;

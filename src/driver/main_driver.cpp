@@ -60,6 +60,9 @@ class Driver {
   void endBlock();
   // The lines and run-log entries of what the run went on without (nothing when it missed nothing).
   void reportWentOnWithout() const;
+  // The wind-up step STEP failed after the run's last time line: unless an earlier failure
+  // was reported, the run ends as one that failed (error box, run log, exit status 2).
+  void windUpFailed(std::string_view step);
   void endProcess();
   void printTask() const;
 
@@ -217,24 +220,16 @@ void Driver::endBlock() {
   line7(times);
   CHGLIN(1);
   WRLINE(std::string_view(times));
-  if (safe.IERR() == -7) return;
+  if (safe.IERR() == -7) return windUpFailed("MACL02");
   FSAV91(0, {0, 0, 0}, serviceFlag);
-  if (serviceFlag != 0) return;
+  if (serviceFlag != 0) return windUpFailed("FSAV91");
   MACL02(0);
   if (safe.IERR() < 0) serviceFlag = -1;
-  if (serviceFlag == 0) {
-    interim::SACL04(0);
-    if (safe.IERR() < 0) serviceFlag = -1;
-  }
-  // Words that did not reach their files (a full disk at the last flush) leave a run whose
-  // files are incomplete: an error, not a completed run. The failed write has named the file
-  // and the system's reason above.
-  if (serviceFlag != 0 && isBlankText(step)) {
-    fail("MACL02", false, {" *** Error occurred when the files were written and closed at the end of the run."},
-         2, {" *** Error occurred when the files were   ***", " *** written and closed.                  ***"});
-    return;
-  }
-  if (serviceFlag == 0 && phaseFlag == 0 && !reductionTask) {
+  if (serviceFlag != 0) return windUpFailed("MACL02");
+  interim::SACL04(0);
+  if (safe.IERR() < 0) serviceFlag = -1;
+  if (serviceFlag != 0) return windUpFailed("SACL04");
+  if (phaseFlag == 0 && !reductionTask) {
     reportWentOnWithout();
     CMSG00(runLog.errorWentOn ? "PELMOX COMPLETED WITH ERRORS" : "PELMOX COMPLETED");
   }
@@ -257,6 +252,15 @@ void Driver::reportWentOnWithout() const {
     CMSG00("PELMOX WENT ON WITHOUT " + what);
   }
   if (runLog.errorWentOn) runOutcome.reportedError = true;
+}
+
+void Driver::windUpFailed(std::string_view failedStep) {
+  if (!isBlankText(step) || runOutcome.reportedError) return;
+  endBlockSwitch = false;
+  if (phaseFlag == 0) phaseFlag = serviceFlag != 0 ? serviceFlag : -1;
+  fail(failedStep, false,
+       {" *** Error occurred when the working files were closed: the files may be incomplete."},
+       2, {" *** Error occurred when the working files ***", " *** were closed.                          ***"});
 }
 
 void Driver::endProcess() {

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/cantilever_grid.hpp"
+#include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -199,26 +201,88 @@ TEST(SolverRouteRun, ConditionEstimateFailsTheRunOrLeavesTheResults) {
 // station by cross beams along Y (3,361 beams, 1,722 nodes, 10,332 freedoms), Fz = 600 at
 // each tip. The cross beams stay unstrained: every tip has DZ = PL³/3EI = 6.40000E-03 and
 // |RY| = PL²/2EI = 2.40000E-03.
-TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
-  const CantileverGrid grid;
-  constexpr int kLines = 42;
-  ASSERT_EQ(grid.beams(), 3361);
-  const std::string t = grid.tFile();
-  RouteRun r;
-  r.folder.write("T1.FEM", t);
-  r.folder.write("PELMOX.INP",
-                 "HEAD Grid of 42 cantilevers through the multifrontal solver\nCMAS    0    1\n"
-                 "ITOP    1\nRETR    3    3\nSOLM    1\nZ\n");
+const CantileverGrid kGrid;
+int gridNode(int line, int station) { return kGrid.node(line, station); }
+
+// "" when every tip of the grid prints DZ = PL³/3EI and RY = -PL²/2EI (P = 600, L = 4,
+// EI = 2.0E11 · 1.0E-5) in its row and columns, else the first tip that does not.
+std::string gridTipMismatch(const std::vector<std::string>& lis) {
+  const double P = 600, L = 4, EI = 2.0e11 * 1.0e-5;
+  for (int l = 0; l < kGrid.lines; ++l) {
+    const int tip = gridNode(l, kGrid.stations - 1);
+    const std::string m = rowMismatch(displacementRow(lis, tip, 1),
+                                      {0, 0, P * L * L * L / (3 * EI), 0, -P * L * L / (2 * EI), 0},
+                                      1e-5, "tip node " + std::to_string(tip));
+    if (!m.empty()) return m;
+  }
+  return "";
+}
+
+void runGrid(RouteRun& r, const std::string& input) {
+  r.folder.write("T1.FEM", kGrid.tFile());
+  r.folder.write("PELMOX.INP", input);
   r.result = runPelmox(r.folder, {}, {}, 1800);
   r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+}
+
+TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
+  ASSERT_EQ(kGrid.beams(), 3361);
+  RouteRun r;
+  runGrid(r, "HEAD Grid of 42 cantilevers through the multifrontal solver\nCMAS    0    1\n"
+             "ITOP    1\nRETR    3    3\nSOLM    1\nZ\n");
   EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
-  int dz = 0, ry = 0;
-  for (const std::string& l : r.lis) {
-    if (l.find("6.40000E-03") != std::string::npos) ++dz;
-    if (l.find("2.40000E-03") != std::string::npos) ++ry;
-  }
-  EXPECT_GE(dz, kLines) << "every tip";
-  EXPECT_GE(ry, kLines) << "every tip";
+  EXPECT_EQ(gridTipMismatch(r.lis), "");
+}
+
+// The grid with a solver work space of 20,000 words (SOLM value 10), far below its factor:
+// the factorisation pages its partitions out of memory ("MMF Memory limit exceeded"); with the
+// condition-number request (SOLM value 6), whose report must not disturb the solution; and
+// with the working files kept (SAVE), from which a restart ("REST    0       1.0") solves
+// again from the saved factor and gives the same tips.
+TEST(SolverRouteRun, GridPagedOutWithTheConditionReportThenRestarted) {
+  const std::string solm = "SOLM     1                        1                    20000\n";
+  RouteRun r;
+  runGrid(r, "HEAD Grid, paged out\nCMAS    0    1\nSAVE    0       1.0\nITOP    1\n"
+             "RETR    3    3\n" + solm + "Z\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, "   * MMF Memory limit exceeded.")) << "paged out";
+  EXPECT_TRUE(anyLineContains(r.mnt, "     Estimated smallest reciprocal condition number:"));
+  EXPECT_FALSE(anyLineContains(r.mnt, "Error from qfx subroutine"));
+  EXPECT_EQ(gridTipMismatch(r.lis), "");
+
+  RouteRun again;
+  for (const auto& e : std::filesystem::directory_iterator(r.folder.path()))
+    if (e.path().extension() == ".DHS")
+      std::filesystem::copy_file(e.path(), again.folder.path() / e.path().filename());
+  runGrid(again, "HEAD Grid, restarted\nCMAS    0    1\nREST    0       1.0\nITOP    1\n"
+                 "RETR    3    3\n" + solm + "Z\n");
+  ASSERT_EQ(again.result.status, 0) << again.result.stdErr;
+  EXPECT_FALSE(anyLineContains(again.mnt, "ERROR RETURN"));
+  EXPECT_EQ(gridTipMismatch(again.lis), "");
+}
+
+// The condition report of the static cantilever (two BEAS, L = 2, EI = 2.1E11 · 8.3333333E-6,
+// clamped at x = 0) through the solver: the inverse norm is the largest column sum of the
+// flexibility matrix, the tip's under a unit tip force Fz, by hand: tip DZ = L³/3EI and
+// RY = L²/2EI, at x = 1 DZ = x²(3L-x)/6EI and RY = x(2L-x)/2EI, in all 1.52381E-06 +
+// 1.14286E-06 + 4.76190E-07 + 8.57143E-07 = 4.00000E-06. The report must leave the
+// displacements as they are.
+TEST(SolverRouteRun, ConditionReportOfTheCantilever) {
+  RouteRun r;
+  r.folder.copyModel("static_cantilever");
+  r.folder.write("PELMOX.INP", "HEAD Condition report\nCMAS    0    1\nITOP    1\nRETR    3    3\n"
+                               "SOLM     1                        1\nZ\n");
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, "     Inverse Norm                                  :         4.00000E-06"));
+  EXPECT_FALSE(anyLineContains(r.mnt, "Error from qfx subroutine"));
+  const double EI = 2.1e11 * 8.3333333e-6, L = 2, P = 1000;
+  EXPECT_EQ(rowMismatch(displacementRow(r.lis, 3, 1), {0, 0, P * L * L * L / (3 * EI), 0, -P * L * L / (2 * EI), 0},
+                        1e-5, "tip, case 1"),
+            "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "deps/metis_adapter.hpp"
 #include "ordering_fixture.hpp"
 #include "solver/ordering/minimum_degree.hpp"
 #include "solver/ordering/minimum_fill.hpp"
@@ -263,6 +264,29 @@ TEST(OrderingMethod, OrdersWithoutFillWhereOneExists) {
   }
 }
 
+// The fill of METIS's nested dissection of the node graph of M, as a reference for the fill of
+// the methods' orders on the same mesh.
+long long metisFill(const Mesh& m) {
+  const auto adj = testing::adjacency(m);
+  std::vector<idxtype> xadj{0}, adjncy;
+  for (Int4 v = 1; v <= m.nnode; ++v) {
+    for (Int4 w : adj[v])
+      if (w != v) adjncy.push_back(w - 1);
+    xadj.push_back(idxtype(adjncy.size()));
+  }
+  int n = m.nnode, numflag = 0, options[8] = {0};
+  std::vector<idxtype> perm(static_cast<std::size_t>(n)), iperm(static_cast<std::size_t>(n));
+  if (METIS_NodeND(&n, xadj.data(), adjncy.data(), &numflag, options, perm.data(), iperm.data()) != 0)
+    return -1;
+  std::vector<Int4> order;
+  for (idxtype p : perm) order.push_back(p + 1);
+  return testing::fillOf(m, order);
+}
+
+// Every method gives a permutation with its inverse; without frozen separators and weights,
+// its fill on the node graph (by an independent symbolic elimination) is within 1.5 times
+// METIS's on the same mesh, plus 5 entries for the tiny meshes, where the approximate scores
+// miss by a few: the identity order of these shuffled meshes fails it on 20 of the 31.
 TEST(OrderingMethod, RandomMeshesGiveAPermutationAndItsInverse) {
   std::mt19937 rng(20261214);
   for (int trial = 0; trial < 60; ++trial) {
@@ -284,6 +308,12 @@ TEST(OrderingMethod, RandomMeshesGiveAPermutationAndItsInverse) {
         if (allFrozen) continue;
         EXPECT_TRUE(testing::isPermutationWithInverse(r.perm(), r.invp()))
             << nameOf(method) << " trial " << trial << " weighted " << weighted;
+        if (nsep == 0 && weighted == 0) {
+          const long long reference = metisFill(m);
+          ASSERT_GE(reference, 0) << "METIS trial " << trial;
+          EXPECT_LE(testing::fillOf(m, r.perm()), (3 * reference) / 2 + 5)
+              << nameOf(method) << " trial " << trial << ", METIS fill " << reference;
+        }
       }
   }
 }

@@ -67,19 +67,30 @@ TEST_F(SymbolicPhase, FixtureFStepByStep) {
     info37 = I(37);
   };
   ASSERT_EQ(endMap(fixtureF()), 0) << ::testing::PrintToString(print_.lines());
-  EXPECT_EQ(s.meqn, (std::vector<Int4>{4, 1, 2, 3, 5}));  // elimination order after QFXTRS
-  EXPECT_EQ(dimAfterPrp(4), 3);
-  EXPECT_EQ(dimAfterPrp(5), 2);
-  EXPECT_EQ(dimAfterPrp(6), 0);
-  EXPECT_EQ(dimAfterPrp(11), 5);
-  EXPECT_EQ(dimAfterPrp(15), 8);
-  EXPECT_EQ(dimAfterPrp(16), 0);
-  EXPECT_EQ(infoAfterPrp(2), 53);
-  EXPECT_EQ(infoAfterPrp(36), 85);
+  // Fixture F by hand: the chain 1-2-3-4-5 of NEL = 4 two-node elements, one freedom per node,
+  // nodes 1 and 5 retained (status 2), 2 to 4 internal (status 1): n = 5 QFX nodes, q = 5
+  // equations, g = 8 element-node entries. The internal nodes go first in chain order (2, 3, 4),
+  // the retained ones last in one separator: positions 1..5 hold nodes 2, 3, 4, 1, 5.
+  const Int NEL = 4, n = 5, q = 5, g = 8;
+  EXPECT_EQ(s.meqn, (std::vector<Int4>{4, 1, 2, 3, 5}));  // equation of node k = its position
+  EXPECT_EQ(dimAfterPrp(4), 3) << "internal freedoms";
+  EXPECT_EQ(dimAfterPrp(5), 2) << "retained freedoms";
+  EXPECT_EQ(dimAfterPrp(6), 0) << "fixed freedoms";
+  EXPECT_EQ(dimAfterPrp(11), q) << "equations: internal + retained";
+  EXPECT_EQ(dimAfterPrp(15), g) << "element node list: 4 elements x 2 nodes";
+  EXPECT_EQ(dimAfterPrp(16), 0) << "no constraint terms";
+  // The work sizes the preparation asks for, from its formulas over these counts.
+  EXPECT_EQ(infoAfterPrp(2), q + NEL + 5 * n + 2 * g + 3);
+  EXPECT_EQ(infoAfterPrp(36), NEL + 15 * n + 6);
   EXPECT_EQ(permAfterSas, (std::vector<Int4>{2, 3, 4, 1, 5}));
-  EXPECT_EQ(nodsepAfterSas, (std::vector<Int4>{1, 0, 0, 0, 1}));
-  EXPECT_EQ(elnodAfterSas, (std::vector<Int4>{1, 2, 2, 3, 3, 4, 4, 5}));
-  EXPECT_EQ(info37, 74);
+  EXPECT_EQ(nodsepAfterSas, (std::vector<Int4>{1, 0, 0, 0, 1})) << "the retained nodes: separator 1";
+  EXPECT_EQ(elnodAfterSas, (std::vector<Int4>{1, 2, 2, 3, 3, 4, 4, 5})) << "the elements as given";
+  EXPECT_EQ(info37, q + 8 * n + 3 * NEL + 2 * g + 1);
+  // Supernodes: positions {1}, {2}, {3} (each internal node's column) and the separator {4, 5}.
+  // Eliminating position 1 (node 2) joins its neighbours 3 and 1 (positions 2 and 4); position
+  // 2 (node 3) then has 3 and 4; position 3 (node 4) has 4 and 5: column structures {1,2,4},
+  // {2,3,4}, {3,4,5} and the separator's {4,5}, a chain of parents 2, 3, 4.
+  const Int NS = 4, NLINDX = 3 + 3 + 3 + 2;
   const QfxTreeView t = qfxTreeView(s.mtree.data(), s.INFO);
   EXPECT_EQ(span(t.XSUPER.p, 5), (std::vector<Int4>{1, 2, 3, 4, 6}));
   EXPECT_EQ(span(t.SUPSEP.p, 4), (std::vector<Int4>{0, 0, 0, 4}));
@@ -87,16 +98,22 @@ TEST_F(SymbolicPhase, FixtureFStepByStep) {
   EXPECT_EQ(span(t.XSTEP.p, 4), (std::vector<Int4>{1, 3, 4, 5}));
   EXPECT_EQ(span(t.STPSUP.p, 4), (std::vector<Int4>{1, 2, 3, 5}));
   const QfxFactorView f = qfxFactorView(s.msifa.data(), s.INFO(15), s.INFO(11));
-  EXPECT_EQ(span(f.LINDX.p, 11), (std::vector<Int4>{1, 2, 4, 2, 3, 4, 3, 4, 5, 4, 5}));
+  EXPECT_EQ(span(f.LINDX.p, NLINDX), (std::vector<Int4>{1, 2, 4, 2, 3, 4, 3, 4, 5, 4, 5}));
   EXPECT_EQ(span(t.XLINDX.p, 5), (std::vector<Int4>{1, 4, 7, 10, 12}));
-  EXPECT_EQ(span8(f.XLNZ, 5), (std::vector<Int>{1, 4, 7, 10, 14}));
-  EXPECT_EQ(span8(f.XUPD, 5), (std::vector<Int>{1, 5, 9, 13, 13}));
+  // Factor entries: a column of 3 for each internal supernode, the separator's 2 x 2 block in
+  // full (4); update matrices: 2 x 2 (4 words) below each internal column, none at the root.
+  const std::vector<Int> F = {3, 3, 3, 4}, U = {4, 4, 4, 0};
+  EXPECT_EQ(span8(f.XLNZ, 5), (std::vector<Int>{1, 1 + F[0], 1 + F[0] + F[1], 1 + F[0] + F[1] + F[2], 1 + F[0] + F[1] + F[2] + F[3]}));
+  EXPECT_EQ(span8(f.XUPD, 5), (std::vector<Int>{1, 1 + U[0], 1 + U[0] + U[1], 1 + U[0] + U[1] + U[2], 1 + U[0] + U[1] + U[2] + U[3]}));
   EXPECT_EQ(s.INFO(1), 4);
-  EXPECT_EQ(s.INFO(3), 22);
-  EXPECT_EQ(s.INFO(4), 100);
-  EXPECT_EQ(s.INFO(20), 11);
-  EXPECT_EQ(s.INFO(54), 2);
-  EXPECT_EQ(s.INFO(58), 1);
+  EXPECT_EQ(s.INFO(3), NLINDX + 2 * NS + 3);
+  // Tree words: NELA = 4 element entries, NSTEP = 3 assembly steps.
+  EXPECT_EQ(s.INFO(4), 4 + 2 * 3 + 21 * NS + 6);
+  // In-core need: the largest own factor + own update + largest child update, at supernodes
+  // 2 and 3 of the chain: 3 + 4 + 4.
+  EXPECT_EQ(s.INFO(20), F[1] + U[1] + U[0]);
+  EXPECT_EQ(s.INFO(54), 2) << "retained columns";
+  EXPECT_EQ(s.INFO(58), 1) << "separator supernodes";
   EXPECT_EQ(s.INFO(53), 0);
   EXPECT_EQ(inst.word(inst::kStatus), 3);
 }

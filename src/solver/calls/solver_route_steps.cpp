@@ -73,9 +73,9 @@ Int conditionReport(PslControl& CTRL, Int N) {
   CTRL.word(inst::kConfiguration) = 1005;
   Int e = 0;
   solverRoute.PSL_RECVDDATA(desc, 10, i4.data(), 10, i4.data(), 10, stats.data(), CTRL, e);
-  CTRL.word(inst::kConfiguration) = config;
   Int e2 = 0;
   if (e >= 0) solverRoute.QFX_CONDITION_REPORT(Int4(N), stats.data(), CTRL, desc, e2);
+  CTRL.word(inst::kConfiguration) = config;
   if (e >= 0 && e2 >= 0) return 0;
   // The estimate's solves went through the factor's right-hand sides: a failed one leaves them
   // in no state to be used, so the run cannot go on with them.

@@ -1,0 +1,98 @@
+// Result tables of a print file read back as numbers (see the header).
+#include "e2e/print_tables.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace pelmox::e2e {
+namespace {
+
+std::vector<std::string> tokens(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string t; in >> t;) out.push_back(t);
+  return out;
+}
+
+bool isInteger(const std::string& t, int& value) {
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::atoi(t.c_str());
+  return true;
+}
+
+bool isReal(const std::string& t, double& value) {
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return !t.empty() && end == t.c_str() + t.size();
+}
+
+// The values of TOKS from FIRST on when all are numbers and there are six of them.
+std::optional<std::vector<double>> sixValues(const std::vector<std::string>& toks,
+                                             std::size_t first) {
+  if (toks.size() != first + 6) return std::nullopt;
+  std::vector<double> v(6);
+  for (std::size_t i = 0; i < 6; ++i)
+    if (!isReal(toks[first + i], v[i])) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,
+                                                   int loadCase) {
+  bool inTable = false;
+  int current = 0;
+  for (const std::string& line : lis) {
+    if (line.find("NODAL DISPLACEMENTS") != std::string::npos) inTable = true;
+    if (line.find("REACTION FORCES") != std::string::npos) inTable = false;
+    if (!inTable) continue;
+    const auto toks = tokens(line);
+    int n = 0;
+    double x = 0;
+    // A node line: the node number and its three coordinates.
+    if (toks.size() == 4 && isInteger(toks[0], n) && isReal(toks[1], x)) {
+      current = n;
+      continue;
+    }
+    int k = 0;
+    if (current == node && toks.size() == 8 && toks[0] == "LOADCASE" && isInteger(toks[1], k) &&
+        k == loadCase)
+      return sixValues(toks, 2);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<double>> reactionRow(const std::vector<std::string>& lis, int node,
+                                               int loadCase) {
+  bool inTable = false;
+  for (const std::string& line : lis) {
+    if (line.find("REACTION FORCES IN NODES") != std::string::npos) inTable = true;
+    if (line.find("SUM OF REACTION FORCES") != std::string::npos) inTable = false;
+    if (!inTable) continue;
+    const auto toks = tokens(line);
+    int k = 0, n = 0;
+    if (toks.size() == 8 && isInteger(toks[0], k) && isInteger(toks[1], n) && k == loadCase &&
+        n == node)
+      return sixValues(toks, 2);
+  }
+  return std::nullopt;
+}
+
+std::string rowMismatch(const std::optional<std::vector<double>>& row,
+                        const std::vector<double>& expected, double relative,
+                        const std::string& what) {
+  if (!row) return what + ": no such row";
+  double scale = 0;
+  for (double e : expected) scale = std::max(scale, std::fabs(e));
+  for (std::size_t i = 0; i < 6; ++i)
+    if (std::fabs((*row)[i] - expected[i]) > relative * scale) {
+      std::ostringstream s;
+      s << what << ": column " << i + 1 << " is " << (*row)[i] << ", expected " << expected[i];
+      return s.str();
+    }
+  return "";
+}
+
+}  // namespace pelmox::e2e

@@ -1,0 +1,26 @@
+// Reading the result tables of a print file back as numbers, so that end-to-end tests match a
+// value at its node, load case and column, sign included, instead of anywhere on the page.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmox::e2e {
+
+// The six values DX DY DZ RX RY RZ of NODE in load case CASE of the first displacement table
+// ("NODAL DISPLACEMENTS") of LIS; nothing when the table has no such row.
+std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,
+                                                   int loadCase);
+
+// The six values X Y Z RX RY RZ of NODE in load case CASE of the first table of reaction forces
+// ("REACTION FORCES IN NODES") of LIS; nothing when the table has no such row.
+std::optional<std::vector<double>> reactionRow(const std::vector<std::string>& lis, int node,
+                                               int loadCase);
+
+// "" when ROW holds EXPECTED (six values) to RELATIVE of the largest of them, else which
+// column differs; WHAT names the row in the text.
+std::string rowMismatch(const std::optional<std::vector<double>>& row,
+                        const std::vector<double>& expected, double relative,
+                        const std::string& what);
+
+}  // namespace pelmox::e2e
