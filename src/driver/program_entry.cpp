@@ -19,6 +19,7 @@
 #include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
+#include "platform/large_memory.hpp"
 #include "platform/units.hpp"
 #include "results/results_windup.hpp"
 #include "shell/file_opening.hpp"
@@ -89,9 +90,13 @@ void ProgramEntry(Int instance, Int previousInstance,
   const std::string programName(kProgramName);
   if (previousInstance != 0) PGSTOP(1);
   // The solver's life ends with the run, however the run ends (an orderly stop unwinds through
-  // here): the partition store gives back its partitions, chunks and read-back areas.
+  // here): the partition store gives back its partitions, chunks and read-back areas, and the
+  // large areas kept for reuse go back to the system.
   struct SolverStoreRelease {
-    ~SolverStoreRelease() { resetPartitionStore(); }
+    ~SolverStoreRelease() {
+      resetPartitionStore();
+      releaseKeptReals();
+    }
   } solverStoreRelease;
   RG3301();
   std::string command = "/NOHEADER /NAME=" + programName;
