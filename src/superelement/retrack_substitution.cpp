@@ -446,13 +446,18 @@ void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
       if (t3 > 0) MACD[2] = t3;
       if ((ISUB > 0 || s114 > 0) && MACD[5] != 0) {
         Int t6 = MACD[5] > 0 ? MACD[5] : 0;
-        if (s114 > 0 && lm > 0)
+        Int f = 0;
+        // The reactions are K u - f on the specified freedoms: the loads applied there (slot
+        // 114) enter with a minus sign, the stiffness terms below with a plus sign.
+        if (s114 > 0 && lm > 0) {
           ok = lmUnity ? copyInto(s114, IFILE, t6)
                        : productWithL(s114, s105, lm, ipart, IFILE, t6, inz);
+          if (ok) SCAL21(kMdi, t6, -1.0, f);
+          ok = ok && f == 0 && safe.IERR() >= 0;
+        }
         // A subelement without loads on its specified freedoms has no slot 114: its reactions
         // are the stiffness terms alone, summed into a zero matrix over the specified rows.
         const bool withRi = s106 > 0 && ri > 0, withRr = s108 > 0 && ISUB > 0 && rr > 0;
-        Int f = 0;
         if (ok && t6 < 1 && s105 > 0 && (withRi || withRr)) {
           ok = allocateLike(s105, withRi ? ri : rr, IFILE, t6);
           if (ok) ZERO21(kMdi, t6, f);

@@ -146,6 +146,42 @@ TEST(ReactionRoutes, CantileverOnEveryRouteAndRetrackingForm) {
   }
 }
 
+// Loads on the clamped node itself are carried by the clamp: reaction = K u - f on the fixed
+// freedoms. The README cantilever (L = 2) carries in case 1 Fz = 100 on the clamp and Fz = -10
+// at the tip: by statics the clamp gives Fz = -100 + 10 = -90 and My = -2·10 = -20. In case 2,
+// My = 50 on the clamp and Fy = -10 at the tip: Fy = 10, My = -50, Mz = 2·10 = 20.
+TEST(ReactionRoutes, LoadsOnTheClampedNode) {
+  std::string t = cantileverTFile();
+  t = t.substr(0, t.find("BNLOAD")) +
+      "BNLOAD    1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+02  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "BNLOAD    1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          3.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "         -1.00000000E+01  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "BNLOAD    2.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          1.00000000E+00  6.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          0.00000000E+00  0.00000000E+00  5.00000000E+01  0.00000000E+00\n"
+      "BNLOAD    2.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          3.00000000E+00  6.00000000E+00  0.00000000E+00 -1.00000000E+01\n"
+      "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "IEND\n";
+  const std::vector<double> clamp[] = {{0, 0, -90, 0, -20, 0}, {0, 10, 0, 0, -50, 20}};
+  for (const char* route : {kRoutes[0], kRoutes[1]}) {
+    ReactionRun r;
+    run(r, t, kRetrForms[0], route);
+    const std::string what = *route ? route : "partitioned: ";
+    expectReactions(r, 100, what);
+    const auto table = tableRows(r.lis, kReactionTable);
+    ASSERT_EQ(table.size(), 2u) << what;
+    for (std::size_t c = 0; c < 2; ++c) {
+      const auto v = numbers(table[c]);
+      ASSERT_EQ(v.size(), 6u) << what << table[c];
+      for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(v[i], clamp[c][i], 1e-9) << what << table[c];
+    }
+  }
+}
+
 // Result cases that combine the load cases (SLCO with 2·case 1 - 0.5·case 2, then case 1 and
 // case 2): the reactions of the solver routes arrive in load cases and are printed in result
 // cases, as the partitioned route prints them.
