@@ -221,14 +221,20 @@ void Driver::endBlock() {
   CHGLIN(1);
   WRLINE(std::string_view(times));
   if (safe.IERR() == -7) return windUpFailed("MACL02");
-  FSAV91(0, {0, 0, 0}, serviceFlag);
-  if (serviceFlag != 0) return windUpFailed("FSAV91");
+  // A refused final save still leaves the working files closed whole behind it, so that a later
+  // run can restart from them; the run then ends as one that failed.
+  Int saveFlag = 0;
+  FSAV91(0, {0, 0, 0}, saveFlag);
   MACL02(0);
   if (safe.IERR() < 0) serviceFlag = -1;
   if (serviceFlag != 0) return windUpFailed("MACL02");
   interim::SACL04(0);
   if (safe.IERR() < 0) serviceFlag = -1;
   if (serviceFlag != 0) return windUpFailed("SACL04");
+  if (saveFlag != 0) {
+    serviceFlag = saveFlag;
+    return windUpFailed("FSAV91");
+  }
   if (phaseFlag == 0 && !reductionTask) {
     reportWentOnWithout();
     CMSG00(runLog.errorWentOn ? "PELMOX COMPLETED WITH ERRORS" : "PELMOX COMPLETED");

@@ -172,9 +172,12 @@ TEST(SolverRouteRun, WithoutSupportsTheFactorisationFails) {
 // A condition estimate asked for on SOLM (value 6 above 0, with value 2 as the fuzzer found it
 // and as 0): the estimate either works and leaves the cantilever's displacements as they are,
 // or its failure stops the run with the error box and status 2 before any displacement is
-// printed; it never completes with the displacements of a spoiled substitution.
+// printed; it never completes with the displacements of a spoiled substitution. Value 2 of -1
+// names no solver configuration (its substitutions gave zero displacements with exit 0 once the
+// estimate worked): the preparation refuses it before anything is factorised.
 TEST(SolverRouteRun, ConditionEstimateFailsTheRunOrLeavesTheResults) {
   for (const char* solm : {"SOLM    1   -1                   4\n", "SOLM    1    0                   4\n"}) {
+    const bool negative = std::string(solm).find("-1") != std::string::npos;
     RouteRun r;
     r.folder.copyModel("solver_route");
     r.folder.write("PELMOX.INP",
@@ -183,13 +186,18 @@ TEST(SolverRouteRun, ConditionEstimateFailsTheRunOrLeavesTheResults) {
     r.result = runPelmox(r.folder, {}, {}, 120);
     r.lis = r.folder.lines("PELMOX.LIS");
     r.mnt = r.folder.lines("FOR007");
+    if (negative) {
+      EXPECT_EQ(r.result.status, 2) << "a configuration of -1 is refused";
+    }
     if (r.result.status == 0) {
       EXPECT_FALSE(anyLineContains(r.mnt, "Error from qfx subroutine")) << solm;
       for (const char* v : {"2.70000E-03", "1.35000E-03", "1.80000E-03", "9.00000E-04"})
         EXPECT_TRUE(anyLineContains(r.lis, v)) << solm << v;
     } else {
       EXPECT_EQ(r.result.status, 2) << solm << r.result.stdErr;
-      EXPECT_TRUE(anyLineContains(r.lis, "Error in the estimate of the condition number")) << solm;
+      EXPECT_TRUE(anyLineContains(r.lis, negative ? "SOLM value 2 (the solver configuration) must not be negative."
+                                                  : "Error in the estimate of the condition number"))
+          << solm;
       EXPECT_TRUE(anyLineContains(r.lis, "Check for error messages above.")) << solm;
       EXPECT_FALSE(anyLineContains(r.lis, "NODAL DISPLACEMENTS")) << solm;
       EXPECT_FALSE(anyLineContains(r.folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << solm;
@@ -238,18 +246,17 @@ TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
 // The grid with a solver work space of 20,000 words (SOLM value 10), far below its factor:
 // the factorisation pages its partitions out of memory ("MMF Memory limit exceeded"); with the
 // condition-number request (SOLM value 6), whose report must not disturb the solution; and
-// with the working files kept (SAVE), from which a restart ("REST    0       1.0") solves
-// again from the saved factor and gives the same tips.
+// a restart ("REST    0       1.0") from the working files that a SAVE run kept, which gives
+// the tips of the closed form.
 TEST(SolverRouteRun, GridPagedOutWithTheConditionReportThenRestarted) {
   const std::string solm = "SOLM     1                        1                    20000\n";
   RouteRun r;
   runGrid(r, "HEAD Grid, paged out\nCMAS    0    1\nSAVE    0       1.0\nITOP    1\n"
              "RETR    3    3\n" + solm + "Z\n");
-  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
-  EXPECT_TRUE(anyLineContains(r.mnt, "   * MMF Memory limit exceeded.")) << "paged out";
-  EXPECT_TRUE(anyLineContains(r.mnt, "     Estimated smallest reciprocal condition number:"));
-  EXPECT_FALSE(anyLineContains(r.mnt, "Error from qfx subroutine"));
-  EXPECT_EQ(gridTipMismatch(r.lis), "");
+  // The save of permanent working files is not built: the run refuses it (exit 2) and keeps the
+  // working files it has written.
+  ASSERT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, " *** FSAV91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
 
   RouteRun again;
   for (const auto& e : std::filesystem::directory_iterator(r.folder.path()))
@@ -259,6 +266,9 @@ TEST(SolverRouteRun, GridPagedOutWithTheConditionReportThenRestarted) {
                  "RETR    3    3\n" + solm + "Z\n");
   ASSERT_EQ(again.result.status, 0) << again.result.stdErr;
   EXPECT_FALSE(anyLineContains(again.mnt, "ERROR RETURN"));
+  EXPECT_TRUE(anyLineContains(again.mnt, "   * MMF Memory limit exceeded.")) << "paged out";
+  EXPECT_TRUE(anyLineContains(again.mnt, "     Estimated smallest reciprocal condition number:"));
+  EXPECT_FALSE(anyLineContains(again.mnt, "Error from qfx subroutine"));
   EXPECT_EQ(gridTipMismatch(again.lis), "");
 }
 

@@ -28,8 +28,7 @@ struct UnbuiltStep {
 
 const UnbuiltStep kSteps[] = {
     {"structure's matrices to a matrix interface file", kCmas, "MATR    0    1\n", "MATR91"},
-    // The solution from a matrix interface file: its preparation refuses before RDSP91.
-    {"displacements read from a matrix interface file", kCmas, "MATR    2\n", "PREG91"},
+    {"displacements read from a matrix interface file", kCmas, "MATR    2\n", "RDSP91"},
     {"rigid-body check of the structure", kCmas, "IDTY    1\nRIGD    1\n", "RIGD91"},
     {"reduced superelement's matrices to a matrix interface file", kCmas,
      "IDTY    1\nMATR    0    1\n", "MATL91"},

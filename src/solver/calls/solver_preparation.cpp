@@ -14,6 +14,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/matrix_trace_prints.hpp"
+#include "shell/print_module.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/solver_route_lines.hpp"
 #include "solver/calls/solver_route_steps.hpp"
@@ -89,6 +90,14 @@ void QFXP80(Int IELT, Int ISETYP, Int LEVEL, std::array<Int, 4>& SIZES, Int& IER
   if (nsolm == 0 && neiga == 0) {
     IERR = 1;
     return finish();
+  }
+  // Value 2 chooses the solver's configuration (1000 plus the value); a negative one names no
+  // configuration and is handed to the solver among its parameters, where it spoils the
+  // substitutions: it is refused here, before anything is factorised.
+  if (nsolm > 0 && nearestInt(solm[1]) < 0) {
+    WRLINE("");
+    WRLINE("  *** SOLM value 2 (the solver configuration) must not be negative.");
+    return fail(-1);
   }
   const Real shift = eiga[11];
   const Int nif = ipmpar > 0 ? ICDR00(kMparArray, ipmpar + mparWord::NIF - 1) : 0;
