@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -150,6 +151,31 @@ TEST(BeamLoadsRun, ClosedFormsOfSpanLoadsSelfWeightAndTemperature) {
         case Check::LoadSum: expectRow(p.loadSums(k.a), k.values, what + " load sum"); break;
       }
     }
+  }
+}
+
+// The clamps carry the span loads by statics (q = 1000 N/m on L = 4): fixed at both ends qL/2
+// and qL^2/12; a hinge at x = L makes a propped cantilever, 5qL/8 and qL^2/8 at the clamp. The
+// loads of the beams' end nodes on the clamp go into the reactions with their sign (K u - f).
+TEST(BeamLoadsRun, ReactionsCarryTheSpanLoads) {
+  const double q = 1000, L = 4;
+  struct Support {
+    const char* model;
+    int node;
+    std::vector<double> reaction;  // X Y Z RX RY RZ
+  };
+  const Support kSupports[] = {
+      {"fixed_fixed", 1, {0, 0, q * L / 2, 0, -q * L * L / 12, 0}},
+      {"propped_hinge", 1, {0, 0, 5 * q * L / 8, 0, -q * L * L / 8, 0}},
+  };
+  for (const Support& s : kSupports) {
+    RunFolder run;
+    run.copyModel(std::string("beam_span_loads/") + s.model);
+    const RunResult r = runPelmox(run, {}, {}, 300);
+    EXPECT_EQ(r.status, 0) << s.model << r.stdErr;
+    EXPECT_EQ(rowMismatch(reactionRow(run.lines("PELMOX.LIS"), s.node, 1), s.reaction, 1e-5,
+                          std::string(s.model) + " node " + std::to_string(s.node)),
+              "");
   }
 }
 
