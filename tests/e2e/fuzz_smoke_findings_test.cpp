@@ -60,10 +60,12 @@ TEST(FuzzSmoke, CardNumbersThatOverflowEndTheRunNamingTheirPlace) {
     const auto lis = run.lines("PELMOX.LIS");
     EXPECT_TRUE(anyLineContains(lis, c.line)) << c.what;
     EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << c.what;
-    for (const auto& l : lis)
-      if (l.find("*** ERROR") == std::string::npos)
+    for (const auto& l : lis) {
+      if (l.find("*** ERROR") == std::string::npos) {
         EXPECT_TRUE(l.find("Infinity") == std::string::npos && l.find("NaN") == std::string::npos)
             << c.what << ": " << l;
+      }
+    }
     EXPECT_FALSE(run.has("R1.ZUU")) << c.what << ": no results file of a failed run";
   }
 }

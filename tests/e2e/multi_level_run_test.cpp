@@ -30,19 +30,9 @@
 namespace pelmox::e2e {
 namespace {
 
-struct HierarchyRun {
-  RunFolder folder;
-  RunResult result;
-  std::vector<std::string> lis, mnt, log;
-};
+using HierarchyRun = ModelRun;
 
-void run(HierarchyRun& r, const std::string& model) {
-  r.folder.copyModel("multi_level/" + model);
-  r.result = runPelmox(r.folder, {}, {}, 120);
-  r.lis = r.folder.lines("PELMOX.LIS");
-  r.mnt = r.folder.lines("FOR007");
-  r.log = r.folder.lines("KELDAT.MLG");
-}
+void run(HierarchyRun& r, const std::string& model) { runModel(r, "multi_level/" + model); }
 
 // A completed run: status 0, no step refused, no reaction print lost.
 void expectCompleted(const HierarchyRun& r) {

@@ -136,4 +136,12 @@ void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const st
   EXPECT_EQ(rawControlLine(folder.lines("FOR007")), "") << name << " on FOR007";
 }
 
+void runModel(ModelRun& r, const std::string& model) {
+  r.folder.copyModel(model);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  r.log = r.folder.lines("KELDAT.MLG");
+}
+
 }  // namespace pelmox::e2e

@@ -46,6 +46,17 @@ RunResult waitPelmox(const RunFolder& folder, int pid);
 RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args = {},
                     const std::vector<std::string>& env = {}, unsigned timeout = 0);
 
+// One run of a model of tests/models: its folder, status and the lines of its print file,
+// maintenance file and run log.
+struct ModelRun {
+  RunFolder folder;
+  RunResult result;
+  std::vector<std::string> lis, mnt, log;
+};
+
+// Copies MODEL into R's folder, runs pelmox there (at most 120 s) and reads its three files.
+void runModel(ModelRun& r, const std::string& model);
+
 // Whether any of LINES contains NEEDLE.
 bool anyLineContains(const std::vector<std::string>& lines, const std::string& needle);
 

@@ -16,19 +16,9 @@
 namespace pelmox::e2e {
 namespace {
 
-struct AnalysisRun {
-  RunFolder folder;
-  RunResult result;
-  std::vector<std::string> lis, mnt, log;
-};
+using AnalysisRun = ModelRun;
 
-void run(AnalysisRun& r, const std::string& model) {
-  r.folder.copyModel(model);
-  r.result = runPelmox(r.folder, {}, {}, 120);
-  r.lis = r.folder.lines("PELMOX.LIS");
-  r.mnt = r.folder.lines("FOR007");
-  r.log = r.folder.lines("KELDAT.MLG");
-}
+void run(AnalysisRun& r, const std::string& model) { runModel(r, model); }
 
 // A run that failed: reported as failed, never as completed.
 void expectReportedStop(const AnalysisRun& r) {
