@@ -24,5 +24,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   pelmox::closeAllUnits();
+  // A print file that could not be written whole (said on standard error) is no completed run.
+  if (status == 0 && pelmox::printUnitFailed()) status = 2;
   return status;
 }

@@ -28,6 +28,7 @@
 
 #include "platform/environment.hpp"
 #include "platform/io_status.hpp"
+#include "platform/message_box.hpp"
 
 namespace pelmox {
 namespace {
@@ -72,6 +73,8 @@ UnitTable& table() {
 }
 
 bool validUnit(int unit) { return unit >= 1 && unit <= kMaxUnit; }
+
+int unitNumber(const Unit& u) { return int(&u - table().units.data()); }
 
 bool isConsoleUnit(int unit) { return unit == 5 || unit == 6; }
 
@@ -127,6 +130,23 @@ Int preadSome(int fd, char* p, std::size_t n, Int offset) {
   return Int(done);
 }
 
+// The print file's unit, whose first failed write is said on standard error (the print file
+// cannot carry its own failure), and whether that happened.
+int watchedPrintUnit = 0;
+bool printWriteFailed = false;
+
+int unitNumber(const Unit& u);
+
+// Says a failed write of the print file once, naming the file and the system's reason.
+void noteFailedWrite(const Unit& u) {
+  if (printWriteFailed || watchedPrintUnit == 0 || unitNumber(u) != watchedPrintUnit) return;
+  printWriteFailed = true;
+  const char* reason = lastWriteErrno != 0 ? std::strerror(lastWriteErrno) : "error during write";
+  showMessageBox("PELMOX", "*** ERROR *** The print file " + u.path +
+                               " could not be written: " + reason + ".");
+  showMessageBox("PELMOX", "The print from this point on is lost; the run ends with status 2.");
+}
+
 // Whether a test refuses the writes of U's file (as a full disk would).
 bool refusedWrite(const Unit& u) {
   if (!unitWriteRefusal || !unitWriteRefusal(u.path)) return false;
@@ -146,6 +166,7 @@ int flushWrite(Unit& u) {
   if (u.mode == BufferMode::Write && u.bufLen > 0)
     st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, u.buf.get(), u.bufLen, u.bufStart);
   if (u.mode == BufferMode::Write) dropBuffer(u);
+  if (st != 0) noteFailedWrite(u);
   return st;
 }
 
@@ -198,6 +219,7 @@ int writeAt(Unit& u, Int off, const char* src, std::size_t n) {
   if (n >= kBufferBytes) {
     int st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, src, n, off);
     if (st == 0) u.size = std::max(u.size, off + Int(n));
+    if (st != 0) noteFailedWrite(u);
     return st;
   }
   if (u.mode != BufferMode::Write) {
@@ -637,6 +659,15 @@ int openUnit(int unit, const UnitOpen& spec) {
 
 int lastUnitWriteError() { return lastWriteErrno; }
 
+void watchPrintUnit(int unit) { watchedPrintUnit = validUnit(unit) ? unit : 0; }
+
+bool printUnitFailed() { return printWriteFailed; }
+
+void resetPrintUnitWatch() {
+  watchedPrintUnit = 0;
+  printWriteFailed = false;
+}
+
 int closeUnit(int unit, bool deleteFile) {
   if (!validUnit(unit)) return ios::kInvalidUnit;
   return closeEntry(table().units[std::size_t(unit)], deleteFile);
@@ -784,6 +815,7 @@ Int unitFileSize(int unit) {
 
 void resetUnits() {
   closeAllUnits();
+  resetPrintUnitWatch();
   UnitTable& t = table();
   for (Unit& u : t.units) u.buf.reset();
   std::free(t.stdinLine);

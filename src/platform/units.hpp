@@ -53,6 +53,13 @@ int openUnit(int unit, const UnitOpen& spec);
 int closeUnit(int unit, bool deleteFile = false);
 // The system's error number (errno) of the last write of a unit's file that failed; 0 none.
 int lastUnitWriteError();
+// Makes UNIT the print file: its first failed write (a full disk, a lost device) names the file
+// and the system's reason on standard error, since the print file cannot carry it.
+void watchPrintUnit(int unit);
+// Whether a write of the print file failed in this run (the run must not end as completed).
+bool printUnitFailed();
+// Forgets the print file's unit and its failure (tests).
+void resetPrintUnitWatch();
 // A test's stand-in for a full disk: empty by default; while it answers true for a file's
 // path, the writes of that file fail with ENOSPC.
 inline std::function<bool(std::string_view path)> unitWriteRefusal;

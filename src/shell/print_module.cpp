@@ -209,6 +209,7 @@ void INIUNI(Int4 IUNIT) {
   requireUnit("INIUNI");
   if (IUNIT <= 0 || IUNIT >= 100) USEERR("INIUNI", "IMPERMISSIBLE FORTRAN UNIT NO.", IUNIT);
   pageState.printUnit = IUNIT;
+  watchPrintUnit(IUNIT);
 }
 
 void MAIHDG(std::span<const std::string> text, Int4 N, Int4 IFLAG) {

@@ -24,6 +24,7 @@
 
 #include "common/temporary_folder.hpp"
 #include "platform/io_status.hpp"
+#include "platform/message_box.hpp"
 
 namespace pelmox {
 namespace {
@@ -544,6 +545,34 @@ TEST_F(UnitFormattedTest, EndfileCutsAtThePosition) {
   EXPECT_EQ(unitFileSize(13), 2);
   ASSERT_EQ(closeUnit(13), 0);
   EXPECT_EQ(slurp(path("f.txt")), "1\n");
+}
+
+// A print file that the disk refuses says so once on the message sink (standard error), with
+// its name and the system's reason, and the run knows its print was lost; another unit's
+// failure is that unit's caller's to report.
+TEST_F(UnitFormattedTest, FailedPrintFileWritesAreSaidOnce) {
+  std::vector<std::string> boxes;
+  setMessageSink([&](std::string_view caption, std::string_view text) {
+    boxes.push_back(std::string(caption) + ": " + std::string(text));
+  });
+  unitWriteRefusal = [](std::string_view p) { return p.ends_with(".LIS"); };
+  ASSERT_EQ(openAt(15, "PELMOX.LIS", OpenStatus::New), 0);
+  ASSERT_EQ(openAt(16, "other.LIS", OpenStatus::New), 0);
+  watchPrintUnit(15);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(writeLine(15, "a line of the print"), 0);
+  EXPECT_NE(flushUnit(15), 0);
+  ASSERT_EQ(writeLine(15, "another line"), 0);
+  ASSERT_EQ(writeLine(16, "not the print"), 0);
+  closeAllUnits();
+  unitWriteRefusal = nullptr;
+  setMessageSink({});
+  EXPECT_TRUE(printUnitFailed());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "PELMOX: *** ERROR *** The print file " + path("PELMOX.LIS") +
+                          " could not be written: No space left on device.");
+  EXPECT_EQ(boxes[1], "PELMOX: The print from this point on is lost; the run ends with status 2.");
+  resetPrintUnitWatch();
+  EXPECT_FALSE(printUnitFailed());
 }
 
 TEST_F(UnitFormattedTest, FlushMakesLinesVisible) {
