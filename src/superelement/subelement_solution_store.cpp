@@ -24,6 +24,8 @@
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/superelement_messages.hpp"
 #include "superelement/solver_result_transfers.hpp"
+#include "superelement/solver_handover.hpp"
+#include "superelement/submatrix_access.hpp"
 
 namespace pelmox {
 
@@ -68,6 +70,37 @@ Int subelementListPosition(Int NSUB, Int NDOF) {
 }
 
 void resetSolverInterfaceState() { solverInterface = SolverInterfaceState{}; }
+
+namespace {
+
+// L*m (descriptor s.LM, rows the superelement's load vectors, NLR columns) in full in
+// s.lmDense, read once per matrix through BUF (a submatrix buffer). False when it cannot be
+// read or does not have NLR columns.
+bool readLmDense(SolverInterfaceState& s, Real* BUF) {
+  if (s.lmDenseOf == s.LM && !s.lmDense.empty()) return true;
+  std::vector<Int> mdi;
+  if (!readMdi(41, s.LM, mdi) || mdi.size() < 7 || mdi[2] != 5) return false;
+  const MdiCopy m{mdi.data()};
+  const Int rows = m.rowStart(m.NRP() + 1) - 1, cols = m.colStart(m.NCP() + 1) - 1;
+  if (rows < 1 || cols != s.NLR) return false;
+  s.lmDense.assign(std::size_t(rows * cols), 0.0);
+  for (Int j = 1; j <= m.NCP(); ++j)
+    for (Int i = 1; i <= m.NRP(); ++i) {
+      Int none = 0, nr = 0, nc = 0, e = 0;
+      REWS50(0, i, j, mdi.data(), none, nr, nc, 0, BUF, e);
+      if (e == 1) continue;
+      if (e < 0) return false;
+      for (Int c = 0; c < nc; ++c)
+        for (Int r = 0; r < nr; ++r)
+          s.lmDense[std::size_t((m.colStart(j) - 1 + c) * rows + m.rowStart(i) - 1 + r)] =
+              BUF[r + nr * c];
+    }
+  s.lmDenseOf = s.LM;
+  s.lmRows = rows;
+  return true;
+}
+
+}  // namespace
 
 void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX, Real* A,
             Int& NCOL, Int& IERR) {
@@ -121,6 +154,8 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
     }
     s.IELT = 0;
     s.currentSub = 0;
+    s.lmDense.clear();
+    s.lmDenseOf = 0;
     return leave();
   }
   if (IELT != 0 && IELT != s.IELT) {
@@ -134,6 +169,8 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
     s.subListPos = ip3 + safe.NMPAR();
     s.currentSub = 0;
     s.timers = {};
+    s.lmDense.clear();
+    s.lmDenseOf = 0;
   }
   const Int nsub = iw(s.IPENT);
   if (nsub <= 0) {
@@ -223,20 +260,40 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
       case -1: {
         // With a rectangular L*m its columns replace L for the subelement's loads.
         const bool swap = s.LMTYPE == 5 && iw(s.IP36 + 14) > 0;
+        if (swap && KIND == 0 && !readLmDense(s, buf)) return fail(-7);
         const Int keepL = iw(s.IPLCD + 101), keep8 = iw(s.IP36 + 7);
         if (swap) {
           iw(s.IPLCD + 101) = s.LM;
           iw(s.IP36 + 7) = -2;
         }
+        // The solver then works in the result columns of L*m (those of the mother's Rr): the
+        // loads come combined by L*m and the prescribed values as the mother's prescribed
+        // displacements combined by L*m (the hand-over's D), as many columns as L*m has, not
+        // cut to the subelement's own load cases.
+        const Int columns = swap ? s.NLR : NCOL;
         Int J = b, kq = 0, ktop = s.listPos + m, klist = s.listPos, nidx = m, maxidx = 0,
             nlc = 0;
         if (KIND == 0) {
-          PSLR53(s.IELT, J, 0, s.IPENT, s.IPLCD, s.IP36, 0, kq, ktop, klist, NCOL, nidx, maxidx,
-                 nlc, A + running, -1, buf, f);
+          // A basic element's loads are in the superelement's load cases: taken as they are
+          // and then combined by L*m into the result columns.
+          PSLR53(s.IELT, J, 0, s.IPENT, s.IPLCD, s.IP36, 0, kq, ktop, klist,
+                 swap ? s.lmRows : NCOL, nidx, maxidx, nlc, A + running, -1, buf, f);
+          if (swap && f >= 0) {
+            const std::vector<Real> raw(A + running, A + running + m * nlc);
+            std::fill(A + running, A + running + m * s.NLR, 0.0);
+            for (Int c = 0; c < s.NLR; ++c)
+              for (Int l = 0; l < std::min(nlc, s.lmRows); ++l) {
+                const Real factor = s.lmDense[std::size_t(c * s.lmRows + l)];
+                if (factor == 0.0) continue;
+                for (Int r = 0; r < m; ++r)
+                  A[running + c * m + r] += factor * raw[std::size_t(l * m + r)];
+              }
+            nlc = s.NLR;
+          }
         } else {
           Int ipmdi = 0, ipos = s.listPos, neq = m;
-          PSLP53(s.IELT, b, 0, s.IPENT, s.IPLCD, s.IP36, 0, ipmdi, ipos, NCOL, neq, maxidx, nlc,
-                 A + running, 1 << 30, buf, f);
+          PSLP53(s.IELT, b, 0, s.IPENT, s.IPLCD, s.IP36, swap ? sehand.IDD : 0, ipmdi, ipos,
+                 columns, neq, maxidx, nlc, A + running, 1 << 30, buf, f);
         }
         if (swap) {
           iw(s.IPLCD + 101) = keepL;

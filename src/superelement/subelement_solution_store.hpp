@@ -33,6 +33,10 @@ struct SolverInterfaceState {
   // Set by the retracking driver before the structure's own record: rows of the structure's
   // subelements follow, whose exchange with the solver solves the structure's displacements.
   bool subelementRowsFollow = false;
+  // L*m in full (its rows by its columns, column-major) while the solver works in its result
+  // columns, read once per L*m (lmDenseOf names the matrix it was read from).
+  std::vector<Real> lmDense;
+  Int lmDenseOf = 0, lmRows = 0;
   // Element solutions, solution vectors, reaction forces, result combinations, the routine.
   std::array<StepTimer, 5> timers{};
 };

@@ -169,6 +169,28 @@ TEST(MultiLevelRun, SplitBeamsGiveTheOnePieceBeam) {
   }
 }
 
+// A load on a subelement's own clamped node, taken into both cases of the top by BSELL (factor
+// 1 into case 1, 2 into case 2): Fz = 100 on node 1 of type 1. The clamp carries K·u - f, so by
+// statics case 1 prints Fz = -600 - 100 = -700 with My = 2400, case 2 Fy = -400, Fz = -2·100 =
+// -200, Mz = -1600. Every route prints the same; the solver routes once refused the subelement's
+// retracking ("Wrong number of loadvectors") because they fetched its loads and prescribed
+// values in its own one load case instead of the top's two result cases.
+TEST(MultiLevelRun, LoadsOnASubelementsClampReachItsReactions) {
+  for (const char* route : {"", "SOLM    1\n", "SOLM    2\n"}) {
+    HierarchyRun r;
+    r.folder.copyModel("multi_level/clamp_load");
+    r.folder.write("PELMOX.INP", std::string("HEAD Load on the clamp of a subelement\nITOP    3\n") +
+                                     route + "RETR    3    3\nZ\n");
+    r.result = runPelmox(r.folder, {}, {}, 120);
+    r.lis = r.folder.lines("PELMOX.LIS");
+    r.mnt = r.folder.lines("FOR007");
+    r.log = r.folder.lines("KELDAT.MLG");
+    expectCompleted(r);
+    EXPECT_TRUE(lineWithAll(r.lis, {" 1 ", "-7.00000E+02", "2.40000E+03"})) << route;
+    EXPECT_TRUE(lineWithAll(r.lis, {" 2 ", "-4.00000E+02", "-2.00000E+02", "-1.60000E+03"})) << route;
+  }
+}
+
 // Bad input ends with the reported error (status 2) and no results file.
 TEST(MultiLevelRun, BadHierarchiesAreReported) {
   struct Case {

@@ -75,12 +75,29 @@ TEST_F(ConditionEstimate, RowSumMaximumOfAPackedElement) {
   QFX_ROW_SUM_MAX(9, e.data(), a.data(), dg.data(), r.data(), s);
   EXPECT_EQ(s[3], 4.0);
   EXPECT_EQ(dg, std::vector<Real>(9, 2.0));
-  // n = 1 adds the diagonal and compares R(l) + |a| with the maximum: 1 + 5 > 4.
+  // A second element on equation 2 adds to that row's whole sum: 1 + 2 + 1 + 5 = 9.
   const Int4 one = 2;
   const Real five = -5.0;
   QFX_ROW_SUM_MAX(1, &one, &five, dg.data(), r.data(), s);
-  EXPECT_EQ(s[3], 6.0);
+  EXPECT_EQ(s[3], 9.0);
   EXPECT_EQ(dg[1], -3.0);
+}
+
+TEST_F(ConditionEstimate, RowSumMaximumOverElementsSharingAnEquation) {
+  // Springs k (1-2), 2k (2-3) and k (3-4) in a chain: the assembled rows sum to 2k, 6k, 6k, 2k
+  // (by hand); the middle rows only reach theirs after both of their elements are in.
+  const Real k = 3.0;
+  const std::vector<std::vector<Int4>> vars = {{1, 2}, {2, 3}, {3, 4}};
+  const std::vector<Real> stiff = {k, 2 * k, k};
+  std::vector<Real> dg(4, 0.0), r(4, 0.0);
+  std::array<Real, 4> s{0.0, 1.0, 0.0, 0.0};
+  for (std::size_t e = 0; e < vars.size(); ++e) {
+    const Real a[3] = {stiff[e], -stiff[e], stiff[e]};
+    QFX_ROW_SUM_MAX(2, vars[e].data(), a, dg.data(), r.data(), s);
+  }
+  EXPECT_EQ(s[3], 6 * k);
+  EXPECT_EQ(r, (std::vector<Real>{2 * k, 6 * k, 6 * k, 2 * k}));
+  EXPECT_EQ(dg, (std::vector<Real>{k, 3 * k, 3 * k, k}));
 }
 
 TEST_F(ConditionEstimate, IndexSortDecreasing) {

@@ -1,6 +1,7 @@
 // Condition estimate (see the header).
 #include "solver/calls/condition_estimate.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -249,19 +250,24 @@ void DLAPST(char ID, Int4 N, const Real* D, Int4* INDX, Int4& INFO) {
 void QFX_ROW_SUM_MAX(Int4 N, const Int4* E, const Real* A, Real* DG, Real* R,
                      std::array<Real, 4>& S) {
   if (N <= 0) return;
-  Real m = S[3];
+  // R holds each equation's whole row sum of the elements added so far: a stored entry below
+  // the diagonal counts in its column's row and, mirrored, in its own. The sums only grow, so
+  // the largest of the rows this element touches, kept over all elements, is the largest row
+  // sum of the assembled matrix once every element is in.
   Int k = 0;
   for (Int4 j = 0; j < N; ++j) {
     const Int4 l = E[j] - 1;
-    Real t = R[l] + std::fabs(A[k]);
+    R[l] += std::fabs(A[k]);
     DG[l] += A[k];
     ++k;
     for (Int4 i = j + 1; i < N; ++i, ++k) {
-      R[E[i] - 1] += std::fabs(A[k]);
-      t += std::fabs(A[k]);
+      const Real a = std::fabs(A[k]);
+      R[E[i] - 1] += a;
+      R[l] += a;
     }
-    if (t > m) m = t;
   }
+  Real m = S[3];
+  for (Int4 j = 0; j < N; ++j) m = std::max(m, R[E[j] - 1]);
   S[3] = m;
 }
 

@@ -236,6 +236,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   auto leave = [&](Int flag) {
     IERR = flag;
     closeFetch();
+    sehand.IDD = 0;
     restore();
     s.IELT = 0;
     s.currentSub = 0;
@@ -720,6 +721,14 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     // The solver reads the mother's retained displacements Rr (MACDM word 5) back through the
     // store (kind 8) when it inserts them before the backward substitution.
     if (MACDM[4] > 0) sehand.IDSOL = MACDM[4];
+    // Under a rectangular L*m with retained freedoms the solver works in the result columns of
+    // Rr, and so must the prescribed values that its element recovery fetches: as many columns
+    // as Rr has, and the prescribed displacements combined by L*m (MACDM word 10, built on slot
+    // 223 when the record was prepared) in place of E's own load cases of slot 223.
+    if (s.LMTYPE == 5 && iworkWord(ip3 + 14) > 0) {
+      sehand.NCOLX = s.NLR;
+      if (slotWord(E, 223) > 0 && MACDM[9] > 0) sehand.IDD = MACDM[9];
+    }
     if (!begin()) return;
     desc.word(4) = 9999;
     Int n = 0, e = 0;
