@@ -201,6 +201,40 @@ TEST_F(ElementLoadDrivers, TransitionSolidFilesItsFurtherRows) {
   for (Real v : loadMatrix(1, 57)) EXPECT_EQ(v, 0.0);
 }
 
+// With IFILE 4 the curved shells, prisms and hexahedra file their initial-strain matrix on file
+// 1 and the load matrix on file 4; the other families keep IFILE for both.
+TEST_F(ElementLoadDrivers, InitialStrainsOfSomeFamiliesGoToFileOne) {
+  loads({{63, {temperature(1, 1, 5)}}});
+  put(13, 1, 20);
+  freedoms(std::vector<Int>(20, 3));
+  std::vector<Int> n20(20);
+  for (Int k = 0; k < 20; ++k) n20[static_cast<std::size_t>(k)] = k + 1;
+  const Int* n = n20.data();
+  const Real* x = xyz.data();
+  const Real* d = data.data();
+  struct Case {
+    const char* name;
+    const char* routine;
+    std::function<void(Int&)> call;
+    Int strainFile;
+  };
+  const Case cases[] = {
+      {"ELSQ80", "LISQ80", [&](Int& e) { ELSQ80(1, 1, d, 20, 4, n, x, x, x, d, 1, e); }, 1},
+      {"ELST80", "LIST80", [&](Int& e) { ELST80(1, 1, d, 20, 4, n, x, x, x, d, 1, e); }, 1},
+      {"ELVP80", "LIVP80", [&](Int& e) { ELVP80(1, 1, 4, 15, n, x, x, x, d, d, 2, 2, e); }, 1},
+      {"ELVH80", "LIVH80", [&](Int& e) { ELVH80(1, 1, 4, 20, n, x, x, x, d, d, 2, e); }, 1},
+      {"ELTE80", "LITE80", [&](Int& e) { ELTE80(1, 1, 4, 4, n, x, x, x, d, d, e); }, 4},
+  };
+  for (const Case& c : cases) {
+    standIn(c.routine, 63);
+    Int e = 9;
+    c.call(e);
+    ASSERT_EQ(e, 0) << c.name;
+    EXPECT_EQ(matrixFile(ICDR00(12, 200 + 10 * 2 + 6)), c.strainFile) << c.name;
+    EXPECT_EQ(matrixFile(ICDR00(11, 14 + 7)), 4) << c.name;
+  }
+}
+
 // Volume records on a solid are counted (the element gets its load matrix) and skipped with
 // the counted warning naming the element.
 TEST_F(ElementLoadDrivers, VolumeLoadsOnASolidAreReportedNotApplied) {

@@ -2,9 +2,10 @@
 // cases (NR real ones), eight nodes whose freedom counts a test chooses, basic elements 1 to 3
 // (element-table numbers 2 to 4), a load-sum area of 9 x NLC words, and an element-load copy
 // table LCOP built from the records a test gives per kind and element. Records, sums and the
-// scratch areas lie on matrix-data file 1.
+// scratch areas lie on matrix-data file 1; files 2 to 4 are open too.
 #pragma once
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,16 @@ class ElementLoadFixture : public ElementDataFixture {
 
   void SetUp() override {
     ElementDataFixture::SetUp();
-    openWithMatrixFile();
+    // Matrix-data files 1 to 4 ("m1.dhs" .. "m4.dhs" on units 10 to 13).
+    const Int mnws[4] = {1, 1, 1, 1}, mmdfu[4] = {0, 0, 0, 0}, flags[4] = {1, 1, 1, 1};
+    const Int sizes[4] = {1000000000, 1000000000, 1000000000, 1000000000};
+    openControlData(20000, 64, 80, 4, mnws, mmdfu, "NEW");
+    ALOP03(64, flags, sizes);
+    for (Int f = 1; f <= 4; ++f) {
+      std::string name = path("m" + std::to_string(f) + ".dhs"), status = "NEW";
+      Int code = 1;
+      MAOP02(f, code, 9 + f, name, status);
+    }
     propertyIndex.clear();
     resetWarningCounters();
     resetWorkArrays();
