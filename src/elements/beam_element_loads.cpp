@@ -59,6 +59,17 @@ void toLocal(const Real* T, Real* v) {
 
 }  // namespace
 
+void nodeTemperaturesWarning(Int ISE, std::string_view element, Real T1, Real T2, Real mean) {
+  CHGLIN(1);
+  WRLINE(" *** W A R N I N G : TEMPERATURE LOAD ON ELEMENT NO." + intField(ISE, 5) +
+         std::string(element));
+  WRLINE("                     DIFFERENT TEMPERATURES SPECIFIE" + std::string("D IN THE NODES (") +
+         realField("(1PE12.4)", T1) + " AND " + realField("(1PE12.4)", T2) + ")");
+  WRLINE("                     AVERAGE VALUE = " + realField("(1PE12.4)", mean) + " USE" +
+         "D IN CALCULATION.");
+  CHGLIN(1);
+}
+
 void LIBE81(Int IELT, Int ISE, Int NEC, const Real* EC, Int IFMDSR, Int IPMDSR, Int& IERR) {
   (void)NEC;
   IERR = 0;
@@ -91,17 +102,8 @@ void LIBE81(Int IELT, Int ISE, Int NEC, const Real* EC, Int IFMDSR, Int IPMDSR, 
     Real temp = data[7];
     if (nearestInt(data[3]) != 1) {
       temp = 0.5 * (data[7] + data[8]);
-      if (std::fabs(data[8] - data[7]) > 1.0e-4) {
-        CHGLIN(1);
-        WRLINE(" *** W A R N I N G : TEMPERATURE LOAD ON ELEMENT NO." + intField(ISE, 5) +
-               " (BEAM ELEMENT BEAS).");
-        WRLINE("                     DIFFERENT TEMPERATURES SPECIFIE" +
-               std::string("D IN THE NODES (") + realField("(1PE12.4)", data[7]) + " AND " +
-               realField("(1PE12.4)", data[8]) + ")");
-        WRLINE("                     AVERAGE VALUE = " + realField("(1PE12.4)", temp) +
-               " USE" + "D IN CALCULATION.");
-        CHGLIN(1);
-      }
+      if (std::fabs(data[8] - data[7]) > 1.0e-4)
+        nodeTemperaturesWarning(ISE, " (BEAM ELEMENT BEAS).", data[7], data[8], temp);
     }
     const Real E0[3] = {EC[13] * temp, 0.0, 0.0};
     Real F[kRows] = {}, column[kRows] = {};

@@ -4,6 +4,8 @@
 // from global into the beam's axes, vectors from BEAS33), modifies each block for hinges and
 // flexible ends, stores it and adds it to the superelement's load sums.
 #pragma once
+#include <string_view>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -22,6 +24,10 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
 // temperature (the mean of two node temperatures, with a warning when they differ). IERR 0,
 // -1 data handling, -2 FILI80 failed, -3 a record with a temperature difference over the
 // section.
+// The warning of a temperature record with two different node temperatures T1, T2 of element
+// ISE (ELEMENT the text after its number, such as " (TRUSS ELEMENT)."): MEAN is used.
+void nodeTemperaturesWarning(Int ISE, std::string_view element, Real T1, Real T2, Real mean);
+
 void LIBE81(Int IELT, Int ISE, Int NEC, const Real* EC, Int IFMDSR, Int IPMDSR, Int& IERR);
 
 }  // namespace pelmox

@@ -121,6 +121,9 @@ std::vector<SummaryLine> summaryLines(Int number, Int n, Real jacobianLimit, Rea
               {"     the diagonals (greater than" + realField("(F5.2)", diagonalLimit) + ")"},
               {"     The default limit for warning is 8.0 (may be changed by the ELCH "
                "command)."}};
+    case kVolumeLoadWarning:
+      return {thereAre(n, "  elements with volume loads (BEUVLO) that are not applied."),
+              {"     Volume loads are only applied to curved shell elements."}};
     default:
       return {};
   }

@@ -95,6 +95,15 @@ void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR) {
   }
 }
 
+void countVolumeLoadWarning(Int IEX) {
+  const Int count = ++warningCounters.WARNCT[static_cast<std::size_t>(kVolumeLoadWarning - 1)];
+  if (count > kPrintLimit) return;
+  CHGLIN(1);
+  printLine(" *** WARNING Element no." + intField(IEX, 8) +
+            " has volume loads (BEUVLO) that are not applied.");
+  if (count == kPrintLimit) printLine(" Print of this warning is turned off after 20 warnings");
+}
+
 void LWAR80(Int IWARN, Int ICNT, std::span<const Int> IVAL, std::span<const Real> RVAL) {
   if (IWARN < 1 || IWARN > 50) return;
   const Int count = warningCounters.WARNCT[static_cast<std::size_t>(IWARN - 1)];

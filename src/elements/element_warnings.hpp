@@ -26,6 +26,12 @@ void RWAR80();
 // Counts warning IWARN (1..22) and prints its short line on IWR; IVAL holds the element (or
 // node) number, the superelement's element number and the load case. IERR 0, or -3 for an
 // illegal number (counters unchanged).
+// The warning number of an element whose family does not apply its volume loads (BEUVLO).
+constexpr Int kVolumeLoadWarning = 23;
+// Counts that warning for the element of user number IEX and, for the first 20, prints on the
+// print file " *** WARNING Element no." IEX " has volume loads (BEUVLO) that are not applied."
+void countVolumeLoadWarning(Int IEX);
+
 void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR);
 // Prints the long text of warning IWARN on the print file for element IVAL(1) (load case
 // IVAL(3)) with the values RVAL; with ICNT > 0 it obeys the limit of 20. Missing IVAL/RVAL

@@ -17,13 +17,7 @@
 namespace pelmox::e2e {
 namespace {
 
-// The whitespace-separated fields of LINE.
-std::vector<std::string> fields(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> f;
-  for (std::string w; in >> w;) f.push_back(w);
-  return f;
-}
+std::vector<std::string> fields(const std::string& line) { return printedFields(line); }
 
 // Whether printed value GOT matches WANT ("|x": GOT without its sign is x).
 bool sameValue(std::string got, std::string want) {
@@ -62,15 +56,7 @@ class Printed {
     return {};
   }
   // The nine load sums of load case LC (X-LOAD .. Z-RMOM).
-  std::vector<std::string> loadSums(int lc) const {
-    bool inside = false;
-    for (const std::string& l : lis_) {
-      if (l.find("LOADCASE    X-LOAD") != std::string::npos) inside = true;
-      const auto f = fields(l);
-      if (inside && f.size() == 10 && f[0] == std::to_string(lc)) return {f.begin() + 1, f.end()};
-    }
-    return {};
-  }
+  std::vector<std::string> loadSums(int lc) const { return printedLoadSums(lis_, lc); }
   bool has(const std::string& text) const { return anyLineContains(lis_, text); }
 
  private:

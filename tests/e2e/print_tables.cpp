@@ -7,14 +7,26 @@
 #include <sstream>
 
 namespace pelmox::e2e {
-namespace {
-
-std::vector<std::string> tokens(const std::string& line) {
+std::vector<std::string> printedFields(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
   for (std::string t; in >> t;) out.push_back(t);
   return out;
 }
+
+std::vector<std::string> printedLoadSums(const std::vector<std::string>& lis, int loadCase) {
+  bool inside = false;
+  for (const std::string& l : lis) {
+    if (l.find("LOADCASE    X-LOAD") != std::string::npos) inside = true;
+    const auto f = printedFields(l);
+    if (inside && f.size() == 10 && f[0] == std::to_string(loadCase)) return {f.begin() + 1, f.end()};
+  }
+  return {};
+}
+
+namespace {
+
+std::vector<std::string> tokens(const std::string& line) { return printedFields(line); }
 
 bool isInteger(const std::string& t, int& value) {
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;

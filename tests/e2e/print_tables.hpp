@@ -7,6 +7,13 @@
 
 namespace pelmox::e2e {
 
+// The whitespace-separated fields of LINE.
+std::vector<std::string> printedFields(const std::string& line);
+
+// The nine load sums of load case LOADCASE (X-LOAD .. Z-RMOM) as printed in the first load-sum
+// table of LIS; empty when not printed.
+std::vector<std::string> printedLoadSums(const std::vector<std::string>& lis, int loadCase);
+
 // The six values DX DY DZ RX RY RZ of NODE in load case CASE of the first displacement table
 // ("NODAL DISPLACEMENTS") of LIS; nothing when the table has no such row.
 std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,

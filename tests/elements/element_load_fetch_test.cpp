@@ -11,6 +11,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_fetch.hpp"
+#include "elements/element_load_fixture.hpp"
 #include "elements/element_test_support.hpp"
 
 namespace pelmox::testing {
@@ -41,15 +42,7 @@ class ElementLoadFetch : public ElementDataFixture {
     ASSERT_EQ(safe.IERR(), 0);
   }
   // Writes COUNT + WORDS at the end of file 1; returns the address of the count word.
-  static Int record(const std::vector<Real>& w) {
-    Int file = 1;
-    const Int at = IAMD03(file, static_cast<Int>(w.size()) + 1);
-    std::vector<Real> r{static_cast<Real>(w.size())};
-    r.insert(r.end(), w.begin(), w.end());
-    Int ip = at;
-    MAWT02(1, ip, static_cast<Int>(r.size()), r.data());
-    return at;
-  }
+  static Int record(const std::vector<Real>& w) { return loadRecordOnFileOne(w); }
   static void words(Int ia, Int ip, const std::vector<Int>& w) {
     NCDW01(ia, ip, static_cast<Int>(w.size()), w.data());
   }

@@ -308,8 +308,8 @@ TEST_F(ElementLoop, ThreeNodeBeamFailuresNameTheElement) {
 
 // The SECB beam gathers its section (GBARM 4: THZ 0.2, THY 0.1), material (MISOSEL 3),
 // eccentricity (GECCEN 5), local axis (GUNIVEC 6) and integration data (GELINT 7: 1, 2, 2, 2;
-// GELINT 8 with the first order 3) by reference; the kernels and the load driver still refuse
-// (-5, -6, -8), which shows that everything before them was accepted.
+// GELINT 8 with the first order 3) by reference; the kernels still refuse (-5, -6), which
+// shows that everything before them was accepted; the load driver finds no load case here.
 TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
   layout(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {6, 6, 6});
   // GELMNT1 (8 words) and GELREF1 words 1-12; per-node lists follow.
@@ -330,7 +330,7 @@ TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
       {"stiffness asked", secb(1, 3, 7, 4, 0, 5, 6), {-1, 0, 0, 0}, 7850, -5},
       {"mass asked", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 7850, -6},
       {"mass with density 0", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 0, 0},
-      {"element loads", secb(1, 3, 0, 4, 0, 0, 6), {0, 0, 0, -1}, 7850, -8},
+      {"element loads, superelement without load cases", secb(1, 3, 0, 4, 0, 0, 6), {0, 0, 0, -1}, 7850, 0},
       {"first integration order 3", secb(1, 3, 8, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
       {"geometry number 0", secb(1, 3, 0, 0, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
       {"local-axis number 0", secb(1, 3, 0, 4, 0, 0, 0), {-1, 0, 0, 0}, 7850, -4},

@@ -1,0 +1,322 @@
+// LLBT80, LIBT80, LLSE80 and LITU80 (see the header). Element loads of the 3-node beams have
+// 18 rows per load case (x, y, z translation and rotation of nodes 1, 2, 3); the truss's rows
+// are the freedoms its two nodes have (EMBL80). Records are read into a buffer of 48 (BTSS) or
+// 60 words (SECB, TESS); FILI80 refuses longer ones.
+#include "elements/beam_truss_loads.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/beam_element_loads.hpp"
+#include "elements/element_load_drivers.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "elements/freedom_blocks.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/property_lookup.hpp"
+#include "elements/zorvu/beam_axes.hpp"
+#include "elements/zorvu/line_integration.hpp"
+#include "elements/zorvu/truss.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kLine = 46, kTemperature = 63, kGelint = 53, kBeamRows = 18;
+
+// Adds the NB values V into column J of the block at BASE of file IFILE (read, add, write back
+// to the same words); false when the data handling failed.
+bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
+  std::array<Real, 24> column{};
+  Int ip = BASE + (J - 1) * NB;
+  MARD02(IFILE, ip, NB, column.data());
+  if (safe.IERR() < 0) return false;
+  for (Int r = 0; r < NB; ++r) column[static_cast<std::size_t>(r)] += V[r];
+  ip = BASE + (J - 1) * NB;
+  MAWT02(IFILE, ip, NB, column.data());
+  return safe.IERR() >= 0;
+}
+
+// Entering and leaving lines of load routine NAME at the element trace level.
+struct RoutineTrace {
+  std::string name;
+  Int IELT, ISE;
+  RoutineTrace(std::string n, Int ielt, Int ise) : name(std::move(n)), IELT(ielt), ISE(ise) {
+    const Int trace = safe.IPSW08();
+    if (trace > 2) writeMessage(" ENTERING " + name);
+    if (trace > 3) inputs();
+  }
+  void inputs() const {
+    writeMessage("     WITH INPUT PARAMETERS:");
+    writeMessage("     IELT =" + intField(IELT, 6) + "   ISE =" + intField(ISE, 8));
+  }
+  void leave() const {
+    if (safe.IPSW08() > 2) writeMessage(" LEAVING " + name);
+  }
+  void fail(Int& IERR, Int flag) const {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM " + name);
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    inputs();
+  }
+};
+
+// The record's first 16 words under the label "     NAME" on IW (an input error).
+void recordDump(std::string_view name, Int ISE, const Real* buffer) {
+  writeMessage("     ERROR IN LOAD INPUT IN " + std::string(name) + " FOR ISE =" + intField(ISE, 8));
+  writeMessage("     " + std::string(name));
+  for (int line = 0; line < 2; ++line) {
+    std::string l = "    ";
+    for (int k = 0; k < 8; ++k) l += realField("(1PE14.6)", buffer[8 * line + k]);
+    writeMessage(l);
+  }
+}
+
+// A kernel that is not in place: its line on IW.
+void kernelMissing(std::string_view name) {
+  writeMessage(" *** " + std::string(name) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***");
+}
+
+}  // namespace
+
+void LLBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* SECT,
+            const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  IERR = 0;
+  const RoutineTrace t("LLBT80", IELT, ISE);
+  const Int iw = safe.IW(), ipsw = safe.IPSW03();
+  if (!BTSS33) {
+    kernelMissing("BTSS33");
+    return t.fail(IERR, -2);
+  }
+  std::array<Real, 100> workin{};
+  std::array<Real, 27> T{};
+  std::array<Real, kBeamRows> FE{}, Q{};
+  Int e = 0;
+  BTSS33(FE.data(), 1, Q.data(), T.data(), workin.data(), 100, X, Y, Z, 1, 0, ISE, iw, ipsw, e);
+  if (e < 0) return t.fail(IERR, -2);
+  const Real e1 = SECT[7], e2 = SECT[8];
+  const bool offset = e1 != 0.0 || e2 != 0.0;  // a negative offset has its torque too
+  std::array<Real, 48> buffer{};
+  for (Int k = 1; k <= NLISE; ++k) {
+    Int ilt1 = 0, ilt2 = 0, n = 0;
+    FILI80(ISE, kLine, k, IPLCOP, IPLOAD, 48, ilt1, ilt2, n, buffer.data(), safe.IPSW08(), e);
+    if (e < 0) {
+      writeMessage("     ERROR READING BELLO2 FOR ISE =" + intField(ISE, 8));
+      return t.fail(IERR, -3);
+    }
+    if (n > 0) NLISE = n;
+    const Int lotyp = std::abs(nearestInt(buffer[1]));
+    const Int nval = nearestInt(buffer[5]);
+    if ((nval != 9 && nval != 18) || (nval == 18 && lotyp == 3)) {
+      recordDump("BELLO2", ISE, buffer.data());
+      return t.fail(IERR, -4);
+    }
+    const Int columns[2] = {ilt1, ilt2};
+    for (int part = 0; part < 2; ++part) {
+      const Int J = columns[part];
+      if (J <= 0) continue;
+      const Real* v = buffer.data() + 9 + part * nval;
+      Q.fill(0.0);
+      for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 6; ++c) {
+          if (nval == 18) Q[static_cast<std::size_t>(6 * a + c)] = v[6 * a + c];
+          else if (c < 3) Q[static_cast<std::size_t>(6 * a + c + (lotyp == 3 ? 3 : 0))] = v[3 * a + c];
+        }
+      Int iopc = 1;
+      if (offset) {
+        iopc = 0;
+        for (int a = 0; a < 3; ++a) {
+          const Real* Tk = T.data() + 9 * a;
+          Real F[3], M[3];
+          for (int i = 0; i < 3; ++i) {
+            F[i] = M[i] = 0.0;
+            for (int j = 0; j < 3; ++j) {
+              F[i] += Tk[i + 3 * j] * Q[static_cast<std::size_t>(6 * a + j)];
+              M[i] += Tk[i + 3 * j] * Q[static_cast<std::size_t>(6 * a + 3 + j)];
+            }
+          }
+          M[0] += e1 * F[2] - e2 * F[1];
+          for (int i = 0; i < 3; ++i) {
+            Q[static_cast<std::size_t>(6 * a + i)] = F[i];
+            Q[static_cast<std::size_t>(6 * a + 3 + i)] = M[i];
+          }
+        }
+      }
+      BTSS33(FE.data(), iopc, Q.data(), T.data(), workin.data(), 100, X, Y, Z, 2, J, ISE, iw, ipsw, e);
+      if (e < 0) return t.fail(IERR, -2);
+      if (safe.IPSW08() > 4) PRRM30(FE.data(), kBeamRows, 1, "FVEC ", ISE);
+      if (!addToColumn(IFMDSR, IPMDSR, kBeamRows, J, FE.data())) return t.fail(IERR, -1);
+    }
+  }
+  t.leave();
+}
+
+void LIBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* MAT,
+            const Real* SECT, const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR,
+            Int IPMSRE, Int& IERR) {
+  IERR = 0;
+  const RoutineTrace t("LIBT80", IELT, ISE);
+  if (!BTSS34) {
+    kernelMissing("BTSS34");
+    return t.fail(IERR, -2);
+  }
+  std::array<Real, 100> workin{};
+  std::array<Real, 200> warr{};
+  std::array<Real, 48> buffer{};
+  const Real alpha = MAT[3];
+  const Int count = NLISE;
+  for (Int k = 1; k <= count; ++k) {
+    std::array<Real, kBeamRows> eps{}, fvec{};
+    Int ilt1 = 0, ilt2 = 0, n = 0, e = 0;
+    FILI80(ISE, kTemperature, k, IPLCOP, IPLOAD, 48, ilt1, ilt2, n, buffer.data(), safe.IPSW08(), e);
+    if (e < 0) {
+      writeMessage("     ERROR READING BEISTE FOR ISE =" + intField(ISE, 8));
+      return t.fail(IERR, -3);
+    }
+    if (n > 0) NLISE = n;
+    if (std::abs(nearestInt(buffer[1])) > 1) {
+      const std::string line =
+          "     LOTYP in BEISTE must be = 1 (i.e. no temperature difference across element.";
+      writeMessage(line);
+      WRLINE(line);
+      return t.fail(IERR, -5);
+    }
+    const Int field = nearestInt(buffer[3]);
+    if (field == 1) {
+      for (int a = 0; a < 3; ++a) eps[static_cast<std::size_t>(6 * a)] = alpha * buffer[7];
+    } else if (field == 2 && nearestInt(buffer[5]) == 3) {
+      for (int a = 0; a < 3; ++a) eps[static_cast<std::size_t>(6 * a)] = alpha * buffer[static_cast<std::size_t>(7 + a)];
+    } else {
+      recordDump("BEISTE", ISE, buffer.data());
+      return t.fail(IERR, -4);
+    }
+    if (!addToColumn(IFMDSR, IPMSRE, kBeamRows, ilt1, eps.data())) return t.fail(IERR, -1);
+    BTSS34(fvec.data(), eps.data(), workin.data(), 100, MAT, SECT, X, Y, Z, warr.data(), 200, 1,
+           k, ISE, safe.IW(), safe.IPSW03(), e);
+    if (e < 0) return t.fail(IERR, -2);
+    if (safe.IPSW08() > 4) PRRM30(fvec.data(), kBeamRows, 1, "FVEC ", ISE);
+    if (!addToColumn(IFMDSR, IPMDSR, kBeamRows, ilt1, fvec.data())) return t.fail(IERR, -1);
+  }
+  t.leave();
+}
+
+void LLSE80(Int& NLISE, const Int* NODES, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
+            const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  IERR = 0;
+  const RoutineTrace t("LLSE80", IELT, ISE);
+  const Int trace = safe.IPSW08();
+  std::array<Real, 60> buffer{};
+  Int ilt1 = 0, ilt2 = 0, e = 0;
+  FILI80(ISE, kLine, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, NLISE, buffer.data(), trace, e);
+  if (e < 0) return t.fail(IERR, -2);
+  for (Int k = 1; k <= NLISE; ++k) {
+    Int n = 0;
+    FILI80(ISE, kLine, k, IPLCOP, IPLOAD, 60, ilt1, ilt2, n, buffer.data(), trace, e);
+    if (e < 0) return t.fail(IERR, -2);
+    const bool moments = std::abs(nearestInt(buffer[1])) == 3;
+    const Int nval = nearestInt(buffer[5]);
+    const Int integration = nearestInt(buffer[6]);
+    Int ngp = 2;
+    if (integration != 0) {
+      std::array<Real, 4> rec{};
+      Int idtype = 0;
+      FREF80(IELT, 3, integration, 4, rec, idtype, e);
+      if (e < 0) return t.fail(IERR, -3);
+      if (idtype != kGelint || nearestInt(rec[1]) != 1) return t.fail(IERR, -4);
+      ngp = nearestInt(rec[2]);
+      if (ngp < 1 || ngp > 4) {
+        writeMessage("     NUMBER OF GAUSS POINTS IN GELINT =" + intField(ngp, 5) +
+                     " IS NOT 1 TO 4 FOR ISE =" + intField(ISE, 8));
+        return t.fail(IERR, -4);
+      }
+    }
+    const Int columns[2] = {ilt1, ilt2};
+    for (int part = 0; part < 2; ++part) {
+      const Int J = columns[part];
+      if (J <= 0) continue;
+      const Real* v = buffer.data() + 9 + (part == 0 ? 0 : nval);
+      Real S[9], FE[9];
+      for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) S[3 * c + a] = v[3 * a + c];
+      SECB33(FE, S, X, Y, Z, ngp, NODES, safe.IW(), safe.IPSW03(), e);
+      if (e < 0) return t.fail(IERR, -2);
+      Real vec[kBeamRows] = {};
+      for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) vec[6 * a + c + (moments ? 3 : 0)] = FE[3 * a + c];
+      if (trace > 4) PRRM30(vec, kBeamRows, 1, " F  ", ISE);
+      if (!addToColumn(IFMDSR, IPMDSR, kBeamRows, J, vec)) return t.fail(IERR, -1);
+    }
+  }
+  t.leave();
+}
+
+void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  IERR = 0;
+  const RoutineTrace t("LITU80", IELT, ISE);
+  const Int trace = safe.IPSW08();
+  const Real E = matdat.word(3), alpha = matdat.word(9);
+  if (zorvu::lineTooShort(X, Y, Z)) {
+    writeMessage("     TRUSS ELEMENT OF ZERO LENGTH, ISE =" + intField(ISE, 8));
+    return t.fail(IERR, -1);
+  }
+  std::array<Real, 60> buffer{};
+  Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
+  FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
+  if (e < 0) return t.fail(IERR, -2);
+  for (Int k = 1; k <= nlise; ++k) {
+    Int n = 0;
+    FILI80(ISE, kTemperature, k, IPLCOP, IPLOAD, 60, ilt1, ilt2, n, buffer.data(), trace, e);
+    if (e < 0) return t.fail(IERR, -2);
+    if (std::abs(nearestInt(buffer[1])) != 1) {
+      CHGLIN(1);
+      WRLINE(" *** ERROR *** TEMPERATURE LOAD ON ELEMENT NO." + intField(ISE, 5) +
+             " (TRUSS ELEMENT): LOTYP" + intField(nearestInt(buffer[1]), 3) + " IN BEISTE MUST BE 1.");
+      return t.fail(IERR, -3);
+    }
+    Real T = buffer[7];
+    if (nearestInt(buffer[3]) != 1) {
+      T = 0.5 * (buffer[7] + buffer[8]);
+      if (std::fabs(buffer[8] - buffer[7]) > 1.0e-4)
+        nodeTemperaturesWarning(ISE, " (TRUSS ELEMENT).", buffer[7], buffer[8], T);
+    }
+    const Real eps = alpha * T;
+    if (!addToColumn(IFMDSR, IPMSRE, 1, ilt1, &eps)) return t.fail(IERR, -1);
+    Real F[6];
+    TESS34(F, X, Y, Z, AREA, E, eps);
+    std::array<Real, 12> placed{};
+    Int nrow = 6, ncol = 1;
+    EMBL80(IELT, F, placed.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
+    if (e < 0) return t.fail(IERR, -2);
+    if (trace > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
+    if (!addToColumn(IFMDSR, IPMDSR, nrow, ilt1, placed.data())) return t.fail(IERR, -1);
+  }
+  t.leave();
+}
+
+void lituLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LITU80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.scalar, c.NODE, c.IFMDSR, c.IPMDSR,
+         c.IPMSRE, IERR);
+}
+void llseLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LLSE80(c.NLISE, c.NODE, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.IFMDSR, c.IPMDSR,
+         IERR);
+}
+// BTSS: arrays EPM (material), EPC (section) in the driver's order.
+void llbtLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LLBT80(c.IELT, c.ISE, c.NLISE, c.IPLCOP, c.IPLOAD, c.arrays[1], c.X, c.Y, c.Z, c.IFMDSR,
+         c.IPMDSR, IERR);
+}
+void libtLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LIBT80(c.IELT, c.ISE, c.NLISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.X, c.Y, c.Z,
+         c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+
+}  // namespace pelmox

@@ -1,0 +1,453 @@
+// The element load driver and its member table (see the header). The scratch area that LPRE80
+// reserves (load block, initial-strain block when the element has temperature records,
+// acceleration block when the superelement has accelerations) and the transition solids'
+// further block are given back on every return after they were taken, a failure included, so
+// that the next element's area does not land behind a hole.
+#include "elements/element_load_drivers.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "elements/beam_truss_loads.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "elements/element_load_matrices.hpp"
+#include "elements/element_warnings.hpp"
+#include "elements/freedom_blocks.hpp"
+#include "loads/element_inertia_loads.hpp"
+#include "loads/load_sums.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kSurface = 43, kVolume = 45, kLine = 46, kTemperature = 63;
+constexpr Int kKinds[4] = {kSurface, kVolume, kLine, kTemperature};
+
+// The built load routines by name. A family's load issue adds its rows here.
+struct BuiltRoutine {
+  const char* name;
+  ElementLoadRoutine routine;
+};
+const BuiltRoutine kBuiltRoutines[] = {
+    {"LITU80", &lituLoadRoutine}, {"LLSE80", &llseLoadRoutine}, {"LLBT80", &llbtLoadRoutine},
+    {"LIBT80", &libtLoadRoutine}, {"LITR80", &LITR80},
+};
+
+enum class Freedoms { Blocks, NodeSum, Fixed };
+enum class Special { None, Transition, Secb, Btss };
+enum class TraceStyle { Standard, Wide, Shell };
+
+// One member of the driver family.
+struct Member {
+  const char* name;
+  Int nnod;        // nodes set or fixed by the driver; 0 given by the caller
+  Freedoms rule;
+  Int nblo;        // Blocks: the list size (0: 3 NNOD)
+  Int low, high;   // the freedom range (low 0: 3 NNOD); Fixed: NEDOF in both
+  Int nbsv;        // initial-strain rows; 0: 6 NNOD; negative: that many per layer
+  Int icfree;      // first free word of WORK for LACC80
+  Int nout;        // record-buffer size of the family
+  // The routines of kinds 43, 45, 46, 63: nullptr not accepted, "" accepted, counted, skipped.
+  const char* routines[4];
+  bool strainsOnFileOne;  // with IFILE 4 the initial-strain block is filed on file 1
+  Special special;
+  TraceStyle trace;
+};
+
+const Member kMembers[] = {
+    {"ELSQ80", 8, Freedoms::Fixed, 0, 48, 48, -80, 1, 60, {"LSSQ80", "LVSQ80", "LLSQ80", "LISQ80"}, true, Special::None, TraceStyle::Shell},
+    {"ELFT80", 3, Freedoms::Fixed, 0, 18, 18, 18, 334, 60, {"LSFT80", "", "LLFT80", "LIFT80"}, false, Special::None, TraceStyle::Standard},
+    {"ELFQ80", 4, Freedoms::Fixed, 0, 24, 24, 24, 586, 60, {"LSFQ80", "", "LLFQ80", "LIFQ80"}, false, Special::None, TraceStyle::Standard},
+    {"ELTR80", 0, Freedoms::Fixed, 0, 0, 0, 120, 1, 128, {"LSTR80", "", nullptr, "LITR80"}, false, Special::Transition, TraceStyle::Standard},
+    {"ELLH80", 0, Freedoms::Blocks, 0, 0, 48, 0, 1, 128, {"LSLH80", "", "LLLH80", "LILH80"}, false, Special::None, TraceStyle::Standard},
+    {"ELTP80", 0, Freedoms::Blocks, 0, 0, 36, 0, 1, 128, {"LSTP80", "", "LLTP80", "LITP80"}, false, Special::None, TraceStyle::Standard},
+    {"ELTE80", 0, Freedoms::Blocks, 0, 0, 24, 0, 1, 128, {"LSTE80", "", "LLTE80", "LITE80"}, false, Special::None, TraceStyle::Standard},
+    {"ELVT80", 0, Freedoms::Blocks, 30, 30, 60, 60, 1, 68, {"LSVT80", "", "LLVT80", "LIVT80"}, false, Special::None, TraceStyle::Standard},
+    {"ELML80", 6, Freedoms::NodeSum, 0, 18, 36, 18, 334, 60, {nullptr, nullptr, "LLML80", "LIML80"}, false, Special::None, TraceStyle::Standard},
+    {"ELMQ80", 8, Freedoms::NodeSum, 0, 24, 48, 24, 586, 60, {nullptr, nullptr, "LLMQ80", "LIMQ80"}, false, Special::None, TraceStyle::Standard},
+    {"ELMC80", 3, Freedoms::NodeSum, 0, 9, 18, 9, 91, 60, {nullptr, nullptr, "LLMC80", "LIMC80"}, false, Special::None, TraceStyle::Standard},
+    {"ELMU80", 4, Freedoms::NodeSum, 0, 12, 24, 12, 154, 60, {nullptr, nullptr, "LLMU80", "LIMU80"}, false, Special::None, TraceStyle::Standard},
+    {"ELBT80", 3, Freedoms::Fixed, 0, 18, 18, 18, 1, 60, {nullptr, nullptr, "LLBT80", "LIBT80"}, false, Special::Btss, TraceStyle::Standard},
+    {"ELSE80", 3, Freedoms::Fixed, 0, 18, 18, 18, 1, 60, {nullptr, nullptr, "LLSE80", nullptr}, false, Special::Secb, TraceStyle::Standard},
+    {"ELTU80", 2, Freedoms::NodeSum, 0, 6, 12, 1, 1, 60, {nullptr, nullptr, nullptr, "LITU80"}, false, Special::None, TraceStyle::Standard},
+    {"ELVP80", 0, Freedoms::Blocks, 45, 45, 90, 90, 1, 128, {"LSVP80", "", "LLVP80", "LIVP80"}, true, Special::None, TraceStyle::Standard},
+    {"ELVH80", 0, Freedoms::Blocks, 60, 60, 120, 120, 1, 128, {"LSVH80", "", "LLVH80", "LIVH80"}, true, Special::None, TraceStyle::Wide},
+    {"ELST80", 6, Freedoms::Fixed, 0, 36, 36, -60, 1, 60, {"LSST80", "LVST80", "LLST80", "LIST80"}, true, Special::None, TraceStyle::Shell},
+};
+
+const Member& member(std::string_view name) {
+  for (const Member& m : kMembers)
+    if (name == m.name) return m;
+  return kMembers[0];
+}
+
+// The warning of an element whose volume loads its family does not apply: counted (warning
+// 23 of the element warning summary), its line on the print file for the first 20.
+void volumeLoadWarning(Int IELT, Int ISE) {
+  Int user = ISE;
+  const Int base = ICDR00(11, 14 * (IELT - 1) + 13);
+  const Int p76 = safe.IERR() >= 0 ? ICDR00(12, base + 75) : 0;
+  if (safe.IERR() >= 0 && p76 > 0) user = ICDR00(76, p76 + ISE - 1);
+  if (safe.IERR() > 0) safe.IERR() = 0;
+  countVolumeLoadWarning(user);
+}
+
+// The driver sequence of member M for CALL (its element data filled in by the entry).
+void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
+  const Int trace = safe.IPSW08();
+  const std::string name = m.name;
+  auto inputLines = [&] {
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    switch (m.trace) {
+      case TraceStyle::Standard:
+        writeMessage("     IELT =" + intField(call.IELT, 4) + "  ISE =" + intField(call.ISE, 5) +
+                     "  IFILE =" + intField(call.IFILE, 3));
+        break;
+      case TraceStyle::Wide:
+        writeMessage("     IELT =" + intField(call.IELT, 4) + "   ISE =" + intField(call.ISE, 5) +
+                     "   IFILE =" + intField(call.IFILE, 3));
+        break;
+      case TraceStyle::Shell:
+        writeMessage("     IELT =" + intField(call.IELT, 5) + "  ISE =" + intField(call.ISE, 5) +
+                     "  IFILE =" + intField(call.IFILE, 3));
+        break;
+    }
+    if (m.trace != TraceStyle::Shell) writeMessage("     NNOD  =" + intField(call.NNOD, 3));
+  };
+  if (trace > 2) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING " + name);
+  }
+  if (trace > 3) inputLines();
+
+  // What is reserved, to be given back on every return.
+  Int areaWords = 0, extraWords = 0;
+  auto giveBack = [&] {
+    const Int keep = safe.IERR();
+    if (keep < 0) safe.IERR() = 0;
+    if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
+    if (extraWords > 0) REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
+    areaWords = extraWords = 0;
+    const bool failed = safe.IERR() < 0;
+    if (safe.IERR() > 0 || keep < 0) safe.IERR() = keep;
+    return !failed;
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    giveBack();
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM " + name);
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    inputLines();
+    if (trace > 2) writeMessage(" LEAVING " + name + " ");
+  };
+  auto leave = [&] {
+    if (trace > 2) writeMessage(" LEAVING " + name + " ");
+  };
+
+  IERR = 0;
+  const Int ipmplc = ICDR00(11, 14 * (call.IELT - 1) + 13);
+  if (safe.IERR() < 0) return fail(-1);
+  const Int p14 = ICDR00(12, ipmplc + 13), p15 = ICDR00(12, ipmplc + 14);
+  const Int ip57 = ICDR00(12, ipmplc + 56);
+  call.IPLOAD = ICDR00(12, ipmplc + 60);
+  call.IPLCOP = ICDR00(12, ipmplc + 67);
+  call.NLC = ICDR00(11, 14 * (call.IELT - 1) + 5);
+  if (safe.IERR() < 0) return fail(-1);
+  if (call.NLC <= 0) return leave();
+
+  // Sizes and the freedom count.
+  if (m.special == Special::Transition) {
+    if (IELTYP < 36 || IELTYP > 38) return fail(-3);
+    const Int k = IELTYP - 36;
+    call.NNOD = 18 - 3 * k;
+    call.NEDOF = 57 - 3 * k;
+  } else if (m.nnod > 0) {
+    call.NNOD = m.nnod;
+  }
+  call.NBSV = m.nbsv > 0 ? m.nbsv : m.nbsv == 0 ? 6 * call.NNOD : -m.nbsv * std::max<Int>(NLAY, 1);
+  std::vector<Int> iblo;
+  switch (m.rule) {
+    case Freedoms::Fixed:
+      if (m.special != Special::Transition) call.NEDOF = m.low;
+      break;
+    case Freedoms::Blocks: {
+      const Int nblo = m.nblo > 0 ? m.nblo : 3 * call.NNOD;
+      iblo.assign(static_cast<std::size_t>(std::max<Int>(nblo, 1)), 0);
+      Int ndoft = 0, e = 0;
+      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo.data(), ndoft, e);
+      if (e < 0) return fail(-2);
+      const Int low = m.low > 0 ? m.low : 3 * call.NNOD;
+      if (ndoft < low || ndoft > m.high) return fail(-3);
+      call.NEDOF = ndoft;
+      call.IBLO = iblo.data();
+      call.NBLO = nblo;
+      break;
+    }
+    case Freedoms::NodeSum: {
+      Int sum = 0;
+      for (Int k = 0; k < call.NNOD; ++k) {
+        const Int first = ICDR00(15, p15 + call.NODE[k] - 1);
+        const Int next = ICDR00(15, p15 + call.NODE[k]);
+        if (safe.IERR() < 0) return fail(-1);
+        sum += next - first;
+      }
+      if (sum < m.low || sum > m.high) return fail(-3);
+      call.NEDOF = sum;
+      break;
+    }
+  }
+  call.ICFREE = m.icfree;
+
+  // Kinds present, the scratch area.
+  Int itypev[4] = {}, ntypev = 0;
+  for (int k = 0; k < 4; ++k)
+    if (m.routines[k] != nullptr) itypev[ntypev++] = kKinds[k];
+  Int ieloa = 0, inacc = 0, ipmsac = 0, e = 0;
+  Real buffer[1] = {0.0};
+  LPRE80(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP, itypev,
+         ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE, ipmsac, e);
+  if (e < 0) return fail(-2);
+  if (call.IPMDSR > 0)
+    areaWords = call.NEDOF * call.NLC + (call.IPMSRE > 0 ? call.NBSV * call.NLC : 0) +
+                (ipmsac > 0 ? call.NEDOF * call.NLC : 0);
+  if (m.special == Special::Transition) inacc = 0;  // no inertia loads on transition solids
+  if (ieloa <= 0 && inacc <= 0) {
+    if (!giveBack()) return fail(-1);
+    return leave();
+  }
+  const Int ieltba = ICDR00(14, p14 + call.ISE - 1);
+  if (safe.IERR() < 0) return fail(-1);
+  if (m.special == Special::Transition) {
+    const Int words = (59 - call.NEDOF) * call.NLC;
+    Int file = call.IFMDSR;
+    call.IPEXTRA = IAMD03(file, words);
+    if (safe.IERR() < 0) return fail(-1);
+    extraWords = words;
+    Int ip = call.IPEXTRA;
+    MDAC02(call.IFMDSR, ip, words, 0.0);
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (inacc > 0) {
+    Int icfree = m.icfree;
+    LACC80(call.IELT, ieltba, call.IFMDSR, call.IPMDSR, ipmsac, call.NLC, call.NNOD, call.NODE,
+           icfree, WORK(), e);
+    if (e < 0) return fail(-2);
+  }
+  if (ieloa > 0) {
+    for (int k = 0; k < 4; ++k) {
+      const char* routine = m.routines[k];
+      if (routine == nullptr) continue;
+      if (m.special == Special::Secb) {
+        call.NLISE = 0;  // LLSE80 counts its records itself
+      } else {
+        Int ilt1 = 0, ilt2 = 0, nlise = 0;
+        FILI80(call.ISE, kKinds[k], 0, call.IPLCOP, call.IPLOAD, m.nout, ilt1, ilt2, nlise,
+               buffer, trace, e);
+        if (e < 0) return fail(-2);
+        if (e > 0 || nlise <= 0) continue;
+        call.NLISE = nlise;
+      }
+      if (*routine == '\0') {
+        if (kKinds[k] == kVolume) volumeLoadWarning(call.IELT, call.ISE);
+        continue;
+      }
+      if (auto stand = elementLoadRoutineStandIns.find(std::string_view(routine));
+          stand != elementLoadRoutineStandIns.end()) {
+        stand->second(call, e);
+      } else if (ElementLoadRoutine r = elementLoadRoutine(routine)) {
+        r(call, e);
+      } else {
+        const std::string line =
+            " *** " + std::string(routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
+        writeMessage(line);
+        CHGLIN(1);
+        WRLINE(line);
+        e = -1;
+      }
+      if (e < 0) return fail(-2);
+      if (kKinds[k] == kTemperature && m.special != Special::Transition) {
+        const Int file = m.strainsOnFileOne && call.IFILE == 4 ? 1 : call.IFILE;
+        ALLP81(ieltba, 3, call.NBSV, call.NLC, call.IFMDSR, call.IPMSRE, file, e);
+        if (e < 0) return fail(-2);
+      }
+    }
+  }
+  PSUM80(call.IELT, call.IFMDSR, call.IPMDSR, call.NLC, call.NNOD, call.NODE, call.X, call.Y,
+         call.Z, e);
+  if (e < 0) return fail(-2);
+  if (m.special == Special::Secb)
+    ALLP80(ieltba, call.NEDOF, call.NLC, call.IFMDSR, call.IPMDSR, call.IFILE, e);
+  else
+    ALLP81(ieltba, 1, call.NEDOF, call.NLC, call.IFMDSR, call.IPMDSR, call.IFILE, e);
+  if (e < 0) return fail(-2);
+  if (m.special == Special::Transition) {
+    ALLP81(ieltba, 2, 59 - call.NEDOF, call.NLC, call.IFMDSR, call.IPEXTRA, call.IFILE, e);
+    if (e < 0) return fail(-2);
+  }
+  if (safe.IERR() < 0 || !giveBack()) return fail(-1);
+  leave();
+}
+
+// A call of the members with node coordinates X, Y, Z.
+ElementLoadCall solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+                          const Real* Y, const Real* Z) {
+  ElementLoadCall c;
+  c.IELT = IELT;
+  c.ISE = ISE;
+  c.IFILE = IFILE;
+  c.NNOD = NNOD;
+  c.NODE = NODES;
+  c.X = X;
+  c.Y = Y;
+  c.Z = Z;
+  return c;
+}
+
+// The membrane and flat-shell members: X, Y in element axes go to the routines, the
+// superelement coordinates COOR (NNOD x 3) to the load sums.
+void planeDriver(std::string_view name, Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD,
+                 const Int* NODES, const Real* X, const Real* Y, const Real* COOR, const Real* TH,
+                 Real DELTA, Int opt1, Int opt2, const Real* DATA, Int& IERR) {
+  const Member& m = member(name);
+  const Int n = m.nnod > 0 ? m.nnod : NNOD;
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n);
+  c.arrays = {X, Y, COOR, TH, DATA};
+  c.options = {IEX, opt1, opt2};
+  c.scalar = DELTA;
+  runDriver(m, c, 0, 1, IERR);
+}
+
+void shellDriver(std::string_view name, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
+                 const Int* NODES, const Real* X, const Real* Y, const Real* Z, const Real* TH,
+                 Int NLAY, Int& IERR) {
+  const Member& m = member(name);
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, m.nnod, NODES, X, Y, Z);
+  c.arrays = {GELM, TH};
+  c.options = {NGELM, NLAY};
+  runDriver(m, c, 0, NLAY, IERR);
+}
+
+void solidDriver(std::string_view name, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES,
+                 const Real* X, const Real* Y, const Real* Z, const Real* A1, const Real* D,
+                 const Real* T, Int opt1, Int opt2, Int& IERR) {
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
+  c.arrays = {D, T, A1};
+  c.options = {opt1, opt2};
+  runDriver(member(name), c, 0, 1, IERR);
+}
+
+}  // namespace
+
+ElementLoadRoutine elementLoadRoutine(std::string_view NAME) {
+  for (const BuiltRoutine& b : kBuiltRoutines)
+    if (NAME == b.name) return b.routine;
+  return nullptr;
+}
+
+void LITR80(ElementLoadCall& /*call*/, Int& IERR) { IERR = 0; }
+
+void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, Real AREA, Int& IERR) {
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
+  c.scalar = AREA;
+  runDriver(member("ELTU80"), c, 0, 1, IERR);
+}
+
+void ELBT80(Int IELT, Int ISE, Int IFILE, const Real* EPM, Int NEPM, const Real* EPC, Int NEPC,
+            const Int* NODES, const Real* COORD, const Real* A1, const Real* A2, Int& IERR) {
+  // The coordinates arrive node by node; the load sums take three arrays.
+  Real X[3], Y[3], Z[3];
+  for (int k = 0; k < 3; ++k) {
+    X[k] = COORD[3 * k];
+    Y[k] = COORD[3 * k + 1];
+    Z[k] = COORD[3 * k + 2];
+  }
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, 3, NODES, X, Y, Z);
+  c.arrays = {EPM, EPC, A1, A2};
+  c.options = {NEPM, NEPC};
+  runDriver(member("ELBT80"), c, 0, 1, IERR);
+}
+
+void ELSE80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X, const Real* Y,
+            const Real* Z, Int& IERR) {
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
+  runDriver(member("ELSE80"), c, 0, 1, IERR);
+}
+
+void ELMC80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
+  planeDriver("ELMC80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+}
+void ELML80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
+  planeDriver("ELML80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+}
+void ELMQ80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
+  planeDriver("ELMQ80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+}
+void ELMU80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
+  planeDriver("ELMU80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+}
+void ELFT80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int IELVRS, Int& IERR) {
+  planeDriver("ELFT80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, IELVRS, 0, nullptr, IERR);
+}
+void ELFQ80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int ISHEAR, Int IELVRS,
+            const Real* DATA, Int& IERR) {
+  planeDriver("ELFQ80", IELT, ISE, 0, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, ISHEAR, IELVRS, DATA, IERR);
+}
+void ELLH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* A1, const Real* D, const Real* T, Int& IERR) {
+  solidDriver("ELLH80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, A1, D, T, 0, 0, IERR);
+}
+void ELTP80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* D, const Real* T, Int& IERR) {
+  solidDriver("ELTP80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, 0, 0, IERR);
+}
+void ELTE80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* D, const Real* T, Int& IERR) {
+  solidDriver("ELTE80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, 0, 0, IERR);
+}
+void ELVT80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* D, const Real* T, Int INT, Int& IERR) {
+  solidDriver("ELVT80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INT, 0, IERR);
+}
+void ELVP80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* D, const Real* T, Int INTT, Int INTZE,
+            Int& IERR) {
+  solidDriver("ELVP80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INTT, INTZE, IERR);
+}
+void ELVH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* D, const Real* T, Int INT1, Int& IERR) {
+  solidDriver("ELVH80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INT1, 0, IERR);
+}
+void ELTR80(Int IELTYP, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+            const Real* Y, const Real* Z, const Real* TH, const Real* D, const Real* T,
+            const Real* EKIR, const Real* EKIINV, const Real* EKTRSI, const Real* TT, Int& IERR) {
+  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
+  c.arrays = {D, T, TH, EKIR, EKIINV, EKTRSI, TT};
+  c.options = {IELTYP};
+  runDriver(member("ELTR80"), c, IELTYP, 1, IERR);
+}
+void ELSQ80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int* NODES,
+            const Real* X, const Real* Y, const Real* Z, const Real* TH, Int NLAY, Int& IERR) {
+  shellDriver("ELSQ80", IELT, ISE, GELM, NGELM, IFILE, NODES, X, Y, Z, TH, NLAY, IERR);
+}
+void ELST80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int* NODES,
+            const Real* X, const Real* Y, const Real* Z, const Real* TH, Int NLAY, Int& IERR) {
+  shellDriver("ELST80", IELT, ISE, GELM, NGELM, IFILE, NODES, X, Y, Z, TH, NLAY, IERR);
+}
+
+}  // namespace pelmox

@@ -1,0 +1,286 @@
+// BeamTrussLoads: the truss, SECB and BTSS load routines through their drivers on the
+// superelement of ElementLoadFixture. The truss: E A alpha T along the bar (hand values); SECB:
+// consistent forces of SECB33's closed forms; BTSS: a recording fake of its kernels that hands
+// back the intensities it is given (BTSS33) or E times the strains (BTSS34), so that what the
+// routines build and where they add it can be read off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elements/beam_truss_loads.hpp"
+#include "elements/element_load_fixture.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class BeamTrussLoads : public ElementLoadFixture {
+ protected:
+  void TearDown() override {
+    BTSS33 = nullptr;
+    BTSS34 = nullptr;
+    ElementLoadFixture::TearDown();
+  }
+  static std::vector<Real> beiste(Int lc, Int lotyp, Int kind, Int ise, std::vector<Real> temps,
+                                  Int complex = 0, Int word6 = 0) {
+    std::vector<Real> r{Real(lc), Real(lotyp), Real(complex), Real(kind), Real(ise), Real(word6), 0};
+    r.insert(r.end(), temps.begin(), temps.end());
+    return r;
+  }
+  static std::vector<Real> bello2(Int lc, Int lotyp, Int ise, Int nval, Int gelint,
+                                  std::vector<Real> values, Int complex = 0) {
+    std::vector<Real> r{Real(lc), Real(lotyp), Real(complex), 0, Real(ise), Real(nval), Real(gelint), 0, 0};
+    r.insert(r.end(), values.begin(), values.end());
+    return r;
+  }
+  Int nodes[3] = {1, 2, 3};
+};
+
+// A truss (0,0,0)-(3,4,0), E 2e11, A 0.01, alpha 1.2e-5: T 100 gives the strain 1.2e-3 and
+// E A eps = 2.4e6 along (0.6, 0.8, 0); node temperatures 20 and 20.00005 their mean silently;
+// between 6-freedom nodes the rotations get zeros.
+TEST_F(BeamTrussLoads, TrussTemperatureLoads) {
+  matdat.word(3) = 2e11;
+  matdat.word(9) = 1.2e-5;
+  const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 0};
+  struct Case {
+    const char* name;
+    std::vector<Real> record;
+    Int nfree;
+    Real strain;
+  };
+  const Case cases[] = {
+      {"T 100", beiste(2, 1, 1, 1, {100}), 3, 1.2e-3},
+      {"node temperatures 20, 20.00005", beiste(2, -1, 2, 1, {20, 20.00005}), 3, 1.2e-5 * 20.000025},
+      {"6-freedom nodes", beiste(2, 1, 1, 1, {100}), 6, 1.2e-3},
+  };
+  for (const Case& c : cases) {
+    freedoms({c.nfree, c.nfree, 3, 3, 3, 3, 3, 3});
+    loads({{63, {c.record}}});
+    Int e = 9;
+    ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+    ASSERT_EQ(e, 0) << c.name;
+    const Int nb = 2 * c.nfree;
+    const std::vector<Real> m = loadMatrix(1, nb);
+    ASSERT_EQ(m.size(), static_cast<std::size_t>(3 * nb)) << c.name;
+    const Real f = 2e11 * 0.01 * c.strain;
+    std::vector<Real> want(static_cast<std::size_t>(nb), 0.0);
+    want[0] = -0.6 * f, want[1] = -0.8 * f;
+    want[static_cast<std::size_t>(c.nfree)] = 0.6 * f, want[static_cast<std::size_t>(c.nfree + 1)] = 0.8 * f;
+    for (Int r = 0; r < nb; ++r) {
+      EXPECT_NEAR(m[static_cast<std::size_t>(nb + r)], want[static_cast<std::size_t>(r)], 1e-13 * f) << c.name << " row " << r;
+      EXPECT_EQ(m[static_cast<std::size_t>(r)], 0.0) << c.name;
+    }
+    const std::vector<Real> eps = elementSlotMatrix(1, 6, 1);
+    ASSERT_EQ(eps.size(), 3u) << c.name;
+    EXPECT_NEAR(eps[1], c.strain, 1e-13 * c.strain) << c.name;
+    EXPECT_EQ(eps[0] + eps[2], 0.0) << c.name;
+  }
+  EXPECT_FALSE(anyContains(printLines(), "W A R N I N G")) << "20 and 20.00005 differ by less than 1e-4";
+}
+
+TEST_F(BeamTrussLoads, TrussRefusals) {
+  matdat.word(3) = 2e11;
+  matdat.word(9) = 1.2e-5;
+  struct Case {
+    const char* name;
+    Real x2;
+    Int lotyp, flag;
+  };
+  for (const Case& c : {Case{"LOTYP 2", 3, 2, -3}, Case{"zero length", 0, 1, -1}}) {
+    loads({{63, {beiste(1, c.lotyp, 1, 1, {100})}}});
+    const Real X[2] = {0, c.x2}, Y[2] = {0, 0}, Z[2] = {0, 0};
+    const Int before = nextAddress();
+    Int e = 9;
+    LITU80(1, 1, kIplcop, kIpload, X, Y, Z, 0.01, nodes, 1, before, before, e);
+    EXPECT_EQ(e, c.flag) << c.name;
+    ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+    EXPECT_EQ(e, -2) << c.name;
+    EXPECT_EQ(nextAddress(), before) << c.name;
+  }
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM LITU80"));
+}
+
+// SECB of length 2 along x: q_y = 3 uniform gives 1, 4, 1; with GELINT 3 points and q linear
+// in x the forces are (l/30) [[4,2,-1],[2,16,2],[-1,2,4]] q; |LOTYP| 3 loads the rotations.
+TEST_F(BeamTrussLoads, SecbLineLoads) {
+  propertyIndex.add({3, 7, 53, {7, 1, 3, 2, 2}});
+  propertyIndex.add({3, 8, 54, {8, 1, 3}});
+  propertyIndex.add({3, 9, 53, {9, 1, 5}});
+  const Real X[3] = {0, 1, 2}, Y[3] = {0, 0, 0}, Z[3] = {0, 0, 0};
+  const Real q[3] = {1, 2, 3};  // linear in x
+  const Real l = 2.0, m[3][3] = {{4, 2, -1}, {2, 16, 2}, {-1, 2, 4}};
+  struct Case {
+    const char* name;
+    std::vector<Real> record;
+    Int row;                 // first row of the loaded component (0-based in a node's six)
+    std::vector<Real> want;  // at the three nodes
+    Int flag;
+  };
+  std::vector<Real> linear(3);
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 3; ++k) linear[static_cast<std::size_t>(j)] += l / 30 * m[j][k] * q[k];
+  const Case cases[] = {
+      {"uniform q_y 3", bello2(1, 1, 1, 9, 0, {0, 3, 0, 0, 3, 0, 0, 3, 0}), 1, {1, 4, 1}, 0},
+      {"GELINT 3 points, q_z linear", bello2(1, 1, 1, 9, 7, {0, 0, q[0], 0, 0, q[1], 0, 0, q[2]}), 2, linear, 0},
+      {"line moment about y", bello2(1, -3, 1, 9, 0, {0, 3, 0, 0, 3, 0, 0, 3, 0}), 4, {1, 4, 1}, 0},
+      {"GELINT of another record type", bello2(1, 1, 1, 9, 8, {0, 3, 0, 0, 3, 0, 0, 3, 0}), 0, {}, -4},
+      {"GELINT with 5 points", bello2(1, 1, 1, 9, 9, {0, 3, 0, 0, 3, 0, 0, 3, 0}), 0, {}, -4},
+  };
+  for (const Case& c : cases) {
+    put(11, 14 + 7, 0);
+    loads({{46, {c.record}}});
+    Int e = 9, nlise = 0;
+    if (c.flag < 0) {
+      LLSE80(nlise, nodes, 1, 1, kIplcop, kIpload, X, Y, Z, 1, nextAddress(), e);
+      EXPECT_EQ(e, c.flag) << c.name;
+      continue;
+    }
+    ELSE80(1, 1, 1, 3, nodes, X, Y, Z, e);
+    ASSERT_EQ(e, 0) << c.name;
+    const std::vector<Real> mat = loadMatrix(1, 18);
+    ASSERT_EQ(mat.size(), 54u) << c.name;
+    for (int a = 0; a < 3; ++a)
+      for (int r = 0; r < 6; ++r) {
+        const Real want = r == c.row ? c.want[static_cast<std::size_t>(a)] : 0.0;
+        EXPECT_NEAR(mat[static_cast<std::size_t>(6 * a + r)], want, 1e-13 * 4) << c.name << " node " << a << " row " << r;
+      }
+  }
+}
+
+// The fake BTSS33: the set-up call gives unit nodal systems; a load call hands back Q and
+// records IOPC.
+class BtssLoads : public BeamTrussLoads {
+ protected:
+  std::vector<Int> iopc;
+  void SetUp() override {
+    BeamTrussLoads::SetUp();
+    BTSS33 = [this](Real* FE, Int IOPC, const Real* Q, Real* T, Real*, Int NWINO, const Real*,
+                    const Real*, const Real*, Int IOP, Int, Int, Int, Int, Int& IERR) {
+      IERR = NWINO < 55 ? -3 : 0;
+      if (IOP == 1) {
+        for (int k = 0; k < 27; ++k) T[k] = (k % 9) % 4 == 0 ? 1.0 : 0.0;
+        return;
+      }
+      iopc.push_back(IOPC);
+      for (int k = 0; k < 18; ++k) FE[k] = Q[k];
+    };
+    BTSS34 = [](Real* FVEC, const Real* EPS, Real*, Int, const Real* MAT, const Real*,
+                const Real*, const Real*, const Real*, Real*, Int NWARR, Int, Int, Int, Int, Int,
+                Int& IERR) {
+      IERR = NWARR < 156 ? -4 : 0;
+      for (int k = 0; k < 18; ++k) FVEC[k] = MAT[0] * EPS[k];
+    };
+  }
+  const Real coord[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+  const Real epm[4] = {100, 40, 0, 1e-3};  // E, G, density, alpha
+  Real epc[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  void run(Int& e) {
+    ELBT80(1, 1, 1, epm, 4, epc, 9, nodes, coord, epc, epc, e);
+  }
+};
+
+TEST_F(BtssLoads, LineLoadsByValueCountAndOffsets) {
+  columns({2, 0, 3});  // case 2's imaginary part in column 3
+  const std::vector<Real> nine = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<Real> complex = nine;
+  complex.insert(complex.end(), {10, 20, 30, 40, 50, 60, 70, 80, 90});
+  struct Case {
+    const char* name;
+    std::vector<Real> record;
+    Real e2;
+    // Column (0-based) and values of rows 0..17 expected there; the other columns zero.
+    std::vector<std::pair<Int, std::vector<Real>>> want;
+    Int iopc;
+  };
+  const Case cases[] = {
+      {"NVAL 9 forces", bello2(1, 1, 1, 9, 0, nine), 0,
+       {{0, {1, 2, 3, 0, 0, 0, 4, 5, 6, 0, 0, 0, 7, 8, 9, 0, 0, 0}}}, 1},
+      {"NVAL 9 LOTYP 3: moments only", bello2(1, 3, 1, 9, 0, nine), 0,
+       {{0, {0, 0, 0, 1, 2, 3, 0, 0, 0, 4, 5, 6, 0, 0, 0, 7, 8, 9}}}, 1},
+      {"offset e2 -0.1: Mx + 0.1 Fy in nodal axes", bello2(1, 1, 1, 9, 0, nine), -0.1,
+       {{0, {1, 2, 3, 0.2, 0, 0, 4, 5, 6, 0.5, 0, 0, 7, 8, 9, 0.8, 0, 0}}}, 0},
+      {"complex record: two columns", bello2(2, 1, 1, 9, 0, complex, 1), 0,
+       {{1, {1, 2, 3, 0, 0, 0, 4, 5, 6, 0, 0, 0, 7, 8, 9, 0, 0, 0}},
+        {2, {10, 20, 30, 0, 0, 0, 40, 50, 60, 0, 0, 0, 70, 80, 90, 0, 0, 0}}}, 1},
+  };
+  for (const Case& c : cases) {
+    iopc.clear();
+    epc[8] = c.e2;
+    put(11, 14 + 7, 0);
+    loads({{46, {c.record}}});
+    Int e = 9;
+    run(e);
+    ASSERT_EQ(e, 0) << c.name;
+    const std::vector<Real> m = loadMatrix(1, 18);
+    ASSERT_EQ(m.size(), 54u) << c.name;
+    std::vector<Real> want(54, 0.0);
+    for (const auto& [col, v] : c.want)
+      for (int r = 0; r < 18; ++r) want[static_cast<std::size_t>(18 * col + r)] = v[static_cast<std::size_t>(r)];
+    for (int k = 0; k < 54; ++k) EXPECT_NEAR(m[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(k)], 1e-13 * 90) << c.name << " word " << k;
+    for (Int i : iopc) EXPECT_EQ(i, c.iopc) << c.name;
+  }
+}
+
+TEST_F(BtssLoads, TemperatureLoadsAndRefusals) {
+  columns({2, 0, 3});
+  // Node temperatures 10, 20, 30 in case 1; uniform 10 in case 2 (complex: only its real
+  // column, not column 3).
+  loads({{63, {beiste(1, 0, 2, 1, {10, 20, 30}, 0, 3), beiste(2, 1, 1, 1, {10}, 1)}}});
+  Int e = 9;
+  run(e);
+  ASSERT_EQ(e, 0);
+  const std::vector<Real> m = loadMatrix(1, 18), eps = elementSlotMatrix(1, 6, 18);
+  ASSERT_EQ(m.size(), 54u);
+  ASSERT_EQ(eps.size(), 54u);
+  const Real t[2][3] = {{10, 20, 30}, {10, 10, 10}};
+  for (int col = 0; col < 3; ++col)
+    for (int a = 0; a < 3; ++a)
+      for (int r = 0; r < 6; ++r) {
+        const std::size_t k = static_cast<std::size_t>(18 * col + 6 * a + r);
+        const Real strain = col < 2 && r == 0 ? 1e-3 * t[col][a] : 0.0;
+        EXPECT_NEAR(eps[k], strain, 1e-15) << col << " " << a << " " << r;
+        EXPECT_NEAR(m[k], 100 * strain, 1e-13) << col << " " << a << " " << r;
+      }
+
+  struct Bad {
+    const char* name;
+    Int group;
+    std::vector<Real> record;
+    Int flag;
+    const char* line;
+  };
+  const std::vector<Real> nine(9, 1.0), eighteen(18, 1.0);
+  const Bad bad[] = {
+      {"NVAL 18 with LOTYP 3", 46, bello2(1, 3, 1, 18, 0, eighteen), -4, "     ERROR IN LOAD INPUT IN BELLO2 FOR ISE ="},
+      {"NVAL 7", 46, bello2(1, 1, 1, 7, 0, nine), -4, "     BELLO2"},
+      {"word 4 2 with word 6 2", 63, beiste(1, 1, 2, 1, {1, 2, 3}, 0, 2), -4, "     ERROR IN LOAD INPUT IN BEISTE FOR ISE ="},
+      {"LOTYP 2 in BEISTE", 63, beiste(1, 2, 1, 1, {1}), -5,
+       "     LOTYP in BEISTE must be = 1 (i.e. no temperature difference across element."},
+  };
+  for (const Bad& b : bad) {
+    loads({{b.group, {b.record}}});
+    Int nlise = 1;
+    const Int at = nextAddress();
+    if (b.group == 46)
+      LLBT80(1, 1, nlise, kIplcop, kIpload, epc, coord, coord, coord, 1, at, e);
+    else
+      LIBT80(1, 1, nlise, kIplcop, kIpload, epm, epc, coord, coord, coord, 1, at, at, e);
+    EXPECT_EQ(e, b.flag) << b.name;
+    EXPECT_TRUE(anyContains(iwLines(), b.line)) << b.name;
+  }
+  EXPECT_TRUE(anyContains(printLines(), "     LOTYP in BEISTE must be = 1 (i.e. no temperature difference across element."));
+}
+
+// Without the beam's kernels in place the routines end with -2 naming the kernel.
+TEST_F(BtssLoads, MissingKernelIsNamed) {
+  BTSS33 = nullptr;
+  loads({{46, {bello2(1, 1, 1, 9, 0, std::vector<Real>(9, 1.0))}}});
+  Int e = 9;
+  run(e);
+  EXPECT_EQ(e, -2);
+  EXPECT_TRUE(anyContains(iwLines(), " *** BTSS33: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -1,0 +1,297 @@
+// ElementLoadDrivers: the driver sequence and its member table on the superelement of
+// ElementLoadFixture (three load cases, nodes of three freedoms unless a case says otherwise).
+// Families whose load routines are not built are served by recording stand-ins that add a
+// known vector (1, 2, 3, ... in the column of the record's case).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "elements/element_load_fetch.hpp"
+#include "elements/element_load_fixture.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class ElementLoadDrivers : public ElementLoadFixture {
+ protected:
+  std::vector<std::string> called;
+  std::vector<Int> nedofSeen;
+  Int areaSeen = 0;  // IPMDSR of the last stand-in call
+  // A stand-in for routine NAME that records its call and adds 1, 2, ... NEDOF into the column
+  // of each of the element's records of KIND (FLAG: its return).
+  void standIn(const std::string& name, Int kind, Int flag = 0) {
+    elementLoadRoutineStandIns[name] = [this, name, kind, flag](ElementLoadCall& c, Int& IERR) {
+      called.push_back(name);
+      nedofSeen.push_back(c.NEDOF);
+      areaSeen = c.IPMDSR;
+      IERR = flag;
+      if (flag < 0) return;
+      Int n = 0, ilt1 = 0, ilt2 = 0, e = 0;
+      std::vector<Real> buffer(128);
+      FILI80(c.ISE, kind, 0, c.IPLCOP, c.IPLOAD, 128, ilt1, ilt2, n, buffer.data(), 0, e);
+      for (Int k = 1; k <= n; ++k) {
+        Int m = 0;
+        FILI80(c.ISE, kind, k, c.IPLCOP, c.IPLOAD, 128, ilt1, ilt2, m, buffer.data(), 0, e);
+        std::vector<Real> col(static_cast<std::size_t>(c.NEDOF));
+        Int ip = c.IPMDSR + (ilt1 - 1) * c.NEDOF;
+        MARD02(c.IFMDSR, ip, c.NEDOF, col.data());
+        for (Int r = 0; r < c.NEDOF; ++r) col[static_cast<std::size_t>(r)] += static_cast<Real>(r + 1);
+        ip = c.IPMDSR + (ilt1 - 1) * c.NEDOF;
+        MAWT02(c.IFMDSR, ip, c.NEDOF, col.data());
+      }
+    };
+  }
+  static std::vector<Real> temperature(Int lc, Int ise, Real t) { return {Real(lc), 1, 0, 1, Real(ise), 0, 0, t}; }
+  static std::vector<Real> surface(Int lc, Int ise) { return {Real(lc), 1, 0, 0, Real(ise), 0, 0, 1}; }
+  static std::vector<Real> volume(Int lc, Int ise) { return {Real(lc), 1, 0, 0, Real(ise), 0, 0, 1}; }
+
+  // Coordinates and properties enough for any member.
+  std::vector<Int> nodes{1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<Real> xyz = std::vector<Real>(60, 0.0), data = std::vector<Real>(400, 0.0);
+};
+
+// Every member with a superelement of no load case returns at once: nothing is reserved,
+// nothing recorded.
+TEST_F(ElementLoadDrivers, EveryMemberReturnsAtOnceWithoutLoadCases) {
+  put(11, 5, 0);
+  const Real* x = xyz.data();
+  const Real* d = data.data();
+  const Int* n = nodes.data();
+  using Call = std::function<void(Int&)>;
+  const std::vector<std::pair<const char*, Call>> members = {
+      {"ELTU80", [&](Int& e) { ELTU80(1, 1, 1, 2, n, x, x, x, 1.0, e); }},
+      {"ELBT80", [&](Int& e) { ELBT80(1, 1, 1, d, 4, d, 9, n, x, d, d, e); }},
+      {"ELSE80", [&](Int& e) { ELSE80(1, 1, 1, 3, n, x, x, x, e); }},
+      {"ELMC80", [&](Int& e) { ELMC80(1, 1, 1, 1, 3, n, x, x, x, d, 0.0, e); }},
+      {"ELML80", [&](Int& e) { ELML80(1, 1, 1, 1, 6, n, x, x, x, d, 0.0, e); }},
+      {"ELMQ80", [&](Int& e) { ELMQ80(1, 1, 1, 1, 8, n, x, x, x, d, 0.0, e); }},
+      {"ELMU80", [&](Int& e) { ELMU80(1, 1, 1, 1, 4, n, x, x, x, d, 0.0, e); }},
+      {"ELFT80", [&](Int& e) { ELFT80(1, 1, 1, 1, 3, n, x, x, x, d, 0.0, 0, e); }},
+      {"ELFQ80", [&](Int& e) { ELFQ80(1, 1, 1, 4, n, x, x, x, d, 0.0, 0, 0, d, e); }},
+      {"ELLH80", [&](Int& e) { ELLH80(1, 1, 1, 8, n, x, x, x, d, d, d, e); }},
+      {"ELTP80", [&](Int& e) { ELTP80(1, 1, 1, 6, n, x, x, x, d, d, e); }},
+      {"ELTE80", [&](Int& e) { ELTE80(1, 1, 1, 4, n, x, x, x, d, d, e); }},
+      {"ELVT80", [&](Int& e) { ELVT80(1, 1, 1, 8, n, x, x, x, d, d, 2, e); }},
+      {"ELVP80", [&](Int& e) { ELVP80(1, 1, 1, 8, n, x, x, x, d, d, 2, 2, e); }},
+      {"ELVH80", [&](Int& e) { ELVH80(1, 1, 1, 8, n, x, x, x, d, d, 2, e); }},
+      {"ELTR80", [&](Int& e) { ELTR80(36, 1, 1, 1, 8, n, x, x, x, d, d, d, d, d, d, d, e); }},
+      {"ELSQ80", [&](Int& e) { ELSQ80(1, 1, d, 20, 1, n, x, x, x, d, 1, e); }},
+      {"ELST80", [&](Int& e) { ELST80(1, 1, d, 20, 1, n, x, x, x, d, 1, e); }},
+  };
+  ASSERT_EQ(members.size(), 18u);
+  const Int before = nextAddress();
+  for (const auto& [name, call] : members) {
+    Int e = 9;
+    call(e);
+    EXPECT_EQ(e, 0) << name;
+    EXPECT_EQ(nextAddress(), before) << name << ": nothing reserved";
+    EXPECT_TRUE(loadMatrix(1, 12).empty()) << name;
+  }
+}
+
+// The sequence on the tetrahedron: what runs for an element with no records, gravity only,
+// surface and temperature records; the load matrix, the initial-strain matrix and the sums.
+TEST_F(ElementLoadDrivers, TetrahedronSequenceByLoadsPresent) {
+  standIn("LSTE80", 43);
+  standIn("LITE80", 63);
+  struct Case {
+    const char* name;
+    bool gravity, records;
+    std::vector<std::string> routines;
+    bool matrix, strains;
+  };
+  const Case cases[] = {
+      {"no records, no accelerations", false, false, {}, false, false},
+      {"gravity only (no mass stored: zero inertia loads)", true, false, {}, true, false},
+      {"surface and temperature records", false, true, {"LSTE80", "LITE80"}, true, true},
+  };
+  for (const Case& c : cases) {
+    called.clear();
+    gravity(c.gravity);
+    loads(c.records ? std::map<Int, std::vector<std::vector<Real>>>{{43, {surface(2, 1)}},
+                                                                    {63, {temperature(1, 1, 5)}}}
+                    : std::map<Int, std::vector<std::vector<Real>>>{});
+    put(11, 14 * 1 + 7, 0);
+    const Int before = nextAddress();
+    const Real X[4] = {0, 1, 0, 0}, Y[4] = {0, 0, 1, 0}, Z[4] = {0, 0, 0, 1};
+    Int e = 9;
+    ELTE80(1, 1, 1, 4, nodes.data(), X, Y, Z, data.data(), data.data(), e);
+    ASSERT_EQ(e, 0) << c.name;
+    EXPECT_EQ(called, c.routines) << c.name;
+    if (c.records) {
+      // The area (12 x 3 load and 24 x 3 strain words) is free again: a request of its size
+      // takes its place, before the load matrices filed after it.
+      Int file = 1;
+      EXPECT_EQ(IAMD03(file, 108), areaSeen) << c.name << ": the scratch area is given back";
+      REMD03(1, areaSeen, 108);
+    } else {
+      EXPECT_EQ(nextAddress(), before) << c.name << ": nothing kept";
+    }
+    const std::vector<Real> m = loadMatrix(1, 12);
+    EXPECT_EQ(!m.empty(), c.matrix) << c.name;
+    EXPECT_EQ(!elementSlotMatrix(1, 6, 24).empty(), c.strains) << c.name;
+    if (c.records) {
+      // Column 2 holds the surface stand-in's 1..12; its x forces 1, 4, 7, 10 sum to 22.
+      for (Int r = 0; r < 12; ++r) EXPECT_EQ(m[static_cast<std::size_t>(12 + r)], Real(r + 1)) << c.name;
+      EXPECT_EQ(sums(2)[0], 22.0) << c.name;
+    } else {
+      for (Real s : sums(1)) EXPECT_EQ(s, 0.0) << c.name;
+    }
+  }
+}
+
+// Freedom ranges: a tetrahedron of four 6-freedom nodes (24) is accepted; a prism of NDOFT 91
+// (one node of 7 freedoms in the table) is refused with -3 before any record is read.
+TEST_F(ElementLoadDrivers, FreedomCountOutsideTheFamilyRangeIsRefused) {
+  standIn("LITE80", 63);
+  standIn("LIVP80", 63);
+  loads({{63, {temperature(1, 1, 5)}}});
+  freedoms({6, 6, 6, 6, 3, 3, 3, 3});
+  Int e = 9;
+  ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(nedofSeen, std::vector<Int>{24});
+  called.clear();
+  put(13, 1, 15);
+  std::vector<Int> counts(15, 6);
+  counts[14] = 7;
+  freedoms(counts);
+  std::vector<Int> prism(15);
+  for (Int k = 0; k < 15; ++k) prism[static_cast<std::size_t>(k)] = k + 1;
+  const Int before = nextAddress();
+  ELVP80(1, 1, 1, 15, prism.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, 2, e);
+  EXPECT_EQ(e, -3);
+  EXPECT_TRUE(called.empty());
+  EXPECT_EQ(nextAddress(), before);
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM ELVP80"));
+}
+
+// The transition solid TRS1 (18 nodes, 57 rows): its surface routine fills the further block
+// of (59 - 57) x NLC words, filed with option 2; its temperature records give no vector and no
+// initial-strain matrix.
+TEST_F(ElementLoadDrivers, TransitionSolidFilesItsFurtherRows) {
+  elementLoadRoutineStandIns["LSTR80"] = [this](ElementLoadCall& c, Int& IERR) {
+    called.push_back("LSTR80");
+    IERR = 0;
+    const Real extra[2] = {7, 8};
+    Int ip = c.IPEXTRA + 2 * 2;  // column 3
+    MAWT02(c.IFMDSR, ip, 2, extra);
+  };
+  loads({{43, {surface(3, 1)}}, {63, {temperature(1, 1, 50)}}});
+  freedoms({3, 3, 3, 3, 3, 3, 3, 3});
+  put(13, 1, 18);
+  std::vector<Int> f(18, 3);
+  f[17] = 6;  // 57 freedoms in all
+  freedoms(f);
+  std::vector<Int> n18(18);
+  for (Int k = 0; k < 18; ++k) n18[static_cast<std::size_t>(k)] = k + 1;
+  const Int before = nextAddress();
+  Int e = 9;
+  ELTR80(36, 1, 1, 1, 18, n18.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(),
+         data.data(), data.data(), data.data(), data.data(), data.data(), e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(called, std::vector<std::string>{"LSTR80"});
+  EXPECT_EQ(nextAddress(), before);
+  const std::vector<Real> further = elementSlotMatrix(1, 7, 2);
+  ASSERT_EQ(further.size(), 6u);
+  EXPECT_EQ(further, (std::vector<Real>{0, 0, 0, 0, 7, 8}));
+  EXPECT_TRUE(elementSlotMatrix(1, 6, 120).empty());
+  for (Real v : loadMatrix(1, 57)) EXPECT_EQ(v, 0.0);
+}
+
+// With IFILE 4 the curved shells, prisms and hexahedra file their initial-strain matrix on file
+// 1 and the load matrix on file 4; the other families keep IFILE for both.
+TEST_F(ElementLoadDrivers, InitialStrainsOfSomeFamiliesGoToFileOne) {
+  loads({{63, {temperature(1, 1, 5)}}});
+  put(13, 1, 20);
+  freedoms(std::vector<Int>(20, 3));
+  std::vector<Int> n20(20);
+  for (Int k = 0; k < 20; ++k) n20[static_cast<std::size_t>(k)] = k + 1;
+  const Int* n = n20.data();
+  const Real* x = xyz.data();
+  const Real* d = data.data();
+  struct Case {
+    const char* name;
+    const char* routine;
+    std::function<void(Int&)> call;
+    Int strainFile;
+  };
+  const Case cases[] = {
+      {"ELSQ80", "LISQ80", [&](Int& e) { ELSQ80(1, 1, d, 20, 4, n, x, x, x, d, 1, e); }, 1},
+      {"ELST80", "LIST80", [&](Int& e) { ELST80(1, 1, d, 20, 4, n, x, x, x, d, 1, e); }, 1},
+      {"ELVP80", "LIVP80", [&](Int& e) { ELVP80(1, 1, 4, 15, n, x, x, x, d, d, 2, 2, e); }, 1},
+      {"ELVH80", "LIVH80", [&](Int& e) { ELVH80(1, 1, 4, 20, n, x, x, x, d, d, 2, e); }, 1},
+      {"ELTE80", "LITE80", [&](Int& e) { ELTE80(1, 1, 4, 4, n, x, x, x, d, d, e); }, 4},
+  };
+  for (const Case& c : cases) {
+    standIn(c.routine, 63);
+    Int e = 9;
+    c.call(e);
+    ASSERT_EQ(e, 0) << c.name;
+    EXPECT_EQ(matrixFile(ICDR00(12, 200 + 10 * 2 + 6)), c.strainFile) << c.name;
+    EXPECT_EQ(matrixFile(ICDR00(11, 14 + 7)), 4) << c.name;
+  }
+}
+
+// Volume records on a solid are counted (the element gets its load matrix) and skipped with
+// the counted warning naming the element.
+TEST_F(ElementLoadDrivers, VolumeLoadsOnASolidAreReportedNotApplied) {
+  loads({{45, {volume(1, 1)}}});
+  Int e = 9;
+  ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
+  ASSERT_EQ(e, 0);
+  EXPECT_FALSE(loadMatrix(1, 12).empty());
+  EXPECT_EQ(warningCounters.WARNCT[kVolumeLoadWarning - 1], 1);
+  EXPECT_TRUE(anyContains(printLines(), " *** WARNING Element no.       1 has volume loads (BEUVLO) that are not applied."));
+}
+
+// Failures: a load routine that fails, or one that is not built, fails the element with -2;
+// the scratch area is given back all the same.
+TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
+  loads({{43, {surface(1, 1)}}, {63, {temperature(1, 1, 5)}}});
+  struct Case {
+    const char* name;
+    bool standIn;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"the routine fails", true, " *** ERROR RETURN FROM ELTE80"},
+      {"the routine is not built", false, " *** LSTE80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+  };
+  for (const Case& c : cases) {
+    elementLoadRoutineStandIns.clear();
+    if (c.standIn) standIn("LSTE80", 43, -4);
+    const Int before = nextAddress();
+    Int e = 9;
+    ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
+    EXPECT_EQ(e, -2) << c.name;
+    EXPECT_EQ(nextAddress(), before) << c.name << ": the area is given back";
+    EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.name;
+    EXPECT_TRUE(anyContains(iwLines(), "     ERROR FLAG =   -2")) << c.name;
+  }
+}
+
+// Trace lines: ENTERING above 2, the input parameters above 3, LEAVING from 3.
+TEST_F(ElementLoadDrivers, TraceLinesFollowThePrintSwitch) {
+  put(11, 5, 0);
+  struct Case {
+    Int level;
+    bool entering, inputs;
+  };
+  for (const Case& c : {Case{2, false, false}, Case{3, true, false}, Case{4, true, true}}) {
+    safe.IPSW08() = c.level;
+    Int e = 9;
+    ELVH80(1, 2, 1, 8, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, e);
+    safe.IPSW08() = 0;
+    const auto iw = iwLines();
+    EXPECT_EQ(anyContains(iw, " ENTERING ELVH80"), c.entering) << c.level;
+    EXPECT_EQ(anyContains(iw, " LEAVING ELVH80"), c.entering) << c.level;
+    EXPECT_EQ(anyContains(iw, "     IELT =   1   ISE =    2   IFILE =  1"), c.inputs) << c.level;
+    EXPECT_EQ(anyContains(iw, "     NNOD  =  8"), c.inputs) << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
