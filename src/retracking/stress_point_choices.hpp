@@ -1,0 +1,25 @@
+// Stress-point choices of the solids: the grid of Gauss points a hexahedron's GELSTRP record
+// asks for, its ICOREF (the superelement's table in control-data array 81) and the
+// "RDIELCOR" record that gives the points in the element's internal coordinates, written the
+// first time an element of that choice is stored. A choice that cannot be used falls back to
+// the type's default points with a warning and a positive flag; the element's results are
+// still produced.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Points per direction NSTRXI, NSTRET, NSTRZE and ICOREF of hexahedron ISE (IELTYP 20 or 21)
+// of IELT from its GELSTRP reference ISTRPO; ISTOR > 0 also finds ICOREF and stores its
+// "RDIELCOR" record when missing (ICOREF 0 otherwise). IERR 0; 1 to 6 the defaults used (2 by 2
+// by 2, ICOREF IELTYP) after the warning on IW: 1 data handling, 2 lookup or results layer, 3 no
+// GELSTRP record, 4 counts not allowed (IHEX 1..4 each, LHEX 2 or 3), 5 no ICOREF table, 6
+// another type.
+void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, Int& NSTRXI,
+            Int& NSTRET, Int& NSTRZE, Int& IERR);
+
+// Whether the "RDIELCOR" record ICOREF is on the current results file: 1 yes, 0 missing, -1 the
+// results layer failed.
+Int internalCoordinatesStored(Int ICOREF);
+
+}  // namespace pelmox
