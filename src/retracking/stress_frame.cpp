@@ -28,8 +28,12 @@ namespace {
 
 constexpr Int kMdiArray = 41, kPacArray = 66;
 
-// Reads the MDI at IP of array 41 and its MA into M; 0, -1 data handling, -6 not rectangular.
-Int holdMatrix(Int ip, FrameMatrix& m) {
+std::string fld(Int v, int w) { return intField(v, w); }
+
+}  // namespace
+
+Int frameMatrix(Int ip, FrameMatrix& m) {
+  m = {};
   Int head[7] = {};
   Int at = ip;
   NCDR01(kMdiArray, at, 7, head);
@@ -49,10 +53,6 @@ Int holdMatrix(Int ip, FrameMatrix& m) {
   m.present = true;
   return 0;
 }
-
-std::string fld(Int v, int w) { return intField(v, w); }
-
-}  // namespace
 
 Int FrameMatrix::columns() const {
   if (!present) return 0;
@@ -121,11 +121,11 @@ Int frameMatrices(const StressCall& c, StressFrameElement& e) {
   NCDR01(retrackArray::MACD, at, 15, macd);
   if (safe.IERR() < 0) return -1;
   if (macd[4] < 1) return -6;
-  if (const Int f = holdMatrix(macd[4], e.V); f < 0) return f;
+  if (const Int f = frameMatrix(macd[4], e.V); f < 0) return f;
   const Int nres = e.V.columns();
   for (auto [word, m] : {std::pair<Int, FrameMatrix*>{macd[14], &e.eps}, {macd[13], &e.sig}}) {
     if (word < 1) continue;
-    if (const Int f = holdMatrix(word, *m); f < 0) return f;
+    if (const Int f = frameMatrix(word, *m); f < 0) return f;
     if (m->columns() != nres || m->rows() != 6 * e.nnod) return -6;
   }
   if (e.V.controlWords() + e.eps.controlWords() + e.sig.controlWords() > safe.NIWORK()) return -25;

@@ -46,6 +46,10 @@ struct StressFrameElement {
   FrameMatrix V, eps, sig;
 };
 
+// Reads the MDI at IP of array 41 and its MA into M: 0, -1 data handling, -6 not a rectangular
+// supermatrix with row and column partitions.
+Int frameMatrix(Int ip, FrameMatrix& m);
+
 // GELM word K (1-based) rounded to the nearest integer; 0 outside the record.
 Int gelmInteger(const StressCall& c, Int k);
 
@@ -79,7 +83,7 @@ inline Int initialStateFlag(bool strains, bool stresses) {
 
 // One block of the stress table of six components: CHGPAG(NSP + 2), the heading ("LOADCASE"
 // from ILOOP 5 on, else "DDVECTOR") and a line per point: element USER, result column K, point
-// number, X Y Z, SIGX SIGY SIGZ, TAUXY TAUXZ TAUYZ (SIG 6 by NSP) and TAG (" LHEX").
+// number, X Y Z, SIGX SIGY SIGZ, TAUXY TAUXZ TAUYZ (SIG 6 by NSP) and TAG ("LHEX").
 void printSolidStressBlock(Int ILOOP, Int user, Int k, Int NSP, const Real* XS, const Real* YS,
                            const Real* ZS, const Real* SIG, std::string_view tag);
 // The heading line and the point line of that table.
