@@ -55,7 +55,7 @@ Int internalCoordinatesStored(Int ICOREF) {
   const Int ref[1] = {ICOREF};
   GRES73("RDIELCOR", nwg, ref, 1, rec.data(), static_cast<Int>(rec.size()), st);
   if (st < 0) return -1;
-  return st == 7305 || st == 7306 ? 0 : 1;
+  return st == 7305 || st == 7306 || st == 7309 ? 0 : 1;
 }
 
 void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, Int& NSTRXI,
