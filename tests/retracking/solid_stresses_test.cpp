@@ -18,6 +18,7 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "elements/beam_load_records.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
 #include "prec74_capture.hpp"
@@ -185,7 +186,6 @@ class SolidFixture : public ElementTypeFixture {
 class HexahedronStresses : public SolidFixture {};
 class StressFrame : public SolidFixture {};
 class StressPointCoordinates : public SolidFixture {};
-class ElementNodalForces : public SolidFixture {};
 
 TEST_F(HexahedronStresses, LinearFieldGivesHookesStressAtEveryPoint) {
   // Patch test: u = A·x + c on a distorted brick; both elements reproduce σ = D·sym(A) (closed
@@ -509,6 +509,139 @@ TEST_F(StressPointCoordinates, DoubtfulChoicesFallBackToTheDefaults) {
   ASSERT_EQ(prec74Capture.records.size(), 2u);
   EXPECT_EQ(prec74Capture.records[0].words[3], 21.0);
   EXPECT_EQ(prec74Capture.records[0].words[5], 8.0);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// An LHEX as basic element 2 of superelement 1 with its stiffness K from its kernel (two row
+// partitions of 12 freedoms), for the element nodal forces.
+class NodalForceFixture : public SolidFixture {
+ protected:
+  void SetUp() override {
+    SolidFixture::SetUp();
+    resetFili81State();
+    createElementType(2, 0, 0);
+    xyz = geometry(21);
+    nodes(xyz);
+    element(21, 8);
+    Real D[36] = {};
+    const Real lambda = kE * kNu / ((1 + kNu) * (1 - 2 * kNu)), mu = kE / (2 * (1 + kNu));
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) D[i + 6 * j] = lambda;
+      D[i + 6 * i] += 2 * mu;
+      D[(i + 3) + 6 * (i + 3)] = mu;
+    }
+    Real X[8], Y[8], Z[8];
+    for (int i = 0; i < 8; ++i) X[i] = xyz[i][0], Y[i] = xyz[i][1], Z[i] = xyz[i][2];
+    std::vector<Real> A1(216), A2(81), ekk(1089), db(198);
+    K.assign(576, 0.0);
+    Int f = 0;
+    LHEX31(K.data(), A1.data(), A2.data(), D, X, Y, Z, 2, 1, ekk.data(), db.data(), 1, safe.IW(), 0, f);
+    ASSERT_EQ(f, 0);
+    setMpcdWord(2, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 13, 25}, {}, K));
+  }
+  // R = K·V column by column (a plain dense product).
+  std::vector<Real> dense(const std::vector<Real>& v) const {
+    const std::size_t nc = v.size() / 24;
+    std::vector<Real> r(24 * nc, 0.0);
+    for (std::size_t c = 0; c < nc; ++c)
+      for (std::size_t i = 0; i < 24; ++i)
+        for (std::size_t j = 0; j < 24; ++j) r[i + 24 * c] += K[i + 24 * j] * v[j + 24 * c];
+    return r;
+  }
+  Int run(Int iprint = 2, Int istor = 1) {
+    Int ierr = 0, ipwcom = 0;
+    ELNF78(1, 0, 1, iprint, istor, ipmpac, gelm.data(), static_cast<Int>(gelm.size()), ipmres,
+           5, ipwcom, ierr);
+    return ierr;
+  }
+  std::vector<std::array<Real, 3>> xyz;
+  std::vector<Real> K;
+};
+
+class ElementNodalForces : public NodalForceFixture {};
+
+TEST_F(ElementNodalForces, ForcesAreStiffnessTimesDisplacements) {
+  // Two result cases of arbitrary displacements in two row and two column partitions: each
+  // RVELNFOR record (5 + 24 words) holds K·V of the dense product, and the forces of the
+  // unloaded element are in equilibrium: ΣF = 0 and Σ r×F = 0 within 1e-9·|F|.
+  std::vector<Real> v(48);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = 1e-4 * std::sin(1.3 * Real(k) + 0.4);
+  macd(writeSupermatrix(5, {1, 13, 25}, {1, 2, 3}, v), 0, 0, {3, 4});
+  ASSERT_EQ(run(), 0);
+  const auto want = dense(v);
+  ASSERT_EQ(prec74Capture.records.size(), 2u);
+  for (std::size_t c = 0; c < 2; ++c) {
+    const auto& w = prec74Capture.records[c].words;
+    EXPECT_EQ(prec74Capture.records[c].name, "RVELNFOR");
+    ASSERT_EQ(w.size(), 29u);
+    EXPECT_EQ((std::vector<Real>(w.begin(), w.begin() + 5)), (std::vector<Real>{29, Real(3 + c), 1, 0, 1}));
+    Real norm = 0, sum[3] = {}, moment[3] = {};
+    for (std::size_t i = 0; i < 24; ++i) norm = std::max(norm, std::abs(want[i + 24 * c]));
+    for (std::size_t i = 0; i < 24; ++i)
+      EXPECT_NEAR(w[5 + i], want[i + 24 * c], 1e-12 * norm) << "case " << c + 1 << " row " << i + 1;
+    for (std::size_t n = 0; n < 8; ++n) {
+      const Real* F = &w[5 + 3 * n];
+      const auto& r = xyz[n];
+      for (int q = 0; q < 3; ++q) sum[q] += F[q];
+      moment[0] += r[1] * F[2] - r[2] * F[1];
+      moment[1] += r[2] * F[0] - r[0] * F[2];
+      moment[2] += r[0] * F[1] - r[1] * F[0];
+    }
+    for (int q = 0; q < 3; ++q) {
+      EXPECT_NEAR(sum[q], 0.0, 1e-9 * norm) << "ΣF " << q;
+      EXPECT_NEAR(moment[q], 0.0, 1e-9 * norm * 5) << "Σ r×F " << q;
+    }
+  }
+  const auto lis = printLines();
+  EXPECT_TRUE(anyContains(lis, " ELEMENT LOADCASE NODE      X          Y          Z           NX         NY         NZ               LHEX"));
+  EXPECT_TRUE(anyContains(lis, "     101      4      8 "));
+}
+
+TEST_F(ElementNodalForces, ComplexPairTypesOutsideTheTableAndRefusals) {
+  // Columns 1 and 2 the parts of case 6: one record of 5 + 48 words, the parts alternating;
+  // both blocks printed under case 6.
+  std::vector<Real> v(48);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = 1e-4 * std::cos(0.7 * Real(k));
+  macd(writeSupermatrix(5, {1, 13, 25}, {1, 3}, v), 0, 0, {6, -6});
+  ASSERT_EQ(run(), 0);
+  ASSERT_EQ(prec74Capture.records.size(), 1u);
+  const auto& w = prec74Capture.records[0].words;
+  ASSERT_EQ(w.size(), 53u);
+  const auto want = dense(v);
+  EXPECT_NEAR(w[5], want[0], 1e-12 * std::abs(want[0]));
+  EXPECT_NEAR(w[6], want[24], 1e-12 * std::abs(want[24]));
+  const auto lis = printLines();
+  EXPECT_EQ(std::count_if(lis.begin(), lis.end(), [](const std::string& l) { return l.find("     101      6      1 ") != std::string::npos; }), 2);
+  // ISTOR 0: printed, nothing stored.
+  resetPrec74Capture();
+  ASSERT_EQ(run(2, 0), 0);
+  EXPECT_TRUE(prec74Capture.records.empty());
+  // A type outside the table: the warning, flag 1, nothing done; refusals with their flags.
+  const struct {
+    const char* what;
+    int word;
+    Real value;
+    Int flag;
+    const char* line;
+  } cases[] = {
+      {"a beam", 2, 15, 1, "     ELEMENT TYPE  15 IS NOT IMPLEMENTED."},
+      {"GELM of another element", 1, 3, -3, " *** ERROR RETURN FROM ELNF78"},
+      {"node beyond the table", 7, 12, -3, " *** ERROR RETURN FROM ELNF78"},
+  };
+  for (const auto& c : cases) {
+    resetPrec74Capture();
+    element(21, 8);
+    gelm[static_cast<std::size_t>(c.word)] = c.value;
+    EXPECT_EQ(run(), c.flag) << c.what;
+    EXPECT_TRUE(prec74Capture.records.empty()) << c.what;
+    EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
+  }
+  EXPECT_TRUE(anyContains(iwLines(), " *** WARNING FROM ELNF78      ERROR FLAG =    1"));
 }
 
 }  // namespace
