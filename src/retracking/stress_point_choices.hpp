@@ -18,6 +18,17 @@ namespace pelmox {
 void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, Int& NSTRXI,
             Int& NSTRET, Int& NSTRZE, Int& IERR);
 
+// Number of stress points NSTRP (1, 4 or 5) and ICOREF of 10-node tetrahedron ISE (IELTYP 31)
+// of IELT from its GELSTRP reference ISTRPO; ISE 0 takes the default 4 points, ICOREF 31.
+// ISTOR > 0 (or ISE 0) finds ICOREF and stores its "RDIELCOR" record when missing. IERR 0; 1
+// to 6 the defaults used (4 points, ICOREF IELTYP) after the warning on IW, as ICGP74; flag 4
+// (a count other than 1, 4, 5) also names the GELSTRP record on the print file.
+void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, Int& NSTRP,
+            Int& IERR);
+// Volume coordinates of the NSTRP (1, 4 or 5) stress points of a 10-node tetrahedron, four a
+// point, in point order; false for another NSTRP.
+bool tetrahedronStressPoints(Int NSTRP, Real* L);
+
 // Whether the "RDIELCOR" record ICOREF is on the current results file: 1 yes, 0 missing, -1 the
 // results layer failed.
 Int internalCoordinatesStored(Int ICOREF);

@@ -511,6 +511,55 @@ TEST_F(StressPointCoordinates, DoubtfulChoicesFallBackToTheDefaults) {
   EXPECT_EQ(prec74Capture.records[0].words[5], 8.0);
 }
 
+TEST_F(StressPointCoordinates, TetrahedronPointsAndTheirLists) {
+  // ICVT74 for 1, 4 and 5 points: a point of volume coordinates L lies at x = L2 - L1, y = L3 -
+  // L1 - L2 - L4/3, z = 2·L4 - 1 on the reference tetrahedron (closed form); the lists hold the
+  // distinct z, y, x values ascending. ISE 0 gives the default 4 points under ICOREF 31.
+  selectResultsFile();
+  index.add({11, 1, 59, {1, 1, 1, 0, 0}});
+  index.add({11, 4, 59, {4, 1, 4, 0, 0}});
+  index.add({11, 5, 59, {5, 1, 5, 0, 0}});
+  index.add({11, 3, 59, {3, 1, 3, 0, 0}});
+  setControlArray(1, 81, {160, 161, 162, 163});
+  const Real a = 0.585410196625, b = 0.138196601125, t = 1.0 / 3;
+  const struct {
+    Int ise, istrpo, nstrp, icoref;
+    std::vector<Real> z, y, x;
+  } cases[] = {
+      {1, 1, 1, 160, {-0.5}, {-t}, {0}},
+      {2, 4, 4, 161, {2 * b - 1, 2 * a - 1}, {-a - b / 3, -b - a / 3, a - 2 * b - b / 3}, {b - a, 0, a - b}},
+      {3, 5, 5, 162, {-2 * t, -0.5, 0}, {-5.0 / 9, -t, 1.0 / 9}, {-t, 0, t}},
+      {0, 0, 4, 31, {2 * b - 1, 2 * a - 1}, {-a - b / 3, -b - a / 3, a - 2 * b - b / 3}, {b - a, 0, a - b}},
+  };
+  for (const auto& c : cases) {
+    Int icoref = 0, nstrp = 0, ierr = 9;
+    ICVT74(1, c.ise, 31, c.istrpo, 1, icoref, nstrp, ierr);
+    EXPECT_EQ(ierr, 0) << c.nstrp;
+    EXPECT_EQ(nstrp, c.nstrp);
+    EXPECT_EQ(icoref, c.icoref);
+    std::array<Real, 20> rec{};
+    Int nwg = 0, st = 0;
+    const Int ref[1] = {c.icoref};
+    GRES73_D("RDIELCOR", nwg, ref, 1, rec.data(), 20, st);
+    ASSERT_EQ(st, 0) << c.icoref;
+    std::vector<Real> want = {0, Real(c.icoref), 0};
+    for (const auto* l : {&c.z, &c.y, &c.x}) want.insert(want.end(), l->begin(), l->end());
+    want[0] = Real(want.size());
+    ASSERT_EQ(nwg, Int(want.size())) << c.icoref;
+    for (std::size_t k = 0; k < want.size(); ++k)
+      EXPECT_NEAR(rec[k], want[k], 1e-7) << "ICOREF " << c.icoref << " word " << k + 1;
+  }
+  // Three points are refused with the lines of the T-file error: the default 4 points.
+  Int icoref = 0, nstrp = 0, ierr = 0;
+  ICVT74(1, 4, 31, 3, 1, icoref, nstrp, ierr);
+  EXPECT_EQ((std::array<Int, 3>{ierr, nstrp, icoref}), (std::array<Int, 3>{4, 4, 31}));
+  const auto lis = printLines();
+  EXPECT_TRUE(anyContains(lis, " *** ERROR in Input T-file"));
+  EXPECT_TRUE(anyContains(lis, "     Specified number of stress points =  3 in GELSTRP record with ref. no. =     3"));
+  EXPECT_TRUE(anyContains(lis, "     Default number of stress points (=4) will be used"));
+  EXPECT_TRUE(anyContains(iwLines(), " *** WARNING FROM ICVT74"));
+}
+
 }  // namespace
 }  // namespace pelmox::testing
 
