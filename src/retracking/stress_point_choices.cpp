@@ -33,6 +33,20 @@ constexpr Int kGelstrp = 59, kCorefArray = 81;
 
 std::string fld(Int v, int w) { return intField(v, w); }
 
+// The warning of a stress-point routine NAME that falls back to its default points; the data
+// handling system's error flag is cleared.
+void recoveryLines(std::string_view name, Int flag, Int IELT, Int ISE, Int IELTYP, Int ISTRPO,
+                   Int ISTOR) {
+  writeMessageBlanks(1);
+  writeMessage(" *** WARNING FROM " + std::string(name));
+  writeMessage("     ERROR FLAG =" + fld(flag, 5));
+  writeMessage("     WITH INPUT PARAMETERS: ");
+  writeMessage("     IELT =" + fld(IELT, 6) + " ISE =" + fld(ISE, 6) + " IELTYP =" +
+               fld(IELTYP, 4) + " ISTRPO =" + fld(ISTRPO, 6) + " ISTOR =" + fld(ISTOR, 3));
+  writeMessage("     ERROR RECOVERY TRIED. DEFAULT STRESS POINTS USED.");
+  safe.IERR() = 0;
+}
+
 // Stores the "RDIELCOR" record ICOREF of the coordinate lists (third, second, first): 0 or -1.
 Int storeLists(Int ICOREF, const std::vector<Real> (&lists)[3]) {
   std::vector<Real4> rec = {0.0f, static_cast<Real4>(ICOREF), 0.0f};
@@ -135,14 +149,7 @@ void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
     writeMessage(" ENTERING ICGP74" + fld(IELT, 6) + fld(ISE, 8) + fld(IELTYP, 4) + fld(ISTRPO, 8));
   auto recover = [&](Int flag) {
     IERR = flag;
-    writeMessageBlanks(1);
-    writeMessage(" *** WARNING FROM ICGP74");
-    writeMessage("     ERROR FLAG =" + fld(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS: ");
-    writeMessage("     IELT =" + fld(IELT, 6) + " ISE =" + fld(ISE, 6) + " IELTYP =" +
-                 fld(IELTYP, 4) + " ISTRPO =" + fld(ISTRPO, 6) + " ISTOR =" + fld(ISTOR, 3));
-    writeMessage("     ERROR RECOVERY TRIED. DEFAULT STRESS POINTS USED.");
-    safe.IERR() = 0;
+    recoveryLines("ICGP74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
     ICOREF = IELTYP;
     NSTRXI = NSTRET = NSTRZE = 2;
   };
@@ -184,14 +191,7 @@ void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
     writeMessage(" ENTERING ICVT74" + fld(IELT, 6) + fld(ISE, 8) + fld(IELTYP, 4) + fld(ISTRPO, 8));
   auto recover = [&](Int flag) {
     IERR = flag;
-    writeMessageBlanks(1);
-    writeMessage(" *** WARNING FROM ICVT74");
-    writeMessage("     ERROR FLAG =" + fld(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS: ");
-    writeMessage("     IELT =" + fld(IELT, 6) + " ISE =" + fld(ISE, 6) + " IELTYP =" +
-                 fld(IELTYP, 4) + " ISTRPO =" + fld(ISTRPO, 6) + " ISTOR =" + fld(ISTOR, 3));
-    writeMessage("     ERROR RECOVERY TRIED. DEFAULT STRESS POINTS USED.");
-    safe.IERR() = 0;
+    recoveryLines("ICVT74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
     ICOREF = IELTYP;
     NSTRP = 4;
   };
