@@ -24,6 +24,7 @@
 #include "shell/print_module.hpp"
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
+#include "retracking/internal_coordinates.hpp"
 
 namespace pelmox {
 
@@ -33,18 +34,31 @@ constexpr Int kGelstrp = 59, kCorefArray = 81;
 
 std::string fld(Int v, int w) { return intField(v, w); }
 
-// The warning of a stress-point routine NAME that falls back to its default points; the data
-// handling system's error flag is cleared.
-void recoveryLines(std::string_view name, Int flag, Int IELT, Int ISE, Int IELTYP, Int ISTRPO,
+// The lines of a stress-point routine that falls back to its default points, under HEADING
+// (" *** WARNING FROM ICGP74"); the data handling system's error flag is cleared.
+void recoveryLines(std::string_view heading, Int flag, Int IELT, Int ISE, Int IELTYP, Int ISTRPO,
                    Int ISTOR) {
   writeMessageBlanks(1);
-  writeMessage(" *** WARNING FROM " + std::string(name));
+  writeMessage(heading);
   writeMessage("     ERROR FLAG =" + fld(flag, 5));
   writeMessage("     WITH INPUT PARAMETERS: ");
   writeMessage("     IELT =" + fld(IELT, 6) + " ISE =" + fld(ISE, 6) + " IELTYP =" +
                fld(IELTYP, 4) + " ISTRPO =" + fld(ISTRPO, 6) + " ISTOR =" + fld(ISTOR, 3));
   writeMessage("     ERROR RECOVERY TRIED. DEFAULT STRESS POINTS USED.");
   safe.IERR() = 0;
+}
+
+// The start P81 of IELT's ICOREF table and the GELSTRP record ISTRPO (words 1 to 5) in REC: 0,
+// or the recovery flag 1 (data handling), 2 (lookup failed), 3 (no GELSTRP record).
+Int gelstrpRecord(Int IELT, Int ISTRPO, Int& p81, std::array<Real, 5>& rec) {
+  const Int E = mplcdStart(IELT);
+  p81 = E > 0 ? readMplcdSlot(E, kCorefArray) : 0;
+  if (safe.IERR() < 0) return 1;
+  if (ISTRPO < 1) return 3;
+  Int idtype = 0, f = 0;
+  FREF80(IELT, 11, ISTRPO, static_cast<Int>(rec.size()), std::span<Real>(rec), idtype, f);
+  if (f < 0 || safe.IERR() < 0) return 2;
+  return idtype == kGelstrp ? 0 : 3;
 }
 
 // Stores the "RDIELCOR" record ICOREF of the coordinate lists (third, second, first): 0 or -1.
@@ -149,20 +163,14 @@ void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
     writeMessage(" ENTERING ICGP74" + fld(IELT, 6) + fld(ISE, 8) + fld(IELTYP, 4) + fld(ISTRPO, 8));
   auto recover = [&](Int flag) {
     IERR = flag;
-    recoveryLines("ICGP74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
+    recoveryLines(" *** WARNING FROM ICGP74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
     ICOREF = IELTYP;
     NSTRXI = NSTRET = NSTRZE = 2;
   };
   if (IELTYP != 20 && IELTYP != 21) return recover(6);
-  const Int E = mplcdStart(IELT);
-  const Int p81 = E > 0 ? readMplcdSlot(E, kCorefArray) : 0;
-  if (safe.IERR() < 0) return recover(1);
   std::array<Real, 5> rec{};
-  Int idtype = 0, f = 0;
-  if (ISTRPO < 1) return recover(3);
-  FREF80(IELT, 11, ISTRPO, static_cast<Int>(rec.size()), std::span<Real>(rec), idtype, f);
-  if (f < 0 || safe.IERR() < 0) return recover(2);
-  if (idtype != kGelstrp) return recover(3);
+  Int p81 = 0;
+  if (const Int f = gelstrpRecord(IELT, ISTRPO, p81, rec); f > 0) return recover(f);
   if (nearestInt(rec[1]) != 1) return recover(4);
   const Int n[3] = {nearestInt(rec[2]), nearestInt(rec[3]), nearestInt(rec[4])};
   if (IELTYP == 20) {
@@ -191,7 +199,7 @@ void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
     writeMessage(" ENTERING ICVT74" + fld(IELT, 6) + fld(ISE, 8) + fld(IELTYP, 4) + fld(ISTRPO, 8));
   auto recover = [&](Int flag) {
     IERR = flag;
-    recoveryLines("ICVT74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
+    recoveryLines(" *** WARNING FROM ICVT74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
     ICOREF = IELTYP;
     NSTRP = 4;
   };
@@ -209,14 +217,9 @@ void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
     if (const Int f = store(); f > 0) return recover(f);
     return;
   }
-  const Int E = mplcdStart(IELT);
-  const Int p81 = E > 0 ? readMplcdSlot(E, kCorefArray) : 0;
-  if (safe.IERR() < 0) return recover(1);
   std::array<Real, 5> rec{};
-  Int idtype = 0, f = 0;
-  if (ISTRPO > 0)
-    FREF80(IELT, 11, ISTRPO, static_cast<Int>(rec.size()), std::span<Real>(rec), idtype, f);
-  if (f < 0 || safe.IERR() < 0 || idtype != kGelstrp) return recover(3);
+  Int p81 = 0;
+  if (const Int f = gelstrpRecord(IELT, ISTRPO, p81, rec); f > 0) return recover(f == 2 ? 3 : f);
   NSTRP = nearestInt(rec[2]);
   if (NSTRP != 1 && NSTRP != 4 && NSTRP != 5) {
     const std::string lines[] = {
@@ -240,6 +243,54 @@ void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
   if (safe.IERR() < 0) return recover(1);
   if (const Int g = store(); g > 0) return recover(g);
   if (safe.IPSW07() > 3) writeMessage(" LEAVING ICVT74" + fld(ICOREF, 8));
+}
+
+void ICVP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int NARR, Real* ARR,
+            Int& ICOREF, Int& NSTRP, Int& NSTRZE, Int& IERR) {
+  IERR = 0;
+  if (safe.IPSW07() > 3)
+    writeMessage(" ENTERING ICVP74" + fld(IELT, 6) + fld(ISE, 8) + fld(IELTYP, 4) + fld(ISTRPO, 8));
+  auto recover = [&](Int flag) {
+    IERR = flag;
+    recoveryLines(" *** ERROR RETURN FROM ICVP74", flag, IELT, ISE, IELTYP, ISTRPO, ISTOR);
+    ICOREF = IELTYP;
+    NSTRP = IELTYP == 32 ? 1 : 4;
+    NSTRZE = 2;
+  };
+  if (IELTYP != 30 && IELTYP != 32) return recover(6);
+  if (ISE != 0) {
+    ICOREF = 0;
+    std::array<Real, 5> rec{};
+    Int p81 = 0;
+    if (const Int f = gelstrpRecord(IELT, ISTRPO, p81, rec); f > 0) return recover(f);
+    NSTRP = nearestInt(rec[2]), NSTRZE = nearestInt(rec[3]);
+    // Four levels are admitted by the record but no position table holds them: refused.
+    if (nearestInt(rec[1]) < 1 || NSTRP < 1 || NSTRP > 7 || NSTRZE < 1 || NSTRZE > 3 ||
+        (IELTYP == 32 && (NSTRP > 4 || NSTRZE != 2)))
+      return recover(4);
+    if (ISTOR < 1) return;
+    ICOREF = p81 > 0 ? ICDR00(kCorefArray, p81 + ISE - 1) : 0;
+    if (safe.IERR() < 0) return recover(1);
+    const Int stored = internalCoordinatesStored(ICOREF);
+    if (stored < 0) return recover(2);
+    if (stored > 0) return;
+  }
+  Real X[7] = {}, Y[7] = {};
+  Int intpar = 0;
+  if (NSTRP == 3) {  // no record of three points; the prism's routine says so
+    IERR = 1;
+    return;
+  }
+  if (!triangleStressPoints(NSTRP, X, Y, intpar)) return recover(4);
+  if (NSTRZE < 1 || NSTRZE > 3) return recover(4);
+  if (NARR < NSTRZE + 13) return recover(5);
+  Real Z[3] = {}, w[3] = {};
+  zorvu::hexGaussRule(NSTRZE, Z, w);
+  Int f = 0;
+  ICMS74(ISTOR > 0 || ISE == 0 ? 1 : 0, IELTYP, intpar, ICOREF, X, 7, Y, 7, Z, NSTRZE, nullptr, 1,
+         ARR, f);
+  if (f < 0) return recover(2);
+  if (safe.IPSW07() > 3) writeMessage(" LEAVING ICVP74" + fld(ICOREF, 8));
 }
 
 }  // namespace pelmox

@@ -25,6 +25,16 @@ void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
 // (a count other than 1, 4, 5) also names the GELSTRP record on the print file.
 void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, Int& NSTRP,
             Int& IERR);
+// Points per level NSTRP (1, 4 or 7) and levels NSTRZE (1 to 3) and ICOREF of prism ISE
+// (IELTYP 30 or 32) of IELT from its GELSTRP reference ISTRPO; ISE 0 takes NSTRP, NSTRZE and
+// ICOREF as passed. ISTOR > 0 (or ISE 0) builds the "RDIELCOR" record in ARR (NARR words, at
+// least NSTRZE + 13) and stores it when missing. IERR 0; 1 NSTRP 3 (no record, nothing
+// changed); 1 to 6 otherwise the defaults used (2 levels of 4 points for IPRI, 1 for TPRI,
+// ICOREF IELTYP) after the error lines on IW: 1 data handling, 2 lookup, results layer or
+// ICMS74, 3 no GELSTRP record, 4 counts not allowed, 5 NARR too small, 6 another type.
+void ICVP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int NARR, Real* ARR,
+            Int& ICOREF, Int& NSTRP, Int& NSTRZE, Int& IERR);
+
 // Volume coordinates of the NSTRP (1, 4 or 5) stress points of a 10-node tetrahedron, four a
 // point, in point order; false for another NSTRP.
 bool tetrahedronStressPoints(Int NSTRP, Real* L);

@@ -28,6 +28,7 @@
 #include "results/results_files.hpp"
 #include "retracking/element_nodal_forces.hpp"
 #include "retracking/hexahedron_stresses.hpp"
+#include "retracking/internal_coordinates.hpp"
 #include "retracking/stress_point_choices.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -558,6 +559,88 @@ TEST_F(StressPointCoordinates, TetrahedronPointsAndTheirLists) {
   EXPECT_TRUE(anyContains(lis, "     Specified number of stress points =  3 in GELSTRP record with ref. no. =     3"));
   EXPECT_TRUE(anyContains(lis, "     Default number of stress points (=4) will be used"));
   EXPECT_TRUE(anyContains(iwLines(), " *** WARNING FROM ICVT74"));
+}
+
+TEST_F(StressPointCoordinates, ShellAndPrismRecords) {
+  // ICMS74 of a layered quadrilateral (LCQS) with ζ = ±1/√3 and layers of 20, 50 and 30 %: each
+  // layer maps ζ to (ζ - 1)·t + 2·c - 1 (hand calculation), then the in-plane lists Y, X and
+  // the layers' lower boundaries with NZ; L = 3 + 6 + 4 + 6 = 19.
+  const Real zq[2] = {-kG, kG}, xq[2] = {-0.5, 0.5}, yq[2] = {-0.25, 0.75}, thick[3] = {20, 50, 30};
+  std::array<Real, 40> rec{};
+  Int ierr = 9;
+  ICMS74(1, 35, 0, 120, xq, 2, yq, 2, zq, 2, thick, 3, rec.data(), ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_EQ(prec74Capture.records.size(), 1u);
+  const std::vector<Real> want = {19, 120, 0, -0.91547, -0.68453, -0.38868, 0.18868, 0.52680,
+                                  0.87321, -0.25, 0.75, -0.5, 0.5, -1, 2, -0.6, 2, 0.4, 2};
+  const auto& w = prec74Capture.records[0].words;
+  ASSERT_EQ(w.size(), want.size());
+  EXPECT_EQ(prec74Capture.records[0].references, (std::vector<Int>{120}));
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(w[k], want[k], 1e-5) << "word " << k + 1;  // five decimals
+  // IWRITE 0: the through-thickness part only, nothing stored.
+  rec.fill(0.0);
+  ICMS74(0, 35, 0, 120, xq, 2, yq, 2, zq, 2, thick, 3, rec.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(prec74Capture.records.size(), 1u);
+  EXPECT_NEAR(rec[3], -0.91547, 5e-6);
+  EXPECT_EQ(rec[9], 0.0);
+  // INCM74: one point through the thickness is refused; an SCQS of 3 points numbers its
+  // choice 101 + 1 and stores a record of 3 + 3 + 4 words.
+  Int icoref = 0;
+  const Real z3[3] = {-0.7745966692414834, 0, 0.7745966692414834};
+  INCM74(1, 0, 28, 0, xq, 2, yq, 2, zq, 1, nullptr, 0, 0, rec.data(), icoref, ierr);
+  EXPECT_EQ(ierr, -5);
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM INCM74"));
+  selectResultsFile();
+  INCM74(1, 1, 28, 0, xq, 2, yq, 2, z3, 3, nullptr, 0, 0, rec.data(), icoref, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(icoref, 102);
+  ASSERT_EQ(prec74Capture.records.size(), 2u);
+  EXPECT_EQ(prec74Capture.records[1].words.size(), 10u);
+}
+
+TEST_F(StressPointCoordinates, PrismPointsOverLevels) {
+  // ICVP74: an IPRI of 7 points on 3 levels gives the three Gauss abscissae, then y = 1 - 2·(L1
+  // + L2) and x = L2 - L1 of the seven-point rule's distinct values, each list ascending (L =
+  // 3 + 3 + 10); a TPRI asking 3 levels and an IPRI asking 4 fall back to the defaults; the
+  // default IPRI record (ISE 0) is 3 + 2 + 6 words.
+  selectResultsFile();
+  index.add({11, 3, 59, {3, 1, 7, 3, 0}});
+  index.add({11, 4, 59, {4, 1, 1, 3, 0}});
+  index.add({11, 5, 59, {5, 1, 4, 4, 0}});
+  setControlArray(1, 81, {170});
+  std::array<Real, 20> arr{};
+  Int icoref = 0, nstrp = 0, nstrze = 0, ierr = 9;
+  ICVP74(1, 1, 30, 3, 1, 20, arr.data(), icoref, nstrp, nstrze, ierr);
+  EXPECT_EQ((std::array<Int, 4>{ierr, icoref, nstrp, nstrze}), (std::array<Int, 4>{0, 170, 7, 3}));
+  ASSERT_EQ(prec74Capture.records.size(), 1u);
+  const auto& w = prec74Capture.records[0].words;
+  ASSERT_EQ(w.size(), 16u);
+  EXPECT_NEAR(w[3], -0.7745966692414834, 1e-15);
+  const Real a1 = 0.05971587178976982, b1 = 0.4701420641051151;
+  const Real a2 = 0.7974269853530873, b2 = 0.10128650732345634;
+  const Real y[5] = {1 - 4 * b1, 1 - 2 * (a2 + b2), -1.0 / 3, 1 - 2 * (a1 + b1), 1 - 4 * b2};
+  const Real x[5] = {b2 - a2, a1 - b1, 0, b1 - a1, a2 - b2};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_NEAR(w[6 + k], y[k], 1e-15) << "y " << k;
+    EXPECT_NEAR(w[11 + k], x[k], 1e-15) << "x " << k;
+  }
+  const struct {
+    Int eltyp, istrpo, nstrp;
+  } doubtful[] = {{32, 4, 1}, {30, 5, 4}};
+  for (const auto& c : doubtful) {
+    ICVP74(1, 1, c.eltyp, c.istrpo, 1, 20, arr.data(), icoref, nstrp, nstrze, ierr);
+    EXPECT_EQ((std::array<Int, 4>{ierr, icoref, nstrp, nstrze}), (std::array<Int, 4>{4, c.eltyp, c.nstrp, 2})) << c.eltyp;
+  }
+  EXPECT_TRUE(anyContains(iwLines(), "     ERROR RECOVERY TRIED. DEFAULT STRESS POINTS USED."));
+  resetPrec74Capture();
+  icoref = 30, nstrp = 4, nstrze = 2;
+  ICVP74(1, 0, 30, 0, 1, 20, arr.data(), icoref, nstrp, nstrze, ierr);
+  EXPECT_EQ(ierr, 0);
+  ASSERT_EQ(prec74Capture.records.size(), 1u);
+  const std::vector<Real> def = {11, 30, 0, -kG, kG, -0.6, -1.0 / 3, 0.2, -0.4, 0, 0.4};
+  ASSERT_EQ(prec74Capture.records[0].words.size(), def.size());
+  for (std::size_t k = 0; k < def.size(); ++k) EXPECT_NEAR(prec74Capture.records[0].words[k], def[k], 1e-15) << k;
 }
 
 }  // namespace
