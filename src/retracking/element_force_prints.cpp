@@ -1,9 +1,11 @@
-// PRIW78, PRIF78 and PRIG78. The element nodal forces and the sectional forces of layered
-// shells and 3-node beams are not part of this program yet: their elements take the warning
-// branch, so that a superelement that asks for them is told, never silently skipped.
+// PRIW78, PRIF78 and PRIG78. The sectional forces of layered shells and 3-node beams are not
+// part of this program yet: their elements take the warning branch, so that a superelement
+// that asks for them is told, never silently skipped. Element nodal forces go to ELNF78.
 #include "retracking/element_force_prints.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "loads/result_selection.hpp"
 #include "results/direct_records.hpp"
+#include "retracking/element_nodal_forces.hpp"
 #include "retracking/element_record_streams.hpp"
 #include "retracking/ground_reactions.hpp"
 #include "retracking/result_selection.hpp"
@@ -137,10 +140,17 @@ void PRIW78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
                               (eltyp >= 34 && eltyp <= 38) || (eltyp >= 40 && eltyp <= 44) ||
                               eltyp == 57;
       if (passedOver) continue;
-      // Handled types would go to the element nodal forces, which this program does not
-      // have; they and every other type are warned of.
-      IERR = 1;
-      lastType = eltyp, lastIse = ISE;
+      if (std::find(std::begin(kHandled), std::end(kHandled), eltyp) == std::end(kHandled)) {
+        IERR = 1;
+        lastType = eltyp, lastIse = ISE;
+        continue;
+      }
+      Int ipwcom = 0;
+      if (priw78NodalForceRoutine)
+        priw78NodalForceRoutine(eltyp, ISE, gelm.data(), NGELM, f);
+      else
+        ELNF78(IELT, IPMDIL, ISE, IPRINT, JSTOR, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, ipwcom, f);
+      if (f < 0) return fail(-2);
     }
   }
   if (IERR == 1) notImplemented("PRIW78", IERR, lastType, lastIse);

@@ -2,18 +2,25 @@
 // forces (PRIW78), sectional forces of layered shells, 3-node beams and springs (PRIF78), and
 // the reactions of ground springs and matrix elements (PRIG78). PRIW78 and PRIF78 read the
 // stored element and reference records as the stress print does; an element whose force
-// routine this program does not have (element nodal forces, layered shells, 3-node beams) is
-// warned of (flag 1) and the loop goes on.
+// routine this program does not have (layered shells, 3-node beams, a type without element
+// nodal forces) is warned of (flag 1) and the loop goes on.
 #pragma once
+#include <functional>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
 
+// Replaceable nodal force step for tests: when set, PRIW78 calls it in place of ELNF78 for an
+// element of a type that has element nodal forces.
+inline std::function<void(Int ELTYP, Int ISE, const Real* GELM, Int NGELM, Int& IERR)>
+    priw78NodalForceRoutine;
+
 // Element nodal forces of the basic elements of IELT (arguments as PRIS78), formed only when
 // they are stored. IERR 0; +1 an element without routine, +2 basic elements not retracked;
-// -1 data handling, -2 RSEL78 or SFIR73, -3 element record above 100 words, -4 element record
-// beyond its stream, -6 element and reference record above 100 words, -7 reference record
-// beyond its stream, -8 reference record of another element.
+// -1 data handling, -2 RSEL78, SFIR73 or ELNF78, -3 element record above 100 words, -4
+// element record beyond its stream, -6 element and reference record above 100 words, -7
+// reference record beyond its stream, -8 reference record of another element.
 void PRIW78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, Int IPMRES,
             Int& IERR);
 

@@ -17,10 +17,9 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "loads/load_combinations.hpp"
-#include "results/interim_icvp74.hpp"
-#include "results/interim_icvt74.hpp"
 #include "results/record_access.hpp"
 #include "retracking/modal_load_factors.hpp"
+#include "retracking/stress_point_choices.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 

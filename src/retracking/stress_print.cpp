@@ -1,7 +1,7 @@
 // PRIS78. The element loop reads each element's definition and reference record into GELM,
 // and each BEAS element's beam record whether the element is treated or not, so that the beam
-// records stay in step with the elements. Only the truss and two-node beam routines exist in
-// this program; every other type with stresses takes the warning branch (flag 1).
+// records stay in step with the elements. The truss, two-node beam and hexahedron routines
+// exist in this program; every other type with stresses takes the warning branch (flag 1).
 #include "retracking/stress_print.hpp"
 
 #include <array>
@@ -20,6 +20,7 @@
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/element_record_streams.hpp"
+#include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
 #include "retracking/interim_ploc78.hpp"
 #include "retracking/result_control_update.hpp"
@@ -196,7 +197,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       if (selected != 1) continue;
     }
     if (withoutStresses(eltyp)) continue;
-    if (eltyp != 10 && eltyp != 15) {
+    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -212,6 +213,10 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
                           istor, ISTIF, f);
     } else if (eltyp == 10) {
       STRU78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 20) {
+      SVHI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 21) {
+      SVLH78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else {
       Int ipwcom = 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,

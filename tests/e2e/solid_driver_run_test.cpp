@@ -72,13 +72,11 @@ void run(SolidRun& r, const std::string& model, const std::string& edit = {},
   readDisplacements(r);
 }
 
-// The analysis ran: completed, or ended only because the stress recovery of the solid is not
-// there yet (reported as an error, never as success).
+// The analysis ran to its end, the solid's stresses included.
 void expectSolved(const SolidRun& r, int eltyp) {
-  if (r.result.status == 0) return;
-  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
-  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE =     1 IS NOT IMPLEMENTED"))
-      << "a failure other than the missing stress recovery";
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_FALSE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE ="))
+      << "a solid without its stress routine";
   EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM EV"));
 }
 

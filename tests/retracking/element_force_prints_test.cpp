@@ -32,11 +32,23 @@ TEST_F(ResultsDriver, ElementForcesOnlyWhenStoredAndWarnedWithoutRoutine) {
   PRIW78(1, 0, ipmpac, 3, 1, 5, 0, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_FALSE(printed("ELEMENT NODAL FORCES"));
-  // Asked for by RSEL (its eighth value): the heading, and flag 1 naming the last element
-  // without routine (FTAS 4); the CSTA's routine is not part of this program either.
+  // Asked for by RSEL (its eighth value): the heading, the CSTA handed to the nodal forces,
+  // and flag 1 naming the last element without routine (FTAS 4).
   globalCommandValues("RSEL", {0, 0, 0, 0, 0, 0, 0, 1});
+  std::vector<std::pair<Int, Int>> handed;
+  priw78NodalForceRoutine = [&](Int eltyp, Int ise, const Real*, Int, Int& f) {
+    handed.emplace_back(eltyp, ise);
+    f = 0;
+  };
   PRIW78(1, 0, ipmpac, 3, 1, 5, 0, ierr);
   EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(handed, (std::vector<std::pair<Int, Int>>{{3, 1}}));
+  // A failing nodal force routine abandons the superelement.
+  priw78NodalForceRoutine = [](Int, Int, const Real*, Int, Int& f) { f = -2; };
+  PRIW78(1, 0, ipmpac, 3, 1, 5, 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM PRIW78"));
+  priw78NodalForceRoutine = [](Int, Int, const Real*, Int, Int& f) { f = 0; };
   EXPECT_TRUE(printed("      ELEMENT NODAL FORCES"));
   EXPECT_TRUE(maintenanceHas(" *** WARNING FROM PRIW78"));
   EXPECT_TRUE(maintenanceHas("     ELTYP =    59 FOR ISE =     4 IS NOT IMPLEMENTED"));

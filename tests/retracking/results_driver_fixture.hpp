@@ -19,6 +19,7 @@
 #include "retracking/results_driver.hpp"
 #include "retracking/results_file.hpp"
 #include "retracking/retracking_results_fixture.hpp"
+#include "retracking/element_force_prints.hpp"
 #include "retracking/stress_print.hpp"
 
 namespace pelmox::testing {
@@ -63,6 +64,7 @@ class ResultsDriver : public RetrackingResultsFixture {
     resetResultsDriver();
     resetWarningCounters();
     pris78StressRoutine = nullptr;
+    priw78NodalForceRoutine = nullptr;
     endPrec74Capture();
     resetInterimRegistry();
     RetrackingResultsFixture::TearDown();

@@ -130,6 +130,22 @@ void SHTE30(Real* SHP, Real RL1, Real RL2, Real RL3, Real RL4) {
   SHP[9] = RL4 * (2.0 * RL4 - 1.0);
 }
 
+void XYZ10(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real RL1,
+           Real RL2, Real RL3, Real RL4, Int IEL, Int IW, Int IPSW) {
+  Real N[10];
+  SHTE30(N, RL1, RL2, RL3, RL4);
+  X = Y = Z = 0.0;
+  for (int k = 0; k < 10; ++k) X += N[k] * XG[k], Y += N[k] * YG[k], Z += N[k] * ZG[k];
+  if (IPSW >= 3) {
+    zorvu::traceInt(IW, "ENTERING XYZ10 FOR ELEMENT NO:", IEL);
+    const Real l[] = {RL1, RL2, RL3, RL4};
+    zorvu::traceReals(IW, "VOLUME COORDINATES: RL1=, RL2=, RL3=, RL4=", l);
+    const Real g[] = {X, Y, Z};
+    zorvu::traceReals(IW, "THE GLOBAL COORDINATES IN THE POINT:  X=, Y=, Z=", g);
+    zorvu::traceInt(IW, "LEAVING XYZ10 FOR ELEMENT NO:", IEL);
+  }
+}
+
 void DSTE30(Real* DNXI, Real* DNET, Real* DNZE, Real RL1, Real RL2, Real RL3, Real RL4) {
   const Real L1 = RL1, L2 = RL2, L3 = RL3, L4 = RL4;
   const Real xi[10] = {4 * L1 - 1, 4 * L2, 0, 0, 0, 4 * L3, 4 * (L4 - L1), -4 * L2, -4 * L3,

@@ -20,6 +20,10 @@ void SHPR30(Real* SHP, Real RL1, Real RL2, Real RL3, Real ZE);
 void DSPR30(Real* DNXI, Real* DNET, Real* DNZE, Real RL1, Real RL2, Real RL3, Real ZE);
 // SHP(10): the functions of the 10-node tetrahedron at volume coordinates RL1..RL4.
 void SHTE30(Real* SHP, Real RL1, Real RL2, Real RL3, Real RL4);
+// X, Y, Z: the point of volume coordinates RL1..RL4 of the 10-node tetrahedron with nodes XG,
+// YG, ZG (10 each); traces on IW from IPSW 3.
+void XYZ10(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real RL1,
+           Real RL2, Real RL3, Real RL4, Int IEL, Int IW, Int IPSW);
 // Derivatives of the 10 tetrahedron functions with respect to RL1, RL2, RL3 (RL4 dependent).
 void DSTE30(Real* DNXI, Real* DNET, Real* DNZE, Real RL1, Real RL2, Real RL3, Real RL4);
 // Jacobian XJAC(i,j) = d(coordinate j)/d(natural i) of MEK nodes, its inverse XJACI and DETJ =

@@ -1,0 +1,217 @@
+// Whole runs of solid models that print and store their stresses: the 20-node brick in
+// uniform tension (σz = 1000 at every point, its element nodal forces those of the uniform
+// traction), the seven-brick patch of 8-node bricks under a uniform stress (σ = 2000, τ = 400
+// at every point of every brick, two bricks on a 3·3·3 grid chosen by one GELSTRP record), and
+// doubtful stress-point choices. The stored records are read from the sequential results file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// A record of the results file: its data group and its words (single precision).
+struct StoredRecord {
+  std::string name;
+  std::vector<double> words;
+};
+
+// The data records of a sequential results file: each is framed as its name with its first
+// four words, then the rest; definition records (their first word the negated length) are
+// passed over.
+std::vector<StoredRecord> storedRecords(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> frames;
+  for (std::size_t i = 0; i + 4 <= d.size();) {
+    std::int32_t n = 0;
+    std::memcpy(&n, d.data() + i, 4);
+    if (n < 0 || i + 8 + static_cast<std::size_t>(n) > d.size()) break;
+    frames.push_back(d.substr(i + 4, static_cast<std::size_t>(n)));
+    i += 8 + static_cast<std::size_t>(n);
+  }
+  auto floats = [](const std::string& f, std::size_t from) {
+    std::vector<double> w;
+    for (std::size_t k = from; k + 4 <= f.size(); k += 4) {
+      float v = 0;
+      std::memcpy(&v, f.data() + k, 4);
+      w.push_back(v);
+    }
+    return w;
+  };
+  std::vector<StoredRecord> out;
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const std::string& f = frames[k];
+    if (f.size() != 24 || f[0] < 'A' || f[0] > 'Z') continue;
+    StoredRecord r{f.substr(0, 8), floats(f, 8)};
+    while (!r.name.empty() && r.name.back() == ' ') r.name.pop_back();
+    if (std::abs(r.words[0]) > 4 && k + 1 < frames.size()) {
+      const auto rest = floats(frames[++k], 0);
+      r.words.insert(r.words.end(), rest.begin(), rest.end());
+    }
+    if (r.words[0] > 0) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<StoredRecord> named(const std::vector<StoredRecord>& all, const std::string& name) {
+  std::vector<StoredRecord> r;
+  for (const auto& s : all)
+    if (s.name == name) r.push_back(s);
+  return r;
+}
+
+// The numbers of a stress table line: element, case, point, X, Y, Z and six stresses.
+bool stressLine(const std::string& l, const std::string& tag, std::vector<double>& v) {
+  if (l.size() < tag.size() || l.compare(l.size() - tag.size(), tag.size(), tag) != 0) return false;
+  std::istringstream in(l.substr(0, l.size() - tag.size()));
+  v.clear();
+  for (double x; in >> x;) v.push_back(x);
+  return v.size() == 12;
+}
+
+struct SolidRun {
+  RunFolder folder;
+  RunResult result;
+  std::vector<std::string> lis, mnt;
+  std::vector<StoredRecord> records;
+};
+
+// Runs model solids/MODEL with each (old, new) text replaced in FILE.
+void run(SolidRun& r, const std::string& model,
+         const std::vector<std::tuple<std::string, std::string, std::string>>& edits = {}) {
+  r.folder.copyModel("solids/" + model);
+  for (const auto& [file, from, to] : edits) {
+    std::string t = r.folder.text(file);
+    const std::size_t at = t.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    t.replace(at, from.size(), to);
+    r.folder.write(file, t);
+  }
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  r.records = storedRecords((r.folder.path() / "R1.ZUU").string());
+}
+
+// The GELREF1 record of brick N of the patch with GELSTRP reference S in its word 8.
+std::tuple<std::string, std::string, std::string> gelstrpReference(int n, int s) {
+  const std::string head = "GELREF1   " + std::to_string(n) + ".00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n";
+  return {"T1.FEM", head + "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00",
+          head + "          0.00000000E+00  0.00000000E+00  0.00000000E+00  " + std::to_string(s) + ".00000000E+00"};
+}
+std::tuple<std::string, std::string, std::string> gelstrpRecord(int points) {
+  return {"T1.FEM", "IEND",
+          "GELSTRP   3.00000000E+00  1.00000000E+00  " + std::to_string(points) +
+              ".00000000E+00  0.00000000E+00\n          0.00000000E+00\nIEND"};
+}
+
+TEST(SolidStressesRun, BrickInTensionGivesItsStressAndNodalForces) {
+  // σz = 1000 (E 1e6, ν 0.25, rollers): every point of the 20-node brick prints SIGZ 1.000E+03
+  // and the other five components below 1e-6·σz; one RDPOINTS (9 + 32 words) and one RVSTRESS
+  // (5 + 48) record. Element nodal forces asked by RSEL: the top face's forces sum to (0, 0,
+  // 1000) (the traction), the element's to 0, within the single precision of the file.
+  SolidRun r;
+  run(r, "ihex_cube", {{"PELMOX.INP", "RETR    3    3", "RETR    3    3\nRSEL    0    1    0    1    1    0    0    1"}});
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  int points = 0;
+  std::vector<double> v;
+  for (const auto& l : r.lis) {
+    if (!stressLine(l, "   IHEX", v)) continue;
+    ++points;
+    EXPECT_NE(l.find(" 1.000E+03 "), std::string::npos) << l;
+    EXPECT_NEAR(v[8], 1000.0, 1e-9 * 1000) << l;
+    for (int k : {6, 7, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(k)]), 1e-6 * 1000) << l;
+  }
+  EXPECT_EQ(points, 8);
+  const auto rdpoints = named(r.records, "RDPOINTS"), rvstress = named(r.records, "RVSTRESS");
+  ASSERT_EQ(rdpoints.size(), 1u);
+  ASSERT_EQ(rvstress.size(), 1u);
+  EXPECT_EQ(rdpoints[0].words.size(), 41u);
+  EXPECT_EQ(rdpoints[0].words[3], 20.0) << "ICOREF";
+  EXPECT_EQ(rvstress[0].words.size(), 53u);
+  const auto forces = named(r.records, "RVELNFOR");
+  ASSERT_EQ(forces.size(), 1u);
+  const auto& f = forces[0].words;
+  ASSERT_EQ(f.size(), 65u);
+  double top[3] = {}, all[3] = {};
+  for (int n = 0; n < 20; ++n)
+    for (int q = 0; q < 3; ++q) {
+      const double x = f[static_cast<std::size_t>(5 + 3 * n + q)];
+      all[q] += x;
+      if (n >= 12) top[q] += x;  // nodes 13-20 lie on z = 1
+    }
+  for (int q = 0; q < 3; ++q) {
+    EXPECT_NEAR(top[q], q == 2 ? 1000.0 : 0.0, 1e-5 * 1000) << "top face " << q;
+    EXPECT_NEAR(all[q], 0.0, 1e-5 * 1000) << "element " << q;
+  }
+  EXPECT_TRUE(anyLineContains(r.lis, " ELEMENT LOADCASE NODE      X          Y          Z           NX         NY         NZ               IHEX"));
+}
+
+TEST(SolidStressesRun, PatchOfBricksHasTheUniformStressAtEveryPoint) {
+  // σx = σy = σz = 2000, τ = 400 at every point of the seven bricks; bricks 1 and 2 share one
+  // GELSTRP record of 3 points a direction: 27 points each, the others 8. Records: one
+  // RDPOINTS and one RVSTRESS per brick, and one RDIELCOR per distinct choice (the default of
+  // the type and the shared 3·3·3 grid).
+  SolidRun r;
+  run(r, "lhex_patch", {gelstrpReference(1, 3), gelstrpReference(2, 3), gelstrpRecord(3)});
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  std::map<int, int> points;
+  std::vector<double> v;
+  for (const auto& l : r.lis) {
+    if (!stressLine(l, "   LHEX", v)) continue;
+    ++points[static_cast<int>(v[0])];
+    for (int k = 6; k < 12; ++k)
+      EXPECT_NEAR(v[static_cast<std::size_t>(k)], k < 9 ? 2000.0 : 400.0, 0.5) << l;
+    EXPECT_NE(l.find("   2.000E+03  2.000E+03  2.000E+03   4.000E+02  4.000E+02  4.000E+02   LHEX"), std::string::npos) << l;
+  }
+  EXPECT_EQ(points, (std::map<int, int>{{1, 27}, {2, 27}, {3, 8}, {4, 8}, {5, 8}, {6, 8}, {7, 8}}));
+  const auto rdpoints = named(r.records, "RDPOINTS"), rvstress = named(r.records, "RVSTRESS");
+  const auto rdielcor = named(r.records, "RDIELCOR");
+  ASSERT_EQ(rdpoints.size(), 7u);
+  ASSERT_EQ(rvstress.size(), 7u);
+  ASSERT_EQ(rdielcor.size(), 2u);
+  EXPECT_EQ(rdielcor[0].words.size(), 9u);
+  EXPECT_EQ(rdielcor[1].words.size(), 12u);
+  EXPECT_EQ(rdpoints[0].words[3], rdielcor[1].words[1]) << "the grid's ICOREF";
+  EXPECT_EQ(rdpoints[1].words[3], rdielcor[1].words[1]);
+  EXPECT_EQ(rdpoints[2].words[3], 21.0);
+  EXPECT_EQ(rdpoints[0].words[6], 30303.0);
+  EXPECT_EQ(rvstress[0].words.size(), 5u + 6u * 27u);
+  EXPECT_EQ(rvstress[2].words.size(), 53u);
+}
+
+TEST(SolidStressesRun, DoubtfulStressPointsFallBackToTheDefaults) {
+  // A GELSTRP asking 4 points a direction of an LHEX: the warning and the recovery on the
+  // maintenance file, the default 8 points, exit 0. A reference to no GELSTRP record is an
+  // error of the T-file, named before any stresses: the run ends 2.
+  SolidRun r;
+  run(r, "lhex_patch", {gelstrpReference(1, 3), gelstrpRecord(4)});
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, " *** WARNING FROM ICGP74"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR RECOVERY TRIED. DEFAULT STRESS POINTS USED."));
+  int points = 0;
+  std::vector<double> v;
+  for (const auto& l : r.lis)
+    if (stressLine(l, "   LHEX", v) && v[0] == 1) ++points;
+  EXPECT_EQ(points, 8);
+  SolidRun missing;
+  run(missing, "lhex_patch", {gelstrpReference(1, 7), gelstrpRecord(3)});
+  EXPECT_EQ(missing.result.status, 2);
+  EXPECT_TRUE(anyLineContains(missing.lis, "     GELSTRP record referenced for element number        1"));
+  EXPECT_TRUE(anyLineContains(missing.lis, "     with reference number      7 was not found"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
