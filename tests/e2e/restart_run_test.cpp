@@ -173,6 +173,29 @@ TEST(RestartRun, NewLoadsOnTheSavedFactor) {
   EXPECT_TRUE(factorTaken);
 }
 
+// The two-level cantilever of tests/models/multi_level/two_level (superelement 3 on top of 2
+// on top of 1): restarted without any of its interface files, it takes all three from the
+// kept files and writes the saving run's three results files.
+TEST(RestartRun, TwoLevelModelWithoutItsInterfaceFiles) {
+  RunFolder saving;
+  saving.copyModel("multi_level/two_level");
+  std::string deck = saving.text("PELMOX.INP");
+  const std::size_t afterHead = deck.find('\n') + 1;
+  saving.write("PELMOX.INP", deck.substr(0, afterHead) + "SAVE    0        1.\n" + deck.substr(afterHead));
+  const RunResult first = runPelmox(saving, {}, {}, 120);
+  ASSERT_EQ(first.status, 0) << first.stdErr;
+  RunFolder again;
+  for (const auto& [name, bytes] : workingFiles(saving)) again.write(name, bytes);
+  again.write("PELMOX.INP", deck.substr(0, afterHead) + "REST    0        1.\n" + deck.substr(afterHead));
+  const RunResult second = runPelmox(again, {}, {}, 120);
+  EXPECT_EQ(second.status, 0) << second.stdErr;
+  EXPECT_TRUE(anyLineContains(again.lines("PELMOX.LIS"), " SUPERELEMENT NUMBER       3 HAS BEEN TAKEN FROM SAVE-FILE."));
+  for (const char* zuu : {"R1H2.ZUU", "R2H3.ZUU", "R3.ZUU"}) {
+    ASSERT_TRUE(saving.has(zuu) && again.has(zuu)) << zuu;
+    EXPECT_EQ(withoutTimes(again.text(zuu)), withoutTimes(saving.text(zuu))) << zuu;
+  }
+}
+
 // A save file 2 that is missing, cut inside a block, of another program or without an
 // administration block: a refusal on the print file, exit status 2, no results file, and the
 // working files as they were.
