@@ -108,15 +108,17 @@ void FSAV91(Int KSAV, const std::array<Int, 3>& TRIPLE, Int& IERR) {
     for (Int f = 10; f <= safe.NCDA(); ++f) list.push_back(f);
     Int f = 0;
     SCMD92(kSaveFile, list.data(), static_cast<Int>(list.size()), 0, ISEL, f);
-    if (f < 0 || safe.IERR() < 0) return failure(-1, " *** NEGATIVE ERROR FLAG RECEIVED FROM SAVE92");
+    if (f < 0 || safe.IERR() < 0)
+      return failure(-1, " *** NEGATIVE ERROR FLAG RECEIVED FROM SAVE92");
   }
   const Int words[3] = {iselty.NIAS, iselty.NWIAS, iselty.IAIAS};
   FSAV04(kSaveFile, ISEL, words, 3);
   if (safe.IERR() < 0) return failure(-2, " *** NEGATIVE ERROR FLAG RECEIVED FROM SAVE04");
   timer.stop();
   writeMessage("");
-  writeMessage(" WORKING FILES SAVED     " + std::string(20, ' ') + "   CPU TIME:" +
-               realField("(F9.3)", timer.cpu) + "   CLOCK TIME:" + realField("(F9.3)", timer.clock) +
+  writeMessage(" WORKING FILES SAVED     " + std::string(20, ' ') +
+               "   CPU TIME:" + realField("(F9.3)", timer.cpu) +
+               "   CLOCK TIME:" + realField("(F9.3)", timer.clock) +
                "   CHANNEL TIME:" + realField("(F9.3)", timer.channel));
   if (traced) {
     writeMessage("");

@@ -40,8 +40,7 @@ Int& fileControlMark(Int S) {
 
 Int& controlArrayLength(Int IA) {
   const Int w = controlData.IFCDAT + 4 * IA + 1;
-  if (IA < 1 || IA > safe.NCDA() || controlData.IFCDAT < kBlockSpacing ||
-      w > cdPagePool.length()) {
+  if (IA < 1 || IA > safe.NCDA() || controlData.IFCDAT < kBlockSpacing || w > cdPagePool.length()) {
     scratchMark = 0;
     return scratchMark;
   }
@@ -69,8 +68,8 @@ void RUNI04(std::array<Int, 15>& ID) {
 void STOC04(Int ISFILE, Int ID, Int IPOS, Int& NW) {
   NW = 0;
   if (safe.IERR() < 0) return;
-  const Int nmdf = storageControl.NMDF(), nsf = storageControl.NSF(),
-            ncdf = storageControl.NCDF(), ncda = safe.NCDA();
+  const Int nmdf = storageControl.NMDF(), nsf = storageControl.NSF(), ncdf = storageControl.NCDF(),
+            ncda = safe.NCDA();
   auto failure = [&](Int flag) {
     safe.IERR() = flag;
     dhsPrint("     ERROR FLAG =" + dhsInt(flag, 6));
@@ -78,8 +77,8 @@ void STOC04(Int ISFILE, Int ID, Int IPOS, Int& NW) {
   };
   const Int need = nmdf + nsf + ncdf + ncda + IPOS + 26;
   if (safe.NIWORK() < need) {
-    dhsPrint("     COMMON/IWORK/ TOO SMALL. NIWORK REQUIRED:" + dhsInt(need, 10) + ", DEFINED:" +
-             dhsInt(safe.NIWORK(), 10));
+    dhsPrint("     COMMON/IWORK/ TOO SMALL. NIWORK REQUIRED:" + dhsInt(need, 10) +
+             ", DEFINED:" + dhsInt(safe.NIWORK(), 10));
     return failure(-2);
   }
   if (nsf < 1 || ISFILE < 1 || ISFILE > nsf) {
@@ -120,15 +119,17 @@ void FSTO04(Int ISFILE, Int IPOS, Int NW) {
   // Step 1: everything the record describes is on the files before it is written.
   for (Int f = 1; f <= storageControl.NMDF(); ++f) {
     FLSH02(f);
-    if (safe.IERR() < 0) return failure(-5, {"     DATA BUFFERS NOT CORRECTLY TRANSFERRED TO FILE."});
+    if (safe.IERR() < 0)
+      return failure(-5, {"     DATA BUFFERS NOT CORRECTLY TRANSFERRED TO FILE."});
   }
   if (storageControl.NCDF() > 0) {
     FLSC01();
-    if (safe.IERR() < 0) return failure(-5, {"     DATA BUFFERS NOT CORRECTLY TRANSFERRED TO FILE."});
+    if (safe.IERR() < 0)
+      return failure(-5, {"     DATA BUFFERS NOT CORRECTLY TRANSFERRED TO FILE."});
   }
   // Step 2.
-  const Int nwsr = ISFILE >= 1 && ISFILE <= storageControl.NSF()
-                       ? saveFileSlotWord(ISFILE, kSlotNWSR) : 0;
+  const Int nwsr =
+      ISFILE >= 1 && ISFILE <= storageControl.NSF() ? saveFileSlotWord(ISFILE, kSlotNWSR) : 0;
   if (NW > nwsr) {
     return failure(-1, {"     BLOCK-LENGTH ON SAVEFILE NO.=" + dhsInt(ISFILE, 4) + "  IS TO SMALL.",
                         "     BLOCKLENGTH MUST BE GREATER THAN  " + dhsInt(NW, 8)});
@@ -142,8 +143,7 @@ void FSTO04(Int ISFILE, Int IPOS, Int NW) {
   block[3] = NW;
   TPWT04(ISFILE, block.data());
   ICHK04(ISFILE);
-  if (safe.IERR() < 0)
-    return failure(-3, {" TPWT04 DID NOT SUCCEED IN WRITING ON SAVEADMFILE "});
+  if (safe.IERR() < 0) return failure(-3, {" TPWT04 DID NOT SUCCEED IN WRITING ON SAVEADMFILE "});
   // Steps 5 and 6: the end mark, then back before it.
   std::fill(block.begin(), block.end(), 0);
   TPWT04(ISFILE, block.data());

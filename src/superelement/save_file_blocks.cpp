@@ -2,6 +2,7 @@
 #include "superelement/save_file_blocks.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 
@@ -23,6 +24,10 @@ constexpr Int kReadOnlyStatus = 6;
 
 Int scratchWord = 0;
 
+// Save files written since their last commit: stepping back commits only those, so that a
+// reader stepping back over blocks it has only read pays no commit.
+std::array<bool, 26> uncommitted{};
+
 bool validFile(Int ISFILE) { return ISFILE >= 1 && ISFILE <= storageControl.NSF(); }
 Int& slot(Int ISFILE, Int W) { return saveFileSlotWord(ISFILE, W); }
 bool sequential(Int ISFILE) { return slot(ISFILE, kSlotIPOS) < 0; }
@@ -42,8 +47,10 @@ void fail(std::string_view routine, Int flag, Int ISFILE) {
   safe.IERR() = flag;
   errorLines(routine, flag, entryLine(routine, ISFILE));
 }
-void trace(Int level, std::string_view line) {
-  if (safe.IPSWSA() >= level) dhsPrint(line);
+// A trace line, built only when the save-file print switch asks for it.
+template <class Line>
+void trace(Int level, Line line) {
+  if (safe.IPSWSA() >= level) dhsPrint(line());
 }
 
 void raiseHighWater(Int ISFILE, Int words) {
@@ -148,7 +155,10 @@ Int& SaveFileBuffers::word(Int K) {
   return words[static_cast<std::size_t>(K - 1)];
 }
 
-void resetSaveFileBuffers() { saveFileBuffers = SaveFileBuffers{}; }
+void resetSaveFileBuffers() {
+  saveFileBuffers = SaveFileBuffers{};
+  uncommitted.fill(false);
+}
 
 Int textWord(std::string_view text) {
   char c[8];
@@ -244,13 +254,15 @@ void SAOP04(Int ISF, Int NWSR, Int IUNIT, std::string_view NAME, std::string_vie
     dhsPrint(line);
   }
   nameLines();
-  if (tape) ITPS00(indu);
-  else IRST00(indu);
+  if (tape)
+    ITPS00(indu);
+  else
+    IRST00(indu);
 }
 
 void SACL04(Int ISFILE) {
   if (safe.IERR() < 0) return;
-  trace(4, entryLine("SACL04", ISFILE));
+  trace(4, [&] { return std::string(entryLine("SACL04", ISFILE)); });
   if (ISFILE < 0 || ISFILE > storageControl.NSF()) return fail("SACL04", -402, ISFILE);
   const Int first = ISFILE == 0 ? 1 : ISFILE, last = ISFILE == 0 ? storageControl.NSF() : ISFILE;
   for (Int f = first; f <= last; ++f) {
@@ -285,7 +297,7 @@ void SACL04(Int ISFILE) {
 
 void TPWT04(Int ISFILE, const Int* BUF) {
   if (safe.IERR() < 0) return;
-  trace(4, entryLine("TPWT04", ISFILE));
+  trace(4, [&] { return std::string(entryLine("TPWT04", ISFILE)); });
   if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0 || slot(ISFILE, kSlotNWSR) < 1)
     return fail("TPWT04", -1, ISFILE);
   const Int nwsr = slot(ISFILE, kSlotNWSR), maxLength = slot(ISFILE, kSlotMaxLength);
@@ -316,13 +328,16 @@ void TPWT04(Int ISFILE, const Int* BUF) {
     }
   }
   if (r < 0) return fail("TPWT04", r, ISFILE);
-  trace(4, "     LEAVING TPWT04 : ISTAT=" + dhsInt(r, 8) + " IPOS=" +
-               dhsInt(slot(ISFILE, kSlotIPOS), 12));
+  uncommitted[static_cast<std::size_t>(ISFILE)] = true;
+  trace(4, [&] {
+    return std::string("     LEAVING TPWT04 : ISTAT=" + dhsInt(r, 8) +
+                       " IPOS=" + dhsInt(slot(ISFILE, kSlotIPOS), 12));
+  });
 }
 
 void TPRD04(Int ISFILE, Int* BUF) {
   if (safe.IERR() < 0) return;
-  trace(4, entryLine("TPRD04", ISFILE));
+  trace(4, [&] { return std::string(entryLine("TPRD04", ISFILE)); });
   if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0 || slot(ISFILE, kSlotNWSR) < 1)
     return fail("TPRD04", -1, ISFILE);
   const Int nwsr = slot(ISFILE, kSlotNWSR), indu = slot(ISFILE, kSlotUnitIndex);
@@ -346,17 +361,19 @@ void TPRD04(Int ISFILE, Int* BUF) {
   }
   if (r == -3) {
     safe.IERR() = -3;
-    trace(4, "     TPRD04 : END OF SAVE-FILE" + dhsInt(ISFILE, 4));
+    trace(4, [&] { return std::string("     TPRD04 : END OF SAVE-FILE" + dhsInt(ISFILE, 4)); });
     return;
   }
   if (r < 0) return fail("TPRD04", r, ISFILE);
-  trace(4, "     LEAVING TPRD04 : ISTAT=" + dhsInt(r, 8) + " IPOS=" +
-               dhsInt(slot(ISFILE, kSlotIPOS), 12));
+  trace(4, [&] {
+    return std::string("     LEAVING TPRD04 : ISTAT=" + dhsInt(r, 8) +
+                       " IPOS=" + dhsInt(slot(ISFILE, kSlotIPOS), 12));
+  });
 }
 
 void TPMB04(Int ISFILE) {
   if (safe.IERR() < 0) return;
-  trace(4, entryLine("TPMB04", ISFILE));
+  trace(4, [&] { return std::string(entryLine("TPMB04", ISFILE)); });
   if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0) return fail("TPMB04", -1, ISFILE);
   const Int indu = slot(ISFILE, kSlotUnitIndex), nwsr = slot(ISFILE, kSlotNWSR);
   if (sequential(ISFILE)) {
@@ -368,17 +385,22 @@ void TPMB04(Int ISFILE) {
     // There is no block before the first one.
     if (ipos < nwsr) return fail("TPMB04", -1, ISFILE);
     ipos -= nwsr;
-    if (slot(ISFILE, kSlotMaxLength) > 0 && IFLU00(indu, slot(ISFILE, kSlotHighWater)) < 0)
-      return fail("TPMB04", -1, ISFILE);
+    bool& written = uncommitted[static_cast<std::size_t>(ISFILE)];
+    if (slot(ISFILE, kSlotMaxLength) > 0 && written) {
+      if (IFLU00(indu, slot(ISFILE, kSlotHighWater)) < 0) return fail("TPMB04", -1, ISFILE);
+      written = false;
+    }
   }
-  trace(4, "     LEAVING TPMB04 : ISTAT=" + dhsInt(0, 8) + " IPOS=" +
-               dhsInt(slot(ISFILE, kSlotIPOS), 12) + " MRC=" +
-               dhsInt(slot(ISFILE, kSlotHighWater), 12));
+  trace(4, [&] {
+    return std::string("     LEAVING TPMB04 : ISTAT=" + dhsInt(0, 8) +
+                       " IPOS=" + dhsInt(slot(ISFILE, kSlotIPOS), 12) +
+                       " MRC=" + dhsInt(slot(ISFILE, kSlotHighWater), 12));
+  });
 }
 
 void TPRW04(Int ISFILE) {
   if (safe.IERR() < 0) return;
-  trace(4, entryLine("TPRW04", ISFILE));
+  trace(4, [&] { return std::string(entryLine("TPRW04", ISFILE)); });
   if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0) return fail("TPRW04", -1, ISFILE);
   if (sequential(ISFILE)) {
     const Int r = ITPR00(slot(ISFILE, kSlotUnitIndex));
@@ -390,7 +412,7 @@ void TPRW04(Int ISFILE) {
 
 void TPES04(Int ISFILE) {
   if (safe.IERR() < 0) return;
-  trace(4, entryLine("TPES04", ISFILE));
+  trace(4, [&] { return std::string(entryLine("TPES04", ISFILE)); });
   if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0) return fail("TPES04", -1, ISFILE);
   TPRW04(ISFILE);
   if (safe.IERR() < 0) return fail("TPES04", -1, ISFILE);
@@ -422,11 +444,15 @@ void ICHK04(Int ISFILE) {
 
 void FLSS04(Int ISFILE) {
   if (safe.IERR() < 0) return;
-  trace(1, entryLine("FLSS04", ISFILE));
+  trace(1, [&] { return std::string(entryLine("FLSS04", ISFILE)); });
   if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0) return fail("FLSS04", -1, ISFILE);
   ++transferStatistics.calls[6];
+  // A file with nothing written since its last commit is on disk already.
+  bool& written = uncommitted[static_cast<std::size_t>(ISFILE)];
+  if (!written) return;
   if (IFLU00(slot(ISFILE, kSlotUnitIndex), slot(ISFILE, kSlotHighWater)) < 0)
     return fail("FLSS04", -1, ISFILE);
+  written = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -435,7 +461,7 @@ void FLSS04(Int ISFILE) {
 
 void SADM04(Int ISFILE) {
   if (safe.IERR() < 0) return;
-  trace(3, entryLine("SADM04", ISFILE));
+  trace(3, [&] { return std::string(entryLine("SADM04", ISFILE)); });
   SaveFileBuffers& b = saveFileBuffers;
   const Int nwsr = validFile(ISFILE) ? slot(ISFILE, kSlotNWSR) : -1;
   if (nwsr < kBlockHeaderWords + 1) return fail("SADM04", -2, ISFILE);
@@ -458,13 +484,15 @@ void SADM04(Int ISFILE) {
 void SCON04(const Int* MARK, Int NMASK, const Int* MASK) {
   if (safe.IERR() < 0) return;
   SaveFileBuffers& b = saveFileBuffers;
-  trace(3, "     ENTERING SCON04 : MARK=" + dhsInt(MARK[0], 10) + dhsInt(MARK[1], 10) +
-               " NMASK=" + dhsInt(NMASK, 5));
+  trace(3, [&] {
+    return std::string("     ENTERING SCON04 : MARK=" + dhsInt(MARK[0], 10) + dhsInt(MARK[1], 10) +
+                       " NMASK=" + dhsInt(NMASK, 5));
+  });
   // The control block holds its four header words and the mask.
   if (NMASK < 1 || NMASK > 100 || NMASK > b.NWSR - 4) {
     safe.IERR() = -2;
-    errorLines("SCON04", -2, "     ENTERING SCON04 : NMASK=" + dhsInt(NMASK, 6) + " NWSR=" +
-                                 dhsInt(b.NWSR, 6));
+    errorLines("SCON04", -2,
+               "     ENTERING SCON04 : NMASK=" + dhsInt(NMASK, 6) + " NWSR=" + dhsInt(b.NWSR, 6));
     return;
   }
   const Int s = b.IPBUF1;
@@ -486,7 +514,10 @@ void SCON04(const Int* MARK, Int NMASK, const Int* MASK) {
 void CLOS04() {
   if (safe.IERR() < 0) return;
   SaveFileBuffers& b = saveFileBuffers;
-  trace(3, "     ENTERING CLOS04 : IPOBUF=" + dhsInt(b.IPOBUF, 3) + " NDBR=" + dhsInt(b.NDBR, 6));
+  trace(3, [&] {
+    return std::string("     ENTERING CLOS04 : IPOBUF=" + dhsInt(b.IPOBUF, 3) +
+                       " NDBR=" + dhsInt(b.NDBR, 6));
+  });
   ICHK04(b.ISFILE);
   if (safe.IERR() < 0) {
     safe.IERR() = -1;
@@ -508,7 +539,7 @@ void CLOS04() {
 
 void SDUM04() {
   if (safe.IERR() < 0) return;
-  trace(3, "     ENTERING SDUM04");
+  trace(3, [&] { return std::string("     ENTERING SDUM04"); });
   CLOS04();
   if (safe.IERR() < 0) return;
   SaveFileBuffers& b = saveFileBuffers;
@@ -524,10 +555,9 @@ void PRSB04(Int CODE, bool ALWAYS) {
   SaveFileBuffers& b = saveFileBuffers;
   dhsPrint(dhsInt(CODE, 3) + " ISFILE:" + dhsInt(b.ISFILE, 3) + " NWSR:" + dhsInt(b.NWSR, 6) +
            " NWBLKH:" + dhsInt(b.NWBLKH, 3) + " IPAID:" + dhsInt(b.IPAID, 7) + " NDBR:" +
-           dhsInt(b.NDBR, 6) + " IPOBUF:" + dhsInt(b.IPOBUF, 2) + " IPPBUF:" +
-           dhsInt(b.IPPBUF, 7) + " IPBUF1:" + dhsInt(b.IPBUF1, 6) + " NDWR1:" +
-           dhsInt(b.NDWR(1), 6) + " IPBUF2:" + dhsInt(b.IPBUF2, 6) + " NDWR2:" +
-           dhsInt(b.NDWR(2), 6));
+           dhsInt(b.NDBR, 6) + " IPOBUF:" + dhsInt(b.IPOBUF, 2) + " IPPBUF:" + dhsInt(b.IPPBUF, 7) +
+           " IPBUF1:" + dhsInt(b.IPBUF1, 6) + " NDWR1:" + dhsInt(b.NDWR(1), 6) +
+           " IPBUF2:" + dhsInt(b.IPBUF2, 6) + " NDWR2:" + dhsInt(b.NDWR(2), 6));
 }
 
 void STOR04(Int NW, Int IF, Int IP, const Int* ARR, Int ISTYP) {
@@ -536,8 +566,8 @@ void STOR04(Int NW, Int IF, Int IP, const Int* ARR, Int ISTYP) {
   auto failure = [&](Int flag) {
     safe.IERR() = flag;
     errorLines("STOR04", flag,
-               "     ENTERING STOR04 : NW=" + dhsInt(NW, 10) + " IF=" + dhsInt(IF, 6) + " IP=" +
-                   dhsInt(IP, 12) + " ISTYP=" + dhsInt(ISTYP, 3));
+               "     ENTERING STOR04 : NW=" + dhsInt(NW, 10) + " IF=" + dhsInt(IF, 6) +
+                   " IP=" + dhsInt(IP, 12) + " ISTYP=" + dhsInt(ISTYP, 3));
     PRSB04(-1, true);
   };
   if (ISTYP > 3) return failure(-2);

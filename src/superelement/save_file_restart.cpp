@@ -56,8 +56,11 @@ std::string identificationLine(const Int* w, Int ID) {
   }
   auto digits = [](Int v, int width) {
     std::string s = std::to_string(v);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-    return s.size() > static_cast<std::size_t>(width) ? std::string(static_cast<std::size_t>(width), '*') : s;
+    if (static_cast<int>(s.size()) < width)
+      s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    return s.size() > static_cast<std::size_t>(width)
+               ? std::string(static_cast<std::size_t>(width), '*')
+               : s;
   };
   line += digits(w[16], 4) + "-" + digits(w[17], 2) + "-" + digits(w[18], 2);
   line += dhsInt(ID, 10);
@@ -81,14 +84,14 @@ bool takeApart(const Int* w, Int nwsr, Int& ID, Int& lastWord) {
     return false;
   }
   // A data handling system of another layout would put its marks into the wrong files.
-  const Int nmdf = storageControl.NMDF(), nsf = storageControl.NSF(),
-            ncdf = storageControl.NCDF(), ncda = safe.NCDA();
+  const Int nmdf = storageControl.NMDF(), nsf = storageControl.NSF(), ncdf = storageControl.NCDF(),
+            ncda = safe.NCDA();
   if (n1 != nmdf || n2 != nsf || n3 != ncdf || n4 != ncda ||
       kAdministrationHead + n1 + n2 + n3 + n4 > n) {
     refuse(-6, {"THE SAVING RUN HAD ANOTHER DATA HANDLING SYSTEM: NMDF, NSF, NCDF, NCDA =" +
                     dhsInt(n1, 6) + dhsInt(n2, 6) + dhsInt(n3, 6) + dhsInt(n4, 6),
-                "THIS RUN HAS" + dhsInt(nmdf, 6) + dhsInt(nsf, 6) + dhsInt(ncdf, 6) + dhsInt(ncda, 6) +
-                    ". RESTART INHIBITED"});
+                "THIS RUN HAS" + dhsInt(nmdf, 6) + dhsInt(nsf, 6) + dhsInt(ncdf, 6) +
+                    dhsInt(ncda, 6) + ". RESTART INHIBITED"});
     return false;
   }
   ID = w[2];
@@ -140,7 +143,8 @@ bool takeApart(const Int* w, Int nwsr, Int& ID, Int& lastWord) {
     iselty.NIAS = w[at];
     iselty.IAIAS = w[at + 2];
     if (w[at + 1] != iselty.NWIAS)
-      dhsPrint("     ERROR IN UPDATE OF ISELTY(2):" + dhsInt(iselty.NWIAS, 6) + dhsInt(w[at + 1], 6));
+      dhsPrint("     ERROR IN UPDATE OF ISELTY(2):" + dhsInt(iselty.NWIAS, 6) +
+               dhsInt(w[at + 1], 6));
   }
   return true;
 }
@@ -253,7 +257,8 @@ void LCON04(Int& ICON, Int* MARK) {
     b.expectedBlock = 1;
     b.IPDATA = 0;
     if (safe.IPSWSA() > 2)
-      dhsPrint("     LEAVING LCON04 : ICON =" + dhsInt(ICON, 3) + " MARK =" + markText(MARK[0], MARK[1]));
+      dhsPrint("     LEAVING LCON04 : ICON =" + dhsInt(ICON, 3) +
+               " MARK =" + markText(MARK[0], MARK[1]));
     return;
   }
 }
@@ -269,8 +274,8 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
     safe.IERR() = flag;
     dhsPrint(" *** ERROR RETURN FROM LOAD04 ***");
     dhsPrint(errorFlagLine(flag));
-    dhsPrint("     ENTERING LOAD04 : NW=" + dhsInt(NW, 10) + " IF=" + dhsInt(IF, 6) + " IP=" +
-             dhsInt(IP, 12) + " ISTYP=" + dhsInt(ISTYP, 3));
+    dhsPrint("     ENTERING LOAD04 : NW=" + dhsInt(NW, 10) + " IF=" + dhsInt(IF, 6) +
+             " IP=" + dhsInt(IP, 12) + " ISTYP=" + dhsInt(ISTYP, 3));
     PRSB04(-1, true);
   };
   if (NW <= 0) return;
@@ -501,7 +506,8 @@ void ADDF04(Int IFLAG, Int NPMARK, const Int* MPMARK, Int NNMARK, const Int* MNM
           item[4] = at;
           NCDW01(directory, position, 6, item);
           if (safe.IERR() < 0) return failure(-1);
-          if (safe.IPSWSA() > 2) dhsPrint("     LOADED FREE CD OR MD WITH MASK=" + markText(item[0], item[3]));
+          if (safe.IPSWSA() > 2)
+            dhsPrint("     LOADED FREE CD OR MD WITH MASK=" + markText(item[0], item[3]));
         }
         k += words;
       }
@@ -549,11 +555,11 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
   if (safe.IERR() < 0) return;
   restartReading = RestartReading{};
   if (safe.IPSWSA() > 0) dhsPrint("     ENTERING FADD04");
-  const Int nwsr = ISFILE >= 1 && ISFILE <= storageControl.NSF()
-                       ? saveFileSlotWord(ISFILE, kSlotNWSR) : 0;
+  const Int nwsr =
+      ISFILE >= 1 && ISFILE <= storageControl.NSF() ? saveFileSlotWord(ISFILE, kSlotNWSR) : 0;
   if (nwsr < kAdministrationHead || IPOS < 0 || IPOS + nwsr > safe.NIWORK()) {
     refuse(-2, {"NO SAVE ADMINISTRATION FILE" + dhsInt(ISFILE, 4) + " WITH BLOCKS OF AT LEAST" +
-                dhsInt(kAdministrationHead, 4) + " WORDS BEHIND IWORK(" + dhsInt(IPOS, 8) + ")",
+                    dhsInt(kAdministrationHead, 4) + " WORDS BEHIND IWORK(" + dhsInt(IPOS, 8) + ")",
                 "RESTART INHIBITED"});
     return;
   }
@@ -576,23 +582,26 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
       return;
     }
     const Int kind = block[0];
-    const std::string words = dhsInt(block[0], 10) + " " + wordText(block[1]).substr(0, 4) +
-                              dhsInt(block[2], 12);
+    // The block's first three words, for the trace and the unrecognised block's line.
+    auto words = [&] {
+      return dhsInt(block[0], 10) + " " + wordText(block[1]).substr(0, 4) + dhsInt(block[2], 12);
+    };
     lastWasDummy = kind == kDummyBlock;
     if (kind == kDummyBlock) {
-      if (safe.IPSWSA() > 0) dhsPrint("     FADD04 DUMMY BLOCK FOUND:" + words);
+      if (safe.IPSWSA() > 0) dhsPrint("     FADD04 DUMMY BLOCK FOUND:" + words());
       if (++dummies == 2) break;
     } else if (kind == kControlBlock || kind == kDataBlock) {
       if (safe.IPSWSA() > 0)
-        dhsPrint(std::string("     FADD04 ") + (kind == 1 ? "CONTROL" : "DATA") + " BLOCK FOUND:" + words);
+        dhsPrint(std::string("     FADD04 ") + (kind == 1 ? "CONTROL" : "DATA") +
+                 " BLOCK FOUND:" + words());
       dummies = 0;
     } else if (kind == kAdministrationBlock) {
-      if (safe.IPSWSA() > 0) dhsPrint("     FADD04 ADMINISTRATION BLOCK FOUND:" + words);
+      if (safe.IPSWSA() > 0) dhsPrint("     FADD04 ADMINISTRATION BLOCK FOUND:" + words());
       dummies = 0;
       if (!takeApart(block, nwsr, ID, lastWord)) return;
       found = true;
     } else {
-      dhsPrint("     FADD04 UNRECOGNIZED BLOCK ENCOUNTERED:" + words);
+      dhsPrint("     FADD04 UNRECOGNIZED BLOCK ENCOUNTERED:" + words());
     }
   }
   if (!found) {

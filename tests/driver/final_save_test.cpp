@@ -39,7 +39,8 @@ TEST_F(FinalSave, TheRunEveryTimeASuperelementOnce) {
   ASSERT_EQ(IERR, 0);
   // The administration block and the two dummy blocks of the end mark.
   EXPECT_EQ(savedWords(), 3 * 256);
-  EXPECT_TRUE(contains(maintenanceLines(), " WORKING FILES SAVED                            CPU TIME:"));
+  EXPECT_TRUE(
+      contains(maintenanceLines(), " WORKING FILES SAVED                            CPU TIME:"));
   FSAV91(0, {0, 0, 0}, IERR);
   EXPECT_EQ(savedWords(), 4 * 256) << "the run's save runs every time";
   // Superelement 1's final-save vector, requested (word 2 negative).

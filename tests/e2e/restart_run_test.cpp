@@ -23,7 +23,8 @@ constexpr std::size_t kBlockWords = 256;  // save file 2
 constexpr double kL = 3.0, kEI = 2.0e11 * 1.0e-5;
 
 std::string input(const std::string& cmas, const std::string& command) {
-  return "HEAD Restartable cantilever of three beams\n" + cmas + command + "ITOP    1\n"
+  return "HEAD Restartable cantilever of three beams\n" + cmas + command +
+         "ITOP    1\n"
          "RETR    3    3\nZ\n";
 }
 const std::string kCmas = "CMAS    0    1\n";
@@ -33,7 +34,8 @@ using Files = std::map<std::string, std::string>;
 Files workingFiles(const RunFolder& f) {
   Files out;
   for (const auto& e : std::filesystem::directory_iterator(f.path()))
-    if (e.path().extension() == ".DHS") out[e.path().filename().string()] = f.text(e.path().filename().string());
+    if (e.path().extension() == ".DHS")
+      out[e.path().filename().string()] = f.text(e.path().filename().string());
   return out;
 }
 
@@ -125,7 +127,8 @@ TEST(RestartRun, SavingRunWritesTheAdministrationBlocksOnSaveFile2) {
     EXPECT_GE(a[16], 2024) << "block " << b << ": the year";
     EXPECT_TRUE(a[17] >= 1 && a[17] <= 12 && a[18] >= 1 && a[18] <= 31) << "block " << b;
     // /ISELTY/ closes the record: one superelement, five words an entry, array 51.
-    EXPECT_EQ(std::vector<std::int64_t>(a + a[3] - 3, a + a[3]), (std::vector<std::int64_t>{1, 5, 51}))
+    EXPECT_EQ(std::vector<std::int64_t>(a + a[3] - 3, a + a[3]),
+              (std::vector<std::int64_t>{1, 5, 51}))
         << "block " << b;
   }
   for (std::size_t b = blocks - 2; b < blocks; ++b)
@@ -138,7 +141,8 @@ TEST(RestartRun, RestartWithoutTheInterfaceFileGivesTheSavingRunsResults) {
   Restart r;
   restart(r, s.files, kCmas, nullptr);
   EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
-  EXPECT_TRUE(anyLineContains(r.lis, " SUPERELEMENT NUMBER       1 HAS BEEN TAKEN FROM SAVE-FILE."));
+  EXPECT_TRUE(
+      anyLineContains(r.lis, " SUPERELEMENT NUMBER       1 HAS BEEN TAKEN FROM SAVE-FILE."));
   EXPECT_EQ(countLines(r.mnt, " RESTART PERFORMED"), 1);
   EXPECT_TRUE(anyLineContains(r.mnt, "     DATA FETCHED FROM THE FOLLOWING RUN :"));
   EXPECT_TRUE(anyLineContains(r.mnt, "ACCOUNT NO.    PROJECT NO.    PROG.NAME      RUNID"));
@@ -169,7 +173,8 @@ TEST(RestartRun, NewLoadsOnTheSavedFactor) {
   for (std::size_t k = 0; k < r.mnt.size(); ++k)
     if (r.mnt[k].find(" MATRICES BEFORE PROCESSING:") != std::string::npos)
       for (std::size_t j = k; j < std::min(r.mnt.size(), k + 10); ++j)
-        factorTaken = factorTaken || r.mnt[j].find("Uii   Triangularized matrix") != std::string::npos;
+        factorTaken =
+            factorTaken || r.mnt[j].find("Uii   Triangularized matrix") != std::string::npos;
   EXPECT_TRUE(factorTaken);
 }
 
@@ -181,15 +186,18 @@ TEST(RestartRun, TwoLevelModelWithoutItsInterfaceFiles) {
   saving.copyModel("multi_level/two_level");
   std::string deck = saving.text("PELMOX.INP");
   const std::size_t afterHead = deck.find('\n') + 1;
-  saving.write("PELMOX.INP", deck.substr(0, afterHead) + "SAVE    0        1.\n" + deck.substr(afterHead));
+  saving.write("PELMOX.INP",
+               deck.substr(0, afterHead) + "SAVE    0        1.\n" + deck.substr(afterHead));
   const RunResult first = runPelmox(saving, {}, {}, 120);
   ASSERT_EQ(first.status, 0) << first.stdErr;
   RunFolder again;
   for (const auto& [name, bytes] : workingFiles(saving)) again.write(name, bytes);
-  again.write("PELMOX.INP", deck.substr(0, afterHead) + "REST    0        1.\n" + deck.substr(afterHead));
+  again.write("PELMOX.INP",
+              deck.substr(0, afterHead) + "REST    0        1.\n" + deck.substr(afterHead));
   const RunResult second = runPelmox(again, {}, {}, 120);
   EXPECT_EQ(second.status, 0) << second.stdErr;
-  EXPECT_TRUE(anyLineContains(again.lines("PELMOX.LIS"), " SUPERELEMENT NUMBER       3 HAS BEEN TAKEN FROM SAVE-FILE."));
+  EXPECT_TRUE(anyLineContains(again.lines("PELMOX.LIS"),
+                              " SUPERELEMENT NUMBER       3 HAS BEEN TAKEN FROM SAVE-FILE."));
   for (const char* zuu : {"R1H2.ZUU", "R2H3.ZUU", "R3.ZUU"}) {
     ASSERT_TRUE(saving.has(zuu) && again.has(zuu)) << zuu;
     EXPECT_EQ(withoutTimes(again.text(zuu)), withoutTimes(saving.text(zuu))) << zuu;
@@ -211,25 +219,32 @@ TEST(RestartRun, UnusableSaveFile2IsRefused) {
   };
   const std::vector<Case> cases = {
       {"missing", false, "", "The save files cannot be opened."},
-      {"cut inside a block", true, saved.substr(0, saved.size() - 100), "UNSUCCESFUL ATTEMPT TO READ FROM SAVEADMFILE"},
+      {"cut inside a block", true, saved.substr(0, saved.size() - 100),
+       "UNSUCCESFUL ATTEMPT TO READ FROM SAVEADMFILE"},
       {"of another program", true, std::string(4096, 'x'), "RESTART INHIBITED"},
       {"without an administration block", true, std::string(4096, '\0'), "RESTART INHIBITED"},
-      {"of another layout", true, [&] {
+      {"of another layout", true,
+       [&] {
          std::string b = saved;
          std::int64_t nmdf = 7;
          std::memcpy(b.data() + 23 * 8, &nmdf, 8);
          return b;
-       }(), "ANOTHER DATA HANDLING SYSTEM"},
+       }(),
+       "ANOTHER DATA HANDLING SYSTEM"},
   };
   for (const Case& c : cases) {
     Files files = s.files;
-    if (c.present) files["S.DHS"] = c.bytes;
-    else files.erase("S.DHS");
+    if (c.present)
+      files["S.DHS"] = c.bytes;
+    else
+      files.erase("S.DHS");
     Restart r;
     restart(r, files, kCmas, nullptr);
     EXPECT_EQ(r.result.status, 2) << c.what << r.result.stdErr;
     EXPECT_TRUE(anyLineContains(r.lis, c.line)) << c.what;
-    if (c.present) EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR RETURN FROM FADD04")) << c.what;
+    if (c.present) {
+      EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR RETURN FROM FADD04")) << c.what;
+    }
     EXPECT_TRUE(anyLineContains(r.lis, "Check for error messages above.")) << c.what;
     EXPECT_FALSE(anyLineContains(r.log, "PELMOX COMPLETED")) << c.what;
     EXPECT_FALSE(r.folder.has("R1.ZUU")) << c.what;

@@ -29,8 +29,21 @@ TEST_F(FinalSave, AdministrationBlockHoldsTheRunAndTheFileMarks) {
   const std::vector<Int> head = {3, textWord("CATF"), 7, n};
   EXPECT_EQ(std::vector<Int>(w.begin(), w.begin() + 4), head);
   const Int blank = textWord("");
-  const std::vector<Int> id = {blank, blank, blank, blank, blank, blank, textWord(" TOR"), textWord("VA"),
-                               blank, textWord("engi"), textWord("neer"), blank, 2024, 3, 5};
+  const std::vector<Int> id = {blank,
+                               blank,
+                               blank,
+                               blank,
+                               blank,
+                               blank,
+                               textWord(" TOR"),
+                               textWord("VA"),
+                               blank,
+                               textWord("engi"),
+                               textWord("neer"),
+                               blank,
+                               2024,
+                               3,
+                               5};
   EXPECT_EQ(std::vector<Int>(w.begin() + 4, w.begin() + 19), id) << "run identification";
   EXPECT_EQ(std::vector<Int>(w.begin() + 19, w.begin() + 27),
             (std::vector<Int>{2, 9, 19, 4, 0, 3, 2, kArrays}));

@@ -49,8 +49,9 @@ TEST_F(SaveFileBlocks, StreamsFillWholeDataBlocksAndReadBackWordForWord) {
     Int words;
     std::vector<Int> kinds;  // of the record's blocks on the file
   };
-  const std::vector<Case> cases = {{0, {C, X}}, {1, {C, D, X}}, {509, {C, D, X}},
-                                   {510, {C, D, D, X}}, {1018, {C, D, D, X}}, {1019, {C, D, D, D, X}}};
+  const std::vector<Case> cases = {{0, {C, X}},          {1, {C, D, X}},
+                                   {509, {C, D, X}},     {510, {C, D, D, X}},
+                                   {1018, {C, D, D, X}}, {1019, {C, D, D, D, X}}};
   for (const Case& c : cases) {
     SCOPED_TRACE("stream of " + std::to_string(c.words) + " words");
     const std::string name = "s" + std::to_string(c.words) + ".dhs";
@@ -154,13 +155,16 @@ TEST_F(SaveFileBlocks, OpeningAndClosingRefusals) {
       {"file number above NSF", 4, 24, "NEW", "DIRECT", -2, "*** FILE NUMBER IS WRONG"},
       {"unknown status", 1, 21, "NOVEL", "DIRECT", -2, "*** STATUS OR ORGANISATION IS WRONG"},
       {"unknown organisation", 1, 21, "NEW", "CARDS", -2, "*** STATUS OR ORGANISATION IS WRONG"},
-      {"an old file that does not exist", 1, 21, "OLD", "DIRECT", -1, "*** ERROR OPENING SAVE-FILE. ISF:"},
+      {"an old file that does not exist", 1, 21, "OLD", "DIRECT", -1,
+       "*** ERROR OPENING SAVE-FILE. ISF:"},
   };
   for (const Case& c : cases) {
     safe.IERR() = 0;
     SAOP04(c.isf, 64, c.unit, path("x.dhs"), c.status, c.org);
     EXPECT_EQ(safe.IERR(), c.flag) << c.what;
-    if (*c.line) EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
+    if (*c.line) {
+      EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
+    }
     EXPECT_EQ(saveFileSlotWord(1, kSlotMaxLength), 0) << c.what << ": still closed";
   }
   safe.IERR() = 0;

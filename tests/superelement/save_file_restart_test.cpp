@@ -61,7 +61,9 @@ TEST_F(SaveFileRestart, TwoAdministrationBlocksOneHeadingTheLastBlocksState) {
   const std::vector<std::string> iw = iwLines();
   EXPECT_EQ(count(iw, "     RESTART PERFORMED"), 1);
   EXPECT_EQ(count(iw, "     DATA FETCHED FROM THE FOLLOWING RUN :"), 1);
-  EXPECT_TRUE(anyEquals(iw, "          ACCOUNT NO.    PROJECT NO.    PROG.NAME      RUNID            DATE           ID"));
+  EXPECT_TRUE(anyEquals(
+      iw,
+      "          ACCOUNT NO.    PROJECT NO.    PROG.NAME      RUNID            DATE           ID"));
   // Words 5-7 and 8-10 blank, 11-13 " TOR", "VA", blank, 14-16 the user name, the date.
   const std::string value = std::string(10 + 12 + 3 + 12 + 3, ' ') + " TORVA      " + "   " +
                             "engineer    " + "   " + "2024-03-05";
@@ -96,9 +98,18 @@ TEST_F(SaveFileRestart, FilesThatCannotBeRestartedFrom) {
   const std::vector<Case> cases = {
       {"no administration block", {{1, 0, 1, 1, 13}, dummy, dummy, dummy}, -3, "RESTART INHIBITED"},
       {"an empty file", {}, -3, "NECESSARY DATA NOT FOUND"},
-      {"another data handling system", {otherLayout, dummy, dummy}, -6, "ANOTHER DATA HANDLING SYSTEM"},
-      {"no save file in the saving run", {noSaveFiles, dummy, dummy}, -4, "NO SAVEFILE IN PREVIOUS RUN IS IMPOSSIBLE"},
-      {"a record longer than its block", {tooLong, dummy, dummy}, -7, "DAMAGED ADMINISTRATION BLOCK"},
+      {"another data handling system",
+       {otherLayout, dummy, dummy},
+       -6,
+       "ANOTHER DATA HANDLING SYSTEM"},
+      {"no save file in the saving run",
+       {noSaveFiles, dummy, dummy},
+       -4,
+       "NO SAVEFILE IN PREVIOUS RUN IS IMPOSSIBLE"},
+      {"a record longer than its block",
+       {tooLong, dummy, dummy},
+       -7,
+       "DAMAGED ADMINISTRATION BLOCK"},
   };
   for (const Case& c : cases) {
     safe.IERR() = 0;
@@ -150,8 +161,14 @@ TEST_F(SaveFileRestart, LoadRefusals) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {"an element-type record", {{4, 1, 1}}, -1, " *** LTYP04: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
-      {"control data aimed at the directory's array", {{0, 1, 11, 0, 0, 9, 1, 1}}, -2, " *** ERROR RETURN FROM ADDF04 ***"},
+      {"an element-type record",
+       {{4, 1, 1}},
+       -1,
+       " *** LTYP04: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+      {"control data aimed at the directory's array",
+       {{0, 1, 11, 0, 0, 9, 1, 1}},
+       -2,
+       " *** ERROR RETURN FROM ADDF04 ***"},
   };
   for (const Case& c : cases) {
     safe.IERR() = 0;
