@@ -1,6 +1,7 @@
 // Data handling system of a benchmark: ARRAYS control-data arrays (45 unless given), FILES
-// matrix-data files ("m1.dhs" ...) and the message unit IW in a temporary folder, with every
-// trace off and MAXSUB 42; closed and removed when the object goes.
+// matrix-data files ("m1.dhs" ...), save-file slots of the block sizes SAVEBLOCKS (one of 64
+// words unless given) and the message unit IW in a temporary folder, with every trace off and
+// MAXSUB 42; closed and removed when the object goes.
 #pragma once
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ class BenchStorage {
  public:
   static constexpr int kIwUnit = 73;
 
-  explicit BenchStorage(Int files, Int arrays = 45) {
+  explicit BenchStorage(Int files, Int arrays = 45, std::vector<Int> saveBlocks = {64}) {
     char templ[] = "/tmp/pelmox_bench_XXXXXX";
     if (mkdtemp(templ) == nullptr) return;
     dir_ = templ;
@@ -38,10 +39,12 @@ class BenchStorage {
     safe.IPSW08() = -1;
     safe.MAXSUB() = 42;
     storageControl.LENGT() = 4000000;
-    Int nsf = 1, nwr = 4096, mnwsr[1] = {64};
+    Int nsf = static_cast<Int>(saveBlocks.size()), nwr = 4096;
     const std::vector<Int> mnws(std::size_t(files), 1), mmdfu(std::size_t(files), 0);
-    const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
-    OPEN00(arrays, files, nsf, nwr, mnwsr, mnws.data(), mcdfu, mmdfu.data(), msfu);
+    const std::vector<Int> msfu(saveBlocks.size(), 0);
+    const Int mcdfu[2] = {0, 0};
+    OPEN00(arrays, files, nsf, nwr, saveBlocks.data(), mnws.data(), mcdfu, mmdfu.data(),
+           msfu.data());
     CDOP01(arrays, 4096, mcdfu, (dir_ / "c.dhs").string(), (dir_ / "d.dhs").string(), "NEW");
     const std::vector<Int> flags(std::size_t(files), 1), sizes(std::size_t(files), Int{1} << 40);
     ALOP03(4096, flags.data(), sizes.data());
@@ -63,6 +66,8 @@ class BenchStorage {
   BenchStorage(const BenchStorage&) = delete;
   BenchStorage& operator=(const BenchStorage&) = delete;
   bool ok() const { return ok_; }
+  // The temporary folder.
+  const std::filesystem::path& dir() const { return dir_; }
 
  private:
   std::filesystem::path dir_;

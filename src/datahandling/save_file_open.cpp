@@ -89,9 +89,25 @@ void SAOP00(Int NSF, Int* MNWSR, const Int* MSFU) {
       dhsPrint(line);
     }
     counter += kBlockSpacing;
-    IRST00(indu);
+    if (mxphys == kSequentialFileWords) ITPS00(indu);
+    else IRST00(indu);
   }
   storageControl.nextFree() = counter;
+}
+
+Int ITPC00(Int INDU) {
+  const Int u = INDU < 0 ? -INDU : INDU;
+  if (u < 1 || u + kUnitCounter > cdPagePool.length()) return 0;
+  Int& counter = cdPagePool.word(u + kUnitCounter);
+  if (counter >= 0) counter = 0;
+  const Int position = cdPagePool.word(u + kUnitPosition);
+  return position < 0 ? -position : position;
+}
+
+Int ITPS00(Int INDU) {
+  const Int u = INDU < 0 ? -INDU : INDU;
+  if (u >= 1 && u + kUnitCounter <= cdPagePool.length()) cdPagePool.word(u + kUnitCounter) = 0;
+  return 0;
 }
 
 }  // namespace pelmox

@@ -28,4 +28,11 @@ Int& saveFileSlotWord(Int ISFILE, Int W);
 // while IERR is negative.
 void SAOP00(Int NSF, Int* MNWSR, const Int* MSFU);
 
+// Completion check of the sequential unit |INDU|: clears its pending-transfer counter when that
+// is not negative and returns the absolute value of its position (the word that the next record
+// starts at, 1 at the start).
+Int ITPC00(Int INDU);
+// Clears the pending-transfer counter of the sequential unit |INDU|; returns 0.
+Int ITPS00(Int INDU);
+
 }  // namespace pelmox

@@ -5,17 +5,8 @@
 
 namespace pelmox::interim {
 
-// The save-file services and the speed and task services below are reached only where the save
-// of permanent working files (refused by FSAV91) or a split run (refused at the start-up) is
-// asked for, or they only report (SAOP04, SACL04 record the call; the others answer 0).
-void SAOP04(Int, Int, Int, std::string_view, std::string_view, std::string_view) {
-  interimCheck("SAOP04");
-}
-void SACL04(Int) { interimCheck("SACL04"); }
-void TPME04(Int) {}
-void TPES04(Int) {}
-void FADD04(Int) {}
-
+// The speed and task services below are reached only where a split run (refused at the
+// start-up) is asked for, or they only report.
 void resetTaskPoolStandIn() { taskPoolStandIn = TaskPoolStandIn{}; }
 
 void GETS00(Int /*INODE*/, std::array<Int, 9>& TASK, Int& NSUB, std::array<Int, 300>& SUBS,

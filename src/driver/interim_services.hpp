@@ -1,5 +1,5 @@
 // Interim stand-ins for services of other subsystems that the analysis driver calls but that
-// are not built yet: the save files, the retracking task, the task pool of split runs (with a
+// are not built yet: the retracking task, the task pool of split runs (with a
 // script of tasks that tests can fill), and the speed estimate.
 // Each keeps the calling convention of the routine it stands for, so that the callers stay as
 // they will be. They live in namespace pelmox::interim and go when the real routines come.
@@ -13,18 +13,6 @@
 #include "platform/types.hpp"
 
 namespace pelmox::interim {
-
-// ---- Save files --------------------------------------------------------------------------
-
-// Opening, closing and positioning of save files, and the restart read of save file 2: they
-// do nothing (no save file is written in this build); opening and closing record their calls
-// in the interim registry.
-void SAOP04(Int ISF, Int NWSR, Int IUNIT, std::string_view NAME, std::string_view STATUS,
-            std::string_view ORG);
-void SACL04(Int ISF);
-void TPME04(Int ISF);
-void TPES04(Int ISF);
-void FADD04(Int ISF);
 
 // ---- Task pool of split runs ---------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "driver/processing_phase.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/split_task_list.hpp"
+#include "superelement/save_file_blocks.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "retracking/results_file.hpp"
@@ -228,7 +229,7 @@ void Driver::endBlock() {
   MACL02(0);
   if (safe.IERR() < 0) serviceFlag = -1;
   if (serviceFlag != 0) return windUpFailed("MACL02");
-  interim::SACL04(0);
+  SACL04(0);
   if (safe.IERR() < 0) serviceFlag = -1;
   if (serviceFlag != 0) return windUpFailed("SACL04");
   if (saveFlag != 0) {

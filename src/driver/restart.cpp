@@ -13,12 +13,12 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
-#include "driver/interim_services.hpp"
 #include "loads/reference_index.hpp"
 #include "loads/element_load_records.hpp"
 #include "parallel/named_variables.hpp"
 #include "superelement/retrack_store.hpp"
-#include "superelement/interim_addf04.hpp"
+#include "superelement/save_file_blocks.hpp"
+#include "superelement/save_file_restart.hpp"
 
 namespace pelmox {
 
@@ -299,7 +299,7 @@ void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR) {
     safe.IERR() = 0;
   }
   const char* failed = nullptr;
-  interim::SAOP04(3, 512, 23, name, "READ", "DIRECT");
+  SAOP04(3, 512, 23, name, "READ", "DIRECT");
   if (safe.IERR() < 0) {
     failed = "    Error detected in SAOP04";
   } else {
@@ -316,7 +316,7 @@ void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR) {
     }
     // Save file 3 is closed on every exit, also when there was nothing to load, so that the
     // next call can open it again.
-    interim::SACL04(3);
+    SACL04(3);
     if (!failed && safe.IERR() < 0) failed = "    Error detected in SACL04";
   }
   if (failed) {

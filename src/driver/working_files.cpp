@@ -16,7 +16,6 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "control/line_helpers.hpp"
 #include "driver/input_prescan.hpp"
-#include "driver/interim_services.hpp"
 #include "control/superelement_lookup.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/format_engine.hpp"
@@ -24,9 +23,11 @@
 #include "shell/file_opening.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
+#include "superelement/save_file_blocks.hpp"
+#include "superelement/retrack_store.hpp"
+#include "superelement/save_file_restart.hpp"
 
 namespace pelmox {
-namespace md = interim;  // the save files
 
 namespace {
 
@@ -318,6 +319,21 @@ void printRestoredRecords() {
         intField(iselty.IAIAS, 7));
 }
 
+// The retracked solutions of the saving run: their entries are released, so that the
+// restarted run solves and retracks its structure anew from the saved factors (the saving
+// run's results generation has consumed the solution matrices those entries point to).
+void releaseRestoredRetracking() {
+  while (safe.IERR() >= 0 && safe.NMARS() > 0) {
+    const Int before = safe.NMARS();
+    const Int ip = safe.NMPMAR() * (before - 1) + 1;
+    line7("     PREVIOUSLY RETRACKED DATA RELEASED. IELT=" + intField(ICDR00(38, ip), 8) +
+          " IPLT=" + intField(ICDR00(38, ip + 1), 8));
+    RMAR03(ip);
+    if (safe.IERR() > 0) safe.IERR() = 0;
+    if (safe.NMARS() >= before && safe.IERR() >= 0) safe.IERR() = -1;
+  }
+}
+
 // Whether the folder of every DNAM command exists; a folder that does not is refused with its
 // name, since no working file can be made there.
 bool workFoldersExist(const Settings& s) {
@@ -507,19 +523,21 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     if (k == 1) {
       const std::string name =
           fileName(s.saveDirectory[std::size_t(std::min<Int>(1, s.NSNAM))], letter('R'));
-      md::SAOP04(1, s.MNWSR[0], unit, name, s.saveStatus, s.saveOrganisation);
-      if (split && s.saveStatus == "RESTART") md::TPME04(1);
+      SAOP04(1, s.MNWSR[0], unit, name, s.saveStatus, s.saveOrganisation);
+      if (split && s.saveStatus == "RESTART") TPME04(1);
     } else if (k == 2) {
       const std::string& directory =
           s.NSNAM >= 2 ? s.saveDirectory[2]
                        : s.workDirectory[std::size_t(std::min<Int>(s.NDNAM, 1))];
-      md::SAOP04(2, s.MNWSR[1], unit, fileName(directory, letter('S')), s.workStatus, "DIRECT");
+      SAOP04(2, s.MNWSR[1], unit, fileName(directory, letter('S')), s.workStatus, "DIRECT");
     }
   }
   if (safe.IERR() < 0) {
     refusalHeading();
     refusalLine("          The save files cannot be opened.");
-    safe.IERR() = -1;
+    // A restart that cannot read its save file leaves the working files as they are (-7: the
+    // wind-up closes nothing), so that a later run restarts from them.
+    safe.IERR() = s.REST2 == 1 ? -7 : -1;
     failureTrailer();
     return;
   }
@@ -527,9 +545,18 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
 
   // Step 14: restart from the working files, or a cleared first block of MCTR.
   if (s.REST2 == 1) {
-    md::FADD04(2);
+    // The administration blocks of save file 2 are read behind IWORK(4000).
+    Int id = 0, ipos = 4000, nleft = 0;
+    FADD04(2, id, ipos, nleft);
+    if (safe.IERR() < 0) {
+      // The refusal also goes on the print file, where the final error box points to it.
+      WRLINE("");
+      for (const std::string& line : restartReading.refusal) WRLINE(std::string_view(line));
+      safe.IERR() = -7;
+    }
     printRestoredRecords();
-    if (s.SAVE1 == 1) md::TPES04(1);
+    releaseRestoredRetracking();
+    if (s.SAVE1 == 1) TPES04(1);
   } else {
     Int ip = 1;
     CDAC01(59, ip, 39, 0);

@@ -7,8 +7,9 @@ namespace pelmox {
 
 void resetSavedRecords() { savedRecords.clear(); }
 
-// Reached only when the SAVE command asks for a save: the sequential save is an input error and
-// the save of permanent working files is refused at the first superelement (FSAV91).
+// Reached only when the SAVE command asks for the sequential save, an input error without PARA,
+// and by the final save's end-of-file marks when the control data live in memory, which no
+// run of this program does (its control data lie in the files C.DHS and D.DHS).
 void SAVE04(Int ISFILE, const Int* MARK, Int NMASK, const Int* MASK, Int& IERR) {
   SavedRecord r;
   r.ISFILE = ISFILE;

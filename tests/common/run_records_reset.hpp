@@ -27,6 +27,8 @@
 #include "shell/file_opening.hpp"
 #include "shell/named_values.hpp"
 #include "shell/print_module.hpp"
+#include "superelement/save_file_blocks.hpp"
+#include "superelement/save_file_restart.hpp"
 
 namespace pelmox::testing {
 
@@ -55,6 +57,8 @@ inline void resetRunRecords() {
   resetSplitTaskList();
   resetTrussMaterialCache();
   resetInterimRegistry();
+  resetSaveFileBuffers();
+  resetRestartReading();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

@@ -3,6 +3,8 @@
 // for a superelement restored from the save file, seen through the recording interims.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "control/interim_registry.hpp"
 #include "control/stored_commands.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/save_file_open.hpp"
 #include "driver/analysis_control_support.hpp"
 #include "driver/data_generation_phase.hpp"
 #include "driver/driver_test_support.hpp"
@@ -306,15 +309,26 @@ namespace {
 
 TEST_F(DataGeneration, LoadingFromAnotherProcessClosesItsSaveFileOnEveryExit) {
   ASSERT_EQ(readCommands(card12("ITOP", {1}) + "Z\n"), 0);
+  // Another process's save file R7.DHS holding nothing but its end mark (two dummy blocks).
+  {
+    const std::vector<Int> endMark(2 * 512, 0);
+    std::ofstream f("R7.DHS", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(endMark.data()), static_cast<std::streamsize>(endMark.size() * 8));
+  }
   std::vector<Int> work(400, 0);
   Int IERR = 9;
   LRCD85(7, 1, 1, 400, work.data(), IERR);
   EXPECT_EQ(IERR, 0) << "no REST command: nothing to load";
-  EXPECT_EQ(interimRegistry.calls, (std::vector<std::string>{"SAOP04", "SACL04"}));
+  EXPECT_EQ(saveFileSlotWord(3, kSlotMaxLength), 0) << "save file 3 closed";
   LRCD85(7, 1, 1, 100, work.data(), IERR);
   EXPECT_EQ(IERR, -1) << "no room for the marks";
-  EXPECT_EQ(interimRegistry.calls.back(), "SACL04");
+  EXPECT_EQ(saveFileSlotWord(3, kSlotMaxLength), 0) << "save file 3 closed after the error";
   EXPECT_TRUE(contains(maintenanceLines(), "    Error detected in RMRK85"));
+  LRCD85(7, 1, 1, 400, work.data(), IERR);
+  EXPECT_EQ(IERR, 0) << "opened again";
+  LRCD85(8, 1, 1, 400, work.data(), IERR);
+  EXPECT_EQ(IERR, -1) << "R8.DHS does not exist";
+  EXPECT_TRUE(contains(maintenanceLines(), "    Error detected in SAOP04"));
 }
 
 TEST_F(DataGeneration, FreeDataOfTheSaveFileMustMatchTheEntryLengths) {

@@ -22,7 +22,6 @@
 #include "control/superelement_lookup.hpp"
 #include "control/interim_registry.hpp"
 #include "elements/axisymmetric_control.hpp"
-#include "superelement/interim_addf04.hpp"
 #include "superelement/interim_save04.hpp"
 #include "superelement/output_selection.hpp"
 #include "driver/working_files.hpp"
@@ -43,7 +42,6 @@ void resetAll() {
   resetInitialisationState();
   resetInterimRegistry();
   resetSavedRecords();
-  resetLoadRequests();
   resetOutputTypeList();
   resetAxma();
 }

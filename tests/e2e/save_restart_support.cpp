@@ -33,11 +33,9 @@ const FileBytes& savedCantilever() {
     RunFolder run;
     run.copyModel("static_cantilever");
     run.write("PELMOX.INP", input("SAVE"));
-    // The final save of permanent working files is not built: the run refuses it (exit 2 with
-    // its line) but closes the working files whole, and the restarts take them back.
-    if (runPelmox(run, {}, {}, 120).status != 2 ||
-        !anyLineContains(run.lines("FOR007"), " *** FSAV91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"))
-      return out;
+    // The run keeps its working files and the administration of their data on save file 2
+    // (S.DHS), from which the restarts take them back.
+    if (runPelmox(run, {}, {}, 120).status != 0 || !run.has("S.DHS")) return out;
     for (const auto& e : std::filesystem::directory_iterator(run.path()))
       if (e.path().extension() == ".DHS") out[e.path().filename().string()] = bytesOf(e.path());
     return out;

@@ -246,17 +246,18 @@ TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
 // The grid with a solver work space of 20,000 words (SOLM value 10), far below its factor:
 // the factorisation pages its partitions out of memory ("MMF Memory limit exceeded"); with the
 // condition-number request (SOLM value 6), whose report must not disturb the solution; and
-// a restart ("REST    0       1.0") from the working files that a SAVE run kept, which gives
-// the tips of the closed form.
+// a restart ("REST    0       1.0") from the working files that a SAVE run kept, which takes
+// the reduced grid with its paged-out factor and gives the tips of the closed form.
 TEST(SolverRouteRun, GridPagedOutWithTheConditionReportThenRestarted) {
   const std::string solm = "SOLM     1                        1                    20000\n";
   RouteRun r;
   runGrid(r, "HEAD Grid, paged out\nCMAS    0    1\nSAVE    0       1.0\nITOP    1\n"
              "RETR    3    3\n" + solm + "Z\n");
-  // The save of permanent working files is not built: the run refuses it (exit 2) and keeps the
-  // working files it has written.
-  ASSERT_EQ(r.result.status, 2) << r.result.stdErr;
-  EXPECT_TRUE(anyLineContains(r.mnt, " *** FSAV91: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  // The run keeps its working files and saves their administration on save file 2 (S.DHS).
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.mnt, " WORKING FILES SAVED"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "   * MMF Memory limit exceeded.")) << "paged out";
+  EXPECT_TRUE(anyLineContains(r.mnt, "     Estimated smallest reciprocal condition number:"));
 
   RouteRun again;
   for (const auto& e : std::filesystem::directory_iterator(r.folder.path()))
@@ -266,8 +267,8 @@ TEST(SolverRouteRun, GridPagedOutWithTheConditionReportThenRestarted) {
                  "RETR    3    3\n" + solm + "Z\n");
   ASSERT_EQ(again.result.status, 0) << again.result.stdErr;
   EXPECT_FALSE(anyLineContains(again.mnt, "ERROR RETURN"));
-  EXPECT_TRUE(anyLineContains(again.mnt, "   * MMF Memory limit exceeded.")) << "paged out";
-  EXPECT_TRUE(anyLineContains(again.mnt, "     Estimated smallest reciprocal condition number:"));
+  // The restart takes the reduced grid with its paged-out factor from the kept files.
+  EXPECT_TRUE(anyLineContains(again.mnt, "HAS BEEN LOADED DURING RESTART")) << "taken from the files";
   EXPECT_FALSE(anyLineContains(again.mnt, "Error from qfx subroutine"));
   EXPECT_EQ(gridTipMismatch(again.lis), "");
 }

@@ -34,7 +34,6 @@ const UnbuiltStep kSteps[] = {
      "IDTY    1\nMATR    0    1\n", "MATL91"},
     {"matrix output in text form", kCmas, "IDTY    1\nMOUT    1    0    1\n", "MOUT91"},
     {"matrix output in Harwell-Boeing form", kCmas, "IDTY    1\nMOUT   10    0    1\n", "HWBO91"},
-    {"permanent working files", kCmas, "SAVE    0    1.\n", "FSAV91"},
     {"matrices and loads out to the pile program",
      "CMAS    0    1    0    0    0    0    0    0    1\n", "", "PILE91"},
 };

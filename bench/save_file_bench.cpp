@@ -1,0 +1,120 @@
+// The save file's hot paths against the plain alternative on the same bytes in the same run:
+// the restart read FADD04 of a save file 2 of saved records and an administration block
+// against a plain pread of the file block by block, and the final save FSAV04 (flush, block, end
+// mark, commit) against a plain pwrite and fsync of one block. Reported as time per call; compare
+// the pairs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_storage.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "superelement/final_save_record.hpp"
+#include "superelement/save_file_blocks.hpp"
+#include "superelement/save_file_restart.hpp"
+
+namespace pelmox::bench {
+namespace {
+
+constexpr Int kBlock = 256;
+
+// A data handling system of 96 control-data arrays and three save files in a temporary folder,
+// with save file 2 opened as "s.dhs".
+class SaveFileStorage {
+ public:
+  SaveFileStorage() : storage_(0, 96, {512, kBlock, 512}) {
+    if (!storage_.ok()) return;
+    SAOP04(2, kBlock, 21, saveFile(), "NEW", "DIRECT");
+    ok_ = safe.IERR() == 0;
+  }
+  ~SaveFileStorage() {
+    safe.IERR() = 0;
+    SACL04(0);
+  }
+  bool ok() const { return ok_; }
+  std::string saveFile() const { return (storage_.dir() / "s.dhs").string(); }
+  std::string plainFile() const { return (storage_.dir() / "plain.dhs").string(); }
+
+ private:
+  BenchStorage storage_;
+  bool ok_ = false;
+};
+
+const Int kIselty[3] = {1, 5, 51};
+
+// FADD04 over a save file of BLOCKS blocks: data blocks of saved records, then the
+// administration block and the end mark.
+void BM_RestartRead(benchmark::State& state) {
+  SaveFileStorage s;
+  if (!s.ok()) return state.SkipWithError("storage");
+  const Int blocks = state.range(0);
+  std::vector<Int> block(kBlock, 7);
+  for (Int b = 1; b < blocks; ++b) {
+    block[0] = kDataBlock;
+    block[1] = b;
+    block[2] = kBlock - 3;
+    TPWT04(2, block.data());
+  }
+  FSAV04(2, 2, kIselty, 3);
+  safe.IPSWSA() = -1;
+  for (auto _ : state) {
+    Int id = 0, ipos = 4000, nleft = 0;
+    FADD04(2, id, ipos, nleft);
+    if (safe.IERR() < 0) return state.SkipWithError("FADD04");
+    benchmark::DoNotOptimize(id);
+  }
+  state.SetBytesProcessed(state.iterations() * (blocks + 2) * kBlock * 8);
+}
+BENCHMARK(BM_RestartRead)->Arg(64)->Arg(16384);
+
+// A plain pread of the same bytes.
+void BM_RestartReadPlain(benchmark::State& state) {
+  SaveFileStorage s;
+  if (!s.ok()) return state.SkipWithError("storage");
+  const Int words = (state.range(0) + 2) * kBlock;
+  std::vector<Int> bytes(static_cast<std::size_t>(words), 3);
+  const int fd = ::open(s.plainFile().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size() * 8, 0) < 0)
+    return state.SkipWithError("write");
+  for (auto _ : state) {
+    for (Int b = 0; b < words; b += kBlock)
+      benchmark::DoNotOptimize(::pread(fd, bytes.data(), kBlock * 8, b * 8));
+  }
+  ::close(fd);
+  state.SetBytesProcessed(state.iterations() * words * 8);
+}
+BENCHMARK(BM_RestartReadPlain)->Arg(64)->Arg(16384);
+
+// The final save: one administration block and the end mark, committed.
+void BM_FinalSave(benchmark::State& state) {
+  SaveFileStorage s;
+  if (!s.ok()) return state.SkipWithError("storage");
+  for (auto _ : state) {
+    FSAV04(2, 2, kIselty, 3);
+    if (safe.IERR() < 0) return state.SkipWithError("FSAV04");
+  }
+}
+BENCHMARK(BM_FinalSave);
+
+// A plain pwrite of three blocks and fsync.
+void BM_FinalSavePlain(benchmark::State& state) {
+  SaveFileStorage s;
+  if (!s.ok()) return state.SkipWithError("storage");
+  std::vector<Int> bytes(3 * kBlock, 3);
+  const int fd = ::open(s.plainFile().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return state.SkipWithError("open");
+  Int at = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::pwrite(fd, bytes.data(), bytes.size() * 8, at));
+    ::fsync(fd);
+    at += kBlock * 8;
+  }
+  ::close(fd);
+}
+BENCHMARK(BM_FinalSavePlain);
+
+}  // namespace
+}  // namespace pelmox::bench

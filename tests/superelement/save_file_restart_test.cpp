@@ -1,0 +1,201 @@
+// Restart from a save file: the administration blocks taken apart (the saving run's
+// identification printed once, the state put back, the last block's identifier), the
+// refusals of FADD04, and the loading of free records by ADDF04 with its warnings and errors.
+#include <gtest/gtest.h>
+
+#include "control/interim_registry.hpp"
+#include "datahandling/control_data.hpp"
+#include "superelement/final_save_record.hpp"
+#include "superelement/save_file_fixture.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class SaveFileRestart : public SaveFileFixture {
+ protected:
+  // Reads save file 2 back as a restart does; returns the flag.
+  Int restart(Int& ID, Int& NLEFT, Int& IPOS) {
+    ID = NLEFT = 0;
+    IPOS = 4000;
+    FADD04(2, ID, IPOS, NLEFT);
+    return safe.IERR();
+  }
+  static int count(const std::vector<std::string>& lines, const std::string& text) {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  // Loads every record of save file 1, free data to their own arrays and files (the system has
+  // no matrix-data file, IFILE 0),
+  // the directory to array 9 from word 1; returns the flag, NFREE the directory's length.
+  static Int loadFree(Int& NFREE) {
+    const Int load[2] = {0, 0}, skip[2] = {0, 0};
+    Int IPFREE = 1, flag = 0;
+    NFREE = 0;
+    ADDF04(1, 1, load, 0, skip, -1, 0, 0, -9, IPFREE, NFREE, flag);
+    return flag;
+  }
+};
+
+TEST_F(SaveFileRestart, TwoAdministrationBlocksOneHeadingTheLastBlocksState) {
+  openSaveFile(2, 256, "s.dhs");
+  const Int first[3] = {1, 5, 51}, second[3] = {2, 5, 51};
+  safe.NMARS() = 1;
+  FSAV04(2, 2, first, 3);
+  safe.NMARS() = 3;
+  safe.lastElementNumber() = 6;
+  FSAV04(2, 7, second, 3);
+  ASSERT_EQ(safe.IERR(), 0);
+  safe.NMARS() = 0;
+  safe.lastElementNumber() = 0;
+  resetIselty();
+  Int ID = 0, NLEFT = 0, IPOS = 0;
+  ASSERT_EQ(restart(ID, NLEFT, IPOS), 0);
+  EXPECT_EQ(ID, 7) << "the last block's identifier";
+  EXPECT_EQ(NLEFT, 27 + 5 + kArrays + 3 - 1);
+  EXPECT_EQ(IPOS, 4001);
+  EXPECT_EQ(safe.NMARS(), 3);
+  EXPECT_EQ(safe.lastElementNumber(), 6);
+  EXPECT_EQ(iselty.NIAS, 2);
+  EXPECT_EQ(iselty.IAIAS, 51);
+  const std::vector<std::string> iw = iwLines();
+  EXPECT_EQ(count(iw, "     RESTART PERFORMED"), 1);
+  EXPECT_EQ(count(iw, "     DATA FETCHED FROM THE FOLLOWING RUN :"), 1);
+  EXPECT_TRUE(anyEquals(
+      iw,
+      "          ACCOUNT NO.    PROJECT NO.    PROG.NAME      RUNID            DATE           ID"));
+  // Words 5-7 and 8-10 blank, 11-13 " TOR", "VA", blank, 14-16 the user name, the date.
+  const std::string value = std::string(10 + 12 + 3 + 12 + 3, ' ') + " TORVA      " + "   " +
+                            "engineer    " + "   " + "2024-03-05";
+  EXPECT_TRUE(anyEquals(iw, value + "         2"));
+  EXPECT_TRUE(anyEquals(iw, value + "         7"));
+  // The file is left before the second dummy block of its end mark, for the next save.
+  EXPECT_EQ(saveFileSlotWord(2, kSlotIPOS), 3 * 256);
+}
+
+TEST_F(SaveFileRestart, FilesThatCannotBeRestartedFrom) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Int>> blocks;  // written to save file 2 in order
+    Int flag;
+    const char* line;
+  };
+  std::vector<Int> admin(256, 0);
+  {
+    openSaveFile(2, 256, "model.dhs");
+    const Int words[3] = {1, 5, 51};
+    FSAV04(2, 2, words, 3);
+    ASSERT_EQ(safe.IERR(), 0);
+    const std::vector<Int> w = fileWords("model.dhs");
+    admin.assign(w.begin(), w.begin() + 256);
+    SACL04(2);
+  }
+  std::vector<Int> otherLayout = admin, noSaveFiles = admin, tooLong = admin;
+  otherLayout[26] = kArrays + 1;  // NCDA
+  noSaveFiles[24] = 0;            // NSF
+  tooLong[3] = 300;               // N beyond the block
+  const std::vector<Int> dummy(256, 0);
+  const std::vector<Case> cases = {
+      {"no administration block", {{1, 0, 1, 1, 13}, dummy, dummy, dummy}, -3, "RESTART INHIBITED"},
+      {"an empty file", {}, -3, "NECESSARY DATA NOT FOUND"},
+      {"another data handling system",
+       {otherLayout, dummy, dummy},
+       -6,
+       "ANOTHER DATA HANDLING SYSTEM"},
+      {"no save file in the saving run",
+       {noSaveFiles, dummy, dummy},
+       -4,
+       "NO SAVEFILE IN PREVIOUS RUN IS IMPOSSIBLE"},
+      {"a record longer than its block",
+       {tooLong, dummy, dummy},
+       -7,
+       "DAMAGED ADMINISTRATION BLOCK"},
+  };
+  for (const Case& c : cases) {
+    safe.IERR() = 0;
+    openSaveFile(2, 256, std::string("f") + std::to_string(&c - cases.data()) + ".dhs");
+    for (const auto& b : c.blocks) writeBlock(2, b);
+    ASSERT_EQ(safe.IERR(), 0) << c.what;
+    Int ID = 0, NLEFT = 0, IPOS = 0;
+    EXPECT_EQ(restart(ID, NLEFT, IPOS), c.flag) << c.what;
+    EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
+    ASSERT_GE(restartReading.refusal.size(), 2u) << c.what;
+    EXPECT_EQ(restartReading.refusal[0], " *** ERROR RETURN FROM FADD04 ***") << c.what;
+    safe.IERR() = 0;
+    SACL04(2);
+  }
+}
+
+TEST_F(SaveFileRestart, FreeRecordsLoadPastFaultyOnes) {
+  openSaveFile(1, 16, "free.dhs");
+  // A control block with NMASK 0 and its data block, an unrecognised block, then a record of
+  // four control-data words for array 3 from word 1.
+  writeBlock(1, {kControlBlock, 0, 5, 0});
+  writeBlock(1, {kDataBlock, 1, 1, 99});
+  writeBlock(1, {kDummyBlock});
+  writeBlock(1, {77, 1, 2});
+  writeRecord(1, 0, 5, {11, 1, 2, 3, 1, 4}, {11, 7, 8, 9, 10});
+  ASSERT_EQ(safe.IERR(), 0);
+  Int NFREE = 0;
+  EXPECT_EQ(loadFree(NFREE), 1) << "the warning of a fault before a control block";
+  const std::vector<std::string> iw = iwLines();
+  EXPECT_TRUE(anyContains(iw, " *** WARNING FROM ADDF04 ***"));
+  EXPECT_TRUE(anyContains(iw, " *** WARNING FROM LCON04 ***"));
+  Int loaded[4] = {};
+  Int ip = 1;
+  NCDR01(3, ip, 4, loaded);
+  EXPECT_EQ(std::vector<Int>(loaded, loaded + 4), (std::vector<Int>{7, 8, 9, 10}));
+  ASSERT_EQ(NFREE, 6);
+  Int item[6] = {};
+  ip = 1;
+  NCDR01(9, ip, 6, item);
+  EXPECT_EQ(std::vector<Int>(item, item + 6), (std::vector<Int>{11, 1, 2, 3, 1, 4}))
+      << "the directory of the items loaded";
+}
+
+TEST_F(SaveFileRestart, LoadRefusals) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Int>> records;  // mark 1, mark 2, then the mask; stream {first}
+    Int flag;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"an element-type record",
+       {{4, 1, 1}},
+       -1,
+       " *** LTYP04: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+      {"control data aimed at the directory's array",
+       {{0, 1, 11, 0, 0, 9, 1, 1}},
+       -2,
+       " *** ERROR RETURN FROM ADDF04 ***"},
+  };
+  for (const Case& c : cases) {
+    safe.IERR() = 0;
+    openSaveFile(1, 16, std::string("r") + std::to_string(&c - cases.data()) + ".dhs");
+    for (const auto& r : c.records)
+      writeRecord(1, r[0], r[1], std::vector<Int>(r.begin() + 2, r.end()), {r[2], 1});
+    ASSERT_EQ(safe.IERR(), 0) << c.what;
+    Int NFREE = 0;
+    EXPECT_EQ(loadFree(NFREE), c.flag) << c.what;
+    EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
+    safe.IERR() = 0;
+    SACL04(1);
+  }
+  // More than 1000 records in error (a first data word that is not the item's code).
+  safe.IERR() = 0;
+  openSaveFile(1, 16, "errors.dhs");
+  for (int k = 0; k < 1001; ++k) {
+    writeBlock(1, {kControlBlock, 0, 1, 6, 11, 0, 0, 3, 1, 1});
+    writeBlock(1, {kDataBlock, 1, 2, 12, 5});
+    writeBlock(1, {kDummyBlock});
+  }
+  writeBlock(1, {kDummyBlock});
+  ASSERT_EQ(safe.IERR(), 0);
+  Int NFREE = 0;
+  EXPECT_EQ(loadFree(NFREE), -6);
+  EXPECT_EQ(count(iwLines(), "ERROR WHEN PROCESSING RECORD WITH ID. MARK"), 1001);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
