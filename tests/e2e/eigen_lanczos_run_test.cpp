@@ -159,6 +159,19 @@ TEST(EigenLanczosRun, FreeFreeBeamRigidModesThenTheElasticPair) {
   for (int j = 6; j < 10; ++j) EXPECT_NEAR(r.lambda[j] / dense[j], 1.0, 1e-6) << j;
 }
 
+// EIGL with method value 2: the ARPACK Lanczos on the supermatrices of the structure.
+TEST(EigenLanczosRun, SupermatrixArpackLanczosOfTheClampedBeam) {
+  LanczosRun r("eigen_lanczos",
+               "HEAD Supermatrix Lanczos\nCMAS    0    2\nITOP    1\n"
+               "EIGL    3    0    0    0    0    0    2\nIDTY    1\nDYMA    1\nZ\n");
+  EXPECT_EQ(r.run.result.status, 0) << r.run.result.stdErr;
+  expectOrderlyEnd(r.run.folder, r.run.result, "EIGL 3 2");
+  EXPECT_TRUE(anyLineContains(r.run.lis, "        Arpack implementation of Lanczos method."));
+  EXPECT_TRUE(anyLineContains(r.run.lis, "- EIGENVALUEPROBLEM SOLVED BY LANCZOS METHOD"));
+  ASSERT_EQ(r.lambda.size(), 3u);
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(hertz(r.lambda[j]) / kClamped[j], 1.0, 1e-4) << j;
+}
+
 // Requests that cannot be served end with the error box and exit 2, without a table.
 TEST(EigenLanczosRun, RefusedRequestsEndWithAnError) {
   struct Case {

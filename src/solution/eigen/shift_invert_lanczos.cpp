@@ -24,16 +24,42 @@ namespace {
 
 constexpr Real kTwoPi = 6.283185307179586;
 
-void toUnit(Int unit, const std::string& text) {
-  if (unit > 0)
-    writeLine(static_cast<int>(unit), text);
-  else
-    writeMessage(text);
-}
-
 std::string realText(Real v) { return realField("(1PE16.8)", v); }
 
 }  // namespace
+
+void writeOnUnit(Int UNIT, const std::string& TEXT) {
+  if (UNIT > 0)
+    writeLine(static_cast<int>(UNIT), TEXT);
+  else
+    writeMessage(TEXT);
+}
+
+void lanczosErrorBlock(std::string_view ROUTINE, Int UNIT, Int FLAG, Int NEQ, Int NEV, Int NCV,
+                       Int ITMAX, Real SIGMA, Real EPS) {
+  auto line = [&](const std::string& text) { writeOnUnit(UNIT, text); };
+  line(" *** ERROR RETURN FROM " + std::string(ROUTINE));
+  line("     ERROR FLAG =" + intField(FLAG, 6));
+  line("     WITH INPUT PARAMETERS:");
+  line("     NEQ =" + intField(NEQ, 10) + " NEV =" + intField(NEV, 6) + " NCV =" +
+       intField(NCV, 6) + " ITMAX =" + intField(ITMAX, 6));
+  line("     SIGMA =" + realText(SIGMA) + " EPS =" + realText(EPS) + " IERR =" +
+       intField(FLAG, 6));
+}
+
+Int arpackStatusLines(std::string_view STAGE, std::string_view ROUTINE, Int INFO, Int ITMAX,
+                      Int UNIT) {
+  if (INFO < 0 || (INFO != 0 && STAGE == "dseupd")) {
+    writeOnUnit(UNIT, " *** ERROR ");
+    writeOnUnit(UNIT, "The ARPACK subroutine " + std::string(STAGE) + " returned to " +
+                          std::string(ROUTINE) + " with the error status :" + intField(INFO, 8));
+    ARIN65(INFO, UNIT);
+  } else if (INFO > 0) {
+    ARIN65(INFO, UNIT);
+    writeOnUnit(UNIT, "Maximum number of iteration restarts         " + intField(ITMAX, 8));
+  }
+  return INFO;
+}
 
 std::vector<std::string> arpackInfoLines(Int INFO) {
   switch (INFO) {
@@ -64,8 +90,23 @@ std::vector<std::string> arpackInfoLines(Int INFO) {
   }
 }
 
+std::vector<std::string> arpackSummaryLines(Int NEV, const int* IPARAM, Real TOL, Real SIGMA,
+                                            Int NCV, const std::string& WHICH) {
+  return {"The number of Ritz values requested is " + intField(NEV, 8),
+          "The number of converged Ritz values is " + intField(IPARAM[4], 8),
+          "The number of restarted iterations is  " + intField(IPARAM[2], 8),
+          "The convergence tolerance is                  " + realText(TOL),
+          "Input shift value is                          " + realText(SIGMA),
+          "Number of Arnoldi vectors generated(NCV)" + intField(NCV, 8),
+          "What portion of the spectrum: " + WHICH,
+          "Size of the current Lanczos(Arnoldi) decomposition" + intField(IPARAM[4], 8),
+          "The number of OP*x is                  " + intField(IPARAM[8], 8),
+          "The number of B*x operations is        " + intField(IPARAM[9], 8),
+          "Total number of reorthogonalizations   " + intField(IPARAM[10], 8)};
+}
+
 void ARIN65(Int INFO, Int UNIT) {
-  for (const std::string& l : arpackInfoLines(INFO)) toUnit(UNIT, l);
+  for (const std::string& l : arpackInfoLines(INFO)) writeOnUnit(UNIT, l);
 }
 
 void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
@@ -77,16 +118,10 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   const Int unit = INST.word(inst::kUnit);
   const Int trace = INST.word(6);
   const bool one1015 = INST.word(inst::kConfiguration) == 1015;
-  auto line = [&](const std::string& text) { toUnit(unit, text); };
+  auto line = [&](const std::string& text) { writeOnUnit(unit, text); };
   auto errorBlock = [&](Int flag) {
     IERR = flag;
-    line(" *** ERROR RETURN FROM IRLS65");
-    line("     ERROR FLAG =" + intField(flag, 6));
-    line("     WITH INPUT PARAMETERS:");
-    line("     NEQ =" + intField(NEQ, 10) + " NEV =" + intField(NEV, 6) + " NCV =" +
-         intField(NCV, 6) + " ITMAX =" + intField(ITMAX, 6));
-    line("     SIGMA =" + realText(SIGMA) + " EPS =" + realText(EPS) + " IERR =" +
-         intField(flag, 6));
+    lanczosErrorBlock("IRLS65", unit, flag, NEQ, NEV, NCV, ITMAX, SIGMA, EPS);
   };
   const bool buckling = IDES.word(2) == 104;
   // ARPACK counts in 4-byte integers: the sizes and the work length must fit before narrowing.
@@ -232,37 +267,17 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     }
   }
   if (info < 0) {
-    line(" *** ERROR ");
-    line("The ARPACK subroutine dsaupd returned to irls65 with the error status :" +
-         intField(info, 8));
-    ARIN65(info, unit);
+    arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
     return errorBlock(-2);
   }
-  Int warning = 0;
-  if (info > 0) {
-    ARIN65(info, unit);
-    line("Maximum number of iteration restarts         " + intField(ITMAX, 8));
-    warning = info;
-  }
-
+  const Int warning = arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
   int rvec = 1, ierr = 0;
   dseupd_(&rvec, "A", select.data(), d.data(), v.data(), &ldv, &SIGMA, "G", &n, which, &nev,
           &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(),
           &lwork, &ierr, 1, 1, 2);
   if (trace > 0) {
-    const std::string w(which, 2);
-    const std::string rows[11] = {
-        "The number of Ritz values requested is " + intField(nev, 8),
-        "The number of converged Ritz values is " + intField(iparam[4], 8),
-        "The number of restarted iterations is  " + intField(iparam[2], 8),
-        "The convergence tolerance is                  " + realText(tol),
-        "Input shift value is                          " + realText(SIGMA),
-        "Number of Arnoldi vectors generated(NCV)" + intField(ncv, 8),
-        "What portion of the spectrum: " + w,
-        "Size of the current Lanczos(Arnoldi) decomposition" + intField(iparam[4], 8),
-        "The number of OP*x is                  " + intField(iparam[8], 8),
-        "The number of B*x operations is        " + intField(iparam[9], 8),
-        "Total number of reorthogonalizations   " + intField(iparam[10], 8)};
+    const std::vector<std::string> rows =
+        arpackSummaryLines(nev, iparam, tol, SIGMA, ncv, std::string(which, 2));
     CHGLIN(1);
     for (const std::string& r : rows) {
       WRLINE(std::string_view(padded(r, 132)));
@@ -270,10 +285,7 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     }
   }
   if (ierr != 0) {
-    line(" *** ERROR ");
-    line("The ARPACK subroutine dseupd returned to irls65 with the error status :" +
-         intField(ierr, 8));
-    ARIN65(ierr, unit);
+    arpackStatusLines("dseupd", "irls65", ierr, ITMAX, unit);
     return errorBlock(-3);
   }
   Int nconv = std::clamp<Int>(iparam[4], 0, ncv);

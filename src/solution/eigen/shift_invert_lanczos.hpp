@@ -36,6 +36,22 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
 // The text of ARPACK info code INFO on unit UNIT (nothing for a code without text).
 void ARIN65(Int INFO, Int UNIT);
 
+// Writes TEXT on UNIT (the maintenance file when UNIT is 0).
+void writeOnUnit(Int UNIT, const std::string& TEXT);
+// The error block of a failed Lanczos run of ROUTINE ("IRLS65", "IRLS25") on UNIT, with the
+// caller's sizes.
+void lanczosErrorBlock(std::string_view ROUTINE, Int UNIT, Int FLAG, Int NEQ, Int NEV, Int NCV,
+                       Int ITMAX, Real SIGMA, Real EPS);
+// The lines of ARPACK's status INFO after the call of STAGE ("dsaupd", "dseupd") on behalf of
+// ROUTINE ("irls65", "irls25"): a negative INFO (any INFO of dseupd) is an error, a positive
+// INFO of dsaupd the warning with the restart limit ITMAX. Returns INFO (0 when nothing).
+Int arpackStatusLines(std::string_view STAGE, std::string_view ROUTINE, Int INFO, Int ITMAX,
+                      Int UNIT);
+
+// The eleven lines of the completion summary of a Lanczos run (ARPACK's IPARAM, 0-based).
+std::vector<std::string> arpackSummaryLines(Int NEV, const int* IPARAM, Real TOL, Real SIGMA,
+                                            Int NCV, const std::string& WHICH);
+
 // The lines ARIN65 writes for INFO (empty for a code without text).
 std::vector<std::string> arpackInfoLines(Int INFO);
 
