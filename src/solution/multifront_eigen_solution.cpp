@@ -24,6 +24,7 @@
 #include "matrix/supermatrix_zeroing.hpp"
 #include "shell/print_module.hpp"
 #include "solution/eigen/shift_invert_lanczos.hpp"
+#include "solution/multifront_shift_search.hpp"
 #include "solution/multifront_static_part.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/solver_route_lines.hpp"
@@ -73,7 +74,6 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
     finish();
   };
   const Real SEPS = std::sqrt(dlamch_("E", 1));
-  const Real EPSM = dlamch_("E", 1);
   if (ISETYP < 0 || LEVEL > 1) return finish();
   SuperelementRecords r;
   if (!r.read(IELT)) return fail(-1);
@@ -150,7 +150,7 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
   solverStepLine(label, "Preparation", IELT, t);
 
   Int FOUND = 0;
-  const bool upper = EHIGH > SEPS, range = EHIGH - ELOW > SEPS;
+  const bool range = EHIGH - ELOW > SEPS;
   Int status = 0;
   if (config > 1001) {
     // The mass, for the B-products of the Lanczos runs.
@@ -168,13 +168,6 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
 
     ctrl.word(6) = Int4(PRINT);
     const Int NCV = std::min(NLVEC, NEQ);
-    std::string WHICH = "LM";
-    if (EHIGH - ELOW > EPSM) {
-      sigma = ELOW;
-      WHICH = "LA";
-    }
-    std::vector<Real> EV(std::size_t(std::max<Int>(NCV, 1)), 0.0);
-    auto ev = [&](Int k) -> Real& { return EV[std::size_t(k - 1)]; };
     // The solution set for the capacity, created once and cut at the end.
     {
       Int block[5] = {1, 1, kMultifrontModeCapacity, 0, 0}, nlc = kMultifrontModeCapacity, f = 0;
@@ -184,138 +177,41 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
     }
     // The Lanczos runs store into the structure's solution set.
     ctrl.word(inst::kElement) = Int4(IELT);
-    Int4 NLEFT = 0, NCONV = 0;
-    Int NNEG0 = -1;
-    const Int capacityLimit = kMultifrontModeCapacity;
-    auto noNewShift = [&] {
-      const std::string a = " *** ERROR Not able to select a new shift for ENR: " +
-                            intField(NEV, 6) + " and NLVEC:" + intField(NCV, 6);
-      const std::string b = "           Increase ENR or NLVEC at the EIGA input command";
-      CHGLIN(2);
-      WRLINE(std::string_view(padded(a, 132)));
-      WRLINE(std::string_view(padded(b, 132)));
-      writeMessageBlanks(1);
-      writeMessage(a);
-      writeMessage(b);
-      failOpen(-5);
-    };
-    // The first k from FROM down with a gap above 10 EPS to the next value (k + 1 beyond the
-    // run's values counts as a gap); 0 when there is none.
-    auto separated = [&](Int from) {
-      for (Int k = from; k >= 1; --k)
-        if (k + 1 > NCONV || std::fabs(ev(k + 1) - ev(k)) > 10.0 * EPS) return k;
-      return Int(0);
-    };
-    bool finished = false;
-    while (!finished) {
-      // Factorisation at the shift; its negative pivots count the eigenvalues below it.
+    ShiftSearchSteps steps;
+    steps.factorise = [&](Real shift, Int& NNEG) {
       t.start();
       ctrl.word(inst::kStatus) = 3;
       ctrl.word(inst::kTrace) = Int4(safe.IPSW05());
-      WORK()[0] = sigma;
-      solverRoute.PSLK91(IELT, BUCKL ? 14 : (sigma != 0.0 ? 12 : 1), ctrl, e);
+      WORK()[0] = shift;
+      solverRoute.PSLK91(IELT, BUCKL ? 14 : (shift != 0.0 ? 12 : 1), ctrl, e);
       const Int er = receiveStatistics(ctrl, info);
       if (e < 0 || er < 0) {
         diagnose(info);
-        return failOpen(-2);
+        return Int(-2);
       }
-      status = 0;
-      const Int NNEG = info[1];
-      CHGLIN(2);
-      const std::string left = "     Number of eigenvalues to the left of shift  " +
-                               realField("(1PE14.6)", frequency(sigma)) + " is" +
-                               intField(NNEG, 8);
-      printAndMessage(left);
+      NNEG = info[1];
+      return Int(0);
+    };
+    steps.factorised = [&] {
       save(3) = -1;
       multifrontStatusLine("- FACTORIZATION PERFORMED BY", 65);
       t.stop();
       solverStepLine(label, "Factorisation", IELT, t);
-      if (NNEG0 < 0) NNEG0 = NNEG;
-
-      if (range || (!upper && WHICH == "LA")) {
-        if (FOUND + NLEFT == NNEG - NNEG0) {
-          FOUND += NLEFT;
-          printAndMessage("The number of eigenvalues found so far  " + intField(FOUND, 8));
-        } else {
-          // A value was missed: fewer of the run's values, the shift between two of them.
-          NLEFT = Int4((3 * Int(NLEFT) + 3) / 4);
-          const Int k = NLEFT >= 4 ? separated(NLEFT) : 0;
-          if (k < 1) return noNewShift();
-          sigma = 0.5 * (ev(k) + ev(k + 1));
-          NLEFT = Int4(k);
-          continue;
-        }
-      } else if (upper) {
-        FOUND = NLEFT;
-      }
-      if (PRINT > 0 && NLEFT > 0) {
-        writeMessage("Eigenvalues to the left of" + realField("(1PE14.6)", frequency(sigma)) +
-                     " computed by Irls65:");
-        for (Int j = 1; j <= NLEFT; ++j)
-          writeMessage(intField(j, 6) + realField("(1PE16.8)", frequency(ev(j))));
-      }
-      if ((upper && NLEFT + 1 <= NCONV && EHIGH < ev(NLEFT + 1)) || NNEG0 + FOUND == NEQ) {
-        writeMessage("All eigenvalues found " + intField(FOUND, 8));
-        break;
-      }
-      if (FOUND + NCV > capacityLimit) {
-        writeMessage(" *** ERROR The eigen solution set holds at most" +
-                     intField(capacityLimit, 6) + " modes;" + intField(FOUND, 6) +
-                     " are found and the next Lanczos run could store" + intField(NCV, 6) +
-                     " more.");
-        return failOpen(-7);
-      }
-      // The Lanczos run at this shift.
+    };
+    steps.lanczos = [&](Real* EV, Int4& NCONV, Int4& NLEFT, Real shift, const std::string& WHICH,
+                        Int first) {
       PslDescriptor ides;
-      ides.word(14) = Int4(FOUND + 1);
+      ides.word(14) = Int4(first);
       if (BUCKL) ides.word(2) = 104;
       Int irl = 0;
-      IRLS65(EV.data(), NCONV, NLEFT, NEQ, NEV, NCV, ITMAX, sigma, EPS, WHICH, ctrl, ides, irl);
-      status = irl;
-      if (irl < 0 || irl > 1) {
-        writeMessage(" *** ERROR The Lanczos run at the shift" +
-                     realField("(1PE14.6)", frequency(sigma)) + " failed with flag" +
-                     intField(irl, 6));
-        return failOpen(-3);
-      }
-      if (!range) {
-        FOUND += NLEFT;
-        break;
-      }
-      if (!upper) {
-        if (FOUND + NLEFT >= NEV) {
-          FOUND += NLEFT;
-          break;
-        }
-        WHICH = "LA";
-      }
-      // The unconverged values above the converged ones, in increasing order.
-      if (NCONV > NLEFT) {
-        int m = int(NCONV - NLEFT), st = 0;
-        dlasrt_("I", &m, EV.data() + NLEFT, &st, 1);
-        Int w = NLEFT;
-        for (Int i = NLEFT + 1; i <= NCONV; ++i)
-          if (NLEFT == 0 || ev(i) > ev(NLEFT)) ev(++w) = ev(i);
-        NCONV = Int4(w);
-      }
-      if (upper) {
-        while (NLEFT > 0 && ev(NLEFT) >= EHIGH) --NLEFT;
-        if (NLEFT == 0) {
-          CHGLIN(2);
-          printAndMessage("     All eigenvalues for the shift sigma = " +
-                          realField("(1PE14.6)", frequency(sigma)) + " is larger than EHIGH = " +
-                          realField("(1PE14.6)", frequency(EHIGH)));
-          status = 0;
-          break;
-        }
-      }
-      const Int k = separated(NLEFT);
-      if (k < 1) return noNewShift();
-      NLEFT = Int4(k);
-      bool later = false;
-      for (Int i = k + 1; i <= NCONV; ++i) later = later || ev(i) > ev(k);
-      sigma = later ? 0.5 * (ev(k) + ev(k + 1)) : EHIGH;
-    }
+      IRLS65(EV, NCONV, NLEFT, NEQ, NEV, NCV, ITMAX, shift, EPS, WHICH, ctrl, ides, irl);
+      return irl;
+    };
+    const ShiftSearchOutcome outcome = multifrontShiftSearch(
+        NEQ, NEV, NCV, EPS, ELOW, EHIGH, sigma, PRINT, BUCKL, kMultifrontModeCapacity, steps);
+    if (outcome.flag < 0) return failOpen(outcome.flag);
+    FOUND = outcome.FOUND;
+    status = outcome.status;
     // The end of the computation.
     t.start();
     if (status == 0 || status == 1) {
