@@ -38,12 +38,6 @@ namespace {
 
 constexpr Real kTwoPi = 6.283185307179586;
 
-// A line on the print file (132 characters) and on the maintenance file.
-void printAndMessage(const std::string& text) {
-  WRLINE(std::string_view(padded(text, 132)));
-  writeMessage(text);
-}
-
 }  // namespace
 
 void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR, Int* IERR) {

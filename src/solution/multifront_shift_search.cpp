@@ -15,13 +15,12 @@ namespace {
 
 constexpr Real kTwoPi = 6.283185307179586;
 
-// A line on the print file (132 characters) and on the maintenance file.
-void printAndMessage(const std::string& text) {
-  WRLINE(std::string_view(padded(text, 132)));
-  writeMessage(text);
-}
-
 }  // namespace
+
+void printAndMessage(const std::string& TEXT) {
+  WRLINE(std::string_view(padded(TEXT, 132)));
+  writeMessage(TEXT);
+}
 
 ShiftSearchOutcome multifrontShiftSearch(Int NEQ, Int NEV, Int NCV, Real EPS, Real ELOW,
                                          Real EHIGH, Real SIGMA, Int PRINT, bool BUCKL,

@@ -12,6 +12,9 @@
 
 namespace pelmox {
 
+// TEXT as a line of the print file (132 characters) and of the maintenance file.
+void printAndMessage(const std::string& TEXT);
+
 struct ShiftSearchSteps {
   // Factorises K - SIGMA M; NNEG the negative pivots. A negative flag ends the search with it.
   std::function<Int(Real SIGMA, Int& NNEG)> factorise;
