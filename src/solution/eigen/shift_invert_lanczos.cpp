@@ -200,7 +200,9 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     const int levels[3][7] = {{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 0}, {1, 2, 1, 0, 2, 0, 2}};
     if (trace <= 3) {
       const int* l = levels[trace - 1];
-      debug_.logfil = int(unit > 0 ? unit : 6);
+      // ARPACK writes through Fortran units, not through the program's own: its trace goes to
+      // the standard output (unit 6), never to a stray file of a unit number.
+      debug_.logfil = 6;
       debug_.ndigit = -4;
       debug_.msaupd = l[0];
       debug_.msaup2 = l[1];
