@@ -63,6 +63,11 @@ void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const 
              double* w, double* work, const int* lwork, int* iwork, const int* liwork, int* info,
              std::size_t, std::size_t);
 double dlamch_(const char* cmach, std::size_t);
+void dlasrt_(const char* id, const int* n, double* d, int* info, std::size_t);
+void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
+             const int* lda, double* b, const int* ldb, double* w, double* work,
+             const int* lwork, int* iwork, const int* liwork, int* info, std::size_t,
+             std::size_t);
 // OpenBLAS thread count (process-wide; the factorisation lowers it to 1 while its own threads
 // work on independent subtrees and restores it afterwards).
 int openblas_get_num_threads(void);

@@ -25,11 +25,8 @@ void both(const std::string& text) { interpretationLine(text); }
 std::string withInt(const std::string& text, int a, int b, Int value) {
   return withIntegerField(text, a, b, value);
 }
-// TEXT with the real VALUE (1PE15.7) in columns A..A+14.
 std::string withReal(const std::string& text, int a, Real value) {
-  std::string t = padded(text, 132);
-  t.replace(static_cast<std::size_t>(a - 1), 15, realField("(1PE15.7)", value));
-  return t;
+  return withRealField(text, a, value);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "driver/interim_adam80.hpp"
 #include "driver/eigen_command_print.hpp"
 #include "driver/interim_afrs80.hpp"
-#include "driver/interim_airl80.hpp"
+#include "driver/lanczos_command_print.hpp"
 #include "driver/interim_alcs80.hpp"
 #include "driver/interim_amtr80.hpp"
 #include "driver/interim_ares80.hpp"
@@ -51,6 +51,12 @@ std::string withShortReal(std::string text, int a, Real value) {
 void interpretationLine(const std::string& TEXT) {
   WRLINE(std::string_view(padded(TEXT, 132)));
   writeMessage(TEXT);
+}
+
+std::string withRealField(const std::string& TEXT, int A, Real VALUE) {
+  std::string t = padded(TEXT, 132);
+  t.replace(static_cast<std::size_t>(A - 1), 15, realField("(1PE15.7)", VALUE));
+  return t;
 }
 
 std::string withIntegerField(const std::string& TEXT, int A, int B, Int VALUE) {

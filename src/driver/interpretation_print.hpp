@@ -22,6 +22,8 @@ void PINP80(Int IPMADI, Int& IERR);
 void interpretationLine(const std::string& TEXT);
 // TEXT blank-padded to 132 characters with VALUE right-aligned in columns A..B.
 std::string withIntegerField(const std::string& TEXT, int A, int B, Int VALUE);
+// TEXT blank-padded to 132 characters with the real VALUE (1PE15.7) in columns A..A+14.
+std::string withRealField(const std::string& TEXT, int A, Real VALUE);
 
 // Prints the input line of command NAME (directory words IADR: file, address, length) and
 // reads its card into CARD (CARD[0] is word 1). IERR 0; 1 no words (nothing printed); -1 the

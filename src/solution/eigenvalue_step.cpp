@@ -12,7 +12,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "shell/print_module.hpp"
-#include "solution/eigen/interim_qfxe91.hpp"
+#include "solution/multifront_eigen_solution.hpp"
 #include "solution/multifront_static_part.hpp"
 #include "solution/supermatrix_eigen_solution.hpp"
 #include "superelement/factorisation_diagnosis.hpp"

@@ -23,6 +23,55 @@
 
 namespace pelmox {
 
+bool readSolverCommands(Int IELT, Int& CMAS7, std::array<Real, 14>& SOLM, Int& NSOLM) {
+  Int e = 0;
+  CARP80("CMAS", 0, 7, CMAS7, e);
+  if (e < 0) return false;
+  SOLM.fill(0.0);
+  NSOLM = 0;
+  CARD80("SOLM", IELT, 14, SOLM, NSOLM, e);
+  if (e >= 0 && NSOLM == 0) {
+    SOLM.fill(0.0);
+    CARD80("SOLM", 0, 14, SOLM, NSOLM, e);
+  }
+  return e >= 0;
+}
+
+MultifrontSolverChoice prepareSolverParameters(std::array<Real, 14>& SOLM, Int NSOLM, Int NIF,
+                                               bool EIGEN, Real SHIFT) {
+  MultifrontSolverChoice c;
+  if ((NSOLM == 0 || SOLM[2] < 1.0) && NIF < 1000) SOLM[2] = 1.0;
+  c.method = nearestInt(SOLM[0]);
+  const Int p2 = nearestInt(SOLM[1]);
+  if (p2 <= 0 && c.method == 0) c.method = 2;
+  if (p2 > 0) {
+    c.config = p2 + 1000;
+  } else {
+    switch (c.method) {
+      case 1: c.config = EIGEN ? 1005 : 1004; break;
+      case 2:
+        c.config = EIGEN ? 1005 : 1002;
+        SOLM[3] = 2.0;
+        break;
+      case 3: c.config = EIGEN ? 1015 : 1014; break;
+      case 4:
+        c.config = EIGEN ? 1015 : 1014;
+        SOLM[3] = 2.0;
+        break;
+      default: c.config = 1000 + p2; break;
+    }
+  }
+  if (nearestInt(SOLM[3]) == 0 && (!EIGEN || SHIFT != 0.0)) {
+    SOLM[3] = 2.0;
+    c.method = 2;
+  }
+  if (nearestInt(SOLM[9]) == 0) SOLM[9] = solverMemoryWords(4);
+  c.print = nearestInt(SOLM[7]);
+  if (c.print > 3) PRRM30(SOLM.data(), 1, 14, "SOLM", 0);
+  if (SOLM[11] <= 0.0) SOLM[11] = 50.0 * 2.220446049250313e-16;
+  return c;
+}
+
 void QFXS91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR, Int* IERR) {
   StepTimer total;
   total.start();
@@ -62,51 +111,18 @@ void QFXS91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
   if (saving && !save.read(KSCTR)) return fail(-1);
 
   Int cmas7 = 0, e = 0;
-  CARP80("CMAS", 0, 7, cmas7, e);
-  if (e < 0) return fail(-1);
   std::array<Real, 14> solm{}, frsp{};
   Int nsolm = 0, nfrsp = 0;
-  CARD80("SOLM", IELT, 14, solm, nsolm, e);
-  if (e >= 0 && nsolm == 0) {
-    solm.fill(0.0);
-    CARD80("SOLM", 0, 14, solm, nsolm, e);
-  }
-  if (e < 0) return fail(-1);
+  if (!readSolverCommands(IELT, cmas7, solm, nsolm)) return fail(-1);
   CARD80("FRSP", 0, 14, frsp, nfrsp, e);
   if (e < 0) return fail(-1);
   if (nfrsp == 0) return finish();
   const Int CALTYP = nearestInt(frsp[0]), SCORR = nearestInt(frsp[2]);
 
-  if ((nsolm == 0 || solm[2] < 1.0) && r.par(mparWord::NIF) < 1000) solm[2] = 1.0;
-  Int method = nearestInt(solm[0]);
-  const Int p2 = nearestInt(solm[1]);
-  if (p2 <= 0 && method == 0) method = 2;
-  Int config = 0;
-  if (p2 > 0) {
-    config = p2 + 1000;
-  } else {
-    switch (method) {
-      case 1: config = 1004; break;
-      case 2:
-        config = 1002;
-        solm[3] = 2.0;
-        break;
-      case 3: config = 1014; break;
-      case 4:
-        config = 1014;
-        solm[3] = 2.0;
-        break;
-      default: config = 1000 + p2; break;
-    }
-  }
-  if (nearestInt(solm[3]) == 0) {
-    solm[3] = 2.0;
-    method = 2;
-  }
-  if (nearestInt(solm[9]) == 0) solm[9] = solverMemoryWords(4);
-  print = nearestInt(solm[7]);
-  if (print > 3) PRRM30(solm.data(), 1, 14, "SOLM", 0);
-  if (solm[11] <= 0.0) solm[11] = 50.0 * 2.220446049250313e-16;
+  const MultifrontSolverChoice choice =
+      prepareSolverParameters(solm, nsolm, r.par(mparWord::NIF), false, 0.0);
+  const Int method = choice.method, config = choice.config;
+  print = choice.print;
   const std::string label = config > 1010 ? " QFY" : " QFX";
   // Only the multifrontal solver computes; another configuration would set status words for
   // work that never ran.

@@ -6,9 +6,27 @@
 // slot 44 before the instance ends. Lines go to the maintenance file, status lines to the
 // print file.
 #pragma once
+#include <array>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// The factorisation method, the configuration code and the print level chosen from SOLM.
+struct MultifrontSolverChoice {
+  Int method = 0;
+  Int config = 0;
+  Int print = 0;
+};
+// Reads CMAS value 7 into CMAS7 and the SOLM values of IELT (its own, else the global ones) into
+// SOLM, NSOLM of them. False when a read failed.
+bool readSolverCommands(Int IELT, Int& CMAS7, std::array<Real, 14>& SOLM, Int& NSOLM);
+// Prepares the SOLM values in place for the solver and chooses method and configuration. EIGEN
+// false as the static part does (1004, 1002, 1014 from the method), true as the eigen solution
+// (1005 for methods 1 and 2, 1015 for 3 and 4; a value 4 rounding to 0 makes the method LDLt
+// only with a SHIFT other than 0). NIF the structure's internal freedoms.
+MultifrontSolverChoice prepareSolverParameters(std::array<Real, 14>& SOLM, Int NSOLM, Int NIF,
+                                               bool EIGEN, Real SHIFT);
 
 // IELT the structure, ISETYP the type put into the control record, LEVEL its level; STATUS the
 // triple of the eigenvalue status words (word 5 the EIGA word), KSCTR the saving status triple.

@@ -27,7 +27,7 @@
 #include "solution/eigen/eigen_parameters.hpp"
 #include "solution/eigen/eigen_supermatrix_services.hpp"
 #include "solution/eigen/in_core_eigen.hpp"
-#include "solution/eigen/interim_eiga25.hpp"
+#include "solution/eigen/supermatrix_arpack.hpp"
 #include "solution/eigen/interim_exei80.hpp"
 #include "solution/eigen/interim_gene25.hpp"
 #include "solution/eigen/interim_lanz25.hpp"
@@ -361,9 +361,10 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
         giveU(nullptr);
       } else if (iu == 1) {
         if (!needK("EIGL")) return fail(-86);
-        roles(Kp, Mp, 1, 122);
+        roles(Kp, Mp, 1, 122), inverse = arpack;
       } else {
-        roles(Mp, Kp, 1, 107), inverse = true;
+        // EIGA25 returns the eigenvalues of C x = lambda B x: with B = M, C = K the direct ones.
+        roles(Mp, Kp, 1, 107), inverse = !arpack;
       }
       if (arpack) EIGA25(b.JPAR.data(), b.CONST.data(), rec);
       else LANZ25(b.JPAR.data(), b.CONST.data(), rec);

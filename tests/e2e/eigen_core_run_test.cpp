@@ -9,29 +9,17 @@
 
 #include <cmath>
 #include <numbers>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// The eigenvalues of the table of PELMOX.LIS, in order (value lines " I  j  I  lambda  I").
-std::vector<double> tableEigenvalues(const std::vector<std::string>& lis) {
-  static const std::regex value(R"(^  I +(\d+) +I +([0-9.]+)D([+-]\d+) +I +[0-9.]+ +I +[0-9.]+ +I *$)");
-  std::vector<double> out;
-  for (const auto& l : lis) {
-    std::smatch m;
-    if (std::regex_match(l, m, value))
-      out.push_back(std::stod(m[2].str()) * std::pow(10.0, std::stoi(m[3].str())));
-  }
-  return out;
-}
 
 // The DZ cell of node NODE in every mode table, in mode order.
 std::vector<double> nodeDz(const std::vector<std::string>& lis, int node) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 namespace pelmox::e2e {
@@ -105,6 +106,18 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
       return s.str();
     }
   return "";
+}
+
+std::vector<double> tableEigenvalues(const std::vector<std::string>& lis) {
+  static const std::regex value(
+      R"(^  I +(\d+) +I +(-?[0-9.]+)D([+-]\d+) +I +[0-9.]+ +I +[0-9.*]+ +I *$)");
+  std::vector<double> out;
+  for (const auto& l : lis) {
+    std::smatch m;
+    if (std::regex_match(l, m, value))
+      out.push_back(std::stod(m[2].str()) * std::pow(10.0, std::stoi(m[3].str())));
+  }
+  return out;
 }
 
 }  // namespace pelmox::e2e

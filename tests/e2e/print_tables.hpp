@@ -30,4 +30,8 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
                         const std::vector<double>& expected, double relative,
                         const std::string& what);
 
+// The eigenvalues of the eigenvalue table of LIS, in mode order (value lines
+// " I  j  I  lambda  I  frequency  I  period  I", lambda signed, the period possibly asterisks).
+std::vector<double> tableEigenvalues(const std::vector<std::string>& lis);
+
 }  // namespace pelmox::e2e

@@ -1,0 +1,355 @@
+// IRLS65 and ARIN65 (see the header). ARPACK's scalar arguments are 4-byte copies made once per
+// call; the sizes are checked against that range before they are narrowed. The work arrays are
+// vectors of this call, so every way out releases them. All lines go to the print unit of the
+// control record (the maintenance file), the completion summary also to the print file.
+#include "solution/eigen/shift_invert_lanczos.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "deps/arpack.hpp"
+#include "matrix/dense_matrix_print.hpp"
+#include "platform/units.hpp"
+#include "shell/print_module.hpp"
+#include "solver/calls/solver_route_calls.hpp"
+#include "superelement/solver_handover.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr Real kTwoPi = 6.283185307179586;
+
+std::string realText(Real v) { return realField("(1PE16.8)", v); }
+
+}  // namespace
+
+void writeOnUnit(Int UNIT, const std::string& TEXT) {
+  if (UNIT > 0)
+    writeLine(static_cast<int>(UNIT), TEXT);
+  else
+    writeMessage(TEXT);
+}
+
+void lanczosErrorBlock(std::string_view ROUTINE, Int UNIT, Int FLAG, Int NEQ, Int NEV, Int NCV,
+                       Int ITMAX, Real SIGMA, Real EPS) {
+  auto line = [&](const std::string& text) { writeOnUnit(UNIT, text); };
+  line(" *** ERROR RETURN FROM " + std::string(ROUTINE));
+  line("     ERROR FLAG =" + intField(FLAG, 6));
+  line("     WITH INPUT PARAMETERS:");
+  line("     NEQ =" + intField(NEQ, 10) + " NEV =" + intField(NEV, 6) + " NCV =" +
+       intField(NCV, 6) + " ITMAX =" + intField(ITMAX, 6));
+  line("     SIGMA =" + realText(SIGMA) + " EPS =" + realText(EPS) + " IERR =" +
+       intField(FLAG, 6));
+}
+
+Int arpackStatusLines(std::string_view STAGE, std::string_view ROUTINE, Int INFO, Int ITMAX,
+                      Int UNIT) {
+  if (INFO < 0 || (INFO != 0 && STAGE == "dseupd")) {
+    writeOnUnit(UNIT, " *** ERROR ");
+    writeOnUnit(UNIT, "The ARPACK subroutine " + std::string(STAGE) + " returned to " +
+                          std::string(ROUTINE) + " with the error status :" + intField(INFO, 8));
+    ARIN65(INFO, UNIT);
+  } else if (INFO > 0) {
+    ARIN65(INFO, UNIT);
+    writeOnUnit(UNIT, "Maximum number of iteration restarts         " + intField(ITMAX, 8));
+  }
+  return INFO;
+}
+
+std::vector<std::string> arpackInfoLines(Int INFO) {
+  switch (INFO) {
+    case 1: return {" *** WARNING Maximum number of Arnoldi update iterations reached."};
+    case -1: return {"The number of equations(NEQ) must be positive"};
+    case -2: return {"The number of eigenvalues requested(NEV) must be positive."};
+    case -3:
+      return {"The Dimension of the Lanczos decomposition(NCV) must be greater than the number "
+              "of eigenvalues",
+              "requested(NEV) and less than or equal to the number of equations in the "
+              "system(NEQ)."};
+    case -4:
+      return {"The maximum number of Arnoldi update iterations allowed must be greater than "
+              "zero."};
+    case -5: return {"WHICH must be one of LM, SM, LA, SA or BE."};
+    case -6: return {"BMAT must be one of I or G."};
+    case -7: return {"Length of private work array WORKL is not sufficient."};
+    case -8:
+      return {"Error return from trid. eigenvalue calculation;  Informatinal error from LAPACK "
+              "routine dsteqr. "};
+    case -9: return {"Starting vector is zero."};
+    case -10: return {"IPARAM(7) must be 1,2,3,4,5."};
+    case -11: return {"IPARAM(7) = 1 and BMAT = G are incompatable."};
+    case -12: return {"IPARAM(1) must be equal to 0 or 1."};
+    case -13: return {"NEV and WHICH = BE are incompatable."};
+    case -9999: return {"Could not build an Arnoldi factorization."};
+    default: return {};
+  }
+}
+
+std::vector<std::string> arpackSummaryLines(Int NEV, const int* IPARAM, Real TOL, Real SIGMA,
+                                            Int NCV, const std::string& WHICH) {
+  return {"The number of Ritz values requested is " + intField(NEV, 8),
+          "The number of converged Ritz values is " + intField(IPARAM[4], 8),
+          "The number of restarted iterations is  " + intField(IPARAM[2], 8),
+          "The convergence tolerance is                  " + realText(TOL),
+          "Input shift value is                          " + realText(SIGMA),
+          "Number of Arnoldi vectors generated(NCV)" + intField(NCV, 8),
+          "What portion of the spectrum: " + WHICH,
+          "Size of the current Lanczos(Arnoldi) decomposition" + intField(IPARAM[4], 8),
+          "The number of OP*x is                  " + intField(IPARAM[8], 8),
+          "The number of B*x operations is        " + intField(IPARAM[9], 8),
+          "Total number of reorthogonalizations   " + intField(IPARAM[10], 8)};
+}
+
+void ARIN65(Int INFO, Int UNIT) {
+  for (const std::string& l : arpackInfoLines(INFO)) writeOnUnit(UNIT, l);
+}
+
+void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
+            Real SIGMA, Real EPS, std::string_view WHICH, PslControl& INST, PslDescriptor& IDES,
+            Int& IERR) {
+  IERR = 0;
+  NOUT = 0;
+  NCONV = 0;
+  const Int unit = INST.word(inst::kUnit);
+  const Int trace = INST.word(6);
+  const bool one1015 = INST.word(inst::kConfiguration) == 1015;
+  auto line = [&](const std::string& text) { writeOnUnit(unit, text); };
+  auto errorBlock = [&](Int flag) {
+    IERR = flag;
+    lanczosErrorBlock("IRLS65", unit, flag, NEQ, NEV, NCV, ITMAX, SIGMA, EPS);
+  };
+  const bool buckling = IDES.word(2) == 104;
+  // ARPACK counts in 4-byte integers: the sizes and the work length must fit before narrowing.
+  constexpr Int kMax4 = std::numeric_limits<int>::max();
+  const Int lworkl = NCV * (NCV + 8);
+  if (NEQ < 1 || NCV < 1 || NEV < 1 || NEQ > kMax4 / 3 || NCV > kMax4 || lworkl > kMax4 ||
+      (buckling && SIGMA == 0.0)) {
+    line(" *** ERROR ");
+    if (buckling && SIGMA == 0.0)
+      line("The buckling mode of ARPACK needs a shift other than zero.");
+    else
+      line("The problem sizes are outside the range of ARPACK:" + intField(NEQ, 12) +
+           intField(NEV, 8) + intField(NCV, 8));
+    return errorBlock(-6);
+  }
+
+  int ido = 0, info = 0, n = int(NEQ), ldv = int(NEQ), nev = int(NEV), ncv = int(NCV);
+  const int lwork = int(lworkl);
+  double tol = EPS;
+  int iparam[11] = {}, ipntr[11] = {};
+  iparam[0] = 1;
+  iparam[2] = int(std::min<Int>(std::max<Int>(ITMAX, 0), kMax4));
+  iparam[3] = 1;
+  iparam[6] = buckling ? 4 : 3;
+  const char which[2] = {WHICH.size() > 0 ? WHICH[0] : 'L', WHICH.size() > 1 ? WHICH[1] : 'M'};
+  const bool above = which[0] == 'L' && which[1] == 'A';
+
+  std::vector<double> workd, workl, resid, v, d;
+  std::vector<int> select;
+  try {
+    workd.assign(std::size_t(3 * NEQ), 0.0);
+    workl.assign(std::size_t(lworkl), 0.0);
+    resid.assign(std::size_t(NEQ), 0.0);
+  } catch (const std::bad_alloc&) {
+    line(" *** ERROR ");
+    line("The Allocation of the work arrays in IRLS65 failed:" + intField(3 * NEQ, 12) +
+         intField(lworkl, 12));
+    return errorBlock(-1);
+  }
+  // The Lanczos vectors: halved twice (fewer vectors and fewer eigenvalues) before giving up.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      v.assign(std::size_t(NEQ) * std::size_t(ncv), 0.0);
+      if (attempt > 1)
+        line("Retry allocation of array performed: " + std::string(" V") + intField(ldv, 10) +
+             intField(ncv, 10) + intField(0, 6));
+      break;
+    } catch (const std::bad_alloc&) {
+      if (attempt == 3) {
+        line(" *** ERROR ");
+        line("The Allocation of array in IRLS65 failed array V (ldv,nlcv):" + intField(-1, 6));
+        line("Insufficient memory");
+        return errorBlock(-1);
+      }
+      line("  ** Warning Allocation of array in IRLS65 failed:" + std::string(" V") +
+           intField(ldv, 10) + intField(ncv, 10) + intField(-1, 6));
+      line("Insufficient memory");
+      ncv /= 2;
+      nev /= 2;
+    }
+  }
+  try {
+    select.assign(std::size_t(std::max(ncv, 1)), 0);
+    d.assign(std::size_t(std::max(ncv, 1)), 0.0);
+  } catch (const std::bad_alloc&) {
+    line(" *** ERROR ");
+    line("The Allocation of the work arrays in IRLS65 failed:" + intField(ncv, 12));
+    return errorBlock(-1);
+  }
+
+  IDES.word(4) = 6;
+  IDES.word(5) = Int4(NEQ);
+  IDES.word(6) = 1;
+  if (trace > 0) {
+    line("Tracking the progress of ARPACK.");
+    const int levels[3][7] = {{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 0}, {1, 2, 1, 0, 2, 0, 2}};
+    if (trace <= 3) {
+      const int* l = levels[trace - 1];
+      // ARPACK writes through Fortran units, not through the program's own: its trace goes to
+      // the standard output (unit 6), never to a stray file of a unit number.
+      debug_.logfil = 6;
+      debug_.ndigit = -4;
+      debug_.msaupd = l[0];
+      debug_.msaup2 = l[1];
+      debug_.msaitr = l[2];
+      debug_.mseigt = l[3];
+      debug_.msapps = l[4];
+      debug_.msgets = l[5];
+      debug_.mseupd = l[6];
+    }
+  }
+
+  // The request loop: every operator application is a solver request.
+  Int e = 0;
+  auto failed = [&](Int word) {
+    line(" *** Error from qfx subroutine with with error flag =" + intField(word, 8));
+    line("     ido from dsaupd =" + intField(ido, 4));
+    errorBlock(-4);
+  };
+  const Int4 nothing[2] = {1, 1};
+  auto product = [&]() {
+    IDES.word(2) = 950;
+    IDES.word(6) = 1;
+    const Int pos[2] = {ipntr[0], ipntr[1]};
+    solverRoute.PSL_SENDDDATA(IDES, pos, nullptr, workd.data(), INST, e);
+    return e >= 0;
+  };
+  auto solve = [&](int from, int into) {
+    IDES.word(2) = 210;
+    IDES.word(6) = 1;
+    const Int pos[2] = {1, 1};
+    solverRoute.PSL_SENDDDATA(IDES, pos, nullptr, workd.data() + (from - 1), INST, e);
+    if (e < 0) return false;
+    IDES.word(2) = 220;
+    Int4 p[2] = {nothing[0], nothing[1]}, block[5] = {0, 1, 1, 0, 0};
+    solverRoute.PSL_RECVDDATA(IDES, 2, p, 5, block, NEQ, workd.data() + (into - 1), INST, e);
+    return e >= 0;
+  };
+  for (;;) {
+    dsaupd_(&ido, "G", &n, which, &nev, &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr,
+            workd.data(), workl.data(), &lwork, &info, 1, 2);
+    if (ido == 99) break;
+    if (ido == -1) {
+      if (!product()) return failed(e);
+      if (one1015) {
+        IDES.word(2) = 210;
+        const Int pos[2] = {ipntr[1], ipntr[1]};
+        solverRoute.PSL_SENDDDATA(IDES, pos, nullptr, workd.data(), INST, e);
+        if (e < 0) return failed(e);
+      } else if (!solve(ipntr[1], ipntr[1])) {
+        return failed(e);
+      }
+    } else if (ido == 1) {
+      if (one1015) {
+        IDES.word(2) = 210;
+        IDES.word(6) = 1;
+        const Int pos[2] = {ipntr[2], ipntr[1]};
+        solverRoute.PSL_SENDDDATA(IDES, pos, nullptr, workd.data(), INST, e);
+        if (e < 0) return failed(e);
+      } else if (!solve(ipntr[2], ipntr[1])) {
+        return failed(e);
+      }
+    } else if (ido == 2) {
+      if (!product()) return failed(e);
+    }
+  }
+  if (info < 0) {
+    arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
+    return errorBlock(-2);
+  }
+  const Int warning = arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
+  int rvec = 1, ierr = 0;
+  dseupd_(&rvec, "A", select.data(), d.data(), v.data(), &ldv, &SIGMA, "G", &n, which, &nev,
+          &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(),
+          &lwork, &ierr, 1, 1, 2);
+  if (trace > 0) {
+    const std::vector<std::string> rows =
+        arpackSummaryLines(nev, iparam, tol, SIGMA, ncv, std::string(which, 2));
+    CHGLIN(1);
+    for (const std::string& r : rows) {
+      WRLINE(std::string_view(padded(r, 132)));
+      line(r);
+    }
+  }
+  if (ierr != 0) {
+    arpackStatusLines("dseupd", "irls65", ierr, ITMAX, unit);
+    return errorBlock(-3);
+  }
+  Int nconv = std::clamp<Int>(iparam[4], 0, ncv);
+  if (nconv != NEV) {
+    if (nconv != nev) {
+      line(" *** WARNING Not able to compute all requested eigenvalues.");
+    }
+    line("The number of eigenvalues computed is  " + intField(nconv, 8));
+  }
+  // The converged values as stored (ascending), then the other Ritz values of the run.
+  Int nout = ncv;
+  for (Int i = 0; i < nconv; ++i) VAL[i] = d[std::size_t(i)];
+  for (Int i = nconv; i < nout; ++i) VAL[i] = workl[std::size_t(ipntr[7] - 1 + i)];
+  // Above the shift only: the leading stored values at or below it are dropped.
+  Int k = 0;
+  if (above) {
+    while (k < nconv && d[std::size_t(k)] <= SIGMA) ++k;
+    if (k > 0) {
+      nconv -= k;
+      nout -= k;
+      std::copy(VAL + k, VAL + k + nout, VAL);
+    }
+  }
+  NOUT = Int4(nout);
+  NCONV = Int4(nconv);
+  if (trace > 0 && nconv > 0) {
+    line("Eigenvalues and frequencies computed by Irls65:");
+    for (Int i = 1; i <= nconv; ++i) {
+      const Real lambda = d[std::size_t(k + i - 1)];
+      line(intField(i, 6) + realText(lambda) + realText(std::sqrt(lambda) / kTwoPi));
+    }
+    if (trace > 3) {
+      line("Eigenvectors computed by Irls65:");
+      PRMA05(v.data() + k * NEQ, NEQ, std::min<Int>(nconv, 8), 1);
+    }
+  }
+  if (nconv >= 1) {
+    Int block[5] = {IDES.word(14), 1, nconv, nconv, 1};
+    const Int element = INST.word(inst::kElement);
+    auto store = [&](Int kind, Int parts, Real* values, Int columns) {
+      Int nlc = columns, f = 0;
+      if (lanczosResultStore)
+        lanczosResultStore(element, kind, parts, block, values, nlc, f);
+      else
+        QFXS68(element, kind, parts, block, values, nlc, f);
+      return f;
+    };
+    Int f = store(137, 1, d.data() + k, 1);
+    if (f >= 0) f = store(136, 0, v.data() + k * NEQ, 1000);
+    if (f >= 0) {
+      IDES.word(2) = 290;
+      IDES.word(5) = Int4(NEQ);
+      IDES.word(6) = Int4(nconv);
+      const Int pos[2] = {1, 1};
+      solverRoute.PSL_SENDDDATA(IDES, pos, block, v.data() + k * NEQ, INST, f);
+    }
+    if (f < 0) {
+      line(" *** Error from QFXS68 or PSL_SENDDDATA with error flag =" + intField(f, 8));
+      return errorBlock(-5);
+    }
+  }
+  IERR = warning;
+}
+
+}  // namespace pelmox

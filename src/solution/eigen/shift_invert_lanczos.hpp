@@ -1,0 +1,58 @@
+// Shift-and-invert Lanczos through the multifrontal solver: IRLS65 drives ARPACK's implicitly
+// restarted Lanczos (dsaupd/dseupd, reverse communication) on a solver instance that already
+// holds the factorised shifted matrix and the matrix of the B-products; every operator
+// application is a request through the call layer (950 product, 210/220 solve). The converged
+// pairs go to the structure's eigen solution set (QFXS68 kinds 137 and 136, then the vectors to
+// the solver with data code 290) from the mode number the caller sets in IDES word 14.
+// ARIN65 prints the meaning of an ARPACK info code. ARPACK's arguments and work arrays live
+// for one call; the routine is not re-entrant.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.hpp"
+#include "solver/calls/psl_records.hpp"
+
+namespace pelmox {
+
+// The store of the results (QFXS68's arguments); empty: QFXS68 itself. Tests replace it.
+inline std::function<void(Int, Int, Int, const Int*, Real*, Int&, Int&)> lanczosResultStore;
+
+// One eigen solution at the shift SIGMA for the factorised instance INST (word 6 trace level,
+// word 8 print unit, word 9 the superelement of the store, word 11 configuration; 1015 solves
+// in one request). IDES word 2 = 104 on entry selects buckling mode (ARPACK mode 4), else
+// shift-and-invert (mode 3); word 14 the first mode stored. WHICH "LM" (nearest the shift) or
+// "LA" (above it: values at or below SIGMA dropped). VAL (NCV words): the NCONV converged
+// eigenvalues in ascending order, then the other Ritz values, NOUT in all. IERR 0; a positive
+// ARPACK warning (results kept); -1 no room for the Lanczos vectors; -2 dsaupd; -3 dseupd; -4 a
+// solver request; -5 storing the results; -6 arguments outside ARPACK's range (NEQ, NCV, the
+// work length beyond 4-byte integers, or a buckling run at a zero shift).
+void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
+            Real SIGMA, Real EPS, std::string_view WHICH, PslControl& INST, PslDescriptor& IDES,
+            Int& IERR);
+
+// The text of ARPACK info code INFO on unit UNIT (nothing for a code without text).
+void ARIN65(Int INFO, Int UNIT);
+
+// Writes TEXT on UNIT (the maintenance file when UNIT is 0).
+void writeOnUnit(Int UNIT, const std::string& TEXT);
+// The error block of a failed Lanczos run of ROUTINE ("IRLS65", "IRLS25") on UNIT, with the
+// caller's sizes.
+void lanczosErrorBlock(std::string_view ROUTINE, Int UNIT, Int FLAG, Int NEQ, Int NEV, Int NCV,
+                       Int ITMAX, Real SIGMA, Real EPS);
+// The lines of ARPACK's status INFO after the call of STAGE ("dsaupd", "dseupd") on behalf of
+// ROUTINE ("irls65", "irls25"): a negative INFO (any INFO of dseupd) is an error, a positive
+// INFO of dsaupd the warning with the restart limit ITMAX. Returns INFO (0 when nothing).
+Int arpackStatusLines(std::string_view STAGE, std::string_view ROUTINE, Int INFO, Int ITMAX,
+                      Int UNIT);
+
+// The eleven lines of the completion summary of a Lanczos run (ARPACK's IPARAM, 0-based).
+std::vector<std::string> arpackSummaryLines(Int NEV, const int* IPARAM, Real TOL, Real SIGMA,
+                                            Int NCV, const std::string& WHICH);
+
+// The lines ARIN65 writes for INFO (empty for a code without text).
+std::vector<std::string> arpackInfoLines(Int INFO);
+
+}  // namespace pelmox

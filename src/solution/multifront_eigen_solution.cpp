@@ -1,0 +1,274 @@
+// QFXE91 (see the header). The shift loop moves the shift only when the Lanczos run has not
+// covered the range; every count of eigenvalues found in a range is confirmed by the negative
+// pivots of the next factorisation before it is accepted, and a miss backs off to fewer of the
+// run's values with the shift placed between two well separated ones. Only configurations
+// 1001-1010 reach a solver that computes; a failure after the instance was opened still ends
+// the instance, so that the solver gives its storage back.
+#include "solution/multifront_eigen_solution.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/command_lookups.hpp"
+#include "control/element_control_data.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "deps/blas_lapack.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "matrix/supermatrix_prints.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
+#include "shell/print_module.hpp"
+#include "solution/eigen/shift_invert_lanczos.hpp"
+#include "solution/multifront_shift_search.hpp"
+#include "solution/multifront_static_part.hpp"
+#include "solver/calls/solver_route_calls.hpp"
+#include "solver/calls/solver_route_lines.hpp"
+#include "solver/calls/solver_route_steps.hpp"
+#include "superelement/factorisation_diagnosis.hpp"
+#include "superelement/reduction_lines.hpp"
+#include "superelement/solver_handover.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr Real kTwoPi = 6.283185307179586;
+
+}  // namespace
+
+void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR, Int* IERR) {
+  StepTimer total;
+  total.start();
+  Int& flag = IERR[0];
+  flag = 0;
+  Int print = safe.IPSW09();
+  if (print > 2) {
+    writeMessage(" ENTERING QFXE91");
+    routeInputLines(IELT, ISETYP, LEVEL, flag);
+  }
+  const Int keepNwork = safe.NWORK(), keepNiwork = safe.NIWORK();
+  auto finish = [&] {
+    safe.NWORK() = keepNwork;
+    safe.NIWORK() = keepNiwork;
+    total.stop();
+    writeMessage(" TIME CONSUMED IN QFXE91 FOR IELT =" + intField(IELT, 8) + total.times());
+    if (print > 0) writeMessage(" LEAVING  QFXE91");
+    if (print > 2) {
+      writeMessage("     WITH OUTPUT PARAMETERS:");
+      writeMessage("     IERR =" + intField(flag, 4));
+    }
+  };
+  auto fail = [&](Int code) {
+    flag = code;
+    routeErrorLines("QFXE91", code, IELT, ISETYP, LEVEL, flag);
+    finish();
+  };
+  const Real SEPS = std::sqrt(dlamch_("E", 1));
+  if (ISETYP < 0 || LEVEL > 1) return finish();
+  SuperelementRecords r;
+  if (!r.read(IELT)) return fail(-1);
+  if (STATUS == nullptr || STATUS[2] < 1) return finish();
+  StatusSegment eig, save;
+  if (!eig.read(STATUS)) return fail(-1);
+  if (eig(5) >= 0) return finish();
+  const bool saving = KSCTR != nullptr && KSCTR[2] > 0;
+  if (saving && !save.read(KSCTR)) return fail(-1);
+
+  // The commands; a read that fails ends the step as a failure.
+  Int cmas7 = 0, e = 0;
+  std::array<Real, 14> solm{}, eiga{};
+  Int nsolm = 0, neiga = 0;
+  if (!readSolverCommands(IELT, cmas7, solm, nsolm)) return fail(-1);
+  const bool BUCKL = cmas7 > 0;
+  CARD80("EIGA", IELT, 14, eiga, neiga, e);
+  if (e >= 0 && neiga == 0) {
+    eiga.fill(0.0);
+    CARD80("EIGA", 0, 14, eiga, neiga, e);
+  }
+  if (e < 0) return fail(-1);
+  if (neiga == 0) return finish();
+  const Int NEV = nearestInt(eiga[0]), ITMAX = nearestInt(eiga[2]), NLVEC = nearestInt(eiga[3]);
+  const Real EPS = eiga[4], ELOW = eiga[9], EHIGH = eiga[10];
+  const Int PRINT = nearestInt(eiga[8]);
+  Real sigma = eiga[11];
+
+  // The solver parameters: a configuration of its own for the eigen solution.
+  const MultifrontSolverChoice choice =
+      prepareSolverParameters(solm, nsolm, r.par(mparWord::NIF), true, sigma);
+  const Int method = choice.method, config = choice.config;
+  print = choice.print;
+  const std::string label = config > 1010 ? " QFY" : " QFX";
+  // Only the multifrontal solver computes; the second solver configuration has no solver.
+  if (config < 1001 || config > 1010) return fail(-4);
+  if (NEV < 1 || NLVEC <= NEV) {
+    writeMessage(" *** ERROR The EIGA command asks for" + intField(NEV, 6) +
+                 " eigenvalues with" + intField(NLVEC, 6) + " Lanczos vectors;");
+    writeMessage("           NLVEC must exceed NEV, and NEV must be at least 1.");
+    return fail(-5);
+  }
+
+  PslControl ctrl = routeControl(safe.IPSW05(), solm, ISETYP, config);
+  auto failOpen = [&](Int code) {
+    Int end = 0;
+    solverRoute.QFX_EndSolve(ctrl, end);
+    fail(code);
+  };
+  auto diagnose = [&](std::array<Int, 10>& info) {
+    std::array<Int, 21> record{};
+    std::copy(info.begin(), info.end(), record.begin());
+    RMSG90(IELT, record.data());
+    std::copy(record.begin() + 1, record.end(), IERR + 1);
+  };
+  solverRoute.PSL_INIT(ctrl, e);
+  if (e < 0) return failOpen(-4);
+  auto frequency = [&](Real value) { return BUCKL ? value : std::sqrt(value) / kTwoPi; };
+  writeMessageBlanks(1);
+  if (method == 2 && sigma == 0.0) writeMessage("     LDLt factorization method is used.");
+  if (method == 2 && sigma != 0.0) {
+    writeMessage("     LDLt factorization method is used with shift  :");
+    writeMessage(realField("(1PE16.7)", frequency(sigma)));
+  }
+  if (method == 1) writeMessage("     Cholesky (CCt) factorization method is used.");
+
+  StepTimer t;
+  t.start();
+  std::array<Int, 10> info{};
+  e = prepareInstance(IELT, ctrl, solm, nsolm, info);
+  if (e < 0) return failOpen(-4);
+  const Int NEQ = info[1];
+  t.stop();
+  solverStepLine(label, "Preparation", IELT, t);
+
+  Int FOUND = 0;
+  const bool range = EHIGH - ELOW > SEPS;
+  Int status = 0;
+  if (config > 1001) {
+    // The mass, for the B-products of the Lanczos runs.
+    t.start();
+    ctrl.word(inst::kStatus) = 4;
+    solverRoute.PSLK91(IELT, BUCKL ? 1 : 2, ctrl, e);
+    if (e < 0) {
+      receiveStatistics(ctrl, info);
+      diagnose(info);
+      return failOpen(-2);
+    }
+    multifrontStatusLine("- MASS MERGE PERFORMED BY", 65);
+    t.stop();
+    solverStepLine(label, "Mass merge", IELT, t);
+
+    ctrl.word(6) = Int4(PRINT);
+    const Int NCV = std::min(NLVEC, NEQ);
+    // The solution set for the capacity, created once and cut at the end.
+    {
+      Int block[5] = {1, 1, kMultifrontModeCapacity, 0, 0}, nlc = kMultifrontModeCapacity, f = 0;
+      QFXS68(IELT, 136, 0, block, WORK(), nlc, f);
+      if (f >= 0) QFXS68(IELT, 137, 0, block, WORK(), nlc, f);
+      if (f < 0 || safe.IERR() < 0) return failOpen(-1);
+    }
+    // The Lanczos runs store into the structure's solution set.
+    ctrl.word(inst::kElement) = Int4(IELT);
+    ShiftSearchSteps steps;
+    steps.factorise = [&](Real shift, Int& NNEG) {
+      t.start();
+      ctrl.word(inst::kStatus) = 3;
+      ctrl.word(inst::kTrace) = Int4(safe.IPSW05());
+      WORK()[0] = shift;
+      solverRoute.PSLK91(IELT, BUCKL ? 14 : (shift != 0.0 ? 12 : 1), ctrl, e);
+      const Int er = receiveStatistics(ctrl, info);
+      if (e < 0 || er < 0) {
+        diagnose(info);
+        return Int(-2);
+      }
+      NNEG = info[1];
+      return Int(0);
+    };
+    steps.factorised = [&] {
+      save(3) = -1;
+      multifrontStatusLine("- FACTORIZATION PERFORMED BY", 65);
+      t.stop();
+      solverStepLine(label, "Factorisation", IELT, t);
+    };
+    steps.lanczos = [&](Real* EV, Int4& NCONV, Int4& NLEFT, Real shift, const std::string& WHICH,
+                        Int first) {
+      PslDescriptor ides;
+      ides.word(14) = Int4(first);
+      if (BUCKL) ides.word(2) = 104;
+      Int irl = 0;
+      IRLS65(EV, NCONV, NLEFT, NEQ, NEV, NCV, ITMAX, shift, EPS, WHICH, ctrl, ides, irl);
+      return irl;
+    };
+    const ShiftSearchOutcome outcome = multifrontShiftSearch(
+        NEQ, NEV, NCV, EPS, ELOW, EHIGH, sigma, PRINT, BUCKL, kMultifrontModeCapacity, steps);
+    if (outcome.flag < 0) return failOpen(outcome.flag);
+    FOUND = outcome.FOUND;
+    status = outcome.status;
+    // The end of the computation.
+    t.start();
+    if (status == 0 || status == 1) {
+      eig(5) = 1;
+      save(3) = -1;
+      CHGLIN(1);
+      if (status == 1) {
+        std::string a(132, ' '), b(132, ' ');
+        a.replace(0, 13, " *** WARNING ");
+        a.replace(13, 45, "Maximum number of iteration restarts reached.");
+        b.replace(13, 39, "Not all requested eigenvalues computed.");
+        WRLINE(std::string_view(a));
+        WRLINE(std::string_view(b));
+      }
+      std::string l(132, ' ');
+      const std::string first = "- EIGENVALUE COMPUTATION PERFORMED BY";
+      const std::string second = status == 0 ? " ARNOLDI SOLVER -" : " LANCZOS SOLVER -";
+      l.replace(36, first.size(), first);
+      l.replace(74, second.size(), second);
+      WRLINE(std::string_view(l));
+    }
+    t.stop();
+    solverStepLine(label, "Eigenvalue computation", IELT, t);
+  }
+
+  // Save the state, end the instance, hand the modes over and cut the solution set.
+  solverRoute.PSL_SAVE(ctrl, e);
+  if (e < 0) return failOpen(-4);
+  keepControlRecord(IELT, ctrl);
+  if (safe.IERR() >= 0) eig.write();
+  if (safe.IERR() >= 0 && saving) save.write();
+  if (safe.IERR() < 0) return failOpen(-1);
+  solverRoute.QFX_EndSolve(ctrl, e);
+  if (e < 0) return fail(-4);
+  {
+    Int nc = 0, e5 = 0, lptr[2] = {1, 1}, lind[1] = {0};
+    QFXE58(0, 0, 0, nullptr, lptr, lind, WORK(), nc, e5);
+    QFXS68(0, 0, 0, nullptr, WORK(), nc, e5);
+  }
+  if (config > 1001) {
+    if (!r.rereadSlots()) return fail(-1);
+    Int at = r.slot(13) + 19;
+    NCDW01(13, at, 1, &FOUND);
+    if (safe.IERR() < 0) return fail(-1);
+    if (range) {
+      CHGLIN(2);
+      printAndMessage(" EIGA: Found " + intField(FOUND, 6) + " eigenvalue(s) in the interval (" +
+                      realField("(1PE14.6)", frequency(ELOW)) + ", " +
+                      realField("(1PE14.6)", frequency(EHIGH)) + ")");
+    }
+    const Int vectors = r.slot(136), values = r.slot(137);
+    if (FOUND > 0) {
+      if (vectors > 0) TRSM20(41, vectors, FOUND, 3);
+      if (values > 0) TRSM20(41, values, FOUND, 3);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    if (print > 2) {
+      if (values > 0) PRSM05(41, values, 3);
+      if (vectors > 0) PRSM05(41, vectors, 3);
+    }
+  }
+  flag = 0;
+  finish();
+}
+
+}  // namespace pelmox
