@@ -124,18 +124,8 @@ class MembraneDriver : public BeamKernel {
     return ierr;
   }
   // The N x NC matrix stored as word W (6 stiffness, 8 mass) of element-table number 2.
-  static std::vector<double> stored(Int w, Int n, Int nc) {
-    const Int ip = ICDR00(11, 14 + w);
-    if (safe.IERR() < 0 || ip <= 0) {
-      safe.IERR() = 0;
-      return {};
-    }
-    std::vector<double> a(static_cast<std::size_t>(n * nc)), wsub(4000);
-    Int ierr = 0;
-    TRAM82(a.data(), 41, ip, 1, 1, n, nc, wsub, -1, ierr);
-    EXPECT_EQ(ierr, 0);
-    return a;
-  }
+  static std::vector<double> stored(Int w, Int n, Int nc) { return storedMatrix(2, w, n, nc); }
+
 };
 
 // The kernel's in-plane stiffness of family F on its plane coordinates (thickness TH).
