@@ -540,6 +540,9 @@ TEST_F(MembraneKernel, EdgeLoadsShapeChecksAndRuleLimits) {
     EXPECT_EQ(ierr, 0) << "scale " << scale;
     EXPECT_TRUE(u.contains(" *** WARNING FROM CHTR30")) << "scale " << scale;
     EXPECT_EQ(testing::nullity(K, 12, 1e-10), 3) << "scale " << scale;
+    Int verdict = 9;
+    CHTR30(flat.x.data(), flat.y.data(), 6, 12, 0, 0, verdict);
+    EXPECT_EQ(verdict, 1) << "scale " << scale;
   }
   // IQQE: a rectangle 25 times as long as wide is refused, 24.9 times accepted.
   for (double ratio : {25.0, 24.9}) {
