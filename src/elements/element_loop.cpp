@@ -22,6 +22,7 @@
 #include "elements/freedom_blocks.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
+#include "elements/membrane_elements.hpp"
 #include "elements/solid_elements.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/element_load_records.hpp"
@@ -56,7 +57,7 @@ std::string statusLabel(Int i, Int v) {
 // Whether ELTYP has an element routine in this loop; every other type (also those whose
 // routines are not built yet) is skipped with the not-implemented warning.
 bool dispatched(Int eltyp) {
-  return eltyp == 10 || eltyp == 15 || eltyp == 20 || eltyp == 21 || eltyp == 22 || eltyp == 23 ||
+  return (eltyp >= 3 && eltyp <= 4) || eltyp == 6 || eltyp == 8 || eltyp == 9 || eltyp == 10 || eltyp == 15 || eltyp == 20 || eltyp == 21 || eltyp == 22 || eltyp == 23 ||
          (eltyp >= 30 && eltyp <= 33) || (eltyp >= 36 && eltyp <= 38);
 }
 
@@ -318,6 +319,10 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
       continue;
     }
     Int flag = 0;
+    if (type == 3 || type == 4) EMPC80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 6) EMPL80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 8) EMQQ80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 9) EMQU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 10) ETRU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 22) ESSE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 23) EBTS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "datahandling/safe_parameters.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
+#include "matrix/incore_block_operations.hpp"
+#include "matrix/incore_products.hpp"
 #include "platform/format_engine.hpp"
 #include "shell/print_module.hpp"
 
@@ -56,6 +60,54 @@ void DIRC30(Real* TRA, const Real* X, const Real* Y, const Real* Z, Int4 IW, Int
   const Real a = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
   if (!(a >= 1.0e-3)) return fail('Y');
   for (int j = 0; j < 3; ++j) TRA[3 * j + 1] = w[j] / a;
+}
+
+void COPL80(Int NNODE, Real* X, Real* Y, Real* Z, Int NDOF, Real* T, Int& IERR) {
+  const Int iw = safe.IW(), trace = safe.IPSW08();
+  if (trace > 4) {
+    for (int i = 0; i < 3; ++i) zorvu::traceLine(iw, "");
+    zorvu::traceLine(iw, " ENTERING COPL80");
+  }
+  IERR = 0;
+  for (Int k = 0; k < NDOF * NDOF; ++k) T[k] = 0.0;
+  auto failure = [&] {
+    IERR = -2;
+    for (int i = 0; i < 3; ++i) zorvu::traceLine(iw, "");
+    zorvu::traceLine(iw, " *** ERROR RETURN FROM COPL80 ***");
+    const std::string label("     ERROR FLAG =");
+    const FmtItem items[] = {FmtItem(label), FmtItem(IERR)};
+    zorvu::traceLine(iw, zorvu::formatLine("(A,I3)", items));
+  };
+  Real tra[9] = {};
+  Int e = 0;
+  DIRC30(tra, X, Y, Z, static_cast<Int4>(iw), e);
+  // The working copies hold at most eight nodes.
+  if (e < 0 || NNODE < 3 || NNODE > 8) return failure();
+  Real rel[24], loc[24];
+  for (Int i = 0; i < NNODE; ++i) {
+    rel[3 * i] = X[i] - X[0];
+    rel[3 * i + 1] = Y[i] - Y[0];
+    rel[3 * i + 2] = Z[i] - Z[0];
+  }
+  MULT10(tra, rel, loc, 3, 3, NNODE, 1, e);
+  if (e < 0) return failure();
+  for (Int i = 0; i < NNODE; ++i) {
+    X[i] = loc[3 * i];
+    Y[i] = loc[3 * i + 1];
+    Z[i] = loc[3 * i + 2];
+  }
+  for (Int f = 1; f <= NDOF; f += 3) {
+    INSM11(tra, T, 3, 3, NDOF, NDOF, f, f, 0, e);
+    if (e < 0) return failure();
+  }
+  if (trace >= 5) {
+    zorvu::traceLine(iw, "");
+    zorvu::traceLine(iw, " LEAVING COPL80");
+    zorvu::traceLine(iw, "");
+    zorvu::traceLine(iw, " T-MATRIX :");
+    zorvu::traceLine(iw, "");
+    PRM630(T, NDOF, NDOF, iw);
+  }
 }
 
 void PLRT30(Real THETA, Real* T) {

@@ -90,18 +90,8 @@ class ElementLoop : public BeamKernel {
     return v;
   }
   // The N x NC matrix stored as word W (6 stiffness, 8 mass) of element-table number T.
-  static std::vector<double> stored(Int t, Int w, Int n, Int nc) {
-    const Int ip = ICDR00(11, 14 * (t - 1) + w);
-    if (safe.IERR() < 0 || ip <= 0) {
-      safe.IERR() = 0;
-      return {};
-    }
-    std::vector<double> a(static_cast<std::size_t>(n * nc)), wsub(4000);
-    Int ierr = 0;
-    TRAM82(a.data(), 41, ip, 1, 1, n, nc, wsub, -1, ierr);
-    EXPECT_EQ(ierr, 0);
-    return a;
-  }
+  static std::vector<double> stored(Int t, Int w, Int n, Int nc) { return storedMatrix(t, w, n, nc); }
+
 };
 
 // A 35-word beam block from (x1,0,0) to (x2,0,0), guide point above node 1.

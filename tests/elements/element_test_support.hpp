@@ -166,6 +166,20 @@ class BeamKernel : public ElementDataFixture {
     EXPECT_EQ(ierr, 0) << "TRAM82";
     return a;
   }
+  // The N x NC matrix stored as word W (6 stiffness, 8 mass) of element-table number T; empty
+  // when none is stored.
+  static std::vector<Real> storedMatrix(Int t, Int w, Int n, Int nc) {
+    const Int ip = ICDR00(11, 14 * (t - 1) + w);
+    if (safe.IERR() < 0 || ip <= 0) {
+      safe.IERR() = 0;
+      return {};
+    }
+    std::vector<Real> a(static_cast<std::size_t>(n * nc)), wsub(4000);
+    Int ierr = 0;
+    TRAM82(a.data(), 41, ip, 1, 1, n, nc, wsub, -1, ierr);
+    EXPECT_EQ(ierr, 0) << "TRAM82";
+    return a;
+  }
   // Element ISE's hydrodynamic record: WORDS (count first) written to file 1 from word 1.
   void hydrodynamicRecord(Int ise, const std::vector<double>& words) {
     Int ip = 1;
