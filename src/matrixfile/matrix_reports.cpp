@@ -9,6 +9,7 @@
 #include "matrixfile/matrix_interface_file.hpp"
 #include "results/record_access.hpp"
 #include "results/status_texts.hpp"
+#include "shell/message_buffer.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -40,7 +41,40 @@ void head(std::string_view LINE1, std::string_view LINE2, std::span<const std::s
   for (Int i = 0; i < n; ++i) both(kIndent + withValue(LABELS[static_cast<std::size_t>(i)], VALUES[i]));
 }
 
+// The allocation report of a real or integer array with one or two dimensions.
+void allocationFailure(std::string_view ROUTINE, std::string_view ARRAY, bool real, const Int* dims, int n,
+                       Int& STAT) {
+  MSGPUT(kIndent);
+  MSGUSE(0);
+  if (STAT == 0) return;
+  MSGPUT(std::string(real ? " ** ERROR ** MEMORY ALLOCATION OF REAL ARRAY "
+                          : " ** ERROR ** MEMORY ALLOCATION OF INTEGER ARRAY ") +
+         std::string(trimmedRight(ARRAY)));
+  MSGPUT(kIndent + (n == 1 ? "WITH DIMENSION $$$$$$$$ FAILED." : "WITH DIMENSIONS $$$$$$$$, $$$$$$$$ FAILED."));
+  for (int k = 0; k < n; ++k) MSGINT(static_cast<Int4>(dims[k]));
+  MSGPUT(kIndent + "MEMORY ALLOCATION STATUS RETURNED FROM ROUTINE " + std::string(trimmedRight(ROUTINE)));
+  MSGPUT(kIndent + "ALLOCATION STATUS = $$$$$$$$");
+  MSGINT(static_cast<Int4>(STAT));
+  MSGUSE(0);
+  STAT = -std::abs(STAT);
+}
+
 }  // namespace
+
+void ALFR88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM, Int& STAT) {
+  allocationFailure(ROUTINE, ARRAY, true, &DIM, 1, STAT);
+}
+void ALFI88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM, Int& STAT) {
+  allocationFailure(ROUTINE, ARRAY, false, &DIM, 1, STAT);
+}
+void AL2R88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM1, Int DIM2, Int& STAT) {
+  const Int dims[2] = {DIM1, DIM2};
+  allocationFailure(ROUTINE, ARRAY, true, dims, 2, STAT);
+}
+void AL2I88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM1, Int DIM2, Int& STAT) {
+  const Int dims[2] = {DIM1, DIM2};
+  allocationFailure(ROUTINE, ARRAY, false, dims, 2, STAT);
+}
 
 void PERR88(std::string_view NAME, std::string_view LINE1, std::string_view LINE2,
             std::span<const std::string> LABELS, const Int* VALUES, Int NVAL, Int IERR) {

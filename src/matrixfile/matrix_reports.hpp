@@ -22,4 +22,13 @@ void PERR88(std::string_view NAME, std::string_view LINE1, std::string_view LINE
 void PSTA88(std::span<const std::string> NAMES, std::string_view LINE1, std::string_view LINE2,
             std::span<const std::string> LABELS, const Int* VALUES, Int NVAL, Int ISTAT);
 
+// Reports through the message buffer that the allocation of the one-dimensional real (ALFR88)
+// or integer (ALFI88) array ARRAY of DIM elements failed in ROUTINE with status STAT (a blank
+// line only when STAT is 0); STAT comes back as -|STAT|.
+void ALFR88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM, Int& STAT);
+void ALFI88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM, Int& STAT);
+// The same for two-dimensional arrays of DIM1 x DIM2 elements.
+void AL2R88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM1, Int DIM2, Int& STAT);
+void AL2I88(std::string_view ROUTINE, std::string_view ARRAY, Int DIM1, Int DIM2, Int& STAT);
+
 }  // namespace pelmox

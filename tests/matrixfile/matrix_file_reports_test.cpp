@@ -8,6 +8,7 @@
 #include "common/datahandling_test_support.hpp"
 #include "control/line_helpers.hpp"
 #include "matrixfile/matrix_reports.hpp"
+#include "shell/message_buffer.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -72,6 +73,40 @@ TEST_F(MatrixFileReports, StatusBoxesNameTheLayerRoutineAndTheStatusText) {
     EXPECT_EQ(anyContains(lines, "Data group longer than buffer."), c.text) << c.status;
     EXPECT_EQ(lines.size(), c.text ? 8u : 7u) << c.status;
   }
+}
+
+// Failed allocations go through the message buffer: four lines with the array, its dimensions,
+// the routine and the status, which comes back negative; a status of 0 gives the blank line.
+TEST_F(MatrixFileReports, FailedAllocationsAreReportedThroughTheMessageBuffer) {
+  initMessageBuffer(kIwUnit);
+  struct Case {
+    const char* what;
+    bool twoDimensions, real;
+    Int stat, back;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"real vector", false, true, 41, -41,
+       {"MEMORY ALLOCATION OF REAL ARRAY WORKV", "WITH DIMENSION     1000 FAILED.",
+        "MEMORY ALLOCATION STATUS RETURNED FROM ROUTINE RDSP88", "ALLOCATION STATUS =       41"}},
+      {"integer matrix", true, false, -7, -7,
+       {"MEMORY ALLOCATION OF INTEGER ARRAY WORKV", "WITH DIMENSIONS     1000,       20 FAILED."}},
+      {"no failure", false, false, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    const auto before = iwLines().size();
+    Int stat = c.stat;
+    if (c.twoDimensions) {
+      c.real ? AL2R88("RDSP88", "WORKV", 1000, 20, stat) : AL2I88("RDSP88", "WORKV", 1000, 20, stat);
+    } else {
+      c.real ? ALFR88("RDSP88", "WORKV", 1000, stat) : ALFI88("RDSP88", "WORKV", 1000, stat);
+    }
+    EXPECT_EQ(stat, c.back) << c.what;
+    auto lines = iwLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(before));
+    for (const auto& l : c.lines) EXPECT_TRUE(anyContains(lines, l)) << c.what << ": " << l;
+    EXPECT_EQ(anyContains(lines, "MEMORY ALLOCATION"), !c.lines.empty()) << c.what;
+  }
+  resetMessageBuffer();
 }
 
 }  // namespace
