@@ -20,7 +20,7 @@
 #include "driver/interim_afrs80.hpp"
 #include "driver/lanczos_command_print.hpp"
 #include "driver/interim_alcs80.hpp"
-#include "driver/interim_amtr80.hpp"
+#include "driver/matrix_command_print.hpp"
 #include "driver/interim_ares80.hpp"
 #include "shell/print_module.hpp"
 #include "shell/run_defaults.hpp"

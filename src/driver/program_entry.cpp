@@ -15,6 +15,7 @@
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"
 #include "loads/retrack_store_actions.hpp"
+#include "matrixfile/matrix_file_actions.hpp"
 #include "elements/numeric_constants.hpp"
 #include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
@@ -77,6 +78,8 @@ void registerDataGenerationActions() {
   // The results step prints eigenvalue solutions through the retracking's prints.
   eigenPrintActions.WEIG80 = &WEIG80;
   eigenPrintActions.WBUC80 = &WBUC80;
+  // The processing steps write the matrix interface file through its services.
+  registerMatrixFileActions();
 }
 
 void RG3301() {

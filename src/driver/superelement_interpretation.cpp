@@ -15,7 +15,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/eigen_command_print.hpp"
 #include "driver/interim_alcs80.hpp"
-#include "driver/interim_amtr80.hpp"
+#include "driver/matrix_command_print.hpp"
 #include "driver/interim_ares80.hpp"
 #include "driver/interpretation_print.hpp"
 #include "shell/print_module.hpp"

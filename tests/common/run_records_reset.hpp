@@ -19,6 +19,8 @@
 #include "driver/input_prescan.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/split_task_list.hpp"
+#include "matrixfile/matrix_interface_file.hpp"
+#include "matrixfile/matrix_lookup.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "results/unit_slot_table.hpp"
@@ -59,6 +61,8 @@ inline void resetRunRecords() {
   resetInterimRegistry();
   resetSaveFileBuffers();
   resetRestartReading();
+  resetPseudoNodeLayout();
+  resetMatrixInterfaceFileState();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

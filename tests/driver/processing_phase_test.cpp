@@ -55,6 +55,13 @@ class ProcessingPhase : public DriverTest {
     return e;
   }
   std::vector<std::string> runLog() { return fileLines("KELDAT.MLG"); }
+  // Whether a line of the maintenance file holds TEXT (the matrix interface file step, which
+  // writes nothing without a MATR card, leaves its timing line there).
+  bool maintenanceHas(const std::string& text) {
+    for (const auto& l : maintenanceLines())
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
   // Whether a line of the run log (date and time first) holds TEXT.
   bool logHas(const std::string& text) {
     for (const auto& l : runLog())
@@ -69,7 +76,7 @@ TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
   PROS91(IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_TRUE(logHas("PELMOX HAS REDUCED SUPERELEMENT TYPE       1"));
-  EXPECT_TRUE(interimCalled("MATR91"));
+  EXPECT_TRUE(maintenanceHas("TIME CONSUMED IN MATR91"));
   EXPECT_TRUE(interimCalled("RIGD91"));
   for (const std::string& l : maintenanceLines())
     EXPECT_EQ(l.find("STAT91"), std::string::npos) << "no static solution requested in MCTR";
@@ -131,7 +138,7 @@ TEST_F(ProcessingPhase, AFailingTopLevelStepSavesWhatExists) {
   Int IERR = 0;
   PROS91(IERR);
   EXPECT_EQ(IERR, -2);
-  EXPECT_TRUE(interimCalled("MATR91"));
+  EXPECT_TRUE(maintenanceHas("TIME CONSUMED IN MATR91"));
   EXPECT_FALSE(interimCalled("RELT80")) << "the steps after the failure do not run";
 }
 

@@ -27,11 +27,8 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"structure's matrices to a matrix interface file", kCmas, "MATR    0    1\n", "MATR91"},
     {"displacements read from a matrix interface file", kCmas, "MATR    2\n", "RDSP91"},
     {"rigid-body check of the structure", kCmas, "IDTY    1\nRIGD    1\n", "RIGD91"},
-    {"reduced superelement's matrices to a matrix interface file", kCmas,
-     "IDTY    1\nMATR    0    1\n", "MATL91"},
     {"matrix output in text form", kCmas, "IDTY    1\nMOUT    1    0    1\n", "MOUT91"},
     {"matrix output in Harwell-Boeing form", kCmas, "IDTY    1\nMOUT   10    0    1\n", "HWBO91"},
     {"matrices and loads out to the pile program",

@@ -1,0 +1,19 @@
+// Hands the matrix interface file services to the processing steps: see the header.
+#include "matrixfile/matrix_file_actions.hpp"
+
+#include "matrixfile/matrix_interface_file.hpp"
+#include "matrixfile/matrix_reports.hpp"
+#include "matrixfile/matrix_writer.hpp"
+#include "solution/matrix_file_steps.hpp"
+
+namespace pelmox {
+
+void registerMatrixFileActions() {
+  matrixFileActions.MINI68 = &MINI68;
+  matrixFileActions.MATR88 = &MATR88;
+  matrixFileActions.MFIN68 = &MFIN68;
+  matrixFileActions.PERR88 = &PERR88;
+  matrixFileActions.abandon = &abandonMatrixInterfaceFile;
+}
+
+}  // namespace pelmox

@@ -1,0 +1,10 @@
+// Hands the matrix interface file services to the processing steps below this floor.
+#pragma once
+
+namespace pelmox {
+
+// Registers MINI68, MATR88, MFIN68, PERR88 and the abandon of a failed file as the steps'
+// MatrixFileActions (called once at start-up).
+void registerMatrixFileActions();
+
+}  // namespace pelmox

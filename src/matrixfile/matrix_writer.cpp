@@ -1,0 +1,480 @@
+// Writing a superelement's reduced matrices onto the matrix interface file: see the header.
+// Blocks move through fixed buffers of at most 20 x 20 values (two load vectors of 20 values)
+// and go out as records of at most 405 values; only the element record can outgrow the record
+// buffer, and it is then written in pieces.
+#include "matrixfile/matrix_writer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "control/element_control_data.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "matrixfile/matrix_lookup.hpp"
+#include "matrixfile/matrix_reports.hpp"
+#include "model/record_directory.hpp"
+#include "results/record_access.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr Int kDescriptorArray = 41, kLoadControlArray = 61, kMparArray13 = 13;
+constexpr Int kBlock = 20;
+constexpr Int kElementType = 70;
+
+bool failed() { return safe.IERR() < 0; }
+
+std::string_view recordName(Int kind) { return trimmedRight(kMatrixRecordNames[std::size_t(kind - 1)]); }
+
+// A PSTA88 box of ROUTINE ("MATR88" or "MIFW88") about record-layer routine LAYER.
+void statusBox(std::string_view routine, std::string_view layer, std::string_view line1, std::string_view line2,
+               Int status, const std::vector<std::string>& labels, const std::vector<Int>& values) {
+  const std::array<std::string, 2> names = {std::string(routine), std::string(layer)};
+  std::vector<std::string> l;
+  for (const auto& s : labels) l.push_back(padded(s, 60));
+  PSTA88(names, padded(line1, 60), padded(line2, 60), l, values.data(), static_cast<Int>(values.size()), status);
+}
+
+// Writes record REC of NW words under NAME with a buffer of 410 words; the status.
+Int writeRecord(std::string_view name, Int NW, Real4* REC) {
+  Int nrec = kMatrixRecordWords, st = 0;
+  PRES73(name, NW, REC, nrec, st);
+  return st;
+}
+
+// Stored record N (five doubles) of a node data group at ADDRESS on FILE.
+bool readStored(Int file, Int address, Int n, Real* w) {
+  Int ipt = address + 5 * (n - 1);
+  MARD02(file, ipt, 5, w);
+  return !failed();
+}
+bool writeStored(Int file, Int address, Int n, const Real* w) {
+  Int ipt = address + 5 * (n - 1);
+  MAWT02(file, ipt, 5, w);
+  return !failed();
+}
+
+}  // namespace
+
+Int matrixStorageCode(Int TMAX, bool LOAD) {
+  static constexpr Int codes[7] = {-1, 4, 5, 2, 1, 1, 3};
+  const Int code = TMAX >= -1 && TMAX <= 5 ? codes[TMAX + 1] : -1;
+  return LOAD && code == 3 ? 0 : code;
+}
+
+void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int I, Int J, Int IL,
+            Int JL, Int KTYPE, const Int* MSTOR, Int KMAT, Real4* REC, Int& IERD) {
+  if (safe.IPSW08() > 2) writeMessage(" ENTERING SUBROUTINE MIFW88");
+  IERD = 0;
+  safe.IERR() = 0;
+  auto outputParameters = [&] {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     NNOD=" + intField(NNOD, 6) + " IERD=" + intField(IERD, 6));
+  };
+  auto fail = [&](Int flag) {
+    IERD = flag;
+    writeMessage(" *** ERROR RETURN FROM MIFW88");
+    writeMessage("     ERROR FLAG =" + intField(IERD, 6));
+    outputParameters();
+  };
+  const bool load = KMAT == 4;
+  std::array<Real, kBlock * kBlock> A{};
+  std::array<Real, kBlock> V{};
+  if (safe.MAXSUB() < kBlock) return fail(-2);
+  if (N1 < 1 || N2 < 1 || N1 > kBlock || N2 > kBlock) return fail(-3);
+  auto a = [&](Int r, Int c) -> Real& { return A[std::size_t((r - 1) + (c - 1) * N1)]; };
+  std::vector<Real> W(std::size_t(2 * kBlock * kBlock));
+  const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
+  std::vector<Real> wsub(std::size_t(maxsub * maxsub));
+  // The block into A (ITRP 0) or its transpose (ITRP -1); DIAGONAL: N1 values into W.
+  auto transfer = [&]() -> bool {
+    Int e = 0;
+    if (ITRP == 0) {
+      TRAM82(W.data(), kDescriptorArray, IADR, IZ1, IZ2, N1, N2, wsub, -1, e);
+    } else {
+      TRAM82(W.data(), kDescriptorArray, IADR, IZ2, IZ1, N2, N1, wsub, -1, e);
+    }
+    return e >= 0;
+  };
+  switch (KTYPE) {
+    case 1:
+      if (I != J && !load) return;
+      for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = 1.0;
+      break;
+    case 2:
+      if (I != J && !load) return;
+      if (!transfer()) return fail(-3);
+      for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = W[std::size_t(i - 1)];
+      break;
+    case 3:
+      return fail(-6);
+    case 4:
+    case 5: {
+      if (!transfer()) return fail(-3);
+      for (Int c = 1; c <= N2; ++c)
+        for (Int r = 1; r <= N1; ++r)
+          a(r, c) = ITRP == 0 ? W[std::size_t((r - 1) + (c - 1) * N1)] : W[std::size_t((c - 1) + (r - 1) * N2)];
+      break;
+    }
+    default:
+      return;
+  }
+  // A second load vector: column LV of the same rows.
+  const Int code = MSTOR[KMAT - 1];
+  const bool second = KTYPE == 5 && load && code == 0 && J != 0 && J != JL;
+  if (second) {
+    Int e = 0;
+    TRAM82(W.data() + N1, kDescriptorArray, IADR, IZ1, J, N1, 1, wsub, -1, e);
+    if (e < 0) return fail(-3);
+  }
+  Int NW = 0;
+  if (code == 1) {
+    NW = N1 * N2 + 5;
+    REC[4] = static_cast<Real4>(load ? N1 : N1 * 1000 + N2);
+    for (Int c = 1; c <= N2; ++c)
+      for (Int r = 1; r <= N1; ++r) REC[5 + (r - 1) + (c - 1) * N1] = static_cast<Real4>(a(r, c));
+  } else if (code == 2) {
+    NW = N1 + 5;
+    REC[4] = static_cast<Real4>(load ? N1 : N1 * 1000 + N2);
+    for (Int i = 1; i <= N1; ++i) REC[4 + i] = static_cast<Real4>(V[std::size_t(i - 1)]);
+  } else if (code == 0) {
+    NW = (second ? 2 * N1 : N1) + 6;
+    REC[4] = second ? 1.0f : 0.0f;
+    REC[5] = static_cast<Real4>(N1);
+    for (Int i = 1; i <= N1; ++i) REC[5 + i] = static_cast<Real4>(a(i, 1));
+    if (second)
+      for (Int i = 1; i <= N1; ++i) REC[5 + N1 + i] = static_cast<Real4>(W[std::size_t(N1 + i - 1)]);
+  } else if (code == 5) {
+    return;
+  } else {
+    return fail(load ? -8 : -7);
+  }
+  REC[0] = static_cast<Real4>(NW);
+  REC[2] = static_cast<Real4>(IL);
+  REC[3] = static_cast<Real4>(JL);
+  // A block of zeros is not written; a value that is not a number is.
+  const Int first = code == 0 ? 7 : 6;
+  bool zero = true;
+  for (Int w = first; w <= NW && zero; ++w) zero = REC[w - 1] == 0.0f;
+  if (!zero) {
+    const Int st = writeRecord(recordName(KMAT), NW, REC);
+    if (st != 0) {
+      IERD = -5;
+      const std::string name = kMatrixRecordNames[std::size_t(KMAT - 1)];
+      const bool vectors = code == 0;
+      statusBox("MIFW88", "PRES73", "NO SUCCESS IN TRANSFERRING NODAL MATRIX ('" + name + "' REC.)",
+                "WHEN WRITING TO MATRIX INTERFACE FILE.", st,
+                {vectors ? "LOCAL MATRIX ELEMENT NODE I          :" : "LOCAL MATRIX ELEMENT NODE I:",
+                 vectors ? "LOCAL MATR. ELEM. NODE J/LOAD VECTOR :" : "LOCAL MATRIX ELEMENT NODE J:"},
+                {IL, JL});
+      outputParameters();
+      return;
+    }
+  }
+  if (safe.IPSW08() >= 3) writeMessage(" LEAVING SUBROUTINE MIFW88");
+}
+
+void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
+  if (safe.IPSW08() > 2) writeMessage(" ENTERING SUBROUTINE MATR88");
+  IERD = 0;
+  NNOD = 0;
+  auto outputParameters = [&] {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     NNOD=" + intField(NNOD, 6) + " IELT=" + intField(IELT, 6) + " IERD=" + intField(IERD, 6));
+  };
+  auto fail = [&](Int flag) {
+    IERD = flag;
+    writeMessage(" *** ERROR RETURN FROM MATR88");
+    writeMessage("     ERROR FLAG =" + intField(IERD, 6));
+    outputParameters();
+  };
+  // A record-layer status after its box: the flag, and the output parameters.
+  auto boxed = [&](std::string_view layer, std::string_view l1, std::string_view l2, Int st,
+                   const std::vector<std::string>& labels, const std::vector<Int>& values) {
+    statusBox("MATR88", layer, l1, l2, st, labels, values);
+    IERD = st;
+    outputParameters();
+  };
+  Int ip = 0;
+  std::array<Int, 22> mpar{};
+  CDRD80(IELT, kMparArray13, 1, 22, ip, mpar.data());
+  if (failed()) return fail(-1);
+  auto word = [&](Int k) { return mpar[std::size_t(k - 1)]; };
+  NNOD = word(1);
+  const Int MATNO = word(5), NOG = word(9), NOGS = word(10), NOGI = word(11), NOGR = word(12),
+            NSF = word(13), NIF = word(14);
+  const bool retained = MODE != 2;
+  const Int IFG = retained ? NOGS + NOGI : NOGS, ILG = retained ? NOG : NOGS + NOGI;
+  const Int NG = retained ? NOGR : NOGI, IOFS = retained ? NSF + NIF : NSF;
+  const Int NGEN = retained ? word(21) : word(22);
+  const Int NPSEU = pseudoNodeCount(NGEN);
+  setWriterPseudoNodes(NNOD, NGEN);
+  const Int NODTOT = pseudoNodeLayout.NODTOT;
+
+  // The ten probes: the type of the descriptor found, -1 when none.
+  auto probe = [&](Int kind, Int I, Int J) {
+    Int itrp = 0, ktype = -1;
+    const Int p = IGPM80(itrp, ktype, IELT, kind, NNOD, I, J, MODE);
+    return p != 0 ? ktype : -1;
+  };
+  const Int P = NNOD, Q = NNOD + 1;
+  std::array<Int, 11> pr{};
+  pr[1] = probe(1, P, P), pr[2] = probe(2, P, P), pr[3] = probe(3, P, P), pr[4] = probe(4, P, P);
+  pr[5] = probe(1, Q, Q), pr[6] = probe(2, Q, Q), pr[10] = probe(4, Q, Q);
+  pr[7] = probe(2, P, Q), pr[9] = probe(3, P, Q);
+  pr[8] = NGEN > 0 && pr[9] != -1 ? 1 : -1;
+  if (failed()) return fail(-1);
+  const std::array<bool, 4> exists = {pr[1] != -1 || pr[5] != -1, pr[2] != -1 || pr[6] != -1 || pr[7] != -1,
+                                      pr[3] != -1 || pr[8] != -1 || pr[9] != -1, pr[4] != -1 || pr[10] != -1};
+  Int MSTOR[4] = {matrixStorageCode(std::max(pr[1], pr[5]), false),
+                  matrixStorageCode(std::max(pr[2], pr[6]), false),
+                  matrixStorageCode(std::max(pr[3], pr[8]), false),
+                  matrixStorageCode(std::max(pr[4], pr[10]), true)};
+  std::array<bool, 4> written{};
+  for (Int k = 1; k <= 4; ++k) {
+    if (IVAL[k] <= 0) continue;
+    if (exists[std::size_t(k - 1)]) {
+      written[std::size_t(k - 1)] = true;
+      continue;
+    }
+    const std::vector<std::string> labels = {padded("SUPERELEMENT NO.:", 60), padded("KELDAT ELEMENT NO.:", 60)};
+    const Int values[2] = {MATNO, IELT};
+    PERR88("MATR88",
+           padded("NOT POSSIBLE TO WRITE REQUESTED '" + kMatrixRecordNames[std::size_t(k - 1)] + "'TO MATRIX FILE,", 60),
+           padded("SINCE IT DOES NOT EXIST.", 60), labels, values, 2, 1);
+  }
+  // Load vectors of the superelement and the load cases written.
+  const Int entry = 14 * (IELT - 1);
+  const Int totalVectors = ICDR00(kMpcdArray, entry + mpcdWord::NLOAD);
+  const Int E = ICDR00(kMpcdArray, entry + mpcdWord::IPMPLC);
+  const Int loadControl = ICDR00(kMplcdArray, E + kLoadControlArray - 1);
+  const Int NRR = loadControl > 0 ? ICDR00(kLoadControlArray, loadControl) : 0;
+  if (failed()) return fail(-1);
+
+  // The coordinate records in node order on their file.
+  const auto gnode = recordDirectory(E, "GNODE"), gcoord = recordDirectory(E, "GCOORD");
+  if (failed()) return fail(-1);
+  Real rec5[5], other[5];
+  for (Int p = 1; p <= NNOD; ++p) {
+    if (!readStored(gcoord[0], gcoord[1], p, rec5)) return fail(-1);
+    for (Int t = nearestInt(rec5[1]); t > p && t <= NNOD; t = nearestInt(rec5[1])) {
+      if (safe.IPSW08() > 4)
+        writeMessage(" COORD DUMP:" + intField(p, 8) + intField(t, 8));
+      if (!readStored(gcoord[0], gcoord[1], t, other)) return fail(-1);
+      if (!writeStored(gcoord[0], gcoord[1], t, rec5) || !writeStored(gcoord[0], gcoord[1], p, other))
+        return fail(-1);
+      std::copy(other, other + 5, rec5);
+    }
+  }
+  std::vector<Real4> REC(std::size_t(kMatrixRecordWords), 0.0f);
+  // GNODE and GCOORD, one per node; the freedoms of each node for BNBCD.
+  std::vector<Int> nodeFreedoms(std::size_t(std::max<Int>(NNOD, 0)));
+  for (Int n = 1; n <= NNOD; ++n) {
+    if (!readStored(gnode[0], gnode[1], n, rec5)) return fail(-1);
+    nodeFreedoms[std::size_t(n - 1)] = nearestInt(rec5[3]);
+    REC[0] = 5.0f;
+    for (int w = 1; w < 5; ++w) REC[std::size_t(w)] = static_cast<Real4>(rec5[w]);
+    if (const Int st = writeRecord("GNODE", 5, REC.data()); st != 0)
+      return boxed("PRES73", "NOT POSSIBLE TO WRITE 'GNODE' RECORD FOR 'STRUCTURE'",
+                   "WHEN WRITING TO MATRIX INTERFACE FILE.", st, {"EXTERNAL NODE NO.:", "INTERNAL NODE NO.:"},
+                   {nearestInt(rec5[1]), nearestInt(rec5[2])});
+  }
+  for (Int n = 1; n <= NNOD; ++n) {
+    if (!readStored(gcoord[0], gcoord[1], n, rec5)) return fail(-1);
+    REC[0] = 5.0f;
+    for (int w = 1; w < 5; ++w) REC[std::size_t(w)] = static_cast<Real4>(rec5[w]);
+    if (const Int st = writeRecord("GCOORD", 5, REC.data()); st != 0)
+      return boxed("PRES73", "NOT POSSIBLE TO WRITE 'GCOORD' RECORD FOR 'STRUCTURE'",
+                   "WHEN WRITING TO MATRIX INTERFACE FILE.", st, {"INTERNAL NODE NO.:"}, {nearestInt(rec5[1])});
+  }
+  // GELMNT1: the nodes with freedoms in the set.
+  std::vector<Int> elementNodes;
+  for (Int n = 1; n <= NNOD; ++n) {
+    const Int f = IGNF80(IELT, n, NNOD, IFG, ILG);
+    if (failed()) return fail(-1);
+    if (f != 0) elementNodes.push_back(n);
+  }
+  const Int NNODE = static_cast<Int>(elementNodes.size());
+  const std::vector<std::string> elementLabels = {"SUPERELEMENT NO.:", "KELDAT ELEMENT NO.:", "ELEMENT TYPE NO.:"};
+  const std::vector<Int> elementValues = {MATNO, 1, kElementType};
+  const Real4 header[5] = {static_cast<Real4>(NNODE + 5), static_cast<Real4>(MATNO), 1.0f,
+                           static_cast<Real4>(kElementType), static_cast<Real4>(NG)};
+  std::copy(header, header + 5, REC.begin());
+  const Int maxInRecord = kMatrixRecordWords - 5;
+  if (NNODE <= maxInRecord) {
+    for (Int k = 0; k < NNODE; ++k) REC[std::size_t(5 + k)] = static_cast<Real4>(elementNodes[std::size_t(k)]);
+    if (const Int st = writeRecord("GELMNT1", NNODE + 5, REC.data()); st != 0)
+      return boxed("PRES73", "NOT POSSIBLE TO WRITE 'GELMNT1' RECORD FOR 'MATRIX ELEMENT'",
+                   "WHEN WRITING TO MATRIX INTERFACE FILE.", st, elementLabels, elementValues);
+  } else {
+    Int nrec = 5, st = 0;
+    PRES73("GELMNT1", NNODE + 5, REC.data(), nrec, st);
+    if (st < 0)
+      return boxed("PRES73", "NOT POSSIBLE TO WRITE 'GELMNT1' RECORD FOR 'MATRIX ELEMENT'",
+                   "WHEN WRITING TO MATRIX INTERFACE FILE.", st, elementLabels, elementValues);
+    const Int ref = 1;
+    for (Int done = 0; done < NNODE;) {
+      const Int n = std::min(kMatrixRecordWords, NNODE - done);
+      for (Int k = 0; k < n; ++k) REC[std::size_t(k)] = static_cast<Real4>(elementNodes[std::size_t(done + k)]);
+      Int piece = n;
+      PREM73("GELMNT1", NNODE + 5, &ref, 1, 6 + done, REC.data(), piece, st);
+      if (st < 0)
+        return boxed("PREM73", "NOT POSSIBLE TO WRITE PARTS OF 'GELMNT1' RECORD FOR'MATRIX",
+                     "ELEMENT' WHEN WRITING TO MATRIX INTERFACE FILE.", st, elementLabels, elementValues);
+      done += n;
+    }
+  }
+  // GELREF1.
+  std::fill(REC.begin(), REC.begin() + 13, 0.0f);
+  REC[0] = 13.0f, REC[1] = 1.0f, REC[2] = static_cast<Real4>(MATNO);
+  if (const Int st = writeRecord("GELREF1", 13, REC.data()); st != 0)
+    return boxed("PRES73", "NOT POSSIBLE TO WRITE 'GELREF1' RECORD FOR 'MATRIX ELEMENT'",
+                 "WHEN WRITING TO MATRIX INTERFACE FILE.", st,
+                 {"SUPERELEMENT NO.:", "KELDAT ELEMENT NO.:", "ELEMENT TYPE NO.:",
+                  "REF. NO. ('MATNO') TO CORRESP. 'AMATRIX' RECORD:"},
+                 {MATNO, IELT, kElementType, MATNO});
+  // BNBCD (mode 1): 4 where the superelement's own input retains a freedom, otherwise 1.
+  if (retained) {
+    const auto bnbcd = recordDirectory(E, "BNBCD");
+    if (failed()) return fail(-1);
+    Int st = 0;
+    const Int table[1] = {NNOD};
+    PTAB73("BNBCD", table, 21, st);
+    if (st != 0)
+      return boxed("PTAB73", "NOT POSSIBLE TO ESTABLISH POINTER TABLE FOR DATA",
+                   "GROUP TYPE 'BNBCD' ON MATR. INTERFACE FILE.", st, {}, {});
+    Int unread = bnbcd[2], address = bnbcd[1];
+    std::vector<Real> stored;
+    // The next stored record (its words after the count word), or none.
+    auto next = [&]() -> bool {
+      stored.clear();
+      if (unread <= 6) return true;
+      Real count = 0;
+      Int ipt = address;
+      MARD02(bnbcd[0], ipt, 1, &count);
+      const Int c = nearestInt(count);
+      if (failed()) return false;
+      if (c < 2 || c > unread - 1) {
+        unread = 0;
+        return true;
+      }
+      stored.resize(std::size_t(c));
+      ipt = address + 1;
+      MARD02(bnbcd[0], ipt, c, stored.data());
+      address += c + 1;
+      unread -= c + 1;
+      return !failed();
+    };
+    if (!next()) return fail(-1);
+    for (Int n = 1; n <= NNOD; ++n) {
+      const bool own = !stored.empty() && nearestInt(stored[0]) == n;
+      const Int ndof = std::clamp<Int>(own ? nearestInt(stored[1]) : nodeFreedoms[std::size_t(n - 1)], 0,
+                                       kMatrixRecordWords - 3);
+      REC[0] = static_cast<Real4>(ndof + 3), REC[1] = static_cast<Real4>(n), REC[2] = static_cast<Real4>(ndof);
+      for (Int f = 1; f <= ndof; ++f) {
+        const bool keep = own && std::size_t(f + 1) < stored.size() && nearestInt(stored[std::size_t(f + 1)]) == 4;
+        REC[std::size_t(2 + f)] = keep ? 4.0f : 1.0f;
+      }
+      writeRecord("BNBCD", ndof + 3, REC.data());
+      if (own && !next()) return fail(-1);
+    }
+  }
+  // The pointer tables and AMATRIX.
+  {
+    Int st = 0;
+    const Int table[1] = {MATNO};
+    PTAB73("AMATRIX", table, 1, st);
+    if (st != 0)
+      return boxed("PTAB73", "NOT POSSIBLE TO ESTABLISH POINTER TABLE FOR DATA",
+                   "GROUP TYPE 'AMATRIX' ON MATR. INTERFACE FILE.", st, {}, {});
+  }
+  const Int nodesWithPseudo = NNODE + NPSEU;
+  for (Int k = 1; k <= 4; ++k) {
+    if (!written[std::size_t(k - 1)]) continue;
+    const Int table[3] = {MATNO, nodesWithPseudo, k == 4 ? totalVectors : nodesWithPseudo};
+    Int st = 0;
+    PTAB73(recordName(k), table, 3, st);
+    if (st != 0)
+      return boxed("PTAB73", "NOT POSSIBLE TO ESTABLISH POINTER TABLE FOR DATA",
+                   "GROUP TYPE '" + kMatrixRecordNames[std::size_t(k - 1)] + "' ON MATR. INTERFACE FILE.", st,
+                   {"NUMBER OF 'NODES':"}, {NGEN >= 1 ? NNODE + 1 : NNODE});
+  }
+  {
+    std::fill(REC.begin(), REC.end(), 0.0f);
+    Int m = 0;
+    for (Int k = 1; k <= 4; ++k) {
+      if (!written[std::size_t(k - 1)]) continue;
+      const std::size_t at = std::size_t(8 + 8 * m);
+      REC[at] = static_cast<Real4>(k), REC[at + 1] = static_cast<Real4>(MATNO),
+      REC[at + 2] = static_cast<Real4>(MSTOR[k - 1]);
+      ++m;
+    }
+    const Int NW = 8 + 8 * m;
+    REC[0] = static_cast<Real4>(NW), REC[1] = static_cast<Real4>(MATNO), REC[3] = static_cast<Real4>(NNODE);
+    REC[4] = 8.0f, REC[5] = static_cast<Real4>(NPSEU);
+    if (const Int st = writeRecord("AMATRIX", NW, REC.data()); st != 0)
+      return boxed("PRES73", "NOT POSSIBLE TO WRITE 'AMATRIX' RECORD ",
+                   "WHEN WRITING TO MATRIX INTERFACE FILE.", st,
+                   {"REFERENCE NO. FOR AMATRIX RECORD:", "NO. OF NODES ON ELEMENT:"}, {MATNO, NNODE});
+  }
+  REC[1] = static_cast<Real4>(MATNO);
+  // The node-pair blocks of the matrices, upper triangle node by node.
+  // Runs STEP(I, N1, IL, IZ1) for the nodes I from FIRST on with freedoms in the set, counting
+  // their local numbers from IL0 + 1; the flag of the first failing step (-1 data handling).
+  auto eachNode = [&](Int first, Int IL0, auto&& step) -> Int {
+    Int IL = IL0;
+    for (Int I = first; I <= NODTOT; ++I) {
+      const Int N1 = IGNF80(IELT, I, NNOD, IFG, ILG);
+      if (failed()) return -1;
+      if (N1 == 0) continue;
+      const Int IZ1 = IZNF80(IELT, I, NNOD, IFG, ILG, IOFS, 0);
+      if (failed()) return -1;
+      if (const Int e = step(I, N1, ++IL, IZ1); e < 0) return e;
+    }
+    return 0;
+  };
+  Int f = 0;
+  for (Int k = 1; k <= 3; ++k) {
+    if (!written[std::size_t(k - 1)] || MSTOR[k - 1] >= 4) continue;
+    const Int e = eachNode(1, 0, [&](Int I, Int N1, Int IL, Int IZ1) {
+      return eachNode(I, IL - 1, [&](Int J, Int N2, Int JL, Int IZ2) -> Int {
+        Int ITRP = 0, KTYPE = -1;
+        const Int IADR = IGPM80(ITRP, KTYPE, IELT, k, NNOD, I, J, MODE);
+        if (failed()) return -1;
+        MIFW88(IADR, ITRP, IZ1, IZ2, N1, N2, NNOD, I, J, IL, JL, KTYPE, MSTOR, k, REC.data(), f);
+        return f < 0 ? -5 : 0;
+      });
+    });
+    if (e < 0) return fail(e);
+  }
+  // The load vectors, load case by load case.
+  if (written[3] && MSTOR[3] < 4) {
+    for (Int k = 1; k <= NRR; ++k) {
+      const Int LV = ICDR00(kLoadControlArray, loadControl + k);
+      if (failed()) return fail(-1);
+      if (safe.IPSW08() >= 4) {
+        writeMessage("     TOT. NO. OF LOADVECTORS =" + intField(totalVectors, 6) + " LOADVECTOR =" +
+                     intField(LV, 6) + " LOADCASE =" + intField(k, 6));
+        writeMessage("     NNOD =" + intField(NNOD, 6) + "NODTOT =" + intField(NODTOT, 6));
+      }
+      const Int e = eachNode(1, 0, [&](Int I, Int N1, Int IL, Int IZ1) -> Int {
+        Int ITRP = 0, KTYPE = -1;
+        const Int IADR = IGPM80(ITRP, KTYPE, IELT, 4, NNOD, I, I, MODE);
+        if (failed()) return -1;
+        MIFW88(IADR, ITRP, IZ1, k, N1, 1, NNOD, I, LV, IL, k, KTYPE, MSTOR, 4, REC.data(), f);
+        return f < 0 ? -5 : 0;
+      });
+      if (e < 0) return fail(e);
+    }
+  }
+  safe.IERR() = 0;
+  IERD = 0;
+  if (safe.IPSW08() >= 3) writeMessage(" LEAVING SUBROUTINE MATR88");
+  if (safe.IPSW08() >= 4) outputParameters();
+}
+
+}  // namespace pelmox

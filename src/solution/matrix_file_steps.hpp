@@ -1,0 +1,38 @@
+// The processing phase's steps of the matrix interface file: MATR91 writes the structure's
+// matrices (internal freedoms of the top level) and MATL91 a reduced superelement's (its
+// retained freedoms) when their MATR command asks for any of stiffness, damping, mass or loads.
+// The file services live above this floor and are reached through MatrixFileActions, which the
+// program registers at start-up; without them a request fails as a file that cannot be opened.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// The file services the steps call (see matrixfile/): open, write, close, the report box, and
+// the abandon of a file whose writing failed.
+struct MatrixFileActions {
+  void (*MINI68)(Int IELT, std::string_view CSTAT, Int& IERL) = nullptr;
+  void (*MATR88)(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) = nullptr;
+  void (*MFIN68)(std::string_view CSTAT, Int& IERL) = nullptr;
+  void (*PERR88)(std::string_view NAME, std::string_view LINE1, std::string_view LINE2,
+                 std::span<const std::string> LABELS, const Int* VALUES, Int NVAL, Int IERR) = nullptr;
+  void (*abandon)() = nullptr;
+};
+inline MatrixFileActions matrixFileActions;
+
+// Words of the request array IMATR: the 12 card values, then MPAR words 1 to 22.
+inline constexpr Int kMatrixRequestWords = 34;
+
+// Writes the structure's matrices (MODE 2) when the global MATR card asks for them and its
+// first value is not 2. IERD 0, 1 (refused with the pile option), -1 lookup or data handling,
+// -5 the file could not be opened, -6 not closed; a failure of the writer gives -1.
+void MATR91(Int IELT, Int& IERD);
+// Writes reduced superelement IELT's matrices (MODE 1) when its own MATR card asks for them.
+// Flags as MATR91.
+void MATL91(Int IELT, Int& IERD);
+
+}  // namespace pelmox

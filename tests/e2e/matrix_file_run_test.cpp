@@ -1,0 +1,342 @@
+// Whole runs that write the matrix interface file (the MATR command). The one-beam cantilever
+// (tests/models/matrix_file/one_beam: L = 1 m, E = 2.0E11, A = 1.0E-2, Iy = Iz = 1.0E-5,
+// It = 2.0E-5, nu = 0.3, clamped at node 1; load case 1 Fz = 600, case 2 Fx = 1000, Fy = 400 at
+// node 2) writes the structure's stiffness and loads; the two-level beam of multi_level writes
+// the reduced stiffness of its type 1 (two beams of 1 m, clamped at node 1, node 3 retained).
+// Values on the file are single precision: each is compared with its double-precision truth to
+// the rounding of a float.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datahandling/safe_parameters.hpp"
+#include "deps/blas_lapack.hpp"
+#include "e2e/run_support.hpp"
+#include "platform/units.hpp"
+#include "results/record_access.hpp"
+#include "results/record_layer_state.hpp"
+#include "results/results_files.hpp"
+#include "results/status_texts.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+constexpr double kE = 2.0e11, kG = kE / 2.6, kA = 1.0e-2, kI = 1.0e-5, kIt = 2.0e-5;
+constexpr double kFloat = 1.2e-7;  // relative rounding of a float, with a little room
+
+using Record = std::vector<double>;
+// Records by name in the order read.
+using Records = std::multimap<std::string, Record>;
+
+// Reads the unformatted matrix interface file PATH through the record layer.
+Records readWithRecordLayer(const std::filesystem::path& path) {
+  constexpr Int kUnit = 31, kIw = 32;
+  Records out;
+  resetSafe();
+  resetRecordLayer();
+  UnitOpen iw;
+  iw.file = (path.parent_path() / "record-layer.txt").string();
+  iw.status = OpenStatus::Replace;
+  EXPECT_EQ(openUnit(kIw, iw), 0);
+  safe.IW() = kIw;
+  UnitOpen request;
+  request.file = path.string();
+  request.status = OpenStatus::Old;
+  request.formatted = false;
+  EXPECT_EQ(openUnit(kUnit, request), 0) << path;
+  Int in = kUnit, out0 = 0, st = -1;
+  SRES73(in, "UNFORMATTED", out0, "DEFAULT", 0, st);
+  EXPECT_EQ(st, 0) << path;
+  std::vector<Real> rec(4096);
+  for (;;) {
+    std::string name;
+    Int nwg = 0, maxw = static_cast<Int>(rec.size());
+    GREC73_D(name, nwg, rec.data(), maxw, st);
+    if (st < 0) break;
+    if (nwg > 0) out.emplace(name.substr(0, std::min<std::size_t>(name.find(' '), 8)), Record(rec.begin(), rec.begin() + nwg));
+  }
+  resetRecordLayer();
+  closeAllUnits();
+  EXPECT_EQ(st, -kEndOfResultFile) << path;
+  resetSafe();
+  return out;
+}
+
+// An independent reader of the unformatted file: 4-byte little-endian frame lengths before and
+// after each record; the first record of a data record holds the eight-character name and four
+// floats. Matrix records (AMATRIX, AMD...) carry their word count first and their further words
+// in nameless records; counted records continue in records that start with eight blanks.
+Records readFrames(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> frames;
+  for (;;) {
+    std::uint32_t n = 0, tail = 0;
+    if (!in.read(reinterpret_cast<char*>(&n), 4)) break;
+    std::string body(n, '\0');
+    in.read(body.data(), n);
+    in.read(reinterpret_cast<char*>(&tail), 4);
+    EXPECT_EQ(n, tail) << path;
+    frames.push_back(body);
+  }
+  auto floats = [](const std::string& s, std::size_t from) {
+    Record v;
+    for (std::size_t k = from; k + 4 <= s.size(); k += 4) {
+      float f = 0;
+      std::memcpy(&f, s.data() + k, 4);
+      v.push_back(f);
+    }
+    return v;
+  };
+  Records out;
+  for (std::size_t k = 0; k < frames.size();) {
+    const std::string name = frames[k].substr(0, frames[k].find(' ') == std::string::npos ? 8 : std::min<std::size_t>(frames[k].find(' '), 8));
+    Record words = floats(frames[k], 8);
+    ++k;
+    const bool countFirst = name == "AMATRIX" || name.rfind("AMD", 0) == 0;
+    if (countFirst && !words.empty() && words[0] > 0) {
+      while (words.size() < std::size_t(words[0]) && k < frames.size()) {
+        const Record more = floats(frames[k++], 0);
+        words.insert(words.end(), more.begin(), more.end());
+      }
+      out.emplace(name, words);
+    } else {
+      while (k < frames.size() && frames[k].compare(0, 8, "        ") == 0) ++k;
+    }
+  }
+  return out;
+}
+
+// The record of NAME whose words 3 and 4 are I and J.
+const Record* pairRecord(const Records& r, const std::string& name, int i, int j) {
+  auto [b, e] = r.equal_range(name);
+  for (auto it = b; it != e; ++it)
+    if (it->second.size() > 4 && it->second[2] == i && it->second[3] == j) return &it->second;
+  return nullptr;
+}
+
+// The textbook 12 x 12 stiffness of a beam of length L along X (freedoms UX UY UZ RX RY RZ of
+// its two nodes), Euler-Bernoulli without shear deformation.
+std::array<double, 144> beamStiffness(double L) {
+  std::array<double, 144> k{};
+  auto set = [&](int r, int c, double v) { k[(r - 1) * 12 + (c - 1)] = k[(c - 1) * 12 + (r - 1)] = v; };
+  const double ea = kE * kA / L, gj = kG * kIt / L, b12 = 12 * kE * kI / (L * L * L), b6 = 6 * kE * kI / (L * L),
+               b4 = 4 * kE * kI / L, b2 = 2 * kE * kI / L;
+  set(1, 1, ea), set(7, 7, ea), set(1, 7, -ea);
+  set(4, 4, gj), set(10, 10, gj), set(4, 10, -gj);
+  // Bending in the XY plane (UY, RZ).
+  set(2, 2, b12), set(8, 8, b12), set(2, 8, -b12), set(2, 6, b6), set(2, 12, b6), set(6, 8, -b6), set(8, 12, -b6);
+  set(6, 6, b4), set(12, 12, b4), set(6, 12, b2);
+  // Bending in the XZ plane (UZ, RY).
+  set(3, 3, b12), set(9, 9, b12), set(3, 9, -b12), set(3, 5, -b6), set(3, 11, -b6), set(5, 9, b6), set(9, 11, b6);
+  set(5, 5, b4), set(11, 11, b4), set(5, 11, b2);
+  return k;
+}
+
+// Expects the 6 x 6 block of record REC (column by column from word 6) to equal TRUTH
+// (row-major) value by value to float rounding; zeros exactly.
+void expectBlock(const Record& rec, const std::vector<double>& truth, const std::string& what) {
+  ASSERT_EQ(rec.size(), 41u) << what;
+  EXPECT_EQ(rec[4], 6006.0) << what;
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r)
+      EXPECT_NEAR(rec[std::size_t(5 + r + 6 * c)], truth[std::size_t(r * 6 + c)],
+                  kFloat * std::fabs(truth[std::size_t(r * 6 + c)]))
+          << what << " row " << r + 1 << " column " << c + 1;
+}
+
+// The free-end block of the one-beam cantilever: rows and columns 7..12 of the beam's matrix.
+std::vector<double> freeEnd() {
+  const auto k = beamStiffness(1.0);
+  std::vector<double> b(36);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) b[std::size_t(r * 6 + c)] = k[std::size_t((6 + r) * 12 + 6 + c)];
+  return b;
+}
+
+TEST(MatrixFileRun, OneBeamWritesTheFreeEndStiffnessAndItsLoads) {
+  ModelRun r;
+  runModel(r, "matrix_file/one_beam");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.lis, "     Matrix file name: M1.ZUU"));
+  EXPECT_TRUE(anyLineContains(r.mnt, " MATRIX DATA TRANSFERRED  ELEMENT TYPE:    1 CPU TIME:"));
+  for (const char* line : {"        Matrices selected for storing in Matrix Interface File", "        for all superelements :",
+                           "         - stiffness matrix", "         - load vectors"})
+    EXPECT_TRUE(anyLineContains(r.lis, line)) << line;
+  EXPECT_FALSE(anyLineContains(r.lis, "         - mass  matrix"));
+  const auto path = r.folder.path() / "M1.ZUU";
+  const Records layer = readWithRecordLayer(path), frames = readFrames(path);
+  // Derived closed forms: EA/L 2.0E9, 12EI/L^3 2.4E7, 6EI/L^2 1.2E7, 4EI/L 8.0E6, GJ/L.
+  const std::vector<double> truth = freeEnd();
+  EXPECT_DOUBLE_EQ(truth[0], 2.0e9);
+  EXPECT_DOUBLE_EQ(truth[1 * 6 + 1], 2.4e7);
+  EXPECT_DOUBLE_EQ(truth[2 * 6 + 4], 1.2e7);
+  EXPECT_DOUBLE_EQ(truth[1 * 6 + 5], -1.2e7);
+  EXPECT_DOUBLE_EQ(truth[4 * 6 + 4], 8.0e6);
+  for (const Records* recs : {&layer, &frames}) {
+    const std::string who = recs == &layer ? "record layer" : "frame reader";
+    // Node 1 is clamped: the element is node 2 alone, local node 1.
+    const Record* k = pairRecord(*recs, "AMDSTIFF", 1, 1);
+    ASSERT_NE(k, nullptr) << who;
+    EXPECT_EQ((*k)[1], 1.0) << who;
+    expectBlock(*k, truth, who);
+    EXPECT_EQ(recs->count("AMDSTIFF"), 1u) << who;
+    // The loads: storage code 0, one record per load case: N1 + 6 words, word 6 N1.
+    const std::vector<std::vector<double>> loads = {{0, 0, 600, 0, 0, 0}, {1000, 400, 0, 0, 0, 0}};
+    for (int c = 1; c <= 2; ++c) {
+      const Record* l = pairRecord(*recs, "AMDLOAD", 1, c);
+      ASSERT_NE(l, nullptr) << who << " case " << c;
+      ASSERT_EQ(l->size(), 12u) << who;
+      EXPECT_EQ((*l)[4], 0.0) << who;
+      EXPECT_EQ((*l)[5], 6.0) << who;
+      for (int i = 0; i < 6; ++i) EXPECT_EQ((*l)[std::size_t(6 + i)], loads[std::size_t(c - 1)][std::size_t(i)]) << who << " case " << c;
+    }
+    // AMATRIX: 8 + 8 x 2 words, one node, no pseudo-nodes; stiffness stored in full blocks,
+    // loads one vector per record.
+    ASSERT_EQ(recs->count("AMATRIX"), 1u) << who;
+    const Record& a = recs->find("AMATRIX")->second;
+    ASSERT_EQ(a.size(), 24u) << who;
+    EXPECT_EQ(a[3], 1.0) << who;
+    EXPECT_EQ(a[5], 0.0) << who;
+    EXPECT_EQ((std::vector<double>{a[8], a[9], a[10]}), (std::vector<double>{1, 1, 1})) << who;
+    EXPECT_EQ((std::vector<double>{a[16], a[17], a[18]}), (std::vector<double>{4, 1, 0})) << who;
+  }
+  // The model records: both nodes, the element of node 2, type 70.
+  EXPECT_EQ(layer.count("GNODE"), 2u);
+  EXPECT_EQ(layer.count("GCOORD"), 2u);
+  ASSERT_EQ(layer.count("GELMNT1"), 1u);
+  EXPECT_EQ(layer.find("GELMNT1")->second, (Record{6, 1, 1, 70, 1, 2}));
+  ASSERT_EQ(layer.count("IDENT"), 1u);
+  const Record& ident = layer.find("IDENT")->second;  // level 1, type 1, dimension 0
+  ASSERT_GE(ident.size(), 5u);
+  EXPECT_EQ((Record{ident[1], ident[2], ident[3], ident[4]}), (Record{1, 1, 0, 0}));
+  EXPECT_EQ(layer.count("BNBCD"), 0u);  // the structure's file has no boundary codes
+}
+
+// The 6 x 6 reduced stiffness of type 1 of the two-level beam equals K_rr - K_ri K_ii^-1 K_ir
+// of its two beams (18 freedoms, node 1 clamped, node 2 internal, node 3 retained), solved with
+// LAPACK here; the retained node gets its boundary codes 4 and the clamped node 1.
+TEST(MatrixFileRun, ReducedStiffnessOfASuperelementIsItsSchurComplement) {
+  ModelRun r;
+  r.folder.copyModel("multi_level/two_level");
+  r.folder.write("PELMOX.INP", "HEAD Two-level cantilever\nITOP    3\nRETR    3    3\nIDTY    1\nMATR    0    1\nZ\n");
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  r.lis = r.folder.lines("PELMOX.LIS");
+  EXPECT_TRUE(anyLineContains(r.lis, "        for this superelement :"));
+  EXPECT_TRUE(anyLineContains(r.lis, "     Matrix file name: M1.ZUU"));
+  EXPECT_FALSE(r.folder.has("M3.ZUU"));
+  // The assembled 18 x 18 stiffness of nodes 1, 2, 3.
+  std::vector<double> K(18 * 18, 0.0);
+  const auto k = beamStiffness(1.0);
+  for (int e = 0; e < 2; ++e)
+    for (int a = 0; a < 12; ++a)
+      for (int b = 0; b < 12; ++b) K[std::size_t((6 * e + a) * 18 + 6 * e + b)] += k[std::size_t(a * 12 + b)];
+  auto at = [&](int r0, int c0, int rows, int cols) {  // a column-major copy of a block
+    std::vector<double> m(std::size_t(rows * cols));
+    for (int c = 0; c < cols; ++c)
+      for (int rr = 0; rr < rows; ++rr) m[std::size_t(rr + c * rows)] = K[std::size_t((r0 + rr) * 18 + c0 + c)];
+    return m;
+  };
+  std::vector<double> kii = at(6, 6, 6, 6), kir = at(6, 12, 6, 6), krr = at(12, 12, 6, 6);
+  std::vector<int> ipiv(6);
+  const int n = 6, nrhs = 6;
+  int info = 0;
+  dgesv_(&n, &nrhs, kii.data(), &n, ipiv.data(), kir.data(), &n, &info);
+  ASSERT_EQ(info, 0);
+  std::vector<double> schur(36);  // row-major
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      double s = krr[std::size_t(i + 6 * j)];
+      for (int m = 0; m < 6; ++m) s -= K[std::size_t((12 + i) * 18 + 6 + m)] * kir[std::size_t(m + 6 * j)];
+      schur[std::size_t(i * 6 + j)] = s;
+    }
+  const Records recs = readWithRecordLayer(r.folder.path() / "M1.ZUU");
+  const Record* block = pairRecord(recs, "AMDSTIFF", 1, 1);
+  ASSERT_NE(block, nullptr);
+  double largest = 0;
+  for (double v : schur) largest = std::max(largest, std::fabs(v));
+  for (int c = 0; c < 6; ++c)
+    for (int rr = 0; rr < 6; ++rr)
+      EXPECT_NEAR((*block)[std::size_t(5 + rr + 6 * c)], schur[std::size_t(rr * 6 + c)], 1e-6 * largest)
+          << "row " << rr + 1 << " column " << c + 1;
+  // Boundary codes: node 1 clamped (1), node 2 internal (1), node 3 retained (4).
+  std::vector<Record> codes;
+  auto [b, e] = recs.equal_range("BNBCD");
+  for (auto it = b; it != e; ++it) codes.push_back(it->second);
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_EQ(codes[0], (Record{9, 1, 6, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(codes[1], (Record{9, 2, 6, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(codes[2], (Record{9, 3, 6, 4, 4, 4, 4, 4, 4}));
+  ASSERT_EQ(recs.count("GELMNT1"), 1u);
+  EXPECT_EQ(recs.find("GELMNT1")->second, (Record{6, 1, 1, 70, 1, 3}));
+}
+
+// The three forms that the MNAM command chooses, on a model of type 7: the file's name, the
+// name line on the print file, and the stiffness record on the file.
+TEST(MatrixFileRun, TheMatrixFileSettingsChooseTheForm) {
+  struct Case {
+    const char* mnam;
+    const char* file;
+  } cases[] = {{"", "M7.ZUU"}, {"MNAM   F\n", "M7.ZUF"}, {"MNAM   N\n", "M7.ZUN"}};
+  std::ifstream t1(std::filesystem::path(PELMOX_MODELS_DIR) / "matrix_file/one_beam/T1.FEM");
+  std::string model((std::istreambuf_iterator<char>(t1)), {});
+  model.replace(model.find("IDENT     1.00000000E+00  1.00000000E+00"), 40, "IDENT     1.00000000E+00  7.00000000E+00");
+  for (const Case& c : cases) {
+    RunFolder folder;
+    folder.write("T7.FEM", model);
+    folder.write("PELMOX.INP", std::string(c.mnam) + "HEAD Type 7\nCMAS    0    1\nITOP    7\nRETR    3    3\n" +
+                                   "MATR    0    1\nZ\n");
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    EXPECT_EQ(result.status, 0) << c.file << result.stdErr;
+    EXPECT_TRUE(folder.has(c.file)) << c.file;
+    EXPECT_TRUE(anyLineContains(folder.lines("PELMOX.LIS"), std::string("     Matrix file name: ") + c.file)) << c.file;
+    if (std::string(c.file) == "M7.ZUF") {
+      const auto lines = folder.lines(c.file);
+      EXPECT_TRUE(anyLineContains(lines, "AMDSTIFF  4.10000000E+01  7.00000000E+00  1.00000000E+00  1.00000000E+00"));
+      EXPECT_TRUE(anyLineContains(lines, "          6.00600000E+03  2.00000000E+09"));
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back().substr(0, 4), "IEND");
+    }
+  }
+}
+
+// A file that cannot be opened (a prefix naming a folder that does not exist) is reported with
+// the open failure and the run ends with status 2, no file named as written; MATR together
+// with the pile option of CMAS is an input error.
+TEST(MatrixFileRun, RequestsThatCannotBeMetEndTheRunWithTheError) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> lines;  // on the print file
+  } cases[] = {
+      {"a folder that does not exist", "MNAM nosuch/\nHEAD x\nCMAS    0    1\nITOP    1\nRETR    3    3\nMATR    0    1\nZ\n",
+       {" *** ERROR *** ERROR WHEN OPENING MATRIX INTERFACE FILE", "               STATUS=NEW",
+        "               THE ERROR WAS REPORTED FROM ROUTINE MATR91"}},
+      {"MATR with the pile option",
+       "HEAD x\nCMAS    0    1    0    0    0    0    0    0    1\nITOP    1\nRETR    3    3\nMATR    0    1\nZ\n",
+       {" *** Input error ***  MATR - command and PILE option in CMAS command"}},
+  };
+  for (const Case& c : cases) {
+    RunFolder folder;
+    folder.copyModel("matrix_file/one_beam");
+    folder.write("PELMOX.INP", c.input);
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    EXPECT_EQ(result.status, 2) << c.what << result.stdErr;
+    const auto lis = folder.lines("PELMOX.LIS");
+    for (const auto& l : c.lines) EXPECT_TRUE(anyLineContains(lis, l)) << c.what << ": " << l;
+    EXPECT_FALSE(folder.has("M1.ZUU")) << c.what;
+    EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
