@@ -27,6 +27,7 @@
 #include "shell/file_opening.hpp"
 #include "shell/named_values.hpp"
 #include "shell/print_module.hpp"
+#include "solution/dynamic/modal_step_integration.hpp"
 
 namespace pelmox::testing {
 
@@ -55,6 +56,7 @@ inline void resetRunRecords() {
   resetSplitTaskList();
   resetTrussMaterialCache();
   resetInterimRegistry();
+  resetModalSearchPositions();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the
