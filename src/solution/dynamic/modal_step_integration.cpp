@@ -72,6 +72,27 @@ void phiFunctions(Real z, Real& p0, Real& p1, Real& p2) {
 // h(x) of ICASE 3: x E(-BETA x).
 Real freeMassResponse(Real BETA, Real x) { return x * EXPR17(-BETA * x); }
 
+// The error block of EQAD17 (kept out of the integration's path).
+[[gnu::cold, gnu::noinline]] void eqadErrorBlock(Int flag, Int ICASE, Real T1, Real T2, Real BETA,
+                                                 Real ALFAS, Int NPOINT, Int LP, Int IPSW) {
+  writeUnitLine(LP, " *** ERROR RETURN FROM EQAD17");
+  writeUnitLine(LP, "     ERROR FLAG =" + intField(flag, 5));
+  writeUnitLine(LP, "     ICASE, T1, T2, BETA, ALFAS =" + intField(ICASE, 3) + real(T1) +
+                        real(T2) + real(BETA) + real(ALFAS));
+  writeUnitLine(LP, "     NPOINT, LP, IPSW, IERR     =" + intField(NPOINT, 8) + intField(LP, 5) +
+                        intField(IPSW, 5) + intField(flag, 5));
+}
+
+// The lines of a time T (NAME "T1" or "T2") outside the table.
+[[gnu::cold, gnu::noinline]] void eqadOutsideLines(Int flag, const char* name, Real t, Int NPOINT,
+                                                   const Real* POINT, Int LP) {
+  writeUnitLine(LP, "T1 OR T2 OUT OF RANGE");
+  writeUnitLine(LP, std::string("IERR,NPOINT,POINT(1),POINT(NPOINT),") + name + "=" +
+                        intField(flag, 4) + intField(NPOINT, 8) +
+                        real(NPOINT > 0 ? POINT[0] : 0.0) +
+                        real(NPOINT > 0 ? POINT[NPOINT - 1] : 0.0) + real(t));
+}
+
 }  // namespace
 
 void resetModalSearchPositions() { modalSearchPositions = ModalSearchPositions{}; }
@@ -126,20 +147,12 @@ void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, cons
   SUM1 = SUM2 = 0.0;
   auto fail = [&](Int flag) {
     IERR = flag;
-    writeUnitLine(LP, " *** ERROR RETURN FROM EQAD17");
-    writeUnitLine(LP, "     ERROR FLAG =" + intField(flag, 5));
-    writeUnitLine(LP, "     ICASE, T1, T2, BETA, ALFAS =" + intField(ICASE, 3) + real(T1) +
-                          real(T2) + real(BETA) + real(ALFAS));
-    writeUnitLine(LP, "     NPOINT, LP, IPSW, IERR     =" + intField(NPOINT, 8) + intField(LP, 5) +
-                          intField(IPSW, 5) + intField(flag, 5));
+    eqadErrorBlock(flag, ICASE, T1, T2, BETA, ALFAS, NPOINT, LP, IPSW);
   };
   auto outside = [&](Int flag, const char* name, Real t) {
-    writeUnitLine(LP, "T1 OR T2 OUT OF RANGE");
-    writeUnitLine(LP, std::string("IERR,NPOINT,POINT(1),POINT(NPOINT),") + name + "=" +
-                          intField(flag, 4) + intField(NPOINT, 8) +
-                          real(NPOINT > 0 ? POINT[0] : 0.0) +
-                          real(NPOINT > 0 ? POINT[NPOINT - 1] : 0.0) + real(t));
-    fail(flag);
+    IERR = flag;
+    eqadOutsideLines(flag, name, t, NPOINT, POINT, LP);
+    eqadErrorBlock(flag, ICASE, T1, T2, BETA, ALFAS, NPOINT, LP, IPSW);
   };
   if (IPSW > 3) {
     writeUnitLine(LP, " ENTERING SUBROUTINE EQAD17");
