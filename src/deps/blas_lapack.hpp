@@ -68,6 +68,10 @@ void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n,
              const int* lda, double* b, const int* ldb, double* w, double* work,
              const int* lwork, int* iwork, const int* liwork, int* info, std::size_t,
              std::size_t);
+// Complex symmetric (not Hermitian) solve; the complex arrays as interleaved pairs of doubles.
+void zsysv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda,
+            int* ipiv, double* b, const int* ldb, double* work, const int* lwork, int* info,
+            std::size_t);
 // OpenBLAS thread count (process-wide; the factorisation lowers it to 1 while its own threads
 // work on independent subtrees and restores it afterwards).
 int openblas_get_num_threads(void);

@@ -31,6 +31,7 @@
 #include "shell/print_module.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "superelement/save_file_restart.hpp"
+#include "solution/dynamic/modal_step_integration.hpp"
 
 namespace pelmox::testing {
 
@@ -63,6 +64,7 @@ inline void resetRunRecords() {
   resetRestartReading();
   resetPseudoNodeLayout();
   resetMatrixInterfaceFileState();
+  resetModalSearchPositions();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

@@ -1,0 +1,346 @@
+// Complex block factorisation and substitution: see the header. The descriptions of all
+// supermatrices are copied into /IWORK/ (word 2 of each copy the MD file, for GETS20 and
+// PUTS20); one pivot vector follows them at ITOP. W1..W6 are the six MAXSUB² arrays at the
+// start of /WORK/. In CDEC26 block (K, I) of the work pair T holds U_KI'·D_K (n_I x n_K), made
+// once while D_I is reduced and used for every U_IJ of block row I.
+#include "solution/dynamic/complex_block_solve.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "solution/dynamic/complex_block_kernels.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kMdi = 41, kMa = 42, kPivotArray = 86, kFactorFileWord = 30;
+
+// A complex supermatrix as two MDI copies in /IWORK/.
+struct ComplexCopy {
+  const Int* re = nullptr;
+  const Int* im = nullptr;
+};
+
+// The block work of both routines.
+class BlockWork {
+ public:
+  explicit BlockWork(Int maxsub) : words_(maxsub * maxsub) {}
+  Real* w(int k) const { return WORK() + (k - 1) * words_; }
+  // Reads block (I, J) of C into (WR, WI) as R x K values (absent parts zero). Returns 1 when
+  // a part is present, 0 when both are absent, -1 on a failure.
+  Int read(const ComplexCopy& c, Int I, Int J, Real* wr, Real* wi, Int r, Int k) const {
+    Int present = 0;
+    for (int part = 0; part < 2; ++part) {
+      Real* w = part == 0 ? wr : wi;
+      Int nrow = 0, ncol = 0, idiag = 0, ierr = 0, id = 0;
+      GETS20(I, J, part == 0 ? c.re : c.im, nrow, ncol, w, idiag, ierr, id);
+      if (ierr == 1) {
+        std::fill(w, w + r * k, 0.0);
+      } else if (ierr == 0 && nrow * ncol == r * k) {
+        present = 1;
+      } else {
+        return -1;
+      }
+    }
+    return present;
+  }
+  // Writes (WR, WI) as block (I, J) of C, R x K values.
+  static bool write(const ComplexCopy& c, Int I, Int J, const Real* wr, const Real* wi, Int r,
+                    Int k) {
+    for (int part = 0; part < 2; ++part) {
+      Int ierr = 0, id = 0;
+      PUTS20(I, J, part == 0 ? c.re : c.im, r, k, part == 0 ? wr : wi, 0, ierr, id);
+      if (ierr < 0) return false;
+    }
+    return !dhsFailed();
+  }
+  // Whether both parts of block (I, J) of C are absent (MA entry 0 or below).
+  static bool absent(const ComplexCopy& c, Int I, Int J) {
+    for (const Int* m : {c.re, c.im}) {
+      const MdiCopy d{m};
+      const Int k = d.type() == 4 ? J * (J - 1) / 2 + I : (J - 1) * d.NRP() + I;
+      if (ICDR00(d.IAMA(), d.IPMA() + 1 + k) > 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  Int words_;
+};
+
+// (TR, TI) = rows IPIV(r) of (SR, SI), R x K with leading dimension R.
+void permuteRows(const Real* sr, const Real* si, Real* tr, Real* ti, const Int* ipiv, Int r,
+                 Int k) {
+  for (Int c = 0; c < k; ++c)
+    for (Int q = 0; q < r; ++q) {
+      tr[q + c * r] = sr[ipiv[q] - 1 + c * r];
+      ti[q + c * r] = si[ipiv[q] - 1 + c * r];
+    }
+}
+
+void subtract(Real* ar, Real* ai, const Real* br, const Real* bi, Int n) {
+  for (Int q = 0; q < n; ++q) {
+    ar[q] -= br[q];
+    ai[q] -= bi[q];
+  }
+}
+
+// Copies the MDIs of IPS (array 41) into /IWORK/ one after another; COPIES receive their
+// first words, ITOP the word behind them. Copies of matrices made elsewhere (the first EXTERNAL
+// ones) get the file of their MA area in word 2. False when they do not fit.
+template <std::size_t N>
+bool copyDescriptions(const std::array<Int, N>& ips, std::size_t external,
+                      std::array<Int*, N>& copies, Int& ITOP) {
+  Int pos = 1;
+  for (std::size_t k = 0; k < N; ++k) {
+    Int next = 0;
+    if (!copyMdi(kMdi, ips[k], pos, next)) return false;
+    copies[k] = IWORK() + pos - 1;
+    if (k < external) {
+      const MdiCopy d{copies[k]};
+      copies[k][1] = ICDR00(d.IAMA(), d.IPMA());
+    }
+    pos = next;
+  }
+  ITOP = pos;
+  return !dhsFailed();
+}
+
+}  // namespace
+
+void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, Int& IPDDR,
+            Int& IPDDI, Int& IPPIV, Int& IERR) {
+  const bool trace = safe.IPSW02() > 0;
+  if (trace) writeMessage(" ENTERING SUBROUTINE CDEC26");
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM CDEC26 ***");
+    writeMessage("     ERROR FLAG =" + intField(flag, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     IPAR =" + intField(IPAR, 10) + "   IPAI =" + intField(IPAI, 10) +
+                 "   EPSGLO =" + realField("(1P,E14.6)", EPSGLO));
+    writeMessage("     EPSLOC =" + realField("(1P,E14.6)", EPSLOC));
+  };
+  IERR = 0;
+  IPUR = IPUI = IPDDR = IPDDI = IPPIV = 0;
+  if (IPAR < 1 || IPAI < 1 || !(EPSLOC > 0.0 && EPSLOC <= 1.0)) return fail(-2);
+  const Int file = ICDR00(58, kFactorFileWord);
+  if (dhsFailed() || file < 1 || file > storageControl.NMDF() || safe.NCDA() < kPivotArray)
+    return fail(-5);
+  const Int maxsub = safe.MAXSUB();
+  if (maxsub > kComplexBlockBound) {
+    writeMessage("     MAXSUB ABOVE THE BOUND OF THE COMPLEX BLOCK KERNELS:" +
+                 intField(kComplexBlockBound, 5));
+    return fail(-3);
+  }
+  auto make = [&](Int type) -> Int {
+    const Int ip = MPAR03(kMdi, IPAR, kMdi, IPAR, kMdi, kMa, type, -1);
+    if (ip < 1 || dhsFailed()) return 0;
+    Int f = file;
+    ALSZ03(kMdi, ip, f);
+    return dhsFailed() ? 0 : ip;
+  };
+  IPUR = make(4), IPUI = make(4), IPDDR = make(3), IPDDI = make(3);
+  const Int dR = make(3), dI = make(3), tR = make(4), tI = make(4);
+  if (IPUR == 0 || IPUI == 0 || IPDDR == 0 || IPDDI == 0 || dR == 0 || dI == 0 || tR == 0 ||
+      tI == 0)
+    return fail(-1);
+  std::array<Int*, 10> c{};
+  Int ITOP = 0;
+  auto iworkMessage = [&] {
+    writeMessage(" ERROR: IWORK too smaal, try to increase MAXSUB on DHSP");
+    writeMessage(" command");
+    writeMessage(" ITOP=" + intField(ITOP, 10));
+    writeMessage(" NIWORK=" + intField(safe.NIWORK(), 10));
+  };
+  if (!copyDescriptions(std::array<Int, 10>{IPAR, IPAI, IPUR, IPUI, IPDDR, IPDDI, dR, dI, tR, tI},
+                        2, c, ITOP)) {
+    iworkMessage();
+    return fail(-4);
+  }
+  const ComplexCopy A{c[0], c[1]}, U{c[2], c[3]}, DD{c[4], c[5]}, D{c[6], c[7]}, T{c[8], c[9]};
+  const MdiCopy a{c[0]};
+  const Int NP = a.NRP();
+  if (safe.NWORK() < 6 * maxsub * maxsub || safe.NIWORK() < ITOP + std::max<Int>(8, maxsub))
+    return fail(-3);
+  if (safe.NIWORK() < ITOP + NP + maxsub) {
+    iworkMessage();
+    return fail(-4);
+  }
+  IPPIV = IACD03(kPivotArray, maxsub * NP);
+  if (dhsFailed()) return fail(-1);
+  Int* ipiv = IWORK() + ITOP - 1;
+  const BlockWork bw(maxsub);
+  Real *W1 = bw.w(1), *W2 = bw.w(2), *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
+  auto n = [&](Int I) { return a.rows(I); };
+  Int f = 0;
+  for (Int I = 1; I <= NP; ++I) {
+    const Int nI = n(I);
+    if (bw.read(A, I, I, W1, W2, nI, nI) < 0) return fail(-1);
+    for (Int K = 1; K < I; ++K) {
+      if (BlockWork::absent(U, K, I)) continue;
+      const Int nK = n(K);
+      if (bw.read(U, K, I, W5, W6, nK, nI) < 0 || bw.read(D, K, K, W3, W4, nK, nK) < 0)
+        return fail(-1);
+      CMUL16(W5, W6, W3, W4, nullptr, nullptr, nK, nI, nK, 8, f);
+      if (f < 0) return fail(-1);
+      if (!BlockWork::write(T, K, I, W3, W4, nK, nI)) return fail(-1);
+      CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, nI, 5, f);
+      if (f < 0) return fail(-1);
+      subtract(W1, W2, W3, W4, nI * nI);
+    }
+    if (!BlockWork::write(D, I, I, W1, W2, nI, nI)) return fail(-1);
+    // The pivots are judged against A_II before the updates.
+    if (bw.read(A, I, I, W5, W6, nI, nI) < 0) return fail(-1);
+    CTRI16(W1, W2, nI, EPSLOC, W3, W4, ipiv, f, W5, W6);
+    if (f == -2) return fail(-6);
+    if (f < 0) return fail(-1);
+    if (!BlockWork::write(DD, I, I, W3, W4, nI, nI)) return fail(-1);
+    Int at = IPPIV + (I - 1) * maxsub;
+    NCDW01(kPivotArray, at, nI, ipiv);
+    if (dhsFailed()) return fail(-1);
+    for (Int J = I + 1; J <= NP; ++J) {
+      const Int nJ = n(J);
+      const Int present = bw.read(A, I, J, W1, W2, nI, nJ);
+      if (present < 0) return fail(-1);
+      if (I == 1 && present == 0) continue;
+      bool subtracted = false;
+      for (Int K = I - 1; K >= 1; --K) {
+        // T_KI is zero where U_KI is absent: no term, and U_IJ stays absent without others.
+        if (BlockWork::absent(U, K, J) || BlockWork::absent(U, K, I)) continue;
+        const Int nK = n(K);
+        if (bw.read(U, K, J, W5, W6, nK, nJ) < 0 || bw.read(T, K, I, W3, W4, nK, nI) < 0)
+          return fail(-1);
+        CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, nJ, 5, f);
+        if (f < 0) return fail(-1);
+        subtract(W1, W2, W3, W4, nI * nJ);
+        subtracted = true;
+      }
+      if (present == 0 && !subtracted) continue;
+      permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
+      if (bw.read(DD, I, I, W1, W2, nI, nI) < 0) return fail(-1);
+      CSUB16(W1, W2, nI, nJ, W3, W4, 1, f);
+      if (f < 0) return fail(-1);
+      if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
+    }
+  }
+  for (Int ip : {tI, tR, dI, dR}) RESM03(kMdi, ip);
+  if (dhsFailed()) return fail(-1);
+  if (trace) writeMessage(" LEAVING  SUBROUTINE CDEC26");
+}
+
+void CSUB26(Int IPBR, Int IPBI, Int IPUR, Int IPUI, Int IPDDR, Int IPDDI, Int IPPIV, Int& IPXR,
+            Int& IPXI, Int& IERR) {
+  const bool trace = safe.IPSW02() > 0;
+  if (trace) writeMessage(" ENTERING SUBROUTINE CSUB26");
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM CSUB26 ***");
+    writeMessage("     ERROR FLAG =" + intField(flag, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     IPBR =" + intField(IPBR, 10) + "   IPBI =" + intField(IPBI, 10) +
+                 "   IPUR =" + intField(IPUR, 10) + "   IPUI =" + intField(IPUI, 10));
+    writeMessage("     IPDDR =" + intField(IPDDR, 10) + "   IPDDI =" + intField(IPDDI, 10) +
+                 "   IPPIV =" + intField(IPPIV, 10));
+  };
+  IERR = 0;
+  IPXR = IPXI = 0;
+  if (IPBR < 1 || IPBI < 1 || IPUR < 1 || IPUI < 1 || IPDDR < 1 || IPDDI < 1 || IPPIV < 1)
+    return fail(-2);
+  const Int file = ICDR00(58, kFactorFileWord);
+  if (dhsFailed() || file < 1 || file > storageControl.NMDF() || safe.NCDA() < kPivotArray) {
+    fail(-4);
+    writeMessage("   NECESSARY NUMBER OF CD-ARRAYS: 86 ");
+    writeMessage("   IFILE =" + intField(file, 5));
+    return;
+  }
+  const Int maxsub = safe.MAXSUB();
+  auto workLines = [&](Int itop) {
+    fail(-3);
+    writeMessage("   NECESSARY DIMENSION OF COMMON /WORK/ :" + intField(6 * maxsub * maxsub, 10));
+    writeMessage("   NECESSARY DIMENSION OF COMMON /IWORK/ :" + intField(itop + maxsub, 10));
+  };
+  if (maxsub > kComplexBlockBound) {
+    writeMessage("     MAXSUB ABOVE THE BOUND OF THE COMPLEX BLOCK KERNELS:" +
+                 intField(kComplexBlockBound, 5));
+    return workLines(0);
+  }
+  auto make = [&]() -> Int {
+    const Int ip = MPAR03(kMdi, IPBR, kMdi, IPBR, kMdi, kMa, 5, -1);
+    if (ip < 1 || dhsFailed()) return 0;
+    Int f = file;
+    ALSZ03(kMdi, ip, f);
+    return dhsFailed() ? 0 : ip;
+  };
+  IPXR = make(), IPXI = make();
+  if (IPXR == 0 || IPXI == 0) return fail(-1);
+  std::array<Int*, 8> c{};
+  Int ITOP = 0;
+  if (!copyDescriptions(std::array<Int, 8>{IPBR, IPBI, IPUR, IPUI, IPDDR, IPDDI, IPXR, IPXI}, 2,
+                        c, ITOP))
+    return fail(-4);
+  if (safe.NWORK() < 6 * maxsub * maxsub || safe.NIWORK() < ITOP + maxsub) return workLines(ITOP);
+  const ComplexCopy B{c[0], c[1]}, U{c[2], c[3]}, DD{c[4], c[5]}, X{c[6], c[7]};
+  const MdiCopy b{c[0]};
+  const Int NP = b.NRP(), NCP = b.NCP();
+  Int* ipiv = IWORK() + ITOP - 1;
+  const BlockWork bw(maxsub);
+  Real *W1 = bw.w(1), *W2 = bw.w(2), *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
+  auto n = [&](Int I) { return b.rows(I); };
+  Int f = 0;
+  for (Int J = 1; J <= NCP; ++J) {
+    const Int mJ = b.cols(J);
+    for (Int I = 1; I <= NP; ++I) {  // forward: Y = U'⁻¹ B
+      const Int nI = n(I);
+      if (bw.read(B, I, J, W1, W2, nI, mJ) < 0) return fail(-1);
+      for (Int K = 1; K < I; ++K) {
+        if (BlockWork::absent(U, K, I)) continue;
+        const Int nK = n(K);
+        if (bw.read(U, K, I, W3, W4, nK, nI) < 0 || bw.read(X, K, J, W5, W6, nK, mJ) < 0)
+          return fail(-1);
+        CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, mJ, 8, f);
+        if (f < 0) return fail(-1);
+        subtract(W1, W2, W5, W6, nI * mJ);
+      }
+      if (!BlockWork::write(X, I, J, W1, W2, nI, mJ)) return fail(-1);
+    }
+    for (Int I = 1; I <= NP; ++I) {  // diagonal: Z = D⁻¹ Y
+      const Int nI = n(I);
+      if (bw.read(DD, I, I, W1, W2, nI, nI) < 0 || bw.read(X, I, J, W5, W6, nI, mJ) < 0)
+        return fail(-1);
+      Int at = IPPIV + (I - 1) * maxsub;
+      NCDR01(kPivotArray, at, nI, ipiv);
+      if (dhsFailed()) return fail(-1);
+      permuteRows(W5, W6, W3, W4, ipiv, nI, mJ);
+      CSUB16(W1, W2, nI, mJ, W3, W4, 1, f);
+      if (f < 0) return fail(-1);
+      if (!BlockWork::write(X, I, J, W3, W4, nI, mJ)) return fail(-1);
+    }
+    for (Int I = NP - 1; I >= 1; --I) {  // backward: X = U⁻¹ Z
+      const Int nI = n(I);
+      if (bw.read(X, I, J, W1, W2, nI, mJ) < 0) return fail(-1);
+      for (Int K = I + 1; K <= NP; ++K) {
+        if (BlockWork::absent(U, I, K)) continue;
+        const Int nK = n(K);
+        if (bw.read(U, I, K, W3, W4, nI, nK) < 0 || bw.read(X, K, J, W5, W6, nK, mJ) < 0)
+          return fail(-1);
+        CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, mJ, 5, f);
+        if (f < 0) return fail(-1);
+        subtract(W1, W2, W3, W4, nI * mJ);
+      }
+      if (!BlockWork::write(X, I, J, W1, W2, nI, mJ)) return fail(-1);
+    }
+  }
+  if (trace) writeMessage(" LEAVING  SUBROUTINE CSUB26");
+}
+
+}  // namespace pelmox
