@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 namespace pelmox::e2e {
@@ -93,6 +94,34 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
       return s.str();
     }
   return "";
+}
+
+std::vector<double> tableEigenvalues(const std::vector<std::string>& lis) {
+  static const std::regex value(R"(^  I +(\d+) +I +(-?[0-9.]+)D([+-]\d+) +I +[0-9.]+ +I +[0-9.*]+ +I *$)");
+  std::vector<double> out;
+  for (const auto& l : lis) {
+    std::smatch m;
+    if (std::regex_match(l, m, value))
+      out.push_back(std::stod(m[2].str()) * std::pow(10.0, std::stoi(m[3].str())));
+  }
+  return out;
+}
+
+std::vector<double> nodeDz(const std::vector<std::string>& lis, int node) {
+  std::vector<double> out;
+  // Print lines start with a blank for the carriage control, then " I", 10 blanks, the node.
+  const std::string head = "  I" + std::string(10, ' ');
+  for (const auto& l : lis) {
+    if (l.size() < 75 || l.compare(0, 13, head) != 0) continue;
+    const std::string number = l.substr(13, 8);
+    if (number.find_first_not_of(" 0123456789") != std::string::npos) continue;
+    if (number.find_first_not_of(' ') == std::string::npos || std::stoi(number) != node) continue;
+    std::string cell = l.substr(55, 12);  // the third cell
+    for (char& c : cell)
+      if (c == 'D') c = 'E';
+    out.push_back(std::stod(cell));
+  }
+  return out;
 }
 
 }  // namespace pelmox::e2e

@@ -23,4 +23,10 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
                         const std::vector<double>& expected, double relative,
                         const std::string& what);
 
+// The eigenvalues of the eigenvalue table of LIS, in order (value lines " I  j  I  lambda  I").
+std::vector<double> tableEigenvalues(const std::vector<std::string>& lis);
+
+// The DZ cell of NODE in every mode-shape table of LIS, in mode order.
+std::vector<double> nodeDz(const std::vector<std::string>& lis, int node);
+
 }  // namespace pelmox::e2e
