@@ -210,7 +210,8 @@ void EXEI80(Int IELT, Int& IPOM, Int& IPFI, Int& NOMS, Int IPMADI, Int MADI, Int
     writeMessage(" MADI =" + intField(MADI, 9));
   };
   SuperelementRecords r;
-  if (MADI != 0) {
+  const bool stored = MADI != 0 && IELT > 0;
+  if (stored) {
     if (!r.read(IELT)) return fail(-1);
     if (r.par(20) != 0) {
       IPFI = r.slot(136);
@@ -223,21 +224,21 @@ void EXEI80(Int IELT, Int& IPOM, Int& IPFI, Int& NOMS, Int IPMADI, Int MADI, Int
   if (!description(IPFI, fi)) return fail(-1);
   const MdiCopy src{fi.data()};
   if (src.type() != 5) return fail(-1);
-  const Int stored = src.colStart(src.NCP() + 1) - 1;
+  const Int pairs = src.colStart(src.NCP() + 1) - 1;
   Int FIRST = 1, LAST = NOMS, fileWord = 13;
   if (MADI == 0) {
     // A cut beyond the stored pairs keeps what is stored.
-    if (LAST > stored) {
-      LAST = stored;
+    if (LAST > pairs) {
+      LAST = pairs;
       IERR = 1;
-      writeMessage(" *** WARNING FROM EXEI80: ONLY" + intField(stored, 6) + " PAIRS ARE STORED");
+      writeMessage(" *** WARNING FROM EXEI80: ONLY" + intField(pairs, 6) + " PAIRS ARE STORED");
     }
   } else {
     Int D10 = 0, f = 0;
-    FFNO88(IPOM, std::min(NOMS, stored), FIRST, LAST, D10, IPMADI, MADI, f);
+    FFNO88(IPOM, std::min(NOMS, pairs), FIRST, LAST, D10, IPMADI, MADI, f);
     if (f < 0) return fail(-2);
     if (f > 0) IERR = f;
-    if (MADI == 56 && D10 <= 0) {
+    if (stored && MADI == 56 && D10 <= 0) {
       r.setSlot(169, 0);
       if (!r.writeSlots()) return fail(-1);
     }
@@ -245,7 +246,7 @@ void EXEI80(Int IELT, Int& IPOM, Int& IPFI, Int& NOMS, Int IPMADI, Int MADI, Int
   }
   NOMS = LAST - FIRST + 1;
   if (NOMS < 1) return fail(-2);
-  if (FIRST == 1 && NOMS == stored) {
+  if (FIRST == 1 && NOMS == pairs) {
     if (trace) writeMessage(" LEAVING EXEI80");
     return;
   }

@@ -12,7 +12,7 @@ namespace pelmox {
 // Selects modes of IPOM/IPFI (MDI positions in array 41; NOMS pairs): MADI 0 cuts to the first
 // NOMS pairs (new matrices on MD file 13 of the file table); MADI 56 or 73 selects by the
 // command data at IPMADI of that array, from the eigen solution stored for superelement IELT
-// when it holds one (new matrices on MD file 16). IPOM, IPFI, NOMS return the modes (the
+// (above 0) when it holds one (new matrices on MD file 16). IPOM, IPFI, NOMS return the modes (the
 // source unchanged when all of it is used). IERR 0; 1 fewer pairs than asked for (the last
 // cut to what is stored); -1 control data or allocation; -2 the selection or reading the
 // eigenvalues; -3 writing the eigenvalues; -4 reading and -5 writing the eigenvectors.
