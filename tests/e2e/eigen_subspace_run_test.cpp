@@ -103,6 +103,20 @@ TEST(EigenSubspaceRun, FreeBeamNeedsTheShift) {
   EXPECT_TRUE(tableEigenvalues(lis).empty());
 }
 
+// CMAS value 4 (MOLO) 1 asks for the modal load factors of the modes found: the run computes
+// them after the eigenvalue print and completes.
+TEST(EigenSubspaceRun, ModalLoadFactorsFollowTheModes) {
+  RunFolder run;
+  run.copyModel("eigen_cantilever");
+  std::string input = deck(3, 0, 0.0);
+  input.replace(input.find("CMAS    0    2"), 14, "CMAS    0    2    0    1");
+  run.write("PELMOX.INP", input);
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_EQ(tableEigenvalues(run.lines("PELMOX.LIS")).size(), 3u);
+  EXPECT_FALSE(anyLineContains(run.lines("FOR007"), "ERROR RETURN FROM MOLF80"));
+}
+
 // Bad EIGS input ends the run with 2 and says why: the command checks refuse a missing or too
 // large number of modes, the subspace driver a negative iteration limit and a subspace that
 // cannot hold the modes wanted.
