@@ -19,6 +19,7 @@
 #include "deps/blas_lapack.hpp"
 #include "matrix/block_substitution.hpp"
 #include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_copy.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_products.hpp"
 #include "matrix/supermatrix_transfers.hpp"
@@ -129,11 +130,11 @@ void BM_SubspaceIterationChain(benchmark::State& state) {
     const int nn = static_cast<int>(n), qq = static_cast<int>(q);
     const Real one = 1.0, zero = 0.0;
     const auto g0 = Clock::now();
-    pelmox::dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, b.data(), &nn, &zero, s.data(),
+    dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, b.data(), &nn, &zero, s.data(),
                    &qq, 1, 1);
-    pelmox::dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, c.data(), &nn, &zero, s.data(),
+    dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, c.data(), &nn, &zero, s.data(),
                    &qq, 1, 1);
-    pelmox::dgemm_("N", "N", &nn, &qq, &qq, &one, c.data(), &nn, s.data(), &qq, &zero, b.data(),
+    dgemm_("N", "N", &nn, &qq, &qq, &one, c.data(), &nn, s.data(), &qq, &zero, b.data(),
                    &nn, 1, 1);
     const auto g1 = Clock::now();
     const double reference = seconds(r0, r1) + seconds(g0, g1), total = seconds(t0, t1);
