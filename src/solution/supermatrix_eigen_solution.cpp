@@ -28,11 +28,11 @@
 #include "solution/eigen/eigen_supermatrix_services.hpp"
 #include "solution/eigen/in_core_eigen.hpp"
 #include "solution/eigen/supermatrix_arpack.hpp"
-#include "solution/eigen/interim_exei80.hpp"
+#include "solution/eigen/mode_selection.hpp"
 #include "solution/eigen/interim_gene25.hpp"
 #include "solution/eigen/interim_lanz25.hpp"
-#include "solution/eigen/interim_ssit25.hpp"
 #include "solution/eigen/sign_normalisation.hpp"
+#include "solution/eigen/subspace_iteration.hpp"
 
 namespace pelmox {
 namespace {
@@ -336,6 +336,13 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
       }
       SSIT25(b.JPAR.data(), b.CONST.data(), rec);
       flag = rec[0];
+      if (flag < -1000 && !shift) {
+        // A free structure has a singular stiffness: the subspace iteration needs a shift.
+        fail(flag);
+        printLine("     The stiffness matrix could not be factorised. If the structure can move");
+        printLine("     as a rigid body, give a shift (ESHIFT, value 10 of the EIGS command).");
+        return;
+      }
       if (flag < -1000) return fail(flag);
       if (flag == -4) {
         smallMassLines();
@@ -393,6 +400,10 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
       Int ipom = b.jpar(12), ipfi = b.jpar(8), noms = v.ENR;
       EXEI80(0, ipom, ipfi, noms, 0, 0, f);
       if (f < 0) return fail(-2);
+      // The uncut pairs are no longer needed once the cut made new matrices.
+      if (ipfi != b.jpar(8)) RESM03(kMdi, b.jpar(8));
+      if (ipom != b.jpar(12)) RESM03(kMdi, b.jpar(12));
+      if (dhsFailed()) return fail(-1);
       b.jpar(12) = ipom, b.jpar(8) = ipfi, b.jpar(26) = v.ENR;
     }
   }

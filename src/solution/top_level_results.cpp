@@ -29,7 +29,7 @@
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
 #include "solution/eigen_print_actions.hpp"
-#include "solution/interim_molf80.hpp"
+#include "solution/modal_load_factors.hpp"
 #include "solution/interim_warb80.hpp"
 #include "solution/interim_wfor80.hpp"
 #include "solution/retracking_control.hpp"
@@ -272,7 +272,10 @@ void POSG91(Int IELT, Int& IERR) {
     f = 0;
     if (kind == 1) {
       printEigenSolution(buckling, IELT, IPRINT, IPMD[0], f);
-      if (f >= 0 && MOLO > 0) MOLF80(IELT, IPMD[0], f);
+      if (f >= 0 && MOLO > 0) {
+        if (modalLoadFactorStep) modalLoadFactorStep(IELT, IPMD[0], f);
+        else MOLF80(IELT, IPMD[0], f);
+      }
     } else if (kind == 2 || kind == 3) {
       WFOR80(IELT, IPMD[0], IPRS[0], f);
     } else if (kind == 4) {

@@ -6,6 +6,8 @@
 // retracking control data, and saved when saving is requested. SMSG70 stops a run with split
 // working files in which a saved solution would be replaced.
 #pragma once
+#include <functional>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -16,6 +18,10 @@ namespace pelmox {
 // first-part matrix; -7 no L*-matrix for a solution kind; -8 SMSG70 refused a replaced solution.
 // Kinds finished before a failure keep their entries.
 void POSG91(Int IELT, Int& IERR);
+
+// The modal load factors step of POSG91 (IELT, eigenvectors, IERR): MOLF80 unless a test puts
+// its own step here.
+inline std::function<void(Int, Int, Int&)> modalLoadFactorStep;
 
 // A solution replaced in a run with split working files: the explanation on the print file
 // (its first three lines on unit IW too) and IERR -3; without split working files IERR 0 and

@@ -21,24 +21,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The DZ cell of node NODE in every mode table, in mode order.
-std::vector<double> nodeDz(const std::vector<std::string>& lis, int node) {
-  std::vector<double> out;
-  // Print lines start with a blank for the carriage control, then " I", 10 blanks, the node.
-  const std::string head = "  I" + std::string(10, ' ');
-  for (const auto& l : lis) {
-    if (l.size() < 75 || l.compare(0, 13, head) != 0) continue;
-    const std::string number = l.substr(13, 8);
-    if (number.find_first_not_of(" 0123456789") != std::string::npos) continue;
-    if (number.find_first_not_of(' ') == std::string::npos || std::stoi(number) != node) continue;
-    std::string cell = l.substr(55, 12);  // the third cell
-    for (char& c : cell)
-      if (c == 'D') c = 'E';
-    out.push_back(std::stod(cell));
-  }
-  return out;
-}
-
 double hertz(double lambda) { return std::sqrt(lambda) / (2.0 * kPi); }
 
 const std::string kCantileverInput =

@@ -34,4 +34,7 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
 // " I  j  I  lambda  I  frequency  I  period  I", lambda signed, the period possibly asterisks).
 std::vector<double> tableEigenvalues(const std::vector<std::string>& lis);
 
+// The DZ cell of NODE in every mode-shape table of LIS, in mode order.
+std::vector<double> nodeDz(const std::vector<std::string>& lis, int node);
+
 }  // namespace pelmox::e2e

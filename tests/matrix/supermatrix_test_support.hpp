@@ -65,17 +65,18 @@ class SupermatrixFixture : public MatrixFixture {
     safe.IW() = kMatrixIwUnit;
   }
 
-  // Opens the system with kArrays arrays and kFiles matrix-data files of SIZES words each
-  // (all of the same kind, each with an account), and opens every file by name.
-  void openSystem(std::vector<Int> sizes = {100000000, 100000000, 100000000, 100000000}) {
+  // Opens the system with ARRAYS control-data arrays and kFiles matrix-data files of SIZES words
+  // each (all of the same kind, each with an account), and opens every file by name.
+  void openSystem(std::vector<Int> sizes = {100000000, 100000000, 100000000, 100000000},
+                  Int arrays = kArrays) {
     storageControl.LENGT() = 200000;
     Int nsf = 1, nwr = kBuffer, mnwsr[1] = {64};
     const Int mnws[kFiles] = {1, 1, 1, 1};
     const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
     const Int mmdfu[kFiles] = {0, 0, 0, 0};
-    OPEN00(kArrays, kFiles, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
+    OPEN00(arrays, kFiles, nsf, nwr, mnwsr, mnws, mcdfu, mmdfu, msfu);
     ASSERT_EQ(safe.IERR(), 0) << "OPEN00";
-    CDOP01(kArrays, kBuffer, mcdfu, (dir / "c.dhs").string(), (dir / "d.dhs").string(), "NEW");
+    CDOP01(arrays, kBuffer, mcdfu, (dir / "c.dhs").string(), (dir / "d.dhs").string(), "NEW");
     ASSERT_EQ(safe.IERR(), 0) << "CDOP01";
     const Int flags[kFiles] = {1, 1, 1, 1};
     ALOP03(kBuffer, flags, sizes.data());

@@ -321,6 +321,7 @@ TEST_F(TopLevelSteps, ModalLoadFactorsAreAskedForByCmasAndTheirFailureIsAnError)
     Structure::lstar(1, writeSupermatrix(5, {1, 2}, {1, 2}, {1.0}));
     Structure::eigenvalues(12);
     Structure::command("CMAS", {0, 1, 0, 1});
+    modalLoadFactorStep = [](Int, Int, Int& e) { e = interimCheck("MOLF80"); };
     if (flag != 0) interimRegistry.flags["MOLF80"] = flag;
     Int ierr = 9;
     POSG91(IELT, ierr);
@@ -328,6 +329,7 @@ TEST_F(TopLevelSteps, ModalLoadFactorsAreAskedForByCmasAndTheirFailureIsAnError)
     EXPECT_EQ(ierr, flag == 0 ? 0 : -2) << "MOLF80 flag " << flag;
     EXPECT_EQ(safe.NMARS(), flag == 0 ? 1 : 0) << "MOLF80 flag " << flag;
   }
+  modalLoadFactorStep = nullptr;
 }
 
 TEST_F(TopLevelSteps, ReplacedSolutionIsRefusedOnlyWithSplitWorkingFiles) {
