@@ -147,7 +147,12 @@ TEST(MultiLevelRun, SplitBeamsGiveTheOnePieceBeam) {
        {{"LOADCASE    1", "2.16000E-02", "-5.40000E-03"},
         {"LOADCASE    2", "1.44000E-02", "3.60000E-03"},
         {"-6.00000E+02", "3.60000E+03"},
-        {"-4.00000E+02", "-2.40000E+03"}}},
+        {"-4.00000E+02", "-2.40000E+03"},
+        // The global sums carry the reactions of type 1 up through type 3 to the top (the
+        // equilibrium check reaches type 1's mother by its retrack path).
+        {"  SUM OF REACTION FORCES AND MOMENTS"},
+        {"  1  ", "-6.0000E+02", "3.6000E+03"},
+        {"  2  ", "-4.0000E+02", "-2.4000E+03"}}},
       {"used_twice", "one_piece", {{"R1H2.ZUU", 0}, {"R1H3.ZUU", 2}}, {"RVNODDIS"},
        {{"LOADCASE    1", "6.40000E-03", "-2.40000E-03"},
         {"LOADCASE    2", "4.26667E-03", "1.60000E-03"},

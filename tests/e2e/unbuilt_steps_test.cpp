@@ -12,11 +12,10 @@ namespace pelmox::e2e {
 namespace {
 
 constexpr const char* kCmas = "CMAS    0    1\n";
-constexpr const char* kSteps0 = "ITOP    1\nRETR    3    3\n";
-
-// The cantilever's input with the CMAS card CMAS and the cards COMMANDS after RETR.
-std::string input(const std::string& cmas, const std::string& commands) {
-  return "HEAD Cantilever asking for an unbuilt step\n" + cmas + kSteps0 + commands + "Z\n";
+// The input with the CMAS card CMAS, the top type TOP and the cards COMMANDS after RETR.
+std::string input(const std::string& cmas, const std::string& commands, const std::string& top = "1") {
+  return "HEAD Model asking for an unbuilt step\n" + cmas + "ITOP    " + top +
+         "\nRETR    3    3\n" + commands + "Z\n";
 }
 
 struct UnbuiltStep {
@@ -24,6 +23,8 @@ struct UnbuiltStep {
   const char* cmas;
   const char* commands;  // cards between RETR and Z
   const char* routine;   // the step whose line the run must end with
+  const char* model = "static_cantilever";
+  const char* top = "1";  // the ITOP value
 };
 
 const UnbuiltStep kSteps[] = {
@@ -33,13 +34,15 @@ const UnbuiltStep kSteps[] = {
     {"matrix output in Harwell-Boeing form", kCmas, "IDTY    1\nMOUT   10    0    1\n", "HWBO91"},
     {"matrices and loads out to the pile program",
      "CMAS    0    1    0    0    0    0    0    0    1\n", "", "PILE91"},
+    {"rigid-body check of a reduced lower-level superelement", "", "IDTY    1\nRIGD    1\n",
+     "RIGL91", "multi_level/two_level", "3"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
   for (const UnbuiltStep& s : kSteps) {
     RunFolder folder;
-    folder.copyModel("static_cantilever");
-    folder.write("PELMOX.INP", input(s.cmas, s.commands));
+    folder.copyModel(s.model);
+    folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top));
     const RunResult r = runPelmox(folder, {}, {}, 120);
     const std::string line =
         " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
