@@ -17,8 +17,8 @@ namespace {
 class BeamTrussLoads : public ElementLoadFixture {
  protected:
   void TearDown() override {
-    BTSS33 = nullptr;
-    BTSS34 = nullptr;
+    btss33Step = nullptr;
+    btss34Step = nullptr;
     ElementLoadFixture::TearDown();
   }
   static std::vector<Real> beiste(Int lc, Int lotyp, Int kind, Int ise, std::vector<Real> temps,
@@ -155,7 +155,7 @@ class BtssLoads : public BeamTrussLoads {
   std::vector<Int> iopc;
   void SetUp() override {
     BeamTrussLoads::SetUp();
-    BTSS33 = [this](Real* FE, Int IOPC, const Real* Q, Real* T, Real*, Int NWINO, const Real*,
+    btss33Step = [this](Real* FE, Int IOPC, const Real* Q, Real* T, Real*, Int NWINO, const Real*,
                     const Real*, const Real*, Int IOP, Int, Int, Int, Int, Int& IERR) {
       IERR = NWINO < 55 ? -3 : 0;
       if (IOP == 1) {
@@ -165,7 +165,7 @@ class BtssLoads : public BeamTrussLoads {
       iopc.push_back(IOPC);
       for (int k = 0; k < 18; ++k) FE[k] = Q[k];
     };
-    BTSS34 = [](Real* FVEC, const Real* EPS, Real*, Int, const Real* MAT, const Real*,
+    btss34Step = [](Real* FVEC, const Real* EPS, Real*, Int, const Real* MAT, const Real*,
                 const Real*, const Real*, const Real*, Real*, Int NWARR, Int, Int, Int, Int, Int,
                 Int& IERR) {
       IERR = NWARR < 156 ? -4 : 0;
@@ -263,23 +263,47 @@ TEST_F(BtssLoads, TemperatureLoadsAndRefusals) {
     Int nlise = 1;
     const Int at = nextAddress();
     if (b.group == 46)
-      LLBT80(1, 1, nlise, kIplcop, kIpload, epc, coord, coord, coord, 1, at, e);
+      LLBT80(1, 1, nlise, kIplcop, kIpload, epc, coord, coord, coord, epc, epc, 1, at, e);
     else
-      LIBT80(1, 1, nlise, kIplcop, kIpload, epm, epc, coord, coord, coord, 1, at, at, e);
+      LIBT80(1, 1, nlise, kIplcop, kIpload, epm, epc, coord, coord, coord, epc, epc, 1, at, at, e);
     EXPECT_EQ(e, b.flag) << b.name;
     EXPECT_TRUE(anyContains(iwLines(), b.line)) << b.name;
   }
   EXPECT_TRUE(anyContains(printLines(), "     LOTYP in BEISTE must be = 1 (i.e. no temperature difference across element."));
 }
 
-// Without the beam's kernels in place the routines end with -2 naming the kernel.
-TEST_F(BtssLoads, MissingKernelIsNamed) {
-  BTSS33 = nullptr;
-  loads({{46, {bello2(1, 1, 1, 9, 0, std::vector<Real>(9, 1.0))}}});
-  Int e = 9;
-  run(e);
-  EXPECT_EQ(e, -2);
-  EXPECT_TRUE(anyContains(iwLines(), " *** BTSS33: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+// With the steps empty the beam's own kernels run: a straight beam along X (L 2, nodes every 1,
+// DP (0, 0, 1)) under a uniform global Z load 3 gets q L (1/6, 2/3, 1/6) in Z (consistent
+// loads of the quadratic shape functions), and a uniform 100 degrees with alpha 1e-3, E 100 and
+// A 0.5 gives -/+ E A alpha T = 5 along X at the ends.
+TEST_F(BtssLoads, RealKernelsGiveConsistentLoads) {
+  columns({1});
+  btss33Step = nullptr;
+  btss34Step = nullptr;
+  const Real dp[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1}, ecc[9] = {};
+  epc[0] = 0.5;
+  struct Case {
+    const char* name;
+    Int group;
+    std::vector<Real> record;
+    std::vector<Real> want;
+  };
+  const Case cases[] = {
+      {"uniform Z load", 46, bello2(1, 1, 1, 9, 0, {0, 0, 3, 0, 0, 3, 0, 0, 3}),
+       {0, 0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"uniform temperature", 63, beiste(1, 1, 1, 1, {100}),
+       {-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    put(11, 14 + 7, 0);
+    loads({{c.group, {c.record}}});
+    Int e = 9;
+    ELBT80(1, 1, 1, epm, 4, epc, 9, nodes, coord, ecc, dp, e);
+    ASSERT_EQ(e, 0) << c.name;
+    const std::vector<Real> m = loadMatrix(1, 18);
+    ASSERT_GE(m.size(), 18u) << c.name;
+    for (int r = 0; r < 18; ++r) EXPECT_NEAR(m[static_cast<std::size_t>(r)], c.want[static_cast<std::size_t>(r)], 1e-12) << c.name << " row " << r;
+  }
 }
 
 }  // namespace
