@@ -62,5 +62,33 @@ TEST(BtssRun, QuarterCircleCantilever) {
   expectForcesNotYetRecovered(r);
 }
 
+// Bad geometry stops data generation with the kernel's lines, the element named on the print
+// file and exit status 2: three nodes of the second beam at one point, an axis vector along the
+// beam.
+TEST(BtssRun, BadGeometryStopsTheRun) {
+  struct Case {
+    const char* model;
+    const char* kernelLine;
+    const char* printLine;
+  };
+  const Case cases[] = {
+      {"three_node_beams/straight_cantilever/coincident_nodes",
+       "     NON-POSITIVE DETERMINANT IN ELEMENT NUMBER      2",
+       "  *** ERROR *** The run terminated for element number       2"},
+      {"three_node_beams/straight_cantilever/axis_vector_along_beam",
+       "     CHECK GUIDING POINT FOR LOCAL COORDINATE SYSTEM OF ELEMENT NUMBER      1",
+       "  *** ERROR *** The run terminated for element number       1"},
+  };
+  for (const Case& c : cases) {
+    ModelRun r;
+    runModel(r, c.model);
+    EXPECT_EQ(r.result.status, 2) << c.model;
+    EXPECT_TRUE(anyLineContains(r.mnt, c.kernelLine)) << c.model;
+    EXPECT_TRUE(anyLineContains(r.mnt, " *** ERROR RETURN FROM BTSS31")) << c.model;
+    EXPECT_TRUE(anyLineContains(r.lis, c.printLine)) << c.model;
+    EXPECT_FALSE(anyLineContains(r.log, "PELMOX COMPLETED")) << c.model;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::e2e
