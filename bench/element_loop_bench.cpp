@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "element_layout.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -33,49 +34,13 @@ std::vector<Real> nodePoints() {
   return xyz;
 }
 
-void put(Int ia, Int ip, Int value) { pelmox::NCDW01(ia, ip, 1, &value); }
-
-// Writes the records COUNT-prefixed from ADDRESS on file 1 and lists group G in MLADI (array 57
-// from word 1); returns the address behind them.
-Int writeGroup(Int g, Int address, const std::vector<std::vector<Real>>& records) {
-  Int ip = address;
-  for (const auto& r : records) {
-    const Real n = static_cast<Real>(r.size());
-    pelmox::MAWT02(1, ip, 1, &n);
-    pelmox::MAWT02(1, ip, static_cast<Int>(r.size()), r.data());
-  }
-  put(57, 3 * g - 2, 1);
-  put(57, 3 * g - 1, address);
-  put(57, 3 * g, ip - address);
-  return ip;
-}
-
 // Superelement 1 with the trusses as basic elements 2..kTrusses+1, nodes of 3 freedoms, the
 // GBEAMG record 1 (reference type 12) and the MISOSEL record 1 (reference type 1) in its index.
 void layOut(const std::vector<Real>& xyz) {
   using namespace pelmox;
-  const std::vector<Int> zeros(600, 0);
-  Int ip = 1;
-  NCDW01(12, ip, 80, zeros.data());
-  ip = 1;
-  NCDW01(56, ip, 240, zeros.data());
-  ip = 1;
-  NCDW01(57, ip, 600, zeros.data());
-  ip = 1;
-  NCDW01(11, ip, 14 * (kTrusses + 1), std::vector<Int>(14 * (kTrusses + 1), 0).data());
-  safe.lastElementNumber() = kTrusses + 1;
-  put(11, 1, kTrusses);
-  put(11, 13, 1);
-  for (Int slot : {14, 15, 57, 63, 74}) put(12, slot, 1);
-  put(58, 3, 1);
-  put(58, 48, 1);
-  std::vector<Int> table(kTrusses), first(kTrusses + 2);
-  for (Int e = 0; e < kTrusses; ++e) table[e] = e + 2;
-  for (Int n = 0; n <= kTrusses + 1; ++n) first[n] = 1 + 3 * n;
-  ip = 1;
-  NCDW01(14, ip, kTrusses, table.data());
-  ip = 1;
-  NCDW01(15, ip, kTrusses + 2, first.data());
+  using bench::writeGroup;
+  using bench::put;
+  bench::layOutSuperelement(kTrusses, kTrusses + 1, 3);
   std::vector<std::vector<Real>> coords, gelmnt, gelref;
   for (Int n = 0; n <= kTrusses; ++n) coords.push_back({Real(n + 1), xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]});
   for (Int e = 1; e <= kTrusses; ++e) {
@@ -94,18 +59,10 @@ void layOut(const std::vector<Real>& xyz) {
   next = writeGroup(10, next, {gbeamg});
   const Int atMisosel = next;
   writeGroup(18, next, {misosel});
-  std::vector<Int> index(45, 0);
   std::vector<std::vector<Int>> lists(15);
   lists[0] = {1, atMisosel + 1, 18};
   lists[11] = {1, atGbeamg + 1, 10};
-  for (std::size_t t = 0; t < 15; ++t) {
-    index[3 * t] = 63;
-    index[3 * t + 1] = static_cast<Int>(index.size()) + 1;
-    index[3 * t + 2] = static_cast<Int>(lists[t].size());
-    index.insert(index.end(), lists[t].begin(), lists[t].end());
-  }
-  ip = 1;
-  NCDW01(63, ip, static_cast<Int>(index.size()), index.data());
+  bench::writeReferenceIndex(lists);
 }
 
 void BM_EMAT80Trusses(benchmark::State& state) {
