@@ -4,11 +4,14 @@
 // (control-data array 63: the 15-triplet directory, then lists of (reference number, address,
 // record type)) that FREF80 searches.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <vector>
 
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/element_loop.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox::bench {
@@ -69,6 +72,20 @@ inline void writeReferenceIndex(const std::vector<std::vector<Int>>& lists) {
   }
   Int ip = 1;
   NCDW01(63, ip, static_cast<Int>(index.size()), index.data());
+}
+
+// The timed loop of an element-loop benchmark on the laid-out superelement: EMAT80 with LCTR
+// (-1, -1, 0, 0) (stiffness and consistent mass of every element), ELEMENTS items an iteration.
+inline void timeElementLoop(benchmark::State& state, Int elements) {
+  Int ierr = 0;
+  for (auto _ : state) {
+    const Int lctr[4] = {-1, -1, 0, 0};
+    Int ip = 1;
+    NCDW01(60, ip, 4, lctr);
+    EMAT80(1, 60, 1, 4, ierr);
+    if (ierr != 0 || safe.IERR() < 0) return state.SkipWithError("EMAT80 failed");
+  }
+  state.SetItemsProcessed(state.iterations() * elements);
 }
 
 }  // namespace pelmox::bench

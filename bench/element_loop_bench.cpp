@@ -70,15 +70,7 @@ void BM_EMAT80Trusses(benchmark::State& state) {
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
   const std::vector<Real> xyz = nodePoints();
   layOut(xyz);
-  Int ierr = 0;
-  for (auto _ : state) {
-    const Int lctr[4] = {-1, -1, 0, 0};
-    Int ip = 1;
-    pelmox::NCDW01(60, ip, 4, lctr);
-    pelmox::EMAT80(1, 60, 1, 4, ierr);
-    if (ierr != 0 || pelmox::safe.IERR() < 0) return state.SkipWithError("EMAT80 failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kTrusses);
+  pelmox::bench::timeElementLoop(state, kTrusses);
 }
 BENCHMARK(BM_EMAT80Trusses)->Unit(benchmark::kMillisecond);
 
