@@ -39,7 +39,8 @@ std::vector<Real> nodePoints() {
 void layOut(const std::vector<Real>& xyz) {
   using namespace pelmox;
   using bench::writeGroup;
-  bench::layOutSuperelement(kTrusses, kTrusses + 1);
+  using bench::put;
+  bench::layOutSuperelement(kTrusses, kTrusses + 1, 3);
   std::vector<std::vector<Real>> coords, gelmnt, gelref;
   for (Int n = 0; n <= kTrusses; ++n) coords.push_back({Real(n + 1), xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]});
   for (Int e = 1; e <= kTrusses; ++e) {
@@ -69,15 +70,7 @@ void BM_EMAT80Trusses(benchmark::State& state) {
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
   const std::vector<Real> xyz = nodePoints();
   layOut(xyz);
-  Int ierr = 0;
-  for (auto _ : state) {
-    const Int lctr[4] = {-1, -1, 0, 0};
-    Int ip = 1;
-    pelmox::NCDW01(60, ip, 4, lctr);
-    pelmox::EMAT80(1, 60, 1, 4, ierr);
-    if (ierr != 0 || pelmox::safe.IERR() < 0) return state.SkipWithError("EMAT80 failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kTrusses);
+  pelmox::bench::timeElementLoop(state, kTrusses);
 }
 BENCHMARK(BM_EMAT80Trusses)->Unit(benchmark::kMillisecond);
 

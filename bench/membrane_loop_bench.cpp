@@ -56,7 +56,7 @@ std::array<Int, 4> corners(Int e) {
 void layOut(const std::vector<Real>& xyz) {
   using namespace pelmox;
   using bench::writeGroup;
-  bench::layOutSuperelement(kQuads, kNodes);
+  bench::layOutSuperelement(kQuads, kNodes, 3);
   std::vector<std::vector<Real>> coords, gelmnt, gelref;
   for (Int n = 0; n < kNodes; ++n) coords.push_back({Real(n + 1), xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]});
   for (Int e = 0; e < kQuads; ++e) {

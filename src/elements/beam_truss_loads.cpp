@@ -20,6 +20,7 @@
 #include "elements/property_lookup.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/line_integration.hpp"
+#include "elements/zorvu/three_node_beam.hpp"
 #include "elements/zorvu/truss.hpp"
 #include "shell/print_module.hpp"
 
@@ -78,27 +79,32 @@ void recordDump(std::string_view name, Int ISE, const Real* buffer) {
   }
 }
 
-// A kernel that is not in place: its line on IW.
-void kernelMissing(std::string_view name) {
-  writeMessage(" *** " + std::string(name) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***");
+// The three nodes' coordinates as the columns of a 3 x 3 array.
+std::array<Real, 9> nodeColumns(const Real* X, const Real* Y, const Real* Z) {
+  std::array<Real, 9> xg{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    xg[3 * k] = X[k];
+    xg[3 * k + 1] = Y[k];
+    xg[3 * k + 2] = Z[k];
+  }
+  return xg;
 }
 
 }  // namespace
 
 void LLBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* SECT,
-            const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR, Int& IERR) {
+            const Real* X, const Real* Y, const Real* Z, const Real* ECC, const Real* DP,
+            Int IFMDSR, Int IPMDSR, Int& IERR) {
   IERR = 0;
   const RoutineTrace t("LLBT80", IELT, ISE);
   const Int iw = safe.IW(), ipsw = safe.IPSW03();
-  if (!BTSS33) {
-    kernelMissing("BTSS33");
-    return t.fail(IERR, -2);
-  }
+  const BtssLineKernel lineKernel = btss33Step ? btss33Step : BtssLineKernel(BTSS33);
+  const std::array<Real, 9> XG = nodeColumns(X, Y, Z);
   std::array<Real, 100> workin{};
   std::array<Real, 27> T{};
   std::array<Real, kBeamRows> FE{}, Q{};
   Int e = 0;
-  BTSS33(FE.data(), 1, Q.data(), T.data(), workin.data(), 100, X, Y, Z, 1, 0, ISE, iw, ipsw, e);
+  lineKernel(FE.data(), 1, Q.data(), T.data(), workin.data(), 100, XG.data(), ECC, DP, 1, 0, ISE, iw, ipsw, e);
   if (e < 0) return t.fail(IERR, -2);
   const Real e1 = SECT[7], e2 = SECT[8];
   const bool offset = e1 != 0.0 || e2 != 0.0;  // a negative offset has its torque too
@@ -148,7 +154,8 @@ void LLBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* S
           }
         }
       }
-      BTSS33(FE.data(), iopc, Q.data(), T.data(), workin.data(), 100, X, Y, Z, 2, J, ISE, iw, ipsw, e);
+      lineKernel(FE.data(), iopc, Q.data(), T.data(), workin.data(), 100, XG.data(), ECC, DP, 2, J, ISE, iw,
+             ipsw, e);
       if (e < 0) return t.fail(IERR, -2);
       if (safe.IPSW08() > 4) PRRM30(FE.data(), kBeamRows, 1, "FVEC ", ISE);
       if (!addToColumn(IFMDSR, IPMDSR, kBeamRows, J, FE.data())) return t.fail(IERR, -1);
@@ -158,14 +165,12 @@ void LLBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* S
 }
 
 void LIBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* MAT,
-            const Real* SECT, const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR,
-            Int IPMSRE, Int& IERR) {
+            const Real* SECT, const Real* X, const Real* Y, const Real* Z, const Real* ECC,
+            const Real* DP, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
   IERR = 0;
   const RoutineTrace t("LIBT80", IELT, ISE);
-  if (!BTSS34) {
-    kernelMissing("BTSS34");
-    return t.fail(IERR, -2);
-  }
+  const BtssStrainKernel strainKernel = btss34Step ? btss34Step : BtssStrainKernel(BTSS34);
+  const std::array<Real, 9> XG = nodeColumns(X, Y, Z);
   std::array<Real, 100> workin{};
   std::array<Real, 200> warr{};
   std::array<Real, 48> buffer{};
@@ -197,8 +202,8 @@ void LIBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* M
       return t.fail(IERR, -4);
     }
     if (!addToColumn(IFMDSR, IPMSRE, kBeamRows, ilt1, eps.data())) return t.fail(IERR, -1);
-    BTSS34(fvec.data(), eps.data(), workin.data(), 100, MAT, SECT, X, Y, Z, warr.data(), 200, 1,
-           k, ISE, safe.IW(), safe.IPSW03(), e);
+    strainKernel(fvec.data(), eps.data(), workin.data(), 100, MAT, SECT, XG.data(), ECC, DP, warr.data(),
+           200, 1, k, ISE, safe.IW(), safe.IPSW03(), e);
     if (e < 0) return t.fail(IERR, -2);
     if (safe.IPSW08() > 4) PRRM30(fvec.data(), kBeamRows, 1, "FVEC ", ISE);
     if (!addToColumn(IFMDSR, IPMDSR, kBeamRows, ilt1, fvec.data())) return t.fail(IERR, -1);
@@ -311,12 +316,12 @@ void llseLoadRoutine(ElementLoadCall& c, Int& IERR) {
 }
 // BTSS: arrays EPM (material), EPC (section) in the driver's order.
 void llbtLoadRoutine(ElementLoadCall& c, Int& IERR) {
-  LLBT80(c.IELT, c.ISE, c.NLISE, c.IPLCOP, c.IPLOAD, c.arrays[1], c.X, c.Y, c.Z, c.IFMDSR,
-         c.IPMDSR, IERR);
+  LLBT80(c.IELT, c.ISE, c.NLISE, c.IPLCOP, c.IPLOAD, c.arrays[1], c.X, c.Y, c.Z, c.arrays[2],
+         c.arrays[3], c.IFMDSR, c.IPMDSR, IERR);
 }
 void libtLoadRoutine(ElementLoadCall& c, Int& IERR) {
   LIBT80(c.IELT, c.ISE, c.NLISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.X, c.Y, c.Z,
-         c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+         c.arrays[2], c.arrays[3], c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
 }
 
 }  // namespace pelmox

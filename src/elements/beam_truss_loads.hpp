@@ -14,30 +14,32 @@ namespace pelmox {
 
 struct ElementLoadCall;
 
-// The kernels of the curved beam BTSS (argument lists of the beam's kernels): empty until that
-// beam's kernels are in place, when LLBT80 and LIBT80 end with -2 and a line naming the kernel.
+// Steps that tests replace: the curved beam's load kernels BTSS33 and BTSS34 (same arguments);
+// empty, the real kernels run.
 using BtssLineKernel =
     std::function<void(Real* FE, Int IOPC, const Real* Q, Real* T, Real* WORKIN, Int NWINO,
-                       const Real* X, const Real* Y, const Real* Z, Int IOP, Int ILC, Int IEL,
+                       const Real* XG, const Real* ECC, const Real* DP, Int IOP, Int ILC, Int IEL,
                        Int IWR, Int IPSWIN, Int& IERR)>;
 using BtssStrainKernel = std::function<void(
     Real* FVEC, const Real* EPS, Real* WORKIN, Int NWINO, const Real* MAT, const Real* SECT,
-    const Real* X, const Real* Y, const Real* Z, Real* WARR, Int NWARR, Int NLC, Int IOP, Int IEL,
-    Int IWR, Int IPSWIN, Int& IERR)>;
-inline BtssLineKernel BTSS33;
-inline BtssStrainKernel BTSS34;
+    const Real* XG, const Real* ECC, const Real* DP, Real* WARR, Int NWARR, Int NLC, Int IOP,
+    Int IEL, Int IWR, Int IPSWIN, Int& IERR)>;
+inline BtssLineKernel btss33Step;
+inline BtssStrainKernel btss34Step;
 
 // Line loads (BELLO2) of BTSS ISE: NLISE records; SECT words 8, 9 the offsets e1, e2 of the
 // loads from the axis (a torque e1 Fz' - e2 Fy' about the local x axis when either is not 0).
 // IERR 0; -1 data handling; -2 BTSS33 failed; -3 FILI80 failed; -4 NVAL not 9 or 18, or 18 with
 // |LOTYP| 3 (moments).
+// ECC and DP (3 x 3) are the nodal eccentricities and orientation vectors of the element.
 void LLBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* SECT,
-            const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR, Int& IERR);
+            const Real* X, const Real* Y, const Real* Z, const Real* ECC, const Real* DP,
+            Int IFMDSR, Int IPMDSR, Int& IERR);
 // Temperature loads (BEISTE) of BTSS ISE: MAT (E, G, density, alpha). IERR 0; -1; -2 BTSS34
 // failed; -3 FILI80 failed; -4 a bad temperature field; -5 |LOTYP| above 1.
 void LIBT80(Int IELT, Int ISE, Int& NLISE, Int IPLCOP, Int IPLOAD, const Real* MAT,
-            const Real* SECT, const Real* X, const Real* Y, const Real* Z, Int IFMDSR, Int IPMDSR,
-            Int IPMSRE, Int& IERR);
+            const Real* SECT, const Real* X, const Real* Y, const Real* Z, const Real* ECC,
+            const Real* DP, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR);
 // Line loads of SECB ISE (nodes NODES): NLISE becomes the count of its records. IERR 0; -1;
 // -2 FILI80 or SECB33 failed; -3 the GELINT lookup failed; -4 a GELINT record of another type,
 // word 2 not 1 or a point count outside 1..4.

@@ -33,8 +33,7 @@
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
 #include "elements/three_node_beam_properties.hpp"
-#include "elements/zorvu/interim_btss31.hpp"
-#include "elements/zorvu/interim_btss35.hpp"
+#include "elements/zorvu/three_node_beam.hpp"
 #include "elements/zorvu/interim_secb31.hpp"
 #include "elements/zorvu/interim_secb35.hpp"
 #include "elements/zorvu/truss.hpp"
@@ -432,7 +431,8 @@ void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   Int element = 0;
   const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
   if (failed) return fail(-1);
-  if (NGELM < 24 || elements::nearestInteger(GELM[1]) != ISE) return fail(-3);
+  // Header, three nodes and the 13 property words: 20 words when no per-node list follows.
+  if (NGELM < 20 || elements::nearestInteger(GELM[1]) != ISE) return fail(-3);
   const Int nodes[3] = {elements::nearestInteger(GELM[4]), elements::nearestInteger(GELM[5]),
                         elements::nearestInteger(GELM[6])};
   std::array<Real, 9> coord{};  // x, y, z of each node in turn

@@ -10,6 +10,8 @@
 
 #include "elements/beam_truss_loads.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/zorvu/three_node_beam.hpp"
+#include "element_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -17,8 +19,8 @@ namespace {
 class BeamTrussLoads : public ElementLoadFixture {
  protected:
   void TearDown() override {
-    BTSS33 = nullptr;
-    BTSS34 = nullptr;
+    btss33Step = nullptr;
+    btss34Step = nullptr;
     ElementLoadFixture::TearDown();
   }
   static std::vector<Real> beiste(Int lc, Int lotyp, Int kind, Int ise, std::vector<Real> temps,
@@ -155,7 +157,7 @@ class BtssLoads : public BeamTrussLoads {
   std::vector<Int> iopc;
   void SetUp() override {
     BeamTrussLoads::SetUp();
-    BTSS33 = [this](Real* FE, Int IOPC, const Real* Q, Real* T, Real*, Int NWINO, const Real*,
+    btss33Step = [this](Real* FE, Int IOPC, const Real* Q, Real* T, Real*, Int NWINO, const Real*,
                     const Real*, const Real*, Int IOP, Int, Int, Int, Int, Int& IERR) {
       IERR = NWINO < 55 ? -3 : 0;
       if (IOP == 1) {
@@ -165,7 +167,7 @@ class BtssLoads : public BeamTrussLoads {
       iopc.push_back(IOPC);
       for (int k = 0; k < 18; ++k) FE[k] = Q[k];
     };
-    BTSS34 = [](Real* FVEC, const Real* EPS, Real*, Int, const Real* MAT, const Real*,
+    btss34Step = [](Real* FVEC, const Real* EPS, Real*, Int, const Real* MAT, const Real*,
                 const Real*, const Real*, const Real*, Real*, Int NWARR, Int, Int, Int, Int, Int,
                 Int& IERR) {
       IERR = NWARR < 156 ? -4 : 0;
@@ -263,23 +265,135 @@ TEST_F(BtssLoads, TemperatureLoadsAndRefusals) {
     Int nlise = 1;
     const Int at = nextAddress();
     if (b.group == 46)
-      LLBT80(1, 1, nlise, kIplcop, kIpload, epc, coord, coord, coord, 1, at, e);
+      LLBT80(1, 1, nlise, kIplcop, kIpload, epc, coord, coord, coord, epc, epc, 1, at, e);
     else
-      LIBT80(1, 1, nlise, kIplcop, kIpload, epm, epc, coord, coord, coord, 1, at, at, e);
+      LIBT80(1, 1, nlise, kIplcop, kIpload, epm, epc, coord, coord, coord, epc, epc, 1, at, at, e);
     EXPECT_EQ(e, b.flag) << b.name;
     EXPECT_TRUE(anyContains(iwLines(), b.line)) << b.name;
   }
   EXPECT_TRUE(anyContains(printLines(), "     LOTYP in BEISTE must be = 1 (i.e. no temperature difference across element."));
 }
 
-// Without the beam's kernels in place the routines end with -2 naming the kernel.
-TEST_F(BtssLoads, MissingKernelIsNamed) {
-  BTSS33 = nullptr;
-  loads({{46, {bello2(1, 1, 1, 9, 0, std::vector<Real>(9, 1.0))}}});
+// With the steps empty the beam's own kernels run: a straight beam along X (L 2, nodes every 1,
+// DP (0, 0, 1)) under a uniform global Z load 3 gets q L (1/6, 2/3, 1/6) in Z (consistent
+// loads of the quadratic shape functions), and a uniform 100 degrees with alpha 1e-3, E 100 and
+// A 0.5 gives -/+ E A alpha T = 5 along X at the ends.
+TEST_F(BtssLoads, RealKernelsGiveConsistentLoads) {
+  columns({1});
+  btss33Step = nullptr;
+  btss34Step = nullptr;
+  const Real dp[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1}, ecc[9] = {};
+  epc[0] = 0.5;
+  struct Case {
+    const char* name;
+    Int group;
+    std::vector<Real> record;
+    std::vector<Real> want;
+  };
+  const Case cases[] = {
+      {"uniform Z load", 46, bello2(1, 1, 1, 9, 0, {0, 0, 3, 0, 0, 3, 0, 0, 3}),
+       {0, 0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"uniform temperature", 63, beiste(1, 1, 1, 1, {100}),
+       {-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    put(11, 14 + 7, 0);
+    loads({{c.group, {c.record}}});
+    Int e = 9;
+    ELBT80(1, 1, 1, epm, 4, epc, 9, nodes, coord, ecc, dp, e);
+    ASSERT_EQ(e, 0) << c.name;
+    const std::vector<Real> m = loadMatrix(1, 18);
+    ASSERT_GE(m.size(), 18u) << c.name;
+    for (int r = 0; r < 18; ++r) EXPECT_NEAR(m[static_cast<std::size_t>(r)], c.want[static_cast<std::size_t>(r)], 1e-12) << c.name << " row " << r;
+  }
+}
+
+// The kernels themselves on a straight beam along X (L 2, nodes every 1, DP (0, 0, 1)): a
+// uniform Z load q gives q L (1/6, 2/3, 1/6) (the shape functions' integrals), given globally or
+// as local z; eccentricities (0, 0.1, 0) at every node add the moment c x F; a uniform axial
+// strain e0 gives -/+ E A e0 at the ends; two load cases in one call equal two calls; the
+// geometry phase leaves the vector alone and gives unit nodal axes.
+TEST_F(BtssLoads, KernelVectorsOfStraightBeam) {
+  const Real xg[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0}, dp[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1}, none[9] = {};
+  const Real ecc[9] = {0, 0.1, 0, 0, 0.1, 0, 0, 0.1, 0};
+  const Real mat[4] = {100, 40, 0, 0}, sect[9] = {0.5, 0.2, 0.1, 0.1, 0, 0.4, 0.4, 0, 0};
+  std::vector<Real> q(18, 0.0);
+  for (int n = 0; n < 3; ++n) q[static_cast<std::size_t>(6 * n + 2)] = 3.0;
+  struct Case {
+    const char* name;
+    Int iopc;
+    const Real* ecc;
+    std::vector<Real> want;
+  };
+  const Case cases[] = {
+      {"global Z", 1, none, {0, 0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"local z", 0, none, {0, 0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"eccentric nodes", 1, ecc, {0, 0, 1, 0.1, 0, 0, 0, 0, 4, 0.4, 0, 0, 0, 0, 1, 0.1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Real> wino(100), tr(27), r(18, 7.0);
+    Int e = 9;
+    BTSS33(r.data(), c.iopc, q.data(), tr.data(), wino.data(), 100, xg, c.ecc, dp, 1, 0, 5, 0, 0, e);
+    ASSERT_EQ(e, 0) << c.name;
+    for (int k = 0; k < 18; ++k) EXPECT_EQ(r[static_cast<std::size_t>(k)], 7.0) << c.name;
+    for (int k = 0; k < 27; ++k) EXPECT_NEAR(tr[static_cast<std::size_t>(k)], (k % 9) % 4 == 0 ? 1.0 : 0.0, 1e-15) << c.name;
+    BTSS33(r.data(), c.iopc, q.data(), tr.data(), wino.data(), 100, xg, c.ecc, dp, 2, 1, 5, 0, 0, e);
+    ASSERT_EQ(e, 0) << c.name;
+    for (int k = 0; k < 18; ++k) EXPECT_NEAR(r[static_cast<std::size_t>(k)], c.want[static_cast<std::size_t>(k)], 1e-13) << c.name << " " << k;
+  }
+  // Case 1 a uniform axial strain 1e-3; case 2 curvatures varying along the beam.
+  std::vector<Real> strains(36, 0.0);
+  for (int n = 0; n < 3; ++n) {
+    strains[static_cast<std::size_t>(6 * n)] = 1e-3;
+    strains[static_cast<std::size_t>(18 + 6 * n + 4)] = 0.01 * (n + 1);
+    strains[static_cast<std::size_t>(18 + 6 * n + 5)] = -0.02 * n;
+  }
+  std::vector<Real> wino(100), warr(156), both(36), one(18);
   Int e = 9;
-  run(e);
-  EXPECT_EQ(e, -2);
-  EXPECT_TRUE(anyContains(iwLines(), " *** BTSS33: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  BTSS34(both.data(), strains.data(), wino.data(), 100, mat, sect, xg, none, dp, warr.data(), 156, 2, 1, 5, 0, 0, e);
+  ASSERT_EQ(e, 0);
+  const Real eae = 100 * 0.5 * 1e-3;
+  for (int k = 0; k < 18; ++k) EXPECT_NEAR(both[static_cast<std::size_t>(k)], k == 0 ? -eae : k == 12 ? eae : 0.0, 1e-15) << k;
+  BTSS34(one.data(), strains.data() + 18, wino.data(), 100, mat, sect, xg, none, dp, warr.data(), 156, 1, 2, 5, 0, 0, e);
+  ASSERT_EQ(e, 0);
+  for (int k = 0; k < 18; ++k) EXPECT_EQ(both[static_cast<std::size_t>(18 + k)], one[static_cast<std::size_t>(k)]) << k;
+}
+
+// Short records, a negative IOPC and a geometry record of another element.
+TEST_F(BtssLoads, KernelRefusals) {
+  const Real xg[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0}, dp[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1}, none[9] = {};
+  const Real mat[4] = {100, 40, 0, 0}, sect[9] = {0.5, 0.2, 0.1, 0.1, 0, 0.4, 0.4, 0, 0};
+  struct Case {
+    const char* name;
+    bool strain;
+    Int nwino, nwarr, iopc, loadElement, flag;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"BTSS33 NWINO 54", false, 54, 0, 1, 5, -3, " *** ERROR RETURN FROM BTSS33"},
+      {"BTSS33 IOPC -1", false, 100, 0, -1, 5, -2, " *** ERROR RETURN FROM BTSSLL"},
+      {"BTSS33 record of element 5 for element 6", false, 100, 0, 1, 6, -4, "     THE GEOMETRY RECORD DOES NOT BELONG TO ELEMENT       6"},
+      {"BTSS34 NWARR 155", true, 100, 155, 0, 5, -4, " *** ERROR RETURN FROM BTSS34"},
+      {"BTSS34 NWINO 54 before NWARR 155", true, 54, 155, 0, 5, -3, "     ERROR FLAG =   -3"},
+      {"BTSS34 record of element 5 for element 6", true, 100, 156, 0, 6, -4, "     THE GEOMETRY RECORD DOES NOT BELONG TO ELEMENT       6"},
+  };
+  for (const Case& c : cases) {
+    testing::UnitCapture out;
+    std::vector<Real> wino(100), warr(200), r(18), tr(27), q(18, 1.0);
+    Int e = 9;
+    if (c.strain) {
+      if (c.nwino >= 55 && c.nwarr >= 156)
+        BTSS34(r.data(), q.data(), wino.data(), 100, mat, sect, xg, none, dp, warr.data(), 156, 1, 1, 5, 0, 0, e);
+      BTSS34(r.data(), q.data(), wino.data(), c.nwino, mat, sect, xg, none, dp, warr.data(), c.nwarr, 1, 2,
+             c.loadElement, out.kUnit, 0, e);
+    } else {
+      BTSS33(r.data(), 1, q.data(), tr.data(), wino.data(), 100, xg, none, dp, 1, 0, 5, 0, 0, e);
+      BTSS33(r.data(), c.iopc, q.data(), tr.data(), wino.data(), c.nwino, xg, none, dp, 2, 1, c.loadElement,
+             out.kUnit, 0, e);
+    }
+    EXPECT_EQ(e, c.flag) << c.name;
+    EXPECT_TRUE(out.contains(c.line)) << c.name;
+  }
 }
 
 }  // namespace
