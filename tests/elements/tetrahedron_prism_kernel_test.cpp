@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "element_test_support.hpp"
@@ -261,6 +262,23 @@ TEST(TetrahedronKernel, MassTotalsAreRhoTimesVolume) {
   }
 }
 
+// A call that must fail: its flag and, when given, a line it prints on the unit.
+struct RefusalCase {
+  const char* name;
+  std::function<Int(Int unit)> run;
+  Int ierr;
+  const char* line;
+};
+void expectRefusals(std::span<const RefusalCase> cases) {
+  for (const auto& c : cases) {
+    testing::UnitCapture unit;
+    EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
+    if (c.line) {
+      EXPECT_TRUE(unit.contains(c.line)) << c.name;
+    }
+  }
+}
+
 TEST(TetrahedronKernel, TetrStressesOfLinearFieldsAndInitialStates) {
   // u = G·x with a general G: σ = D'·ε, ε in the order (xx, yy, zz, xy, xz, yz); a rigid
   // motion gives 0; V = 0 with nodal initial strains gives -D'·(their mean), plus σ0 for IPO 2.
@@ -306,12 +324,7 @@ TEST(TetrahedronKernel, IllegalRulesAndBadGeometryAreRefused) {
   for (auto& z : flat.z) z = 0.3;
   for (auto& z : flatQ.z) z = 0.3;
   const Nodes q = itet();
-  struct Case {
-    const char* name;
-    std::function<Int(Int unit)> run;
-    Int ierr;
-    const char* line;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"TETR31 swapped", [&](Int u) { std::vector<double> K(144); Int e = 9; TETR31(K.data(), kD.data(), swapped.x.data(), swapped.y.data(), swapped.z.data(), 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM TETR31"},
       {"TETB30 swapped", [&](Int u) { double B[72], V; Int e = 9; TETB30(swapped.x.data(), swapped.y.data(), swapped.z.data(), B, V, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM TETB30"},
       {"TETB30 flat", [&](Int u) { double B[72], V; Int e = 9; TETB30(flat.x.data(), flat.y.data(), flat.z.data(), B, V, 1, u, 0, e); return e; }, -2, " LEAVING SUBROUTINE TETB30"},
@@ -323,13 +336,7 @@ TEST(TetrahedronKernel, IllegalRulesAndBadGeometryAreRefused) {
       {"ITET31 flat", [&](Int u) { std::vector<double> K(495); Int e = 9; ITET31(K.data(), flatQ.x.data(), flatQ.y.data(), flatQ.z.data(), kD.data(), 1, 5, u, 0, e); return e; }, -1, "INTEGRATION POINT"},
       {"ITET35 INT 2", [&](Int u) { std::vector<double> M(495), d(30); Int e = 9; ITET35(M.data(), d.data(), q.x.data(), q.y.data(), q.z.data(), 1.0, 2, 0, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM ITET35 ***"},
   };
-  for (const auto& c : cases) {
-    testing::UnitCapture unit;
-    EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
-    if (c.line) {
-      EXPECT_TRUE(unit.contains(c.line)) << c.name;
-    }
-  }
+  expectRefusals(cases);
 }
 
 TEST(PrismKernel, RulesAgreeOnAStraightPrismAndMassTotalsAreRhoTimesVolume) {
@@ -379,12 +386,7 @@ TEST(PrismKernel, IllegalRulesAndInvertedPrismsAreRefused) {
   }
   auto tpri31 = [&](const Nodes& n, Int intl, Int intz, Int u) { std::vector<double> K(324); Int e = 9; TPRI31(K.data(), kD.data(), n.x.data(), n.y.data(), n.z.data(), intl, intz, 1, u, 0, e); return e; };
   auto tpri35 = [&](const Nodes& n, Int intl, Int intz, Int u) { std::vector<double> M(324); Int e = 9; TPRI35(M.data(), n.x.data(), n.y.data(), n.z.data(), intl, intz, 1.0, 0, 1, u, 0, e); return e; };
-  struct Case {
-    const char* name;
-    std::function<Int(Int unit)> run;
-    Int ierr;
-    const char* line;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"TPRI31 INTL 5", [&](Int u) { return tpri31(p, 5, 2, u); }, -1, " *** ERROR RETURN FROM TPRI31"},
       {"TPRI31 INTZ 1", [&](Int u) { return tpri31(p, 3, 1, u); }, -1, nullptr},
       {"TPRI35 INTL 5", [&](Int u) { return tpri35(p, 5, 2, u); }, -3, " *** ERROR RETURN FROM TPRI35"},
@@ -394,13 +396,7 @@ TEST(PrismKernel, IllegalRulesAndInvertedPrismsAreRefused) {
       {"IPRI31 INTT 5", [&](Int u) { std::vector<double> K(1080); Int e = 9; IPRI31(K.data(), q.x.data(), q.y.data(), q.z.data(), kD.data(), 1, 5, 2, u, 0, e); return e; }, -1, "WHILE LEGAL VALUES ARE 3,4 OR 7"},
       {"IPRI35 INT 2", [&](Int u) { std::vector<double> M(1080), d(45); Int e = 9; IPRI35(M.data(), d.data(), q.x.data(), q.y.data(), q.z.data(), 1.0, 2, 0, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM IPRI35 ***"},
   };
-  for (const auto& c : cases) {
-    testing::UnitCapture unit;
-    EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
-    if (c.line) {
-      EXPECT_TRUE(unit.contains(c.line)) << c.name;
-    }
-  }
+  expectRefusals(cases);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -91,9 +92,28 @@ Real tetrahedronCofactors(const Real* XG, const Real* YG, const Real* ZG, Real C
   return XG[0] * C[0][0] + XG[1] * C[1][0] + XG[2] * C[2][0] + XG[3] * C[3][0];
 }
 
+// The lines of ID, IWR and IPSW, their labels padded to WIDTH characters before the colon.
+void callerLines(Int IWR, int width, Int ID, Int IPSW) {
+  const std::pair<const char*, Int> items[] = {{"ID", ID}, {"IWR", IWR}, {"IPSW", IPSW}};
+  for (const auto& [name, value] : items) {
+    std::string label = "     " + std::string(name);
+    label.resize(5 + width, ' ');
+    zorvu::traceInt(IWR, label + ": ", value);
+  }
+}
+
 // The product rules of the prism: false for an illegal count.
-bool legalPrismRule(Int INTL, Int INTZ) {
-  return (INTL == 3 || INTL == 4 || INTL == 7) && INTZ >= 2 && INTZ <= 4;
+// The product rule of the prism: zeta points ZX, ZW (GAUS30) and triangle points L1, L2, TW
+// (TRIN30). 0; -1 an illegal count; -2 TRIN30 failed.
+struct PrismRule {
+  Real zx[4], zw[4], l1[7], l2[7], tw[7];
+};
+Int prismRule(Int INTL, Int INTZ, Int IWR, Int IPSW, PrismRule& r) {
+  if ((INTL != 3 && INTL != 4 && INTL != 7) || INTZ < 2 || INTZ > 4) return -1;
+  GAUS30(r.zx, r.zw, INTZ);
+  Int e = 0;
+  TRIN30(r.l1, r.l2, r.tw, INTL, static_cast<Int4>(IWR), IPSW, e);
+  return e != 0 ? -2 : 0;
 }
 
 }  // namespace
@@ -142,9 +162,7 @@ void TPJA30(const Real* XG, const Real* YG, const Real* ZG, const Real* DN, Int 
     zorvu::traceLine(IWR, "     DERIVATIVES OF THE SHAPE FUNCTIONS : ");
     PRM630(DN, 6, 3, IWR);
     zorvu::traceInt(IWR, "     IOPT      : ", IOPT);
-    zorvu::traceInt(IWR, "     ID        : ", ID);
-    zorvu::traceInt(IWR, "     IWR       : ", IWR);
-    zorvu::traceInt(IWR, "     IPSW      : ", IPSW);
+    callerLines(IWR, 10, ID, IPSW);
     return;
   }
   IERR = 0;
@@ -195,9 +213,7 @@ void TETB30(const Real* XG, const Real* YG, const Real* ZG, Real* B, Real& VOLUM
     zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
     zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
     coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
-    zorvu::traceInt(IWR, "     ID       : ", ID);
-    zorvu::traceInt(IWR, "     IWR      : ", IWR);
-    zorvu::traceInt(IWR, "     IPSW     : ", IPSW);
+    callerLines(IWR, 9, ID, IPSW);
     zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETB30");
     return;
   }
@@ -223,9 +239,7 @@ void TPRI31(Real* EK, const Real* D, const Real* XG, const Real* YG, const Real*
     coordinateLines(IWR, kCoord7, XG, YG, ZG, 6);
     zorvu::traceInt(IWR, "     INTL    : ", INTL);
     zorvu::traceInt(IWR, "     INTZ    : ", INTZ);
-    zorvu::traceInt(IWR, "     ID      : ", ID);
-    zorvu::traceInt(IWR, "     IWR     : ", IWR);
-    zorvu::traceInt(IWR, "     IPSW    : ", IPSW);
+    callerLines(IWR, 8, ID, IPSW);
   };
   auto errorExit = [&](Int flag) {
     IERR = flag;
@@ -243,12 +257,10 @@ void TPRI31(Real* EK, const Real* D, const Real* XG, const Real* YG, const Real*
   }
   IERR = 0;
   for (int k = 0; k < 18 * 18; ++k) EK[k] = 0.0;
-  if (!legalPrismRule(INTL, INTZ)) return errorExit(-1);
-  Real zx[4], zw[4], l1[7], l2[7], tw[7];
-  GAUS30(zx, zw, INTZ);
+  PrismRule rule;
+  if (const Int f = prismRule(INTL, INTZ, IWR, IPSW, rule); f < 0) return errorExit(f);
+  const Real *zx = rule.zx, *zw = rule.zw, *l1 = rule.l1, *l2 = rule.l2, *tw = rule.tw;
   Int e = 0;
-  TRIN30(l1, l2, tw, INTL, static_cast<Int4>(IWR), IPSW, e);
-  if (e < 0) return errorExit(-2);
   for (Int z = 0; z < INTZ; ++z)
     for (Int t = 0; t < INTL; ++t) {
       Real DN[18], XJI[9], B[108], detj = 0.0;
@@ -277,9 +289,7 @@ void TPRI35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Int INTL, 
     zorvu::traceInt(IWR, "     INTZ     : ", INTZ);
     realLine(IWR, "     RHO      : ", RHO);
     zorvu::traceInt(IWR, "     IOLUMP   : ", IOLUMP);
-    zorvu::traceInt(IWR, "     ID       : ", ID);
-    zorvu::traceInt(IWR, "     IWR      : ", IWR);
-    zorvu::traceInt(IWR, "     IPSW     : ", IPSW);
+    callerLines(IWR, 9, ID, IPSW);
   };
   auto errorExit = [&](Int flag) {
     IERR = flag;
@@ -295,12 +305,12 @@ void TPRI35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Int INTL, 
   }
   IERR = 0;
   for (int k = 0; k < 18 * 18; ++k) EM[k] = 0.0;
-  if (!legalPrismRule(INTL, INTZ)) return errorExit(-3);
-  Real zx[4], zw[4], l1[7], l2[7], tw[7];
-  GAUS30(zx, zw, INTZ);
+  // The mass numbers its failures otherwise: an illegal rule -3, TRIN30 -1.
+  PrismRule rule;
+  if (const Int f = prismRule(INTL, INTZ, IWR, IPSW, rule); f < 0)
+    return errorExit(f == -1 ? -3 : -1);
+  const Real *zx = rule.zx, *zw = rule.zw, *l1 = rule.l1, *l2 = rule.l2, *tw = rule.tw;
   Int e = 0;
-  TRIN30(l1, l2, tw, INTL, static_cast<Int4>(IWR), IPSW, e);
-  if (e != 0) return errorExit(-1);
   Real m[6][6] = {};
   for (Int z = 0; z < INTZ; ++z)
     for (Int t = 0; t < INTL; ++t) {
@@ -347,9 +357,7 @@ void TETR31(Real* EK, const Real* D, const Real* XG, const Real* YG, const Real*
     zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
     PRM630(DP, 6, 6, IWR);
     coordinateLines(IWR, kCoord7, XG, YG, ZG, 4);
-    zorvu::traceInt(IWR, "     ID      : ", ID);
-    zorvu::traceInt(IWR, "     IWR     : ", IWR);
-    zorvu::traceInt(IWR, "     IPSW    : ", IPSW);
+    callerLines(IWR, 8, ID, IPSW);
   };
   if (IPSW >= 2) {
     zorvu::traceLine(IWR, kRule);
@@ -389,9 +397,7 @@ void TETR35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, 
     coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
     realLine(IWR, "     RHO      : ", RHO);
     zorvu::traceInt(IWR, "     IOLUMP   : ", IOLUMP);
-    zorvu::traceInt(IWR, "     ID       : ", ID);
-    zorvu::traceInt(IWR, "     IWR      : ", IWR);
-    zorvu::traceInt(IWR, "     IPSW     : ", IPSW);
+    callerLines(IWR, 9, ID, IPSW);
   };
   if (IPSW >= 2) {
     zorvu::traceLine(IWR, kRule);
