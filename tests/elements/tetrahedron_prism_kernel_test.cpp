@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <vector>
@@ -316,6 +317,43 @@ TEST(TetrahedronKernel, TetrStressesOfLinearFieldsAndInitialStates) {
   for (int r = 0; r < 6; ++r) EXPECT_NEAR(sig[r], -dPrime(r, mean) + 10.0 * (1.5 - r), 1e-9) << r;
 }
 
+TEST(TetrahedronKernel, TetrLoadVectorsOfTheReferenceElement) {
+  // Nodes (0,0,0), (0,1,0), (1,0,0), (0,0,1): V = 1/6, face 4 (nodes 1-3) in z = 0 of area 1/2.
+  const double x[4] = {0, 0, 1, 0}, y[4] = {0, 1, 0, 0}, z[4] = {0, 0, 0, 1};
+  const double g = 9.81, p = 6.0;
+  std::vector<double> P(24), FP(24);
+  Int e = 9;
+  auto run = [&](Int iopt, std::vector<Int> igeo) {
+    TETR33(FP.data(), x, y, z, P.data(), igeo.data(), iopt, 1.0, static_cast<Int>(igeo.size()), 1,
+           0, 0, e);
+    return e;
+  };
+  P[2] = -g;  // body load: the inertia force +g/24 upwards at every node
+  ASSERT_EQ(run(1, {0}), 0);
+  for (int n = 0; n < 4; ++n) EXPECT_NEAR(FP[3 * n + 2], g / 24, 1e-14) << n;
+  std::fill(P.begin(), P.end(), p);  // pressure on face 4, then on all faces in case 2
+  ASSERT_EQ(run(3, {1, 1111}), 0);
+  for (int n = 0; n < 3; ++n) EXPECT_NEAR(FP[3 * n + 2], p / 6, 1e-14) << n;
+  EXPECT_EQ(FP[11], 0.0);
+  for (int d = 0; d < 3; ++d) {
+    double sum = 0;
+    for (int n = 0; n < 4; ++n) sum += FP[12 + 3 * n + d];
+    EXPECT_NEAR(sum, 0.0, 1e-13) << d;
+  }
+  std::fill(P.begin(), P.end(), 0.0);  // traction t in x at node 1 of face 4, case 2 on face 1
+  P[0] = 12.0, P[12] = 12.0;
+  ASSERT_EQ(run(2, {1, 1000}), 0);
+  EXPECT_NEAR(FP[0], 1.0, 1e-14);
+  EXPECT_NEAR(FP[3], 0.5, 1e-14);
+  EXPECT_NEAR(FP[6], 0.5, 1e-14);
+  EXPECT_EQ(FP[9], 0.0);
+  std::fill(P.begin(), P.end(), 0.0);  // line load q in x along edge 4 (nodes 1, 4)
+  P[0] = P[3] = 3.0;
+  ASSERT_EQ(run(4, {4}), 0);
+  EXPECT_NEAR(FP[0], 1.5, 1e-14);
+  EXPECT_NEAR(FP[9], 1.5, 1e-14);
+}
+
 TEST(TetrahedronKernel, IllegalRulesAndBadGeometryAreRefused) {
   Nodes swapped = tetr(), flat = tetr(), flatQ = itet();
   std::swap(swapped.x[1], swapped.x[2]);
@@ -329,6 +367,10 @@ TEST(TetrahedronKernel, IllegalRulesAndBadGeometryAreRefused) {
       {"TETB30 swapped", [&](Int u) { double B[72], V; Int e = 9; TETB30(swapped.x.data(), swapped.y.data(), swapped.z.data(), B, V, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM TETB30"},
       {"TETB30 flat", [&](Int u) { double B[72], V; Int e = 9; TETB30(flat.x.data(), flat.y.data(), flat.z.data(), B, V, 1, u, 0, e); return e; }, -2, " LEAVING SUBROUTINE TETB30"},
       {"TETR32 swapped", [&](Int u) { double s[6], x, y, z, V[12] = {}, z24[24] = {}; Int e = 9; TETR32(s, x, y, z, V, 0, z24, z24, kD.data(), swapped.x.data(), swapped.y.data(), swapped.z.data(), 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM TETR32"},
+      {"TETR33 swapped", [&](Int u) { double F[12], P[12] = {0, 0, -1}; Int g = 0, e = 9; TETR33(F, swapped.x.data(), swapped.y.data(), swapped.z.data(), P, &g, 1, 1.0, 1, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM TETR33"},
+      {"TETR33 IOPT 5", [&](Int u) { double F[12], P[12] = {}; Int g = 0, e = 9; TETR33(F, flat.x.data(), flat.y.data(), flat.z.data(), P, &g, 5, 1.0, 1, 1, u, 0, e); return e; }, -2, nullptr},
+      {"TETR33 edge 7", [&](Int u) { double F[12], P[12] = {}; Int g = 7, e = 9; TETR33(F, swapped.x.data(), swapped.y.data(), swapped.z.data(), P, &g, 4, 1.0, 1, 1, u, 0, e); return e; }, -3, nullptr},
+      {"TETR33 face digit 2", [&](Int u) { double F[12], P[12] = {}; Int g = 21, e = 9; TETR33(F, swapped.x.data(), swapped.y.data(), swapped.z.data(), P, &g, 3, 1.0, 1, 1, u, 0, e); return e; }, -3, nullptr},
       {"TETR35 swapped", [&](Int u) { std::vector<double> M(144); Int e = 9; TETR35(M.data(), swapped.x.data(), swapped.y.data(), swapped.z.data(), 1.0, 0, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM TETR35"},
       {"TETR35 flat", [&](Int u) { std::vector<double> M(144); Int e = 9; TETR35(M.data(), flat.x.data(), flat.y.data(), flat.z.data(), 1.0, 1, 1, u, 0, e); return e; }, -1, nullptr},
       {"ITET31 INT 4", [&](Int u) { std::vector<double> K(495); Int e = 9; ITET31(K.data(), q.x.data(), q.y.data(), q.z.data(), kD.data(), 1, 4, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM ITET31 ***"},

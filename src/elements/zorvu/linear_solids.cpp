@@ -490,4 +490,88 @@ void TETR32(Real* SIG, Real& XS, Real& YS, Real& ZS, const Real* V, Int IPO, con
   }
 }
 
+void TETR33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* P,
+            const Int* IGEO, Int IOPT, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETR33");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
+    for (Int m = 0; m < NR; ++m) {
+      zorvu::traceReals(IWR, "     P        : ", {P + 12 * m, 12});
+      zorvu::traceInt(IWR, "     IGEO     : ", IGEO[m]);
+    }
+    zorvu::traceInt(IWR, "     IOPT     : ", IOPT);
+    realLine(IWR, "     RO       : ", RO);
+    zorvu::traceInt(IWR, "     NR       : ", NR);
+    callerLines(IWR, 9, ID, IPSW);
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR33");
+  };
+  if (IPSW >= 2) zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETR33");
+  if (IOPT < 1 || IOPT > 4) return fail(-2);
+  IERR = 0;
+  for (Int k = 0; k < 12 * NR; ++k) FP[k] = 0.0;
+  const Real* c[3] = {XG, YG, ZG};
+  auto node = [&](int n) { return std::array<Real, 3>{XG[n], YG[n], ZG[n]}; };
+  if (IOPT == 1) {
+    Real C[4][3];
+    const Real volume = -tetrahedronCofactors(XG, YG, ZG, C) / 6.0;
+    if (volume < tolerance()) return fail(-1);
+    for (Int m = 0; m < NR; ++m)
+      for (int n = 0; n < 4; ++n)
+        for (int d = 0; d < 3; ++d) FP[3 * n + d + 12 * m] = -0.25 * P[d + 12 * m] * volume * RO;
+  } else if (IOPT == 4) {
+    static constexpr int kEdge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    for (Int m = 0; m < NR; ++m) {
+      if (IGEO[m] < 1 || IGEO[m] > 6) return fail(-3);
+      const int a = kEdge[IGEO[m] - 1][0], b = kEdge[IGEO[m] - 1][1];
+      Real L = 0.0;
+      for (int d = 0; d < 3; ++d) L += (c[d][b] - c[d][a]) * (c[d][b] - c[d][a]);
+      L = std::sqrt(L);
+      const Real* q = P + 12 * m;
+      for (int d = 0; d < 3; ++d) {
+        FP[3 * a + d + 12 * m] = (2.0 * q[d] + q[3 + d]) * L / 6.0;
+        FP[3 * b + d + 12 * m] = (q[d] + 2.0 * q[3 + d]) * L / 6.0;
+      }
+    }
+  } else {
+    // Face k lies opposite node k; its nodes in this order give the outward normal.
+    static constexpr int kFace[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
+    for (Int m = 0; m < NR; ++m) {
+      const Int code = IGEO[m];
+      const Int digit[4] = {code / 1000, (code % 1000) / 100, (code % 100) / 10, code % 10};
+      const Real* q = P + 12 * m;
+      for (int k = 0; k < 4; ++k) {
+        if (digit[k] != 0 && digit[k] != 1) return fail(-3);
+        if (digit[k] == 0) continue;
+        const int* f = kFace[k];
+        const auto ra = node(f[0]), rb = node(f[1]), rc = node(f[2]);
+        const Real u[3] = {rb[0] - ra[0], rb[1] - ra[1], rb[2] - ra[2]};
+        const Real v[3] = {rc[0] - ra[0], rc[1] - ra[1], rc[2] - ra[2]};
+        const Real nu[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                            u[0] * v[1] - u[1] * v[0]};
+        const Real area = 0.5 * std::sqrt(nu[0] * nu[0] + nu[1] * nu[1] + nu[2] * nu[2]);
+        for (int d = 0; d < 3; ++d) {
+          if (IOPT == 3) {
+            // -p̄·ν/|ν|·A/3 = -p̄·ν/6 to each face node.
+            const Real pbar = (q[3 * k] + q[3 * k + 1] + q[3 * k + 2]) / 3.0;
+            for (int j = 0; j < 3; ++j) FP[3 * f[j] + d + 12 * m] += -pbar * nu[d] / 6.0;
+          } else {
+            const Real t[3] = {q[3 * f[0] + d], q[3 * f[1] + d], q[3 * f[2] + d]};
+            for (int j = 0; j < 3; ++j)
+              FP[3 * f[j] + d + 12 * m] += area * (t[0] + t[1] + t[2] + t[j]) / 12.0;
+          }
+        }
+      }
+    }
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR33");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     FP : ");
+    PRM630(FP, 12, NR, IWR);
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
 }  // namespace pelmox

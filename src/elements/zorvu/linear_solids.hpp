@@ -46,6 +46,15 @@ void TETR32(Real* SIG, Real& XS, Real& YS, Real& ZS, const Real* V, Int IPO, con
             const Real* SIGOI, const Real* D, const Real* XG, const Real* YG, const Real* ZG,
             Int ID, Int IWR, Int IPSW, Int& IERR);
 
+// Consistent load vectors FP (12 x NR) of the tetrahedron for NR load cases, read from P (12 x
+// NR) by IOPT: 1 body load of acceleration P(1..3) and density RO (inertia force -RO·∫N a dV);
+// 2 tractions per node on the faces coded in IGEO (four digits, face k opposite node k); 3
+// pressures (mean of three values per face) on those faces; 4 line load (P(1..3) at the first,
+// P(4..6) at the second node) on edge IGEO (1..6). IERR 0; -1 volume below 100 eps (body
+// load); -2 illegal IOPT; -3 illegal face digit or edge.
+void TETR33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* P,
+            const Int* IGEO, Int IOPT, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR);
+
 namespace zorvu {
 // D' (6x6): D with its fifth and sixth rows and columns exchanged.
 void exchangeShearRows(const Real* D, Real* DP);
