@@ -25,6 +25,7 @@
 #include "retracking/interim_ploc78.hpp"
 #include "retracking/result_control_update.hpp"
 #include "retracking/result_selection.hpp"
+#include "retracking/tetrahedron_stresses.hpp"
 #include "retracking/truss_stresses.hpp"
 #include "shell/print_module.hpp"
 
@@ -197,7 +198,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       if (selected != 1) continue;
     }
     if (withoutStresses(eltyp)) continue;
-    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21) {
+    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21 && eltyp != 33) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -215,6 +216,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       STRU78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 20) {
       SVHI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 33) {
+      SVTE78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 21) {
       SVLH78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else {

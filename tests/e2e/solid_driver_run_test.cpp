@@ -1,7 +1,8 @@
 // Whole runs of solid models: a 20-node brick in tension, the seven-element patch of 8-node
 // bricks under a uniform stress (exact linear field at the inner nodes), the straight
 // cantilever of six 20-node bricks against beam theory with shear, and bad elements that end
-// the run with the element named. The displacements are read from the print file.
+// the run with the element named; a 4-node tetrahedron in hydrostatic stress. The
+// displacements and stresses are read from the print file.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -190,6 +191,47 @@ TEST(SolidDriver, BadElementsEndTheRunNamingTheElement) {
     for (const auto& l : c.mnt) EXPECT_TRUE(anyLineContains(r.mnt, l)) << c.name << ": " << l;
     EXPECT_FALSE(anyLineContains(r.lis, "LOADCASE    1")) << c.name << ": no displacements";
   }
+}
+
+TEST(SolidHydrostatic, FourNodeTetrahedronUnderPressureIsInHydrostaticStress) {
+  // Rollers on the three coordinate faces, p = 6 on the sloping face as -(1, 1, 1) at each of
+  // its nodes, E 1e6, nu 0.25: u = -p (1 - 2 nu)/E x, every normal stress -p, no shear.
+  SolidRun r;
+  run(r, "tetr_hydrostatic");
+  expectSolved(r, 33);
+  ASSERT_EQ(r.nodes.size(), 4u);
+  for (const auto& [n, node] : r.nodes) {
+    const auto& d = node.cases.at(1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], -3.0e-6 * node.x[i], 1e-12) << n << " " << i;
+  }
+  EXPECT_NE(r.nodes[3].lines[1].find("-3.00000E-06  0.00000E+00  0.00000E+00"), std::string::npos)
+      << r.nodes[3].lines[1];
+  bool stressLine = false;
+  for (const std::string& l : r.lis) {
+    if (l.find("TETR") == std::string::npos || l.find("E+00") == std::string::npos) continue;
+    std::istringstream in(l);
+    int element = 0, lc = 0, point = 0;
+    double x[3], sig[6];
+    if (!(in >> element >> lc >> point >> x[0] >> x[1] >> x[2])) continue;
+    for (double& s : sig) in >> s;
+    if (!in) continue;
+    stressLine = true;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sig[i], -6.0, 1e-6) << l;
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(sig[i], 0.0, 1e-6) << l;
+    EXPECT_NEAR(x[0], 0.25, 1e-9) << l;
+  }
+  EXPECT_TRUE(stressLine);
+
+  // Nodes 2 and 3 swapped: the element turned inside out ends the run.
+  SolidRun bad;
+  run(bad, "tetr_hydrostatic",
+      "          1.00000000E+00  2.00000000E+00  3.00000000E+00  4.00000000E+00",
+      "          1.00000000E+00  3.00000000E+00  2.00000000E+00  4.00000000E+00");
+  EXPECT_EQ(bad.result.status, 2) << bad.result.stdErr;
+  EXPECT_TRUE(anyLineContains(bad.mnt, " *** ERROR RETURN FROM TETB30") ||
+              anyLineContains(bad.lis, " *** ERROR RETURN FROM TETB30"));
+  EXPECT_TRUE(anyLineContains(bad.lis, " *** ERROR *** The run terminated for element number       1"));
+  EXPECT_FALSE(anyLineContains(bad.lis, "LOADCASE    1")) << "no displacements";
 }
 
 }  // namespace

@@ -1,0 +1,577 @@
+// The 6-node prism and the 4-node tetrahedron (see the header). Fixed sizes, no allocation.
+#include "elements/zorvu/linear_solids.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "datahandling/timers_and_run_log.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/numeric_constants.hpp"
+#include "elements/zorvu/element_trace.hpp"
+
+namespace pelmox {
+
+namespace {
+
+const std::string kRule(100, '-');
+
+Real tolerance() { return 100.0 * DMCH00(4); }
+
+void coordinateLines(Int IW, const char* const* labels, const Real* XG, const Real* YG,
+                     const Real* ZG, int n) {
+  zorvu::traceReals(IW, labels[0], {XG, static_cast<size_t>(n)});
+  zorvu::traceReals(IW, labels[1], {YG, static_cast<size_t>(n)});
+  zorvu::traceReals(IW, labels[2], {ZG, static_cast<size_t>(n)});
+}
+constexpr const char* kCoord7[] = {"     X-COORD : ", "     Y-COORD : ", "     Z-COORD : "};
+constexpr const char* kCoord8[] = {"     X-COORD  : ", "     Y-COORD  : ", "     Z-COORD  : "};
+constexpr const char* kCoord9[] = {"     X-COORD   : ", "     Y-COORD   : ", "     Z-COORD   : "};
+
+void realLine(Int IW, std::string_view label, Real v) {
+  const Real a[] = {v};
+  zorvu::traceReals(IW, label, a);
+}
+
+// Places the Cartesian derivatives (dx, dy, dz) of node k into the 6-row strain matrix B
+// (rows xx, yy, zz, xy, xz, yz).
+void placeNode(Real* B, int k, Real dx, Real dy, Real dz) {
+  Real* u = B + 6 * (3 * k);
+  Real* v = u + 6;
+  Real* w = v + 6;
+  u[0] = dx, u[3] = dy, u[4] = dz;
+  v[1] = dy, v[3] = dx, v[5] = dz;
+  w[2] = dz, w[4] = dx, w[5] = dy;
+}
+
+// Adds c·B^T D' B (n freedoms) to the upper triangle of the n x n matrix K.
+void addBtDB(Real* K, const Real* B, const Real* DP, int n, Real c) {
+  Real btd[18 * 6];
+  for (int r = 0; r < n; ++r)
+    for (int q = 0; q < 6; ++q) {
+      Real s = 0.0;
+      for (int p = 0; p < 6; ++p) s += B[p + 6 * r] * DP[p + 6 * q];
+      btd[r + n * q] = s;
+    }
+  for (int s = 0; s < n; ++s)
+    for (int r = 0; r <= s; ++r) {
+      Real v = 0.0;
+      for (int q = 0; q < 6; ++q) v += btd[r + n * q] * B[q + 6 * s];
+      K[r + n * s] += c * v;
+    }
+}
+
+void mirrorUpper(Real* K, int n) {
+  for (int s = 0; s < n; ++s)
+    for (int r = 0; r < s; ++r) K[s + n * r] = K[r + n * s];
+}
+
+// Determinant of the 4x4 matrix with rows (1, x, y, z) and the cofactors of its x, y, z columns.
+Real tetrahedronCofactors(const Real* XG, const Real* YG, const Real* ZG, Real C[4][3]) {
+  for (int n = 0; n < 4; ++n) {
+    int r[3], m = 0;
+    for (int k = 0; k < 4; ++k)
+      if (k != n) r[m++] = k;
+    const Real* col[3] = {XG, YG, ZG};
+    for (int j = 0; j < 3; ++j) {
+      // Minor of row n and column j+1: the columns (1, the two other coordinates).
+      const Real* a = col[(j + 1) % 3];
+      const Real* b = col[(j + 2) % 3];
+      Real minor = 0.0;
+      // det [[1, a0, b0], [1, a1, b1], [1, a2, b2]] with the columns in natural order.
+      minor = (a[r[1]] * b[r[2]] - a[r[2]] * b[r[1]]) - (a[r[0]] * b[r[2]] - a[r[2]] * b[r[0]]) +
+              (a[r[0]] * b[r[1]] - a[r[1]] * b[r[0]]);
+      // The cyclic order (a, b) equals the natural column order for j = 0 and 2 and is its
+      // reverse for j = 1; the sign of the cofactor is (-1)^(n + j + 1) (1-based n+1, j+2).
+      const Real order = j == 1 ? -1.0 : 1.0;
+      const Real sign = ((n + j + 1) % 2 == 0) ? 1.0 : -1.0;
+      C[n][j] = sign * order * minor;
+    }
+  }
+  return XG[0] * C[0][0] + XG[1] * C[1][0] + XG[2] * C[2][0] + XG[3] * C[3][0];
+}
+
+// The lines of ID, IWR and IPSW, their labels padded to WIDTH characters before the colon.
+void callerLines(Int IWR, int width, Int ID, Int IPSW) {
+  const std::pair<const char*, Int> items[] = {{"ID", ID}, {"IWR", IWR}, {"IPSW", IPSW}};
+  for (const auto& [name, value] : items) {
+    std::string label = "     " + std::string(name);
+    label.resize(5 + width, ' ');
+    zorvu::traceInt(IWR, label + ": ", value);
+  }
+}
+
+// The product rules of the prism: false for an illegal count.
+// The product rule of the prism: zeta points ZX, ZW (GAUS30) and triangle points L1, L2, TW
+// (TRIN30). 0; -1 an illegal count; -2 TRIN30 failed.
+struct PrismRule {
+  Real zx[4], zw[4], l1[7], l2[7], tw[7];
+};
+Int prismRule(Int INTL, Int INTZ, Int IWR, Int IPSW, PrismRule& r) {
+  if ((INTL != 3 && INTL != 4 && INTL != 7) || INTZ < 2 || INTZ > 4) return -1;
+  GAUS30(r.zx, r.zw, INTZ);
+  Int e = 0;
+  TRIN30(r.l1, r.l2, r.tw, INTL, static_cast<Int4>(IWR), IPSW, e);
+  return e != 0 ? -2 : 0;
+}
+
+}  // namespace
+
+namespace zorvu {
+void exchangeShearRows(const Real* D, Real* DP) {
+  static constexpr int kSwap[6] = {0, 1, 2, 3, 5, 4};
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r) DP[r + 6 * c] = D[kSwap[r] + 6 * kSwap[c]];
+}
+}  // namespace zorvu
+
+void TPDE30(Real* DN, Real AL1, Real AL2, Real ZET, Int ID, Int IWR, Int IPSW) {
+  const Real lo = 0.5 * (1.0 - ZET), hi = 0.5 * (1.0 + ZET), AL3 = 1.0 - AL1 - AL2;
+  const Real c1[6] = {lo, 0, -lo, hi, 0, -hi};
+  const Real c2[6] = {0, lo, -lo, 0, hi, -hi};
+  const Real c3[6] = {-0.5 * AL1, -0.5 * AL2, -0.5 * AL3, 0.5 * AL1, 0.5 * AL2, 0.5 * AL3};
+  for (int k = 0; k < 6; ++k) DN[k] = c1[k], DN[k + 6] = c2[k], DN[k + 12] = c3[k];
+  if (IPSW > 5) {
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TPDE30");
+    zorvu::traceInt(IWR, "     ID        : ", ID);
+    zorvu::traceLine(IWR, "     DERIVATIVES OF THE SHAPE FUNCTIONS : ");
+    PRM630(DN, 6, 3, IWR);
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPDE30");
+  }
+}
+
+void TPJA30(const Real* XG, const Real* YG, const Real* ZG, const Real* DN, Int IOPT, Real& DETJ,
+            Real* XJI, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  Real J[9];
+  const Real* c[3] = {XG, YG, ZG};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      Real s = 0.0;
+      for (int k = 0; k < 6; ++k) s += DN[k + 6 * i] * c[j][k];
+      J[i + 3 * j] = s;
+    }
+  DETJ = J[0] * (J[4] * J[8] - J[7] * J[5]) - J[3] * (J[1] * J[8] - J[7] * J[2]) +
+         J[6] * (J[1] * J[5] - J[4] * J[2]);
+  if (DETJ < tolerance()) {
+    IERR = -1;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TPJA30");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    coordinateLines(IWR, kCoord9, XG, YG, ZG, 6);
+    zorvu::traceLine(IWR, "     DERIVATIVES OF THE SHAPE FUNCTIONS : ");
+    PRM630(DN, 6, 3, IWR);
+    zorvu::traceInt(IWR, "     IOPT      : ", IOPT);
+    callerLines(IWR, 10, ID, IPSW);
+    return;
+  }
+  IERR = 0;
+  if (IOPT > 0) {
+    const Real f = 1.0 / DETJ;
+    XJI[0] = f * (J[4] * J[8] - J[7] * J[5]);
+    XJI[3] = -f * (J[3] * J[8] - J[6] * J[5]);
+    XJI[6] = f * (J[3] * J[7] - J[6] * J[4]);
+    XJI[1] = -f * (J[1] * J[8] - J[7] * J[2]);
+    XJI[4] = f * (J[0] * J[8] - J[6] * J[2]);
+    XJI[7] = -f * (J[0] * J[7] - J[6] * J[1]);
+    XJI[2] = f * (J[1] * J[5] - J[4] * J[2]);
+    XJI[5] = -f * (J[0] * J[5] - J[3] * J[2]);
+    XJI[8] = f * (J[0] * J[4] - J[3] * J[1]);
+  }
+  if (IPSW > 5) {
+    realLine(IWR, " TPJA30: DETJ ", DETJ);
+    if (IOPT > 0) PRM630(XJI, 3, 3, IWR);
+  }
+}
+
+void TPBM30(Real* B, const Real* XJI, const Real* DN, Int ID, Int IWR, Int IPSW) {
+  for (int k = 0; k < 6 * 18; ++k) B[k] = 0.0;
+  for (int k = 0; k < 6; ++k) {
+    Real d[3];
+    for (int j = 0; j < 3; ++j)
+      d[j] = XJI[j] * DN[k] + XJI[j + 3] * DN[k + 6] + XJI[j + 6] * DN[k + 12];
+    placeNode(B, k, d[0], d[1], d[2]);
+  }
+  if (IPSW > 5) {
+    zorvu::traceInt(IWR, " TPBM30: B-MATRIX OF ELEMENT ", ID);
+    PRM630(B, 6, 18, IWR);
+  }
+}
+
+void TETB30(const Real* XG, const Real* YG, const Real* ZG, Real* B, Real& VOLUME, Int ID,
+            Int IWR, Int IPSW, Int& IERR) {
+  IERR = 0;
+  for (int k = 0; k < 72; ++k) B[k] = 0.0;
+  if (IPSW > 5) zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETB30");
+  Real C[4][3];
+  const Real det = tetrahedronCofactors(XG, YG, ZG, C);
+  const Real tol = tolerance();
+  if (det > tol) IERR = -1;
+  else if (std::fabs(det) < tol) IERR = -2;
+  if (IERR < 0) {
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETB30");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
+    callerLines(IWR, 9, ID, IPSW);
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETB30");
+    return;
+  }
+  VOLUME = -det / 6.0;
+  for (int n = 0; n < 4; ++n) placeNode(B, n, C[n][0] / det, C[n][1] / det, C[n][2] / det);
+  if (IPSW >= 6) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETB30");
+  if (IPSW >= 8) {
+    zorvu::traceLine(IWR, "     B-MATRIX : ");
+    PRM630(B, 6, 12, IWR);
+    realLine(IWR, "     VOLUME   : ", VOLUME);
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
+void TPRI31(Real* EK, const Real* D, const Real* XG, const Real* YG, const Real* ZG, Int INTL,
+            Int INTZ, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  Real DP[36];
+  zorvu::exchangeShearRows(D, DP);
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS :");
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(DP, 6, 6, IWR);
+    coordinateLines(IWR, kCoord7, XG, YG, ZG, 6);
+    zorvu::traceInt(IWR, "     INTL    : ", INTL);
+    zorvu::traceInt(IWR, "     INTZ    : ", INTZ);
+    callerLines(IWR, 8, ID, IPSW);
+  };
+  auto errorExit = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TPRI31");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    inputs();
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI31");
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, kRule);
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TPRI31");
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(D, 6, 6, IWR);
+    inputs();
+  }
+  IERR = 0;
+  for (int k = 0; k < 18 * 18; ++k) EK[k] = 0.0;
+  PrismRule rule;
+  if (const Int f = prismRule(INTL, INTZ, IWR, IPSW, rule); f < 0) return errorExit(f);
+  const Real *zx = rule.zx, *zw = rule.zw, *l1 = rule.l1, *l2 = rule.l2, *tw = rule.tw;
+  Int e = 0;
+  for (Int z = 0; z < INTZ; ++z)
+    for (Int t = 0; t < INTL; ++t) {
+      Real DN[18], XJI[9], B[108], detj = 0.0;
+      TPDE30(DN, l1[t], l2[t], zx[z], ID, IWR, IPSW);
+      TPJA30(XG, YG, ZG, DN, 1, detj, XJI, ID, IWR, IPSW, e);
+      if (e < 0) return errorExit(-3);
+      TPBM30(B, XJI, DN, ID, IWR, IPSW);
+      addBtDB(EK, B, DP, 18, tw[t] * zw[z] * detj);
+    }
+  mirrorUpper(EK, 18);
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI31");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     ELEMENT STIFFNESS MATRIX : ");
+    PRM630(EK, 18, 18, IWR);
+    zorvu::traceInt(IWR, "     IERR    : ", IERR);
+  }
+}
+
+void TPRI35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Int INTL, Int INTZ,
+            Real RHO, Int IOLUMP, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 6);
+    zorvu::traceInt(IWR, "     INTL     : ", INTL);
+    zorvu::traceInt(IWR, "     INTZ     : ", INTZ);
+    realLine(IWR, "     RHO      : ", RHO);
+    zorvu::traceInt(IWR, "     IOLUMP   : ", IOLUMP);
+    callerLines(IWR, 9, ID, IPSW);
+  };
+  auto errorExit = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TPRI35");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    inputs();
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI35");
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, kRule);
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TPRI35");
+    inputs();
+  }
+  IERR = 0;
+  for (int k = 0; k < 18 * 18; ++k) EM[k] = 0.0;
+  // The mass numbers its failures otherwise: an illegal rule -3, TRIN30 -1.
+  PrismRule rule;
+  if (const Int f = prismRule(INTL, INTZ, IWR, IPSW, rule); f < 0)
+    return errorExit(f == -1 ? -3 : -1);
+  const Real *zx = rule.zx, *zw = rule.zw, *l1 = rule.l1, *l2 = rule.l2, *tw = rule.tw;
+  Int e = 0;
+  Real m[6][6] = {};
+  for (Int z = 0; z < INTZ; ++z)
+    for (Int t = 0; t < INTL; ++t) {
+      const Real a1 = l1[t], a2 = l2[t], a3 = 1.0 - a1 - a2;
+      const Real lo = 0.5 * (1.0 - zx[z]), hi = 0.5 * (1.0 + zx[z]);
+      const Real N[6] = {a1 * lo, a2 * lo, a3 * lo, a1 * hi, a2 * hi, a3 * hi};
+      Real DN[18], detj = 0.0;
+      TPDE30(DN, a1, a2, zx[z], ID, IWR, IPSW);
+      TPJA30(XG, YG, ZG, DN, 0, detj, nullptr, ID, IWR, IPSW, e);
+      if (e < 0) return errorExit(-2);
+      const Real c = tw[t] * zw[z] * detj * RHO;
+      for (int k = 0; k < 6; ++k)
+        for (int q = k; q < 6; ++q) m[k][q] += N[k] * N[q] * c;
+    }
+  for (int k = 0; k < 6; ++k)
+    for (int q = 0; q < k; ++q) m[k][q] = m[q][k];
+  for (int k = 0; k < 6; ++k) {
+    Real row = 0.0;
+    for (int q = 0; q < 6; ++q) row += m[k][q];
+    for (int a = 0; a < 3; ++a) {
+      const int r = 3 * k + a;
+      if (IOLUMP >= 1) {
+        EM[r + 18 * r] = row;
+      } else {
+        for (int q = 0; q < 6; ++q) EM[r + 18 * (3 * q + a)] = m[k][q];
+      }
+    }
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI35");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     MASS MATRIX : ");
+    PRM630(EM, 18, 18, IWR);
+    zorvu::traceInt(IWR, "     IERR   = ", IERR);
+  }
+}
+
+void TETR31(Real* EK, const Real* D, const Real* XG, const Real* YG, const Real* ZG, Int ID,
+            Int IWR, Int IPSW, Int& IERR) {
+  Real DP[36];
+  zorvu::exchangeShearRows(D, DP);
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS :");
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(DP, 6, 6, IWR);
+    coordinateLines(IWR, kCoord7, XG, YG, ZG, 4);
+    callerLines(IWR, 8, ID, IPSW);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, kRule);
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETR31");
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(D, 6, 6, IWR);
+    inputs();
+  }
+  IERR = 0;
+  Real B[72], V = 0.0;
+  Int e = 0;
+  TETB30(XG, YG, ZG, B, V, ID, IWR, IPSW, e);
+  if (e < 0) {
+    IERR = -1;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETR31");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    inputs();
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR31");
+    return;
+  }
+  for (int k = 0; k < 144; ++k) EK[k] = 0.0;
+  addBtDB(EK, B, DP, 12, V);
+  mirrorUpper(EK, 12);
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR31");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     ELEMENT STIFFNESS MATRIX : ");
+    PRM630(EK, 12, 12, IWR);
+    zorvu::traceInt(IWR, "     IERR    : ", IERR);
+  }
+}
+
+void TETR35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, Int IOLUMP,
+            Int ID, Int IWR, Int IPSW, Int& IERR) {
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
+    realLine(IWR, "     RHO      : ", RHO);
+    zorvu::traceInt(IWR, "     IOLUMP   : ", IOLUMP);
+    callerLines(IWR, 9, ID, IPSW);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, kRule);
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETR35");
+    inputs();
+  }
+  IERR = 0;
+  for (int k = 0; k < 144; ++k) EM[k] = 0.0;
+  Real C[4][3];
+  const Real V = -tetrahedronCofactors(XG, YG, ZG, C) / 6.0;
+  if (V < tolerance()) {
+    IERR = -1;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETR35");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    inputs();
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR35");
+    return;
+  }
+  const Real a = numcon.tetraA(), b = numcon.tetraB(), q = 0.25 * RHO * V;
+  for (int r = 0; r < 12; ++r) {
+    if (IOLUMP >= 1) {
+      EM[r + 12 * r] = q;
+      continue;
+    }
+    for (int s = r % 3; s < 12; s += 3)
+      EM[r + 12 * s] = s == r ? (a * a + 3.0 * b * b) * q : (2.0 * a * b + 2.0 * b * b) * q;
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR35");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     MASS MATRIX : ");
+    PRM630(EM, 12, 12, IWR);
+    zorvu::traceInt(IWR, "     IERR   = ", IERR);
+  }
+}
+
+void TETR32(Real* SIG, Real& XS, Real& YS, Real& ZS, const Real* V, Int IPO, const Real* EPSOI,
+            const Real* SIGOI, const Real* D, const Real* XG, const Real* YG, const Real* ZG,
+            Int ID, Int IWR, Int IPSW, Int& IERR) {
+  Real DP[36];
+  zorvu::exchangeShearRows(D, DP);
+  IERR = 0;
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETR32");
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX  : ");
+    PRM630(D, 6, 6, IWR);
+    PRM630(DP, 6, 6, IWR);
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
+    zorvu::traceReals(IWR, "     DISPLACEMENTS : ", {V, 12});
+    zorvu::traceInt(IWR, "     IPO      : ", IPO);
+  }
+  XS = 0.25 * (XG[0] + XG[1] + XG[2] + XG[3]);
+  YS = 0.25 * (YG[0] + YG[1] + YG[2] + YG[3]);
+  ZS = 0.25 * (ZG[0] + ZG[1] + ZG[2] + ZG[3]);
+  Real eps0[6] = {}, sig0[6] = {};
+  for (int n = 0; n < 4; ++n)
+    for (int r = 0; r < 6; ++r) {
+      if (IPO >= 2) sig0[r] += 0.25 * SIGOI[r + 6 * n];
+      if (IPO == 1 || IPO == 2) eps0[r] += 0.25 * EPSOI[r + 6 * n];
+    }
+  Real B[72], volume = 0.0;
+  Int e = 0;
+  TETB30(XG, YG, ZG, B, volume, ID, IWR, IPSW, e);
+  if (e < 0) {
+    IERR = -1;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETR32");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(DP, 6, 6, IWR);
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR32");
+    return;
+  }
+  Real eps[6];
+  for (int r = 0; r < 6; ++r) {
+    Real s = -eps0[r];
+    for (int k = 0; k < 12; ++k) s += B[r + 6 * k] * V[k];
+    eps[r] = s;
+  }
+  for (int r = 0; r < 6; ++r) {
+    Real s = sig0[r];
+    for (int q = 0; q < 6; ++q) s += DP[r + 6 * q] * eps[q];
+    SIG[r] = s;
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR32");
+  if (IPSW >= 3) {
+    const Real xyz[] = {XS, YS, ZS};
+    zorvu::traceReals(IWR, "     XS,YS,ZS : ", xyz);
+    zorvu::traceReals(IWR, "     STRESS VECTOR (SIG): ", {SIG, 6});
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
+void TETR33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* P,
+            const Int* IGEO, Int IOPT, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETR33");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
+    for (Int m = 0; m < NR; ++m) {
+      zorvu::traceReals(IWR, "     P        : ", {P + 12 * m, 12});
+      zorvu::traceInt(IWR, "     IGEO     : ", IGEO[m]);
+    }
+    zorvu::traceInt(IWR, "     IOPT     : ", IOPT);
+    realLine(IWR, "     RO       : ", RO);
+    zorvu::traceInt(IWR, "     NR       : ", NR);
+    callerLines(IWR, 9, ID, IPSW);
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR33");
+  };
+  if (IPSW >= 2) zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETR33");
+  if (IOPT < 1 || IOPT > 4) return fail(-2);
+  IERR = 0;
+  for (Int k = 0; k < 12 * NR; ++k) FP[k] = 0.0;
+  const Real* c[3] = {XG, YG, ZG};
+  auto node = [&](int n) { return std::array<Real, 3>{XG[n], YG[n], ZG[n]}; };
+  if (IOPT == 1) {
+    Real C[4][3];
+    const Real volume = -tetrahedronCofactors(XG, YG, ZG, C) / 6.0;
+    if (volume < tolerance()) return fail(-1);
+    for (Int m = 0; m < NR; ++m)
+      for (int n = 0; n < 4; ++n)
+        for (int d = 0; d < 3; ++d) FP[3 * n + d + 12 * m] = -0.25 * P[d + 12 * m] * volume * RO;
+  } else if (IOPT == 4) {
+    static constexpr int kEdge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    for (Int m = 0; m < NR; ++m) {
+      if (IGEO[m] < 1 || IGEO[m] > 6) return fail(-3);
+      const int a = kEdge[IGEO[m] - 1][0], b = kEdge[IGEO[m] - 1][1];
+      Real L = 0.0;
+      for (int d = 0; d < 3; ++d) L += (c[d][b] - c[d][a]) * (c[d][b] - c[d][a]);
+      L = std::sqrt(L);
+      const Real* q = P + 12 * m;
+      for (int d = 0; d < 3; ++d) {
+        FP[3 * a + d + 12 * m] = (2.0 * q[d] + q[3 + d]) * L / 6.0;
+        FP[3 * b + d + 12 * m] = (q[d] + 2.0 * q[3 + d]) * L / 6.0;
+      }
+    }
+  } else {
+    // Face k lies opposite node k; its nodes in this order give the outward normal.
+    static constexpr int kFace[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
+    for (Int m = 0; m < NR; ++m) {
+      const Int code = IGEO[m];
+      const Int digit[4] = {code / 1000, (code % 1000) / 100, (code % 100) / 10, code % 10};
+      const Real* q = P + 12 * m;
+      for (int k = 0; k < 4; ++k) {
+        if (digit[k] != 0 && digit[k] != 1) return fail(-3);
+        if (digit[k] == 0) continue;
+        const int* f = kFace[k];
+        const auto ra = node(f[0]), rb = node(f[1]), rc = node(f[2]);
+        const Real u[3] = {rb[0] - ra[0], rb[1] - ra[1], rb[2] - ra[2]};
+        const Real v[3] = {rc[0] - ra[0], rc[1] - ra[1], rc[2] - ra[2]};
+        const Real nu[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                            u[0] * v[1] - u[1] * v[0]};
+        const Real area = 0.5 * std::sqrt(nu[0] * nu[0] + nu[1] * nu[1] + nu[2] * nu[2]);
+        for (int d = 0; d < 3; ++d) {
+          if (IOPT == 3) {
+            // -p̄·ν/|ν|·A/3 = -p̄·ν/6 to each face node.
+            const Real pbar = (q[3 * k] + q[3 * k + 1] + q[3 * k + 2]) / 3.0;
+            for (int j = 0; j < 3; ++j) FP[3 * f[j] + d + 12 * m] += -pbar * nu[d] / 6.0;
+          } else {
+            const Real t[3] = {q[3 * f[0] + d], q[3 * f[1] + d], q[3 * f[2] + d]};
+            for (int j = 0; j < 3; ++j)
+              FP[3 * f[j] + d + 12 * m] += area * (t[0] + t[1] + t[2] + t[j]) / 12.0;
+          }
+        }
+      }
+    }
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR33");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     FP : ");
+    PRM630(FP, 12, NR, IWR);
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
+}  // namespace pelmox
