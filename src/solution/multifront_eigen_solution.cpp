@@ -41,32 +41,11 @@ constexpr Real kTwoPi = 6.283185307179586;
 }  // namespace
 
 void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR, Int* IERR) {
-  StepTimer total;
-  total.start();
   Int& flag = IERR[0];
-  flag = 0;
-  Int print = safe.IPSW09();
-  if (print > 2) {
-    writeMessage(" ENTERING QFXE91");
-    routeInputLines(IELT, ISETYP, LEVEL, flag);
-  }
-  const Int keepNwork = safe.NWORK(), keepNiwork = safe.NIWORK();
-  auto finish = [&] {
-    safe.NWORK() = keepNwork;
-    safe.NIWORK() = keepNiwork;
-    total.stop();
-    writeMessage(" TIME CONSUMED IN QFXE91 FOR IELT =" + intField(IELT, 8) + total.times());
-    if (print > 0) writeMessage(" LEAVING  QFXE91");
-    if (print > 2) {
-      writeMessage("     WITH OUTPUT PARAMETERS:");
-      writeMessage("     IERR =" + intField(flag, 4));
-    }
-  };
-  auto fail = [&](Int code) {
-    flag = code;
-    routeErrorLines("QFXE91", code, IELT, ISETYP, LEVEL, flag);
-    finish();
-  };
+  RouteDriverScope scope("QFXE91", IELT, ISETYP, LEVEL, flag);
+  Int& print = scope.printLevel();
+  auto finish = [&] { scope.finish(); };
+  auto fail = [&](Int code) { scope.fail(code); };
   const Real SEPS = std::sqrt(dlamch_("E", 1));
   if (ISETYP < 0 || LEVEL > 1) return finish();
   SuperelementRecords r;

@@ -73,32 +73,11 @@ MultifrontSolverChoice prepareSolverParameters(std::array<Real, 14>& SOLM, Int N
 }
 
 void QFXS91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR, Int* IERR) {
-  StepTimer total;
-  total.start();
   Int& flag = IERR[0];
-  flag = 0;
-  Int print = safe.IPSW09();
-  if (print > 2) {
-    writeMessage(" ENTERING QFXS91");
-    routeInputLines(IELT, ISETYP, LEVEL, flag);
-  }
-  const Int keepNwork = safe.NWORK(), keepNiwork = safe.NIWORK();
-  auto finish = [&] {
-    safe.NWORK() = keepNwork;
-    safe.NIWORK() = keepNiwork;
-    total.stop();
-    writeMessage(" TIME CONSUMED IN QFXS91 FOR IELT =" + intField(IELT, 8) + total.times());
-    if (print > 0) writeMessage(" LEAVING  QFXS91");
-    if (print > 2) {
-      writeMessage("     WITH OUTPUT PARAMETERS:");
-      writeMessage("     IERR =" + intField(flag, 4));
-    }
-  };
-  auto fail = [&](Int code) {
-    flag = code;
-    routeErrorLines("QFXS91", code, IELT, ISETYP, LEVEL, flag);
-    finish();
-  };
+  RouteDriverScope scope("QFXS91", IELT, ISETYP, LEVEL, flag);
+  Int& print = scope.printLevel();
+  auto finish = [&] { scope.finish(); };
+  auto fail = [&](Int code) { scope.fail(code); };
   if (ISETYP < 0 || LEVEL > 1) return finish();
   SuperelementRecords r;
   if (!r.read(IELT)) return fail(-1);

@@ -24,4 +24,23 @@ void routeErrorLines(std::string_view name, Int flag, Int IELT, Int ISETYP, Int 
 // The input-parameter lines alone (the two last lines of routeErrorLines, with their heading).
 void routeInputLines(Int IELT, Int ISETYP, Int LEVEL, Int IERR);
 
+// Entry and exit of a top-level driver NAME of the route (QFXS91, QFXE91): the ENTERING line and
+// input lines (IPSW09 > 2), NWORK and NIWORK kept; finish() gives them back and writes the
+// "TIME CONSUMED" line and the LEAVING lines; fail(code) sets FLAG and writes the error lines first.
+class RouteDriverScope {
+ public:
+  RouteDriverScope(std::string_view name, Int IELT, Int ISETYP, Int LEVEL, Int& flag);
+  void finish();
+  void fail(Int code);
+  // The print level of the LEAVING lines (IPSW09 at entry; the driver may change it).
+  Int& printLevel() { return print_; }
+
+ private:
+  std::string name_;
+  Int IELT_, ISETYP_, LEVEL_;
+  Int& flag_;
+  Int print_, keepNwork_, keepNiwork_;
+  StepTimer total_;
+};
+
 }  // namespace pelmox
