@@ -1,6 +1,7 @@
 // Prints of an eigenvalue solution of the structure: see the header. Every line is built in a
 // 132-character buffer and written with WRLINE. A node's six cells DX..RZ are filled from its
-// freedoms in order of their direction codes; a freedom the node does not have is a blank cell.
+// freedoms in order of their direction codes; a freedom the node does not have, or a specified
+// (fixed) one, is a blank cell.
 #include "retracking/eigenvalue_prints.hpp"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "retracking/displacement_recovery.hpp"
+#include "retracking/specified_freedom_lists.hpp"
 #include "retracking/superelement_index.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/retrack_store.hpp"
@@ -158,6 +160,15 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
   Int ISETST = -1, ignored = 0;
   CTRI78(IELT, IELT, 0, index.data(), static_cast<Int>(index.size()), ISETST, ignored);
   const bool indexed = ISETST != -1 && ISETST >= 0;
+  // Specified freedoms stay in the freedom tables with a zero value; a mode shape leaves them
+  // blank like the freedoms a node does not have, so that only the moving freedoms show.
+  std::vector<unsigned> specified(static_cast<std::size_t>(std::max<Int>(NNODE, 0)) + 1, 0u);
+  {
+    std::vector<SpecifiedNode> nodes;
+    if (specifiedNodes(IELT, E, nodes) < 0) return fail(-1);
+    for (const SpecifiedNode& n : nodes)
+      if (n.node >= 1 && n.node <= NNODE) specified[static_cast<std::size_t>(n.node)] = n.mask;
+  }
 
   // Step 10: the mode-shape box.
   TABHDG(std::span<const std::string>(), 0);
@@ -257,10 +268,14 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
                                        intField(trip[2], 8) + " I"
                                  : " I" + blanks(10) + intField(trip[2], 8) + "  I";
       std::size_t k = 0;
+      const unsigned fixedMask = specified[static_cast<std::size_t>(g)];
       for (Int c = 1; c <= 6; ++c) {
         std::string cell = blanks(12);
         while (k < codes.size() && codes[k] < c) ++k;
-        if (k < codes.size() && codes[k] == c) cell = realField("(1P,D12.5)", values[k++]);
+        if (k < codes.size() && codes[k] == c) {
+          if ((fixedMask >> k & 1u) == 0) cell = realField("(1P,D12.5)", values[k]);
+          ++k;
+        }
         text += " " + cell + " I";
       }
       CHGPAG(3);

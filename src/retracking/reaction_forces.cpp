@@ -35,12 +35,6 @@ namespace {
 
 constexpr std::size_t kLine = 132;
 
-// One listed node: its number and the mask of its specified local freedoms (bit j-1).
-struct FixedNode {
-  Int node = 0;
-  unsigned mask = 0;
-};
-
 Int columnsOf(Int ipmdi) {
   std::vector<Int> mdi;
   if (!readMdi(41, ipmdi, mdi) || mdi.size() < 8) return 0;
@@ -95,18 +89,13 @@ void PRIR78(Int IELTS, Int IPMPA, Int* MACD, Int JSTOR, Int IPMRES, Int& IERR) {
   }
   const Int E = owner > 0 ? ICDR00(kMpcdArray, safe.NMPCD() * (owner - 1) + mpcdWord::IPMPLC) : 0;
   auto slot = [&](Int s) { return E > 0 ? ICDR00(kMplcdArray, E + s - 1) : 0; };
-  const Int p13 = slot(13), p15 = slot(15), p18 = slot(18), p44 = slot(44), p55 = slot(55), p57 = slot(57);
+  const Int p13 = slot(13), p15 = slot(15), p55 = slot(55), p57 = slot(57);
   const Int NIG = p13 > 0 ? ICDR00(13, p13) : 0;
-  Int NIGD = p13 > 0 ? ICDR00(13, p13 + 1) : 0;
   if (safe.IERR() < 0 || E < 1) return leave(-1);
-  if (NIGD < 1) return leave(0);
-  Int migsArray = 18, migsAt = p18, flag = 0;
-  if (p44 > 0) {
-    migsArray = 6;
-    MIGS80(IELT, 6, migsAt, NIGD, flag);
-    if (flag < 0) return leave(-2);
-    if (NIGD < 1) return leave(0);
-  }
+  // The list of specified freedoms.
+  std::vector<SpecifiedNode> fixed;
+  if (const Int code = specifiedNodes(IELT, E, fixed); code < 0) return leave(code);
+  if (fixed.empty()) return leave(0);
   if (MACD[5] < 1 && MACD[6] < 1) {
     IERR = 1;
     writeMessage(" *** WARNING FROM PRIR78     FLAG = " + intField(IERR, 3));
@@ -116,20 +105,7 @@ void PRIR78(Int IELTS, Int IPMPA, Int* MACD, Int JSTOR, Int IPMRES, Int& IERR) {
   const Int NRH = columnsOf(MACD[5] >= 1 ? MACD[5] : MACD[6]);
   const Int resultFile = ICDR00(58, 19), sumFile = ICDR00(58, 38);
   if (safe.IERR() < 0) return leave(-1);
-  Int IPRMIG = 0, NIGDI = 0;
-  RMIG80(migsArray, migsAt, NIGD, NIG, 3, IPRMIG, NIGDI, flag);
-  if (flag < 0) return leave(-2);
-  // The list of specified freedoms.
-  std::vector<FixedNode> fixed;
-  for (Int k = 0; k < NIGDI; ++k) {
-    const Int e = ICDR00(3, IPRMIG + k);
-    if (safe.IERR() < 0) return leave(-1);
-    if (e == 0 || e < -6 || (e < 0 && fixed.empty()) || e > NIG) return leave(-3);
-    if (e > 0) fixed.push_back({e, 0});
-    else fixed.back().mask |= 1u << (-e - 1);
-  }
-  for (FixedNode& f : fixed)
-    if (f.mask == 0) f.mask = 0x3f;
+  Int flag = 0;
 
   std::array<Int, 16> copy{};
   std::copy(MACD, MACD + NMACD, copy.begin());
@@ -213,7 +189,7 @@ void PRIR78(Int IELTS, Int IPMPA, Int* MACD, Int JSTOR, Int IPMRES, Int& IERR) {
           MARD02(resultFile, at, std::min<Int>(3 * NIG, NDOF), column.data());
         }
         if (safe.IERR() < 0) return leave(-1);
-        for (const FixedNode& f : fixed) {
+        for (const SpecifiedNode& f : fixed) {
           const Int first = ICDR00(15, p15 + f.node - 1), n = ICDR00(15, p15 + f.node) - first;
           if (safe.IERR() < 0) return leave(-1);
           std::array<Real, 6> R{};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
@@ -149,6 +150,37 @@ void RMIG80(Int IAMIG, Int IPMIG, Int NIGD, Int NIG, Int IA, Int& IPRMIG, Int& N
   if (NIGDI > 0) NCDW01(IA, ip, NIGDI, out.data());
   if (safe.IERR() < 0) return fail(-1);
   if (trace) writeMessage(" LEAVING RMIG80");
+}
+
+Int specifiedNodes(Int IELT, Int E, std::vector<SpecifiedNode>& nodes) {
+  nodes.clear();
+  if (E < 1) return -1;
+  auto slot = [&](Int s) { return ICDR00(kMplcdArray, E + s - 1); };
+  const Int p13 = slot(13), p18 = slot(18), p44 = slot(44);
+  const Int NIG = p13 > 0 ? ICDR00(13, p13) : 0;
+  Int NIGD = p13 > 0 ? ICDR00(13, p13 + 1) : 0;
+  if (safe.IERR() < 0) return -1;
+  if (NIGD < 1) return 0;
+  Int migsArray = 18, migsAt = p18, flag = 0;
+  if (p44 > 0) {
+    migsArray = 6;
+    MIGS80(IELT, 6, migsAt, NIGD, flag);
+    if (flag < 0) return -2;
+    if (NIGD < 1) return 0;
+  }
+  Int IPRMIG = 0, NIGDI = 0;
+  RMIG80(migsArray, migsAt, NIGD, NIG, 3, IPRMIG, NIGDI, flag);
+  if (flag < 0) return -2;
+  for (Int k = 0; k < NIGDI; ++k) {
+    const Int e = ICDR00(3, IPRMIG + k);
+    if (safe.IERR() < 0) return -1;
+    if (e == 0 || e < -6 || (e < 0 && nodes.empty()) || e > NIG) return -3;
+    if (e > 0) nodes.push_back({e, 0});
+    else nodes.back().mask |= 1u << (-e - 1);
+  }
+  for (SpecifiedNode& n : nodes)
+    if (n.mask == 0) n.mask = 0x3f;
+  return 0;
 }
 
 }  // namespace pelmox

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cantilever_grid.hpp"
 #include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
 
@@ -46,6 +47,56 @@ TEST(EigenCoreRun, CantileverMatchesTheClosedForm) {
   const auto tip = nodeDz(lis, 21);
   ASSERT_EQ(tip.size(), 4u);
   for (int j = 0; j < 3; ++j) EXPECT_NEAR(std::abs(tip[j]) / 1.30327e-1, 1.0, 1e-3) << j;
+  // Specified freedoms are blank cells: the clamp shows none, a span node only DZ and RY.
+  // A node line is "I", the node field, "I", then six 14-character cells each closed by "I".
+  auto cellsOf = [&](int node) {
+    std::vector<std::string> cells;
+    for (const auto& l : lis) {
+      std::vector<std::string> parts;
+      std::stringstream in(l);
+      for (std::string p; std::getline(in, p, 'I');) parts.push_back(p);
+      if (parts.size() < 8 || parts[1].size() != 20) continue;
+      if (parts[1].find_first_not_of(" 0123456789") != std::string::npos) continue;
+      if (parts[1].find_first_not_of(' ') == std::string::npos || std::stoi(parts[1]) != node)
+        continue;
+      cells.assign(parts.begin() + 2, parts.begin() + 8);
+      break;
+    }
+    return cells;
+  };
+  const auto clamp = cellsOf(1), c = cellsOf(10);
+  ASSERT_EQ(clamp.size(), 6u);
+  for (const auto& cell : clamp) EXPECT_EQ(cell, std::string(14, ' '));
+  ASSERT_EQ(c.size(), 6u);
+  for (int k : {0, 1, 3, 5}) EXPECT_EQ(c[k], std::string(14, ' ')) << k;
+  for (int k : {2, 4}) EXPECT_NE(c[k].find("D-0"), std::string::npos) << c[k];
+}
+
+// A mode longer than a page repeats its nine headings on the next page: one cantilever of 60
+// beams has 61 node lines per mode, more than a 58-line page holds.
+TEST(EigenCoreRun, ModeShapeHeadingsRepeatOnEveryPage) {
+  RunFolder run;
+  CantileverGrid grid;
+  grid.lines = 1;
+  grid.stations = 61;
+  run.write("T1.FEM", grid.tFile());
+  run.write("PELMOX.INP", "HEAD Long cantilever\nCMAS    0    2\nITOP    1\n"
+                          "EIGC    1    0    0    0    0    0    0    0    1\nIDTY    1\n"
+                          "DYMA    1\nZ\n");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 0) << r.stdErr;
+  int mode1 = 0, heads = 0, nodeLines = 0;
+  bool inShapes = false;
+  for (const auto& l : run.lines("PELMOX.LIS")) {
+    if (l.find("*  M O D E     S H A P E S  *") != std::string::npos) inShapes = true;
+    if (!inShapes) continue;
+    if (l.find(" MODE NO.  =       1") != std::string::npos) ++mode1;
+    if (l.find("NODE NO. I      DX      I") != std::string::npos) ++heads;
+    if (l.find("D-") != std::string::npos || l.find("D+") != std::string::npos) ++nodeLines;
+  }
+  EXPECT_EQ(nodeLines, 60);
+  EXPECT_GE(mode1, 2);
+  EXPECT_EQ(heads, mode1);
 }
 
 TEST(EigenCoreRun, DiagonalMassLiesBelowTheClosedForm) {

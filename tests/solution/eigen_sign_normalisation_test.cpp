@@ -95,5 +95,38 @@ TEST_F(EigenSupermatrixServices, PatternCopyByType) {
   }
 }
 
+
+// The numbered table: a 2 x 12 array starting at row 3 and column 9 prints the blocks of
+// columns 9-10 and 11-20 under their numbers, each row labelled, fixed point with NDEC
+// decimals; arguments out of range print nothing.
+TEST_F(EigenSupermatrixServices, NumberedTablePrint) {
+  std::vector<Real> a(2 * 12);
+  for (Int c = 0; c < 12; ++c)
+    for (Int r = 0; r < 2; ++r) a[static_cast<std::size_t>(r + 2 * c)] = (r + 1) + 0.01 * (c + 9);
+  Int ierr = 9;
+  PRNC05(a.data(), 2, 2, 12, 3, 9, 2, 1, ierr);
+  EXPECT_EQ(ierr, 0);
+  const auto t = iwText();
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[0], " TABLE OF VALUES");
+  EXPECT_EQ(t[1], std::string(9, ' ') + std::string(12, ' ') + "9" + std::string(11, ' ') + "10");
+  EXPECT_EQ(t[2], " ROW    3         1.09         1.10");
+  EXPECT_EQ(t[3], " ROW    4         2.09         2.10");
+  EXPECT_EQ(t[4].substr(0, 22), std::string(9, ' ') + std::string(11, ' ') + "11");
+  EXPECT_EQ(t[5].size(), 9u + 13u * 10u);
+  EXPECT_EQ(t[6].substr(t[6].size() - 26), "         2.19         2.20");
+  clearIw();
+  struct Bad {
+    Int lda, m, n, ndec;
+  };
+  for (const Bad& b : {Bad{1, 2, 1, 2}, Bad{2, 0, 1, 2}, Bad{2, 2, 0, 2}, Bad{2, 2, 1, 10},
+                       Bad{2, 2, 1, -1}}) {
+    ierr = 0;
+    PRNC05(a.data(), b.lda, b.m, b.n, 1, 1, b.ndec, 1, ierr);
+    EXPECT_EQ(ierr, -1);
+  }
+  EXPECT_TRUE(iwText().empty());
+}
+
 }  // namespace
 }  // namespace pelmox
