@@ -33,7 +33,7 @@
 #include "solution/interim_forc91.hpp"
 #include "solution/interim_hwbo91.hpp"
 #include "solution/matrix_file_steps.hpp"
-#include "solution/interim_mout91.hpp"
+#include "solution/matrix_output_steps.hpp"
 #include "solution/interim_pile91.hpp"
 #include "solution/computation_status.hpp"
 #include "solution/top_level_results.hpp"

@@ -16,6 +16,7 @@
 #include "driver/run_start.hpp"
 #include "loads/retrack_store_actions.hpp"
 #include "matrixfile/matrix_file_actions.hpp"
+#include "matrixfile/matrix_text_output.hpp"
 #include "elements/numeric_constants.hpp"
 #include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
@@ -80,6 +81,7 @@ void registerDataGenerationActions() {
   eigenPrintActions.WBUC80 = &WBUC80;
   // The processing steps write the matrix interface file through its services.
   registerMatrixFileActions();
+  registerMatrixOutputActions();
 }
 
 void RG3301() {
