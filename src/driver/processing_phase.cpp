@@ -31,7 +31,7 @@
 #include "shell/print_module.hpp"
 #include "solution/eigenvalue_step.hpp"
 #include "solution/interim_forc91.hpp"
-#include "solution/interim_hwbo91.hpp"
+#include "solution/harwell_boeing_steps.hpp"
 #include "solution/matrix_file_steps.hpp"
 #include "solution/matrix_output_steps.hpp"
 #include "solution/interim_pile91.hpp"

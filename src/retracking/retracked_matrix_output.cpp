@@ -18,7 +18,7 @@
 #include "shell/file_opening.hpp"
 #include "shell/print_module.hpp"
 #include "solver/calls/harwell_boeing_dump.hpp"
-#include "solver/calls/interim_hwbo52.hpp"
+#include "solver/calls/harwell_boeing_output.hpp"
 #include "solver/calls/psl_call_layer.hpp"
 
 namespace pelmox {

@@ -6,12 +6,17 @@
 // moved to x = 2, 600 in z with a moment -1200 about y, and 400 in y with 800 about z.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "deps/blas_lapack.hpp"
+#include "e2e/cantilever_grid.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -50,6 +55,90 @@ std::vector<std::string> valueLines(const std::vector<std::string>& lines, const
     if (out.size() == nrows) break;
   }
   return out;
+}
+
+// A small reader of the Harwell-Boeing files written for MOUT: the fixed header, then the
+// pointers, indices and values read in the field widths their formats give.
+struct HbMatrix {
+  std::string type;
+  int nrow = 0, ncol = 0, nnz = 0, neltvl = 0;
+  std::vector<int> pointer, index;
+  std::vector<double> value;
+  // The matrix as a dense row-major NROW x NCOL array (a symmetric one filled both ways).
+  std::vector<double> dense() const {
+    std::vector<double> a(std::size_t(nrow * ncol), 0.0);
+    for (int j = 0; j < ncol; ++j)
+      for (int k = pointer[j] - 1; k < pointer[j + 1] - 1; ++k) {
+        const int i = index[k] - 1;
+        a[std::size_t(i * ncol + j)] = value[k];
+        if (type[1] == 'S') a[std::size_t(j * ncol + i)] = value[k];
+      }
+    return a;
+  }
+};
+
+// Items per line and field width of a format such as "(20I4)" or "(1P,6E22.14)".
+std::pair<int, int> formatFields(std::string f) {
+  const auto comma = f.find_last_of(",(");
+  f = f.substr(comma + 1);
+  std::size_t k = 0;
+  while (k < f.size() && std::isdigit(static_cast<unsigned char>(f[k]))) ++k;
+  const int per = std::stoi(f.substr(0, k));
+  return {per, std::stoi(f.substr(k + 1))};
+}
+
+template <typename T>
+std::vector<T> readFields(const std::vector<std::string>& lines, std::size_t& at, int count,
+                          const std::string& fmt) {
+  const auto [per, width] = formatFields(fmt);
+  std::vector<T> out;
+  while (int(out.size()) < count && at < lines.size()) {
+    const std::string& l = lines[at++];
+    for (int k = 0; k < per && int(out.size()) < count && std::size_t(k * width) < l.size(); ++k)
+      out.push_back(T(std::stod(l.substr(std::size_t(k * width), std::size_t(width)))));
+  }
+  return out;
+}
+
+HbMatrix readHb(const std::vector<std::string>& lines) {
+  HbMatrix m;
+  if (lines.size() < 4) return m;
+  m.type = lines[2].substr(0, 3);
+  m.nrow = std::stoi(lines[2].substr(14, 14));
+  m.ncol = std::stoi(lines[2].substr(28, 14));
+  m.nnz = std::stoi(lines[2].substr(42, 14));
+  m.neltvl = std::stoi(lines[2].substr(56, 14));
+  const std::string ptrfmt = lines[3].substr(0, 16), indfmt = lines[3].substr(16, 16);
+  std::size_t at = 4;
+  m.pointer = readFields<int>(lines, at, m.ncol + 1, ptrfmt);
+  m.index = readFields<int>(lines, at, m.nnz, indfmt);
+  if (m.type[0] == 'R') m.value = readFields<double>(lines, at, m.nnz, lines[3].substr(32, 20));
+  return m;
+}
+
+// The pointer and index lists hold together: NNZ = pointer(n+1) - 1, pointers ascending,
+// indices within 1..NROW, and for a symmetric matrix the lower triangle only.
+void expectConsistent(const HbMatrix& m) {
+  ASSERT_EQ(int(m.pointer.size()), m.ncol + 1);
+  EXPECT_EQ(m.pointer.front(), 1);
+  EXPECT_EQ(m.pointer.back() - 1, m.nnz);
+  for (int j = 0; j < m.ncol; ++j) {
+    EXPECT_LE(m.pointer[j], m.pointer[j + 1]);
+    for (int k = m.pointer[j] - 1; k < m.pointer[j + 1] - 1 && k < int(m.index.size()); ++k) {
+      EXPECT_GE(m.index[k], 1);
+      EXPECT_LE(m.index[k], m.nrow);
+      if (m.type == "RSA") EXPECT_GE(m.index[k], j + 1) << "lower triangle";
+    }
+  }
+}
+
+// The free-end stiffness of a beam of length L (E 2.0E11, nu 0.3, A 1.0E-2, IT 2.0E-5,
+// IY = IZ 1.0E-5), row-major.
+std::vector<double> freeEnd(double L) {
+  const double E = 2.0e11, I = 1.0e-5, ea = E * 1.0e-2 / L, b = 12 * E * I / (L * L * L),
+               m = 6 * E * I / (L * L), gj = E / 2.6 * 2.0e-5 / L, r = 4 * E * I / L;
+  return {ea, 0, 0, 0, 0, 0, 0, b, 0, 0, 0, -m, 0, 0, b, 0, m, 0,
+          0, 0, 0, gj, 0, 0, 0, 0, m, 0, r, 0, 0, -m, 0, 0, 0, r};
 }
 
 TEST(MatrixOutputRun, ReducedStiffnessAndLoadsAsText) {
@@ -145,6 +234,127 @@ TEST(MatrixOutputRun, AFileThatCannotBeOpenedEndsTheRun) {
   EXPECT_TRUE(anyLineContains(iw, "FILE NAME: K1.DAT"));
   EXPECT_TRUE(anyLineContains(iw, "     ERROR FLAG =   -5"));
   EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), "Check for error messages above."));
+}
+
+// The one-beam cantilever: its internal block Kii is the textbook free-end stiffness (L = 1).
+TEST(MatrixOutputRun, HarwellBoeingStiffnessOfTheOneBeamCantilever) {
+  RunFolder run;
+  run.copyModel("matrix_file/one_beam");
+  run.write("PELMOX.INP", "HEAD One beam\nCMAS    0    1\nITOP    1\nRETR    3    3\nIDTY    1\n"
+                          "MOUT   10    1    1\nZ\n");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.stdErr;
+  const auto lines = run.lines("Kii1.mtx");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_LE(lines[0].size(), 80u);  // a blank key leaves the title's trailing blanks out
+  EXPECT_EQ(lines[0].substr(0, 49), "Assembly stiffness matrix for super element type:");
+  EXPECT_EQ(lines[3].substr(0, 52), "(20I4)          (20I4)          (1P,6E22.14)        ");
+  const HbMatrix m = readHb(lines);
+  EXPECT_EQ(m.type, "RSA");
+  ASSERT_EQ(m.nrow, 6);
+  ASSERT_EQ(m.ncol, 6);
+  expectConsistent(m);
+  const auto a = m.dense(), k = freeEnd(1.0);
+  for (int i = 0; i < 36; ++i) EXPECT_NEAR(a[std::size_t(i)], k[std::size_t(i)], 1e-13 * 2.0e9) << i;
+  // Only the stiffness was asked for: six stiffness files and no loads, lists or pattern.
+  for (const char* f : {"Kss1.mtx", "Kis1.mtx", "Krs1.mtx", "Kri1.mtx", "Krr1.mtx"})
+    EXPECT_TRUE(run.has(f)) << f;
+  for (const char* f : {"Rs1.rhs", "Ni1.gnd", "C1.pat", "Te1.typ"}) EXPECT_FALSE(run.has(f)) << f;
+  EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), " written on formatted fortran file."));
+}
+
+// Type 1 of the two-level cantilever (internal element 2): the Schur complement of its
+// blocks Kii, Kri and Krr, solved by LAPACK, is the free-end stiffness of one beam of L = 2.
+TEST(MatrixOutputRun, HarwellBoeingBlocksGiveTheReducedStiffness) {
+  RunFolder run;
+  run.copyModel("multi_level/two_level");
+  run.write("PELMOX.INP", twoLevelInput("IDTY    1\nMOUT   10    0    1    1\n"));
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.stdErr;
+  const HbMatrix ii = readHb(run.lines("Kii2.mtx")), ri = readHb(run.lines("Kri2.mtx")),
+                 rr = readHb(run.lines("Krr2.mtx"));
+  for (const HbMatrix* m : {&ii, &ri, &rr}) expectConsistent(*m);
+  EXPECT_EQ(ri.type, "RRA");
+  ASSERT_EQ(ii.nrow, 6);
+  ASSERT_EQ(ri.nrow, 6);  // Kir written transposed as Kri: a row per retained freedom
+  ASSERT_EQ(ri.ncol, 6);
+  ASSERT_EQ(rr.nrow, 6);
+  // Row-major Kii is its own column-major copy (symmetric); Kir(m, j) = Kri(j, m).
+  std::vector<double> kii = ii.dense(), kri = ri.dense(), krr = rr.dense();
+  auto kir = [&](int m, int j) { return kri[std::size_t(j * 6 + m)]; };
+  std::vector<double> x(36);
+  for (int m = 0; m < 6; ++m)
+    for (int j = 0; j < 6; ++j) x[std::size_t(m + 6 * j)] = kir(m, j);
+  std::vector<int> ipiv(6);
+  const int n = 6, nrhs = 6;
+  int info = 0;
+  dgesv_(&n, &nrhs, kii.data(), &n, ipiv.data(), x.data(), &n, &info);
+  ASSERT_EQ(info, 0);
+  const auto k = freeEnd(2.0);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      double s = krr[std::size_t(i * 6 + j)];
+      for (int m = 0; m < 6; ++m) s -= kir(m, i) * x[std::size_t(m + 6 * j)];
+      EXPECT_NEAR(s, k[std::size_t(i * 6 + j)], 1e-10 * 1.0e9) << i << "," << j;
+    }
+  // The load matrices and the freedom lists of type 1 (it has no load cases of its own data,
+  // so the lists alone when it has none).
+  EXPECT_TRUE(run.has("Ni2.gnd"));
+  EXPECT_TRUE(run.has("Nr2.gnd"));
+}
+
+// The elemental pattern of a cantilever of three beams: one element per column, each with the
+// twelve freedoms of its two nodes in node order.
+TEST(MatrixOutputRun, ElementalPatternOfThreeBeams) {
+  RunFolder run;
+  CantileverGrid grid;
+  grid.lines = 1;
+  grid.stations = 4;
+  run.write("T1.FEM", grid.tFile());
+  run.write("PELMOX.INP", "HEAD Three beams\nCMAS    0    1\nITOP    1\nRETR    3    3\nIDTY    1\n"
+                          "MOUT   10    0    0    0    1\nZ\n");
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.stdErr;
+  const HbMatrix p = readHb(run.lines("C1.pat"));
+  EXPECT_EQ(p.type, "PSE");
+  ASSERT_EQ(p.ncol, 3);
+  EXPECT_EQ(p.nrow, 24);
+  EXPECT_EQ(p.neltvl, 3 * 78);
+  expectConsistent(p);
+  for (int e = 0; e < 3; ++e) {
+    ASSERT_EQ(p.pointer[e + 1] - p.pointer[e], 12);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(p.index[std::size_t(p.pointer[e] - 1 + k)], 6 * e + 1 + k);
+  }
+  const auto ids = run.lines("S1.fet");
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_EQ(ids[1].substr(0, 16), "avl            i");
+  EXPECT_EQ(ids[3], "       2       3       4");  // the beams' entries in the element table
+}
+
+// The same stiffness read by scipy's reader when it is installed.
+TEST(MatrixOutputRun, ScipyReadsTheStiffness) {
+  if (std::system("python3 -c 'import scipy.io' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-scipy is not installed: the independent reader's leg is skipped";
+  RunFolder run;
+  run.copyModel("matrix_file/one_beam");
+  run.write("PELMOX.INP", "HEAD One beam\nCMAS    0    1\nITOP    1\nRETR    3    3\nIDTY    1\n"
+                          "MOUT   10    1    1\nZ\n");
+  ASSERT_EQ(runPelmox(run, {}, {}, 120).status, 0);
+  const std::string script =
+      "import scipy.io,sys;m=scipy.io.hb_read(sys.argv[1]).toarray();"
+      "print(' '.join(repr(float(v)) for v in m.flatten()))";
+  const std::string out = (run.path() / "scipy.txt").string();
+  ASSERT_EQ(std::system(("python3 -c \"" + script + "\" " + (run.path() / "Kii1.mtx").string() +
+                         " > " + out).c_str()),
+            0);
+  std::istringstream in(run.text("scipy.txt"));
+  std::vector<double> a;
+  for (double v; in >> v;) a.push_back(v);
+  ASSERT_EQ(a.size(), 36u);
+  const auto k = freeEnd(1.0);
+  // scipy gives the stored triangle; the other is checked by symmetry of the closed form.
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j <= i; ++j) EXPECT_NEAR(a[std::size_t(i * 6 + j)], k[std::size_t(i * 6 + j)], 2e-4);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "control/interim_registry.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_transfers.hpp"
 #include "model/model_input_fixture.hpp"
 #include "retracking/explanation_pages.hpp"
 #include "retracking/retracked_matrix_output.hpp"
@@ -122,15 +125,26 @@ std::array<Int, 16> prepareMout(Real request) {
   ip = p73 + 36;
   NCDW01(73, ip, 3, triple);
   EXPECT_GE(safe.IERR(), 0);
-  return {12, 0, 41, 0, 0, 0, 0, 0, 0, 43};
+  // Two retrack matrices of 3 rows and 2 columns: A(i, j) = 10 i + j, with A(2, 1) zero, and
+  // the same negated.
+  auto matrix = [&](Real sign) {
+    const Int ipm = MCDE03(5, 3, 2, 2, 2, 41, 42);
+    Int f = file;
+    ALSM03(41, ipm, f);
+    std::vector<Real> a = {11, 0, 31, 12, 22, 32}, wsub(36 * 36);
+    for (Real& v : a) v *= sign;
+    Int ierr = 0;
+    TRAM82(a.data(), 41, ipm, 1, 1, 3, 2, wsub, 1, ierr);
+    EXPECT_GE(ierr, 0);
+    return ipm;
+  };
+  const Int first = matrix(1.0), second = matrix(-1.0);
+  return {12, 0, first, 0, 0, 0, 0, 0, 0, second};
 }
 
 TEST_F(RetrackingPages, RetrackMatricesGetOneFileEachWithTheirTitle) {
   auto macd = prepareMout(1);
   Int isetyp = 7, ierr = 9;
-  // The body writer is scripted to answer as a writer that wrote its matrix (2); the record of
-  // the run is reset with the fixture.
-  interimRegistry.flags["HWBO52"] = 2;
   HWBO74(macd.data(), isetyp, 2, ierr);
   EXPECT_EQ(ierr, 0);
   for (const char* name : {"Vs12.sln", "V 12.sln"}) {
@@ -140,7 +154,17 @@ TEST_F(RetrackingPages, RetrackMatricesGetOneFileEachWithTheirTitle) {
     EXPECT_EQ(l[0].substr(65, 5), "    2") << name;
     EXPECT_EQ(l[0].substr(25, 24), " for super element type:") << name;
     EXPECT_EQ(l[0].substr(72), std::string(name).substr(0, 4)) << "the key";
+    // The matrix as stored in compressed columns, its zero left out.
+    ASSERT_EQ(l.size(), 8u) << name;
+    EXPECT_EQ(l[2].substr(0, 14), "RRA   " + std::string(name).substr(0, 4) + "    ");
+    EXPECT_EQ(l[2].substr(14, 56), "             3             2             5             0");
+    EXPECT_EQ(l[4], "   1   3   6");
+    EXPECT_EQ(l[5], "   1   3   1   2   3");
   }
+  // Kind 11: three values a line in 1P,3E25.16.
+  EXPECT_EQ(lines("Vs12.sln")[6],
+            "   1.1000000000000000E+01   3.1000000000000000E+01   1.2000000000000000E+01");
+  EXPECT_EQ(lines("V 12.sln")[7], "  -2.2000000000000000E+01  -3.2000000000000000E+01");
   EXPECT_TRUE(contains(printLines(), " written on formatted fortran file."));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Vi12.sln"));
 }
