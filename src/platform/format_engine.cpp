@@ -1162,15 +1162,19 @@ constexpr std::size_t kCacheSlots = 32;
 // Public interface
 
 void appendItems(std::vector<FmtItem>& items, const Real* p, std::size_t count) {
+  items.reserve(items.size() + count);
   for (std::size_t i = 0; i < count; ++i) items.emplace_back(p[i]);
 }
 void appendItems(std::vector<FmtItem>& items, const Real4* p, std::size_t count) {
+  items.reserve(items.size() + count);
   for (std::size_t i = 0; i < count; ++i) items.emplace_back(p[i]);
 }
 void appendItems(std::vector<FmtItem>& items, const Int* p, std::size_t count) {
+  items.reserve(items.size() + count);
   for (std::size_t i = 0; i < count; ++i) items.emplace_back(p[i]);
 }
 void appendItems(std::vector<FmtItem>& items, const Int4* p, std::size_t count) {
+  items.reserve(items.size() + count);
   for (std::size_t i = 0; i < count; ++i) items.emplace_back(p[i]);
 }
 

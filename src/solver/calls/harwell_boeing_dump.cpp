@@ -352,18 +352,27 @@ void HWB_WRITE_MATRIX(const HwbStore& STORE, std::string_view TITLE, std::string
   if (nrhs > 0 && RHS) HWB_WRITE_REALS(nrhs * NROW, RHS, RHSFMT, unit);
 }
 
-void HWB_WRITE_INTS(Int N, const Int4* ARR, std::string_view FMT, Int UNIT) {
-  if (N <= 0) return;
+// Writes N items of ARR with FMT in pieces: each piece is a whole number of lines of every
+// format of these files (20, 16, 10, 5, 3 or 6 items a line), so the lines are those of one
+// write, without a list of items as long as the array.
+template <typename T>
+void writeInPieces(Int N, const T* ARR, std::string_view FMT, Int UNIT) {
+  constexpr std::size_t kPiece = 240 * 40;
   std::vector<FmtItem> items;
-  appendItems(items, ARR, std::size_t(N));
-  writeUnit(int(UNIT), withoutTrailingBlanks(FMT), items);
+  items.reserve(std::min<std::size_t>(kPiece, std::size_t(std::max<Int>(N, 0))));
+  for (std::size_t at = 0; at < std::size_t(std::max<Int>(N, 0)); at += kPiece) {
+    items.clear();
+    appendItems(items, ARR + at, std::min(kPiece, std::size_t(N) - at));
+    writeUnit(int(UNIT), withoutTrailingBlanks(FMT), items);
+  }
+}
+
+void HWB_WRITE_INTS(Int N, const Int4* ARR, std::string_view FMT, Int UNIT) {
+  writeInPieces(N, ARR, FMT, UNIT);
 }
 
 void HWB_WRITE_REALS(Int N, const Real* ARR, std::string_view FMT, Int UNIT) {
-  if (N <= 0) return;
-  std::vector<FmtItem> items;
-  appendItems(items, ARR, std::size_t(N));
-  writeUnit(int(UNIT), withoutTrailingBlanks(FMT), items);
+  writeInPieces(N, ARR, FMT, UNIT);
 }
 
 }  // namespace pelmox

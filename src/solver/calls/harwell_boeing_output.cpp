@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -180,61 +181,93 @@ void HWBO52(Int IELT, Int MCODE, Int IWRU, Int IHBFMT, std::string_view MATKEY, 
   if (!readMdi(kMdiArray, P, mdiWords) || mdiWords.size() < 7) return fail(-2);
   const MdiCopy mdi{mdiWords.data()};
   const Int type = mdi.type();
+  // The block transfers take the file from word 2 of the copy; the MA's first word holds it.
+  if (type >= 2 && type <= 5) mdiWords[1] = ICDR00(mdi.IAMA(), mdi.IPMA());
+  if (safe.IERR() < 0) return fail(-1);
   if (type != 2 && type != 4 && type != 5) return finish();
   const Int nrp = mdi.NRP(), ncp = type == 5 ? mdi.NCP() : nrp;
   const Int rows = mdi.rowStart(nrp + 1) - 1, columns = mdi.colStart(ncp + 1) - 1;
   const Int maxsub = std::max<Int>(safe.MAXSUB(), 1);
-  if (safe.NWORK() < maxsub * maxsub) return fail(-2);
-  std::span<Real> wsub(WORK() + (safe.NWORK() - maxsub * maxsub),
-                       static_cast<std::size_t>(maxsub * maxsub));
+  std::vector<Real> wsub(static_cast<std::size_t>(maxsub * maxsub));
   Columns cols;
-  std::vector<Real> buf;
-  Int e = 0;
   Int NROW = rows, NCOL = columns;
+  // Block (M, L) into BLOCK (NR x NC, column-major); 1 for a zero block, 0 read, -2 failed.
+  std::vector<Real> block;
+  auto readBlock = [&](Int M, Int L, Int& nr, Int& nc) -> Int {
+    Int idiag = 0, e = 0, id = 0;
+    GETS20(M, L, mdiWords.data(), nr, nc, std::span<Real>(wsub), idiag, e, id);
+    if (e == 1) return 1;
+    if (e < 0) return -2;
+    block.assign(wsub.begin(), wsub.begin() + nr * nc);
+    if (e == 2) {  // stored as (L, M): turn it
+      for (Int r = 0; r < nc; ++r)
+        for (Int c = 0; c < nr; ++c) block[static_cast<std::size_t>(c + r * nr)] = wsub[static_cast<std::size_t>(r + c * nc)];
+      std::swap(nr, nc);
+    }
+    return 0;
+  };
+  // One block row M: each of its rows becomes a file column of (column, value) entries, from
+  // block column FIRST on (for a symmetric matrix from the diagonal on).
+  auto blockRow = [&](Int M, Int first, bool fromDiagonal) -> bool {
+    const Int nr0 = mdi.rows(M);
+    std::vector<std::vector<std::pair<Int, Real>>> entries(static_cast<std::size_t>(nr0));
+    for (Int L = first; L <= ncp; ++L) {
+      Int nr = 0, nc = 0;
+      const Int got = readBlock(M, L, nr, nc);
+      if (got < 0) return false;
+      if (got == 1) continue;
+      const Int c0 = mdi.colStart(L);
+      for (Int r = 0; r < nr && r < nr0; ++r)
+        for (Int c = fromDiagonal && L == M ? r : 0; c < nc; ++c) {
+          const Real v = block[static_cast<std::size_t>(r + c * nr)];
+          if (v != 0.0) entries[static_cast<std::size_t>(r)].emplace_back(c0 + c, v);
+        }
+    }
+    for (const auto& e : entries) {
+      for (const auto& [row, v] : e) cols.add(row, v);
+      cols.close();
+    }
+    return true;
+  };
   if (type == 2) {
-    buf.assign(static_cast<std::size_t>(rows), 0.0);
-    TRAM82(buf.data(), kMdiArray, P, 1, 1, rows, 1, wsub, -1, e);
+    std::vector<Real> diag(static_cast<std::size_t>(rows), 0.0);
+    Int e = 0;
+    TRAM82(diag.data(), kMdiArray, P, 1, 1, rows, 1, wsub, -1, e);
     if (e < 0) return fail(-2);
     for (Int j = 1; j <= rows; ++j) {
-      cols.add(j, buf[static_cast<std::size_t>(j - 1)]);
+      cols.add(j, diag[static_cast<std::size_t>(j - 1)]);
       cols.close();
     }
   } else if (type == 4) {
-    // Block row by block row: row j from column j on is column j of the lower triangle.
-    for (Int M = 1; M <= nrp; ++M) {
-      const Int r0 = mdi.rowStart(M), nr = mdi.rows(M), width = rows - r0 + 1;
-      buf.assign(static_cast<std::size_t>(nr * width), 0.0);
-      TRAM82(buf.data(), kMdiArray, P, r0, r0, nr, width, wsub, -1, e);
-      if (e < 0) return fail(-2);
-      for (Int r = 0; r < nr; ++r) {
-        for (Int c = r; c < width; ++c) cols.add(r0 + c, buf[static_cast<std::size_t>(r + c * nr)]);
-        cols.close();
-      }
-    }
+    // Row j from column j on is column j of the lower triangle.
+    for (Int M = 1; M <= nrp; ++M)
+      if (!blockRow(M, M, true)) return fail(-2);
   } else if (!asStored) {
     // Transposed: stored row i becomes file column i.
     NROW = columns;
     NCOL = rows;
     store.symmetry = 2;
-    for (Int M = 1; M <= nrp; ++M) {
-      const Int r0 = mdi.rowStart(M), nr = mdi.rows(M);
-      buf.assign(static_cast<std::size_t>(nr * columns), 0.0);
-      TRAM82(buf.data(), kMdiArray, P, r0, 1, nr, columns, wsub, -1, e);
-      if (e < 0) return fail(-2);
-      for (Int r = 0; r < nr; ++r) {
-        for (Int c = 0; c < columns; ++c) cols.add(c + 1, buf[static_cast<std::size_t>(r + c * nr)]);
-        cols.close();
-      }
-    }
+    for (Int M = 1; M <= nrp; ++M)
+      if (!blockRow(M, 1, false)) return fail(-2);
   } else {
     store.symmetry = 2;
     for (Int L = 1; L <= ncp; ++L) {
-      const Int c0 = mdi.colStart(L), nc = mdi.cols(L);
-      buf.assign(static_cast<std::size_t>(rows * nc), 0.0);
-      TRAM82(buf.data(), kMdiArray, P, 1, c0, rows, nc, wsub, -1, e);
-      if (e < 0) return fail(-2);
-      for (Int c = 0; c < nc; ++c) {
-        for (Int r = 0; r < rows; ++r) cols.add(r + 1, buf[static_cast<std::size_t>(r + c * rows)]);
+      const Int nc0 = mdi.cols(L);
+      std::vector<std::vector<std::pair<Int, Real>>> entries(static_cast<std::size_t>(nc0));
+      for (Int M = 1; M <= nrp; ++M) {
+        Int nr = 0, nc = 0;
+        const Int got = readBlock(M, L, nr, nc);
+        if (got < 0) return fail(-2);
+        if (got == 1) continue;
+        const Int r0 = mdi.rowStart(M);
+        for (Int c = 0; c < nc && c < nc0; ++c)
+          for (Int r = 0; r < nr; ++r) {
+            const Real v = block[static_cast<std::size_t>(r + c * nr)];
+            if (v != 0.0) entries[static_cast<std::size_t>(c)].emplace_back(r0 + r, v);
+          }
+      }
+      for (const auto& e : entries) {
+        for (const auto& [row, v] : e) cols.add(row, v);
         cols.close();
       }
     }
