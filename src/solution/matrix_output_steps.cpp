@@ -44,8 +44,13 @@ void MOUT91(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
   if (found < 1) return leave();
   auto value = [&](int k) { return nearestInt(card[static_cast<std::size_t>(k - 1)]); };
   const Int IFORM = value(1), IPRINT = value(2);
-  // Step 2: Harwell-Boeing output is another step's.
+  // Step 2: Harwell-Boeing output is another step's; a negative output type is no form at all.
   if (IFORM > 9) return leave();
+  if (IFORM < 0) {
+    writeMessage(" *** ERROR *** MOUT: OUTPUT TYPE" + intField(IFORM, 6) +
+                 " IS NOT KNOWN (0 TO 9 TEXT, 10 AND ABOVE HARWELL-BOEING).");
+    return fail(-2);
+  }
   if (safe.IPSW09() >= 4) PRRM30(card.data(), 1, found, "MOUT", IELT);
   const MatrixOutputActions& a = matrixOutputActions;
   if (a.COUT60 == nullptr || a.KOUT60 == nullptr || a.ROUT60 == nullptr) return fail(-2);

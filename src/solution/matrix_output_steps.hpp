@@ -24,7 +24,7 @@ inline constexpr Int kStiffnessTextUnit = 23, kLoadTextUnit = 24;
 // value 2 the print option; value 3 > 0 the stiffness; value 4 > 0 the loads); ISETYP the
 // user's type number, used in the file names and headings. Each file written is named on the
 // print file. IERR 0 (also without a card, or for value 1 above 9); -1 data handling; -2 a
-// writer failed; -5 a file could not be opened.
+// writer failed or value 1 is negative (no output type); -5 a file could not be opened.
 void MOUT91(Int IELT, Int ISETYP, Int LEVEL, Int& IERR);
 
 }  // namespace pelmox

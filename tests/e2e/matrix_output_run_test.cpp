@@ -236,6 +236,17 @@ TEST(MatrixOutputRun, AFileThatCannotBeOpenedEndsTheRun) {
   EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), "Check for error messages above."));
 }
 
+// An output type that is no form of the output ends the run before a file is made.
+TEST(MatrixOutputRun, AnUnknownOutputTypeIsRefused) {
+  RunFolder run;
+  run.copyModel("multi_level/two_level");
+  run.write("PELMOX.INP", twoLevelInput("IDTY    1\nMOUT   -4    0    1\n"));
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  EXPECT_EQ(r.status, 2) << r.stdErr;
+  EXPECT_TRUE(anyLineContains(run.lines("FOR007"), " *** ERROR *** MOUT: OUTPUT TYPE    -4 IS NOT KNOWN"));
+  EXPECT_FALSE(run.has("K1.DAT"));
+}
+
 // The one-beam cantilever: its internal block Kii is the textbook free-end stiffness (L = 1).
 TEST(MatrixOutputRun, HarwellBoeingStiffnessOfTheOneBeamCantilever) {
   RunFolder run;
