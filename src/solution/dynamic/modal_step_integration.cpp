@@ -28,6 +28,15 @@ struct ModalRoots {
 };
 
 ModalRoots modalRoots(Int ICASE, Real BETA, Real ALFAS) {
+  // A mode is carried over many steps with the same coefficients, and each step asks twice
+  // (the load integrals and the free response): the last answer is kept.
+  struct Last {
+    Int icase = 0;
+    Real beta = 0.0, alfas = 0.0;
+    ModalRoots roots;
+  };
+  thread_local Last last;
+  if (last.icase == ICASE && last.beta == BETA && last.alfas == ALFAS) return last.roots;
   ModalRoots r;
   r.u = 0.5 * BETA;
   if (ICASE == 1) {
@@ -41,6 +50,7 @@ ModalRoots modalRoots(Int ICASE, Real BETA, Real ALFAS) {
     const Real d = 4.0 * ALFAS - BETA * BETA;
     r.w = 0.5 * std::sqrt(d > 0.0 ? d : 0.0);
   }
+  last = {ICASE, BETA, ALFAS, r};
   return r;
 }
 
@@ -141,6 +151,32 @@ Real FORC17(Real T, Int N, const Real* POINT, const Real* FUNC, Int LP) {
   return FUNC[i - 1] - POINT[i - 1] * g + T * g;
 }
 
+namespace {
+
+// e^(-u x), cos(w x) and sin(w x). The step's free response asks for the values its load
+// integral has just formed at the step's length, so the last answer is kept; x = 0 needs no
+// evaluation.
+struct DampedTrig {
+  Real e = 1.0, c = 1.0, s = 0.0;
+};
+DampedTrig dampedTrig(Real u, Real w, Real x) {
+  struct Last {
+    Real u = 0.0, w = 0.0, x = 0.0;
+    DampedTrig t;
+  };
+  thread_local Last last;
+  if (x == 0.0) return {};
+  if (last.x == x && last.u == u && last.w == w) return last.t;
+  DampedTrig t;
+  t.e = std::exp(-u * x);
+  t.c = std::cos(w * x);
+  t.s = std::sin(w * x);
+  last = {u, w, x, t};
+  return t;
+}
+
+}  // namespace
+
 void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, const Real* POINT,
             const Real* FUNC, Real& SUM1, Real& SUM2, Int LP, Int IPSW, Int& IERR) {
   IERR = 0;
@@ -195,10 +231,16 @@ void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, cons
   const ModalRoots r = modalRoots(ICASE, BETA, ALFAS);
   const Real u = r.u, w = r.w, r1 = r.r1, r2 = r.r2;
   Real sum1 = 0.0, sum2 = 0.0;
+  // The end of one interval is the start of the next: its exponential and trigonometric values
+  // carry over.
+  DampedTrig carried;
+  bool haveCarried = false;
+  const Real inverseA2 = ICASE == 2 ? 1.0 / (ALFAS * ALFAS) : 0.0;
   for (Int i = first; i <= last; ++i) {
     const Real p = POINT[i - 1], q = POINT[i], fp = FUNC[i - 1], fq = FUNC[i];
-    const Real s = (fq - fp) / (q - p);
-    const Real c = (fp * q - fq * p) / (q - p);
+    const Real h = 1.0 / (q - p);
+    const Real s = (fq - fp) * h;
+    const Real c = (fp * q - fq * p) * h;
     const Real ta = p > T1 ? p : T1, tb = q < T2 ? q : T2;
     const Real L = tb - ta, fa = c + s * ta, fb = c + s * tb;
     const Real A = T2 - ta, Ab = T2 - tb;
@@ -211,16 +253,18 @@ void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, cons
                (fb + s / r2) * (r1 * Ab * EXPR17(d * Ab) - 1.0));
     } else if (ICASE == 2) {
       const Real K = s * (u + w) * (u - w), ta_ = w * A, tb_ = w * Ab;
-      const Real ea = std::exp(-u * A), eb = std::exp(-u * Ab);
-      const Real ca = std::cos(ta_), sa = std::sin(ta_), cb = std::cos(tb_), sb = std::sin(tb_);
+      const DampedTrig at = haveCarried ? carried : dampedTrig(u, w, A);
+      const DampedTrig bt = dampedTrig(u, w, Ab);
+      carried = bt;
+      haveCarried = true;
+      const Real ea = at.e, eb = bt.e, ca = at.c, sa = at.s, cb = bt.c, sb = bt.s;
       const Real sinca = ta_ == 0.0 ? 1.0 : sa / ta_, sincb = tb_ == 0.0 ? 1.0 : sb / tb_;
-      const Real a2 = ALFAS * ALFAS;
       sum1 += (ea * (ca * (K - u * ALFAS * fa) - w * sa * (BETA * s - ALFAS * fa)) +
-               eb * (cb * (u * ALFAS * fb - K) + w * sb * (BETA * s - ALFAS * fb))) /
-              a2;
+               eb * (cb * (u * ALFAS * fb - K) + w * sb * (BETA * s - ALFAS * fb))) *
+              inverseA2;
       sum2 += (ea * ((BETA * s - ALFAS * fa) * ca + (K - u * ALFAS * fa) * A * sinca) +
-               eb * ((ALFAS * fb - BETA * s) * cb + (u * ALFAS * fb - K) * Ab * sincb)) /
-              a2;
+               eb * ((ALFAS * fb - BETA * s) * cb + (u * ALFAS * fb - K) * Ab * sincb)) *
+              inverseA2;
     } else {
       // No stiffness: with x = T2 - tau = Ab + v, f = fb - s v and
       // h(Ab + v) = h(Ab) + e^(-BETA Ab) h(v).
@@ -309,8 +353,9 @@ void DHML17(Real& TIN, Real TOUT, const Real* COFF, Int N, const Real* POINT, co
     Y[1] = r.r2 * xint2 + xint1 + w * ((dt * B * r.r2 + 1.0) * v0 - r.r2 * G);
   } else if (ICASE == 2) {
     const Real wd = r.w * dt;
-    const Real C = std::cos(wd), S = (wd == 0.0 ? 1.0 : std::sin(wd) / wd) * dt;
-    const Real w = std::exp(-r.u * dt);
+    const DampedTrig t = dampedTrig(r.u, r.w, dt);
+    const Real C = t.c, S = (wd == 0.0 ? 1.0 : t.s / wd) * dt;
+    const Real w = t.e;
     Y[0] = w * ((C + r.u * S) * y0 + S * v0) + xint2;
     Y[1] = xint1 - r.u * xint2 + w * ((C - r.u * S) * v0 - ALFAS * S * y0);
   } else {
