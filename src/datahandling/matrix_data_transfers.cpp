@@ -527,25 +527,20 @@ Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
   } else if (whole) {
     st = readFileWords(indx, f1, nf, arr);
   } else {
-    char* out = arr;
-    Int left = NW, x = f1;
-    Int tmp = 0;
-    if (IPT % 2 == 0) {
-      st = readFileWords(indx, x, 1, reinterpret_cast<char*>(&tmp));
-      std::memcpy(out, reinterpret_cast<char*>(&tmp) + 4, 4);
-      out += 4;
-      --left;
-      ++x;
+    // The file words that hold the values, read at once, then the values cut out of them: a
+    // value that starts in the high half of a word (IPT even) is 4 bytes in.
+    constexpr Int kOnStack = 64;
+    Int onStack[kOnStack];
+    std::vector<Int> onHeap;
+    Int* words = onStack;
+    if (nf > kOnStack) {
+      onHeap.resize(static_cast<std::size_t>(nf));
+      words = onHeap.data();
     }
-    const Int full = left / 2;
-    if (st == 0 && full > 0) st = readFileWords(indx, x, full, out);
-    out += full * 8;
-    x += full;
-    left -= 2 * full;
-    if (st == 0 && left == 1) {
-      st = readFileWords(indx, x, 1, reinterpret_cast<char*>(&tmp));
-      std::memcpy(out, &tmp, 4);
-    }
+    st = readFileWords(indx, f1, nf, reinterpret_cast<char*>(words));
+    if (st == 0)
+      std::memcpy(arr, reinterpret_cast<const char*>(words) + (IPT % 2 == 0 ? 4 : 0),
+                  static_cast<std::size_t>(NW) * 4);
   }
   if (st < 0) return -1;
   IPT += NW;
