@@ -832,14 +832,15 @@ void fillError(const char* routine, Int IFILE, Int IP, Int NW, const std::string
 
 // Runs fill routine ROUTINE (VALUE the text of the value in its lines): the entering and leaving
 // lines from IPSWMD 3 on, the chunks of fillChunks, and IERR -1 when a write failed.
-template <typename Writer>
-void fillRoutine(const char* routine, const std::string& value, Int IFILE, Int& IP, Int NW,
-                 Int word, Int chunkCap, Writer write) {
+template <typename Writer, typename ValueText>
+void fillRoutine(const char* routine, ValueText value, Int IFILE, Int& IP, Int NW, Int word,
+                 Int chunkCap, Writer write) {
+  // The value's text is made only for a line that is printed.
   if (safe.IPSWMD() > 2)
     dhsPrint(std::string("     ENTERING ") + routine + " : IFILE=" + dhsInt(IFILE, 4) + " IP=" +
-             dhsInt(IP, 12) + " NW=" + dhsInt(NW, 10) + value);
+             dhsInt(IP, 12) + " NW=" + dhsInt(NW, 10) + value());
   const Int ip0 = IP;
-  if (!fillChunks(IFILE, IP, NW, word, chunkCap, write)) fillError(routine, IFILE, ip0, NW, value);
+  if (!fillChunks(IFILE, IP, NW, word, chunkCap, write)) fillError(routine, IFILE, ip0, NW, value());
   if (safe.IPSWMD() > 2)
     dhsPrint(std::string("     LEAVING ") + routine + " : IP=" + dhsInt(IP, 12));
 }
@@ -856,14 +857,14 @@ void MDAC02(Int IFILE, Int& IP, Int NW, Real E) {
   if (safe.IERR() < 0) return;
   Int word;
   std::memcpy(&word, &E, 8);
-  fillRoutine("MDAC02", " E =" + exponentForm(E), IFILE, IP, NW, word, 0,
+  fillRoutine("MDAC02", [E] { return " E =" + exponentForm(E); }, IFILE, IP, NW, word, 0,
               [&](Int& ip, Int k, const Int* buf) { MAWT02(IFILE, ip, k, buf); });
 }
 
 void MDCI02(Int IFILE, Int& IP, Int NW, Int I) {
   if (safe.IERR() < 0) return;
   // A file of 4-byte integers takes at most 1024 integers per write.
-  fillRoutine("MDCI02", " I =" + dhsInt(I, 12), IFILE, IP, NW, I,
+  fillRoutine("MDCI02", [I] { return " I =" + dhsInt(I, 12); }, IFILE, IP, NW, I,
               holdsFourByteIntegers(IFILE) ? 1024 : 0,
               [&](Int& ip, Int k, const Int* buf) { MAWI02(IFILE, ip, k, buf); });
 }
