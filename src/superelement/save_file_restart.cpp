@@ -14,10 +14,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "superelement/final_save_record.hpp"
-#include "superelement/interim_lcmd09.hpp"
-#include "superelement/interim_lmac04.hpp"
-#include "superelement/interim_lspm04.hpp"
-#include "superelement/interim_ltyp04.hpp"
+#include "superelement/superelement_load.hpp"
 #include "superelement/save_file_blocks.hpp"
 
 namespace pelmox {
