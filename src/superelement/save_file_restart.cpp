@@ -282,7 +282,7 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
   std::vector<Int> gathered;
   Int p = 1, wanted = NW;
   if (type == 2) {
-    p = std::max<Int>(1, MDPR02(IF));
+    p = std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord();
     if (safe.IERR() < 0) return failure(-1);
     wanted = (p * NW + 1) / 2;
     if (wanted > 2 * safe.MAXSUB() * safe.MAXSUB() && NWSI02(IF) < 0) return failure(-2);
