@@ -114,6 +114,37 @@ class SuperelementRecordFixture : public ElementTypeFixture {
     }
   }
 
+  // The other first-level superelement of the beam, x = 0..2 m clamped at x = 0, condensed by
+  // LAPACK to its retained node at x = 2 (6 x 6); needs condense() first.
+  std::vector<Real> clampedHalf() const {
+    std::vector<Real> kii(36), rhs(36), out(36);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        kii[i + 6 * j] = kFull18[(6 + i) + 18 * (6 + j)];
+        rhs[i + 6 * j] = kFull18[(6 + i) + 18 * (12 + j)];
+      }
+    const int n = 6;
+    int info = 0;
+    dposv_("L", &n, &n, kii.data(), &n, rhs.data(), &n, &info, 1);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        Real s = kFull18[(12 + i) + 18 * (12 + j)];
+        for (int l = 0; l < 6; ++l) s -= kFull18[(12 + i) + 18 * (6 + l)] * rhs[l + 6 * j];
+        out[i + 6 * j] = s;
+      }
+    return out;
+  }
+  // The top level of the two-level beam: (KA + KB) u = PB for the two load cases (6 x 2).
+  static std::vector<Real> topSolve(const std::vector<Real>& ka, const std::vector<Real>& kb,
+                                    const std::vector<Real>& pb) {
+    std::vector<Real> k(36), u = pb;
+    for (int i = 0; i < 36; ++i) k[i] = ka[i] + kb[i];
+    const int n = 6, nrhs = 2;
+    int info = 0;
+    dposv_("L", &n, &nrhs, k.data(), &n, u.data(), &n, &info, 1);
+    return info == 0 ? u : std::vector<Real>{};
+  }
+
   // A control array block of element IELT at slot S with VALUES.
   static Int array(Int ielt, Int s, const std::vector<Int>& values) { return setControlArray(ielt, s, values); }
 

@@ -116,6 +116,17 @@ TEST_F(SuperelementSave, RoundTripIntoAFreshSystem) {
     EXPECT_LE(rest, 1e-12 * kmax);
     const std::vector<Real> statics = {0, 0, 600, 0, -1200, 0, 0, 400, 0, 0, 0, 800};
     EXPECT_LT(relDiff(after.P, statics), 1e-12) << "Fz 600 with My -2*600; Fy 400 with Mz 2*400";
+    // The analysis once more from the loaded superelement: the top level joins it to the
+    // clamped half; the displacements at x = 2 equal those from the saved matrices bit for bit
+    // and the cantilever's closed forms w = Px²(3L-x)/6EI, ry = -Px(2L-x)/2EI (L 4, x 2).
+    const std::vector<Real> ka = clampedHalf();
+    const std::vector<Real> u = topSolve(ka, after.K, after.P);
+    ASSERT_EQ(u.size(), 12u);
+    EXPECT_TRUE(sameBits(u, topSolve(ka, before.K, before.P)));
+    const Real EI = 2.0e11 * 1.0e-5;
+    EXPECT_NEAR(u[2], 600 * 4 * (12 - 2) / (6 * EI), 1e-9 * 2e-3) << "DZ at x = 2, case 1";
+    EXPECT_NEAR(u[4], -600 * 2 * (8 - 2) / (2 * EI), 1e-9 * 2e-3) << "RY at x = 2, case 1";
+    EXPECT_NEAR(u[6 + 1], 400 * 4 * (12 - 2) / (6 * EI), 1e-9 * 2e-3) << "DY at x = 2, case 2";
     EXPECT_EQ(safe.lastElementNumber(), 2);
     EXPECT_EQ(mpcdWordOf(kBasic, 1), 0) << "the subelement type loaded under its number";
     safe.IERR() = 0;
