@@ -281,6 +281,25 @@ TEST_F(SuperelementLoad, DamagedAndTruncatedFilesAreRefused) {
   }
 }
 
+// In a record of a superelement's subelement types (MARK(1) negative) the items after the
+// definition address the saved element, not the superelement of the mark.
+TEST_F(SuperelementLoad, SubelementRecordItemsAddressTheSavedElement) {
+  buildSuperelement();
+  ASSERT_FALSE(HasFatalFailure());
+  openSaveFile("s.sav", "NEW", "SEQUENTIAL");
+  const Int mark[2] = {-kSuper, 1}, mask[2] = {1, 107};
+  Int f = 0;
+  SAVE04(1, mark, 2, mask, f);
+  ASSERT_EQ(f, 0);
+  const std::vector<Real> beam = readSupermatrix(slotOf(kBasic, 5));
+  reopen("s.sav", "SEQUENTIAL");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(loadAll(), 0);
+  EXPECT_FALSE(anyContains(iwLines(), "ERROR WHEN PROCESSING RECORD"));
+  EXPECT_EQ(safe.lastElementNumber(), kBasic) << "only the subelement type came";
+  EXPECT_TRUE(sameBits(readSupermatrix(slotOf(kBasic, 5)), beam));
+}
+
 TEST_F(SuperelementLoad, AdministrationLongerThanItsAreaIsRefused) {
   openSaveFile("a.sav", "NEW", "SEQUENTIAL");
   const Int mark[2] = {0, 5}, mask[6] = {13, 0, 0, 0, 0, 0};
