@@ -33,7 +33,7 @@
 #include "driver/phase_timer.hpp"
 #include "driver/restart.hpp"
 #include "driver/retracking_check.hpp"
-#include "driver/split_task_list.hpp"
+#include "parallel/split_task_list.hpp"
 #include "driver/structure_control.hpp"
 #include "driver/superelement_checks.hpp"
 #include "driver/superelement_control.hpp"

@@ -14,7 +14,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "platform/format_engine.hpp"
 #include "superelement/final_save_record.hpp"
-#include "superelement/interim_save04.hpp"
+#include "superelement/superelement_save.hpp"
 #include "superelement/reduction_lines.hpp"
 
 namespace pelmox {

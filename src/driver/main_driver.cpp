@@ -19,7 +19,7 @@
 #include "driver/interim_services.hpp"
 #include "driver/processing_phase.hpp"
 #include "driver/run_outcome.hpp"
-#include "driver/split_task_list.hpp"
+#include "parallel/split_task_list.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"

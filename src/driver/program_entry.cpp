@@ -39,7 +39,7 @@
 #include "shell/window_layer.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
-#include "superelement/interim_lrmd09.hpp"
+#include "superelement/saved_working_files.hpp"
 
 namespace pelmox {
 namespace {

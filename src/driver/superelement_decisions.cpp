@@ -19,7 +19,7 @@
 #include "model/record_directory.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
-#include "superelement/interim_lrmd09.hpp"
+#include "superelement/saved_working_files.hpp"
 
 namespace pelmox {
 

@@ -18,7 +18,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
-#include "superelement/interim_lrmd09.hpp"
+#include "superelement/saved_working_files.hpp"
 #include "superelement/output_selection.hpp"
 #include "superelement/reduction_lines.hpp"
 

@@ -160,6 +160,8 @@ void resetSaveFileBuffers() {
   uncommitted.fill(false);
 }
 
+Int unitsPerFileWord() { return dhsParameters.NSPI <= 1 ? 1 : 2; }
+
 Int textWord(std::string_view text) {
   char c[8];
   std::memset(c, ' ', 8);
@@ -579,7 +581,8 @@ void STOR04(Int NW, Int IF, Int IP, const Int* ARR, Int ISTYP) {
   const Int* source = ARR;
   Int type = ISTYP < 0 ? 0 : ISTYP;
   if (type == 2) {
-    const Int p = std::max<Int>(1, MDPR02(IF));
+    // A value of precision p takes p file words, each of NSPI 4-byte units.
+    const Int p = std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord();
     if (safe.IERR() < 0) return failure(-1);
     const Int units = p * NW;
     const Int words = (units + 1) / 2;

@@ -103,6 +103,10 @@ void PRSB04(Int CODE, bool ALWAYS = false);
 // ISTYP or too many staged words, -1 a failed transfer or a full file.
 void STOR04(Int NW, Int IF, Int IP, const Int* ARR, Int ISTYP);
 
+// 4-byte units of the matrix-data value transfers (MARS02, MAWS02) in one file word (NSPI):
+// a value of precision p moves as p times this many units.
+Int unitsPerFileWord();
+
 // An 8-character text as a save-file word (left-justified, blank-padded, native order), and
 // back.
 Int textWord(std::string_view text);

@@ -14,10 +14,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "superelement/final_save_record.hpp"
-#include "superelement/interim_lcmd09.hpp"
-#include "superelement/interim_lmac04.hpp"
-#include "superelement/interim_lspm04.hpp"
-#include "superelement/interim_ltyp04.hpp"
+#include "superelement/superelement_load.hpp"
 #include "superelement/save_file_blocks.hpp"
 
 namespace pelmox {
@@ -285,7 +282,7 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
   std::vector<Int> gathered;
   Int p = 1, wanted = NW;
   if (type == 2) {
-    p = std::max<Int>(1, MDPR02(IF));
+    p = std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord();
     if (safe.IERR() < 0) return failure(-1);
     wanted = (p * NW + 1) / 2;
     if (wanted > 2 * safe.MAXSUB() * safe.MAXSUB() && NWSI02(IF) < 0) return failure(-2);

@@ -14,7 +14,7 @@
 #include "model/datagen_prints.hpp"
 #include "shell/print_module.hpp"
 #include "control/element_control_data.hpp"
-#include "superelement/interim_save04.hpp"
+#include "superelement/superelement_save.hpp"
 
 namespace pelmox {
 

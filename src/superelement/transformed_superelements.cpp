@@ -11,7 +11,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_products.hpp"
-#include "superelement/interim_lrmd09.hpp"
+#include "superelement/saved_working_files.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/retrack_matrices.hpp"
 #include "superelement/trans_elements.hpp"

@@ -18,7 +18,7 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/input_prescan.hpp"
 #include "driver/run_outcome.hpp"
-#include "driver/split_task_list.hpp"
+#include "parallel/split_task_list.hpp"
 #include "matrixfile/matrix_interface_file.hpp"
 #include "matrixfile/matrix_lookup.hpp"
 #include "parallel/named_variables.hpp"

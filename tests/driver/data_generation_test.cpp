@@ -21,7 +21,9 @@
 #include "driver/structure_control.hpp"
 #include "driver/superelement_control.hpp"
 #include "solution/result_cases.hpp"
-#include "superelement/interim_save04.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "superelement/save_file_blocks.hpp"
+#include "superelement/save_file_restart.hpp"
 #include "superelement/save_generated_data.hpp"
 
 namespace pelmox::testing {
@@ -32,6 +34,34 @@ class DataGeneration : public DriverTest {
   void SetUp() override {
     DriverTest::SetUp();
     openDataHandling();
+  }
+  // Opens save file 1 (blocks of 512 words) for the records the save writes.
+  void openSaveFile() {
+    SAOP04(1, 512, 20, "save1.dhs", "NEW", "DIRECT");
+    ASSERT_EQ(safe.IERR(), 0) << "SAOP04";
+  }
+  struct Record {
+    std::array<Int, 2> MARK{};
+    std::vector<Int> MASK;
+  };
+  // The marks and masks of the records on save file 1 in file order; the file is left at its
+  // end for the next record.
+  static std::vector<Record> savedRecords() {
+    std::vector<Record> out;
+    SADM04(1);
+    TPRW04(1);
+    Int ICON = 0;
+    Int mark[2] = {0, 0};
+    for (LCON04(ICON, mark); ICON == 0 && safe.IERR() >= 0; LCON04(ICON, mark)) {
+      Record r;
+      r.MARK = {mark[0], mark[1]};
+      for (Int k = 1; k <= iworkWord(2); ++k) r.MASK.push_back(iworkWord(2 + k));
+      out.push_back(r);
+      ICON = 1;
+    }
+    EXPECT_EQ(safe.IERR(), 0) << "reading save file 1";
+    TPME04(1);
+    return out;
   }
   // Reads DECK, builds MCTR and the KCTR of superelement S.
   Int prepare(const std::string& deck, const SuperelementSpec& s) {
@@ -63,25 +93,26 @@ TEST_F(DataGeneration, SaveOfAFirstLevelSuperelementAtDataGeneration) {
   // A sequential save requested in MCTR.
   const std::array<Int, 3> MSCTR = saveEntry();
   const Int KSCTR[3] = {ICDR00(60, k + 15), ICDR00(60, k + 16), ICDR00(60, k + 17)};
+  openSaveFile();
   Int IERR = 9;
   SAVE95(1, MSCTR.data(), KSCTR, 1, 1, 1, IERR);
   ASSERT_EQ(IERR, 0);
-  ASSERT_EQ(savedRecords.size(), 3u);
-  EXPECT_EQ(savedRecords[0].MARK, (std::array<Int, 2>{1, 1}));
-  EXPECT_EQ(savedRecords[0].MASK, (std::vector<Int>{1, 101})) << "no exclusions";
-  EXPECT_EQ(savedRecords[1].MARK, (std::array<Int, 2>{-1, 1}));
-  EXPECT_EQ(savedRecords[1].MASK, (std::vector<Int>{1}));
-  EXPECT_EQ(savedRecords[2].MARK, (std::array<Int, 2>{0, -1}));
-  EXPECT_EQ(savedRecords[2].MASK[0], 11) << "the counters as free data";
+  const std::vector<Record> saved = savedRecords();
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].MARK, (std::array<Int, 2>{1, 1}));
+  EXPECT_EQ(saved[0].MASK, (std::vector<Int>{1, 101})) << "no exclusions";
+  EXPECT_EQ(saved[1].MARK, (std::array<Int, 2>{-1, 1}));
+  EXPECT_EQ(saved[1].MASK, (std::vector<Int>{1}));
+  EXPECT_EQ(saved[2].MARK, (std::array<Int, 2>{0, -1}));
+  EXPECT_EQ(saved[2].MASK[0], 11) << "the counters as free data";
   EXPECT_EQ(kctrVector(k, 6)[0], 1) << "data preparation is done once its records are saved";
   EXPECT_TRUE(contains(printLines(), "- DATA PREPARATION FOR SUPERELEMENT TYPE     1 IS SAVED"));
 
   // No sequential save requested: nothing is written.
-  savedRecords.clear();
   const Int none[3] = {62, MSCTR[1], 0};
   SAVE95(1, none, KSCTR, 1, 1, 1, IERR);
   EXPECT_EQ(IERR, 0);
-  EXPECT_TRUE(savedRecords.empty());
+  EXPECT_EQ(savedRecords().size(), 3u);
 }
 
 TEST_F(DataGeneration, SaveRefusesAFailedRecordWithoutMarkingItDone) {
@@ -91,7 +122,7 @@ TEST_F(DataGeneration, SaveRefusesAFailedRecordWithoutMarkingItDone) {
   const Int k = slotOf(e, 60);
   const std::array<Int, 3> MSCTR = saveEntry();
   const Int KSCTR[3] = {ICDR00(60, k + 15), ICDR00(60, k + 16), ICDR00(60, k + 17)};
-  interimRegistry.flags["SAVE04"] = -1;
+  // Save file 1 is not open: the first record cannot be written.
   Int IERR = 0;
   SAVE95(1, MSCTR.data(), KSCTR, 1, 1, 1, IERR);
   EXPECT_EQ(IERR, -1);

@@ -22,7 +22,7 @@
 #include "control/superelement_lookup.hpp"
 #include "control/interim_registry.hpp"
 #include "elements/axisymmetric_control.hpp"
-#include "superelement/interim_save04.hpp"
+#include "superelement/superelement_save.hpp"
 #include "superelement/output_selection.hpp"
 #include "driver/working_files.hpp"
 #include "parallel/named_variables.hpp"
@@ -41,7 +41,6 @@ void resetAll() {
   interim::resetTaskPoolStandIn();
   resetInitialisationState();
   resetInterimRegistry();
-  resetSavedRecords();
   resetOutputTypeList();
   resetAxma();
 }

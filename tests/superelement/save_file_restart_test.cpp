@@ -161,10 +161,10 @@ TEST_F(SaveFileRestart, LoadRefusals) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {"an element-type record",
+      {"an element-type record of element 4 whose data name element 1",
        {{4, 1, 1}},
        -1,
-       " *** LTYP04: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+       " *** ERROR RETURN FROM LTYP04 ***"},
       {"control data aimed at the directory's array",
        {{0, 1, 11, 0, 0, 9, 1, 1}},
        -2,

@@ -1,6 +1,9 @@
 // The list of superelements that other processes of a split run generated for the current
-// task: the main driver receives it with the task and keeps it here, and data generation loads
-// those superelements through PCAD85 before it generates the task's own.
+// task: the main driver receives it with the task and keeps it here, data generation loads
+// those superelements through PCAD85 before it generates the task's own, and the attach of
+// saved working files (ILDS09) finds in it the work directory of the process that reduced one:
+// three words per superelement, its number, the directory's index within its group and the
+// group (WRKDIR).
 #pragma once
 #include <array>
 
