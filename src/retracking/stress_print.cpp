@@ -22,7 +22,7 @@
 #include "retracking/element_record_streams.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
-#include "retracking/interim_ploc78.hpp"
+#include "retracking/local_axes_warnings.hpp"
 #include "retracking/result_control_update.hpp"
 #include "retracking/result_selection.hpp"
 #include "retracking/tetrahedron_stresses.hpp"
