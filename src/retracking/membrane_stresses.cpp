@@ -198,11 +198,13 @@ Int membraneStresses(const StressCall& c, Int IPLOCE, const MembraneKind& kind) 
     WRLINE(std::string_view(membraneStressHeading(c.ILOOP)));
   for (Int k = 1; k <= nres; ++k) {
     ++handled;
+    // The complex pairs are known for the print too: their lines say REAL and IMAG.
     Int icplx = 0;
-    if (c.ISTOR > 0) {
+    if (c.ISTOR > 0 || (c.IPRINT > 1 && c.IPMRES > 0)) {
       frameResultCase(c, k, nres, realPart, ires, icplx);
       if (safe.IERR() < 0) return fail(-1);
     }
+    const std::string_view part = icplx < 0 ? "REAL" : icplx > 0 ? "IMAG" : "";
     bool any = false;
     const Int got = frameColumn(e.V, k, column.data(), 2 * n3, any);
     if (got == -1) return fail(-1);
@@ -259,12 +261,12 @@ Int membraneStresses(const StressCall& c, Int IPLOCE, const MembraneKind& kind) 
         WRLINE(std::string_view(membraneStressHeading(c.ILOOP)));
       }
       for (Int p = 0; p < nsp; ++p)
-        WRLINE(std::string_view(membraneStressLine(user, k, p + 1, xs[p], ys[p], zs[p], sig.data() + 3 * p, transf, kind.tag)));
+        WRLINE(std::string_view(membraneStressLine(user, k, p + 1, xs[p], ys[p], zs[p], sig.data() + 3 * p, transf, kind.tag, part)));
     }
     if (ipsw > 2) {
       writeMessage(membraneStressHeading(c.ILOOP));
       for (Int p = 0; p < nsp; ++p)
-        writeMessage(membraneStressLine(user, k, p + 1, xs[p], ys[p], zs[p], sig.data() + 3 * p, transf, kind.tag));
+        writeMessage(membraneStressLine(user, k, p + 1, xs[p], ys[p], zs[p], sig.data() + 3 * p, transf, kind.tag, part));
     }
     if (c.ISTOR > 0) {
       VSTR74("RVSTRESS", ires, c.ISE, kind.eltyp, icplx, -1, nsp, 3, ipoint.data(), sig.data(), nrec, record.data(), f);
@@ -299,10 +301,11 @@ std::string membraneStressHeading(Int ILOOP) {
 }
 
 std::string membraneStressLine(Int user, Int k, Int m, Real x, Real y, Real z, const Real* sig,
-                               Int transf, std::string_view tag) {
+                               Int transf, std::string_view tag, std::string_view part) {
+  std::string gap(24, ' ');
+  gap.replace(2, part.size(), part);
   return fld(user, 7) + fld(k, 7) + fld(m, 7) + " " + e11(x) + e11(y) + e11(z) + " " + e11(sig[0]) +
-         e11(sig[1]) + " " + e11(sig[2]) + std::string(24, ' ') + fld(transf, 3) + std::string(9, ' ') +
-         std::string(tag);
+         e11(sig[1]) + " " + e11(sig[2]) + gap + fld(transf, 3) + std::string(9, ' ') + std::string(tag);
 }
 
 void SMQU78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,

@@ -3,7 +3,8 @@
 // (CSTA, 3 and 4: the centroid). For every result vector of the superelement each gives SIGX,
 // SIGY and TAUXY in the element's stress axes (the projection of the LOCS vector or of the
 // superelement's x-axis on the element plane, STRA79), prints them as the element's table and
-// stores RDPOINTS and RVSTRESS records. An element whose stress axes had to be substituted is
+// stores RDPOINTS and RVSTRESS records; the lines of a complex result case's two vectors say
+// REAL and IMAG. An element whose stress axes had to be substituted is
 // marked for the warning list (PLOC78) in array 83 at IPLOCE.
 #pragma once
 #include <string>
@@ -33,9 +34,10 @@ void SMPC78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GE
             Int IPMRES, Int IPLOCE, Int ILOOP, Int& IERR);
 
 // The heading and a line of the membrane stress table (element USER, vector K, point M, its
-// coordinates, SIG (SIGX, SIGY, TAUXY), TRANSF and the element's code TAG).
+// coordinates, SIG (SIGX, SIGY, TAUXY), TRANSF and the element's code TAG; PART "REAL" or
+// "IMAG" after TAUXY for the two vectors of a complex result case).
 std::string membraneStressHeading(Int ILOOP);
 std::string membraneStressLine(Int user, Int k, Int m, Real x, Real y, Real z, const Real* sig,
-                               Int transf, std::string_view tag);
+                               Int transf, std::string_view tag, std::string_view part = "");
 
 }  // namespace pelmox

@@ -137,7 +137,7 @@ TEST_F(MembraneStresses, FreeThermalExpansionIsStressFree) {
 
 TEST_F(MembraneStresses, TableAndComplexPair) {
   // Two vectors of one complex case: the real part stores nothing, the imaginary part the
-  // record; the LQUA table has a heading and five lines for each vector.
+  // record; the LQUA table has a heading and five lines for each vector, REAL and IMAG rows.
   const MembraneType& t = kTypes[0];
   const Mat3 A = {{{1.0e-3, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
   nodes(t.xyz);
@@ -153,15 +153,17 @@ TEST_F(MembraneStresses, TableAndComplexPair) {
   ASSERT_EQ(prec74Capture.records.size(), 2u);
   EXPECT_EQ(prec74Capture.records[1].name, "RVSTRESS");
   const auto lines = printLines();
-  int headings = 0, rows = 0;
+  int headings = 0, real = 0, imag = 0;
   for (std::size_t k = before; k < lines.size(); ++k) {
     if (lines[k].find(" ELEMENT LOADCASE POINT     X          Y          Z         SIGX       SIGY        TAUXY") !=
         std::string::npos)
       ++headings;
-    if (lines[k].find("LQUA") != std::string::npos && lines[k].find("    101") != std::string::npos) ++rows;
+    if (lines[k].find("    101      1") != std::string::npos && lines[k].find("  REAL                    0         LQUA") != std::string::npos) ++real;
+    if (lines[k].find("    101      2") != std::string::npos && lines[k].find("  IMAG                    0         LQUA") != std::string::npos) ++imag;
   }
   EXPECT_EQ(headings, 2);
-  EXPECT_EQ(rows, 10);
+  EXPECT_EQ(real, 5);
+  EXPECT_EQ(imag, 5);
 }
 
 TEST_F(MembraneStresses, RefusalsNameTheRoutine) {
