@@ -19,7 +19,7 @@
 #include "driver/eigen_command_print.hpp"
 #include "driver/interim_afrs80.hpp"
 #include "driver/lanczos_command_print.hpp"
-#include "driver/interim_alcs80.hpp"
+#include "driver/stress_axes_command_print.hpp"
 #include "driver/matrix_command_print.hpp"
 #include "driver/interim_ares80.hpp"
 #include "shell/print_module.hpp"
@@ -88,6 +88,22 @@ void ACAR80(std::string_view NAME, const Int* IADR, std::vector<Real>& CARD, Int
     writeMessage("WITH INPUT PARAMETERS:");
     PRIM80(IADR, 1, 3, "IADR", 0);
   }
+}
+
+bool commandBlockCard(std::string_view NAME, std::string_view ROUTINE, const Int* MADI, Int NMADI,
+                      Int LEVEL, std::vector<Real>& CARD, Int& IERR) {
+  IERR = 0;
+  const Int slot = LEVEL > 0 ? superelementCommandSlot(NAME) : globalCommandSlot(NAME);
+  if (slot < 1 || 3 * slot > NMADI) return false;
+  Int f = 0;
+  ACAR80(NAME, MADI + 3 * (slot - 1), CARD, f);
+  if (f < 0) {
+    IERR = -2;
+    writeMessageBlanks(1);
+    writeMessage("*** ERROR RETURN FROM " + std::string(ROUTINE));
+    writeMessage("ERROR FLAG =" + intField(IERR, 5));
+  }
+  return f == 0;
 }
 
 void PINP80(Int IPMADI, Int& IERR) {

@@ -29,5 +29,10 @@ std::string withRealField(const std::string& TEXT, int A, Real VALUE);
 // reads its card into CARD (CARD[0] is word 1). IERR 0; 1 no words (nothing printed); -1 the
 // read failed.
 void ACAR80(std::string_view NAME, const Int* IADR, std::vector<Real>& CARD, Int& IERR);
+// The card of command NAME for the block routine ROUTINE, from the command directory MADI
+// (NMADI words) of LEVEL 0 (global) or a superelement's level: true when it was read; false
+// when the command is not there (IERR 0) or the read failed (IERR -2, ROUTINE's error return).
+bool commandBlockCard(std::string_view NAME, std::string_view ROUTINE, const Int* MADI, Int NMADI,
+                      Int LEVEL, std::vector<Real>& CARD, Int& IERR);
 
 }  // namespace pelmox

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "control/command_tables.hpp"
 #include "control/line_helpers.hpp"
 #include "driver/interpretation_print.hpp"
 #include "shell/print_module.hpp"
@@ -12,20 +11,8 @@
 namespace pelmox {
 
 void AMTR80(const Int* MADI, Int NMADI, Int LEVEL, Int& IERR) {
-  IERR = 0;
-  const Int slot = LEVEL > 0 ? superelementCommandSlot("MATR") : globalCommandSlot("MATR");
-  if (slot < 1 || 3 * slot > NMADI) return;
   std::vector<Real> card;
-  Int f = 0;
-  ACAR80("MATR", MADI + 3 * (slot - 1), card, f);
-  if (f < 0) {
-    IERR = -2;
-    writeMessageBlanks(1);
-    writeMessage("*** ERROR RETURN FROM AMTR80");
-    writeMessage("ERROR FLAG =" + intField(IERR, 5));
-    return;
-  }
-  if (f > 0) return;
+  if (!commandBlockCard("MATR", "AMTR80", MADI, NMADI, LEVEL, card, IERR)) return;
   // Value K of the card (0 when not given).
   auto value = [&](std::size_t k) { return k < card.size() ? nearestInt(card[k]) : 0; };
   const Int DISPVC = value(1);

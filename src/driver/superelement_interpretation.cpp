@@ -14,7 +14,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/eigen_command_print.hpp"
-#include "driver/interim_alcs80.hpp"
+#include "driver/stress_axes_command_print.hpp"
 #include "driver/matrix_command_print.hpp"
 #include "driver/interim_ares80.hpp"
 #include "driver/interpretation_print.hpp"

@@ -14,6 +14,7 @@
 #include "elements/beam_element_loads.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/element_load_fetch.hpp"
+#include "elements/element_load_steps.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
@@ -30,54 +31,9 @@ namespace {
 
 constexpr Int kLine = 46, kTemperature = 63, kGelint = 53, kBeamRows = 18;
 
-// Adds the NB values V into column J of the block at BASE of file IFILE (read, add, write back
-// to the same words); false when the data handling failed.
-bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
-  std::array<Real, 24> column{};
-  Int ip = BASE + (J - 1) * NB;
-  MARD02(IFILE, ip, NB, column.data());
-  if (safe.IERR() < 0) return false;
-  for (Int r = 0; r < NB; ++r) column[static_cast<std::size_t>(r)] += V[r];
-  ip = BASE + (J - 1) * NB;
-  MAWT02(IFILE, ip, NB, column.data());
-  return safe.IERR() >= 0;
-}
-
-// Entering and leaving lines of load routine NAME at the element trace level.
-struct RoutineTrace {
-  std::string name;
-  Int IELT, ISE;
-  RoutineTrace(std::string n, Int ielt, Int ise) : name(std::move(n)), IELT(ielt), ISE(ise) {
-    const Int trace = safe.IPSW08();
-    if (trace > 2) writeMessage(" ENTERING " + name);
-    if (trace > 3) inputs();
-  }
-  void inputs() const {
-    writeMessage("     WITH INPUT PARAMETERS:");
-    writeMessage("     IELT =" + intField(IELT, 6) + "   ISE =" + intField(ISE, 8));
-  }
-  void leave() const {
-    if (safe.IPSW08() > 2) writeMessage(" LEAVING " + name);
-  }
-  void fail(Int& IERR, Int flag) const {
-    IERR = flag;
-    writeMessageBlanks(1);
-    writeMessage(" *** ERROR RETURN FROM " + name);
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    inputs();
-  }
-};
-
-// The record's first 16 words under the label "     NAME" on IW (an input error).
-void recordDump(std::string_view name, Int ISE, const Real* buffer) {
-  writeMessage("     ERROR IN LOAD INPUT IN " + std::string(name) + " FOR ISE =" + intField(ISE, 8));
-  writeMessage("     " + std::string(name));
-  for (int line = 0; line < 2; ++line) {
-    std::string l = "    ";
-    for (int k = 0; k < 8; ++k) l += realField("(1PE14.6)", buffer[8 * line + k]);
-    writeMessage(l);
-  }
-}
+using elements::addToColumn;
+using elements::recordDump;
+using elements::RoutineTrace;
 
 // The three nodes' coordinates as the columns of a 3 x 3 array.
 std::array<Real, 9> nodeColumns(const Real* X, const Real* Y, const Real* Z) {

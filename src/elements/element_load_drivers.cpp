@@ -20,6 +20,7 @@
 #include "elements/element_load_matrices.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/membrane_loads.hpp"
 #include "loads/element_inertia_loads.hpp"
 #include "loads/load_sums.hpp"
 #include "shell/print_module.hpp"
@@ -39,6 +40,9 @@ struct BuiltRoutine {
 const BuiltRoutine kBuiltRoutines[] = {
     {"LITU80", &lituLoadRoutine}, {"LLSE80", &llseLoadRoutine}, {"LLBT80", &llbtLoadRoutine},
     {"LIBT80", &libtLoadRoutine}, {"LITR80", &LITR80},
+    {"LLMC80", &llmcLoadRoutine}, {"LIMC80", &limcLoadRoutine}, {"LLMU80", &llmuLoadRoutine},
+    {"LIMU80", &limuLoadRoutine}, {"LLML80", &llmlLoadRoutine}, {"LIML80", &limlLoadRoutine},
+    {"LLMQ80", &llmqLoadRoutine}, {"LIMQ80", &limqLoadRoutine},
 };
 
 enum class Freedoms { Blocks, NodeSum, Fixed };

@@ -437,8 +437,12 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     }
   }
 
-  // Element loads.
+  // Element loads: the load routines read D and the element axes from the plane element data.
   if (lctr(4) < 0) {
+    std::copy(D, D + 9, planeElementData.D.begin());
+    for (Int j = 0; j < 3; ++j)
+      for (Int i = 0; i < 3; ++i)
+        planeElementData.L[static_cast<std::size_t>(i + 3 * j)] = m.T[static_cast<std::size_t>(i + nedof * j)];
     Int n = nnod;
     switch (f.family) {
       case Family::CSTA: ELMC80(IELT, ISE, iex, IFILE, n, nodes, X, Y, coor, TH, DELTA, e); break;

@@ -23,7 +23,10 @@ namespace {
 
 }  // namespace
 
-void resetMatdat() { matdat = MATDAT{}; }
+void resetMatdat() {
+  matdat = MATDAT{};
+  planeElementData = PlaneElementData{};
+}
 
 void ELAS86(Real* D, Real& DELTA, Int IELT, Int ISE, Int IOP, const Real* XG, const Real* YG,
             const Real* ZG, Int4 IWR, Int IPSW, Int& IERR) {

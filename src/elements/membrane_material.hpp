@@ -23,7 +23,15 @@ struct MATDAT {
   }
 };
 inline MATDAT matdat;
-// Clears the block.
+// The in-plane data of the current membrane or flat-shell element that its load routines read:
+// D (3x3, column-major, element axes) as ELAS86 last formed it and L (3x3, column-major, rows
+// the element's x, y, z axes in superelement components) as COPL80 last set it up.
+struct PlaneElementData {
+  std::array<Real, 9> D{};
+  std::array<Real, 9> L{};
+};
+inline PlaneElementData planeElementData;
+// Clears the block and the plane element data.
 void resetMatdat();
 
 // D (3x3, stresses and strains xx, yy, xy) in the axes of the element ISE of superelement IELT

@@ -113,7 +113,7 @@ Int frameFreedoms(StressFrameElement& e) {
   return f < 0 ? -3 : 0;
 }
 
-Int frameMatrices(const StressCall& c, StressFrameElement& e) {
+Int frameMatrices(const StressCall& c, StressFrameElement& e, Int rowsPerNode) {
   e.V = {}, e.eps = {}, e.sig = {};
   Int macd[15] = {};
   Int at = ICDR00(kPacArray, c.IPMPAC + c.ISE - 1);
@@ -126,7 +126,7 @@ Int frameMatrices(const StressCall& c, StressFrameElement& e) {
   for (auto [word, m] : {std::pair<Int, FrameMatrix*>{macd[14], &e.eps}, {macd[13], &e.sig}}) {
     if (word < 1) continue;
     if (const Int f = frameMatrix(word, *m); f < 0) return f;
-    if (m->columns() != nres || m->rows() != 6 * e.nnod) return -6;
+    if (m->columns() != nres || m->rows() != rowsPerNode * e.nnod) return -6;
   }
   if (e.V.controlWords() + e.eps.controlWords() + e.sig.controlWords() > safe.NIWORK()) return -25;
   return 0;
@@ -155,6 +155,15 @@ Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzer
     n += h;
   }
   return n;
+}
+
+void frameResultCase(const StressCall& c, Int k, Int nres, bool& realPart, Int& ires, Int& icplx) {
+  if (k == nres && !realPart) {
+    ires = ICDR00(80, c.IPMRES + k);
+    icplx = 0;
+  } else {
+    columnCase(c.IPMRES, k, realPart, ires, icplx);
+  }
 }
 
 std::string solidStressHeading(Int ILOOP) {
@@ -237,12 +246,7 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
     ++handled;
     Int icplx = 0;
     if (c.ISTOR > 0) {
-      if (k == nres && !realPart) {
-        ires = ICDR00(80, c.IPMRES + k);
-        icplx = 0;
-      } else {
-        columnCase(c.IPMRES, k, realPart, ires, icplx);
-      }
+      frameResultCase(c, k, nres, realPart, ires, icplx);
       if (safe.IERR() < 0) return fail(-1);
     }
     bool nonzero = false;

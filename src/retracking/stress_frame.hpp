@@ -68,13 +68,18 @@ Int frameFreedoms(StressFrameElement& e);
 // The element's MACD record and the MDI and MA of V (word 5), of the initial strains (word
 // 15) and the initial stresses (word 14) when present. 0; -1 data handling; -6 a matrix that is
 // not rectangular, or an initial-value matrix whose columns differ from V's or whose rows are
-// not 6 per node; -25 more control data than NIWORK.
-Int frameMatrices(const StressCall& c, StressFrameElement& e);
+// not ROWSPERNODE (6 for solids, 3 for membranes) per node; -25 more control data than NIWORK.
+Int frameMatrices(const StressCall& c, StressFrameElement& e, Int rowsPerNode = 6);
 
 // Column COL (1-based over all column partitions) of M, all its row partitions in order, into
 // OUT (room ROOM): the number of values, -1 on a read failure, -7 when they do not fit. A block
 // at address 0 or below reads as zeros. NONZERO tells whether any block was read.
 Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzero);
+
+// The result case IRES and complex flag ICPLX of result column K of NRES (REALPART carries a
+// complex pair between the columns); the last column is never a real part. A failed read is
+// left in IERR of /SAFE/.
+void frameResultCase(const StressCall& c, Int k, Int nres, bool& realPart, Int& ires, Int& icplx);
 
 // Initial state flag of the solid kernels: 0 none, 1 initial strains, 2 both, 3 stresses.
 inline Int initialStateFlag(bool strains, bool stresses) {

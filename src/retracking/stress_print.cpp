@@ -1,7 +1,8 @@
 // PRIS78. The element loop reads each element's definition and reference record into GELM,
 // and each BEAS element's beam record whether the element is treated or not, so that the beam
 // records stay in step with the elements. The truss, two-node beam and hexahedron routines
-// exist in this program; every other type with stresses takes the warning branch (flag 1).
+// exist in this program, and the membranes'; every other type with stresses takes the warning
+// branch (flag 1).
 #include "retracking/stress_print.hpp"
 
 #include <array>
@@ -22,7 +23,8 @@
 #include "retracking/element_record_streams.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
-#include "retracking/interim_ploc78.hpp"
+#include "retracking/membrane_stresses.hpp"
+#include "retracking/local_axes_warnings.hpp"
 #include "retracking/result_control_update.hpp"
 #include "retracking/result_selection.hpp"
 #include "retracking/tetrahedron_stresses.hpp"
@@ -198,7 +200,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       if (selected != 1) continue;
     }
     if (withoutStresses(eltyp)) continue;
-    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21 && eltyp != 33) {
+    const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
+    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21 && eltyp != 33 && !membrane) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -208,7 +211,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     }
     Int f = 0;
     Real stfo[2] = {};
-    const Int istor = eltyp == 10 ? stressStore : forceStore;
+    const Int istor = (eltyp == 10 || membrane) ? stressStore : forceStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
                           istor, ISTIF, f);
@@ -220,6 +223,14 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SVTE78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 21) {
       SVLH78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 9) {
+      SMQU78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
+    } else if (eltyp == 8) {
+      SMQQ78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
+    } else if (eltyp == 6) {
+      SMPL78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
+    } else if (eltyp == 3 || eltyp == 4) {
+      SMPC78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
     } else {
       Int ipwcom = 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,

@@ -44,15 +44,12 @@ std::array<double, 3> displacement(const std::vector<std::string>& lis, int node
   return d;
 }
 
-// The analysis ran: completed, or ended only because the stress recovery of membranes is not
-// there yet (reported as an error, never as success).
+// The analysis ran to its end, stresses included.
 void expectSolved(const ModelRun& r, int eltyp) {
-  if (r.result.status == 0) return;
-  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
   const std::string type = std::to_string(eltyp);
-  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =" + std::string(6 - type.size(), ' ') + type +
-                                         " FOR ISE =     1 IS NOT IMPLEMENTED"))
-      << "a failure other than the missing stress recovery";
+  EXPECT_FALSE(anyLineContains(r.mnt, "     ELTYP =" + std::string(6 - type.size(), ' ') + type +
+                                          " FOR ISE =     1 IS NOT IMPLEMENTED"));
   EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM EM"));
 }
 

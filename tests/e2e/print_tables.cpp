@@ -73,6 +73,14 @@ std::optional<std::vector<double>> displacementRow(const std::vector<std::string
     if (current == node && toks.size() == 8 && toks[0] == "LOADCASE" && isInteger(toks[1], k) &&
         k == loadCase)
       return sixValues(toks, 2);
+    // A node of three freedoms (membranes, solids): DX DY DZ only.
+    if (current == node && toks.size() == 5 && toks[0] == "LOADCASE" && isInteger(toks[1], k) &&
+        k == loadCase) {
+      std::vector<double> v(3);
+      for (std::size_t i = 0; i < 3; ++i)
+        if (!isReal(toks[2 + i], v[i])) return std::nullopt;
+      return v;
+    }
   }
   return std::nullopt;
 }

@@ -15,7 +15,8 @@ std::vector<std::string> printedFields(const std::string& line);
 std::vector<std::string> printedLoadSums(const std::vector<std::string>& lis, int loadCase);
 
 // The six values DX DY DZ RX RY RZ of NODE in load case CASE of the first displacement table
-// ("NODAL DISPLACEMENTS") of LIS; nothing when the table has no such row.
+// ("NODAL DISPLACEMENTS") of LIS (DX DY DZ for a node of three freedoms); nothing when the
+// table has no such row.
 std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,
                                                    int loadCase);
 

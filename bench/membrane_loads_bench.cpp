@@ -1,0 +1,178 @@
+// Membrane element loads: ELMU80 over 100,000 LQUA, each with one BELLO2 side load and one
+// BEISTE record in each of 4 load cases, against the plain alternative on the same machine: per
+// element read its eight records, LQUA33 for the side load and LQUA34 for the temperature, add
+// into one dense 12 x 4 block and one MAWT02 of the block. The driver also runs with stand-ins
+// for LLMU80 and LIMU80 that add nothing, to show the sequence's own cost per element. Report
+// the ratios of the times (the driver also reads the superelement's tables, reserves and gives
+// back the scratch area, stores strains and load matrices and sums the loads).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+#include "bench_storage.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "elements/element_load_drivers.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/zorvu/membrane_quadrilateral.hpp"
+
+namespace pelmox::bench {
+namespace {
+
+constexpr Int kElements = 100000, kCases = 4, kLineWords = 15, kHeatWords = 8;
+constexpr Real kE = 2.1e11, kNu = 0.3, kAlpha = 1.2e-5;
+
+// Superelement 1 of kElements unit LQUA in a strip (element b on nodes 2b+1, 2b+3, 2b+4, 2b+2,
+// three freedoms a node), entries 2 .. kElements + 1; records, sums and scratch on file 1.
+struct StripModel {
+  std::vector<Real> coor;          // superelement coordinates, 12 per element (x, y, z columns)
+  std::vector<Int> lineAt, heatAt;  // record addresses, element by element and case by case
+  Int sums = 0, out = 0;
+  bool ok = true;
+  StripModel() {
+    const Int E = words(12, std::vector<Int>(120, 0));
+    std::vector<Int> entries(static_cast<std::size_t>(14 * (kElements + 1)), 0);
+    entries[0] = kElements, entries[4] = kCases, entries[12] = E, entries[13] = 120;
+    const Int blocks = words(12, std::vector<Int>(static_cast<std::size_t>(10 * kElements), 0));
+    for (Int b = 0; b < kElements; ++b) entries[static_cast<std::size_t>(14 * (b + 1) + 12)] = blocks + 10 * b;
+    words(11, entries);
+    std::vector<Int> list(kElements), first(2 * kElements + 3);
+    for (Int b = 0; b < kElements; ++b) list[static_cast<std::size_t>(b)] = b + 2;
+    for (Int n = 0; n < 2 * kElements + 3; ++n) first[static_cast<std::size_t>(n)] = 1 + 3 * n;
+    const Int p14 = words(14, list), p15 = words(15, first);
+    const Int p13 = words(13, {2 * kElements + 2});
+    const Int p57 = words(57, std::vector<Int>(400, 0));
+    const Int p61 = words(61, {kCases, 0, 0, 0, 0});
+    words(58, std::vector<Int>(48, 1));
+    Int file = 1;
+    sums = IAMD03(file, 9 * kCases);
+    Int ip = sums;
+    MDAC02(1, ip, 9 * kCases, 0.0);
+    out = IAMD03(file, 12 * kCases);
+    std::vector<Int> dir(33, 0);
+    dir[3] = 1, dir[4] = sums, dir[5] = 9 * kCases;
+    const Int p67 = words(67, dir);
+    coor.resize(static_cast<std::size_t>(12 * kElements), 0.0);
+    for (Int b = 0; b < kElements; ++b) {
+      Real* c = &coor[static_cast<std::size_t>(12 * b)];
+      const Real x = Real(b);
+      const Real xs[4] = {x, x + 1, x + 1, x}, ys[4] = {0, 0, 1, 1};
+      for (int k = 0; k < 4; ++k) c[k] = xs[k], c[4 + k] = ys[k];
+    }
+    // The records (count word first): per element and case a BELLO2 on side 2 and a BEISTE.
+    std::vector<Real> records;
+    const Int n = kElements * kCases * (kLineWords + kHeatWords + 2);
+    const Int at = IAMD03(file, n);
+    for (Int b = 0; b < kElements; ++b)
+      for (Int c = 1; c <= kCases; ++c) {
+        const std::array<Real, kLineWords + 1> line = {kLineWords, Real(c), 0, 0, 0, Real(b + 1), 6, 0, 2, 0,
+                                                       1000.0 * Real(c), 0, 0, 1000.0 * Real(c), 0, 0};
+        lineAt.push_back(at + Int(records.size()));
+        records.insert(records.end(), line.begin(), line.end());
+        const std::array<Real, kHeatWords + 1> heat = {kHeatWords, Real(c), 1, 0, 1, Real(b + 1), 0, 0, 10.0 * Real(c)};
+        heatAt.push_back(at + Int(records.size()));
+        records.insert(records.end(), heat.begin(), heat.end());
+      }
+    ip = at;
+    MAWT02(1, ip, n, records.data());
+    // LCOP: groups 46 (position 4) and 63 (position 6), one list of 4 per element.
+    const Int lcop = words(68, {0, 0, 0, 0, 0, 0});
+    for (auto [position, addresses] : {std::pair<Int, const std::vector<Int>*>{4, &lineAt}, {6, &heatAt}}) {
+      std::vector<Int> group(static_cast<std::size_t>(kElements + 1), 0);
+      group[0] = 1;
+      const Int D = words(68, group);
+      for (Int b = 0; b < kElements; ++b) {
+        std::vector<Int> l{kCases};
+        for (Int c = 0; c < kCases; ++c) l.push_back((*addresses)[static_cast<std::size_t>(kCases * b + c)]);
+        const Int L = words(68, l);
+        Int w = D + b + 1;
+        SCDW00(68, w, L);
+      }
+      Int w = lcop + position - 1;
+      SCDW00(68, w, D);
+    }
+    for (auto [slot, value] : {std::pair<Int, Int>{13, p13}, {14, p14}, {15, p15}, {57, p57},
+                               {61, p61}, {67, p67}, {68, lcop}}) {
+      Int s = E + slot - 1;
+      SCDW00(12, s, value);
+    }
+    // Isotropic plane stress in the superelement's own axes.
+    matdat.word(2) = -1.1;
+    matdat.word(9) = matdat.word(10) = kAlpha;
+    const Real d = kE / (1 - kNu * kNu);
+    planeElementData.D = {d, d * kNu, 0, d * kNu, d, 0, 0, 0, d * (1 - kNu) / 2};
+    planeElementData.L = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ok = safe.IERR() == 0;
+  }
+};
+
+const Real kX[4] = {0, 1, 1, 0}, kY[4] = {0, 0, 1, 1}, kTH[4] = {0.01, 0.01, 0.01, 0.01};
+
+void runDriver(benchmark::State& state, bool fake) {
+  BenchStorage storage(1, 80);
+  safe.NWORK() = 10000;
+  StripModel model;
+  if (!storage.ok() || !model.ok) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  if (fake)
+    for (const char* name : {"LLMU80", "LIMU80"})
+      elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
+  for (auto _ : state) {
+    for (Int b = 0; b < kElements; ++b) {
+      const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
+      Int ierr = 0;
+      ELMU80(1, b + 1, b + 1, 1, 4, nodes, kX, kY, &model.coor[static_cast<std::size_t>(12 * b)], kTH, 0.0, ierr);
+      if (ierr != 0) {
+        state.SkipWithError("ELMU80 failed");
+        break;
+      }
+    }
+  }
+  elementLoadRoutineStandIns.clear();
+}
+
+void MembraneElementLoads(benchmark::State& state) { runDriver(state, false); }
+BENCHMARK(MembraneElementLoads)->Unit(benchmark::kMillisecond);
+
+// The driver with stand-ins for LLMU80 and LIMU80 that add nothing: the sequence's own cost.
+void MembraneDriverSequenceOnly(benchmark::State& state) { runDriver(state, true); }
+BENCHMARK(MembraneDriverSequenceOnly)->Unit(benchmark::kMillisecond);
+
+void PlainMembraneLoop(benchmark::State& state) {
+  BenchStorage storage(1, 80);
+  StripModel model;
+  std::vector<Real> block(12 * kCases);
+  const Real* D = planeElementData.D.data();
+  for (auto _ : state) {
+    for (Int b = 0; b < kElements; ++b) {
+      std::fill(block.begin(), block.end(), 0.0);
+      for (Int c = 0; c < kCases; ++c) {
+        std::array<Real, kLineWords + 1> line;
+        std::array<Real, kHeatWords + 1> heat;
+        Int ip = model.lineAt[static_cast<std::size_t>(kCases * b + c)];
+        MARD02(1, ip, kLineWords + 1, line.data());
+        ip = model.heatAt[static_cast<std::size_t>(kCases * b + c)];
+        MARD02(1, ip, kHeatWords + 1, heat.data());
+        Real F[8], G[8];
+        Int e = 0;
+        // Side 2 from node 2 to node 3: x is its outward normal (-1 times the +90 direction).
+        LQUA33(F, kX, kY, kTH, -line[10], -line[13], 2, 3, 1, 0, -1, e);
+        const Real t = kAlpha * heat[8];
+        const Real eps[12] = {t, t, 0, t, t, 0, t, t, 0, t, t, 0};
+        LQUA34(G, D, kX, kY, eps, kTH, 0, -1, e);
+        for (int k = 0; k < 4; ++k)
+          for (int q = 0; q < 2; ++q) block[static_cast<std::size_t>(12 * c + 3 * k + q)] += F[2 * k + q] + G[2 * k + q];
+      }
+      Int ip = model.out;
+      MAWT02(1, ip, 12 * kCases, block.data());
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(PlainMembraneLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pelmox::bench

@@ -1,0 +1,32 @@
+// Steps the element load routines share: adding a vector into one column of an element's load
+// or initial-strain block, the entering, leaving and error-return lines of a routine, and the
+// dump of a load record that a routine refuses.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/types.hpp"
+
+namespace pelmox::elements {
+
+// Adds the NB values V into column J of the block at BASE of file IFILE (read, add, write back
+// to the same words); false when the data handling failed.
+bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V);
+
+// Entering and leaving lines of load routine NAME at the element trace level (IPSW08), and its
+// error return on IW.
+struct RoutineTrace {
+  std::string name;
+  Int IELT, ISE;
+  RoutineTrace(std::string n, Int ielt, Int ise);
+  // "     WITH INPUT PARAMETERS:" and IELT, ISE.
+  void inputs() const;
+  void leave() const;
+  // IERR := FLAG with " *** ERROR RETURN FROM", "     ERROR FLAG =" and the inputs.
+  void fail(Int& IERR, Int flag) const;
+};
+
+// The record's first 16 words under the label "     NAME" on IW (an input error).
+void recordDump(std::string_view name, Int ISE, const Real* buffer);
+
+}  // namespace pelmox::elements

@@ -1,0 +1,321 @@
+// LLMC80, LLMU80, LLML80, LLMQ80, LIMC80, LIMU80, LIML80 and LIMQ80 (see the header). One walk
+// over the records serves the four families of each kind; a table row gives the family's node
+// count, corner count, the nodes of a side and its kernels. Records are read into a buffer of 60
+// words. Vectors are built with two components a node in the element's axes, widened to three,
+// turned to the superelement's axes with the element axes L (v = L^T f node by node) and placed
+// onto the freedoms of the element's nodes by EMBL80.
+#include "elements/membrane_loads.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "elements/control_words.hpp"
+#include "elements/element_load_drivers.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "elements/element_load_steps.hpp"
+#include "elements/element_warnings.hpp"
+#include "elements/flat_element_axes.hpp"
+#include "elements/freedom_blocks.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/property_lookup.hpp"
+#include "elements/zorvu/membrane_quadrilateral.hpp"
+#include "elements/zorvu/membrane_quadrilateral8.hpp"
+#include "elements/zorvu/membrane_triangle.hpp"
+#include "elements/zorvu/membrane_triangle6.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+using elements::addToColumn;
+using elements::nearestInteger;
+using elements::recordDump;
+using elements::RoutineTrace;
+
+constexpr Int kLine = 46, kTemperature = 63, kGelint = 53, kRecordWords = 60;
+// Room of a placed vector: eight nodes of at most six freedoms.
+constexpr Int kPlacedRoom = 48;
+
+enum class Family { CSTA, LQUA, ILST, IQQE };
+
+struct LoadFamily {
+  Family family;
+  const char* lineName;
+  const char* temperatureName;
+  Int nnod, corners, sideNodes;
+};
+
+constexpr LoadFamily kCsta{Family::CSTA, "LLMC80", "LIMC80", 3, 3, 2};
+constexpr LoadFamily kLqua{Family::LQUA, "LLMU80", "LIMU80", 4, 4, 2};
+constexpr LoadFamily kIlst{Family::ILST, "LLML80", "LIML80", 6, 3, 3};
+constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
+
+// L(i, j): row i the element axis i, column j the superelement component j.
+Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
+
+// Turns F (2 a node, element axes) to 3 a node in the superelement's axes, places it onto the
+// freedoms of the element's nodes, adds it into column J of the load block. 0, or the flag of
+// the failing step (EMBL80: PLACEFLAG; data handling: -1).
+Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR,
+              Int IPMDSR, Int J, Int placeFlag) {
+  std::array<Real, 24> global{};
+  for (Int k = 0; k < f.nnod; ++k)
+    for (Int c = 0; c < 3; ++c)
+      global[static_cast<std::size_t>(3 * k + c)] = axis(0, c) * F[2 * k] + axis(1, c) * F[2 * k + 1];
+  std::array<Real, kPlacedRoom> placed{};
+  Int nrow = 3 * f.nnod, ncol = 1, e = 0;
+  EMBL80(IELT, global.data(), placed.data(), kPlacedRoom, 2, NODE, ISE, f.nnod, nrow, ncol, 3, e);
+  if (e < 0) return placeFlag;
+  if (safe.IPSW08() > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
+  return addToColumn(IFMDSR, IPMDSR, nrow, J, placed.data()) ? 0 : -1;
+}
+
+// The side's nodes (1-based positions) of CSTA side S and LQUA side S; false outside 1..3 / 1..4.
+bool twoNodeSide(const LoadFamily& f, Int S, Int& I, Int& J) {
+  if (f.family == Family::CSTA) {
+    if (S < 1 || S > 3) return false;
+    static constexpr Int pairs[3][2] = {{2, 3}, {1, 3}, {1, 2}};
+    I = pairs[S - 1][0], J = pairs[S - 1][1];
+    return true;
+  }
+  if (S < 1 || S > 4) return false;
+  I = S, J = S % 4 + 1;
+  return true;
+}
+
+void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
+               const Real* X, const Real* Y, const Real* TH, const Int* NODE, Int IFMDSR,
+               Int IPMDSR, Int& IERR) {
+  const RoutineTrace t(f.lineName, IELT, ISE);
+  IERR = 0;
+  const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
+  const Real eps = DMCH00(4);
+  std::array<Real, kRecordWords> buffer{};
+  Int nlise = 1;
+  for (Int i = 1; i <= nlise; ++i) {
+    Int ilt1 = 0, ilt2 = 0, e = 0;
+    buffer.fill(0.0);
+    FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
+    if (e < 0) return t.fail(IERR, -2);
+    if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
+    const Int side = nearestInteger(buffer[7]);
+    const Int ns = f.sideNodes;
+    for (int part = 0; part < 2; ++part) {
+      const Int col = part == 0 ? ilt1 : ilt2;
+      if (col <= 0) continue;
+      const Real* v = buffer.data() + 9 + part * 3 * ns;
+      // Local intensities at the side's nodes and the in-plane magnitude.
+      Real p[3][3] = {};
+      Real magnitude = 0.0;
+      for (Int k = 0; k < ns; ++k) {
+        for (Int a = 0; a < 3; ++a)
+          p[k][a] = axis(a, 0) * v[3 * k] + axis(a, 1) * v[3 * k + 1] + axis(a, 2) * v[3 * k + 2];
+        magnitude += std::fabs(p[k][0]) + std::fabs(p[k][1]);
+      }
+      const Real tolerance = 1.0e-4 * magnitude;
+      bool outOfPlane = false;
+      for (Int k = 0; k < ns; ++k) outOfPlane = outOfPlane || std::fabs(p[k][2]) > tolerance;
+      if (outOfPlane) {
+        const Int ival[3] = {ISE, IELT, col};
+        CWAR80(9, ival, iw, e);
+        if (e < 0) return t.fail(IERR, -3);
+        const Int lval[3] = {IEX, IELT, col};
+        LWAR80(9, 1, lval, {});
+      }
+      std::array<Real, 16> F{};
+      auto refuse = [&](Int flag) {
+        recordDump("BELLO2", ISE, buffer.data());
+        t.fail(IERR, flag);
+      };
+      switch (f.family) {
+        case Family::CSTA: {
+          Int I = 0, J = 0;
+          if (!twoNodeSide(f, side, I, J)) return refuse(-7);
+          Real px = p[0][0], py = p[0][1];
+          if (std::fabs(p[0][0] - p[1][0]) > eps || std::fabs(p[0][1] - p[1][1]) > eps) {
+            px = 0.5 * (p[0][0] + p[1][0]);
+            py = 0.5 * (p[0][1] + p[1][1]);
+            const Int ival[3] = {ISE, IELT, col};
+            CWAR80(10, ival, iw, e);
+            if (e < 0) return t.fail(IERR, -3);
+            const Int lval[3] = {IEX, IELT, col};
+            const Real rval[2] = {px, py};
+            LWAR80(10, 1, lval, rval);
+          }
+          CSTA33(F.data(), X, Y, px, py, I, J, -1, ISE, iw, ipsw);
+          break;
+        }
+        case Family::LQUA: {
+          Int I = 0, J = 0;
+          if (!twoNodeSide(f, side, I, J)) return refuse(-7);
+          const Real dx = X[J - 1] - X[I - 1], dy = Y[J - 1] - Y[I - 1];
+          const Real L = std::hypot(dx, dy);
+          if (!(L > 0.0)) return refuse(-6);
+          const Real tx = dx / L, ty = dy / L;
+          // Perpendicular (direction along +90 degrees from I to J) and along-side end values;
+          // a part is applied when one end exceeds 1e-4 of the record's in-plane magnitude.
+          const Real q[2][2] = {{-ty * p[0][0] + tx * p[0][1], -ty * p[1][0] + tx * p[1][1]},
+                                {tx * p[0][0] + ty * p[0][1], tx * p[1][0] + ty * p[1][1]}};
+          for (int k = 0; k < 2; ++k) {
+            if (!(std::fabs(q[k][0]) > tolerance || std::fabs(q[k][1]) > tolerance)) continue;
+            Real G[8] = {};
+            LQUA33(G, X, Y, TH, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1, iw, ipsw, e);
+            if (e < 0) return refuse(-6);
+            for (int r = 0; r < 8; ++r) F[static_cast<std::size_t>(r)] += G[r];
+          }
+          break;
+        }
+        case Family::ILST:
+        case Family::IQQE: {
+          Real P[6] = {};
+          for (Int k = 0; k < 3; ++k) P[2 * k] = p[k][0], P[2 * k + 1] = p[k][1];
+          if (f.family == Family::ILST)
+            ILST33(F.data(), X, Y, TH, P, side, 3, 1, iw, ipsw, e);
+          else
+            IQQE33(F.data(), X, Y, TH, P, side, 3, 1, iw, ipsw, e);
+          if (e < 0) return refuse(-6);
+          break;
+        }
+      }
+      if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, col, -5); r < 0)
+        return t.fail(IERR, r);
+    }
+  }
+  t.leave();
+}
+
+void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
+                      const Real* X, const Real* Y, const Real* TH, const Int* NODE, Real PHI,
+                      Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+  const RoutineTrace t(f.temperatureName, IELT, ISE);
+  IERR = 0;
+  const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
+  const bool higher = f.family == Family::ILST || f.family == Family::IQQE;
+  // The flags of the families: ILST and IQQE report most failures as -2.
+  const Int kernelFlag = higher ? -2 : (f.family == Family::LQUA ? -6 : -2);
+  const Int placeFlag = higher ? -2 : -5;
+  const Real* D = planeElementData.D.data();
+  const Real alpha1 = matdat.word(9), alpha2 = matdat.word(10);
+  const Real nu1 = matdat.word(12), nu2 = matdat.word(13);
+  const bool anisotropic = matdat.word(2) > 1.0;
+  std::array<Real, kRecordWords> buffer{};
+  Int nlise = 1;
+  for (Int i = 1; i <= nlise; ++i) {
+    Int ilt1 = 0, ilt2 = 0, e = 0;
+    buffer.fill(0.0);
+    FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
+    if (e < 0) return t.fail(IERR, -2);
+    if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
+    if (std::abs(nearestInteger(buffer[1])) != 1) {
+      recordDump("BEISTE", ISE, buffer.data());
+      return t.fail(IERR, -3);
+    }
+    Int rule = f.family == Family::ILST ? 3 : 2;
+    if (higher) {
+      if (const Int ref = nearestInteger(buffer[6]); ref != 0) {
+        std::array<Real, 4> rec{};
+        Int idtype = 0;
+        FREF80(IELT, 3, ref, 4, rec, idtype, e);
+        if (e < 0) return t.fail(IERR, -2);
+        if (idtype != kGelint || nearestInteger(rec[1]) != 1) return t.fail(IERR, -8);
+        rule = nearestInteger(rec[2]);
+        // The Gauss tables of IQQE hold 2, 3 and 4 points a direction.
+        if (f.family == Family::IQQE && (rule < 2 || rule > 4)) return t.fail(IERR, -4);
+      }
+    }
+    // Free strains at the nodes, turned to the element's axes for an anisotropic material.
+    std::array<Real, 24> strain{};
+    Real W[9] = {};
+    if (anisotropic) PLRT30(-PHI, W);
+    const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
+    for (Int k = 0; k < f.nnod; ++k) {
+      const Real T = uniform ? buffer[7] : buffer[static_cast<std::size_t>(7 + k)];
+      Real e0[3] = {alpha1 * T * (1.0 + nu1), alpha2 * T * (1.0 + nu2), 0.0};
+      if (anisotropic) {
+        const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
+                           W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
+        std::copy(r, r + 3, e0);
+      }
+      std::copy(e0, e0 + 3, strain.begin() + 3 * k);
+    }
+    if (!addToColumn(IFMDSR, IPMSRE, 3 * f.nnod, ilt1, strain.data())) return t.fail(IERR, -1);
+    std::array<Real, 16> F{};
+    switch (f.family) {
+      case Family::CSTA: CSTA34(F.data(), D, X, Y, strain.data(), TH[0]); break;
+      case Family::LQUA: LQUA34(F.data(), D, X, Y, strain.data(), TH, iw, ipsw, e); break;
+      case Family::ILST: ILST34(F.data(), D, X, Y, strain.data(), TH, 6, rule, iw, ipsw, e); break;
+      case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
+    }
+    if (e < 0) return t.fail(IERR, kernelFlag);
+    if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, ilt1, placeFlag); r < 0)
+      return t.fail(IERR, r);
+  }
+  t.leave();
+}
+
+void lineCall(const LoadFamily& f, ElementLoadCall& c, Int& IERR) {
+  lineLoads(f, c.IELT, c.ISE, c.options[0], c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3],
+            c.NODE, c.IFMDSR, c.IPMDSR, IERR);
+}
+void temperatureCall(const LoadFamily& f, ElementLoadCall& c, Int& IERR) {
+  temperatureLoads(f, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3], c.NODE,
+                   c.scalar, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+
+}  // namespace
+
+void LIMC80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  temperatureLoads(kCsta, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LIMU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  temperatureLoads(kLqua, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LIML80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  temperatureLoads(kIlst, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LIMQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  temperatureLoads(kIqqe, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+
+void LLMC80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  lineLoads(kCsta, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+}
+void LLMU80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  lineLoads(kLqua, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+}
+void LLML80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  lineLoads(kIlst, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+}
+void LLMQ80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  lineLoads(kIqqe, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+}
+
+void llmcLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kCsta, c, IERR); }
+void llmuLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kLqua, c, IERR); }
+void llmlLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kIlst, c, IERR); }
+void llmqLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kIqqe, c, IERR); }
+void limcLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kCsta, c, IERR); }
+void limuLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kLqua, c, IERR); }
+void limlLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kIlst, c, IERR); }
+void limqLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kIqqe, c, IERR); }
+
+}  // namespace pelmox

@@ -1,0 +1,281 @@
+// MembraneLoads: side and temperature loads of CSTA, LQUA, ILST and IQQE through their load
+// drivers on the superelement of ElementLoadFixture (eight nodes of three freedoms, element 1).
+// Expected values are closed forms: the consistent forces of a linearly varying edge load
+// (L q/6, L q/3), the uniform CSTA edge load (p L/2 at each end), the thermal forces of a right
+// triangle t sigma0 (-b, -a)/2, ..., with sigma0 = E alpha T/(1 - nu); for any temperature
+// field the forces are self-equilibrated (zero resultant and zero moment).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "elements/element_load_fixture.hpp"
+#include "elements/membrane_loads.hpp"
+#include "elements/membrane_material.hpp"
+#include "element_test_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+constexpr Real kE = 2.1e11, kNu = 0.3, kAlpha = 1.2e-5;
+
+class MembraneLoads : public ElementLoadFixture {
+ protected:
+  void SetUp() override {
+    ElementLoadFixture::SetUp();
+    // Isotropic plane stress; the element's axes are the superelement's.
+    matdat.word(2) = -1.1;
+    matdat.word(3) = kE, matdat.word(4) = kNu;
+    matdat.word(9) = matdat.word(10) = kAlpha;
+    const Real c = kE / (1 - kNu * kNu);
+    planeElementData.D = {c, c * kNu, 0, c * kNu, c, 0, 0, 0, c * (1 - kNu) / 2};
+    planeElementData.L = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  }
+  // BELLO2 of element 1, load case LC, side SIDE, global intensities per side node (real part,
+  // then the imaginary part when COMPLEX).
+  static std::vector<Real> bello2(Int lc, Int side, std::vector<Real> values, Int complex = 0) {
+    std::vector<Real> r{Real(lc), 0, Real(complex), 0, 1, Real(values.size()), 0, Real(side), 0};
+    r.insert(r.end(), values.begin(), values.end());
+    return r;
+  }
+  // BEISTE of element 1: one temperature (KIND 1) or one per node from word 8 on.
+  static std::vector<Real> beiste(Int lc, std::vector<Real> t, Int kind = 1, Int lotyp = 1, Int gelint = 0) {
+    std::vector<Real> r{Real(lc), Real(lotyp), 0, Real(kind), 1, 0, Real(gelint)};
+    r.insert(r.end(), t.begin(), t.end());
+    return r;
+  }
+
+  // The family's driver on element 1 with local = global coordinates X, Y (z 0) and thickness
+  // TH; the flag.
+  Int run(Int nnod, const std::vector<Real>& X, const std::vector<Real>& Y, Real th) {
+    std::vector<Real> coor(static_cast<std::size_t>(3 * nnod), 0.0);
+    for (Int k = 0; k < nnod; ++k) coor[k] = X[k], coor[nnod + k] = Y[k];
+    const Real TH[4] = {th, th, th, th};
+    Int e = 9;
+    switch (nnod) {
+      case 3: ELMC80(1, 1, 7, 1, 3, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
+      case 4: ELMU80(1, 1, 7, 1, 4, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
+      case 6: ELML80(1, 1, 7, 1, 6, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
+      default: ELMQ80(1, 1, 7, 1, 8, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
+    }
+    return e;
+  }
+  // Column LC (1-based) of element 1's load matrix: 3 rows a node.
+  std::vector<Real> column(Int nnod, Int lc) {
+    const std::vector<Real> m = loadMatrix(1, 3 * nnod);
+    if (m.empty()) return {};
+    return {m.begin() + 3 * nnod * (lc - 1), m.begin() + 3 * nnod * lc};
+  }
+  Int nodes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+};
+
+// Element shapes: a unit-thick CSTA right triangle, an LQUA 2 x 1, an ILST and an IQQE (2 x 1,
+// midside nodes at the middles).
+const std::vector<Real> kTriX{0, 3, 0}, kTriY{0, 0, 2};
+const std::vector<Real> kQuaX{0, 2, 2, 0}, kQuaY{0, 0, 1, 1};
+const std::vector<Real> kIlstX{0, 3, 0, 1.5, 1.5, 0}, kIlstY{0, 0, 2, 0, 1, 1};
+const std::vector<Real> kIqqeX{0, 2, 2, 0, 1, 2, 1, 0}, kIqqeY{0, 0, 1, 1, 0, 0.5, 1, 0.5};
+
+// Side loads against closed forms: node forces (x, y) per element node.
+TEST_F(MembraneLoads, SideLoadsGiveTheConsistentNodalForces) {
+  struct Case {
+    const char* name;
+    Int nnod;
+    const std::vector<Real>&X, &Y;
+    std::vector<Real> record;
+    std::vector<Real> want;  // x, y per node
+  };
+  const Real q = 600.0;
+  const Case cases[] = {
+      // LQUA side 2 (x = 2, length 1) from 0 at node 2 to q at node 3, along x: L q/6, L q/3.
+      {"LQUA linear 0 to q", 4, kQuaX, kQuaY, bello2(1, 2, {0, 0, 0, q, 0, 0}),
+       {0, 0, q / 6, 0, q / 3, 0, 0, 0}},
+      // LQUA side 4 runs from node 4 to node 1: first value at node 4.
+      {"LQUA side 4", 4, kQuaX, kQuaY, bello2(1, 4, {0, q, 0, 0, 0, 0}),
+       {0, q / 6, 0, 0, 0, 0, 0, q / 3}},
+      // 1 N/mm on a side of 20 000 mm: applied (the test is relative to the load's magnitude).
+      {"LQUA small load on a long side", 4, {0, 20000, 20000, 0}, {0, 0, 10000, 10000},
+       bello2(1, 1, {0, 1, 0, 0, 1, 0}), {0, 10000, 0, 10000, 0, 0, 0, 0}},
+      // CSTA side 1 (nodes 2-3, length sqrt 13), uniform (p, r): p L/2, r L/2 at nodes 2, 3.
+      {"CSTA uniform", 3, kTriX, kTriY, bello2(1, 1, {2, 5, 0, 2, 5, 0}),
+       {0, 0, std::sqrt(13.0), 2.5 * std::sqrt(13.0), std::sqrt(13.0), 2.5 * std::sqrt(13.0)}},
+      // ILST side 3 (1-4-2, length 3), uniform q along y: L q (1/6, 2/3, 1/6).
+      {"ILST uniform", 6, kIlstX, kIlstY, bello2(1, 3, {0, q, 0, 0, q, 0, 0, q, 0}),
+       {0, 3 * q / 6, 0, 3 * q / 6, 0, 0, 0, 2 * q, 0, 0, 0, 0}},
+      // IQQE side code 1 (2-6-3, length 1), uniform q along x: L q (1/6, 2/3, 1/6).
+      {"IQQE uniform", 8, kIqqeX, kIqqeY, bello2(1, 1, {q, 0, 0, q, 0, 0, q, 0, 0}),
+       {0, 0, q / 6, 0, q / 6, 0, 0, 0, 0, 0, 2 * q / 3, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    loads({{46, {c.record}}});
+    ASSERT_EQ(run(c.nnod, c.X, c.Y, 0.01), 0) << c.name;
+    const std::vector<Real> f = column(c.nnod, 1);
+    ASSERT_EQ(f.size(), static_cast<std::size_t>(3 * c.nnod)) << c.name;
+    for (Int k = 0; k < c.nnod; ++k) {
+      for (Int a = 0; a < 2; ++a)
+        EXPECT_NEAR(f[3 * k + a], c.want[2 * k + a], 1e-12 * 1e4) << c.name << " node " << k + 1 << " comp " << a;
+      EXPECT_EQ(f[3 * k + 2], 0.0) << c.name;
+    }
+  }
+  EXPECT_FALSE(anyContains(iwLines(), "WARNING")) << "in-plane loads raise no warning";
+}
+
+// A varying CSTA side load is applied as its mean with warning 10; an out-of-plane component is
+// dropped with warning 9; the 21st warning 10 only says that printing stops.
+TEST_F(MembraneLoads, CstaWarningsAndTheirLimit) {
+  loads({{46, {bello2(1, 3, {1, 0, 0, 3, 0, 0})}}});
+  ASSERT_EQ(run(3, kTriX, kTriY, 0.01), 0);
+  std::vector<Real> f = column(3, 1);
+  // Side 3 (nodes 1-2, length 3), mean 2: 3 at each end.
+  EXPECT_NEAR(f[0], 3.0, 1e-12);
+  EXPECT_NEAR(f[3], 3.0, 1e-12);
+  EXPECT_TRUE(anyContains(iwLines(), " *** WARNING 10  ISE=     1 IELT=        1 Loadcase     1 Varying line load"));
+  EXPECT_TRUE(anyContains(printLines(), "     - Average values are used: Px =    2.000E+00 Py =   0.000E+00"));
+
+  loads({{46, {bello2(2, 3, {0, 4, 7, 0, 4, 7})}}});
+  ASSERT_EQ(run(3, kTriX, kTriY, 0.01), 0);
+  f = column(3, 2);
+  EXPECT_NEAR(f[1], 6.0, 1e-12);
+  EXPECT_EQ(f[2] + f[5] + f[8], 0.0) << "the normal part has no effect";
+  EXPECT_TRUE(anyContains(iwLines(), " *** WARNING  9  ISE=     1 IELT=        1 Loadcase     2 has components out of membrane plane"));
+
+  loads({{46, {bello2(1, 3, {1, 0, 0, 3, 0, 0})}}});
+  for (int k = 2; k <= 21; ++k) ASSERT_EQ(run(3, kTriX, kTriY, 0.01), 0);
+  EXPECT_EQ(warningCounters.WARNCT[9], 21);
+  EXPECT_TRUE(anyContains(iwLines(), " *** THE NO. OF WARNINGS EXCEEDS 20. PRINT IS TURNED OFF"));
+}
+
+// An element inclined in space takes a load lying in its plane without warning 9, and the
+// forces come back in the superelement's axes.
+TEST_F(MembraneLoads, InclinedElementKeepsAnInPlaneLoad) {
+  // Element axes: x along (1,0,0), y along (0,c,s), z along (0,-s,c), 30 degrees about x.
+  const Real c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  planeElementData.L = {1, 0, 0, 0, c, -s, 0, s, c};
+  const Real w = 700.0;
+  loads({{46, {bello2(1, 2, {0, w * c, w * s, 0, w * c, w * s})}}});
+  ASSERT_EQ(run(4, kQuaX, kQuaY, 0.01), 0);
+  const std::vector<Real> f = column(4, 1);
+  // Uniform w along local y on side 2 (length 1): w/2 at nodes 2 and 3, in global (0, c, s).
+  for (Int n : {1, 2}) {
+    EXPECT_NEAR(f[3 * n + 1], 0.5 * w * c, 1e-9) << n;
+    EXPECT_NEAR(f[3 * n + 2], 0.5 * w * s, 1e-9) << n;
+  }
+  EXPECT_FALSE(anyContains(iwLines(), "WARNING  9"));
+}
+
+// A complex record adds its real part to its case's column and its imaginary part to the
+// imaginary column; two records of one case add up.
+TEST_F(MembraneLoads, ComplexRecordsAndSums) {
+  columns({2, 0, 3});  // case 2 has its imaginary part in column 3
+  loads({{46, {bello2(2, 2, {0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 12, 0}, 1), bello2(2, 2, {0, 0, 0, 6, 0, 0})}}});
+  ASSERT_EQ(run(4, kQuaX, kQuaY, 0.01), 0);
+  EXPECT_NEAR(column(4, 2)[6], 2 * 6.0 / 3, 1e-12) << "two real parts";
+  EXPECT_NEAR(column(4, 3)[7], 12.0 / 3, 1e-12) << "the imaginary part";
+  EXPECT_NEAR(column(4, 1)[6], 0.0, 0.0);
+}
+
+// CSTA on (0,0), (a,0), (0,b) heated by T: F1 = (t s0/2)(-b, -a), F2 = (t s0 b/2, 0),
+// F3 = (0, t s0 a/2), s0 = E alpha T/(1 - nu); the strains alpha T stored at every node.
+TEST_F(MembraneLoads, CstaTemperatureAgainstTheClosedForm) {
+  const Real a = 3, b = 2, t = 0.01, T = 100, s0 = kE * kAlpha * T / (1 - kNu);
+  loads({{63, {beiste(1, {T})}}});
+  ASSERT_EQ(run(3, kTriX, kTriY, t), 0);
+  const std::vector<Real> f = column(3, 1);
+  const Real want[6] = {-t * s0 * b / 2, -t * s0 * a / 2, t * s0 * b / 2, 0, 0, t * s0 * a / 2};
+  for (int k = 0; k < 3; ++k)
+    for (int q = 0; q < 2; ++q) EXPECT_NEAR(f[3 * k + q], want[2 * k + q], 1e-12 * s0) << k << q;
+  const std::vector<Real> eps = elementSlotMatrix(1, 6, 9);
+  ASSERT_EQ(eps.size(), 27u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(eps[3 * k], kAlpha * T, 1e-18);
+    EXPECT_NEAR(eps[3 * k + 1], kAlpha * T, 1e-18);
+    EXPECT_EQ(eps[3 * k + 2], 0.0);
+  }
+}
+
+// Any temperature field gives self-equilibrated forces on every family: sum F = 0 and
+// sum x F_y - y F_x = 0; plane strain multiplies the strains by 1 + nu.
+TEST_F(MembraneLoads, TemperatureForcesAreSelfEquilibrated) {
+  struct Case {
+    const char* name;
+    Int nnod;
+    const std::vector<Real>&X, &Y;
+    std::vector<Real> temps;
+    Int gelint;
+  };
+  propertyIndex.add({3, 5, 53, {5, 1, 3}});
+  const Case cases[] = {
+      {"CSTA", 3, kTriX, kTriY, {40}, 0},
+      {"LQUA", 4, kQuaX, kQuaY, {10, 30, -20, 55}, 0},
+      {"ILST", 6, kIlstX, kIlstY, {10, 30, -20, 0, 0, 0}, 0},
+      {"IQQE", 8, kIqqeX, kIqqeY, {10, 30, -20, 55, 0, 0, 0, 0}, 0},
+      {"IQQE 3 x 3 points", 8, kIqqeX, kIqqeY, {10, 30, -20, 55, 0, 0, 0, 0}, 5},
+  };
+  for (const bool strain : {false, true}) {
+    matdat.word(12) = matdat.word(13) = strain ? kNu : 0.0;
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.name) + (strain ? " plane strain" : "");
+      loads({{63, {beiste(1, c.temps, c.nnod == 3 ? 1 : 2, -1, c.gelint)}}});
+      ASSERT_EQ(run(c.nnod, c.X, c.Y, 0.02), 0) << name;
+      const std::vector<Real> f = column(c.nnod, 1);
+      Real fx = 0, fy = 0, mz = 0, size = 0;
+      for (Int k = 0; k < c.nnod; ++k) {
+        fx += f[3 * k], fy += f[3 * k + 1];
+        mz += c.X[k] * f[3 * k + 1] - c.Y[k] * f[3 * k];
+        size = std::max({size, std::fabs(f[3 * k]), std::fabs(f[3 * k + 1])});
+      }
+      EXPECT_GT(size, 1e4) << name;
+      EXPECT_NEAR(fx, 0.0, 1e-12 * size) << name;
+      EXPECT_NEAR(fy, 0.0, 1e-12 * size) << name;
+      EXPECT_NEAR(mz, 0.0, 1e-12 * size) << name;
+      const std::vector<Real> eps = elementSlotMatrix(1, 6, 3 * c.nnod);
+      EXPECT_NEAR(eps[0], kAlpha * c.temps[0] * (strain ? 1 + kNu : 1.0), 1e-18) << name;
+    }
+  }
+}
+
+// Refusals: the flag, the error return on IW and, for a side the family does not have, the
+// record; the driver fails the element.
+TEST_F(MembraneLoads, RefusalsNameTheRoutine) {
+  propertyIndex.add({3, 5, 53, {5, 1, 5}});
+  propertyIndex.add({3, 6, 53, {6, 2, 2}});
+  struct Case {
+    const char* name;
+    Int nnod;
+    Int kind;
+    std::vector<Real> record;
+    const char* routine;
+    Int flag;
+  };
+  const Case cases[] = {
+      {"LQUA side 5", 4, 46, bello2(1, 5, {1, 0, 0, 1, 0, 0}), "LLMU80", -7},
+      {"CSTA side 4", 3, 46, bello2(1, 4, {1, 0, 0, 1, 0, 0}), "LLMC80", -7},
+      {"ILST side 4", 6, 46, bello2(1, 4, {1, 0, 0, 1, 0, 0, 1, 0, 0}), "LLML80", -6},
+      {"IQQE side code 2", 8, 46, bello2(1, 2, {1, 0, 0, 1, 0, 0, 1, 0, 0}), "LLMQ80", -6},
+      {"LQUA LOTYP 2", 4, 63, beiste(1, {5}, 1, 2), "LIMU80", -3},
+      {"CSTA LOTYP 2", 3, 63, beiste(1, {5}, 1, 2), "LIMC80", -3},
+      {"IQQE 5 Gauss points", 8, 63, beiste(1, {5}, 1, 1, 5), "LIMQ80", -4},
+      {"ILST GELINT word 2 not 1", 6, 63, beiste(1, {5}, 1, 1, 6), "LIML80", -8},
+      {"IQQE no GELINT record", 8, 63, beiste(1, {5}, 1, 1, 9), "LIMQ80", -8},
+  };
+  for (const Case& c : cases) {
+    loads({{c.kind, {c.record}}});
+    EXPECT_EQ(run(c.nnod, c.nnod == 3 ? kTriX : c.nnod == 4 ? kQuaX : c.nnod == 6 ? kIlstX : kIqqeX,
+                  c.nnod == 3 ? kTriY : c.nnod == 4 ? kQuaY : c.nnod == 6 ? kIlstY : kIqqeY, 0.01),
+              -2)
+        << c.name;
+    const std::vector<std::string> iw = iwLines();
+    EXPECT_TRUE(anyContains(iw, std::string(" *** ERROR RETURN FROM ") + c.routine)) << c.name;
+    EXPECT_TRUE(anyContains(iw, "     ERROR FLAG =" + std::string(c.flag <= -10 ? 2 : 3, ' ') + std::to_string(c.flag)))
+        << c.name;
+    if (c.kind == 46 && c.flag == -7) {
+      EXPECT_TRUE(anyContains(iw, "     ERROR IN LOAD INPUT IN BELLO2 FOR ISE =")) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
