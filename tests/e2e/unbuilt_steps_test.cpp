@@ -28,7 +28,6 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"displacements read from a matrix interface file", kCmas, "MATR    2\n", "RDSP91"},
     {"rigid-body check of the structure", kCmas, "IDTY    1\nRIGD    1\n", "RIGD91"},
     {"matrix output in text form", kCmas, "IDTY    1\nMOUT    1    0    1\n", "MOUT91"},
     {"matrix output in Harwell-Boeing form", kCmas, "IDTY    1\nMOUT   10    0    1\n", "HWBO91"},
