@@ -15,20 +15,19 @@
 #include <vector>
 
 #include "control/file_names.hpp"
-#include "loads/loads_fixture.hpp"
 #include "matrixfile/displacement_read_back.hpp"
 #include "matrixfile/matrix_interface_file.hpp"
-#include "matrixfile/matrix_lookup.hpp"
+#include "matrixfile/node_blocks_fixture.hpp"
 #include "matrixfile/read_back_checks.hpp"
 #include "results/record_access.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class DisplacementReadBack : public LoadsTest {
+class DisplacementReadBack : public NodeBlocksTest {
  protected:
   void SetUp() override {
-    LoadsTest::SetUp();
+    NodeBlocksTest::SetUp();
     if (HasFatalFailure()) return;
     EXPECT_EQ(readCommands("Z\n"), 0);
     makeSuperelement({6, 6}, 0);
@@ -42,21 +41,12 @@ class DisplacementReadBack : public LoadsTest {
     mpar(13, 6);
     mpar(14, 6);
     setSlot(146, MCDE03(4, 6, 6, 6, 6, 41, 42));  // the row pattern of the internal freedoms
-    resetPseudoNodeLayout();
     fnames.matrixKind = FNAMES::padTo("KELDAT", 72);
   }
   void TearDown() override {
-    resetPseudoNodeLayout();
     resetMatrixInterfaceFileState();
     resetFileNames();
-    LoadsTest::TearDown();
-  }
-  // Stores WORDS as IELT's block of control-data array IA.
-  void array(Int ia, const std::vector<Int>& words) {
-    const Int at = IACD03(ia, static_cast<Int>(words.size()));
-    Int ip = at;
-    NCDW01(ia, ip, static_cast<Int>(words.size()), words.data());
-    setSlot(ia, at);
+    NodeBlocksTest::TearDown();
   }
   void mpar(Int w, Int value) { set(13, IPMPAR + w - 1, value); }
   // Lines of the print file that hold NEEDLE.
