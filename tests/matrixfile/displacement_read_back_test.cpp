@@ -55,6 +55,30 @@ class DisplacementReadBack : public NodeBlocksTest {
     for (const auto& l : printLines()) n += l.find(needle) != std::string::npos;
     return n;
   }
+  // Writes the Keldat file with the records GROUPS (name, reference sizes, records) alone.
+  struct Group {
+    const char* name;
+    std::vector<Int> sizes;
+    std::vector<std::vector<Real4>> records;
+  };
+  void writeGroups(const std::vector<Group>& groups) {
+    std::filesystem::remove("M0.ZUN");
+    Int ierl = 9;
+    MINI68(IELT, "NEW    ", ierl);
+    ASSERT_EQ(ierl, 0);
+    for (const Group& g : groups) {
+      Int st = 0;
+      PTAB73(g.name, g.sizes.data(), static_cast<Int>(g.sizes.size()), st);
+      EXPECT_GE(st, 0) << g.name;
+      for (auto r : g.records) {
+        Int n = static_cast<Int>(r.size());
+        PRES73(g.name, n, r.data(), n, st);
+        EXPECT_GE(st, 0) << g.name;
+      }
+    }
+    MFIN68("NEW    ", ierl);
+    ASSERT_EQ(ierl, 0);
+  }
   // Writes the Keldat file with an AMATRIX record naming the matrix form (one node) and RECORDS as
   // AMDDISP records.
   void writeFile(const std::vector<std::vector<Real4>>& records) {
@@ -122,6 +146,28 @@ TEST_F(DisplacementReadBack, TheFilesValuesBecomeTheDisplacementMatrix) {
   MFIN68("OLD    ", ierl);
   EXPECT_EQ(ierl, 0);
   EXPECT_FALSE(matrixInterfaceFileState.workingFileOpen);
+}
+
+// The result form (kind-5 group with storage code -1): a result case of a static calculation
+// (RDRESREF, kept as the one record of the result-case table), node 2's values (RVNODDIS) and
+// its six freedom types (RDNODRES), compared with the model's.
+TEST_F(DisplacementReadBack, TheResultFormGivesTheSameMatrix) {
+  const std::vector<Real4> values = {1e-3f, -2e-3f, 2.7e-3f, 0, -1.35e-3f, 5e-4f};
+  std::vector<Real4> node = {11, 1, 2, 1, 0};
+  node.insert(node.end(), values.begin(), values.end());
+  writeGroups({{"AMATRIX", {1}, {{16, 1, 0, 1, 8, 0, 0, 0, 5, 1, -1, 0, 0, 0, 0, 0}}},
+               {"RDRESREF", {1}, {{10, 1, 0, 1, 1, 0, 1, 10, 1, 0}}},
+               {"RDNODRES", {1}, {{9, 1, 6, 1, 2, 3, 4, 5, 6}}},
+               {"RVNODDIS", {1, 2}, {node}}});
+  ASSERT_EQ(readBack(), 0);
+  Int nrow = 0, ncol = 0;
+  const std::vector<Real> x = dense(slot(142), nrow, ncol);
+  ASSERT_EQ(nrow, 6);
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(x[std::size_t(r)], Real(values[std::size_t(r)])) << "row " << r + 1;
+  EXPECT_EQ(ICDR00(41, slot(163) + 6), 1);
+  Int ierl = 9;
+  MFIN68("OLD    ", ierl);
+  EXPECT_EQ(ierl, 0);
 }
 
 // Records that do not fit the model: the check's text on the print file and RDSP88's flag; a
