@@ -38,7 +38,6 @@
 #include "solution/computation_status.hpp"
 #include "solution/top_level_results.hpp"
 #include "solution/generalised_top_matrices.hpp"
-#include "solution/interim_rdsp91.hpp"
 #include "solution/top_level_release.hpp"
 #include "retracking/retracking_of_superelements.hpp"
 #include "solution/interim_rigd91.hpp"

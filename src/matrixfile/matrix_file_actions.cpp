@@ -1,6 +1,7 @@
 // Hands the matrix interface file services to the processing steps: see the header.
 #include "matrixfile/matrix_file_actions.hpp"
 
+#include "matrixfile/displacement_read_back.hpp"
 #include "matrixfile/matrix_interface_file.hpp"
 #include "matrixfile/matrix_reports.hpp"
 #include "matrixfile/matrix_writer.hpp"
@@ -11,6 +12,7 @@ namespace pelmox {
 void registerMatrixFileActions() {
   matrixFileActions.MINI68 = &MINI68;
   matrixFileActions.MATR88 = &MATR88;
+  matrixFileActions.RDSP88 = &RDSP88;
   matrixFileActions.MFIN68 = &MFIN68;
   matrixFileActions.PERR88 = &PERR88;
   matrixFileActions.abandon = &abandonMatrixInterfaceFile;

@@ -3,7 +3,7 @@
 
 namespace pelmox {
 
-// Registers MINI68, MATR88, MFIN68, PERR88 and the abandon of a failed file as the steps'
+// Registers MINI68, MATR88, RDSP88, MFIN68, PERR88 and the abandon of a failed cycle as the steps'
 // MatrixFileActions (called once at start-up).
 void registerMatrixFileActions();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -15,7 +16,12 @@
 #include "datahandling/flush_and_close.hpp"
 #include "datahandling/matrix_data_files.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "matrixfile/matrix_lookup.hpp"
 #include "matrixfile/matrix_reports.hpp"
+#include "results/direct_records.hpp"
+#include "results/record_layer_state.hpp"
+#include "shell/text_packing.hpp"
 #include "platform/units.hpp"
 #include "results/record_access.hpp"
 #include "results/results_files.hpp"
@@ -29,6 +35,8 @@ namespace pelmox {
 namespace {
 
 constexpr Int kFilesArray = 58, kFileWord = 29;
+constexpr Int kRecordDirectoryArray = 57, kDateDirectoryWord = 7;
+constexpr Int kDateBufferWords = 410;
 constexpr Int4 kSequentialUnit = 3;
 
 std::string_view form() { return trimmedRight(fnames.matrixKind); }
@@ -121,6 +129,7 @@ void MINI68(Int IELT, std::string_view CSTAT, Int& IERR) {
   const std::string_view kind = form();
   const bool newFile = isNew(CSTAT);
   matrixInterfaceFileState.cycleName.clear();
+  matrixInterfaceFileState.cycleStatus = newFile ? "NEW" : "OLD";
   closeWorkingFile();
   const Int prec = 1;
   MDPR00(1, &file, &prec);
@@ -179,7 +188,8 @@ void MINI68(Int IELT, std::string_view CSTAT, Int& IERR) {
                      "BE INPUT AND KELDAT SCRATCH FILE TO BE OUTPUT.", -3);
       Int st = 0;
       MRES73(0, st);
-      if (st != 0 && st != 7302)
+      // The copy of a sequential file ends at its end (7301) or at the end of its superelement.
+      if (st != 0 && st != 7301 && st != 7302)
         return boxed("MRES73", "NOT ABLE TO MOVE CONTENT OF SEQUENTIAL 'MATRIX INTERFACE",
                      "FILE' TO SCRATCH DIRECT ACCESS FILE.", st);
     }
@@ -207,21 +217,124 @@ void MINI68(Int IELT, std::string_view CSTAT, Int& IERR) {
         return boxed("CSEL73", "NOT ABLE TO FETCH POINTER TABLES FOR FIRST 'SUPERELEMENT' ON",
                      "'ZUN' 'MATRIX INTERFACE FILE'.", st);
     }
+    Int f = 0;
+    DATE68(IELT, f);
+    if (f < 0) return fail(-2);
   }
   if (safe.IERR() < 0) return fail(-1);
   if (safe.IPSW06() >= 2) writeMessage(" LEAVING MINI68");
 }
 
+void DATE68(Int IELT, Int& IERR) {
+  const bool trace = safe.IPSW06() > 3;
+  if (trace) writeMessage(" ENTERING DATE68");
+  IERR = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessage(" *** ERROR RETURN FROM DATE68");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     IELT =" + intField(IELT, 6));
+  };
+  auto leave = [&] {
+    if (trace) writeMessage(" LEAVING DATE68");
+  };
+  const Int block = IPCD80(IELT, kRecordDirectoryArray);
+  if (safe.IERR() < 0) return fail(-1);
+  Int count = 0, nref = 0, st = 0;
+  std::array<Int, 3> extents{};
+  GNRC73("DATE", count, extents.data(), nref, st);
+  if (st < 0) return fail(st);
+  if (st != 0 || count < 1) return leave();
+  SFIR73("DATE", 0, st);
+  if (st < 0) return fail(st);
+  // The records, each as the record layer delivers it (a record longer than the buffer is cut
+  // to the buffer: nothing is read beyond it).
+  std::vector<std::vector<Real4>> records;
+  Int total = 0;
+  for (Int k = 0; k < count; ++k) {
+    std::vector<Real4> rec(kDateBufferWords);
+    std::string name = "DATE";
+    Int nwg = 0, maxw = kDateBufferWords;
+    GREC73(name, nwg, rec.data(), maxw, st);
+    if (st < 0) return fail(st);
+    if (st != 0 && st != 7304) break;
+    const Int words = std::clamp<Int>(std::min(nwg, maxw), 0, kDateBufferWords);
+    if (words < 1) continue;
+    rec.resize(std::size_t(words));
+    total += words;
+    records.push_back(std::move(rec));
+  }
+  if (total == 0) return leave();
+  // Old and new words together in new single-precision space; the old words first.
+  std::array<Int, 3> stored{};
+  if (block > 0) {
+    Int ip = block + kDateDirectoryWord - 1;
+    NCDR01(kRecordDirectoryArray, ip, 3, stored.data());
+    if (safe.IERR() < 0) return fail(-1);
+    if (trace && safe.IPSW06() > 7)
+      writeMessage("     DATE DATA:" + intField(stored[0], 8) + intField(stored[1], 10) + intField(stored[2], 8));
+    Int file = stored[2] > 0 ? stored[0] : ICDR00(kFilesArray, 43);
+    const Int old = std::max<Int>(stored[2], 0);
+    const Int address = safe.IERR() < 0 ? 0 : IAMS03(file, old + total);
+    if (safe.IERR() > 0) safe.IERR() = 0;
+    if (safe.IERR() < 0) return fail(-1);
+    Int to = address;
+    std::vector<Real4> piece;
+    for (Int from = stored[1], left = old; left > 0;) {
+      const Int n = std::min<Int>(left, std::max<Int>(safe.NWORK(), 1));
+      piece.resize(std::size_t(n));
+      MARS02(stored[0], from, n, piece.data());
+      if (safe.IERR() >= 0) MAWS02(file, to, n, piece.data());
+      if (safe.IERR() < 0) return fail(-1);
+      left -= n;
+    }
+    if (old > 0) REMS03(stored[0], stored[1], old);
+    if (safe.IERR() > 0) safe.IERR() = 0;
+    for (auto& rec : records) {
+      std::vector<Real4> kept = rec;
+      kept[0] -= 1.0f;
+      MAWS02(file, to, static_cast<Int>(kept.size()), kept.data());
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    const Int words[3] = {file, address, old + total};
+    Int ip2 = block + kDateDirectoryWord - 1;
+    NCDW01(kRecordDirectoryArray, ip2, 3, words);
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  // The text lines: word 4 of a record counts them, packed from word 6 on.
+  for (const auto& rec : records) {
+    WRLINE(std::string_view(std::string(72, ' ')));
+    writeMessageBlanks(1);
+    const Int lines = rec.size() > 3 ? nearest(rec[3]) : 0;
+    std::size_t at = 5;
+    for (Int l = 0; l < lines && at < rec.size(); ++l) {
+      std::array<Int4, kPackedTextWords> words{};
+      std::memcpy(words.data(), rec.data() + at, std::min<std::size_t>(kPackedTextWords, rec.size() - at) * 4);
+      std::string text(72, ' ');
+      Int nchar = 0, nword = 0;
+      TXPK73(text, nchar, words.data(), nword, 2);
+      if (nword < 1 || nchar == 0) break;
+      WRLINE(std::string_view(text));
+      writeMessage(trimmedRight(text).empty() ? std::string_view(" ") : trimmedRight(text));
+      at += std::size_t(nword);
+    }
+  }
+  if (safe.IERR() < 0) return fail(-1);
+  leave();
+}
+
 void abandonMatrixInterfaceFile() {
+  matrixInterfaceFileState.cycleStatus.clear();
   closeWorkingFile();
   Int st = 0;
   RSEL73(st);
   std::string& name = matrixInterfaceFileState.cycleName;
-  if (name.empty()) return;
   if (sequentialForm() && sequentialOpen()) {
     Int4 status = 0;
     CLOSU3(kSequentialUnit, status);
   }
+  if (name.empty()) return;
   const bool removed = std::remove(name.c_str()) == 0;
   const std::vector<std::string> lines = {
       " *** ERROR *** The matrix interface file " + name + " is incomplete.",
@@ -249,6 +362,12 @@ void MFIN68(std::string_view CSTAT, Int& IERR) {
   };
   const Int file = kMatrixInterfaceFile;
   const std::string_view kind = form();
+  // A box of this close reports without closing again.
+  matrixInterfaceFileState.closing = true;
+  matrixInterfaceFileState.cycleStatus.clear();
+  struct ClosingDone {
+    ~ClosingDone() { matrixInterfaceFileState.closing = false; }
+  } closingDone;
   if (kind == "KELDAT") {
     Int st = 0;
     PSEL73(1, st);

@@ -17,6 +17,8 @@ struct MatrixInterfaceFileState {
   bool workingFileOpen = false;  // matrix-data file 5 is open for a cycle
   std::string lastName;          // full name of the last matrix interface file named
   std::string cycleName;         // the file a "NEW" cycle is writing (empty otherwise)
+  std::string cycleStatus;       // "NEW" or "OLD" while a cycle is open, else empty
+  bool closing = false;          // MFIN68 is ending the cycle
 };
 inline MatrixInterfaceFileState matrixInterfaceFileState;
 // Forgets the kept state.
@@ -33,14 +35,18 @@ std::string matrixFileName(Int SELTYP);
 // DATE) or "OLD" (reads the file into the working file). IERR 0, -1 data handling, -2 a
 // sequential file not opened or DATE not written/read, -3 a reported failure (box printed).
 void MINI68(Int IELT, std::string_view CSTAT, Int& IERR);
+// Copies the DATE records of the file opened "OLD" behind the DATE data stored with superelement
+// IELT (record directory words 7 to 9) and prints their text lines. IERR 0, -1 data handling,
+// or a negative status of the record layer.
+void DATE68(Int IELT, Int& IERR);
 // Ends the cycle opened with CSTAT: a "NEW" sequential file receives the working file's
 // content and "IEND"; the working file is closed (a Keldat file stays on disk). IERR 0, -1, -2
 // or 7416 when the sequential file cannot be closed.
 void MFIN68(std::string_view CSTAT, Int& IERR);
 
-// Ends a write cycle that failed: the working file and unit 3 are closed and the file being
-// written is removed, with lines that say so on the print and maintenance files, so that no
-// partial file passes for the matrices asked for.
+// Ends a cycle that failed: the working file and unit 3 are closed; the file of a write cycle is
+// removed, with lines that say so on the print and maintenance files, so that no partial file
+// passes for the matrices asked for.
 void abandonMatrixInterfaceFile();
 
 }  // namespace pelmox

@@ -2,6 +2,7 @@
 #include "matrixfile/matrix_reports.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -94,19 +95,45 @@ void PSTA88(std::span<const std::string> NAMES, std::string_view LINE1, std::str
   both(withValue("               CALLED FROM " + caller + ". STATUS FLAG = ", ISTAT));
   if (std::abs(ISTAT) > 7299) both(kIndent + resultsStatusText(ISTAT, 60));
   both("");
-  if (ISTAT >= 0) return;
-  // A read cycle is told from a write cycle by a displacement record it can read.
-  std::string name = "AMDDISP";
-  std::vector<Real4> rec(40);
-  Int nwg = 0, maxw = 40, st = 0;
-  GREC73(name, nwg, rec.data(), maxw, st);
+  if (ISTAT >= 0 || matrixInterfaceFileState.closing) return;
+  // The cycle's own status when one is open; otherwise a read cycle is told from a write
+  // cycle by a displacement record it can read. A read cycle never writes the file it reads.
+  std::string status = matrixInterfaceFileState.cycleStatus;
+  if (status.empty()) {
+    std::string name = "AMDDISP";
+    std::vector<Real4> rec(40);
+    Int nwg = 0, maxw = 40, st = 0;
+    GREC73(name, nwg, rec.data(), maxw, st);
+    status = st == 0 ? "OLD" : "NEW";
+  }
   Int IERL = 0;
-  MFIN68(st == 0 ? "OLD    " : "NEW    ", IERL);
+  MFIN68(padded(status, 7), IERL);
   if (IERL != 0) {
     const std::string line = "ERROR WHEN CLOSING MATRIX INTERFACE FILE IERL = " + intField(IERL, 6);
     WRLINE(std::string_view(line));
     writeMessage(line);
   }
+}
+
+namespace {
+std::vector<std::string> padded60(const std::vector<std::string>& labels) {
+  std::vector<std::string> l;
+  for (const auto& s : labels) l.push_back(padded(s, 60));
+  return l;
+}
+}  // namespace
+
+void errorBox60(std::string_view NAME, std::string_view LINE1, std::string_view LINE2,
+                const std::vector<std::string>& LABELS, const std::vector<Int>& VALUES, Int IERR) {
+  PERR88(NAME, padded(LINE1, 60), padded(LINE2, 60), padded60(LABELS), VALUES.data(),
+         static_cast<Int>(VALUES.size()), IERR);
+}
+
+void statusBox60(std::string_view CALLER, std::string_view LAYER, std::string_view LINE1, std::string_view LINE2,
+                 const std::vector<std::string>& LABELS, const std::vector<Int>& VALUES, Int ISTAT) {
+  const std::array<std::string, 2> names = {std::string(CALLER), std::string(LAYER)};
+  PSTA88(names, padded(LINE1, 60), padded(LINE2, 60), padded60(LABELS), VALUES.data(),
+         static_cast<Int>(VALUES.size()), ISTAT);
 }
 
 }  // namespace pelmox

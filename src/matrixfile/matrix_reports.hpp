@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -21,6 +22,13 @@ void PERR88(std::string_view NAME, std::string_view LINE1, std::string_view LINE
 // MFIN68 ("OLD" when an AMDDISP record can be read, else "NEW").
 void PSTA88(std::span<const std::string> NAMES, std::string_view LINE1, std::string_view LINE2,
             std::span<const std::string> LABELS, const Int* VALUES, Int NVAL, Int ISTAT);
+
+// PERR88 and PSTA88 (CALLER and record-layer routine LAYER) with the texts and labels
+// blank-padded to the 60 characters of the matrix routines' boxes.
+void errorBox60(std::string_view NAME, std::string_view LINE1, std::string_view LINE2,
+                const std::vector<std::string>& LABELS, const std::vector<Int>& VALUES, Int IERR);
+void statusBox60(std::string_view CALLER, std::string_view LAYER, std::string_view LINE1, std::string_view LINE2,
+                 const std::vector<std::string>& LABELS, const std::vector<Int>& VALUES, Int ISTAT);
 
 // Reports through the message buffer that the allocation of the one-dimensional real (ALFR88)
 // or integer (ALFI88) array ARRAY of DIM elements failed in ROUTINE with status STAT (a blank

@@ -33,10 +33,7 @@ std::string_view recordName(Int kind) { return trimmedRight(kMatrixRecordNames[s
 // A PSTA88 box of ROUTINE ("MATR88" or "MIFW88") about record-layer routine LAYER.
 void statusBox(std::string_view routine, std::string_view layer, std::string_view line1, std::string_view line2,
                Int status, const std::vector<std::string>& labels, const std::vector<Int>& values) {
-  const std::array<std::string, 2> names = {std::string(routine), std::string(layer)};
-  std::vector<std::string> l;
-  for (const auto& s : labels) l.push_back(padded(s, 60));
-  PSTA88(names, padded(line1, 60), padded(line2, 60), l, values.data(), static_cast<Int>(values.size()), status);
+  statusBox60(routine, layer, line1, line2, labels, values, status);
 }
 
 // Writes record REC of NW words under NAME with a buffer of 410 words; the status.

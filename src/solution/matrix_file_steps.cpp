@@ -129,6 +129,79 @@ void writeStep(Int IELT, Int& IERD, bool top) {
 
 void MATR91(Int IELT, Int& IERD) { writeStep(IELT, IERD, true); }
 
+void RDSP91(Int IELT, Int& IERD) {
+  const bool trace = safe.IPSW09() >= 3;
+  if (trace) writeMessage(" ENTERING RDSP91");
+  IERD = 0;
+  Int NNOD = 0, ISELT = 0;
+  std::array<Int, kMatrixRequestWords> IMATR{};
+  Real clock = 0, cpu = 0, channel = 0;
+  TIMR00(clock, cpu, channel, 0);
+  auto finish = [&] {
+    if (trace) {
+      writeMessage(" LEAVING RDSP91");
+      writeMessage("     IERD=" + intField(IERD, 6));
+    }
+  };
+  auto errorReturn = [&](Int flag) {
+    IERD = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM RDSP91");
+    writeMessage("     ERROR FLAG=" + intField(IERD, 6));
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     IELT=" + intField(IELT, 6) + " ISELT=" + intField(ISELT, 6) + " NNOD=" + intField(NNOD, 6));
+    finish();
+  };
+  const std::vector<std::string> openLabels = {"USER'S STRUCTURE ELEMENT TYPE NO 'ISELT':",
+                                               "KELDAT STRUCTURE ELEMENT TYPE NO 'IELT':", "ERROR STATUS 'IERL':"};
+  std::vector<Real> card(kCardValues, 0.0);
+  Int found = 0, st = 0;
+  CARD80("MATR", 0, kCardValues, card, found, st);
+  if (st < 0) return errorReturn(-1);
+  if (found > 0) {
+    for (Int k = 0; k < kCardValues; ++k) IMATR[std::size_t(k)] = nearestInt(card[std::size_t(k)]);
+    std::fill(card.begin(), card.end(), 0.0);
+    CARD80("CMAS", 0, kCardValues, card, found, st);
+    if (st < 0) return errorReturn(-1);
+    const Int PILE = found >= 9 ? nearestInt(card[8]) : 0;
+    if (IMATR[0] >= 2) {
+      if (!readMpar(IELT, IMATR)) return errorReturn(-1);
+      ISELT = IMATR[16];
+      if (PILE != 0) {
+        report("RDSP91", "NOT POSSIBLE WITH READING OF DISPL. ON HIGHEST LEVEL",
+               "FROM 'MIF' (FILE) TOGETHER WITH PILE INTERACTION",
+               {"USER'S STRUCTURE SUPERELEMENT TYPE NO 'ISELT':", "PILE OPTION 'PILE':", "ERROR STATUS 'IERD':"},
+               {ISELT, PILE, -2}, -2);
+        return errorReturn(-2);
+      }
+      Int IERL = -1;
+      if (matrixFileActions.MINI68 != nullptr) matrixFileActions.MINI68(IELT, "OLD    ", IERL);
+      if (IERL != 0) {
+        report("RDSP91", "ERROR WHEN OPENING MATRIX INTERFACE FILE", "STATUS=OLD    ", openLabels,
+               {ISELT, IELT, IERL}, -5);
+        if (matrixFileActions.abandon != nullptr) matrixFileActions.abandon();
+        return errorReturn(-5);
+      }
+      IERL = -1;
+      if (matrixFileActions.RDSP88 != nullptr) matrixFileActions.RDSP88(IELT, IMATR.data(), NNOD, IERL);
+      if (IERL < 0) {
+        if (matrixFileActions.abandon != nullptr) matrixFileActions.abandon();
+        return errorReturn(-1);
+      }
+      matrixFileActions.MFIN68("OLD    ", IERL);
+      if (IERL != 0) {
+        report("RDSP91", "ERROR WHEN CLOSING MATRIX INTERFACE FILE", "", openLabels, {ISELT, IELT, IERL}, -6);
+        if (matrixFileActions.abandon != nullptr) matrixFileActions.abandon();
+        return errorReturn(-6);
+      }
+    }
+  }
+  TIMR00(clock, cpu, channel, 1);
+  writeMessage(" DISPLACEMNETS READ ELEMENT TYPE:" + intField(IELT, 4) + " CPU TIME:" + realField("(F9.3)", cpu) +
+               "   CLOCK TIME:" + realField("(F9.3)", clock) + "   CHANNEL TIME:" + realField("(F9.3)", channel));
+  finish();
+}
+
 void MATL91(Int IELT, Int& IERD) { writeStep(IELT, IERD, false); }
 
 }  // namespace pelmox

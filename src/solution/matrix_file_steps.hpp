@@ -1,6 +1,7 @@
 // The processing phase's steps of the matrix interface file: MATR91 writes the structure's
 // matrices (internal freedoms of the top level) and MATL91 a reduced superelement's (its
-// retained freedoms) when their MATR command asks for any of stiffness, damping, mass or loads.
+// retained freedoms) when their MATR command asks for any of stiffness, damping, mass or loads;
+// RDSP91 reads the structure's displacements, computed elsewhere, back from the file.
 // The file services live above this floor and are reached through MatrixFileActions, which the
 // program registers at start-up; without them a request fails as a file that cannot be opened.
 #pragma once
@@ -12,11 +13,12 @@
 
 namespace pelmox {
 
-// The file services the steps call (see matrixfile/): open, write, close, the report box, and
-// the abandon of a file whose writing failed.
+// The file services the steps call (see matrixfile/): open, write, read back, close, the report
+// box, and the abandon of a cycle that failed.
 struct MatrixFileActions {
   void (*MINI68)(Int IELT, std::string_view CSTAT, Int& IERL) = nullptr;
   void (*MATR88)(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) = nullptr;
+  void (*RDSP88)(Int IELT, const Int* MATR, Int& NNODR, Int& IERD) = nullptr;
   void (*MFIN68)(std::string_view CSTAT, Int& IERL) = nullptr;
   void (*PERR88)(std::string_view NAME, std::string_view LINE1, std::string_view LINE2,
                  std::span<const std::string> LABELS, const Int* VALUES, Int NVAL, Int IERR) = nullptr;
@@ -34,5 +36,10 @@ void MATR91(Int IELT, Int& IERD);
 // Writes reduced superelement IELT's matrices (MODE 1) when its own MATR card asks for them.
 // Flags as MATR91.
 void MATL91(Int IELT, Int& IERD);
+// Reads the structure's displacements back from its matrix interface file when the global MATR
+// card's first value (to the nearest integer) is 2, and prints the step's timing line. IERD 0;
+// -1 lookup, data handling or a failed read-back; -2 refused with the pile option; -5 the file
+// could not be opened; -6 not closed.
+void RDSP91(Int IELT, Int& IERD);
 
 }  // namespace pelmox

@@ -20,6 +20,7 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "deps/blas_lapack.hpp"
+#include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
 #include "platform/units.hpp"
 #include "results/record_access.hpp"
@@ -38,9 +39,12 @@ using Record = std::vector<double>;
 using Records = std::multimap<std::string, Record>;
 
 // Reads the unformatted matrix interface file PATH through the record layer.
-Records readWithRecordLayer(const std::filesystem::path& path) {
-  constexpr Int kUnit = 31, kIw = 32;
-  Records out;
+constexpr Int kUnit = 31;
+
+// A fresh record layer whose messages go beside PATH, with the unformatted file PATH on unit
+// kUnit, opened as STATUS.
+void openForRecordLayer(const std::filesystem::path& path, OpenStatus status) {
+  constexpr Int kIw = 32;
   resetSafe();
   resetRecordLayer();
   UnitOpen iw;
@@ -50,9 +54,14 @@ Records readWithRecordLayer(const std::filesystem::path& path) {
   safe.IW() = kIw;
   UnitOpen request;
   request.file = path.string();
-  request.status = OpenStatus::Old;
+  request.status = status;
   request.formatted = false;
   EXPECT_EQ(openUnit(kUnit, request), 0) << path;
+}
+
+Records readWithRecordLayer(const std::filesystem::path& path) {
+  Records out;
+  openForRecordLayer(path, OpenStatus::Old);
   Int in = kUnit, out0 = 0, st = -1;
   SRES73(in, "UNFORMATTED", out0, "DEFAULT", 0, st);
   EXPECT_EQ(st, 0) << path;
@@ -335,6 +344,133 @@ TEST(MatrixFileRun, RequestsThatCannotBeMetEndTheRunWithTheError) {
     for (const auto& l : c.lines) EXPECT_TRUE(anyLineContains(lis, l)) << c.what << ": " << l;
     EXPECT_FALSE(folder.has("M1.ZUU")) << c.what;
     EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << c.what;
+  }
+}
+
+// Writes the unformatted matrix interface file PATH of structure type 1 through the record
+// layer: an AMATRIX record of one node whose displacement group (kind 5, reference 1, storage
+// code 0) names the matrix form, unless AMATRIX is false, and the AMDDISP records given (each
+// NW, reference, node, result case, value count, values).
+void writeDisplacementFile(const std::filesystem::path& path, const std::vector<std::vector<float>>& amddisp,
+                           bool amatrix = true) {
+  openForRecordLayer(path, OpenStatus::Replace);
+  Int in = 0, out = kUnit, st = -1;
+  SRES73(in, "DEFAULT", out, "UNFORMATTED", 0, st);
+  ASSERT_EQ(st, 0);
+  auto put = [&](std::string_view name, std::vector<float> rec) {
+    Int nrec = static_cast<Int>(rec.size());
+    PRES73(name, static_cast<Int>(rec.size()), rec.data(), nrec, st);
+    EXPECT_EQ(st, 0) << name;
+  };
+  if (amatrix) {
+    const Int table[1] = {1};
+    PTAB73("AMATRIX", table, 1, st);
+    put("AMATRIX", {16, 1, 0, 1, 8, 0, 0, 0, 5, 1, 0, 0, 0, 0, 0, 0});
+  }
+  const Int table[3] = {1, 2, 2};
+  PTAB73("AMDDISP", table, 3, st);
+  for (const auto& r : amddisp) put("AMDDISP", r);
+  put("IEND", {2, 0, 0, 0});
+  resetRecordLayer();
+  closeAllUnits();
+  resetSafe();
+}
+
+// The tip displacements of a cantilever of L = 3 m (EI = 2.0E6) under Fz = 600 at its tip:
+// DZ = PL^3/3EI = 2.7E-3, RY = -PL^2/2EI = -1.35E-3.
+const std::vector<float> kTipRecord = {11, 1, 2, 1, 6, 0, 0, 2.7e-3f, 0, -1.35e-3f, 0};
+
+TEST(MatrixFileRun, DisplacementsReadBackAreRetrackedAsTheSolution) {
+  ModelRun r;
+  r.folder.copyModel("matrix_file/read_back");
+  writeDisplacementFile(r.folder.path() / "M1.ZUU", {kTipRecord});
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.lis, "DISPLACEMENTS FROM MATRIX INTERFACE FILE"));
+  EXPECT_TRUE(anyLineContains(r.lis, "     Matrix file name: M1.ZUU"));
+  EXPECT_TRUE(anyLineContains(r.mnt, " DISPLACEMNETS READ ELEMENT TYPE:   1 CPU TIME:"));
+  // The retracked displacements are the file's, to the rounding of a float.
+  EXPECT_EQ(rowMismatch(displacementRow(r.lis, 2, 1), {0, 0, 2.7e-3, 0, -1.35e-3, 0}, 1e-6, "node 2"), "");
+  // The beam forces at the root follow from them: My = PL = 1.8E3 (Vz = 600).
+  bool root = false;
+  for (const std::string& l : r.lis) {
+    const auto f = printedFields(l);
+    if (f.size() < 10 || f.back() != "BEAS" || f[0] != "1" || f[1] != "1" || f[2] != "1") continue;
+    root = true;
+    bool found = false;
+    for (const auto& v : f)
+      if (v.find("1.800E+03") != std::string::npos) found = true;
+    EXPECT_TRUE(found) << l;
+  }
+  EXPECT_TRUE(root);
+}
+
+// Files that do not give the model's displacements end the run with the read-back's report
+// and status 2, never a result reported as good; a file lacking result case 1 leaves no value
+// of it behind.
+TEST(MatrixFileRun, ReadBackFilesThatDoNotFitTheModelEndTheRunWithTheError) {
+  struct Case {
+    const char* what;
+    bool file, amatrix;
+    std::vector<std::vector<float>> records;
+    std::vector<std::string> lines;  // on the print file
+    bool twoCases = false;           // the model has a second load case
+  } cases[] = {
+      {"no file", false, true, {}, {" *** ERROR *** ERROR WHEN OPENING MATRIX INTERFACE FILE", "               STATUS=OLD"}},
+      {"no AMATRIX record", true, false, {kTipRecord}, {" NOT FOUND MATRIX CONTROL DATA FOR DISPL. VECTORS IN"}},
+      {"a node with three values", true, true, {{8, 1, 2, 1, 3, 0, 0, 2.7e-3f}},
+       {" *** ERROR *** NO. OF INTERN. DEGR. OF FREEDOM NOT THE SAME IN 'PELMOX'",
+        "               THE ERROR WAS REPORTED FROM ROUTINE FCHK80"}},
+      {"a value count beyond the record", true, true, {{11, 1, 2, 1, 9, 0, 0, 2.7e-3f, 0, -1.35e-3f, 0}},
+       {" *** ERROR *** COUNT WORDS OF 'AMDDISP' RECORD PROMISE MORE VALUES"}},
+      {"result case 2 without case 1", true, true, {{11, 1, 2, 2, 6, 0, 0, 2.7e-3f, 0, -1.35e-3f, 0}},
+       {" *** ERROR ***", "     The number of resultcases in MIF-file =         2 is not euqal to",
+        "     the number of loadcases defined in PELMOX =     1"}},
+      {"another model's node", true, true, {{11, 1, 7, 1, 6, 0, 0, 2.7e-3f, 0, -1.35e-3f, 0}},
+       {" NODAL DISPLACEMENT VECTORS FROM REMOTE 'EQUATION SOLUTION'"}},
+      {"two load cases, the file lacks case 1", true, true, {{11, 1, 2, 2, 6, 0, 0, 2.7e-3f, 0, -1.35e-3f, 0}},
+       {" NODAL DISPLACEMENT VECTORS FROM REMOTE 'EQUATION SOLUTION'", "               LOCAL LOADCASE NO.:       1"},
+       true},
+  };
+  for (const Case& c : cases) {
+    RunFolder folder;
+    folder.copyModel("matrix_file/read_back");
+    if (c.twoCases) {
+      std::string model = folder.text("T1.FEM");
+      model.insert(model.find("IEND"), "BNLOAD    2.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+                                        "          2.00000000E+00  6.00000000E+00  1.00000000E+03  0.00000000E+00\n"
+                                        "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00\n");
+      folder.write("T1.FEM", model);
+    }
+    if (c.file) writeDisplacementFile(folder.path() / "M1.ZUU", c.records, c.amatrix);
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    EXPECT_EQ(result.status, 2) << c.what << result.stdErr;
+    const auto lis = folder.lines("PELMOX.LIS");
+    for (const auto& l : c.lines) EXPECT_TRUE(anyLineContains(lis, l)) << c.what << ": " << l;
+    EXPECT_FALSE(displacementRow(lis, 2, 1).has_value()) << c.what;
+    EXPECT_FALSE(displacementRow(lis, 2, 2).has_value()) << c.what;
+    EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << c.what;
+  }
+}
+
+// A file cut anywhere, inside a frame or between records, is refused with status 2 and no
+// displacement printed: never a crash, a hang or a good-looking result.
+TEST(MatrixFileRun, ATruncatedReadBackFileIsRefused) {
+  RunFolder good;
+  writeDisplacementFile(good.path() / "M1.ZUU", {kTipRecord});
+  const std::string bytes = good.text("M1.ZUU");
+  ASSERT_GT(bytes.size(), 60u);
+  for (const std::size_t keep : {std::size_t(3), std::size_t(20), bytes.size() / 2, bytes.size() - 30, bytes.size() - 2}) {
+    RunFolder folder;
+    folder.copyModel("matrix_file/read_back");
+    folder.write("M1.ZUU", bytes.substr(0, keep));
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    EXPECT_EQ(result.status, 2) << keep << " bytes kept" << result.stdErr;
+    const auto lis = folder.lines("PELMOX.LIS");
+    EXPECT_TRUE(anyLineContains(lis, " *** ERROR")) << keep;
+    EXPECT_FALSE(displacementRow(lis, 2, 1).has_value()) << keep;
   }
 }
 

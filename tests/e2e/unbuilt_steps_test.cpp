@@ -28,7 +28,6 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"displacements read from a matrix interface file", kCmas, "MATR    2\n", "RDSP91"},
     {"rigid-body check of the structure", kCmas, "IDTY    1\nRIGD    1\n", "RIGD91"},
     {"matrices and loads out to the pile program",
      "CMAS    0    1    0    0    0    0    0    0    1\n", "", "PILE91"},

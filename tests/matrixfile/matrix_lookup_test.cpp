@@ -6,16 +6,15 @@
 
 #include <vector>
 
-#include "loads/loads_fixture.hpp"
-#include "matrixfile/matrix_lookup.hpp"
+#include "matrixfile/node_blocks_fixture.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class MatrixLookup : public LoadsTest {
+class MatrixLookup : public NodeBlocksTest {
  protected:
   void SetUp() override {
-    LoadsTest::SetUp();
+    NodeBlocksTest::SetUp();
     if (HasFatalFailure()) return;
     EXPECT_EQ(readCommands("Z\n"), 0);
     makeSuperelement({6, 3, 6}, 1);
@@ -23,17 +22,6 @@ class MatrixLookup : public LoadsTest {
     array(22, {1, 2, 3, 5});
     array(23, {1, 2, 3, 4});
     resetPseudoNodeLayout();
-  }
-  void TearDown() override {
-    resetPseudoNodeLayout();
-    LoadsTest::TearDown();
-  }
-  // Stores WORDS as IELT's block of control-data array IA.
-  void array(Int ia, const std::vector<Int>& words) {
-    const Int at = IACD03(ia, static_cast<Int>(words.size()));
-    Int ip = at;
-    NCDW01(ia, ip, static_cast<Int>(words.size()), words.data());
-    setSlot(ia, at);
   }
   void entryWord(Int w, Int value) { set(11, 14 * (IELT - 1) + w, value); }
   Int descriptor(Int type) { return MCDE03(type, 6, 6, 6, 6, 41, 42); }
