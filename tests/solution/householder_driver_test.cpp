@@ -10,7 +10,9 @@
 #include <numbers>
 #include <vector>
 
+#include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "eigen_test_support.hpp"
 #include "matrix/householder_package_matrices.hpp"
@@ -213,6 +215,46 @@ TEST_F(HouseholderDriver, RefusesUnusableC) {
   p.jpar(5) = store(4, kN, kN, 4, c);
   EXPECT_LT(run(), -1000);
   EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM GENE25 ***"));
+}
+
+
+// SORT25 orders L descending and carries the columns of X along (a cycle of three and a fixed
+// point); values already in order are left as they are, and a count MM keeps that many pairs.
+TEST_F(HouseholderDriver, SortCarriesTheColumnsAlong) {
+  auto package = [&](Int type, Int rows, Int cols, const std::vector<Real>& data) {
+    Int file = 2;
+    const Int adr = IAMD03(file, static_cast<Int>(data.size()));
+    Int at = adr;
+    MAWT02(file, at, static_cast<Int>(data.size()), data.data());
+    return writeHmdi(kMdiArray, type, file, adr, rows, cols);
+  };
+  auto words = [&](Int ip) {
+    Hmdi h;
+    EXPECT_TRUE(readHmdi(kMdiArray, ip, h));
+    std::vector<Real> v(static_cast<std::size_t>(h.dataWords()));
+    Int at = h.address();
+    MARD02(h.file(), at, h.dataWords(), v.data());
+    return v;
+  };
+  const Int ipl = package(kPackageVector, 4, 0, {2.0, 4.0, 3.0, 1.0});
+  const Int ipx = package(kPackageRectangular, 2, 4, {20, 21, 40, 41, 30, 31, 10, 11});
+  std::vector<Real> a(16);
+  std::vector<Int> ia(4);
+  Int mm = 0, ierr = 0;
+  SORT25(kMdiArray, ipx, kMdiArray, ipl, a.data(), 16, ia.data(), 4, mm, -2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mm, 4);
+  EXPECT_EQ(words(ipl), (std::vector<Real>{4, 3, 2, 1}));
+  EXPECT_EQ(words(ipx), (std::vector<Real>{40, 41, 30, 31, 20, 21, 10, 11}));
+  SORT25(kMdiArray, ipx, kMdiArray, ipl, a.data(), 16, ia.data(), 4, mm, -2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(words(ipx), (std::vector<Real>{40, 41, 30, 31, 20, 21, 10, 11}));
+  mm = 2;
+  SORT25(kMdiArray, ipx, kMdiArray, ipl, a.data(), 16, ia.data(), 4, mm, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mm, 2);
+  EXPECT_EQ(words(ipl), (std::vector<Real>{1, 2}));
+  EXPECT_EQ(words(ipx), (std::vector<Real>{10, 11, 20, 21}));
 }
 
 }  // namespace
