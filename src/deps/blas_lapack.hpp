@@ -63,6 +63,21 @@ void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const 
              double* w, double* work, const int* lwork, int* iwork, const int* liwork, int* info,
              std::size_t, std::size_t);
 double dlamch_(const char* cmach, std::size_t);
+// Householder reduction of a symmetric matrix to tridiagonal form.
+void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e,
+             double* tau, double* work, const int* lwork, int* info, std::size_t);
+// Eigenvalues of a symmetric tridiagonal matrix by bisection (RANGE A, V or I; ORDER B or E).
+void dstebz_(const char* range, const char* order, const int* n, const double* vl,
+             const double* vu, const int* il, const int* iu, const double* abstol,
+             const double* d, const double* e, int* m, int* nsplit, double* w, int* iblock,
+             int* isplit, double* work, int* iwork, int* info, std::size_t, std::size_t);
+// Selected eigenpairs of a symmetric-definite pencil A x = lambda B x.
+void dsygvx_(const int* itype, const char* jobz, const char* range, const char* uplo,
+             const int* n, double* a, const int* lda, double* b, const int* ldb,
+             const double* vl, const double* vu, const int* il, const int* iu,
+             const double* abstol, int* m, double* w, double* z, const int* ldz, double* work,
+             const int* lwork, int* iwork, int* ifail, int* info, std::size_t, std::size_t,
+             std::size_t);
 void dlasrt_(const char* id, const int* n, double* d, int* info, std::size_t);
 void dsygvd_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
              const int* lda, double* b, const int* ldb, double* w, double* work,

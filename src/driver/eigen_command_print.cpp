@@ -5,6 +5,7 @@
 #include "driver/eigen_command_print.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -61,11 +62,22 @@ void AEIG80(const Int* MADI, Int NMADI, Int& IERR) {
   Int f = 0;
   ACAR80(name, iadr, card, f);
   if (f < 0) return fail(-2);
+  auto value = [&](Int k) { return k + 1 <= static_cast<Int>(card.size()) ? card[k] : 0.0; };
+  auto rangeError = [&] {
+    CHGLIN(1);
+    for (const char* l : {" *** ERROR in input ", "     ES2 is smaller than or equal to ES1"}) {
+      WRLINE(std::string_view(padded(l, 132)));
+      writeLine(static_cast<int>(safe.IW()), padded(l, 132));
+    }
+  };
   EigenCommandValues v;
   IEIG80(card.data(), static_cast<Int>(card.size()), op, v, f);
-  if (f != 0) return fail(-2);
+  if (f != 0) {
+    // A window whose limits are reversed is refused by the decoding already: say why.
+    if (op == 1 && std::abs(value(10)) > std::abs(value(11))) rangeError();
+    return fail(-2);
+  }
   const bool eigh = op == 1, eigs = op == 2, eigl = op == 3, eigc = op == 4;
-  auto value = [&](Int k) { return k + 1 <= static_cast<Int>(card.size()) ? card[k] : 0.0; };
 
   both("        Specification of eigenvalues to be calculated:");
   if (eigh) {
@@ -82,11 +94,7 @@ void AEIG80(const Int* MADI, Int NMADI, Int& IERR) {
       both("           Higher limit:");
       both(withReal("           ES2   =                 Hertz", 19, value(11)));
       if (value(10) > value(11) * (1.0 - 10.0 * EPSM)) {
-        CHGLIN(1);
-        for (const char* l : {" *** ERROR in input ", "     ES2 is smaller than or equal to ES1"}) {
-          WRLINE(std::string_view(padded(l, 132)));
-          writeLine(static_cast<int>(safe.IW()), padded(l, 132));
-        }
+        rangeError();
         IERR = -3;
       }
     }

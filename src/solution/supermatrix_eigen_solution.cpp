@@ -29,7 +29,7 @@
 #include "solution/eigen/in_core_eigen.hpp"
 #include "solution/eigen/supermatrix_arpack.hpp"
 #include "solution/eigen/mode_selection.hpp"
-#include "solution/eigen/interim_gene25.hpp"
+#include "solution/eigen/householder_driver.hpp"
 #include "solution/eigen/interim_lanz25.hpp"
 #include "solution/eigen/sign_normalisation.hpp"
 #include "solution/eigen/subspace_iteration.hpp"
@@ -59,6 +59,15 @@ void smallMassLines() {
   printLine(" *** ERROR The diagonal mass contains small or zero elements.");
   printLine("     Is mass given for all nodes and dofs?");
   CHGLIN(1);
+}
+
+// The lines of a solution that found no eigenvalue, on the print file and the message unit.
+void noEigenvaluesLines() {
+  CHGLIN(1);
+  printLine(" *** No eigenvalues found. ");
+  printLine(" *** The run is terminated. ");
+  writeMessage(" *** No eigenvalues found. ");
+  writeMessage(" *** The run is terminated. ");
 }
 
 }  // namespace
@@ -301,7 +310,11 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
       smallMassLines();
       return fail(-89);
     }
-    if (flag > 0) return fail(-9);
+    if (flag > 0) {
+      // No eigenvalue in the window (or none found): a clear end, not an empty table.
+      noEigenvaluesLines();
+      return fail(-9);
+    }
     if (flag < 0) return fail(-2);
   } else {
     const Int iu = (IU == 2 && Kp < 1) ? 0 : IU;
@@ -382,11 +395,7 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
     // Fewer eigenvalues than demanded: the warning, or the end when none converged.
     if (b.jpar(26) < v.ENR) {
       if (b.jpar(26) < 1) {
-        CHGLIN(1);
-        printLine(" *** No eigenvalues found. ");
-        printLine(" *** The run is terminated. ");
-        writeMessage(" *** No eigenvalues found. ");
-        writeMessage(" *** The run is terminated. ");
+        noEigenvaluesLines();
         return fail(-9);
       }
       CHGLIN(1);
