@@ -513,6 +513,7 @@ TEST(SolidLoadKernel, IllegalCodesAndOrdersAreRefusedBeforeAnyTableIsRead) {
       {"TPRI33 face digit 2", tpri33(3, 2, 3), -2, nullptr},
       {"TPRI33 side face INTZ 5", tpri33(3, 100, 5), -3, nullptr},
       {"NTN20 face 7", [&](Int u) { std::vector<double> K(1152); Real x[4] = {}; Int ier[48] = {}, e = 9; NTN20(K.data(), K.data(), hex.x.data(), hex.y.data(), hex.z.data(), 2, 7, 3, 3, 3, x, x, x, x, x, x, ier, 1, u, 0, e); return e; }, -1, "*** ERROR RETURN FROM NTN20 ***"},
+      {"NTN15 face 6", [&](Int u) { std::vector<double> K(960); Real x[7] = {}; Int ier[40] = {}, e = 9; NTN15(K.data(), K.data(), pri.x.data(), pri.y.data(), pri.z.data(), 2, 6, 3, 3, 7, x, x, x, x, x, x, x, x, ier, 1, u, 0, e); return e; }, -1, "*** ERROR RETURN FROM NTN15 ***"},
       {"NTN10 face 0", [&](Int u) { std::vector<double> K(432); Real x[7] = {}; Int ier[24] = {}, e = 9; NTN10(K.data(), K.data(), tet.x.data(), tet.y.data(), tet.z.data(), 3, 0, 3, x, x, x, x, ier, 1, u, 0, e); return e; }, -1, "*** ERROR RETURN FROM NTN10 ***"},
   };
   testing::expectRefusals(cases);
