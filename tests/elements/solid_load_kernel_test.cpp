@@ -519,6 +519,35 @@ TEST(SolidLoadKernel, IllegalCodesAndOrdersAreRefusedBeforeAnyTableIsRead) {
   testing::expectRefusals(cases);
 }
 
+TEST(SolidLoadKernel, TracesNameTheRoutineOnEntryAndExit) {
+  // Print switch 3: every load routine and face kernel writes its entry and LEAVING lines and
+  // still gives the vectors of a silent call.
+  const Nodes hex = shaped(20, zorvu::hex20NodeCoordinates, bentHex);
+  const Nodes pri = shaped(15, prism15Natural, bentPrism);
+  const Nodes tet = shaped(10, tet10Natural, bentTet);
+  const auto D = testing::isotropicD(2e5, 0.3);
+  std::vector<double> G(60, 1.0), eps(120, 1e-3);
+  const Int code3 = 1;
+  struct Traced {
+    const char* name;
+    std::function<std::vector<double>(Int unit, Int ipsw)> run;
+    std::vector<const char*> lines;
+  };
+  const Traced cases[] = {
+      {"IHEX33", [&](Int u, Int ps) { std::vector<double> F(60); Int e = 9; const Int c = 100001; IHEX33(F.data(), hex.x.data(), hex.y.data(), hex.z.data(), G.data(), &c, 3, 0.0, 1, 3, 3, 3, 1, u, ps, e); EXPECT_EQ(e, 0); return F; }, {"ENTERING IHEX33 FOR ELEMENT", "ENTERING NTN20 FOR ELEMENT", "LEAVING NTN20 FOR ELEMENT NO:", "LEAVING IHEX33 FOR ELEMENT"}},
+      {"IPRI33", [&](Int u, Int ps) { std::vector<double> F(45); Int e = 9; const Int c = 10001; IPRI33(F.data(), pri.x.data(), pri.y.data(), pri.z.data(), G.data(), &c, 2, 0.0, 1, 3, 3, 7, 1, u, ps, e); EXPECT_EQ(e, 0); return F; }, {"ENTERING IPRI33 FOR ELEMENT", "PAGE NO. (JS):", "LEAVING IPRI33 FOR ELEMENT"}},
+      {"ITET33", [&](Int u, Int ps) { std::vector<double> F(30); Int e = 9; ITET33(F.data(), tet.x.data(), tet.y.data(), tet.z.data(), G.data(), &code3, 3, 0.0, 1, 5, 7, 1, u, ps, e); EXPECT_EQ(e, 0); return F; }, {"ENTERING ITET33 FOR ELEMENT", "ENTERING NTN10 FOR ELEMENT", "LEAVING ITET33 FOR ELEMENT"}},
+      {"IHXL34", [&](Int u, Int ps) { std::vector<double> F(60); auto e0 = eps; Int e = 9; IHXL34(F.data(), hex.x.data(), hex.y.data(), hex.z.data(), D.data(), e0.data(), 1, 2, 2, 2, 1, u, ps, e); EXPECT_EQ(e, 0); return F; }, {"ENTERING IHXL34 FOR ELEMENT", "LEAVING IHXL34 FOR ELEMENT"}},
+      {"ITEL34", [&](Int u, Int ps) { std::vector<double> F(30); auto e0 = eps; Int e = 9; ITEL34(F.data(), tet.x.data(), tet.y.data(), tet.z.data(), D.data(), e0.data(), 1, 5, 1, u, ps, e); EXPECT_EQ(e, 0); return F; }, {"ENTERING ITEL34 FOR ELEMENT", "LEAVING ITEL34 FOR ELEMENT"}},
+  };
+  for (const auto& c : cases) {
+    const auto silent = c.run(0, 0);
+    testing::UnitCapture unit;
+    EXPECT_EQ(c.run(unit.kUnit, 3), silent) << c.name;
+    for (const char* line : c.lines) EXPECT_TRUE(unit.contains(line)) << c.name << ": " << line;
+  }
+}
+
 // --- SolidThermalLoad ------------------------------------------------------------------------
 
 // A general displacement gradient: u = H x. Its strains (xx, yy, zz, xy, xz, yz), shear
