@@ -1,10 +1,14 @@
 // Support of the solid-element tests: node coordinates of 20- and 8-node bricks (a box, and the
 // same box distorted and rotated), an isotropic elasticity matrix, expansion of the packed
-// node-block form and eigenvalues of a symmetric matrix (dsyev).
+// node-block form, eigenvalues of a symmetric matrix (dsyev) and a runner of refusal tables.
 #pragma once
 #include <array>
 #include <cmath>
+#include <functional>
+#include <span>
 #include <vector>
+
+#include "element_test_support.hpp"
 
 #include "deps/blas_lapack.hpp"
 #include "elements/zorvu/solid_shape_functions.hpp"
@@ -87,6 +91,24 @@ inline int nullity(const std::vector<double>& K, int N, double tol = 1e-9) {
   int zero = 0;
   for (double v : w) zero += std::fabs(v) < tol * w.back();
   return zero;
+}
+
+// One refused call: RUN calls the routine with its print unit and returns IERR; LINE (when
+// given) must stand in what the routine printed.
+struct RefusalCase {
+  const char* name;
+  std::function<Int(Int unit)> run;
+  Int ierr;
+  const char* line;
+};
+inline void expectRefusals(std::span<const RefusalCase> cases) {
+  for (const auto& c : cases) {
+    UnitCapture unit;
+    EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
+    if (c.line) {
+      EXPECT_TRUE(unit.contains(c.line)) << c.name;
+    }
+  }
 }
 
 }  // namespace pelmox::testing

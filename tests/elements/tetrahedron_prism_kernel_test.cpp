@@ -264,21 +264,8 @@ TEST(TetrahedronKernel, MassTotalsAreRhoTimesVolume) {
 }
 
 // A call that must fail: its flag and, when given, a line it prints on the unit.
-struct RefusalCase {
-  const char* name;
-  std::function<Int(Int unit)> run;
-  Int ierr;
-  const char* line;
-};
-void expectRefusals(std::span<const RefusalCase> cases) {
-  for (const auto& c : cases) {
-    testing::UnitCapture unit;
-    EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
-    if (c.line) {
-      EXPECT_TRUE(unit.contains(c.line)) << c.name;
-    }
-  }
-}
+using testing::RefusalCase;
+using testing::expectRefusals;
 
 TEST(TetrahedronKernel, TetrStressesOfLinearFieldsAndInitialStates) {
   // u = G·x with a general G: σ = D'·ε, ε in the order (xx, yy, zz, xy, xz, yz); a rigid

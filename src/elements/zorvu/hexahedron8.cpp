@@ -70,6 +70,42 @@ bool gaussRule(Int n, Real* x, Real* w) {
 
 void valueLine(Int unit, std::string_view label, Int v) { zorvu::traceInt(unit, label, v); }
 
+// B column of direction d (0 u, 1 v, 2 w) with derivatives (x, y, z), strains in the element
+// order xx, yy, zz, xy, xz, yz.
+std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
+  if (d == 0) return {x, 0, 0, y, z, 0};
+  if (d == 1) return {0, y, 0, x, 0, z};
+  return {0, 0, z, 0, x, y};
+}
+
+// R (9) := sum over the n^3 rule GX, GW of w det J0 G0^T D' eps0 with the centre inverse AJI0
+// and determinant DET0: the loads of the nodal initial strains EPS (6x8) on the nine modes.
+void modeInitialStrainLoads(Real* R, const Real* aji0, Real det0, const Real* gx, const Real* gw,
+                            Int n, const Real* EPS, const Real* dp) {
+  for (int k = 0; k < 9; ++k) R[k] = 0.0;
+  for (Int a = 0; a < n; ++a)
+    for (Int b = 0; b < n; ++b)
+      for (Int c = 0; c < n; ++c) {
+        Real N[8], dm[3][3], e0[6] = {};
+        shape(gx[a], gx[b], gx[c], N, nullptr);
+        for (int k = 0; k < 8; ++k)
+          for (int r = 0; r < 6; ++r) e0[r] += N[k] * EPS[r + 6 * k];
+        const Real f = det0 * gw[a] * gw[b] * gw[c];
+        Real s[6];
+        for (int r = 0; r < 6; ++r) {
+          s[r] = 0.0;
+          for (int q = 0; q < 6; ++q) s[r] += dp[r + 6 * q] * e0[q];
+          s[r] *= f;
+        }
+        modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+        for (int m = 0; m < 3; ++m)
+          for (int d = 0; d < 3; ++d) {
+            const auto g = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
+            for (int r = 0; r < 6; ++r) R[3 * m + d] += g[r] * s[r];
+          }
+      }
+}
+
 }  // namespace
 
 void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Real ET, Real ZE,
@@ -376,12 +412,6 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
     XS[p] = YS[p] = ZS[p] = 0.0;
     for (int r = 0; r < 6; ++r) SIG[r + 6 * p] = 0.0;
   }
-  // Element strain order xx, yy, zz, xy, xz, yz: the B columns of a direction in that order.
-  auto strainColumn = [](Real x, Real y, Real z, int d) -> std::array<Real, 6> {
-    if (d == 0) return {x, 0, 0, y, z, 0};
-    if (d == 1) return {0, y, 0, x, 0, z};
-    return {0, 0, z, 0, x, y};
-  };
   Real aji0[9] = {}, det0 = 0.0, alpha[9] = {};
   const bool modes = IOP > 0;
   if (modes) {
@@ -393,28 +423,8 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
       alpha[k] = -s;
     }
     if (IPSO == 1 || IPSO == 2) {
-      Real R[9] = {};
-      for (Int a = 0; a < INT; ++a)
-        for (Int b = 0; b < INT; ++b)
-          for (Int c = 0; c < INT; ++c) {
-            Real N[8], dm[3][3], e0[6] = {};
-            shape(gx[a], gx[b], gx[c], N, nullptr);
-            for (int k = 0; k < 8; ++k)
-              for (int r = 0; r < 6; ++r) e0[r] += N[k] * EPS0[r + 6 * k];
-            const Real f = det0 * gw[a] * gw[b] * gw[c];
-            Real s[6];
-            for (int r = 0; r < 6; ++r) {
-              s[r] = 0.0;
-              for (int q = 0; q < 6; ++q) s[r] += dp[r + 6 * q] * e0[q];
-              s[r] *= f;
-            }
-            modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
-            for (int m = 0; m < 3; ++m)
-              for (int d = 0; d < 3; ++d) {
-                const auto g = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
-                for (int r = 0; r < 6; ++r) R[3 * m + d] += g[r] * s[r];
-              }
-          }
+      Real R[9];
+      modeInitialStrainLoads(R, aji0, det0, gx, gw, INT, EPS0, dp);
       for (int k = 0; k < 9; ++k)
         for (int j = 0; j < 9; ++j) alpha[k] += A2[j + 9 * k] * R[j];
     }
@@ -471,6 +481,217 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
     PRM630(SIG, 6, npts, IWR);
   }
   if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX32");
+}
+
+void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LOAD, Int ILO,
+            const Int* NGE, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "WITH INPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "LOAD :");
+    if (NR > 0) PRM630(LOAD, 24, NR, IWR);
+    zorvu::traceReals(IWR, "X-COORD", {X, 8});
+    zorvu::traceReals(IWR, "Y-COORD", {Y, 8});
+    zorvu::traceReals(IWR, "Z-COORD", {Z, 8});
+    zorvu::traceLine(IWR, "NGE(NR)");
+    for (Int k = 0; k < NR; ++k) valueLine(IWR, "", NGE[k]);
+    valueLine(IWR, "ILO    =", ILO);
+    const Real ro[] = {RO};
+    zorvu::traceReals(IWR, "RO     =", ro);
+    valueLine(IWR, "NR     =", NR);
+    valueLine(IWR, "ID     =", ID);
+    valueLine(IWR, "IWR    =", IWR);
+    valueLine(IWR, "IPSW   =", IPSW);
+  };
+  auto errorExit = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, "*** ERROR RETURN FROM LHEX33");
+    valueLine(IWR, "ERROR FLAG =", IERR);
+    inputs();
+    zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX33");
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, "ENTERING SUBROUTINE LHEX33");
+    inputs();
+  }
+  IERR = 0;
+  for (Int k = 0; k < 24 * NR; ++k) P[k] = 0.0;
+  const Real* C[3] = {X, Y, Z};
+  Real gx[3], gw[3];
+  gaussRule(2, gx, gw);
+  if (ILO == 1) {
+    // Volume share of each node: sum N_n det J over the 2x2x2 points (weights 1).
+    Real V[8] = {};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+          Real N[8], det = 0.0;
+          JALH30(nullptr, X, Y, Z, gx[i], gx[j], gx[k], det, 0);
+          if (det <= 0.0) return errorExit(-1);
+          shape(gx[i], gx[j], gx[k], N, nullptr);
+          for (int n = 0; n < 8; ++n) V[n] += N[n] * det;
+        }
+    for (Int l = 0; l < NR; ++l)
+      for (int n = 0; n < 8; ++n)
+        for (int d = 0; d < 3; ++d) P[3 * n + d + 24 * l] = LOAD[d + 24 * l] * V[n] * RO;
+  } else if (ILO == 2 || ILO == 3) {
+    // Face nodes, the natural directions (0 xi, 1 eta, 2 zeta) of the face coordinates a and b,
+    // and whether a x b is negated to point out of the element.
+    struct Face {
+      int nodes[4];
+      int a, b;
+      bool negated;
+    };
+    static constexpr Face kFaces[6] = {{{5, 6, 7, 8}, 0, 1, false}, {{1, 2, 6, 5}, 0, 2, true},
+                                       {{2, 3, 7, 6}, 1, 2, true},  {{3, 4, 8, 7}, 0, 2, false},
+                                       {{4, 1, 5, 8}, 1, 2, false}, {{1, 4, 3, 2}, 0, 1, true}};
+    const Real* nat[3] = {kXi, kEta, kZeta};
+    for (Int l = 0; l < NR; ++l) {
+      if (NGE[l] < 1 || NGE[l] > 6) return errorExit(-2);
+      const Face& f = kFaces[NGE[l] - 1];
+      const Real* load = LOAD + 24 * l;
+      for (int jb = 0; jb < 2; ++jb)
+        for (int ja = 0; ja < 2; ++ja) {
+          const Real a = gx[ja], b = gx[jb];
+          Real N[4], ta[3] = {}, tb[3] = {};
+          for (int q = 0; q < 4; ++q) {
+            const int n = f.nodes[q] - 1;
+            const Real an = nat[f.a][n], bn = nat[f.b][n];
+            N[q] = 0.25 * (1 + a * an) * (1 + b * bn);
+            for (int d = 0; d < 3; ++d) {
+              ta[d] += C[d][n] * 0.25 * an * (1 + b * bn);
+              tb[d] += C[d][n] * 0.25 * bn * (1 + a * an);
+            }
+          }
+          Real nv[3] = {ta[1] * tb[2] - ta[2] * tb[1], ta[2] * tb[0] - ta[0] * tb[2],
+                        ta[0] * tb[1] - ta[1] * tb[0]};
+          if (f.negated)
+            for (Real& v : nv) v = -v;
+          const Real len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+          Real t[3] = {};
+          for (int q = 0; q < 4; ++q) {
+            const int n = f.nodes[q] - 1;
+            for (int d = 0; d < 3; ++d)
+              t[d] += ILO == 3 ? -N[q] * load[n] * nv[d] / len : N[q] * load[3 * n + d];
+          }
+          for (int q = 0; q < 4; ++q)
+            for (int d = 0; d < 3; ++d)
+              P[3 * (f.nodes[q] - 1) + d + 24 * l] += N[q] * len * t[d];
+        }
+    }
+  } else if (ILO == 4) {
+    static constexpr int kEdges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 6},
+                                          {3, 7}, {4, 8}, {5, 6}, {6, 7}, {7, 8}, {8, 5}};
+    for (Int l = 0; l < NR; ++l) {
+      // An edge outside the list is refused like a face outside the element.
+      if (NGE[l] < 1 || NGE[l] > 12) return errorExit(-2);
+      const int a = kEdges[NGE[l] - 1][0] - 1, b = kEdges[NGE[l] - 1][1] - 1;
+      Real L = 0.0;
+      for (int d = 0; d < 3; ++d) L += (C[d][b] - C[d][a]) * (C[d][b] - C[d][a]);
+      L = std::sqrt(L);
+      const Real* q = LOAD + 24 * l;
+      for (int d = 0; d < 3; ++d) {
+        P[3 * a + d + 24 * l] = (2.0 * q[d] + q[3 + d]) * L * numcon.sixth();
+        P[3 * b + d + 24 * l] = (q[d] + 2.0 * q[3 + d]) * L * numcon.sixth();
+      }
+    }
+  } else {
+    return errorExit(-3);
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX33");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "WITH OUTPUT PARAMETERS:");
+    valueLine(IWR, "IERR   =", IERR);
+    zorvu::traceLine(IWR, "LOAD VECTOR");
+    if (NR > 0) PRM630(P, 24, NR, IWR);
+  }
+}
+
+void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y, const Real* Z,
+            const Real* EC, Real* FA, Int NR, Int NIP, Int IOP, Int ID, Int IWR, Int IPSW,
+            Int& IERR) {
+  Real dp[36];
+  swappedElasticity(D, dp);
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "WITH INPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "ELASTICTY MATRIX :");
+    PRM630(dp, 6, 6, IWR);
+    zorvu::traceReals(IWR, "X-COORD", {X, 8});
+    zorvu::traceReals(IWR, "Y-COORD", {Y, 8});
+    zorvu::traceReals(IWR, "Z-COORD", {Z, 8});
+    zorvu::traceLine(IWR, "EC-MATRIX");
+    if (NR > 0) PRM630(EC, 48, NR, IWR);
+    valueLine(IWR, "NR     =", NR);
+    valueLine(IWR, "NIP    =", NIP);
+    valueLine(IWR, "ID     =", ID);
+    valueLine(IWR, "IWR    =", IWR);
+    valueLine(IWR, "IPSW   =", IPSW);
+  };
+  auto errorExit = [&](Int flag) {
+    IERR = flag;
+    zorvu::traceLine(IWR, "*** ERROR RETURN FROM LHEX34");
+    valueLine(IWR, "ERROR FLAG =", IERR);
+    inputs();
+    zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX34");
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, "ENTERING SUBROUTINE LHEX34");
+    zorvu::traceLine(IWR, "ELASTICTY MATRIX :");
+    PRM630(D, 6, 6, IWR);
+    inputs();
+  }
+  Real gx[3], gw[3];
+  if (!gaussRule(NIP, gx, gw)) return errorExit(-1);
+  IERR = 0;
+  const bool modes = IOP > 0;
+  for (Int k = 0; k < 24 * NR; ++k) P[k] = 0.0;
+  Real aji0[9] = {}, det0 = 0.0;
+  if (modes) {
+    for (Int k = 0; k < 9 * NR; ++k) FA[k] = 0.0;
+    // A centre determinant of 0 or less has no condensation: refused, as the stiffness does.
+    JALH30(aji0, X, Y, Z, 0.0, 0.0, 0.0, det0, 1);
+    if (!(det0 > 0.0)) return errorExit(-2);
+  }
+  for (Int k = 0; k < NIP; ++k)
+    for (Int j = 0; j < NIP; ++j)
+      for (Int i = 0; i < NIP; ++i) {
+        const Real xi = gx[i], eta = gx[j], zeta = gx[k], w = gw[i] * gw[j] * gw[k];
+        Real aji[9], det = 0.0, N[8], dn[3][8], dx[3][8];
+        JALH30(aji, X, Y, Z, xi, eta, zeta, det, 1);
+        if (!(det > 0.0)) return errorExit(-2);
+        shape(xi, eta, zeta, N, dn);
+        cartesian(aji, dn, dx);
+        for (Int l = 0; l < NR; ++l) {
+          Real e0[6] = {}, s[6];
+          for (int n = 0; n < 8; ++n)
+            for (int r = 0; r < 6; ++r) e0[r] += N[n] * EC[r + 6 * n + 48 * l];
+          for (int r = 0; r < 6; ++r) {
+            s[r] = 0.0;
+            for (int q = 0; q < 6; ++q) s[r] += dp[r + 6 * q] * e0[q];
+            s[r] *= w * det;
+          }
+          for (int n = 0; n < 8; ++n)
+            for (int d = 0; d < 3; ++d) {
+              const auto b = strainColumn(dx[0][n], dx[1][n], dx[2][n], d);
+              for (int r = 0; r < 6; ++r) P[3 * n + d + 24 * l] += b[r] * s[r];
+            }
+        }
+      }
+  if (modes)
+    for (Int l = 0; l < NR; ++l) {
+      modeInitialStrainLoads(FA + 9 * l, aji0, det0, gx, gw, NIP, EC + 48 * l, dp);
+      for (int r = 0; r < 24; ++r) {
+        Real s = 0.0;
+        for (int m = 0; m < 9; ++m) s += A1[r + 24 * m] * FA[m + 9 * l];
+        P[r + 24 * l] -= s;
+      }
+    }
+  if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX34");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "WITH OUTPUT PARAMETERS:");
+    valueLine(IWR, "IERR   =", IERR);
+    zorvu::traceLine(IWR, "LOAD VECTOR");
+    if (NR > 0) PRM630(P, 24, NR, IWR);
+  }
 }
 
 }  // namespace pelmox

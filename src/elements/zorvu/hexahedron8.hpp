@@ -35,4 +35,18 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
             const Real* EPS0, const Real* SIG0, Int IOP, Int INT, Int ID, Int IWR, Int IPSW,
             Int& IERR);
 
+// Load vectors P (24 x NR) from LOAD (24 x NR) by ILO: 1 body force RO·a (a = LOAD(1..3), the
+// sign of the acceleration); 2 nodal tractions, 3 nodal pressures (pushing into the element) on
+// face NGE (1..6); 4 linear edge load (LOAD(1..3) at the first, LOAD(4..6) at the second node)
+// on edge NGE (1..12). IERR 0; -1 det J <= 0 (ILO 1); -2 face or edge outside its list (earlier
+// cases kept); -3 ILO outside 1..4.
+void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LOAD, Int ILO,
+            const Int* NGE, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR);
+// Initial-strain loads P (24 x NR) = int B^T D' eps0 dV - A1 FA of the nodal strains EC (48 x
+// NR) with NIP (2, 3) points; with IOP > 0 FA (9 x NR) = the mode loads, condensed by A1. IERR
+// 0; -1 NIP illegal (P, FA untouched); -2 det J <= 0 at a point or (IOP > 0) the centre.
+void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y, const Real* Z,
+            const Real* EC, Real* FA, Int NR, Int NIP, Int IOP, Int ID, Int IWR, Int IPSW,
+            Int& IERR);
+
 }  // namespace pelmox

@@ -102,6 +102,32 @@ void callerLines(Int IWR, int width, Int ID, Int IPSW) {
   }
 }
 
+// The failure report of a linear-solid routine NAME: its error lines, INPUTS and LEAVING line.
+template <class Inputs>
+void failureReport(Int IWR, std::string_view name, Int IERR, Inputs inputs) {
+  zorvu::traceLine(IWR, " *** ERROR RETURN FROM " + std::string(name));
+  zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+  zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+  inputs();
+  zorvu::traceLine(IWR, " LEAVING SUBROUTINE " + std::string(name));
+}
+
+// FP (n) += W B^T D' EPS0 of the strain matrix B (6 x n) and the strains EPS0 (order xx, yy,
+// zz, xy, xz, yz).
+void addInitialStrainLoad(Real* FP, const Real* B, const Real* DP, const Real* eps0, int n,
+                          Real w) {
+  Real s0[6];
+  for (int r = 0; r < 6; ++r) {
+    s0[r] = 0.0;
+    for (int q = 0; q < 6; ++q) s0[r] += DP[r + 6 * q] * eps0[q];
+  }
+  for (int k = 0; k < n; ++k) {
+    Real v = 0.0;
+    for (int r = 0; r < 6; ++r) v += B[r + 6 * k] * s0[r];
+    FP[k] += v * w;
+  }
+}
+
 // The product rules of the prism: false for an illegal count.
 // The product rule of the prism: zeta points ZX, ZW (GAUS30) and triangle points L1, L2, TW
 // (TRIN30). 0; -1 an illegal count; -2 TRIN30 failed.
@@ -570,6 +596,249 @@ void TETR33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real
   if (IPSW >= 3) {
     zorvu::traceLine(IWR, "     FP : ");
     PRM630(FP, 12, NR, IWR);
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
+void TPRI33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* P,
+            const Int* IGEO, Int IOPT, Real RO, Int NR, Int INTL, Int INTZ, Int ID, Int IWR,
+            Int IPSW, Int& IERR) {
+  auto inputs = [&] {
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 6);
+    zorvu::traceLine(IWR, "     P        : ");
+    if (NR > 0) PRM630(P, 18, NR, IWR);
+    for (Int m = 0; m < NR; ++m) zorvu::traceInt(IWR, "     IGEO     : ", IGEO[m]);
+    zorvu::traceInt(IWR, "     IOPT     : ", IOPT);
+    realLine(IWR, "     RO       : ", RO);
+    zorvu::traceInt(IWR, "     NR       : ", NR);
+    zorvu::traceInt(IWR, "     INTL     : ", INTL);
+    zorvu::traceInt(IWR, "     INTZ     : ", INTZ);
+    callerLines(IWR, 9, ID, IPSW);
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    failureReport(IWR, "TPRI33", IERR, inputs);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TPRI33");
+    inputs();
+  }
+  if (IOPT < 1 || IOPT > 4) return fail(-1);
+  IERR = 0;
+  for (Int k = 0; k < 18 * NR; ++k) FP[k] = 0.0;
+  const Real* c[3] = {XG, YG, ZG};
+  Int e = 0;
+  if (IOPT == 1) {
+    // Fixed rule: 2 Gauss points in zeta by the 3 mid-edge points of the triangle.
+    const Real zx[2] = {-numcon.word(47), numcon.word(47)};
+    const Real l1[3] = {0.5, 0.0, 0.5}, l2[3] = {0.5, 0.5, 0.0};
+    for (int z = 0; z < 2; ++z)
+      for (int t = 0; t < 3; ++t) {
+        Real DN[18], detj = 0.0;
+        const Real a3 = 1.0 - l1[t] - l2[t], lo = 0.5 * (1.0 - zx[z]), hi = 0.5 * (1.0 + zx[z]);
+        const Real N[6] = {l1[t] * lo, l2[t] * lo, a3 * lo, l1[t] * hi, l2[t] * hi, a3 * hi};
+        TPDE30(DN, l1[t], l2[t], zx[z], ID, IWR, IPSW);
+        TPJA30(XG, YG, ZG, DN, 0, detj, nullptr, ID, IWR, IPSW, e);
+        if (e < 0) return fail(-5);
+        const Real f = detj * numcon.sixth() * RO;
+        for (Int m = 0; m < NR; ++m)
+          for (int n = 0; n < 6; ++n)
+            for (int d = 0; d < 3; ++d) FP[3 * n + d + 18 * m] -= N[n] * P[d + 18 * m] * f;
+      }
+  } else if (IOPT == 4) {
+    static constexpr int kEdge[9][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4},
+                                        {2, 5}, {3, 4}, {4, 5}, {5, 3}};
+    for (Int m = 0; m < NR; ++m) {
+      if (IGEO[m] < 1 || IGEO[m] > 9) return fail(-2);
+      const int a = kEdge[IGEO[m] - 1][0], b = kEdge[IGEO[m] - 1][1];
+      Real L = 0.0;
+      for (int d = 0; d < 3; ++d) L += (c[d][b] - c[d][a]) * (c[d][b] - c[d][a]);
+      L = std::sqrt(L);
+      const Real* q = P + 18 * m;
+      for (int d = 0; d < 3; ++d) {
+        FP[3 * a + d + 18 * m] = (2.0 * q[d] + q[3 + d]) * L / 6.0;
+        FP[3 * b + d + 18 * m] = (q[d] + 2.0 * q[3 + d]) * L / 6.0;
+      }
+    }
+  } else {
+    // Adds at one face point the load of the nodes NODES (functions N) with the surface vector
+    // NU (outward) and the weight W.
+    auto addPoint = [&](Real* fp, const Real* q, const int* nodes, const Real* N, int count,
+                        const Real* nu, Real w) {
+      const Real len = std::sqrt(nu[0] * nu[0] + nu[1] * nu[1] + nu[2] * nu[2]);
+      Real t[3] = {};
+      for (int j = 0; j < count; ++j)
+        for (int d = 0; d < 3; ++d)
+          t[d] += IOPT == 3 ? -N[j] * q[nodes[j]] * nu[d] / len : N[j] * q[3 * nodes[j] + d];
+      for (int j = 0; j < count; ++j)
+        for (int d = 0; d < 3; ++d) fp[3 * nodes[j] + d] += N[j] * t[d] * w * len;
+    };
+    static constexpr int kQuad[3][4] = {{1, 2, 4, 5}, {2, 0, 5, 3}, {0, 1, 3, 4}};
+    static constexpr int kAll[6] = {0, 1, 2, 3, 4, 5};
+    for (Int m = 0; m < NR; ++m) {
+      const Int code = IGEO[m];
+      const Int digit[5] = {code / 10000, (code % 10000) / 1000, (code % 1000) / 100,
+                            (code % 100) / 10, code % 10};
+      Real* fp = FP + 18 * m;
+      const Real* q = P + 18 * m;
+      for (int k = 0; k < 5; ++k) {
+        if (digit[k] != 0 && digit[k] != 1) return fail(-2);
+        if (digit[k] == 0) continue;
+        if (k >= 3) {
+          if (INTL != 3 && INTL != 4 && INTL != 7) return fail(-3);
+          Real l1[7], l2[7], tw[7];
+          TRIN30(l1, l2, tw, INTL, static_cast<Int4>(IWR), IPSW, e);
+          if (e != 0) return fail(-4);
+          const Real zeta = k == 3 ? -1.0 : 1.0;
+          for (Int t = 0; t < INTL; ++t) {
+            Real DN[18];
+            const Real a3 = 1.0 - l1[t] - l2[t], lo = 0.5 * (1.0 - zeta), hi = 0.5 * (1.0 + zeta);
+            const Real N[6] = {l1[t] * lo, l2[t] * lo, a3 * lo, l1[t] * hi, l2[t] * hi, a3 * hi};
+            TPDE30(DN, l1[t], l2[t], zeta, ID, IWR, IPSW);
+            Real t1[3] = {}, t2[3] = {};
+            for (int n = 0; n < 6; ++n)
+              for (int d = 0; d < 3; ++d) {
+                t1[d] += DN[n] * c[d][n];
+                t2[d] += DN[n + 6] * c[d][n];
+              }
+            const Real sgn = k == 3 ? -1.0 : 1.0;
+            const Real nu[3] = {sgn * (t1[1] * t2[2] - t1[2] * t2[1]),
+                                sgn * (t1[2] * t2[0] - t1[0] * t2[2]),
+                                sgn * (t1[0] * t2[1] - t1[1] * t2[0])};
+            addPoint(fp, q, kAll, N, 6, nu, tw[t]);
+          }
+        } else {
+          if (INTZ < 2 || INTZ > 4) return fail(-3);
+          Real zx[4], zw[4], sx[4] = {0.0}, sw[4] = {2.0};
+          GAUS30(zx, zw, INTZ);
+          if (INTZ > 2) GAUS30(sx, sw, INTZ - 1);
+          const int* f = kQuad[k];
+          for (Int iz = 0; iz < INTZ; ++iz)
+            for (Int is = 0; is < INTZ - 1; ++is) {
+              const Real s = sx[is], z = zx[iz];
+              const Real N[4] = {0.25 * (1 - s) * (1 - z), 0.25 * (1 + s) * (1 - z),
+                                 0.25 * (1 - s) * (1 + z), 0.25 * (1 + s) * (1 + z)};
+              const Real ds[4] = {-0.25 * (1 - z), 0.25 * (1 - z), -0.25 * (1 + z),
+                                  0.25 * (1 + z)};
+              const Real dz[4] = {-0.25 * (1 - s), -0.25 * (1 + s), 0.25 * (1 - s),
+                                  0.25 * (1 + s)};
+              Real rs[3] = {}, rz[3] = {};
+              for (int j = 0; j < 4; ++j)
+                for (int d = 0; d < 3; ++d) {
+                  rs[d] += ds[j] * c[d][f[j]];
+                  rz[d] += dz[j] * c[d][f[j]];
+                }
+              const Real nu[3] = {rs[1] * rz[2] - rs[2] * rz[1], rs[2] * rz[0] - rs[0] * rz[2],
+                                  rs[0] * rz[1] - rs[1] * rz[0]};
+              addPoint(fp, q, f, N, 4, nu, sw[is] * zw[iz]);
+            }
+        }
+      }
+    }
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI33");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     FP : ");
+    if (NR > 0) PRM630(FP, 18, NR, IWR);
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
+void TPRI34(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
+            const Real* EPSOI, Int NR, Int INTL, Int INTZ, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  Real DP[36];
+  zorvu::exchangeShearRows(D, DP);
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(DP, 6, 6, IWR);
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 6);
+    zorvu::traceLine(IWR, "     INITIAL STRAINS EX, EY AND EZ FOR THE SIX NODES : ");
+    if (NR > 0) PRM630(EPSOI, 36, NR, IWR);
+    zorvu::traceInt(IWR, "     NR       : ", NR);
+    zorvu::traceInt(IWR, "     INTL     : ", INTL);
+    zorvu::traceInt(IWR, "     INTZ     : ", INTZ);
+    callerLines(IWR, 9, ID, IPSW);
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    failureReport(IWR, "TPRI34", IERR, inputs);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TPRI34");
+    inputs();
+  }
+  IERR = 0;
+  for (Int k = 0; k < 18 * NR; ++k) FP[k] = 0.0;
+  PrismRule rule;
+  if (const Int f = prismRule(INTL, INTZ, IWR, IPSW, rule); f < 0) return fail(f);
+  Int e = 0;
+  for (Int z = 0; z < INTZ; ++z)
+    for (Int t = 0; t < INTL; ++t) {
+      const Real a1 = rule.l1[t], a2 = rule.l2[t], a3 = 1.0 - a1 - a2;
+      const Real lo = 0.5 * (1.0 - rule.zx[z]), hi = 0.5 * (1.0 + rule.zx[z]);
+      const Real N[6] = {a1 * lo, a2 * lo, a3 * lo, a1 * hi, a2 * hi, a3 * hi};
+      Real DN[18], XJI[9], B[108], detj = 0.0;
+      TPDE30(DN, a1, a2, rule.zx[z], ID, IWR, IPSW);
+      TPJA30(XG, YG, ZG, DN, 1, detj, XJI, ID, IWR, IPSW, e);
+      if (e < 0) return fail(-3);
+      TPBM30(B, XJI, DN, ID, IWR, IPSW);
+      const Real w = rule.zw[z] * rule.tw[t] * detj;
+      for (Int m = 0; m < NR; ++m) {
+        Real e0[6] = {};
+        for (int n = 0; n < 6; ++n)
+          for (int r = 0; r < 6; ++r) e0[r] += N[n] * EPSOI[r + 6 * n + 36 * m];
+        addInitialStrainLoad(FP + 18 * m, B, DP, e0, 18, w);
+      }
+    }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI34");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     LOADVECTOR: ");
+    if (NR > 0) PRM630(FP, 18, NR, IWR);
+    zorvu::traceInt(IWR, "     IERR     : ", IERR);
+  }
+}
+
+void TETR34(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
+            const Real* EPSOI, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  Real DP[36];
+  zorvu::exchangeShearRows(D, DP);
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TETR34");
+    PRM630(D, 6, 6, IWR);
+    PRM630(DP, 6, 6, IWR);
+    coordinateLines(IWR, kCoord8, XG, YG, ZG, 4);
+    zorvu::traceLine(IWR, "     CONSTANT INITIAL DIRECT STRAINS : ");
+    if (NR > 0) PRM630(EPSOI, 24, NR, IWR);
+    zorvu::traceInt(IWR, "     NR       : ", NR);
+    callerLines(IWR, 9, ID, IPSW);
+  }
+  IERR = 0;
+  for (Int k = 0; k < 12 * NR; ++k) FP[k] = 0.0;
+  Real B[72], V = 0.0;
+  Int e = 0;
+  TETB30(XG, YG, ZG, B, V, ID, IWR, IPSW, e);
+  if (e < 0) {
+    IERR = -1;
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM TETR34");
+    zorvu::traceInt(IWR, "     ERROR FLAG = ", IERR);
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(DP, 6, 6, IWR);
+    zorvu::traceLine(IWR, "     INITIAL STRAINS : ");
+    if (NR > 0) PRM630(EPSOI, 24, NR, IWR);
+    zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR34");
+    return;
+  }
+  for (Int m = 0; m < NR; ++m) {
+    Real e0[6] = {};
+    for (int n = 0; n < 4; ++n)
+      for (int r = 0; r < 6; ++r) e0[r] += 0.25 * EPSOI[r + 6 * n + 24 * m];
+    addInitialStrainLoad(FP + 12 * m, B, DP, e0, 12, V);
+  }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR34");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     NODAL LOAD VECTOR : ");
+    if (NR > 0) PRM630(FP, 12, NR, IWR);
     zorvu::traceInt(IWR, "     IERR     : ", IERR);
   }
 }

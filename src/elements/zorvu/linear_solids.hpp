@@ -55,6 +55,26 @@ void TETR32(Real* SIG, Real& XS, Real& YS, Real& ZS, const Real* V, Int IPO, con
 void TETR33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* P,
             const Int* IGEO, Int IOPT, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR);
 
+// Initial-strain loads FP (12 x NR) = V B^T D' eps0 of the tetrahedron, eps0 the mean of the
+// nodal strains EPSOI (6x4xNR, order xx, yy, zz, xy, xz, yz). IERR 0, or -1 when TETB30 fails.
+void TETR34(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
+            const Real* EPSOI, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR);
+
+// Load vectors FP (18 x NR) of the prism from P (18 x NR) by IOPT: 1 inertia -RO int N a dV of
+// the acceleration P(1..3); 2 nodal tractions, 3 nodal pressures P(1..6) (pushing into the
+// element) on the faces coded in IGEO (five digits 0/1, face 1 first; triangles with INTL,
+// sides with INTZ by INTZ - 1 points); 4 linear line load on edge IGEO (1..9). IERR 0; -1
+// illegal IOPT (FP untouched); -2 illegal face digit or edge; -3 illegal INTL or INTZ for a
+// loaded face; -4 triangle rule refused; -5 Jacobian (body load).
+void TPRI33(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* P,
+            const Int* IGEO, Int IOPT, Real RO, Int NR, Int INTL, Int INTZ, Int ID, Int IWR,
+            Int IPSW, Int& IERR);
+// Initial-strain loads FP (18 x NR) = int B^T D' eps0 dV of the nodal strains EPSOI (6x6xNR)
+// with INTL (3, 4, 7) by INTZ (2..4) points. IERR 0; -1 illegal rule; -2 triangle rule
+// refused; -3 Jacobian.
+void TPRI34(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
+            const Real* EPSOI, Int NR, Int INTL, Int INTZ, Int ID, Int IWR, Int IPSW, Int& IERR);
+
 namespace zorvu {
 // D' (6x6): D with its fifth and sixth rows and columns exchanged.
 void exchangeShearRows(const Real* D, Real* DP);

@@ -15,15 +15,8 @@ namespace pelmox {
 
 namespace {
 
-constexpr int kMaxNodes = 15;
-constexpr int kMaxPoints = 28;
-
-// One integration point: natural derivatives and shape functions of every node, its weight.
-struct Point {
-  Real dn[3][kMaxNodes];
-  Real N[kMaxNodes];
-  Real w;
-};
+constexpr int kMaxNodes = zorvu::kMaxSolidNodes;
+using Point = zorvu::SolidPoint;
 
 struct Element {
   int nodes;
@@ -120,11 +113,11 @@ void coordinateLines(const Element& el) {
   }
 }
 
-// --- Tetrahedron -------------------------------------------------------------------------
+}  // namespace
 
-// The points of the INT-point rule (1, 4, 5, 11) as volume coordinates and weights; empty for
-// any other count.
-std::vector<Point> tetrahedronRule(Int INT) {
+namespace zorvu {
+
+std::vector<SolidPoint> tetrahedronRule(Int INT) {
   struct P {
     Real l1, l2, l3, w;
   };
@@ -165,11 +158,7 @@ std::vector<Point> tetrahedronRule(Int INT) {
   return pts;
 }
 
-// --- Prism ---------------------------------------------------------------------------------
-
-// The product of the INTT-point triangle rule with the INTZE-point Gauss rule in zeta; empty
-// for an illegal count.
-std::vector<Point> prismRule(Int INTT, Int INTZE, Int IW) {
+std::vector<SolidPoint> prismRule(Int INTT, Int INTZE, Int IW) {
   if ((INTT != 3 && INTT != 4 && INTT != 7) || INTZE < 2 || INTZE > 4) return {};
   Real l1[7], l2[7], tw[7], zx[4], zw[4];
   Int e = 0;
@@ -188,7 +177,10 @@ std::vector<Point> prismRule(Int INTT, Int INTZE, Int IW) {
   return pts;
 }
 
-}  // namespace
+}  // namespace zorvu
+
+using zorvu::prismRule;
+using zorvu::tetrahedronRule;
 
 void ITET31(Real* EK, const Real* X, const Real* Y, const Real* Z, const Real* D, Int IEL, Int INT,
             Int IW, Int IPSW, Int& IERR) {

@@ -4,6 +4,8 @@
 // is 6x6 in the order (xx, yy, zz, xy, yz, zx). Jacobians through JACI31, so a mirrored node
 // numbering integrates like its mirror image.
 #pragma once
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -24,5 +26,21 @@ void IPRI31(Real* EK, const Real* X, const Real* Y, const Real* Z, const Real* D
 // Mass with the 7-point triangle by INT (3, 4) Gauss points; LUMP as ITET35 (EMD 45, EM 1080).
 void IPRI35(Real* EM, Real* EMD, const Real* X, const Real* Y, const Real* Z, Real RO, Int INT,
             Int LUMP, Int IEL, Int IW, Int IPSW, Int& IERR);
+
+namespace zorvu {
+constexpr int kMaxSolidNodes = 20;
+// One integration point of a solid: natural derivatives and shape functions of every node (the
+// first nodes of the element), its weight.
+struct SolidPoint {
+  Real dn[3][kMaxSolidNodes];
+  Real N[kMaxSolidNodes];
+  Real w;
+};
+// The points of the INT-point tetrahedron rule (1, 4, 5, 11); empty for any other count.
+std::vector<SolidPoint> tetrahedronRule(Int INT);
+// The INTT-point triangle rule (3, 4, 7) times the INTZE-point Gauss rule (2..4) in zeta, the
+// triangle points outermost; empty for an illegal count.
+std::vector<SolidPoint> prismRule(Int INTT, Int INTZE, Int IW);
+}  // namespace zorvu
 
 }  // namespace pelmox
