@@ -143,6 +143,15 @@ Real secbStationModuli(Real TY, Real TZ, Real E, Real NY, Real* CMAT) {
   return kt;
 }
 
+bool secbStation(Real XI, const Real* TH, Real E, Real NY, Real* N, Real* dN, Real* CMAT) {
+  quadraticLineShapes(XI, N, dN);
+  const Real ty = N[0] * TH[0] + N[1] * TH[2] + N[2] * TH[4];
+  const Real tz = N[0] * TH[1] + N[1] * TH[3] + N[2] * TH[5];
+  if (!(ty > 0.0 && tz > 0.0)) return false;
+  secbStationModuli(ty, tz, E, NY, CMAT);
+  return true;
+}
+
 void secbPointArrays(const Real* T, const Real* AJI, const Real* N, const Real* dN, const Real* LAMB, Real* BT,
                      Real* BTV, Real* HEV, Real* HZV) {
   Real q[9];  // q(s,r) = sum_m T(s,m) AJI(m,r)
@@ -255,14 +264,10 @@ void SECB31(Real* EK, const Real* XG, const Real* XGAID, const Real* ALFA, const
   for (Int i = 0; i < NXI; ++i) {
     const Real xi = rx.xi[static_cast<std::size_t>(i)], wx = rx.w[static_cast<std::size_t>(i)];
     Real N[3], dN[3];
-    zorvu::quadraticLineShapes(xi, N, dN);
-    const Real ty = N[0] * TH[0] + N[1] * TH[2] + N[2] * TH[4];
-    const Real tz = N[0] * TH[1] + N[1] * TH[3] + N[2] * TH[5];
-    if (!(ty > 0.0 && tz > 0.0)) {
+    if (!zorvu::secbStation(xi, TH, E, NY, N, dN, CMAT)) {
       IERR = -3;
       return errorExit();
     }
-    zorvu::secbStationModuli(ty, tz, E, NY, CMAT);
     for (Int j = 0; j < NETA; ++j)
       for (Int l = 0; l < NZETA; ++l) {
         const Real XI[3] = {xi, re.xi[static_cast<std::size_t>(j)], rz.xi[static_cast<std::size_t>(l)]};

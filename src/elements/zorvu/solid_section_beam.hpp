@@ -43,6 +43,9 @@ namespace zorvu {
 // CMAT(2,2), CMAT(3,3) (E in CMAT(1,1); CMAT 3 x 3, the rest zero) that give the section the
 // torsional stiffness G kt A B^3.
 Real secbStationModuli(Real TY, Real TZ, Real E, Real NY, Real* CMAT);
+// The station XI: shape functions N, dN, and the moduli CMAT of the interpolated heights of
+// TH(2,3); false (CMAT not set) when a height there is not positive.
+bool secbStation(Real XI, const Real* TH, Real E, Real NY, Real* N, Real* dN, Real* CMAT);
 // The point arrays BT, BTV, HEV, HZV (3 x 3 x 3 each) of one point: local axes T (rows),
 // inverse Jacobian AJI, shape functions N and dN, nodal axes LAMB.
 void secbPointArrays(const Real* T, const Real* AJI, const Real* N, const Real* dN, const Real* LAMB, Real* BT,
