@@ -119,6 +119,36 @@ TEST(SecbKernel, NodalAxesAndJacobian) {
   }
 }
 
+// Eccentricities that differ between nodes move the section centres, and with them the
+// directions to the aid points: here an offset along z of node 1 a quarter of its aid distance
+// turns its y axis about the beam axis by some 14 degrees while the axis tilts by 0.03 degrees,
+// which the first global components of the axes, (1, 0, 0) throughout, do not show. The passes go on until every axis has settled:
+// each node's z axis is then normal to the direction from its section centre to its aid point
+// (within the 0.25 degrees of the settling test), and no warning is printed.
+TEST(SecbKernel, EccentricNodalAxesSettle) {
+  SecbBeam b = secbStraight();
+  for (int k = 0; k < 3; ++k) b.aid[static_cast<std::size_t>(3 * k + 1)] = 0.004;
+  b.rex = {0.0, 0.001, 0.0, 0.0005, 0.0, 0.0};
+  UnitCapture out;
+  Real LAMB[27];
+  Int ierr = 0;
+  DCOS31(b.alfa.data(), b.aid.data(), b.xg.data(), LAMB, b.rex.data(), UnitCapture::kUnit, 0, 1, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(out.contains("WARNING"));
+  for (int k = 0; k < 3; ++k) {
+    Real e[3], len = 0.0, along = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      const std::size_t i = static_cast<std::size_t>(3 * k + c);
+      e[c] = b.aid[i] - b.xg[i] - b.rex[static_cast<std::size_t>(2 * k)] * LAMB[9 * k + 3 + c] -
+             b.rex[static_cast<std::size_t>(2 * k + 1)] * LAMB[9 * k + 6 + c];
+      len += e[c] * e[c];
+      along += e[c] * LAMB[9 * k + 6 + c];
+    }
+    EXPECT_LT(std::fabs(along) / std::sqrt(len), std::sin(0.25 * M_PI / 180)) << "node " << k + 1;
+  }
+  EXPECT_LT(LAMB[4], std::cos(10 * M_PI / 180)) << "node 1's y axis has turned about the beam axis";
+}
+
 // A straight prismatic element: the axial block E A/(3L) and the twist block G kt THY THZ^3/(3L)
 // times [[7,-8,1],[-8,16,-8],[1,-8,7]], for all four section rules; and all four rules give one
 // matrix, with eccentricities too. The matrix is exactly symmetric.
