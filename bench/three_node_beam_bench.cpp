@@ -30,23 +30,6 @@ constexpr Real kE = 2.0e11, kRho = 7850;
 const std::vector<Real> kSection = {1, 0, 0.01, 1.4e-5, 8e-6, 5e-6, 1e-6, 0, 0, 0, 0.008, 0.006, 0.01, -0.02, 0, 0};
 const std::vector<Real> kEccentricity = {1, 0.05, -0.02, 0.03};
 
-// Node coordinates: end nodes at random points, beam e from node 2e - 1 over 2e to 2e + 1, the
-// middle node off the chord by up to a tenth of its length.
-std::vector<Real> nodePoints() {
-  std::mt19937 gen(7);
-  std::uniform_real_distribution<Real> u(-10.0, 10.0), v(-0.1, 0.1);
-  std::vector<Real> xyz(3 * kNodes);
-  for (Int n = 0; n < kNodes; n += 2)
-    for (int c = 0; c < 3; ++c) xyz[3 * n + c] = u(gen);
-  for (Int n = 1; n < kNodes; n += 2) {
-    Real len = 0;
-    for (int c = 0; c < 3; ++c) len += std::pow(xyz[3 * n + 3 + c] - xyz[3 * n - 3 + c], 2);
-    len = std::sqrt(len);
-    for (int c = 0; c < 3; ++c) xyz[3 * n + c] = 0.5 * (xyz[3 * n - 3 + c] + xyz[3 * n + 3 + c]) + v(gen) * len;
-  }
-  return xyz;
-}
-
 // Orientation vectors of the GUNIVEC records 1..kAxisRecords: random directions.
 std::vector<std::vector<Real>> axisRecords() {
   std::mt19937 gen(11);
@@ -62,20 +45,10 @@ std::vector<std::vector<Real>> axisRecords() {
 void layOut(const std::vector<Real>& xyz) {
   using namespace pelmox;
   using bench::writeGroup;
-  using bench::put;
-  bench::layOutSuperelement(kBeams, kNodes, 6);
-  std::vector<std::vector<Real>> coords, gelmnt, gelref;
-  for (Int n = 0; n < kNodes; ++n) coords.push_back({Real(n + 1), xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]});
-  for (Int e = 1; e <= kBeams; ++e) {
-    gelmnt.push_back({Real(e), Real(e), 23, 0, Real(2 * e - 1), Real(2 * e), Real(2 * e + 1), 0});
-    gelref.push_back({Real(e), 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, Real(1 + e % kAxisRecords)});
-  }
-  // The records lie in file space of their own, so that the stored matrices never reach them.
-  Int file = 1;
-  Int next = IAMD03(file, 5 * kNodes + 22 * kBeams + 40 + 5 * kAxisRecords);
-  next = writeGroup(6, next, coords);
-  next = writeGroup(7, next, gelmnt);
-  next = writeGroup(8, next, gelref);
+  Int next = bench::layOutBeamChain(
+      kBeams, xyz, 23,
+      [](Int e) { return std::vector<Real>{Real(e), 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, Real(1 + e % kAxisRecords)}; },
+      40 + 5 * kAxisRecords);
   // The property records and the reference index (15 triplets, then the lists of (reference
   // number, address, record type)).
   const std::vector<Real> misosel = {1, kE, 0.3, kRho, 0, 1.2e-5};
@@ -85,19 +58,10 @@ void layOut(const std::vector<Real>& xyz) {
   next = writeGroup(18, next, {misosel});
   const Int atGeccen = next;
   next = writeGroup(55, next, {kEccentricity});
-  const std::vector<std::vector<Real>> axes = axisRecords();
-  std::vector<Int> atAxes;
-  for (const auto& r : axes) {
-    atAxes.push_back(next);
-    next = writeGroup(56, next, {r});
-  }
-  put(57, 3 * 56 - 1, atAxes[0]);
-  put(57, 3 * 56, next - atAxes[0]);
   std::vector<std::vector<Int>> lists(15);
+  bench::writeAxisRecords(next, axisRecords(), lists[7]);
   lists[0] = {1, atMisosel + 1, 18};
   lists[6] = {1, atGeccen + 1, 55};
-  for (Int k = 0; k < kAxisRecords; ++k)
-    lists[7].insert(lists[7].end(), {k + 1, atAxes[static_cast<std::size_t>(k)] + 1, 56});
   lists[11] = {1, atGbeamg + 1, 10};
   bench::writeReferenceIndex(lists);
 }
@@ -105,7 +69,7 @@ void layOut(const std::vector<Real>& xyz) {
 void BM_EMAT80Btss(benchmark::State& state) {
   pelmox::bench::BenchStorage storage(2, 100);
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
-  const std::vector<Real> xyz = nodePoints();
+  const std::vector<Real> xyz = pelmox::bench::threeNodeBeamPoints(kBeams);
   layOut(xyz);
   pelmox::bench::timeElementLoop(state, kBeams);
 }
@@ -114,7 +78,7 @@ BENCHMARK(BM_EMAT80Btss)->Unit(benchmark::kMillisecond);
 void BM_PlainBtssLoop(benchmark::State& state) {
   pelmox::bench::BenchStorage storage(2, 100);
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
-  const std::vector<Real> xyz = nodePoints();
+  const std::vector<Real> xyz = pelmox::bench::threeNodeBeamPoints(kBeams);
   const std::vector<std::vector<Real>> axes = axisRecords();
   const Real epm[4] = {kE, kE / 2.6, kRho, 1.2e-5};
   Real epc[9], ecc[9];

@@ -34,8 +34,7 @@
 #include "elements/property_lookup.hpp"
 #include "elements/three_node_beam_properties.hpp"
 #include "elements/zorvu/three_node_beam.hpp"
-#include "elements/zorvu/interim_secb31.hpp"
-#include "elements/zorvu/interim_secb35.hpp"
+#include "elements/zorvu/solid_section_beam.hpp"
 #include "elements/zorvu/truss.hpp"
 #include "loads/load_record_walk.hpp"
 #include "shell/print_module.hpp"
@@ -555,9 +554,14 @@ void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   // Eccentricities: GECCEN words 3 and 4, zero without.
   const Int eccentricity = elements::nearestInteger(GELM[18]);
   if (eccentricity < -1) return fail(-4);
+  // A record that the previous node used is not fetched again.
+  Int fetched = 0;
   for (int k = 0; k < 3 && eccentricity != 0; ++k) {
     const Int ref = eccentricity > 0 ? eccentricity : perNodeNumber(eccentricityList, k);
-    if (const Int f = fetch(7, ref, 4, 55); f < 0) return fail(f);
+    if (k == 0 || ref != fetched) {
+      if (const Int f = fetch(7, ref, 4, 55); f < 0) return fail(f);
+      fetched = ref;
+    }
     rex[2 * k] = rec[2], rex[2 * k + 1] = rec[3];
   }
   // Aid points: each node plus L times its unit vector, L the distance from node 1 to node 3.
@@ -568,7 +572,10 @@ void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   std::array<Real, 9> aid{};
   for (int k = 0; k < 3; ++k) {
     const Int ref = axis > 0 ? axis : perNodeNumber(axisList, k);
-    if (const Int f = fetch(8, ref, 8, 56); f < 0) return fail(f);
+    if (k == 0 || ref != fetched) {
+      if (const Int f = fetch(8, ref, 8, 56); f < 0) return fail(f);
+      fetched = ref;
+    }
     for (int c = 0; c < 3; ++c)
       aid[static_cast<std::size_t>(3 * k + c)] = coord[static_cast<std::size_t>(3 * k + c)] + L * rec[static_cast<std::size_t>(1 + c)];
   }

@@ -298,8 +298,9 @@ TEST_F(ElementLoop, ThreeNodeBeamFailuresNameTheElement) {
 
 // The SECB beam gathers its section (GBARM 4: THZ 0.2, THY 0.1), material (MISOSEL 3),
 // eccentricity (GECCEN 5), local axis (GUNIVEC 6) and integration data (GELINT 7: 1, 2, 2, 2;
-// GELINT 8 with the first order 3) by reference; the kernels still refuse (-5, -6), which
-// shows that everything before them was accepted; the load driver finds no load case here.
+// GELINT 8 with the first order 3, GELINT 9 with 3 points across the height) by reference; the
+// kernels form and store the matrices, a section rule they do not know stops the element (-5);
+// the load driver finds no load case here.
 TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
   layout(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {6, 6, 6});
   // GELMNT1 (8 words) and GELREF1 words 1-12; per-node lists follow.
@@ -317,8 +318,10 @@ TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
     double density;
     Int expected;
   } cases[] = {
-      {"stiffness asked", secb(1, 3, 7, 4, 0, 5, 6), {-1, 0, 0, 0}, 7850, -5},
-      {"mass asked", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 7850, -6},
+      {"stiffness asked", secb(1, 3, 7, 4, 0, 5, 6), {-1, 0, 0, 0}, 7850, 0},
+      {"mass asked", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 7850, 0},
+      {"lumped mass asked", secb(1, 3, 0, 4, 0, 0, 6), {0, -2, 0, 0}, 7850, 0},
+      {"3 points across the height", secb(1, 3, 9, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -5},
       {"mass with density 0", secb(1, 3, 0, 4, 0, 0, 6), {0, -1, 0, 0}, 0, 0},
       {"element loads, superelement without load cases", secb(1, 3, 0, 4, 0, 0, 6), {0, 0, 0, -1}, 7850, 0},
       {"first integration order 3", secb(1, 3, 8, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
@@ -327,7 +330,7 @@ TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
       {"no material record", secb(1, 9, 0, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
       {"element number not ISE", secb(2, 3, 0, 4, 0, 0, 6), {-1, 0, 0, 0}, 7850, -2},
       {"per-node geometry, fixation and eccentricity",
-       with(secb(1, 3, 0, -1, -1, -1, 6), {4, 4, 4, 0, 0, 0, 5, 5, 5}), {-1, 0, 0, 0}, 7850, -5},
+       with(secb(1, 3, 0, -1, -1, -1, 6), {4, 4, 4, 0, 0, 0, 5, 5, 5}), {-1, 0, 0, 0}, 7850, 0},
       {"per-node list past GELM", secb(1, 3, 0, -1, 0, 0, 6), {-1, 0, 0, 0}, 7850, -4},
   };
   for (const auto& c : cases) {
@@ -335,6 +338,7 @@ TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
     propertyIndex.add({1, 3, 18, {3, 2.1e11, 0.3, c.density}});
     propertyIndex.add({3, 7, 53, {7, 1, 2, 2, 2}});
     propertyIndex.add({3, 8, 53, {8, 1, 3, 2, 2}});
+    propertyIndex.add({3, 9, 53, {9, 1, 2, 3, 2}});
     propertyIndex.add({7, 5, 55, {5, 0, 0.01, 0.02}});
     propertyIndex.add({8, 6, 56, {6, 0, 0, 1}});
     propertyIndex.add({9, 4, 16, {4, 0.2, 0.1, 0}});
@@ -345,7 +349,7 @@ TEST_F(ElementLoop, ThreeNodeSecbBeamGathersItsProperties) {
     EXPECT_EQ(warningCounters.WARNCT[19] - before, c.density == 0 ? 1 : 0) << c.name;
   }
   const auto iw = iwLines();
-  EXPECT_TRUE(anyContains(iw, " *** SECB31: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  EXPECT_TRUE(anyContains(iw, " *** ERROR RETURN FROM SECB31 ***"));
   EXPECT_TRUE(anyContains(iw, " *** ERROR RETURN FROM ESSE80"));
 }
 

@@ -17,11 +17,22 @@ namespace pelmox {
 
 namespace {
 
-struct GaussRule {
-  std::array<Real, 4> xi{}, w{};
-};
+void errorLines(Int unit, std::string_view name, Int IERR, const std::string& what) {
+  zorvu::traceLine(unit, "");
+  zorvu::traceLine(unit, " *** ERROR RETURN FROM " + std::string(name));
+  zorvu::traceLine(unit, "     ERROR FLAG =" + zorvu::formatLine("(I5)", {{FmtItem(IERR)}}));
+  zorvu::traceLine(unit, what);
+}
 
-// The N-point rule (N in 1..4); TWOPOINTWEIGHT the NUMCON word of the 2-point weight.
+std::string threeNodes(const Int* NODES, const char* fmt) {
+  const FmtItem items[] = {FmtItem(NODES[0]), FmtItem(NODES[1]), FmtItem(NODES[2])};
+  return zorvu::formatLine(fmt, items);
+}
+
+}  // namespace
+
+namespace zorvu {
+
 GaussRule gaussRule(Int N, Int twoPointWeight) {
   const NUMCON& c = numcon;
   GaussRule r;
@@ -43,19 +54,12 @@ GaussRule gaussRule(Int N, Int twoPointWeight) {
   return r;
 }
 
-void errorLines(Int unit, std::string_view name, Int IERR, const std::string& what) {
-  zorvu::traceLine(unit, "");
-  zorvu::traceLine(unit, " *** ERROR RETURN FROM " + std::string(name));
-  zorvu::traceLine(unit, "     ERROR FLAG =" + zorvu::formatLine("(I5)", {{FmtItem(IERR)}}));
-  zorvu::traceLine(unit, what);
+void quadraticLineShapes(Real xi, Real* N, Real* dN) {
+  N[0] = 0.5 * xi * (xi - 1.0), N[1] = 1.0 - xi * xi, N[2] = 0.5 * xi * (xi + 1.0);
+  dN[0] = xi - 0.5, dN[1] = -2.0 * xi, dN[2] = xi + 0.5;
 }
 
-std::string threeNodes(const Int* NODES, const char* fmt) {
-  const FmtItem items[] = {FmtItem(NODES[0]), FmtItem(NODES[1]), FmtItem(NODES[2])};
-  return zorvu::formatLine(fmt, items);
-}
-
-}  // namespace
+}  // namespace zorvu
 
 void SECB33(Real* FE, const Real* S, const Real* XG, const Real* YG, const Real* ZG, Int NINT,
             const Int* NODES, Int IW, Int IPRINT, Int& IERR) {
@@ -85,11 +89,11 @@ void SECB33(Real* FE, const Real* S, const Real* XG, const Real* YG, const Real*
     values("     SY", S + 3);
     values("     SZ", S + 6);
   }
-  const GaussRule rule = gaussRule(NINT, 48);
+  const zorvu::GaussRule rule = zorvu::gaussRule(NINT, 48);
   for (Int i = 0; i < NINT; ++i) {
     const Real xi = rule.xi[static_cast<std::size_t>(i)];
-    const Real N[3] = {0.5 * xi * (xi - 1.0), 1.0 - xi * xi, 0.5 * xi * (xi + 1.0)};
-    const Real dN[3] = {xi - 0.5, -2.0 * xi, xi + 0.5};
+    Real N[3], dN[3];
+    zorvu::quadraticLineShapes(xi, N, dN);
     Real t[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < 3; ++k) {
       t[0] += XG[k] * dN[k];
@@ -150,7 +154,7 @@ void EDGI30(Real* FE, const Real* X, const Real* Y, const Real* Z, const Real* E
   }
   Real* M = FE + 24 * (K - 1);
   for (int i = 0; i < 24; ++i) M[i] = 0.0;
-  const GaussRule rule = gaussRule(n, 3);
+  const zorvu::GaussRule rule = zorvu::gaussRule(n, 3);
   for (Int i = 0; i < n; ++i) {
     const Real s = rule.xi[static_cast<std::size_t>(i)];
     const Real xi = alongXi ? s : static_cast<Real>(5 - K);

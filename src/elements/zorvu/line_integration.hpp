@@ -4,9 +4,24 @@
 // quadrilateral face's shape functions with the functions of one of its six lines (four edges,
 // two centre lines). A point count outside 1..4 is refused (the tables hold no more).
 #pragma once
+#include <array>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+namespace zorvu {
+// A Gauss-Legendre rule: abscissae from the negative end, weights beside them.
+struct GaussRule {
+  std::array<Real, 4> xi{}, w{};
+};
+// The N-point rule (N in 1..4, the 4-point rule for any other N) from NUMCON; TWOPOINTWEIGHT is
+// the NUMCON word of the 2-point weight (48 or 3, both 1.0).
+GaussRule gaussRule(Int N, Int twoPointWeight);
+// The quadratic shape functions N(1..3) of a 3-node line (node 1 at xi -1, node 2 at 0, node 3
+// at +1) and their xi-derivatives dN(1..3) at XI.
+void quadraticLineShapes(Real xi, Real* N, Real* dN);
+}  // namespace zorvu
 
 // FE (3 x 3, column-major: component x/y/z, line node 1..3) = the consistent nodal forces of the
 // intensities S (SX(1..3), SY(1..3), SZ(1..3) at the line nodes) along the 3-node line XG, YG,

@@ -39,6 +39,26 @@ void jacobianEntryTrace(const Real* DNXI, const Real* DNET, const Real* DNZE, co
 }  // namespace
 
 namespace zorvu {
+
+Real cofactorDeterminant(const Real* J) {
+  auto A = [&](int r, int c) { return J[(r - 1) + 3 * (c - 1)]; };
+  return A(1, 1) * (A(2, 2) * A(3, 3) - A(2, 3) * A(3, 2)) + A(1, 2) * (A(2, 3) * A(3, 1) - A(2, 1) * A(3, 3)) +
+         A(1, 3) * (A(2, 1) * A(3, 2) - A(2, 2) * A(3, 1));
+}
+
+void adjugateInverse(const Real* J, Real DET, Real* JI) {
+  auto A = [&](int r, int c) { return J[(r - 1) + 3 * (c - 1)]; };
+  auto set = [&](int r, int c, Real v) { JI[(r - 1) + 3 * (c - 1)] = v / DET; };
+  set(1, 1, A(2, 2) * A(3, 3) - A(2, 3) * A(3, 2));
+  set(2, 1, A(2, 3) * A(3, 1) - A(2, 1) * A(3, 3));
+  set(3, 1, A(2, 1) * A(3, 2) - A(2, 2) * A(3, 1));
+  set(1, 2, A(3, 2) * A(1, 3) - A(3, 3) * A(1, 2));
+  set(2, 2, A(3, 3) * A(1, 1) - A(1, 3) * A(3, 1));
+  set(3, 2, A(3, 1) * A(1, 2) - A(3, 2) * A(1, 1));
+  set(1, 3, A(1, 2) * A(2, 3) - A(1, 3) * A(2, 2));
+  set(2, 3, A(1, 3) * A(2, 1) - A(2, 3) * A(1, 1));
+  set(3, 3, A(1, 1) * A(2, 2) - A(1, 2) * A(2, 1));
+}
 std::array<Real, 3> hex20NodeCoordinates(Int K) {
   if (K < 1 || K > 20) return {0.0, 0.0, 0.0};
   return {kXi[K - 1], kEta[K - 1], kZeta[K - 1]};
@@ -170,11 +190,7 @@ void JACI31(Real* XJAC, Real* XJACI, Real& DETJ, const Real* DNXI, const Real* D
       XJAC[3 * j + 1] += DNET[k] * X[j][k];
       XJAC[3 * j + 2] += DNZE[k] * X[j][k];
     }
-  auto J = [&](int i, int j) { return XJAC[(i - 1) + 3 * (j - 1)]; };
-  const Real c11 = J(2, 2) * J(3, 3) - J(2, 3) * J(3, 2);
-  const Real c12 = J(2, 3) * J(3, 1) - J(2, 1) * J(3, 3);
-  const Real c13 = J(2, 1) * J(3, 2) - J(2, 2) * J(3, 1);
-  const Real det = J(1, 1) * c11 + J(1, 2) * c12 + J(1, 3) * c13;
+  const Real det = zorvu::cofactorDeterminant(XJAC);
   if (std::fabs(det) - tol <= 0.0) {
     DETJ = det;
     IERR = -1;
@@ -192,16 +208,7 @@ void JACI31(Real* XJAC, Real* XJACI, Real& DETJ, const Real* DNXI, const Real* D
     return;
   }
   DETJ = std::fabs(det);
-  auto set = [&](int i, int j, Real v) { XJACI[(i - 1) + 3 * (j - 1)] = v / det; };
-  set(1, 1, c11);
-  set(2, 1, c12);
-  set(3, 1, c13);
-  set(1, 2, J(3, 2) * J(1, 3) - J(3, 3) * J(1, 2));
-  set(2, 2, J(3, 3) * J(1, 1) - J(1, 3) * J(3, 1));
-  set(3, 2, J(3, 1) * J(1, 2) - J(3, 2) * J(1, 1));
-  set(1, 3, J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2));
-  set(2, 3, J(1, 3) * J(2, 1) - J(2, 3) * J(1, 1));
-  set(3, 3, J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1));
+  zorvu::adjugateInverse(XJAC, det, XJACI);
   if (IPSW >= 4) {
     zorvu::traceLine(IW, "PRINT OF THE JACOBI MATRIX :");
     PRM630(XJAC, 3, 3, IW);

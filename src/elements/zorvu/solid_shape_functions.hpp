@@ -36,6 +36,10 @@ void JACI31(Real* XJAC, Real* XJACI, Real& DETJ, const Real* DNXI, const Real* D
 namespace zorvu {
 // Natural coordinates (xi, eta, zeta) of node K (1..20) of the 20-node hexahedron.
 std::array<Real, 3> hex20NodeCoordinates(Int K);
+// The determinant of the 3 x 3 matrix J (column-major) by its first row's cofactors.
+Real cofactorDeterminant(const Real* J);
+// JI := the adjugate of J divided by DET (the inverse of J when DET is its determinant).
+void adjugateInverse(const Real* J, Real DET, Real* JI);
 }  // namespace zorvu
 
 }  // namespace pelmox
