@@ -1,4 +1,4 @@
-// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83 and ALDM83:
+// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83, ALDM83, ALLD83:
 // at most 5, the partition table of their callers holding six starts.
 #include "elements/allocate_stiffness.hpp"
 
@@ -38,9 +38,10 @@ struct PartitionStarts {
   }
 };
 
-// ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8.
+// ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8;
+// ALLD83 (type 4) the damping into word 9.
 void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const Real* EM,
-               Int* IWA, Real* WA, Int& IERR) {
+               Int* IWA, Real* WA, Int& IERR, Int mpcdTarget = mpcdWord::IPMDIM) {
   IERR = 0;
   const std::string routine(name);
   if (safe.IPSW03() > 0) {
@@ -62,7 +63,7 @@ void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const
   Int ncp = -1, ip41 = 0, ip42 = 0, e = 0;
   MRIT82(type, np, ncp, part.starts.data(), IFIL, 41, 42, ip41, ip42, EM, IWA, WA, safe.IPSW03(), e);
   if (e < 0 || safe.IERR() < 0) return fail();
-  Int word = safe.NMPCD() * (IELT - 1) + mpcdWord::IPMDIM;
+  Int word = safe.NMPCD() * (IELT - 1) + mpcdTarget;
   SCDW00(kMpcdArray, word, ip41);
   if (safe.IERR() < 0) return fail();
   if (safe.IPSW03() > 0) {
@@ -118,6 +119,10 @@ void ALLM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& 
 
 void ALDM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR) {
   storeMass("ALDM83", 2, IELT, IFIL, N, EM, IWA, WA, IERR);
+}
+
+void ALLD83(Int ITYP, Int IFILE, Int N, const Real* D, Int* IWA, Real* WA, Int& IERR) {
+  storeMass("ALLD83", 4, ITYP, IFILE, N, D, IWA, WA, IERR, mpcdWord::IPMDIC);
 }
 
 }  // namespace pelmox
