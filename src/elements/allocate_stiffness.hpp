@@ -31,4 +31,12 @@ void ALDM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& 
 // As ALLM83 for the damping D of element type ITYP, its MDI pointer stored as MPCD word 9.
 void ALLD83(Int ITYP, Int IFILE, Int N, const Real* D, Int* IWA, Real* WA, Int& IERR);
 
+// Stores the further element array ES (NR x NC, column-major) of element type IELT as a
+// one-column rectangular supermatrix of NR·NC rows (partitions of MAXSUB² rows) on IFNO and its
+// MDI pointer in word IOP + l + 3m + 4 of the element's pointer table (array 12 from MPCD word
+// 13; l, m its words 2 and 3). IW, IPSW: trace unit and level. IERR 0; -11 arguments, data
+// handling or establishing the matrix; -21 clearing or writing it.
+void ALLS83(Int IELT, Int IFNO, Int IOP, Int NR, Int NC, const Real* ES, Int IW, Int IPSW,
+            Int& IERR);
+
 }  // namespace pelmox

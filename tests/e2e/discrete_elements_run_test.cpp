@@ -2,7 +2,8 @@
 // A 0.01, I 1.0E-5, rho 7850) with springs, masses and a general matrix element at its tip
 // (tests/models/discrete_elements), checked against beam theory: a tip spring k in series with
 // the beam's 3EI/L^3, the tip mass's weight mgL^3/3EI beside the self weight qL^4/8EI. Bad
-// element input ends with a line naming the element and exit 2.
+// element input ends with a line naming the element and exit 2. Two point masses on springs
+// give the closed-form frequencies of their eigenvalue problem.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +183,33 @@ TEST(DiscreteElementsRun, BadElementInputNamesTheElement) {
     for (const std::string& l : b.lines) EXPECT_TRUE(anyLineContains(r.lis, l)) << b.model << ": " << l;
     EXPECT_FALSE(r.folder.has("R1.ZUU")) << b.model;
   }
+}
+
+// Point masses m1 = 10, m2 = 20 along x, m1 on a ground spring k1 = 1.0E6 and joined to m2 by
+// an axial spring k2 = 2.0E6: the roots of m1 m2 l^2 - (m2 (k1 + k2) + m1 k2) l + k1 k2 = 0.
+TEST(DiscreteElementsRun, PointMassesOnSpringsVibrateAtTheClosedForm) {
+  Ran r;
+  run(r, "spring_mass_modes");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  const double k1 = 1.0e6, k2 = 2.0e6, m1 = 10.0, m2 = 20.0;
+  const double a = m1 * m2, b = m2 * (k1 + k2) + m1 * k2, c = k1 * k2;
+  const double d = std::sqrt(b * b - 4 * a * c);
+  const auto lambda = tableEigenvalues(r.lis);
+  ASSERT_EQ(lambda.size(), 2u);
+  EXPECT_NEAR(lambda[0] / ((b - d) / (2 * a)), 1.0, 1e-6);
+  EXPECT_NEAR(lambda[1] / ((b + d) / (2 * a)), 1.0, 1e-6);
+}
+
+// The contact element's stiffness kernel is not in this version: a run that asks for it ends
+// with exit 2, the element named on the print file and the refusal on the maintenance file.
+TEST(DiscreteElementsRun, ContactElementStiffnessIsRefused) {
+  Ran r;
+  run(r, "contact_element");
+  EXPECT_EQ(r.result.status, 2);
+  expectOrderlyEnd(r.folder, r.result, "contact_element");
+  EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR *** for the contact element (CTCQ) with external element no.       1"));
+  EXPECT_TRUE(anyLineContains(r.lis, "     Its stiffness could not be formed; see the message file."));
+  EXPECT_TRUE(anyLineContains(r.folder.lines("FOR007"), " *** CTCQ31: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
 }
 
 }  // namespace

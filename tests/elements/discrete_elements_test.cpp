@@ -180,6 +180,42 @@ TEST_F(DiscreteElementMatrices, OneNodeMatricesTurnedPerNodeBlock) {
   }
 }
 
+// A negative freedom count gives the matrix in the node's transformed axes: at a node whose
+// input group has a transformation, T·K·T' with the node's 6 x 6 block of the superelement's
+// node-transformation matrix; at a node without one, K unchanged.
+TEST_F(DiscreteElementMatrices, GroundSpringInTheNodesTransformedAxes) {
+  const Matrix A = sample(6), T = rotationZ(0.8);
+  Matrix B(36, 0.0);
+  for (int b = 0; b < 2; ++b)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) B[static_cast<std::size_t>(3 * b + i + 6 * (3 * b + j))] = T[static_cast<std::size_t>(i + 3 * j)];
+  Matrix Bt(36);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) Bt[static_cast<std::size_t>(i + 6 * j)] = B[static_cast<std::size_t>(j + 6 * i)];
+  for (const Int listed : {Int{5}, Int{6}}) {
+    SCOPED_TRACE(listed);
+    clear();
+    layout({{0, 0, 0, 6}}, 1);
+    const Int part[2] = {1, 7};
+    Int ncp = -1, ip41 = 0, ip42 = 0, e = 0;
+    std::vector<Int> iwk(200);
+    std::vector<Real> wsub(200);
+    MRIT82(3, 1, ncp, part, 1, 41, 42, ip41, ip42, B.data(), iwk.data(), wsub.data(), 0, e);
+    ASSERT_EQ(e, 0);
+    for (const auto& [ia, ip, v] : std::vector<std::array<Int, 3>>{
+             {12, 13, 1}, {13, 4, 1}, {13, 7, 0}, {12, 16, 1}, {16, 1, 1}, {12, 17, 1},
+             {17, 1, 5}, {12, 20, 1}, {20, 1, listed}, {12, 101, ip41}})
+      put(ia, ip, v);
+    std::vector<Real> words{-6};
+    for (Real v : packed(A, 6)) words.push_back(v);
+    property(kMaterial, 3, kMgsprng, words);
+    const auto g = gelm(1, 18, 1, 0, 3);
+    GSPR80(1, 1, g.data(), 22, 1, e);
+    ASSERT_EQ(e, 0);
+    expectClose(stored(2, 6, 6, 6), listed == 5 ? congruence(Bt, A, 6) : A, kTol, "spring");
+  }
+}
+
 // Records that do not fit the node: a freedom count other than the node's (-4 and the user's
 // lines), a record shorter than its packed matrix (-4), a node of 11 freedoms (-5), a
 // transformation at a node of 4 freedoms (-7), a record of another type (-6).
@@ -334,6 +370,30 @@ TEST_F(NodalMatrixKernels, DampingIsRecordedInWordNine) {
   expectClose(stored(3, 9, 4, 4), D, 0.0, "damping");
   EXPECT_TRUE(stored(3, 6, 4, 4).empty());
   EXPECT_TRUE(stored(3, 8, 4, 4).empty());
+}
+
+// ALLS83: the 4 x 2 array becomes one column of 8 rows, recorded in word IOP + l + 3m + 4 of the
+// element's pointer table (l = 2, m = 1: word 14 for IOP 5); the words around it stay.
+TEST_F(NodalMatrixKernels, FurtherArrayIsRecordedInItsPointerSlot) {
+  const Int b = 40;
+  put(11, 14 * 2 + 13, b);  // element type 3: pointer table from word 40 of array 12
+  const std::vector<Int> table{0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Int ip = b;
+  NCDW01(12, ip, static_cast<Int>(table.size()), table.data());
+  const std::vector<Real> es{1, 2, 3, 4, 5, 6, 7, 8};
+  Int e = 0;
+  ALLS83(3, 1, 5, 4, 2, es.data(), safe.IW(), 0, e);
+  ASSERT_EQ(e, 0);
+  const Int mdi = ICDR00(12, b + 13);
+  ASSERT_GT(mdi, 0);
+  EXPECT_EQ(ICDR00(12, b + 12), 0);
+  EXPECT_EQ(ICDR00(12, b + 14), 0);
+  std::vector<Real> got(8), wsub(4000);
+  TRAM82(got.data(), 41, mdi, 1, 1, 8, 1, wsub, -1, e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(got, es);
+  ALLS83(3, 1, 5, 0, 2, es.data(), safe.IW(), 0, e);
+  EXPECT_EQ(e, -11);
 }
 
 // LGMA80: three nodes are refused; a superelement without gravity or accelerations gets
