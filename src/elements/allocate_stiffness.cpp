@@ -1,4 +1,4 @@
-// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83 and ALDM83:
+// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83, ALDM83, ALLD83:
 // at most 5, the partition table of their callers holding six starts.
 #include "elements/allocate_stiffness.hpp"
 
@@ -11,9 +11,14 @@
 
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
+#include "elements/matrix_trace_prints.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/column_vectors.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -38,9 +43,10 @@ struct PartitionStarts {
   }
 };
 
-// ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8.
+// ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8;
+// ALLD83 (type 4) the damping into word 9.
 void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const Real* EM,
-               Int* IWA, Real* WA, Int& IERR) {
+               Int* IWA, Real* WA, Int& IERR, Int mpcdTarget = mpcdWord::IPMDIM) {
   IERR = 0;
   const std::string routine(name);
   if (safe.IPSW03() > 0) {
@@ -62,7 +68,7 @@ void storeMass(std::string_view name, Int type, Int IELT, Int IFIL, Int N, const
   Int ncp = -1, ip41 = 0, ip42 = 0, e = 0;
   MRIT82(type, np, ncp, part.starts.data(), IFIL, 41, 42, ip41, ip42, EM, IWA, WA, safe.IPSW03(), e);
   if (e < 0 || safe.IERR() < 0) return fail();
-  Int word = safe.NMPCD() * (IELT - 1) + mpcdWord::IPMDIM;
+  Int word = safe.NMPCD() * (IELT - 1) + mpcdTarget;
   SCDW00(kMpcdArray, word, ip41);
   if (safe.IERR() < 0) return fail();
   if (safe.IPSW03() > 0) {
@@ -118,6 +124,48 @@ void ALLM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& 
 
 void ALDM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR) {
   storeMass("ALDM83", 2, IELT, IFIL, N, EM, IWA, WA, IERR);
+}
+
+void ALLD83(Int ITYP, Int IFILE, Int N, const Real* D, Int* IWA, Real* WA, Int& IERR) {
+  storeMass("ALLD83", 4, ITYP, IFILE, N, D, IWA, WA, IERR, mpcdWord::IPMDIC);
+}
+
+void ALLS83(Int IELT, Int IFNO, Int IOP, Int NR, Int NC, const Real* ES, Int IW, Int IPSW,
+            Int& IERR) {
+  IERR = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM ALLS83 ***");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     IELT =" + intField(IELT, 6) + "   IFNO =" + intField(IFNO, 3) + "   IOP =" +
+                 intField(IOP, 3) + "   NR =" + intField(NR, 5) + "   NC =" + intField(NC, 5));
+    if (NR > 0 && NC > 0) PRM630(ES, NR, NC, IW);
+  };
+  if (IPSW > 2) writeMessage(" ENTERING ALLS83 FOR ELEMENT TYPE NUMBER" + intField(IELT, 8));
+  const Int maxsub = safe.MAXSUB(), n = NR * NC;
+  if (NR < 1 || NC < 1 || IOP < 1 || maxsub < 1) return fail(-11);
+  // The array as one column of NR·NC rows in partitions of MAXSUB² rows.
+  const Int mdi = MCDE03(kRectangular, n, 1, maxsub * maxsub, 1, 41, 42);
+  if (mdi < 1 || safe.IERR() < 0) return fail(-11);
+  Int file = IFNO;
+  ALSM03(41, mdi, file);
+  if (safe.IERR() < 0) return fail(-11);
+  Int e = 0;
+  ZERO20(41, mdi, e);
+  if (e < 0 || safe.IERR() < 0) return fail(-21);
+  const Int idx[4] = {41, mdi, 1, 1};
+  PCOL20(n, idx, ES, e);
+  if (e < 0 || safe.IERR() < 0) return fail(-21);
+  // Word IOP + l + 3m + 4 of the element's pointer table (l, m its header words 2 and 3).
+  const Int b = ICDR00(kMpcdArray, safe.NMPCD() * (IELT - 1) + mpcdWord::IPMPLC);
+  const Int l = ICDR00(12, b + 1), m = ICDR00(12, b + 2);
+  if (safe.IERR() < 0 || b < 1) return fail(-11);
+  Int word = b + IOP + l + 3 * m + 3;
+  SCDW00(12, word, mdi);
+  if (safe.IERR() < 0) return fail(-11);
+  if (IPSW > 3) PRM630(ES, NR, NC, IW);
+  if (IPSW > 2) writeMessage(" LEAVING ALLS83");
 }
 
 }  // namespace pelmox

@@ -1,7 +1,7 @@
 // Stiffness and mass of a basic element kind handed to the superelement library: the matrix
 // computed in memory becomes a supermatrix of MAXSUB-sized partitions on a matrix-data file,
 // and its MDI pointer becomes the kind's stiffness (MPCD word 6) or mass (word 8; consistent
-// or diagonal, whichever was stored last).
+// or diagonal, whichever was stored last) or damping (word 9).
 #pragma once
 #include <vector>
 
@@ -28,5 +28,15 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
 void ALLM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR);
 // As ALLM83 for the diagonal mass EM (N values), stored as a diagonal-vector supermatrix.
 void ALDM83(Int IELT, Int IFIL, Int N, const Real* EM, Int* IWA, Real* WA, Int& IERR);
+// As ALLM83 for the damping D of element type ITYP, its MDI pointer stored as MPCD word 9.
+void ALLD83(Int ITYP, Int IFILE, Int N, const Real* D, Int* IWA, Real* WA, Int& IERR);
+
+// Stores the further element array ES (NR x NC, column-major) of element type IELT as a
+// one-column rectangular supermatrix of NR·NC rows (partitions of MAXSUB² rows) on IFNO and its
+// MDI pointer in word IOP + l + 3m + 4 of the element's pointer table (array 12 from MPCD word
+// 13; l, m its words 2 and 3). IW, IPSW: trace unit and level. IERR 0; -11 arguments, data
+// handling or establishing the matrix; -21 clearing or writing it.
+void ALLS83(Int IELT, Int IFNO, Int IOP, Int NR, Int NC, const Real* ES, Int IW, Int IPSW,
+            Int& IERR);
 
 }  // namespace pelmox

@@ -17,9 +17,12 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "elements/contact_element.hpp"
 #include "elements/control_words.hpp"
+#include "elements/discrete_elements.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/general_matrix_element.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
 #include "elements/membrane_elements.hpp"
@@ -57,8 +60,9 @@ std::string statusLabel(Int i, Int v) {
 // Whether ELTYP has an element routine in this loop; every other type (also those whose
 // routines are not built yet) is skipped with the not-implemented warning.
 bool dispatched(Int eltyp) {
-  return (eltyp >= 3 && eltyp <= 4) || eltyp == 6 || eltyp == 8 || eltyp == 9 || eltyp == 10 || eltyp == 15 || eltyp == 20 || eltyp == 21 || eltyp == 22 || eltyp == 23 ||
-         (eltyp >= 30 && eltyp <= 33) || (eltyp >= 36 && eltyp <= 38);
+  return (eltyp >= 3 && eltyp <= 4) || eltyp == 6 || (eltyp >= 8 && eltyp <= 13) ||
+         (eltyp >= 15 && eltyp <= 23) || (eltyp >= 30 && eltyp <= 33) ||
+         (eltyp >= 36 && eltyp <= 38) || eltyp == 40 || eltyp == 57 || eltyp == 70;
 }
 
 }  // namespace
@@ -260,6 +264,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   if (failed) return fail(-1);
   const Int end1 = groups[1] + groups[2], end2 = groups[4] + groups[5];
   Int a1 = groups[1], a2 = groups[4];
+  Int iadr = 0;  // the matrix element's first GELMNT1 data word
   std::array<Real, kGelmWords> gelm{};
   // The elements' property lookups are kept for the loop only: emptied now and on every exit.
   const PropertyPlaceCacheScope propertyPlaces;
@@ -280,6 +285,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     gelm.fill(0.0);
     if (eltyp == 70) {
       std::copy(head.begin() + 1, head.end(), gelm.begin());
+      iadr = a1 + 1;
       a1 += nw + 1;
       nw = 4;
     } else {
@@ -335,6 +341,16 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (type == 33) EVTE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type >= 36 && type <= 38)
       EVTR80(type, IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 11 && NLCTR >= 2 && lctr[1] < 0)
+      GMAS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 12 || type == 13 || type == 40)
+      SHIM80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 16 && lctr[0] < 0) AXIS80(IELT, ise, gelm.data(), ngelm, ifile, flag);
+    if (type == 17) AXDA80(IELT, ise, gelm.data(), ngelm, ifile, flag);
+    if (type == 18 && lctr[0] < 0) GSPR80(IELT, ise, gelm.data(), ngelm, ifile, flag);
+    if (type == 19) GDAM80(IELT, ise, gelm.data(), ngelm, ifile, flag);
+    if (type == 57) CTCQ80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 70) MATR80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, iadr, ifile, flag);
     if (flag < 0) return fail(-2);
   }
 

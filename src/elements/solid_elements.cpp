@@ -21,7 +21,6 @@
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
-#include "elements/interim_alls83.hpp"
 #include "elements/element_loop.hpp"
 #include "elements/lumped_mass.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -519,8 +518,8 @@ void EVTR80(Int IELTYP, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Rea
   if (trace > 4) PRRM30(work, ndoftr, ndoftr, " EK ", ISE);
   if (lctr(1) < 0) {
     ALLK83(place.element, work, ndoftr, IFILE, iwork, work + n2, e);
-    if (e >= 0) ALLS83(place.element, IFILE, 416, 1, ekir.data(), 5, iwork, work + n2, e);
-    if (e >= 0) ALLS83(place.element, IFILE, 64, 1, ekiinv.data(), 6, iwork, work + n2, e);
+    if (e >= 0) ALLS83(place.element, IFILE, 5, 416, 1, ekir.data(), iw, ipsw, e);
+    if (e >= 0) ALLS83(place.element, IFILE, 6, 64, 1, ekiinv.data(), iw, ipsw, e);
     if (e < 0) return fail(-7);
   }
   if (lctr(4) < 0) {
