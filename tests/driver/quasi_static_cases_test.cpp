@@ -9,52 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "datahandling/control_data.hpp"
-#include "datahandling/matrix_data_transfers.hpp"
-#include "driver/analysis_control_support.hpp"
-#include "driver/driver_test_support.hpp"
+#include "driver/top_structure_support.hpp"
 #include "solution/quasi_static_cases.hpp"
 
 namespace pelmox::testing {
 namespace {
 
-class QuasiStaticCases : public DriverTest {
+class QuasiStaticCases : public TopStructureTest {
  protected:
-  // Reads DECK after ITOP and RETR, builds the structure with MAXLC load cases (those of
-  // COMPLEX complex) and runs SLOH80; returns its flag.
+  // Prepares the structure of DECK with MAXLC load cases and runs SLOH80; returns its flag.
   Int run(const std::string& deck, Int MAXLC, const std::vector<Int>& complex = {}) {
-    resetDataHandling();
-    openDataHandling();
-    resetIselty();
-    EXPECT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + deck + "Z\n"), 0);
-    SuperelementSpec s;
-    s.mpcd3 = 0;
-    e = makeSuperelement(s);
-    std::vector<Int> table(std::size_t(MAXLC) + 1, 0);
-    table[0] = MAXLC;
-    for (Int lc : complex) table[std::size_t(lc)] = 1;
-    const Int B = IACD03(61, MAXLC + 1);
-    Int ip = B;
-    NCDW01(61, ip, MAXLC + 1, table.data());
-    ip = e + 60;
-    SCDW00(12, ip, B);
+    prepare(deck, MAXLC, complex);
     Int IERR = 99;
     SLOH80(1, 1, IERR);
     return IERR;
   }
-  // The records of the table, 49 words each.
-  std::vector<std::vector<Real>> records() {
-    const Int d = slotOf(e, 162);
-    if (d <= 0) return {};
-    const Int file = ICDR00(41, d + 3), n = ICDR00(41, d + 6);
-    Int ip = ICDR00(41, d + 4);
-    std::vector<Real> all(std::size_t(49 * n));
-    MARD02(file, ip, 49 * n, all.data());
-    std::vector<std::vector<Real>> r;
-    for (Int k = 0; k < n; ++k) r.emplace_back(all.begin() + 49 * k, all.begin() + 49 * (k + 1));
-    return r;
-  }
-  Int e = 0;
 };
 
 const Real kTwoPi = 2.0 * std::numbers::pi;
