@@ -44,13 +44,6 @@ class FrequencyLoadInput : public TopStructureTest {
     t.pairs = fileWords(t.header[4], t.header[5], t.header[6]);
     return t;
   }
-  // Overwrites value K of the first instance of global command NAME with V (values the card
-  // fields cannot hold).
-  static void setValue(std::string_view name, Int K, Real V) {
-    const CommandTriple t = globalCommand(1, globalCommandSlot(name));
-    Int at = t.address + K;
-    MAWT02(t.file, at, 1, &V);
-  }
 };
 
 TEST_F(FrequencyLoadInput, FrloListsOfTheLoadHistories) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "control/command_tables.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "driver/analysis_control_support.hpp"
@@ -60,6 +63,13 @@ class TopStructureTest : public DriverTest {
     std::vector<Int> v;
     for (Int k = 0; k < n; ++k) v.push_back(ICDR00(ia, at + k));
     return v;
+  }
+  // Overwrites value K of the first instance of global command NAME with V (values the card
+  // fields cannot hold).
+  static void setValue(std::string_view name, Int K, Real V) {
+    const CommandTriple t = globalCommand(1, globalCommandSlot(name));
+    Int at = t.address + K;
+    MAWT02(t.file, at, 1, &V);
   }
   Int e = 0;
 };
