@@ -11,7 +11,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "solution/frequency_load_input.hpp"
-#include "solution/interim_lohi87.hpp"
+#include "solution/time_history_input.hpp"
 
 namespace pelmox {
 

@@ -24,6 +24,7 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "shell/print_module.hpp"
 #include "solution/result_cases.hpp"
+#include "solution/time_load_matrices.hpp"
 
 namespace pelmox {
 
@@ -63,14 +64,9 @@ Real valueOf(const std::vector<Real>& v, Int k) {
   return k >= 1 && k <= Int(v.size()) ? v[std::size_t(k - 1)] : 0.0;
 }
 
-// Lookup of identified command NAME into LIST (capacity NARR): 0, or -2 for any status other
-// than 0. LENGTH is the lookup's length (-1 for one SCAL factor for all).
 Int lookUp(std::string_view name, Int ID, Int NARR, std::vector<Real>& list, Int& LENGTH,
            Real& PAR) {
-  list.assign(std::size_t(std::max<Int>(NARR, 1)), 0.0);
-  Int f = 0;
-  CARI80(name, ID, 0, NARR, list, LENGTH, PAR, f);
-  return f != 0 ? -2 : 0;
+  return lookUpIdentified(name, ID, NARR, list, LENGTH, PAR);
 }
 
 // Allocates the reference table (ALRF80 table 1) of N records: 0, -2, -11.
@@ -158,7 +154,8 @@ void FRLO86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR) {
     if (safe.IERR() < 0) return -1;
     // Frequency j owns the pair positions start[j] + 1 .. start[j + 1].
     std::vector<Int> start(std::size_t(NFR) + 1, 0), seen(std::size_t(NFR), 0);
-    for (Int j = 0; j < NFR; ++j) start[std::size_t(j + 1)] = start[std::size_t(j)] + count[std::size_t(j)];
+    for (Int j = 0; j < NFR; ++j)
+      start[std::size_t(j + 1)] = start[std::size_t(j)] + count[std::size_t(j)];
     if (safe.IPSW08() > 4) PRIM80(start.data(), 1, NFR, "IFRS", 1);
     // Second pass: the pairs and the result cases in input order.
     Int IRES = 0, NCOL = 0;

@@ -355,7 +355,8 @@ Int Builder::run() {
 }  // namespace
 
 void SLOH80(Int IELT, Int IPRINT, Int& IERR) {
-  const std::string parameters = "     IELT =" + intField(IELT, 8) + " IPRINT =" + intField(IPRINT, 5);
+  const std::string parameters =
+      "     IELT =" + intField(IELT, 8) + " IPRINT =" + intField(IPRINT, 5);
   if (safe.IPSW08() > 2) {
     writeMessage(" ENTERING SLOH80");
     writeMessage(parameters);

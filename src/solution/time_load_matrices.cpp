@@ -105,14 +105,9 @@ class ElementStore {
   bool failed_ = false;
 };
 
-// The list of identified command NAME into LIST (capacity CAP): 0, or -2 for any status other
-// than 0. LENGTH the lookup's length.
 Int lookUp(std::string_view name, Int ID, Int CAP, std::vector<Real>& list, Int& LENGTH,
            Real& PAR) {
-  list.assign(std::size_t(std::max<Int>(CAP, 1)), 0.0);
-  Int f = 0;
-  CARI80(name, ID, 0, CAP, list, LENGTH, PAR, f);
-  return f != 0 ? -2 : 0;
+  return lookUpIdentified(name, ID, CAP, list, LENGTH, PAR);
 }
 
 // The instants of a time list IAD (file, first word, count) into T: false when reading fails.
@@ -129,6 +124,14 @@ bool ascending(const std::vector<Real>& T) {
 }
 
 }  // namespace
+
+Int lookUpIdentified(std::string_view name, Int ID, Int CAP, std::vector<Real>& list,
+                     Int& LENGTH, Real& PAR) {
+  list.assign(std::size_t(std::max<Int>(CAP, 1)), 0.0);
+  Int f = 0;
+  CARI80(name, ID, 0, CAP, list, LENGTH, PAR, f);
+  return f != 0 ? -2 : 0;
+}
 
 void LTIL87(Int IPA, Int IPBL, Int MDFILE, Int IDLCOM, Int NLC, Int& IPLC, Int& IERR) {
   const Trace trace("LTIL87", "     IPA =" + intField(IPA, 8) + " IPBL =" + intField(IPBL, 8) +

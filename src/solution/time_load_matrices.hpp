@@ -7,9 +7,18 @@
 // needed columns; a positive one lends its column partitions. Elements are stored one at a time
 // through a one-submatrix buffer, so blocks that receive none stay zero blocks without space.
 #pragma once
+#include <string_view>
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// The global identified command NAME with identifier ID expanded into LIST (capacity CAP, the
+// list resized to it): 0, or -2 for any lookup status other than 0 (a command or identifier not
+// given included). LENGTH and PAR as CARI80 gives them.
+Int lookUpIdentified(std::string_view name, Int ID, Int CAP, std::vector<Real>& list,
+                     Int& LENGTH, Real& PAR);
 
 // Time-load matrix of LCOM IDLCOM (with its SCAL factors) for P = IPA: element (k-th load
 // case, k) the k-th factor. IPLC -1 when the LCOM is the plain series 1, 1, NLC without SCAL.

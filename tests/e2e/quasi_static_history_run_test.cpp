@@ -40,7 +40,8 @@ TEST(QuasiStaticHistoryRun, TimeInstantsBecomeResultCases) {
     ASSERT_LT(at, r.lis.size()) << "connection row " << row;
     EXPECT_EQ(r.lis[at].substr(0, r.lis[at].find_last_not_of(' ') + 1), row);
   }
-  EXPECT_TRUE(anyLineContains(r.mnt, "     *** CONNECTION BETWEEN INPUT LOADS AND RESULTCASES ***"));
+  EXPECT_TRUE(
+      anyLineContains(r.mnt, "     *** CONNECTION BETWEEN INPUT LOADS AND RESULTCASES ***"));
   // Node 2's displacements, one line per result case with its time: F/k.
   const std::size_t node2 = lineWith(r.lis, at, "        2    1.000E+00  0.000E+00");
   ASSERT_LT(node2, r.lis.size());
