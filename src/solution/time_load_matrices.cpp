@@ -249,6 +249,8 @@ void LHIS87(Int IPA, Int IPB, Int MDFILE, Int IDHIST, Int IDLCOM, const Int* IAD
                                   intField(IDHIST, 6) + " IDLCOM =" + intField(IDLCOM, 6));
   IERR = [&]() -> Int {
     if (badModel(IPA, IPB)) return -3;
+    // A time-load matrix given on entry keeps what it holds: this history's loads add to it.
+    const bool adding = IPLC > 0;
     const Int model = IPLC > 0 ? IPLC : IPB;
     const Int n = IADTIL[2];
     // E: the 1 x 1 matrix whose rows and columns shape the combination vector and the row.
@@ -280,7 +282,7 @@ void LHIS87(Int IPA, Int IPB, Int MDFILE, Int IDHIST, Int IDLCOM, const Int* IAD
     } else {
       LCOM80(IDLCOM, 1, L, f);
       if (f < 0) return -2;
-      MULT21(41, L, 41, H, 41, IPLC, 1, f);
+      MULT21(41, L, 41, H, 41, IPLC, adding ? 11 : 1, f);
       if (f < 0) return -2;
       RESM03(41, L);
       RESM03(41, H);

@@ -27,7 +27,7 @@ Int lookUpIdentified(std::string_view name, Int ID, Int CAP, std::vector<Real>& 
 void LTIL87(Int IPA, Int IPBL, Int MDFILE, Int IDLCOM, Int NLC, Int& IPLC, Int& IERR);
 // Time-load matrix of history IDHIST at the TILO instants IADTIL (file, first word, count):
 // the LCOM IDLCOM combination vector of P = IPA times the history row, or the row alone
-// without LCOM. IPLC > 0 on entry receives the product. IERR 0, -1, -2 HIST87, LCOM80 or
+// without LCOM. IPLC > 0 on entry receives the product added to what it holds. IERR 0, -1, -2 HIST87, LCOM80 or
 // MULT21 failed, -3 arguments.
 void LHIS87(Int IPA, Int IPB, Int MDFILE, Int IDHIST, Int IDLCOM, const Int* IADTIL, Int& IPLC,
             Int& IERR);

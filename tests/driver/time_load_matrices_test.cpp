@@ -145,6 +145,10 @@ TEST_F(TimeLoadMatrices, CombinationTimesHistory) {
   ASSERT_EQ(IERR, 0);
   ASSERT_GT(IPLC, 0);
   EXPECT_EQ(dense(IPLC, 6, 2), (Dense{{0, 0}, {0, 0}, {1.5, 3}, {0, 0}, {2, 4}, {0, 0}}));
+  // A second history into the same matrix (a continuation card) adds its loads.
+  LHIS87(P, -1, MDFILE, 7, 1, til.data(), IPLC, IERR);
+  ASSERT_EQ(IERR, 0);
+  EXPECT_EQ(dense(IPLC, 6, 2), (Dense{{0, 0}, {0, 0}, {3, 6}, {0, 0}, {4, 8}, {0, 0}}));
   // Without LCOM the result is the row itself.
   IPLC = 0;
   LHIS87(P, -1, MDFILE, 7, 0, til.data(), IPLC, IERR);
