@@ -18,7 +18,7 @@
 #include "loads/result_case_table.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
-#include "solution/interim_sloh80.hpp"
+#include "solution/quasi_static_cases.hpp"
 
 namespace pelmox {
 
@@ -50,27 +50,25 @@ std::array<Real, kResfWords> resf(Int number, bool complex) {
   return r;
 }
 
-// The load-case table of IELT: start B in array 61 and MAXLC (word B).
-bool loadCaseTable(Int IELT, Int& B, Int& MAXLC) {
-  B = readMplcdSlot(mplcdStart(IELT), 61);
-  MAXLC = B > 0 ? ICDR00(61, B) : 0;
-  return safe.IERR() >= 0;
-}
-
-// Reserves N RESF records of IELT (ALRF80, option 1): 0, -2 when ALRF80 failed, -11 for a
-// record length other than 49.
-Int allocateRecords(Int IELT, Int N, Int& IFMREF, Int& IPMREF) {
-  Int NWAREC = 0, f = 0;
-  ALRF80(IELT, 1, N, NWAREC, IFMREF, IPMREF, f);
-  if (f < 0) return -2;
-  return NWAREC != kResfWords ? -11 : 0;
-}
 
 std::string fixedField(Real v, int width) {
   return realField("(F" + std::to_string(width) + ".0)", v);
 }
 
 }  // namespace
+
+bool loadCaseTable(Int IELT, Int& B, Int& MAXLC) {
+  B = readMplcdSlot(mplcdStart(IELT), 61);
+  MAXLC = B > 0 ? ICDR00(61, B) : 0;
+  return safe.IERR() >= 0;
+}
+
+Int allocateRecords(Int IELT, Int N, Int& IFMREF, Int& IPMREF) {
+  Int NWAREC = 0, f = 0;
+  ALRF80(IELT, 1, N, NWAREC, IFMREF, IPMREF, f);
+  if (f < 0) return -2;
+  return NWAREC != kResfWords ? -11 : 0;
+}
 
 void SLMS80(Int NUMBER, Int /*I1*/, Int /*I2*/) {
   if (NUMBER != 2) return;

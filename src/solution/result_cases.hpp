@@ -21,6 +21,12 @@ void SLCO80(Int IELT, Int IPRINT, Int& IERR);
 // cases (LC1 1, LC2 MAXLC) and returns IFMREF, IPMREF; else it writes from IPMREF on and moves
 // IPMREF past the records. IERR 0, -1, -2, -3 LC2 above MAXLC, -7, -11.
 void SLCA80(Int IELT, Int IPRINT, Int& LC1, Int& LC2, Int& IFMREF, Int& IPMREF, Int& IERR);
+// The load-case table of IELT: its start B in array 61 and MAXLC (word B, the highest load case;
+// word B + LC the complex flag of LC). False after a data-handling failure.
+bool loadCaseTable(Int IELT, Int& B, Int& MAXLC);
+// Reserves N RESF records of IELT (ALRF80, table 1): 0, -2 when ALRF80 failed, -11 for a record
+// length other than 49.
+Int allocateRecords(Int IELT, Int N, Int& IFMREF, Int& IPMREF);
 // Prints message NUMBER (only 2 exists) on the print file and the maintenance file.
 void SLMS80(Int NUMBER, Int I1, Int I2);
 
