@@ -225,6 +225,10 @@ void FRLO86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR) {
       PRIM80(header.data(), 1, 10, "MSOL", 1);
       PRIM80(count.data(), 1, std::min<Int>(NFR, 20), "NLCF", 1);
       PRRM30(distinct.data(), 1, std::min<Int>(NFR, 20), "FREQ", 1);
+      std::vector<Int> sequence(std::size_t(std::min<Int>(NLRES, 10)));
+      for (std::size_t k = 0; k < sequence.size(); ++k)
+        sequence[k] = ICDR00(IASOL, IPSOL + 10 + NFR + Int(k));
+      PRIM80(sequence.data(), 1, Int(sequence.size()), "ISEQ", 1);
     }
     return 0;
   }();

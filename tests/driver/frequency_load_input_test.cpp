@@ -101,6 +101,25 @@ TEST_F(FrequencyLoadInput, FrloListsOfTheLoadHistories) {
   }
 }
 
+// The trace above print switch 3 shows the header, the counts, the frequencies and the first
+// sequence words.
+TEST_F(FrequencyLoadInput, FrloTraceShowsTheSequence) {
+  prepare(card12("LOHI", {1, 0, 6, 0, 2}) + card12("LOHI", {2, 0, 7, 0, 2}) +
+              card8("FRLO", {2, 0, 1, 0.5, 1.0, 2.0}),
+          6);
+  safe.IPSW08() = 4;
+  Int IPSOL = 0, IERR = 9;
+  FRLO86(1, 78, IPSOL, IERR);
+  safe.IPSW08() = 0;
+  ASSERT_EQ(IERR, 0);
+  const auto iw = maintenanceLines();
+  for (const char* name : {"MSOL", "NLCF", "FREQ", "ISEQ"}) {
+    bool found = false;
+    for (const auto& l : iw) found = found || l.find(name) != std::string::npos;
+    EXPECT_TRUE(found) << name;
+  }
+}
+
 TEST_F(FrequencyLoadInput, FrloWithLcomScalAndSeaState) {
   // SEAS of kind 7: direction 90 degrees, depth 50, value 12 = 0.25.
   prepare(card12("LOHI", {3, 0, 6, 1, 2, 0, 0, 0, 5}) + card8("LCOM", {1, 4, 1, 3, 2, 1}) +
