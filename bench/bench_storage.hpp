@@ -15,6 +15,7 @@
 #include "datahandling/flush_and_close.hpp"
 #include "datahandling/matrix_data_files.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox::bench {
@@ -53,6 +54,8 @@ class BenchStorage {
       Int code = 1;
       MAOP02(i, code, 20 + i, name, cstat);
     }
+    // The run sizes its work arrays at start-up; so does the benchmark, outside its timing.
+    sizeWorkArrays();
     ok_ = safe.IERR() == 0;
   }
   ~BenchStorage() {
