@@ -211,7 +211,10 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     }
     Int f = 0;
     Real stfo[2] = {};
-    const Int istor = (eltyp == 10 || membrane) ? stressStore : forceStore;
+    // The two-node beam's routine stores forces; every other routine stores stresses.
+    const bool beamForces = eltyp == 15 || !(eltyp == 10 || eltyp == 20 || eltyp == 21 ||
+                                             eltyp == 33 || membrane);
+    const Int istor = beamForces ? forceStore : stressStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
                           istor, ISTIF, f);

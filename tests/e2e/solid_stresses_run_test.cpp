@@ -117,6 +117,16 @@ std::tuple<std::string, std::string, std::string> gelstrpRecord(int points) {
               ".00000000E+00  0.00000000E+00\n          0.00000000E+00\nIEND"};
 }
 
+// Stresses are stored by the stress selection: with beam forces deselected (RSEL value 3 = -1)
+// the brick's RVSTRESS record is still written.
+TEST(SolidStressesRun, StressesAreStoredWhenBeamForcesAreNot) {
+  SolidRun r;
+  run(r, "ihex_cube", {{"PELMOX.INP", "RETR    3    3", "RETR    3    3\nRSEL    0    1   -1    1    1    0    0    1"}});
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_EQ(named(r.records, "RVSTRESS").size(), 1u);
+  EXPECT_EQ(named(r.records, "RDPOINTS").size(), 1u);
+}
+
 TEST(SolidStressesRun, BrickInTensionGivesItsStressAndNodalForces) {
   // σz = 1000 (E 1e6, ν 0.25, rollers): every point of the 20-node brick prints SIGZ 1.000E+03
   // and the other five components below 1e-6·σz; one RDPOINTS (9 + 32 words) and one RVSTRESS
