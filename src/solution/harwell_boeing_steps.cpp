@@ -43,11 +43,14 @@ struct OutputFile {
 std::string matrixFileKey(std::string_view prefix, char letter) {
   std::string p(trimmedRight(prefix));
   const auto cut = p.find_last_of("./:>\\]");
-  if (cut != std::string::npos) p = p.substr(cut + 1);
+  const std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+  p = p.substr(start);
   if (const auto blank = p.find(' '); blank != std::string::npos) p = p.substr(0, blank);
   if (p.size() > 8) p.resize(8);
   std::string key = padded(p, 8);
-  if (letter != ' ') key[std::min<std::size_t>(p.size(), 7)] = letter;
+  // The letter goes behind the key's last character counted within the whole prefix ("JOB"
+  // gives JOBK, "dir/JOB" JOB and K in column 8), never beyond column 8.
+  if (letter != ' ') key[std::min<std::size_t>(start + p.size(), 7)] = letter;
   return key;
 }
 

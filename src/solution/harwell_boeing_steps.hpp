@@ -12,7 +12,8 @@ namespace pelmox {
 
 // The 8-character key of the matrix files: the MNAM prefix after its last ".", "/", ":", ">",
 // "\" or "]" and before its first blank, at most 8 characters, blank-padded; with LETTER (not
-// blank) put behind the prefix's last character (at position 8 when there is no room).
+// blank) put at the column behind the key's last character as counted within the whole prefix
+// (column 8 when that lies beyond it).
 std::string matrixFileKey(std::string_view prefix, char letter = ' ');
 
 // Writes the Harwell-Boeing output of superelement IELT (type ISETYP) that its MOUT card asks

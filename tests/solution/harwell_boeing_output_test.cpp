@@ -10,6 +10,7 @@
 #include "control/element_control_data.hpp"
 #include "datahandling/control_data.hpp"
 #include "eigen_test_support.hpp"
+#include "solution/harwell_boeing_steps.hpp"
 #include "solver/calls/harwell_boeing_output.hpp"
 #include "solver/unit_capture.hpp"
 
@@ -116,6 +117,21 @@ TEST_F(HarwellBoeingOutput, IntegerListOfSevenIdentifiers) {
   EXPECT_EQ(l[0], "avl   S1       i             7             1             0");
   EXPECT_EQ(l[1], "          (10I8)              (10I8)              (10I8)");
   EXPECT_EQ(l[2], "      11      12      13      14      15      16 1234567");
+}
+
+// The file key: the MNAM prefix's last name, at most 8 characters; the matrix letter behind the
+// key's last character counted within the whole prefix, column 8 at most.
+TEST(HarwellBoeingKey, PrefixAndLetter) {
+  struct Case {
+    const char* prefix;
+    char letter;
+    const char* key;
+  } cases[] = {
+      {"", ' ', "        "},           {"JOB", 'K', "JOBK    "},
+      {"dir/JOB", 'K', "JOB    K"},  {"a.b:c>d\\e]RUN1 x", ' ', "RUN1    "},
+      {"LONGNAME12", 'M', "LONGNAMM"}, {"ab/CD", 'K', "CD   K  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matrixFileKey(c.prefix, c.letter), c.key) << c.prefix;
 }
 
 }  // namespace
