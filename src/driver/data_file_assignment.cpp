@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "control/command_lookups.hpp"
+#include "control/command_tables.hpp"
 #include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -113,6 +116,13 @@ void ITCH80(Int& IERR) {
       writeMessage("     ERROR FLAG =" + intField(IERR, 4));
       writeMessage("     DIRECT INPUT GIVEN FOR NON-EXISTING SUPERELEMENT");
       writeMessage("     WITH SELTY =" + intField(type, 6) + " IN IDTY-COMMAND.");
+      // A rigid-body check asked for a type that does not exist cannot be made: the run goes
+      // on, but does not end as one that did everything it was asked.
+      const Int start = ICDR00(72, 2 * k + 1);
+      if (safe.IERR() >= 0 && superelementCommand(start, superelementCommandSlot("RIGD")).given()) {
+        noteRunWentOnWithout("RIGID BODY MOTION CHECK OF SUPERELEMENT TYPE" + intField(type, 6));
+        runLog.errorWentOn = true;
+      }
     }
   }
   if (safe.IERR() >= 0 && next > 1) RECD03(72, 1, next - 1);

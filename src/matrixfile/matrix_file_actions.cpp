@@ -5,6 +5,7 @@
 #include "matrixfile/matrix_interface_file.hpp"
 #include "matrixfile/matrix_reports.hpp"
 #include "matrixfile/matrix_writer.hpp"
+#include "matrixfile/rigid_body_check.hpp"
 #include "solution/matrix_file_steps.hpp"
 
 namespace pelmox {
@@ -16,6 +17,8 @@ void registerMatrixFileActions() {
   matrixFileActions.MFIN68 = &MFIN68;
   matrixFileActions.PERR88 = &PERR88;
   matrixFileActions.abandon = &abandonMatrixInterfaceFile;
+  matrixFileActions.RIGD88 = &RIGD88;
+  matrixFileActions.RIGM88 = &RIGM88;
 }
 
 }  // namespace pelmox

@@ -3,7 +3,8 @@
 
 namespace pelmox {
 
-// Registers MINI68, MATR88, RDSP88, MFIN68, PERR88 and the abandon of a failed cycle as the steps'
+// Registers MINI68, MATR88, RDSP88, MFIN68, PERR88, the abandon of a failed cycle and the
+// rigid-body checks RIGD88 and RIGM88 as the steps'
 // MatrixFileActions (called once at start-up).
 void registerMatrixFileActions();
 

@@ -1,11 +1,13 @@
 // Node-by-node lookups of a superelement's reduced matrices: see the header.
 #include "matrixfile/matrix_lookup.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 
 namespace pelmox {
@@ -183,6 +185,32 @@ Int IGPM80(Int& ITRP, Int& KTYPE, Int IELT, Int KMAT, Int NNOD, Int I, Int J, In
     return 0;
   }
   return pointer;
+}
+
+bool readNodeRecord(Int FILE, Int ADDRESS, Int N, Real* W) {
+  Int ipt = ADDRESS + 5 * (N - 1);
+  MARD02(FILE, ipt, 5, W);
+  return !failed();
+}
+
+bool writeNodeRecord(Int FILE, Int ADDRESS, Int N, const Real* W) {
+  Int ipt = ADDRESS + 5 * (N - 1);
+  MAWT02(FILE, ipt, 5, W);
+  return !failed();
+}
+
+bool sortCoordinateRecords(Int FILE, Int ADDRESS, Int NNOD) {
+  Real rec[5], other[5];
+  for (Int p = 1; p <= NNOD; ++p) {
+    if (!readNodeRecord(FILE, ADDRESS, p, rec)) return false;
+    for (Int t = nearestInt(rec[1]); t > p && t <= NNOD; t = nearestInt(rec[1])) {
+      if (safe.IPSW08() > 4) writeMessage(" COORD DUMP:" + intField(p, 8) + intField(t, 8));
+      if (!readNodeRecord(FILE, ADDRESS, t, other)) return false;
+      if (!writeNodeRecord(FILE, ADDRESS, t, rec) || !writeNodeRecord(FILE, ADDRESS, p, other)) return false;
+      std::copy(other, other + 5, rec);
+    }
+  }
+  return true;
 }
 
 }  // namespace pelmox

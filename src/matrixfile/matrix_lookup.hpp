@@ -42,4 +42,12 @@ Int IZNF80(Int IELT, Int INOD, Int NNOD, Int IFG, Int ILG, Int IOFS, Int IADD);
 // transposed or a zero coupling; KTYPE the descriptor's matrix type (-1 when none).
 Int IGPM80(Int& ITRP, Int& KTYPE, Int IELT, Int KMAT, Int NNOD, Int I, Int J, Int MODE);
 
+// Stored record N (five doubles: count word, node number, three values) of a node data group at
+// ADDRESS on FILE; false after a failed transfer.
+bool readNodeRecord(Int FILE, Int ADDRESS, Int N, Real* W);
+bool writeNodeRecord(Int FILE, Int ADDRESS, Int N, const Real* W);
+// Puts the coordinate records of nodes 1..NNOD into node order by exchanges (a record whose node
+// lies outside (position, NNOD] stays where it is); " COORD DUMP:" lines above print level 4.
+bool sortCoordinateRecords(Int FILE, Int ADDRESS, Int NNOD);
+
 }  // namespace pelmox

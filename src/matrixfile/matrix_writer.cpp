@@ -43,17 +43,7 @@ Int writeRecord(std::string_view name, Int NW, Real4* REC) {
   return st;
 }
 
-// Stored record N (five doubles) of a node data group at ADDRESS on FILE.
-bool readStored(Int file, Int address, Int n, Real* w) {
-  Int ipt = address + 5 * (n - 1);
-  MARD02(file, ipt, 5, w);
-  return !failed();
-}
-bool writeStored(Int file, Int address, Int n, const Real* w) {
-  Int ipt = address + 5 * (n - 1);
-  MAWT02(file, ipt, 5, w);
-  return !failed();
-}
+bool readStored(Int file, Int address, Int n, Real* w) { return readNodeRecord(file, address, n, w); }
 
 }  // namespace
 
@@ -255,18 +245,8 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
   // The coordinate records in node order on their file.
   const auto gnode = recordDirectory(E, "GNODE"), gcoord = recordDirectory(E, "GCOORD");
   if (failed()) return fail(-1);
-  Real rec5[5], other[5];
-  for (Int p = 1; p <= NNOD; ++p) {
-    if (!readStored(gcoord[0], gcoord[1], p, rec5)) return fail(-1);
-    for (Int t = nearestInt(rec5[1]); t > p && t <= NNOD; t = nearestInt(rec5[1])) {
-      if (safe.IPSW08() > 4)
-        writeMessage(" COORD DUMP:" + intField(p, 8) + intField(t, 8));
-      if (!readStored(gcoord[0], gcoord[1], t, other)) return fail(-1);
-      if (!writeStored(gcoord[0], gcoord[1], t, rec5) || !writeStored(gcoord[0], gcoord[1], p, other))
-        return fail(-1);
-      std::copy(other, other + 5, rec5);
-    }
-  }
+  if (!sortCoordinateRecords(gcoord[0], gcoord[1], NNOD)) return fail(-1);
+  Real rec5[5];
   std::vector<Real4> REC(std::size_t(kMatrixRecordWords), 0.0f);
   // GNODE and GCOORD, one per node; the freedoms of each node for BNBCD.
   std::vector<Int> nodeFreedoms(std::size_t(std::max<Int>(NNOD, 0)));

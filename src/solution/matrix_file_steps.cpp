@@ -25,24 +25,14 @@ Int truncated(Real v) {
   return static_cast<Int>(v);
 }
 
-// A PERR88 box of 60-character texts through the registered service.
 void report(std::string_view routine, std::string_view l1, std::string_view l2,
             const std::vector<std::string>& labels, const std::vector<Int>& values, Int flag) {
-  if (matrixFileActions.PERR88 == nullptr) return;
-  std::vector<std::string> l;
-  for (const auto& s : labels) l.push_back(padded(s, 60));
-  matrixFileActions.PERR88(routine, padded(l1, 60), padded(l2, 60), l, values.data(),
-                           static_cast<Int>(values.size()), flag);
+  matrixFileReport(routine, l1, l2, labels, values, flag);
 }
 
-// MPAR words 1 to 22 of IELT into IMATR words 13 to 34 (block start from MPLCD slot 13).
+// MPAR words 1 to 22 of IELT into IMATR words 13 to 34.
 bool readMpar(Int IELT, std::array<Int, kMatrixRequestWords>& IMATR) {
-  const Int e = ICDR00(kMpcdArray, 14 * (IELT - 1) + mpcdWord::IPMPLC);
-  const Int start = safe.IERR() >= 0 && e > 0 ? ICDR00(kMplcdArray, e + kMparArray13 - 1) : 0;
-  if (safe.IERR() < 0 || start < 1) return false;
-  Int ip = start;
-  NCDR01(kMparArray13, ip, 22, IMATR.data() + kCardValues);
-  return safe.IERR() >= 0;
+  return readMparWords(IELT, IMATR.data() + kCardValues);
 }
 
 // The common body of MATR91 (TOP) and MATL91.
@@ -126,6 +116,24 @@ void writeStep(Int IELT, Int& IERD, bool top) {
 }
 
 }  // namespace
+
+void matrixFileReport(std::string_view routine, std::string_view l1, std::string_view l2,
+                      const std::vector<std::string>& labels, const std::vector<Int>& values, Int flag) {
+  if (matrixFileActions.PERR88 == nullptr) return;
+  std::vector<std::string> l;
+  for (const auto& s : labels) l.push_back(padded(s, 60));
+  matrixFileActions.PERR88(routine, padded(l1, 60), padded(l2, 60), l, values.data(),
+                           static_cast<Int>(values.size()), flag);
+}
+
+bool readMparWords(Int IELT, Int* WORDS) {
+  const Int e = ICDR00(kMpcdArray, 14 * (IELT - 1) + mpcdWord::IPMPLC);
+  const Int start = safe.IERR() >= 0 && e > 0 ? ICDR00(kMplcdArray, e + kMparArray13 - 1) : 0;
+  if (safe.IERR() < 0 || start < 1) return false;
+  Int ip = start;
+  NCDR01(kMparArray13, ip, 22, WORDS);
+  return safe.IERR() >= 0;
+}
 
 void MATR91(Int IELT, Int& IERD) { writeStep(IELT, IERD, true); }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -23,8 +24,18 @@ struct MatrixFileActions {
   void (*PERR88)(std::string_view NAME, std::string_view LINE1, std::string_view LINE2,
                  std::span<const std::string> LABELS, const Int* VALUES, Int NVAL, Int IERR) = nullptr;
   void (*abandon)() = nullptr;
+  // The rigid-body checks by node blocks and by supermatrix product.
+  void (*RIGD88)(Int IELT, const Real* PAR, Int MODE, Int& NNOD, Int& IERR) = nullptr;
+  void (*RIGM88)(Int IELT, const Real* PAR, Int MODE, Int& NNOD, Int& IERR) = nullptr;
 };
 inline MatrixFileActions matrixFileActions;
+
+// A PERR88 box of ROUTINE through the registered service, its texts and labels blank-padded to
+// the 60 characters of the matrix routines' boxes.
+void matrixFileReport(std::string_view routine, std::string_view l1, std::string_view l2,
+                      const std::vector<std::string>& labels, const std::vector<Int>& values, Int flag);
+// MPAR words 1 to 22 of IELT into WORDS; false on a failed read or a missing block.
+bool readMparWords(Int IELT, Int* WORDS);
 
 // Words of the request array IMATR: the 12 card values, then MPAR words 1 to 22.
 inline constexpr Int kMatrixRequestWords = 34;

@@ -21,10 +21,12 @@ namespace {
 
 class ProcessingPhase : public DriverTest {
  protected:
+  // Commands read after ITOP and RETR.
+  std::string extraCommands;
   void SetUp() override {
     DriverTest::SetUp();
     openDataHandling();
-    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + "Z\n"), 0);
+    ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("RETR", {3}) + extraCommands + "Z\n"), 0);
     // What data generation leaves for the processing phase: the file table and the ODIS data.
     Int f = 0, us = 0;
     MDFI80(f);
@@ -77,7 +79,7 @@ TEST_F(ProcessingPhase, AReducedSuperelementIsLogged) {
   EXPECT_EQ(IERR, 0);
   EXPECT_TRUE(logHas("PELMOX HAS REDUCED SUPERELEMENT TYPE       1"));
   EXPECT_TRUE(maintenanceHas("TIME CONSUMED IN MATR91"));
-  EXPECT_TRUE(interimCalled("RIGD91"));
+  EXPECT_TRUE(maintenanceHas("TIME CONSUMED IN RIGD91"));
   for (const std::string& l : maintenanceLines())
     EXPECT_EQ(l.find("STAT91"), std::string::npos) << "no static solution requested in MCTR";
   EXPECT_TRUE(contains(maintenanceLines(),
@@ -132,14 +134,22 @@ TEST_F(ProcessingPhase, AnEmptyTableOrACycleOfRepeatedSuperelementsStopsThePhase
                        " *** THE CHAIN OF REPEATED SUPERELEMENTS OF IELT =       2 DOES NOT END"));
 }
 
-TEST_F(ProcessingPhase, AFailingTopLevelStepSavesWhatExists) {
+// A matrix interface file asked for with no file services registered to write it: MATR91 fails.
+class ProcessingPhaseWithMatrixFile : public ProcessingPhase {
+ protected:
+  void SetUp() override {
+    extraCommands = card12("MATR", {0, 1});
+    ProcessingPhase::SetUp();
+  }
+};
+
+TEST_F(ProcessingPhaseWithMatrixFile, AFailingTopLevelStepSavesWhatExists) {
   superelement();
-  interimRegistry.flags["RIGD91"] = -1;
   Int IERR = 0;
   PROS91(IERR);
   EXPECT_EQ(IERR, -2);
   EXPECT_TRUE(maintenanceHas("TIME CONSUMED IN MATR91"));
-  EXPECT_FALSE(interimCalled("RELT80")) << "the steps after the failure do not run";
+  EXPECT_FALSE(maintenanceHas("TIME CONSUMED IN RIGD91")) << "the steps after the failure do not run";
 }
 
 }  // namespace

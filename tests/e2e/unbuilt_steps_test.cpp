@@ -28,11 +28,8 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"rigid-body check of the structure", kCmas, "IDTY    1\nRIGD    1\n", "RIGD91"},
     {"matrices and loads out to the pile program",
      "CMAS    0    1    0    0    0    0    0    0    1\n", "", "PILE91"},
-    {"rigid-body check of a reduced lower-level superelement", "", "IDTY    1\nRIGD    1\n",
-     "RIGL91", "multi_level/two_level", "3"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
