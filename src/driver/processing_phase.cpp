@@ -34,7 +34,7 @@
 #include "solution/harwell_boeing_steps.hpp"
 #include "solution/matrix_file_steps.hpp"
 #include "solution/matrix_output_steps.hpp"
-#include "solution/interim_pile91.hpp"
+#include "solution/pile_steps.hpp"
 #include "solution/computation_status.hpp"
 #include "solution/top_level_results.hpp"
 #include "solution/generalised_top_matrices.hpp"

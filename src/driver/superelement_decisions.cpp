@@ -159,7 +159,7 @@ void ODIL80(Int IELT, Int ITOPLV, Int IMODS, Int ITYP, Int ISOLM, Int& IERR) {
     const bool disp = recordDirectory(e, "BNDISPL")[1] != 0;
     const bool load = recordDirectory(e, "BNLOAD")[1] != 0;
     Int CALTYP = 0, matr2 = 0, matr5 = 0, KSTORE = 0, f = 0;
-    bool rigd = false;
+    bool keepStiffness = false;  // the structure's stiffness is read before the solution
     if (ITOPLV == 0) {
       CARP80("FRSP", 0, 1, CALTYP, f);
       if (f == -4) f = 0, CALTYP = 0;
@@ -174,7 +174,14 @@ void ODIL80(Int IELT, Int ITOPLV, Int IMODS, Int ITYP, Int ISOLM, Int& IERR) {
         Int found = 0;
         CARD80("RIGD", IELT, 16, std::span<Real>(card, 16), found, f);
         if (f == -4) f = 0, found = 1;  // too many values: the check itself refuses the card
-        rigd = found > 0;
+        keepStiffness = found > 0;
+      }
+      // So does the storing half of the pile interaction, which hands the stiffness over.
+      if (f >= 0) {
+        Int pile = 0;
+        CARP80("CMAS", 0, 9, pile, f);
+        if (f == -4) f = 0, pile = 0;
+        keepStiffness = keepStiffness || pile == 1;
       }
     }
     if (f >= 0) RSEL78(IELT, 9, KSTORE, f);
@@ -189,7 +196,7 @@ void ODIL80(Int IELT, Int ITOPLV, Int IMODS, Int ITYP, Int ISOLM, Int& IERR) {
     if (ITYP == 2 && ITOPLV != 0) demand[1] = -2;
     if (ITOPLV == 0) {
       if (CALTYP == 2 || CALTYP == 4) demand[1] = -2;
-      if (matr2 > 0 || rigd) demand[1] = -2;
+      if (matr2 > 0 || keepStiffness) demand[1] = -2;
       if (matr5 > 0) demand[2] = -2;
     }
     if (disp && !load) demand[3] = -2;

@@ -5,6 +5,7 @@
 #include "matrixfile/matrix_interface_file.hpp"
 #include "matrixfile/matrix_reports.hpp"
 #include "matrixfile/matrix_writer.hpp"
+#include "matrixfile/pile_head_exchange.hpp"
 #include "matrixfile/rigid_body_check.hpp"
 #include "solution/matrix_file_steps.hpp"
 
@@ -19,6 +20,10 @@ void registerMatrixFileActions() {
   matrixFileActions.abandon = &abandonMatrixInterfaceFile;
   matrixFileActions.RIGD88 = &RIGD88;
   matrixFileActions.RIGM88 = &RIGM88;
+  matrixFileActions.PILE88 = &PILE88;
+  matrixFileActions.CONL88 = &CONL88;
+  matrixFileActions.INEQ88 = &INEQ88;
+  matrixFileActions.readPileHeadDisplacements = &readPileHeadDisplacements;
 }
 
 }  // namespace pelmox

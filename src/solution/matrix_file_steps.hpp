@@ -27,6 +27,11 @@ struct MatrixFileActions {
   // The rigid-body checks by node blocks and by supermatrix product.
   void (*RIGD88)(Int IELT, const Real* PAR, Int MODE, Int& NNOD, Int& IERR) = nullptr;
   void (*RIGM88)(Int IELT, const Real* PAR, Int MODE, Int& NNOD, Int& IERR) = nullptr;
+  // The pile-head exchange: the writers of the storing run and the reading of the answer.
+  void (*PILE88)(Int& NODPIL, Int IELT, Int& IERD) = nullptr;
+  void (*CONL88)(Int NODPIL, Int IELT, Int& IERD) = nullptr;
+  void (*INEQ88)(Int IELT, Int& IERD) = nullptr;
+  void (*readPileHeadDisplacements)(Int IELT, Int& IPV, Int& NODPIL, Int& IERD) = nullptr;
 };
 inline MatrixFileActions matrixFileActions;
 

@@ -474,5 +474,163 @@ TEST(MatrixFileRun, ATruncatedReadBackFileIsRefused) {
   }
 }
 
+// The pile-head exchange on tests/models/pile_head: type 1 is three beams of 1 m along X
+// (nodes 1-4 at x = 0..3), clamped at node 1, node 2 internal, nodes 3 and 4 retained; the
+// top joins nodes 3 and 4, the structure's two pile-head nodes. Load case 1 is Fz = 600 at x = 3,
+// case 2 Fx = 1000, Fy = 400, Mz = 200 at x = 2.
+
+// The structure's 12 x 12 pile-head stiffness: the Schur complement of the three beams' K onto
+// nodes 3 and 4 (node 1 clamped, node 2 condensed), row-major.
+std::vector<double> pileHeadStiffness() {
+  std::vector<double> K(24 * 24, 0.0);
+  const auto k = beamStiffness(1.0);
+  for (int e = 0; e < 3; ++e)
+    for (int a = 0; a < 12; ++a)
+      for (int b = 0; b < 12; ++b) K[std::size_t((6 * e + a) * 24 + 6 * e + b)] += k[std::size_t(a * 12 + b)];
+  // Column-major kii (node 2) and kir (node 2 rows, nodes 3-4 columns).
+  std::vector<double> kii(36), kir(72);
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r) kii[std::size_t(r + 6 * c)] = K[std::size_t((6 + r) * 24 + 6 + c)];
+  for (int c = 0; c < 12; ++c)
+    for (int r = 0; r < 6; ++r) kir[std::size_t(r + 6 * c)] = K[std::size_t((6 + r) * 24 + 12 + c)];
+  std::vector<int> ipiv(6);
+  const int n = 6, nrhs = 12;
+  int info = 0;
+  dgesv_(&n, &nrhs, kii.data(), &n, ipiv.data(), kir.data(), &n, &info);
+  EXPECT_EQ(info, 0);
+  std::vector<double> schur(144);
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j) {
+      double v = K[std::size_t((12 + i) * 24 + 12 + j)];
+      for (int m = 0; m < 6; ++m) v -= K[std::size_t((12 + i) * 24 + 6 + m)] * kir[std::size_t(m + 6 * j)];
+      schur[std::size_t(i * 12 + j)] = v;
+    }
+  return schur;
+}
+
+TEST(PileExchangeRun, StoringWritesThePileHeadStiffnessAndLoads) {
+  ModelRun r;
+  runModel(r, "pile_head");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.lis, "  STATIC ANALYSIS WITH PILE TRANSFER"));
+  EXPECT_TRUE(anyLineContains(r.mnt, " PILE DATA TRANSFERRED  ELEMENT TYPE:"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "     LOADVECTOR TO MORVAT :"));
+  ASSERT_TRUE(r.folder.has("M2.ZUU"));
+  const Records recs = readWithRecordLayer(r.folder.path() / "M2.ZUU");
+  ASSERT_EQ(recs.count("GELMNT1"), 1u);
+  EXPECT_EQ(recs.find("GELMNT1")->second, (Record{7, 1, 1, 70, 0, 1, 2}));
+  ASSERT_EQ(recs.count("AMATRIX"), 1u);
+  EXPECT_EQ(recs.find("AMATRIX")->second[3], 2.0);
+  EXPECT_EQ(recs.count("GCOORD"), 2u);
+  EXPECT_EQ(recs.count("GNODE"), 2u) << "the structure's node records are copied";
+  const std::vector<double> K = pileHeadStiffness();
+  double largest = 0;
+  for (double v : K) largest = std::max(largest, std::fabs(v));
+  for (int i = 1; i <= 2; ++i)
+    for (int j = i; j <= 2; ++j) {
+      const Record* b = pairRecord(recs, "AMDSTIFF", i, j);
+      ASSERT_NE(b, nullptr) << i << "," << j;
+      ASSERT_EQ(b->size(), 41u);
+      EXPECT_EQ((*b)[4], 6006.0);
+      for (int c = 0; c < 6; ++c)
+        for (int rr = 0; rr < 6; ++rr)
+          EXPECT_NEAR((*b)[std::size_t(5 + rr + 6 * c)], K[std::size_t((6 * (i - 1) + rr) * 12 + 6 * (j - 1) + c)],
+                      1e-6 * largest)
+              << "block " << i << "," << j << " row " << rr + 1 << " column " << c + 1;
+    }
+  // One load record per node and case with a load; the others are left out.
+  ASSERT_EQ(recs.count("AMDLOAD"), 2u);
+  const Record* l1 = pairRecord(recs, "AMDLOAD", 2, 1);
+  const Record* l2 = pairRecord(recs, "AMDLOAD", 1, 2);
+  ASSERT_NE(l1, nullptr);
+  ASSERT_NE(l2, nullptr);
+  EXPECT_EQ(*l1, (Record{12, 1, 2, 1, 0, 6, 0, 0, 600, 0, 0, 0}));
+  EXPECT_EQ(*l2, (Record{12, 1, 1, 2, 0, 6, 1000, 400, 0, 0, 0, 200}));
+}
+
+// Writes the pile program's answer for the pile_head structure (type 2): its matrix element of
+// type 70 (matrix 1), the AMATRIX record whose displacement group (kind 5) has reference 9, and
+// the AMDDISP records given (reference, node, load case; word 6 the value count).
+void writePileAnswer(const std::filesystem::path& path, const std::vector<std::vector<float>>& amddisp, int nodes = 2) {
+  openForRecordLayer(path, OpenStatus::Replace);
+  Int in = 0, out = kUnit, st = -1;
+  SRES73(in, "DEFAULT", out, "UNFORMATTED", 0, st);
+  ASSERT_EQ(st, 0);
+  auto put = [&](std::string_view name, std::vector<float> rec) {
+    Int nrec = static_cast<Int>(rec.size());
+    PRES73(name, static_cast<Int>(rec.size()), rec.data(), nrec, st);
+    EXPECT_EQ(st, 0) << name;
+  };
+  put("GELMNT1", {7, 1, 1, 70, 1, 1, 2});
+  const Int one[1] = {1};
+  PTAB73("AMATRIX", one, 1, st);
+  put("AMATRIX", {24, 1, 0, float(nodes), 8, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 5, 9, 0, 0, 0, 0, 0, 0});
+  const Int table[3] = {9, 2, 2};
+  PTAB73("AMDDISP", table, 3, st);
+  for (const auto& rec : amddisp) put("AMDDISP", rec);
+  put("IEND", {2, 0, 0, 0});
+  resetRecordLayer();
+  closeAllUnits();
+  resetSafe();
+}
+
+const std::string kPileReadBack =
+    "HEAD Pile heads read back\nCMAS    0    1    0    0    0    0    0    0    2\nITOP    2\nRETR    3    3\nZ\n";
+
+TEST(PileExchangeRun, ReadingBackRetracksTheProgramsDisplacements) {
+  ModelRun r;
+  r.folder.copyModel("pile_head");
+  r.folder.write("PELMOX.INP", kPileReadBack);
+  // Node 1 in both cases, node 2 in case 1 only: node 2 of case 2 stays at rest.
+  writePileAnswer(r.folder.path() / "M2.ZUU", {{12, 9, 1, 1, 0, 6, 1e-3f, 0, 2e-3f, 0, -3e-4f, 0},
+                                               {12, 9, 2, 1, 0, 6, 1.5e-3f, 0, 4e-3f, 0, -5e-4f, 0},
+                                               {12, 9, 1, 2, 0, 6, 0, 7e-4f, 0, 0, 0, 1e-4f}});
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.lis, "  STATIC ANALYSIS WITH PILE TRANSFER"));
+  EXPECT_TRUE(anyLineContains(r.mnt, " PILE DATA TRANSFERRED  ELEMENT TYPE:"));
+  // The first displacement table is type 1's: its nodes 3 and 4 are the pile heads.
+  EXPECT_EQ(rowMismatch(displacementRow(r.lis, 3, 1), {1e-3, 0, 2e-3, 0, -3e-4, 0}, 1e-6, "pile head 1, case 1"), "");
+  EXPECT_EQ(rowMismatch(displacementRow(r.lis, 4, 1), {1.5e-3, 0, 4e-3, 0, -5e-4, 0}, 1e-6, "pile head 2, case 1"), "");
+  EXPECT_EQ(rowMismatch(displacementRow(r.lis, 3, 2), {0, 7e-4, 0, 0, 0, 1e-4}, 1e-6, "pile head 1, case 2"), "");
+  const auto rest = displacementRow(r.lis, 4, 2);
+  ASSERT_TRUE(rest.has_value());
+  for (double v : *rest) EXPECT_EQ(v, 0.0);
+  // Node 2 between the clamp and the first pile head follows from the retracking: the axial
+  // displacement grows linearly along the bar, half of the pile head's at x = 1.
+  const auto inner = displacementRow(r.lis, 2, 1);
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_NEAR((*inner)[0], 0.5e-3, 1e-9);
+}
+
+// Answers that do not fit the structure end the run with the step's report and status 2.
+TEST(PileExchangeRun, AnswersThatDoNotFitEndTheRunWithStatusTwo) {
+  struct Case {
+    const char* what;
+    bool file;
+    int nodes;
+    std::vector<std::vector<float>> records;
+    const char* line;
+  } cases[] = {
+      {"no answer file", false, 2, {}, "ERROR WHEN OPENING MATRIX INTERFACE FILE"},
+      {"another node count", true, 3, {}, "NUMBER OF CONN. PLUS PILE NODES FOUND ON MATRIX"},
+      {"three values for a node of six", true, 2, {{9, 9, 1, 1, 0, 3, 1, 2, 3}},
+       "NUMBER OF DEGREES OF FREEDOM DOES NOT CORRESPOND WITH MODEL"},
+  };
+  for (const Case& c : cases) {
+    RunFolder folder;
+    folder.copyModel("pile_head");
+    folder.write("PELMOX.INP", kPileReadBack);
+    if (c.file) writePileAnswer(folder.path() / "M2.ZUU", c.records, c.nodes);
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    EXPECT_EQ(result.status, 2) << c.what;
+    const auto lis = folder.lines("PELMOX.LIS");
+    EXPECT_TRUE(anyLineContains(lis, c.line)) << c.what;
+    EXPECT_FALSE(displacementRow(lis, 1, 1).has_value()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::e2e

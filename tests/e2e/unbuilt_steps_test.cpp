@@ -28,8 +28,7 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"matrices and loads out to the pile program",
-     "CMAS    0    1    0    0    0    0    0    0    1\n", "", "PILE91"},
+    {"stiffness of the contact element", kCmas, "", "CTCQ31", "discrete_elements/contact_element"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
