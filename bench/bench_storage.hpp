@@ -1,7 +1,8 @@
 // Data handling system of a benchmark: ARRAYS control-data arrays (45 unless given), FILES
 // matrix-data files ("m1.dhs" ...), save-file slots of the block sizes SAVEBLOCKS (one of 64
 // words unless given) and the message unit IW in a temporary folder, with every trace off and
-// MAXSUB 42; closed and removed when the object goes.
+// MAXSUB 42, and a buffer pool of LENGT words (4,000,000 unless given); closed and removed when
+// the object goes.
 #pragma once
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ class BenchStorage {
  public:
   static constexpr int kIwUnit = 73;
 
-  explicit BenchStorage(Int files, Int arrays = 45, std::vector<Int> saveBlocks = {64}) {
+  explicit BenchStorage(Int files, Int arrays = 45, std::vector<Int> saveBlocks = {64}, Int lengt = 4000000) {
     char templ[] = "/tmp/pelmox_bench_XXXXXX";
     if (mkdtemp(templ) == nullptr) return;
     dir_ = templ;
@@ -39,7 +40,7 @@ class BenchStorage {
     safe.IPSWSA() = -1;
     safe.IPSW08() = -1;
     safe.MAXSUB() = 42;
-    storageControl.LENGT() = 4000000;
+    storageControl.LENGT() = lengt;
     Int nsf = static_cast<Int>(saveBlocks.size()), nwr = 4096;
     const std::vector<Int> mnws(std::size_t(files), 1), mmdfu(std::size_t(files), 0);
     const std::vector<Int> msfu(saveBlocks.size(), 0);

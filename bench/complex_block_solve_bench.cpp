@@ -1,6 +1,7 @@
 // Complex symmetric block factorisation and substitution: CDEC26 + CSUB26 of a dense complex
 // symmetric matrix of order 1,200 in submatrices of 120 with 10 right-hand sides (real and
-// imaginary parts as supermatrices on a matrix-data file that the buffer pool holds whole)
+// imaginary parts as supermatrices on a matrix-data file; the buffer pool of 24,000,000 words
+// holds the matrices and the factors whole, so the data handling system works in memory)
 // against LAPACK's zsytrf + zsytrs of the same matrix in core, in the same iteration; counter
 // ratio_cdec26 (target 1.5 or less). And the load interpolation INLO80 of two 1,000,000-word
 // load columns into a column-contiguous vector against a plain pread of the same two columns
@@ -40,7 +41,7 @@ constexpr Int kN = 1200, kRhs = 10, kSub = 120;
 
 void BM_ComplexBlockSolveAgainstZsytrf(benchmark::State& state) {
   openblas_set_num_threads(1);
-  BenchStorage storage(1, 100);
+  BenchStorage storage(1, 100, {64}, 24000000);
   const MaxsubSetting maxsub(kSub);
   words(58, std::vector<Int>(48, 1));  // every working file of the table is file 1
   if (!storage.ok()) return state.SkipWithError("the data handling system could not be opened");

@@ -172,40 +172,46 @@ TEST_F(ComplexBlockKernels, PivotChoiceAndSingularBlocks) {
 
 // Residuals of the substitutions: L·X = B (IOP 2), U·X = B (3), L·U·X = B (1).
 TEST_F(ComplexBlockKernels, SubstitutionsSolveWithTheFactors) {
-  const Int n = 12, k = 3;
-  const Block a(n, n, 5);
-  std::vector<Real> lr(n * n), li(n * n);
-  std::vector<Int> ipiv(n);
-  Int ierr = 9;
-  CTRI16(a.re.data(), a.im.data(), n, 1.49e-8, lr.data(), li.data(), ipiv.data(), ierr);
-  ASSERT_EQ(ierr, 0);
-  auto lower = [&](Int i, Int j) { return i == j ? C(1.0) : i > j ? C(lr[i + j * n], li[i + j * n]) : C(0.0); };
-  auto upper = [&](Int i, Int j) { return i <= j ? C(lr[i + j * n], li[i + j * n]) : C(0.0); };
-  for (Int iop : {1, 2, 3}) {
-    SCOPED_TRACE(iop);
-    const Block b(n, k, 50 + static_cast<unsigned>(iop));
-    Block x = b;
-    CSUB16(lr.data(), li.data(), n, k, x.re.data(), x.im.data(), iop, ierr);
+  // Few right-hand sides go element by element; 70 rows of 20 columns go in panels of rows
+  // with products for the other rows.
+  for (auto [n, k] : {std::pair<Int, Int>{12, 3}, {70, 20}}) {
+    SCOPED_TRACE(n);
+    const Block a(n, n, 5);
+    std::vector<Real> lr(n * n), li(n * n);
+    std::vector<Int> ipiv(n);
+    Int ierr = 9;
+    CTRI16(a.re.data(), a.im.data(), n, 1.49e-8, lr.data(), li.data(), ipiv.data(), ierr);
     ASSERT_EQ(ierr, 0);
-    Real diff = 0.0;
-    for (Int j = 0; j < k; ++j)
-      for (Int i = 0; i < n; ++i) {
-        C sum = 0.0;
-        for (Int m = 0; m < n; ++m) {
-          C f = 0.0;
-          if (iop == 2) f = lower(i, m);
-          if (iop == 3) f = upper(i, m);
-          if (iop == 1)
-            for (Int q = 0; q < n; ++q) f += lower(i, q) * upper(q, m);
-          sum += f * x(m, j);
+    auto lower = [&](Int i, Int j) { return i == j ? C(1.0) : i > j ? C(lr[i + j * n], li[i + j * n]) : C(0.0); };
+    auto upper = [&](Int i, Int j) { return i <= j ? C(lr[i + j * n], li[i + j * n]) : C(0.0); };
+    for (Int iop : {1, 2, 3}) {
+      SCOPED_TRACE(iop);
+      const Block b(n, k, 50 + static_cast<unsigned>(iop));
+      Block x = b;
+      CSUB16(lr.data(), li.data(), n, k, x.re.data(), x.im.data(), iop, ierr);
+      ASSERT_EQ(ierr, 0);
+      Real diff = 0.0, size = 1.0;
+      for (Int j = 0; j < k; ++j)
+        for (Int i = 0; i < n; ++i) {
+          C sum = 0.0;
+          for (Int m = 0; m < n; ++m) {
+            C f = 0.0;
+            if (iop == 2) f = lower(i, m);
+            if (iop == 3) f = upper(i, m);
+            if (iop == 1)
+              for (Int q = 0; q < n; ++q) f += lower(i, q) * upper(q, m);
+            sum += f * x(m, j);
+          }
+          diff = std::max(diff, std::abs(sum - b(i, j)));
+          size = std::max(size, std::abs(b(i, j)));
         }
-        diff = std::max(diff, std::abs(sum - b(i, j)));
-      }
-    EXPECT_LE(diff, 1e-12);
+      EXPECT_LE(diff, 1e-12 * size);
+    }
+    if (n != 12) continue;
+    CSUB16(lr.data(), li.data(), n, k, lr.data(), li.data(), 4, ierr);
+    EXPECT_EQ(ierr, -1);
+    EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM CSUB16 ***"));
   }
-  CSUB16(lr.data(), li.data(), n, k, lr.data(), li.data(), 4, ierr);
-  EXPECT_EQ(ierr, -1);
-  EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM CSUB16 ***"));
 }
 
 }  // namespace

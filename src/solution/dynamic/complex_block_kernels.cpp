@@ -1,8 +1,9 @@
 // Complex block kernels: see the header. CMUL16 computes through dgemm on the split parts,
 // C_R = A_R·B_R - A_I·B_I and C_I = A_R·B_I + A_I·B_R, transposes by the dgemm flags; the
 // in-place variants form the product in one fixed scratch of 2·150² reals and copy it over
-// the operand. CTRI16 and CSUB16 work element by element (the scaled pivoting and the
-// cancellation test have no LAPACK equivalent).
+// the operand. CTRI16 works element by element (the scaled pivoting and the cancellation test
+// have no LAPACK equivalent); CSUB16 solves panels of rows element by element and updates the
+// other rows of many right-hand sides with products.
 #include "solution/dynamic/complex_block_kernels.hpp"
 
 #include <algorithm>
@@ -31,6 +32,22 @@ void splitProduct(char ta, char tb, int m, int n, int l, const Real* ar, const R
   dgemm_(sa, sb, &m, &n, &l, &one, ar, &lda, bi, &ldb, &zero, ci, &m, 1, 1);
   dgemm_(sa, sb, &m, &n, &l, &one, ai, &lda, br, &ldb, &one, ci, &m, 1, 1);
 }
+
+// X (NR rows, leading dimension LDX, NC columns) -= T·Y in the split form, T an NR x K block of
+// the factor (leading dimension LDT), Y the K rows of the right-hand sides it multiplies.
+void subtractProduct(const Real* tr, const Real* ti, int ldt, const Real* yr, const Real* yi, int ldx, int nr,
+                     int nc, int k, Real* xr, Real* xi) {
+  if (nr <= 0 || nc <= 0 || k <= 0) return;
+  const Real one = 1.0, minus = -1.0;
+  dgemm_("N", "N", &nr, &nc, &k, &minus, tr, &ldt, yr, &ldx, &one, xr, &ldx, 1, 1);
+  dgemm_("N", "N", &nr, &nc, &k, &one, ti, &ldt, yi, &ldx, &one, xr, &ldx, 1, 1);
+  dgemm_("N", "N", &nr, &nc, &k, &minus, tr, &ldt, yi, &ldx, &one, xi, &ldx, 1, 1);
+  dgemm_("N", "N", &nr, &nc, &k, &minus, ti, &ldt, yr, &ldx, &one, xi, &ldx, 1, 1);
+}
+
+// Rows of the factor solved element by element before the other rows of many right-hand sides
+// take their contribution in one product.
+constexpr Int kSubstitutionPanel = 32;
 
 }  // namespace
 
@@ -198,35 +215,57 @@ void CSUB16(const Real* LUR, const Real* LUI, Int NROWLU, Int NCOLB, Real* BR, R
     return;
   }
   auto at = [n](Int r, Int c) { return (r - 1) + (c - 1) * n; };
-  for (Int j = 1; j <= NCOLB; ++j) {
-    Real* xr = BR + (j - 1) * n;
-    Real* xi = BI + (j - 1) * n;
-    if (IOP != 3) {
-      // Unit lower factor, column by column.
-      for (Int m = 1; m <= n; ++m) {
-        const Real br = xr[m - 1], bi = xi[m - 1];
-        if (br == 0.0 && bi == 0.0) continue;
-        for (Int l = m + 1; l <= n; ++l) {
-          const Real lr = LUR[at(l, m)], li = LUI[at(l, m)];
-          xr[l - 1] -= lr * br - li * bi;
-          xi[l - 1] -= lr * bi + li * br;
+  // Panels of rows: each is solved element by element for every column, then the rows after it
+  // (forward) or before it (backward) take its contribution in one product. Few columns go
+  // element by element all the way.
+  const Int panel = NCOLB >= 8 ? kSubstitutionPanel : n;
+  const int ld = static_cast<int>(n), nc = static_cast<int>(NCOLB);
+  if (IOP != 3) {
+    // Unit lower factor.
+    for (Int p0 = 1; p0 <= n; p0 += panel) {
+      const Int p1 = std::min(n, p0 + panel - 1);
+      for (Int j = 1; j <= NCOLB; ++j) {
+        Real* xr = BR + (j - 1) * n;
+        Real* xi = BI + (j - 1) * n;
+        for (Int m = p0; m <= p1; ++m) {
+          const Real br = xr[m - 1], bi = xi[m - 1];
+          if (br == 0.0 && bi == 0.0) continue;
+          for (Int l = m + 1; l <= p1; ++l) {
+            const Real lr = LUR[at(l, m)], li = LUI[at(l, m)];
+            xr[l - 1] -= lr * br - li * bi;
+            xi[l - 1] -= lr * bi + li * br;
+          }
         }
       }
+      if (p1 < n)
+        subtractProduct(LUR + at(p1 + 1, p0), LUI + at(p1 + 1, p0), ld, BR + (p0 - 1), BI + (p0 - 1), ld,
+                        static_cast<int>(n - p1), nc, static_cast<int>(p1 - p0 + 1), BR + p1, BI + p1);
     }
-    if (IOP != 2) {
-      for (Int l = n; l >= 1; --l) {
-        const Real pr = LUR[at(l, l)], pi = LUI[at(l, l)], pp = pr * pr + pi * pi;
-        const Real br = xr[l - 1], bi = xi[l - 1];
-        const Real vr = (br * pr + bi * pi) / pp, vi = (bi * pr - br * pi) / pp;
-        xr[l - 1] = vr;
-        xi[l - 1] = vi;
-        if (vr == 0.0 && vi == 0.0) continue;
-        for (Int m = 1; m < l; ++m) {
-          const Real ur = LUR[at(m, l)], ui = LUI[at(m, l)];
-          xr[m - 1] -= ur * vr - ui * vi;
-          xi[m - 1] -= ur * vi + ui * vr;
+  }
+  if (IOP != 2) {
+    // Upper factor with the pivots on its diagonal.
+    for (Int p1 = n; p1 >= 1; p1 -= panel) {
+      const Int p0 = std::max<Int>(1, p1 - panel + 1);
+      for (Int j = 1; j <= NCOLB; ++j) {
+        Real* xr = BR + (j - 1) * n;
+        Real* xi = BI + (j - 1) * n;
+        for (Int l = p1; l >= p0; --l) {
+          const Real pr = LUR[at(l, l)], pi = LUI[at(l, l)], pp = pr * pr + pi * pi;
+          const Real br = xr[l - 1], bi = xi[l - 1];
+          const Real vr = (br * pr + bi * pi) / pp, vi = (bi * pr - br * pi) / pp;
+          xr[l - 1] = vr;
+          xi[l - 1] = vi;
+          if (vr == 0.0 && vi == 0.0) continue;
+          for (Int m = p0; m < l; ++m) {
+            const Real ur = LUR[at(m, l)], ui = LUI[at(m, l)];
+            xr[m - 1] -= ur * vr - ui * vi;
+            xi[m - 1] -= ur * vi + ui * vr;
+          }
         }
       }
+      if (p0 > 1)
+        subtractProduct(LUR + at(1, p0), LUI + at(1, p0), ld, BR + (p0 - 1), BI + (p0 - 1), ld,
+                        static_cast<int>(p0 - 1), nc, static_cast<int>(p1 - p0 + 1), BR, BI);
     }
   }
   if (trace) writeMessage(" LEAVING  SUBROUTINE CSUB16");
