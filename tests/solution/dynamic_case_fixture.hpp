@@ -25,7 +25,11 @@ class DynamicCaseFixture : public LoadsTest {
     LoadsTest::SetUp();
     if (HasFatalFailure()) return;
     resetInterimRegistry();
-    // Array 72 with its type words 1-6 zero: no retracking record until a test makes one.
+    clearRetrackingTypes();
+  }
+  // Array 72 with its type words 1-6 zero: no retracking record until a test makes one. (Reading
+  // the commands lays the array down anew: a test that reads them calls this again.)
+  static void clearRetrackingTypes() {
     const Int used = IACD03(72, 0) - 1;
     if (used < 40) IACD03(72, 40 - used);
     const std::vector<Int> zeros(40, 0);
@@ -34,6 +38,15 @@ class DynamicCaseFixture : public LoadsTest {
   void TearDown() override {
     resetInterimRegistry();
     LoadsTest::TearDown();
+  }
+
+  // A fresh system for every case of a table but the first.
+  void fresh() {
+    if (!first_) {
+      resetAll();
+      SetUp();
+    }
+    first_ = false;
   }
 
   static void put(Int ia, Int ip, const std::vector<Int>& words) {
@@ -138,6 +151,9 @@ class DynamicCaseFixture : public LoadsTest {
     return s;
   }
   bool messageHas(const std::string& text) { return contains(maintenanceLines(), text); }
+
+ private:
+  bool first_ = true;
 };
 
 }  // namespace pelmox::testing

@@ -13,17 +13,7 @@
 namespace pelmox::testing {
 namespace {
 
-class FrequencyCaseData : public DynamicCaseFixture {
- protected:
-  void fresh() {
-    if (!first_) {
-      resetAll();
-      SetUp();
-    }
-    first_ = false;
-  }
-  bool first_ = true;
-};
+using FrequencyCaseData = DynamicCaseFixture;
 
 TEST_F(FrequencyCaseData, GettersHandOutFrequenciesAndSolutionCounts) {
   makeSuperelement({3}, 2);

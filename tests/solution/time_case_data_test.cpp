@@ -15,15 +15,6 @@ namespace {
 
 class TimeCaseData : public DynamicCaseFixture {
  protected:
-  // A fresh system for every case of a table but the first.
-  void fresh() {
-    if (!first_) {
-      resetAll();
-      SetUp();
-    }
-    first_ = false;
-  }
-  bool first_ = true;
   // Two histories whose words are all different: history h has word t = 100 h + t.
   Int twoHistories() {
     std::vector<History> hs(2);
