@@ -78,6 +78,12 @@ TEST_F(FrequencyCaseData, ResultArraysGoToTheWordsOfTheirMethod) {
   ALLX66(IELT, 3, 4, IPXTOT, IPLSTA, ierr);
   EXPECT_EQ(ierr, -1) << "no load matrix";
   EXPECT_TRUE(messageHas("     THE STRUCTURE HAS NO LOAD MATRIX"));
+  setSlot(145, matrix(5, 3, std::vector<Real>(15, 1.0), 3));
+  ALLX66(IELT, 3, 0, IPXTOT, IPLSTA, ierr);
+  EXPECT_EQ(ierr, -1) << "no solutions";
+  EXPECT_EQ(IPXTOT, 0);
+  EXPECT_TRUE(messageHas("     NO SOLUTIONS TO STORE, NLRES =       0"));
+  EXPECT_EQ(safe.IERR(), 0) << "refused before any matrix was described";
 }
 
 TEST_F(FrequencyCaseData, VelocityAndAccelerationArraysFollowTheOption) {

@@ -93,6 +93,10 @@ void ALLX66(Int IELT, Int ICALTY, Int NLRES, Int& IPXTOT, Int& IPLSTA, Int& IERR
       writeMessage("     THE STRUCTURE HAS NO LOAD MATRIX");
       return -1;
     }
+    if (NLRES < 1) {
+      writeMessage("     NO SOLUTIONS TO STORE, NLRES =" + intField(NLRES, 8));
+      return -1;
+    }
     columns = newColumnTemplate(2 * NLRES);
     if (columns < 1) return -1;
     IPXTOT = newShapedMatrix(R, columns, 1, fileResults);
@@ -155,6 +159,10 @@ void HLOA66(Int IELT, Int KEY, Int ISOL, Int NCLP, Int& IPLPRE, Int& IPLPIM, Int
     if (dhsFailed()) return -1;
     if (R < 1) {
       writeMessage("     THE STRUCTURE HAS NO LOAD MATRIX");
+      return -1;
+    }
+    if (NCLP < 1) {
+      writeMessage("     NO LOAD PAIRS AT THIS FREQUENCY, NCLP =" + intField(NCLP, 8));
       return -1;
     }
     columns = newColumnTemplate(NCLP);
