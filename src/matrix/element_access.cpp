@@ -247,4 +247,25 @@ void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int 
   leave();
 }
 
+ElementStore::ElementStore(Int IP, Int IA)
+    : wsub_(std::size_t(std::max<Int>(safe.MAXSUB(), 1) * std::max<Int>(safe.MAXSUB(), 1)),
+            0.0) {
+  if (!readMdi(IA, IP, mdi_)) failed_ = true;
+}
+
+bool ElementStore::put(Int row, Int col, Real value) {
+  if (failed_) return false;
+  TRAW21(1, value, mdi_.data(), row, col, old_, wsub_, flag_);
+  if (flag_ < 0) failed_ = true;
+  return !failed_;
+}
+
+bool ElementStore::finish() {
+  if (failed_) return false;
+  old_[0] = 1;
+  Real unused = 0.0;
+  TRAW21(1, unused, mdi_.data(), 1, 1, old_, wsub_, flag_);
+  return flag_ >= 0;
+}
+
 }  // namespace pelmox

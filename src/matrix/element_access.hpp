@@ -2,9 +2,11 @@
 // fetches one element through a one-submatrix buffer of the caller, so that a run of calls on
 // one submatrix costs one read and one write; TRAP21 copies a rectangle of whole partitions of
 // one rectangular supermatrix into one or more places of another whose target submatrices
-// already have storage. Both work on in-core copies of the MDI.
+// already have storage. Both work on in-core copies of the MDI. ElementStore wraps TRAW21 for
+// callers that write a sparse pattern of elements one after another.
 #pragma once
 #include <span>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -26,5 +28,25 @@ void TRAW21(Int IOP, Real& VALUE, const Int* MDI, Int IROW, Int ICOL, Int* ICDOL
 // storage, -7 the rectangle is not inside A, -8 an occurrence is not inside B.
 void TRAP21(const Int* MDIA, const Int* MDIB, Int NOCC, Int NRPP, Int NCPP, Int IRPA, Int ICPA,
             const Int* IRPB, const Int* ICPB, Int& IERR);
+
+// Element-wise store into the type-5 supermatrix at word IP of array IA through TRAW21 and one
+// submatrix buffer of MAXSUB² words: a run of puts into one submatrix costs one read and one
+// write; submatrices that receive nothing keep their entries (zero blocks stay without space).
+class ElementStore {
+ public:
+  explicit ElementStore(Int IP, Int IA = 41);
+  // Stores VALUE at (ROW, COL); false once a store failed (TRAW21's flag in flag()).
+  bool put(Int row, Int col, Real value);
+  // Writes the held submatrix back; false when it or an earlier store failed.
+  bool finish();
+  Int flag() const { return flag_; }
+
+ private:
+  std::vector<Int> mdi_;
+  std::vector<Real> wsub_;
+  Int old_[5] = {0, 0, 0, 0, 0};
+  Int flag_ = 0;
+  bool failed_ = false;
+};
 
 }  // namespace pelmox

@@ -74,37 +74,6 @@ Int rowsOf(Int IP) {
   return MdiCopy{mdi.data()}.rowStart(mdi[5] + 1) - 1;
 }
 
-// Element-wise store into a type-5 supermatrix through one submatrix buffer.
-class ElementStore {
- public:
-  explicit ElementStore(Int IP) : wsub_(std::size_t(maxsub() * maxsub()), 0.0) {
-    if (!readMdi(41, IP, mdi_)) failed_ = true;
-  }
-  // Stores VALUE at (ROW, COL); false once a store failed.
-  bool put(Int row, Int col, Real value) {
-    if (failed_) return false;
-    Int f = 0;
-    TRAW21(1, value, mdi_.data(), row, col, old_, wsub_, f);
-    if (f < 0) failed_ = true;
-    return !failed_;
-  }
-  // Writes the held submatrix back.
-  bool finish() {
-    if (failed_) return false;
-    old_[0] = 1;
-    Real unused = 0.0;
-    Int f = 0;
-    TRAW21(1, unused, mdi_.data(), 1, 1, old_, wsub_, f);
-    return f >= 0;
-  }
-
- private:
-  std::vector<Int> mdi_;
-  std::vector<Real> wsub_;
-  Int old_[5] = {0, 0, 0, 0, 0};
-  bool failed_ = false;
-};
-
 Int lookUp(std::string_view name, Int ID, Int CAP, std::vector<Real>& list, Int& LENGTH,
            Real& PAR) {
   return lookUpIdentified(name, ID, CAP, list, LENGTH, PAR);
