@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -74,9 +76,11 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   if (safe.MAXSUB() < kBlock) return fail(-2);
   if (N1 < 1 || N2 < 1 || N1 > kBlock || N2 > kBlock) return fail(-3);
   auto a = [&](Int r, Int c) -> Real& { return A[std::size_t((r - 1) + (c - 1) * N1)]; };
-  std::vector<Real> W(std::size_t(2 * kBlock * kBlock));
+  // Work areas that every transfer fills before it is read: not cleared (one call per node pair).
+  std::array<Real, 2 * kBlock * kBlock> W;
   const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
-  std::vector<Real> wsub(std::size_t(maxsub * maxsub));
+  const auto wsubStore = std::make_unique_for_overwrite<Real[]>(std::size_t(maxsub * maxsub));
+  const std::span<Real> wsub(wsubStore.get(), std::size_t(maxsub * maxsub));
   // The block into A (ITRP 0) or its transpose (ITRP -1); DIAGONAL: N1 values into W.
   auto transfer = [&]() -> bool {
     Int e = 0;
