@@ -26,7 +26,9 @@ std::string listed(std::string_view title, std::span<const Int> words) {
 class Graph {
  public:
   Graph(std::span<Int> g, std::span<const Int> p, std::span<const Int> e)
-      : g_(g), p_(p), e_(e) {}
+      : g_(g), p_(p), e_(e) {
+    pairsOfType_.reserve(p.size());
+  }
 
   // Word I of G; a scratch word outside it (and the graph is marked as overflowing).
   Int& at(Int i) {
@@ -65,12 +67,16 @@ class Graph {
     next = y + 2 * nsub + 6;
     // Where the insertion walk meets this node: its depth, and whether the walk looks at its
     // pairs (the top always; a child when its parent is looked at and its level is above 1).
-    const NodeInfo up = x == 0 ? NodeInfo{-1, true} : info_[x];
+    const NodeInfo up = x == 0 ? NodeInfo{-1, true} : info(x);
     const NodeInfo self{up.depth + 1, x == 0 || (up.walked && at(y + 1) > 1)};
-    info_[y] = self;
+    info(y) = self;
     deepest_ = std::max(deepest_, self.depth);
-    if (self.walked && self.depth < kGraphDepthLimit)
-      for (Int m = 1; m <= nsub; ++m) pairsOfType_[at(y + 6 + 2 * (m - 1))].push_back({y, m});
+    if (self.walked && self.depth < kGraphDepthLimit) {
+      for (Int m = 1; m <= nsub; ++m) {
+        Candidate& c = pairsOfType_[at(y + 6 + 2 * (m - 1))];
+        if (c.count++ == 0) c = {y, m, 1};
+      }
+    }
   }
 
   // Links the first pair of type number T's type as the walk from the top would find it.
@@ -78,8 +84,8 @@ class Graph {
   // deep as the depth limit, that pair is the walk's answer and is taken at once.
   bool insertType(Int t) {
     const auto found = pairsOfType_.find(entry(t, 0));
-    if (found != pairsOfType_.end() && found->second.size() == 1 && deepest_ < kGraphDepthLimit) {
-      const auto [x, m] = found->second.front();
+    if (found != pairsOfType_.end() && found->second.count == 1 && deepest_ < kGraphDepthLimit) {
+      const Int x = found->second.node, m = found->second.pair;
       at(x + 7 + 2 * (m - 1)) = next;
       makeNode(t, x);
       return !overflow_;
@@ -210,8 +216,17 @@ class Graph {
   };
   std::span<Int> g_;
   std::span<const Int> p_, e_;
-  std::unordered_map<Int, NodeInfo> info_;
-  std::unordered_map<Int, std::vector<std::pair<Int, Int>>> pairsOfType_;  // (node, pair)
+  // Pairs of a type in the nodes the insertion walk looks at: the first (node, pair) and count.
+  struct Candidate {
+    Int node = 0, pair = 0, count = 0;
+  };
+  // Side data of node X, indexed by its first word.
+  NodeInfo& info(Int x) {
+    if (static_cast<std::size_t>(x) >= info_.size()) info_.resize(std::size_t(x) + 64, NodeInfo{0, false});
+    return info_[static_cast<std::size_t>(x)];
+  }
+  std::vector<NodeInfo> info_;
+  std::unordered_map<Int, Candidate> pairsOfType_;
   Int deepest_ = 0;
   std::vector<Int> seen_;
   std::vector<bool> rankedNodes_;
@@ -270,7 +285,7 @@ Int findNode(std::span<const Int> g, Int c, Int x, Int depth, std::unordered_set
 }
 
 // The walk of graphNodesByType below X; false when it meets the depth limit.
-bool collectNodes(std::span<const Int> g, Int x, Int depth, std::unordered_set<Int>& seen,
+bool collectNodes(std::span<const Int> g, Int x, Int depth, std::vector<char>& seen,
                   std::unordered_map<Int, Int>& nodes) {
   auto at = [&](Int i) {
     return (i >= 1 && i <= static_cast<Int>(g.size())) ? g[std::size_t(i - 1)] : Int(0);
@@ -281,7 +296,7 @@ bool collectNodes(std::span<const Int> g, Int x, Int depth, std::unordered_set<I
     const Int pair = x + 6 + 2 * (m - 1), child = at(pair + 1);
     if (child < 1 || child > static_cast<Int>(g.size())) continue;
     nodes.emplace(at(pair), child);
-    if (at(child + 1) > 1 && seen.insert(child).second)
+    if (at(child + 1) > 1 && !std::exchange(seen[std::size_t(child)], 1))
       complete = collectNodes(g, child, depth + 1, seen, nodes) && complete;
   }
   return complete;
@@ -293,7 +308,7 @@ bool graphNodesByType(std::span<const Int> G, std::unordered_map<Int, Int>& NODE
   NODES.clear();
   if (G.size() < 6) return false;
   NODES.emplace(G[0], 1);
-  std::unordered_set<Int> seen;
+  std::vector<char> seen(G.size() + 1, 0);
   return collectNodes(G, 1, 0, seen, NODES);
 }
 

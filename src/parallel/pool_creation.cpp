@@ -380,8 +380,11 @@ Int FLOP85(std::span<const Int> S, Int MODE) {
   return mflop <= 1 ? 1 : mflop;
 }
 
-Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB) {
-  const Real m = Real(namedInteger("PARCOM+DHS+MAXSUB"));
+namespace {
+
+// MEMO85 with the value of "PARCOM+DHS+MAXSUB" given.
+Int memoryEstimate(std::span<const Int> S, std::span<const Int> C, Int NSUB, Int maxsub) {
+  const Real m = Real(maxsub);
   // S starts at e3: e4 is S(2), e5 S(3), w8 = e10+NSUB is S(8+NSUB), w9 S(9+NSUB).
   const Real B = m + Real(wordOf(S, 2)), Cc = m + Real(wordOf(S, 3)), D = m + Real(wordOf(S, 1));
   const Real g8 = std::max<Real>(0, Real(wordOf(S, 8 + NSUB)));
@@ -392,6 +395,12 @@ Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB) {
     sum += c >= 0 ? (1 + c) * c : (2 * m + std::fabs(c)) * std::fabs(c);
   }
   return static_cast<Int>(sum * 8 * Real(0.000001f));
+}
+
+}  // namespace
+
+Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB) {
+  return memoryEstimate(S, C, NSUB, namedInteger("PARCOM+DHS+MAXSUB"));
 }
 
 namespace {
@@ -457,9 +466,12 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   const Int w0 = NTYP + 4 + std::max<Int>(0, nproc) / nwirec;
   Int w = w0;
   Int number = ICTR1;
+  const Int maxsub = namedInteger("PARCOM+DHS+MAXSUB");
   std::unordered_map<Int, Int> recordOfType;  // type -> task record
+  recordOfType.reserve(std::size_t(NTYP));
   // The graph's node of every type in one walk (FIND's answers), FIND itself where it is not.
   std::unordered_map<Int, Int> nodeOfType;
+  nodeOfType.reserve(std::size_t(NTYP));
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
@@ -519,7 +531,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     }
     image.at(r, 20) = image.at(r, 5) + longest;
     const Int nsub = entry(t, 7);
-    image.at(r, 6) = MEMO85(entrySpan(t, 3), entrySpan(t, 12 + nsub), nsub);
+    image.at(r, 6) = memoryEstimate(entrySpan(t, 3), entrySpan(t, 12 + nsub), nsub, maxsub);
   }
   if (iprint > 0) {
     for (Int r = 3; r <= NTYP + 2; ++r) {
