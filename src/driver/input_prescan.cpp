@@ -7,7 +7,11 @@
 
 #include "datahandling/timers_and_run_log.hpp"
 #include "control/line_helpers.hpp"
+#include "driver/configuration_scan.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/parallel_checks.hpp"
+#include "parallel/pool_creation.hpp"
+#include "parallel/task_pool.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 
@@ -95,13 +99,54 @@ void POOL85(Int& STATUS) {
   SPLT00("PUT", "", IPAR);
   if (IPAR == 0) return;
 
-  // Interim: the parallel configuration scan, the task pool and its check are not available
-  // yet, so every run kind but the plain run is refused here, as a failing scan would be.
-  STATUS = -2;
-  writeLine(7, " *** ERROR FROM POOL85 , IERR=" + intField(STATUS, 12));
-  // The reason belongs on the print file as well: the run ends before anything else is printed.
-  for (Int unit : {7, 6})
-    writeLine(unit, " Split and matrix runs (PARA with a run kind other than 0) are not available.");
+  Int flag = 0, scanFlag = 0, failingStep = 0;
+  std::string inputName(72, ' ');
+  std::array<Int, 11> tops{};  // ten types and the scratch word CHSP85 uses behind them
+  Int count = 10;
+  SCAN85(kHeldCards, cardStore.cards, inputName, count, std::span<Int>(tops).first(10), scanFlag,
+         0);
+  const Int frest = namedInteger("PARCOM+FREST");
+  bool scanOnly = IPAR != 1 && IPAR != 4;
+  if (scanFlag != 0) {
+    flag = -2;
+    failingStep = scanFlag;
+  } else if (!scanOnly && frest % 10 == 1) {
+    // Restarting a split run reads the pool back and distributes it anew: not built.
+    flag = -7;
+    writeLine(7, " The restart of a split run (REST with PARA    1) is not available.");
+    writeLine(6, " The restart of a split run (REST with PARA    1) is not available.");
+  } else if (!scanOnly) {
+    Int e = 0;
+    SCED85(inputName, 1, 1, count, tops, e);
+    if (e != 0) {
+      flag = -3;
+      failingStep = e;
+    }
+    if (flag == 0) {
+      SAVS85("OPEN+NEW", e);
+      if (e != 0) {
+        flag = -4;
+        failingStep = e;
+      }
+    }
+    if (flag == 0) {
+      SAVS85("DUMP", e);
+      if (e != 0) {
+        flag = -5;
+        failingStep = e;
+      }
+    }
+    if (flag == 0) {
+      Int sub = 0;
+      CHSP85(flag, sub, tops, count, 1);
+      STATUS = flag < 0 ? -13 : 0;
+      if (STATUS != 0) writeLine(7, " *** ERROR FROM POOL85 , IERR=" + intField(STATUS, 12));
+      return;
+    }
+  }
+  if (flag != 0) writeLine(7, " *** ERROR FROM POOL85 , IERR=" + intField(flag, 12));
+  CHSP85(flag, failingStep, tops, count, 0);
+  STATUS = flag;
 }
 
 }  // namespace pelmox

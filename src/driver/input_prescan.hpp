@@ -49,8 +49,10 @@ void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
 
 // Pre-scans the input and starts the pool for the pool mode MODE (the program passes 1);
 // publishes the run kind as "PARCOM+IPAR1" and as the split mode. STATUS 0, or negative.
-// Split and matrix run kinds (IPAR not 0) are refused with -2 in this build: the parallel
-// configuration scan and the task pool are not available yet.
+// Other run kinds scan the parallel configuration; a new split run (1 or 4) creates the task
+// pool and its administration file and checks them (CHSP85); every failure is printed with its
+// text. STATUS -2 (scan), -3 (pool), -4/-5 (administration file), -7 (a restarted split run,
+// not available), -13 (checks after the pool), or CHSP85's class.
 void POOL85(Int& STATUS);
 
 }  // namespace pelmox

@@ -2,6 +2,8 @@
 #include "driver/interim_services.hpp"
 
 #include "control/interim_registry.hpp"
+#include "parallel/named_variables.hpp"
+#include "platform/units.hpp"
 
 namespace pelmox::interim {
 
@@ -15,7 +17,18 @@ void GETS00(Int /*INODE*/, std::array<Int, 9>& TASK, Int& NSUB, std::array<Int, 
   NSUB = 0;
   SUBS.fill(0);
   IERR = 0;
-  if (taskPoolStandIn.tasks.empty()) return;
+  if (taskPoolStandIn.tasks.empty()) {
+    // A split run's master has its task pool but no task exchange yet: it stops here, clearly.
+    const Int kind = namedInteger("PARCOM+IPAR1");
+    if (kind == 1 || kind == 4) {
+      const char* line =
+          " The task pool is created; the task exchange of split runs is not available yet.";
+      writeLine(7, line);
+      writeLine(6, line);
+      IERR = interimRefusal("GETS00");
+    }
+    return;
+  }
   const ScriptedTask task = taskPoolStandIn.tasks.front();
   taskPoolStandIn.tasks.pop_front();
   TASK = task.record;
@@ -32,7 +45,6 @@ void ENDS00(Int& IERR) {
   IERR = 0;
 }
 
-void SAVS85(std::string_view, Int& IERR) { IERR = 0; }
 void SPED85(Real& SPEED) { SPEED = 0.0; }
 void PEST85(Real, Int& IERR) { IERR = 0; }
 

@@ -35,7 +35,6 @@ void GETS00(Int INODE, std::array<Int, 9>& TASK, Int& NSUB, std::array<Int, 300>
             Int& IERR);
 void PUTS00(Int ISTAT, Int ISELTY, Int& IERR);
 void ENDS00(Int& IERR);
-void SAVS85(std::string_view OP, Int& IERR);
 void SPED85(Real& SPEED);
 void PEST85(Real SPEED, Int& IERR);
 

@@ -20,6 +20,7 @@
 #include "driver/processing_phase.hpp"
 #include "driver/run_outcome.hpp"
 #include "parallel/split_task_list.hpp"
+#include "parallel/task_pool.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
@@ -283,7 +284,7 @@ void Driver::endProcess() {
   if (isBlankText(step)) CMSG00("PELMOX COMPLETED");
   if (splitModeNumber == 1) {
     Int flag = 0;
-    interim::SAVS85("CLOSE", flag);
+    SAVS85("CLOSE", flag);
   }
 }
 

@@ -358,4 +358,26 @@ void VRSPRL(std::string& NAME, std::string& TITLE, std::string& VERS, std::strin
 
 void ABRT00(Int CODE, std::string_view TEXT) {}
 
+Int namedInteger(std::string_view NAME, Int* STATUS) {
+  std::string t1, t2;
+  Int value = 0, status = 0;
+  PARVAR("GET", NAME, t1, t2, value, status);
+  if (STATUS != nullptr) *STATUS = status;
+  return status == 0 ? value : 0;
+}
+
+std::string namedText(std::string_view NAME) {
+  std::string t1, text(72, ' ');
+  Int value = 0, status = 0;
+  PARVAR("GET", NAME, t1, text, value, status);
+  return text;
+}
+
+Int putNamedInteger(std::string_view NAME, Int VALUE) {
+  std::string t1, t2;
+  Int status = 0;
+  PARVAR("PUT", NAME, t1, t2, VALUE, status);
+  return status;
+}
+
 }  // namespace pelmox

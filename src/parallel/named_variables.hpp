@@ -96,6 +96,14 @@ inline constexpr Int kParvarExedirName = -9;   // EXEDIR name other than SUPER a
 void PARVAR(std::string_view OP, std::string_view NAME, std::string& TEXT1, std::string& TEXT2,
             Int& IVAL, Int& IERR);
 
+// The integer variable NAME ("PARCOM+IPRINT", "MAILBX1+NWIREC", ...) by "GET"; STATUS (when
+// given) receives PARVAR's status, and the value is 0 when that is not 0.
+Int namedInteger(std::string_view NAME, Int* STATUS = nullptr);
+// The text variable NAME ("ADMDIR1", ...) by "GET", blank-padded to 72 characters.
+std::string namedText(std::string_view NAME);
+// Stores VALUE in the integer variable NAME by "PUT"; returns PARVAR's status.
+Int putNamedInteger(std::string_view NAME, Int VALUE);
+
 // Sets every table of the steering record to its start values (ADMDIR1, ADMDIR2 and the family
 // text are not touched).
 void PINI00();

@@ -18,7 +18,7 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "parallel/interim_mark00.hpp"
 #include "parallel/interim_rsum00.hpp"
-#include "parallel/interim_wrpo01.hpp"
+#include "parallel/task_pool.hpp"
 #include "retracking/nodal_displacement_records.hpp"
 #include "retracking/reaction_sums.hpp"
 #include "superelement/retrack_store.hpp"
@@ -28,7 +28,6 @@ namespace pelmox {
 namespace {
 
 constexpr Int kTreeCount = 33, kFirstChild = 34, kParent = 35, kPositions = 39;
-constexpr Int kPoolWords = 26;
 
 // Multiplicity of a tree position from its array-33 word: -k stands for k subelements.
 Int multiplicity(Int word) { return word < 0 ? -word : 1; }

@@ -20,8 +20,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_products.hpp"
-#include "parallel/interim_list00.hpp"
-#include "parallel/interim_tops00.hpp"
+#include "parallel/task_pool.hpp"
 #include "shell/print_module.hpp"
 #include "solution/retracking_control.hpp"
 #include "solution/top_level_loads.hpp"
@@ -219,11 +218,10 @@ void STAT91(Int& IELTS, const Int* ICTR, const Int* JCTR, const Int* KCTR, Int& 
   Int mode = 0;
   const bool splitRun = SPLT00("GET", "SPLIT", mode);
   if (idslco == 0 && rtypRid == 0 && splitRun) {
-    std::array<Int, 64> header{};
-    Int n = static_cast<Int>(header.size());
-    LIST00("GET", "HEADER", n, header.data(), e);
-    if (e < 0) return fail(-1);
-    id1 = header[18] + 1;
+    // The pool's first header record: word 19 is the last identification used.
+    std::array<Int, kPoolWords> header{};
+    WRPO01("R", 1, 1, header.data());
+    id1 = header[kHeadTopValue - 1] + 1;
   }
   // Step 12: register and solve.
   Int ip38 = 0;

@@ -111,7 +111,9 @@ TEST_F(InputPrescan, PoolRefusesRunKindsItCannotStart) {
   struct Case {
     const char* input;
     Int status;
-  } cases[] = {{"CMAS    0\nZ\n", 0}, {"PARA    1\nZ\n", -2}, {"PARA    3\nZ\n", -2}};
+  } cases[] = {{"CMAS    0\nZ\n", 0},
+               {"PARA    1\nZ\n", -3},   // no top superelement: no T-file to build the pool from
+               {"PARA    3\nZ\n", -1}};  // run kind 3 fails the check of the run kind
   for (const auto& c : cases) {
     resetCardStore();
     openInput(c.input);

@@ -94,12 +94,11 @@ TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {
   }
 }
 
-// A split or matrix run (PARA with a run kind other than 0) is refused at the start: its reason
-// stands on the print file above the final error box, as on the maintenance file.
+// A matrix run (PARA with run kind 3) is refused at the start: its reason stands on the print
+// file above the final error box, as on the maintenance file.
 TEST(StartUp, SplitRunRefusalNamesItsReasonOnThePrintFile) {
-  const std::string reason =
-      " Split and matrix runs (PARA with a run kind other than 0) are not available.";
-  for (const char* para : {"PARA    1\n", "PARA    3\n"}) {
+  const std::string reason = "Illegal value of IPAR in PARA command.  0-2 legal";
+  for (const char* para : {"PARA    3\n"}) {
     RunFolder run;
     run.write("PELMOX.INP", para + kCommands);
     const RunResult r = runPelmox(run);

@@ -217,8 +217,8 @@ TEST_F(ReactionForces, SumsAreCarriedFromTheLastPositionUpToTheTop) {
 
 TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
   // Only after the sums were formed (MACD word 16 below -10) and only in a split run; without
-  // sums -3. Past those checks the task pool is reached, which this program does not have yet:
-  // its stand-ins refuse and the flag is -1.
+  // sums -3. Past those checks the task pool is read (an empty pool here: no record is the
+  // task's) and the mark of the task is reached, whose stand-in refuses: the flag is -1.
   Int sumsMatrix[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -11};
   sumsMatrix[7] = testing::writeSupermatrix(5, {1, 7}, {1, 2}, {1, 2, 3, 4, 5, 6}, 2);
   const struct {
@@ -230,7 +230,7 @@ TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
       {"sums not formed", 1, 0, sumsMatrix[7], 0, false},
       {"not split", 0, -11, sumsMatrix[7], 0, false},
       {"no sums matrix", 1, -11, 0, -3, false},
-      {"the pool's stand-ins", 1, -11, sumsMatrix[7], -1, true},
+      {"the pool's mark stand-in", 1, -11, sumsMatrix[7], -1, true},
   };
   for (const auto& c : cases) {
     resetInterimRegistry();
@@ -241,7 +241,7 @@ TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
     Int ierr = 9;
     GORF79(1, 3, macd, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.what;
-    EXPECT_EQ(interimCalled("WRPO01"), c.pool) << c.what;
+    EXPECT_EQ(interimCalled("MARK00"), c.pool) << c.what;
   }
   EXPECT_TRUE(maintenanceHas(" *** ERROR Return from GORF79 ***    IERR  =     -3"));
 }

@@ -1,0 +1,39 @@
+// Superelement hierarchy graph of a split run's pool creation: one node per superelement type
+// with its subelement pairs (type, node index) and its parent, a shared type (referenced more
+// than once) having one node and a list of its parents. The graph lives in a caller's integer
+// area G addressed from word 1 and never runs beyond it. Walks descend at most 13 steps below
+// the top; the member for depth 14 reports and fails, so hierarchies whose top has level 15 or
+// less always fit.
+#pragma once
+#include <span>
+#include <unordered_map>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+inline constexpr Int kGraphDepthLimit = 14;  // depth whose walk reports and fails
+inline constexpr Int kParentListWords = 50;  // words of a parent list (at most 49 parents)
+inline constexpr Int kGraphReserved = -77;   // word 3 of every node
+
+// Builds the graph in G from the type table (offset list P(1..NTYP+1), entries E, an entry of
+// offset j starting at E(j): type, level, ..., NSUB at word 8, subelement types from word 9)
+// and the type order ORDER(1..NTYP) (ascending level, the top type last). NEXT out: the next
+// free word of G. IERR -1 after "Insert failed" or "Rank update failed" (unit 6), also when G
+// is too small; else left as the caller set it.
+void AGRAPH(Int NTYP, std::span<const Int> P, std::span<const Int> E, std::span<const Int> ORDER,
+            std::span<Int> G, Int& NEXT, Int& IERR);
+
+// Looks for the type of task record REC (word 2) in the graph from node X (the top, 1):
+// true with PARENT = the node's parent field (a type, 0 for the top, -L for a parent list at
+// L) and WORD3 = its reserved word. DIST is the number of nodes whose reserved words make up
+// WORD3; only 1 is supported (the one node found).
+bool FIND(std::span<const Int> REC, Int X, std::span<const Int> G, Int& PARENT, Int& WORD3,
+          Int DIST);
+
+// The node of every type that FIND reaches from the top of G, found in one walk in FIND's own
+// order (NODES: type -> node index). False when the walk meets the depth limit: there FIND
+// itself must be asked, as it reports what it meets.
+bool graphNodesByType(std::span<const Int> G, std::unordered_map<Int, Int>& NODES);
+
+}  // namespace pelmox

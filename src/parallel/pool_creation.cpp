@@ -1,0 +1,651 @@
+// Creation of the task pool from the superelement hierarchy: see the header. Every area is a
+// bounds-checked span; a table or image that would run beyond its area is refused with the
+// routine's own lines, never written past.
+#include "parallel/pool_creation.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "parallel/hierarchy_tree.hpp"
+#include "parallel/named_variables.hpp"
+#include "parallel/task_pool.hpp"
+#include "platform/format_engine.hpp"
+#include "platform/io_status.hpp"
+#include "platform/units.hpp"
+#include "shell/dates_and_clocks.hpp"
+#include "shell/file_opening.hpp"
+#include "shell/text_utilities.hpp"
+
+namespace pelmox {
+namespace {
+
+constexpr int kHierarchyUnit = 4;
+
+void put(Int unit, std::string_view text) { writeLine(static_cast<int>(unit), text); }
+
+// Word I (1-based) of a span, 0 outside it.
+template <class T>
+T wordOf(std::span<T> s, Int i) {
+  return (i >= 1 && i <= static_cast<Int>(s.size())) ? s[std::size_t(i - 1)] : T{};
+}
+
+Int ceilDiv(Int a, Int b) { return (a + b - 1) / b; }
+
+// One entry of the type table while it is read: its words e0.. and the occurrence of the
+// HIERARCH record that created it.
+struct Entry {
+  std::vector<Int> e;
+  Int nsub() const { return e[7]; }
+};
+
+struct Occurrence {
+  Int ihref, type, itref;
+};
+
+// The reading of the top superelement's input interface file.
+class HierarchyReader {
+ public:
+  HierarchyReader(Int unit, Int htop) : unit_(unit), htop_(htop) {}
+
+  // Reads pass 1 (HIERARCH) or 2 (HSUPSTAT, HSUPTRAN). 0, or an OVER85 status.
+  Int pass(bool first) {
+    first_ = first;
+    std::string line;
+    Int skip = 0;
+    remaining_ = 0;
+    current_.clear();
+    for (;;) {
+      const int ios = readLine(kHierarchyUnit, line);
+      if (ios == ios::kEndOfFile) return 0;
+      if (ios != 0) return readError(line, ios);
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      const std::string name = padded(line.substr(0, std::min<std::size_t>(8, line.size())), 8);
+      std::array<Real, 4> v{};
+      const std::string rest = line.size() > 8 ? line.substr(8) : std::string();
+      const int st = readText("(4E16.8)", rest, {{FmtItem(v[0]), FmtItem(v[1]), FmtItem(v[2]),
+                                                  FmtItem(v[3])}});
+      if (st != 0) return readError(name, st);
+      if (isBlankText(name)) {
+        if (remaining_ > 0) add(v);
+        if (remaining_ <= 0 && !current_.empty()) {
+          if (const Int s = complete(); s != 0) return s;
+        }
+        continue;
+      }
+      remaining_ = 0;
+      current_.clear();
+      const std::string_view n = trimmedRight(name);
+      if (n == "IEND") return 0;
+      if (n == "IDENT") identLevel_ = nearestInt(v[0]);
+      if (n == "DATE" || n == "TEXT") skip = std::max<Int>(0, nearestInt(v[2]));
+      if (n.starts_with("TD"))
+        skip = std::max<Int>(0, nearestInt(v[2]) / 100) + std::max<Int>(0, nearestInt(v[3]) / 100);
+      const bool wanted = first_ ? n == "HIERARCH" : (n == "HSUPSTAT" || n == "HSUPTRAN");
+      if (!wanted) continue;
+      const Int words = nearestInt(v[0]);
+      if (words < 1 || words > 4 * kHierarchyRecords + 16) return readError(name, 0);
+      recordName_ = std::string(n);
+      current_.assign(v.begin(), v.end());
+      remaining_ = words - 4;
+      if (remaining_ <= 0) {
+        if (const Int s = complete(); s != 0) return s;
+      }
+    }
+  }
+
+  // Builds Q from what was read; 0, -3 or -4.
+  Int finish(Int& NTYP, Int& KTYP, Int& KPOS, std::span<Int> Q) {
+    KTYP = 1;
+    if (entries_.empty()) {
+      if (identLevel_ != 1) return -3;
+      if (Q.size() < 14) return -4;
+      const std::array<Int, 14> one{1, 13, htop_, 1, 100, 1000, 200, 50, 0, 0, 0, 0, 0, 0};
+      std::copy(one.begin(), one.end(), Q.begin());
+      NTYP = 1;
+      KPOS = 3;
+      return 0;
+    }
+    NTYP = static_cast<Int>(entries_.size());
+    std::unordered_map<Int, Int> typeOf;
+    for (const Occurrence& o : occurrences_) typeOf.emplace(o.ihref, o.type);
+    Int total = 0;
+    for (const Entry& en : entries_) total += static_cast<Int>(en.e.size());
+    if (NTYP + 1 + total > static_cast<Int>(Q.size())) return -4;
+    Int j = 1;
+    KPOS = NTYP + 2;
+    Int at = KPOS;
+    for (Int t = 0; t < NTYP; ++t) {
+      Entry& en = entries_[std::size_t(t)];
+      for (Int m = 0; m < en.nsub(); ++m) {
+        auto found = typeOf.find(en.e[std::size_t(8 + m)]);
+        if (found != typeOf.end()) en.e[std::size_t(8 + m)] = found->second;
+      }
+      Q[std::size_t(t)] = j;
+      for (Int w : en.e) Q[std::size_t(at++ - 1)] = w;
+      j += static_cast<Int>(en.e.size());
+    }
+    Q[std::size_t(NTYP)] = j;
+    return 0;
+  }
+
+  // The lines of status -1.
+  void printReadError(Int iuprint) const {
+    put(iuprint, " OVER85: IDC,CURR,NTASK,First:" + padded(lastName_, 8) + padded(recordName_, 8) +
+                     intField(static_cast<Int>(entries_.size()), 4) +
+                     padded(first_ ? "    TRUE" : "   FALSE", 8));
+    put(iuprint, "     Error from reading HIERARCH records");
+    put(iuprint, "     IOS  = " + intField(ios_, 8));
+    put(iuprint, "");
+  }
+  Int badReference() const { return badReference_; }
+
+ private:
+  Int readError(std::string_view name, Int ios) {
+    lastName_ = std::string(name.substr(0, std::min<std::size_t>(8, name.size())));
+    ios_ = ios;
+    return -1;
+  }
+  void add(const std::array<Real, 4>& v) {
+    current_.insert(current_.end(), v.begin(), v.end());
+    remaining_ -= 4;
+  }
+  Int w(Int k) const {
+    return k >= 1 && k <= static_cast<Int>(current_.size()) ? nearestInt(current_[std::size_t(k - 1)])
+                                                            : 0;
+  }
+  Entry* entryOfType(Int type) {
+    for (Entry& en : entries_)
+      if (en.e[0] == type) return &en;
+    return nullptr;
+  }
+
+  Int complete() {
+    const std::string name = recordName_;
+    remaining_ = 0;
+    Int status = 0;
+    if (name == "HIERARCH") status = hierarch();
+    else if (name == "HSUPSTAT") hsupstat();
+    else if (name == "HSUPTRAN") status = hsuptran();
+    current_.clear();
+    return status;
+  }
+
+  Int hierarch() {
+    if (static_cast<Int>(occurrences_.size()) >= kHierarchyRecords) return -4;
+    const Int words = w(1), nsub = w(8);
+    if (nsub < 0 || 8 + nsub > words) return readError(recordName_, 0);
+    occurrences_.push_back({w(2), w(3), w(6)});
+    if (entryOfType(w(3)) != nullptr) return 0;
+    Entry en;
+    en.e.assign(std::size_t(words + nsub + 4), 0);
+    en.e[0] = w(3);
+    en.e[1] = w(5);
+    en.e[2] = w(5) > 1 ? nsub : 0;
+    en.e[6] = w(6);
+    en.e[7] = nsub;
+    for (Int m = 0; m < nsub; ++m) en.e[std::size_t(8 + m)] = w(9 + m);
+    en.e[std::size_t(8 + nsub)] = w(7);
+    entries_.push_back(std::move(en));
+    return 0;
+  }
+
+  void hsupstat() {
+    Entry* en = entryOfType(w(2));
+    if (en == nullptr) return;  // statistics of a type outside the hierarchy change nothing
+    const Int nsub = en->nsub();
+    en->e[3] = w(3);
+    en->e[4] = w(4);
+    en->e[5] = w(5);
+    en->e[2] = en->e[1] > 1 ? nsub : w(6) + 1;
+    if (w(1) >= 9) {
+      en->e[std::size_t(9 + nsub)] = w(7);
+      en->e[std::size_t(10 + nsub)] = w(8);
+      en->e[std::size_t(11 + nsub)] = w(9);
+    }
+  }
+
+  Int hsuptran() {
+    const Int ref = w(2);
+    auto occ = std::find_if(occurrences_.begin(), occurrences_.end(),
+                            [&](const Occurrence& o) { return o.itref == ref; });
+    if (occ == occurrences_.end()) {
+      badReference_ = ref;
+      return -5;
+    }
+    std::vector<Real> r(current_);
+    r.resize(18, 0.0);
+    Int nonid = 0, kind = 0;
+    TRKD85(r, nonid, kind);
+    const Entry* s = entryOfType(occ->type);
+    Int code = 0;
+    if (s != nullptr) {
+      const Int w7 = s->e[std::size_t(9 + s->nsub())];
+      if (nonid != 0 || w7 != 0) code = kind == 2 ? s->e[4] : -s->e[4];
+    }
+    for (Entry& en : entries_) {
+      for (Int m = 1; m <= en.nsub(); ++m) {
+        if (en.e[std::size_t(7 + m)] == occ->ihref) {
+          en.e[std::size_t(11 + en.nsub() + m)] = code;
+          return 0;
+        }
+      }
+    }
+    return 0;
+  }
+
+  Int unit_, htop_;
+  bool first_ = true;
+  std::vector<Real> current_;
+  Int remaining_ = 0, identLevel_ = 0, ios_ = 0, badReference_ = 0;
+  std::string recordName_, lastName_;
+  std::vector<Entry> entries_;
+  std::vector<Occurrence> occurrences_;
+};
+
+}  // namespace
+
+void OVER85(std::string_view PREFIX, Int HTOP, Int& NTYP, Int& KTYP, Int& KPOS,
+            std::span<Int> Q, Int& IERR) {
+  IERR = 0;
+  NTYP = 0;
+  KTYP = 1;
+  KPOS = 0;
+  if (!Q.empty()) Q[0] = 1;
+  const Int iprint = namedInteger("PARCOM+IPRINT");
+  const Int iuprint = namedInteger("PARCOM+IUPRINT");
+  std::string digits(12, ' ');
+  Int4 count = 0;
+  INTTXT(static_cast<Int4>(HTOP), "LEFT", digits, 12, count);
+  const std::string name = "T" + std::string(trimmedRight(digits)).substr(0, 5);
+  std::string full(80, ' ');
+  FILNAM(PREFIX, name, ".FEM", full);
+  auto errorLine = [&] {
+    put(iuprint, "");
+    put(iuprint, " *** ERROR RETURN FROM OVER85   *** ");
+  };
+  bool exists = false;
+  INQFIL("", PREFIX, name, ".FEM", exists);
+  Int4 status = 0;
+  if (exists) OPNOLD(kHierarchyUnit, PREFIX, name, ".FEM", "OLD", "FORMATTED", status);
+  if (!exists || status != 0) {
+    errorLine();
+    put(iuprint, "     There exists no TOP level superelement");
+    put(iuprint, "     with the full name:");
+    put(iuprint, "");
+    put(iuprint, full);
+    put(iuprint, "");
+    IERR = -2;
+    return;
+  }
+  HierarchyReader reader(kHierarchyUnit, HTOP);
+  Int s = reader.pass(true);
+  if (s == 0) {
+    rewindUnit(kHierarchyUnit);
+    s = reader.pass(false);
+  }
+  if (s == 0) s = reader.finish(NTYP, KTYP, KPOS, Q);
+  Int4 closed = 0;
+  CLOSUN(kHierarchyUnit, closed);
+  if (s != 0) {
+    errorLine();
+    if (s == -1) reader.printReadError(iuprint);
+    if (s == -3) {
+      put(iuprint, "     There exists no HIERARCH cards on the ");
+      put(iuprint, "     TOP level superelement with the full name:");
+      put(iuprint, "");
+      put(iuprint, full);
+      put(iuprint, "");
+    }
+    if (s == -4)
+      put(iuprint, " ERROR: MAX number of retracked superelements > " +
+                       intField(kHierarchyRecords, 6));
+    if (s == -5)
+      put(iuprint, " ERROR: No superelements with this TREF: " + intField(reader.badReference(), 6));
+    IERR = s;
+    NTYP = 0;
+    return;
+  }
+  if (iprint >= 2) {
+    const Int last = wordOf(std::span<const Int>(Q), NTYP + 1) + NTYP;
+    std::string line;
+    for (Int i = 1; i <= last; ++i) {
+      line += intField(wordOf(std::span<const Int>(Q), i), 4);
+      if (i % 17 == 0 || i == last) {
+        put(iuprint, " " + line);
+        line.clear();
+      }
+    }
+  }
+}
+
+void ORDL85(Int NTYP, std::span<const Int> P, std::span<const Int> E, std::span<Int> ORDER,
+            Int IFLAG) {
+  if (IFLAG != 1 || NTYP < 1 || static_cast<Int>(ORDER.size()) < NTYP) return;
+  auto level = [&](Int t) { return std::max<Int>(1, wordOf(E, wordOf(P, t) + 1)); };
+  std::iota(ORDER.begin(), ORDER.begin() + NTYP, Int(1));
+  std::stable_sort(ORDER.begin(), ORDER.begin() + NTYP,
+                   [&](Int a, Int b) { return level(a) < level(b); });
+}
+
+void TRKD85(std::span<const Real> R, Int& NONID, Int& KIND) {
+  auto t = [&](Int k) { return wordOf(R, k); };
+  const Real t11 = t(3), t22 = t(8), t33 = t(13);
+  Real s = 0.0;
+  for (Int k : {3, 4, 5, 7, 8, 9, 11, 12, 13}) s += std::fabs(t(k));
+  const Real d = std::fabs(t11) + std::fabs(t22) + std::fabs(t33);
+  constexpr Real tol = 0.000001;
+  if (s < tol) {
+    NONID = 0;
+    KIND = 5;
+  } else if (std::fabs(s - d) <= tol) {
+    const bool identity =
+        std::fabs(t11 - 1) < tol && std::fabs(t22 - 1) < tol && std::fabs(t33 - 1) < tol;
+    NONID = identity ? 0 : 1;
+    KIND = identity ? 5 : 2;
+  } else {
+    NONID = 1;
+    KIND = 5;
+  }
+}
+
+Int FLOP85(std::span<const Int> S, Int MODE) {
+  const Real B = Real(wordOf(S, 1)), E = Real(wordOf(S, 2)), A = Real(wordOf(S, 3)),
+             T = Real(wordOf(S, 4));
+  // The fractions are the single-precision values the estimates were tuned with.
+  const Real twoThirds = Real(2.0f / 3.0f), third = Real(1.0f / 3.0f), sixth = Real(1.0f / 6.0f);
+  Real F = 0.0;
+  if (MODE <= 1) {
+    const Real F0 = 0.75 * A * A * (B - twoThirds * A);
+    if (B > 2 * E)
+      F = F0 + 2 * (E * (E * (B / 2 - E * third) + A * (B - A / 2) - A * E / 2) + A * E / 2);
+    else if (B > E)
+      F = F0 + 2 * (E * (E * (B * sixth + E * third + A / 2) + A * (1.5 - A / 2) + A * B / 2) -
+                    A * B / 2);
+    else
+      F = F0 + 2 * E * (B * (E / 2 + A) - A * A / 2);
+  } else {
+    F = 2 * (B * E + A * (B - A / 2)) + 2 * T * (B + E);
+  }
+  const Int mflop = nearestInt(F / 1000000.0);
+  return mflop <= 1 ? 1 : mflop;
+}
+
+namespace {
+
+// MEMO85 with the value of "PARCOM+DHS+MAXSUB" given.
+Int memoryEstimate(std::span<const Int> S, std::span<const Int> C, Int NSUB, Int maxsub) {
+  const Real m = Real(maxsub);
+  // S starts at e3: e4 is S(2), e5 S(3), w8 = e10+NSUB is S(8+NSUB), w9 S(9+NSUB).
+  const Real B = m + Real(wordOf(S, 2)), Cc = m + Real(wordOf(S, 3)), D = m + Real(wordOf(S, 1));
+  const Real g8 = std::max<Real>(0, Real(wordOf(S, 8 + NSUB)));
+  const Real g9 = std::max<Real>(0, Real(wordOf(S, 9 + NSUB)));
+  Real sum = (0.75 * B + Cc) * D + 0.5 * (B * B - Cc * Cc) + (D + B) * (g8 + 2 * g9) + 1000000.0;
+  for (Int k = 1; k <= NSUB; ++k) {
+    const Real c = Real(wordOf(C, k));
+    sum += c >= 0 ? (1 + c) * c : (2 * m + std::fabs(c)) * std::fabs(c);
+  }
+  return static_cast<Int>(sum * 8 * Real(0.000001f));
+}
+
+}  // namespace
+
+Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB) {
+  return memoryEstimate(S, C, NSUB, namedInteger("PARCOM+DHS+MAXSUB"));
+}
+
+namespace {
+
+// The pool image in W: record r, word k; writes outside W mark the image as too large.
+class PoolImage {
+ public:
+  PoolImage(std::span<Int> w, Int start, Int nwirec) : w_(w), start_(start), nwirec_(nwirec) {}
+  Int& at(Int r, Int k) {
+    const Int i = start_ + (r - 1) * nwirec_ + (k - 1);
+    if (r < 1 || k < 1 || k > nwirec_ || i < 1 || i > static_cast<Int>(w_.size())) {
+      tooLarge = true;
+      scratch_ = 0;
+      return scratch_;
+    }
+    return w_[std::size_t(i - 1)];
+  }
+  bool fits(Int lastRecord) const {
+    return start_ + lastRecord * nwirec_ - 1 <= static_cast<Int>(w_.size());
+  }
+  Int* record(Int r) { return &w_[std::size_t(start_ + (r - 1) * nwirec_ - 1)]; }
+  bool tooLarge = false;
+
+ private:
+  std::span<Int> w_;
+  Int start_, nwirec_, scratch_ = 0;
+};
+
+}  // namespace
+
+void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<const Int> E,
+            std::span<Int> W, Int& IERR) {
+  IERR = 0;
+  Int4 created = 0;
+  WallTimeDelta(created);
+  const Int nwirec = namedInteger("MAILBX1+NWIREC");
+  const Int iprint = namedInteger("PARCOM+IPRINT");
+  const Int iuprint = namedInteger("PARCOM+IUPRINT");
+  auto failure = [&](Int flag, std::string_view why) {
+    put(iuprint, "");
+    put(iuprint, " *** ERROR RETURN FROM CRPO85 *** ");
+    put(iuprint, why);
+    IERR = flag;
+  };
+  if (NTYP < 1 || nwirec < 1 || nwirec > kPoolWords || static_cast<Int>(W.size()) < NTYP + 16)
+    return failure(-2, "     Limitations on size of hierachy");
+  auto entry = [&](Int t, Int k) { return wordOf(E, wordOf(P, t) + k); };
+  auto entrySpan = [&](Int t, Int k) {
+    const Int i = wordOf(P, t) + k;
+    return i >= 1 && i <= static_cast<Int>(E.size()) ? E.subspan(std::size_t(i - 1))
+                                                     : std::span<const Int>();
+  };
+  // ORDER in W(1..NTYP), the graph behind it.
+  std::span<Int> order = W.first(std::size_t(NTYP));
+  ORDL85(NTYP, P, E, order, 1);
+  const Int nlev = entry(order[std::size_t(NTYP - 1)], 1);
+  std::span<Int> graph = W.subspan(std::size_t(NTYP));
+  Int next = 0, gerr = 0;
+  AGRAPH(NTYP, P, E, order, graph, next, gerr);
+  if (gerr != 0) return failure(-1, "     Error from AGRAPH");
+  const Int nproc = namedInteger("PARCOM+NPROC");
+  PoolImage image(W, NTYP + next + 2, nwirec);
+  const Int w0 = NTYP + 4 + std::max<Int>(0, nproc) / nwirec;
+  Int w = w0;
+  Int number = ICTR1;
+  const Int maxsub = namedInteger("PARCOM+DHS+MAXSUB");
+  std::unordered_map<Int, Int> recordOfType;  // type -> task record
+  recordOfType.reserve(std::size_t(NTYP));
+  // The graph's node of every type in one walk (FIND's answers), FIND itself where it is not.
+  std::unordered_map<Int, Int> nodeOfType;
+  nodeOfType.reserve(std::size_t(NTYP));
+  const bool allKnown = graphNodesByType(
+      std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
+      nodeOfType);
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int r = i + 2, t = order[std::size_t(i - 1)];
+    if (!image.fits(r)) return failure(-2, "     Limitations on size of hierachy");
+    for (Int k = 1; k <= nwirec; ++k) image.at(r, k) = 0;
+    const Int nsub = entry(t, 7);
+    image.at(r, 2) = entry(t, 0);
+    image.at(r, 3) = entry(t, 1);
+    image.at(r, 4) = number;
+    number += 2 * entry(t, 2);
+    image.at(r, 5) = FLOP85(entrySpan(t, 3), 0);
+    image.at(r, 12) = nsub;
+    image.at(r, 24) = FLOP85(entrySpan(t, 3), 2) * std::max<Int>(1, entry(t, 10 + nsub));
+    recordOfType[entry(t, 0)] = r;
+    std::array<Int, 2> rec{0, entry(t, 0)};
+    Int parent = 0, word3 = 0;
+    const auto known = nodeOfType.find(entry(t, 0));
+    if (allKnown && known != nodeOfType.end()) {
+      parent = wordOf(std::span<const Int>(graph), known->second + 3);
+    } else if (!FIND(rec, 1, graph, parent, word3, 1)) {
+      return failure(-2, "     Error from FIND");
+    }
+    if (parent >= 0) {
+      image.at(r, 13) = parent;
+    } else {
+      const Int l = -parent, n = wordOf(std::span<const Int>(graph), l);
+      for (Int k = 0; k < n; ++k)
+        image.at(w + k / nwirec, 1 + k % nwirec) = wordOf(std::span<const Int>(graph), l + k);
+      image.at(r, 13) = -w;
+      w += ceilDiv(n, nwirec);
+    }
+    if (nsub > 0) {
+      image.at(r, 22) = w;
+      image.at(r, 23) = nsub;
+      for (Int k = 0; k < nsub; ++k) image.at(w + k / nwirec, 1 + k % nwirec) = entry(t, 8 + k);
+      w += ceilDiv(nsub, nwirec);
+    }
+    if (image.tooLarge) return failure(-2, "     Limitations on size of hierachy");
+  }
+  if (IREC1 < 1 || IREC1 + w > kPoolRecords || !image.fits(w + 1))
+    return failure(-2, "     Limitations on size of hierachy");
+  // Path estimates from the top down: the parents' records come later in the type order.
+  for (Int i = NTYP; i >= 1; --i) {
+    const Int r = i + 2, t = order[std::size_t(i - 1)], up = image.at(r, 13);
+    Int longest = 0;
+    auto consider = [&](Int type) {
+      auto f = recordOfType.find(type);
+      if (f != recordOfType.end() && f->second > r) longest = std::max(longest, image.at(f->second, 20));
+    };
+    if (up > 0) {
+      consider(up);
+    } else if (up < 0) {
+      const Int n = image.at(-up, 1);
+      for (Int k = 1; k < n; ++k) consider(image.at(-up + k / nwirec, 1 + k % nwirec));
+    }
+    image.at(r, 20) = image.at(r, 5) + longest;
+    const Int nsub = entry(t, 7);
+    image.at(r, 6) = memoryEstimate(entrySpan(t, 3), entrySpan(t, 12 + nsub), nsub, maxsub);
+  }
+  if (iprint > 0) {
+    for (Int r = 3; r <= NTYP + 2; ++r) {
+      put(iuprint, " Record:" + intField(r, 5));
+      std::string a, b;
+      for (Int k = 1; k <= 13; ++k) a += intField(image.at(r, k), 6);
+      for (Int k = 14; k <= 26; ++k) b += intField(image.at(r, k), 6);
+      put(iuprint, a);
+      put(iuprint, b);
+    }
+  }
+  for (Int h = 1; h <= 2; ++h)
+    for (Int k = 1; k <= nwirec; ++k) image.at(h, k) = 0;
+  const std::array<Int, 15> first{w + 1, nwirec, 3, NTYP + 3, w0, w + 1, -1, -1,
+                                  -1,    -1,     w, -1,       -1, -2, -1};
+  const std::array<Int, 15> second{w + 3, nwirec, 3, NTYP + 3, w0, w + 3, w + 1, -1,
+                                   -1,    -1,     w, -1,       -1, -2,    -1};
+  for (Int k = 1; k <= 15; ++k) {
+    image.at(1, k) = first[std::size_t(k - 1)];
+    image.at(2, k) = second[std::size_t(k - 1)];
+  }
+  for (Int h = 1; h <= 2; ++h) {
+    image.at(h, nwirec - 2) = created;
+    image.at(h, nwirec - 1) = kPoolMarker;
+    image.at(h, nwirec) = nlev;
+  }
+  WRPO01("W", IREC1, w + 1, image.record(1));
+  if (iprint > 0) {
+    // The task records as well: what the run will hand out is seen before it starts.
+    for (Int part : {1, 2, 4}) DUMP85("POOL", part, "DUMP of POOL in CRPO85");
+  }
+}
+
+void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, Int& IERR) {
+  IERR = 0;
+  const Int room = std::min<Int>(NCAP, static_cast<Int>(LOUT.size()));
+  if (room < NIN || NIN < 0 || static_cast<Int>(LIN.size()) < NIN) {
+    IERR = -71;
+    return;
+  }
+  std::array<Int, kPoolWords> head{};
+  WRPO01("R", 1, 1, head.data());
+  const Int F = head[kHeadIpsel - 1], T = head[kHeadIphis - 1];
+  // Repeated entries are dropped, the first kept.
+  std::vector<Int> list;
+  std::unordered_set<Int> inList;
+  for (Int k = 0; k < NIN; ++k)
+    if (inList.insert(LIN[std::size_t(k)]).second) list.push_back(LIN[std::size_t(k)]);
+  std::array<Int, kPoolWords> task{}, words{};
+  for (bool added = true; added;) {
+    const std::unordered_set<Int> start(inList);
+    const std::size_t before = list.size();
+    for (Int r = T - 1; r >= F && r >= 1; --r) {
+      WRPO01("R", r, 1, task.data());
+      const Int nsub = task[22], type = task[1];
+      if (nsub <= 0 || !start.contains(type)) continue;
+      for (Int k = 0; k < nsub; ++k) {
+        if (k % kPoolWords == 0) WRPO01("R", task[21] + k / kPoolWords, 1, words.data());
+        const Int sub = words[std::size_t(k % kPoolWords)];
+        if (inList.insert(sub).second) list.push_back(sub);
+      }
+    }
+    added = list.size() > before;
+  }
+  if (static_cast<Int>(list.size()) > room) {
+    IERR = -71;
+    list.resize(std::size_t(room));
+  }
+  std::copy(list.begin(), list.end(), LOUT.begin());
+  NCAP = static_cast<Int>(list.size());
+}
+
+void SCED85(std::string_view PREFIX, Int IREC1, Int ICTR1, Int NLIST, std::span<const Int> LIST,
+            Int& IERR) {
+  IERR = 0;
+  const Int htop = namedInteger("PARCOM+DDSTOP");
+  const Int iuprint = namedInteger("PARCOM+IUPRINT");
+  std::vector<Int> work(std::size_t(kPoolCreationWords), 0);
+  auto failure = [&](Int flag) {
+    put(iuprint, " *** ERROR RETURN FROM SCED85 *** ");
+    put(iuprint, "");
+    IERR = flag;
+  };
+  Int ntyp = 0, ktyp = 1, kpos = 0, status = 0;
+  OVER85(PREFIX, htop, ntyp, ktyp, kpos, work, status);
+  if (status != 0) return failure(-1);
+  const Int l = kpos + work[std::size_t(ntyp + ktyp - 1)];
+  std::span<const Int> q(work);
+  CRPO85(IREC1, ICTR1, ntyp, q.subspan(std::size_t(ktyp - 1), std::size_t(ntyp + 1)),
+         q.subspan(std::size_t(kpos - 1)), std::span<Int>(work).subspan(std::size_t(l - 1)), status);
+  if (status != 0) return failure(-2);
+  // A list whose first type is 0 names no superelement: the whole hierarchy of the top runs.
+  std::vector<Int> named(LIST.begin(), LIST.begin() + std::clamp<Int>(NLIST, 0, Int(LIST.size())));
+  if (named.empty() || named[0] <= 0) named.assign(1, htop);
+  Int ncap = 10000;
+  SUBL85(static_cast<Int>(named.size()), named, ncap, work, status);
+  const std::span<const Int> closure(work.data(), std::size_t(ncap));
+  std::array<Int, kPoolWords> head{}, task{};
+  WRPO01("R", 1, 1, head.data());
+  const Int F = head[kHeadIpsel - 1], T = head[kHeadIphis - 1];
+  for (Int r = F; r < T; ++r) {
+    WRPO01("R", r, 1, task.data());
+    if (task[0] == 0) {
+      task[0] = -9;
+      WRPO01("W", r, 1, task.data());
+    }
+  }
+  for (Int r = F; r < T; ++r) {
+    WRPO01("R", r, 1, task.data());
+    if (task[0] == -9 && std::find(closure.begin(), closure.end(), task[1]) != closure.end()) {
+      task[0] = 0;
+      WRPO01("W", r, 1, task.data());
+    }
+  }
+}
+
+}  // namespace pelmox

@@ -1,0 +1,220 @@
+// Tests of the pool creation from a top superelement's input interface file: the type table of
+// OVER85 and its refusals, the pool that SCED85 writes (task records in level order, parent
+// lists of a shared type, subelement lists, path estimates, tasks left out of the run) and the
+// closure SUBL85.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/split_pool_fixture.hpp"
+#include "parallel/pool_creation.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class PoolCreation : public SplitPoolTest {
+ protected:
+  // A record NAME of WORDS (word 1, the count, is set here unless COUNTED is false) as A8,
+  // 4E16.8 lines.
+  static std::string record(const char* name, std::vector<double> words, bool counted = true) {
+    if (counted) words.insert(words.begin(), double(words.size() + 1));
+    while (words.size() % 4 != 0) words.push_back(0);
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); i += 4) {
+      char line[128];
+      std::snprintf(line, sizeof line, "%-8s%16.8E%16.8E%16.8E%16.8E\n", i == 0 ? name : "",
+                    words[i], words[i + 1], words[i + 2], words[i + 3]);
+      text += line;
+    }
+    return text;
+  }
+  // HIERARCH: reference, type, level, transformation, parent reference, subelement references.
+  static std::string hierarch(int ref, int type, int level, int tref, int parent,
+                              std::vector<int> subs) {
+    std::vector<double> w = {double(ref), double(type), 0, double(level), double(tref),
+                             double(parent), double(subs.size())};
+    for (int s : subs) w.push_back(s);
+    return record("HIERARCH", w);
+  }
+  void writeTop(const std::string& name, const std::string& body) {
+    std::ofstream(folder.path() / name) << body << "IEND\n";
+  }
+  std::array<Int, 26> rec(Int r) {
+    std::array<Int, 26> w{};
+    WRPO01("R", r, 1, w.data());
+    return w;
+  }
+};
+
+// Work estimates by hand from the formulas, statistics (B, E, A, T) = (e3, e4, e5, e6); a
+// superelement of n = 1000 internal freedoms with m = 60 retained ones, and the other branches.
+TEST_F(PoolCreation, WorkEstimatesFollowTheFormulas) {
+  struct Case {
+    std::array<Int, 4> s;
+    Int mode, mflop;
+    const char* calculation;
+  } cases[] = {
+      {{1000, 200, 60, 0}, 0, 58, "F0 2,592,000 + 2(200(86,666.7+52,200)+6,000) = 58.15 M"},
+      {{1000, 600, 60, 0}, 0, 322, "F0 2,592,000 + 2(600*266,290 - 30,000) = 322.08 M"},
+      {{1000, 1000, 60, 0}, 0, 1119, "F0 2,592,000 + 2000(560,000 - 1,800) = 1,118.99 M"},
+      {{10000, 2000, 60, 0}, 2, 41, "2(20,000,000 + 598,200) = 41.2 M"},
+      {{1000, 200, 60, 0}, 2, 1, "2(200,000 + 58,200) = 0.52 M, never below 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FLOP85(c.s, c.mode), c.mflop) << c.calculation;
+}
+
+// Type 5 (level 3) holds types 3 and 1; type 3 (level 2) holds 1 and 2: type 1 is shared.
+// Every type has the statistics 1000, 200, 60 (58 MFLOP each, as worked out above) and
+// first-level types 4 components (e2 = 5).
+TEST_F(PoolCreation, SharedTypeGetsOneTaskWithAParentListAndTheRunsListLeavesOthersOut) {
+  std::string body = record("IDENT", {3, 5, 1, 0}, false) + hierarch(1, 5, 3, 0, 0, {2, 3}) +
+                     hierarch(2, 3, 2, 0, 1, {4, 5}) + hierarch(3, 1, 1, 0, 1, {}) +
+                     hierarch(4, 1, 1, 0, 2, {}) + hierarch(5, 2, 1, 0, 2, {});
+  for (int type : {5, 3, 1, 2}) body += record("HSUPSTAT", {double(type), 1000, 200, 60, 4});
+  writeTop("T5.FEM", body);
+  putNamedInteger("PARCOM+DDSTOP", 5);
+  const std::array<Int, 1> list{3};
+  Int e = 9;
+  SCED85("", 1, 1, 1, list, e);
+  ASSERT_EQ(e, 0);
+  const auto h = rec(1);
+  EXPECT_EQ(h[kHeadIphis - 1], 7) << "four task records from 3";
+  EXPECT_EQ(h[kHeadIpbck - 1], 8);
+  EXPECT_EQ(h[kHeadListEnd - 1], 11);
+  EXPECT_EQ(h[kHeadNrec - 1], 12);
+  EXPECT_EQ(h[kHeadNlev - 1], 3);
+  EXPECT_EQ(rec(2)[kHeadIprs - 1], 14);
+  struct Task {
+    Int record, state, type, level, number, parent, nsub, list, path;
+  } tasks[] = {
+      {3, 0, 1, 1, 1, -8, 0, 0, 58 + 116},   // parents 3 and 5: the longer chain is through 3
+      {4, 0, 2, 1, 11, 3, 0, 0, 58 + 116},
+      {5, 0, 3, 2, 21, 5, 2, 9, 58 + 58},
+      {6, -9, 5, 3, 25, 0, 2, 10, 58},       // not below type 3: left out of this run
+  };
+  for (const auto& t : tasks) {
+    const auto w = rec(t.record);
+    EXPECT_EQ(w[0], t.state) << "record " << t.record;
+    EXPECT_EQ(w[1], t.type) << "record " << t.record;
+    EXPECT_EQ(w[2], t.level) << "record " << t.record;
+    EXPECT_EQ(w[3], t.number) << "record " << t.record;
+    EXPECT_EQ(w[4], 58) << "record " << t.record;
+    EXPECT_EQ(w[11], t.nsub) << "record " << t.record;
+    EXPECT_EQ(w[12], t.parent) << "record " << t.record;
+    EXPECT_EQ(w[19], t.path) << "record " << t.record;
+    EXPECT_EQ(w[21], t.list) << "record " << t.record;
+    EXPECT_EQ(w[22], t.nsub) << "record " << t.record;
+  }
+  EXPECT_EQ(rec(8)[0], 3) << "parent list: count word";
+  EXPECT_EQ(rec(8)[1], 3);
+  EXPECT_EQ(rec(8)[2], 5);
+  EXPECT_EQ(rec(9)[0], 1);
+  EXPECT_EQ(rec(9)[1], 2);
+  EXPECT_EQ(rec(10)[0], 3);
+  EXPECT_EQ(rec(10)[1], 1);
+
+  // The closure of type 3 over the subelement lists, and a list longer than its room.
+  std::array<Int, 10> out{};
+  Int ncap = 10;
+  const std::array<Int, 1> three{3};
+  SUBL85(1, three, ncap, out, e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(std::vector<Int>(out.begin(), out.begin() + ncap), (std::vector<Int>{3, 1, 2}));
+  out.fill(-1);
+  ncap = 0;
+  SUBL85(1, three, ncap, out, e);
+  EXPECT_EQ(e, -71);
+  EXPECT_EQ(out[0], -1) << "nothing written";
+}
+
+TEST_F(PoolCreation, TypeTableOfTheTopFileAndItsRefusals) {
+  struct Case {
+    const char* what;
+    std::string body;  // "" writes no file
+    Int ierr, ntyp;
+    const char* line;
+  } cases[] = {
+      {"one superelement of level 1", record("IDENT", {1, 7, 1, 0}, false), 0, 1, nullptr},
+      {"no HIERARCH at level 2", record("IDENT", {2, 7, 1, 0}, false), -3, 0,
+       "     There exists no HIERARCH cards on the "},
+      {"no file", "", -2, 0, "     There exists no TOP level superelement"},
+      {"unknown transformation", hierarch(1, 7, 2, 0, 0, {2}) + hierarch(2, 3, 1, 4, 1, {}) +
+                                     record("HSUPTRAN", {9, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),
+       -5, 0, " ERROR: No superelements with this TREF:      9"},
+      {"unreadable number", "HIERARCH        x.0\n", -1, 0, "     Error from reading HIERARCH records"},
+  };
+  putNamedInteger("PARCOM+DDSTOP", 7);
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder.path() / "T7.FEM");
+    if (!c.body.empty()) writeTop("T7.FEM", c.body);
+    std::vector<Int> q(1000, -1);
+    Int ntyp = -1, ktyp = 0, kpos = 0, e = 9;
+    OVER85("", 7, ntyp, ktyp, kpos, q, e);
+    EXPECT_EQ(e, c.ierr) << c.what;
+    EXPECT_EQ(ntyp, c.ntyp) << c.what;
+    if (c.line != nullptr) {
+      EXPECT_TRUE(has(7, c.line)) << c.what;
+    }
+    if (c.ierr == 0) {
+      EXPECT_EQ(std::vector<Int>(q.begin(), q.begin() + 10),
+                (std::vector<Int>{1, 13, 7, 1, 100, 1000, 200, 50, 0, 0}))
+          << c.what << ": default statistics";
+    }
+  }
+}
+
+TEST_F(PoolCreation, MoreThan2000HierarchRecordsAreRefused) {
+  for (int n : {2000, 2001}) {
+    std::string body = hierarch(1, 7, 2, 0, 0, {});
+    for (int i = 2; i <= n; ++i) body += hierarch(i, 8, 1, 0, 1, {});
+    writeTop("T7.FEM", body);
+    std::vector<Int> q(1000, 0);
+    Int ntyp = 0, ktyp = 0, kpos = 0, e = 9;
+    OVER85("", 7, ntyp, ktyp, kpos, q, e);
+    EXPECT_EQ(e, n == 2000 ? 0 : -4) << n;
+  }
+  EXPECT_TRUE(has(7, " ERROR: MAX number of retracked superelements >   2000"));
+}
+
+// A rotation that is the identity gives code 0 unless the subelement's w7 is set; then -w4.
+TEST_F(PoolCreation, TransformationCodesAndMemoryEstimate) {
+  struct Case {
+    double w7;
+    std::vector<double> rotation;  // words 3 to 18 of HSUPTRAN
+    Int code;
+  } cases[] = {
+      {0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 0},
+      {3, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -200},
+      {0, {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 200},
+      {0, {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -200},
+  };
+  putNamedInteger("PARCOM+DDSTOP", 7);
+  for (const auto& c : cases) {
+    std::vector<double> tran = {4};
+    tran.insert(tran.end(), c.rotation.begin(), c.rotation.end());
+    writeTop("T7.FEM", hierarch(1, 7, 2, 0, 0, {2}) + hierarch(2, 3, 1, 4, 1, {}) +
+                           record("HSUPSTAT", {7, 1000, 200, 50, 0}) +
+                           record("HSUPSTAT", {3, 1000, 200, 50, 0, c.w7, 0, 0}) +
+                           record("HSUPTRAN", tran));
+    std::vector<Int> q(1000, 0);
+    Int ntyp = 0, ktyp = 0, kpos = 0, e = 9;
+    OVER85("", 7, ntyp, ktyp, kpos, q, e);
+    ASSERT_EQ(e, 0);
+    // Type 7's entry: 12 + 2 words, its one code last.
+    EXPECT_EQ(q[std::size_t(kpos - 1 + 13)], c.code) << "w7 " << c.w7;
+  }
+  // MEMO85 by hand, MAXSUB 0: B = 200, C = 50, D = 1000: (150 + 50)1000 + 0.5(40,000 - 2,500)
+  // + 1,000,000 = 1,218,750 words, 9.75 MB truncated to 9; a code of 1000 adds (1 + 1000)1000
+  // words: 2,219,750 words, 17.758 MB, 17.
+  const std::array<Int, 12> s{1000, 200, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(MEMO85(s, {}, 0), 9);
+  const std::array<Int, 1> code{1000};
+  EXPECT_EQ(MEMO85(s, code, 1), 17);
+}
+
+}  // namespace
+}  // namespace pelmox::testing

@@ -1,0 +1,219 @@
+// Tests of the task pool and its administration file, the hierarchy graph, the pool creation's
+// estimates and the parallel checks' texts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <vector>
+
+#include "common/split_pool_fixture.hpp"
+#include "parallel/hierarchy_tree.hpp"
+#include "parallel/parallel_checks.hpp"
+#include "parallel/pool_creation.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class TaskPool : public SplitPoolTest {};
+
+TEST_F(TaskPool, WriteThenReadGivesTheSameWordsAndBadRequestsMoveNothing) {
+  std::array<Int, 78> out{}, back{};
+  std::iota(out.begin(), out.end(), Int(101));
+  WRPO01("W", 5, 3, out.data());
+  WRPO01("R", 5, 3, back.data());
+  EXPECT_EQ(back, out) << "3 records of 26 words, record after record";
+  EXPECT_EQ(shpool.word(6, 1), 127);
+  struct Case {
+    const char* what;
+    const char* mode;
+    Int irec, nrec;
+    const char* line;
+  } cases[] = {
+      {"IREC 0", "W", 0, 1, "     INPUT IREC IS WRONG"},
+      {"beyond record 11000", "W", 10999, 3, "     ATTEMPT TO READ/WRITE OUTSIDE /SHPOOL/"},
+      {"mode other than R and W", "X", 5, 1, nullptr},
+  };
+  std::array<Int, 78> junk{};
+  junk.fill(-5);
+  for (const auto& c : cases) {
+    WRPO01(c.mode, c.irec, c.nrec, junk.data());
+    WRPO01("R", 5, 3, back.data());
+    EXPECT_EQ(back, out) << c.what;
+    EXPECT_EQ(shpool.word(10999, 1), 0) << c.what;
+    if (c.line != nullptr) {
+      EXPECT_TRUE(has(7, c.line)) << c.what;
+    }
+  }
+  EXPECT_TRUE(has(7, "     IREC, NREC           0           1"));
+}
+
+// A pool as the creation lays it out: 2 task records, a process-table record, one list record.
+void makePool(Int ipre, Int iprs) {
+  std::array<Int, 26> h{};
+  const Int first[] = {8, 26, 3, 5, 6, iprs, ipre, -1, -1, -1, 7, -1, -1, -2, -1};
+  std::copy(std::begin(first), std::end(first), h.begin());
+  h[24] = kPoolMarker;
+  h[25] = 2;
+  WRPO01("W", 1, 1, h.data());
+  WRPO01("W", 2, 1, h.data());
+  for (Int r = 3; r <= std::max<Int>(ipre, 7); ++r) {
+    std::array<Int, 26> rec{};
+    for (Int k = 0; k < 26; ++k) rec[std::size_t(k)] = 1000 * r + k;
+    WRPO01("W", r, 1, rec.data());
+  }
+}
+
+TEST_F(TaskPool, DumpThenReadGivesEveryRecordBack) {
+  struct Case {
+    const char* what;
+    Int iprs, ipre, restartWord;
+  } cases[] = {
+      {"no retracking section", 8, -1, -1},
+      {"one retracking record", 8, 8, -1},
+      {"two retracking records", 8, 9, 1},
+  };
+  putNamedInteger("PARCOM+ADMNAM", 12);
+  for (const auto& c : cases) {
+    resetTaskPool();
+    makePool(c.ipre, c.iprs);
+    const auto saved = shpool.words;
+    Int e = 9;
+    SAVS85("OPEN+NEW", e);
+    ASSERT_EQ(e, 0) << c.what;
+    SAVS85("DUMP", e);
+    ASSERT_EQ(e, 0) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "A12.ADM")) << c.what;
+    resetTaskPool();
+    SAVS85("READ", e);
+    ASSERT_EQ(e, 0) << c.what;
+    for (Int r = 2; r <= std::max<Int>(c.ipre, 7); ++r)
+      for (Int k = 1; k <= 26; ++k)
+        EXPECT_EQ(shpool.word(r, k), saved[std::size_t((r - 1) * 26 + k - 1)]) << c.what;
+    EXPECT_EQ(shpool.word(1, 15), c.restartWord) << c.what;
+    SAVS85("CLOSE", e);
+  }
+}
+
+TEST_F(TaskPool, FileOfAnotherRecordWidthIsRefusedAndThePoolStays) {
+  makePool(-1, 8);
+  Int e = 0;
+  SAVS85("OPEN+NEW", e);
+  SAVS85("DUMP", e);
+  ASSERT_EQ(e, 0);
+  SAVS85("CLOSE", e);
+  {
+    std::fstream f(folder.path() / "A0.ADM", std::ios::in | std::ios::out | std::ios::binary);
+    const Int wrong = 13;
+    f.seekp(208 + 8);  // record 2, word 2
+    f.write(reinterpret_cast<const char*>(&wrong), 8);
+  }
+  resetTaskPool();
+  shpool.word(3, 1) = 77;
+  SAVS85("OPEN+OLD", e);
+  SAVS85("READ", e);
+  EXPECT_EQ(e, -4);
+  EXPECT_EQ(shpool.word(1, 2), 0) << "the header stays out of the pool";
+  EXPECT_EQ(shpool.word(3, 1), 77);
+  EXPECT_TRUE(has(7, "     From ITPR00, Incompatible record length"));
+}
+
+// A chain of types TOP, TOP-1, ..., 1 with levels falling by one: offsets P, entries E and
+// the order (ascending level).
+struct Chain {
+  std::vector<Int> p, e, order;
+  explicit Chain(Int top) {
+    for (Int level = top; level >= 1; --level) {
+      p.push_back(Int(e.size()) + 1);
+      const Int nsub = level > 1 ? 1 : 0;
+      std::vector<Int> entry = {level, level, nsub, 1000, 200, 50, 0, nsub};
+      if (nsub) entry.push_back(level - 1);
+      entry.insert(entry.end(), 3 + nsub, 0);
+      e.insert(e.end(), entry.begin(), entry.end());
+    }
+    p.push_back(Int(e.size()) + 1);
+    for (Int i = top; i >= 1; --i) order.push_back(i);  // type numbers in offset order
+  }
+};
+
+class HierarchyTree : public SplitPoolTest {};
+
+// Levels falling by one per step: the walks reach 13 steps below the top for a top of level
+// 15; a top of level 16 needs step 14, whose member reports and fails.
+TEST_F(HierarchyTree, FifteenLevelsFitAndSixteenAreRefused) {
+  struct Case {
+    Int levels;
+    bool built;
+  } cases[] = {{1, true}, {14, true}, {15, true}, {16, false}};
+  for (const auto& c : cases) {
+    Chain chain(c.levels);
+    std::vector<Int> g(5000, 0);
+    Int next = 0, ierr = 0;
+    AGRAPH(c.levels, chain.p, chain.e, chain.order, g, next, ierr);
+    EXPECT_EQ(ierr, c.built ? 0 : -1) << c.levels << " levels";
+    if (c.built) {
+      std::array<Int, 2> rec{0, 1};
+      Int parent = -9, word3 = 0;
+      EXPECT_TRUE(FIND(rec, 1, g, parent, word3, 1)) << c.levels;
+      EXPECT_EQ(parent, c.levels > 1 ? 2 : 0) << c.levels;
+      EXPECT_EQ(word3, kGraphReserved);
+    }
+  }
+  EXPECT_TRUE(has(7, " Insert14 Not yet implemented"));
+  EXPECT_TRUE(has(6, " Insert failed"));
+  Chain single(1);
+  std::vector<Int> g(100, 0);
+  Int next = 0, ierr = 0;
+  AGRAPH(1, single.p, single.e, single.order, g, next, ierr);
+  EXPECT_EQ(next, 8) << "the top node alone";
+}
+
+TEST_F(HierarchyTree, TypeUsedTwiceUnderOneParentHasOneNodeAndAParentList) {
+  // Type 2 (level 2) holds type 1 twice.
+  const std::vector<Int> p = {1, 13, 27};
+  std::vector<Int> e = {1, 1, 1, 1000, 200, 50, 0, 0, 0, 0, 0, 0,
+                        2, 2, 2, 1000, 200, 50, 0, 2, 1, 1, 0, 0, 0, 0};
+  const std::vector<Int> order = {1, 2};
+  std::vector<Int> g(500, 0);
+  Int next = 0, ierr = 0;
+  AGRAPH(2, p, e, order, g, next, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::array<Int, 2> rec{0, 1};
+  Int parent = 0, word3 = 0;
+  ASSERT_TRUE(FIND(rec, 1, g, parent, word3, 1));
+  ASSERT_LT(parent, 0);
+  EXPECT_EQ(g[std::size_t(-parent - 1)], 3) << "count word: two parents";
+  EXPECT_EQ(g[std::size_t(-parent)], 2);
+  EXPECT_EQ(g[std::size_t(-parent + 1)], 2);
+}
+
+class ParallelChecks : public SplitPoolTest {};
+
+TEST_F(ParallelChecks, FailedStepPrintsItsTextAndRangesAreChecked) {
+  struct Case {
+    Int istat, isub, ipar1, frest;
+    std::vector<std::string> texts;
+    Int istatOut, isubOut;
+  } cases[] = {
+      {-4, -1, 1, 0, {"Specified directory for the ADM-file does not", "exist. Cannot open"}, -4, -1},
+      {-4, -2, 1, 0, {"No TEXT defined, check error values in Maint file"}, -4, -2},
+      {-2, -5, 1, 0, {"Too many DNAM commands", " Maximum no. of DNAM commands (for each node) is:   15"}, -2, -5},
+      {0, 0, 4, 0, {"Illegal value of IPAR in PARA command.  0-2 legal"}, -1, -5},
+      {0, 0, 1, 10, {"RTOP is given but no REST command."}, -1, -9},
+      {0, 0, 1, 11, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    putNamedInteger("PARCOM+IPAR1", c.ipar1);
+    putNamedInteger("PARCOM+FREST", c.frest);
+    Int istat = c.istat, isub = c.isub;
+    std::array<Int, 2> list{};
+    CHSP85(istat, isub, list, 1, 0);
+    EXPECT_EQ(istat, c.istatOut) << c.istat << "/" << c.isub;
+    EXPECT_EQ(isub, c.isubOut) << c.istat << "/" << c.isub;
+    for (const auto& t : c.texts) EXPECT_TRUE(has(6, t) && has(7, t)) << t;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
