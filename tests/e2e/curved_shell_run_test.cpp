@@ -43,7 +43,8 @@ TEST(CurvedShellDriver, CantileverStripAgainstBeamTheory) {
   const double L = 1, b = 0.1, t = 0.01, E = 2.1e11, G = E / 2, I = b * t * t * t / 12;
   const double w = L * L * L / (3 * E * I) + L / (5.0 / 6.0 * G * b * t);
   EXPECT_NEAR(w, 1.904876e-4, 1e-10);
-  // A sandwich triangle MCTS of one isotropic layer is the single-layer triangle.
+  // A sandwich triangle MCTS of one isotropic layer is the single-layer triangle; so is one of
+  // two MORSSEL layers of half the thickness each, offset to their own mid-surfaces.
   struct Case {
     const char* model;
     int eltyp;
@@ -51,7 +52,8 @@ TEST(CurvedShellDriver, CantileverStripAgainstBeamTheory) {
   };
   const Case cases[] = {{kStrip, 0, "ELTYP =    28 FOR ISE =     1 IS NOT IMPLEMENTED"},
                         {kTriangles, 0, "ELTYP =    26 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {kTriangles, 27, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"}};
+                        {kTriangles, 27, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"},
+                        {"curved_shells/sandwich_strip", 0, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.eltyp));
     ModelRun r;

@@ -280,6 +280,35 @@ TEST_F(ElementMaterial, ShellMaterialWithElementAngles) {
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM DELM86"));
 }
 
+// Sandwich layers stacked from the bottom face by their per-cent shares: a 30 % layer under a
+// 70 % one of a shell of thickness 2 at node 1 and 4 at node 2 (normals +Z and +X) has its
+// mid-surface at -0.35 t and +0.15 t from the element's, by hand.
+TEST_F(ElementMaterial, SandwichLayerOffsets) {
+  const double xg[2] = {0, 1}, yg[2] = {0, 0}, zg[2] = {5, 5}, th[2] = {2, 4};
+  std::vector<double> xlambi(18, 0.0);
+  xlambi[0 + 2 * 2 + 6 * 2] = 1.0;  // XLAMBI(1, 3, 3): node 1's normal along Z
+  xlambi[1 + 2 * 2 + 6 * 0] = 1.0;  // XLAMBI(2, 3, 1): node 2's normal along X
+  struct Case {
+    Int ilay;
+    double share, sumBefore, sumAfter, offset;
+  };
+  const Case cases[] = {{1, 30, 99, 30, -0.35}, {2, 70, 30, 100, 0.15}};
+  for (const Case& c : cases) {
+    double ecc[6], xi[2], yi[2], zi[2], thi[2], sum = c.sumBefore;
+    Int ierr = 5;
+    ECCS30(xg, yg, zg, th, 2, c.ilay, xlambi.data(), c.share, sum, ecc, xi, yi, zi, thi, 7, kIwUnit, 0, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_DOUBLE_EQ(sum, c.sumAfter);
+    EXPECT_DOUBLE_EQ(thi[0], 2 * c.share / 100);
+    EXPECT_DOUBLE_EQ(thi[1], 4 * c.share / 100);
+    EXPECT_NEAR(ecc[0 + 2 * 2], 2 * c.offset, 1e-15);  // node 1 along Z
+    EXPECT_NEAR(zi[0], 5 + 2 * c.offset, 1e-15);
+    EXPECT_NEAR(ecc[1 + 2 * 0], 4 * c.offset, 1e-15);  // node 2 along X
+    EXPECT_NEAR(xi[1], 1 + 4 * c.offset, 1e-15);
+    EXPECT_EQ(yi[0], 0.0);
+  }
+}
+
 // Axes of the six nodes of a curved triangle: each node's rotation system is formed from the
 // shape-function derivatives at its own area coordinates. For a flat triangle with mid-side
 // nodes at the midpoints the first tangent is r1-r3 at every node (the quadratic functions
