@@ -10,8 +10,7 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
 #include "elements/zorvu/element_trace.hpp"
-#include "elements/zorvu/interim_rcos30.hpp"
-#include "elements/zorvu/interim_sh6t30.hpp"
+#include "elements/zorvu/curved_shell_kernels.hpp"
 
 namespace pelmox {
 

@@ -18,6 +18,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/contact_element.hpp"
+#include "elements/curved_shell_elements.hpp"
 #include "elements/control_words.hpp"
 #include "elements/discrete_elements.hpp"
 #include "elements/element_warnings.hpp"
@@ -61,7 +62,7 @@ std::string statusLabel(Int i, Int v) {
 // routines are not built yet) is skipped with the not-implemented warning.
 bool dispatched(Int eltyp) {
   return (eltyp >= 3 && eltyp <= 4) || eltyp == 6 || (eltyp >= 8 && eltyp <= 13) ||
-         (eltyp >= 15 && eltyp <= 23) || (eltyp >= 30 && eltyp <= 33) ||
+         (eltyp >= 15 && eltyp <= 23) || (eltyp >= 26 && eltyp <= 35) ||
          (eltyp >= 36 && eltyp <= 38) || eltyp == 40 || eltyp == 57 || eltyp == 70;
 }
 
@@ -335,6 +336,10 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (type == 15) EBES80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, iadec.data(), flag);
     if (type == 20) EVHI80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 21) EVLH80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 26 || type == 27 || type == 34)
+      ESCT80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 28 || type == 29 || type == 35)
+      ESQU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 30) EVPI80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 31) EVTI80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 32) EVTP80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);

@@ -2,9 +2,11 @@
 #include "elements/layer_eccentricities.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "control/line_helpers.hpp"
+#include "elements/zorvu/element_trace.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -63,6 +65,29 @@ void LECC80(Int ISEEX, Int ILAY, Int NNOD, const Real* XG, const Real* YG, const
     XGI[i] = XG[i] + ecc(i, 0);
     YGI[i] = YG[i] + ecc(i, 1);
     ZGI[i] = ZG[i] + ecc(i, 2);
+  }
+}
+
+void ECCS30(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int NNOD, Int ILAY,
+            const Real* XLAMBI, Real THL, Real& THLSUM, Real* ECC, Real* XGI, Real* YGI, Real* ZGI,
+            Real* THI, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  IERR = 0;
+  const Real below = ILAY == 1 ? 0.0 : THLSUM;
+  THLSUM = below + THL;
+  const Real f = (below + 0.5 * THL) * 0.01 - 0.5;
+  Real* moved[3] = {XGI, YGI, ZGI};
+  const Real* at[3] = {XG, YG, ZG};
+  for (Int k = 0; k < NNOD; ++k) {
+    THI[k] = TH[k] * THL * 0.01;
+    for (Int c = 0; c < 3; ++c) {
+      // XLAMBI(k, 3, c): component c of node k's normal.
+      ECC[k + NNOD * c] = TH[k] * f * XLAMBI[k + NNOD * (2 + 3 * c)];
+      moved[c][k] = at[c][k] + ECC[k + NNOD * c];
+    }
+  }
+  if (IPSW > 4) {
+    writeUnitLine(IWR, " ECCS30 FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." + intField(ILAY, 4));
+    zorvu::traceReals(IWR, "     THI:", std::span<const Real>(THI, static_cast<std::size_t>(NNOD)));
   }
 }
 

@@ -14,5 +14,12 @@ namespace pelmox {
 void LECC80(Int ISEEX, Int ILAY, Int NNOD, const Real* XG, const Real* YG, const Real* ZG,
             const Int* IARR, Int NIARR, const Real* RARR, Int NRARR, const Real* VN, Real* XGI,
             Real* YGI, Real* ZGI, Real* THI, Real* ECC, Int& IERR);
+// Layer ILAY of a sandwich shell whose layers share the element's thickness TH (NNOD nodes at
+// XG, YG, ZG, normals XLAMBI(k, 3, ·)) by the per-cent shares THL, stacked from the bottom face:
+// THLSUM the running sum (THL at layer 1), THI the layer thickness, ECC(NNOD, 3) the offset of
+// its mid-surface along the normals and XGI, YGI, ZGI the moved nodes. IERR 0.
+void ECCS30(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int NNOD, Int ILAY,
+            const Real* XLAMBI, Real THL, Real& THLSUM, Real* ECC, Real* XGI, Real* YGI, Real* ZGI,
+            Real* THI, Int IEL, Int IWR, Int IPSW, Int& IERR);
 
 }  // namespace pelmox

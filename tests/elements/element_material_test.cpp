@@ -12,7 +12,6 @@
 #include "elements/membrane_material.hpp"
 #include "elements/shell_material.hpp"
 #include "elements/solid_material.hpp"
-#include "elements/zorvu/interim_rcos30.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -21,7 +20,6 @@ class ElementMaterial : public BeamKernel {
  protected:
   void TearDown() override {
     resetMatdat();
-    resetRcos30StandIn();
     BeamKernel::TearDown();
   }
   static void gelth(Int refno, double t) {
@@ -282,50 +280,56 @@ TEST_F(ElementMaterial, ShellMaterialWithElementAngles) {
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM DELM86"));
 }
 
+// Sandwich layers stacked from the bottom face by their per-cent shares: a 30 % layer under a
+// 70 % one of a shell of thickness 2 at node 1 and 4 at node 2 (normals +Z and +X) has its
+// mid-surface at -0.35 t and +0.15 t from the element's, by hand.
+TEST_F(ElementMaterial, SandwichLayerOffsets) {
+  const double xg[2] = {0, 1}, yg[2] = {0, 0}, zg[2] = {5, 5}, th[2] = {2, 4};
+  std::vector<double> xlambi(18, 0.0);
+  xlambi[0 + 2 * 2 + 6 * 2] = 1.0;  // XLAMBI(1, 3, 3): node 1's normal along Z
+  xlambi[1 + 2 * 2 + 6 * 0] = 1.0;  // XLAMBI(2, 3, 1): node 2's normal along X
+  struct Case {
+    Int ilay;
+    double share, sumBefore, sumAfter, offset;
+  };
+  const Case cases[] = {{1, 30, 99, 30, -0.35}, {2, 70, 30, 100, 0.15}};
+  for (const Case& c : cases) {
+    double ecc[6], xi[2], yi[2], zi[2], thi[2], sum = c.sumBefore;
+    Int ierr = 5;
+    ECCS30(xg, yg, zg, th, 2, c.ilay, xlambi.data(), c.share, sum, ecc, xi, yi, zi, thi, 7, kIwUnit, 0, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_DOUBLE_EQ(sum, c.sumAfter);
+    EXPECT_DOUBLE_EQ(thi[0], 2 * c.share / 100);
+    EXPECT_DOUBLE_EQ(thi[1], 4 * c.share / 100);
+    EXPECT_NEAR(ecc[0 + 2 * 2], 2 * c.offset, 1e-15);  // node 1 along Z
+    EXPECT_NEAR(zi[0], 5 + 2 * c.offset, 1e-15);
+    EXPECT_NEAR(ecc[1 + 2 * 0], 4 * c.offset, 1e-15);  // node 2 along X
+    EXPECT_NEAR(xi[1], 1 + 4 * c.offset, 1e-15);
+    EXPECT_EQ(yi[0], 0.0);
+  }
+}
+
 // Axes of the six nodes of a curved triangle: each node's rotation system is formed from the
 // shape-function derivatives at its own area coordinates. For a flat triangle with mid-side
-// nodes at the midpoints the tangents there are r1-r3 and r2-r3 at every node (the quadratic
-// functions reproduce a linear field), and row k of the 6 x 9 table is node k's.
+// nodes at the midpoints the first tangent is r1-r3 at every node (the quadratic functions
+// reproduce a linear field), so every node has V1 = X, V2 = Y, V3 = Z; row k of the 6 x 9 table
+// is node k's. Corners on one line leave no normal: the loop stops with -2.
 TEST_F(ElementMaterial, CurvedTriangleNodeAxes) {
   const double xg[6] = {2, 0, 0, 1, 0, 1}, yg[6] = {0, 3, 0, 1.5, 1.5, 0}, zg[6] = {1, 1, 1, 1, 1, 1};
-  std::vector<Int> nodes;
-  Int failAt = 0;
-  rcos30StandIn.implementation = [&](const Real* X, const Real* Y, const Real* Z, const Real* D1,
-                                     const Real* D2, const Real*, Real* T, Int, Int INOD, Int NNOD,
-                                     Int ICODIR, Int, Int, Int& IERR) {
-    nodes.push_back(INOD);
-    EXPECT_EQ(NNOD, 6);
-    EXPECT_EQ(ICODIR, 0);
-    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-    for (int i = 0; i < 6; ++i) {
-      a[0] += D1[i] * X[i], a[1] += D1[i] * Y[i], a[2] += D1[i] * Z[i];
-      b[0] += D2[i] * X[i], b[1] += D2[i] * Y[i], b[2] += D2[i] * Z[i];
-    }
-    EXPECT_NEAR(a[0], 2, 1e-14) << INOD;  // r1 - r3
-    EXPECT_NEAR(a[1], 0, 1e-14) << INOD;
-    EXPECT_NEAR(b[1], 3, 1e-14) << INOD;  // r2 - r3
-    EXPECT_NEAR(b[0], 0, 1e-14) << INOD;
-    for (int j = 0; j < 9; ++j) T[(INOD - 1) + 6 * j] = 10.0 * INOD + j;
-    IERR = INOD == failAt ? -1 : 0;
-  };
   std::vector<double> xlambi(54, 0.0);
   Int ierr = 9;
   LAMT30(xg, yg, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_EQ(nodes, (std::vector<Int>{1, 2, 3, 4, 5, 6}));
   for (int k = 1; k <= 6; ++k)
     for (int r = 1; r <= 3; ++r)
-      for (int c = 1; c <= 3; ++c)  // XLAMBI(k, r, c) = T(k, 3(c-1)+r)
-        EXPECT_EQ(xlambi[(k - 1) + 6 * (r - 1) + 18 * (c - 1)], 10.0 * k + 3 * (c - 1) + r - 1);
-  nodes.clear();
-  failAt = 3;
-  LAMT30(xg, yg, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
+      for (int c = 1; c <= 3; ++c)  // XLAMBI(k, r, c): component r of axis c
+        EXPECT_NEAR(xlambi[(k - 1) + 6 * (r - 1) + 18 * (c - 1)], r == c ? 1.0 : 0.0, 1e-14)
+            << "node " << k << " component " << r << " axis " << c;
+  const double line[6] = {2, 0, 0, 1, 0, 1}, flatY[6] = {0, 0, 0, 0, 0, 0};
+  LAMT30(line, flatY, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
   EXPECT_EQ(ierr, -2);
-  EXPECT_EQ(nodes, (std::vector<Int>{1, 2, 3}));
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM LAMT30"));
-  resetRcos30StandIn();  // the stand-in of a build without curved shells refuses
-  LAMT30(xg, yg, zg, 0.0, xlambi.data(), 44, kIwUnit, 0, ierr);
-  EXPECT_EQ(ierr, -2);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM RCOS30 ***"));
 }
 
 }  // namespace

@@ -1,0 +1,529 @@
+// Curved-shell stiffness, mass and nodal-axes transformation (see the header). The triangle
+// and the quadrilateral share one implementation: a Shape says how to evaluate the functions
+// at a point and at the nodes, which functions weight the thickness direction (the linear
+// projections for the triangle's stiffness, the shape functions otherwise) and how the
+// in-plane points are laid out. All work arrays are of fixed size.
+#include "elements/zorvu/curved_shell_matrices.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/numeric_constants.hpp"
+#include "elements/zorvu/curved_shell_kernels.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kMaxNodes = 8, kMaxDof = 40;
+constexpr Real kGauss2 = 0.5773502691896257;
+
+using V3 = std::array<Real, 3>;
+V3 cross(const V3& a, const V3& b) {
+  return {a[1] * b[2] - b[1] * a[2], b[0] * a[2] - b[2] * a[0], a[0] * b[1] - a[1] * b[0]};
+}
+Real dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+V3 unit(const V3& a) {
+  const Real l = std::sqrt(dot(a, a));
+  return {a[0] / l, a[1] / l, a[2] / l};
+}
+
+// Gauss-Legendre points and weights of orders 1..4, increasing abscissae.
+void gaussRule(Int order, Real* x, Real* wt) {
+  const NUMCON& c = numcon;
+  switch (order) {
+    case 1: x[0] = 0.0, wt[0] = c.word(4); break;
+    case 2: x[0] = -c.word(47), x[1] = c.word(47), wt[0] = wt[1] = c.word(3); break;
+    case 3:
+      x[0] = -c.word(49), x[1] = 0.0, x[2] = c.word(49);
+      wt[0] = wt[2] = c.word(51), wt[1] = c.word(52);
+      break;
+    default:
+      x[0] = -c.word(53), x[1] = -c.word(54), x[2] = c.word(54), x[3] = c.word(53);
+      wt[0] = wt[3] = c.word(55), wt[1] = wt[2] = c.word(56);
+      break;
+  }
+}
+
+// The in-plane points of an element: area coordinates and weights of a triangle rule, or the
+// Gauss product (XI outer, ET inner).
+struct PlanePoints {
+  Int count = 0;
+  std::array<Real, 16> s1{}, s2{}, weight{};
+};
+
+struct Shape {
+  bool triangle;
+  Int nnod;
+  const char* stiffnessName;
+  const char* massName;
+};
+constexpr Shape kTriangle{true, 6, "SCTS31", "SCTS35"};
+constexpr Shape kQuad{false, 8, "SCQS31", "SCQS35"};
+
+// Shape functions and derivatives at (S1, S2).
+void evaluate(const Shape& s, Real s1, Real s2, Real* d1, Real* d2, Real* n) {
+  if (s.triangle) {
+    SH6T30(d1, d2, n, s1, s2);
+  } else {
+    SH8Q30(d1, d2, n, s1, s2, kQuadNodeXi.data(), kQuadNodeEt.data());
+  }
+}
+
+// Nodal rotation systems of every node into T; the first negative flag of RCOS30.
+Int nodalSystems(const Shape& s, const Real* XG, const Real* YG, const Real* ZG, Real* T, Int IEL,
+                 Int ICODIR, Int IWR, Int IPSW) {
+  for (Int k = 1; k <= s.nnod; ++k) {
+    Real d1[kMaxNodes], d2[kMaxNodes], n[kMaxNodes];
+    const Real s1 = s.triangle ? kTriangleNodeL1[k - 1] : kQuadNodeXi[k - 1];
+    const Real s2 = s.triangle ? kTriangleNodeL2[k - 1] : kQuadNodeEt[k - 1];
+    evaluate(s, s1, s2, d1, d2, n);
+    Int e = 0;
+    RCOS30(XG, YG, ZG, d1, d2, n, T, IEL, k, s.nnod, ICODIR, IWR, IPSW, e);
+    if (e < 0) return e;
+  }
+  return 0;
+}
+
+V3 nodeAxis(const Real* T, Int nnod, Int node, Int axis) {
+  return {T[node + nnod * (axis - 1)], T[node + nnod * (3 + axis - 1)], T[node + nnod * (6 + axis - 1)]};
+}
+
+// Whether every nodal normal is parallel to the first and the thickness constant: such a layer
+// is integrated at its mid-surface alone.
+bool flatConstantLayer(const Shape& s, const Real* T, const Real* TH) {
+  const V3 n1 = nodeAxis(T, s.nnod, 0, 3);
+  Real sum = 0.0;
+  for (Int k = 1; k < s.nnod; ++k) sum += dot(n1, nodeAxis(T, s.nnod, k, 3));
+  const bool flat = sum - static_cast<Real>(s.nnod - 1) + 1.0e-6 > 0.0;
+  Real mean = 0.0;
+  for (Int k = 0; k < s.nnod; ++k) mean += TH[k];
+  mean /= static_cast<Real>(s.nnod);
+  Real dev = 0.0;
+  for (Int k = 0; k < s.nnod; ++k) dev = std::max(dev, std::fabs(TH[k] - mean));
+  return flat && dev * (1.0 / mean) <= 1.0e-6;
+}
+
+// The in-plane points; false (and a message on IWR) for a rule code or Gauss order outside the
+// tables, which would integrate nothing or read past them.
+bool planePoints(const Shape& s, Int& INT, Int NXI, Int NET, Int maxOrder, PlanePoints& p,
+                 Int IWR, std::string_view name) {
+  if (s.triangle) {
+    if (!triangleRuleUsable(INT)) {
+      writeBlankLines(IWR, 1);
+      writeUnitLine(IWR, " *** ERROR *** " + std::string(name) + ": TRIANGLE INTEGRATION CODE" +
+                             intField(INT, 6) + " IS NOT ONE OF 1 TO 9");
+      return false;
+    }
+    Int flag = 0;
+    TRIP30(INT, p.s1.data(), p.s2.data(), p.weight.data(), flag);
+    p.count = INT;
+    return true;
+  }
+  if (NXI < 1 || NXI > maxOrder || NET < 1 || NET > maxOrder) {
+    writeBlankLines(IWR, 1);
+    writeUnitLine(IWR, " *** ERROR *** " + std::string(name) + ": GAUSS ORDERS NXI =" +
+                           intField(NXI, 4) + ", NET =" + intField(NET, 4) + " ARE NOT 1 TO " +
+                           intField(maxOrder, 1));
+    return false;
+  }
+  Real x[4], wx[4], e[4], we[4];
+  gaussRule(NXI, x, wx);
+  gaussRule(NET, e, we);
+  p.count = 0;
+  for (Int i = 0; i < NXI; ++i)
+    for (Int j = 0; j < NET; ++j, ++p.count) {
+      p.s1[p.count] = x[i], p.s2[p.count] = e[j], p.weight[p.count] = wx[i] * we[j];
+    }
+  return true;
+}
+
+void errorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY) {
+  writeBlankLines(IWR, 2);
+  writeUnitLine(IWR, " *** ERROR RETURN FROM " + std::string(name) + " ***");
+  writeUnitLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
+  writeUnitLine(IWR, "     ELEMENT " + intField(IEL, 8) + ", LAYER NO." + intField(ILAY, 4) +
+                         "   IN ERROR");
+}
+
+void entryTrace(Int IWR, std::string_view name, Int IEL, Int ILAY, const Real* XG, const Real* YG,
+                const Real* ZG, const Real* TH, Int nnod) {
+  writeUnitLine(IWR, " ENTERING " + std::string(name) + " FOR ELEMENT" + intField(IEL, 8) +
+                         ", LAYER NO." + intField(ILAY, 4));
+  const char* labels[4] = {"     TH", "     XG", "     YG", "     ZG"};
+  const Real* arrays[4] = {TH, XG, YG, ZG};
+  for (int a = 0; a < 4; ++a) {
+    writeUnitLine(IWR, labels[a]);
+    for (Int k = 0; k < nnod; ++k)
+      writeUnitLine(IWR, intField(k + 1, 6) + realField("(1PE16.7)", arrays[a][k]));
+  }
+}
+
+// The strain-displacement matrix of a point split as B = B0 + ZE * B1 (5 rows, 5 * NNOD
+// columns, column-major), from the Jacobian inverse G, the local axes and the functions.
+void strainMatrix(const Shape& s, const Real* d1, const Real* d2, const Real* thick, const Real* G,
+                  const V3& xp, const V3& yp, const V3& zp, const Real* T, const Real* TH,
+                  Real* B0, Real* B1) {
+  const Int nd = 5 * s.nnod;
+  for (Int k = 0; k < 5 * nd; ++k) B0[k] = B1[k] = 0.0;
+  const V3 g1{G[0], G[1], G[2]}, g2{G[3], G[4], G[5]}, g3{G[6], G[7], G[8]};
+  const Real x1 = dot(xp, g1), x2 = dot(xp, g2), y1 = dot(yp, g1), y2 = dot(yp, g2);
+  const Real z1 = dot(zp, g1), z2 = dot(zp, g2), z3 = dot(zp, g3);
+  for (Int i = 0; i < s.nnod; ++i) {
+    const Real DX = d1[i] * x1 + d2[i] * x2, DY = d1[i] * y1 + d2[i] * y2;
+    const Real DZ = d1[i] * z1 + d2[i] * z2, H = thick[i] * z3;
+    std::array<V3, 5> br;
+    for (int d = 0; d < 3; ++d) {
+      br[0][d] = DX * xp[d];
+      br[1][d] = DY * yp[d];
+      br[2][d] = DY * xp[d] + DX * yp[d];
+      br[3][d] = DZ * xp[d] + DX * zp[d];
+      br[4][d] = DZ * yp[d] + DY * zp[d];
+    }
+    const Int c = 5 * i;
+    for (int r = 0; r < 5; ++r)
+      for (int d = 0; d < 3; ++d) B0[r + 5 * (c + d)] = br[r][d];
+    const V3 v1 = nodeAxis(T, s.nnod, i, 1), v2 = nodeAxis(T, s.nnod, i, 2);
+    const Real h = 0.5 * TH[i];
+    for (int r = 0; r < 5; ++r) {
+      B1[r + 5 * (c + 3)] = -h * dot(br[r], v2);
+      B1[r + 5 * (c + 4)] = h * dot(br[r], v1);
+    }
+    B0[3 + 5 * (c + 3)] = -h * dot(v2, xp) * H;
+    B0[4 + 5 * (c + 3)] = -h * dot(v2, yp) * H;
+    B0[3 + 5 * (c + 4)] = h * dot(v1, xp) * H;
+    B0[4 + 5 * (c + 4)] = h * dot(v1, yp) * H;
+  }
+}
+
+// EK(node blocks j <= i) += F * B^T D B.
+void addProduct(Real* EK, Int nnod, const Real* B, const Real* D, Real F) {
+  const Int nd = 5 * nnod;
+  Real DB[5 * kMaxDof];
+  for (Int col = 0; col < nd; ++col)
+    for (int r = 0; r < 5; ++r) {
+      Real sum = 0.0;
+      for (int m = 0; m < 5; ++m) sum += D[r + 5 * m] * B[m + 5 * col];
+      DB[r + 5 * col] = sum;
+    }
+  for (Int i = 0; i < nnod; ++i)
+    for (Int b = 0; b < 5; ++b) {
+      const Int col = 5 * i + b;
+      for (Int row = 0; row < 5 * (i + 1); ++row) {
+        Real sum = 0.0;
+        for (int r = 0; r < 5; ++r) sum += B[r + 5 * row] * DB[r + 5 * col];
+        EK[row + nd * col] += F * sum;
+      }
+    }
+}
+
+void stiffness(const Shape& s, Real* EK, const Real* XG, const Real* YG, const Real* ZG,
+               const Real* TH, Int IEL, Int ILAY, const Real* EL, const Real* ELI, Real ANISTR,
+               Real shfac, Int ICODIR, Int& INT, Int NXI, Int NET, Real* T, Int IWR, Int IPSW,
+               Int& IERR) {
+  const std::string name = s.stiffnessName;
+  const Int nd = 5 * s.nnod;
+  IERR = 0;
+  for (Int k = 0; k < nd * nd; ++k) EK[k] = 0.0;
+  const bool isotropic = ANISTR < 0.0;
+  if (IPSW > 1) {
+    entryTrace(IWR, name, IEL, ILAY, XG, YG, ZG, TH, s.nnod);
+    writeUnitLine(IWR, "     ANISTR  = " + realField("(1PE14.6)", ANISTR));
+    if (isotropic) {
+      writeUnitLine(IWR, "     E    = " + realField("(1PE14.6)", EL[1]));
+      writeUnitLine(IWR, "     NY   = " + realField("(1PE14.6)", EL[2]));
+    }
+  }
+  const Int traceExit = s.triangle ? 2 : 1;
+  auto finish = [&] {
+    const bool report = s.triangle ? IERR != 0 : IERR < 0;
+    if (report) errorBlock(IWR, name, IERR, IEL, ILAY);
+    if (!s.triangle && IERR < 0) writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT " + intField(IEL, 8));
+    if (IPSW > traceExit) {
+      PRMN30(EK, nd, nd, 1);
+      writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT " + intField(IEL, 8) + ", LAYER NO." +
+                             intField(ILAY, 4));
+    }
+  };
+  PlanePoints points;
+  if (!planePoints(s, INT, NXI, NET, 3, points, IWR, name)) {
+    IERR = -2;
+    return finish();
+  }
+  if (s.triangle) {
+    SHC630(XG, YG, ZG, IERR);
+  } else {
+    SHC830(XG, YG, ZG, IERR);
+  }
+  if (IERR < 0) {
+    badShapeMessage(IWR);
+    return finish();
+  }
+  Real D[25] = {};
+  if (isotropic) {
+    const Real E = EL[1], nu = EL[2], f = E / (1.0 - nu * nu);
+    D[0] = D[6] = f;
+    D[1] = D[5] = nu * f;
+    D[12] = 0.5 * (1.0 - nu) * f;
+    D[18] = D[24] = shfac * ((1.0 - nu) * f) / 2.4;
+  }
+  if (const Int e = nodalSystems(s, XG, YG, ZG, T, IEL, ICODIR, IWR, IPSW); e < 0) {
+    IERR = e;
+    return finish();
+  }
+  const bool exact = !s.triangle && flatConstantLayer(s, T, TH);
+  const Real zetas[2] = {-kGauss2, kGauss2};
+  for (Int k = 0; k < points.count; ++k) {
+    Real d1[kMaxNodes], d2[kMaxNodes], n[kMaxNodes], m[kMaxNodes];
+    evaluate(s, points.s1[k], points.s2[k], d1, d2, n);
+    const Real* thick = n;
+    if (s.triangle) {
+      SH6P30(points.s1[k], points.s2[k], m);
+      thick = m;
+    }
+    for (int z = 0; z < (exact ? 1 : 2); ++z) {
+      const Real ze = exact ? 0.0 : zetas[z];
+      Real J[9], G[9], detj = 0.0;
+      Int e = 0;
+      JACO30(J, G, detj, d1, d2, thick, XG, YG, ZG, TH, T, ze, IEL, s.nnod, IWR, IPSW, e);
+      if (e < 0) {
+        IERR = e;
+        return finish();
+      }
+      const V3 r1{J[0], J[3], J[6]}, r2{J[1], J[4], J[7]};
+      Real axes[9];
+      const V3 zp = unit(cross(r1, r2));
+      for (int c = 0; c < 3; ++c) axes[6 + c] = zp[c];
+      if (ICODIR < 1) {
+        const V3 xp = unit(r1), yp = unit(cross(zp, xp));
+        for (int c = 0; c < 3; ++c) axes[c] = xp[c], axes[3 + c] = yp[c];
+      } else {
+        LNCS30(axes, ICODIR, IERR);
+      }
+      const V3 xp{axes[0], axes[1], axes[2]}, yp{axes[3], axes[4], axes[5]};
+      if (!isotropic) {
+        Real A[9], delta = 0.0;
+        Int f = 0;
+        DINT30(D, delta, A, EL, ELI, axes, IWR, IPSW, f);
+        if (f < 0) {
+          IERR = f;
+          return finish();
+        }
+      }
+      Real B0[5 * kMaxDof], B1[5 * kMaxDof];
+      strainMatrix(s, d1, d2, thick, G, xp, yp, zp, T, TH, B0, B1);
+      const Real wdet = points.weight[k] * detj;
+      if (exact) {
+        addProduct(EK, s.nnod, B0, D, 2.0 * wdet);
+        addProduct(EK, s.nnod, B1, D, 2.0 / 3.0 * wdet);
+      } else {
+        for (Int c = 0; c < 5 * nd; ++c) B0[c] += ze * B1[c];
+        addProduct(EK, s.nnod, B0, D, wdet);
+      }
+    }
+  }
+  finish();
+}
+
+void mass(const Shape& s, Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
+          const Real* TH, Int IEL, Int ILAY, Real RO, Int& INT, Int NXI, Int NET, Real* T,
+          Int ICODIR, Int IDIAG, Int IWR, Int IPSW, Int& IERR) {
+  const std::string name = s.massName;
+  const Int nd = 5 * s.nnod, nnod = s.nnod;
+  IERR = 0;
+  for (Int k = 0; k < nd * nd; ++k) EM[k] = 0.0;
+  for (Int k = 0; k < nd; ++k) EMD[k] = 0.0;
+  if (IPSW > 1) {
+    entryTrace(IWR, name, IEL, ILAY, XG, YG, ZG, TH, nnod);
+    writeUnitLine(IWR, "     RO   =" + realField("(1PE14.6)", RO));
+  }
+  auto exitTrace = [&] {
+    if (IPSW > 1) {
+      PRMN30(EM, nd, nd, 1);
+      PRMN30(EMD, 1, nd, 2);
+      writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
+                             intField(ILAY, 4));
+    }
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorBlock(IWR, name, IERR, IEL, ILAY);
+    writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
+                           intField(ILAY, 4));
+    exitTrace();
+  };
+  PlanePoints points;
+  if (!planePoints(s, INT, NXI, NET, 4, points, IWR, name)) return fail(-2);
+  Int e = 0;
+  if (s.triangle) {
+    SHC630(XG, YG, ZG, e);
+  } else {
+    SHC830(XG, YG, ZG, e);
+    if (e < 0) badShapeMessage(IWR);
+  }
+  if (e < 0) return fail(e);
+  if ((e = nodalSystems(s, XG, YG, ZG, T, IEL, ICODIR, IWR, IPSW)) < 0) return fail(e);
+  const bool flat = flatConstantLayer(s, T, TH);
+  const Real zetas[2] = {-kGauss2, kGauss2};
+  for (Int k = 0; k < points.count; ++k) {
+    Real d1[kMaxNodes], d2[kMaxNodes], n[kMaxNodes];
+    evaluate(s, points.s1[k], points.s2[k], d1, d2, n);
+    for (int z = 0; z < (flat ? 1 : 2); ++z) {
+      const Real ze = flat ? 0.0 : zetas[z];
+      Real J[9], G[9], detj = 0.0;
+      JACO30(J, G, detj, d1, d2, n, XG, YG, ZG, TH, T, ze, IEL, nnod, IWR, IPSW, e);
+      if (e < 0) return fail(e);
+      for (Int i = 0; i < nnod; ++i) {
+        const V3 v1i = nodeAxis(T, nnod, i, 1), v2i = nodeAxis(T, nnod, i, 2);
+        for (Int j = 0; j <= i; ++j) {
+          const V3 v1j = nodeAxis(T, nnod, j, 1), v2j = nodeAxis(T, nnod, j, 2);
+          Real c = 0.0, r = 0.0;
+          if (flat) {
+            c = n[j] * n[i] * RO * detj * points.weight[k] * 2.0;
+            r = c * TH[i] * TH[j] * (1.0 / 6.0) * 0.5;
+          } else {
+            c = n[j] * n[i] * detj * points.weight[k] * RO;
+            r = c * TH[i] * TH[j] * ze * ze * 0.25;
+          }
+          const Int p = 5 * i, q = 5 * j;
+          auto at = [&](Int a, Int b) -> Real& { return EM[(p + a - 1) + nd * (q + b - 1)]; };
+          at(1, 1) += c, at(2, 2) += c, at(3, 3) += c;
+          at(4, 4) += r * dot(v2i, v2j);
+          at(5, 5) += r * dot(v1i, v1j);
+          at(4, 5) -= r * dot(v2i, v1j);
+          at(5, 4) -= r * dot(v1i, v2j);
+        }
+      }
+    }
+  }
+  for (Int a = 0; a < nd; ++a)
+    for (Int b = a + 1; b < nd; ++b) EM[a + nd * b] = EM[b + nd * a];
+  if (IDIAG == 1) {
+    Real tAll = 0.0, tDiag = 0.0, rAll = 0.0, rDiag = 0.0;
+    for (Int i = 0; i < nnod; ++i) {
+      for (Int j = 0; j < nnod; ++j) {
+        tAll += EM[5 * i + nd * 5 * j];
+        rAll += EM[(5 * i + 3) + nd * (5 * j + 3)] + EM[(5 * i + 4) + nd * (5 * j + 4)];
+      }
+      tDiag += EM[5 * i + nd * 5 * i];
+      rDiag += EM[(5 * i + 3) + nd * (5 * i + 3)] + EM[(5 * i + 4) + nd * (5 * i + 4)];
+    }
+    // A massless layer keeps a zero diagonal rather than 0/0.
+    const Real ft = tDiag != 0.0 ? tAll / tDiag : 0.0, fr = rDiag != 0.0 ? rAll / rDiag : 0.0;
+    for (Int i = 0; i < nnod; ++i)
+      for (Int m = 0; m < 5; ++m) {
+        const Int a = 5 * i + m;
+        EMD[a] = (m < 3 ? ft : fr) * EM[a + nd * a];
+      }
+  }
+  exitTrace();
+}
+
+}  // namespace
+
+void SCTS31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Real& SHFAC, Int ICODIR,
+            Real* T, Int& INT, Int IWR, Int IPSW, Int& IERR) {
+  if (SHFAC <= 1.0e-6) SHFAC = 1.0;
+  stiffness(kTriangle, EK, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, SHFAC, ICODIR, INT, 0, 0, T,
+            IWR, IPSW, IERR);
+}
+
+void SCQS31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, Int NXI, Int NET,
+            Real* T, Int IWR, Int IPSW, Int& IERR) {
+  Int unused = 0;
+  stiffness(kQuad, EK, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, 1.0, ICODIR, unused, NXI, NET,
+            T, IWR, IPSW, IERR);
+}
+
+void SCTS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+            Int IEL, Int ILAY, Real RO, Int& INT, Real* T, Int ICODIR, Int IDIAG, Int IWR,
+            Int IPSW, Int& IERR) {
+  mass(kTriangle, EM, EMD, XG, YG, ZG, TH, IEL, ILAY, RO, INT, 0, 0, T, ICODIR, IDIAG, IWR, IPSW,
+       IERR);
+}
+
+void SCQS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+            Int IEL, Int ILAY, Real RO, Int NXI, Int NET, Real* T, Int ICODIR, Int IDIAG, Int IWR,
+            Int IPSW, Int& IERR) {
+  Int unused = 0;
+  mass(kQuad, EM, EMD, XG, YG, ZG, TH, IEL, ILAY, RO, unused, NXI, NET, T, ICODIR, IDIAG, IWR,
+       IPSW, IERR);
+}
+
+void ESTR80(Real* X, Real* TTX, const Real* T, Int ISE, Int NNOD, Int NROW, Int NCOL, Int ITRA,
+            Int& IERR) {
+  const Int trace = safe.IPSW08();
+  const Int n6 = 6 * NNOD;
+  auto parameters = [&] {
+    writeMessage("     WITH INPUT PARAMETERS:");
+    writeMessage("     ISE =" + intField(ISE, 8) + "     NNOD  =" + intField(NNOD, 5));
+    writeMessage("     NROW  =" + intField(NROW, 5) + "     NCOL   =" + intField(NCOL, 5) +
+                 "     ITRA  =" + intField(ITRA, 5));
+  };
+  if (trace >= 3) writeMessage(" ENTERING ESTR80");
+  if (trace >= 4) parameters();
+  Int flag = 0;
+  if (ITRA < 1 || ITRA > 3) flag = -4;
+  else if (ITRA == 1 && (NROW != n6 || NCOL != n6)) flag = -1;
+  else if (ITRA == 2 && (NROW != 5 || NCOL != n6)) flag = -2;
+  else if (ITRA == 3 && (NROW != n6 || NCOL > n6)) flag = -3;
+  if (flag < 0) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM ESTR80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    parameters();
+    if (trace >= 3) writeMessage(" LEAVING ESTR80");
+    return;
+  }
+  if (trace >= 5) {
+    PRRM30(X, NROW, NCOL, "X", ISE);
+    PRRM30(T, NNOD, 9, "T", ISE);
+  }
+  // T(n, 3(j-1)+m): component j of axis m of node n.
+  auto axis = [&](Int n, Int j, Int m) { return T[n + NNOD * (3 * (j - 1) + m - 1)]; };
+  if (ITRA == 2) {
+    for (Int n = 0; n < NNOD; ++n)
+      for (Int r = 0; r < 5; ++r)
+        for (Int j = 1; j <= 3; ++j) {
+          Real sum = 0.0;
+          for (Int m = 1; m <= 3; ++m) sum += X[r + NROW * (6 * n + 2 + m)] * axis(n, m, j);
+          TTX[r + 5 * (6 * n + 2 + j)] = sum;
+          TTX[r + 5 * (6 * n + j - 1)] = X[r + NROW * (6 * n + j - 1)];
+        }
+    if (trace >= 5) PRRM30(TTX, 5, n6, "X T", ISE);
+    if (trace >= 3) writeMessage(" LEAVING ESTR80");
+    return;
+  }
+  for (Int n = 0; n < NNOD; ++n)
+    for (Int k = 0; k < NCOL; ++k)
+      for (Int j = 1; j <= 3; ++j) {
+        TTX[(6 * n + j - 1) + NROW * k] = X[(6 * n + j - 1) + NROW * k];
+        Real sum = 0.0;
+        for (Int m = 1; m <= 3; ++m) sum += axis(n, j, m) * X[(6 * n + 2 + m) + NROW * k];
+        TTX[(6 * n + 2 + j) + NROW * k] = sum;
+      }
+  if (trace >= 5) PRRM30(TTX, n6, NCOL, "TTX", ISE);
+  if (ITRA == 1) {
+    for (Int n = 0; n < NNOD; ++n)
+      for (Int r = 0; r < n6; ++r)
+        for (Int j = 1; j <= 3; ++j) {
+          Real sum = 0.0;
+          for (Int m = 1; m <= 3; ++m) sum += TTX[r + NROW * (6 * n + 2 + m)] * axis(n, j, m);
+          X[r + NROW * (6 * n + 2 + j)] = sum;
+          X[r + NROW * (6 * n + j - 1)] = TTX[r + NROW * (6 * n + j - 1)];
+        }
+    if (trace >= 5) PRRM30(X, n6, n6, "X T", ISE);
+  }
+  if (trace >= 3) writeMessage(" LEAVING ESTR80");
+}
+
+}  // namespace pelmox

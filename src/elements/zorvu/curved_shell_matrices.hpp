@@ -1,0 +1,42 @@
+// Stiffness and mass of one layer of a curved thick shell (6-node triangle SCTS31/SCTS35,
+// 8-node quadrilateral SCQS31/SCQS35), degenerated-solid elements with five freedoms per node
+// (u, v, w along global X, Y, Z; rotations about the nodal V1, V2), and ESTR80, which turns
+// a widened six-freedom matrix or load vectors from the nodal rotation systems to global axes.
+// The element routines return the nodal rotation systems T(NNOD, 9) they formed; their error
+// flags: -1 bad shape or degenerate normal, -2 an integration choice outside the rule tables,
+// -3 singular Jacobian, -4 material vector normal to the shell; +3 an axis fallback (LNCS30).
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Stiffness EK(30,30) of a triangle layer: node blocks on and above the block diagonal.
+// ANISTR <= -1 isotropic (E = EL(2), NY = EL(3), shear factor SHFAC, <= 1e-6 taken as and set
+// to 1); >= 0 the anisotropic layer ELI of the MORSSEL record EL. INT the rule code 1..9, on
+// return the number of points.
+void SCTS31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Real& SHFAC, Int ICODIR,
+            Real* T, Int& INT, Int IWR, Int IPSW, Int& IERR);
+// Stiffness EK(40,40) of a quadrilateral layer with NXI x NET Gauss points (1..3 each); a flat
+// layer of constant thickness is integrated exactly through the thickness at its mid-surface.
+void SCQS31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, Int NXI, Int NET,
+            Real* T, Int IWR, Int IPSW, Int& IERR);
+// Consistent mass EM(30,30) of a triangle layer of density RO with rotary inertia; IDIAG 1
+// also its diagonal EMD(30) scaled to keep the translational and the rotary totals (zero when
+// those totals are zero). INT as for SCTS31.
+void SCTS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+            Int IEL, Int ILAY, Real RO, Int& INT, Real* T, Int ICODIR, Int IDIAG, Int IWR,
+            Int IPSW, Int& IERR);
+// The same for a quadrilateral layer, EM(40,40), EMD(40), NXI x NET Gauss points (1..4 each).
+void SCQS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+            Int IEL, Int ILAY, Real RO, Int NXI, Int NET, Real* T, Int ICODIR, Int IDIAG, Int IWR,
+            Int IPSW, Int& IERR);
+// Turns X(NROW, NCOL) (six freedoms per node, NNOD nodes, node n's rotations about the rows of
+// T) to global axes: ITRA 1 X := A^T X A (TTX work, N6 x N6), 3 TTX := A^T X (NCOL <= N6 load
+// vectors), 2 TTX(5, N6) := X A^T. IERR -1..-3 dimensions that do not fit ITRA, -4 ITRA not
+// 1..3 (X, TTX untouched, error lines on IW of /SAFE/); not written on success.
+void ESTR80(Real* X, Real* TTX, const Real* T, Int ISE, Int NNOD, Int NROW, Int NCOL, Int ITRA,
+            Int& IERR);
+
+}  // namespace pelmox
