@@ -1,8 +1,9 @@
 // Whole runs of flat triangular shells: the MacNeal-Harder membrane patch of ten FTRS and of ten
 // FTAS on six-freedom nodes (exact linear field), the quarter of a simply supported square plate
-// under a central force (Timoshenko's 0.01160 P a^2 / D), and bad thickness data ending the run
-// with the element named. The shells' stress recovery is not built yet: a run retracks the
-// displacements, prints them, and ends with exit status 2 at the stresses.
+// under a central force (Timoshenko's 0.01160 P a^2 / D), and bad thickness data or a negative
+// element version ending the run with the element named. The shells' stress recovery is not
+// built yet: a run retracks and prints the displacements and ends with exit status 2 at the
+// stresses.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,31 +59,35 @@ TEST(FlatShellDriver, SimplySupportedPlateUnderACentralForce) {
   EXPECT_EQ((*row)[4], 0.0);
 }
 
-TEST(FlatShellDriver, BadThicknessEndsTheRunNamingTheElement) {
-  const std::string gelth = "GELTH     1.00000000E+00  1.00000000E-03";
+TEST(FlatShellDriver, BadDataEndsTheRunNamingTheElement) {
+  // Each case replaces one text of the patch model's file by another ("" deletes the line).
   struct Case {
     const char* name;
-    std::string replacement;
+    const char* file;
+    std::string edit, replacement;
     std::vector<std::string> lis, mnt;
   } cases[] = {
-      {"zero thickness", "GELTH     1.00000000E+00  0.00000000E+00",
+      {"zero thickness", "T1.FEM", "GELTH     1.00000000E+00  1.00000000E-03", "GELTH     1.00000000E+00  0.00000000E+00",
        {"     Negative or zero thickness was specified for elem.     1",
         "               Element type =  25 (FTRS, 3-n shell)"},
        {" *** ERROR RETURN FROM ESFT80", "     ERROR FLAG =  -45"}},
-      {"no thickness record", "GELTX     1.00000000E+00  1.00000000E-03",
+      {"no thickness record", "T1.FEM", "GELTH     1.00000000E+00  1.00000000E-03", "",
        {"      Geometry data with reference no.       1 was not found"},
        {" *** ERROR RETURN FROM ESFT80", "     ERROR FLAG =   -4"}},
+      {"negative element version", "PELMOX.INP", "Z\n", "ELOP    -1\nZ\n",
+       {"     Negative element version      -1 given by ELOP for elem.     1"},
+       {" *** ERROR RETURN FROM ESFT80", "     ERROR FLAG =   -5"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     ModelRun r;
     r.folder.copyModel("flat_shells/ftrs_patch");
-    std::string t = r.folder.text("T1.FEM");
-    const std::size_t at = t.find(gelth);
+    std::string t = r.folder.text(c.file);
+    const std::size_t at = t.find(c.edit);
     ASSERT_NE(at, std::string::npos);
-    t.replace(at, gelth.size(), c.replacement);
-    if (c.replacement.starts_with("GELTX")) t.erase(at, t.find('\n', at) + 1 - at);
-    r.folder.write("T1.FEM", t);
+    const std::size_t size = c.replacement.empty() ? t.find('\n', at) + 1 - at : c.edit.size();
+    t.replace(at, size, c.replacement);
+    r.folder.write(c.file, t);
     r.result = runPelmox(r.folder, {}, {}, 120);
     r.lis = r.folder.lines("PELMOX.LIS");
     r.mnt = r.folder.lines("FOR007");
