@@ -180,7 +180,8 @@ TEST_F(DrillingTriangle, ShapeVerdictsRulesAndMass) {
   // Mass: linear field consistent m/6, m/12; lumped m/3 for every units digit.
   const double rho = 7.8, m = rho * 0.7 * kArea;
   std::vector<double> M(81);
-  DFTA35(M.data(), kX, kY, 0.7, rho, 0, 2223, 1, 0, 0);
+  DFTA35(M.data(), kX, kY, 0.7, rho, 0, 2223, 1, 0, 0, ierr);
+  EXPECT_EQ(ierr, 0);
   for (int i = 0; i < 9; ++i)
     for (int j = 0; j < 9; ++j) {
       const bool rot = i % 3 == 2 || j % 3 == 2, same = i % 3 == j % 3;
@@ -188,7 +189,7 @@ TEST_F(DrillingTriangle, ShapeVerdictsRulesAndMass) {
       EXPECT_NEAR(M[i + 9 * j], expect, 1e-13) << i << "," << j;
     }
   for (Int units : {0, 1, 2, 3}) {
-    DFTA35(M.data(), kX, kY, 0.7, rho, 1, 2220 + units, 1, 0, 0);
+    DFTA35(M.data(), kX, kY, 0.7, rho, 1, 2220 + units, 1, 0, 0, ierr);
     for (int i = 0; i < 9; ++i)
       for (int j = 0; j < 9; ++j) {
         const double expect = i != j ? 0.0 : i % 3 == 2 ? M[i + 9 * j] : m / 3;
@@ -196,6 +197,102 @@ TEST_F(DrillingTriangle, ShapeVerdictsRulesAndMass) {
       }
     EXPECT_EQ(M[2 + 9 * 2] > 0, units <= 2) << "units " << units;
   }
+}
+
+}  // namespace
+}  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+// Stresses of DFTA32 for V; EPSOI, SIGOI corner states (3 x 3).
+std::array<double, 12> stresses(const std::vector<double>& v, Int ielvrs, Int ipo, const double* eps0,
+                                const std::array<double, 9>& E, Int& ierr) {
+  std::array<double, 12> s{};
+  const double zero[9] = {};
+  DFTA32(s.data(), v.data(), ipo, eps0 ? eps0 : zero, zero, E.data(), kX, kY, ielvrs, 4, 0, 0, ierr);
+  return s;
+}
+
+TEST_F(DrillingTriangle, StressesAndTheFreeInitialStrain) {
+  // Membrane patch field u = 1e-3 (x + y), v = 1e-3 y (rotation -0.5e-3) with E 1e6, nu 0.25:
+  // sigma = (1333.3, 1333.3, 400) at every point.
+  const double c = 1e6 / (1 - 0.0625);
+  const std::array<double, 9> iso = {c, 0.25 * c, 0, 0.25 * c, c, 0, 0, 0, c * 0.375};
+  Int ierr = 9;
+  for (Int ielvrs : {2220, 2320}) {
+    const auto s = stresses(field(1e-3, 1e-3, 0, 1e-3, 0, 0, -0.5e-3), ielvrs, 0, nullptr, iso, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_NEAR(s[3 * p], 1333.333333, 1e-5) << "IELVRS " << ielvrs << " point " << p + 1;
+      EXPECT_NEAR(s[3 * p + 1], 1333.333333, 1e-5) << "IELVRS " << ielvrs << " point " << p + 1;
+      EXPECT_NEAR(s[3 * p + 2], 400.0, 1e-6) << "IELVRS " << ielvrs << " point " << p + 1;
+    }
+  }
+  // A rigid rotation u = -w y, v = w x, rz = w is free of stress for the variants 0, 2 and 3.
+  for (Int ielvrs : {2020, 2220, 2320}) {
+    const auto s = stresses(field(0, -2e-3, 2e-3, 0, 0, 0, 2e-3), ielvrs, 0, nullptr, iso, ierr);
+    for (double v : s) EXPECT_NEAR(v, 0.0, 1e-9) << "IELVRS " << ielvrs;
+  }
+  // A general initial strain on the free element: the load is K v for the displacement v of that
+  // strain, and v with the strain subtracted is free of stress, on both stress paths.
+  const double e0[3] = {1e-3, -2e-3, 1.5e-3};
+  const double eps0[9] = {e0[0], e0[1], e0[2], e0[0], e0[1], e0[2], e0[0], e0[1], e0[2]};
+  const auto v = field(e0[0], 0.5 * e0[2], 0.5 * e0[2], e0[1], 0, 0, 0);
+  for (Int ielvrs : {2120, 2220}) {
+    SCOPED_TRACE("IELVRS " + std::to_string(ielvrs));
+    const auto K = stiffness(ielvrs, ierr);
+    double F[9];
+    DFTA34(F, kAniso.data(), kX, kY, eps0, 0.7, ielvrs, 4, 0, 0);
+    const auto kv = times(K, v);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(F[i], kv[i], 1e-13) << "freedom " << i + 1;
+    const auto s = stresses(v, ielvrs, 1, eps0, kAniso, ierr);
+    for (double x : s) EXPECT_NEAR(x, 0.0, 1e-15);
+  }
+  // A zero area.
+  const double flat[3] = {0, 1, 2}, zero[3] = {0, 0, 0};
+  std::array<double, 12> s{};
+  const double none[9] = {};
+  testing::UnitCapture unit;
+  DFTA32(s.data(), v.data(), 0, none, none, iso.data(), flat, zero, 2220, 4, unit.kUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(unit.contains(" *** ERROR RETURN FROM DFTA32"));
+}
+
+TEST_F(DrillingTriangle, EdgeAndAreaLoads) {
+  // Constant edge load p along x on edge 1-2: p L / 2 at each end; the quadratic edge term takes
+  // the moments p (Y1 - Y2) L / 12 and its negative (tens digit 2); none for the linear field.
+  const double p = 3.0, L = std::hypot(kX[1] - kX[0], kY[1] - kY[0]);
+  const double px[3] = {p, p, p}, py[3] = {0, 0, 0};
+  for (Int ielvrs : {2220, 2230, 3220}) {
+    SCOPED_TRACE("IELVRS " + std::to_string(ielvrs));
+    double F[9];
+    Int ierr = 9;
+    DFTA33(F, kX, kY, px, py, 0.7, 1, 2, 1, ielvrs, 4, 0, 0, ierr);
+    EXPECT_EQ(ierr, 0);
+    const double m = ielvrs / 10 % 10 == 2 ? p * (kY[0] - kY[1]) * L / 12 : 0.0;
+    const double expect[9] = {p * L / 2, 0, m, p * L / 2, 0, -m, 0, 0, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(F[i], expect[i], 1e-13) << "freedom " << i + 1;
+    // Area load per volume (IOP 0): each direction carries p t A.
+    DFTA33(F, kX, kY, px, py, 0.7, 1, 2, 0, ielvrs, 4, 0, 0, ierr);
+    EXPECT_NEAR(F[0] + F[3] + F[6], p * 0.7 * kArea, 1e-12);
+    EXPECT_NEAR(F[1] + F[4] + F[7], 0.0, 1e-12);
+  }
+  // Other load kinds give the zero vector; an edge pair that no edge joins is refused.
+  for (Int iop : {2, -1}) {
+    double F[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    Int ierr = 9;
+    DFTA33(F, kX, kY, px, py, 0.7, 1, 2, iop, 2220, 4, 0, 0, ierr);
+    EXPECT_EQ(ierr, 0);
+    for (double v : F) EXPECT_EQ(v, 0.0) << "IOP " << iop;
+  }
+  testing::UnitCapture unit;
+  double F[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  Int ierr = 0;
+  DFTA33(F, kX, kY, px, py, 0.7, 2, 1, 1, 2220, 4, unit.kUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  for (double v : F) EXPECT_EQ(v, 0.0);
+  EXPECT_TRUE(unit.contains(" *** ERROR RETURN FROM DFTA33 ***"));
 }
 
 }  // namespace

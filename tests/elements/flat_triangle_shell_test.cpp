@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "deps/blas_lapack.hpp"
 #include "element_test_support.hpp"
 #include "elements/zorvu/drilling_triangle.hpp"
 #include "elements/zorvu/flat_triangle_shell.hpp"
@@ -24,7 +25,23 @@ namespace {
 
 using testing::Matrix;
 
-class FlatTriangleShell : public testing::DhsFixture {};
+// The suite's fixture: the dense solves of these small systems on one BLAS thread, so that a
+// loaded machine does not make them spin.
+class FlatTriangleShell : public testing::DhsFixture {
+ protected:
+  void SetUp() override {
+    DhsFixture::SetUp();
+    blasThreads_ = openblas_get_num_threads();
+    openblas_set_num_threads(1);
+  }
+  void TearDown() override {
+    openblas_set_num_threads(blasThreads_);
+    DhsFixture::TearDown();
+  }
+
+ private:
+  int blasThreads_ = 1;
+};
 
 std::array<double, 9> planeStress(double E, double nu) {
   const double c = E / (1.0 - nu * nu);
@@ -109,8 +126,8 @@ TEST_F(FlatTriangleShell, MassTotalsLumpingAndRefusals) {
   const testing::RefusalCase cases[] = {
       {"FTRS clockwise", [&](Int u) { Int e = 0; FTRS35(M.data(), 2.0, 0.7, -1.3, t, 0, 3, rho, 0, u, 0, e); return e; }, -1,
        " *** ERROR FROM SUBROUTINE FTRS35 ***"},
-      {"FTAS clockwise", [&](Int u) { Int e = 0; FTRS35(M.data(), 2.0, 0.7, -1.3, t, 2220, 3, rho, 0, u, 0, e); return e; }, -2,
-       " *** ERROR FROM SUBROUTINE FTRS35 ***"},
+      {"FTAS clockwise", [&](Int u) { Int e = 0; FTRS35(M.data(), 2.0, 0.7, -1.3, t, 2220, 3, rho, 0, u, 0, e); return e; }, -1,
+       " *** ERROR RETURN FROM DFTA35 ***"},
       {"SMER30 order 17", [&](Int u) { Int e = 0; SMER30(3, 9, ekb, 9, ekm, 17, EK.data(), u, 0, e); return e; }, -2,
        " *** ERROR RETURN FROM SMER30"},
       {"SMER30 no nodes", [&](Int u) { Int e = 0; SMER30(0, 9, ekb, 9, ekm, 18, EK.data(), u, 0, e); return e; }, -1,
@@ -168,11 +185,14 @@ void assemble(const Mesh& m, Matrix& K, Element element) {
       rotate(f, e, l);
       for (int i = 0; i < 18; ++i) T[i + 18 * j] = l[i];
     }
+    Matrix TK(324, 0.0);  // T^T EK
+    for (int j = 0; j < 18; ++j)
+      for (int a = 0; a < 18; ++a)
+        for (int i = 0; i < 18; ++i) TK[a + 18 * j] += T[i + 18 * a] * EK[i + 18 * j];
     for (int a = 0; a < 18; ++a)
       for (int b = 0; b < 18; ++b) {
         double s = 0;
-        for (int i = 0; i < 18; ++i)
-          for (int j = 0; j < 18; ++j) s += T[i + 18 * a] * EK[i + 18 * j] * T[j + 18 * b];
+        for (int j = 0; j < 18; ++j) s += TK[a + 18 * j] * T[j + 18 * b];
         const int ga = 6 * t[a / 6] + a % 6, gb = 6 * t[b / 6] + b % 6;
         K[ga + static_cast<std::size_t>(n) * gb] += s;
       }
@@ -248,24 +268,106 @@ TEST_F(FlatTriangleShell, MembraneAndBendingPatchTests) {
       for (int i = 0; i < 5; ++i) start[6 * k + i] = 0.0;
     const auto u = solveHeld(K, n, start, held, std::vector<double>(n, 0.0));
     for (int i = 24; i < n; ++i) EXPECT_NEAR(u[i], exact[i], 1e-9 * 1e-3) << "freedom " << i;
-    if (c.bending) {
-      // Element 1 (nodes 1, 2, 6) has the global axes: moments 1.111e-7, 3.333e-8 give surface
-      // stresses 6 M / t^2.
-      const Frame f = frameOf(m, m.tri[0]);
-      double DT[9], delta[9], sig[12];
-      const double zero[12] = {};
-      for (int k = 0; k < 9; ++k) DT[k] = E[k] * t * t * t / 12;
-      for (int a = 0; a < 3; ++a)
-        for (int d = 0; d < 3; ++d) delta[3 * a + d] = u[6 * m.tri[0][a] + 2 + d];
-      Int ierr = 0;
-      TRSS30(sig, delta, 0, zero, zero, t, DT, f.X[1], f.X[2], f.Y[2], 1, 0, 0, ierr);
-      for (int p = 0; p < 4; ++p) {
-        EXPECT_NEAR(sig[3 * p], 0.666667, 1e-6);
-        EXPECT_NEAR(sig[3 * p + 1], 0.666667, 1e-6);
-        EXPECT_NEAR(sig[3 * p + 2], 0.2, 1e-6);
+    // Element 1 (nodes 1, 2, 6) has the global axes. Membrane: sigma = (1333.3, 1333.3, 400) on
+    // both surfaces; bending: moments 1.111e-7, 3.333e-8 give the surface stresses
+    // +-6 M / t^2 = +-0.667, +-0.200.
+    const Frame f = frameOf(m, m.tri[0]);
+    double delta[18], sig[24];
+    const double zero[18] = {};
+    for (int a = 0; a < 3; ++a)
+      for (int d = 0; d < 6; ++d) delta[6 * a + d] = u[6 * m.tri[0][a] + d];
+    Int ierr = 9, ipo = 0;
+    FTRS32(sig, delta, ipo, zero, zero, t, E.data(), f.X[1], f.X[2], f.Y[2], c.ielvrs, 1, 0, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    const double expect[3] = {c.bending ? 0.666667 : 1333.3333, c.bending ? 0.666667 : 1333.3333,
+                              c.bending ? 0.2 : 400.0};
+    for (int p = 0; p < 4; ++p)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(sig[6 * p + k], expect[k], 1e-6 * std::fabs(expect[k]) + 1e-6) << "point " << p + 1;
+        EXPECT_NEAR(sig[6 * p + 3 + k], c.bending ? -expect[k] : expect[k], 1e-6 * std::fabs(expect[k]) + 1e-6)
+            << "point " << p + 1;
       }
-    }
   }
+}
+
+TEST_F(FlatTriangleShell, LoadVectorsByHand) {
+  const double x2 = kX[1], x3 = kX[2], y3 = kY[2], t = 0.05, A = 0.5 * x2 * y3;
+  double F[18];
+  Int ierr = 9;
+  // Linear transverse line load qa, qb on side 3 (nodes 1, 2): the cubic Hermite shape functions
+  // give XL2 (7 qa + 3 qb) / 20 and XL2 (3 qa + 7 qb) / 20.
+  const double qa = 2.0, qb = 5.0;
+  double P[9] = {0, 0, qa, qb, 0, 0, 0, 0, 0};
+  for (Int ielvrs : {0, 2220}) {
+    FTRS33(F, x2, x3, y3, t, P, 3, 1, ielvrs, 1, 0, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_NEAR(F[2], x2 * (7 * qa + 3 * qb) / 20, 1e-13);
+    EXPECT_NEAR(F[8], x2 * (3 * qa + 7 * qb) / 20, 1e-13);
+    EXPECT_NEAR(F[14], 0.0, 1e-14);
+  }
+  // Uniform pressure: p A / 3 at each node, no moments.
+  const double pr[9] = {4, 4, 4, 0, 0, 0, 0, 0, 0};
+  FTRS33(F, x2, x3, y3, t, pr, 0, -1, 0, 1, 0, 0, ierr);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(F[6 * i + 2], 4 * A / 3, 1e-13);
+  for (int i : {3, 4, 5, 9, 10, 11}) EXPECT_EQ(F[i], 0.0);
+  // Traction along x on the top surface: each node's ry moment is +TH/2 times its u force.
+  const double tr[9] = {1, 0, 0, 2, 0, 0, 3, 0, 0};
+  FTRS33(F, x2, x3, y3, t, tr, 3, -2, 0, 1, 0, 0, ierr);
+  double total = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(F[6 * i + 4], 0.5 * t * F[6 * i], 1e-15) << "node " << i + 1;
+    total += F[6 * i];
+  }
+  EXPECT_NEAR(total, 2.0 * A, 1e-13);  // the mean traction times the area
+  // A side that does not exist: -2 and the zero vector.
+  testing::UnitCapture unit;
+  FTRS33(F, x2, x3, y3, t, P, 4, 1, 0, 1, unit.kUnit, 0, ierr);
+  EXPECT_EQ(ierr, -2);
+  for (double v : F) EXPECT_EQ(v, 0.0);
+  EXPECT_TRUE(unit.contains(" ****  E R R O R FROM FTRS33 ****"));
+}
+
+TEST_F(FlatTriangleShell, FreeElementUnderInitialStrainsIsStressFree) {
+  // Surface strains without twist difference: the element held only against its rigid motions
+  // (u1, v1, v2, w1, rx1, ry1, rz1) takes them; its stresses with the strains subtracted vanish.
+  const auto E = planeStress(1e6, 0.3);
+  const double t = 0.05;
+  double E0[18];
+  const double s1[3] = {1e-3, -0.4e-3, 0.6e-3}, s2[3] = {-0.5e-3, 0.8e-3, 0.6e-3};
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 3; ++c) E0[6 * k + c] = s1[c], E0[6 * k + 3 + c] = s2[c];
+  for (Int ielvrs : {0, 2220}) {
+    SCOPED_TRACE("IELVRS " + std::to_string(ielvrs));
+    Int ierr = 9;
+    std::vector<double> F(18);
+    FTRS34(F.data(), E.data(), kX[1], kX[2], kY[2], E0, t, ielvrs, 1, 0, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    Matrix K(324);
+    FTRS31(kX, kY, t, E.data(), 1e-8, K.data(), ielvrs, 1, -1, 0, ierr);
+    std::vector<bool> held(18, false);
+    for (int i : {0, 1, 2, 3, 4, 5, 7}) held[i] = true;
+    const auto u = solveHeld(K, 18, std::vector<double>(18, 0.0), held, F);
+    double sig[24];
+    const double zero[18] = {};
+    Int ipo = 1;
+    FTRS32(sig, u.data(), ipo, E0, zero, t, E.data(), kX[1], kX[2], kY[2], ielvrs, 1, 0, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (double v : sig) EXPECT_NEAR(v, 0.0, 1e-7);
+  }
+  // A twist difference is neglected with a warning; an initial-state code outside 0..3 warns
+  // and becomes 0.
+  E0[5] = 2e-3;
+  testing::UnitCapture unit;
+  double F[18], sig[24];
+  Int ierr = 0, ipo = 5;
+  FTRS34(F, E.data(), kX[1], kX[2], kY[2], E0, t, 0, 1, unit.kUnit, 0, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_TRUE(unit.contains("ILLEGAL CURVATURE OF TWIST DETECTED AND NEGLECTED"));
+  const double zero[18] = {};
+  FTRS32(sig, zero, ipo, E0, E0, t, E.data(), kX[1], kX[2], kY[2], 0, 1, unit.kUnit, 0, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(ipo, 0);
+  for (double v : sig) EXPECT_EQ(v, 0.0);
 }
 
 // Square plate a x a of (cells x cells) cells, each cut in two along the rising diagonal.

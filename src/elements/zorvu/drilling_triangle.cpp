@@ -247,8 +247,8 @@ void DFTA31(Real* EK, const Real* E, const Real* X, const Real* Y, Real TH, Int 
   leave();
 }
 
-void DFTA35(Real* EM, const Real* X, const Real* Y, Real TH, Real RHO, Int LUMP, Int IELVRS, Int,
-            Int IWR, Int IPSW) {
+void DFTA35(Real* EM, const Real* X, const Real* Y, Real TH, Real RHO, Int LUMP, Int IELVRS, Int ID,
+            Int IWR, Int IPSW, Int& IERR) {
   for (int k = 0; k < 81; ++k) EM[k] = 0.0;
   if (IPSW >= 7) {
     traceLine(IWR, kUnderscores);
@@ -257,6 +257,19 @@ void DFTA35(Real* EM, const Real* X, const Real* Y, Real TH, Real RHO, Int LUMP,
   const Int IVAR = optionDigit(IELVRS, 0);
   Int IRULE = optionDigit(IELVRS, 3), NPTS = 0;
   const Real A = numcon.half() * ((Y[2] - Y[0]) * X[1] + (Y[0] - Y[1]) * X[2] + (Y[1] - Y[2]) * X[0]);
+  // Clockwise corners would give a mass of the opposite sign: refused before it is formed.
+  if (!(A > 0.0)) {
+    IERR = -1;
+    traceLine(IWR, "");
+    traceLine(IWR, " *** ERROR RETURN FROM DFTA35 ***");
+    traceInt(IWR, "     ERROR FLAG =", IERR);
+    const std::string a("     ELEMENT "), b(" IN ERROR");
+    const FmtItem items[] = {FmtItem(a), FmtItem(ID), FmtItem(b)};
+    traceLine(IWR, zorvu::formatLine("(A,I8,A)", items));
+    traceLine(IWR, "     THE SHAPE OF THE ELEMENT IS UNACCEPTABLE");
+    return;
+  }
+  IERR = 0;
   const Real m = A * TH * RHO;
   Real PTS[14], W[7], N[18];
   DFTI30(PTS, W, NPTS, IRULE);

@@ -26,8 +26,26 @@ void DFTB30(Real* B, Real* R, const Real* X, const Real* Y, Real L1, Real L2, Re
 void DFTA31(Real* EK, const Real* E, const Real* X, const Real* Y, Real TH, Int IELVRS, Int ID,
             Int IWR, Int IPSW, Int& IERR);
 // EM := the consistent (LUMP <= 0) or diagonal (LUMP >= 1) mass of RHO TH A; the diagonal
-// carries the element mass in each direction. No check: the caller has refused the shape.
+// carries the element mass in each direction. IERR 0, or -1 for clockwise or flat corners (EM
+// zero, error printed): a negative mass is never formed.
 void DFTA35(Real* EM, const Real* X, const Real* Y, Real TH, Real RHO, Int LUMP, Int IELVRS, Int ID,
-            Int IWR, Int IPSW);
+            Int IWR, Int IPSW, Int& IERR);
+// SIGMA (3 x 4): the stresses at corners 1, 2, 3 and the centroid from the displacements V (9).
+// Hundreds digit of IELVRS 1 or below: the centroid stress everywhere; else the mid-side
+// stresses extrapolated linearly. IPO <= 2 subtracts the interpolated initial strains EPSOI
+// (3 x 3 per corner), IPO >= 2 adds the initial stresses SIGOI, on both paths. IERR 0, or -1
+// for a zero area (SIGMA zero; error printed).
+void DFTA32(Real* SIGMA, const Real* V, Int IPO, const Real* EPSOI, const Real* SIGOI, const Real* E,
+            const Real* X, const Real* Y, Int IELVRS, Int ID, Int IWR, Int IPSW, Int& IERR);
+// F (9) := the load of an edge load between corners INOD, JNOD (IOP 1; pairs (1,2), (1,3),
+// (2,3), intensities PX, PY at the edge's ends per length) or an area load (IOP 0 per volume,
+// times TH; -2 per area; PX, PY per corner); any other IOP the zero vector. IERR 0, or -1 for an
+// edge pair not accepted (F zero, error printed).
+void DFTA33(Real* F, const Real* X, const Real* Y, const Real* PX, const Real* PY, Real TH, Int INOD,
+            Int JNOD, Int IOP, Int IELVRS, Int ID, Int IWR, Int IPSW, Int& IERR);
+// F (9) := the integral of B^T E eps0 TH over the element, eps0 interpolated from the corner
+// strains EPS0 (3 x 3): a free element under it takes the initial strain without stress.
+void DFTA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EPS0, Real TH,
+            Int IELVRS, Int ID, Int IWR, Int IPSW);
 
 }  // namespace pelmox

@@ -178,12 +178,11 @@ void FTRS35(Real* EM, Real XL2, Real XL3, Real YL3, Real TH, Int IELVRS, Int ID,
   const Real X[3] = {0.0, XL2, XL3}, Y[3] = {0.0, 0.0, YL3};
   const Int NM = IELVRS != 0 ? 9 : 6;
   Int flag = 0;
-  if (IELVRS != 0) {
-    DFTA35(EMM, X, Y, TH, RHO, LUMP, IELVRS, ID, IWR, IPSW);
-  } else {
+  if (IELVRS != 0)
+    DFTA35(EMM, X, Y, TH, RHO, LUMP, IELVRS, ID, IWR, IPSW, flag);
+  else
     CSTA35(EMM, X, Y, TH, RHO, LUMP, IWR, IPSW, flag);
-    if (flag < 0) return fail(-1);
-  }
+  if (flag < 0) return fail(-1);
   if (!(XL2 * YL3 > 0.0)) return fail(-2);
   TRPH30(XL2, XL3, YL3, HC, HH, IPSW, IWR, flag);
   if (flag < 0) return fail(-1);
