@@ -26,6 +26,7 @@
 #include "elements/general_matrix_element.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
+#include "elements/flat_shell_elements.hpp"
 #include "elements/membrane_elements.hpp"
 #include "elements/solid_elements.hpp"
 #include "elements/property_lookup.hpp"
@@ -63,7 +64,8 @@ std::string statusLabel(Int i, Int v) {
 bool dispatched(Int eltyp) {
   return (eltyp >= 3 && eltyp <= 4) || eltyp == 6 || (eltyp >= 8 && eltyp <= 13) ||
          (eltyp >= 15 && eltyp <= 23) || (eltyp >= 26 && eltyp <= 35) ||
-         (eltyp >= 36 && eltyp <= 38) || eltyp == 40 || eltyp == 57 || eltyp == 70;
+         (eltyp >= 36 && eltyp <= 38) || eltyp == 40 || eltyp == 57 || eltyp == 70 ||
+         eltyp == 25 || eltyp == 59;
 }
 
 }  // namespace
@@ -330,6 +332,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (type == 6) EMPL80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 8) EMQQ80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 9) EMQU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 25 || type == 59) ESFT80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 10) ETRU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 22) ESSE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 23) EBTS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);

@@ -1,0 +1,102 @@
+// Whole runs of flat triangular shells: the MacNeal-Harder membrane patch of ten FTRS and of ten
+// FTAS on six-freedom nodes (exact linear field), the quarter of a simply supported square plate
+// under a central force (Timoshenko's 0.01160 P a^2 / D), and bad thickness data or a negative
+// element version ending the run with the element named. The shells' stress recovery is not
+// built yet: a run retracks and prints the displacements and ends with exit status 2 at the
+// stresses.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "e2e/print_tables.hpp"
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// The run generated and solved its elements and stopped only at their stresses.
+void expectDisplacementsThenStressStop(const ModelRun& r, int eltyp) {
+  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM ESFT80"));
+  EXPECT_FALSE(anyLineContains(r.mnt, " *** WARNING *** ELTYP =    " + std::to_string(eltyp)));
+  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE =     1 IS NOT IMPLEMENTED"));
+  EXPECT_TRUE(anyLineContains(r.lis, "Stresses or forces can not be calculated for this superelement."));
+}
+
+TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
+  // u = 1e-3 (x + y), v = 1e-3 y from the corner forces of sx = sy = 1333.3, txy = 400 (E 1e6,
+  // nu 0.25, t 1e-3); w and the rotations held.
+  const std::array<std::array<double, 2>, 8> xy = {{{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12},
+                                                    {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}}};
+  for (const auto& [model, eltyp] : {std::pair{"flat_shells/ftrs_patch", 25}, std::pair{"flat_shells/ftas_patch", 59}}) {
+    SCOPED_TRACE(model);
+    ModelRun r;
+    runModel(r, model);
+    expectDisplacementsThenStressStop(r, eltyp);
+    for (int n = 1; n <= 8; ++n) {
+      const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
+      EXPECT_EQ(rowMismatch(displacementRow(r.lis, n, 1), exact, 1e-6, "node " + std::to_string(n)), "");
+    }
+    EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       6.00000E-05  2.00000E-05  0.00000E+00"));
+    EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       2.40000E-04  8.00000E-05  0.00000E+00"));
+  }
+}
+
+TEST(FlatShellDriver, SimplySupportedPlateUnderACentralForce) {
+  // a 1, t 0.01, E 2.1e11, nu 0.3, P 1000 (a quarter of it on the quarter model's corner node 81):
+  // w = 0.01160 P a^2 / D = 6.032E-04.
+  ModelRun r;
+  runModel(r, "flat_shells/ftrs_plate");
+  expectDisplacementsThenStressStop(r, 25);
+  const auto row = displacementRow(r.lis, 81, 1);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_NEAR((*row)[2] / 6.032e-4, 1.0, 0.02) << (*row)[2];
+  // Symmetry: the held freedoms of the centre are printed as zero.
+  EXPECT_EQ((*row)[0], 0.0);
+  EXPECT_EQ((*row)[3], 0.0);
+  EXPECT_EQ((*row)[4], 0.0);
+}
+
+TEST(FlatShellDriver, BadDataEndsTheRunNamingTheElement) {
+  // Each case replaces one text of the patch model's file by another ("" deletes the line).
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string edit, replacement;
+    std::vector<std::string> lis, mnt;
+  } cases[] = {
+      {"zero thickness", "T1.FEM", "GELTH     1.00000000E+00  1.00000000E-03", "GELTH     1.00000000E+00  0.00000000E+00",
+       {"     Negative or zero thickness was specified for elem.     1",
+        "               Element type =  25 (FTRS, 3-n shell)"},
+       {" *** ERROR RETURN FROM ESFT80", "     ERROR FLAG =  -45"}},
+      {"no thickness record", "T1.FEM", "GELTH     1.00000000E+00  1.00000000E-03", "",
+       {"      Geometry data with reference no.       1 was not found"},
+       {" *** ERROR RETURN FROM ESFT80", "     ERROR FLAG =   -4"}},
+      {"negative element version", "PELMOX.INP", "Z\n", "ELOP    -1\nZ\n",
+       {"     Negative element version      -1 given by ELOP for elem.     1"},
+       {" *** ERROR RETURN FROM ESFT80", "     ERROR FLAG =   -5"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelRun r;
+    r.folder.copyModel("flat_shells/ftrs_patch");
+    std::string t = r.folder.text(c.file);
+    const std::size_t at = t.find(c.edit);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t size = c.replacement.empty() ? t.find('\n', at) + 1 - at : c.edit.size();
+    t.replace(at, size, c.replacement);
+    r.folder.write(c.file, t);
+    r.result = runPelmox(r.folder, {}, {}, 120);
+    r.lis = r.folder.lines("PELMOX.LIS");
+    r.mnt = r.folder.lines("FOR007");
+    EXPECT_EQ(r.result.status, 2);
+    for (const auto& l : c.lis) EXPECT_TRUE(anyLineContains(r.lis, l)) << l;
+    for (const auto& l : c.mnt) EXPECT_TRUE(anyLineContains(r.mnt, l)) << l;
+    EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR *** The run terminated for element number       1"));
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
