@@ -127,7 +127,9 @@ void expectConsistent(const HbMatrix& m) {
     for (int k = m.pointer[j] - 1; k < m.pointer[j + 1] - 1 && k < int(m.index.size()); ++k) {
       EXPECT_GE(m.index[k], 1);
       EXPECT_LE(m.index[k], m.nrow);
-      if (m.type == "RSA") EXPECT_GE(m.index[k], j + 1) << "lower triangle";
+      if (m.type == "RSA") {
+        EXPECT_GE(m.index[k], j + 1) << "lower triangle";
+      }
     }
   }
 }

@@ -116,7 +116,9 @@ TEST_F(FlatTriangleShell, MassTotalsLumpingAndRefusals) {
     EXPECT_EQ(L1, L2);
     for (int i = 0; i < 18; ++i)
       for (int j = 0; j < 18; ++j) {
-        if (i != j) EXPECT_EQ(L1[i + 18 * j], 0.0);
+        if (i != j) {
+          EXPECT_EQ(L1[i + 18 * j], 0.0);
+        }
       }
     EXPECT_NEAR(L1[2 * 19] + L1[8 * 19] + L1[14 * 19], m, 1e-13);
     EXPECT_NEAR(L1[0] + L1[6 * 19] + L1[12 * 19], m, 1e-13);
