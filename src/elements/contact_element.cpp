@@ -17,7 +17,7 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
-#include "elements/zorvu/interim_ctcq31.hpp"
+#include "elements/zorvu/contact_element_stiffness.hpp"
 #include "loads/load_record_walk.hpp"
 #include "shell/print_module.hpp"
 

@@ -200,16 +200,22 @@ TEST(DiscreteElementsRun, PointMassesOnSpringsVibrateAtTheClosedForm) {
   EXPECT_NEAR(lambda[1] / ((b + d) / (2 * a)), 1.0, 1e-6);
 }
 
-// The contact element's stiffness kernel is not in this version: a run that asks for it ends
-// with exit 2, the element named on the print file and the refusal on the maintenance file.
-TEST(DiscreteElementsRun, ContactElementStiffnessIsRefused) {
+// The contact element between two coincident 2 x 2 faces (the first clamped, the second free to
+// move along Z only), 3 x 3 points, springs of 1.0E6 per area: 4000 spread over the second face
+// as a uniform pressure (-1/12 at the corners, 1/3 at the midsides) lifts every node of it by
+// p / k = 1000 / 1.0E6.
+TEST(DiscreteElementsRun, ContactElementCarriesAUniformPressure) {
   Ran r;
   run(r, "contact_element");
-  EXPECT_EQ(r.result.status, 2);
-  expectOrderlyEnd(r.folder, r.result, "contact_element");
-  EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR *** for the contact element (CTCQ) with external element no.       1"));
-  EXPECT_TRUE(anyLineContains(r.lis, "     Its stiffness could not be formed; see the message file."));
-  EXPECT_TRUE(anyLineContains(r.folder.lines("FOR007"), " *** CTCQ31: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  for (int node = 9; node <= 16; ++node) {
+    const auto d = displacementRow(r.lis, node, 1);
+    ASSERT_TRUE(d.has_value()) << node;
+    ASSERT_EQ(d->size(), 3u) << node;
+    EXPECT_EQ((*d)[0], 0.0) << node;
+    EXPECT_EQ((*d)[1], 0.0) << node;
+    EXPECT_NEAR((*d)[2], 1.0e-3, 1e-9) << node;
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"stiffness of the contact element", kCmas, "", "CTCQ31", "discrete_elements/contact_element"},
+    {"layer data of the layered curved shell", kCmas, "", "LAMQ30", "curved_shells/layered_strip"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {

@@ -237,7 +237,7 @@ TEST_F(ContactElement, ChecksAroundTheKernel) {
       {"two freedoms", 2, 1, 5, 0, -1, -8},
       {"material missing", 3, 1, 6, 0, 0, -4},
       {"five-point rule", 3, 1, 5, 9, -1, -4},
-      {"kernel refuses", 6, 1, 5, 0, -1, -6},
+      {"stiffness formed and stored", 3, 1, 5, 0, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,8 +259,7 @@ TEST_F(ContactElement, ChecksAroundTheKernel) {
     Int e = 0;
     CTCQ80(1, 1, lctr, 4, g.data(), 48, 1, e);
     EXPECT_EQ(e, c.flag);
-    EXPECT_TRUE(stored(2, 6, 48, 48).empty());
-    EXPECT_EQ(interimCalled("CTCQ31"), c.flag == -6);
+    EXPECT_EQ(stored(2, 6, 48, 48).empty(), c.flag != 0 || c.lctr1 != -1);
   }
 }
 
