@@ -15,6 +15,10 @@
 #include "eigen_test_support.hpp"
 #include "solution/eigen/block_lanczos_driver.hpp"
 #include "solution/eigen/eigen_parameters.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
 
 namespace pelmox::testing {
 
@@ -149,6 +153,49 @@ class BlockLanczosFixture : public EigenSupermatrixFixture {
     for (const auto& l : iwLines())
       if (l.find(text) != std::string::npos) return true;
     return false;
+  }
+};
+
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+
+// The work matrices and the matrix record of the iteration for B = (41, IPB) of order N <= MAXSUB
+// in one partition and C = (41, IPC) of TYPEC (1 unit, 2 square-rooted diagonal, 4 the factor):
+// L0, L1, L2 (N x NBLOCK), the store (N x MAXJ) and VEC (N x NV), all in column-vector form, T1
+// and T2, and the save areas.
+struct LanczosRig {
+  Int n = 0, nblock = 0, nv = 0, maxj = 0;
+  Int L0[4] = {}, L1[4] = {}, L2[4] = {}, STORE[4] = {}, VEC[4] = {};
+  Int IA[18] = {};
+  Real CONST[15] = {};
+  LanczosRig(Int n_, Int ipb, Int ipc, Int typec, Int nblock_, Int nv_, Int maxj_)
+      : n(n_), nblock(nblock_), nv(nv_), maxj(maxj_) {
+    auto make = [&](Int ncol, Int isubc, Int* d) {
+      const Int ip = MCDE03(5, n, ncol, n, isubc, kMdiArray, kMaArray);
+      Int file = 2;
+      ALSM03(kMdiArray, ip, file);
+      Int z = 0;
+      ZERO20(kMdiArray, ip, z);
+      EXPECT_EQ(z, 0);
+      if (d != nullptr) d[0] = kMdiArray, d[1] = ip, d[2] = 1, d[3] = 1;
+      return ip;
+    };
+    make(nblock, 1, L0);
+    make(nblock, 1, L1);
+    make(nblock, 1, L2);
+    make(maxj, 1, STORE);
+    make(nv, 1, VEC);
+    const Int t1 = make(nblock, nblock, nullptr), t2 = make(nblock, nblock, nullptr);
+    const Int words = lanczosSaveWords(nv, nblock, maxj);
+    Int file = 2;
+    const Int cd = IACD03(kMdiArray, nv);
+    const Int md = IAMD03(file, words);
+    const Int ia[18] = {kMdiArray, ipb, kMdiArray, ipc, typec, kMdiArray, file, cd, md, kMaArray,
+                        kMdiArray, t1, 0, 0, words, 0, kMdiArray, t2};
+    std::copy(ia, ia + 18, IA);
+    CONST[0] = 2.220446049250313e-16;
+    CONST[1] = 2.2250738585072014e-308;
   }
 };
 
