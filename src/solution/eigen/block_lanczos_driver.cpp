@@ -395,6 +395,7 @@ void LANZ25(Int* JPAR, Real* CONST, Int* IERR) {
   }
   // Step 12.
   jpar(26) = NPERM;
+  jpar(28) = nop;
   jpar(31) = N;
   if (trace)
     writeMessage(" LANZ25: BLOCK APPLICATIONS OF THE OPERATOR =" + intField(nop, 8));

@@ -13,7 +13,7 @@ namespace pelmox {
 // The driver on the parameter block (words as the eigen solver interface names them; JPAR(24)
 // times JPAR(1) is the signed number wanted: negative the smallest of the operator, positive
 // the largest). IERR[0]: 0; 1 LASO25 ended with a warning (fewer pairs, stored; JPAR(26) their
-// number); -1 data handling or the shift and scale; -2 B and C inconsistent or WORK/IWORK too
+// number); JPAR(28) receives the number of block applications of the operator; -1 data handling or the shift and scale; -2 B and C inconsistent or WORK/IWORK too
 // small; -5 LASO25 refused its parameters; -6 no eigenpair found; -7 B is a zero matrix; the
 // factorisation's flag below -1000; ZERO20's flag; the back-transformation's flag.
 void LANZ25(Int* JPAR, Real* CONST, Int* IERR);
