@@ -14,6 +14,7 @@
 
 #include "bench_storage.hpp"
 #include "bench_supermatrix.hpp"
+#include "chain_stiffness.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "deps/blas_lapack.hpp"
@@ -43,39 +44,7 @@ pelmox::bench::BenchStorage& storage() {
   return s;
 }
 
-// The chain's K as a symmetric supermatrix holding only its band blocks, on file 1.
-Int chainStiffness(Int n) {
-  const Int ip = pelmox::MCDE03(4, n, n, kSub, kSub, kMdi, kMa);
-  std::vector<Int> w;
-  pelmox::readMdi(kMdi, ip, w);
-  const pelmox::MdiCopy m{w.data()};
-  const Int nrp = m.NRP();
-  std::vector<Int> entries;
-  for (Int l = 1; l <= nrp; ++l)
-    for (Int r = 1; r <= l; ++r) entries.push_back(r == l || r == l - 1 ? -1 : 0);
-  Int at = m.IPMA() + 2;
-  pelmox::NCDW01(m.IAMA(), at, static_cast<Int>(entries.size()), entries.data());
-  Int file = 1;
-  pelmox::ALSM03(kMdi, ip, file);
-  std::vector<Real> block(static_cast<std::size_t>(kSub * kSub)), wsub(block.size());
-  for (Int l = 1; l <= nrp; ++l) {
-    const Int r0 = m.rowStart(l), b = m.rows(l);
-    std::fill(block.begin(), block.end(), 0.0);
-    for (Int i = 0; i < b; ++i) {
-      block[i + i * b] = 2.0;
-      if (i + 1 < b) block[i + (i + 1) * b] = block[i + 1 + i * b] = -1.0;
-    }
-    Int ierr = 0;
-    pelmox::TRAM82(block.data(), kMdi, ip, r0, r0, b, b, wsub, 1, ierr);
-    if (l > 1) {
-      const Int a = m.rows(l - 1);
-      std::fill(block.begin(), block.end(), 0.0);
-      block[a - 1] = -1.0;  // (last row of block l-1, first column of block l)
-      pelmox::TRAM82(block.data(), kMdi, ip, m.rowStart(l - 1), r0, a, b, wsub, 1, ierr);
-    }
-  }
-  return ip;
-}
+Int chainStiffness(Int n) { return pelmox::bench::chainStiffness(n, kSub); }
 
 void BM_SubspaceIterationChain(benchmark::State& state) {
   storage();

@@ -72,6 +72,20 @@ void dstebz_(const char* range, const char* order, const int* n, const double* v
              const double* d, const double* e, int* m, int* nsplit, double* w, int* iblock,
              int* isplit, double* work, int* iwork, int* info, std::size_t, std::size_t);
 // Selected eigenpairs of a symmetric-definite pencil A x = lambda B x.
+void dsbev_(const char* jobz, const char* uplo, const int* n, const int* kd, double* ab,
+            const int* ldab, double* w, double* z, const int* ldz, double* work, int* info,
+            std::size_t, std::size_t);
+void dsbevx_(const char* jobz, const char* range, const char* uplo, const int* n, const int* kd,
+             double* ab, const int* ldab, double* q, const int* ldq, const double* vl,
+             const double* vu, const int* il, const int* iu, const double* abstol, int* m,
+             double* w, double* z, const int* ldz, double* work, int* iwork, int* ifail,
+             int* info, std::size_t, std::size_t, std::size_t);
+void dgbsv_(const int* n, const int* kl, const int* ku, const int* nrhs, double* ab,
+            const int* ldab, int* ipiv, double* b, const int* ldb, int* info);
+void dsytrf_(const char* uplo, const int* n, double* a, const int* lda, int* ipiv, double* work,
+             const int* lwork, int* info, std::size_t);
+void dgeqrf_(const int* m, const int* n, double* a, const int* lda, double* tau, double* work,
+             const int* lwork, int* info);
 void dsygvx_(const int* itype, const char* jobz, const char* range, const char* uplo,
              const int* n, double* a, const int* lda, double* b, const int* ldb,
              const double* vl, const double* vu, const int* il, const int* iu,

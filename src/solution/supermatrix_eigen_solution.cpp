@@ -30,7 +30,7 @@
 #include "solution/eigen/supermatrix_arpack.hpp"
 #include "solution/eigen/mode_selection.hpp"
 #include "solution/eigen/householder_driver.hpp"
-#include "solution/eigen/interim_lanz25.hpp"
+#include "solution/eigen/block_lanczos_driver.hpp"
 #include "solution/eigen/sign_normalisation.hpp"
 #include "solution/eigen/subspace_iteration.hpp"
 
@@ -390,6 +390,11 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
       else LANZ25(b.JPAR.data(), b.CONST.data(), rec);
       flag = rec[0];
       if (flag < -1000) return fail(flag);
+      if (!arpack && flag == -7 && b.jpar(3) == Mp) {
+        // The block Lanczos driver refused a zero mass before any iteration.
+        smallMassLines();
+        return fail(-89);
+      }
       if (flag < 0) return fail(-2);
     }
     // Fewer eigenvalues than demanded: the warning, or the end when none converged.

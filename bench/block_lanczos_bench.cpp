@@ -1,0 +1,132 @@
+// Benchmark of the block Lanczos solver LANZ25: the 20 lowest modes of a chain of n 20,000 unit
+// springs (K tridiagonal as a symmetric supermatrix of MAXSUB 42 with only its band blocks,
+// M = I as a diagonal vector; the inverse problem M x = lambda K x as the eigenvalue step poses
+// it) with NBLOCK 2 and 4 and NFIG 8. Per block application of the operator, the whole run's
+// time (the operator with its state transfers, the Lanczos vector operations and the analysis)
+// is set against what one application must cost, measured in the same run on the same
+// matrices: one SUBS22 pair with the factor LANZ25 left and one MULT21 on an n x NBLOCK block.
+// The same problem by EIGA25 (ARPACK on supermatrices) at the same accuracy is the reference of
+// the whole run. Counters: operator_applications, LANZ25_s, per_application_s, reference_s,
+// per_application_over_reference, EIGA25_s, LANZ25_over_EIGA25.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "bench_storage.hpp"
+#include "bench_supermatrix.hpp"
+#include "chain_stiffness.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "matrix/block_substitution.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_products.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "solution/eigen/block_lanczos_driver.hpp"
+#include "solution/eigen/eigen_parameters.hpp"
+#include "solution/eigen/supermatrix_arpack.hpp"
+
+namespace {
+
+using pelmox::Int;
+using pelmox::Real;
+using pelmox::safe;
+using pelmox::bench::Clock;
+using pelmox::bench::kMa;
+using pelmox::bench::kMdi;
+using pelmox::bench::seconds;
+
+constexpr Int kOrder = 20000, kModes = 20, kSub = 42;
+
+pelmox::bench::BenchStorage& storage() {
+  static pelmox::bench::BenchStorage s(2);
+  return s;
+}
+
+// M = I as a diagonal vector on file 1.
+Int unitMass(Int n) {
+  const Int m = pelmox::MCDE03(2, n, n, kSub, kSub, kMdi, kMa);
+  Int file = 1, ierr = 0;
+  pelmox::ALSM03(kMdi, m, file);
+  std::vector<Real> ones(static_cast<std::size_t>(n), 1.0), wsub(kSub * kSub);
+  pelmox::TRAM82(ones.data(), kMdi, m, 1, 1, n, 1, wsub, 1, ierr);
+  return m;
+}
+
+pelmox::EigenParameters block(Int b, Int c, Int nblock) {
+  pelmox::EigenParameters p;
+  p.jpar(1) = 1;
+  p.jpar(2) = p.jpar(4) = p.jpar(7) = p.jpar(11) = p.jpar(21) = kMdi;
+  p.jpar(9) = p.jpar(13) = p.jpar(22) = kMa;
+  p.jpar(3) = b;
+  p.jpar(5) = c;
+  p.jpar(6) = 1;
+  p.jpar(10) = p.jpar(14) = p.jpar(23) = 2;
+  p.jpar(24) = kModes;
+  p.jpar(25) = kModes;
+  p.jpar(27) = 50;
+  p.jpar(29) = nblock;
+  p.jpar(30) = 8;
+  p.cnst(1) = 2.220446049250313e-16;
+  p.cnst(2) = 2.2250738585072014e-308;
+  p.cnst(5) = 50.0 * p.cnst(1);
+  return p;
+}
+
+void BM_BlockLanczosChain(benchmark::State& state) {
+  storage();
+  pelmox::bench::MaxsubSetting maxsub(kSub);
+  safe.NWORK() = 4000000;
+  safe.NIWORK() = 400000;
+  const Int n = kOrder, nblock = state.range(0);
+  for (auto _ : state) {
+    const Int k = pelmox::bench::chainStiffness(n, kSub), m = unitMass(n);
+    pelmox::EigenParameters p = block(m, k, nblock);
+    Int record[21] = {};
+    const auto t0 = Clock::now();
+    pelmox::LANZ25(p.JPAR.data(), p.CONST.data(), record);
+    const auto t1 = Clock::now();
+    if (record[0] < 0) {
+      state.SkipWithError("LANZ25 failed");
+      return;
+    }
+    const Int applications = p.jpar(28);
+    // One application by hand on the same matrices: K holds its factor U now.
+    const Int tmpl = pelmox::MCDE03(5, kSub, nblock, kSub, nblock, kMdi, kMa);
+    Int file = 1, f = 0;
+    const Int x = pelmox::MPAR03(kMdi, k, kMdi, tmpl, kMdi, kMa, 5, 1);
+    pelmox::ALSM03(kMdi, x, file);
+    const Int y = pelmox::MPAR03(kMdi, k, kMdi, tmpl, kMdi, kMa, 5, 1);
+    pelmox::ALSM03(kMdi, y, file);
+    std::vector<Real> ones(static_cast<std::size_t>(n * nblock), 0.5), wsub(kSub * kSub);
+    pelmox::TRAM82(ones.data(), kMdi, x, 1, 1, n, nblock, wsub, 1, f);
+    const auto r0 = Clock::now();
+    pelmox::SUBS22(kMdi, k, kMdi, x, -1, f);
+    pelmox::MULT21(kMdi, m, kMdi, x, kMdi, y, 1, f);
+    pelmox::SUBS22(kMdi, k, kMdi, y, 1, f);
+    const auto r1 = Clock::now();
+    for (Int ip : {x, y, tmpl, p.jpar(8), p.jpar(12), k, m}) pelmox::RESM03(kMdi, ip);
+
+    // The same modes by ARPACK on supermatrices.
+    const Int k2 = pelmox::bench::chainStiffness(n, kSub), m2 = unitMass(n);
+    pelmox::EigenParameters a = block(m2, k2, nblock);
+    const auto a0 = Clock::now();
+    pelmox::EIGA25(a.JPAR.data(), a.CONST.data(), record);
+    const auto a1 = Clock::now();
+    for (Int ip : {a.jpar(8), a.jpar(12), k2, m2})
+      if (ip > 0) pelmox::RESM03(kMdi, ip);
+
+    const double total = seconds(t0, t1), reference = seconds(r0, r1), arpack = seconds(a0, a1);
+    state.SetIterationTime(total);
+    state.counters["operator_applications"] = static_cast<double>(applications);
+    state.counters["LANZ25_s"] = total;
+    state.counters["per_application_s"] = total / static_cast<double>(applications);
+    state.counters["reference_s"] = reference;
+    state.counters["per_application_over_reference"] = total / static_cast<double>(applications) / reference;
+    state.counters["EIGA25_s"] = arpack;
+    state.counters["LANZ25_over_EIGA25"] = total / arpack;
+  }
+}
+BENCHMARK(BM_BlockLanczosChain)->Arg(2)->Arg(4)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
