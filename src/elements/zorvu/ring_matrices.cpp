@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "deps/blas_lapack.hpp"
 #include "elements/axisymmetric_control.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
@@ -72,11 +73,17 @@ std::string withValue(std::string_view text, Real v) {
   return zorvu::formatLine("(A,1PE14.6)", items);
 }
 
+// The leaving line of a routine, formed only when it is printed.
+struct LeavingLine {
+  std::string_view name, tail;
+  std::string text() const { return " LEAVING SUBROUTINE " + std::string(name) + std::string(tail); }
+};
+
 // The short error text of the ring routines: the error line, the flag and the leaving line.
-void shortError(Int IWR, std::string_view name, Int flag, std::string_view leaving) {
+void shortError(Int IWR, std::string_view name, Int flag, const LeavingLine& leaving) {
   traceLine(IWR, " ***ERROR RETURN FROM " + std::string(name));
   traceInt(IWR, " ERROR FLAG =", flag);
-  traceInt(IWR, " " + std::string(leaving), axma.NFH);
+  traceInt(IWR, leaving.text(), axma.NFH);
 }
 
 // The line that names a radius not above zero at integration point IP (0: the mean radius).
@@ -97,25 +104,27 @@ void coordinateLines(Int IWR, Int nnod, const Real* R, const Real* Z) {
   }
 }
 
-// Adds scale * B^T D B to the upper triangle of EK (order N).
-void addBtDB(Int N, const Real* B, const Real* D, Real scale, Real* EK) {
-  std::array<Real, 6 * 24> DB{};
+// The points' strain-displacement matrices stacked for one product: B of point p in rows
+// 6(p-1)+1..6p of BS and scale_p D B in the same rows of DBS (leading dimension 6 NPTS), so that
+// EK = BS^T DBS is a single dgemm of inner order 6 NPTS. A column of B has non-zero entries in
+// the rows of its freedom only (u_r: 1, 3, 4, 5; u_z: 2, 4, 6; u_theta: 3, 5, 6).
+struct StackedPoints {
+  static constexpr Int kRoom = 6 * kMaxPoints;
+  std::array<Real, kRoom * 24> BS{}, DBS{};
+};
+constexpr int kRows[3][4] = {{0, 2, 3, 4}, {1, 3, 5, 0}, {2, 4, 5, 0}};
+constexpr int kRowCount[3] = {4, 3, 3};
+void stackPoint(Int N, Int ld, Int p, const Real* B, const Real* D, Real scale, StackedPoints& st) {
   for (Int k = 0; k < N; ++k) {
     const Real* b = B + 6 * k;
-    Real* db = DB.data() + 6 * k;
-    for (int i = 0; i < 6; ++i) {
-      Real s = 0;
-      for (int m = 0; m < 6; ++m) s += D[i + 6 * m] * b[m];
-      db[i] = s;
-    }
-  }
-  for (Int k = 0; k < N; ++k) {
-    const Real* db = DB.data() + 6 * k;
-    for (Int j = 0; j <= k; ++j) {
-      const Real* b = B + 6 * j;
-      Real s = 0;
-      for (int m = 0; m < 6; ++m) s += b[m] * db[m];
-      EK[j + N * k] += s * scale;
+    Real* bs = st.BS.data() + 6 * p + ld * k;
+    Real* db = st.DBS.data() + 6 * p + ld * k;
+    for (int i = 0; i < 6; ++i) bs[i] = b[i], db[i] = 0.0;
+    const int* rows = kRows[k % 3];
+    for (int q = 0; q < kRowCount[k % 3]; ++q) {
+      const int m = rows[q];
+      const Real bm = b[m] * scale;
+      for (int i = 0; i < 6; ++i) db[i] += D[i + 6 * m] * bm;
     }
   }
 }
@@ -128,12 +137,12 @@ void mirrorUpper(Int N, Real* A) {
 void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, const Real* R,
                const Real* Z, Int NIPA, Int IWR, Int IPSW, Int& IERR) {
   const Int nnod = kind.nnod, N = 3 * nnod;
-  const std::string name = kind.stiffness;
-  const std::string leaving = "LEAVING SUBROUTINE " + name + " FOR THE HARMONIC NO.";
+  const std::string_view name = kind.stiffness;
+  const LeavingLine leaving{name, " FOR THE HARMONIC NO."};
   IERR = 0;
   if (IPSW >= 2) {
     traceLine(IWR, "");
-    traceInt(IWR, " ENTERING SUBROUTINE " + name + " FOR THE HARMONIC NO.", axma.NFH);
+    traceInt(IWR, " ENTERING SUBROUTINE " + std::string(name) + " FOR THE HARMONIC NO.", axma.NFH);
     traceLine(IWR, " WITH INPUT PARAMETERS:");
     PRMT30(D, 6, 6, " D  ", IWR);
     traceReals(IWR, " R-COORD=", {R, static_cast<std::size_t>(nnod)});
@@ -145,7 +154,7 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
     traceInt(IWR, " IPSW =", IPSW);
   }
   auto leave = [&] {
-    if (IPSW >= 2) traceInt(IWR, " " + leaving, axma.NFH);
+    if (IPSW >= 2) traceInt(IWR, leaving.text(), axma.NFH);
     if (IPSW >= 3) {
       traceLine(IWR, " WITH OUTPUR PARAMETERS:");
       traceLine(IWR, " ELEMENT STIFFNESS MATRIX :");
@@ -156,6 +165,7 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
   auto fail = [&](Int flag) {
     IERR = flag;
     if (nnod == 3) {
+      std::fill(EK, EK + N * N, 0.0);
       const std::string a(" ELEMENT NO."), b(" IS IN ERROR");
       const FmtItem items[] = {FmtItem(a), FmtItem(NE), FmtItem(b)};
       traceLine(IWR, zorvu::formatLine("(A,I8,A)", items));
@@ -163,7 +173,15 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
     }
     shortError(IWR, name, flag, leaving);
   };
-  std::fill(EK, EK + N * N, 0.0);
+  // The product overwrites EK; a failure leaves it zero.
+  struct ZeroOnFailure {
+    Real* a;
+    Int n;
+    const Int& flag;
+    ~ZeroOnFailure() {
+      if (flag < 0) std::fill(a, a + n, 0.0);
+    }
+  } zeroOnFailure{EK, N * N, IERR};
   Rule q;
   // Shape test of the linear triangle before anything else.
   Real det = 0;
@@ -190,6 +208,8 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
   Real F[4];
   ringIntegratedFactors(axma.NFH, axma.LD, F);
   std::array<Real, 6 * 24> B{};
+  static thread_local StackedPoints stacked;
+  const Int ld = 6 * NIPA;
   for (Int ip = 1; ip <= NIPA; ++ip) {
     RingShape s = cs;
     Real weight = q.W[ip - 1];
@@ -202,7 +222,7 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
       if (e < 0) {
         IERR = -1;
         if (nnod == 8) {
-          traceLine(IWR, " ***ERROR RETURN FROM " + name);
+          traceLine(IWR, " ***ERROR RETURN FROM " + std::string(name));
           traceInt(IWR, " ERROR FLAG =", IERR);
           traceLine(IWR, withValue(" Determinant is not positive, DETJ:", s.DETJ));
           traceInt(IWR, " Internal element number ISE:", NE);
@@ -220,7 +240,13 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
       weight *= s.r * std::fabs(s.DETJ);
     }
     ringB(nnod, s, R0, F, B.data());
-    addBtDB(N, B.data(), D, weight, EK);
+    stackPoint(N, ld, ip - 1, B.data(), D, weight, stacked);
+  }
+  {
+    const int n = static_cast<int>(N), k = static_cast<int>(ld);
+    const Real one = 1.0, zero = 0.0;
+    dgemm_("T", "N", &n, &n, &k, &one, stacked.BS.data(), &k, stacked.DBS.data(), &k, &zero, EK, &n,
+           1, 1);
   }
   mirrorUpper(N, EK);
   leave();
@@ -264,12 +290,12 @@ void lumpToRing(Int nnod, Real M, Real* diag) {
 void mass(const RingKind& kind, Real* EM, Int NP, const Real* R, const Real* Z, Real RHO,
           Int NIPA, Int LUMP, Int IWR, Int IPSW, Int& IERR) {
   const Int nnod = kind.nnod, N = 3 * nnod;
-  const std::string name = kind.mass;
-  const std::string leaving = "LEAVING SUBROUTINE " + name + " FOR HARMONIC NO.";
+  const std::string_view name = kind.mass;
+  const LeavingLine leaving{name, " FOR HARMONIC NO."};
   IERR = 0;
   if (IPSW >= 2) {
     traceLine(IWR, "");
-    traceInt(IWR, " ENTERING SUBROUTINE " + name + " FOR HARMONIC NO.", axma.NFH);
+    traceInt(IWR, " ENTERING SUBROUTINE " + std::string(name) + " FOR HARMONIC NO.", axma.NFH);
     traceLine(IWR, " WITH INPUT PARAMETERS:");
     traceReals(IWR, " R-COORD=", {R, static_cast<std::size_t>(nnod)});
     traceReals(IWR, " Z-COORD=", {Z, static_cast<std::size_t>(nnod)});
@@ -334,7 +360,7 @@ void mass(const RingKind& kind, Real* EM, Int NP, const Real* R, const Real* Z, 
       mirrorUpper(N, EM);
     }
   }
-  if (IPSW >= 2) traceInt(IWR, " " + leaving, axma.NFH);
+  if (IPSW >= 2) traceInt(IWR, leaving.text(), axma.NFH);
   if (IPSW >= 3) {
     traceLine(IWR, " WITH OUTPUT PARAMETERS:");
     traceLine(IWR, " MASS MATRIX :");
