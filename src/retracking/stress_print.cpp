@@ -27,6 +27,7 @@
 #include "retracking/local_axes_warnings.hpp"
 #include "retracking/result_control_update.hpp"
 #include "retracking/result_selection.hpp"
+#include "retracking/ring_element_stresses.hpp"
 #include "retracking/tetrahedron_stresses.hpp"
 #include "retracking/truss_stresses.hpp"
 #include "shell/print_module.hpp"
@@ -201,7 +202,9 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     }
     if (withoutStresses(eltyp)) continue;
     const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
-    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21 && eltyp != 33 && !membrane) {
+    const bool ring = eltyp >= 41 && eltyp <= 44;
+    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21 && eltyp != 33 && !membrane &&
+        !ring) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -213,7 +216,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     Real stfo[2] = {};
     // The two-node beam's routine stores forces; every other routine stores stresses.
     const bool beamForces = eltyp == 15 || !(eltyp == 10 || eltyp == 20 || eltyp == 21 ||
-                                             eltyp == 33 || membrane);
+                                             eltyp == 33 || membrane || ring);
     const Int istor = beamForces ? forceStore : stressStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
@@ -226,6 +229,10 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SVTE78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 21) {
       SVLH78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (ring) {
+      using RingStressRoutine = void (*)(Int, Int, Int, Int, Int, const Real*, Int, Int, Int, Int&);
+      constexpr RingStressRoutine kRing[4] = {SXCS78, SXLQ78, SXLS78, SXQQ78};
+      kRing[eltyp - 41](IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 9) {
       SMQU78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
     } else if (eltyp == 8) {
