@@ -83,9 +83,10 @@ void SVPI78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GE
   const StressCall c{IELT, ISE, IPRINT, ISTOR, IPMPAC, GELM, NGELM, IPMRES, ILOOP};
   Int nstrp = 4, nstrze = 2;
   auto choose = [&](const StressFrameElement&, const Real*, SolidStressPoints& p) -> Int {
-    return prismPoints(c, kIpri, kIpriData,
-                       [](Int n, Int z) { return (n == 1 || n == 3 || n == 4 || n == 7) && z >= 1 && z <= 3; },
-                       nstrp, nstrze, p);
+    auto legal = [](Int n, Int z) {
+      return (n == 1 || n == 3 || n == 4 || n == 7) && z >= 1 && z <= 3;
+    };
+    return prismPoints(c, kIpri, kIpriData, legal, nstrp, nstrze, p);
   };
   auto kernel = [&](const StressFrameElement& e, const Real* D, const Real* DISG, Int flag,
                     Real* EPSOI, const Real* SIGOI, Real* SIG, Real* XS, Real* YS, Real* ZS) {

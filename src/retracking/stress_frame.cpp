@@ -295,8 +295,9 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
         xyz[3 * q] = xs[q], xyz[3 * q + 1] = ys[q], xyz[3 * q + 2] = zs[q];
       }
       Int g = 0;
-      DPOI74(c.ISE, kind.eltyp, points.NOI, points.NOJ, points.NOK, nsp, 0, points.NCUT, points.ICOREF,
-             ipoint.data(), ixpos.data(), xyz.data(), nullptr, nrec, record.data(), g);
+      DPOI74(c.ISE, kind.eltyp, points.NOI, points.NOJ, points.NOK, nsp, 0, points.NCUT,
+             points.ICOREF, ipoint.data(), ixpos.data(), xyz.data(), nullptr, nrec, record.data(),
+             g);
       if (g < 0) return fail(-3);
       pointsWritten = true;
     }

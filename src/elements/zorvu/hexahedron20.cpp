@@ -386,11 +386,8 @@ void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, 
   zorvu::hexGaussRule(NSTRZE, az, w);
   // Initial strains vary linearly along each edge: midside columns := mean of their corners,
   // on a copy.
-  static constexpr std::array<int, 3> kPairs[12] = {
-      {2, 1, 3},   {4, 3, 5},   {6, 5, 7},   {8, 7, 1},   {9, 1, 13},  {10, 3, 15},
-      {11, 5, 17}, {12, 7, 19}, {14, 13, 15}, {16, 15, 17}, {18, 17, 19}, {20, 19, 13}};
   Real eps0[6 * kNodes] = {};
-  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, kPairs);
+  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, zorvu::kHexMidsides);
   for (Int k = 0; k < NSTRZE; ++k)
     for (Int j = 0; j < NSTRET; ++j)
       for (Int i = 0; i < NSTRXI; ++i) {

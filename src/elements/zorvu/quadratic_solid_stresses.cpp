@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kMax = zorvu::kMaxSolidNodes;
 
-// Midside nodes of the tetrahedron and of the prism with the two corners of their edge.
-constexpr std::array<int, 3> kTetPairs[] = {{2, 1, 3}, {4, 3, 5}, {6, 1, 5},
-                                             {7, 1, 10}, {8, 3, 10}, {9, 5, 10}};
-constexpr std::array<int, 3> kPrismPairs[] = {{2, 1, 3},   {4, 3, 5},   {6, 1, 5},
-                                               {7, 1, 10},  {8, 3, 12},  {9, 5, 14},
-                                               {11, 10, 12}, {13, 12, 14}, {15, 14, 10}};
-
 // The node coordinates, one line per node (number, x, y, z).
 void nodeLines(Int IW, const Real* XG, const Real* YG, const Real* ZG, int n) {
   zorvu::traceLine(IW, "NODAL POINT COORDINATES:");
@@ -207,7 +200,7 @@ void ITET32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO,
   Real dp[36];
   zorvu::exchangeShearRows(D, dp);
   Real eps0[6 * kNodes] = {};
-  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, kTetPairs);
+  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, zorvu::kTetMidsides);
   for (Int p = 0; p < NSTRP; ++p) {
     const Real* l = L + 4 * p;
     Real dn[3][kMax] = {}, N[kMax] = {}, jac[9], jaci[9], detj = 0.0;
@@ -299,7 +292,7 @@ void IPRI32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO,
   Real dp[36];
   zorvu::exchangeShearRows(D, dp);
   Real eps0[6 * kNodes] = {};
-  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, kPrismPairs);
+  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, zorvu::kPrismMidsides);
   for (Int k = 0; k < NSTRPZ; ++k)
     for (Int i = 0; i < NSTRP; ++i) {
       const Int p = i + NSTRP * k;

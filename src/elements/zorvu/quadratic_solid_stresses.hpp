@@ -38,6 +38,16 @@ bool tetrahedronStressPoints(Int NSTRP, Real* L);
 bool prismTriangleStressPoints(Int NSTRP, Real* L);
 
 namespace zorvu {
+// The midside nodes of the quadratic solids with the two corners of their edge (1-based).
+inline constexpr std::array<std::array<int, 3>, 12> kHexMidsides = {
+    {{2, 1, 3}, {4, 3, 5}, {6, 5, 7}, {8, 7, 1}, {9, 1, 13}, {10, 3, 15}, {11, 5, 17},
+     {12, 7, 19}, {14, 13, 15}, {16, 15, 17}, {18, 17, 19}, {20, 19, 13}}};
+inline constexpr std::array<std::array<int, 3>, 9> kPrismMidsides = {
+    {{2, 1, 3}, {4, 3, 5}, {6, 1, 5}, {7, 1, 10}, {8, 3, 12}, {9, 5, 14}, {11, 10, 12},
+     {13, 12, 14}, {15, 14, 10}}};
+inline constexpr std::array<std::array<int, 3>, 6> kTetMidsides = {
+    {{2, 1, 3}, {4, 3, 5}, {6, 1, 5}, {7, 1, 10}, {8, 3, 10}, {9, 5, 10}}};
+
 // OUT (6 x NODES) := EPSOI with each midside column of PAIRS (midside, corner, corner; 1-based)
 // the mean of its two corner columns.
 void edgeLinearStrains(const Real* EPSOI, Real* OUT, int nodes,
