@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/zorvu/linear_solids.hpp"
 #include "elements/zorvu/quadratic_solid_stresses.hpp"
@@ -18,8 +19,21 @@ namespace pelmox {
 
 namespace {
 
-constexpr SolidStressKind kTpri{"SVTP78", 32, 6, "TPRI", 14, 36, -6, -7};
-constexpr SolidStressKind kIpri{"SVPI78", 30, 15, "IPRI", 22, 90, -8, -7};
+void tpriParameterLines(const StressCall& c) {
+  writeMessage("     IELT =" + intField(c.IELT, 5) + "  ISE =" + intField(c.ISE, 5) + "  IPRINT =" +
+               intField(c.IPRINT, 3) + "   ISTOR =" + intField(c.ISTOR, 3) + "  IPMPAC=" +
+               intField(c.IPMPAC, 3) + "  NGELM =" + intField(c.NGELM, 3));
+  writeMessage("   IPMRES =" + intField(c.IPMRES, 8) + "  ILOOP =" + intField(c.ILOOP, 3));
+}
+void ipriParameterLines(const StressCall& c) {
+  writeMessage("     IELT =" + intField(c.IELT, 5) + "  ISE =" + intField(c.ISE, 5) + "  IPRINT =" +
+               intField(c.IPRINT, 3) + "  ISTOR =" + intField(c.ISTOR, 3) + "  IPMPAC =" +
+               intField(c.IPMPAC, 7));
+  writeMessage("     NGELM =" + intField(c.NGELM, 3) + "  IPMRES =" + intField(c.IPMRES, 7) +
+               "  ILOOP =" + intField(c.ILOOP, 3));
+}
+constexpr SolidStressKind kTpri{"SVTP78", 32, 6, "TPRI", 14, 36, -6, -7, tpriParameterLines};
+constexpr SolidStressKind kIpri{"SVPI78", 30, 15, "IPRI", 22, 90, -8, -7, ipriParameterLines};
 
 // A prism's type data beyond the frame's: GELM word of its GELSTRP reference, default points,
 // the room of its record buffer and the most points it holds.

@@ -70,15 +70,20 @@ Int gelmInteger(const StressCall& c, Int k) {
   return k >= 1 && k <= c.NGELM ? nearestInt(c.GELM[k - 1]) : 0;
 }
 
-void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c) {
+void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c,
+                      StressParameterLines lines) {
   writeMessageBlanks(1);
   writeMessage(" *** ERROR RETURN FROM " + std::string(name));
   writeMessage("     ERROR FLAG =" + fld(IERR, 5));
   writeMessage("     WITH INPUT PARAMETERS: ");
-  writeMessage("     IELT =" + fld(c.IELT, 5) + "  ISE =" + fld(c.ISE, 5) + "  IPRINT =" +
-               fld(c.IPRINT, 3) + "   ISTOR =" + fld(c.ISTOR, 3) + "  IPMPAC=" + fld(c.IPMPAC, 3) +
-               "  NGELM =" + fld(c.NGELM, 3));
-  writeMessage("   IPMRES =" + fld(c.IPMRES, 7) + "  ILOOP =" + fld(c.ILOOP, 3));
+  if (lines != nullptr) {
+    lines(c);
+  } else {
+    writeMessage("     IELT =" + fld(c.IELT, 5) + "  ISE =" + fld(c.ISE, 5) + "  IPRINT =" +
+                 fld(c.IPRINT, 3) + "   ISTOR =" + fld(c.ISTOR, 3) + "  IPMPAC=" +
+                 fld(c.IPMPAC, 3) + "  NGELM =" + fld(c.NGELM, 3));
+    writeMessage("   IPMRES =" + fld(c.IPMRES, 7) + "  ILOOP =" + fld(c.ILOOP, 3));
+  }
   if (c.GELM != nullptr && c.NGELM > 0) PRRM30(c.GELM, 1, std::min<Int>(c.NGELM, 100), "GELM", c.ISE);
 }
 
@@ -209,7 +214,7 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
   const Int ipsw = safe.IPSW07();
   Int IERR = 0;
   auto fail = [&](Int flag) {
-    stressErrorBlock(kind.name, flag, c);
+    stressErrorBlock(kind.name, flag, c, kind.parameterLines);
     return flag;
   };
   if (ipsw > 3) {

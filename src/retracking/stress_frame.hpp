@@ -53,9 +53,13 @@ Int frameMatrix(Int ip, FrameMatrix& m);
 // GELM word K (1-based) rounded to the nearest integer; 0 outside the record.
 Int gelmInteger(const StressCall& c, Int k);
 
+// The parameter lines of a routine's error block whose columns differ from the frame's.
+using StressParameterLines = void (*)(const StressCall& c);
+
 // The error block of stress routine NAME on IW: " *** ERROR RETURN FROM", the flag, the input
-// parameters and GELM.
-void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c);
+// parameters (the frame's two lines, or LINES) and GELM.
+void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c,
+                      StressParameterLines lines = nullptr);
 
 // Checks GELM word 2 against ISE and reads the coordinates of the NNOD nodes named from GELM
 // word 5 on. 0; -1 data handling; -2 GELM of another element, a node number below 1 or a node
@@ -106,6 +110,7 @@ struct SolidStressKind {
   Int eltyp, nnod;
   const char* tag;
   Int materialWord, maxFreedoms, countFlag, gatherFlag;
+  StressParameterLines parameterLines = nullptr;  // its own error-block lines, if any
 };
 
 // The stress points a solid chose: grid NOI x NOJ x NOK of NSP points, ICOREF, and where its

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/zorvu/linear_solids.hpp"
 #include "elements/zorvu/quadratic_solid_stresses.hpp"
@@ -15,7 +16,13 @@ namespace pelmox {
 
 namespace {
 constexpr SolidStressKind kTetr{"SVTE78", 33, 4, "TETR", 10, 24, -6, -7};
-constexpr SolidStressKind kItet{"SVTI78", 31, 10, "ITET", 18, 60, -8, -7};
+void itetParameterLines(const StressCall& c) {
+  writeMessage("     IELT =" + intField(c.IELT, 4) + "  ISE =" + intField(c.ISE, 5) + "  IPRINT =" +
+               intField(c.IPRINT, 3) + "  ISTOR =" + intField(c.ISTOR, 3) + "  IPMPAC=" +
+               intField(c.IPMPAC, 7) + "  NGELM =" + intField(c.NGELM, 3));
+  writeMessage("  IPMRES =" + intField(c.IPMRES, 7) + "  ILOOP =" + intField(c.ILOOP, 3));
+}
+constexpr SolidStressKind kItet{"SVTI78", 31, 10, "ITET", 18, 60, -8, -7, itetParameterLines};
 
 // Where ITET32's points go for NSP 1, 4 and 5: record numbers, point-list positions, the
 // printed order, the grid and its empty words (kernel order for any other NSP).

@@ -211,8 +211,9 @@ TEST_F(PrismStresses, ChoicesOutsideTheRoutinesRulesAreRefused) {
   // 24 stress values: -3.
   struct Case {
     Int eltyp, nstrp, flag;
-    const char* line;
-  } cases[] = {{30, 5, -5, " *** ERROR RETURN FROM SVPI78"}, {32, 2, -3, " *** ERROR RETURN FROM TPRI32"}};
+    const char *line, *parameters;  // the routine's own parameter line
+  } cases[] = {{30, 5, -5, " *** ERROR RETURN FROM SVPI78", "     NGELM = 40  IPMRES ="},
+               {32, 2, -3, " *** ERROR RETURN FROM TPRI32", "     IELT =    1  ISE =    1  IPRINT =  2   ISTOR =  0"}};
   Int ref = 4;
   for (const auto& c : cases) {
     const auto xyz = shape(c.eltyp);
@@ -223,6 +224,7 @@ TEST_F(PrismStresses, ChoicesOutsideTheRoutinesRulesAreRefused) {
     macd(writeSupermatrix(5, {1, rows + 1}, {1, 2}, std::vector<Real>(static_cast<std::size_t>(rows), 0.0)), 0, 0, {4});
     EXPECT_EQ(run(2, 0, 5), c.flag) << c.eltyp;
     EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.eltyp;
+    EXPECT_TRUE(anyContains(iwLines(), c.parameters)) << c.eltyp;
   }
 }
 
