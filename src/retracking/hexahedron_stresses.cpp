@@ -105,11 +105,7 @@ void SVHI78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GE
     static thread_local std::array<Real, 64> x, y, z;
     IHEX32(sig.data(), x.data(), y.data(), z.data(), DISG, flag, EPSOI, SIGOI, e.X.data(),
            e.Y.data(), e.Z.data(), D, grid[0], grid[1], grid[2], ISE, safe.IW(), safe.IPSW03(), f);
-    const Int n = grid[0] * grid[1] * grid[2];
-    std::copy(sig.begin(), sig.begin() + 6 * n, SIG);
-    std::copy(x.begin(), x.begin() + n, XS);
-    std::copy(y.begin(), y.begin() + n, YS);
-    std::copy(z.begin(), z.begin() + n, ZS);
+    takeKernelPoints(grid[0] * grid[1] * grid[2], sig.data(), x.data(), y.data(), z.data(), SIG, XS, YS, ZS);
     return f;
   };
   IERR = solidStresses(c, kIhex, choose, kernel);

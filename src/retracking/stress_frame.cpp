@@ -70,15 +70,20 @@ Int gelmInteger(const StressCall& c, Int k) {
   return k >= 1 && k <= c.NGELM ? nearestInt(c.GELM[k - 1]) : 0;
 }
 
-void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c) {
+void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c,
+                      StressParameterLines lines) {
   writeMessageBlanks(1);
   writeMessage(" *** ERROR RETURN FROM " + std::string(name));
   writeMessage("     ERROR FLAG =" + fld(IERR, 5));
   writeMessage("     WITH INPUT PARAMETERS: ");
-  writeMessage("     IELT =" + fld(c.IELT, 5) + "  ISE =" + fld(c.ISE, 5) + "  IPRINT =" +
-               fld(c.IPRINT, 3) + "   ISTOR =" + fld(c.ISTOR, 3) + "  IPMPAC=" + fld(c.IPMPAC, 3) +
-               "  NGELM =" + fld(c.NGELM, 3));
-  writeMessage("   IPMRES =" + fld(c.IPMRES, 7) + "  ILOOP =" + fld(c.ILOOP, 3));
+  if (lines != nullptr) {
+    lines(c);
+  } else {
+    writeMessage("     IELT =" + fld(c.IELT, 5) + "  ISE =" + fld(c.ISE, 5) + "  IPRINT =" +
+                 fld(c.IPRINT, 3) + "   ISTOR =" + fld(c.ISTOR, 3) + "  IPMPAC=" +
+                 fld(c.IPMPAC, 3) + "  NGELM =" + fld(c.NGELM, 3));
+    writeMessage("   IPMRES =" + fld(c.IPMRES, 7) + "  ILOOP =" + fld(c.ILOOP, 3));
+  }
   if (c.GELM != nullptr && c.NGELM > 0) PRRM30(c.GELM, 1, std::min<Int>(c.NGELM, 100), "GELM", c.ISE);
 }
 
@@ -186,11 +191,22 @@ std::string solidStressLine(Int user, Int k, Int point, Real x, Real y, Real z, 
 }
 
 void printSolidStressBlock(Int ILOOP, Int user, Int k, Int NSP, const Real* XS, const Real* YS,
-                           const Real* ZS, const Real* SIG, std::string_view tag) {
+                           const Real* ZS, const Real* SIG, std::string_view tag,
+                           const Int* order) {
   CHGPAG(static_cast<Int4>(NSP + 2));
   WRLINE(std::string_view(solidStressHeading(ILOOP)));
-  for (Int p = 0; p < NSP; ++p)
+  for (Int i = 0; i < NSP; ++i) {
+    const Int p = order != nullptr ? order[i] - 1 : i;
     WRLINE(std::string_view(solidStressLine(user, k, p + 1, XS[p], YS[p], ZS[p], SIG + 6 * p, tag)));
+  }
+}
+
+void takeKernelPoints(Int n, const Real* sig, const Real* x, const Real* y, const Real* z,
+                      Real* SIG, Real* XS, Real* YS, Real* ZS) {
+  std::copy(sig, sig + 6 * n, SIG);
+  std::copy(x, x + n, XS);
+  std::copy(y, y + n, YS);
+  std::copy(z, z + n, ZS);
 }
 
 Int solidStresses(const StressCall& c, const SolidStressKind& kind,
@@ -198,7 +214,7 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
   const Int ipsw = safe.IPSW07();
   Int IERR = 0;
   auto fail = [&](Int flag) {
-    stressErrorBlock(kind.name, flag, c);
+    stressErrorBlock(kind.name, flag, c, kind.parameterLines);
     return flag;
   };
   if (ipsw > 3) {
@@ -232,11 +248,17 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
   xs.assign(static_cast<std::size_t>(std::max<Int>(nsp, 1)), 0.0);
   ys = xs, zs = xs;
   xyz.resize(static_cast<std::size_t>(3 * std::max<Int>(nsp, 1)));
-  record.assign(static_cast<std::size_t>(9 + 4 * nsp + 5 + 12 * nsp), 0.0);
+  record.assign(static_cast<std::size_t>(9 + points.NCUT + 4 * nsp + 5 + 12 * nsp), 0.0);
   ipoint.resize(static_cast<std::size_t>(nsp));
   ixpos.resize(static_cast<std::size_t>(nsp));
-  for (Int i = 0; i < nsp; ++i)
-    ipoint[static_cast<std::size_t>(i)] = i + 1, ixpos[static_cast<std::size_t>(i)] = 4 * i + 1;
+  const bool laidOut = static_cast<Int>(points.IPOINT.size()) >= nsp &&
+                       static_cast<Int>(points.IXPOS.size()) >= nsp;
+  const bool ordered = static_cast<Int>(points.printOrder.size()) >= nsp;
+  for (Int i = 0; i < nsp; ++i) {
+    const auto q = static_cast<std::size_t>(i);
+    ipoint[q] = laidOut ? points.IPOINT[q] : i + 1;
+    ixpos[q] = laidOut ? points.IXPOS[q] : 4 * i + 1;
+  }
   const Int nrec = static_cast<Int>(record.size());
   std::array<Real, 6 * StressFrameElement::kMaxNodes> disg{}, epsoi{}, sigoi{};
   const Int user = gelmInteger(c, 1);
@@ -278,14 +300,15 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
         xyz[3 * q] = xs[q], xyz[3 * q + 1] = ys[q], xyz[3 * q + 2] = zs[q];
       }
       Int g = 0;
-      DPOI74(c.ISE, kind.eltyp, points.NOI, points.NOJ, points.NOK, nsp, 0, 0, points.ICOREF,
-             ipoint.data(), ixpos.data(), xyz.data(), nullptr, nrec, record.data(), g);
+      DPOI74(c.ISE, kind.eltyp, points.NOI, points.NOJ, points.NOK, nsp, 0, points.NCUT,
+             points.ICOREF, ipoint.data(), ixpos.data(), xyz.data(), nullptr, nrec, record.data(),
+             g);
       if (g < 0) return fail(-3);
       pointsWritten = true;
     }
     if (c.IPRINT > 1)
       printSolidStressBlock(c.ILOOP, user, k, nsp, xs.data(), ys.data(), zs.data(), sigma.data(),
-                            kind.tag);
+                            kind.tag, ordered ? points.printOrder.data() : nullptr);
     if (ipsw > 2) {
       writeMessage(solidStressHeading(5));
       for (Int p = 0; p < nsp; ++p) {

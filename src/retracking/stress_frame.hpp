@@ -53,9 +53,13 @@ Int frameMatrix(Int ip, FrameMatrix& m);
 // GELM word K (1-based) rounded to the nearest integer; 0 outside the record.
 Int gelmInteger(const StressCall& c, Int k);
 
+// The parameter lines of a routine's error block whose columns differ from the frame's.
+using StressParameterLines = void (*)(const StressCall& c);
+
 // The error block of stress routine NAME on IW: " *** ERROR RETURN FROM", the flag, the input
-// parameters and GELM.
-void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c);
+// parameters (the frame's two lines, or LINES) and GELM.
+void stressErrorBlock(std::string_view name, Int IERR, const StressCall& c,
+                      StressParameterLines lines = nullptr);
 
 // Checks GELM word 2 against ISE and reads the coordinates of the NNOD nodes named from GELM
 // word 5 on. 0; -1 data handling; -2 GELM of another element, a node number below 1 or a node
@@ -88,9 +92,11 @@ inline Int initialStateFlag(bool strains, bool stresses) {
 
 // One block of the stress table of six components: CHGPAG(NSP + 2), the heading ("LOADCASE"
 // from ILOOP 5 on, else "DDVECTOR") and a line per point: element USER, result column K, point
-// number, X Y Z, SIGX SIGY SIGZ, TAUXY TAUXZ TAUYZ (SIG 6 by NSP) and TAG ("LHEX").
+// number, X Y Z, SIGX SIGY SIGZ, TAUXY TAUXZ TAUYZ (SIG 6 by NSP) and TAG ("LHEX"). ORDER, when
+// given (NSP kernel points, 1-based), is the order of the lines; each shows its own number.
 void printSolidStressBlock(Int ILOOP, Int user, Int k, Int NSP, const Real* XS, const Real* YS,
-                           const Real* ZS, const Real* SIG, std::string_view tag);
+                           const Real* ZS, const Real* SIG, std::string_view tag,
+                           const Int* order = nullptr);
 // The heading line and the point line of that table.
 std::string solidStressHeading(Int ILOOP);
 std::string solidStressLine(Int user, Int k, Int point, Real x, Real y, Real z, const Real* sig,
@@ -104,11 +110,17 @@ struct SolidStressKind {
   Int eltyp, nnod;
   const char* tag;
   Int materialWord, maxFreedoms, countFlag, gatherFlag;
+  StressParameterLines parameterLines = nullptr;  // its own error-block lines, if any
 };
 
-// The stress points a solid chose: grid NOI x NOJ x NOK of NSP points, ICOREF.
+// The stress points a solid chose: grid NOI x NOJ x NOK of NSP points, ICOREF, and where its
+// kernel's points go: NCUT empty words, the record number IPOINT and point-list position IXPOS
+// of each kernel point and the kernel points in the order of the printed table (1-based). Empty
+// tables: kernel order throughout, four words a point and no empty words.
 struct SolidStressPoints {
   Int NOI = 1, NOJ = 1, NOK = 1, NSP = 1, ICOREF = 0;
+  Int NCUT = 0;
+  std::vector<Int> IPOINT{}, IXPOS{}, printOrder{};
 };
 
 // The kernel of a solid: from DISG (3 per node), the initial-state flag, EPSOI and SIGOI (6 per
@@ -121,6 +133,11 @@ using SolidStressKernel =
 // defaults taken after a warning; negative: the routine's error flag).
 using SolidStressChoice =
     std::function<Int(const StressFrameElement& e, const Real* D, SolidStressPoints& p)>;
+
+// Copies the first N points of a kernel's own buffers (SIG 6 per point, X, Y, Z) into the
+// frame's SIG, XS, YS, ZS.
+void takeKernelPoints(Int n, const Real* sig, const Real* x, const Real* y, const Real* z,
+                      Real* SIG, Real* XS, Real* YS, Real* ZS);
 
 // Runs the frame for a solid of KIND: nodes, IBLO80 (-3; NDOFT outside 3·NNOD..maxFreedoms
 // -65), DMAT86 (-3), CHOOSE, the matrices, then per result column the displacements, initial

@@ -20,6 +20,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "elements/property_lookup.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
+#include "elements/zorvu/quadratic_solid_stresses.hpp"
 #include "elements/zorvu/solid_shape_functions.hpp"
 #include "shell/print_module.hpp"
 #include "results/direct_records.hpp"
@@ -125,26 +126,6 @@ Int storeTetrahedronPoints(Int ICOREF, Int NSTRP, Int IELT) {
 }
 
 }  // namespace
-
-bool tetrahedronStressPoints(Int NSTRP, Real* L) {
-  const Real a = 0.585410196625, b = 0.138196601125;
-  switch (NSTRP) {
-    case 1:
-      std::fill(L, L + 4, 0.25);
-      return true;
-    case 4:
-      for (int p = 0; p < 4; ++p)
-        for (int c = 0; c < 4; ++c) L[4 * p + c] = p == c ? a : b;
-      return true;
-    case 5:
-      std::fill(L, L + 4, 0.25);
-      for (int p = 0; p < 4; ++p)
-        for (int c = 0; c < 4; ++c) L[4 + 4 * p + c] = p == c ? 0.5 : 1.0 / 6;
-      return true;
-    default:
-      return false;
-  }
-}
 
 Int internalCoordinatesStored(Int ICOREF) {
   std::array<Real4, 8> rec{};

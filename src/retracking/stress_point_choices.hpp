@@ -35,10 +35,6 @@ void ICVT74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, I
 void ICVP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int NARR, Real* ARR,
             Int& ICOREF, Int& NSTRP, Int& NSTRZE, Int& IERR);
 
-// Volume coordinates of the NSTRP (1, 4 or 5) stress points of a 10-node tetrahedron, four a
-// point, in point order; false for another NSTRP.
-bool tetrahedronStressPoints(Int NSTRP, Real* L);
-
 // Whether the "RDIELCOR" record ICOREF is on the current results file: 1 yes, 0 missing, -1 the
 // results layer failed.
 Int internalCoordinatesStored(Int ICOREF);

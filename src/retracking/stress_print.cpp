@@ -24,6 +24,7 @@
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
 #include "retracking/membrane_stresses.hpp"
+#include "retracking/prism_stresses.hpp"
 #include "retracking/local_axes_warnings.hpp"
 #include "retracking/result_control_update.hpp"
 #include "retracking/result_selection.hpp"
@@ -203,8 +204,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     if (withoutStresses(eltyp)) continue;
     const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
     const bool ring = eltyp >= 41 && eltyp <= 44;
-    if (eltyp != 10 && eltyp != 15 && eltyp != 20 && eltyp != 21 && eltyp != 33 && !membrane &&
-        !ring) {
+    const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
+    if (eltyp != 10 && eltyp != 15 && !solid && !membrane && !ring) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -215,8 +216,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     Int f = 0;
     Real stfo[2] = {};
     // The two-node beam's routine stores forces; every other routine stores stresses.
-    const bool beamForces = eltyp == 15 || !(eltyp == 10 || eltyp == 20 || eltyp == 21 ||
-                                             eltyp == 33 || membrane || ring);
+    const bool beamForces = eltyp == 15 || !(eltyp == 10 || solid || membrane || ring);
     const Int istor = beamForces ? forceStore : stressStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
@@ -227,6 +227,12 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SVHI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 33) {
       SVTE78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 31) {
+      SVTI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 32) {
+      SVTP78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 30) {
+      SVPI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 21) {
       SVLH78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (ring) {

@@ -1,7 +1,7 @@
 // Whole runs of solid models: a 20-node brick in tension, the seven-element patch of 8-node
 // bricks under a uniform stress (exact linear field at the inner nodes), the straight
 // cantilever of six 20-node bricks against beam theory with shear, and bad elements that end
-// the run with the element named; a 4-node tetrahedron in hydrostatic stress. The
+// the run with the element named; tetrahedra and prisms in hydrostatic stress. The
 // displacements and stresses are read from the print file.
 #include <gtest/gtest.h>
 
@@ -30,9 +30,12 @@ struct SolidRun {
   std::map<int, NodeResult> nodes;
 };
 
-// The displacement print: a node line (number, X, Y, Z) followed by its LOADCASE lines.
+// The displacement print: a node line (number, X, Y, Z) followed by its LOADCASE lines. Other
+// prints have lines of a number and three values too (the load resultants): a node's
+// coordinates are taken only from a line that a LOADCASE line follows.
 void readDisplacements(SolidRun& r) {
   int current = 0;
+  std::array<double, 3> at{};
   for (const std::string& l : r.lis) {
     std::istringstream in(l);
     std::string first;
@@ -41,6 +44,7 @@ void readDisplacements(SolidRun& r) {
       int lc = 0;
       std::array<double, 3> d{};
       if (in >> lc >> d[0] >> d[1] >> d[2]) {
+        r.nodes[current].x = at;
         r.nodes[current].cases[lc] = d;
         r.nodes[current].lines[lc] = l;
       }
@@ -52,7 +56,7 @@ void readDisplacements(SolidRun& r) {
     std::string rest;
     if (in >> x[0] >> x[1] >> x[2] && !(in >> rest) && l.find('E') != std::string::npos) {
       current = std::stoi(first);
-      r.nodes[current].x = x;
+      at = x;
     }
   }
 }
@@ -71,6 +75,29 @@ void run(SolidRun& r, const std::string& model, const std::string& edit = {},
   r.lis = r.folder.lines("PELMOX.LIS");
   r.mnt = r.folder.lines("FOR007");
   readDisplacements(r);
+}
+
+// A line of the solid stress table: element, result case, point, X Y Z and the six stresses.
+struct StressLine {
+  std::string text;
+  double x[3] = {}, sig[6] = {};
+  int point = 0;
+};
+
+// The stress table lines of the print file that end with TAG.
+std::vector<StressLine> stressLines(const SolidRun& r, const std::string& tag) {
+  std::vector<StressLine> out;
+  for (const std::string& l : r.lis) {
+    if (l.find(tag) == std::string::npos || l.find("E+00") == std::string::npos) continue;
+    std::istringstream in(l);
+    StressLine s;
+    s.text = l;
+    int element = 0, lc = 0;
+    if (!(in >> element >> lc >> s.point >> s.x[0] >> s.x[1] >> s.x[2])) continue;
+    for (double& v : s.sig) in >> v;
+    if (in) out.push_back(s);
+  }
+  return out;
 }
 
 // The analysis ran to its end, the solid's stresses included.
@@ -206,21 +233,13 @@ TEST(SolidHydrostatic, FourNodeTetrahedronUnderPressureIsInHydrostaticStress) {
   }
   EXPECT_NE(r.nodes[3].lines[1].find("-3.00000E-06  0.00000E+00  0.00000E+00"), std::string::npos)
       << r.nodes[3].lines[1];
-  bool stressLine = false;
-  for (const std::string& l : r.lis) {
-    if (l.find("TETR") == std::string::npos || l.find("E+00") == std::string::npos) continue;
-    std::istringstream in(l);
-    int element = 0, lc = 0, point = 0;
-    double x[3], sig[6];
-    if (!(in >> element >> lc >> point >> x[0] >> x[1] >> x[2])) continue;
-    for (double& s : sig) in >> s;
-    if (!in) continue;
-    stressLine = true;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sig[i], -6.0, 1e-6) << l;
-    for (int i = 3; i < 6; ++i) EXPECT_NEAR(sig[i], 0.0, 1e-6) << l;
-    EXPECT_NEAR(x[0], 0.25, 1e-9) << l;
+  const auto lines = stressLines(r, "TETR");
+  for (const StressLine& l : lines) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(l.sig[i], -6.0, 1e-6) << l.text;
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(l.sig[i], 0.0, 1e-6) << l.text;
+    EXPECT_NEAR(l.x[0], 0.25, 1e-9) << l.text;
   }
-  EXPECT_TRUE(stressLine);
+  EXPECT_FALSE(lines.empty());
 
   // Nodes 2 and 3 swapped: the element turned inside out ends the run.
   SolidRun bad;
@@ -230,6 +249,63 @@ TEST(SolidHydrostatic, FourNodeTetrahedronUnderPressureIsInHydrostaticStress) {
   EXPECT_EQ(bad.result.status, 2) << bad.result.stdErr;
   EXPECT_TRUE(anyLineContains(bad.mnt, " *** ERROR RETURN FROM TETB30") ||
               anyLineContains(bad.lis, " *** ERROR RETURN FROM TETB30"));
+  EXPECT_TRUE(anyLineContains(bad.lis, " *** ERROR *** The run terminated for element number       1"));
+  EXPECT_FALSE(anyLineContains(bad.lis, "LOADCASE    1")) << "no displacements";
+}
+
+TEST(SolidHydrostatic, QuadraticTetrahedronAndPrismsUnderPressureAreInHydrostaticStress) {
+  // Rollers on the coordinate planes, p = 6 on every other face as the consistent nodal forces
+  // of its face (10-node tetrahedron: -p/6 (1, 1, 1) at the sloping face's midside nodes; prisms:
+  // A/4 per node on a 4-node side, A/3 on a 3-node triangle, -A/12 at the corners and A/3 at
+  // the midsides of an 8-node side and A/3 at the midsides of a 6-node triangle), E 1e6, nu
+  // 0.25: u = -p (1 - 2 nu)/E x at every node, sigma = -p at every stress point, no shear.
+  struct Case {
+    const char* model;
+    int eltyp;
+    const char* tag;
+    size_t nodes, points;
+    std::array<double, 3> firstPoint;  // kernel point 1
+  } cases[] = {
+      {"itet_hydrostatic", 31, "ITET", 10, 4, {0.138196601125, 0.138196601125, 0.138196601125}},
+      {"tpri_hydrostatic", 32, "TPRI", 6, 2, {1.0 / 3, 1.0 / 3, 0.5 - 0.5 / std::sqrt(3.0)}},
+      {"ipri_hydrostatic", 30, "IPRI", 15, 8, {1.0 / 3, 1.0 / 3, 0.5 - 0.5 / std::sqrt(3.0)}},
+  };
+  for (const auto& c : cases) {
+    SolidRun r;
+    run(r, c.model);
+    expectSolved(r, c.eltyp);
+    ASSERT_EQ(r.nodes.size(), c.nodes) << c.model;
+    for (const auto& [n, node] : r.nodes) {
+      const auto& d = node.cases.at(1);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(d[i], -3.0e-6 * node.x[i], 1e-12) << c.model << " node " << n << " " << i;
+      for (int i = 0; i < 3; ++i) {
+        if (node.x[i] == 1.0) {
+          EXPECT_NE(node.lines.at(1).find("-3.00000E-06"), std::string::npos)
+              << c.model << ": " << node.lines.at(1);
+        }
+      }
+    }
+    const auto lines = stressLines(r, c.tag);
+    ASSERT_EQ(lines.size(), c.points) << c.model;
+    for (const StressLine& l : lines) {
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(l.sig[i], -6.0, 1e-6) << c.model << ": " << l.text;
+      for (int i = 3; i < 6; ++i) EXPECT_NEAR(l.sig[i], 0.0, 1e-6) << c.model << ": " << l.text;
+    }
+    EXPECT_EQ(lines[0].point, 1) << c.model;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lines[0].x[i], c.firstPoint[i], 6e-4) << c.model;
+  }
+
+  // The prism turned inside out (nodes 1, 2 and 4, 5 exchanged) ends the run.
+  SolidRun bad;
+  run(bad, "tpri_hydrostatic",
+      "          1.00000000E+00  2.00000000E+00  3.00000000E+00  4.00000000E+00\n"
+      "          5.00000000E+00",
+      "          2.00000000E+00  1.00000000E+00  3.00000000E+00  5.00000000E+00\n"
+      "          4.00000000E+00");
+  EXPECT_EQ(bad.result.status, 2) << bad.result.stdErr;
+  EXPECT_TRUE(anyLineContains(bad.mnt, " *** ERROR RETURN FROM TPJA30") ||
+              anyLineContains(bad.lis, " *** ERROR RETURN FROM TPJA30"));
   EXPECT_TRUE(anyLineContains(bad.lis, " *** ERROR *** The run terminated for element number       1"));
   EXPECT_FALSE(anyLineContains(bad.lis, "LOADCASE    1")) << "no displacements";
 }

@@ -432,8 +432,9 @@ TEST(HexahedronKernel, TwentyNodeStressesOfExactFields) {
     EXPECT_NEAR(SIG[6 * p], -E * k * YP[p], 1e-9) << p;
     for (int r = 1; r < 6; ++r) EXPECT_NEAR(SIG[r + 6 * p], 0.0, 1e-9) << p << "," << r;
   }
-  // 3. Initial strains only (V = 0, IPO 1): the midside columns become the corner means, and
-  //    sigma = -D' eps0 of the uniform corner value at every point.
+  // 3. Initial strains only (V = 0, IPO 1): the midside columns are taken as the corner means
+  //    (the caller's columns stay as they are), sigma = -D' eps0 of the uniform corner value at
+  //    every point.
   std::fill(V.begin(), V.end(), 0.0);
   const double e0[6] = {1e-4, -2e-4, 3e-4, 5e-5, 0, -1e-4};
   for (int n = 0; n < 20; ++n) {
@@ -445,8 +446,11 @@ TEST(HexahedronKernel, TwentyNodeStressesOfExactFields) {
          bent.x.data(), bent.y.data(), bent.z.data(), kD.data(), 2, 2, 2, 1, 0, 0, ierr);
   ASSERT_EQ(ierr, 0);
   dPrimeTimes(e0, want);
-  for (int n = 0; n < 20; ++n)
-    for (int r = 0; r < 6; ++r) EXPECT_NEAR(eps0[r + 6 * n], e0[r], 1e-18) << "node " << n + 1;
+  for (int n = 0; n < 20; ++n) {
+    const auto c = zorvu::hex20NodeCoordinates(n + 1);
+    const bool midside = c[0] * c[1] * c[2] == 0.0;
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(eps0[r + 6 * n], midside ? 7.0 : e0[r]) << "node " << n + 1;
+  }
   for (int p = 0; p < 8; ++p)
     for (int r = 0; r < 6; ++r) EXPECT_NEAR(SIG[r + 6 * p], -want[r], 1e-9) << p;
   // 4. NSTRET 5: -1, SIG all zero, the legal values named.

@@ -778,16 +778,22 @@ TEST(SolidThermalLoad, ManyCaseRoutinesGiveTheSingleCaseVectorsAndAverageTheMids
   for (const auto& p : pairs) {
     std::vector<double> e1(6 * p.nodes);
     for (size_t k = 0; k < e1.size(); ++k) e1[k] = 1e-3 * std::sin(0.91 * static_cast<double>(k));
+    const auto given = e1;
     auto e2 = e1;
-    std::vector<double> F1(3 * p.nodes), F2(3 * p.nodes);
+    std::vector<double> F1(3 * p.nodes), F2(3 * p.nodes), F3(3 * p.nodes);
     ASSERT_EQ(p.one(F1.data(), e1.data()), 0) << p.name;
     ASSERT_EQ(p.many(F2.data(), e2.data()), 0) << p.name;
     EXPECT_EQ(F1, F2) << p.name;
-    EXPECT_EQ(e1, e2) << p.name;
+    // The callers' strains stay as they were; the loads are those of the strains with each
+    // midside column the mean of its corners.
+    EXPECT_EQ(e1, given) << p.name;
+    EXPECT_EQ(e2, given) << p.name;
+    auto averaged = given;
     for (const auto& m : p.midsides)
       for (int r = 0; r < 6; ++r)
-        EXPECT_DOUBLE_EQ(e1[6 * (m[0] - 1) + r], 0.5 * (e1[6 * (m[1] - 1) + r] + e1[6 * (m[2] - 1) + r]))
-            << p.name << " node " << m[0];
+        averaged[6 * (m[0] - 1) + r] = 0.5 * (given[6 * (m[1] - 1) + r] + given[6 * (m[2] - 1) + r]);
+    ASSERT_EQ(p.one(F3.data(), averaged.data()), 0) << p.name;
+    EXPECT_EQ(F1, F3) << p.name;
   }
 }
 

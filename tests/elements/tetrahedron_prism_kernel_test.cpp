@@ -1,8 +1,9 @@
 // Tests of the tetrahedra (10-node ITET, 4-node TETR) and prisms (15-node IPRI, 6-node TPRI):
-// stiffness and mass. Truth: rigid-body null spaces (dsyev), the strain energy of every linear
+// stiffness, mass and stresses. Truth: rigid-body null spaces (dsyev), the strain energy of every linear
 // displacement field against V·εᵀDε in closed form (with an orthotropic D whose shear moduli
-// differ, which fixes the order of the shear rows), rigid rotations giving zero forces, and
-// mass totals against ρ·V.
+// differ, which fixes the order of the shear rows), rigid rotations giving zero forces, mass
+// totals against ρ·V, and the stresses of linear fields (isoparametric and straight elements
+// reproduce them exactly) against D'·ε at every stress point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "element_test_support.hpp"
 #include "elements/zorvu/linear_solids.hpp"
+#include "elements/zorvu/quadratic_solid_stresses.hpp"
 #include "elements/zorvu/quadratic_solids.hpp"
 #include "solid_test_support.hpp"
 
@@ -426,6 +428,250 @@ TEST(PrismKernel, IllegalRulesAndInvertedPrismsAreRefused) {
       {"IPRI35 INT 2", [&](Int u) { std::vector<double> M(1080), d(45); Int e = 9; IPRI35(M.data(), d.data(), q.x.data(), q.y.data(), q.z.data(), 1.0, 2, 0, 1, u, 0, e); return e; }, -1, " *** ERROR RETURN FROM IPRI35 ***"},
   };
   expectRefusals(cases);
+}
+
+}  // namespace
+}  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+// Stress kernels of the tetrahedra and prisms run on one call shape: RULE picks the points
+// (NSTRP, or the prism's (NSTRP, NSTRPZ) or ND), the result fills SIG 6 by NP and the points.
+struct StressKernel {
+  const char* name;
+  Nodes nodes;
+  std::vector<std::array<Int, 2>> rules;  // point choice, points it gives
+  std::function<Int(const std::vector<double>& V, Int IPO, const double* eps0, const double* sig0,
+                    Int rule, Int unit, Int ipsw, double* SIG, double* X, double* Y, double* Z)>
+      run;
+};
+
+// D' (order xx, yy, zz, xy, xz, yz) times e.
+std::array<double, 6> dPrimeTimes(const double* e) {
+  static const int order[6] = {0, 1, 2, 3, 5, 4};
+  std::array<double, 6> s{};
+  for (int r = 0; r < 6; ++r)
+    for (int q = 0; q < 6; ++q) s[r] += kD[order[r] + 6 * order[q]] * e[q];
+  return s;
+}
+
+Nodes bulged(Nodes p, int node, double dz) {
+  p.z[static_cast<size_t>(node - 1)] += dz;
+  return p;
+}
+
+std::vector<StressKernel> stressKernels() {
+  return {
+      {"ITET32", bulged(itet(), 2, 0.08), {{1, 1}, {4, 4}, {5, 5}},
+       [](const auto& V, Int ipo, const double* e0, const double* s0, Int rule, Int u, Int ps,
+          double* S, double* X, double* Y, double* Z) {
+         const Nodes p = bulged(itet(), 2, 0.08);
+         Int e = 9;
+         ITET32(S, X, Y, Z, V.data(), ipo, e0, s0, p.x.data(), p.y.data(), p.z.data(), kD.data(),
+                rule, 1, u, ps, e);
+         return e;
+       }},
+      {"IPRI32", bulged(ipri(), 11, 0.07),
+       {{11, 1}, {12, 2}, {13, 3}, {31, 3}, {42, 8}, {73, 21}, {32, 6}},
+       [](const auto& V, Int ipo, const double* e0, const double* s0, Int rule, Int u, Int ps,
+          double* S, double* X, double* Y, double* Z) {
+         const Nodes p = bulged(ipri(), 11, 0.07);
+         Int e = 9;
+         IPRI32(S, X, Y, Z, V.data(), ipo, e0, s0, p.x.data(), p.y.data(), p.z.data(), kD.data(),
+                rule / 10, rule % 10, 1, u, ps, e);
+         return e;
+       }},
+      {"TPRI32", tpri(), {{12, 2}, {36, 6}, {48, 8}},
+       [](const auto& V, Int ipo, const double* e0, const double* s0, Int rule, Int u, Int ps,
+          double* S, double* X, double* Y, double* Z) {
+         const Nodes p = tpri();
+         Int e = 9;
+         TPRI32(S, X, Y, Z, V.data(), ipo, e0, s0, kD.data(), p.x.data(), p.y.data(), p.z.data(),
+                rule, 1, u, ps, e);
+         return e;
+       }},
+  };
+}
+
+// u = G·x on a curved ITET, a curved IPRI and a sheared TPRI: σ = D'·ε at every point of
+// every rule; a rigid motion gives 0 everywhere.
+void checkLinearFieldStresses(const StressKernel& k) {
+  const double G[3][3] = {{1e-3, 4e-4, -2e-4}, {1e-4, -5e-4, 3e-4}, {6e-4, -1e-4, 2e-4}};
+  const double eps[6] = {G[0][0], G[1][1], G[2][2], G[0][1] + G[1][0], G[0][2] + G[2][0],
+                         G[1][2] + G[2][1]};
+  const auto want = dPrimeTimes(eps);
+  const double W[3][3] = {{0, -0.3, 0.2}, {0.3, 0, -0.5}, {-0.2, 0.5, 0}};
+  auto rigid = linearField(k.nodes, W);
+  for (size_t i = 0; i < rigid.size(); i += 3) rigid[i] += 0.7, rigid[i + 2] -= 0.2;
+  const std::vector<double> none(6 * 15, 0.0);
+  for (const auto& [rule, np] : k.rules) {
+    std::vector<double> S(6 * 21, 1.0), X(21), Y(21), Z(21);
+    ASSERT_EQ(k.run(linearField(k.nodes, G), 0, none.data(), none.data(), rule, 0, 0, S.data(),
+                    X.data(), Y.data(), Z.data()),
+              0)
+        << k.name << " rule " << rule;
+    for (Int p = 0; p < np; ++p)
+      for (int r = 0; r < 6; ++r)
+        EXPECT_NEAR(S[6 * p + r], want[r], 1e-9) << k.name << " rule " << rule << " point " << p;
+    ASSERT_EQ(k.run(rigid, 0, none.data(), none.data(), rule, 0, 0, S.data(), X.data(), Y.data(),
+                    Z.data()),
+              0);
+    // Rotations of 0.5 against moduli of 2e6: round-off of 1e-14 of their product.
+    for (Int p = 0; p < 6 * np; ++p) EXPECT_NEAR(S[p], 0.0, 1e-8) << k.name << " rule " << rule;
+  }
+}
+
+// V = 0 with uniform corner strains and junk at the midside nodes (IPO 1): the kernel takes the
+// midsides as their corner means, σ = -D'·ε0 everywhere, and the caller's columns are left as
+// they were; IPO 3 adds the nodal stresses only, whatever the strains say.
+void checkInitialStates(const StressKernel& k, const std::vector<int>& corners) {
+  const int n = static_cast<int>(k.nodes.x.size());
+  const double e0[6] = {1e-4, -2e-4, 3e-4, 5e-5, 0, -1e-4};
+  std::vector<double> eps(6 * n, 7.0), sig(6 * n);
+  for (int c : corners)
+    for (int r = 0; r < 6; ++r) eps[6 * (c - 1) + r] = e0[r];
+  for (int q = 0; q < n; ++q)
+    for (int r = 0; r < 6; ++r) sig[6 * q + r] = 10.0 * (r + 1);
+  const auto given = eps;
+  const std::vector<double> V(3 * n, 0.0);
+  const auto want = dPrimeTimes(e0);
+  const auto [rule, np] = k.rules.back();
+  std::vector<double> S(6 * 21), X(21), Y(21), Z(21);
+  ASSERT_EQ(k.run(V, 1, eps.data(), sig.data(), rule, 0, 0, S.data(), X.data(), Y.data(), Z.data()), 0);
+  EXPECT_EQ(eps, given) << k.name << ": the caller's initial strains changed";
+  for (Int p = 0; p < np; ++p)
+    for (int r = 0; r < 6; ++r) EXPECT_NEAR(S[6 * p + r], -want[r], 1e-9) << k.name << " " << p;
+  ASSERT_EQ(k.run(V, 3, eps.data(), sig.data(), rule, 0, 0, S.data(), X.data(), Y.data(), Z.data()), 0);
+  for (Int p = 0; p < np; ++p)
+    for (int r = 0; r < 6; ++r) EXPECT_NEAR(S[6 * p + r], 10.0 * (r + 1), 1e-9) << k.name << " " << p;
+}
+
+TEST(TetrahedronStresses, LinearFieldsGiveHookesStressAtEveryPointOfEveryRule) {
+  checkLinearFieldStresses(stressKernels()[0]);
+}
+
+TEST(PrismStresses, LinearFieldsGiveHookesStressAtEveryPointOfEveryRule) {
+  checkLinearFieldStresses(stressKernels()[1]);
+  checkLinearFieldStresses(stressKernels()[2]);
+}
+
+TEST(TetrahedronStresses, InitialStrainsVaryAlongTheEdgesAndStayTheCallers) {
+  checkInitialStates(stressKernels()[0], {1, 3, 5, 10});
+}
+
+TEST(PrismStresses, InitialStrainsVaryAlongTheEdgesAndStayTheCallers) {
+  checkInitialStates(stressKernels()[1], {1, 3, 5, 10, 12, 14});
+  checkInitialStates(stressKernels()[2], {1, 2, 3, 4, 5, 6});
+}
+
+TEST(TetrahedronStresses, PointsLieWhereTheRulesPutThem) {
+  // Straight ITET: kernel point k of the 4-point rule towards corner k (nodes 1, 3, 5, 10),
+  // a·corner + b·(the others); with 5 points the centroid first.
+  const Nodes p = itet();
+  const int corner[4] = {0, 2, 4, 9};
+  const double a = 0.585410196625, b = 0.138196601125;
+  std::vector<double> S(30), X(5), Y(5), Z(5), V(30), none(60);
+  for (Int nstrp : {4, 5}) {
+    Int e = 9;
+    ITET32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(),
+           p.x.data(), p.y.data(), p.z.data(), kD.data(), nstrp, 1, 0, 0, e);
+    ASSERT_EQ(e, 0);
+    const int first = nstrp == 5 ? 1 : 0;
+    const double wa = nstrp == 5 ? 0.5 : a, wb = nstrp == 5 ? 1.0 / 6 : b;
+    for (int k = 0; k < 4; ++k) {
+      double x = 0;
+      for (int c = 0; c < 4; ++c) x += (c == k ? wa : wb) * p.x[static_cast<size_t>(corner[c])];
+      EXPECT_NEAR(X[static_cast<size_t>(first + k)], x, 1e-12) << nstrp << " " << k;
+    }
+    if (nstrp == 5) {
+      EXPECT_NEAR(Z[0], 0.25 * (kTet[0][2] + kTet[1][2] + kTet[2][2] + kTet[3][2]), 1e-12);
+    }
+  }
+}
+
+TEST(PrismStresses, PointsRunLevelByLevelWithTheTrianglePointsFastest) {
+  // Sheared straight prisms: point i + NSTRP (k - 1) at the triangle point i on level k.
+  struct Case {
+    const char* name;
+    Int nstrp, levels;
+    std::vector<std::array<double, 2>> tri;
+    std::vector<double> zeta;
+  } cases[] = {
+      {"TPRI32 ND 36", 3, 2, {{0.5, 0.5}, {0, 0.5}, {0.5, 0}}, {-1 / std::sqrt(3.0), 1 / std::sqrt(3.0)}},
+      {"IPRI32 4 x 3", 4, 3, {{1.0 / 3, 1.0 / 3}, {0.6, 0.2}, {0.2, 0.6}, {0.2, 0.2}},
+       {-std::sqrt(0.6), 0.0, std::sqrt(0.6)}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> S(6 * 21), X(21), Y(21), Z(21), V(45), none(90);
+    Int e = 9;
+    if (c.levels == 2) {
+      const Nodes p = tpri();
+      TPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(),
+             kD.data(), p.x.data(), p.y.data(), p.z.data(), 6 * c.nstrp * 2, 1, 0, 0, e);
+    } else {
+      const Nodes p = ipri();
+      IPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(),
+             p.x.data(), p.y.data(), p.z.data(), kD.data(), c.nstrp, c.levels, 1, 0, 0, e);
+    }
+    ASSERT_EQ(e, 0) << c.name;
+    for (Int k = 0; k < c.levels; ++k)
+      for (Int i = 0; i < c.nstrp; ++i) {
+        const auto& t = c.tri[static_cast<size_t>(i)];
+        const auto want = prismPoint(t[0], t[1], c.zeta[static_cast<size_t>(k)]);
+        const auto q = static_cast<size_t>(i + c.nstrp * k);
+        EXPECT_NEAR(X[q], want[0], 1e-12) << c.name << " point " << q + 1;
+        EXPECT_NEAR(Y[q], want[1], 1e-12) << c.name << " point " << q + 1;
+        EXPECT_NEAR(Z[q], want[2], 1e-12) << c.name << " point " << q + 1;
+      }
+  }
+}
+
+TEST(TetrahedronStresses, IllegalRulesAndFlatElementsAreRefused) {
+  Nodes flat = itet();
+  for (auto& z : flat.z) z = 0.3;
+  const Nodes q = itet();
+  std::vector<double> V(30), none(60);
+  const RefusalCase cases[] = {
+      {"ITET32 NSTRP 2", [&](Int u) { std::vector<double> S(30, 1.0), X(5), Y(5), Z(5); Int e = 9; ITET32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), q.x.data(), q.y.data(), q.z.data(), kD.data(), 2, 1, u, 0, e); EXPECT_EQ(testing::maxAbs(std::vector<double>(S.begin(), S.begin() + 12)), 0.0); return e; }, -1, "THE VALUE OF NSTRP IS:2 WHILE IT SHOULD HAVE BEEN 1,4 OR 5"},
+      {"ITET32 NSTRP 0", [&](Int u) { std::vector<double> S(30), X(5), Y(5), Z(5); Int e = 9; ITET32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), q.x.data(), q.y.data(), q.z.data(), kD.data(), 0, 1, u, 2, e); return e; }, -1, "LEAVING ITET32 FOR ELEMENT NO:"},
+      {"ITET32 flat", [&](Int u) { std::vector<double> S(30), X(5), Y(5), Z(5); Int e = 9; ITET32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), flat.x.data(), flat.y.data(), flat.z.data(), kD.data(), 4, 1, u, 0, e); return e; }, -1, "*** ERROR RETURN FROM ITET32 ***"},
+  };
+  expectRefusals(cases);
+}
+
+TEST(PrismStresses, IllegalRulesAndInvertedPrismsAreRefused) {
+  Nodes flat = tpri(), flatQ = ipri();
+  for (auto& z : flat.z) z = 0.0;
+  for (auto& z : flatQ.z) z = 0.0;
+  const Nodes t = tpri(), q = ipri();
+  std::vector<double> V(45), none(90);
+  const RefusalCase cases[] = {
+      {"TPRI32 ND 24", [&](Int u) { std::vector<double> S(48, 1.0), X(8, 2.0), Y(8), Z(8); Int e = 9; TPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), kD.data(), t.x.data(), t.y.data(), t.z.data(), 24, 1, u, 0, e); EXPECT_EQ(S[0] + X[0], 3.0) << "untouched"; return e; }, -1, " *** ERROR RETURN FROM TPRI32"},
+      {"TPRI32 zero height", [&](Int u) { std::vector<double> S(48), X(8), Y(8), Z(8); Int e = 9; TPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), kD.data(), flat.x.data(), flat.y.data(), flat.z.data(), 12, 1, u, 0, e); return e; }, -3, " *** ERROR RETURN FROM TPJA30"},
+      {"IPRI32 NSTRP 5", [&](Int u) { std::vector<double> S(126, 1.0), X(21), Y(21), Z(21); Int e = 9; IPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), q.x.data(), q.y.data(), q.z.data(), kD.data(), 5, 4, 1, u, 0, e); EXPECT_EQ(testing::maxAbs(S), 0.0); return e; }, -1, "THE VALUE OF NSTRP IS:5, WHILE IT SHOULD HAVE"},
+      {"IPRI32 NSTRPZ 4", [&](Int u) { std::vector<double> S(126), X(21), Y(21), Z(21); Int e = 9; IPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), q.x.data(), q.y.data(), q.z.data(), kD.data(), 4, 4, 1, u, 0, e); return e; }, -1, "THE VALUE OF NSTRPZ IS:4, WHILE IT SHOULD HAVE"},
+      {"IPRI32 flat", [&](Int u) { std::vector<double> S(126), X(21), Y(21), Z(21); Int e = 9; IPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), flatQ.x.data(), flatQ.y.data(), flatQ.z.data(), kD.data(), 1, 1, 1, u, 0, e); EXPECT_EQ(testing::maxAbs(S), 0.0); return e; }, -1, "*** ERROR RETURN FROM IPRI32 ***"},
+  };
+  expectRefusals(cases);
+  // Asked for 6 points on 9 levels with the traces on, the trace shows no more points than the
+  // 21 the arrays hold.
+  testing::UnitCapture unit;
+  std::vector<double> S(126), X(21), Y(21), Z(21);
+  Int e = 9;
+  IPRI32(S.data(), X.data(), Y.data(), Z.data(), V.data(), 0, none.data(), none.data(), q.x.data(),
+         q.y.data(), q.z.data(), kD.data(), 6, 9, 1, unit.kUnit, 2, e);
+  EXPECT_EQ(e, -1);
+  const auto lines = unit.lines();
+  const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("STRESS POINT COORDINATES:") != std::string::npos;
+  });
+  ASSERT_NE(at, lines.end());
+  const auto points = std::count_if(at + 1, lines.end(), [](const std::string& l) {
+    return l.find("E+") != std::string::npos || l.find("E-") != std::string::npos;
+  });
+  EXPECT_LE(points, 21);
+  EXPECT_GT(points, 0);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "retracking/element_nodal_forces.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/internal_coordinates.hpp"
+#include "retracking/prism_stresses.hpp"
+#include "retracking/tetrahedron_stresses.hpp"
 #include "retracking/stress_point_choices.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -120,9 +122,10 @@ class SolidFixture : public ElementTypeFixture {
     gelm.assign(40, 0.0);
     gelm[0] = 101, gelm[1] = 1, gelm[2] = Real(eltyp);
     for (Int i = 0; i < nnod; ++i) gelm[static_cast<std::size_t>(4 + i)] = Real(i + 1);
-    const bool lhex = eltyp == 21;
-    gelm[lhex ? 13 : 25] = 5;
-    gelm[lhex ? 19 : 31] = Real(istrpo);
+    // GELM words (0-based) of the material and the GELSTRP reference of each type.
+    const std::size_t material = eltyp == 21 ? 13 : eltyp == 31 ? 17 : eltyp == 32 ? 13 : eltyp == 30 ? 21 : 25;
+    gelm[material] = 5;
+    gelm[material + 6] = Real(istrpo);
   }
   // MACD of element 1: V, initial stresses (word 14), initial strains (word 15); result cases.
   void macd(Int v, Int sig0, Int eps0, const std::vector<Int>& res) {
@@ -139,6 +142,12 @@ class SolidFixture : public ElementTypeFixture {
     const Int n = static_cast<Int>(gelm.size());
     if (gelm[2] == 21.0)
       SVLH78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
+    else if (gelm[2] == 31.0)
+      SVTI78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
+    else if (gelm[2] == 32.0)
+      SVTP78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
+    else if (gelm[2] == 30.0)
+      SVPI78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
     else
       SVHI78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
     return ierr;

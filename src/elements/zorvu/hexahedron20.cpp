@@ -9,7 +9,9 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
 #include "elements/zorvu/element_trace.hpp"
+#include "elements/zorvu/linear_solids.hpp"
 #include "elements/zorvu/objective_axes.hpp"
+#include "elements/zorvu/quadratic_solid_stresses.hpp"
 #include "elements/zorvu/solid_shape_functions.hpp"
 #include "matrix/incore_products.hpp"
 
@@ -318,7 +320,7 @@ void XYZ20(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real
   }
 }
 
-void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, Real* EPSOI,
+void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, const Real* EPSOI,
             const Real* SIGOI, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
             Int NSTRXI, Int NSTRET, Int NSTRZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
   IERR = 0;
@@ -377,22 +379,15 @@ void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, 
     return;
   }
   Real dp[36];
-  static constexpr int kSwap[6] = {0, 1, 2, 3, 5, 4};
-  for (int c = 0; c < 6; ++c)
-    for (int r = 0; r < 6; ++r) dp[r + 6 * c] = D[kSwap[r] + 6 * kSwap[c]];
+  zorvu::exchangeShearRows(D, dp);
   Real ax[4], ay[4], az[4], w[4];
   zorvu::hexGaussRule(NSTRXI, ax, w);
   zorvu::hexGaussRule(NSTRET, ay, w);
   zorvu::hexGaussRule(NSTRZE, az, w);
-  // Initial strains vary linearly along each edge: midside columns := mean of their corners.
-  if (IPO == 1 || IPO == 2) {
-    static constexpr int kPairs[12][3] = {{2, 1, 3},    {4, 3, 5},    {6, 5, 7},    {8, 7, 1},
-                                          {9, 1, 13},   {10, 3, 15},  {11, 5, 17},  {12, 7, 19},
-                                          {14, 13, 15}, {16, 15, 17}, {18, 17, 19}, {20, 19, 13}};
-    for (const auto& p : kPairs)
-      for (int r = 0; r < 6; ++r)
-        EPSOI[r + 6 * (p[0] - 1)] = 0.5 * (EPSOI[r + 6 * (p[1] - 1)] + EPSOI[r + 6 * (p[2] - 1)]);
-  }
+  // Initial strains vary linearly along each edge: midside columns := mean of their corners,
+  // on a copy.
+  Real eps0[6 * kNodes] = {};
+  if (IPO == 1 || IPO == 2) zorvu::edgeLinearStrains(EPSOI, eps0, kNodes, zorvu::kHexMidsides);
   for (Int k = 0; k < NSTRZE; ++k)
     for (Int j = 0; j < NSTRET; ++j)
       for (Int i = 0; i < NSTRXI; ++i) {
@@ -410,33 +405,9 @@ void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, 
           }
           return;
         }
-        // Strains in the order xx, yy, zz, xy, xz, yz, then D' times them.
-        Real eps[6] = {};
-        for (int n = 0; n < kNodes; ++n) {
-          const Real x = jaci[0] * dn[0][n] + jaci[3] * dn[1][n] + jaci[6] * dn[2][n];
-          const Real y = jaci[1] * dn[0][n] + jaci[4] * dn[1][n] + jaci[7] * dn[2][n];
-          const Real z = jaci[2] * dn[0][n] + jaci[5] * dn[1][n] + jaci[8] * dn[2][n];
-          const Real u = V[3 * n], v = V[3 * n + 1], ww = V[3 * n + 2];
-          eps[0] += x * u;
-          eps[1] += y * v;
-          eps[2] += z * ww;
-          eps[3] += y * u + x * v;
-          eps[4] += z * u + x * ww;
-          eps[5] += z * v + y * ww;
-        }
-        Real N[kNodes], s0[6] = {}, e0[6] = {};
+        Real N[kNodes];
         SHHX30(N, ax[i], ay[j], az[k]);
-        if (IPO >= 2)
-          for (int n = 0; n < kNodes; ++n)
-            for (int r = 0; r < 6; ++r) s0[r] += N[n] * SIGOI[r + 6 * n];
-        if (IPO == 1 || IPO == 2)
-          for (int n = 0; n < kNodes; ++n)
-            for (int r = 0; r < 6; ++r) e0[r] += N[n] * EPSOI[r + 6 * n];
-        for (int r = 0; r < 6; ++r) {
-          Real s = 0.0;
-          for (int q = 0; q < 6; ++q) s += dp[r + 6 * q] * (eps[q] - e0[q]);
-          SIG[r + 6 * p] = s + (IPO >= 1 ? s0[r] : 0.0);
-        }
+        zorvu::isoparametricPointStress(SIG + 6 * p, kNodes, dn, jaci, N, dp, V, IPO, eps0, SIGOI);
       }
   if (IPSW >= 2) exitTrace();
 }

@@ -24,10 +24,11 @@ void IHEX35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
 
 // Stresses SIG (6 x 64, order xx, yy, zz, xy, xz, yz; all cleared) and point coordinates XGP,
 // YGP, ZGP at NSTRXI x NSTRET x NSTRZE (1..4 each) Gauss points, xi fastest, from the
-// displacements V (60): D'(B V - eps0) + sig0, IPO 0 none, 1 initial strains EPSOI (6x20; its
-// midside columns become the mean of their corners), 2 both, 3 and above initial stresses
-// SIGOI only. IERR 0, -1 an illegal point count (error lines on IW), or JACI31's flag.
-void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, Real* EPSOI,
+// displacements V (60): D'(B V - eps0) + sig0, IPO 0 none, 1 initial strains EPSOI (6x20; taken
+// with its midside columns the mean of their corners, the caller's left as they are), 2 both, 3
+// and above initial stresses SIGOI only. IERR 0, -1 an illegal point count (error lines on IW),
+// or JACI31's flag.
+void IHEX32(Real* SIG, Real* XGP, Real* YGP, Real* ZGP, const Real* V, Int IPO, const Real* EPSOI,
             const Real* SIGOI, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
             Int NSTRXI, Int NSTRET, Int NSTRZE, Int IEL, Int IW, Int IPSW, Int& IERR);
 // X, Y, Z: the global coordinates of the natural point (XI, ET, ZE) of the 20-node element.

@@ -1,6 +1,7 @@
 // The 6-node prism and the 4-node tetrahedron (see the header). Fixed sizes, no allocation.
 #include "elements/zorvu/linear_solids.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -128,7 +129,28 @@ void addInitialStrainLoad(Real* FP, const Real* B, const Real* DP, const Real* e
   }
 }
 
-// The product rules of the prism: false for an illegal count.
+// SIG (6) := D'(B V - EPS0) + SIG0 of the strain matrix B (6 x n) and the displacements V (n).
+void strainMatrixStress(Real* SIG, const Real* B, const Real* V, int n, const Real* DP,
+                        const Real* eps0, const Real* sig0) {
+  Real eps[6];
+  for (int r = 0; r < 6; ++r) {
+    Real s = -eps0[r];
+    for (int k = 0; k < n; ++k) s += B[r + 6 * k] * V[k];
+    eps[r] = s;
+  }
+  for (int r = 0; r < 6; ++r) {
+    Real s = sig0[r];
+    for (int q = 0; q < 6; ++q) s += DP[r + 6 * q] * eps[q];
+    SIG[r] = s;
+  }
+}
+
+// The six prism functions at (A1, A2, ZETA): nodes 1-3 on zeta = -1, 4-6 above them.
+void prismFunctions(Real a1, Real a2, Real zeta, Real* N) {
+  const Real a3 = 1.0 - a1 - a2, lo = 0.5 * (1.0 - zeta), hi = 0.5 * (1.0 + zeta);
+  N[0] = a1 * lo, N[1] = a2 * lo, N[2] = a3 * lo, N[3] = a1 * hi, N[4] = a2 * hi, N[5] = a3 * hi;
+}
+
 // The product rule of the prism: zeta points ZX, ZW (GAUS30) and triangle points L1, L2, TW
 // (TRIN30). 0; -1 an illegal count; -2 TRIN30 failed.
 struct PrismRule {
@@ -340,9 +362,9 @@ void TPRI35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Int INTL, 
   Real m[6][6] = {};
   for (Int z = 0; z < INTZ; ++z)
     for (Int t = 0; t < INTL; ++t) {
-      const Real a1 = l1[t], a2 = l2[t], a3 = 1.0 - a1 - a2;
-      const Real lo = 0.5 * (1.0 - zx[z]), hi = 0.5 * (1.0 + zx[z]);
-      const Real N[6] = {a1 * lo, a2 * lo, a3 * lo, a1 * hi, a2 * hi, a3 * hi};
+      const Real a1 = l1[t], a2 = l2[t];
+      Real N[6];
+      prismFunctions(a1, a2, zx[z], N);
       Real DN[18], detj = 0.0;
       TPDE30(DN, a1, a2, zx[z], ID, IWR, IPSW);
       TPJA30(XG, YG, ZG, DN, 0, detj, nullptr, ID, IWR, IPSW, e);
@@ -460,6 +482,90 @@ void TETR35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, 
   }
 }
 
+void TPRI32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* V, Int IPO, const Real* EPSOI,
+            const Real* SIGOI, const Real* D, const Real* XG, const Real* YG, const Real* ZG,
+            Int ND, Int ID, Int IWR, Int IPSW, Int& IERR) {
+  Real DP[36];
+  zorvu::exchangeShearRows(D, DP);
+  auto inputs = [&] {
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(DP, 6, 6, IWR);
+    coordinateLines(IWR, kCoord7, XG, YG, ZG, 6);
+    for (int k = 0; k < 3; ++k) {
+      const std::string a = std::to_string(6 * k + 1), b = std::to_string(6 * k + 6);
+      zorvu::traceReals(IWR, "     V(" + std::string(2 - a.size(), ' ') + a + ")-V(" +
+                                 std::string(2 - b.size(), ' ') + b + ") : ",
+                        {V + 6 * k, 6});
+    }
+    for (const auto& [name, values] : {std::pair<const char*, const Real*>{"EPSOI", EPSOI},
+                                       {"SIGOI", SIGOI}})
+      for (int k = 0; values != nullptr && k < 6; ++k) {
+        const std::string a = std::to_string(6 * k + 1), b = std::to_string(6 * k + 6);
+        zorvu::traceReals(IWR, "     " + std::string(name) + "(" + std::string(2 - a.size(), ' ') +
+                                   a + ")-" + name + "(" + std::string(2 - b.size(), ' ') + b +
+                                   ") : ",
+                          {values + 6 * k, 6});
+      }
+    zorvu::traceInt(IWR, "     ND      : ", ND);
+    callerLines(IWR, 8, ID, IPSW);
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    failureReport(IWR, "TPRI32", IERR, inputs);
+  };
+  if (IPSW >= 2) {
+    zorvu::traceLine(IWR, kRule);
+    zorvu::traceLine(IWR, " ENTERING SUBROUTINE TPRI32");
+    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS :");
+    zorvu::traceLine(IWR, "     ELASTICITY MATRIX : ");
+    PRM630(D, 6, 6, IWR);
+    inputs();
+  }
+  if (ND != 12 && ND != 36 && ND != 48) return fail(-1);
+  IERR = 0;
+  for (Int k = 0; k < ND; ++k) SIG[k] = 0.0;
+  const Int nt = ND / 12, np = ND / 6;
+  Real zx[2], zw[2], l1[4], l2[4], tw[4];
+  GAUS30(zx, zw, 2);
+  Int e = 0;
+  TRIN30(l1, l2, tw, nt, static_cast<Int4>(IWR), IPSW, e);
+  if (e != 0) return fail(-2);
+  // The level of nodes 1-3 first.
+  const Real levels[2] = {std::min(zx[0], zx[1]), std::max(zx[0], zx[1])};
+  for (Int j = 0; j < 2; ++j)
+    for (Int k = 0; k < nt; ++k) {
+      const Int p = k + nt * j;
+      Real N[6];
+      prismFunctions(l1[k], l2[k], levels[j], N);
+      XS[p] = YS[p] = ZS[p] = 0.0;
+      Real e0[6] = {}, s0[6] = {};
+      for (int n = 0; n < 6; ++n) {
+        XS[p] += N[n] * XG[n], YS[p] += N[n] * YG[n], ZS[p] += N[n] * ZG[n];
+        for (int r = 0; r < 6; ++r) {
+          if (IPO >= 2) s0[r] += N[n] * SIGOI[r + 6 * n];
+          if (IPO == 1 || IPO == 2) e0[r] += N[n] * EPSOI[r + 6 * n];
+        }
+      }
+      Real DN[18], XJI[9], B[108], detj = 0.0;
+      TPDE30(DN, l1[k], l2[k], levels[j], ID, IWR, IPSW);
+      TPJA30(XG, YG, ZG, DN, 1, detj, XJI, ID, IWR, IPSW, e);
+      if (e < 0) return fail(-3);
+      TPBM30(B, XJI, DN, ID, IWR, IPSW);
+      strainMatrixStress(SIG + 6 * p, B, V, 18, DP, e0, s0);
+    }
+  if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TPRI32");
+  if (IPSW >= 3) {
+    zorvu::traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceLine(IWR, "     COORDINATES TO THE STRESS POINTS : ");
+    zorvu::traceReals(IWR, "     X : ", {XS, static_cast<size_t>(np)});
+    zorvu::traceReals(IWR, "     Y : ", {YS, static_cast<size_t>(np)});
+    zorvu::traceReals(IWR, "     Z : ", {ZS, static_cast<size_t>(np)});
+    zorvu::traceLine(IWR, "     STRESS VECTOR : ");
+    PRM630(SIG, 1, ND, IWR);
+    zorvu::traceInt(IWR, "     IERR    : ", IERR);
+  }
+}
+
 void TETR32(Real* SIG, Real& XS, Real& YS, Real& ZS, const Real* V, Int IPO, const Real* EPSOI,
             const Real* SIGOI, const Real* D, const Real* XG, const Real* YG, const Real* ZG,
             Int ID, Int IWR, Int IPSW, Int& IERR) {
@@ -496,17 +602,7 @@ void TETR32(Real* SIG, Real& XS, Real& YS, Real& ZS, const Real* V, Int IPO, con
     zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR32");
     return;
   }
-  Real eps[6];
-  for (int r = 0; r < 6; ++r) {
-    Real s = -eps0[r];
-    for (int k = 0; k < 12; ++k) s += B[r + 6 * k] * V[k];
-    eps[r] = s;
-  }
-  for (int r = 0; r < 6; ++r) {
-    Real s = sig0[r];
-    for (int q = 0; q < 6; ++q) s += DP[r + 6 * q] * eps[q];
-    SIG[r] = s;
-  }
+  strainMatrixStress(SIG, B, V, 12, DP, eps0, sig0);
   if (IPSW >= 2) zorvu::traceLine(IWR, " LEAVING SUBROUTINE TETR32");
   if (IPSW >= 3) {
     const Real xyz[] = {XS, YS, ZS};
@@ -775,9 +871,9 @@ void TPRI34(Real* FP, const Real* XG, const Real* YG, const Real* ZG, const Real
   Int e = 0;
   for (Int z = 0; z < INTZ; ++z)
     for (Int t = 0; t < INTL; ++t) {
-      const Real a1 = rule.l1[t], a2 = rule.l2[t], a3 = 1.0 - a1 - a2;
-      const Real lo = 0.5 * (1.0 - rule.zx[z]), hi = 0.5 * (1.0 + rule.zx[z]);
-      const Real N[6] = {a1 * lo, a2 * lo, a3 * lo, a1 * hi, a2 * hi, a3 * hi};
+      const Real a1 = rule.l1[t], a2 = rule.l2[t];
+      Real N[6];
+      prismFunctions(a1, a2, rule.zx[z], N);
       Real DN[18], XJI[9], B[108], detj = 0.0;
       TPDE30(DN, a1, a2, rule.zx[z], ID, IWR, IPSW);
       TPJA30(XG, YG, ZG, DN, 1, detj, XJI, ID, IWR, IPSW, e);

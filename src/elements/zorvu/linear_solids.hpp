@@ -38,6 +38,15 @@ void TETR31(Real* EK, const Real* D, const Real* XG, const Real* YG, const Real*
 void TETR35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, Int IOLUMP,
             Int ID, Int IWR, Int IPSW, Int& IERR);
 
+// Stresses SIG (6 x ND/6, order xx, yy, zz, xy, xz, yz) of the prism at ND/12 (1, 3 or 4)
+// triangle points on the two Gauss levels (the level of nodes 1-3 first, the triangle points
+// fastest) and their coordinates XS, YS, ZS, from the displacements V (18): D'(B V - eps0) +
+// sig0 of the nodal EPSOI and SIGOI (6x6; IPO as TETR32) at each point. ND 12, 36 or 48. IERR
+// 0; -1 another ND (nothing written); -2 triangle rule refused; -3 Jacobian (earlier points
+// kept). Each failure prints its lines and the inputs on IWR whatever IPSW.
+void TPRI32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* V, Int IPO, const Real* EPSOI,
+            const Real* SIGOI, const Real* D, const Real* XG, const Real* YG, const Real* ZG,
+            Int ND, Int ID, Int IWR, Int IPSW, Int& IERR);
 // Stresses SIG (6, order xx, yy, zz, xy, xz, yz) at the centroid XS, YS, ZS from the nodal
 // displacements V (12): D'·(B·V - eps0) + sig0, eps0 and sig0 the means of the nodal initial
 // strains EPSOI and stresses SIGOI (6x4; IPO 0 none, 1 strains, 2 both, 3 or more stresses).

@@ -5,6 +5,7 @@
 // the single-case and the many-case routines alike. Fixed tables, no state between calls.
 #include "elements/zorvu/quadratic_solid_loads.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/line_integration.hpp"
 #include "elements/zorvu/linear_solids.hpp"
+#include "elements/zorvu/quadratic_solid_stresses.hpp"
 #include "elements/zorvu/quadratic_solids.hpp"
 #include "elements/zorvu/solid_shape_functions.hpp"
 
@@ -54,10 +56,6 @@ constexpr CentreLine kHexCentre[12] = {{5, false, false}, {5, true, false}, {3, 
                                        {3, true, false},  {2, true, true},  {2, false, false},
                                        {4, true, true},   {4, false, false}, {1, false, false},
                                        {1, true, false},  {6, true, false}, {6, false, true}};
-constexpr int kHexMidside[12][3] = {{2, 1, 3},    {4, 3, 5},    {6, 5, 7},    {8, 7, 1},
-                                    {9, 1, 13},   {10, 3, 15},  {11, 5, 17},  {12, 7, 19},
-                                    {14, 13, 15}, {16, 15, 17}, {18, 17, 19}, {20, 19, 13}};
-
 constexpr int kPrismFace[5][8] = {{3, 4, 5, 9, 14, 13, 12, 8},
                                   {5, 6, 1, 7, 10, 15, 14, 9},
                                   {1, 2, 3, 8, 12, 11, 10, 7},
@@ -67,15 +65,9 @@ constexpr int kPrismEdge[9][3] = {{1, 2, 3},  {3, 4, 5},   {5, 6, 1},    {1, 7, 
                                   {5, 9, 14}, {10, 11, 12}, {12, 13, 14}, {14, 15, 10}};
 constexpr CentreLine kPrismCentre[6] = {{3, false, false}, {3, true, false}, {1, false, false},
                                         {1, true, false},  {2, false, false}, {2, true, false}};
-constexpr int kPrismMidside[9][3] = {{2, 1, 3},   {4, 3, 5},    {6, 1, 5},    {7, 1, 10},
-                                     {8, 3, 12},  {9, 5, 14},   {11, 10, 12}, {13, 12, 14},
-                                     {15, 14, 10}};
-
 constexpr int kTetFace[4][6] = {
     {3, 4, 5, 9, 10, 8}, {5, 6, 1, 7, 10, 9}, {1, 2, 3, 8, 10, 7}, {1, 6, 5, 4, 3, 2}};
 constexpr int kTetEdge[6][3] = {{1, 2, 3}, {3, 4, 5}, {5, 6, 1}, {1, 7, 10}, {3, 8, 10}, {5, 9, 10}};
-constexpr int kTetMidside[6][3] = {{2, 1, 3}, {4, 3, 5}, {6, 1, 5}, {7, 1, 10}, {8, 3, 10}, {9, 5, 10}};
-
 // Natural coordinates of the local nodes 1..8 of an 8-node face (the line integrals' frame).
 constexpr Real kFaceXi[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 constexpr Real kFaceEta[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
@@ -361,13 +353,6 @@ bool initialStrainOperator(std::vector<Real>& G, const Solid& s, std::span<const
 }
 
 // Midside strains of one load case := the mean of their two corners.
-template <int M>
-void averageMidsides(Real* eps, const int (&pairs)[M][3]) {
-  for (const auto& p : pairs)
-    for (int r = 0; r < 6; ++r)
-      eps[r + 6 * (p[0] - 1)] = 0.5 * (eps[r + 6 * (p[1] - 1)] + eps[r + 6 * (p[2] - 1)]);
-}
-
 // FE (3n) := G EPS (6n).
 void applyOperator(Real* FE, const std::vector<Real>& G, const Real* eps, int n) {
   const int rows = 3 * n;
@@ -376,27 +361,28 @@ void applyOperator(Real* FE, const std::vector<Real>& G, const Real* eps, int n)
     for (int r = 0; r < rows; ++r) FE[r] += G[r + rows * c] * eps[c];
 }
 
-// The initial-strain loads of NR cases: EPS0I averaged case by case (pairs), then G·EPS0I.
-// The exit trace with IPSW >= 2; a Jacobian failure gives the error lines and FEPS0 zero.
-template <int M>
+// The initial-strain loads of NR cases: EPS0I taken case by case with the midside columns of
+// PAIRS the mean of their corners (on a copy), then G times it. The exit trace with IPSW >= 2;
+// a Jacobian failure gives the error lines and FEPS0 zero.
 void initialStrainLoads(Real* FEPS0, const Solid& s, std::span<const SolidPoint> pts,
-                        const Real* D, Real* EPS0I, Int NR, const int (&pairs)[M][3], Int& IERR) {
+                        const Real* D, const Real* EPS0I, Int NR,
+                        std::span<const std::array<int, 3>> pairs, Int& IERR) {
   const int n = s.nodes;
   for (Int k = 0; k < 3 * n * NR; ++k) FEPS0[k] = 0.0;
-  std::vector<Real> G;
+  std::vector<Real> G, eps(static_cast<std::size_t>(6 * n * std::max<Int>(NR, 0)), 0.0);
   if (!initialStrainOperator(G, s, pts, D, IERR)) {
     for (Int k = 0; k < 3 * n * NR; ++k) FEPS0[k] = 0.0;
     zorvu::traceLine(s.IW, "*** ERROR RETURN FROM " + std::string(s.name) + " ***");
   } else {
     for (Int l = 0; l < NR; ++l) {
-      averageMidsides(EPS0I + 6 * n * l, pairs);
-      applyOperator(FEPS0 + 3 * n * l, G, EPS0I + 6 * n * l, n);
+      zorvu::edgeLinearStrains(EPS0I + 6 * n * l, eps.data() + 6 * n * l, n, pairs);
+      applyOperator(FEPS0 + 3 * n * l, G, eps.data() + 6 * n * l, n);
     }
     if (s.IPSW < 2) return;
   }
   if (s.IPSW >= 2) {
     zorvu::traceLine(s.IW, "THE INITIAL STRAIN VECTOR(S) (EPS0I) AFTER INTERPOLATION :");
-    PRM630(EPS0I, 6 * n, NR, s.IW);
+    PRM630(eps.data(), 6 * n, NR, s.IW);
     zorvu::traceInt(s.IW, "THE FORCE VECTOR(S) DUE TO INITIAL STRAIN FOR ELEMENT NO:", s.IEL);
     PRM630(FEPS0, 3 * n, NR, s.IW);
   }
@@ -855,8 +841,8 @@ void ITET33(Real* FE, const Real* XG, const Real* YG, const Real* ZG, const Real
 namespace {
 
 void hexInitialStrains(const char* name, Real* FEPS0, const Real* XG, const Real* YG,
-                       const Real* ZG, const Real* D, Real* EPS0I, Int NR, Int INTXI, Int INTET,
-                       Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
+                       const Real* ZG, const Real* D, const Real* EPS0I, Int NR, Int INTXI,
+                       Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
   const Solid s{name, 20, XG, YG, ZG, IEL, IW, IPSW};
   IERR = 0;
   if (IPSW >= 2) {
@@ -878,12 +864,13 @@ void hexInitialStrains(const char* name, Real* FEPS0, const Real* XG, const Real
     zorvu::traceInt(IW, "LEAVING " + std::string(name) + " FOR ELEMENT ", IEL);
     return;
   }
-  initialStrainLoads(FEPS0, s, hexRule(INTXI, INTET, INTZE), D, EPS0I, NR, kHexMidside, IERR);
+  initialStrainLoads(FEPS0, s, hexRule(INTXI, INTET, INTZE), D, EPS0I, NR, zorvu::kHexMidsides,
+                     IERR);
 }
 
 void prismInitialStrains(const char* name, Real* FEPS0, const Real* XG, const Real* YG,
-                         const Real* ZG, const Real* D, Real* EPS0I, Int NR, Int INTZE, Int IEL,
-                         Int IW, Int IPSW, Int& IERR) {
+                         const Real* ZG, const Real* D, const Real* EPS0I, Int NR, Int INTZE,
+                         Int IEL, Int IW, Int IPSW, Int& IERR) {
   const Solid s{name, 15, XG, YG, ZG, IEL, IW, IPSW};
   IERR = 0;
   if (IPSW >= 2) {
@@ -900,12 +887,12 @@ void prismInitialStrains(const char* name, Real* FEPS0, const Real* XG, const Re
     zorvu::traceInt(IW, "LEAVING " + std::string(name) + " FOR ELEMENT ", IEL);
     return;
   }
-  initialStrainLoads(FEPS0, s, zorvu::prismRule(7, INTZE, IW), D, EPS0I, NR, kPrismMidside,
+  initialStrainLoads(FEPS0, s, zorvu::prismRule(7, INTZE, IW), D, EPS0I, NR, zorvu::kPrismMidsides,
                      IERR);
 }
 
 void tetInitialStrains(const char* name, Real* FEPS0, const Real* XG, const Real* YG,
-                       const Real* ZG, const Real* D, Real* EPS0I, Int NR, Int INT, Int IEL,
+                       const Real* ZG, const Real* D, const Real* EPS0I, Int NR, Int INT, Int IEL,
                        Int IW, Int IPSW, Int& IERR) {
   const Solid s{name, 10, XG, YG, ZG, IEL, IW, IPSW};
   IERR = 0;
@@ -937,41 +924,43 @@ void tetInitialStrains(const char* name, Real* FEPS0, const Real* XG, const Real
     zorvu::traceInt(IW, "LEAVING " + std::string(name) + " FOR ELEMENT ", IEL);
     return;
   }
-  initialStrainLoads(FEPS0, s, zorvu::tetrahedronRule(INT), D, EPS0I, NR, kTetMidside, IERR);
+  initialStrainLoads(FEPS0, s, zorvu::tetrahedronRule(INT), D, EPS0I, NR, zorvu::kTetMidsides,
+                     IERR);
 }
 
 }  // namespace
 
 void IHEX34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
+            const Real* EPS0I, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW,
+            Int& IERR) {
   hexInitialStrains("IHEX34", FEPS0, XG, YG, ZG, D, EPS0I, 1, INTXI, INTET, INTZE, IEL, IW, IPSW,
                     IERR);
 }
 
 void IHXL34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int NR, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW,
+            const Real* EPS0I, Int NR, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW,
             Int& IERR) {
   hexInitialStrains("IHXL34", FEPS0, XG, YG, ZG, D, EPS0I, NR, INTXI, INTET, INTZE, IEL, IW,
                     IPSW, IERR);
 }
 
 void IPRI34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
+            const Real* EPS0I, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
   prismInitialStrains("IPRI34", FEPS0, XG, YG, ZG, D, EPS0I, 1, INTZE, IEL, IW, IPSW, IERR);
 }
 
 void IPRL34(Real* FEPSO, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int NR, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
+            const Real* EPS0I, Int NR, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR) {
   prismInitialStrains("IPRL34", FEPSO, XG, YG, ZG, D, EPS0I, NR, INTZE, IEL, IW, IPSW, IERR);
 }
 
 void ITET34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR) {
+            const Real* EPS0I, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR) {
   tetInitialStrains("ITET34", FEPS0, XG, YG, ZG, D, EPS0I, 1, INT, IEL, IW, IPSW, IERR);
 }
 
 void ITEL34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int NR, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR) {
+            const Real* EPS0I, Int NR, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR) {
   tetInitialStrains("ITEL34", FEPS0, XG, YG, ZG, D, EPS0I, NR, INT, IEL, IW, IPSW, IERR);
 }
 

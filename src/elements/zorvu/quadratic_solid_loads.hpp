@@ -4,7 +4,8 @@
 // coded faces, and line loads along edges (and centre lines of quadrilateral faces) for NR load
 // cases at once; the NTNxx face kernels integrate the products of the face functions (times
 // the unit normal for pressures). The XX34 routines give the loads of initial strains
-// (int B^T D' eps0 dV) for one load case, the XXL34 ones for NR cases from one operator.
+// (int B^T D' eps0 dV) for one load case, the XXL34 ones for NR cases from one operator; they
+// read the callers' initial strains and never change them.
 // Load vectors hold three forces per node in node order; intensities are stored nodewise.
 // Initial strains are in the order (xx, yy, zz, xy, xz, yz), D in (xx, yy, zz, xy, yz, zx).
 // Refusals give a negative IERR and the error lines on IW before any table is read.
@@ -59,27 +60,29 @@ void NTN10(Real* RNTN, Real* RNTCN, const Real* XG, const Real* YG, const Real* 
            Int JS, Int INTT, const Real* L1, const Real* L2, const Real* L3, const Real* WK,
            const Int* IER, Int IEL, Int IW, Int IPSW, Int& IERR);
 
-// FEPS0 (60) of the initial strains EPS0I (6x20; midside columns become their corner means)
+// FEPS0 (60) of the initial strains EPS0I (6x20; its midside columns taken as their corner
+// means, the caller's left as they are)
 // with INTXI x INTET x INTZE (2..4) points. IERR 0; -1 an illegal order; or JACI31's flag.
 void IHEX34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR);
+            const Real* EPS0I, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW,
+            Int& IERR);
 // The same for NR load cases: FEPS0 (60 x NR), EPS0I (6x20xNR), one operator for all.
 void IHXL34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int NR, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW,
+            const Real* EPS0I, Int NR, Int INTXI, Int INTET, Int INTZE, Int IEL, Int IW, Int IPSW,
             Int& IERR);
 // FEPS0 (45) of the prism's initial strains EPS0I (90) with the 7-point triangle by INTZE
 // (2..4) points. IERR 0; -1 an illegal INTZE; or JACI31's flag.
 void IPRI34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR);
+            const Real* EPS0I, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR);
 // The same for NR load cases: FEPSO (45 x NR), EPS0I (90 x NR).
 void IPRL34(Real* FEPSO, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int NR, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR);
+            const Real* EPS0I, Int NR, Int INTZE, Int IEL, Int IW, Int IPSW, Int& IERR);
 // FEPS0 (30) of the tetrahedron's initial strains EPS0I (60) with the INT-point rule (1, 4,
-// 5). IERR 0; -1 an illegal INT (EPS0I untouched); or JACI31's flag.
+// 5). IERR 0; -1 an illegal INT; or JACI31's flag.
 void ITET34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR);
+            const Real* EPS0I, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR);
 // The same for NR load cases: FEPS0 (30 x NR), EPS0I (60 x NR).
 void ITEL34(Real* FEPS0, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
-            Real* EPS0I, Int NR, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR);
+            const Real* EPS0I, Int NR, Int INT, Int IEL, Int IW, Int IPSW, Int& IERR);
 
 }  // namespace pelmox

@@ -1,0 +1,232 @@
+// The stress routines of the 10-node tetrahedron and the prisms in the retracking: a linear
+// displacement field on a distorted element gives σ = D·sym(A) at every point (closed form),
+// and the records and the printed table place the kernel's points by the layout tables of each
+// rule: the RDPOINTS point list (point number at its position, -1 in the empty words), the
+// coordinates of each kernel point where its position says, and the order of the table lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/zorvu/quadratic_solid_stresses.hpp"
+#include "elements/zorvu/solid_shape_functions.hpp"
+#include "stress_frame_fixture.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+// Node positions in the reference frame of each element, then distorted.
+std::vector<std::array<Real, 3>> shape(Int eltyp) {
+  std::vector<std::array<Real, 3>> ref;
+  if (eltyp == 31) {  // corners 1, 3, 5, 10; midsides halfway
+    ref = {{0, 0, 0}, {0, .5, 0}, {0, 1, 0}, {.5, .5, 0}, {1, 0, 0},
+           {.5, 0, 0}, {0, 0, .5}, {0, .5, .5}, {.5, 0, .5}, {0, 0, 1}};
+  } else if (eltyp == 32) {
+    ref = {{1, 0, -1}, {0, 1, -1}, {0, 0, -1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 1}};
+  } else {
+    const Real t[6][2] = {{1, 0}, {.5, .5}, {0, 1}, {0, .5}, {0, 0}, {.5, 0}};
+    for (const auto& l : t) ref.push_back({l[0], l[1], -1});
+    for (int k = 0; k < 6; k += 2) ref.push_back({t[k][0], t[k][1], 0});
+    for (const auto& l : t) ref.push_back({l[0], l[1], 1});
+  }
+  std::vector<std::array<Real, 3>> xyz;
+  for (const auto& r : ref) xyz.push_back(distort(r));
+  return xyz;
+}
+
+// The expected layout of a rule: NSP, NCUT, grid word, ICOREF, each kernel point's record
+// number and list position, and the kernel points in the table's order.
+struct Layout {
+  const char* name;
+  Int eltyp, istrpo;
+  std::vector<Real> gelstrp;  // the GELSTRP record, empty for none
+  Int nsp, ncut, grid, icoref;
+  std::vector<Int> ipoint, ixpos;
+  std::vector<int> printed;
+};
+
+using KernelPoints = std::function<std::vector<std::array<Real, 3>>(const std::vector<std::array<Real, 3>>&)>;
+
+// One element at a time on the solid fixture, the results file selected for the RDIELCOR
+// records of GELSTRP choices.
+class SolidLayouts : public SolidFixture {
+ protected:
+  void SetUp() override {
+    SolidFixture::SetUp();
+    selectResultsFile();
+  }
+  // Runs the routine of L's type on a linear field (two result cases) and checks its records
+  // and table against L and the closed form; KERNEL gives the kernel's own point coordinates.
+  void checkLayout(const Layout& l, const KernelPoints& kernelPoints) {
+    SCOPED_TRACE(l.name);
+    resetPrec74Capture();
+    const std::size_t printedBefore = printLines().size();
+    const auto xyz = shape(l.eltyp);
+    const Mat3 A = {{{1.0e-3, 2e-4, 0}, {-1e-4, 5e-4, 3e-4}, {2e-4, 0, -4e-4}}};
+    std::vector<Real> v;
+    for (int c = 0; c < 2; ++c) {
+      const auto u = field(xyz, A);
+      v.insert(v.end(), u.begin(), u.end());
+    }
+    const Int rows = static_cast<Int>(3 * xyz.size());
+    nodes(xyz);
+    element(l.eltyp, static_cast<Int>(xyz.size()), l.istrpo);
+    if (!l.gelstrp.empty()) {
+      index.add({11, l.istrpo, 59, l.gelstrp});
+      setControlArray(1, 81, {l.icoref});
+    }
+    macd(writeSupermatrix(5, {1, rows + 1}, {1, 3}, v), 0, 0, {4, 5});
+    ASSERT_EQ(run(2, 1, 5), 0);
+    // The results records of the element (a GELSTRP choice may store its RDIELCOR first).
+    std::vector<const std::vector<Real>*> points, values;
+    for (const auto& r : prec74Capture.records) {
+      if (r.name == "RDPOINTS") points.push_back(&r.words);
+      if (r.name == "RVSTRESS") values.push_back(&r.words);
+    }
+    ASSERT_EQ(points.size(), 1u);
+    ASSERT_EQ(values.size(), 2u);
+    const auto& p = *points[0];
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(9 + l.ncut + 4 * l.nsp));
+    EXPECT_EQ(p[3], Real(l.icoref));
+    EXPECT_EQ(p[5], Real(l.nsp));
+    EXPECT_EQ(p[6], Real(l.grid));
+    const auto at = kernelPoints(xyz);
+    std::vector<bool> used(p.size(), false);
+    for (Int i = 0; i < l.nsp; ++i) {
+      const auto w = static_cast<std::size_t>(9 + l.ixpos[static_cast<std::size_t>(i)] - 1);
+      EXPECT_EQ(p[w], Real(l.ipoint[static_cast<std::size_t>(i)])) << "kernel point " << i + 1;
+      for (std::size_t d = 0; d < 3; ++d)
+        EXPECT_NEAR(p[w + 1 + d], at[static_cast<std::size_t>(i)][d], 1e-12) << "kernel point " << i + 1;
+      for (std::size_t d = 0; d < 4; ++d) used[w + d] = true;
+    }
+    for (std::size_t w = 9; w < p.size(); ++w) {
+      if (!used[w]) {
+        EXPECT_EQ(p[w], -1.0) << "empty word " << w + 1;
+      }
+    }
+    const auto want = hooke(A);
+    for (const auto* r : values) {
+      ASSERT_EQ(r->size(), static_cast<std::size_t>(5 + 6 * l.nsp));
+      for (std::size_t q = 5; q < r->size(); ++q) EXPECT_NEAR((*r)[q], want[(q - 5) % 6], 1e-9 * kE) << q;
+    }
+    const std::string tag = l.eltyp == 31 ? "   ITET" : l.eltyp == 32 ? "   TPRI" : "   IPRI";
+    const auto lis = printLines();
+    std::vector<int> printed;
+    for (std::size_t k = printedBefore; k < lis.size(); ++k) {
+      const std::string& line = lis[k];
+      if (line.size() <= tag.size() || line.compare(line.size() - tag.size(), tag.size(), tag) != 0)
+        continue;
+      std::istringstream in(line);
+      int element = 0, column = 0, point = 0;
+      in >> element >> column >> point;
+      if (column == 1) printed.push_back(point);
+    }
+    EXPECT_EQ(printed, l.printed);
+  }
+};
+
+class TetrahedronStresses : public SolidLayouts {};
+class PrismStresses : public SolidLayouts {};
+
+// Kernel point coordinates of the tetrahedron's rule of NSP points.
+auto tetrahedronPoints(Int nsp) {
+  return [nsp](const std::vector<std::array<Real, 3>>& xyz) {
+    Real L[20], X[10], Y[10], Z[10];
+    for (std::size_t k = 0; k < 10; ++k) X[k] = xyz[k][0], Y[k] = xyz[k][1], Z[k] = xyz[k][2];
+    tetrahedronStressPoints(nsp, L);
+    std::vector<std::array<Real, 3>> out(static_cast<std::size_t>(nsp));
+    for (Int p = 0; p < nsp; ++p) {
+      auto& o = out[static_cast<std::size_t>(p)];
+      XYZ10(o[0], o[1], o[2], X, Y, Z, L[4 * p], L[4 * p + 1], L[4 * p + 2], L[4 * p + 3], 1, 0, 0);
+    }
+    return out;
+  };
+}
+
+// Kernel point coordinates of the 15-node prism's NSTRP x NSTRZE points.
+auto prismPoints(Int nstrp, Int nstrze) {
+  return [=](const std::vector<std::array<Real, 3>>& xyz) {
+    Real L[21], X[15], Y[15], Z[15], zeta[4], w[4];
+    for (std::size_t k = 0; k < 15; ++k) X[k] = xyz[k][0], Y[k] = xyz[k][1], Z[k] = xyz[k][2];
+    prismTriangleStressPoints(nstrp, L);
+    zorvu::hexGaussRule(nstrze, zeta, w);
+    std::vector<std::array<Real, 3>> out;
+    for (Int k = 0; k < nstrze; ++k)
+      for (Int i = 0; i < nstrp; ++i) {
+        std::array<Real, 3> o{};
+        XYZ15(o[0], o[1], o[2], X, Y, Z, L[3 * i], L[3 * i + 1], L[3 * i + 2], zeta[k], 1, 0, 0);
+        out.push_back(o);
+      }
+    return out;
+  };
+}
+
+TEST_F(TetrahedronStresses, ItetRecordsAndTableFollowTheTablesOfItsRules) {
+  // Default 4 points (grid 3·3·2, 14 empty words, points at list words 1, 6, 14, 23); 5
+  // points from a GELSTRP record (the centroid, kernel point 1, stored as point 4 at word 23
+  // and printed fourth); 1 point.
+  const Layout cases[] = {
+      {"default", 31, 0, {}, 4, 14, 20303, 31, {1, 2, 3, 4}, {1, 6, 14, 23}, {1, 2, 3, 4}},
+      {"five", 31, 5, {5, 1, 5, 0, 0}, 5, 22, 30303, 160, {4, 1, 2, 3, 5}, {23, 1, 6, 14, 35}, {2, 3, 4, 1, 5}},
+      {"one", 31, 1, {1, 1, 1, 0, 0}, 1, 0, 10101, 161, {1}, {1}, {1}},
+  };
+  for (const auto& c : cases) checkLayout(c, tetrahedronPoints(c.nsp));
+}
+
+TEST_F(PrismStresses, RecordsAndTableFollowTheLayoutOfEachRule) {
+  // TPRI by default: one point on two levels, list words 1 and 5. IPRI by default: four points
+  // on two levels (kernel point 1 stored as point 3 at word 11, 5 empty words a level); seven
+  // points on three levels from a GELSTRP record: 21 points, 54 empty words.
+  const auto tpri = [](const std::vector<std::array<Real, 3>>& xyz) {
+    std::vector<std::array<Real, 3>> out(2);
+    for (int j = 0; j < 2; ++j) {
+      const Real lo = 0.5 * (1 - (j == 0 ? -kG : kG)), hi = 1 - lo;
+      for (int d = 0; d < 3; ++d)
+        for (int n = 0; n < 3; ++n)
+          out[static_cast<std::size_t>(j)][d] += (lo * xyz[static_cast<std::size_t>(n)][d] + hi * xyz[static_cast<std::size_t>(n + 3)][d]) / 3;
+    }
+    return out;
+  };
+  std::vector<Int> ip7, ix7;
+  const Int p7[7] = {4, 6, 5, 2, 1, 3, 7}, x7[7] = {22, 34, 29, 9, 3, 16, 41};
+  for (Int k = 0; k < 3; ++k)
+    for (int i = 0; i < 7; ++i) ip7.push_back(p7[i] + 7 * k), ix7.push_back(x7[i] + 46 * k);
+  std::vector<int> order21(21);
+  for (int i = 0; i < 21; ++i) order21[static_cast<std::size_t>(i)] = i + 1;
+  checkLayout({"TPRI default", 32, 0, {}, 2, 0, 20101, 32, {1, 2}, {1, 5}, {1, 2}}, tpri);
+  checkLayout({"IPRI default", 30, 0, {}, 8, 10, 20303, 30, {3, 1, 2, 4, 7, 5, 6, 8},
+               {11, 1, 6, 17, 32, 22, 27, 38}, {1, 2, 3, 4, 5, 6, 7, 8}},
+              prismPoints(4, 2));
+  checkLayout({"IPRI 7 by 3", 30, 3, {3, 1, 7, 3, 0}, 21, 54, 30505, 170, ip7, ix7, order21},
+              prismPoints(7, 3));
+}
+
+TEST_F(PrismStresses, ChoicesOutsideTheRoutinesRulesAreRefused) {
+  // Not stored (ISTOR 0): the GELSTRP record's 5 points reach SVPI78 as they are, -5 before
+  // any result case is read; a TPRI of 2 points on 2 levels reaches its kernel, which refuses
+  // 24 stress values: -3.
+  struct Case {
+    Int eltyp, nstrp, flag;
+    const char *line, *parameters;  // the routine's own parameter line
+  } cases[] = {{30, 5, -5, " *** ERROR RETURN FROM SVPI78", "     NGELM = 40  IPMRES ="},
+               {32, 2, -3, " *** ERROR RETURN FROM TPRI32", "     IELT =    1  ISE =    1  IPRINT =  2   ISTOR =  0"}};
+  Int ref = 4;
+  for (const auto& c : cases) {
+    const auto xyz = shape(c.eltyp);
+    nodes(xyz);
+    element(c.eltyp, static_cast<Int>(xyz.size()), ++ref);
+    index.add({11, ref, 59, {Real(ref), 1, Real(c.nstrp), 2, 0}});
+    const Int rows = static_cast<Int>(3 * xyz.size());
+    macd(writeSupermatrix(5, {1, rows + 1}, {1, 2}, std::vector<Real>(static_cast<std::size_t>(rows), 0.0)), 0, 0, {4});
+    EXPECT_EQ(run(2, 0, 5), c.flag) << c.eltyp;
+    EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.eltyp;
+    EXPECT_TRUE(anyContains(iwLines(), c.parameters)) << c.eltyp;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
