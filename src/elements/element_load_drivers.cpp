@@ -21,6 +21,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/membrane_loads.hpp"
+#include "elements/solid_element_loads.hpp"
 #include "loads/element_inertia_loads.hpp"
 #include "loads/load_sums.hpp"
 #include "shell/print_module.hpp"
@@ -43,6 +44,12 @@ const BuiltRoutine kBuiltRoutines[] = {
     {"LLMC80", &llmcLoadRoutine}, {"LIMC80", &limcLoadRoutine}, {"LLMU80", &llmuLoadRoutine},
     {"LIMU80", &limuLoadRoutine}, {"LLML80", &llmlLoadRoutine}, {"LIML80", &limlLoadRoutine},
     {"LLMQ80", &llmqLoadRoutine}, {"LIMQ80", &limqLoadRoutine},
+    {"LSLH80", &lslhLoadRoutine}, {"LSTE80", &lsteLoadRoutine}, {"LSTP80", &lstpLoadRoutine},
+    {"LSVT80", &lsvtLoadRoutine}, {"LSVP80", &lsvpLoadRoutine}, {"LSVH80", &lsvhLoadRoutine},
+    {"LLLH80", &lllhLoadRoutine}, {"LLTE80", &llteLoadRoutine}, {"LLTP80", &lltpLoadRoutine},
+    {"LLVT80", &llvtLoadRoutine}, {"LLVP80", &llvpLoadRoutine}, {"LLVH80", &llvhLoadRoutine},
+    {"LILH80", &lilhLoadRoutine}, {"LITE80", &liteLoadRoutine}, {"LITP80", &litpLoadRoutine},
+    {"LIVT80", &livtLoadRoutine}, {"LIVP80", &livpLoadRoutine}, {"LIVH80", &livhLoadRoutine},
 };
 
 enum class Freedoms { Blocks, NodeSum, Fixed };
