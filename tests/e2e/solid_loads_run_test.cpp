@@ -4,7 +4,9 @@
 // of 100 (BEISTE, alpha 1.2E-5) and 3 gravity (BGRAV -9.81, rho 7800); E 2.1E11, nu 0.3; rollers
 // on x = 0, y = 0 and z = 0. Linear fields are exact in every element: the top moves by -p/E,
 // the side x = 1 by nu p/E; the heated cube expands freely by alpha T without reactions, and
-// held on its sides it rises by alpha T (1 + nu) / (1 - nu). Bad load records end the run.
+// held on its sides it rises by alpha T (1 + nu) / (1 - nu). NAFEMS LE10, the thick elliptic
+// plate under 1 MPa on its upper face in 96 IHEX: sigma_yy at D within 3 % of -5.38 MPa. Bad
+// load records end the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +116,36 @@ TEST(SolidLoadsRun, HeatedCubeHeldOnItsSidesRises) {
     EXPECT_NEAR((*row)[2], dz, 6e-6 * dz) << node;
   }
   EXPECT_TRUE(anyLineContains(r.lis, "0.00000E+00  0.00000E+00  2.22857E-03"));
+}
+
+TEST(SolidLoadsRun, NafemsLe10ThickEllipticPlate) {
+  // The quarter plate between (x/2)^2 + y^2 = 1 and (x/3.25)^2 + (y/2.75)^2 = 1, z from -0.3
+  // to 0.3, 6 x 4 x 4 IHEX, E 210E3, nu 0.3 (MPa, m); symmetry on x = 0 and y = 0, the outer
+  // face held in x and y and its mid-line in z. D (2, 0, 0.3) is the corner (-1, -1, +1) of
+  // element 4: its eight printed Gauss-point stresses (xi fastest) extrapolated trilinearly.
+  SolidLoadRun r;
+  run(r, "le10");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  std::vector<double> syy;
+  for (const std::string& l : r.lis) {
+    const auto f = printedFields(l);
+    if (f.size() == 13 && f[0] == "4" && f[1] == "1" && f[12] == "IHEX") syy.push_back(std::stod(f[7]));
+  }
+  ASSERT_EQ(syy.size(), 8u);
+  const double r3 = std::sqrt(3.0), at[3] = {-r3, -r3, r3};
+  double d = 0.0;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const double g[3] = {i ? 1.0 : -1.0, j ? 1.0 : -1.0, k ? 1.0 : -1.0};
+        d += (1 + g[0] * at[0]) * (1 + g[1] * at[1]) * (1 + g[2] * at[2]) / 8 *
+             syy[static_cast<std::size_t>(i + 2 * (j + 2 * k))];
+      }
+  EXPECT_NEAR(d, -5.38, 0.03 * 5.38);
+  // The load: 1 MPa on the quarter annulus, pi (3.25 2.75 - 2) / 4.
+  const auto s = printedLoadSums(r.lis, 1);
+  ASSERT_EQ(s.size(), 9u);
+  EXPECT_NEAR(std::stod(s[2]), -std::acos(-1.0) * (3.25 * 2.75 - 2.0) / 4, 1e-4 * 5.45);
 }
 
 TEST(SolidLoadsRun, BadLoadRecordsEndTheRun) {
