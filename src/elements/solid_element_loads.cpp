@@ -118,21 +118,45 @@ struct Routine {
   }
 };
 
-// Adds F (NROW values in element freedom order) into column J of the block at BASE (NBLOW
-// words a column) through the freedom map IBLO; false when the data handling failed.
-bool addMapped(Int IFILE, Int BASE, Int NBLOW, Int J, const Int* IBLO, Int NROW, const Real* F) {
-  static thread_local std::vector<Real> column;
-  column.resize(static_cast<std::size_t>(std::max<Int>(NBLOW, 1)));
-  Int ip = BASE + (J - 1) * NBLOW;
-  MARD02(IFILE, ip, NBLOW, column.data());
-  if (safe.IERR() < 0) return false;
-  for (Int m = 0; m < NROW; ++m) {
-    const Int r = IBLO[m];
-    if (r >= 1 && r <= NBLOW) column[static_cast<std::size_t>(r - 1)] += F[m];
+// Adds column k of F (NROW values each, element freedom order) into column COLS[k] of the block
+// at BASE (NBLOW words a column) through the freedom map IBLO (null: row m to word m), for the
+// COLS above 0. Columns lying close together move in one read and one write of their span, the
+// others one by one. False when the data handling failed.
+bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, const Int* IBLO,
+                Int NROW, const Real* F) {
+  Int lo = 0, hi = 0, count = 0;
+  for (Int c : COLS)
+    if (c > 0) lo = count++ == 0 ? c : std::min(lo, c), hi = std::max(hi, c);
+  if (count == 0) return true;
+  const bool span = hi - lo + 1 <= 2 * count + 2;
+  static thread_local std::vector<Real> words;
+  auto add = [&](Real* column, const Real* f) {
+    for (Int m = 0; m < NROW; ++m) {
+      const Int r = IBLO != nullptr ? IBLO[m] : m + 1;
+      if (r >= 1 && r <= NBLOW) column[r - 1] += f[m];
+    }
+  };
+  auto move = [&](Int first, Int n, bool write) {
+    Int ip = BASE + (first - 1) * NBLOW;
+    if (write) MAWT02(IFILE, ip, n * NBLOW, words.data());
+    else MARD02(IFILE, ip, n * NBLOW, words.data());
+    return safe.IERR() >= 0;
+  };
+  if (span) {
+    words.assign(static_cast<std::size_t>((hi - lo + 1) * NBLOW), 0.0);
+    if (!move(lo, hi - lo + 1, false)) return false;
+    for (std::size_t k = 0; k < COLS.size(); ++k)
+      if (COLS[k] > 0) add(words.data() + (COLS[k] - lo) * NBLOW, F + static_cast<Int>(k) * NROW);
+    return move(lo, hi - lo + 1, true);
   }
-  ip = BASE + (J - 1) * NBLOW;
-  MAWT02(IFILE, ip, NBLOW, column.data());
-  return safe.IERR() >= 0;
+  words.assign(static_cast<std::size_t>(std::max<Int>(NBLOW, 1)), 0.0);
+  for (std::size_t k = 0; k < COLS.size(); ++k) {
+    if (COLS[k] <= 0) continue;
+    if (!move(COLS[k], 1, false)) return false;
+    add(words.data(), F + static_cast<Int>(k) * NROW);
+    if (!move(COLS[k], 1, true)) return false;
+  }
+  return true;
 }
 
 // The point counts of integration record NUMBER (WORDS words): 0, or the FREF80 failure (-2)
@@ -196,6 +220,7 @@ struct Batch {
   std::vector<Int> entries;                 // face entry or line number per set
   std::vector<Real> loads, results;         // NROW words per set
   std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
+  std::vector<Int> targets;                 // the load case of each set
 };
 
 void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
@@ -209,7 +234,8 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
   const Int ndof = 3 * f.nnod;
   const Real RO = matdat.word(5);
   thread_local Batch b;
-  std::vector<Real> buffer(static_cast<std::size_t>(f.surfaceNout), 0.0);
+  thread_local std::vector<Real> buffer;
+  buffer.assign(static_cast<std::size_t>(f.surfaceNout), 0.0);
   Int ILISE = 1, NLISE = 1;
   bool held = false;  // the buffer holds record ILISE, refused by the last batch
   Int ilt1 = 0, ilt2 = 0;
@@ -284,16 +310,13 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
                   nr, counts, ISE, e);
     if (e < 0) return t.fail(kernelFlag);
     if (safe.IPSW08() > 4) PRRM30(b.results.data(), ndof, nr, " F  ", ISE);
-    Int added = 0;
+    // The sets in the order of the records, real part before imaginary part.
+    b.targets.clear();
     for (const auto& pair : b.columns)
-      for (int part = 0; part < 2; ++part) {
-        if (pair[static_cast<std::size_t>(part)] <= 0) continue;
-        if (!addMapped(IFMDSR, IPMDSR, NBLOW, pair[static_cast<std::size_t>(part)], IBLO, ndof,
-                       b.results.data() + added * ndof))
-          return t.fail(-1);
-        ++added;
-      }
-    if (added != nr) return t.fail(countFlag);
+      for (const Int J : pair)
+        if (J > 0) b.targets.push_back(J);
+    if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, ndof, b.results.data())) return t.fail(-1);
   }
   t.leave();
 }
@@ -371,16 +394,12 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
                   counts, ISE, e);
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
-    Int added = 0;
+    b.targets.clear();
     for (const auto& pair : b.columns)
-      for (int part = 0; part < 2; ++part) {
-        const Int J = pair[static_cast<std::size_t>(part)];
-        if (J <= 0) continue;
-        if (!addMapped(IFMDSR, IPMDSR, NBLOW, J, IBLO, nrow, b.results.data() + added * nrow))
-          return t.fail(-1);
-        ++added;
-      }
-    if (added != nc) return t.fail(-3);
+      for (const Int J : pair)
+        if (J > 0) b.targets.push_back(J);
+    if (static_cast<Int>(b.targets.size()) != nc) return t.fail(-3);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data())) return t.fail(-1);
   }
   t.leave();
 }
@@ -538,12 +557,13 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
         if (e < 0) return t.fail(-2);
         for (Int n = 0; n < nnod; ++n) std::swap(s[6 * n + 4], s[6 * n + 5]);
       }
-      if (ilt1 > 0 && !elements::addToColumn(IFMDSR, IPMSRE, nstr, ilt1, s)) return t.fail(-1);
       cases.push_back(ilt1);
       ++r;
     }
     const Int n = static_cast<Int>(cases.size());
     if (n == 0) break;
+    // The chunk's strains into the initial-strain block, before the kernel changes them.
+    if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data())) return t.fail(-1);
     forces.assign(static_cast<std::size_t>(nrow * n), 0.0);
     Int e = 0;
     Real* F = forces.data();
@@ -570,16 +590,8 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     }
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
-    bool badCase = false;
-    for (Int j = 0; j < n; ++j) {
-      const Int L = cases[static_cast<std::size_t>(j)];
-      if (L <= 0) {
-        badCase = true;
-        continue;
-      }
-      if (!addMapped(IFMDSR, IPMDSR, NBLOW, L, IBLO, nrow, F + j * nrow)) return t.fail(-1);
-    }
-    if (badCase) return t.fail(-3);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, IBLO, nrow, F)) return t.fail(-1);
+    if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
   t.leave();
 }
