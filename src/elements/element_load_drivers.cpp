@@ -100,16 +100,19 @@ const Member& member(std::string_view name) {
   return kMembers[0];
 }
 
-// The warning of an element whose volume loads its family does not apply: counted (warning
-// 23 of the element warning summary), its line on the print file for the first 20.
-void volumeLoadWarning(Int IELT, Int ISE) {
+// The user number of basic element ISE of superelement IELT (ISE when it cannot be read).
+Int userNumber(Int IELT, Int ISE) {
   Int user = ISE;
   const Int base = ICDR00(11, 14 * (IELT - 1) + 13);
   const Int p76 = safe.IERR() >= 0 ? ICDR00(12, base + 75) : 0;
   if (safe.IERR() >= 0 && p76 > 0) user = ICDR00(76, p76 + ISE - 1);
   if (safe.IERR() > 0) safe.IERR() = 0;
-  countVolumeLoadWarning(user);
+  return user;
 }
+
+// The warning of an element whose volume loads its family does not apply: counted (warning
+// 23 of the element warning summary), its line on the print file for the first 20.
+void volumeLoadWarning(Int IELT, Int ISE) { countVolumeLoadWarning(userNumber(IELT, ISE)); }
 
 // The driver sequence of member M for CALL (its element data filled in by the entry).
 void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
@@ -364,7 +367,10 @@ ElementLoadRoutine elementLoadRoutine(std::string_view NAME) {
   return nullptr;
 }
 
-void LITR80(ElementLoadCall& /*call*/, Int& IERR) { IERR = 0; }
+void LITR80(ElementLoadCall& call, Int& IERR) {
+  IERR = 0;
+  countTransitionTemperatureWarning(userNumber(call.IELT, call.ISE));
+}
 
 void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, Real AREA, Int& IERR) {

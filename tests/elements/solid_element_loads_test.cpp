@@ -14,6 +14,7 @@
 
 #include "deps/blas_lapack.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/element_warnings.hpp"
 #include "elements/initial_strain_axes.hpp"
 #include "elements/solid_element_loads.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
@@ -518,6 +519,21 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
     for (Int r = 0; r < N; ++r)
       EXPECT_NEAR(F[static_cast<std::size_t>(N + r)], 61 * ku[static_cast<std::size_t>(r)], 61e-10 * scale) << h.name << " 61 records, row " << r;
   }
+}
+
+TEST_F(SolidTemperatureLoads, TransitionSolidsCountTheirTemperatureRecords) {
+  // No vectors for a transition solid's BEISTE records: a counted warning naming the element
+  // for each call, the call succeeds and the summary counter says how many.
+  ElementLoadCall call;
+  call.IELT = 1;
+  call.ISE = 1;
+  for (int k = 0; k < 2; ++k) {
+    Int e = 9;
+    LITR80(call, e);
+    EXPECT_EQ(e, 0);
+  }
+  EXPECT_EQ(warningCounters.WARNCT[kTransitionTemperatureWarning - 1], 2);
+  EXPECT_TRUE(anyContains(printLines(), " *** WARNING Element no.       1 has temperature loads (BEISTE) that are not applied."));
 }
 
 TEST_F(SolidTemperatureLoads, IntegrationRecordsOutsideTheRulesAreRefused) {
