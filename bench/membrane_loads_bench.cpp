@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
@@ -24,78 +25,24 @@ constexpr Int kElements = 100000, kCases = 4, kLineWords = 15, kHeatWords = 8;
 constexpr Real kE = 2.1e11, kNu = 0.3, kAlpha = 1.2e-5;
 
 // Superelement 1 of kElements unit LQUA in a strip (element b on nodes 2b+1, 2b+3, 2b+4, 2b+2,
-// three freedoms a node), entries 2 .. kElements + 1; records, sums and scratch on file 1.
+// three freedoms a node), per element and case a BELLO2 on side 2 and a BEISTE; records, sums
+// and scratch on file 1.
 struct StripModel {
-  std::vector<Real> coor;          // superelement coordinates, 12 per element (x, y, z columns)
-  std::vector<Int> lineAt, heatAt;  // record addresses, element by element and case by case
-  Int sums = 0, out = 0;
+  ElementLoadStrip strip;
+  std::vector<Real> coor;  // superelement coordinates, 12 per element (x, y, z columns)
   bool ok = true;
-  StripModel() {
-    const Int E = words(12, std::vector<Int>(120, 0));
-    std::vector<Int> entries(static_cast<std::size_t>(14 * (kElements + 1)), 0);
-    entries[0] = kElements, entries[4] = kCases, entries[12] = E, entries[13] = 120;
-    const Int blocks = words(12, std::vector<Int>(static_cast<std::size_t>(10 * kElements), 0));
-    for (Int b = 0; b < kElements; ++b) entries[static_cast<std::size_t>(14 * (b + 1) + 12)] = blocks + 10 * b;
-    words(11, entries);
-    std::vector<Int> list(kElements), first(2 * kElements + 3);
-    for (Int b = 0; b < kElements; ++b) list[static_cast<std::size_t>(b)] = b + 2;
-    for (Int n = 0; n < 2 * kElements + 3; ++n) first[static_cast<std::size_t>(n)] = 1 + 3 * n;
-    const Int p14 = words(14, list), p15 = words(15, first);
-    const Int p13 = words(13, {2 * kElements + 2});
-    const Int p57 = words(57, std::vector<Int>(400, 0));
-    const Int p61 = words(61, {kCases, 0, 0, 0, 0});
-    words(58, std::vector<Int>(48, 1));
-    Int file = 1;
-    sums = IAMD03(file, 9 * kCases);
-    Int ip = sums;
-    MDAC02(1, ip, 9 * kCases, 0.0);
-    out = IAMD03(file, 12 * kCases);
-    std::vector<Int> dir(33, 0);
-    dir[3] = 1, dir[4] = sums, dir[5] = 9 * kCases;
-    const Int p67 = words(67, dir);
+  StripModel()
+      : strip(kElements, 2 * kElements + 2, kCases, 12, {4, 6}, [](Int p, Int b, Int c) {
+          if (p == 4)
+            return std::vector<Real>{Real(c), 0, 0, 0, Real(b + 1), 6, 0, 2, 0, 1000.0 * Real(c), 0, 0, 1000.0 * Real(c), 0, 0};
+          return std::vector<Real>{Real(c), 1, 0, 1, Real(b + 1), 0, 0, 10.0 * Real(c)};
+        }) {
     coor.resize(static_cast<std::size_t>(12 * kElements), 0.0);
     for (Int b = 0; b < kElements; ++b) {
       Real* c = &coor[static_cast<std::size_t>(12 * b)];
       const Real x = Real(b);
       const Real xs[4] = {x, x + 1, x + 1, x}, ys[4] = {0, 0, 1, 1};
       for (int k = 0; k < 4; ++k) c[k] = xs[k], c[4 + k] = ys[k];
-    }
-    // The records (count word first): per element and case a BELLO2 on side 2 and a BEISTE.
-    std::vector<Real> records;
-    const Int n = kElements * kCases * (kLineWords + kHeatWords + 2);
-    const Int at = IAMD03(file, n);
-    for (Int b = 0; b < kElements; ++b)
-      for (Int c = 1; c <= kCases; ++c) {
-        const std::array<Real, kLineWords + 1> line = {kLineWords, Real(c), 0, 0, 0, Real(b + 1), 6, 0, 2, 0,
-                                                       1000.0 * Real(c), 0, 0, 1000.0 * Real(c), 0, 0};
-        lineAt.push_back(at + Int(records.size()));
-        records.insert(records.end(), line.begin(), line.end());
-        const std::array<Real, kHeatWords + 1> heat = {kHeatWords, Real(c), 1, 0, 1, Real(b + 1), 0, 0, 10.0 * Real(c)};
-        heatAt.push_back(at + Int(records.size()));
-        records.insert(records.end(), heat.begin(), heat.end());
-      }
-    ip = at;
-    MAWT02(1, ip, n, records.data());
-    // LCOP: groups 46 (position 4) and 63 (position 6), one list of 4 per element.
-    const Int lcop = words(68, {0, 0, 0, 0, 0, 0});
-    for (auto [position, addresses] : {std::pair<Int, const std::vector<Int>*>{4, &lineAt}, {6, &heatAt}}) {
-      std::vector<Int> group(static_cast<std::size_t>(kElements + 1), 0);
-      group[0] = 1;
-      const Int D = words(68, group);
-      for (Int b = 0; b < kElements; ++b) {
-        std::vector<Int> l{kCases};
-        for (Int c = 0; c < kCases; ++c) l.push_back((*addresses)[static_cast<std::size_t>(kCases * b + c)]);
-        const Int L = words(68, l);
-        Int w = D + b + 1;
-        SCDW00(68, w, L);
-      }
-      Int w = lcop + position - 1;
-      SCDW00(68, w, D);
-    }
-    for (auto [slot, value] : {std::pair<Int, Int>{13, p13}, {14, p14}, {15, p15}, {57, p57},
-                               {61, p61}, {67, p67}, {68, lcop}}) {
-      Int s = E + slot - 1;
-      SCDW00(12, s, value);
     }
     // Isotropic plane stress in the superelement's own axes.
     matdat.word(2) = -1.1;
@@ -152,9 +99,9 @@ void PlainMembraneLoop(benchmark::State& state) {
       for (Int c = 0; c < kCases; ++c) {
         std::array<Real, kLineWords + 1> line;
         std::array<Real, kHeatWords + 1> heat;
-        Int ip = model.lineAt[static_cast<std::size_t>(kCases * b + c)];
+        Int ip = model.strip.record(4, b, c + 1);
         MARD02(1, ip, kLineWords + 1, line.data());
-        ip = model.heatAt[static_cast<std::size_t>(kCases * b + c)];
+        ip = model.strip.record(6, b, c + 1);
         MARD02(1, ip, kHeatWords + 1, heat.data());
         Real F[8], G[8];
         Int e = 0;
@@ -166,7 +113,7 @@ void PlainMembraneLoop(benchmark::State& state) {
         for (int k = 0; k < 4; ++k)
           for (int q = 0; q < 2; ++q) block[static_cast<std::size_t>(12 * c + 3 * k + q)] += F[2 * k + q] + G[2 * k + q];
       }
-      Int ip = model.out;
+      Int ip = model.strip.out;
       MAWT02(1, ip, 12 * kCases, block.data());
     }
     benchmark::DoNotOptimize(block.data());

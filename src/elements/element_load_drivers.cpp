@@ -21,6 +21,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/membrane_loads.hpp"
+#include "elements/solid_element_loads.hpp"
 #include "loads/element_inertia_loads.hpp"
 #include "loads/load_sums.hpp"
 #include "shell/print_module.hpp"
@@ -43,6 +44,12 @@ const BuiltRoutine kBuiltRoutines[] = {
     {"LLMC80", &llmcLoadRoutine}, {"LIMC80", &limcLoadRoutine}, {"LLMU80", &llmuLoadRoutine},
     {"LIMU80", &limuLoadRoutine}, {"LLML80", &llmlLoadRoutine}, {"LIML80", &limlLoadRoutine},
     {"LLMQ80", &llmqLoadRoutine}, {"LIMQ80", &limqLoadRoutine},
+    {"LSLH80", &lslhLoadRoutine}, {"LSTE80", &lsteLoadRoutine}, {"LSTP80", &lstpLoadRoutine},
+    {"LSVT80", &lsvtLoadRoutine}, {"LSVP80", &lsvpLoadRoutine}, {"LSVH80", &lsvhLoadRoutine},
+    {"LLLH80", &lllhLoadRoutine}, {"LLTE80", &llteLoadRoutine}, {"LLTP80", &lltpLoadRoutine},
+    {"LLVT80", &llvtLoadRoutine}, {"LLVP80", &llvpLoadRoutine}, {"LLVH80", &llvhLoadRoutine},
+    {"LILH80", &lilhLoadRoutine}, {"LITE80", &liteLoadRoutine}, {"LITP80", &litpLoadRoutine},
+    {"LIVT80", &livtLoadRoutine}, {"LIVP80", &livpLoadRoutine}, {"LIVH80", &livhLoadRoutine},
 };
 
 enum class Freedoms { Blocks, NodeSum, Fixed };
@@ -93,16 +100,19 @@ const Member& member(std::string_view name) {
   return kMembers[0];
 }
 
-// The warning of an element whose volume loads its family does not apply: counted (warning
-// 23 of the element warning summary), its line on the print file for the first 20.
-void volumeLoadWarning(Int IELT, Int ISE) {
+// The user number of basic element ISE of superelement IELT (ISE when it cannot be read).
+Int userNumber(Int IELT, Int ISE) {
   Int user = ISE;
   const Int base = ICDR00(11, 14 * (IELT - 1) + 13);
   const Int p76 = safe.IERR() >= 0 ? ICDR00(12, base + 75) : 0;
   if (safe.IERR() >= 0 && p76 > 0) user = ICDR00(76, p76 + ISE - 1);
   if (safe.IERR() > 0) safe.IERR() = 0;
-  countVolumeLoadWarning(user);
+  return user;
 }
+
+// The warning of an element whose volume loads its family does not apply: counted (warning
+// 23 of the element warning summary), its line on the print file for the first 20.
+void volumeLoadWarning(Int IELT, Int ISE) { countVolumeLoadWarning(userNumber(IELT, ISE)); }
 
 // The driver sequence of member M for CALL (its element data filled in by the entry).
 void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
@@ -357,7 +367,10 @@ ElementLoadRoutine elementLoadRoutine(std::string_view NAME) {
   return nullptr;
 }
 
-void LITR80(ElementLoadCall& /*call*/, Int& IERR) { IERR = 0; }
+void LITR80(ElementLoadCall& call, Int& IERR) {
+  IERR = 0;
+  countTransitionTemperatureWarning(userNumber(call.IELT, call.ISE));
+}
 
 void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, Real AREA, Int& IERR) {

@@ -107,8 +107,8 @@ void ELSQ80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int
 void ELST80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int* NODES,
             const Real* X, const Real* Y, const Real* Z, const Real* TH, Int NLAY, Int& IERR);
 
-// The transition solids' temperature kind: reads nothing and reports success (their
-// initial-strain records give no vectors).
+// The transition solids' temperature kind: their initial-strain records give no vectors; the
+// element is counted and named once (warning 24 of the summary) and the call succeeds.
 void LITR80(ElementLoadCall& call, Int& IERR);
 
 }  // namespace pelmox

@@ -124,6 +124,8 @@ std::vector<SummaryLine> summaryLines(Int number, Int n, Real jacobianLimit, Rea
     case kVolumeLoadWarning:
       return {thereAre(n, "  elements with volume loads (BEUVLO) that are not applied."),
               {"     Volume loads are only applied to curved shell elements."}};
+    case kTransitionTemperatureWarning:
+      return {thereAre(n, "  transition solids with temperature loads (BEISTE) that are not applied.")};
     default:
       return {};
   }

@@ -95,13 +95,24 @@ void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR) {
   }
 }
 
-void countVolumeLoadWarning(Int IEX) {
-  const Int count = ++warningCounters.WARNCT[static_cast<std::size_t>(kVolumeLoadWarning - 1)];
+namespace {
+// Counts warning IWARN of element IEX and prints its line TEXT for the first 20.
+void countNotApplied(Int IWARN, Int IEX, std::string_view TEXT) {
+  const Int count = ++warningCounters.WARNCT[static_cast<std::size_t>(IWARN - 1)];
   if (count > kPrintLimit) return;
   CHGLIN(1);
-  printLine(" *** WARNING Element no." + intField(IEX, 8) +
-            " has volume loads (BEUVLO) that are not applied.");
+  printLine(" *** WARNING Element no." + intField(IEX, 8) + std::string(TEXT));
   if (count == kPrintLimit) printLine(" Print of this warning is turned off after 20 warnings");
+}
+}  // namespace
+
+void countVolumeLoadWarning(Int IEX) {
+  countNotApplied(kVolumeLoadWarning, IEX, " has volume loads (BEUVLO) that are not applied.");
+}
+
+void countTransitionTemperatureWarning(Int IEX) {
+  countNotApplied(kTransitionTemperatureWarning, IEX,
+                  " has temperature loads (BEISTE) that are not applied.");
 }
 
 void LWAR80(Int IWARN, Int ICNT, std::span<const Int> IVAL, std::span<const Real> RVAL) {

@@ -258,14 +258,21 @@ TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
   };
   const Case cases[] = {
       {"the routine fails", true, " *** ERROR RETURN FROM ELTE80"},
-      {"the routine is not built", false, " *** LSTE80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+      {"the routine is not built", false, " *** LSTR80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
   };
+  std::vector<Int> n18(18);
+  for (Int k = 0; k < 18; ++k) n18[static_cast<std::size_t>(k)] = k + 1;
   for (const Case& c : cases) {
     elementLoadRoutineStandIns.clear();
     if (c.standIn) standIn("LSTE80", 43, -4);
     const Int before = nextAddress();
     Int e = 9;
-    ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
+    // The transition solids' surface routine waits for their load kernel.
+    if (c.standIn)
+      ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
+    else
+      ELTR80(36, 1, 1, 1, 18, n18.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(),
+             data.data(), data.data(), data.data(), data.data(), data.data(), e);
     EXPECT_EQ(e, -2) << c.name;
     EXPECT_EQ(nextAddress(), before) << c.name << ": the area is given back";
     EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.name;

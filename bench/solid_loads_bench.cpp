@@ -1,0 +1,129 @@
+// Solid element loads: ELLH80 over 100,000 LHEX, each with one BEUSLO face pressure and one
+// BEISTE temperature record in each of 4 load cases, against the plain alternative on the same
+// machine: per element read its eight records, one LHEX33 call for the four pressures and one
+// LHEX34 call for the four temperatures, add into one dense 24 x 4 block and one MAWT02 of the
+// block. The driver also runs with stand-ins for LSLH80 and LILH80 that add nothing, to show the
+// sequence's own cost per element. Report the ratios of the times (the driver also reads the
+// superelement's tables, reserves and gives back the scratch area, stores strains and load
+// matrices and sums the loads).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "bench_storage.hpp"
+#include "element_load_strip.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "elements/element_load_drivers.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/zorvu/hexahedron8.hpp"
+
+namespace pelmox::bench {
+namespace {
+
+constexpr Int kElements = 100000, kCases = 4, kFaceWords = 12, kHeatWords = 8;
+constexpr Real kE = 2.1e11, kNu = 0.3, kAlpha = 1.2e-5;
+
+// The unit cube of every element (node 1 at the origin, 1-4 counter-clockwise at z = 0).
+const Real kX[8] = {0, 1, 1, 0, 0, 1, 1, 0}, kY[8] = {0, 0, 1, 1, 0, 0, 1, 1}, kZ[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+
+// Superelement 1 of kElements LHEX in a row along x (plane p holds nodes 4p+1 .. 4p+4), per
+// element and case a BEUSLO of p = 1E6 c on face 1 and a BEISTE of 100 c; D and the mode
+// condensation A1 of the unit cube.
+struct SolidRow {
+  ElementLoadStrip strip;
+  std::array<Real, 36> D{};
+  std::vector<Real> A1 = std::vector<Real>(216);
+  bool ok = true;
+  SolidRow()
+      : strip(kElements, 4 * kElements + 4, kCases, 24, {1, 6}, [](Int p, Int b, Int c) {
+          const Real v = 1.0e6 * Real(c);
+          if (p == 1) return std::vector<Real>{Real(c), 1, 0, 0, Real(b + 1), 0, 0, 100000, v, v, v, v};
+          return std::vector<Real>{Real(c), 1, 0, 1, Real(b + 1), 0, 0, 100.0 * Real(c)};
+        }) {
+    // Isotropic material, its expansion along three axes; the unit cube's condensation.
+    matdat.word(2) = -1.1;
+    matdat.word(9) = matdat.word(10) = matdat.word(11) = kAlpha;
+    const Real a = kE * (1 - kNu) / ((1 + kNu) * (1 - 2 * kNu)), g = kE / (2 * (1 + kNu));
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) D[static_cast<std::size_t>(i + 6 * j)] = i == j ? a : a * kNu / (1 - kNu);
+    for (int i = 3; i < 6; ++i) D[static_cast<std::size_t>(i + 6 * i)] = g;
+    std::vector<Real> K(576), A2(81), ekk(33 * 33), db(6 * 33);
+    Int e = 0;
+    LHEX31(K.data(), A1.data(), A2.data(), D.data(), kX, kY, kZ, 2, 1, ekk.data(), db.data(), 1, 0, 0, e);
+    ok = e == 0 && safe.IERR() == 0;
+  }
+};
+
+const Real kT[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+void runDriver(benchmark::State& state, bool fake) {
+  BenchStorage storage(1, 80);
+  safe.NWORK() = 10000;
+  SolidRow model;
+  if (!storage.ok() || !model.ok) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  if (fake)
+    for (const char* name : {"LSLH80", "LILH80"})
+      elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
+  for (auto _ : state) {
+    for (Int b = 0; b < kElements; ++b) {
+      const Int p = 4 * b + 1, q = p + 4;
+      const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};
+      Int ierr = 0;
+      ELLH80(1, b + 1, 1, 8, nodes, kX, kY, kZ, model.A1.data(), model.D.data(), kT, ierr);
+      if (ierr != 0) {
+        state.SkipWithError("ELLH80 failed");
+        break;
+      }
+    }
+  }
+  elementLoadRoutineStandIns.clear();
+}
+
+void SolidElementLoads(benchmark::State& state) { runDriver(state, false); }
+BENCHMARK(SolidElementLoads)->Unit(benchmark::kMillisecond);
+
+// The driver with stand-ins for LSLH80 and LILH80 that add nothing: the sequence's own cost.
+void SolidDriverSequenceOnly(benchmark::State& state) { runDriver(state, true); }
+BENCHMARK(SolidDriverSequenceOnly)->Unit(benchmark::kMillisecond);
+
+void PlainSolidLoop(benchmark::State& state) {
+  BenchStorage storage(1, 80);
+  SolidRow model;
+  std::vector<Real> block(24 * kCases), load(24 * kCases), strains(48 * kCases), F(24 * kCases),
+      G(24 * kCases), FA(9 * kCases);
+  const Int faces[kCases] = {1, 1, 1, 1};
+  for (auto _ : state) {
+    for (Int b = 0; b < kElements; ++b) {
+      std::fill(load.begin(), load.end(), 0.0);
+      std::fill(strains.begin(), strains.end(), 0.0);
+      for (Int c = 0; c < kCases; ++c) {
+        std::array<Real, kFaceWords + 1> face;
+        std::array<Real, kHeatWords + 1> heat;
+        Int ip = model.strip.record(1, b, c + 1);
+        MARD02(1, ip, kFaceWords + 1, face.data());
+        ip = model.strip.record(6, b, c + 1);
+        MARD02(1, ip, kHeatWords + 1, heat.data());
+        for (int k = 0; k < 4; ++k) load[static_cast<std::size_t>(24 * c + 4 + k)] = face[static_cast<std::size_t>(9 + k)];
+        for (int n = 0; n < 8; ++n)
+          for (int r = 0; r < 3; ++r) strains[static_cast<std::size_t>(48 * c + 6 * n + r)] = kAlpha * heat[8];
+      }
+      Int e = 0;
+      LHEX33(F.data(), kX, kY, kZ, load.data(), 3, faces, 0.0, kCases, 1, 0, -1, e);
+      LHEX34(G.data(), model.A1.data(), model.D.data(), kX, kY, kZ, strains.data(), FA.data(), kCases, 2, 1, 1, 0, -1, e);
+      for (std::size_t k = 0; k < block.size(); ++k) block[k] = F[k] + G[k];
+      Int ip = model.strip.out;
+      MAWT02(1, ip, 24 * kCases, block.data());
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(PlainSolidLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pelmox::bench

@@ -1,0 +1,710 @@
+// The solid load routines (see the header). One table row per family gives its node count,
+// faces, batch limits and integration defaults; one routine per load kind runs every family.
+// Batches: surface loads gather at most MAXS - 1 load sets of one option (and one integration
+// record), line loads at most CAP - 1 columns of one integration record, temperature loads a
+// chunk of load cases with one grouping key (DATA(2), DATA(7)); the kernel integrates a whole
+// batch in one call. The batch tables are the routines' own, sized by those limits.
+// Decisions kept here:
+// - a side code must name exactly one face (a power of ten below 10^faces); a code naming none
+//   or several, and a LOTYP other than 1 or 2, is refused with the record printed;
+// - ITET33 takes a pressure along the outward normal, the other kernels against it: LSVT80
+//   hands it the negated pressures, so that a positive pressure pushes into every solid;
+// - the initial strains go to the kernels and to the initial-strain block in the kernels'
+//   order (xx, yy, zz, xy, xz, yz); TVIN86 gives (.., gamma12, gamma23, gamma13), so the last
+//   two are exchanged after it.
+#include "elements/solid_element_loads.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "elements/element_load_drivers.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "elements/element_load_steps.hpp"
+#include "elements/initial_strain_axes.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/property_lookup.hpp"
+#include "elements/zorvu/hexahedron8.hpp"
+#include "elements/zorvu/linear_solids.hpp"
+#include "elements/zorvu/quadratic_solid_loads.hpp"
+#include "shell/print_module.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kSurface = 43, kLine = 46, kTemperature = 63, kGelint = 53;
+
+enum class Kind { LH, TE, TP, VT, VP, VH };
+
+// One solid family's load constants.
+struct Family {
+  Kind kind;
+  const char *ls, *ll, *li;
+  Int nnod, nfaces;
+  Int faceNodes[6];
+  Int faces[6][8];
+  // Surface: batch limit, record buffer, integration-record words (0: word 7 not read), the
+  // defaults of words 3, 4, 5.
+  Int maxs, surfaceNout, surfaceWords, surfaceDefaults[3];
+  // Line: batch limit, line count, lines 1..threeNodeLines are 3-node edges (0 none),
+  // integration-record words (0 not read), defaults of words 3, 4, 5 (word 3 for all when
+  // oneCount).
+  Int cap, lines, threeNodeLines, lineWords, lineDefaults[3];
+  bool oneCount;
+  // Temperature: chunk limit, integration-record words (0 not read).
+  Int chunk, temperatureWords;
+};
+
+constexpr Family kFamilies[] = {
+    {Kind::LH, "LSLH80", "LLLH80", "LILH80", 8, 6, {4, 4, 4, 4, 4, 4},
+     {{5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {1, 4, 3, 2}},
+     50, 128, 0, {0, 0, 0}, 50, 12, 0, 0, {0, 0, 0}, true, 100, 20},
+    {Kind::TE, "LSTE80", "LLTE80", "LITE80", 4, 4, {3, 3, 3, 3},
+     {{3, 2, 4}, {1, 3, 4}, {2, 1, 4}, {1, 2, 3}},
+     150, 128, 0, {0, 0, 0}, 150, 6, 0, 0, {0, 0, 0}, true, 100, 0},
+    {Kind::TP, "LSTP80", "LLTP80", "LITP80", 6, 5, {4, 4, 4, 3, 3},
+     {{2, 3, 6, 5}, {3, 1, 4, 6}, {1, 2, 5, 4}, {1, 2, 3}, {6, 5, 4}},
+     100, 128, 36, {4, 3, 0}, 100, 9, 0, 36, {3, 3, 3}, true, 100, 36},
+    {Kind::VT, "LSVT80", "LLVT80", "LIVT80", 10, 4, {6, 6, 6, 6},
+     {{3, 4, 5, 9, 10, 8}, {5, 6, 1, 7, 10, 9}, {1, 2, 3, 8, 10, 7}, {1, 6, 5, 4, 3, 2}},
+     60, 68, 16, {4, 5, 0}, 60, 6, 6, 16, {3, 3, 3}, true, 80, 16},
+    {Kind::VP, "LSVP80", "LLVP80", "LIVP80", 15, 5, {8, 8, 8, 6, 6},
+     {{3, 4, 5, 9, 14, 13, 12, 8}, {5, 6, 1, 7, 10, 15, 14, 9}, {1, 2, 3, 8, 12, 11, 10, 7},
+      {1, 2, 3, 4, 5, 6}, {14, 13, 12, 11, 10, 15}},
+     60, 128, 36, {4, 4, 7}, 60, 15, 9, 36, {3, 3, 3}, true, 60, 36},
+    {Kind::VH, "LSVH80", "LLVH80", "LIVH80", 20, 6, {8, 8, 8, 8, 8, 8},
+     {{7, 8, 1, 9, 13, 20, 19, 12}, {5, 11, 17, 16, 15, 10, 3, 4}, {1, 2, 3, 10, 15, 14, 13, 9},
+      {7, 12, 19, 18, 17, 11, 5, 6}, {7, 6, 5, 4, 3, 2, 1, 8}, {19, 20, 13, 14, 15, 16, 17, 18}},
+     60, 128, 20, {2, 2, 2}, 60, 24, 12, 20, {3, 3, 0}, false, 40, 20},
+};
+
+const Family& family(Kind k) { return kFamilies[static_cast<int>(k)]; }
+
+// What every routine of the three kinds shares: its name, inputs and error return.
+struct Routine {
+  const char* name;
+  Int IELT, ISE, IPLCOP, IPLOAD, NBLOW;
+  Int& IERR;
+  Routine(const char* n, Int ielt, Int ise, Int iplcop, Int ipload, Int nblow, Int& ierr)
+      : name(n), IELT(ielt), ISE(ise), IPLCOP(iplcop), IPLOAD(ipload), NBLOW(nblow), IERR(ierr) {
+    IERR = 0;
+    const Int trace = safe.IPSW08();
+    if (trace > 2) writeMessage(std::string(" ENTERING ") + name);
+    if (trace > 3) inputs();
+  }
+  void inputs() const {
+    writeMessage("     WITH INPUT PARAMETERS:");
+    writeMessage("     IELT=" + intField(IELT, 6) + "  ISE=" + intField(ISE, 8) + "  IPLCOP=" +
+                 intField(IPLCOP, 8) + "  IPLOAD=" + intField(IPLOAD, 8) + "  NBLOW=" +
+                 intField(NBLOW, 6));
+  }
+  void fail(Int flag) const {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    inputs();
+  }
+  void leave() const {
+    if (safe.IPSW08() > 2) writeMessage(std::string(" LEAVING ") + name);
+  }
+};
+
+// Adds column k of F (NROW values each, element freedom order) into column COLS[k] of the block
+// at BASE (NBLOW words a column) through the freedom map IBLO (null: row m to word m), for the
+// COLS above 0. Columns lying close together move in one read and one write of their span, the
+// others one by one. False when the data handling failed.
+bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, const Int* IBLO,
+                Int NROW, const Real* F) {
+  Int lo = 0, hi = 0, count = 0;
+  for (Int c : COLS)
+    if (c > 0) lo = count++ == 0 ? c : std::min(lo, c), hi = std::max(hi, c);
+  if (count == 0) return true;
+  const bool span = hi - lo + 1 <= 2 * count + 2;
+  static thread_local std::vector<Real> words;
+  auto add = [&](Real* column, const Real* f) {
+    for (Int m = 0; m < NROW; ++m) {
+      const Int r = IBLO != nullptr ? IBLO[m] : m + 1;
+      if (r >= 1 && r <= NBLOW) column[r - 1] += f[m];
+    }
+  };
+  auto move = [&](Int first, Int n, bool write) {
+    Int ip = BASE + (first - 1) * NBLOW;
+    if (write) MAWT02(IFILE, ip, n * NBLOW, words.data());
+    else MARD02(IFILE, ip, n * NBLOW, words.data());
+    return safe.IERR() >= 0;
+  };
+  if (span) {
+    words.assign(static_cast<std::size_t>((hi - lo + 1) * NBLOW), 0.0);
+    if (!move(lo, hi - lo + 1, false)) return false;
+    for (std::size_t k = 0; k < COLS.size(); ++k)
+      if (COLS[k] > 0) add(words.data() + (COLS[k] - lo) * NBLOW, F + static_cast<Int>(k) * NROW);
+    return move(lo, hi - lo + 1, true);
+  }
+  words.assign(static_cast<std::size_t>(std::max<Int>(NBLOW, 1)), 0.0);
+  for (std::size_t k = 0; k < COLS.size(); ++k) {
+    if (COLS[k] <= 0) continue;
+    if (!move(COLS[k], 1, false)) return false;
+    add(words.data(), F + static_cast<Int>(k) * NROW);
+    if (!move(COLS[k], 1, true)) return false;
+  }
+  return true;
+}
+
+// The point counts of integration record NUMBER (WORDS words): 0, or the FREF80 failure (-2)
+// or a record that is not a GELINT with 1 in word 2 (-4). Words 3, 4, 5 go to COUNTS.
+Int integrationCounts(Int IELT, Int NUMBER, Int WORDS, Int* COUNTS) {
+  std::array<Real, 36> rec{};
+  Int idtype = 0, e = 0;
+  FREF80(IELT, 3, NUMBER, WORDS, std::span<Real>(rec.data(), static_cast<std::size_t>(WORDS)),
+         idtype, e);
+  if (e < 0) return -2;
+  if (idtype != kGelint || nearestInt(rec[1]) != 1) return -4;
+  for (int k = 0; k < 3; ++k) COUNTS[k] = nearestInt(rec[static_cast<std::size_t>(2 + k)]);
+  return 0;
+}
+
+// The face that side code CODE names among NFACES faces: the F whose digit alone is 1 (CODE
+// is 10^(NFACES - F)), else 0.
+Int namedFace(Int CODE, Int NFACES) {
+  Int p = 1;
+  for (Int F = NFACES; F >= 1; --F, p *= 10)
+    if (CODE == p) return F;
+  return 0;
+}
+
+// The family's surface or line kernel on NR sets: option IOPT, entries IGEO (face numbers for
+// LHEX), counts C (the family's order, see the table), loads P, results FE.
+void runLoadKernel(Kind k, Real* FE, const Real* X, const Real* Y, const Real* Z, const Real* P,
+                   Int* IGEO, Int IOPT, Real RO, Int NR, const Int* C, Int ISE, Int& e) {
+  const Int iw = safe.IW(), ipsw = safe.IPSW03();
+  switch (k) {
+    case Kind::LH: LHEX33(FE, X, Y, Z, P, IOPT, IGEO, RO, NR, ISE, iw, ipsw, e); break;
+    case Kind::TE: TETR33(FE, X, Y, Z, P, IGEO, IOPT, RO, NR, ISE, iw, ipsw, e); break;
+    case Kind::TP: TPRI33(FE, X, Y, Z, P, IGEO, IOPT, RO, NR, C[0], C[1], ISE, iw, ipsw, e); break;
+    case Kind::VT: ITET33(FE, X, Y, Z, P, IGEO, IOPT, RO, NR, C[1], C[0], ISE, iw, ipsw, e); break;
+    case Kind::VP:
+      IPRI33(FE, X, Y, Z, P, IGEO, IOPT, RO, NR, C[1], C[0], C[2], ISE, iw, ipsw, e);
+      break;
+    case Kind::VH:
+      IHEX33(FE, X, Y, Z, P, IGEO, IOPT, RO, NR, C[0], C[1], C[2], ISE, iw, ipsw, e);
+      break;
+  }
+}
+
+// Record ILISE of kind IGROUP into BUFFER (NOUT words) unless HELD (the buffer keeps it from
+// the last batch, which did not take it); NLISE the element's count. False when FILI80 failed.
+bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Real* BUFFER,
+                 bool& HELD, Int& ILT1, Int& ILT2, Int& NLISE) {
+  if (HELD) {
+    HELD = false;
+    return true;
+  }
+  Int n = 0, e = 0;
+  FILI80(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, n, BUFFER, safe.IPSW08(), e);
+  if (e < 0) return false;
+  NLISE = n;
+  return true;
+}
+
+// Batch tables of the surface and line routines.
+struct Batch {
+  std::vector<Int> entries;                 // face entry or line number per set
+  std::vector<Real> loads, results;         // NROW words per set
+  std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
+  std::vector<Int> targets;                 // the load case of each set
+};
+
+void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+                  const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
+                  Int IPMDSR, Int& IERR) {
+  const Family& f = family(kind);
+  const Routine t(f.ls, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
+  const bool vt = kind == Kind::VT;
+  const Int frefFlag = vt ? -3 : -2, kernelFlag = vt ? -6 : -2, countFlag = vt ? -7 : -3;
+  const Int refusedFlag = vt ? -8 : -6;
+  const Int ndof = 3 * f.nnod;
+  const Real RO = matdat.word(5);
+  thread_local Batch b;
+  thread_local std::vector<Real> buffer;
+  buffer.assign(static_cast<std::size_t>(f.surfaceNout), 0.0);
+  Int ILISE = 1, NLISE = 1;
+  bool held = false;  // the buffer holds record ILISE, refused by the last batch
+  Int ilt1 = 0, ilt2 = 0;
+  while (ILISE <= NLISE) {
+    b.entries.clear();
+    b.loads.clear();
+    b.columns.clear();
+    Int option = 0, key7 = 0;
+    Int counts[3] = {f.surfaceDefaults[0], f.surfaceDefaults[1], f.surfaceDefaults[2]};
+    while (ILISE <= NLISE && static_cast<Int>(b.entries.size()) < f.maxs - 1) {
+      if (!fetchRecord(ISE, kSurface, ILISE, IPLCOP, IPLOAD, f.surfaceNout, buffer.data(), held,
+                       ilt1, ilt2, NLISE))
+        return t.fail(-2);
+      const Int lotyp = nearestInt(buffer[1]);
+      const Int side = nearestInt(buffer[7]);
+      const Int F = namedFace(side, f.nfaces);
+      if ((lotyp != 1 && lotyp != 2) || F == 0) {
+        if (F == 0)
+          writeMessage("     SIDE CODE" + intField(side, 8) + " NAMES NO SINGLE FACE OF ELEMENT" +
+                       intField(ISE, 8));
+        else
+          writeMessage("     LOTYP" + intField(lotyp, 4) + " IS NOT 1 OR 2 FOR ELEMENT" +
+                       intField(ISE, 8));
+        elements::recordDump("BEUSLO", ISE, buffer.data());
+        return t.fail(refusedFlag);
+      }
+      const Int opt = 4 - lotyp;
+      const Int w7 = f.surfaceWords > 0 ? nearestInt(buffer[6]) : 0;
+      if (!b.columns.empty() && (opt != option || w7 != key7)) {
+        held = true;
+        break;
+      }
+      if (b.columns.empty()) {
+        option = opt;
+        key7 = w7;
+        if (w7 != 0) {
+          const Int r = integrationCounts(IELT, w7, f.surfaceWords, counts);
+          if (r < 0) return t.fail(r == -2 ? frefFlag : -4);
+        }
+      }
+      b.columns.push_back({ilt1, ilt2});
+      const Int nf = f.faceNodes[F - 1];
+      const Int per = option == 2 ? 3 * nf : nf;
+      const Int parts[2] = {ilt1, ilt2};
+      for (int part = 0; part < 2; ++part) {
+        if (part == 1 && parts[1] <= 0) continue;
+        const std::size_t at = b.loads.size();
+        b.loads.resize(at + static_cast<std::size_t>(ndof), 0.0);
+        Real* set = b.loads.data() + at;
+        const Real* v = buffer.data() + 8 + part * per;
+        for (Int c = 0; c < nf; ++c) {
+          const Int n = f.faces[F - 1][c];
+          if (option == 2) {
+            for (Int q = 0; q < 3; ++q) set[3 * (n - 1) + q] = v[3 * c + q];
+          } else if (kind == Kind::LH || kind == Kind::TP) {
+            set[n - 1] = v[c];
+          } else if (kind == Kind::TE) {
+            set[3 * (F - 1) + c] = v[c];
+          } else {
+            set[3 * (n - 1)] = vt ? -v[c] : v[c];
+          }
+        }
+        b.entries.push_back(kind == Kind::LH ? F : side);
+      }
+      ++ILISE;
+    }
+    const Int nr = static_cast<Int>(b.entries.size());
+    if (nr == 0) break;
+    b.results.assign(static_cast<std::size_t>(ndof * nr), 0.0);
+    Int e = 0;
+    runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option, RO,
+                  nr, counts, ISE, e);
+    if (e < 0) return t.fail(kernelFlag);
+    if (safe.IPSW08() > 4) PRRM30(b.results.data(), ndof, nr, " F  ", ISE);
+    // The sets in the order of the records, real part before imaginary part.
+    b.targets.clear();
+    for (const auto& pair : b.columns)
+      for (const Int J : pair)
+        if (J > 0) b.targets.push_back(J);
+    if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, ndof, b.results.data())) return t.fail(-1);
+  }
+  t.leave();
+}
+
+void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+               const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
+               Int& IERR) {
+  const Family& f = family(kind);
+  const Routine t(f.ll, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
+  constexpr Int kNout = 60;
+  const Int nrow = 3 * f.nnod;
+  thread_local Batch b;
+  std::array<Real, kNout> buffer{};
+  Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
+  bool held = false;
+  auto refuse = [&](const std::string& line) {
+    writeMessage(line);
+    elements::recordDump("BELLO2", ISE, buffer.data());
+    t.fail(-2);
+  };
+  while (ILISE <= NLISE) {
+    b.entries.clear();
+    b.loads.clear();
+    b.columns.clear();
+    Int key7 = 0;
+    Int counts[3] = {f.lineDefaults[0], f.lineDefaults[1], f.lineDefaults[2]};
+    while (ILISE <= NLISE && static_cast<Int>(b.entries.size()) + 1 < f.cap) {
+      if (!fetchRecord(ISE, kLine, ILISE, IPLCOP, IPLOAD, kNout, buffer.data(), held, ilt1, ilt2,
+                       NLISE))
+        return t.fail(-2);
+      const Int w7 = f.lineWords > 0 ? nearestInt(buffer[6]) : 0;
+      if (!b.columns.empty() && w7 != key7) {
+        held = true;
+        break;
+      }
+      const Int line = nearestInt(buffer[7]);
+      if (line < 1 || line > f.lines)
+        return refuse("     LINE NUMBER" + intField(line, 6) + " IS NOT ONE OF ELEMENT" +
+                      intField(ISE, 8));
+      const Int nval = nearestInt(buffer[5]);
+      const Int need = line <= f.threeNodeLines ? 9 : 6;
+      const Int parts = ilt2 > 0 ? 2 : 1;
+      if (nval < need || 9 + nval * parts > kNout)
+        return refuse("     NVAL =" + intField(nval, 6) + " DOES NOT FIT LINE" + intField(line, 4) +
+                      " OF ELEMENT" + intField(ISE, 8));
+      if (b.columns.empty()) {
+        key7 = w7;
+        if (w7 != 0) {
+          Int words[3] = {};
+          const Int r = integrationCounts(IELT, w7, f.lineWords, words);
+          if (r < 0) return t.fail(r);
+          for (int k = 0; k < 3; ++k) counts[k] = f.oneCount ? words[0] : words[k];
+        }
+        if ((kind == Kind::VP || kind == Kind::VH) && (counts[0] < 1 || counts[0] > 4)) {
+          writeMessage("     NUMBER OF GAUSS POINTS ALONG THE LINE =" + intField(counts[0], 5) +
+                       " IS NOT 1 TO 4 FOR ISE =" + intField(ISE, 8));
+          return t.fail(-4);
+        }
+      }
+      b.columns.push_back({ilt1, ilt2});
+      for (Int part = 0; part < parts; ++part) {
+        const std::size_t at = b.loads.size();
+        b.loads.resize(at + static_cast<std::size_t>(nrow), 0.0);
+        const Int take = std::min(nval, nrow);
+        for (Int k = 0; k < take; ++k) b.loads[at + static_cast<std::size_t>(k)] = buffer[static_cast<std::size_t>(9 + part * nval + k)];
+        b.entries.push_back(line);
+      }
+      ++ILISE;
+    }
+    const Int nc = static_cast<Int>(b.entries.size());
+    if (nc == 0) break;
+    b.results.assign(static_cast<std::size_t>(nrow * nc), 0.0);
+    Int e = 0;
+    runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), 4, 0.0, nc,
+                  counts, ISE, e);
+    if (e < 0) return t.fail(-2);
+    if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
+    b.targets.clear();
+    for (const auto& pair : b.columns)
+      for (const Int J : pair)
+        if (J > 0) b.targets.push_back(J);
+    if (static_cast<Int>(b.targets.size()) != nc) return t.fail(-3);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data())) return t.fail(-1);
+  }
+  t.leave();
+}
+
+// The heading line of an element warning with the element's user number.
+void warningHeading(Int IELT, Int ISE);
+
+// The stiffness's integration counts handed to a temperature routine.
+struct StiffnessCounts {
+  Int INT = 0, INTZE = 0, INT1 = 0;
+};
+
+void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+                      const Real* Y, const Real* Z, const Real* EC, const Real* D, const Real* T,
+                      StiffnessCounts K, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
+                      Int IPMSRE, Int& IERR) {
+  const Family& f = family(kind);
+  const Routine t(f.li, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
+  constexpr Int kNout = 128;
+  const Int nnod = f.nnod, nstr = 6 * nnod, nrow = 3 * nnod;
+  const Int iw = safe.IW(), ipsw = safe.IPSW03();
+  const Real alpha[3] = {matdat.word(9), matdat.word(10), matdat.word(11)};
+  const bool rotate = nearestInt(matdat.word(2)) >= 1;
+  const Int m = K.INT1 <= 10 ? K.INT1 : K.INT1 / 10;  // IHEX: the stiffness's normal terms
+  if (kind == Kind::VP && K.INT != 7) {
+    warningHeading(IELT, ISE);
+    const std::string l1 =
+        "     The no. of integration points in the tringle plane is 7 for temperature load.";
+    std::string l2 = "     Temperature load will not be accurate because     points were used for K.";
+    l2.replace(50, 4, intField(K.INT, 4));
+    for (const std::string& l : {l1, l2}) {
+      CHGLIN(1);
+      WRLINE(std::string_view(l));
+      writeMessage(l);
+    }
+  }
+  thread_local std::vector<Real> strains, forces, modes;
+  thread_local std::vector<Int> cases;
+  std::array<Real, kNout> data{};
+  Int r = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
+  bool held = false;
+  while (r <= NLISE) {
+    strains.clear();
+    cases.clear();
+    Int key2 = 0, key7 = 0;
+    Int counts[3] = {};
+    switch (kind) {
+      case Kind::LH: counts[0] = 2; break;
+      case Kind::TP: counts[0] = 4, counts[1] = 2; break;
+      case Kind::VT: counts[0] = K.INT; break;
+      case Kind::VP: counts[1] = K.INTZE; break;
+      case Kind::VH: counts[0] = counts[1] = counts[2] = m; break;
+      case Kind::TE: break;
+    }
+    while (r <= NLISE && static_cast<Int>(cases.size()) < f.chunk) {
+      if (!fetchRecord(ISE, kTemperature, r, IPLCOP, IPLOAD, kNout, data.data(), held, ilt1, ilt2,
+                       NLISE))
+        return t.fail(-2);
+      const Int d2 = nearestInt(data[1]);
+      const Int d7 = f.temperatureWords > 0 ? nearestInt(data[6]) : 0;
+      if (!cases.empty() && (d2 != key2 || d7 != key7)) {
+        held = true;
+        break;
+      }
+      if (cases.empty()) {
+        key2 = d2;
+        key7 = d7;
+        if (d7 != 0) {
+          Int words[3] = {};
+          const Int e = integrationCounts(IELT, d7, f.temperatureWords, words);
+          if (e < 0) return t.fail(e);
+          switch (kind) {
+            case Kind::LH: counts[0] = words[0]; break;
+            case Kind::TP: counts[0] = words[0], counts[1] = words[1]; break;
+            case Kind::VT:
+              if (words[0] != K.INT) {
+                warningHeading(IELT, ISE);
+                std::string l1 = "    No. of integration points =     given for loadcase      ";
+                l1.replace(31, 5, intField(words[0], 5)).replace(54, 5, intField(ilt1, 5));
+                std::string l2 =
+                    "     Temperature load may be inaccurate because     integration points were used for K.";
+                l2.replace(47, 4, intField(K.INT, 4));
+                for (const std::string& l : {l1, l2}) {
+                  CHGLIN(1);
+                  WRLINE(std::string_view(l));
+                  writeMessage(l);
+                }
+              }
+              counts[0] = words[0];
+              break;
+            case Kind::VP: {
+              std::vector<std::string> lines;
+              if (words[0] != 7) {
+                std::string l = "    Other input given for loadcase      is ignored.";
+                l.replace(34, 5, intField(ilt1, 5));
+                lines = {"     The no. of integration points in the tringle plane is 7 for temperature load.", l};
+              }
+              if (words[1] != K.INTZE) {
+                std::string l = "    INTZE given for loadcase      is different from INTZE for K. Results may be inaccurate.";
+                l.replace(28, 5, intField(ilt1, 5));
+                lines.push_back(l);
+              }
+              if (!lines.empty()) warningHeading(IELT, ISE);
+              for (const std::string& l : lines) {
+                CHGLIN(1);
+                WRLINE(std::string_view(l));
+                writeMessage(l);
+              }
+              counts[1] = words[1];
+              break;
+            }
+            case Kind::VH:
+              if (words[0] != m || words[1] != m || words[2] != m) {
+                warningHeading(IELT, ISE);
+                std::string l1 = "    The number of integration points specified for loadcase      with temperature load";
+                l1.replace(59, 5, intField(ilt1, 5));
+                const std::string l4 = "     INTXI =" + intField(words[0], 4) + " INTET =" + intField(words[1], 4) +
+                                       " INTZE =" + intField(words[2], 4) + " INT1 =" + intField(m, 4);
+                for (const std::string& l :
+                     {l1, std::string("    differs from INT1 used for normal terms of stiffness matrix."),
+                      std::string("    Results may be inaccurate."), l4}) {
+                  CHGLIN(1);
+                  WRLINE(std::string_view(l));
+                  writeMessage(l);
+                }
+              }
+              for (int k = 0; k < 3; ++k) counts[k] = words[k];
+              break;
+            case Kind::TE: break;
+          }
+        }
+        // The pure-Gauss kernels have rules of 2 to 4 points only.
+        const bool gauss = kind == Kind::VP ? counts[1] < 2 || counts[1] > 4
+                           : kind == Kind::VH
+                               ? std::any_of(counts, counts + 3, [](Int c) { return c < 2 || c > 4; })
+                               : false;
+        if (gauss) {
+          writeMessage("     INTEGRATION POINTS FOR THE TEMPERATURE LOAD OF ISE =" + intField(ISE, 8) +
+                       " ARE NOT 2 TO 4");
+          return t.fail(-4);
+        }
+      }
+      // The nodal strains of this record.
+      const std::size_t at = strains.size();
+      strains.resize(at + static_cast<std::size_t>(nstr), 0.0);
+      Real* s = strains.data() + at;
+      const bool uniform = nearestInt(data[3]) == 1;
+      for (Int n = 0; n < nnod; ++n) {
+        const Real temp = uniform ? data[7] : data[static_cast<std::size_t>(7 + n)];
+        for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
+      }
+      if (rotate) {
+        Int e = 0;
+        TVIN86(s, nnod, T, iw, ipsw, e);
+        if (e < 0) return t.fail(-2);
+        for (Int n = 0; n < nnod; ++n) std::swap(s[6 * n + 4], s[6 * n + 5]);
+      }
+      cases.push_back(ilt1);
+      ++r;
+    }
+    const Int n = static_cast<Int>(cases.size());
+    if (n == 0) break;
+    // The chunk's strains into the initial-strain block, before the kernel changes them.
+    if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data())) return t.fail(-1);
+    forces.assign(static_cast<std::size_t>(nrow * n), 0.0);
+    Int e = 0;
+    Real* F = forces.data();
+    Real* S = strains.data();
+    switch (kind) {
+      case Kind::LH:
+        modes.assign(static_cast<std::size_t>(9 * n), 0.0);
+        LHEX34(F, EC, D, X, Y, Z, S, modes.data(), n, counts[0], 1, ISE, iw, ipsw, e);
+        break;
+      case Kind::TE: TETR34(F, X, Y, Z, D, S, n, ISE, iw, ipsw, e); break;
+      case Kind::TP: TPRI34(F, X, Y, Z, D, S, n, counts[0], counts[1], ISE, iw, ipsw, e); break;
+      case Kind::VT:
+        if (n == 1) ITET34(F, X, Y, Z, D, S, counts[0], ISE, iw, ipsw, e);
+        else ITEL34(F, X, Y, Z, D, S, n, counts[0], ISE, iw, ipsw, e);
+        break;
+      case Kind::VP:
+        if (n == 1) IPRI34(F, X, Y, Z, D, S, counts[1], ISE, iw, ipsw, e);
+        else IPRL34(F, X, Y, Z, D, S, n, counts[1], ISE, iw, ipsw, e);
+        break;
+      case Kind::VH:
+        if (n == 1) IHEX34(F, X, Y, Z, D, S, counts[0], counts[1], counts[2], ISE, iw, ipsw, e);
+        else IHXL34(F, X, Y, Z, D, S, n, counts[0], counts[1], counts[2], ISE, iw, ipsw, e);
+        break;
+    }
+    if (e < 0) return t.fail(-2);
+    if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, IBLO, nrow, F)) return t.fail(-1);
+    if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
+  }
+  t.leave();
+}
+
+void warningHeading(Int IELT, Int ISE) {
+  std::string line = " *** WARNING *** for element";
+  line += intField(EXEN86(IELT, ISE), 7);
+  line.resize(132, ' ');
+  CHGLIN(1);
+  WRLINE(std::string_view(line));
+  writeMessage(line);
+}
+
+}  // namespace
+
+#define PELMOX_SOLID_LOADS(KIND, LS, LL)                                                         \
+  void LS(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,               \
+          const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR) {        \
+    surfaceLoads(Kind::KIND, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR,    \
+                 IERR);                                                                          \
+  }                                                                                              \
+  void LL(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,               \
+          const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR) {        \
+    lineLoads(Kind::KIND, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR, IERR); \
+  }
+PELMOX_SOLID_LOADS(LH, LSLH80, LLLH80)
+PELMOX_SOLID_LOADS(TE, LSTE80, LLTE80)
+PELMOX_SOLID_LOADS(TP, LSTP80, LLTP80)
+PELMOX_SOLID_LOADS(VT, LSVT80, LLVT80)
+PELMOX_SOLID_LOADS(VP, LSVP80, LLVP80)
+PELMOX_SOLID_LOADS(VH, LSVH80, LLVH80)
+#undef PELMOX_SOLID_LOADS
+
+void LILH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* EC, const Real* D, const Real* T, const Int* IBLO,
+            Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+  temperatureLoads(Kind::LH, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, EC, D, T, {}, IBLO, NBLOW,
+                   IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LITE80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* D, const Real* T, const Int* IBLO, Int NBLOW, Int IFMDSR,
+            Int IPMDSR, Int IPMSRE, Int& IERR) {
+  temperatureLoads(Kind::TE, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
+                   IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LITP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* D, const Real* T, const Int* IBLO, Int NBLOW, Int IFMDSR,
+            Int IPMDSR, Int IPMSRE, Int& IERR) {
+  temperatureLoads(Kind::TP, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
+                   IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LIVT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* D, const Real* T, Int INT, const Int* IBLO, Int NBLOW,
+            Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+  temperatureLoads(Kind::VT, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, 0, 0}, IBLO,
+                   NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LIVP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* D, const Real* T, Int INT, Int INTZE, const Int* IBLO,
+            Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+  temperatureLoads(Kind::VP, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, INTZE, 0},
+                   IBLO, NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* D, const Real* T, Int INT1, const Int* IBLO, Int NBLOW,
+            Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+  temperatureLoads(Kind::VH, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {0, 0, INT1},
+                   IBLO, NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
+}
+
+// The driver's call: arrays {D, T, EC}, options the stiffness's counts.
+#define PELMOX_SOLID_ROUTINE(FN, LS)                                                              \
+  void FN(ElementLoadCall& c, Int& IERR) {                                                        \
+    LS(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR,      \
+       IERR);                                                                                     \
+  }
+PELMOX_SOLID_ROUTINE(lslhLoadRoutine, LSLH80)
+PELMOX_SOLID_ROUTINE(lsteLoadRoutine, LSTE80)
+PELMOX_SOLID_ROUTINE(lstpLoadRoutine, LSTP80)
+PELMOX_SOLID_ROUTINE(lsvtLoadRoutine, LSVT80)
+PELMOX_SOLID_ROUTINE(lsvpLoadRoutine, LSVP80)
+PELMOX_SOLID_ROUTINE(lsvhLoadRoutine, LSVH80)
+PELMOX_SOLID_ROUTINE(lllhLoadRoutine, LLLH80)
+PELMOX_SOLID_ROUTINE(llteLoadRoutine, LLTE80)
+PELMOX_SOLID_ROUTINE(lltpLoadRoutine, LLTP80)
+PELMOX_SOLID_ROUTINE(llvtLoadRoutine, LLVT80)
+PELMOX_SOLID_ROUTINE(llvpLoadRoutine, LLVP80)
+PELMOX_SOLID_ROUTINE(llvhLoadRoutine, LLVH80)
+#undef PELMOX_SOLID_ROUTINE
+
+void lilhLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LILH80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[2], c.arrays[0], c.arrays[1],
+         c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+void liteLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LITE80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[0], c.arrays[1], c.IBLO,
+         c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+void litpLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LITP80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[0], c.arrays[1], c.IBLO,
+         c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+void livtLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LIVT80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[0], c.arrays[1], c.options[0],
+         c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+void livpLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LIVP80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[0], c.arrays[1], c.options[0],
+         c.options[1], c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+void livhLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LIVH80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[0], c.arrays[1], c.options[0],
+         c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+}
+
+}  // namespace pelmox
