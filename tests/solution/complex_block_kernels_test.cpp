@@ -172,8 +172,7 @@ TEST_F(ComplexBlockKernels, PivotChoiceAndSingularBlocks) {
 
 // Residuals of the substitutions: L·X = B (IOP 2), U·X = B (3), L·U·X = B (1).
 TEST_F(ComplexBlockKernels, SubstitutionsSolveWithTheFactors) {
-  // Few right-hand sides go element by element; 70 rows of 20 columns go in panels of rows
-  // with products for the other rows.
+  // A small block of three right-hand sides, and 70 rows of 20 columns.
   for (auto [n, k] : {std::pair<Int, Int>{12, 3}, {70, 20}}) {
     SCOPED_TRACE(n);
     const Block a(n, n, 5);

@@ -2,13 +2,15 @@
 // C_R = A_R·B_R - A_I·B_I and C_I = A_R·B_I + A_I·B_R, transposes by the dgemm flags; the
 // in-place variants form the product in one fixed scratch of 2·150² reals and copy it over
 // the operand. CTRI16 works element by element (the scaled pivoting and the cancellation test
-// have no LAPACK equivalent); CSUB16 solves panels of rows element by element and updates the
-// other rows of many right-hand sides with products.
+// have no LAPACK equivalent); CSUB16 hands its two triangular solves to the BLAS on interleaved
+// copies of the factors and right-hand sides.
 #include "solution/dynamic/complex_block_kernels.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
+#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -21,6 +23,9 @@ namespace {
 
 // The scratch of the in-place products, made once with the program.
 std::array<Real, 2 * kComplexBlockBound * kComplexBlockBound> inPlaceScratch;
+// The interleaved copies of the substitutions, grown to the largest block met and kept, so that a
+// factorisation's many substitutions do not map fresh pages each time.
+std::vector<std::complex<Real>> substitutionScratch;
 
 // C (ldc M) = op(A)·op(B) over L terms in the real split form.
 void splitProduct(char ta, char tb, int m, int n, int l, const Real* ar, const Real* ai, int lda,
@@ -33,21 +38,6 @@ void splitProduct(char ta, char tb, int m, int n, int l, const Real* ar, const R
   dgemm_(sa, sb, &m, &n, &l, &one, ai, &lda, br, &ldb, &one, ci, &m, 1, 1);
 }
 
-// X (NR rows, leading dimension LDX, NC columns) -= T·Y in the split form, T an NR x K block of
-// the factor (leading dimension LDT), Y the K rows of the right-hand sides it multiplies.
-void subtractProduct(const Real* tr, const Real* ti, int ldt, const Real* yr, const Real* yi, int ldx, int nr,
-                     int nc, int k, Real* xr, Real* xi) {
-  if (nr <= 0 || nc <= 0 || k <= 0) return;
-  const Real one = 1.0, minus = -1.0;
-  dgemm_("N", "N", &nr, &nc, &k, &minus, tr, &ldt, yr, &ldx, &one, xr, &ldx, 1, 1);
-  dgemm_("N", "N", &nr, &nc, &k, &one, ti, &ldt, yi, &ldx, &one, xr, &ldx, 1, 1);
-  dgemm_("N", "N", &nr, &nc, &k, &minus, tr, &ldt, yi, &ldx, &one, xi, &ldx, 1, 1);
-  dgemm_("N", "N", &nr, &nc, &k, &minus, ti, &ldt, yr, &ldx, &one, xi, &ldx, 1, 1);
-}
-
-// Rows of the factor solved element by element before the other rows of many right-hand sides
-// take their contribution in one product.
-constexpr Int kSubstitutionPanel = 32;
 
 }  // namespace
 
@@ -214,58 +204,24 @@ void CSUB16(const Real* LUR, const Real* LUI, Int NROWLU, Int NCOLB, Real* BR, R
     inputs();
     return;
   }
-  auto at = [n](Int r, Int c) { return (r - 1) + (c - 1) * n; };
-  // Panels of rows: each is solved element by element for every column, then the rows after it
-  // (forward) or before it (backward) take its contribution in one product. Few columns go
-  // element by element all the way.
-  const Int panel = NCOLB >= 8 ? kSubstitutionPanel : n;
-  const int ld = static_cast<int>(n), nc = static_cast<int>(NCOLB);
-  if (IOP != 3) {
-    // Unit lower factor.
-    for (Int p0 = 1; p0 <= n; p0 += panel) {
-      const Int p1 = std::min(n, p0 + panel - 1);
-      for (Int j = 1; j <= NCOLB; ++j) {
-        Real* xr = BR + (j - 1) * n;
-        Real* xi = BI + (j - 1) * n;
-        for (Int m = p0; m <= p1; ++m) {
-          const Real br = xr[m - 1], bi = xi[m - 1];
-          if (br == 0.0 && bi == 0.0) continue;
-          for (Int l = m + 1; l <= p1; ++l) {
-            const Real lr = LUR[at(l, m)], li = LUI[at(l, m)];
-            xr[l - 1] -= lr * br - li * bi;
-            xi[l - 1] -= lr * bi + li * br;
-          }
-        }
-      }
-      if (p1 < n)
-        subtractProduct(LUR + at(p1 + 1, p0), LUI + at(p1 + 1, p0), ld, BR + (p0 - 1), BI + (p0 - 1), ld,
-                        static_cast<int>(n - p1), nc, static_cast<int>(p1 - p0 + 1), BR + p1, BI + p1);
-    }
-  }
-  if (IOP != 2) {
-    // Upper factor with the pivots on its diagonal.
-    for (Int p1 = n; p1 >= 1; p1 -= panel) {
-      const Int p0 = std::max<Int>(1, p1 - panel + 1);
-      for (Int j = 1; j <= NCOLB; ++j) {
-        Real* xr = BR + (j - 1) * n;
-        Real* xi = BI + (j - 1) * n;
-        for (Int l = p1; l >= p0; --l) {
-          const Real pr = LUR[at(l, l)], pi = LUI[at(l, l)], pp = pr * pr + pi * pi;
-          const Real br = xr[l - 1], bi = xi[l - 1];
-          const Real vr = (br * pr + bi * pi) / pp, vi = (bi * pr - br * pi) / pp;
-          xr[l - 1] = vr;
-          xi[l - 1] = vi;
-          if (vr == 0.0 && vi == 0.0) continue;
-          for (Int m = p0; m < l; ++m) {
-            const Real ur = LUR[at(m, l)], ui = LUI[at(m, l)];
-            xr[m - 1] -= ur * vr - ui * vi;
-            xi[m - 1] -= ur * vi + ui * vr;
-          }
-        }
-      }
-      if (p0 > 1)
-        subtractProduct(LUR + at(1, p0), LUI + at(1, p0), ld, BR + (p0 - 1), BI + (p0 - 1), ld,
-                        static_cast<int>(p0 - 1), nc, static_cast<int>(p1 - p0 + 1), BR, BI);
+  // The factors and the right-hand sides as interleaved complex arrays for the triangular solves
+  // of the BLAS (unit lower L, then U with the pivots on its diagonal).
+  if (n > 0 && NCOLB > 0) {
+    const int m = static_cast<int>(n), nc = static_cast<int>(NCOLB);
+    const std::size_t need = static_cast<std::size_t>(n * n + n * NCOLB);
+    if (substitutionScratch.size() < need) substitutionScratch.resize(need);
+    std::complex<Real>* lu = substitutionScratch.data();
+    std::complex<Real>* x = lu + n * n;
+    for (Int k = 0; k < n * n; ++k) lu[k] = {LUR[k], LUI[k]};
+    for (Int k = 0; k < n * NCOLB; ++k) x[k] = {BR[k], BI[k]};
+    const Real one[2] = {1.0, 0.0};
+    auto* a = reinterpret_cast<const Real*>(lu);
+    auto* bx = reinterpret_cast<Real*>(x);
+    if (IOP != 3) ztrsm_("L", "L", "N", "U", &m, &nc, one, a, &m, bx, &m, 1, 1, 1, 1);
+    if (IOP != 2) ztrsm_("L", "U", "N", "N", &m, &nc, one, a, &m, bx, &m, 1, 1, 1, 1);
+    for (Int k = 0; k < n * NCOLB; ++k) {
+      BR[k] = x[k].real();
+      BI[k] = x[k].imag();
     }
   }
   if (trace) writeMessage(" LEAVING  SUBROUTINE CSUB16");
