@@ -43,35 +43,9 @@ pelmox::bench::BenchStorage& storage() {
   return s;
 }
 
-// M = I as a diagonal vector on file 1.
-Int unitMass(Int n) {
-  const Int m = pelmox::MCDE03(2, n, n, kSub, kSub, kMdi, kMa);
-  Int file = 1, ierr = 0;
-  pelmox::ALSM03(kMdi, m, file);
-  std::vector<Real> ones(static_cast<std::size_t>(n), 1.0), wsub(kSub * kSub);
-  pelmox::TRAM82(ones.data(), kMdi, m, 1, 1, n, 1, wsub, 1, ierr);
-  return m;
-}
+Int unitMass(Int n) { return pelmox::bench::unitMass(n, kSub); }
 
-pelmox::EigenParameters block(Int b, Int c, Int nblock) {
-  pelmox::EigenParameters p;
-  p.jpar(1) = 1;
-  p.jpar(2) = p.jpar(4) = p.jpar(7) = p.jpar(11) = p.jpar(21) = kMdi;
-  p.jpar(9) = p.jpar(13) = p.jpar(22) = kMa;
-  p.jpar(3) = b;
-  p.jpar(5) = c;
-  p.jpar(6) = 1;
-  p.jpar(10) = p.jpar(14) = p.jpar(23) = 2;
-  p.jpar(24) = kModes;
-  p.jpar(25) = kModes;
-  p.jpar(27) = 50;
-  p.jpar(29) = nblock;
-  p.jpar(30) = 8;
-  p.cnst(1) = 2.220446049250313e-16;
-  p.cnst(2) = 2.2250738585072014e-308;
-  p.cnst(5) = 50.0 * p.cnst(1);
-  return p;
-}
+pelmox::EigenParameters block(Int b, Int c, Int nblock) { return pelmox::bench::lanczosParameters(b, c, nblock, kModes); }
 
 void BM_BlockLanczosChain(benchmark::State& state) {
   storage();

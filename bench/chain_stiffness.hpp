@@ -1,6 +1,7 @@
 // The stiffness of a chain of n unit springs, tridiag(-1, 2, -1), as a symmetric supermatrix in
 // partitions of kSub holding only its diagonal and first off-diagonal blocks, on MD file 1: the
-// operator of the eigen solver benchmarks.
+// operator of the eigen solver benchmarks; its unit mass, and the parameters of the Lanczos
+// methods for the lowest modes of the pair.
 #pragma once
 #include <algorithm>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "solution/eigen/eigen_parameters.hpp"
 
 namespace pelmox::bench {
 
@@ -45,6 +47,38 @@ inline Int chainStiffness(Int n, Int kSub) {
     }
   }
   return ip;
+}
+
+// M = I as a diagonal vector on file 1.
+inline Int unitMass(Int n, Int kSub) {
+  const Int m = MCDE03(2, n, n, kSub, kSub, kMdi, kMa);
+  Int file = 1, ierr = 0;
+  ALSM03(kMdi, m, file);
+  std::vector<Real> ones(static_cast<std::size_t>(n), 1.0), wsub(static_cast<std::size_t>(kSub * kSub));
+  TRAM82(ones.data(), kMdi, m, 1, 1, n, 1, wsub, 1, ierr);
+  return m;
+}
+
+// The parameters of the Lanczos methods (LANZ25, EIGA25) for the MODES lowest modes of the chain,
+// posed as the eigenvalue step poses it (B the mass, C the stiffness), blocks of NBLOCK, 8 figures.
+inline EigenParameters lanczosParameters(Int b, Int c, Int nblock, Int modes) {
+  EigenParameters p;
+  p.jpar(1) = 1;
+  p.jpar(2) = p.jpar(4) = p.jpar(7) = p.jpar(11) = p.jpar(21) = kMdi;
+  p.jpar(9) = p.jpar(13) = p.jpar(22) = kMa;
+  p.jpar(3) = b;
+  p.jpar(5) = c;
+  p.jpar(6) = 1;
+  p.jpar(10) = p.jpar(14) = p.jpar(23) = 2;
+  p.jpar(24) = modes;
+  p.jpar(25) = modes;
+  p.jpar(27) = 50;
+  p.jpar(29) = nblock;
+  p.jpar(30) = 8;
+  p.cnst(1) = 2.220446049250313e-16;
+  p.cnst(2) = 2.2250738585072014e-308;
+  p.cnst(5) = 50.0 * p.cnst(1);
+  return p;
 }
 
 }  // namespace pelmox::bench

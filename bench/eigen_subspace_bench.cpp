@@ -5,7 +5,8 @@
 // matrices: one SUBS22 with q right-hand sides on the factor SSIT25 left, one MULT21 by M and the
 // three n q^2 products of the projections and the new vectors as plain dgemm on dense arrays.
 // The counters: iterations, SSIT25_s (whole run), per_iteration_s, reference_s and the ratio
-// per_iteration_over_reference.
+// per_iteration_over_reference; and the same modes by EIGA25 (ARPACK on supermatrices, 8 figures)
+// in the same run, EIGA25_s and SSIT25_over_EIGA25, so that one knows when to prefer either.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "solution/eigen/eigen_parameters.hpp"
 #include "solution/eigen/subspace_iteration.hpp"
+#include "solution/eigen/supermatrix_arpack.hpp"
 
 namespace {
 
@@ -114,6 +116,20 @@ void BM_SubspaceIterationChain(benchmark::State& state) {
     state.counters["reference_s"] = reference;
     state.counters["per_iteration_over_reference"] = total / iterations / reference;
     for (Int ip : {x, y, p.jpar(8), p.jpar(12), k, m}) pelmox::RESM03(kMdi, ip);
+
+    // The same modes by ARPACK on supermatrices.
+    const Int k2 = chainStiffness(n), m2 = pelmox::bench::unitMass(n, kSub);
+    pelmox::EigenParameters lanczos = pelmox::bench::lanczosParameters(m2, k2, 1, kModes);
+    Int arecord[21] = {};
+    const auto a0 = Clock::now();
+    pelmox::EIGA25(lanczos.JPAR.data(), lanczos.CONST.data(), arecord);
+    const auto a1 = Clock::now();
+    for (Int ip : {lanczos.jpar(8), lanczos.jpar(12), k2, m2})
+      if (ip > 0) pelmox::RESM03(kMdi, ip);
+    if (arecord[0] >= 0) {
+      state.counters["EIGA25_s"] = seconds(a0, a1);
+      state.counters["SSIT25_over_EIGA25"] = total / seconds(a0, a1);
+    }
   }
 }
 BENCHMARK(BM_SubspaceIterationChain)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
