@@ -2,6 +2,7 @@
 // memory and written by MRIT82 with MAXSUB partitions in both directions.
 #include "elements/element_load_matrices.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,10 @@ void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int&
     IERR = -2;
     return;
   }
-  std::vector<Real> block(static_cast<std::size_t>(NBGLOB * NLC));
+  // Work areas filled before they are read: not cleared (one call per element).
+  const auto block = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(NBGLOB * NLC));
   Int at = IPMDSR;
-  MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
+  MARD02(IFMDSR, at, NBGLOB * NLC, block.get());
   if (safe.IERR() < 0) {
     IERR = -1;
     return;
@@ -95,11 +97,11 @@ void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int&
   const std::vector<Int> cols = elementPartitionStarts(NLC, maxsub);
   Int ncp = static_cast<Int>(cols.size()) - 1;
   part.insert(part.end(), cols.begin(), cols.end());
-  std::vector<Int> iwk(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
-  std::vector<Real> wsub(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
+  const auto iwk = std::make_unique_for_overwrite<Int[]>(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
+  const auto wsub = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
   Int ip42 = 0, e = 0;
-  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, block.data(), iwk.data(),
-         wsub.data(), safe.IPSW08() > 4 ? 2 : 0, e);
+  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, block.get(), iwk.get(), wsub.get(),
+         safe.IPSW08() > 4 ? 2 : 0, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
 }
 
