@@ -190,6 +190,32 @@ TEST(CurvedShellDriver, StripVibratesAsABeam) {
   }
 }
 
+// Two skins of h = 0.005 held at +-e = 0.01 from the mid-surface by their GECC eccentricities
+// (a core of no stiffness): a beam of I = 2b(h^3/12 + h e^2) and shear area 2hb.
+TEST(CurvedShellDriver, LayeredSandwichBendsAsItsSkinsByHand) {
+  const double L = 1, b = 0.1, h = 0.005, e = 0.01, E = 2.1e11, G = E / 2;
+  const double I = 2 * b * (h * h * h / 12 + h * e * e);
+  const double w = L * L * L / (3 * E * I) + L / (5.0 / 6.0 * G * 2 * h * b), theta = -L * L / (2 * E * I);
+  ModelRun r;
+  r.folder.copyModel(kLayered);
+  std::string fem = r.folder.text("T1.FEM");
+  for (const char* sign : {"-", " "}) {
+    const std::string from = std::string("1.00000000E+00 ") + sign + "2.50000000E-03";
+    const std::size_t at = fem.find(from);
+    ASSERT_NE(at, std::string::npos);
+    fem.replace(at, from.size(), std::string("1.00000000E+00 ") + sign + "1.00000000E-02");
+  }
+  r.folder.write("T1.FEM", fem);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  const auto lis = r.folder.lines("PELMOX.LIS");
+  for (int node : {17, 26, 43}) {
+    const auto d = displacementRow(lis, node, 1);
+    ASSERT_TRUE(d) << "node " << node;
+    EXPECT_NEAR((*d)[2], w, 1e-4 * w) << "node " << node;
+    EXPECT_NEAR((*d)[4], theta, -1e-4 * theta) << "node " << node;
+  }
+}
+
 // Layered shells whose layer data are missing or wrong end the run at the element with the
 // record named, never with a matrix.
 TEST(CurvedShellDriver, LayeredShellsWithBadLayerDataEndAtTheElement) {
