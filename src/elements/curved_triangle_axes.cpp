@@ -1,6 +1,7 @@
-// LAMT30: the nodes of the 6-node triangle in area coordinates (L1, L2) are (1, 0), (0, 1),
-// (0, 0) at the corners and (0.5, 0.5), (0, 0.5), (0.5, 0) at the mid-sides; the rotation
-// system of node k is row k of XLAMBI seen as a 6 x 9 table.
+// LAMT30, LAMQ30: the nodes of the 6-node triangle in area coordinates (L1, L2) are (1, 0),
+// (0, 1), (0, 0) at the corners and (0.5, 0.5), (0, 0.5), (0.5, 0) at the mid-sides; those of
+// the 8-node quadrilateral at the natural coordinates of its node table. The rotation system of
+// node k is row k of XLAMBI seen as an NNOD x 9 table.
 #include "elements/curved_triangle_axes.hpp"
 
 #include <span>
@@ -14,34 +15,57 @@
 
 namespace pelmox {
 
-void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
-            Int IWR, Int IPSWIN, Int& IERR) {
-  if (IPSWIN >= 5) writeUnitLine(IWR, " ENTERING LAMT30");
-  const Real zero = numcon.zero(), half = numcon.half(), one = numcon.one();
-  const Real L1[6] = {one, zero, zero, half, zero, half};
-  const Real L2[6] = {zero, one, zero, half, half, zero};
+namespace {
+
+// Axes of the NNOD nodes at the natural coordinates (S1, S2) through SHAPE (the shape functions'
+// derivatives there); NAME heads the error lines.
+template <class Shape>
+void nodalAxes(const char* NAME, Int NNOD, const Real* S1, const Real* S2, Shape shape,
+               const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
+               Int IWR, Int IPSWIN, Int& IERR) {
+  if (IPSWIN >= 5) writeUnitLine(IWR, std::string(" ENTERING ") + NAME);
   IERR = 0;
-  for (Int k = 1; k <= 6; ++k) {
-    Real dndl1[6], dndl2[6], n[6];
-    SH6T30(dndl1, dndl2, n, L1[k - 1], L2[k - 1]);
+  const auto count = static_cast<std::size_t>(NNOD);
+  for (Int k = 1; k <= NNOD; ++k) {
+    Real d1[8], d2[8], n[8];
+    shape(d1, d2, n, S1[k - 1], S2[k - 1]);
     Int e = 0;
-    RCOS30(XG, YG, ZG, dndl1, dndl2, n, XLAMBI, IEL, k, 6, nearestInt(ANG), IWR, IPSWIN, e);
+    RCOS30(XG, YG, ZG, d1, d2, n, XLAMBI, IEL, k, NNOD, nearestInt(ANG), IWR, IPSWIN, e);
     if (e < 0) {
       IERR = -2;
       writeBlankLines(IWR, 1);
-      writeUnitLine(IWR, " *** ERROR RETURN FROM LAMT30");
+      writeUnitLine(IWR, std::string(" *** ERROR RETURN FROM ") + NAME);
       writeUnitLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
       writeUnitLine(IWR, "     IEL     = " + intField(IEL, 8));
       writeUnitLine(IWR, "     IWR     = " + intField(IWR, 8));
       writeUnitLine(IWR, "     IPSWIN  = " + intField(IPSWIN, 8));
-      zorvu::traceReals(IWR, "     XG:", std::span<const Real>(XG, 6));
-      zorvu::traceReals(IWR, "     YG:", std::span<const Real>(YG, 6));
-      zorvu::traceReals(IWR, "     ZG:", std::span<const Real>(ZG, 6));
+      zorvu::traceReals(IWR, "     XG:", std::span<const Real>(XG, count));
+      zorvu::traceReals(IWR, "     YG:", std::span<const Real>(YG, count));
+      zorvu::traceReals(IWR, "     ZG:", std::span<const Real>(ZG, count));
       return;
     }
   }
-  if (IPSWIN >= 6) PRMT30(XLAMBI, 6, 9, "XLAMBI", IWR);
-  if (IPSWIN >= 5) writeUnitLine(IWR, " LEAVING LAMT30");
+  if (IPSWIN >= 6) PRMT30(XLAMBI, NNOD, 9, "XLAMBI", IWR);
+  if (IPSWIN >= 5) writeUnitLine(IWR, std::string(" LEAVING ") + NAME);
+}
+
+}  // namespace
+
+void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
+            Int IWR, Int IPSWIN, Int& IERR) {
+  const Real zero = numcon.zero(), half = numcon.half(), one = numcon.one();
+  const Real L1[6] = {one, zero, zero, half, zero, half};
+  const Real L2[6] = {zero, one, zero, half, half, zero};
+  nodalAxes("LAMT30", 6, L1, L2, SH6T30, XG, YG, ZG, ANG, XLAMBI, IEL, IWR, IPSWIN, IERR);
+}
+
+void LAMQ30(const Real* XG, const Real* YG, const Real* ZG, Real IFLAG, Real* XLAMBI, Int IEL,
+            Int IWR, Int IPSWIN, Int& IERR) {
+  auto shape = [](Real* d1, Real* d2, Real* n, Real xi, Real et) {
+    SH8Q30(d1, d2, n, xi, et, kQuadNodeXi.data(), kQuadNodeEt.data());
+  };
+  nodalAxes("LAMQ30", 8, kQuadNodeXi.data(), kQuadNodeEt.data(), shape, XG, YG, ZG, IFLAG, XLAMBI,
+            IEL, IWR, IPSWIN, IERR);
 }
 
 }  // namespace pelmox

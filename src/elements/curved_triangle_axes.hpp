@@ -1,5 +1,6 @@
-// Local axes of a 6-node curved triangle at its six nodes: the shape functions are evaluated at
-// each node's area coordinates and the nodal rotation system formed from their derivatives.
+// Local axes of a 6-node curved triangle or an 8-node curved quadrilateral at its nodes: the
+// shape functions are evaluated at each node's natural coordinates and the nodal rotation system
+// formed from their derivatives (e3 the normal, the direction in which layers are stacked).
 #pragma once
 #include "platform/types.hpp"
 
@@ -10,6 +11,9 @@ namespace pelmox {
 // tangent's direction code of the rotation system (the element drivers pass 0). Traces on IWR
 // from IPSWIN 5. IERR 0, or -2 when the axes of a node cannot be formed (the loop stops there).
 void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
+            Int IWR, Int IPSWIN, Int& IERR);
+// The same for the 8-node quadrilateral: XLAMBI(8, 3, 3); IFLAG the direction code.
+void LAMQ30(const Real* XG, const Real* YG, const Real* ZG, Real IFLAG, Real* XLAMBI, Int IEL,
             Int IWR, Int IPSWIN, Int& IERR);
 
 }  // namespace pelmox

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kStrip = "curved_shells/cantilever_strip";
 constexpr const char* kTriangles = "curved_shells/triangle_strip";
+constexpr const char* kLayered = "curved_shells/layered_quads";
 
 // Runs MODEL with the element type of every GELMNT1 card set to ELTYP (0: as it stands).
 void runWithType(ModelRun& r, const std::string& model, int eltyp) {
@@ -44,7 +45,9 @@ TEST(CurvedShellDriver, CantileverStripAgainstBeamTheory) {
   const double w = L * L * L / (3 * E * I) + L / (5.0 / 6.0 * G * b * t);
   EXPECT_NEAR(w, 1.904876e-4, 1e-10);
   // A sandwich triangle MCTS of one isotropic layer is the single-layer triangle; so is one of
-  // two MORSSEL layers of half the thickness each, offset to their own mid-surfaces.
+  // two MORSSEL layers of half the thickness each, offset to their own mid-surfaces; so are the
+  // sandwich quadrilateral MCQS of one layer and the layered LCQS of two GSLPLATE layers of half
+  // the thickness each, with their GECC eccentricities of a quarter of it.
   struct Case {
     const char* model;
     int eltyp;
@@ -53,7 +56,9 @@ TEST(CurvedShellDriver, CantileverStripAgainstBeamTheory) {
   const Case cases[] = {{kStrip, 0, "ELTYP =    28 FOR ISE =     1 IS NOT IMPLEMENTED"},
                         {kTriangles, 0, "ELTYP =    26 FOR ISE =     1 IS NOT IMPLEMENTED"},
                         {kTriangles, 27, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {"curved_shells/sandwich_strip", 0, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"}};
+                        {"curved_shells/sandwich_strip", 0, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"},
+                        {"curved_shells/layered_strip", 0, "ELTYP =    29 FOR ISE =     1 IS NOT IMPLEMENTED"},
+                        {kLayered, 0, "ELTYP =    35 FOR ISE =     1 IS NOT IMPLEMENTED"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.eltyp));
     ModelRun r;
@@ -185,24 +190,76 @@ TEST(CurvedShellDriver, StripVibratesAsABeam) {
   }
 }
 
-// The sandwich quadrilateral and the layered shells need the layer routines, which are not
-// built: their runs stop at the element with the routine's line, never with a matrix.
-TEST(CurvedShellDriver, LayeredVariantsWaitForTheirLayerRoutines) {
+// Two skins of h = 0.005 held at +-e = 0.01 from the mid-surface by their GECC eccentricities
+// (a core of no stiffness): a beam of I = 2b(h^3/12 + h e^2) and shear area 2hb.
+TEST(CurvedShellDriver, LayeredSandwichBendsAsItsSkinsByHand) {
+  const double L = 1, b = 0.1, h = 0.005, e = 0.01, E = 2.1e11, G = E / 2;
+  const double I = 2 * b * (h * h * h / 12 + h * e * e);
+  const double w = L * L * L / (3 * E * I) + L / (5.0 / 6.0 * G * 2 * h * b), theta = -L * L / (2 * E * I);
+  ModelRun r;
+  r.folder.copyModel(kLayered);
+  std::string fem = r.folder.text("T1.FEM");
+  for (const char* sign : {"-", " "}) {
+    const std::string from = std::string("1.00000000E+00 ") + sign + "2.50000000E-03";
+    const std::size_t at = fem.find(from);
+    ASSERT_NE(at, std::string::npos);
+    fem.replace(at, from.size(), std::string("1.00000000E+00 ") + sign + "1.00000000E-02");
+  }
+  r.folder.write("T1.FEM", fem);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  const auto lis = r.folder.lines("PELMOX.LIS");
+  for (int node : {17, 26, 43}) {
+    const auto d = displacementRow(lis, node, 1);
+    ASSERT_TRUE(d) << "node " << node;
+    EXPECT_NEAR((*d)[2], w, 1e-4 * w) << "node " << node;
+    EXPECT_NEAR((*d)[4], theta, -1e-4 * theta) << "node " << node;
+  }
+}
+
+// Layered shells whose layer data are missing or wrong end the run at the element with the
+// record named, never with a matrix.
+TEST(CurvedShellDriver, LayeredShellsWithBadLayerDataEndAtTheElement) {
   struct Case {
     const char* model;
     int eltyp;
-    const char* routine;
+    const char* from;  // text of T1.FEM replaced by TO
+    const char* to;
+    std::vector<std::string> lines;
     const char* type;
   };
-  const Case cases[] = {{kStrip, 29, "LAMQ30", "  29 (MCQS, 8-n shell)"},
-                        {kStrip, 35, "LAMQ30", "  35 (LCQS, 8-n shell)"},
-                        {kTriangles, 34, "LCIN80", "  34 (LCTS, 6-n shell)"}};
+  const Case cases[] = {
+      {kTriangles, 34, "", "", {"     BNTRCOS record for reference direction was not found."}, "  34 (LCTS, 6-n shell)"},
+      {kLayered, 0, "GSLAYER   1.00000000E+00", "GSLAYER   7.00000000E+00",
+       {"     GSLAYER for layer specification was not found.", "     Reference number in GELREF1 =       1"},
+       "  35 (LCQS, 8-n shell)"},
+      {kLayered, 0, "GSLPLATE  1.00000000E+00  1.00000000E+00  0.00000000E+00  1.00000000E+00",
+       "GSLPLATE  1.00000000E+00  1.00000000E+00  0.00000000E+00  9.00000000E+00",
+       {" *** ERROR in Input Interface File for element      1 layer no.  1",
+        "     no. of eccentricity referencies is wrong in GSLPLATE record.",
+        "     The number is negative or greater than the number of nodes."},
+       "  35 (LCQS, 8-n shell)"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::string(c.type) + " " + c.to);
     ModelRun r;
-    runWithType(r, c.model, c.eltyp);
+    if (*c.from != '\0') {
+      r.folder.copyModel(c.model);
+      std::string fem = r.folder.text("T1.FEM");
+      const std::size_t at = fem.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      fem.replace(at, std::string(c.from).size(), c.to);
+      r.folder.write("T1.FEM", fem);
+      r.result = runPelmox(r.folder, {}, {}, 120);
+      r.lis = r.folder.lines("PELMOX.LIS");
+      r.mnt = r.folder.lines("FOR007");
+    } else {
+      runWithType(r, c.model, c.eltyp);
+    }
     EXPECT_EQ(r.result.status, 2);
-    EXPECT_TRUE(anyLineContains(r.mnt, std::string(" *** ") + c.routine + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***"));
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(anyLineContains(r.lis, line)) << line;
+      EXPECT_TRUE(anyLineContains(r.mnt, line)) << line;
+    }
+    EXPECT_TRUE(anyLineContains(r.mnt, " *** ERROR RETURN FROM LCIN80"));
     EXPECT_TRUE(anyLineContains(r.lis, std::string("               Element type =") + c.type));
     EXPECT_FALSE(anyLineContains(r.lis, "LOADCASE    1"));
     expectOrderlyEnd(r.folder, r.result, c.type);

@@ -28,7 +28,7 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"layer data of the layered curved shell", kCmas, "", "LAMQ30", "curved_shells/layered_strip"},
+    {"stress stiffening of every superelement", "CMAS    0    1    0    0    2\n", "", "SSCA81"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
