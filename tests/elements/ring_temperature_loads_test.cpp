@@ -12,6 +12,9 @@
 #include "common/ring_element_meshes.hpp"
 #include "element_test_support.hpp"
 #include "elements/axisymmetric_control.hpp"
+#include "elements/element_load_fixture.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/ring_element_temperatures.hpp"
 #include "elements/zorvu/ring_matrices.hpp"
 #include "elements/zorvu/ring_temperature_loads.hpp"
 
@@ -20,10 +23,16 @@ namespace {
 
 constexpr Real kE = 2.1e11, kNu = 0.3, kAlphaT = 1.2e-5 * 100;
 
-class RingTemperatureLoads : public ::testing::Test {
+class RingTemperatureLoads : public ElementLoadFixture {
  protected:
-  void SetUp() override { resetAxma(), axma.LD = 1, axma.NFH = 0; }
-  void TearDown() override { resetAxma(); }
+  void SetUp() override {
+    ElementLoadFixture::SetUp();
+    resetAxma(), axma.LD = 1, axma.NFH = 0;
+  }
+  void TearDown() override {
+    resetAxma();
+    ElementLoadFixture::TearDown();
+  }
   const std::array<double, 36> D = ringElasticity(kE, kNu);
 };
 
@@ -115,6 +124,38 @@ TEST_F(RingTemperatureLoads, RefusedTrianglesAndCounts) {
   EXPECT_EQ(kernel(3, PTL.data(), distorted(3), D.data(), uniformStrains(3, 1e-3), 2), -2);
   EXPECT_EQ(kernel(4, PTL.data(), distorted(4), D.data(), uniformStrains(4, 1e-3), 1), -2);
   EXPECT_EQ(kernel(8, PTL.data(), distorted(8), D.data(), uniformStrains(8, 1e-3), 5), -2);
+}
+
+// ISLQ80 on element 1: a uniform BEISTE of load case 2 gives alpha T (1, 1, 1, 0, 0, 0) at every
+// node in the initial-strain column and the kernel's force in the load column; a second record
+// of the same case adds; a reference that is no GELINT record with word 2 equal to 1 is refused.
+TEST_F(RingTemperatureLoads, RecordsFillTheStrainAndLoadColumnsOfTheirCase) {
+  matdat.word(2) = -1.0;
+  matdat.word(9) = matdat.word(10) = matdat.word(11) = 1.2e-5;
+  const RingElement e = distorted(4);
+  auto beiste = [](Int lc, Real t, Int ref) { return std::vector<Real>{Real(lc), 1, 0, 1, 1, 0, Real(ref), t}; };
+  loads({{63, {beiste(2, 60, 0), beiste(2, 40, 0)}}});
+  Int file = 1;
+  const Int ipel = IAMD03(file, (12 + 24) * NLC), ipeps = ipel + 12 * NLC;
+  Int ip = ipel;
+  MDAC02(1, ip, 36 * NLC, 0.0);
+  const Real T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Int ierr = 9;
+  ISLQ80(1, 1, kIplcop, kIpload, e.R.data(), e.Z.data(), D.data(), T, 1, ipel, ipeps, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<Real> strains(24), forces(12), want(12);
+  ip = ipeps + 24;
+  MARD02(1, ip, 24, strains.data());
+  ip = ipel + 12;
+  MARD02(1, ip, 12, forces.data());
+  for (int k = 0; k < 24; ++k) EXPECT_NEAR(strains[k], k % 6 < 3 ? kAlphaT : 0.0, 1e-18) << k;
+  ASSERT_EQ(kernel(4, want.data(), e, D.data(), uniformStrains(4, kAlphaT), 4), 0);
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(forces[k], want[k], 1e-12 * std::fabs(want[0])) << k;
+  propertyIndex.add({3, 5, 53, {5, 2, 2}});
+  loads({{63, {beiste(1, 60, 5)}}});
+  ISLQ80(1, 1, kIplcop, kIpload, e.R.data(), e.Z.data(), D.data(), T, 1, ipel, ipeps, ierr);
+  EXPECT_EQ(ierr, -4);
+  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM ISLQ80"));
 }
 
 }  // namespace
