@@ -110,9 +110,11 @@ Int userNumber(Int IELT, Int ISE) {
   return user;
 }
 
-// The warning of an element whose volume loads its family does not apply: counted (warning
-// 23 of the element warning summary), its line on the print file for the first 20.
+}  // namespace
+
 void volumeLoadWarning(Int IELT, Int ISE) { countVolumeLoadWarning(userNumber(IELT, ISE)); }
+
+namespace {
 
 // The driver sequence of member M for CALL (its element data filled in by the entry).
 void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {

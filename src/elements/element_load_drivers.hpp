@@ -111,4 +111,8 @@ void ELST80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int
 // element is counted and named once (warning 24 of the summary) and the call succeeds.
 void LITR80(ElementLoadCall& call, Int& IERR);
 
+// The warning of basic element ISE of superelement IELT whose family does not apply its volume
+// loads (BEUVLO): counted (warning 23 of the summary), its line on the print file for the first 20.
+void volumeLoadWarning(Int IELT, Int ISE);
+
 }  // namespace pelmox

@@ -144,7 +144,7 @@ TEST_F(RingElementMatrices, RefusedRecordsAndNodes) {
       {"element number 2", 2, 1, 4, 2, {}, {-1, 0, 0, 0}, -2},
       {"node 0", 2, 1, 4, 1, {1, 0, 3, 4}, {-1, 0, 0, 0}, -2},
       {"node 5 of 4", 2, 1, 4, 1, {1, 2, 3, 5}, {-1, 0, 0, 0}, -2},
-      {"loads (not yet built)", 2, 1, 4, 1, {}, {-1, 0, 0, -1}, -9},
+      {"loads asked, no load records", 2, 1, 4, 1, {}, {-1, 0, 0, -1}, 0},
   };
   for (const auto& c : cases) {
     layout(e, c.n, c.word3, c.stations);
