@@ -31,7 +31,7 @@
 #include "elements/zorvu/hexahedron8.hpp"
 #include "elements/zorvu/quadratic_solids.hpp"
 #include "elements/zorvu/linear_solids.hpp"
-#include "elements/zorvu/interim_trsi31.hpp"
+#include "elements/zorvu/transition_solids.hpp"
 #include "loads/load_record_walk.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
@@ -485,6 +485,9 @@ void EVTR80(Int IELTYP, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Rea
       TH[j - 1] = rec[1];
     }
   }
+  // A shell side without thickness collapses the brick: the record is unusable.
+  for (Int j = 0; j < shellNodes; ++j)
+    if (!(TH[j] > 0)) return fail(-4);
   const Int matno = gelmInt(GELM, NGELM, ref + 1);
   matdat.word(1) = static_cast<Real>(matno);
   Real D[36], T[9];
@@ -512,8 +515,9 @@ void EVTR80(Int IELTYP, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Rea
   std::array<Real, 64> ekiinv{};
   std::array<Real, 60 * 60> ektrsi{};
   std::array<Real, 60 * 60> tt{};
+  std::array<Real, 45> vector{};
   TRSI31(X, Y, Z, TH, kind, ndoftr, ndofin, ndofre, D, ISE, integration, elementControl.SINGK,
-         0, iw, ipsw, work + n2, work, ekir.data(), ekiinv.data(), ektrsi.data(), tt.data(), e);
+         0, iw, ipsw, work, vector.data(), ekiinv.data(), ekir.data(), tt.data(), e);
   if (e < 0) return fail(-6);
   if (trace > 4) PRRM30(work, ndoftr, ndoftr, " EK ", ISE);
   if (lctr(1) < 0) {
