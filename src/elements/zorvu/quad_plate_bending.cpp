@@ -87,6 +87,24 @@ TermDerivatives termAt(int k, Real x, Real y, Real A1, Real A2, Real B1, Real B2
 
 }  // namespace
 
+void quadPoint(const Real* AXY, Real XSI, Real ETA, Real& X, Real& Y) {
+  const Real N[4] = {(1 - XSI) * (1 - ETA) / 4, (1 + XSI) * (1 - ETA) / 4,
+                     (1 + XSI) * (1 + ETA) / 4, (1 - XSI) * (1 + ETA) / 4};
+  X = Y = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    X += N[i] * AXY[2 * i];
+    Y += N[i] * AXY[2 * i + 1];
+  }
+}
+
+void quadTangents(const Real* AXY, Real XSI, Real ETA, Real* D) {
+  for (int c = 0; c < 2; ++c) {
+    auto v = [&](int i) { return AXY[2 * (i - 1) + c]; };
+    D[c] = ((v(2) - v(1)) * (1 - ETA) + (v(3) - v(4)) * (1 + ETA)) / 4;
+    D[2 + c] = ((v(4) - v(1)) * (1 - XSI) + (v(3) - v(2)) * (1 + XSI)) / 4;
+  }
+}
+
 void QUPH30(Int ISHEAR, Real AREA, const Real* AXY, Real TH, Real RNY, Real& A1, Real& A2,
             Real& B1, Real& B2, Real& C1, Real& C2, Real& SI, Real& P, Real* H, Int IWR, Int IPSW,
             Int& IERR) {
@@ -188,21 +206,10 @@ void QUPB30(Int ISHEAR, const Real* AXY, Real AREA, Real A1, Real A2, Real B1, R
   IERR = 0;
   for (int i = 0; i < 9; ++i) BC[i] = 0.0;
   for (int i = 0; i < 18; ++i) BH[i] = 0.0;
-  const Real N[4] = {(1 - XSI) * (1 - ETA) / 4, (1 + XSI) * (1 - ETA) / 4,
-                     (1 + XSI) * (1 + ETA) / 4, (1 - XSI) * (1 + ETA) / 4};
-  Real x = 0.0, y = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    x += N[i] * AXY[2 * i];
-    y += N[i] * AXY[2 * i + 1];
-  }
-  auto jacobianTerm = [&](int c, bool alongXsi) {
-    auto v = [&](int i) { return AXY[2 * (i - 1) + c]; };
-    return alongXsi ? ((v(2) - v(1)) * (1 - ETA) + (v(3) - v(4)) * (1 + ETA)) / 4
-                    : ((v(4) - v(1)) * (1 - XSI) + (v(3) - v(2)) * (1 + XSI)) / 4;
-  };
-  DETJ = (jacobianTerm(0, true) * jacobianTerm(1, false) -
-          jacobianTerm(0, false) * jacobianTerm(1, true)) /
-         (SI * SI);
+  Real x = 0.0, y = 0.0, d[4];
+  quadPoint(AXY, XSI, ETA, x, y);
+  quadTangents(AXY, XSI, ETA, d);
+  DETJ = (d[0] * d[3] - d[2] * d[1]) / (SI * SI);
   const Real L = A1 * x + B1 * y + C1, M = A2 * x + B2 * y + C2;
   const Real s2 = SI * SI;
   BC[0] = BC[5] = BC[7] = 2 * s2;

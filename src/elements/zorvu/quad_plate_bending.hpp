@@ -10,6 +10,11 @@
 
 namespace pelmox {
 
+// X, Y := the point (XSI, ETA) of the bilinear map of the nodes AXY (2 x 4).
+void quadPoint(const Real* AXY, Real XSI, Real ETA, Real& X, Real& Y);
+// D := (x,xi, y,xi, x,eta, y,eta) of the bilinear map of AXY at (XSI, ETA).
+void quadTangents(const Real* AXY, Real XSI, Real ETA, Real* D);
+
 // A1..C2, SI, P = 0.2 TH^2/(1 - RNY) and H (12 x 12), the inverse of the nodal-value matrix.
 // IERR 0, or -1 when the matrix cannot be inverted or, with ISHEAR > 0, |RNY| >= 1 (error
 // printed).
