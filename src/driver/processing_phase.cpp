@@ -30,7 +30,7 @@
 #include "retracking/interim_axca80.hpp"
 #include "shell/print_module.hpp"
 #include "solution/eigenvalue_step.hpp"
-#include "solution/interim_forc91.hpp"
+#include "solution/forced_response_step.hpp"
 #include "solution/harwell_boeing_steps.hpp"
 #include "solution/matrix_file_steps.hpp"
 #include "solution/matrix_output_steps.hpp"

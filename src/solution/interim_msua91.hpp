@@ -1,0 +1,13 @@
+// Interim stand-in for MSUA91, until the subsystem that owns it is built: the arbitrary forced
+// response by modal superposition of the top superelement.
+// It keeps the calling convention of the routine it stands for, so callers stay as they will be.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Arbitrary forced response by modal superposition. Interim: it would produce data, so it refuses
+// with a clear line and IERR -1.
+void MSUA91(Int IELT, Int& IERR);
+
+}  // namespace pelmox

@@ -1,0 +1,219 @@
+// Direct frequency response: H(ω) of PFRE26 against K − ω²M and ωC + G formed densely, the
+// damping FDAM80 completes (Rayleigh from MDAP, structural from MDAS, the refusal of damping
+// referred to modes), and the whole FRSP91 loop on a 3-freedom model: every complex result
+// case against LAPACK's zsysv of the same H(ω), and an undamped excitation at a natural
+// frequency that ends with the singular H-matrix lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "control/command_tables.hpp"
+#include "deps/blas_lapack.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "solution/dynamic/direct_frequency_response.hpp"
+#include "solution/dynamic_case_fixture.hpp"
+#include "solution/frequency_response_drivers.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+using Complex = std::complex<Real>;
+
+class DirectFrequencyResponse : public DynamicCaseFixture {
+ protected:
+  static constexpr Int n = 3;
+  // Superelement 1 with 3 kept freedoms and the symmetric K, M, C (and G when given) in their
+  // MPLCD words; two load columns R.
+  void model(const std::vector<Real>& K, const std::vector<Real>& M, const std::vector<Real>& C,
+             const std::vector<Real>& G = {}) {
+    makeSuperelement({3}, 2, -1, {2, 0});
+    set(13, IPMPAR + 13, 3);
+    safe.lastElementNumber() = 1;
+    setSlot(146, sym(K));
+    setSlot(150, sym(M));
+    setSlot(148, sym(C));
+    if (!G.empty()) setSlot(149, sym(G));
+  }
+  static Int sym(const std::vector<Real>& a) { return writeSupermatrix(4, {1, 3, 4}, {}, a); }
+  // A damping command (MDAP or MDAS) with VALUES stored as the command input leaves it.
+  void command(const char* name, const std::vector<Real>& values) {
+    std::vector<Real> area = {static_cast<Real>(values.size())};
+    area.insert(area.end(), values.begin(), values.end());
+    Int file = 1;
+    const Int at = IAMD03(file, static_cast<Int>(area.size()));
+    Int ip = at;
+    MAWT02(1, ip, static_cast<Int>(area.size()), area.data());
+    put(56, 1 + 3 * (globalCommandSlot(name) - 1), {1, at, static_cast<Int>(area.size())});
+  }
+  Int slot(Int k) { return words(12, E + k - 1, 1)[0]; }
+  // X = H⁻¹B by zsysv, H = K − ω²M + i(ωC + G) dense, B complex n x m.
+  static std::vector<Complex> zsolve(Real w, const std::vector<Real>& K,
+                                     const std::vector<Real>& M, const std::vector<Real>& C,
+                                     const std::vector<Real>& G, std::vector<Complex> b, int m) {
+    std::vector<Complex> a(n * n);
+    for (std::size_t k = 0; k < a.size(); ++k)
+      a[k] = {K[k] - w * w * M[k], w * C[k] + (G.empty() ? 0.0 : G[k])};
+    const int nn = n;
+    std::vector<int> ipiv(n);
+    std::vector<Complex> work(64);
+    const int lwork = 64;
+    int info = 0;
+    zsysv_("U", &nn, &m, reinterpret_cast<Real*>(a.data()), &nn, ipiv.data(),
+           reinterpret_cast<Real*>(b.data()), &nn, reinterpret_cast<Real*>(work.data()), &lwork,
+           &info, 1);
+    EXPECT_EQ(info, 0);
+    return b;
+  }
+  const std::vector<Real> K = spdMatrix(3, 31), M = {2, 0.2, 0, 0.2, 1, 0, 0, 0, 1.5},
+                          C = {0.3, -0.1, 0, -0.1, 0.2, 0.05, 0, 0.05, 0.4},
+                          G = {0.02, 0, 0.01, 0, 0.03, 0, 0.01, 0, 0.04};
+};
+
+// H(ω) against dense forms; ω = 0 gives an explicit zero imaginary part without G; ω < 0: -2.
+TEST_F(DirectFrequencyResponse, CoefficientMatrixIsFormedAsItsDenseDefinition) {
+  struct Case {
+    Real w;
+    bool structural;
+  };
+  for (const Case c : {Case{0.0, false}, Case{1.3, false}, Case{0.8, true}, Case{0.0, true}}) {
+    fresh();
+    model(K, M, C, c.structural ? G : std::vector<Real>{});
+    Int AR = 0, AI = 0, ierr = 0;
+    PFRE26(IELT, c.w, AR, AI, ierr);
+    ASSERT_EQ(ierr, 0) << "omega " << c.w;
+    ASSERT_GT(AI, 0) << "the imaginary part is stored also at omega 0";
+    const auto re = dense(AR), im = dense(AI);
+    for (std::size_t k = 0; k < 9; ++k) {
+      EXPECT_NEAR(re[k], K[k] - c.w * c.w * M[k], 1e-13) << "omega " << c.w << " word " << k;
+      EXPECT_NEAR(im[k], c.w * C[k] + (c.structural ? G[k] : 0.0), 1e-13)
+          << "omega " << c.w << " word " << k;
+    }
+  }
+  fresh();
+  model(K, M, C);
+  Int AR = 0, AI = 0, ierr = 0;
+  PFRE26(IELT, -0.5, AR, AI, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(AR, 0);
+  PFRE26(7, 0.5, AR, AI, ierr);
+  EXPECT_EQ(ierr, -2);
+}
+
+// Two frequencies of 2 and 1 load cases, physical C and G plus MDAP α = 0.1, β = 0.01: every
+// result column against zsysv (load case 1 is complex); the damping words are given back as they were found.
+TEST_F(DirectFrequencyResponse, LoopSolvesEveryLoadCaseAgainstADenseComplexSolve) {
+  EXPECT_EQ(readCommands("Z\n"), 0);
+  clearRetrackingTypes();
+  model(K, M, C, G);
+  const std::vector<Real> R = randomMatrix(3, 2, 32);
+  setSlot(145, matrix(3, 2, R));
+  command("MDAP", {0, 0.1, 0, 0.01});
+  const Int foundC = slot(148), foundG = slot(149);
+  const std::vector<std::array<Real, 2>> pairs = {{1, 1.5}, {2, -0.5}, {1, 2.0}};
+  const std::vector<Real> omega = {0.7, 2.3};
+  frequencyCase(omega, {2, 1}, pairs);
+  Int ierr = 0;
+  FRSP91(IELT, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(slot(148), foundC);
+  EXPECT_EQ(slot(149), foundG);
+  Int rows = 0, cols = 0;
+  const auto x = dense(slot(141), rows, cols);
+  ASSERT_EQ(rows, 3);
+  ASSERT_EQ(cols, 6);
+  std::vector<Real> Ct(9);
+  for (std::size_t k = 0; k < 9; ++k) Ct[k] = C[k] + 0.1 * M[k] + 0.01 * K[k];
+  const std::array<Int, 3> frequencyOf = {0, 0, 1};
+  for (Int s = 0; s < 3; ++s) {
+    const auto& [L, a] = pairs[static_cast<std::size_t>(s)];
+    std::vector<Complex> b(3);
+    // Load case 1 has load column 2 as its imaginary partner: a·(R₁ + i·R₂).
+    for (Int i = 0; i < 3; ++i)
+      b[i] = L == 1 ? a * Complex(R[i], R[i + 3]) : Complex(a * R[i + 3], 0.0);
+    const auto ref = zsolve(omega[frequencyOf[s]], K, M, Ct, G, b, 1);
+    for (Int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(x[i + 3 * (2 * s)], ref[i].real(), 1e-10 * std::abs(ref[i]))
+          << "case " << s + 1 << " row " << i;
+      EXPECT_NEAR(x[i + 3 * (2 * s + 1)], ref[i].imag(), 1e-10 * std::abs(ref[i]))
+          << "case " << s + 1 << " row " << i;
+    }
+  }
+}
+
+// No damping at all, excited at the natural frequency ω² = 4 of K = diag(4, 9, 16), M = I:
+// -3 and the singular lines naming frequency 1 in hertz.
+TEST_F(DirectFrequencyResponse, UndampedResonanceEndsWithTheSingularLines) {
+  EXPECT_EQ(readCommands("Z\n"), 0);
+  clearRetrackingTypes();
+  const std::vector<Real> Kd = {4, 0, 0, 0, 9, 0, 0, 0, 16}, I = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  model(Kd, I, std::vector<Real>(9, 0.0));
+  setSlot(145, matrix(3, 2, randomMatrix(3, 2, 33)));
+  frequencyCase({2.0}, {1}, {{1, 1.0}});
+  Int ierr = 0;
+  FRSP91(IELT, ierr);
+  EXPECT_EQ(ierr, -3);
+  const auto lines = printLines();
+  EXPECT_TRUE(contains(lines, " *** ERROR from triangularisation"));
+  EXPECT_TRUE(contains(lines, "     The error occurred for frequency no.     1 =  3.18310E-01"
+                               " Hertz"));
+}
+
+class DirectDamping : public DirectFrequencyResponse {};
+
+// FDAM80: C = assembled + α·M + β·K, G = assembled + η·K; no input gives a zero C of K's
+// structure; damping referred to modes (F1 rounding to 1) is refused with -4.
+TEST_F(DirectDamping, CompletesViscousAndStructuralDamping) {
+  struct Case {
+    const char* name;
+    std::vector<Real> mdap, mdas;
+    bool assembled;
+    Int ierr;
+    Real alpha, beta, eta;
+  };
+  const std::vector<Case> cases = {
+      {"no input", {}, {}, false, 0, 0, 0, 0},
+      {"Rayleigh", {0, 0.3, 0, 0.02}, {}, false, 0, 0.3, 0.02, 0},
+      {"stiffness only, F1 0.4", {0.4, 0, 0, 0.05}, {}, true, 0, 0, 0.05, 0},
+      {"structural", {}, {0, 0.04}, true, 0, 0, 0, 0.04},
+      {"F1 0.6", {0.6, 0.3, 0, 0}, {}, false, -4, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    EXPECT_EQ(readCommands("Z\n"), 0);
+    model(K, M, C, G);
+    if (!c.assembled) {
+      setSlot(148, 0);
+      setSlot(149, 0);
+    }
+    if (!c.mdap.empty()) command("MDAP", c.mdap);
+    if (!c.mdas.empty()) command("MDAS", c.mdas);
+    Int ierr = 0;
+    FDAM80(IELT, ierr);
+    ASSERT_EQ(ierr, c.ierr) << c.name;
+    if (c.ierr < 0) {
+      EXPECT_TRUE(messageHas(
+          " MODAL DAMPING MAY NOT BE REFERED TO NORMAL MODES WHEN USING THIS METHOD"))
+          << c.name;
+      continue;
+    }
+    ASSERT_GT(slot(148), 0) << c.name;
+    const auto Cn = dense(slot(148));
+    for (std::size_t k = 0; k < 9; ++k)
+      EXPECT_NEAR(Cn[k], (c.assembled ? C[k] : 0.0) + c.alpha * M[k] + c.beta * K[k], 1e-13)
+          << c.name << " word " << k;
+    if (!c.assembled && c.mdas.empty()) {
+      EXPECT_EQ(slot(149), 0) << c.name;
+      continue;
+    }
+    const auto Gn = dense(slot(149));
+    for (std::size_t k = 0; k < 9; ++k)
+      EXPECT_NEAR(Gn[k], G[k] + c.eta * K[k], 1e-13) << c.name << " word " << k;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
