@@ -14,56 +14,16 @@
 #include "deps/blas_lapack.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
+#include "elements/curved_shell_layers.hpp"
 
 namespace pelmox {
 namespace {
 
 using testing::kIwUnit;
+using namespace curved_shell_layers;
 
 using CurvedShellStiffness = testing::DhsFixture;
 using CurvedShellMass = testing::DhsFixture;
-
-// One layer: node coordinates, thicknesses, 6 or 8 nodes.
-struct Layer {
-  int nnod = 8;
-  std::vector<double> x, y, z, th;
-};
-
-// The 8-node square of side 2 centred on the origin, thickness T.
-Layer square(double t) {
-  Layer l;
-  for (int i = 0; i < 8; ++i) {
-    l.x.push_back(kQuadNodeXi[i]), l.y.push_back(kQuadNodeEt[i]), l.z.push_back(0.0);
-    l.th.push_back(t);
-  }
-  return l;
-}
-// The right triangle (0,0), (2,0), (0,2) as nodes 3, 1, 2, thickness T.
-Layer triangle(double t) {
-  Layer l;
-  l.nnod = 6;
-  l.x = {2, 0, 0, 1, 0, 1};
-  l.y = {0, 2, 0, 1, 1, 0};
-  l.z.assign(6, 0.0);
-  l.th.assign(6, t);
-  return l;
-}
-// A distorted layer in a tilted plane (the map (x, y) -> (x, 0.6 y, 0.8 y) keeps lengths).
-Layer tilted(Layer l) {
-  for (int i = 0; i < l.nnod; ++i) {
-    const double x = l.x[i] * (1.0 + 0.1 * l.y[i]), y = l.y[i] + 0.15 * l.x[i] * l.x[i];
-    l.x[i] = x, l.y[i] = 0.6 * y, l.z[i] = 0.8 * y;
-  }
-  return l;
-}
-// The layer wrapped onto a cylinder of radius R about the Y axis.
-Layer cylinder(Layer l, double R) {
-  for (int i = 0; i < l.nnod; ++i) {
-    const double phi = l.x[i] / R;
-    l.x[i] = R * std::sin(phi), l.z[i] = R * std::cos(phi);
-  }
-  return l;
-}
 
 constexpr double kE = 1000.0, kNu = 0.3;
 const double kIsotropic[4] = {1, kE, kNu, 0};

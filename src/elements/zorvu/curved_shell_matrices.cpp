@@ -144,14 +144,6 @@ bool planePoints(const Shape& s, Int& INT, Int NXI, Int NET, Int maxOrder, Plane
   return true;
 }
 
-void errorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY) {
-  writeBlankLines(IWR, 2);
-  writeUnitLine(IWR, " *** ERROR RETURN FROM " + std::string(name) + " ***");
-  writeUnitLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
-  writeUnitLine(IWR, "     ELEMENT " + intField(IEL, 8) + ", LAYER NO." + intField(ILAY, 4) +
-                         "   IN ERROR");
-}
-
 void entryTrace(Int IWR, std::string_view name, Int IEL, Int ILAY, const Real* XG, const Real* YG,
                 const Real* ZG, const Real* TH, Int nnod) {
   writeUnitLine(IWR, " ENTERING " + std::string(name) + " FOR ELEMENT" + intField(IEL, 8) +
@@ -165,17 +157,52 @@ void entryTrace(Int IWR, std::string_view name, Int IEL, Int ILAY, const Real* X
   }
 }
 
+}  // namespace
+
+void curvedShellErrorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY) {
+  writeBlankLines(IWR, 2);
+  writeUnitLine(IWR, " *** ERROR RETURN FROM " + std::string(name) + " ***");
+  writeUnitLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
+  writeUnitLine(IWR, "     ELEMENT " + intField(IEL, 8) + ", LAYER NO." + intField(ILAY, 4) +
+                         "   IN ERROR");
+}
+
+bool curvedShellBadShape(bool triangle, const Real* XG, const Real* YG, const Real* ZG, Int IWR,
+                         Int& IERR) {
+  if (triangle) {
+    SHC630(XG, YG, ZG, IERR);
+  } else {
+    SHC830(XG, YG, ZG, IERR);
+  }
+  if (IERR >= 0) return false;
+  badShapeMessage(IWR);
+  return true;
+}
+
+void curvedShellPointAxes(const Real* J, Int ICODIR, Real* axes, Int& IERR) {
+  const V3 r1{J[0], J[3], J[6]}, r2{J[1], J[4], J[7]};
+  const V3 zp = unit(cross(r1, r2));
+  for (int c = 0; c < 3; ++c) axes[6 + c] = zp[c];
+  if (ICODIR < 1) {
+    const V3 xp = unit(r1), yp = unit(cross(zp, xp));
+    for (int c = 0; c < 3; ++c) axes[c] = xp[c], axes[3 + c] = yp[c];
+  } else {
+    LNCS30(axes, ICODIR, IERR);
+  }
+}
+
 // The strain-displacement matrix of a point split as B = B0 + ZE * B1 (5 rows, 5 * NNOD
 // columns, column-major), from the Jacobian inverse G, the local axes and the functions.
-void strainMatrix(const Shape& s, const Real* d1, const Real* d2, const Real* thick, const Real* G,
-                  const V3& xp, const V3& yp, const V3& zp, const Real* T, const Real* TH,
-                  Real* B0, Real* B1) {
-  const Int nd = 5 * s.nnod;
+void curvedShellStrainMatrix(Int nnod, const Real* d1, const Real* d2, const Real* thick, const Real* G,
+                             const Real* axes, const Real* T, const Real* TH, Real* B0,
+                             Real* B1) {
+  const V3 xp{axes[0], axes[1], axes[2]}, yp{axes[3], axes[4], axes[5]}, zp{axes[6], axes[7], axes[8]};
+  const Int nd = 5 * nnod;
   for (Int k = 0; k < 5 * nd; ++k) B0[k] = B1[k] = 0.0;
   const V3 g1{G[0], G[1], G[2]}, g2{G[3], G[4], G[5]}, g3{G[6], G[7], G[8]};
   const Real x1 = dot(xp, g1), x2 = dot(xp, g2), y1 = dot(yp, g1), y2 = dot(yp, g2);
   const Real z1 = dot(zp, g1), z2 = dot(zp, g2), z3 = dot(zp, g3);
-  for (Int i = 0; i < s.nnod; ++i) {
+  for (Int i = 0; i < nnod; ++i) {
     const Real DX = d1[i] * x1 + d2[i] * x2, DY = d1[i] * y1 + d2[i] * y2;
     const Real DZ = d1[i] * z1 + d2[i] * z2, H = thick[i] * z3;
     std::array<V3, 5> br;
@@ -189,7 +216,7 @@ void strainMatrix(const Shape& s, const Real* d1, const Real* d2, const Real* th
     const Int c = 5 * i;
     for (int r = 0; r < 5; ++r)
       for (int d = 0; d < 3; ++d) B0[r + 5 * (c + d)] = br[r][d];
-    const V3 v1 = nodeAxis(T, s.nnod, i, 1), v2 = nodeAxis(T, s.nnod, i, 2);
+    const V3 v1 = nodeAxis(T, nnod, i, 1), v2 = nodeAxis(T, nnod, i, 2);
     const Real h = 0.5 * TH[i];
     for (int r = 0; r < 5; ++r) {
       B1[r + 5 * (c + 3)] = -h * dot(br[r], v2);
@@ -201,6 +228,8 @@ void strainMatrix(const Shape& s, const Real* d1, const Real* d2, const Real* th
     B0[4 + 5 * (c + 4)] = h * dot(v1, yp) * H;
   }
 }
+
+namespace {
 
 // EK(node blocks j <= i) += F * B^T D B.
 void addProduct(Real* EK, Int nnod, const Real* B, const Real* D, Real F) {
@@ -243,7 +272,7 @@ void stiffness(const Shape& s, Real* EK, const Real* XG, const Real* YG, const R
   const Int traceExit = s.triangle ? 2 : 1;
   auto finish = [&] {
     const bool report = s.triangle ? IERR != 0 : IERR < 0;
-    if (report) errorBlock(IWR, name, IERR, IEL, ILAY);
+    if (report) curvedShellErrorBlock(IWR, name, IERR, IEL, ILAY);
     if (!s.triangle && IERR < 0) writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT " + intField(IEL, 8));
     if (IPSW > traceExit) {
       PRMN30(EK, nd, nd, 1);
@@ -256,15 +285,7 @@ void stiffness(const Shape& s, Real* EK, const Real* XG, const Real* YG, const R
     IERR = -2;
     return finish();
   }
-  if (s.triangle) {
-    SHC630(XG, YG, ZG, IERR);
-  } else {
-    SHC830(XG, YG, ZG, IERR);
-  }
-  if (IERR < 0) {
-    badShapeMessage(IWR);
-    return finish();
-  }
+  if (curvedShellBadShape(s.triangle, XG, YG, ZG, IWR, IERR)) return finish();
   Real D[25] = {};
   if (isotropic) {
     const Real E = EL[1], nu = EL[2], f = E / (1.0 - nu * nu);
@@ -296,17 +317,8 @@ void stiffness(const Shape& s, Real* EK, const Real* XG, const Real* YG, const R
         IERR = e;
         return finish();
       }
-      const V3 r1{J[0], J[3], J[6]}, r2{J[1], J[4], J[7]};
       Real axes[9];
-      const V3 zp = unit(cross(r1, r2));
-      for (int c = 0; c < 3; ++c) axes[6 + c] = zp[c];
-      if (ICODIR < 1) {
-        const V3 xp = unit(r1), yp = unit(cross(zp, xp));
-        for (int c = 0; c < 3; ++c) axes[c] = xp[c], axes[3 + c] = yp[c];
-      } else {
-        LNCS30(axes, ICODIR, IERR);
-      }
-      const V3 xp{axes[0], axes[1], axes[2]}, yp{axes[3], axes[4], axes[5]};
+      curvedShellPointAxes(J, ICODIR, axes, IERR);
       if (!isotropic) {
         Real A[9], delta = 0.0;
         Int f = 0;
@@ -317,7 +329,7 @@ void stiffness(const Shape& s, Real* EK, const Real* XG, const Real* YG, const R
         }
       }
       Real B0[5 * kMaxDof], B1[5 * kMaxDof];
-      strainMatrix(s, d1, d2, thick, G, xp, yp, zp, T, TH, B0, B1);
+      curvedShellStrainMatrix(s.nnod, d1, d2, thick, G, axes, T, TH, B0, B1);
       const Real wdet = points.weight[k] * detj;
       if (exact) {
         addProduct(EK, s.nnod, B0, D, 2.0 * wdet);
@@ -353,7 +365,7 @@ void mass(const Shape& s, Real* EM, Real* EMD, const Real* XG, const Real* YG, c
   };
   auto fail = [&](Int flag) {
     IERR = flag;
-    errorBlock(IWR, name, IERR, IEL, ILAY);
+    curvedShellErrorBlock(IWR, name, IERR, IEL, ILAY);
     writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
                            intField(ILAY, 4));
     exitTrace();

@@ -6,6 +6,8 @@
 // flags: -1 bad shape or degenerate normal, -2 an integration choice outside the rule tables,
 // -3 singular Jacobian, -4 material vector normal to the shell; +3 an axis fallback (LNCS30).
 #pragma once
+#include <string_view>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -32,6 +34,21 @@ void SCTS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
 void SCQS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
             Int IEL, Int ILAY, Real RO, Int NXI, Int NET, Real* T, Int ICODIR, Int IDIAG, Int IWR,
             Int IPSW, Int& IERR);
+// Shared with the stress and geometric-stiffness kernels.
+// The error block of a layer routine: flag, element and layer, "IN ERROR".
+void curvedShellErrorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY);
+// The midside-node check of the 6-node (triangle) or 8-node layer: true, IERR -1 and the shape
+// message on IWR when it fails; IERR untouched otherwise.
+bool curvedShellBadShape(bool triangle, const Real* XG, const Real* YG, const Real* ZG, Int IWR,
+                         Int& IERR);
+// Local axes (columns x', y', z') at a point from its Jacobian J (rows dr/ds1, dr/ds2, dr/dze):
+// z' the normal, x' along dr/ds1 for ICODIR < 1, else by LNCS30 (its warning 3 into IERR).
+void curvedShellPointAxes(const Real* J, Int ICODIR, Real* axes, Int& IERR);
+// Strain-displacement matrix B = B0 + ZE * B1 (5 rows, 5 * NNOD columns, column-major) of a
+// point from the derivatives d1, d2, the thickness functions, G = J^-1, the local axes, T, TH.
+void curvedShellStrainMatrix(Int nnod, const Real* d1, const Real* d2, const Real* thick,
+                             const Real* G, const Real* axes, const Real* T, const Real* TH,
+                             Real* B0, Real* B1);
 // Turns X(NROW, NCOL) (six freedoms per node, NNOD nodes, node n's rotations about the rows of
 // T) to global axes: ITRA 1 X := A^T X A (TTX work, N6 x N6), 3 TTX := A^T X (NCOL <= N6 load
 // vectors), 2 TTX(5, N6) := X A^T. IERR -1..-3 dimensions that do not fit ITRA, -4 ITRA not

@@ -1,0 +1,42 @@
+// Stresses of one layer of a curved thick shell at one stress point for one load case: SCTS32
+// (6-node triangle at L1, L2, ZE) and SCQS32 (8-node quadrilateral at XI, ET, ZE). Five
+// components (sx', sy', txy', txz', tyz') from the nodal displacements V (five per node),
+// plus initial stresses and minus D times initial strains, in the local axes of the point
+// (ISTAX >= 1) or of the mid-surface below it (ISTAX < 1).
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// What depends only on geometry and material at one stress point; with ICALC 1 the call of
+// load case 1 fills it and later load cases reuse it. `filled` records that a call formed it:
+// a reuse call finding it unfilled (a first call with ILOAD >= 2) forms it anew.
+struct CurvedShellStressPoint {
+  Real D[25] = {};     // material matrix in the axes of the point
+  Real ATR[9] = {};    // in-plane strain transformation local -> material axes (anisotropic)
+  Real A1[40 * 5] = {};  // A1(f, s): strain s of freedom f
+  Real WSH[24 * 2] = {};  // m_k x' and m_k y' of node k
+  Real NL[8] = {};     // functions of the point for thickness terms and initial states
+  Real DELTA = 0.0;    // local x' to material axis
+  Real RTR[9] = {};    // RTR(i, j) = point axis i . mid-surface axis j
+  Real TAX[9] = {};    // the axes the stresses are referred to
+  bool filled = false;
+};
+
+// IPO: < 1 no initial state, 1 initial strains, 2 strains and stresses, >= 3 stresses only;
+// EPSOI/SIGOI(5, 2 NNOD): column k mid-surface value at node k, column NNOD + k its part
+// linear in ZE. ICALC -1: only TAX (and P.NL); 0 compute everything; 1 reuse P for ILOAD >= 2.
+// LIN 1: linear thickness functions of the triangle. IERR 0; -1 bad shape, -3 singular
+// Jacobian, -4/-5 material transformation, -6 inversion or axis change failed; 3 axis warning.
+void SCTS32(Real* SIG, Real* TAX, const Real* V, Int IPO, const Real* EPSOI, const Real* SIGOI,
+            const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int ISTAX, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ILOAD, Int ISTPT,
+            Int ICALC, Real L1, Real L2, Real ZE, const Real* T, CurvedShellStressPoint& P,
+            Int ICODIR, Int LIN, Int IWR, Int IPSW, Int& IERR);
+void SCQS32(Real* SIG, Real* TAX, const Real* V, Int IPO, const Real* EPSOI, const Real* SIGOI,
+            const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int ISTAX, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ILOAD, Int ISTPT,
+            Int ICALC, Real XI, Real ET, Real ZE, const Real* T, CurvedShellStressPoint& P,
+            Int ICODIR, Int IWR, Int IPSW, Int& IERR);
+
+}  // namespace pelmox
