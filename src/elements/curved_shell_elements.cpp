@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "control/control_matrix_print.hpp"
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -35,6 +37,7 @@
 #include "elements/shell_material.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
 #include "loads/load_record_walk.hpp"
+#include "matrix/supermatrix_prints.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 
@@ -241,6 +244,21 @@ void shellDriver(const Family& f, Int IELT, Int ISE, const Int* LCTR, Int NLCTR,
   Real* storage = prop + (next - 1);
   Int* istorage = iwork + (inext - 1);
 
+  // Trace print of a stored supermatrix (IPSW03 >= 10). The print works in WORK and IWORK from
+  // word 1, where this driver keeps the nodal systems, the material and the layer data, so those
+  // words are kept aside and put back.
+  auto printStored = [&](Int entryWord) -> Int {
+    if (ipsw < 10) return 0;
+    const Int ptr = ICDR00(kMpcdArray, safe.NMPCD() * (element - 1) + entryWord);
+    if (safe.IERR() < 0) return -1;
+    const std::vector<Real> keptWork(work, storage);
+    const std::vector<Int> keptIwork(iwork, istorage);
+    PRSM05(41, ptr, 3);
+    std::copy(keptWork.begin(), keptWork.end(), work);
+    std::copy(keptIwork.begin(), keptIwork.end(), iwork);
+    return safe.IERR() < 0 ? -1 : 0;
+  };
+
   // Layer geometry: coordinates, thicknesses, eccentricities, material array and layer block.
   Real XI[8], YI[8], ZI[8], THI[8], ecc[24] = {};
   const Real* elLayer = EL.data();
@@ -316,6 +334,7 @@ void shellDriver(const Family& f, Int IELT, Int ISE, const Int* LCTR, Int NLCTR,
     Int e = 0;
     ALLK83(element, ek, ns, IFILE, istorage, storage, e);
     if (e < 0) return fail(-2);
+    if (printStored(mpcdWord::IPMDIK) < 0) return fail(-1);
   }
 
   // Mass.
@@ -397,6 +416,7 @@ void shellDriver(const Family& f, Int IELT, Int ISE, const Int* LCTR, Int NLCTR,
         ALDM83(element, IFILE, ns, diag.data(), istorage, storage, e);
       }
       if (e < 0) return fail(-2);
+      if (printStored(mpcdWord::IPMDIM) < 0) return fail(-1);
     }
   }
 
