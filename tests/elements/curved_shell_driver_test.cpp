@@ -37,21 +37,7 @@ class CurvedShellDriver : public BeamKernel {
   // Superelement 1 with one basic element (element-table number 2), six freedoms a node;
   // material 1 (MISOSEL) and thickness record 1.
   void layout() {
-    superelement(1, 2, false);
-    put(11, 1, 1);
-    put(14, 1, 2);
-    std::vector<Int> first = {1};
-    for (std::size_t n = 0; n < kTriangle.size(); ++n) first.push_back(first.back() + 6);
-    Int ip = 1;
-    NCDW01(15, ip, static_cast<Int>(first.size()), first.data());
-    std::vector<double> g;
-    for (std::size_t n = 0; n < kTriangle.size(); ++n)
-      g.insert(g.end(), {4.0, double(n + 1), kTriangle[n][0], kTriangle[n][1], kTriangle[n][2]});
-    ip = kGcoordAt;
-    MAWT02(1, ip, static_cast<Int>(g.size()), g.data());
-    put(57, 16, 1);
-    put(57, 17, kGcoordAt);
-    put(57, 18, static_cast<Int>(g.size()));
+    oneElementSuperelement(kTriangle, 6, kGcoordAt);
     propertyIndex.add({1, 1, 18, {1, 2.1e11, 0.3, 7850.0}});
     propertyIndex.add({6, 1, 9, {1, 0.05}});
     ASSERT_EQ(safe.IERR(), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -179,6 +180,25 @@ class BeamKernel : public ElementDataFixture {
     TRAM82(a.data(), 41, ip, 1, 1, n, nc, wsub, -1, ierr);
     EXPECT_GE(ierr, 0) << "TRAM82";  // 4: a symmetric matrix read below its diagonal
     return a;
+  }
+  // Superelement 1 with one basic element (element-table number 2) on NODES, FREEDOMS a node,
+  // their GCOORD records on file 1 from word GCOORDAT.
+  void oneElementSuperelement(const std::vector<std::array<double, 3>>& nodes, Int freedoms, Int gcoordAt) {
+    superelement(1, 2, false);
+    put(11, 1, 1);
+    put(14, 1, 2);
+    std::vector<Int> first = {1};
+    for (std::size_t n = 0; n < nodes.size(); ++n) first.push_back(first.back() + freedoms);
+    Int ip = 1;
+    NCDW01(15, ip, static_cast<Int>(first.size()), first.data());
+    std::vector<double> g;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+      g.insert(g.end(), {4.0, double(n + 1), nodes[n][0], nodes[n][1], nodes[n][2]});
+    ip = gcoordAt;
+    MAWT02(1, ip, static_cast<Int>(g.size()), g.data());
+    put(57, 16, 1);
+    put(57, 17, gcoordAt);
+    put(57, 18, static_cast<Int>(g.size()));
   }
   // Element ISE's hydrodynamic record: WORDS (count first) written to file 1 from word 1.
   void hydrodynamicRecord(Int ise, const std::vector<double>& words) {

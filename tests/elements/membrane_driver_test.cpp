@@ -92,21 +92,7 @@ class MembraneDriver : public BeamKernel {
   // Superelement 1 with one basic element (element-table number 2) on NODES, three freedoms
   // each; material 1 (MISOSEL with density RHO) and thickness record 1 (TH).
   void layout(const std::vector<Point>& nodes, double th, double rho = kRho) {
-    superelement(1, 2, false);
-    put(11, 1, 1);
-    put(14, 1, 2);
-    std::vector<Int> first = {1};
-    for (std::size_t n = 0; n < nodes.size(); ++n) first.push_back(first.back() + 3);
-    Int ip = 1;
-    NCDW01(15, ip, static_cast<Int>(first.size()), first.data());
-    std::vector<double> g;
-    for (std::size_t n = 0; n < nodes.size(); ++n)
-      g.insert(g.end(), {4.0, double(n + 1), nodes[n][0], nodes[n][1], nodes[n][2]});
-    ip = kGcoordAt;
-    MAWT02(1, ip, static_cast<Int>(g.size()), g.data());
-    put(57, 16, 1);
-    put(57, 17, kGcoordAt);
-    put(57, 18, static_cast<Int>(g.size()));
+    oneElementSuperelement(nodes, 3, kGcoordAt);
     propertyIndex.add({1, 1, 18, {1, kE, kNu, rho}});
     propertyIndex.add({6, 1, 9, {1, th}});
     ASSERT_EQ(safe.IERR(), 0);
