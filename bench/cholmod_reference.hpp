@@ -60,6 +60,35 @@ inline bool dgemmIsOpenBlas() {
   return f && dladdr(f, &where) && where.dli_fname && std::strstr(where.dli_fname, "openblas");
 }
 
+// The symmetric matrix (lower triangle stored) of the column lists COLS (row, value; rows at or
+// below the column, duplicates summed), N x N; COLS is emptied.
+inline cholmod_sparse* lowerFromColumns(std::vector<std::vector<std::pair<Int, Real>>>& cols, Int n,
+                                        cholmod_common* cc) {
+  Int nnz = 0;
+  for (auto& c : cols) {
+    std::sort(c.begin(), c.end());
+    Int w = 0;
+    for (std::size_t i = 0; i < c.size(); ++i)
+      if (w > 0 && c[std::size_t(w - 1)].first == c[i].first) c[std::size_t(w - 1)].second += c[i].second;
+      else c[std::size_t(w++)] = c[i];
+    c.resize(std::size_t(w));
+    nnz += w;
+  }
+  cholmod_sparse* A = cholmod_l_allocate_sparse(n, n, nnz, 1, 1, -1, CHOLMOD_REAL, cc);
+  if (!A) return nullptr;
+  auto* ap = static_cast<SuiteSparse_long*>(A->p);
+  auto* ai = static_cast<SuiteSparse_long*>(A->i);
+  auto* ax = static_cast<double*>(A->x);
+  ap[0] = 0;
+  for (Int q = 0; q < n; ++q) {
+    Int k = ap[q];
+    for (auto [r, v] : cols[std::size_t(q)]) ai[k] = r, ax[k++] = v;
+    ap[q + 1] = k;
+  }
+  cols.clear();
+  return A;
+}
+
 // CHOLMOD's supernodal analysis of the cube's matrix with the rows and columns in the solver's
 // equation order (MEQN: host freedom -> equation) and that order given. Without POSTORDER the
 // order is kept, so that its L and the multifrontal factor are factors of one matrix and a
@@ -88,27 +117,8 @@ class CholmodCube {
           cols[std::size_t(q)].push_back({r, K[std::size_t(p)]});
         }
     }
-    Int nnz = 0;
-    for (auto& s : cols) {
-      std::sort(s.begin(), s.end());
-      Int w = 0;
-      for (std::size_t i = 0; i < s.size(); ++i)
-        if (w > 0 && s[std::size_t(w - 1)].first == s[i].first) s[std::size_t(w - 1)].second += s[i].second;
-        else s[std::size_t(w++)] = s[i];
-      s.resize(std::size_t(w));
-      nnz += w;
-    }
-    A = cholmod_l_allocate_sparse(neq, neq, nnz, 1, 1, -1, CHOLMOD_REAL, &cc);
+    A = lowerFromColumns(cols, neq, &cc);
     if (!A) return;
-    auto* ap = static_cast<SuiteSparse_long*>(A->p);
-    auto* ai = static_cast<SuiteSparse_long*>(A->i);
-    auto* ax = static_cast<double*>(A->x);
-    ap[0] = 0;
-    for (Int q = 0; q < neq; ++q) {
-      Int k = ap[q];
-      for (auto [r, v] : cols[std::size_t(q)]) ai[k] = r, ax[k++] = v;
-      ap[q + 1] = k;
-    }
     std::vector<SuiteSparse_long> perm(static_cast<std::size_t>(neq));
     for (Int q = 0; q < neq; ++q) perm[std::size_t(q)] = q;
     cc.supernodal = CHOLMOD_SUPERNODAL;

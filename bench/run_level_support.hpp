@@ -35,6 +35,16 @@ inline void card(std::string& out, const char* name, const std::vector<double>& 
   out += '\n';
 }
 
+// BASE/run emptied and given the model of BASE (T1.FEM, PELMOX.INP); its path.
+inline std::filesystem::path freshRunFolder(const std::filesystem::path& base) {
+  const std::filesystem::path run = base / "run";
+  std::filesystem::remove_all(run);
+  std::filesystem::create_directories(run);
+  std::filesystem::copy_file(base / "T1.FEM", run / "T1.FEM");
+  std::filesystem::copy_file(base / "PELMOX.INP", run / "PELMOX.INP");
+  return run;
+}
+
 // Runs pelmox in FOLDER (its current folder and TMPDIR), standard output and error silenced,
 // BLAS on one thread, BEFORE called just before the run; the exit status, all units closed.
 // Meant for a forked child: it changes the process's folder and descriptors.

@@ -42,6 +42,7 @@
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "superelement/retracking_driver.hpp"
+#include "beam_grid.hpp"
 #include "run_level_support.hpp"
 
 extern "C" void openblas_set_num_threads(int);
@@ -56,41 +57,10 @@ using Clock = std::chrono::steady_clock;
 
 // ---- The grid --------------------------------------------------------------------------------
 
-using pelmox::bench::card;
-
-// Writes T1.FEM and PELMOX.INP of LINES cantilevers of STATIONS nodes into FOLDER.
 void writeGrid(const fs::path& folder, int lines, int stations) {
-  auto node = [&](int l, int s) { return double(l * stations + s + 1); };
-  std::string t;
-  t.reserve(std::size_t(lines) * std::size_t(stations) * 900);
-  card(t, "IDENT", {1, 1, 1, 0});
-  for (int l = 0; l < lines; ++l)
-    for (int s = 0; s < stations; ++s) card(t, "GNODE", {node(l, s), node(l, s), 6, 123456});
-  for (int l = 0; l < lines; ++l)
-    for (int s = 0; s < stations; ++s) card(t, "GCOORD", {node(l, s), 0.1 * s, 1.0 * l, 0});
-  double e = 0;
-  for (int l = 0; l < lines; ++l)
-    for (int s = 0; s + 1 < stations; ++s) {
-      ++e;
-      card(t, "GELMNT1", {e, e, 15, 0, node(l, s), node(l, s + 1), 0, 0});
-    }
-  for (int s = 0; s < stations; ++s)
-    for (int l = 0; l + 1 < lines; ++l) {
-      ++e;
-      card(t, "GELMNT1", {e, e, 15, 0, node(l, s), node(l + 1, s), 0, 0});
-    }
-  for (double k = 1; k <= e; ++k) card(t, "GELREF1", {k, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
-  for (int l = 0; l < lines; ++l) card(t, "BNBCD", {node(l, 0), 6, 1, 1, 1, 1, 1, 1});
-  card(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
-  card(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  card(t, "GUNIVEC", {1, 0, 0, 1});
-  for (int l = 0; l < lines; ++l)
-    card(t, "BNLOAD", {1, 0, 0, 0, node(l, stations - 1), 6, 0, 0, 600, 0, 0, 0});
-  t += "IEND\n";
-  std::ofstream(folder / "T1.FEM") << t;
-  std::ofstream(folder / "PELMOX.INP")
-      << "HEAD Grid of cantilevers through the multifrontal solver\nCMAS    0    1\n"
-         "ITOP    1\nRETR    3    3\nSOLM    1\nZ\n";
+  pelmox::bench::writeCantileverGrid(folder, lines, stations,
+                                     "HEAD Grid of cantilevers through the multifrontal solver\nCMAS    0    1\n"
+                                     "ITOP    1\nRETR    3    3\nSOLM    1\nZ\n");
 }
 
 // ---- Timers of the child run -----------------------------------------------------------------
@@ -276,11 +246,7 @@ void BM_SolverRouteOnTheGrid(benchmark::State& state) {
   double backwardFetchTotal = 0;
   int exitStatus = -1;
   for (auto _ : state) {
-    const fs::path run = base / "run";
-    fs::remove_all(run);
-    fs::create_directories(run);
-    fs::copy_file(base / "T1.FEM", run / "T1.FEM");
-    fs::copy_file(base / "PELMOX.INP", run / "PELMOX.INP");
+    const fs::path run = pelmox::bench::freshRunFolder(base);
     const pid_t pid = fork();
     if (pid == 0) childRun(run);
     int ws = 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,9 +24,14 @@ std::string listed(std::string_view title, std::span<const Int> words) {
 // The graph being built: bounds-checked words of G, the next free word and the type table.
 class Graph {
  public:
-  Graph(std::span<Int> g, std::span<const Int> p, std::span<const Int> e)
-      : g_(g), p_(p), e_(e) {
-    pairsOfType_.reserve(p.size());
+  Graph(std::span<Int> g, std::span<const Int> p, std::span<const Int> e) : g_(g), p_(p), e_(e) {
+    // Every type of the table, as the subelement pairs name them.
+    std::vector<Int> types;
+    for (Int t = 1; t < static_cast<Int>(p.size()); ++t) {
+      types.push_back(entry(t, 0));
+      for (Int m = 1; m <= entry(t, 7); ++m) types.push_back(entry(t, 7 + m));
+    }
+    pairsOfType_ = TypeKeyedValues<Candidate>(types);
   }
 
   // Word I of G; a scratch word outside it (and the graph is marked as overflowing).
@@ -73,8 +77,8 @@ class Graph {
     deepest_ = std::max(deepest_, self.depth);
     if (self.walked && self.depth < kGraphDepthLimit) {
       for (Int m = 1; m <= nsub; ++m) {
-        Candidate& c = pairsOfType_[at(y + 6 + 2 * (m - 1))];
-        if (c.count++ == 0) c = {y, m, 1};
+        Candidate* c = pairsOfType_.find(at(y + 6 + 2 * (m - 1)));
+        if (c != nullptr && c->count++ == 0) *c = {y, m, 1};
       }
     }
   }
@@ -83,9 +87,9 @@ class Graph {
   // Where exactly one pair of that type lies in a node the walk looks at and no node lies as
   // deep as the depth limit, that pair is the walk's answer and is taken at once.
   bool insertType(Int t) {
-    const auto found = pairsOfType_.find(entry(t, 0));
-    if (found != pairsOfType_.end() && found->second.count == 1 && deepest_ < kGraphDepthLimit) {
-      const Int x = found->second.node, m = found->second.pair;
+    const Candidate* found = pairsOfType_.find(entry(t, 0));
+    if (found != nullptr && found->count == 1 && deepest_ < kGraphDepthLimit) {
+      const Int x = found->node, m = found->pair;
       at(x + 7 + 2 * (m - 1)) = next;
       makeNode(t, x);
       return !overflow_;
@@ -226,7 +230,7 @@ class Graph {
     return info_[static_cast<std::size_t>(x)];
   }
   std::vector<NodeInfo> info_;
-  std::unordered_map<Int, Candidate> pairsOfType_;
+  TypeKeyedValues<Candidate> pairsOfType_;
   Int deepest_ = 0;
   std::vector<Int> seen_;
   std::vector<bool> rankedNodes_;
@@ -286,7 +290,7 @@ Int findNode(std::span<const Int> g, Int c, Int x, Int depth, std::unordered_set
 
 // The walk of graphNodesByType below X; false when it meets the depth limit.
 bool collectNodes(std::span<const Int> g, Int x, Int depth, std::vector<char>& seen,
-                  std::unordered_map<Int, Int>& nodes) {
+                  TypeKeyedValues<Int>& nodes) {
   auto at = [&](Int i) {
     return (i >= 1 && i <= static_cast<Int>(g.size())) ? g[std::size_t(i - 1)] : Int(0);
   };
@@ -295,7 +299,7 @@ bool collectNodes(std::span<const Int> g, Int x, Int depth, std::vector<char>& s
   for (Int m = 1; m <= at(x + 5); ++m) {
     const Int pair = x + 6 + 2 * (m - 1), child = at(pair + 1);
     if (child < 1 || child > static_cast<Int>(g.size())) continue;
-    nodes.emplace(at(pair), child);
+    if (Int* node = nodes.find(at(pair)); node != nullptr && *node == 0) *node = child;
     if (at(child + 1) > 1 && !std::exchange(seen[std::size_t(child)], 1))
       complete = collectNodes(g, child, depth + 1, seen, nodes) && complete;
   }
@@ -304,10 +308,9 @@ bool collectNodes(std::span<const Int> g, Int x, Int depth, std::vector<char>& s
 
 }  // namespace
 
-bool graphNodesByType(std::span<const Int> G, std::unordered_map<Int, Int>& NODES) {
-  NODES.clear();
+bool graphNodesByType(std::span<const Int> G, TypeKeyedValues<Int>& NODES) {
   if (G.size() < 6) return false;
-  NODES.emplace(G[0], 1);
+  if (Int* top = NODES.find(G[0])) *top = 1;
   std::vector<char> seen(G.size() + 1, 0);
   return collectNodes(G, 1, 0, seen, NODES);
 }

@@ -5,12 +5,57 @@
 // the top; the member for depth 14 reports and fails, so hierarchies whose top has level 15 or
 // less always fit.
 #pragma once
+#include <algorithm>
 #include <span>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// Values keyed by superelement type number, for the types given at construction: one slot per
+// number when the numbers are compact, else the sorted numbers searched by halves. A pool of a
+// thousand types looks its types up many times; a node-based map would allocate for each.
+template <class V>
+class TypeKeyedValues {
+ public:
+  TypeKeyedValues() = default;
+  explicit TypeKeyedValues(std::span<const Int> types) {
+    if (types.empty()) return;
+    const auto [lo, hi] = std::minmax_element(types.begin(), types.end());
+    low_ = *lo;
+    const Int span = *hi - *lo + 1;
+    dense_ = span <= 8 * static_cast<Int>(types.size()) + 1024;
+    if (dense_) {
+      values_.assign(static_cast<std::size_t>(span), V{});
+      present_.assign(static_cast<std::size_t>(span), 0);
+      for (Int t : types) present_[static_cast<std::size_t>(t - low_)] = 1;
+    } else {
+      keys_.assign(types.begin(), types.end());
+      std::sort(keys_.begin(), keys_.end());
+      keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+      values_.assign(keys_.size(), V{});
+    }
+  }
+  // The value of TYPE, null when TYPE was not given.
+  V* find(Int type) {
+    if (dense_) {
+      const Int i = type - low_;
+      return i >= 0 && i < static_cast<Int>(present_.size()) && present_[static_cast<std::size_t>(i)]
+                 ? &values_[static_cast<std::size_t>(i)]
+                 : nullptr;
+    }
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), type);
+    return at != keys_.end() && *at == type ? &values_[static_cast<std::size_t>(at - keys_.begin())] : nullptr;
+  }
+
+ private:
+  bool dense_ = true;
+  Int low_ = 0;
+  std::vector<Int> keys_;
+  std::vector<char> present_;
+  std::vector<V> values_;
+};
 
 inline constexpr Int kGraphDepthLimit = 14;  // depth whose walk reports and fails
 inline constexpr Int kParentListWords = 50;  // words of a parent list (at most 49 parents)
@@ -32,8 +77,9 @@ bool FIND(std::span<const Int> REC, Int X, std::span<const Int> G, Int& PARENT, 
           Int DIST);
 
 // The node of every type that FIND reaches from the top of G, found in one walk in FIND's own
-// order (NODES: type -> node index). False when the walk meets the depth limit: there FIND
-// itself must be asked, as it reports what it meets.
-bool graphNodesByType(std::span<const Int> G, std::unordered_map<Int, Int>& NODES);
+// order (NODES: type -> node index, 0 where the walk did not reach the type; NODES holds the
+// types asked about). False when the walk meets the depth limit: there FIND itself must be
+// asked, as it reports what it meets.
+bool graphNodesByType(std::span<const Int> G, TypeKeyedValues<Int>& NODES);
 
 }  // namespace pelmox

@@ -331,10 +331,24 @@ void OVER85(std::string_view PREFIX, Int HTOP, Int& NTYP, Int& KTYP, Int& KPOS,
 void ORDL85(Int NTYP, std::span<const Int> P, std::span<const Int> E, std::span<Int> ORDER,
             Int IFLAG) {
   if (IFLAG != 1 || NTYP < 1 || static_cast<Int>(ORDER.size()) < NTYP) return;
-  auto level = [&](Int t) { return std::max<Int>(1, wordOf(E, wordOf(P, t) + 1)); };
-  std::iota(ORDER.begin(), ORDER.begin() + NTYP, Int(1));
-  std::stable_sort(ORDER.begin(), ORDER.begin() + NTYP,
-                   [&](Int a, Int b) { return level(a) < level(b); });
+  // Levels are small numbers: a stable counting sort, types of one level in table order.
+  std::vector<Int> level(static_cast<std::size_t>(NTYP));
+  Int highest = 1;
+  for (Int t = 1; t <= NTYP; ++t) {
+    const Int l = std::max<Int>(1, wordOf(E, wordOf(P, t) + 1));
+    level[std::size_t(t - 1)] = l;
+    highest = std::max(highest, l);
+  }
+  if (highest > 4 * NTYP + 64) {  // levels too far apart for counting: sort by comparison
+    std::iota(ORDER.begin(), ORDER.begin() + NTYP, Int(1));
+    std::stable_sort(ORDER.begin(), ORDER.begin() + NTYP,
+                     [&](Int a, Int b) { return level[std::size_t(a - 1)] < level[std::size_t(b - 1)]; });
+    return;
+  }
+  std::vector<Int> start(static_cast<std::size_t>(highest + 2), 0);
+  for (Int l : level) ++start[std::size_t(l + 1)];
+  for (std::size_t l = 1; l < start.size(); ++l) start[l] += start[l - 1];
+  for (Int t = 1; t <= NTYP; ++t) ORDER[std::size_t(start[std::size_t(level[std::size_t(t - 1)])]++)] = t;
 }
 
 void TRKD85(std::span<const Real> R, Int& NONID, Int& KIND) {
@@ -467,18 +481,18 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   Int w = w0;
   Int number = ICTR1;
   const Int maxsub = namedInteger("PARCOM+DHS+MAXSUB");
-  std::unordered_map<Int, Int> recordOfType;  // type -> task record
-  recordOfType.reserve(std::size_t(NTYP));
+  std::vector<Int> types(static_cast<std::size_t>(NTYP));
+  for (Int t = 1; t <= NTYP; ++t) types[std::size_t(t - 1)] = entry(t, 0);
+  TypeKeyedValues<Int> recordOfType(types);  // type -> task record (0: none yet)
   // The graph's node of every type in one walk (FIND's answers), FIND itself where it is not.
-  std::unordered_map<Int, Int> nodeOfType;
-  nodeOfType.reserve(std::size_t(NTYP));
+  TypeKeyedValues<Int> nodeOfType(types);
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
   for (Int i = 1; i <= NTYP; ++i) {
     const Int r = i + 2, t = order[std::size_t(i - 1)];
     if (!image.fits(r)) return failure(-2, "     Limitations on size of hierachy");
-    for (Int k = 1; k <= nwirec; ++k) image.at(r, k) = 0;
+    std::fill_n(image.record(r), nwirec, Int(0));
     const Int nsub = entry(t, 7);
     image.at(r, 2) = entry(t, 0);
     image.at(r, 3) = entry(t, 1);
@@ -487,12 +501,12 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     image.at(r, 5) = FLOP85(entrySpan(t, 3), 0);
     image.at(r, 12) = nsub;
     image.at(r, 24) = FLOP85(entrySpan(t, 3), 2) * std::max<Int>(1, entry(t, 10 + nsub));
-    recordOfType[entry(t, 0)] = r;
+    if (Int* record = recordOfType.find(entry(t, 0))) *record = r;
     std::array<Int, 2> rec{0, entry(t, 0)};
     Int parent = 0, word3 = 0;
-    const auto known = nodeOfType.find(entry(t, 0));
-    if (allKnown && known != nodeOfType.end()) {
-      parent = wordOf(std::span<const Int>(graph), known->second + 3);
+    const Int* known = nodeOfType.find(entry(t, 0));
+    if (allKnown && known != nullptr && *known > 0) {
+      parent = wordOf(std::span<const Int>(graph), *known + 3);
     } else if (!FIND(rec, 1, graph, parent, word3, 1)) {
       return failure(-2, "     Error from FIND");
     }
@@ -520,8 +534,8 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     const Int r = i + 2, t = order[std::size_t(i - 1)], up = image.at(r, 13);
     Int longest = 0;
     auto consider = [&](Int type) {
-      auto f = recordOfType.find(type);
-      if (f != recordOfType.end() && f->second > r) longest = std::max(longest, image.at(f->second, 20));
+      const Int* f = recordOfType.find(type);
+      if (f != nullptr && *f > r) longest = std::max(longest, image.at(*f, 20));
     };
     if (up > 0) {
       consider(up);

@@ -1,6 +1,8 @@
 // Task pool, its accessor, the administration file and the pool prints: see the header.
 #include "parallel/task_pool.hpp"
 
+#include <algorithm>
+
 #include <bit>
 #include <filesystem>
 #include <string>
@@ -77,10 +79,8 @@ void WRPO01(std::string_view MODE, Int IREC, Int NREC, Int* BUF) {
   for (Int r = 0; r < NREC; ++r) {
     Int* record = &shpool.word(IREC + r, 1);
     Int* words = BUF + r * nwirec;
-    for (Int k = 0; k < nwirec; ++k) {
-      if (write) record[k] = words[k];
-      else words[k] = record[k];
-    }
+    if (write) std::copy_n(words, nwirec, record);
+    else std::copy_n(record, nwirec, words);
   }
 }
 

@@ -188,6 +188,29 @@ TEST_F(HierarchyTree, TypeUsedTwiceUnderOneParentHasOneNodeAndAParentList) {
   EXPECT_EQ(g[std::size_t(-parent + 1)], 2);
 }
 
+// The type order is by ascending level, types of one level in table order, whether the levels
+// are close together (counted) or far apart (compared).
+TEST_F(HierarchyTree, TypeOrderIsByLevelAndKeepsTheTableOrderWithinALevel) {
+  struct Case {
+    std::vector<Int> levels, order;
+  } cases[] = {{{3, 1, 2, 1, 3, 1}, {2, 4, 6, 3, 1, 5}},
+               {{1000000, 1, 5, 1}, {2, 4, 3, 1}},
+               {{0, 2, -4}, {1, 3, 2}}};  // levels below 1 count as 1
+  for (const auto& c : cases) {
+    std::vector<Int> p, e;
+    for (Int level : c.levels) {
+      p.push_back(Int(e.size()) + 1);
+      const std::vector<Int> entry = {Int(p.size()), level, 0, 1000, 200, 50, 0, 0, 0, 0, 0, 0};
+      e.insert(e.end(), entry.begin(), entry.end());
+    }
+    p.push_back(Int(e.size()) + 1);
+    const Int n = Int(c.levels.size());
+    std::vector<Int> order(std::size_t(n), 0);
+    ORDL85(n, p, e, order, 1);
+    EXPECT_EQ(order, c.order) << "first level " << c.levels[0];
+  }
+}
+
 class ParallelChecks : public SplitPoolTest {};
 
 TEST_F(ParallelChecks, FailedStepPrintsItsTextAndRangesAreChecked) {

@@ -8,6 +8,33 @@ namespace pelmox {
 
 namespace {
 
+// One right-hand side (an eigenvalue iteration's vector) goes through the matrix-vector forms:
+// the matrix forms would pack every block of the factor for a single column.
+constexpr int kUnit = 1;
+
+// X(1..W) := L^-1 X or L^-T X (TRANS "N" or "T") with the unit or stored diagonal of the W x W
+// lower triangle P (leading dimension LD), for NRHS columns LDX apart.
+void triangularSolve(const char* trans, bool ldlt, Int4 w, Int4 NRHS, const Real* p, Int4 ld, Real* x,
+                     Int4 LDX) {
+  const double one = 1.0;
+  if (NRHS == 1) dtrsv_("L", trans, ldlt ? "U" : "N", &w, p, &ld, x, &kUnit, 1, 1, 1);
+  else dtrsm_("L", "L", trans, ldlt ? "U" : "N", &w, &NRHS, &one, p, &ld, x, &LDX, 1, 1, 1, 1);
+}
+
+// Y := Y - op(A) X for the M x K matrix A (leading dimension LDA; op A^T when TRANS is "T"), X
+// and Y of NRHS columns.
+void subtractProduct(const char* trans, Int4 m, Int4 k, Int4 NRHS, const Real* a, Int4 lda, const Real* x,
+                     Int4 ldx, Real* y, Int4 ldy) {
+  const double one = 1.0, minusOne = -1.0;
+  const bool t = trans[0] == 'T';
+  if (NRHS == 1) {
+    dgemv_(trans, &m, &k, &minusOne, a, &lda, x, &kUnit, &one, y, &kUnit, 1);
+  } else {
+    const Int4 rows = t ? k : m, inner = t ? m : k;
+    dgemm_(trans, "N", &rows, &NRHS, &inner, &minusOne, a, &lda, x, &ldx, &one, y, &ldy, 1, 1);
+  }
+}
+
 // INFO 0 and true when there are pivot columns to solve; -1 when N < NCOL.
 bool solvable(Int4 N, Int4 NCOL, Int4& INFO) {
   INFO = NCOL > 0 && N < NCOL ? -1 : 0;
@@ -17,21 +44,15 @@ bool solvable(Int4 N, Int4 NCOL, Int4& INFO) {
 void forward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
              const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY, Int4& INFO) {
   if (!solvable(N, NCOL, INFO)) return;
-  const double one = 1.0, minusOne = -1.0;
   const Int base = DPOS[BLK[0] - 1];
   auto x = [&](Int4 row) { return X + (row - 1); };
   for (Int4 b = 1; b <= NPB; ++b) {
     const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = N - s + 1;
     const Real* p = L + (DPOS[s - 1] - base);
-    dtrsm_("L", "L", "N", ldlt ? "U" : "N", &w, &NRHS, &one, p, &ld, x(s), &LDX, 1, 1, 1, 1);
+    triangularSolve("N", ldlt, w, NRHS, p, ld, x(s), LDX);
     const Int4 below = NCOL - e + 1;
-    if (below > 0)
-      dgemm_("N", "N", &below, &NRHS, &w, &minusOne, p + w, &ld, x(s), &LDX, &one, x(e), &LDX, 1, 1);
-    if (NCOL < N) {
-      const Int4 m = N - NCOL;
-      dgemm_("N", "N", &m, &NRHS, &w, &minusOne, p + (NCOL - s + 1), &ld, x(s), &LDX, &one, Y,
-             &LDY, 1, 1);
-    }
+    if (below > 0) subtractProduct("N", below, w, NRHS, p + w, ld, x(s), LDX, x(e), LDX);
+    if (NCOL < N) subtractProduct("N", N - NCOL, w, NRHS, p + (NCOL - s + 1), ld, x(s), LDX, Y, LDY);
   }
   if (!ldlt) return;
   for (Int4 j = BLK[0]; j < BLK[NPB]; ++j) {
@@ -48,21 +69,15 @@ void forward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int*
 void backward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
               const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF, Int4& INFO) {
   if (!solvable(N, NCOL, INFO)) return;
-  const double one = 1.0, minusOne = -1.0;
   const Int base = DPOS[BLK[0] - 1];
   auto x = [&](Int4 row) { return X + (row - 1); };
   for (Int4 b = NPB; b >= 1; --b) {
     const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = N - s + 1;
     const Real* p = L + (DPOS[s - 1] - base);
-    if (NCOL < N) {
-      const Int4 k = N - NCOL;
-      dgemm_("T", "N", &w, &NRHS, &k, &minusOne, p + (NCOL - s + 1), &ld, XF + NCOL, &LDXF, &one,
-             x(s), &LDX, 1, 1);
-    }
+    if (NCOL < N) subtractProduct("T", N - NCOL, w, NRHS, p + (NCOL - s + 1), ld, XF + NCOL, LDXF, x(s), LDX);
     const Int4 below = NCOL - e + 1;
-    if (below > 0)
-      dgemm_("T", "N", &w, &NRHS, &below, &minusOne, p + w, &ld, x(e), &LDX, &one, x(s), &LDX, 1, 1);
-    dtrsm_("L", "L", "T", ldlt ? "U" : "N", &w, &NRHS, &one, p, &ld, x(s), &LDX, 1, 1, 1, 1);
+    if (below > 0) subtractProduct("T", below, w, NRHS, p + w, ld, x(e), LDX, x(s), LDX);
+    triangularSolve("T", ldlt, w, NRHS, p, ld, x(s), LDX);
   }
   if (NCOL < N)
     for (Int4 k = 0; k < NRHS; ++k)

@@ -150,6 +150,13 @@ void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo
     const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = NROWS - s + 1, rest = NROWS - e + 1;
     const Real* p = L + (DPOS[s - 1] - base);
     Real* xs = FT + Int(s - 1) * NRHS;
+    if (NRHS == 1) {
+      // One vector: the matrix-vector forms (x_s := x_s - L(e.., s..)^T x_e, then L^T x_s = x_s).
+      const int unit = 1;
+      if (rest > 0) dgemv_("T", &rest, &w, &minusOne, p + w, &ld, FT + Int(e - 1), &unit, &one, xs, &unit, 1);
+      dtrsv_("L", "T", diag, &w, p, &ld, xs, &unit, 1, 1, 1);
+      continue;
+    }
     if (rest > 0)
       dgemm_("N", "N", &NRHS, &w, &rest, &minusOne, FT + Int(e - 1) * NRHS, &NRHS, p + w, &ld, &one, xs, &NRHS,
              1, 1);

@@ -334,6 +334,16 @@ void QFX_MUL_KERNEL(Int4 JS, Int4 R, Int4 C, Int4 NB, const Int4* BLK, const Int
     const Real* A = S + (DPOS[v - 1] - 1 - h);
     const Real *gv = G + (v - 1) * LDG, *gw = G + (w - 1) * LDG;
     Real *pv = P + (v - 1) * LDG, *pw = P + (w - 1) * LDG;
+    if (NRHS == 1) {
+      // One vector (an eigenvalue iteration's product): the matrix-vector forms, each block read
+      // once, where the matrix forms would pack it for a single row.
+      dsymv_("L", &m, &one, A, &d, gv, &LDG, &one, pv, &LDG, 1);
+      if (k > 0) {
+        dgemv_("N", &k, &m, &one, A + m, &d, gv, &LDG, &one, pw, &LDG, 1);
+        dgemv_("T", &k, &m, &one, A + m, &d, gw, &LDG, &one, pv, &LDG, 1);
+      }
+      continue;
+    }
     dsymm_("R", "L", &NRHS, &m, &one, A, &d, gv, &LDG, &one, pv, &LDG, 1, 1);
     if (k > 0) {
       dgemm_("N", "T", &NRHS, &k, &m, &one, gv, &LDG, A + m, &d, &one, pw, &LDG, 1, 1);
