@@ -32,7 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kBays = 12, kStoreys = 16;
 
@@ -103,21 +102,6 @@ void writeModels(const fs::path& root) {
   writeFile(root / "two" / "PELMOX.INP", "HEAD Frame in two levels\nITOP    3\nRETR    3    3\nZ\n");
 }
 
-// A whole run in a fresh copy of MODEL (child process); its wall seconds and exit status.
-std::pair<double, int> timedRun(const fs::path& model, const fs::path& work) {
-  fs::remove_all(work);
-  fs::copy(model, work, fs::copy_options::recursive);
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    _exit(pelmox::bench::runPelmoxHere(work, [] {}));
-  }
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return {seconds, WIFEXITED(ws) ? WEXITSTATUS(ws) : 128};
-}
-
 void BM_TwoLevelFrameAgainstOnePiece(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / ("pelmox-multi-level-bench-" + std::to_string(getpid()));
   writeModels(root);
@@ -126,11 +110,11 @@ void BM_TwoLevelFrameAgainstOnePiece(benchmark::State& state) {
   for (auto _ : state) {
     std::pair<double, int> a, b;
     if (twoFirst) {
-      b = timedRun(root / "two", root / "run");
-      a = timedRun(root / "one", root / "run");
+      b = pelmox::bench::timedRunInCopy(root / "two", root / "run");
+      a = pelmox::bench::timedRunInCopy(root / "one", root / "run");
     } else {
-      a = timedRun(root / "one", root / "run");
-      b = timedRun(root / "two", root / "run");
+      a = pelmox::bench::timedRunInCopy(root / "one", root / "run");
+      b = pelmox::bench::timedRunInCopy(root / "two", root / "run");
     }
     twoFirst = !twoFirst;
     if (a.second != 0 || b.second != 0) {

@@ -2,12 +2,16 @@
 // whole pelmox run in the current process (a child the benchmark forked for it).
 #pragma once
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/program_entry.hpp"
@@ -66,6 +70,21 @@ int runPelmoxHere(const std::filesystem::path& folder, Before before) {
   }
   pelmox::closeAllUnits();
   return status;
+}
+
+// A whole run in a fresh copy WORK of the model folder MODEL, in a forked child; its wall
+// seconds (taken by the parent around the child) and exit status (128 when it did not exit).
+inline std::pair<double, int> timedRunInCopy(const std::filesystem::path& model,
+                                             const std::filesystem::path& work) {
+  std::filesystem::remove_all(work);
+  std::filesystem::copy(model, work, std::filesystem::copy_options::recursive);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) _exit(runPelmoxHere(work, [] {}));
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, WIFEXITED(ws) ? WEXITSTATUS(ws) : 128};
 }
 
 }  // namespace pelmox::bench

@@ -53,7 +53,7 @@
 #include "control/element_control_data.hpp"
 #include "superelement/interim_clrm91.hpp"
 #include "superelement/interim_hydm91.hpp"
-#include "superelement/interim_lbuc80.hpp"
+#include "superelement/buckling_passes.hpp"
 #include "superelement/interim_merg91.hpp"
 #include "superelement/merge_step.hpp"
 #include "superelement/control_matrix_preparation.hpp"
@@ -61,7 +61,6 @@
 #include "solver/calls/multifront_factorisation_step.hpp"
 #include "superelement/interim_redg91.hpp"
 #include "superelement/static_reduction.hpp"
-#include "superelement/interim_ssca81.hpp"
 #include "superelement/transformed_superelements.hpp"
 #include "superelement/save_generated_data.hpp"
 

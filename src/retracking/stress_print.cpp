@@ -22,7 +22,7 @@
 #include "retracking/beam_forces.hpp"
 #include "retracking/element_record_streams.hpp"
 #include "retracking/hexahedron_stresses.hpp"
-#include "retracking/interim_fbes79.hpp"
+#include "retracking/beam_geometric_stiffness.hpp"
 #include "retracking/membrane_stresses.hpp"
 #include "retracking/prism_stresses.hpp"
 #include "retracking/local_axes_warnings.hpp"

@@ -116,16 +116,31 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
   return "";
 }
 
-std::vector<double> tableEigenvalues(const std::vector<std::string>& lis) {
-  static const std::regex value(
-      R"(^  I +(\d+) +I +(-?[0-9.]+)D([+-]\d+) +I +[0-9.]+ +I +[0-9.*]+ +I *$)");
+namespace {
+
+// Column 2 of the lines of LIS that match LINE (groups 2 and 3 the mantissa and exponent of a
+// value printed as "xD+nn").
+std::vector<double> tableColumn(const std::vector<std::string>& lis, const std::regex& line) {
   std::vector<double> out;
   for (const auto& l : lis) {
     std::smatch m;
-    if (std::regex_match(l, m, value))
+    if (std::regex_match(l, m, line))
       out.push_back(std::stod(m[2].str()) * std::pow(10.0, std::stoi(m[3].str())));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<double> tableEigenvalues(const std::vector<std::string>& lis) {
+  static const std::regex value(
+      R"(^  I +(\d+) +I +(-?[0-9.]+)D([+-]\d+) +I +[0-9.]+ +I +[0-9.*]+ +I *$)");
+  return tableColumn(lis, value);
+}
+
+std::vector<double> stabilityFactors(const std::vector<std::string>& lis) {
+  static const std::regex value(R"(^ +I +(\d+) +I +(-?[0-9.]+)D([+-]\d+) +I *$)");
+  return tableColumn(lis, value);
 }
 
 std::vector<double> nodeDz(const std::vector<std::string>& lis, int node) {

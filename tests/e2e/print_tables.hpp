@@ -35,6 +35,10 @@ std::string rowMismatch(const std::optional<std::vector<double>>& row,
 // " I  j  I  lambda  I  frequency  I  period  I", lambda signed, the period possibly asterisks).
 std::vector<double> tableEigenvalues(const std::vector<std::string>& lis);
 
+// The stability factors of the table of a linear buckling analysis in LIS, in mode order
+// (value lines " I  j  I  factor  I").
+std::vector<double> stabilityFactors(const std::vector<std::string>& lis);
+
 // The DZ cell of NODE in every mode-shape table of LIS, in mode order.
 std::vector<double> nodeDz(const std::vector<std::string>& lis, int node);
 
