@@ -33,20 +33,6 @@ class CurvedBeamStresses : public SolidFixture {
     gelm[4] = 1, gelm[5] = 2, gelm[6] = 3;
     gelm[9] = 5, gelm[16] = 1, gelm[19] = 1;
   }
-  // V of NC result cases: case c stretches the beam by (c + 1)·EPS.
-  void stretched(Int nc, Real eps) {
-    std::vector<Real> v;
-    std::vector<Int> res;
-    for (Int c = 0; c < nc; ++c) {
-      for (Real x : {0.0, 1.0, 2.0}) {
-        std::array<Real, 6> node{};
-        node[0] = Real(c + 1) * eps * x;
-        v.insert(v.end(), node.begin(), node.end());
-      }
-      res.push_back(c + 1);
-    }
-    macd(writeSupermatrix(5, {1, 19}, {1, nc + 1}, v), 0, 0, res);
-  }
   Int runSecb(Int iprint, Int istor, Int istif = 0) {
     Int ierr = 9;
     SSSE78(1, 1, iprint, istor, ipmpac, gelm.data(), static_cast<Int>(gelm.size()), istif, ipmres,
@@ -58,7 +44,7 @@ class CurvedBeamStresses : public SolidFixture {
 
 TEST_F(CurvedBeamStresses, AxialStrainGivesHookesStressAtBothPoints) {
   const Real eps = 1.0e-4;
-  stretched(1, eps);
+  stretchedThreeNodeBeam(1, eps);
   ASSERT_EQ(runSecb(2, 1), 0);
   ASSERT_EQ(prec74Capture.records.size(), 2u);
   const auto& points = prec74Capture.records[0];
@@ -95,7 +81,7 @@ TEST_F(CurvedBeamStresses, AxialStrainGivesHookesStressAtBothPoints) {
 // nothing else) at all eight section points.
 TEST_F(CurvedBeamStresses, TwelveCasesRunAsTenAndTwo) {
   const Real eps = 1.0e-5;
-  stretched(12, eps);
+  stretchedThreeNodeBeam(12, eps);
   ASSERT_EQ(runSecb(2, 1, 1), 0);
   ASSERT_EQ(prec74Capture.records.size(), 13u);
   for (std::size_t c = 1; c <= 12; ++c) {
@@ -123,7 +109,7 @@ TEST_F(CurvedBeamStresses, MissingOrBadReferencesStopTheElement) {
       {"material reference 0", 9, 0.0, -4},       {"section record of another type", 16, 2.0, -4},
       {"another element", 1, 2.0, -2},
   };
-  stretched(1, 1e-4);
+  stretchedThreeNodeBeam(1, 1e-4);
   for (const Case& c : cases) {
     secb();
     gelm[c.word] = c.value;
