@@ -22,6 +22,7 @@
 #include "retracking/beam_forces.hpp"
 #include "retracking/curved_beam_stresses.hpp"
 #include "retracking/element_record_streams.hpp"
+#include "retracking/geometric_stiffness.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
 #include "retracking/membrane_stresses.hpp"
@@ -257,6 +258,11 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
              IPMRES, ILOOP, stfo, ipwcom, f);
     }
     if (f < 0) return fail(-2);
+    if (eltyp == 22 && ISTIF == 1) {
+      SSSE79(IELT, ISE, gelm.data(), NGELM, sigt.data(), IFILE, f);
+      if (f < 0) return fail(-25);
+      geometric = true;
+    }
     if (eltyp == 15 && ISTIF == 1) {
       FBES79(IELT, ISE, beam.data(), kBeamRecordWords, stfo, IFILE, f);
       if (f < 0) return fail(-25);
