@@ -31,6 +31,7 @@ inline constexpr Int IPMDIK = 6;   // MDI of the reduced stiffness
 inline constexpr Int IPMDIP = 7;   // MDI of the reduced load matrix
 inline constexpr Int IPMDIM = 8;   // MDI of the reduced mass
 inline constexpr Int IPMDIC = 9;   // MDI of the reduced damping
+inline constexpr Int STIFFENED = 11;  // basic element: MDI of the stiffness stress-stiffened
 inline constexpr Int IPMDIG = 12;  // MDI of the reduced geometric stiffness
 inline constexpr Int IPMPLC = 13;  // first word of MPLCD in array 12
 inline constexpr Int NMPLCD = 14;  // length of MPLCD

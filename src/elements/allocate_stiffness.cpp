@@ -1,5 +1,6 @@
-// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83, ALDM83, ALLD83:
-// at most 5, the partition table of their callers holding six starts.
+// ALLK83: at most 27 partitions of MAXSUB rows, the last one the remainder; ALLM83, ALDM83, ALLD83,
+// ALKG83: at most 5, the partition table of their callers holding six starts. ADSK80 checks
+// every block before it changes one, so that a refused addition leaves the matrix as it was.
 #include "elements/allocate_stiffness.hpp"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "control/line_helpers.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "matrix/incore_block_operations.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/column_vectors.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -166,6 +169,94 @@ void ALLS83(Int IELT, Int IFNO, Int IOP, Int NR, Int NC, const Real* ES, Int IW,
   if (safe.IERR() < 0) return fail(-11);
   if (IPSW > 3) PRM630(ES, NR, NC, IW);
   if (IPSW > 2) writeMessage(" LEAVING ALLS83");
+}
+
+void ALKG83(Int E, Int IFILE, Int N, const Real* EKG, Int* IWORK, Real* WORK, Int& IERR) {
+  IERR = 0;
+  const Int word = safe.NMPCD() * (E - 1) + mpcdWord::IPMDIG;
+  const Int old = E >= 1 ? ICDR00(kMpcdArray, word) : 0;
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM ALKG83 ***");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 3));
+    return;
+  }
+  storeMass("ALKG83", 4, E, IFILE, N, EKG, IWORK, WORK, IERR, mpcdWord::IPMDIG);
+  // The matrix replaced goes back once the new one is in its place.
+  if (IERR == 0 && old > 0) RESM03(41, old);
+  if (IERR == 0 && safe.IERR() < 0) IERR = -1;
+}
+
+void ADSK80(Int MDI, Int IPMDI, const Real* A, Int NB, Real* WORK, Int& IERR) {
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  auto parameters = [&] {
+    writeMessage(" MDI      =" + intField(MDI, 8));
+    writeMessage(" IPMDI    =" + intField(IPMDI, 8));
+    writeMessage(" NB       =" + intField(NB, 8));
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** Error return from ADSK80");
+    writeMessage(" error flag =" + intField(IERR, 5));
+    parameters();
+  };
+  if (trace >= 2) writeMessage(" Entering subroutine ADSK80");
+  if (trace >= 3) {
+    writeMessage(" With input parameters");
+    parameters();
+  }
+  if (safe.IERR() < 0) return fail(-1);
+  if (MDI < 1 || IPMDI < 1) return fail(-2);
+  std::vector<Int> mdi;
+  if (!readMdi(MDI, IPMDI, mdi) || safe.IERR() < 0) return fail(-1);
+  if (mdi.size() < 8) return fail(-3);
+  const MdiCopy m{mdi.data()};
+  const Int nrp = m.NRP();
+  if (m.type() != 4 || nrp < 1 || m.rowStart(nrp + 1) - 1 != NB) return fail(-3);
+  const Int nma = nrp * (nrp + 1) / 2 + 2;
+  if (safe.NIWORK() < nrp + 8 + 2 * nma) return fail(-5);
+  std::vector<Int> ma(static_cast<std::size_t>(nma));
+  Int at = m.IPMA();
+  NCDR01(m.IAMA(), at, nma, ma.data());
+  if (safe.IERR() < 0) return fail(-1);
+  // Upper blocks (J, I), J <= I, I outer: their MA words in turn from word 3.
+  auto forBlocks = [&](auto&& visit) -> Int {
+    Int k = 2;
+    for (Int I = 1; I <= nrp; ++I)
+      for (Int J = 1; J <= I; ++J, ++k)
+        if (const Int f = visit(J, I, ma[static_cast<std::size_t>(k)]); f < 0) return f;
+    return 0;
+  };
+  const Int check = forBlocks([&](Int J, Int I, Int address) -> Int {
+    if (address > 0) return 0;
+    for (Int c = m.rowStart(I) - 1; c < m.rowStart(I + 1) - 1; ++c)
+      for (Int r = m.rowStart(J) - 1; r < m.rowStart(J + 1) - 1; ++r)
+        if (A[r + NB * c] != 0.0) return -6;
+    return 0;
+  });
+  if (check < 0) return fail(check);
+  const Int added = forBlocks([&](Int J, Int I, Int address) -> Int {
+    if (address <= 0) return 0;
+    const Int h = m.rows(J), w = m.rows(I);
+    Int ip = address;
+    MARD02(ma[0], ip, h * w, WORK);
+    if (safe.IERR() < 0) return -1;
+    Int f = 0;
+    ADDM10(A, WORK, NB, NB, h, w, m.rowStart(J), m.rowStart(I), 1, 1, h, w, 1, f);
+    if (f < 0) return -4;
+    ip = address;
+    MAWT02(ma[0], ip, h * w, WORK);
+    return safe.IERR() < 0 ? -1 : 0;
+  });
+  if (added < 0) return fail(added);
+  if (trace >= 2) writeMessage(" Leaving  subroutine ADSK80");
+  if (trace >= 3) {
+    writeMessage(" with output parameters");
+    writeMessage(" IERR     =" + intField(IERR, 8));
+  }
 }
 
 }  // namespace pelmox

@@ -39,4 +39,18 @@ void ALLD83(Int ITYP, Int IFILE, Int N, const Real* D, Int* IWA, Real* WA, Int& 
 void ALLS83(Int IELT, Int IFNO, Int IOP, Int NR, Int NC, const Real* ES, Int IW, Int IPSW,
             Int& IERR);
 
+// Stores the symmetric N x N matrix EKG (column-major) of element E as its geometric-stiffness
+// supermatrix on IFILE and its MDI pointer as MPCD word 12, releasing a matrix that word named
+// before. Callers hand it the negative of the geometric stiffness K_G, so that the buckling step
+// solves (K + lambda·(-K_G))·x = 0 as the eigenvalue batch expects. IWORK, WORK: the work of
+// MRIT82. IERR 0; -1 (N < 1, more than 5 partitions of MAXSUB, or the writer failed).
+void ALKG83(Int E, Int IFILE, Int N, const Real* EKG, Int* IWORK, Real* WORK, Int& IERR);
+
+// Adds the NB x NB matrix A (column-major) into the symmetric supermatrix at IPMDI of array MDI
+// (its order NB), block by stored block; WORK holds one block (MAXSUB² words). IERR 0; -1 data
+// handling; -2 MDI or IPMDI below 1; -3 not symmetric (type 4) or of another order; -4 ADDM10
+// failed; -5 NIWORK below the words of its control data; -6 a part of A with a nonzero value
+// falls on a block that is not stored (address 0 or below; nothing is changed then).
+void ADSK80(Int MDI, Int IPMDI, const Real* A, Int NB, Real* WORK, Int& IERR);
+
 }  // namespace pelmox

@@ -32,6 +32,7 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
+#include "elements/solid_section_beam_properties.hpp"
 #include "elements/three_node_beam_properties.hpp"
 #include "elements/zorvu/three_node_beam.hpp"
 #include "elements/zorvu/solid_section_beam.hpp"
@@ -507,84 +508,22 @@ void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
     for (int c = 0; c < 3; ++c) coord[static_cast<std::size_t>(3 * k + c)] = rec[static_cast<std::size_t>(2 + c)];
     X[k] = rec[2], Y[k] = rec[3], Z[k] = rec[4];
   }
-  // The per-node lists follow GELREF1 word 12, three words each, for those of the geometry,
-  // fixation, eccentricity and local-axis numbers that are -1, in that order; a list that
-  // would run past GELM is an input error.
-  Int next = 21;
-  auto perNode = [&](Int word, Int& first) {
-    first = 0;
-    if (elements::nearestInteger(GELM[word - 1]) != -1) return true;
-    first = next;
-    next += 3;
-    return next - 1 <= NGELM;
-  };
-  Int geometryList = 0, fixationList = 0, eccentricityList = 0, axisList = 0;
-  if (!perNode(17, geometryList) || !perNode(18, fixationList) || !perNode(19, eccentricityList) ||
-      !perNode(20, axisList))
-    return fail(-4);
-  // Fetches record REF of reference type TYPE (at most N words) of record type EXPECTED.
-  std::array<Real, 8> rec{};
-  auto fetch = [&](Int type, Int ref, Int n, Int expected) -> Int {
-    rec.fill(0.0);
-    Int idtype = 0, e = 0;
-    FREF80(IELT, type, ref, n, std::span<Real>(rec.data(), static_cast<std::size_t>(n)), idtype, e);
-    if (e < 0) return -3;
-    return idtype == expected ? 0 : -4;
-  };
-  auto perNodeNumber = [&](Int list, int k) { return elements::nearestInteger(GELM[list - 1 + k]); };
-
-  // Geometry: GBARM, THY word 3 and THZ word 2.
-  std::array<Real, 6> th{}, rex{};
-  const Int geometry = elements::nearestInteger(GELM[16]);
-  if (geometry < 1 && geometry != -1) return fail(-4);
-  for (int k = 0; k < 3; ++k) {
-    if (geometry > 0 && k > 0) {
-      th[2 * k] = th[0], th[2 * k + 1] = th[1];
-      continue;
-    }
-    const Int ref = geometry > 0 ? geometry : perNodeNumber(geometryList, k);
-    if (const Int f = fetch(9, ref, 4, 16); f < 0) return fail(f);
-    th[2 * k] = rec[2], th[2 * k + 1] = rec[1];
-  }
-  // Material: MISOSEL modulus, Poisson's ratio, density.
-  const Int material = elements::nearestInteger(GELM[9]);
-  if (material == 0) return fail(-4);
-  if (const Int f = fetch(1, material, 8, 18); f < 0) return fail(f);
-  const Real E = rec[1], NY = rec[2], RO = rec[3];
-  // Eccentricities: GECCEN words 3 and 4, zero without.
-  const Int eccentricity = elements::nearestInteger(GELM[18]);
-  if (eccentricity < -1) return fail(-4);
-  // A record that the previous node used is not fetched again.
-  Int fetched = 0;
-  for (int k = 0; k < 3 && eccentricity != 0; ++k) {
-    const Int ref = eccentricity > 0 ? eccentricity : perNodeNumber(eccentricityList, k);
-    if (k == 0 || ref != fetched) {
-      if (const Int f = fetch(7, ref, 4, 55); f < 0) return fail(f);
-      fetched = ref;
-    }
-    rex[2 * k] = rec[2], rex[2 * k + 1] = rec[3];
-  }
-  // Aid points: each node plus L times its unit vector, L the distance from node 1 to node 3.
-  const Int axis = elements::nearestInteger(GELM[19]);
-  if (axis < 1 && axis != -1) return fail(-4);
-  const Real L = std::sqrt((X[2] - X[0]) * (X[2] - X[0]) + (Y[2] - Y[0]) * (Y[2] - Y[0]) +
-                           (Z[2] - Z[0]) * (Z[2] - Z[0]));
-  std::array<Real, 9> aid{};
-  for (int k = 0; k < 3; ++k) {
-    const Int ref = axis > 0 ? axis : perNodeNumber(axisList, k);
-    if (k == 0 || ref != fetched) {
-      if (const Int f = fetch(8, ref, 8, 56); f < 0) return fail(f);
-      fetched = ref;
-    }
-    for (int c = 0; c < 3; ++c)
-      aid[static_cast<std::size_t>(3 * k + c)] = coord[static_cast<std::size_t>(3 * k + c)] + L * rec[static_cast<std::size_t>(1 + c)];
-  }
+  SecbProperties props;
+  if (const Int f = secbProperties(IELT, GELM, NGELM, coord, props); f < 0) return fail(f);
+  const auto& th = props.th;
+  const auto& rex = props.rex;
+  const auto& aid = props.aid;
+  const Real E = props.E, NY = props.NY, RO = props.RO;
   const Real alfa[3] = {90.0, 90.0, 90.0};
   // Integration orders: GELINT with word 2 equal to 1 and word 3 equal to 2.
   Int orders[3] = {2, 2, 2};
   const Int integration = elements::nearestInteger(GELM[11]);
   if (integration != 0) {
-    if (const Int f = fetch(3, integration, 8, 53); f < 0) return fail(f);
+    std::array<Real, 8> rec{};
+    Int idtype = 0, e = 0;
+    FREF80(IELT, 3, integration, 8, std::span<Real>(rec.data(), rec.size()), idtype, e);
+    if (e < 0) return fail(-3);
+    if (idtype != 53) return fail(-4);
     if (elements::nearestInteger(rec[1]) != 1 || elements::nearestInteger(rec[2]) != 2) return fail(-4);
     for (int k = 0; k < 3; ++k) orders[k] = elements::nearestInteger(rec[static_cast<std::size_t>(2 + k)]);
   }

@@ -2,8 +2,8 @@
 // forces (PRIW78), sectional forces of layered shells, 3-node beams and springs (PRIF78), and
 // the reactions of ground springs and matrix elements (PRIG78). PRIW78 and PRIF78 read the
 // stored element and reference records as the stress print does; an element whose force
-// routine this program does not have (layered shells, 3-node beams, a type without element
-// nodal forces) is warned of (flag 1) and the loop goes on.
+// routine this program does not have (layered shells, a type without element nodal forces) is
+// warned of (flag 1) and the loop goes on.
 #pragma once
 #include <functional>
 

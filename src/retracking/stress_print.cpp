@@ -1,8 +1,8 @@
 // PRIS78. The element loop reads each element's definition and reference record into GELM,
 // and each BEAS element's beam record whether the element is treated or not, so that the beam
-// records stay in step with the elements. The truss, two-node beam and hexahedron routines
-// exist in this program, and the membranes'; every other type with stresses takes the warning
-// branch (flag 1).
+// records stay in step with the elements. The truss, two-node beam, SECB beam, hexahedron,
+// solid, ring and membrane routines exist in this program; every other type with stresses takes
+// the warning branch (flag 1).
 #include "retracking/stress_print.hpp"
 
 #include <array>
@@ -20,7 +20,9 @@
 #include "loads/result_selection.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
+#include "retracking/curved_beam_stresses.hpp"
 #include "retracking/element_record_streams.hpp"
+#include "retracking/geometric_stiffness.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/beam_geometric_stiffness.hpp"
 #include "retracking/membrane_stresses.hpp"
@@ -205,7 +207,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
     const bool ring = eltyp >= 41 && eltyp <= 44;
     const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
-    if (eltyp != 10 && eltyp != 15 && !solid && !membrane && !ring) {
+    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -215,14 +217,17 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     }
     Int f = 0;
     Real stfo[2] = {};
+    std::array<Real, 72> sigt{};
     // The two-node beam's routine stores forces; every other routine stores stresses.
-    const bool beamForces = eltyp == 15 || !(eltyp == 10 || solid || membrane || ring);
-    const Int istor = beamForces ? forceStore : stressStore;
+    const Int istor = eltyp == 15 ? forceStore : stressStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
                           istor, ISTIF, f);
     } else if (eltyp == 10) {
       STRU78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (eltyp == 22) {
+      SSSE78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, ISTIF, IPMRES, ILOOP,
+             sigt.data(), f);
     } else if (eltyp == 20) {
       SVHI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 33) {
@@ -253,6 +258,11 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
              IPMRES, ILOOP, stfo, ipwcom, f);
     }
     if (f < 0) return fail(-2);
+    if (eltyp == 22 && ISTIF == 1) {
+      SSSE79(IELT, ISE, gelm.data(), NGELM, sigt.data(), IFILE, f);
+      if (f < 0) return fail(-25);
+      geometric = true;
+    }
     if (eltyp == 15 && ISTIF == 1) {
       FBES79(IELT, ISE, beam.data(), kBeamRecordWords, stfo, IFILE, f);
       if (f < 0) return fail(-25);

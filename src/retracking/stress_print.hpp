@@ -3,8 +3,8 @@
 // routine of their type (forces for two-node beams), which prints the stresses and writes the
 // stress records; after each element its spent result matrices may be released. Types without
 // stresses are passed over; a type whose stress routine this program does not have is warned
-// of (flag 1) and the loop goes on. With a geometric-stiffness request the beams' twin routine
-// forms the geometric stiffness from the forces.
+// of (flag 1) and the loop goes on. With a geometric-stiffness request the beams' twin routines
+// form the geometric stiffness from the forces or stresses just computed.
 #pragma once
 #include <functional>
 

@@ -46,6 +46,16 @@ RunResult waitPelmox(const RunFolder& folder, int pid);
 RunResult runPelmox(const RunFolder& folder, const std::vector<std::string>& args = {},
                     const std::vector<std::string>& env = {}, unsigned timeout = 0);
 
+// A record of a sequential results file: its data group and its words (single precision).
+struct StoredRecord {
+  std::string name;
+  std::vector<double> words;
+};
+// The data records of the sequential results file PATH (definition records passed over).
+std::vector<StoredRecord> storedRecords(const std::string& path);
+// The records of ALL named NAME, in file order.
+std::vector<StoredRecord> named(const std::vector<StoredRecord>& all, const std::string& name);
+
 // One run of a model of tests/models: its folder, status and the lines of its print file,
 // maintenance file and run log.
 struct ModelRun {

@@ -1,9 +1,8 @@
 // SecbRun: static analyses of the 3-node solid-section beam SECB (GBARM 0.2 x 0.2, MISOSEL E
 // 2.1E11, nu 0.3, GUNIVEC (0, 0, 1)). The displacements are checked against the Timoshenko
 // cantilever with the square section's torsion-corrected shear modulus 0.843975 G (no 5/6
-// factor); the stress recovery of these beams is not built yet, so a run reports that element
-// type 22 has no forces and ends with status 2 after printing its displacements. Bad element data
-// stop the data generation with the kernels' lines and status 2.
+// factor); the runs complete with the beams' stresses. Bad element data stop the data generation
+// with the kernels' lines and status 2.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,9 +27,9 @@ TEST(SecbRun, CantileverWithTorsionCorrectedShear) {
   EXPECT_EQ(rowMismatch(displacementRow(r.lis, 2, 1), {0, 0, middle, 0, -P * (L * a - a * a / 2) / (E * I), 0}, 1e-4,
                         "middle node"),
             "");
-  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
-  EXPECT_FALSE(anyLineContains(r.log, "PELMOX COMPLETED"));
-  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    22 FOR ISE =     1 IS NOT IMPLEMENTED"));
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.log, "PELMOX COMPLETED"));
+  EXPECT_FALSE(anyLineContains(r.mnt, "IS NOT IMPLEMENTED"));
 }
 
 // A zero section height, an aid point on the beam axis (GUNIVEC along the beam) and three

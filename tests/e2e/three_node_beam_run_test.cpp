@@ -1,8 +1,7 @@
 // BtssRun: static analyses of models of 3-node beams BTSS (square section 0.1 x 0.1: A 0.01,
 // Iy = Iz 8.3333333E-6, It 1.406E-5, shear areas 0.01; E 2.1E11, nu 0.3; GUNIVEC (0, 0, 1)).
-// The displacements are checked against closed forms; the force recovery of these beams is not
-// built yet, so each run reports that element type 23 has no forces and ends with status 2
-// after printing its displacements (never as a completed run).
+// The displacements are checked against closed forms; each run completes with the beams' force
+// resultants.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,10 +16,11 @@ namespace {
 
 constexpr double kE = 2.1e11, kG = kE / 2.6, kI = 8.3333333e-6, kAs = 0.01, kP = 1000.0;
 
-void expectForcesNotYetRecovered(const ModelRun& r) {
-  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
-  EXPECT_FALSE(anyLineContains(r.log, "PELMOX COMPLETED"));
-  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    23 FOR ISE =     1 IS NOT IMPLEMENTED"));
+void expectForcesRecovered(const ModelRun& r) {
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.log, "PELMOX COMPLETED"));
+  EXPECT_FALSE(anyLineContains(r.mnt, "IS NOT IMPLEMENTED"));
+  EXPECT_TRUE(anyLineContains(r.lis, "STRESS RESULTANTS  -  3 NDOE BEAM ELEMENTS"));
 }
 
 // Cantilever of two BTSS along X (L 2, nodes every 0.5), clamped at x = 0, tip force 1000 along
@@ -39,7 +39,7 @@ TEST(BtssRun, StraightCantileverTimoshenkoDeflection) {
                         1e-5, "middle of the span"),
             "");
   EXPECT_EQ(rowMismatch(displacementRow(r.lis, 1, 1), {0, 0, 0, 0, 0, 0}, 1e-5, "clamp"), "");
-  expectForcesNotYetRecovered(r);
+  expectForcesRecovered(r);
 }
 
 // Quarter circle R 10 in the XY plane, 8 BTSS, clamped at (R, 0), tip at (0, R); Castigliano
@@ -59,7 +59,7 @@ TEST(BtssRun, QuarterCircleCantilever) {
     ASSERT_TRUE(row.has_value()) << "load case " << c.loadCase;
     EXPECT_NEAR((*row)[static_cast<std::size_t>(c.component)], c.want, 5e-3 * c.want) << "load case " << c.loadCase;
   }
-  expectForcesNotYetRecovered(r);
+  expectForcesRecovered(r);
 }
 
 // Bad geometry stops data generation with the kernel's lines, the element named on the print

@@ -60,16 +60,18 @@ TEST_F(ResultsDriver, ElementForcesOnlyWhenStoredAndWarnedWithoutRoutine) {
   EXPECT_TRUE(printed("     Element nodal forces can not be computed."));
 }
 
-TEST_F(ResultsDriver, SectionalForcePassesWarnOfEveryElementWithoutRoutine) {
-  // A layered shell (34) without stress records and a 3-node beam (23): the shell pass gives
-  // the note, the beam pass follows and warns of the beam.
+TEST_F(ResultsDriver, SectionalForcePassesRunInTurn) {
+  // A layered shell (34) without stress records and a 3-node beam (23) without its data: the
+  // shell pass gives the note, the beam pass follows and its force routine's failure abandons
+  // the superelement.
   superelement({element(1, 34), element(2, 23), element(3, 10)}, {});
   Int ierr = 9;
   PRIF78(1, ipmpac, 2, 1, 5, 1, 0, ierr);
-  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(ierr, -2);
   EXPECT_TRUE(printed("    Forces can not be computed because stresses    are not computed."));
   EXPECT_TRUE(printed("STRESS RESULTANTS  -  3 NDOE BEAM ELEMENTS"));
-  EXPECT_TRUE(maintenanceHas("     ELTYP =    23 FOR ISE =     2 IS NOT IMPLEMENTED"));
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM FBTS78"));
+  EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM PRIF78"));
   EXPECT_FALSE(maintenanceHas("     ELTYP =    34 FOR ISE =     1"));
   // Sectional forces need both streams.
   TearDown();

@@ -137,6 +137,21 @@ class SolidFixture : public ElementTypeFixture {
     putWord(66, ipmpac, macdAt);
     for (std::size_t k = 0; k < res.size(); ++k) putWord(80, ipmres + 1 + Int(k), res[k]);
   }
+  // MACD of a 3-node beam along X (nodes at x = 0, 1, 2, six freedoms each) with NC result
+  // cases in one partition: case c stretches the beam by (c + 1)·EPS.
+  void stretchedThreeNodeBeam(Int nc, Real eps) {
+    std::vector<Real> v;
+    std::vector<Int> res;
+    for (Int c = 0; c < nc; ++c) {
+      for (Real x : {0.0, 1.0, 2.0}) {
+        std::vector<Real> node(6, 0.0);
+        node[0] = Real(c + 1) * eps * x;
+        v.insert(v.end(), node.begin(), node.end());
+      }
+      res.push_back(c + 1);
+    }
+    macd(writeSupermatrix(5, {1, 19}, {1, nc + 1}, v), 0, 0, res);
+  }
   Int run(Int iprint = 2, Int istor = 1, Int iloop = 5) {
     Int ierr = 0;
     const Int n = static_cast<Int>(gelm.size());

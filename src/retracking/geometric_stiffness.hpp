@@ -1,0 +1,34 @@
+// Geometric stiffness of shells and beams from the stresses their stress routines have just
+// computed, in the retracking element loop: each routine forms the element's matrix in global
+// axes through the element library's kernel and either adds it to the element's stiffness (stress
+// stiffening, IFILE below 1; once per stiffness matrix) or stores its negative as the element's
+// geometric-stiffness matrix on matrix-data file IFILE (buckling).
+//
+// Flags of the family: 0; -1 data handling while reading the superelement's control or node
+// data; -2 GELM word 2 is not ISE (before any node is read) or a node beyond the node table;
+// -3 a called routine failed (thickness, reference fetch, kernel, axes, expansion,
+// transformation, ADSK80, ALKG83); -4 an integration record of the wrong kind, or a missing
+// reference or a record of the wrong type; -5 an integration rule outside its table.
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// 8-node curved shells (SCQS, MCQS, LCQS): T the nodal axes (3 x 3 per node) of the stress
+// routine, SIG (9, 4·NZE) the stress tensors of the 2 x 2 x NZE points.
+void SSQU79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* T, const Real* SIG,
+            Int IFILE, Int& IERR);
+// 6-node curved shells (SCTS, MCTS, LCTS): as SSQU79 with the triangle rule's points.
+void SSCT79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* T, const Real* SIG,
+            Int IFILE, Int& IERR);
+// Flat triangular shells (FTRS, FTAS): SIG the membrane forces Nx, Ny, Nxy in element axes.
+void SSFT79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* SIG, Int IFILE,
+            Int& IERR);
+// Flat quadrilateral shells (FQUS, FQAS): as SSFT79, with the reference check of GELM word 17.
+void SSFQ79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* SIG, Int IFILE,
+            Int& IERR);
+// SECB beams: SIG (9, 8) the tensors that SSSE78 hands on.
+void SSSE79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* SIG, Int IFILE,
+            Int& IERR);
+
+}  // namespace pelmox
