@@ -68,7 +68,7 @@ TEST_F(FlatQuadShell, RefusedElements) {
   const testing::RefusalCase cases[] = {
       {"dart", run({0, 4, 1, 0}, {0, 0, 1, 4}, 0), -1, "     UNPERMISSABLE ELEMENT SHAPE"},
       {"clockwise", run({0, 2, 2, 0}, {0, 0, -1, -1}, 0), -2, " *** ERROR RETURN FROM FQUS31 ***"},
-      {"drilling membrane not available", run({0, 2, 2, 0}, {0, 0, 1, 1}, 1220), -1,
+      {"dart with the drilling membrane", run({0, 4, 1, 0}, {0, 0, 1, 4}, 1220), -1,
        " *** ERROR RETURN FROM FQUS31 ***"},
   };
   testing::expectRefusals(cases);
