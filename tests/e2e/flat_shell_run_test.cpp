@@ -27,6 +27,17 @@ void expectDisplacementsThenStressStop(const ModelRun& r, int eltyp) {
   EXPECT_TRUE(anyLineContains(r.lis, "Stresses or forces can not be calculated for this superelement."));
 }
 
+// Runs MODEL with COMMANDS put before its ITOP command.
+void runWithCommands(ModelRun& r, const std::string& model, const std::string& commands) {
+  r.folder.copyModel(model);
+  std::string inp = r.folder.text("PELMOX.INP");
+  inp.insert(inp.find("ITOP"), commands);
+  r.folder.write("PELMOX.INP", inp);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+}
+
 TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
   // u = 1e-3 (x + y), v = 1e-3 y from the corner forces of sx = sy = 1333.3, txy = 400 (E 1e6,
   // nu 0.25, t 1e-3); w and the rotations held.
@@ -94,13 +105,7 @@ TEST(FlatShellBenchmark, TwistedBeamRunsItsWarpedElements) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elop);
     ModelRun r;
-    r.folder.copyModel("flat_shells/twisted_beam");
-    std::string inp = r.folder.text("PELMOX.INP");
-    inp.insert(inp.find("ITOP"), c.elop);
-    r.folder.write("PELMOX.INP", inp);
-    r.result = runPelmox(r.folder, {}, {}, 120);
-    r.lis = r.folder.lines("PELMOX.LIS");
-    r.mnt = r.folder.lines("FOR007");
+    runWithCommands(r, "flat_shells/twisted_beam", c.elop);
     expectDisplacementsThenStressStop(r, 24);
     EXPECT_TRUE(anyLineContains(r.lis, " *** WARNING Element no.      20 is warped, distance from node 4 to plane ="));
     EXPECT_FALSE(anyLineContains(r.lis, " *** WARNING Element no.      21 is warped"));
@@ -110,6 +115,32 @@ TEST(FlatShellBenchmark, TwistedBeamRunsItsWarpedElements) {
     EXPECT_TRUE(anyLineContains(r.lis, "           1  0.0000E+00  0.0000E+00  1.0000E+00"));
     EXPECT_TRUE(anyLineContains(r.lis, "           2  0.0000E+00  1.0000E+00  0.0000E+00"));
     ASSERT_TRUE(displacementRow(r.lis, 123, 2).has_value());
+  }
+}
+
+TEST(FlatShellBenchmark, RefusedQuadrilateralOptionsEndTheRun) {
+  // A negative element version and a warp option other than 0, 1 and 2 are refused with -5.
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* elop;
+    std::string lis;
+  } cases[] = {
+      {"negative element version", "flat_shells/fqus_patch", "ELOP -1220\n",
+       "     Negative element version   -1220 given by ELOP for elem.     1"},
+      {"warp option 3", "flat_shells/twisted_beam", "ELOP    0    0    0    3\n",
+       "     Warp option     3 given by ELOP is not 0, 1 or 2 for elem.     1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelRun r;
+    runWithCommands(r, c.model, c.elop);
+    EXPECT_EQ(r.result.status, 2);
+    EXPECT_TRUE(anyLineContains(r.lis, c.lis));
+    EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR *** The run terminated for element number       1"));
+    EXPECT_TRUE(anyLineContains(r.lis, "               Element type =  24 (FQUS, 4-n shell)"));
+    EXPECT_TRUE(anyLineContains(r.mnt, " *** ERROR RETURN FROM ESFQ80"));
+    EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR FLAG =   -5"));
   }
 }
 
