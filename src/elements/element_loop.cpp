@@ -65,7 +65,7 @@ bool dispatched(Int eltyp) {
   return (eltyp >= 3 && eltyp <= 4) || eltyp == 6 || (eltyp >= 8 && eltyp <= 13) ||
          (eltyp >= 15 && eltyp <= 23) || (eltyp >= 26 && eltyp <= 35) ||
          (eltyp >= 36 && eltyp <= 38) || eltyp == 40 || eltyp == 57 || eltyp == 70 ||
-         eltyp == 25 || eltyp == 59;
+         eltyp == 25 || eltyp == 59 || eltyp == 24 || eltyp == 60;
 }
 
 }  // namespace
@@ -333,6 +333,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (type == 8) EMQQ80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 9) EMQU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 25 || type == 59) ESFT80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
+    if (type == 24 || type == 60) ESFQ80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 10) ETRU80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 22) ESSE80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);
     if (type == 23) EBTS80(IELT, ise, lctr.data(), NLCTR, gelm.data(), ngelm, ifile, flag);

@@ -1,9 +1,11 @@
-// The flat shell driver of the element loop for the 3-node triangles FTRS (element type 25,
-// element version 0) and FTAS (59, version 2220): reads and checks the element's nodes,
-// thickness and material, sets up its plane axes (COPL80), has the element library compute the
-// stiffness and mass with six freedoms a node, gives FTRS's rotation about the normal a small
-// inertia, turns the matrices into the superelement's axes, stores them and calls the element-
-// load driver ELFT80. No damping.
+// The flat shell drivers of the element loop, for the 3-node triangles FTRS (element type 25,
+// element version 0) and FTAS (59, version 2220) and the 4-node quadrilaterals FQUS (24, 0) and
+// FQAS (60, 1220): read and check the element's nodes, thickness and material, set up its plane
+// axes (COPL80), have the element library compute the stiffness and mass with six freedoms a
+// node, give FTRS's and FQUS's rotation about the normal a small inertia, turn the matrices into
+// the superelement's axes, store them and call the element-load driver ELFT80 or ELFQ80. The
+// quadrilateral also checks its shape and corrects a warped element as the ELOP command asks. No
+// damping.
 #pragma once
 #include "platform/types.hpp"
 
@@ -18,6 +20,14 @@ namespace pelmox {
 // -6 a kernel failed, -7 a store failed, -8 a transformation failed, -45 a thickness not above 0.
 // A failure names the element on the print file.
 void ESFT80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM, Int IFILE,
+            Int& IERR);
+// The driver of FQUS and FQAS, as ESFT80, with the shear option from word 4 of the thickness
+// record; field 1 of the global ELOP command replaces the version when not 0 (a negative one
+// refused), field 4 (global, else the superelement's) chooses the warp correction of a warped
+// element: 0 none, 1 the projector on the stiffness, 2 the eccentricity on stiffness and
+// consistent mass; another option is refused with -5, as are a failing shape check or warp
+// correction.
+void ESFQ80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM, Int IFILE,
             Int& IERR);
 
 }  // namespace pelmox

@@ -1,7 +1,8 @@
-// Whole runs of flat triangular shells: the MacNeal-Harder membrane patch of ten FTRS and of ten
-// FTAS on six-freedom nodes (exact linear field), the quarter of a simply supported square plate
-// under a central force (Timoshenko's 0.01160 P a^2 / D), and bad thickness data or a negative
-// element version ending the run with the element named. The shells' stress recovery is not
+// Whole runs of flat shells: the MacNeal-Harder membrane patch of ten FTRS and of ten FTAS, and
+// of five FQUS and five FQAS, on six-freedom nodes (exact linear field), the quarter of a simply
+// supported square plate under a central force (Timoshenko's 0.01160 P a^2 / D), the quarter of
+// the Scordelis-Lo roof (0.3024 at the free edge's midspan), the warped elements of the twisted
+// beam, and bad data ending the run with the element named. The shells' stress recovery is not
 // built yet: a run retracks and prints the displacements and ends with exit status 2 at the
 // stresses.
 #include <gtest/gtest.h>
@@ -20,9 +21,21 @@ namespace {
 void expectDisplacementsThenStressStop(const ModelRun& r, int eltyp) {
   EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
   EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM ESFT80"));
+  EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM ESFQ80"));
   EXPECT_FALSE(anyLineContains(r.mnt, " *** WARNING *** ELTYP =    " + std::to_string(eltyp)));
   EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE =     1 IS NOT IMPLEMENTED"));
   EXPECT_TRUE(anyLineContains(r.lis, "Stresses or forces can not be calculated for this superelement."));
+}
+
+// Runs MODEL with COMMANDS put before its ITOP command.
+void runWithCommands(ModelRun& r, const std::string& model, const std::string& commands) {
+  r.folder.copyModel(model);
+  std::string inp = r.folder.text("PELMOX.INP");
+  inp.insert(inp.find("ITOP"), commands);
+  r.folder.write("PELMOX.INP", inp);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
 }
 
 TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
@@ -41,6 +54,93 @@ TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
     }
     EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       6.00000E-05  2.00000E-05  0.00000E+00"));
     EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       2.40000E-04  8.00000E-05  0.00000E+00"));
+  }
+}
+
+TEST(FlatShellBenchmark, MembranePatchOfFiveQuadrilaterals) {
+  // The patch of the triangles' test in five quadrilaterals, with and without drilling freedoms.
+  const std::array<std::array<double, 2>, 8> xy = {{{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12},
+                                                    {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}}};
+  for (const auto& [model, eltyp] : {std::pair{"flat_shells/fqus_patch", 24}, std::pair{"flat_shells/fqas_patch", 60}}) {
+    SCOPED_TRACE(model);
+    ModelRun r;
+    runModel(r, model);
+    expectDisplacementsThenStressStop(r, eltyp);
+    for (int n = 1; n <= 8; ++n) {
+      const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
+      EXPECT_EQ(rowMismatch(displacementRow(r.lis, n, 1), exact, 1e-6, "node " + std::to_string(n)), "");
+    }
+    EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       6.00000E-05  2.00000E-05  0.00000E+00"));
+    // The corner forces sum to (0.128, 0.32).
+    EXPECT_TRUE(anyLineContains(r.lis, "           1  1.2800E-01  3.2000E-01  0.0000E+00"));
+  }
+}
+
+TEST(FlatShellBenchmark, ScordelisLoRoof) {
+  // R 25, L 50, 40 degrees, t 0.25, E 4.32e8, nu 0, 90 per unit area as nodal forces; the quarter
+  // of 16 x 16 FQAS with a rigid diaphragm (v = w = 0) at x = 25: the free edge at midspan (node
+  // 17) goes down 0.3024.
+  ModelRun r;
+  runModel(r, "flat_shells/scordelis_lo");
+  expectDisplacementsThenStressStop(r, 60);
+  const auto row = displacementRow(r.lis, 17, 1);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_NEAR((*row)[2] / -0.3024, 1.0, 0.02) << (*row)[2];
+  // The weight of the flat elements' area, 436.3 by 90.
+  EXPECT_TRUE(anyLineContains(r.lis, "           1  0.0000E+00  0.0000E+00 -3.9267E+04"));
+}
+
+TEST(FlatShellBenchmark, TwistedBeamRunsItsWarpedElements) {
+  // The MacNeal-Harder twisted beam, 24 x 4 FQUS twisted by 90 degrees: every element is warped
+  // (node 4 1.8e-2 off the plane of nodes 1-3, warning 14 for the first 20), unit tip forces
+  // along z (case 1) and y (case 2). With the warp options of ELOP field 4 the correction lines
+  // follow the warnings, also for the first 20 only.
+  struct Case {
+    const char* elop;
+    const char* line;  // the warp line of the print file, or nothing
+  } cases[] = {{"", nullptr},
+               {"ELOP    0    0    0    1\n", "     Warp correction is applied to stiffness matrix."},
+               {"ELOP    0    0    0    2\n",
+                "     Eccentricity transformation is performed for stiffness and mass matrices."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elop);
+    ModelRun r;
+    runWithCommands(r, "flat_shells/twisted_beam", c.elop);
+    expectDisplacementsThenStressStop(r, 24);
+    EXPECT_TRUE(anyLineContains(r.lis, " *** WARNING Element no.      20 is warped, distance from node 4 to plane ="));
+    EXPECT_FALSE(anyLineContains(r.lis, " *** WARNING Element no.      21 is warped"));
+    int lines = 0;
+    for (const auto& l : r.lis) lines += c.line && l.find(c.line) != std::string::npos;
+    EXPECT_EQ(lines, c.line ? 20 : 0);
+    EXPECT_TRUE(anyLineContains(r.lis, "           1  0.0000E+00  0.0000E+00  1.0000E+00"));
+    EXPECT_TRUE(anyLineContains(r.lis, "           2  0.0000E+00  1.0000E+00  0.0000E+00"));
+    ASSERT_TRUE(displacementRow(r.lis, 123, 2).has_value());
+  }
+}
+
+TEST(FlatShellBenchmark, RefusedQuadrilateralOptionsEndTheRun) {
+  // A negative element version and a warp option other than 0, 1 and 2 are refused with -5.
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* elop;
+    std::string lis;
+  } cases[] = {
+      {"negative element version", "flat_shells/fqus_patch", "ELOP -1220\n",
+       "     Negative element version   -1220 given by ELOP for elem.     1"},
+      {"warp option 3", "flat_shells/twisted_beam", "ELOP    0    0    0    3\n",
+       "     Warp option     3 given by ELOP is not 0, 1 or 2 for elem.     1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelRun r;
+    runWithCommands(r, c.model, c.elop);
+    EXPECT_EQ(r.result.status, 2);
+    EXPECT_TRUE(anyLineContains(r.lis, c.lis));
+    EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR *** The run terminated for element number       1"));
+    EXPECT_TRUE(anyLineContains(r.lis, "               Element type =  24 (FQUS, 4-n shell)"));
+    EXPECT_TRUE(anyLineContains(r.mnt, " *** ERROR RETURN FROM ESFQ80"));
+    EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR FLAG =   -5"));
   }
 }
 

@@ -1,12 +1,18 @@
-// Tests of the flat quadrilateral shell's stiffness (FQUS31). Truth: the null space by dsyev (the
-// six rigid motions and the uniform drilling rotation), the drilling block written out by hand.
+// Tests of the flat quadrilateral shell (FQUS31, FQUS35, FQUS36). Truth: the null space by dsyev
+// (the six rigid motions and the uniform drilling rotation), the drilling block written out by
+// hand, the element mass rho t A, and on a square plate of 8 x 8 elements solved densely the
+// centre deflections 0.00406 q a^4 / D (simply supported) and 0.00126 q a^4 / D (clamped) of
+// Timoshenko's tables (dposv) and the buckling load 4 pi^2 D / b^2 under uniaxial compression
+// (dsygv).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "deps/blas_lapack.hpp"
 #include "element_test_support.hpp"
 #include "elements/zorvu/flat_quad_shell.hpp"
 #include "solid_test_support.hpp"
@@ -68,10 +74,182 @@ TEST_F(FlatQuadShell, RefusedElements) {
   const testing::RefusalCase cases[] = {
       {"dart", run({0, 4, 1, 0}, {0, 0, 1, 4}, 0), -1, "     UNPERMISSABLE ELEMENT SHAPE"},
       {"clockwise", run({0, 2, 2, 0}, {0, 0, -1, -1}, 0), -2, " *** ERROR RETURN FROM FQUS31 ***"},
-      {"drilling membrane not available", run({0, 2, 2, 0}, {0, 0, 1, 1}, 1220), -1,
+      {"dart with the drilling membrane", run({0, 4, 1, 0}, {0, 0, 1, 4}, 1220), -1,
        " *** ERROR RETURN FROM FQUS31 ***"},
   };
   testing::expectRefusals(cases);
+}
+
+TEST_F(FlatQuadShell, MassTotalsAndLumping) {
+  const double X[4] = {0, 2, 2.4, 0.3}, Y[4] = {0, 0, 1.6, 1.1}, t = 0.2, rho = 3.0;
+  const double A = 0.5 * ((X[1] - X[3]) * Y[2] + X[2] * Y[3]), mass = rho * t * A;
+  const auto CT = planeStress(1000.0, 0.3);
+  for (Int ielvrs : {0, 1220}) {
+    std::vector<double> EK(576), A1(32), ADQ(36), EM(576);
+    Int ierr = 0;
+    FQUS31(0, X, Y, t, CT.data(), 1e-8, EK.data(), ielvrs, 1, -1, 0, ierr, A1.data(), ADQ.data());
+    ASSERT_EQ(ierr, 0);
+    for (Int lump : {0, 1}) {
+      SCOPED_TRACE("IELVRS " + std::to_string(ielvrs) + " LUMP " + std::to_string(lump));
+      ierr = 5;
+      FQUS35(EM.data(), A1.data(), ADQ.data(), X, Y, 0, 0.3, t, ielvrs, 1, rho, lump, 0, 0, ierr);
+      ASSERT_EQ(ierr, 0);
+      // Each translation carries the element mass: the sum over its rows and columns.
+      for (int d : {0, 1, 2}) {
+        double sum = 0.0;
+        for (int i = d; i < 24; i += 6)
+          for (int j = d; j < 24; j += 6) sum += EM[i + 24 * j];
+        EXPECT_NEAR(sum, mass, 1e-12 * mass) << "translation " << d;
+      }
+      for (int j = 0; j < 24; ++j)
+        for (int i = 0; i < 24; ++i) {
+          EXPECT_NEAR(EM[i + 24 * j], EM[j + 24 * i], 1e-14 * mass);
+          // No coupling of the membrane and the bending freedoms; none at all when lumped.
+          const bool bi = i % 6 >= 2 && i % 6 <= 4, bj = j % 6 >= 2 && j % 6 <= 4;
+          if ((lump == 1 && i != j) || bi != bj) EXPECT_EQ(EM[i + 24 * j], 0.0) << i << "," << j;
+        }
+      // FQUS leaves the rz inertia to the driver; FQAS has its own.
+      EXPECT_EQ(EM[5 * 25] > 0.0, ielvrs != 0);
+    }
+  }
+  // Clockwise corners: refused by the drilling membrane's mass (-1) or the area test (-2).
+  const double Xc[4] = {0, 2, 2, 0}, Yc[4] = {0, 0, -1, -1};
+  std::vector<double> A1(32, 0.0), ADQ(36, 0.0), EM(576);
+  for (const auto& [ielvrs, expected] : {std::pair<Int, Int>{0, -2}, {1220, -1}}) {
+    testing::UnitCapture unit;
+    Int ierr = 0;
+    FQUS35(EM.data(), A1.data(), ADQ.data(), Xc, Yc, 0, 0.3, 0.2, ielvrs, 7, 1.0, 0, unit.kUnit, 0, ierr);
+    EXPECT_EQ(ierr, expected) << ielvrs;
+    EXPECT_TRUE(unit.contains(" *** ERROR RETURN FROM FQUS35 ***")) << ielvrs;
+    for (double v : EM) EXPECT_EQ(v, 0.0);
+  }
+}
+
+// A square plate of side a in N x N FQUS elements in the x-y plane; the element axes are the
+// global ones, so the element matrices add straight in.
+struct SquareMesh {
+  int N, nn;
+  double h;
+  SquareMesh(double a, int cells) : N(cells), nn(cells + 1), h(a / cells) {}
+  int node(int i, int j) const { return j * nn + i; }
+  int freedoms() const { return 6 * nn * nn; }
+  template <class Element>
+  testing::Matrix assemble(Element element) const {
+    const int n = freedoms();
+    testing::Matrix K(static_cast<std::size_t>(n) * n, 0.0);
+    const double X[4] = {0, h, h, 0}, Y[4] = {0, 0, h, h};
+    std::vector<double> EK(576);
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i) {
+        std::fill(EK.begin(), EK.end(), 0.0);
+        element(X, Y, EK.data());
+        const int nodes[4] = {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
+        for (int b = 0; b < 24; ++b)
+          for (int a = 0; a < 24; ++a)
+            K[static_cast<std::size_t>(6 * nodes[a / 6] + a % 6) + static_cast<std::size_t>(n) * (6 * nodes[b / 6] + b % 6)] +=
+                EK[a + 24 * b];
+      }
+    return K;
+  }
+};
+
+TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
+  const double Emod = 2.1e11, nu = 0.3, t = 0.01, a = 1.0;
+  const auto CT = planeStress(Emod, nu);
+  const double D = Emod * t * t * t / (12 * (1 - nu * nu));
+  auto stiffness = [&](const double* X, const double* Y, double* EK) {
+    std::vector<double> A1(32), ADQ(36);
+    Int ierr = 0;
+    FQUS31(0, X, Y, t, CT.data(), 1e-8, EK, 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
+  };
+  // The bending freedoms only; w held on the edges, and for the clamped plate both rotations.
+  auto bendingFreedoms = [&](const SquareMesh& m, bool clamped) {
+    std::vector<int> keep;
+    for (int j = 0; j <= m.N; ++j)
+      for (int i = 0; i <= m.N; ++i) {
+        const bool edge = i == 0 || j == 0 || i == m.N || j == m.N;
+        if (edge && clamped) continue;
+        if (!edge) keep.push_back(6 * m.node(i, j) + 2);
+        keep.push_back(6 * m.node(i, j) + 3);
+        keep.push_back(6 * m.node(i, j) + 4);
+      }
+    return keep;
+  };
+  // Uniform q as nodal shares q h^2 / 4 of each element, 16 x 16 over the plate: the mesh of
+  // 8 x 8 on a symmetric quarter.
+  SquareMesh m(a, 16);
+  int n = m.freedoms();
+  auto K = m.assemble(stiffness);
+  for (const auto& [clamped, coefficient] : {std::pair{false, 0.00406}, std::pair{true, 0.00126}}) {
+    const auto keep = bendingFreedoms(m, clamped);
+    int r = static_cast<int>(keep.size()), one = 1, info = 0;
+    auto Kr = testing::restrict(K, n, keep);
+    std::vector<double> f(r, 0.0);
+    int centre = -1;
+    for (int k = 0; k < r; ++k) {
+      if (keep[k] % 6 != 2) continue;
+      const int node = keep[k] / 6, i = node % m.nn, j = node / m.nn;
+      f[k] = m.h * m.h * ((i == 0 || i == m.N) ? 0.5 : 1.0) * ((j == 0 || j == m.N) ? 0.5 : 1.0);
+      if (i == m.N / 2 && j == m.N / 2) centre = k;
+    }
+    dposv_("U", &r, &one, Kr.data(), &r, f.data(), &r, &info, 1);
+    ASSERT_EQ(info, 0);
+    ASSERT_GE(centre, 0);
+    EXPECT_NEAR(f[centre] * D / (coefficient * a * a * a * a), 1.0, 0.02) << (clamped ? "clamped" : "simply supported");
+  }
+  // Simply supported, 8 x 8, under Nx: K x = lambda G x as G x = (1 / lambda) K x by dsygv.
+  m = SquareMesh(a, 8);
+  n = m.freedoms();
+  K = m.assemble(stiffness);
+  const auto G = m.assemble([&](const double* X, const double* Y, double* EKT) {
+    const double sm[3] = {-1.0, 0.0, 0.0};
+    Int ierr = 0;
+    FQUS36(X, Y, sm, EKT, 0, 0, ierr);
+  });
+  const auto keep = bendingFreedoms(m, false);
+  const int r = static_cast<int>(keep.size());
+  auto Gr = testing::restrict(G, n, keep);
+  for (auto& v : Gr) v = -v;
+  const auto mu = testing::generalizedEigenvalues(Gr, testing::restrict(K, n, keep), r);
+  const double ncr = 1.0 / mu.back(), closed = 4 * std::numbers::pi * std::numbers::pi * D / (a * a);
+  EXPECT_NEAR(ncr / closed, 1.0, 0.02) << "Ncr " << ncr << " closed form " << closed;
+}
+
+TEST_F(FlatQuadShell, GeometricStiffnessBlocksAndRefusal) {
+  const double X[4] = {0, 2, 2.4, 0.3}, Y[4] = {0, 0, 1.6, 1.1}, sm[3] = {3.0, -1.0, 0.5};
+  std::vector<double> EKT(576, 0.0);
+  Int ierr = 7;
+  FQUS36(X, Y, sm, EKT.data(), 0, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  // The same 4 x 4 block on u, v and w, rows summing to zero, nothing elsewhere.
+  for (int i = 0; i < 24; ++i)
+    for (int j = 0; j < 24; ++j) {
+      const int di = i % 6, dj = j % 6;
+      if (di != dj || di > 2) {
+        EXPECT_EQ(EKT[i + 24 * j], 0.0);
+      } else {
+        EXPECT_EQ(EKT[i + 24 * j], EKT[(6 * (i / 6)) + 24 * (6 * (j / 6))]);
+        EXPECT_EQ(EKT[i + 24 * j], EKT[j + 24 * i]);
+      }
+    }
+  for (int i = 0; i < 4; ++i) {
+    double row = 0.0;
+    for (int j = 0; j < 4; ++j) row += EKT[6 * i + 24 * 6 * j];
+    EXPECT_NEAR(row, 0.0, 1e-12);
+  }
+  // A uniform Nx on a rectangle a x b: G(1,1) = Nx b / (3 a) by hand.
+  const double R[4] = {0, 2, 2, 0}, S[4] = {0, 0, 1, 1}, nx[3] = {1.0, 0.0, 0.0};
+  std::vector<double> G(576, 0.0);
+  FQUS36(R, S, nx, G.data(), 0, 0, ierr);
+  EXPECT_NEAR(G[0], 1.0 / 6.0, 1e-14);
+  // Clockwise corners: a Jacobian below zero is refused and EKT keeps what it held.
+  const double Yc[4] = {0, 0, -1, -1};
+  std::vector<double> kept(576, 2.0);
+  testing::UnitCapture unit;
+  FQUS36(R, Yc, sm, kept.data(), 0, unit.kUnit, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(unit.contains(" *** ERROR RETURN FROM FQUS36 ***"));
+  for (double v : kept) EXPECT_EQ(v, 2.0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The flat quadrilateral shell's stiffness (see the header): plate kernels on the scaled
-// coordinates, the chosen membrane, their merge and the artificial drilling block.
+// The flat quadrilateral shell (see the header): the stiffness from the plate kernels on the
+// scaled coordinates, the chosen membrane, their merge and the artificial drilling block; the
+// mass from the deflection terms integrated by 4 x 4 Gauss points and the membrane's own; the
+// geometric stiffness of given membrane forces on the bilinear interpolation of the translations.
 #include "elements/zorvu/flat_quad_shell.hpp"
 
 #include <algorithm>
@@ -10,9 +12,12 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "elements/zorvu/flat_triangle_shell.hpp"
-#include "elements/zorvu/interim_dfqa31.hpp"
+#include "elements/zorvu/drilling_quad.hpp"
+#include "elements/numeric_constants.hpp"
 #include "elements/zorvu/membrane_quadrilateral.hpp"
 #include "elements/zorvu/quad_plate_bending.hpp"
+#include "elements/zorvu/quad_plate_stresses.hpp"
+#include "matrix/incore_products.hpp"
 
 namespace pelmox {
 
@@ -107,6 +112,164 @@ void FQUS31(Int ISHEAR, const Real* X, const Real* Y, Real TH, const Real* CT, R
     traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
     PRMT30(EK, 24, 24, "EK    ", IWR);
     traceInt(IWR, "     IERR   = ", IERR);
+  }
+}
+
+void FQUS35(Real* EM, const Real* A1, const Real* ADQ, const Real* X, const Real* Y, Int ISHEAR,
+            Real RNY, Real TH, Int IELVRS, Int ID, Real RHO, Int LUMP, Int IWR, Int IPSW, Int& IERR) {
+  static Real EMM[144], OOPM[16], MG[144], MB[144], H[144], AXY[8];
+  IERR = 0;
+  std::fill(EM, EM + 576, 0.0);
+  std::fill(EMM, EMM + 144, 0.0);
+  std::fill(MG, MG + 144, 0.0);
+  std::fill(MB, MB + 144, 0.0);
+  if (IPSW >= 1) {
+    traceLine(IWR, std::string(100, '-'));
+    traceLine(IWR, " ENTERING SUBROUTINE FQUS35");
+  }
+  if (IPSW >= 2) {
+    traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    const Real x234[3] = {X[1], X[2], X[3]}, y34[2] = {Y[2], Y[3]};
+    traceReals(IWR, "X(2),X(3),X(4) = ", x234);
+    traceReals(IWR, "     Y(3),Y(4) = ", y34);
+    traceReals(IWR, "            TH = ", {&TH, 1});
+    traceReals(IWR, "           RHO = ", {&RHO, 1});
+    traceInt(IWR, "          LUMP = ", LUMP);
+    traceInt(IWR, "           IWR = ", IWR);
+    traceInt(IWR, "          IPSW = ", IPSW);
+    traceInt(IWR, "          IERR = ", IERR);
+  }
+  auto leave = [&] {
+    if (IPSW >= 1) traceLine(IWR, " LEAVING SUBROUTINE FQUS35");
+    if (IPSW >= 3) {
+      traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+      traceLine(IWR, "     MASS MATRIX : ");
+      PRMT30(EM, 24, 24, "EM", IWR);
+    }
+  };
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    traceLine(IWR, " *** ERROR RETURN FROM FQUS35 ***");
+    traceInt(IWR, "     ELEMENT ID = ", ID);
+    traceInt(IWR, "     ERROR FLAG = ", IERR);
+    leave();
+  };
+  const Real THN[4] = {TH, TH, TH, TH};
+  const bool drilling = IELVRS != 0;
+  Int flag = 0;
+  if (drilling)
+    DFQA35(EMM, ADQ, X, Y, THN, RHO, LUMP, IELVRS, ID, IWR, IPSW, flag);
+  else
+    LQUA35(EMM, OOPM, A1, X, Y, THN, RHO, 2, LUMP, IWR, IPSW, flag);
+  if (flag < 0) {
+    std::fill(EM, EM + 576, 0.0);
+    return fail(-1);
+  }
+  Real XG[4], WG[4];
+  GAUS30(XG, WG, 4);
+  const Real AREA = ((X[1] - X[3]) * Y[2] + X[2] * Y[3]) / 2;
+  if (!(AREA > 0.0)) return fail(-2);
+  const Real SI = 2.0 / std::sqrt(AREA);
+  const Real xc = (X[1] + X[2] + X[3]) / 4, yc = (Y[2] + Y[3]) / 4;
+  for (int k = 0; k < 4; ++k) {
+    AXY[2 * k] = (X[k] - xc) * SI;
+    AXY[2 * k + 1] = (Y[k] - yc) * SI;
+  }
+  Real a1, a2, b1, b2, c1, c2, si, P;
+  QUPH30(ISHEAR, AREA, AXY, TH, RNY, a1, a2, b1, b2, c1, c2, si, P, H, IWR, IPSW, flag);
+  if (flag < 0) return fail(-1);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      Real ANP[12], DETJ = 1.0, DDS = 0.0;
+      QSFS30(ANP, a1, a2, b1, b2, c1, c2, AXY, XG[i], XG[j], ID, IWR, IPSW, flag);
+      if (flag >= 0) QJAC30(DETJ, DDS, XG[i], XG[j], AXY, IWR, IPSW, flag);
+      if (flag < 0) return fail(-1);
+      const Real w = WG[i] * WG[j] * TH * RHO * DETJ / (si * si);
+      for (int b = 0; b < 12; ++b)
+        for (int a = 0; a < 12; ++a) MG[a + 12 * b] += w * ANP[a] * ANP[b];
+    }
+  MCON11(H, MG, MB, 12, 12, flag);
+  if (flag < 0) return fail(-1);
+  if (LUMP <= 0) {
+    SMER30(4, 12, MB, drilling ? 12 : 8, EMM, 24, EM, IWR, IPSW, flag);
+    if (flag < 0) return fail(-1);
+  } else {
+    const int membrane[12] = {1, 2, 6, 7, 8, 12, 13, 14, 18, 19, 20, 24};
+    const int plain[8] = {1, 2, 7, 8, 13, 14, 19, 20};
+    const int nm = drilling ? 12 : 8;
+    for (int k = 0; k < nm; ++k) {
+      const int p = (drilling ? membrane[k] : plain[k]) - 1;
+      EM[p * 25] = EMM[k * (nm + 1)];
+    }
+    const Real f = TH * RHO * AREA / (MB[0] + MB[3 * 13] + MB[6 * 13] + MB[9 * 13]);
+    for (int n = 0; n < 4; ++n)
+      for (int r = 0; r < 3; ++r) EM[(6 * n + 2 + r) * 25] = f * MB[(3 * n + r) * 13];
+  }
+  leave();
+}
+
+void FQUS36(const Real* X, const Real* Y, const Real* SM, Real* EKT, Int IPSW, Int IWR, Int& IERR) {
+  IERR = 0;
+  auto inputBlock = [&] {
+    traceLine(IWR, "     WITH INPUT PARAMETERS:");
+    traceReals(IWR, "     X      = ", {X, 4});
+    traceReals(IWR, "     Y      = ", {Y, 4});
+    traceReals(IWR, "     SM      = ", {SM, 3});
+    PRMT30(EKT, 24, 24, "EKT   ", IWR);
+  };
+  if (IPSW >= 2) {
+    traceLine(IWR, std::string(100, '-'));
+    traceLine(IWR, " ENTERING SUBROUTINE FQUS36");
+  }
+  if (IPSW >= 3) inputBlock();
+  const Real g = numcon.word(47);
+  const Real pts[2] = {-g, g};
+  Real G[16] = {};
+  for (Real xi : pts)
+    for (Real eta : pts) {
+      const Real dxi[4] = {-(1 - eta) / 4, (1 - eta) / 4, (1 + eta) / 4, -(1 + eta) / 4};
+      const Real deta[4] = {-(1 - xi) / 4, -(1 + xi) / 4, (1 + xi) / 4, (1 - xi) / 4};
+      Real xx = 0, yx = 0, xe = 0, ye = 0;
+      for (int k = 0; k < 4; ++k) {
+        xx += dxi[k] * X[k];
+        yx += dxi[k] * Y[k];
+        xe += deta[k] * X[k];
+        ye += deta[k] * Y[k];
+      }
+      const Real J = xx * ye - xe * yx;
+      // A folded, clockwise or flat element has no derivatives to give: refused, EKT untouched.
+      if (!(J > 0.0)) {
+        IERR = -1;
+        traceLine(IWR, " *** ERROR RETURN FROM FQUS36 ***");
+        traceInt(IWR, "     ERROR FLAG = ", IERR);
+        traceLine(IWR, "     THE JACOBIAN DETERMINANT IS NOT POSITIVE");
+        inputBlock();
+        traceLine(IWR, " LEAVING SUBROUTINE FQUS36");
+        return;
+      }
+      Real nx[4], ny[4];
+      for (int k = 0; k < 4; ++k) {
+        nx[k] = (ye * dxi[k] - yx * deta[k]) / J;
+        ny[k] = (-xe * dxi[k] + xx * deta[k]) / J;
+      }
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+          G[i + 4 * j] += J * (SM[0] * nx[i] * nx[j] + SM[1] * ny[i] * ny[j] +
+                               SM[2] * (nx[i] * ny[j] + ny[i] * nx[j]));
+    }
+  for (int d = 0; d < 3; ++d)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i <= j; ++i) {
+        const int r = 6 * i + d, c = 6 * j + d;
+        EKT[r + 24 * c] += G[i + 4 * j];
+        EKT[c + 24 * r] = EKT[r + 24 * c];
+      }
+  if (IPSW >= 3) traceLine(IWR, " LEAVING SUBROUTINE FQUS36");
+  if (IPSW >= 5) {
+    traceLine(IWR, "     WITH OUTPUT PARAMETERS:");
+    PRMT30(EKT, 24, 24, "EKT    ", IWR);
+    traceInt(IWR, "     IERR   = ", IERR);
+    traceLine(IWR, std::string(100, '-'));
   }
 }
 

@@ -14,5 +14,15 @@ namespace pelmox {
 // normalised number (error printed).
 void FQUS31(Int ISHEAR, const Real* X, const Real* Y, Real TH, const Real* CT, Real SINGK, Real* EK,
             Int IELVRS, Int ID, Int IPSW, Int IWR, Int& IERR, Real* A1, Real* ADQ);
+// EM (24 x 24): the consistent (LUMP <= 0) or diagonal (LUMP >= 1) mass of density RHO, the
+// membrane's from A1 (LQUA, IELVRS 0) or ADQ (DFQA), the bending part from the deflection terms
+// (4 x 4 Gauss points); the diagonal bending terms scaled so that w carries the element mass.
+// IERR 0, -1 after a failing kernel, -2 for an area not above 0 (error printed).
+void FQUS35(Real* EM, const Real* A1, const Real* ADQ, const Real* X, const Real* Y, Int ISHEAR,
+            Real RNY, Real TH, Int IELVRS, Int ID, Real RHO, Int LUMP, Int IWR, Int IPSW, Int& IERR);
+// EKT += the geometric stiffness of the membrane forces SM (Nx, Ny, Nxy per unit length) on the
+// u, v and w freedoms (the same 4 x 4 block each, 2 x 2 Gauss points). IERR 0, or -1 (EKT
+// untouched, error printed) when the Jacobian is not positive at a point.
+void FQUS36(const Real* X, const Real* Y, const Real* SM, Real* EKT, Int IPSW, Int IWR, Int& IERR);
 
 }  // namespace pelmox
