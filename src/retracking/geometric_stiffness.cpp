@@ -28,7 +28,7 @@
 #include "elements/zorvu/curved_shell_geometric_stiffness.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
 #include "elements/zorvu/flat_triangle_shell.hpp"
-#include "elements/zorvu/interim_fqus36.hpp"
+#include "elements/zorvu/flat_quad_shell.hpp"
 #include "elements/zorvu/solid_section_beam_stresses.hpp"
 #include "matrix/incore_products.hpp"
 #include "shell/print_module.hpp"
