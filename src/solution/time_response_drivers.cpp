@@ -106,6 +106,59 @@ void releaseAll(std::initializer_list<Int*> list) {
 
 }  // namespace
 
+bool modalHistoryFits(Int NTILO, Int NTOUT) {
+  const Int MAXSUB = safe.MAXSUB();
+  if (safe.NWORK() >= MAXSUB * MAXSUB + 2 * NTILO + 4 * NTOUT + 3) return true;
+  for (const char* line :
+       {"     COMMON WORK TOO SMALL FOR THIS ANALYSIS", "     POSSIBLE WAYS AROUND:",
+        "       1 REDUCE NUMBER OF TIMESTEPS ON TILO- AND/OR", "         TOUT CARDS",
+        "       2 TRY DIRECT INTEGRATION"})
+    writeMessage(line);
+  return false;
+}
+
+Int modalHistory(const Real* COFF, Real* Y, Int NTILO, const Real* TIMES, const Real* LOADS,
+                 Int NTOUT, const Real* OUTS, Int INTERPOLATE, Int SCORR, Real* RESP) {
+  auto store = [&](Int k, Real load) {
+    Real* r = RESP + 3 * (k - 1);
+    r[0] = SCORR == 1 && COFF[1] != 0.0 ? Y[0] - load / COFF[1] : Y[0];
+    r[1] = Y[1];
+    r[2] = load - COFF[0] * Y[1] - COFF[1] * Y[0];
+  };
+  if (NTILO < 1 || NTOUT < 1) return -2;
+  Int k = 1;
+  // An output at (or before) the first load time holds the initial state.
+  if (!(OUTS[0] > TIMES[0])) {
+    store(1, LOADS[0]);
+    k = 2;
+  }
+  Real TIN = TIMES[0];
+  for (; k <= NTOUT; ++k) {
+    const Real t = OUTS[k - 1];
+    Int f = 0;
+    if (t > TIN) {
+      DHML17(TIN, t, COFF, NTILO, TIMES, LOADS, Y, safe.IW(), safe.IPSW09(), f);
+      if (f < 0) return -2;
+    }
+    Real load = 0.0;
+    if (INTERPOLATE > 0) {
+      if (t < TIMES[0] || t > TIMES[NTILO - 1]) {
+        writeMessage("     OUTPUT TIME" + realField("(1PE13.5)", t) + " OUTSIDE THE LOAD TABLE");
+        return -2;
+      }
+      load = FORC17(t, NTILO, TIMES, LOADS, safe.IW());
+    } else {
+      if (k > NTILO) {
+        writeMessage("     NO LOAD POINT FOR OUTPUT NO." + intField(k, 6));
+        return -2;
+      }
+      load = LOADS[k - 1];
+    }
+    store(k, load);
+  }
+  return 0;
+}
+
 void FREA91(Int IELT, Int& IERR) {
   entering("FREA91", IELT);
   IERR = 0;
@@ -164,15 +217,12 @@ void FREA91(Int IELT, Int& IERR) {
     Real t0 = 0.0, first = 0.0;
     if (!readList(tilo[0], tilo[1], 1, &t0) || !readList(tout[0], tout[1], 1, &first))
       return fail(-1);
-    Int k = 1;
-    Real T = t0;
-    if (!(first > t0)) {
-      T = first;
-      k = 2;
-    }
+    // Output 1 at (or before) the first load time is the initial state, which the first call
+    // gives with its acceleration.
+    Real T = first > t0 ? t0 : first;
     Int NSTP = 0;
     std::vector<Int> record(21, 0);
-    for (; k <= tout[2]; ++k) {
+    for (Int k = 1; k <= tout[2]; ++k) {
       Real TTERM = 0.0;
       if (!readList(tout[0], tout[1] + k - 1, 1, &TTERM)) return fail(-1);
       HIHU80(BETA, THETA, T, TTERM, H, NSTP, CNTRL, ATOL, RTOL, IDIRIT, HMIN, HMAX, FACTOR, kMdi,
@@ -298,16 +348,7 @@ void MSUA91(Int IELT, Int& IERR) {
     if (f >= 0) GETA67("TILO", KEY, ILOHI, tilo[0], tilo[1], tilo[2], f);
     if (f < 0) return fail(-2);
     const Int NTILO = tilo[2], NTOUT = tout[2];
-    // One mode's history must fit /WORK/ beside a submatrix.
-    const Int need = MAXSUB * MAXSUB + 2 * NTILO + 4 * NTOUT + 3;
-    if (safe.NWORK() < need) {
-      for (const char* line :
-           {"     COMMON WORK TOO SMALL FOR THIS ANALYSIS", "     POSSIBLE WAYS AROUND:",
-            "       1 REDUCE NUMBER OF TIMESTEPS ON TILO- AND/OR", "         TOUT CARDS",
-            "       2 TRY DIRECT INTEGRATION"})
-        writeMessage(line);
-      return fail(-8);
-    }
+    if (!modalHistoryFits(NTILO, NTOUT)) return fail(-8);
     Real* times = WORK() + MAXSUB * MAXSUB;
     Real* loads = times + NTILO;
     Real* outs = loads + NTILO;
@@ -325,39 +366,8 @@ void MSUA91(Int IELT, Int& IERR) {
       const Real COFF[2] = {c[static_cast<std::size_t>(i - 1)],
                             modalStiffnessForStep(lam, lambdaMax)};
       Real Y[2] = {q0[static_cast<std::size_t>(i - 1)], v0[static_cast<std::size_t>(i - 1)]};
-      // Every stored displacement less f/λ with the static correction.
-      auto store = [&](Int k, Real load) {
-        Real* r = resp + 3 * (k - 1);
-        r[0] = SCORR == 1 && COFF[1] != 0.0 ? Y[0] - load / COFF[1] : Y[0];
-        r[1] = Y[1];
-        r[2] = load - COFF[0] * Y[1] - COFF[1] * Y[0];
-      };
-      Int k = 1;
-      if (!(outs[0] > times[0])) {
-        store(1, loads[0]);
-        k = 2;
-      }
-      Real TIN = times[0];
-      for (; k <= NTOUT; ++k) {
-        const Real t = outs[k - 1];
-        if (t > TIN) {
-          DHML17(TIN, t, COFF, NTILO, times, loads, Y, safe.IW(), safe.IPSW09(), f);
-          if (f < 0) return fail(-2);
-        }
-        Real load = 0.0;
-        if (interpolate > 0) {
-          if (t < times[0] || t > times[NTILO - 1]) {
-            writeMessage("     OUTPUT TIME" + realField("(1PE13.5)", t) +
-                         " OUTSIDE THE LOAD TABLE");
-            return fail(-2);
-          }
-          load = FORC17(t, NTILO, times, loads, safe.IW());
-        } else {
-          if (k > NTILO) return fail(-2);
-          load = loads[k - 1];
-        }
-        store(k, load);
-      }
+      if (modalHistory(COFF, Y, NTILO, times, loads, NTOUT, outs, interpolate, SCORR, resp) < 0)
+        return fail(-2);
       TRAM82(resp, kMdi, IPY, 1, i, 3 * NTOUT, 1,
              std::span<Real>(WORK(), static_cast<std::size_t>(MAXSUB * MAXSUB)), 1, f);
       if (f < 0) return fail(-7);

@@ -19,4 +19,19 @@ void FREA91(Int IELT, Int& IERR);
 // transformation or transfer; -8 the work area cannot hold one mode's history.
 void MSUA91(Int IELT, Int& IERR);
 
+// One mode's history (the core of MSUA91): from the initial Y = (q, q') at the first load time,
+// the modal equation q'' + COFF(1)·q' + COFF(2)·q = f(t) (f linear between the NTILO points
+// TIMES, LOADS) carried exactly to each of the NTOUT output times OUTS; RESP receives per output
+// q (less f/COFF(2) when SCORR is 1), q' and f − COFF(1)·q' − COFF(2)·q, f the load at the output
+// time (interpolated in the table when INTERPOLATE is above 0, else that of the load point of
+// the same number). An output not after the first load time holds the initial state. Returns
+// 0, or -2 when the integration fails or an output has no load (outside the table).
+Int modalHistory(const Real* COFF, Real* Y, Int NTILO, const Real* TIMES, const Real* LOADS,
+                 Int NTOUT, const Real* OUTS, Int INTERPOLATE, Int SCORR, Real* RESP);
+
+// True when /WORK/ holds a submatrix and one mode's history of NTILO load points and NTOUT
+// output times (MAXSUB² + 2·NTILO + 4·NTOUT + 3 words); else false with the five lines that
+// point to the ways around on the message unit.
+bool modalHistoryFits(Int NTILO, Int NTOUT);
+
 }  // namespace pelmox

@@ -151,6 +151,39 @@ TEST(TransientResponseRun, DampedFreeVibrationFromInitialDisplacement) {
   }
 }
 
+TEST(TransientResponseRun, VariableStepsFollowTheExactSolutionCloser) {
+  // VAST: IDIRIT 10, RTOL 1e-5, ATOL 1e-7, from H = 0.01; the step load of 1 N from rest.
+  HistoryRun r;
+  run(r, input("FRSP    4    0    0    0    1    0    0    1    0  0.25       1.0      0.01\n"
+               "VAST    0       10.    1.0E-5    1.0E-7\n",
+               "0", kStepLoad, kQuarters));
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  const std::vector<std::string> v = node2Values(r.lis);
+  ASSERT_EQ(v.size(), 6u);
+  // Closer to 0.01(1 − cos 10t) than the constant step 0.01 (1.79990E-02, 7.20330E-03).
+  const double constant[2] = {1.79990E-02, 7.20330E-03};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double t = 0.25 * static_cast<double>(k + 1), exact = 0.01 * (1.0 - std::cos(10.0 * t));
+    EXPECT_LT(std::abs(std::atof(v[k].c_str()) - exact), std::abs(constant[k] - exact)) << t;
+    EXPECT_NEAR(std::atof(v[k].c_str()), exact, 2e-5) << t;
+  }
+}
+
+TEST(TransientResponseRun, FirstOutputAtTheFirstLoadTimeHoldsTheInitialState) {
+  // x₀ = 0.01, no load, no damping: a₀ = −ω²x₀ = −1 by both methods.
+  for (const std::string& body : {kDirect + "      0.01\n", kModal}) {
+    SCOPED_TRACE(body);
+    HistoryRun r;
+    run(r, input(body, "1", kNoLoad, "        0.       0.5"));
+    EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+    const std::vector<std::string> v = node2Values(r.lis);
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0], "1.00000E-02");
+    EXPECT_EQ(v[2], "0.00000E+00");
+    EXPECT_EQ(v[4], "-1.00000E+00");
+  }
+}
+
 TEST(TransientResponseRun, MassMissingOnAFreeFreedomEndsTheRun) {
   const std::string mass = "BNMASS    2.00000000E+00  3.00000000E+00  1.00000000E+00";
   const std::string none = "BNMASS    2.00000000E+00  3.00000000E+00  0.00000000E+00";

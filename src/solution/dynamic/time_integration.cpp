@@ -240,6 +240,7 @@ void HIHB80(Int IELT, Int NCOL, Int IPRNOR, Int IPU0, Int IPV0, Int* IDR, Int& I
   S.chebyshevSolutions = 0;
   S.HMDIN = -1.0;
   S.startPair = false;
+  S.started = false;
   // The effective matrices and the copy of M.
   std::vector<Int> w;
   if (!readMdi(kMdi, S.IPMIIG, w) || w.size() < 3) return fail(-1);
@@ -473,11 +474,16 @@ void HIHU80(Real BETA, Real THETA, Real& T, Real TTERM, Real& H, Int& NSTP, Int 
   Vectors v{id1, id2, f};
   bool stepping = true;
   if (NSTP == 0) {
-    startHistory(BETA, THETA, T, H, FACTOR, MDI, IDT, IDR, IERR);
-    if (IERR[0] < -1000 || IERR[0] == -10) return;
-    if (IERR[0] < 0) return fail(IERR[0]);
-    S.TEND = T;
-    S.HLAST = H;
+    if (!S.started) {
+      startHistory(BETA, THETA, T, H, FACTOR, MDI, IDT, IDR, IERR);
+      if (IERR[0] < -1000 || IERR[0] == -10) return;
+      if (IERR[0] < 0) return fail(IERR[0]);
+      S.started = true;
+      S.TEND = T;
+      S.HLAST = H;
+    }
+    // An output at the start is the initial state, its acceleration included.
+    if (TTERM <= T) return;
   } else {
     S.HP = S.HLAST;
     T = S.TEND;

@@ -34,6 +34,8 @@ struct TimeIntegratorState {
   // The last accepted step was the later of the two start-up steps (an output before it
   // discards it).
   bool startPair = false;
+  // The initial acceleration and the first factor are made (NSTP may still be 0).
+  bool started = false;
   // Factorisations of effective matrices since HIHB80, and Chebyshev solutions accepted.
   Int factorisations = 0, chebyshevSolutions = 0;
 };
@@ -52,7 +54,8 @@ void HIHB80(Int IELT, Int NCOL, Int IPRNOR, Int IPU0, Int IPV0, Int* IDR, Int& I
 // BETA and THETA, the step H constant or, when bit 0 of CNTRL is set, controlled by ATOL and
 // RTOL between HMIN and HMAX (IDIRIT bounds the Chebyshev iteration); FACTOR the condition
 // limit of every factorisation; IDT the load times (file, address, NT), IDR the load columns.
-// On return with IERR[0] 0 the current level holds the state at TTERM. IERR[0]: -10 a zero in a
+// On return with IERR[0] 0 the current level holds the state at TTERM; at the first call a
+// TTERM not after T gives the initial state with its acceleration M⁻¹(R − Ku₀ − Cv₀). IERR[0]: -10 a zero in a
 // diagonal mass; below -1000 a factorisation failed (IERR[1] 122 the mass, 1001 an effective
 // matrix; the factorisation's words follow); -9 the step fell below HMIN or no longer advances
 // T (" INTEGRATION CANNOT CONTINUE PAST"); -2 to -7 a failing stage; -1 data handling.
