@@ -13,8 +13,7 @@
 #include "shell/print_module.hpp"
 #include "solution/forced_response_table.hpp"
 #include "solution/frequency_response_drivers.hpp"
-#include "solution/interim_frea91.hpp"
-#include "solution/interim_msua91.hpp"
+#include "solution/time_response_drivers.hpp"
 #include "solution/interim_msuh91.hpp"
 
 namespace pelmox {
