@@ -99,7 +99,12 @@ class ComponentModeSynthesis : public ReductionFixture {
     kir[0] = -kK;
     kir[static_cast<std::size_t>(n + n - 1)] = -kK;
     w = denseTransformation(n, kRetained, kii, kir);
-    this->mir = mir ? randomMatrix(n, kRetained, 7) : std::vector<Real>(static_cast<std::size_t>(n * kRetained), 0.0);
+    // Small couplings, so that the whole chain's mass with M_RR = m·I stays positive definite.
+    this->mir = std::vector<Real>(static_cast<std::size_t>(n * kRetained), 0.0);
+    if (mir) {
+      this->mir = randomMatrix(n, kRetained, 7);
+      for (Real& v : this->mir) v *= 0.25;
+    }
     ri = randomMatrix(n, 2, 11);
     cii = spdMatrix(n, 13);
     cir = randomMatrix(n, kRetained, 17);
@@ -224,6 +229,72 @@ TEST_F(ComponentModeSynthesis, EdgeCasesOfTheStep) {
       EXPECT_EQ(slotOf(2, 137), 0);
     }
   }
+}
+
+// Eigenvalues of the pencil (K, M) of order N by LAPACK dsygv, ascending.
+std::vector<Real> pencilEigenvalues(std::vector<Real> k, std::vector<Real> m, Int n) {
+  const int itype = 1, order = int(n);
+  int lwork = 64 * order, info = 0;
+  std::vector<Real> w(static_cast<std::size_t>(n)), work(static_cast<std::size_t>(lwork));
+  dsygv_(&itype, "N", "U", &order, k.data(), &order, m.data(), &order, w.data(), work.data(), &lwork,
+         &info, 1, 1);
+  EXPECT_EQ(info, 0);
+  return w;
+}
+
+// With every fixed-interface mode kept the synthesis is exact: the retained freedoms with the
+// modes as coordinates, K = diag(K_RR − K_RI·W, Λ) and M = [M̂_RR, Pᵀ; P, I] (M̂_RR the
+// statically reduced mass, P and Λ as the routine gave them), have the eigenvalues of the whole
+// free chain of seven nodes (dense dsygv of both pencils).
+TEST_F(ComponentModeSynthesis, CompleteModalBasisReproducesTheWholeChain) {
+  superelement(kInternal, kRetained, 4, 0);
+  chain(true);
+  std::vector<Int> status, saving;
+  ASSERT_EQ(synthesise(status, saving), 0);
+  const Int ni = kInternal, nr = kRetained, nt = ni + nr;
+  std::vector<Real> mrr = {kM, 0, 0, kM}, krr = {kK, 0, 0, kK};
+  // The whole chain: internal freedoms first, then the two ends.
+  std::vector<Real> kf(static_cast<std::size_t>(nt * nt), 0.0), mf = kf;
+  auto at = [&](std::vector<Real>& a, Int i, Int j) -> Real& { return a[static_cast<std::size_t>(i + nt * j)]; };
+  for (Int i = 0; i < ni; ++i)
+    for (Int j = 0; j < ni; ++j) {
+      at(kf, i, j) = kii[static_cast<std::size_t>(i + ni * j)];
+      at(mf, i, j) = mii[static_cast<std::size_t>(i + ni * j)];
+    }
+  at(kf, 0, ni) = at(kf, ni, 0) = -kK;
+  at(kf, ni - 1, ni + 1) = at(kf, ni + 1, ni - 1) = -kK;
+  for (Int i = 0; i < ni; ++i)
+    for (Int j = 0; j < nr; ++j) at(mf, i, ni + j) = at(mf, ni + j, i) = mir[static_cast<std::size_t>(i + ni * j)];
+  for (Int j = 0; j < nr; ++j) {
+    at(kf, ni + j, ni + j) = krr[static_cast<std::size_t>(j * nr + j)];
+    at(mf, ni + j, ni + j) = mrr[static_cast<std::size_t>(j * nr + j)];
+  }
+  const auto whole = pencilEigenvalues(kf, mf, nt);
+  // The synthesised system: the ends first, then the modes.
+  std::vector<Real> kirv(static_cast<std::size_t>(ni * nr), 0.0);
+  kirv[0] = -kK;
+  kirv[static_cast<std::size_t>(ni + ni - 1)] = -kK;
+  std::vector<Real> kred = krr;
+  gemm("T", "N", nr, nr, ni, -1.0, kirv, ni, w, ni, kred);
+  const auto mred = denseReduced(ni, nr, w, mii, mir, mrr);
+  const auto p = readSupermatrix(mpcdWordOf(2, 10));
+  std::vector<Real> lambda(static_cast<std::size_t>(ni)), wsub(64);
+  Int e = 0;
+  TRAM82(lambda.data(), kMdi, slotOf(2, 151), 1, 1, ni, 1, wsub, -1, e);
+  std::vector<Real> kc(static_cast<std::size_t>(nt * nt), 0.0), mc = kc;
+  for (Int i = 0; i < nr; ++i)
+    for (Int j = 0; j < nr; ++j) {
+      at(kc, i, j) = kred[static_cast<std::size_t>(i + nr * j)];
+      at(mc, i, j) = mred[static_cast<std::size_t>(i + nr * j)];
+    }
+  for (Int q = 0; q < ni; ++q) {
+    at(kc, nr + q, nr + q) = lambda[static_cast<std::size_t>(q)];
+    at(mc, nr + q, nr + q) = 1.0;
+    for (Int j = 0; j < nr; ++j) at(mc, nr + q, j) = at(mc, j, nr + q) = p[static_cast<std::size_t>(q + ni * j)];
+  }
+  const auto synthesised = pencilEigenvalues(kc, mc, nt);
+  for (Int j = 0; j < nt; ++j)
+    EXPECT_NEAR(synthesised[static_cast<std::size_t>(j)], whole[static_cast<std::size_t>(j)], 1e-9 * whole.back()) << j;
 }
 
 // With the Householder method no factor goes to the eigen solution, though U is in slot 117.
