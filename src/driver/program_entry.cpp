@@ -1,7 +1,9 @@
 // Program entry and start-up sequence. The order of the steps is fixed: a failing step skips
 // exactly the steps that the start-up rules say, and the run always ends through PGSTOP.
 #include "retracking/eigenvalue_prints.hpp"
+#include "solution/eigen/mode_selection.hpp"
 #include "solution/eigen_print_actions.hpp"
+#include "solution/supermatrix_eigen_solution.hpp"
 #include "driver/program_entry.hpp"
 
 #include <limits>
@@ -35,6 +37,7 @@
 #include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retrack_table.hpp"
+#include "superelement/component_mode_synthesis.hpp"
 #include "superelement/retracking_driver.hpp"
 #include "shell/window_layer.hpp"
 #include "solver/calls/partition_store.hpp"
@@ -79,6 +82,11 @@ void registerDataGenerationActions() {
   // The results step prints eigenvalue solutions through the retracking's prints.
   eigenPrintActions.WEIG80 = &WEIG80;
   eigenPrintActions.WBUC80 = &WBUC80;
+  // Component-mode synthesis solves, selects and prints the fixed-interface modes of a
+  // superelement with the eigenvalue solution's routines.
+  synthesisEigenActions.GSEI80 = &GSEI80;
+  synthesisEigenActions.EXEI80 = &EXEI80;
+  synthesisEigenActions.WEIG80 = &WEIG80;
   // The processing steps write the matrix interface file through its services.
   registerMatrixFileActions();
   registerMatrixOutputActions();

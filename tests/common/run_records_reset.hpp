@@ -29,6 +29,7 @@
 #include "shell/file_opening.hpp"
 #include "shell/named_values.hpp"
 #include "shell/print_module.hpp"
+#include "superelement/component_mode_synthesis.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "superelement/save_file_restart.hpp"
 #include "solution/dynamic/modal_step_integration.hpp"
@@ -65,6 +66,7 @@ inline void resetRunRecords() {
   resetPseudoNodeLayout();
   resetMatrixInterfaceFileState();
   resetModalSearchPositions();
+  resetSynthesisMethod();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the
