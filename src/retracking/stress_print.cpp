@@ -20,6 +20,7 @@
 #include "loads/result_selection.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
+#include "retracking/curved_shell_stresses.hpp"
 #include "retracking/element_record_streams.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
@@ -205,7 +206,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
     const bool ring = eltyp >= 41 && eltyp <= 44;
     const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
-    if (eltyp != 10 && eltyp != 15 && !solid && !membrane && !ring) {
+    const bool curvedShell = (eltyp >= 26 && eltyp <= 29) || eltyp == 34 || eltyp == 35;
+    if (eltyp != 10 && eltyp != 15 && !solid && !membrane && !ring && !curvedShell) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -216,7 +218,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     Int f = 0;
     Real stfo[2] = {};
     // The two-node beam's routine stores forces; every other routine stores stresses.
-    const bool beamForces = eltyp == 15 || !(eltyp == 10 || solid || membrane || ring);
+    const bool beamForces = eltyp == 15 || !(eltyp == 10 || solid || membrane || ring || curvedShell);
     const Int istor = beamForces ? forceStore : stressStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
@@ -247,6 +249,13 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SMPL78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
     } else if (eltyp == 3 || eltyp == 4) {
       SMPC78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
+    } else if (curvedShell) {
+      // The nodal axes and stress tensors are what the shells' geometric stiffness takes.
+      static thread_local std::array<Real, 72> shellAxes;
+      static thread_local std::array<Real, 9 * kCurvedShellSigSlots> shellSig;
+      const bool quad = eltyp == 28 || eltyp == 29 || eltyp == 35;
+      (quad ? SSQU78 : SSCT78)(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
+                              ISTIF, ILOOP, shellAxes.data(), shellSig.data(), f);
     } else {
       Int ipwcom = 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
