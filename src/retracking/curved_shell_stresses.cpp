@@ -412,14 +412,16 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
             const Int step = icplx == 0 ? 1 : 2;
             for (Int q = 0; q < 5; ++q) rvstress[static_cast<std::size_t>(first - 1 + step * q)] = r[q];
           }
-          const std::string line = stressLine(user, k, s, p, r, transf[si], tag);
-          if (c.IPRINT >= 2) {
-            if (s == 1) WRLINE(std::string_view(stressHeading(c.ILOOP)));
-            WRLINE(std::string_view(line));
-          }
-          if (ipsw >= 3) {
-            if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
-            writeMessage(line);
+          if (c.IPRINT >= 2 || ipsw >= 3) {
+            const std::string line = stressLine(user, k, s, p, r, transf[si], tag);
+            if (c.IPRINT >= 2) {
+              if (s == 1) WRLINE(std::string_view(stressHeading(c.ILOOP)));
+              WRLINE(std::string_view(line));
+            }
+            if (ipsw >= 3) {
+              if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
+              writeMessage(line);
+            }
           }
         }
     if (store && icplx >= 0) {
