@@ -20,6 +20,7 @@
 #include "retracking/ground_reactions.hpp"
 #include "retracking/result_selection.hpp"
 #include "retracking/curved_beam_forces.hpp"
+#include "retracking/shell_sectional_forces.hpp"
 #include "retracking/spring_forces.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
@@ -314,8 +315,12 @@ void PRIF78(Int IELT, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, Int NLR, Int
         if (f < 0) return fail(-2);
         continue;
       }
-      // The sectional forces of layered shells (FSCT78, FSQU78) are not part of this program
-      // yet.
+      if (pass == 0) {
+        Int f = 0;
+        (eltyp == 35 ? FSQU78 : FSCT78)(IELT, ISE, IPRINT, JSTOR, gelm.data(), NGELM, NLR, IPMRES, ILOOP, f);
+        if (f < 0) return fail(-2);
+        continue;
+      }
       IERR = 1;
       notImplemented("PRIF78", IERR, eltyp, ISE);
     }

@@ -21,6 +21,7 @@
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/curved_beam_stresses.hpp"
+#include "retracking/curved_shell_stresses.hpp"
 #include "retracking/element_record_streams.hpp"
 #include "retracking/geometric_stiffness.hpp"
 #include "retracking/hexahedron_stresses.hpp"
@@ -207,7 +208,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
     const bool ring = eltyp >= 41 && eltyp <= 44;
     const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
-    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring) {
+    const bool curvedShell = (eltyp >= 26 && eltyp <= 29) || eltyp == 34 || eltyp == 35;
+    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring && !curvedShell) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -252,12 +254,26 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SMPL78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
     } else if (eltyp == 3 || eltyp == 4) {
       SMPC78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
+    } else if (curvedShell) {
+      // The nodal axes and stress tensors are what the shells' geometric stiffness takes.
+      static thread_local std::array<Real, 72> shellAxes;
+      static thread_local std::array<Real, 9 * kCurvedShellSigSlots> shellSig;
+      const bool quad = eltyp == 28 || eltyp == 29 || eltyp == 35;
+      (quad ? SSQU78 : SSCT78)(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
+                              ISTIF, ILOOP, shellAxes.data(), shellSig.data(), f);
     } else {
       Int ipwcom = 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
              IPMRES, ILOOP, stfo, ipwcom, f);
     }
     if (f < 0) return fail(-2);
+    if (curvedShell && ISTIF == 1) {
+      // The curved shells' geometric stiffness is not handed on from their stresses yet: a
+      // stiffened or buckling solution without it would be wrong, so the run stops here.
+      writeMessage(" *** ERROR *** The geometric stiffness of element type" + intField(eltyp, 4) +
+                   " (element" + intField(ISE, 8) + ") is not available in this version of PELMOX.");
+      return fail(-25);
+    }
     if (eltyp == 22 && ISTIF == 1) {
       SSSE79(IELT, ISE, gelm.data(), NGELM, sigt.data(), IFILE, f);
       if (f < 0) return fail(-25);

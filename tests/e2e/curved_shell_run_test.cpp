@@ -2,12 +2,13 @@
 // SCTS elements against beam theory with shear, PL^3/3EI + PL/(5/6 G A), the Scordelis-Lo roof
 // and the pinched cylinder against their reference values, and elements that end the run with
 // the element named (a midside node at a quarter of its side, zero thickness, nodes on one
-// line). The stresses of the curved shells are not recovered yet, so a run that retracks them
-// ends with status 2 after printing the displacements and reactions; the tests read those.
+// line). The runs print the layer stresses of every element and end with status 0; the strip's
+// root stress is the beam's M·z/I at the stress point.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ constexpr const char* kTriangles = "curved_shells/triangle_strip";
 constexpr const char* kLayered = "curved_shells/layered_quads";
 
 // Runs MODEL with the element type of every GELMNT1 card set to ELTYP (0: as it stands).
+// The fields of the stress-table line of ELEMENT, result case K and point S (element, case,
+// point, X, Y, Z, five stresses, TRANSF, tag); nothing when there is none.
+std::optional<std::vector<std::string>> stressRow(const std::vector<std::string>& lis, int element, int k,
+                                                  int s) {
+  for (const std::string& line : lis) {
+    const auto f = printedFields(line);
+    if (f.size() == 13 && f[0] == std::to_string(element) && f[1] == std::to_string(k) &&
+        f[2] == std::to_string(s) && f[12].size() == 4)
+      return f;
+  }
+  return std::nullopt;
+}
+
 void runWithType(ModelRun& r, const std::string& model, int eltyp) {
   r.folder.copyModel(model);
   if (eltyp > 0) {
@@ -51,14 +65,14 @@ TEST(CurvedShellDriver, CantileverStripAgainstBeamTheory) {
   struct Case {
     const char* model;
     int eltyp;
-    const char* notImplemented;
+    const char* tag;  // the type tag of the stress table
   };
-  const Case cases[] = {{kStrip, 0, "ELTYP =    28 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {kTriangles, 0, "ELTYP =    26 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {kTriangles, 27, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {"curved_shells/sandwich_strip", 0, "ELTYP =    27 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {"curved_shells/layered_strip", 0, "ELTYP =    29 FOR ISE =     1 IS NOT IMPLEMENTED"},
-                        {kLayered, 0, "ELTYP =    35 FOR ISE =     1 IS NOT IMPLEMENTED"}};
+  const Case cases[] = {{kStrip, 0, "SCQS"},
+                        {kTriangles, 0, "SCTS"},
+                        {kTriangles, 27, "MCTS"},
+                        {"curved_shells/sandwich_strip", 0, "MCTS"},
+                        {"curved_shells/layered_strip", 0, "MCQS"},
+                        {kLayered, 0, "LCQS"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.eltyp));
     ModelRun r;
@@ -78,10 +92,18 @@ TEST(CurvedShellDriver, CantileverStripAgainstBeamTheory) {
       EXPECT_NEAR((*root)[2], -1.0 / 6.0, 1e-4);
       EXPECT_NEAR((*root)[4], L / 6.0, 1e-4);
     }
-    // The stress recovery of the curved shells is what is missing: the run says so and ends 2.
-    EXPECT_TRUE(anyLineContains(r.mnt, c.notImplemented));
-    EXPECT_FALSE(anyLineContains(r.mnt, "ERROR RETURN FROM ES"));
-    EXPECT_EQ(r.result.status, 2);
+    // Element 1's first stress point (XI = ZE = -1/sqrt(3)) carries the beam's M·z/I with
+    // M = P (L - x); its stress line ends with the type tag.
+    const auto first = stressRow(r.lis, 1, 1, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->back(), c.tag);
+    if (c.model == std::string(kStrip)) {
+      const double g = 1.0 / std::sqrt(3.0), x = 0.0625 * (1.0 - g);
+      const double sigma = (L - x) * (g * t / 2) / I;
+      EXPECT_NEAR(std::stod((*first)[6]), sigma, 0.02 * sigma);
+    }
+    EXPECT_FALSE(anyLineContains(r.mnt, "ERROR RETURN FROM"));
+    EXPECT_EQ(r.result.status, 0);
     expectOrderlyEnd(r.folder, r.result, c.model);
   }
 }
@@ -106,7 +128,7 @@ TEST(CurvedShellDriver, ScordelisLoRoofAndPinchedCylinder) {
     const auto d = displacementRow(r.lis, c.node, 1);
     ASSERT_TRUE(d);
     EXPECT_NEAR((*d)[2], c.expected, c.tolerance * std::fabs(c.expected));
-    EXPECT_EQ(r.result.status, 2);  // the stresses are not recovered
+    EXPECT_EQ(r.result.status, 0);
   }
 }
 

@@ -235,4 +235,8 @@ class BeamKernel : public ElementDataFixture {
   }
 };
 
+// The layer geometry of layered curved shells (nodal axes, layer order): one fixture for the
+// suite, whose tests live in several files.
+class LayerGeometry : public BeamKernel {};
+
 }  // namespace pelmox::testing

@@ -173,7 +173,7 @@ TEST_F(LayerData, LayerDataThatCannotMakeAStack) {
 
 // The nodal axes of a flat square 8-node element in the xy-plane: e1 along X, e3 along Z at
 // every node; a tilted one keeps its plane's normal; nodes on one line have none.
-TEST(LayerGeometry, QuadrilateralNodeAxes) {
+TEST_F(LayerGeometry, QuadrilateralNodeAxes) {
   const double xs[8] = {0, 1, 2, 2, 2, 1, 0, 0}, ys[8] = {0, 0, 0, 1, 2, 2, 2, 1};
   const double zs[8] = {};
   std::vector<double> xlambi(72, 0.0);

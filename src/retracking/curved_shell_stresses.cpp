@@ -1,0 +1,492 @@
+// SSQU78 and SSCT78 (see the header). One routine runs both families; a ShellKind row holds what
+// differs. The frame supplies the node coordinates and the element's matrices; the geometry of
+// every point (its coordinates, stress system, R and Q, and the kernel's own data) is formed in
+// the first result case and reused in the later ones. Points are visited with the in-plane
+// point outermost, then the layers from the bottom, then the thickness points; IPT numbers them
+// in the records level by level.
+#include "retracking/curved_shell_stresses.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
+#include "elements/curved_triangle_axes.hpp"
+#include "elements/element_thickness.hpp"
+#include "elements/laminate_geometry.hpp"
+#include "elements/layer_data.hpp"
+#include "elements/layer_order.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/membrane_material.hpp"
+#include "elements/numeric_constants.hpp"
+#include "elements/property_lookup.hpp"
+#include "elements/shell_material.hpp"
+#include "elements/zorvu/curved_shell_kernels.hpp"
+#include "elements/zorvu/curved_shell_stresses.hpp"
+#include "retracking/internal_coordinates.hpp"
+#include "retracking/result_record_output.hpp"
+#include "retracking/shell_point_geometry.hpp"
+#include "retracking/stress_axes.hpp"
+#include "retracking/stress_frame.hpp"
+#include "retracking/stress_point_records.hpp"
+#include "shell/print_module.hpp"
+#include "shell/text_utilities.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kMarkArray = 83, kGelint = 53, kBntrcos = 40;
+constexpr Real g = 0.5773502691896257;
+
+struct ShellKind {
+  const char* name;
+  Int nnod;
+  bool triangle;
+  Int single, sandwich, layered;  // the three element types
+  const char* tags[3];
+};
+const ShellKind kQuads{"SSQU78", 8, false, 28, 29, 35, {"SCQS", "MCQS", "LCQS"}};
+const ShellKind kTriangles{"SSCT78", 6, true, 26, 27, 34, {"SCTS", "MCTS", "LCTS"}};
+
+std::string fld(Int v, int w) { return intField(v, w); }
+std::string e11(Real v) { return realField("(1PE11.3)", v); }
+
+std::string stressHeading(Int ILOOP) {
+  return std::string(ILOOP >= 5 ? " ELEMENT LOADCASE POINT     X          Y          "
+                                : " ELEMENT DDVECTOR POINT     X          Y          ") +
+         "Z         SIGX       SIGY        TAUXY      TAUXZ      TAUYZ       TRANSF";
+}
+
+std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig, Int transf,
+                       std::string_view tag) {
+  return fld(user, 7) + fld(k, 7) + fld(s, 7) + " " + e11(xyz[0]) + e11(xyz[1]) + e11(xyz[2]) + " " +
+         e11(sig[0]) + e11(sig[1]) + " " + e11(sig[2]) + e11(sig[3]) + e11(sig[4]) + std::string(6, ' ') +
+         fld(transf, 3) + std::string(5, ' ') + std::string(tag);
+}
+
+// Everything of one call.
+struct ShellCall {
+  StressCall c;
+  Int IPLOCE = 0, ISTIF = 0;
+  Real* XLAMBI = nullptr;
+  Real* SIG = nullptr;
+};
+
+Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
+  const StressCall& c = call.c;
+  const Int ipsw = safe.IPSW07(), iw = safe.IW(), ipsw03 = safe.IPSW03();
+  const Int nnod = kind.nnod, n6 = 6 * nnod, n5 = 5 * nnod, n10 = 10 * nnod;
+  auto fail = [&](Int flag) {
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM " + std::string(kind.name));
+    writeMessage("     ERROR FLAG =" + fld(flag, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     IELT =" + fld(c.IELT, 4) + "   ISE =" + fld(c.ISE, 5) + "  IPRINT =" + fld(c.IPRINT, 3) +
+                 "   ISTOR =" + fld(c.ISTOR, 3) + "   IPMPAC =" + fld(c.IPMPAC, 3) + "   NGELM =" +
+                 fld(c.NGELM, 3));
+    writeMessage("     IPMRES =" + fld(c.IPMRES, 5) + "   IPLOCE =" + fld(call.IPLOCE, 8) + "   ISTIF =" +
+                 fld(call.ISTIF, 3) + "   ILOOP =" + fld(c.ILOOP, 3));
+    if (c.GELM != nullptr && c.NGELM > 0) PRRM30(c.GELM, 1, std::min<Int>(c.NGELM, 100), "GELM", c.ISE);
+    if (ipsw >= 3) writeMessage(" LEAVING " + std::string(kind.name) + " ");
+    return flag;
+  };
+  if (ipsw >= 3) {
+    writeMessageBlanks(1);
+    writeMessage(" ENTERING " + std::string(kind.name));
+  }
+  if (ipsw >= 4 && c.GELM != nullptr) PRRM30(c.GELM, 1, std::min<Int>(c.NGELM, 100), "GELM", c.ISE);
+  const Int eltyp = gelmInteger(c, 3), user = gelmInteger(c, 1);
+  const bool layered = eltyp == kind.layered, sandwich = eltyp == kind.sandwich;
+  const char* tag = kind.tags[layered ? 2 : sandwich ? 1 : 0];
+
+  static thread_local StressFrameElement e;
+  e = {};
+  if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f);
+
+  // Stress points: in-plane (XI, ET or L1, L2) and through the thickness.
+  Int NIP = 4, NZE = 2, INTPAR = 0, NCUT = 0, NOI = 2, NOJ = 2;
+  std::array<Real, 7> P1{}, P2{}, W{};
+  std::array<Int, 7> IPOINT{}, IXPOS{};
+  Int tric = 0;
+  if (!kind.triangle) {
+    const Real xi[4] = {-g, g, g, -g}, et[4] = {-g, -g, g, g};
+    for (Int j = 0; j < 4; ++j) P1[j] = xi[j], P2[j] = et[j], IPOINT[j] = j + 1, IXPOS[j] = 4 * j + 1;
+  } else {
+    INTPAR = 3;
+  }
+  if (const Int ref = gelmInteger(c, 20); ref != 0) {
+    std::array<Real, 8> rec{};
+    Int idtype = 0, f = 0;
+    FREF80(c.IELT, 11, ref, kind.triangle ? 4 : 8, rec, idtype, f);
+    if (f < 0) return fail(-3);
+    if (idtype != kGelint || nearestInt(rec[1]) != 1) return fail(-4);
+    NZE = nearestInt(rec[kind.triangle ? 3 : 4]);
+    if (kind.triangle) INTPAR = nearestInt(rec[2]);
+  }
+  // One thickness point or none gives no thickness coordinates: refused like too many.
+  if (NZE < 2 || NZE > 4) return fail(-5);
+  if (kind.triangle) {
+    Int n = INTPAR, f = 0;
+    TRIP30(n, P1.data(), P2.data(), W.data(), f);
+    if (f != 0) return fail(-45);
+    NIP = n;
+    if (NIP > 7) return fail(-5);
+    TRIC74(INTPAR, 7, IPOINT.data(), IXPOS.data(), NCUT, NOJ, NOI, tric);
+    if (tric < 0) return fail(-2);
+  }
+  std::array<Real, 4> zg{}, zw{};
+  GAUS30(zg, zw, NZE);
+  std::sort(zg.begin(), zg.begin() + NZE);
+  const bool store = c.ISTOR > 0 && tric == 0;
+
+  // Reference direction of the stress systems.
+  Int IOPQ = 0;
+  Real QS[3] = {1, 0, 0};
+  if (layered) {
+    std::array<Real, 12> rec{};
+    Int idtype = 0, f = 0;
+    FREF80(c.IELT, 10, gelmInteger(c, 24), 12, rec, idtype, f);
+    if (f < 0) return fail(-3);
+    if (idtype != kBntrcos) return fail(-4);
+    IOPQ = 1, QS[0] = rec[1], QS[1] = rec[4], QS[2] = rec[7];
+  } else {
+    Int f = 0;
+    LOCS78(c.IELT, 1, IOPQ, QS, f);
+    if (f < 0) return fail(-8);
+  }
+
+  // Thickness, material, layers and the reference surface XR, YR, ZR.
+  Real TH[8] = {}, XR[8], YR[8], ZR[8], ECCM[24] = {};
+  std::copy_n(e.X.begin(), nnod, XR), std::copy_n(e.Y.begin(), nnod, YR), std::copy_n(e.Z.begin(), nnod, ZR);
+  Int NLAY = 1, IGEOPT = 1, MATNO = 0;
+  Real anistr = 1.0;
+  static thread_local std::vector<Real> material, arr;
+  static thread_local std::vector<Int> iarr, sorted;
+  auto axes = [&]() {
+    Int f = 0;
+    if (kind.triangle) LAMT30(e.X.data(), e.Y.data(), e.Z.data(), 0.0, call.XLAMBI, c.ISE, iw, ipsw03, f);
+    else LAMQ30(e.X.data(), e.Y.data(), e.Z.data(), 0.0, call.XLAMBI, c.ISE, iw, ipsw03, f);
+    return f;
+  };
+  if (!layered) {
+    std::array<Real, 4> buf{};
+    Int f = 0;
+    GTHI80(c.IELT, c.GELM, c.NGELM, buf.data(), 4, nnod, TH, IGEOPT, f);
+    if (f < 0) return fail(-8);
+    MATNO = gelmInteger(c, 14);
+    if (MATNO == 0) return fail(-4);
+    matdat.word(1) = static_cast<Real>(MATNO);
+    matdat.word(2) = 1.0;
+    material.assign(static_cast<std::size_t>(kShellMaterialWords), 0.0);
+    DELM86(material, NLAY, c.IELT, c.ISE, iw, ipsw, f);
+    if (f < 0) return fail(-45);
+    anistr = matdat.word(2);
+    if (axes() < 0) return fail(-8);
+  } else {
+    const Int nwork = safe.NWORK() - (kind.triangle ? 171 : 208);
+    if (nwork < 1) return fail(-25);
+    Int inext = 0, next = 0, f = 0;
+    LCIN80(c.IELT, c.GELM, c.NGELM, IWORK(), safe.NIWORK(), inext, WORK(), nwork, next, NLAY, 1, f);
+    if (f < 0 || NLAY < 1) return fail(-8);
+    if (inext - 1 != 10 * NLAY) return fail(-65);
+    iarr.assign(IWORK(), IWORK() + (inext - 1));
+    arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
+    if (axes() < 0) return fail(-8);
+    sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
+    std::vector<Real> varr(static_cast<std::size_t>(NLAY));
+    std::vector<Int> rank(static_cast<std::size_t>(NLAY));
+    SLAY80(nnod, NLAY, iarr.data(), arr.data(), call.XLAMBI, varr.data(), sorted.data(), rank.data(), f);
+    if (f < 0) return fail(-8);
+    LCMX80(user, nnod, NLAY, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI, sorted.data(), arr.data(), TH, XR,
+           YR, ZR, ECCM, f);
+    if (f < 0) return fail(-8);
+  }
+  // The geometric stiffness has slots for the points of one layer of a single-layer type.
+  if (call.ISTIF == 1 && (layered || sandwich || NLAY > 1 || NIP * NZE > kCurvedShellSigSlots)) return fail(-55);
+  // A single-layer type has thickness coordinates for one layer only.
+  if (!layered && !sandwich && NLAY > 1) {
+    const std::string first = " *** ERROR in Input Interface File for element" + fld(user, 8);
+    CHGLIN(1);
+    for (const std::string& line :
+         {first, std::string("     More than one material layer is specified for a shell element of type ") + tag,
+          std::string("     Elements with layers should be defined as layer or sandwich elements in QUIBEL.")}) {
+      WRLINE(std::string_view(line));
+      PRTTXT(static_cast<int>(iw), line);
+    }
+    return fail(-4);
+  }
+  const Int NOK = NZE * NLAY, NSP = NIP * NOK;
+
+  // Kernel data of the points and the layer data each point hands the kernel.
+  static thread_local std::vector<CurvedShellStressPoint> kernel;
+  if (kernel.size() < static_cast<std::size_t>(NSP)) kernel.resize(static_cast<std::size_t>(NSP));
+  for (Int s = 0; s < NSP; ++s) kernel[static_cast<std::size_t>(s)].filled = false;
+  struct LayerInput {
+    const Real* EL;
+    const Real* ELI;
+    Real ANISTR;
+    Int ISTAX;
+  };
+  auto layerInput = [&](Int ilay) -> LayerInput {
+    if (!layered) return {material.data(), material.data() + 21 * ilay - 15, anistr, IGEOPT};
+    const Int* d = sorted.data() + 10 * (ilay - 1);
+    return {arr.data() + d[4] - 1, arr.data() + d[5] - 1, static_cast<Real>(d[1]), d[6] > 1 ? -1 : d[6]};
+  };
+  auto kernelCall = [&](Real* sig, Real* tax, const Real* disl, Int ipo, const Real* eps, const Real* sgo, Int ilay,
+                        Int iload, Int s, Int icalc, Real a, Real b, Real z, CurvedShellStressPoint& P) {
+    const LayerInput in = layerInput(ilay);
+    Int f = 0;
+    if (kind.triangle)
+      SCTS32(sig, tax, disl, ipo, eps, sgo, XR, YR, ZR, TH, in.ISTAX, c.ISE, ilay, in.EL, in.ELI, in.ANISTR, iload,
+             s, icalc, a, b, z, call.XLAMBI, P, 0, 0, iw, ipsw03, f);
+    else
+      SCQS32(sig, tax, disl, ipo, eps, sgo, XR, YR, ZR, TH, in.ISTAX, c.ISE, ilay, in.EL, in.ELI, in.ANISTR, iload,
+             s, icalc, a, b, z, call.XLAMBI, P, 0, iw, ipsw03, f);
+    return f;
+  };
+
+  // The reference direction tested at the in-plane points of the reference surface.
+  Int mark = 0;
+  if (!layered) {
+    const std::vector<Real> zero(static_cast<std::size_t>(n10), 0.0);
+    for (Int j = 0; j < NIP; ++j) {
+      Real sig[5], tax[9], R[9], Q[4];
+      CurvedShellStressPoint P;
+      if (kernelCall(sig, tax, zero.data(), 0, zero.data(), zero.data(), 1, 1, j + 1, -1, P1[j], P2[j], 0.0, P) < 0)
+        return fail(-6);
+      Int f = 0;
+      STRA79(tax, R, Q, IOPQ + 10, QS, iw, ipsw, f);
+      if (f < 0) return fail(-45);
+      if (f > 0) {
+        if (IOPQ == 0 || std::fabs(QS[0]) > 0.9) IOPQ = 1, QS[0] = 0, QS[1] = 1, QS[2] = 0, mark = 1;
+        else IOPQ = 0, QS[0] = 1, QS[1] = 0, QS[2] = 0, mark = 2;
+        break;
+      }
+    }
+  }
+
+  // Thickness shares and the thickness coordinates of the levels.
+  std::vector<Real> thplay(static_cast<std::size_t>(NLAY), 0.0);
+  {
+    Int f = 0;
+    THIL78(eltyp, NLAY, layered ? sorted.data() : nullptr, layered ? arr.data() : material.data(), thplay.data(), f);
+    if (f < 0) return fail(-8);
+  }
+  std::vector<Real> rdielcor(static_cast<std::size_t>(3 + 6 * NLAY + 64), 0.0);
+  Int ICOREF = 0;
+  {
+    Int f = 0;
+    const Int n = kind.triangle ? 7 : 2;
+    std::array<Real, 7> X{}, Y{};
+    for (Int j = 0; j < (kind.triangle ? NIP : 0); ++j) X[j] = P1[j], Y[j] = P2[j];
+    if (!kind.triangle) X = {-g, g}, Y = {-g, g};
+    const Int key = layered ? gelmInteger(c, 21) : MATNO;
+    INCM74(c.IELT, store ? c.ISE : 0, eltyp, INTPAR, X.data(), n, Y.data(), n, zg.data(), NZE, thplay.data(), key,
+           NLAY, rdielcor.data(), ICOREF, f);
+    if (f < 0) return fail(-8);
+  }
+  auto zeta = [&](Int k) { return rdielcor[static_cast<std::size_t>(2 + k)]; };
+
+  // Element matrices: the initial values hold 10 NLAY rows a node (80 or 60 a layer).
+  if (const Int m = frameMatrices(c, e, 10 * NLAY); m < 0) return fail(m == -6 ? -85 : m);
+  if (NSP + NSP + 3 * NSP > safe.NIWORK()) return fail(-25);
+
+  // Records.
+  const Int block = 4 * NIP + NCUT, points = 9 + NOK * block, NWP = points + 9 * NSP;
+  std::vector<Real> rdpoints(static_cast<std::size_t>(NWP), -1.0);
+  std::vector<Real> rvstress(static_cast<std::size_t>(5 + 10 * NSP), 0.0);
+  std::vector<Real> xyz(static_cast<std::size_t>(3 * NSP)), RQ(static_cast<std::size_t>(13 * NSP));
+  std::vector<Real> systems(static_cast<std::size_t>(9 * NSP));
+  std::vector<Int> transf(static_cast<std::size_t>(NSP), 0), list(static_cast<std::size_t>(NSP), 0);
+  Int NTRANS = 0;
+  bool withReference = false, withOther = false;
+
+  const Int nres = e.V.columns();
+  std::vector<Real> disg(static_cast<std::size_t>(n6)), disl(static_cast<std::size_t>(n5));
+  std::vector<Real> epsoi(static_cast<std::size_t>(n10 * NLAY)), sigoi(static_cast<std::size_t>(n10 * NLAY));
+  bool realPart = false;
+  Int ires = 0, handled = 0;
+  for (Int k = 1; k <= nres; ++k) {
+    ++handled;
+    Int icplx = 0;
+    if (c.ISTOR > 0 || (c.IPRINT > 1 && c.IPMRES > 0)) {
+      frameResultCase(c, k, nres, realPart, ires, icplx);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    bool any = false;
+    const Int got = frameColumn(e.V, k, disg.data(), n6, any);
+    if (got == -1) return fail(-1);
+    if (got != n6) return fail(-7);
+    if (layered) {
+      Int f = 0;
+      VECC30(disg.data(), disg.data(), ECCM, n6, nnod, iw, ipsw, f);
+      if (f < 0) return fail(-8);
+    }
+    for (Int n = 0; n < nnod; ++n) {
+      const Real* th = disg.data() + 6 * n + 3;
+      Real* d = disl.data() + 5 * n;
+      d[0] = disg[6 * n], d[1] = disg[6 * n + 1], d[2] = disg[6 * n + 2];
+      for (Int a = 0; a < 2; ++a) {
+        Real sum = 0.0;
+        for (Int m = 0; m < 3; ++m) sum += call.XLAMBI[n + nnod * (a + 3 * m)] * th[m];
+        d[3 + a] = sum;
+      }
+    }
+    bool strains = false, stresses = false;
+    std::fill(epsoi.begin(), epsoi.end(), 0.0), std::fill(sigoi.begin(), sigoi.end(), 0.0);
+    for (auto [m, out, flag] : {std::tuple<const FrameMatrix*, Real*, bool*>{&e.eps, epsoi.data(), &strains},
+                                {&e.sig, sigoi.data(), &stresses}}) {
+      if (!m->present) continue;
+      const Int n = frameColumn(*m, k, out, n10 * NLAY, *flag);
+      if (n == -1) return fail(-1);
+      if (n != n10 * NLAY) return fail(-85);
+    }
+    const Int ipo = initialStateFlag(strains, stresses);
+    if (ipsw >= 3) {
+      PRRM30(disg.data(), 1, n6, "DISG", c.ISE);
+      PRRM30(disl.data(), 1, n5, "DISL", c.ISE);
+    }
+    if (c.IPRINT >= 2) CHGPAG(static_cast<Int4>(std::min<Int>(NSP + 2, 60)));
+    Int s = 0;
+    for (Int j = 0; j < NIP; ++j)
+      for (Int ilay = 1; ilay <= NLAY; ++ilay)
+        for (Int iz = 1; iz <= NZE; ++iz) {
+          ++s;
+          const Int lev = (ilay - 1) * NZE + iz, IPT = NIP * (lev - 1) + IPOINT[j];
+          const auto si = static_cast<std::size_t>(s - 1);
+          Real sig[5] = {}, tax[9] = {};
+          if (kernelCall(sig, tax, disl.data(), ipo, epsoi.data() + n10 * (ilay - 1), sigoi.data() + n10 * (ilay - 1),
+                         ilay, k, s, 1, P1[j], P2[j], zeta(lev), kernel[si]) < 0)
+            return fail(-6);
+          if (call.ISTIF == 1) {
+            const Int slot = kind.triangle ? s
+                                           : ((j == 1 || j == 2) ? 1 : 0) * 2 * NZE + ((j >= 2) ? 1 : 0) * NZE + iz;
+            Real* t = call.SIG + 9 * (slot - 1);
+            const Real v[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
+            std::copy(v, v + 9, t);
+          }
+          Real* R = RQ.data() + 13 * (s - 1);
+          Real* Q = R + 9;
+          Real* p = xyz.data() + 3 * (s - 1);
+          if (k == 1) {
+            if (kind.triangle)
+              XYZ680(p[0], p[1], p[2], XR, YR, ZR, P1[j], P2[j], zeta(lev), tax + 6, TH, c.ISE, iw, ipsw);
+            else
+              XYZ880(p[0], p[1], p[2], XR, YR, ZR, P1[j], P2[j], zeta(lev), tax + 6, TH, c.ISE, iw, ipsw);
+            Int f = 0;
+            STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
+            if (f < 0) return fail(-45);
+            if (f == 0) {
+              withReference = true;
+            } else {
+              mark = f, withOther = true;
+              writeMessageBlanks(1);
+              writeMessage(" *** WARNING FROM " + std::string(kind.name) + "    FOR ISE =" + fld(c.ISE, 6));
+              writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
+              writeMessage("     BAD ELEMENT SHAPE ?");
+            }
+            std::copy(tax, tax + 9, systems.begin() + 9 * (s - 1));
+            if (mark > 0) {
+              Int index = 0;
+              TRFD78(index, NTRANS, systems.data(), 9 * (s - 1) + 1, list.data(), NSP);
+              transf[si] = index;
+            }
+            const Int at = 9 + IXPOS[j] + block * (lev - 1);
+            rdpoints[static_cast<std::size_t>(at - 1)] = static_cast<Real>(IPT);
+            std::copy(p, p + 3, rdpoints.begin() + at);
+            std::copy(tax, tax + 9, rdpoints.begin() + (points + 9 * (IPT - 1)));
+          }
+          const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
+                             R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
+                             Q[1] * sig[3] + Q[3] * sig[4]};
+          if (store) {
+            const Int first = icplx == 0 ? 6 + 5 * (IPT - 1) : (icplx < 0 ? 6 : 7) + 10 * (IPT - 1);
+            const Int step = icplx == 0 ? 1 : 2;
+            for (Int q = 0; q < 5; ++q) rvstress[static_cast<std::size_t>(first - 1 + step * q)] = r[q];
+          }
+          if (c.IPRINT >= 2 || ipsw >= 3) {
+            const std::string line = stressLine(user, k, s, p, r, transf[si], tag);
+            if (c.IPRINT >= 2) {
+              if (s == 1) WRLINE(std::string_view(stressHeading(c.ILOOP)));
+              WRLINE(std::string_view(line));
+            }
+            if (ipsw >= 3) {
+              if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
+              writeMessage(line);
+            }
+          }
+        }
+    if (store && icplx >= 0) {
+      const Int NW = 5 + (icplx == 0 ? 5 : 10) * NSP;
+      rvstress[0] = static_cast<Real>(NW), rvstress[1] = static_cast<Real>(ires);
+      rvstress[2] = static_cast<Real>(c.ISE), rvstress[3] = 1.0, rvstress[4] = static_cast<Real>(eltyp);
+      const Int ref[2] = {ires, c.ISE};
+      Int f = 0;
+      PREC74("RVSTRESS", ref, 2, rvstress.data(), NW, f);
+      if (f < 0) return fail(-1);
+      std::fill(rvstress.begin(), rvstress.end(), 0.0);
+    }
+  }
+  if (handled != nres) return fail(-85);
+
+  // The changed stress systems and the element's mark.
+  if (c.IPRINT >= 3 && NTRANS > 0) {
+    WRLINE(std::string_view(" "));
+    WRLINE(std::string_view(" DEFINITION OF LOCAL STRESS COORDINATE SYSTEM  (COMPONENTS REFERRED TO GLOBAL SYSTEM)."));
+    WRLINE(std::string_view(" ELEMENT TRANSFORMATION" + std::string(13, ' ') + "X-AXIS" + std::string(28, ' ') +
+                            "Y-AXIS" + std::string(28, ' ') + "Z-AXIS"));
+    for (Int i = 1; i <= NTRANS; ++i) {
+      const Real* T = systems.data() + list[static_cast<std::size_t>(i - 1)] - 1;
+      std::string line = fld(user, 7) + std::string(8, ' ') + fld(i, 2) + std::string(5, ' ');
+      for (int a = 0; a < 3; ++a) {
+        for (int m = 0; m < 3; ++m) line += e11(T[3 * a + m]);
+        line += " ";
+      }
+      WRLINE(std::string_view(line));
+    }
+  }
+  if (mark > 0) {
+    if (withReference && withOther) mark += 2;
+    Int at = call.IPLOCE;
+    SCDW00(kMarkArray, at, 1);
+    at = call.IPLOCE + c.ISE;
+    SCDW00(kMarkArray, at, mark);
+    if (safe.IERR() < 0) return fail(-1);
+  }
+  if (store) {
+    rdpoints[0] = static_cast<Real>(NWP), rdpoints[1] = 1.0, rdpoints[2] = static_cast<Real>(c.ISE);
+    rdpoints[3] = static_cast<Real>(ICOREF), rdpoints[4] = static_cast<Real>(eltyp);
+    rdpoints[5] = static_cast<Real>(NSP), rdpoints[6] = static_cast<Real>(NOJ * 100 + NOI + NOK * 10000);
+    rdpoints[7] = static_cast<Real>(NSP), rdpoints[8] = static_cast<Real>(layered || sandwich ? NLAY : 0);
+    const Int ref[2] = {1, c.ISE};
+    Int f = 0;
+    PREC74("RDPOINTS", ref, 2, rdpoints.data(), NWP, f);
+    if (f < 0 || safe.IERR() < 0) return fail(-1);
+  }
+  if (ipsw >= 3) writeMessage(" LEAVING " + std::string(kind.name) + " ");
+  return 0;
+}
+
+}  // namespace
+
+void SSQU78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,
+            Int IPMRES, Int IPLOCE, Int ISTIF, Int ILOOP, Real* XLAMBI, Real* SIG, Int& IERR) {
+  const ShellCall call{{IELT, ISE, IPRINT, ISTOR, IPMPAC, GELM, NGELM, IPMRES, ILOOP}, IPLOCE, ISTIF, XLAMBI, SIG};
+  IERR = curvedShellStresses(call, kQuads);
+}
+
+void SSCT78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,
+            Int IPMRES, Int IPLOCE, Int ISTIF, Int ILOOP, Real* XLAMBI, Real* SIG, Int& IERR) {
+  const ShellCall call{{IELT, ISE, IPRINT, ISTOR, IPMPAC, GELM, NGELM, IPMRES, ILOOP}, IPLOCE, ISTIF, XLAMBI, SIG};
+  IERR = curvedShellStresses(call, kTriangles);
+}
+
+}  // namespace pelmox

@@ -1,0 +1,84 @@
+// XYZ880, XYZ680 and VECC30 (see the header). The shape functions are the elements' own.
+#include "retracking/shell_point_geometry.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "control/line_helpers.hpp"
+#include "elements/matrix_trace_prints.hpp"
+#include "elements/zorvu/curved_shell_kernels.hpp"
+
+namespace pelmox {
+
+namespace {
+
+void pointAt(Real& X, Real& Y, Real& Z, Int n, const Real* N, const Real* XG, const Real* YG,
+             const Real* ZG, Real ZE, const Real* V3, const Real* THK) {
+  X = Y = Z = 0.0;
+  for (Int i = 0; i < n; ++i) {
+    const Real h = 0.5 * ZE * THK[i];
+    X += N[i] * (XG[i] + h * V3[0]);
+    Y += N[i] * (YG[i] + h * V3[1]);
+    Z += N[i] * (ZG[i] + h * V3[2]);
+  }
+}
+
+void trace(const char* name, Int n, Real X, Real Y, Real Z, const Real* XG, const Real* YG,
+           const Real* ZG, Int IEL, Int IPSW) {
+  if (IPSW <= 2) return;
+  writeMessage(std::string(" ") + name + ": ELEMENT" + intField(IEL, 8));
+  PRRM30(XG, 1, n, "XG  ", IEL);
+  PRRM30(YG, 1, n, "YG  ", IEL);
+  PRRM30(ZG, 1, n, "ZG  ", IEL);
+  writeMessage("     X, Y, Z =" + realField("(1PE14.6)", X) + realField("(1PE14.6)", Y) +
+               realField("(1PE14.6)", Z));
+}
+
+}  // namespace
+
+void XYZ880(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real XI,
+            Real ET, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW) {
+  (void)IW;
+  Real dx[8], de[8], N[8];
+  SH8Q30(dx, de, N, XI, ET, kQuadNodeXi.data(), kQuadNodeEt.data());
+  pointAt(X, Y, Z, 8, N, XG, YG, ZG, ZE, V3, THK);
+  trace("XYZ880", 8, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+}
+
+void XYZ680(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real RL1,
+            Real RL2, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW) {
+  (void)IW;
+  Real d1[6], d2[6], N[6];
+  SH6T30(d1, d2, N, RL1, RL2);
+  pointAt(X, Y, Z, 6, N, XG, YG, ZG, ZE, V3, THK);
+  trace("XYZ680", 6, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+}
+
+void VECC30(Real* VOUT, const Real* VIN, const Real* ECC, Int NB, Int NNOD, Int LP, Int IPSW,
+            Int& IERR) {
+  (void)LP;
+  IERR = 0;
+  if (IPSW >= 5) writeMessage(" ENTERING VECC30");
+  if (NNOD != NB / 6) {
+    IERR = -3;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM VECC30");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS: ");
+    writeMessage("     NB =" + intField(NB, 6) + "   NNOD =" + intField(NNOD, 4));
+    return;
+  }
+  for (Int k = 0; k < NNOD; ++k) {
+    const Real* v = VIN + 6 * k;
+    const Real ex = ECC[k], ey = ECC[k + NNOD], ez = ECC[k + 2 * NNOD];
+    const Real out[6] = {v[0] + v[4] * ez - v[5] * ey, v[1] + v[5] * ex - v[3] * ez,
+                         v[2] + v[3] * ey - v[4] * ex, v[3], v[4], v[5]};
+    std::copy(out, out + 6, VOUT + 6 * k);
+  }
+  if (IPSW >= 5) {
+    PRRM30(VOUT, 6, NNOD, "VOUT", 0);
+    writeMessage(" LEAVING VECC30");
+  }
+}
+
+}  // namespace pelmox

@@ -1,0 +1,25 @@
+// Points and displacements of the curved shells for their stress and force recovery: XYZ880 and
+// XYZ680 give the global coordinates of a point of an 8-node quadrilateral or a 6-node triangle
+// at a thickness coordinate along a given normal; VECC30 carries nodal displacements to points
+// rigidly attached to the nodes at given offsets (the laminate's mid-surface).
+#pragma once
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// X, Y, Z of the point (XI, ET, ZE) of the 8-node shell XG, YG, ZG (nodes 1 (-1, -1), 2 (0, -1),
+// 3 (1, -1), ... 8 (-1, 0)) with thicknesses THK(8): the surface point moved along the unit
+// vector V3 by ZE times half the interpolated thickness. Traces from IPSW 3 (IEL names the
+// element).
+void XYZ880(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real XI,
+            Real ET, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW);
+// The same for the 6-node triangle at the area coordinates RL1, RL2 (midsides 1-2, 2-3, 3-1).
+void XYZ680(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real RL1,
+            Real RL2, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW);
+
+// VOUT(NB) = VIN moved to the offsets ECC(NNOD, 3): per node (u + θ × e, θ). VOUT may be VIN.
+// IERR 0, or -3 when NNOD is not NB / 6 (VOUT untouched; error return on LP).
+void VECC30(Real* VOUT, const Real* VIN, const Real* ECC, Int NB, Int NNOD, Int LP, Int IPSW,
+            Int& IERR);
+
+}  // namespace pelmox

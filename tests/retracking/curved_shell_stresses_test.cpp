@@ -1,0 +1,409 @@
+// CurvedShellStresses and CurvedShellStressAxes: the curved-shell stress routines SSQU78 and
+// SSCT78 on flat elements in the XY-plane (the curvature on affine ones) (thickness 0.01, E, nu of the fixture) against closed
+// forms: a membrane field u = A x gives the plane-stress D·eps at every point; a constant
+// curvature kappa (w = -kappa x^2 / 2 with the rotation theta_y = kappa x) gives
+// sigma_x = E kappa z / (1 - nu^2) at the height z = zeta t / 2 of each level, sigma_y = nu
+// sigma_x; turning element and field together leaves the invariants of every point; the stress
+// axes follow the LOCS vector or, where it is normal to the element, a global axis with its mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "elements/numeric_constants.hpp"
+#include "retracking/curved_shell_stresses.hpp"
+#include "stress_frame_fixture.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+constexpr Real kT = 0.01, kF = kE / (1 - kNu * kNu);
+using Xyz = std::array<Real, 3>;
+
+// 8-node and 6-node elements in the element's node order, midsides at the middles of the sides.
+std::vector<Xyz> quad8(const std::vector<Xyz>& c) {
+  std::vector<Xyz> n;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const Xyz& a = c[k];
+    const Xyz& b = c[(k + 1) % 4];
+    n.push_back(a);
+    n.push_back({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])});
+  }
+  return n;
+}
+std::vector<Xyz> tria6(const std::vector<Xyz>& c) {
+  std::vector<Xyz> n = c;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Xyz& a = c[k];
+    const Xyz& b = c[(k + 1) % 3];
+    n.push_back({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])});
+  }
+  return n;
+}
+const std::vector<Xyz> kQuad = quad8({{0.2, 0.1, 0}, {2.1, 0.3, 0}, {2.4, 1.6, 0}, {-0.1, 1.2, 0}});
+const std::vector<Xyz> kRect = quad8({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+// A parallelogram: its mapping is affine, so the element holds quadratic fields exactly.
+const std::vector<Xyz> kSlanted = quad8({{0.2, 0.1, 0}, {2.1, 0.3, 0}, {2.5, 1.5, 0}, {0.6, 1.3, 0}});
+const std::vector<Xyz> kTria = tria6({{0.2, 0.1, 0}, {2.1, 0.3, 0}, {0.9, 1.7, 0}});
+
+// MORSSEL 7 of two orthotropic layers of 50 per cent (as the sandwich strip's).
+const std::vector<Real> kTwoLayers = {7, 1, 0, 0, 7850, 2, 50, 0, 2.1e11, 0, 2.1e11, 0, 0, 1.05e11, 0, 0, 0,
+                                      8.75e10, 0, 0, 0, 0, 8.75e10, 0, 0, 0, 0, 50, 0, 2.1e11, 0, 2.1e11, 0, 0,
+                                      1.05e11, 0, 0, 0, 8.75e10, 0, 0, 0, 0, 8.75e10, 0, 0, 0, 0, 0, 0, 0, 0};
+
+class CurvedShellFixture : public SolidFixture {
+ protected:
+  void SetUp() override {
+    SolidFixture::SetUp();
+    const Int at = IACD03(56, 160);  // the structure's command directory: no LOCS
+    const std::vector<Int> zeros(160, 0);
+    Int ip = at;
+    NCDW01(56, ip, 160, zeros.data());
+    index.add({6, 1, 9, {1, kT}});
+    index.add({1, 7, 25, kTwoLayers});
+    selectResultsFile();
+    ip83 = IACD03(83, 2);
+    putWord(83, ip83, 0);
+    putWord(83, ip83 + 1, 0);
+  }
+  // GELM of a curved shell of type ELTYP over XYZ: material 5, thickness 1, integration data
+  // reference INTEG.
+  void shell(Int eltyp, const std::vector<Xyz>& xyz, Int integ = 0) {
+    nodes(xyz, 6);
+    gelm.assign(40, 0.0);
+    gelm[0] = 101, gelm[1] = 1, gelm[2] = Real(eltyp);
+    for (std::size_t i = 0; i < xyz.size(); ++i) gelm[4 + i] = Real(i + 1);
+    gelm[13] = 5, gelm[19] = Real(integ), gelm[20] = 1;
+  }
+  // The LOCS vector of the structure.
+  void locs(Xyz q) {
+    Int file = 1;
+    const Int at = IAMD03(file, 5);
+    const Real w[5] = {4, 1, q[0], q[1], q[2]};
+    Int ip = at;
+    MAWT02(1, ip, 5, w);
+    const Int entry[3] = {1, at, 4};
+    ip = 151;
+    NCDW01(56, ip, 3, entry);
+  }
+  // Displacement columns (6 per node) for the result cases RES.
+  void displacements(const std::vector<std::vector<Real>>& columns, const std::vector<Int>& res) {
+    std::vector<Real> v;
+    for (const auto& c : columns) v.insert(v.end(), c.begin(), c.end());
+    const Int rows = static_cast<Int>(columns[0].size());
+    macd(writeSupermatrix(5, {1, rows + 1}, {1, static_cast<Int>(columns.size()) + 1}, v), 0, 0, res);
+  }
+  Int run(Int iprint = 0, Int istor = 1, Int istif = 0) {
+    Int ierr = 9;
+    const bool quad = gelm[2] == 28 || gelm[2] == 29 || gelm[2] == 35;
+    (quad ? SSQU78 : SSCT78)(1, 1, iprint, istor, ipmpac, gelm.data(), Int(gelm.size()), ipmres, ip83, istif, 5,
+                             xlambi.data(), sig.data(), ierr);
+    return ierr;
+  }
+  // The stored records of NAME, in order.
+  std::vector<std::vector<Real>> stored(const std::string& name) {
+    std::vector<std::vector<Real>> r;
+    for (const auto& rec : prec74Capture.records)
+      if (rec.name == name) r.push_back(rec.words);
+    return r;
+  }
+  Int ip83 = 0;
+  std::array<Real, 72> xlambi{};
+  std::array<Real, 9 * 40> sig{};
+};
+
+class CurvedShellStresses : public CurvedShellFixture {};
+class CurvedShellStressAxes : public CurvedShellFixture {};
+
+// u = A x, v = B x in the plane, no rotations.
+std::vector<Real> membraneField(const std::vector<Xyz>& xyz, const Real (&A)[2][2]) {
+  std::vector<Real> v;
+  for (const Xyz& p : xyz) v.insert(v.end(), {A[0][0] * p[0] + A[0][1] * p[1], A[1][0] * p[0] + A[1][1] * p[1], 0, 0, 0, 0});
+  return v;
+}
+// w = -kappa x^2 / 2, theta_y = kappa x: constant curvature, no transverse shear.
+std::vector<Real> bendingField(const std::vector<Xyz>& xyz, Real kappa) {
+  std::vector<Real> v;
+  for (const Xyz& p : xyz) v.insert(v.end(), {0, 0, -0.5 * kappa * p[0] * p[0], 0, kappa * p[0], 0});
+  return v;
+}
+
+TEST_F(CurvedShellStresses, ConstantMembraneStrainGivesDTimesStrainAtEveryPoint) {
+  const Real A[2][2] = {{1.0e-3, 2.0e-4}, {-5.0e-4, -4.0e-4}};
+  const Real ex = A[0][0], ey = A[1][1], g = A[0][1] + A[1][0];
+  const Real want[5] = {kF * (ex + kNu * ey), kF * (ey + kNu * ex), kF * (1 - kNu) / 2 * g, 0, 0};
+  for (auto [eltyp, xyz, nsp] : {std::tuple<Int, std::vector<Xyz>, Int>{28, kQuad, 8}, {26, kTria, 6}}) {
+    SCOPED_TRACE(eltyp);
+    resetPrec74Capture();
+    shell(eltyp, xyz);
+    displacements({membraneField(xyz, A)}, {1});
+    ASSERT_EQ(run(), 0);
+    const auto rv = stored("RVSTRESS");
+    ASSERT_EQ(rv.size(), 1u);
+    ASSERT_EQ(rv[0].size(), static_cast<std::size_t>(5 + 5 * nsp));
+    EXPECT_EQ(rv[0][4], Real(eltyp));
+    for (Int p = 0; p < nsp; ++p)
+      for (int q = 0; q < 5; ++q)
+        EXPECT_NEAR(rv[0][static_cast<std::size_t>(5 + 5 * p + q)], want[q], 1e-9 * std::fabs(want[0]))
+            << "point " << p + 1 << " component " << q + 1;
+    EXPECT_EQ(getWord(83, ip83), 0) << "the x-axis serves";
+  }
+}
+
+TEST_F(CurvedShellStresses, ConstantCurvatureGivesLinearStressesThroughTheThickness) {
+  // Integration data GELINT 3 with NZE = 2, 3, 4 (word 5; the triangle's word 4, rule 3).
+  const Real kappa = 0.02;
+  for (Int nze : {2, 3, 4}) {
+    for (auto [eltyp, xyz, nip] : {std::tuple<Int, std::vector<Xyz>, Int>{28, kRect, 4}, {28, kSlanted, 4}, {26, kTria, 3}}) {
+      SCOPED_TRACE(std::to_string(eltyp) + " NZE " + std::to_string(nze));
+      const Int ref = 10 * nze + eltyp;  // a reference of its own for every case
+      index.add({11, ref, 53, eltyp == 28 ? std::vector<Real>{Real(ref), 1, 2, 2, Real(nze)}
+                                          : std::vector<Real>{Real(ref), 1, 3, Real(nze)}});
+      resetPrec74Capture();
+      shell(eltyp, xyz, ref);
+      displacements({bendingField(xyz, kappa)}, {1});
+      ASSERT_EQ(run(), 0);
+      std::array<Real, 4> zg{}, zw{};
+      GAUS30(zg, zw, nze);
+      for (Int a = 0; a < nze; ++a)  // ascending
+        for (Int c = a + 1; c < nze; ++c)
+          if (zg[c] < zg[a]) std::swap(zg[a], zg[c]);
+      const auto rv = stored("RVSTRESS").at(0);
+      for (Int k = 1; k <= nze; ++k)
+        for (Int j = 1; j <= nip; ++j) {
+          const Int ipt = nip * (k - 1) + j;
+          const Real sx = kF * kappa * zg[k - 1] * kT / 2;
+          const Real* s = rv.data() + 5 + 5 * (ipt - 1);
+          EXPECT_NEAR(s[0], sx, 1e-8 * kF * kappa * kT) << "level " << k << " point " << j;
+          EXPECT_NEAR(s[1], kNu * sx, 1e-8 * kF * kappa * kT);
+          EXPECT_NEAR(s[3], 0.0, 1e-8 * kF * kappa * kT);
+        }
+      // The faces of the shell: +-E kappa t / (2 (1 - nu^2)), from the two outer levels.
+      const Real lo = rv[5], hi = rv[static_cast<std::size_t>(5 + 5 * nip * (nze - 1))];
+      const Real face = lo + (hi - lo) * (-1 - zg[0]) / (zg[nze - 1] - zg[0]);
+      EXPECT_NEAR(face, -kF * kappa * kT / 2, 1e-8 * kF * kappa * kT);
+    }
+  }
+}
+
+TEST_F(CurvedShellStresses, TurningElementAndFieldLeavesTheInvariants) {
+  // Q turns about (1, 2, 3) by 0.7 rad; nodes and the six values of every node turn with it.
+  const Real ax[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)}, c = std::cos(0.7), s = std::sin(0.7);
+  Real Q[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const Real cross = (i == j) ? 0.0 : ((j == (i + 1) % 3) ? -ax[(i + 2) % 3] : ax[(i + 1) % 3]);
+      Q[i][j] = (i == j ? c : 0.0) + (1 - c) * ax[i] * ax[j] + s * cross;
+    }
+  auto turn = [&](const Real* v, Real* out) {
+    const Real a[3] = {v[0], v[1], v[2]};
+    for (int i = 0; i < 3; ++i) out[i] = Q[i][0] * a[0] + Q[i][1] * a[1] + Q[i][2] * a[2];
+  };
+  const Real A[2][2] = {{1.0e-3, 2.0e-4}, {-5.0e-4, -4.0e-4}};
+  auto field = [&](const std::vector<Xyz>& xyz) {
+    std::vector<Real> v = membraneField(xyz, A);
+    const std::vector<Real> b = bendingField(xyz, 0.02);
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] += b[k] + (k % 6 == 3 ? 0.003 * Real(k) : 0.0);
+    return v;
+  };
+  auto invariants = [](const std::vector<Real>& rv, Int p) {
+    const Real* s = rv.data() + 5 + 5 * p;
+    return std::array<Real, 3>{s[0] + s[1], s[0] * s[1] - s[2] * s[2], s[3] * s[3] + s[4] * s[4]};
+  };
+  for (auto [eltyp, xyz, nsp] : {std::tuple<Int, std::vector<Xyz>, Int>{28, kQuad, 8}, {26, kTria, 6}}) {
+    SCOPED_TRACE(eltyp);
+    std::vector<std::vector<Real>> results;
+    for (bool turned : {false, true}) {
+      std::vector<Xyz> at = xyz;
+      std::vector<Real> v = field(xyz);
+      if (turned) {
+        for (std::size_t n = 0; n < at.size(); ++n) {
+          turn(xyz[n].data(), at[n].data());
+          turn(&v[6 * n], &v[6 * n]);
+          turn(&v[6 * n + 3], &v[6 * n + 3]);
+        }
+      }
+      resetPrec74Capture();
+      shell(eltyp, at);
+      displacements({v}, {1});
+      ASSERT_EQ(run(), 0);
+      results.push_back(stored("RVSTRESS").at(0));
+    }
+    for (Int p = 0; p < nsp; ++p) {
+      const auto a = invariants(results[0], p), b = invariants(results[1], p);
+      const Real scale[3] = {kF * 1e-3, kF * kF * 1e-6, kF * kF * 1e-8};
+      for (int q = 0; q < 3; ++q)
+        EXPECT_NEAR(a[q], b[q], 1e-9 * std::max(std::fabs(a[q]), scale[q])) << "point " << p + 1 << " invariant " << q + 1;
+    }
+  }
+}
+
+TEST_F(CurvedShellStresses, RecordsTableAndTensorSlotsOfTheDefaultQuadrilateral) {
+  // The rectangle's element axes are the global ones. u = c x^2, v = d y^2 make every point's
+  // stresses its own; two load cases, ISTIF 1.
+  std::vector<Real> v;
+  for (const Xyz& p : kRect) v.insert(v.end(), {1e-3 * p[0] * p[0], -2e-3 * p[1] * p[1], 0, 0, 0, 0});
+  std::vector<Real> w = v;
+  for (Real& x : w) x *= 2;
+  shell(28, kRect);
+  displacements({v, w}, {1, 2});
+  sig.fill(-7.0);
+  const std::size_t before = printLines().size();
+  ASSERT_EQ(run(2, 1, 1), 0);
+  const auto rd = stored("RDPOINTS"), rv = stored("RVSTRESS");
+  ASSERT_EQ(rd.size(), 1u);
+  ASSERT_EQ(rv.size(), 2u);
+  EXPECT_EQ(prec74Capture.records.back().name, "RDPOINTS") << "after the last case";
+  ASSERT_EQ(rd[0].size(), 113u);
+  EXPECT_EQ(rd[0][0], 113);
+  EXPECT_EQ(rd[0][6], 20202);
+  EXPECT_EQ(rd[0][7], 8);
+  EXPECT_EQ(rd[0][8], 0);
+  EXPECT_EQ(rv[1][0], 45);
+  EXPECT_EQ(rv[1][1], 2);
+  // Slot (a - 1) 4 + (b - 1) 2 + iz holds the second case's tensor of in-plane point (a, b) at
+  // level iz: in-plane points j = 1..4 at (a, b) = (1, 1), (2, 1), (2, 2), (1, 2).
+  const Int ab[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  for (Int j = 1; j <= 4; ++j)
+    for (Int iz = 1; iz <= 2; ++iz) {
+      const Int slot = (ab[j - 1][0] - 1) * 4 + (ab[j - 1][1] - 1) * 2 + iz, ipt = 4 * (iz - 1) + j;
+      const Real* t = sig.data() + 9 * (slot - 1);
+      const Real* s = rv[1].data() + 5 + 5 * (ipt - 1);
+      const Real want[9] = {s[0], s[2], s[3], s[2], s[1], s[4], s[3], s[4], 0};
+      for (int q = 0; q < 9; ++q) EXPECT_NEAR(t[q], want[q], 1e-9 * kF * 1e-3) << "slot " << slot << " word " << q;
+    }
+  EXPECT_EQ(sig[9 * 8], -7.0) << "slot 9 untouched";
+  // The table's second line is point s = 2, stored as IPT 5.
+  const auto lines = printLines();
+  std::vector<std::string> table;
+  for (std::size_t k = before; k < lines.size(); ++k)
+    if (lines[k].find("SCQS") != std::string::npos) table.push_back(lines[k]);
+  ASSERT_EQ(table.size(), 16u);
+  const Real* s5 = rv[0].data() + 5 + 5 * 4;
+  char want[64];
+  std::snprintf(want, sizeof want, "%11.3E%11.3E", s5[0], s5[1]);
+  EXPECT_NE(table[1].find("    101      1      2 "), std::string::npos) << table[1];
+  EXPECT_NE(table[1].find(want), std::string::npos) << table[1] << " / " << want;
+}
+
+TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {
+  struct Case {
+    const char* what;
+    Int eltyp, material, integ, istif, rows;
+    std::vector<Real> gelint;
+    Int flag;
+  };
+  const Case cases[] = {
+      {"one thickness point", 28, 5, 3, 0, 48, {3, 1, 2, 2, 1}, -5},
+      {"five thickness points", 28, 5, 3, 0, 48, {3, 1, 2, 2, 5}, -5},
+      {"integration data of another kind", 26, 5, 3, 0, 36, {3, 2, 3, 2}, -4},
+      {"two MORSSEL layers on an SCQS", 28, 7, 0, 0, 48, {}, -4},
+      {"ISTIF on two layers of an SCTS with 7 x 4 points a layer", 26, 7, 3, 1, 36, {3, 1, 9, 4}, -55},
+      {"ISTIF on an MCQS", 29, 7, 0, 1, 48, {}, -55},
+      {"42 displacement rows", 28, 5, 0, 0, 42, {}, -7},
+  };
+  Int ref = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetPrec74Capture();
+    ++ref;
+    if (!c.gelint.empty()) {
+      std::vector<Real> words = c.gelint;
+      words[0] = Real(ref);
+      index.add({11, ref, 53, words});
+    }
+    const auto& xyz = c.eltyp == 26 ? kTria : kQuad;
+    shell(c.eltyp, xyz, c.integ == 0 ? 0 : ref);
+    gelm[13] = Real(c.material);
+    displacements({std::vector<Real>(static_cast<std::size_t>(c.rows), 0.0)}, {1});
+    sig.fill(-7.0);
+    const std::size_t before = printLines().size();
+    EXPECT_EQ(run(2, 1, c.istif), c.flag);
+    const std::string name = c.eltyp == 26 ? "SSCT78" : "SSQU78";
+    EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM " + name));
+    EXPECT_TRUE(stored("RVSTRESS").empty());
+    for (Real x : sig) ASSERT_EQ(x, -7.0) << "no slot written";
+    if (c.material == 7 && c.istif == 0) {
+      const auto lines = printLines();
+      const std::vector<std::string> after(lines.begin() + Int(before), lines.end());
+      EXPECT_TRUE(anyContains(after, " *** ERROR in Input Interface File for element     101"));
+      EXPECT_TRUE(anyContains(after, "     More than one material layer is specified for a shell element of type SCQS"));
+    }
+  }
+}
+
+TEST_F(CurvedShellStressAxes, LocsAlongTheElementKeepsTheElementAxes) {
+  const Real A[2][2] = {{1.0e-3, 0}, {0, 0}};
+  locs({1, 0, 0});
+  shell(28, kRect);
+  displacements({membraneField(kRect, A)}, {1});
+  ASSERT_EQ(run(3), 0);
+  const auto rv = stored("RVSTRESS").at(0);
+  EXPECT_NEAR(rv[5], kF * 1e-3, 1e-9 * kF * 1e-3);
+  EXPECT_NEAR(rv[6], kNu * kF * 1e-3, 1e-9 * kF * 1e-3);
+  EXPECT_EQ(getWord(83, ip83), 0);
+  EXPECT_EQ(getWord(83, ip83 + 1), 0);
+  EXPECT_FALSE(anyContains(printLines(), " DEFINITION OF LOCAL STRESS COORDINATE SYSTEM"));
+  // The stress systems stored: the element's own axes (x, y, z) at every point.
+  const auto rd = stored("RDPOINTS").at(0);
+  const Real axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int p = 0; p < 8; ++p)
+    for (int q = 0; q < 9; ++q) EXPECT_NEAR(rd[static_cast<std::size_t>(9 + 32 + 9 * p + q)], axes[q], 1e-12);
+}
+
+TEST_F(CurvedShellStressAxes, LocsNormalToTheElementTakesAGlobalAxisAndMarksIt) {
+  // (0, 0, 1) cannot be projected: the test at the in-plane points takes the superelement
+  // x-axis (mark 2, |QS(1)| not above 0.9); in the plane x = 1 the vector (1, 0.05, 0) gives way to
+  // the y-axis (mark 1). One system for the flat element, listed with IPRINT 3.
+  struct Case {
+    Xyz q;
+    std::vector<Xyz> xyz;
+    Int mark;
+    Xyz xAxis;  // the stress x-axis taken
+  };
+  const std::vector<Xyz> yz = quad8({{1, 0, 0}, {1, 2, 0}, {1, 2, 1}, {1, 0, 1}});
+  const Case cases[] = {
+      {{0, 0, 1}, kRect, 2, {1, 0, 0}},
+      {{1, 0.05, 0}, yz, 1, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    putWord(83, ip83, 0);
+    putWord(83, ip83 + 1, 0);
+    locs(c.q);
+    shell(28, c.xyz);
+    displacements({std::vector<Real>(48, 0.0)}, {1});
+    const std::size_t before = printLines().size();
+    ASSERT_EQ(run(3), 0);
+    EXPECT_EQ(getWord(83, ip83), 1);
+    EXPECT_EQ(getWord(83, ip83 + 1), c.mark);
+    const auto lines = printLines();
+    const std::vector<std::string> after(lines.begin() + Int(before), lines.end());
+    EXPECT_TRUE(anyContains(after, " DEFINITION OF LOCAL STRESS COORDINATE SYSTEM  (COMPONENTS REFERRED TO GLOBAL SYSTEM)."));
+    // The listed system: element 101, system 1, then its x-axis.
+    int listed = 0;
+    for (const auto& l : after)
+      if (const auto at = l.find("    101         1  "); at != std::string::npos && l.find("SCQS") == std::string::npos) {
+        ++listed;
+        std::istringstream in(l.substr(at + 17));
+        for (Real want : c.xAxis) {
+          Real got = 9;
+          in >> got;
+          EXPECT_NEAR(got, want, 1e-12) << l;
+        }
+      }
+    EXPECT_EQ(listed, 1);
+    EXPECT_FALSE(anyContains(iwLines(), "PROBLEM WITH DEFINITION OF STRESS COORDINATE"));
+    Int ones = 0;
+    for (const auto& l : after) ones += l.find("        1     SCQS") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(ones, 8) << "every point in system 1";
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
