@@ -52,7 +52,7 @@ class Scanner {
 
   Int run(Int ncard, std::span<const std::string> cards, Int iprint) {
     const Int kind = namedInteger("PARCOM+IPAR1");
-    if (kind == 1 || kind == 3) registerComputer();
+    if (kind == 1 || kind == 2 || kind == 3) registerComputer();
     if (iprint > 0) WRLINE(" End of input in configuration file");
     const Int n = std::min<Int>(ncard, static_cast<Int>(cards.size()));
     for (Int i = 0; i < n; ++i) {
@@ -61,6 +61,7 @@ class Scanner {
       if (card[0] == 'Z') {
         if (!paraSeen_) return -1;
         SPLT00("PUT", "", paraKind_);
+        countProcesses();
         return 0;
       }
       if (const Int s = act(card); s != 0) return s;
@@ -90,6 +91,12 @@ class Scanner {
     CURDIR(here);  // blank, the current folder too, when the folder is longer than 72
     store("PUT", "ADMDIR1", "", std::string(trimmedRight(here)), 0);
     store("APPEND", "WRKDIR", node_, std::string(trimmedRight(here)), 0);
+  }
+  // "PARCOM+NPROC": the processors of all nodes, at most the 32 process slots.
+  void countProcesses() {
+    Int n = 0;
+    for (const auto& node : steering.NODEPM) n += std::max<Int>(0, node[0]);
+    putInt("PARCOM+NPROC", std::min<Int>(n, 32));
   }
   bool putNodeValue(std::string_view name, Int value) { return store("PUT", name, node_, "", value); }
 

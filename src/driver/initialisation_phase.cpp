@@ -13,7 +13,7 @@
 #include "control/line_helpers.hpp"
 #include "driver/final_save.hpp"
 #include "driver/input_prescan.hpp"
-#include "driver/interim_services.hpp"
+#include "parallel/speed_estimate.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_start.hpp"
 #include "control/superelement_lookup.hpp"
@@ -175,9 +175,9 @@ void INIT91(Int& IPMADI, std::string& INPREF, Int& IERR) {
       PARVAR("GET", "PARCOM+IPAR1", t1, t2, runKind, status);
       if (runKind == 1) {
         PRDG80();
-        Real speed = 0.0;
-        interim::SPED85(speed);
-        interim::PEST85(speed, status);
+        Real4 speed = 0.0f;
+        SPED85(speed);
+        PEST85(speed, status);
       }
     }
     DHSETP();

@@ -8,11 +8,14 @@
 #include "datahandling/timers_and_run_log.hpp"
 #include "control/line_helpers.hpp"
 #include "driver/configuration_scan.hpp"
+#include "parallel/launch_identity.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/parallel_checks.hpp"
 #include "parallel/pool_creation.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
 #include "platform/format_engine.hpp"
+#include "platform/process_control.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox {
@@ -92,8 +95,21 @@ void POOL85(Int& STATUS) {
   value = 25;
   PARVAR("PUT", "MAILBX1+SUNIT", text1, text2, value, status);
 
+  // The run kind of a worker comes from its start (RMST00), that of a run from its input.
+  const bool worker = namedInteger("PARCOM+IPAR1") == 2;
   Int IPAR = 0;
   PSCN85(cardStore.titles, IPAR, kHeldCards, cardStore.cards);
+  if (worker && IPAR == 1) {
+    IPAR = 2;
+  } else if (worker || IPAR == 2 || IPAR == 5) {
+    const std::string line =
+        worker ? " *** ERROR: A process started as a worker of a split run needs PARA    1 in its input."
+               : " *** ERROR: Run kinds 2 and 5 are given by the start of a split run: use PARA    1.";
+    writeLine(7, line);
+    writeLine(6, line);
+    STATUS = -1;
+    return;
+  }
   value = IPAR;
   PARVAR("PUT", "PARCOM+IPAR1", text1, text2, value, status);
   SPLT00("PUT", "", IPAR);
@@ -105,6 +121,12 @@ void POOL85(Int& STATUS) {
   Int count = 10;
   SCAN85(kHeldCards, cardStore.cards, inputName, count, std::span<Int>(tops).first(10), scanFlag,
          0);
+  if (worker) {
+    // The scan took the run kind from the PARA card: a worker keeps its own.
+    value = 2;
+    PARVAR("PUT", "PARCOM+IPAR1", text1, text2, value, status);
+    SPLT00("PUT", "", value);
+  }
   const Int frest = namedInteger("PARCOM+FREST");
   bool scanOnly = IPAR != 1 && IPAR != 4;
   if (scanFlag != 0) {
@@ -130,6 +152,14 @@ void POOL85(Int& STATUS) {
       }
     }
     if (flag == 0) {
+      // The run's other processes read the pool under the file's lock: they find it whole,
+      // and marked with the launcher's job that started them all.
+      std::array<Int, 2 * kPoolWords> head{};
+      WRPO01("R", 1, 2, head.data());
+      head[kHeadRunToken - 1] = head[kPoolWords + kHeadRunToken - 1] = launchIdentity().token;
+      WRPO01("W", 1, 2, head.data());
+      ExclusiveFileLock lock;
+      lock.lock(administrationFilePath());
       SAVS85("DUMP", e);
       if (e != 0) {
         flag = -5;
@@ -141,6 +171,11 @@ void POOL85(Int& STATUS) {
       CHSP85(flag, sub, tops, count, 1);
       STATUS = flag < 0 ? -13 : 0;
       if (STATUS != 0) writeLine(7, " *** ERROR FROM POOL85 , IERR=" + intField(STATUS, 12));
+      if (STATUS == 0) {
+        Int started = 0;
+        STRT00(1, started);
+        if (started != 0) STATUS = -14;
+      }
       return;
     }
   }

@@ -19,6 +19,8 @@
 #include "driver/interim_services.hpp"
 #include "driver/processing_phase.hpp"
 #include "driver/run_outcome.hpp"
+#include "parallel/launch_identity.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "parallel/split_task_list.hpp"
 #include "parallel/task_pool.hpp"
 #include "superelement/save_file_blocks.hpp"
@@ -74,7 +76,8 @@ class Driver {
   bool split = false, firstTask = true, reinitialise = false, finish = false,
        endBlockSwitch = true;
   Int splitModeNumber = 0, state = 0, taskStatus = 0, ICHECK = 0, IPMADI = 0;
-  Int node = 0;
+  std::array<Int, 2> identity{};  // node index and process index
+  bool reportedTop = false;       // this process reported the top type done
   std::string INPREF = std::string(75, ' ');
   std::array<Int, 9> task{};
   Int NSUB = 0;
@@ -272,7 +275,18 @@ void Driver::windUpFailed(std::string_view failedStep) {
 }
 
 void Driver::endProcess() {
-  interim::ENDS00(serviceFlag);
+  serviceFlag = 0;
+  ENDS00(serviceFlag);
+  if (serviceFlag < 0) {
+    // A process that this one started failed: the run did not do all it was asked.
+    if (isBlankText(step)) {
+      endBlockSwitch = false;
+      if (phaseFlag == 0) phaseFlag = serviceFlag;
+      fail("ENDS00", false, {" *** Error : A process of the split run failed (see above)."}, 1,
+           {" *** Error : A process of the split run failed. ***"});
+    }
+    runOutcome.reportedError = true;
+  }
   processTimer.stop();
   const std::string times =
       " TOTAL TIME CONSUMED IN PELMOX              " + processTimer.times("      CPU TIME:");
@@ -280,8 +294,17 @@ void Driver::endProcess() {
   WRLINE(std::string_view(times));
   line7("");
   line7(times);
-  // Only a process that met no failure has completed its run.
-  if (isBlankText(step)) CMSG00("PELMOX COMPLETED");
+  // Only a process that met no failure has completed its run. In a split run that this
+  // program coordinates the run is complete once its top type is reported: the process that
+  // started the others says so after they ended, under a launcher the process that reported it.
+  bool completed = isBlankText(step);
+  const Int kind = fetch("PARCOM+IPAR1");
+  if (completed && (kind == 1 || kind == 2 || kind == 4)) {
+    const bool launched = launchIdentity().launched;
+    if (!launched && kind == 1) completed = sharedPoolChange([] { return Int(0); }) == 0 && topTaskReduced();
+    else completed = launched && reportedTop;
+  }
+  if (completed) CMSG00("PELMOX COMPLETED");
   if (splitModeNumber == 1) {
     Int flag = 0;
     SAVS85("CLOSE", flag);
@@ -300,8 +323,7 @@ void Driver::run() {
     endBlock();
     return;
   }
-  node = fetch("PARCOM+INODE");
-  fetch("PARCOM+IPRCI");
+  identity = {fetch("PARCOM+INODE"), fetch("PARCOM+IPRCI")};
   const Int ipar2 = fetch("PARCOM+IPAR2");
   reinitialise = ipar2 == 1 || ipar2 == 2;
   split = SPLT00("GET", "SPLIT", splitModeNumber);
@@ -318,7 +340,7 @@ void Driver::run() {
     serviceFlag = 0;
     passTimer.start();
     NSUB = 100;
-    interim::GETS00(node, task, NSUB, subelements, phaseFlag);
+    GETS00(identity, task, NSUB, subelements, phaseFlag);
     splitTaskList.NSUB = phaseFlag == 0 ? NSUB : 0;
     splitTaskList.SUBS = subelements;
     if (phaseFlag != 0) {
@@ -355,7 +377,9 @@ void Driver::run() {
              {" *** Error occurred during retracking. ***"});
         ok = false;
       }
-    } else if (ISELTY == -3 && firstTask) {
+    } else if (ISELTY == -3 && firstTask && topTaskReduced()) {
+      // Only a run whose reductions are all done takes up its top here; a process that finds
+      // the work of a fresh run held by others ends.
       const Int top = fetch("PARCOM+DDSTOP");
       publish("PARCOM+DDS", top);
       publish("PARCOM+TASK", top);
@@ -370,7 +394,8 @@ void Driver::run() {
       break;
     }
     if (finish) break;
-    interim::PUTS00(taskStatus, ISELTY, serviceFlag);
+    PUTS00(taskStatus, ISELTY, serviceFlag);
+    if (serviceFlag == 1) reportedTop = true;
   }
   endProcess();
 }

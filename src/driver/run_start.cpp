@@ -95,6 +95,11 @@ void IP3301(Int& STATUS) {
       writeLine(7, line);
       PGSTOP(1);
     }
+  } else if (kind == 2) {
+    // A worker that this program started (or a launcher, with the others) reads the run's own
+    // input in the run's folder.
+    OPNFIL(5, "", "PELMOX", ".INP", "READ", "FORMATTED", status);
+    if (status != 0) openFailure("", "PELMOX", ".INP");
   } else {
     std::string name(72, ' ');
     Int flag = 0;

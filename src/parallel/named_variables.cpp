@@ -6,6 +6,8 @@
 // the parallel module and the abort entry.
 #include "parallel/named_variables.hpp"
 
+#include "parallel/launch_identity.hpp"
+
 namespace pelmox {
 
 namespace {
@@ -315,8 +317,14 @@ void PINI00() {
 }
 
 void RMST00(Int& MODE, Int& STATUS) {
-  MODE = 0;
+  // The start-up record is the identity the starting process or the launcher gave this one.
+  const LaunchIdentity id = launchIdentity();
+  MODE = id.kind;
   STATUS = 0;
+  std::string blank = " ";
+  Int node = id.node, process = id.process, ierr = 0;
+  PARVAR("PUT", "PARCOM+INODE", blank, blank, node, ierr);
+  PARVAR("PUT", "PARCOM+IPRCI", blank, blank, process, ierr);
 }
 
 void NODX85(std::string_view MODE, std::string& NAME, Int& INDEX) {

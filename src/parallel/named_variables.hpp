@@ -108,7 +108,9 @@ Int putNamedInteger(std::string_view NAME, Int VALUE);
 // text are not touched).
 void PINI00();
 
-// Reads the start-up record of a parallel run: this program has none, so MODE 0, STATUS 0.
+// Reads the start-up record of a parallel run: the process identity its starter gave it
+// (launch_identity.hpp) into "PARCOM+INODE" and "PARCOM+IPRCI"; MODE 2 for a worker of a split
+// run, else 0; STATUS 0.
 void RMST00(Int& MODE, Int& STATUS);
 
 // Node look-up: MODE "C" gives in NAME the node name at INDEX (blank outside 1..32); MODE "I"

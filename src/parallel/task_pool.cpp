@@ -11,6 +11,7 @@
 
 #include "control/line_helpers.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "platform/units.hpp"
 #include "shell/dates_and_clocks.hpp"
 #include "shell/direct_access_files.hpp"
@@ -202,7 +203,7 @@ void dumpPool(const AdminFile& f, Int& IERR) {
   openFile(f, false, IERR);
 }
 
-void readPool(const AdminFile& f, Int& IERR) {
+void readPool(const AdminFile& f, Int& IERR, bool markRestart) {
   std::array<Int, 2 * kPoolWords> head{};
   Int4 status = 0;
   for (Int r = 0; r < 2; ++r) {
@@ -260,7 +261,7 @@ void readPool(const AdminFile& f, Int& IERR) {
   for (Staged& one : staged) WRPO01("W", one.record, 1, one.words.data());
   std::array<Int, kPoolWords> first{};
   WRPO01("R", 1, 1, first.data());
-  if (first[kHeadIpre - 1] - first[kHeadIprs - 1] > 0) {
+  if (markRestart && first[kHeadIpre - 1] - first[kHeadIprs - 1] > 0) {
     // The retracking had begun: the first process to ask for work takes it up anew.
     first[kHeadRestart - 1] = 1;
     WRPO01("W", 1, 1, first.data());
@@ -278,12 +279,19 @@ void SAVS85(std::string_view OP, Int& IERR) {
   } else if (op == "DUMP") {
     dumpPool(f, IERR);
   } else if (op == "READ") {
-    readPool(f, IERR);
+    readPool(f, IERR, true);
   } else if (op == "CLOSE") {
     Int4 status = 0;
     CLOSUN(static_cast<Int4>(f.sunit), status);
   }
   if (IERR == 0 && f.iprint > 0) DUMP85("POOL", 1, "Dump in SAVS85");
+}
+
+std::string administrationFilePath() { return AdminFile().path(); }
+
+void reloadPool(Int& IERR) {
+  IERR = 0;
+  readPool(AdminFile(), IERR, false);
 }
 
 namespace {
@@ -388,15 +396,16 @@ void DUMP85(std::string_view KIND, Int MODE, std::string_view LABEL) {
 }
 
 void TOPS00(Int VALUE) {
-  const Int kind = namedInteger("PARCOM+IPAR1");
-  if (kind == 2 || kind == 5) return;
-  std::array<Int, 2 * kPoolWords> head{};
-  WRPO01("R", 1, 2, head.data());
-  head[kHeadTopValue - 1] = VALUE;
-  head[kPoolWords + kHeadTopValue - 1] = VALUE;
-  WRPO01("W", 1, 2, head.data());
-  Int status = 0;
-  SAVS85("DUMP", status);
+  if (namedInteger("PARCOM+IPAR1") == 5) return;
+  // The processes of a split run share the pool: the value goes into the file's pool.
+  sharedPoolChange([&] {
+    std::array<Int, 2 * kPoolWords> head{};
+    WRPO01("R", 1, 2, head.data());
+    head[kHeadTopValue - 1] = VALUE;
+    head[kPoolWords + kHeadTopValue - 1] = VALUE;
+    WRPO01("W", 1, 2, head.data());
+    return Int(0);
+  });
 }
 
 }  // namespace pelmox

@@ -5,6 +5,7 @@
 // holds one pool record per 208-byte record as 8-byte little-endian words.
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/types.hpp"
@@ -44,13 +45,19 @@ void WRPO01(std::string_view MODE, Int IREC, Int NREC, Int* BUF);
 // -5, -6, -7, -9 with their lines on "PARCOM+IUPRINT".
 void SAVS85(std::string_view OP, Int& IERR);
 
+// The full name of the administration file: ADMDIR1, "A", "PARCOM+ADMNAM", ".ADM".
+std::string administrationFilePath();
+// Reads the pool back as the open administration file holds it now: SAVS85 "READ" without
+// marking a restart of the retracking (the processes of a run share the pool through it).
+void reloadPool(Int& IERR);
+
 // Prints on "PARCOM+IUPRINT": KIND "POOL" the pool's sections chosen by MODE (0 all, 1 the
 // header records, 2 task records, 3 retracking records, 4 subelement lists, 5 GRF records),
 // KIND "PARCOM" the parallel steering data; LABEL is printed with them. Changes nothing.
 void DUMP85(std::string_view KIND, Int MODE, std::string_view LABEL);
 
-// Stores VALUE as word 19 of both header records and rewrites the administration file; does
-// nothing in the processes of a separately started split run ("PARCOM+IPAR1" 2 or 5).
+// Stores VALUE as word 19 of both header records and rewrites the administration file (in a
+// split run on the pool the file holds, under its lock); does nothing for run kind 5.
 void TOPS00(Int VALUE);
 
 }  // namespace pelmox

@@ -17,7 +17,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/axisymmetric_control.hpp"
-#include "parallel/interim_list00.hpp"
+#include "parallel/task_lists.hpp"
 #include "parallel/named_variables.hpp"
 #include "retracking/interim_cprr91.hpp"
 #include "retracking/retracking_selection.hpp"

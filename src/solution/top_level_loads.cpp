@@ -24,7 +24,7 @@
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "model/datagen_prints.hpp"
-#include "parallel/interim_lsum00.hpp"
+#include "parallel/load_sum_records.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
 #include "solution/sum_tables.hpp"

@@ -27,6 +27,8 @@
 #include "retracking/truss_stresses.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/file_opening.hpp"
+#include "parallel/launch_identity.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "shell/named_values.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/component_mode_synthesis.hpp"
@@ -59,6 +61,8 @@ inline void resetRunRecords() {
   resetIselty();
   resetUnitSlotTable();
   resetSplitTaskList();
+  resetReductionExchange();
+  resetLaunchIdentity();
   resetTrussMaterialCache();
   resetInterimRegistry();
   resetSaveFileBuffers();

@@ -49,6 +49,13 @@ class SplitPoolTest : public ::testing::Test {
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
+  // Starts the file of unit UNIT (6 or 7) afresh.
+  void restart(int unit) {
+    UnitOpen o;
+    o.file = (folder.path() / (unit == 6 ? "PRINT.LIS" : "FOR007")).string();
+    o.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(unit, o), 0);
+  }
   bool has(int unit, const std::string& text) {
     for (const auto& l : lines(unit))
       if (l.find(text) != std::string::npos) return true;

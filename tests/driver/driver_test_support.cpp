@@ -16,7 +16,7 @@
 #include "driver/command_reader.hpp"
 #include "driver/initialisation_phase.hpp"
 #include "driver/input_prescan.hpp"
-#include "driver/interim_services.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "driver/main_driver.hpp"
 #include "driver/run_outcome.hpp"
 #include "control/superelement_lookup.hpp"
@@ -38,7 +38,7 @@ namespace {
 
 void resetAll() {
   resetRunRecords();
-  interim::resetTaskPoolStandIn();
+  resetReductionExchange();
   resetInitialisationState();
   resetInterimRegistry();
   resetOutputTypeList();

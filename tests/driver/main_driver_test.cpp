@@ -12,7 +12,8 @@
 
 #include "datahandling/timers_and_run_log.hpp"
 #include "driver/driver_test_support.hpp"
-#include "driver/interim_services.hpp"
+#include "parallel/named_variables.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "driver/run_outcome.hpp"
 
 namespace pelmox::testing {
@@ -42,16 +43,17 @@ TEST_F(MainDriver, ProgramParameterBlockHasOnePosition) {
 TEST_F(MainDriver, SplitProcessLogsCompletionOnlyWhenItCompleted) {
   struct Case {
     const char* name;
-    std::vector<interim::ScriptedTask> tasks;
+    Int runKind;
     bool error, completed;
   } cases[] = {
-      {"no task for this process", {}, false, true},
-      {"the pool fails", {{-1, {}}}, true, false},
+      {"no task for this process", 5, false, true},
+      {"the pool fails", 1, true, false},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(folder / "KELDAT.MLG");
-    interim::resetTaskPoolStandIn();
-    interim::taskPoolStandIn.tasks.assign(c.tasks.begin(), c.tasks.end());
+    resetReductionExchange();
+    putNamedInteger("PARCOM+IPAR1", c.runKind);
+    putNamedInteger("MAILBX1+SUNIT", 25);
     runOutcome.reportedError = false;
     SPLT00("PUT", "", Int(1));
     MS3301();
@@ -61,7 +63,6 @@ TEST_F(MainDriver, SplitProcessLogsCompletionOnlyWhenItCompleted) {
     EXPECT_EQ(contains(log, "PELMOX ERROR TERMINATION"), c.error) << c.name;
     EXPECT_EQ(contains(log, "PELMOX COMPLETED"), c.completed) << c.name;
     EXPECT_EQ(runOutcome.reportedError, c.error) << c.name;
-    EXPECT_EQ(interim::taskPoolStandIn.ended, 1) << c.name << ": the process ends through ENDS00";
     EXPECT_TRUE(contains(printLines(), " TOTAL TIME CONSUMED IN PELMOX")) << c.name;
   }
   EXPECT_TRUE(contains(printLines(), " *** Error : New reduction task was not received."));

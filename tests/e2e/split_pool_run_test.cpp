@@ -1,7 +1,7 @@
 // Split runs ("PARA    1") of the multi-level beams of tests/models/multi_level: the start-up
 // reads the hierarchy records that the test adds to the top superelement's T-file, creates the
 // task pool, writes it to the administration file A<top>.ADM (208-byte records of 26
-// little-endian 8-byte words) and stops with the line that the task exchange is not there yet.
+// little-endian 8-byte words) and goes on to hand out its tasks.
 // Bad parallel commands end with the check's text and exit status 2.
 #include <gtest/gtest.h>
 
@@ -89,7 +89,9 @@ TEST(SplitPoolRun, PoolOfEveryTypeIsWrittenToTheAdministrationFile) {
     run.write("PELMOX.INP", kPara + run.text("PELMOX.INP"));
     addHierarchy(run, c.top, hierarchy(c.tree));
     const RunResult r = runPelmox(run, {}, {}, 60);
-    EXPECT_EQ(r.status, 2) << c.model << ": the run stops before any reduction";
+    // The hierarchies carry no HSUPSTAT statistics: every task gets the same running number
+    // and the top's data generation meets its subelements' element numbers.
+    EXPECT_EQ(r.status, 2) << c.model << ": the top cannot take its subelements";
     ASSERT_TRUE(run.has(c.adm)) << c.model;
     const std::string adm = run.text(c.adm);
     EXPECT_EQ(adm.size() % 208, 0u) << c.model;
@@ -98,11 +100,21 @@ TEST(SplitPoolRun, PoolOfEveryTypeIsWrittenToTheAdministrationFile) {
     EXPECT_EQ(admWord(adm, 1, 4), c.types + 3) << c.model << ": one task record per type";
     EXPECT_EQ(admWord(adm, 1, 25), 9999) << c.model;
     EXPECT_EQ(admWord(adm, 1, 26), c.levels) << c.model;
+    // The task records as created, from the creation's print (words 1 to 13 of each record);
+    // the run's exchange changes their states and counts in the file afterwards.
+    const auto mnt = run.lines("FOR007");
+    auto created = [&](int rec, int word) -> std::int64_t {
+      char head[32];
+      std::snprintf(head, sizeof head, " Record:%5d", rec);
+      for (std::size_t i = 0; i + 1 < mnt.size(); ++i)
+        if (mnt[i] == head) return std::stoll(mnt[i + 1].substr(std::size_t(6 * (word - 1)), 6));
+      return -99;
+    };
     for (int t = 0; t < c.types; ++t) {
       const auto& want = c.tasks[std::size_t(t)];
-      EXPECT_EQ(admWord(adm, 3 + t, 1), 0) << c.model << " task " << want[0] << " to be reduced";
+      EXPECT_EQ(created(3 + t, 1), 0) << c.model << " task " << want[0] << " to be reduced";
       EXPECT_EQ(admWord(adm, 3 + t, 2), want[0]) << c.model << " record " << 3 + t;
-      EXPECT_EQ(admWord(adm, 3 + t, 12), want[1]) << c.model << " type " << want[0];
+      EXPECT_EQ(created(3 + t, 12), want[1]) << c.model << " type " << want[0];
       if (want[2] >= 0) {
         EXPECT_EQ(admWord(adm, 3 + t, 13), want[2]) << c.model << " type " << want[0];
       } else {
@@ -110,11 +122,9 @@ TEST(SplitPoolRun, PoolOfEveryTypeIsWrittenToTheAdministrationFile) {
       }
       EXPECT_GE(admWord(adm, 3 + t, 5), 1) << c.model << ": work estimate";
     }
-    const auto mnt = run.lines("FOR007");
     EXPECT_TRUE(anyLineContains(mnt, " Dump of superelement task records ")) << c.model;
-    EXPECT_TRUE(anyLineContains(mnt, "the task exchange of split runs is not available")) << c.model;
-    EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"),
-                                "the task exchange of split runs is not available"))
+    // The run goes on to the task exchange: its first leaf is handed out and reduced.
+    EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX HAS REDUCED SUPERELEMENT TYPE"))
         << c.model;
     expectOrderlyEnd(run, r, c.model);
   }

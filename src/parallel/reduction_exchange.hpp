@@ -1,0 +1,84 @@
+// Reduction task exchange of a split run: the request for a superelement reduction (GETS00 with
+// its body PIWP85), its report (PUTS00 with UPPD85), the data locations of a task's subelement
+// types (DDSLOC), the directory of a task's data (FSPC85), the slot of a process (PSLT85), and
+// the process control of the run (STRT00, WAIT00, ENDS00).
+// The processes of a run share the pool through the administration file: every request and
+// report reads the pool from the file, changes it and writes it back while it holds an
+// exclusive lock of the file, so that no task is handed out twice and no report is lost.
+// A run of kind 1 on one computer starts the other processes itself (copies of the program
+// with run kind 2 and their process index in PELMOX_PROCESS) and waits for them at its end;
+// under a cluster launcher the launcher starts them (see launch_identity.hpp).
+#pragma once
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Words of the task record that GETS00 gives.
+inline constexpr Int kTaskWords = 9;
+
+// Hands a ready reduction task to the process ID (node index, process index): TASK word 1 the
+// type, or -1 (none ready, all records in state 0), -2 (the retracking has begun), -3 (none for
+// this process); LIST receives N (in: capacity, out: count) triples (data set, directory,
+// node) of the task's subelement types. IERR 0, or -1 (no directory), -2 (too many task
+// records), -N (list too short), or the administration file's status. Run kind 5: IERR 0 only.
+void GETS00(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int& N,
+            std::span<Int> LIST, Int& IERR);
+// PIWP85: GETS00's body on the pool in memory.
+void PIWP85(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int& N,
+            std::span<Int> LIST, Int& IERR);
+
+// Reports task ITASK in state ISTATE (2 processed, 1 ended after data generation); the parents
+// of a done type count one open subelement less. IERR 0, 1 (the top type was reported), -10 (no
+// such task), -11 (process table too long), -12 (administration file not rewritten), or the
+// administration file's status. Run kind 0 and 5: IERR 0 only.
+void PUTS00(Int ISTATE, Int ITASK, Int& IERR);
+// UPPD85: PUTS00's body on the pool in memory; rewrites the administration file.
+void UPPD85(Int ISTATE, Int ITASK, Int& IERR);
+
+// N (in: capacity of LIST in triples, out: count, or minus the capacity when it is too short)
+// triples (word 7, 10, 11) of the task records IPSEL .. IPSEL + NSEL - 1 whose type is one of
+// the NENT distinct types listed from pool record IFIRST on (NW words a record).
+void DDSLOC(Int IPSEL, Int NSEL, Int IFIRST, Int NENT, Int NW, Int& N, std::span<Int> LIST);
+
+// Node INODE and directory IDIR for a task's data of SIZE million bytes: the calling process's
+// node and its directory 1; IERR 0.
+void FSPC85(const std::array<Int, 2>& ID, Int SIZE, Int& INODE, Int& IDIR, Int& IERR);
+
+// Slot of the process (node INODE, process IPRCI): the processors of the nodes before it plus
+// IPRCI. MODE "S"; another mode gives 0.
+void PSLT85(Int INODE, Int IPRCI, std::string_view MODE, Int& ISLOT);
+
+// Starts the run's other processes: a run of kind 1 that no launcher started starts n - 1
+// copies of the program, n the processors of its node ("NODEPM+NCPU"), capped at 32. Other run
+// kinds: IERR 0 from kind 2 on, nothing for 0. IERR -1 when a copy cannot be started.
+void STRT00(Int MODE, Int& IERR);
+// Waits for the processes that STRT00 started; each that ended other than with status 0 is
+// reported (" *** ERROR ...", print and maintenance file) and gives IERR -1. Run kinds 2 and 5:
+// IERR 0; nothing started: IERR as the caller set it.
+void WAIT00(Int& IERR);
+// End of a split process: WAIT00 for the process that started the others.
+void ENDS00(Int& IERR);
+
+// Runs BODY (giving 0 or a negative status) on the pool as the administration file holds it,
+// under the file's lock, and writes the pool back when BODY succeeds: the way every process of a
+// split run changes the shared pool. Outside split runs of kinds 1, 2 and 4 BODY alone runs.
+Int sharedPoolChange(const std::function<Int()>& body);
+
+// Whether the top type "PARCOM+DDSTOP" is reported reduced in the pool as last read.
+bool topTaskReduced();
+
+// The processes STRT00 started (process ids), in order of their index 2, 3, ...
+struct StartedProcesses {
+  std::vector<long> pids;
+};
+inline StartedProcesses startedProcesses;
+// Forgets the started processes and the administration file's state of this process.
+void resetReductionExchange();
+
+}  // namespace pelmox

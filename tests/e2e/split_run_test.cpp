@@ -1,0 +1,238 @@
+// Split runs ("PARA    1") of tests/models/split_frame: four first-level beam superelements
+// of 2 m (type 1 clamped, the loads at x = 8 m on type 4) under the level-2 top type 5, a
+// cantilever of 8 m (EI 2.0E6, P 600 N: tip DZ = PL^3/3EI = 5.12000E-02 in the plain run).
+// The reductions run in 1, 2 or 4 processes that share the task pool through the administration
+// file A5.ADM; each type is reduced once, into the save file of its own data set, which is the
+// same bit for bit whichever process reduced it, and the top process gathers the subelements'
+// load sums as the plain run does. The retracking of split runs is not built: a split run ends
+// after the top-level solution at the retracking module's line, with exit status 2.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+#include "platform/process_control.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// Word K of record R of the administration file's bytes.
+std::int64_t admWord(const std::string& bytes, int r, int k) {
+  const std::size_t at = (std::size_t(r - 1) * 26 + std::size_t(k - 1)) * 8;
+  std::int64_t v = 0;
+  if (at + 8 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 8);
+  return v;
+}
+
+// The split_frame model in RUN with "PARA    1" and "PPAR" N in front of its input.
+void splitModel(const RunFolder& run, int n) {
+  run.copyModel("split_frame");
+  char ppar[32];
+  std::snprintf(ppar, sizeof ppar, "PPAR%5d\n", n);
+  run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + run.text("PELMOX.INP"));
+}
+
+// The lines of every print (*.LIS) or maintenance (FOR007, *.MNT) file of RUN.
+std::vector<std::string> allLines(const RunFolder& run, bool print) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(run.path())) {
+    const std::string name = e.path().filename().string(), ext = e.path().extension().string();
+    if (print ? ext == ".LIS" : (ext == ".MNT" || name == "FOR007")) {
+      const auto l = run.lines(name);
+      out.insert(out.end(), l.begin(), l.end());
+    }
+  }
+  return out;
+}
+
+// The value lines of the load-sum table of the top type 5 in LINES.
+std::vector<std::string> topLoadSums(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("SUM OF LOADS AND MOMENTS FOR SUPERELEMENT TYPE     5") == std::string::npos)
+      continue;
+    for (std::size_t k = i + 1; k < lines.size() && out.size() < 2; ++k)
+      if (lines[k].find("E+0") != std::string::npos) out.push_back(lines[k]);
+  }
+  return out;
+}
+
+// Checks what every split run of the frame shows; NAME names the case.
+void expectSplitReduction(const RunFolder& run, const RunResult& r, const std::string& name,
+                          const std::vector<std::string>& plainSums) {
+  EXPECT_EQ(r.status, 2) << name << ": ends at the retracking that is not built";
+  EXPECT_TRUE(anyLineContains(allLines(run, false), " *** CPRR91: NOT AVAILABLE")) << name;
+  const auto log = run.lines("KELDAT.MLG");
+  for (int type = 1; type <= 5; ++type) {
+    const std::string reduced =
+        "PELMOX HAS REDUCED SUPERELEMENT TYPE" + std::string(8 - std::to_string(type).size(), ' ') +
+        std::to_string(type);
+    int count = 0;
+    for (const auto& l : log) count += l.find(reduced) != std::string::npos;
+    EXPECT_EQ(count, 1) << name << ": type " << type << " reduced once";
+  }
+  EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+  const std::string adm = run.text("A5.ADM");
+  for (int rec = 3; rec <= 6; ++rec)
+    EXPECT_EQ(admWord(adm, rec, 1), 2) << name << ": leaf record " << rec << " reported reduced";
+  EXPECT_EQ(admWord(adm, 7, 2), 5) << name;
+  EXPECT_EQ(admWord(adm, 7, 1), -1) << name << ": the top is taken, its retracking not built";
+  EXPECT_EQ(topLoadSums(allLines(run, true)), plainSums)
+      << name << ": the top gathers its subelements' load sums as the plain run does";
+}
+
+// The save files of the data sets 1 to 5 of RUN.
+std::map<std::string, std::string> saveFiles(const RunFolder& run) {
+  std::map<std::string, std::string> files;
+  for (int s = 1; s <= 5; ++s) {
+    const std::string name = "R" + std::to_string(s) + ".DHS";
+    files[name] = run.text(name);
+  }
+  return files;
+}
+
+// The plain run of the frame: its tip displacement and the top's load sums.
+const std::vector<std::string>& plainRunSums() {
+  static const std::vector<std::string> sums = [] {
+    ModelRun plain;
+    runModel(plain, "split_frame");
+    EXPECT_EQ(plain.result.status, 0);
+    EXPECT_TRUE(anyLineContains(plain.lis, "5.12000E-02")) << "tip DZ = PL^3/3EI";
+    return topLoadSums(plain.lis);
+  }();
+  return sums;
+}
+
+TEST(SplitRun, ProcessesReduceEveryTypeOnceAsThePlainRun) {
+  const auto& plainSums = plainRunSums();
+  ASSERT_EQ(plainSums.size(), 2u);
+  std::map<std::string, std::string> firstFiles;
+  for (int n : {1, 2, 4}) {
+    const std::string name = "PPAR " + std::to_string(n);
+    RunFolder run;
+    splitModel(run, n);
+    const RunResult r = runPelmox(run, {}, {}, 120);
+    expectSplitReduction(run, r, name, plainSums);
+    expectOrderlyEnd(run, r, name);
+    const auto files = saveFiles(run);
+    if (firstFiles.empty()) firstFiles = files;
+    for (const auto& [file, bytes] : files) {
+      EXPECT_FALSE(bytes.empty()) << name << ": " << file;
+      EXPECT_TRUE(bytes == firstFiles[file]) << name << ": " << file << " as with one process";
+    }
+    if (n == 4) {
+      const std::string adm = run.text("A5.ADM");
+      std::set<std::pair<std::int64_t, std::int64_t>> identities;
+      for (int rec = 3; rec <= 6; ++rec) identities.insert({admWord(adm, rec, 8), admWord(adm, rec, 9)});
+      EXPECT_GE(identities.size(), 2u) << name << ": the leaves went to several processes";
+    }
+  }
+}
+
+TEST(SplitRun, CopiesStartedByALauncherShareTheRun) {
+  const auto& plainSums = plainRunSums();
+  RunFolder one, run;
+  splitModel(one, 1);
+  splitModel(run, 4);
+  // srun sets these for each of the copies it starts.
+  std::vector<int> pids;
+  for (int rank = 0; rank < 4; ++rank)
+    pids.push_back(startPelmox(run, {}, {"SLURM_PROCID=" + std::to_string(rank), "SLURM_NTASKS=4"}, 120));
+  int failed = 0, worst = 0;
+  RunResult master;
+  for (std::size_t k = 0; k < pids.size(); ++k) {
+    const RunResult r = waitPelmox(run, pids[k]);
+    if (k == 0) master = r;
+    failed += r.status != 0;
+    worst = std::max(worst, r.status);
+  }
+  EXPECT_EQ(worst, 2) << "the copy that took the top ends at the missing retracking";
+  EXPECT_EQ(failed, 1) << "every other copy ends in order";
+  RunResult summary = master;
+  summary.status = 2;
+  expectSplitReduction(run, summary, "launcher", plainSums);
+  const RunResult single = runPelmox(one, {}, {}, 120);
+  EXPECT_EQ(single.status, 2);
+  const auto a = saveFiles(run), b = saveFiles(one);
+  for (const auto& [file, bytes] : a) EXPECT_TRUE(bytes == b.at(file)) << file;
+}
+
+// The process ids of the running children of PARENT.
+std::vector<int> childrenOf(int parent) {
+  std::vector<int> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != "Z") out.push_back(std::stoi(pid));
+  }
+  return out;
+}
+
+TEST(SplitRun, KilledWorkerEndsTheRunWithAnError) {
+  RunFolder run;
+  splitModel(run, 4);
+  const int pid = startPelmox(run, {}, {}, 120);
+  const std::string adm = (run.path() / "A5.ADM").string();
+  // Holding the administration file's lock keeps every process at its first request for work,
+  // once the pool is written whole.
+  ExclusiveFileLock lock;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool pool = false;
+  while (!pool && std::chrono::steady_clock::now() < until) {
+    if (std::filesystem::exists(adm) && lock.lock(adm) == 0) {
+      const std::string bytes = run.text("A5.ADM");
+      pool = admWord(bytes, 1, 25) == 9999 && bytes.size() >= 7 * 208;
+      if (!pool) lock.unlock();
+    }
+    if (!pool) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(pool);
+  std::vector<int> workers;
+  while (workers.size() < 3 && std::chrono::steady_clock::now() < until) {
+    workers = childrenOf(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(workers.size(), 3u);
+  kill(workers[1], SIGKILL);
+  lock.unlock();
+  const RunResult r = waitPelmox(run, pid);
+  EXPECT_EQ(r.status, 2);
+  const auto lis = run.lines("PELMOX.LIS");
+  EXPECT_TRUE(anyLineContains(lis, " *** ERROR: PROCESS")) << "the parent names the process";
+  EXPECT_TRUE(anyLineContains(lis, "WAS ENDED BY SIGNAL   9"));
+  EXPECT_FALSE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+  expectOrderlyEnd(run, r, "killed worker");
+}
+
+TEST(SplitRun, RunKindOfAWorkerIsNotTakenFromTheInput) {
+  RunFolder run;
+  run.copyModel("split_frame");
+  run.write("PELMOX.INP", "PARA    2\n" + run.text("PELMOX.INP"));
+  const RunResult r = runPelmox(run, {}, {}, 60);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), "Run kinds 2 and 5 are given by the start"));
+  EXPECT_FALSE(run.has("A5.ADM"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e

@@ -1,0 +1,225 @@
+// Tests of the reduction task exchange: the hand-out of ready tasks with their codes, the report
+// that makes parents ready, the data locations of a task's subelements, the weight of a task
+// whose data lie on another node, and two processes that ask for tasks at the same time.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/split_pool_fixture.hpp"
+#include "parallel/reduction_exchange.hpp"
+#include "parallel/split_exchange_support.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+class ReductionExchange : public SplitPoolTest {
+ protected:
+  void TearDown() override {
+    resetReductionExchange();
+    SplitPoolTest::TearDown();
+  }
+  // Asks for a task as process (1, PROCESS); the list capacity is 100 triples.
+  std::array<Int, kTaskWords> ask(Int process, Int& N, std::vector<Int>& list, Int& status) {
+    std::array<Int, kTaskWords> task{};
+    N = 100;
+    list.assign(300, 0);
+    PIWP85({1, process}, task, N, list, status);
+    return task;
+  }
+};
+
+// Two leaves of work 10 and 20 under the top type 3, which waits for both.
+const std::vector<PoolTask> kTwoLeaves = {
+    {1, 1, 10, 0, 3, {}}, {2, 1, 20, 0, 3, {}}, {3, 2, 5, 2, 0, {1, 2}}};
+
+TEST_F(ReductionExchange, HandOutGivesTheReadyTaskOrSaysWhyNone) {
+  struct Case {
+    const char* what;
+    std::vector<PoolTask> tasks;
+    std::vector<std::pair<Int, Int>> states;  // (type, state) set before asking
+    Int code;
+  } cases[] = {
+      {"a fresh pool hands out the leaf of most work", kTwoLeaves, {}, 2},
+      {"every record in state 0 and none ready", {{1, 1, 10, 1, 0, {}}}, {}, -1},
+      {"the ready work is held by others", kTwoLeaves, {{1, -1}, {2, -1}}, -3},
+      {"a left-out task counts as not waiting", {{1, 1, 10, 1, 0, {}}, {2, 1, 5, 1, 0, {}}},
+       {{2, -9}}, -3},
+  };
+  for (const Case& c : cases) {
+    layOutPool(c.tasks, 2, 1);
+    for (auto [type, state] : c.states) shpool.word(recordOfTask(type), 1) = state;
+    Int N = 0, status = 0;
+    std::vector<Int> list;
+    const auto task = ask(1, N, list, status);
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(task[0], c.code) << c.what;
+    if (c.code > 0) {
+      const Int r = recordOfTask(c.code);
+      EXPECT_EQ(shpool.word(r, 1), -1) << c.what << ": handed out";
+      EXPECT_EQ(shpool.word(r, 8), 1) << c.what << ": node of the process";
+      EXPECT_EQ(shpool.word(r, 9), 1) << c.what << ": process index";
+      EXPECT_GE(shpool.word(r, 18), 0) << c.what << ": time of the hand-out";
+      EXPECT_EQ(shpool.word(r, 7), c.code) << c.what << ": its own data set";
+      EXPECT_EQ(task[7], 20) << c.what << ": its work";
+      EXPECT_EQ(task[8], 1000) << c.what << ": the process speed, NODEPM+SPEED / 1000";
+      EXPECT_EQ(N, 0) << c.what << ": a leaf has no subelements";
+    }
+  }
+}
+
+TEST_F(ReductionExchange, ReportMakesTheParentReadyOnce) {
+  layOutPool({{1, 1, 10, 0, 3, {}}, {3, 2, 5, 1, 0, {1}}}, 2, 1);
+  Int e = 0;
+  SAVS85("OPEN+NEW", e);
+  ASSERT_EQ(e, 0);
+  Int N = 0, status = 0;
+  std::vector<Int> list;
+  ASSERT_EQ(ask(1, N, list, status)[0], 1);
+  struct Case {
+    const char* what;
+    Int task, state, status, parentOpen;
+    bool negative;
+  } cases[] = {
+      {"first report of the leaf", 1, 2, 0, 0, false},
+      {"second report of the leaf", 1, 2, 0, 0, true},
+      {"a task not in the pool", 9, 2, -10, 0, false},
+      {"the top type", 3, 2, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    restart(7);
+    UPPD85(c.state, c.task, status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(shpool.word(recordOfTask(3), 12), c.parentOpen) << c.what;
+    EXPECT_EQ(has(7, "Negative dependency encountered"), c.negative) << c.what;
+    if (c.status == -10) {
+      EXPECT_TRUE(has(7, " *** ERROR RETURN FROM UPPS85 *** ")) << c.what;
+      EXPECT_TRUE(has(7, "     Error from label 7010")) << c.what;
+    } else {
+      EXPECT_EQ(shpool.word(recordOfTask(c.task), 1), c.state) << c.what;
+    }
+  }
+  // The next request hands out the top, now ready, with the location of its subelement.
+  shpool.word(recordOfTask(3), 1) = 0;
+  const auto task = ask(1, N, list, status);
+  EXPECT_EQ(task[0], 3);
+  ASSERT_EQ(N, 1);
+  EXPECT_EQ((std::vector<Int>{list[0], list[1], list[2]}), (std::vector<Int>{1, 1, 1}))
+      << "data set, directory and node of the subelement";
+}
+
+TEST_F(ReductionExchange, RunKindsThatOwnNoPoolLeaveEverythingAlone) {
+  layOutPool(kTwoLeaves, 2, 1);
+  struct Case {
+    Int kind;
+  } cases[] = {{5}, {0}};
+  for (const Case& c : cases) {
+    putNamedInteger("PARCOM+IPAR1", c.kind);
+    Int status = 7;
+    PUTS00(2, 1, status);
+    EXPECT_EQ(status, 0) << "run kind " << c.kind;
+    EXPECT_EQ(shpool.word(recordOfTask(1), 1), 0) << "run kind " << c.kind;
+  }
+  putNamedInteger("PARCOM+IPAR1", 5);
+  std::array<Int, kTaskWords> task{};
+  task.fill(42);
+  std::vector<Int> list(300, 42);
+  Int N = 100, status = 7;
+  GETS00({1, 1}, task, N, list, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(task[0], 42) << "the task record is left untouched";
+  EXPECT_EQ(list[0], 42);
+}
+
+TEST_F(ReductionExchange, TaskOnAnotherNodeWeighsHalfAsMuchAgain) {
+  layOutPool({{1, 1, 10, 0, 0, {}}}, 1, 1);
+  const Int r = recordOfTask(1);
+  shpool.word(r, 10) = 1;  // directory 1 of node 2
+  shpool.word(r, 11) = 2;
+  Int N = 0, status = 0;
+  std::vector<Int> list;
+  const auto task = ask(1, N, list, status);
+  ASSERT_EQ(task[0], 1);
+  EXPECT_EQ(task[4], 2) << "node of the task's data";
+  EXPECT_EQ(shpool.word(shpool.word(1, kHeadIphis), 1), 15) << "10 becomes 15";
+}
+
+TEST_F(ReductionExchange, RepeatedSubelementTypeGivesOneLocation) {
+  layOutPool({{1, 1, 10, 0, 3, {}}, {2, 1, 10, 0, 3, {}}, {3, 2, 5, 0, 0, {1, 1, 2}}}, 2, 1);
+  for (Int t : {1, 2}) {
+    shpool.word(recordOfTask(t), 7) = t;
+    shpool.word(recordOfTask(t), 10) = 1;
+    shpool.word(recordOfTask(t), 11) = 1;
+  }
+  const Int top = recordOfTask(3);
+  struct Case {
+    Int capacity, count;
+  } cases[] = {{100, 2}, {1, -1}};
+  for (const Case& c : cases) {
+    std::vector<Int> list(300, 0);
+    Int N = c.capacity;
+    DDSLOC(3, 3, shpool.word(top, 22), shpool.word(top, 23), kPoolWords, N, list);
+    EXPECT_EQ(N, c.count) << "capacity " << c.capacity;
+    if (c.count == 2) {
+      EXPECT_EQ(list[0], 1);
+      EXPECT_EQ(list[3], 2);
+    }
+  }
+}
+
+// Two processes ask for tasks of one administration file at the same time: each of 200 ready
+// tasks goes to exactly one of them.
+TEST_F(ReductionExchange, TwoProcessesAskingAtOnceShareEveryTaskOnce) {
+  std::vector<PoolTask> tasks;
+  for (Int t = 1; t <= 200; ++t) tasks.push_back({t, 1, 10, 0, 0, {}});
+  layOutPool(tasks, 1, 2);
+  Int e = 0;
+  SAVS85("OPEN+NEW", e);
+  ASSERT_EQ(e, 0);
+  SAVS85("DUMP", e);
+  ASSERT_EQ(e, 0);
+  std::vector<pid_t> children;
+  for (Int process = 1; process <= 2; ++process) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::ofstream out(folder.path() / ("taken" + std::to_string(process)));
+      for (;;) {
+        std::array<Int, kTaskWords> task{};
+        std::vector<Int> list(300, 0);
+        Int N = 100, status = 0;
+        GETS00({1, process}, task, N, list, status);
+        if (status != 0 || task[0] < 0) break;
+        out << task[0] << "\n";
+      }
+      out.close();
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::multiset<Int> taken;
+  std::array<std::size_t, 2> each{};
+  for (int process = 1; process <= 2; ++process) {
+    std::ifstream in(folder.path() / ("taken" + std::to_string(process)));
+    for (Int t; in >> t;) {
+      taken.insert(t);
+      ++each[std::size_t(process - 1)];
+    }
+  }
+  EXPECT_EQ(taken.size(), 200u) << "every task handed out once";
+  EXPECT_EQ(std::set<Int>(taken.begin(), taken.end()).size(), 200u) << "no task twice";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
