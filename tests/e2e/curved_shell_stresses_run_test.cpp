@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "e2e/run_support.hpp"
-#include "e2e/stored_records.hpp"
+#include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
 namespace {
