@@ -21,6 +21,7 @@
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/element_record_streams.hpp"
+#include "retracking/flat_shell_stresses.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/interim_fbes79.hpp"
 #include "retracking/membrane_stresses.hpp"
@@ -58,6 +59,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   std::array<Real, kGelmWords> gelm{};
   std::array<Real, kBeamRecordWords> beam{};
   Int ISTIF = 0, NSE = 0, PSELX = 0, IPLOCE = 0;
+  bool noPointsAtStart = true;  // the results file held no RDPOINTS record when the loop began
   Real clock0 = 0.0, cpu0 = 0.0, channel0 = 0.0;
   if (safe.IPSW07() > 1) {
     writeMessage("ENTERING PRIS78");
@@ -165,6 +167,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     Int nrec = 0, nref = 0, st = 0;
     Int iref[3] = {};
     GNRC73("RDPOINTS", nrec, iref, nref, st);
+    noPointsAtStart = st < 0 || nrec <= 0;
   }
   IPLOCE = IACD03(kMarkArray, NSE + 1);
   if (safe.IERR() < 0) return fail(-1);
@@ -205,7 +208,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
     const bool ring = eltyp >= 41 && eltyp <= 44;
     const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
-    if (eltyp != 10 && eltyp != 15 && !solid && !membrane && !ring) {
+    const bool flatShell = eltyp == 24 || eltyp == 25 || eltyp == 59 || eltyp == 60;
+    if (eltyp != 10 && eltyp != 15 && !solid && !membrane && !ring && !flatShell) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -214,9 +218,9 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       continue;
     }
     Int f = 0;
-    Real stfo[2] = {};
+    Real stfo[3] = {};
     // The two-node beam's routine stores forces; every other routine stores stresses.
-    const bool beamForces = eltyp == 15 || !(eltyp == 10 || solid || membrane || ring);
+    const bool beamForces = eltyp == 15 || !(eltyp == 10 || solid || membrane || ring || flatShell);
     const Int istor = beamForces ? forceStore : stressStore;
     if (pris78StressRoutine) {
       pris78StressRoutine(eltyp, ISE, gelm.data(), NGELM, eltyp == 15 ? beam.data() : nullptr,
@@ -247,6 +251,11 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SMPL78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
     } else if (eltyp == 3 || eltyp == 4) {
       SMPC78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
+    } else if (eltyp == 25 || eltyp == 59) {
+      SSFT78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ISTIF, ILOOP, stfo, f);
+    } else if (flatShell) {
+      SSFQ78(IELT, ISE, IPRINT, istor, noPointsAtStart ? 1 : 0, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
+             ISTIF, ILOOP, stfo, f);
     } else {
       Int ipwcom = 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
