@@ -269,14 +269,13 @@ void temperatureLoads(const ShellLoads& d, const char* name, Int& IERR) {
 }
 
 // The element as the driver hands it over.
+ShellLoads element(bool quad, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+                   Int IFMDSR, Int IPMDSR);
 ShellLoads fromCall(const ElementLoadCall& c, bool quad) {
-  ShellLoads d;
-  d.quad = quad;
-  d.IELT = c.IELT, d.ISE = c.ISE, d.IPLCOP = c.IPLCOP, d.IPLOAD = c.IPLOAD;
-  d.X = c.arrays[0], d.Y = c.arrays[1];
-  d.TH = c.arrays[3] != nullptr ? c.arrays[3][0] : 0.0;
+  ShellLoads d = element(quad, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1],
+                         c.arrays[3] != nullptr ? c.arrays[3][0] : 0.0, c.IFMDSR, c.IPMDSR);
   d.PHI = c.scalar;
-  d.IFMDSR = c.IFMDSR, d.IPMDSR = c.IPMDSR, d.IPMSRE = c.IPMSRE;
+  d.IPMSRE = c.IPMSRE;
   if (quad) {
     d.ISHEAR = c.options[1], d.IELVRS = c.options[2];
     d.CT = c.arrays[4];
@@ -286,7 +285,56 @@ ShellLoads fromCall(const ElementLoadCall& c, bool quad) {
   return d;
 }
 
+// The element of the routines' own argument lists.
+ShellLoads element(bool quad, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+                   Int IFMDSR, Int IPMDSR) {
+  ShellLoads d;
+  d.quad = quad;
+  d.IELT = IELT, d.ISE = ISE, d.IPLCOP = IPLCOP, d.IPLOAD = IPLOAD;
+  d.X = X, d.Y = Y, d.TH = TH;
+  d.IFMDSR = IFMDSR, d.IPMDSR = IPMDSR;
+  return d;
+}
+
 }  // namespace
+
+void LLFT80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            Real TH, Int IELVRS, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  ShellLoads d = element(false, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, IFMDSR, IPMDSR);
+  d.IEX = IEX, d.IELVRS = IELVRS;
+  lineLoads(d, "LLFT80", IERR);
+}
+void LIFT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Real PHI, Int IELVRS, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+  ShellLoads d = element(false, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, IFMDSR, IPMDSR);
+  d.PHI = PHI, d.IELVRS = IELVRS, d.IPMSRE = IPMSRE;
+  temperatureLoads(d, "LIFT80", IERR);
+}
+void LSFT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Int IELVRS, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  ShellLoads d = element(false, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, IFMDSR, IPMDSR);
+  d.IELVRS = IELVRS;
+  surfaceLoads(d, "LSFT80", IERR);
+}
+void LLFQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Int ISHEAR, Int IELVRS, const Real* CT, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  ShellLoads d = element(true, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, IFMDSR, IPMDSR);
+  d.ISHEAR = ISHEAR, d.IELVRS = IELVRS, d.CT = CT;
+  lineLoads(d, "LLFQ80", IERR);
+}
+void LIFQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            const Real* CT, Real PHI, Int ISHEAR, Int IELVRS, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  ShellLoads d = element(true, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, IFMDSR, IPMDSR);
+  d.CT = CT, d.PHI = PHI, d.ISHEAR = ISHEAR, d.IELVRS = IELVRS, d.IPMSRE = IPMSRE;
+  temperatureLoads(d, "LIFQ80", IERR);
+}
+void LSFQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Int ISHEAR, Int IELVRS, const Real* CT, Int IFMDSR, Int IPMDSR, Int& IERR) {
+  ShellLoads d = element(true, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, IFMDSR, IPMDSR);
+  d.ISHEAR = ISHEAR, d.IELVRS = IELVRS, d.CT = CT;
+  surfaceLoads(d, "LSFQ80", IERR);
+}
 
 void lsftLoadRoutine(ElementLoadCall& c, Int& IERR) { surfaceLoads(fromCall(c, false), "LSFT80", IERR); }
 void llftLoadRoutine(ElementLoadCall& c, Int& IERR) { lineLoads(fromCall(c, false), "LLFT80", IERR); }

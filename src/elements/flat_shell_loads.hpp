@@ -15,6 +15,23 @@ namespace pelmox {
 
 struct ElementLoadCall;
 
+// The routines by their own argument lists: X, Y the local node coordinates, TH the thickness,
+// PHI the material angle, CT the quadrilateral's plane elasticity; load block at IPMDSR and
+// initial-strain block at IPMSRE of IFMDSR. Flags as below.
+void LLFT80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            Real TH, Int IELVRS, Int IFMDSR, Int IPMDSR, Int& IERR);
+void LIFT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Real PHI, Int IELVRS, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR);
+void LSFT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Int IELVRS, Int IFMDSR, Int IPMDSR, Int& IERR);
+void LLFQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Int ISHEAR, Int IELVRS, const Real* CT, Int IFMDSR, Int IPMDSR, Int& IERR);
+void LIFQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            const Real* CT, Real PHI, Int ISHEAR, Int IELVRS, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR);
+void LSFQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y, Real TH,
+            Int ISHEAR, Int IELVRS, const Real* CT, Int IFMDSR, Int IPMDSR, Int& IERR);
+
 // The six routines as the drivers ELFT80 and ELFQ80 call them. Triangle: arrays X, Y (local),
 // TH, options IEX and IELVRS, scalar the material angle. Quadrilateral: arrays X, Y, TH and CT
 // (the plane elasticity of the stiffness; D of the plane element data when absent), options
