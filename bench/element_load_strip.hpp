@@ -1,6 +1,6 @@
 // Superelement of the element-load benchmarks: superelement 1 of ELEMENTS basic elements
-// (entries 2 .. ELEMENTS + 1, each with an MPLCD block of its own) on NODES nodes of three
-// freedoms, CASES real load cases, its load sums and an output block on file 1, and the
+// (entries 2 .. ELEMENTS + 1, each with an MPLCD block of its own) on NODES nodes of FREEDOMS
+// freedoms (three unless given), CASES real load cases, its load sums and an output block on file 1, and the
 // element-load copy table of the record groups a benchmark writes: per element and load case
 // one record of each group, stored count-prefixed on file 1.
 #pragma once
@@ -23,7 +23,7 @@ struct ElementLoadStrip {
   // copy table) for element B (0-based) and load case C (1-based), without its count word.
   template <class Record>
   ElementLoadStrip(Int ELEMENTS, Int NODES, Int CASES, Int OUTROWS, const std::vector<Int>& POSITIONS,
-                   Record record)
+                   Record record, Int FREEDOMS = 3)
       : elements(ELEMENTS), cases(CASES) {
     const Int E = words(12, std::vector<Int>(120, 0));
     std::vector<Int> entries(static_cast<std::size_t>(14 * (elements + 1)), 0);
@@ -33,7 +33,7 @@ struct ElementLoadStrip {
     words(11, entries);
     std::vector<Int> list(static_cast<std::size_t>(elements)), first(static_cast<std::size_t>(NODES + 1));
     for (Int b = 0; b < elements; ++b) list[static_cast<std::size_t>(b)] = b + 2;
-    for (Int n = 0; n <= NODES; ++n) first[static_cast<std::size_t>(n)] = 1 + 3 * n;
+    for (Int n = 0; n <= NODES; ++n) first[static_cast<std::size_t>(n)] = 1 + FREEDOMS * n;
     const Int p14 = words(14, list), p15 = words(15, first);
     const Int p13 = words(13, {NODES});
     const Int p57 = words(57, std::vector<Int>(400, 0));

@@ -19,6 +19,7 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_matrices.hpp"
 #include "elements/element_warnings.hpp"
+#include "elements/flat_shell_loads.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/membrane_loads.hpp"
 #include "elements/solid_element_loads.hpp"
@@ -50,9 +51,13 @@ const BuiltRoutine kBuiltRoutines[] = {
     {"LLVT80", &llvtLoadRoutine}, {"LLVP80", &llvpLoadRoutine}, {"LLVH80", &llvhLoadRoutine},
     {"LILH80", &lilhLoadRoutine}, {"LITE80", &liteLoadRoutine}, {"LITP80", &litpLoadRoutine},
     {"LIVT80", &livtLoadRoutine}, {"LIVP80", &livpLoadRoutine}, {"LIVH80", &livhLoadRoutine},
+    {"LSFT80", &lsftLoadRoutine}, {"LLFT80", &llftLoadRoutine}, {"LIFT80", &liftLoadRoutine},
+    {"LSFQ80", &lsfqLoadRoutine}, {"LLFQ80", &llfqLoadRoutine}, {"LIFQ80", &lifqLoadRoutine},
 };
 
-enum class Freedoms { Blocks, NodeSum, Fixed };
+// Fixed: a constant count; SixPerNode: the flat shells, whose routines place six rows a node, so
+// every node must carry exactly six freedoms.
+enum class Freedoms { Blocks, NodeSum, Fixed, SixPerNode };
 enum class Special { None, Transition, Secb, Btss };
 enum class TraceStyle { Standard, Wide, Shell };
 
@@ -75,8 +80,8 @@ struct Member {
 
 const Member kMembers[] = {
     {"ELSQ80", 8, Freedoms::Fixed, 0, 48, 48, -80, 1, 60, {"LSSQ80", "LVSQ80", "LLSQ80", "LISQ80"}, true, Special::None, TraceStyle::Shell},
-    {"ELFT80", 3, Freedoms::Fixed, 0, 18, 18, 18, 334, 60, {"LSFT80", "", "LLFT80", "LIFT80"}, false, Special::None, TraceStyle::Standard},
-    {"ELFQ80", 4, Freedoms::Fixed, 0, 24, 24, 24, 586, 60, {"LSFQ80", "", "LLFQ80", "LIFQ80"}, false, Special::None, TraceStyle::Standard},
+    {"ELFT80", 3, Freedoms::SixPerNode, 0, 18, 18, 18, 334, 60, {"LSFT80", "", "LLFT80", "LIFT80"}, false, Special::None, TraceStyle::Standard},
+    {"ELFQ80", 4, Freedoms::SixPerNode, 0, 24, 24, 24, 586, 60, {"LSFQ80", "", "LLFQ80", "LIFQ80"}, false, Special::None, TraceStyle::Standard},
     {"ELTR80", 0, Freedoms::Fixed, 0, 0, 0, 120, 1, 128, {"LSTR80", "", nullptr, "LITR80"}, false, Special::Transition, TraceStyle::Standard},
     {"ELLH80", 0, Freedoms::Blocks, 0, 0, 48, 0, 1, 128, {"LSLH80", "", "LLLH80", "LILH80"}, false, Special::None, TraceStyle::Standard},
     {"ELTP80", 0, Freedoms::Blocks, 0, 0, 36, 0, 1, 128, {"LSTP80", "", "LLTP80", "LITP80"}, false, Special::None, TraceStyle::Standard},
@@ -194,6 +199,22 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   switch (m.rule) {
     case Freedoms::Fixed:
       if (m.special != Special::Transition) call.NEDOF = m.low;
+      break;
+    case Freedoms::SixPerNode:
+      // A node of another count would shift the rows of every later node in the load sums
+      // and the stored matrix: refused, naming the element.
+      for (Int k = 0; k < call.NNOD; ++k) {
+        const Int count = ICDR00(15, p15 + call.NODE[k]) - ICDR00(15, p15 + call.NODE[k] - 1);
+        if (safe.IERR() < 0) return fail(-1);
+        if (count != 6) {
+          CHGLIN(2);
+          WRLINE(" *** ERROR *** Element no." + intField(userNumber(call.IELT, call.ISE), 8) + " (" +
+                 name + "): node no." + intField(k + 1, 2) + " of the element has" + intField(count, 3) +
+                 " degrees of freedom, 6 are needed.");
+          return fail(-3);
+        }
+      }
+      call.NEDOF = m.low;
       break;
     case Freedoms::Blocks: {
       const Int nblo = m.nblo > 0 ? m.nblo : 3 * call.NNOD;

@@ -76,7 +76,10 @@ void ELMQ80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, c
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR);
 void ELMU80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR);
-// Flat shells FTRS/FTAS and FQUS/FQAS.
+// Flat shells FTRS/FTAS and FQUS/FQAS: X, Y in element axes, TH the thickness (one value a
+// node), DELTA the material angle; ELFQ80's DATA the plane elasticity CT (3 x 3) of its
+// stiffness. Every node must carry six freedoms: another count is -3, the element named on the
+// print file.
 void ELFT80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int IELVRS, Int& IERR);
 void ELFQ80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,

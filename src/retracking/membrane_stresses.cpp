@@ -60,21 +60,6 @@ const MembraneKind kCsta{Family::CSTA, "SMPC78", "CSTA", 3, 3, 10, 1, 1, 1,
 std::string fld(Int v, int w) { return intField(v, w); }
 std::string e11(Real v) { return realField("(1PE11.3)", v); }
 
-// The definition of a substituted stress system: T's three axes in global components.
-void definitionTable(Int user, Int transf, const Real* T) {
-  WRLINE(std::string_view(" "));
-  WRLINE(std::string_view(" DEFINITION OF LOCAL STRESS COORDINATE SYSTEM  (COMPONENTS REFERRED TO GLOBAL SYSTEM)."));
-  const std::string heading = " ELEMENT TRANSFORMATION" + std::string(13, ' ') + "X-AXIS" + std::string(28, ' ') +
-                              "Y-AXIS" + std::string(28, ' ') + "Z-AXIS";
-  WRLINE(std::string_view(heading));
-  std::string line = fld(user, 7) + std::string(8, ' ') + fld(transf, 2) + std::string(5, ' ');
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) line += e11(T[3 * j + i]);
-    line += " ";
-  }
-  WRLINE(std::string_view(line));
-}
-
 Int membraneStresses(const StressCall& c, Int IPLOCE, const MembraneKind& kind) {
   const Int ipsw = safe.IPSW07(), iw = safe.IW(), ipsw03 = safe.IPSW03();
   auto fail = [&](Int flag) {
@@ -274,7 +259,7 @@ Int membraneStresses(const StressCall& c, Int IPLOCE, const MembraneKind& kind) 
     }
   }
   if (handled != nres) return fail(-8);
-  if (c.IPRINT > 2 && transf == 1) definitionTable(user, transf, T);
+  if (c.IPRINT > 2 && transf == 1) stressAxesDefinition(user, transf, T);
   if (substitution > 0) {
     Int at = IPLOCE;
     SCDW00(kMarkArray, at, 1);
@@ -306,6 +291,20 @@ std::string membraneStressLine(Int user, Int k, Int m, Real x, Real y, Real z, c
   gap.replace(2, part.size(), part);
   return fld(user, 7) + fld(k, 7) + fld(m, 7) + " " + e11(x) + e11(y) + e11(z) + " " + e11(sig[0]) +
          e11(sig[1]) + " " + e11(sig[2]) + gap + fld(transf, 3) + std::string(9, ' ') + std::string(tag);
+}
+
+void stressAxesDefinition(Int user, Int transf, const Real* T) {
+  WRLINE(std::string_view(" "));
+  WRLINE(std::string_view(" DEFINITION OF LOCAL STRESS COORDINATE SYSTEM  (COMPONENTS REFERRED TO GLOBAL SYSTEM)."));
+  const std::string heading = " ELEMENT TRANSFORMATION" + std::string(13, ' ') + "X-AXIS" + std::string(28, ' ') +
+                              "Y-AXIS" + std::string(28, ' ') + "Z-AXIS";
+  WRLINE(std::string_view(heading));
+  std::string line = fld(user, 7) + std::string(8, ' ') + fld(transf, 2) + std::string(5, ' ');
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) line += e11(T[3 * j + i]);
+    line += " ";
+  }
+  WRLINE(std::string_view(line));
 }
 
 void SMQU78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,

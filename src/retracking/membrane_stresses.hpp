@@ -40,4 +40,8 @@ std::string membraneStressHeading(Int ILOOP);
 std::string membraneStressLine(Int user, Int k, Int m, Real x, Real y, Real z, const Real* sig,
                                Int transf, std::string_view tag, std::string_view part = "");
 
+// The definition of a substituted stress system after an element's last result case: the
+// heading lines and the element USER, TRANSF and T's three axes (columns) in global components.
+void stressAxesDefinition(Int user, Int transf, const Real* T);
+
 }  // namespace pelmox

@@ -23,6 +23,7 @@
 #include "retracking/curved_beam_stresses.hpp"
 #include "retracking/curved_shell_stresses.hpp"
 #include "retracking/element_record_streams.hpp"
+#include "retracking/flat_shell_stresses.hpp"
 #include "retracking/geometric_stiffness.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/beam_geometric_stiffness.hpp"
@@ -61,6 +62,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   std::array<Real, kGelmWords> gelm{};
   std::array<Real, kBeamRecordWords> beam{};
   Int ISTIF = 0, NSE = 0, PSELX = 0, IPLOCE = 0;
+  bool noPointsAtStart = true;  // the results file held no RDPOINTS record when the loop began
   Real clock0 = 0.0, cpu0 = 0.0, channel0 = 0.0;
   if (safe.IPSW07() > 1) {
     writeMessage("ENTERING PRIS78");
@@ -168,6 +170,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     Int nrec = 0, nref = 0, st = 0;
     Int iref[3] = {};
     GNRC73("RDPOINTS", nrec, iref, nref, st);
+    noPointsAtStart = st < 0 || nrec <= 0;
   }
   IPLOCE = IACD03(kMarkArray, NSE + 1);
   if (safe.IERR() < 0) return fail(-1);
@@ -209,7 +212,9 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     const bool ring = eltyp >= 41 && eltyp <= 44;
     const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
     const bool curvedShell = (eltyp >= 26 && eltyp <= 29) || eltyp == 34 || eltyp == 35;
-    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring && !curvedShell) {
+    const bool flatShell = eltyp == 24 || eltyp == 25 || eltyp == 59 || eltyp == 60;
+    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring && !curvedShell &&
+        !flatShell) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -218,7 +223,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       continue;
     }
     Int f = 0;
-    Real stfo[2] = {};
+    Real stfo[3] = {};
     std::array<Real, 72> sigt{};
     // The two-node beam's routine stores forces; every other routine stores stresses.
     const Int istor = eltyp == 15 ? forceStore : stressStore;
@@ -261,15 +266,20 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       const bool quad = eltyp == 28 || eltyp == 29 || eltyp == 35;
       (quad ? SSQU78 : SSCT78)(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
                               ISTIF, ILOOP, shellAxes.data(), shellSig.data(), f);
+    } else if (eltyp == 25 || eltyp == 59) {
+      SSFT78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ISTIF, ILOOP, stfo, f);
+    } else if (flatShell) {
+      SSFQ78(IELT, ISE, IPRINT, istor, noPointsAtStart ? 1 : 0, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
+             ISTIF, ILOOP, stfo, f);
     } else {
       Int ipwcom = 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
              IPMRES, ILOOP, stfo, ipwcom, f);
     }
     if (f < 0) return fail(-2);
-    if (curvedShell && ISTIF == 1) {
-      // The curved shells' geometric stiffness is not handed on from their stresses yet: a
-      // stiffened or buckling solution without it would be wrong, so the run stops here.
+    if (ISTIF == 1 && eltyp != 15 && eltyp != 22) {
+      // Only the beams hand their geometric stiffness on from their stresses so far: a stiffened
+      // or buckling solution without that of the other elements would be wrong, so it stops here.
       writeMessage(" *** ERROR *** The geometric stiffness of element type" + intField(eltyp, 4) +
                    " (element" + intField(ISE, 8) + ") is not available in this version of PELMOX.");
       return fail(-25);

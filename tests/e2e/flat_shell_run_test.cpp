@@ -2,9 +2,8 @@
 // of five FQUS and five FQAS, on six-freedom nodes (exact linear field), the quarter of a simply
 // supported square plate under a central force (Timoshenko's 0.01160 P a^2 / D), the quarter of
 // the Scordelis-Lo roof (0.3024 at the free edge's midspan), the warped elements of the twisted
-// beam, and bad data ending the run with the element named. The shells' stress recovery is not
-// built yet: a run retracks and prints the displacements and ends with exit status 2 at the
-// stresses.
+// beam, and bad data ending the run with the element named. A run retracks, prints the
+// displacements and the stresses on both surfaces, and ends with exit status 0.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,14 +16,14 @@
 namespace pelmox::e2e {
 namespace {
 
-// The run generated and solved its elements and stopped only at their stresses.
-void expectDisplacementsThenStressStop(const ModelRun& r, int eltyp) {
-  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+// The run generated and solved its elements and recovered their stresses.
+void expectCompleteRun(const ModelRun& r, int eltyp) {
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
   EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM ESFT80"));
   EXPECT_FALSE(anyLineContains(r.mnt, "*** ERROR RETURN FROM ESFQ80"));
   EXPECT_FALSE(anyLineContains(r.mnt, " *** WARNING *** ELTYP =    " + std::to_string(eltyp)));
-  EXPECT_TRUE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE =     1 IS NOT IMPLEMENTED"));
-  EXPECT_TRUE(anyLineContains(r.lis, "Stresses or forces can not be calculated for this superelement."));
+  EXPECT_FALSE(anyLineContains(r.mnt, "     ELTYP =    " + std::to_string(eltyp) + " FOR ISE =     1 IS NOT IMPLEMENTED"));
+  EXPECT_FALSE(anyLineContains(r.lis, "Stresses or forces can not be calculated for this superelement."));
 }
 
 // Runs MODEL with COMMANDS put before its ITOP command.
@@ -47,13 +46,22 @@ TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
     SCOPED_TRACE(model);
     ModelRun r;
     runModel(r, model);
-    expectDisplacementsThenStressStop(r, eltyp);
+    expectCompleteRun(r, eltyp);
     for (int n = 1; n <= 8; ++n) {
       const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
       EXPECT_EQ(rowMismatch(displacementRow(r.lis, n, 1), exact, 1e-6, "node " + std::to_string(n)), "");
     }
     EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       6.00000E-05  2.00000E-05  0.00000E+00"));
     EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       2.40000E-04  8.00000E-05  0.00000E+00"));
+    // The exact stresses at every point of both surfaces of the ten elements.
+    const std::string tag = eltyp == 25 ? "FTRS" : "FTAS";
+    int points = 0;
+    for (const std::string& l : r.lis)
+      if (l.size() > 4 && l.compare(l.size() - 4, 4, tag) == 0 && printedFields(l).size() == 11) {
+        ++points;
+        EXPECT_NE(l.find("1.333E+03  1.333E+03   4.000E+02"), std::string::npos) << l;
+      }
+    EXPECT_EQ(points, 80);
   }
 }
 
@@ -65,7 +73,7 @@ TEST(FlatShellBenchmark, MembranePatchOfFiveQuadrilaterals) {
     SCOPED_TRACE(model);
     ModelRun r;
     runModel(r, model);
-    expectDisplacementsThenStressStop(r, eltyp);
+    expectCompleteRun(r, eltyp);
     for (int n = 1; n <= 8; ++n) {
       const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
       EXPECT_EQ(rowMismatch(displacementRow(r.lis, n, 1), exact, 1e-6, "node " + std::to_string(n)), "");
@@ -82,7 +90,7 @@ TEST(FlatShellBenchmark, ScordelisLoRoof) {
   // 17) goes down 0.3024.
   ModelRun r;
   runModel(r, "flat_shells/scordelis_lo");
-  expectDisplacementsThenStressStop(r, 60);
+  expectCompleteRun(r, 60);
   const auto row = displacementRow(r.lis, 17, 1);
   ASSERT_TRUE(row.has_value());
   EXPECT_NEAR((*row)[2] / -0.3024, 1.0, 0.02) << (*row)[2];
@@ -106,7 +114,7 @@ TEST(FlatShellBenchmark, TwistedBeamRunsItsWarpedElements) {
     SCOPED_TRACE(c.elop);
     ModelRun r;
     runWithCommands(r, "flat_shells/twisted_beam", c.elop);
-    expectDisplacementsThenStressStop(r, 24);
+    expectCompleteRun(r, 24);
     EXPECT_TRUE(anyLineContains(r.lis, " *** WARNING Element no.      20 is warped, distance from node 4 to plane ="));
     EXPECT_FALSE(anyLineContains(r.lis, " *** WARNING Element no.      21 is warped"));
     int lines = 0;
@@ -149,7 +157,7 @@ TEST(FlatShellDriver, SimplySupportedPlateUnderACentralForce) {
   // w = 0.01160 P a^2 / D = 6.032E-04.
   ModelRun r;
   runModel(r, "flat_shells/ftrs_plate");
-  expectDisplacementsThenStressStop(r, 25);
+  expectCompleteRun(r, 25);
   const auto row = displacementRow(r.lis, 81, 1);
   ASSERT_TRUE(row.has_value());
   EXPECT_NEAR((*row)[2] / 6.032e-4, 1.0, 0.02) << (*row)[2];
