@@ -182,9 +182,14 @@ void ALKG83(Int E, Int IFILE, Int N, const Real* EKG, Int* IWORK, Real* WORK, In
     writeMessage("     ERROR FLAG =" + intField(IERR, 3));
     return;
   }
+  // The matrix replaced goes back first, so that its description is the one the new matrix
+  // takes: a repeated pass does not grow the control data (a failed store ends the run).
+  if (old > 0) RESM03(41, old);
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    return;
+  }
   storeMass("ALKG83", 4, E, IFILE, N, EKG, IWORK, WORK, IERR, mpcdWord::IPMDIG);
-  // The matrix replaced goes back once the new one is in its place.
-  if (IERR == 0 && old > 0) RESM03(41, old);
   if (IERR == 0 && safe.IERR() < 0) IERR = -1;
 }
 

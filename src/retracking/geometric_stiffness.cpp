@@ -48,7 +48,8 @@ struct GeometricElement {
 // Forms EKG (N x N, global axes) for the element; returns 0 or the routine's flag.
 using GeometricKernel = std::function<Int(GeometricElement& g, std::vector<Real>& EKG)>;
 
-// The stiffness of entry E gets A (N x N) once: a stiffness already marked as stiffened is left.
+}  // namespace
+
 Int stiffen(Int E, const Real* A, Int N) {
   const Int base = safe.NMPCD() * (E - 1);
   const Int ipk = ICDR00(kMpcdArray, base + mpcdWord::IPMDIK);
@@ -63,6 +64,16 @@ Int stiffen(Int E, const Real* A, Int N) {
   SCDW00(kMpcdArray, ip, ipk);
   return safe.IERR() < 0 ? -1 : 0;
 }
+
+Int applyGeometricStiffness(Int E, Int IFILE, Real* EKG, Int N) {
+  if (IFILE < 1) return stiffen(E, EKG, N);
+  for (Int k = 0; k < N * N; ++k) EKG[k] = -EKG[k];
+  Int f = 0;
+  ALKG83(E, IFILE, N, EKG, IWORK(), WORK(), f);
+  return f;
+}
+
+namespace {
 
 // The frame of routine NAME for an element of NNOD nodes and N freedoms.
 void geometricFrame(const char* name, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
@@ -109,14 +120,7 @@ void geometricFrame(const char* name, Int IELT, Int ISE, const Real* GELM, Int N
   std::vector<Real> EKG(static_cast<std::size_t>(N * N), 0.0);
   if (const Int f = kernel(g, EKG); f < 0) return fail(f);
   if (trace >= 4) PRRM30(EKG.data(), N, N, " EKG", ISE);
-  Int f = 0;
-  if (IFILE < 1) {
-    f = stiffen(g.entry, EKG.data(), N);
-  } else {
-    for (Real& v : EKG) v = -v;
-    ALKG83(g.entry, IFILE, N, EKG.data(), IWORK(), WORK(), f);
-  }
-  if (f < 0) return fail(-3);
+  if (applyGeometricStiffness(g.entry, IFILE, EKG.data(), N) < 0) return fail(-3);
   if (trace >= 3) writeMessage(std::string(" LEAVING ") + name);
 }
 

@@ -14,6 +14,14 @@
 
 namespace pelmox {
 
+// The stiffness of element entry E (MPCD word 6) gets A (N x N, symmetric) once: a stiffness
+// already marked as stiffened (word 11) is left as it is. 0, or the flag of ADSK80 / -1.
+Int stiffen(Int E, const Real* A, Int N);
+// The element geometric stiffness EKG (N x N) of entry E: added to its stiffness when IFILE is
+// below 1 (stress stiffening), else negated in place and stored on IFILE as the element's
+// buckling matrix (MPCD word 12, ALKG83). 0, or a negative flag.
+Int applyGeometricStiffness(Int E, Int IFILE, Real* EKG, Int N);
+
 // 8-node curved shells (SCQS, MCQS, LCQS): T the nodal axes (3 x 3 per node) of the stress
 // routine, SIG (9, 4·NZE) the stress tensors of the 2 x 2 x NZE points.
 void SSQU79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* T, const Real* SIG,
