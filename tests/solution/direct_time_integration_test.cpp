@@ -107,6 +107,31 @@ TEST_F(DirectTimeIntegration, TrapezoidalRuleKeepsItsDiscreteSolution) {
   EXPECT_NEAR(current(2)[0], -current(0)[0], 1e-12);
 }
 
+TEST_F(DirectTimeIntegration, TraceShowsTheParametersAndVectorsAndChangesNothing) {
+  std::vector<Real> untraced, traced;
+  for (const Int level : {0, 4}) {
+    SCOPED_TRACE(level);
+    fresh();
+    resetTimeIntegrator();
+    safe.word(18) = level;  // IPSW08
+    system(1, {1.0}, {1.0});
+    ASSERT_EQ(setUp({1.0}, {0.0}, {0.0, 10.0}), 0);
+    Params p;
+    start(0.0, p);
+    ASSERT_EQ(to(0.3, p), 0);
+    safe.word(18) = 0;
+    (level == 0 ? untraced : traced) = current(0);
+    EXPECT_EQ(messageHas(" ENTERING HIHU80"), level > 0);
+    EXPECT_EQ(messageHas(" LEAVING HIHU80"), level > 0);
+    EXPECT_EQ(messageHas(" +++ VECTORS AT TIME =  0.000000E+00"), level > 0) << "the start";
+    EXPECT_EQ(messageHas(" +++ VECTORS AT TIME =  3.000000E-01"), level > 0) << "the output";
+    Int f = 0;
+    RELA80(f);
+  }
+  ASSERT_EQ(traced.size(), untraced.size());
+  EXPECT_EQ(traced[0], untraced[0]);
+}
+
 TEST_F(DirectTimeIntegration, DefaultWilsonSchemeIsOfSecondOrder) {
   Real error[2] = {0, 0};
   for (Int k = 0; k < 2; ++k) {

@@ -22,6 +22,7 @@
 #include "matrix/block_cholesky.hpp"
 #include "matrix/block_substitution.hpp"
 #include "matrix/column_vectors.hpp"
+#include "matrix/dense_matrix_print.hpp"
 #include "matrix/diagonal_operations.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_copy.hpp"
@@ -457,9 +458,49 @@ void STEP80(Real BETA, Real THETA, Real T, Real H, Int CNTRL, Int IDIRIT, Real F
   if (f < 0) IERR[0] = -2;
 }
 
+namespace {
+
+// The trace of HIHU80 on the message unit: its parameters at entry and exit (IPSW08 above 2)
+// and, above 3, the current level's vectors U, V, A and R at time T, read column by column into
+// an area of their own (the integrator's /WORK/ is left as it is).
+void traceParameters(const char* where, Real T, Real TTERM, Real H, Int NSTP) {
+  if (safe.IPSW08() <= 2) return;
+  writeMessage(std::string(" ") + where + " HIHU80");
+  writeMessage("     T, TTERM, H =" + realField("(1P,3E14.6)", T) + realField("(1PE14.6)", TTERM) +
+               realField("(1PE14.6)", H) + "   NSTP =" + intField(NSTP, 8));
+}
+
+void traceVectors(Real T) {
+  if (safe.IPSW08() <= 3 || S.NROW < 1) return;
+  writeMessage(" +++ VECTORS AT TIME =" + realField("(1PE14.6)", T));
+  std::vector<Real> v(static_cast<std::size_t>(4 * S.NROW), 0.0);
+  const Int vectors[4] = {S.IPU, S.IPV, S.IPA, S.IPR};
+  for (Int k = 0; k < 4; ++k) {
+    if (vectors[k] < 1) continue;
+    const Int from[4] = {kMdi, vectors[k], 1, 1};
+    Int f = 0;
+    GCOL20(S.NROW, from, v.data() + k * S.NROW, f);
+    if (f < 0) return;
+  }
+  PRMA05(v.data(), S.NROW, 4, 80);
+}
+
+}  // namespace
+
 void HIHU80(Real BETA, Real THETA, Real& T, Real TTERM, Real& H, Int& NSTP, Int CNTRL, Real ATOL,
             Real RTOL, Int IDIRIT, Real HMIN, Real HMAX, Real FACTOR, Int MDI, const Int* IDT,
             const Int* IDR, Int* IERR) {
+  traceParameters("ENTERING", T, TTERM, H, NSTP);
+  struct Leaving {
+    const Real &t, &h;
+    const Int& nstp;
+    Real tterm;
+    const Int* ierr;
+    ~Leaving() {
+      if (ierr[0] == 0) traceVectors(t);
+      traceParameters("LEAVING", t, tterm, h, nstp);
+    }
+  } leaving{T, H, NSTP, TTERM, IERR};
   for (Int k = 0; k < kRecordWords; ++k) IERR[k] = 0;
   auto fail = [&](Int flag) {
     IERR[0] = flag;
@@ -481,6 +522,7 @@ void HIHU80(Real BETA, Real THETA, Real& T, Real TTERM, Real& H, Int& NSTP, Int 
       S.started = true;
       S.TEND = T;
       S.HLAST = H;
+      traceVectors(T);
     }
     // An output at the start is the initial state, its acceleration included.
     if (TTERM <= T) return;
