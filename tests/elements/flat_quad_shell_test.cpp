@@ -151,17 +151,37 @@ struct SquareMesh {
       }
     return K;
   }
+  // The centre deflection of the plate held outside KEEP under a unit load per area as nodal
+  // shares of each element's quarter (dposv); NaN when K is not positive definite there.
+  double centreDeflection(const testing::Matrix& K, const std::vector<int>& keep) const {
+    int r = static_cast<int>(keep.size()), one = 1, info = 0, centre = -1;
+    auto Kr = testing::restrict(K, freedoms(), keep);
+    std::vector<double> f(r, 0.0);
+    for (int k = 0; k < r; ++k) {
+      if (keep[k] % 6 != 2) continue;
+      const int at = keep[k] / 6, i = at % nn, j = at / nn;
+      f[k] = h * h * ((i == 0 || i == N) ? 0.5 : 1.0) * ((j == 0 || j == N) ? 0.5 : 1.0);
+      if (at == node(N / 2, N / 2)) centre = k;
+    }
+    dposv_("U", &r, &one, Kr.data(), &r, f.data(), &r, &info, 1);
+    return info == 0 && centre >= 0 ? f[centre] : std::nan("");
+  }
 };
+
+// The FQUS stiffness of a thin plate element, as SquareMesh::assemble takes it.
+auto plateStiffness(const std::array<double, 9>& CT, double t) {
+  return [&CT, t](const double* X, const double* Y, double* EK) {
+    std::vector<double> A1(32), ADQ(36);
+    Int ierr = 0;
+    FQUS31(0, X, Y, t, CT.data(), 1e-8, EK, 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
+  };
+}
 
 TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
   const double Emod = 2.1e11, nu = 0.3, t = 0.01, a = 1.0;
   const auto CT = planeStress(Emod, nu);
   const double D = Emod * t * t * t / (12 * (1 - nu * nu));
-  auto stiffness = [&](const double* X, const double* Y, double* EK) {
-    std::vector<double> A1(32), ADQ(36);
-    Int ierr = 0;
-    FQUS31(0, X, Y, t, CT.data(), 1e-8, EK, 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
-  };
+  const auto stiffness = plateStiffness(CT, t);
   // The bending freedoms only; w held on the edges, and for the clamped plate both rotations.
   auto bendingFreedoms = [&](const SquareMesh& m, bool clamped) {
     std::vector<int> keep;
@@ -181,21 +201,8 @@ TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
   int n = m.freedoms();
   auto K = m.assemble(stiffness);
   for (const auto& [clamped, coefficient] : {std::pair{false, 0.00406}, std::pair{true, 0.00126}}) {
-    const auto keep = bendingFreedoms(m, clamped);
-    int r = static_cast<int>(keep.size()), one = 1, info = 0;
-    auto Kr = testing::restrict(K, n, keep);
-    std::vector<double> f(r, 0.0);
-    int centre = -1;
-    for (int k = 0; k < r; ++k) {
-      if (keep[k] % 6 != 2) continue;
-      const int node = keep[k] / 6, i = node % m.nn, j = node / m.nn;
-      f[k] = m.h * m.h * ((i == 0 || i == m.N) ? 0.5 : 1.0) * ((j == 0 || j == m.N) ? 0.5 : 1.0);
-      if (i == m.N / 2 && j == m.N / 2) centre = k;
-    }
-    dposv_("U", &r, &one, Kr.data(), &r, f.data(), &r, &info, 1);
-    ASSERT_EQ(info, 0);
-    ASSERT_GE(centre, 0);
-    EXPECT_NEAR(f[centre] * D / (coefficient * a * a * a * a), 1.0, 0.02) << (clamped ? "clamped" : "simply supported");
+    const double w = m.centreDeflection(K, bendingFreedoms(m, clamped));
+    EXPECT_NEAR(w * D / (coefficient * a * a * a * a), 1.0, 0.02) << (clamped ? "clamped" : "simply supported");
   }
   // Simply supported, 8 x 8, under Nx: K x = lambda G x as G x = (1 / lambda) K x by dsygv.
   m = SquareMesh(a, 8);
@@ -213,6 +220,35 @@ TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
   const auto mu = testing::generalizedEigenvalues(Gr, testing::restrict(K, n, keep), r);
   const double ncr = 1.0 / mu.back(), closed = 4 * std::numbers::pi * std::numbers::pi * D / (a * a);
   EXPECT_NEAR(ncr / closed, 1.0, 0.02) << "Ncr " << ncr << " closed form " << closed;
+}
+
+// The simply supported square plate on whole-plate meshes of 4, 8 and 16 elements a side, with
+// the tangential rotation held along each edge as well as w (w = 0 along an edge makes dw/ds
+// vanish there, as in Navier's solution): the centre deflection comes within 0.6 % of Navier's
+// 0.00406235 q a^4 / D at 8 x 8 and the error falls by four at each halving of the mesh. Left
+// free, that rotation lets the boundary curvature of the edge elements go slack and the error
+// only halves with the mesh (5.8 %, 2.9 %, 1.4 %).
+TEST_F(FlatQuadShell, SimplySupportedPlateConvergesQuadratically) {
+  const double Emod = 2.1e11, nu = 0.3, t = 0.01, a = 1.0;
+  const auto CT = planeStress(Emod, nu);
+  const double D = Emod * t * t * t / (12 * (1 - nu * nu));
+  std::vector<double> error;
+  for (int cells : {4, 8, 16}) {
+    SquareMesh m(a, cells);
+    const auto K = m.assemble(plateStiffness(CT, t));
+    std::vector<int> keep;
+    for (int j = 0; j <= m.N; ++j)
+      for (int i = 0; i <= m.N; ++i) {
+        const bool xEdge = i == 0 || i == m.N, yEdge = j == 0 || j == m.N;
+        if (!xEdge && !yEdge) keep.push_back(6 * m.node(i, j) + 2);
+        if (!xEdge) keep.push_back(6 * m.node(i, j) + 3);  // rx = dw/dy, tangential on x = 0, a
+        if (!yEdge) keep.push_back(6 * m.node(i, j) + 4);  // ry = -dw/dx, tangential on y = 0, a
+      }
+    error.push_back(m.centreDeflection(K, keep) * D / (0.00406235 * a * a * a * a) - 1.0);
+  }
+  EXPECT_LT(std::fabs(error[1]), 0.006);
+  EXPECT_NEAR(error[0] / error[1], 4.0, 0.6);
+  EXPECT_NEAR(error[1] / error[2], 4.0, 0.6);
 }
 
 TEST_F(FlatQuadShell, GeometricStiffnessBlocksAndRefusal) {
