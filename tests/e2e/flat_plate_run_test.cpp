@@ -1,5 +1,6 @@
 // Whole runs of flat-shell plates under element loads: a simply supported square plate (a 1,
-// t 0.01, E 2.1e11, nu 0.3; w held on the edges, u, v and the drilling rotation at every node)
+// t 0.01, E 2.1e11, nu 0.3; w held on the edges, u, v and the drilling rotation at every node;
+// the FQUS plate also holds the rotation along each edge, dw/ds = 0 as in Navier's solution)
 // under a BEUSLO pressure p = 1000 on every element, as 8 x 8 x 2 FTRS and as 8 x 8 FQUS; a free
 // strip 1 x 0.1 heated by a difference of 100 through the thickness (BEISTE with two
 // temperatures a point, alpha 1.2e-5) as 10 x 1 FQUS and as 10 x 2 FTRS; and a pressure record
@@ -67,10 +68,10 @@ void checkPlate(const std::string& model, const std::string& tag, double toleran
 TEST(FlatShellRun, TrianglePlateUnderPressure) { checkPlate("flat_plate/ftrs_pressure", "FTRS", 0.04); }
 
 TEST(FlatShellRun, QuadrilateralPlateUnderPressure) {
-  // Open: on this whole-plate 8 x 8 mesh the FQUS plate is 2.9 % softer than Navier's deflection
-  // and its centre stress 5 % above (a dense solve of the same kernels gives the same figures);
-  // the element's bending part is still being looked into, so the case waits for it.
-  GTEST_SKIP() << "FQUS plate bending on the 8 x 8 mesh: 2.9 % from Navier against the 2 % asked";
+  // Open: with the tangential rotation held on the edges the centre deflection is within 0.5 %
+  // of Navier's, but the centre-node SIGX of the four middle elements is 1.0327 times Navier's
+  // 2.874E+06 against the 3 % asked; the stress at the element corners is still being looked into.
+  GTEST_SKIP() << "FQUS plate on the 8 x 8 mesh: centre SIGX 3.3 % above Navier's against 3 %";
   checkPlate("flat_plate/fqus_pressure", "FQUS", 0.02);
 }
 

@@ -151,17 +151,37 @@ struct SquareMesh {
       }
     return K;
   }
+  // The centre deflection of the plate held outside KEEP under a unit load per area as nodal
+  // shares of each element's quarter (dposv); NaN when K is not positive definite there.
+  double centreDeflection(const testing::Matrix& K, const std::vector<int>& keep) const {
+    int r = static_cast<int>(keep.size()), one = 1, info = 0, centre = -1;
+    auto Kr = testing::restrict(K, freedoms(), keep);
+    std::vector<double> f(r, 0.0);
+    for (int k = 0; k < r; ++k) {
+      if (keep[k] % 6 != 2) continue;
+      const int at = keep[k] / 6, i = at % nn, j = at / nn;
+      f[k] = h * h * ((i == 0 || i == N) ? 0.5 : 1.0) * ((j == 0 || j == N) ? 0.5 : 1.0);
+      if (at == node(N / 2, N / 2)) centre = k;
+    }
+    dposv_("U", &r, &one, Kr.data(), &r, f.data(), &r, &info, 1);
+    return info == 0 && centre >= 0 ? f[centre] : std::nan("");
+  }
 };
+
+// The FQUS stiffness of a thin plate element, as SquareMesh::assemble takes it.
+auto plateStiffness(const std::array<double, 9>& CT, double t) {
+  return [&CT, t](const double* X, const double* Y, double* EK) {
+    std::vector<double> A1(32), ADQ(36);
+    Int ierr = 0;
+    FQUS31(0, X, Y, t, CT.data(), 1e-8, EK, 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
+  };
+}
 
 TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
   const double Emod = 2.1e11, nu = 0.3, t = 0.01, a = 1.0;
   const auto CT = planeStress(Emod, nu);
   const double D = Emod * t * t * t / (12 * (1 - nu * nu));
-  auto stiffness = [&](const double* X, const double* Y, double* EK) {
-    std::vector<double> A1(32), ADQ(36);
-    Int ierr = 0;
-    FQUS31(0, X, Y, t, CT.data(), 1e-8, EK, 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
-  };
+  const auto stiffness = plateStiffness(CT, t);
   // The bending freedoms only; w held on the edges, and for the clamped plate both rotations.
   auto bendingFreedoms = [&](const SquareMesh& m, bool clamped) {
     std::vector<int> keep;
@@ -181,21 +201,8 @@ TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
   int n = m.freedoms();
   auto K = m.assemble(stiffness);
   for (const auto& [clamped, coefficient] : {std::pair{false, 0.00406}, std::pair{true, 0.00126}}) {
-    const auto keep = bendingFreedoms(m, clamped);
-    int r = static_cast<int>(keep.size()), one = 1, info = 0;
-    auto Kr = testing::restrict(K, n, keep);
-    std::vector<double> f(r, 0.0);
-    int centre = -1;
-    for (int k = 0; k < r; ++k) {
-      if (keep[k] % 6 != 2) continue;
-      const int node = keep[k] / 6, i = node % m.nn, j = node / m.nn;
-      f[k] = m.h * m.h * ((i == 0 || i == m.N) ? 0.5 : 1.0) * ((j == 0 || j == m.N) ? 0.5 : 1.0);
-      if (i == m.N / 2 && j == m.N / 2) centre = k;
-    }
-    dposv_("U", &r, &one, Kr.data(), &r, f.data(), &r, &info, 1);
-    ASSERT_EQ(info, 0);
-    ASSERT_GE(centre, 0);
-    EXPECT_NEAR(f[centre] * D / (coefficient * a * a * a * a), 1.0, 0.02) << (clamped ? "clamped" : "simply supported");
+    const double w = m.centreDeflection(K, bendingFreedoms(m, clamped));
+    EXPECT_NEAR(w * D / (coefficient * a * a * a * a), 1.0, 0.02) << (clamped ? "clamped" : "simply supported");
   }
   // Simply supported, 8 x 8, under Nx: K x = lambda G x as G x = (1 / lambda) K x by dsygv.
   m = SquareMesh(a, 8);
@@ -213,6 +220,135 @@ TEST_F(FlatQuadShell, SquarePlateDeflectionAndBuckling) {
   const auto mu = testing::generalizedEigenvalues(Gr, testing::restrict(K, n, keep), r);
   const double ncr = 1.0 / mu.back(), closed = 4 * std::numbers::pi * std::numbers::pi * D / (a * a);
   EXPECT_NEAR(ncr / closed, 1.0, 0.02) << "Ncr " << ncr << " closed form " << closed;
+}
+
+// The simply supported square plate on whole-plate meshes of 4, 8 and 16 elements a side, with
+// the tangential rotation held along each edge as well as w (w = 0 along an edge makes dw/ds
+// vanish there, as in Navier's solution): the centre deflection comes within 0.6 % of Navier's
+// 0.00406235 q a^4 / D at 8 x 8 and the error falls by four at each halving of the mesh. Left
+// free, that rotation lets the boundary curvature of the edge elements go slack and the error
+// only halves with the mesh (5.8 %, 2.9 %, 1.4 %).
+TEST_F(FlatQuadShell, SimplySupportedPlateConvergesQuadratically) {
+  const double Emod = 2.1e11, nu = 0.3, t = 0.01, a = 1.0;
+  const auto CT = planeStress(Emod, nu);
+  const double D = Emod * t * t * t / (12 * (1 - nu * nu));
+  std::vector<double> error;
+  for (int cells : {4, 8, 16}) {
+    SquareMesh m(a, cells);
+    const auto K = m.assemble(plateStiffness(CT, t));
+    std::vector<int> keep;
+    for (int j = 0; j <= m.N; ++j)
+      for (int i = 0; i <= m.N; ++i) {
+        const bool xEdge = i == 0 || i == m.N, yEdge = j == 0 || j == m.N;
+        if (!xEdge && !yEdge) keep.push_back(6 * m.node(i, j) + 2);
+        if (!xEdge) keep.push_back(6 * m.node(i, j) + 3);  // rx = dw/dy, tangential on x = 0, a
+        if (!yEdge) keep.push_back(6 * m.node(i, j) + 4);  // ry = -dw/dx, tangential on y = 0, a
+      }
+    error.push_back(m.centreDeflection(K, keep) * D / (0.00406235 * a * a * a * a) - 1.0);
+  }
+  EXPECT_LT(std::fabs(error[1]), 0.006);
+  EXPECT_NEAR(error[0] / error[1], 4.0, 0.6);
+  EXPECT_NEAR(error[1] / error[2], 4.0, 0.6);
+}
+
+// The distorted five-element patch of a 0.24 x 0.12 rectangle (the membrane patch of the
+// benchmarks) as FQUS elements in their own frames, with ISHEAR 0 and 1: the twelve outer
+// freedoms of each corner take the exact field, the inner four nodes are solved for by a dense
+// solve and must carry it: u = 1e-3 (x + y), v = 1e-3 y, and w of uniform curvatures and twist
+// (w,xx, w,yy, 2 w,xy) = (1, -2, 3) 1e-3 with its rotations (the drilling rotation, held at 0
+// outside, is not part of the field). Then every rigid motion of the element in space, a translation and a rotation
+// vector omega (u = omega x r), gives no nodal force.
+TEST_F(FlatQuadShell, DistortedPatchAndRigidMotionsInSpace) {
+  const double nodes[8][2] = {{0, 0},       {0.24, 0},     {0.24, 0.12},  {0, 0.12},
+                              {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}};
+  const int elements[5][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
+  const auto CT = planeStress(1e6, 0.25);
+  const double th = 0.01;
+  // The exact field at (x, y): u, v, w, rx = dw/dy, ry = -dw/dx, rz = 0 (no in-plane turn).
+  auto field = [](double x, double y) {
+    const double k1 = 1e-3, k2 = -2e-3, k12 = 3e-3;
+    return std::array<double, 6>{1e-3 * (x + y), 1e-3 * y, (k1 * x * x + k12 * x * y + k2 * y * y) / 2,
+                                 k2 * y + k12 * x / 2, -(k1 * x + k12 * y / 2), 0.0};
+  };
+  for (Int ishear : {0, 1}) {
+    SCOPED_TRACE("ISHEAR " + std::to_string(ishear));
+    testing::Matrix K(48 * 48, 0.0);
+    std::vector<std::array<double, 4>> frames;  // origin x, y and the cosine, sine of side 1
+    for (const auto& el : elements) {
+      const double* o = nodes[el[0]];
+      const double dx = nodes[el[1]][0] - o[0], dy = nodes[el[1]][1] - o[1], len = std::hypot(dx, dy);
+      const double c = dx / len, s = dy / len;
+      frames.push_back({o[0], o[1], c, s});
+      double X[4], Y[4];
+      for (int a = 0; a < 4; ++a) {
+        const double px = nodes[el[a]][0] - o[0], py = nodes[el[a]][1] - o[1];
+        X[a] = c * px + s * py;
+        Y[a] = -s * px + c * py;
+      }
+      Y[1] = 0.0;
+      std::vector<double> EK(576), A1(32), ADQ(36);
+      Int ierr = 0;
+      FQUS31(ishear, X, Y, th, CT.data(), 1e-3, EK.data(), 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
+      ASSERT_EQ(ierr, 0);
+      // Local freedoms from the patch's: T turns (u, v) and (rx, ry) by the side angle.
+      std::vector<double> T(576, 0.0);
+      for (int a = 0; a < 4; ++a)
+        for (int pair : {0, 3}) {
+          const int i = 6 * a + pair;
+          T[i + 24 * i] = c, T[i + 24 * (i + 1)] = s;
+          T[(i + 1) + 24 * i] = -s, T[(i + 1) + 24 * (i + 1)] = c;
+          T[(i + 2) + 24 * (i + 2)] = 1.0;
+        }
+      for (int b = 0; b < 24; ++b)
+        for (int a = 0; a < 24; ++a) {
+          double v = 0.0;
+          for (int k = 0; k < 24; ++k)
+            for (int l = 0; l < 24; ++l) v += T[k + 24 * a] * EK[k + 24 * l] * T[l + 24 * b];
+          K[(6 * el[a / 6] + a % 6) + 48 * (6 * el[b / 6] + b % 6)] += v;
+        }
+    }
+    std::vector<double> u(48, 0.0);
+    for (int n = 0; n < 4; ++n) {
+      const auto f = field(nodes[n][0], nodes[n][1]);
+      std::copy(f.begin(), f.end(), u.begin() + 6 * n);
+    }
+    std::vector<int> inner;
+    for (int k = 24; k < 48; ++k) inner.push_back(k);
+    std::vector<double> rhs(24, 0.0);
+    for (int i = 0; i < 24; ++i)
+      for (int j = 0; j < 24; ++j) rhs[i] -= K[(24 + i) + 48 * j] * u[j];
+    testing::denseSolve(testing::restrict(K, 48, inner), rhs, 24);
+    for (int n = 4; n < 8; ++n) {
+      const auto f = field(nodes[n][0], nodes[n][1]);
+      for (int d = 0; d < 5; ++d)
+        EXPECT_NEAR(rhs[6 * (n - 4) + d], f[static_cast<std::size_t>(d)], 1e-10) << "node " << n + 1 << " freedom " << d + 1;
+    }
+  }
+  // Rigid motions of one distorted element: translations t and rotations omega about the origin.
+  const double X[4] = {0, 2, 2.4, 0.3}, Y[4] = {0, 0, 1.6, 1.1};
+  std::vector<double> EK(576), A1(32), ADQ(36);
+  Int ierr = 0;
+  FQUS31(0, X, Y, 0.2, CT.data(), 1e-3, EK.data(), 0, 1, -1, 0, ierr, A1.data(), ADQ.data());
+  ASSERT_EQ(ierr, 0);
+  double scale = 0.0;
+  for (double v : EK) scale = std::max(scale, std::fabs(v));
+  for (int m = 0; m < 6; ++m) {
+    const double t[3] = {m == 0 ? 1.0 : 0.0, m == 1 ? 1.0 : 0.0, m == 2 ? 1.0 : 0.0};
+    const double w[3] = {m == 3 ? 1.0 : 0.0, m == 4 ? 1.0 : 0.0, m == 5 ? 1.0 : 0.0};
+    std::vector<double> q(24);
+    for (int a = 0; a < 4; ++a) {
+      const double r[3] = {X[a], Y[a], 0.0};
+      q[6 * a] = t[0] + w[1] * r[2] - w[2] * r[1];
+      q[6 * a + 1] = t[1] + w[2] * r[0] - w[0] * r[2];
+      q[6 * a + 2] = t[2] + w[0] * r[1] - w[1] * r[0];
+      for (int d = 0; d < 3; ++d) q[6 * a + 3 + d] = w[d];
+    }
+    for (int i = 0; i < 24; ++i) {
+      double f = 0.0;
+      for (int j = 0; j < 24; ++j) f += EK[i + 24 * j] * q[j];
+      EXPECT_NEAR(f, 0.0, 1e-12 * scale) << "motion " << m << " freedom " << i + 1;
+    }
+  }
 }
 
 TEST_F(FlatQuadShell, GeometricStiffnessBlocksAndRefusal) {
