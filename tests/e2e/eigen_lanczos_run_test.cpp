@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <regex>
 #include <string>
@@ -170,6 +171,72 @@ TEST(EigenLanczosRun, SupermatrixArpackLanczosOfTheClampedBeam) {
   EXPECT_TRUE(anyLineContains(r.run.lis, "- EIGENVALUEPROBLEM SOLVED BY LANCZOS METHOD"));
   ASSERT_EQ(r.lambda.size(), 3u);
   for (int j = 0; j < 3; ++j) EXPECT_NEAR(hertz(r.lambda[j]) / kClamped[j], 1.0, 1e-4) << j;
+}
+
+// Mode shapes on the results file R1.ZUU (RETR 3): per result case and node, the six
+// displacements of an RVNODDIS record (words 6 to 11).
+using Shapes = std::map<std::pair<int, int>, std::vector<double>>;
+Shapes modeShapes(const ModelRun& run) {
+  Shapes out;
+  for (const auto& r : named(storedRecords((run.folder.path() / "R1.ZUU").string()), "RVNODDIS"))
+    if (r.words.size() >= 11)
+      out[{int(std::lround(r.words[1])), int(std::lround(r.words[2]))}] =
+          std::vector<double>(r.words.begin() + 5, r.words.begin() + 11);
+  return out;
+}
+
+// The clamped beam's modes retracked from the multifrontal Lanczos (EIGA) are those of the
+// in-core solution (EIGC), node by node up to each mode's sign, to the single precision of the
+// file; the first is the closed-form shape of the clamped-free beam,
+// w(x) = cosh bx - cos bx - s (sinh bx - sin bx), s = (cosh bL + cos bL) / (sinh bL + sin bL),
+// bL = 1.8751041, turning by RY = -w'(x).
+TEST(EigenLanczosRun, RetrackedModeShapesAreThoseOfTheInCoreSolution) {
+  const std::string head = "HEAD Mode shapes\nCMAS    0    2\nITOP    1\nRETR    3\n";
+  const std::string tail = "\nIDTY    1\nDYMA    1\nZ\n";
+  LanczosRun lanczos("eigen_lanczos", head + "SOLM    2\n" + eiga(3, 0, "", "", "") + tail);
+  LanczosRun dense("eigen_lanczos", head + "EIGC    3" + tail);
+  for (const LanczosRun* r : {&lanczos, &dense}) {
+    EXPECT_EQ(r->run.result.status, 0) << r->run.result.stdErr;
+    expectOrderlyEnd(r->run.folder, r->run.result, "mode shapes");
+  }
+  const Shapes a = modeShapes(lanczos.run), b = modeShapes(dense.run);
+  ASSERT_EQ(a.size(), 3u * 21u);
+  ASSERT_EQ(b.size(), a.size());
+  for (int mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE(mode);
+    double largest = 0, sign = 0;
+    for (int node = 1; node <= 21; ++node)
+      for (int k = 0; k < 6; ++k) {
+        const double x = b.at({mode, node})[std::size_t(k)];
+        if (std::abs(x) > largest) {
+          largest = std::abs(x);
+          sign = (a.at({mode, node})[std::size_t(k)] < 0) == (x < 0) ? 1.0 : -1.0;
+        }
+      }
+    ASSERT_GT(largest, 1e-3);  // a shape, not zeros
+    for (int node = 1; node <= 21; ++node)
+      for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(a.at({mode, node})[std::size_t(k)],
+                    sign * b.at({mode, node})[std::size_t(k)], 1e-5 * largest)
+            << "node " << node << " freedom " << k + 1;
+  }
+  const double bl = 1.8751041, beta = bl / 3.0;
+  const double s = (std::cosh(bl) + std::cos(bl)) / (std::sinh(bl) + std::sin(bl));
+  auto w = [&](double x) {
+    return std::cosh(beta * x) - std::cos(beta * x) - s * (std::sinh(beta * x) - std::sin(beta * x));
+  };
+  auto slope = [&](double x) {
+    return beta * (std::sinh(beta * x) + std::sin(beta * x) -
+                   s * (std::cosh(beta * x) - std::cos(beta * x)));
+  };
+  const double tip = a.at({1, 21})[2];
+  ASSERT_NE(tip, 0.0);
+  for (int node = 1; node <= 21; ++node) {
+    const double x = 0.15 * (node - 1);
+    const auto& u = a.at({1, node});
+    EXPECT_NEAR(u[2] / tip, w(x) / w(3.0), 1e-4) << node;
+    EXPECT_NEAR(u[4] / tip, -slope(x) / w(3.0), 1e-4) << node;
+  }
 }
 
 // Requests that cannot be served end with the error box and exit 2, without a table.

@@ -55,6 +55,29 @@ TEST(LinearBucklingRun, StabilityFactorsAreTheEulerLoadsOverTheReferenceLoad) {
   }
 }
 
+// The portal frame's first buckling mode is the sway: its two top corners (nodes 11 and 21)
+// move the same way in X, by the same amount (the beam is axially stiff), and the mode shape
+// reaches the results file (RVNODDIS words 6 to 11, UX first).
+TEST(LinearBucklingRun, PortalFrameSwaysWithBothTopCornersAlike) {
+  ModelRun r;
+  runModel(r, "linear_buckling/portal_frame");
+  expectCompleted(r, "portal_frame");
+  double ux[2] = {0, 0};
+  int seen = 0;
+  for (const auto& rec : named(storedRecords((r.folder.path() / "R1.ZUU").string()), "RVNODDIS")) {
+    if (rec.words.size() < 11 || std::lround(rec.words[1]) != 1) continue;
+    const long node = std::lround(rec.words[2]);
+    if (node == 11 || node == 21) {
+      ux[node == 21] = rec.words[5];
+      ++seen;
+    }
+  }
+  ASSERT_EQ(seen, 2);
+  EXPECT_GT(std::abs(ux[0]), 1e-6);
+  EXPECT_GT(ux[0] * ux[1], 0.0);
+  EXPECT_NEAR(ux[1] / ux[0], 1.0, 1e-3);
+}
+
 TEST(LinearBucklingRun, ShiftIsPrintedAsAStabilityFactor) {
   // A shift of 10 lies between the cantilever's first two factors (5.48 and 49.3).
   ModelRun r;

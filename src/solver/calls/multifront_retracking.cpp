@@ -671,6 +671,9 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     }
     if (e == 0 && desc.word(2) == 220) {
       desc.word(4) = 9999;
+      // The transfer moves as many columns as word 6 names: all of the parts' columns (left
+      // 0, nothing was moved and the assembled displacements stayed zero).
+      desc.word(6) = Int4(ncol);
       solverRoute.PSL_SENDDDATA(desc, nullptr, nullptr, WORK(), ctrl, e);
       closeAccess();
       if (e < 0) {
