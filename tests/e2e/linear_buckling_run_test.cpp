@@ -10,8 +10,9 @@
 // without T); a beam of 8 BEAS under the same T deflects under a lateral F = 1.0E4 N at
 // mid-span by F/(2Tk)·(kL/2 - tanh(kL/2)) = 1.942732E-03, k = √(T/EI), and turns at its ends by
 // F/(2T)·(1 - 1/cosh(kL/2)) = 1.908336E-03 (FL³/48EI = 2.8125E-03 without T). The simply
-// supported square plate (a 1, t 0.01, E 2.1E11, nu 0.3, 8 x 8 x 2 FTRS) under N = 1.0E5 N/m
-// along X on two opposite edges buckles at k·π²D/(a²N) with k = 4: 7.592003.
+// supported square plate (a 1, t 0.01, E 2.1E11, nu 0.3; 8 x 8 x 2 FTRS, or 8 x 8 SCQS) under
+// N = 1.0E5 N/m along X on two opposite edges buckles at k·π²D/(a²N) with k = 4: 7.592003
+// (FTRS 7.48897, SCQS 7.50790).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,13 +61,15 @@ TEST(LinearBucklingRun, StabilityFactorsAreTheEulerLoadsOverTheReferenceLoad) {
 TEST(LinearBucklingRun, CompressedPlateBucklesAtTheClassicalLoad) {
   const double D = 2.1e11 * 1.0e-6 / (12 * (1 - 0.3 * 0.3));
   const double factor = 4 * kPi * kPi * D / 1.0e5;
-  ModelRun r;
-  runModel(r, "linear_buckling/plate_ftrs");
-  expectCompleted(r, "plate_ftrs");
-  EXPECT_TRUE(anyLineContains(r.lis, "- GEOMETRIC STIFFNESS MATRICES CALCULATED"));
-  const auto found = stabilityFactors(r.lis);
-  ASSERT_FALSE(found.empty());
-  EXPECT_NEAR(found[0] / factor, 1.0, 0.03);
+  for (const char* model : {"plate_ftrs", "plate_scqs"}) {
+    ModelRun r;
+    runModel(r, std::string("linear_buckling/") + model);
+    expectCompleted(r, model);
+    EXPECT_TRUE(anyLineContains(r.lis, "- GEOMETRIC STIFFNESS MATRICES CALCULATED")) << model;
+    const auto found = stabilityFactors(r.lis);
+    ASSERT_FALSE(found.empty()) << model;
+    EXPECT_NEAR(found[0] / factor, 1.0, 0.03) << model;
+  }
 }
 
 TEST(LinearBucklingRun, ElementWithoutGeometricStiffnessStopsTheRun) {
