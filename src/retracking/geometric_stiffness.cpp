@@ -167,16 +167,19 @@ void curvedShell(bool triangle, const char* name, Int IELT, Int ISE, const Real*
         if (nze < 1 || nze > 4) return -5;
       }
     }
+    // The kernel's 5N x 5N matrix ends at the last word of the area, where ESBL80 reads it from
+    // when it widens it to 6N x 6N from word 1 on.
     std::vector<Real> ek(static_cast<std::size_t>(n6 * n6), 0.0);
+    Real* kernelArea = ek.data() + (n6 * n6 - nk * nk);
     if (triangle) {
-      SCTS36(ek.data(), SIG, g.X.data(), g.Y.data(), g.Z.data(), TH, ISE, 0, rule, nze, 0,
+      SCTS36(kernelArea, SIG, g.X.data(), g.Y.data(), g.Z.data(), TH, ISE, 0, rule, nze, 0,
              safe.IW(), safe.IPSW03(), f);
     } else {
-      SCQS36(ek.data(), SIG, g.X.data(), g.Y.data(), g.Z.data(), TH, ISE, 0, nze, safe.IW(),
+      SCQS36(kernelArea, SIG, g.X.data(), g.Y.data(), g.Z.data(), TH, ISE, 0, nze, safe.IW(),
              safe.IPSW03(), f);
     }
     if (f < 0) return -3;
-    symmetrise(ek.data(), nk);
+    symmetrise(kernelArea, nk);
     ESBL80(ek.data(), n6 * n6, ISE, nnod, nk, nk, 1, f);
     if (f < 0) return -3;
     std::vector<Real> ttx(static_cast<std::size_t>(n6 * n6));

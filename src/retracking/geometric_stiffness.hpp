@@ -22,8 +22,9 @@ Int stiffen(Int E, const Real* A, Int N);
 // buckling matrix (MPCD word 12, ALKG83). 0, or a negative flag.
 Int applyGeometricStiffness(Int E, Int IFILE, Real* EKG, Int N);
 
-// 8-node curved shells (SCQS, MCQS, LCQS): T the nodal axes (3 x 3 per node) of the stress
-// routine, SIG (9, 4·NZE) the stress tensors of the 2 x 2 x NZE points.
+// 8-node curved shells (SCQS, MCQS, LCQS): T (NNOD, 3, 3) the nodal axes of the stress routine
+// (T(n, 3(c-1)+a) component c of axis a of node n), SIG (9, 4·NZE) the stress tensors of the
+// 2 x 2 x NZE points in the points' own axes, in-plane points outermost.
 void SSQU79(Int IELT, Int ISE, const Real* GELM, Int NGELM, const Real* T, const Real* SIG,
             Int IFILE, Int& IERR);
 // 6-node curved shells (SCTS, MCTS, LCTS): as SSQU79 with the triangle rule's points.

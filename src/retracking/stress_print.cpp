@@ -1,8 +1,9 @@
 // PRIS78. The element loop reads each element's definition and reference record into GELM,
 // and each BEAS element's beam record whether the element is treated or not, so that the beam
 // records stay in step with the elements. The truss, two-node beam, SECB beam, hexahedron,
-// solid, ring and membrane routines exist in this program; every other type with stresses takes
-// the warning branch (flag 1).
+// solid, ring, membrane and shell routines exist in this program; every other type with stresses
+// takes the warning branch (flag 1). With ISTIF 1 the beams and shells form their geometric
+// stiffness from the stresses just computed; any other element stops the pass (-25).
 #include "retracking/stress_print.hpp"
 
 #include <array>
@@ -225,6 +226,11 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     Int f = 0;
     Real stfo[3] = {};
     std::array<Real, 72> sigt{};
+    // The curved shells' nodal axes (NNOD, 3, 3) and the stress tensors of their integration
+    // points in the points' own axes: what their geometric stiffness takes.
+    static thread_local std::array<Real, 72> shellAxes;
+    static thread_local std::array<Real, 9 * kCurvedShellSigSlots> shellSig;
+    const bool quadShell = eltyp == 28 || eltyp == 29 || eltyp == 35;
     // The two-node beam's routine stores forces; every other routine stores stresses.
     const Int istor = eltyp == 15 ? forceStore : stressStore;
     if (pris78StressRoutine) {
@@ -260,11 +266,7 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     } else if (eltyp == 3 || eltyp == 4) {
       SMPC78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ILOOP, f);
     } else if (curvedShell) {
-      // The nodal axes and stress tensors are what the shells' geometric stiffness takes.
-      static thread_local std::array<Real, 72> shellAxes;
-      static thread_local std::array<Real, 9 * kCurvedShellSigSlots> shellSig;
-      const bool quad = eltyp == 28 || eltyp == 29 || eltyp == 35;
-      (quad ? SSQU78 : SSCT78)(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
+      (quadShell ? SSQU78 : SSCT78)(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
                               ISTIF, ILOOP, shellAxes.data(), shellSig.data(), f);
     } else if (eltyp == 25 || eltyp == 59) {
       SSFT78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE, ISTIF, ILOOP, stfo, f);
@@ -277,12 +279,24 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
              IPMRES, ILOOP, stfo, ipwcom, f);
     }
     if (f < 0) return fail(-2);
-    if (ISTIF == 1 && eltyp != 15 && eltyp != 22) {
-      // Only the beams hand their geometric stiffness on from their stresses so far: a stiffened
-      // or buckling solution without that of the other elements would be wrong, so it stops here.
+    if (ISTIF == 1 && eltyp != 15 && eltyp != 22 && !curvedShell && !flatShell) {
+      // Only the beams and shells hand their geometric stiffness on from their stresses so far: a
+      // stiffened or buckling solution without that of the other elements would be wrong, so it
+      // stops here.
       writeMessage(" *** ERROR *** The geometric stiffness of element type" + intField(eltyp, 4) +
                    " (element" + intField(ISE, 8) + ") is not available in this version of PELMOX.");
       return fail(-25);
+    }
+    if (ISTIF == 1 && curvedShell) {
+      (quadShell ? SSQU79 : SSCT79)(IELT, ISE, gelm.data(), NGELM, shellAxes.data(), shellSig.data(), IFILE, f);
+      if (f < 0) return fail(-25);
+      geometric = true;
+    }
+    if (ISTIF == 1 && flatShell) {
+      // SM: the membrane forces Nx, Ny, Nxy at the centroid in the element axes of COPL80.
+      (eltyp == 25 || eltyp == 59 ? SSFT79 : SSFQ79)(IELT, ISE, gelm.data(), NGELM, stfo, IFILE, f);
+      if (f < 0) return fail(-25);
+      geometric = true;
     }
     if (eltyp == 22 && ISTIF == 1) {
       SSSE79(IELT, ISE, gelm.data(), NGELM, sigt.data(), IFILE, f);

@@ -9,7 +9,10 @@
 // vibrates at f1 = (π/L)²/(2π)·√(EI/ρA)·√(1 + TL²/(π²EI)) = 33.614764 Hz (27.858488 Hz
 // without T); a beam of 8 BEAS under the same T deflects under a lateral F = 1.0E4 N at
 // mid-span by F/(2Tk)·(kL/2 - tanh(kL/2)) = 1.942732E-03, k = √(T/EI), and turns at its ends by
-// F/(2T)·(1 - 1/cosh(kL/2)) = 1.908336E-03 (FL³/48EI = 2.8125E-03 without T).
+// F/(2T)·(1 - 1/cosh(kL/2)) = 1.908336E-03 (FL³/48EI = 2.8125E-03 without T). The simply
+// supported square plate (a 1, t 0.01, E 2.1E11, nu 0.3; 8 x 8 x 2 FTRS, or 8 x 8 SCQS) under
+// N = 1.0E5 N/m along X on two opposite edges buckles at k·π²D/(a²N) with k = 4: 7.592003
+// (FTRS 7.48897, SCQS 7.50790).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +79,38 @@ TEST(LinearBucklingRun, PortalFrameSwaysWithBothTopCornersAlike) {
   EXPECT_GT(std::abs(ux[0]), 1e-6);
   EXPECT_GT(ux[0] * ux[1], 0.0);
   EXPECT_NEAR(ux[1] / ux[0], 1.0, 1e-3);
+}
+
+TEST(LinearBucklingRun, CompressedPlateBucklesAtTheClassicalLoad) {
+  const double D = 2.1e11 * 1.0e-6 / (12 * (1 - 0.3 * 0.3));
+  const double factor = 4 * kPi * kPi * D / 1.0e5;
+  for (const char* model : {"plate_ftrs", "plate_scqs"}) {
+    ModelRun r;
+    runModel(r, std::string("linear_buckling/") + model);
+    expectCompleted(r, model);
+    EXPECT_TRUE(anyLineContains(r.lis, "- GEOMETRIC STIFFNESS MATRICES CALCULATED")) << model;
+    const auto found = stabilityFactors(r.lis);
+    ASSERT_FALSE(found.empty()) << model;
+    EXPECT_NEAR(found[0] / factor, 1.0, 0.03) << model;
+  }
+}
+
+TEST(LinearBucklingRun, ElementWithoutGeometricStiffnessStopsTheRun) {
+  // One membrane triangle among the plate's shells: its geometric stiffness does not exist.
+  ModelRun r;
+  r.folder.copyModel("linear_buckling/plate_ftrs");
+  std::string fem = r.folder.text("T1.FEM");
+  const std::string shell = "GELMNT1   1.00000000E+00  1.00000000E+00  2.50000000E+01";
+  const auto at = fem.find(shell);
+  ASSERT_NE(at, std::string::npos);
+  fem.replace(at, shell.size(), "GELMNT1   1.00000000E+00  1.00000000E+00  3.00000000E+00");
+  r.folder.write("T1.FEM", fem);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.folder.lines("FOR007"),
+                              "The geometric stiffness of element type   3 (element       1) is not "
+                              "available in this version of PELMOX."));
+  EXPECT_TRUE(stabilityFactors(r.folder.lines("PELMOX.LIS")).empty());
 }
 
 TEST(LinearBucklingRun, ShiftIsPrintedAsAStabilityFactor) {

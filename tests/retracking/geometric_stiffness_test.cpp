@@ -6,12 +6,14 @@
 // stiffness plus the matrix added, to 1e-13.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "elements/allocate_stiffness.hpp"
+#include "elements/zorvu/curved_shell_geometric_stiffness.hpp"
 #include "retracking/geometric_stiffness.hpp"
 #include "stress_frame_fixture.hpp"
 
@@ -232,6 +234,37 @@ TEST_F(GeometricStiffness, BadElementDataStopTheRoutine) {
     EXPECT_EQ(mpcdWordOf(kEntry, 12), 0) << c.what << ": nothing stored";
   }
   EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM SSCT79"));
+}
+
+// A flat quadrilateral in XY whose nodal axes are the global ones: the stored matrix is minus
+// SCQS36's, each node's five freedoms (u, v, w, rotations about X and Y) on the first five of
+// its six and nothing on the sixth.
+TEST_F(GeometricStiffness, CurvedShellMatrixIsTheKernelsOnSixFreedomsANode) {
+  nodes({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}}, 6);
+  // T(n, 3(c-1)+a): component c of axis a of node n, here the unit matrix at every node.
+  std::vector<Real> T(72, 0.0), sig(72, 0.0);
+  for (Int n = 0; n < 8; ++n)
+    for (Int a = 0; a < 3; ++a) T[static_cast<std::size_t>(n + 8 * (3 * a + a))] = 1.0;
+  for (Int p = 0; p < 8; ++p) sig[static_cast<std::size_t>(9 * p)] = -1.0e6, sig[static_cast<std::size_t>(9 * p + 4)] = 2.0e5;
+  std::vector<Real> g(30, 0.0);
+  g[0] = 101, g[1] = 1, g[20] = 3;
+  for (Int n = 0; n < 8; ++n) g[static_cast<std::size_t>(4 + n)] = Real(n + 1);
+  Int ierr = 9;
+  SSQU79(1, 1, g.data(), 30, T.data(), sig.data(), 3, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<Real> kg = stored(12);
+  ASSERT_EQ(kg.size(), 48u * 48u);
+  const Real X[8] = {0, 1, 2, 2, 2, 1, 0, 0}, Y[8] = {0, 0, 0, 1, 2, 2, 2, 1}, Z[8] = {}, TH[8] = {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
+  std::vector<Real> k5(1600, 0.0);
+  SCQS36(k5.data(), sig.data(), X, Y, Z, TH, 1, 0, 2, safe.IW(), 0, ierr);
+  ASSERT_GE(ierr, 0);
+  for (Int c = 0; c < 48; ++c)
+    for (Int r = 0; r < 48; ++r) {
+      const Int I = r / 6, a = r % 6, J = c / 6, b = c % 6;
+      const Int lo = std::min(5 * I + a, 5 * J + b), hi = std::max(5 * I + a, 5 * J + b);
+      const Real want = a == 5 || b == 5 ? 0.0 : -k5[static_cast<std::size_t>(lo + 40 * hi)];
+      EXPECT_NEAR(kg[static_cast<std::size_t>(r + 48 * c)], want, 1e-9) << "row " << r << " column " << c;
+    }
 }
 
 // Without an integration reference the curved shells take two points through the thickness
