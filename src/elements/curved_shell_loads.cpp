@@ -1,5 +1,5 @@
-// LSST80 and LSSQ80 (see the header). Records are taken one at a time: each gives one kernel
-// call with one vector for each of its load cases.
+// LSST80, LSSQ80, LVST80 and LVSQ80 (see the header). Records are taken one at a time: each
+// gives one kernel call with one vector for each of its load cases.
 #include "elements/curved_shell_loads.hpp"
 
 #include <array>
@@ -28,7 +28,7 @@ using elements::nearestInteger;
 using elements::recordDump;
 using elements::RoutineTrace;
 
-constexpr Int kSurface = 43, kGelint = 53, kRecordWords = 60;
+constexpr Int kSurface = 43, kVolume = 45, kGelint = 53, kRecordWords = 60;
 constexpr Int kLayeredTriangle = 34, kLayeredQuad = 35;
 
 // The triangle rule code whose point count is COUNT (0 when none).
@@ -42,8 +42,9 @@ Int triangleCode(Int count) {
   return 0;
 }
 
-void surfaceLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
-  const char* name = triangle ? "LSST80" : "LSSQ80";
+void elementLoads(ElementLoadCall& c, bool triangle, bool volume, Int& IERR) {
+  const char* name = volume ? (triangle ? "LVST80" : "LVSQ80") : (triangle ? "LSST80" : "LSSQ80");
+  const char* card = volume ? "BEUVLO" : "BEUSLO";
   const Int nnod = triangle ? 6 : 8, nd = 5 * nnod, nedof = 6 * nnod, nsl = triangle ? 3 : 6;
   const RoutineTrace t(name, c.IELT, c.ISE);
   auto fail = [&](Int flag) {
@@ -54,7 +55,7 @@ void surfaceLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
   const Real* GELM = c.arrays[0];
   const Real* TH = c.arrays[1];
   const Int eltyp = GELM != nullptr && c.options[0] >= 3 ? nearestInteger(GELM[2]) : 0;
-  if (eltyp == (triangle ? kLayeredTriangle : kLayeredQuad)) {
+  if (!volume && eltyp == (triangle ? kLayeredTriangle : kLayeredQuad)) {
     writeMessage(" *** ERROR *** SURFACE LOADS ON LAYERED CURVED SHELLS ARE NOT TAKEN, ELEMENT" +
                  intField(c.ISE, 8));
     return fail(-2);
@@ -64,18 +65,26 @@ void surfaceLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     buffer.fill(0.0);
-    FILI80(c.ISE, kSurface, i, c.IPLCOP, c.IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(),
+    FILI80(c.ISE, volume ? kVolume : kSurface, i, c.IPLCOP, c.IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(),
            safe.IPSW08(), e);
     if (e < 0) return fail(-2);
     if (safe.IPSW08() > 3) PRRM30(buffer.data(), 1, 8 + 3 * nnod, "INPU", c.ISE);
     const bool pressure = buffer[1] <= 1.5;
-    const Int surface = nearestInteger(buffer[7]) == 0 ? 2 : nearestInteger(buffer[7]);
+    if (volume && pressure) {
+      writeMessage("     VOLUME LOAD OF LOTYP" + realField("(1PE12.4)", buffer[1]) + ", NOT 2");
+      recordDump(card, c.ISE, buffer.data());
+      return fail(-8);
+    }
+    // A volume record's values start at word 8, a surface record's at word 9 (its surface).
+    const Int surface = volume ? 2 : nearestInteger(buffer[7]) == 0 ? 2 : nearestInteger(buffer[7]);
+    const Int first = volume ? 7 : 8;
     const Int nval = pressure ? nnod : nearestInteger(buffer[5]);
     if (surface < 1 || surface > 3 || (!pressure && nval != 3 * nnod)) {
       writeMessage(surface < 1 || surface > 3
                        ? "     SURFACE" + intField(surface, 5) + " IS NOT 1, 2 OR 3"
-                       : "     AREA LOAD OF" + intField(nval, 5) + " VALUES, NOT" + intField(3 * nnod, 3));
-      recordDump("BEUSLO", c.ISE, buffer.data());
+                       : std::string(volume ? "     VOLUME" : "     AREA") + " LOAD OF" + intField(nval, 5) +
+                             " VALUES, NOT" + intField(3 * nnod, 3));
+      recordDump(card, c.ISE, buffer.data());
       return fail(-5);
     }
     // The integration rule: the record's GELINT reference, or the default.
@@ -102,9 +111,9 @@ void surfaceLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
     std::array<Real, 48> q{};
     for (int part = 0; part < 2; ++part) {
       if (cols[part] <= 0) continue;
-      itype[4 * nlv + (pressure ? 1 : 2)] = 1;
+      itype[4 * nlv + (volume ? 0 : pressure ? 1 : 2)] = 1;
       isl[nsl * nlv + surface - 1] = 1;
-      for (Int k = 0; k < nval; ++k) q[static_cast<std::size_t>(nval * nlv + k)] = buffer[static_cast<std::size_t>(8 + part * nval + k)];
+      for (Int k = 0; k < nval; ++k) q[static_cast<std::size_t>(nval * nlv + k)] = buffer[static_cast<std::size_t>(first + part * nval + k)];
       ++nlv;
     }
     if (nlv == 0) continue;
@@ -136,7 +145,9 @@ void surfaceLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
 
 }  // namespace
 
-void lsstLoadRoutine(ElementLoadCall& c, Int& IERR) { surfaceLoads(c, true, IERR); }
-void lssqLoadRoutine(ElementLoadCall& c, Int& IERR) { surfaceLoads(c, false, IERR); }
+void lsstLoadRoutine(ElementLoadCall& c, Int& IERR) { elementLoads(c, true, false, IERR); }
+void lssqLoadRoutine(ElementLoadCall& c, Int& IERR) { elementLoads(c, false, false, IERR); }
+void lvstLoadRoutine(ElementLoadCall& c, Int& IERR) { elementLoads(c, true, true, IERR); }
+void lvsqLoadRoutine(ElementLoadCall& c, Int& IERR) { elementLoads(c, false, true, IERR); }
 
 }  // namespace pelmox

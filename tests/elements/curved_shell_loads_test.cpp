@@ -1,4 +1,4 @@
-// CurvedShellSurfaceLoads: pressure and area loads of the curved shells through ELSQ80 and
+// CurvedShellSurfaceLoads: pressure and area loads, and volume loads, of the curved shells through ELSQ80 and
 // ELST80 on the superelement of ElementLoadFixture (element 1, six freedoms a node), and the
 // kernels SCQS33/SCTS33 behind them. Truth: the consistent shares of a uniform pressure on a
 // flat face (8 nodes: corners -pA/12, mid-sides pA/3; 6 nodes: corners 0, mid-sides pA/3),
@@ -190,6 +190,37 @@ TEST_F(CurvedShellSurfaceLoads, AreaLoadOnAFaceLoadsTheRotations) {
       EXPECT_NEAR(s2.M[1], 0.0, tol);
     }
   }
+}
+
+// A uniform force per unit volume g on a flat element, turned in space, adds up to g A t with no
+// resultant nodal moment; the imaginary part of a complex record goes to its own column. A
+// volume record of LOTYP 1 is refused with -8.
+TEST_F(CurvedShellSurfaceLoads, VolumeLoadAddsUpToItsResultant) {
+  const Real g[3] = {120.0, -40.0, -7850.0 * 9.81};
+  for (const Layer& l : {turned(curved_shell_layers::square(kT), 0.4), turned(curved_shell_layers::triangle(kT), -0.9)}) {
+    const int n = l.nnod;
+    const Real volume = (n == 8 ? 4.0 : 2.0) * kT;
+    SCOPED_TRACE(std::to_string(n) + " nodes");
+    std::vector<Real> rec{1, 2, 1, 0, 1, Real(3 * n), 0};
+    for (int part = 0; part < 2; ++part)
+      for (int k = 0; k < n; ++k) rec.insert(rec.end(), {g[0] * (1 + part), g[1] * (1 + part), g[2] * (1 + part)});
+    columns({2, 3, 0});
+    loads({{45, {rec}}});
+    ASSERT_EQ(run(l), 0);
+    for (int part = 0; part < 2; ++part) {
+      const Sums s = nodalSums(l, column(l, part == 0 ? 1 : 3));
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(s.F[j], (1 + part) * g[j] * volume, 1e-8 * std::fabs(g[2]) * volume) << part << " " << j;
+        EXPECT_NEAR(s.M[j], 0.0, 1e-8 * std::fabs(g[2]) * volume) << part << " " << j;
+      }
+    }
+  }
+  std::vector<Real> bad{1, 1, 0, 0, 1, 24, 0};
+  bad.resize(7 + 24, 1.0);
+  loads({{45, {bad}}});
+  EXPECT_LT(run(curved_shell_layers::square(kT)), 0);
+  EXPECT_TRUE(anyContains(iwLines(), "ERROR RETURN FROM LVSQ80"));
+  EXPECT_TRUE(anyContains(iwLines(), "ERROR FLAG =   -8"));
 }
 
 // Records the routine cannot place end the run of the element with -5 and the record.
