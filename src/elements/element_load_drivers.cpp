@@ -16,6 +16,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_truss_loads.hpp"
+#include "elements/curved_shell_loads.hpp"
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_matrices.hpp"
 #include "elements/element_warnings.hpp"
@@ -53,6 +54,8 @@ const BuiltRoutine kBuiltRoutines[] = {
     {"LIVT80", &livtLoadRoutine}, {"LIVP80", &livpLoadRoutine}, {"LIVH80", &livhLoadRoutine},
     {"LSFT80", &lsftLoadRoutine}, {"LLFT80", &llftLoadRoutine}, {"LIFT80", &liftLoadRoutine},
     {"LSFQ80", &lsfqLoadRoutine}, {"LLFQ80", &llfqLoadRoutine}, {"LIFQ80", &lifqLoadRoutine},
+    {"LSST80", &lsstLoadRoutine}, {"LSSQ80", &lssqLoadRoutine}, {"LVST80", &lvstLoadRoutine},
+    {"LVSQ80", &lvsqLoadRoutine},
 };
 
 // Fixed: a constant count; SixPerNode: the flat shells, whose routines place six rows a node, so

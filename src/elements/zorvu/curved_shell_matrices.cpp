@@ -538,4 +538,127 @@ void ESTR80(Real* X, Real* TTX, const Real* T, Int ISE, Int NNOD, Int NROW, Int 
   if (trace >= 3) writeMessage(" LEAVING ESTR80");
 }
 
+
+namespace {
+
+// The load kernels of both shapes (see SCTS33, SCQS33). Each point's geometry is formed once
+// and serves every vector of the call.
+void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const Int* ITYPE,
+                 const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+                 Real* T, Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY,
+                 Int IW, Int IPSW, Int& IERR) {
+  const Int nnod = s.nnod, nd = 5 * nnod, nsl = s.triangle ? 3 : 6;
+  IERR = 0;
+  for (Int k = 0; k < nd * NLV; ++k) P[k] = 0.0;
+  if (IPSW > 1) entryTrace(IW, name, ISE, ILAY, XG, YG, ZG, TH, nnod);
+  auto fail = [&](Int flag) { IERR = flag, curvedShellErrorBlock(IW, name, IERR, ISE, ILAY); };
+  const Int code = NGP;
+  PlanePoints points;
+  const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
+  NGP = code;
+  if (!usable) return fail(-2);
+  for (Int k = 0; k < NLV; ++k)
+    if (ITYPE[4 * k + 3] == 1) {
+      writeBlankLines(IW, 1);
+      writeUnitLine(IW, " *** ERROR *** " + std::string(name) + ": LINE LOADS ARE NOT TAKEN HERE");
+      return fail(-1);
+    }
+  if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
+  if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
+  std::array<V3, kMaxNodes> v1{}, v2{}, v3{};
+  for (Int i = 0; i < nnod; ++i)
+    v1[i] = nodeAxis(T, nnod, i, 1), v2[i] = nodeAxis(T, nnod, i, 2), v3[i] = nodeAxis(T, nnod, i, 3);
+  const Real* X[3] = {XG, YG, ZG};
+  // Adds the force density F (per unit of the point's measure W) at thickness coordinate ZE,
+  // with N the shape functions there, into vector k; MOMENTS also loads the rotations.
+  auto add = [&](Int k, const Real* N, const V3& f, Real ze, Real w, bool moments) {
+    Real* out = P + nd * k;
+    for (Int i = 0; i < nnod; ++i) {
+      const Real c = N[i] * w;
+      for (int d = 0; d < 3; ++d) out[5 * i + d] += c * f[d];
+      if (moments) {
+        const Real h = c * ze * 0.5 * TH[i];
+        out[5 * i + 3] -= h * dot(v2[i], f);
+        out[5 * i + 4] += h * dot(v1[i], f);
+      }
+    }
+  };
+  auto interpolate = [&](const Real* N, const Real* q, Int stride, Int comp) {
+    Real v = 0.0;
+    for (Int i = 0; i < nnod; ++i) v += N[i] * q[stride * i + comp];
+    return v;
+  };
+  for (Int p = 0; p < points.count; ++p) {
+    Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
+    evaluate(s, points.s1[p], points.s2[p], d1, d2, N);
+    // The tangents and normal of the surface at thickness coordinate ZE.
+    auto surface = [&](Real ze) {
+      V3 a1{}, a2{};
+      for (Int i = 0; i < nnod; ++i)
+        for (int d = 0; d < 3; ++d) {
+          const Real x = X[d][i] + ze * 0.5 * TH[i] * v3[i][d];
+          a1[d] += d1[i] * x, a2[d] += d2[i] * x;
+        }
+      return cross(a1, a2);
+    };
+    const Real w = points.weight[p];
+    const Real* q = Q;
+    for (Int k = 0; k < NLV; ++k) {
+      if (ITYPE[4 * k] == 1) {
+        const V3 f{interpolate(N, q, 3, 0), interpolate(N, q, 3, 1), interpolate(N, q, 3, 2)};
+        for (int z = 0; z < 2; ++z) {
+          const Real ze = z == 0 ? -kGauss2 : kGauss2;
+          Real J[9], G[9], detj = 0.0;
+          Int e = 0;
+          JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, T, ze, ISE, nnod, IW, IPSW, e);
+          if (e < 0) return fail(e);
+          add(k, N, f, ze, w * detj, true);
+        }
+        q += 3 * nnod;
+      }
+      if (ITYPE[4 * k + 1] == 1)
+        for (int sf = 0; sf < 3; ++sf) {
+          if (ISL[nsl * k + sf] != 1) continue;
+          const Real ze = static_cast<Real>(sf - 1);
+          const V3 n = surface(ze);
+          const Real pr = interpolate(N, q, 1, 0);
+          add(k, N, {pr * n[0], pr * n[1], pr * n[2]}, ze, w, false);
+          q += nnod;
+        }
+      if (ITYPE[4 * k + 2] == 1)
+        for (int sf = 0; sf < 3; ++sf) {
+          if (ISL[nsl * k + sf] != 1) continue;
+          const Real ze = static_cast<Real>(sf - 1);
+          const V3 n = surface(ze);
+          const Real a = std::sqrt(dot(n, n));
+          const V3 f{interpolate(N, q, 3, 0), interpolate(N, q, 3, 1), interpolate(N, q, 3, 2)};
+          add(k, N, f, ze, w * a, sf != 1);
+          q += 3 * nnod;
+        }
+    }
+  }
+  if (IPSW > 1) {
+    PRMN30(P, nd, NLV, 2);
+    writeUnitLine(IW, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(ISE, 8) +
+                          ", LAYER NO." + intField(ILAY, 4));
+  }
+}
+
+}  // namespace
+
+void SCTS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
+            const Real* YG, const Real* ZG, const Real* TH, Real* T, Int& NGP, Int NLV, Int IFLAG,
+            Int ISE, Int ILAY, Int IW, Int IPSW, Int& IERR) {
+  loadVectors(kTriangle, "SCTS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, NGP, 0, 0, NLV, IFLAG, ISE,
+              ILAY, IW, IPSW, IERR);
+}
+
+void SCQS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
+            const Real* YG, const Real* ZG, const Real* TH, Real* T, Int NGP1, Int NGP2, Int NLV,
+            Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW, Int& IERR) {
+  Int unused = 0;
+  loadVectors(kQuad, "SCQS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, unused, NGP1, NGP2, NLV, IFLAG,
+              ISE, ILAY, IW, IPSW, IERR);
+}
+
 }  // namespace pelmox

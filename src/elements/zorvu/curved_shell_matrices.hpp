@@ -34,6 +34,22 @@ void SCTS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
 void SCQS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
             Int IEL, Int ILAY, Real RO, Int NXI, Int NET, Real* T, Int ICODIR, Int IDIAG, Int IWR,
             Int IPSW, Int& IERR);
+// Consistent load vectors P(5 NNOD, NLV) of a triangle (SCTS33) or quadrilateral (SCQS33)
+// layer: per node three forces in global axes and two moments about its V1, V2. ITYPE(4, k)
+// flags the kinds of vector k (volume, normal pressure, area load, line load), ISL(3 or 6, k)
+// its surfaces (1 lower face, 2 mid-surface, 3 upper face); Q holds the values vector by vector
+// in kind order, a volume load 3 NNOD values, per flagged surface a pressure NNOD and an area
+// load 3 NNOD. A pressure p acts as p n per unit area, n along the cross product of the
+// surface's tangents; an area load on a face also loads the rotations. NGP the triangle rule
+// code (as SCTS31), NGP1 x NGP2 the Gauss orders (1..4); IFLAG the nodal-axes option, T the
+// nodal systems formed. IERR -1 bad shape, degenerate normal or a line load (not taken by these
+// kernels), -2 an integration choice outside the tables, -3 singular Jacobian.
+void SCTS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
+            const Real* YG, const Real* ZG, const Real* TH, Real* T, Int& NGP, Int NLV, Int IFLAG,
+            Int ISE, Int ILAY, Int IW, Int IPSW, Int& IERR);
+void SCQS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
+            const Real* YG, const Real* ZG, const Real* TH, Real* T, Int NGP1, Int NGP2, Int NLV,
+            Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW, Int& IERR);
 // Shared with the stress and geometric-stiffness kernels.
 // The error block of a layer routine: flag, element and layer, "IN ERROR".
 void curvedShellErrorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY);

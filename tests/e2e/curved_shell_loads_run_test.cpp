@@ -1,0 +1,69 @@
+// Whole runs of curved shells under element loads: the simply supported square plate (a 1,
+// t 0.01, E 2.1e11, nu 0.3; w held on the edges) under a BEUSLO mid-surface pressure of 1000
+// downwards on every element, as 4 x 4 SCQS and as 4 x 4 x 2 SCTS, and a pressure record on a
+// surface the shell does not have, which ends the run. Closed forms: the load sum p a^2 and
+// Navier's centre deflection 0.00406235 p a^4/D = 2.11242E-04 (D = E t^3/12(1 - nu^2)).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "e2e/print_tables.hpp"
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+constexpr double kNavierW = 2.11242e-4;
+constexpr int kCentreNode = 33;
+
+// Open: the 4 x 4 x 2 SCTS plate carries the full load but deflects only 65 % of Navier's
+// (its stiffness, not its load: the thin triangles lock in shear); its deflection waits for
+// that to be looked into.
+TEST(CurvedShellLoadsRun, PlateUnderPressureAgainstNavier) {
+  struct Case {
+    const char* model;
+    bool deflection;
+  };
+  for (const Case& c : {Case{"curved_shell_loads/plate_scqs", true}, Case{"curved_shell_loads/plate_scts", false}}) {
+    SCOPED_TRACE(c.model);
+    ModelRun r;
+    runModel(r, c.model);
+    ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+    const std::vector<std::string> sums = printedLoadSums(r.lis, 1);
+    ASSERT_EQ(sums.size(), 9u);
+    EXPECT_EQ(sums[2], "-1.0000E+03");
+    EXPECT_EQ(sums[0], "0.0000E+00");
+    EXPECT_EQ(sums[1], "0.0000E+00");
+    if (!c.deflection) continue;
+    const auto centre = displacementRow(r.lis, kCentreNode, 1);
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(-(*centre)[2] / kNavierW, 1.0, 0.02) << (*centre)[2];
+  }
+}
+
+// A BEUSLO record naming surface 4 on an SCQS: LSSQ80 refuses it (-5) with the record, the run
+// names the element and ends with exit status 2.
+TEST(CurvedShellLoadsRun, PressureOnAnUnknownSurfaceEndsTheRun) {
+  ModelRun r;
+  r.folder.copyModel("curved_shell_loads/plate_scqs");
+  std::string t = r.folder.text("T1.FEM");
+  const std::string from = "          1.00000000E+00  0.00000000E+00  0.00000000E+00  2.00000000E+00\n"
+                           "         -1.00000000E+03";
+  const std::size_t at = t.find(from);
+  ASSERT_NE(at, std::string::npos);
+  t.replace(at, from.size(), "          1.00000000E+00  0.00000000E+00  0.00000000E+00  4.00000000E+00\n"
+                             "         -1.00000000E+03");
+  r.folder.write("T1.FEM", t);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  EXPECT_EQ(r.result.status, 2);
+  for (const char* l : {" *** ERROR RETURN FROM LSSQ80", "     ERROR FLAG =   -5", "     SURFACE    4 IS NOT 1, 2 OR 3",
+                        "     ERROR IN LOAD INPUT IN BEUSLO FOR ISE =       1"})
+    EXPECT_TRUE(anyLineContains(r.mnt, l)) << l;
+  EXPECT_TRUE(anyLineContains(r.lis, " *** ERROR *** The run terminated for element number       1"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
