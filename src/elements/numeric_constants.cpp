@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "elements/zorvu/element_trace.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 
 namespace pelmox {
 
 namespace {
+
+using zorvu::kHyphens;
 
 // Word K of NUMCON.
 Real w(Int k) { return numcon.word(k); }
@@ -47,7 +50,6 @@ void printArray(Int4 unit, std::string_view label, std::span<const Real> values)
   print(unit, "(A10,1P,7E14.6/(10X,1P,7E14.6))", items);
 }
 
-const std::string kHyphens(100, '-');
 
 // The closing trace: leaving line, and at 8 or more (or after an error) the output block.
 void printLeaving(Int4 unit, bool outputBlock, std::span<const Real> rl1,

@@ -19,11 +19,11 @@ namespace pelmox {
 namespace {
 
 using zorvu::traceInt;
+using zorvu::kHyphens;
+using zorvu::kUnderscores;
 using zorvu::traceLine;
 using zorvu::traceReals;
 
-const std::string kHyphens(100, '-');
-const std::string kUnderscores(100, '_');
 
 // The centroid C of the quadrilateral's area and that area; false for an area not above 0.
 bool centroid(const Real* X, const Real* Y, Real& A, Real& cx, Real& cy) {

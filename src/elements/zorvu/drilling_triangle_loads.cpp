@@ -14,11 +14,11 @@ namespace pelmox {
 namespace {
 
 using zorvu::traceInt;
+using zorvu::kHyphens;
+using zorvu::kUnderscores;
 using zorvu::traceLine;
 using zorvu::traceReals;
 
-const std::string kHyphens(100, '-');
-const std::string kUnderscores(100, '_');
 
 Real signedArea(const Real* X, const Real* Y) {
   return numcon.half() * ((Y[2] - Y[0]) * X[1] + (Y[0] - Y[1]) * X[2] + (Y[1] - Y[2]) * X[0]);

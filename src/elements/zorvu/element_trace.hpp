@@ -11,6 +11,10 @@
 
 namespace pelmox::zorvu {
 
+// The rule lines of the kernels' trace tables.
+inline const std::string kHyphens(100, '-');
+inline const std::string kUnderscores(100, '_');
+
 // ITEMS written by the format FMT into one line of at most 132 characters, trailing blanks cut.
 std::string formatLine(std::string_view fmt, std::span<const FmtItem> items);
 // Writes LINE on UNIT.

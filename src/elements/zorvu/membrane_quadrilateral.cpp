@@ -22,14 +22,14 @@ namespace pelmox {
 namespace {
 
 using zorvu::traceInt;
+using zorvu::kHyphens;
+using zorvu::kUnderscores;
 using zorvu::traceLine;
 using zorvu::traceReals;
 
 constexpr Real kXi[4] = {-1, 1, 1, -1};
 constexpr Real kEta[4] = {-1, -1, 1, 1};
 
-const std::string kHyphens(100, '-');
-const std::string kUnderscores(100, '_');
 
 // Corner shape functions and their natural derivatives at (xi, eta).
 void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {

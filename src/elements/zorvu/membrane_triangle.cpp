@@ -16,6 +16,8 @@ namespace pelmox {
 namespace {
 
 using zorvu::traceInt;
+using zorvu::kHyphens;
+using zorvu::kUnderscores;
 using zorvu::traceLine;
 using zorvu::traceReals;
 
@@ -33,8 +35,6 @@ Derivatives derivatives(const Real* X, const Real* Y, Real D) {
 
 Real e(const Real* E, int i, int j) { return E[(i - 1) + 3 * (j - 1)]; }
 
-const std::string kHyphens(100, '-');
-const std::string kUnderscores(100, '_');
 
 void labelledLine(Int unit, std::string_view a, Real v1, std::string_view b, Real v2,
                   std::string_view c, Real v3) {
