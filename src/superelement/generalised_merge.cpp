@@ -15,6 +15,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/flush_and_close.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "deps/blas_lapack.hpp"
 #include "matrix/operand_products.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
@@ -57,6 +58,59 @@ bool shapeOf(Int ip, Int& rows, Int& cols) {
   rows = m.rowStart(m.NRP() + 1) - 1;
   cols = m.type() == 5 ? m.colStart(m.NCP() + 1) - 1 : rows;
   return true;
+}
+
+// The NROW x COLS coupling IPGOSE of subelement ISE times the parent's node transformations,
+// column-major in C: the columns of each supernode that the parent lists as transformed (array
+// 20, its block index through array 28 when MPAR word 7 is positive) are multiplied by that
+// node's block of the transformation matrix (slot 101). 0, or MEGO52's flag: -2 no
+// transformation matrix or a block index outside it, -4 a read failure, -6 a block whose order
+// is not the node's number of freedoms.
+Int transformedCoupling(const SuperelementRecords& p, Int ISE, Int IPGOSE, Int NROW, Int COLS,
+                        std::vector<Real>& C) {
+  auto word = [&](Int slot, Int k) { return ICDR00(slot, p.slot(slot) + k - 1); };
+  const Int maxsub = std::max<Int>(safe.MAXSUB(), 1);
+  std::vector<Real> a;
+  C.assign(static_cast<std::size_t>(NROW * COLS), 0.0);
+  for (Int r = 0; r < NROW; r += maxsub) {
+    const Int nr = std::min(maxsub, NROW - r);
+    if (!moveBlock(a, IPGOSE, r + 1, 1, nr, COLS, -1)) return -4;
+    for (Int j = 0; j < COLS; ++j)
+      std::copy_n(a.data() + nr * j, nr, C.data() + r + NROW * j);
+  }
+  std::vector<Int> t;
+  const Int tp = p.slot(101);
+  if (tp < 1 || !readMdi(kMdi, tp, t) || t.size() < 8) return -2;
+  const MdiCopy T{t.data()};
+  const Int nigt = p.par(mparWord::NIGT), indexed = p.par(mparWord::IGT);
+  Int c0 = 0;
+  const Int n0 = word(mplcdSlot::MPIGC, ISE), n1 = word(mplcdSlot::MPIGC, ISE + 1);
+  for (Int n = n0; n < n1; ++n) {
+    const Int g = word(mplcdSlot::MIGC, n);
+    Int s = 0;
+    for (Int q = word(mplcdSlot::MPIOGC, g), q1 = word(mplcdSlot::MPIOGC, g + 1); q < q1; ++q) {
+      const Int og = word(mplcdSlot::MIOGC, q);
+      s += word(mplcdSlot::MSFOG, og + 1) - word(mplcdSlot::MSFOG, og);
+    }
+    Int block = 0;
+    for (Int k = 1; k <= nigt && block == 0; ++k)
+      if (word(mplcdSlot::MIGT, k) == g) block = indexed > 0 ? word(mplcdSlot::MGTT, k) : k;
+    if (safe.IERR() < 0) return -4;
+    if (block != 0) {
+      if (block < 1 || block > T.NRP()) return -2;
+      if (T.rows(block) != s || c0 + s > COLS) return -6;
+      std::vector<Real> tb;
+      if (!moveBlock(tb, tp, T.rowStart(block), T.rowStart(block), s, s, -1)) return -4;
+      std::vector<Real> product(static_cast<std::size_t>(NROW * s));
+      const int m = static_cast<int>(NROW), ns = static_cast<int>(s), ld = static_cast<int>(NROW);
+      const double one = 1.0, zero = 0.0;
+      dgemm_("N", "N", &m, &ns, &ns, &one, C.data() + NROW * c0, &ld, tb.data(), &ns, &zero,
+             product.data(), &ld, 1, 1);
+      std::copy(product.begin(), product.end(), C.begin() + NROW * c0);
+    }
+    c0 += s;
+  }
+  return 0;
 }
 
 void kernelFailure(const char* name, Int flag, const std::string& inputs) {
@@ -135,10 +189,6 @@ void MEGO52(Int IELT, Int ISE, Int IPGOSE, Int IIPG, Int NROW, Int IM, Int& IERR
   if (IPGOSE < 1 || NROW < 1) return kernelTrace(" LEAVING  SUBROUTINE ", "MEGO52", inputs, false, 0);
   SuperelementRecords p;
   if (!p.read(IELT)) return fail(-1);
-  if (p.par(mparWord::NIGT) >= 1) {
-    writeMessage("     COUPLINGS OF GENERALISED DOFS WITH TRANSFORMED NODES ARE NOT SUPPORTED");
-    return fail(-2);
-  }
   const Int A = p.par(mparWord::NSF), B = p.par(mparWord::NIF);
   Int rows = 0, cols = 0;
   if (!shapeOf(IPGOSE, rows, cols)) return fail(-1);
@@ -164,6 +214,12 @@ void MEGO52(Int IELT, Int ISE, Int IPGOSE, Int IIPG, Int NROW, Int IM, Int& IERR
   }
   const Int maxsub = std::max<Int>(safe.MAXSUB(), 1);
   std::vector<Real> a;
+  // With transformed nodes in the parent the coupling is first taken times T, in memory.
+  std::vector<Real> coupling;
+  if (p.par(mparWord::NIGT) >= 1) {
+    const Int flag = transformedCoupling(p, ISE, IPGOSE, NROW, cols, coupling);
+    if (flag != 0) return fail(flag);
+  }
   // Runs of columns whose parent freedoms follow one another within one class go together.
   for (Int c = 0; c < cols;) {
     const Int f = freedom[static_cast<std::size_t>(c)];
@@ -178,7 +234,14 @@ void MEGO52(Int IELT, Int ISE, Int IPGOSE, Int IIPG, Int NROW, Int IM, Int& IERR
     if (target < 1) return fail(-5);
     for (Int r = 0; r < NROW; r += maxsub) {
       const Int nr = std::min(maxsub, NROW - r);
-      if (!moveBlock(a, IPGOSE, r + 1, c + 1, nr, run, -1)) return fail(-4);
+      if (coupling.empty()) {
+        if (!moveBlock(a, IPGOSE, r + 1, c + 1, nr, run, -1)) return fail(-4);
+      } else {
+        a.resize(static_cast<std::size_t>(nr * run));
+        for (Int j = 0; j < run; ++j)
+          for (Int i = 0; i < nr; ++i)
+            a[static_cast<std::size_t>(i + nr * j)] = coupling[static_cast<std::size_t>(r + i + NROW * (c + j))];
+      }
       if (!moveBlock(a, target, IIPG + r, f - classStart, nr, run, 1)) return fail(-5);
     }
     c += run;

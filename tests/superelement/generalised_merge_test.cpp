@@ -157,6 +157,53 @@ TEST_F(GeneralisedMerge, BlockDiagonalStiffnessAndScatteredCouplings) {
   }
 }
 
+TEST_F(GeneralisedMerge, CouplingsAtTransformedNodesAreTakenTimesTheirTransformation) {
+  // Node g2 (freedoms f2, f3) of the parent is transformed by T; every subelement's two columns
+  // at g2 become C·T before they are scattered (hand product below). A block of order 3 for the
+  // node's two freedoms is refused (MEGO52 -6, MERG91 -2).
+  const std::vector<Real> T = {0.6, 0.8, -0.8, 0.6};  // column-major rotation
+  for (Int order : {2, 3}) {
+    SCOPED_TRACE("transformation block of order " + std::to_string(order));
+    TearDown();
+    SetUp();
+    hierarchy(false, 7);
+    setMparWord(kParent, mparWord::NIGT, 1);
+    setControlArray(kParent, mplcdSlot::MIGT, {2});
+    std::vector<Real> block(static_cast<std::size_t>(order * order), 0.0);
+    for (Int j = 0; j < order; ++j)
+      for (Int i = 0; i < order; ++i)
+        block[static_cast<std::size_t>(i + order * j)] = i < 2 && j < 2 ? T[static_cast<std::size_t>(i + 2 * j)] : (i == j);
+    setSlot(kParent, 101, writeSupermatrix(3, {1, order + 1}, {}, block));
+    allocate();
+    std::vector<Int> after;
+    const Int ierr = merge({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0}, after);
+    if (order != 2) {
+      EXPECT_EQ(ierr, -2);
+      EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM MEGO52"));
+      EXPECT_TRUE(anyContains(iwLines(), "     ERROR FLAG=    -6"));
+      continue;
+    }
+    ASSERT_EQ(ierr, 0);
+    for (std::size_t s = 0; s < 3; ++s) {
+      const auto& f = freedoms[s];
+      const Int n = counts[s];
+      for (std::size_t c = 0; c + 1 < f.size(); ++c) {
+        if (f[c] != 2) continue;
+        for (Int i = 0; i < n; ++i) {
+          Real& x = coupling[s][static_cast<std::size_t>(i + n * Int(c))];
+          Real& y = coupling[s][static_cast<std::size_t>(i + n * Int(c + 1))];
+          const Real x0 = x, y0 = y;
+          x = x0 * T[0] + y0 * T[1];
+          y = x0 * T[2] + y0 * T[3];
+        }
+      }
+    }
+    EXPECT_LT(relDiff(readSupermatrix(slotOf(kParent, 156)), denseCoupling(7, 1, 1)), 1e-15);
+    EXPECT_LT(relDiff(readSupermatrix(slotOf(kParent, 157)), denseCoupling(7, 2, 3)), 1e-14);
+    EXPECT_LT(relDiff(readSupermatrix(slotOf(kParent, 158)), denseCoupling(7, 4, 5)), 1e-15);
+  }
+}
+
 TEST_F(GeneralisedMerge, LoadsCombinedWithTheParentsLoadMatrix) {
   counts = {2, 0, 0};
   hierarchy(false, 2);
