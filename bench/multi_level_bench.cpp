@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,36 +37,12 @@ constexpr int kBays = 12, kStoreys = 16;
 using pelmox::bench::card;
 
 // The T-file of superelement TYPE: the frame's storeys Z0..Z1, clamped at Z0 when CLAMPED,
-// the nodes at RETAINED (-1: none) kept for the level above, girders from height Z0 + 1 (or
-// Z0 itself when GIRDERSATBOTTOM), the loads at Z1 when LOADED.
-std::string framePart(int type, int z0, int z1, bool clamped, int retained, bool girdersAtBottom, bool loaded) {
-  std::map<std::pair<int, int>, int> id;
-  int n = 0;
-  for (int z = z0; z <= z1; ++z)
-    for (int i = 0; i <= kBays; ++i) id[{i, z}] = ++n;
-  std::string t;
-  card(t, "IDENT", {1, double(type), 1, 0});
-  for (int k = 1; k <= n; ++k) card(t, "GNODE", {double(k), double(k), 6, 123456});
-  for (int z = z0; z <= z1; ++z)
-    for (int i = 0; i <= kBays; ++i) card(t, "GCOORD", {double(id[{i, z}]), double(i), 0, double(z)});
-  std::vector<std::pair<int, int>> beams;
-  for (int z = z0; z < z1; ++z)
-    for (int i = 0; i <= kBays; ++i) beams.push_back({id[{i, z}], id[{i, z + 1}]});
-  for (int z = girdersAtBottom ? z0 : z0 + 1; z <= z1; ++z)
-    for (int i = 0; i < kBays; ++i) beams.push_back({id[{i, z}], id[{i + 1, z}]});
-  for (std::size_t e = 1; e <= beams.size(); ++e)
-    card(t, "GELMNT1", {double(e), double(e), 15, 0, double(beams[e - 1].first), double(beams[e - 1].second), 0, 0});
-  for (std::size_t e = 1; e <= beams.size(); ++e) card(t, "GELREF1", {double(e), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
-  for (int i = 0; clamped && i <= kBays; ++i) card(t, "BNBCD", {double(id[{i, z0}]), 6, 1, 1, 1, 1, 1, 1});
-  for (int i = 0; retained >= 0 && i <= kBays; ++i) card(t, "BNBCD", {double(id[{i, retained}]), 6, 4, 4, 4, 4, 4, 4});
-  card(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
-  card(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  card(t, "GUNIVEC", {1, 0, 1, 0});
-  for (int i = 0; loaded && i <= kBays; ++i) {
-    card(t, "BNLOAD", {1, 0, 0, 0, double(id[{i, z1}]), 6, 1000, 0, 0, 0, 0, 0});
-    card(t, "BNLOAD", {2, 0, 0, 0, double(id[{i, z1}]), 6, 0, 0, -1000, 0, 0, 0});
-  }
-  return t + "IEND\n";
+// the nodes at RETAINED (-1: none) kept for the level above, the loads at Z1 when LOADED.
+std::string framePart(int type, int z0, int z1, bool clamped, int retained, bool loaded) {
+  pelmox::bench::FramePart p;
+  p.type = type, p.bays = kBays, p.z0 = z0, p.z1 = z1, p.clamped = clamped, p.loaded = loaded;
+  if (retained >= 0) p.retained = {retained};
+  return pelmox::bench::framePartCards(p);
 }
 
 // The level-2 top over the 13 nodes at height H: both halves on them, the upper half's cases.
@@ -93,11 +68,11 @@ void writeFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 void writeModels(const fs::path& root) {
   fs::create_directories(root / "one");
   fs::create_directories(root / "two");
-  writeFile(root / "one" / "T1.FEM", framePart(1, 0, kStoreys, true, -1, false, true));
+  writeFile(root / "one" / "T1.FEM", framePart(1, 0, kStoreys, true, -1, true));
   writeFile(root / "one" / "PELMOX.INP", "HEAD Frame in one piece\nITOP    1\nRETR    3    3\nZ\n");
   const int h = kStoreys / 2;
-  writeFile(root / "two" / "T1.FEM", framePart(1, 0, h, true, h, false, false));
-  writeFile(root / "two" / "T2.FEM", framePart(2, h, kStoreys, false, h, false, true));
+  writeFile(root / "two" / "T1.FEM", framePart(1, 0, h, true, h, false));
+  writeFile(root / "two" / "T2.FEM", framePart(2, h, kStoreys, false, h, true));
   writeFile(root / "two" / "T3.FEM", frameTop(h));
   writeFile(root / "two" / "PELMOX.INP", "HEAD Frame in two levels\nITOP    3\nRETR    3    3\nZ\n");
 }

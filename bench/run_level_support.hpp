@@ -39,6 +39,48 @@ inline void card(std::string& out, const char* name, const std::vector<double>& 
   out += '\n';
 }
 
+// A part of a plane frame of BEAS beams in the XZ plane: columns 0..BAYS 1 m apart, storeys
+// Z0..Z1 (nodes numbered row by row from Z0), girders from Z0 + 1 (or Z0 itself when
+// GIRDERSATBOTTOM), clamped at Z0 when CLAMPED, the rows at RETAINED kept for the level above,
+// case 1 Fx = 1000 and case 2 Fz = -1000 at each node of row Z1 when LOADED.
+struct FramePart {
+  int type = 1, bays = 1, z0 = 0, z1 = 1;
+  bool clamped = false;
+  std::vector<int> retained;
+  bool girdersAtBottom = false, loaded = false;
+};
+
+// The T-file of frame part P.
+inline std::string framePartCards(const FramePart& p) {
+  const int row = p.bays + 1;
+  auto id = [&](int i, int z) { return double((z - p.z0) * row + i + 1); };
+  const int n = (p.z1 - p.z0 + 1) * row;
+  std::string t;
+  card(t, "IDENT", {1, double(p.type), 1, 0});
+  for (int k = 1; k <= n; ++k) card(t, "GNODE", {double(k), double(k), 6, 123456});
+  for (int z = p.z0; z <= p.z1; ++z)
+    for (int i = 0; i <= p.bays; ++i) card(t, "GCOORD", {id(i, z), double(i), 0, double(z)});
+  std::vector<std::pair<double, double>> beams;
+  for (int z = p.z0; z < p.z1; ++z)
+    for (int i = 0; i <= p.bays; ++i) beams.push_back({id(i, z), id(i, z + 1)});
+  for (int z = p.girdersAtBottom ? p.z0 : p.z0 + 1; z <= p.z1; ++z)
+    for (int i = 0; i < p.bays; ++i) beams.push_back({id(i, z), id(i + 1, z)});
+  for (std::size_t e = 1; e <= beams.size(); ++e)
+    card(t, "GELMNT1", {double(e), double(e), 15, 0, beams[e - 1].first, beams[e - 1].second, 0, 0});
+  for (std::size_t e = 1; e <= beams.size(); ++e) card(t, "GELREF1", {double(e), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+  for (int i = 0; p.clamped && i <= p.bays; ++i) card(t, "BNBCD", {id(i, p.z0), 6, 1, 1, 1, 1, 1, 1});
+  for (int z : p.retained)
+    for (int i = 0; i <= p.bays; ++i) card(t, "BNBCD", {id(i, z), 6, 4, 4, 4, 4, 4, 4});
+  card(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+  card(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  card(t, "GUNIVEC", {1, 0, 1, 0});
+  for (int i = 0; p.loaded && i <= p.bays; ++i) {
+    card(t, "BNLOAD", {1, 0, 0, 0, id(i, p.z1), 6, 1000, 0, 0, 0, 0, 0});
+    card(t, "BNLOAD", {2, 0, 0, 0, id(i, p.z1), 6, 0, 0, -1000, 0, 0, 0});
+  }
+  return t + "IEND\n";
+}
+
 // BASE/run emptied and given the model of BASE (T1.FEM, PELMOX.INP); its path.
 inline std::filesystem::path freshRunFolder(const std::filesystem::path& base) {
   const std::filesystem::path run = base / "run";

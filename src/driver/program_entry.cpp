@@ -83,8 +83,9 @@ void registerDataGenerationActions() {
   eigenPrintActions.WEIG80 = &WEIG80;
   eigenPrintActions.WBUC80 = &WBUC80;
   // Component-mode synthesis solves, selects and prints the fixed-interface modes of a
-  // superelement with the eigenvalue solution's routines.
-  synthesisEigenActions.GSEI80 = &GSEI80;
+  // superelement with the eigenvalue solution's routines (an eigen solution already installed,
+  // such as a benchmark's timed one, is kept).
+  if (synthesisEigenActions.GSEI80 == nullptr) synthesisEigenActions.GSEI80 = &GSEI80;
   synthesisEigenActions.EXEI80 = &EXEI80;
   synthesisEigenActions.WEIG80 = &WEIG80;
   // The processing steps write the matrix interface file through its services.

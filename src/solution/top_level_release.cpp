@@ -1,6 +1,6 @@
-// Release of the spent top-level matrices. A pointer held by two words names one matrix: it is
-// released through one of them (the partner listed for a word, when that partner is marked and
-// holds the same matrix), and every word of 101..200 that named a released matrix is cleared,
+// Release of the spent top-level matrices. A matrix that a partner word holds too, as itself or
+// inside a bordered matrix, is released through the partner (when that partner is marked and
+// positive), and every word of 101..200 that named a released matrix is cleared,
 // so that no later step reads a matrix that is gone.
 #include "solution/top_level_release.hpp"
 
@@ -63,8 +63,11 @@ void RELT80(Int IELT, Int& IERR) {
   if (safe.IERR() < 0) return fail(-1);
   const std::array<Int, kWords> before = w;
   auto word = [&](Int k) { return before[static_cast<std::size_t>(k - kFirst)]; };
-  auto heldByPartner = [&](Int k, Int partner) {
-    return marked.count(partner) != 0 && word(partner) > 0 && word(partner) == word(k);
+  // A partner word holds either the same matrix or (with generalised freedoms) a matrix bordered
+  // by reference around it, whose release gives back this matrix's blocks as well: either way
+  // the matrix is left to the partner.
+  auto heldByPartner = [&](Int, Int partner) {
+    return marked.count(partner) != 0 && word(partner) > 0;
   };
   std::set<Int> released;
   bool failed = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loads/loads_fixture.hpp"
+#include "matrix/bordered_supermatrix.hpp"
 #include "solution/top_level_release.hpp"
 #include "superelement/output_selection.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -53,6 +54,27 @@ TEST_F(TopLevelSteps, SharedMatricesAreReleasedOnceAndEveryNameCleared) {
                                       "     MATRIX 120 IN MPLCD HAS BEEN RELEASED BY RELT80",
                                       "     MATRIX 146 IN MPLCD HAS BEEN RELEASED BY RELT80",
                                       "     MATRIX 147 IN MPLCD HAS BEEN RELEASED BY RELT80"}));
+}
+
+TEST_F(TopLevelSteps, BorderedMatricesGiveBackTheirPartsBlocksOnce) {
+  // With generalised freedoms word 145 holds the loads Rg stacked over L (word 112) by reference:
+  // releasing 145 gives back L's blocks, so L is left to it; releasing both warned of blocks
+  // given back twice.
+  prepare(*this, "", {});
+  const Int L = writeSupermatrix(5, {1, 3}, {1, 2}, {1.0, 2.0});
+  const Int Rg = writeSupermatrix(5, {1, 2}, {1, 2}, {3.0});
+  Int stacked = 0, e = 0;
+  CMMD80(Rg, 0, L, stacked, 1, 1, e);
+  ASSERT_EQ(e, 0);
+  setSlot(112, L);
+  setSlot(145, stacked);
+  Int ierr = 9;
+  RELT80(IELT, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(safe.IERR(), 0) << "no block was given back twice";
+  for (const auto& l : maintenanceLines()) EXPECT_EQ(l.find("WARNING FROM REMD03"), std::string::npos) << l;
+  EXPECT_EQ(slot(112), 0);
+  EXPECT_EQ(slot(145), 0);
 }
 
 TEST_F(TopLevelSteps, SavingOrAnOutputSelectionKeepsMatrices) {
