@@ -318,15 +318,28 @@ void COPY21(Int IARA, Int IPA, Int IARB, Int& IPB, Int IAMAB, Int IFILB, Int IOP
     return leave();
   }
 
-  // The work areas are kept in memory while the copy uses them.
+  // The work areas are kept in memory while the copy uses them: the parts that it can reach
+  // (the descriptions of A and B in IWORK, two of the largest blocks in WORK), or the whole
+  // areas when traces print matrices through them.
   std::vector<Real> savedWork;
   std::vector<Int> savedIwork;
   const bool keepAreas = IOP > 0;
   if (keepAreas) {
+    Int workWords = std::max<Int>(safe.NWORK(), 1), iworkWords = std::max<Int>(safe.NIWORK(), 1);
+    std::vector<Int> mdi;
+    if (safe.IPSW02() <= 0 && validArray(IARA) && IPA >= 1 && readMdi(IARA, IPA, mdi) && mdi.size() >= 8) {
+      const MdiCopy a{mdi.data()};
+      Int largest = 0;
+      for (Int p = 1; p <= a.NRP(); ++p) largest = std::max(largest, a.rows(p));
+      for (Int p = 1; a.type() == 5 && p <= a.NCP(); ++p) largest = std::max(largest, a.cols(p));
+      const Int mdiWords = a.NRP() + std::max<Int>(a.NCP(), a.NRP()) + 9;
+      workWords = std::min(workWords, 2 * largest * largest + 64);
+      iworkWords = std::min(iworkWords, 4 * mdiWords + 64);
+    }
     const Real* w = WORK();
-    savedWork.assign(w, w + std::max<Int>(safe.NWORK(), 1));
+    savedWork.assign(w, w + workWords);
     const Int* iw = IWORK();
-    savedIwork.assign(iw, iw + std::max<Int>(safe.NIWORK(), 1));
+    savedIwork.assign(iw, iw + iworkWords);
   }
   auto restore = [&]() {
     if (!keepAreas) return;
