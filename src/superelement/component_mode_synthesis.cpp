@@ -239,7 +239,15 @@ void IEIG62(Int IELT, Int IFK, Int IFM, Int* IERR) {
   if (dhsFailed()) return fail(-1);
   // Step 8: the table of the fixed-interface modes.
   if (act.WEIG80 != nullptr) {
-    act.WEIG80(IELT, IPRINT, IPRINT > 0 && NGF < 1 ? IPFI : 0, e);
+    // The mode shapes printed are those of the internal freedoms: with a generalised set, the
+    // rows below it, taken into a matrix of their own for the print.
+    Int shapes = IPRINT > 0 ? IPFI : 0;
+    if (shapes > 0 && NGF > 0) {
+      shapes = rowBand(IPFI, NGF + 1, nif, Mii > 0 ? Mii : Kii, fileTableWord(13));
+      if (shapes == 0) return fail(-4);
+    }
+    act.WEIG80(IELT, IPRINT, shapes, e);
+    if (shapes != IPFI) release(shapes);
     if (e < 0) return fail(-2);
   }
   TABHDG(std::span<const std::string>(), 0);

@@ -297,6 +297,56 @@ TEST_F(ComponentModeSynthesis, CompleteModalBasisReproducesTheWholeChain) {
     EXPECT_NEAR(synthesised[static_cast<std::size_t>(j)], whole[static_cast<std::size_t>(j)], 1e-9 * whole.back()) << j;
 }
 
+// The rows of the mode shapes that the fixed-interface table is asked to print.
+Int printedShapeRows = -1;
+void recordingWEIG80(Int, Int, Int IP41VE, Int& IERR) {
+  IERR = 0;
+  Int rows = 0, cols = 0;
+  if (IP41VE > 0) readSupermatrix(IP41VE, rows, cols);
+  printedShapeRows = rows;
+}
+
+// A superelement that inherits two generalised freedoms (modal stiffness g, unit mass, coupled
+// with the internal freedoms by M_GI) solves the pencil ([diag g, 0; 0, K_II], [I, M_GI;
+// M_IG, M_II]): its eigenvalues against dense dsygv of that pencil. With the print option of
+// the eigen command set, the table prints the mode shapes of the internal freedoms only.
+TEST_F(ComponentModeSynthesis, InheritedGeneralisedFreedomsJoinTheEigenproblem) {
+  superelement(kInternal, kRetained, 4, 0);
+  chain(true);
+  card(slotOf(2, 73), 27, {0, 0, 0, 0, 0, 0, 0, 0, 1});
+  constexpr Int ngf = 2, nt = ngf + kInternal;
+  const Int m = safe.MAXSUB();
+  setMparWord(2, 22, ngf);
+  const std::vector<Real> g = {50.0, 900.0};
+  std::vector<Real> mgi = randomMatrix(ngf, kInternal, 23);
+  for (Real& v : mgi) v *= 0.2;
+  setSlot(2, 155, writeSupermatrix(2, starts(ngf, m), {}, g));
+  setSlot(2, 157, writeSupermatrix(5, starts(ngf, m), starts(kInternal, m), mgi));
+  synthesisEigenActions.WEIG80 = &recordingWEIG80;
+  printedShapeRows = -1;
+  std::vector<Int> status, saving;
+  ASSERT_EQ(synthesise(status, saving), 0);
+  EXPECT_EQ(printedShapeRows, kInternal);
+  std::vector<Real> kf(static_cast<std::size_t>(nt * nt), 0.0), mf = kf;
+  auto at = [&](std::vector<Real>& a, Int i, Int j) -> Real& { return a[static_cast<std::size_t>(i + nt * j)]; };
+  for (Int i = 0; i < ngf; ++i) {
+    at(kf, i, i) = g[static_cast<std::size_t>(i)];
+    at(mf, i, i) = 1.0;
+    for (Int j = 0; j < kInternal; ++j) at(mf, i, ngf + j) = at(mf, ngf + j, i) = mgi[static_cast<std::size_t>(i + ngf * j)];
+  }
+  for (Int i = 0; i < kInternal; ++i)
+    for (Int j = 0; j < kInternal; ++j) {
+      at(kf, ngf + i, ngf + j) = kii[static_cast<std::size_t>(i + kInternal * j)];
+      at(mf, ngf + i, ngf + j) = mii[static_cast<std::size_t>(i + kInternal * j)];
+    }
+  const auto want = pencilEigenvalues(kf, mf, nt);
+  Int rows = 0, cols = 0;
+  const auto got = readSupermatrix(slotOf(2, 151), rows, cols);
+  ASSERT_EQ(rows, nt);
+  for (Int j = 0; j < nt; ++j)
+    EXPECT_NEAR(got[static_cast<std::size_t>(j)], want[static_cast<std::size_t>(j)], 1e-9 * want.back()) << j;
+}
+
 // With the Householder method no factor goes to the eigen solution, though U is in slot 117.
 TEST_F(ComponentModeSynthesis, HouseholderGetsNoFactor) {
   superelement(kInternal, kRetained, 1, 0);
