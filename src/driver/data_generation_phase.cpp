@@ -297,8 +297,11 @@ void generateSuperelement(Generation& g, Int ISELTY, Int IELT, Int LEVEL, Int hi
     }
     PSUP80(IELT, f);
     g.errorOnly(f);
-    PLSU80(IELT, 1, f);
-    g.warningOrError(f);
+    // With AXSY the ring loads are summed in the harmonic passes: the sums print after the first.
+    if (!g.axsy) {
+      PLSU80(IELT, 1, f);
+      g.warningOrError(f);
+    }
     PLCO80(IELT, f);
     g.warningOrError(f);
     if (LEVEL == 1)

@@ -25,9 +25,10 @@
 #include "driver/superelement_control.hpp"
 #include "elements/axisymmetric_control.hpp"
 #include "elements/element_warning_summary.hpp"
+#include "loads/load_sums.hpp"
 #include "model/datagen_prints.hpp"
 #include "parallel/named_variables.hpp"
-#include "retracking/interim_axca80.hpp"
+#include "retracking/axisymmetric_setup.hpp"
 #include "shell/print_module.hpp"
 #include "solution/eigenvalue_step.hpp"
 #include "solution/forced_response_step.hpp"
@@ -46,12 +47,9 @@
 #include "superelement/acceleration_load_step.hpp"
 #include "superelement/generalised_allocation.hpp"
 #include "superelement/assembly_allocation.hpp"
-#include "superelement/interim_axma80.hpp"
-#include "superelement/interim_axmg80.hpp"
-#include "superelement/interim_axrs80.hpp"
 #include "superelement/matrix_table_print.hpp"
 #include "control/element_control_data.hpp"
-#include "superelement/interim_clrm91.hpp"
+#include "superelement/axisymmetric_steps.hpp"
 #include "superelement/interim_hydm91.hpp"
 #include "superelement/buckling_passes.hpp"
 #include "superelement/generalised_merge.hpp"
@@ -201,6 +199,11 @@ void processSuperelement(Processing& p, Int ISELTY, Int IELT, Int LEVEL) {
   if (LEVEL == 1 && wanted(5)) {
     AXMA80(IELT, triple(5), f);
     if (f != 0) throw PhaseStop{-2};
+    // The ring loads enter the load sums in the harmonic passes: printed after the first.
+    if (axma.IHARM == 1) {
+      PLSU80(IELT, 1, f);
+      errorOnly(f);
+    }
   }
   if (axisymmetric && axma.NSTPC > 1 && p.IG == 1) {
     AXRS80(IELT, axma.NSTPC, f);

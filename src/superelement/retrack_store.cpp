@@ -23,6 +23,9 @@ Int& retrackRepeatSwitch() { return safe.word(39); }
 Int elementSlot(Int IELT, Int SLOT) {
   const Int b = elementEntryWord(IELT, mpcdWord::IPMPLC);
   if (b < 1 || safe.IERR() < 0) return 0;
+  // A basic element's block is short: a slot past its end is absent, not the next block's word.
+  const Int n = elementEntryWord(IELT, mpcdWord::NMPLCD);
+  if (SLOT < 1 || SLOT > n || safe.IERR() < 0) return 0;
   return ICDR00(kMplcdArray, b + SLOT - 1);
 }
 

@@ -27,7 +27,7 @@ inline constexpr Int kSlotTableStart = 33, kSlotTableRows = 34, kSlotLoadCombina
 
 // The repeat switch IRTREP (/SAFE/ word 39).
 Int& retrackRepeatSwitch();
-// MPLCD slot SLOT of element IELT (0 when unreadable).
+// MPLCD slot SLOT of element IELT (0 when unreadable or past the end of its block).
 Int elementSlot(Int IELT, Int SLOT);
 // Word of one column of the table: row R (relative) of the table starting at R1.
 Int tableWord(Int ARRAY, Int R1, Int R);

@@ -1,0 +1,124 @@
+// Whole axisymmetric runs (AXSY, harmonic 0, NSTPC 4) of a thick cylinder a = 1, b = 2, a slice
+// of height 0.25 in 8 AXQQ rings through the wall; E 2.1E11, nu 0.3. Under an internal
+// pressure p = 1E6 (BELLAX radial loads on the inner sides) with u_z held at every node (plane
+// strain) the displacements and stresses are Lame's: u_r(a) = (1+nu) p a^3 / (E (b^2-a^2))
+// ((1-2nu) + b^2/a^2), u_r(b) = (1+nu) p a^2 b / (E (b^2-a^2)) 2 (1-nu), sigma_tt and sigma_rr =
+// p a^2 (b^2/r^2 +- 1) / (b^2-a^2) with the minus sign negated for sigma_rr. Heated uniformly by
+// 100 (alpha 1.2E-5) and held only on its bottom face, it expands freely: u = alpha T (r, z),
+// no stresses. A side load whose harmonic step is 0 ends the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e/print_tables.hpp"
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+constexpr double kA = 1.0, kB = 2.0, kP = 1.0e6, kE = 2.1e11, kNu = 0.3, kAlphaT = 1.2e-3;
+
+// Stress rows of element ELEMENT in the print: fields R, SIGRR, SIGZZ, SIGTT, TAURZ, TAURT,
+// TAUZT of each "element case point R Z TH six stresses AXQQ" line.
+std::vector<std::vector<double>> stressRows(const std::vector<std::string>& lis, int element) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& l : lis) {
+    const auto f = printedFields(l);
+    if (f.size() != 13 || f[12] != "AXQQ" || f[0] != std::to_string(element)) continue;
+    std::vector<double> row{std::stod(f[3])};
+    for (int k = 6; k < 12; ++k) row.push_back(std::stod(f[static_cast<std::size_t>(k)]));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(AxisymmetricRun, ThickCylinderUnderInternalPressureGivesLamesSolution) {
+  ModelRun r;
+  runModel(r, "thick_cylinder/pressure");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  expectOrderlyEnd(r.folder, r.result, "thick cylinder");
+  const double c = (1 + kNu) * kP / (kE * (kB * kB - kA * kA));
+  const double urA = c * kA * kA * kA * ((1 - 2 * kNu) + kB * kB / (kA * kA));  // 9.07937E-06
+  const double urB = c * kA * kA * kB * 2 * (1 - kNu);                          // 5.77778E-06
+  // Node 1 (r = a) and node 17 (r = b) on the bottom face, node 18 (r = a) at mid-height.
+  for (const auto& [node, want] : {std::pair{1, urA}, std::pair{18, urA}, std::pair{17, urB}}) {
+    const auto row = displacementRow(r.lis, node, 1);
+    ASSERT_TRUE(row.has_value()) << node;
+    EXPECT_NEAR((*row)[0], want, 2e-3 * want) << "u_r of node " << node;
+    EXPECT_EQ((*row)[1], 0.0) << node;
+    EXPECT_EQ((*row)[2], 0.0) << node;
+  }
+  // The stress point nearest r = a: the first of element 1, at every station round the ring.
+  const auto rows = stressRows(r.lis, 1);
+  ASSERT_EQ(rows.size(), 16u);  // 4 points x NSTPC 4
+  for (const auto& row : {rows[0], rows[4], rows[8], rows[12]}) {
+    const double rr = row[0], k = kP * kA * kA / (kB * kB - kA * kA);
+    const double stt = k * (kB * kB / (rr * rr) + 1), srr = -k * (kB * kB / (rr * rr) - 1);
+    EXPECT_NEAR(row[3], stt, 1e-2 * stt) << "sigma_tt at r " << rr;
+    EXPECT_NEAR(row[1], srr, 1e-2 * std::abs(srr)) << "sigma_rr at r " << rr;
+  }
+  // The load sums: 2 pi a h p radially (X), nothing axially.
+  const auto sums = printedLoadSums(r.lis, 1);
+  ASSERT_EQ(sums.size(), 9u);
+  EXPECT_EQ(sums[0], "1.5708E+06");
+  EXPECT_EQ(sums[1], "0.0000E+00");
+  EXPECT_EQ(sums[2], "0.0000E+00");
+}
+
+TEST(AxisymmetricRun, HeatedCylinderExpandsFreely) {
+  ModelRun r;
+  runModel(r, "thick_cylinder/heated");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  // Node 17 (r = b, z = 0) and node 43 (r = b, z = 0.25): u = alpha T (r, z).
+  struct Case {
+    int node;
+    double ur, uz;
+  };
+  for (const Case c : {Case{17, kAlphaT * kB, 0.0}, Case{43, kAlphaT * kB, kAlphaT * 0.25},
+                       Case{27, kAlphaT * kA, kAlphaT * 0.25}}) {
+    const auto row = displacementRow(r.lis, c.node, 1);
+    ASSERT_TRUE(row.has_value()) << c.node;
+    EXPECT_NEAR((*row)[0], c.ur, 1e-5 * c.ur) << "u_r of node " << c.node;
+    EXPECT_NEAR((*row)[1], c.uz, 1e-5 * kAlphaT) << "u_z of node " << c.node;
+  }
+  EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       2.40000E-03  0.00000E+00  0.00000E+00"));
+  int printed = 0;
+  for (int element = 1; element <= 8; ++element)
+    for (const auto& row : stressRows(r.lis, element)) {
+      ++printed;
+      for (std::size_t k = 1; k < row.size(); ++k)
+        EXPECT_LT(std::abs(row[k]), 1e-6 * kE * kAlphaT) << "element " << element << " component " << k;
+    }
+  EXPECT_EQ(printed, 8 * 16);
+}
+
+TEST(AxisymmetricRun, SideLoadWithHarmonicStepZeroEndsTheRun) {
+  // The BELLAX record's harmonic range 1 to 1 with step 0 (words 11 to 13).
+  ModelRun r;
+  r.folder.copyModel("thick_cylinder/pressure");
+  std::string t = r.folder.text("T1.FEM");
+  const std::string from =
+      "          1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          0.00000000E+00  0.00000000E+00  1.00000000E+06";
+  const std::string to =
+      "          1.00000000E+00  1.00000000E+00  1.00000000E+00  1.00000000E+00\n"
+      "          0.00000000E+00  0.00000000E+00  1.00000000E+06";
+  const std::size_t at = t.find(from);
+  ASSERT_NE(at, std::string::npos);
+  t.replace(at, from.size(), to);
+  r.folder.write("T1.FEM", t);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  EXPECT_EQ(r.result.status, 2);
+  expectOrderlyEnd(r.folder, r.result, "harmonic step 0");
+  EXPECT_TRUE(anyLineContains(r.mnt, "  *** ERROR RETURN FROM AXQQ33"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "ERROR FLAG=   -6"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR IN LOAD INPUT IN BELLAX FOR ISE =       1"));
+  EXPECT_TRUE(anyLineContains(r.mnt, "     ***  ERROR RETURN FROM AXMA80"));
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
