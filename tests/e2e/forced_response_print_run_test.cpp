@@ -196,7 +196,9 @@ TEST(ForcedResponsePrintRun, TwoMassesByModalSuperpositionWithStaticCorrection) 
         "MDAP    0       0.5        0.     0.002\n"
         "FRQL             1.5       1.0       1.5        1.        0.        1.\nZ\n");
     EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
-    if (c.line != nullptr) EXPECT_TRUE(anyLineContains(r.lis, c.line));
+    if (c.line != nullptr) {
+      EXPECT_TRUE(anyLineContains(r.lis, c.line));
+    }
     const std::size_t re = lineWith(r.lis, 0, " R E A L  PART"), im = lineWith(r.lis, re, " I M A G I N A R Y  PART");
     ASSERT_LT(im, r.lis.size());
     for (std::size_t part = 0; part < 2; ++part) {

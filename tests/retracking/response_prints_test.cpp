@@ -273,9 +273,15 @@ TEST_F(ForcedResponsePrints, TimeDomainFailures) {
     WARB80(IELT, IPMD, IPRS, ierr);
     EXPECT_EQ(ierr, c.ierr);
     EXPECT_EQ(calls.size(), 1u) << "displacements only without RESVA";
-    if (c.second != nullptr) EXPECT_EQ(linesWith(c.second).size(), 1u);
-    if (c.ierr == -6) EXPECT_EQ(printLines().size(), before) << "refused before any line";
-    if (c.ierr < 0) EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM WARB80"));
+    if (c.second != nullptr) {
+      EXPECT_EQ(linesWith(c.second).size(), 1u);
+    }
+    if (c.ierr == -6) {
+      EXPECT_EQ(printLines().size(), before) << "refused before any line";
+    }
+    if (c.ierr < 0) {
+      EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM WARB80"));
+    }
   }
 }
 
@@ -328,8 +334,12 @@ TEST_F(NodalResponsePrint, TablesOfTheListedNodes) {
     }
     EXPECT_EQ(linesWith("DISPLACEMENT, VELOCITY AND ACCELE -").size(), 1u);
     // The load side only for displacements: slot 104, no product without load amplitudes.
-    if (c.PDVA == 2) EXPECT_EQ(calls[0][0], 0);
-    if (c.PDVA != 2) EXPECT_EQ(calls[0][0], load);
+    if (c.PDVA == 2) {
+      EXPECT_EQ(calls[0][0], 0);
+    }
+    if (c.PDVA != 2) {
+      EXPECT_EQ(calls[0][0], load);
+    }
     const auto tables = linesWith("  LOHI  ID     1");
     ASSERT_EQ(tables.size(), c.quantities.size() * c.printed.size());
     const auto lis = printLines();
