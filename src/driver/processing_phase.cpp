@@ -42,7 +42,7 @@
 #include "solution/top_level_release.hpp"
 #include "retracking/retracking_of_superelements.hpp"
 #include "solution/rigid_body_steps.hpp"
-#include "solution/interim_scor91.hpp"
+#include "solution/static_correction.hpp"
 #include "solution/static_solution.hpp"
 #include "superelement/acceleration_load_step.hpp"
 #include "superelement/generalised_allocation.hpp"

@@ -1,8 +1,12 @@
 // Program entry and start-up sequence. The order of the steps is fixed: a failing step skips
 // exactly the steps that the start-up rules say, and the run always ends through PGSTOP.
 #include "retracking/eigenvalue_prints.hpp"
+#include "retracking/forced_response_prints.hpp"
+#include "retracking/nodal_response_print.hpp"
 #include "solution/eigen/mode_selection.hpp"
+#include "solution/dynamic/nodal_print_action.hpp"
 #include "solution/eigen_print_actions.hpp"
+#include "solution/response_print_actions.hpp"
 #include "solution/supermatrix_eigen_solution.hpp"
 #include "driver/program_entry.hpp"
 
@@ -82,6 +86,10 @@ void registerDataGenerationActions() {
   // The results step prints eigenvalue solutions through the retracking's prints.
   eigenPrintActions.WEIG80 = &WEIG80;
   eigenPrintActions.WBUC80 = &WBUC80;
+  responsePrintActions.WFOR80 = &WFOR80;
+  responsePrintActions.WARB80 = &WARB80;
+  // The retracking of a load history prints its nodal time histories.
+  nodalResponsePrint = &WNOD67;
   // Component-mode synthesis solves, selects and prints the fixed-interface modes of a
   // superelement with the eigenvalue solution's routines (an eigen solution already installed,
   // such as a benchmark's timed one, is kept).

@@ -16,7 +16,7 @@
 #include "driver/eigen_command_print.hpp"
 #include "driver/stress_axes_command_print.hpp"
 #include "driver/matrix_command_print.hpp"
-#include "driver/interim_ares80.hpp"
+#include "driver/results_selection_print.hpp"
 #include "driver/interpretation_print.hpp"
 #include "shell/print_module.hpp"
 

@@ -305,4 +305,10 @@ void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int
   leave();
 }
 
+Int recoveredVectorLength(Int IELT) {
+  const Int ipmpar = ICDR00(12, mplcdStart(IELT) + 12);
+  const Int rows = ICDR00(13, ipmpar + 12) + ICDR00(13, ipmpar + 13) + ICDR00(13, ipmpar + 14);
+  return safe.IERR() < 0 ? -1 : rows;
+}
+
 }  // namespace pelmox

@@ -33,5 +33,8 @@ void fillSubstitutionCalls();
 // area below six rows beside a submatrix), -2 nothing to take NRH from, -3/-4 a block read or
 // write failed, -5 the solver failed. NWORK is as at entry on every return.
 void RVOI84(Int* MACD, Int IFILE, Int IA41, Int& IPROUT, Int IA42, Int& NRH, Int& IERR);
+// The length of each vector that RVOI84 writes for superelement IELT: its specified, internal
+// and retained freedoms (MPCD words 13 to 15); -1 when the control data cannot be read.
+Int recoveredVectorLength(Int IELT);
 
 }  // namespace pelmox

@@ -18,8 +18,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "retracking/displacement_recovery.hpp"
-#include "retracking/specified_freedom_lists.hpp"
-#include "retracking/superelement_index.hpp"
+#include "retracking/node_vector_table.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/retrack_store.hpp"
 
@@ -32,9 +31,7 @@ std::string rep(char c, int n) { return std::string(static_cast<std::size_t>(n),
 std::string blanks(int n) { return rep(' ', n); }
 void line(const std::string& text) { WRLINE(std::string_view(text)); }
 
-void printNamedBox(int indent, std::initializer_list<const char*> rows) {
-  for (const char* r : rows) line(blanks(indent) + r);
-}
+void printNamedBox(int indent, std::initializer_list<const char*> rows) { printIndentedLines(indent, rows); }
 
 // The eigenvalues (NEV) of the supermatrix at IPOM into LAMBDA; false when the transfer fails.
 bool readEigenvalues(Int IPOM, Int NEV, std::vector<Real>& lambda) {
@@ -68,13 +65,10 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
 
   // Step 1: the control data and the eigenvalues.
   const Int E = mplcdStart(IELT);
-  const Int NEV = readMpcdWord(E, 20), NNODE = readMpcdWord(E, 1);
+  const Int NEV = readMpcdWord(E, 20);
   const Int NDOF = readMpcdWord(E, 13) + readMpcdWord(E, 14) + readMpcdWord(E, 15);
-  const Int IPOM = readMplcdSlot(E, 137), p15 = readMplcdSlot(E, 15), p55 = readMplcdSlot(E, 55);
-  const Int p57 = readMplcdSlot(E, 57);
+  const Int IPOM = readMplcdSlot(E, 137);
   const Int vectorFile = ICDR00(58, 13);
-  const Int nodeFile = p57 > 0 ? ICDR00(57, p57 + 12) : 0;
-  const Int nodeStart = p57 > 0 ? ICDR00(57, p57 + 13) : 0;
   if (dhsFailed()) return fail(-1);
   std::vector<Real> lambda;
   if (!readEigenvalues(IPOM, NEV, lambda)) return fail(-2);
@@ -156,19 +150,10 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
   if (f < 0) return fail(-3);
   // Fewer vectors than modes would send the node loop past the recovered data.
   if (NRH < NEV) return fail(-3);
-  std::vector<Int> index(200, 0);
-  Int ISETST = -1, ignored = 0;
-  CTRI78(IELT, IELT, 0, index.data(), static_cast<Int>(index.size()), ISETST, ignored);
-  const bool indexed = ISETST != -1 && ISETST >= 0;
   // Specified freedoms stay in the freedom tables with a zero value; a mode shape leaves them
   // blank like the freedoms a node does not have, so that only the moving freedoms show.
-  std::vector<unsigned> specified(static_cast<std::size_t>(std::max<Int>(NNODE, 0)) + 1, 0u);
-  {
-    std::vector<SpecifiedNode> nodes;
-    if (specifiedNodes(IELT, E, nodes) < 0) return fail(-1);
-    for (const SpecifiedNode& n : nodes)
-      if (n.node >= 1 && n.node <= NNODE) specified[static_cast<std::size_t>(n.node)] = n.mask;
-  }
+  NodeVectorTable table;
+  if (!table.open(IELT, true)) return fail(-1);
 
   // Step 10: the mode-shape box.
   TABHDG(std::span<const std::string>(), 0);
@@ -191,36 +176,8 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
   CHGLIN(1);
   printNamedBox(indent + 1, {"NONEXISTENT FREEDOMS ARE LEFT", "BLANK                        "});
   // Step 11: the sub heading gains the mode-shape line.
-  std::vector<std::string> sub;
-  // The analysis heading's own text of each stored line (the module places it from column 37,
-  // at most W - 54 characters, and adds the sub-page number behind it).
-  const std::size_t textWidth = static_cast<std::size_t>(std::max(pageState.lineWidth - 54, 0));
-  for (int k = 0; k < 3; ++k) {
-    const std::string stored(pageState.subHeading[k], std::size(pageState.subHeading[k]));
-    sub.emplace_back(trimmedRight(stored.substr(36, textWidth)));
-  }
-  sub.push_back("       * M O D E   S H A P E S *");
-  sub.push_back("");
-  SUBHDG(sub, 5, 0);
-
-  const std::string sep89 = " +" + rep('-', 20) + "+" + rep('-', 89) + "+";
-  const std::string blank89 = " I" + blanks(20) + "I" + blanks(89) + "I";
-  std::string columns = " I" + blanks(11) + "NODE NO. I";
-  for (const char* c : {"DX", "DY", "DZ", "RX", "RY", "RZ"})
-    columns += blanks(6) + c + blanks(6) + "I";
-  const std::string sep6 = [&] {
-    std::string s = " +" + rep('-', 20) + "+";
-    for (int k = 0; k < 6; ++k) s += rep('-', 14) + "+";
-    return s;
-  }();
-  const std::string blank6 = [&] {
-    std::string s = " I" + blanks(20) + "I";
-    for (int k = 0; k < 6; ++k) s += blanks(14) + "I";
-    return s;
-  }();
-  const std::string title = " I" + std::string(indexed ? " SUPEREL." + blanks(11) : blanks(20)) +
-                            "I" + blanks(32) + "D I S P L A C E M E N T S" + blanks(32) + "I";
-  std::vector<Real> values;
+  const std::vector<std::string> sub = extendSubHeading("       * M O D E   S H A P E S *");
+  const std::vector<std::string> frame = table.frame("D I S P L A C E M E N T S");
   for (Int j = 1; j <= NEV; ++j) {
     std::vector<std::string> mh;
     if (!buckling) {
@@ -231,61 +188,14 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
       mh.push_back(" EIGENVALUE = " +
                    realField("(1P,D14.7)", lambda[static_cast<std::size_t>(j - 1)]));
     }
-    mh.push_back(sep89);
-    mh.push_back(blank89);
-    mh.push_back(title);
-    mh.push_back(indexed ? " I" + blanks(7) + "INDEX" + blanks(8) + "I" + blanks(89) + "I"
-                         : blank89);
-    mh.push_back(columns);
-    mh.push_back(sep6);
-    mh.push_back(blank6);
+    mh.insert(mh.end(), frame.begin(), frame.end());
     TABHDG(mh, 9);
     CHGPAG(0);
-    for (Int g = 1; g <= NNODE; ++g) {
-      std::array<Int, 3> trip{0, 0, 0};
-      Int istat = 0, e = 0;
-      if (indexed) FTRI78(IELT, g, ISETST, trip.data(), istat, e);
-      if (!indexed || istat == -5) {
-        Real node = 0.0;
-        Int at = nodeStart + 5 * g - 4;
-        if (nodeFile > 0) MARD02(nodeFile, at, 1, &node);
-        trip[2] = nearestInt(node);
-      }
-      if (safe.IERR() < 0) return fail(-1);
-      const Int S = ICDR00(15, p15 + g - 1), next = ICDR00(15, p15 + g);
-      const Int n = next - S;
-      if (dhsFailed()) return fail(-1);
-      std::vector<Int> codes(static_cast<std::size_t>(std::max<Int>(n, 0)));
-      values.assign(codes.size(), 0.0);
-      if (n > 0) {
-        Int at = IPROUT + (j - 1) * NDOF + S - 1;
-        MARD02(vectorFile, at, n, values.data());
-        at = p55 + S - 1;
-        NCDR01(55, at, n, codes.data());
-        if (dhsFailed()) return fail(-1);
-      }
-      std::string text = indexed ? " I" + intField(trip[0], 8) + intField(trip[1], 3) +
-                                       intField(trip[2], 8) + " I"
-                                 : " I" + blanks(10) + intField(trip[2], 8) + "  I";
-      std::size_t k = 0;
-      const unsigned fixedMask = specified[static_cast<std::size_t>(g)];
-      for (Int c = 1; c <= 6; ++c) {
-        std::string cell = blanks(12);
-        while (k < codes.size() && codes[k] < c) ++k;
-        if (k < codes.size() && codes[k] == c) {
-          if ((fixedMask >> k & 1u) == 0) cell = realField("(1P,D12.5)", values[k]);
-          ++k;
-        }
-        text += " " + cell + " I";
-      }
-      CHGPAG(3);
-      line(text);
-    }
-    line(blank6);
-    line(sep6);
+    if (!table.printNodes(vectorFile, IPROUT + (j - 1) * NDOF)) return fail(-1);
+    table.closeTable();
   }
   // Step 13: the sub heading back to the analysis heading.
-  SUBHDG(sub, 3, 0);
+  restoreSubHeading(sub);
   finish();
 }
 

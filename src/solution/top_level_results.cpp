@@ -30,8 +30,7 @@
 #include "shell/print_module.hpp"
 #include "solution/eigen_print_actions.hpp"
 #include "solution/modal_load_factors.hpp"
-#include "solution/interim_warb80.hpp"
-#include "solution/interim_wfor80.hpp"
+#include "solution/response_print_actions.hpp"
 #include "solution/retracking_control.hpp"
 #include "solution/static_solution.hpp"
 #include "superelement/save_generated_data.hpp"
@@ -277,9 +276,9 @@ void POSG91(Int IELT, Int& IERR) {
         else MOLF80(IELT, IPMD[0], f);
       }
     } else if (kind == 2 || kind == 3) {
-      WFOR80(IELT, IPMD[0], IPRS[0], f);
+      printHarmonicResponse(IELT, IPMD[0], IPRS[0], f);
     } else if (kind == 4) {
-      WARB80(IELT, IPMD.data(), IPRS.data(), f);
+      printTimeDomainResponse(IELT, IPMD.data(), IPRS.data(), f);
     }
     if (f < 0) return fail(-2);
     if (printOnly || (kind == 1 && RESEV < 1)) continue;

@@ -290,8 +290,7 @@ TEST_F(DataGeneration, RestoredSuperelementRunsOnlyItsControlSteps) {
   INTF80(1, std::string(75, ' '), ICHECK, IERR);
   EXPECT_EQ(IERR, 0);
   EXPECT_EQ(ICHECK, 0);
-  EXPECT_EQ(interimRegistry.calls,
-            (std::vector<std::string>{"ARES80"}))
+  EXPECT_TRUE(interimRegistry.calls.empty())
       << "steps d to q and u to am are not run for it";
   const auto mnt = maintenanceLines();
   // The closing part prints the table of superelements (PIAS05); PCAD85 has nothing to load

@@ -28,10 +28,10 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"static correction of a forced response", "CMAS    0    2\n",
-     "FRSP    2    0    1\nMDAP    0        2.        0.        0.\n"
+    {"harmonic response by modal superposition", "CMAS    0    2\n",
+     "EIGC    0\nFRSP    1    0    1\nMDAP    0        2.        0.        0.\n"
      "FRQL             0.5       0.5       2.0        1.        0.        1.\n",
-     "SCOR91", "harmonic_spring"},
+     "MSUH91", "harmonic_spring"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {

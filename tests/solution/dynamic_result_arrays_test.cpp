@@ -17,6 +17,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "solution/dynamic/dynamic_results.hpp"
 #include "solution/dynamic/frequency_case_data.hpp"
+#include "solution/dynamic/nodal_print_action.hpp"
 #include "solution/dynamic/time_case_data.hpp"
 #include "solution/dynamic_case_fixture.hpp"
 #include "solution/retrack_store_fakes.hpp"
@@ -62,9 +63,12 @@ TEST_F(DynamicResultArrays, OneHistoryHandsOverItsInterleavedColumnsAndItsTimeLo
   ASSERT_EQ(ierr, 0);
   const std::vector<Real> X = randomMatrix(4, 9, 2);
   const Int sol = matrix(4, 9, X, 3);
+  // The nodal print is reached through its registered action; this one records the call.
+  nodalResponsePrint = [](Int, Int, Int, Int, const Int*, Int, Int& e) { e = interimCheck("WNOD67"); };
   safe.IPSW06() = 40;  // every trace and matrix print on the way
   XRET67(IELT, KEY, 1, sol, IPXRET, IPLSTA, ierr);
   safe.IPSW06() = 0;
+  nodalResponsePrint = nullptr;
   ASSERT_EQ(ierr, 0);
   EXPECT_TRUE(messageHas(" ENTERING XRET67"));
   EXPECT_TRUE(messageHas(" LEAVING  ZEPL67"));

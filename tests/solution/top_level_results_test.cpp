@@ -14,6 +14,7 @@
 #include "loads/loads_fixture.hpp"
 #include "loads/retrack_store_actions.hpp"
 #include "solution/eigen_print_actions.hpp"
+#include "solution/response_print_actions.hpp"
 #include "solution/retrack_store_fakes.hpp"
 #include "solution/top_level_results.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -55,9 +56,12 @@ class Structure {
     // The eigenvalue prints are reached through their registered actions; these record the call.
     eigenPrintActions.WEIG80 = [](Int, Int, Int, Int& e) { e = interimCheck("WEIG80"); };
     eigenPrintActions.WBUC80 = [](Int, Int, Int, Int& e) { e = interimCheck("WBUC80"); };
+    responsePrintActions.WFOR80 = [](Int, Int, Int, Int& e) { e = interimCheck("WFOR80"); };
+    responsePrintActions.WARB80 = [](Int, const Int*, const Int*, Int& e) { e = interimCheck("WARB80"); };
   }
   ~Structure() {
     eigenPrintActions = EigenPrintActions{};
+    responsePrintActions = ResponsePrintActions{};
     setRetrackStoreActions({});
     Int none = 0;
     SPLT00("PUT", "SPLIT", none);

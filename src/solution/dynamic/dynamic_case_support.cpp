@@ -9,6 +9,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_products.hpp"
 
 namespace pelmox {
 
@@ -67,6 +68,18 @@ Int newShapedMatrix(Int A, Int B, Int IOP, Int FILE) {
   if (IOP > 0) ALSM03(41, ip, file);
   else ALSZ03(41, ip, file);
   return dhsFailed() ? 0 : ip;
+}
+
+Int newProduct(Int A, Int B, Int FILE, Int& FLAG) {
+  FLAG = 0;
+  const Int C = newShapedMatrix(A, B, -1, FILE);
+  if (C < 1) {
+    FLAG = -1;
+    return 0;
+  }
+  MULT21(41, A, 41, B, 41, C, 1, FLAG);
+  if (FLAG >= 0 && dhsFailed()) FLAG = -1;
+  return FLAG < 0 ? 0 : C;
 }
 
 Int newUnityDescriptor() {

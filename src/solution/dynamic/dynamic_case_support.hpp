@@ -37,6 +37,9 @@ Int newColumnTemplate(Int N);
 // A new rectangular supermatrix shaped for operation |IOP| of A and B (MPAR03, arrays 41/42),
 // with space on FILE (IOP > 0) or every block zero on FILE (IOP < 0); 0 when it cannot be made.
 Int newShapedMatrix(Int A, Int B, Int IOP, Int FILE);
+// A new product A·B (every block zero on FILE until MULT21 writes it): 0 and the product's flag
+// in FLAG when it cannot be made.
+Int newProduct(Int A, Int B, Int FILE, Int& FLAG);
 
 // Makes a 7-word unity descriptor (0, 0, 1, 0, 0, 0, 0) in array 41: the load-combination
 // matrix of result cases that are the load cases themselves. 0 when the data handling failed.

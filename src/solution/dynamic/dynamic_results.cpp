@@ -19,7 +19,7 @@
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_products.hpp"
 #include "solution/dynamic/dynamic_case_support.hpp"
-#include "solution/dynamic/interim_wnod67.hpp"
+#include "solution/dynamic/nodal_print_action.hpp"
 #include "solution/dynamic/time_case_data.hpp"
 
 namespace pelmox {
@@ -27,20 +27,6 @@ namespace pelmox {
 namespace {
 
 constexpr Int kCaseArray = 78, kMdi = 41, kMa = 42, kMdfi = 58;
-
-// A new product A·B (every block zero on FILE until MULT21 writes it): 0 and the product's flag
-// in FLAG when it cannot be made.
-Int newProduct(Int A, Int B, Int FILE, Int& FLAG) {
-  FLAG = 0;
-  const Int C = newShapedMatrix(A, B, -1, FILE);
-  if (C < 1) {
-    FLAG = -1;
-    return 0;
-  }
-  MULT21(kMdi, A, kMdi, B, kMdi, C, 1, FLAG);
-  if (FLAG >= 0 && dhsFailed()) FLAG = -1;
-  return FLAG < 0 ? 0 : C;
-}
 
 // C := C + A·B. False when the product failed.
 bool addProduct(Int A, Int B, Int C) {
@@ -238,7 +224,7 @@ void XRET67(Int IELT, Int KEY, Int ILOHI, Int IPXSOL, Int* IPXRET, Int& IPLSTA, 
       for (const Int ip : {LOHI, H, S[0], S[1], S[2], IPXRET[0], IPXRET[1], IPXRET[2], M})
         if (ip >= 1) PRSM05(kMdi, ip, 3);
     }
-    WNOD67(IELT, KEY, ILOHI, IPXSOL, S, M, f);
+    printNodalResponse(IELT, KEY, ILOHI, IPXSOL, S, M, f);
     if (f < 0) return -2;
     if (W > 0) writeRetrackingRecord(W, IPLSTA);
     if (dhsFailed()) return -1;
