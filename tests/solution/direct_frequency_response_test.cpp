@@ -268,15 +268,16 @@ TEST_F(DirectDamping, InitialStateFromTheNodesOfTheReducedEquations) {
 
 class ModalFrequencyResponse : public DirectFrequencyResponse {
  protected:
-  // A diagonal vector of the 3 values V with partitions 2 and 1, like the columns of matrix().
-  static Int diagonal(const std::vector<Real>& v) {
-    const Int ip = MCDE03(2, n, n, 2, 2, 41, 42);
+  // A diagonal vector of the values V in partitions of SUB, like the columns of matrix().
+  static Int diagonal(const std::vector<Real>& v, Int sub = 2) {
+    const Int size = static_cast<Int>(v.size());
+    const Int ip = MCDE03(2, size, size, sub, sub, 41, 42);
     EXPECT_GT(ip, 0);
     Int file = ICDR00(58, 16);
     ALSM03(41, ip, file);
-    std::vector<Real> wsub(16), a = v;
+    std::vector<Real> wsub(static_cast<std::size_t>(sub * sub)), a = v;
     Int f = 0;
-    TRAM82(a.data(), 41, ip, 1, 1, n, 1, wsub, 1, f);
+    TRAM82(a.data(), 41, ip, 1, 1, size, 1, wsub, 1, f);
     EXPECT_GE(f, 0);
     return ip;
   }
@@ -430,6 +431,81 @@ TEST_F(ModalFrequencyResponse, LoopSumsTheModesOfEveryFrequency) {
     EXPECT_EQ(slot(149), G0) << mode;
     EXPECT_TRUE(messageHas(" *** ERROR RETURN FROM MSUH91")) << mode;
   }
+}
+
+// A clamped cantilever of 10 Euler-Bernoulli beams (EI = 1, ρA = 1, length 1; consistent mass;
+// 20 freedoms) with C = 0.5M + 1e-4K and a unit tip force at 0.8·ω₂: the modal response with
+// 1, 2, 4 and 8 modes (dsygv of the same K and M) approaches the direct response (zsysv of the
+// same H(ω)) at every step, and all 20 modes give it to 1e-8.
+class HarmonicConvergence : public ModalFrequencyResponse {};
+
+TEST_F(HarmonicConvergence, ModalTipResponseApproachesTheDirectOne) {
+  constexpr int N = 20, tip = 18;
+  constexpr Real h = 0.1, alpha = 0.5, beta = 1.0e-4;
+  std::vector<Real> Kc(N * N, 0.0), Mc(N * N, 0.0);
+  const Real ke[16] = {12, 6 * h, -12, 6 * h, 6 * h, 4 * h * h, -6 * h, 2 * h * h,
+                       -12, -6 * h, 12, -6 * h, 6 * h, 2 * h * h, -6 * h, 4 * h * h};
+  const Real me[16] = {156, 22 * h, 54, -13 * h, 22 * h, 4 * h * h, 13 * h, -3 * h * h,
+                       54, 13 * h, 156, -22 * h, -13 * h, -3 * h * h, -22 * h, 4 * h * h};
+  for (int e = 0; e < 10; ++e)
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b) {
+        const int i = 2 * e - 2 + a, j = 2 * e - 2 + b;  // node e's freedoms, node 0 clamped
+        if (i < 0 || j < 0) continue;
+        Kc[i + N * j] += ke[a + 4 * b] / (h * h * h);
+        Mc[i + N * j] += me[a + 4 * b] * h / 420.0;
+      }
+  // Mass-normalised modes, ascending.
+  std::vector<Real> phi = Kc, Mb = Mc, lam(N), work(8 * N);
+  const int one = 1, nn = N, lwork = 8 * N;
+  int info = 0;
+  dsygv_(&one, "V", "U", &nn, phi.data(), &nn, Mb.data(), &nn, lam.data(), work.data(), &lwork,
+         &info, 1, 1);
+  ASSERT_EQ(info, 0);
+  EXPECT_NEAR(std::sqrt(lam[1]) / 22.0345, 1.0, 1e-3) << "second frequency of the beam";
+  const Real w = 0.8 * std::sqrt(lam[1]);
+  // Direct: H x = e_tip.
+  std::vector<Complex> H(N * N), x(N, 0.0);
+  for (int k = 0; k < N * N; ++k) H[k] = {Kc[k] - w * w * Mc[k], w * (alpha * Mc[k] + beta * Kc[k])};
+  x[tip] = 1.0;
+  std::vector<int> ipiv(N);
+  std::vector<Complex> zwork(64 * N);
+  const int zl = 64 * N;
+  zsysv_("U", &nn, &one, reinterpret_cast<Real*>(H.data()), &nn, ipiv.data(),
+         reinterpret_cast<Real*>(x.data()), &nn, reinterpret_cast<Real*>(zwork.data()), &zl, &info,
+         1);
+  ASSERT_EQ(info, 0);
+  std::vector<Real> errors;
+  for (const Int modes : {1, 2, 4, 8, 20}) {
+    fresh();
+    EXPECT_EQ(readCommands("Z\n"), 0);
+    clearRetrackingTypes();
+    makeSuperelement({N}, 1, -1, {0});
+    set(13, IPMPAR + 13, N);
+    safe.lastElementNumber() = 1;
+    std::vector<Int> starts;
+    for (Int r = 1; r <= N + 1; r += 5) starts.push_back(r);
+    setSlot(146, writeSupermatrix(4, starts, {}, Kc));
+    setSlot(150, writeSupermatrix(4, starts, {}, Mc));
+    setSlot(148, 0);
+    command("MDAP", {0, alpha, 0, beta});
+    std::vector<Real> load(N, 0.0);
+    load[tip] = 1.0;
+    setSlot(145, matrix(N, 1, load, 5));
+    setSlot(136, matrix(N, modes, std::vector<Real>(phi.begin(), phi.begin() + N * modes), 5));
+    setSlot(137, diagonal(std::vector<Real>(lam.begin(), lam.begin() + modes), 5));
+    set(13, IPMPAR + 19, modes);
+    frequencyCase({w}, {1}, {{1, 1.0}});
+    Int ierr = 9;
+    MSUH91(IELT, ierr);
+    ASSERT_EQ(ierr, 0) << modes << " modes";
+    const auto r = dense(slot(142));
+    ASSERT_EQ(r.size(), static_cast<std::size_t>(2 * N));
+    errors.push_back(std::abs(Complex(r[tip], r[N + tip]) - x[tip]) / std::abs(x[tip]));
+  }
+  for (std::size_t k = 1; k < errors.size(); ++k)
+    EXPECT_LT(errors[k], errors[k - 1]) << "step " << k;
+  EXPECT_LE(errors.back(), 1e-8);
 }
 
 }  // namespace
