@@ -14,7 +14,6 @@
 #include "solution/forced_response_table.hpp"
 #include "solution/frequency_response_drivers.hpp"
 #include "solution/time_response_drivers.hpp"
-#include "solution/interim_msuh91.hpp"
 
 namespace pelmox {
 

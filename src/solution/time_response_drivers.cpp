@@ -34,6 +34,7 @@
 #include "solution/dynamic/time_case_data.hpp"
 #include "solution/dynamic/time_integration.hpp"
 #include "solution/eigen/mode_selection.hpp"
+#include "solution/found_damping.hpp"
 #include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/static_condensation.hpp"
 
@@ -41,28 +42,9 @@ namespace pelmox {
 
 namespace {
 
-constexpr Int kMdi = 41, kMplcd = 12;
-constexpr Int kLoadWord = 146, kDampingWord = 148, kSecondDampingWord = 149;
+constexpr Int kMdi = 41;
+constexpr Int kLoadWord = 146;
 constexpr Int kFrspSlot = 9, kCardWords = 32;
-
-// The damping words 148 and 149 of a superelement as a driver found them: put back when it
-// ends, the matrices made meanwhile released.
-class FoundDamping {
- public:
-  explicit FoundDamping(Int p)
-      : p_(p), c_(readMplcdSlot(p, kDampingWord)), g_(readMplcdSlot(p, kSecondDampingWord)) {}
-  void restore() const {
-    for (const auto& [word, found] : {std::pair{kDampingWord, c_}, {kSecondDampingWord, g_}}) {
-      const Int now = readMplcdSlot(p_, word);
-      if (now > 0 && now != found) RESM03(kMdi, now);
-      Int at = p_ + word - 1;
-      SCDW00(kMplcd, at, found);
-    }
-  }
-
- private:
-  Int p_, c_, g_;
-};
 
 void errorReturn(const char* name, Int flag, Int IELT) {
   writeMessage(std::string(" *** ERROR RETURN FROM ") + name);

@@ -9,6 +9,7 @@
 #include "control/interim_registry.hpp"
 #include "solution/dynamic_case_fixture.hpp"
 #include "solution/forced_response_step.hpp"
+#include "superelement/superelement_test_support.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -49,6 +50,38 @@ TEST_F(ForcedResponseStep, RunsTheMarkedMethodsAndReportsItsTime) {
     EXPECT_EQ(messageHas(" FORCED RESPONSE CALCULATED"), c.timing) << c.name;
     EXPECT_EQ(messageHas(" *** ERROR RETURN FROM FORC91"), c.ierr < 0) << c.name;
   }
+}
+
+// A direct harmonic run marked requested: FORC91 builds the table from FRSP and FRQL, runs
+// FRSP91, writes its word 1, leaves the responses in MPLCD word 141 and reports its time with
+// every print switch 0.
+TEST_F(ForcedResponseStep, MarkedDirectHarmonicRunIsWrittenCompleted) {
+  EXPECT_EQ(readCommands("FRSP    2\nFRQL             1.0        0.        0.        1.        0.  "
+                         "      1.\nZ\n"),
+            0);
+  clearRetrackingTypes();
+  makeSuperelement({3}, 2, -1, {0, 0});
+  set(13, IPMPAR + 13, 3);
+  safe.lastElementNumber() = 1;
+  const std::vector<Real> diag = {4, 0, 0, 0, 9, 0, 0, 0, 16}, unit = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  setSlot(146, writeSupermatrix(4, {1, 3, 4}, {}, diag));
+  setSlot(150, writeSupermatrix(4, {1, 3, 4}, {}, unit));
+  setSlot(145, matrix(3, 2, {1, 0, 0, 0, 1, 0}));
+  controlWords({0, -1, 0, 0});
+  for (Int* sw : {&safe.IPSW02(), &safe.IPSW06(), &safe.IPSW08(), &safe.IPSW09()}) *sw = 0;
+  Int ierr = 9;
+  FORC91(IELT, 59, 41, 4, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(words(59, 41, 4), (std::vector<Int>{0, 1, 0, 0}));
+  EXPECT_TRUE(messageHas(" FORCED RESPONSE CALCULATED"));
+  // x = 1/(4 − ω²) in row 1 at ω = 2π, no damping.
+  const Real w = 2.0 * 3.14159265358979323846;
+  Int rows = 0, cols = 0;
+  const auto x = dense(words(12, E + 140, 1)[0], rows, cols);
+  ASSERT_EQ(rows, 3);
+  ASSERT_EQ(cols, 2);
+  EXPECT_NEAR(x[0], 1.0 / (4.0 - w * w), 1e-14);
+  for (std::size_t k = 1; k < 6; ++k) EXPECT_NEAR(x[k], 0.0, 1e-14) << "word " << k;
 }
 
 }  // namespace

@@ -180,6 +180,46 @@ TEST_F(ModalStepIntegration, OneStepEqualsManySteps) {
   EXPECT_NEAR(two[1], one[1], 1e-14 * std::fabs(one[1]));
 }
 
+// Short steps (ωh = 0.01 and 0.3) from rest, where the closed forms subtract nearly equal terms:
+// the undamped ramp y = t − sin t, y' = 1 − cos t and the critically damped step
+// y = 1 − e^(−t)(1 + t), y' = t e^(−t), summed as their own alternating series.
+TEST_F(ModalStepIntegration, ShortStepsKeepTheirRelativeAccuracy) {
+  auto series = [](Real t, int first, auto term) {
+    Real sum = 0.0;
+    for (int k = 40; k >= first; --k) sum += term(k, t);
+    return sum;
+  };
+  auto factorial = [](int k) {
+    Real f = 1.0;
+    for (int i = 2; i <= k; ++i) f *= i;
+    return f;
+  };
+  for (const Real t : {0.01, 0.3}) {
+    SCOPED_TRACE(t);
+    // Undamped ramp f = t: Σ (−1)^(k+1) t^(2k+1)/(2k+1)! and Σ (−1)^(k+1) t^(2k)/(2k)!.
+    const Real ramp = series(t, 1, [&](int k, Real x) {
+      return (k % 2 ? 1.0 : -1.0) * std::pow(x, 2 * k + 1) / factorial(2 * k + 1);
+    });
+    const Real rampV = series(t, 1, [&](int k, Real x) {
+      return (k % 2 ? 1.0 : -1.0) * std::pow(x, 2 * k) / factorial(2 * k);
+    });
+    // Critical step f = 1: 1 − e^(−t)(1 + t) = Σ_{k>=2} (−1)^k (k − 1) t^k / k!.
+    const Real critical = series(t, 2, [&](int k, Real x) {
+      return (k % 2 ? -1.0 : 1.0) * (k - 1) * std::pow(x, k) / factorial(k);
+    });
+    Real y[2] = {0.0, 0.0}, tin = 0.0;
+    resetModalSearchPositions();
+    ASSERT_EQ(step(tin, t, 0.0, 1.0, {0.0, 10.0}, {0.0, 10.0}, y), 0);
+    EXPECT_NEAR(y[0], ramp, 1e-14 * ramp);
+    EXPECT_NEAR(y[1], rampV, 1e-14 * rampV);
+    Real z[2] = {0.0, 0.0};
+    tin = 0.0;
+    ASSERT_EQ(step(tin, t, 2.0, 1.0, {0.0, 10.0}, {1.0, 1.0}, z), 0);
+    EXPECT_NEAR(z[0], critical, 1e-14 * critical);
+    EXPECT_NEAR(z[1], t * std::exp(-t), 1e-14 * t);
+  }
+}
+
 TEST_F(ModalStepIntegration, NegativeDampingWarnsAndComputes) {
   const Oscillator o{1.0, -0.1, 0.0, 0.0, 1.0, 0.0};
   const std::vector<Real> point{0.0, 4.0}, func{0.0, 0.0};

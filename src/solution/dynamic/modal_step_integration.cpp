@@ -8,6 +8,7 @@
 // damping (series) and for large damping (recurrence).
 #include "solution/dynamic/modal_step_integration.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -318,6 +319,49 @@ void QUAD17(bool EXACT, Int ICASE, Real TIN, Real TOUT, Real BETA, Real ALFAS, I
   }
 }
 
+namespace {
+
+// Steps shorter than this in units of the equation's own time scale, h·(|BETA| + √|ALFAS|), are
+// carried by the Taylor series of the solution: there the closed forms subtract nearly equal
+// terms (a ramp from rest rises as h³, its closed form is built from terms of order 1).
+constexpr Real kSeriesStep = 1.0;
+
+// (y, y') of y'' + BETA y' + ALFAS y = F0 + G·τ after H from Y, by the series y = Σ d_k with
+// d_k = c_k H^k, c_{k+2} (k+2)(k+1) = F_k − BETA (k+1) c_{k+1} − ALFAS c_k (F_0 = F0, F_1 = G).
+// With H·(|BETA| + √|ALFAS|) <= kSeriesStep the terms fall at least geometrically.
+void seriesSegment(Real BETA, Real ALFAS, Real F0, Real G, Real H, Real* Y) {
+  Real d0 = Y[0], d1 = Y[1] * H, y = d0 + d1, v = d1;
+  const Real bh = BETA * H, ah = ALFAS * H * H;
+  for (Int k = 0; k < 80; ++k) {
+    const Real load = k == 0 ? F0 * H * H : (k == 1 ? G * H * H * H : 0.0);
+    const Real d2 = (load - bh * Real(k + 1) * d1 - ah * d0) / (Real(k + 2) * Real(k + 1));
+    y += d2;
+    v += Real(k + 2) * d2;
+    d0 = d1;
+    d1 = d2;
+    if (k > 2 && std::abs(d0) + std::abs(d1) <= 1e-18 * (std::abs(y) + std::abs(v))) break;
+  }
+  Y[0] = y;
+  Y[1] = v / H;
+}
+
+// The series steps over [TIN, TOUT], one per piece of the load table (ascending, covering the
+// step: checked before).
+void seriesStep(Real TIN, Real TOUT, Real BETA, Real ALFAS, Int N, const Real* POINT,
+                const Real* FUNC, Int LP, Real* Y) {
+  const Real* from = std::upper_bound(POINT, POINT + N, TIN);
+  Real s0 = TIN, f0 = FORC17(TIN, N, POINT, FUNC, LP);
+  for (const Real* p = from; s0 < TOUT; ++p) {
+    const Real s1 = p < POINT + N && *p < TOUT ? *p : TOUT;
+    const Real f1 = p < POINT + N && *p < TOUT ? FUNC[p - POINT] : FORC17(TOUT, N, POINT, FUNC, LP);
+    if (s1 > s0) seriesSegment(BETA, ALFAS, f0, (f1 - f0) / (s1 - s0), s1 - s0, Y);
+    s0 = s1;
+    f0 = f1;
+  }
+}
+
+}  // namespace
+
 void DHML17(Real& TIN, Real TOUT, const Real* COFF, Int N, const Real* POINT, const Real* FUNC,
             Real* Y, Int LP, Int IPSW, Int& IERR) {
   IERR = 0;
@@ -346,7 +390,9 @@ void DHML17(Real& TIN, Real TOUT, const Real* COFF, Int N, const Real* POINT, co
   }
   const Real dt = TOUT - TIN, y0 = Y[0], v0 = Y[1];
   const ModalRoots r = modalRoots(ICASE, BETA, ALFAS);
-  if (ICASE == 1) {
+  if (dt * (std::abs(BETA) + std::sqrt(std::abs(ALFAS))) <= kSeriesStep) {
+    seriesStep(TIN, TOUT, BETA, ALFAS, N, POINT, FUNC, LP, Y);
+  } else if (ICASE == 1) {
     const Real w = std::exp(r.r1 * dt), B = EXPR17((r.r2 - r.r1) * dt);
     const Real G = r.r1 * dt * B * y0;
     Y[0] = w * (v0 * dt * B + y0 - G) + xint2;

@@ -3,7 +3,9 @@
 // response from the state at the start plus the load's convolution with the impulse response,
 // both in closed form (no time step, no quadrature). Real roots, complex roots and the modes
 // without stiffness (ALFAS 0: rigid-body modes) each have their own forms; the forms through
-// EXPR17 stay accurate near critical damping. The table searches remember where the last one
+// EXPR17 stay accurate near critical damping. Steps short against the equation's own time
+// scale are carried by the Taylor series of the solution piece by piece of the load table,
+// where the closed forms would subtract nearly equal terms. The table searches remember where the last one
 // ended (ModalSearchPositions), so a run of steps costs amortised constant time per step.
 #pragma once
 #include "platform/types.hpp"
