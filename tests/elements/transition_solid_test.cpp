@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
@@ -337,6 +339,38 @@ TEST(TransitionSolid, ZeroThicknessIsCaughtOnlyWhereAFaceCollapses) {
     if (expected[type - 1] < 0) {
       EXPECT_TRUE(unit.contains(" *** ERROR RETURN FROM TRSI31")) << "ITYPE " << type;
     }
+  }
+}
+
+// With IPSW 2 the condensed matrix is printed under the element's number; the first row of
+// the first block is the matrix's first row (13 digits).
+TEST(TransitionSolid, PrintSwitchTwoPrintsTheCondensedMatrix) {
+  const auto t = transition(2, kThick);
+  testing::UnitCapture unit;
+  Result r;
+  r.ek.assign(3600, 0), r.vector.assign(45, 0), r.ekiinv.assign(64, 0), r.ekir.assign(416, 0);
+  r.T.assign(3600, 0);
+  TRSI31(t.x.data(), t.y.data(), t.z.data(), t.th, 2, 54, 5, 55, kD.data(), 7, 3, 1e-8, 0,
+         unit.kUnit, 2, r.ek.data(), r.vector.data(), r.ekiinv.data(), r.ekir.data(), r.T.data(),
+         r.ierr);
+  ASSERT_EQ(r.ierr, 0);
+  const auto lines = unit.lines();
+  std::size_t at = 0;
+  while (at < lines.size() &&
+         lines[at].find("CONDENSED STIFFNESS MATRIX OF TRANSITION ELEMENT, IEL =       7") ==
+             std::string::npos)
+    ++at;
+  ASSERT_LT(at, lines.size());
+  while (at < lines.size() && lines[at].rfind("    1 ", 0) != 0) ++at;
+  ASSERT_LT(at, lines.size());
+  std::istringstream in(lines[at]);
+  int row = 0;
+  in >> row;
+  EXPECT_EQ(row, 1);
+  for (int c = 0; c < 6; ++c) {
+    double v = 0;
+    ASSERT_TRUE(in >> v) << lines[at];
+    EXPECT_NEAR(v, r.ek[54 * c], 1e-12 * std::fabs(r.ek[0])) << "column " << c + 1;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "control/line_helpers.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
@@ -348,6 +349,11 @@ void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int 
     MULT10(ekcond.data(), T, ekrr.data(), NDOFRE, NDOFRE, NDOFTR, 1, e);
     if (e >= 0) MULT10(T, ekrr.data(), EKTRSI, NDOFRE, NDOFTR, NDOFTR, 22, e);
     if (e < 0) return fail(-1);
+    if (IPSW >= 2) {
+      traceLine(LPU, "     CONDENSED STIFFNESS MATRIX OF TRANSITION ELEMENT, IEL =" +
+                         intField(IEL, 8));
+      PRM630(EKTRSI, NDOFTR, NDOFTR, LPU);
+    }
   }
   if (IOPVT == 1) fillTransformation(ITYPE, NDOFRE, TH, VECTOR, T);
   if (IPSW >= 3) traceLine(LPU, " LEAVING SUBROUTINE TRSI31");
