@@ -346,9 +346,12 @@ void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int 
     if (e < 0) return fail(-1);
     // 9 and 10: transformation and the element stiffness T' K T.
     fillTransformation(ITYPE, NDOFRE, TH, VECTOR, T);
+    // The full product through dgemm, then its lower triangle mirrored: exactly symmetric.
     MULT10(ekcond.data(), T, ekrr.data(), NDOFRE, NDOFRE, NDOFTR, 1, e);
-    if (e >= 0) MULT10(T, ekrr.data(), EKTRSI, NDOFRE, NDOFTR, NDOFTR, 22, e);
+    if (e >= 0) MULT10(T, ekrr.data(), EKTRSI, NDOFRE, NDOFTR, NDOFTR, 2, e);
     if (e < 0) return fail(-1);
+    for (Int j = 0; j < NDOFTR; ++j)
+      for (Int i = j + 1; i < NDOFTR; ++i) EKTRSI[j + NDOFTR * i] = EKTRSI[i + NDOFTR * j];
     if (IPSW >= 2) {
       traceLine(LPU, "     CONDENSED STIFFNESS MATRIX OF TRANSITION ELEMENT, IEL =" +
                          intField(IEL, 8));
