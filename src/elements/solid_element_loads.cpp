@@ -34,6 +34,7 @@
 #include "elements/zorvu/hexahedron8.hpp"
 #include "elements/zorvu/linear_solids.hpp"
 #include "elements/zorvu/quadratic_solid_loads.hpp"
+#include "elements/zorvu/transition_solids.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -42,7 +43,7 @@ namespace {
 
 constexpr Int kSurface = 43, kLine = 46, kTemperature = 63, kGelint = 53;
 
-enum class Kind { LH, TE, TP, VT, VP, VH };
+enum class Kind { LH, TE, TP, VT, VP, VH, TR };
 
 // One solid family's load constants.
 struct Family {
@@ -84,7 +85,21 @@ constexpr Family kFamilies[] = {
      {{7, 8, 1, 9, 13, 20, 19, 12}, {5, 11, 17, 16, 15, 10, 3, 4}, {1, 2, 3, 10, 15, 14, 13, 9},
       {7, 12, 19, 18, 17, 11, 5, 6}, {7, 6, 5, 4, 3, 2, 1, 8}, {19, 20, 13, 14, 15, 16, 17, 18}},
      60, 128, 20, {2, 2, 2}, 60, 24, 12, 20, {3, 3, 0}, false, 40, 20},
+    // Transition solids: loaded on the faces of their 20-node brick; surface loads only.
+    {Kind::TR, "LSTR80", "", "", 20, 6, {8, 8, 8, 8, 8, 8},
+     {{7, 8, 1, 9, 13, 20, 19, 12}, {5, 11, 17, 16, 15, 10, 3, 4}, {1, 2, 3, 10, 15, 14, 13, 9},
+      {7, 12, 19, 18, 17, 11, 5, 6}, {7, 6, 5, 4, 3, 2, 1, 8}, {19, 20, 13, 14, 15, 16, 17, 18}},
+     35, 128, 20, {2, 2, 2}, 0, 0, 0, 0, {0, 0, 0}, false, 0, 0},
 };
+
+// What LSTR80 adds to the surface routine: the element's type and condensation, and the first
+// word of the block of its condensed freedoms.
+struct TransitionLoad {
+  Int type;  // 1..3
+  const Real *TH, *VECTOR, *T, *EKIINV, *EKIR;
+  Int IPINT;
+};
+constexpr Int kTrDof[3] = {57, 54, 51};
 
 const Family& family(Kind k) { return kFamilies[static_cast<int>(k)]; }
 
@@ -225,9 +240,10 @@ struct Batch {
 
 void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
-                  Int IPMDSR, Int& IERR) {
+                  Int IPMDSR, Int& IERR, const TransitionLoad* tr = nullptr) {
   const Family& f = family(kind);
   const Routine t(f.ls, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
+  thread_local std::vector<Real> internal;
   const bool vt = kind == Kind::VT;
   const Int frefFlag = vt ? -3 : -2, kernelFlag = vt ? -6 : -2, countFlag = vt ? -7 : -3;
   const Int refusedFlag = vt ? -8 : -6;
@@ -306,17 +322,32 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
     if (nr == 0) break;
     b.results.assign(static_cast<std::size_t>(ndof * nr), 0.0);
     Int e = 0;
-    runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option, RO,
-                  nr, counts, ISE, e);
+    if (tr != nullptr) {
+      // The brick's loads condensed onto the element (NBLOW rows) and its internal freedoms.
+      const Int ndofin = 59 - NBLOW;
+      internal.assign(static_cast<std::size_t>(ndofin * nr), 0.0);
+      TRSI33(X, Y, Z, tr->TH, tr->type, NBLOW, ndofin, NBLOW + 1, b.loads.data(),
+             b.entries.data(), option, RO, nr, ISE, counts[0], counts[1], counts[2], safe.IW(),
+             safe.IPSW03(), tr->VECTOR, tr->EKIINV, tr->EKIR, tr->T, b.results.data(),
+             internal.data(), e);
+    } else {
+      runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option,
+                    RO, nr, counts, ISE, e);
+    }
     if (e < 0) return t.fail(kernelFlag);
-    if (safe.IPSW08() > 4) PRRM30(b.results.data(), ndof, nr, " F  ", ISE);
+    const Int nrow = tr != nullptr ? NBLOW : ndof;
+    if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
     // The sets in the order of the records, real part before imaginary part.
     b.targets.clear();
     for (const auto& pair : b.columns)
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, ndof, b.results.data())) return t.fail(-1);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data()))
+      return t.fail(-1);
+    if (tr != nullptr &&
+        !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, b.targets, nullptr, 59 - NBLOW, internal.data()))
+      return t.fail(-1);
   }
   t.leave();
 }
@@ -625,6 +656,30 @@ PELMOX_SOLID_LOADS(VP, LSVP80, LLVP80)
 PELMOX_SOLID_LOADS(VH, LSVH80, LLVH80)
 #undef PELMOX_SOLID_LOADS
 
+void LSTR80(Int IELTYP, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* TH, const Real* D, const Real* EKIINV, const Real* EKIR,
+            Int IFMDSR, Int IPEXT, Int IPINT, Int& IERR) {
+  if (IELTYP < 36 || IELTYP > 38) {
+    const Routine t("LSTR80", IELT, ISE, IPLCOP, IPLOAD, 0, IERR);
+    return t.fail(-2);
+  }
+  const Int type = IELTYP - 35, ndoftr = kTrDof[type - 1];
+  // The axes and T of this element, formed afresh: nothing of another element's call is used.
+  std::array<Real, 45> vector{};
+  thread_local std::vector<Real> T;
+  T.assign(static_cast<std::size_t>((ndoftr + 1) * ndoftr), 0.0);
+  Int e = 0;
+  TRSI31(X, Y, Z, TH, type, ndoftr, 59 - ndoftr, ndoftr + 1, D, ISE, 3, 0.0, 1, safe.IW(),
+         safe.IPSW03(), nullptr, vector.data(), nullptr, nullptr, T.data(), e);
+  if (e < 0) {
+    const Routine t("LSTR80", IELT, ISE, IPLCOP, IPLOAD, ndoftr, IERR);
+    return t.fail(-2);
+  }
+  const TransitionLoad tr{type, TH, vector.data(), T.data(), EKIINV, EKIR, IPINT};
+  surfaceLoads(Kind::TR, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, ndoftr, IFMDSR, IPEXT, IERR,
+               &tr);
+}
+
 void LILH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* EC, const Real* D, const Real* T, const Int* IBLO,
             Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
@@ -681,6 +736,13 @@ PELMOX_SOLID_ROUTINE(llvtLoadRoutine, LLVT80)
 PELMOX_SOLID_ROUTINE(llvpLoadRoutine, LLVP80)
 PELMOX_SOLID_ROUTINE(llvhLoadRoutine, LLVH80)
 #undef PELMOX_SOLID_ROUTINE
+
+// The transition driver's call: arrays {D, T, TH, EKIR, EKIINV, EKTRSI, T of TRSI31}, option
+// IELTYP; the internal freedoms' block at IPEXTRA.
+void lstrLoadRoutine(ElementLoadCall& c, Int& IERR) {
+  LSTR80(c.options[0], c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[2], c.arrays[0],
+         c.arrays[4], c.arrays[3], c.IFMDSR, c.IPMDSR, c.IPEXTRA, IERR);
+}
 
 void lilhLoadRoutine(ElementLoadCall& c, Int& IERR) {
   LILH80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[2], c.arrays[0], c.arrays[1],

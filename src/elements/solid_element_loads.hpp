@@ -1,9 +1,9 @@
 // Surface, line and temperature loads of the solid elements: LSxx80 (BEUSLO face pressures and
 // tractions), LLxx80 (BELLO2 edge and face mid-line loads) and LIxx80 (BEISTE temperatures as
 // initial strains) of the families LHEX (LH), TETR (TE), TPRI (TP), ITET (VT), IPRI (VP) and
-// IHEX (VH). Each fetches its element's records of its kind through FILI80, gathers them in
-// batches, has the family's kernel integrate a whole batch at once and adds every column into
-// the load case's column of the element load block through the freedom map IBLO (temperature
+// IHEX (VH), and LSTR80 for the transition solids TRS1-TRS3. Each fetches its element's
+// records of its kind through FILI80, gathers them in batches, has the family's kernel integrate
+// a whole batch at once and adds every column into the load case's column of the element load block through the freedom map IBLO (temperature
 // routines also add the strains into the initial-strain block). Vectors added before a failure
 // stay added. Every failure prints " *** ERROR RETURN FROM", the flag and the inputs on IW.
 //
@@ -34,6 +34,15 @@ void LSVP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
             const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR);
 void LSVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR);
+// Transition solids TRS1-TRS3 (IELTYP 36-38, another type -2): loaded on the faces of their
+// 20-node brick (X, Y, Z the element's nodes, TH the shell thicknesses, D the elasticity for
+// TRSI31's axes and transformation, which are formed afresh here; EKIINV, EKIR of the element's
+// condensation). The NDOFTR forces of a set go to the block at IPEXT (NDOFTR rows a column), the
+// forces on the condensed freedoms to the block at IPINT (59 - NDOFTR rows); no freedom map.
+// Flags as LSVH80; TRSI31 failing -2.
+void LSTR80(Int IELTYP, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, const Real* TH, const Real* D, const Real* EKIINV, const Real* EKIR,
+            Int IFMDSR, Int IPEXT, Int IPINT, Int& IERR);
 
 // Line loads. IERR 0; -1 data handling; -2 FILI80, FREF80 or the kernel failed, or a record
 // whose line number is not one of the family's or whose NVAL does not fit the record or the
@@ -78,14 +87,15 @@ void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
             const Real* Z, const Real* D, const Real* T, Int INT1, const Int* IBLO, Int NBLOW,
             Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR);
 
-// The eighteen routines as the element load drivers call them (ElementLoadCall: arrays D, T,
-// EC; options the stiffness's integration counts).
+// The routines as the element load drivers call them (ElementLoadCall: arrays D, T, EC;
+// options the stiffness's integration counts; LSTR80 as lstrLoadRoutine's comment says).
 void lslhLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lsteLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lstpLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lsvtLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lsvpLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lsvhLoadRoutine(ElementLoadCall& call, Int& IERR);
+void lstrLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lllhLoadRoutine(ElementLoadCall& call, Int& IERR);
 void llteLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lltpLoadRoutine(ElementLoadCall& call, Int& IERR);

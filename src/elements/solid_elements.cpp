@@ -467,6 +467,27 @@ void EVTR80(Int IELTYP, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Rea
   Int nodes[18];
   Real X[18], Y[18], Z[18];
   if (const Int e = readNodes(place, GELM, NGELM, nnod, nodes, X, Y, Z); e < 0) return fail(e);
+  // Three freedoms at every solid node, six at the shell-side nodes: another count would shift
+  // the element's freedoms against the superelement's.
+  {
+    bool failed = false;
+    const Int p15 = elements::readControlWord(12, place.ipmplc + 14, failed);
+    for (Int k = 1; k <= nnod; ++k) {
+      const Int first = elements::readControlWord(15, p15 + nodes[k - 1] - 1, failed);
+      const Int next = elements::readControlWord(15, p15 + nodes[k - 1], failed);
+      if (failed || safe.IERR() < 0) return fail(-1);
+      const Int needed = k > 9 - shellNodes && k <= 9 ? 6 : 3;
+      if (next - first != needed) {
+        const std::string line = " *** ERROR *** Node no." + intField(k, 3) + " of element" +
+                                 intField(iex, 8) + " has" + intField(next - first, 3) +
+                                 " degrees of freedom, " + intField(needed, 1) + " are needed.";
+        CHGLIN(1);
+        WRLINE(std::string_view(line));
+        writeMessage(line);
+        return fail(-2);
+      }
+    }
+  }
 
   // Shell-side thicknesses from the geometry number (one for all, or -1: one per node).
   Real TH[5] = {0, 0, 0, 0, 0};

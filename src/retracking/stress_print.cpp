@@ -27,6 +27,7 @@
 #include "retracking/flat_shell_stresses.hpp"
 #include "retracking/geometric_stiffness.hpp"
 #include "retracking/hexahedron_stresses.hpp"
+#include "retracking/transition_stresses.hpp"
 #include "retracking/beam_geometric_stiffness.hpp"
 #include "retracking/membrane_stresses.hpp"
 #include "retracking/prism_stresses.hpp"
@@ -214,8 +215,9 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
     const bool curvedShell = (eltyp >= 26 && eltyp <= 29) || eltyp == 34 || eltyp == 35;
     const bool flatShell = eltyp == 24 || eltyp == 25 || eltyp == 59 || eltyp == 60;
+    const bool transition = eltyp >= 36 && eltyp <= 38;
     if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring && !curvedShell &&
-        !flatShell) {
+        !flatShell && !transition) {
       IERR = 1;
       writeMessage(" *** WARNING FROM PRIS78");
       writeMessage("     ERROR FLAG =" + intField(IERR, 5));
@@ -253,6 +255,8 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SVPI78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (eltyp == 21) {
       SVLH78(IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
+    } else if (transition) {
+      SVTR78(eltyp, IELT, ISE, IPRINT, istor, IPMPAC, gelm.data(), NGELM, IPMRES, ILOOP, f);
     } else if (ring) {
       using RingStressRoutine = void (*)(Int, Int, Int, Int, Int, const Real*, Int, Int, Int, Int&);
       constexpr RingStressRoutine kRing[4] = {SXCS78, SXLQ78, SXLS78, SXQQ78};

@@ -250,7 +250,6 @@ TEST_F(ElementLoadDrivers, VolumeLoadsOnASolidAreReportedNotApplied) {
 // Failures: a load routine that fails, or one that is not built, fails the element with -2;
 // the scratch area is given back all the same.
 TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
-  loads({{43, {surface(1, 1)}}, {63, {temperature(1, 1, 5)}}});
   struct Case {
     const char* name;
     bool standIn;
@@ -258,23 +257,27 @@ TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
   };
   const Case cases[] = {
       {"the routine fails", true, " *** ERROR RETURN FROM ELTE80"},
-      {"the routine is not built", false, " *** LSTR80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+      {"the routine is not built", false, " *** LISQ80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
   };
-  std::vector<Int> n18(18);
-  for (Int k = 0; k < 18; ++k) n18[static_cast<std::size_t>(k)] = k + 1;
+  std::vector<Int> n8(8);
+  for (Int k = 0; k < 8; ++k) n8[static_cast<std::size_t>(k)] = k + 1;
   for (const Case& c : cases) {
     elementLoadRoutineStandIns.clear();
     if (c.standIn) standIn("LSTE80", 43, -4);
-    const Int before = nextAddress();
     Int e = 9;
-    // The transition solids' surface routine waits for their load kernel.
-    if (c.standIn)
+    // The curved shells' temperature routine is not built yet.
+    if (c.standIn) {
+      loads({{43, {surface(1, 1)}}, {63, {temperature(1, 1, 5)}}});
+      const Int before = nextAddress();
       ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
-    else
-      ELTR80(36, 1, 1, 1, 18, n18.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(),
-             data.data(), data.data(), data.data(), data.data(), data.data(), e);
+      EXPECT_EQ(nextAddress(), before) << c.name << ": the area is given back";
+    } else {
+      loads({{63, {temperature(1, 1, 5)}}});
+      const Int before = nextAddress();
+      ELSQ80(1, 1, data.data(), 20, 1, n8.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), 1, e);
+      EXPECT_EQ(nextAddress(), before) << c.name << ": the area is given back";
+    }
     EXPECT_EQ(e, -2) << c.name;
-    EXPECT_EQ(nextAddress(), before) << c.name << ": the area is given back";
     EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.name;
     EXPECT_TRUE(anyContains(iwLines(), "     ERROR FLAG =   -2")) << c.name;
   }

@@ -1,14 +1,19 @@
-// Transition solids TRS1-TRS3: condensed and transformed stiffness of the 20-node brick.
+// Transition solids TRS1-TRS3: condensed and transformed stiffness of the 20-node brick, and
+// the brick's stresses and loads through the same condensation.
 #include "elements/zorvu/transition_solids.hpp"
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <span>
 #include <vector>
 
+#include "control/line_helpers.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
+#include "elements/zorvu/quadratic_solid_loads.hpp"
 #include "elements/zorvu/solid_shape_functions.hpp"
 #include "matrix/incore_block_operations.hpp"
 #include "matrix/incore_lu.hpp"
@@ -114,6 +119,95 @@ void fillTransformation(Int type, Int NDOFRE, const Real* TH, const Real* VECTOR
   }
 }
 
+// Generated brick: the shell lines spread over the thickness along the normal of their point.
+void generatedGeometry(Int type, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+                       const Real* VECTOR, Real* XH, Real* YH, Real* ZH) {
+  for (Int b = 1; b <= 20; ++b) {
+    const BrickNode bn = brickNode(type, b);
+    Real off = 0;
+    const Real* F = bn.point > 0 ? VECTOR + 9 * (bn.point - 1) : nullptr;
+    if (bn.point > 0) off = bn.zeta * TH[bn.point - 1] / 2;
+    XH[b - 1] = XG[bn.node - 1] + (F ? off * axis(F, 2, 0) : 0);
+    YH[b - 1] = YG[bn.node - 1] + (F ? off * axis(F, 2, 1) : 0);
+    ZH[b - 1] = ZG[bn.node - 1] + (F ? off * axis(F, 2, 2) : 0);
+  }
+}
+
+// Whether brick node B carries a condensed (internal) freedom: its third local component.
+bool carriesInternal(const BrickNode& bn) {
+  return bn.role == Role::CornerEnd || bn.role == Role::FaceBottom;
+}
+
+// The entry and error lines that TRSI32 and TRSI33 share; the input dump is the caller's.
+struct KernelTrace {
+  const char* name;
+  Int LPU, IPSW;
+  std::function<void()> dump;
+  Int& IERR;
+  void enter() const {
+    if (IPSW >= 3) zorvu::traceLine(LPU, std::string(" ENTERING SUBROUTINE ") + name);
+    if (IPSW >= 4) dump();
+  }
+  void fail(Int flag) const {
+    IERR = flag;
+    zorvu::traceLine(LPU, std::string(" *** ERROR RETURN FROM ") + name);
+    zorvu::traceInt(LPU, "     ERROR FLAG = ", IERR);
+    dump();
+    zorvu::traceLine(LPU, std::string(" LEAVING SUBROUTINE ") + name);
+  }
+  void leave() const {
+    if (IPSW >= 3) zorvu::traceLine(LPU, std::string(" LEAVING SUBROUTINE ") + name);
+  }
+};
+
+// The checks of TRSI32 and TRSI33: type, freedom counts, point counts 2..4.
+bool countsFit(Int ITYPE, Int NDOFTR, Int NDOFIN, Int NDOFRE, Int I1, Int I2, Int I3) {
+  if (ITYPE < 1 || ITYPE > 3) return false;
+  const Int k = ITYPE - 1;
+  const auto in = [](Int i) { return i >= 2 && i <= 4; };
+  return NDOFTR == kDofTr[k] && NDOFIN == kDofIn[k] && NDOFRE == kDofRe[k] && in(I1) && in(I2) &&
+         in(I3);
+}
+
+// The element's geometry and freedom counts, the head of every input dump.
+void dumpElement(Int LPU, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+                 Int ITYPE, Int NDOFTR, Int NDOFIN, Int NDOFRE) {
+  using zorvu::traceInt;
+  using zorvu::traceReals;
+  const Int nn = ITYPE >= 1 && ITYPE <= 3 ? kNodes[ITYPE - 1] : 18;
+  zorvu::traceLine(LPU, "     WITH INPUT PARAMETERS:");
+  traceReals(LPU, "     XG     = ", std::span<const Real>(XG, nn));
+  traceReals(LPU, "     YG     = ", std::span<const Real>(YG, nn));
+  traceReals(LPU, "     ZG     = ", std::span<const Real>(ZG, nn));
+  traceReals(LPU, "     TH     = ", std::span<const Real>(TH, 5));
+  traceInt(LPU, "     ITYPE  = ", ITYPE);
+  traceInt(LPU, "     NDOFTR = ", NDOFTR);
+  traceInt(LPU, "     NDOFIN = ", NDOFIN);
+  traceInt(LPU, "     NDOFRE = ", NDOFRE);
+}
+
+void dumpCommon(Int LPU, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
+                Int ITYPE, Int NDOFTR, Int NDOFIN, Int NDOFRE, Int IEL, Int I1, Int I2, Int I3) {
+  dumpElement(LPU, XG, YG, ZG, TH, ITYPE, NDOFTR, NDOFIN, NDOFRE);
+  zorvu::traceInt(LPU, "     IEL    = ", IEL);
+  zorvu::traceInt(LPU, "     INTEG1 = ", I1);
+  zorvu::traceInt(LPU, "     INTEG2 = ", I2);
+  zorvu::traceInt(LPU, "     INTEG3 = ", I3);
+}
+
+// The condensation arrays under their names, sized by the counts when they fit the type.
+void dumpArrays(Int LPU, Int ITYPE, Int NDOFTR, Int NDOFIN, Int NDOFRE, const Real* VECTOR,
+                const Real* EKIINV, const Real* EKIR, const Real* T) {
+  using zorvu::traceReals;
+  const bool fit = ITYPE >= 1 && ITYPE <= 3 && NDOFTR == kDofTr[ITYPE - 1] &&
+                   NDOFIN == kDofIn[ITYPE - 1] && NDOFRE == kDofRe[ITYPE - 1];
+  if (!fit) return;
+  traceReals(LPU, "     VECTOR = ", std::span<const Real>(VECTOR, 45));
+  traceReals(LPU, "     EKIINV = ", std::span<const Real>(EKIINV, NDOFIN * NDOFIN));
+  traceReals(LPU, "     EKIR   = ", std::span<const Real>(EKIR, NDOFIN * NDOFRE));
+  traceReals(LPU, "     T      = ", std::span<const Real>(T, NDOFRE * NDOFTR));
+}
+
 }  // namespace
 
 void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int ITYPE,
@@ -125,16 +219,7 @@ void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int 
   using zorvu::traceReals;
   if (IPSW >= 3) traceLine(LPU, " ENTERING SUBROUTINE TRSI31");
   auto inputBlock = [&]() {
-    const Int nn = ITYPE >= 1 && ITYPE <= 3 ? kNodes[ITYPE - 1] : 18;
-    traceLine(LPU, "     WITH INPUT PARAMETERS:");
-    traceReals(LPU, "     XG     = ", std::span<const Real>(XG, nn));
-    traceReals(LPU, "     YG     = ", std::span<const Real>(YG, nn));
-    traceReals(LPU, "     ZG     = ", std::span<const Real>(ZG, nn));
-    traceReals(LPU, "     TH     = ", std::span<const Real>(TH, 5));
-    traceInt(LPU, "     ITYPE  = ", ITYPE);
-    traceInt(LPU, "     NDOFTR = ", NDOFTR);
-    traceInt(LPU, "     NDOFIN = ", NDOFIN);
-    traceInt(LPU, "     NDOFRE = ", NDOFRE);
+    dumpElement(LPU, XG, YG, ZG, TH, ITYPE, NDOFTR, NDOFIN, NDOFRE);
     traceReals(LPU, "     D      = ", std::span<const Real>(D, 36));
     traceInt(LPU, "     IEL    = ", IEL);
     traceInt(LPU, "     INTEGR = ", INTEGR);
@@ -189,15 +274,7 @@ void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int 
   if (IOPVT == 0) {
     // 4. Brick geometry: shell lines spread over the thickness along the normal.
     std::array<Real, 20> xh{}, yh{}, zh{};
-    for (Int b = 1; b <= 20; ++b) {
-      const BrickNode bn = brickNode(ITYPE, b);
-      Real off = 0;
-      const Real* F = bn.point > 0 ? VECTOR + 9 * (bn.point - 1) : nullptr;
-      if (bn.point > 0) off = bn.zeta * TH[bn.point - 1] / 2;
-      xh[b - 1] = XG[bn.node - 1] + (F ? off * axis(F, 2, 0) : 0);
-      yh[b - 1] = YG[bn.node - 1] + (F ? off * axis(F, 2, 1) : 0);
-      zh[b - 1] = ZG[bn.node - 1] + (F ? off * axis(F, 2, 2) : 0);
-    }
+    generatedGeometry(ITYPE, XG, YG, ZG, TH, VECTOR, xh.data(), yh.data(), zh.data());
     // 5. Brick stiffness, expanded from its node blocks.
     std::vector<Real> ekhex(1890), ek(3600);
     Int e = 0;
@@ -243,7 +320,7 @@ void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int 
       const Int f = 3 * (b - 1);
       kept.push_back(f);
       kept.push_back(f + 1);
-      if (bn.role == Role::CornerEnd || bn.role == Role::FaceBottom) {
+      if (carriesInternal(bn)) {
         gone.push_back(f + 2);
       } else {
         kept.push_back(f + 2);
@@ -269,12 +346,187 @@ void TRSI31(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int 
     if (e < 0) return fail(-1);
     // 9 and 10: transformation and the element stiffness T' K T.
     fillTransformation(ITYPE, NDOFRE, TH, VECTOR, T);
+    // The full product through dgemm, then its lower triangle mirrored: exactly symmetric.
     MULT10(ekcond.data(), T, ekrr.data(), NDOFRE, NDOFRE, NDOFTR, 1, e);
-    if (e >= 0) MULT10(T, ekrr.data(), EKTRSI, NDOFRE, NDOFTR, NDOFTR, 22, e);
+    if (e >= 0) MULT10(T, ekrr.data(), EKTRSI, NDOFRE, NDOFTR, NDOFTR, 2, e);
     if (e < 0) return fail(-1);
+    for (Int j = 0; j < NDOFTR; ++j)
+      for (Int i = j + 1; i < NDOFTR; ++i) EKTRSI[j + NDOFTR * i] = EKTRSI[i + NDOFTR * j];
+    if (IPSW >= 2) {
+      traceLine(LPU, "     CONDENSED STIFFNESS MATRIX OF TRANSITION ELEMENT, IEL =" +
+                         intField(IEL, 8));
+      PRM630(EKTRSI, NDOFTR, NDOFTR, LPU);
+    }
   }
   if (IOPVT == 1) fillTransformation(ITYPE, NDOFRE, TH, VECTOR, T);
   if (IPSW >= 3) traceLine(LPU, " LEAVING SUBROUTINE TRSI31");
+}
+
+void TRSI32(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int ITYPE,
+            Int NDOFTR, Int NDOFIN, Int NDOFRE, const Real* UTRSI, Int IPO, Real* EPSINI,
+            const Real* SIGINI, const Real* D, Int IEL, Int INTEG1, Int INTEG2, Int INTEG3,
+            Int LPU, Int IPSW, const Real* VECTOR, const Real* EKIINV, const Real* EKIR,
+            const Real* T, const Real* FI, Real* UHEX, Real* XH, Real* YH, Real* ZH, Real* SIG,
+            Real* XGSIGP, Real* YGSIGP, Real* ZGSIGP, Int& IERR) {
+  const KernelTrace trace{"TRSI32", LPU, IPSW, [&] {
+                            dumpCommon(LPU, XG, YG, ZG, TH, ITYPE, NDOFTR, NDOFIN, NDOFRE, IEL,
+                                       INTEG1, INTEG2, INTEG3);
+                            zorvu::traceInt(LPU, "     IPO    = ", IPO);
+                            const bool fit = countsFit(ITYPE, NDOFTR, NDOFIN, NDOFRE, 2, 2, 2);
+                            if (fit) {
+                              zorvu::traceReals(LPU, "     UTRSI  = ",
+                                                std::span<const Real>(UTRSI, NDOFTR));
+                              zorvu::traceReals(LPU, "     D      = ", std::span<const Real>(D, 36));
+                            }
+                            dumpArrays(LPU, ITYPE, NDOFTR, NDOFIN, NDOFRE, VECTOR, EKIINV, EKIR, T);
+                            if (fit)
+                              zorvu::traceReals(LPU, "     FI     = ",
+                                                std::span<const Real>(FI, NDOFIN));
+                            if (IPO > 0) {
+                              zorvu::traceReals(LPU, "     EPSINI = ", std::span<const Real>(EPSINI, 120));
+                              zorvu::traceReals(LPU, "     SIGINI = ", std::span<const Real>(SIGINI, 120));
+                            }
+                          },
+                          IERR};
+  trace.enter();
+  if (!countsFit(ITYPE, NDOFTR, NDOFIN, NDOFRE, INTEG1, INTEG2, INTEG3)) return trace.fail(-2);
+  IERR = 0;
+  // 2, 3. Retained freedoms from the element's, internal ones from their equilibrium with the
+  // element's internal loads: UINT = EKIINV (FI - EKIR URET).
+  std::array<Real, 60> uret{}, uint{}, tmp{};
+  Int e = 0;
+  MULT10(T, UTRSI, uret.data(), NDOFTR, NDOFRE, 1, 1, e);
+  if (e >= 0) MULT10(EKIR, uret.data(), tmp.data(), NDOFRE, NDOFIN, 1, -1, e);
+  if (e >= 0) ADDM10(FI, tmp.data(), NDOFIN, 1, NDOFIN, 1, 1, 1, 1, 1, NDOFIN, 1, 1, e);
+  if (e >= 0) MULT10(EKIINV, tmp.data(), uint.data(), NDOFIN, NDOFIN, 1, 1, e);
+  if (e < 0) return trace.fail(-1);
+  // 4. The brick's freedoms in local components on the shell lines.
+  Int ir = 0, ii = 0;
+  for (Int b = 1; b <= 20; ++b) {
+    const BrickNode bn = brickNode(ITYPE, b);
+    Real* u = UHEX + 3 * (b - 1);
+    const bool internal = carriesInternal(bn);
+    if (ir + (internal ? 2 : 3) > NDOFRE || (internal && ii >= NDOFIN)) return trace.fail(-3);
+    u[0] = uret[ir++];
+    u[1] = uret[ir++];
+    u[2] = internal ? uint[ii++] : uret[ir++];
+  }
+  if (ir != NDOFRE || ii != NDOFIN) return trace.fail(-3);
+  // 5. Face-centre lines: mean w and stretch e to the two end nodes.
+  for (Int b = 1; b <= 20; ++b) {
+    const BrickNode bn = brickNode(ITYPE, b);
+    if (bn.role != Role::FaceBottom) continue;
+    const Real h = TH[bn.point - 1] / 2;
+    Real& wb = UHEX[3 * (b - 1) + 2];
+    Real& wt = UHEX[3 * (b + 11) + 2];
+    const Real stretch = wb, mean = wt;
+    wb = mean - h * stretch;
+    wt = mean + h * stretch;
+  }
+  // 6. Back to global components.
+  for (Int b = 1; b <= 20; ++b) {
+    const BrickNode bn = brickNode(ITYPE, b);
+    if (bn.point == 0) continue;
+    MCMA11(UHEX, VECTOR + 9 * (bn.point - 1), 60, 1, 3, 3 * (b - 1) + 1, -1, e);
+    if (e < 0) return trace.fail(-1);
+  }
+  // 7, 8. The brick and its stresses.
+  generatedGeometry(ITYPE, XG, YG, ZG, TH, VECTOR, XH, YH, ZH);
+  IHEX32(SIG, XGSIGP, YGSIGP, ZGSIGP, UHEX, IPO, EPSINI, SIGINI, XH, YH, ZH, D, INTEG1, INTEG2,
+         INTEG3, IEL, LPU, IPSW, e);
+  if (e < 0) return trace.fail(-1);
+  trace.leave();
+  if (IPSW >= 5) {
+    zorvu::traceLine(LPU, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceReals(LPU, "     SIG    = ", std::span<const Real>(SIG, 6 * 64));
+    zorvu::traceReals(LPU, "     XGSIGP = ", std::span<const Real>(XGSIGP, 64));
+    zorvu::traceReals(LPU, "     YGSIGP = ", std::span<const Real>(YGSIGP, 64));
+    zorvu::traceReals(LPU, "     ZGSIGP = ", std::span<const Real>(ZGSIGP, 64));
+    zorvu::traceInt(LPU, "     IERR   = ", IERR);
+  }
+}
+
+void TRSI33(const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int ITYPE,
+            Int NDOFTR, Int NDOFIN, Int NDOFRE, const Real* GIVEN, const Int* ISURF, Int IOPT,
+            Real RO, Int NR, Int IEL, Int& INTEG1, Int& INTEG2, Int& INTEG3, Int LPU, Int IPSW,
+            const Real* VECTOR, const Real* EKIINV, const Real* EKIR, const Real* T,
+            Real* FTRSI, Real* FI, Int& IERR) {
+  const KernelTrace trace{"TRSI33", LPU, IPSW, [&] {
+                            dumpCommon(LPU, XG, YG, ZG, TH, ITYPE, NDOFTR, NDOFIN, NDOFRE, IEL,
+                                       INTEG1, INTEG2, INTEG3);
+                            zorvu::traceInt(LPU, "     IOPT   = ", IOPT);
+                            zorvu::traceInt(LPU, "     NR     = ", NR);
+                            if (NR > 0) {
+                              zorvu::traceReals(LPU, "     GIVEN  = ",
+                                                std::span<const Real>(GIVEN, 60 * NR));
+                              for (Int k = 0; k < NR; ++k)
+                                zorvu::traceInt(LPU, "     ISURF  = ", ISURF[k]);
+                            }
+                            dumpArrays(LPU, ITYPE, NDOFTR, NDOFIN, NDOFRE, VECTOR, EKIINV, EKIR, T);
+                          },
+                          IERR};
+  trace.enter();
+  if (!countsFit(ITYPE, NDOFTR, NDOFIN, NDOFRE, INTEG1, INTEG2, INTEG3) || NR < 1)
+    return trace.fail(-2);
+  IERR = 0;
+  // 2. The loads of the generated brick in global components.
+  std::array<Real, 20> xh{}, yh{}, zh{};
+  generatedGeometry(ITYPE, XG, YG, ZG, TH, VECTOR, xh.data(), yh.data(), zh.data());
+  thread_local std::vector<Real> fhex, fret, tmp, sum;
+  const auto n = static_cast<std::size_t>(NR);
+  fhex.assign(60 * n, 0.0);
+  fret.assign(static_cast<std::size_t>(NDOFRE) * n, 0.0);
+  tmp.assign(static_cast<std::size_t>(NDOFIN) * n, 0.0);
+  sum.assign(static_cast<std::size_t>(NDOFRE) * n, 0.0);
+  Int e = 0;
+  IHEX33(fhex.data(), xh.data(), yh.data(), zh.data(), GIVEN, ISURF, IOPT, RO, NR, INTEG1, INTEG2,
+         INTEG3, IEL, LPU, IPSW, e);
+  if (e < 0) return trace.fail(-1);
+  // 3. Local components on the shell lines.
+  for (Int b = 1; b <= 20; ++b) {
+    const BrickNode bn = brickNode(ITYPE, b);
+    if (bn.point == 0) continue;
+    MCMA11(fhex.data(), VECTOR + 9 * (bn.point - 1), 60, NR, 3, 3 * (b - 1) + 1, 1, e);
+    if (e < 0) return trace.fail(-1);
+  }
+  // 4, 5. Stretch and mean of face-centre lines; split into retained and internal parts.
+  for (Int k = 0; k < NR; ++k) {
+    Real* f = fhex.data() + 60 * k;
+    for (Int b = 1; b <= 20; ++b) {
+      const BrickNode bn = brickNode(ITYPE, b);
+      if (bn.role != Role::FaceBottom) continue;
+      const Real h = TH[bn.point - 1] / 2;
+      Real& fb = f[3 * (b - 1) + 2];
+      Real& ft = f[3 * (b + 11) + 2];
+      const Real bottom = fb, top = ft;
+      fb = (top - bottom) * h;
+      ft = bottom + top;
+    }
+    Int ir = 0, ii = 0;
+    for (Int b = 1; b <= 20; ++b) {
+      const bool internal = carriesInternal(brickNode(ITYPE, b));
+      if (ir + (internal ? 2 : 3) > NDOFRE || (internal && ii >= NDOFIN)) return trace.fail(-3);
+      const Real* fb = f + 3 * (b - 1);
+      fret[static_cast<std::size_t>(ir++ + NDOFRE * k)] = fb[0];
+      fret[static_cast<std::size_t>(ir++ + NDOFRE * k)] = fb[1];
+      if (internal) FI[ii++ + NDOFIN * k] = fb[2];
+      else fret[static_cast<std::size_t>(ir++ + NDOFRE * k)] = fb[2];
+    }
+    if (ir != NDOFRE || ii != NDOFIN) return trace.fail(-3);
+  }
+  // 6. FTRSI = T' (FRET - EKIR' EKIINV FI).
+  MULT10(EKIINV, FI, tmp.data(), NDOFIN, NDOFIN, NR, 1, e);
+  if (e >= 0) MULT10(EKIR, tmp.data(), sum.data(), NDOFIN, NDOFRE, NR, -2, e);
+  if (e >= 0) ADDM10(fret.data(), sum.data(), NDOFRE, NR, NDOFRE, NR, 1, 1, 1, 1, NDOFRE, NR, 1, e);
+  if (e >= 0) MULT10(T, sum.data(), FTRSI, NDOFRE, NDOFTR, NR, 2, e);
+  if (e < 0) return trace.fail(-1);
+  trace.leave();
+  if (IPSW >= 5) {
+    zorvu::traceLine(LPU, "     WITH OUTPUT PARAMETERS:");
+    zorvu::traceReals(LPU, "     FTRSI  = ", std::span<const Real>(FTRSI, NDOFTR * NR));
+    zorvu::traceReals(LPU, "     FI     = ", std::span<const Real>(FI, NDOFIN * NR));
+    zorvu::traceInt(LPU, "     IERR   = ", IERR);
+  }
 }
 
 }  // namespace pelmox
