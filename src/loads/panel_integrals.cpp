@@ -240,6 +240,13 @@ void DIPSO3(const Real* P, const Real* TRI, Real* DIP, Real* SOUR, Real WLEV, In
   }
 }
 
+Real triangleSolidAngle(const Real* P, const Real* V1, const Real* V2, const Real* V3) {
+  const Vec r1 = sub(V1, P), r2 = sub(V2, P), r3 = sub(V3, P);
+  const Real l1 = norm(r1), l2 = norm(r2), l3 = norm(r3);
+  const Real den = l1 * l2 * l3 + dot(r1, r2) * l3 + dot(r1, r3) * l2 + dot(r2, r3) * l1;
+  return 2 * std::atan2(dot(r1, cross(r2, r3)), den);
+}
+
 void QUSHAP(Int K, Real XI, Real ETA, Real& SHAPE) {
   static constexpr Real xiK[4] = {1, -1, -1, 1}, etaK[4] = {1, 1, -1, -1};
   SHAPE = 0.25 * (1 + xiK[K - 1] * XI) * (1 + etaK[K - 1] * ETA);

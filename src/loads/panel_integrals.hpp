@@ -56,4 +56,9 @@ void DSQREG(const Real* XQ, const Real* P, Real WLEV, Real* SOUR, Real* DIP, Int
 // a polar rule in the reference square (the dipole of a warped panel with its own normal).
 void DSQVER(const Real* XQ, Int IV, Real* SOUR, Real* DIP);
 
+// Signed solid angle of triangle V1 V2 V3 seen from P, positive when the normal
+// (V2-V1)x(V3-V1) points away from P (closed form of Van Oosterom and Strackee); 0 for P in the
+// triangle's plane.
+Real triangleSolidAngle(const Real* P, const Real* V1, const Real* V2, const Real* V3);
+
 }  // namespace pelmox

@@ -117,4 +117,64 @@ inline PanelMesh sphereMesh(Real r, int levels, Point centre = {0, 0, 0}) {
   return mesh;
 }
 
+// Sphere of radius R about CENTRE from a cube whose faces are cut DIV x DIV (6·DIV² panels,
+// quadrilaterals or two triangles each) at equal angles, nodes projected onto the sphere;
+// normals inwards. With an even DIV the cube's middle ring lands on the equator z = CENTRE z.
+inline PanelMesh cubeSphereMesh(Real r, int div, bool triangles, Point centre = {0, 0, 0}) {
+  PanelMesh mesh = boxMesh(2, 2, 2, div, triangles, {-1, -1, -1});
+  for (auto& p : mesh.nodes) {
+    for (Real& c : p) {
+      if (std::abs(c) < 1 - 1e-12) c = std::tan(c * std::atan(1.0));
+    }
+    const Real n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    for (int i = 0; i < 3; ++i) p[i] = centre[i] + r * p[i] / n;
+  }
+  return mesh;
+}
+
+// The panels of MESH whose nodes all satisfy KEEP, with the nodes they use renumbered.
+template <class Keep>
+PanelMesh subMesh(const PanelMesh& mesh, Keep keep) {
+  PanelMesh out;
+  std::vector<Int> number(mesh.nodes.size(), 0);
+  for (const auto& p : mesh.panels) {
+    bool all = true;
+    for (Int n : p) all = all && keep(mesh.nodes[static_cast<std::size_t>(n - 1)]);
+    if (!all) continue;
+    std::vector<Int> q;
+    for (Int n : p) {
+      Int& k = number[static_cast<std::size_t>(n - 1)];
+      if (k == 0) {
+        out.nodes.push_back(mesh.nodes[static_cast<std::size_t>(n - 1)]);
+        k = static_cast<Int>(out.nodes.size());
+      }
+      q.push_back(k);
+    }
+    out.panels.push_back(q);
+  }
+  return out;
+}
+
+// MESH and its mirror image in x = 0 (vertices reversed, so normals mirror too); nodes on the
+// plane are shared.
+inline PanelMesh mirroredInX(const PanelMesh& mesh) {
+  PanelMesh out = mesh;
+  std::vector<Int> image(mesh.nodes.size(), 0);
+  for (std::size_t n = 0; n < mesh.nodes.size(); ++n) {
+    const auto& p = mesh.nodes[n];
+    if (p[0] == 0.0) {
+      image[n] = static_cast<Int>(n + 1);
+    } else {
+      out.nodes.push_back({-p[0], p[1], p[2]});
+      image[n] = static_cast<Int>(out.nodes.size());
+    }
+  }
+  for (const auto& p : mesh.panels) {
+    std::vector<Int> q;
+    for (auto it = p.rbegin(); it != p.rend(); ++it) q.push_back(image[static_cast<std::size_t>(*it - 1)]);
+    out.panels.push_back(q);
+  }
+  return out;
+}
+
 }  // namespace pelmox::testing
