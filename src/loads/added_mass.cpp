@@ -1,0 +1,546 @@
+// Boundary-element matrices of the hydrodynamic added mass. An element's vertex positions take
+// its nodes in order when its IASIDE value is positive and in reverse order otherwise, so that
+// every normal points from the water into the structure. Image 1 is the panel, image 2 its
+// mirror in the one symmetry plane with the vertices reversed, images 3 and 4 those of two
+// planes; a value computed for a vertex position goes to the node that occupies it. A and B
+// receive one entry at a time through one-submatrix buffers in WORK; C and L take small blocks.
+#include "loads/added_mass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "control/command_lookups.hpp"
+#include "control/control_matrix_print.hpp"
+#include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "loads/load_record_walk.hpp"
+#include "loads/panel_integrals.hpp"
+#include "matrix/element_access.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+#include "matrix/work_arrays.hpp"
+#include "shell/print_module.hpp"
+#include "shell/text_utilities.hpp"
+
+namespace pelmox {
+
+namespace {
+
+constexpr Int kGcoord = 6;
+constexpr Real kGauss = 0.5773502691896257;
+
+// One wetted element: nodes by vertex position (side rule applied), coordinates, its external
+// number.
+struct Panel {
+  Int m = 0;
+  std::array<Int, 4> node{};
+  std::array<std::array<Real, 3>, 4> x{};
+  Int external = 0;
+};
+
+// Data of superelement IELT that every element routine needs.
+struct HullData {
+  Int p12 = 0, nig = 0;
+  std::array<Int, 3> gcoord{};
+};
+
+void errorBlock(std::string_view name, Int flag, Int IELT, Int ISE, const Panel* panel) {
+  loadErrorReturn(name, flag, IELT);
+  if (ISE > 0) writeMessage("     ISE =" + intField(ISE, 6));
+  if (panel != nullptr && ISE > 0)
+    writeMessage("     ERROR OCCURRED FOR ELEMENT WITH EXTERNAL NO. =" +
+                 intField(panel->external, 8));
+}
+
+bool hullData(Int IELT, HullData& h) {
+  h.p12 = ICDR00(11, 14 * (IELT - 1) + 13);
+  h.nig = ICDR00(13, ICDR00(12, h.p12 + 12));
+  return safe.IERR() >= 0 && loadGroupEntry(ICDR00(12, h.p12 + 56), kGcoord, h.gcoord);
+}
+
+// Coordinates of node N: 0, -1 read failed, 1 outside the group.
+Int coordinates(const HullData& h, Int n, std::array<Real, 3>& x) {
+  std::array<Real, 5> rec{};
+  const Int got = nodeCoordinateRecord(h.gcoord, n, rec);
+  if (got != 0) return got;
+  for (int i = 0; i < 3; ++i) x[i] = rec[2 + i];
+  return 0;
+}
+
+// Reads element ISE with the side rule: 0, -1 control data, -3 a vertex outside GCOORD.
+Int readPanel(const HullData& h, Int ISE, Panel& p) {
+  const Int p16 = ICDR00(12, h.p12 + 15), p17 = ICDR00(12, h.p12 + 16);
+  const Int p65 = ICDR00(12, h.p12 + 64), p76 = ICDR00(12, h.p12 + 75);
+  if (safe.IERR() < 0 || p16 < 1 || p17 < 1) return -1;
+  const Int first = ICDR00(16, p16 + ISE - 1), next = ICDR00(16, p16 + ISE);
+  if (safe.IERR() < 0) return -1;
+  p.m = next - first;
+  if (p.m != 3 && p.m != 4) return -1;
+  const Int side = p65 > 0 ? ICDR00(65, p65 + ISE - 1) : 1;
+  p.external = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;
+  if (safe.IERR() < 0) return -1;
+  for (Int k = 0; k < p.m; ++k) {
+    const Int pos = side > 0 ? k : p.m - 1 - k;
+    p.node[pos] = ICDR00(17, p17 + first - 1 + k);
+    if (safe.IERR() < 0) return -1;
+  }
+  for (Int k = 0; k < p.m; ++k) {
+    const Int got = coordinates(h, p.node[k], p.x[k]);
+    if (got != 0) return got < 0 ? -1 : -3;
+  }
+  return 0;
+}
+
+Int readCard(Int IELT, std::array<Real, 12>& card) {
+  card.fill(0.0);
+  if (hydmCardReader) return hydmCardReader(IELT, card);
+  Int found = 0, ierr = 0;
+  CARD80("HYDM", IELT, 12, card, found, ierr);
+  return ierr;
+}
+
+// Image IMAGE (1..NCASE) of panel P for the planes IXYSYM/RXYSYM: mirrored coordinates and
+// the vertex order that keeps the normal the mirror image of the panel's.
+Panel image(const Panel& p, Int IMAGE, const Int* IXYSYM, const Real* RXYSYM) {
+  if (IMAGE == 1) return p;
+  bool mx = false, my = false;
+  if (IMAGE == 2) (IXYSYM[0] == 0 ? my : mx) = true;
+  if (IMAGE == 3) mx = my = true;
+  if (IMAGE == 4) my = true;
+  Panel q = p;
+  for (Int k = 0; k < p.m; ++k) {
+    if (mx) q.x[k][0] = 2 * RXYSYM[0] - p.x[k][0];
+    if (my) q.x[k][1] = 2 * RXYSYM[1] - p.x[k][1];
+  }
+  if (mx != my) {
+    for (Int k = 0; k < p.m; ++k) {
+      q.x[k] = p.x[p.m - 1 - k];
+      q.node[k] = p.node[p.m - 1 - k];
+      if (mx) q.x[k][0] = 2 * RXYSYM[0] - q.x[k][0];
+      if (my) q.x[k][1] = 2 * RXYSYM[1] - q.x[k][1];
+    }
+  }
+  return q;
+}
+
+Int caseCount(const Int* IXYSYM) { return Int{1} << (IXYSYM[0] + IXYSYM[1]); }
+
+void printMdi(const std::vector<Int>& mdi, std::string_view name) {
+  PRIM80(mdi.data(), 1, static_cast<Int>(mdi.size()), name, 0);
+}
+
+// Dipole and source matrices of one element, triangles or quadrilaterals alike.
+void dipoleSourceMatrices(std::string_view name, Int want, Int IELT, Int ISE, Int IAMDI,
+                          Int IPMDIA, Int IPMDIB, const Int* IXYSYM, const Real* RXYSYM,
+                          Int& IERR) {
+  IERR = 0;
+  Panel panel;
+  auto fail = [&](Int flag, const Panel* p) {
+    IERR = flag;
+    errorBlock(name, flag, IELT, ISE, p);
+  };
+  const Int sub = safe.MAXSUB() * safe.MAXSUB();
+  if (safe.NWORK() < 2 * sub + 101) {
+    writeMessage("     NWORK EXCEEDED");
+    return fail(-6, nullptr);
+  }
+  HullData h;
+  if (!hullData(IELT, h)) return fail(-1, nullptr);
+  if (const Int f = readPanel(h, ISE, panel); f < 0) return fail(f, &panel);
+  if (panel.m != want) return fail(-1, &panel);
+  std::array<Real, 12> card{};
+  if (readCard(IELT, card) < 0) return fail(-2, &panel);
+  const Real wlev = card[1];
+  std::vector<Int> mdiA, mdiB;
+  if (!readMdi(IAMDI, IPMDIA, mdiA) || !readMdi(IAMDI, IPMDIB, mdiB)) return fail(-1, &panel);
+  if (ISE == 1) {
+    const MdiCopy a{mdiA.data()}, b{mdiB.data()};
+    bool alike = a.type() == 5 && b.type() == 5 && a.NRP() == b.NRP() && a.NCP() == b.NCP();
+    for (Int p = 1; alike && p <= a.NRP() + 1; ++p) alike = a.rowStart(p) == b.rowStart(p);
+    for (Int p = 1; alike && p <= a.NCP() + 1; ++p) alike = a.colStart(p) == b.colStart(p);
+    if (!alike) {
+      writeMessage("     MDI OF A AND B MATRICES ARE NOT AS EXPECTED");
+      printMdi(mdiA, "MDIA");
+      printMdi(mdiB, "MDIB");
+      return fail(-8, &panel);
+    }
+  }
+  Real* work = WORK();
+  std::span<Real> bufA(work, static_cast<std::size_t>(sub));
+  std::span<Real> bufB(work + sub, static_cast<std::size_t>(sub));
+  Int oldA[5] = {0, 0, 0, 0, 0}, oldB[5] = {0, 0, 0, 0, 0};
+  const Int ncase = caseCount(IXYSYM);
+  const bool trace = safe.IPSW08() > 6;
+  // All values of the element first, then added vertex by vertex in the order of their nodes
+  // with the rows ascending: the buffered submatrix changes once per row partition only.
+  struct Values {
+    Int row;
+    std::array<Int, 4> node;
+    std::array<Real, 4> dip, sour;
+  };
+  std::vector<Values> values;
+  values.reserve(static_cast<std::size_t>(ncase * h.nig));
+  for (Int m = 1; m <= ncase; ++m) {
+    const Panel q = image(panel, m, IXYSYM, RXYSYM);
+    std::array<Real, 12> layout{};
+    for (Int k = 0; k < q.m; ++k) {
+      for (int i = 0; i < 3; ++i) layout[static_cast<std::size_t>(i * q.m + k)] = q.x[k][i];
+    }
+    for (Int j = 1; j <= h.nig; ++j) {
+      std::array<Real, 3> p{};
+      if (const Int got = coordinates(h, j, p); got != 0) return fail(got < 0 ? -1 : -5, &panel);
+      Values v{(m - 1) * h.nig + j, q.node, {}, {}};
+      Real* dip = v.dip.data();
+      Real* sour = v.sour.data();
+      if (q.m == 3) {
+        Int ierr = 0;
+        DIPSO3(p.data(), layout.data(), dip, sour, wlev, safe.IW(), ierr);
+        if (ierr < 0) return fail(-2, &panel);
+      } else {
+        // The single-precision tolerance 1.0E-4 of the vertex match; the last match wins.
+        const Real tol = static_cast<Real>(1.0E-4F);
+        Int vertex = 0;
+        for (Int k = 0; k < 4; ++k) {
+          if (std::abs(p[0] - q.x[k][0]) <= tol && std::abs(p[1] - q.x[k][1]) <= tol &&
+              std::abs(p[2] - q.x[k][2]) <= tol)
+            vertex = k + 1;
+        }
+        if (vertex > 0) {
+          Real s1[4], d1[4];
+          DSQVER(layout.data(), vertex, sour, dip);
+          DSQREG(layout.data(), p.data(), wlev, s1, d1, 1);
+          for (int k = 0; k < 4; ++k) sour[k] += s1[k], dip[k] += d1[k];
+        } else {
+          DSQREG(layout.data(), p.data(), wlev, sour, dip, 0);
+        }
+      }
+      if (trace) {
+        for (Int k = 0; k < q.m; ++k)
+          writeMessage(std::string(q.m == 3 ? "  Tri: SOURF=" : "  Quad: SOURF=") +
+                       realField("(1P,E14.6)", sour[k]) + " DIPF=" +
+                       realField("(1P,E14.6)", dip[k]) + " IROW=" + intField(v.row, 6) +
+                       " ISE=" + intField(ISE, 6));
+      }
+      values.push_back(v);
+    }
+  }
+  // Vertices grouped by the column partition of their node; each group is added row by row.
+  const MdiCopy a{mdiA.data()};
+  auto columnPartition = [&](Int col) {
+    Int p = 1;
+    while (p < a.NCP() && a.colStart(p + 1) <= col) ++p;
+    return p;
+  };
+  std::array<Int, 4> part{};
+  for (Int k = 0; k < panel.m; ++k) part[k] = columnPartition(panel.node[k]);
+  for (Int first = 0; first < panel.m; ++first) {
+    bool seen = false;
+    for (Int k = 0; k < first; ++k) seen = seen || part[k] == part[first];
+    if (seen) continue;
+    for (auto& v : values) {
+      for (Int k = 0; k < panel.m; ++k) {
+        // The images list the vertices in their own order; each node of the group once.
+        if (columnPartition(v.node[k]) != part[first]) continue;
+        Int ierr = 0;
+        TRAW21(0, v.dip[k], mdiA.data(), v.row, v.node[k], oldA, bufA, ierr);
+        if (ierr < 0) return fail(-40, &panel);
+        TRAW21(0, v.sour[k], mdiB.data(), v.row, v.node[k], oldB, bufB, ierr);
+        if (ierr < 0) return fail(-42, &panel);
+      }
+    }
+  }
+  Real none = 0.0;
+  Int ierr = 0;
+  oldA[0] = 1;
+  TRAW21(0, none, mdiA.data(), 1, 1, oldA, bufA, ierr);
+  if (ierr < 0) return fail(-44, &panel);
+  oldB[0] = 1;
+  TRAW21(0, none, mdiB.data(), 1, 1, oldB, bufB, ierr);
+  if (ierr < 0) return fail(-45, &panel);
+}
+
+// Surface matrices of one element: WEIGHT(i, j) the integral of N_i N_j (times |n| for C) and
+// NORMAL(i, j) that of N_i N_j n.
+void surfaceMatrices(std::string_view name, Int want, Int IELT, Int ISE, Int IAMDI, Int IPC,
+                     Int IPL, const Int* IXYSYM, Int NIG, Int& IERR) {
+  IERR = 0;
+  Panel panel;
+  auto fail = [&](Int flag, const Panel* p) {
+    IERR = flag;
+    errorBlock(name, flag, IELT, ISE, p);
+  };
+  HullData h;
+  if (!hullData(IELT, h)) return fail(-1, nullptr);
+  if (const Int f = readPanel(h, ISE, panel); f < 0) return fail(f == -3 ? -2 : -1, &panel);
+  if (panel.m != want) return fail(-1, &panel);
+  const Int m = panel.m;
+  Real area[4][4] = {}, normal[4][4][3] = {};
+  if (m == 3) {
+    const auto& v = panel.x;
+    const Real e2[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+    const Real e3[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+    const Real n[3] = {e2[1] * e3[2] - e2[2] * e3[1], e2[2] * e3[0] - e2[0] * e3[2],
+                       e2[0] * e3[1] - e2[1] * e3[0]};
+    const Real nabs = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const Real w = i == j ? 1.0 / 12 : 1.0 / 24;
+        area[i][j] = w * nabs;
+        for (int c = 0; c < 3; ++c) normal[i][j][c] = w * n[c];
+      }
+    }
+  } else {
+    std::array<Real, 12> layout{};
+    for (Int k = 0; k < 4; ++k) {
+      for (int i = 0; i < 3; ++i) layout[static_cast<std::size_t>(i * 4 + k)] = panel.x[k][i];
+    }
+    for (Real xi : {-kGauss, kGauss}) {
+      for (Real eta : {-kGauss, kGauss}) {
+        Real shape[4], rn[3], jac = 0.0;
+        for (Int k = 0; k < 4; ++k) QUSHAP(k + 1, xi, eta, shape[k]);
+        QUGEOM(layout.data(), xi, eta, rn, jac, 1);
+        for (int i = 0; i < 4; ++i) {
+          for (int j = 0; j < 4; ++j) {
+            const Real w = 0.25 * shape[i] * shape[j];
+            area[i][j] += w * jac;
+            for (int c = 0; c < 3; ++c) normal[i][j][c] += w * rn[c];
+          }
+        }
+      }
+    }
+    for (auto& row : area)
+      for (Real& v : row) v *= 4;
+    for (auto& row : normal)
+      for (auto& col : row)
+        for (Real& v : col) v *= 4;
+  }
+  std::span<Real> wsub(WORK(), static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
+  const Int ncase = caseCount(IXYSYM);
+  for (Int c = 1; c <= ncase; ++c) {
+    bool mx = false, my = false;
+    if (c == 2) (IXYSYM[0] == 0 ? my : mx) = true;
+    if (c == 3) mx = my = true;
+    if (c == 4) my = true;
+    for (Int i = 0; i < m; ++i) {
+      for (Int j = 0; j < m; ++j) {
+        const Int p = panel.node[j], q = panel.node[i];
+        Real block[3] = {normal[i][j][0], normal[i][j][1], normal[i][j][2]};
+        if (mx) block[0] = -block[0];
+        if (my) block[1] = -block[1];
+        Int ierr = 0;
+        TRAM82(block, IAMDI, IPL, (c - 1) * 3 * NIG + 3 * p - 2, (c - 1) * NIG + q, 3, 1, wsub,
+               2, ierr);
+        if (ierr < 0) return fail(-7, &panel);
+        Real value = area[i][j];
+        TRAM82(&value, IAMDI, IPC, (c - 1) * NIG + p, (c - 1) * NIG + q, 1, 1, wsub, 2, ierr);
+        if (ierr < 0) return fail(-7, &panel);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void HMAL80(Int NROW, Int NSYM, Int IAMDI, Int& IPMDIH, Int& NRPSYM, Int& IERR) {
+  IERR = 0;
+  IPMDIH = 0;
+  const Int maxsub = std::max<Int>(safe.MAXSUB(), 1);
+  NRPSYM = NROW / maxsub + (NROW % maxsub != 0 ? 1 : 0);
+  const Int nrp = NSYM * NRPSYM;
+  std::vector<Int> rec{0, 0, 2, 42, 0, nrp, -1, 1};
+  Int row = 1;
+  for (Int s = 0; s < NSYM; ++s) {
+    for (Int p = 1; p <= NRPSYM; ++p) {
+      row += std::min(maxsub, NROW - (p - 1) * maxsub);
+      rec.push_back(row);
+    }
+  }
+  const Int ip = IACD03(IAMDI, static_cast<Int>(rec.size()));
+  Int at = ip;
+  if (safe.IERR() >= 0 && ip > 0) NCDW01(IAMDI, at, static_cast<Int>(rec.size()), rec.data());
+  if (safe.IERR() < 0 || ip < 1) {
+    IERR = -1;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM HMAL80");
+    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+    writeMessage("     WITH INPUT PARAMETERS:     NROW =" + intField(NROW, 8) + "  NSYM =" +
+                 intField(NSYM, 3));
+    return;
+  }
+  IPMDIH = ip;
+}
+
+void HMTR80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
+            const Real* RXYSYM, Int& IERR) {
+  dipoleSourceMatrices("HMTR80", 3, IELT, ISE, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, IERR);
+}
+
+void HMQU80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
+            const Real* RXYSYM, Int& IERR) {
+  dipoleSourceMatrices("HMQU80", 4, IELT, ISE, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, IERR);
+}
+
+void SETCTR(Int IELT, Int ISE, Int IAMDI, Int IPC, Int IPL, const Int* IXYSYM, Int NIG,
+            Int& IERR) {
+  surfaceMatrices("SETCTR", 3, IELT, ISE, IAMDI, IPC, IPL, IXYSYM, NIG, IERR);
+}
+
+void SETCQU(Int IELT, Int ISE, Int IAMDI, Int IPC, Int IPL, const Int* IXYSYM, Int NIG,
+            Int& IERR) {
+  surfaceMatrices("SETCQU", 4, IELT, ISE, IAMDI, IPC, IPL, IXYSYM, NIG, IERR);
+}
+
+void HTRA80(Int IPMDIA, Int IPMDIB, Int NCASE, Int& IERR) {
+  IERR = 0;
+  if (NCASE == 1) return;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    writeMessageBlanks(1);
+    writeMessage(" *** ERROR RETURN FROM HTRA80");
+    writeMessage("     ERROR FLAG =" + intField(flag, 5));
+    writeMessage("     WITH INPUT PARAMETERS:     IPMDIA =" + intField(IPMDIA, 8) +
+                 "  IPMDIB =" + intField(IPMDIB, 8) + "  NCASE =" + intField(NCASE, 3));
+  };
+  if (NCASE == 3 || NCASE > 4 || NCASE < 1 || IPMDIA < 1 || IPMDIB < 1) return fail(-3);
+  // Target block positions (row case, column case) of case block b of the first column.
+  static const std::vector<std::vector<std::array<Int, 2>>> two{{{2, 2}}, {{1, 2}}};
+  static const std::vector<std::vector<std::array<Int, 2>>> four{
+      {{2, 2}, {3, 3}, {4, 4}}, {{1, 2}, {3, 4}, {4, 3}}, {{1, 3}, {2, 4}, {4, 2}},
+      {{1, 4}, {2, 3}, {3, 2}}};
+  const auto& targets = NCASE == 2 ? two : four;
+  for (Int ip : {IPMDIA, IPMDIB}) {
+    std::vector<Int> mdi;
+    if (!readMdi(41, ip, mdi)) return fail(-1);
+    const MdiCopy c{mdi.data()};
+    if (c.type() != 5) return fail(-3);
+    const Int nr = c.NRP() / NCASE, nc = c.NCP() / NCASE;
+    for (Int b = 1; b <= NCASE; ++b) {
+      std::vector<Int> irp, icp;
+      for (const auto& t : targets[static_cast<std::size_t>(b - 1)]) {
+        irp.push_back((t[0] - 1) * nr + 1);
+        icp.push_back((t[1] - 1) * nc + 1);
+      }
+      Int ierr = 0;
+      TRAP21(mdi.data(), mdi.data(), static_cast<Int>(irp.size()), nr, nc, (b - 1) * nr + 1, 1,
+             irp.data(), icp.data(), ierr);
+      if (ierr < 0) return fail(-2);
+    }
+  }
+}
+
+void hullFreeTerms(Int IELT, const Int* IXYSYM, const Real* RXYSYM, Real WLEV, Real* C,
+                   Int& IERR) {
+  IERR = 0;
+  HullData h;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    errorBlock("hullFreeTerms", flag, IELT, 0, nullptr);
+  };
+  if (!hullData(IELT, h)) return fail(-1);
+  const Int nse = ICDR00(11, 14 * (IELT - 1) + 1), ncase = caseCount(IXYSYM);
+  if (safe.IERR() < 0) return fail(-1);
+  std::vector<std::array<Real, 3>> x(static_cast<std::size_t>(h.nig));
+  for (Int j = 1; j <= h.nig; ++j) {
+    if (const Int got = coordinates(h, j, x[static_cast<std::size_t>(j - 1)]); got != 0)
+      return fail(got < 0 ? -1 : -3);
+  }
+  std::vector<Real> angle(static_cast<std::size_t>(h.nig), 0.0);
+  for (Int e = 1; e <= nse; ++e) {
+    Panel panel;
+    if (const Int f = readPanel(h, e, panel); f < 0) return fail(f);
+    for (Int m = 1; m <= ncase; ++m) {
+      const Panel q = image(panel, m, IXYSYM, RXYSYM);
+      for (int surface = 0; surface < 2; ++surface) {
+        // The water-surface mirror, its vertices reversed so that its normal stays inward.
+        std::array<std::array<Real, 3>, 4> v{};
+        for (Int k = 0; k < q.m; ++k) {
+          v[static_cast<std::size_t>(k)] = surface == 0 ? q.x[k] : q.x[q.m - 1 - k];
+          if (surface == 1) v[static_cast<std::size_t>(k)][2] = 2 * WLEV - v[static_cast<std::size_t>(k)][2];
+        }
+        for (Int j = 0; j < h.nig; ++j) {
+          const Real* p = x[static_cast<std::size_t>(j)].data();
+          Real a = triangleSolidAngle(p, v[0].data(), v[1].data(), v[2].data());
+          if (q.m == 4) a += triangleSolidAngle(p, v[0].data(), v[2].data(), v[3].data());
+          angle[static_cast<std::size_t>(j)] -= a;  // inward normals face the node
+        }
+      }
+    }
+  }
+  // The solid angle seen through the panels is that of the inside: the fluid's is 4·pi less.
+  for (Int m = 0; m < ncase; ++m) {
+    for (Int j = 0; j < h.nig; ++j)
+      C[m * h.nig + j] = 4 * std::numbers::pi - angle[static_cast<std::size_t>(j)];
+  }
+}
+
+void HYAV80(Int IELT, Int IPC, Int IPL, const Int* IXYSYM, const Real* RXYSYM, Int MODSIZ,
+            Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW08() > 3;
+  if (trace) writeMessage(" ENTERING HYAV80");
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    loadErrorReturn("HYAV80", flag, IELT);
+  };
+  PRTTXT(static_cast<int>(safe.IW()), "");
+  const std::string title =
+      "                               Special superelement for hydrodynamic added mass";
+  WRLINE(std::string_view(title));
+  writeMessage(title);
+  CHGLIN(2);
+  writeMessageBlanks(1);
+  WRLINE(std::string_view("     Computed data:"));
+  writeMessageBlanks(1);
+  HullData h;
+  if (!hullData(IELT, h)) return fail(-1);
+  const Int n = MODSIZ, ncase = caseCount(IXYSYM);
+  std::span<Real> wsub(WORK(), static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
+  std::vector<Real> block(static_cast<std::size_t>(3 * n * n));
+  std::vector<std::array<Real, 3>> x(static_cast<std::size_t>(n));
+  for (Int j = 1; j <= n; ++j) {
+    if (coordinates(h, j, x[static_cast<std::size_t>(j - 1)]) != 0) return fail(-1);
+  }
+  Real area = 0.0, sx = 0.0, sy = 0.0;
+  for (Int m = 1; m <= ncase; ++m) {
+    Int ierr = 0;
+    TRAM82(block.data(), 41, IPC, (m - 1) * n + 1, (m - 1) * n + 1, n, n, wsub, -1, ierr);
+    if (ierr < 0) return fail(-2);
+    for (Int k = 0; k < n * n; ++k) area += block[static_cast<std::size_t>(k)];
+    TRAM82(block.data(), 41, IPL, (m - 1) * 3 * n + 1, (m - 1) * n + 1, 3 * n, n, wsub, -1,
+           ierr);
+    if (ierr < 0) return fail(-2);
+    bool mx = false, my = false;
+    if (m == 2) (IXYSYM[0] == 1 ? mx : my) = true;
+    if (m == 3) mx = my = true;
+    if (m == 4) my = true;
+    for (Int j = 0; j < n; ++j) {
+      Real xj = x[static_cast<std::size_t>(j)][0], yj = x[static_cast<std::size_t>(j)][1];
+      if (mx) xj = 2 * RXYSYM[0] - xj;
+      if (my) yj = 2 * RXYSYM[1] - yj;
+      for (Int i = 0; i < n; ++i) {
+        sx += xj * block[static_cast<std::size_t>(j * 3 * n + 3 * i)];
+        sy += yj * block[static_cast<std::size_t>(j * 3 * n + 3 * i + 1)];
+      }
+    }
+  }
+  const Real values[3] = {area / static_cast<Real>(ncase), -sx / static_cast<Real>(ncase),
+                          -sy / static_cast<Real>(ncase)};
+  const char* texts[3] = {"        Wetted surface area             =",
+                          "        Volume below water level, by Lx =",
+                          "                                  by Ly ="};
+  for (int k = 0; k < 3; ++k) {
+    if (k < 2) CHGLIN(1);
+    const std::string line = texts[k] + realField("(1P,E14.4)", values[k]);
+    WRLINE(std::string_view(line));
+    writeMessage(line);
+  }
+  writeMessageBlanks(1);
+  if (trace) writeMessage(" LEAVING HYAV80");
+}
+
+}  // namespace pelmox

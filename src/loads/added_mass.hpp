@@ -1,0 +1,63 @@
+// Hydrodynamic added mass of a wetted hull by the panel method: partition templates of the
+// boundary-element matrices, the dipole and source matrices A and B and the surface matrices
+// C and L element by element (triangles and quadrilaterals, the element's side rule, mirror
+// images in one symmetry plane and in the water surface), the block-symmetric completion of A
+// and B, and the print of the wetted area and displaced volume. The matrices are supermatrices
+// with their control records in control-data array IAMDI (41); every routine reports through
+// its last argument IERR (0 success, negative error, with the error block on IW).
+#pragma once
+#include <array>
+#include <functional>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// The HYDM card of superelement IELT (12 values, word 2 WLEV) for the routines here. Empty:
+// CARD80. Tests set it; it returns CARD80's flag.
+inline std::function<Int(Int IELT, std::array<Real, 12>& card)> hydmCardReader;
+
+// Partition template of NROW rows per case and NSYM cases (a type-2 record with row partitions
+// only, MAXSUB rows each and the remainder, repeated per case) in a new area of IAMDI:
+// IPMDIH its first word, NRPSYM the partitions per case. IERR -1 allocation or write failed.
+void HMAL80(Int NROW, Int NSYM, Int IAMDI, Int& IPMDIH, Int& NRPSYM, Int& IERR);
+
+// Dipole (into A, IPMDIA) and source (into B, IPMDIB) integrals of triangle ISE of IELT at
+// every node, for every image of the IXYSYM/RXYSYM planes. IERR -1 control data, -2 card or
+// integrals, -3 vertex / -5 node coordinates outside GCOORD, -6 NWORK, -7 NIWORK, -8 A and B
+// not alike at ISE 1, -40/-42 adding to A/B, -44/-45 flushing A/B failed.
+void HMTR80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
+            const Real* RXYSYM, Int& IERR);
+// The same for quadrilateral ISE.
+void HMQU80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
+            const Real* RXYSYM, Int& IERR);
+
+// Adds the shape-function products of triangle ISE to C (IPC) and times the image normal to L
+// (IPL), case by case. IERR -1 control data, -2 coordinates outside GCOORD, -6/-7 reading or
+// storing a block failed.
+void SETCTR(Int IELT, Int ISE, Int IAMDI, Int IPC, Int IPL, const Int* IXYSYM, Int NIG,
+            Int& IERR);
+// The same for quadrilateral ISE (2 x 2 Gauss points).
+void SETCQU(Int IELT, Int ISE, Int IAMDI, Int IPC, Int IPL, const Int* IXYSYM, Int NIG,
+            Int& IERR);
+
+// Completes A and B to their block-symmetric form of NCASE (1, 2 or 4) cases by sharing the
+// stored blocks of the first case column. IERR -1 control records, -2 transfer, -3 NCASE or a
+// pointer not valid, -4 NIWORK.
+void HTRA80(Int IPMDIA, Int IPMDIB, Int NCASE, Int& IERR);
+
+// Prints the wetted surface area (from C) and the volumes below the water level by Lx and Ly
+// (from L and the node coordinates) of IELT's MODSIZ nodes, on the print file and on IW.
+// IERR -1 control data, -2 entry read failed.
+void HYAV80(Int IELT, Int IPC, Int IPL, const Int* IXYSYM, const Real* RXYSYM, Int MODSIZ,
+            Int& IERR);
+
+// Free terms of the collocation rows of A for the NIG nodes of IELT, into C(NIG·NCASE): 4·pi
+// less the interior solid angle of the panelled hull at the node, the hull closed by its
+// mirror images in the symmetry planes and in the water surface WLEV. (A smooth hull has 2·pi;
+// a panelled one differs by the cone of the panels meeting at the node.) IERR -1 control data,
+// -3 coordinates outside GCOORD.
+void hullFreeTerms(Int IELT, const Int* IXYSYM, const Real* RXYSYM, Real WLEV, Real* C,
+                   Int& IERR);
+
+}  // namespace pelmox
