@@ -1,6 +1,8 @@
-// Reading and storage of interface-file records (ALMD81). The work area of the first pass
-// (1,000,000 words) is held in memory for the call; every group is built whole from it and
-// written with one transfer, so that the cost of a large T-file is the reading of its cards.
+// Reading and storage of interface-file records (ALMD81). The work area of the first pass is
+// held in memory for the call as the images of the groups; its size starts at 1,000,000 words
+// and doubles whenever the cards need more, so that a model is bounded by the memory of the
+// machine alone. Every group is built whole and written with one transfer, so that the cost of
+// a large T-file is the reading of its cards. Memory running out ends the call with -8.
 #include "model/interface_file_reading.hpp"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -311,6 +314,7 @@ class Reader {
   Int openGroup_ = 0;        // group of the record being written, 0 none
   std::size_t openStart_ = 0;  // position of its count word
   Int used_ = 0;             // words of the work area taken so far
+  Int size_ = kWorkAreaWords;  // words of the work area as it stands
   Int cardCounter_ = 0;
   Source current_;
   bool levelKnown_ = false;
@@ -319,8 +323,11 @@ class Reader {
     IERR = code;
     return false;
   }
-  // Takes N words of the work area; false (IERR -8, with the message) when they do not fit.
+  // Takes N words of the work area, growing it when they do not fit; false (IERR -8, with the
+  // message) when memory cannot hold it.
   bool take(Int n);
+  // The refusal when memory runs out with WORDS words of the work area needed: IERR -8.
+  void outOfMemory(Int words);
   void closeRecord();
   void openRecord(Int g);
   std::vector<Real>* openDoubles_ = nullptr;         // image of the open 8-byte record
@@ -340,16 +347,29 @@ class Reader {
 };
 
 bool Reader::take(Int n) {
-  if (used_ + n > kWorkAreaWords) {
-    blankBoth();
-    writeBoth(" *** ERROR *** The interface files of superelement type" + intField(ISETYP, 8) +
-              " exceed the work area of" + intField(kWorkAreaWords, 9) + " words");
-    writeBoth("     on line" + intField(cardCounter_, 9) +
-              ". Split the superelement or the load file.");
-    return fail(-8);
+  const Int need = used_ + n;
+  if (need > size_) {
+    Int grown = size_;
+    while (grown < need) grown += grown;
+    try {
+      if (almd81WorkAreaGrowth) almd81WorkAreaGrowth(grown);
+    } catch (const std::bad_alloc&) {
+      outOfMemory(need);
+      return false;
+    }
+    size_ = grown;
   }
-  used_ += n;
+  used_ = need;
   return true;
+}
+
+void Reader::outOfMemory(Int words) {
+  blankBoth();
+  writeBoth(" *** ERROR *** The interface files of superelement type" + intField(ISETYP, 8) +
+            " need a work area of" + intField(words, 12) + " words");
+  writeBoth("     on line" + intField(cardCounter_, 9) +
+            "; the memory of the machine cannot hold them.");
+  fail(-8);
 }
 
 void Reader::closeRecord() {
@@ -666,7 +686,14 @@ void Reader::run(Int IUT, std::string_view FORMT, Int IUL, std::string_view FORM
   Source l{IUL, isFormatted(FORML), true, std::string(FORML)};
   if (safe.IPSW08() > 4)
     writeMessage(haveT ? " INTERFACE FILE FROM PREPROSESSOR" : " INTERFACE FILE FROM LOADPROGRAM");
-  if (!firstPass(t, l, haveT, haveL)) return;
+  // The images of the groups take their memory as the cards fill them: memory running out
+  // there is refused as when the work area cannot grow.
+  try {
+    if (!firstPass(t, l, haveT, haveL)) return;
+  } catch (const std::bad_alloc&) {
+    outOfMemory(used_);
+    return;
+  }
   if (!secondPass(IP57, mdfi)) return;
   if (safe.IPSW08() > 3) writeMessage(" INTERFACEFILE(S) AS STORED ON MD-FILE");
 }

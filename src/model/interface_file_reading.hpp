@@ -1,14 +1,15 @@
 // Reading of a superelement's input interface file (T-file) and load interface file into the
 // data handling system (ALMD81). The first pass reads the cards in file order, sorts each one
 // into its data group, counts the words of every group and appends items of five words (text
-// lines and converted wave loads as their own items) to a work area of 1,000,000 words; the
-// second pass allocates every non-empty group once, in its final
+// lines and converted wave loads as their own items) to a work area that starts at 1,000,000
+// words and doubles whenever the cards need more; the second pass allocates every non-empty group once, in its final
 // size, on the 8-byte or the 4-byte interface-file data file, and copies the records into it.
 // Formatted cards are an 8-character name and four numbers of 16 columns (E16.8); unformatted
 // cards a record of the name and four 4-byte reals. Wave loads (BNWALO, BEWALO1) become BNLOAD
-// and BELOAD1 records. Cards that would overrun the work area, and counts on cards that cannot
-// be met, are refused with a clear message; nothing is written past the area.
+// and BELOAD1 records. Counts on cards that cannot be met, and cards that the memory of the
+// machine cannot hold, are refused with a clear message.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ namespace pelmox {
 // (the type number of the last IDENT record read, 0 without one), LEVEL (the T-file's IDENT
 // level; with NEWLOA and no T-file the level of IELT's IAS entry), IP57 (first word of MLADI in
 // array 57), IFIN 0. IERR 0; -4 no table for NEWLOA; -6 a load file of another level; -7 read
-// error; -8 the cards exceed the work area; -9 a count on a card that cannot be met or a wave
+// error; -8 the memory cannot hold the cards' work area; -9 a count on a card that cannot be met or a wave
 // load of an undefined kind; -101..-124 data handling failures.
 void ALMD81(Int IUT, std::string_view FORMT, Int IUL, std::string_view FORML, bool NEWLOA,
             Int IELT, Int& ISETYP, Int& LEVEL, Int& IP57, Int& IFIN, Int& IERR);
@@ -30,6 +31,10 @@ void ALMD81(Int IUT, std::string_view FORMT, Int IUL, std::string_view FORML, bo
 // Reads one E16.8 number field (implied decimals 8, blanks ignored, all blank reads 0) from
 // FIELD into VALUE; 0, or the input status of a character that is not part of a number.
 int readCardNumber(std::string_view field, Real& value);
+
+// Called by ALMD81 with the new size in words whenever its work area grows; a test throws
+// std::bad_alloc from it to script memory running out. Empty: the area grows as it fills.
+inline std::function<void(Int words)> almd81WorkAreaGrowth;
 
 }  // namespace pelmox
 

@@ -20,7 +20,7 @@ inline constexpr Int kMladiArray = 57;  // data group tables MLADI
 inline constexpr Int kMdfiTable = 58;   // matrix-data file table MDFI
 inline constexpr Int kMladiWords = 600; // words of one MLADI
 inline constexpr Int kMplcdWords = 250; // words of a superelement's MPLCD
-inline constexpr Int kWorkAreaWords = 1000000;  // work area of the interface-file reader
+inline constexpr Int kWorkAreaWords = 1000000;  // first size of the interface-file reader's work area
 
 // Data groups (positions in DATA_GROUP_TABLE) that model input reads by number.
 namespace grp {

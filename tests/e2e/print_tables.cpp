@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -53,11 +54,15 @@ std::optional<std::vector<double>> sixValues(const std::vector<std::string>& tok
 
 }  // namespace
 
-std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,
-                                                   int loadCase) {
+std::vector<std::optional<std::vector<double>>> displacementRows(
+    const std::vector<std::string>& lis, const std::vector<int>& nodes, int loadCase) {
+  std::vector<std::optional<std::vector<double>>> rows(nodes.size());
+  std::map<int, std::vector<std::size_t>> wanted;  // node -> its places in NODES
+  for (std::size_t i = 0; i < nodes.size(); ++i) wanted[nodes[i]].push_back(i);
   bool inTable = false;
-  int current = 0;
+  const std::vector<std::size_t>* current = nullptr;
   for (const std::string& line : lis) {
+    if (wanted.empty()) break;
     if (line.find("NODAL DISPLACEMENTS") != std::string::npos) inTable = true;
     if (line.find("REACTION FORCES") != std::string::npos) inTable = false;
     if (!inTable) continue;
@@ -66,23 +71,36 @@ std::optional<std::vector<double>> displacementRow(const std::vector<std::string
     double x = 0;
     // A node line: the node number and its three coordinates.
     if (toks.size() == 4 && isInteger(toks[0], n) && isReal(toks[1], x)) {
-      current = n;
+      const auto w = wanted.find(n);
+      current = w == wanted.end() ? nullptr : &w->second;
       continue;
     }
     int k = 0;
-    if (current == node && toks.size() == 8 && toks[0] == "LOADCASE" && isInteger(toks[1], k) &&
-        k == loadCase)
-      return sixValues(toks, 2);
-    // A node of three freedoms (membranes, solids): DX DY DZ only.
-    if (current == node && toks.size() == 5 && toks[0] == "LOADCASE" && isInteger(toks[1], k) &&
-        k == loadCase) {
+    if (current == nullptr || toks.empty() || toks[0] != "LOADCASE" || toks.size() < 2 ||
+        !isInteger(toks[1], k) || k != loadCase)
+      continue;
+    std::optional<std::vector<double>> row;
+    if (toks.size() == 8) {
+      row = sixValues(toks, 2);
+    } else if (toks.size() == 5) {
+      // A node of three freedoms (membranes, solids): DX DY DZ only.
       std::vector<double> v(3);
-      for (std::size_t i = 0; i < 3; ++i)
-        if (!isReal(toks[2 + i], v[i])) return std::nullopt;
-      return v;
+      bool ok = true;
+      for (std::size_t i = 0; i < 3; ++i) ok = ok && isReal(toks[2 + i], v[i]);
+      if (ok) row = v;
+    } else {
+      continue;
     }
+    for (std::size_t i : *current) rows[i] = row;
+    wanted.erase(nodes[current->front()]);
+    current = nullptr;
   }
-  return std::nullopt;
+  return rows;
+}
+
+std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,
+                                                   int loadCase) {
+  return displacementRows(lis, {node}, loadCase)[0];
 }
 
 std::optional<std::vector<double>> reactionRow(const std::vector<std::string>& lis, int node,

@@ -19,6 +19,9 @@ std::vector<std::string> printedLoadSums(const std::vector<std::string>& lis, in
 // table has no such row.
 std::optional<std::vector<double>> displacementRow(const std::vector<std::string>& lis, int node,
                                                    int loadCase);
+// displacementRow for each of NODES, read in one pass over LIS.
+std::vector<std::optional<std::vector<double>>> displacementRows(
+    const std::vector<std::string>& lis, const std::vector<int>& nodes, int loadCase);
 
 // The six values X Y Z RX RY RZ of NODE in load case CASE of the first table of reaction forces
 // ("REACTION FORCES IN NODES") of LIS; nothing when the table has no such row.

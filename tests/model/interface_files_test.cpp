@@ -125,30 +125,6 @@ TEST_F(ModelInput, UnformattedTwinGivesTheSameWords) {
   EXPECT_EQ(gnode[2], (std::vector<Real>{3, 3, 6, 123456}));
 }
 
-// Reads the T-file TEXT (and load file LOAD when not empty) through ALMD81 directly.
-struct Read {
-  Int ierr = 0, isetyp = 0, level = 0, ip57 = 0;
-};
-Read readFiles(ModelInput& t, const std::string& text, const std::string& load = "") {
-  t.write("T9.FEM", text);
-  Int4 st = 0;
-  OPNOLD(4, "", "T9", ".FEM", "OLD", "FORMATTED", st);
-  EXPECT_EQ(st, 0);
-  Int iul = 0;
-  if (!load.empty()) {
-    t.write("L9.FEM", load);
-    OPNOLD(2, "", "L9", ".FEM", "OLD", "FORMATTED", st);
-    EXPECT_EQ(st, 0);
-    iul = 2;
-  }
-  Read r;
-  Int ifin = 0;
-  ALMD81(4, "FORMATTED", iul, "FORMATTED", false, 0, r.isetyp, r.level, r.ip57, ifin, r.ierr);
-  closeUnit(4);
-  closeUnit(2);
-  return r;
-}
-
 TEST_F(ModelInput, CardKindsDecideWhatIsStored) {
   const std::string text = cards("IDENT", {2, 9, 1, 0}) + cards("GNODE", {-0.6, 1, 6, 0, 7, 7, 7, 7}) +
                            cards("GNODE", {-0.5, 2, 6, 0, 1, 1, 1, 1}) +
@@ -249,15 +225,6 @@ TEST_F(ModelInput, CountsOnCardsThatCannotBeMetAreRefused) {
     const Read r = readFiles(*this, cards("IDENT", {1, 9, 1, 0}) + c.text);
     EXPECT_EQ(r.ierr, c.ierr) << c.text;
   }
-}
-
-TEST_F(ModelInput, CardsBeyondTheWorkAreaAreRefused) {
-  std::string t = cards("IDENT", {1, 9, 1, 0});
-  const std::string one = cards("GCOORD", {1, 0, 0, 0});
-  for (int k = 0; k < 200000; ++k) t += one;
-  const Read r = readFiles(*this, t);
-  EXPECT_EQ(r.ierr, -8);
-  EXPECT_TRUE(contains(printLines(), "exceed the work area of  1000000 words"));
 }
 
 }  // namespace

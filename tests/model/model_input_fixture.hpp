@@ -31,6 +31,7 @@
 #include "driver/input_prescan.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/working_files.hpp"
+#include "model/interface_file_reading.hpp"
 #include "model/interface_files.hpp"
 #include "model/stored_records.hpp"
 #include "parallel/named_variables.hpp"
@@ -186,5 +187,29 @@ class ModelInput : public ::testing::Test {
   Int ipmadi = 0;
   TemporaryFolder folder{"pelmox-model-", TemporaryFolder::Enter::Yes};
 };
+
+// Reads the T-file TEXT (and load file LOAD when not empty) through ALMD81 directly.
+struct Read {
+  Int ierr = 0, isetyp = 0, level = 0, ip57 = 0;
+};
+inline Read readFiles(ModelInput& t, const std::string& text, const std::string& load = "") {
+  t.write("T9.FEM", text);
+  Int4 st = 0;
+  OPNOLD(4, "", "T9", ".FEM", "OLD", "FORMATTED", st);
+  EXPECT_EQ(st, 0);
+  Int iul = 0;
+  if (!load.empty()) {
+    t.write("L9.FEM", load);
+    OPNOLD(2, "", "L9", ".FEM", "OLD", "FORMATTED", st);
+    EXPECT_EQ(st, 0);
+    iul = 2;
+  }
+  Read r;
+  Int ifin = 0;
+  ALMD81(4, "FORMATTED", iul, "FORMATTED", false, 0, r.isetyp, r.level, r.ip57, ifin, r.ierr);
+  closeUnit(4);
+  closeUnit(2);
+  return r;
+}
 
 }  // namespace pelmox::testing
