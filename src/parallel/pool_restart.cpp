@@ -22,12 +22,8 @@ using Record = std::array<Int, kPoolWords>;
 
 constexpr Int kClosureRoom = 2000;
 
-Record record(Int R) {
-  Record r{};
-  WRPO01("R", R, 1, r.data());
-  return r;
-}
-void store(Int R, Record& r) { WRPO01("W", R, 1, r.data()); }
+Record record(Int R) { return poolRecord(R); }
+void store(Int R, Record& r) { storePoolRecord(R, r); }
 
 // The commands of the restarted run that the adaptation looks at.
 struct RestartCommands {

@@ -23,13 +23,10 @@ constexpr Int kWorkArea = 7500;  // integers of PIWP85's work area
 
 void put(Int unit, std::string_view text) { writeLine(static_cast<int>(unit), text); }
 
-// Record R of the pool.
-std::array<Int, kPoolWords> record(Int R) {
-  std::array<Int, kPoolWords> r{};
-  WRPO01("R", R, 1, r.data());
-  return r;
-}
-void store(Int R, std::array<Int, kPoolWords>& r) { WRPO01("W", R, 1, r.data()); }
+using Record = std::array<Int, kPoolWords>;
+
+Record record(Int R) { return poolRecord(R); }
+void store(Int R, Record& r) { storePoolRecord(R, r); }
 
 // The exchange's state in this process: the administration file opened, the top's state.
 struct ExchangeState {

@@ -20,12 +20,8 @@ using Record = std::array<Int, kPoolWords>;
 
 constexpr Int kHandedOut = -3, kDone = 3, kHeld = -10;
 
-Record record(Int R) {
-  Record r{};
-  WRPO01("R", R, 1, r.data());
-  return r;
-}
-void store(Int R, Record& r) { WRPO01("W", R, 1, r.data()); }
+Record record(Int R) { return poolRecord(R); }
+void store(Int R, Record& r) { storePoolRecord(R, r); }
 
 // The bounds of the retracking section, from header record 1.
 struct Section {
