@@ -49,27 +49,25 @@ std::vector<Int> closure(Int NLIST, std::span<const Int> LIST) {
   return out;
 }
 
-// The work directory (directory index, node position) that holds the working file of number
-// NUMBER, or (0, 0).
-std::pair<Int, Int> findWorkingFile(Int number) {
-  std::array<Int, 1> list{};
-  for (Int m = 1; m <= kWorkDirNodes; ++m) {
-    for (Int i = 1; i <= kWorkDirs; ++i) {
-      if (steering.WRKDIR[std::size_t(m - 1)][std::size_t(i - 1)].trimmed().empty()) continue;
-      bool exists = false;
-      CNAM09(number, m, i, 1, list, exists);
-      if (exists) return {i, m};
-    }
-  }
-  return {0, 0};
+// The named work directories as (node position, directory index), looked up once per restart.
+std::vector<std::pair<Int, Int>> namedWorkDirectories() {
+  std::vector<std::pair<Int, Int>> out;
+  for (Int m = 1; m <= kWorkDirNodes; ++m)
+    for (Int i = 1; i <= kWorkDirs; ++i)
+      if (!steering.WRKDIR[std::size_t(m - 1)][std::size_t(i - 1)].trimmed().empty()) out.push_back({m, i});
+  return out;
 }
 
-// Whether any work directory has a name.
-bool anyWorkDirectory() {
-  for (const auto& node : steering.WRKDIR)
-    for (const auto& dir : node)
-      if (!dir.trimmed().empty()) return true;
-  return false;
+// The work directory (directory index, node position) among DIRS that holds the working file
+// of number NUMBER, or (0, 0).
+std::pair<Int, Int> findWorkingFile(const std::vector<std::pair<Int, Int>>& dirs, Int number) {
+  std::array<Int, 1> list{};
+  for (const auto& [m, i] : dirs) {
+    bool exists = false;
+    CNAM09(number, m, i, 1, list, exists);
+    if (exists) return {i, m};
+  }
+  return {0, 0};
 }
 
 }  // namespace
@@ -190,10 +188,11 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   }
   // A task reported reduced whose working file is found in no work directory has lost its data:
   // it is reduced again (only when some work directory is known, so that a search can tell).
-  if (anyWorkDirectory()) {
+  const std::vector<std::pair<Int, Int>> dirs = namedWorkDirectories();
+  if (!dirs.empty()) {
     tasks([&](Int r) {
       Record w = record(r);
-      if (w[0] <= 0 || findWorkingFile(w[6]).first != 0) return;
+      if (w[0] <= 0 || findWorkingFile(dirs, w[6]).first != 0) return;
       writeLine(unit, "     Superelement" + intField(w[1], 8) + " has lost its working file: reduced again");
       w[0] = 0;
       store(r, w);
@@ -231,7 +230,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
         return;
       }
     }
-    const auto [dir, node] = findWorkingFile(w[6]);
+    const auto [dir, node] = findWorkingFile(dirs, w[6]);
     if (dir == 0) return;
     if (dir != w[9])
       writeLine(unit, "     Superelement" + intField(w[1], 8) + " moved to " +
@@ -248,7 +247,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   head = record(1);
   for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
     Record w = record(r);
-    const auto [dir, node] = findWorkingFile(w[4]);
+    const auto [dir, node] = findWorkingFile(dirs, w[4]);
     if (dir == 0) continue;
     if (dir != w[16])
       writeLine(unit, "     Superelement" + intField(w[12], 8) + " found on " +
