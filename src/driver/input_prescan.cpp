@@ -12,11 +12,13 @@
 #include "parallel/named_variables.hpp"
 #include "parallel/parallel_checks.hpp"
 #include "parallel/pool_creation.hpp"
+#include "parallel/pool_restart.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/process_control.hpp"
 #include "platform/units.hpp"
+#include "shell/file_opening.hpp"
 
 namespace pelmox {
 
@@ -84,6 +86,105 @@ void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
   if (headLines == 0) TITLE[0] = padded("None", kTitleLength);
 }
 
+namespace {
+
+// Both output files of the set-up get LINE.
+void setUpLine(const std::string& line) {
+  writeLine(7, line);
+  writeLine(6, line);
+}
+
+// The superelement types of the pool's task records, in pool order.
+std::vector<Int> poolTypes() {
+  std::vector<Int> types;
+  const std::array<Int, kPoolWords> head = poolRecord(1);
+  for (Int r = head[kHeadIpsel - 1]; r >= 1 && r < head[kHeadIphis - 1] && r <= kPoolRecords; ++r)
+    types.push_back(shpool.word(r, 2));
+  return types;
+}
+
+std::string typeList(const std::vector<Int>& types) {
+  std::string out;
+  for (Int t : types) out += intField(t, 6);
+  return out;
+}
+
+// The pool of a fresh split run, built from the hierarchy of the input interface files and
+// written to a new administration file. Gives the set-up's status (-3 the pool, -4 the file)
+// and the failing step's status in STEP.
+Int freshSplitPool(const std::string& inputName, Int count, std::span<const Int> tops, Int& step) {
+  Int e = 0;
+  SCED85(inputName, 1, 1, count, tops, e);
+  if (e != 0) {
+    step = e;
+    return -3;
+  }
+  SAVS85("OPEN+NEW", e);
+  if (e != 0) {
+    step = e;
+    return -4;
+  }
+  return 0;
+}
+
+// The pool of a restarted split run: read back from the administration file the killed or
+// stopped run left, checked against the hierarchy of this run's model and adapted to this run
+// (NFEM85). Gives the set-up's status (-6 no administration file, -7 a file of another model or
+// one that cannot be adapted, -3 the model's hierarchy) and in STEP the failing step's status
+// (-2 and -1 select the error texts "Old ADM file expected and not found." and "Error setting
+// restart configuration.").
+Int restartSplitPool(const std::string& inputName, Int count, std::span<const Int> tops, Int& step) {
+  const std::string path = administrationFilePath();
+  bool exists = false;
+  INQFIL("", "", path, "", exists);
+  if (!exists) {
+    setUpLine(" *** ERROR: THE ADMINISTRATION FILE OF THE RESTARTED SPLIT RUN IS MISSING: " + path);
+    setUpLine("     RESTART INHIBITED");
+    step = -2;
+    return -6;
+  }
+  // The model's hierarchy as this run reads it, to compare with the file's.
+  Int e = 0;
+  SCED85(inputName, 1, 1, count, tops, e);
+  if (e != 0) {
+    step = e;
+    return -3;
+  }
+  const std::vector<Int> present = poolTypes();
+  resetTaskPool();
+  SAVS85("OPEN+OLD", e);
+  if (e != 0) {
+    setUpLine("     RESTART INHIBITED");
+    step = -2;
+    return -6;
+  }
+  SAVS85("READ", e);
+  if (e != 0) {
+    setUpLine(" *** ERROR: THE ADMINISTRATION FILE " + path + " CANNOT BE READ BACK");
+    setUpLine("     RESTART INHIBITED");
+    step = -1;
+    return -7;
+  }
+  const std::vector<Int> kept = poolTypes();
+  if (kept != present) {
+    setUpLine(" *** ERROR: THE ADMINISTRATION FILE " + path + " BELONGS TO ANOTHER MODEL");
+    setUpLine("     TYPES OF THE FILE :" + typeList(kept));
+    setUpLine("     TYPES OF THE MODEL:" + typeList(present));
+    setUpLine("     RESTART INHIBITED");
+    step = -1;
+    return -7;
+  }
+  NFEM85(inputName, kHeldCards, cardStore.cards, count, tops, e);
+  if (e != 0) {
+    setUpLine("     RESTART INHIBITED");
+    step = -1;
+    return -7;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void POOL85(Int& STATUS) {
   STATUS = 0;
   std::string text1, text2;
@@ -132,25 +233,10 @@ void POOL85(Int& STATUS) {
   if (scanFlag != 0) {
     flag = -2;
     failingStep = scanFlag;
-  } else if (!scanOnly && frest % 10 == 1) {
-    // Restarting a split run reads the pool back and distributes it anew: not built.
-    flag = -7;
-    writeLine(7, " The restart of a split run (REST with PARA    1) is not available.");
-    writeLine(6, " The restart of a split run (REST with PARA    1) is not available.");
   } else if (!scanOnly) {
-    Int e = 0;
-    SCED85(inputName, 1, 1, count, tops, e);
-    if (e != 0) {
-      flag = -3;
-      failingStep = e;
-    }
-    if (flag == 0) {
-      SAVS85("OPEN+NEW", e);
-      if (e != 0) {
-        flag = -4;
-        failingStep = e;
-      }
-    }
+    const bool restart = frest % 10 == 1;
+    flag = restart ? restartSplitPool(inputName, count, tops, failingStep)
+                   : freshSplitPool(inputName, count, tops, failingStep);
     if (flag == 0) {
       // The run's other processes read the pool under the file's lock: they find it whole,
       // and marked with the launcher's job that started them all.
@@ -160,6 +246,7 @@ void POOL85(Int& STATUS) {
       WRPO01("W", 1, 2, head.data());
       ExclusiveFileLock lock;
       lock.lock(administrationFilePath());
+      Int e = 0;
       SAVS85("DUMP", e);
       if (e != 0) {
         flag = -5;

@@ -23,42 +23,10 @@ constexpr Int kWorkArea = 7500;  // integers of PIWP85's work area
 
 void put(Int unit, std::string_view text) { writeLine(static_cast<int>(unit), text); }
 
-// Record R of the pool.
-std::array<Int, kPoolWords> record(Int R) {
-  std::array<Int, kPoolWords> r{};
-  WRPO01("R", R, 1, r.data());
-  return r;
-}
-void store(Int R, std::array<Int, kPoolWords>& r) { WRPO01("W", R, 1, r.data()); }
+using Record = std::array<Int, kPoolWords>;
 
-// The pool time of a call: hundredths of a second of this process's wall clock less the time
-// base of header word 16.
-Int poolTime(const std::array<Int, kPoolWords>& head) {
-  Int4 now = 0;
-  WallTimeDelta(now);
-  return Int(now) - head[15];
-}
-
-// The speed of each of the 32 slots, node by node: "NODEPM+SPEED" / 1e6 per processor.
-std::array<Real, kProcessSlots> slotSpeeds() {
-  std::array<Real, kProcessSlots> speeds{};
-  std::size_t s = 0;
-  for (Int n = 0; n < kMaxNodes && s < speeds.size(); ++n) {
-    const Int ncpu = steering.NODEPM[std::size_t(n)][0];
-    const float speed = static_cast<float>(steering.NODEPM[std::size_t(n)][1]) / 1.0e6f;
-    for (Int k = 0; k < ncpu && s < speeds.size(); ++k) speeds[s++] = speed;
-  }
-  return speeds;
-}
-
-// Words 1..N of the process table, or writes them back.
-void processTable(std::array<Int, kProcessSlots>& hist, Int first, Int n, bool write) {
-  for (Int i = 1; i <= n && i <= kProcessSlots; ++i) {
-    Int& w = shpool.word(first + (i - 1) / kPoolWords, (i - 1) % kPoolWords + 1);
-    if (write) w = hist[std::size_t(i - 1)];
-    else hist[std::size_t(i - 1)] = w;
-  }
-}
+Record record(Int R) { return poolRecord(R); }
+void store(Int R, Record& r) { storePoolRecord(R, r); }
 
 // The exchange's state in this process: the administration file opened, the top's state.
 struct ExchangeState {
@@ -108,6 +76,50 @@ Int exclusivePool(Body body) {
 }
 
 }  // namespace
+
+Int poolTime(const std::array<Int, kPoolWords>& head) {
+  Int4 now = 0;
+  WallTimeDelta(now);
+  return Int(now) - head[15];
+}
+
+namespace {
+
+// The speed of each of the 32 slots, node by node: "NODEPM+SPEED" / 1e6 per processor.
+std::array<Real, kProcessSlots> slotSpeeds() {
+  std::array<Real, kProcessSlots> speeds{};
+  std::size_t s = 0;
+  for (Int n = 0; n < kMaxNodes && s < speeds.size(); ++n) {
+    const Int ncpu = steering.NODEPM[std::size_t(n)][0];
+    const float speed = static_cast<float>(steering.NODEPM[std::size_t(n)][1]) / 1.0e6f;
+    for (Int k = 0; k < ncpu && s < speeds.size(); ++k) speeds[s++] = speed;
+  }
+  return speeds;
+}
+
+// Words 1..N of the process table, or writes them back.
+void processTable(std::array<Int, kProcessSlots>& hist, Int first, Int n, bool write) {
+  for (Int i = 1; i <= n && i <= kProcessSlots; ++i) {
+    Int& w = shpool.word(first + (i - 1) / kPoolWords, (i - 1) % kPoolWords + 1);
+    if (write) w = hist[std::size_t(i - 1)];
+    else hist[std::size_t(i - 1)] = w;
+  }
+}
+
+}  // namespace
+
+ProcessSlots processSlots(const std::array<Int, kPoolWords>& head, const std::array<Int, 2>& ID) {
+  ProcessSlots p;
+  p.speeds = slotSpeeds();
+  p.first = head[kHeadIphis - 1];
+  p.count = std::clamp<Int>(namedInteger("PARCOM+NPROC"), 0,
+                            std::min<Int>(kProcessSlots, (head[kHeadIpbck - 1] - p.first) * kPoolWords));
+  processTable(p.hist, p.first, p.count, false);
+  PSLT85(ID[0], ID[1], "S", p.slot);
+  return p;
+}
+
+void ProcessSlots::write() { processTable(hist, first, count, true); }
 
 void resetReductionExchange() {
   startedProcesses = StartedProcesses{};
@@ -208,19 +220,16 @@ void PIWP85(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int
       TASK[5] = w[9];
     }
   }
-  const std::array<Real, kProcessSlots> speeds = slotSpeeds();
-  const Int nproc = std::clamp<Int>(namedInteger("PARCOM+NPROC"), 0,
-                                    std::min<Int>(kProcessSlots, (head[kHeadIpbck - 1] - iphis) * kPoolWords));
-  std::array<Int, kProcessSlots> hist{};
-  processTable(hist, iphis, nproc, false);
-  Int slot = 0;
-  PSLT85(ID[0], ID[1], "S", slot);
+  ProcessSlots slots = processSlots(head, ID);
+  const std::array<Real, kProcessSlots>& speeds = slots.speeds;
+  std::array<Int, kProcessSlots>& hist = slots.hist;
+  const Int slot = slots.slot, nproc = slots.count;
   Int chosen = -1;
   std::vector<Int> index(numbers.size());
   std::array<Int, kProcessSlots> copy{};
   SCHD85(chosen, slot, static_cast<Int>(numbers.size()), speeds, hist, numbers, work, keys, index,
          copy, ID);
-  processTable(hist, iphis, nproc, true);
+  slots.write();
   if (chosen > 0) {
     for (Int r = ipsel; r < iphis; ++r) {
       auto w = record(r);

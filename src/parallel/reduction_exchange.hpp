@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "parallel/task_pool.hpp"
+#include "parallel/task_schedulers.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -69,6 +71,22 @@ void ENDS00(Int& IERR);
 // under the file's lock, and writes the pool back when BODY succeeds: the way every process of a
 // split run changes the shared pool. Outside split runs of kinds 1, 2 and 4 BODY alone runs.
 Int sharedPoolChange(const std::function<Int()>& body);
+
+// The pool time of a call: hundredths of a second of this process's wall clock less the time
+// base of header word 16 of HEAD.
+Int poolTime(const std::array<Int, kPoolWords>& head);
+// The process slots of a split run as the pool holds them: the speed of each of the 32 slots
+// (node by node, "NODEPM+SPEED" / 1e6 per processor), the work each holds (the process table
+// from pool record FIRST, COUNT words), and the calling process's slot.
+struct ProcessSlots {
+  std::array<Real, kProcessSlots> speeds{};
+  std::array<Int, kProcessSlots> hist{};
+  Int first = 0, count = 0, slot = 0;
+  // Writes the held work back to the process table.
+  void write();
+};
+// The process slots for process ID, from header record HEAD of the pool.
+ProcessSlots processSlots(const std::array<Int, kPoolWords>& head, const std::array<Int, 2>& ID);
 
 // Whether the top type "PARCOM+DDSTOP" is reported reduced in the pool as last read.
 bool topTaskReduced();

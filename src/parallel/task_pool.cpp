@@ -270,6 +270,14 @@ void readPool(const AdminFile& f, Int& IERR, bool markRestart) {
 
 }  // namespace
 
+std::array<Int, kPoolWords> poolRecord(Int R) {
+  std::array<Int, kPoolWords> r{};
+  WRPO01("R", R, 1, r.data());
+  return r;
+}
+
+void storePoolRecord(Int R, std::array<Int, kPoolWords>& r) { WRPO01("W", R, 1, r.data()); }
+
 void SAVS85(std::string_view OP, Int& IERR) {
   IERR = 0;
   const AdminFile f;

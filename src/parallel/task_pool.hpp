@@ -39,6 +39,10 @@ void resetTaskPool();
 // nothing is transferred.
 void WRPO01(std::string_view MODE, Int IREC, Int NREC, Int* BUF);
 
+// Record R of the pool, read through WRPO01; writes it back.
+std::array<Int, kPoolWords> poolRecord(Int R);
+void storePoolRecord(Int R, std::array<Int, kPoolWords>& r);
+
 // Administration file operation OP: "OPEN+NEW", "OPEN+OLD", "DUMP" (writes the pool's
 // sections), "READ" (rebuilds the pool from the file; a file of another record length or
 // layout is refused before any record of the pool changes) or "CLOSE". IERR 0, or -1, -2, -4,

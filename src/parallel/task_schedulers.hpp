@@ -26,4 +26,15 @@ void SCHD85(Int& CHOSEN, Int IPROC, Int NTASK, std::span<const Real> SPEED, std:
             std::span<const Int> ISELTY, std::span<const Int> IFLOPS, std::span<const Int> KEY,
             std::span<Int> INDEX, std::span<Int> WORK, const std::array<Int, 2>& ID);
 
+// Retracking scheduler: chooses for slot IPROC among NTASK candidates (pool record numbers
+// RECORDS, types ISELTY, group counts REPEATED, work IFLOPS, data nodes NODES) by the rule of
+// "PARCOM+ALGO" (0 the first, 1 the first on the caller's node, 2-5 the list schedule over
+// "PARCOM+NPROC" slots; 4 and 5 weigh IFLOPS in place by the group count, 3 and 5 try the
+// caller's node first). CHOSEN is the record or -1; NTASK becomes the candidate's position or
+// -1. HIST(IPROC) becomes the chosen task's time. INDEX and WORK are work areas.
+void SCHR72(Int& CHOSEN, Int IPROC, Int& NTASK, std::span<const Real> SPEED, std::span<Int> HIST,
+            std::span<const Int> RECORDS, std::span<const Int> ISELTY, std::span<Int> INDEX,
+            std::span<Int> WORK, std::span<const Int> REPEATED, std::span<Int> IFLOPS,
+            std::span<const Int> NODES, const std::array<Int, 2>& ID);
+
 }  // namespace pelmox

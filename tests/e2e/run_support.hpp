@@ -80,4 +80,7 @@ std::string rawControlLine(const std::vector<std::string>& lines);
 // "PELMOX COMPLETED"; no raw control byte on the print or maintenance file.
 void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const std::string& name);
 
+// The process ids of the running (not zombie) children of PARENT.
+std::vector<int> childrenOf(int parent);
+
 }  // namespace pelmox::e2e

@@ -171,26 +171,6 @@ TEST(SplitRun, CopiesStartedByALauncherShareTheRun) {
   for (const auto& [file, bytes] : a) EXPECT_TRUE(bytes == b.at(file)) << file;
 }
 
-// The process ids of the running children of PARENT.
-std::vector<int> childrenOf(int parent) {
-  std::vector<int> out;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = e.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(e.path() / "stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string state;
-    int ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent && state != "Z") out.push_back(std::stoi(pid));
-  }
-  return out;
-}
-
 TEST(SplitRun, KilledWorkerEndsTheRunWithAnError) {
   RunFolder run;
   splitModel(run, 4);

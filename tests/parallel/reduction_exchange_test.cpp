@@ -2,12 +2,9 @@
 // that makes parents ready, the data locations of a task's subelements, the weight of a task
 // whose data lie on another node, and two processes that ask for tasks at the same time.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,44 +176,14 @@ TEST_F(ReductionExchange, TwoProcessesAskingAtOnceShareEveryTaskOnce) {
   std::vector<PoolTask> tasks;
   for (Int t = 1; t <= 200; ++t) tasks.push_back({t, 1, 10, 0, 0, {}});
   layOutPool(tasks, 1, 2);
-  Int e = 0;
-  SAVS85("OPEN+NEW", e);
-  ASSERT_EQ(e, 0);
-  SAVS85("DUMP", e);
-  ASSERT_EQ(e, 0);
-  std::vector<pid_t> children;
-  for (Int process = 1; process <= 2; ++process) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::ofstream out(folder.path() / ("taken" + std::to_string(process)));
-      for (;;) {
-        std::array<Int, kTaskWords> task{};
-        std::vector<Int> list(300, 0);
-        Int N = 100, status = 0;
-        GETS00({1, process}, task, N, list, status);
-        if (status != 0 || task[0] < 0) break;
-        out << task[0] << "\n";
-      }
-      out.close();
-      _exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::multiset<Int> taken;
-  std::array<std::size_t, 2> each{};
-  for (int process = 1; process <= 2; ++process) {
-    std::ifstream in(folder.path() / ("taken" + std::to_string(process)));
-    for (Int t; in >> t;) {
-      taken.insert(t);
-      ++each[std::size_t(process - 1)];
-    }
-  }
+  const std::multiset<Int> taken = takenByTwoProcesses(folder.path(), [](Int process, Int& t) {
+    std::array<Int, kTaskWords> task{};
+    std::vector<Int> list(300, 0);
+    Int N = 100, status = 0;
+    GETS00({1, process}, task, N, list, status);
+    t = task[0];
+    return status == 0 && task[0] >= 0;
+  });
   EXPECT_EQ(taken.size(), 200u) << "every task handed out once";
   EXPECT_EQ(std::set<Int>(taken.begin(), taken.end()).size(), 200u) << "no task twice";
 }

@@ -3,8 +3,18 @@
 // out (task records from record 3, one process-table record, then the subelement lists), and the
 // steering data of one node with NCPU processors of speed 1 MFLOP/s.
 #pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "parallel/named_variables.hpp"
 #include "parallel/task_pool.hpp"
@@ -63,6 +73,41 @@ inline Int recordOfTask(Int type) {
   for (Int r = shpool.word(1, kHeadIpsel); r >= 1 && r < shpool.word(1, kHeadIphis); ++r)
     if (shpool.word(r, 2) == type) return r;
   return 0;
+}
+
+// Writes the pool to a new administration file, then lets two forked processes (process
+// indices 1 and 2) call TAKE until it gives false, each noting the number TAKE hands back in a
+// file of FOLDER. Gives every number taken, with repeats; a child that fails is a test failure.
+inline std::multiset<Int> takenByTwoProcesses(const std::filesystem::path& folder,
+                                              const std::function<bool(Int, Int&)>& take) {
+  std::multiset<Int> taken;
+  Int e = 0;
+  SAVS85("OPEN+NEW", e);
+  EXPECT_EQ(e, 0);
+  SAVS85("DUMP", e);
+  EXPECT_EQ(e, 0);
+  std::vector<pid_t> children;
+  for (Int process = 1; process <= 2; ++process) {
+    const pid_t pid = fork();
+    EXPECT_GE(pid, 0);
+    if (pid == 0) {
+      std::ofstream out(folder / ("taken" + std::to_string(process)));
+      for (Int t = 0; take(process, t);) out << t << "\n";
+      out.close();
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int process = 1; process <= 2; ++process) {
+    std::ifstream in(folder / ("taken" + std::to_string(process)));
+    for (Int t; in >> t;) taken.insert(t);
+  }
+  return taken;
 }
 
 }  // namespace pelmox::testing

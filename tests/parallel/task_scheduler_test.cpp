@@ -1,5 +1,5 @@
-// Tests of the reduction scheduler and its candidate sort: which candidate the asking process
-// slot takes, given the slots' speeds and the work they hold.
+// Tests of the reduction and retracking schedulers and their candidate sort: which candidate the
+// asking process slot takes, given the slots' speeds, the work they hold and the algorithm.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -59,6 +59,36 @@ TEST_F(TaskScheduler, SortOrdersTheIndexByAscendingKey) {
     for (std::size_t k = 0; k < index.size(); ++k) index[k] = Int(k) + 1;
     SORT85(index, c.keys, Int(index.size()));
     EXPECT_EQ(index, c.order);
+  }
+}
+
+TEST_F(TaskScheduler, RetrackingSchedulerFollowsItsAlgorithm) {
+  // Two slots of speed 1.0, the caller in slot 1 on node 1; candidates are pool records 31, 32,
+  // 33 with work 10, 30, 20; only record 31's data lie on node 1; record 32's group has 3.
+  struct Case {
+    const char* what;
+    Int algo;
+    Int chosen, position, callerHeld;
+  } cases[] = {
+      {"0: the first candidate", 0, 31, 1, 10},
+      {"1: the first on the caller's node, though it has the least work", 1, 31, 1, 10},
+      {"2: the list schedule takes the most work", 2, 32, 2, 30},
+      {"3: the caller's node first", 3, 31, 1, 10},
+      {"4: work weighed by the group count", 4, 32, 2, 90},
+  };
+  for (const Case& c : cases) {
+    putNamedInteger("PARCOM+ALGO", c.algo);
+    putNamedInteger("PARCOM+NPROC", 2);
+    std::array<Real, kProcessSlots> speeds{};
+    speeds[0] = speeds[1] = 1.0;
+    std::array<Int, kProcessSlots> hist{}, work{};
+    const std::vector<Int> records{31, 32, 33}, types{1, 2, 3}, repeats{1, 3, 1}, nodes{1, 2, 2};
+    std::vector<Int> flops{10, 30, 20}, index(3);
+    Int chosen = 0, ntask = 3;
+    SCHR72(chosen, 1, ntask, speeds, hist, records, types, index, work, repeats, flops, nodes, {1, 1});
+    EXPECT_EQ(chosen, c.chosen) << c.what;
+    EXPECT_EQ(ntask, c.position) << c.what << ": position in the candidate lists";
+    EXPECT_EQ(hist[0], c.callerHeld) << c.what << ": the caller's time";
   }
 }
 

@@ -10,6 +10,8 @@
 #include "control/element_control_data.hpp"
 #include "control/interim_registry.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "parallel/named_variables.hpp"
+#include "parallel/task_pool.hpp"
 #include "retracking/reaction_forces.hpp"
 #include "retracking/reaction_sum_gathering.hpp"
 #include "retracking/retracking_results_fixture.hpp"
@@ -217,8 +219,8 @@ TEST_F(ReactionForces, SumsAreCarriedFromTheLastPositionUpToTheTop) {
 
 TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
   // Only after the sums were formed (MACD word 16 below -10) and only in a split run; without
-  // sums -3. Past those checks the task pool is read (an empty pool here: no record is the
-  // task's) and the mark of the task is reached, whose stand-in refuses: the flag is -1.
+  // sums -3. Past those checks the task's retracking record (word 19 = IHREF 3) is marked and
+  // the sums of each column are added to its GRF record; a second call adds nothing.
   Int sumsMatrix[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -11};
   sumsMatrix[7] = testing::writeSupermatrix(5, {1, 7}, {1, 2}, {1, 2, 3, 4, 5, 6}, 2);
   const struct {
@@ -230,10 +232,21 @@ TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
       {"sums not formed", 1, 0, sumsMatrix[7], 0, false},
       {"not split", 0, -11, sumsMatrix[7], 0, false},
       {"no sums matrix", 1, -11, 0, -3, false},
-      {"the pool's mark stand-in", 1, -11, sumsMatrix[7], -1, true},
+      {"the task's sums reach the pool", 1, -11, sumsMatrix[7], 0, true},
   };
+  constexpr Int kTask = 3, kGrf = 5;  // the task is the first of two retracking records
+  auto grfWords = [] {
+    return std::vector<Int>(shpool.words.begin() + (kGrf - 1) * kPoolWords,
+                            shpool.words.begin() + (kGrf + 1) * kPoolWords);
+  };
+  putNamedInteger("MAILBX1+NWIREC", kPoolWords);
   for (const auto& c : cases) {
-    resetInterimRegistry();
+    resetTaskPool();
+    shpool.word(1, kHeadIprs) = kTask;
+    shpool.word(1, kHeadIpre) = kTask + 1;
+    shpool.word(1, kHeadGrfFirst) = kGrf;
+    shpool.word(1, kHeadGrfLast) = kGrf + 1;
+    shpool.word(kTask, 19) = 3;
     SPLT00("PUT", "", Int(c.mode));
     Int macd[16] = {};
     std::copy(std::begin(sumsMatrix), std::end(sumsMatrix), macd);
@@ -241,8 +254,17 @@ TEST_F(ReactionForces, SplitRunSumsGoToThePoolOncePerTask) {
     Int ierr = 9;
     GORF79(1, 3, macd, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.what;
-    EXPECT_EQ(interimCalled("MARK00"), c.pool) << c.what;
+    EXPECT_EQ(shpool.word(kTask, 23), c.pool ? 10 : 0) << c.what << ": the task's mark";
+    const std::vector<Int> sums = grfWords();
+    EXPECT_EQ(sums != std::vector<Int>(sums.size(), 0), c.pool) << c.what << ": the GRF records";
+    if (!c.pool) continue;
+    GORF79(1, 3, macd, ierr);
+    EXPECT_EQ(ierr, 0) << c.what;
+    EXPECT_EQ(grfWords(), sums) << c.what << ": the second call adds nothing";
+    EXPECT_TRUE(maintenanceHas("Reaction forces have already been added.")) << c.what;
   }
+  resetTaskPool();
+  resetNamedVariables();
   EXPECT_TRUE(maintenanceHas(" *** ERROR Return from GORF79 ***    IERR  =     -3"));
 }
 

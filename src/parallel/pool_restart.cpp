@@ -1,0 +1,261 @@
+// Restart of a split run's task pool: see the header.
+#include "parallel/pool_restart.hpp"
+
+#include <array>
+#include <vector>
+
+#include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/low_level_files.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "parallel/named_variables.hpp"
+#include "parallel/pool_creation.hpp"
+#include "parallel/task_pool.hpp"
+#include "platform/units.hpp"
+#include "shell/file_opening.hpp"
+#include "shell/text_utilities.hpp"
+
+namespace pelmox {
+namespace {
+
+using Record = std::array<Int, kPoolWords>;
+
+constexpr Int kClosureRoom = 2000;
+
+Record record(Int R) { return poolRecord(R); }
+void store(Int R, Record& r) { storePoolRecord(R, r); }
+
+// The commands of the restarted run that the adaptation looks at.
+struct RestartCommands {
+  Int cmas = 0;
+  bool itop = false, retr = false, rtyp = false;
+  std::vector<Int> rigd;
+};
+
+// Whether TYPE is one of TYPES.
+bool holds(const std::vector<Int>& types, Int type) {
+  for (Int t : types)
+    if (t == type) return true;
+  return false;
+}
+
+// LIST closed over the pool's subelement lists (empty when the closure does not fit).
+std::vector<Int> closure(Int NLIST, std::span<const Int> LIST) {
+  std::vector<Int> out(kClosureRoom, 0);
+  Int n = kClosureRoom, e = 0;
+  SUBL85(NLIST, LIST, n, out, e);
+  if (e != 0 || n < 0) return {};
+  out.resize(std::size_t(n));
+  return out;
+}
+
+// The named work directories as (node position, directory index), looked up once per restart.
+std::vector<std::pair<Int, Int>> namedWorkDirectories() {
+  std::vector<std::pair<Int, Int>> out;
+  for (Int m = 1; m <= kWorkDirNodes; ++m)
+    for (Int i = 1; i <= kWorkDirs; ++i)
+      if (!steering.WRKDIR[std::size_t(m - 1)][std::size_t(i - 1)].trimmed().empty()) out.push_back({m, i});
+  return out;
+}
+
+// The work directory (directory index, node position) among DIRS that holds the working file
+// of number NUMBER, or (0, 0).
+std::pair<Int, Int> findWorkingFile(const std::vector<std::pair<Int, Int>>& dirs, Int number) {
+  std::array<Int, 1> list{};
+  for (const auto& [m, i] : dirs) {
+    bool exists = false;
+    CNAM09(number, m, i, 1, list, exists);
+    if (exists) return {i, m};
+  }
+  return {0, 0};
+}
+
+}  // namespace
+
+void CNAM09(Int N, Int M, Int I, Int NF, std::span<Int> LIST, bool& EXISTS) {
+  EXISTS = false;
+  if (M < 1 || M > kWorkDirNodes || I < 1 || I > kWorkDirs) return;
+  const std::string directory(steering.WRKDIR[std::size_t(M - 1)][std::size_t(I - 1)].trimmed());
+  for (Int c = 1; c <= NF; ++c) {
+    if (c <= Int(LIST.size())) LIST[std::size_t(c - 1)] = c + 4;
+    const Int held = safe.IERR();
+    const std::string letter = GCFN06(c);
+    safe.IERR() = held;
+    std::string name(72, ' ');
+    FILNAM(directory, letter + std::to_string(N), ".DHS", name);
+    bool exists = false;
+    INQFIL("", "", name, "", exists);
+    EXISTS = exists;
+    if (exists && safe.IPSW08() > 0) {
+      dhsPrint("");
+      dhsPrint("     Superelement file located by CNAM09:");
+      dhsPrint(name);
+      dhsPrint("");
+    }
+  }
+}
+
+void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, Int NLIST,
+            std::span<const Int> LIST, Int& IERR) {
+  IERR = 0;
+  const int unit = static_cast<int>(namedInteger("PARCOM+IUPRINT"));
+  const Int iprint = namedInteger("PARCOM+IPRINT");
+  auto failure = [&](Int status) {
+    IERR = status;
+    writeLine(unit, " *** ERROR FROM NFEM85 , IERR=" + intField(status, 12));
+  };
+  // Step 1: the commands of the run.
+  RestartCommands run;
+  Int idty = 0;
+  const Int ncard = std::min<Int>(NCARD, Int(CARDS.size()));
+  for (Int k = 0; k < ncard; ++k) {
+    std::string& card = CARDS[std::size_t(k)];
+    if (card.size() < 80) card.resize(80, ' ');
+    if (card[0] == 'Z') break;
+    const std::string_view name = std::string_view(card).substr(0, 4);
+    Int4 st = 0;
+    if (name == "CMAS") {
+      run.cmas = static_cast<Int>(TXTREA(std::string_view(card).substr(30, 5), st));
+      if (run.cmas == 1) card.replace(30, 5, "   0.");
+    } else if (name == "ITOP") {
+      run.itop = true;
+    } else if (name == "RETR") {
+      run.retr = true;
+    } else if (name == "RTYP") {
+      run.rtyp = true;
+    } else if (name == "IDTY") {
+      idty = TXTINT(std::string_view(card).substr(5, 5), st);
+    } else if (name == "RIGD") {
+      if (Int(run.rigd.size()) == kRigdTypes) return failure(-2);
+      run.rigd.push_back(idty);
+    }
+  }
+  // Steps 2 and 3: the retracking section.
+  Record head = record(1);
+  if (run.rtyp) {
+    head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
+    store(1, head);
+  }
+  if (head[kHeadIprs - 1] > head[kHeadIpre - 1] && run.retr) putNamedInteger("PARCOM+STATE", 3);
+  const Int ipsel = head[kHeadIpsel - 1], iphis = head[kHeadIphis - 1];
+  auto tasks = [&](auto&& each) {
+    for (Int r = ipsel; r >= 1 && r < iphis && r <= kPoolRecords; ++r) each(r);
+  };
+  // Step 4: tasks of the killed run's processes wait again; RIGD types are reduced again.
+  tasks([&](Int r) {
+    Record w = record(r);
+    if (w[0] < 0) w[0] = 0;
+    if (w[0] > 0 && holds(run.rigd, w[1])) {
+      w[0] = 0;
+      if (w[9] != 0) w[24] = 2;
+      Record h = record(1);
+      h[kHeadIpre - 1] = h[kHeadIprs - 1] - 1;
+      h[kHeadRestart - 1] = 0;
+      store(1, h);
+    }
+    if (r == iphis - 1 && !run.rigd.empty() && run.retr) {
+      w[0] = 0;
+      w[4] = 0;
+    }
+    store(r, w);
+  });
+  // Step 5: retracking tasks handed out to the killed run's processes wait again.
+  head = record(1);
+  for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r)
+    if (shpool.word(r, 1) < 0) shpool.word(r, 1) = 0;
+  // Step 6: the rebuild of the pool for a changed hierarchy is not available.
+  if (run.cmas > 0) {
+    if (run.itop && run.cmas == 1) {
+      writeLine(unit, " *** ERROR FROM NTOP85 , IERR=" + intField(-2, 12));
+      writeLine(unit, "     The pool of a changed hierarchy (ITOP with CMAS 1) cannot be rebuilt.");
+      return failure(-1);
+    }
+    head = record(1);
+    head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
+    head[kHeadRestart - 1] = 0;
+    store(1, head);
+    const std::vector<Int> named = closure(NLIST, LIST);
+    tasks([&](Int r) {
+      Record w = record(r);
+      if (!holds(named, w[1])) return;
+      bool exists = false;
+      INQFIL("", PREFIX, "T" + std::to_string(w[1]), ".FEM", exists);
+      if (!exists) return;
+      w[0] = 0;
+      w[24] = run.cmas == 2 ? 2 : 0;
+      store(r, w);
+    });
+  }
+  // A task reported reduced whose working file is found in no work directory has lost its data:
+  // it is reduced again (only when some work directory is known, so that a search can tell).
+  const std::vector<std::pair<Int, Int>> dirs = namedWorkDirectories();
+  if (!dirs.empty()) {
+    tasks([&](Int r) {
+      Record w = record(r);
+      if (w[0] <= 0 || findWorkingFile(dirs, w[6]).first != 0) return;
+      writeLine(unit, "     Superelement" + intField(w[1], 8) + " has lost its working file: reduced again");
+      w[0] = 0;
+      store(r, w);
+    });
+  }
+  // Step 7: tasks outside the run are left out; open subelements are recounted.
+  const std::vector<Int> named = closure(NLIST, LIST);
+  tasks([&](Int r) {
+    Record w = record(r);
+    if (w[0] != 0) return;
+    if (!holds(named, w[1])) {
+      w[0] = -9;
+      store(r, w);
+      return;
+    }
+    w[11] = w[22];
+    for (Int k = 0; k < w[22]; ++k) {
+      const Int sub = shpool.word(w[21] + k / kPoolWords, k % kPoolWords + 1);
+      for (Int q = ipsel; q < r; ++q)
+        if (shpool.word(q, 1) > 0 && shpool.word(q, 2) == sub) --w[11];
+    }
+    store(r, w);
+  });
+  // Step 8: the work directory of each task's data.
+  tasks([&](Int r) {
+    Record w = record(r);
+    if (w[0] > 0) {
+      // A reduced task follows the schedule list; without an entry its data stay where they
+      // were reduced, found by the search below.
+      for (Int e = 1; e <= kScheduleEntries && steering.schedule(e, 1) > 0; ++e) {
+        if (steering.schedule(e, 1) != w[1]) continue;
+        w[9] = steering.schedule(e, 4);
+        w[10] = steering.schedule(e, 3);
+        store(r, w);
+        return;
+      }
+    }
+    const auto [dir, node] = findWorkingFile(dirs, w[6]);
+    if (dir == 0) return;
+    if (dir != w[9])
+      writeLine(unit, "     Superelement" + intField(w[1], 8) + " moved to " +
+                          std::string(steering.WRKDIR[std::size_t(node - 1)][std::size_t(dir - 1)].trimmed()));
+    w[9] = dir;
+    w[10] = node;
+    store(r, w);
+  });
+  if (iprint > 0) {
+    DUMP85("POOL", 1, "DUMP of POOL after NFEM85");
+    DUMP85("POOL", 2, "DUMP of POOL after NFEM85");
+  }
+  // Step 10: the data of each retracking task.
+  head = record(1);
+  for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
+    Record w = record(r);
+    const auto [dir, node] = findWorkingFile(dirs, w[4]);
+    if (dir == 0) continue;
+    if (dir != w[16])
+      writeLine(unit, "     Superelement" + intField(w[12], 8) + " found on " +
+                          std::string(steering.WRKDIR[std::size_t(node - 1)][std::size_t(dir - 1)].trimmed()));
+    w[16] = dir;
+    w[17] = node;
+    store(r, w);
+  }
+}
+
+}  // namespace pelmox

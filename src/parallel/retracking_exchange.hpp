@@ -1,0 +1,53 @@
+// Retracking task exchange of a split run: the request for a retracking task (GETR00 with its
+// body PIPR72), its report (PUTR00 with UPPR72), the mark of a task whose reaction forces are
+// done (MARK00 with MARK01) and the reaction sums gathered in the GRF records (RSUM00 with
+// RSUM01). The retracking records are pool records Iprs..Ipre (header words 6 and 7), 26 words:
+// 1 state (0 waiting, -3 handed out, 3 done, -10 held), 2 element, 3 own number, 5 data set,
+// 7 the task that must be done first, 8 second data set, 9/10 group count and first record,
+// 12 partner flag, 13 type, 15/16 process, 17/18 data directory and node, 19 superelement
+// number, 23 reaction mark, 24/25 hand-out and report times.
+// In a split run every change goes through the administration file under its lock (see
+// sharedPoolChange), so that no task is handed out twice. Walks over group records are bounded
+// by the section, so a damaged pool cannot make them loop or leave it.
+#pragma once
+#include <array>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+inline constexpr Int kRetrackResultWords = 29;  // words of GETR00's result record
+
+// Hands the next ready retracking task to process ID (node, process index): RESULT words 1-26
+// the task's record at hand-out (17, 18 its data's directory and node), 20-23 words 2, 5, 17,
+// 18 of the section's first record, 29 header word 19; DIRS words 2, 3 the directory and node
+// of the data set in the task's word 8. Nothing handed out: RESULT 17, 18 and DIRS 2, 3 are -1
+// (nothing left) or -2 (tasks not yet ready). ISTAT 0, or the administration file's status.
+// Run kind 5: ISTAT 0 only.
+void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& RESULT,
+            std::array<Int, 3>& DIRS, Int& ISTAT);
+// GETR00's body on the pool in memory.
+void PIPR72(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& RESULT,
+            std::array<Int, 3>& DIRS, Int& ISTAT);
+
+// Reports retracking task ITASK (its number in the section; -1 after a failed task) as done:
+// a task in state -3 and its group become 3, held records waiting for it become 0. The
+// administration file is rewritten either way. ISTAT 0 (a failed rewrite is not passed on).
+void PUTR00(Int ITASK, Int& ISTAT);
+// PUTR00's body on the pool in memory, rewriting the administration file.
+void UPPR72(Int ITASK, Int& ISTAT);
+
+// Marks the reaction-force step of superelement number ISEL (element IELT for the section's
+// first record) as done: word 23 = 10. IUNIT is not used. ISTAT 0.
+void MARK00(Int IELT, Int ISEL, Int IUNIT, Int& ISTAT);
+// MARK00's body on the pool in memory.
+void MARK01(Int IELT, Int ISEL);
+
+// Adds the six sums SUMS to GRF record K (counted from header word 13) and stores INDEX,
+// ICPLX, ICASE as reals in its words 10-12; a K outside the GRF section changes nothing.
+// ISTAT 0.
+void RSUM00(Int K, Int INDEX, Int ICPLX, Int ICASE, const Real* SUMS, Int& ISTAT);
+// RSUM00's body on the pool in memory.
+void RSUM01(Int K, Int INDEX, Int ICPLX, Int ICASE, const Real* SUMS);
+
+}  // namespace pelmox

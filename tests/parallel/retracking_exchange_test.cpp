@@ -1,0 +1,233 @@
+// Tests of the retracking task exchange: the retracking section written and read as a block,
+// the hand-out that waits for a task's mother and keeps data sets in one hand, the report that
+// releases held tasks, the reaction marks and sums, a damaged group count, and two processes
+// that take retracking tasks at the same time through the administration file.
+#include "parallel/retracking_exchange.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/split_pool_fixture.hpp"
+#include "parallel/reduction_exchange.hpp"
+#include "parallel/split_exchange_support.hpp"
+#include "parallel/task_lists.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+// A retracking record as the retracking start-up writes it: element, data set, the task that
+// must be done first, type and superelement number.
+struct RetrackTask {
+  Int state, element, dataSet, after, type, number;
+};
+
+class RetrackExchange : public SplitPoolTest {
+ protected:
+  void TearDown() override {
+    resetReductionExchange();
+    SplitPoolTest::TearDown();
+  }
+  // A pool with one reduction record per type 1..TYPES (data set = type, directory 1, node 1)
+  // and the retracking section TASKS behind it, created through LIST00 as the start-up does.
+  void layOut(const std::vector<RetrackTask>& tasks, Int types = 4, Int ncpu = 1) {
+    std::vector<PoolTask> reduction;
+    for (Int t = 1; t <= types; ++t) reduction.push_back({t, 1, 10 * t, 0, 0, {}});
+    layOutPool(reduction, 1, ncpu);
+    for (Int t = 1; t <= types; ++t) {
+      const Int r = recordOfTask(t);
+      shpool.word(r, 7) = t;
+      shpool.word(r, 10) = 1;
+      shpool.word(r, 11) = 1;
+      shpool.word(r, 24) = 100 * t;
+    }
+    std::vector<Int> block;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      std::array<Int, kPoolWords> w{};
+      const RetrackTask& t = tasks[i];
+      w[0] = t.state;
+      w[1] = t.element;
+      w[2] = Int(i) + 1;
+      w[4] = t.dataSet;
+      w[6] = t.after;
+      w[12] = t.type;
+      w[18] = t.number;
+      block.insert(block.end(), w.begin(), w.end());
+    }
+    block[24] = 2;  // two GRF records
+    Int len = Int(block.size()), e = 0;
+    LIST01("PUT", "RETRACKING+NEW", len, block.data());
+    ASSERT_EQ(e, 0);
+  }
+  Int rec(Int task) { return shpool.word(1, kHeadIprs) + task - 1; }
+  Int state(Int task) { return shpool.word(rec(task), 1); }
+  // Asks for a task as process (1, PROCESS): the task number handed out, or the -1/-2 code.
+  Int ask(Int process = 1) {
+    std::array<Int, kRetrackResultWords> result{};
+    std::array<Int, 3> dirs{};
+    Int status = 7;
+    PIPR72({1, process}, result, dirs, status);
+    EXPECT_EQ(status, 0);
+    if (result[16] < 0) {
+      EXPECT_EQ(result[17], result[16]);
+      EXPECT_EQ(dirs[1], result[16]);
+      return result[16];
+    }
+    return result[2];
+  }
+  void report(Int task) {
+    Int status = 7;
+    UPPR72(task, status);
+    EXPECT_EQ(status, 0);
+  }
+};
+
+// The top (done) with a mother of two children below it.
+const std::vector<RetrackTask> kTree = {
+    {3, 10, 4, 0, 4, 1}, {0, 11, 3, 1, 3, 2}, {0, 12, 1, 2, 1, 3}, {0, 13, 2, 2, 2, 4}};
+
+TEST_F(RetrackExchange, SectionIsWrittenAndReadAsOneBlock) {
+  layOut(kTree);
+  const Int iprs = shpool.word(1, kHeadIprs);
+  EXPECT_EQ(shpool.word(1, kHeadIpre), iprs + 3) << "four records";
+  EXPECT_EQ(shpool.word(2, kHeadIpre) - shpool.word(2, kHeadIprs), 3) << "the second header too";
+  EXPECT_EQ(shpool.word(1, kHeadGrfFirst), iprs + 4) << "GRF records behind the section";
+  EXPECT_EQ(shpool.word(1, kHeadGrfLast), iprs + 5) << "two of them";
+  std::vector<Int> back(4 * kPoolWords + 10, -5);
+  Int len = 0, e = 0;
+  LIST00("GET", "RETRACKING", len, back.data(), e);
+  EXPECT_EQ(e, 0);
+  ASSERT_EQ(len, 4 * kPoolWords);
+  for (std::size_t i = 0; i < kTree.size(); ++i) {
+    EXPECT_EQ(back[i * kPoolWords + 1], kTree[i].element) << "record " << i + 1;
+    EXPECT_EQ(back[i * kPoolWords + 6], kTree[i].after) << "record " << i + 1;
+    EXPECT_EQ(back[i * kPoolWords + 18], kTree[i].number) << "record " << i + 1;
+  }
+  LIST00("GET", "REDUCTION", len, back.data(), e);
+  EXPECT_EQ(len, 4 * kPoolWords) << "one record per reduction task";
+}
+
+TEST_F(RetrackExchange, ChildIsHandedOutOnlyAfterItsMotherIsReported) {
+  layOut(kTree);
+  std::array<Int, kRetrackResultWords> result{};
+  std::array<Int, 3> dirs{};
+  Int status = 0;
+  shpool.word(1, kHeadTopValue) = 77;
+  PIPR72({1, 1}, result, dirs, status);
+  ASSERT_EQ(result[2], 2) << "the mother is the only ready task";
+  EXPECT_EQ(result[28], 77) << "header word 19 in word 29";
+  EXPECT_EQ(result[16], 1) << "directory of the mother's data set";
+  EXPECT_EQ(result[19], 10) << "word 20: element of the first record";
+  EXPECT_EQ(result[20], 4) << "word 21: data set of the first record";
+  EXPECT_EQ(state(2), -3);
+  EXPECT_EQ(shpool.word(rec(2), 15), 1) << "node of the taker";
+  EXPECT_EQ(ask(2), -1) << "the children wait for their mother, none is held";
+  report(2);
+  EXPECT_EQ(state(2), 3);
+  std::set<Int> children{ask(1), ask(2)};
+  EXPECT_EQ(children, (std::set<Int>{3, 4})) << "both children after the report";
+  EXPECT_EQ(ask(1), -1) << "nothing left";
+}
+
+TEST_F(RetrackExchange, DataSetInHandKeepsOtherTasksOfItBack) {
+  // Tasks 2 and 3 share data set 5; task 4 uses data set 5 as its second data set.
+  layOut({{3, 10, 4, 0, 4, 1}, {0, 11, 5, 0, 1, 2}, {0, 12, 5, 0, 2, 3}, {0, 13, 6, 0, 3, 4}});
+  shpool.word(rec(4), 8) = 5;
+  const Int first = ask();
+  ASSERT_TRUE(first == 2 || first == 3) << first;
+  EXPECT_EQ(ask(), -1) << "the other task of data set 5 and the task reading it stay back";
+  report(first);
+  EXPECT_GT(ask(), 0);
+}
+
+TEST_F(RetrackExchange, HeldTasksGiveMinusTwoAndAreReleasedByTheReport) {
+  layOut({{3, 10, 4, 0, 4, 1}, {0, 11, 1, 0, 1, 2}, {-10, 12, 2, 2, 2, 3}});
+  EXPECT_EQ(ask(), 2);
+  EXPECT_EQ(ask(), -2) << "a held task remains";
+  report(3);
+  EXPECT_EQ(state(3), -10) << "reporting a task not in hand changes nothing";
+  report(2);
+  EXPECT_EQ(state(3), 0) << "released by the report of task 2";
+  EXPECT_EQ(ask(), 3);
+  report(-1);  // a failed task's report
+  EXPECT_EQ(state(3), -3);
+}
+
+TEST_F(RetrackExchange, GroupMembersFollowTheirLeaderAndADamagedCountStaysInTheSection) {
+  // Task 2 leads a group of itself and two members (element below 0) of data set 5.
+  layOut({{3, 10, 4, 0, 4, 1}, {0, 11, 5, 0, 1, 2}, {0, -1, 5, 0, 2, 3}, {0, -1, 5, 0, 2, 4}});
+  for (Int t = 2; t <= 4; ++t) shpool.word(rec(t), 8) = 5;
+  shpool.word(rec(2), 9) = 3;
+  shpool.word(rec(2), 10) = 2;
+  EXPECT_EQ(ask(), 2);
+  EXPECT_EQ(state(3), -3);
+  EXPECT_EQ(state(4), -3);
+  report(2);
+  EXPECT_EQ(state(3), 3);
+  EXPECT_EQ(state(4), 3);
+  // A damaged count reaching far beyond the section only touches the section.
+  layOut({{3, 10, 4, 0, 4, 1}, {0, 11, 5, 0, 1, 2}});
+  shpool.word(rec(2), 8) = 5;
+  shpool.word(rec(2), 9) = 1000000;
+  shpool.word(rec(2), 10) = -7;
+  const std::vector<Int> grf(shpool.words.begin() + (rec(3) - 1) * kPoolWords,
+                             shpool.words.begin() + (rec(3) + 1) * kPoolWords);
+  EXPECT_EQ(ask(), 2);
+  report(2);
+  EXPECT_EQ(state(2), 3);
+  EXPECT_EQ(std::vector<Int>(shpool.words.begin() + (rec(3) - 1) * kPoolWords,
+                             shpool.words.begin() + (rec(3) + 1) * kPoolWords),
+            grf)
+      << "the GRF records behind the section are untouched";
+}
+
+TEST_F(RetrackExchange, ReactionMarksAndSumsLandInTheirRecords) {
+  layOut(kTree);
+  struct Mark {
+    Int element, number, markedTask;
+  } marks[] = {{0, 3, 3}, {10, 99, 1}};
+  for (const Mark& m : marks) {
+    MARK01(m.element, m.number);
+    EXPECT_EQ(shpool.word(rec(m.markedTask), 23), 10) << "number " << m.number;
+  }
+  EXPECT_EQ(shpool.word(rec(4), 23), 0) << "the last record is never searched";
+  const Real sums[6] = {1.5, -2.0, 0.25, 0, 0, 6.0e2};
+  RSUM01(2, 7, 1, 3, sums);
+  RSUM01(2, 7, 1, 3, sums);
+  const Int grf = shpool.word(1, kHeadGrfFirst) + 1;
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf, k + 1)), 2 * sums[k]) << "sum " << k + 1;
+  EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf, 10)), 7.0);
+  EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf, 12)), 3.0);
+  const std::vector<Int> before(shpool.words.begin(), shpool.words.begin() + 40 * kPoolWords);
+  RSUM01(3, 7, 1, 3, sums);  // beyond the two GRF records
+  EXPECT_EQ(std::vector<Int>(shpool.words.begin(), shpool.words.begin() + 40 * kPoolWords), before);
+}
+
+TEST_F(RetrackExchange, TwoProcessesTakingTasksAtOnceRetrackEachOnce) {
+  std::vector<RetrackTask> tasks{{3, 10, 1000, 0, 1000, 1}};
+  for (Int t = 2; t <= 120; ++t) tasks.push_back({0, 10 + t, 1000 + t, 1, 1000 + t, t});
+  layOut(tasks, 4, 2);
+  const std::multiset<Int> taken = takenByTwoProcesses(folder.path(), [](Int process, Int& t) {
+    std::array<Int, kRetrackResultWords> result{};
+    std::array<Int, 3> dirs{};
+    Int status = 0;
+    GETR00({1, process}, result, dirs, status);
+    if (status != 0 || result[16] < 0) return false;
+    t = result[2];
+    PUTR00(t, status);
+    return true;
+  });
+  EXPECT_EQ(taken.size(), 119u) << "every waiting task handed out";
+  EXPECT_EQ(std::set<Int>(taken.begin(), taken.end()).size(), 119u) << "no task twice";
+  Int e = 0;
+  reloadPool(e);
+  for (Int t = 2; t <= 120; ++t) EXPECT_EQ(state(t), 3) << "task " << t << " reported";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
