@@ -4,8 +4,11 @@
 // move one whole submatrix through the start-and-check transfers of the data handling system.
 #include "matrix/supermatrix_transfers.hpp"
 
+#include "matrix/submatrix_read_cache.hpp"
+
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,8 +51,37 @@ void coveredPart(Int s, Int e, Int first, Int count, Int& offset, Int& length) {
 
 }  // namespace
 
-void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCOL,
-            std::span<Real> WSUB, Int IOP, Int& IERR) {
+const Real* SubmatrixReadCache::values(Int file, Int address, Int words) {
+  const auto key = std::make_pair(file, address);
+  if (auto it = index_.find(key); it != index_.end() && it->second.second == words)
+    return arena_.get() + it->second.first;
+  // Past the limit the cache starts again in the same area; an area is never zero-filled, the
+  // reads fill it.
+  if (used_ + words > size_) {
+    index_.clear();
+    used_ = 0;
+    if (words > size_) {
+      size_ = std::max(words, limit_);
+      arena_ = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(size_));
+    }
+  }
+  if (!arena_) {
+    size_ = std::max(words, limit_);
+    arena_ = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(size_));
+  }
+  Real* to = arena_.get() + used_;
+  Int ipt = address;
+  MARD02(file, ipt, words, to);
+  if (safe.IERR() < 0) return nullptr;
+  index_[key] = {used_, words};
+  used_ += words;
+  return to;
+}
+
+namespace {
+
+void transferBlock(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCOL,
+                   std::span<Real> WSUB, Int IOP, Int& IERR, SubmatrixReadCache* cache) {
   IERR = 0;
   auto argumentLine = [&]() {
     writeIW("(1X,'MDIB=',I4,' IPMDIB=',I10,' IROW=',I10,' ICOL=',I10,' NROW=',I10,' NCOL=',I10,"
@@ -163,7 +195,11 @@ void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCO
       Real* w = WSUB.data();
       Int ierr = 0;
       if (!writing) {
-        if (U >= 1) {
+        const Real* from = w;
+        if (U >= 1 && cache != nullptr) {
+          from = cache->values(file, U, words);
+          if (from == nullptr) return fail(-1);
+        } else if (U >= 1) {
           Int ipt = U;
           MARD02(file, ipt, words, w);
           if (safe.IERR() < 0) return fail(-1);
@@ -172,12 +208,12 @@ void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCO
         }
         if (safe.IPSW08() > 5) {
           writeIW("(1X,'SUBMATRIX NO. (',2I6,') BEFORE TRANSFER :')", {I, J});
-          PRMA05(w, rows, cols, 0);
+          PRMA05(from, rows, cols, 0);
         }
         if (lower)
-          ADDM10(w, A, rows, cols, lda, nca, JB, IB, IA, JA, N, M, 10, ierr);
+          ADDM10(from, A, rows, cols, lda, nca, JB, IB, IA, JA, N, M, 10, ierr);
         else
-          ADDM10(w, A, rows, cols, lda, nca, IB, JB, IA, JA, M, N, 0, ierr);
+          ADDM10(from, A, rows, cols, lda, nca, IB, JB, IA, JA, M, N, 0, ierr);
         if (ierr != 0) return fail(-5);
       } else {
         Int address = U;
@@ -227,6 +263,18 @@ void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCO
     PRMA05(A, NROW, nca, 0);
   }
   if (tracing) writeIW("(1X,'LEAVING TRAM82')");
+}
+
+}  // namespace
+
+void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCOL,
+            std::span<Real> WSUB, Int IOP, Int& IERR) {
+  transferBlock(A, MDIB, IPMDIB, IROW, ICOL, NROW, NCOL, WSUB, IOP, IERR, nullptr);
+}
+
+void TRAM82(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, Int NCOL,
+            std::span<Real> WSUB, Int& IERR, SubmatrixReadCache& cache) {
+  transferBlock(A, MDIB, IPMDIB, IROW, ICOL, NROW, NCOL, WSUB, -1, IERR, &cache);
 }
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/submatrix_read_cache.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrixfile/matrix_lookup.hpp"
 #include "matrixfile/matrix_reports.hpp"
@@ -46,6 +46,17 @@ Int writeRecord(std::string_view name, Int NW, Real4* REC) {
 }
 
 bool readStored(Int file, Int address, Int n, Real* w) { return readNodeRecord(file, address, n, w); }
+
+// While MATR88 writes, the matrices do not change: the block writer reads their submatrices
+// through this cache, each once, instead of a whole submatrix for every node pair.
+SubmatrixReadCache* writerCache = nullptr;
+
+// The work area of one submatrix, kept between node pairs.
+std::span<Real> submatrixArea(Int words) {
+  static std::vector<Real> area;
+  if (area.size() < static_cast<std::size_t>(words)) area.resize(static_cast<std::size_t>(words));
+  return std::span<Real>(area.data(), static_cast<std::size_t>(words));
+}
 
 }  // namespace
 
@@ -79,15 +90,21 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   // Work areas that every transfer fills before it is read: not cleared (one call per node pair).
   std::array<Real, 2 * kBlock * kBlock> W;
   const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
-  const auto wsubStore = std::make_unique_for_overwrite<Real[]>(std::size_t(maxsub * maxsub));
-  const std::span<Real> wsub(wsubStore.get(), std::size_t(maxsub * maxsub));
+  const std::span<Real> wsub = submatrixArea(maxsub * maxsub);
+  // Reads the NR x NC block at (R, C) into TO.
+  auto read = [&](Real* to, Int R, Int C, Int NR, Int NC, Int& e) {
+    if (writerCache != nullptr)
+      TRAM82(to, kDescriptorArray, IADR, R, C, NR, NC, wsub, e, *writerCache);
+    else
+      TRAM82(to, kDescriptorArray, IADR, R, C, NR, NC, wsub, -1, e);
+  };
   // The block into A (ITRP 0) or its transpose (ITRP -1); DIAGONAL: N1 values into W.
   auto transfer = [&]() -> bool {
     Int e = 0;
     if (ITRP == 0) {
-      TRAM82(W.data(), kDescriptorArray, IADR, IZ1, IZ2, N1, N2, wsub, -1, e);
+      read(W.data(), IZ1, IZ2, N1, N2, e);
     } else {
-      TRAM82(W.data(), kDescriptorArray, IADR, IZ2, IZ1, N2, N1, wsub, -1, e);
+      read(W.data(), IZ2, IZ1, N2, N1, e);
     }
     return e >= 0;
   };
@@ -119,7 +136,7 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   const bool second = KTYPE == 5 && load && code == 0 && J != 0 && J != JL;
   if (second) {
     Int e = 0;
-    TRAM82(W.data() + N1, kDescriptorArray, IADR, IZ1, J, N1, 1, wsub, -1, e);
+    read(W.data() + N1, IZ1, J, N1, 1, e);
     if (e < 0) return fail(-3);
   }
   Int NW = 0;
@@ -404,20 +421,32 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
   }
   REC[1] = static_cast<Real4>(MATNO);
   // The node-pair blocks of the matrices, upper triangle node by node.
+  // The freedoms in the set and the first row of every node, looked up once.
+  std::vector<Int> nodeN(std::size_t(std::max<Int>(NODTOT, 0) + 1), 0), nodeZ(nodeN.size(), 0);
+  for (Int I = 1; I <= NODTOT; ++I) {
+    nodeN[std::size_t(I)] = IGNF80(IELT, I, NNOD, IFG, ILG);
+    if (failed()) return fail(-1);
+    if (nodeN[std::size_t(I)] == 0) continue;
+    nodeZ[std::size_t(I)] = IZNF80(IELT, I, NNOD, IFG, ILG, IOFS, 0);
+    if (failed()) return fail(-1);
+  }
   // Runs STEP(I, N1, IL, IZ1) for the nodes I from FIRST on with freedoms in the set, counting
-  // their local numbers from IL0 + 1; the flag of the first failing step (-1 data handling).
+  // their local numbers from IL0 + 1; the flag of the first failing step.
   auto eachNode = [&](Int first, Int IL0, auto&& step) -> Int {
     Int IL = IL0;
     for (Int I = first; I <= NODTOT; ++I) {
-      const Int N1 = IGNF80(IELT, I, NNOD, IFG, ILG);
-      if (failed()) return -1;
+      const Int N1 = nodeN[std::size_t(I)];
       if (N1 == 0) continue;
-      const Int IZ1 = IZNF80(IELT, I, NNOD, IFG, ILG, IOFS, 0);
-      if (failed()) return -1;
-      if (const Int e = step(I, N1, ++IL, IZ1); e < 0) return e;
+      if (const Int e = step(I, N1, ++IL, nodeZ[std::size_t(I)]); e < 0) return e;
     }
     return 0;
   };
+  // The submatrices are read once each while the node pairs go out.
+  SubmatrixReadCache cache;
+  writerCache = &cache;
+  struct CacheDone {
+    ~CacheDone() { writerCache = nullptr; }
+  } cacheDone;
   Int f = 0;
   for (Int k = 1; k <= 3; ++k) {
     if (!written[std::size_t(k - 1)] || MSTOR[k - 1] >= 4) continue;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -287,6 +288,100 @@ TEST(MatrixFileRun, ReducedStiffnessOfASuperelementIsItsSchurComplement) {
   EXPECT_EQ(codes[2], (Record{9, 3, 6, 4, 4, 4, 4, 4, 4}));
   ASSERT_EQ(recs.count("GELMNT1"), 1u);
   EXPECT_EQ(recs.find("GELMNT1")->second, (Record{6, 1, 1, 70, 1, 3}));
+}
+
+// A grid of 6 x 6 nodes 1 m apart in the XY plane joined by beams along X and Y, every node
+// retained: the reduced stiffness is the assembled one, exact sums of the beams' terms with no
+// rounding that depends on the machine. Each node pair that a beam joins, and each node with
+// itself, has its AMDSTIFF record, no other pair; the load its AMDLOAD record. The file's
+// bytes, the DATE record's date and time aside, are pinned: a change of order, framing,
+// conversion or value shows here.
+std::string gridCard(const char* name, const std::vector<double>& values) {
+  std::string out;
+  char field[32];
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k % 4 == 0) {
+      if (k > 0) out += '\n';
+      std::snprintf(field, sizeof field, "%-8s", k == 0 ? name : "");
+      out += field;
+    }
+    std::snprintf(field, sizeof field, "%16.8E", values[k]);
+    out += field;
+  }
+  return out + '\n';
+}
+
+TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
+  constexpr int kSide = 6, kNodes = kSide * kSide;
+  auto node = [](int i, int j) { return double(j * kSide + i + 1); };
+  std::string t = gridCard("IDENT", {1, 1, 1, 0}), top = gridCard("IDENT", {2, 2, 1, 0});
+  for (int k = 1; k <= kNodes; ++k) {
+    t += gridCard("GNODE", {double(k), double(k), 6, 123456});
+    top += gridCard("GNODE", {double(k), double(k), 6, 123456});
+  }
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) {
+      t += gridCard("GCOORD", {node(i, j), double(i), double(j), 0});
+      top += gridCard("GCOORD", {node(i, j), double(i), double(j), 0});
+    }
+  int beams = 0;
+  std::string refs;
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i)
+      for (auto [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        if (i + di >= kSide || j + dj >= kSide) continue;
+        ++beams;
+        t += gridCard("GELMNT1", {double(beams), double(beams), 15, 0, node(i, j), node(i + di, j + dj), 0, 0});
+        refs += gridCard("GELREF1", {double(beams), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+      }
+  t += refs;
+  for (int k = 1; k <= kNodes; ++k) t += gridCard("BNBCD", {double(k), 6, 4, 4, 4, 4, 4, 4});
+  t += gridCard("MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+  t += gridCard("GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  t += gridCard("GUNIVEC", {1, 0, 0, 1});
+  t += gridCard("BNLOAD", {1, 0, 0, 0, double(kNodes), 6, 0, 0, -1000, 0, 0, 0});
+  // The top takes the type whole, clamped at three corners.
+  std::vector<double> w = {1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, kNodes};
+  for (int k = 1; k <= kNodes; ++k) w.push_back(k);
+  top += gridCard("GELMNT2", w);
+  for (int k : {1, kSide, kNodes - kSide + 1}) top += gridCard("BNBCD", {double(k), 6, 1, 1, 1, 1, 1, 1});
+  top += gridCard("BSELL", {1, 1, 0, 0, 1, 1.0});
+  RunFolder folder;
+  folder.write("T1.FEM", t + "IEND\n");
+  folder.write("T2.FEM", top + "IEND\n");
+  folder.write("PELMOX.INP", "HEAD Grid of beams\nITOP    2\nRETR    3    3\nIDTY    1\nMATR    0    1    0    0    1\nZ\n");
+  const RunResult result = runPelmox(folder, {}, {}, 120);
+  ASSERT_EQ(result.status, 0) << result.stdErr;
+  ASSERT_TRUE(folder.has("M1.ZUU"));
+  const Records recs = readFrames(folder.path() / "M1.ZUU");
+  EXPECT_EQ(recs.count("AMDSTIFF"), std::size_t(kNodes + beams));
+  // Node 1 with itself: UX from the beam along X (EA/L) and the one along Y (12EI/L³).
+  const Record* corner = pairRecord(recs, "AMDSTIFF", 1, 1);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ((*corner)[5], float(2.0e9 + 2.4e7));
+  EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 2), nullptr);
+  EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 1 + kSide), nullptr);
+  EXPECT_EQ(pairRecord(recs, "AMDSTIFF", 1, 2 + kSide), nullptr) << "no beam joins them";
+  EXPECT_EQ(recs.count("AMDLOAD"), 1u);
+  // FNV-1a of the bytes, the DATE records' words and their text of date and time taken as
+  // zeros.
+  std::string bytes = folder.text("M1.ZUU");
+  bool date = false;
+  for (std::size_t at = 0; at + 12 <= bytes.size();) {
+    std::uint32_t n = 0;
+    std::memcpy(&n, bytes.data() + at, 4);
+    if (n < 8 || at + 8 + n > bytes.size()) break;
+    if (bytes.compare(at + 4, 8, "DATE    ") == 0)
+      date = true;
+    else if (bytes.compare(at + 4, 8, "        ") != 0)
+      date = false;
+    if (date) std::fill_n(bytes.begin() + std::ptrdiff_t(at + 12), n - 8, '\0');
+    at += std::size_t(n) + 8;
+  }
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  EXPECT_EQ(bytes.size(), 23976u);
+  EXPECT_EQ(h, 6905369108210208279ull);
 }
 
 // The three forms that the MNAM command chooses, on a model of type 7: the file's name, the

@@ -176,6 +176,11 @@ TEST(RestartRun, NewLoadsOnTheSavedFactor) {
         factorTaken =
             factorTaken || r.mnt[j].find("Uii   Triangularized matrix") != std::string::npos;
   EXPECT_TRUE(factorTaken);
+  // No new factorisation: the saving run's condition line is absent from the restart, which
+  // only runs the new loads through the saved factor (and so logs its load reduction).
+  const char* factorised = "SMALLEST RECIPROCAL CONDITION NUMBER";
+  EXPECT_TRUE(anyLineContains(s.folder.lines("FOR007"), factorised));
+  EXPECT_FALSE(anyLineContains(r.mnt, factorised));
 }
 
 // The two-level cantilever of tests/models/multi_level/two_level (superelement 3 on top of 2

@@ -189,6 +189,12 @@ TEST_F(SaveFileBlocks, OpeningAndClosingRefusals) {
   SACL04(1);
   openSaveFile(1, 64, "b.dhs");
   EXPECT_EQ(safe.IERR(), 0) << "closed at position 0, opened again";
+  // So is a sequential file.
+  openSaveFile(3, 64, "t.dhs", "NEW", "SEQUENTIAL");
+  writeBlock(3, {0});
+  SACL04(3);
+  openSaveFile(3, 64, "t.dhs", "OLD", "SEQUENTIAL");
+  EXPECT_EQ(safe.IERR(), 0) << "a sequential file closed, opened again";
 }
 
 TEST_F(SaveFileBlocks, ReadOnlyFileAndPositionsThatDoNotExist) {

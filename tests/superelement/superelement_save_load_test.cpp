@@ -135,6 +135,136 @@ TEST_F(SuperelementSave, RoundTripIntoAFreshSystem) {
   }
 }
 
+// A free record of every item kind in blocks of 512 words, written with the save file's
+// number and with its negative (control data only): the data stream read back word for word
+// against the words and values the test put into the arrays and files, and on the file itself
+// one data block per record holding exactly that stream.
+TEST_F(SuperelementSave, FreeItemsReadBackWordForWord) {
+  safe.lastElementNumber() = 2;
+  // Control data: four words in array 70 and two in array 73; a directory of two triples in
+  // array 71 that names them.
+  const Int cd = IACD03(70, 4), cd73 = IACD03(73, 2), dir = IACD03(71, 6);
+  const Int cdWords[4] = {71, 72, 73, 74}, words73[2] = {-5, 9};
+  const Int triples[6] = {70, cd, 4, 73, cd73, 2};
+  Int ip = cd;
+  NCDW01(70, ip, 4, cdWords);
+  ip = cd73;
+  NCDW01(73, ip, 2, words73);
+  ip = dir;
+  NCDW01(71, ip, 6, triples);
+  // Matrix data: three values on file 1, and a symmetric matrix of three row partitions of 2.
+  Int file = kFile;
+  const Int md = IAMD03(file, 3);
+  const Real mdValues[3] = {1.25, -2.5e7, 3.0e-9};
+  Int ipt = md;
+  MAWT02(kFile, ipt, 3, mdValues);
+  const Int ipK = writeSupermatrix(4, {1, 3, 5, 7}, {}, spdMatrix(6, 7), kFile);
+  ASSERT_EQ(safe.IERR(), 0);
+  std::vector<Int> mdi;
+  ASSERT_TRUE(readMdi(kMdi, ipK, mdi));
+  const MdiCopy m{mdi.data()};
+  ASSERT_EQ(m.type(), 4);
+  ASSERT_EQ(m.NRP(), 3);
+  std::vector<Int> ma(8);
+  ip = m.IPMA();
+  NCDR01(m.IAMA(), ip, 8, ma.data());
+  // One value a word: the bits of the double.
+  auto valueWords = [](const Real* v, Int n) {
+    std::vector<Int> w(static_cast<std::size_t>(n));
+    std::memcpy(w.data(), v, w.size() * sizeof(Int));
+    return w;
+  };
+  std::vector<Int> blockValues;
+  for (int b = 2; b < 8; ++b) {
+    ASSERT_GT(ma[std::size_t(b)], 0) << "block " << b - 1 << " of the triangle is stored";
+    Real v[4];
+    Int at = ma[std::size_t(b)];
+    MARD02(ma[0], at, 4, v);
+    const std::vector<Int> w = valueWords(v, 4);
+    blockValues.insert(blockValues.end(), w.begin(), w.end());
+  }
+  const Int L = IACD03(kAccountArray, 0) - 1;
+  std::vector<Int> accounts(static_cast<std::size_t>(std::max<Int>(L, 0)));
+  ip = 1;
+  if (L > 0) NCDR01(kAccountArray, ip, L, accounts.data());
+
+  const std::vector<Int> mask = {11,  1, 0, 70, cd, 4,  12, 2, 0, kFile, md, 3, 13, 3, 0, 0, 0,
+                                 0,   111, 4, 0, 71, dir, 6, 10, 5, 0, kMdi, ipK};
+  auto expected = [&](bool values) {
+    std::vector<Int> s = {11, 71, 72, 73, 74};
+    if (values) {
+      s.push_back(12);
+      const std::vector<Int> w = valueWords(mdValues, 3);
+      s.insert(s.end(), w.begin(), w.end());
+    }
+    // The administration: its length word, the marks of the four files and the layout, ending
+    // with the slot length, the directory entry's 4 words, NMDF and NCDA; then array 10.
+    s.push_back(4 + 7);
+    const std::size_t admin = s.size();
+    s.resize(admin + 11, 0);
+    s.push_back(L);
+    s.insert(s.end(), accounts.begin(), accounts.end());
+    // The directory: its length, then each triple as A, N, P with the N words of A.
+    const std::vector<Int> dirStream = {6, 70, 4, cd, 71, 72, 73, 74, 73, 2, cd73, -5, 9};
+    s.insert(s.end(), dirStream.begin(), dirStream.end());
+    s.push_back(values ? 10 : 20);
+    s.insert(s.end(), mdi.begin(), mdi.end());
+    s.insert(s.end(), ma.begin(), ma.end());
+    if (values) s.insert(s.end(), blockValues.begin(), blockValues.end());
+    return std::make_pair(s, admin);
+  };
+
+  openSaveFile("free.sav", "NEW", "DIRECT");
+  for (Int isfile : {1, -1}) {
+    const Int mark[2] = {0, isfile > 0 ? 5 : 6};
+    Int f = 0;
+    SAVE04(isfile, mark, static_cast<Int>(mask.size()), mask.data(), f);
+    ASSERT_EQ(f, 0) << "ISFILE " << isfile;
+  }
+  // Read back through the record reader.
+  SADM04(1);
+  TPRW04(1);
+  for (bool values : {true, false}) {
+    SCOPED_TRACE(values ? "saved with the values" : "control data only");
+    auto [want, admin] = expected(values);
+    Int icon = 0, mark[2] = {0, 0};
+    LCON04(icon, mark);
+    ASSERT_EQ(icon, 0);
+    EXPECT_EQ(mark[1], values ? 5 : 6);
+    std::vector<Int> got(want.size(), -7);
+    LOAD04(static_cast<Int>(got.size()), 0, 0, got.data(), 0);
+    ASSERT_EQ(safe.IERR(), 0);
+    // The administration's words are the run's own: its layout words are checked, then the
+    // whole stream is compared with them taken over.
+    EXPECT_EQ(std::vector<Int>(got.begin() + admin + 7, got.begin() + admin + 11),
+              (std::vector<Int>{19, 4, kFiles, arrayCount()}));
+    std::copy(got.begin() + admin, got.begin() + admin + 11, want.begin() + admin);
+    EXPECT_EQ(got, want);
+  }
+  Int icon = 0, mark[2] = {0, 0};
+  LCON04(icon, mark);
+  EXPECT_EQ(icon, 1) << "the end mark";
+  // On the file: control block, one data block holding the whole stream, dummy; twice; dummy.
+  safe.IERR() = 0;
+  SACL04(1);
+  std::ifstream in(path("free.sav"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 7u * 512 * 8);
+  std::vector<Int> w(bytes.size() / 8);
+  std::memcpy(w.data(), bytes.data(), bytes.size());
+  for (int r = 0; r < 2; ++r) {
+    const std::size_t c = std::size_t(3 * r) * 512, d = c + 512;
+    EXPECT_EQ(w[c], kControlBlock);
+    EXPECT_EQ(w[c + 3], static_cast<Int>(mask.size())) << "NMASK";
+    EXPECT_EQ(std::vector<Int>(w.begin() + c + 4, w.begin() + c + 4 + mask.size()), mask);
+    EXPECT_EQ(w[d], kDataBlock);
+    EXPECT_EQ(w[d + 1], 1);
+    EXPECT_EQ(w[d + 2], static_cast<Int>(expected(r == 0).first.size()));
+    EXPECT_EQ(w[d + 512], kDummyBlock);
+  }
+  EXPECT_EQ(w[6 * 512], kDummyBlock);
+}
+
 TEST_F(SuperelementSave, MaskRulesRefuseBeforeAnythingIsWritten) {
   struct Case {
     const char* what;
