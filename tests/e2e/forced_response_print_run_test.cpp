@@ -174,7 +174,6 @@ TEST(ForcedResponsePrintRun, PrisolZeroPrintsNoResponseAndCorrectionAsksNothingO
 }
 
 TEST(ForcedResponsePrintRun, TwoMassesByModalSuperpositionWithStaticCorrection) {
-  GTEST_SKIP() << "the modal harmonic response (MSUH91) is not in this version yet";
   // One mode of two at 1.5 Hz; the direct response is −1.13098E-02 −7.93214E-04 (node 2),
   // −1.25365E-02 −1.60487E-03 (node 3).
   const struct {

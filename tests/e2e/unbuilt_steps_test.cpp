@@ -12,9 +12,11 @@ namespace pelmox::e2e {
 namespace {
 
 constexpr const char* kCmas = "CMAS    0    1\n";
-// The input with the CMAS card CMAS, the top type TOP and the cards COMMANDS after RETR.
-std::string input(const std::string& cmas, const std::string& commands, const std::string& top = "1") {
-  return "HEAD Model asking for an unbuilt step\n" + cmas + "ITOP    " + top +
+// The input with the cards FIRST in front, the CMAS card CMAS, the top type TOP and the cards
+// COMMANDS after RETR.
+std::string input(const std::string& cmas, const std::string& commands, const std::string& top = "1",
+                  const std::string& first = "") {
+  return first + "HEAD Model asking for an unbuilt step\n" + cmas + "ITOP    " + top +
          "\nRETR    3    3\n" + commands + "Z\n";
 }
 
@@ -25,20 +27,18 @@ struct UnbuiltStep {
   const char* routine;   // the step whose line the run must end with
   const char* model = "static_cantilever";
   const char* top = "1";  // the ITOP value
+  const char* first = "";  // cards in front of HEAD
 };
 
 const UnbuiltStep kSteps[] = {
-    {"harmonic response by modal superposition", "CMAS    0    2\n",
-     "EIGC    0\nFRSP    1    0    1\nMDAP    0        2.        0.        0.\n"
-     "FRQL             0.5       0.5       2.0        1.        0.        1.\n",
-     "MSUH91", "harmonic_spring"},
+    {"retracking of a split run", "", "", "CPRR91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
   for (const UnbuiltStep& s : kSteps) {
     RunFolder folder;
     folder.copyModel(s.model);
-    folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top));
+    folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top, s.first));
     const RunResult r = runPelmox(folder, {}, {}, 120);
     const std::string line =
         " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
