@@ -4,7 +4,9 @@
 // reached by every run, so the cantilever without the commands completes as before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/run_support.hpp"
 
@@ -34,6 +36,20 @@ const UnbuiltStep kSteps[] = {
     {"retracking of a split run", "", "", "CPRR91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
 };
 
+// The lines of every maintenance file (MAINTENANCE) or print file of FOLDER: a split run's other
+// processes write files of their own beside the first one's.
+std::vector<std::string> everyFile(const RunFolder& folder, bool maintenance) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = e.path().filename().string(), ext = e.path().extension().string();
+    if (maintenance ? (ext == ".MNT" || name == "FOR007") : ext == ".LIS") {
+      const auto l = folder.lines(name);
+      out.insert(out.end(), l.begin(), l.end());
+    }
+  }
+  return out;
+}
+
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
   for (const UnbuiltStep& s : kSteps) {
     RunFolder folder;
@@ -43,8 +59,8 @@ TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
     const std::string line =
         " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
     EXPECT_EQ(r.status, 2) << s.what << r.stdErr;
-    EXPECT_TRUE(anyLineContains(folder.lines("FOR007"), line)) << s.what;
-    EXPECT_TRUE(anyLineContains(folder.lines("PELMOX.LIS"), "Check for error messages above.")) << s.what;
+    EXPECT_TRUE(anyLineContains(everyFile(folder, true), line)) << s.what;
+    EXPECT_TRUE(anyLineContains(everyFile(folder, false), "Check for error messages above.")) << s.what;
     EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << s.what;
   }
 }
