@@ -1,12 +1,14 @@
 // The save file's hot paths against the plain alternative on the same bytes in the same run:
 // the restart read FADD04 of a save file 2 of saved records and an administration block
-// against a plain pread of the file block by block, and the final save FSAV04 (flush, block, end
-// mark, commit) against a plain pwrite and fsync of one block. Reported as time per call; compare
-// the pairs.
+// against a plain sequential read of the same bytes into one buffer (sizes 0.1 MB, 32 MB and
+// 200 MB), and the final save FSAV04 (flush, block, end mark, commit) against a plain pwrite and
+// fsync of the same blocks. Reported as time per call; compare the pairs.
+// Run: pelmox_save_file_bench --benchmark_repetitions=5 (the medians are the figures).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,9 @@ void BM_RestartRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * (blocks + 2) * kBlock * 8);
 }
-BENCHMARK(BM_RestartRead)->Arg(64)->Arg(16384);
+BENCHMARK(BM_RestartRead)->Arg(64)->Arg(16384)->Arg(102400)->Unit(benchmark::kMillisecond);
 
-// A plain pread of the same bytes.
+// A plain sequential read of the same bytes into one buffer, in pieces of 1 MiB.
 void BM_RestartReadPlain(benchmark::State& state) {
   SaveFileStorage s;
   if (!s.ok()) return state.SkipWithError("storage");
@@ -79,14 +81,17 @@ void BM_RestartReadPlain(benchmark::State& state) {
   const int fd = ::open(s.plainFile().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size() * 8, 0) < 0)
     return state.SkipWithError("write");
+  constexpr Int kPiece = 131072;  // words of 1 MiB
   for (auto _ : state) {
-    for (Int b = 0; b < words; b += kBlock)
-      benchmark::DoNotOptimize(::pread(fd, bytes.data(), kBlock * 8, b * 8));
+    for (Int w = 0; w < words; w += kPiece) {
+      const Int n = std::min(kPiece, words - w);
+      benchmark::DoNotOptimize(::pread(fd, bytes.data() + w, static_cast<std::size_t>(n) * 8, w * 8));
+    }
   }
   ::close(fd);
   state.SetBytesProcessed(state.iterations() * words * 8);
 }
-BENCHMARK(BM_RestartReadPlain)->Arg(64)->Arg(16384);
+BENCHMARK(BM_RestartReadPlain)->Arg(64)->Arg(16384)->Arg(102400)->Unit(benchmark::kMillisecond);
 
 // The final save: one administration block and the end mark, committed.
 void BM_FinalSave(benchmark::State& state) {

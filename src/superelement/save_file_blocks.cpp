@@ -28,6 +28,46 @@ Int scratchWord = 0;
 // reader stepping back over blocks it has only read pays no commit.
 std::array<bool, 26> uncommitted{};
 
+// The blocks read ahead while a SaveFileReadAhead lives: file ISFILE from word START on.
+struct ReadAhead {
+  bool on = false;
+  Int file = 0, start = 0;
+  std::vector<Int> words;
+};
+ReadAhead readAhead;
+constexpr Int kReadAheadWords = 131072;  // 1 MiB a piece
+
+// Drops what was read ahead of ISFILE (of every file for 0).
+void dropReadAhead(Int ISFILE) {
+  if (ISFILE == 0 || readAhead.file == ISFILE) {
+    readAhead.file = 0;
+    readAhead.words.clear();
+  }
+}
+
+// Block NWSR words at IPOS of the direct file ISFILE (unit INDU) into BUF from the piece read
+// ahead, reading the piece first when the block is not in it; the words moved, or IINP00's
+// status when the piece could not be read.
+Int readAheadBlock(Int ISFILE, Int indu, Int nwsr, Int* BUF, Int ipos) {
+  const Int held = static_cast<Int>(readAhead.words.size());
+  if (readAhead.file != ISFILE || ipos < readAhead.start || ipos + nwsr > readAhead.start + held) {
+    const Int piece = std::max(kReadAheadWords / nwsr, Int{1}) * nwsr;
+    readAhead.words.resize(static_cast<std::size_t>(piece));
+    const Int got = IINP00(indu, piece, readAhead.words.data(), ipos, indu);
+    if (got <= 0) {
+      dropReadAhead(0);
+      return got;
+    }
+    readAhead.file = ISFILE;
+    readAhead.start = ipos;
+    readAhead.words.resize(static_cast<std::size_t>(got));
+  }
+  const Int from = ipos - readAhead.start;
+  const Int n = std::min(nwsr, static_cast<Int>(readAhead.words.size()) - from);
+  std::copy_n(readAhead.words.data() + from, n, BUF);
+  return n;
+}
+
 bool validFile(Int ISFILE) { return ISFILE >= 1 && ISFILE <= storageControl.NSF(); }
 Int& slot(Int ISFILE, Int W) { return saveFileSlotWord(ISFILE, W); }
 bool sequential(Int ISFILE) { return slot(ISFILE, kSlotIPOS) < 0; }
@@ -158,6 +198,17 @@ Int& SaveFileBuffers::word(Int K) {
 void resetSaveFileBuffers() {
   saveFileBuffers = SaveFileBuffers{};
   uncommitted.fill(false);
+  readAhead = ReadAhead{};
+}
+
+SaveFileReadAhead::SaveFileReadAhead() {
+  dropReadAhead(0);
+  readAhead.on = true;
+}
+SaveFileReadAhead::~SaveFileReadAhead() {
+  readAhead.on = false;
+  dropReadAhead(0);
+  readAhead.words.shrink_to_fit();
 }
 
 Int unitsPerFileWord() { return dhsParameters.NSPI <= 1 ? 1 : 2; }
@@ -186,6 +237,7 @@ std::string wordText(Int word) {
 void SAOP04(Int ISF, Int NWSR, Int IUNIT, std::string_view NAME, std::string_view STATUS,
             std::string_view ORG) {
   if (safe.IERR() < 0) return;
+  dropReadAhead(ISF);
   const std::string status(trimmedRight(STATUS)), org(trimmedRight(ORG)), name(trimmedRight(NAME));
   auto failure = [&](Int flag) {
     safe.IERR() = flag;
@@ -267,6 +319,7 @@ void SACL04(Int ISFILE) {
   trace(4, [&] { return std::string(entryLine("SACL04", ISFILE)); });
   if (ISFILE < 0 || ISFILE > storageControl.NSF()) return fail("SACL04", -402, ISFILE);
   const Int first = ISFILE == 0 ? 1 : ISFILE, last = ISFILE == 0 ? storageControl.NSF() : ISFILE;
+  dropReadAhead(ISFILE);
   for (Int f = first; f <= last; ++f) {
     if (slot(f, kSlotMaxLength) == 0) {
       if (ISFILE != 0) {
@@ -317,6 +370,7 @@ void TPWT04(Int ISFILE, const Int* BUF) {
              "  WORDS ) HAVE BEEN STORED ON THE FILE");
     return;
   }
+  dropReadAhead(ISFILE);
   Int r = 0;
   if (seq) {
     r = ITPO00(indu, const_cast<Int*>(BUF));
@@ -350,7 +404,7 @@ void TPRD04(Int ISFILE, Int* BUF) {
     if (r == -ios::kEndOfFile || r == ios::kEndOfFile || r == -ios::kEndOfFileDuringRead) r = -3;
   } else {
     Int& ipos = slot(ISFILE, kSlotIPOS);
-    r = IINP00(indu, nwsr, BUF, ipos, indu);
+    r = readAhead.on ? readAheadBlock(ISFILE, indu, nwsr, BUF, ipos) : IINP00(indu, nwsr, BUF, ipos, indu);
     if (r > 0 && r < nwsr) {
       // A block cut short is a damaged file, not its end.
       safe.IERR() = -1;

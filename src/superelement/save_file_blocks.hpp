@@ -56,6 +56,16 @@ inline SaveFileBuffers saveFileBuffers;
 // Forgets the buffer state.
 void resetSaveFileBuffers();
 
+// While a SaveFileReadAhead lives, TPRD04 reads a direct save file a piece of many blocks at a
+// time and serves the following blocks from memory: the restart's scan of a file that nothing
+// writes meanwhile. Any write, open or close of the file drops what was read ahead.
+class SaveFileReadAhead {
+ public:
+  SaveFileReadAhead();
+  ~SaveFileReadAhead();
+  SaveFileReadAhead(const SaveFileReadAhead&) = delete;
+  SaveFileReadAhead& operator=(const SaveFileReadAhead&) = delete;
+};
 // Opens save file ISF (1..NSF) with block size NWSR on unit IUNIT (0: no effect) under NAME
 // with STATUS ("NEW", "OLD", "RESTART", "UNKNOWN", "SCRATCH", "READ") and organisation ORG
 // ("DIRECT", "DISK", "SEQUENTIAL", "TAPE", "ANY"). IERR -2 bad number or text, -4 file

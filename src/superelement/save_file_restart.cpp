@@ -560,6 +560,8 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
                 "RESTART INHIBITED"});
     return;
   }
+  // The scan reads the file block after block: it is read a piece of many blocks at a time.
+  const SaveFileReadAhead ahead;
   TPRW04(ISFILE);
   Int* block = IWORK() + IPOS;
   Int dummies = 0, lastWord = 0;
