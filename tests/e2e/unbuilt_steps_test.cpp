@@ -4,7 +4,9 @@
 // reached by every run, so the cantilever without the commands completes as before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/run_support.hpp"
 
@@ -20,6 +22,18 @@ std::string input(const std::string& cmas, const std::string& commands, const st
          "\nRETR    3    3\n" + commands + "Z\n";
 }
 
+// The lines of the maintenance files of FOLDER: FOR007 and those of the further processes of a
+// split run (*.MNT), any of which may be the first to reach the step.
+std::vector<std::string> maintenanceLines(const RunFolder& folder) {
+  std::vector<std::string> out = folder.lines("FOR007");
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    if (e.path().extension() != ".MNT") continue;
+    const auto l = folder.lines(e.path().filename().string());
+    out.insert(out.end(), l.begin(), l.end());
+  }
+  return out;
+}
+
 struct UnbuiltStep {
   const char* what;
   const char* cmas;
@@ -31,7 +45,7 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"retracking of a split run", "", "", "CPRR91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
+    {"retracking tasks of a split run", "", "", "LORE91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
@@ -43,7 +57,7 @@ TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
     const std::string line =
         " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
     EXPECT_EQ(r.status, 2) << s.what << r.stdErr;
-    EXPECT_TRUE(anyLineContains(folder.lines("FOR007"), line)) << s.what;
+    EXPECT_TRUE(anyLineContains(maintenanceLines(folder), line)) << s.what;
     EXPECT_TRUE(anyLineContains(folder.lines("PELMOX.LIS"), "Check for error messages above.")) << s.what;
     EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << s.what;
   }
