@@ -9,7 +9,8 @@ namespace pelmox::interim {
 
 // ---- Retracking task --------------------------------------------------------------------
 
-// Retracking task of a split run: flag 0.
+// Retracking task of a split run: it would produce the results of the retracking tasks, so it
+// refuses with a clear line and IERR -1 (a split run never ends as if it had retracked).
 void LORE91(Int IRET, Int& IERR, bool firstTask);
 
 }  // namespace pelmox::interim

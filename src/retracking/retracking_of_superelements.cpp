@@ -19,7 +19,7 @@
 #include "elements/axisymmetric_control.hpp"
 #include "parallel/task_lists.hpp"
 #include "parallel/named_variables.hpp"
-#include "retracking/interim_cprr91.hpp"
+#include "retracking/retracking_pool_records.hpp"
 #include "retracking/retracking_selection.hpp"
 #include "retracking/explanation_pages.hpp"
 #include "retracking/result_sums.hpp"

@@ -4,8 +4,10 @@
 // The reductions run in 1, 2 or 4 processes that share the task pool through the administration
 // file A5.ADM; each type is reduced once, into the save file of its own data set, which is the
 // same bit for bit whichever process reduced it, and the top process gathers the subelements'
-// load sums as the plain run does. The retracking of split runs is not built: a split run ends
-// after the top-level solution at the retracking module's line, with exit status 2.
+// load sums as the plain run does. After the top-level solution the top process turns the
+// retracking of the tree into records of the pool, one per entry of the subtree; the retracking
+// tasks themselves are not built: every process that asks for one ends at LORE91's line, and
+// the run with exit status 2.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -71,8 +73,8 @@ std::vector<std::string> topLoadSums(const std::vector<std::string>& lines) {
 // Checks what every split run of the frame shows; NAME names the case.
 void expectSplitReduction(const RunFolder& run, const RunResult& r, const std::string& name,
                           const std::vector<std::string>& plainSums) {
-  EXPECT_EQ(r.status, 2) << name << ": ends at the retracking that is not built";
-  EXPECT_TRUE(anyLineContains(allLines(run, false), " *** CPRR91: NOT AVAILABLE")) << name;
+  EXPECT_EQ(r.status, 2) << name << ": ends at the retracking tasks that are not built";
+  EXPECT_TRUE(anyLineContains(allLines(run, false), " *** LORE91: NOT AVAILABLE")) << name;
   const auto log = run.lines("KELDAT.MLG");
   for (int type = 1; type <= 5; ++type) {
     const std::string reduced =
@@ -87,7 +89,18 @@ void expectSplitReduction(const RunFolder& run, const RunResult& r, const std::s
   for (int rec = 3; rec <= 6; ++rec)
     EXPECT_EQ(admWord(adm, rec, 1), 2) << name << ": leaf record " << rec << " reported reduced";
   EXPECT_EQ(admWord(adm, 7, 2), 5) << name;
-  EXPECT_EQ(admWord(adm, 7, 1), -1) << name << ": the top is taken, its retracking not built";
+  EXPECT_EQ(admWord(adm, 7, 1), 2) << name << ": the top reported once its retracking is pooled";
+  // The retracking records (header words 6 and 7): the top, retracked by its own process, its
+  // four superelements and the runs of their beams, each below its parent.
+  const std::int64_t first = admWord(adm, 2, 6), last = admWord(adm, 2, 7);
+  ASSERT_EQ(last - first + 1, 9) << name;
+  EXPECT_EQ(admWord(adm, int(first), 1), 3) << name;
+  for (int m = 2; m <= 9; ++m) {
+    const int rec = int(first) + m - 1;
+    EXPECT_EQ(admWord(adm, rec, 3), m) << name << " record " << m;
+    EXPECT_EQ(admWord(adm, rec, 7), m <= 5 ? 1 : m - 4) << name << " record " << m << "'s parent";
+    EXPECT_EQ(admWord(adm, rec, 1), m <= 5 ? 0 : -10) << name << ": waiting, or held for its parent";
+  }
   EXPECT_EQ(topLoadSums(allLines(run, true)), plainSums)
       << name << ": the top gathers its subelements' load sums as the plain run does";
 }

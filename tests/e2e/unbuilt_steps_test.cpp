@@ -22,6 +22,18 @@ std::string input(const std::string& cmas, const std::string& commands, const st
          "\nRETR    3    3\n" + commands + "Z\n";
 }
 
+// The lines of the maintenance files of FOLDER: FOR007 and those of the further processes of a
+// split run (*.MNT), any of which may be the first to reach the step.
+std::vector<std::string> maintenanceLines(const RunFolder& folder) {
+  std::vector<std::string> out = folder.lines("FOR007");
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    if (e.path().extension() != ".MNT") continue;
+    const auto l = folder.lines(e.path().filename().string());
+    out.insert(out.end(), l.begin(), l.end());
+  }
+  return out;
+}
+
 struct UnbuiltStep {
   const char* what;
   const char* cmas;
@@ -33,22 +45,8 @@ struct UnbuiltStep {
 };
 
 const UnbuiltStep kSteps[] = {
-    {"retracking of a split run", "", "", "CPRR91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
+    {"retracking tasks of a split run", "", "", "LORE91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
 };
-
-// The lines of every maintenance file (MAINTENANCE) or print file of FOLDER: a split run's other
-// processes write files of their own beside the first one's.
-std::vector<std::string> everyFile(const RunFolder& folder, bool maintenance) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
-    const std::string name = e.path().filename().string(), ext = e.path().extension().string();
-    if (maintenance ? (ext == ".MNT" || name == "FOR007") : ext == ".LIS") {
-      const auto l = folder.lines(name);
-      out.insert(out.end(), l.begin(), l.end());
-    }
-  }
-  return out;
-}
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
   for (const UnbuiltStep& s : kSteps) {
@@ -59,8 +57,8 @@ TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
     const std::string line =
         " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
     EXPECT_EQ(r.status, 2) << s.what << r.stdErr;
-    EXPECT_TRUE(anyLineContains(everyFile(folder, true), line)) << s.what;
-    EXPECT_TRUE(anyLineContains(everyFile(folder, false), "Check for error messages above.")) << s.what;
+    EXPECT_TRUE(anyLineContains(maintenanceLines(folder), line)) << s.what;
+    EXPECT_TRUE(anyLineContains(folder.lines("PELMOX.LIS"), "Check for error messages above.")) << s.what;
     EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << s.what;
   }
 }
