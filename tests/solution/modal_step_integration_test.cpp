@@ -5,9 +5,11 @@
 // tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "matrix/matrix_test_support.hpp"
@@ -217,6 +219,70 @@ TEST_F(ModalStepIntegration, ShortStepsKeepTheirRelativeAccuracy) {
     ASSERT_EQ(step(tin, t, 2.0, 1.0, {0.0, 10.0}, {1.0, 1.0}, z), 0);
     EXPECT_NEAR(z[0], critical, 1e-14 * critical);
     EXPECT_NEAR(z[1], t * std::exp(-t), 1e-14 * t);
+  }
+}
+
+// Runs of short steps (ρh from 0.02 to 1, ρ = |β| + √λ) for modes far apart in scale, against
+// the closed forms: the steps' series are kept per mode and per step length, so the modes are
+// also carried in turn, step by step, which must give the same bits as one mode after another.
+TEST_F(ModalStepIntegration, RunsOfShortStepsForModesInTurn) {
+  struct Case {
+    const char* name;
+    Oscillator o;
+    Real h;  // step length; 40 steps
+  };
+  const Case cases[] = {
+      {"stiff, light damping", {1e8, 400.0, 3e7, -2e8, 0.5, -100.0}, 1e-5},
+      {"soft", {1e-3, 0.0, 1e-3, 1e-4, 1.0, 0.0}, 0.5},
+      {"critical at the series bound", {4.0, 4.0, 1.0, 1.0, 0.0, 1.0}, 1.0 / 6.0},
+      {"overdamped", {1.0, 10.0, 2.0, 0.0, -1.0, 3.0}, 0.05},
+      {"negative damping", {9.0, -0.3, 0.0, 1.0, 0.2, 0.0}, 0.1},
+      {"undamped, ρh about 1: series and closed forms", {25.0, 0.0, 1.0, 0.0, 0.0, 0.0}, 0.2},
+      {"undamped, same step, other stiffness", {20.25, 0.0, 1.0, 0.0, 0.0, 0.0}, 0.2},
+  };
+  constexpr int kSteps = 40;
+  auto table = [](const Oscillator& o, Real end) {
+    return std::pair<std::vector<Real>, std::vector<Real>>{{0.0, end}, {o.a, o.a + end * o.b}};
+  };
+  // Mode after mode.
+  std::vector<std::array<Real, 2>> alone;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [point, func] = table(c.o, 2.0 * kSteps * c.h);
+    Real y[2] = {c.o.y0, c.o.v0}, tin = 0.0;
+    for (int k = 1; k <= kSteps; ++k) ASSERT_GE(step(tin, k * c.h, c.o.beta, c.o.alfas, point, func, y), 0);
+    const auto e = c.o.at(kSteps * c.h);
+    EXPECT_NEAR(y[0], e[0], 5e-14 * std::fabs(e[0]));
+    EXPECT_NEAR(y[1], e[1], 5e-14 * std::fabs(e[1]));
+    alone.push_back({y[0], y[1]});
+  }
+  // The modes in turn.
+  const std::size_t n = std::size(cases);
+  std::vector<std::array<Real, 2>> y(n);
+  std::vector<Real> tin(n, 0.0);
+  for (std::size_t m = 0; m < n; ++m) y[m] = {cases[m].o.y0, cases[m].o.v0};
+  for (int k = 1; k <= kSteps; ++k)
+    for (std::size_t m = 0; m < n; ++m) {
+      const Case& c = cases[m];
+      const auto [point, func] = table(c.o, 2.0 * kSteps * c.h);
+      ASSERT_GE(step(tin[m], k * c.h, c.o.beta, c.o.alfas, point, func, y[m].data()), 0);
+    }
+  for (std::size_t m = 0; m < n; ++m) {
+    EXPECT_EQ(y[m][0], alone[m][0]) << cases[m].name;
+    EXPECT_EQ(y[m][1], alone[m][1]) << cases[m].name;
+  }
+  // Single steps of ρh = 1, the longest that the series carry, where they need the most terms.
+  const Oscillator longest[] = {{1.0, 0.0, 0.0, 1.0, 0.0, 0.0},
+                                {0.25, 0.5, 1.0, 0.0, 0.0, 0.0},
+                                {1e-2, 0.9, 0.0, 0.0, 1.0, 1.0}};
+  for (const Oscillator& o : longest) {
+    SCOPED_TRACE(o.alfas);
+    const auto [point, func] = table(o, 2.0);
+    Real z[2] = {o.y0, o.v0}, t = 0.0;
+    ASSERT_EQ(step(t, 1.0, o.beta, o.alfas, point, func, z), 0);
+    const auto e = o.at(1.0);
+    EXPECT_NEAR(z[0], e[0], 4e-15 * std::fabs(e[0]));
+    EXPECT_NEAR(z[1], e[1], 4e-15 * std::fabs(e[1]));
   }
 }
 

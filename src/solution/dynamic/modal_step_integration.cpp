@@ -8,7 +8,7 @@
 // damping (series) and for large damping (recurrence).
 #include "solution/dynamic/modal_step_integration.hpp"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -178,17 +178,45 @@ DampedTrig dampedTrig(Real u, Real w, Real x) {
 
 }  // namespace
 
+namespace {
+
+// Where a range [T1, T2] lies in the table: the intervals FIRST..LAST (1-based, interval i from
+// POINT(i) to POINT(i + 1)) that it covers, through the remembered search positions. The flag:
+// 0; -2/-3 T1 below/above the table, -4/-5 T2; -1 the covered points not ascending (BAD the
+// interval found out of order, 0 when T2 lies before T1's interval). Writes nothing.
+Int locateRange(Real T1, Real T2, Int NPOINT, const Real* POINT, Int& first, Int& last, Int& bad) {
+  ModalSearchPositions& at = modalSearchPositions;
+  bad = 0;
+  first = at.eqadStart + at.eqadShift;
+  Int mflag = 0;
+  INTERT(POINT, NPOINT, T1, first, mflag);
+  at.eqadStart = first;
+  if (mflag != 0) return mflag < 0 ? -2 : -3;
+  last = first + at.eqadShift;
+  INTERT(POINT, NPOINT, T2, last, mflag);
+  if (mflag != 0) return mflag < 0 ? -4 : -5;
+  if (T2 == POINT[last - 1]) --last;
+  if (last < first) return -1;
+  // The integrated points must ascend: a table out of order is refused, never integrated over
+  // a negative interval.
+  for (Int i = first; i <= last; ++i) {
+    if (i >= NPOINT || !(POINT[i] > POINT[i - 1])) {
+      bad = i;
+      return -1;
+    }
+  }
+  at.eqadShift = last - first;
+  return 0;
+}
+
+}  // namespace
+
 void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, const Real* POINT,
             const Real* FUNC, Real& SUM1, Real& SUM2, Int LP, Int IPSW, Int& IERR) {
   IERR = 0;
   SUM1 = SUM2 = 0.0;
   auto fail = [&](Int flag) {
     IERR = flag;
-    eqadErrorBlock(flag, ICASE, T1, T2, BETA, ALFAS, NPOINT, LP, IPSW);
-  };
-  auto outside = [&](Int flag, const char* name, Real t) {
-    IERR = flag;
-    eqadOutsideLines(flag, name, t, NPOINT, POINT, LP);
     eqadErrorBlock(flag, ICASE, T1, T2, BETA, ALFAS, NPOINT, LP, IPSW);
   };
   if (IPSW > 3) {
@@ -204,29 +232,18 @@ void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, cons
     writeUnitLine(LP, "ICASE OUT OF RANGE" + intField(ICASE, 8));
     return fail(-1);
   }
-  ModalSearchPositions& at = modalSearchPositions;
-  Int first = at.eqadStart + at.eqadShift, mflag = 0;
-  INTERT(POINT, NPOINT, T1, first, mflag);
-  at.eqadStart = first;
-  if (mflag != 0) return outside(mflag < 0 ? -2 : -3, "T1", T1);
-  Int last = first + at.eqadShift;
-  INTERT(POINT, NPOINT, T2, last, mflag);
-  if (mflag != 0) return outside(mflag < 0 ? -4 : -5, "T2", T2);
-  if (T2 == POINT[last - 1]) --last;
-  if (last < first) {
-    writeUnitLine(LP, "TABLE POINTS NOT ASCENDING");
-    return fail(-1);
-  }
-  // The integrated points must ascend: a table out of order is refused, never integrated over
-  // a negative interval.
-  for (Int i = first; i <= last; ++i) {
-    if (i >= NPOINT || !(POINT[i] > POINT[i - 1])) {
+  Int first = 0, last = 0, bad = 0;
+  if (const Int flag = locateRange(T1, T2, NPOINT, POINT, first, last, bad); flag != 0) {
+    if (flag < -1) {
+      eqadOutsideLines(flag, flag > -4 ? "T1" : "T2", flag > -4 ? T1 : T2, NPOINT, POINT, LP);
+    } else {
       writeUnitLine(LP, "TABLE POINTS NOT ASCENDING");
-      writeUnitLine(LP, "IERR,NPOINT,I,POINT(I),POINT(I+1)=" + intField(-1, 4) +
-                            intField(NPOINT, 8) + intField(i, 8) + real(POINT[i - 1]) +
-                            real(i < NPOINT ? POINT[i] : POINT[i - 1]));
-      return fail(-1);
+      if (bad > 0)
+        writeUnitLine(LP, "IERR,NPOINT,I,POINT(I),POINT(I+1)=" + intField(-1, 4) +
+                              intField(NPOINT, 8) + intField(bad, 8) + real(POINT[bad - 1]) +
+                              real(bad < NPOINT ? POINT[bad] : POINT[bad - 1]));
     }
+    return fail(flag);
   }
 
   const ModalRoots r = modalRoots(ICASE, BETA, ALFAS);
@@ -279,7 +296,6 @@ void EQAD17(Int ICASE, Real T1, Real T2, Real BETA, Real ALFAS, Int NPOINT, cons
   }
   SUM1 = sum1;
   SUM2 = sum2;
-  at.eqadShift = last - first;
   if (IPSW > 3) {
     writeUnitLine(LP, " LEAVING  SUBROUTINE EQAD17");
     writeUnitLine(LP, "     SUM1, SUM2 =" + real(SUM1) + real(SUM2));
@@ -326,37 +342,120 @@ namespace {
 // terms (a ramp from rest rises as h³, its closed form is built from terms of order 1).
 constexpr Real kSeriesStep = 1.0;
 
-// (y, y') of y'' + BETA y' + ALFAS y = F0 + G·τ after H from Y, by the series y = Σ d_k with
-// d_k = c_k H^k, c_{k+2} (k+2)(k+1) = F_k − BETA (k+1) c_{k+1} − ALFAS c_k (F_0 = F0, F_1 = G).
-// With H·(|BETA| + √|ALFAS|) <= kSeriesStep the terms fall at least geometrically.
-void seriesSegment(Real BETA, Real ALFAS, Real F0, Real G, Real H, Real* Y) {
-  Real d0 = Y[0], d1 = Y[1] * H, y = d0 + d1, v = d1;
-  const Real bh = BETA * H, ah = ALFAS * H * H;
-  for (Int k = 0; k < 80; ++k) {
-    const Real load = k == 0 ? F0 * H * H : (k == 1 ? G * H * H * H : 0.0);
-    const Real d2 = (load - bh * Real(k + 1) * d1 - ah * d0) / (Real(k + 2) * Real(k + 1));
-    y += d2;
-    v += Real(k + 2) * d2;
-    d0 = d1;
-    d1 = d2;
-    if (k > 2 && std::abs(d0) + std::abs(d1) <= 1e-18 * (std::abs(y) + std::abs(v))) break;
-  }
-  Y[0] = y;
-  Y[1] = v / H;
+// The series of a step of length H are those of the impulse response h (h(0) = 0, h'(0) = 1)
+// and of what follows from it, since the equation does not change in time:
+//   y(H) = y0·g + v0·h + F0·∫h + G·∫∫h,   y'(H) = −ALFAS·y0·h + v0·h' + F0·h + G·∫h
+// for the start state (y0, v0) and the load F0 + G·τ, with g = h' + BETA·h the free response
+// to y0 and the integrals taken from 0. In the scaled time s = ρτ, ρ = |BETA| + √|ALFAS|, the
+// scaled h is Σ c_k s^k with c_1 = 1 and c_{k+2} (k+2)(k+1) = −b (k+1) c_{k+1} − a c_k
+// (b = BETA/ρ, a = ALFAS/ρ², both at most 1 in size), so that with x = ρH <= kSeriesStep
+//   h = H·P_h(x), h' = P_d(x), g = P_g(x), ∫h = H²·P_1(x), ∫∫h = H³·P_2(x),
+// each P a polynomial starting with a constant of order 1 whose coefficients fall as 1/(j-1)!
+// (the scaled roots are at most 1 in size). Each is summed by Horner, to the term where x^n/n!
+// is below the rounding.
+constexpr int kSeriesTerms = 24;
+
+struct SeriesPolynomials {
+  Real ph[kSeriesTerms], pd[kSeriesTerms], pg[kSeriesTerms], p1[kSeriesTerms], p2[kSeriesTerms];
+};
+
+// The highest power to sum for x: the smallest n with x^n/n! <= 2^-58, at least 2 (the tail
+// beyond, at most x^(n+1)/(n+1)!, stays far below the leading terms, of order 1).
+int seriesTermsFor(Real x) {
+  static const auto bounds = [] {
+    std::array<Real, kSeriesTerms + 1> b{};
+    Real factorial = 1.0;
+    for (int n = 1; n <= kSeriesTerms; ++n) {
+      factorial *= n;
+      b[n] = std::pow(std::ldexp(factorial, -58), 1.0 / n);  // largest x for n terms
+    }
+    return b;
+  }();
+  int n = 2;
+  while (n < kSeriesTerms - 1 && x > bounds[n]) ++n;
+  return n;
 }
 
-// The series steps over [TIN, TOUT], one per piece of the load table (ascending, covering the
-// step: checked before).
-void seriesStep(Real TIN, Real TOUT, Real BETA, Real ALFAS, Int N, const Real* POINT,
-                const Real* FUNC, Int LP, Real* Y) {
-  const Real* from = std::upper_bound(POINT, POINT + N, TIN);
-  Real s0 = TIN, f0 = FORC17(TIN, N, POINT, FUNC, LP);
-  for (const Real* p = from; s0 < TOUT; ++p) {
-    const Real s1 = p < POINT + N && *p < TOUT ? *p : TOUT;
-    const Real f1 = p < POINT + N && *p < TOUT ? FUNC[p - POINT] : FORC17(TOUT, N, POINT, FUNC, LP);
-    if (s1 > s0) seriesSegment(BETA, ALFAS, f0, (f1 - f0) / (s1 - s0), s1 - s0, Y);
-    s0 = s1;
-    f0 = f1;
+// The polynomials of one mode, kept while the mode is carried from step to step, with the
+// values at the last step length (steps of one length repeat).
+struct SeriesPropagator {
+  Real beta = 0.0, alfas = 0.0, rho = 0.0;
+  bool ready = false;
+  SeriesPolynomials p;
+  Real lastH = 0.0;
+  Real h = 0.0, hd = 0.0, g = 0.0, i1 = 0.0, i2 = 0.0;
+};
+
+const SeriesPropagator& seriesPropagator(Real BETA, Real ALFAS, Real H) {
+  thread_local SeriesPropagator m;
+  if (!m.ready || m.beta != BETA || m.alfas != ALFAS) {
+    m.beta = BETA;
+    m.alfas = ALFAS;
+    m.ready = true;
+    m.lastH = 0.0;
+    const Real rho = std::abs(BETA) + std::sqrt(std::abs(ALFAS));
+    m.rho = rho > 0.0 ? rho : 1.0;  // no damping and no stiffness: h = τ whatever the scale
+    const Real b = BETA / m.rho, a = ALFAS / m.rho / m.rho;
+    Real c[kSeriesTerms + 2] = {0.0, 1.0};
+    for (int k = 0; k + 2 < kSeriesTerms + 2; ++k)
+      c[k + 2] = (-b * Real(k + 1) * c[k + 1] - a * c[k]) / (Real(k + 2) * Real(k + 1));
+    for (int j = 0; j < kSeriesTerms; ++j) {
+      m.p.ph[j] = c[j + 1];
+      m.p.pd[j] = Real(j + 1) * c[j + 1];
+      m.p.pg[j] = Real(j + 1) * c[j + 1] + b * c[j];
+      m.p.p1[j] = c[j + 1] / Real(j + 2);
+      m.p.p2[j] = c[j + 1] / (Real(j + 2) * Real(j + 3));
+    }
+  }
+  if (H != m.lastH) {
+    const Real x = m.rho * H;
+    const int n = seriesTermsFor(x);
+    const SeriesPolynomials& p = m.p;
+    Real ph = p.ph[n], pd = p.pd[n], pg = p.pg[n], p1 = p.p1[n], p2 = p.p2[n];
+    for (int j = n - 1; j >= 0; --j) {
+      ph = ph * x + p.ph[j];
+      pd = pd * x + p.pd[j];
+      pg = pg * x + p.pg[j];
+      p1 = p1 * x + p.p1[j];
+      p2 = p2 * x + p.p2[j];
+    }
+    m.lastH = H;
+    m.h = H * ph;
+    m.hd = pd;
+    m.g = pg;
+    m.i1 = H * H * p1;
+    m.i2 = H * H * H * p2;
+  }
+  return m;
+}
+
+// The series steps over [TIN, TOUT], one per piece of the load table: the table intervals
+// FIRST..LAST (ascending, covering the step: checked before).
+void seriesStep(Real TIN, Real TOUT, Real BETA, Real ALFAS, Int first, Int last, const Real* POINT,
+                const Real* FUNC, Real* Y) {
+  Real y = Y[0], v = Y[1];
+  for (Int i = first; i <= last; ++i) {
+    const Real p = POINT[i - 1], q = POINT[i], fp = FUNC[i - 1];
+    const Real slope = (FUNC[i] - fp) / (q - p);
+    const Real ta = p > TIN ? p : TIN, tb = q < TOUT ? q : TOUT;
+    const Real f0 = ta == p ? fp : fp + (ta - p) * slope;
+    const SeriesPropagator& s = seriesPropagator(BETA, ALFAS, tb - ta);
+    const Real yn = y * s.g + v * s.h + f0 * s.i1 + slope * s.i2;
+    v = v * s.hd - ALFAS * y * s.h + f0 * s.h + slope * s.i1;
+    y = yn;
+  }
+  Y[0] = y;
+  Y[1] = v;
+}
+
+// The end of a completed DHML17 step: the time moved on, the flag, the trace.
+void finishDhml17(Real& TIN, Real TOUT, const Real* Y, Int warning, Int LP, Int IPSW, Int& IERR) {
+  TIN = TOUT;
+  IERR = warning;
+  if (IPSW > 1) {
+    writeUnitLine(LP, " LEAVING  SUBROUTINE DHML17");
+    writeUnitLine(LP, "     TIN, Y(1), Y(2), IERR =" + real(TIN) + real(Y[0]) + real(Y[1]) +
+                          intField(IERR, 5));
   }
 }
 
@@ -378,6 +477,16 @@ void DHML17(Real& TIN, Real TOUT, const Real* COFF, Int N, const Real* POINT, co
     warning = 1;
   }
   const Int ICASE = caseOf(BETA, ALFAS);
+  // A short step needs only where it lies in the table, not the closed-form integrals; with
+  // traces asked for, or when the table refuses the step, QUAD17 runs and writes its lines.
+  const Real dt = TOUT - TIN;
+  const bool series = dt * (std::abs(BETA) + std::sqrt(std::abs(ALFAS))) <= kSeriesStep;
+  Int first = 0, last = 0, bad = 0;
+  if (series && IPSW <= 2 && TOUT > TIN &&
+      locateRange(TIN, TOUT, N, POINT, first, last, bad) == 0) {
+    seriesStep(TIN, TOUT, BETA, ALFAS, first, last, POINT, FUNC, Y);
+    return finishDhml17(TIN, TOUT, Y, warning, LP, IPSW, IERR);
+  }
   Real xint1 = 0.0, xint2 = 0.0;
   QUAD17(true, ICASE, TIN, TOUT, BETA, ALFAS, N, POINT, FUNC, xint1, xint2, LP, IPSW, IERR);
   if (IERR < 0) {
@@ -388,10 +497,12 @@ void DHML17(Real& TIN, Real TOUT, const Real* COFF, Int N, const Real* POINT, co
     writeUnitLine(LP, " N =" + intField(N, 8));
     return;
   }
-  const Real dt = TOUT - TIN, y0 = Y[0], v0 = Y[1];
+  const Real y0 = Y[0], v0 = Y[1];
   const ModalRoots r = modalRoots(ICASE, BETA, ALFAS);
-  if (dt * (std::abs(BETA) + std::sqrt(std::abs(ALFAS))) <= kSeriesStep) {
-    seriesStep(TIN, TOUT, BETA, ALFAS, N, POINT, FUNC, LP, Y);
+  if (series) {
+    Int ignored = 0;
+    locateRange(TIN, TOUT, N, POINT, first, last, ignored);
+    seriesStep(TIN, TOUT, BETA, ALFAS, first, last, POINT, FUNC, Y);
   } else if (ICASE == 1) {
     const Real w = std::exp(r.r1 * dt), B = EXPR17((r.r2 - r.r1) * dt);
     const Real G = r.r1 * dt * B * y0;
@@ -408,13 +519,7 @@ void DHML17(Real& TIN, Real TOUT, const Real* COFF, Int N, const Real* POINT, co
     Y[0] = y0 + v0 * freeMassResponse(BETA, dt) + xint2;
     Y[1] = v0 * std::exp(-BETA * dt) + xint1;
   }
-  TIN = TOUT;
-  IERR = warning;
-  if (IPSW > 1) {
-    writeUnitLine(LP, " LEAVING  SUBROUTINE DHML17");
-    writeUnitLine(LP, "     TIN, Y(1), Y(2), IERR =" + real(TIN) + real(Y[0]) + real(Y[1]) +
-                          intField(IERR, 5));
-  }
+  finishDhml17(TIN, TOUT, Y, warning, LP, IPSW, IERR);
 }
 
 }  // namespace pelmox

@@ -5,8 +5,10 @@
 // without stiffness (ALFAS 0: rigid-body modes) each have their own forms; the forms through
 // EXPR17 stay accurate near critical damping. Steps short against the equation's own time
 // scale are carried by the Taylor series of the solution piece by piece of the load table,
-// where the closed forms would subtract nearly equal terms. The table searches remember where the last one
-// ended (ModalSearchPositions), so a run of steps costs amortised constant time per step.
+// where the closed forms would subtract nearly equal terms; the series of a mode are formed once
+// and summed by Horner, their values kept for the next step of the same length. The table
+// searches remember where the last one ended (ModalSearchPositions), so a run of steps costs
+// amortised constant time per step.
 #pragma once
 #include "platform/types.hpp"
 
