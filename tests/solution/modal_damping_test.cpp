@@ -163,6 +163,8 @@ TEST_F(ModalDamping, DiagonalsFromTheRules) {
        [](Int i) { return std::vector<Real>{0.075 + 0.025 * i * i}; }},
       {"MDAS (12, 0.04): 0.04 lambda", 2, {12, 0.04},
        [](Int i) { return std::vector<Real>{0.04 * i * i}; }},
+      {"MDAS, negative first FRNO: every mode, the later record ignored", 2, {-1, 0.03, 2, 0.5},
+       [](Int i) { return std::vector<Real>{0.03 * i * i}; }},
       {"no damping: zeros", 4, {}, [](Int) { return std::vector<Real>{0.0}; }},
   };
   for (const Case& c : cases) {
