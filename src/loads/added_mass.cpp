@@ -465,7 +465,15 @@ void hullFreeTerms(Int IELT, const Int* IXYSYM, const Real* RXYSYM, Real WLEV, R
         for (Int j = 0; j < h.nig; ++j) {
           const Real* p = x[static_cast<std::size_t>(j)].data();
           Real a = triangleSolidAngle(p, v[0].data(), v[1].data(), v[2].data());
-          if (q.m == 4) a += triangleSolidAngle(p, v[0].data(), v[2].data(), v[3].data());
+          if (q.m == 4) {
+            // A warped quadrilateral: the mean of its two splits into triangles, which does
+            // not depend on the vertex the list starts at nor on its direction, so that a
+            // mirrored panel (vertices reversed) gives its node the same free term.
+            a += triangleSolidAngle(p, v[0].data(), v[2].data(), v[3].data());
+            a += triangleSolidAngle(p, v[1].data(), v[2].data(), v[3].data());
+            a += triangleSolidAngle(p, v[1].data(), v[3].data(), v[0].data());
+            a *= 0.5;
+          }
           angle[static_cast<std::size_t>(j)] -= a;  // inward normals face the node
         }
       }

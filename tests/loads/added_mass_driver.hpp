@@ -182,6 +182,27 @@ class AddedMassDriver : public LoadFixture {
     Dense A = pick(r.A, false), B = pick(r.B, false), C = pick(r.C, false),
           L = pick(r.L, true);
     for (Real& c : C.v) c *= 0.5;
+    // A wetted node on the symmetry plane is its own mirror image: its two case copies are one
+    // point, so their rows of A and of B are equal and B is singular. The symmetric and the
+    // antisymmetric solutions are the sum and the difference of the case blocks; the coupling
+    // w·(e1 - e2)(e1 - e2)' of the two copies leaves the sum untouched and in the difference
+    // gives the plane node what antisymmetric flow has there: no normal derivative (in B) and
+    // no potential (a stiff Kf below).
+    std::vector<std::array<Int, 2>> onPlane;
+    if (ncase == 2) {
+      const Int axis = ixy[0] != 0 ? 0 : 1, nwc = nw / 2;
+      for (Int w = 0; w < nwc; ++w) {
+        if (std::abs(coordinate(wet[static_cast<std::size_t>(w)] + 1, axis) - rxy[axis]) <=
+            kPlaneTolerance)
+          onPlane.push_back({w, nwc + w});
+      }
+    }
+    auto couple = [&](Dense& d, Real w) {
+      for (const auto& [i, j] : onPlane) d(i, i) += w, d(j, j) += w, d(i, j) -= w, d(j, i) -= w;
+    };
+    Real scaleB = 0.0;
+    for (Int i = 0; i < nw; ++i) scaleB = std::max(scaleB, std::abs(B(i, i)));
+    couple(B, scaleB);
     // X = B^-1 A; Kf = C X + (C X)'.
     const int nn = static_cast<int>(nw);
     std::vector<int> ipiv(static_cast<std::size_t>(nn));
@@ -195,6 +216,9 @@ class AddedMassDriver : public LoadFixture {
     Dense sym = kf;
     for (Int i = 0; i < nw; ++i)
       for (Int j = 0; j < nw; ++j) sym(i, j) = kf(i, j) + kf(j, i);
+    Real scaleK = 0.0;
+    for (Int i = 0; i < nw; ++i) scaleK = std::max(scaleK, std::abs(sym(i, i)));
+    couple(sym, 1e6 * scaleK);
     // Y = Kf^-1 L'; AM = RHO L Y.
     const int n3 = 3 * nn;
     Dense y{nw, 3 * nw, std::vector<Real>(static_cast<std::size_t>(3 * nw * nw))};
@@ -218,13 +242,18 @@ class AddedMassDriver : public LoadFixture {
     return r;
   }
 
-  Real z(Int node) {
+  // Coordinate AXIS (0 x, 1 y, 2 z) of NODE.
+  Real coordinate(Int node, int axis) {
     std::array<Real, 5> rec{};
     const Int g = entry(1, 6)[1];
     Int ip = g + 5 * (node - 1);
     MARD02(1, ip, 5, rec.data());
-    return rec[4];
+    return rec[static_cast<std::size_t>(2 + axis)];
   }
+  Real z(Int node) { return coordinate(node, 2); }
+
+  // A node this near the symmetry plane lies on it (the vertex match of the panel integrals).
+  static constexpr Real kPlaneTolerance = 1.0E-4;
 
   HydmCard card_;
 };
