@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "added_mass_driver.hpp"
+#include "control/line_helpers.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -68,6 +69,12 @@ TEST_F(AddedMassDriver, HalfModelWithSymmetryPlaneGivesTheFullModelsMass) {
   layOut(mirroredInX(half), HydmCard{0, 1025});
   const AddedMassResult full = run();
   ASSERT_EQ(full.flag, 0);
+  // One case: the global masses printed without the case table and the symmetry line.
+  const Real mz = full.globalMass[2];
+  EXPECT_TRUE(anyEquals(printed(), "                                     MZ =" +
+                                       realField("(1P,E14.4)", mz)));
+  EXPECT_FALSE(anyEquals(iwLines(), "        MASS, SUMMED FROM BIG MASS MATRIX:"));
+  EXPECT_FALSE(anyEquals(printed(), "        Symmetric"));
   TearDown();
   SetUp();
   HydmCard card{0, 1025};
@@ -77,6 +84,10 @@ TEST_F(AddedMassDriver, HalfModelWithSymmetryPlaneGivesTheFullModelsMass) {
   ASSERT_EQ(r.flag, 0);
   ASSERT_EQ(r.ncase, 2);
   EXPECT_LT(r.nig, full.nig);
+  EXPECT_TRUE(anyEquals(printed(), "                                     MZ =" +
+                                       realField("(1P,E14.4)", r.globalMass[2])));
+  EXPECT_TRUE(anyEquals(printed(), "        Symmetric"));  // trailing blank not kept
+  EXPECT_TRUE(anyEquals(iwLines(), "        MASS, SUMMED FROM BIG MASS MATRIX:"));
   for (int d : {1, 2}) {
     SCOPED_TRACE(d);
     EXPECT_NEAR(2 * r.globalMass[d], full.globalMass[d], 1e-8 * full.globalMass[d]);
