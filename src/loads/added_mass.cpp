@@ -81,9 +81,9 @@ Int readPanel(const HullData& h, Int ISE, Panel& p) {
   const Int first = ICDR00(16, p16 + ISE - 1), next = ICDR00(16, p16 + ISE);
   if (safe.IERR() < 0) return -1;
   p.m = next - first;
-  if (p.m != 3 && p.m != 4) return -1;
+  p.external = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;  // messages name it, refusals too
+  if (safe.IERR() < 0 || (p.m != 3 && p.m != 4)) return -1;
   const Int side = p65 > 0 ? ICDR00(65, p65 + ISE - 1) : 1;
-  p.external = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;
   if (safe.IERR() < 0) return -1;
   for (Int k = 0; k < p.m; ++k) {
     const Int pos = side > 0 ? k : p.m - 1 - k;

@@ -141,5 +141,21 @@ TEST_F(AddedMassMatrices, HullWithoutWettedNodeIsRefused) {
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM HPAK80"));
 }
 
+TEST_F(AddedMassMatrices, ElementOfOtherNodeCountIsRefused) {
+  // A five-node element is neither panel: a negative flag and the element's external number.
+  const PanelMesh mesh{{{0, 0, -1}, {1, 0, -1}, {1, 1, -1}, {0, 1, -1}, {0.5, 2, -1}},
+                       {{1, 2, 3, 4, 5}}};
+  layOut(mesh, HydmCard{0, 1});
+  Int t1 = 0, nrp = 0, f = 0;
+  HMAL80(5, 1, 41, t1, nrp, f);
+  const Int ia = newMatrix(t1, t1), ib = newMatrix(t1, t1);
+  const Int ixy[2] = {0, 0};
+  const Real rxy[2] = {0, 0};
+  HMQU80(1, 1, 41, ia, ib, ixy, rxy, f);
+  EXPECT_LT(f, 0);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM HMQU80"));
+  EXPECT_TRUE(anyEquals(iwLines(), "     ERROR OCCURRED FOR ELEMENT WITH EXTERNAL NO. =    1001"));
+}
+
 }  // namespace
 }  // namespace pelmox::testing
