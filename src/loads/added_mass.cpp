@@ -22,6 +22,7 @@
 #include "loads/panel_integrals.hpp"
 #include "matrix/element_access.hpp"
 #include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
 #include "shell/print_module.hpp"
@@ -80,9 +81,9 @@ Int readPanel(const HullData& h, Int ISE, Panel& p) {
   const Int first = ICDR00(16, p16 + ISE - 1), next = ICDR00(16, p16 + ISE);
   if (safe.IERR() < 0) return -1;
   p.m = next - first;
-  if (p.m != 3 && p.m != 4) return -1;
+  p.external = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;  // messages name it, refusals too
+  if (safe.IERR() < 0 || (p.m != 3 && p.m != 4)) return -1;
   const Int side = p65 > 0 ? ICDR00(65, p65 + ISE - 1) : 1;
-  p.external = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;
   if (safe.IERR() < 0) return -1;
   for (Int k = 0; k < p.m; ++k) {
     const Int pos = side > 0 ? k : p.m - 1 - k;
@@ -433,6 +434,152 @@ void HTRA80(Int IPMDIA, Int IPMDIB, Int NCASE, Int& IERR) {
   }
 }
 
+void HDEP80(Int IELT, Real& WATDEP, Int& IERR) {
+  IERR = 0;
+  WATDEP = 0.0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    loadErrorReturn("HDEP80", flag, IELT);
+  };
+  HullData h;
+  if (!hullData(IELT, h)) return fail(-1);
+  std::array<Real, 12> card{};
+  if (readCard(IELT, card) < 0) return fail(-2);
+  for (Int j = 1; j <= h.nig; ++j) {
+    std::array<Real, 3> x{};
+    if (const Int got = coordinates(h, j, x); got != 0) return fail(got < 0 ? -1 : -5);
+    WATDEP = std::max(WATDEP, card[1] - x[2]);
+  }
+}
+
+void HPAK80(Int IELT, Int NSYM, Int& IPA, Int& IPB, Int& NIGW, Int& IERR) {
+  IERR = 0;
+  IPA = IPB = NIGW = 0;
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    loadErrorReturn("HPAK80", flag, IELT);
+  };
+  const Int sub = safe.MAXSUB() * safe.MAXSUB();
+  if (safe.NWORK() < sub + 101) {
+    writeMessage("     NWORK EXCEEDED");
+    return fail(-6);
+  }
+  HullData h;
+  if (!hullData(IELT, h)) return fail(-1);
+  std::array<Real, 12> card{};
+  if (readCard(IELT, card) < 0) return fail(-2);
+  Real depth = 0.0;
+  Int ierr = 0;
+  HDEP80(IELT, depth, ierr);
+  if (ierr < 0) return fail(-2);
+  const Real tol = (std::abs(card[7]) <= 1.0E-10 ? 0.001 : card[7]) * depth;
+  std::vector<Int> wet;
+  for (Int j = 1; j <= h.nig; ++j) {
+    std::array<Real, 3> x{};
+    if (coordinates(h, j, x) != 0) return fail(-1);
+    if (x[2] - card[1] < -tol) wet.push_back(j);
+  }
+  NIGW = static_cast<Int>(wet.size());
+  if (NIGW == 0) {
+    // Packing matrices without a column would hand zero-order matrices on to the solution.
+    writeMessage("     NO NODE OF THE SUPERELEMENT IS BELOW THE WATER LEVEL");
+    return fail(-3);
+  }
+  Int file = ICDR00(58, 36);
+  if (safe.IERR() < 0) return fail(-1);
+  std::span<Real> wsub(WORK(), static_cast<std::size_t>(sub));
+  // The packing matrix of FREEDOMS freedoms per node.
+  auto pack = [&](Int freedoms, Int& ip) -> bool {
+    Int rows = 0, cols = 0, nrp = 0, f = 0;
+    HMAL80(freedoms * h.nig, NSYM, 41, rows, nrp, f);
+    if (f < 0) return false;
+    HMAL80(freedoms * NIGW, NSYM, 41, cols, nrp, f);
+    if (f < 0) return false;
+    ip = MPAR03(41, rows, 41, cols, 41, 42, 5, -1);
+    if (ip <= 0 || safe.IERR() < 0) return false;
+    Int use = file;
+    ALSZ03(41, ip, use);
+    std::vector<Int> mdi;
+    if (safe.IERR() < 0 || !readMdi(41, ip, mdi)) return false;
+    Int old[5] = {0, 0, 0, 0, 0};
+    Real one = 1.0;
+    for (Int m = 0; m < NSYM; ++m) {
+      for (Int w = 0; w < NIGW; ++w) {
+        const Int n = wet[static_cast<std::size_t>(w)];
+        for (Int d = 1; d <= freedoms; ++d) {
+          TRAW21(1, one, mdi.data(), m * freedoms * h.nig + freedoms * (n - 1) + d,
+                 m * freedoms * NIGW + freedoms * w + d, old, wsub, f);
+          if (f < 0) return false;
+        }
+      }
+    }
+    old[0] = 1;
+    TRAW21(1, one, mdi.data(), 1, 1, old, wsub, f);
+    return f >= 0;
+  };
+  if (!pack(1, IPA) || !pack(3, IPB)) return fail(-2);
+}
+
+void HYGM80(Int IELT, Int IPAM, Int IPFINM, Int MODSIZ, Int NCASE, Int KSYM, Int& IERR) {
+  IERR = 0;
+  const bool trace = safe.IPSW08() > 3;
+  if (trace) writeMessage(" ENTERING HYGM80");
+  const Int nb = 3 * MODSIZ;
+  std::span<Real> wsub(WORK(), static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
+  std::vector<Real> block(static_cast<std::size_t>(nb * nb));
+  // MX, MY, MZ of the block of IP at case rows I and columns J.
+  auto sums = [&](Int ip, Int I, Int J, std::array<Real, 3>& m) -> bool {
+    Int ierr = 0;
+    TRAM82(block.data(), 41, ip, (I - 1) * nb + 1, (J - 1) * nb + 1, nb, nb, wsub, -1, ierr);
+    if (ierr < 0) return false;
+    m = {0.0, 0.0, 0.0};
+    for (Int i = 0; i < MODSIZ; ++i)
+      for (Int j = 0; j < MODSIZ; ++j)
+        for (Int d = 0; d < 3; ++d)
+          m[static_cast<std::size_t>(d)] +=
+              block[static_cast<std::size_t>((3 * j + d) * nb + 3 * i + d)];
+    return true;
+  };
+  auto fail = [&]() {
+    IERR = -2;
+    loadErrorReturn("HYGM80", IERR, IELT);
+  };
+  std::array<Real, 3> m{};
+  if (NCASE > 1) {
+    writeMessageBlanks(1);
+    writeMessage("        MASS, SUMMED FROM BIG MASS MATRIX:");
+    writeMessageBlanks(1);
+    for (Int I = 1; I <= NCASE; ++I) {
+      for (Int J = 1; J <= NCASE; ++J) {
+        if (!sums(IPAM, I, J, m)) return fail();
+        writeMessage("     ICASE =" + intField(I, 3) + " JCASE =" + intField(J, 3) +
+                     "  XMASS =" + realField("(1P,E12.4)", m[0]) + "  YMASS =" +
+                     realField("(1P,E12.4)", m[1]) + "  ZMASS =" + realField("(1P,E12.4)", m[2]));
+      }
+    }
+  }
+  if (!sums(IPFINM, 1, 1, m)) return fail();
+  CHGLIN(1);
+  writeMessageBlanks(1);
+  const char* texts[3] = {"        Global added mass:           MX =",
+                          "                                     MY =",
+                          "                                     MZ ="};
+  for (int k = 0; k < 3; ++k) {
+    const std::string line = texts[k] + realField("(1P,E14.4)", m[static_cast<std::size_t>(k)]);
+    WRLINE(std::string_view(line));
+    writeMessage(line);
+  }
+  if (NCASE > 1) {
+    CHGLIN(1);
+    const std::string line = KSYM == 1 ? "        Symmetric " : "        Antisymmetric ";
+    WRLINE(std::string_view(line));
+    writeMessage(line);
+  }
+  CHGLIN(10);
+  writeMessageBlanks(1);
+  if (trace) writeMessage(" LEAVING HYGM80");
+}
+
 void hullFreeTerms(Int IELT, const Int* IXYSYM, const Real* RXYSYM, Real WLEV, Real* C,
                    Int& IERR) {
   IERR = 0;
@@ -465,7 +612,15 @@ void hullFreeTerms(Int IELT, const Int* IXYSYM, const Real* RXYSYM, Real WLEV, R
         for (Int j = 0; j < h.nig; ++j) {
           const Real* p = x[static_cast<std::size_t>(j)].data();
           Real a = triangleSolidAngle(p, v[0].data(), v[1].data(), v[2].data());
-          if (q.m == 4) a += triangleSolidAngle(p, v[0].data(), v[2].data(), v[3].data());
+          if (q.m == 4) {
+            // A warped quadrilateral: the mean of its two splits into triangles, which does
+            // not depend on the vertex the list starts at nor on its direction, so that a
+            // mirrored panel (vertices reversed) gives its node the same free term.
+            a += triangleSolidAngle(p, v[0].data(), v[2].data(), v[3].data());
+            a += triangleSolidAngle(p, v[1].data(), v[2].data(), v[3].data());
+            a += triangleSolidAngle(p, v[1].data(), v[3].data(), v[0].data());
+            a *= 0.5;
+          }
           angle[static_cast<std::size_t>(j)] -= a;  // inward normals face the node
         }
       }

@@ -52,6 +52,23 @@ void HTRA80(Int IPMDIA, Int IPMDIB, Int NCASE, Int& IERR);
 void HYAV80(Int IELT, Int IPC, Int IPL, const Int* IXYSYM, const Real* RXYSYM, Int MODSIZ,
             Int& IERR);
 
+// Draught of IELT's nodes below the water level of its HYDM card: the largest of 0 and WLEV - z.
+// IERR -1 control data, -2 card, -5 a node outside GCOORD.
+void HDEP80(Int IELT, Real& WATDEP, Int& IERR);
+
+// Wetted nodes of IELT (z - WLEV below -tolerance·draught, the card's tolerance 0 acting as
+// 0.001), NIGW of them, and the packing matrices of NSYM cases on the scratch file: IPA
+// (NIG·NSYM x NIGW·NSYM) with a 1 for every wetted node, IPB (three times the size) for every
+// freedom of one. IERR -1 control data, -2 card, draught, template or transfer, -3 no wetted
+// node (the packing would have no column), -6 NWORK.
+void HPAK80(Int IELT, Int NSYM, Int& IPA, Int& IPB, Int& NIGW, Int& IERR);
+
+// Prints the global added masses MX, MY, MZ (sums of the diagonals of the 3 x 3 node blocks)
+// of IPFINM (3·MODSIZ square) on the print file and the message unit; with NCASE above 1 first
+// those of every case block pair of IPAM on the message unit and the symmetry of KSYM.
+// IERR -2 block read failed.
+void HYGM80(Int IELT, Int IPAM, Int IPFINM, Int MODSIZ, Int NCASE, Int KSYM, Int& IERR);
+
 // Free terms of the collocation rows of A for the NIG nodes of IELT, into C(NIG·NCASE): 4·pi
 // less the interior solid angle of the panelled hull at the node, the hull closed by its
 // mirror images in the symmetry planes and in the water surface WLEV. (A smooth hull has 2·pi;

@@ -1,9 +1,10 @@
 // Test-side driver of the added-mass computation: lays out a wetted hull as superelement 1
 // (GCOORD, element node lists, IASIDE, external numbers, the HYDM card) on the load fixture,
 // then runs the computation's steps as the reduction step would: templates, A, B, C and L,
-// the element loop, the block-symmetric completion, 2*pi on A's diagonal, the area and volume
-// print, C halved, the dry nodes dropped, and in place of the supermatrix factorisations a
-// dense LAPACK solve: Kf = C·X + (C·X)' with B·X = A, AM = RHO·L·Kf^-1·L', cases combined.
+// the element loop, the block-symmetric completion, the free terms on A's diagonal, the area and
+// volume print, C halved, the dry nodes dropped by the packing matrix, and in place of the
+// supermatrix factorisations a dense LAPACK solve: Kf = C·X + (C·X)' with B·X = A,
+// AM = RHO·L·Kf^-1·L', cases combined, the global masses printed.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ class AddedMassDriver : public LoadFixture {
     area(65, 65, sides);
     area(76, 76, ext);
     ASSERT_EQ(safe.IERR(), 0);
+    put(58, 36, 3);  // the packing matrices' file
     card_ = card;
     hydmCardReader = [this](Int, std::array<Real, 12>& c) {
       c[0] = 1, c[1] = card_.wlev, c[2] = card_.rho, c[3] = static_cast<Real>(card_.xFlag);
@@ -160,17 +162,17 @@ class AddedMassDriver : public LoadFixture {
     for (Int i = 0; i < n; ++i) r.A(i, i) += free[static_cast<std::size_t>(i)];
     HYAV80(1, ic, il, ixy, rxy, nig, f);
     if (f < 0) return r.flag = f, r;
-    // Wetted nodes: below WLEV - tolerance·draught (tolerance 0 acts as 0.001).
-    Real depth = 0.0;
-    for (Int j = 1; j <= nig; ++j) depth = std::max(depth, card_.wlev - z(j));
-    const Real tol = (std::abs(card_.tolerance) <= 1e-10 ? 0.001 : card_.tolerance) * depth;
-    std::vector<Int> wet;
-    for (Int m = 0; m < ncase; ++m)
-      for (Int j = 1; j <= nig; ++j)
-        if (z(j) - card_.wlev < -tol) wet.push_back(m * nig + j - 1);
-    const Int nw = static_cast<Int>(wet.size());
-    r.nigw = nw / ncase;
-    if (nw == 0) return r.flag = -1, r;
+    // The wetted nodes and their packing matrix.
+    Int ipa = 0, ipb = 0, nigw = 0;
+    HPAK80(1, ncase, ipa, ipb, nigw, f);
+    if (f < 0) return r.flag = f, r;
+    r.nigw = nigw;
+    const Int nw = nigw * ncase;
+    const Dense pa = dense(ipa, n, nw);
+    std::vector<Int> wet(static_cast<std::size_t>(nw), -1);
+    for (Int w = 0; w < nw; ++w)
+      for (Int i = 0; i < n; ++i)
+        if (pa(i, w) == 1.0) wet[static_cast<std::size_t>(w)] = i;
     auto pick = [&](const Dense& d, bool freedoms) {
       const Int rs = freedoms ? 3 : 1;
       Dense p{rs * nw, nw, std::vector<Real>(static_cast<std::size_t>(rs * nw * nw))};
@@ -182,6 +184,27 @@ class AddedMassDriver : public LoadFixture {
     Dense A = pick(r.A, false), B = pick(r.B, false), C = pick(r.C, false),
           L = pick(r.L, true);
     for (Real& c : C.v) c *= 0.5;
+    // A wetted node on the symmetry plane is its own mirror image: its two case copies are one
+    // point, so their rows of A and of B are equal and B is singular. The symmetric and the
+    // antisymmetric solutions are the sum and the difference of the case blocks; the coupling
+    // w·(e1 - e2)(e1 - e2)' of the two copies leaves the sum untouched and in the difference
+    // gives the plane node what antisymmetric flow has there: no normal derivative (in B) and
+    // no potential (a stiff Kf below).
+    std::vector<std::array<Int, 2>> onPlane;
+    if (ncase == 2) {
+      const Int axis = ixy[0] != 0 ? 0 : 1, nwc = nw / 2;
+      for (Int w = 0; w < nwc; ++w) {
+        if (std::abs(coordinate(wet[static_cast<std::size_t>(w)] + 1, axis) - rxy[axis]) <=
+            kPlaneTolerance)
+          onPlane.push_back({w, nwc + w});
+      }
+    }
+    auto couple = [&](Dense& d, Real w) {
+      for (const auto& [i, j] : onPlane) d(i, i) += w, d(j, j) += w, d(i, j) -= w, d(j, i) -= w;
+    };
+    Real scaleB = 0.0;
+    for (Int i = 0; i < nw; ++i) scaleB = std::max(scaleB, std::abs(B(i, i)));
+    couple(B, scaleB);
     // X = B^-1 A; Kf = C X + (C X)'.
     const int nn = static_cast<int>(nw);
     std::vector<int> ipiv(static_cast<std::size_t>(nn));
@@ -195,6 +218,9 @@ class AddedMassDriver : public LoadFixture {
     Dense sym = kf;
     for (Int i = 0; i < nw; ++i)
       for (Int j = 0; j < nw; ++j) sym(i, j) = kf(i, j) + kf(j, i);
+    Real scaleK = 0.0;
+    for (Int i = 0; i < nw; ++i) scaleK = std::max(scaleK, std::abs(sym(i, i)));
+    couple(sym, 1e6 * scaleK);
     // Y = Kf^-1 L'; AM = RHO L Y.
     const int n3 = 3 * nn;
     Dense y{nw, 3 * nw, std::vector<Real>(static_cast<std::size_t>(3 * nw * nw))};
@@ -215,16 +241,33 @@ class AddedMassDriver : public LoadFixture {
     for (Int i = 0; i < r.nigw; ++i)
       for (Int j = 0; j < r.nigw; ++j)
         for (Int d3 = 0; d3 < 3; ++d3) r.globalMass[d3] += r.am(3 * i + d3, 3 * j + d3);
+    // The global masses printed from the added mass of all cases and the combined one.
+    Int tAll = 0, tOne = 0, nrp = 0;
+    HMAL80(nb, ncase, 41, tAll, nrp, f);
+    HMAL80(nb, 1, 41, tOne, nrp, f);
+    const Int ipam = newMatrix(tAll, tAll), ipfin = ncase > 1 ? newMatrix(tOne, tOne) : ipam;
+    std::vector<Real> wsub(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
+    TRAM82(am.v.data(), 41, ipam, 1, 1, 3 * nw, 3 * nw, wsub, 1, f);
+    EXPECT_GE(f, 0);
+    if (ncase > 1) TRAM82(r.am.v.data(), 41, ipfin, 1, 1, nb, nb, wsub, 1, f);
+    EXPECT_GE(f, 0);
+    HYGM80(1, ipam, ipfin, r.nigw, ncase, ksym, f);
+    if (f < 0) return r.flag = f, r;
     return r;
   }
 
-  Real z(Int node) {
+  // Coordinate AXIS (0 x, 1 y, 2 z) of NODE.
+  Real coordinate(Int node, int axis) {
     std::array<Real, 5> rec{};
     const Int g = entry(1, 6)[1];
     Int ip = g + 5 * (node - 1);
     MARD02(1, ip, 5, rec.data());
-    return rec[4];
+    return rec[static_cast<std::size_t>(2 + axis)];
   }
+  Real z(Int node) { return coordinate(node, 2); }
+
+  // A node this near the symmetry plane lies on it (the vertex match of the panel integrals).
+  static constexpr Real kPlaneTolerance = 1.0E-4;
 
   HydmCard card_;
 };

@@ -1,12 +1,14 @@
 // Whole added-mass computations through the test-side driver: the closed box's printed area
 // and volumes (closed forms 22 and 6), the heave added mass of a deep sphere against potential
-// flow's (2/3)·pi·rho·r^3 and of a floating hemisphere against (1/3)·pi·rho·r^3.
+// flow's (2/3)·pi·rho·r^3 and of a floating hemisphere against (1/3)·pi·rho·r^3, and a half
+// model with a symmetry plane against the whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "added_mass_driver.hpp"
+#include "control/line_helpers.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -56,6 +58,40 @@ TEST_F(AddedMassDriver, FloatingHemisphereHeave) {
   EXPECT_LT(r.nigw, r.nig);
   const Real expected = 1.0 / 3 * kPi * rho;
   EXPECT_NEAR(r.globalMass[2], expected, 0.05 * expected);
+}
+
+TEST_F(AddedMassDriver, HalfModelWithSymmetryPlaneGivesTheFullModelsMass) {
+  // The half x >= 0 of a deep sphere with the plane x = 0 symmetric against the half and its
+  // mirror image as one model: twice the half model's heave and sway masses are the full
+  // model's. Nodes on the plane belong to both halves.
+  const PanelMesh half = subMesh(cubeSphereMesh(1, 4, false, {0, 0, -30}),
+                                 [](const Point& p) { return p[0] >= -1e-12; });
+  layOut(mirroredInX(half), HydmCard{0, 1025});
+  const AddedMassResult full = run();
+  ASSERT_EQ(full.flag, 0);
+  // One case: the global masses printed without the case table and the symmetry line.
+  const Real mz = full.globalMass[2];
+  EXPECT_TRUE(anyEquals(printed(), "                                     MZ =" +
+                                       realField("(1P,E14.4)", mz)));
+  EXPECT_FALSE(anyEquals(iwLines(), "        MASS, SUMMED FROM BIG MASS MATRIX:"));
+  EXPECT_FALSE(anyEquals(printed(), "        Symmetric"));
+  TearDown();
+  SetUp();
+  HydmCard card{0, 1025};
+  card.xFlag = 1;
+  layOut(half, card);
+  const AddedMassResult r = run();
+  ASSERT_EQ(r.flag, 0);
+  ASSERT_EQ(r.ncase, 2);
+  EXPECT_LT(r.nig, full.nig);
+  EXPECT_TRUE(anyEquals(printed(), "                                     MZ =" +
+                                       realField("(1P,E14.4)", r.globalMass[2])));
+  EXPECT_TRUE(anyEquals(printed(), "        Symmetric"));  // trailing blank not kept
+  EXPECT_TRUE(anyEquals(iwLines(), "        MASS, SUMMED FROM BIG MASS MATRIX:"));
+  for (int d : {1, 2}) {
+    SCOPED_TRACE(d);
+    EXPECT_NEAR(2 * r.globalMass[d], full.globalMass[d], 1e-8 * full.globalMass[d]);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Tests of the added-mass matrices: the partition template, the compatibility check of A and
 // B at the first element, the block-symmetric completion against a dense rearrangement, and
-// the side rule's reversed normal. Expected values by hand (partition counts, the box's
-// volume 6 with its sign).
+// the side rule's reversed normal, the wetted nodes and their packing matrices. Expected
+// values by hand (partition counts, the box's volume 6 with its sign, the wetted nodes).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -84,6 +84,77 @@ TEST_F(AddedMassMatrices, NonPositiveSideValueReversesTheNormal) {
   EXPECT_TRUE(anyEquals(lines, "        Wetted surface area             =    2.2000E+01"));
   EXPECT_TRUE(anyEquals(lines, "        Volume below water level, by Lx =   -6.0000E+00"));
   EXPECT_TRUE(anyEquals(lines, "                                  by Ly =   -6.0000E+00"));
+}
+
+TEST_F(AddedMassMatrices, PackingKeepsTheWettedNodesOnly) {
+  // One panel, nodes at z 0, -0.0005, -0.002 and -1 under WLEV 0 (draught 1): a node is wet
+  // below -tolerance·draught, the tolerance 0 (or near it) acting as 0.001.
+  const PanelMesh mesh{{{0, 0, 0}, {1, 0, -0.0005}, {1, 1, -0.002}, {0, 1, -1}}, {{1, 2, 3, 4}}};
+  struct Case {
+    Real tolerance;
+    Int nsym;
+    std::vector<Int> wet;
+  };
+  for (const Case& c : {Case{0.0, 1, {3, 4}}, Case{1e-11, 1, {3, 4}}, Case{0.01, 1, {4}},
+                        Case{0.0001, 2, {2, 3, 4}}}) {
+    SCOPED_TRACE(c.tolerance);
+    TearDown();
+    SetUp();
+    HydmCard card{0, 1};
+    card.tolerance = c.tolerance;
+    layOut(mesh, card);
+    Real depth = 0;
+    Int ierr = 0;
+    HDEP80(1, depth, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(depth, 1.0);
+    Int ipa = 0, ipb = 0, nigw = 0;
+    HPAK80(1, c.nsym, ipa, ipb, nigw, ierr);
+    ASSERT_EQ(ierr, 0);
+    const Int nw = static_cast<Int>(c.wet.size());
+    ASSERT_EQ(nigw, nw);
+    // A 1 for the w-th wetted node n of case m at ((m-1)·4 + n, (m-1)·NIGW + w), the
+    // freedoms alike; nothing else.
+    const Dense pa = dense(ipa, 4 * c.nsym, nw * c.nsym), pb = dense(ipb, 12 * c.nsym, 3 * nw * c.nsym);
+    Dense ea{4 * c.nsym, nw * c.nsym, std::vector<Real>(pa.v.size())};
+    Dense eb{12 * c.nsym, 3 * nw * c.nsym, std::vector<Real>(pb.v.size())};
+    for (Int m = 0; m < c.nsym; ++m) {
+      for (Int w = 0; w < nw; ++w) {
+        const Int n = c.wet[static_cast<std::size_t>(w)];
+        ea(m * 4 + n - 1, m * nw + w) = 1;
+        for (Int d = 0; d < 3; ++d) eb(m * 12 + 3 * (n - 1) + d, m * 3 * nw + 3 * w + d) = 1;
+      }
+    }
+    EXPECT_EQ(pa.v, ea.v);
+    EXPECT_EQ(pb.v, eb.v);
+  }
+}
+
+TEST_F(AddedMassMatrices, HullWithoutWettedNodeIsRefused) {
+  // Every node above the water level: no packing matrix of no column, -3 and its line.
+  layOut(boxMesh(1, 1, 1, 1, false, {0, 0, 1}), HydmCard{0, 1});
+  Int ipa = 0, ipb = 0, nigw = 0, ierr = 0;
+  HPAK80(1, 1, ipa, ipb, nigw, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_EQ(ipa, 0);
+  EXPECT_TRUE(anyEquals(iwLines(), "     NO NODE OF THE SUPERELEMENT IS BELOW THE WATER LEVEL"));
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM HPAK80"));
+}
+
+TEST_F(AddedMassMatrices, ElementOfOtherNodeCountIsRefused) {
+  // A five-node element is neither panel: a negative flag and the element's external number.
+  const PanelMesh mesh{{{0, 0, -1}, {1, 0, -1}, {1, 1, -1}, {0, 1, -1}, {0.5, 2, -1}},
+                       {{1, 2, 3, 4, 5}}};
+  layOut(mesh, HydmCard{0, 1});
+  Int t1 = 0, nrp = 0, f = 0;
+  HMAL80(5, 1, 41, t1, nrp, f);
+  const Int ia = newMatrix(t1, t1), ib = newMatrix(t1, t1);
+  const Int ixy[2] = {0, 0};
+  const Real rxy[2] = {0, 0};
+  HMQU80(1, 1, 41, ia, ib, ixy, rxy, f);
+  EXPECT_LT(f, 0);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM HMQU80"));
+  EXPECT_TRUE(anyEquals(iwLines(), "     ERROR OCCURRED FOR ELEMENT WITH EXTERNAL NO. =    1001"));
 }
 
 }  // namespace
