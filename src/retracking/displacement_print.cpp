@@ -42,25 +42,18 @@ void timingLine(std::string_view what, Int IELT, Real clock, Real cpu, Real chan
                realField("(F10.2)", channel));
 }
 
-// The nine heading lines of the table.
-std::vector<std::string> headingLines(Int IARB, Int ILOOP, bool axi) {
-  std::vector<std::string> h(9);
-  h[1] = IARB == 2 ? " VELOCITIES " : IARB == 4 ? " ACCELERATIONS " : " DISPLACEMENTS ";
-  h[2] = " THE COORDINATE SYSTEM OF THE ACTUAL SUPERELEMENT IS USED, EXCEPT WHEN NODAL "
-         "TRANSFORMATIONS ARE SPECIFIED.";
-  h[3] = " FOR NODES WITH TRANSFORMATIONS THE LOCAL SYSTEMS ARE USED. THE 3x3 TRANSFORMATION "
-         "MATRICES ARE PRINTED.";
-  h[4] = " " + std::string(106, '*');
-  if (IARB == 2)
-    h[6] = "    NODE      CARTESIAN COORDINATES                    NODAL VELOCITIES";
-  else if (IARB == 4)
-    h[6] = "    NODE      CARTESIAN COORDINATES                    NODAL ACCELERATIONS";
-  else if (axi)
-    h[6] = "    NODE     CYLINDRICAL COORDINATES             NODAL DISPLACEMENTS";
-  else
-    h[6] = "    NODE      CARTESIAN COORDINATES              NODAL DISPLACEMENTS";
+}  // namespace
+
+std::string displacementNodeHeader(Int IARB, bool axi, int gap) {
+  if (IARB == 2) return "    NODE      CARTESIAN COORDINATES" + blanks(static_cast<std::size_t>(gap)) + "NODAL VELOCITIES";
+  if (IARB == 4) return "    NODE      CARTESIAN COORDINATES" + blanks(static_cast<std::size_t>(gap)) + "NODAL ACCELERATIONS";
+  if (axi) return "    NODE     CYLINDRICAL COORDINATES             NODAL DISPLACEMENTS";
+  return "    NODE      CARTESIAN COORDINATES              NODAL DISPLACEMENTS";
+}
+
+std::string displacementColumnHeader(Int ILOOP, bool axi) {
   const bool response = ILOOP >= 2 && ILOOP <= 4;
-  std::string& c = h[7];
+  std::string c;
   if (axi) {
     c = "     NO." + blanks(8) + "R" + blanks(10) + "Z" + blanks(9) + "TH" + blanks(11) + "DR" +
         blanks(11) + "DZ" + blanks(11) + "DTH";
@@ -71,6 +64,22 @@ std::vector<std::string> headingLines(Int IARB, Int ILOOP, bool axi) {
         "RX" + blanks(11) + "RY" + blanks(11) + "RZ";
     if (response) c += blanks(5) + "DDVECTOR";
   }
+  return c;
+}
+
+namespace {
+
+// The nine heading lines of the table.
+std::vector<std::string> headingLines(Int IARB, Int ILOOP, bool axi) {
+  std::vector<std::string> h(9);
+  h[1] = IARB == 2 ? " VELOCITIES " : IARB == 4 ? " ACCELERATIONS " : " DISPLACEMENTS ";
+  h[2] = " THE COORDINATE SYSTEM OF THE ACTUAL SUPERELEMENT IS USED, EXCEPT WHEN NODAL "
+         "TRANSFORMATIONS ARE SPECIFIED.";
+  h[3] = " FOR NODES WITH TRANSFORMATIONS THE LOCAL SYSTEMS ARE USED. THE 3x3 TRANSFORMATION "
+         "MATRICES ARE PRINTED.";
+  h[4] = " " + std::string(106, '*');
+  h[6] = displacementNodeHeader(IARB, axi, 20);
+  h[7] = displacementColumnHeader(ILOOP, axi);
   for (std::string& l : h) l.resize(kLine, ' ');
   return h;
 }

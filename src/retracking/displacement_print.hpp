@@ -3,6 +3,8 @@
 // result records, and printed node by node from the records read back, so that the print shows
 // exactly what the results file holds.
 #pragma once
+#include <string>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -18,6 +20,13 @@ inline constexpr Int kResultNotFinite = -8;
 // node coordinate record not led by 4, -7 a node of more than 6 freedoms or a record of
 // another component count, kResultNotFinite a value that is not finite or beyond what the
 // results file holds (the node named on the print file; nothing of the results is usable).
+// Line 7 of the displacement table's heading; GAP blanks before the velocity and acceleration
+// titles.
+std::string displacementNodeHeader(Int IARB, bool axi, int gap);
+// Line 8 of the displacement table's heading: the coordinate and component columns (R, Z, TH of
+// an axisymmetric superelement, else X, Y, Z), with DDVECTOR for a response kind ILOOP 2 to 4.
+std::string displacementColumnHeader(Int ILOOP, bool axi);
+
 void PRID78(Int IELTS, Int IPL, Int* MACD, Int IPMPAI, Int IPRINT, Int ISTORE, Int ILOOP,
             Int IARB, Int IPMRES, Int& IERR);
 

@@ -30,7 +30,7 @@
 #include "retracking/equilibrium_check.hpp"
 #include "retracking/hierarchy_records.hpp"
 #include "retracking/identification_records.hpp"
-#include "retracking/interim_pria78.hpp"
+#include "retracking/axisymmetric_displacement_print.hpp"
 #include "retracking/modal_load_factors.hpp"
 #include "retracking/nonlinear_stubs.hpp"
 #include "retracking/reaction_forces.hpp"
@@ -95,7 +95,10 @@ class Driver {
     Int e = 0;
     ITER78(ILOANA, e);
     if (e < 0) return -2;
-    STORE = ISTORE >= 0;
+    // The results file is open, and its records are kept, only on the last or only harmonic
+    // pass: an earlier pass of a harmonic series stores nothing there (its displacements are
+    // summed round the circumference in the matrix-data file instead).
+    STORE = ISTORE >= 0 && axma.IPRT == 1;
     Int LEVS = elementEntryWord(IELTS, mpcdWord::NLEVEL);
     if (safe.IERR() < 0) return -1;
     if (IPMPAI > 0 || LEVS == 1) {
@@ -113,6 +116,10 @@ class Driver {
   const Int IELTS, IPMPAI, NAR, IPRINT, ISTORE, IEQUI;
   bool split = false, STORE = true, ended = false;
   Int IPAR = 0, TASK = 0, ILOANA = 0;
+
+  // The results file is open: a branch of a split run opens its own; in a plain run the caller
+  // opens it only for the last or only harmonic pass.
+  bool resultsFileOpen() const { return IPAR > 0 || axma.IPRT == 1; }
   Int IELT = 0, IPMPA = 0, LEV = 0, t = 0, s = 0, IPMARS = 0, IPMPC = 0, IMARS = 0, TYPE = 0;
   bool NOELEM = false;
   std::vector<std::string> heading = std::vector<std::string>(5, std::string());
@@ -560,7 +567,7 @@ class Driver {
           RSUP74(IELTS, TASK, f);
           return f;
         });
-      if (e == 0)
+      if (e == 0 && resultsFileOpen())
         e = step("RESC74", IELTS, [&] {
           Int f = 0;
           RESC74(IELTS, IELT, IPRINT, f);
@@ -659,11 +666,12 @@ class Driver {
             if (r != 0) return r;
           }
         }
-        e = step("RESC74", IELTS, [&] {
-          Int f = 0;
-          RESC74(IELTS, IELTS, IPRINT, f);
-          return f;
-        });
+        if (resultsFileOpen())
+          e = step("RESC74", IELTS, [&] {
+            Int f = 0;
+            RESC74(IELTS, IELTS, IPRINT, f);
+            return f;
+          });
         if (e != 0) {
           endWith(-11);
           return 0;

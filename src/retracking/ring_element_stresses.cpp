@@ -103,8 +103,12 @@ Int ringStresses(const RingStressKind& kind, const StressCall& c) {
   Int position = 0, firstPosition = 0;
   if (!controlBlock(c.IPMPAC + c.ISE - 1, macd, position)) return fail(-1);
   first = macd, firstPosition = position;
-  if (axma.NFH == 0 && axma.IHARM >= 1 && resultsDriverState.IPFP > 0) {
-    if (!controlBlock(resultsDriverState.IPFP + c.ISE - 1, first, firstPosition)) return fail(-1);
+  // The first pass's blocks are those of its result pointer, kept by the harmonic store: the
+  // closing pass has pointed the driver's own at this pass's blocks.
+  const Int firstPass = axma.IHARM >= 2 && harmonicRetrackStore.IPFP > 0 ? harmonicRetrackStore.IPFP
+                                                                          : resultsDriverState.IPFP;
+  if (axma.NFH == 0 && axma.IHARM >= 1 && firstPass > 0) {
+    if (!controlBlock(firstPass + c.ISE - 1, first, firstPosition)) return fail(-1);
   }
   if (const Int f = frameMatrices(c, e, 6); f < 0) return fail(f == -6 ? -7 : f);
   const Int nres = e.V.columns();

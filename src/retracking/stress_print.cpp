@@ -171,8 +171,9 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   {
     Int nrec = 0, nref = 0, st = 0;
     Int iref[3] = {};
-    GNRC73("RDPOINTS", nrec, iref, nref, st);
-    noPointsAtStart = st < 0 || nrec <= 0;
+    // An earlier pass of a harmonic series has no results file to ask.
+    if (axma.IPRT == 1) GNRC73("RDPOINTS", nrec, iref, nref, st);
+    noPointsAtStart = axma.IPRT != 1 || st < 0 || nrec <= 0;
   }
   IPLOCE = IACD03(kMarkArray, NSE + 1);
   if (safe.IERR() < 0) return fail(-1);

@@ -5,10 +5,13 @@
 // ((1-2nu) + b^2/a^2), u_r(b) = (1+nu) p a^2 b / (E (b^2-a^2)) 2 (1-nu), sigma_tt and sigma_rr =
 // p a^2 (b^2/r^2 +- 1) / (b^2-a^2) with the minus sign negated for sigma_rr. Heated uniformly by
 // 100 (alpha 1.2E-5) and held only on its bottom face, it expands freely: u = alpha T (r, z),
-// no stresses. A side load whose harmonic step is 0 ends the run.
+// no stresses. A side load whose harmonic step is 0 ends the run. With a second side load of
+// radial amplitude 1E5 at harmonic 2 and the passes 2 and 0, the displacements summed round the
+// circumference are those of the two single-harmonic runs added with cos 2 theta.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,30 @@ std::vector<std::vector<double>> stressRows(const std::vector<std::string>& lis,
     rows.push_back(row);
   }
   return rows;
+}
+
+// The values of load case 1 of every node in each station's table of the summed print
+// ("THE k POINT ALONG THE CIRCUMFERENCE"), stations in order.
+std::vector<std::map<int, std::vector<double>>> stationTables(const std::vector<std::string>& lis) {
+  std::vector<std::map<int, std::vector<double>>> tables;
+  int node = 0, station = 0;
+  for (const std::string& l : lis) {
+    if (l.find("POINT ALONG THE CIRCUMFERENCE  WITH THETA =") != std::string::npos) {
+      station = std::stoi(l.substr(l.find("THE") + 3, 5));
+      if (static_cast<int>(tables.size()) < station) tables.resize(static_cast<std::size_t>(station));
+      node = 0;
+      continue;
+    }
+    if (station == 0) continue;
+    const auto f = printedFields(l);
+    if (f.size() == 4 && f[1].find("E") != std::string::npos) node = std::stoi(f[0]);
+    if (f.size() == 5 && f[0] == "LOADCASE" && f[1] == "1" && node > 0) {
+      std::vector<double>& v = tables[static_cast<std::size_t>(station - 1)][node];
+      if (v.empty())
+        for (int k = 2; k < 5; ++k) v.push_back(std::stod(f[static_cast<std::size_t>(k)]));
+    }
+  }
+  return tables;
 }
 
 TEST(AxisymmetricRun, ThickCylinderUnderInternalPressureGivesLamesSolution) {
@@ -118,6 +145,50 @@ TEST(AxisymmetricRun, SideLoadWithHarmonicStepZeroEndsTheRun) {
   EXPECT_TRUE(anyLineContains(r.mnt, "ERROR FLAG=   -6"));
   EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR IN LOAD INPUT IN BELLAX FOR ISE =       1"));
   EXPECT_TRUE(anyLineContains(r.mnt, "     ***  ERROR RETURN FROM AXMA80"));
+}
+
+TEST(AxisymmetricRun, HarmonicSeriesSumsTheHarmonicsRoundTheCircumference) {
+  // Passes 2 and 0 (IZERO set): the pressure acts at harmonic 0, the 1E5 line load at 2.
+  ModelRun both, zero, two;
+  runModel(both, "thick_cylinder/harmonic");
+  ASSERT_EQ(both.result.status, 0) << both.result.stdErr;
+  expectOrderlyEnd(both.folder, both.result, "harmonics 2 and 0");
+  EXPECT_FALSE(anyLineContains(both.mnt, "ERROR"));
+  // The single-harmonic runs: the pressure model (harmonic 0) and harmonic 2 alone.
+  runModel(zero, "thick_cylinder/pressure");
+  ASSERT_EQ(zero.result.status, 0) << zero.result.stdErr;
+  two.folder.copyModel("thick_cylinder/harmonic");
+  std::string inp = two.folder.text("PELMOX.INP");
+  const std::string series = "AXSY    1    1    2    2    1    4";
+  ASSERT_NE(inp.find(series), std::string::npos);
+  inp.replace(inp.find(series), series.size(), "AXSY    1    0    2    2    1    4");
+  two.folder.write("PELMOX.INP", inp);
+  two.result = runPelmox(two.folder, {}, {}, 120);
+  two.lis = two.folder.lines("PELMOX.LIS");
+  ASSERT_EQ(two.result.status, 0) << two.result.stdErr;
+
+  const auto tables = stationTables(both.lis);
+  ASSERT_EQ(tables.size(), 4u);
+  const double cos2[4] = {1.0, -1.0, 1.0, -1.0};  // theta 0, 90, 180, 270
+  for (int node : {1, 9, 17, 18, 43}) {
+    const auto u0 = displacementRow(zero.lis, node, 1), u2 = displacementRow(two.lis, node, 1);
+    ASSERT_TRUE(u0.has_value() && u2.has_value()) << node;
+    ASSERT_GT((*u2)[0], 1e-7) << node;  // the harmonic-2 load moves the node
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto at = tables[k].find(node);
+      ASSERT_NE(at, tables[k].end()) << node << " station " << k + 1;
+      const double want = (*u0)[0] + cos2[k] * (*u2)[0];
+      // Five printed digits of each of the three numbers.
+      EXPECT_NEAR(at->second[0], want, 2e-5 * ((*u0)[0] + (*u2)[0])) << node << " station " << k + 1;
+      EXPECT_EQ(at->second[1], 0.0) << node;
+      // sin 2 theta vanishes at every station.
+      EXPECT_LT(std::abs(at->second[2]), 1e-15) << node;
+    }
+  }
+  // Harmonic 0 alone is Lame's u_r(a).
+  const double c = (1 + kNu) * kP / (kE * (kB * kB - kA * kA));
+  EXPECT_NEAR((*displacementRow(zero.lis, 1, 1))[0], c * kA * kA * kA * ((1 - 2 * kNu) + kB * kB / (kA * kA)),
+              2e-3 * 9.07937e-6);
 }
 
 }  // namespace
