@@ -101,8 +101,9 @@ struct WalkResult {
 
 // Writes back the chain of file INDX. With FREE each frame leaves the chain for the free
 // chain and the HASHING TABLE; otherwise it stays, marked clean. LOOP_CODE is the code of a
-// chain longer than the pool; WRITE_CODE of a failed frame write.
-WalkResult writeBackChain(Int indx, bool freeFrames, Int loopCode, Int writeCode) {
+// chain longer than the pool; WRITE_CODE of a failed frame write. With DISCARD (a file about
+// to be deleted) the frames are freed without being written.
+WalkResult writeBackChain(Int indx, bool freeFrames, Int loopCode, Int writeCode, bool discard = false) {
   WalkResult r;
   const Int unit = P(indx + kFcbUnit);
   const Int limit = frameCount();
@@ -115,7 +116,7 @@ WalkResult writeBackChain(Int indx, bool freeFrames, Int loopCode, Int writeCode
     }
     transferState.ICURBF = lad;
     const Int next = P(lad + kFrameForward);
-    if (P(lad + kFrameOwner) > 0) {
+    if (P(lad + kFrameOwner) > 0 && !discard) {
       Int count = 0;
       if (!writeFrame(indx, unit, lad, count, false)) {
         r.code = count == -7 ? -7 : writeCode;
@@ -543,7 +544,8 @@ void MACL02(Int IFIL) {
           dhsPrint(" *** Error from finish of asyncronous transfer. IST:" + dhsInt(status, 6));
           return fail(-211);
         }
-        const WalkResult w = writeBackChain(indx, true, -204, -2);
+        // A scratch file's frames die with it: they are not written first.
+        const WalkResult w = writeBackChain(indx, true, -204, -2, unitDeletedOnClose(P(indx + kFcbUnit)));
         if (w.code == -204) {
           dhsPrint("     CHAIN OF BUFFERS IS LINKED IN LOOP. N:" + dhsInt(w.value, 8));
           return fail(-204);

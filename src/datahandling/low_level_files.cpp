@@ -75,6 +75,7 @@ namespace {
 // areas hold; false without memory (the pool is then left as it was). The extended area comes
 // from calloc, so that its pages stay untouched until they are written.
 bool layPool(Int main, Int extended) {
+  static_assert(sizeof(Int) == sizeof(Real) && alignof(Int) == alignof(Real));
   CDPagePool& p = cdPagePool;
   if (main == p.mainLength && extended == p.extendedWords) return true;
   if (main < 1 || extended < 0) return false;
@@ -93,7 +94,9 @@ bool layPool(Int main, Int extended) {
   }
   Int touched = p.extendedTouched;
   if (extended != p.extendedWords && extended > 0) {
-    e.reset(static_cast<Int*>(std::calloc(static_cast<std::size_t>(extended), sizeof(Int))));
+    // The area is large: it comes from the operating system zero, offered for huge pages, so
+    // that the frames set up as the run reaches them fault in 2 MiB at a time.
+    e.reset(reinterpret_cast<Int*>(allocateZeroedReals(static_cast<std::size_t>(extended))));
     if (!e) return false;
     touched = std::min(touched, extended);
     if (p.extended && touched > 0) std::copy_n(p.extended.get(), touched, e.get());
@@ -123,6 +126,8 @@ bool clearCDPagePool() {
   std::fill_n(cdPagePool.at(2), storageControl.LENGT() - 1, Int(0));
   return true;
 }
+
+void CDPagePool::FreeWords::operator()(Int* p) const noexcept { releaseReals(reinterpret_cast<Real*>(p)); }
 
 bool extendCDPagePool(Int n) {
   if (n < 0) return false;
@@ -1073,6 +1078,13 @@ Int ICLS00(Int INDU, Int /*LENGTH*/) {
     closeUnit(static_cast<int>(unitWord(u, kUnitNumber)));
   }
   return 0;
+}
+
+bool unitDeletedOnClose(Int INDU) {
+  const Int u = INDU < 0 ? -INDU : INDU;
+  if (u < 1 || !entryFits(u) || unitWord(u, kUnitOrg) != 2) return false;
+  const CioFile* f = cioFile(unitWord(u, kUnitHandle));
+  return f != nullptr && f->deleteOnClose;
 }
 
 Int DAOP00(std::string_view NAME, Int ISTAT) {

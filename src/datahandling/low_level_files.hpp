@@ -32,9 +32,9 @@ inline constexpr Int kBlockSpacing = 19;
 // calloc: its pages take memory only once they are written, and a growing main area does not
 // copy it.
 struct CDPagePool {
-  // Frees the extended area.
+  // Frees the extended area (an area of the large-memory routines).
   struct FreeWords {
-    void operator()(Int* p) const noexcept { std::free(p); }
+    void operator()(Int* p) const noexcept;
   };
   std::vector<Int> words{0, kBlockSpacing};  // words 0..mainLength+2; words[0] is not used
   std::unique_ptr<Int, FreeWords> extended;   // the extended area, pool words from words.size()
@@ -235,6 +235,9 @@ Int IWAT00(Int INDU);
 Int IFLU00(Int INDU, Int LENGTH);
 // Closes the unit, ignoring close errors; returns 0. LENGTH is not used.
 Int ICLS00(Int INDU, Int LENGTH);
+// True when closing unit |INDU| deletes its file (a scratch file): nothing it holds is read
+// again once it is closed.
+bool unitDeletedOnClose(Int INDU);
 // Before a NEW open (ISTAT 1) of a non-blank NAME: renames an existing file to NAME + ".bak".
 // Returns 0, or -205 when the rename failed.
 Int DAOP00(std::string_view NAME, Int ISTAT);
