@@ -126,6 +126,39 @@ TEST(FlatShellBenchmark, TwistedBeamRunsItsWarpedElements) {
   }
 }
 
+TEST(FlatShellBenchmark, FqusTwistedBeamAndRoofDeflections) {
+  // Open: with only the artificial drilling stiffness (SINGK times the smallest rotational bending
+  // term) the rotation about the normal of a node joining facets of different planes is all but
+  // free, so the facets' own bending rotations at that node are no longer tied to one another.
+  // FQUS then does not converge on curved or warped meshes: the roof's node 17 goes down 0.3576,
+  // 0.3425, 0.3395, 0.3388 on 4 x 4 to 32 x 32 (FQAS 0.3040 on 32 x 32), the twisted beam gives
+  // 1.340E-02 and 4.405E-03 against 5.424E-03 and 1.754E-03, and a flat plate whose element rows
+  // are tilted by 8e-4 rad ends 4.2 %, 5.9 %, 6.8 % too soft on 8 x 8, 16 x 16, 32 x 32 (FQAS
+  // and the flat mesh within 0.3 % of Navier's). The triangles FTRS behave alike.
+  GTEST_SKIP() << "FQUS without a drilling stiffness tied to the membrane: 12 % soft roof, 2.5 times soft twisted beam";
+  ModelRun roof;
+  roof.folder.copyModel("flat_shells/scordelis_lo");
+  std::string t = roof.folder.text("T1.FEM");
+  for (std::size_t at = t.find("GELMNT1"); at != std::string::npos; at = t.find("GELMNT1", at + 1))
+    t.replace(at + 42, 14, "2.40000000E+01");
+  roof.folder.write("T1.FEM", t);
+  roof.result = runPelmox(roof.folder, {}, {}, 120);
+  roof.lis = roof.folder.lines("PELMOX.LIS");
+  roof.mnt = roof.folder.lines("FOR007");
+  expectCompleteRun(roof, 24);
+  const auto edge = displacementRow(roof.lis, 17, 1);
+  ASSERT_TRUE(edge.has_value());
+  EXPECT_NEAR((*edge)[2] / -0.3024, 1.0, 0.02) << (*edge)[2];
+  // The twisted beam's middle tip node 123: along z in case 1, along y in case 2.
+  ModelRun beam;
+  runModel(beam, "flat_shells/twisted_beam");
+  expectCompleteRun(beam, 24);
+  const auto alongZ = displacementRow(beam.lis, 123, 1), alongY = displacementRow(beam.lis, 123, 2);
+  ASSERT_TRUE(alongZ.has_value() && alongY.has_value());
+  EXPECT_NEAR((*alongZ)[2] / 5.424e-3, 1.0, 0.02) << (*alongZ)[2];
+  EXPECT_NEAR((*alongY)[1] / 1.754e-3, 1.0, 0.02) << (*alongY)[1];
+}
+
 TEST(FlatShellBenchmark, RefusedQuadrilateralOptionsEndTheRun) {
   // A negative element version and a warp option other than 0, 1 and 2 are refused with -5.
   struct Case {
