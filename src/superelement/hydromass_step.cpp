@@ -653,6 +653,18 @@ void HYDM91(Int IELT, const Int* KCTRH, const Int* KCTRS, Int& IERR) {
         s.release(result);
         result = R;
       }
+      // A panel superelement has no structural stiffness: its reduced stiffness is a zero
+      // matrix of the same freedoms, so that the parent's merge finds one.
+      if (r.word(mpcdWord::IPMDIK) < 1) {
+        const std::vector<Int> am = description(result);
+        const Int n = MdiCopy{am.data()}.rowStart(MdiCopy{am.data()}.NRP() + 1) - 1;
+        const Int k = s.keep(MCDE03(4, n, n, maxsub, maxsub, kMdi, kMa));
+        if (k <= 0 || safe.IERR() < 0) throw Failure{-1};
+        use = massFile;
+        ALSZ03(kMdi, k, use);
+        if (safe.IERR() < 0 || !r.writeWord(mpcdWord::IPMDIK, k)) throw Failure{-1};
+        s.hand(k);
+      }
       s.hand(result);
       if (!r.writeWord(mpcdWord::IPMDIM, result)) throw Failure{-1};
       hyd(1) = 1;

@@ -2,8 +2,9 @@
 // and L assembled element by element, the free terms on A's diagonal, the dry nodes dropped,
 // Kf = C·B⁻¹A + (C·B⁻¹A)' and AM = RHO·L·Kf⁻¹·L' formed and solved through the supermatrix
 // library (GAUS25, SUBS25, MULT21, TRAM21), the symmetry cases combined, and AM made the
-// superelement's reduced mass on its retained freedoms (three translations per node). Every
-// scratch matrix is released on every exit; only the result stays.
+// superelement's reduced mass on its retained freedoms (three translations per node), with a
+// zero reduced stiffness beside it. Every scratch matrix is released on every exit; only the
+// results stay.
 #pragma once
 #include "platform/types.hpp"
 

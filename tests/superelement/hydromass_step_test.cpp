@@ -1,18 +1,21 @@
 // The hydromass step HYDM91 on generated panel hulls, against the test-side driver's dense
 // LAPACK route (dgesv of the same A, B, Kf): all nodes wet, a floating body with dry nodes,
 // a half model with a symmetry plane (symmetric and antisymmetric) and the two together; the
-// order of its steps and the names of the printed matrices; a node of six freedoms; the
+// order of its steps and the names of the printed matrices; a closed box symmetric and positive
+// semidefinite (dsyev) with its printed rigid-body masses; a node of six freedoms; the
 // refusals (level, element type, symmetry switches, density, MAXSUB) and a singular B, each
 // with its lines, no result and its scratch matrices released.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/allocation_accounts.hpp"
+#include "deps/blas_lapack.hpp"
 #include "loads/added_mass_driver.hpp"
 #include "superelement/hydromass_step.hpp"
 
@@ -161,6 +164,44 @@ TEST_F(HydromassStep, AddedMassEqualsTheDenseRoute) {
     EXPECT_TRUE(anyEquals(printed(), std::string(36, ' ') +
                                          "- COMPUTATION OF HYDRODYNAMIC MASS PERFORMED -"));
   }
+}
+
+TEST_F(HydromassStep, BoxOfQuadrilateralsIsSymmetricPositiveSemidefinite) {
+  // Box 2 x 1 x 1 of 40 quadrilaterals, deep: AM symmetric, positive semidefinite (LAPACK
+  // dsyev), and the node blocks' diagonals summed per direction are the rigid-body added
+  // masses the step prints; the zero reduced stiffness beside it.
+  const PanelMesh box = boxMesh(2, 1, 1, 2, false, {0, 0, -20});
+  prepare(box, HydmCard{0, 1025});
+  ASSERT_EQ(hydm(), 0);
+  const int n = 3 * static_cast<int>(box.nodes.size());
+  Dense am = dense(result(), n, n);
+  Real asym = 0, big = 0;
+  std::array<Real, 3> rigid{};
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      asym = std::max(asym, std::abs(am(i, j) - am(j, i)));
+      big = std::max(big, std::abs(am(i, j)));
+      if (i % 3 == j % 3) rigid[static_cast<std::size_t>(i % 3)] += am(i, j);
+    }
+  }
+  EXPECT_LT(asym, 1e-10 * big);
+  for (int d = 0; d < 3; ++d) {
+    const std::string label = d == 0 ? "        Global added mass:           M"
+                                     : "                                     M";
+    EXPECT_TRUE(anyEquals(printed(), label + "XYZ"[d] + " =" +
+                                         realField("(1P,E14.4)", rigid[static_cast<std::size_t>(d)])))
+        << "XYZ"[d];
+  }
+  std::vector<double> w(static_cast<std::size_t>(n)), work(static_cast<std::size_t>(10 * n));
+  int lwork = 10 * n, info = 0;
+  dsyev_("N", "U", &n, am.v.data(), &n, w.data(), work.data(), &lwork, &info, 1, 1);
+  ASSERT_EQ(info, 0);
+  // Only motion normal to the hull moves water: one positive eigenvalue per node (the rank of
+  // L, 3·nodes x nodes), the rest zero to rounding; none negative.
+  EXPECT_GT(w.front(), -1e-12 * w.back());
+  const auto positive = std::count_if(w.begin(), w.end(), [&](double x) { return x > 1e-9 * w.back(); });
+  EXPECT_EQ(positive, static_cast<long>(box.nodes.size()));
+  EXPECT_EQ(dense(word(11, 6), n, n).v, std::vector<Real>(static_cast<std::size_t>(n * n), 0.0));
 }
 
 TEST_F(HydromassStep, StepsInOrderAndMatricesByName) {
