@@ -50,7 +50,7 @@
 #include "superelement/matrix_table_print.hpp"
 #include "control/element_control_data.hpp"
 #include "superelement/axisymmetric_steps.hpp"
-#include "superelement/interim_hydm91.hpp"
+#include "superelement/hydromass_step.hpp"
 #include "superelement/buckling_passes.hpp"
 #include "superelement/generalised_merge.hpp"
 #include "superelement/merge_step.hpp"

@@ -234,8 +234,10 @@ void HYCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
       if (safe.IERR() < 0) return fail(-1);
       flag[0] = LEVEL != 1;
       flag[1] = nse == 0;
-      if (p53 < 1) return fail(-5);
-      const Int csta = ICDR00(53, p53 + 2), lqua = ICDR00(53, p53 + 8);
+      // A superelement above the first level has no element counts: its restrictions are
+      // still reported (a refusal without its reason told the user nothing).
+      if (p53 < 1 && LEVEL == 1) return fail(-5);
+      const Int csta = p53 < 1 ? 0 : ICDR00(53, p53 + 2), lqua = p53 < 1 ? 0 : ICDR00(53, p53 + 8);
       if (safe.IERR() < 0) return fail(-1);
       const Int nodes = mpar[0], specified = mpar[12], internal = mpar[13], retained = mpar[14];
       flag[2] = nse != csta + lqua;

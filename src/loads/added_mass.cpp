@@ -97,13 +97,17 @@ Int readPanel(const HullData& h, Int ISE, Panel& p) {
   return 0;
 }
 
-Int readCard(Int IELT, std::array<Real, 12>& card) {
+}  // namespace
+
+Int readHydmCard(Int IELT, std::array<Real, 12>& card) {
   card.fill(0.0);
   if (hydmCardReader) return hydmCardReader(IELT, card);
   Int found = 0, ierr = 0;
   CARD80("HYDM", IELT, 12, card, found, ierr);
   return ierr;
 }
+
+namespace {
 
 // Image IMAGE (1..NCASE) of panel P for the planes IXYSYM/RXYSYM: mirrored coordinates and
 // the vertex order that keeps the normal the mirror image of the panel's.
@@ -155,7 +159,7 @@ void dipoleSourceMatrices(std::string_view name, Int want, Int IELT, Int ISE, In
   if (const Int f = readPanel(h, ISE, panel); f < 0) return fail(f, &panel);
   if (panel.m != want) return fail(-1, &panel);
   std::array<Real, 12> card{};
-  if (readCard(IELT, card) < 0) return fail(-2, &panel);
+  if (readHydmCard(IELT, card) < 0) return fail(-2, &panel);
   const Real wlev = card[1];
   std::vector<Int> mdiA, mdiB;
   if (!readMdi(IAMDI, IPMDIA, mdiA) || !readMdi(IAMDI, IPMDIB, mdiB)) return fail(-1, &panel);
@@ -444,7 +448,7 @@ void HDEP80(Int IELT, Real& WATDEP, Int& IERR) {
   HullData h;
   if (!hullData(IELT, h)) return fail(-1);
   std::array<Real, 12> card{};
-  if (readCard(IELT, card) < 0) return fail(-2);
+  if (readHydmCard(IELT, card) < 0) return fail(-2);
   for (Int j = 1; j <= h.nig; ++j) {
     std::array<Real, 3> x{};
     if (const Int got = coordinates(h, j, x); got != 0) return fail(got < 0 ? -1 : -5);
@@ -467,7 +471,7 @@ void HPAK80(Int IELT, Int NSYM, Int& IPA, Int& IPB, Int& NIGW, Int& IERR) {
   HullData h;
   if (!hullData(IELT, h)) return fail(-1);
   std::array<Real, 12> card{};
-  if (readCard(IELT, card) < 0) return fail(-2);
+  if (readHydmCard(IELT, card) < 0) return fail(-2);
   Real depth = 0.0;
   Int ierr = 0;
   HDEP80(IELT, depth, ierr);
@@ -696,6 +700,29 @@ void HYAV80(Int IELT, Int IPC, Int IPL, const Int* IXYSYM, const Real* RXYSYM, I
   }
   writeMessageBlanks(1);
   if (trace) writeMessage(" LEAVING HYAV80");
+}
+
+void symmetryPlaneNodes(Int IELT, const Int* IXYSYM, const Real* RXYSYM, std::vector<Int>& NODES,
+                        Int& IERR) {
+  IERR = 0;
+  NODES.clear();
+  HullData h;
+  if (!hullData(IELT, h)) {
+    IERR = -1;
+    return errorBlock("symmetryPlaneNodes", IERR, IELT, 0, nullptr);
+  }
+  const int axis = IXYSYM[0] != 0 ? 0 : 1;
+  if (IXYSYM[axis] == 0) return;
+  // The vertex match of the panel integrals: a node this near the plane is its own image.
+  const Real tol = static_cast<Real>(1.0E-4F);
+  for (Int j = 1; j <= h.nig; ++j) {
+    std::array<Real, 3> x{};
+    if (const Int got = coordinates(h, j, x); got != 0) {
+      IERR = got < 0 ? -1 : -3;
+      return errorBlock("symmetryPlaneNodes", IERR, IELT, 0, nullptr);
+    }
+    if (std::abs(x[static_cast<std::size_t>(axis)] - RXYSYM[axis]) <= tol) NODES.push_back(j);
+  }
 }
 
 }  // namespace pelmox

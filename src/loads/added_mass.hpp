@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -16,6 +17,9 @@ namespace pelmox {
 // The HYDM card of superelement IELT (12 values, word 2 WLEV) for the routines here. Empty:
 // CARD80. Tests set it; it returns CARD80's flag.
 inline std::function<Int(Int IELT, std::array<Real, 12>& card)> hydmCardReader;
+// The HYDM card of IELT into CARD (zeros behind its values) through hydmCardReader or CARD80;
+// CARD80's flag.
+Int readHydmCard(Int IELT, std::array<Real, 12>& card);
 
 // Partition template of NROW rows per case and NSYM cases (a type-2 record with row partitions
 // only, MAXSUB rows each and the remainder, repeated per case) in a new area of IAMDI:
@@ -76,5 +80,10 @@ void HYGM80(Int IELT, Int IPAM, Int IPFINM, Int MODSIZ, Int NCASE, Int KSYM, Int
 // -3 coordinates outside GCOORD.
 void hullFreeTerms(Int IELT, const Int* IXYSYM, const Real* RXYSYM, Real WLEV, Real* C,
                    Int& IERR);
+
+// The nodes of IELT that lie on the symmetry plane in use (IXYSYM/RXYSYM) within the tolerance
+// of the vertex match, ascending. IERR -1 control data, -3 coordinates outside GCOORD.
+void symmetryPlaneNodes(Int IELT, const Int* IXYSYM, const Real* RXYSYM, std::vector<Int>& NODES,
+                        Int& IERR);
 
 }  // namespace pelmox

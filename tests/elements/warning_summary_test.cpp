@@ -161,6 +161,12 @@ TEST_F(WarningSummary, AddedMassRestrictionsAreAllListed) {
   SetUp();
   build(5, 4, 1, false);
   EXPECT_EQ(check(), -5);
+  // Above the first level there are no element counts: the restrictions are still reported.
+  resetAll();
+  SetUp();
+  build(5, 4, 2, false);
+  EXPECT_EQ(check(2), -3);
+  EXPECT_TRUE(contains(printLines(), "     - The superelement must be a first level element."));
   resetAll();
   SetUp();
   build(5, 4);

@@ -45,6 +45,7 @@ struct AddedMassResult {
   Int nig = 0, ncase = 1, nigw = 0;
   Dense A, B, C, L;      // as assembled (A with 2*pi added, C not halved)
   Dense am;              // added mass of the wetted nodes, cases combined (3·NIGW square)
+  Dense amCases;         // the same before the cases are combined (3·NIGW·NCASE square)
   std::array<Real, 3> globalMass{};  // MX, MY, MZ: sums of the node blocks' diagonals
 };
 
@@ -231,6 +232,7 @@ class AddedMassDriver : public LoadFixture {
     Dense am{3 * nw, 3 * nw, std::vector<Real>(static_cast<std::size_t>(9 * nw * nw))};
     dgemm_("N", "N", &n3, &n3, &nn, &card_.rho, L.v.data(), &n3, y.v.data(), &nn, &zero,
            am.v.data(), &n3, 1, 1);
+    r.amCases = am;
     // Cases combined: the diagonal case block plus KSYM times the off-diagonal one.
     const Int nb = 3 * r.nigw;
     const Int ksym = card_.xFlag != 0 ? card_.xFlag : card_.yFlag;
