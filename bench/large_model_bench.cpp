@@ -14,7 +14,8 @@
 // (8 bytes a word of "Size of the triangular L factorized matrix"), target 1.5 or less for
 // the 1,000,000-freedom run.
 // Run: pelmox_large_model_bench --benchmark_filter=/128/ (each case is one run; the last case
-// takes several GiB and minutes).
+// takes several GiB and minutes). With PELMOX_BENCH_KEEP set, the model and the run's files stay
+// in the temporary folder pelmox_large_bench_<pid>.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -97,7 +98,8 @@ void BM_LargeModelRun(benchmark::State& state) {
     }
     if (factorWords > 0) state.counters["ratio_rss_factor"] = rss / (8.0 * factorWords);
   }
-  fs::remove_all(base);
+  // PELMOX_BENCH_KEEP keeps the model and the last run's files (for a profile of the same run).
+  if (std::getenv("PELMOX_BENCH_KEEP") == nullptr) fs::remove_all(base);
 }
 BENCHMARK(BM_LargeModelRun)
     ->Args({128, 131})   // 16,768 nodes: 100,608 freedoms, 99,840 free

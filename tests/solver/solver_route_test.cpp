@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "control/element_control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/block_cholesky.hpp"
 #include "platform/clock.hpp"
@@ -657,6 +658,67 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
   Int rows = 0, cols = 0;
   EXPECT_EQ(readSupermatrix(macdm[9], rows, cols), u);
   EXPECT_EQ(solverInterface.IELT, 0);
+}
+
+// An integer work area that holds the superelement's control data but not its freedom lists:
+// the retracking widens it for its own lists instead of refusing, for the structure's own
+// vectors and for the subelements of one exchange alike, and leaves the limit as it found it;
+// a real work area too small for the structure's whole solution is widened likewise, so that
+// the solver answers at once instead of by supernode blocks.
+TEST_F(SolverRoute, RetrackingWidensTheIntegerWorkAreaForItsFreedomLists) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};  // freedoms 1..6
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the structure's own vectors" : "the subelements of one exchange");
+    TearDown();
+    SetUp();
+    springs();
+    // E's control data (entry, MPLCD and MPAR, as copied from word 1) and four words: the
+    // lists of 6 freedoms and 5 subelements need some thirty more.
+    Int ip = 1, ip2 = 0, ip3 = 0;
+    CDIN50(kSe, ip, ip2, ip3);
+    const Int tight = ip3 + safe.NMPAR() - 1 + 4;
+    recordCalls();
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 220;
+    };
+    std::vector<Int> macdm(16, 0), macd(16, -1);
+    Int ierr = 5;
+    if (own) {
+      setMparWord(kSe, mparWord::NIGRD, 0);
+      keepControlRecord(kSe, 1003, 1);
+      Int room = 0;
+      solverRoute.PSL_RECVDDATA = [&](PslDescriptor& d, Int, Int4*, Int, Int4*, Int n3, Real* a,
+                                      PslControl&, Int&) {
+        room = n3;
+        d.word(5) = 6;
+        d.word(6) = 1;
+        std::copy(u.begin(), u.end(), a);
+      };
+      safe.NIWORK() = tight;
+      // Nor does WORK hold the 6 values of the whole solution beside the submatrix buffer.
+      const Int tightReals = safe.MAXSUB() * safe.MAXSUB() + 1 + 3;
+      safe.NWORK() = tightReals;
+      ierr = retrackOwnRecord(kSe, macdm, macd);
+      EXPECT_EQ(ierr, 0);
+      EXPECT_GE(room, 6) << "room for the whole solution at once";
+      EXPECT_EQ(safe.NWORK(), tightReals);
+      ASSERT_GT(macd[9], 0) << "the displacements in assembled freedoms";
+      EXPECT_EQ(readSupermatrix(macd[9]), u);
+    } else {
+      solverRoute.PSL_RECVDDATA = [&](PslDescriptor&, Int, Int4*, Int, Int4*, Int, Real*,
+                                      PslControl&, Int& e) { storeSpringRows(kSe, u, e); };
+      keepControlRecord(kSe, 1002, 1);
+      const Int base = IACD03(40, safe.NMACD());
+      macdm[0] = kSe;
+      macdm[9] = -1;
+      macdm[6] = -1;
+      safe.NIWORK() = tight;
+      QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+      EXPECT_EQ(ierr, 1) << "all subelements of the mother done";
+      expectSpringSolutions(base, u);
+    }
+    EXPECT_EQ(safe.NIWORK(), tight) << "the limit as it was";
+  }
 }
 
 // Configuration 1005: the host sends the mother's displacements. The chain's internal freedoms

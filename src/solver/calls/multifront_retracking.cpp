@@ -1,6 +1,8 @@
 // QFXS71 (see the header). E's control data are copied to the top of IWORK and NIWORK is
 // lowered below them; the uppermost MAXSUB*MAXSUB words of WORK are the submatrix buffer and
-// NWORK is lowered by MAXSUB*MAXSUB + 1. Both sizes are restored on every return. In the
+// NWORK is lowered by MAXSUB*MAXSUB + 1; a superelement whose freedom lists do not fit below its
+// control data raises NIWORK (IWORK grows) first, and the structure's own record raises NWORK to
+// hold its whole solution. Both sizes are restored on every return. In the
 // configurations in which the host sends the displacements (1005, 1015) the mother's three
 // displacement groups are registered with the partition access (QFXS28 identifiers 1-3), the
 // solver moves them into the assembled displacement matrix (identifier 4) and every basic
@@ -339,7 +341,23 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
   Int ip = safe.NIWORK(), ip2 = 0, ip3 = 0;
   CDIN50(E, ip, ip2, ip3);
   if (safe.IERR() < 0) return fail(safe.IERR() - 10);
-  const Int lowest = std::min({ip, ip2, ip3 > 0 ? ip3 : ip2});
+  Int lowest = std::min({ip, ip2, ip3 > 0 ? ip3 : ip2});
+  // Below E's control data the fetches' pointers and freedom list and the store's lists take
+  // at most two freedom lists of E, the pointers of its subelements and their list, and the
+  // fetch opens E with a copy of its control data from word 1. A superelement whose lists do
+  // not fit the integer work area widens it for this retracking (the words above the limit
+  // are kept; the limit is restored on return), so that its size is set by the model.
+  const Int nsubs = std::max<Int>(iworkWord(ip), 0), freedoms = superelementFreedoms(ip3);
+  const Int need = subelementListPosition(nsubs, freedoms) + freedoms + nsubs +
+                   (keepNiwork - lowest + 1) + 64;
+  if (need >= lowest - 1) {
+    safe.NIWORK() = keepNiwork + need - (lowest - 1) + 1;
+    IWORK();
+    ip = safe.NIWORK();
+    CDIN50(E, ip, ip2, ip3);
+    if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+    lowest = std::min({ip, ip2, ip3 > 0 ? ip3 : ip2});
+  }
   safe.NIWORK() = lowest - 1;
   s.IELT = E;
   s.IPENT = ip;
@@ -452,6 +470,15 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     if (rowsFollow) {
       restore();
       return structureCombination();
+    }
+    // WORK is widened to hold the whole solution beside the fetch's submatrix buffer, which
+    // its opening takes off the top (the buffers move above it): an answer by supernode
+    // blocks makes the solver map its freedoms once per block.
+    const Int whole = superelementFreedoms(ip3) * std::max<Int>(s.NLR, 1) + buffer;
+    if (whole > safe.NWORK()) {
+      safe.NWORK() = whole + buffer;
+      WORK();
+      safe.NWORK() = whole;
     }
     if (!openForFetch()) return;
     if (!begin()) return;
