@@ -3,6 +3,10 @@
 // downwards on every element, as 4 x 4 SCQS and as 4 x 4 x 2 SCTS, and a pressure record on a
 // surface the shell does not have, which ends the run. Closed forms: the load sum p a^2 and
 // Navier's centre deflection 0.00406235 p a^4/D = 2.11242E-04 (D = E t^3/12(1 - nu^2)).
+// The free strip (1 x 0.25, t 0.01, alpha 1.2e-5; node 1 at the origin held, DX held at the
+// other end of that edge) heated from 0 on its lower to 100 on its upper face bends freely to
+// the curvature alpha dT / t = 0.12 in every direction: DZ at (1, 0) = -0.12 / 2, and expands
+// by alpha 50 in its plane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +43,22 @@ TEST(CurvedShellLoadsRun, PlateUnderPressureAgainstNavier) {
     const auto centre = displacementRow(r.lis, kCentreNode, 1);
     ASSERT_TRUE(centre.has_value());
     EXPECT_NEAR(-(*centre)[2] / kNavierW, 1.0, 0.02) << (*centre)[2];
+  }
+}
+
+// The same strip as one SCQS layer and as an LCQS of two layers of 0.005 (each layer gets its
+// share of the difference): the same free bending.
+TEST(CurvedShellLoadsRun, FreeStripHeatedThroughTheThickness) {
+  for (const char* model : {"curved_shell_loads/strip_scqs", "curved_shell_loads/strip_lcqs"}) {
+    SCOPED_TRACE(model);
+    ModelRun r;
+    runModel(r, model);
+    ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+    const auto end = displacementRow(r.lis, 9, 1);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_NEAR((*end)[2], -6.0e-2, 6.0e-8);
+    EXPECT_NEAR((*end)[0], 6.0e-4, 6.0e-10);
+    EXPECT_NEAR((*end)[4], 1.2e-1, 1.2e-7);
   }
 }
 
