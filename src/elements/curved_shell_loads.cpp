@@ -86,86 +86,6 @@ void toGlobal(const Real* f, const Real* T, Int nnod, Real* g) {
     }
 }
 
-// The error return of a routine with the element's load-table pointers.
-void refuse(const RoutineTrace& t, const ElementLoadCall& c, Int& IERR, Int flag) {
-  t.fail(IERR, flag);
-  writeMessage("     IPLCOP =" + intField(c.IPLCOP, 8) + "  IPLOAD =" + intField(c.IPLOAD, 8));
-}
-
-void elementLoads(ElementLoadCall& c, bool triangle, bool volume, Int& IERR) {
-  const char* name = volume ? (triangle ? "LVST80" : "LVSQ80") : (triangle ? "LSST80" : "LSSQ80");
-  const char* card = volume ? "BEUVLO" : "BEUSLO";
-  const Int nnod = triangle ? 6 : 8, nd = 5 * nnod, nedof = 6 * nnod, nsl = triangle ? 3 : 6;
-  const RoutineTrace t(name, c.IELT, c.ISE);
-  auto fail = [&](Int flag) { refuse(t, c, IERR, flag); };
-  IERR = 0;
-  const Real* GELM = c.arrays[0];
-  const Real* TH = c.arrays[1];
-  const Int eltyp = GELM != nullptr && c.options[0] >= 3 ? nearestInteger(GELM[2]) : 0;
-  if (!volume && eltyp == (triangle ? kLayeredTriangle : kLayeredQuad)) {
-    writeMessage(" *** ERROR *** SURFACE LOADS ON LAYERED CURVED SHELLS ARE NOT TAKEN, ELEMENT" +
-                 intField(c.ISE, 8));
-    return fail(-2);
-  }
-  std::array<Real, kRecordWords> buffer{};
-  Int nlise = 1;
-  for (Int i = 1; i <= nlise; ++i) {
-    Int ilt1 = 0, ilt2 = 0, e = 0;
-    buffer.fill(0.0);
-    FILI80(c.ISE, volume ? kVolume : kSurface, i, c.IPLCOP, c.IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(),
-           safe.IPSW08(), e);
-    if (e < 0) return fail(-2);
-    if (safe.IPSW08() > 3) PRRM30(buffer.data(), 1, 8 + 3 * nnod, "INPU", c.ISE);
-    const bool pressure = buffer[1] <= 1.5;
-    if (volume && pressure) {
-      writeMessage("     VOLUME LOAD OF LOTYP" + realField("(1PE12.4)", buffer[1]) + ", NOT 2");
-      recordDump(card, c.ISE, buffer.data());
-      return fail(-8);
-    }
-    // A volume record's values start at word 8, a surface record's at word 9 (its surface).
-    const Int surface = volume ? 2 : nearestInteger(buffer[7]) == 0 ? 2 : nearestInteger(buffer[7]);
-    const Int first = volume ? 7 : 8;
-    const Int nval = pressure ? nnod : nearestInteger(buffer[5]);
-    if (surface < 1 || surface > 3 || (!pressure && nval != 3 * nnod)) {
-      writeMessage(surface < 1 || surface > 3
-                       ? "     SURFACE" + intField(surface, 5) + " IS NOT 1, 2 OR 3"
-                       : std::string(volume ? "     VOLUME" : "     AREA") + " LOAD OF" + intField(nval, 5) +
-                             " VALUES, NOT" + intField(3 * nnod, 3));
-      recordDump(card, c.ISE, buffer.data());
-      return fail(-5);
-    }
-    Int code = 5, ngp1 = 2, ngp2 = 2;
-    if (const Int r = integrationRule(c, triangle, buffer[6], 4, code, ngp1, ngp2); r < 0) return fail(r);
-    const Int cols[2] = {ilt1, ilt2};
-    Int itype[8] = {}, isl[12] = {}, nlv = 0;
-    std::array<Real, 48> q{};
-    for (int part = 0; part < 2; ++part) {
-      if (cols[part] <= 0) continue;
-      itype[4 * nlv + (volume ? 0 : pressure ? 1 : 2)] = 1;
-      isl[nsl * nlv + surface - 1] = 1;
-      for (Int k = 0; k < nval; ++k) q[static_cast<std::size_t>(nval * nlv + k)] = buffer[static_cast<std::size_t>(first + part * nval + k)];
-      ++nlv;
-    }
-    if (nlv == 0) continue;
-    Real P[80] = {}, T[72] = {};
-    Int kerr = 0;
-    if (triangle)
-      SCTS33(P, q.data(), itype, isl, c.X, c.Y, c.Z, TH, T, code, nlv, 0, c.ISE, 0, safe.IW(), safe.IPSW03(), kerr);
-    else
-      SCQS33(P, q.data(), itype, isl, c.X, c.Y, c.Z, TH, T, ngp1, ngp2, nlv, 0, c.ISE, 0, safe.IW(), safe.IPSW03(), kerr);
-    if (kerr < 0) return fail(-2);
-    Int v = 0;
-    for (int part = 0; part < 2; ++part) {
-      if (cols[part] <= 0) continue;
-      std::array<Real, 48> g{};
-      toGlobal(P + nd * v++, T, nnod, g.data());
-      if (safe.IPSW08() > 4) PRRM30(g.data(), nedof, 1, "  F ", c.ISE);
-      if (!addToColumn(c.IFMDSR, c.IPMDSR, nedof, cols[part], g.data())) return fail(-1);
-    }
-  }
-  t.leave();
-}
-
 // The layers of a layered element: the nodal axes, the layer table (ten words a layer, in the
 // order of its GSLAYER list, or sorted through the thickness) and the layers' real data.
 struct Layers {
@@ -212,6 +132,144 @@ Int layerGeometry(const ElementLoadCall& c, Int nnod, Int ilay, const Layers& L,
   return e < 0 ? -2 : 0;
 }
 
+// A layered element's loads on one layer each: the record's word 4, or the first plate layer
+// (warning code 1 when there are more, 2 when there is none and layer 1 takes the load).
+struct LoadLayers {
+  Layers L;
+  Int defaultLayer = 1, warning = 0;
+  bool warned = false;
+};
+
+Int openLoadLayers(const ElementLoadCall& c, bool triangle, LoadLayers& S) {
+  if (readLayers(c, triangle, false, S.L) < 0) return -2;
+  Int plates = 0;
+  for (Int k = S.L.nlay; k >= 1; --k)
+    if (S.L.table[static_cast<std::size_t>(10 * (k - 1))] == 1) ++plates, S.defaultLayer = k;
+  if (plates == 0) S.defaultLayer = 1;
+  S.warning = plates == 0 ? 2 : plates > 1 ? 1 : 0;
+  return 0;
+}
+
+// The layer of a record (word 4 of BUFFER) and its geometry; 0, -5 a layer outside 1..NLAY
+// (named, the record dumped under CARD), -2 LECC80 failed. IERR takes the warning code when the
+// default layer is used.
+Int loadLayer(const ElementLoadCall& c, Int nnod, LoadLayers& S, const char* card, const Real* buffer, Int& IERR,
+              Int& ilay, Real* XI, Real* YI, Real* ZI, Real* THI, Real* ecc) {
+  ilay = nearestInteger(buffer[3]);
+  if (ilay == 0) {
+    ilay = S.defaultLayer;
+    if (S.warning != 0) IERR = S.warning, S.warned = true;
+  }
+  if (ilay < 1 || ilay > S.L.nlay) {
+    writeMessage("     LAYER" + intField(ilay, 5) + " IS NOT ONE OF 1 TO" + intField(S.L.nlay, 5));
+    recordDump(card, c.ISE, buffer);
+    return -5;
+  }
+  if (safe.IPSW08() > 7) PRIM80(S.L.table.data() + 10 * (ilay - 1), 1, 10, "ILAY", ilay);
+  return layerGeometry(c, nnod, ilay, S.L, XI, YI, ZI, THI, ecc);
+}
+
+// The warning of a routine that put records without a layer on the default layer, once.
+void loadLayerWarning(const char* name, const LoadLayers& S) {
+  if (!S.warned) return;
+  writeMessageBlanks(1);
+  writeMessage(std::string(" *** WARNING FROM ") + name);
+  writeMessage("     ERROR FLAG =" + intField(S.warning, 5));
+  writeMessage(S.warning == 1 ? "     LAYER NUMBER FOR LOAD IS NOT GIVEN. THERE IS MORE THAN ONE PLATE LAYER."
+                              : "     LAYER NUMBER FOR LOAD IS NOT GIVEN. THERE IS NO PLATE LAYER.");
+  writeMessage(S.warning == 1 ? "     LOAD WILL BE APPLIED ARBITRARILY TO FIRST PLATE LAYER."
+                              : "     LOAD WILL BE APPLIED ARBITRARILY TO FIRST STIFFENER LAYER.");
+}
+
+// The error return of a routine with the element's load-table pointers.
+void refuse(const RoutineTrace& t, const ElementLoadCall& c, Int& IERR, Int flag) {
+  t.fail(IERR, flag);
+  writeMessage("     IPLCOP =" + intField(c.IPLCOP, 8) + "  IPLOAD =" + intField(c.IPLOAD, 8));
+}
+
+void elementLoads(ElementLoadCall& c, bool triangle, bool volume, Int& IERR) {
+  const char* name = volume ? (triangle ? "LVST80" : "LVSQ80") : (triangle ? "LSST80" : "LSSQ80");
+  const char* card = volume ? "BEUVLO" : "BEUSLO";
+  const Int nnod = triangle ? 6 : 8, nd = 5 * nnod, nedof = 6 * nnod, nsl = triangle ? 3 : 6;
+  const RoutineTrace t(name, c.IELT, c.ISE);
+  auto fail = [&](Int flag) { refuse(t, c, IERR, flag); };
+  IERR = 0;
+  const Real* GELM = c.arrays[0];
+  const Real* TH = c.arrays[1];
+  const Int eltyp = GELM != nullptr && c.options[0] >= 3 ? nearestInteger(GELM[2]) : 0;
+  // Surface loads of a layered element act on one layer; volume loads on the whole element.
+  const bool layered = !volume && eltyp == (triangle ? kLayeredTriangle : kLayeredQuad);
+  LoadLayers S;
+  if (layered && openLoadLayers(c, triangle, S) < 0) return fail(-2);
+  std::array<Real, kRecordWords> buffer{};
+  Int nlise = 1;
+  for (Int i = 1; i <= nlise; ++i) {
+    Int ilt1 = 0, ilt2 = 0, e = 0;
+    buffer.fill(0.0);
+    FILI80(c.ISE, volume ? kVolume : kSurface, i, c.IPLCOP, c.IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(),
+           safe.IPSW08(), e);
+    if (e < 0) return fail(-2);
+    if (safe.IPSW08() > 3) PRRM30(buffer.data(), 1, 8 + 3 * nnod, "INPU", c.ISE);
+    const bool pressure = buffer[1] <= 1.5;
+    if (volume && pressure) {
+      writeMessage("     VOLUME LOAD OF LOTYP" + realField("(1PE12.4)", buffer[1]) + ", NOT 2");
+      recordDump(card, c.ISE, buffer.data());
+      return fail(-8);
+    }
+    // A volume record's values start at word 8, a surface record's at word 9 (its surface).
+    const Int surface = volume ? 2 : nearestInteger(buffer[7]) == 0 ? 2 : nearestInteger(buffer[7]);
+    const Int first = volume ? 7 : 8;
+    const Int nval = pressure ? nnod : nearestInteger(buffer[5]);
+    if (surface < 1 || surface > 3 || (!pressure && nval != 3 * nnod)) {
+      writeMessage(surface < 1 || surface > 3
+                       ? "     SURFACE" + intField(surface, 5) + " IS NOT 1, 2 OR 3"
+                       : std::string(volume ? "     VOLUME" : "     AREA") + " LOAD OF" + intField(nval, 5) +
+                             " VALUES, NOT" + intField(3 * nnod, 3));
+      recordDump(card, c.ISE, buffer.data());
+      return fail(-5);
+    }
+    Int code = 5, ngp1 = 2, ngp2 = 2;
+    if (const Int r = integrationRule(c, triangle, buffer[6], 4, code, ngp1, ngp2); r < 0) return fail(r);
+    const Int cols[2] = {ilt1, ilt2};
+    Int itype[8] = {}, isl[12] = {}, nlv = 0;
+    std::array<Real, 48> q{};
+    for (int part = 0; part < 2; ++part) {
+      if (cols[part] <= 0) continue;
+      itype[4 * nlv + (volume ? 0 : pressure ? 1 : 2)] = 1;
+      isl[nsl * nlv + surface - 1] = 1;
+      for (Int k = 0; k < nval; ++k) q[static_cast<std::size_t>(nval * nlv + k)] = buffer[static_cast<std::size_t>(first + part * nval + k)];
+      ++nlv;
+    }
+    if (nlv == 0) continue;
+    Real XI[8], YI[8], ZI[8], THI[8], ecc[24] = {};
+    const Real *x = c.X, *y = c.Y, *z = c.Z, *th = TH;
+    Int ilay = 0;
+    if (layered) {
+      if (const Int r = loadLayer(c, nnod, S, card, buffer.data(), IERR, ilay, XI, YI, ZI, THI, ecc); r < 0) return fail(r);
+      x = XI, y = YI, z = ZI, th = THI;
+    }
+    Real P[80] = {}, T[72] = {};
+    Int kerr = 0;
+    if (triangle)
+      SCTS33(P, q.data(), itype, isl, x, y, z, th, T, code, nlv, 0, c.ISE, ilay, safe.IW(), safe.IPSW03(), kerr);
+    else
+      SCQS33(P, q.data(), itype, isl, x, y, z, th, T, ngp1, ngp2, nlv, 0, c.ISE, ilay, safe.IW(), safe.IPSW03(), kerr);
+    if (kerr < 0) return fail(-2);
+    Int v = 0;
+    for (int part = 0; part < 2; ++part) {
+      if (cols[part] <= 0) continue;
+      std::array<Real, 48> g{}, sum{};
+      toGlobal(P + nd * v++, T, nnod, g.data());
+      // A layer's forces act at its nodes, moved from the element's by the eccentricity.
+      if (layered) RSUM80(g.data(), sum.data(), ecc, c.ISE, nnod, nedof, 1, 1, safe.IW(), safe.IPSW08());
+      if (safe.IPSW08() > 4) PRRM30(g.data(), nedof, 1, "  F ", c.ISE);
+      if (!addToColumn(c.IFMDSR, c.IPMDSR, nedof, cols[part], g.data())) return fail(-1);
+    }
+  }
+  loadLayerWarning(name, S);
+  t.leave();
+}
+
 constexpr Int kLine = 46, kTemperature = 63;
 
 // LLST80 / LLSQ80: BELLO2 line forces or moments (|LOTYP| 3) along a side or centre line, one
@@ -232,17 +290,8 @@ void lineLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
   if (safe.IPSW08() > 5 && GELM != nullptr) PRRM30(GELM, 1, c.options[0], "GELM", c.ISE);
   const Int eltyp = GELM != nullptr && c.options[0] >= 3 ? nearestInteger(GELM[2]) : 0;
   const bool layered = eltyp == (triangle ? kLayeredTriangle : kLayeredQuad);
-  Layers L;
-  Int defaultLayer = 0, warning = 0;
-  if (layered) {
-    if (readLayers(c, triangle, false, L) < 0) return fail(-2);
-    Int plates = 0;
-    for (Int k = 1; k <= L.nlay; ++k)
-      if (L.table[static_cast<std::size_t>(10 * (k - 1))] == 1 && plates++ == 0) defaultLayer = k;
-    if (plates == 0) defaultLayer = 1;
-    warning = plates == 0 ? 2 : plates > 1 ? 1 : 0;
-  }
-  bool warned = false;
+  LoadLayers S;
+  if (layered && openLoadLayers(c, triangle, S) < 0) return fail(-2);
   std::array<Real, kRecordWords> buffer{};
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
@@ -278,18 +327,7 @@ void lineLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
     const Real *x = c.X, *y = c.Y, *z = c.Z, *th = c.arrays[1];
     Int ilay = 0;
     if (layered) {
-      ilay = nearestInteger(buffer[3]);
-      if (ilay == 0) {
-        ilay = defaultLayer;
-        if (warning != 0) IERR = warning, warned = true;
-      }
-      if (ilay < 1 || ilay > L.nlay) {
-        writeMessage("     LAYER" + intField(ilay, 5) + " IS NOT ONE OF 1 TO" + intField(L.nlay, 5));
-        recordDump("BELLO2", c.ISE, buffer.data());
-        return fail(-5);
-      }
-      if (safe.IPSW08() > 7) PRIM80(L.table.data() + 10 * (ilay - 1), 1, 10, "ILAY", ilay);
-      if (layerGeometry(c, nnod, ilay, L, XI, YI, ZI, THI, ecc) < 0) return fail(-2);
+      if (const Int r = loadLayer(c, nnod, S, "BELLO2", buffer.data(), IERR, ilay, XI, YI, ZI, THI, ecc); r < 0) return fail(r);
       x = XI, y = YI, z = ZI, th = THI;
     }
     const bool moments = std::abs(nearestInteger(buffer[1])) == 3;
@@ -324,15 +362,7 @@ void lineLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
     }
   }
   if (safe.IERR() < 0) return fail(-1);
-  if (warned) {
-    writeMessageBlanks(1);
-    writeMessage(std::string(" *** WARNING FROM ") + name);
-    writeMessage("     ERROR FLAG =" + intField(warning, 5));
-    writeMessage(warning == 1 ? "     LAYER NUMBER FOR LOAD IS NOT GIVEN. THERE IS MORE THAN ONE PLATE LAYER."
-                              : "     LAYER NUMBER FOR LOAD IS NOT GIVEN. THERE IS NO PLATE LAYER.");
-    writeMessage(warning == 1 ? "     LOAD WILL BE APPLIED ARBITRARILY TO FIRST PLATE LAYER."
-                              : "     LOAD WILL BE APPLIED ARBITRARILY TO FIRST STIFFENER LAYER.");
-  }
+  loadLayerWarning(name, S);
   t.leave();
 }
 

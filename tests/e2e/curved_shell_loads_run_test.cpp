@@ -46,6 +46,24 @@ TEST(CurvedShellLoadsRun, PlateUnderPressureAgainstNavier) {
   }
 }
 
+// The plate as an LCQS of two plate layers of 0.005 (a stack of equal layers is the single
+// shell): the records name no layer, so each element's load goes to its first plate layer with
+// one warning per element, and the centre deflection is the SCQS plate's, digit for digit.
+TEST(CurvedShellLoadsRun, TwoLayerPlateDeflectsAsTheSingleShell) {
+  ModelRun single, layered;
+  runModel(single, "curved_shell_loads/plate_scqs");
+  runModel(layered, "curved_shell_loads/plate_lcqs");
+  ASSERT_EQ(layered.result.status, 0) << layered.result.stdErr;
+  EXPECT_EQ(printedLoadSums(layered.lis, 1)[2], "-1.0000E+03");
+  const auto a = displacementRow(single.lis, kCentreNode, 1), b = displacementRow(layered.lis, kCentreNode, 1);
+  ASSERT_TRUE(a.has_value() && b.has_value());
+  EXPECT_EQ((*a)[2], (*b)[2]);
+  int warnings = 0;
+  for (const std::string& l : layered.mnt) warnings += l.find(" *** WARNING FROM LSSQ80") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(warnings, 16);
+  EXPECT_TRUE(anyLineContains(layered.mnt, "     LAYER NUMBER FOR LOAD IS NOT GIVEN. THERE IS MORE THAN ONE PLATE LAYER."));
+}
+
 // The same strip as one SCQS layer and as an LCQS of two layers of 0.005 (each layer gets its
 // share of the difference): the same free bending.
 TEST(CurvedShellLoadsRun, FreeStripHeatedThroughTheThickness) {
