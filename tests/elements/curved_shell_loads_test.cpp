@@ -343,6 +343,54 @@ TEST_F(CurvedShellLineLoads, MovedForcesGainTheirMomentsAndLayersAddUp) {
   for (int k = 0; k < 12; ++k) EXPECT_NEAR(R[k], want[k], 1e-14) << k;
 }
 
+// An LCTS of two plate layers 0.05 below and above the reference surface (GSLAYER, GSLPLATE,
+// GECC, GELTH, MISOSEL): a record without a layer loads the first plate layer with warning
+// code 1, printed once for the element's two records; the layer's x forces gain the moments
+// e x F about the element's nodes (My = -0.05 Fx). A layer the element does not have: -5.
+TEST_F(CurvedShellLineLoads, LayeredElementLoadsItsFirstPlateLayer) {
+  auto add = [](Int refty, Int refno, Int idtype, std::vector<Real> w) {
+    PropertyRecord r;
+    r.IREFTY = refty, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(w);
+    propertyIndex.add(r);
+  };
+  add(10, 1, 40, {1, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  add(1, 1, 18, {1, 2.1e11, 0.3, 7850, 0.0, 1.2e-5});
+  add(6, 1, 9, {1, 0.05});
+  add(7, 1, 108, {1, 1, -0.05});
+  add(7, 2, 108, {2, 1, 0.05});
+  for (Int layer = 1; layer <= 2; ++layer) add(14, layer, 105, {Real(layer), 1, 0, 1, Real(layer), 1, 1, 0});
+  add(13, 4, 104, {4, 2, 1, 2});
+  std::vector<Real> gelm(30, 0.0);
+  gelm[0] = 1, gelm[1] = 1, gelm[2] = 34, gelm[20] = 4, gelm[23] = 1;
+  const Layer l = curved_shell_layers::triangle(kT);
+  const Int nodes[6] = {1, 2, 3, 4, 5, 6};
+  const Real q = 6.0, L = 2.0, e = 0.05;
+  auto runLayered = [&] {
+    Int err = 9;
+    ELST80(1, 1, gelm.data(), 30, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 2, err);
+    return err;
+  };
+  loads({{46, {bello2(1, 1, 1, {q, 0, 0, q, 0, 0, q, 0, 0}), bello2(1, 1, 1, {q, 0, 0, q, 0, 0, q, 0, 0})}}});
+  ASSERT_EQ(runLayered(), 0);
+  const std::vector<Real> f = column(l, 1);
+  ASSERT_EQ(f.size(), 36u);
+  const Real share[3] = {1.0 / 6.0, 2.0 / 3.0, 1.0 / 6.0};
+  const int side[3] = {1, 4, 2};
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(f[6 * side[a]], 2 * share[a] * q * L, 1e-12) << a;
+    EXPECT_NEAR(f[6 * side[a] + 4], -e * 2 * share[a] * q * L, 1e-12) << a;
+  }
+  int warnings = 0;
+  for (const std::string& line : iwLines()) warnings += line.find(" *** WARNING FROM LLST80") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(anyContains(iwLines(), "THERE IS MORE THAN ONE PLATE LAYER."));
+  std::vector<Real> third = bello2(1, 1, 1, std::vector<Real>(9, 1.0));
+  third[3] = 3;
+  loads({{46, {third}}});
+  EXPECT_LT(runLayered(), 0);
+  EXPECT_TRUE(anyContains(iwLines(), "     LAYER    3 IS NOT ONE OF 1 TO    2"));
+}
+
 class CurvedShellTemperatureLoads : public CurvedShellSurfaceLoads {
  protected:
   static constexpr Real kAlpha = 1.2e-5;
