@@ -217,5 +217,41 @@ TEST_F(CurvedShellLoadKernel, CurvedLayerForcesSumToZeroAndRulesAreChecked) {
   EXPECT_EQ(code, 3);
 }
 
+// Strains given in the axes of an anisotropic layer turned 30 degrees from the element's x axis
+// (an isotropic matrix written as a layer matrix, so D is the same at every angle): the vector
+// equals that of the layer at 0 degrees with the strains turned to the element's axes by hand,
+// the in-plane strains as a tensor and the transverse shear pair as a vector.
+TEST_F(CurvedShellLoadKernel, MaterialAxisStrainsAreTurnedToTheElementAxes) {
+  const Layer l = square(kT);
+  const double f = kE / (1 - kNu * kNu), g = kE / 3.12, G = kE / 2.6;
+  const double el[8] = {1, 1, 0, 0, 7, 1, 0, 0};
+  auto vector = [&](double angle, const std::array<double, 5>& x) {
+    double eli[21] = {0.1, angle, f, kNu * f, f, 0, 0, G, 0, 0, 0, g, 0, 0, 0, 0, g};
+    std::vector<Real> RL(40), EPS(40, 0.0), DEPS(40, 0.0), T(72);
+    for (int i = 0; i < 5; ++i)
+      for (int k = 0; k < 8; ++k) EPS[static_cast<std::size_t>(k + 8 * i)] = x[static_cast<std::size_t>(i)];
+    Int ierr = 9;
+    SCQS34(RL.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, eli, 0.0, 0, EPS.data(), DEPS.data(), 1,
+           T.data(), 3, 3, kIwUnit, 0, ierr);
+    EXPECT_EQ(ierr, 0);
+    return RL;
+  };
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6), e = 1e-3;
+  struct Case {
+    const char* name;
+    std::array<double, 5> material, element;
+  };
+  const Case cases[] = {{"normal strain along the material axis", {e, 0, 0, 0, 0}, {e * c * c, e * s * s, 2 * e * s * c, 0, 0}},
+                        {"transverse shear across it", {0, 0, 0, e, 0}, {0, 0, 0, e * c, e * s}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<Real> turned = vector(30.0, k.material), byHand = vector(0.0, k.element);
+    Real big = 0.0;
+    for (Real v : byHand) big = std::max(big, std::fabs(v));
+    EXPECT_GT(big, 0.0);
+    for (std::size_t r = 0; r < 40; ++r) EXPECT_NEAR(turned[r], byHand[r], 1e-12 * big) << r;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox
