@@ -25,5 +25,26 @@ void lsstLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lssqLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lvstLoadRoutine(ElementLoadCall& call, Int& IERR);
 void lvsqLoadRoutine(ElementLoadCall& call, Int& IERR);
+// Line loads (BELLO2) LLST80, LLSQ80: forces, or moments (|LOTYP| 3) on each node's own
+// rotational rows, along LINE (word 8; triangle sides 1-3, quadrilateral lines 1-6) with NDOF
+// (word 6) three values a line node; on a layered element on the layer of word 4 (0: the first
+// plate layer, IERR 1 when there are several, 2 when there is none, with the warning lines),
+// the forces moved by its eccentricity (RSUM80). IERR -1 data handling; -2 a called step
+// failed; -4 the integration reference; -5 LINE, NDOF or layer outside their ranges.
+void llstLoadRoutine(ElementLoadCall& call, Int& IERR);
+void llsqLoadRoutine(ElementLoadCall& call, Int& IERR);
+// Temperature loads (BEISTE) LIST80, LISQ80: the layers' normal initial strains into the
+// initial-strain area (block of load case L, layer k at column NLAY (L - 1) + k: EPS node by
+// node, then DEPS) and their consistent vectors into the load column. Layered elements take
+// their layers sorted through the thickness, the order of the stress recovery. IERR -1 data
+// handling; -2 a called step failed; -4 the integration reference; -5 the layers do not fit
+// the initial-strain area.
+void listLoadRoutine(ElementLoadCall& call, Int& IERR);
+void lisqLoadRoutine(ElementLoadCall& call, Int& IERR);
+// Adds to the element vector R (NB rows, six a node) of layer ILAY of NLAY the moments e x F of
+// its nodal forces about the element's nodes (ECC(NNOD, 3) the layer's offsets); R2 sums the
+// layers (cleared at layer 1); at the last layer R becomes the total.
+void RSUM80(Real* R, Real* R2, const Real* ECC, Int ISE, Int NNOD, Int NB, Int ILAY, Int NLAY, Int IWR,
+            Int IPSW);
 
 }  // namespace pelmox

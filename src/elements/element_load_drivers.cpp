@@ -55,7 +55,8 @@ const BuiltRoutine kBuiltRoutines[] = {
     {"LSFT80", &lsftLoadRoutine}, {"LLFT80", &llftLoadRoutine}, {"LIFT80", &liftLoadRoutine},
     {"LSFQ80", &lsfqLoadRoutine}, {"LLFQ80", &llfqLoadRoutine}, {"LIFQ80", &lifqLoadRoutine},
     {"LSST80", &lsstLoadRoutine}, {"LSSQ80", &lssqLoadRoutine}, {"LVST80", &lvstLoadRoutine},
-    {"LVSQ80", &lvsqLoadRoutine}, {"LSTR80", &lstrLoadRoutine},
+    {"LVSQ80", &lvsqLoadRoutine}, {"LLST80", &llstLoadRoutine}, {"LLSQ80", &llsqLoadRoutine},
+    {"LIST80", &listLoadRoutine}, {"LISQ80", &lisqLoadRoutine}, {"LSTR80", &lstrLoadRoutine},
 };
 
 // Fixed: a constant count; SixPerNode: the flat shells, whose routines place six rows a node, so

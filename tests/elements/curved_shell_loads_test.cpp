@@ -5,6 +5,11 @@
 // the resultant p A n of a flat element turned in space, the boundary integral
 // (1/2) closed-integral r x dr of the isoparametric surface for a curved one, and the moment
 // (t/2) F of an in-plane area load on a face.
+// CurvedShellLineLoads: BELLO2 line loads through the same drivers (the shares 1/6, 2/3, 1/6 of
+// a uniform load on a quadratic side) and RSUM80 (the moment e x F of a moved force).
+// CurvedShellTemperatureLoads: BEISTE temperatures on an isotropic SCQS/SCTS (MISOSEL record,
+// alpha 1.2e-5): the initial strains alpha (T1 + T2) / 2 and alpha (T2 - T1) / 2, and loads
+// with no resultant force or moment.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,7 +18,11 @@
 #include <vector>
 
 #include "elements/curved_shell_layers.hpp"
+#include "elements/curved_shell_loads.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/membrane_material.hpp"
+#include "common/property_index.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 
 namespace pelmox::testing {
@@ -39,15 +48,20 @@ class CurvedShellSurfaceLoads : public ElementLoadFixture {
     ElementLoadFixture::SetUp();
     freedoms({6, 6, 6, 6, 6, 6, 6, 6});
   }
-  // The family's driver on element 1 (SCQS or SCTS); the flag.
+  void TearDown() override {
+    propertyIndex.clear();
+    ElementLoadFixture::TearDown();
+  }
+  // The family's driver on element 1 (SCQS or SCTS; material 1); the flag.
   Int run(const Layer& l) {
-    const Real gelm[3] = {1, 0, l.nnod == 8 ? 28.0 : 26.0};
+    Real gelm[14] = {1, 0, l.nnod == 8 ? 28.0 : 26.0};
+    gelm[13] = 1.0;
     const Int nodes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     Int e = 9;
     if (l.nnod == 8)
-      ELSQ80(1, 1, gelm, 3, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, e);
+      ELSQ80(1, 1, gelm, 14, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, e);
     else
-      ELST80(1, 1, gelm, 3, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, e);
+      ELST80(1, 1, gelm, 14, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, e);
     return e;
   }
   std::vector<Real> column(const Layer& l, Int lc) {
@@ -244,6 +258,214 @@ TEST_F(CurvedShellSurfaceLoads, BadSurfaceOrValueCountIsRefused) {
     EXPECT_TRUE(anyContains(lines, "ERROR RETURN FROM LSSQ80"));
     EXPECT_TRUE(anyContains(lines, "ERROR FLAG =   -5"));
   }
+}
+
+class CurvedShellLineLoads : public CurvedShellSurfaceLoads {
+ protected:
+  // BELLO2 of element 1: LOTYP, LINE, the values of its parts (NDOF each).
+  static std::vector<Real> bello2(Int lc, Int lotyp, Int line, std::vector<Real> values, Int ndof = 9, Int complex = 0) {
+    std::vector<Real> r{Real(lc), Real(lotyp), Real(complex), 0, 1, Real(ndof), 0, Real(line), 0};
+    r.insert(r.end(), values.begin(), values.end());
+    return r;
+  }
+};
+
+// A uniform q_z on side 1 of a flat triangle (nodes 2, 5, 3; length 2): qL/6, 2qL/3, qL/6 on
+// the z forces; as line moments (LOTYP 3 or -3) the same on the z rotations; a complex record
+// puts its second part in the column of its second load case.
+TEST_F(CurvedShellLineLoads, UniformLoadOnASideGivesTheConsistentShares) {
+  const Layer l = curved_shell_layers::triangle(kT);
+  const Real q = 6.0, L = 2.0;
+  struct Case {
+    Int lotyp, row;
+  };
+  for (const Case& c : {Case{1, 2}, Case{3, 5}, Case{-3, 5}}) {
+    SCOPED_TRACE(c.lotyp);
+    loads({{46, {bello2(1, c.lotyp, 1, {0, 0, q, 0, 0, q, 0, 0, q})}}});
+    ASSERT_EQ(run(l), 0);
+    const std::vector<Real> f = column(l, 1);
+    ASSERT_EQ(f.size(), 36u);
+    std::vector<Real> want(36, 0.0);
+    want[6 * 1 + c.row] = q * L / 6, want[6 * 4 + c.row] = 2 * q * L / 3, want[6 * 2 + c.row] = q * L / 6;
+    for (int k = 0; k < 36; ++k) EXPECT_NEAR(f[k], want[k], 1e-12) << k;
+    for (Real v : column(l, 2)) EXPECT_EQ(v, 0.0);
+  }
+  // Complex: the second part (x loads) in load case 2 through its own column table entry.
+  columns({1, 2, 3});
+  std::vector<Real> values{0, 0, q, 0, 0, q, 0, 0, q, q, 0, 0, q, 0, 0, q, 0, 0};
+  loads({{46, {bello2(1, 1, 1, values, 9, 1)}}});
+  ASSERT_EQ(run(l), 0);
+  const std::vector<Real> f2 = column(l, 2);
+  EXPECT_NEAR(f2[6 * 4], 2 * q * L / 3, 1e-12);
+  EXPECT_NEAR(f2[6 * 4 + 2], 0.0, 1e-12);
+  EXPECT_NEAR(column(l, 1)[6 * 4 + 2], 2 * q * L / 3, 1e-12);
+}
+
+TEST_F(CurvedShellLineLoads, RecordsOutsideTheLinesAreRefused) {
+  struct Case {
+    const char* name;
+    Layer layer;
+    std::vector<Real> record;
+    const char* routine;
+  };
+  const Case cases[] = {
+      {"line 4 of a triangle", curved_shell_layers::triangle(kT), bello2(1, 1, 4, std::vector<Real>(9, 1.0)), "LLST80"},
+      {"nine values on a centre line", curved_shell_layers::square(kT), bello2(1, 1, 2, std::vector<Real>(9, 1.0)), "LLSQ80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loads({{46, {c.record}}});
+    EXPECT_LT(run(c.layer), 0);
+    const auto lines = iwLines();
+    EXPECT_TRUE(anyContains(lines, " *** ERROR IN BELLO2 RECORD FOR LOADCASE ILC1 =       1"));
+    EXPECT_TRUE(anyContains(lines, std::string("ERROR RETURN FROM ") + c.routine));
+    EXPECT_TRUE(anyContains(lines, "ERROR FLAG =   -5"));
+  }
+}
+
+// RSUM80: a force moved by e = (0, 0, h) gains the moment e x F (My += h Fx, Mx -= h Fy); at
+// the last of three layers the vector is the sum of the three moved vectors.
+TEST_F(CurvedShellLineLoads, MovedForcesGainTheirMomentsAndLayersAddUp) {
+  const Real h = 0.25, Fx = 4.0, Fy = -2.0;
+  std::vector<Real> sum(12, 7.0), ecc(6, 0.0);
+  ecc[4] = ecc[5] = h;  // both nodes moved along z
+  std::vector<Real> R;
+  for (Int ilay = 1; ilay <= 3; ++ilay) {
+    R = {Fx, Fy, 0, 0, 0, 0, Real(ilay), 0, 0, 0, 0, 0};
+    RSUM80(R.data(), sum.data(), ecc.data(), 1, 2, 12, ilay, 3, kIwUnit, 0);
+    if (ilay < 3) {
+      EXPECT_NEAR(R[3], -h * Fy, 1e-15);
+      EXPECT_NEAR(R[4], h * Fx, 1e-15);
+      EXPECT_NEAR(R[10], h * ilay, 1e-15);
+    }
+  }
+  const std::vector<Real> want{3 * Fx, 3 * Fy, 0, -3 * h * Fy, 3 * h * Fx, 0, 6, 0, 0, 0, 6 * h, 0};
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(R[k], want[k], 1e-14) << k;
+}
+
+// An LCTS of two plate layers 0.05 below and above the reference surface (GSLAYER, GSLPLATE,
+// GECC, GELTH, MISOSEL): a record without a layer loads the first plate layer with warning
+// code 1, printed once for the element's two records; the layer's x forces gain the moments
+// e x F about the element's nodes (My = -0.05 Fx). A layer the element does not have: -5.
+TEST_F(CurvedShellLineLoads, LayeredElementLoadsItsFirstPlateLayer) {
+  auto add = [](Int refty, Int refno, Int idtype, std::vector<Real> w) {
+    PropertyRecord r;
+    r.IREFTY = refty, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(w);
+    propertyIndex.add(r);
+  };
+  add(10, 1, 40, {1, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  add(1, 1, 18, {1, 2.1e11, 0.3, 7850, 0.0, 1.2e-5});
+  add(6, 1, 9, {1, 0.05});
+  add(7, 1, 108, {1, 1, -0.05});
+  add(7, 2, 108, {2, 1, 0.05});
+  for (Int layer = 1; layer <= 2; ++layer) add(14, layer, 105, {Real(layer), 1, 0, 1, Real(layer), 1, 1, 0});
+  add(13, 4, 104, {4, 2, 1, 2});
+  std::vector<Real> gelm(30, 0.0);
+  gelm[0] = 1, gelm[1] = 1, gelm[2] = 34, gelm[20] = 4, gelm[23] = 1;
+  const Layer l = curved_shell_layers::triangle(kT);
+  const Int nodes[6] = {1, 2, 3, 4, 5, 6};
+  const Real q = 6.0, L = 2.0, e = 0.05;
+  auto runLayered = [&] {
+    Int err = 9;
+    ELST80(1, 1, gelm.data(), 30, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 2, err);
+    return err;
+  };
+  loads({{46, {bello2(1, 1, 1, {q, 0, 0, q, 0, 0, q, 0, 0}), bello2(1, 1, 1, {q, 0, 0, q, 0, 0, q, 0, 0})}}});
+  ASSERT_EQ(runLayered(), 0);
+  const std::vector<Real> f = column(l, 1);
+  ASSERT_EQ(f.size(), 36u);
+  const Real share[3] = {1.0 / 6.0, 2.0 / 3.0, 1.0 / 6.0};
+  const int side[3] = {1, 4, 2};
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_NEAR(f[6 * side[a]], 2 * share[a] * q * L, 1e-12) << a;
+    EXPECT_NEAR(f[6 * side[a] + 4], -e * 2 * share[a] * q * L, 1e-12) << a;
+  }
+  int warnings = 0;
+  for (const std::string& line : iwLines()) warnings += line.find(" *** WARNING FROM LLST80") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(anyContains(iwLines(), "THERE IS MORE THAN ONE PLATE LAYER."));
+  std::vector<Real> third = bello2(1, 1, 1, std::vector<Real>(9, 1.0));
+  third[3] = 3;
+  loads({{46, {third}}});
+  EXPECT_LT(runLayered(), 0);
+  EXPECT_TRUE(anyContains(iwLines(), "     LAYER    3 IS NOT ONE OF 1 TO    2"));
+}
+
+class CurvedShellTemperatureLoads : public CurvedShellSurfaceLoads {
+ protected:
+  static constexpr Real kAlpha = 1.2e-5;
+  void SetUp() override {
+    CurvedShellSurfaceLoads::SetUp();
+    PropertyRecord r;
+    r.IREFTY = 1, r.IREFNO = 1, r.IDTYPE = 18, r.words = {1, 2.1e11, 0.3, 7850, 0.0, kAlpha};
+    propertyIndex.add(r);
+  }
+  // BEISTE of element 1: LOTYP (1 or 2 temperatures), word 4 (1 element-uniform), values.
+  static std::vector<Real> beiste(Int lc, Int lotyp, Int uniform, std::vector<Real> values, Int gelint = 0) {
+    std::vector<Real> r{Real(lc), Real(lotyp), 0, Real(uniform), 1, Real(values.size()), Real(gelint)};
+    r.insert(r.end(), values.begin(), values.end());
+    return r;
+  }
+};
+
+// Two temperatures on one layer: EPS = alpha (T1 + T2) / 2, DEPS = alpha (T2 - T1) / 2 in the
+// block of the load case, node by node; the load vector has no resultant force or moment.
+TEST_F(CurvedShellTemperatureLoads, StrainsOfOneLayerAndABalancedLoad) {
+  const Real T1 = 20.0, T2 = 100.0;
+  for (const Layer& l : {curved_shell_layers::tilted(curved_shell_layers::square(kT)), curved_shell_layers::triangle(kT)}) {
+    SCOPED_TRACE(l.nnod);
+    const int n = l.nnod;
+    loads({{63, {beiste(2, 2, 1, {T1, T2})}}});
+    ASSERT_EQ(run(l), 0);
+    const std::vector<Real> eps = elementSlotMatrix(1, 6, 10 * n);
+    ASSERT_EQ(eps.size(), static_cast<std::size_t>(10 * n * NLC));
+    const Real* b = eps.data() + 10 * n;  // load case 2
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(b[5 * k], kAlpha * (T1 + T2) / 2, 1e-18);
+      EXPECT_NEAR(b[5 * k + 1], kAlpha * (T1 + T2) / 2, 1e-18);
+      EXPECT_EQ(b[5 * k + 2], 0.0);
+      EXPECT_NEAR(b[5 * n + 5 * k], kAlpha * (T2 - T1) / 2, 1e-18);
+      EXPECT_NEAR(b[5 * n + 5 * k + 1], kAlpha * (T2 - T1) / 2, 1e-18);
+    }
+    for (Real v : std::vector<Real>(eps.begin(), eps.begin() + 10 * n)) EXPECT_EQ(v, 0.0);
+    const std::vector<Real> f = column(l, 2);
+    Real big = 0.0;
+    for (Real v : f) big = std::max(big, std::fabs(v));
+    EXPECT_GT(big, 0.0);
+    // Sum of forces and of moments about the origin (nodal moments plus x x F).
+    std::array<Real, 3> F{}, M{};
+    for (int k = 0; k < n; ++k) {
+      const Real x[3] = {l.x[k], l.y[k], l.z[k]}, *g = f.data() + 6 * k;
+      for (int j = 0; j < 3; ++j) F[j] += g[j], M[j] += g[3 + j];
+      M[0] += x[1] * g[2] - x[2] * g[1], M[1] += x[2] * g[0] - x[0] * g[2], M[2] += x[0] * g[1] - x[1] * g[0];
+    }
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_NEAR(F[j], 0.0, 1e-9 * big) << j;
+      EXPECT_NEAR(M[j], 0.0, 1e-9 * big) << j;
+    }
+  }
+}
+
+// One temperature a node: the same strain at every depth, no gradient; a GELINT reference whose
+// word 2 is 2 ends the element with -4 before anything is written.
+TEST_F(CurvedShellTemperatureLoads, NodalTemperaturesAndABadRule) {
+  const Layer l = curved_shell_layers::square(kT);
+  const std::vector<Real> T{10, 20, 30, 40, 50, 60, 70, 80};
+  loads({{63, {beiste(1, 1, 0, T)}}});
+  ASSERT_EQ(run(l), 0);
+  const std::vector<Real> eps = elementSlotMatrix(1, 6, 80);
+  ASSERT_EQ(eps.size(), 80u * static_cast<std::size_t>(NLC));
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_NEAR(eps[5 * k], kAlpha * T[k], 1e-18);
+    EXPECT_EQ(eps[40 + 5 * k], 0.0);
+  }
+  PropertyRecord g;
+  g.IREFTY = 3, g.IREFNO = 7, g.IDTYPE = 53, g.words = {7, 2, 2, 2};
+  propertyIndex.add(g);
+  loads({{63, {beiste(1, 1, 1, {50.0}, 7)}}});
+  EXPECT_LT(run(l), 0);
+  EXPECT_TRUE(anyContains(iwLines(), "ERROR RETURN FROM LISQ80"));
+  EXPECT_TRUE(anyContains(iwLines(), "ERROR FLAG =   -4"));
 }
 
 }  // namespace

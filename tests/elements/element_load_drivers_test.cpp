@@ -247,8 +247,8 @@ TEST_F(ElementLoadDrivers, VolumeLoadsOnASolidAreReportedNotApplied) {
   EXPECT_TRUE(anyContains(printLines(), " *** WARNING Element no.       1 has volume loads (BEUVLO) that are not applied."));
 }
 
-// Failures: a load routine that fails, or one that is not built, fails the element with -2;
-// the scratch area is given back all the same.
+// Failures: a load routine that fails (a stand-in, or a real one refusing its element) fails the
+// element with -2; the scratch area is given back all the same.
 TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
   struct Case {
     const char* name;
@@ -257,7 +257,7 @@ TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
   };
   const Case cases[] = {
       {"the routine fails", true, " *** ERROR RETURN FROM ELTE80"},
-      {"the routine is not built", false, " *** LISQ80: NOT AVAILABLE IN THIS VERSION OF PELMOX ***"},
+      {"the curved shell's temperature routine finds no material", false, " *** ERROR RETURN FROM LISQ80"},
   };
   std::vector<Int> n8(8);
   for (Int k = 0; k < 8; ++k) n8[static_cast<std::size_t>(k)] = k + 1;
@@ -265,7 +265,7 @@ TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
     elementLoadRoutineStandIns.clear();
     if (c.standIn) standIn("LSTE80", 43, -4);
     Int e = 9;
-    // The curved shells' temperature routine is not built yet.
+    // The curved shells' temperature routine refuses an element whose material it cannot fetch.
     if (c.standIn) {
       loads({{43, {surface(1, 1)}}, {63, {temperature(1, 1, 5)}}});
       const Int before = nextAddress();

@@ -5,6 +5,7 @@
 // in-plane points are laid out. All work arrays are of fixed size.
 #include "elements/zorvu/curved_shell_matrices.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -14,7 +15,9 @@
 #include "datahandling/safe_parameters.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
+#include "matrix/incore_lu.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
+#include "elements/zorvu/line_integration.hpp"
 #include "shell/print_module.hpp"
 
 namespace pelmox {
@@ -231,6 +234,16 @@ void curvedShellStrainMatrix(Int nnod, const Real* d1, const Real* d2, const Rea
 
 namespace {
 
+// D(5,5) of an isotropic layer, E = EL(2), NY = EL(3); the transverse shear terms 5/6 of the
+// shear modulus times SHFAC.
+void isotropicMaterial(Real* D, const Real* EL, Real shfac) {
+  const Real E = EL[1], nu = EL[2], f = E / (1.0 - nu * nu);
+  D[0] = D[6] = f;
+  D[1] = D[5] = nu * f;
+  D[12] = 0.5 * (1.0 - nu) * f;
+  D[18] = D[24] = shfac * ((1.0 - nu) * f) / 2.4;
+}
+
 // EK(node blocks j <= i) += F * B^T D B.
 void addProduct(Real* EK, Int nnod, const Real* B, const Real* D, Real F) {
   const Int nd = 5 * nnod;
@@ -287,13 +300,7 @@ void stiffness(const Shape& s, Real* EK, const Real* XG, const Real* YG, const R
   }
   if (curvedShellBadShape(s.triangle, XG, YG, ZG, IWR, IERR)) return finish();
   Real D[25] = {};
-  if (isotropic) {
-    const Real E = EL[1], nu = EL[2], f = E / (1.0 - nu * nu);
-    D[0] = D[6] = f;
-    D[1] = D[5] = nu * f;
-    D[12] = 0.5 * (1.0 - nu) * f;
-    D[18] = D[24] = shfac * ((1.0 - nu) * f) / 2.4;
-  }
+  if (isotropic) isotropicMaterial(D, EL, shfac);
   if (const Int e = nodalSystems(s, XG, YG, ZG, T, IEL, ICODIR, IWR, IPSW); e < 0) {
     IERR = e;
     return finish();
@@ -557,12 +564,24 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
   const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
   NGP = code;
   if (!usable) return fail(-2);
-  for (Int k = 0; k < NLV; ++k)
-    if (ITYPE[4 * k + 3] == 1) {
-      writeBlankLines(IW, 1);
-      writeUnitLine(IW, " *** ERROR *** " + std::string(name) + ": LINE LOADS ARE NOT TAKEN HERE");
-      return fail(-1);
+  // Where each vector's values begin, and where its line-load values begin, in the packed Q.
+  std::array<const Real*, kMaxDof + 1> vectorAt{}, lineAt{};
+  {
+    const Real* q = Q;
+    for (Int k = 0; k < NLV; ++k) {
+      vectorAt[static_cast<std::size_t>(k)] = q;
+      if (ITYPE[4 * k] == 1) q += 3 * nnod;
+      for (int sf = 0; sf < 3; ++sf) {
+        if (ISL[nsl * k + sf] != 1) continue;
+        if (ITYPE[4 * k + 1] == 1) q += nnod;
+        if (ITYPE[4 * k + 2] == 1) q += 3 * nnod;
+      }
+      lineAt[static_cast<std::size_t>(k)] = q;
+      if (ITYPE[4 * k + 3] == 1)
+        for (Int j = 0; j < nsl; ++j)
+          if (ISL[nsl * k + j] == 1) q += 3 * curvedShellLineNodes(s.triangle, j + 1, nullptr);
     }
+  }
   if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
   if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
   std::array<V3, kMaxNodes> v1{}, v2{}, v3{};
@@ -602,8 +621,8 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
       return cross(a1, a2);
     };
     const Real w = points.weight[p];
-    const Real* q = Q;
     for (Int k = 0; k < NLV; ++k) {
+      const Real* q = vectorAt[static_cast<std::size_t>(k)];
       if (ITYPE[4 * k] == 1) {
         const V3 f{interpolate(N, q, 3, 0), interpolate(N, q, 3, 1), interpolate(N, q, 3, 2)};
         for (int z = 0; z < 2; ++z) {
@@ -637,6 +656,47 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
         }
     }
   }
+  // Line loads: each loaded line's matrix of integrals is formed once for the call.
+  std::array<Real, 6 * 24> lineMatrix{};
+  std::array<bool, 6> formed{};
+  for (Int k = 0; k < NLV; ++k) {
+    if (ITYPE[4 * k + 3] != 1) continue;
+    const Real* q = lineAt[static_cast<std::size_t>(k)];
+    Real* out = P + nd * k;
+    for (Int j = 1; j <= nsl; ++j) {
+      if (ISL[nsl * k + j - 1] != 1) continue;
+      Int nodes[3] = {};
+      const Int count = curvedShellLineNodes(s.triangle, j, nodes);
+      Real* M = lineMatrix.data() + 24 * (j - 1);
+      if (!formed[static_cast<std::size_t>(j - 1)]) {
+        if (s.triangle) {
+          Real side[9];
+          PRL630(side, XG, YG, ZG, nodes, std::min<Int>(code, 3));
+          for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) M[a + 8 * b] = side[a + 3 * b];
+        } else {
+          // The quadrilateral's lines through EDGI30, whose first natural coordinate is the
+          // one that is fixed on lines 1 to 3: the node tables go in swapped.
+          Int e = 0;
+          const Int option = (j <= 3 ? -1 : 1) * count;
+          EDGI30(lineMatrix.data(), XG, YG, ZG, kQuadNodeXi.data(), kQuadNodeEt.data(), nodes, option,
+                 j, NGP1, NGP2, e);
+          if (e < 0) return fail(-2);
+        }
+        formed[static_cast<std::size_t>(j - 1)] = true;
+      }
+      if (count == 3) {
+        for (int a = 0; a < 3; ++a)
+          for (int b = 0; b < 3; ++b)
+            for (int c = 0; c < 3; ++c) out[5 * (nodes[a] - 1) + c] += M[a + 8 * b] * q[3 * b + c];
+      } else {
+        for (Int i = 0; i < nnod; ++i)
+          for (int b = 0; b < 2; ++b)
+            for (int c = 0; c < 3; ++c) out[5 * i + c] += M[i + 8 * b] * q[3 * b + c];
+      }
+      q += 3 * count;
+    }
+  }
   if (IPSW > 1) {
     PRMN30(P, nd, NLV, 2);
     writeUnitLine(IW, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(ISE, 8) +
@@ -645,6 +705,34 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
 }
 
 }  // namespace
+
+Int curvedShellLineNodes(bool triangle, Int LINE, Int* NODES) {
+  static constexpr Int kTriangleLines[3][3] = {{2, 5, 3}, {1, 6, 3}, {1, 4, 2}};
+  static constexpr Int kQuadLines[6][3] = {{3, 4, 5}, {2, 6, 0}, {1, 8, 7}, {7, 6, 5}, {8, 4, 0}, {1, 2, 3}};
+  if (LINE < 1 || LINE > (triangle ? 3 : 6)) return 0;
+  const Int* row = triangle ? kTriangleLines[LINE - 1] : kQuadLines[LINE - 1];
+  const Int count = row[2] == 0 ? 2 : 3;
+  if (NODES != nullptr)
+    for (Int a = 0; a < count; ++a) NODES[a] = row[a];
+  return count;
+}
+
+void PRL630(Real* SIDM, const Real* XG, const Real* YG, const Real* ZG, const Int* NODES, Int NINT) {
+  for (int k = 0; k < 9; ++k) SIDM[k] = 0.0;
+  const zorvu::GaussRule rule = zorvu::gaussRule(NINT, 3);
+  for (Int i = 0; i < NINT; ++i) {
+    Real L[3], dL[3];
+    zorvu::quadraticLineShapes(rule.xi[static_cast<std::size_t>(i)], L, dL);
+    V3 t{};
+    for (int a = 0; a < 3; ++a) {
+      const Int n = NODES[a] - 1;
+      t[0] += dL[a] * XG[n], t[1] += dL[a] * YG[n], t[2] += dL[a] * ZG[n];
+    }
+    const Real w = rule.w[static_cast<std::size_t>(i)] * std::sqrt(dot(t, t));
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) SIDM[a + 3 * b] += w * L[a] * L[b];
+  }
+}
 
 void SCTS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
             const Real* YG, const Real* ZG, const Real* TH, Real* T, Int& NGP, Int NLV, Int IFLAG,
@@ -659,6 +747,157 @@ void SCQS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real
   Int unused = 0;
   loadVectors(kQuad, "SCQS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, unused, NGP1, NGP2, NLV, IFLAG,
               ISE, ILAY, IW, IPSW, IERR);
+}
+
+namespace {
+
+// The initial-strain kernels of both shapes (see SCTS34, SCQS34).
+void initialStrainLoads(const Shape& s, const char* name, Real* RL, const Real* XG, const Real* YG,
+                        const Real* ZG, const Real* TH, Int IEL, Int ILAY, const Real* EL,
+                        const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
+                        const Real* DEPS, Int ICN, Real* TNOD, Int& NIP, Int NPET, bool project,
+                        Int IWR, Int IPSW, Int& IERR) {
+  const Int nnod = s.nnod, nd = 5 * nnod;
+  IERR = 0;
+  for (Int k = 0; k < nd; ++k) RL[k] = 0.0;
+  const bool isotropic = ANISTR <= -1.0;
+  if (IPSW > 1) {
+    entryTrace(IWR, name, IEL, ILAY, XG, YG, ZG, TH, nnod);
+    writeUnitLine(IWR, "     ANISTR  = " + realField("(1PE14.6)", ANISTR) + "  ICN =" + intField(ICN, 5));
+    if (isotropic)
+      writeUnitLine(IWR, "     E    = " + realField("(1PE14.6)", EL[1]) + "  NY   = " + realField("(1PE14.6)", EL[2]));
+    const char* labels[10] = {"EPS1", "EPS2", "TAU12", "TAU1Z", "TAU2Z", "DEPS1", "DEPS2", "DTAU12", "DTAU1Z", "DTAU2Z"};
+    for (int c = 0; c < 10; ++c) {
+      std::string line = "     " + std::string(labels[c]);
+      for (Int k = 0; k < nnod; ++k) line += realField("(1PE12.4)", (c < 5 ? EPS : DEPS)[k + nnod * (c % 5)]);
+      writeUnitLine(IWR, line);
+    }
+  }
+  auto finish = [&] {
+    if (IPSW > 1 && IERR >= 0) {
+      PRMN30(RL, 1, nd, 1);
+      writeUnitLine(IWR, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
+                             intField(ILAY, 4));
+    }
+    if (IERR != 0) curvedShellErrorBlock(IWR, name, IERR, IEL, ILAY);
+  };
+  PlanePoints points;
+  if (!planePoints(s, NIP, NIP, NPET, 3, points, IWR, name)) {
+    IERR = -2;
+    return finish();
+  }
+  if (curvedShellBadShape(s.triangle, XG, YG, ZG, IWR, IERR)) return finish();
+  Real D[25] = {};
+  if (isotropic) isotropicMaterial(D, EL, 1.0);
+  if (const Int e = nodalSystems(s, XG, YG, ZG, TNOD, IEL, ICODIR, IWR, IPSW); e < 0) {
+    IERR = e;
+    return finish();
+  }
+  const bool exact = flatConstantLayer(s, TNOD, TH);
+  const bool gradient = ICN <= -2 || ICN >= 2;
+  Int warning = 0;
+  for (Int p = 0; p < points.count; ++p) {
+    Real d1[kMaxNodes], d2[kMaxNodes], n[kMaxNodes], m[kMaxNodes];
+    evaluate(s, points.s1[p], points.s2[p], d1, d2, n);
+    const Real* N = n;
+    if (project) {
+      SH6P30(points.s1[p], points.s2[p], m);
+      N = m;
+    }
+    for (int z = 0; z < (exact ? 1 : 2); ++z) {
+      const Real ze = exact ? 0.0 : (z == 0 ? -kGauss2 : kGauss2);
+      Real J[9], G[9], detj = 0.0;
+      Int e = 0;
+      JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, TNOD, ze, IEL, nnod, IWR, IPSW, e);
+      if (e < 0) {
+        IERR = e;
+        return finish();
+      }
+      Real axes[9];
+      curvedShellPointAxes(J, ICODIR, axes, warning);
+      // The strains at the point in the local axes: mean and half-difference over the layer.
+      Real e0[5] = {}, de[5] = {};
+      if (ICN < 0) {
+        for (Int k = 0; k < nnod; ++k) {
+          e0[0] += N[k] * EPS[k];
+          if (gradient) de[0] += N[k] * DEPS[k];
+        }
+        e0[1] = e0[0], de[1] = de[0];
+      } else {
+        for (int i = 0; i < 5; ++i)
+          for (Int k = 0; k < nnod; ++k) {
+            e0[i] += N[k] * EPS[k + nnod * i];
+            if (gradient) de[i] += N[k] * DEPS[k + nnod * i];
+          }
+      }
+      if (!isotropic) {
+        Real A[9], AINV[9], delta = 0.0;
+        Int f = 0;
+        DINT30(D, delta, A, EL, ELI, axes, IWR, IPSW, f);
+        if (f < 0) {
+          IERR = f;
+          return finish();
+        }
+        if (ICN >= 0) {
+          Int g = 0;
+          INVM12(A, AINV, 3, numcon.word(32), g);
+          if (g < 0) {
+            IERR = -6;
+            return finish();
+          }
+          // Material to local axes: AINV for the in-plane strains, the turn back by DELTA for
+          // the transverse shear pair.
+          const Real c = std::cos(delta), sn = std::sin(delta);
+          for (Real* x : {e0, de}) {
+            const Real a[3] = {x[0], x[1], x[2]};
+            for (int i = 0; i < 3; ++i) x[i] = AINV[i] * a[0] + AINV[i + 3] * a[1] + AINV[i + 6] * a[2];
+            const Real g13 = c * x[3] - sn * x[4], g23 = sn * x[3] + c * x[4];
+            x[3] = g13, x[4] = g23;
+          }
+        }
+      }
+      Real B0[5 * kMaxDof], B1[5 * kMaxDof];
+      curvedShellStrainMatrix(nnod, d1, d2, N, G, axes, TNOD, TH, B0, B1);
+      Real s0[5] = {}, s1[5] = {};
+      for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+          s0[r] += D[r + 5 * c] * (exact ? e0[c] : e0[c] + ze * de[c]);
+          s1[r] += D[r + 5 * c] * de[c];
+        }
+      const Real wdet = points.weight[p] * detj;
+      for (Int col = 0; col < nd; ++col) {
+        Real sum = 0.0;
+        for (int r = 0; r < 5; ++r) {
+          if (exact) {
+            sum += 2.0 * B0[r + 5 * col] * s0[r] + (2.0 / 3.0) * B1[r + 5 * col] * s1[r];
+          } else {
+            sum += (B0[r + 5 * col] + ze * B1[r + 5 * col]) * s0[r];
+          }
+        }
+        RL[col] += wdet * sum;
+      }
+    }
+  }
+  if (warning > 0) IERR = warning;
+  finish();
+}
+
+}  // namespace
+
+void SCTS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
+            const Real* DEPS, Int ICN, Real* TNOD, Int& NIP, Int IPROJ, Int IWR, Int IPSW,
+            Int& IERR) {
+  initialStrainLoads(kTriangle, "SCTS34", RL, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, ICODIR, EPS,
+                     DEPS, ICN, TNOD, NIP, 0, IPROJ == 1, IWR, IPSW, IERR);
+}
+
+void SCQS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
+            const Real* DEPS, Int ICN, Real* TNOD, Int NPXI, Int NPET, Int IWR, Int IPSW,
+            Int& IERR) {
+  initialStrainLoads(kQuad, "SCQS34", RL, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, ICODIR, EPS,
+                     DEPS, ICN, TNOD, NPXI, NPET, false, IWR, IPSW, IERR);
 }
 
 }  // namespace pelmox

@@ -39,17 +39,46 @@ void SCQS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
 // flags the kinds of vector k (volume, normal pressure, area load, line load), ISL(3 or 6, k)
 // its surfaces (1 lower face, 2 mid-surface, 3 upper face); Q holds the values vector by vector
 // in kind order, a volume load 3 NNOD values, per flagged surface a pressure NNOD and an area
-// load 3 NNOD. A pressure p acts as p n per unit area, n along the cross product of the
-// surface's tangents; an area load on a face also loads the rotations. NGP the triangle rule
-// code (as SCTS31), NGP1 x NGP2 the Gauss orders (1..4); IFLAG the nodal-axes option, T the
-// nodal systems formed. IERR -1 bad shape, degenerate normal or a line load (not taken by these
-// kernels), -2 an integration choice outside the tables, -3 singular Jacobian.
+// load 3 NNOD, per flagged line (the first three flags serve lines and surfaces alike) three
+// global components at each of its nodes. A pressure p acts as p n per unit area, n along the
+// cross product of the surface's tangents; an area load on a face also loads the rotations; a
+// line load loads forces only (a side its three nodes, a quadrilateral centre line all eight).
+// NGP the triangle rule code (as SCTS31; sides take min(NGP, 3) points), NGP1 x NGP2 the Gauss
+// orders (1..4; lines 4-6 take NGP1 points, lines 1-3 NGP2); IFLAG the nodal-axes option, T
+// the nodal systems formed. IERR -1 bad shape or degenerate normal, -2 an integration choice
+// outside the tables, -3 singular Jacobian.
 void SCTS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
             const Real* YG, const Real* ZG, const Real* TH, Real* T, Int& NGP, Int NLV, Int IFLAG,
             Int ISE, Int ILAY, Int IW, Int IPSW, Int& IERR);
 void SCQS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,
             const Real* YG, const Real* ZG, const Real* TH, Real* T, Int NGP1, Int NGP2, Int NLV,
             Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW, Int& IERR);
+// The element nodes (1-based, along the line) of load line LINE: triangle sides 1-3 (2 5 3,
+// 1 6 3, 1 4 2); quadrilateral lines 1-6 (3 4 5, 2 6, 1 8 7, 7 6 5, 8 4, 1 2 3), 2 and 5 the
+// centre lines. The count (2 or 3), 0 for a line the shape does not have; NODES may be null.
+Int curvedShellLineNodes(bool triangle, Int LINE, Int* NODES);
+// SIDM(3,3) = the integrals of L_a L_b ds along the quadratic side through the triangle nodes
+// NODES(1..3) with NINT Gauss points (1..3): the consistent matrix of a side's line load.
+void PRL630(Real* SIDM, const Real* XG, const Real* YG, const Real* ZG, const Int* NODES, Int NINT);
+// Consistent load vector RL(5, NNOD) of an initial strain EPS + ZE DEPS (NNOD x 5 each, column
+// by column: EPS1, EPS2, TAU12, TAU1Z, TAU2Z in material axes) in a triangle (SCTS34) or
+// quadrilateral (SCQS34) layer: the integral of B^T D eps over the layer, in the kernel rows of
+// SCTS33. ICN -1 / -10: column 1 alone as the normal strain in every in-plane direction,
+// constant / linear through the thickness; 1 / 10: all five, turned from the material axes of
+// DINT30 (ANISTR >= 0; AINV for the in-plane strains, the turn by DELTA for the shear pair).
+// NIP the triangle rule code (1..9; on return the point count), IPROJ 1 the projected linear
+// functions; NPXI x NPET Gauss orders 1..3. A flat layer of constant thickness is integrated in
+// closed form through the thickness, any other at two points. IERR 0; 3 an axis fallback
+// (LNCS30; RL complete); -1 bad shape or degenerate normal, -2 a rule outside 1..9 or an order
+// outside 1..3, -3 singular Jacobian, -4 DINT30, -6 the strain transformation not invertible.
+void SCTS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
+            const Real* DEPS, Int ICN, Real* TNOD, Int& NIP, Int IPROJ, Int IWR, Int IPSW,
+            Int& IERR);
+void SCQS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Int IEL,
+            Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
+            const Real* DEPS, Int ICN, Real* TNOD, Int NPXI, Int NPET, Int IWR, Int IPSW,
+            Int& IERR);
 // Shared with the stress and geometric-stiffness kernels.
 // The error block of a layer routine: flag, element and layer, "IN ERROR".
 void curvedShellErrorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY);
