@@ -147,6 +147,11 @@ TEST(AxisymmetricRun, SideLoadWithHarmonicStepZeroEndsTheRun) {
   EXPECT_TRUE(anyLineContains(r.mnt, "     ***  ERROR RETURN FROM AXMA80"));
 }
 
+// The unit of the last digit of X printed as 1PE13.5 (six significant digits).
+double printUnit(double x) {
+  return x == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::abs(x))) - 5.0);
+}
+
 TEST(AxisymmetricRun, HarmonicSeriesSumsTheHarmonicsRoundTheCircumference) {
   // Passes 2 and 0 (IZERO set): the pressure acts at harmonic 0, the 1E5 line load at 2.
   ModelRun both, zero, two;
@@ -178,8 +183,11 @@ TEST(AxisymmetricRun, HarmonicSeriesSumsTheHarmonicsRoundTheCircumference) {
       const auto at = tables[k].find(node);
       ASSERT_NE(at, tables[k].end()) << node << " station " << k + 1;
       const double want = (*u0)[0] + cos2[k] * (*u2)[0];
-      // Five printed digits of each of the three numbers.
-      EXPECT_NEAR(at->second[0], want, 2e-5 * ((*u0)[0] + (*u2)[0])) << node << " station " << k + 1;
+      // The sum is formed in double precision (to 1e-12 in the unit tests of the print); what
+      // the three prints can show is their rounding: half a unit of the last printed digit of
+      // each (the printed values differ from the sum of the printed parts by one such unit).
+      const double rounding = 0.5 * (printUnit(at->second[0]) + printUnit((*u0)[0]) + printUnit((*u2)[0]));
+      EXPECT_NEAR(at->second[0], want, rounding * (1 + 1e-9)) << node << " station " << k + 1;
       EXPECT_EQ(at->second[1], 0.0) << node;
       // sin 2 theta vanishes at every station.
       EXPECT_LT(std::abs(at->second[2]), 1e-15) << node;

@@ -12,6 +12,8 @@
 
 #include "control/line_helpers.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_transfers.hpp"
 #include "dynamic_case_fixture.hpp"
 #include "solution/dynamic/time_integration.hpp"
 
@@ -42,19 +44,45 @@ class DirectTimeIntegration : public DynamicCaseFixture {
     DynamicCaseFixture::TearDown();
   }
 
-  // K and M (n x n, symmetric, type 4), C zero when empty.
+  // K and M (n x n, symmetric, type 4), C zero when empty; one partition, or partitions of
+  // SUB rows.
   void system(Int n, const std::vector<Real>& K, const std::vector<Real>& M,
-              const std::vector<Real>& C = {}) {
+              const std::vector<Real>& C = {}, Int sub = 0) {
     n_ = n;
     makeSuperelement({n}, 1);
     safe.lastElementNumber() = 1;
-    const std::vector<Int> rs = {1, n + 1};
-    setSlot(146, writeSupermatrix(4, rs, {}, K, file_));
-    setSlot(150, writeSupermatrix(4, rs, {}, M, file_));
-    setSlot(148, C.empty() ? 0 : writeSupermatrix(4, rs, {}, C, file_));
+    rs_ = {1};
+    for (Int r = 1 + (sub > 0 ? sub : n); r <= n; r += sub) rs_.push_back(r);
+    rs_.push_back(n + 1);
+    setSlot(146, writeSupermatrix(4, rs_, {}, K, file_));
+    setSlot(150, writeSupermatrix(4, rs_, {}, M, file_));
+    setSlot(148, C.empty() ? 0 : writeSupermatrix(4, rs_, {}, C, file_));
   }
   Int column(const std::vector<Real>& v) const {
-    return writeSupermatrix(5, {1, n_ + 1}, {1, 2}, v, file_);
+    return writeSupermatrix(5, rs_, {1, 2}, v, file_);
+  }
+  // The n x n symmetric A in partitions of one row whose blocks beyond the first
+  // off-diagonal are zero blocks without space.
+  Int banded(const std::vector<Real>& A) const {
+    const Int ip = MCDE03(4, n_, n_, 1, 1, 41, 42);
+    std::vector<Int> w;
+    EXPECT_TRUE(readMdi(41, ip, w));
+    const MdiCopy m{w.data()};
+    std::vector<Int> entries;
+    for (Int j = 1; j <= n_; ++j)
+      for (Int i = 1; i <= j; ++i) entries.push_back(j - i <= 1 ? -1 : 0);
+    Int at = m.IPMA() + 2;
+    NCDW01(m.IAMA(), at, static_cast<Int>(entries.size()), entries.data());
+    Int file = file_, f = 0;
+    ALSM03(41, ip, file);
+    std::vector<Real> wsub(4), block(1);
+    for (Int j = 1; j <= n_; ++j)
+      for (Int i = std::max<Int>(1, j - 1); i <= j; ++i) {
+        block[0] = A[static_cast<std::size_t>((i - 1) + n_ * (j - 1))];
+        TRAM82(block.data(), 41, ip, i, j, 1, 1, wsub, 1, f);
+      }
+    EXPECT_GE(f, 0);
+    return ip;
   }
   // HIHB80 with initial U0, V0 and loads LOADS (n x NT column-major, empty: none) at TIMES.
   Int setUp(const std::vector<Real>& u0, const std::vector<Real>& v0,
@@ -85,6 +113,7 @@ class DirectTimeIntegration : public DynamicCaseFixture {
   }
 
   Int file_ = 0, n_ = 1, NSTP_ = 0;
+  std::vector<Int> rs_ = {1, 2};
   Int idt_[3] = {0, 0, 0}, idr_[3] = {0, 0, 0};
   Real T_ = 0.0, H_ = 0.0;
   std::vector<Int> record_;
@@ -105,6 +134,58 @@ TEST_F(DirectTimeIntegration, TrapezoidalRuleKeepsItsDiscreteSolution) {
   EXPECT_EQ(timeIntegrator.factorisations, 1);
   // Energy: ½v² + ½u² = ½ at the step ends, a = −u.
   EXPECT_NEAR(current(2)[0], -current(0)[0], 1e-12);
+}
+
+// Block entries (upper triangle by columns) of the symmetric supermatrix at IP: true where a
+// block is not a zero block without space.
+std::vector<bool> blockPattern(Int ip) {
+  std::vector<Int> w;
+  EXPECT_TRUE(readMdi(41, ip, w));
+  const MdiCopy m{w.data()};
+  std::vector<bool> p;
+  for (Int k = 1; k <= m.NRP() * (m.NRP() + 1) / 2; ++k) p.push_back(ICDR00(m.IAMA(), m.IPMA() + 1 + k) != 0);
+  return p;
+}
+
+// A chain of 6 freedoms in partitions of one, K = tridiag(-1, 2, -1) and the consistent
+// M = tridiag(1/6, 2/3, 1/6): the effective matrix, its factor and the factor of M keep the
+// band (a full matrix of the structure's order made a large model's history run for days), and
+// the trapezoidal rule still gives each mode sin(ijπ/7) its discrete solution cos(nφ_j),
+// cos φ_j = (1 − H²ω_j²/4)/(1 + H²ω_j²/4), ω_j² = (2 − 2cos(jπ/7))/(2/3 + cos(jπ/7)/3).
+TEST_F(DirectTimeIntegration, BandedSystemKeepsItsBandAndItsModes) {
+  constexpr Int n = 6;
+  std::vector<Real> K(n * n, 0.0), M(n * n, 0.0), u0(n, 0.0), expected(n, 0.0);
+  for (Int i = 0; i < n; ++i) {
+    K[i + n * i] = 2.0, M[i + n * i] = 2.0 / 3.0;
+    if (i + 1 < n) {
+      K[i + 1 + n * i] = K[i + n * (i + 1)] = -1.0;
+      M[i + 1 + n * i] = M[i + n * (i + 1)] = 1.0 / 6.0;
+    }
+  }
+  const Real a = std::acos(-1.0) / (n + 1), H = 0.1;
+  for (const Int j : {1, 4}) {
+    const Real w2 = (2.0 - 2.0 * std::cos(j * a)) / (2.0 / 3.0 + std::cos(j * a) / 3.0);
+    const Real phi = std::acos((1.0 - H * H * w2 / 4.0) / (1.0 + H * H * w2 / 4.0));
+    for (Int i = 0; i < n; ++i) {
+      u0[i] += std::sin((i + 1) * j * a);
+      expected[i] += std::cos(10.0 * phi) * std::sin((i + 1) * j * a);
+    }
+  }
+  system(n, K, M, {}, 1);
+  // K and M again with only the band's blocks stored.
+  setSlot(146, banded(K));
+  setSlot(150, banded(M));
+  ASSERT_EQ(setUp(u0, std::vector<Real>(n, 0.0), {0.0, 10.0}), 0);
+  Params p;
+  start(0.0, p);
+  ASSERT_EQ(to(1.0, p), 0);
+  const std::vector<Real> u = current(0);
+  for (Int i = 0; i < n; ++i) EXPECT_NEAR(u[i], expected[i], 1e-12) << i;
+  std::vector<bool> band;
+  for (Int j = 1; j <= n; ++j)
+    for (Int i = 1; i <= j; ++i) band.push_back(j - i <= 1);
+  for (const Int ip : {timeIntegrator.IPMDIG, timeIntegrator.IPMDIN, timeIntegrator.IPMINV})
+    EXPECT_EQ(blockPattern(ip), band) << ip;
 }
 
 TEST_F(DirectTimeIntegration, TraceShowsTheParametersAndVectorsAndChangesNothing) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <span>
 #include <string>
@@ -89,6 +90,64 @@ struct Vectors {
     return std::sqrt(d / static_cast<Real>(std::max<Int>(S.NROW, 1)));
   }
 };
+
+// The block pattern of a symmetric matrix formed from the symmetric or diagonal matrices
+// PARTS (same partitions) and of its block Cholesky factor: the blocks where any part is not a
+// zero block, every diagonal block, and the fill of the elimination (U(k,i) and U(k,j) not zero
+// make U(i,j) not zero). Upper triangle by columns, entry j(j-1)/2 + i; empty on failure.
+std::vector<char> factorPattern(std::initializer_list<Int> parts, Int& nrp) {
+  std::vector<char> pattern;
+  nrp = 0;
+  for (const Int ip : parts) {
+    std::vector<Int> w;
+    if (ip < 1) continue;
+    if (!readMdi(kMdi, ip, w)) return {};
+    if (w.size() < 7) continue;  // a zero or unit matrix adds no block
+    const MdiCopy m{w.data()};
+    if (nrp == 0) {
+      nrp = m.NRP();
+      pattern.assign(static_cast<std::size_t>(nrp * (nrp + 1) / 2), 0);
+    }
+    if (m.NRP() != nrp) return {};
+    if (m.type() != kSymmetric) continue;
+    MaWalker walk(m.IAMA(), m.IPMA(), nrp * (nrp + 1) / 2);
+    Int entry = 0;
+    for (std::size_t k = 0; walk.next(entry); ++k)
+      if (entry != 0) pattern[k] = 1;
+    if (dhsFailed()) return {};
+  }
+  auto at = [&](Int i, Int j) -> char& { return pattern[static_cast<std::size_t>(j * (j - 1) / 2 + i - 1)]; };
+  for (Int j = 1; j <= nrp; ++j) at(j, j) = 1;
+  // Row k of the factor passes its columns beyond the first, p, on to row p.
+  for (Int k = 1; k <= nrp; ++k) {
+    Int p = 0;
+    for (Int j = k + 1; j <= nrp; ++j) {
+      if (!at(k, j)) continue;
+      if (p == 0) p = j;
+      else at(p, j) = 1;
+    }
+  }
+  return pattern;
+}
+
+// A type-4 supermatrix with the partitions of PARTS' first matrix whose blocks are those of
+// factorPattern, given space on FILE. Returns its first word, 0 on failure.
+Int factorMatrix(std::initializer_list<Int> parts, Int file) {
+  Int nrp = 0;
+  const std::vector<char> pattern = factorPattern(parts, nrp);
+  if (pattern.empty()) return 0;
+  const Int ip = MPAR03(kMdi, *parts.begin(), 0, 0, kMdi, kMa, kSymmetric, -1);
+  std::vector<Int> w;
+  if (ip < 1 || !readMdi(kMdi, ip, w) || w.size() < 7) return 0;
+  const MdiCopy m{w.data()};
+  MaWalker walk(m.IAMA(), m.IPMA(), static_cast<Int>(pattern.size()));
+  Int entry = 0;
+  for (std::size_t k = 0; walk.next(entry); ++k) walk.set(pattern[k] ? -1 : 0);
+  walk.flush();
+  if (dhsFailed()) return 0;
+  ALSM03(kMdi, ip, file);
+  return dhsFailed() ? 0 : ip;
+}
 
 void errorLines(const char* name, Int flag) {
   writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
@@ -246,15 +305,19 @@ void HIHB80(Int IELT, Int NCOL, Int IPRNOR, Int IPU0, Int IPV0, Int* IDR, Int& I
   std::vector<Int> w;
   if (!readMdi(kMdi, S.IPMIIG, w) || w.size() < 3) return fail(-1);
   const Int massType = MdiCopy{w.data()}.type();
-  S.IPMINV = MPAR03(kMdi, S.IPMIIG, 0, 0, kMdi, kMa, massType, 1);
-  if (S.IPMINV < 1) return fail(-3);
-  ALSM03(kMdi, S.IPMINV, file);
-  S.IPMDIN = MPAR03(kMdi, S.IPMIIG, 0, 0, kMdi, kMa, 4, 1);
-  if (S.IPMDIN < 1) return fail(-3);
-  ALSM03(kMdi, S.IPMDIN, file);
-  S.IPMDIG = MPAR03(kMdi, S.IPMIIG, 0, 0, kMdi, kMa, 4, 1);
-  if (S.IPMDIG < 1) return fail(-3);
-  ALSM03(kMdi, S.IPMDIG, file);
+  // A consistent M and the effective matrices keep the blocks of M, C and K and the fill of
+  // their factors: every other block stays a zero block without space (a band stays a band).
+  if (massType == kSymmetric) {
+    S.IPMINV = factorMatrix({S.IPMIIG}, file);
+  } else {
+    S.IPMINV = MPAR03(kMdi, S.IPMIIG, 0, 0, kMdi, kMa, massType, 1);
+    if (S.IPMINV > 0) ALSM03(kMdi, S.IPMINV, file);
+  }
+  if (S.IPMINV < 1) return dhsFailed() ? fail(-1) : fail(-3);
+  S.IPMDIN = factorMatrix({S.IPMIIG, S.IPKIIG, S.IPCIIG}, file);
+  if (S.IPMDIN < 1) return dhsFailed() ? fail(-1) : fail(-3);
+  S.IPMDIG = factorMatrix({S.IPMIIG, S.IPKIIG, S.IPCIIG}, file);
+  if (S.IPMDIG < 1) return dhsFailed() ? fail(-1) : fail(-3);
   if (dhsFailed()) return fail(-1);
   // The load columns, column j of IPRNOR into column j (zero without loads).
   Int f = 0;
