@@ -10,6 +10,7 @@
 // per_application_over_reference, EIGA25_s, LANZ25_over_EIGA25.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "bench_supermatrix.hpp"
 #include "chain_stiffness.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "matrix/block_substitution.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
@@ -52,6 +54,8 @@ void BM_BlockLanczosChain(benchmark::State& state) {
   pelmox::bench::MaxsubSetting maxsub(kSub);
   safe.NWORK() = 4000000;
   safe.NIWORK() = 400000;
+  // The work arrays at their new size before the timing, as a run sizes them at start-up.
+  pelmox::sizeWorkArrays();
   const Int n = kOrder, nblock = state.range(0);
   for (auto _ : state) {
     const Int k = pelmox::bench::chainStiffness(n, kSub), m = unitMass(n);
@@ -74,11 +78,16 @@ void BM_BlockLanczosChain(benchmark::State& state) {
     pelmox::ALSM03(kMdi, y, file);
     std::vector<Real> ones(static_cast<std::size_t>(n * nblock), 0.5), wsub(kSub * kSub);
     pelmox::TRAM82(ones.data(), kMdi, x, 1, 1, n, nblock, wsub, 1, f);
-    const auto r0 = Clock::now();
-    pelmox::SUBS22(kMdi, k, kMdi, x, -1, f);
-    pelmox::MULT21(kMdi, m, kMdi, x, kMdi, y, 1, f);
-    pelmox::SUBS22(kMdi, k, kMdi, y, 1, f);
-    const auto r1 = Clock::now();
+    // Five applications, the median: a single one is at the mercy of the machine's other work.
+    std::vector<double> once;
+    for (int rep = 0; rep < 5; ++rep) {
+      const auto r0 = Clock::now();
+      pelmox::SUBS22(kMdi, k, kMdi, x, -1, f);
+      pelmox::MULT21(kMdi, m, kMdi, x, kMdi, y, 1, f);
+      pelmox::SUBS22(kMdi, k, kMdi, y, 1, f);
+      once.push_back(seconds(r0, Clock::now()));
+    }
+    std::sort(once.begin(), once.end());
     for (Int ip : {x, y, tmpl, p.jpar(8), p.jpar(12), k, m}) pelmox::RESM03(kMdi, ip);
 
     // The same modes by ARPACK on supermatrices.
@@ -90,7 +99,7 @@ void BM_BlockLanczosChain(benchmark::State& state) {
     for (Int ip : {a.jpar(8), a.jpar(12), k2, m2})
       if (ip > 0) pelmox::RESM03(kMdi, ip);
 
-    const double total = seconds(t0, t1), reference = seconds(r0, r1), arpack = seconds(a0, a1);
+    const double total = seconds(t0, t1), reference = once[2], arpack = seconds(a0, a1);
     state.SetIterationTime(total);
     state.counters["operator_applications"] = static_cast<double>(applications);
     state.counters["LANZ25_s"] = total;
