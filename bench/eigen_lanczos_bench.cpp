@@ -12,7 +12,9 @@
 // sigma 0; OP x by cholmod_solve2, B x by cholmod_sdmult). Before a figure is reported: both
 // sets of vectors have relative residuals |K x - lambda M x| / |K x| of at most 1e-6, an LDL'
 // factorisation of K - 1.0001 lambda_50 M has exactly 50 negative pivots, and the 50 values agree
-// to 1e-6 (counter value_spread; values_agree_1e-8 tells whether they agree to 1e-8).
+// to 1e-6 (counter value_spread; values_agree_1e-8 tells whether they agree to 1e-8). The same
+// reference at tolerance 1e-13 and the Rayleigh quotients of its vectors with the exact K and M
+// tell how far each side's values are from the eigenvalues (counters *_value_vs_quotients).
 // Counters: pelmox_s, reference_s and ratio (goal 0.8 or less), the factorisation / iteration
 // split and the OP x and B x counts of both. Arguments: lines, stations, BLAS threads.
 // Run: pelmox_eigen_lanczos_bench --benchmark_repetitions=3 (the medians are the figures).
@@ -219,7 +221,7 @@ struct Reference {
 
 // 50 lowest modes of K x = lambda M x by ARPACK mode 3 on CHOLMOD's factor of K in ORDER.
 Reference referenceModes(cholmod_sparse* K, cholmod_sparse* M, const std::vector<SuiteSparse_long>& order,
-                         cholmod_common* cc) {
+                         cholmod_common* cc, double tol = kTolerance) {
   Reference r;
   const int n = int(K->nrow);
   const auto t0 = Clock::now();
@@ -256,7 +258,6 @@ Reference referenceModes(cholmod_sparse* K, cholmod_sparse* M, const std::vector
   int iparam[11] = {}, ipntr[14] = {};
   iparam[0] = 1, iparam[2] = 300, iparam[6] = 3;
   const int lworkl = ncv * ncv + 8 * ncv;
-  const double tol = kTolerance;
   const auto un = static_cast<std::size_t>(n);
   std::vector<double> resid(un), v(un * static_cast<std::size_t>(ncv)), workd(3 * un),
       workl(static_cast<std::size_t>(lworkl)), tmp(un);
@@ -299,32 +300,57 @@ Reference referenceModes(cholmod_sparse* K, cholmod_sparse* M, const std::vector
   return r;
 }
 
-// The largest relative residual |K x - lambda M x| / |K x| over the modes.
-double largestResidual(cholmod_sparse* K, cholmod_sparse* M, const std::vector<Real>& values,
-                       const std::vector<Real>& vectors, cholmod_common* cc) {
+// For each of the first COUNT modes in VECTORS: VISIT(j, x, K x, M x).
+template <class Visit>
+void forEachMode(cholmod_sparse* K, cholmod_sparse* M, std::size_t count, const std::vector<Real>& vectors,
+                 cholmod_common* cc, Visit&& visit) {
   const Int n = Int(K->nrow);
   cholmod_dense* x = cholmod_l_allocate_dense(n, 1, n, CHOLMOD_REAL, cc);
   cholmod_dense* kx = cholmod_l_allocate_dense(n, 1, n, CHOLMOD_REAL, cc);
   cholmod_dense* mx = cholmod_l_allocate_dense(n, 1, n, CHOLMOD_REAL, cc);
   double one[2] = {1, 0}, zero[2] = {0, 0};
-  double worst = 0;
-  for (std::size_t j = 0; j < values.size() && (j + 1) * std::size_t(n) <= vectors.size(); ++j) {
-    std::copy(vectors.begin() + std::ptrdiff_t(j * std::size_t(n)), vectors.begin() + std::ptrdiff_t((j + 1) * std::size_t(n)),
-              static_cast<double*>(x->x));
+  for (std::size_t j = 0; j < count && (j + 1) * std::size_t(n) <= vectors.size(); ++j) {
+    const double* v = vectors.data() + j * std::size_t(n);
+    std::copy(v, v + n, static_cast<double*>(x->x));
     cholmod_l_sdmult(K, 0, one, zero, x, kx, cc);
     cholmod_l_sdmult(M, 0, one, zero, x, mx, cc);
-    const double* a = static_cast<double*>(kx->x);
-    const double* b = static_cast<double*>(mx->x);
+    visit(j, v, static_cast<const double*>(kx->x), static_cast<const double*>(mx->x));
+  }
+  cholmod_l_free_dense(&x, cc);
+  cholmod_l_free_dense(&kx, cc);
+  cholmod_l_free_dense(&mx, cc);
+}
+
+// The largest relative residual |K x - lambda M x| / |K x| over the modes.
+double largestResidual(cholmod_sparse* K, cholmod_sparse* M, const std::vector<Real>& values,
+                       const std::vector<Real>& vectors, cholmod_common* cc) {
+  const Int n = Int(K->nrow);
+  double worst = 0;
+  forEachMode(K, M, values.size(), vectors, cc, [&](std::size_t j, const double*, const double* a, const double* b) {
     double r2 = 0, k2 = 0;
     for (Int i = 0; i < n; ++i) {
       const double ri = a[i] - values[j] * b[i];
       r2 += ri * ri, k2 += a[i] * a[i];
     }
     worst = std::max(worst, k2 > 0 ? std::sqrt(r2 / k2) : 1.0);
-  }
-  cholmod_l_free_dense(&x, cc);
-  cholmod_l_free_dense(&kx, cc);
-  cholmod_l_free_dense(&mx, cc);
+  });
+  return worst;
+}
+
+// The largest relative distance of the Rayleigh quotients x'Kx / x'Mx of the modes from the
+// values TRUTH (the quotients into QUOTIENTS when given): what the vectors are worth, apart
+// from the values stored with them.
+double largestQuotientError(cholmod_sparse* K, cholmod_sparse* M, const std::vector<Real>& truth,
+                            const std::vector<Real>& vectors, cholmod_common* cc,
+                            std::vector<Real>* quotients = nullptr) {
+  const Int n = Int(K->nrow);
+  double worst = 0;
+  forEachMode(K, M, truth.size(), vectors, cc, [&](std::size_t j, const double* v, const double* a, const double* b) {
+    double xkx = 0, xmx = 0;
+    for (Int i = 0; i < n; ++i) xkx += v[i] * a[i], xmx += v[i] * b[i];
+    if (quotients) quotients->push_back(xkx / xmx);
+    worst = std::max(worst, std::fabs(xkx / xmx - truth[j]) / truth[j]);
+  });
   return worst;
 }
 
@@ -416,13 +442,44 @@ void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
       spread = std::max(spread, std::fabs(values[std::size_t(j)] - ref.values[std::size_t(j)]) / ref.values[std::size_t(j)]);
     const double ownResidual = largestResidual(grid.K, grid.M, values, vectors, &cc);
     const double refResidual = largestResidual(grid.K, grid.M, ref.values, ref.vectors, &cc);
+    // The values to near machine accuracy (the same reference at tolerance 1e-13), and each
+    // side's distance from them: which of the two the spread comes from.
+    const Reference truth = referenceModes(grid.K, grid.M, elimination, &cc, 1.0e-13);
+    auto error = [&](const std::vector<Real>& v) {
+      double worst = 0;
+      for (int j = 0; j < kModes; ++j)
+        worst = std::max(worst, std::fabs(v[std::size_t(j)] - truth.values[std::size_t(j)]) / truth.values[std::size_t(j)]);
+      return worst;
+    };
+    if (truth.ok) {
+      state.counters["pelmox_value_error"] = error(values);
+      state.counters["reference_value_error"] = error(ref.values);
+      state.counters["pelmox_quotient_error"] = largestQuotientError(grid.K, grid.M, truth.values, vectors, &cc);
+      state.counters["reference_quotient_error"] = largestQuotientError(grid.K, grid.M, truth.values, ref.vectors, &cc);
+      // The Rayleigh quotients of the tight vectors with the exact K and M: values free of
+      // either factor's rounding (their error is of the square of the vectors' error).
+      std::vector<Real> exact;
+      state.counters["truth_quotient_error"] = largestQuotientError(grid.K, grid.M, truth.values, truth.vectors, &cc, &exact);
+      auto off = [&](const std::vector<Real>& v) {
+        double worst = 0;
+        for (int j = 0; j < kModes; ++j)
+          worst = std::max(worst, std::fabs(v[std::size_t(j)] - exact[std::size_t(j)]) / exact[std::size_t(j)]);
+        return worst;
+      };
+      state.counters["pelmox_value_vs_quotients"] = off(values);
+      state.counters["reference_value_vs_quotients"] = off(ref.values);
+    }
     const long below = eigenvaluesBelow(grid.K, grid.M, 1.0001 * ref.values.back(), elimination, &cc);
     state.counters["value_spread"] = spread;
     state.counters["residual"] = ownResidual;
     state.counters["reference_residual"] = refResidual;
     state.counters["below_1.0001_lambda50"] = double(below);
-    // Both sets must be solutions (residuals, inertia); the value spread is reported beside them:
-    // with EPS 1.0E-8 on the grid's clustered spectrum it reaches a few 1e-8 for either solver.
+    // Both sets must be solutions (residuals, inertia); the value spread is reported beside them.
+    // It is not a matter of the tolerance: the values of a run at 1e-13 on CHOLMOD's factor lie
+    // as far from the Rayleigh quotients x'Kx / x'Mx of its own vectors (counters
+    // *_value_vs_quotients, truth_quotient_error): about 1.7e-8 on this grid, the rounding of a
+    // factor of K carried into the lowest eigenvalues. Two factors round differently, so the two
+    // solvers' values differ by up to twice that, while each is as near the quotients as the other.
     state.counters["values_agree_1e-8"] = spread <= 1e-8 ? 1 : 0;
     if (spread > 1e-6 || ownResidual > 1e-6 || refResidual > 1e-6 || below != kModes) {
       static char why[200];

@@ -9,6 +9,7 @@
 // in the same run, EIGA25_s and SSIT25_over_EIGA25, so that one knows when to prefer either.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "chain_stiffness.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/work_arrays.hpp"
 #include "deps/blas_lapack.hpp"
 #include "matrix/block_substitution.hpp"
 #include "matrix/supermatrix_control.hpp"
@@ -52,6 +54,8 @@ void BM_SubspaceIterationChain(benchmark::State& state) {
   storage();
   pelmox::bench::MaxsubSetting maxsub(kSub);
   safe.NWORK() = 4000000;
+  // The work array at its new size before the timing, as a run sizes it at start-up.
+  pelmox::sizeWorkArrays();
   const Int n = kOrder;
   for (auto _ : state) {
     const Int k = chainStiffness(n);
@@ -93,22 +97,27 @@ void BM_SubspaceIterationChain(benchmark::State& state) {
     y = pelmox::MPAR03(kMdi, k, kMdi, p.jpar(8), kMdi, kMa, 5, 1);
     pelmox::ALSM03(kMdi, y, file);
     pelmox::TRAM21(kMdi, p.jpar(8), kMdi, x, 1, f);
-    const auto r0 = Clock::now();
-    pelmox::SUBS22(kMdi, k, kMdi, x, 0, f);
-    pelmox::MULT21(kMdi, m, kMdi, x, kMdi, y, 1, f);
-    const auto r1 = Clock::now();
+    // Three reference iterations, the median: a single one is at the mercy of the machine's
+    // other work.
     std::vector<Real> a(static_cast<std::size_t>(n * q), 0.5), b(a), c(a), s(q * q, 0.25);
     const int nn = static_cast<int>(n), qq = static_cast<int>(q);
     const Real one = 1.0, zero = 0.0;
-    const auto g0 = Clock::now();
-    dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, b.data(), &nn, &zero, s.data(),
-                   &qq, 1, 1);
-    dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, c.data(), &nn, &zero, s.data(),
-                   &qq, 1, 1);
-    dgemm_("N", "N", &nn, &qq, &qq, &one, c.data(), &nn, s.data(), &qq, &zero, b.data(),
-                   &nn, 1, 1);
-    const auto g1 = Clock::now();
-    const double reference = seconds(r0, r1) + seconds(g0, g1), total = seconds(t0, t1);
+    std::vector<double> once;
+    for (int rep = 0; rep < 3; ++rep) {
+      const auto r0 = Clock::now();
+      pelmox::SUBS22(kMdi, k, kMdi, x, 0, f);
+      pelmox::MULT21(kMdi, m, kMdi, x, kMdi, y, 1, f);
+      const auto r1 = Clock::now();
+      dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, b.data(), &nn, &zero, s.data(),
+                     &qq, 1, 1);
+      dgemm_("T", "N", &qq, &qq, &nn, &one, a.data(), &nn, c.data(), &nn, &zero, s.data(),
+                     &qq, 1, 1);
+      dgemm_("N", "N", &nn, &qq, &qq, &one, c.data(), &nn, s.data(), &qq, &zero, b.data(),
+                     &nn, 1, 1);
+      once.push_back(seconds(r0, r1) + seconds(r1, Clock::now()));
+    }
+    std::sort(once.begin(), once.end());
+    const double reference = once[1], total = seconds(t0, t1);
     state.SetIterationTime(total);
     state.counters["iterations"] = static_cast<double>(iterations);
     state.counters["SSIT25_s"] = total;

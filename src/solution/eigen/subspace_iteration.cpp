@@ -196,15 +196,24 @@ void SSI325(Int* JPAR, Int& IERR) {
   if (flag < 0 || dhsFailed()) return fail(-1, "     DHS-ERROR");
   RESM03(jp(21), L);
   if (dhsFailed()) return fail(-1, "     DHS-ERROR");
-  Real* x = WORK();
-  Real* u = x + n;
-  const auto buf = span(u + n, safe.NWORK() - 2 * n);
+  // When /WORK/ holds all q vectors with the submatrix buffer behind them, the accepted vectors
+  // stay there and are not read back for every later one (q^2/2 column reads); the arithmetic
+  // is the same either way.
+  const bool inCore = safe.NWORK() - maxsub * maxsub >= (q + 1) * n;
+  Real* const base = WORK();
+  const auto buf = inCore ? span(base + q * n, safe.NWORK() - q * n)
+                          : span(base + 2 * n, safe.NWORK() - 2 * n);
   const int nn = static_cast<int>(n), one = 1;
   for (Int j = 1; j <= q; ++j) {
+    Real* const x = inCore ? base + (j - 1) * n : base;
     RANDV(n, x, 1);
     for (Int k = 1; k < j; ++k) {
-      TRAM82(u, jp(7), jp(8), 1, k, n, 1, buf, -1, flag);
-      if (flag < 0) return fail(-1, "     DHS-ERROR");
+      Real* u = base + (k - 1) * n;
+      if (!inCore) {
+        u = base + n;
+        TRAM82(u, jp(7), jp(8), 1, k, n, 1, buf, -1, flag);
+        if (flag < 0) return fail(-1, "     DHS-ERROR");
+      }
       const Real s = -ddot_(&nn, x, &one, u, &one);
       daxpy_(&nn, &s, u, &one, x, &one);
     }
