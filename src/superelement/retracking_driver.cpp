@@ -30,16 +30,16 @@ std::string argumentLine(std::string_view head, std::initializer_list<Int> value
   return line + ")";
 }
 
-void readRecord(Int pos, Int* rec) {
+}  // namespace
+
+void readMacdRecord(Int pos, Int* rec) {
   Int ip = pos;
   NCDR01(ra::MACD, ip, safe.NMACD(), rec);
 }
-void writeRecord(Int pos, const Int* rec) {
+void writeMacdRecord(Int pos, const Int* rec) {
   Int ip = pos;
   NCDW01(ra::MACD, ip, safe.NMACD(), rec);
 }
-
-}  // namespace
 
 bool ANCR71(Int ITNS, Int IROW, Int JROW) {
   const Int r1 = elementSlot(ITNS, kSlotTableStart), nrow = elementSlot(ITNS, kSlotTableRows);
@@ -152,7 +152,7 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
     if (safe.IERR() < 0) return fail(-2);
     if (v == 0) continue;
     if (v > 0) {
-      readRecord(v, macd.data());
+      readMacdRecord(v, macd.data());
       const bool open3 = macd[2] == 0 || macd[2] == -2, open4 = macd[3] == 0 || macd[3] == -2;
       if (!(open3 && open4 && macd[4] == -2)) continue;
     }
@@ -195,7 +195,7 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
       if (m != previousMother) {
         motherPos = ICDR00(ra::MARS, IPMAR + m - 1);
         if (motherPos < 1) return fail(-4);
-        readRecord(motherPos, macdm.data());
+        readMacdRecord(motherPos, macdm.data());
         previousMother = m;
       }
       nsub = mnsa > 0 ? 1 : -mnsa;
@@ -228,12 +228,12 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
         std::fill(macd.begin() + 1, macd.end(), Int(-1));
       } else {
         if (pos < 1) return fail(-4);
-        readRecord(pos, macd.data());
+        readMacdRecord(pos, macd.data());
       }
       Int f = 2;
       if (multifrontRetracking) multifrontRetracking(IFR, isub, nsub, base, macdm.data(), macd.data(), f);
       if (f == 1) {
-        if (r > 1) writeRecord(motherPos, macdm.data());
+        if (r > 1) writeMacdRecord(motherPos, macdm.data());
         break;
       }
       bool stop = false;
@@ -245,11 +245,11 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
       ++isub;
       if (f < 0) return fail(-3);
       if (safe.IERR() < 0) return fail(-2);
-      writeRecord(pos, macd.data());
+      writeMacdRecord(pos, macd.data());
       if (r > 1 && macdm[15] >= 0 && (macdm[5] > 0 || macdm[6] > 0)) {
         macdm[7] = -1;
         macdm[15] = -1;
-        writeRecord(motherPos, macdm.data());
+        writeMacdRecord(motherPos, macdm.data());
       }
     }
     if (safe.IERR() < 0) return fail(-2);

@@ -26,6 +26,9 @@ void LOST71(Int ITNS, Int IPL, Int IPMPAI, Int NAR, Int& IPMAR, Int& NROW, Int& 
 // Retracks every marked row of the column IPMAR. IERR -1 flag set on entry, -2 data handling,
 // -3 kernel error, -4 no record to reuse.
 void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR);
+// Reads (writes) the NMACD words of the MACD record at word POS of array 40.
+void readMacdRecord(Int pos, Int* rec);
+void writeMacdRecord(Int pos, const Int* rec);
 // Whether row IROW is an ancestor of row JROW in the table of ITNS (follows MPM upwards).
 bool ANCR71(Int ITNS, Int IROW, Int JROW);
 

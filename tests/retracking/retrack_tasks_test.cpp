@@ -3,10 +3,15 @@
 // hierarchy references. The expected records are worked out by hand from the tree below.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "parallel/named_variables.hpp"
 #include "parallel/task_pool.hpp"
+#include "retracking/global_sum_tables.hpp"
 #include "retracking/retracking_pool_records.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 
@@ -17,6 +22,53 @@ constexpr Int kTop = 1, kIpl = 77;
 
 class RetrackTasks : public RetrackingResultsFixture {
  protected:
+  // The task pool of the global tables, empty, with 26-word records.
+  void SetUp() override {
+    RetrackingResultsFixture::SetUp();
+    resetTaskPool();
+    Int st = 0;
+    PARVAR("PUT", "MAILBX1+NWIREC", t1, t2, nwirec, st);
+    PARVAR("PUT", "PARCOM+IUPRINT", t1, t2, iu, st);
+  }
+  void TearDown() override {
+    resetTaskPool();
+    RetrackingResultsFixture::TearDown();
+  }
+  // Sum record R: the six sums V and the case's INDEX, ICPLX, ICASE as reals.
+  static void sums(Int r, std::array<Real, 6> v, Int index, Int icplx, Int icase) {
+    for (int k = 0; k < 6; ++k) shpool.word(r, k + 1) = std::bit_cast<Int>(v[std::size_t(k)]);
+    shpool.word(r, 10) = std::bit_cast<Int>(Real(index));
+    shpool.word(r, 11) = std::bit_cast<Int>(Real(icplx));
+    shpool.word(r, 12) = std::bit_cast<Int>(Real(icase));
+  }
+  // Two result cases (load sums in records 20, 21, reaction sums in 23, 24, an all-zero case 3
+  // in 19 and 22) and the retracking records 30 to 33, two with their reactions summed (record
+  // 33 not retracked here unless ALLHERE).
+  void pool(bool allHere) {
+    shpool.word(1, kHeadIprs) = 30;
+    shpool.word(1, kHeadIpre) = 33;
+    shpool.word(1, kHeadLoadSums) = 19;
+    shpool.word(1, kHeadGrfFirst) = 22;
+    shpool.word(1, kHeadGrfLast) = 24;
+    sums(19, {0, 0, 0, 0, 0, 0}, 0, 0, 3);
+    sums(20, {0, 0, 600, 0, -4800, 0}, 1, 0, 1);
+    sums(21, {0, 0, 400, 0, -3200, 0}, 2, 0, 2);
+    sums(22, {0, 0, 0, 0, 0, 0}, 0, 0, 3);
+    sums(23, {0, 0, -600, 0, 4800, 0}, 1, 0, 1);
+    sums(24, {0, 0, -395, 0, 3200.25, 0}, 2, 0, 2);
+    // Records 30 (the top) to 33: types 5, 1, 2 and 12, index 1; 31 and 33 summed.
+    const Int types[4] = {5, 1, 2, 12};
+    for (Int k = 0; k < 4; ++k) {
+      shpool.word(30 + k, 1) = 3;
+      shpool.word(30 + k, 13) = types[k];
+      shpool.word(30 + k, 14) = 1;
+    }
+    shpool.word(31, 23) = 10;
+    shpool.word(33, 23) = 10;
+    if (!allHere) shpool.word(33, 1) = 0;
+  }
+  std::string t1, t2;
+  Int nwirec = kPoolWords, iu = 7;
   struct Entry {
     Int elt, count, firstChild, parent;  // arrays 32, 33, 34, 35
   };
@@ -127,6 +179,62 @@ TEST_F(RetrackTasks, SingleSuperelementIsWaitingUnlessRetracked) {
     EXPECT_EQ(r[13], 1);
     EXPECT_EQ(r[25], kIpl);
   }
+}
+
+// The global tables of the pool: case 1 is in equilibrium (the reactions are minus the loads),
+// case 2 leaves FZ 5 and MY 0.25 over, and the all-zero case 3 is printed unless CPRI is
+// negative.
+TEST_F(RetrackTasks, GlobalLoadsReactionsAndTheirDifferencesOnce) {
+  const struct {
+    Int ipri;
+    bool allHere;
+  } cases[] = {{0, true}, {-1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("CPRI " + std::to_string(c.ipri));
+    pool(c.allHere);
+    const std::size_t before = printLines().size();
+    Int e1 = -9, e2 = -9, e3 = -9;
+    PGLO91(c.ipri, e1);
+    PGRE91(c.ipri, e2);
+    PGDI91(0.0, 0.0, e3);
+    EXPECT_EQ(e1 + e2 + e3, 0);
+    std::vector<std::string> lines = printLines();
+    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(before));
+    auto count = [&](const std::string& text) {
+      std::size_t n = 0;
+      for (const auto& l : lines) n += l.find(text) != std::string::npos;
+      return n;
+    };
+    EXPECT_EQ(count("SUM OF GLOBAL LOADS AND MOMENTS"), 1u);
+    EXPECT_EQ(count(" 6.0000E+02"), 1u) << "case 1's FZ, in the load table only";
+    EXPECT_EQ(count("-6.0000E+02"), 1u) << "case 1's reaction FZ";
+    EXPECT_EQ(count("SUM OF REACTION FORCES AND MOMENTS"), 1u);
+    // The summed superelements, type right-justified in five and index left-justified in five,
+    // from column 25 and 50 of one line (print lines start with a carriage-control blank).
+    EXPECT_EQ(count(std::string(24, ' ') + "    1.1    " + std::string(14, ' ') + "   12.1"), 1u);
+    EXPECT_EQ(count("THAT NOT HAVE BEEN RETRACKED."), c.allHere ? 0u : 1u);
+    // Case 1 balances; case 2 leaves 5 N and 0.25 Nm; the zero case 3 balances too.
+    EXPECT_EQ(count("DIFFERENCES BETWEEN SUMMED LOADS AND REACTION FORCES"), 1u);
+    EXPECT_EQ(count("5.0000E+00"), 1u);
+    EXPECT_EQ(count("2.5000E-01"), 1u);
+    std::size_t zeroLines = 0;
+    for (const auto& l : lines)
+      zeroLines += l.find(" 0.0000E+00    0.0000E+00    0.0000E+00    0.0000E+00    0.0000E+00") !=
+                   std::string::npos;
+    EXPECT_EQ(zeroLines, c.ipri < 0 ? 0u : 2u) << "the all-zero load and reaction records";
+  }
+}
+
+TEST_F(RetrackTasks, GlobalTablesWithoutSummedSuperelementsOrEqualSectionsPrintNothing) {
+  pool(true);
+  shpool.word(31, 23) = 0;
+  shpool.word(33, 23) = 0;
+  shpool.word(1, kHeadGrfLast) = 23;  // two reaction records for three load records
+  const std::size_t before = printLines().size();
+  Int e = 0;
+  PGRE91(0, e);
+  PGDI91(0.0, 0.0, e);
+  EXPECT_EQ(printLines().size(), before);
 }
 
 }  // namespace
