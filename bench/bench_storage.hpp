@@ -78,6 +78,13 @@ class BenchStorage {
   bool ok_ = false;
 };
 
+// The transfer switches as a run leaves them once its files are open: no trace and no transfer
+// counts (the storage's -1 counts every transfer, which no run does).
+inline void runTransferSwitches() {
+  safe.IPSWCD() = 0;
+  safe.IPSWMD() = 0;
+}
+
 // Stores V as new words of control-data array IA; returns the first word's position.
 inline Int words(Int ia, const std::vector<Int>& v) {
   const Int first = IACD03(ia, static_cast<Int>(v.size()));

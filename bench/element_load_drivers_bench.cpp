@@ -87,6 +87,7 @@ struct TrussModel {
     matdat.word(3) = 2.1e11;
     matdat.word(9) = 1.2e-5;
     ok = safe.IERR() == 0;
+    runTransferSwitches();
   }
 };
 

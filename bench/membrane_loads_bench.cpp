@@ -51,6 +51,7 @@ struct StripModel {
     planeElementData.D = {d, d * kNu, 0, d * kNu, d, 0, 0, 0, d * (1 - kNu) / 2};
     planeElementData.L = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     ok = safe.IERR() == 0;
+    runTransferSwitches();
   }
 };
 

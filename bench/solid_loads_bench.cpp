@@ -54,6 +54,7 @@ struct SolidRow {
     Int e = 0;
     LHEX31(K.data(), A1.data(), A2.data(), D.data(), kX, kY, kZ, 2, 1, ekk.data(), db.data(), 1, 0, 0, e);
     ok = e == 0 && safe.IERR() == 0;
+    runTransferSwitches();
   }
 };
 

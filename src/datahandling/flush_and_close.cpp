@@ -491,6 +491,7 @@ void CLOS02() {
 
 void MACL02(Int IFIL) {
   settleEndReserve();
+  releaseHeldArea();
   const Int f0 = IFIL % kModulus;
   if (safe.IPSWMD() > 2) {
     dhsPrint("");

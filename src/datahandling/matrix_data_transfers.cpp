@@ -322,6 +322,65 @@ void writingError(const char* routine, Int code, Int status, Int IFILE, Int IPT,
 }
 
 // ---------------------------------------------------------------------------------------
+// The held area
+// ---------------------------------------------------------------------------------------
+
+// Words of a buffered file held in memory (holdMatrixDataArea): FILE 0 while none is.
+struct HeldArea {
+  Int file = 0;
+  Int first = 0;  // its first item
+  Int words = 0;
+  bool written = false;
+  std::vector<Real> data;  // kept between holds: no allocation per hold
+};
+HeldArea held;
+
+Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine, Int& status);
+
+// Where items IPT .. IPT+NW-1 of IFILE lie against the held area.
+enum class Held { Apart, Inside, Across };
+Held againstHeld(Int IFILE, Int IPT, Int NW) {
+  if (held.file == 0 || IFILE != held.file || NW < 1) return Held::Apart;
+  const Int end = held.first + held.words;
+  if (IPT + NW <= held.first || IPT >= end) return Held::Apart;
+  return IPT >= held.first && IPT + NW <= end ? Held::Inside : Held::Across;
+}
+
+// Ends the hold, writing the words back first where they were written to; 0 or the error code
+// of the write (STATUS its low-level status).
+Int endHold(Int& status) {
+  if (held.file == 0) return 0;
+  const Int file = held.file;
+  held.file = 0;
+  if (!held.written) return 0;
+  Int ip = held.first;
+  return writeItems(file, ip, held.words, reinterpret_cast<const char*>(held.data.data()),
+                    "MAWT02", status);
+}
+
+// An 8-byte transfer of items IPT .. IPT+NW-1 of IFILE against the held area: inside it, the
+// words move in memory (into INTO when reading, from FROM when writing), IPT moves on and the
+// answer is true; across its edge, the hold ends first (CODE the write-back's error code).
+bool servedByHold(Int IFILE, Int& IPT, Int NW, char* into, const char* from, Int& code, Int& status) {
+  code = 0;
+  const Held where = againstHeld(IFILE, IPT, NW);
+  if (where == Held::Across) code = endHold(status);
+  if (where != Held::Inside) return false;
+  Real* at = held.data.data() + (IPT - held.first);
+  if (from != nullptr) {
+    std::memcpy(at, from, static_cast<std::size_t>(NW) * 8);
+    held.written = true;
+  } else {
+    std::memcpy(into, at, static_cast<std::size_t>(NW) * 8);
+  }
+  IPT += NW;
+  return true;
+}
+
+// Ends the hold before a transfer of IFILE that would pass it by; the write's error code.
+Int endHoldFor(Int IFILE, Int& status) { return held.file != 0 && IFILE == held.file ? endHold(status) : 0; }
+
+// ---------------------------------------------------------------------------------------
 // Items of 8 bytes (MARD02, MAWT02 and the 8-byte integer roads of MARI02, MAWI02)
 // ---------------------------------------------------------------------------------------
 
@@ -330,6 +389,7 @@ void writingError(const char* routine, Int code, Int status, Int IFILE, Int IPT,
 Int readItems(Int IFILE, Int& IPT, Int NW, char* arr, const char* routine, Int& status) {
   if (!validFile(IFILE) || NW < 0) return -2;
   if (NW == 0) return 0;
+  if (Int code = 0; servedByHold(IFILE, IPT, NW, arr, nullptr, code, status) || code < 0) return code;
   const Int indx = kBlockSpacing * IFILE;
   const Int q = P(indx + kFcbPrecision) % 1000;
   if (q < 1) return -8;
@@ -373,6 +433,7 @@ Int readItems(Int IFILE, Int& IPT, Int NW, char* arr, const char* routine, Int& 
 Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine, Int& status) {
   if (IPT < 1 || !validFile(IFILE) || NW < 0) return -2;
   if (NW == 0) return 0;
+  if (Int code = 0; servedByHold(IFILE, IPT, NW, nullptr, arr, code, status) || code < 0) return code;
   const Int indx = kBlockSpacing * IFILE;
   const Int q = P(indx + kFcbPrecision) % 1000;
   if (q < 1) return -8;
@@ -490,6 +551,7 @@ void unpackValues(const Int* words, Int NW, Int v, char* dst) {
 Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
   if (!validFile(IFILE) || NW < 0 || IPT < 1) return -2;
   if (NW == 0) return 0;
+  if (const Int code = endHoldFor(IFILE, status); code < 0) return code;
   const Int indx = kBlockSpacing * IFILE;
   const auto [v, f1, fl, nf, whole] = valueWords(IPT, NW);
   const Int mode = P(indx + kFcbBlockMode);
@@ -555,6 +617,7 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
   const Int indx = kBlockSpacing * IFILE;
   if (P(indx + kFcbKMAX) < 0) return -219;
   if (NW == 0) return 0;
+  if (const Int code = endHoldFor(IFILE, status); code < 0) return code;
   const auto [v, f1, fl, nf, whole] = valueWords(IPT, NW);
   const Int mode = P(indx + kFcbBlockMode);
   const Int kmax = P(indx + kFcbKMAX);
@@ -687,6 +750,41 @@ void writingRoutine(const char* routine, Int IFILE, Int& IPT, Int NW, bool showI
 }
 
 }  // namespace
+
+bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
+  if (held.file != 0 || safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 ||
+      !validFile(IFILE) || NW < 1 || IP < 1)
+    return false;
+  const Int indx = kBlockSpacing * IFILE;
+  if (P(indx + kFcbBlockMode) < 1 || P(indx + kFcbPrecision) % 1000 != 1 ||
+      IP - 1 + NW > P(indx + kFcbMRC))
+    return false;
+  held.data.resize(static_cast<std::size_t>(NW));
+  Int ip = IP;
+  MARD02(IFILE, ip, NW, held.data.data());
+  if (safe.IERR() < 0) return false;
+  held.file = IFILE;
+  held.first = IP;
+  held.words = NW;
+  held.written = false;
+  return true;
+}
+
+bool releaseHeldArea() {
+  if (held.file == 0) return true;
+  if (safe.IERR() < 0) {
+    held.file = 0;
+    return false;
+  }
+  const Int file = held.file, first = held.first, words = held.words;
+  Int status = 0;
+  const Int code = endHold(status);
+  if (code < 0) writingError("MAWT02", code, status, file, first, words, kBlockSpacing * file);
+  modeRead();
+  return code == 0;
+}
+
+void dropHeldArea() { held.file = 0; }
 
 bool holdsFourByteIntegers(Int IFILE) {
   if (!validFile(IFILE)) return false;

@@ -38,6 +38,20 @@ void MDAC02(Int IFILE, Int& IP, Int NW, Real E);
 // Sets NW integer items from item IP on to I (the integer twin of MDAC02).
 void MDCI02(Int IFILE, Int& IP, Int NW, Int I);
 
+// Holds items IP .. IP+NW-1 of buffered matrix-data file IFILE (8-byte items, all written) in
+// memory, so that a caller working on a small area does not go through the buffer frames for
+// every column: until the hold ends, 8-byte transfers inside the area move words in memory,
+// and any other transfer that touches it (and every 4-byte transfer of the file) first writes
+// it back and ends the hold. One area at a time, and only while transfers are neither traced
+// nor counted (IPSWMD and IPSWCD 0). False when the area is not held: transfers then go
+// through the file as always.
+bool holdMatrixDataArea(Int IFILE, Int IP, Int NW);
+// Ends the hold: the words go back to the file in one write where any was written to; false
+// (IERR set) when that write failed, or IERR was already negative (nothing written then).
+bool releaseHeldArea();
+// Ends the hold without writing (a run that is stopping).
+void dropHeldArea();
+
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.
 bool holdsFourByteIntegers(Int IFILE);

@@ -28,9 +28,13 @@ namespace pelmox {
 
 std::vector<Int> elementPartitionStarts(Int N, Int maxsub) {
   std::vector<Int> starts;
+  appendPartitionStarts(starts, N, maxsub);
+  return starts;
+}
+
+void appendPartitionStarts(std::vector<Int>& starts, Int N, Int maxsub) {
   for (Int s = 1; s <= N; s += maxsub) starts.push_back(s);
   starts.push_back(N + 1);
-  return starts;
 }
 
 namespace {

@@ -14,6 +14,8 @@ inline constexpr Int kStiffnessNotFinite = -4;
 
 // Partition starts 1, 1 + MAXSUB, ... of order N, then N + 1.
 std::vector<Int> elementPartitionStarts(Int N, Int maxsub);
+// Appends those starts (N + 1 last) to STARTS, for callers that keep the vector between calls.
+void appendPartitionStarts(std::vector<Int>& starts, Int N, Int maxsub);
 
 // Writes the symmetric N x N matrix A (column-major) of element type IELT as a type-4
 // supermatrix on IFILE (IWK and WSUB the integer and real work of MRIT82) and stores its MDI

@@ -6,6 +6,7 @@
 #include "elements/element_load_drivers.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,18 @@ const Member& member(std::string_view name) {
   return kMembers[0];
 }
 
+// Ends a hold of the scratch area on every way out of the driver: written back, or dropped
+// while a stop unwinds the stack.
+struct ScratchHold {
+  ScratchHold() = default;
+  ScratchHold(const ScratchHold&) = delete;
+  ScratchHold& operator=(const ScratchHold&) = delete;
+  ~ScratchHold() {
+    if (std::uncaught_exceptions() > 0) dropHeldArea();
+    else releaseHeldArea();
+  }
+};
+
 // The user number of basic element ISE of superelement IELT (ISE when it cannot be read).
 Int userNumber(Int IELT, Int ISE) {
   Int user = ISE;
@@ -153,11 +166,14 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   }
   if (trace > 3) inputLines();
 
-  // What is reserved, to be given back on every return.
+  // What is reserved, to be given back on every return. The scratch area is held in memory
+  // while the element's steps read and add into it, and written back before it is given back.
   Int areaWords = 0, extraWords = 0;
+  const ScratchHold hold;
   auto giveBack = [&] {
     const Int keep = safe.IERR();
     if (keep < 0) safe.IERR() = 0;
+    releaseHeldArea();
     if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
     if (extraWords > 0) REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
     areaWords = extraWords = 0;
@@ -257,9 +273,11 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   LPRE80(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP, itypev,
          ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE, ipmsac, e);
   if (e < 0) return fail(-2);
-  if (call.IPMDSR > 0)
+  if (call.IPMDSR > 0) {
     areaWords = call.NEDOF * call.NLC + (call.IPMSRE > 0 ? call.NBSV * call.NLC : 0) +
                 (ipmsac > 0 ? call.NEDOF * call.NLC : 0);
+    holdMatrixDataArea(call.IFMDSR, call.IPMDSR, areaWords);
+  }
   if (m.special == Special::Transition) inacc = 0;  // no inertia loads on transition solids
   if (ieloa <= 0 && inacc <= 0) {
     if (!giveBack()) return fail(-1);

@@ -2,7 +2,6 @@
 // memory and written by MRIT82 with MAXSUB partitions in both directions.
 #include "elements/element_load_matrices.hpp"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,23 +83,26 @@ void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int&
     IERR = -2;
     return;
   }
-  // Work areas filled before they are read: not cleared (one call per element).
-  const auto block = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(NBGLOB * NLC));
+  // Work areas kept between calls (two calls per element): filled before they are read.
+  static thread_local std::vector<Real> block, wsub;
+  static thread_local std::vector<Int> part, iwk;
+  block.resize(static_cast<std::size_t>(NBGLOB * NLC));
   Int at = IPMDSR;
-  MARD02(IFMDSR, at, NBGLOB * NLC, block.get());
+  MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
   if (safe.IERR() < 0) {
     IERR = -1;
     return;
   }
-  std::vector<Int> part = elementPartitionStarts(NBGLOB, maxsub);
+  // The row starts, then the column starts, of partitions of at most MAXSUB.
+  part.clear();
+  appendPartitionStarts(part, NBGLOB, maxsub);
   const Int nrp = static_cast<Int>(part.size()) - 1;
-  const std::vector<Int> cols = elementPartitionStarts(NLC, maxsub);
-  Int ncp = static_cast<Int>(cols.size()) - 1;
-  part.insert(part.end(), cols.begin(), cols.end());
-  const auto iwk = std::make_unique_for_overwrite<Int[]>(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
-  const auto wsub = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
+  appendPartitionStarts(part, NLC, maxsub);
+  Int ncp = static_cast<Int>(part.size()) - nrp - 2;
+  iwk.resize(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
+  wsub.resize(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
   Int ip42 = 0, e = 0;
-  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, block.get(), iwk.get(), wsub.get(),
+  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, block.data(), iwk.data(), wsub.data(),
          safe.IPSW08() > 4 ? 2 : 0, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
 }

@@ -314,9 +314,11 @@ namespace {
 void releaseSpace(Int MDI, Int IPMDI, bool release) {
   if (safe.IERR() < 0) return;
   const char* name = release ? "RESM03" : "REFM03";
-  const std::string entering =
-      formatLine("(1X,'ENTERING ',A6,' : MDI=',I4,' IPMDI=',I10)", {std::string(name), MDI, IPMDI});
-  if (safe.IPSWAL() >= 2) writeIWLine(entering);
+  // The entering line is made only where it is printed (a trace or an error).
+  auto entering = [&] {
+    return formatLine("(1X,'ENTERING ',A6,' : MDI=',I4,' IPMDI=',I10)", {std::string(name), MDI, IPMDI});
+  };
+  if (safe.IPSWAL() >= 2) writeIWLine(entering());
   if (safe.IPSWAL() >= 1)
     writeIW("('     RELEASE OF MATRIX WITH POINTER TO MDI =',I10)", {IPMDI});
   // A warning the caller left in IERR must not pass for a warning of the release.
@@ -327,7 +329,7 @@ void releaseSpace(Int MDI, Int IPMDI, bool release) {
   auto leave = [&]() {
     if (flag != 0) {
       safe.IERR() = flag;
-      fileSpaceError(name, flag, entering, flag != -2, MDI, IPMDI);
+      fileSpaceError(name, flag, entering(), flag != -2, MDI, IPMDI);
     } else if (!warned && safe.IERR() == 0) {
       safe.IERR() = entryWarning;
     }

@@ -495,3 +495,95 @@ TEST_F(MatrixDataTransfers, FullPoolNeverStealsTheDataOfAFileHeldInMemory) {
 
 }  // namespace
 }  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// A held area serves the 8-byte transfers inside it from memory: the file keeps its words
+// until the hold ends, and every way of ending it (release, a transfer across its edge, a
+// 4-byte transfer of the file) first writes the area back, so that every
+// reader sees what it would have seen without the hold.
+TEST_F(MatrixDataTransfers, HeldAreaIsWrittenBackBeforeAnyReaderPassesIt) {
+  const Int start = firstItem(Road::Buffered);
+  const std::vector<Real> base = reals(40, 3.0), patch = reals(4, -20.0);
+  std::vector<Real> expected = base;
+  std::copy(patch.begin(), patch.end(), expected.begin() + 8);
+  struct Case {
+    const char* name;
+    void (*end)(Int file, Int start);
+  };
+  const Case cases[] = {
+      {"release", [](Int, Int) { EXPECT_TRUE(releaseHeldArea()); }},
+      {"a read across the edge",
+       [](Int file, Int start) {
+         std::vector<Real> w(30);
+         Int ip = start;
+         MARD02(file, ip, 30, w.data());
+       }},
+      {"a single-precision read",
+       [](Int file, Int start) {
+         float v = 0;
+         Int ip = 2 * (start - 1) + 1;
+         MARS02(file, ip, 1, &v);
+       }},
+  };
+  Int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare(++file, Road::Buffered);
+    Int ip = start;
+    MAWT02(file, ip, 40, base.data());
+    safe.IPSWMD() = 0;
+    safe.IPSWCD() = 0;
+    ASSERT_TRUE(holdMatrixDataArea(file, start + 5, 20));
+    EXPECT_FALSE(holdMatrixDataArea(file, start + 30, 5)) << "one area at a time";
+    ip = start + 8;
+    MAWT02(file, ip, 4, patch.data());
+    EXPECT_EQ(ip, start + 12);
+    std::vector<Real> inside(6);
+    ip = start + 7;
+    MARD02(file, ip, 6, inside.data());
+    EXPECT_EQ(inside, std::vector<Real>(expected.begin() + 7, expected.begin() + 13));
+    c.end(file, start);
+    ASSERT_EQ(safe.IERR(), 0);
+    std::vector<Real> all(40);
+    ip = start;
+    MARD02(file, ip, 40, all.data());
+    EXPECT_EQ(all, expected);
+    EXPECT_TRUE(releaseHeldArea()) << "nothing left held";
+  }
+}
+
+TEST_F(MatrixDataTransfers, AreaNotHeldWhereTransfersAreTracedOrNotAllWritten) {
+  prepare(1, Road::Buffered);
+  const Int start = firstItem(Road::Buffered);
+  const std::vector<Real> base = reals(10, 1.0);
+  Int ip = start;
+  MAWT02(1, ip, 10, base.data());
+  struct Case {
+    const char* name;
+    Int ipswmd, ipswcd, first, words;
+  };
+  const Case cases[] = {{"transfers counted", -1, -1, start, 5},
+                        {"transfers traced", 1, 0, start, 5},
+                        {"words beyond the written data", 0, 0, start + 5, 6}};
+  for (const Case& c : cases) {
+    safe.IPSWMD() = c.ipswmd;
+    safe.IPSWCD() = c.ipswcd;
+    EXPECT_FALSE(holdMatrixDataArea(1, c.first, c.words)) << c.name;
+  }
+  // Dropped: the words written while held never reach the file.
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  ASSERT_TRUE(holdMatrixDataArea(1, start, 10));
+  const Real z = 99.0;
+  ip = start;
+  MAWT02(1, ip, 1, &z);
+  dropHeldArea();
+  std::vector<Real> all(10);
+  ip = start;
+  MARD02(1, ip, 10, all.data());
+  EXPECT_EQ(all, base);
+}
+
+}  // namespace
+}  // namespace pelmox::testing
