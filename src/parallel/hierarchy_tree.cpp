@@ -4,6 +4,7 @@
 #include "parallel/hierarchy_tree.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -27,11 +28,16 @@ class Graph {
   Graph(std::span<Int> g, std::span<const Int> p, std::span<const Int> e) : g_(g), p_(p), e_(e) {
     // Every type of the table, as the subelement pairs name them.
     std::vector<Int> types;
+    Int words = 64;  // the words of all nodes: room for their side data from the start
     for (Int t = 1; t < static_cast<Int>(p.size()); ++t) {
       types.push_back(entry(t, 0));
       for (Int m = 1; m <= entry(t, 7); ++m) types.push_back(entry(t, 7 + m));
+      words += 2 * std::max<Int>(0, entry(t, 7)) + 6;
     }
     pairsOfType_ = TypeKeyedValues<Candidate>(types);
+    const auto room = static_cast<std::size_t>(std::min<Int>(words, static_cast<Int>(g_.size()) + 64));
+    info_.resize(room);
+    rankedNodes_.assign(room, 0);
   }
 
   // Word I of G; a scratch word outside it (and the graph is marked as overflowing).
@@ -69,12 +75,14 @@ class Graph {
       at(y + 7 + 2 * (m - 1)) = 0;
     }
     next = y + 2 * nsub + 6;
+    unresolved_ += std::max<Int>(0, nsub);
     // Where the insertion walk meets this node: its depth, and whether the walk looks at its
     // pairs (the top always; a child when its parent is looked at and its level is above 1).
     const NodeInfo up = x == 0 ? NodeInfo{-1, true} : info(x);
-    const NodeInfo self{up.depth + 1, x == 0 || (up.walked && at(y + 1) > 1)};
+    const NodeInfo self{static_cast<std::int16_t>(std::min<Int>(up.depth + 1, INT16_MAX)),
+                        x == 0 || (up.walked && at(y + 1) > 1)};
     info(y) = self;
-    deepest_ = std::max(deepest_, self.depth);
+    deepest_ = std::max<Int>(deepest_, self.depth);
     if (self.walked && self.depth < kGraphDepthLimit) {
       for (Int m = 1; m <= nsub; ++m) {
         Candidate* c = pairsOfType_.find(at(y + 6 + 2 * (m - 1)));
@@ -91,6 +99,7 @@ class Graph {
     if (found != nullptr && found->count == 1 && deepest_ < kGraphDepthLimit) {
       const Int x = found->node, m = found->pair;
       at(x + 7 + 2 * (m - 1)) = next;
+      --unresolved_;
       makeNode(t, x);
       return !overflow_;
     }
@@ -113,6 +122,7 @@ class Graph {
       const Int pair = x + 6 + 2 * (m - 1);
       if (at(pair) == type) {
         at(pair + 1) = next;
+        --unresolved_;
         makeNode(t, x);
         return !overflow_;
       }
@@ -195,6 +205,9 @@ class Graph {
   }
 
   bool overflow() const { return overflow_; }
+  // Whether the link pass has anything to do: with every pair linked by the insertion the
+  // graph is a tree, and when no node lies as deep as the limit the pass would change nothing.
+  bool needsRank() const { return unresolved_ > 0 || deepest_ >= kGraphDepthLimit || overflow_; }
   Int next = 0;
 
  private:
@@ -208,14 +221,16 @@ class Graph {
   }
   // Whether node X has been through the link pass already.
   bool ranked(Int x) {
-    if (static_cast<std::size_t>(x) >= rankedNodes_.size()) rankedNodes_.resize(std::size_t(x) + 1, false);
-    if (rankedNodes_[static_cast<std::size_t>(x)]) return true;
-    rankedNodes_[static_cast<std::size_t>(x)] = true;
-    return false;
+    if (static_cast<std::size_t>(x) >= rankedNodes_.size()) rankedNodes_.resize(2 * std::size_t(x) + 1, 0);
+    return std::exchange(rankedNodes_[static_cast<std::size_t>(x)], 1) != 0;
   }
 
+  // Small, as there is one per word of the graph; depths beyond the walks' limit saturate.
+  // Left unset when made room for: only the nodes made have their data read.
   struct NodeInfo {
-    Int depth;
+    NodeInfo() {}  // deliberately no clearing
+    NodeInfo(std::int16_t d, bool w) : depth(d), walked(w) {}
+    std::int16_t depth;
     bool walked;
   };
   std::span<Int> g_;
@@ -226,14 +241,15 @@ class Graph {
   };
   // Side data of node X, indexed by its first word.
   NodeInfo& info(Int x) {
-    if (static_cast<std::size_t>(x) >= info_.size()) info_.resize(std::size_t(x) + 64, NodeInfo{0, false});
+    if (static_cast<std::size_t>(x) >= info_.size()) info_.resize(2 * std::size_t(x) + 64);
     return info_[static_cast<std::size_t>(x)];
   }
   std::vector<NodeInfo> info_;
   TypeKeyedValues<Candidate> pairsOfType_;
   Int deepest_ = 0;
+  Int unresolved_ = 0;  // pairs the insertion has not linked
   std::vector<Int> seen_;
-  std::vector<bool> rankedNodes_;
+  std::vector<char> rankedNodes_;
   Int epoch_ = 0, scratch_ = 0;
   bool overflow_ = false;
 };
@@ -257,7 +273,7 @@ void AGRAPH(Int NTYP, std::span<const Int> P, std::span<const Int> E, std::span<
     ok = graph.insertType(ORDER[static_cast<std::size_t>(i - 1)]);
     if (!ok) writeLine(6, " Insert failed");
   }
-  if (ok && !graph.rank(1, 0)) {
+  if (ok && graph.needsRank() && !graph.rank(1, 0)) {
     writeLine(6, " Rank update failed");
     ok = false;
   }

@@ -432,6 +432,16 @@ class PoolImage {
     }
     return w_[std::size_t(i - 1)];
   }
+  // Word K (from 0) of a list that starts at record R and runs on through the records after it.
+  Int& listWord(Int r, Int k) {
+    const Int i = start_ + (r - 1) * nwirec_ + k;
+    if (r < 1 || k < 0 || i < 1 || i > static_cast<Int>(w_.size())) {
+      tooLarge = true;
+      scratch_ = 0;
+      return scratch_;
+    }
+    return w_[std::size_t(i - 1)];
+  }
   bool fits(Int lastRecord) const {
     return start_ + lastRecord * nwirec_ - 1 <= static_cast<Int>(w_.size());
   }
@@ -489,10 +499,13 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
+  // The task records that fit are cleared at once; one that does not is refused where it comes.
+  Int fitting = NTYP + 2;
+  while (fitting >= 3 && !image.fits(fitting)) --fitting;
+  if (fitting >= 3) std::fill_n(image.record(3), (fitting - 2) * nwirec, Int(0));
   for (Int i = 1; i <= NTYP; ++i) {
     const Int r = i + 2, t = order[std::size_t(i - 1)];
-    if (!image.fits(r)) return failure(-2, "     Limitations on size of hierachy");
-    std::fill_n(image.record(r), nwirec, Int(0));
+    if (r > fitting) return failure(-2, "     Limitations on size of hierachy");
     const Int nsub = entry(t, 7);
     image.at(r, 2) = entry(t, 0);
     image.at(r, 3) = entry(t, 1);
@@ -515,14 +528,14 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     } else {
       const Int l = -parent, n = wordOf(std::span<const Int>(graph), l);
       for (Int k = 0; k < n; ++k)
-        image.at(w + k / nwirec, 1 + k % nwirec) = wordOf(std::span<const Int>(graph), l + k);
+        image.listWord(w, k) = wordOf(std::span<const Int>(graph), l + k);
       image.at(r, 13) = -w;
       w += ceilDiv(n, nwirec);
     }
     if (nsub > 0) {
       image.at(r, 22) = w;
       image.at(r, 23) = nsub;
-      for (Int k = 0; k < nsub; ++k) image.at(w + k / nwirec, 1 + k % nwirec) = entry(t, 8 + k);
+      for (Int k = 0; k < nsub; ++k) image.listWord(w, k) = entry(t, 8 + k);
       w += ceilDiv(nsub, nwirec);
     }
     if (image.tooLarge) return failure(-2, "     Limitations on size of hierachy");
@@ -541,7 +554,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       consider(up);
     } else if (up < 0) {
       const Int n = image.at(-up, 1);
-      for (Int k = 1; k < n; ++k) consider(image.at(-up + k / nwirec, 1 + k % nwirec));
+      for (Int k = 1; k < n; ++k) consider(image.listWord(-up, k));
     }
     image.at(r, 20) = image.at(r, 5) + longest;
     const Int nsub = entry(t, 7);

@@ -77,6 +77,12 @@ void WRPO01(std::string_view MODE, Int IREC, Int NREC, Int* BUF) {
   if (refused || NREC <= 0 || BUF == nullptr) return;
   const bool write = MODE == "W";
   if (!write && MODE != "R") return;
+  if (nwirec == kPoolWords) {  // full records lie end to end on both sides: one transfer
+    Int* records = &shpool.word(IREC, 1);
+    if (write) std::copy_n(BUF, NREC * kPoolWords, records);
+    else std::copy_n(records, NREC * kPoolWords, BUF);
+    return;
+  }
   for (Int r = 0; r < NREC; ++r) {
     Int* record = &shpool.word(IREC + r, 1);
     Int* words = BUF + r * nwirec;
