@@ -212,6 +212,7 @@ void runLoadKernel(Kind k, Real* FE, const Real* X, const Real* Y, const Real* Z
     case Kind::VH:
       IHEX33(FE, X, Y, Z, P, IGEO, IOPT, RO, NR, C[0], C[1], C[2], ISE, iw, ipsw, e);
       break;
+    case Kind::TR: e = -2; break;  // transition solids are condensed by TRSI33, never here
   }
 }
 
@@ -484,6 +485,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
       case Kind::VP: counts[1] = K.INTZE; break;
       case Kind::VH: counts[0] = counts[1] = counts[2] = m; break;
       case Kind::TE: break;
+      case Kind::TR: break;  // transition solids take surface loads only
     }
     while (r <= NLISE && static_cast<Int>(cases.size()) < f.chunk) {
       if (!fetchRecord(ISE, kTemperature, r, IPLCOP, IPLOAD, kNout, data.data(), held, ilt1, ilt2,
@@ -560,6 +562,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
               for (int k = 0; k < 3; ++k) counts[k] = words[k];
               break;
             case Kind::TE: break;
+            case Kind::TR: break;  // transition solids take surface loads only
           }
         }
         // The pure-Gauss kernels have rules of 2 to 4 points only.
@@ -618,6 +621,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
         if (n == 1) IHEX34(F, X, Y, Z, D, S, counts[0], counts[1], counts[2], ISE, iw, ipsw, e);
         else IHXL34(F, X, Y, Z, D, S, n, counts[0], counts[1], counts[2], ISE, iw, ipsw, e);
         break;
+      case Kind::TR: e = -2; break;  // transition solids take no temperature loads
     }
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);

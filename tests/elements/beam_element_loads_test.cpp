@@ -234,7 +234,7 @@ TEST_F(BeamElementLoads, TemperaturesGiveAxialStrainVectors) {
     EXPECT_EQ(anyContains(added, " *** W A R N I N G : TEMPERATURE LOAD ON ELEMENT NO.    1 (BEAM ELEMENT BEAS)."),
               c.warning)
         << c.name;
-    if (c.warning) EXPECT_TRUE(anyContains(added, "AVERAGE VALUE =   2.5000E+01 USED IN CALCULATION.")) << c.name;
+    if (c.warning) { EXPECT_TRUE(anyContains(added, "AVERAGE VALUE =   2.5000E+01 USED IN CALCULATION.")) << c.name; }
   }
 }
 

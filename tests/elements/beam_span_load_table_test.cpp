@@ -67,7 +67,7 @@ class BeamSpanLoadTable : public ElementTypeFixture {
     Int nw = -1;
     LCOP81(kNse, nlc, {input[0], input[1], input[2], loadFile[0], loadFile[1], loadFile[2]}, ip61,
            q, nw, ierr);
-    if (ierr == 0) EXPECT_EQ(IACD03(68, nw), q);
+    if (ierr == 0) { EXPECT_EQ(IACD03(68, nw), q); }
     block_ = q;
     return lcop;
   }
@@ -189,7 +189,7 @@ TEST_F(BeamSpanLoadTable, BadImagesAreRefusedWithTheirReport) {
     Int ierr = 0;
     build(source({c.img}), {0, 0, 0}, ip61, 2, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.name;
-    if (*c.line) EXPECT_TRUE(anyContains(printLines(), c.line)) << c.name;
+    if (*c.line) { EXPECT_TRUE(anyContains(printLines(), c.line)) << c.name; }
     EXPECT_TRUE(anyEquals(iwLines(), c.iwLine)) << c.name;
   }
   // Images of the two sources on different files: FILI81 would read one of them from the wrong

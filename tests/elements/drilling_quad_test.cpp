@@ -124,7 +124,7 @@ TEST_F(DrillingQuad, MassSumsToTheElementMass) {
       for (int j = 0; j < 12; ++j)
         for (int i = 0; i < 12; ++i) {
           EXPECT_EQ(EM[i + 12 * j], EM[j + 12 * i]);
-          if (lump == 1 && i != j) EXPECT_EQ(EM[i + 12 * j], 0.0);
+          if (lump == 1 && i != j) { EXPECT_EQ(EM[i + 12 * j], 0.0); }
         }
     }
   }

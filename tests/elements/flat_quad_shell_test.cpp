@@ -106,7 +106,7 @@ TEST_F(FlatQuadShell, MassTotalsAndLumping) {
           EXPECT_NEAR(EM[i + 24 * j], EM[j + 24 * i], 1e-14 * mass);
           // No coupling of the membrane and the bending freedoms; none at all when lumped.
           const bool bi = i % 6 >= 2 && i % 6 <= 4, bj = j % 6 >= 2 && j % 6 <= 4;
-          if ((lump == 1 && i != j) || bi != bj) EXPECT_EQ(EM[i + 24 * j], 0.0) << i << "," << j;
+          if ((lump == 1 && i != j) || bi != bj) { EXPECT_EQ(EM[i + 24 * j], 0.0) << i << "," << j; }
         }
       // FQUS leaves the rz inertia to the driver; FQAS has its own.
       EXPECT_EQ(EM[5 * 25] > 0.0, ielvrs != 0);

@@ -188,7 +188,7 @@ TEST_F(FlatShellLoads, SideLoadsGiveTheConsistentNodalForces) {
     std::vector<Real> want(f.size(), 0.0);
     for (auto [row, v] : c.want) want[static_cast<std::size_t>(row - 1)] = v;
     for (std::size_t i = 0; i < f.size(); ++i)
-      if (i % 6 < 3) EXPECT_NEAR(f[i], want[i], 1e-12 * q) << "row " << i + 1;
+      if (i % 6 < 3) { EXPECT_NEAR(f[i], want[i], 1e-12 * q) << "row " << i + 1; }
   }
   EXPECT_FALSE(anyContains(iwLines(), "WARNING 10")) << "uniform or quadrilateral loads raise nothing";
 }

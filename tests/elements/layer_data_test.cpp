@@ -167,7 +167,7 @@ TEST_F(LayerData, LayerDataThatCannotMakeAStack) {
     const Result r = run(c.layers, c.narr);
     EXPECT_EQ(r.ierr, c.expected);
     for (const std::string& line : c.lines) EXPECT_TRUE(anyContains(printLines(), line)) << line;
-    if (c.expected < 0) EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM LCIN80"));
+    if (c.expected < 0) { EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM LCIN80")); }
   }
 }
 

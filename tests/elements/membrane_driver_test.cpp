@@ -217,7 +217,7 @@ TEST_F(MembraneDriver, MassTotalsAndDiagonalForms) {
       EXPECT_NEAR(total, 3 * m, 1e-12) << "IMAS " << imas;
       diagonals.push_back(d);
     }
-    if (f.eltyp == 3 || f.eltyp == 9) EXPECT_EQ(diagonals[0], diagonals[1]);
+    if (f.eltyp == 3 || f.eltyp == 9) { EXPECT_EQ(diagonals[0], diagonals[1]); }
   }
 }
 
@@ -269,8 +269,8 @@ TEST_F(MembraneDriver, WarningsAndRefusals) {
     const auto iwAll = iwLines();
     const std::vector<std::string> iw(iwAll.begin() + static_cast<std::ptrdiff_t>(iwBefore), iwAll.end());
     for (const auto& l : c.absent) EXPECT_FALSE(anyContains(lines, l) || anyContains(iw, l)) << l;
-    if (c.rho == 0.0) EXPECT_TRUE(stored(8, 12, 12).empty()) << "no mass stored";
-    if (c.flag == 0 && c.lctr[1] == 0) EXPECT_FALSE(stored(6, 3 * static_cast<Int>(c.family->nodes.size()), 1).empty());
+    if (c.rho == 0.0) { EXPECT_TRUE(stored(8, 12, 12).empty()) << "no mass stored"; }
+    if (c.flag == 0 && c.lctr[1] == 0) { EXPECT_FALSE(stored(6, 3 * static_cast<Int>(c.family->nodes.size()), 1).empty()); }
   }
 }
 

@@ -453,7 +453,7 @@ TEST_F(MembraneKernel, MassTotalsAndLumping) {
         const double v = EM[r + n * col];
         // The condensed modes of LQUA couple x and y under an anisotropic material.
         if (r % 2 != col % 2) {
-          if (c.kind != Kind::LQUA || c.lump > 0) EXPECT_EQ(v, 0.0);
+          if (c.kind != Kind::LQUA || c.lump > 0) { EXPECT_EQ(v, 0.0); }
           continue;
         }
         (r % 2 == 0 ? sx : sy) += v;
@@ -462,7 +462,7 @@ TEST_F(MembraneKernel, MassTotalsAndLumping) {
       }
     EXPECT_NEAR(sx, rho * t * area(s), 1e-13);
     EXPECT_NEAR(sy, rho * t * area(s), 1e-13);
-    if (c.lump > 0) EXPECT_EQ(offDiagonal, 0.0);
+    if (c.lump > 0) { EXPECT_EQ(offDiagonal, 0.0); }
     if (c.lump == 1 && c.kind != Kind::LQUA) {
       const int corners = c.kind == Kind::ILST ? 3 : 4;
       for (int i = 0; i < corners; ++i) EXPECT_NEAR(EM[2 * i + n * 2 * i], 1e-4 * rho * t * area(s), 1e-16);

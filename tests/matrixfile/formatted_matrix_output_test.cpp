@@ -69,7 +69,7 @@ TEST_F(FormattedMatrixOutput, LayoutTwoRefusesUnlikeNodesBeforeWriting) {
     KOUT60(1, 5, 1, kTextUnit, 2, 0, ierr);
     EXPECT_EQ(ierr, c.ierr);
     EXPECT_TRUE(fileLines().empty());
-    if (*c.line) EXPECT_TRUE(anyEquals(iwLines(), c.line));
+    if (*c.line) { EXPECT_TRUE(anyEquals(iwLines(), c.line)); }
     EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM KOUT60"));
   }
 }

@@ -47,7 +47,7 @@ TEST(DenseEigenKernels, RandomPencilsAgreeWithLapack) {
       // B's upper triangle and A's strict upper triangle are as given.
       for (Int j = 0; j < n; ++j)
         for (Int i = 0; i <= j; ++i) {
-          if (i < j) EXPECT_EQ(a[i + j * n], a0[i + j * n]);
+          if (i < j) { EXPECT_EQ(a[i + j * n], a0[i + j * n]); }
           EXPECT_EQ(b[i + j * n], b0[i + j * n]);
         }
       for (Int j = 0; j < n; ++j) {

@@ -360,7 +360,7 @@ TEST_F(ModalFrequencyResponse, StaticPartOfTheRetainedModes) {
     if (k.shortWork) safe.NWORK() = 2 * n + safe.MAXSUB() * safe.MAXSUB() - 1;
     MSTA66(yrr, yri, om, YR, YI, ierr);
     EXPECT_EQ(ierr, k.ierr) << k.name;
-    if (k.ierr == -5) EXPECT_TRUE(messageHas("     EIGENVALUE OF MODE     2 IS ZERO")) << k.name;
+    if (k.ierr == -5) { EXPECT_TRUE(messageHas("     EIGENVALUE OF MODE     2 IS ZERO")) << k.name; }
     if (k.ierr < 0) continue;
     for (const Real v : dense(YR)) EXPECT_NEAR(v, 0.0, 1e-15) << k.name;
     for (const Real v : dense(YI)) EXPECT_NEAR(v, 0.0, 1e-15) << k.name;

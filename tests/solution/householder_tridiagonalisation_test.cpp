@@ -112,7 +112,7 @@ TEST_F(HouseholderTridiagonalisation, TridiagonalAndSmallOrders) {
       const Real off = a[j - 1 + (j - 2) * n];
       EXPECT_EQ(r.e2[j - 1], off * std::abs(off));
     }
-    if (j <= n - 2) EXPECT_EQ(r.data[(j - 1) * n - (j - 1) * (j - 2) / 2], 0.0);
+    if (j <= n - 2) { EXPECT_EQ(r.data[(j - 1) * n - (j - 1) * (j - 2) / 2], 0.0); }
   }
   const Reduced one = inCore({4.0}, 1);
   EXPECT_EQ(one.ierr, 2);
