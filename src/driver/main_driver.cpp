@@ -6,6 +6,8 @@
 #include "driver/main_driver.hpp"
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@
 #include "control/line_helpers.hpp"
 #include "driver/final_save.hpp"
 #include "driver/initialisation_phase.hpp"
-#include "driver/interim_services.hpp"
 #include "driver/processing_phase.hpp"
+#include "driver/split_retracking_task.hpp"
 #include "driver/run_outcome.hpp"
 #include "parallel/launch_identity.hpp"
 #include "parallel/reduction_exchange.hpp"
@@ -78,6 +80,8 @@ class Driver {
   Int splitModeNumber = 0, state = 0, taskStatus = 0, ICHECK = 0, IPMADI = 0;
   std::array<Int, 2> identity{};  // node index and process index
   bool reportedTop = false;       // this process reported the top type done
+  static constexpr Int kTopWaits = 6000;  // pauses of 10 ms before the top must be reported
+  Int topWaits = 0;
   std::string INPREF = std::string(75, ' ');
   std::array<Int, 9> task{};
   Int NSUB = 0;
@@ -96,6 +100,9 @@ Int fetch(std::string_view name) {
   PARVAR("GET", name, t1, t2, value, status);
   return value;
 }
+
+// Whether this process started the others of its split run (run kind 1 without a launcher).
+bool coordinatesTheRun() { return fetch("PARCOM+IPAR1") == 1 && !launchIdentity().launched; }
 
 void Driver::fail(std::string_view failedStep, bool direct, const std::vector<std::string>& lines,
                   Int abortCode, const std::vector<std::string>& abortLines) {
@@ -368,10 +375,18 @@ void Driver::run() {
       ok = pass();
     } else if (ISELTY == -1) {
       continue;
+    } else if (ISELTY == -2 && task[6] != 1 && !topTaskReduced() && ++topWaits <= kTopWaits) {
+      // The retracking is pooled while the top's process still saves the top's data, which
+      // the retracking tasks load: they start once it has reported the top (a top that is
+      // never reported is not waited for without end).
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
     } else if (ISELTY == -2) {
       finish = true;
       endBlockSwitch = false;
-      interim::LORE91(task[6], phaseFlag, firstTask);
+      Int flags = firstTask ? 1 : 0;
+      LORE91(task[6], phaseFlag, flags);
+      firstTask = (flags & 1) != 0;
       if (phaseFlag != 0) {
         fail("LORE91", false, {" *** Error occurred during retracking."}, 1,
              {" *** Error occurred during retracking. ***"});
@@ -385,6 +400,11 @@ void Driver::run() {
       publish("PARCOM+TASK", top);
       state = 3;
       ok = pass();
+    } else if (ISELTY == -3 && coordinatesTheRun() && startedProcessesWorking()) {
+      // The process that started the others stays for the retracking of the run (it prints
+      // the global tables at its end) while they still hold tasks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
     } else {
       finish = true;
       endBlockSwitch = false;

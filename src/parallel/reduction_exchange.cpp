@@ -15,6 +15,7 @@
 #include "platform/process_control.hpp"
 #include "platform/units.hpp"
 #include "shell/dates_and_clocks.hpp"
+#include "shell/file_opening.hpp"
 
 namespace pelmox {
 namespace {
@@ -70,6 +71,12 @@ Int exclusivePool(Body body) {
     put(unit, "     ERRNO =" + intField(err, 6));
     return -20;
   }
+  // The unit keeps the file's length and a read buffer from its last use, which another
+  // process may have changed since: it reads the file afresh under the lock.
+  Int4 closed = 0;
+  CLOSUN(static_cast<Int4>(namedInteger("MAILBX1+SUNIT")), closed);
+  SAVS85("OPEN+OLD", e);
+  if (e != 0) return e;
   reloadPool(e);
   if (e != 0) return e;
   return body();
@@ -435,7 +442,20 @@ void STRT00(Int /*MODE*/, Int& IERR) {
       return;
     }
     startedProcesses.pids.push_back(pid);
+    startedProcesses.ends.emplace_back();
   }
+}
+
+bool startedProcessesWorking() {
+  bool running = false;
+  for (std::size_t i = 0; i < startedProcesses.pids.size(); ++i) {
+    auto& seen = startedProcesses.ends[i];
+    ProcessEnd end;
+    if (!seen && processEnded(startedProcesses.pids[i], end)) seen = end;
+    if (!seen) running = true;
+    else if (!seen->exited || seen->status != 0) return false;
+  }
+  return running;
 }
 
 void WAIT00(Int& IERR) {
@@ -446,7 +466,9 @@ void WAIT00(Int& IERR) {
   }
   for (std::size_t i = 0; i < startedProcesses.pids.size(); ++i) {
     const long pid = startedProcesses.pids[i];
-    const ProcessEnd end = waitForProcess(pid);
+    const ProcessEnd end = i < startedProcesses.ends.size() && startedProcesses.ends[i]
+                               ? *startedProcesses.ends[i]
+                               : waitForProcess(pid);
     if (end.exited && end.status == 0) continue;
     std::string how;
     if (end.error != 0) how = "WAS LOST (ERRNO" + intField(end.error, 5) + ")";
@@ -459,6 +481,7 @@ void WAIT00(Int& IERR) {
     IERR = -1;
   }
   startedProcesses.pids.clear();
+  startedProcesses.ends.clear();
 }
 
 void ENDS00(Int& IERR) { WAIT00(IERR); }

@@ -11,12 +11,14 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "parallel/task_pool.hpp"
 #include "parallel/task_schedulers.hpp"
+#include "platform/process_control.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -94,8 +96,12 @@ bool topTaskReduced();
 // The processes STRT00 started (process ids), in order of their index 2, 3, ...
 struct StartedProcesses {
   std::vector<long> pids;
+  std::vector<std::optional<ProcessEnd>> ends;  // per pid, once it has been seen to end
 };
 inline StartedProcesses startedProcesses;
+// Whether the processes that this one started may still take tasks: true while one of them
+// runs and none has ended with a failure (the ends seen are kept for WAIT00).
+bool startedProcessesWorking();
 // Forgets the started processes and the administration file's state of this process.
 void resetReductionExchange();
 

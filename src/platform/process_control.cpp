@@ -96,15 +96,19 @@ long startProgramCopy(const std::vector<std::string>& arguments,
   return static_cast<long>(pid);
 }
 
-ProcessEnd waitForProcess(long pid) {
-  ProcessEnd end;
+namespace {
+
+// waitpid on PID with OPTIONS: false when it answers that the process still runs.
+bool reapProcess(long pid, int options, ProcessEnd& end) {
+  end = ProcessEnd{};
   int status = 0;
   pid_t r = 0;
-  while ((r = ::waitpid(static_cast<pid_t>(pid), &status, 0)) < 0 && errno == EINTR) {
+  while ((r = ::waitpid(static_cast<pid_t>(pid), &status, options)) < 0 && errno == EINTR) {
   }
+  if (r == 0) return false;
   if (r < 0) {
     end.error = errno;
-    return end;
+    return true;
   }
   if (WIFEXITED(status)) {
     end.exited = true;
@@ -112,8 +116,18 @@ ProcessEnd waitForProcess(long pid) {
   } else if (WIFSIGNALED(status)) {
     end.status = WTERMSIG(status);
   }
+  return true;
+}
+
+}  // namespace
+
+ProcessEnd waitForProcess(long pid) {
+  ProcessEnd end;
+  reapProcess(pid, 0, end);
   return end;
 }
+
+bool processEnded(long pid, ProcessEnd& end) { return reapProcess(pid, WNOHANG, end); }
 
 namespace {
 

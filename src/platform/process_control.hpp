@@ -41,6 +41,8 @@ struct ProcessEnd {
 };
 // Waits for the end of the started process PID.
 ProcessEnd waitForProcess(long pid);
+// The end of the started process PID when it has ended, without waiting; false while it runs.
+bool processEnded(long pid, ProcessEnd& end);
 
 // Identity of this process given by a cluster launcher that started several copies of it.
 struct LauncherIdentity {

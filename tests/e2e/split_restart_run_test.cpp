@@ -2,7 +2,7 @@
 // back from the administration file A5.ADM that the earlier run left. A folder without that file,
 // or with the file of another model, cannot restart: the run says why and ends with exit 2. A run
 // killed during its reductions restarts from the file without reducing again the types it had
-// reported; the retracking of split runs is not built, so the restarted run ends there (exit 2).
+// reported, retracks the tree and completes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/run_support.hpp"
+#include "platform/process_control.hpp"
 
 namespace pelmox::e2e {
 namespace {
@@ -84,22 +85,36 @@ TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
   RunFolder run;
   splitModel(run, false, 2);
   const int pid = startPelmox(run, {}, {}, 120);
-  // The kill comes once the run log names a reduced type and the pool holds its report.
+  // The kill comes once the run log names a reduced type and the pool holds its report, before
+  // the retracking is pooled (header word 7 above word 6). The pool is looked at under the
+  // administration file's lock, which is held through the kill: no process changes the pool
+  // between the look and the kill.
   auto oneReported = [&] {
     if (reductions(run, 1) + reductions(run, 2) + reductions(run, 3) + reductions(run, 4) == 0)
       return false;
     const std::string bytes = run.text("A5.ADM");
+    if (admWord(bytes, 1, 7) > admWord(bytes, 1, 6)) return false;
     for (std::int64_t r = admWord(bytes, 2, 3); r >= 3 && r < admWord(bytes, 2, 4); ++r)
       if (admWord(bytes, r, 1) == 2) return true;
     return false;
   };
+  const std::string admPath = (run.path() / "A5.ADM").string();
+  ExclusiveFileLock lock;
+  bool seen = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!oneReported() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (!seen && std::chrono::steady_clock::now() < until) {
+    if (std::filesystem::exists(admPath) && lock.lock(admPath) == 0) {
+      seen = oneReported();
+      if (!seen) lock.unlock();
+    }
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(seen) << "a type reported before the retracking began";
   const std::vector<int> workers = childrenOf(pid);
   kill(pid, SIGKILL);
   for (int w : workers) kill(w, SIGKILL);
   waitPelmox(run, pid);
+  lock.unlock();
   // The killed worker's parent is gone: it is reaped by another; wait until it is no more.
   for (int w : workers)
     for (int k = 0; k < 2000 && running(w); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -113,7 +128,7 @@ TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
   ASSERT_FALSE(reported.empty()) << "a type was reported before the kill";
   splitModel(run, true, 2);
   const RunResult r = runPelmox(run, {}, {}, 120);
-  EXPECT_EQ(r.status, 2) << "the restarted run ends at the retracking that is not built";
+  EXPECT_EQ(r.status, 0) << "the restarted run completes";
   for (int type = 1; type <= 5; ++type)
     EXPECT_GE(reductions(run, type), 1) << "type " << type << " reduced in one of the runs";
   for (const auto& [type, before] : reported)
@@ -147,6 +162,8 @@ TEST(SplitRetrackRun, RestartWithoutTheRunsAdministrationFileOrWithAnotherModels
     const std::int64_t other = 9;
     std::memcpy(adm.data() + at, &other, 8);
     run.write("A5.ADM", adm);
+    // The run log is appended to: the completed first run's lines go first.
+    std::filesystem::remove(run.path() / "KELDAT.MLG");
     splitModel(run, true);
     const RunResult r = runPelmox(run, {}, {}, 60);
     EXPECT_EQ(r.status, 2) << "another model's administration file";

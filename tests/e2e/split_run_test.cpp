@@ -5,9 +5,8 @@
 // file A5.ADM; each type is reduced once, into the save file of its own data set, which is the
 // same bit for bit whichever process reduced it, and the top process gathers the subelements'
 // load sums as the plain run does. After the top-level solution the top process turns the
-// retracking of the tree into records of the pool, one per entry of the subtree; the retracking
-// tasks themselves are not built: every process that asks for one ends at LORE91's line, and
-// the run with exit status 2.
+// retracking of the tree into records of the pool, one per entry of the subtree, which the
+// processes then take (their results are checked by the suite SplitRetrackRun).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -37,12 +36,18 @@ std::int64_t admWord(const std::string& bytes, int r, int k) {
   return v;
 }
 
-// The split_frame model in RUN with "PARA    1" and "PPAR" N in front of its input.
-void splitModel(const RunFolder& run, int n) {
+// The split_frame model in RUN with "PARA    1" and "PPAR" N in front of its input; without
+// RETRACK its RETR card goes, and the run ends after the reductions and the top-level solution.
+void splitModel(const RunFolder& run, int n, bool retrack = true) {
   run.copyModel("split_frame");
   char ppar[32];
   std::snprintf(ppar, sizeof ppar, "PPAR%5d\n", n);
-  run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + run.text("PELMOX.INP"));
+  std::string deck = run.text("PELMOX.INP");
+  if (!retrack) {
+    const std::size_t at = deck.find("RETR");
+    if (at != std::string::npos) deck.erase(at, deck.find('\n', at) + 1 - at);
+  }
+  run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + deck);
 }
 
 // The lines of every print (*.LIS) or maintenance (FOR007, *.MNT) file of RUN.
@@ -73,8 +78,7 @@ std::vector<std::string> topLoadSums(const std::vector<std::string>& lines) {
 // Checks what every split run of the frame shows; NAME names the case.
 void expectSplitReduction(const RunFolder& run, const RunResult& r, const std::string& name,
                           const std::vector<std::string>& plainSums) {
-  EXPECT_EQ(r.status, 2) << name << ": ends at the retracking tasks that are not built";
-  EXPECT_TRUE(anyLineContains(allLines(run, false), " *** LORE91: NOT AVAILABLE")) << name;
+  EXPECT_EQ(r.status, 0) << name;
   const auto log = run.lines("KELDAT.MLG");
   for (int type = 1; type <= 5; ++type) {
     const std::string reduced =
@@ -84,7 +88,7 @@ void expectSplitReduction(const RunFolder& run, const RunResult& r, const std::s
     for (const auto& l : log) count += l.find(reduced) != std::string::npos;
     EXPECT_EQ(count, 1) << name << ": type " << type << " reduced once";
   }
-  EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+  EXPECT_TRUE(anyLineContains(log, "PELMOX COMPLETED")) << name;
   const std::string adm = run.text("A5.ADM");
   for (int rec = 3; rec <= 6; ++rec)
     EXPECT_EQ(admWord(adm, rec, 1), 2) << name << ": leaf record " << rec << " reported reduced";
@@ -99,7 +103,7 @@ void expectSplitReduction(const RunFolder& run, const RunResult& r, const std::s
     const int rec = int(first) + m - 1;
     EXPECT_EQ(admWord(adm, rec, 3), m) << name << " record " << m;
     EXPECT_EQ(admWord(adm, rec, 7), m <= 5 ? 1 : m - 4) << name << " record " << m << "'s parent";
-    EXPECT_EQ(admWord(adm, rec, 1), m <= 5 ? 0 : -10) << name << ": waiting, or held for its parent";
+    EXPECT_EQ(admWord(adm, rec, 1), 3) << name << ": retracked and reported";
   }
   EXPECT_EQ(topLoadSums(allLines(run, true)), plainSums)
       << name << ": the top gathers its subelements' load sums as the plain run does";
@@ -138,7 +142,12 @@ TEST(SplitRun, ProcessesReduceEveryTypeOnceAsThePlainRun) {
     const RunResult r = runPelmox(run, {}, {}, 120);
     expectSplitReduction(run, r, name, plainSums);
     expectOrderlyEnd(run, r, name);
-    const auto files = saveFiles(run);
+    // The retracking tasks add their records to the save files of their data sets, with the
+    // state of the process that took them: the reductions are compared without retracking.
+    RunFolder reduced;
+    splitModel(reduced, n, false);
+    EXPECT_EQ(runPelmox(reduced, {}, {}, 120).status, 0) << name << " without RETR";
+    const auto files = saveFiles(reduced);
     if (firstFiles.empty()) firstFiles = files;
     for (const auto& [file, bytes] : files) {
       EXPECT_FALSE(bytes.empty()) << name << ": " << file;
@@ -173,15 +182,21 @@ TEST(SplitRun, CopiesStartedByALauncherShareTheRun) {
     failed += r.status != 0;
     worst = std::max(worst, r.status);
   }
-  EXPECT_EQ(worst, 2) << "the copy that took the top ends at the missing retracking";
-  EXPECT_EQ(failed, 1) << "every other copy ends in order";
-  RunResult summary = master;
-  summary.status = 2;
-  expectSplitReduction(run, summary, "launcher", plainSums);
+  EXPECT_EQ(worst, 0) << "every copy ends in order";
+  EXPECT_EQ(failed, 0);
+  expectSplitReduction(run, master, "launcher", plainSums);
   const RunResult single = runPelmox(one, {}, {}, 120);
-  EXPECT_EQ(single.status, 2);
-  const auto a = saveFiles(run), b = saveFiles(one);
-  for (const auto& [file, bytes] : a) EXPECT_TRUE(bytes == b.at(file)) << file;
+  EXPECT_EQ(single.status, 0);
+  // The same results as the run of one process (the save files carry each retracking task's
+  // process state, the results files do not).
+  for (const std::string file : {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}) {
+    const auto a = storedRecords((run.path() / file).string()), b = storedRecords((one.path() / file).string());
+    for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
+      const auto x = named(a, kind), y = named(b, kind);
+      ASSERT_EQ(x.size(), y.size()) << file << " " << kind;
+      for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].words, y[i].words) << file << " " << kind;
+    }
+  }
 }
 
 TEST(SplitRun, KilledWorkerEndsTheRunWithAnError) {

@@ -17,17 +17,19 @@ constexpr const char* kCmas = "CMAS    0    1\n";
 // The input with the cards FIRST in front, the CMAS card CMAS, the top type TOP and the cards
 // COMMANDS after RETR.
 std::string input(const std::string& cmas, const std::string& commands, const std::string& top = "1",
-                  const std::string& first = "") {
-  return first + "HEAD Model asking for an unbuilt step\n" + cmas + "ITOP    " + top +
+                  const std::string& first = "", bool restart = false) {
+  return first + "HEAD Model asking for an unbuilt step\n" +
+         (restart ? "REST    0        1.\n" : "") + cmas + "ITOP    " + top +
          "\nRETR    3    3\n" + commands + "Z\n";
 }
 
-// The lines of the maintenance files of FOLDER: FOR007 and those of the further processes of a
-// split run (*.MNT), any of which may be the first to reach the step.
+// The lines of the maintenance and print files of FOLDER: FOR007, PELMOX.LIS and those of the
+// further processes of a split run (*.MNT, *.LIS), any of which may be the first to reach the
+// step (a step of the retracking tasks writes its line on the process's print file).
 std::vector<std::string> maintenanceLines(const RunFolder& folder) {
   std::vector<std::string> out = folder.lines("FOR007");
   for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
-    if (e.path().extension() != ".MNT") continue;
+    if (e.path().extension() != ".MNT" && e.path().extension() != ".LIS") continue;
     const auto l = folder.lines(e.path().filename().string());
     out.insert(out.end(), l.begin(), l.end());
   }
@@ -42,10 +44,12 @@ struct UnbuiltStep {
   const char* model = "static_cantilever";
   const char* top = "1";  // the ITOP value
   const char* first = "";  // cards in front of HEAD
+  bool restart = false;    // a restart ("REST    0        1.") of a completed run in the folder
 };
 
 const UnbuiltStep kSteps[] = {
-    {"retracking tasks of a split run", "", "", "LORE91", "split_frame", "5", "PARA    1\nPPAR    2\n"},
+    {"new retracking of a restarted split run", "", "", "PRRI91", "split_frame", "5",
+     "PARA    1\nPPAR    2\n", true},
 };
 
 TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
@@ -53,6 +57,11 @@ TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
     RunFolder folder;
     folder.copyModel(s.model);
     folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top, s.first));
+    if (s.restart) {
+      EXPECT_EQ(runPelmox(folder, {}, {}, 120).status, 0) << s.what << ": the run restarted";
+      std::filesystem::remove(folder.path() / "KELDAT.MLG");
+      folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top, s.first, true));
+    }
     const RunResult r = runPelmox(folder, {}, {}, 120);
     const std::string line =
         " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";

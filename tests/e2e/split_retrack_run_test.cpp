@@ -1,0 +1,102 @@
+// Split runs ("PARA    1") of tests/models/split_frame retrack the hierarchy as tasks of the
+// pool: after the top-level solution every process takes the retracking of superelements whose
+// mother is done, loads the mother's retracking data from her save file, retracks and writes
+// the results file of its superelement. The results must be those of the plain run: the frame
+// is a cantilever of 8 m (EI 2.0E6) clamped at x = 0 with P = 600 N and Q = 400 N at x = 8, so
+// the tip moves DZ = PL^3/3EI = 5.12000E-02 and turns RY = -PL^2/2EI = -9.60000E-03 and the
+// clamp reacts with Fz = -P, My = P L = 4.8E+03.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// The results files of the frame: the four first-level superelements and the top.
+const std::vector<std::string> kResultsFiles = {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU",
+                                                "R5.ZUU"};
+// The records that carry the results of a retracking.
+const std::vector<std::string> kResultRecords = {"RVNODDIS", "RVNODREA", "RVFORCES"};
+
+// How many of LINES contain NEEDLE.
+int countLines(const std::vector<std::string>& lines, const std::string& needle) {
+  int n = 0;
+  for (const auto& l : lines) n += l.find(needle) != std::string::npos;
+  return n;
+}
+
+// The line that follows the first line containing HEAD and contains NEEDLE; "" when none.
+std::string lineAfter(const std::vector<std::string>& lines, const std::string& head,
+                      const std::string& needle) {
+  bool seen = false;
+  for (const auto& l : lines) {
+    if (!seen) seen = l.find(head) != std::string::npos;
+    else if (l.find(needle) != std::string::npos) return l;
+  }
+  return "";
+}
+
+// The error lines of the maintenance files of the N processes of RUN with the line before each.
+std::string errorLines(const RunFolder& run, int n) {
+  std::string out;
+  for (int k = 1; k <= n; ++k) {
+    const auto lines = run.lines(k == 1 ? "FOR007" : "vm_" + std::to_string(k) + ".MNT");
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find("ERROR") != std::string::npos)
+        out += std::to_string(k) + ": " + (i > 0 ? lines[i - 1] + "\n   " : "") + lines[i] + "\n";
+  }
+  return out;
+}
+
+TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
+  ModelRun plain;
+  runModel(plain, "split_frame");
+  ASSERT_EQ(plain.result.status, 0);
+  for (int n : {2, 4}) {
+    const std::string name = "PPAR " + std::to_string(n);
+    RunFolder run;
+    run.copyModel("split_frame");
+    char ppar[32];
+    std::snprintf(ppar, sizeof ppar, "PPAR%5d\n", n);
+    run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + run.text("PELMOX.INP"));
+    const RunResult r = runPelmox(run, {}, {}, 120);
+    ASSERT_EQ(r.status, 0) << name << "\n" << errorLines(run, n);
+    expectOrderlyEnd(run, r, name);
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_EQ(countLines(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"), 1) << name;
+    // The retracking tasks print where they ran; the tip and the clamp are found in the
+    // print files of the processes together.
+    std::vector<std::string> all = lis;
+    for (int k = 2; k <= n; ++k) {
+      const auto more = run.lines("vm_" + std::to_string(k) + ".LIS");
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    const std::string tip = lineAfter(all, "LOADCASE    1", "5.12000E-02");
+    EXPECT_NE(tip.find("-9.60000E-03"), std::string::npos) << name << ": tip rotation";
+    const std::string clamp = lineAfter(all, "REACTION FORCES IN NODES", "-6.00000E+02");
+    EXPECT_NE(clamp.find("4.80000E+03"), std::string::npos) << name << ": clamp moment";
+    // The global load table, once, by the process that started the run.
+    EXPECT_EQ(countLines(lis, "SUM OF GLOBAL LOADS AND MOMENTS"), 1) << name;
+    EXPECT_NE(lineAfter(lis, "SUM OF GLOBAL LOADS AND MOMENTS", "6.0000E+02"), "") << name;
+    for (const auto& file : kResultsFiles) {
+      ASSERT_TRUE(run.has(file)) << name << ": " << file;
+      const auto split = storedRecords((run.path() / file).string());
+      const auto whole = storedRecords((plain.folder.path() / file).string());
+      for (const auto& kind : kResultRecords) {
+        const auto a = named(split, kind), b = named(whole, kind);
+        ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
+        for (std::size_t i = 0; i < a.size(); ++i)
+          EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i;
+      }
+    }
+    EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
+        << name << ": the clamp's reactions are stored";
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
