@@ -282,8 +282,43 @@ TEST_F(CurvedShellStressKernel, AnisotropicLayerTurnsTheInitialState) {
   const double atr[3][3] = {{cs * cs, sn * sn, cs * sn}, {sn * sn, cs * cs, -cs * sn}, {-2 * cs * sn, 2 * cs * sn, cs * cs - sn * sn}};
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(init.sig[i], atr[0][i] * s0[0] + atr[1][i] * s0[1] + atr[2][i] * s0[2], 1e-12) << i;
-  EXPECT_NEAR(init.sig[3], s0[3] * cs + s0[4] * sn, 1e-12);
-  EXPECT_NEAR(init.sig[4], s0[4] * cs - s0[3] * sn, 1e-12);
+  // The shear pair is a vector of the material axes: (1, 0) there is (cos, sin) here.
+  EXPECT_NEAR(init.sig[3], s0[3] * cs - s0[4] * sn, 1e-12);
+  EXPECT_NEAR(init.sig[4], s0[3] * sn + s0[4] * cs, 1e-12);
+}
+
+TEST_F(CurvedShellStressKernel, FreeTransverseShearInTurnedMaterialAxesIsStressFree) {
+  // Material axes 30 degrees from X and an initial shear g13 = 1e-3 along the first of them:
+  // in the element's axes that is (g cos 30, g sin 30). The free element takes it up with
+  // w = g cos30 x + g sin30 y and no rotations, which strains nothing else: no stress anywhere.
+  const double g = 0.5 * (1.0 - kNu) * kF, gs = g / 1.2, gamma = 1.0e-3;
+  const double el[6] = {1, 1, 0, 0, 0, 1};
+  std::vector<double> eli(21, 0.0);
+  eli[0] = 0.1, eli[1] = 30.0;
+  eli[2] = kF, eli[3] = kNu * kF, eli[4] = kF, eli[7] = g, eli[11] = gs, eli[16] = gs;
+  const double g13 = gamma * std::cos(M_PI / 6), g23 = gamma * std::sin(M_PI / 6);
+  for (const Layer& base : {square(0.1), triangle(0.1)}) {
+    const Layer l = withAxes(base);
+    const int n = l.nnod;
+    SCOPED_TRACE(n == 6 ? "SCTS32" : "SCQS32");
+    Call c;
+    c.anistr = 0.0, c.el = el, c.eli = eli.data();
+    c.s1 = n == 6 ? 0.2 : 0.3, c.s2 = n == 6 ? 0.5 : -0.6, c.ze = 0.4;
+    c.V.assign(5 * static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) c.V[5 * k + 2] = g13 * l.x[k] + g23 * l.y[k];
+    // The field alone: shear stresses of (g13, g23), nothing else.
+    const Result field = stress(l, c);
+    ASSERT_EQ(field.ierr, 0);
+    const std::array<double, 5> want = {0, 0, 0, gs * g13, gs * g23};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(field.sig[k], want[k], 1e-12 * gs * gamma) << k;
+    // With the initial strain given in the material axes the element is free.
+    c.ipo = 1;
+    c.epsoi.assign(10 * static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) c.epsoi[3 + 5 * k] = gamma;
+    const Result free = stress(l, c);
+    ASSERT_EQ(free.ierr, 0);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(free.sig[k], 0.0, 1e-12 * gs * gamma) << k;
+  }
 }
 
 TEST_F(CurvedShellStressKernel, RefusedLayers) {
