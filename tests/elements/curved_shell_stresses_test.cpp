@@ -54,6 +54,7 @@ struct Call {
   double anistr = -1.1;
   const double* el = kIsotropic;
   const double* eli = nullptr;
+  double sigBefore = 0.0;  // what SIG holds before the call
 };
 struct Result {
   std::array<double, 5> sig{};
@@ -62,6 +63,7 @@ struct Result {
 };
 Result stress(const Layer& l, const Call& c, CurvedShellStressPoint& P) {
   Result r;
+  r.sig.fill(c.sigBefore);
   std::vector<double> zero(10 * l.nnod, 0.0), eli(21, 0.0);
   const double* eps = c.epsoi.empty() ? zero.data() : c.epsoi.data();
   const double* sgo = c.sigoi.empty() ? zero.data() : c.sigoi.data();
@@ -160,45 +162,44 @@ TEST_F(CurvedShellStressKernel, ConstantCurvatureGivesLinearBendingStresses) {
 }
 
 TEST_F(CurvedShellStressKernel, ReuseOfThePointsGeometry) {
-  const Layer l = withAxes(tilted(square(0.1)));
-  const double A[3][3] = {{1.0e-3, 0, 0}, {0, 2.0e-4, 0}, {0, 0, 0}};
-  Call c;
-  c.V = linearField(l, A);
-  c.icalc = 1;
-  c.ze = 0.5;
-  CurvedShellStressPoint P;
-  const Result first = stress(l, c, P);
-  ASSERT_TRUE(P.filled);
-  // Load case 2 reuses A1 and D: moved nodes change nothing, the stresses scale with V.
-  Layer moved = l;
-  moved.x[4] += 0.3;
-  Call second = c;
-  second.iload = 2;
-  for (double& v : second.V) v *= 3.0;
-  const Result reused = stress(moved, second, P);
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR(reused.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
-  EXPECT_EQ(reused.tax, first.tax);
-  // A first call with load case 2 finds an empty block and computes.
-  CurvedShellStressPoint fresh;
-  const Result recomputed = stress(l, second, fresh);
-  EXPECT_TRUE(fresh.filled);
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR(recomputed.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
-  // ICALC -1 gives the axes and nothing else.
-  CurvedShellStressPoint axesOnly;
-  axesOnly.A1[0] = 7.0;
-  Call onlyAxes = c;
-  onlyAxes.icalc = -1;
-  Result r;
-  r.sig.fill(-5.0);
-  std::vector<double> zero(80, 0.0);
-  SCQS32(r.sig.data(), r.tax.data(), c.V.data(), 0, zero.data(), zero.data(), l.x.data(), l.y.data(),
-         l.z.data(), l.th.data(), 1, 1, 1, kIsotropic, zero.data(), -1.1, 1, 1, -1, c.s1, c.s2, c.ze,
-         l.T.data(), axesOnly, 0, kIwUnit, 0, r.ierr);
-  EXPECT_EQ(r.ierr, 0);
-  EXPECT_EQ(r.sig, (std::array<double, 5>{-5, -5, -5, -5, -5}));
-  EXPECT_EQ(axesOnly.A1[0], 7.0);
-  EXPECT_FALSE(axesOnly.filled);
-  for (int k = 0; k < 9; ++k) EXPECT_NEAR(r.tax[k], first.tax[k], 1e-14) << k;
+  for (const Layer& base : {square(0.1), triangle(0.1)}) {
+    const Layer l = withAxes(tilted(base));
+    SCOPED_TRACE(l.nnod == 6 ? "SCTS32" : "SCQS32");
+    const double A[3][3] = {{1.0e-3, 0, 0}, {0, 2.0e-4, 0}, {0, 0, 0}};
+    Call c;
+    c.V = linearField(l, A);
+    c.icalc = 1;
+    c.ze = 0.5;
+    CurvedShellStressPoint P;
+    const Result first = stress(l, c, P);
+    ASSERT_TRUE(P.filled);
+    // Load case 2 reuses A1 and D: moved nodes change nothing, the stresses scale with V.
+    Layer moved = l;
+    moved.x[4] += 0.3;
+    Call second = c;
+    second.iload = 2;
+    for (double& v : second.V) v *= 3.0;
+    const Result reused = stress(moved, second, P);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(reused.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
+    EXPECT_EQ(reused.tax, first.tax);
+    // A first call with load case 2 finds an empty block and computes.
+    CurvedShellStressPoint fresh;
+    const Result recomputed = stress(l, second, fresh);
+    EXPECT_TRUE(fresh.filled);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(recomputed.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
+    // ICALC -1 gives the axes and nothing else.
+    CurvedShellStressPoint axesOnly;
+    axesOnly.A1[0] = 7.0;
+    Call onlyAxes = c;
+    onlyAxes.icalc = -1;
+    onlyAxes.sigBefore = -5.0;
+    const Result r = stress(l, onlyAxes, axesOnly);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.sig, (std::array<double, 5>{-5, -5, -5, -5, -5}));
+    EXPECT_EQ(axesOnly.A1[0], 7.0);
+    EXPECT_FALSE(axesOnly.filled);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(r.tax[k], first.tax[k], 1e-14) << k;
+  }
 }
 
 TEST_F(CurvedShellStressKernel, MidSurfaceAxesAndRigidTranslation) {
