@@ -23,6 +23,7 @@
 #include "matrix/element_access.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
 #include "shell/print_module.hpp"
@@ -243,6 +244,12 @@ void dipoleSourceMatrices(std::string_view name, Int want, Int IELT, Int ISE, In
   };
   std::array<Int, 4> part{};
   for (Int k = 0; k < panel.m; ++k) part[k] = columnPartition(panel.node[k]);
+  // The partition of a vertex node of the panel, looked up among its own vertices.
+  auto partOf = [&](Int node) {
+    for (Int k = 0; k < panel.m; ++k)
+      if (panel.node[k] == node) return part[k];
+    return columnPartition(node);
+  };
   for (Int first = 0; first < panel.m; ++first) {
     bool seen = false;
     for (Int k = 0; k < first; ++k) seen = seen || part[k] == part[first];
@@ -250,7 +257,7 @@ void dipoleSourceMatrices(std::string_view name, Int want, Int IELT, Int ISE, In
     for (auto& v : values) {
       for (Int k = 0; k < panel.m; ++k) {
         // The images list the vertices in their own order; each node of the group once.
-        if (columnPartition(v.node[k]) != part[first]) continue;
+        if (partOf(v.node[k]) != part[first]) continue;
         Int ierr = 0;
         TRAW21(0, v.dip[k], mdiA.data(), v.row, v.node[k], oldA, bufA, ierr);
         if (ierr < 0) return fail(-40, &panel);
@@ -459,9 +466,24 @@ void HDEP80(Int IELT, Real& WATDEP, Int& IERR) {
 void HPAK80(Int IELT, Int NSYM, Int& IPA, Int& IPB, Int& NIGW, Int& IERR) {
   IERR = 0;
   IPA = IPB = NIGW = 0;
+  const Int ipsw = safe.IPSW08();
+  if (ipsw > 2) {
+    writeMessage(" ENTERING HPAK80");
+    writeMessage("     WITH INPUT PARAMETERS:");
+    writeMessage("     IELT =" + intField(IELT, 8) + "   NSYM =" + intField(NSYM, 3));
+  }
+  // The output parameters and the leaving line, after a failure as after success.
+  auto leave = [&] {
+    if (ipsw <= 2) return;
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     IPA =" + intField(IPA, 8) + "   IPB =" + intField(IPB, 8) + "   NIGW =" +
+                 intField(NIGW, 8) + "   IERR =" + intField(IERR, 5));
+    writeMessage(" LEAVING HPAK80");
+  };
   auto fail = [&](Int flag) {
     IERR = flag;
     loadErrorReturn("HPAK80", flag, IELT);
+    leave();
   };
   const Int sub = safe.MAXSUB() * safe.MAXSUB();
   if (safe.NWORK() < sub + 101) {
@@ -522,6 +544,9 @@ void HPAK80(Int IELT, Int NSYM, Int& IPA, Int& IPB, Int& NIGW, Int& IERR) {
     return f >= 0;
   };
   if (!pack(1, IPA) || !pack(3, IPB)) return fail(-2);
+  // The node packing matrix with its blocks' values.
+  if (ipsw > 4) PRSM05(41, IPA, 3);
+  leave();
 }
 
 void HYGM80(Int IELT, Int IPAM, Int IPFINM, Int MODSIZ, Int NCASE, Int KSYM, Int& IERR) {

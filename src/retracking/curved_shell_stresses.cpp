@@ -43,7 +43,7 @@ namespace pelmox {
 
 namespace {
 
-constexpr Int kMarkArray = 83, kGelint = 53, kBntrcos = 40;
+constexpr Int kMarkArray = 83, kBntrcos = 40;
 constexpr Real g = 0.5773502691896257;
 
 struct ShellKind {
@@ -127,7 +127,10 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     Int idtype = 0, f = 0;
     FREF80(c.IELT, 11, ref, kind.triangle ? 4 : 8, rec, idtype, f);
     if (f < 0) return fail(-3);
-    if (idtype != kGelint || nearestInt(rec[1]) != 1) return fail(-4);
+    // The stress-point reference (reference type 11) names the element's GELSTRP record, which
+    // the geometric stiffness reads again for the same points: no record, or one whose word 2
+    // is not 1, is refused.
+    if (idtype == 0 || nearestInt(rec[1]) != 1) return fail(-4);
     NZE = nearestInt(rec[kind.triangle ? 3 : 4]);
     if (kind.triangle) INTPAR = nearestInt(rec[2]);
   }

@@ -105,5 +105,38 @@ TEST(BeamResultsRun, SecbWithoutSectionStopsTheRun) {
   EXPECT_TRUE(anyLineContains(lis, "  *** Error occurred during data preparation."));
 }
 
+// Stress stiffening of a plate of SCTS whose first element names a stress-point record of the
+// in-plane rule 7: its stresses are formed at those points, but no geometric stiffness has a
+// rule beyond 6, so SSCT79 refuses the element (-5) and the run ends with the error box, exit 2.
+TEST(BeamResultsRun, CurvedTriangleStiffeningWithRuleSevenStopsTheRun) {
+  ModelRun r;
+  r.folder.copyModel("curved_shell_loads/plate_scts");
+  r.folder.write("PELMOX.INP",
+                 "HEAD SCTS plate, stress stiffening with a stress-point rule of 7\n"
+                 "CMAS    0    1    0    0    2\n"
+                 "ITOP    1\n"
+                 "RETR    3    3\n"
+                 "Z\n");
+  std::string t = r.folder.text("T1.FEM");
+  // GELREF1 word 8 of element 1: its stress-point reference.
+  const std::string from =
+      "GELREF1   1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          0.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00";
+  const std::size_t at = t.find(from);
+  ASSERT_NE(at, std::string::npos);
+  t.replace(at + from.size() - 14, 14, "1.00000000E+00");
+  const std::size_t end = t.rfind("IEND");
+  ASSERT_NE(end, std::string::npos);
+  t.insert(end, "GELSTRP   1.00000000E+00  1.00000000E+00  7.00000000E+00  2.00000000E+00\n");
+  r.folder.write("T1.FEM", t);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  const auto mnt = r.folder.lines("FOR007"), lis = r.folder.lines("PELMOX.LIS"), log = r.folder.lines("KELDAT.MLG");
+  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(mnt, " *** ERROR RETURN FROM SSCT79"));
+  EXPECT_TRUE(anyLineContains(mnt, "     ERROR FLAG =   -5"));
+  EXPECT_FALSE(anyLineContains(lis, "- STRESS STIFFENING ACCOUNTED FOR"));
+  EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED"));
+}
+
 }  // namespace
 }  // namespace pelmox::e2e

@@ -173,5 +173,64 @@ TEST(SolidStressesRun, DoubtfulStressPointsFallBackToTheDefaults) {
   EXPECT_TRUE(anyLineContains(missing.lis, "     with reference number      7 was not found"));
 }
 
+// The stress lines of solid_loads/MODEL with the stresses printed (RETR print option 3), by
+// load case; the run must complete.
+std::map<int, std::vector<std::vector<double>>> cubeStresses(const std::string& model, const std::string& tag) {
+  RunFolder folder;
+  folder.copyModel("solid_loads/" + model);
+  std::string inp = folder.text("PELMOX.INP");
+  const std::size_t at = inp.find("RETR    2    3");
+  EXPECT_NE(at, std::string::npos) << model;
+  if (at != std::string::npos) inp.replace(at, 14, "RETR    3    3");
+  folder.write("PELMOX.INP", inp);
+  const RunResult result = runPelmox(folder, {}, {}, 120);
+  EXPECT_EQ(result.status, 0) << model << result.stdErr;
+  std::map<int, std::vector<std::vector<double>>> byCase;
+  std::vector<double> v;
+  for (const auto& l : folder.lines("PELMOX.LIS"))
+    if (stressLine(l, "   " + tag, v)) byCase[static_cast<int>(v[1])].push_back(v);
+  return byCase;
+}
+
+TEST(SolidStressesRun, EveryCubeMeshPrintsTheUniformStressAtEveryPoint) {
+  // The unit cube on rollers (E 2.1E11, nu 0.3): a pressure of 1E6 on its top gives SIGZ
+  // -1.000E+06 and nothing else at every stress point of every mesh; the free expansion of
+  // load case 2 no stress (below 1e-6 p).
+  constexpr double p = 1.0e6;
+  struct Mesh {
+    const char* model;
+    const char* tag;
+    std::size_t points;  // stress points of the mesh
+  };
+  for (const Mesh& m : {Mesh{"lhex", "LHEX", 8}, Mesh{"tetr", "TETR", 6}, Mesh{"tpri", "TPRI", 4},
+                        Mesh{"ihex", "IHEX", 8}, Mesh{"ipri", "IPRI", 16}}) {
+    const auto byCase = cubeStresses(m.model, m.tag);
+    ASSERT_EQ(byCase.count(1), 1u) << m.model;
+    ASSERT_EQ(byCase.count(2), 1u) << m.model;
+    EXPECT_EQ(byCase.at(1).size(), m.points) << m.model;
+    for (const auto& v : byCase.at(1)) {
+      const std::string where = std::string(m.model) + " element " + std::to_string(int(v[0])) + " point " + std::to_string(int(v[2]));
+      EXPECT_NEAR(v[8], -p, 5e-4 * p) << where << ": SIGZ as printed";
+      for (int c : {6, 7, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * p) << where << " component " << c - 5;
+    }
+    for (const auto& v : byCase.at(2))
+      for (int c = 6; c < 12; ++c) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * p) << m.model << " heated, component " << c - 5;
+  }
+}
+
+TEST(SolidStressesRun, HeatedCubeHeldOnItsSidesIsCompressedAcross) {
+  // Delta T 100 (alpha 1.2E-5) with x and y held everywhere and z free above: SIGX = SIGY =
+  // -E alpha T / (1 - nu) = -3.600E+08, SIGZ 0: the initial strains reach the stresses.
+  const double s = 2.1e11 * 1.2e-3 / 0.7;
+  const auto byCase = cubeStresses("lhex_confined", "LHEX");
+  ASSERT_EQ(byCase.count(2), 1u);
+  ASSERT_EQ(byCase.at(2).size(), 8u);
+  for (const auto& v : byCase.at(2)) {
+    EXPECT_NEAR(v[6], -s, 5e-4 * s) << "point " << v[2] << ": SIGX";
+    EXPECT_NEAR(v[7], -s, 5e-4 * s) << "point " << v[2] << ": SIGY";
+    for (int c : {8, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * s) << "point " << v[2] << " component " << c - 5;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::e2e

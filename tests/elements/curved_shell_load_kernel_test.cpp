@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "deps/blas_lapack.hpp"
 #include "elements/curved_shell_layers.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
+#include "elements/zorvu/curved_shell_stresses.hpp"
 
 namespace pelmox {
 namespace {
@@ -149,6 +151,20 @@ TEST_F(CurvedShellLoadKernel, UniformInitialStrainsOnFlatLayers) {
   }
 }
 
+// The layer's stiffness EK (upper node blocks stored) and its nodal axes TK, full integration;
+// the kernel's flag.
+Int layerStiffness(const Layer& l, std::vector<Real>& EK, std::vector<Real>& TK) {
+  Int e = 0;
+  if (l.nnod == 6) {
+    Real shfac = 1.0;
+    Int code = 6;
+    SCTS31(EK.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, kEl, nullptr, -1.1, shfac, 0, TK.data(), code, kIwUnit, 0, e);
+  } else {
+    SCQS31(EK.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, kEl, nullptr, -1.1, 0, 3, 3, TK.data(), kIwUnit, 0, e);
+  }
+  return e;
+}
+
 TEST_F(CurvedShellLoadKernel, FreeThermalExpansionNeedsNoStress) {
   // A flat distorted layer in a tilted plane through the origin: u = eps0 x is its free
   // expansion, so K u equals the initial-strain vector.
@@ -161,15 +177,7 @@ TEST_F(CurvedShellLoadKernel, FreeThermalExpansionNeedsNoStress) {
     std::vector<Real> T, EK(static_cast<std::size_t>(nd * nd), 0.0), TK(9 * static_cast<std::size_t>(n));
     const std::vector<Real> RL = strainVector(l, eps, 0.0, -1, n == 6 ? 6 : 3, ierr, T);
     EXPECT_EQ(ierr, 0);
-    Int e = 0;
-    if (n == 6) {
-      Real shfac = 1.0;
-      Int code = 6;
-      SCTS31(EK.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, kEl, nullptr, -1.1, shfac, 0, TK.data(), code, kIwUnit, 0, e);
-    } else {
-      SCQS31(EK.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, kEl, nullptr, -1.1, 0, 3, 3, TK.data(), kIwUnit, 0, e);
-    }
-    ASSERT_EQ(e, 0);
+    ASSERT_EQ(layerStiffness(l, EK, TK), 0);
     std::vector<Real> u(static_cast<std::size_t>(nd), 0.0);
     for (int k = 0; k < n; ++k) u[5 * k] = eps * l.x[k], u[5 * k + 1] = eps * l.y[k], u[5 * k + 2] = eps * l.z[k];
     Real big = 0.0;
@@ -183,6 +191,68 @@ TEST_F(CurvedShellLoadKernel, FreeThermalExpansionNeedsNoStress) {
       }
       EXPECT_NEAR(ku, RL[r], 1e-9 * big) << r;
     }
+  }
+}
+
+TEST_F(CurvedShellLoadKernel, FreeHeatedLayerHasNoStress) {
+  // The thermal load of a free tilted layer, held against rigid motion only (three, two and one
+  // translations at three corners), solved densely (dgesv): the stresses with the same initial
+  // strain vanish at every stress point and level through the thickness.
+  const Real eps = 1.0e-3, sigma0 = kE * eps / (1.0 - kNu);
+  struct Case {
+    Layer layer;
+    int a, b, c;  // the corners held
+  };
+  for (const Case& k : {Case{tilted(square(kT)), 0, 2, 6}, Case{tilted(triangle(kT)), 2, 0, 1}}) {
+    const Layer& l = k.layer;
+    const int n = l.nnod, nd = 5 * n;
+    SCOPED_TRACE(n == 6 ? "SCTS" : "SCQS");
+    Int ierr = 9;
+    std::vector<Real> T, EK(static_cast<std::size_t>(nd * nd), 0.0), TK(9 * static_cast<std::size_t>(n));
+    const std::vector<Real> RL = strainVector(l, eps, 0.0, -1, n == 6 ? 6 : 3, ierr, T);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(layerStiffness(l, EK, TK), 0);
+    std::vector<bool> held(static_cast<std::size_t>(nd), false);
+    for (int f : {5 * k.a, 5 * k.a + 1, 5 * k.a + 2, 5 * k.b + 1, 5 * k.b + 2, 5 * k.c + 2}) held[static_cast<std::size_t>(f)] = true;
+    std::vector<int> free;
+    for (int f = 0; f < nd; ++f)
+      if (!held[static_cast<std::size_t>(f)]) free.push_back(f);
+    const int m = static_cast<int>(free.size()), one = 1;
+    std::vector<Real> A(static_cast<std::size_t>(m * m)), b(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) {
+      const int r = free[static_cast<std::size_t>(i)];
+      b[static_cast<std::size_t>(i)] = RL[static_cast<std::size_t>(r)];
+      for (int j = 0; j < m; ++j) {
+        const int c = free[static_cast<std::size_t>(j)];
+        A[static_cast<std::size_t>(i + m * j)] = r / 5 <= c / 5 ? EK[static_cast<std::size_t>(r + nd * c)] : EK[static_cast<std::size_t>(c + nd * r)];
+      }
+    }
+    std::vector<int> ipiv(static_cast<std::size_t>(m));
+    int info = 0;
+    dgesv_(&m, &one, A.data(), &m, ipiv.data(), b.data(), &m, &info);
+    ASSERT_EQ(info, 0);
+    std::vector<Real> V(static_cast<std::size_t>(nd), 0.0), EPSOI(10 * static_cast<std::size_t>(n), 0.0), SIGOI(EPSOI.size(), 0.0);
+    for (int i = 0; i < m; ++i) V[static_cast<std::size_t>(free[static_cast<std::size_t>(i)])] = b[static_cast<std::size_t>(i)];
+    for (int q = 0; q < n; ++q) EPSOI[static_cast<std::size_t>(5 * q)] = EPSOI[static_cast<std::size_t>(5 * q + 1)] = eps;
+    const Real el[3] = {0.0, kE, kNu};
+    const Real g = 0.5773502691896257;
+    const std::vector<std::array<Real, 2>> points = n == 6 ? std::vector<std::array<Real, 2>>{{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}}
+                                                             : std::vector<std::array<Real, 2>>{{-g, -g}, {g, -g}, {g, g}, {-g, g}};
+    for (const auto& p : points)
+      for (Real ze : {-g, g}) {
+        std::array<Real, 5> sig{};
+        std::array<Real, 9> tax{};
+        CurvedShellStressPoint P;
+        Int f = 9;
+        if (n == 6)
+          SCTS32(sig.data(), tax.data(), V.data(), 1, EPSOI.data(), SIGOI.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, 1, el,
+                 nullptr, -1.1, 1, 1, 0, p[0], p[1], ze, TK.data(), P, 0, 0, kIwUnit, 0, f);
+        else
+          SCQS32(sig.data(), tax.data(), V.data(), 1, EPSOI.data(), SIGOI.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, 1, el,
+                 nullptr, -1.1, 1, 1, 0, p[0], p[1], ze, TK.data(), P, 0, kIwUnit, 0, f);
+        ASSERT_EQ(f, 0);
+        for (int c = 0; c < 5; ++c) EXPECT_NEAR(sig[static_cast<std::size_t>(c)], 0.0, 1e-9 * sigma0) << "point (" << p[0] << ", " << p[1] << ") ZE " << ze << " component " << c + 1;
+      }
   }
 }
 

@@ -54,6 +54,7 @@ struct Call {
   double anistr = -1.1;
   const double* el = kIsotropic;
   const double* eli = nullptr;
+  double sigBefore = 0.0;  // what SIG holds before the call
 };
 struct Result {
   std::array<double, 5> sig{};
@@ -62,6 +63,7 @@ struct Result {
 };
 Result stress(const Layer& l, const Call& c, CurvedShellStressPoint& P) {
   Result r;
+  r.sig.fill(c.sigBefore);
   std::vector<double> zero(10 * l.nnod, 0.0), eli(21, 0.0);
   const double* eps = c.epsoi.empty() ? zero.data() : c.epsoi.data();
   const double* sgo = c.sigoi.empty() ? zero.data() : c.sigoi.data();
@@ -160,45 +162,44 @@ TEST_F(CurvedShellStressKernel, ConstantCurvatureGivesLinearBendingStresses) {
 }
 
 TEST_F(CurvedShellStressKernel, ReuseOfThePointsGeometry) {
-  const Layer l = withAxes(tilted(square(0.1)));
-  const double A[3][3] = {{1.0e-3, 0, 0}, {0, 2.0e-4, 0}, {0, 0, 0}};
-  Call c;
-  c.V = linearField(l, A);
-  c.icalc = 1;
-  c.ze = 0.5;
-  CurvedShellStressPoint P;
-  const Result first = stress(l, c, P);
-  ASSERT_TRUE(P.filled);
-  // Load case 2 reuses A1 and D: moved nodes change nothing, the stresses scale with V.
-  Layer moved = l;
-  moved.x[4] += 0.3;
-  Call second = c;
-  second.iload = 2;
-  for (double& v : second.V) v *= 3.0;
-  const Result reused = stress(moved, second, P);
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR(reused.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
-  EXPECT_EQ(reused.tax, first.tax);
-  // A first call with load case 2 finds an empty block and computes.
-  CurvedShellStressPoint fresh;
-  const Result recomputed = stress(l, second, fresh);
-  EXPECT_TRUE(fresh.filled);
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR(recomputed.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
-  // ICALC -1 gives the axes and nothing else.
-  CurvedShellStressPoint axesOnly;
-  axesOnly.A1[0] = 7.0;
-  Call onlyAxes = c;
-  onlyAxes.icalc = -1;
-  Result r;
-  r.sig.fill(-5.0);
-  std::vector<double> zero(80, 0.0);
-  SCQS32(r.sig.data(), r.tax.data(), c.V.data(), 0, zero.data(), zero.data(), l.x.data(), l.y.data(),
-         l.z.data(), l.th.data(), 1, 1, 1, kIsotropic, zero.data(), -1.1, 1, 1, -1, c.s1, c.s2, c.ze,
-         l.T.data(), axesOnly, 0, kIwUnit, 0, r.ierr);
-  EXPECT_EQ(r.ierr, 0);
-  EXPECT_EQ(r.sig, (std::array<double, 5>{-5, -5, -5, -5, -5}));
-  EXPECT_EQ(axesOnly.A1[0], 7.0);
-  EXPECT_FALSE(axesOnly.filled);
-  for (int k = 0; k < 9; ++k) EXPECT_NEAR(r.tax[k], first.tax[k], 1e-14) << k;
+  for (const Layer& base : {square(0.1), triangle(0.1)}) {
+    const Layer l = withAxes(tilted(base));
+    SCOPED_TRACE(l.nnod == 6 ? "SCTS32" : "SCQS32");
+    const double A[3][3] = {{1.0e-3, 0, 0}, {0, 2.0e-4, 0}, {0, 0, 0}};
+    Call c;
+    c.V = linearField(l, A);
+    c.icalc = 1;
+    c.ze = 0.5;
+    CurvedShellStressPoint P;
+    const Result first = stress(l, c, P);
+    ASSERT_TRUE(P.filled);
+    // Load case 2 reuses A1 and D: moved nodes change nothing, the stresses scale with V.
+    Layer moved = l;
+    moved.x[4] += 0.3;
+    Call second = c;
+    second.iload = 2;
+    for (double& v : second.V) v *= 3.0;
+    const Result reused = stress(moved, second, P);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(reused.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
+    EXPECT_EQ(reused.tax, first.tax);
+    // A first call with load case 2 finds an empty block and computes.
+    CurvedShellStressPoint fresh;
+    const Result recomputed = stress(l, second, fresh);
+    EXPECT_TRUE(fresh.filled);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(recomputed.sig[k], 3.0 * first.sig[k], 1e-12 * kE) << k;
+    // ICALC -1 gives the axes and nothing else.
+    CurvedShellStressPoint axesOnly;
+    axesOnly.A1[0] = 7.0;
+    Call onlyAxes = c;
+    onlyAxes.icalc = -1;
+    onlyAxes.sigBefore = -5.0;
+    const Result r = stress(l, onlyAxes, axesOnly);
+    EXPECT_EQ(r.ierr, 0);
+    EXPECT_EQ(r.sig, (std::array<double, 5>{-5, -5, -5, -5, -5}));
+    EXPECT_EQ(axesOnly.A1[0], 7.0);
+    EXPECT_FALSE(axesOnly.filled);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(r.tax[k], first.tax[k], 1e-14) << k;
+  }
 }
 
 TEST_F(CurvedShellStressKernel, MidSurfaceAxesAndRigidTranslation) {
@@ -282,8 +283,43 @@ TEST_F(CurvedShellStressKernel, AnisotropicLayerTurnsTheInitialState) {
   const double atr[3][3] = {{cs * cs, sn * sn, cs * sn}, {sn * sn, cs * cs, -cs * sn}, {-2 * cs * sn, 2 * cs * sn, cs * cs - sn * sn}};
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(init.sig[i], atr[0][i] * s0[0] + atr[1][i] * s0[1] + atr[2][i] * s0[2], 1e-12) << i;
-  EXPECT_NEAR(init.sig[3], s0[3] * cs + s0[4] * sn, 1e-12);
-  EXPECT_NEAR(init.sig[4], s0[4] * cs - s0[3] * sn, 1e-12);
+  // The shear pair is a vector of the material axes: (1, 0) there is (cos, sin) here.
+  EXPECT_NEAR(init.sig[3], s0[3] * cs - s0[4] * sn, 1e-12);
+  EXPECT_NEAR(init.sig[4], s0[3] * sn + s0[4] * cs, 1e-12);
+}
+
+TEST_F(CurvedShellStressKernel, FreeTransverseShearInTurnedMaterialAxesIsStressFree) {
+  // Material axes 30 degrees from X and an initial shear g13 = 1e-3 along the first of them:
+  // in the element's axes that is (g cos 30, g sin 30). The free element takes it up with
+  // w = g cos30 x + g sin30 y and no rotations, which strains nothing else: no stress anywhere.
+  const double g = 0.5 * (1.0 - kNu) * kF, gs = g / 1.2, gamma = 1.0e-3;
+  const double el[6] = {1, 1, 0, 0, 0, 1};
+  std::vector<double> eli(21, 0.0);
+  eli[0] = 0.1, eli[1] = 30.0;
+  eli[2] = kF, eli[3] = kNu * kF, eli[4] = kF, eli[7] = g, eli[11] = gs, eli[16] = gs;
+  const double g13 = gamma * std::cos(M_PI / 6), g23 = gamma * std::sin(M_PI / 6);
+  for (const Layer& base : {square(0.1), triangle(0.1)}) {
+    const Layer l = withAxes(base);
+    const int n = l.nnod;
+    SCOPED_TRACE(n == 6 ? "SCTS32" : "SCQS32");
+    Call c;
+    c.anistr = 0.0, c.el = el, c.eli = eli.data();
+    c.s1 = n == 6 ? 0.2 : 0.3, c.s2 = n == 6 ? 0.5 : -0.6, c.ze = 0.4;
+    c.V.assign(5 * static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) c.V[5 * k + 2] = g13 * l.x[k] + g23 * l.y[k];
+    // The field alone: shear stresses of (g13, g23), nothing else.
+    const Result field = stress(l, c);
+    ASSERT_EQ(field.ierr, 0);
+    const std::array<double, 5> want = {0, 0, 0, gs * g13, gs * g23};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(field.sig[k], want[k], 1e-12 * gs * gamma) << k;
+    // With the initial strain given in the material axes the element is free.
+    c.ipo = 1;
+    c.epsoi.assign(10 * static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) c.epsoi[3 + 5 * k] = gamma;
+    const Result free = stress(l, c);
+    ASSERT_EQ(free.ierr, 0);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(free.sig[k], 0.0, 1e-12 * gs * gamma) << k;
+  }
 }
 
 TEST_F(CurvedShellStressKernel, RefusedLayers) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "added_mass_driver.hpp"
+#include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
 
 namespace pelmox::testing {
@@ -127,6 +128,35 @@ TEST_F(AddedMassMatrices, PackingKeepsTheWettedNodesOnly) {
     }
     EXPECT_EQ(pa.v, ea.v);
     EXPECT_EQ(pb.v, eb.v);
+  }
+}
+
+TEST_F(AddedMassMatrices, PackingTraceShowsTheNodePackingMatrixAboveFour) {
+  // Trace level 3: entry, parameters and exit; level 5 adds the node packing matrix with its
+  // blocks (two wet nodes of four: one block holding the two ones).
+  const PanelMesh mesh{{{0, 0, 0}, {1, 0, 0}, {1, 1, -1}, {0, 1, -1}}, {{1, 2, 3, 4}}};
+  struct Case {
+    Int ipsw;
+    bool matrix;
+  };
+  for (const Case& c : {Case{2, false}, Case{3, false}, Case{5, true}}) {
+    SCOPED_TRACE(c.ipsw);
+    TearDown();
+    SetUp();
+    layOut(mesh, HydmCard{0, 1});
+    safe.IPSW08() = c.ipsw;
+    Int ipa = 0, ipb = 0, nigw = 0, ierr = 0;
+    HPAK80(1, 1, ipa, ipb, nigw, ierr);
+    safe.IPSW08() = -1;
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(nigw, 2);
+    const auto iw = iwLines();
+    const bool traced = c.ipsw > 2;
+    EXPECT_EQ(anyEquals(iw, " ENTERING HPAK80"), traced);
+    EXPECT_EQ(anyEquals(iw, "     IELT =       1   NSYM =  1"), traced);
+    EXPECT_EQ(anyEquals(iw, "     IPA =" + intField(ipa, 8) + "   IPB =" + intField(ipb, 8) + "   NIGW =       2   IERR =    0"), traced);
+    EXPECT_EQ(anyEquals(iw, " LEAVING HPAK80"), traced);
+    EXPECT_EQ(anyContains(iw, "IDENTIFICATION OF THE SUBMATRIX"), c.matrix);
   }
 }
 

@@ -267,6 +267,60 @@ TEST_F(GeometricStiffness, CurvedShellMatrixIsTheKernelsOnSixFreedomsANode) {
     }
 }
 
+// Thickness reference -1: each node's GELTH record (GELM words 25-32) gives that node's
+// thickness; the translations are global and each node's rotations are about its own axes (here
+// turned about Z by 10·n degrees): the stored matrix is -A·K6·A^T, K6 the kernel's matrix for
+// those thicknesses with a zero sixth freedom, A = diag(I, R_n) node by node.
+TEST_F(GeometricStiffness, CurvedQuadTakesEachNodesThicknessAndAxes) {
+  const Real X[8] = {0, 1, 2, 2, 2, 1, 0, 0}, Y[8] = {0, 0, 0, 1, 2, 2, 2, 1}, Z[8] = {};
+  nodes({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}}, 6);
+  Real TH[8];
+  std::vector<Real> g(32, 0.0);
+  g[0] = 101, g[1] = 1, g[20] = -1;
+  for (Int n = 0; n < 8; ++n) {
+    TH[n] = 0.1 + 0.01 * Real(n);
+    index.add({6, 11 + n, 9, {Real(11 + n), TH[n], 0, 0}});
+    g[static_cast<std::size_t>(4 + n)] = Real(n + 1), g[static_cast<std::size_t>(24 + n)] = Real(11 + n);
+  }
+  std::vector<Real> T(72, 0.0), sig(72, 0.0);
+  Real R[8][3][3] = {};  // R[n][c][a]: component c of axis a of node n
+  for (Int n = 0; n < 8; ++n) {
+    const Real t = 10.0 * Real(n) * M_PI / 180.0;
+    R[n][0][0] = std::cos(t), R[n][1][0] = std::sin(t), R[n][0][1] = -std::sin(t), R[n][1][1] = std::cos(t), R[n][2][2] = 1.0;
+    for (Int c = 0; c < 3; ++c)
+      for (Int a = 0; a < 3; ++a) T[static_cast<std::size_t>(n + 8 * (3 * c + a))] = R[n][c][a];
+  }
+  for (Int p = 0; p < 8; ++p) sig[static_cast<std::size_t>(9 * p)] = -1.0e6, sig[static_cast<std::size_t>(9 * p + 4)] = 2.0e5, sig[static_cast<std::size_t>(9 * p + 1)] = sig[static_cast<std::size_t>(9 * p + 3)] = 3.0e5;
+  Int ierr = 9;
+  SSQU79(1, 1, g.data(), 32, T.data(), sig.data(), 3, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<Real> kg = stored(12);
+  ASSERT_EQ(kg.size(), 48u * 48u);
+  std::vector<Real> k5(1600, 0.0);
+  SCQS36(k5.data(), sig.data(), X, Y, Z, TH, 1, 0, 2, safe.IW(), 0, ierr);
+  ASSERT_GE(ierr, 0);
+  // K6 in the nodal axes from the upper triangle of the kernel's matrix.
+  auto k6 = [&](Int r, Int c) -> Real {
+    const Int I = r / 6, a = r % 6, J = c / 6, b = c % 6;
+    if (a == 5 || b == 5) return 0.0;
+    const Int lo = std::min(5 * I + a, 5 * J + b), hi = std::max(5 * I + a, 5 * J + b);
+    return k5[static_cast<std::size_t>(lo + 40 * hi)];
+  };
+  Real largest = 0.0;
+  for (Real v : k5) largest = std::max(largest, std::abs(v));
+  for (Int c = 0; c < 48; ++c)
+    for (Int r = 0; r < 48; ++r) {
+      const Int I = r / 6, J = c / 6, ri = r % 6, ci = c % 6;
+      // Row or column turned by R_n on a rotation, kept on a translation.
+      auto a = [&](Int n, Int i, Int p) { return i < 3 ? (i == p ? 1.0 : 0.0) : R[n][i - 3][p]; };
+      Real want = 0.0;
+      for (Int p = 0; p < 3; ++p)
+        for (Int q = 0; q < 3; ++q)
+          want += a(I, ri, p) * k6(6 * I + 3 * (ri / 3) + p, 6 * J + 3 * (ci / 3) + q) * a(J, ci, q);
+      EXPECT_NEAR(kg[static_cast<std::size_t>(r + 48 * c)], -want, 1e-12 * largest) << "row " << r << " column " << c;
+    }
+}
+
 // Without an integration reference the curved shells take two points through the thickness
 // (the triangle rule 3): the matrix equals the one of an explicit record of that choice.
 TEST_F(GeometricStiffness, CurvedShellWithoutIntegrationReferenceTakesTwoPoints) {

@@ -205,6 +205,38 @@ TEST_F(PrismStresses, RecordsAndTableFollowTheLayoutOfEachRule) {
               prismPoints(7, 3));
 }
 
+TEST_F(PrismStresses, ComplexPairOfTwentyOnePointsFillsOneRecord) {
+  // Columns 1 and 2 are the real and imaginary part of case 7 of an IPRI with seven points on
+  // three levels: one RVSTRESS of 5 + 2·6·21 = 257 words, the parts alternating point by point.
+  const Mat3 A = {{{1.0e-3, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+  Mat3 B = A;
+  B[0][0] = -2.0e-3;
+  const auto xyz = shape(30);
+  nodes(xyz);
+  element(30, 15, 3);
+  index.add({11, 3, 59, {3, 1, 7, 3, 0}});
+  setControlArray(1, 81, {170});
+  std::vector<Real> v = field(xyz, A);
+  const auto b = field(xyz, B);
+  v.insert(v.end(), b.begin(), b.end());
+  macd(writeSupermatrix(5, {1, 46}, {1, 2, 3}, v), 0, 0, {7, -7});
+  ASSERT_EQ(run(2, 1, 5), 0);
+  std::vector<const std::vector<Real>*> values;
+  for (const auto& r : prec74Capture.records)
+    if (r.name == "RVSTRESS") values.push_back(&r.words);
+  ASSERT_EQ(values.size(), 1u);
+  const auto& w = *values[0];
+  ASSERT_EQ(w.size(), 257u);
+  EXPECT_EQ(w[0], 257.0);
+  EXPECT_EQ(w[1], 7.0);
+  const auto re = hooke(A), im = hooke(B);
+  for (std::size_t p = 0; p < 21; ++p)
+    for (std::size_t c = 0; c < 6; ++c) {
+      EXPECT_NEAR(w[5 + 12 * p + 2 * c], re[c], 1e-9 * kE * 1e-3) << "point " << p + 1 << " real " << c + 1;
+      EXPECT_NEAR(w[5 + 12 * p + 2 * c + 1], im[c], 1e-9 * kE * 1e-3) << "point " << p + 1 << " imaginary " << c + 1;
+    }
+}
+
 TEST_F(PrismStresses, ChoicesOutsideTheRoutinesRulesAreRefused) {
   // Not stored (ISTOR 0): the GELSTRP record's 5 points reach SVPI78 as they are, -5 before
   // any result case is read; a TPRI of 2 points on 2 levels reaches its kernel, which refuses

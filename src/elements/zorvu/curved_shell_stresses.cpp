@@ -166,8 +166,10 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
           out[i] += P.NL[k] * (X[i + 5 * k] + pt.ze * X[i + 5 * (nnod + k)]);
       }
     };
+    // The transverse shear pair of the material axes turned back to the element's: the
+    // inverse of DINT30's turn, as AINV is for the in-plane strains and ATR^T for the stresses.
     auto turnShear = [&](Real* x) {
-      const Real a = x[3] * c + x[4] * s, b = x[4] * c - x[3] * s;
+      const Real a = c * x[3] - s * x[4], b = s * x[3] + c * x[4];
       x[3] = a, x[4] = b;
     };
     Real s0[5] = {}, e0[5] = {};

@@ -1,0 +1,212 @@
+// The dipole and source matrices A and B of a deep sphere of about 2,000 quadrilateral panels
+// (a cube of 6 x 18 x 18 faces projected onto the sphere, 1,944 panels, 1,946 nodes): HMQU80
+// over every panel, each at all collocation points, adding into the stored supermatrices,
+// against a plain double loop (panels x points) that calls the same panel integrals (DSQREG,
+// DSQVER at a panel's own vertex) and adds into dense in-core matrices. Reports the ratio and the
+// time per panel-point pair.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "../tests/loads/panel_mesh.hpp"
+#include "bench_storage.hpp"
+#include "bench_supermatrix.hpp"
+#include "datahandling/allocation_accounts.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/safe_parameters.hpp"
+#include "loads/added_mass.hpp"
+#include "loads/panel_integrals.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_transfers.hpp"
+
+namespace {
+
+using pelmox::Int;
+using pelmox::Real;
+using pelmox::safe;
+using pelmox::bench::Clock;
+using pelmox::bench::measure;
+using pelmox::bench::seconds;
+
+constexpr int kDiv = 18;
+constexpr Real kWlev = 100.0;  // far above the sphere: the image terms stay small
+
+pelmox::bench::BenchStorage& storage() {
+  static pelmox::bench::BenchStorage s(3, 90);
+  return s;
+}
+
+void put(Int ia, Int ip, Int value) {
+  const Int v[1] = {value};
+  pelmox::NCDW01(ia, ip, 1, v);
+}
+
+// Area of WORDS in array IA whose position goes to MPLCD slot SLOT.
+void area(Int ia, Int p12, Int slot, const std::vector<Int>& w) {
+  const Int ip = pelmox::IACD03(ia, static_cast<Int>(w.size()));
+  Int at = ip;
+  pelmox::NCDW01(ia, at, static_cast<Int>(w.size()), w.data());
+  put(12, p12 + slot - 1, ip);
+}
+
+struct Model {
+  pelmox::testing::PanelMesh mesh;
+  Int nig = 0, nse = 0, ia = 0, ib = 0;
+  bool ok = false;
+};
+
+// Superelement 1 of the sphere's panels (normals into the hull) and its matrices A and B.
+Model build() {
+  Model md;
+  if (!storage().ok()) return md;
+  pelmox::bench::runTransferSwitches();
+  md.mesh = pelmox::testing::cubeSphereMesh(1.0, kDiv, false);
+  md.nig = static_cast<Int>(md.mesh.nodes.size());
+  md.nse = static_cast<Int>(md.mesh.panels.size());
+  const std::vector<Int> zeros(600, 0);
+  Int ip = 1;
+  pelmox::NCDW01(11, ip, 14, zeros.data());
+  put(11, 1, md.nse);
+  put(11, 13, 1);
+  const Int p12 = 1;
+  ip = p12;
+  pelmox::NCDW01(12, ip, 250, zeros.data());
+  put(12, p12 + 12, 1);
+  ip = 1;
+  pelmox::NCDW01(13, ip, 36, zeros.data());
+  put(13, 1, md.nig);  // MPAR word 1: the node count
+  put(12, p12 + 56, 1);
+  ip = 1;
+  pelmox::NCDW01(57, ip, 600, zeros.data());
+  // GCOORD: one record (number, x, y, z) per node on file 1.
+  std::vector<Real> g;
+  for (Int n = 0; n < md.nig; ++n) {
+    const auto& x = md.mesh.nodes[static_cast<std::size_t>(n)];
+    g.insert(g.end(), {4.0, Real(n + 1), x[0], x[1], x[2]});
+  }
+  Int file = 1;
+  const Int a = pelmox::IAMD03(file, static_cast<Int>(g.size()));
+  ip = a;
+  pelmox::MAWT02(1, ip, static_cast<Int>(g.size()), g.data());
+  const Int entry[3] = {1, a, static_cast<Int>(g.size())};
+  ip = 1 + 3 * 6 - 3;
+  pelmox::NCDW01(57, ip, 3, entry);
+  std::vector<Int> starts{1}, nodes, sides(static_cast<std::size_t>(md.nse), 1), ext;
+  for (Int e = 0; e < md.nse; ++e) {
+    const auto& p = md.mesh.panels[static_cast<std::size_t>(e)];
+    nodes.insert(nodes.end(), p.begin(), p.end());
+    starts.push_back(static_cast<Int>(nodes.size()) + 1);
+    ext.push_back(1000 + e + 1);
+  }
+  area(16, p12, 16, starts);
+  area(17, p12, 17, nodes);
+  area(65, p12, 65, sides);
+  area(76, p12, 76, ext);
+  pelmox::hydmCardReader = [](Int, std::array<Real, 12>& c) {
+    c = {};
+    c[0] = 1, c[1] = kWlev, c[2] = 1.0;
+    return Int{0};
+  };
+  Int t1 = 0, nrp = 0, f = 0;
+  pelmox::HMAL80(md.nig, 1, 41, t1, nrp, f);
+  if (f < 0) return md;
+  for (Int* m : {&md.ia, &md.ib}) {
+    *m = pelmox::MPAR03(41, t1, 41, t1, 41, 42, 5, 1);
+    Int scratch = 3;
+    pelmox::ALSM03(41, *m, scratch);
+  }
+  md.ok = safe.IERR() == 0;
+  return md;
+}
+
+const Model& model() {
+  static const Model md = build();
+  return md;
+}
+
+// The plain alternative: every panel at every node, the same integrals, added into dense A, B.
+bool plainLoop(const Model& md, std::vector<Real>& A, std::vector<Real>& B) {
+  const std::size_t n = static_cast<std::size_t>(md.nig);
+  for (std::size_t e = 0; e < md.mesh.panels.size(); ++e) {
+    const auto& panel = md.mesh.panels[e];
+    const std::vector<Real> xq = md.mesh.layout(e);
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto& p = md.mesh.nodes[j];
+      Real sour[4], dip[4];
+      int vertex = 0;
+      for (int k = 0; k < 4; ++k)
+        if (panel[static_cast<std::size_t>(k)] == static_cast<Int>(j + 1)) vertex = k + 1;
+      if (vertex > 0) {
+        Real s1[4], d1[4];
+        pelmox::DSQVER(xq.data(), vertex, sour, dip);
+        pelmox::DSQREG(xq.data(), p.data(), kWlev, s1, d1, 1);
+        for (int k = 0; k < 4; ++k) sour[k] += s1[k], dip[k] += d1[k];
+      } else {
+        pelmox::DSQREG(xq.data(), p.data(), kWlev, sour, dip, 0);
+      }
+      for (int k = 0; k < 4; ++k) {
+        const std::size_t c = static_cast<std::size_t>(panel[static_cast<std::size_t>(k)] - 1);
+        A[j + n * c] += dip[k];
+        B[j + n * c] += sour[k];
+      }
+    }
+  }
+  return true;
+}
+
+void BM_AddedMassMatrices(benchmark::State& state) {
+  const Model& md = model();
+  if (!md.ok) {
+    state.SkipWithError("the model could not be set up");
+    return;
+  }
+  const std::size_t n = static_cast<std::size_t>(md.nig);
+  std::vector<Real> A(n * n), B(n * n);
+  const Int ixy[2] = {0, 0};
+  const Real rxy[2] = {0, 0};
+  measure(state, "hmqu80", "plain", [&](double& routineTime, double& plainTime) {
+    const auto t0 = Clock::now();
+    for (Int e = 1; e <= md.nse; ++e) {
+      Int ierr = 0;
+      pelmox::HMQU80(1, e, 41, md.ia, md.ib, ixy, rxy, ierr);
+      if (ierr < 0) {
+        std::fprintf(stderr, "HMQU80 panel %ld: %ld\n", long(e), long(ierr));
+        return false;
+      }
+    }
+    const auto t1 = Clock::now();
+    plainLoop(md, A, B);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(A.data());
+    benchmark::DoNotOptimize(B.data());
+    routineTime = seconds(t0, t1);
+    plainTime = seconds(t1, t2);
+    return true;
+  });
+  // Both sides added the same passes: the stored A and B equal the dense ones.
+  std::vector<Real> stored(n * n), wsub(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
+  Real difference = 0;
+  for (auto [ip, dense] : {std::pair<Int, const std::vector<Real>*>{md.ia, &A}, {md.ib, &B}}) {
+    Int ierr = 0;
+    pelmox::TRAM82(stored.data(), 41, ip, 1, 1, md.nig, md.nig, wsub, -1, ierr);
+    if (ierr < 0) state.SkipWithError("A or B could not be read back");
+    difference = std::max(difference, pelmox::bench::relativeDifference(stored, *dense));
+  }
+  state.counters["relative_difference"] = difference;
+  const Real pairs = Real(md.nse) * Real(md.nig);
+  state.counters["panels"] = Real(md.nse);
+  state.counters["points"] = Real(md.nig);
+  state.counters["hmqu80_us_per_pair"] =
+      state.counters["hmqu80_s"] * 1.0e6 / pairs;
+}
+
+}  // namespace
+
+BENCHMARK(BM_AddedMassMatrices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
