@@ -5,9 +5,10 @@
 // ((1-2nu) + b^2/a^2), u_r(b) = (1+nu) p a^2 b / (E (b^2-a^2)) 2 (1-nu), sigma_tt and sigma_rr =
 // p a^2 (b^2/r^2 +- 1) / (b^2-a^2) with the minus sign negated for sigma_rr. Heated uniformly by
 // 100 (alpha 1.2E-5) and held only on its bottom face, it expands freely: u = alpha T (r, z),
-// no stresses. A side load whose harmonic step is 0 ends the run. With a second side load of
-// radial amplitude 1E5 at harmonic 2 and the passes 2 and 0, the displacements summed round the
-// circumference are those of the two single-harmonic runs added with cos 2 theta.
+// no stresses. A side load whose harmonic step is 0 ends the run; one of a load case above
+// every other adds that case. With a second side load of radial amplitude 1E5 at harmonic 2 and
+// the passes 2 and 0, the displacements summed round the circumference are those of the two
+// single-harmonic runs added with cos 2 theta.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +146,34 @@ TEST(AxisymmetricRun, SideLoadWithHarmonicStepZeroEndsTheRun) {
   EXPECT_TRUE(anyLineContains(r.mnt, "ERROR FLAG=   -6"));
   EXPECT_TRUE(anyLineContains(r.mnt, "     ERROR IN LOAD INPUT IN BELLAX FOR ISE =       1"));
   EXPECT_TRUE(anyLineContains(r.mnt, "     ***  ERROR RETURN FROM AXMA80"));
+}
+
+// The load-case count of a superelement is its highest load case among all its records, side
+// loads included: a BELLAX of load case 2 with nothing in case 1 makes two cases (case 1 empty,
+// case 2 Lame's) rather than loading past the load columns.
+TEST(AxisymmetricRun, SideLoadOfAHigherCaseAddsItsCase) {
+  ModelRun r;
+  r.folder.copyModel("thick_cylinder/pressure");
+  std::string t = r.folder.text("T1.FEM");
+  const std::string from = "BELLAX    1.00000000E+00", to = "BELLAX    2.00000000E+00";
+  ASSERT_NE(t.find(from), std::string::npos);
+  t.replace(t.find(from), from.size(), to);
+  r.folder.write("T1.FEM", t);
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.mnt = r.folder.lines("FOR007");
+  ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+  expectOrderlyEnd(r.folder, r.result, "side load of case 2");
+  EXPECT_TRUE(anyLineContains(r.mnt, " HIGHEST USER DEFINED LOADCASE FOUND, IHLC=    2"));
+  const double c = (1 + kNu) * kP / (kE * (kB * kB - kA * kA));
+  const double urA = c * kA * kA * kA * ((1 - 2 * kNu) + kB * kB / (kA * kA));
+  const auto first = displacementRow(r.lis, 1, 1), second = displacementRow(r.lis, 1, 2);
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  EXPECT_EQ((*first)[0], 0.0);
+  EXPECT_NEAR((*second)[0], urA, 2e-3 * urA);
+  const auto sums = printedLoadSums(r.lis, 2);
+  ASSERT_EQ(sums.size(), 9u);
+  EXPECT_EQ(sums[0], "1.5708E+06");
 }
 
 // The unit of the last digit of X printed as 1PE13.5 (six significant digits).

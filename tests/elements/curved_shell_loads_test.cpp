@@ -9,7 +9,8 @@
 // a uniform load on a quadratic side) and RSUM80 (the moment e x F of a moved force).
 // CurvedShellTemperatureLoads: BEISTE temperatures on an isotropic SCQS/SCTS (MISOSEL record,
 // alpha 1.2e-5): the initial strains alpha (T1 + T2) / 2 and alpha (T2 - T1) / 2, and loads
-// with no resultant force or moment.
+// with no resultant force or moment; on a layered LCQS each layer takes the part of the
+// temperature field that its thickness share spans.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -174,6 +175,47 @@ TEST_F(CurvedShellSurfaceLoads, PressureResultantIsPressureTimesAreaVector) {
       }
     }
   }
+}
+
+// A closed shell under a uniform pressure carries no resultant: the six faces of a cube
+// projected onto a sphere of radius 1.5 (8-node SCQS faces numbered outwards, shared sides
+// through the same three nodes) add up to zero force against p times the sphere's area.
+TEST_F(CurvedShellSurfaceLoads, PressureOnAClosedShellAddsUpToNothing) {
+  const Real p = 2.0e5, R = 1.5;
+  using P3 = std::array<Real, 3>;
+  const std::array<std::array<P3, 4>, 6> faces = {{
+      {{{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},
+      {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}},
+      {{{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}},
+      {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},
+      {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}},
+      {{{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}},
+  }};
+  auto onSphere = [&](P3 v) {
+    const Real n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return P3{R * v[0] / n, R * v[1] / n, R * v[2] / n};
+  };
+  std::array<Real, 3> total{};
+  Real magnitude = 0.0;
+  for (const auto& c : faces) {
+    Layer l = curved_shell_layers::square(kT);
+    for (int k = 0; k < 8; ++k) {
+      const P3 a = c[static_cast<std::size_t>(k / 2)], b = c[static_cast<std::size_t>((k / 2 + 1) % 4)];
+      const P3 v = k % 2 == 0 ? a : P3{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+      const P3 s = onSphere(v);
+      l.x[static_cast<std::size_t>(k)] = s[0], l.y[static_cast<std::size_t>(k)] = s[1], l.z[static_cast<std::size_t>(k)] = s[2];
+    }
+    loads({{43, {beuslo(1, 1, 2, std::vector<Real>(8, p))}}});
+    ASSERT_EQ(run(l), 0);
+    const Sums s = nodalSums(l, column(l, 1));
+    for (int j = 0; j < 3; ++j) total[static_cast<std::size_t>(j)] += s.F[static_cast<std::size_t>(j)];
+    // Each face pushes outwards: its force points away from the centre.
+    const Real outward = s.F[0] * (l.x[0] + l.x[4]) + s.F[1] * (l.y[0] + l.y[4]) + s.F[2] * (l.z[0] + l.z[4]);
+    EXPECT_GT(outward, 0.0);
+    magnitude += std::sqrt(s.F[0] * s.F[0] + s.F[1] * s.F[1] + s.F[2] * s.F[2]);
+  }
+  EXPECT_GT(magnitude, p * R * R);  // each face carries a force of the order p R^2
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(total[static_cast<std::size_t>(j)], 0.0, 1e-12 * p * 4 * M_PI * R * R) << j;
 }
 
 // An area load in the plane of a flat element: its forces on every surface, and on the lower
@@ -444,6 +486,50 @@ TEST_F(CurvedShellTemperatureLoads, StrainsOfOneLayerAndABalancedLoad) {
       EXPECT_NEAR(M[j], 0.0, 1e-9 * big) << j;
     }
   }
+}
+
+// A two-layer LCQS of 40 and 60 % of its 0.1 (GSLAYER listing the upper layer first) heated
+// from 0 on its lower face to 100 on its upper: the layers in their order through the thickness
+// span 0-40 and 40-100, so their blocks hold (EPS, DEPS) = (20, 20) alpha and (70, 30) alpha at
+// every node; the load has no resultant force.
+TEST_F(CurvedShellTemperatureLoads, LayersShareTheTemperatureByTheirThickness) {
+  auto add = [](Int refty, Int refno, Int idtype, std::vector<Real> w) {
+    PropertyRecord r;
+    r.IREFTY = refty, r.IREFNO = refno, r.IDTYPE = idtype, r.words = std::move(w);
+    propertyIndex.add(r);
+  };
+  add(10, 1, 40, {1, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  add(6, 1, 9, {1, 0.04});
+  add(6, 2, 9, {2, 0.06});
+  add(7, 1, 108, {1, 1, -0.03});  // the 40 % layer's mid-surface, 0.02 above the lower face
+  add(7, 2, 108, {2, 1, 0.02});
+  for (Int layer = 1; layer <= 2; ++layer) add(14, layer, 105, {Real(layer), 1, 0, 1, Real(layer), 1, Real(layer), 0});
+  add(13, 4, 104, {4, 2, 2, 1});
+  std::vector<Real> gelm(30, 0.0);
+  gelm[0] = 1, gelm[1] = 1, gelm[2] = 35, gelm[20] = 4, gelm[23] = 1;
+  const Layer l = curved_shell_layers::square(kT);
+  const Int nodes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  loads({{63, {beiste(1, 2, 1, {0.0, 100.0})}}});
+  Int err = 9;
+  ELSQ80(1, 1, gelm.data(), 30, 1, nodes, l.x.data(), l.y.data(), l.z.data(), l.th.data(), 2, err);
+  ASSERT_EQ(err, 0);
+  const std::vector<Real> eps = elementSlotMatrix(1, 6, 160);
+  ASSERT_EQ(eps.size(), 160u * static_cast<std::size_t>(NLC));
+  const Real want[2][2] = {{20, 20}, {70, 30}};  // (mean, half difference) of each layer
+  for (int layer = 0; layer < 2; ++layer) {
+    const Real* b = eps.data() + 80 * layer;
+    for (int k = 0; k < 8; ++k)
+      for (int comp = 0; comp < 2; ++comp) {
+        EXPECT_NEAR(b[5 * k + comp], kAlpha * want[layer][0], 1e-12 * kAlpha * 100) << layer << " " << k;
+        EXPECT_NEAR(b[40 + 5 * k + comp], kAlpha * want[layer][1], 1e-12 * kAlpha * 100) << layer << " " << k;
+      }
+  }
+  const std::vector<Real> f = column(l, 1);
+  Real big = 0.0;
+  for (Real v : f) big = std::max(big, std::fabs(v));
+  ASSERT_GT(big, 0.0);
+  const Sums s = nodalSums(l, f);
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(s.F[static_cast<std::size_t>(j)], 0.0, 1e-9 * big) << j;
 }
 
 // One temperature a node: the same strain at every depth, no gradient; a GELINT reference whose

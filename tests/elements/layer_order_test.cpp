@@ -1,5 +1,6 @@
 // LayerGeometry: the order of the layers of a layered curved shell along the normal (SORT80,
-// SLAY80). Truth: the ranks by hand, ties broken by index.
+// SLAY80), and the mid-surfaces of sandwich layers stacked by their shares (ECCS30). Truth: the
+// ranks by hand, ties broken by index; the offsets by hand.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "element_test_support.hpp"
+#include "elements/layer_eccentricities.hpp"
 #include "elements/layer_order.hpp"
 
 namespace pelmox::testing {
@@ -97,6 +99,39 @@ TEST_F(LayerGeometry, CoincidingLayersWarnAndBadKindsFail) {
     EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.what;
     if (c.flag == 1) {
       EXPECT_TRUE(anyContains(printLines(), "     Stresses, forces and temperature load will be wrong."));
+    }
+  }
+}
+
+// Three sandwich layers of 20, 30 and 50 % of a shell 10 thick stacked from its bottom face
+// (-5): their mid-surfaces lie at -5 + 1 = -4, -5 + 2 + 1.5 = -1.5 and -5 + 5 + 2.5 = 2.5 along
+// the normal (here Z at every node), their thicknesses 2, 3 and 5, the running share 20, 50, 100.
+TEST_F(LayerGeometry, SandwichLayersStackedFromTheBottomFace) {
+  const Real xg[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, yg[8] = {-1, -1, -1, 0, 1, 1, 1, 0}, zg[8] = {};
+  const Real th[8] = {10, 10, 10, 10, 10, 10, 10, 10};
+  std::array<Real, 72> xlambi{};
+  for (int k = 0; k < 8; ++k) xlambi[static_cast<std::size_t>(k + 8 * 2 + 24 * 2)] = 1.0;  // XLAMBI(k, 3, 3)
+  struct Case {
+    Int ilay;
+    Real share, offset, thickness, running;
+  };
+  const Case cases[] = {{1, 20, -4.0, 2.0, 20}, {2, 30, -1.5, 3.0, 50}, {3, 50, 2.5, 5.0, 100}};
+  Real sum = -7.0;  // whatever it holds, layer 1 starts the sum
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ilay);
+    Real ecc[24], xi[8], yi[8], zi[8], thi[8];
+    Int ierr = 9;
+    ECCS30(xg, yg, zg, th, 8, c.ilay, xlambi.data(), c.share, sum, ecc, xi, yi, zi, thi, 1, kIwUnit, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_NEAR(sum, c.running, 1e-12);
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_NEAR(ecc[k + 16], c.offset, 1e-12) << k;
+      EXPECT_NEAR(ecc[k], 0.0, 1e-12) << k;
+      EXPECT_NEAR(ecc[k + 8], 0.0, 1e-12) << k;
+      EXPECT_NEAR(zi[k], c.offset, 1e-12) << k;
+      EXPECT_EQ(xi[k], xg[k]);
+      EXPECT_EQ(yi[k], yg[k]);
+      EXPECT_NEAR(thi[k], c.thickness, 1e-12) << k;
     }
   }
 }

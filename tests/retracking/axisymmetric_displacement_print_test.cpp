@@ -1,7 +1,8 @@
 // AxisymmetricDisplacementPrint: three harmonic passes (n = 0, 1, 2) of a two-node
 // superelement (R, Z, TH at each node) whose vectors a scripted recovery writes. The set kept
 // after the last pass holds sum_n u_n cos(n theta) in R and Z and sum_n u_n sin(n theta) in TH
-// at each of the four stations; only the last pass prints, one table per station.
+// at each of the four stations; only the last pass prints, one table per station. The release
+// of the retracking data after the last pass gives the set back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "control/command_tables.hpp"
 #include "elements/axisymmetric_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
 #include "retracking/axisymmetric_displacement_print.hpp"
 #include "retracking/node_vector_table.hpp"
+#include "retracking/retracking_data_release.hpp"
 #include "solution/dynamic_case_fixture.hpp"
 #include "superelement/retrack_store.hpp"
 
@@ -138,6 +142,35 @@ TEST_F(AxisymmetricDisplacementPrint, ThreePassesSumTheHarmonicsAtEachStation) {
     for (const auto& l : lis) found = found || l.find(head) != std::string::npos;
     EXPECT_TRUE(found) << head;
   }
+}
+
+// The summed set lives until the retracking data of the superelement are released after the
+// last pass: with ODIS value 6 at 1, RMAC78 gives back the set's supermatrix (word 10 of the
+// MACD entry) with the entry itself and clears the array-39 word that pointed to it.
+TEST_F(AxisymmetricDisplacementPrint, ReleaseAfterTheLastPassGivesTheSetBack) {
+  pass(1, 0, false);
+  pass(2, 1, false);
+  pass(3, 2, true);
+  const Int desc = macd[9];
+  ASSERT_GT(desc, 0);
+  const Int column = ICDR00(retrackArray::MPMARS, 3);
+  ASSERT_EQ(ICDR00(retrackArray::MARS, column), macdAt);
+  // The global command table: ODIS, and no RTYP (words 148-150) to restrict the result types.
+  const Int used = IACD03(56, 0) - 1;
+  if (used < 150) IACD03(56, 150 - used);
+  put(56, 148, {0, 0, 0});
+  const auto odis = fileList({10, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0});
+  Int ip = 1 + 3 * (globalCommandSlot("ODIS") - 1);
+  NCDW01(56, ip, 3, odis.data());
+  Int ierr = 9;
+  RMAC78(1, 1, 0, 1, ierr);
+  EXPECT_GE(ierr, 0);
+  EXPECT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(ICDR00(retrackArray::MARS, column), 0);
+  // The set's descriptor is given back: releasing it once more is refused.
+  RESM03(41, desc);
+  EXPECT_LT(safe.IERR(), 0);
+  safe.IERR() = 0;
 }
 
 TEST_F(AxisymmetricDisplacementPrint, OneStationPrintsEachPassOwnValues) {

@@ -1,7 +1,7 @@
 // HarmonicSteps: the steps that repeat an axisymmetric reduction per harmonic, on the hand-made
 // superelement of the loads fixture. The freedom table of the harmonic-0 pass against tables
-// built by hand, the refusals of AXMA80 and AXMG80, the stored NSTPC of AXRS80 and the KCTR
-// segments that CLRM91 requests again.
+// built by hand, the refusals of AXMA80 and AXMG80, the stored NSTPC of AXRS80 (in the record of
+// its own superelement only) and the KCTR segments that CLRM91 requests again.
 #include <array>
 #include <string>
 #include <vector>
@@ -125,9 +125,21 @@ TEST_F(HarmonicSteps, Axrs80StoresNstpcOnce) {
   Int ip = p67;
   CDAC01(67, ip, 45, 0);
   setSlot(67, p67);
+  // A second superelement (element 2) with its own MPLCD block and array-67 record.
+  const Int e2 = IACD03(12, 250);
+  ip = e2;
+  CDAC01(12, ip, 250, 0);
+  const Int other67 = IACD03(67, 45);
+  ip = other67;
+  CDAC01(67, ip, 45, 0);
+  set(12, e2 + 66, other67);
+  const Int used11 = IACD03(11, 0) - 1;
+  if (used11 < 28) IACD03(11, 28 - used11);
+  set(11, 14 + 13, e2);
   Int ierr = 9;
   AXRS80(IELT, 4, ierr);
   ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(words(67, other67 + 30, 3), (std::vector<Int>{0, 0, 0})) << "the second superelement's record";
   const std::vector<Int> w = words(67, p67 + 30, 3);
   EXPECT_EQ(w[0], 1);
   EXPECT_EQ(w[2], 1);
