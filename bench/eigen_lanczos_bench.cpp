@@ -478,8 +478,9 @@ void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
     // It is not a matter of the tolerance: the values of a run at 1e-13 on CHOLMOD's factor lie
     // as far from the Rayleigh quotients x'Kx / x'Mx of its own vectors (counters
     // *_value_vs_quotients, truth_quotient_error): about 1.7e-8 on this grid, the rounding of a
-    // factor of K carried into the lowest eigenvalues. Two factors round differently, so the two
-    // solvers' values differ by up to twice that, while each is as near the quotients as the other.
+    // factor of K carried into the lowest eigenvalues. The run refines its converged values to
+    // those quotients (with its sparse K and M), so the spread left is the reference's own
+    // rounding; pelmox_value_vs_quotients shows how near the run's values are to the quotients.
     state.counters["values_agree_1e-8"] = spread <= 1e-8 ? 1 : 0;
     if (spread > 1e-6 || ownResidual > 1e-6 || refResidual > 1e-6 || below != kModes) {
       static char why[200];

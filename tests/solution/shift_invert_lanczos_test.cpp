@@ -24,6 +24,7 @@ struct ScriptedSolver {
   Int n = 0;
   std::vector<Real> K, M;  // column-major n x n
   Real shift = 0.0;
+  Real rounding = 0.0;  // added to the diagonal of the solves' matrix: a factor's rounding
   std::vector<Real> rhs;
   std::vector<Int> codes;  // every request's data code, in order
   Int failCode = 0, failWord = 0;  // a request of this code answers with this error word
@@ -42,6 +43,7 @@ struct ScriptedSolver {
   void solve(Real* b) const {
     std::vector<Real> a(K);
     for (std::size_t k = 0; k < a.size(); ++k) a[k] -= shift * M[k];
+    for (Int i = 0; i < n; ++i) a[std::size_t(i + i * n)] += rounding;
     int nn = int(n), one = 1, info = 0, lwork = int(64 * n);
     std::vector<int> ipiv(static_cast<std::size_t>(n));
     std::vector<Real> work(static_cast<std::size_t>(lwork));
@@ -99,10 +101,13 @@ class ShiftInvertLanczos : public testing::DhsFixture {
     inst.word(inst::kConfiguration) = 1005;
     inst.word(inst::kElement) = 1;
     s.install();
+    // No exact products unless a test gives them: the values stay the Ritz values.
+    lanczosExactProduct = [](char, Int, const Real*, Real*) { return false; };
   }
   void TearDown() override {
     resetSolverRouteTable();
     lanczosResultStore = nullptr;
+    lanczosExactProduct = nullptr;
     DhsFixture::TearDown();
   }
   // The chain tridiag(-1, 2, -1) of order N with the diagonal mass MASS(i).
@@ -182,6 +187,68 @@ TEST_F(ShiftInvertLanczos, ChainPencilsAgainstClosedFormAndDsygvd) {
         m2 += mphi[std::size_t(i)] * mphi[std::size_t(i)];
       }
       EXPECT_LE(std::sqrt(r2) / (std::abs(s.values[std::size_t(j)]) * std::sqrt(m2)), 1e-10) << j;
+      for (Int l = 0; l < nev; ++l) {
+        Real dot = 0.0;
+        for (Int i = 0; i < n; ++i) dot += s.vectors[std::size_t(i + l * n)] * mphi[std::size_t(i)];
+        EXPECT_NEAR(dot, j == l ? 1.0 : 0.0, 1e-12) << j << " " << l;
+      }
+    }
+  }
+}
+
+TEST_F(ShiftInvertLanczos, RefinedValuesAgreeWithDsygv) {
+  // The chain of order 60 with M = diag(1 + i/n); the solves' matrix carries 1e-11 on its
+  // diagonal, which moves the Ritz values by some 1e-9 relative. With the exact products of K
+  // - sigma M and M the values are the Rayleigh quotients of the vectors and agree with dsygv
+  // of the exact pencil to 1e-12; the vectors stay M-orthonormal.
+  const Int n = 60, nev = 6;
+  chain(n, [&](Int i) { return 1.0 + Real(i) / Real(n); });
+  std::vector<Real> a = s.K, b = s.M, w(static_cast<std::size_t>(n));
+  int nn = int(n), itype = 1, info = 0, lwork = int(64 * n);
+  std::vector<Real> work(static_cast<std::size_t>(lwork));
+  dsygv_(&itype, "N", "U", &nn, a.data(), &nn, b.data(), &nn, w.data(), work.data(), &lwork,
+         &info, 1, 1);
+  ASSERT_EQ(info, 0);
+  s.rounding = 1e-11;
+  struct Case {
+    const char* name;
+    Real sigma;
+    bool exact;   // exact products given
+    Real within;  // largest relative distance from dsygv
+  };
+  const Case cases[] = {{"sigma 0, exact products", 0.0, true, 1e-12},
+                        {"sigma 0.004, exact products", 0.004, true, 1e-12},
+                        {"sigma 0, Ritz values", 0.0, false, 1e-6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lanczosExactProduct = [&](char which, Int neq, const Real* x, Real* y) {
+      if (!c.exact || neq != n) return false;
+      s.multiply(x, y);
+      if (which == 'M') return true;
+      for (Int i = 0; i < n; ++i) {
+        Real k = 0.0;
+        for (Int j = 0; j < n; ++j) k += s.K[std::size_t(i + j * n)] * x[j];
+        y[i] = k - c.sigma * y[i];
+      }
+      return true;
+    };
+    std::vector<Real> val;
+    Int4 nout = 0, nconv = 0;
+    ASSERT_EQ(run(val, nout, nconv, nev, 20, c.sigma, "LM"), 0);
+    ASSERT_EQ(nconv, nev);
+    Real worst = 0.0;
+    for (Int j = 0; j < nev; ++j) {
+      worst = std::max(worst, std::fabs(val[std::size_t(j)] / w[std::size_t(j)] - 1.0));
+      EXPECT_EQ(s.values[std::size_t(j)], val[std::size_t(j)]) << j;
+    }
+    EXPECT_LE(worst, c.within);
+    // Without the exact products the rounding shows: the refinement is what removes it.
+    if (!c.exact) {
+      EXPECT_GT(worst, 1e-10);
+    }
+    std::vector<Real> mphi(static_cast<std::size_t>(n));
+    for (Int j = 0; j < nev; ++j) {
+      s.multiply(s.vectors.data() + j * n, mphi.data());
       for (Int l = 0; l < nev; ++l) {
         Real dot = 0.0;
         for (Int i = 0; i < n; ++i) dot += s.vectors[std::size_t(i + l * n)] * mphi[std::size_t(i)];

@@ -16,7 +16,9 @@
 #include "matrix/dense_matrix_print.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
+#include "solver/calls/assembled_matrices.hpp"
 #include "solver/calls/solver_route_calls.hpp"
+#include "solver/calls/solver_state.hpp"
 #include "superelement/solver_handover.hpp"
 
 namespace pelmox {
@@ -103,6 +105,60 @@ std::vector<std::string> arpackSummaryLines(Int NEV, const int* IPARAM, Real TOL
           "The number of OP*x is                  " + intField(IPARAM[8], 8),
           "The number of B*x operations is        " + intField(IPARAM[9], 8),
           "Total number of reorthogonalizations   " + intField(IPARAM[10], 8)};
+}
+
+namespace {
+
+// The solver's own exact products: its sparse forms of the merged mass and of the last
+// factorised matrix, when they are of NEQ equations.
+bool keptMatrixProduct(char WHICH, Int NEQ, const Real* X, Real* Y) {
+  const QfxSparseSymmetric& A =
+      WHICH == 'M' ? qfxState.assembledMatrix : qfxState.factorisedMatrix;
+  if (A.empty() || A.n != NEQ) return false;
+  qfxSparseProduct(A, NEQ, 1, X, Y);
+  return true;
+}
+
+}  // namespace
+
+Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V) {
+  if (NEQ < 1 || NCONV < 1) return 0;
+  auto product = [&](char which, const Real* x, Real* y) {
+    return lanczosExactProduct ? lanczosExactProduct(which, NEQ, x, y)
+                               : keptMatrixProduct(which, NEQ, x, y);
+  };
+  std::vector<Real> mx, ax;
+  try {
+    mx.resize(std::size_t(NEQ));
+    ax.resize(std::size_t(NEQ));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  Int refined = 0;
+  for (Int j = 0; j < NCONV; ++j) {
+    const Real* x = V + j * NEQ;
+    if (!product('M', x, mx.data()) || !product('K', x, ax.data())) return refined;
+    Real xmx = 0.0, xax = 0.0;
+    for (Int i = 0; i < NEQ; ++i) {
+      xmx += x[i] * mx[std::size_t(i)];
+      xax += x[i] * ax[std::size_t(i)];
+    }
+    if (!(xmx > 0.0)) continue;
+    const Real quotient = SIGMA + xax / xmx;
+    const Real scale = std::max(std::fabs(D[j]), std::fabs(D[j] - SIGMA));
+    if (std::isfinite(quotient) && std::fabs(quotient - D[j]) <= 1e-4 * scale) {
+      D[j] = quotient;
+      ++refined;
+    }
+  }
+  // Values that were within rounding of each other may have changed places: the pairs are put
+  // back in ascending order, each vector with its value.
+  for (Int j = 1; j < NCONV; ++j)
+    for (Int k = j; k > 0 && D[k] < D[k - 1]; --k) {
+      std::swap(D[k], D[k - 1]);
+      std::swap_ranges(V + k * NEQ, V + (k + 1) * NEQ, V + (k - 1) * NEQ);
+    }
+  return refined;
 }
 
 void ARIN65(Int INFO, Int UNIT) {
@@ -310,6 +366,11 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
       nout -= k;
       std::copy(VAL + k, VAL + k + nout, VAL);
     }
+  }
+  // The values kept become the Rayleigh quotients of their vectors with the exact matrices.
+  if (!buckling && !one1015 && nconv > 0) {
+    refineLanczosValues(NEQ, nconv, SIGMA, d.data() + k, v.data() + k * NEQ);
+    std::copy(d.begin() + k, d.begin() + k + nconv, VAL);
   }
   NOUT = Int4(nout);
   NCONV = Int4(nconv);

@@ -20,11 +20,27 @@ namespace pelmox {
 // The store of the results (QFXS68's arguments); empty: QFXS68 itself. Tests replace it.
 inline std::function<void(Int, Int, Int, const Int*, Real*, Int&, Int&)> lanczosResultStore;
 
+// The exact products of the refinement of converged eigenvalues: Y := M·X (WHICH 'M') or
+// Y := (K - SIGMA M)·X (WHICH 'K', the matrix of the factorisation at the run's shift) for
+// NEQ equations; false when there is no such matrix. Empty: the solver's sparse forms of the
+// merged mass and of the last factorised matrix. Tests replace it.
+inline std::function<bool(char, Int, const Real*, Real*)> lanczosExactProduct;
+
+// Each of the NCONV eigenvalues D of the vectors V (NEQ x NCONV, column-major) of a run at the
+// shift SIGMA becomes its Rayleigh quotient SIGMA + x'(K - SIGMA M)x / x'Mx with the exact
+// matrices (lanczosExactProduct): the Ritz value carries the rounding of the factor, the
+// quotient only that of the matrices. A quotient further than 1e-4 of max(|D|, |D - SIGMA|)
+// from its Ritz value (matrices that are not those of the run) leaves the value as it is. The
+// pairs end in ascending order of the values; the vectors are not changed otherwise. Returns
+// the number of values refined (0 without exact products).
+Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V);
+
 // One eigen solution at the shift SIGMA for the factorised instance INST (word 6 trace level,
 // word 8 print unit, word 9 the superelement of the store, word 11 configuration; 1015 solves
 // in one request). IDES word 2 = 104 on entry selects buckling mode (ARPACK mode 4), else
 // shift-and-invert (mode 3); word 14 the first mode stored. WHICH "LM" (nearest the shift) or
-// "LA" (above it: values at or below SIGMA dropped). VAL (NCV words): the NCONV converged
+// "LA" (above it: values at or below SIGMA dropped). Out of buckling mode and the one-call
+// configuration, the converged values are refined by refineLanczosValues. VAL (NCV words): the NCONV converged
 // eigenvalues in ascending order, then the other Ritz values, NOUT in all. IERR 0; a positive
 // ARPACK warning (results kept); -1 no room for the Lanczos vectors; -2 dsaupd; -3 dseupd; -4 a
 // solver request; -5 storing the results; -6 arguments outside ARPACK's range (NEQ, NCV, the

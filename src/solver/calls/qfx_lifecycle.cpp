@@ -46,6 +46,7 @@ void releaseStructureArrays() {
   s.tcc = std::vector<Real>();
   s.mtreeLength = s.msifaLength = 0;
   s.context = QfxDataContext{};
+  s.assembledMatrix = s.factorisedMatrix = QfxSparseSymmetric{};
 }
 
 // ---- The scalar state of a parked block
@@ -194,6 +195,7 @@ void QFX_INIT(PslControl& INST, Int& IERR) {
   for (auto* v : {&s.xnpc, &s.npc, &s.minex, &s.xnod, &s.mdof, &s.xceq, &s.ceq})
     *v = std::vector<Int4>();
   s.tcc = std::vector<Real>();
+  s.assembledMatrix = s.factorisedMatrix = QfxSparseSymmetric{};
   QfxExchangeRegisters& r = qfxExchange;
   r.elementsReceived = r.nodes = r.freedoms = r.requestCounter = r.itemsReceived = 0;
   r.specifiedCount = r.retainedCount = r.constrainedCount = 0;

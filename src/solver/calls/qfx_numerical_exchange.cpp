@@ -10,6 +10,7 @@
 
 #include "datahandling/timers_and_run_log.hpp"
 #include "platform/units.hpp"
+#include "solver/calls/assembled_matrices.hpp"
 #include "solver/calls/numeric_model_report.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
@@ -373,6 +374,23 @@ bool send(PslDescriptor& IDES, const Int* IPTR, const Int* IVAL, Real* DDATA, Ps
     case 950: {
       r.sendVectorCount = IDES.word(5);
       r.columnCount = IDES.word(6);
+      // With the merged matrix kept in sparse form, the product reads its own entries only;
+      // the stored blocks carry the fill of the factor. Anything the sparse form cannot serve
+      // goes to the stored blocks, whose checks report it.
+      const QfxSparseSymmetric& A = s.assembledMatrix;
+      const Int ld = r.sendVectorCount, nrhs = r.columnCount;
+      const Real* x = DDATA + (IPTR[0] - 1);
+      Real* y = DDATA + (IPTR[1] - 1);
+      const bool stateServes = s.INFO(1) == 6 || s.INFO(1) == 7 || s.INFO(1) == 9;
+      if (!A.empty() && A.n == s.INFO(8) && stateServes && ld >= A.n && nrhs >= 0 &&
+          (nrhs == 0 || x >= y + ld * nrhs || y >= x + ld * nrhs)) {
+        timed(kMultiplication, [&] {
+          qfxSparseProduct(A, ld, nrhs, x, y);
+          // Rows past the equations are cleared, as the stored blocks' product clears them.
+          for (Int i = 0; i < nrhs; ++i) std::fill(y + i * ld + A.n, y + (i + 1) * ld, 0.0);
+        });
+        return true;
+      }
       Call c;
       timed(kMultiplication, [&] {
         qfxPhases.QFXMUL_BLAS(c.context, c.matrix, s.mtreeLength, s.msifaLength, s.INFO,

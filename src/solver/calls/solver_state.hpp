@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/types.hpp"
+#include "solver/calls/assembled_matrices.hpp"
 
 namespace pelmox {
 
@@ -112,6 +113,12 @@ struct QfxSolverState {
   // The product QFXMUL_BACK would return; nothing fills it (extents 0: none kept).
   std::vector<Real> keptProduct;
   Int keptProductRows = 0, keptProductColumns = 0;
+  // Sparse forms of the matrix the last load-assembly run assembled (an eigen solution's merged
+  // mass, which the products of data code 950 then read) and of the matrix of each later
+  // factorisation (K - sigma M there), with the entries of the running one while they are
+  // collected. Neither is kept for a structure with retained freedoms.
+  QfxSparseSymmetric assembledMatrix, factorisedMatrix;
+  QfxAssembledEntries collectedEntries;
 };
 inline QfxSolverState qfxState;
 

@@ -26,6 +26,7 @@
 
 #include "deps/blas_lapack.hpp"
 #include "platform/large_memory.hpp"
+#include "solver/calls/assembled_matrices.hpp"
 #include "solver/calls/condition_estimate.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
@@ -217,7 +218,10 @@ bool elementStep(Run& r) {
   QFXFA2(*r.DATA, nel, (*r.INFO)(25), (*r.INFO)(27), r.FETCH, r.NENTRY, r.tree.ELSEQ.p + (first - 1),
          r.asmWork, pos, r.ELMATS.data(), Int(r.ELMATS.size()), r.ELMAT, r.LENEL, *r.TRACE);
   r.T->stop(8);
-  return r.TRACE->empty();
+  if (!r.TRACE->empty()) return false;
+  qfxCollectElementGroup(qfxState.collectedEntries, r.K, nel, r.asmWork.ELPTR.data(),
+                         r.asmWork.ELVAR.data(), r.ELMATS.data());
+  return true;
 }
 
 Int elementCount(const Run& r) { return r.tree.XSTEP(Int4(r.K + 1)) - r.tree.XSTEP(Int4(r.K)); }
@@ -1099,8 +1103,18 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
+  // The element entries are collected for a sparse form of the matrix: in a load-assembly run
+  // (the merged mass), and in a factorisation of an instance that holds one (its K - sigma M).
+  QfxSolverState& s = qfxState;
+  if (r.asmonly) s.assembledMatrix = QfxSparseSymmetric{};
+  s.factorisedMatrix = QfxSparseSymmetric{};
+  qfxStartCollecting(s.collectedEntries, r.NGRP,
+                     s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()));
   QFXFA1(r, MATRIX);
   mmfStore.keptChunksPassCache = false;
+  if (TRACE.empty() && s.collectedEntries.active)
+    qfxSparseFromEntries(s.collectedEntries, r.NEQ, r.asmonly ? s.assembledMatrix : s.factorisedMatrix);
+  s.collectedEntries = QfxAssembledEntries{};
   if (!TRACE.empty()) {
     QFX_FACTOR_ERROR_REPORT(DATA, INFO, qfxState.QFXDIM, r.tree.XLINDX, r.fac.LINDX,
                             PIVCHK.data(), r.TRCLEV, r.PRTUNIT);

@@ -1,0 +1,139 @@
+// Assembled matrices in sparse form (see the header). The entries are ordered by a counting
+// pass over the columns, then each column by its rows; entries of one position are summed in
+// the order in which the element steps delivered them.
+#include "solver/calls/assembled_matrices.hpp"
+
+#include <algorithm>
+#include <new>
+#include <numeric>
+#include <utility>
+
+namespace pelmox {
+
+void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
+  ENTRIES = QfxAssembledEntries{};
+  if (!ACTIVE) return;
+  try {
+    ENTRIES.seen.assign(std::size_t(std::max<Int>(NGRP, 0) + 1), 0);
+    ENTRIES.active = true;
+  } catch (const std::bad_alloc&) {
+    ENTRIES.failed = true;
+  }
+}
+
+void qfxCollectElementGroup(QfxAssembledEntries& ENTRIES, Int K, Int NEL, const Int* ELPTR,
+                            const Int4* ELVAR, const Real* ELMATS) {
+  QfxAssembledEntries& e = ENTRIES;
+  if (!e.active || e.failed) return;
+  if (K < 0 || K >= Int(e.seen.size()) || e.seen[std::size_t(K)]) return;
+  e.seen[std::size_t(K)] = 1;
+  try {
+    Int h = 0;
+    for (Int el = 1; el <= NEL; ++el) {
+      const Int U = ELPTR[el] - ELPTR[el - 1];
+      const Int4* vars = ELVAR + (ELPTR[el - 1] - 1);
+      for (Int c = 0; c < U; ++c)
+        for (Int r = c; r < U; ++r, ++h) {
+          const Real v = ELMATS[h];
+          if (v == 0.0) continue;
+          e.row.push_back(std::max(vars[r], vars[c]));
+          e.col.push_back(std::min(vars[r], vars[c]));
+          e.value.push_back(v);
+        }
+    }
+  } catch (const std::bad_alloc&) {
+    e.failed = true;
+    e.row = std::vector<Int4>(), e.col = std::vector<Int4>();
+    e.value = std::vector<Real>();
+  }
+}
+
+bool qfxSparseFromEntries(QfxAssembledEntries& ENTRIES, Int N, QfxSparseSymmetric& A) {
+  A = QfxSparseSymmetric{};
+  QfxAssembledEntries e = std::move(ENTRIES);
+  ENTRIES = QfxAssembledEntries{};
+  if (!e.active || e.failed || N < 1) return false;
+  const std::size_t m = e.value.size();
+  for (std::size_t k = 0; k < m; ++k)
+    if (e.col[k] < 1 || e.row[k] > N) return false;
+  try {
+    // Counting pass by columns, in the order collected.
+    std::vector<Int> start(std::size_t(N + 1), 0);
+    for (std::size_t k = 0; k < m; ++k) ++start[std::size_t(e.col[k])];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<Int> next(start.begin(), start.end() - 1);
+    std::vector<Int4> row(m);
+    std::vector<Real> value(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      const Int at = next[std::size_t(e.col[k] - 1)]++;
+      row[std::size_t(at)] = e.row[k];
+      value[std::size_t(at)] = e.value[k];
+    }
+    e = QfxAssembledEntries{};
+    // Each column by rows (stable: equal rows keep the order collected), then summed.
+    std::vector<std::pair<Int4, Real>> column;
+    Int out = 0;
+    for (Int j = 0; j < N; ++j) {
+      const Int a = start[std::size_t(j)], b = start[std::size_t(j + 1)];
+      start[std::size_t(j)] = out;
+      column.clear();
+      for (Int p = a; p < b; ++p) column.emplace_back(row[std::size_t(p)], value[std::size_t(p)]);
+      std::stable_sort(column.begin(), column.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (std::size_t p = 0; p < column.size();) {
+        Real sum = column[p].second;
+        std::size_t q = p + 1;
+        for (; q < column.size() && column[q].first == column[p].first; ++q) sum += column[q].second;
+        if (sum != 0.0) {
+          row[std::size_t(out)] = column[p].first;
+          value[std::size_t(out)] = sum;
+          ++out;
+        }
+        p = q;
+      }
+    }
+    start[std::size_t(N)] = out;
+    row.resize(std::size_t(out));
+    value.resize(std::size_t(out));
+    row.shrink_to_fit();
+    value.shrink_to_fit();
+    A.n = N;
+    A.start = std::move(start);
+    A.row = std::move(row);
+    A.value = std::move(value);
+  } catch (const std::bad_alloc&) {
+    A = QfxSparseSymmetric{};
+    return false;
+  }
+  return true;
+}
+
+void qfxSparseProduct(const QfxSparseSymmetric& A, Int LD, Int NRHS, const Real* X, Real* Y) {
+  const Int n = A.n;
+  const Int* start = A.start.data();
+  const Int4* row = A.row.data();
+  const Real* value = A.value.data();
+  for (Int i = 0; i < NRHS; ++i) {
+    const Real* x = X + i * LD;
+    Real* y = Y + i * LD;
+    std::fill(y, y + n, 0.0);
+    // Rows are counted from 1: x1 and y1 address them directly.
+    const Real* x1 = x - 1;
+    Real* y1 = y - 1;
+    for (Int j = 0; j < n; ++j) {
+      Int p = start[j];
+      const Int end = start[j + 1];
+      const Real xj = x[j];
+      Real sum = 0.0;
+      if (p < end && row[p] == j + 1) sum = value[p++] * xj;
+      for (; p < end; ++p) {
+        const Real a = value[p];
+        sum += a * x1[row[p]];
+        y1[row[p]] += a * xj;
+      }
+      y[j] += sum;
+    }
+  }
+}
+
+}  // namespace pelmox

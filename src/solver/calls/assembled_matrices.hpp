@@ -1,0 +1,54 @@
+// Assembled matrices of the solver in a compressed sparse form over its equations: the
+// element entries of an assembly run are collected group by group as the element steps fetch
+// them, then summed into the lower triangle of a symmetric matrix stored by columns. The
+// stored factor blocks carry the fill of L, several times the entries of the matrix itself; a
+// product with the sparse form reads only the matrix's own entries. An eigenvalue solution
+// multiplies with its mass this way and takes exact Rayleigh quotients with it and with the
+// matrix of the factorisation.
+#pragma once
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// A symmetric matrix of order n over the solver equations, its lower triangle by columns:
+// column j (from 1) holds the rows ROW(START(j-1) + 1 .. START(j)) in ascending order with
+// their values (START 0-based, n + 1 words). Exact zeros are not kept. Empty: no matrix.
+struct QfxSparseSymmetric {
+  Int n = 0;
+  std::vector<Int> start;
+  std::vector<Int4> row;
+  std::vector<Real> value;
+  bool empty() const { return start.empty(); }
+};
+
+// The element entries of one assembly run while it is collected: one (row, column, value)
+// triple per packed entry, the row the higher equation; groups already collected are marked.
+struct QfxAssembledEntries {
+  bool active = false;
+  bool failed = false;  // memory ran out: the run keeps no sparse form
+  std::vector<char> seen;
+  std::vector<Int4> row, col;
+  std::vector<Real> value;
+};
+
+// Starts collecting for a run of NGRP element groups (ACTIVE false: collects nothing).
+void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE);
+
+// Adds the NEL packed lower triangles of element group K as the element step leaves them
+// (ELPTR(1..NEL+1) the first variable of each element, ELVAR the solver equations, ELMATS the
+// triangles packed by columns one after another). A group collected before is not added twice.
+void qfxCollectElementGroup(QfxAssembledEntries& ENTRIES, Int K, Int NEL, const Int* ELPTR,
+                            const Int4* ELVAR, const Real* ELMATS);
+
+// The sparse form of order N of the collected entries (duplicates summed in the order
+// collected, exact zeros left out); the entries are released. False, with A empty, when nothing
+// was collected, memory ran out or an equation lies outside 1..N.
+bool qfxSparseFromEntries(QfxAssembledEntries& ENTRIES, Int N, QfxSparseSymmetric& A);
+
+// Y(1..n, i) := A·X(1..n, i), i = 1..NRHS, the columns of X and Y LD apart (LD >= n; X and Y
+// must not overlap). Rows of Y past n are left as they are.
+void qfxSparseProduct(const QfxSparseSymmetric& A, Int LD, Int NRHS, const Real* X, Real* Y);
+
+}  // namespace pelmox
