@@ -5,7 +5,9 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
+#include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -21,9 +23,16 @@ class SubmatrixReadCache {
   // The WORDS values of matrix-data file FILE from ADDRESS, read on the first request; null
   // after a failed read (IERR of /SAFE/ negative).
   const Real* values(Int file, Int address, Int words);
+  // The checked descriptor copy of the supermatrix at word IP of control-data array IA and its
+  // file, kept from the first request (the matrices do not change while the cache lives); null
+  // when there is none yet.
+  const std::vector<Int>* descriptor(Int IA, Int IP, Int& file) const;
+  // Keeps WORDS (a checked descriptor copy) and FILE for the supermatrix at IA, IP.
+  void keepDescriptor(Int IA, Int IP, const std::vector<Int>& words, Int file);
 
  private:
-  std::unique_ptr<Real[]> arena_;
+  std::map<std::pair<Int, Int>, std::pair<std::vector<Int>, Int>> descriptors_;
+  LargeReals arena_;  // from the large-area allocator: a kept area is reused, not faulted afresh
   std::map<std::pair<Int, Int>, std::pair<Int, Int>> index_;  // (file, address): (offset, words)
   Int limit_ = 0, size_ = 0, used_ = 0;
 };

@@ -60,14 +60,17 @@ const Real* SubmatrixReadCache::values(Int file, Int address, Int words) {
   if (used_ + words > size_) {
     index_.clear();
     used_ = 0;
-    if (words > size_) {
-      size_ = std::max(words, limit_);
-      arena_ = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(size_));
-    }
+    if (words > size_) arena_.reset();
   }
   if (!arena_) {
     size_ = std::max(words, limit_);
-    arena_ = std::make_unique_for_overwrite<Real[]>(static_cast<std::size_t>(size_));
+    bool zero = false;
+    arena_.reset(takeReals(static_cast<std::size_t>(size_), zero));
+    if (!arena_) {
+      size_ = 0;
+      safe.IERR() = -1;
+      return nullptr;
+    }
   }
   Real* to = arena_.get() + used_;
   Int ipt = address;
@@ -76,6 +79,17 @@ const Real* SubmatrixReadCache::values(Int file, Int address, Int words) {
   index_[key] = {used_, words};
   used_ += words;
   return to;
+}
+
+const std::vector<Int>* SubmatrixReadCache::descriptor(Int IA, Int IP, Int& file) const {
+  const auto it = descriptors_.find({IA, IP});
+  if (it == descriptors_.end()) return nullptr;
+  file = it->second.second;
+  return &it->second.first;
+}
+
+void SubmatrixReadCache::keepDescriptor(Int IA, Int IP, const std::vector<Int>& words, Int file) {
+  descriptors_[{IA, IP}] = {words, file};
 }
 
 namespace {
@@ -113,19 +127,23 @@ void transferBlock(Real* A, Int MDIB, Int IPMDIB, Int IROW, Int ICOL, Int NROW, 
 
   // The MDI copy is kept between calls so that the many small transfers of element and load
   // routines take no allocation each (the library runs in one thread).
+  // A reader through a cache checks each descriptor once.
   static std::vector<Int> words;
-  if (!readMdi(MDIB, IPMDIB, words)) return fail(safe.IERR() < 0 ? -1 : -3);
-  const MdiCopy mdi{words.data()};
+  Int cachedFile = 0;
+  const std::vector<Int>* kept = cache != nullptr ? cache->descriptor(MDIB, IPMDIB, cachedFile) : nullptr;
+  if (kept == nullptr && !readMdi(MDIB, IPMDIB, words)) return fail(safe.IERR() < 0 ? -1 : -3);
+  const MdiCopy mdi{kept != nullptr ? kept->data() : words.data()};
   const Int it = mdi.type();
-  if (it < 2 || it > 5 || !mdiConsistent(mdi)) return fail(-3);
+  if (kept == nullptr && (it < 2 || it > 5 || !mdiConsistent(mdi))) return fail(-3);
   if (it == 2) {
     ICOL = IROW;
     NCOL = 1;
   } else if (ICOL < 1 || NCOL < 1) {
     return fail(-2);
   }
-  const Int file = ICDR00(mdi.IAMA(), mdi.IPMA());
+  const Int file = kept != nullptr ? cachedFile : ICDR00(mdi.IAMA(), mdi.IPMA());
   if (safe.IERR() < 0) return fail(-1);
+  if (cache != nullptr && kept == nullptr) cache->keepDescriptor(MDIB, IPMDIB, words, file);
   if (safe.IPSW08() > 4) DMCD03(MDIB, IPMDIB, 2);
   if (safe.IPSW08() > 5 && writing) {
     writeIW("(1X,'MATRIX A :')");

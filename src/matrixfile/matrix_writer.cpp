@@ -26,6 +26,7 @@ namespace {
 
 constexpr Int kDescriptorArray = 41, kLoadControlArray = 61, kMparArray13 = 13;
 constexpr Int kBlock = 20;
+constexpr Int kMaxNodeFreedoms = 6;
 constexpr Int kElementType = 70;
 
 bool failed() { return safe.IERR() < 0; }
@@ -442,7 +443,12 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
     return 0;
   };
   // The submatrices are read once each while the node pairs go out.
-  SubmatrixReadCache cache;
+  // The cache holds two rows of submatrices (a node's freedoms may straddle two row
+  // partitions): the node pairs go out row by row, so a submatrix is read once, and the area
+  // stays small enough to be touched only once per run.
+  const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
+  const Int freedoms = kMaxNodeFreedoms * (std::max<Int>(NODTOT, 0) + 1);
+  SubmatrixReadCache cache(std::min<Int>(Int(1) << 20, 2 * maxsub * (freedoms + maxsub)));
   writerCache = &cache;
   struct CacheDone {
     ~CacheDone() { writerCache = nullptr; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "datahandling/low_level_files.hpp"
@@ -74,12 +75,18 @@ const std::array<DataGroupSlot, kDataGroupSlots> DATA_GROUP_TABLE = {{
 
 Int dataGroupType(std::string_view NAME) {
   if (blankText(NAME.substr(0, 8))) return 0;
-  const std::string key = name8(NAME);
-  for (Int i = 0; i < kDataGroupSlots; ++i) {
-    const std::string_view n = DATA_GROUP_TABLE[static_cast<std::size_t>(i)].name;
-    if (!n.empty() && name8(n) == key) return i + 1;
-  }
-  return 0;
+  // The slots by their eight-character names, built once (the table is constant); the first
+  // slot of a name wins.
+  static const std::unordered_map<std::string, Int> slots = [] {
+    std::unordered_map<std::string, Int> m;
+    for (Int i = kDataGroupSlots - 1; i >= 0; --i) {
+      const std::string_view n = DATA_GROUP_TABLE[static_cast<std::size_t>(i)].name;
+      if (!n.empty()) m[name8(n)] = i + 1;
+    }
+    return m;
+  }();
+  const auto it = slots.find(name8(NAME));
+  return it == slots.end() ? 0 : it->second;
 }
 
 namespace {

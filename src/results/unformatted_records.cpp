@@ -38,6 +38,11 @@ Real valueAt(const unsigned char* p, bool wide) {
 
 }  // namespace
 
+std::vector<unsigned char>& UnformattedRecords::recordBuffer() {
+  static std::vector<unsigned char> buffer;
+  return buffer;
+}
+
 int UnformattedRecords::writeNamed(const std::string* name, const Real* v, Int n) {
   bytes_.clear();
   if (name) bytes_.insert(bytes_.end(), name->begin(), name->end());

@@ -35,7 +35,10 @@ class UnformattedRecords final : public SequentialForm {
   // N values of blank-named records of four into DST.
   template <class T>
   int readValuesOf(T* dst, Int n);
-  std::vector<unsigned char> bytes_;  // the record being built or read
+  // The record being built or read: one buffer for every slot's records, kept between calls
+  // (a record form lives for one call of the layer), so that no record allocates.
+  static std::vector<unsigned char>& recordBuffer();
+  std::vector<unsigned char>& bytes_ = recordBuffer();
 };
 
 }  // namespace pelmox
