@@ -41,6 +41,25 @@ inline void useThreads(int n) {
 }
 
 #ifdef PELMOX_HAVE_CHOLMOD
+// OpenMP's settings as they were at the first call: a program that compares with CHOLMOD's
+// default calls this before any thread setting of its own.
+inline std::pair<int, int> ompStartSettings() {
+  static const std::pair<int, int> s{omp_get_max_active_levels(), omp_get_max_threads()};
+  return s;
+}
+#endif
+
+// N threads for BLAS; CHOLMOD's OpenMP regions as the library runs them by default (the
+// settings ompStartSettings kept).
+inline void useThreadsOmpDefault(int n) {
+  openblas_set_num_threads(n);
+#ifdef PELMOX_HAVE_CHOLMOD
+  omp_set_max_active_levels(ompStartSettings().first);
+  omp_set_num_threads(ompStartSettings().second);
+#endif
+}
+
+#ifdef PELMOX_HAVE_CHOLMOD
 inline void* cholmodMalloc(std::size_t n) { return allocateReals((n + sizeof(Real) - 1) / sizeof(Real)); }
 inline void* cholmodCalloc(std::size_t n, std::size_t size) {
   if (size != 0 && n > std::size_t(-1) / size) return nullptr;

@@ -94,11 +94,11 @@ struct CubeSolveSetup {
   }
 };
 
-// One forward solve of kSolveRhs vectors (LDB 0: element loads, else B given by equation);
+// One forward solve of NRHS vectors (LDB 0: element loads, else B given by equation);
 // seconds, negative on failure.
-inline double forwardSolve(PslControl& inst, Int ldb, Real* b) {
+inline double forwardSolve(PslControl& inst, Int ldb, Real* b, Int nrhs = kSolveRhs) {
   PslDescriptor d;
-  d.word(2) = 210, d.word(5) = Int4(ldb), d.word(6) = Int4(kSolveRhs);
+  d.word(2) = 210, d.word(5) = Int4(ldb), d.word(6) = Int4(nrhs);
   Int ierr = 0;
   const auto t0 = std::chrono::steady_clock::now();
   QFX_SendDdata(d, nullptr, nullptr, b, inst, ierr);
@@ -106,18 +106,18 @@ inline double forwardSolve(PslControl& inst, Int ldb, Real* b) {
   return ierr == 0 ? s : -1.0;
 }
 
-// The backward solve of the vectors the forward solve left, into X (NEQ x kSolveRhs, equation
+// The backward solve of the NRHS vectors the forward solve left, into X (NEQ x NRHS, equation
 // order); seconds, negative on failure.
-inline double backwardSolve(std::vector<Real>& X) {
+inline double backwardSolve(std::vector<Real>& X, Int nrhs = kSolveRhs) {
   const Int neq = qfxState.INFO(8);
-  X.assign(std::size_t(neq * kSolveRhs), 0.0);
+  X.assign(std::size_t(neq * nrhs), 0.0);
   QfxMatrixDescriptor desc;
   QFX_GET_TEMPLATE(desc);
   QfxDataContext data;
   QFX_CONTEXT_SNAPSHOT(data);
   QfxTraceback trace;
   const auto t0 = std::chrono::steady_clock::now();
-  QFXBSL_BLAS(data, desc, Int4(kSolveRhs), qfxState.INFO, qfxState.mtree.data(), qfxState.msifa.data(),
+  QFXBSL_BLAS(data, desc, Int4(nrhs), qfxState.INFO, qfxState.mtree.data(), qfxState.msifa.data(),
               neq, X.data(), trace);
   const double s = secondsSince(t0);
   return trace.empty() ? s : -1.0;

@@ -1,0 +1,404 @@
+// The multifrontal solver's scorecard: one table of every figure by which it is judged against
+// its references, measured side by side in this process on the bench host's clamped HEX8 cubes
+// of about 63 K, 125 K, 250 K and 517 K freedoms (edges 27, 34, 43, 55; METIS's nested
+// dissection given to both solvers) and the ordering benchmark's shell grid. Each row is the
+// median of three repetitions; the first repetition is reported apart (cold). A row prints its
+// name, size, threads, measured ratio, target and "met" or "missed":
+//   factorisation QFX / CHOLMOD supernodal at 1, 4 and 8 threads, CHOLMOD's OpenMP serial and
+//   as the library sets it by default (<= 0.9);
+//   cold / warm factorisation of QFX, the cold one the first of a fresh process (<= 1.10);
+//   peak RSS of an in-core factorisation / factor size (<= 1.3);
+//   out of core / in core, the memory limit at a quarter of the factor, 1 and 4 threads (<= 1.3);
+//   QFX's nested dissection (option 3, and 41 with approximate minimum fill inside the
+//   separated parts) / METIS_NodeWND: nnz(L), flops and ordering time (<= 1.05, 1.05, 1.5);
+//   solve with 1 and 10 right-hand sides / cholmod_solve, 1 and 4 threads (<= 1.0);
+//   GFLOP/s of the largest fronts / dgemm of the same shape, 1 and 4 threads (>= 0.8).
+// The 517 K cube runs when memory holds both factors; else QFX alone out of core against its
+// own in-core run, or nothing when not even that fits. Without CHOLMOD the rows that compare
+// with it print "skipped". --quick: the 63 K rows alone (a few minutes).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "bench_storage.hpp"
+#include "cholmod_reference.hpp"
+#include "cube_factorisation.hpp"
+#include "cube_solve_host.hpp"
+#include "deps/blas_lapack.hpp"
+#include "ordering_counts.hpp"
+#include "solver/ordering/renumbering_dispatch.hpp"
+
+namespace pelmox {
+namespace {
+
+using bench::Clock;
+using bench::seconds;
+
+constexpr int kRepetitions = 3;
+constexpr Real kInCore = 4.0e9;  // a memory limit that holds the whole factorisation
+
+struct Row {
+  std::string name, size;
+  int threads = 0;
+  double ratio = 0.0, target = 0.0;
+  bool atLeast = false;  // the target is a floor, not a ceiling
+  std::string note;
+  bool skipped = false;
+};
+std::vector<Row> table;
+
+std::string rowLine(const Row& r) {
+  char line[256];
+  if (r.skipped) {
+    std::snprintf(line, sizeof line, "%-58s %6s %3d  %-28s", r.name.c_str(), r.size.c_str(), r.threads,
+                  ("skipped: " + r.note).c_str());
+    return line;
+  }
+  const bool met = r.atLeast ? r.ratio >= r.target : r.ratio <= r.target;
+  std::snprintf(line, sizeof line, "%-58s %6s %3d %8.3f  %s %4.2f  %-6s %s", r.name.c_str(), r.size.c_str(),
+                r.threads, r.ratio, r.atLeast ? ">=" : "<=", r.target, met ? "met" : "missed", r.note.c_str());
+  return line;
+}
+
+void add(Row r) {
+  std::printf("%s\n", rowLine(r).c_str());
+  std::fflush(stdout);
+  table.push_back(std::move(r));
+}
+
+void skip(const std::string& name, const std::string& size, int threads, const std::string& why) {
+  Row r;
+  r.name = name, r.size = size, r.threads = threads, r.note = why, r.skipped = true;
+  add(r);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string fixed(double v, int digits = 3) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.*f", digits, v);
+  return s;
+}
+
+std::string sizeLabel(Int freedoms) { return std::to_string((freedoms + 500) / 1000) + "K"; }
+
+// Bytes of physical memory.
+double physicalMemory() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  double kb = 0.0;
+  while (in >> key >> kb)
+    if (key == "MemTotal:") return kb * 1024.0;
+  return 0.0;
+}
+
+// QFX's in-core factorisation of the cube, timed; negative on failure.
+double qfxFactorise(const testing::Hex8Cube& cube, const testing::HostModel& model, Real limit,
+                    std::vector<Int4>* order = nullptr) {
+  return bench::factoriseCube(cube, model, limit, false, order);
+}
+
+#ifdef PELMOX_HAVE_CHOLMOD
+// cholmod_factorize of the cube's matrix in equation order MEQN (supernodal, postordered),
+// timed alone; negative on failure.
+double cholmodFactorise(const testing::Hex8Cube& cube, const std::vector<Int4>& meqn) {
+  bench::CholmodCube ref(cube, meqn, true);
+  const auto t0 = Clock::now();
+  const bool ok = ref.factorise();
+  const double s = seconds(t0);
+  return ok ? s : -1.0;
+}
+#endif
+
+// Factorisation rows at THREADS: QFX against CHOLMOD with its OpenMP serial and as by default.
+void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& model,
+                       const std::string& size, int threads) {
+  std::vector<double> qfx, serial, omp;
+  std::vector<Int4> meqn;
+  for (int k = 0; k < kRepetitions; ++k) {
+    bench::useThreads(threads);
+    const double s = qfxFactorise(cube, model, kInCore);
+    if (s < 0.0) return skip("factorisation QFX / CHOLMOD", size, threads, "QFX factorisation failed");
+    qfx.push_back(s);
+    meqn = qfxState.meqn;
+#ifdef PELMOX_HAVE_CHOLMOD
+    bench::resetSolver();
+    resetPartitionStore();
+    serial.push_back(cholmodFactorise(cube, meqn));
+    bench::useThreadsOmpDefault(threads);
+    omp.push_back(cholmodFactorise(cube, meqn));
+    bench::useThreads(threads);
+#endif
+  }
+  bench::resetSolver();
+  resetPartitionStore();
+#ifdef PELMOX_HAVE_CHOLMOD
+  const std::string cold = "QFX first " + fixed(qfx[0]) + " s, median " + fixed(median(qfx)) + " s";
+  if (*std::min_element(serial.begin(), serial.end()) <= 0.0 || *std::min_element(omp.begin(), omp.end()) <= 0.0)
+    return skip("factorisation QFX / CHOLMOD", size, threads, "CHOLMOD failed");
+  add({"factorisation QFX / CHOLMOD (CHOLMOD OpenMP serial)", size, threads, median(qfx) / median(serial), 0.9,
+       false, cold + "; CHOLMOD " + fixed(median(serial)) + " s"});
+  add({"factorisation QFX / CHOLMOD (CHOLMOD OpenMP default)", size, threads, median(qfx) / median(omp), 0.9,
+       false, "CHOLMOD " + fixed(median(omp)) + " s (first " + fixed(omp[0]) + " s)"});
+#else
+  skip("factorisation QFX / CHOLMOD", size, threads, "CHOLMOD not installed");
+#endif
+}
+
+// The cold and warm factorisation of a fresh process and its peak RSS: COLD, WARM seconds, peak
+// bytes, factor bytes; false when the child failed.
+bool freshProcessFactorisation(int edge, double out[4]) {
+  int fd[2];
+  if (pipe(fd) != 0) return false;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fd[0]);
+    double r[4] = {-1.0, -1.0, 0.0, 0.0};
+    {
+      bench::useThreads(1);
+      const testing::Hex8Cube cube = testing::makeHex8Cube(edge);
+      const testing::HostModel model = bench::cubeHostModel(cube);
+      bench::BenchStorage storage(9);
+      if (storage.ok()) {
+        r[0] = qfxFactorise(cube, model, kInCore);
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        r[2] = double(u.ru_maxrss) * 1024.0;
+        r[3] = double(qfxState.INFO(16)) * double(sizeof(Real));
+        r[1] = qfxFactorise(cube, model, kInCore);
+      }
+    }
+    const ssize_t w = write(fd[1], r, sizeof r);
+    _exit(w == ssize_t(sizeof r) ? 0 : 1);
+  }
+  close(fd[1]);
+  const ssize_t got = read(fd[0], out, 4 * sizeof(double));
+  close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return got == ssize_t(4 * sizeof(double)) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && out[0] > 0.0 &&
+         out[1] > 0.0;
+}
+
+void freshProcessRows(int edge, const std::string& size) {
+  double r[4] = {};
+  if (!freshProcessFactorisation(edge, r)) {
+    skip("cold / warm factorisation, QFX", size, 1, "the fresh process failed");
+    return;
+  }
+  add({"cold / warm factorisation, QFX", size, 1, r[0] / r[1], 1.10, false,
+       "cold " + fixed(r[0]) + " s, warm " + fixed(r[1]) + " s"});
+  add({"peak RSS in core / factor size", size, 1, r[2] / r[3], 1.3, false,
+       fixed(r[2] / 1e9, 2) + " GB / " + fixed(r[3] / 1e9, 2) + " GB"});
+}
+
+// Out of core with the limit at a quarter of the factor against in core, at THREADS.
+void outOfCoreRow(const testing::Hex8Cube& cube, const testing::HostModel& model, const std::string& size,
+                  int threads) {
+  bench::useThreads(threads);
+  std::vector<double> in, out;
+  Real quarter = 0.0;
+  for (int k = 0; k < kRepetitions; ++k) {
+    const double s = qfxFactorise(cube, model, kInCore);
+    if (s < 0.0) return skip("out of core / in core, limit a quarter of the factor", size, threads, "failed");
+    in.push_back(s);
+    quarter = std::max<Real>(Real(qfxState.INFO(16)) / 4.0, 1.0);
+    const double o = qfxFactorise(cube, model, quarter);
+    if (o < 0.0) return skip("out of core / in core, limit a quarter of the factor", size, threads, "failed");
+    out.push_back(o);
+  }
+  bench::resetSolver();
+  resetPartitionStore();
+  add({"out of core / in core, limit a quarter of the factor", size, threads, median(out) / median(in), 1.3, false,
+       "out " + fixed(median(out)) + " s (first " + fixed(out[0]) + "), in " + fixed(median(in)) + " s"});
+}
+
+// QFX's nested dissection OPTION against METIS_NodeWND on PROBLEM.
+void orderingRows(const bench::Problem& p, const std::string& size, Int option, const std::string& what = "") {
+  std::vector<double> times;
+  bench::FactorCounts c;
+  Int4 flag = 0;
+  for (int k = 0; k < kRepetitions && flag == 0; ++k) {
+    double s = 0.0;
+    c = bench::orderedCounts(p, option, s, flag);
+    times.push_back(s);
+  }
+  const std::string name = "nested dissection option " + std::to_string(option) + what + " / METIS_NodeWND: ";
+  if (flag != 0) return skip(name + "nnz(L)", size, 1, "the renumbering failed");
+  add({name + "nnz(L)", size, 1, c.nnz / p.metis.nnz, 1.05, false, ""});
+  add({name + "flops", size, 1, c.flops / p.metis.flops, 1.05, false, ""});
+  add({name + "time", size, 1, median(times) / p.metisSeconds, 1.5, false,
+       fixed(median(times)) + " s against " + fixed(p.metisSeconds) + " s"});
+}
+
+// Forward and backward solves of NRHS columns of the setup's loads against cholmod_solve.
+void solveRow(bench::CubeSolveSetup& setup, const std::string& size, int threads, Int nrhs) {
+  const std::string name = "solve " + std::to_string(nrhs) + " right-hand side" + (nrhs > 1 ? "s" : "") +
+                           " / cholmod_solve";
+#ifdef PELMOX_HAVE_CHOLMOD
+  bench::useThreads(threads);
+  const Int neq = qfxState.INFO(8);
+  const char* why = nullptr;
+  auto ref = bench::factorisedReference(setup.cube, qfxState.meqn, why);
+  if (!ref) return skip(name, size, threads, why);
+  std::vector<Real> B(setup.B.begin(), setup.B.begin() + neq * nrhs), X, Y;
+  std::vector<double> qfx, chol;
+  double difference = 0.0;
+  for (int k = 0; k < kRepetitions; ++k) {
+    std::vector<Real> b = B;
+    const double f = bench::forwardSolve(setup.inst, neq, b.data(), nrhs);
+    const double g = f < 0.0 ? -1.0 : bench::backwardSolve(X, nrhs);
+    if (f < 0.0 || g < 0.0) return skip(name, size, threads, "QFX solve failed");
+    qfx.push_back(f + g);
+    const double c = ref->solve(CHOLMOD_A, B, nrhs, Y);
+    if (c < 0.0) return skip(name, size, threads, "cholmod_solve failed");
+    chol.push_back(c);
+  }
+  double norm = 0.0;
+  for (std::size_t i = 0; i < X.size() && i < Y.size(); ++i) {
+    difference = std::max(difference, std::fabs(X[i] - Y[i]));
+    norm = std::max(norm, std::fabs(Y[i]));
+  }
+  add({name, size, threads, median(qfx) / median(chol), 1.0, false,
+       "QFX " + fixed(median(qfx) * 1e3, 1) + " ms (first " + fixed(qfx[0] * 1e3, 1) + "), solutions agree to " +
+           fixed(norm > 0.0 ? difference / norm : difference * 1e12, 14)});
+#else
+  (void)setup;
+  skip(name, size, threads, "CHOLMOD not installed");
+#endif
+}
+
+// The GFLOP/s of eliminating a front of order N with NCOL pivots against dgemm's on the update
+// of the same shape (N x NCOL times NCOL x N), at THREADS.
+void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
+  bench::useThreads(threads);
+  bench::RandomFront front(N, NCOL, 7);
+  std::vector<double> t;
+  for (int k = 0; k < kRepetitions; ++k) {
+    front.fill();
+    const auto t0 = Clock::now();
+    if (front.eliminate() != 0) return skip("front GFLOP/s / dgemm", size, threads, "elimination failed");
+    t.push_back(seconds(t0));
+  }
+  const double n = N, c = NCOL;
+  const double flops = c * c * c / 3.0 + c * c * (n - c) + c * (n - c) * (n - c);
+  const int m = int(N), kk = int(NCOL);
+  std::vector<Real> A(std::size_t(m) * kk, 0.5), B(std::size_t(kk) * m, 0.25), C(std::size_t(m) * m, 0.0);
+  const double one = 1.0;
+  std::vector<double> g;
+  for (int k = 0; k < kRepetitions; ++k) {
+    const auto t0 = Clock::now();
+    dgemm_("N", "N", &m, &m, &kk, &one, A.data(), &m, B.data(), &kk, &one, C.data(), &m, 1, 1);
+    g.push_back(seconds(t0));
+  }
+  const double rate = flops / median(t), gemm = 2.0 * n * n * c / median(g);
+  add({"front GFLOP/s / dgemm, order " + std::to_string(N) + ", " + std::to_string(NCOL) + " pivots", size,
+       threads, rate / gemm, 0.8, true, fixed(rate * 1e-9, 1) + " against " + fixed(gemm * 1e-9, 1) + " GFLOP/s"});
+}
+
+void cubeRows(int edge, bool withCholmod) {
+  const testing::Hex8Cube cube = testing::makeHex8Cube(edge);
+  const testing::HostModel model = bench::cubeHostModel(cube);
+  const std::string size = sizeLabel(Int(3) * cube.nnode);
+  std::printf("-- cube of edge %d: %s freedoms\n", edge, size.c_str());
+  {
+    const bench::Problem p = bench::makeProblem(bench::cubeMesh(edge));
+    for (Int option : {Int(3), Int(41)}) orderingRows(p, size, option);
+  }
+  bench::BenchStorage storage(9);
+  if (!storage.ok()) return skip("cube rows", size, 0, "no storage");
+  if (withCholmod)
+    for (int t : {1, 4, 8}) factorisationRows(cube, model, size, t);
+  freshProcessRows(edge, size);
+  for (int t : {1, 4}) outOfCoreRow(cube, model, size, t);
+  if (withCholmod) {
+    bench::CubeSolveSetup setup(edge, kInCore);
+    if (setup.error) {
+      skip("solve / cholmod_solve", size, 0, setup.error);
+    } else {
+      for (int t : {1, 4})
+        for (Int nrhs : {Int(1), bench::kSolveRhs}) solveRow(setup, size, t, nrhs);
+    }
+    bench::resetSolver();
+    resetPartitionStore();
+    // The largest fronts of the cube: the root separator (a plane of nodes) and a front of half
+    // a plane of pivots under it.
+    const Int4 root = Int4(3 * (edge + 1) * (edge + 1));
+    for (int t : {1, 4}) {
+      frontRow(root, root, size, t);
+      frontRow(root + root / 2, root / 2, size, t);
+    }
+  }
+}
+
+int run(bool quick) {
+#ifdef PELMOX_HAVE_CHOLMOD
+  bench::ompStartSettings();
+  if (!bench::dgemmIsOpenBlas()) std::printf("note: dgemm_ is not OpenBLAS's; the CHOLMOD rows are not fair\n");
+#else
+  std::printf("note: CHOLMOD is not installed (scripts/bench installs it): its rows are skipped\n");
+#endif
+  std::printf("%-58s %6s %3s %8s  %-7s %s\n", "row", "size", "thr", "ratio", "target", "met?");
+  {
+    const bench::Problem shell = bench::makeProblem(bench::shellGrid(200));
+    for (Int option : {Int(3), Int(41)}) orderingRows(shell, sizeLabel(shell.freedoms), option, " (shell grid)");
+  }
+  const std::vector<int> edges = quick ? std::vector<int>{27} : std::vector<int>{27, 34, 43};
+  for (int edge : edges) cubeRows(edge, true);
+  if (!quick) {
+    // 517 K: both factors when memory holds them (about 2.7 times the 250 K factor each).
+    const double memory = physicalMemory();
+    double factor250 = 0.0;
+    for (const Row& r : table)
+      if (r.name == "peak RSS in core / factor size" && r.size == "250K") {
+        const auto at = r.note.find(" / ");
+        if (at != std::string::npos) factor250 = std::atof(r.note.c_str() + at + 3) * 1e9;
+      }
+    const double estimate = factor250 > 0.0 ? 2.7 * factor250 : 7e9;
+    if (memory > 2.5 * 2.0 * estimate) {
+      cubeRows(55, true);
+    } else if (memory > 1.5 * estimate) {
+      const testing::Hex8Cube cube = testing::makeHex8Cube(55);
+      const testing::HostModel model = bench::cubeHostModel(cube);
+      bench::BenchStorage storage(9);
+      std::printf("-- cube of edge 55: QFX alone (memory holds one factor, not both)\n");
+      for (int t : {1, 4}) outOfCoreRow(cube, model, "517K", t);
+    } else {
+      skip("cube of edge 55", "517K", 0, "memory holds no factor of it");
+    }
+  }
+  std::printf("\nSolver scorecard\n");
+  std::printf("%-58s %6s %3s %8s  %-7s %s\n", "row", "size", "thr", "ratio", "target", "met?");
+  int missed = 0;
+  for (const Row& r : table) {
+    std::printf("%s\n", rowLine(r).c_str());
+    if (!r.skipped && (r.atLeast ? r.ratio < r.target : r.ratio > r.target)) ++missed;
+  }
+  std::printf("%d of %zu rows missed their targets\n", missed, table.size());
+  return 0;
+}
+
+}  // namespace
+}  // namespace pelmox
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+  return pelmox::run(quick);
+}
