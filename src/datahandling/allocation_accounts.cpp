@@ -5,11 +5,13 @@
 #include "datahandling/allocation_accounts.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/free_area_index.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
@@ -17,7 +19,10 @@
 
 namespace pelmox {
 
-void resetAllocationAccounts() { allocationState = AllocationState{}; }
+void resetAllocationAccounts() {
+  allocationState = AllocationState{};
+  resetFreeAreaIndexes();
+}
 
 void endOfFileReserve(bool on) {
   settleEndReserve();
@@ -77,6 +82,8 @@ bool readArrayWords(Int ip, Int n, Int* w) {
 // Length of a free-area block and the most pairs it holds.
 Int blockLength() { return storageControl.NWR() - 3; }
 Int pairsPerBlock() { return (storageControl.NWR() - 5) / 2; }
+// Most blocks a walk of the chain visits.
+Int chainGuard() { return 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64; }
 
 // A free-area block read into memory: its first word, next block, pairs in use and pairs.
 struct FreeBlock {
@@ -116,7 +123,7 @@ struct FreeBlock {
 template <typename Slot, typename Visit>
 bool walkChain(Int first, Slot slot, Visit visit) {
   Int b = first;
-  const Int guard = 1 + (cdPagePool.length() / std::max<Int>(blockLength(), 1)) * 64;
+  const Int guard = chainGuard();
   for (Int n = 0; b > 0 && n < guard; ++n) {
     FreeBlock& blk = slot();
     if (!blk.read(b)) return false;
@@ -167,6 +174,128 @@ struct FreeChain {
 FreeChain& releaseChain() {
   static FreeChain chain;
   return chain;
+}
+
+// The free-area index of file F, whose account's first-block word holds FIRST: the one kept, or
+// one set up from the chain. nullptr where the walk serves: the indexes are switched off, a trace
+// or a warning is pending (the walk's reads print their lines then, and the transfer statistics
+// count its pages), or the chain is one the index cannot answer for as the walk does (a cycle, a
+// read the walk would refuse, free areas that overlap, words another index holds).
+std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
+  FreeAreaIndexes& r = freeAreaIndexes;
+  if (!r.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 || safe.IPSWMD() != 0) return nullptr;
+  const Int ppb = pairsPerBlock();
+  if (ppb < 1) return nullptr;
+  if (auto it = r.files.find(f); it != r.files.end()) {
+    const FreeAreaIndex& kept = *it->second;
+    if (kept.usable() && kept.first() == first && kept.pairsPerBlock() == ppb) return it->second;
+    dropFreeAreaIndex(f);
+  }
+  auto index = std::make_shared<FreeAreaIndex>(f, first, accountStart(f) + kAccIPRFI, ppb);
+  const Int length = controlDataLength(A10), guard = chainGuard();
+  std::vector<Int> words;
+  Int b = first, n = 0;
+  for (; b > 0 && n < guard; ++n) {
+    Int head[2] = {0, 0};
+    if (b + 1 > length || !readArrayWords(b, 2, head)) return nullptr;
+    const Int count = std::clamp<Int>(head[1], 0, ppb);
+    words.resize(static_cast<std::size_t>(2 * count));
+    if (count > 0 && (b + 1 + 2 * count > length || !readArrayWords(b + 2, 2 * count, words.data())))
+      return nullptr;
+    if (!index->addBlock(b, head[0], count, words.data())) return nullptr;
+    if (head[0] == b) break;
+    b = head[0];
+  }
+  if ((b > 0 && n >= guard) || !index->finish()) return nullptr;
+  if (!freeAreaWordsUnwatched(index->firstWord(), index->firstWord() + 1)) return nullptr;
+  for (Int k = 0; k < index->blocks(); ++k)
+    if (!freeAreaWordsUnwatched(index->blockAt(k), index->blockAt(k) + index->blockWords())) return nullptr;
+  keepFreeAreaIndex(index);
+  return index;
+}
+
+// Pair SLOT of the chain becomes S, E, in array 10 and in INDEX alike. False (the index dropped)
+// when the write failed.
+bool writeIndexedPair(FreeAreaIndex& index, Int slot, Int s, Int e) {
+  const Int pair[2] = {s, e};
+  index.setPair(slot, s, e);
+  OwnIndexWrite own(index, index.blockAt(index.blockOf(slot)));
+  if (writeArrayWords(index.pairWord(slot), 2, pair)) return true;
+  dropFreeAreaIndex(index.file());
+  return false;
+}
+
+// After pair SLOT was emptied, the block's count as FreeBlock::lowerCount leaves it.
+bool lowerIndexedCount(FreeAreaIndex& index, Int slot) {
+  Int c = 0;
+  if (!index.lowerCount(slot, c)) return true;
+  const Int at = index.blockAt(index.blockOf(slot));
+  OwnIndexWrite own(index, at);
+  if (writeArrayWords(at + 1, 1, &c)) return true;
+  dropFreeAreaIndex(index.file());
+  return false;
+}
+
+// Takes a new free-area block from array 10 and writes it with START, END as its one pair; its
+// first word, or 0 when taking or writing it failed.
+Int writeNewBlock(Int START, Int END) {
+  const Int len = blockLength();
+  const Int b = IACD03(A10, len);
+  if (safe.IERR() < 0) return 0;
+  std::vector<Int> blk(static_cast<std::size_t>(len), 0);
+  blk[1] = 1;
+  blk[2] = START;
+  blk[3] = END;
+  return writeArrayWords(b, len, blk.data()) ? b : 0;
+}
+
+// putFreeArea through the index of file IFILE: the first empty pair, else the first block with
+// room, else a new block from array 10 linked behind the last.
+void putIndexed(FreeAreaIndex& index, Int IFILE, Int START, Int END) {
+  const Int pair[2] = {START, END};
+  if (const Int slot = index.firstEmpty(); slot != kNoSlot) {
+    writeIndexedPair(index, slot, START, END);
+    return;
+  }
+  if (const Int k = index.firstRoomyBlock(); k != kNoSlot) {
+    const Int at = index.blockAt(k), c = index.count(k) + 1;
+    const Int slot = index.appendPair(k, START, END);
+    OwnIndexWrite own(index, at);
+    if (!writeArrayWords(index.pairWord(slot), 2, pair) || !writeArrayWords(at + 1, 1, &c))
+      dropFreeAreaIndex(IFILE);
+    return;
+  }
+  Int b = 0;
+  {
+    // The new block is no watched range of this index: a write that covers one drops it.
+    OwnIndexWrite own(index, 0);
+    b = writeNewBlock(START, END);
+  }
+  if (b == 0) return dropFreeAreaIndex(IFILE);
+  const Int last = index.lastBlockAt();
+  bool written = false;
+  const bool kept = index.usable();
+  {
+    OwnIndexWrite own(index, kept ? (last > 0 ? last : index.firstWord()) : 0);
+    written = last > 0 ? writeArrayWords(last, 1, &b) : writeAccountWord(IFILE, kAccIPRFI, b);
+  }
+  if (!kept) return;
+  index.appendBlock(b, START, END);
+  if (written && index.usable()) watchFreeAreaBlock(index, index.blocks() - 1);
+  else dropFreeAreaIndex(IFILE);
+}
+
+// The release's merge through the index: the free areas that touch S0..E0-1 join it, each met
+// in chain order after the one joined before, as the walk meets them.
+bool mergeIndexed(FreeAreaIndex& index, Int& s0, Int& e0) {
+  for (Int after = kNoSlot;;) {
+    const Int slot = index.nextTouching(s0, e0, after);
+    if (slot == kNoSlot) return true;
+    if (index.end(slot) == s0) s0 = index.start(slot);
+    else e0 = index.end(slot);
+    if (!writeIndexedPair(index, slot, 0, 0) || !lowerIndexedCount(index, slot)) return false;
+    after = slot;
+  }
 }
 
 void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain);
@@ -284,30 +413,48 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
     }
     // The free-area blocks.
     if (IPSL1 > IPLU) {
-      bool found = false, failed = false;
-      const bool ok = walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
-        for (Int j = 0; j < blk.count; ++j) {
-          Int& s = blk.start(j);
-          Int& e = blk.end(j);
-          if (s < 1 || e - s < R) continue;
+      if (const auto index = usableIndex(f, w[kAccIPRFI])) {
+        const Int slot = index->firstFit(R, IPLU);
+        if (slot != kNoSlot) {
+          Int s = index->start(slot), e = index->end(slot);
           if (s >= IPLU) {
             A = s;
             s += R;
-          } else if (e - R >= IPLU) {
+          } else {
             A = e - R;
             e = A;
-          } else {
-            continue;
           }
           if (e - s < 1) s = e = 0;
-          if (!blk.writePair(j) || (s == 0 && !blk.lowerCount(j))) failed = true;
-          found = true;
-          return true;
+          if (!writeIndexedPair(*index, slot, s, e) || (s == 0 && !lowerIndexedCount(*index, slot)))
+            return Try::Failed;
+          return Try::Done;
         }
-        return false;
-      });
-      if (!ok || failed) return Try::Failed;
-      if (found) return Try::Done;
+      } else {
+        bool found = false, failed = false;
+        const bool ok = walkBlocks(w[kAccIPRFI], [&](FreeBlock& blk) {
+          for (Int j = 0; j < blk.count; ++j) {
+            Int& s = blk.start(j);
+            Int& e = blk.end(j);
+            if (s < 1 || e - s < R) continue;
+            if (s >= IPLU) {
+              A = s;
+              s += R;
+            } else if (e - R >= IPLU) {
+              A = e - R;
+              e = A;
+            } else {
+              continue;
+            }
+            if (e - s < 1) s = e = 0;
+            if (!blk.writePair(j) || (s == 0 && !blk.lowerCount(j))) failed = true;
+            found = true;
+            return true;
+          }
+          return false;
+        });
+        if (!ok || failed) return Try::Failed;
+        if (found) return Try::Done;
+      }
     }
   }
   // The end of the file.
@@ -590,7 +737,12 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   if (IPSL1 > 0 && START < IPSL2 && END > IPSL1) return warning();
   bool overlap = false, touching = false;
   FreeChain& chain = releaseChain();
-  if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
+  // Through the index where it serves; else the walk, whose blocks the steps below keep.
+  const auto index = usableIndex(IFILE, w[kAccIPRFI]);
+  FreeChain* kept = index ? nullptr : &chain;
+  if (index) {
+    overlap = index->overlaps(START, END);
+  } else if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
         for (Int j = 0; j < blk.count; ++j) {
           const Int ps = blk.start(j), pe = blk.end(j);
           if (ps < 1) continue;
@@ -609,8 +761,8 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     // Below the cached area: merge with the pairs that touch it (none can join when none
     // touches the area itself, and the walk is skipped).
     Int s0 = START, e0 = END;
-    bool failed = false;
-    if (touching) chain.each([&](FreeBlock& blk) {
+    bool failed = index && !mergeIndexed(*index, s0, e0);
+    if (!index && touching) chain.each([&](FreeBlock& blk) {
       for (Int j = 0; j < blk.count; ++j) {
         Int& ps = blk.start(j);
         Int& pe = blk.end(j);
@@ -634,7 +786,7 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     if (e0 == IPSL1) {
       if (!writeAccountWord(IFILE, kAccIPSL1, s0)) return failedTransfer(name, IFILE);
     } else {
-      putFreeArea(IFILE, s0, e0, &chain);
+      putFreeArea(IFILE, s0, e0, kept);
       if (safe.IERR() < 0) return failedTransfer(name, IFILE);
     }
   } else if (IPSL1 > 0 && START == IPSL2) {
@@ -652,7 +804,7 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
       if (!writeAccountWord(IFILE, kAccIPL1, START)) return failedTransfer(name, IFILE);
     } else {
       if (IPSL1 > 0) {
-        putFreeArea(IFILE, IPSL1, IPSL2, &chain);
+        putFreeArea(IFILE, IPSL1, IPSL2, kept);
         if (safe.IERR() < 0) return failedTransfer(name, IFILE);
       }
       const Int pair[2] = {START, END};
@@ -677,7 +829,7 @@ void REMI03(Int IFILE, Int IP, Int NW) { giveBack(Space::Integer, IFILE, IP, NW)
 
 namespace {
 // PTFA03; CHAIN, when given, is the account's whole chain as kept by the release that calls it
-// (read from there instead of array 10).
+// (read from there instead of array 10); else the index serves where it can.
 void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
   if (!fileInRange(IFILE) || !accountsExist()) return;
   Int w[10];
@@ -688,6 +840,9 @@ void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
     const Int pair[2] = {START, END};
     writeAccountWords(IFILE, kAccIPSL1, 2, pair);
     return;
+  }
+  if (!chain) {
+    if (const auto index = usableIndex(IFILE, w[kAccIPRFI])) return putIndexed(*index, IFILE, START, END);
   }
   auto walk = [&](auto visit) {
     if (!chain) return walkBlocks(w[kAccIPRFI], visit);
@@ -726,14 +881,8 @@ void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
     return;
   if (placed || safe.IERR() < 0) return;
   // A new block from array 10, linked behind the last one (or as the first).
-  const Int len = blockLength();
-  const Int b = IACD03(A10, len);
-  if (safe.IERR() < 0) return;
-  std::vector<Int> blk(static_cast<std::size_t>(len), 0);
-  blk[1] = 1;
-  blk[2] = START;
-  blk[3] = END;
-  if (!writeArrayWords(b, len, blk.data())) return;
+  const Int b = writeNewBlock(START, END);
+  if (b == 0) return;
   if (last > 0) writeArrayWords(last, 1, &b);
   else writeAccountWord(IFILE, kAccIPRFI, b);
 }
@@ -749,6 +898,17 @@ void GTFA03(Int IFILE) {
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
   Int w[10];
   if (!readAccount(IFILE, w)) return;
+  if (const auto index = usableIndex(IFILE, w[kAccIPRFI])) {
+    const Int slot = index->highest();
+    Int pair[2] = {0, 0};
+    if (slot != kNoSlot) {
+      pair[0] = index->start(slot);
+      pair[1] = index->end(slot);
+      if (!writeIndexedPair(*index, slot, 0, 0) || !lowerIndexedCount(*index, slot)) return;
+    }
+    writeAccountWords(IFILE, kAccIPSL1, 2, pair);
+    return;
+  }
   // The blocks are kept as walked, so the one holding the chosen pair is not read again.
   FreeChain& chain = releaseChain();
   std::size_t best = 0;  // 1 + index of the kept block holding the chosen pair

@@ -9,14 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "datahandling/allocation_accounts.hpp"
 #include "datahandling/buffer_pool.hpp"
+#include "datahandling/free_area_index.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 
 namespace pelmox {
 
-void resetControlData() { controlData = ControlDataState{}; }
+void resetControlData() {
+  controlData = ControlDataState{};
+  dropFreeAreaIndexes();
+}
 
 void CPYW00(const Int* SOURCE, Int* TARGET, Int N) {
   if (N <= 0) return;
@@ -437,6 +442,7 @@ void SCDW00(Int IA, Int& IP, Int VALUE) {
     // that a run of writes to one page does not walk the array's whole chain every time.
     if (notFirst) moveToFrontOf(f, indi);
   }
+  if (IA == kAccountArray) noteAccountWordsWritten(IP, 1);
   frameData(f)[3 + d] = VALUE;
   P(f + kFrameOwner) = controlData.IFCDAT;
   stampCd(f);
@@ -462,6 +468,7 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   if (write && P(f + kFrameOwner) != controlData.IFCDAT && safe.IPSWCD() != 0) return nullptr;
   controlData.MODECD = 2;
   if (write) {
+    if (IA == kAccountArray) noteAccountWordsWritten(IP, NW);
     P(f + kFrameOwner) = controlData.IFCDAT;
     if (IP + NW - 1 > length) length = IP + NW - 1;
   }
@@ -503,6 +510,7 @@ void moveWords(std::string_view routine, Int IA, Int& IP, Int NW, Int* ARR) {
   const Int nwr = storageControl.NWR();
   const Int per = nwr - 3;
   const Int owner = controlData.IFCDAT;
+  if (writing && IA == kAccountArray) noteAccountWordsWritten(IP, NW);
   Int p = IP, done = 0;
   while (done < NW) {
     bool notFirst = false;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "datahandling/buffer_pool.hpp"
+#include "datahandling/free_area_index.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "platform/io_status.hpp"
@@ -60,6 +61,7 @@ void dhsBlankLines(int n) {
 // ---------------------------------------------------------------------------------------
 
 void resetCDPagePool() {
+  dropFreeAreaIndexes();
   cdPagePool.words.assign({0, kBlockSpacing});
   cdPagePool.words.shrink_to_fit();
   cdPagePool.extended.reset();
@@ -123,6 +125,7 @@ bool ensureCDPagePool() {
 
 bool clearCDPagePool() {
   if (!ensureCDPagePool()) return false;
+  dropFreeAreaIndexes();
   std::fill_n(cdPagePool.at(2), storageControl.LENGT() - 1, Int(0));
   return true;
 }

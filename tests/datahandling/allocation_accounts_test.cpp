@@ -2,16 +2,19 @@
 // accounts, giving back and taking again, releases that overlap free space or were never
 // taken (nothing changes), merging of neighbouring free areas, free areas beyond one block,
 // requests that move to other files near the limit, an account block of its own for every
-// file, and the small queries.
+// file, and the small queries; the free-area index answers as the walk of the chain does, and
+// writes of the chain's words from outside drop it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "datahandling/free_area_index.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -474,6 +477,281 @@ TEST_F(AllocationAccounts, EndOfFileReserveHandsOutWhatSingleTakesDo) {
   EXPECT_FALSE(single.pieceTaken);
   EXPECT_TRUE(reserved.pieceTaken);
   EXPECT_EQ(allocationState.endReserve.file, 0) << "nothing left reserved";
+}
+
+// The free-area index against the walk of the chain: the same history of takes and releases,
+// once on the walk and once through the index, each in a fresh system (NWR 64: 29 pairs a
+// block). Every address, flag and word of array 10 must agree: a stale index hands out an area
+// the chain no longer lists or misses one it lists, and one that chooses by address where the
+// walk chooses in chain order hands out, joins or refills another area.
+class FreeAreaIndexAgainstWalk : public AllocationAccounts {
+ protected:
+  struct History {
+    std::vector<Int> values;                  // addresses and flags, step by step
+    std::vector<std::vector<Int>> snapshots;  // array 10 at chosen steps and at the end
+    Int builds[3] = {0, 0, 0};                // indexes set up by chosen steps
+  };
+
+  // Opens a fresh system with files 1 and 2 (traces off, the indexes on when INDEXED), runs
+  // BODY and adds array 10 as it ends.
+  History fresh(bool indexed, const std::function<void(History&)>& body) {
+    History h;
+    resetOpeningRecords();
+    openSystem(400000, 64);
+    if (HasFatalFailure()) return h;
+    for (Int i : {1, 2}) openFile(i, "NEW", 1, 0);
+    safe.IPSWAL() = 0;
+    safe.IPSWCD() = 0;
+    safe.IPSWMD() = 0;
+    freeAreaIndexes.enabled = indexed;
+    body(h);
+    h.snapshots.push_back(array10());
+    h.builds[2] = freeAreaIndexes.builds;
+    return h;
+  }
+
+  // WHAT through the walk and through the index: everything alike.
+  void expectAlike(const char* what, const History& walk, const History& indexed) {
+    ASSERT_EQ(walk.values.size(), indexed.values.size()) << what;
+    for (std::size_t k = 0; k < walk.values.size(); ++k)
+      if (walk.values[k] != indexed.values[k]) {
+        ADD_FAILURE() << what << ": value " << k << " is " << indexed.values[k] << " through the index, "
+                      << walk.values[k] << " by the walk";
+        break;
+      }
+    ASSERT_EQ(walk.snapshots.size(), indexed.snapshots.size()) << what;
+    for (std::size_t k = 0; k < walk.snapshots.size(); ++k)
+      EXPECT_EQ(walk.snapshots[k], indexed.snapshots[k]) << what << ": array 10, snapshot " << k;
+  }
+
+  // Steps that record what they give: a take of NW values on FILE (address, flag, file used)
+  // and a release (flag).
+  static void take(History& h, Int file, Int nw) {
+    Int f = file;
+    const Int a = IAMD03(f, nw);
+    h.values.insert(h.values.end(), {a, safe.IERR(), f});
+  }
+  static void give(History& h, Int file, Int ip, Int nw) {
+    REMD03(file, ip, nw);
+    h.values.push_back(safe.IERR());
+  }
+
+  // What happens in the middle of the long history: a write of array 10 given the first and
+  // second blocks of file 1 and the first block of file 2; the areas of file 1 in use may lose
+  // one to PTFA03.
+  using Write = std::function<void(Int b1, Int b2, Int c1, std::vector<std::pair<Int, Int>>& used)>;
+
+  // Hundreds of takes and releases on files 1 and 2 with WRITE in the middle. Builds: before the
+  // write, after steps on file 1, after steps on file 2.
+  History longHistory(bool indexed, const Write& write) {
+    return fresh(indexed, [&](History& h) {
+      std::uint32_t seed = 2024;
+      auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+      };
+      std::vector<std::pair<Int, Int>> used[3];  // per file: start, end (one word a value)
+      auto takeArea = [&](Int file, Int nw) {
+        take(h, file, nw);
+        const Int a = h.values[h.values.size() - 3];
+        if (safe.IERR() >= 0 && a > 0) used[file].emplace_back(a, a + nw);
+      };
+      auto giveArea = [&](Int file, std::size_t k) {
+        auto& u = used[file];
+        give(h, file, u[k].first, u[k].second - u[k].first);
+        u.erase(u.begin() + std::ptrdiff_t(k));
+      };
+      auto giveAt = [&](Int file, Int start) {
+        auto& u = used[file];
+        const auto it = std::find_if(u.begin(), u.end(), [&](const auto& a) { return a.first == start; });
+        if (it != u.end()) giveArea(file, std::size_t(it - u.begin()));
+      };
+      for (int k = 0; k < 150; ++k) takeArea(1, 1 + Int(next(12)));
+      for (int k = 0; k < 40; ++k) takeArea(2, 1 + Int(next(5)));
+      const std::vector<std::pair<Int, Int>> a = used[1];
+      // A high area first (the cached one), then every third ascending and descending: separate
+      // free areas in the blocks; then the two areas between the first two of them, the second
+      // joining free areas on both sides; then a scrambled tail.
+      giveAt(1, a[140].first);
+      for (std::size_t k = 0; k < 60; k += 3) giveAt(1, a[k].first);
+      for (std::size_t k = 138; k > 60; k -= 3) giveAt(1, a[k].first);
+      giveAt(1, a[1].first);
+      giveAt(1, a[2].first);
+      for (int k = 0; k < 25; ++k) giveArea(1, next(std::uint32_t(used[1].size())));
+      for (int k = 0; k < 15; ++k) giveArea(2, next(std::uint32_t(used[2].size())));
+      // Takes again: from the cached area, the blocks in chain order and the end.
+      for (int k = 0; k < 30; ++k) takeArea(1, 1 + Int(next(15)));
+      h.snapshots.push_back(array10());
+      h.builds[0] = freeAreaIndexes.builds;
+      const Int b1 = account(1, kAccIPRFI), b2 = ICDR00(kAccountArray, b1), c1 = account(2, kAccIPRFI);
+      write(b1, b2, c1, used[1]);
+      EXPECT_EQ(safe.IERR(), 0) << "the write";
+      h.snapshots.push_back(array10());
+      // Every free word of file 1 is handed out again, one at a time: an area the chain no
+      // longer lists, or one the index misses, shows in the addresses.
+      for (int k = 0; k < 60; ++k) takeArea(1, 1);
+      h.builds[1] = freeAreaIndexes.builds;
+      for (int k = 0; k < 10; ++k) takeArea(2, 2);
+      h.builds[2] = freeAreaIndexes.builds;
+      for (int k = 0; k < 20; ++k) giveArea(1, next(std::uint32_t(used[1].size())));
+      for (int k = 0; k < 20; ++k) takeArea(1, 1 + Int(next(9)));
+      while (!used[1].empty()) giveArea(1, next(std::uint32_t(used[1].size())));
+      while (!used[2].empty()) giveArea(2, next(std::uint32_t(used[2].size())));
+      h.values.push_back(account(1, kAccIPL1));
+      h.values.push_back(account(2, kAccIPL1));
+    });
+  }
+
+  void TearDown() override {
+    freeAreaIndexes.enabled = true;
+    AllocationAccounts::TearDown();
+  }
+};
+
+// Chains written straight into array 10 (file 1: 1000 words taken from 65 on, its first block
+// holding the pairs as listed, in that order), then a few steps. Where the walk's choice
+// depends on the chain's order and not on the addresses, the index must choose alike.
+TEST_F(FreeAreaIndexAgainstWalk, ChainsWrittenIntoArrayTen) {
+  struct Step {
+    Int give;  // address to give back, or 0: take
+    Int nw;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Int, Int>> pairs;  // START, END in chain order (0, 0: an empty pair)
+    std::pair<Int, Int> cached;
+    std::vector<Step> steps;
+    Int expected;  // the first step's outcome by the walk: address taken, or for a release the
+                   // start of the cached area afterwards
+  };
+  const Case cases[] = {
+      {"touching areas, the lower first in the chain: a release above the higher joins it only",
+       {{200, 300}, {300, 400}}, {900, 1000}, {{400, 100}, {0, 250}, {0, 150}}, 900},
+      {"touching areas, the higher first: the release joins both", {{300, 400}, {200, 300}}, {900, 1000},
+       {{400, 100}, {0, 250}, {0, 300}}, 900},
+      {"a release between two free areas joins both", {{100, 200}, {300, 400}}, {900, 1000},
+       {{200, 100}, {0, 300}}, 900},
+      {"a release just below the cached area joins it and what touches it", {{700, 800}, {100, 200}}, {900, 1000},
+       {{800, 100}, {0, 300}}, 700},
+      {"the first fit in chain order, not the lowest address", {{600, 700}, {100, 150}, {300, 500}}, {900, 950},
+       {{0, 80}, {0, 150}, {0, 30}, {0, 50}, {0, 20}}, 600},
+      {"the last pair taken: the count drops past the empty pairs before it",
+       {{100, 200}, {0, 0}, {0, 0}, {300, 400}}, {900, 910}, {{0, 100}, {0, 100}, {500, 50}, {0, 50}}, 100},
+      {"a put fills the first empty pair", {{100, 200}, {0, 0}, {300, 400}}, {900, 1000},
+       {{600, 100}, {0, 100}, {0, 100}}, 900},
+      {"the highest area refills the cached one", {{100, 200}, {500, 600}, {300, 400}}, {900, 1000},
+       {{0, 100}, {0, 100}, {0, 100}, {0, 100}}, 900},
+      {"an area reaching below the lowest address handed out (65) serves from its top only",
+       {{40, 100}, {300, 400}}, {900, 910}, {{0, 50}, {0, 30}, {0, 10}}, 300},
+      {"a release that overlaps a free area changes nothing", {{100, 200}}, {900, 1000}, {{150, 100}, {0, 100}},
+       900},
+  };
+  for (const Case& c : cases) {
+    History by[2];
+    for (bool indexed : {false, true}) {
+      by[indexed] = fresh(indexed, [&](History& h) {
+        Int f = 1;
+        ASSERT_EQ(IAMD03(f, 1000), 65);
+        Int ip = account(1, kAccIPRFI) + 1;
+        std::vector<Int> block = {Int(c.pairs.size())};
+        for (const auto& [s, e] : c.pairs) block.insert(block.end(), {s, e});
+        NCDW01(kAccountArray, ip, Int(block.size()), block.data());
+        ip = 10 * 1 + 1 + kAccIPSL1;
+        const Int cached[2] = {c.cached.first, c.cached.second};
+        NCDW01(kAccountArray, ip, 2, cached);
+        for (const Step& s : c.steps) {
+          if (s.give > 0) give(h, 1, s.give, s.nw);
+          else take(h, 1, s.nw);
+          h.values.push_back(account(1, kAccIPSL1));
+          h.values.push_back(account(1, kAccIPSL2));
+          // The block's count and first pairs as the step leaves them.
+          for (Int k = 1; k <= 13; ++k) h.values.push_back(ICDR00(kAccountArray, account(1, kAccIPRFI) + k));
+        }
+      });
+      if (HasFatalFailure()) return;
+    }
+    const Step& first = c.steps.front();
+    EXPECT_EQ(by[0].values[first.give > 0 ? 1 : 0], c.expected) << c.what << ": the walk";
+    expectAlike(c.what, by[0], by[1]);
+    EXPECT_EQ(by[1].builds[2], 1) << c.what << ": the index of file 1 served every step";
+  }
+}
+
+TEST_F(FreeAreaIndexAgainstWalk, WritesOfArrayTenFromOutside) {
+  const Int pairWords = 2 + 2 * 29;
+  struct Case {
+    const char* what;
+    Write write;
+    bool dropsWritten;  // the index of file 1 is set up again
+    bool dropsOther;    // the index of file 2 is set up again
+  };
+  const Case cases[] = {
+      {"no write", [](Int, Int, Int, auto&) {}, false, false},
+      {"a pair of the first block emptied (NCDW01)",
+       [](Int b1, Int, Int, auto&) {
+         Int ip = b1 + 2;
+         const Int zero[2] = {0, 0};
+         while (ICDR00(kAccountArray, ip) < 1) ip += 2;
+         NCDW01(kAccountArray, ip, 2, zero);
+       },
+       true, false},
+      {"the count of the second block lowered (SCDW00)",
+       [](Int, Int b2, Int, auto&) {
+         Int ip = b2 + 1;
+         SCDW00(kAccountArray, ip, ICDR00(kAccountArray, b2 + 1) - 3);
+       },
+       true, false},
+      {"the second block cleared (CDAC01)",
+       [=](Int, Int b2, Int, auto&) {
+         Int ip = b2 + 1;
+         CDAC01(kAccountArray, ip, pairWords - 1, 0);
+       },
+       true, false},
+      {"the account's first-block word cleared",
+       [](Int, Int, Int, auto&) {
+         Int ip = 10 * 1 + 1 + kAccIPRFI;
+         const Int zero = 0;
+         NCDW01(kAccountArray, ip, 1, &zero);
+       },
+       true, false},
+      {"a pair of the other file's block",
+       [](Int, Int, Int c1, auto&) {
+         Int ip = c1 + 2;
+         const Int zero[2] = {0, 0};
+         NCDW01(kAccountArray, ip, 2, zero);
+       },
+       false, true},
+      {"the other account words of the file (limit, end)",
+       [](Int, Int, Int, auto&) {
+         Int ip = 10 * 1 + 1 + kAccIPL1;
+         const Int w[2] = {account(1, kAccIPL1), account(1, kAccIPL2)};
+         NCDW01(kAccountArray, ip, 2, w);
+       },
+       false, false},
+      {"the allocation pointer of another array taken and given back (IACD03, RECD03)",
+       [](Int, Int, Int, auto&) {
+         const Int p = IACD03(12, 50);
+         RECD03(12, p, 50);
+       },
+       false, false},
+      {"a free area entered from outside (PTFA03)",
+       [](Int, Int, Int, std::vector<std::pair<Int, Int>>& used) {
+         PTFA03(1, used[5].first, used[5].second);
+         used.erase(used.begin() + 5);
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    const History walk = longHistory(false, c.write);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(walk.builds[2], 0) << c.what << ": the walk sets up no index";
+    const History indexed = longHistory(true, c.write);
+    if (HasFatalFailure()) return;
+    expectAlike(c.what, walk, indexed);
+    EXPECT_EQ(indexed.builds[0], 2) << c.what << ": one index a file, kept through its own changes";
+    EXPECT_EQ(indexed.builds[1] - indexed.builds[0], c.dropsWritten ? 1 : 0) << c.what;
+    EXPECT_EQ(indexed.builds[2] - indexed.builds[1], c.dropsOther ? 1 : 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// Free-area index of the allocation accounts: the chain of one file in memory with its orderings
+// (free areas by start and by end, the largest area under each node of a tree over the slots in
+// chain order, the empty pairs and the blocks with room), and the register of the array-10 words
+// the indexes hold, which every write of array 10 consults.
+#include "datahandling/free_area_index.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace pelmox {
+
+FreeAreaIndex::FreeAreaIndex(Int file, Int first, Int firstWord, Int pairs)
+    : file_(file), first_(first), firstWord_(firstWord), pairs_(std::max<Int>(pairs, 1)) {}
+
+bool FreeAreaIndex::addBlock(Int at, Int next, Int count, const Int* words) {
+  if (!blockByAt_.emplace(at, blocks()).second) return false;
+  Block b;
+  b.at = at;
+  b.next = next;
+  b.count = std::clamp<Int>(count, 0, pairs_);
+  b.words.assign(static_cast<std::size_t>(2 * pairs_), 0);
+  std::copy_n(words, 2 * b.count, b.words.begin());
+  blocks_.push_back(std::move(b));
+  return true;
+}
+
+bool FreeAreaIndex::finish() {
+  Int after = 0;
+  for (const auto& [at, k] : blockByAt_) {
+    if (at < after || (firstWord_ >= at && firstWord_ < at + blockWords())) return false;
+    after = at + blockWords();
+  }
+  growTree();
+  for (Int k = 0; k < blocks(); ++k) {
+    if (count(k) < pairs_) roomy_.insert(k);
+    for (Int j = 0; j < count(k); ++j) enter(k * pairs_ + j);
+  }
+  if (broken_) return false;
+  Int lastEnd = 0;
+  for (const auto& [s, slot] : byStart_) {
+    if (end(slot) <= s || s < lastEnd) return false;
+    lastEnd = end(slot);
+  }
+  return true;
+}
+
+void FreeAreaIndex::enter(Int slot) {
+  if (!inUse(slot)) return;
+  const Int s = start(slot);
+  if (s < 1) {
+    empties_.insert(slot);
+  } else {
+    broken_ |= !byStart_.emplace(s, slot).second;
+    broken_ |= !byEnd_.emplace(end(slot), slot).second;
+  }
+  setLength(slot, s < 1 ? -1 : end(slot) - s);
+}
+
+void FreeAreaIndex::leave(Int slot) {
+  if (!inUse(slot)) return;
+  const Int s = start(slot);
+  if (s < 1) {
+    empties_.erase(slot);
+  } else {
+    if (auto it = byStart_.find(s); it != byStart_.end() && it->second == slot) byStart_.erase(it);
+    if (auto it = byEnd_.find(end(slot)); it != byEnd_.end() && it->second == slot) byEnd_.erase(it);
+  }
+  setLength(slot, -1);
+}
+
+bool FreeAreaIndex::overlaps(Int s, Int e) const {
+  auto it = byStart_.lower_bound(e);
+  if (it == byStart_.begin()) return false;
+  return end(std::prev(it)->second) > s;
+}
+
+Int FreeAreaIndex::nextTouching(Int s0, Int e0, Int after) const {
+  Int best = kNoSlot;
+  auto consider = [&](const std::map<Int, Int>& m, Int key) {
+    auto it = m.find(key);
+    if (it != m.end() && it->second > after && (best == kNoSlot || it->second < best)) best = it->second;
+  };
+  consider(byEnd_, s0);
+  consider(byStart_, e0);
+  return best;
+}
+
+Int FreeAreaIndex::firstEmpty() const { return empties_.empty() ? kNoSlot : *empties_.begin(); }
+
+Int FreeAreaIndex::firstRoomyBlock() const { return roomy_.empty() ? kNoSlot : *roomy_.begin(); }
+
+Int FreeAreaIndex::highest() const { return byStart_.empty() ? kNoSlot : byStart_.rbegin()->second; }
+
+Int FreeAreaIndex::firstFit(Int R, Int IPLU) const {
+  for (Int from = 0; from < leaves_;) {
+    const Int slot = findFit(1, 0, leaves_, from, R);
+    if (slot < 0) return kNoSlot;
+    if (start(slot) >= IPLU || end(slot) - R >= IPLU) return slot;
+    from = slot + 1;
+  }
+  return kNoSlot;
+}
+
+Int FreeAreaIndex::findFit(Int node, Int lo, Int hi, Int from, Int R) const {
+  if (hi <= from || tree_[static_cast<std::size_t>(node)] < R) return -1;
+  if (node >= leaves_) return lo;
+  const Int mid = (lo + hi) / 2;
+  const Int left = findFit(2 * node, lo, mid, from, R);
+  return left >= 0 ? left : findFit(2 * node + 1, mid, hi, from, R);
+}
+
+void FreeAreaIndex::setPair(Int slot, Int s, Int e) {
+  leave(slot);
+  word(slot, 0) = s;
+  word(slot, 1) = e;
+  enter(slot);
+  if (s < 1 || broken_) return;
+  // A free area that is empty or overlaps its neighbours leaves the index unable to answer.
+  auto it = byStart_.find(s);
+  if (e <= s || (it != byStart_.begin() && end(std::prev(it)->second) > s) ||
+      (std::next(it) != byStart_.end() && std::next(it)->first < e))
+    broken_ = true;
+}
+
+bool FreeAreaIndex::lowerCount(Int slot, Int& c) {
+  const Int k = blockOf(slot), j = slot % pairs_;
+  Block& b = blocks_[static_cast<std::size_t>(k)];
+  if (j != b.count - 1) return false;
+  c = j;
+  while (c > 0 && end(k * pairs_ + c - 1) == 0 && start(k * pairs_ + c - 1) < 1) --c;
+  for (Int i = c; i < b.count; ++i) leave(k * pairs_ + i);
+  b.count = c;
+  roomy_.insert(k);
+  return true;
+}
+
+Int FreeAreaIndex::appendPair(Int k, Int s, Int e) {
+  Block& b = blocks_[static_cast<std::size_t>(k)];
+  const Int slot = k * pairs_ + b.count;
+  ++b.count;
+  if (b.count >= pairs_) roomy_.erase(k);
+  setPair(slot, s, e);
+  return slot;
+}
+
+void FreeAreaIndex::appendBlock(Int at, Int s, Int e) {
+  const Int k = blocks();
+  auto [it, fresh] = blockByAt_.emplace(at, k);
+  if (!fresh || (it != blockByAt_.begin() && std::prev(it)->first + blockWords() > at) ||
+      (std::next(it) != blockByAt_.end() && at + blockWords() > std::next(it)->first) ||
+      (firstWord_ >= at && firstWord_ < at + blockWords())) {
+    broken_ = true;
+    return;
+  }
+  if (!blocks_.empty()) blocks_.back().next = at;
+  else first_ = at;
+  Block b;
+  b.at = at;
+  b.words.assign(static_cast<std::size_t>(2 * pairs_), 0);
+  blocks_.push_back(std::move(b));
+  growTree();
+  roomy_.insert(k);
+  appendPair(k, s, e);
+}
+
+void FreeAreaIndex::growTree() {
+  const Int needed = std::max<Int>(1, blocks() * pairs_);
+  if (leaves_ >= needed) return;
+  Int n = std::max<Int>(leaves_, 1);
+  while (n < needed) n *= 2;
+  leaves_ = n;
+  tree_.assign(static_cast<std::size_t>(2 * n), -1);
+  for (Int k = 0; k < blocks(); ++k)
+    for (Int j = 0; j < count(k); ++j) {
+      const Int slot = k * pairs_ + j;
+      if (start(slot) >= 1) tree_[static_cast<std::size_t>(n + slot)] = end(slot) - start(slot);
+    }
+  for (Int i = n - 1; i >= 1; --i)
+    tree_[static_cast<std::size_t>(i)] =
+        std::max(tree_[static_cast<std::size_t>(2 * i)], tree_[static_cast<std::size_t>(2 * i + 1)]);
+}
+
+void FreeAreaIndex::setLength(Int slot, Int length) {
+  std::size_t i = static_cast<std::size_t>(leaves_ + slot);
+  tree_[i] = length;
+  for (i /= 2; i >= 1; i /= 2) tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+}
+
+// ---------------------------------------------------------------------------------------
+// The register
+// ---------------------------------------------------------------------------------------
+
+void resetFreeAreaIndexes() {
+  dropFreeAreaIndexes();
+  freeAreaIndexes = FreeAreaIndexes{};
+}
+
+void dropFreeAreaIndexes() {
+  for (auto& [file, index] : freeAreaIndexes.files) index->drop();
+  freeAreaIndexes.files.clear();
+  freeAreaIndexes.watches.clear();
+}
+
+void dropFreeAreaIndex(Int file) {
+  auto it = freeAreaIndexes.files.find(file);
+  if (it == freeAreaIndexes.files.end()) return;
+  FreeAreaIndex& index = *it->second;
+  auto unwatch = [&](Int word) {
+    auto w = freeAreaIndexes.watches.find(word);
+    if (w != freeAreaIndexes.watches.end() && w->second.file == file) freeAreaIndexes.watches.erase(w);
+  };
+  unwatch(index.firstWord());
+  for (Int k = 0; k < index.blocks(); ++k) unwatch(index.blockAt(k));
+  index.drop();
+  freeAreaIndexes.files.erase(it);
+}
+
+bool freeAreaWordsUnwatched(Int lo, Int hi) {
+  auto it = freeAreaIndexes.watches.lower_bound(hi);
+  return it == freeAreaIndexes.watches.begin() || std::prev(it)->second.end <= lo;
+}
+
+void keepFreeAreaIndex(std::shared_ptr<FreeAreaIndex> index) {
+  const Int file = index->file();
+  dropFreeAreaIndex(file);
+  freeAreaIndexes.watches[index->firstWord()] = FreeAreaWatch{index->firstWord() + 1, file};
+  for (Int k = 0; k < index->blocks(); ++k) watchFreeAreaBlock(*index, k);
+  freeAreaIndexes.files[file] = std::move(index);
+  ++freeAreaIndexes.builds;
+}
+
+void watchFreeAreaBlock(const FreeAreaIndex& index, Int k) {
+  freeAreaIndexes.watches[index.blockAt(k)] = FreeAreaWatch{index.blockAt(k) + index.blockWords(), index.file()};
+}
+
+void noteWatchedWordsWritten(Int IP, Int NW) {
+  // Watched ranges never overlap: those the write covers lie just below its end.
+  std::vector<Int> hit;
+  auto it = freeAreaIndexes.watches.lower_bound(IP + NW);
+  while (it != freeAreaIndexes.watches.begin()) {
+    --it;
+    if (it->second.end <= IP) break;
+    if (it->second.file == freeAreaIndexes.ownFile && it->first == freeAreaIndexes.ownWord) continue;
+    hit.push_back(it->second.file);
+  }
+  for (Int file : hit) dropFreeAreaIndex(file);
+}
+
+}  // namespace pelmox
