@@ -18,6 +18,7 @@
 #include "elements/beam_load_records.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
 namespace {
@@ -107,6 +108,8 @@ void BeamElementLoads(benchmark::State& state) {
   const std::array<Real, 18> tran{};
   const Int nodes[2] = {1, 2};
   for (auto _ : state) {
+    // The element loop stores the matrices of its elements under a write batch.
+    const InCoreWriteBatchScope batch;
     for (Int b = 0; b < kBeams; ++b) {
       Int ierr = 0;
       ELBE81(1, b + 1, 1, 2, nodes, &model.xyz[static_cast<std::size_t>(6 * b)], kEc,

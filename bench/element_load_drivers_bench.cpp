@@ -14,6 +14,7 @@
 #include "elements/element_load_drivers.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/truss.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
 namespace {
@@ -102,6 +103,8 @@ void runDriver(benchmark::State& state, bool fake) {
   if (fake) elementLoadRoutineStandIns["LITU80"] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   const Real Y[2] = {0, 0}, Z[2] = {0, 0};
   for (auto _ : state) {
+    // The element loop stores the matrices of its elements under a write batch.
+    const InCoreWriteBatchScope batch;
     for (Int b = 0; b < kTrusses; ++b) {
       const Int nodes[2] = {b + 1, b + 2};
       Int ierr = 0;

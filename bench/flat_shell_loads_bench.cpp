@@ -16,6 +16,7 @@
 #include "elements/element_load_drivers.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/flat_quad_shell_loads.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
 namespace {
@@ -63,6 +64,8 @@ void FlatShellElementLoads(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // The element loop stores the matrices of its elements under a write batch.
+    const InCoreWriteBatchScope batch;
     for (Int b = 0; b < kElements; ++b) {
       const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
       Int ierr = 0;

@@ -17,6 +17,7 @@
 #include "elements/element_load_drivers.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/membrane_quadrilateral.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
 namespace {
@@ -69,6 +70,8 @@ void runDriver(benchmark::State& state, bool fake) {
     for (const char* name : {"LLMU80", "LIMU80"})
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
+    // The element loop stores the matrices of its elements under a write batch.
+    const InCoreWriteBatchScope batch;
     for (Int b = 0; b < kElements; ++b) {
       const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
       Int ierr = 0;

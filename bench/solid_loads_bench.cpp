@@ -19,6 +19,7 @@
 #include "elements/element_load_drivers.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
 namespace {
@@ -72,6 +73,8 @@ void runDriver(benchmark::State& state, bool fake) {
     for (const char* name : {"LSLH80", "LILH80"})
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
+    // The element loop stores the matrices of its elements under a write batch.
+    const InCoreWriteBatchScope batch;
     for (Int b = 0; b < kElements; ++b) {
       const Int p = 4 * b + 1, q = p + 4;
       const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};

@@ -195,6 +195,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   };
 
   IERR = 0;
+  // The element's lists and records are read once for the load-kind search, the driver and
+  // the load routines.
+  const ElementLoadRecordScope records;
   const Int ipmplc = ICDR00(11, 14 * (call.IELT - 1) + 13);
   if (safe.IERR() < 0) return fail(-1);
   const Int p14 = ICDR00(12, ipmplc + 13), p15 = ICDR00(12, ipmplc + 14);

@@ -27,7 +27,37 @@ constexpr Int kTemperature = 63;
 // Directory types of the accelerations: gravity, nodal accelerations, rigid-body accelerations.
 constexpr Int kAccelerationTypes[3] = {61, 67, 113};
 
+// What FILI80 read for one element while an ElementLoadRecordScope is open: per group its list
+// (copy-table file and list pointer, the count and the record addresses) and the records read
+// so far (empty until read).
+struct KeptList {
+  Int IPLCOP = 0, IGROUP = 0, ISE = 0;
+  Int D = 0, file = 0, L = 0, NLISE = 0;
+  std::vector<Int> addresses;             // words L + 1 .. L + NLISE; empty until read
+  std::vector<std::vector<Real>> records;  // by ILISE - 1: the count word, then the record
+};
+struct KeptRecords {
+  int depth = 0;
+  std::vector<KeptList> lists;
+  Int IPLOAD = 0, columns = -1;  // the column count of the table at IPLOAD (-1 not read)
+};
+KeptRecords kept;
+
+KeptList* keptList(Int IPLCOP, Int IGROUP, Int ISE) {
+  if (kept.depth == 0) return nullptr;
+  for (KeptList& k : kept.lists)
+    if (k.IPLCOP == IPLCOP && k.IGROUP == IGROUP && k.ISE == ISE) return &k;
+  return nullptr;
+}
+
 }  // namespace
+
+ElementLoadRecordScope::ElementLoadRecordScope() { ++kept.depth; }
+ElementLoadRecordScope::~ElementLoadRecordScope() {
+  if (--kept.depth > 0) return;
+  kept.lists.clear();
+  kept.IPLOAD = 0, kept.columns = -1;
+}
 
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
             Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
@@ -61,27 +91,53 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     return;
   }
   IERR = 0;
-  const Int D = ICDR00(kCopyArray, IPLCOP + (at - std::begin(kGroups)));
-  if (safe.IERR() < 0) return fail(-1);
-  Int L = 0, file = 0;
-  if (D >= 1) {
-    file = ICDR00(kCopyArray, D);
-    L = ICDR00(kCopyArray, D + ISE);
+  KeptList* k = keptList(IPLCOP, IGROUP, ISE);
+  Int D = 0, L = 0, file = 0;
+  if (k != nullptr) {
+    D = k->D, L = k->L, file = k->file, NLISE = k->NLISE;
+  } else {
+    D = ICDR00(kCopyArray, IPLCOP + (at - std::begin(kGroups)));
     if (safe.IERR() < 0) return fail(-1);
+    if (D >= 1) {
+      file = ICDR00(kCopyArray, D);
+      L = ICDR00(kCopyArray, D + ISE);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    if (L >= 1) {
+      NLISE = ICDR00(kCopyArray, L);
+      if (safe.IERR() < 0) return fail(-1);
+    }
+    if (kept.depth > 0)
+      k = &kept.lists.emplace_back(KeptList{IPLCOP, IGROUP, ISE, D, file, L, NLISE, {}, {}});
   }
   if (L >= 1) {
-    NLISE = ICDR00(kCopyArray, L);
-    if (safe.IERR() < 0) return fail(-1);
     if (NLISE < 1) return fail(-3);
     if (NLISE < ILISE) return fail(-2);
   }
   if (L >= 1 && ILISE > 0) {
-    Int address = ICDR00(kCopyArray, L + ILISE);
+    // The list's addresses in one read when the element's lists are kept.
+    if (k != nullptr && k->addresses.empty()) {
+      k->addresses.resize(static_cast<std::size_t>(NLISE));
+      Int ip = L + 1;
+      NCDR01(kCopyArray, ip, NLISE, k->addresses.data());
+      if (safe.IERR() < 0) {
+        k->addresses.clear();
+        return fail(-1);
+      }
+      k->records.assign(static_cast<std::size_t>(NLISE), {});
+    }
+    Int address =
+        k != nullptr ? k->addresses[static_cast<std::size_t>(ILISE - 1)] : ICDR00(kCopyArray, L + ILISE);
     if (safe.IERR() < 0) return fail(-1);
     if (address < 1) return fail(-3);
+    std::vector<Real>* record = k != nullptr ? &k->records[static_cast<std::size_t>(ILISE - 1)] : nullptr;
     Real head = 0.0;
-    MARD02(file, address, 1, &head);
-    if (safe.IERR() < 0) return fail(-1);
+    if (record != nullptr && !record->empty()) {
+      head = (*record)[0];
+    } else {
+      MARD02(file, address, 1, &head);
+      if (safe.IERR() < 0) return fail(-1);
+    }
     const Int nw = nearestInt(head);
     if (nw > NOUT) {
       writeMessage("     NOUT =" + intField(NOUT, 6) + " IS LESS THAN THE NO. OF WORDS" +
@@ -92,8 +148,16 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       PRRM30(&head, 1, 1, "INPU", IGROUP);
       return fail(-5);
     }
-    MARD02(file, address, nw, BUFFER);
-    if (safe.IERR() < 0) return fail(-1);
+    if (record != nullptr && !record->empty()) {
+      std::copy(record->begin() + 1, record->end(), BUFFER);
+    } else {
+      MARD02(file, address, nw, BUFFER);
+      if (safe.IERR() < 0) return fail(-1);
+      if (record != nullptr) {
+        record->assign(1, head);
+        record->insert(record->end(), BUFFER, BUFFER + nw);
+      }
+    }
     if (IPSW > 5) PRRM30(BUFFER, 1, nw, "INPU", IGROUP);
     const Int llc = nearestInt(BUFFER[0]);
     const Int complex = nearestInt(BUFFER[2]);
@@ -103,8 +167,13 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     // the real ones that the table hands out (one per load case with an imaginary part).
     Int nr = 0;
     if (!bad) {
-      nr = IPLOAD >= 1 ? ICDR00(kColumnArray, IPLOAD) : 0;
-      if (safe.IERR() < 0) return fail(-1);
+      if (kept.depth > 0 && kept.IPLOAD == IPLOAD && kept.columns >= 0) {
+        nr = kept.columns;
+      } else {
+        nr = IPLOAD >= 1 ? ICDR00(kColumnArray, IPLOAD) : 0;
+        if (safe.IERR() < 0) return fail(-1);
+        if (kept.depth > 0) kept.IPLOAD = IPLOAD, kept.columns = nr;
+      }
       bad = llc > nr;
     }
     if (!bad && complex != 0) {

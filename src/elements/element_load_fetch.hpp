@@ -27,4 +27,15 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
             Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR);
 
+// While one is open, FILI80 keeps what it read of the copy table and the records of the
+// elements it was asked about, so that the driver, its load-kind search and the load routine
+// read each list and record once: for the calls of one element, whose tables and records do
+// not change meanwhile. Closing it forgets them.
+struct ElementLoadRecordScope {
+  ElementLoadRecordScope();
+  ~ElementLoadRecordScope();
+  ElementLoadRecordScope(const ElementLoadRecordScope&) = delete;
+  ElementLoadRecordScope& operator=(const ElementLoadRecordScope&) = delete;
+};
+
 }  // namespace pelmox

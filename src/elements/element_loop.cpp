@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,10 +272,10 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   const PropertyPlaceCacheScope propertyPlaces;
   const LineElementGeometryScope lineGeometry;
   const FreedomCountScope freedomCounts;
-  // Without element loads nothing in the loop reads a matrix it stored: their words are
-  // written in runs, after the last element at the latest.
-  std::optional<InCoreWriteBatchScope> storedMatrices;
-  if (NLCTR < 4 || lctr[3] >= 0) storedMatrices.emplace();
+  // The matrices stored in the loop are written in runs, after the last element at the
+  // latest; what reads or releases one of them in the loop (the inertia loads, RESM03) has the
+  // runs written first.
+  const InCoreWriteBatchScope storedMatrices;
   GroupReader elementRecords(groups[0], groups[1], groups[2]);
   GroupReader referenceRecords(groups[3], groups[4], groups[5]);
   for (Int ise = 1; ise <= NSE; ++ise) {

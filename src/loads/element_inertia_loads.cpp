@@ -19,6 +19,7 @@
 #include "loads/rigid_body_accelerations.hpp"
 #include "loads/load_record_walk.hpp"
 #include "matrix/incore_products.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "shell/print_module.hpp"
 
@@ -404,6 +405,8 @@ void LACC80(Int IELT, Int IELTBA, Int IFMDSR, Int IPMDSR, Int IPMSAC, Int NLC, I
     loadErrorReturn("LACC80", IERR, IELT);
   };
   if (IELTBA == 0) return fail(-7);
+  // The mass read below may be one the element loop still keeps in its write batch.
+  if (!flushInCoreWrites()) return fail(-1);
   Int IPMAS = 0;
   if (IELTBA > 0) {
     IPMAS = ICDR00(11, 14 * (IELTBA - 1) + 8);

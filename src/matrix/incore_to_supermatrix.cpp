@@ -9,6 +9,7 @@
 #include <array>
 #include <exception>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -60,9 +61,14 @@ struct InCoreWriteBatch {
   std::array<Run<Int>, 2> control;  // the description and the address arrays
   std::array<Run<Real>, 2> data;    // the files of the blocks
   std::array<Reserve, 2> reserves;  // the description and the address arrays
+  // The descriptions of the matrices stored since the last flush (storedKey).
+  std::unordered_set<Int> stored;
 };
 InCoreWriteBatch batch;
 constexpr std::size_t kRunWords = 4096;
+
+// One key for word IP of control-data array IA.
+Int storedKey(Int IA, Int IP) { return IP * 4096 + IA; }
 constexpr Int kReserveWords = 1024;
 
 // NW words of control-data array IA as IACD03 gives them; while a batch is open they come from
@@ -172,7 +178,15 @@ InCoreWriteBatchScope::~InCoreWriteBatchScope() {
   batch = InCoreWriteBatch{};
 }
 
+bool inCoreWriteBatchOpen() { return batch.open; }
+
+bool flushInCoreWritesOf(Int IAMDI, Int IP41) {
+  if (!batch.open || !batch.stored.contains(storedKey(IAMDI, IP41))) return true;
+  return flushInCoreWrites();
+}
+
 bool flushInCoreWrites() {
+  batch.stored.clear();
   settleReserves();
   bool ok = true;
   for (auto& r : batch.data) ok = writeRun(r) && ok;
@@ -287,6 +301,7 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   // The boundaries just written are at hand: the blocks are written from them, as MAMA82
   // would after reading them back.
   Int flag = 0;
+  if (batch.open) batch.stored.insert(storedKey(IAMDI, IP41));
   if (!putControlWords(true, IAMDI, IP41, mdiLength, IWK)) {
     flag = -1;
   } else {

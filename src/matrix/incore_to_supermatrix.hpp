@@ -30,9 +30,10 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
 // not follow it, when it is full, and when the batch is flushed or closed. Space is still
 // taken matrix by matrix, from a piece at the end of the file reserved for the batch where
 // single takes would take it there (endOfFileReserve), so the words land where they would
-// without the batch. Only a caller
-// that reads none of the matrices it stores before the flush may open one (the element loop
-// storing stiffness, mass and damping); MAMA82, which reads a description, flushes first.
+// without the batch. A caller that reads a matrix it stored under the batch flushes first
+// (flushInCoreWritesOf); MAMA82, which reads a description, flushes first, so does MCDE03,
+// whose single takes of control words must not land behind a piece the batch holds, and the
+// release of a matrix stored under the batch (RESM03, REFM03).
 struct InCoreWriteBatchScope {
   InCoreWriteBatchScope();
   // Writes what is kept (IERR of /SAFE/ tells a failure), or drops it while an exception
@@ -43,5 +44,11 @@ struct InCoreWriteBatchScope {
 };
 // Writes what an open batch keeps; false when a transfer failed (IERR of /SAFE/ negative).
 bool flushInCoreWrites();
+// Whether a batch is open.
+bool inCoreWriteBatchOpen();
+// Writes what an open batch keeps when the matrix whose MDI is word IP41 of array IAMDI was
+// stored under it since the last flush, so that a routine that reads or releases that matrix
+// finds it on its files; false when a transfer failed.
+bool flushInCoreWritesOf(Int IAMDI, Int IP41);
 
 }  // namespace pelmox

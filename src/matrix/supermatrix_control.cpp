@@ -12,6 +12,7 @@
 
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/matrix_messages.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -215,6 +216,8 @@ Int MCDE03(Int IT, Int NROW, Int NCOL, Int ISUBR, Int ISUBC, Int IAMDI, Int IAMA
     if (nBlocks < 0) flag = -2;
   }
 
+  // Single takes of control words: not behind a piece an open write batch holds.
+  if (flag == 0 && inCoreWriteBatchOpen() && !flushInCoreWrites()) return 0;
   if (flag == 0) {
     if (IT <= 1) {
       IPMDI = IACD03(IAMDI, 3);

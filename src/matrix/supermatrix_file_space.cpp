@@ -11,6 +11,7 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/matrix_messages.hpp"
 #include "matrix/supermatrix_block_entries.hpp"
 #include "matrix/supermatrix_control.hpp"
@@ -313,6 +314,8 @@ namespace {
 // Shared body of RESM03 (RELEASE true) and REFM03.
 void releaseSpace(Int MDI, Int IPMDI, bool release) {
   if (safe.IERR() < 0) return;
+  // A matrix stored under an open write batch is on its files before it is read and released.
+  if (!flushInCoreWritesOf(MDI, IPMDI)) return;
   const char* name = release ? "RESM03" : "REFM03";
   // The entering line is made only where it is printed (a trace or an error).
   auto entering = [&] {
