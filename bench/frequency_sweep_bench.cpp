@@ -273,9 +273,11 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
 }
 #endif
 
-// Cube edge and frequencies: the model and sweep, and a small one for a quick look.
+// Cube edge and frequencies: the model and sweep, and smaller ones for a quicker look.
 BENCHMARK(BM_FrequencySweepAgainstUmfpack)
     ->Args({8, 20})
+    ->Args({12, 20})
+    ->Args({18, 3})
     ->Args({18, 200})
     ->ArgNames({"edge", "frequencies"})
     ->UseManualTime()

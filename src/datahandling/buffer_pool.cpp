@@ -21,7 +21,17 @@
 
 namespace pelmox {
 
-void resetBufferPool() { bufferPoolLayout = BufferPoolLayout{}; }
+void resetBufferPool() {
+  bufferPoolLayout = BufferPoolLayout{};
+  bufferFrameIndex.frames.clear();
+}
+
+void unindexFrame(Int f) {
+  auto& m = bufferFrameIndex.frames;
+  const Int owner = cdPagePool.word(f + kFrameOwner);
+  const auto it = m.find({owner < 0 ? -owner : owner, cdPagePool.word(f + kFrameBlock)});
+  if (it != m.end() && it->second == f) m.erase(it);
+}
 
 namespace {
 
@@ -181,19 +191,23 @@ void moveToFront(Int f, Int h) {
   linkFront(f, h);
 }
 
-void hashEnter(Int f, Int slot) {
-  Int& e = hashEntry(slot);
+// Hashes frame F as the holder of block B of file INDX and enters it in the frame index.
+void hashEnter(Int f, Int indx, Int b) {
+  Int& e = hashEntry(hashSlot(indx, b));
   if (e == 0) e = f;
   else if (e < 0) e -= 1;
   else e = -2;
+  bufferFrameIndex.frames[{indx, b}] = f;
 }
 
-// False for a fault: the entry is 0 or another frame.
+// Unhashes frame F (and takes it out of the frame index) while its words still name its
+// block. False for a fault: the entry is 0 or another frame.
 bool hashRemove(Int f, Int slot) {
   Int& e = hashEntry(slot);
   if (e == f) e = 0;
   else if (e < 0) e += 1;
   else return false;
+  unindexFrame(f);
   return true;
 }
 
@@ -435,6 +449,7 @@ void BUOP01() {
   P(ix + 2) = nwh;
   P(ix + 3) = 0;
   std::fill_n(cdPagePool.at(ix + 4), nwh, Int(0));
+  bufferFrameIndex.frames.clear();
   Int next = n0 + nwh + 5;
   if (ipswal >= 0) {
     dhsPrint("     HASHING TABLE WITH " + dhsInt(nwh, 8) + " ENTRIES AT INDEX" + dhsInt(ix, 8));
@@ -536,7 +551,43 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
     if (!walk) return 0;
   }
 
-  // Chain walk: the entries do not tell, the file's chain does.
+  // The entries do not tell. A buffered file's chain holds exactly its frames in the index but
+  // the one written behind (out of the chain until its write completes): the frame of block B,
+  // or the nearest later one of the range. Other chains may hold spare transfer records and
+  // are walked; so is a chain whose index entry no longer names its frame.
+  if (P(INDX + kFcbBlockMode) > 0) {
+    const auto& frames = bufferFrameIndex.frames;
+    const Int behind = -P(INDX + kFcbAsync);
+    bool current = true;
+    auto it = frames.lower_bound({INDX, b});
+    for (; it != frames.end() && it->first.first == INDX; ++it) {
+      const Int blk = it->first.second, f = it->second;
+      const Int d = blk - A0;
+      if (d >= NW) break;
+      if (f == behind) continue;
+      if (!holds(f, blk) || P(f + kFrameBack) <= 0 || P(f + kFrameForward) <= 0) {
+        current = false;
+        break;
+      }
+      if (d > 0) {
+        NW = d;
+        return -f;
+      }
+      Int& eb = hashEntry(slotB);
+      if (eb == 0) {
+        ERTR00();
+        eb = f;
+      } else if (eb == -1) {
+        eb = f;
+      }
+      moveToFront(f, INDX);
+      NW = 0;
+      return f;
+    }
+    if (current) return 0;
+  }
+
+  // Chain walk: the file's chain tells.
   Int best = NW, cand = 0, count = 0;
   const Int limit = storageControl.bufferCount() + 1;
   Int f = P(INDX);
@@ -677,7 +728,9 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
       if (k == -7) safe.IERR() = -7;
       writingErrorLine(owner, blk, nwr, true);
       ERTR00();
-      // The frame stays where it was: put it back on the free chain so that it is not lost.
+      // The frame stays where it was: put it back on the free chain so that it is not lost
+      // (out of its file's chain, it is no longer found through the index).
+      unindexFrame(f);
       linkTail(f, ix);
       return k < 0 ? k : -1;
     }
@@ -688,6 +741,7 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     if (!hashRemove(f, slot)) {
       dhsPrint(" IBGT02 Undetected error in hashing table." + dhsInt(hashEntry(slot), 10) +
                dhsInt(f, 10) + dhsInt(slot, 10) + dhsInt(ix, 10));
+      unindexFrame(f);
       linkTail(f, ix);
       HCHK02();
       ERTR00();
@@ -827,7 +881,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
     }
     P(g + kFrameBlock) = b;
     P(g + kFrameOwner) = -INDX;
-    hashEnter(g, hashSlot(INDX, b));
+    hashEnter(g, INDX, b);
     const Int k = readBlock(INDX, g, b);
     if (k < 0) {
       errorBlockIBRD02(-3, INDX, NW, ip0);
@@ -980,7 +1034,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
     const Int g = IBGT02(INDX, b, 0);
     if (g < 0) return fail(g == -7 ? -7 : -6);
     P(g + kFrameBlock) = b;
-    hashEnter(g, hashSlot(INDX, b));
+    hashEnter(g, INDX, b);
     P(g + kFrameOwner) = -INDX;
     if (b < e) {
       if (!(off == 0 && r >= nwr)) {

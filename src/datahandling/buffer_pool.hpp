@@ -5,6 +5,9 @@
 // free chain, and a modified frame is written back before it is reused.
 // All routines report through IERR of SAFE and do nothing while it is negative.
 #pragma once
+#include <map>
+#include <utility>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -48,7 +51,20 @@ struct BufferPoolLayout {
   Int untouchedAfter = 0;   // the element of the free chain that the untouched frames follow
 };
 inline BufferPoolLayout bufferPoolLayout;
-// Forgets the lay-out (the pool words themselves belong to the CD page pool).
+
+// The frame that holds each block of a buffered file, by (file INDX, block address IBUF), in
+// step with the HASHING TABLE: a frame is entered when it is hashed and leaves when it is
+// unhashed, or when it leaves its file's chain still hashed. A look-up whose slot is shared by
+// several blocks finds its frame, or the nearest later one, here instead of walking the chain.
+struct BufferFrameIndex {
+  std::map<std::pair<Int, Int>, Int> frames;
+};
+inline BufferFrameIndex bufferFrameIndex;
+// Removes frame F from the index when its entry (|NRBUF|, IBUF) is F's.
+void unindexFrame(Int f);
+
+// Forgets the lay-out and the frame index (the pool words themselves belong to the CD page
+// pool).
 void resetBufferPool();
 
 // Chains of frames: a chain header H keeps the last element at H - 1 and the first at H, a

@@ -140,6 +140,7 @@ WalkResult writeBackChain(Int indx, bool freeFrames, Int loopCode, Int writeCode
         r.lad = lad;
         return r;
       }
+      unindexFrame(lad);
       unlinkFrame(lad);
       linkTail(lad, ixhash());
       P(lad + kFrameBlock) = 0;
@@ -467,6 +468,7 @@ void CLOS02() {
       }
     }
     if (P(lad + kFrameBack) > 0 && P(lad + kFrameForward) > 0) unlinkFrame(lad);
+    unindexFrame(lad);
     linkTail(lad, ixhash());
     P(lad + kFrameBlock) = 0;
     P(lad + kFrameOwner) = 0;
@@ -482,6 +484,7 @@ void CLOS02() {
   transferState.ICURBF = last;
   transferState.LRUCLK = 1;
   std::fill_n(cdPagePool.at(ixhash() + 4), nwhash(), Int(0));
+  bufferFrameIndex.frames.clear();
   leave();
 }
 

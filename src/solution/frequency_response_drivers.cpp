@@ -40,7 +40,22 @@ namespace pelmox {
 namespace {
 
 constexpr Int kMdi = 41;
+constexpr Int kPivotArray = 86;
 constexpr Real kTwoPi = 6.28318531;
+
+// Words of the pivot area that CDEC26 takes in array 86 for the coefficient matrix IPA: MAXSUB
+// per row partition (0 when its description cannot be read).
+Int pivotWords(Int IPA) {
+  std::vector<Int> w;
+  if (IPA < 1 || !readMdi(kMdi, IPA, w) || w.size() < 8) return 0;
+  return safe.MAXSUB() * MdiCopy{w.data()}.NRP();
+}
+
+// Gives back the pivot area PIV of WORDS words (taken last in its array) and sets PIV 0.
+void releasePivots(Int& PIV, Int words) {
+  if (PIV > 0 && words > 0) RECD03(kPivotArray, PIV, words);
+  PIV = 0;
+}
 
 // Releases the supermatrices of LIST that are positive and sets them 0.
 void releaseAll(std::initializer_list<Int*> list) {
@@ -102,10 +117,11 @@ void FRSP91(Int IELT, Int& IERR) {
     found.reset();
   };
   Int PRE = 0, PIM = 0, RRE = 0, RIM = 0, AR = 0, AI = 0, UR = 0, UI = 0, DR = 0, DI = 0,
-      PIV = 0, XR = 0, XI = 0;
+      PIV = 0, XR = 0, XI = 0, NPIV = 0;
   auto fail = [&](Int flag) {
     IERR = flag;
     releaseAll({&PRE, &PIM, &RRE, &RIM, &AR, &AI, &UR, &UI, &DR, &DI, &XR, &XI});
+    releasePivots(PIV, NPIV);
     restoreDamping();
     errorReturn("FRSP91", flag, IELT);
   };
@@ -127,6 +143,7 @@ void FRSP91(Int IELT, Int& IERR) {
     frequencyLoads(IELT, KEY, IFR, ISOL, FRQ, NLC, PRE, PIM, RRE, RIM, f);
     if (f >= 0) PFRE26(IELT, FRQ, AR, AI, f);
     if (f < 0) return fail(-2);
+    NPIV = pivotWords(AR);
     CDEC26(AR, AI, EPSGLO, EPSLOC, UR, UI, DR, DI, PIV, f);
     if (f == -6) {
       singularMessage(IFR, FRQ);
@@ -137,6 +154,8 @@ void FRSP91(Int IELT, Int& IERR) {
     CSUB26(RRE, RIM, UR, UI, DR, DI, PIV, XR, XI, f);
     if (f < 0) return fail(-2);
     releaseAll({&UR, &UI, &DR, &DI, &RRE, &RIM});
+    // The pivots of this frequency's factors go with them (each frequency takes a new area).
+    releasePivots(PIV, NPIV);
     XRET66(KEY, ISOL, NLC, XR, XI, PRE, PIM, IPXTOT, IPLSTA, f);
     if (f < 0) return fail(-2);
     releaseAll({&XR, &XI, &PRE, &PIM});

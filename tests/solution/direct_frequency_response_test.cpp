@@ -168,6 +168,32 @@ TEST_F(DirectFrequencyResponse, UndampedResonanceEndsWithTheSingularLines) {
                                " Hertz"));
 }
 
+// Each frequency's factorisation takes a pivot area in array 86; the sweep gives every one
+// back, also when it ends at a singular H-matrix: array 86's allocation pointer after FRSP91 is
+// the one before it, for three frequencies and for a resonance at the second of two.
+TEST_F(DirectFrequencyResponse, PivotAreasAreGivenBackEveryFrequency) {
+  struct Case {
+    std::vector<Real> omega;
+    Int ierr;
+  };
+  const std::vector<Real> Kd = {4, 0, 0, 0, 9, 0, 0, 0, 16}, I = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (const Case& c : {Case{{0.5, 1.0, 1.5}, 0}, Case{{1.0, 2.0}, -3}}) {
+    fresh();
+    EXPECT_EQ(readCommands("Z\n"), 0);
+    clearRetrackingTypes();
+    model(Kd, I, std::vector<Real>(9, 0.0));
+    setSlot(145, matrix(3, 2, randomMatrix(3, 2, 34)));
+    frequencyCase(c.omega, std::vector<Int>(c.omega.size(), 1),
+                  std::vector<std::array<Real, 2>>(c.omega.size(), {1, 1.0}));
+    const Int before = IACD03(86, 0);
+    ASSERT_GT(before, 0);
+    Int ierr = 0;
+    FRSP91(IELT, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.omega.size() << " frequencies";
+    EXPECT_EQ(IACD03(86, 0), before) << c.omega.size() << " frequencies";
+  }
+}
+
 class DirectDamping : public DirectFrequencyResponse {};
 
 // FDAM80: C = assembled + α·M + β·K, G = assembled + η·K; no input gives a zero C of K's
