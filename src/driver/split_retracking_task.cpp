@@ -18,7 +18,7 @@
 #include "driver/command_reader.hpp"
 #include "driver/initialisation_phase.hpp"
 #include "driver/input_prescan.hpp"
-#include "driver/interim_prri91.hpp"
+#include "driver/split_retracking_preparation.hpp"
 #include "driver/restart.hpp"
 #include "driver/working_files.hpp"
 #include "parallel/named_variables.hpp"

@@ -358,6 +358,8 @@ Int largestMaxsub() {
   return std::min<Int>(300, byWork);
 }
 
+void resetRestartRetracking() { restartRetracking = RestartRetracking(); }
+
 void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
   // Step 1: defaults.
   Settings s;
@@ -555,7 +557,7 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
       safe.IERR() = -7;
     }
     printRestoredRecords();
-    releaseRestoredRetracking();
+    if (!restartRetracking.keep) releaseRestoredRetracking();
     if (s.SAVE1 == 1) TPES04(1);
   } else {
     Int ip = 1;

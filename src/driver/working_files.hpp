@@ -25,4 +25,14 @@ Int largestMaxsub();
 // areas hold (more than 14 DNAM or 4 SNAM cards, a MAXSUB above largestMaxsub()).
 void INIT81(Int NCARDS, std::span<const std::string> CARDS);
 
+// Whether a restart from the working files keeps the retracked solutions it restores. A plain
+// restart releases them and solves anew; the preparation of a split run's retracking keeps
+// the structure's, from which the retracking tasks of the run go on.
+struct RestartRetracking {
+  bool keep = false;
+};
+inline RestartRetracking restartRetracking;
+// Back to releasing them.
+void resetRestartRetracking();
+
 }  // namespace pelmox

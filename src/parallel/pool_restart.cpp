@@ -198,6 +198,13 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
       store(r, w);
     });
   }
+  // A retracking that stays pooled was pooled by the top's task after the top's solution, so
+  // the top is reduced, though the killed run never reported it: its task is reported here,
+  // or the processes of the restarted run would wait for a top that nobody reduces.
+  head = record(1);
+  if (head[kHeadIprs - 1] >= 1 && head[kHeadIprs - 1] <= head[kHeadIpre - 1] && iphis - 1 >= ipsel &&
+      shpool.word(iphis - 1, 1) == 0)
+    shpool.word(iphis - 1, 1) = 2;
   // Step 7: tasks outside the run are left out; open subelements are recounted.
   const std::vector<Int> named = closure(NLIST, LIST);
   tasks([&](Int r) {

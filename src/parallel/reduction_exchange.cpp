@@ -183,8 +183,9 @@ void PIWP85(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int
   const Int ipsel = head[kHeadIpsel - 1], iphis = head[kHeadIphis - 1];
   if (head[kHeadIpre - 1] - head[kHeadIprs - 1] > 0) {
     TASK[0] = -2;
-    if (head[kHeadRestart - 1] == 1) {
-      head[kHeadRestart - 1] = 0;
+    if (head[kHeadRestart - 1] == kRetrackToPrepare) {
+      // This process prepares the retracking anew; the others wait for it (PIPR72).
+      head[kHeadRestart - 1] = kRetrackPreparing;
       store(1, head);
       TASK[6] = 1;
       const auto last = record(iphis - 1);

@@ -27,8 +27,9 @@ namespace pelmox {
 inline constexpr Int kTaskWords = 9;
 
 // Hands a ready reduction task to the process ID (node index, process index): TASK word 1 the
-// type, or -1 (none ready, all records in state 0), -2 (the retracking has begun), -3 (none for
-// this process); LIST receives N (in: capacity, out: count) triples (data set, directory,
+// type, or -1 (none ready, all records in state 0), -2 (the retracking has begun; word 7 is 1
+// for the first process to ask after a restart, which prepares the retracking anew, else -1),
+// -3 (none for this process); LIST receives N (in: capacity, out: count) triples (data set, directory,
 // node) of the task's subelement types. IERR 0, or -1 (no directory), -2 (too many task
 // records), -N (list too short), or the administration file's status. Run kind 5: IERR 0 only.
 void GETS00(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int& N,

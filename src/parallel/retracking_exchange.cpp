@@ -10,6 +10,7 @@
 #include "parallel/named_variables.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
+#include "parallel/task_lists.hpp"
 #include "parallel/task_schedulers.hpp"
 #include "platform/units.hpp"
 
@@ -116,6 +117,11 @@ void PIPR72(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
   const Section s = section(head);
   const Int time = poolTime(head);
   const Int ipsel = head[kHeadIpsel - 1], iphis = head[kHeadIphis - 1];
+  if (head[kHeadRestart - 1] == kRetrackPreparing) {
+    // A restarted run's retracking is being prepared anew: its tasks wait for it.
+    RESULT[16] = RESULT[17] = DIRS[1] = DIRS[2] = -2;
+    return;
+  }
   // The candidates: waiting records whose predecessor is done and whose type and data sets are
   // not in the hands of another process.
   std::vector<Int> records, types, repeats, works, nodes, dirs;
@@ -197,6 +203,40 @@ void PIPR72(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
     DIRS[1] = DIRS[2] = outcome;
   }
   if (iprint > 0) DUMP85("POOL", 3, "Retracking POOL after PIPR72");
+}
+
+void endRetrackingPreparation(Int& ISTAT) {
+  ISTAT = 0;
+  if (namedInteger("PARCOM+IPAR1") == 5) return;
+  ISTAT = sharedPoolChange([&] {
+    Record head = record(1);
+    if (head[kHeadRestart - 1] == kRetrackPreparing) {
+      head[kHeadRestart - 1] = 0;
+      store(1, head);
+    }
+    return Int(0);
+  });
+}
+
+void remarkRetrackingList(const std::function<Int(std::vector<Int>&)>& mark, Int& IERR) {
+  IERR = 0;
+  if (namedInteger("PARCOM+IPAR1") == 5) return;
+  IERR = sharedPoolChange([&] {
+    std::vector<Int> list(static_cast<std::size_t>(kPoolRecords * kPoolWords), 0);
+    Int len = 0;
+    LIST01("GET", "RETRACKING", len, list.data());
+    list.resize(static_cast<std::size_t>(std::max<Int>(len, 0)));
+    std::vector<Int> before(list);
+    const Int e = mark(list);
+    if (e != 0) return e;
+    if (list.size() != before.size()) return Int(-1);
+    // A task handed out keeps its state: its process reports it, which releases what waits
+    // for it.
+    for (std::size_t at = 0; at < list.size(); at += kPoolWords)
+      if (before[at] == kHandedOut) list[at] = kHandedOut;
+    LIST01("PUT", "RETRACKING", len, list.data());
+    return Int(0);
+  });
 }
 
 void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& RESULT,

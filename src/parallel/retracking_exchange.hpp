@@ -11,6 +11,8 @@
 // by the section, so a damaged pool cannot make them loop or leave it.
 #pragma once
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -22,7 +24,8 @@ inline constexpr Int kRetrackResultWords = 29;  // words of GETR00's result reco
 // the task's record at hand-out (17, 18 its data's directory and node), 20-23 words 2, 5, 17,
 // 18 of the section's first record, 29 header word 19; DIRS words 2, 3 the directory and node
 // of the data set in the task's word 8. Nothing handed out: RESULT 17, 18 and DIRS 2, 3 are -1
-// (nothing left) or -2 (tasks not yet ready). ISTAT 0, or the administration file's status.
+// (nothing left) or -2 (tasks not yet ready, or the retracking of a restarted run still being
+// prepared: header word 15 is 2). ISTAT 0, or the administration file's status.
 // Run kind 5: ISTAT 0 only.
 void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& RESULT,
             std::array<Int, 3>& DIRS, Int& ISTAT);
@@ -36,6 +39,16 @@ void PIPR72(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
 void PUTR00(Int ITASK, Int& ISTAT);
 // PUTR00's body on the pool in memory, rewriting the administration file.
 void UPPR72(Int ITASK, Int& ISTAT);
+
+// Ends the preparation of a restarted run's retracking (header word 15 from 2 back to 0), so
+// that the tasks are handed out again. ISTAT 0, or the administration file's status.
+void endRetrackingPreparation(Int& ISTAT);
+
+// Sets the states of the retracking records anew under the administration file's lock: MARK
+// receives the records as the pool holds them (26 words each) and changes them in place,
+// giving 0 or a negative status; a record handed out to a process keeps its state -3. Nothing
+// is written when MARK fails or changes the length. IERR MARK's status or the file's.
+void remarkRetrackingList(const std::function<Int(std::vector<Int>&)>& mark, Int& IERR);
 
 // Marks the reaction-force step of superelement number ISEL (element IELT for the section's
 // first record) as done: word 23 = 10. IUNIT is not used. ISTAT 0.

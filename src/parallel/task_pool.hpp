@@ -22,6 +22,10 @@ inline constexpr Int kHeadNrec = 1, kHeadNwrec = 2, kHeadIpsel = 3, kHeadIphis =
                      kHeadRestart = 15, kHeadTopValue = 19, kHeadCreated = 24, kHeadIrcp = 25,
                      kHeadNlev = 26;
 inline constexpr Int kPoolMarker = 9999;  // Ircp
+// Header word 15 of a restarted run whose retracking had begun: 1 its retracking is to be
+// prepared anew by the first process that asks for work, 2 that process is preparing it (no
+// retracking task is handed out meanwhile), 0 otherwise.
+inline constexpr Int kRetrackToPrepare = 1, kRetrackPreparing = 2;
 
 // The task pool of this process.
 struct SHPOOL {

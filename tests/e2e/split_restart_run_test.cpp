@@ -2,7 +2,8 @@
 // back from the administration file A5.ADM that the earlier run left. A folder without that file,
 // or with the file of another model, cannot restart: the run says why and ends with exit 2. A run
 // killed during its reductions restarts from the file without reducing again the types it had
-// reported, retracks the tree and completes.
+// reported, retracks the tree and completes; one killed once its retracking had begun restarts
+// the retracking from the pool and ends with the plain run's results.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -81,14 +83,38 @@ bool running(int pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
+// Kills the run PID of RUN and the processes it started as soon as SEEN holds, SEEN being
+// looked at under the administration file's lock, which is held through the kill: no process
+// changes the pool between the look and the kill. Gives whether SEEN held within a minute.
+bool killWhen(const RunFolder& run, int pid, const std::function<bool()>& seen) {
+  const std::string admPath = (run.path() / "A5.ADM").string();
+  ExclusiveFileLock lock;
+  bool held = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!held && std::chrono::steady_clock::now() < until) {
+    if (std::filesystem::exists(admPath) && lock.lock(admPath) == 0) {
+      held = seen();
+      if (!held) lock.unlock();
+    }
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::vector<int> workers = childrenOf(pid);
+  kill(pid, SIGKILL);
+  for (int w : workers) kill(w, SIGKILL);
+  waitPelmox(run, pid);
+  lock.unlock();
+  // The killed worker's parent is gone: it is reaped by another; wait until it is no more.
+  for (int w : workers)
+    for (int k = 0; k < 2000 && running(w); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return held;
+}
+
 TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
   RunFolder run;
   splitModel(run, false, 2);
   const int pid = startPelmox(run, {}, {}, 120);
   // The kill comes once the run log names a reduced type and the pool holds its report, before
-  // the retracking is pooled (header word 7 above word 6). The pool is looked at under the
-  // administration file's lock, which is held through the kill: no process changes the pool
-  // between the look and the kill.
+  // the retracking is pooled (header word 7 above word 6).
   auto oneReported = [&] {
     if (reductions(run, 1) + reductions(run, 2) + reductions(run, 3) + reductions(run, 4) == 0)
       return false;
@@ -98,26 +124,7 @@ TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
       if (admWord(bytes, r, 1) == 2) return true;
     return false;
   };
-  const std::string admPath = (run.path() / "A5.ADM").string();
-  ExclusiveFileLock lock;
-  bool seen = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!seen && std::chrono::steady_clock::now() < until) {
-    if (std::filesystem::exists(admPath) && lock.lock(admPath) == 0) {
-      seen = oneReported();
-      if (!seen) lock.unlock();
-    }
-    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(seen) << "a type reported before the retracking began";
-  const std::vector<int> workers = childrenOf(pid);
-  kill(pid, SIGKILL);
-  for (int w : workers) kill(w, SIGKILL);
-  waitPelmox(run, pid);
-  lock.unlock();
-  // The killed worker's parent is gone: it is reaped by another; wait until it is no more.
-  for (int w : workers)
-    for (int k = 0; k < 2000 && running(w); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(killWhen(run, pid, oneReported)) << "a type reported before the retracking began";
   ASSERT_TRUE(run.has("A5.ADM"));
   // The types the killed run reported reduced in the pool.
   const std::string adm = run.text("A5.ADM");
@@ -134,6 +141,41 @@ TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
   for (const auto& [type, before] : reported)
     EXPECT_EQ(reductions(run, type), before) << "type " << type << " was reported: not reduced again";
   expectOrderlyEnd(run, r, "restart after a kill");
+}
+
+TEST(SplitRetrackRun, RunKilledWhileRetrackingRestartsWithThePlainRunsResults) {
+  ModelRun plain;
+  runModel(plain, "split_frame");
+  ASSERT_EQ(plain.result.status, 0);
+  RunFolder run;
+  splitModel(run, false, 2);
+  const int pid = startPelmox(run, {}, {}, 120);
+  // The kill comes once the retracking is pooled: header word 7 above word 6.
+  ASSERT_TRUE(killWhen(run, pid, [&] {
+    const std::string bytes = run.text("A5.ADM");
+    return admWord(bytes, 1, 7) > admWord(bytes, 1, 6);
+  })) << "the retracking began";
+  std::map<int, int> before;
+  for (int type = 1; type <= 5; ++type) before[type] = reductions(run, type);
+  splitModel(run, true, 2);
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << "the restarted run completes";
+  expectOrderlyEnd(run, r, "restart of the retracking");
+  for (int type = 1; type <= 5; ++type)
+    EXPECT_EQ(reductions(run, type), before[type]) << "type " << type << " is not reduced again";
+  // Every displacement, reaction and beam-force record equal to the plain run's.
+  for (const std::string file : {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}) {
+    ASSERT_TRUE(run.has(file)) << file;
+    const auto split = storedRecords((run.path() / file).string());
+    const auto whole = storedRecords((plain.folder.path() / file).string());
+    for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
+      const auto a = named(split, kind), b = named(whole, kind);
+      ASSERT_EQ(a.size(), b.size()) << file << " " << kind;
+      for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].words, b[i].words) << file << " " << kind << " " << i;
+    }
+  }
+  EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
+      << "the clamp's reactions are stored";
 }
 
 TEST(SplitRetrackRun, RestartWithoutTheRunsAdministrationFileOrWithAnotherModelsIsRefused) {

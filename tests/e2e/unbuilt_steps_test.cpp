@@ -1,7 +1,8 @@
-// Steps that this version does not have: a run whose input asks for one ends with that step's
-// "NOT AVAILABLE IN THIS VERSION OF PELMOX" line on the maintenance file, the final error box
-// on the print file and exit status 2, never with "PELMOX COMPLETED". The same stand-ins are
-// reached by every run, so the cantilever without the commands completes as before.
+// Steps that this version does not have end a run that asks for one with that step's "NOT
+// AVAILABLE IN THIS VERSION OF PELMOX" line on the maintenance file, the final error box on the
+// print file and exit status 2, never with "PELMOX COMPLETED". Runs that reach none of them
+// complete without such a line: the cantilever, and a completed split run restarted, whose
+// retracking is prepared anew.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,50 +37,32 @@ std::vector<std::string> maintenanceLines(const RunFolder& folder) {
   return out;
 }
 
-struct UnbuiltStep {
-  const char* what;
-  const char* cmas;
-  const char* commands;  // cards between RETR and Z
-  const char* routine;   // the step whose line the run must end with
-  const char* model = "static_cantilever";
-  const char* top = "1";  // the ITOP value
-  const char* first = "";  // cards in front of HEAD
-  bool restart = false;    // a restart ("REST    0        1.") of a completed run in the folder
-};
-
-const UnbuiltStep kSteps[] = {
-    {"new retracking of a restarted split run", "", "", "PRRI91", "split_frame", "5",
-     "PARA    1\nPPAR    2\n", true},
-};
-
-TEST(UnbuiltSteps, EveryRequestedUnbuiltStepEndsTheRunWithItsLine) {
-  for (const UnbuiltStep& s : kSteps) {
+TEST(UnbuiltSteps, RunsThatAskForNoneOfThemComplete) {
+  struct Case {
+    const char* what;
+    const char* model;
+    std::string deck;
+    bool restart;  // a restart ("REST    0        1.") of the completed run in the folder
+  };
+  const Case cases[] = {
+      {"the cantilever", "static_cantilever", input(kCmas, ""), false},
+      {"a restarted split run, its retracking prepared anew", "split_frame",
+       input("", "", "5", "PARA    1\nPPAR    2\n"), true},
+  };
+  for (const Case& c : cases) {
     RunFolder folder;
-    folder.copyModel(s.model);
-    folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top, s.first));
-    if (s.restart) {
-      EXPECT_EQ(runPelmox(folder, {}, {}, 120).status, 0) << s.what << ": the run restarted";
+    folder.copyModel(c.model);
+    folder.write("PELMOX.INP", c.deck);
+    if (c.restart) {
+      ASSERT_EQ(runPelmox(folder, {}, {}, 120).status, 0) << c.what << ": the run restarted";
       std::filesystem::remove(folder.path() / "KELDAT.MLG");
-      folder.write("PELMOX.INP", input(s.cmas, s.commands, s.top, s.first, true));
+      folder.write("PELMOX.INP", input("", "", "5", "PARA    1\nPPAR    2\n", true));
     }
     const RunResult r = runPelmox(folder, {}, {}, 120);
-    const std::string line =
-        " *** " + std::string(s.routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
-    EXPECT_EQ(r.status, 2) << s.what << r.stdErr;
-    EXPECT_TRUE(anyLineContains(maintenanceLines(folder), line)) << s.what;
-    EXPECT_TRUE(anyLineContains(folder.lines("PELMOX.LIS"), "Check for error messages above.")) << s.what;
-    EXPECT_FALSE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << s.what;
+    EXPECT_EQ(r.status, 0) << c.what << r.stdErr;
+    EXPECT_FALSE(anyLineContains(maintenanceLines(folder), "NOT AVAILABLE IN THIS VERSION")) << c.what;
+    EXPECT_TRUE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << c.what;
   }
-}
-
-TEST(UnbuiltSteps, RunsThatAskForNoneOfThemComplete) {
-  RunFolder folder;
-  folder.copyModel("static_cantilever");
-  folder.write("PELMOX.INP", input(kCmas, ""));
-  const RunResult r = runPelmox(folder, {}, {}, 120);
-  EXPECT_EQ(r.status, 0) << r.stdErr;
-  EXPECT_FALSE(anyLineContains(folder.lines("FOR007"), "NOT AVAILABLE IN THIS VERSION"));
-  EXPECT_TRUE(anyLineContains(folder.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
 }
 
 }  // namespace

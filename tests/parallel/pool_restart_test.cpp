@@ -155,7 +155,8 @@ TEST_F(PoolRestart, RetrackingThatHadBegunIsTakenUpByTheFirstProcessOnly) {
     shpool.word(h, kHeadNrec) = iprs + 2;
   }
   shpool.word(iprs + 1, 1) = -3;
-  for (Int t = 1; t <= 3; ++t) shpool.word(recordOfTask(t), 1) = 2;
+  for (Int t = 1; t <= 2; ++t) shpool.word(recordOfTask(t), 1) = 2;
+  shpool.word(recordOfTask(3), 1) = -1;  // the top's task pooled the retracking when it died
   Int e = 0;
   SAVS85("OPEN+NEW", e);
   SAVS85("DUMP", e);
@@ -167,6 +168,7 @@ TEST_F(PoolRestart, RetrackingThatHadBegunIsTakenUpByTheFirstProcessOnly) {
   auto deck = cards({});
   EXPECT_EQ(adapt(deck), 0);
   EXPECT_EQ(shpool.word(iprs + 1, 1), 0) << "the retracking task of the killed run waits again";
+  EXPECT_EQ(state(3), 2) << "the top, whose task pooled the retracking, is reduced";
   for (const Int expected : {1, -1}) {
     std::array<Int, kTaskWords> task{};
     std::vector<Int> list(300, 0);

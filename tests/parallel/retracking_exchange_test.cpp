@@ -157,6 +157,45 @@ TEST_F(RetrackExchange, HeldTasksGiveMinusTwoAndAreReleasedByTheReport) {
   EXPECT_EQ(state(3), -3);
 }
 
+TEST_F(RetrackExchange, RestartedRetrackingIsPreparedAnewWithoutLosingTasksInHand) {
+  layOut(kTree);
+  shpool.word(1, kHeadRestart) = kRetrackToPrepare;
+  EXPECT_EQ(ask(1), 2) << "only the first process to ask the reduction pool prepares";
+  std::array<Int, kTaskWords> task{};
+  std::vector<Int> list(300, 0);
+  Int N = 100, e = 0;
+  PIWP85({1, 2}, task, N, list, e);
+  ASSERT_EQ(task[6], 1) << "the preparing process";
+  EXPECT_EQ(ask(2), -2) << "no task is handed out while the retracking is prepared";
+  // The pool goes to the administration file, where the preparation and the other processes
+  // change it under its lock.
+  SAVS85("OPEN+NEW", e);
+  SAVS85("DUMP", e);
+  SAVS85("CLOSE", e);
+  ASSERT_EQ(e, 0);
+  // The preparation marks every record anew; the task in the hands of process 1 stays there.
+  Int status = 7;
+  remarkRetrackingList(
+      [](std::vector<Int>& records) {
+        for (std::size_t at = 0; at < records.size(); at += kPoolWords) records[at] = at == 0 ? 3 : 0;
+        return Int(0);
+      },
+      status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(state(2), -3) << "handed out before the preparation";
+  EXPECT_EQ(state(3), 0);
+  remarkRetrackingList([](std::vector<Int>& records) { records.assign(3, 0); return Int(0); }, status);
+  EXPECT_EQ(status, -1) << "a changed length is not written";
+  remarkRetrackingList([](std::vector<Int>&) { return Int(-4); }, status);
+  EXPECT_EQ(status, -4);
+  EXPECT_EQ(state(1), 3) << "nothing written after a failed marking";
+  endRetrackingPreparation(status);
+  EXPECT_EQ(shpool.word(1, kHeadRestart), 0);
+  EXPECT_EQ(ask(2), -1) << "tasks again once prepared: the children wait for their mother";
+  report(2);
+  EXPECT_GT(ask(2), 2);
+}
+
 TEST_F(RetrackExchange, GroupMembersFollowTheirLeaderAndADamagedCountStaysInTheSection) {
   // Task 2 leads a group of itself and two members (element below 0) of data set 5.
   layOut({{3, 10, 4, 0, 4, 1}, {0, 11, 5, 0, 1, 2}, {0, -1, 5, 0, 2, 3}, {0, -1, 5, 0, 2, 4}});
