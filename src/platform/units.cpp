@@ -739,11 +739,7 @@ int appendLineToFile(std::string_view path, std::string_view record) {
     return ios::kOpenFailure;
   }
   std::string line;
-  line.reserve(record.size() + 2);
-  if (sb.st_size > 0) {
-    char last = '\n';
-    if (::pread(fd, &last, 1, sb.st_size - 1) == 1 && last != '\n') line += '\n';
-  }
+  line.reserve(record.size() + 1);
   line.append(record);
   line += '\n';
   // One write call: with O_APPEND the kernel places the whole line at the end of the file as

@@ -77,8 +77,7 @@ UnitInquiry inquireUnit(int unit);
 bool fileExists(const std::string& path);
 // Appends RECORD and its line end to the text file PATH (created when missing) in one write
 // of a descriptor opened with O_APPEND, so that lines which several processes append at the
-// same moment all arrive whole; a last line without its line end gets one first. 0, an open
-// status, kWriteError or kCloseError.
+// same moment all arrive whole. 0, an open status, kWriteError or kCloseError.
 int appendLineToFile(std::string_view path, std::string_view record);
 
 // Formatted sequential: one line without its line end.

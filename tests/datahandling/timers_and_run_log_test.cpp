@@ -285,18 +285,6 @@ TEST_F(TimersAndRunLogTest, ProcessesAppendingAtOnceLoseNoLine) {
   for (int n = 0; n < kProcesses * kLines; ++n) EXPECT_EQ(seen[std::size_t(n)], 1) << "line " << n;
 }
 
-// A log whose last line lacks its line end: the next entry starts a line of its own.
-TEST_F(TimersAndRunLogTest, RunLogEntryAfterAnUnendedLineStartsItsOwn) {
-  {
-    std::ofstream old("KELDAT.MLG");
-    old << " CUT SHORT";
-  }
-  clock_->now = LocalDateTime{2008, 11, 20, 12, 0, 1, 0};
-  CMSG00("PELMOX STARTED");
-  EXPECT_EQ(readLines(folder_ / "KELDAT.MLG"),
-            (std::vector<std::string>{" CUT SHORT", " PELMOX STARTED DATE 20/11-2008 TIME 12:00:01"}));
-}
-
 TEST_F(TimersAndRunLogTest, RunLogUnitZeroWritesOnIwOnly) {
   runLog.unit = 0;
   CMSG00("HELLO");
