@@ -221,18 +221,14 @@ void CMSG00(std::string_view MSG) {
             std::initializer_list<FmtItem>{message, day, month, year, hour, minute, second},
             line);
 
-  const int unit = static_cast<int>(runLog.unit);
-  UnitOpen request;
-  request.file = std::string(kRunLogFile);
-  request.status = OpenStatus::Unknown;  // an existing log is extended, a missing one created
-  request.formatted = true;
-  request.append = true;
-  if (openUnit(unit, request) != ios::kOk) {
+  // The processes of a split run append to one log: each line goes in one write at the end of
+  // the file as it stands then (an existing log is extended, a missing one created).
+  const int st = appendLineToFile(kRunLogFile, line);
+  if (st != ios::kOk && st != ios::kWriteError && st != ios::kCloseError) {
     runLogWarning("OPEN");
     return;
   }
-  writeLine(unit, line);  // a failed write of the line itself is not reported
-  if (closeUnit(unit) != ios::kOk) {
+  if (st == ios::kCloseError) {  // a failed write of the line itself is not reported
     runLogWarning("CLOSE");
     return;
   }

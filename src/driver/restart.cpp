@@ -18,6 +18,7 @@
 #include "parallel/named_variables.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/save_file_blocks.hpp"
+#include "shell/print_module.hpp"
 #include "superelement/save_file_restart.hpp"
 
 namespace pelmox {
@@ -364,9 +365,15 @@ void REST95(Int IPMADI, Int& IREST, Int& IERR) {
       return;
     }
     Int IPFREE = 0, NWFREE = 0;
+    restartReading.refusal.clear();
+    restartReading.valuesFromTheFile = true;
     ADDF04(1, NPMARK, marks.data(), NNMARK, marks.data() + 2 * NPMARK, 1, mdFile, 8, 2, IPFREE,
            NWFREE, f);
+    restartReading.valuesFromTheFile = false;
     if (f < 0) {
+      // The reason goes on the print file too, above the final error box.
+      if (!restartReading.refusal.empty()) CHGLIN(static_cast<Int4>(restartReading.refusal.size()));
+      for (const std::string& l : restartReading.refusal) WRLINE(std::string_view(l));
       IERR = -3;
       return;
     }

@@ -519,6 +519,7 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
   if (s.SAVE1 > 0 || s.REST1 > 0 || split) s.MSFU[0] = 20;
   if (s.SAVE1 > 0 || s.REST1 > 0 || s.REST2 > 0 || s.SAVE2 > 0 || split) s.MSFU[1] = 21;
   s.NSF = std::abs(s.NSF);
+  std::string missingSaveFile;  // the sequential save file that a restart names, when missing
   for (Int k = 1; k <= std::min<Int>(s.NSF, 3); ++k) {
     const Int unit = s.MSFU[std::size_t(k - 1)];
     if (unit == 0) continue;
@@ -526,6 +527,8 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
       const std::string name =
           fileName(s.saveDirectory[std::size_t(std::min<Int>(1, s.NSNAM))], letter('R'));
       SAOP04(1, s.MNWSR[0], unit, name, s.saveStatus, s.saveOrganisation);
+      if (safe.IERR() < 0 && !split && s.REST1 > 0 && !fileExists(std::string(trimmedRight(name))))
+        missingSaveFile = std::string(trimmedRight(name));
       if (split && s.saveStatus == "RESTART") TPME04(1);
     } else if (k == 2) {
       const std::string& directory =
@@ -537,6 +540,11 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
   if (safe.IERR() < 0) {
     refusalHeading();
     refusalLine("          The save files cannot be opened.");
+    if (!missingSaveFile.empty()) {
+      refusalLine("          The restart (REST) reads the sequential save file " + missingSaveFile +
+                  ", which is not found.");
+      refusalLine("          The save files of a split run (R<n>.DHS) serve the processes of that run only.");
+    }
     // A restart that cannot read its save file leaves the working files as they are (-7: the
     // wind-up closes nothing), so that a later run restarts from them.
     safe.IERR() = s.REST2 == 1 ? -7 : -1;

@@ -723,6 +723,36 @@ UnitInquiry inquireUnit(int unit) {
   return q;
 }
 
+int appendLineToFile(std::string_view path, std::string_view record) {
+  while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
+  if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string_view::npos)
+    return ios::kFileNameError;
+  const std::string name(path);
+  int fd = -1;
+  do {
+    fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return openErrorStatus(errno);
+  struct stat sb {};
+  if (::fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    return ios::kOpenFailure;
+  }
+  std::string line;
+  line.reserve(record.size() + 1);
+  line.append(record);
+  line += '\n';
+  // One write call: with O_APPEND the kernel places the whole line at the end of the file as
+  // it stands then, whatever other processes append beside it.
+  ssize_t written = -1;
+  do {
+    written = ::write(fd, line.data(), line.size());
+  } while (written < 0 && errno == EINTR);
+  const bool whole = written == static_cast<ssize_t>(line.size());
+  if (::close(fd) != 0 && whole) return ios::kCloseError;
+  return whole ? 0 : ios::kWriteError;
+}
+
 bool fileExists(const std::string& path) {
   std::string_view name = path;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);

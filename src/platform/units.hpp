@@ -75,6 +75,10 @@ int flushUnit(int unit);
 UnitInquiry inquireUnit(int unit);
 // Whether a file of that path exists.
 bool fileExists(const std::string& path);
+// Appends RECORD and its line end to the text file PATH (created when missing) in one write
+// of a descriptor opened with O_APPEND, so that lines which several processes append at the
+// same moment all arrive whole. 0, an open status, kWriteError or kCloseError.
+int appendLineToFile(std::string_view path, std::string_view record);
 
 // Formatted sequential: one line without its line end.
 int writeLine(int unit, std::string_view record);

@@ -20,6 +20,11 @@ namespace pelmox {
 struct RestartReading {
   std::vector<std::string> refusal;
   Int administrationBlocks = 0;
+  // Set by the restart from the sequential save file while it loads: every supermatrix must
+  // bring its values along, since this run has none of the saving run's working files (a split
+  // run saves its supermatrices without values, which its own processes find in the working
+  // files of the data set that reduced them).
+  bool valuesFromTheFile = false;
 };
 inline RestartReading restartReading;
 // Forgets what the last FADD04 found.

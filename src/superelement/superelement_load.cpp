@@ -114,6 +114,15 @@ void LSPM04(Int& IARR, Int& IP, Int IFILE) {
   Int C = 0;
   if (!get(C)) return failure(-1);
   if (C != 10 && C != 20) return failure(-5);
+  if (C == 20 && restartReading.valuesFromTheFile) {
+    const std::vector<std::string> lines = {
+        " *** The save file holds supermatrices without their values: it was written by a",
+        "     split run (PARA), whose values stay in the working files of its data sets.",
+        "     A restart with REST cannot load them."};
+    for (const std::string& l : lines) dhsPrint(l);
+    if (restartReading.refusal.empty()) restartReading.refusal = lines;
+    return failure(-1);
+  }
   std::vector<Int> mdi(3, 0);
   if (!getWords(3, mdi.data())) return failure(-1);
   const Int type = mdi[2];

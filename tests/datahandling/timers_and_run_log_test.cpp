@@ -4,7 +4,10 @@
 #include "datahandling/timers_and_run_log.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cmath>
 #include <filesystem>
@@ -245,6 +248,41 @@ TEST_F(TimersAndRunLogTest, RunLogKeepsTheEntriesOfEarlierRuns) {
   EXPECT_EQ(readLines(folder_ / "KELDAT.MLG"),
             (std::vector<std::string>{" EARLIER RUN DATE 19/11-2008 TIME 17:00:00",
                                       " PELMOX STARTED DATE 20/11-2008 TIME 12:00:01"}));
+}
+
+// The processes of a split run append to one log at the same moments: every line of every
+// process arrives whole and once.
+TEST_F(TimersAndRunLogTest, ProcessesAppendingAtOnceLoseNoLine) {
+  constexpr int kProcesses = 6, kLines = 200;
+  clock_->now = LocalDateTime{2008, 11, 20, 9, 5, 7, 0};
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int k = 0; k < kLines; ++k)
+        CMSG00("PELMOX HAS REDUCED SUPERELEMENT TYPE " + std::to_string(p * kLines + k));
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::vector<std::string> lines = readLines(folder_ / "KELDAT.MLG");
+  ASSERT_EQ(lines.size(), std::size_t(kProcesses * kLines));
+  std::vector<int> seen(kProcesses * kLines, 0);
+  for (const std::string& l : lines) {
+    int n = -1;
+    char tail[64] = {};
+    ASSERT_EQ(std::sscanf(l.c_str(), " PELMOX HAS REDUCED SUPERELEMENT TYPE %d%63[^\n]", &n, tail), 2) << l;
+    EXPECT_STREQ(tail, " DATE 20/11-2008 TIME  9:05:07") << l;
+    ASSERT_TRUE(n >= 0 && n < kProcesses * kLines) << l;
+    ++seen[std::size_t(n)];
+  }
+  for (int n = 0; n < kProcesses * kLines; ++n) EXPECT_EQ(seen[std::size_t(n)], 1) << "line " << n;
 }
 
 TEST_F(TimersAndRunLogTest, RunLogUnitZeroWritesOnIwOnly) {

@@ -134,7 +134,7 @@ const std::vector<std::string>& plainRunSums() {
 TEST(SplitRun, ProcessesReduceEveryTypeOnceAsThePlainRun) {
   const auto& plainSums = plainRunSums();
   ASSERT_EQ(plainSums.size(), 2u);
-  std::map<std::string, std::string> firstFiles;
+  std::map<std::string, std::string> firstFiles, firstRetracked;
   for (int n : {1, 2, 4}) {
     const std::string name = "PPAR " + std::to_string(n);
     RunFolder run;
@@ -142,8 +142,13 @@ TEST(SplitRun, ProcessesReduceEveryTypeOnceAsThePlainRun) {
     const RunResult r = runPelmox(run, {}, {}, 120);
     expectSplitReduction(run, r, name, plainSums);
     expectOrderlyEnd(run, r, name);
-    // The retracking tasks add their records to the save files of their data sets, with the
-    // state of the process that took them: the reductions are compared without retracking.
+    // The retracking tasks add their records to the save files of their data sets: whichever
+    // process took a task, and whatever it did before, the records are the same.
+    const auto retracked = saveFiles(run);
+    if (firstRetracked.empty()) firstRetracked = retracked;
+    for (const auto& [file, bytes] : retracked)
+      EXPECT_TRUE(bytes == firstRetracked[file]) << name << ": " << file << " with RETR as with one process";
+    // And the same without the retracking.
     RunFolder reduced;
     splitModel(reduced, n, false);
     EXPECT_EQ(runPelmox(reduced, {}, {}, 120).status, 0) << name << " without RETR";
