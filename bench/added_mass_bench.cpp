@@ -1,9 +1,10 @@
 // The dipole and source matrices A and B of a deep sphere of about 2,000 quadrilateral panels
-// (a cube of 6 x 18 x 18 faces projected onto the sphere, 1,944 panels, 1,946 nodes): HMQU80
-// over every panel, each at all collocation points, adding into the stored supermatrices,
-// against a plain double loop (panels x points) that calls the same panel integrals (DSQREG,
-// DSQVER at a panel's own vertex) and adds into dense in-core matrices. Reports the ratio and the
-// time per panel-point pair.
+// (a cube of 6 x 18 x 18 faces projected onto the sphere, 1,944 panels, 1,946 nodes): the
+// quadrilaterals of HMQU80 over every panel in one pass (hullDipoleSourceMatrices, as the
+// reduction's added-mass step calls it), each at all collocation points, adding into the stored
+// supermatrices, against a plain double loop (panels x points) that calls the same panel
+// integrals (DSQREG, DSQVER at a panel's own vertex) and adds into dense in-core matrices.
+// Reports the ratio and the time per panel-point pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -171,15 +172,14 @@ void BM_AddedMassMatrices(benchmark::State& state) {
   std::vector<Real> A(n * n), B(n * n);
   const Int ixy[2] = {0, 0};
   const Real rxy[2] = {0, 0};
+  const std::vector<Int> quadrilaterals(static_cast<std::size_t>(md.nse), 4);
   measure(state, "hmqu80", "plain", [&](double& routineTime, double& plainTime) {
     const auto t0 = Clock::now();
-    for (Int e = 1; e <= md.nse; ++e) {
-      Int ierr = 0;
-      pelmox::HMQU80(1, e, 41, md.ia, md.ib, ixy, rxy, ierr);
-      if (ierr < 0) {
-        std::fprintf(stderr, "HMQU80 panel %ld: %ld\n", long(e), long(ierr));
-        return false;
-      }
+    Int failed = 0, ierr = 0;
+    pelmox::hullDipoleSourceMatrices(1, quadrilaterals, 41, md.ia, md.ib, ixy, rxy, failed, ierr);
+    if (ierr < 0) {
+      std::fprintf(stderr, "HMQU80 panel %ld: %ld\n", long(failed), long(ierr));
+      return false;
     }
     const auto t1 = Clock::now();
     plainLoop(md, A, B);

@@ -3,12 +3,14 @@
 // every normal points from the water into the structure. Image 1 is the panel, image 2 its
 // mirror in the one symmetry plane with the vertices reversed, images 3 and 4 those of two
 // planes; a value computed for a vertex position goes to the node that occupies it. A and B
-// receive one entry at a time through one-submatrix buffers in WORK; C and L take small blocks.
+// are filled in column strips held in memory, each stored submatrix read and written once per
+// call (per hull when all elements go in one call); C and L take small blocks.
 #include "loads/added_mass.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,16 +18,20 @@
 #include "control/command_lookups.hpp"
 #include "control/control_matrix_print.hpp"
 #include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "loads/load_record_walk.hpp"
 #include "loads/panel_integrals.hpp"
 #include "matrix/element_access.hpp"
+#include "matrix/supermatrix_block_entries.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/work_arrays.hpp"
+#include "platform/large_memory.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 
@@ -140,15 +146,186 @@ void printMdi(const std::vector<Int>& mdi, std::string_view name) {
   PRIM80(mdi.data(), 1, static_cast<Int>(mdi.size()), name, 0);
 }
 
-// Dipole and source matrices of one element, triangles or quadrilaterals alike.
-void dipoleSourceMatrices(std::string_view name, Int want, Int IELT, Int ISE, Int IAMDI,
-                          Int IPMDIA, Int IPMDIB, const Int* IXYSYM, const Real* RXYSYM,
-                          Int& IERR) {
+// Column strips of a type-5 supermatrix held in memory: the strip of column partition L holds
+// the submatrices of all row partitions of that column partition, each column-major as stored,
+// one after the other. A strip is read once when first asked for (zeros where a submatrix has
+// no data) and written back once when it leaves: the least recently used strip goes when the
+// strips held exceed the word budget, all go at flush. Every entry thus receives its additions
+// in the order they are made, exactly as element by element through a one-submatrix buffer.
+class ColumnStrips {
+ public:
+  // Strips of the MDI copy MDI, at most BUDGETWORDS words of them (at least one strip) held in
+  // one large area, so that memory touched in an earlier call is used again.
+  ColumnStrips(const std::vector<Int>& mdi, std::size_t budgetWords)
+      : copy_(mdi), mdi_{copy_.data()} {
+    for (Int l = 1; l <= mdi_.NCP(); ++l) stripWords_ = std::max(stripWords_, mdi_.cols(l));
+    stripWords_ *= mdi_.rowStart(mdi_.NRP() + 1) - 1;
+    const std::size_t words = static_cast<std::size_t>(std::max<Int>(stripWords_, 1));
+    const std::size_t slots =
+        std::clamp<std::size_t>(budgetWords / words, 1, static_cast<std::size_t>(mdi_.NCP()));
+    std::size_t capacity = 0;
+    area_.reset(takeLargeArea(slots * words, capacity));
+    for (std::size_t k = area_ ? std::min(slots, capacity / words) : 0; k > 0; --k)
+      free_.push_back(area_.get() + (k - 1) * words);
+  }
+
+  // Adds VALUES (rows FIRST .. FIRST + size - 1) into column COL of column partition L; false
+  // when a strip could not be read or written.
+  bool add(Int l, Int col, Int first, std::span<const Real> values) {
+    Strip* s = open(l);
+    if (s == nullptr) return false;
+    const Int last = first + static_cast<Int>(values.size()) - 1;
+    const Int w = mdi_.cols(l), c = col - mdi_.colStart(l);
+    for (Int e = rowPartition(first); e <= mdi_.NRP() && mdi_.rowStart(e) <= last; ++e) {
+      const Int rs = mdi_.rowStart(e), from = std::max(first, rs);
+      const Int to = std::min(last, mdi_.rowStart(e + 1) - 1);
+      Real* column = s->v + (rs - 1) * w + c * mdi_.rows(e) - rs;
+      const Real* v = values.data() - first;
+      for (Int r = from; r <= to; ++r) column[r] += v[r];
+    }
+    return true;
+  }
+
+  // Writes every held strip back; false when a write failed.
+  bool flush() {
+    bool ok = true;
+    for (Strip& s : strips_) {
+      ok = write(s) && ok;
+      free_.push_back(s.v);
+    }
+    strips_.clear();
+    return ok;
+  }
+
+ private:
+  struct Strip {
+    Int l = 0;
+    Real* v = nullptr;
+    Int used = 0;
+  };
+
+  // Row partition of ROW (rows rise with the partitions).
+  Int rowPartition(Int row) const {
+    Int lo = 1, hi = mdi_.NRP();
+    while (lo < hi) {
+      const Int mid = (lo + hi + 1) / 2;
+      if (mdi_.rowStart(mid) <= row) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  }
+
+  Strip* open(Int l) {
+    ++clock_;
+    for (Strip& s : strips_) {
+      if (s.l == l) {
+        s.used = clock_;
+        return &s;
+      }
+    }
+    if (free_.empty()) {
+      if (strips_.empty()) return nullptr;  // no memory for a single strip
+      auto oldest = std::min_element(strips_.begin(), strips_.end(),
+                                     [](const Strip& a, const Strip& b) { return a.used < b.used; });
+      const bool ok = write(*oldest);
+      free_.push_back(oldest->v);
+      strips_.erase(oldest);
+      if (!ok) return nullptr;
+    }
+    Strip s{l, free_.back(), clock_};
+    free_.pop_back();
+    const Int file = maFile(mdi_), w = mdi_.cols(l);
+    bool ok = safe.IERR() >= 0;
+    for (Int e = 1; ok && e <= mdi_.NRP(); ++e) {
+      const Int entry = maEntry(mdi_, e + mdi_.NRP() * (l - 1));
+      Real* block = s.v + (mdi_.rowStart(e) - 1) * w;
+      if (safe.IERR() < 0) {
+        ok = false;
+      } else if (entry <= 0) {
+        std::fill_n(block, mdi_.rows(e) * w, 0.0);
+      } else {
+        Int ipt = entry;
+        MARD02(file, ipt, mdi_.rows(e) * w, block);
+        ok = safe.IERR() >= 0;
+      }
+    }
+    if (!ok) {
+      free_.push_back(s.v);
+      return nullptr;
+    }
+    strips_.push_back(s);
+    return &strips_.back();
+  }
+
+  // Writes the submatrices of strip S, giving file space to those without (as TRAW21 does).
+  bool write(const Strip& s) {
+    Int file = maFile(mdi_);
+    const Int w = mdi_.cols(s.l);
+    if (safe.IERR() < 0) return false;
+    for (Int e = 1; e <= mdi_.NRP(); ++e) {
+      const Int position = e + mdi_.NRP() * (s.l - 1), words = mdi_.rows(e) * w;
+      Int address = maEntry(mdi_, position);
+      if (safe.IERR() < 0) return false;
+      if (address < 0) {
+        address = -address;
+        setMaEntry(mdi_, position, address);
+      } else if (address == 0) {
+        address = IAMD03(file, words);
+        if (safe.IERR() >= 0) setMaEntry(mdi_, position, address);
+      }
+      if (safe.IERR() < 0) return false;
+      MAWT02(file, address, words, s.v + (mdi_.rowStart(e) - 1) * w);
+      if (safe.IERR() < 0) return false;
+    }
+    return true;
+  }
+
+  std::vector<Int> copy_;
+  MdiCopy mdi_;
+  Int stripWords_ = 0;
+  LargeReals area_;
+  std::vector<Real*> free_;
+  Int clock_ = 0;
+  std::vector<Strip> strips_;
+};
+
+// Coordinates of nodes 1..NIG from the GCOORD group in one read: 0, -1 read failed, -5 a node
+// outside the group.
+Int allCoordinates(const HullData& h, std::vector<std::array<Real, 3>>& x) {
+  x.assign(static_cast<std::size_t>(h.nig), {});
+  const Int inside = std::min(h.nig, std::max<Int>(h.gcoord[2], 0) / 5);
+  std::vector<Real> rec(static_cast<std::size_t>(5 * std::max<Int>(inside, 1)));
+  if (inside > 0) {
+    Int ip = h.gcoord[1];
+    MARD02(h.gcoord[0], ip, 5 * inside, rec.data());
+    if (safe.IERR() < 0) return -1;
+  }
+  for (Int n = 0; n < inside; ++n)
+    for (int i = 0; i < 3; ++i)
+      x[static_cast<std::size_t>(n)][static_cast<std::size_t>(i)] =
+          rec[static_cast<std::size_t>(5 * n + 2 + i)];
+  return inside < h.nig ? -5 : 0;
+}
+
+// Dipole (into A) and source (into B) matrices of elements FIRST .. FIRST + WANT.size() - 1,
+// element FIRST + i a triangle (HMTR80) where WANT(i) is 3 and a quadrilateral (HMQU80) where
+// it is 4. Each element's values at all collocation rows are added into column strips of A
+// and B held in memory, which are written once at the end (or when the budget makes one
+// leave): every entry gets the element values in element order, as element-by-element calls
+// give them. On a failure FAILED is the element (0 none) and the error block names its routine.
+void dipoleSourceMatrices(std::span<const Int> want, Int IELT, Int first, Int IAMDI, Int IPMDIA,
+                          Int IPMDIB, const Int* IXYSYM, const Real* RXYSYM, Int& FAILED,
+                          Int& IERR, std::size_t stripWords = kHullStripWords) {
   IERR = 0;
+  FAILED = 0;
+  if (want.empty()) return;
   Panel panel;
+  Int ISE = first;
   auto fail = [&](Int flag, const Panel* p) {
     IERR = flag;
-    errorBlock(name, flag, IELT, ISE, p);
+    FAILED = ISE;
+    const Int m = want[static_cast<std::size_t>(ISE - first)];
+    errorBlock(m == 3 ? "HMTR80" : "HMQU80", flag, IELT, ISE, p);
   };
   const Int sub = safe.MAXSUB() * safe.MAXSUB();
   if (safe.NWORK() < 2 * sub + 101) {
@@ -157,123 +334,119 @@ void dipoleSourceMatrices(std::string_view name, Int want, Int IELT, Int ISE, In
   }
   HullData h;
   if (!hullData(IELT, h)) return fail(-1, nullptr);
-  if (const Int f = readPanel(h, ISE, panel); f < 0) return fail(f, &panel);
-  if (panel.m != want) return fail(-1, &panel);
   std::array<Real, 12> card{};
-  if (readHydmCard(IELT, card) < 0) return fail(-2, &panel);
-  const Real wlev = card[1];
   std::vector<Int> mdiA, mdiB;
-  if (!readMdi(IAMDI, IPMDIA, mdiA) || !readMdi(IAMDI, IPMDIB, mdiB)) return fail(-1, &panel);
-  if (ISE == 1) {
-    const MdiCopy a{mdiA.data()}, b{mdiB.data()};
-    bool alike = a.type() == 5 && b.type() == 5 && a.NRP() == b.NRP() && a.NCP() == b.NCP();
-    for (Int p = 1; alike && p <= a.NRP() + 1; ++p) alike = a.rowStart(p) == b.rowStart(p);
-    for (Int p = 1; alike && p <= a.NCP() + 1; ++p) alike = a.colStart(p) == b.colStart(p);
-    if (!alike) {
-      writeMessage("     MDI OF A AND B MATRICES ARE NOT AS EXPECTED");
-      printMdi(mdiA, "MDIA");
-      printMdi(mdiB, "MDIB");
-      return fail(-8, &panel);
-    }
-  }
-  Real* work = WORK();
-  std::span<Real> bufA(work, static_cast<std::size_t>(sub));
-  std::span<Real> bufB(work + sub, static_cast<std::size_t>(sub));
-  Int oldA[5] = {0, 0, 0, 0, 0}, oldB[5] = {0, 0, 0, 0, 0};
+  std::vector<std::array<Real, 3>> nodes;
   const Int ncase = caseCount(IXYSYM);
+  const Int rows = ncase * h.nig;
   const bool trace = safe.IPSW08() > 6;
-  // All values of the element first, then added vertex by vertex in the order of their nodes
-  // with the rows ascending: the buffered submatrix changes once per row partition only.
-  struct Values {
-    Int row;
-    std::array<Int, 4> node;
-    std::array<Real, 4> dip, sour;
-  };
-  std::vector<Values> values;
-  values.reserve(static_cast<std::size_t>(ncase * h.nig));
-  for (Int m = 1; m <= ncase; ++m) {
-    const Panel q = image(panel, m, IXYSYM, RXYSYM);
-    std::array<Real, 12> layout{};
-    for (Int k = 0; k < q.m; ++k) {
-      for (int i = 0; i < 3; ++i) layout[static_cast<std::size_t>(i * q.m + k)] = q.x[k][i];
-    }
-    for (Int j = 1; j <= h.nig; ++j) {
-      std::array<Real, 3> p{};
-      if (const Int got = coordinates(h, j, p); got != 0) return fail(got < 0 ? -1 : -5, &panel);
-      Values v{(m - 1) * h.nig + j, q.node, {}, {}};
-      Real* dip = v.dip.data();
-      Real* sour = v.sour.data();
-      if (q.m == 3) {
-        Int ierr = 0;
-        DIPSO3(p.data(), layout.data(), dip, sour, wlev, safe.IW(), ierr);
-        if (ierr < 0) return fail(-2, &panel);
-      } else {
-        // The single-precision tolerance 1.0E-4 of the vertex match; the last match wins.
-        const Real tol = static_cast<Real>(1.0E-4F);
-        Int vertex = 0;
-        for (Int k = 0; k < 4; ++k) {
-          if (std::abs(p[0] - q.x[k][0]) <= tol && std::abs(p[1] - q.x[k][1]) <= tol &&
-              std::abs(p[2] - q.x[k][2]) <= tol)
-            vertex = k + 1;
+  std::optional<ColumnStrips> stripsA, stripsB;
+  std::vector<Int> columnPart;
+  // Values of the element: vertex position k of image m at row (m-1)·NIG + j, A then B.
+  std::vector<Real> dip(static_cast<std::size_t>(4 * rows)), sour(dip.size());
+  std::vector<std::array<Int, 4>> columns(static_cast<std::size_t>(ncase));
+  Real wlev = 0.0;
+  for (; ISE < first + static_cast<Int>(want.size()); ++ISE) {
+    if (const Int f = readPanel(h, ISE, panel); f < 0) return fail(f, &panel);
+    if (panel.m != want[static_cast<std::size_t>(ISE - first)]) return fail(-1, &panel);
+    if (ISE == first) {
+      if (readHydmCard(IELT, card) < 0) return fail(-2, &panel);
+      wlev = card[1];
+      if (!readMdi(IAMDI, IPMDIA, mdiA) || !readMdi(IAMDI, IPMDIB, mdiB))
+        return fail(-1, &panel);
+      const MdiCopy a{mdiA.data()}, b{mdiB.data()};
+      if (ISE == 1) {
+        bool alike = a.type() == 5 && b.type() == 5 && a.NRP() == b.NRP() && a.NCP() == b.NCP();
+        for (Int p = 1; alike && p <= a.NRP() + 1; ++p) alike = a.rowStart(p) == b.rowStart(p);
+        for (Int p = 1; alike && p <= a.NCP() + 1; ++p) alike = a.colStart(p) == b.colStart(p);
+        if (!alike) {
+          writeMessage("     MDI OF A AND B MATRICES ARE NOT AS EXPECTED");
+          printMdi(mdiA, "MDIA");
+          printMdi(mdiB, "MDIB");
+          return fail(-8, &panel);
         }
-        if (vertex > 0) {
-          Real s1[4], d1[4];
-          DSQVER(layout.data(), vertex, sour, dip);
-          DSQREG(layout.data(), p.data(), wlev, s1, d1, 1);
-          for (int k = 0; k < 4; ++k) sour[k] += s1[k], dip[k] += d1[k];
+      }
+      // Every row and node column must lie inside the matrix (one-entry transfers fail so).
+      auto fits = [&](const MdiCopy& c) {
+        return c.type() == kRectangular && mdiConsistent(c) && c.rowStart(1) == 1 &&
+               c.colStart(1) == 1 && c.rowStart(c.NRP() + 1) - 1 >= rows &&
+               c.colStart(c.NCP() + 1) - 1 >= h.nig;
+      };
+      if (!fits(a)) return fail(-40, &panel);
+      if (!fits(b)) return fail(-42, &panel);
+      if (const Int got = allCoordinates(h, nodes); got < 0) return fail(got, &panel);
+      const Int ncol = a.colStart(a.NCP() + 1) - 1;
+      columnPart.assign(static_cast<std::size_t>(ncol + 1), 0);
+      for (Int p = 1, col = 1; col <= ncol; ++col) {
+        while (a.colStart(p + 1) <= col) ++p;
+        columnPart[static_cast<std::size_t>(col)] = p;
+      }
+      stripsA.emplace(mdiA, stripWords);
+      stripsB.emplace(mdiB, stripWords);
+    }
+    for (Int m = 1; m <= ncase; ++m) {
+      const Panel q = image(panel, m, IXYSYM, RXYSYM);
+      columns[static_cast<std::size_t>(m - 1)] = q.node;
+      std::array<Real, 12> layout{};
+      for (Int k = 0; k < q.m; ++k) {
+        for (int i = 0; i < 3; ++i) layout[static_cast<std::size_t>(i * q.m + k)] = q.x[k][i];
+      }
+      for (Int j = 1; j <= h.nig; ++j) {
+        const auto& p = nodes[static_cast<std::size_t>(j - 1)];
+        const Int row = (m - 1) * h.nig + j;
+        Real d[4] = {}, s[4] = {};
+        if (q.m == 3) {
+          Int ierr = 0;
+          DIPSO3(p.data(), layout.data(), d, s, wlev, safe.IW(), ierr);
+          if (ierr < 0) return fail(-2, &panel);
         } else {
-          DSQREG(layout.data(), p.data(), wlev, sour, dip, 0);
+          // The single-precision tolerance 1.0E-4 of the vertex match; the last match wins.
+          const Real tol = static_cast<Real>(1.0E-4F);
+          Int vertex = 0;
+          for (Int k = 0; k < 4; ++k) {
+            if (std::abs(p[0] - q.x[k][0]) <= tol && std::abs(p[1] - q.x[k][1]) <= tol &&
+                std::abs(p[2] - q.x[k][2]) <= tol)
+              vertex = k + 1;
+          }
+          if (vertex > 0) {
+            Real s1[4], d1[4];
+            DSQVER(layout.data(), vertex, s, d);
+            DSQREG(layout.data(), p.data(), wlev, s1, d1, 1);
+            for (int k = 0; k < 4; ++k) s[k] += s1[k], d[k] += d1[k];
+          } else {
+            DSQREG(layout.data(), p.data(), wlev, s, d, 0);
+          }
+        }
+        for (Int k = 0; k < q.m; ++k) {
+          dip[static_cast<std::size_t>(k * rows + row - 1)] = d[k];
+          sour[static_cast<std::size_t>(k * rows + row - 1)] = s[k];
+          if (trace)
+            writeMessage(std::string(q.m == 3 ? "  Tri: SOURF=" : "  Quad: SOURF=") +
+                         realField("(1P,E14.6)", s[k]) + " DIPF=" +
+                         realField("(1P,E14.6)", d[k]) + " IROW=" + intField(row, 6) +
+                         " ISE=" + intField(ISE, 6));
         }
       }
-      if (trace) {
-        for (Int k = 0; k < q.m; ++k)
-          writeMessage(std::string(q.m == 3 ? "  Tri: SOURF=" : "  Quad: SOURF=") +
-                       realField("(1P,E14.6)", sour[k]) + " DIPF=" +
-                       realField("(1P,E14.6)", dip[k]) + " IROW=" + intField(v.row, 6) +
-                       " ISE=" + intField(ISE, 6));
-      }
-      values.push_back(v);
     }
-  }
-  // Vertices grouped by the column partition of their node; each group is added row by row.
-  const MdiCopy a{mdiA.data()};
-  auto columnPartition = [&](Int col) {
-    Int p = 1;
-    while (p < a.NCP() && a.colStart(p + 1) <= col) ++p;
-    return p;
-  };
-  std::array<Int, 4> part{};
-  for (Int k = 0; k < panel.m; ++k) part[k] = columnPartition(panel.node[k]);
-  // The partition of a vertex node of the panel, looked up among its own vertices.
-  auto partOf = [&](Int node) {
-    for (Int k = 0; k < panel.m; ++k)
-      if (panel.node[k] == node) return part[k];
-    return columnPartition(node);
-  };
-  for (Int first = 0; first < panel.m; ++first) {
-    bool seen = false;
-    for (Int k = 0; k < first; ++k) seen = seen || part[k] == part[first];
-    if (seen) continue;
-    for (auto& v : values) {
+    // Each image's vertex values go to the columns of its nodes, vertex by vertex.
+    for (Int m = 1; m <= ncase; ++m) {
+      const Int row = (m - 1) * h.nig + 1;
       for (Int k = 0; k < panel.m; ++k) {
-        // The images list the vertices in their own order; each node of the group once.
-        if (partOf(v.node[k]) != part[first]) continue;
-        Int ierr = 0;
-        TRAW21(0, v.dip[k], mdiA.data(), v.row, v.node[k], oldA, bufA, ierr);
-        if (ierr < 0) return fail(-40, &panel);
-        TRAW21(0, v.sour[k], mdiB.data(), v.row, v.node[k], oldB, bufB, ierr);
-        if (ierr < 0) return fail(-42, &panel);
+        const Int col = columns[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(k)];
+        if (col < 1 || col >= static_cast<Int>(columnPart.size())) return fail(-40, &panel);
+        const Int part = columnPart[static_cast<std::size_t>(col)];
+        const std::size_t at = static_cast<std::size_t>(k * rows + row - 1);
+        const auto n = static_cast<std::size_t>(h.nig);
+        if (!stripsA->add(part, col, row, std::span<const Real>(dip.data() + at, n)))
+          return fail(-40, &panel);
+        if (!stripsB->add(part, col, row, std::span<const Real>(sour.data() + at, n)))
+          return fail(-42, &panel);
       }
     }
   }
-  Real none = 0.0;
-  Int ierr = 0;
-  oldA[0] = 1;
-  TRAW21(0, none, mdiA.data(), 1, 1, oldA, bufA, ierr);
-  if (ierr < 0) return fail(-44, &panel);
-  oldB[0] = 1;
-  TRAW21(0, none, mdiB.data(), 1, 1, oldB, bufB, ierr);
-  if (ierr < 0) return fail(-45, &panel);
+  --ISE;
+  if (!stripsA->flush()) return fail(-44, &panel);
+  if (!stripsB->flush()) return fail(-45, &panel);
 }
 
 // Surface matrices of one element: WEIGHT(i, j) the integral of N_i N_j (times |n| for C) and
@@ -389,12 +562,23 @@ void HMAL80(Int NROW, Int NSYM, Int IAMDI, Int& IPMDIH, Int& NRPSYM, Int& IERR) 
 
 void HMTR80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
             const Real* RXYSYM, Int& IERR) {
-  dipoleSourceMatrices("HMTR80", 3, IELT, ISE, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, IERR);
+  const Int want[1] = {3};
+  Int failed = 0;
+  dipoleSourceMatrices(want, IELT, ISE, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, failed, IERR);
 }
 
 void HMQU80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
             const Real* RXYSYM, Int& IERR) {
-  dipoleSourceMatrices("HMQU80", 4, IELT, ISE, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, IERR);
+  const Int want[1] = {4};
+  Int failed = 0;
+  dipoleSourceMatrices(want, IELT, ISE, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, failed, IERR);
+}
+
+void hullDipoleSourceMatrices(Int IELT, std::span<const Int> WANT, Int IAMDI, Int IPMDIA,
+                              Int IPMDIB, const Int* IXYSYM, const Real* RXYSYM, Int& ISE,
+                              Int& IERR, std::size_t STRIPWORDS) {
+  dipoleSourceMatrices(WANT, IELT, 1, IAMDI, IPMDIA, IPMDIB, IXYSYM, RXYSYM, ISE, IERR,
+                       STRIPWORDS);
 }
 
 void SETCTR(Int IELT, Int ISE, Int IAMDI, Int IPC, Int IPL, const Int* IXYSYM, Int NIG,

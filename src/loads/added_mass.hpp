@@ -7,7 +7,9 @@
 // its last argument IERR (0 success, negative error, with the error block on IW).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/types.hpp"
@@ -35,6 +37,19 @@ void HMTR80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXY
 // The same for quadrilateral ISE.
 void HMQU80(Int IELT, Int ISE, Int IAMDI, Int IPMDIA, Int IPMDIB, const Int* IXYSYM,
             const Real* RXYSYM, Int& IERR);
+// Words of the column strips of A and of B that the element routines hold in memory at once
+// (128 MiB each; a strip is all row partitions of one column partition, at least one is held).
+inline constexpr std::size_t kHullStripWords = std::size_t{16} << 20;
+
+// HMTR80 or HMQU80 for every basic element ISE = 1 .. WANT.size() of IELT in one pass, element
+// ISE a triangle where WANT(ISE) is 3 and a quadrilateral where it is 4: A and B end bitwise
+// as after the element-by-element calls, but each stored submatrix is read and written once
+// while the strips fit in STRIPWORDS (else a strip leaves and comes back, least recently used
+// first). On a failure IERR is that element routine's flag (its error block printed) and ISE
+// the element (0 when all went in).
+void hullDipoleSourceMatrices(Int IELT, std::span<const Int> WANT, Int IAMDI, Int IPMDIA,
+                              Int IPMDIB, const Int* IXYSYM, const Real* RXYSYM, Int& ISE,
+                              Int& IERR, std::size_t STRIPWORDS = kHullStripWords);
 
 // Adds the shape-function products of triangle ISE to C (IPC) and times the image normal to L
 // (IPL), case by case. IERR -1 control data, -2 coordinates outside GCOORD, -6/-7 reading or

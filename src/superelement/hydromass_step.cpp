@@ -448,26 +448,32 @@ void HYDM91(Int IELT, const Int* KCTRH, const Int* KCTRS, Int& IERR) {
       check(f, -2);
       Int A = newMatrix(s, m2, m2, 5, 1, workFile), B = newMatrix(s, m2, m2, 5, 1, workFile);
       Int C = newMatrix(s, m2, m2, 5, 1, workFile), L = newMatrix(s, m1, m2, 5, 1, workFile);
-      // Step 9: element by element.
+      // Step 9: the element types; A and B of all elements in one pass, which adds each
+      // element's values in element order as element-by-element calls would; then C and L
+      // element by element.
+      std::vector<Int> vertices(static_cast<std::size_t>(nel));
       for (Int k = 1; k <= nel; ++k) {
         const Int type = ICDR00(54, p54 + k - 1);
         if (safe.IERR() < 0) throw Failure{-1};
-        if (type == kCsta) {
-          HMTR80(IELT, k, kMdi, A, B, ixy, rxy, f);
-          check(f, -61);
-          SETCTR(IELT, k, kMdi, C, L, ixy, nig, f);
-          check(f, -31);
-        } else if (type == kLqua) {
-          HMQU80(IELT, k, kMdi, A, B, ixy, rxy, f);
-          check(f, -6);
-          SETCQU(IELT, k, kMdi, C, L, ixy, nig, f);
-          check(f, -3);
-        } else {
+        if (type != kCsta && type != kLqua) {
           inputError({"     Element type" + intField(type, 5) + " is not allowed in" +
                       " hydromass superement."},
                      " *** ERROR *** ELTYP =" + intField(type, 5) + " FOR ISE =" +
                          intField(k, 6) + " IS NOT ALLOWED IN HYDROMASS SUPERELEMENT");
           throw Failure{-8};
+        }
+        vertices[static_cast<std::size_t>(k - 1)] = type == kCsta ? 3 : 4;
+      }
+      Int failed = 0;
+      hullDipoleSourceMatrices(IELT, vertices, kMdi, A, B, ixy, rxy, failed, f);
+      check(f, failed > 0 && vertices[static_cast<std::size_t>(failed - 1)] == 3 ? -61 : -6);
+      for (Int k = 1; k <= nel; ++k) {
+        if (vertices[static_cast<std::size_t>(k - 1)] == 3) {
+          SETCTR(IELT, k, kMdi, C, L, ixy, nig, f);
+          check(f, -31);
+        } else {
+          SETCQU(IELT, k, kMdi, C, L, ixy, nig, f);
+          check(f, -3);
         }
       }
       // Step 10: the block-symmetric completion.
