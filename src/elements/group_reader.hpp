@@ -40,7 +40,7 @@ class GroupReader {
   }
 
  private:
-  static constexpr Int kWindow = 2048;
+  static constexpr Int kWindow = 256;
   Int file_ = 0, first_ = 0, end_ = 0;
   Int from_ = 0, filled_ = 0;
   std::vector<Real> window_;
