@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,22 @@ struct PartitionStarts {
     starts[k] = N + 1;
   }
 };
+
+// Whether the N words of A are all finite: four at a time without an early exit, so that the
+// compiler keeps them in vector registers (the check runs on every stored element matrix).
+bool allFinite(const Real* A, Int N) {
+  constexpr Real big = std::numeric_limits<Real>::max();
+  bool f0 = true, f1 = true, f2 = true, f3 = true;
+  Int k = 0;
+  for (; k + 4 <= N; k += 4) {
+    f0 &= std::fabs(A[k]) <= big;
+    f1 &= std::fabs(A[k + 1]) <= big;
+    f2 &= std::fabs(A[k + 2]) <= big;
+    f3 &= std::fabs(A[k + 3]) <= big;
+  }
+  for (; k < N; ++k) f0 &= std::fabs(A[k]) <= big;
+  return f0 && f1 && f2 && f3;
+}
 
 // ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8;
 // ALLD83 (type 4) the damping into word 9.
@@ -101,7 +118,7 @@ void ALLK83(Int IELT, const Real* A, Int N, Int IFILE, Int* IWK, Real* WSUB, Int
   if (N < 1 || maxsub < 1) return fail(-3);
   // One look at the finished matrix: a value that overflowed or has no value (extreme section
   // or material data) would otherwise travel into the reduction and the results.
-  if (!std::all_of(A, A + N * N, [](Real v) { return std::isfinite(v); })) {
+  if (!allFinite(A, N * N)) {
     const std::string_view line =
         " *** ERROR *** An element stiffness matrix holds a value that is not finite (Infinity or NaN).";
     CHGLIN(1);

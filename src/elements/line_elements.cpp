@@ -119,7 +119,8 @@ std::array<Int, 3> elementGeometry(Int IELT, Int ISE, Int& element, bool& failed
   return gcoord;
 }
 
-// What ETRU80 keeps of its superelement while the element loop runs (LineElementGeometryScope).
+// What ETRU80, EBTS80 and ESSE80 keep of their superelement while the element loop runs
+// (LineElementGeometryScope).
 struct KeptGeometry {
   bool on = false;
   Int ielt = 0;  // the superelement kept (0 none)
@@ -429,7 +430,7 @@ void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   IERR = 0;
   bool failed = false;
   Int element = 0;
-  const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
+  const std::array<Int, 3> gcoord = keptElementGeometry(IELT, ISE, element, failed);
   if (failed) return fail(-1);
   // Header, three nodes and the 13 property words: 20 words when no per-node list follows.
   if (NGELM < 20 || elements::nearestInteger(GELM[1]) != ISE) return fail(-3);
@@ -438,10 +439,10 @@ void EBTS80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   std::array<Real, 9> coord{};  // x, y, z of each node in turn
   for (int k = 0; k < 3; ++k) {
     std::array<Real, 5> rec{};
-    if (!nodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -3);
+    if (!keptNodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -3);
     for (int c = 0; c < 3; ++c) coord[static_cast<std::size_t>(3 * k + c)] = rec[static_cast<std::size_t>(2 + c)];
   }
-  std::vector<Real> arr(100);
+  std::array<Real, 100> arr{};
   std::array<Real, 4> epm{};
   std::array<Real, 9> epc{}, ecc{}, xp{};
   Int e = 0;
@@ -495,7 +496,7 @@ void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   IERR = 0;
   bool failed = false;
   Int element = 0;
-  const std::array<Int, 3> gcoord = elementGeometry(IELT, ISE, element, failed);
+  const std::array<Int, 3> gcoord = keptElementGeometry(IELT, ISE, element, failed);
   if (failed) return fail(-1);
   if (NGELM < 20 || elements::nearestInteger(GELM[1]) != ISE) return fail(-2);
   const Int nodes[3] = {elements::nearestInteger(GELM[4]), elements::nearestInteger(GELM[5]),
@@ -504,7 +505,7 @@ void ESSE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
   Real X[3], Y[3], Z[3];
   for (int k = 0; k < 3; ++k) {
     std::array<Real, 5> rec{};
-    if (!nodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -2);
+    if (!keptNodeRecord(gcoord, nodes[k], rec, failed)) return fail(failed ? -1 : -2);
     for (int c = 0; c < 3; ++c) coord[static_cast<std::size_t>(3 * k + c)] = rec[static_cast<std::size_t>(2 + c)];
     X[k] = rec[2], Y[k] = rec[3], Z[k] = rec[4];
   }

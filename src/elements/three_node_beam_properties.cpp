@@ -132,19 +132,32 @@ void BTIN80(Int IELT, const Real* GELM, Int NGELM, Int NNOD, Real* ARR, Int NARR
     LWAR80(11, 1, lval, {EPC + 5, 2});
   }
 
-  // Eccentricities and local-axis vectors per node.
+  // Eccentricities and local-axis vectors per node. A record the previous fetch of its kind
+  // read is taken from that node again, not looked up once more (unless the trace would show
+  // every lookup).
+  const bool reuse = safe.IPSW08() <= 2;
   for (Int k = 0; k < 3 * NNOD; ++k) ECC[k] = 0.0;
-  for (Int node = 0; node < NNOD; ++node) {
+  for (Int node = 0, fetched = 0, from = 0; node < NNOD; ++node) {
     const Int ref = w19 > 0 ? w19 : (w19 == -1 ? g(eccList + node) : 0);
     if (ref == 0) continue;
+    if (reuse && fetched == ref) {
+      for (int c = 0; c < 3; ++c) ECC[3 * node + c] = ECC[3 * from + c];
+      continue;
+    }
     if (!fetch(kEccentricity, 55, ref, 4, found) || found != 55) return notFound(kEccentricity);
     for (int c = 0; c < 3; ++c) ECC[3 * node + c] = ARR[1 + c];
+    fetched = ref, from = node;
   }
-  for (Int node = 0; node < NNOD; ++node) {
+  for (Int node = 0, fetched = 0; node < NNOD; ++node) {
     const Int ref = w20 > 0 ? w20 : (w20 == -1 ? g(axList + node) : 0);
     if (ref <= 0) return notFound(kAxes);
+    if (reuse && fetched == ref) {
+      for (int c = 0; c < 3; ++c) XP[3 * node + c] = XP[3 * node - 3 + c];
+      continue;
+    }
     if (!fetch(kAxes, 56, ref, 8, found) || found != 56) return notFound(kAxes);
     for (int c = 0; c < 3; ++c) XP[3 * node + c] = ARR[1 + c];
+    fetched = ref;
   }
   if (safe.IPSW08() > 2) zorvu::traceLine(iw, " LEAVING BTIN80");
 }

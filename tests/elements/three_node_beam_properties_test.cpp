@@ -76,6 +76,40 @@ TEST_F(BeamKernel, ThreeNodeBeamPropertiesGathered) {
   EXPECT_EQ(warningCounters.WARNCT[10], 1);
 }
 
+// Per-node eccentricity and axis lists: each node gets the words of the record it names, also
+// when a neighbour named the same record, none, or another one in between.
+TEST_F(BeamKernel, ThreeNodeBeamPropertiesPerNodeLists) {
+  threeNodeRecords();
+  record(7, 4, 55, {4, -0.4, -0.5, -0.6});
+  record(8, 7, 56, {7, 1, 0, 0});
+  const double e2[3] = {0.1, 0.2, 0.3}, e4[3] = {-0.4, -0.5, -0.6}, none[3] = {0, 0, 0};
+  const double a3[3] = {0, 0, 1}, a7[3] = {1, 0, 0};
+  struct Case {
+    std::vector<double> eccRefs, axisRefs;
+    const double *ecc[3], *axes[3];
+  } cases[] = {
+      {{2, 2, 2}, {3, 3, 3}, {e2, e2, e2}, {a3, a3, a3}},
+      {{2, 0, 2}, {3, 7, 3}, {e2, none, e2}, {a3, a7, a3}},
+      {{2, 4, 2}, {7, 3, 3}, {e2, e4, e2}, {a7, a3, a3}},
+      {{0, 4, 4}, {3, 3, 7}, {none, e4, e4}, {a3, a3, a7}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> lists = c.eccRefs;
+    lists.insert(lists.end(), c.axisRefs.begin(), c.axisRefs.end());
+    Out o;
+    ASSERT_EQ(o.run(gelm(1, 5, -1, -1, lists)), 0);
+    for (int n = 0; n < 3; ++n)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(o.ecc[3 * n + k], c.ecc[n][k]) << "eccentricity node " << n << " list " << ::testing::PrintToString(c.eccRefs);
+        EXPECT_EQ(o.xp[3 * n + k], c.axes[n][k]) << "axes node " << n << " list " << ::testing::PrintToString(c.axisRefs);
+      }
+  }
+  // A node naming a missing record after two that shared one is still refused.
+  Out o;
+  EXPECT_EQ(o.run(gelm(1, 5, -1, 3, {2, 2, 8})), -4);
+  EXPECT_TRUE(anyContains(printLines(), "Eccentricities were not found for 3 noded beam BTSS."));
+}
+
 TEST_F(BeamKernel, ThreeNodeBeamPropertiesRefused) {
   threeNodeRecords();
   Out o;
