@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -159,8 +160,30 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
 #endif
 }
 
-// The cold and warm factorisation of a fresh process and its peak RSS: COLD, WARM seconds, peak
-// bytes, factor bytes; false when the child failed.
+// The cold and warm factorisation in a fresh process and its peak RSS, written to FD as COLD,
+// WARM seconds, peak bytes, factor bytes: the work of "--fresh-process EDGE FD".
+int freshProcessChild(int edge, int fd) {
+  double r[4] = {-1.0, -1.0, 0.0, 0.0};
+  {
+    bench::useThreads(1);
+    const testing::Hex8Cube cube = testing::makeHex8Cube(edge);
+    const testing::HostModel model = bench::cubeHostModel(cube);
+    bench::BenchStorage storage(9);
+    if (storage.ok()) {
+      r[0] = qfxFactorise(cube, model, kInCore);
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      r[2] = double(u.ru_maxrss) * 1024.0;
+      r[3] = double(qfxState.INFO(16)) * double(sizeof(Real));
+      r[1] = qfxFactorise(cube, model, kInCore);
+    }
+  }
+  const ssize_t w = write(fd, r, sizeof r);
+  return w == ssize_t(sizeof r) ? 0 : 1;
+}
+
+// Runs freshProcessChild in a new process of this program (executed afresh, not a fork of this
+// one, whose thread pools a child cannot safely inherit); false when it failed.
 bool freshProcessFactorisation(int edge, double out[4]) {
   int fd[2];
   if (pipe(fd) != 0) return false;
@@ -168,23 +191,11 @@ bool freshProcessFactorisation(int edge, double out[4]) {
   if (pid < 0) return false;
   if (pid == 0) {
     close(fd[0]);
-    double r[4] = {-1.0, -1.0, 0.0, 0.0};
-    {
-      bench::useThreads(1);
-      const testing::Hex8Cube cube = testing::makeHex8Cube(edge);
-      const testing::HostModel model = bench::cubeHostModel(cube);
-      bench::BenchStorage storage(9);
-      if (storage.ok()) {
-        r[0] = qfxFactorise(cube, model, kInCore);
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        r[2] = double(u.ru_maxrss) * 1024.0;
-        r[3] = double(qfxState.INFO(16)) * double(sizeof(Real));
-        r[1] = qfxFactorise(cube, model, kInCore);
-      }
-    }
-    const ssize_t w = write(fd[1], r, sizeof r);
-    _exit(w == ssize_t(sizeof r) ? 0 : 1);
+    const std::string e = std::to_string(edge), f = std::to_string(fd[1]);
+    char* args[] = {const_cast<char*>("pelmox_solver_scorecard"), const_cast<char*>("--fresh-process"),
+                    const_cast<char*>(e.c_str()), const_cast<char*>(f.c_str()), nullptr};
+    execv("/proc/self/exe", args);
+    _exit(1);
   }
   close(fd[1]);
   const ssize_t got = read(fd[0], out, 4 * sizeof(double));
@@ -397,6 +408,8 @@ int run(bool quick) {
 }  // namespace pelmox
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--fresh-process") == 0)
+    return pelmox::freshProcessChild(std::atoi(argv[2]), std::atoi(argv[3]));
   bool quick = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
