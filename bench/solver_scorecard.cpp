@@ -95,6 +95,12 @@ std::string fixed(double v, int digits = 3) {
   return s;
 }
 
+std::string scientific(double v) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.1e", v);
+  return s;
+}
+
 std::string sizeLabel(Int freedoms) { return std::to_string((freedoms + 500) / 1000) + "K"; }
 
 // Bytes of physical memory.
@@ -287,7 +293,7 @@ void solveRow(bench::CubeSolveSetup& setup, const std::string& size, int threads
   }
   add({name, size, threads, median(qfx) / median(chol), 1.0, false,
        "QFX " + fixed(median(qfx) * 1e3, 1) + " ms (first " + fixed(qfx[0] * 1e3, 1) + "), solutions agree to " +
-           fixed(norm > 0.0 ? difference / norm : difference * 1e12, 14)});
+           scientific(norm > 0.0 ? difference / norm : difference)});
 #else
   (void)setup;
   skip(name, size, threads, "CHOLMOD not installed");
