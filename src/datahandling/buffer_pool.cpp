@@ -524,6 +524,21 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
     return P(f + kFrameBlock) == blk && absv(P(f + kFrameOwner)) == INDX;
   };
 
+  // Frame F holds the block itself: the slot's entry is repaired (an empty entry is reported
+  // first), F moves to the front of the chain and is the answer.
+  auto found = [&](Int f) {
+    Int& eb = hashEntry(slotB);
+    if (eb == 0) {
+      ERTR00();
+      eb = f;
+    } else if (eb == -1) {
+      eb = f;
+    }
+    moveToFront(f, INDX);
+    NW = 0;
+    return f;
+  };
+
   bool walk = e < 0;
   if (e > 0 && holds(e, b)) {
     if (P(INDX + kFcbAsync) == -e) {
@@ -573,16 +588,7 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
         NW = d;
         return -f;
       }
-      Int& eb = hashEntry(slotB);
-      if (eb == 0) {
-        ERTR00();
-        eb = f;
-      } else if (eb == -1) {
-        eb = f;
-      }
-      moveToFront(f, INDX);
-      NW = 0;
-      return f;
+      return found(f);
     }
     if (current) return 0;
   }
@@ -602,16 +608,7 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
     const Int d = P(f + kFrameBlock) - A0;
     if (d < best && d + nwr > 0) {
       if (d <= 0) {
-        Int& eb = hashEntry(slotB);
-        if (eb == 0) {
-          ERTR00();
-          eb = f;
-        } else if (eb == -1) {
-          eb = f;
-        }
-        moveToFront(f, INDX);
-        NW = 0;
-        return f;
+        return found(f);
       }
       best = d;
       cand = -f;
