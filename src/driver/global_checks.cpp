@@ -194,6 +194,12 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     if (S && STIF > 0 && !A && anyEig)
       error({" *** ERROR ***  ", "     The multifront solver (SOLM) must be combined with",
              "     the multifrontal eigenvalue solver (EIGA) in a stress stiffening analysis."});
+    // The supermatrix eigenvalue solvers (EIGC, EIGL, EIGH, EIGS) work on partitioned
+    // matrices, which the multifront route never builds: refused here, before data generation,
+    // rather than failing later in the allocation of the mass matrices.
+    if (S && !A && anyEig && STIF <= 0 && LBUCK <= 0)
+      error({" *** ERROR ***  ", "     The multifront solver (SOLM) must be combined with",
+             "     the multifrontal eigenvalue solver (EIGA) in an eigenvalue analysis."});
     if (A) {
       if (MOLO > 0)
         error({" *** ERROR ***  ",

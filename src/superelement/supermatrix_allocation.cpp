@@ -159,7 +159,14 @@ void KALL51(Int IELT, Int IFILE, Int KIND, Int& IERR) {
   // The combined description goes behind MPAR: all of its NPK+8 words must fit.
   const Int pos = ip3 + safe.NMPAR();
   const Int excess = pos + npk + 8 - 1 - safe.NIWORK();
-  if (excess > 0 || npk < 1) {
+  if (npk < 1) {
+    // No partitions: the superelement's matrices were never partitioned (the multifront
+    // route keeps none), so there is nothing to allocate them in.
+    fail(-1);
+    writeMessage("     THE SUPERELEMENT HAS NO MATRIX PARTITIONS");
+    return;
+  }
+  if (excess > 0) {
     fail(-1);
     seLine("     COMMON IWORK OVERFLOWED BY", excess);
     return;
