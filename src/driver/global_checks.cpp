@@ -172,6 +172,11 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     if (PILE == 2 && retr.value(1) < 1)
       error(
           {" *** Input error ***  Morvat or Gap analysis", "     The RETR command is forgotten."});
+    // With PILE 1 the run hands the structure's matrices to the pile program and solves
+    // nothing itself: there are no displacements to retrack until a PILE 2 run reads them back.
+    if (PILE == 1 && retr.given && retr.value(1) > 0)
+      error({" *** Input error ***  Morvat or Gap analysis",
+             "     The RETR command cannot be used with PILE = 1 (no displacements are computed)."});
     // 16. Multifront solver and multifrontal eigenvalue solver.
     const bool A = eiga.given, S = solm.given;
     const Int CALTYP = frsp.value(1);
