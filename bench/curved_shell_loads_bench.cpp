@@ -16,6 +16,8 @@
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_drivers.hpp"
+#include "elements/freedom_blocks.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
 
@@ -87,6 +89,10 @@ void CurvedShellElementLoads(benchmark::State& state) {
   std::array<Real, 14> gelm{};
   gelm[2] = 28, gelm[13] = 1;
   for (auto _ : state) {
+    // The element loop stores the matrices of its elements under a write batch and keeps the
+    // freedom counts of the nodes it places vectors on.
+    const InCoreWriteBatchScope batch;
+    const FreedomCountScope freedomCounts;
     for (Int b = 0; b < kElements; ++b) {
       Int nodes[8];
       for (Int k = 0; k < kNodes; ++k) nodes[k] = kNodes * b + k + 1;

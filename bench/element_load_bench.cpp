@@ -15,6 +15,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_element_loads.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
@@ -108,8 +109,10 @@ void BeamElementLoads(benchmark::State& state) {
   const std::array<Real, 18> tran{};
   const Int nodes[2] = {1, 2};
   for (auto _ : state) {
-    // The element loop stores the matrices of its elements under a write batch.
+    // The element loop stores the matrices of its elements under a write batch and keeps the
+    // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;
+    const FreedomCountScope freedomCounts;
     for (Int b = 0; b < kBeams; ++b) {
       Int ierr = 0;
       ELBE81(1, b + 1, 1, 2, nodes, &model.xyz[static_cast<std::size_t>(6 * b)], kEc,

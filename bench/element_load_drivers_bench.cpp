@@ -12,6 +12,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/truss.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -103,8 +104,10 @@ void runDriver(benchmark::State& state, bool fake) {
   if (fake) elementLoadRoutineStandIns["LITU80"] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   const Real Y[2] = {0, 0}, Z[2] = {0, 0};
   for (auto _ : state) {
-    // The element loop stores the matrices of its elements under a write batch.
+    // The element loop stores the matrices of its elements under a write batch and keeps the
+    // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;
+    const FreedomCountScope freedomCounts;
     for (Int b = 0; b < kTrusses; ++b) {
       const Int nodes[2] = {b + 1, b + 2};
       Int ierr = 0;

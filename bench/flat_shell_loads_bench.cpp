@@ -14,6 +14,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/flat_quad_shell_loads.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -64,8 +65,10 @@ void FlatShellElementLoads(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    // The element loop stores the matrices of its elements under a write batch.
+    // The element loop stores the matrices of its elements under a write batch and keeps the
+    // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;
+    const FreedomCountScope freedomCounts;
     for (Int b = 0; b < kElements; ++b) {
       const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
       Int ierr = 0;

@@ -15,6 +15,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/membrane_quadrilateral.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -70,8 +71,10 @@ void runDriver(benchmark::State& state, bool fake) {
     for (const char* name : {"LLMU80", "LIMU80"})
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
-    // The element loop stores the matrices of its elements under a write batch.
+    // The element loop stores the matrices of its elements under a write batch and keeps the
+    // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;
+    const FreedomCountScope freedomCounts;
     for (Int b = 0; b < kElements; ++b) {
       const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
       Int ierr = 0;

@@ -17,6 +17,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -73,8 +74,10 @@ void runDriver(benchmark::State& state, bool fake) {
     for (const char* name : {"LSLH80", "LILH80"})
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
-    // The element loop stores the matrices of its elements under a write batch.
+    // The element loop stores the matrices of its elements under a write batch and keeps the
+    // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;
+    const FreedomCountScope freedomCounts;
     for (Int b = 0; b < kElements; ++b) {
       const Int p = 4 * b + 1, q = p + 4;
       const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};

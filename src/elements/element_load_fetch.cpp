@@ -29,7 +29,8 @@ constexpr Int kAccelerationTypes[3] = {61, 67, 113};
 
 // What FILI80 read for one element while an ElementLoadRecordScope is open: per group its list
 // (copy-table file and list pointer, the count and the record addresses) and the records read
-// so far (empty until read).
+// so far (empty until read). The lists and their vectors outlive the scope, emptied, so that the
+// next element's lists reuse their storage instead of allocating afresh.
 struct KeptList {
   Int IPLCOP = 0, IGROUP = 0, ISE = 0;
   Int D = 0, file = 0, L = 0, NLISE = 0;
@@ -38,16 +39,29 @@ struct KeptList {
 };
 struct KeptRecords {
   int depth = 0;
-  std::vector<KeptList> lists;
+  std::vector<KeptList> lists;  // the first `used` are the open scope's
+  std::size_t used = 0;
   Int IPLOAD = 0, columns = -1;  // the column count of the table at IPLOAD (-1 not read)
 };
 KeptRecords kept;
 
 KeptList* keptList(Int IPLCOP, Int IGROUP, Int ISE) {
   if (kept.depth == 0) return nullptr;
-  for (KeptList& k : kept.lists)
+  for (std::size_t i = 0; i < kept.used; ++i) {
+    KeptList& k = kept.lists[i];
     if (k.IPLCOP == IPLCOP && k.IGROUP == IGROUP && k.ISE == ISE) return &k;
+  }
   return nullptr;
+}
+
+// A new kept list, on the storage of an earlier scope's where there is one.
+KeptList* keepList(Int IPLCOP, Int IGROUP, Int ISE, Int D, Int file, Int L, Int NLISE) {
+  if (kept.used == kept.lists.size()) kept.lists.emplace_back();
+  KeptList& k = kept.lists[kept.used++];
+  k.IPLCOP = IPLCOP, k.IGROUP = IGROUP, k.ISE = ISE;
+  k.D = D, k.file = file, k.L = L, k.NLISE = NLISE;
+  k.addresses.clear();
+  return &k;
 }
 
 }  // namespace
@@ -55,7 +69,7 @@ KeptList* keptList(Int IPLCOP, Int IGROUP, Int ISE) {
 ElementLoadRecordScope::ElementLoadRecordScope() { ++kept.depth; }
 ElementLoadRecordScope::~ElementLoadRecordScope() {
   if (--kept.depth > 0) return;
-  kept.lists.clear();
+  kept.used = 0;
   kept.IPLOAD = 0, kept.columns = -1;
 }
 
@@ -108,7 +122,7 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       if (safe.IERR() < 0) return fail(-1);
     }
     if (kept.depth > 0)
-      k = &kept.lists.emplace_back(KeptList{IPLCOP, IGROUP, ISE, D, file, L, NLISE, {}, {}});
+      k = keepList(IPLCOP, IGROUP, ISE, D, file, L, NLISE);
   }
   if (L >= 1) {
     if (NLISE < 1) return fail(-3);
@@ -124,7 +138,8 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
         k->addresses.clear();
         return fail(-1);
       }
-      k->records.assign(static_cast<std::size_t>(NLISE), {});
+      if (k->records.size() < k->addresses.size()) k->records.resize(k->addresses.size());
+      for (std::size_t i = 0; i < k->addresses.size(); ++i) k->records[i].clear();
     }
     Int address =
         k != nullptr ? k->addresses[static_cast<std::size_t>(ILISE - 1)] : ICDR00(kCopyArray, L + ILISE);

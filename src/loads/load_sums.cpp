@@ -1,5 +1,7 @@
 // Load sums of a superelement (see the header). The sums of a column are read, updated and
-// written back nine words at a time through the data handling system's buffers.
+// written back nine words at a time through the data handling system's buffers; an element's
+// vectors (PSUM80) add into the sums of all its columns at once, read and written in one
+// transfer each, with the freedom codes of its nodes read once for all columns.
 #include "loads/load_sums.hpp"
 
 #include <algorithm>
@@ -42,24 +44,37 @@ bool addToColumn(const GroupEntry& sums, Int c, const Real* F, Real x, Real y, R
   return safe.IERR() >= 0;
 }
 
+// The component (1..6) of each of the first min(FREEDOMS, 6) freedoms of a node whose first row
+// is FIRST, into CODES: value j is component j + 1 on six or more freedoms or without array 55
+// (P55 0); otherwise the freedom codes of array 55 from word P55. False when the read fails.
+bool freedomCodes(Int freedoms, Int first, Int p55, Int* codes) {
+  for (Int j = 0; j < 6; ++j) codes[j] = j + 1;
+  if (freedoms >= 6 || freedoms < 1 || p55 <= 0) return true;
+  return readControlWords(55, p55 + first - 1, freedoms, codes);
+}
+
+// Expands NV values of a node with FREEDOMS freedoms into the six components by the node's
+// CODES (freedomCodes); a code outside 1..6 drops its value.
+void componentsByCodes(const Real* values, Int nv, Int freedoms, const Int* codes, Real* comp) {
+  std::fill(comp, comp + 6, 0.0);
+  if (freedoms >= 6) {
+    for (Int j = 0; j < std::min<Int>(nv, 6); ++j) comp[j] = values[j];
+    return;
+  }
+  for (Int j = 0; j < std::min(nv, freedoms); ++j) {
+    const Int code = codes[j];
+    if (code >= 1 && code <= 6) comp[code - 1] += values[j];
+  }
+}
+
 // Expands NV values of a node with FREEDOMS freedoms, whose first row is FIRST, into the six
 // components: on six or more freedoms value j is component j; otherwise the freedom codes of
 // array 55 (from word P55) name each value's component, translations first when there are none.
 bool expandComponents(const Real* values, Int nv, Int freedoms, Int first, Int p55,
                       Real* comp) {
-  std::fill(comp, comp + 6, 0.0);
-  if (freedoms >= 6) {
-    for (Int j = 0; j < std::min<Int>(nv, 6); ++j) comp[j] = values[j];
-    return true;
-  }
-  std::vector<Int> codes(static_cast<std::size_t>(std::max<Int>(freedoms, 0)));
-  for (Int j = 0; j < freedoms; ++j) codes[static_cast<std::size_t>(j)] = j + 1;
-  if (p55 > 0 && freedoms > 0 && !readControlWords(55, p55 + first - 1, freedoms, codes.data()))
-    return false;
-  for (Int j = 0; j < std::min(nv, freedoms); ++j) {
-    const Int code = codes[static_cast<std::size_t>(j)];
-    if (code >= 1 && code <= 6) comp[code - 1] += values[j];
-  }
+  Int codes[6];
+  if (!freedomCodes(freedoms, first, p55, codes)) return false;
+  componentsByCodes(values, nv, freedoms, codes, comp);
   return true;
 }
 
@@ -205,9 +220,13 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     sums = sumsDescriptor(se.slot(67));
     if (safe.IERR() < 0) IERR = -1;
   }
-  // Freedom counts and first rows of the element's nodes; the vector length is their sum.
-  std::vector<Int> first(static_cast<std::size_t>(std::max<Int>(NNOD, 0)));
-  std::vector<Int> freedoms(first.size());
+  // Freedom counts and component codes of the element's nodes; the vector length is their
+  // sum. Kept between calls (once per element): no allocation per element.
+  static thread_local std::vector<Int> freedoms, codes;
+  static thread_local std::vector<Real> vec, sumsOfCases;
+  const std::size_t nodes = static_cast<std::size_t>(std::max<Int>(NNOD, 0));
+  freedoms.assign(nodes, 0);
+  codes.assign(6 * nodes, 0);
   Int length = 0;
   for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
     const Int n = NODES[i];
@@ -216,41 +235,41 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       IERR = -1;
       break;
     }
-    first[static_cast<std::size_t>(i)] = pair[0];
     freedoms[static_cast<std::size_t>(i)] = pair[1] - pair[0];
     length += pair[1] - pair[0];
+    // The codes are read only where a case is summed, as they are needed.
+    if (NLV >= 1 && !freedomCodes(pair[1] - pair[0], pair[0], p55, &codes[6 * static_cast<std::size_t>(i)])) {
+      IERR = -1;
+      break;
+    }
   }
-  std::vector<Real> vec(static_cast<std::size_t>(std::max<Int>(length, 0)));
-  for (Int l = 1; IERR == 0 && l <= NLV; ++l) {
-    if (length > 0 && !readRealWords(IFMDSR, IPMDSR + (l - 1) * length, length, vec.data())) {
-      IERR = -1;
-      break;
-    }
-    if (l < 1 || 9 * l > sums.words || sums.file < 1) {
-      IERR = -1;
-      break;
-    }
-    Real s[9];
-    if (!readRealWords(sums.file, sums.address + 9 * (l - 1), 9, s)) {
-      IERR = -1;
-      break;
-    }
-    Int at = 0;
-    for (Int i = 0; i < NNOD; ++i) {
-      const Int nf = freedoms[static_cast<std::size_t>(i)];
-      Real comp[6];
-      if (!expandComponents(vec.data() + at, nf, nf, first[static_cast<std::size_t>(i)], p55,
-                            comp)) {
-        IERR = -1;
-        break;
+  // The cases whose sums lie in the sums group are summed together: the element's vectors in
+  // one read, their sums read and written back in one transfer each. A case beyond the group
+  // fails after those before it are written.
+  const Int summed = IERR != 0 || sums.file < 1 ? 0 : std::clamp<Int>(sums.words / 9, 0, std::max<Int>(NLV, 0));
+  if (summed >= 1 && length > 0) {
+    vec.resize(static_cast<std::size_t>(summed * length));
+    if (!readRealWords(IFMDSR, IPMDSR, summed * length, vec.data())) IERR = -1;
+  }
+  if (summed >= 1 && IERR == 0) {
+    sumsOfCases.resize(static_cast<std::size_t>(9 * summed));
+    if (!readRealWords(sums.file, sums.address, 9 * summed, sumsOfCases.data())) IERR = -1;
+    for (Int l = 1; IERR == 0 && l <= summed; ++l) {
+      Real* s = &sumsOfCases[static_cast<std::size_t>(9 * (l - 1))];
+      Int at = (l - 1) * length;
+      for (Int i = 0; i < NNOD; ++i) {
+        const Int nf = freedoms[static_cast<std::size_t>(i)];
+        Real comp[6];
+        componentsByCodes(vec.data() + at, nf, nf, &codes[6 * static_cast<std::size_t>(i)], comp);
+        addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        at += nf;
       }
-      addLoadSums(s, comp, X[i], Y[i], Z[i]);
-      at += nf;
     }
-    Int ip = sums.address + 9 * (l - 1);
-    if (IERR == 0) MAWT02(sums.file, ip, 9, s);
+    Int ip = sums.address;
+    if (IERR == 0) MAWT02(sums.file, ip, 9 * summed, sumsOfCases.data());
     if (safe.IERR() < 0) IERR = -1;
   }
+  if (IERR == 0 && summed < NLV) IERR = -1;
   if (IERR < 0) {
     loadErrorBlock("PSUM80", IERR);
     writeMessage("     IELT =" + intField(IELT, 6) + " IFMDSR =" + intField(IFMDSR, 6) +

@@ -151,6 +151,13 @@ TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
   EXPECT_EQ(sums(1), (std::vector<Real>{1, 3, 0, 2, 0, 4, 2, 1, 7}));
   // Fz -1 at (1,0,0): Y-RMOM -x*Fz = 1.
   EXPECT_EQ(sums(2), (std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 1, 0}));
+  // The vectors add to the sums already stored. With a sums group of one column the second
+  // case lies outside it: the call fails after the first case's sums are written.
+  set(67, slot(67) + 5, 9);
+  PSUM80(IELT, file, address, 2, 3, nodes, x, y, z, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(sums(1), (std::vector<Real>{2, 6, 0, 4, 0, 8, 4, 2, 14})) << "added to the stored sums";
+  EXPECT_EQ(sums(2), (std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 1, 0})) << "left as it was";
 }
 
 }  // namespace
