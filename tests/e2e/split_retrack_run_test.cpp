@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,23 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     }
     EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
         << name << ": the clamp's reactions are stored";
+    // The files of the four superelements hold every record of the plain run's, kind by kind
+    // and bit for bit: the load sums (RSUMLOAD, taken from the pool's load-sum records by the
+    // process that retracks the superelement) and the reaction sums among them.
+    for (std::size_t f = 0; f + 1 < kResultsFiles.size(); ++f) {
+      const std::string& file = kResultsFiles[f];
+      const auto split = storedRecords((run.path() / file).string());
+      const auto whole = storedRecords((plain.folder.path() / file).string());
+      std::set<std::string> kinds;
+      for (const auto& rec : whole) kinds.insert(rec.name);
+      kinds.erase("DATE");  // the day the run was made
+      for (const auto& kind : kinds) {
+        const auto a = named(split, kind), b = named(whole, kind);
+        ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
+        for (std::size_t i = 0; i < a.size(); ++i)
+          EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i + 1;
+      }
+    }
   }
 }
 
