@@ -262,7 +262,12 @@ std::pair<std::int64_t, int> killFirstDuringRetracking(const RunFolder& run) {
         bool holds = false;  // a reduction task in the first process's hands (state -1)
         for (std::int64_t r = admWord(bytes, 2, 3); r >= 3 && r < admWord(bytes, 2, 4); ++r)
           holds = holds || (admWord(bytes, r, 1) == -1 && admWord(bytes, r, 8) == 1 && admWord(bytes, r, 9) == 1);
-        stopped = !holds && admWord(bytes, 1, 7) <= admWord(bytes, 1, 6) && kill(pid, SIGSTOP) == 0;
+        // Stopped while this test holds the lock, and seen stopped before it lets the lock go:
+        // a process woken by the stop in its wait for the lock would otherwise take the lock
+        // with it into the stop.
+        int stop = 0;
+        stopped = !holds && admWord(bytes, 1, 7) <= admWord(bytes, 1, 6) && kill(pid, SIGSTOP) == 0 &&
+                  waitpid(pid, &stop, WUNTRACED) == pid && WIFSTOPPED(stop);
       }
       // The section's length from header record 1, its place in the file from header record 2.
       const std::int64_t count = admWord(bytes, 1, 7) - admWord(bytes, 1, 6) + 1,

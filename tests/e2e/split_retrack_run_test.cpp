@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,26 @@ std::string errorLines(const RunFolder& run, int n) {
   return out;
 }
 
+// The six numbers of each value line of the global table TITLE ("SUM OF REACTION FORCES AND
+// MOMENTS", ...) in LINES, as printed: the line's last six fields.
+std::vector<std::string> globalTableValues(const std::vector<std::string>& lines, const std::string& title) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const auto& l : lines) {
+    if (l.find(title) != std::string::npos) in = true;
+    else if (in && l.find("DATE:") != std::string::npos) in = false;
+    if (!in || (l.find("E+") == std::string::npos && l.find("E-") == std::string::npos)) continue;
+    std::istringstream fields(l);
+    std::vector<std::string> all;
+    for (std::string f; fields >> f;) all.push_back(f);
+    if (all.size() < 6) continue;
+    std::string six;
+    for (std::size_t k = all.size() - 6; k < all.size(); ++k) six += " " + all[k];
+    out.push_back(six);
+  }
+  return out;
+}
+
 TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
   ModelRun plain;
   runModel(plain, "split_frame");
@@ -83,6 +104,15 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     // The global load table, once, by the process that started the run.
     EXPECT_EQ(countLines(lis, "SUM OF GLOBAL LOADS AND MOMENTS"), 1) << name;
     EXPECT_NE(lineAfter(lis, "SUM OF GLOBAL LOADS AND MOMENTS", "6.0000E+02"), "") << name;
+    // The sums of the global tables, formed in the pool as the tasks end, print the plain
+    // run's digits: loads, reactions, and their differences (of the order of 1E-09 here, so
+    // every bit of the sums shows).
+    for (const std::string title : {"SUM OF GLOBAL LOADS AND MOMENTS", "SUM OF REACTION FORCES AND MOMENTS",
+                                    "DIFFERENCES BETWEEN SUMMED LOADS AND REACTION FORCES"}) {
+      const auto split = globalTableValues(lis, title), whole = globalTableValues(plain.lis, title);
+      EXPECT_GE(split.size(), 2u) << name << ": " << title;
+      EXPECT_EQ(split, whole) << name << ": " << title;
+    }
     for (const auto& file : kResultsFiles) {
       ASSERT_TRUE(run.has(file)) << name << ": " << file;
       const auto split = storedRecords((run.path() / file).string());
