@@ -4,6 +4,7 @@
 #include "driver/input_prescan.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "datahandling/timers_and_run_log.hpp"
 #include "control/line_helpers.hpp"
@@ -152,6 +153,11 @@ Int restartSplitPool(const std::string& inputName, Int count, std::span<const In
   }
   const std::vector<Int> present = poolTypes();
   resetTaskPool();
+  {
+    // A change that the killed run left half written is taken back before the file is read.
+    ExclusiveFileLock lock;
+    if (lock.lock(path) == 0) restoreInterruptedPoolChange();
+  }
   SAVS85("OPEN+OLD", e);
   if (e != 0) {
     setUpLine("     RESTART INHIBITED");
@@ -246,6 +252,9 @@ void POOL85(Int& STATUS) {
       WRPO01("W", 1, 2, head.data());
       ExclusiveFileLock lock;
       lock.lock(administrationFilePath());
+      // A before-image left by an earlier run's killed process belongs to that run's pool
+      // (a restart has taken it back above): this run's pool starts without one.
+      std::remove(poolBeforeImagePath().c_str());
       Int e = 0;
       SAVS85("DUMP", e);
       if (e != 0) {

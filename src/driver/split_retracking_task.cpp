@@ -288,6 +288,7 @@ void TaskLoop::run(Int IPREP, Int& IERR, Int& FLAGS) {
   }
 
   Int taskFlag = 0;
+  bool holderGone = false;
   while (taskFlag == 0) {
     Real clock = 0, cpu = 0, channel = 0;
     TIMR00(clock, cpu, channel, 0);
@@ -297,9 +298,17 @@ void TaskLoop::run(Int IPREP, Int& IERR, Int& FLAGS) {
     GETR00({INODE, IPRCI}, words, dirs, istat);
     if (istat < 0) {
       line("    Terminated by PELMOX_PRLL, Status:" + intField(istat, 9));
+      holderGone = istat == kRetrackHolderGone;
       break;
     }
     Task t = taskOf(words, dirs);
+    if (t.IDIR == -1 && namedInteger("PARCOM+IPAR1") == 1 && retrackingTasksInHand()) {
+      // Nothing is left to hand out, but the process that prints the global tables waits
+      // until the tasks in other hands are reported: their sums belong in the tables.
+      // GETR00 ends the wait when a process holding one is gone.
+      waitBriefly();
+      continue;
+    }
     put("PARCOM+IRID", t.IRID);
     line("");
     line("     LORE91: IRID =" + intField(t.IRID, 3));
@@ -370,6 +379,13 @@ void TaskLoop::run(Int IPREP, Int& IERR, Int& FLAGS) {
     }
   }
   if (taskFlag < 0) return preparationFailed();
+  if (holderGone) {
+    // The tasks left wait for a process that has ended: the run stops here, restartable.
+    errorLines({"*** ERROR FROM LORE91 ***", "    A process of the split run has ended while",
+                "    the retracking waits for it: the run is to be restarted."});
+    IERR = -3;
+    return;
+  }
   if (namedInteger("PARCOM+IPAR1") == 1) {
     Int e = 0;
     PGLO91(IPRI, e);

@@ -12,7 +12,8 @@ namespace pelmox {
 // Takes retracking tasks until the pool has none left. IPREP 1 prepares the retracking of new
 // RETR specifications first (PRRI91); bit 0 of FLAGS marks the first task of the process, which
 // initialises the analysis (INIT91), and is cleared after it. IERR 0; -1 the preparation or a
-// task failed; -2 the initialisation of the first task failed.
+// task failed; -2 the initialisation of the first task failed; -3 the tasks left wait for a
+// process of the run that has ended (GETR00 kRetrackHolderGone): the run is to be restarted.
 void LORE91(Int IPREP, Int& IERR, Int& FLAGS);
 
 }  // namespace pelmox

@@ -1,8 +1,13 @@
 // Reduction task exchange of a split run: see the header.
 #include "parallel/reduction_exchange.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -10,6 +15,7 @@
 #include "control/line_helpers.hpp"
 #include "parallel/launch_identity.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/process_presence.hpp"
 #include "parallel/task_pool.hpp"
 #include "parallel/task_schedulers.hpp"
 #include "platform/process_control.hpp"
@@ -57,12 +63,62 @@ Int openSharedPool() {
   return e;
 }
 
+// The whole content of file PATH into BYTES; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[1 << 16];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes.append(buffer, std::size_t(n));
+  ::close(fd);
+  return n == 0;
+}
+
+// Writes BYTES as the whole content of file PATH (created when missing, cut to their length);
+// false when it cannot be written.
+bool writeWholeFile(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  const bool ok = done == bytes.size() && ::ftruncate(fd, off_t(bytes.size())) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Keeps the administration file as it is now in its before-image, so that a change written
+// only in part (its process killed while it rewrites the file) can be taken back whole. The
+// image is written under another name and renamed, so it is there complete or not at all.
+bool keepBeforeImage() {
+  std::string bytes;
+  const std::string path = administrationFilePath(), image = poolBeforeImagePath();
+  if (!readWholeFile(path, bytes)) return false;
+  const std::string partial = image + "+";
+  if (!writeWholeFile(partial, bytes)) return false;
+  return std::rename(partial.c_str(), image.c_str()) == 0;
+}
+
 // Runs BODY on the pool as the administration file holds it, under the file's exclusive lock;
-// BODY rewrites the file when it changes the pool. Gives BODY's status, or the file's.
+// BODY rewrites the file when it changes the pool. A change that a killed process left
+// unfinished is taken back first (its before-image); the file's before-image is kept while
+// BODY runs and dropped once it has returned. Gives BODY's status, or the file's.
 template <class Body>
 Int exclusivePool(Body body) {
   Int e = openSharedPool();
   if (e != 0) return e;
+  // The process is marked present before it takes any task, so that a process waiting for one
+  // of its tasks can tell whether it still lives (a mark that cannot be taken leaves the others
+  // waiting as before).
+  Int slot = 0;
+  PSLT85(namedInteger("PARCOM+INODE"), namedInteger("PARCOM+IPRCI"), "S", slot);
+  if (slot >= 1 && slot <= kProcessSlots) markThisProcessPresent(slot);
   ExclusiveFileLock lock;
   if (const int err = lock.lock(administrationFilePath()); err != 0) {
     const Int unit = namedInteger("PARCOM+IUPRINT");
@@ -75,11 +131,17 @@ Int exclusivePool(Body body) {
   // process may have changed since: it reads the file afresh under the lock.
   Int4 closed = 0;
   CLOSUN(static_cast<Int4>(namedInteger("MAILBX1+SUNIT")), closed);
+  restoreInterruptedPoolChange();
   SAVS85("OPEN+OLD", e);
   if (e != 0) return e;
   reloadPool(e);
   if (e != 0) return e;
-  return body();
+  // A before-image that cannot be kept leaves the change as it would be without one.
+  const bool kept = keepBeforeImage();
+  const Int status = body();
+  if (poolChangeTests.afterWrite) poolChangeTests.afterWrite();
+  if (kept) std::remove(poolBeforeImagePath().c_str());
+  return status;
 }
 
 }  // namespace
@@ -131,6 +193,8 @@ void ProcessSlots::write() { processTable(hist, first, count, true); }
 void resetReductionExchange() {
   startedProcesses = StartedProcesses{};
   exchange = ExchangeState{};
+  poolChangeTests = PoolChangeTests{};
+  resetProcessPresence();
 }
 
 void PSLT85(Int INODE, Int IPRCI, std::string_view MODE, Int& ISLOT) {
@@ -187,6 +251,8 @@ void PIWP85(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int
       // This process prepares the retracking anew; the others wait for it (PIPR72).
       head[kHeadRestart - 1] = kRetrackPreparing;
       store(1, head);
+      // The others wait for the preparation while this process's preparation byte is held.
+      if (sharedPoolRun(namedInteger("PARCOM+IPAR1"))) holdPreparation();
       TASK[6] = 1;
       const auto last = record(iphis - 1);
       TASK[4] = last[10];
@@ -398,6 +464,20 @@ void PUTS00(Int ISTATE, Int ITASK, Int& IERR) {
     UPPD85(ISTATE, ITASK, e);
     return e;
   });
+}
+
+std::string poolBeforeImagePath() { return administrationFilePath() + ".OLD"; }
+
+bool restoreInterruptedPoolChange() {
+  const std::string image = poolBeforeImagePath();
+  std::string bytes;
+  if (!readWholeFile(image, bytes)) return false;
+  const int sunit = static_cast<int>(namedInteger("MAILBX1+SUNIT"));
+  Int4 closed = 0;
+  if (inquireUnit(sunit).open) CLOSUN(static_cast<Int4>(sunit), closed);
+  if (!writeWholeFile(administrationFilePath(), bytes)) return false;
+  std::remove(image.c_str());
+  return true;
 }
 
 Int sharedPoolChange(const std::function<Int()>& body) {

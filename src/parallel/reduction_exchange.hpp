@@ -75,6 +75,21 @@ void ENDS00(Int& IERR);
 // split run changes the shared pool. Outside split runs of kinds 1, 2 and 4 BODY alone runs.
 Int sharedPoolChange(const std::function<Int()>& body);
 
+// The before-image of the administration file ("A<n>.ADM.OLD"): the file as it was before the
+// change in progress; it exists outside a change only when a process was ended while it
+// rewrote the file.
+std::string poolBeforeImagePath();
+// Takes back a change that a process ended while it rewrote the administration file: the file
+// gets its before-image back, which then goes. Called under the file's lock (or by a restart,
+// when no process of the run is left). True when a change was taken back.
+bool restoreInterruptedPoolChange();
+// Test step of the pool changes: called after a change's body has rewritten the file and
+// before its before-image goes (where a test ends the process as a kill would).
+struct PoolChangeTests {
+  std::function<void()> afterWrite;
+};
+inline PoolChangeTests poolChangeTests;
+
 // The pool time of a call: hundredths of a second of this process's wall clock less the time
 // base of header word 16 of HEAD.
 Int poolTime(const std::array<Int, kPoolWords>& head);

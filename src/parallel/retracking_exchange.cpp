@@ -8,6 +8,7 @@
 
 #include "control/line_helpers.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/process_presence.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
 #include "parallel/task_lists.hpp"
@@ -205,6 +206,47 @@ void PIPR72(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
   if (iprint > 0) DUMP85("POOL", 3, "Retracking POOL after PIPR72");
 }
 
+GoneRetrackingHolder goneRetrackingHolder() {
+  GoneRetrackingHolder g;
+  const Record head = record(1);
+  if (head[kHeadRestart - 1] == kRetrackPreparing) {
+    g.gone = g.preparation = !preparationHeld();
+    return g;
+  }
+  const Section s = section(head);
+  for (Int r = s.first; s.holds(r); ++r) {
+    if (shpool.word(r, 1) != kHandedOut) continue;
+    Int slot = 0;
+    PSLT85(shpool.word(r, 15), shpool.word(r, 16), "S", slot);
+    if (slot < 1 || slot > kProcessSlots || slotPresent(slot)) continue;
+    g.gone = true;
+    g.node = shpool.word(r, 15);
+    g.process = shpool.word(r, 16);
+    g.task = r - s.first + 1;
+    return g;
+  }
+  return g;
+}
+
+std::vector<std::array<Real, 6>> pooledLoadSums() {
+  const Record head = record(1);
+  std::vector<std::array<Real, 6>> sums;
+  const Int first = head[kHeadLoadSums - 1], end = head[kHeadGrfFirst - 1];
+  for (Int r = first; first >= 1 && r < end && r <= kPoolRecords; ++r) {
+    std::array<Real, 6> six{};
+    for (Int k = 1; k <= 6; ++k) six[std::size_t(k - 1)] = std::bit_cast<Real>(shpool.word(r, k));
+    sums.push_back(six);
+  }
+  return sums;
+}
+
+bool retrackingTasksInHand() {
+  const Section s = section(record(1));
+  for (Int r = s.first; s.holds(r); ++r)
+    if (shpool.word(r, 1) == kHandedOut) return true;
+  return false;
+}
+
 void endRetrackingPreparation(Int& ISTAT) {
   ISTAT = 0;
   if (namedInteger("PARCOM+IPAR1") == 5) return;
@@ -216,6 +258,8 @@ void endRetrackingPreparation(Int& ISTAT) {
     }
     return Int(0);
   });
+  // The file says the preparation is over (or could not be told): the mark goes either way.
+  dropPreparation();
 }
 
 void remarkRetrackingList(const std::function<Int(std::vector<Int>&)>& mark, Int& IERR) {
@@ -246,7 +290,20 @@ void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
   ISTAT = sharedPoolChange([&] {
     Int e = 0;
     PIPR72(ID, RESULT, DIRS, e);
-    return e;
+    if (e != 0 || (RESULT[16] != -1 && RESULT[16] != -2)) return e;
+    // Nothing handed out: a task in the hands of a process that is gone would never be
+    // reported, and the tasks waiting for it never handed out.
+    const GoneRetrackingHolder g = goneRetrackingHolder();
+    if (!g.gone) return e;
+    const int unit = static_cast<int>(namedInteger("PARCOM+IUPRINT"));
+    writeLine(unit, " *** ERROR RETURN FROM GETR00 *** ");
+    if (g.preparation)
+      writeLine(unit, "     THE PROCESS PREPARING THE RETRACKING OF THE RESTARTED RUN HAS ENDED");
+    else
+      writeLine(unit, "     PROCESS" + intField(g.process, 3) + " OF NODE" + intField(g.node, 3) +
+                          " HAS ENDED WITHOUT REPORTING RETRACKING TASK" + intField(g.task, 5));
+    writeLine(unit, "     THE SPLIT RUN CAN BE RESTARTED WITH  REST    0        1.");
+    return kRetrackHolderGone;
   });
 }
 
@@ -284,6 +341,26 @@ void MARK00(Int IELT, Int ISEL, Int /*IUNIT*/, Int& ISTAT) {
   if (namedInteger("PARCOM+IPAR1") == 5) return;
   sharedPoolChange([&] {
     MARK01(IELT, ISEL);
+    return Int(0);
+  });
+}
+
+Int addReactionSums(Int IELT, Int ISEL, const std::vector<ReactionSumReport>& REPORTS) {
+  if (namedInteger("PARCOM+IPAR1") == 5) return 0;
+  return sharedPoolChange([&] {
+    const Section s = section(record(1));
+    Int task = 0;
+    for (Int r = s.first; s.holds(r) && task == 0; ++r)
+      if (shpool.word(r, 19) == ISEL) task = r;
+    if (task == 0 && s.holds(s.first) && shpool.word(s.first, 2) == IELT) task = s.first;
+    // Already marked: the sums are in the pool (the change that marked it added them).
+    if (task != 0 && shpool.word(task, 23) == 10) return Int(1);
+    MARK01(IELT, ISEL);
+    if (reactionSumsAfterMark) reactionSumsAfterMark();
+    for (std::size_t k = 0; k < REPORTS.size(); ++k) {
+      const ReactionSumReport& r = REPORTS[k];
+      RSUM01(Int(k) + 1, r.INDEX, r.ICPLX, r.ICASE, r.sums.data());
+    }
     return Int(0);
   });
 }

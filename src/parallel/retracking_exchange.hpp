@@ -19,14 +19,20 @@
 namespace pelmox {
 
 inline constexpr Int kRetrackResultWords = 29;  // words of GETR00's result record
+// GETR00's status when the tasks left wait for a process that has ended without reporting its
+// task (or without ending the preparation of a restarted run's retracking): they would wait
+// without end. The run is to be restarted.
+inline constexpr Int kRetrackHolderGone = -30;
 
 // Hands the next ready retracking task to process ID (node, process index): RESULT words 1-26
 // the task's record at hand-out (17, 18 its data's directory and node), 20-23 words 2, 5, 17,
 // 18 of the section's first record, 29 header word 19; DIRS words 2, 3 the directory and node
 // of the data set in the task's word 8. Nothing handed out: RESULT 17, 18 and DIRS 2, 3 are -1
 // (nothing left) or -2 (tasks not yet ready, or the retracking of a restarted run still being
-// prepared: header word 15 is 2). ISTAT 0, or the administration file's status.
-// Run kind 5: ISTAT 0 only.
+// prepared: header word 15 is 2). ISTAT 0, the administration file's status, or
+// kRetrackHolderGone with its lines on "PARCOM+IUPRINT" when nothing is handed out and a task
+// in hand (state -3) belongs to a process that is gone, or the preparation's process is gone
+// (see process_presence.hpp). Run kind 5: ISTAT 0 only.
 void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& RESULT,
             std::array<Int, 3>& DIRS, Int& ISTAT);
 // GETR00's body on the pool in memory.
@@ -49,6 +55,38 @@ void endRetrackingPreparation(Int& ISTAT);
 // giving 0 or a negative status; a record handed out to a process keeps its state -3. Nothing
 // is written when MARK fails or changes the length. IERR MARK's status or the file's.
 void remarkRetrackingList(const std::function<Int(std::vector<Int>&)>& mark, Int& IERR);
+
+// The process that the retracking waits for in vain, on the pool in memory: a record in state
+// -3 whose process (words 15, 16) is no longer present, or, while header word 15 is 2, a
+// preparation that no process holds. GONE false when every process waited for is present.
+struct GoneRetrackingHolder {
+  bool gone = false;
+  bool preparation = false;  // the preparation of a restarted run's retracking
+  Int node = 0, process = 0, task = 0;
+};
+GoneRetrackingHolder goneRetrackingHolder();
+
+// The six sums of each load-sum record of the pool in memory (header word 12 up to word 13), in
+// record order; empty when the pool has none.
+std::vector<std::array<Real, 6>> pooledLoadSums();
+
+// Whether a retracking task is in the hands of a process (state -3), on the pool in memory.
+bool retrackingTasksInHand();
+
+// The reaction sums of one GRF record: INDEX, ICPLX, ICASE and the six sums, as RSUM00 takes them.
+struct ReactionSumReport {
+  Int INDEX = 0, ICPLX = 0, ICASE = 0;
+  std::array<Real, 6> sums{};
+};
+// Adds REPORTS (GRF records 1, 2, ... in order) to the pool and marks the reaction-force step of
+// superelement number ISEL (element IELT) done, as one change: under the administration file's
+// lock, the mark (MARK01) and every sum (RSUM01) reach the file together in one rewrite or not
+// at all, so that a run killed on the way restarts with neither. When the task's record
+// (word 19 ISEL, else the section's first record when its word 2 is IELT) is already marked
+// nothing is added and the result is 1. 0 otherwise, or the administration file's status.
+Int addReactionSums(Int IELT, Int ISEL, const std::vector<ReactionSumReport>& REPORTS);
+// Test step: when set, called inside addReactionSums's change between the mark and the sums.
+inline std::function<void()> reactionSumsAfterMark;
 
 // Marks the reaction-force step of superelement number ISEL (element IELT for the section's
 // first record) as done: word 23 = 10. IUNIT is not used. ISTAT 0.

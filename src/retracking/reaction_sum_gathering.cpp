@@ -137,42 +137,43 @@ void GORF79(Int IELTS, Int IHREF, const Int* MACD, Int& IERR) {
   const MdiCopy sums{mdi.data()};
   const Int columns = sums.colStart(sums.NCP() + 1) - 1;
 
-  // The task's record: the one whose word 19 is IHREF, else the first when it is IELTS's.
-  std::array<Int, kPoolWords> header{}, task{};
-  WRPO01("R", 1, 1, header.data());
-  const Int first = header[5], last = header[6];
-  bool found = false;
-  for (Int r = std::max<Int>(first, 1); r <= last && !found; ++r) {
-    WRPO01("R", r, 1, task.data());
-    found = task[18] == IHREF;
-  }
-  if (!found && first >= 1) {
-    WRPO01("R", first, 1, task.data());
-    found = task[1] == IELTS;
-  }
-  if (found && task[22] == 10) {
-    writeMessage("");
-    writeMessage("     Reaction forces have already been added.IELT:" + intField(task[1], 8) +
-                 " IHREF:" + intField(task[18], 8));
-    return;
-  }
-  Int f = 0;
-  MARK00(IELTS, IHREF, safe.IW(), f);
-  if (f < 0) return fail(-1);
+  // The sums of every column, turned to the top level, are formed first; the pool then takes
+  // them with the task's mark in one change, so that a run ended on the way leaves neither.
   std::vector<Real> work(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()), 0.0);
-  Int IRES = 0, ICPLX = 0;
+  std::vector<ReactionSumReport> reports;
+  Int f = 0, IRES = 0, ICPLX = 0;
   for (Int c = 1; c <= columns; ++c) {
     Int ICASE = 0, KIND = 0, INDEX = 0;
     Real VALUE = 0.0;
     RESC78(IRES, ICPLX, ICASE, KIND, INDEX, VALUE, f);
     if (f < 0) return fail(-2);
-    Real S[6] = {}, G[6] = {};
+    Real S[6] = {};
+    ReactionSumReport report;
     TRAM82(S, 41, MACD[7], 1, c, 6, 1, work, -1, f);
     if (f < 0) return fail(-2);
-    AGRF78(word15 == 0 ? -1 : 0, S, G, f);
+    AGRF78(word15 == 0 ? -1 : 0, S, report.sums.data(), f);
     if (f < 0) return fail(-2);
-    RSUM00(c, INDEX, ICPLX, ICASE, G, f);
-    if (f < 0) return fail(-2);
+    report.INDEX = INDEX;
+    report.ICPLX = ICPLX;
+    report.ICASE = ICASE;
+    reports.push_back(report);
+  }
+  const Int added = addReactionSums(IELTS, IHREF, reports);
+  if (added < 0) return fail(-1);
+  if (added == 1) {
+    // The task's record, as the pool holds it, for the message.
+    std::array<Int, kPoolWords> header{}, task{};
+    WRPO01("R", 1, 1, header.data());
+    const Int first = header[5], last = header[6];
+    bool found = false;
+    for (Int r = std::max<Int>(first, 1); r <= last && !found; ++r) {
+      WRPO01("R", r, 1, task.data());
+      found = task[18] == IHREF;
+    }
+    if (!found && first >= 1) WRPO01("R", first, 1, task.data());
+    writeMessage("");
+    writeMessage("     Reaction forces have already been added.IELT:" + intField(task[1], 8) +
+                 " IHREF:" + intField(task[18], 8));
   }
 }
 

@@ -22,9 +22,10 @@ inline std::function<void(Int IFILE, Int ISUBNO, Int* MACDP, Int* MACDS, Int& IE
 void GORF78(Int IFILE, Int IELTS, Int IPL, Int IPMARS, Int& NPOS, Int& IERR);
 
 // Adds the reaction sums MACD(8) of IELTS (task IHREF of a split run), turned to the top
-// level, to the task pool once: only when MACD(16) is below -10 and the run is split. IERR 0;
-// -1 data handling or the pool's mark, -2 RESC78, TRAM82, AGRF78 or the pool's sums, -3 no
-// reaction sums.
+// level, to the task pool once: only when MACD(16) is below -10 and the run is split. The sums
+// of every column are formed first and reach the pool with the task's mark in one change
+// (addReactionSums). IERR 0; -1 data handling or the pool's change, -2 RESC78, TRAM82 or AGRF78,
+// -3 no reaction sums.
 void GORF79(Int IELTS, Int IHREF, const Int* MACD, Int& IERR);
 
 }  // namespace pelmox

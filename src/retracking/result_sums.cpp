@@ -17,9 +17,11 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "loads/result_case_table.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "parallel/retracking_exchange.hpp"
 #include "results/record_access.hpp"
 #include "retracking/nodal_displacement_records.hpp"
 #include "shell/print_module.hpp"
@@ -104,7 +106,21 @@ void RSUM74(Int IELT, Int IPMPAC, Int& NLC, const Int* MACD, Int& IERR) {
   if (P67 > 0) NCDR01(67, ip, 6, loc.data() + 3);
   if (safe.IERR() < 0) return fail(-1);
   std::array<Real, 6> six{};
-  if (loc[2] < 1) {
+  // In a split run the process that retracks a superelement holds no load sums of the top's
+  // solution: that solution left the same values in the pool's load-sum records.
+  Int splitMode = 0;
+  const std::vector<std::array<Real, 6>> pooled =
+      loc[2] < 1 && SPLT00("GET", "SPLIT", splitMode) ? pooledLoadSums() : std::vector<std::array<Real, 6>>{};
+  if (loc[2] < 1 && !pooled.empty()) {
+    NLC = static_cast<Int>(pooled.size());
+    Int IRES = 0, ICPLX = 0;
+    for (Int i = 1; i <= NLC; ++i) {
+      Int ICASE = 0, KIND = 0, INDEX = 0, f = 0;
+      Real VALUE = 0.0;
+      RESC78(IRES, ICPLX, ICASE, KIND, INDEX, VALUE, f);
+      if (writeSum("RSUMLOAD", i, ICPLX, pooled[std::size_t(i - 1)].data()) < 0) return fail(-2);
+    }
+  } else if (loc[2] < 1) {
     missing("Load sum is missing");
   } else {
     NLC = loc[2] / 6;

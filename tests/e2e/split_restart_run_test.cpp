@@ -3,9 +3,14 @@
 // or with the file of another model, cannot restart: the run says why and ends with exit 2. A run
 // killed during its reductions restarts from the file without reducing again the types it had
 // reported, retracks the tree and completes; one killed once its retracking had begun restarts
-// the retracking from the pool and ends with the plain run's results.
+// the retracking from the pool and ends with the plain run's results. When the first process
+// alone is killed while it holds a retracking task, the others do not wait for it for ever:
+// they say so and end with exit 2, and the restart finishes with the plain run's results.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,9 +19,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_support.hpp"
@@ -109,6 +116,46 @@ bool killWhen(const RunFolder& run, int pid, const std::function<bool()>& seen) 
   return held;
 }
 
+// Puts word K of pool record R into the administration file's bytes.
+void setAdmWord(std::string& bytes, std::int64_t r, int k, std::int64_t v) {
+  const std::size_t at = (std::size_t(r - 1) * 26 + std::size_t(k - 1)) * 8;
+  if (at + 8 <= bytes.size()) std::memcpy(bytes.data() + at, &v, 8);
+}
+
+// The records named in KINDS of every results file of RUN equal, word for word and in order,
+// to those of the plain run in PLAIN; NAME names the case.
+void expectPlainResultsFiles(const RunFolder& run, const RunFolder& plain, const std::string& name,
+                             const std::vector<std::string>& kinds) {
+  for (const std::string file : {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}) {
+    ASSERT_TRUE(run.has(file)) << name << ": " << file;
+    const auto split = storedRecords((run.path() / file).string());
+    const auto whole = storedRecords((plain.path() / file).string());
+    for (const std::string& kind : kinds) {
+      const auto a = named(split, kind), b = named(whole, kind);
+      ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i + 1;
+    }
+  }
+}
+
+// The records of a retracking that the results files of a split run and a plain run share.
+const std::vector<std::string> kRetrackRecords = {"RVNODDIS", "RVNODREA", "RVFORCES", "RDNODREA",
+                                                  "RDFORCES", "RSUPTRAN"};
+
+// The lines of every print (*.LIS) and maintenance (FOR007, *.MNT) file of RUN.
+std::vector<std::string> everyPrintLine(const RunFolder& run) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(run.path())) {
+    const std::string file = e.path().filename().string(), ext = e.path().extension().string();
+    if (ext == ".LIS" || ext == ".MNT" || file == "FOR007") {
+      const auto l = run.lines(file);
+      out.insert(out.end(), l.begin(), l.end());
+    }
+  }
+  return out;
+}
+
 TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
   RunFolder run;
   splitModel(run, false, 2);
@@ -176,6 +223,118 @@ TEST(SplitRetrackRun, RunKilledWhileRetrackingRestartsWithThePlainRunsResults) {
   }
   EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
       << "the clamp's reactions are stored";
+  // Every other record too (result case references, sums): the files are the plain run's.
+  expectPlainResultsFiles(run, plain.folder, "restart of the retracking", kRetrackRecords);
+}
+
+// Ends process PID, which this test reaps (its own child, or one it took over as subreaper).
+void endProcess(int pid) {
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// A split run of two processes in RUN in which the second process lives into the retracking
+// and the first is killed while it holds a retracking task. Once the second runs, the first is
+// stopped (SIGSTOP) at a moment when it holds no reduction task, so that the second reduces the
+// remaining types, the top among them, and pools the retracking. Then, under the administration
+// file's lock, the first retracking task not yet handed out is given to the first process as its
+// own hand-out would give it (state -3, process 1 of node 1), and the first process is killed.
+// Gives the task's number and the second process, or 0 when the second process ended before
+// the retracking (it leaves when no task is ready for it) or did not pool it within 15 s: the
+// caller tries again.
+std::pair<std::int64_t, int> killFirstDuringRetracking(const RunFolder& run) {
+  splitModel(run, false, 2);
+  const int pid = startPelmox(run, {}, {}, 120);
+  const std::string admPath = (run.path() / "A5.ADM").string();
+  ExclusiveFileLock lock;
+  bool stopped = false, gone = false;
+  std::int64_t task = 0;
+  int second = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (task == 0 && !gone && std::chrono::steady_clock::now() < until) {
+    if (std::filesystem::exists(admPath) && lock.lock(admPath) == 0) {
+      std::string bytes = run.text("A5.ADM");
+      const std::vector<int> children = childrenOf(pid);
+      second = children.empty() ? 0 : children.front();
+      gone = stopped && second == 0;
+      if (!stopped && second != 0) {
+        bool holds = false;  // a reduction task in the first process's hands (state -1)
+        for (std::int64_t r = admWord(bytes, 2, 3); r >= 3 && r < admWord(bytes, 2, 4); ++r)
+          holds = holds || (admWord(bytes, r, 1) == -1 && admWord(bytes, r, 8) == 1 && admWord(bytes, r, 9) == 1);
+        // Stopped while this test holds the lock, and seen stopped before it lets the lock go:
+        // a process woken by the stop in its wait for the lock would otherwise take the lock
+        // with it into the stop.
+        int stop = 0;
+        stopped = !holds && admWord(bytes, 1, 7) <= admWord(bytes, 1, 6) && kill(pid, SIGSTOP) == 0 &&
+                  waitpid(pid, &stop, WUNTRACED) == pid && WIFSTOPPED(stop);
+      }
+      // The section's length from header record 1, its place in the file from header record 2.
+      const std::int64_t count = admWord(bytes, 1, 7) - admWord(bytes, 1, 6) + 1,
+                         first = admWord(bytes, 2, 6);
+      for (std::int64_t k = 1; stopped && second != 0 && count > 1 && first >= 3 && k <= count && task == 0; ++k) {
+        const std::int64_t r = first + k - 1;
+        // A task of a superelement of its own (element above 0), waiting or held for another.
+        const std::int64_t state = admWord(bytes, r, 1);
+        if ((state != 0 && state != -10) || admWord(bytes, r, 2) <= 0) continue;
+        setAdmWord(bytes, r, 1, -3);
+        setAdmWord(bytes, r, 15, 1);
+        setAdmWord(bytes, r, 16, 1);
+        run.write("A5.ADM", bytes);
+        task = k;
+      }
+      if (task == 0) lock.unlock();
+    }
+    if (task == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(pid, SIGKILL);
+  waitPelmox(run, pid);
+  lock.unlock();
+  if (task == 0) {
+    for (int w : childrenOf(getpid())) endProcess(w);
+    return {0, 0};
+  }
+  return {task, second};
+}
+
+TEST(SplitRetrackRun, OtherProcessesEndInOrderWhenTheFirstIsKilledDuringTheRetracking) {
+  ModelRun plain;
+  runModel(plain, "split_frame");
+  ASSERT_EQ(plain.result.status, 0);
+  // The processes that the first one started come to this test when it is killed, so that
+  // their ends can be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::unique_ptr<RunFolder> run;
+  std::pair<std::int64_t, int> killed{0, 0};
+  for (int attempt = 1; attempt <= 8 && killed.first == 0; ++attempt) {
+    run = std::make_unique<RunFolder>();
+    killed = killFirstDuringRetracking(*run);
+  }
+  const auto [task, second] = killed;
+  ASSERT_GT(task, 0) << "the second process lived into the retracking in one of the runs";
+  // The second process ends by itself, within a minute, with exit status 2.
+  int status = -1;
+  bool ended = false;
+  for (int k = 0; k < 6000 && !ended; ++k) {
+    ended = waitpid(second, &status, WNOHANG) == second;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) endProcess(second);
+  EXPECT_TRUE(ended) << "the second process ends without waiting for the killed one";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the second process: status " << status;
+  const auto lines = everyPrintLine(*run);
+  EXPECT_TRUE(anyLineContains(lines, " *** ERROR RETURN FROM GETR00 *** "));
+  EXPECT_TRUE(anyLineContains(lines, "     PROCESS  1 OF NODE  1 HAS ENDED WITHOUT REPORTING RETRACKING TASK" +
+                                         std::string(5 - std::to_string(task).size(), ' ') + std::to_string(task)));
+  EXPECT_TRUE(anyLineContains(lines, "     THE SPLIT RUN CAN BE RESTARTED WITH  REST    0        1."));
+  EXPECT_FALSE(anyLineContains(run->lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+  // The restart finishes with the plain run's results.
+  std::filesystem::remove(run->path() / "KELDAT.MLG");
+  splitModel(*run, true, 2);
+  const RunResult r = runPelmox(*run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << "the restarted run completes";
+  expectOrderlyEnd(*run, r, "restart after the first process was killed");
+  expectPlainResultsFiles(*run, plain.folder, "restart after the first process was killed", kRetrackRecords);
 }
 
 TEST(SplitRetrackRun, RestartWithoutTheRunsAdministrationFileOrWithAnotherModelsIsRefused) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,26 @@ std::string errorLines(const RunFolder& run, int n) {
   return out;
 }
 
+// The six numbers of each value line of the global table TITLE ("SUM OF REACTION FORCES AND
+// MOMENTS", ...) in LINES, as printed: the line's last six fields.
+std::vector<std::string> globalTableValues(const std::vector<std::string>& lines, const std::string& title) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const auto& l : lines) {
+    if (l.find(title) != std::string::npos) in = true;
+    else if (in && l.find("DATE:") != std::string::npos) in = false;
+    if (!in || (l.find("E+") == std::string::npos && l.find("E-") == std::string::npos)) continue;
+    std::istringstream fields(l);
+    std::vector<std::string> all;
+    for (std::string f; fields >> f;) all.push_back(f);
+    if (all.size() < 6) continue;
+    std::string six;
+    for (std::size_t k = all.size() - 6; k < all.size(); ++k) six += " " + all[k];
+    out.push_back(six);
+  }
+  return out;
+}
+
 TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
   ModelRun plain;
   runModel(plain, "split_frame");
@@ -82,6 +104,15 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     // The global load table, once, by the process that started the run.
     EXPECT_EQ(countLines(lis, "SUM OF GLOBAL LOADS AND MOMENTS"), 1) << name;
     EXPECT_NE(lineAfter(lis, "SUM OF GLOBAL LOADS AND MOMENTS", "6.0000E+02"), "") << name;
+    // The sums of the global tables, formed in the pool as the tasks end, print the plain
+    // run's digits: loads, reactions, and their differences (of the order of 1E-09 here, so
+    // every bit of the sums shows).
+    for (const std::string title : {"SUM OF GLOBAL LOADS AND MOMENTS", "SUM OF REACTION FORCES AND MOMENTS",
+                                    "DIFFERENCES BETWEEN SUMMED LOADS AND REACTION FORCES"}) {
+      const auto split = globalTableValues(lis, title), whole = globalTableValues(plain.lis, title);
+      EXPECT_GE(split.size(), 2u) << name << ": " << title;
+      EXPECT_EQ(split, whole) << name << ": " << title;
+    }
     for (const auto& file : kResultsFiles) {
       ASSERT_TRUE(run.has(file)) << name << ": " << file;
       const auto split = storedRecords((run.path() / file).string());
@@ -95,6 +126,23 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     }
     EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
         << name << ": the clamp's reactions are stored";
+    // The files of the four superelements hold every record of the plain run's, kind by kind
+    // and bit for bit: the load sums (RSUMLOAD, taken from the pool's load-sum records by the
+    // process that retracks the superelement) and the reaction sums among them.
+    for (std::size_t f = 0; f + 1 < kResultsFiles.size(); ++f) {
+      const std::string& file = kResultsFiles[f];
+      const auto split = storedRecords((run.path() / file).string());
+      const auto whole = storedRecords((plain.folder.path() / file).string());
+      std::set<std::string> kinds;
+      for (const auto& rec : whole) kinds.insert(rec.name);
+      kinds.erase("DATE");  // the day the run was made
+      for (const auto& kind : kinds) {
+        const auto a = named(split, kind), b = named(whole, kind);
+        ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
+        for (std::size_t i = 0; i < a.size(); ++i)
+          EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i + 1;
+      }
+    }
   }
 }
 

@@ -1,18 +1,25 @@
 // Tests of the retracking task exchange: the retracking section written and read as a block,
 // the hand-out that waits for a task's mother and keeps data sets in one hand, the report that
-// releases held tasks, the reaction marks and sums, a damaged group count, and two processes
-// that take retracking tasks at the same time through the administration file.
+// releases held tasks, the reaction marks and sums, a damaged group count, two processes
+// that take retracking tasks at the same time through the administration file, a wait for a
+// process that is gone, and the reaction sums and mark that reach the file together or not at
+// all when the process is killed between them.
 #include "parallel/retracking_exchange.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <bit>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/split_pool_fixture.hpp"
+#include "parallel/process_presence.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/split_exchange_support.hpp"
 #include "parallel/task_lists.hpp"
@@ -266,6 +273,161 @@ TEST_F(RetrackExchange, TwoProcessesTakingTasksAtOnceRetrackEachOnce) {
   Int e = 0;
   reloadPool(e);
   for (Int t = 2; t <= 120; ++t) EXPECT_EQ(state(t), 3) << "task " << t << " reported";
+}
+
+TEST_F(RetrackExchange, WaitForAProcessThatIsGoneEndsInsteadOfWaitingForever) {
+  // Task 2 is in the hands of process 2; tasks 3 and 4 wait for it, so process 1 is told to
+  // wait (-2) for as long as process 2 lives. A process is alive while it holds its byte of the
+  // run's process file; here the test holds it for process 2 (the system lets a killed
+  // process's byte go).
+  struct Case {
+    const char* name;
+    bool preparing;       // header word 15 is 2: a restarted run's retracking is prepared
+    bool holderPresent;   // process 2's byte (or the preparation byte) is held
+    Int status, result;   // GETR00's status and result word 17
+    const char* line;     // the line that names what is gone ("" none)
+  };
+  const Case cases[] = {
+      {"holder alive: nothing to hand out now", false, true, 0, -1, ""},
+      {"holder gone", false, false, kRetrackHolderGone, 0,
+       "     PROCESS  2 OF NODE  1 HAS ENDED WITHOUT REPORTING RETRACKING TASK    2"},
+      {"preparation held", true, true, 0, -2, ""},
+      {"preparation gone", true, false, kRetrackHolderGone, 0,
+       "     THE PROCESS PREPARING THE RETRACKING OF THE RESTARTED RUN HAS ENDED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layOut(kTree, 4, 2);
+    ASSERT_EQ(ask(2), 2);
+    if (c.preparing) shpool.word(1, kHeadRestart) = kRetrackPreparing;
+    Int e = 0;
+    SAVS85("OPEN+NEW", e);
+    SAVS85("DUMP", e);
+    SAVS85("CLOSE", e);
+    ASSERT_EQ(e, 0);
+    std::filesystem::remove(processFilePath());
+    PresenceMark other;
+    if (c.holderPresent) {
+      ASSERT_EQ(other.hold(processFilePath(), c.preparing ? kPreparationByte : 2), 0);
+    }
+    // Process 1 asks: it marks itself present (slot 1) and looks at the holders under the lock.
+    restart(7);
+    std::array<Int, kRetrackResultWords> result{};
+    std::array<Int, 3> dirs{};
+    Int status = 7;
+    GETR00({1, 1}, result, dirs, status);
+    EXPECT_EQ(status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(result[16], c.result) << "nothing handed out";
+    }
+    EXPECT_EQ(has(7, "*** ERROR RETURN FROM GETR00 ***"), c.status != 0);
+    if (*c.line) {
+      EXPECT_TRUE(has(7, c.line)) << c.line;
+      EXPECT_TRUE(has(7, "     THE SPLIT RUN CAN BE RESTARTED WITH  REST    0        1."));
+    }
+    reloadPool(e);
+    EXPECT_EQ(state(2), -3) << "the task in hand stays for the restart to hand back";
+    EXPECT_EQ(state(3), 0);
+    other.release();
+    resetReductionExchange();
+    closeUnit(25);
+  }
+}
+
+TEST_F(RetrackExchange, PresenceByteIsHeldUntilItsProcessEndsHoweverItEnds) {
+  // A forked process marks slot 3 present and ends: by exit, or killed. Its byte goes with it.
+  layOut(kTree, 4, 3);
+  Int e = 0;
+  SAVS85("OPEN+NEW", e);
+  SAVS85("DUMP", e);
+  SAVS85("CLOSE", e);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "exits");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      const int r = markThisProcessPresent(3);
+      const char byte = r == 0 ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) != 1) _exit(3);
+      pause();  // until the test ends it
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(byte, 'y');
+    EXPECT_TRUE(slotPresent(3)) << "while it lives";
+    EXPECT_FALSE(slotPresent(4)) << "a slot that no process holds";
+    kill(pid, killed ? SIGKILL : SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(slotPresent(3)) << "once it has ended";
+  }
+}
+
+TEST_F(RetrackExchange, ReactionSumsAndTheirMarkReachTheFileTogetherOrNotAtAll) {
+  std::vector<ReactionSumReport> reports(2);
+  reports[0] = {1, 0, 1, {0.0, 0.0, -6.0e2, 0.0, 4.8e3, 0.0}};
+  reports[1] = {2, 0, 2, {0.0, 0.0, -4.0e2, 0.0, 3.2e3, 0.0}};
+  // A process killed inside the change: after the mark and before the sums, or while it
+  // rewrites the file (the file left half written). The next change, by any process, finds
+  // the file as it was before: neither the mark nor the sums.
+  struct Case {
+    const char* name;
+    bool tornFile;
+  };
+  for (const Case c : {Case{"killed between the mark and the sums", false},
+                       Case{"killed while the file is rewritten", true}}) {
+    SCOPED_TRACE(c.name);
+    layOut(kTree);
+    Int e = 0;
+    SAVS85("OPEN+NEW", e);
+    SAVS85("DUMP", e);
+    SAVS85("CLOSE", e);
+    ASSERT_EQ(e, 0);
+    const Int grf = shpool.word(1, kHeadGrfFirst);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (c.tornFile) {
+        poolChangeTests.afterWrite = [] {
+          const auto size = std::filesystem::file_size(administrationFilePath());
+          std::filesystem::resize_file(administrationFilePath(), size / 2);
+          raise(SIGKILL);
+        };
+      } else {
+        reactionSumsAfterMark = [] { raise(SIGKILL); };
+      }
+      addReactionSums(12, 3, reports);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed inside the change";
+    EXPECT_EQ(sharedPoolChange([] { return Int(0); }), 0) << "the next change reads the pool";
+    reloadPool(e);
+    ASSERT_EQ(e, 0);
+    EXPECT_EQ(shpool.word(rec(3), 23), 0) << "no mark without its sums";
+    for (Int k = 1; k <= 6; ++k) EXPECT_EQ(shpool.word(grf, k), 0) << "no sums without their mark";
+    EXPECT_FALSE(std::filesystem::exists(poolBeforeImagePath())) << "the before-image is used up";
+    // The restarted task adds them once; a second report of the same task adds nothing.
+    for (const Int already : {Int(0), Int(1)}) {
+      EXPECT_EQ(addReactionSums(12, 3, reports), already);
+      reloadPool(e);
+      EXPECT_EQ(shpool.word(rec(3), 23), 10);
+      for (std::size_t r = 0; r < reports.size(); ++r) {
+        for (std::size_t k = 0; k < 6; ++k)
+          EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf + Int(r), Int(k) + 1)), reports[r].sums[k])
+              << "GRF record " << r + 1 << " sum " << k + 1 << (already ? ", after the second" : "");
+        EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf + Int(r), 12)), Real(reports[r].ICASE));
+      }
+    }
+    closeUnit(25);
+  }
 }
 
 }  // namespace
