@@ -1123,6 +1123,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
+  mmfStore.populateFreshChunks = mmfStore.keptChunksPassCache;
   // The element entries are collected for a sparse form of the matrix: in a load-assembly run
   // (the merged mass), and in a factorisation of an instance that holds one (its K - sigma M).
   QfxSolverState& s = qfxState;
@@ -1132,6 +1133,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
                      s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()));
   QFXFA1(r, MATRIX);
   mmfStore.keptChunksPassCache = false;
+  mmfStore.populateFreshChunks = false;
   if (TRACE.empty() && s.collectedEntries.active)
     qfxSparseFromEntries(s.collectedEntries, r.NEQ, r.asmonly ? s.assembledMatrix : s.factorisedMatrix);
   s.collectedEntries = QfxAssembledEntries{};
