@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -141,7 +144,89 @@ void adviseHeapGrowth() noexcept {
   advisedBreak.store(top);
 }
 
+// The helper thread of populateAhead: a queue of ranges done in order, 2 MiB at a time, each
+// step with madvise(MADV_POPULATE_WRITE), which faults the pages in writable without writing
+// them (so that the owner may write the same pages meanwhile). A range is identified by the
+// area it lies in; releasing the area drops its range and waits for the step under way.
+struct PopulateRange {
+  Real* area = nullptr;  // the area given back by releaseReals
+  std::uintptr_t next = 0, end = 0;
+};
+struct Populator {
+  std::mutex lock;
+  std::condition_variable wake, idle;
+  std::deque<PopulateRange> queue;
+  Real* busy = nullptr;  // area of the step under way, or null
+  bool started = false;  // the helper runs (detached: it waits for work until the process ends)
+  void run() {
+    std::unique_lock<std::mutex> g(lock);
+    for (;;) {
+      wake.wait(g, [&] { return !queue.empty(); });
+      PopulateRange& r = queue.front();
+      const std::uintptr_t from = r.next, to = std::min(r.end, from + kHugePage);
+      r.next = to;
+      busy = r.area;
+      if (to >= r.end) queue.pop_front();
+      g.unlock();
+#ifdef MADV_POPULATE_WRITE
+      (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+      g.lock();
+      busy = nullptr;
+      idle.notify_all();
+    }
+  }
+};
+
+// Never destroyed: areas are released until the very end of the process (by the destructors
+// of static objects among others), and each release asks the helper.
+Populator& populator() {
+  static Populator* p = new Populator;
+  return *p;
+}
+
+// Drops the helper's work on AREA and waits for a step on it under way.
+void stopPopulating(Real* area) {
+  Populator& s = populator();
+  std::unique_lock<std::mutex> g(s.lock);
+  if (s.queue.empty() && !s.busy) return;
+  for (auto it = s.queue.begin(); it != s.queue.end();)
+    it = it->area == area ? s.queue.erase(it) : it + 1;
+  s.idle.wait(g, [&] { return s.busy != area; });
+}
+
 }  // namespace
+
+void populateAhead(Real* p, std::size_t n) noexcept {
+#ifdef MADV_POPULATE_WRITE
+  if (!p || n * sizeof(Real) < kLargeAreaBytes) return;
+  const std::uintptr_t page = pageBytes();
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t from = (start + page - 1) / page * page;
+  const std::uintptr_t to = (start + n * sizeof(Real)) / page * page;
+  if (to <= from) return;
+  Populator& s = populator();
+  try {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.started) {
+      std::thread([&s] { s.run(); }).detach();
+      s.started = true;
+    }
+    s.queue.push_back({p, from, to});
+  } catch (...) {
+    return;  // no thread or no room in the queue: the pages fault in at their first touch
+  }
+  s.wake.notify_one();
+#else
+  (void)p, (void)n;
+#endif
+}
+
+void awaitPopulation() noexcept {
+  Populator& s = populator();
+  std::unique_lock<std::mutex> g(s.lock);
+  s.idle.wait(g, [&] { return s.queue.empty() && !s.busy; });
+}
 
 std::size_t largeAreaCacheBound() noexcept {
   static const std::size_t bound = [] {
@@ -211,6 +296,7 @@ Real* allocateZeroedReals(std::size_t n) noexcept {
 
 void releaseReals(Real* p) noexcept {
   if (!p) return;
+  stopPopulating(p);
   AreaCache& c = cache();
   {
     std::lock_guard<std::mutex> g(c.lock);

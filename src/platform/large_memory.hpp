@@ -8,7 +8,8 @@
 // factorises one matrix after another then works in memory it has touched before. The bound
 // is largeAreaCacheBound() (the smaller of 4 GiB and an eighth of the physical memory) and at
 // most kLargeAreaCacheCount areas; past it the oldest kept areas go back first. Safe to call
-// from several threads.
+// from several threads. Fresh areas that a caller will fill from the front can be populated
+// ahead of it by a helper thread (populateAhead).
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -57,6 +58,16 @@ Real* reallocateReals(Real* p, std::size_t n) noexcept;
 void releaseKeptReals() noexcept;
 // Bytes of released large areas kept now.
 std::size_t keptRealsBytes() noexcept;
+// Has the pages of [P, P + N reals) faulted in by a helper thread, in 2 MiB steps from the
+// front, without changing a word: a caller that fills a fresh area from its start (a
+// factorisation's factor chunk) then finds the kernel's zeroing of its pages done ahead of it
+// on another core, instead of paying for it at each first touch. Only advice: where the kernel
+// cannot populate, nothing happens. An area released meanwhile is dropped from the helper's
+// work (releaseReals waits for the step under way).
+void populateAhead(Real* p, std::size_t n) noexcept;
+// Waits until the helper has done every area given to populateAhead.
+void awaitPopulation() noexcept;
+
 // Once per process: the C library's heap maps apart only areas of kLargeAreaBytes and more,
 // keeps up to 64 MiB free at its top and grows in steps offered for huge pages (see the
 // definition); each call also offers the heap grown since the last one.

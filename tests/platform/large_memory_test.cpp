@@ -1,10 +1,14 @@
 // The large-area allocator: released large areas are kept and handed out again (the smallest
 // that holds a request), zero where zero is promised, their contents kept on resizing, and
 // the kept memory bounded; the heap grown once the heap's pages are kept is offered for huge
-// pages before its first touch.
+// pages before its first touch; areas populated ahead by the helper are resident afterwards
+// with every word as the owner left or wrote it.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -185,6 +189,92 @@ TEST_F(LargeMemory, HeapGrownAfterKeepingItsPagesIsOfferedForHugePages) {
   const std::string flags = mappingFlags(grown);
   EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << "mapping flags: " << flags;
   for (Real* p : blocks) releaseReals(p);
+}
+
+// Pages of [P, P + WORDS) not resident (mincore), -1 when it cannot tell.
+long missingPages(const Real* p, std::size_t words) {
+  const long page = sysconf(_SC_PAGESIZE);
+  const auto start = reinterpret_cast<std::uintptr_t>(p) / std::uintptr_t(page) * std::uintptr_t(page);
+  const auto end = reinterpret_cast<std::uintptr_t>(p + words);
+  std::vector<unsigned char> in((end - start + std::uintptr_t(page) - 1) / std::uintptr_t(page));
+  if (mincore(reinterpret_cast<void*>(start), end - start, in.data()) != 0) return -1;
+  return long(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) == 0; }));
+}
+
+// Whether the kernel populates pages on request (MADV_POPULATE_WRITE, Linux 5.14 on).
+bool kernelPopulates() {
+#ifdef MADV_POPULATE_WRITE
+  const long page = sysconf(_SC_PAGESIZE);
+  void* m = mmap(nullptr, std::size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return false;
+  const bool ok = madvise(m, std::size_t(page), MADV_POPULATE_WRITE) == 0;
+  munmap(m, std::size_t(page));
+  return ok;
+#else
+  return false;
+#endif
+}
+
+TEST_F(LargeMemory, AreasPopulatedAheadKeepEveryWordAndBecomeResident) {
+  // Cases: a fresh zero area that its owner fills from the front while the helper populates it
+  // (the owner's words and the untouched zeros both survive); a kept area holding values (left
+  // as they are); an area released before the helper is done (dropped from its work); a small
+  // area (nothing to do).
+  const bool populates = kernelPopulates();
+  {
+    SCOPED_TRACE("fresh area filled by its owner meanwhile");
+    bool zero = false;
+    const std::size_t n = 24 * kWords;
+    Real* p = takeReals(n, zero);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(zero) << "the area is fresh after releaseKeptReals";
+    populateAhead(p, n);
+    for (std::size_t k = 0; k < n / 2; ++k) p[k] = Real(k % 1000) + 0.5;
+    awaitPopulation();
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < n; ++k) wrong += p[k] != (k < n / 2 ? Real(k % 1000) + 0.5 : 0.0);
+    EXPECT_EQ(wrong, 0u) << "words changed by the population";
+    if (populates) {
+      EXPECT_EQ(missingPages(p, n), 0) << "every page is resident once populated";
+    }
+    releaseReals(p);
+  }
+  {
+    SCOPED_TRACE("kept area with values");
+    bool zero = true;
+    const std::size_t n = 24 * kWords;
+    Real* p = takeReals(n, zero);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(zero) << "the area released above is kept and handed out again";
+    for (std::size_t k = 0; k < n; ++k) p[k] = -Real(k % 77);
+    populateAhead(p, n);
+    awaitPopulation();
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < n; ++k) wrong += p[k] != -Real(k % 77);
+    EXPECT_EQ(wrong, 0u);
+    releaseReals(p);
+  }
+  {
+    SCOPED_TRACE("released while the helper works on it");
+    releaseKeptReals();
+    for (int round = 0; round < 4; ++round) {
+      bool zero = false;
+      Real* p = takeReals(64 * kWords, zero);
+      ASSERT_NE(p, nullptr);
+      populateAhead(p, 64 * kWords);
+      releaseReals(p);
+      releaseKeptReals();  // the area goes back to the system while the helper may be on it
+    }
+    awaitPopulation();
+  }
+  {
+    SCOPED_TRACE("small area");
+    Real* p = allocateReals(100);
+    ASSERT_NE(p, nullptr);
+    populateAhead(p, 100);
+    awaitPopulation();
+    releaseReals(p);
+  }
 }
 
 }  // namespace

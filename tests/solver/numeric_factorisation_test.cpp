@@ -24,6 +24,7 @@
 #include "solver/factorisation/numeric_factorisation.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 #include "factorised_host.hpp"
+#include "unit_capture.hpp"
 #include "symbolic_host_model.hpp"
 
 namespace pelmox::testing {
@@ -95,6 +96,42 @@ TEST_F(NumericFactorisation, Hex8CubeFactorEqualsDenseCholeskyInMemoryAndOutOfCo
       ASSERT_EQ(info, 0);
     }
     EXPECT_LT(factorDifference(L, n), 1e-12);
+  }
+}
+
+TEST_F(NumericFactorisation, InCoreUpdateStacksStayWithinThePlannedHeights) {
+  // Where the limit holds the factor beside both stacks' peaks, each update stack is one chunk
+  // of the height the memory plan gives it: every update matrix must fit where the plan puts
+  // it (the store says so on IW when a chunk is too small) and the factor must be the one of
+  // dpotrf of the same matrix. Cases: cubes whose trees are deep or wide in different ways,
+  // the second factorisation of each taking the stacks' chunks from the memory the first gave
+  // back (no longer zero).
+  for (const int edge : {4, 7, 10}) {
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(::testing::Message() << "cube of edge " << edge << ", factorisation " << round);
+      resetSolverRecords();
+      // The store's lines go to a unit of their own for the case.
+      UnitCapture iw(88);
+      const Int oldIw = safe.IW();
+      safe.IW() = iw.unit();
+      struct Restore {
+        Int unit;
+        ~Restore() { safe.IW() = unit; }
+      } restore{oldIw};
+      start(cubeModel(edge), false, 0.0);
+      ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+      ASSERT_GE(qfxState.INFO(10), qfxState.INFO(16) + qfxState.INFO(18) + qfxState.INFO(21))
+          << "the case is meant to hold the factor and both stacks";
+      EXPECT_GE(qfxState.INFO(18) + qfxState.INFO(21), 1);
+      EXPECT_FALSE(contains(iw.lines(), "Preallocated Area size not sufficient"))
+          << ::testing::PrintToString(iw.lines());
+      Int n = 0;
+      std::vector<Real> L = denseMatrix(n);
+      int info = 0, nn = int(n);
+      dpotrf_("L", &nn, L.data(), &nn, &info, 1);
+      ASSERT_EQ(info, 0);
+      EXPECT_LT(factorDifference(L, n), 1e-12);
+    }
   }
 }
 

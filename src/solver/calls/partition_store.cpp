@@ -744,6 +744,7 @@ void resetPartitionStore() {
   S().allocationCeiling = -1;
   S().keepWrittenChunks = false;
   S().keptChunksPassCache = false;
+  S().populateFreshChunks = false;
 }
 
 void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
@@ -783,6 +784,7 @@ void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   m->chunk.nextFree = 1;
   m->chunk.fileAddr = 0;
   m->chunk.zeroFrom = zeroed ? 1 : 0;
+  if (zeroed && S().populateFreshChunks) populateAhead(memory, std::size_t(SIZE));
   S().memUsed += SIZE;
 }
 

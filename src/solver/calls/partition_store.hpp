@@ -159,6 +159,9 @@ struct MmfStore {
   // chunks kept in memory are then never read from file in this run, and large ones are
   // written past the page cache (no copy into cache pages that nobody reads).
   bool keptChunksPassCache = false;
+  // Set by a factorisation that will fill its chunks from the front: a chunk of fresh memory
+  // is faulted in ahead of the filling by the large-area allocator's helper (populateAhead).
+  bool populateFreshChunks = false;
   std::vector<MmfArea> areas;
   // Slabs of chain links and the free links among them.
   std::vector<std::unique_ptr<MmfLink[]>> linkSlabs;

@@ -61,18 +61,18 @@ void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, I
       const int ldi = f.ld(i);
       for (Int4 j = 0; j < w; ++j, ++col) {
         const Real* src = f.B[i] + Int(j) * ldi + (r0 - s);
-        Real* dst = W.panel.data() + col * ldp;
+        Real* dst = W.panel.get() + col * ldp;
         dcopy_(&ldp, src, &inc, dst, &inc);
         if (ldlt) {
-          Real* sc = W.scaled.data() + col * ldp;
+          Real* sc = W.scaled.get() + col * ldp;
           const Real d = f.B[i][Int(j) * ldi + j];
           for (int r = 0; r < ldp; ++r) sc[r] = dst[r] * d;
         }
       }
     }
-    const Real* first = inPlace ? f.B[a] + (r0 - f.first(a)) : W.panel.data();
+    const Real* first = inPlace ? f.B[a] + (r0 - f.first(a)) : W.panel.get();
     const int ldf = inPlace ? f.ld(a) : ldp;
-    const Real* second = ldlt ? W.scaled.data() : first;
+    const Real* second = ldlt ? W.scaled.get() : first;
     for (Int4 t = T0; t <= T1; ++t) {
       const Int4 st = f.first(t);
       const int v = int(f.width(t)), m = int(f.N - st + 1);
@@ -119,9 +119,9 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
       if (E > w) {
         const int m = E - wi;
         dtrsm_("R", "L", "T", ldlt ? "U" : "N", &m, &wi, &one, P, &E, P + w, &E, 1, 1, 1, 1);
-        if (ldlt) QFX_SCALE_COPY(m, w, P, E, P + w, E, W.block.data() + w, E);
+        if (ldlt) QFX_SCALE_COPY(m, w, P, E, P + w, E, W.block.get() + w, E);
       }
-      const Real* second = ldlt ? W.block.data() : P;
+      const Real* second = ldlt ? W.block.get() : P;
       for (Int4 t = k + 1; t <= b; ++t) {
         const Int4 st = f.first(t);
         const int v = int(f.width(t)), m = int(f.N - st + 1);
@@ -175,9 +175,10 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT) {
   if (MAXFRT <= WORK.maxfrt) return true;
   try {
     const std::size_t n = std::size_t(std::max<Int>(MAXFRT, 1));
-    WORK.panel.assign(n * kQfxPanelWidth, 0.0);
-    WORK.scaled.assign(n * kQfxPanelWidth, 0.0);
-    WORK.block.assign(n * kBlock, 0.0);
+    WORK.panel.reset(allocateReals(n * kQfxPanelWidth));
+    WORK.scaled.reset(allocateReals(n * kQfxPanelWidth));
+    WORK.block.reset(allocateReals(n * kBlock));
+    if (!WORK.panel || !WORK.scaled || !WORK.block) throw std::bad_alloc();
     WORK.square.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.saved.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.blocks.assign(n / kBlock + 4, nullptr);

@@ -25,9 +25,11 @@ constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 
 // Work areas of the elimination of fronts up to order MAXFRT.
 struct QfxEliminationWork {
-  // (large areas: memory kept from the last factorisation is reused)
-  LargeRealVector panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
-  LargeRealVector block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
+  // (large areas: memory kept from the last factorisation is reused). Their words are written
+  // before they are read and are not cleared when reserved, so that pages no front uses (the
+  // L·D areas in a Cholesky factorisation) are never touched.
+  LargeReals panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
+  LargeReals block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
   std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
   std::vector<Real> saved;          // 64 x 64: a diagonal square as assembled
   std::vector<Real*> blocks;        // start of every block of the front

@@ -613,6 +613,25 @@ bool reserveWork(Run& r) {
          QFX_RESERVE_ELIMINATION_WORK(r.elimWork, MAXFRT);
 }
 
+// Where the limit holds the whole factor beside both stacks' peaks, each update stack is one
+// chunk of the height the plan gives it (INFO(21) for stack 0, INFO(18) for stack 1): the plan
+// places every update matrix at a fixed depth of its stack, children on top of the other stack
+// when their parent pushes its own, so the updates are made and deleted last in, first out and
+// the stack never needs more. The memory is then touched once up to the stacks' heights and
+// reused from front to front, instead of a block per update matrix whose freed blocks pile up.
+// Without such a limit (or without memory for a chunk) updates get blocks of their own, which
+// the store pages out as the limit demands.
+void reserveStacks(Run& r) {
+  if (!mmfStore.keptChunksPassCache) return;
+  const Int height[2] = {(*r.INFO)(21), (*r.INFO)(18)};
+  for (int s = 0; s < 2; ++s) {
+    if (height[s] < 1 || !mmfChunkFits(r.stacks[s], height[s])) continue;
+    r.MMFSTAT = 0;
+    MMFCNK(r.stacks[s], 1, height[s], r.MMFSTAT);
+  }
+  r.MMFSTAT = 0;
+}
+
 void deleteStacks(Run& r) {
   for (int s = 0; s < 2; ++s)
     if (r.stackMade[s]) {
@@ -949,6 +968,7 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
       if (r.MMFSTAT != 0) failed(r, -1270, "MMFCRE");
       else r.stackMade[s] = true;
     }
+    if (r.IERR == 0) reserveStacks(r);
   }
   if (r.IERR == 0) {
     std::array<IntRef, 8> a;
@@ -1103,6 +1123,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
+  mmfStore.populateFreshChunks = mmfStore.keptChunksPassCache;
   // The element entries are collected for a sparse form of the matrix: in a load-assembly run
   // (the merged mass), and in a factorisation of an instance that holds one (its K - sigma M).
   QfxSolverState& s = qfxState;
@@ -1112,6 +1133,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
                      s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()));
   QFXFA1(r, MATRIX);
   mmfStore.keptChunksPassCache = false;
+  mmfStore.populateFreshChunks = false;
   if (TRACE.empty() && s.collectedEntries.active)
     qfxSparseFromEntries(s.collectedEntries, r.NEQ, r.asmonly ? s.assembledMatrix : s.factorisedMatrix);
   s.collectedEntries = QfxAssembledEntries{};
