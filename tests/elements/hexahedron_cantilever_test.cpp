@@ -92,7 +92,8 @@ std::vector<double> independentStiffness(const Nodes& e, const std::array<double
           double B[6][60] = {};
           for (int k = 0; k < 20; ++k) {
             double dx[3];
-            for (int c = 0; c < 3; ++c) dx[c] = Ji[c][0] * dn[k][0] + Ji[c][1] * dn[k][1] + Ji[c][2] * dn[k][2];
+            for (int c = 0; c < 3; ++c)
+              dx[c] = Ji[c][0] * dn[k][0] + Ji[c][1] * dn[k][1] + Ji[c][2] * dn[k][2];
             B[0][3 * k] = dx[0], B[1][3 * k + 1] = dx[1], B[2][3 * k + 2] = dx[2];
             B[3][3 * k] = dx[1], B[3][3 * k + 1] = dx[0];
             B[4][3 * k + 1] = dx[2], B[4][3 * k + 2] = dx[1];
@@ -114,7 +115,10 @@ std::vector<double> independentStiffness(const Nodes& e, const std::array<double
 
 double largestDifference(const std::vector<double>& A, const std::vector<double>& B) {
   double d = 0.0, m = 0.0;
-  for (size_t i = 0; i < A.size(); ++i) d = std::max(d, std::fabs(A[i] - B[i])), m = std::max(m, std::fabs(B[i]));
+  for (size_t i = 0; i < A.size(); ++i) {
+    d = std::max(d, std::fabs(A[i] - B[i]));
+    m = std::max(m, std::fabs(B[i]));
+  }
   return d / m;
 }
 
@@ -174,8 +178,8 @@ struct Cantilever {
     for (int a = 0; a < ne; ++a) {
       std::array<int, 20> e{};
       for (int K = 0; K < 20; ++K)  // xi along x, eta along y, zeta along z
-        e[K] = number.at({2 * a + 1 + static_cast<int>(kNat[K][0]), 1 + static_cast<int>(kNat[K][1]),
-                          1 + static_cast<int>(kNat[K][2])});
+        e[K] = number.at({2 * a + 1 + static_cast<int>(kNat[K][0]),
+                          1 + static_cast<int>(kNat[K][1]), 1 + static_cast<int>(kNat[K][2])});
       elements.push_back(e);
     }
   }
