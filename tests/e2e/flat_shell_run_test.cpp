@@ -67,16 +67,28 @@ TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
 
 TEST(FlatShellBenchmark, MembranePatchOfFiveQuadrilaterals) {
   // The patch of the triangles' test in five quadrilaterals, with and without drilling freedoms.
+  // FQUS ties its drilling rotations to the membrane: they are free in its model and take the
+  // field's rotation (dv/dx - du/dy)/2 = -5e-4 (to 1e-4: they are held by the tie and the
+  // SINGK block alone); FQAS holds them.
   const std::array<std::array<double, 2>, 8> xy = {{{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12},
                                                     {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}}};
-  for (const auto& [model, eltyp] : {std::pair{"flat_shells/fqus_patch", 24}, std::pair{"flat_shells/fqas_patch", 60}}) {
+  struct Case {
+    const char* model;
+    int eltyp;
+    double rz;
+  } cases[] = {{"flat_shells/fqus_patch", 24, -5e-4}, {"flat_shells/fqas_patch", 60, 0.0}};
+  for (const auto& [model, eltyp, rz] : cases) {
     SCOPED_TRACE(model);
     ModelRun r;
     runModel(r, model);
     expectCompleteRun(r, eltyp);
     for (int n = 1; n <= 8; ++n) {
       const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
-      EXPECT_EQ(rowMismatch(displacementRow(r.lis, n, 1), exact, 1e-6, "node " + std::to_string(n)), "");
+      auto row = displacementRow(r.lis, n, 1);
+      ASSERT_TRUE(row.has_value()) << n;
+      EXPECT_NEAR((*row)[5], rz, 1e-4 * 5e-4) << "node " << n;
+      (*row)[5] = 0.0;
+      EXPECT_EQ(rowMismatch(row, exact, 1e-6, "node " + std::to_string(n)), "");
     }
     EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       6.00000E-05  2.00000E-05  0.00000E+00"));
     // The corner forces sum to (0.128, 0.32).
@@ -127,15 +139,11 @@ TEST(FlatShellBenchmark, TwistedBeamRunsItsWarpedElements) {
 }
 
 TEST(FlatShellBenchmark, FqusTwistedBeamAndRoofDeflections) {
-  // Open: with only the artificial drilling stiffness (SINGK times the smallest rotational bending
-  // term) the rotation about the normal of a node joining facets of different planes is all but
-  // free, so the facets' own bending rotations at that node are no longer tied to one another.
-  // FQUS then does not converge on curved or warped meshes: the roof's node 17 goes down 0.3576,
-  // 0.3425, 0.3395, 0.3388 on 4 x 4 to 32 x 32 (FQAS 0.3040 on 32 x 32), the twisted beam gives
-  // 1.340E-02 and 4.405E-03 against 5.424E-03 and 1.754E-03, and a flat plate whose element rows
-  // are tilted by 8e-4 rad ends 4.2 %, 5.9 %, 6.8 % too soft on 8 x 8, 16 x 16, 32 x 32 (FQAS
-  // and the flat mesh within 0.3 % of Navier's). The triangles FTRS behave alike.
-  GTEST_SKIP() << "FQUS without a drilling stiffness tied to the membrane: 12 % soft roof, 2.5 times soft twisted beam";
+  // FQUS ties each element's mean drilling rotation to its membrane rotation (G t A penalty at
+  // the centre); with the artificial SINGK block alone the drilling rotation of a node where
+  // facets meet at an angle was all but free and parted the facets' bending slopes: the roof
+  // went down 0.3395 (12 % soft, any SINGK up to 0.1 still 6 %), the twisted beam 2.5 times
+  // soft. Roof: the quarter of 16 x 16 FQUS, node 17 goes down 0.3024 (within 2 %; 0.3041).
   ModelRun roof;
   roof.folder.copyModel("flat_shells/scordelis_lo");
   std::string t = roof.folder.text("T1.FEM");
@@ -149,14 +157,19 @@ TEST(FlatShellBenchmark, FqusTwistedBeamAndRoofDeflections) {
   const auto edge = displacementRow(roof.lis, 17, 1);
   ASSERT_TRUE(edge.has_value());
   EXPECT_NEAR((*edge)[2] / -0.3024, 1.0, 0.02) << (*edge)[2];
-  // The twisted beam's middle tip node 123: along z in case 1, along y in case 2.
-  ModelRun beam;
-  runModel(beam, "flat_shells/twisted_beam");
-  expectCompleteRun(beam, 24);
-  const auto alongZ = displacementRow(beam.lis, 123, 1), alongY = displacementRow(beam.lis, 123, 2);
-  ASSERT_TRUE(alongZ.has_value() && alongY.has_value());
-  EXPECT_NEAR((*alongZ)[2] / 5.424e-3, 1.0, 0.02) << (*alongZ)[2];
-  EXPECT_NEAR((*alongY)[1] / 1.754e-3, 1.0, 0.02) << (*alongY)[1];
+  // The twisted beam's middle tip node 123: along z in case 1 (5.424E-03), along y in case 2
+  // (1.754E-03), with either warp correction of the ELOP command (within 1 % both); without
+  // one the warped facets are stiff (3.89E-03 and 1.44E-03).
+  for (const char* elop : {"ELOP    0    0    0    1\n", "ELOP    0    0    0    2\n"}) {
+    SCOPED_TRACE(elop);
+    ModelRun beam;
+    runWithCommands(beam, "flat_shells/twisted_beam", elop);
+    expectCompleteRun(beam, 24);
+    const auto alongZ = displacementRow(beam.lis, 123, 1), alongY = displacementRow(beam.lis, 123, 2);
+    ASSERT_TRUE(alongZ.has_value() && alongY.has_value());
+    EXPECT_NEAR((*alongZ)[2] / 5.424e-3, 1.0, 0.02) << (*alongZ)[2];
+    EXPECT_NEAR((*alongY)[1] / 1.754e-3, 1.0, 0.02) << (*alongY)[1];
+  }
 }
 
 TEST(FlatShellBenchmark, RefusedQuadrilateralOptionsEndTheRun) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -150,22 +151,54 @@ TEST(SolidDriver, SevenBrickPatchReproducesTheLinearField) {
   for (const auto& c : cases) EXPECT_NE(r.nodes[c.node].lines[1].find(c.line), std::string::npos) << r.nodes[c.node].lines[1];
 }
 
+// The support card of a root node of the cantilever: which of u, v, w are held.
+std::string rootSupport(int node, bool u, bool v, bool w) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "BNBCD   %16.8E%16.8E%16.8E%16.8E\n        %16.8E%16.8E%16.8E%16.8E\n",
+                static_cast<double>(node), 3.0, u ? 1.0 : 0.0, v ? 1.0 : 0.0, w ? 1.0 : 0.0, 0.0,
+                0.0, 0.0);
+  return text;
+}
+
 TEST(SolidDriver, StraightCantileverAgainstBeamTheory) {
-  // L 6, depth 0.2, thickness 0.1, E 1e7, nu 0.3, unit tip shear: 0.1081 in plane (case 1,
-  // along the depth) and 0.4321 out of plane (case 2), bending plus shear. Six 20-node bricks
-  // with the default selective rule come within 2.5 % and 3 % (stiffer than the beam).
-  SolidRun r;
-  run(r, "ihex_cantilever");
-  expectSolved(r, 20);
-  int tip = 0;
-  for (const auto& [n, node] : r.nodes)
-    if (node.x[0] == 6.0 && node.x[1] == 0.1 && node.x[2] == 0.05) tip = n;
-  ASSERT_GT(tip, 0);
-  const double inPlane = r.nodes[tip].cases[1][1], outOfPlane = r.nodes[tip].cases[2][2];
-  EXPECT_NEAR(inPlane / 0.1081, 0.975, 0.01) << inPlane;
-  EXPECT_NEAR(outOfPlane / 0.4321, 0.970, 0.01) << outOfPlane;
-  EXPECT_LT(inPlane, 0.1081);
-  EXPECT_LT(outOfPlane, 0.4321);
+  // L 6, depth 0.2, thickness 0.1, E 1e7, nu 0.3, unit tip shear as the tip face's consistent
+  // shares: 0.1081 in plane (case 1, along the depth) and 0.4321 out of plane (case 2), beam
+  // theory with shear. Six 20-node bricks with the default selective rule reach them within
+  // 0.1 % when the root is clamped as beam theory clamps it (u held on the root face, v on its
+  // line y = 0, w on its line z = 0). Holding v and w on the whole root face too keeps the root
+  // from its Poisson contraction: 2.5 % stiffer in plane and 3 % out of plane on this mesh, a
+  // local stiffening that refinement along the beam removes.
+  std::string beamClamp, fixedRoot;
+  const double rootY[8] = {-0.1, 0, 0.1, 0.1, 0.1, 0, -0.1, -0.1};
+  const double rootZ[8] = {-0.05, -0.05, -0.05, 0, 0.05, 0.05, 0.05, 0};
+  for (int n = 1; n <= 8; ++n) {
+    beamClamp += rootSupport(n, true, rootY[n - 1] == 0, rootZ[n - 1] == 0);
+    fixedRoot += rootSupport(n, true, true, true);
+  }
+  struct Case {
+    const char* name;
+    std::string edit, replacement;
+    double low[2], high[2];  // bounds of the two deflections over 0.1081 and 0.4321
+  } cases[] = {{"beam clamp", "", "", {0.999, 0.999}, {1.001, 1.001}},
+               {"root face held", beamClamp, fixedRoot, {0.97, 0.965}, {0.98, 0.975}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidRun r;
+    run(r, "ihex_cantilever", c.edit, c.replacement);
+    EXPECT_NE(r.folder.text("T1.FEM").find(c.edit.empty() ? beamClamp : fixedRoot),
+              std::string::npos);
+    expectSolved(r, 20);
+    int tip = 0;
+    for (const auto& [n, node] : r.nodes)
+      if (node.x[0] == 6.0 && node.x[1] == 0.1 && node.x[2] == 0.05) tip = n;
+    ASSERT_GT(tip, 0);
+    const double ratio[2] = {r.nodes[tip].cases[1][1] / 0.1081, r.nodes[tip].cases[2][2] / 0.4321};
+    for (int d = 0; d < 2; ++d) {
+      EXPECT_GE(ratio[d], c.low[d]) << (d ? "out of plane" : "in plane");
+      EXPECT_LE(ratio[d], c.high[d]) << (d ? "out of plane" : "in plane");
+    }
+  }
 }
 
 TEST(SolidDriver, BadElementsEndTheRunNamingTheElement) {

@@ -1,7 +1,7 @@
-// Tests of the flat quadrilateral shell (FQUS31, FQUS35, FQUS36). Truth: the null space by dsyev
-// (the six rigid motions and the uniform drilling rotation), the drilling block written out by
-// hand, the element mass rho t A, and on a square plate of 8 x 8 elements solved densely the
-// centre deflections 0.00406 q a^4 / D (simply supported) and 0.00126 q a^4 / D (clamped) of
+// Tests of the flat quadrilateral shell (FQUS31, FQUS35, FQUS36, the drilling tie). Truth: the
+// null space by dsyev (the six rigid motions and the uniform drilling rotation, which the tie
+// takes away), the drilling block written out by hand, the element mass rho t A, and on a
+// square plate of 8 x 8 elements solved densely the centre deflections 0.00406 q a^4 / D (simply supported) and 0.00126 q a^4 / D (clamped) of
 // Timoshenko's tables (dposv) and the buckling load 4 pi^2 D / b^2 under uniaxial compression
 // (dsygv).
 #include <gtest/gtest.h>
@@ -58,6 +58,75 @@ TEST_F(FlatQuadShell, RigidMotionsAndTheDrillingBlock) {
       for (int r : {3, 4}) smallest = std::min(smallest, EK[(6 * n + r) * 25]);
     EXPECT_NEAR(k, 1e-3 * smallest, 1e-15 * smallest);
   }
+}
+
+// The drilling tie of FQUS: K_tie = G t A g g' added to FQUS31's matrix. Truth: the shoelace
+// area, the membrane rotation (dv/dx - du/dy)/2 of a linear field by hand, dsyev null spaces.
+TEST_F(FlatQuadShell, DrillingTieFollowsTheMembraneRotation) {
+  const double X[4] = {0, 2, 2.4, 0.3}, Y[4] = {0, 0, 1.6, 1.1}, th = 0.2;
+  const auto CT = planeStress(1000.0, 0.3);
+  const double area = 0.5 * ((X[0] * Y[1] - X[1] * Y[0]) + (X[1] * Y[2] - X[2] * Y[1]) +
+                             (X[2] * Y[3] - X[3] * Y[2]) + (X[3] * Y[0] - X[0] * Y[3]));
+  const double gta = CT[8] * th * area;
+  for (Int ishear : {0, 1}) {
+    SCOPED_TRACE("ISHEAR " + std::to_string(ishear));
+    std::vector<double> EK(576), A1(32), ADQ(36);
+    Int ierr = 5;
+    FQUS31(ishear, X, Y, th, CT.data(), 1e-3, EK.data(), 0, 1, 0, 0, ierr, A1.data(), ADQ.data());
+    ASSERT_EQ(ierr, 0);
+    std::vector<double> tied = EK;
+    ASSERT_TRUE(tieDrillingToMembrane(tied.data(), X, Y, CT.data(), th));
+    std::vector<double> tie(576);
+    double big = 0.0;
+    for (int i = 0; i < 576; ++i) tie[i] = tied[i] - EK[i], big = std::max(big, std::fabs(tied[i]));
+    // The uniform drilling rotation is no longer free: the six rigid motions only.
+    EXPECT_EQ(testing::nullity(tied, 24), 6);
+    auto force = [&](const std::vector<double>& K, const std::vector<double>& q) {
+      double f = 0.0;
+      for (int i = 0; i < 24; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < 24; ++j) s += K[i + 24 * j] * q[j];
+        f = std::max(f, std::fabs(s));
+      }
+      return f;
+    };
+    auto energy = [&](const std::vector<double>& K, const std::vector<double>& q) {
+      double e = 0.0;
+      for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) e += q[i] * K[i + 24 * j] * q[j];
+      return e;
+    };
+    // Linear membrane fields u = a x + b y, v = c x + d y with rz = (c - b) / 2 at every node,
+    // the in-plane rigid rotation among them (a = d = 0, c = -b): no force from the tie, none
+    // from the whole element for the rotation.
+    struct Field {
+      const char* name;
+      double a, b, c, d;
+    } fields[] = {{"rotation", 0, -1, 1, 0}, {"stretch and shear", 1e-3, 2e-3, -5e-4, 3e-3}};
+    for (const auto& f : fields) {
+      std::vector<double> q(24, 0.0);
+      for (int n = 0; n < 4; ++n) {
+        q[6 * n] = f.a * X[n] + f.b * Y[n];
+        q[6 * n + 1] = f.c * X[n] + f.d * Y[n];
+        q[6 * n + 5] = (f.c - f.b) / 2;
+      }
+      EXPECT_LT(force(tie, q), 1e-12 * big) << f.name;
+      if (f.a == 0) {
+        EXPECT_LT(force(tied, q), 1e-12 * big) << f.name;
+      }
+    }
+    // A uniform drilling rotation rz = 1 alone (no membrane rotation): energy G t A, and the
+    // same with the nodes at rest and the membrane turned instead.
+    std::vector<double> spin(24, 0.0), turn(24, 0.0);
+    for (int n = 0; n < 4; ++n) spin[6 * n + 5] = 1.0, turn[6 * n] = -Y[n], turn[6 * n + 1] = X[n];
+    EXPECT_NEAR(energy(tie, spin), gta, 1e-12 * gta);
+    EXPECT_NEAR(energy(tie, turn), gta, 1e-12 * gta);
+  }
+  // Nodes numbered clockwise: no positive centre Jacobian, nothing added.
+  const double Xc[4] = {0, 0.3, 2.4, 2}, Yc[4] = {0, 1.1, 1.6, 0};
+  std::vector<double> EK(576, 1.5);
+  EXPECT_FALSE(tieDrillingToMembrane(EK.data(), Xc, Yc, CT.data(), th));
+  EXPECT_EQ(EK, std::vector<double>(576, 1.5));
 }
 
 TEST_F(FlatQuadShell, RefusedElements) {

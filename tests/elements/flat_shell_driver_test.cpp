@@ -1,9 +1,9 @@
 // Tests of the flat shell drivers ESFT80 and ESFQ80 on a superelement of one basic element laid
 // out in the control data (GCOORD group, MISOSEL and GELTH records, six freedoms a node). Truth:
-// the kernel's matrix FTRS31 or FQUS31 on the element's plane turned into space, the same
-// element from one thickness record and from equal per-node records, the drilling inertia of the
-// diagonal mass worked out from the kernel's diagonal (F/2 times the two in-plane rotational
-// terms), and the driver's texts.
+// the kernel's matrix FTRS31 or FQUS31 (FQUS with its drilling tie) on the element's plane
+// turned into space, the same element from one thickness record and from equal per-node
+// records, the drilling inertia of the diagonal mass worked out from the kernel's diagonal (F/2
+// times the two in-plane rotational terms), and the driver's texts.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -200,6 +200,10 @@ TEST_F(FlatShellDriver, QuadrilateralStiffnessShearOptionAndWarping) {
     Int e = 0;
     FQUS31(c.ishear, x, y, th, D.data(), 1e-8, EK.data(), c.ielvrs, 1, -1, 0, e, A1.data(), ADQ.data());
     ASSERT_EQ(e, 0);
+    // FQUS: the kernel's matrix with the drilling rotations tied to the membrane.
+    if (c.ielvrs == 0) {
+      ASSERT_TRUE(tieDrillingToMembrane(EK.data(), x, y, D.data(), th));
+    }
     propertyIndex.clear();
     resetWarningCounters();
     ishear_ = c.ishear;

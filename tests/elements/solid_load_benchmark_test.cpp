@@ -1,7 +1,8 @@
 // Benchmarks of the solid load kernels against published reference values, in a dense harness:
 // the elements' stiffness assembled into one matrix, the supports taken out, LAPACK dposv, the
 // stresses from the element's stress routine. NAFEMS LE10 (thick elliptic plate under a
-// pressure on its upper face, 20-node hexahedra): sigma_yy at D (2, 0, 0.3) is -5.38 MPa.
+// pressure on its upper face, 20-node hexahedra): sigma_yy at D (2, 0, 0.3) is -5.38 MPa. A tube
+// with a radial temperature in plane strain against the closed form of thermoelasticity.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +149,101 @@ TEST(SolidLoadBenchmark, NafemsLe10ThickEllipticPlateUnderPressure) {
         syy += w * sig[1 + 6 * (i + 2 * (j + 2 * k))];
       }
   EXPECT_NEAR(syy, -5.38, 0.03 * 5.38) << N << " freedoms";
+}
+
+TEST(SolidLoadBenchmark, HollowCylinderWithARadialTemperatureInPlaneStrain) {
+  // A quarter of the tube a = 0.5 <= r <= b = 1, one layer 0.2 thick held in z on both faces
+  // (plane strain), symmetry on x = 0 and y = 0; E 210 GPa, nu 0.3, alpha 2.3e-4 (MPa), the
+  // temperature T = r as nodal initial strains alpha T on the normals (IHEX34). Closed form of
+  // the thermoelastic tube (plane strain, free surfaces), with I(r) = int_a^r T r dr =
+  // (r^3 - a^3) / 3:
+  //   sigma_r = E alpha / ((1 - nu) r^2) ((r^2 - a^2) / (b^2 - a^2) I(b) - I(r)),
+  //   sigma_t = E alpha / ((1 - nu) r^2) ((r^2 + a^2) / (b^2 - a^2) I(b) + I(r) - T r^2),
+  //   sigma_z = nu (sigma_r + sigma_t) - E alpha T.
+  const double a = 0.5, b = 1.0, h = 0.2, E = 210e3, nu = 0.3, alpha = 2.3e-4;
+  const int NI = 6, NJ = 4, NK = 1;
+  const Hex20Mesh mesh(NI, NJ, NK, [&](double t, double s, double q) {
+    const double th = 0.5 * std::numbers::pi * t, r = a + (b - a) * s;
+    return std::array<double, 3>{r * std::cos(th), r * std::sin(th), h * q};
+  });
+  const int nn = static_cast<int>(mesh.x.size()), N = 3 * nn;
+  const auto D = testing::isotropicD(E, nu);
+  auto thermalStrains = [&](int e) {
+    const auto p = mesh.of(e);
+    std::vector<double> eps(120, 0.0);
+    for (int k = 0; k < 20; ++k)
+      for (int r = 0; r < 3; ++r) eps[6 * k + r] = alpha * std::hypot(p.x[k], p.y[k]);
+    return eps;
+  };
+  std::vector<double> K(static_cast<size_t>(N) * N, 0.0), F(N, 0.0);
+  for (size_t e = 0; e < mesh.elements.size(); ++e) {
+    const auto p = mesh.of(static_cast<int>(e));
+    std::vector<double> EK(1890), FE(60);
+    Int ierr = 9;
+    IHEX31(EK.data(), p.x.data(), p.y.data(), p.z.data(), D.data(), 1, 32, 0, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    const auto eps = thermalStrains(static_cast<int>(e));
+    IHEX34(FE.data(), p.x.data(), p.y.data(), p.z.data(), D.data(), eps.data(), 3, 3, 3, 1, 0, 0,
+           ierr);
+    ASSERT_EQ(ierr, 0);
+    const auto k = testing::expandPacked(EK.data(), 20);
+    const auto& nodes = mesh.elements[e];
+    for (int c = 0; c < 60; ++c) {
+      F[3 * nodes[c / 3] + c % 3] += FE[c];
+      for (int r = 0; r < 60; ++r)
+        K[3 * nodes[r / 3] + r % 3 + static_cast<size_t>(N) * (3 * nodes[c / 3] + c % 3)] +=
+            k[r + 60 * c];
+    }
+  }
+  std::vector<bool> fixed(N, false);
+  for (const auto& [g, n] : mesh.number) {
+    const auto [i, j, k] = g;
+    (void)j, (void)k;
+    if (i == 0) fixed[3 * n + 1] = true;   // y = 0
+    if (i == 2 * NI) fixed[3 * n] = true;  // x = 0
+    fixed[3 * n + 2] = true;               // plane strain: w = 0 everywhere
+  }
+  std::vector<int> keep;
+  for (int q = 0; q < N; ++q)
+    if (!fixed[q]) keep.push_back(q);
+  const int m = static_cast<int>(keep.size());
+  auto A = testing::restrict(K, N, keep);
+  std::vector<double> u(m);
+  for (int q = 0; q < m; ++q) u[q] = F[keep[q]];
+  int one = 1, info = 0;
+  dposv_("U", &m, &one, A.data(), &m, u.data(), &m, &info, 1);
+  ASSERT_EQ(info, 0);
+  std::vector<double> U(N, 0.0);
+  for (int q = 0; q < m; ++q) U[keep[q]] = u[q];
+  auto I = [&](double r) { return (r * r * r - a * a * a) / 3; };
+  const double f = E * alpha / (1 - nu);
+  // Every element's 3 x 3 x 3 stress points against the closed form in polar components.
+  const double scale = E * alpha * b;  // 48.3 MPa; the largest misfit is 0.6 % of it
+  for (size_t e = 0; e < mesh.elements.size(); ++e) {
+    const auto p = mesh.of(static_cast<int>(e));
+    std::vector<double> V(60), sig(6 * 64), xs(64), ys(64), zs(64);
+    for (int c = 0; c < 60; ++c) V[c] = U[3 * mesh.elements[e][c / 3] + c % 3];
+    const auto eps = thermalStrains(static_cast<int>(e));
+    Int ierr = 9;
+    IHEX32(sig.data(), xs.data(), ys.data(), zs.data(), V.data(), 1, eps.data(), nullptr,
+           p.x.data(), p.y.data(), p.z.data(), D.data(), 3, 3, 3, 1, 0, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (int g = 0; g < 27; ++g) {
+      const double r = std::hypot(xs[g], ys[g]), c = xs[g] / r, s = ys[g] / r, T = r;
+      const double sr = f / (r * r) * ((r * r - a * a) / (b * b - a * a) * I(b) - I(r));
+      const double st = f / (r * r) * ((r * r + a * a) / (b * b - a * a) * I(b) + I(r) - T * r * r);
+      const double sz = nu * (sr + st) - E * alpha * T;
+      // Stress order xx, yy, zz, xy, xz, yz.
+      const double* q = &sig[6 * g];
+      const double radial = c * c * q[0] + s * s * q[1] + 2 * c * s * q[3];
+      const double hoop = s * s * q[0] + c * c * q[1] - 2 * c * s * q[3];
+      const double shear = (q[1] - q[0]) * c * s + q[3] * (c * c - s * s);
+      EXPECT_NEAR(radial, sr, 0.01 * scale) << "element " << e << " point " << g + 1;
+      EXPECT_NEAR(hoop, st, 0.01 * scale) << "element " << e << " point " << g + 1;
+      EXPECT_NEAR(q[2], sz, 0.01 * scale) << "element " << e << " point " << g + 1;
+      EXPECT_NEAR(shear, 0.0, 0.01 * scale) << "element " << e << " point " << g + 1;
+    }
+  }
 }
 
 }  // namespace

@@ -303,6 +303,27 @@ TEST(TransitionSolid, RigidMotionsAndDrillingRotationsGiveNoForces) {
   }
 }
 
+// A brick without stiffness across its thickness leaves the condensed block K_II singular:
+// INVM12's failure comes back as -1 with the error lines, and no matrix is stored (the caller's
+// words stay as they were, no NaN).
+TEST(TransitionSolid, SingularCondensationIsRefusedWithoutAMatrix) {
+  const std::array<double, 36> none{};
+  for (int type = 1; type <= 3; ++type) {
+    const auto t = transition(type, kThick);
+    const int k = type - 1;
+    testing::UnitCapture unit;
+    Result r;
+    r.ek.assign(3600, 7.0), r.vector.assign(45, 0), r.ekiinv.assign(64, 0), r.ekir.assign(416, 0);
+    r.T.assign(3600, 0);
+    TRSI31(t.x.data(), t.y.data(), t.z.data(), t.th, type, kDofTr[k], kDofIn[k], kDofRe[k],
+           none.data(), 7, 3, 1e-8, 0, unit.kUnit, 0, r.ek.data(), r.vector.data(),
+           r.ekiinv.data(), r.ekir.data(), r.T.data(), r.ierr);
+    EXPECT_EQ(r.ierr, -1) << "ITYPE " << type;
+    EXPECT_TRUE(unit.contains(" *** ERROR RETURN FROM TRSI31")) << "ITYPE " << type;
+    EXPECT_EQ(r.ek, std::vector<double>(3600, 7.0)) << "ITYPE " << type;
+  }
+}
+
 TEST(TransitionSolid, AxesOnlyCallGivesTheSameAxesAndTransformation) {
   for (int type = 1; type <= 3; ++type) {
     const auto t = transition(type, kThick);

@@ -115,6 +115,31 @@ void FQUS31(Int ISHEAR, const Real* X, const Real* Y, Real TH, const Real* CT, R
   }
 }
 
+bool tieDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH) {
+  // Bilinear functions at the centre: dN/dxi = xi_k/4, dN/deta = eta_k/4; J from the corners.
+  static constexpr Real xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
+  Real j11 = 0, j12 = 0, j21 = 0, j22 = 0;
+  for (int k = 0; k < 4; ++k) {
+    j11 += xi[k] * X[k] / 4, j12 += xi[k] * Y[k] / 4;
+    j21 += eta[k] * X[k] / 4, j22 += eta[k] * Y[k] / 4;
+  }
+  const Real det = j11 * j22 - j12 * j21;
+  if (!(det > 0.0)) return false;
+  Real g[24] = {};
+  for (int k = 0; k < 4; ++k) {
+    const Real a = xi[k] / 4, b = eta[k] / 4;
+    const Real dx = (j22 * a - j12 * b) / det, dy = (j11 * b - j21 * a) / det;
+    g[6 * k] = -dy / 2;     // u
+    g[6 * k + 1] = dx / 2;  // v
+    g[6 * k + 5] = -0.25;   // rz
+  }
+  // The element's area is 4 det J at the centre for a bilinear quadrilateral.
+  const Real kd = CT[8] * TH * 4 * det;
+  for (int j = 0; j < 24; ++j)
+    for (int i = 0; i < 24; ++i) EK[i + 24 * j] += kd * g[i] * g[j];
+  return true;
+}
+
 void FQUS35(Real* EM, const Real* A1, const Real* ADQ, const Real* X, const Real* Y, Int ISHEAR,
             Real RNY, Real TH, Int IELVRS, Int ID, Real RHO, Int LUMP, Int IWR, Int IPSW, Int& IERR) {
   static Real EMM[144], OOPM[16], MG[144], MB[144], H[144], AXY[8];

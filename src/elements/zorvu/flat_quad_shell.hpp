@@ -7,6 +7,14 @@
 
 namespace pelmox {
 
+// Ties the mean drilling rotation of a FQUS element (IELVRS 0) to the rotation of its
+// membrane: adds G·TH·A·g·g' to the 24 x 24 EK of FQUS31 (local axes, element freedom order),
+// g·q = (dv/dx - du/dy)/2 of the bilinear u, v at the centre minus the mean of the four rz.
+// G is CT(3,3). Rigid motions stay free of strain energy; without the tie the drilling
+// rotations of facets meeting at an angle are free to part the facets' bending slopes.
+// False (EK unchanged) when the centre Jacobian is not positive.
+bool tieDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH);
+
 // EK (24 x 24): the stiffness from the plane elasticity CT per unit thickness; the rz freedoms
 // get SINGK times the smallest bending rotation diagonal (k on the diagonal, -k/3 between them)
 // for IELVRS 0 or a hundreds digit of 3 or more. A1 (8 x 4, LQUA) or ADQ (3 x 12, DFQA) as the
