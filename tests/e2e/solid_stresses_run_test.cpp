@@ -215,6 +215,7 @@ TEST(SolidStressesRun, EveryCubeMeshPrintsTheUniformStressAtEveryPoint) {
     for (const auto& v : byCase.at(1)) {
       const std::string where = std::string(m.model) + " element " + std::to_string(int(v[0])) + " point " + std::to_string(int(v[2]));
       EXPECT_NEAR(v[8], -p, 5e-4 * p) << where << ": SIGZ as printed";
+      EXPECT_EQ(v[8], -p) << where << ": SIGZ prints -1.000E+06";
       for (int c : {6, 7, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * p) << where << " component " << c - 5;
     }
     for (const auto& v : byCase.at(2))
@@ -232,6 +233,8 @@ TEST(SolidStressesRun, HeatedCubeHeldOnItsSidesIsCompressedAcross) {
   for (const auto& v : byCase.at(2)) {
     EXPECT_NEAR(v[6], -s, 5e-4 * s) << "point " << v[2] << ": SIGX";
     EXPECT_NEAR(v[7], -s, 5e-4 * s) << "point " << v[2] << ": SIGY";
+    EXPECT_EQ(v[6], -3.6e8) << "point " << v[2] << ": SIGX prints -3.600E+08";
+    EXPECT_EQ(v[7], -3.6e8) << "point " << v[2] << ": SIGY prints -3.600E+08";
     for (int c : {8, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * s) << "point " << v[2] << " component " << c - 5;
   }
 }
