@@ -28,10 +28,11 @@ struct SolidLoadRun {
   std::vector<std::string> lis, mnt;
 };
 
-// Runs model solid_loads/MODEL with the text FROM replaced by TO in T1.FEM.
+// Runs model solid_loads/MODEL (FOLDER in place of solid_loads/ when given) with the text
+// FROM replaced by TO in T1.FEM.
 void run(SolidLoadRun& r, const std::string& model, const std::string& from = {},
-         const std::string& to = {}) {
-  r.folder.copyModel("solid_loads/" + model);
+         const std::string& to = {}, const std::string& folder = "solid_loads/") {
+  r.folder.copyModel(folder + model);
   if (!from.empty()) {
     std::string t = r.folder.text("T1.FEM");
     const std::size_t at = t.find(from);
@@ -124,7 +125,7 @@ TEST(SolidLoadsRun, NafemsLe10ThickEllipticPlate) {
   // face held in x and y and its mid-line in z. D (2, 0, 0.3) is the corner (-1, -1, +1) of
   // element 4: its eight printed Gauss-point stresses (xi fastest) extrapolated trilinearly.
   SolidLoadRun r;
-  run(r, "le10");
+  run(r, "solid_le10", {}, {}, "");
   ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
   std::vector<double> syy;
   for (const std::string& l : r.lis) {

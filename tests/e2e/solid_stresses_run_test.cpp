@@ -1,10 +1,14 @@
 // Whole runs of solid models that print and store their stresses: the 20-node brick in
 // uniform tension (σz = 1000 at every point, its element nodal forces those of the uniform
 // traction), the seven-brick patch of 8-node bricks under a uniform stress (σ = 2000, τ = 400
-// at every point of every brick, two bricks on a 3·3·3 grid chosen by one GELSTRP record), and
-// doubtful stress-point choices. The stored records are read from the sequential results file.
+// at every point of every brick, two bricks on a 3·3·3 grid chosen by one GELSTRP record),
+// doubtful stress-point choices, the unit cube of every solid mesh under pressure and
+// temperature with its element nodal forces in balance, and NAFEMS LE10 (σyy at D). The stored
+// records are read from the sequential results file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -211,6 +215,7 @@ TEST(SolidStressesRun, EveryCubeMeshPrintsTheUniformStressAtEveryPoint) {
     for (const auto& v : byCase.at(1)) {
       const std::string where = std::string(m.model) + " element " + std::to_string(int(v[0])) + " point " + std::to_string(int(v[2]));
       EXPECT_NEAR(v[8], -p, 5e-4 * p) << where << ": SIGZ as printed";
+      EXPECT_EQ(v[8], -p) << where << ": SIGZ prints -1.000E+06";
       for (int c : {6, 7, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * p) << where << " component " << c - 5;
     }
     for (const auto& v : byCase.at(2))
@@ -228,8 +233,149 @@ TEST(SolidStressesRun, HeatedCubeHeldOnItsSidesIsCompressedAcross) {
   for (const auto& v : byCase.at(2)) {
     EXPECT_NEAR(v[6], -s, 5e-4 * s) << "point " << v[2] << ": SIGX";
     EXPECT_NEAR(v[7], -s, 5e-4 * s) << "point " << v[2] << ": SIGY";
+    EXPECT_EQ(v[6], -3.6e8) << "point " << v[2] << ": SIGX prints -3.600E+08";
+    EXPECT_EQ(v[7], -3.6e8) << "point " << v[2] << ": SIGY prints -3.600E+08";
     for (int c : {8, 9, 10, 11}) EXPECT_LT(std::abs(v[static_cast<std::size_t>(c)]), 1e-6 * s) << "point " << v[2] << " component " << c - 5;
   }
+}
+
+// The coordinates of the nodes (GCOORD) and the node lists of the elements (GELMNT1, by the
+// element's internal number) of a T-file: an 8-character name, then numbers; a blank name
+// continues the record before.
+struct TFileMesh {
+  std::map<int, std::array<double, 3>> xyz;
+  std::map<int, std::vector<int>> nodes;
+};
+TFileMesh readMesh(const std::string& text) {
+  TFileMesh m;
+  std::string name;
+  std::vector<double> w;
+  auto flush = [&] {
+    if (name == "GCOORD" && w.size() >= 4) m.xyz[static_cast<int>(w[0])] = {w[1], w[2], w[3]};
+    if (name == "GELMNT1" && w.size() > 4) {
+      auto& n = m.nodes[static_cast<int>(w[1])];
+      for (std::size_t k = 4; k < w.size(); ++k)
+        if (w[k] >= 1) n.push_back(static_cast<int>(w[k]));
+    }
+  };
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string head = line.substr(0, std::min<std::size_t>(8, line.size()));
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    if (!head.empty()) {
+      flush();
+      name = head;
+      w.clear();
+    }
+    std::istringstream fields(line.size() > 8 ? line.substr(8) : std::string());
+    for (double x; fields >> x;) w.push_back(x);
+  }
+  flush();
+  return m;
+}
+
+TEST(SolidStressesRun, ElementNodalForcesOfTheCubeBalance) {
+  // The unit cube of every mesh with its element nodal forces asked by RSEL: in load case 1 (p
+  // = 1E6 on the top) the forces on the nodes of the top face (z = 1) add up to (0, 0, -1E6),
+  // the load they carry, and every element's forces in every case add up to 0 (R = K·V, and
+  // the rigid translations are K's null space), within 1e-9·p. One RVELNFOR record of 5 +
+  // 3·NNOD words per element and load case. The results file holds its values in single
+  // precision: the LHEX's forces (±p/4 and 0) are exact there and meet 1e-9·p as stored; the
+  // other meshes' (p/6, p/12, ...) are each rounded by up to 2^-24 of their size, which is
+  // added to the bound of their sums (the double values meet 1e-9 in the ElementNodalForces
+  // suite).
+  constexpr double p = 1.0e6;
+  const struct {
+    const char* model;
+    bool exactInSingle;  // every force a number single precision holds exactly
+  } meshes[] = {{"lhex", true}, {"tetr", false}, {"tpri", false}, {"ihex", false}, {"ipri", false}};
+  for (const auto& [model, exactInSingle] : meshes) {
+    SCOPED_TRACE(model);
+    const double rounding = exactInSingle ? 0.0 : std::ldexp(1.0, -24);
+    RunFolder folder;
+    folder.copyModel(std::string("solid_loads/") + model);
+    std::string inp = folder.text("PELMOX.INP");
+    const std::size_t at = inp.find("RETR    2    3");
+    ASSERT_NE(at, std::string::npos);
+    inp.replace(at, 14, "RETR    3    3\nRSEL    0    1    0    1    1    0    0    1");
+    folder.write("PELMOX.INP", inp);
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    ASSERT_EQ(result.status, 0) << result.stdErr;
+    const TFileMesh mesh = readMesh(folder.text("T1.FEM"));
+    const auto forces = named(storedRecords((folder.path() / "R1.ZUU").string()), "RVELNFOR");
+    EXPECT_EQ(forces.size(), 3 * mesh.nodes.size()) << "a record per element and load case";
+    double top[3] = {}, topSize[3] = {};
+    for (const auto& r : forces) {
+      const int ires = static_cast<int>(r.words[1]), ise = static_cast<int>(r.words[2]);
+      ASSERT_EQ(mesh.nodes.count(ise), 1u) << "element " << ise;
+      const auto& nodes = mesh.nodes.at(ise);
+      ASSERT_EQ(r.words.size(), 5 + 3 * nodes.size()) << "element " << ise;
+      EXPECT_EQ(r.words[4], 1.0) << "IRELNF";
+      double sum[3] = {}, size[3] = {};
+      for (std::size_t n = 0; n < nodes.size(); ++n)
+        for (std::size_t q = 0; q < 3; ++q) {
+          const double f = r.words[5 + 3 * n + q];
+          sum[q] += f, size[q] += std::abs(f);
+          if (ires == 1 && mesh.xyz.at(nodes[n])[2] == 1.0) top[q] += f, topSize[q] += std::abs(f);
+        }
+      for (std::size_t q = 0; q < 3; ++q)
+        EXPECT_NEAR(sum[q], 0.0, 1e-9 * p + rounding * size[q]) << "case " << ires << " element " << ise << " component " << q + 1;
+    }
+    EXPECT_GT(topSize[2], 0.99 * p) << "the top face carries the load";
+    for (std::size_t q = 0; q < 3; ++q)
+      EXPECT_NEAR(top[q], q == 2 ? -p : 0.0, 1e-9 * p + rounding * topSize[q]) << "top face, component " << q + 1;
+  }
+}
+
+TEST(SolidStressesRun, NafemsLe10StressAtPointD) {
+  // NAFEMS LE10: the thick elliptic plate (quarter model, 6 x 4 x 4 IHEX, E 210E3 MPa, nu 0.3,
+  // 1 MPa on the upper face as BEUSLO pressures, the benchmark's supports). The benchmark's
+  // target: sigma_yy at D (2, 0, 0.3) = -5.38 MPa, here within 3 %. D is a corner node of one
+  // brick; its 8 printed Gauss-point stresses are extrapolated trilinearly to the corner, each
+  // point taking the signs of the corner it lies nearest (the points sit at +-1/sqrt 3).
+  RunFolder folder;
+  folder.copyModel("solid_le10");
+  const RunResult result = runPelmox(folder, {}, {}, 120);
+  ASSERT_EQ(result.status, 0) << result.stdErr;
+  const TFileMesh mesh = readMesh(folder.text("T1.FEM"));
+  // Brick corners in the element's node order and their natural coordinates.
+  const int corner[8] = {1, 3, 5, 7, 13, 15, 17, 19};
+  const double sign[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                             {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  int element = 0, atCorner = -1;
+  for (const auto& [ise, nodes] : mesh.nodes) {
+    if (nodes.size() != 20) continue;
+    for (int c = 0; c < 8; ++c) {
+      const auto& x = mesh.xyz.at(nodes[static_cast<std::size_t>(corner[c] - 1)]);
+      if (std::abs(x[0] - 2.0) < 1e-9 && std::abs(x[1]) < 1e-9 && std::abs(x[2] - 0.3) < 1e-9) element = ise, atCorner = c;
+    }
+  }
+  ASSERT_GT(element, 0) << "no brick has a corner at D";
+  std::vector<std::vector<double>> points;
+  std::vector<double> v;
+  for (const auto& l : folder.lines("PELMOX.LIS"))
+    if (stressLine(l, "   IHEX", v) && static_cast<int>(v[0]) == element && v[1] == 1.0) points.push_back(v);
+  ASSERT_EQ(points.size(), 8u);
+  const auto& nodes = mesh.nodes.at(element);
+  double d = 0.0;
+  const double r3 = std::sqrt(3.0);
+  std::vector<bool> taken(points.size(), false);
+  for (int c = 0; c < 8; ++c) {
+    const auto& x = mesh.xyz.at(nodes[static_cast<std::size_t>(corner[c] - 1)]);
+    std::size_t nearest = 0;
+    double best = 1e300;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const double dist = std::hypot(points[k][3] - x[0], points[k][4] - x[1], points[k][5] - x[2]);
+      if (dist < best) best = dist, nearest = k;
+    }
+    EXPECT_FALSE(taken[nearest]) << "two corners nearest to point " << nearest + 1;
+    taken[nearest] = true;
+    double shape = 1.0;
+    for (int i = 0; i < 3; ++i) shape *= (1 + sign[c][i] * r3 * sign[atCorner][i]) / 2;
+    d += shape * points[nearest][7];
+  }
+  EXPECT_NEAR(d, -5.38, 0.03 * 5.38) << "sigma_yy at D of brick " << element;
 }
 
 }  // namespace

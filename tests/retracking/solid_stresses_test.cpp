@@ -452,6 +452,37 @@ TEST_F(StressPointCoordinates, ShellAndPrismRecords) {
   EXPECT_EQ(prec74Capture.records[1].words.size(), 10u);
 }
 
+TEST_F(StressPointCoordinates, LayersOfALayeredShellThroughTheThickness) {
+  // ICMS74 of a layered quadrilateral (LCQS) with ζ = ±1/√3 in each layer: layer k of t per
+  // cent with its upper boundary at c per cent maps ζ to (ζ - 1)·t + 2·c - 1 (hand
+  // calculation), and the record ends with each layer's lower boundary 2·(c - t) - 1 and NZ.
+  const Real zq[2] = {-kG, kG}, xq[2] = {-0.5, 0.5}, yq[2] = {-0.25, 0.75};
+  const struct {
+    const char* name;
+    Real thick[3];
+    std::vector<Real> positions, lower;
+  } cases[] = {
+      {"20/30/50", {20, 30, 50}, {-0.91547, -0.68453, -0.47321, -0.12679, 0.21132, 0.78868}, {-1, -0.6, 0.0}},
+      {"20/50/30", {20, 50, 30}, {-0.91547, -0.68453, -0.38868, 0.18868, 0.52680, 0.87321}, {-1, -0.6, 0.4}},
+  };
+  Int icoref = 120;
+  for (const auto& c : cases) {
+    resetPrec74Capture();
+    std::array<Real, 40> rec{};
+    Int ierr = 9;
+    ICMS74(1, 35, 0, ++icoref, xq, 2, yq, 2, zq, 2, c.thick, 3, rec.data(), ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    ASSERT_EQ(prec74Capture.records.size(), 1u) << c.name;
+    const auto& w = prec74Capture.records[0].words;
+    ASSERT_EQ(w.size(), 19u) << c.name;
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(w[3 + k], c.positions[k], 1e-5) << c.name << " position " << k + 1;
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(w[13 + 2 * k], c.lower[k], 1e-5) << c.name << " layer " << k + 1;
+      EXPECT_EQ(w[14 + 2 * k], 2.0) << c.name << " layer " << k + 1;
+    }
+  }
+}
+
 TEST_F(StressPointCoordinates, PrismPointsOverLevels) {
   // ICVP74: an IPRI of 7 points on 3 levels gives the three Gauss abscissae, then y = 1 - 2·(L1
   // + L2) and x = L2 - L1 of the seven-point rule's distinct values, each list ascending (L =

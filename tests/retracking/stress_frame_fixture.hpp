@@ -123,7 +123,7 @@ class SolidFixture : public ElementTypeFixture {
     gelm[0] = 101, gelm[1] = 1, gelm[2] = Real(eltyp);
     for (Int i = 0; i < nnod; ++i) gelm[static_cast<std::size_t>(4 + i)] = Real(i + 1);
     // GELM words (0-based) of the material and the GELSTRP reference of each type.
-    const std::size_t material = eltyp == 21 ? 13 : eltyp == 31 ? 17 : eltyp == 32 ? 13 : eltyp == 30 ? 21 : 25;
+    const std::size_t material = eltyp == 21 ? 13 : eltyp == 31 ? 17 : eltyp == 32 ? 13 : eltyp == 30 ? 21 : eltyp == 33 ? 9 : 25;
     gelm[material] = 5;
     gelm[material + 6] = Real(istrpo);
   }
@@ -155,7 +155,9 @@ class SolidFixture : public ElementTypeFixture {
   Int run(Int iprint = 2, Int istor = 1, Int iloop = 5) {
     Int ierr = 0;
     const Int n = static_cast<Int>(gelm.size());
-    if (gelm[2] == 21.0)
+    if (gelm[2] == 33.0)
+      SVTE78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
+    else if (gelm[2] == 21.0)
       SVLH78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);
     else if (gelm[2] == 31.0)
       SVTI78(1, 1, iprint, istor, ipmpac, gelm.data(), n, ipmres, iloop, ierr);

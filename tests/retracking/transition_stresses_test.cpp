@@ -4,8 +4,9 @@
 // hands its gathered displacements, condensed loads and stored arrays to the kernel, so its
 // stresses equal the kernel's on those inputs (the kernel itself is proven against a dense
 // condensation in the TransitionSolid suite), and its records have the 2 x 2 x 2 layout of the
-// type. Refusals stop it before any matrix is read: each gives its flag and the error block on
-// IW and stores nothing.
+// type. The free thermal expansion with its initial strains and the temperature load on the
+// condensed freedoms gives σ = 0 (closed form). Refusals stop it before any matrix is read:
+// each gives its flag and the error block on IW and stores nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -176,6 +177,75 @@ TEST_F(TransitionStresses, Trs3UsesItsStoredCondensationArrays) {
     for (std::size_t q = 0; q < 48; ++q) big = std::max(big, std::abs(want[q]));
     EXPECT_GT(big, 1.0e3);
     for (std::size_t q = 0; q < 48; ++q) EXPECT_NEAR((*values[1])[5 + q], want[q], 1e-12 * big) << "word " << q + 6;
+  }
+}
+
+TEST_F(TransitionStresses, FreeExpansionWithItsInitialStrainsIsStressFree) {
+  // The TRS3 box heated by T, free: every node moves by u = αT·x (the shell nodes' rotations
+  // stay 0, n × (αT·n) = 0), the brick's 20 nodes carry the initial strains αT·I (6 rows a
+  // node, 120 rows), and the condensed freedoms carry their part of the temperature load. That
+  // load is the hydrostatic σ0 = E·αT/(1 - 2ν)·I integrated over the brick, ∫Bᵀσ0 dV = ∮Nᵀσ0·n
+  // dA (divergence theorem): a pressure of -σ0 on all six faces (TRSI33, option 3). Truth: σ = 0
+  // at every point with the initial strains; without them the hydrostatic σ0 (closed form).
+  const auto xyz = trs3Nodes();
+  nodes(xyz, 6);
+  index.add({6, 1, 9, {1, 0.5, 0, 0}});  // GELTH 1: thickness 0.5, the box's height
+  constexpr Int kEntry = 2;
+  createElementType(kEntry, 0, 0);
+  setControlArray(1, 14, {kEntry});
+  std::vector<Real> X(12), Y(12), Z(12);
+  for (std::size_t k = 0; k < 12; ++k) X[k] = xyz[k][0], Y[k] = xyz[k][1], Z[k] = xyz[k][2];
+  const Real TH[5] = {0.5, 0.5, 0.5, 0.5, 0.5};
+  std::array<Real, 36> D{};
+  std::array<Real, 9> Tm{};
+  Int f = 0;
+  DMAT86(D.data(), Tm.data(), 1, 1, 5, safe.IW(), 0, f);
+  ASSERT_GE(f, 0);
+  std::vector<Real> ek(60 * 60), vector(45), ekiinv(64), ekir(416), T(60 * 60);
+  TRSI31(X.data(), Y.data(), Z.data(), TH, 3, kTrs3Dof, kTrs3In, kTrs3Re, D.data(), 1, 3, 1e-8, 0, safe.IW(), 0,
+         ek.data(), vector.data(), ekiinv.data(), ekir.data(), T.data(), f);
+  ASSERT_EQ(f, 0);
+  const Real e0 = kAlpha * 100.0, s0 = kE * e0 / (1 - 2 * kNu);
+  std::vector<Real> given(60, 0.0), fte(kTrs3Dof), fi(kTrs3In);
+  for (std::size_t b = 0; b < 20; ++b) given[3 * b] = -s0;
+  const Int faces = 111111;
+  Int i1 = 3, i2 = 3, i3 = 3;
+  TRSI33(X.data(), Y.data(), Z.data(), TH, 3, kTrs3Dof, kTrs3In, kTrs3Re, given.data(), &faces, 3, 0.0, 1, 1, i1, i2,
+         i3, safe.IW(), 0, vector.data(), ekiinv.data(), ekir.data(), T.data(), fte.data(), fi.data(), f);
+  ASSERT_EQ(f, 0);
+  std::vector<Real> v(kTrs3Dof, 0.0), eps;
+  for (Int r = 0, k = 0; k < 12; ++k) {
+    const Int n = (k >= 4 && k <= 8) ? 6 : 3;
+    for (Int i = 0; i < n; ++i, ++r)
+      v[static_cast<std::size_t>(r)] = i < 3 ? e0 * xyz[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] : 0.0;
+  }
+  for (Int b = 0; b < 20; ++b) eps.insert(eps.end(), {e0, e0, e0, 0, 0, 0});
+  setSlot(kEntry, 9, writeSupermatrix(5, {1, 417}, {1, 2}, ekir));
+  setSlot(kEntry, 10, writeSupermatrix(5, {1, 65}, {1, 2}, ekiinv));
+  const Int vm = writeSupermatrix(5, {1, kTrs3Dof + 1}, {1, 2}, v);
+  const Int fim = writeSupermatrix(5, {1, kTrs3In + 1}, {1, 2}, fi);
+  const Int epsm = writeSupermatrix(5, {1, 121}, {1, 2}, eps);
+  for (bool withStrains : {true, false}) {
+    SCOPED_TRACE(withStrains ? "with the initial strains" : "without them");
+    resetPrec74Capture();
+    macd(vm, 0, withStrains ? epsm : 0, {1});
+    putWord(retrackArray::MACD, macdAt + 12, fim);
+    gelm.assign(40, 0.0);
+    gelm[0] = 101, gelm[1] = 1, gelm[2] = 38;
+    for (Int i = 0; i < 12; ++i) gelm[static_cast<std::size_t>(4 + i)] = Real(i + 1);
+    gelm[17] = 5, gelm[24] = 1;  // material, one GELTH for every shell point
+    Int ierr = 9;
+    SVTR78(38, 1, 1, 0, 1, ipmpac, gelm.data(), 40, ipmres, 5, ierr);
+    ASSERT_EQ(ierr, 0);
+    std::vector<const std::vector<Real>*> values;
+    for (const auto& r : prec74Capture.records)
+      if (r.name == "RVSTRESS") values.push_back(&r.words);
+    ASSERT_EQ(values.size(), 1u);
+    const auto& w = *values[0];
+    ASSERT_EQ(w.size(), 53u);
+    const Real want = withStrains ? 0.0 : s0;
+    for (std::size_t q = 0; q < 48; ++q)
+      EXPECT_NEAR(w[5 + q], q % 6 < 3 ? want : 0.0, 1e-10 * s0) << "point " << q / 6 + 1 << " component " << q % 6 + 1;
   }
 }
 
