@@ -328,7 +328,7 @@ void BM_HydromassStep(benchmark::State& state) {
   openblas_set_num_threads(1);
   const std::size_t n = static_cast<std::size_t>(md.nig);
   std::vector<Real> dense(9 * n * n), stored(9 * n * n);
-  std::array<double, 4> phases{}, phaseSum{};
+  std::array<double, 4> phases{};
   const Int kctrh[3] = {60, 1, 1}, kctrs[3] = {60, 2, 10};
   const bool ok = measure(state, "hydm91", "dense", [&](double& routineTime, double& plainTime) {
     // A fresh request; the result and the zero stiffness of the last pass released.
@@ -348,15 +348,14 @@ void BM_HydromassStep(benchmark::State& state) {
     }
     if (!denseRoute(md, dense, phases)) return false;
     const auto t2 = Clock::now();
-    for (std::size_t k = 0; k < 4; ++k) phaseSum[k] += phases[k];
     routineTime = seconds(t0, t1);
     plainTime = seconds(t1, t2);
     return true;
   });
   if (!ok) return;
-  const int passes = static_cast<int>(state.iterations()) + 1;
+  // The dense route's phases in the last pass.
   const char* names[4] = {"dense_fill_s", "dense_solve_B_s", "dense_Kf_solve_s", "dense_LY_s"};
-  for (std::size_t k = 0; k < 4; ++k) state.counters[names[k]] = phaseSum[k] / passes;
+  for (std::size_t k = 0; k < 4; ++k) state.counters[names[k]] = phases[k];
   std::vector<Real> wsub(static_cast<std::size_t>(safe.MAXSUB() * safe.MAXSUB()));
   Int ierr = 0;
   pelmox::TRAM82(stored.data(), 41, pelmox::ICDR00(11, 8), 1, 1, 3 * md.nig, 3 * md.nig, wsub,
