@@ -1,9 +1,12 @@
 // Whole runs with a hydromass superelement: a wetted hull of panels (type 1, generated here)
 // and a superelement of ground springs on the same nodes (type 3) under a level-2 top that
 // loads one node. The added mass printed for the hull against potential flow's ½·rho·V of a
-// sphere, the same in every direction; a half model with a symmetry plane against the whole;
-// the static condensation left out for the hull; and the inputs the panel method cannot take,
-// each refused with its message and exit status 2.
+// sphere, the same in every direction, against brute-force quadrature of the same collocation,
+// and converging as the sphere is refined; a half model with a symmetry plane against the
+// whole; the static condensation left out for the hull; the sphere tied to a centre node on a
+// spring to ground, whose heave frequency under the in-core eigen solution carries the added
+// mass; and the inputs the panel method cannot take, each refused with its message and exit
+// status 2.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "deps/blas_lapack.hpp"
 #include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
-#include "deps/blas_lapack.hpp"
 #include "loads/panel_mesh.hpp"
 
 namespace pelmox::e2e {
