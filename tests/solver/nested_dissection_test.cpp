@@ -145,6 +145,58 @@ TEST(NestedDissection, GridOrderingIsSoundAndCloseToMetis) {
   RecordProperty("factor_entries_ratio_to_metis", std::to_string(double(ours) / double(metis)));
 }
 
+// A lattice of k^D nodes (D = 2 or 3) with every neighbour within one step on each axis, as
+// the nodes of a quadrilateral or hexahedral mesh see each other, numbered from 1.
+Grid lattice(Int4 k, int dims, Int4 weight) {
+  Grid g(1);
+  const Int4 nz = dims == 3 ? k : 1;
+  g.n = k * k * nz;
+  g.xadj = {1};
+  g.adjncy.clear();
+  for (Int4 z = 0; z < nz; ++z)
+    for (Int4 y = 0; y < k; ++y)
+      for (Int4 x = 0; x < k; ++x) {
+        for (Int4 dz = -1; dz <= 1; ++dz)
+          for (Int4 dy = -1; dy <= 1; ++dy)
+            for (Int4 dx = -1; dx <= 1; ++dx) {
+              const Int4 X = x + dx, Y = y + dy, Z = z + dz;
+              if ((dx == 0 && dy == 0 && dz == 0) || X < 0 || Y < 0 || Z < 0 || X >= k ||
+                  Y >= k || Z >= nz)
+                continue;
+              g.adjncy.push_back((Z * k + Y) * k + X + 1);
+            }
+        g.xadj.push_back(Int4(g.adjncy.size()) + 1);
+      }
+  g.vwgt.assign(std::size_t(g.n), weight);
+  return g;
+}
+
+TEST(NestedDissection, MeshGraphsAreOrderedAboutAsWellAsByMetis) {
+  // Fill of the solver's own dissection against METIS's nested dissection of the same
+  // weighted graph (METIS_NodeWND), counted by the same symbolic elimination.
+  struct Case {
+    const char* name;
+    Grid graph;
+    double most;  // ours / METIS at most
+  };
+  const Case cases[] = {{"quadrilateral mesh 60 x 60", lattice(60, 2, 6), 1.10},
+                        {"hexahedral mesh 14 x 14 x 14", lattice(14, 3, 3), 1.10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetQfxSolverState();
+    Grid g = c.graph;
+    const Ordering o = order(g, kRnmOptions);
+    ASSERT_EQ(o.status, 0);
+    std::vector<Int4> mperm(std::size_t(g.n)), minvp(std::size_t(g.n));
+    int n = g.n, numflag = 1, mopts[8] = {0};
+    ASSERT_EQ(METIS_NodeWND(&n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), &numflag, mopts,
+                            mperm.data(), minvp.data()),
+              0);
+    const long ours = factorEntries(g, o.perm), metis = factorEntries(g, mperm);
+    EXPECT_LE(double(ours), c.most * double(metis)) << "ours " << ours << " METIS " << metis;
+  }
+}
+
 TEST(NestedDissection, SmallGraphIsBisectedOnceAndDebugOutputGoesToFiles) {
   testing::TemporaryFolder folder("pelmox_winnd_", testing::TemporaryFolder::Enter::Yes);
   resetQfxSolverState();

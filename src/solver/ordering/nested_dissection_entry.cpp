@@ -2,50 +2,135 @@
 // 0-based arrays once (self-loops dropped), so that XADJ and ADJNCY are never touched; each
 // level of the recursion builds the two parts' graphs from its own and releases its own before
 // it descends.
+// Nested-dissection ordering entry (see the header). The caller's graph is copied into
+// 0-based arrays once (self-loops dropped), so that XADJ and ADJNCY are never touched. Each
+// level of the recursion splits its graph with the solver's own multilevel separator and
+// extracts the two sides' graphs before it descends; graphs, separator work and the
+// minimum-degree work of the small parts come from pools that only grow, so the dissection
+// reuses its memory from split to split.
 #include "solver/ordering/nested_dissection_entry.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "deps/metis_adapter.hpp"
 #include "platform/units.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/ordering/minimum_degree.hpp"
+#include "solver/ordering/multilevel_separator.hpp"
 
 namespace pelmox {
 namespace {
 
 constexpr const char* kDebugFile = "IND_DebugInfo.txt";
+constexpr Int4 kMaxint = 2147483647;
 
+template <class V>
+void ensure(V& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+// A graph of the recursion, numbered from 0; its arrays only grow (n and the edge count say
+// how much of them is in use).
 struct Graph {
-  std::vector<idxtype> xadj{0}, adjncy, vwgt;
+  std::vector<Int4> xadj, adjncy, vwgt;
   std::vector<Int4> label;  // the caller's node (from 0) of each vertex
-  Int4 size() const { return Int4(label.size()); }
+  Int4 n = 0;
+  Int4 edges() const { return xadj[std::size_t(n)]; }
+};
+
+// Orders the vertices of a small graph by multiple minimum degree on its quotient graph, every
+// edge taken as a two-node element and every vertex weighing its equations.
+class SmallPartOrdering {
+ public:
+  // PERM(k) (k from 1) = vertex (from 1) at position k.
+  void order(const Graph& g, Int4* perm) {
+    const Int4 n = g.n, nadj = g.edges();
+    ensure(xelnod_, std::size_t(nadj) + 1);
+    ensure(elnod_, std::size_t(nadj) + 1);
+    ensure(xnodel_, std::size_t(n) + 1);
+    ensure(nodel_, 2 * std::size_t(nadj) + 1);
+    ensure(elnod_, 2 * std::size_t(nadj) + 1);
+    ensure(xnodes_, std::size_t(n) + 1);
+    ensure(fill_, std::size_t(n));
+    // Every edge once (from its lower end), so that a list holding a neighbour twice or
+    // missing its partner's entry still gives consistent lists.
+    Int4 neq = 0;
+    xnodes_[0] = 1;
+    for (Int4 v = 0; v < n; ++v) {
+      neq += g.vwgt[std::size_t(v)];
+      xnodes_[std::size_t(v) + 1] = 1 + neq;
+      fill_[std::size_t(v)] = 0;
+    }
+    for (Int4 v = 0; v < n; ++v)
+      for (Int4 k = g.xadj[std::size_t(v)]; k < g.xadj[std::size_t(v) + 1]; ++k) {
+        const Int4 u = g.adjncy[std::size_t(k)];
+        if (u > v) ++fill_[std::size_t(v)], ++fill_[std::size_t(u)];
+      }
+    xnodel_[0] = 1;
+    for (Int4 v = 0; v < n; ++v) {
+      xnodel_[std::size_t(v) + 1] = xnodel_[std::size_t(v)] + fill_[std::size_t(v)];
+      fill_[std::size_t(v)] = xnodel_[std::size_t(v)] - 1;
+    }
+    Int4 e = 0;
+    for (Int4 v = 0; v < n; ++v) {
+      for (Int4 k = g.xadj[std::size_t(v)]; k < g.xadj[std::size_t(v) + 1]; ++k) {
+        const Int4 u = g.adjncy[std::size_t(k)];
+        if (u <= v) continue;
+        xelnod_[std::size_t(e)] = 2 * e + 1;
+        elnod_[2 * std::size_t(e)] = v + 1;
+        elnod_[2 * std::size_t(e) + 1] = u + 1;
+        ++e;
+        nodel_[std::size_t(fill_[std::size_t(v)]++)] = e;
+        nodel_[std::size_t(fill_[std::size_t(u)]++)] = e;
+      }
+    }
+    xelnod_[std::size_t(e)] = 2 * e + 1;
+    const ElementNodeLists lists{e, n, 2 * e, xelnod_.data(), elnod_.data(), xnodel_.data(),
+                                 nodel_.data(), xnodes_.data()};
+    ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq)));
+    const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq);
+    QFX_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0);
+  }
+
+ private:
+  std::vector<Int4> xelnod_, elnod_, xnodel_, nodel_, xnodes_, fill_, work_;
 };
 
 class Dissection {
  public:
-  Dissection(Int4* invp, Int4* isep, int mdSize, int debug, const VertexSeparatorControl& c)
-      : invp_(invp), isep_(isep), mdSize_(mdSize), debug_(debug), control_(c) {}
+  Dissection(Int4* invp, Int4* isep, int mdSize, int debug, const SeparatorControl& c)
+      : invp_(invp), isep_(isep), mdSize_(mdSize), debug_(debug), separator_(c) {}
+
+  // A graph from the pool (its arrays keep what an earlier use left).
+  Graph* take() {
+    if (free_.empty()) {
+      all_.push_back(std::make_unique<Graph>());
+      return all_.back().get();
+    }
+    Graph* g = free_.back();
+    free_.pop_back();
+    return g;
+  }
+  void release(Graph* g) { free_.push_back(g); }
 
   // Orders G into the positions below L (counted from 0); always bisects when TOP.
   Int4 order(Graph& g, Int4 L, bool top) {
-    const Int4 n = g.size();
+    const Int4 n = g.n;
     if (n == 0) return 0;
-    if ((!top && n <= mdSize_) || n < 3 || g.adjncy.empty()) return orderSmall(g, L);
-    std::vector<idxtype> part(std::size_t(n), 0);
-    idxtype sepsize = 0;
-    if (METIS_NodeComputeSeparator(n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), control_,
-                                   &sepsize, part.data()) != 0)
-      return fail();
+    if ((!top && n <= mdSize_) || n < 3 || g.edges() == 0) return orderSmall(g, L);
+    ensure(part_, std::size_t(n));
+    const SeparatorGraph view{n, g.xadj.data(), g.adjncy.data(), nullptr, g.vwgt.data()};
+    separator_.split(view, part_.data());
     Int4 nsep = 0, n0 = 0;
-    for (idxtype p : part) nsep += p == 2, n0 += p == 0;
+    for (Int4 v = 0; v < n; ++v) nsep += part_[std::size_t(v)] == 2, n0 += part_[std::size_t(v)] == 0;
     const Int4 n1 = n - nsep - n0;
     // No progress (nothing separated and one side empty): order the graph as one part.
     if (nsep == 0 && (n0 == 0 || n1 == 0)) return orderSmall(g, L);
     Int4 next = L - 1;
     for (Int4 v = 0; v < n; ++v) {
-      if (part[std::size_t(v)] != 2) continue;
+      if (part_[std::size_t(v)] != 2) continue;
       const Int4 node = g.label[std::size_t(v)];
       invp_[node] = next--;
       isep_[node + 1] = L;
@@ -57,63 +142,69 @@ class Dissection {
       const Int unit = qfxState.INFO(50);
       if (unit > 0) writeLine(int(unit), line);
     }
-    Graph first = subgraph(g, part, 0), second = subgraph(g, part, 1);
-    g = Graph{};
-    if (Int4 rc = order(second, L - nsep, false); rc != 0) return rc;
-    second = Graph{};
-    return order(first, L - nsep - n1, false);
+    Graph* first = take();
+    Graph* second = take();
+    extract(g, 0, *first);
+    extract(g, 1, *second);
+    Int4 rc = order(*second, L - nsep, false);
+    release(second);
+    if (rc == 0) rc = order(*first, L - nsep - n1, false);
+    release(first);
+    return rc;
   }
 
  private:
-  // The vertices of side SIDE and the edges between them.
-  static Graph subgraph(const Graph& g, const std::vector<idxtype>& part, idxtype side) {
-    const Int4 n = g.size();
-    std::vector<idxtype> local(std::size_t(n), -1);
-    Graph s;
+  // The vertices of side SIDE of the last split of G and the edges between them, into S.
+  void extract(const Graph& g, Int4 side, Graph& s) {
+    const Int4 n = g.n;
+    ensure(local_, std::size_t(n));
+    Int4 count = 0, edges = 0;
     for (Int4 v = 0; v < n; ++v) {
-      if (part[std::size_t(v)] != side) continue;
-      local[std::size_t(v)] = idxtype(s.label.size());
-      s.label.push_back(g.label[std::size_t(v)]);
-      s.vwgt.push_back(g.vwgt[std::size_t(v)]);
+      if (part_[std::size_t(v)] != side) continue;
+      local_[std::size_t(v)] = count++;
+      edges += g.xadj[std::size_t(v) + 1] - g.xadj[std::size_t(v)];
     }
-    s.xadj.reserve(s.label.size() + 1);
+    ensure(s.xadj, std::size_t(count) + 1);
+    ensure(s.label, std::size_t(count));
+    ensure(s.vwgt, std::size_t(count));
+    ensure(s.adjncy, std::size_t(edges));
+    Int4 c = 0, top = 0;
+    s.xadj[0] = 0;
     for (Int4 v = 0; v < n; ++v) {
-      if (part[std::size_t(v)] != side) continue;
-      for (idxtype k = g.xadj[std::size_t(v)]; k < g.xadj[std::size_t(v) + 1]; ++k) {
-        const idxtype w = local[std::size_t(g.adjncy[std::size_t(k)])];
-        if (w >= 0) s.adjncy.push_back(w);
+      if (part_[std::size_t(v)] != side) continue;
+      s.label[std::size_t(c)] = g.label[std::size_t(v)];
+      s.vwgt[std::size_t(c)] = g.vwgt[std::size_t(v)];
+      for (Int4 k = g.xadj[std::size_t(v)]; k < g.xadj[std::size_t(v) + 1]; ++k) {
+        const Int4 u = g.adjncy[std::size_t(k)];
+        if (part_[std::size_t(u)] == side) s.adjncy[std::size_t(top++)] = local_[std::size_t(u)];
       }
-      s.xadj.push_back(idxtype(s.adjncy.size()));
+      s.xadj[std::size_t(++c)] = top;
     }
-    return s;
+    s.n = count;
   }
 
-  // Orders a small part by METIS's fill-reducing ordering into the positions L-n .. L-1.
+  // Orders a small part by minimum degree into the positions L-n .. L-1.
   Int4 orderSmall(Graph& g, Int4 L) {
-    const Int4 n = g.size();
-    if (n == 1 || g.adjncy.empty()) {
+    const Int4 n = g.n;
+    if (n == 1 || g.edges() == 0) {
       for (Int4 v = 0; v < n; ++v) invp_[g.label[std::size_t(v)]] = L - n + v;
       return 0;
     }
-    std::vector<idxtype> perm(static_cast<std::size_t>(n)), iperm(static_cast<std::size_t>(n));
-    int nv = n, numflag = 0, options[8] = {0};
-    if (METIS_NodeWND(&nv, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), &numflag, options,
-                      perm.data(), iperm.data()) != 0)
-      return fail();
-    for (Int4 k = 0; k < n; ++k) invp_[g.label[std::size_t(perm[std::size_t(k)])]] = L - n + k;
+    ensure(smallPerm_, std::size_t(n));
+    small_.order(g, smallPerm_.data());
+    for (Int4 k = 0; k < n; ++k)
+      invp_[g.label[std::size_t(smallPerm_[std::size_t(k)] - 1)]] = L - n + k;
     return 0;
-  }
-
-  static Int4 fail() {
-    const Int unit = qfxState.INFO(50);
-    if (unit > 0) writeLine(int(unit), " *** ERROR QFX_WINND Graph partitioning failed.");
-    return -3;
   }
 
   Int4* invp_;
   Int4* isep_;
   int mdSize_, debug_;
-  VertexSeparatorControl control_;
+  MultilevelSeparator separator_;
+  SmallPartOrdering small_;
+  std::vector<std::unique_ptr<Graph>> all_;
+  std::vector<Graph*> free_;
+  std::vector<Int4> part_, local_, smallPerm_;
 };
 
 }  // namespace
@@ -129,24 +220,13 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
     for (int k = 1; k < 9; ++k) opt[k] = OPTIONS[k];
   const int debug = opt[4];
 
-  // Copy and check the graph.
-  Graph g;
+  // Check the graph, then copy it without self-loops.
   if (XADJ[0] != base) return -2;
-  g.xadj.reserve(std::size_t(N) + 1);
-  g.label.resize(std::size_t(N));
-  g.vwgt.resize(std::size_t(N), 1);
   for (Int4 v = 0; v < N; ++v) {
-    g.label[std::size_t(v)] = v;
-    if (VWGT) g.vwgt[std::size_t(v)] = VWGT[v] > 0 ? VWGT[v] : 1;
     if (XADJ[v + 1] < XADJ[v]) return -2;
-    for (Int4 k = XADJ[v] - base; k < XADJ[v + 1] - base; ++k) {
-      const Int4 w = ADJNCY[k] - base;
-      if (w < 0 || w >= N) return -2;
-      if (w != v) g.adjncy.push_back(w);
-    }
-    g.xadj.push_back(idxtype(g.adjncy.size()));
+    for (Int4 k = XADJ[v] - base; k < XADJ[v + 1] - base; ++k)
+      if (ADJNCY[k] - base < 0 || ADJNCY[k] - base >= N) return -2;
   }
-
   std::FILE* debugFile = nullptr;
   if (OPTIONS && OPTIONS[0] != 0 && debug > 0) {
     debugFile = std::fopen(kDebugFile, "w");
@@ -158,15 +238,30 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
     std::fprintf(debugFile, "== Debug out QFX_WINND ==\n# nodes = %d\n", int(N));
   }
 
-  VertexSeparatorControl control;
-  control.matching = opt[1];
-  control.refinement = opt[3];
+  // Words 1, 3 and 5: matching, refinement and separators made of each large graph.
+  SeparatorControl control;
+  control.heavyEdge = opt[1] != 1;
+  control.twoSided = opt[3] != 1;
   control.separatorsTried = opt[5] > 0 ? opt[5] : 1;
-  control.compress = opt[8] != 0;
   control.seed = 4321;
-  control.balance = 300;  // parts of at most 1.3 times the half
+  control.balance = 1.3;  // parts of at most 1.3 times the half
   for (Int4 v = 0; v < N; ++v) INVP[v] = v;
   Dissection dissection(INVP, ISEP, opt[6], debug, control);
+  Graph& g = *dissection.take();
+  g.n = N;
+  g.xadj.resize(std::size_t(N) + 1);
+  g.label.resize(std::size_t(N));
+  g.vwgt.resize(std::size_t(N));
+  g.adjncy.resize(std::size_t(XADJ[N] - XADJ[0]));
+  Int4 top = 0;
+  g.xadj[0] = 0;
+  for (Int4 v = 0; v < N; ++v) {
+    g.label[std::size_t(v)] = v;
+    g.vwgt[std::size_t(v)] = VWGT && VWGT[v] > 0 ? VWGT[v] : 1;
+    for (Int4 k = XADJ[v] - base; k < XADJ[v + 1] - base; ++k)
+      if (ADJNCY[k] - base != v) g.adjncy[std::size_t(top++)] = ADJNCY[k] - base;
+    g.xadj[std::size_t(v) + 1] = top;
+  }
   const Int4 rc = dissection.order(g, N, true);
   if (rc == 0) {
     for (Int4 v = 0; v < N; ++v) PERM[INVP[v]] = v;

@@ -1,0 +1,579 @@
+// Multilevel vertex separator (see the header). Coarse graphs, maps and sides of each level
+// stay in the object between splits; vectors are only ever enlarged, so a dissection touches
+// fresh memory only while its first, largest split runs.
+#include "solver/ordering/multilevel_separator.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace pelmox {
+namespace {
+
+constexpr Int4 kCoarsenTo = 100;       // coarsening stops at this many vertices
+constexpr double kSlowCoarsening = 0.95;  // ... or when a level keeps this share of them
+constexpr int kInitialPasses = 10;     // refinement passes of a grown separator
+constexpr int kLevelPasses = 10;       // refinement passes on each finer level
+constexpr int kCutPasses = 4;
+constexpr double kCutBalance = 1.05;   // a side of a bisection weighs at most this x half
+constexpr Int4 kRepeatFrom = 5000;    // graphs from this size get several separators
+constexpr std::size_t kSharedLevels = 4;  // ... made below this many shared levels
+constexpr std::size_t kSeparatorLevels = 1;  // levels above the graph where the cut turns separator
+constexpr int kInitialTries = 4;       // separators grown on a coarsest graph          // edge-cut refinement passes of a grown bisection
+
+template <class V>
+void ensure(V& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+Int4 totalWeight(const SeparatorGraph& g) {
+  Int4 w = 0;
+  for (Int4 v = 0; v < g.n; ++v) w += g.vwgt[v];
+  return w;
+}
+
+// Indexed binary max-heap over vertex numbers; pos is -1 for vertices outside.
+struct Heap {
+  Int4* heap;
+  Int4* pos;
+  Int4* key;
+  Int4 count = 0;
+
+  bool empty() const { return count == 0; }
+  bool holds(Int4 v) const { return pos[v] >= 0; }
+  Int4 top() const { return heap[0]; }
+  void place(Int4 i, Int4 v) {
+    heap[i] = v;
+    pos[v] = i;
+  }
+  void up(Int4 i) {
+    const Int4 v = heap[i];
+    while (i > 0) {
+      const Int4 p = (i - 1) / 2;
+      if (key[heap[p]] >= key[v]) break;
+      place(i, heap[p]);
+      i = p;
+    }
+    place(i, v);
+  }
+  void down(Int4 i) {
+    const Int4 v = heap[i];
+    for (;;) {
+      Int4 c = 2 * i + 1;
+      if (c >= count) break;
+      if (c + 1 < count && key[heap[c + 1]] > key[heap[c]]) ++c;
+      if (key[heap[c]] <= key[v]) break;
+      place(i, heap[c]);
+      i = c;
+    }
+    place(i, v);
+  }
+  void insert(Int4 v, Int4 k) {
+    key[v] = k;
+    heap[count] = v;
+    pos[v] = count;
+    up(count++);
+  }
+  void update(Int4 v, Int4 k) {
+    const Int4 old = key[v];
+    key[v] = k;
+    if (k > old) up(pos[v]);
+    else if (k < old) down(pos[v]);
+  }
+  void remove(Int4 v) {
+    const Int4 i = pos[v];
+    pos[v] = -1;
+    --count;
+    if (i == count) return;
+    const Int4 last = heap[count];
+    place(i, last);
+    up(i);
+    down(pos[last]);
+  }
+  Int4 pop() {
+    const Int4 v = heap[0];
+    remove(v);
+    return v;
+  }
+  void clear() {
+    for (Int4 i = 0; i < count; ++i) pos[heap[i]] = -1;
+    count = 0;
+  }
+};
+
+}  // namespace
+
+SeparatorGraph MultilevelSeparator::Level::view() const {
+  return {n, xadj.data(), adjncy.data(), adjwgt.data(), vwgt.data()};
+}
+
+std::uint32_t MultilevelSeparator::random() {
+  // xorshift64*: a fixed sequence from the seed of each split.
+  state_ ^= state_ >> 12;
+  state_ ^= state_ << 25;
+  state_ ^= state_ >> 27;
+  return static_cast<std::uint32_t>((state_ * 2685821657736338717ULL) >> 32);
+}
+
+Int4* MultilevelSeparator::whereAt(std::size_t depth, Int4* fine) {
+  if (depth == 0) return fine;
+  if (wheres_.size() <= depth) wheres_.resize(depth + 1);
+  ensure(wheres_[depth], std::size_t(levels_[depth - 1].n));
+  return wheres_[depth].data();
+}
+
+SeparatorGraph MultilevelSeparator::graphAt(std::size_t depth, const SeparatorGraph& fine) const {
+  return depth == 0 ? fine : levels_[depth - 1].view();
+}
+
+std::size_t MultilevelSeparator::coarsenFrom(std::size_t depth, const SeparatorGraph& g,
+                                             std::size_t maxLevels) {
+  SeparatorGraph cur = graphAt(depth, g);
+  for (std::size_t k = 0; k < maxLevels && cur.n > kCoarsenTo; ++k) {
+    if (levels_.size() <= depth) levels_.resize(depth + 1), cmaps_.resize(depth + 1);
+    const Int4 cn = coarsen(cur, cmaps_[depth], levels_[depth]);
+    if (cn > kSlowCoarsening * cur.n) break;
+    cur = levels_[depth].view();
+    ++depth;
+  }
+  return depth;
+}
+
+void MultilevelSeparator::uncoarsenTo(std::size_t from, std::size_t to, const SeparatorGraph& g,
+                                      Int4* where, bool separator) {
+  for (std::size_t d = from; d-- > to;) {
+    const SeparatorGraph fine = graphAt(d, g);
+    const Int4* cmap = cmaps_[d].data();
+    const Int4* coarse = whereAt(d + 1, where);
+    Int4* w = whereAt(d, where);
+    for (Int4 v = 0; v < fine.n; ++v) w[v] = coarse[cmap[v]];
+    if (separator) refine(fine, w, kLevelPasses);
+    else refineCut(fine, w, kCutPasses);
+  }
+}
+
+Int4 MultilevelSeparator::split(const SeparatorGraph& g, Int4* where) {
+  state_ = control_.seed ? control_.seed : 1;
+  if (g.n == 0) return 0;
+  maxVertexWeight_ = Int4(1.5 * double(totalWeight(g)) / kCoarsenTo) + 1;
+
+  // levels_[d] is the graph of depth d+1, cmaps_[d] maps depth d onto it. A large graph is
+  // coarsened a few levels once; there several separators are made, each from a coarsening
+  // of its own, and the smallest carried back up.
+  std::size_t middle = 0;
+  const int runs = g.n < kRepeatFrom ? 1 : std::max(1, control_.separatorsTried);
+  if (runs > 1) middle = coarsenFrom(0, g, kSharedLevels);
+  const SeparatorGraph h = graphAt(middle, g);
+  Int4* target = whereAt(middle, where);
+  // Each run ends with a separator of G; the lightest (then the best balanced) is kept.
+  const std::size_t sepDepth = std::min(middle, kSeparatorLevels);
+  Int4 bestSep = 0, bestDiff = 0;
+  if (runs > 1) ensure(finalBest_, std::size_t(g.n));
+  for (int r = 0; r < runs; ++r) {
+    const std::size_t bottom = coarsenFrom(middle, g, std::size_t(-1));
+    initialBisection(graphAt(bottom, g), whereAt(bottom, where));
+    uncoarsenTo(bottom, middle, g, where, false);
+    if (bottom == middle) refineCut(h, target, kCutPasses);
+    // The cut becomes a separator a level above the graph, refined on the way up.
+    uncoarsenTo(middle, sepDepth, g, where, false);
+    separatorFromCut(graphAt(sepDepth, g), whereAt(sepDepth, where));
+    refine(graphAt(sepDepth, g), whereAt(sepDepth, where), kLevelPasses);
+    uncoarsenTo(sepDepth, 0, g, where, true);
+    if (runs == 1) break;
+    Int4 pw[3] = {0, 0, 0};
+    for (Int4 v = 0; v < g.n; ++v) pw[where[v]] += g.vwgt[v];
+    const Int4 diff = std::abs(pw[0] - pw[1]);
+    if (r == 0 || pw[2] < bestSep || (pw[2] == bestSep && diff < bestDiff)) {
+      bestSep = pw[2];
+      bestDiff = diff;
+      std::copy(where, where + g.n, finalBest_.begin());
+    }
+  }
+  if (runs > 1) std::copy(finalBest_.begin(), finalBest_.begin() + g.n, where);
+  Int4 sep = 0;
+  for (Int4 v = 0; v < g.n; ++v)
+    if (where[v] == 2) sep += g.vwgt[v];
+  return sep;
+}
+
+Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cmap,
+                                  Level& coarse) {
+  const Int4 n = g.n;
+  ensure(order_, std::size_t(n));
+  ensure(match_, std::size_t(n));
+  ensure(cmap, std::size_t(n));
+  // Visit order: a seeded shuffle, then stably by increasing degree, so that vertices with few
+  // choices are matched first.
+  Int4* shuffled = match_.data();
+  for (Int4 v = 0; v < n; ++v) shuffled[v] = v;
+  for (Int4 i = n - 1; i > 0; --i) std::swap(shuffled[i], shuffled[random() % std::uint32_t(i + 1)]);
+  Int4 maxDegree = 0;
+  for (Int4 v = 0; v < n; ++v) maxDegree = std::max(maxDegree, g.xadj[v + 1] - g.xadj[v]);
+  degreeCount_.assign(std::size_t(maxDegree) + 2, 0);
+  for (Int4 v = 0; v < n; ++v) ++degreeCount_[std::size_t(g.xadj[v + 1] - g.xadj[v]) + 1];
+  for (Int4 d = 1; d <= maxDegree + 1; ++d) degreeCount_[std::size_t(d)] += degreeCount_[std::size_t(d) - 1];
+  for (Int4 i = 0; i < n; ++i) {
+    const Int4 v = shuffled[i];
+    order_[std::size_t(degreeCount_[std::size_t(g.xadj[v + 1] - g.xadj[v])]++)] = v;
+  }
+
+  Int4* match = match_.data();
+  for (Int4 v = 0; v < n; ++v) match[v] = -1;
+  for (Int4 i = 0; i < n; ++i) {
+    const Int4 v = order_[std::size_t(i)];
+    if (match[v] >= 0) continue;
+    Int4 best = v, bestWeight = -1;
+    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+      const Int4 u = g.adjncy[k];
+      if (match[u] >= 0 || g.vwgt[v] + g.vwgt[u] > maxVertexWeight_) continue;
+      const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
+      if (w > bestWeight) {
+        best = u;
+        bestWeight = w;
+        if (!control_.heavyEdge) break;
+      }
+    }
+    match[v] = best;
+    match[best] = v;
+  }
+
+  Int4 cn = 0;
+  for (Int4 v = 0; v < n; ++v)
+    if (match[v] >= v) cmap[std::size_t(v)] = cmap[std::size_t(match[v])] = cn++;
+  if (cn > kSlowCoarsening * n) return cn;
+
+  const Int4 edges = g.xadj[n];
+  ensure(coarse.xadj, std::size_t(cn) + 1);
+  ensure(coarse.vwgt, std::size_t(cn));
+  ensure(coarse.adjncy, std::size_t(edges));
+  ensure(coarse.adjwgt, std::size_t(edges));
+  if (mark_.size() < std::size_t(cn)) mark_.resize(std::size_t(cn), -1);
+  Int4* mark = mark_.data();
+  Int4* cadj = coarse.adjncy.data();
+  Int4* cwgt = coarse.adjwgt.data();
+  Int4 top = 0;
+  for (Int4 v = 0; v < n; ++v) {
+    if (match[v] < v) continue;
+    const Int4 c = cmap[std::size_t(v)];
+    coarse.xadj[std::size_t(c)] = top;
+    const Int4 pair[2] = {v, match[v]};
+    const int members = match[v] == v ? 1 : 2;
+    Int4 weight = 0;
+    for (int m = 0; m < members; ++m) {
+      const Int4 f = pair[m];
+      weight += g.vwgt[f];
+      for (Int4 k = g.xadj[f]; k < g.xadj[f + 1]; ++k) {
+        const Int4 cu = cmap[std::size_t(g.adjncy[k])];
+        if (cu == c) continue;
+        const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
+        if (mark[cu] < 0) {
+          mark[cu] = top;
+          cadj[top] = cu;
+          cwgt[top++] = w;
+        } else {
+          cwgt[mark[cu]] += w;
+        }
+      }
+    }
+    coarse.vwgt[std::size_t(c)] = weight;
+    for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1;
+  }
+  coarse.xadj[std::size_t(cn)] = top;
+  coarse.n = cn;
+  return cn;
+}
+
+void MultilevelSeparator::growSides(const SeparatorGraph& g, Int4 seed, Int4* where) {
+  const Int4 n = g.n;
+  ensure(queue_, std::size_t(n));
+  Int4* queue = queue_.data();
+  for (Int4 v = 0; v < n; ++v) where[v] = 1;
+  const Int4 half = totalWeight(g) / 2;
+  Int4 weight0 = 0, head = 0, tail = 0, scan = 0;
+  auto take = [&](Int4 v) {
+    where[v] = 0;
+    weight0 += g.vwgt[v];
+    queue[tail++] = v;
+  };
+  take(seed);
+  while (weight0 < half) {
+    if (head == tail) {  // the component is used up: go on from the next vertex left
+      while (scan < n && where[scan] != 1) ++scan;
+      if (scan == n) break;
+      take(scan);
+      continue;
+    }
+    const Int4 v = queue[head++];
+    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1] && weight0 < half; ++k)
+      if (where[g.adjncy[k]] == 1) take(g.adjncy[k]);
+  }
+}
+
+void MultilevelSeparator::separatorFromCut(const SeparatorGraph& g, Int4* where) {
+  const Int4 n = g.n;
+  // The lighter of the two boundaries becomes the separator.
+  Int4 boundary[2] = {0, 0};
+  for (Int4 v = 0; v < n; ++v) {
+    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+      if (where[g.adjncy[k]] != where[v]) {
+        boundary[where[v]] += g.vwgt[v];
+        break;
+      }
+    }
+  }
+  const Int4 side = boundary[0] <= boundary[1] ? 0 : 1;
+  for (Int4 v = 0; v < n; ++v) {
+    if (where[v] != side) continue;
+    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+      if (where[g.adjncy[k]] == 1 - side) {
+        where[v] = 2;
+        break;
+      }
+    }
+  }
+}
+
+Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int passes) {
+  const Int4 n = g.n;
+  ensure(ed_, 2 * std::size_t(n));
+  for (int s = 0; s < 2; ++s) {
+    ensure(heapKey_[s], std::size_t(n));
+    ensure(heap_[s], std::size_t(n));
+    if (heapPos_[s].size() < std::size_t(n)) heapPos_[s].resize(std::size_t(n), -1);
+  }
+  ensure(moved_, std::size_t(n));
+  ensure(swaps_, std::size_t(n));
+  Heap q[2] = {{heap_[0].data(), heapPos_[0].data(), heapKey_[0].data()},
+               {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
+  const Int4* vwgt = g.vwgt;
+  const Int4* xadj = g.xadj;
+  const Int4* adjncy = g.adjncy;
+  auto edgeWeight = [&](Int4 k) { return g.adjwgt ? g.adjwgt[k] : 1; };
+  // ed_[2v] = weight of v's edges within its side, ed_[2v+1] across.
+  Int4* ed = ed_.data();
+  Int4* moved = moved_.data();
+  Int4 pw[2] = {0, 0}, cut = 0;
+  for (Int4 v = 0; v < n; ++v) {
+    pw[where[v]] += vwgt[v];
+    Int4 in = 0, out = 0;
+    for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k)
+      (where[adjncy[k]] == where[v] ? in : out) += edgeWeight(k);
+    ed[2 * v] = in;
+    ed[2 * v + 1] = out;
+    cut += out;
+  }
+  cut /= 2;
+  const Int4 total = pw[0] + pw[1];
+  const Int4 maxPart = std::max(Int4(kCutBalance * 0.5 * total), total / 2 + maxVertexWeight_);
+  for (int pass = 0; pass < passes; ++pass) {
+    ++pass_;
+    const Int4 startCut = cut;
+    for (Int4 v = 0; v < n; ++v)
+      if (ed[2 * v + 1] > 0) q[where[v]].insert(v, ed[2 * v + 1] - ed[2 * v]);
+    Int4 minCut = cut, minDiff = std::abs(pw[0] - pw[1]);
+    Int4 nswaps = 0, bestSwaps = 0, idle = 0;
+    const Int4 limit = std::min<Int4>(std::max<Int4>(n / 100, 15), 100);
+    for (;;) {
+      const int from = pw[0] >= pw[1] ? 0 : 1;
+      if (q[from].empty()) break;
+      const Int4 v = q[from].pop();
+      const int to = 1 - from;
+      cut -= ed[2 * v + 1] - ed[2 * v];
+      std::swap(ed[2 * v], ed[2 * v + 1]);
+      where[v] = to;
+      pw[from] -= vwgt[v];
+      pw[to] += vwgt[v];
+      moved[v] = pass_;
+      swaps_[std::size_t(nswaps++)] = v;
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+        const Int4 u = adjncy[k];
+        const Int4 w = edgeWeight(k);
+        if (where[u] == to) ed[2 * u] += w, ed[2 * u + 1] -= w;
+        else ed[2 * u] -= w, ed[2 * u + 1] += w;
+        if (moved[u] == pass_) continue;
+        const int su = where[u];
+        if (q[su].holds(u)) {
+          if (ed[2 * u + 1] > 0) q[su].update(u, ed[2 * u + 1] - ed[2 * u]);
+          else q[su].remove(u);
+        } else if (ed[2 * u + 1] > 0) {
+          q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
+        }
+      }
+      const Int4 diff = std::abs(pw[0] - pw[1]);
+      const bool fits = std::max(pw[0], pw[1]) <= maxPart;
+      if (fits && (cut < minCut || (cut == minCut && diff < minDiff))) {
+        minCut = cut;
+        minDiff = diff;
+        bestSwaps = nswaps;
+        idle = 0;
+      } else if (++idle > limit) {
+        break;
+      }
+    }
+    q[0].clear();
+    q[1].clear();
+    while (nswaps > bestSwaps) {
+      const Int4 v = swaps_[std::size_t(--nswaps)];
+      const int to = 1 - where[v];
+      cut -= ed[2 * v + 1] - ed[2 * v];
+      std::swap(ed[2 * v], ed[2 * v + 1]);
+      pw[where[v]] -= vwgt[v];
+      pw[to] += vwgt[v];
+      where[v] = to;
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+        const Int4 u = adjncy[k];
+        const Int4 w = edgeWeight(k);
+        if (where[u] == to) ed[2 * u] += w, ed[2 * u + 1] -= w;
+        else ed[2 * u] -= w, ed[2 * u + 1] += w;
+      }
+    }
+    if (cut >= startCut) break;
+  }
+  return cut;
+}
+
+void MultilevelSeparator::initialBisection(const SeparatorGraph& g, Int4* where) {
+  const Int4 n = g.n;
+  ensure(best_, std::size_t(n));
+  ensure(trial_, std::size_t(n));
+  Int4 bestCut = 0;
+  for (int t = 0; t < kInitialTries; ++t) {
+    const Int4 seed = Int4(random() % std::uint32_t(n));
+    growSides(g, seed, trial_.data());
+    const Int4 cut = refineCut(g, trial_.data(), kCutPasses);
+    if (t == 0 || cut < bestCut) {
+      bestCut = cut;
+      std::copy(trial_.begin(), trial_.begin() + n, best_.begin());
+    }
+  }
+  std::copy(best_.begin(), best_.begin() + n, where);
+}
+
+void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passes) {
+  const Int4 n = g.n;
+  if (n == 0) return;
+  ensure(ed_, 2 * std::size_t(n));
+  for (int s = 0; s < 2; ++s) {
+    ensure(heapKey_[s], std::size_t(n));
+    ensure(heap_[s], std::size_t(n));
+    if (heapPos_[s].size() < std::size_t(n)) heapPos_[s].resize(std::size_t(n), -1);
+  }
+  ensure(moved_, std::size_t(n));
+  // A vertex leaves the separator at most once a pass and enters it at most twice.
+  ensure(swaps_, 3 * std::size_t(n));
+  ensure(swapFrom_, 3 * std::size_t(n));
+  Heap q[2] = {{heap_[0].data(), heapPos_[0].data(), heapKey_[0].data()},
+               {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
+  Int4* ed = ed_.data();
+  Int4* moved = moved_.data();
+  const Int4* vwgt = g.vwgt;
+  const Int4* xadj = g.xadj;
+  const Int4* adjncy = g.adjncy;
+
+  Int4 pw[3] = {0, 0, 0};
+  for (Int4 v = 0; v < n; ++v) pw[where[v]] += vwgt[v];
+  const Int4 maxPart = Int4(control_.balance * 0.5 * (pw[0] + pw[1] + pw[2]));
+  auto sideWeights = [&](Int4 v) {
+    Int4 e0 = 0, e1 = 0;
+    for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+      const Int4 u = adjncy[k];
+      if (where[u] == 0) e0 += vwgt[u];
+      else if (where[u] == 1) e1 += vwgt[u];
+    }
+    ed[2 * v] = e0;
+    ed[2 * v + 1] = e1;
+  };
+
+  for (int pass = 0; pass < passes; ++pass) {
+    ++pass_;
+    if (pass_ == std::numeric_limits<Int4>::max()) {
+      std::fill(moved_.begin(), moved_.end(), 0);
+      pass_ = 1;
+    }
+    const Int4 startSep = pw[2];
+    Int4 nsep = 0;
+    for (Int4 v = 0; v < n; ++v) {
+      if (where[v] != 2) continue;
+      ++nsep;
+      sideWeights(v);
+      q[0].insert(v, vwgt[v] - ed[2 * v + 1]);
+      q[1].insert(v, vwgt[v] - ed[2 * v]);
+    }
+    const Int4 limit = std::min<Int4>(std::max<Int4>(2 * nsep, 25), 300);
+    Int4 minSep = pw[2];
+    Int4 minDiff = pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0];
+    Int4 nswaps = 0, bestSwaps = 0, idle = 0;
+    while (!q[0].empty() || !q[1].empty()) {
+      int to;
+      if (!control_.twoSided || std::max(pw[0], pw[1]) > maxPart) {
+        to = pw[0] < pw[1] ? 0 : 1;
+        if (q[to].empty()) break;
+      } else if (q[0].empty()) {
+        to = 1;
+      } else if (q[1].empty()) {
+        to = 0;
+      } else {
+        const Int4 g0 = q[0].key[q[0].top()], g1 = q[1].key[q[1].top()];
+        to = g0 > g1 ? 0 : g1 > g0 ? 1 : (pw[0] < pw[1] ? 0 : 1);
+        if (pw[to] + vwgt[q[to].top()] > maxPart) to = 1 - to;
+      }
+      const int other = 1 - to;
+      const Int4 v = q[to].pop();
+      if (q[other].holds(v)) q[other].remove(v);
+      moved[v] = pass_;
+      if (pw[to] + vwgt[v] > maxPart) continue;
+
+      // v leaves the separator for side TO; its neighbours on the other side come in.
+      where[v] = to;
+      pw[2] -= vwgt[v];
+      pw[to] += vwgt[v];
+      swaps_[std::size_t(nswaps)] = v;
+      swapFrom_[std::size_t(nswaps++)] = 2;
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+        const Int4 u = adjncy[k];
+        if (where[u] != 2) continue;
+        ed[2 * u + to] += vwgt[v];
+        if (q[other].holds(u)) q[other].update(u, vwgt[u] - ed[2 * u + to]);
+      }
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+        const Int4 u = adjncy[k];
+        if (where[u] != other) continue;
+        where[u] = 2;
+        pw[other] -= vwgt[u];
+        pw[2] += vwgt[u];
+        swaps_[std::size_t(nswaps)] = u;
+        swapFrom_[std::size_t(nswaps++)] = other;
+        sideWeights(u);
+        if (moved[u] != pass_) q[to].insert(u, vwgt[u] - ed[2 * u + other]);
+        for (Int4 j = xadj[u]; j < xadj[u + 1]; ++j) {
+          const Int4 x = adjncy[j];
+          if (where[x] != 2 || x == u) continue;
+          ed[2 * x + other] -= vwgt[u];
+          if (q[to].holds(x)) q[to].update(x, vwgt[x] - ed[2 * x + other]);
+        }
+      }
+      const Int4 diff = pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0];
+      if (pw[2] < minSep || (pw[2] == minSep && diff < minDiff)) {
+        minSep = pw[2];
+        minDiff = diff;
+        bestSwaps = nswaps;
+        idle = 0;
+      } else if (++idle > limit) {
+        break;
+      }
+    }
+    q[0].clear();
+    q[1].clear();
+    // Back to the best state met.
+    while (nswaps > bestSwaps) {
+      --nswaps;
+      const Int4 x = swaps_[std::size_t(nswaps)];
+      pw[where[x]] -= vwgt[x];
+      where[x] = swapFrom_[std::size_t(nswaps)];
+      pw[where[x]] += vwgt[x];
+    }
+    if (pw[2] >= startSep) break;
+  }
+}
+
+}  // namespace pelmox

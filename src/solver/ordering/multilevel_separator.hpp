@@ -1,0 +1,79 @@
+// Multilevel vertex separator of a node graph, the splitting step of the solver's nested
+// dissection. The graph is coarsened by heavy-edge matching (vertices visited by increasing
+// degree, ties in a seeded shuffle), the coarsest graph split by several separators grown
+// breadth first from different seeds, each improved by two-sided boundary moves (FM with
+// hill climbing and rollback to the best state), and the best kept; the separator is then
+// projected back level by level and improved again on each. All work areas belong to the
+// object and only grow, so that the many splits of one dissection reuse the same memory.
+// The same graph and seed always give the same separator.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// A graph in compressed form, numbered from 0: the neighbours of v are
+// adjncy[xadj[v] .. xadj[v+1]-1] (no self loops, every edge in both lists), with edge
+// weights adjwgt (null: every edge weighs 1) and vertex weights vwgt (all positive).
+struct SeparatorGraph {
+  Int4 n = 0;
+  const Int4* xadj = nullptr;
+  const Int4* adjncy = nullptr;
+  const Int4* adjwgt = nullptr;
+  const Int4* vwgt = nullptr;
+};
+
+// Controls of the separator search.
+struct SeparatorControl {
+  int separatorsTried = 4;  // separators made of a large graph, the smallest kept
+  bool heavyEdge = true;    // heavy-edge matching; false: first free neighbour (random)
+  bool twoSided = true;     // moves towards both sides; false: towards the lighter side only
+  double balance = 1.3;     // a side weighs at most balance x half the graph's weight
+  std::uint64_t seed = 4321;
+};
+
+class MultilevelSeparator {
+ public:
+  explicit MultilevelSeparator(const SeparatorControl& control) : control_(control) {}
+
+  // Splits G: where[v] = 0 or 1 for the two sides, 2 for the separator (where holds G.n
+  // words). No edge joins side 0 and side 1 afterwards. Returns the separator's weight.
+  Int4 split(const SeparatorGraph& g, Int4* where);
+
+ private:
+  struct Level {
+    std::vector<Int4> xadj, adjncy, adjwgt, vwgt;
+    Int4 n = 0;
+    SeparatorGraph view() const;
+  };
+
+  Int4 coarsen(const SeparatorGraph& g, std::vector<Int4>& cmap, Level& coarse);
+  std::size_t coarsenFrom(std::size_t depth, const SeparatorGraph& g, std::size_t maxLevels);
+  void uncoarsenTo(std::size_t from, std::size_t to, const SeparatorGraph& g, Int4* where,
+                   bool separator);
+  Int4* whereAt(std::size_t depth, Int4* fine);
+  SeparatorGraph graphAt(std::size_t depth, const SeparatorGraph& fine) const;
+  void initialBisection(const SeparatorGraph& g, Int4* where);
+  void separatorFromCut(const SeparatorGraph& g, Int4* where);
+  void growSides(const SeparatorGraph& g, Int4 seed, Int4* where);
+  Int4 refineCut(const SeparatorGraph& g, Int4* where, int passes);
+  void refine(const SeparatorGraph& g, Int4* where, int passes);
+  std::uint32_t random();
+
+  SeparatorControl control_;
+  std::uint64_t state_ = 0;
+  std::vector<Level> levels_;
+  std::vector<std::vector<Int4>> cmaps_, wheres_;
+  // Work areas of the steps (sized to the largest graph met).
+  std::vector<Int4> finalBest_;
+  std::vector<Int4> order_, match_, mark_, degreeCount_, queue_, best_, trial_;
+  std::vector<Int4> ed_;            // weights of a separator vertex's neighbours on sides 0, 1
+  std::vector<Int4> heapKey_[2], heapPos_[2], heap_[2];
+  std::vector<Int4> moved_, swaps_, swapFrom_;
+  Int4 pass_ = 0;
+  Int4 maxVertexWeight_ = 0;  // heaviest coarse vertex a match may form
+};
+
+}  // namespace pelmox
