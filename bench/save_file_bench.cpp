@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ class SaveFileStorage {
 const Int kIselty[3] = {1, 5, 51};
 
 // FADD04 over a save file of BLOCKS blocks: data blocks of saved records, then the
-// administration block and the end mark.
+// administration block and the end mark; each iteration also reads the same file's bytes with
+// plain preads (counters restart_ms, plain_ms and their ratio restart/plain): the file the
+// plain read below reads is written in one piece, which the page cache holds differently.
 void BM_RestartRead(benchmark::State& state) {
   SaveFileStorage s;
   if (!s.ok()) return state.SkipWithError("storage");
@@ -62,12 +65,32 @@ void BM_RestartRead(benchmark::State& state) {
   }
   FSAV04(2, 2, kIselty, 3);
   safe.IPSWSA() = -1;
+  // The plain read of the same file's bytes, in pieces of 1 MiB into one buffer touched before.
+  const int fd = ::open(s.saveFile().c_str(), O_RDONLY);
+  if (fd < 0) return state.SkipWithError("open");
+  const Int words = (blocks + 2) * kBlock;
+  std::vector<Int> bytes(static_cast<std::size_t>(words), 3);
+  constexpr Int kPiece = 131072;  // words of 1 MiB
+  double restart = 0, plain = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     Int id = 0, ipos = 4000, nleft = 0;
     FADD04(2, id, ipos, nleft);
+    const auto t1 = std::chrono::steady_clock::now();
     if (safe.IERR() < 0) return state.SkipWithError("FADD04");
     benchmark::DoNotOptimize(id);
+    for (Int w = 0; w < words; w += kPiece) {
+      const Int n = std::min(kPiece, words - w);
+      benchmark::DoNotOptimize(::pread(fd, bytes.data() + w, static_cast<std::size_t>(n) * 8, w * 8));
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    restart += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    plain += std::chrono::duration<double, std::milli>(t2 - t1).count();
   }
+  ::close(fd);
+  state.counters["restart_ms"] = restart / double(state.iterations());
+  state.counters["plain_ms"] = plain / double(state.iterations());
+  state.counters["restart/plain"] = plain > 0 ? restart / plain : 0;
   state.SetBytesProcessed(state.iterations() * (blocks + 2) * kBlock * 8);
 }
 BENCHMARK(BM_RestartRead)->Arg(64)->Arg(16384)->Arg(102400)->Unit(benchmark::kMillisecond);

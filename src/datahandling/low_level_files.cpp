@@ -152,6 +152,9 @@ struct CioFile {
   int scratchSlot = -1;        // its slot in the table a terminating signal empties
   std::string path;
   Int lengthWords = 0;  // the file's length, kept up to date by the writes of this handle
+  // Written (or made) through this handle since its last commit: a commit of a file with
+  // nothing new is on disk already and costs no synchronisation.
+  bool uncommitted = true;
 };
 
 // Handles are never reused within a run, so a stale handle cannot reach another file.
@@ -406,6 +409,7 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
   if (const int e = behind ? 0 : w.settle(HANDLE, true); e != 0) return fail(e);
   if (DIRECTION == 1) {
     if (f->readOnly) return fail(EACCES);
+    f->uncommitted = true;
     if (behind && w.queue({HANDLE, OFFSET, NWORDS, BUFFER, nullptr, w.passCache})) {
       MOVED = NWORDS;
       f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
@@ -432,10 +436,13 @@ void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
     RESULT = -1;
     return;
   }
+  if (!f->uncommitted) return;
   if (const int e = f->file.sync(); e != 0) {
     ERRNUM = e;
     RESULT = -1;
+    return;
   }
+  f->uncommitted = false;
 }
 
 void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT) {

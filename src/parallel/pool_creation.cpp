@@ -9,7 +9,6 @@
 #include <numeric>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "control/line_helpers.hpp"
@@ -602,26 +601,39 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   std::array<Int, kPoolWords> head{};
   WRPO01("R", 1, 1, head.data());
   const Int F = head[kHeadIpsel - 1], T = head[kHeadIphis - 1];
-  // Repeated entries are dropped, the first kept.
-  std::vector<Int> list;
-  std::unordered_set<Int> inList;
-  for (Int k = 0; k < NIN; ++k)
-    if (inList.insert(LIN[std::size_t(k)]).second) list.push_back(LIN[std::size_t(k)]);
+  // Repeated entries are dropped, the first kept. Each sweep expands the types that were in
+  // the list when it began: a type remembers the sweep that added it (1 for the given ones,
+  // 0 while it is not in the list), in a table keyed by the tasks' and the given types.
   std::array<Int, kPoolWords> task{}, words{};
-  for (bool added = true; added;) {
-    const std::unordered_set<Int> start(inList);
+  std::vector<Int> keys(LIN.begin(), LIN.begin() + NIN);
+  for (Int r = T - 1; r >= F && r >= 1; --r) keys.push_back(poolRecord(r)[1]);
+  TypeKeyedValues<Int> addedIn(keys);
+  std::unordered_map<Int, Int> addedOthers;  // subelement types without a task of their own
+  auto add = [&](Int type, Int sweep) {
+    Int* known = addedIn.find(type);
+    Int& in = known != nullptr ? *known : addedOthers[type];
+    if (in != 0) return false;
+    in = sweep;
+    return true;
+  };
+  std::vector<Int> list;
+  for (Int k = 0; k < NIN; ++k)
+    if (add(LIN[std::size_t(k)], 1)) list.push_back(LIN[std::size_t(k)]);
+  for (Int sweep = 2, added = 1; added > 0; ++sweep) {
     const std::size_t before = list.size();
     for (Int r = T - 1; r >= F && r >= 1; --r) {
-      WRPO01("R", r, 1, task.data());
-      const Int nsub = task[22], type = task[1];
-      if (nsub <= 0 || !start.contains(type)) continue;
+      task = poolRecord(r);
+      const Int nsub = task[22];
+      if (nsub <= 0) continue;
+      const Int* in = addedIn.find(task[1]);
+      if (in == nullptr || *in == 0 || *in >= sweep) continue;
       for (Int k = 0; k < nsub; ++k) {
         if (k % kPoolWords == 0) WRPO01("R", task[21] + k / kPoolWords, 1, words.data());
         const Int sub = words[std::size_t(k % kPoolWords)];
-        if (inList.insert(sub).second) list.push_back(sub);
+        if (add(sub, sweep)) list.push_back(sub);
       }
     }
-    added = list.size() > before;
+    added = static_cast<Int>(list.size() - before);
   }
   if (static_cast<Int>(list.size()) > room) {
     IERR = -71;

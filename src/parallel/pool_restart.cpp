@@ -2,6 +2,7 @@
 #include "parallel/pool_restart.hpp"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "control/line_helpers.hpp"
@@ -9,6 +10,7 @@
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/hierarchy_tree.hpp"
 #include "parallel/pool_creation.hpp"
 #include "parallel/task_pool.hpp"
 #include "platform/units.hpp"
@@ -39,6 +41,19 @@ bool holds(const std::vector<Int>& types, Int type) {
   return false;
 }
 
+// The types of TASKS (every task record's type) with those of NAMED marked as in the run.
+TypeKeyedValues<char> runTypes(std::vector<Int> tasks, const std::vector<Int>& named) {
+  tasks.insert(tasks.end(), named.begin(), named.end());
+  TypeKeyedValues<char> table(tasks);
+  for (Int t : named) *table.find(t) = 1;
+  return table;
+}
+// Whether TYPE is marked in TABLE.
+bool holds(TypeKeyedValues<char>& table, Int type) {
+  const char* in = table.find(type);
+  return in != nullptr && *in != 0;
+}
+
 // LIST closed over the pool's subelement lists (empty when the closure does not fit).
 std::vector<Int> closure(Int NLIST, std::span<const Int> LIST) {
   std::vector<Int> out(kClosureRoom, 0);
@@ -58,17 +73,38 @@ std::vector<std::pair<Int, Int>> namedWorkDirectories() {
   return out;
 }
 
-// The work directory (directory index, node position) among DIRS that holds the working file
-// of number NUMBER, or (0, 0).
-std::pair<Int, Int> findWorkingFile(const std::vector<std::pair<Int, Int>>& dirs, Int number) {
-  std::array<Int, 1> list{};
-  for (const auto& [m, i] : dirs) {
-    bool exists = false;
-    CNAM09(number, m, i, 1, list, exists);
-    if (exists) return {i, m};
+// The search of the work directories among DIRS for the working file of a number: the
+// (directory index, node position) that holds it, or (0, 0). A restart asks for one number in
+// several steps; without CNAM09's trace each number is looked for on the disk once.
+class WorkingFileSearch {
+ public:
+  explicit WorkingFileSearch(std::vector<std::pair<Int, Int>> dirs)
+      : dirs_(std::move(dirs)), remember_(safe.IPSW08() <= 0) {}
+  bool empty() const { return dirs_.empty(); }
+  std::pair<Int, Int> find(Int number) {
+    if (dirs_.empty()) return {0, 0};
+    if (remember_) {
+      if (const auto known = found_.find(number); known != found_.end()) return known->second;
+    }
+    std::pair<Int, Int> where{0, 0};
+    std::array<Int, 1> list{};
+    for (const auto& [m, i] : dirs_) {
+      bool exists = false;
+      CNAM09(number, m, i, 1, list, exists);
+      if (exists) {
+        where = {i, m};
+        break;
+      }
+    }
+    if (remember_) found_.emplace(number, where);
+    return where;
   }
-  return {0, 0};
-}
+
+ private:
+  std::vector<std::pair<Int, Int>> dirs_;
+  bool remember_;
+  std::unordered_map<Int, std::pair<Int, Int>> found_;
+};
 
 }  // namespace
 
@@ -142,8 +178,10 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     for (Int r = ipsel; r >= 1 && r < iphis && r <= kPoolRecords; ++r) each(r);
   };
   // Step 4: tasks of the killed run's processes wait again; RIGD types are reduced again.
+  std::vector<Int> taskTypes;  // the type of every task record, for the tables below
   tasks([&](Int r) {
     Record w = record(r);
+    taskTypes.push_back(w[1]);
     if (w[0] < 0) w[0] = 0;
     if (w[0] > 0 && holds(run.rigd, w[1])) {
       w[0] = 0;
@@ -174,10 +212,10 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
     head[kHeadRestart - 1] = 0;
     store(1, head);
-    const std::vector<Int> named = closure(NLIST, LIST);
+    TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST));
     tasks([&](Int r) {
       Record w = record(r);
-      if (!holds(named, w[1])) return;
+      if (!holds(inRun, w[1])) return;
       bool exists = false;
       INQFIL("", PREFIX, "T" + std::to_string(w[1]), ".FEM", exists);
       if (!exists) return;
@@ -188,11 +226,11 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   }
   // A task reported reduced whose working file is found in no work directory has lost its data:
   // it is reduced again (only when some work directory is known, so that a search can tell).
-  const std::vector<std::pair<Int, Int>> dirs = namedWorkDirectories();
+  WorkingFileSearch dirs(namedWorkDirectories());
   if (!dirs.empty()) {
     tasks([&](Int r) {
       Record w = record(r);
-      if (w[0] <= 0 || findWorkingFile(dirs, w[6]).first != 0) return;
+      if (w[0] <= 0 || dirs.find(w[6]).first != 0) return;
       writeLine(unit, "     Superelement" + intField(w[1], 8) + " has lost its working file: reduced again");
       w[0] = 0;
       store(r, w);
@@ -206,11 +244,16 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
       shpool.word(iphis - 1, 1) == 0)
     shpool.word(iphis - 1, 1) = 2;
   // Step 7: tasks outside the run are left out; open subelements are recounted.
-  const std::vector<Int> named = closure(NLIST, LIST);
+  // A subelement counts as done once for every reduced task of its type in a record before
+  // the task's own; the reduced tasks seen so far are counted by type as the walk goes on
+  // (no state above 0 changes in this step).
+  TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST));
+  TypeKeyedValues<Int> reducedBefore(taskTypes);
   tasks([&](Int r) {
     Record w = record(r);
+    if (Int* count = reducedBefore.find(w[1]); w[0] > 0 && count != nullptr) ++*count;
     if (w[0] != 0) return;
-    if (!holds(named, w[1])) {
+    if (!holds(inRun, w[1])) {
       w[0] = -9;
       store(r, w);
       return;
@@ -218,13 +261,14 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     w[11] = w[22];
     for (Int k = 0; k < w[22]; ++k) {
       const Int sub = shpool.word(w[21] + k / kPoolWords, k % kPoolWords + 1);
-      for (Int q = ipsel; q < r; ++q)
-        if (shpool.word(q, 1) > 0 && shpool.word(q, 2) == sub) --w[11];
+      if (const Int* done = reducedBefore.find(sub)) w[11] -= *done;
     }
     store(r, w);
   });
-  // Step 8: the work directory of each task's data.
-  tasks([&](Int r) {
+  // Step 8: the work directory of each task's data (with neither a schedule list nor a work
+  // directory nothing changes).
+  const bool scheduled = steering.schedule(1, 1) > 0;
+  if (scheduled || !dirs.empty()) tasks([&](Int r) {
     Record w = record(r);
     if (w[0] > 0) {
       // A reduced task follows the schedule list; without an entry its data stay where they
@@ -237,7 +281,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
         return;
       }
     }
-    const auto [dir, node] = findWorkingFile(dirs, w[6]);
+    const auto [dir, node] = dirs.find(w[6]);
     if (dir == 0) return;
     if (dir != w[9])
       writeLine(unit, "     Superelement" + intField(w[1], 8) + " moved to " +
@@ -252,9 +296,9 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   }
   // Step 10: the data of each retracking task.
   head = record(1);
-  for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
+  for (Int r = head[kHeadIprs - 1]; !dirs.empty() && r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
     Record w = record(r);
-    const auto [dir, node] = findWorkingFile(dirs, w[4]);
+    const auto [dir, node] = dirs.find(w[4]);
     if (dir == 0) continue;
     if (dir != w[16])
       writeLine(unit, "     Superelement" + intField(w[12], 8) + " found on " +

@@ -12,6 +12,7 @@
 #include "control/line_helpers.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/reduction_exchange.hpp"
+#include "platform/io_status.hpp"
 #include "platform/units.hpp"
 #include "shell/dates_and_clocks.hpp"
 #include "shell/direct_access_files.hpp"
@@ -54,23 +55,25 @@ Int& SHPOOL::word(Int R, Int K) {
 void resetTaskPool() { shpool.words.fill(0); }
 
 void WRPO01(std::string_view MODE, Int IREC, Int NREC, Int* BUF) {
-  const Int nwirec = namedInteger("MAILBX1+NWIREC");
-  const Int unit = unitOf("PARCOM+IUPRINT");
+  // The record width is read straight from the mailbox (word 1, "MAILBX1+NWIREC") and the
+  // print unit only for a refusal: the pool's accessor runs once per record of every walk.
+  const Int nwirec = steering.MAILBX1[0];
+  auto unitOfPrint = [] { return unitOf("PARCOM+IUPRINT"); };
   bool refused = false;
   if (nwirec > kPoolWords || nwirec < 1) {
-    put(unit, " *** ERROR FROM WRPO01 ***");
-    put(unit, "     WRONG NWIREC         ");
+    put(unitOfPrint(), " *** ERROR FROM WRPO01 ***");
+    put(unitOfPrint(), "     WRONG NWIREC         ");
     refused = true;
   }
   if (IREC <= 0) {
-    put(unit, " *** ERROR FROM WRPO01 ***");
-    put(unit, "     INPUT IREC IS WRONG");
-    put(unit, "     IREC, NREC" + intField(IREC, 12) + intField(NREC, 12));
+    put(unitOfPrint(), " *** ERROR FROM WRPO01 ***");
+    put(unitOfPrint(), "     INPUT IREC IS WRONG");
+    put(unitOfPrint(), "     IREC, NREC" + intField(IREC, 12) + intField(NREC, 12));
     return;
   }
   if (NREC > 0 && IREC + NREC > kPoolRecords + 1) {
-    put(unit, " *** ERROR FROM WRPO01 ***");
-    put(unit, "     ATTEMPT TO READ/WRITE OUTSIDE /SHPOOL/");
+    put(unitOfPrint(), " *** ERROR FROM WRPO01 ***");
+    put(unitOfPrint(), "     ATTEMPT TO READ/WRITE OUTSIDE /SHPOOL/");
     refused = true;
   }
   // A record outside the pool or a width the records do not have moves no word at all.
@@ -172,8 +175,10 @@ bool sectionFits(const Section& s) {
 }
 
 void dumpPool(const AdminFile& f, Int& IERR) {
+  // The two header records, each at its 26 words of HEAD whatever the record width.
   std::array<Int, 2 * kPoolWords> head{};
-  WRPO01("R", 1, 2, head.data());
+  WRPO01("R", 1, 1, head.data());
+  WRPO01("R", 2, 1, head.data() + kPoolWords);
   Int4 status = 0;
   for (Int r = 0; r < 2; ++r) {
     DAXFER("W", static_cast<Int4>(f.sunit), static_cast<Int4>(r + 1), &head[std::size_t(r * 26)],
@@ -238,33 +243,43 @@ void readPool(const AdminFile& f, Int& IERR, bool markRestart) {
     IERR = -4;
     return;
   }
-  // Every section is read into a staging copy first: a file that ends early or places a
-  // section outside the pool leaves the pool as it was.
-  struct Staged {
-    Int record;
-    std::array<Int, kPoolWords> words;
-  };
-  std::vector<Staged> staged;
-  for (const Section& s : sectionsOf(head, true)) {
+  // Every section is read into a staging copy first, each in one transfer: a file that ends
+  // early or places a section outside the pool leaves the pool as it was. The staging area is
+  // kept from one read to the next, so that a read-back works in memory it has touched before.
+  static std::vector<Int> staging;
+  const std::vector<Section> sections = sectionsOf(head, true);
+  std::size_t words = 0;
+  for (const Section& s : sections) {
     if (!sectionFits(s)) {
       transferFailure(f, "read", 9009, -3);
       IERR = -9;
       return;
     }
-    for (Int r = s.first; r <= s.last; ++r) {
-      Staged one{r, {}};
-      DAXFER("R", static_cast<Int4>(f.sunit), static_cast<Int4>(s.at + (r - s.first)),
-             one.words.data(), f.recordUnits(), status);
-      if (status != 0) {
-        transferFailure(f, "read", 9009, status);
-        IERR = -9;
-        return;
-      }
-      staged.push_back(one);
-    }
+    if (s.last >= s.first) words += static_cast<std::size_t>((s.last - s.first + 1) * f.nwirec);
   }
-  WRPO01("W", 1, 2, head.data());
-  for (Staged& one : staged) WRPO01("W", one.record, 1, one.words.data());
+  if (staging.size() < words) staging.resize(words);
+  std::size_t at = 0;
+  for (const Section& s : sections) {
+    if (s.last < s.first) continue;
+    const Int count = s.last - s.first + 1;
+    status = static_cast<Int4>(
+        readDirectRecords(static_cast<int>(f.sunit), s.at, count, staging.data() + at));
+    if (status == ios::kEndOfFile) status = -3;
+    if (status != 0) {
+      transferFailure(f, "read", 9009, status);
+      IERR = -9;
+      return;
+    }
+    at += static_cast<std::size_t>(count * f.nwirec);
+  }
+  WRPO01("W", 1, 1, head.data());
+  WRPO01("W", 2, 1, head.data() + kPoolWords);
+  at = 0;
+  for (const Section& s : sections) {
+    if (s.last < s.first) continue;
+    WRPO01("W", s.first, s.last - s.first + 1, staging.data() + at);
+    at += static_cast<std::size_t>((s.last - s.first + 1) * f.nwirec);
+  }
   std::array<Int, kPoolWords> first{};
   WRPO01("R", 1, 1, first.data());
   if (markRestart && first[kHeadIpre - 1] - first[kHeadIprs - 1] > 0) {
@@ -276,13 +291,26 @@ void readPool(const AdminFile& f, Int& IERR, bool markRestart) {
 
 }  // namespace
 
+// Full-width records inside the pool move as WRPO01 moves them, without its checks and
+// lines (none applies): the walks over the pool fetch and store every record.
 std::array<Int, kPoolWords> poolRecord(Int R) {
-  std::array<Int, kPoolWords> r{};
+  std::array<Int, kPoolWords> r;
+  if (steering.MAILBX1[0] == kPoolWords && R >= 1 && R <= kPoolRecords) {
+    std::copy_n(&shpool.word(R, 1), kPoolWords, r.data());
+    return r;
+  }
+  r.fill(0);
   WRPO01("R", R, 1, r.data());
   return r;
 }
 
-void storePoolRecord(Int R, std::array<Int, kPoolWords>& r) { WRPO01("W", R, 1, r.data()); }
+void storePoolRecord(Int R, std::array<Int, kPoolWords>& r) {
+  if (steering.MAILBX1[0] == kPoolWords && R >= 1 && R <= kPoolRecords) {
+    std::copy_n(r.data(), kPoolWords, &shpool.word(R, 1));
+    return;
+  }
+  WRPO01("W", R, 1, r.data());
+}
 
 void SAVS85(std::string_view OP, Int& IERR) {
   IERR = 0;

@@ -643,6 +643,20 @@ int readDirectImpl(int unit, Int rec, void* data, std::size_t bytes) {
   return 0;
 }
 
+int readDirectRecordsImpl(int unit, Int rec, Int count, void* data) {
+  Unit* u = nullptr;
+  Int offset = 0;
+  int st = checkDirect(unit, rec, u, offset);
+  if (st != 0) return st;
+  if (count <= 0) return 0;
+  if (count > (std::numeric_limits<Int>::max() - offset) / u->recl) return ios::kRecordOutsideRange;
+  const Int bytes = count * u->recl;
+  if (offset + bytes > u->size) return ios::kEndOfFile;
+  if (!data) return ios::kReadError;
+  if (readAt(*u, offset, static_cast<char*>(data), std::size_t(bytes)) != bytes) return ios::kReadError;
+  return 0;
+}
+
 // Positioning operations are for sequential files; on the console they do nothing.
 int positionCheck(int unit, Unit*& u) {
   int st = lookup(unit, u);
@@ -830,6 +844,10 @@ int writeDirect(int unit, Int rec, const void* data, std::size_t bytes) {
 
 int readDirect(int unit, Int rec, void* data, std::size_t bytes) {
   return guarded([&] { return readDirectImpl(unit, rec, data, bytes); }, ios::kReadError);
+}
+
+int readDirectRecords(int unit, Int rec, Int count, void* data) {
+  return guarded([&] { return readDirectRecordsImpl(unit, rec, count, data); }, ios::kReadError);
 }
 
 void closeAllUnits() {

@@ -99,6 +99,9 @@ int readRecord(int unit, std::vector<unsigned char>& bytes);
 // bytes than the record length ios::kInconsistentRecordLength.
 int writeDirect(int unit, Int rec, const void* data, std::size_t bytes);
 int readDirect(int unit, Int rec, void* data, std::size_t bytes);
+// Records REC..REC+COUNT-1 whole, end to end into DATA, in one transfer: 0, or -1 when the
+// file ends before the last of them (nothing is said of DATA then), or readDirect's statuses.
+int readDirectRecords(int unit, Int rec, Int count, void* data);
 
 // Flushes and closes every unit (the run's end); units 5 and 6 return to the console.
 void closeAllUnits();

@@ -28,10 +28,13 @@ Int scratchWord = 0;
 // reader stepping back over blocks it has only read pays no commit.
 std::array<bool, 26> uncommitted{};
 
-// The blocks read ahead while a SaveFileReadAhead lives: file ISFILE from word START on.
+// The blocks read ahead while a SaveFileReadAhead lives: HELD words of file ISFILE from word
+// START on. The area keeps its size from one piece and one scan to the next: a scan then reads
+// every piece into memory it has touched before (a fresh page costs a fault), and nothing
+// clears it before the file's words go in.
 struct ReadAhead {
   bool on = false;
-  Int file = 0, start = 0;
+  Int file = 0, start = 0, held = 0;
   std::vector<Int> words;
 };
 ReadAhead readAhead;
@@ -41,7 +44,7 @@ constexpr Int kReadAheadWords = 131072;  // 1 MiB a piece
 void dropReadAhead(Int ISFILE) {
   if (ISFILE == 0 || readAhead.file == ISFILE) {
     readAhead.file = 0;
-    readAhead.words.clear();
+    readAhead.held = 0;
   }
 }
 
@@ -49,10 +52,9 @@ void dropReadAhead(Int ISFILE) {
 // ahead, reading the piece first when the block is not in it; the words moved, or IINP00's
 // status when the piece could not be read.
 Int readAheadBlock(Int ISFILE, Int indu, Int nwsr, Int* BUF, Int ipos) {
-  const Int held = static_cast<Int>(readAhead.words.size());
-  if (readAhead.file != ISFILE || ipos < readAhead.start || ipos + nwsr > readAhead.start + held) {
+  if (readAhead.file != ISFILE || ipos < readAhead.start || ipos + nwsr > readAhead.start + readAhead.held) {
     const Int piece = std::max(kReadAheadWords / nwsr, Int{1}) * nwsr;
-    readAhead.words.resize(static_cast<std::size_t>(piece));
+    if (static_cast<Int>(readAhead.words.size()) < piece) readAhead.words.resize(static_cast<std::size_t>(piece));
     const Int got = IINP00(indu, piece, readAhead.words.data(), ipos, indu);
     if (got <= 0) {
       dropReadAhead(0);
@@ -60,10 +62,10 @@ Int readAheadBlock(Int ISFILE, Int indu, Int nwsr, Int* BUF, Int ipos) {
     }
     readAhead.file = ISFILE;
     readAhead.start = ipos;
-    readAhead.words.resize(static_cast<std::size_t>(got));
+    readAhead.held = got;
   }
   const Int from = ipos - readAhead.start;
-  const Int n = std::min(nwsr, static_cast<Int>(readAhead.words.size()) - from);
+  const Int n = std::min(nwsr, readAhead.held - from);
   std::copy_n(readAhead.words.data() + from, n, BUF);
   return n;
 }
@@ -208,7 +210,6 @@ SaveFileReadAhead::SaveFileReadAhead() {
 SaveFileReadAhead::~SaveFileReadAhead() {
   readAhead.on = false;
   dropReadAhead(0);
-  readAhead.words.shrink_to_fit();
 }
 
 Int unitsPerFileWord() { return dhsParameters.NSPI <= 1 ? 1 : 2; }

@@ -98,6 +98,32 @@ TEST_F(PoolRestart, KilledRunsTasksWaitAgainAndReducedOnesStayWhereTheirFilesAre
   EXPECT_TRUE(has(7, "     Superelement       1 moved to ")) << "a moved file is reported";
 }
 
+TEST_F(PoolRestart, OpenSubelementsOfALongListCountOnlyTheReducedTasksBeforeTheirOwn) {
+  // Leaves 1..30 (reduced when type % 3 == 0, killed when 1, waiting when 2), a middle type 31
+  // over all of them and over leaf 33, whose record comes after it, and the top 32 over 31.
+  std::vector<PoolTask> tasks;
+  std::vector<Int> middle;
+  for (Int t = 1; t <= 30; ++t) {
+    tasks.push_back({t, 1, 10, 0, 31, {}});
+    middle.push_back(t);
+  }
+  middle.push_back(33);
+  tasks.push_back({31, 2, 20, Int(middle.size()), 32, middle});
+  tasks.push_back({33, 1, 10, 0, 31, {}});
+  tasks.push_back({32, 3, 5, 1, 0, {31}});
+  layOutPool(tasks, 3, 1);
+  for (Int t = 1; t <= 30; ++t) shpool.word(recordOfTask(t), 1) = t % 3 == 0 ? 2 : (t % 3 == 1 ? -1 : 0);
+  shpool.word(recordOfTask(33), 1) = 2;
+  auto deck = cards({"HEAD restart"});
+  EXPECT_EQ(adapt(deck, {32}), 0);
+  // Hand count: 31 subelements, of which types 3, 6, ..., 30 (ten) are reduced before the
+  // middle type's record; leaf 33 is reduced but lies after it.
+  EXPECT_EQ(shpool.word(recordOfTask(31), 12), 21) << "the middle type's open subelements";
+  EXPECT_EQ(shpool.word(recordOfTask(32), 12), 1) << "the top waits for the middle type";
+  for (Int t = 1; t <= 30; ++t) EXPECT_EQ(state(t), t % 3 == 0 ? 2 : 0) << "leaf " << t;
+  EXPECT_EQ(state(33), 2);
+}
+
 TEST_F(PoolRestart, CommandsOfTheRestartedRunSteerTheAdaptation) {
   struct Case {
     const char* what;

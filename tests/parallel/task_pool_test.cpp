@@ -119,6 +119,59 @@ TEST_F(TaskPool, FileOfAnotherRecordWidthIsRefusedAndThePoolStays) {
   EXPECT_TRUE(has(7, "     From ITPR00, Incompatible record length"));
 }
 
+TEST_F(TaskPool, ReadBackTakesEverySectionOrLeavesThePoolAsItWas) {
+  struct Case {
+    const char* what;
+    Int nwirec;      // words of a record
+    Int cut;         // records cut off the file's end
+    Int ipreInFile;  // header word 7 of record 1 as the file holds it (0: as written)
+    Int status;
+  } cases[] = {
+      {"records of 26 words", 26, 0, 0, 0},
+      {"records of 20 words", 20, 0, 0, 0},
+      {"the file cut one record short", 26, 1, 0, -9},
+      {"a retracking section beyond the pool", 26, 0, kPoolRecords + 1, -9},
+  };
+  constexpr Int kUntouched = -7, kRecords = 9;
+  Int admnam = 30;
+  for (const auto& c : cases) {
+    putNamedInteger("PARCOM+ADMNAM", ++admnam);  // a file of its own
+    resetTaskPool();
+    putNamedInteger("MAILBX1+NWIREC", c.nwirec);
+    makePool(kRecords, 8);
+    shpool.word(1, 2) = shpool.word(2, 2) = c.nwirec;
+    const auto saved = shpool.words;
+    Int e = 0;
+    SAVS85("OPEN+NEW", e);
+    SAVS85("DUMP", e);
+    SAVS85("CLOSE", e);
+    ASSERT_EQ(e, 0) << c.what;
+    const std::filesystem::path file = folder.path() / ("A" + std::to_string(admnam) + ".ADM");
+    ASSERT_EQ(std::filesystem::file_size(file), std::uintmax_t(kRecords * c.nwirec * 8)) << c.what;
+    if (c.cut > 0) std::filesystem::resize_file(file, std::uintmax_t((kRecords - c.cut) * c.nwirec * 8));
+    if (c.ipreInFile != 0) {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(6 * 8);
+      f.write(reinterpret_cast<const char*>(&c.ipreInFile), 8);
+    }
+    for (Int r = 1; r <= kRecords + 1; ++r)
+      for (Int k = 1; k <= kPoolWords; ++k) shpool.word(r, k) = kUntouched;
+    SAVS85("OPEN+OLD", e);
+    SAVS85("READ", e);
+    EXPECT_EQ(e, c.status) << c.what;
+    for (Int r = 1; r <= kRecords + 1; ++r) {
+      for (Int k = 1; k <= kPoolWords; ++k) {
+        Int expected = kUntouched;
+        if (c.status == 0 && r <= kRecords && k <= c.nwirec)
+          expected = r == 1 && k == kHeadRestart ? 1 : saved[std::size_t((r - 1) * kPoolWords + k - 1)];
+        EXPECT_EQ(shpool.word(r, k), expected) << c.what << ": record " << r << " word " << k;
+      }
+    }
+    SAVS85("CLOSE", e);
+  }
+  EXPECT_TRUE(has(7, "     Unsuccesful read of \"ADM\" file"));
+}
+
 // A chain of types TOP, TOP-1, ..., 1 with levels falling by one: offsets P, entries E and
 // the order (ascending level).
 struct Chain {

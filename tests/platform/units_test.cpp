@@ -757,6 +757,50 @@ TEST_F(UnitDirectTest, ManyRecordsInAnyOrder) {
   EXPECT_EQ(slurp(path("many.bin")), expected);
 }
 
+TEST_F(UnitDirectTest, RunsOfRecordsComeInOneTransferAsTheRecordsOneByOne) {
+  const Int kRecl = 100, kRecords = 3000;
+  auto recordText = [&](Int r) {
+    std::string s(std::size_t(kRecl), '-');
+    const std::string n = std::to_string(r * 104729);
+    s.replace(0, n.size(), n);
+    s.back() = char('A' + r % 26);
+    return s;
+  };
+  ASSERT_EQ(openAt(28, "runs.bin", OpenStatus::New, true, Access::Direct, kRecl), 0);
+  // The last records are still in the write buffer when the runs are read.
+  for (Int r = 1; r <= kRecords; ++r)
+    ASSERT_EQ(writeDirect(28, r, recordText(r).data(), std::size_t(kRecl)), 0) << r;
+  struct Case {
+    const char* what;
+    Int rec, count;
+    int expected;
+  } cases[] = {
+      {"three records through the unit's buffer", 5, 3, 0},
+      {"a run larger than the buffer", 17, 1000, 0},
+      {"the whole file", 1, kRecords, 0},
+      {"the last record, still being written", kRecords, 1, 0},
+      {"no record", 9, 0, 0},
+      {"a run one record past the end", kRecords - 9, 11, ios::kEndOfFile},
+      {"a run starting past the end", kRecords + 1, 1, ios::kEndOfFile},
+      {"record zero", 0, 2, ios::kRecordOutsideRange},
+      {"a run longer than any file", 1, std::numeric_limits<Int>::max() / 50, ios::kRecordOutsideRange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t bytes = c.expected == 0 ? std::size_t(c.count * kRecl) : 16;
+    std::string run(bytes, '#');
+    EXPECT_EQ(readDirectRecords(28, c.rec, c.count, run.data()), c.expected);
+    if (c.expected == 0) {
+      std::string expected;
+      for (Int r = c.rec; r < c.rec + c.count; ++r) expected += recordText(r);
+      EXPECT_TRUE(run == expected) << "the run differs from its records read one by one";
+    }
+  }
+  ASSERT_EQ(closeUnit(28), 0);
+  char rec[4];
+  EXPECT_EQ(readDirectRecords(28, 1, 1, rec), ios::kNotOpen);
+}
+
 TEST_F(UnitDirectTest, ShortLastRecordReadsAsZerosBeyondTheFile) {
   spit(path("short.bin"), std::string(16, 'a') + "bbb");
   ASSERT_EQ(openAt(27, "short.bin", OpenStatus::Old, false, Access::Direct, 16, true), 0);

@@ -73,6 +73,35 @@ TEST_F(SaveFileRestart, TwoAdministrationBlocksOneHeadingTheLastBlocksState) {
   EXPECT_EQ(saveFileSlotWord(2, kSlotIPOS), 3 * 256);
 }
 
+TEST_F(SaveFileRestart, ScanFindsTheAdministrationBlockWhereverTheFileIsReadInPieces) {
+  // The scan reads 512 blocks of 256 words at a time: blocks before the administration block
+  // end inside, at and past the first piece's end. A file scanned after another one of other
+  // contents gives its own blocks, whatever the other left behind.
+  struct Case {
+    Int dataBlocks;  // data blocks before the administration block
+    Int id;
+  } cases[] = {{1100, 11}, {0, 12}, {513, 13}, {511, 14}, {512, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataBlocks);
+    const std::string name = "s" + std::to_string(c.dataBlocks) + ".dhs";
+    openSaveFile(2, 256, name);
+    ASSERT_EQ(safe.IERR(), 0);
+    for (Int b = 1; b <= c.dataBlocks; ++b) writeBlock(2, {kDataBlock, b, 253, 1000 + b});
+    const Int words[3] = {1, 5, 51};
+    FSAV04(2, c.id, words, 3);
+    ASSERT_EQ(safe.IERR(), 0);
+    Int ID = 0, NLEFT = 0, IPOS = 0;
+    EXPECT_EQ(restart(ID, NLEFT, IPOS), 0);
+    EXPECT_EQ(ID, c.id);
+    EXPECT_EQ(NLEFT, 27 + 5 + kArrays + 3 - 1);
+    EXPECT_EQ(saveFileSlotWord(2, kSlotIPOS), (c.dataBlocks + 2) * 256)
+        << "left before the second dummy block of the end mark";
+    EXPECT_EQ(blockKinds(name, 256).size(), std::size_t(c.dataBlocks + 3));
+    SACL04(2);
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+}
+
 TEST_F(SaveFileRestart, FilesThatCannotBeRestartedFrom) {
   struct Case {
     const char* what;
