@@ -441,10 +441,13 @@ void TOPS00(Int VALUE) {
   if (namedInteger("PARCOM+IPAR1") == 5) return;
   // The processes of a split run share the pool: the value goes into the file's pool.
   sharedPoolChange([&] {
+    // The two header records lie end to end in the buffer, each as wide as the pool's records.
+    const Int width = steering.MAILBX1[0];
+    if (width < kHeadTopValue || width > kPoolWords) return Int(0);
     std::array<Int, 2 * kPoolWords> head{};
     WRPO01("R", 1, 2, head.data());
-    head[kHeadTopValue - 1] = VALUE;
-    head[kPoolWords + kHeadTopValue - 1] = VALUE;
+    head[std::size_t(kHeadTopValue - 1)] = VALUE;
+    head[std::size_t(width + kHeadTopValue - 1)] = VALUE;
     WRPO01("W", 1, 2, head.data());
     return Int(0);
   });

@@ -172,6 +172,25 @@ TEST_F(TaskPool, ReadBackTakesEverySectionOrLeavesThePoolAsItWas) {
   EXPECT_TRUE(has(7, "     Unsuccesful read of \"ADM\" file"));
 }
 
+TEST_F(TaskPool, TopValueGoesToBothHeaderRecordsWhateverTheRecordWidth) {
+  for (const Int nwirec : {Int(26), Int(20)}) {
+    resetTaskPool();
+    putNamedInteger("MAILBX1+NWIREC", nwirec);
+    makePool(9, 8);
+    const auto saved = shpool.words;
+    TOPS00(77);
+    for (Int r = 1; r <= 3; ++r) {
+      for (Int k = 1; k <= kPoolWords; ++k) {
+        const Int expected = r <= 2 && k == kHeadTopValue
+                                 ? 77
+                                 : saved[std::size_t((r - 1) * kPoolWords + k - 1)];
+        EXPECT_EQ(shpool.word(r, k), expected)
+            << "width " << nwirec << ": record " << r << " word " << k;
+      }
+    }
+  }
+}
+
 // A chain of types TOP, TOP-1, ..., 1 with levels falling by one: offsets P, entries E and
 // the order (ascending level).
 struct Chain {
