@@ -24,7 +24,20 @@
 namespace pelmox::testing {
 namespace {
 
-class TransitionStresses : public SolidFixture {};
+// The arrays of one TRS3 element as its kernel (TRSI31, D of material 5) forms them.
+struct Trs3Arrays {
+  std::vector<Real> X, Y, Z;
+  std::array<Real, 36> D{};
+  std::vector<Real> ek, vector, ekiinv, ekir, T;
+};
+constexpr Real kTrs3Thickness[5] = {0.5, 0.5, 0.5, 0.5, 0.5};
+
+class TransitionStresses : public SolidFixture {
+ protected:
+  // Registers the element's nodes at XYZ, its GELTH (thickness 0.5, the box's height) and an
+  // element type of entry ENTRY, and forms the kernel's arrays into K.
+  void condensedTrs3(const std::vector<std::array<Real, 3>>& xyz, Int entry, Trs3Arrays& k);
+};
 
 TEST_F(TransitionStresses, RefusalsStopBeforeAnyMatrixIsRead) {
   // A TRS2 (15 nodes; its reference data from GELM word 21 on: material word 22, geometry 29).
@@ -79,26 +92,32 @@ std::vector<std::array<Real, 3>> trs3Nodes() {
   return xyz;
 }
 
-TEST_F(TransitionStresses, Trs3UsesItsStoredCondensationArrays) {
-  const auto xyz = trs3Nodes();
+void TransitionStresses::condensedTrs3(const std::vector<std::array<Real, 3>>& xyz, Int entry,
+                                       Trs3Arrays& k) {
   nodes(xyz, 6);
-  index.add({6, 1, 9, {1, 0.5, 0, 0}});  // GELTH 1: thickness 0.5, the box's height
-  constexpr Int kEntry = 2;
-  createElementType(kEntry, 0, 0);
-  setControlArray(1, 14, {kEntry});
-  // The kernel's own arrays of this element (D of material 5).
-  std::vector<Real> X(12), Y(12), Z(12);
-  for (std::size_t k = 0; k < 12; ++k) X[k] = xyz[k][0], Y[k] = xyz[k][1], Z[k] = xyz[k][2];
-  const Real TH[5] = {0.5, 0.5, 0.5, 0.5, 0.5};
-  std::array<Real, 36> D{};
+  index.add({6, 1, 9, {1, 0.5, 0, 0}});
+  createElementType(entry, 0, 0);
+  setControlArray(1, 14, {entry});
+  k.X.resize(12), k.Y.resize(12), k.Z.resize(12);
+  for (std::size_t n = 0; n < 12; ++n) k.X[n] = xyz[n][0], k.Y[n] = xyz[n][1], k.Z[n] = xyz[n][2];
   std::array<Real, 9> Tm{};
   Int f = 0;
-  DMAT86(D.data(), Tm.data(), 1, 1, 5, safe.IW(), 0, f);
+  DMAT86(k.D.data(), Tm.data(), 1, 1, 5, safe.IW(), 0, f);
   ASSERT_GE(f, 0);
-  std::vector<Real> ek(60 * 60), vector(45), ekiinv(64), ekir(416), T(60 * 60);
-  TRSI31(X.data(), Y.data(), Z.data(), TH, 3, kTrs3Dof, kTrs3In, kTrs3Re, D.data(), 1, 3, 1e-8, 0, safe.IW(), 0,
-         ek.data(), vector.data(), ekiinv.data(), ekir.data(), T.data(), f);
+  k.ek.assign(60 * 60, 0.0), k.vector.assign(45, 0.0), k.ekiinv.assign(64, 0.0);
+  k.ekir.assign(416, 0.0), k.T.assign(60 * 60, 0.0);
+  TRSI31(k.X.data(), k.Y.data(), k.Z.data(), kTrs3Thickness, 3, kTrs3Dof, kTrs3In, kTrs3Re, k.D.data(), 1, 3,
+         1e-8, 0, safe.IW(), 0, k.ek.data(), k.vector.data(), k.ekiinv.data(), k.ekir.data(), k.T.data(), f);
   ASSERT_EQ(f, 0);
+}
+
+TEST_F(TransitionStresses, Trs3UsesItsStoredCondensationArrays) {
+  const auto xyz = trs3Nodes();
+  constexpr Int kEntry = 2;
+  Trs3Arrays k3;
+  ASSERT_NO_FATAL_FAILURE(condensedTrs3(xyz, kEntry, k3));
+  auto& [X, Y, Z, D, ek, vector, ekiinv, ekir, T] = k3;
+  const Real* TH = kTrs3Thickness;
   // Two result cases: a rigid translation, and displacements with loads on the condensed freedoms.
   std::vector<Real> v(2 * kTrs3Dof, 0.0), fi(2 * kTrs3In, 0.0);
   for (Int r = 0, k = 0; k < 12; ++k) {
@@ -188,23 +207,12 @@ TEST_F(TransitionStresses, FreeExpansionWithItsInitialStrainsIsStressFree) {
   // dA (divergence theorem): a pressure of -σ0 on all six faces (TRSI33, option 3). Truth: σ = 0
   // at every point with the initial strains; without them the hydrostatic σ0 (closed form).
   const auto xyz = trs3Nodes();
-  nodes(xyz, 6);
-  index.add({6, 1, 9, {1, 0.5, 0, 0}});  // GELTH 1: thickness 0.5, the box's height
   constexpr Int kEntry = 2;
-  createElementType(kEntry, 0, 0);
-  setControlArray(1, 14, {kEntry});
-  std::vector<Real> X(12), Y(12), Z(12);
-  for (std::size_t k = 0; k < 12; ++k) X[k] = xyz[k][0], Y[k] = xyz[k][1], Z[k] = xyz[k][2];
-  const Real TH[5] = {0.5, 0.5, 0.5, 0.5, 0.5};
-  std::array<Real, 36> D{};
-  std::array<Real, 9> Tm{};
+  Trs3Arrays k3;
+  ASSERT_NO_FATAL_FAILURE(condensedTrs3(xyz, kEntry, k3));
+  auto& [X, Y, Z, D, ek, vector, ekiinv, ekir, T] = k3;
+  const Real* TH = kTrs3Thickness;
   Int f = 0;
-  DMAT86(D.data(), Tm.data(), 1, 1, 5, safe.IW(), 0, f);
-  ASSERT_GE(f, 0);
-  std::vector<Real> ek(60 * 60), vector(45), ekiinv(64), ekir(416), T(60 * 60);
-  TRSI31(X.data(), Y.data(), Z.data(), TH, 3, kTrs3Dof, kTrs3In, kTrs3Re, D.data(), 1, 3, 1e-8, 0, safe.IW(), 0,
-         ek.data(), vector.data(), ekiinv.data(), ekir.data(), T.data(), f);
-  ASSERT_EQ(f, 0);
   const Real e0 = kAlpha * 100.0, s0 = kE * e0 / (1 - 2 * kNu);
   std::vector<Real> given(60, 0.0), fte(kTrs3Dof), fi(kTrs3In);
   for (std::size_t b = 0; b < 20; ++b) given[3 * b] = -s0;

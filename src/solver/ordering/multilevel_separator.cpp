@@ -101,6 +101,23 @@ struct Heap {
   }
 };
 
+// The best state of one refinement pass: the lowest value (cut or separator weight), then the
+// smaller imbalance, and the swap count at which it was met. `met` records a state and says
+// whether the pass goes on: false once `limit` swaps in a row brought nothing better.
+struct PassBest {
+  Int4 value, diff, swaps = 0, idle = 0;
+  bool met(bool admissible, Int4 v, Int4 d, Int4 nswaps, Int4 limit) {
+    if (admissible && (v < value || (v == value && d < diff))) {
+      value = v;
+      diff = d;
+      swaps = nswaps;
+      idle = 0;
+      return true;
+    }
+    return ++idle <= limit;
+  }
+};
+
 }  // namespace
 
 SeparatorGraph MultilevelSeparator::Level::view() const {
@@ -370,8 +387,8 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
     const Int4 startCut = cut;
     for (Int4 v = 0; v < n; ++v)
       if (ed[2 * v + 1] > 0) q[where[v]].insert(v, ed[2 * v + 1] - ed[2 * v]);
-    Int4 minCut = cut, minDiff = std::abs(pw[0] - pw[1]);
-    Int4 nswaps = 0, bestSwaps = 0, idle = 0;
+    PassBest best{cut, std::abs(pw[0] - pw[1])};
+    Int4 nswaps = 0;
     const Int4 limit = std::min<Int4>(std::max<Int4>(n / 100, 15), 100);
     for (;;) {
       const int from = pw[0] >= pw[1] ? 0 : 1;
@@ -399,20 +416,12 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
           q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
         }
       }
-      const Int4 diff = std::abs(pw[0] - pw[1]);
       const bool fits = std::max(pw[0], pw[1]) <= maxPart;
-      if (fits && (cut < minCut || (cut == minCut && diff < minDiff))) {
-        minCut = cut;
-        minDiff = diff;
-        bestSwaps = nswaps;
-        idle = 0;
-      } else if (++idle > limit) {
-        break;
-      }
+      if (!best.met(fits, cut, std::abs(pw[0] - pw[1]), nswaps, limit)) break;
     }
     q[0].clear();
     q[1].clear();
-    while (nswaps > bestSwaps) {
+    while (nswaps > best.swaps) {
       const Int4 v = swaps_[std::size_t(--nswaps)];
       const int to = 1 - where[v];
       cut -= ed[2 * v + 1] - ed[2 * v];
@@ -500,9 +509,8 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
       q[1].insert(v, vwgt[v] - ed[2 * v]);
     }
     const Int4 limit = std::min<Int4>(std::max<Int4>(2 * nsep, 25), 300);
-    Int4 minSep = pw[2];
-    Int4 minDiff = pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0];
-    Int4 nswaps = 0, bestSwaps = 0, idle = 0;
+    PassBest best{pw[2], pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0]};
+    Int4 nswaps = 0;
     while (!q[0].empty() || !q[1].empty()) {
       int to;
       if (!control_.twoSided || std::max(pw[0], pw[1]) > maxPart) {
@@ -553,19 +561,12 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
         }
       }
       const Int4 diff = pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0];
-      if (pw[2] < minSep || (pw[2] == minSep && diff < minDiff)) {
-        minSep = pw[2];
-        minDiff = diff;
-        bestSwaps = nswaps;
-        idle = 0;
-      } else if (++idle > limit) {
-        break;
-      }
+      if (!best.met(true, pw[2], diff, nswaps, limit)) break;
     }
     q[0].clear();
     q[1].clear();
     // Back to the best state met.
-    while (nswaps > bestSwaps) {
+    while (nswaps > best.swaps) {
       --nswaps;
       const Int4 x = swaps_[std::size_t(nswaps)];
       pw[where[x]] -= vwgt[x];
