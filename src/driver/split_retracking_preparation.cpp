@@ -26,7 +26,6 @@
 #include "parallel/task_lists.hpp"
 #include "parallel/task_pool.hpp"
 #include "retracking/axisymmetric_setup.hpp"
-#include "retracking/results_file.hpp"
 #include "retracking/retracking_selection.hpp"
 #include "superelement/retrack_table.hpp"
 #include "superelement/save_file_blocks.hpp"
@@ -123,11 +122,10 @@ const char* prepare(Int& IELTS) {
   if (marked == -2) return "Common Work is to small";
   if (marked != 0) return "Error return from PRET71";
 
-  // A new results file of the structure.
-  // A new results file of the structure.
-  RINI74(IELTS, 0, e);
-  if (e >= 0) RFIN74(0, e);
-  if (e < 0) return "Error creating new results database.";
+  // The structure's results file stays as the run's top-level pass finished it: that pass
+  // stores the structure's own results (result case references among them) and finishes the
+  // file before it pools the retracking, so a retracking taken up again here finds it whole.
+  // Made anew it would lose those records, which no retracking task writes.
 
   Int IAX = 0, IG = 0;
   AXCA80(IAX, IG, e);

@@ -197,6 +197,54 @@ void RETR95(Int& IELTS, Int& IERR) {
   }
   // An entry skipped in the axisymmetric case: the first, at the zero harmonic of later passes.
   auto skippedFirst = [&](Int k) { return axma.NWAXSY > 0 && axma.NFH == 0 && axma.IHARM >= 2 && k == 1; };
+  // The retracking of one RETR selection: in a plain run the structure's retracking (RETR71),
+  // in a split run the pool records of its tasks (CPRR91), the working files saved after each
+  // entry. Gives 0 or RETR95's error flag.
+  auto retrackSelection = [&](Int ipmpai, Int nar) -> Int {
+    Int firstCall = 0;
+    for (Int k = 1; k <= safe.NMARS(); ++k) {
+      const Entry en = entryAt(k);
+      if (safe.IERR() < 0) return Int(-1);
+      if (en.ielts != IELTS) continue;
+      Int icorr = 0;
+      RTYP78(en.id1, en.id2, icorr, e);
+      if (icorr == -1 || skippedFirst(k)) continue;
+      const Int calcty = calculationKind(en.id2);
+      if (!split) {
+        Real clock = 0, cpu = 0, channel = 0;
+        TIMR00(clock, cpu, channel, 0);
+        RETR71(retrackFile, IELTS, en.ipl, ipmpai, nar, e);
+        TIMR00(clock, cpu, channel, 1);
+        if (e < 0) return Int(-3);
+        writeMessageBlanks(1);
+        writeMessage(" FINISHED RETR71     CALCTY =" + intField(calcty, 5) +
+                     "     ID1    =" + intField(en.id1, 5) + "     ID2    =" +
+                     intField(en.id2, 5));
+        writeMessage(" TIME CONSUMED IN RETR71   CPU TIME:" + seconds(cpu) +
+                     "   CLOCK TIME:" + seconds(clock) + "   CHANNEL TIME:" + seconds(channel));
+      } else {
+        const Int noreac = en.id2 == 5 || en.id2 == 6 || en.id2 == 8 ? en.nlr : 0;
+        CPRR91(retrackFile, IELTS, en.ipl, noreac, ipmpai, nar, firstCall, e);
+        firstCall = 1;
+        if (e < 0) return Int(-3);
+      }
+      if (safe.IPSW09() > 1) {
+        Int st = 0;
+        PSTO08(st);
+      }
+      e = 0;
+      if (registeredSave != nullptr) registeredSave(0, 0, e);
+      if (e < 0) return Int(-3);
+    }
+    return Int(0);
+  };
+  // A split run pools the retracking of its selections only once the structure's own results
+  // are stored and its results file is finished: from then on a restart may take the pooled
+  // tasks up, and it finds the structure's file whole (no task writes the structure's results).
+  struct PooledSelection {
+    Int ipmpai = 0, nar = 0;
+  };
+  std::vector<PooledSelection> pooled;
   // Step 9: the RETR records, within the stored words.
   bool processed = false;
   Int offset = 0;
@@ -216,40 +264,10 @@ void RETR95(Int& IELTS, Int& IERR) {
     (retr95Selection ? retr95Selection : &PRET78)(IELTS, retr[0], retr[1] + offset, length + 1,
                                                   ipmpai, nar, e);
     if (e < 0) return fail(-3);
-    Int firstCall = 0;
-    for (Int k = 1; k <= safe.NMARS(); ++k) {
-      const Entry en = entryAt(k);
-      if (safe.IERR() < 0) return fail(-1);
-      if (en.ielts != IELTS) continue;
-      Int icorr = 0;
-      RTYP78(en.id1, en.id2, icorr, e);
-      if (icorr == -1 || skippedFirst(k)) continue;
-      const Int calcty = calculationKind(en.id2);
-      if (!split) {
-        Real clock = 0, cpu = 0, channel = 0;
-        TIMR00(clock, cpu, channel, 0);
-        RETR71(retrackFile, IELTS, en.ipl, ipmpai, nar, e);
-        TIMR00(clock, cpu, channel, 1);
-        if (e < 0) return fail(-3);
-        writeMessageBlanks(1);
-        writeMessage(" FINISHED RETR71     CALCTY =" + intField(calcty, 5) +
-                     "     ID1    =" + intField(en.id1, 5) + "     ID2    =" +
-                     intField(en.id2, 5));
-        writeMessage(" TIME CONSUMED IN RETR71   CPU TIME:" + seconds(cpu) +
-                     "   CLOCK TIME:" + seconds(clock) + "   CHANNEL TIME:" + seconds(channel));
-      } else {
-        const Int noreac = en.id2 == 5 || en.id2 == 6 || en.id2 == 8 ? en.nlr : 0;
-        CPRR91(retrackFile, IELTS, en.ipl, noreac, ipmpai, nar, firstCall, e);
-        firstCall = 1;
-        if (e < 0) return fail(-3);
-      }
-      if (safe.IPSW09() > 1) {
-        Int st = 0;
-        PSTO08(st);
-      }
-      e = 0;
-      if (registeredSave != nullptr) registeredSave(0, 0, e);
-      if (e < 0) return fail(-3);
+    if (split) {
+      pooled.push_back({ipmpai, nar});
+    } else if (const Int f = retrackSelection(ipmpai, nar); f != 0) {
+      return fail(f);
     }
     (retr95ResultsSteps.generate ? retr95ResultsSteps.generate : &RESP91)(IELTS, ipmpai, nar, w3, w4, w5, e);
     if (e < 0) return fail(-3);
@@ -261,6 +279,8 @@ void RETR95(Int& IELTS, Int& IERR) {
     (retr95ResultsSteps.finish ? retr95ResultsSteps.finish : &RFIN74)(fileMode, e);
     if (e < 0) return fail(-3);
   }
+  for (const PooledSelection& p : pooled)
+    if (const Int f = retrackSelection(p.ipmpai, p.nar); f != 0) return fail(f);
   // Step 11: global sums of the static solutions; failures here do not end the step.
   if (!split) {
     for (Int k = 1; k <= safe.NMARS(); ++k) {

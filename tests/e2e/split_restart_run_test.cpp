@@ -139,9 +139,11 @@ void expectPlainResultsFiles(const RunFolder& run, const RunFolder& plain, const
   }
 }
 
-// The records of a retracking that the results files of a split run and a plain run share.
+// The records of a retracking that the results files of a split run and a plain run share:
+// the result case references (RDRESREF) among them, which the top's file receives from the
+// top-level pass and the other files from their retracking tasks.
 const std::vector<std::string> kRetrackRecords = {"RVNODDIS", "RVNODREA", "RVFORCES", "RDNODREA",
-                                                  "RDFORCES", "RSUPTRAN"};
+                                                  "RDFORCES", "RSUPTRAN", "RDRESREF"};
 
 // The lines of every print (*.LIS) and maintenance (FOR007, *.MNT) file of RUN.
 std::vector<std::string> everyPrintLine(const RunFolder& run) {
