@@ -28,6 +28,7 @@ class Graph {
   Graph(std::span<Int> g, std::span<const Int> p, std::span<const Int> e) : g_(g), p_(p), e_(e) {
     // Every type of the table, as the subelement pairs name them.
     std::vector<Int> types;
+    types.reserve(e.size());
     Int words = 64;  // the words of all nodes: room for their side data from the start
     for (Int t = 1; t < static_cast<Int>(p.size()); ++t) {
       types.push_back(entry(t, 0));
