@@ -65,15 +65,34 @@ class Graph {
   // Node of type number T at NEXT, under node X (0 for the top).
   void makeNode(Int t, Int x) {
     const Int y = next, nsub = entry(t, 7);
-    at(y) = entry(t, 0);
-    at(y + 1) = entry(t, 1);
-    at(y + 2) = kGraphReserved;
-    at(y + 3) = x == 0 ? 0 : at(x);
-    at(y + 4) = x;
-    at(y + 5) = nsub;
-    for (Int m = 1; m <= nsub; ++m) {
-      at(y + 6 + 2 * (m - 1)) = entry(t, 7 + m);
-      at(y + 7 + 2 * (m - 1)) = 0;
+    const Int j = (t >= 1 && t < static_cast<Int>(p_.size())) ? p_[std::size_t(t - 1)] : 0;
+    const Int words = 2 * std::max<Int>(0, nsub) + 6;
+    if (y >= 1 && y - 1 + words <= static_cast<Int>(g_.size()) && j >= 1 &&
+        j + 7 + std::max<Int>(0, nsub) <= static_cast<Int>(e_.size()) && x < y) {
+      // The node and the entry lie whole in their areas: their words are moved directly.
+      const Int* en = &e_[std::size_t(j - 1)];
+      Int* node = &g_[std::size_t(y - 1)];
+      node[0] = en[0];
+      node[1] = en[1];
+      node[2] = kGraphReserved;
+      node[3] = x == 0 ? 0 : at(x);
+      node[4] = x;
+      node[5] = nsub;
+      for (Int m = 0; m < nsub; ++m) {
+        node[6 + 2 * m] = en[8 + m];
+        node[7 + 2 * m] = 0;
+      }
+    } else {
+      at(y) = entry(t, 0);
+      at(y + 1) = entry(t, 1);
+      at(y + 2) = kGraphReserved;
+      at(y + 3) = x == 0 ? 0 : at(x);
+      at(y + 4) = x;
+      at(y + 5) = nsub;
+      for (Int m = 1; m <= nsub; ++m) {
+        at(y + 6 + 2 * (m - 1)) = entry(t, 7 + m);
+        at(y + 7 + 2 * (m - 1)) = 0;
+      }
     }
     next = y + 2 * nsub + 6;
     unresolved_ += std::max<Int>(0, nsub);

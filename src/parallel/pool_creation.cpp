@@ -389,7 +389,18 @@ Int FLOP85(std::span<const Int> S, Int MODE) {
   } else {
     F = 2 * (B * E + A * (B - A / 2)) + 2 * T * (B + E);
   }
-  const Int mflop = nearestInt(F / 1000000.0);
+  const Real q = F / 1000000.0;
+  Int mflop = 0;
+  if (std::fabs(q) < 1.0e15) {
+    // Halves away from zero, as nearestInt rounds; below 2**52 the fraction is exact, and the
+    // pool creation asks this twice per type, so the rounding stays in line.
+    mflop = static_cast<Int>(q);
+    const Real fraction = q - static_cast<Real>(mflop);
+    if (fraction >= 0.5) ++mflop;
+    else if (fraction <= -0.5) --mflop;
+  } else {
+    mflop = nearestInt(q);
+  }
   return mflop <= 1 ? 1 : mflop;
 }
 
