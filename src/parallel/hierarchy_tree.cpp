@@ -31,9 +31,16 @@ class Graph {
     types.reserve(e.size());
     Int words = 64;  // the words of all nodes: room for their side data from the start
     for (Int t = 1; t < static_cast<Int>(p.size()); ++t) {
-      types.push_back(entry(t, 0));
-      for (Int m = 1; m <= entry(t, 7); ++m) types.push_back(entry(t, 7 + m));
-      words += 2 * std::max<Int>(0, entry(t, 7)) + 6;
+      const Int j = p[std::size_t(t - 1)], nsub = entry(t, 7);
+      if (j >= 1 && j + 7 + std::max<Int>(0, nsub) <= static_cast<Int>(e.size())) {
+        const Int* en = &e[std::size_t(j - 1)];
+        types.push_back(en[0]);
+        types.insert(types.end(), en + 8, en + 8 + std::max<Int>(0, nsub));
+      } else {
+        types.push_back(entry(t, 0));
+        for (Int m = 1; m <= nsub; ++m) types.push_back(entry(t, 7 + m));
+      }
+      words += 2 * std::max<Int>(0, nsub) + 6;
     }
     pairsOfType_ = TypeKeyedValues<Candidate>(types);
     const auto room = static_cast<std::size_t>(std::min<Int>(words, static_cast<Int>(g_.size()) + 64));

@@ -500,7 +500,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   for (Int t = 1; t <= NTYP; ++t) types[std::size_t(t - 1)] = entry(t, 0);
   TypeKeyedValues<Int> recordOfType(types);  // type -> task record (0: none yet)
   // The graph's node of every type in one walk (FIND's answers), FIND itself where it is not.
-  TypeKeyedValues<Int> nodeOfType(types);
+  TypeKeyedValues<Int> nodeOfType = recordOfType;  // the same keys, every value still 0
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
