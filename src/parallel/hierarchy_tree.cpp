@@ -28,11 +28,19 @@ class Graph {
   Graph(std::span<Int> g, std::span<const Int> p, std::span<const Int> e) : g_(g), p_(p), e_(e) {
     // Every type of the table, as the subelement pairs name them.
     std::vector<Int> types;
+    types.reserve(e.size());
     Int words = 64;  // the words of all nodes: room for their side data from the start
     for (Int t = 1; t < static_cast<Int>(p.size()); ++t) {
-      types.push_back(entry(t, 0));
-      for (Int m = 1; m <= entry(t, 7); ++m) types.push_back(entry(t, 7 + m));
-      words += 2 * std::max<Int>(0, entry(t, 7)) + 6;
+      const Int j = p[std::size_t(t - 1)], nsub = entry(t, 7);
+      if (j >= 1 && j + 7 + std::max<Int>(0, nsub) <= static_cast<Int>(e.size())) {
+        const Int* en = &e[std::size_t(j - 1)];
+        types.push_back(en[0]);
+        types.insert(types.end(), en + 8, en + 8 + std::max<Int>(0, nsub));
+      } else {
+        types.push_back(entry(t, 0));
+        for (Int m = 1; m <= nsub; ++m) types.push_back(entry(t, 7 + m));
+      }
+      words += 2 * std::max<Int>(0, nsub) + 6;
     }
     pairsOfType_ = TypeKeyedValues<Candidate>(types);
     const auto room = static_cast<std::size_t>(std::min<Int>(words, static_cast<Int>(g_.size()) + 64));
@@ -64,15 +72,34 @@ class Graph {
   // Node of type number T at NEXT, under node X (0 for the top).
   void makeNode(Int t, Int x) {
     const Int y = next, nsub = entry(t, 7);
-    at(y) = entry(t, 0);
-    at(y + 1) = entry(t, 1);
-    at(y + 2) = kGraphReserved;
-    at(y + 3) = x == 0 ? 0 : at(x);
-    at(y + 4) = x;
-    at(y + 5) = nsub;
-    for (Int m = 1; m <= nsub; ++m) {
-      at(y + 6 + 2 * (m - 1)) = entry(t, 7 + m);
-      at(y + 7 + 2 * (m - 1)) = 0;
+    const Int j = (t >= 1 && t < static_cast<Int>(p_.size())) ? p_[std::size_t(t - 1)] : 0;
+    const Int words = 2 * std::max<Int>(0, nsub) + 6;
+    if (y >= 1 && y - 1 + words <= static_cast<Int>(g_.size()) && j >= 1 &&
+        j + 7 + std::max<Int>(0, nsub) <= static_cast<Int>(e_.size()) && x < y) {
+      // The node and the entry lie whole in their areas: their words are moved directly.
+      const Int* en = &e_[std::size_t(j - 1)];
+      Int* node = &g_[std::size_t(y - 1)];
+      node[0] = en[0];
+      node[1] = en[1];
+      node[2] = kGraphReserved;
+      node[3] = x == 0 ? 0 : at(x);
+      node[4] = x;
+      node[5] = nsub;
+      for (Int m = 0; m < nsub; ++m) {
+        node[6 + 2 * m] = en[8 + m];
+        node[7 + 2 * m] = 0;
+      }
+    } else {
+      at(y) = entry(t, 0);
+      at(y + 1) = entry(t, 1);
+      at(y + 2) = kGraphReserved;
+      at(y + 3) = x == 0 ? 0 : at(x);
+      at(y + 4) = x;
+      at(y + 5) = nsub;
+      for (Int m = 1; m <= nsub; ++m) {
+        at(y + 6 + 2 * (m - 1)) = entry(t, 7 + m);
+        at(y + 7 + 2 * (m - 1)) = 0;
+      }
     }
     next = y + 2 * nsub + 6;
     unresolved_ += std::max<Int>(0, nsub);

@@ -389,7 +389,18 @@ Int FLOP85(std::span<const Int> S, Int MODE) {
   } else {
     F = 2 * (B * E + A * (B - A / 2)) + 2 * T * (B + E);
   }
-  const Int mflop = nearestInt(F / 1000000.0);
+  const Real q = F / 1000000.0;
+  Int mflop = 0;
+  if (std::fabs(q) < 1.0e15) {
+    // Halves away from zero, as nearestInt rounds; below 2**52 the fraction is exact, and the
+    // pool creation asks this twice per type, so the rounding stays in line.
+    mflop = static_cast<Int>(q);
+    const Real fraction = q - static_cast<Real>(mflop);
+    if (fraction >= 0.5) ++mflop;
+    else if (fraction <= -0.5) --mflop;
+  } else {
+    mflop = nearestInt(q);
+  }
   return mflop <= 1 ? 1 : mflop;
 }
 
@@ -471,11 +482,6 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   if (NTYP < 1 || nwirec < 1 || nwirec > kPoolWords || static_cast<Int>(W.size()) < NTYP + 16)
     return failure(-2, "     Limitations on size of hierachy");
   auto entry = [&](Int t, Int k) { return wordOf(E, wordOf(P, t) + k); };
-  auto entrySpan = [&](Int t, Int k) {
-    const Int i = wordOf(P, t) + k;
-    return i >= 1 && i <= static_cast<Int>(E.size()) ? E.subspan(std::size_t(i - 1))
-                                                     : std::span<const Int>();
-  };
   // ORDER in W(1..NTYP), the graph behind it.
   std::span<Int> order = W.first(std::size_t(NTYP));
   ORDL85(NTYP, P, E, order, 1);
@@ -494,7 +500,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   for (Int t = 1; t <= NTYP; ++t) types[std::size_t(t - 1)] = entry(t, 0);
   TypeKeyedValues<Int> recordOfType(types);  // type -> task record (0: none yet)
   // The graph's node of every type in one walk (FIND's answers), FIND itself where it is not.
-  TypeKeyedValues<Int> nodeOfType(types);
+  TypeKeyedValues<Int> nodeOfType = recordOfType;  // the same keys, every value still 0
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
@@ -502,39 +508,62 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   Int fitting = NTYP + 2;
   while (fitting >= 3 && !image.fits(fitting)) --fitting;
   if (fitting >= 3) std::fill_n(image.record(3), (fitting - 2) * nwirec, Int(0));
+  // The words of an entry that the estimates read, from e0: straight from E when the entry
+  // lies whole in it, else copied word by word (0 beyond E) so that both read alike.
+  std::vector<Int> copied;
+  auto entryWords = [&](Int t) -> const Int* {
+    const Int j = wordOf(P, t), nsub = entry(t, 7);
+    const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
+    if (j >= 1 && j - 1 + length <= static_cast<Int>(E.size())) return &E[std::size_t(j - 1)];
+    copied.resize(std::size_t(length));
+    for (Int k = 0; k < length; ++k) copied[std::size_t(k)] = entry(t, k);
+    return copied.data();
+  };
+  // A task record is written through its first word: the records up to FITTING lie in W, and a
+  // width below the last word written makes the record a scratch one and the pool too large.
+  constexpr Int kLastTaskWord = 24;
+  std::array<Int, kPoolWords> scratchRecord{};
+  auto taskRecord = [&](Int r) -> Int* {
+    if (nwirec >= kLastTaskWord) return image.record(r);
+    image.tooLarge = true;
+    return scratchRecord.data();
+  };
+  const std::span<const Int> graphWords(graph);
   for (Int i = 1; i <= NTYP; ++i) {
     const Int r = i + 2, t = order[std::size_t(i - 1)];
     if (r > fitting) return failure(-2, "     Limitations on size of hierachy");
-    const Int nsub = entry(t, 7);
-    image.at(r, 2) = entry(t, 0);
-    image.at(r, 3) = entry(t, 1);
-    image.at(r, 4) = number;
-    number += 2 * entry(t, 2);
-    image.at(r, 5) = FLOP85(entrySpan(t, 3), 0);
-    image.at(r, 12) = nsub;
-    image.at(r, 24) = FLOP85(entrySpan(t, 3), 2) * std::max<Int>(1, entry(t, 10 + nsub));
-    if (Int* record = recordOfType.find(entry(t, 0))) *record = r;
-    std::array<Int, 2> rec{0, entry(t, 0)};
+    const Int* e = entryWords(t);
+    const Int type = e[0], nsub = e[7];
+    const std::span<const Int> s3(e + 3, std::size_t(10));
+    Int* rec = taskRecord(r);
+    rec[1] = type;
+    rec[2] = e[1];
+    rec[3] = number;
+    number += 2 * e[2];
+    rec[4] = FLOP85(s3, 0);
+    rec[11] = nsub;
+    rec[23] = FLOP85(s3, 2) * std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
+    if (Int* record = recordOfType.find(type)) *record = r;
     Int parent = 0, word3 = 0;
-    const Int* known = nodeOfType.find(entry(t, 0));
+    const Int* known = nodeOfType.find(type);
     if (allKnown && known != nullptr && *known > 0) {
-      parent = wordOf(std::span<const Int>(graph), *known + 3);
-    } else if (!FIND(rec, 1, graph, parent, word3, 1)) {
-      return failure(-2, "     Error from FIND");
+      parent = wordOf(graphWords, *known + 3);
+    } else {
+      const std::array<Int, 2> asked{0, type};
+      if (!FIND(asked, 1, graph, parent, word3, 1)) return failure(-2, "     Error from FIND");
     }
     if (parent >= 0) {
-      image.at(r, 13) = parent;
+      rec[12] = parent;
     } else {
-      const Int l = -parent, n = wordOf(std::span<const Int>(graph), l);
-      for (Int k = 0; k < n; ++k)
-        image.listWord(w, k) = wordOf(std::span<const Int>(graph), l + k);
-      image.at(r, 13) = -w;
+      const Int l = -parent, n = wordOf(graphWords, l);
+      for (Int k = 0; k < n; ++k) image.listWord(w, k) = wordOf(graphWords, l + k);
+      rec[12] = -w;
       w += ceilDiv(n, nwirec);
     }
     if (nsub > 0) {
-      image.at(r, 22) = w;
-      image.at(r, 23) = nsub;
-      for (Int k = 0; k < nsub; ++k) image.listWord(w, k) = entry(t, 8 + k);
+      rec[21] = w;
+      rec[22] = nsub;
+      for (Int k = 0; k < nsub; ++k) image.listWord(w, k) = e[8 + k];
       w += ceilDiv(nsub, nwirec);
     }
     if (image.tooLarge) return failure(-2, "     Limitations on size of hierachy");
@@ -543,11 +572,13 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     return failure(-2, "     Limitations on size of hierachy");
   // Path estimates from the top down: the parents' records come later in the type order.
   for (Int i = NTYP; i >= 1; --i) {
-    const Int r = i + 2, t = order[std::size_t(i - 1)], up = image.at(r, 13);
+    const Int r = i + 2, t = order[std::size_t(i - 1)];
+    Int* rec = image.record(r);
+    const Int up = rec[12];
     Int longest = 0;
     auto consider = [&](Int type) {
       const Int* f = recordOfType.find(type);
-      if (f != nullptr && *f > r) longest = std::max(longest, image.at(*f, 20));
+      if (f != nullptr && *f > r) longest = std::max(longest, image.record(*f)[19]);
     };
     if (up > 0) {
       consider(up);
@@ -555,9 +586,13 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       const Int n = image.at(-up, 1);
       for (Int k = 1; k < n; ++k) consider(image.listWord(-up, k));
     }
-    image.at(r, 20) = image.at(r, 5) + longest;
-    const Int nsub = entry(t, 7);
-    image.at(r, 6) = memoryEstimate(entrySpan(t, 3), entrySpan(t, 12 + nsub), nsub, maxsub);
+    rec[19] = rec[4] + longest;
+    const Int* e = entryWords(t);
+    const Int nsub = e[7];
+    const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
+    const std::span<const Int> words(e, std::size_t(length));
+    rec[5] = memoryEstimate(words.subspan(3), words.subspan(std::size_t(std::clamp<Int>(12 + nsub, 0, length))),
+                            nsub, maxsub);
   }
   if (iprint > 0) {
     for (Int r = 3; r <= NTYP + 2; ++r) {
