@@ -6,13 +6,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <unordered_set>
 
 #include "control/line_helpers.hpp"
+#include "deps/blas_lapack.hpp"
 #include "parallel/launch_identity.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/process_presence.hpp"
@@ -499,6 +502,14 @@ bool topTaskReduced() {
   return false;
 }
 
+int blasThreadShare(Int processes) {
+  for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+    if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return 0;
+  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (processes < 2 || cores < 1) return 0;
+  return static_cast<int>(std::max<long>(1, cores / static_cast<long>(processes)));
+}
+
 void STRT00(Int /*MODE*/, Int& IERR) {
   const Int kind = namedInteger("PARCOM+IPAR1");
   if (kind >= 2) {
@@ -512,8 +523,18 @@ void STRT00(Int /*MODE*/, Int& IERR) {
   const Int n = node >= 1 && node <= kMaxNodes
                     ? std::min<Int>(steering.NODEPM[std::size_t(node - 1)][0], kProcessSlots)
                     : 1;
+  // The processes of one computer share its cores: each takes its part of them for its BLAS
+  // threads (idle BLAS threads of several processes would otherwise spin against each other),
+  // unless the user fixed the thread count in the environment.
+  const int share = blasThreadShare(n);
+  std::vector<std::pair<std::string, std::string>> settings = {{"PELMOX_PROCESS", ""}};
+  if (share > 0) {
+    settings.emplace_back("OPENBLAS_NUM_THREADS", std::to_string(share));
+    openblas_set_num_threads(share);
+  }
   for (Int k = 2; k <= n; ++k) {
-    const long pid = startProgramCopy({}, {{"PELMOX_PROCESS", std::to_string(k)}});
+    settings[0].second = std::to_string(k);
+    const long pid = startProgramCopy({}, settings);
     if (pid <= 0) {
       const std::string line = " *** ERROR: PROCESS" + intField(k, 3) +
                                " OF THE SPLIT RUN COULD NOT BE STARTED, ERRNO =" + intField(-pid, 5);

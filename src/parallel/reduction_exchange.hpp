@@ -59,6 +59,11 @@ void FSPC85(const std::array<Int, 2>& ID, Int SIZE, Int& INODE, Int& IDIR, Int& 
 // IPRCI. MODE "S"; another mode gives 0.
 void PSLT85(Int INODE, Int IPRCI, std::string_view MODE, Int& ISLOT);
 
+// BLAS threads for each of PROCESSES processes that share this computer's cores: the cores
+// divided among them, at least 1; 0 (leave the library's own count) for fewer than 2 processes
+// or when OPENBLAS_NUM_THREADS, GOTO_NUM_THREADS or OMP_NUM_THREADS is set.
+int blasThreadShare(Int processes);
+
 // Starts the run's other processes: a run of kind 1 that no launcher started starts n - 1
 // copies of the program, n the processors of its node ("NODEPM+NCPU"), capped at 32. Other run
 // kinds: IERR 0 from kind 2 on, nothing for 0. IERR -1 when a copy cannot be started.

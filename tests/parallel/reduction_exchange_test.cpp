@@ -2,9 +2,11 @@
 // that makes parents ready, the data locations of a task's subelements, the weight of a task
 // whose data lie on another node, and two processes that ask for tasks at the same time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,6 +188,33 @@ TEST_F(ReductionExchange, TwoProcessesAskingAtOnceShareEveryTaskOnce) {
   });
   EXPECT_EQ(taken.size(), 200u) << "every task handed out once";
   EXPECT_EQ(std::set<Int>(taken.begin(), taken.end()).size(), 200u) << "no task twice";
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// The BLAS threads of the processes of a split run on one computer: the cores shared out, and
+// the user's own setting left alone.
+TEST(SplitRunBlasThreads, ProcessesShareTheCoresUnlessTheUserFixedTheCount) {
+  const char* names[] = {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* n : names) {
+    if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    ::unsetenv(n);
+  }
+  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  EXPECT_EQ(blasThreadShare(1), 0) << "one process keeps the library's count";
+  EXPECT_EQ(blasThreadShare(2), std::max<long>(1, cores / 2));
+  EXPECT_EQ(blasThreadShare(4 * cores), 1) << "more processes than cores: one thread each";
+  for (const char* n : names) {
+    ::setenv(n, "3", 1);
+    EXPECT_EQ(blasThreadShare(2), 0) << n << " set by the user";
+    ::unsetenv(n);
+  }
+  for (const auto& [n, v] : saved) ::setenv(n.c_str(), v.c_str(), 1);
 }
 
 }  // namespace
