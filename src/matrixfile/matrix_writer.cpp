@@ -1,7 +1,8 @@
 // Writing a superelement's reduced matrices onto the matrix interface file: see the header.
 // Blocks move through fixed buffers of at most 20 x 20 values (two load vectors of 20 values)
 // and go out as records of at most 405 values; only the element record can outgrow the record
-// buffer, and it is then written in pieces.
+// buffer, and it is then written in pieces. The blocks of one node row are read beforehand as
+// strips of at most 20 x 4096 values, a bound that does not grow with the superelement.
 #include "matrixfile/matrix_writer.hpp"
 
 #include <algorithm>
