@@ -10,16 +10,21 @@
 // read block by block from its supermatrix, converted and framed, the file closed.
 // The plain alternative converts the same blocks from doubles and writes each with one fwrite
 // to a file in the same folder, then closes it. Counters: writer_s, plainFwrite_s and
-// ratio_writer (target 3 or less). BLAS runs on one thread.
+// ratio_writer (clock time, target 3 or less); writerCpu_s, plainCpu_s and ratio_writer_cpu
+// (user and system time: the writer's CPU and CHANNEL times of its step line, the plain
+// write's from getrusage around it), which the load of a shared machine disturbs less.
+// BLAS runs on one thread.
 // Run: pelmox_matrix_file_writer_bench --benchmark_repetitions=3 (the medians are the figures).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,27 +77,42 @@ std::string starTop() {
   return t + "IEND\n";
 }
 
-// The writer's clock seconds from the run's maintenance file (its only such line: type 1 is
-// element 2 inside the run), or -1.
-double writerSeconds(const fs::path& folder) {
+// The writer's seconds from the run's maintenance file (its only such line: type 1 is element
+// 2 inside the run): clock time, and CPU plus CHANNEL time (user and system) into CPU; -1 when
+// the line is missing.
+double writerSeconds(const fs::path& folder, double& cpu) {
   std::ifstream in(folder / "FOR007");
   std::string line;
   const std::string key = " MATRIX DATA TRANSFERRED  ELEMENT TYPE:";
+  cpu = -1;
+  auto field = [&](const char* label) {
+    const auto at = line.find(label);
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + std::strlen(label), 9));
+  };
   while (std::getline(in, line)) {
     if (line.rfind(key, 0) != 0) continue;
-    const auto at = line.find("CLOCK TIME:");
-    if (at == std::string::npos) return -1;
-    return std::stod(line.substr(at + 11, 9));
+    const double user = field("CPU TIME:"), system = field("CHANNEL TIME:");
+    if (user >= 0 && system >= 0) cpu = user + system;
+    return field("CLOCK TIME:");
   }
   return -1;
 }
 
-// The same blocks the writer writes, converted from doubles and written one fwrite a block.
-double plainFwrite(const fs::path& file) {
+// User plus system seconds of this process so far.
+double processSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1.0e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The same blocks the writer writes, converted from doubles and written one fwrite a block;
+// its clock seconds, and its user and system seconds into CPU.
+double plainFwrite(const fs::path& file, double& cpu) {
   std::vector<double> block(36);
   std::vector<float> out(36);
   for (int i = 0; i < 36; ++i) block[std::size_t(i)] = 1.0e6 + 17.0 * i;
   const auto start = Clock::now();
+  const double cpu0 = processSeconds();
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (f == nullptr) return -1;
   for (int i = 1; i <= kLeaves; ++i)
@@ -101,6 +121,7 @@ double plainFwrite(const fs::path& file) {
       std::fwrite(out.data(), sizeof(float), out.size(), f);
     }
   std::fclose(f);
+  cpu = processSeconds() - cpu0;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -111,7 +132,7 @@ void BM_ReducedStiffnessToTheMatrixFile(benchmark::State& state) {
   std::ofstream(model / "T1.FEM") << starType1();
   std::ofstream(model / "T2.FEM") << starTop();
   std::ofstream(model / "PELMOX.INP") << "HEAD Star of 500 beams\nITOP    2\nRETR    3    3\nIDTY    1\nMATR    0    1\nZ\n";
-  double writer = 0, plain = 0;
+  double writer = 0, plain = 0, writerCpu = 0, plainCpu = 0;
   for (auto _ : state) {
     fs::remove_all(work);
     fs::copy(model, work, fs::copy_options::recursive);
@@ -119,18 +140,21 @@ void BM_ReducedStiffnessToTheMatrixFile(benchmark::State& state) {
     if (pid == 0) _exit(pelmox::bench::runPelmoxHere(work, [] {}));
     int ws = 0;
     waitpid(pid, &ws, 0);
-    const double w = writerSeconds(work);
-    if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0 || w <= 0 || !fs::exists(work / "M1.ZUU")) {
+    double wc = -1, pc = -1;
+    const double w = writerSeconds(work, wc);
+    if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0 || w <= 0 || wc < 0 || !fs::exists(work / "M1.ZUU")) {
       state.SkipWithError("the run did not write the matrix file (exit status not 0)");
       break;
     }
-    const double p = plainFwrite(work / "plain.bin");
+    const double p = plainFwrite(work / "plain.bin", pc);
     if (p <= 0) {
       state.SkipWithError("the plain file could not be written");
       break;
     }
     writer += w;
     plain += p;
+    writerCpu += wc;
+    plainCpu += pc;
     state.SetIterationTime(w + p);
   }
   fs::remove_all(root);
@@ -139,6 +163,9 @@ void BM_ReducedStiffnessToTheMatrixFile(benchmark::State& state) {
     state.counters["writer_s"] = writer / n;
     state.counters["plainFwrite_s"] = plain / n;
     state.counters["ratio_writer"] = writer / plain;
+    state.counters["writerCpu_s"] = writerCpu / n;
+    state.counters["plainCpu_s"] = plainCpu / n;
+    if (plainCpu > 0) state.counters["ratio_writer_cpu"] = writerCpu / plainCpu;
   }
 }
 BENCHMARK(BM_ReducedStiffnessToTheMatrixFile)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

@@ -1,7 +1,8 @@
 // Writing a superelement's reduced matrices onto the matrix interface file: see the header.
 // Blocks move through fixed buffers of at most 20 x 20 values (two load vectors of 20 values)
 // and go out as records of at most 405 values; only the element record can outgrow the record
-// buffer, and it is then written in pieces.
+// buffer, and it is then written in pieces. The blocks of one node row are read beforehand as
+// strips of at most 20 x 4096 values, a bound that does not grow with the superelement.
 #include "matrixfile/matrix_writer.hpp"
 
 #include <algorithm>
@@ -52,6 +53,29 @@ bool readStored(Int file, Int address, Int n, Real* w) { return readNodeRecord(f
 // through this cache, each once, instead of a whole submatrix for every node pair.
 SubmatrixReadCache* writerCache = nullptr;
 
+// The rows of one node and the columns of the nodes paired with it in one supermatrix, read in
+// one transfer when the first of those pairs needs its block: the pairs of a row then copy their
+// blocks out of it instead of gathering each from the submatrices. MATR88 plans the strip (the
+// supermatrix, rows and columns) before the pairs of a row go out; the block writer reads it.
+struct RowStrip {
+  Int IADR = 0, row = 0, rows = 0, column = 0, columns = 0;
+  bool loaded = false;
+  std::vector<Real> values;  // rows x columns, column by column
+
+  void plan(Int adr, Int r, Int nr, Int c, Int nc) {
+    IADR = adr, row = r, rows = nr, column = c, columns = nc, loaded = false;
+  }
+  void clear() { plan(0, 0, 0, 0, 0); }
+  // Whether the NR x NC block at (R, C) of supermatrix ADR lies in the planned strip.
+  bool covers(Int adr, Int R, Int C, Int NR, Int NC) const {
+    return adr == IADR && rows > 0 && R == row && NR == rows && C >= column && C + NC <= column + columns;
+  }
+};
+RowStrip* writerStrip = nullptr;
+
+// Widest strip read at once, in columns: a strip of 20 rows stays within 640 KiB.
+constexpr Int kStripColumns = 4096;
+
 // The work area of one submatrix, kept between node pairs.
 std::span<Real> submatrixArea(Int words) {
   static std::vector<Real> area;
@@ -83,17 +107,39 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
     outputParameters();
   };
   const bool load = KMAT == 4;
-  std::array<Real, kBlock * kBlock> A{};
+  // A holds the block column by column; only its N1 x N2 values are used, cleared where a unit
+  // or diagonal block leaves zeros. A block transferred as stored is read in W itself.
+  std::array<Real, kBlock * kBlock> A;
   std::array<Real, kBlock> V{};
   if (safe.MAXSUB() < kBlock) return fail(-2);
   if (N1 < 1 || N2 < 1 || N1 > kBlock || N2 > kBlock) return fail(-3);
-  auto a = [&](Int r, Int c) -> Real& { return A[std::size_t((r - 1) + (c - 1) * N1)]; };
   // Work areas that every transfer fills before it is read: not cleared (one call per node pair).
   std::array<Real, 2 * kBlock * kBlock> W;
+  Real* block = A.data();
+  auto a = [&](Int r, Int c) -> Real& { return block[std::size_t((r - 1) + (c - 1) * N1)]; };
   const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
   const std::span<Real> wsub = submatrixArea(maxsub * maxsub);
   // Reads the NR x NC block at (R, C) into TO.
   auto read = [&](Real* to, Int R, Int C, Int NR, Int NC, Int& e) {
+    if (writerStrip != nullptr && (KTYPE == 4 || KTYPE == 5) && writerStrip->covers(IADR, R, C, NR, NC)) {
+      RowStrip& s = *writerStrip;
+      if (!s.loaded) {
+        s.values.resize(std::size_t(s.rows * s.columns));
+        if (writerCache != nullptr)
+          TRAM82(s.values.data(), kDescriptorArray, IADR, s.row, s.column, s.rows, s.columns, wsub, e, *writerCache);
+        else
+          TRAM82(s.values.data(), kDescriptorArray, IADR, s.row, s.column, s.rows, s.columns, wsub, -1, e);
+        if (e < 0) {
+          s.clear();
+          return;
+        }
+        s.loaded = true;
+      }
+      const Real* from = s.values.data() + (C - s.column) * s.rows;
+      std::copy(from, from + NR * NC, to);
+      e = 0;
+      return;
+    }
     if (writerCache != nullptr)
       TRAM82(to, kDescriptorArray, IADR, R, C, NR, NC, wsub, e, *writerCache);
     else
@@ -112,11 +158,13 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   switch (KTYPE) {
     case 1:
       if (I != J && !load) return;
+      std::fill_n(A.begin(), N1 * N2, 0.0);
       for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = 1.0;
       break;
     case 2:
       if (I != J && !load) return;
       if (!transfer()) return fail(-3);
+      std::fill_n(A.begin(), N1 * N2, 0.0);
       for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = W[std::size_t(i - 1)];
       break;
     case 3:
@@ -124,9 +172,12 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
     case 4:
     case 5: {
       if (!transfer()) return fail(-3);
-      for (Int c = 1; c <= N2; ++c)
-        for (Int r = 1; r <= N1; ++r)
-          a(r, c) = ITRP == 0 ? W[std::size_t((r - 1) + (c - 1) * N1)] : W[std::size_t((c - 1) + (r - 1) * N2)];
+      if (ITRP == 0) {
+        block = W.data();
+      } else {
+        for (Int c = 1; c <= N2; ++c)
+          for (Int r = 1; r <= N1; ++r) a(r, c) = W[std::size_t((c - 1) + (r - 1) * N2)];
+      }
       break;
     }
     default:
@@ -449,22 +500,56 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
   const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
   const Int freedoms = kMaxNodeFreedoms * (std::max<Int>(NODTOT, 0) + 1);
   SubmatrixReadCache cache(std::min<Int>(Int(1) << 20, 2 * maxsub * (freedoms + maxsub)));
+  RowStrip strip;
   writerCache = &cache;
+  writerStrip = &strip;
   struct CacheDone {
-    ~CacheDone() { writerCache = nullptr; }
+    ~CacheDone() { writerCache = nullptr, writerStrip = nullptr; }
   } cacheDone;
   Int f = 0;
+  // The pairs of one row: each partner J with its block's supermatrix, looked up before the
+  // row goes out so that runs of pairs in one supermatrix share a strip.
+  struct Pair {
+    Int J, N2, JL, IZ2, IADR, ITRP, KTYPE;
+  };
+  std::vector<Pair> row;
+  auto stripped = [](const Pair& p) { return p.IADR != 0 && p.ITRP == 0 && (p.KTYPE == 4 || p.KTYPE == 5); };
   for (Int k = 1; k <= 3; ++k) {
     if (!written[std::size_t(k - 1)] || MSTOR[k - 1] >= 4) continue;
-    const Int e = eachNode(1, 0, [&](Int I, Int N1, Int IL, Int IZ1) {
-      return eachNode(I, IL - 1, [&](Int J, Int N2, Int JL, Int IZ2) -> Int {
+    const Int e = eachNode(1, 0, [&](Int I, Int N1, Int IL, Int IZ1) -> Int {
+      row.clear();
+      const Int looked = eachNode(I, IL - 1, [&](Int J, Int N2, Int JL, Int IZ2) -> Int {
         Int ITRP = 0, KTYPE = -1;
         const Int IADR = IGPM80(ITRP, KTYPE, IELT, k, NNOD, I, J, MODE);
         if (failed()) return -1;
-        MIFW88(IADR, ITRP, IZ1, IZ2, N1, N2, NNOD, I, J, IL, JL, KTYPE, MSTOR, k, REC.data(), f);
-        return f < 0 ? -5 : 0;
+        row.push_back({J, N2, JL, IZ2, IADR, ITRP, KTYPE});
+        return 0;
       });
+      if (looked < 0) return looked;
+      for (std::size_t p = 0, runEnd = 0; p < row.size(); ++p) {
+        const Pair& q = row[p];
+        if (p >= runEnd) {
+          // A new run: the pairs that follow in the same supermatrix with rising columns.
+          strip.clear();
+          runEnd = p + 1;
+          if (stripped(q)) {
+            Int end = q.IZ2 + q.N2;
+            while (runEnd < row.size() && stripped(row[runEnd]) && row[runEnd].IADR == q.IADR &&
+                   row[runEnd].KTYPE == q.KTYPE && row[runEnd].IZ2 >= end &&
+                   row[runEnd].IZ2 + row[runEnd].N2 - q.IZ2 <= kStripColumns) {
+              end = row[runEnd].IZ2 + row[runEnd].N2;
+              ++runEnd;
+            }
+            if (runEnd > p + 1) strip.plan(q.IADR, IZ1, N1, q.IZ2, end - q.IZ2);
+          }
+        }
+        MIFW88(q.IADR, q.ITRP, IZ1, q.IZ2, N1, q.N2, NNOD, I, q.J, IL, q.JL, q.KTYPE, MSTOR, k, REC.data(), f);
+        if (f < 0) return -5;
+      }
+      strip.clear();
+      return 0;
     });
+    strip.clear();
     if (e < 0) return fail(e);
   }
   // The load vectors, load case by load case.

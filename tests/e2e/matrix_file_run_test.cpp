@@ -311,9 +311,11 @@ std::string gridCard(const char* name, const std::vector<double>& values) {
   return out + '\n';
 }
 
-TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
-  constexpr int kSide = 6, kNodes = kSide * kSide;
-  auto node = [](int i, int j) { return double(j * kSide + i + 1); };
+// The grid's type and top (every node of the type retained, the top clamped at three corners)
+// in FOLDER, with the analysis commands after HEAD's cards; the number of beams.
+int writeGrid(RunFolder& folder, int kSide, const std::string& head) {
+  const int kNodes = kSide * kSide;
+  auto node = [kSide](int i, int j) { return double(j * kSide + i + 1); };
   std::string t = gridCard("IDENT", {1, 1, 1, 0}), top = gridCard("IDENT", {2, 2, 1, 0});
   for (int k = 1; k <= kNodes; ++k) {
     t += gridCard("GNODE", {double(k), double(k), 6, 123456});
@@ -341,31 +343,22 @@ TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
   t += gridCard("GUNIVEC", {1, 0, 0, 1});
   t += gridCard("BNLOAD", {1, 0, 0, 0, double(kNodes), 6, 0, 0, -1000, 0, 0, 0});
   // The top takes the type whole, clamped at three corners.
-  std::vector<double> w = {1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, kNodes};
+  std::vector<double> w = {1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, double(kNodes)};
   for (int k = 1; k <= kNodes; ++k) w.push_back(k);
   top += gridCard("GELMNT2", w);
   for (int k : {1, kSide, kNodes - kSide + 1}) top += gridCard("BNBCD", {double(k), 6, 1, 1, 1, 1, 1, 1});
   top += gridCard("BSELL", {1, 1, 0, 0, 1, 1.0});
-  RunFolder folder;
   folder.write("T1.FEM", t + "IEND\n");
   folder.write("T2.FEM", top + "IEND\n");
-  folder.write("PELMOX.INP", "HEAD Grid of beams\nITOP    2\nRETR    3    3\nIDTY    1\nMATR    0    1    0    0    1\nZ\n");
-  const RunResult result = runPelmox(folder, {}, {}, 120);
-  ASSERT_EQ(result.status, 0) << result.stdErr;
-  ASSERT_TRUE(folder.has("M1.ZUU"));
-  const Records recs = readFrames(folder.path() / "M1.ZUU");
-  EXPECT_EQ(recs.count("AMDSTIFF"), std::size_t(kNodes + beams));
-  // Node 1 with itself: UX from the beam along X (EA/L) and the one along Y (12EI/L³).
-  const Record* corner = pairRecord(recs, "AMDSTIFF", 1, 1);
-  ASSERT_NE(corner, nullptr);
-  EXPECT_EQ((*corner)[5], float(2.0e9 + 2.4e7));
-  EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 2), nullptr);
-  EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 1 + kSide), nullptr);
-  EXPECT_EQ(pairRecord(recs, "AMDSTIFF", 1, 2 + kSide), nullptr) << "no beam joins them";
-  EXPECT_EQ(recs.count("AMDLOAD"), 1u);
-  // FNV-1a of the bytes, the DATE records' words and their text of date and time taken as
-  // zeros.
-  std::string bytes = folder.text("M1.ZUU");
+  folder.write("PELMOX.INP",
+               "HEAD Grid of beams\n" + head + "ITOP    2\nRETR    3    3\nIDTY    1\nMATR    0    1    0    0    1\nZ\n");
+  return beams;
+}
+
+// FNV-1a of the bytes of matrix file PATH, the DATE records' words and their text of date and
+// time taken as zeros; SIZE its length.
+std::uint64_t maskedHash(const RunFolder& folder, const std::string& file, std::size_t& size) {
+  std::string bytes = folder.text(file);
   bool date = false;
   for (std::size_t at = 0; at + 12 <= bytes.size();) {
     std::uint32_t n = 0;
@@ -380,8 +373,41 @@ TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
   }
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  EXPECT_EQ(bytes.size(), 23976u);
-  EXPECT_EQ(h, 6905369108210208279ull);
+  size = bytes.size();
+  return h;
+}
+
+TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
+  constexpr int kSide = 6, kNodes = kSide * kSide;
+  // The same bytes whatever the submatrix size: with 26 or 20 rows a submatrix, nodes' six
+  // freedoms straddle submatrix bounds and a node row's blocks lie in several submatrices; the
+  // sums of the grid's terms are exact, so their order does not show.
+  const struct Case {
+    const char* what;
+    const char* head;
+  } cases[] = {{"submatrices of the default size", ""},
+               {"submatrices of 26 rows", "DHSP 4096   26\n"},
+               {"submatrices of 20 rows", "DHSP 4096   20\n"}};
+  for (const Case& c : cases) {
+    RunFolder folder;
+    const int beams = writeGrid(folder, kSide, c.head);
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    ASSERT_EQ(result.status, 0) << c.what << "\n" << result.stdErr;
+    ASSERT_TRUE(folder.has("M1.ZUU")) << c.what;
+    const Records recs = readFrames(folder.path() / "M1.ZUU");
+    EXPECT_EQ(recs.count("AMDSTIFF"), std::size_t(kNodes + beams)) << c.what;
+    // Node 1 with itself: UX from the beam along X (EA/L) and the one along Y (12EI/L³).
+    const Record* corner = pairRecord(recs, "AMDSTIFF", 1, 1);
+    ASSERT_NE(corner, nullptr) << c.what;
+    EXPECT_EQ((*corner)[5], float(2.0e9 + 2.4e7)) << c.what;
+    EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 2), nullptr) << c.what;
+    EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 1 + kSide), nullptr) << c.what;
+    EXPECT_EQ(pairRecord(recs, "AMDSTIFF", 1, 2 + kSide), nullptr) << c.what << ": no beam joins them";
+    EXPECT_EQ(recs.count("AMDLOAD"), 1u) << c.what;
+    std::size_t size = 0;
+    EXPECT_EQ(maskedHash(folder, "M1.ZUU", size), 6905369108210208279ull) << c.what;
+    EXPECT_EQ(size, 23976u) << c.what;
+  }
 }
 
 // The three forms that the MNAM command chooses, on a model of type 7: the file's name, the
