@@ -7,12 +7,18 @@
 // on the same bricks: IHEX31 with D formed once, the node strips spread into the full 60 x 60
 // matrix, and one MAWT02 of the same 2,844 words gathered block by block. Report the ratio of
 // the two times per element (EMAT80 / plain); the loop's overhead should stay within 1.2.
+// BM_HexahedronLoopPaired runs both in alternation within one process and reports the medians
+// of the per-iteration ratios, wall and CPU, so that a shared machine's changing load falls on
+// both loops alike.
 // Every iteration writes 2.3 GB of matrix data (the whole mesh fits: only the data handling
 // system's buffer pool and the batch's runs stay in memory, the files take the matrices).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -170,13 +176,36 @@ bool storedAsPlain(Int e) {
   return ierr >= 0 && plainBrick(e, D.data(), strips.data(), full.data()) == 0 && stored == full;
 }
 
+// The plain loop once over the mesh, writing from ADDRESS on file 1 (ADDRESS moves on); false
+// when IHEX31 failed.
+bool plainLoop(const Real* D, Int& address) {
+  static std::vector<Real> strips(1890), full(3600), upper(2844);
+  for (Int e = 0; e < kBricks; ++e) {
+    if (plainBrick(e, D, strips.data(), full.data()) != 0) return false;
+    // The upper blocks (1,1), (1,2), (2,2) of the partitions 1..42, 43..60, column by column.
+    Real* out = upper.data();
+    for (Int c = 0; c < kMaxsub; ++c) out = std::copy_n(full.data() + 60 * c, kMaxsub, out);
+    for (Int c = kMaxsub; c < 60; ++c) out = std::copy_n(full.data() + 60 * c, kMaxsub, out);
+    for (Int c = kMaxsub; c < 60; ++c) out = std::copy_n(full.data() + 60 * c + kMaxsub, 60 - kMaxsub, out);
+    pelmox::MAWT02(1, address, 2844, upper.data());
+  }
+  benchmark::DoNotOptimize(upper.data());
+  return pelmox::safe.IERR() >= 0;
+}
+
+// Whether three of the matrices EMAT80 stored are the plain loop's.
+bool storedMatricesAsPlain() {
+  for (Int e : {Int{0}, kBricks / 2 + 7, kBricks - 1})
+    if (!storedAsPlain(e)) return false;
+  return true;
+}
+
 void BM_EMAT80Hexahedra(benchmark::State& state) {
   pelmox::bench::BenchStorage storage(2, 100);
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
   layOut();
   pelmox::bench::timeElementLoop(state, kBricks, 0);
-  for (Int e : {Int{0}, kBricks / 2 + 7, kBricks - 1})
-    if (!storedAsPlain(e)) return state.SkipWithError("a stored matrix differs from the plain loop's");
+  if (!storedMatricesAsPlain()) return state.SkipWithError("a stored matrix differs from the plain loop's");
 }
 BENCHMARK(BM_EMAT80Hexahedra)->Unit(benchmark::kMillisecond);
 
@@ -185,23 +214,89 @@ void BM_PlainHexahedronLoop(benchmark::State& state) {
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
   mesh();
   const auto D = isotropicD();
-  std::vector<Real> strips(1890), full(3600), upper(2844);
   Int address = 1;
-  for (auto _ : state) {
-    for (Int e = 0; e < kBricks; ++e) {
-      if (plainBrick(e, D.data(), strips.data(), full.data()) != 0)
-        return state.SkipWithError("IHEX31 failed");
-      // The upper blocks (1,1), (1,2), (2,2) of the partitions 1..42, 43..60, column by column.
-      Real* out = upper.data();
-      for (Int c = 0; c < kMaxsub; ++c) out = std::copy_n(full.data() + 60 * c, kMaxsub, out);
-      for (Int c = kMaxsub; c < 60; ++c) out = std::copy_n(full.data() + 60 * c, kMaxsub, out);
-      for (Int c = kMaxsub; c < 60; ++c) out = std::copy_n(full.data() + 60 * c + kMaxsub, 60 - kMaxsub, out);
-      pelmox::MAWT02(1, address, 2844, upper.data());
-    }
-    benchmark::DoNotOptimize(upper.data());
-  }
+  for (auto _ : state)
+    if (!plainLoop(D.data(), address)) return state.SkipWithError("IHEX31 failed");
   state.SetItemsProcessed(state.iterations() * kBricks);
 }
 BENCHMARK(BM_PlainHexahedronLoop)->Unit(benchmark::kMillisecond);
+
+// Wall and process CPU seconds of one pass.
+struct PassTimes {
+  double wall = 0, cpu = 0;
+};
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+// Times RUN (false on a failure) into T.
+template <class Run>
+bool timed(PassTimes& t, Run&& run) {
+  const auto w0 = std::chrono::steady_clock::now();
+  const double c0 = processSeconds();
+  const bool ok = run();
+  t.cpu = processSeconds() - c0;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+  return ok;
+}
+
+// One pass of EMAT80 over the mesh on fresh storage (set up outside the timing).
+bool ematPass(PassTimes& t) {
+  pelmox::bench::BenchStorage storage(2, 100);
+  if (!storage.ok()) return false;
+  layOut();
+  Int ierr = 0;
+  const bool ran = timed(t, [&] {
+    const Int lctr[4] = {-1, 0, 0, 0};
+    Int ip = 1;
+    pelmox::NCDW01(60, ip, 4, lctr);
+    pelmox::EMAT80(1, 60, 1, 4, ierr);
+    return ierr == 0 && pelmox::safe.IERR() >= 0;
+  });
+  return ran && storedMatricesAsPlain();
+}
+
+// One pass of the plain loop on fresh storage.
+bool plainPass(PassTimes& t) {
+  pelmox::bench::BenchStorage storage(2, 100);
+  if (!storage.ok()) return false;
+  const auto D = isotropicD();
+  Int address = 1;
+  return timed(t, [&] { return plainLoop(D.data(), address); });
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The two loops in alternation within one process, the order turned every iteration (EMAT80
+// first, then the plain loop first, ...), each on storage of its own, so that a change of the
+// machine's load falls on both. Reports the medians of the pass times and of the per-iteration
+// ratios EMAT80 / plain, wall and CPU; the iteration time is EMAT80's wall time.
+void BM_HexahedronLoopPaired(benchmark::State& state) {
+  mesh();
+  std::vector<double> ematWall, ematCpu, plainWall, plainCpu, wallRatio, cpuRatio;
+  bool ematFirst = true;
+  for (auto _ : state) {
+    PassTimes emat, plain;
+    const bool ok = ematFirst ? ematPass(emat) && plainPass(plain) : plainPass(plain) && ematPass(emat);
+    if (!ok) return state.SkipWithError("a pass failed or a stored matrix differs from the plain loop's");
+    ematFirst = !ematFirst;
+    state.SetIterationTime(emat.wall);
+    ematWall.push_back(emat.wall), ematCpu.push_back(emat.cpu);
+    plainWall.push_back(plain.wall), plainCpu.push_back(plain.cpu);
+    wallRatio.push_back(emat.wall / plain.wall), cpuRatio.push_back(emat.cpu / plain.cpu);
+  }
+  state.counters["emat80_wall_s"] = median(ematWall);
+  state.counters["plain_wall_s"] = median(plainWall);
+  state.counters["emat80_cpu_s"] = median(ematCpu);
+  state.counters["plain_cpu_s"] = median(plainCpu);
+  state.counters["wall_ratio"] = median(wallRatio);
+  state.counters["cpu_ratio"] = median(cpuRatio);
+  state.SetItemsProcessed(state.iterations() * kBricks);
+}
+BENCHMARK(BM_HexahedronLoopPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
