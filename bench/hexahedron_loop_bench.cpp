@@ -10,8 +10,9 @@
 // BM_HexahedronLoopPaired runs both in alternation within one process and reports the medians
 // of the per-iteration ratios, wall and CPU, so that a shared machine's changing load falls on
 // both loops alike.
-// Every iteration writes 2.3 GB of matrix data (the whole mesh fits: only the data handling
-// system's buffer pool and the batch's runs stay in memory, the files take the matrices).
+// Every pass writes 2.3 GB of matrix data to the files; the whole mesh fits, the process itself
+// staying near 150 MB (the mesh, its records, the buffer pool of 4,000,000 words and the
+// batch's runs).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
