@@ -5,7 +5,7 @@
 // median of three repetitions; the first repetition is reported apart (cold). A row prints its
 // name, size, threads, measured ratio, target and "met" or "missed":
 //   factorisation QFX / CHOLMOD supernodal at 1, 4 and 8 threads, CHOLMOD's OpenMP serial and
-//   as the library sets it by default (<= 0.9);
+//   as the library sets it by default, its waiting threads passive (<= 0.9);
 //   cold / warm factorisation of QFX, the cold one the first of a fresh process (<= 1.10);
 //   peak RSS of an in-core factorisation / factor size (<= 1.3);
 //   out of core / in core, the memory limit at a quarter of the factor, 1 and 4 threads (<= 1.3);
@@ -159,8 +159,11 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
     return skip("factorisation QFX / CHOLMOD", size, threads, "CHOLMOD failed");
   add({"factorisation QFX / CHOLMOD (CHOLMOD OpenMP serial)", size, threads, median(qfx) / median(serial), 0.9,
        false, cold + "; CHOLMOD " + fixed(median(serial)) + " s"});
+  const char* wait = std::getenv("OMP_WAIT_POLICY");
   add({"factorisation QFX / CHOLMOD (CHOLMOD OpenMP default)", size, threads, median(qfx) / median(omp), 0.9,
-       false, "CHOLMOD " + fixed(median(omp)) + " s (first " + fixed(omp[0]) + " s)"});
+       false, "CHOLMOD " + fixed(median(omp)) + " s (first " + fixed(omp[0]) + " s, " +
+                  std::to_string(bench::ompStartSettings().second) + " OpenMP threads waiting " +
+                  (wait ? wait : "active") + ")"});
 #else
   skip("factorisation QFX / CHOLMOD", size, threads, "CHOLMOD not installed");
 #endif
@@ -414,6 +417,14 @@ int run(bool quick) {
 }  // namespace pelmox
 
 int main(int argc, char** argv) {
+  // CHOLMOD's OpenMP teams (its default row) wait passively: spinning waiters on pinned cores
+  // starve OpenBLAS's threads under load and stall the row. libgomp reads the policy when it
+  // is loaded, so the program runs itself afresh with it set; the other rows run those regions
+  // serially, where the policy changes nothing. A caller's own setting is kept.
+  if (!std::getenv("OMP_WAIT_POLICY") && setenv("OMP_WAIT_POLICY", "passive", 1) == 0) {
+    execv("/proc/self/exe", argv);
+    // Not re-executed: the active default stays, and the row may wait on spinning threads.
+  }
   if (argc == 4 && std::strcmp(argv[1], "--fresh-process") == 0)
     return pelmox::freshProcessChild(std::atoi(argv[2]), std::atoi(argv[3]));
   bool quick = false;
