@@ -209,7 +209,8 @@ class Dissection {
   }
 
   // G followed by its border: the nodes of the whole graph next to G's and outside it (all in
-  // separators numbered after G), with their edges to G and among themselves.
+  // separators numbered after G), with their edges to G. Edges between border nodes are left
+  // out: they join no node of G, so no degree of G's nodes depends on them.
   const Graph& withBorder(const Graph& g) {
     const Graph& r = *root_;
     ensure(localOf_, std::size_t(r.n));
@@ -226,9 +227,10 @@ class Dissection {
       ensure(border_.label, std::size_t(count) + 1);
       for (Int4 k = r.xadj[std::size_t(node)]; k < r.xadj[std::size_t(node) + 1]; ++k) {
         const Int4 u = r.adjncy[std::size_t(k)];
-        if (localOf_[std::size_t(u)] >= 0) {
+        const Int4 at = localOf_[std::size_t(u)];
+        if (at >= 0 && (v < n || at < n)) {
           ++edges;
-        } else if (v < n) {
+        } else if (at < 0 && v < n) {
           localOf_[std::size_t(u)] = count;
           ensure(border_.label, std::size_t(count) + 1);
           border_.label[std::size_t(count++)] = u;
@@ -248,7 +250,7 @@ class Dissection {
       b.vwgt[std::size_t(v)] = r.vwgt[std::size_t(node)];
       for (Int4 k = r.xadj[std::size_t(node)]; k < r.xadj[std::size_t(node) + 1]; ++k) {
         const Int4 u = localOf_[std::size_t(r.adjncy[std::size_t(k)])];
-        if (u >= 0) b.adjncy[std::size_t(top++)] = u;
+        if (u >= 0 && (v < n || u < n)) b.adjncy[std::size_t(top++)] = u;
       }
       b.xadj[std::size_t(v) + 1] = top;
     }
