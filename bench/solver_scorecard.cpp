@@ -169,6 +169,18 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
 #endif
 }
 
+// This process's peak resident bytes since it was executed: VmHWM of /proc/self/status, which
+// belongs to the process image. getrusage's maximum is not used: it outlives exec, so a child
+// started by a large scorecard would report the scorecard's own peak.
+double peakResidentBytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) * 1024.0;
+}
+
 // The cold and warm factorisation in a fresh process and its peak RSS, written to FD as COLD,
 // WARM seconds, peak bytes, factor bytes: the work of "--fresh-process EDGE FD".
 int freshProcessChild(int edge, int fd) {
@@ -180,9 +192,7 @@ int freshProcessChild(int edge, int fd) {
     bench::BenchStorage storage(9);
     if (storage.ok()) {
       r[0] = qfxFactorise(cube, model, kInCore);
-      rusage u{};
-      getrusage(RUSAGE_SELF, &u);
-      r[2] = double(u.ru_maxrss) * 1024.0;
+      r[2] = peakResidentBytes();
       r[3] = double(qfxState.INFO(16)) * double(sizeof(Real));
       r[1] = qfxFactorise(cube, model, kInCore);
     }
