@@ -169,28 +169,42 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
 #endif
 }
 
-// This process's peak resident bytes since it was executed: VmHWM of /proc/self/status, which
-// belongs to the process image. getrusage's maximum is not used: it outlives exec, so a child
-// started by a large scorecard would report the scorecard's own peak.
-double peakResidentBytes() {
+// Bytes of the line KEY ("VmHWM:", the peak resident set, or "VmRSS:", the present one) of
+// /proc/self/status, which belong to this process image; 0 where it is not found.
+double statusBytes(const char* key) {
   std::ifstream in("/proc/self/status");
+  const std::size_t length = std::strlen(key);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+    if (line.compare(0, length, key) == 0) return std::atof(line.c_str() + length) * 1024.0;
+  return 0.0;
+}
+
+// This process's peak resident bytes since it was executed. getrusage's maximum is used only
+// where /proc says nothing: it outlives exec, so a child started by a large scorecard would
+// report the scorecard's own peak.
+double peakResidentBytes() {
+  const double hwm = statusBytes("VmHWM:");
+  if (hwm > 0.0) return hwm;
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_maxrss) * 1024.0;
 }
 
-// The cold and warm factorisation in a fresh process and its peak RSS, written to FD as COLD,
-// WARM seconds, peak bytes, factor bytes: the work of "--fresh-process EDGE FD".
+// Words of the fresh process's report: cold and warm seconds, peak bytes, factor bytes, and
+// the bytes resident before the first factorisation (the program and the host's model).
+constexpr int kFreshWords = 5;
+
+// The cold and warm factorisation in a fresh process and its peak RSS, written to FD as the
+// kFreshWords report: the work of "--fresh-process EDGE FD".
 int freshProcessChild(int edge, int fd) {
-  double r[4] = {-1.0, -1.0, 0.0, 0.0};
+  double r[kFreshWords] = {-1.0, -1.0, 0.0, 0.0, 0.0};
   {
     bench::useThreads(1);
     const testing::Hex8Cube cube = testing::makeHex8Cube(edge);
     const testing::HostModel model = bench::cubeHostModel(cube);
     bench::BenchStorage storage(9);
     if (storage.ok()) {
+      r[4] = statusBytes("VmRSS:");
       r[0] = qfxFactorise(cube, model, kInCore);
       r[2] = peakResidentBytes();
       r[3] = double(qfxState.INFO(16)) * double(sizeof(Real));
@@ -203,7 +217,7 @@ int freshProcessChild(int edge, int fd) {
 
 // Runs freshProcessChild in a new process of this program (executed afresh, not a fork of this
 // one, whose thread pools a child cannot safely inherit); false when it failed.
-bool freshProcessFactorisation(int edge, double out[4]) {
+bool freshProcessFactorisation(int edge, double out[kFreshWords]) {
   int fd[2];
   if (pipe(fd) != 0) return false;
   const pid_t pid = fork();
@@ -217,16 +231,16 @@ bool freshProcessFactorisation(int edge, double out[4]) {
     _exit(1);
   }
   close(fd[1]);
-  const ssize_t got = read(fd[0], out, 4 * sizeof(double));
+  const ssize_t got = read(fd[0], out, kFreshWords * sizeof(double));
   close(fd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  return got == ssize_t(4 * sizeof(double)) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && out[0] > 0.0 &&
+  return got == ssize_t(kFreshWords * sizeof(double)) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && out[0] > 0.0 &&
          out[1] > 0.0;
 }
 
 void freshProcessRows(int edge, const std::string& size) {
-  double r[4] = {};
+  double r[kFreshWords] = {};
   if (!freshProcessFactorisation(edge, r)) {
     skip("cold / warm factorisation, QFX", size, 1, "the fresh process failed");
     return;
@@ -234,7 +248,8 @@ void freshProcessRows(int edge, const std::string& size) {
   add({"cold / warm factorisation, QFX", size, 1, r[0] / r[1], 1.10, false,
        "cold " + fixed(r[0]) + " s, warm " + fixed(r[1]) + " s"});
   add({"peak RSS in core / factor size", size, 1, r[2] / r[3], 1.3, false,
-       fixed(r[2] / 1e9, 2) + " GB / " + fixed(r[3] / 1e9, 2) + " GB"});
+       fixed(r[2] / 1e9, 2) + " GB / " + fixed(r[3] / 1e9, 2) + " GB; " + fixed(r[4] / 1e9, 3) +
+           " GB resident before it (program and model)"});
 }
 
 // Out of core with the limit at a quarter of the factor against in core, at THREADS.
