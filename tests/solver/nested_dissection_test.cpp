@@ -179,8 +179,10 @@ TEST(NestedDissection, MeshGraphsAreOrderedAboutAsWellAsByMetis) {
     Grid graph;
     double most;  // ours / METIS at most
   };
-  const Case cases[] = {{"quadrilateral mesh 60 x 60", lattice(60, 2, 6), 1.10},
-                        {"hexahedral mesh 14 x 14 x 14", lattice(14, 3, 3), 1.10}};
+  // Both are ordered with a few per cent less fill than METIS's (0.94 and 0.96 of it); more
+  // than METIS's means a worse separator or a worse ordering of the small parts.
+  const Case cases[] = {{"quadrilateral mesh 60 x 60", lattice(60, 2, 6), 1.0},
+                        {"hexahedral mesh 14 x 14 x 14", lattice(14, 3, 3), 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetQfxSolverState();
