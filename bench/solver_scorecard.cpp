@@ -5,7 +5,7 @@
 // median of three repetitions; the first repetition is reported apart (cold). A row prints its
 // name, size, threads, measured ratio, target and "met" or "missed":
 //   factorisation QFX / CHOLMOD supernodal at 1, 4 and 8 threads, CHOLMOD's OpenMP serial and
-//   as the library sets it by default (<= 0.9);
+//   as the library sets it by default, its waiting threads passive (<= 0.9);
 //   cold / warm factorisation of QFX, the cold one the first of a fresh process (<= 1.10);
 //   peak RSS of an in-core factorisation / factor size (<= 1.3);
 //   out of core / in core, the memory limit at a quarter of the factor, 1 and 4 threads (<= 1.3);
@@ -159,27 +159,54 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
     return skip("factorisation QFX / CHOLMOD", size, threads, "CHOLMOD failed");
   add({"factorisation QFX / CHOLMOD (CHOLMOD OpenMP serial)", size, threads, median(qfx) / median(serial), 0.9,
        false, cold + "; CHOLMOD " + fixed(median(serial)) + " s"});
+  const char* wait = std::getenv("OMP_WAIT_POLICY");
   add({"factorisation QFX / CHOLMOD (CHOLMOD OpenMP default)", size, threads, median(qfx) / median(omp), 0.9,
-       false, "CHOLMOD " + fixed(median(omp)) + " s (first " + fixed(omp[0]) + " s)"});
+       false, "CHOLMOD " + fixed(median(omp)) + " s (first " + fixed(omp[0]) + " s, " +
+                  std::to_string(bench::ompStartSettings().second) + " OpenMP threads waiting " +
+                  (wait ? wait : "active") + ")"});
 #else
   skip("factorisation QFX / CHOLMOD", size, threads, "CHOLMOD not installed");
 #endif
 }
 
-// The cold and warm factorisation in a fresh process and its peak RSS, written to FD as COLD,
-// WARM seconds, peak bytes, factor bytes: the work of "--fresh-process EDGE FD".
+// Bytes of the line KEY ("VmHWM:", the peak resident set, or "VmRSS:", the present one) of
+// /proc/self/status, which belong to this process image; 0 where it is not found.
+double statusBytes(const char* key) {
+  std::ifstream in("/proc/self/status");
+  const std::size_t length = std::strlen(key);
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, length, key) == 0) return std::atof(line.c_str() + length) * 1024.0;
+  return 0.0;
+}
+
+// This process's peak resident bytes since it was executed. getrusage's maximum is used only
+// where /proc says nothing: it outlives exec, so a child started by a large scorecard would
+// report the scorecard's own peak.
+double peakResidentBytes() {
+  const double hwm = statusBytes("VmHWM:");
+  if (hwm > 0.0) return hwm;
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) * 1024.0;
+}
+
+// Words of the fresh process's report: cold and warm seconds, peak bytes, factor bytes, and
+// the bytes resident before the first factorisation (the program and the host's model).
+constexpr int kFreshWords = 5;
+
+// The cold and warm factorisation in a fresh process and its peak RSS, written to FD as the
+// kFreshWords report: the work of "--fresh-process EDGE FD".
 int freshProcessChild(int edge, int fd) {
-  double r[4] = {-1.0, -1.0, 0.0, 0.0};
+  double r[kFreshWords] = {-1.0, -1.0, 0.0, 0.0, 0.0};
   {
     bench::useThreads(1);
     const testing::Hex8Cube cube = testing::makeHex8Cube(edge);
     const testing::HostModel model = bench::cubeHostModel(cube);
     bench::BenchStorage storage(9);
     if (storage.ok()) {
+      r[4] = statusBytes("VmRSS:");
       r[0] = qfxFactorise(cube, model, kInCore);
-      rusage u{};
-      getrusage(RUSAGE_SELF, &u);
-      r[2] = double(u.ru_maxrss) * 1024.0;
+      r[2] = peakResidentBytes();
       r[3] = double(qfxState.INFO(16)) * double(sizeof(Real));
       r[1] = qfxFactorise(cube, model, kInCore);
     }
@@ -190,7 +217,7 @@ int freshProcessChild(int edge, int fd) {
 
 // Runs freshProcessChild in a new process of this program (executed afresh, not a fork of this
 // one, whose thread pools a child cannot safely inherit); false when it failed.
-bool freshProcessFactorisation(int edge, double out[4]) {
+bool freshProcessFactorisation(int edge, double out[kFreshWords]) {
   int fd[2];
   if (pipe(fd) != 0) return false;
   const pid_t pid = fork();
@@ -204,16 +231,16 @@ bool freshProcessFactorisation(int edge, double out[4]) {
     _exit(1);
   }
   close(fd[1]);
-  const ssize_t got = read(fd[0], out, 4 * sizeof(double));
+  const ssize_t got = read(fd[0], out, kFreshWords * sizeof(double));
   close(fd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  return got == ssize_t(4 * sizeof(double)) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && out[0] > 0.0 &&
+  return got == ssize_t(kFreshWords * sizeof(double)) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && out[0] > 0.0 &&
          out[1] > 0.0;
 }
 
 void freshProcessRows(int edge, const std::string& size) {
-  double r[4] = {};
+  double r[kFreshWords] = {};
   if (!freshProcessFactorisation(edge, r)) {
     skip("cold / warm factorisation, QFX", size, 1, "the fresh process failed");
     return;
@@ -221,7 +248,8 @@ void freshProcessRows(int edge, const std::string& size) {
   add({"cold / warm factorisation, QFX", size, 1, r[0] / r[1], 1.10, false,
        "cold " + fixed(r[0]) + " s, warm " + fixed(r[1]) + " s"});
   add({"peak RSS in core / factor size", size, 1, r[2] / r[3], 1.3, false,
-       fixed(r[2] / 1e9, 2) + " GB / " + fixed(r[3] / 1e9, 2) + " GB"});
+       fixed(r[2] / 1e9, 2) + " GB / " + fixed(r[3] / 1e9, 2) + " GB; " + fixed(r[4] / 1e9, 3) +
+           " GB resident before it (program and model)"});
 }
 
 // Out of core with the limit at a quarter of the factor against in core, at THREADS.
@@ -414,6 +442,14 @@ int run(bool quick) {
 }  // namespace pelmox
 
 int main(int argc, char** argv) {
+  // CHOLMOD's OpenMP teams (its default row) wait passively: spinning waiters on pinned cores
+  // starve OpenBLAS's threads under load and stall the row. libgomp reads the policy when it
+  // is loaded, so the program runs itself afresh with it set; the other rows run those regions
+  // serially, where the policy changes nothing. A caller's own setting is kept.
+  if (!std::getenv("OMP_WAIT_POLICY") && setenv("OMP_WAIT_POLICY", "passive", 1) == 0) {
+    execv("/proc/self/exe", argv);
+    // Not re-executed: the active default stays, and the row may wait on spinning threads.
+  }
   if (argc == 4 && std::strcmp(argv[1], "--fresh-process") == 0)
     return pelmox::freshProcessChild(std::atoi(argv[2]), std::atoi(argv[3]));
   bool quick = false;

@@ -179,8 +179,10 @@ TEST(NestedDissection, MeshGraphsAreOrderedAboutAsWellAsByMetis) {
     Grid graph;
     double most;  // ours / METIS at most
   };
-  const Case cases[] = {{"quadrilateral mesh 60 x 60", lattice(60, 2, 6), 1.10},
-                        {"hexahedral mesh 14 x 14 x 14", lattice(14, 3, 3), 1.10}};
+  // Both are ordered with a few per cent less fill than METIS's (0.94 and 0.96 of it); more
+  // than METIS's means a worse separator or a worse ordering of the small parts.
+  const Case cases[] = {{"quadrilateral mesh 60 x 60", lattice(60, 2, 6), 1.0},
+                        {"hexahedral mesh 14 x 14 x 14", lattice(14, 3, 3), 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetQfxSolverState();
@@ -194,6 +196,49 @@ TEST(NestedDissection, MeshGraphsAreOrderedAboutAsWellAsByMetis) {
               0);
     const long ours = factorEntries(g, o.perm), metis = factorEntries(g, mperm);
     EXPECT_LE(double(ours), c.most * double(metis)) << "ours " << ours << " METIS " << metis;
+  }
+}
+
+// A path of n nodes numbered in a scattered order (node of step s is (s * STRIDE) mod n + 1).
+Grid scatteredPath(Int4 n, Int4 stride, Int4 weight) {
+  Grid g(1);
+  g.n = n;
+  std::vector<std::vector<Int4>> adj(static_cast<std::size_t>(n));
+  for (Int4 s = 0; s + 1 < n; ++s) {
+    const Int4 a = (s * stride) % n, b = ((s + 1) * stride) % n;
+    adj[std::size_t(a)].push_back(b + 1);
+    adj[std::size_t(b)].push_back(a + 1);
+  }
+  g.xadj = {1};
+  g.adjncy.clear();
+  for (const auto& list : adj) {
+    g.adjncy.insert(g.adjncy.end(), list.begin(), list.end());
+    g.xadj.push_back(Int4(g.adjncy.size()) + 1);
+  }
+  g.vwgt.assign(std::size_t(n), weight);
+  return g;
+}
+
+TEST(NestedDissection, SmallPartsAreOrderedAwayFromTheirBorder) {
+  // A path is split by a separator node into two paths, each ordered by minimum degree. The
+  // end next to the separator has the separator for a neighbour: ordered before the rest, it
+  // would join its neighbour to the separator (one fill entry). Ordered from the far end, as
+  // leaves first, the path fills nothing: its factor has n diagonal and n - 1 edge entries
+  // (hand count), in a part of either size and at any weight.
+  struct Case {
+    const char* name;
+    Int4 n, stride, weight;
+  };
+  const Case cases[] = {{"41 nodes of weight 1", 41, 17, 1},
+                        {"151 nodes of weight 6", 151, 37, 6},
+                        {"301 nodes of weight 3 (parts dissected again)", 301, 101, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetQfxSolverState();
+    Grid g = scatteredPath(c.n, c.stride, c.weight);
+    const Ordering o = order(g, kRnmOptions);
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(factorEntries(g, o.perm), 2L * c.n - 1);
   }
 }
 

@@ -1,15 +1,15 @@
 // Nested-dissection ordering entry (see the header). The caller's graph is copied into
-// 0-based arrays once (self-loops dropped), so that XADJ and ADJNCY are never touched; each
-// level of the recursion builds the two parts' graphs from its own and releases its own before
-// it descends.
-// Nested-dissection ordering entry (see the header). The caller's graph is copied into
 // 0-based arrays once (self-loops dropped), so that XADJ and ADJNCY are never touched. Each
 // level of the recursion splits its graph with the solver's own multilevel separator and
 // extracts the two sides' graphs before it descends; graphs, separator work and the
 // minimum-degree work of the small parts come from pools that only grow, so the dissection
-// reuses its memory from split to split.
+// reuses its memory from split to split. A small part is ordered by minimum degree together
+// with its border, the separator nodes next to it that are numbered after it: they stay
+// frozen, but their weight counts in the degrees of the part's nodes, so that the nodes next
+// to the border, whose elimination joins the border's separators, go last.
 #include "solver/ordering/nested_dissection_entry.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,8 +44,9 @@ struct Graph {
 // edge taken as a two-node element and every vertex weighing its equations.
 class SmallPartOrdering {
  public:
-  // PERM(k) (k from 1) = vertex (from 1) at position k.
-  void order(const Graph& g, Int4* perm) {
+  // PERM(k) (k from 1) = vertex (from 1) at position k. Vertices from FROZEN on (0-based) are
+  // never eliminated: they take the last positions, and count only in their neighbours' degrees.
+  void order(const Graph& g, Int4* perm, Int4 frozen) {
     const Int4 n = g.n, nadj = g.edges();
     ensure(xelnod_, std::size_t(nadj) + 1);
     ensure(elnod_, std::size_t(nadj) + 1);
@@ -91,11 +92,17 @@ class SmallPartOrdering {
                                  nodel_.data(), xnodes_.data()};
     ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq)));
     const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq);
-    QFX_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0);
+    if (frozen >= n) {
+      QFX_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0);
+      return;
+    }
+    ensure(nodsep_, std::size_t(n));
+    for (Int4 v = 0; v < n; ++v) nodsep_[std::size_t(v)] = v >= frozen ? 1 : 0;
+    QFX_SEP_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0, n - frozen, 1, nodsep_.data(), 0);
   }
 
  private:
-  std::vector<Int4> xelnod_, elnod_, xnodel_, nodel_, xnodes_, fill_, work_;
+  std::vector<Int4> xelnod_, elnod_, xnodel_, nodel_, xnodes_, fill_, work_, nodsep_;
 };
 
 class Dissection {
@@ -114,6 +121,8 @@ class Dissection {
     return g;
   }
   void release(Graph* g) { free_.push_back(g); }
+  // G is the whole graph, which the dissection keeps unchanged while it orders.
+  void setWhole(const Graph& g) { root_ = &g; }
 
   // Orders G into the positions below L (counted from 0); always bisects when TOP.
   Int4 order(Graph& g, Int4 L, bool top) {
@@ -183,20 +192,74 @@ class Dissection {
     s.n = count;
   }
 
-  // Orders a small part by minimum degree into the positions L-n .. L-1.
+  // Orders a small part by minimum degree into the positions L-n .. L-1, its border frozen
+  // beside it (none for the whole graph).
   Int4 orderSmall(Graph& g, Int4 L) {
     const Int4 n = g.n;
     if (n == 1 || g.edges() == 0) {
       for (Int4 v = 0; v < n; ++v) invp_[g.label[std::size_t(v)]] = L - n + v;
       return 0;
     }
-    ensure(smallPerm_, std::size_t(n));
-    small_.order(g, smallPerm_.data());
+    const Graph& part = root_ && root_ != &g ? withBorder(g) : g;
+    ensure(smallPerm_, std::size_t(part.n));
+    small_.order(part, smallPerm_.data(), n);
     for (Int4 k = 0; k < n; ++k)
       invp_[g.label[std::size_t(smallPerm_[std::size_t(k)] - 1)]] = L - n + k;
     return 0;
   }
 
+  // G followed by its border: the nodes of the whole graph next to G's and outside it (all in
+  // separators numbered after G), with their edges to G. Edges between border nodes are left
+  // out: they join no node of G, so no degree of G's nodes depends on them.
+  const Graph& withBorder(const Graph& g) {
+    const Graph& r = *root_;
+    ensure(localOf_, std::size_t(r.n));
+    if (localOfSize_ < r.n) {
+      std::fill(localOf_.begin() + localOfSize_, localOf_.begin() + r.n, -1);
+      localOfSize_ = r.n;
+    }
+    const Int4 n = g.n;
+    for (Int4 v = 0; v < n; ++v) localOf_[std::size_t(g.label[std::size_t(v)])] = v;
+    Int4 count = n;
+    std::size_t edges = 0;
+    for (Int4 v = 0; v < count; ++v) {
+      const Int4 node = v < n ? g.label[std::size_t(v)] : border_.label[std::size_t(v)];
+      ensure(border_.label, std::size_t(count) + 1);
+      for (Int4 k = r.xadj[std::size_t(node)]; k < r.xadj[std::size_t(node) + 1]; ++k) {
+        const Int4 u = r.adjncy[std::size_t(k)];
+        const Int4 at = localOf_[std::size_t(u)];
+        if (at >= 0 && (v < n || at < n)) {
+          ++edges;
+        } else if (at < 0 && v < n) {
+          localOf_[std::size_t(u)] = count;
+          ensure(border_.label, std::size_t(count) + 1);
+          border_.label[std::size_t(count++)] = u;
+          ++edges;
+        }
+      }
+    }
+    Graph& b = border_;
+    ensure(b.xadj, std::size_t(count) + 1);
+    ensure(b.vwgt, std::size_t(count));
+    ensure(b.adjncy, edges);
+    b.xadj[0] = 0;
+    Int4 top = 0;
+    for (Int4 v = 0; v < count; ++v) {
+      const Int4 node = v < n ? g.label[std::size_t(v)] : b.label[std::size_t(v)];
+      if (v < n) b.label[std::size_t(v)] = node;
+      b.vwgt[std::size_t(v)] = r.vwgt[std::size_t(node)];
+      for (Int4 k = r.xadj[std::size_t(node)]; k < r.xadj[std::size_t(node) + 1]; ++k) {
+        const Int4 u = localOf_[std::size_t(r.adjncy[std::size_t(k)])];
+        if (u >= 0 && (v < n || u < n)) b.adjncy[std::size_t(top++)] = u;
+      }
+      b.xadj[std::size_t(v) + 1] = top;
+    }
+    b.n = count;
+    for (Int4 v = 0; v < count; ++v) localOf_[std::size_t(b.label[std::size_t(v)])] = -1;
+    return b;
+  }
+
+  const Graph* root_ = nullptr;  // the whole graph, whose nodes are the labels
   Int4* invp_;
   Int4* isep_;
   int mdSize_, debug_;
@@ -205,6 +268,9 @@ class Dissection {
   std::vector<std::unique_ptr<Graph>> all_;
   std::vector<Graph*> free_;
   std::vector<Int4> part_, local_, smallPerm_;
+  Graph border_;               // a small part with its border
+  std::vector<Int4> localOf_;  // a node's vertex in border_, -1 outside (every node at rest)
+  Int4 localOfSize_ = 0;
 };
 
 }  // namespace
@@ -262,6 +328,7 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
       if (ADJNCY[k] - base != v) g.adjncy[std::size_t(top++)] = ADJNCY[k] - base;
     g.xadj[std::size_t(v) + 1] = top;
   }
+  dissection.setWhole(g);
   const Int4 rc = dissection.order(g, N, true);
   if (rc == 0) {
     for (Int4 v = 0; v < N; ++v) PERM[INVP[v]] = v;
