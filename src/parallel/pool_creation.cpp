@@ -452,6 +452,12 @@ class PoolImage {
     }
     return w_[std::size_t(i - 1)];
   }
+  // Whether list words 0..N-1 from record R lie in W (no word: true).
+  bool holdsList(Int r, Int n) const {
+    if (n <= 0) return true;
+    const Int i = start_ + (r - 1) * nwirec_;
+    return r >= 1 && i >= 1 && i + n - 1 <= static_cast<Int>(w_.size());
+  }
   bool fits(Int lastRecord) const {
     return start_ + lastRecord * nwirec_ - 1 <= static_cast<Int>(w_.size());
   }
@@ -491,10 +497,15 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   AGRAPH(NTYP, P, E, order, graph, next, gerr);
   if (gerr != 0) return failure(-1, "     Error from AGRAPH");
   const Int nproc = namedInteger("PARCOM+NPROC");
+  // The image's place in W: what fits there bounds the pool as it always has. Records of the
+  // pool's own width are built in the pool itself (records IREC1 on), once every check has
+  // passed, so that a refused creation leaves the pool as it was; narrower ones in W, written
+  // with WRPO01 at the end.
   PoolImage image(W, NTYP + next + 2, nwirec);
+  const bool inPlace = nwirec == kPoolWords && IREC1 >= 1 && IREC1 <= kPoolRecords;
+  PoolImage target = inPlace ? PoolImage(std::span<Int>(shpool.words).subspan(std::size_t((IREC1 - 1) * kPoolWords)), 1, nwirec)
+                             : image;
   const Int w0 = NTYP + 4 + std::max<Int>(0, nproc) / nwirec;
-  Int w = w0;
-  Int number = ICTR1;
   const Int maxsub = namedInteger("PARCOM+DHS+MAXSUB");
   std::vector<Int> types(static_cast<std::size_t>(NTYP));
   for (Int t = 1; t <= NTYP; ++t) types[std::size_t(t - 1)] = entry(t, 0);
@@ -504,10 +515,8 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
-  // The task records that fit are cleared at once; one that does not is refused where it comes.
   Int fitting = NTYP + 2;
   while (fitting >= 3 && !image.fits(fitting)) --fitting;
-  if (fitting >= 3) std::fill_n(image.record(3), (fitting - 2) * nwirec, Int(0));
   // The words of an entry that the estimates read, from e0: straight from E when the entry
   // lies whole in it, else copied word by word (0 beyond E) so that both read alike.
   std::vector<Int> copied;
@@ -519,31 +528,19 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     for (Int k = 0; k < length; ++k) copied[std::size_t(k)] = entry(t, k);
     return copied.data();
   };
-  // A task record is written through its first word: the records up to FITTING lie in W, and a
-  // width below the last word written makes the record a scratch one and the pool too large.
+  // A task record's words run to word 24: a narrower width makes the pool too large.
   constexpr Int kLastTaskWord = 24;
-  std::array<Int, kPoolWords> scratchRecord{};
-  auto taskRecord = [&](Int r) -> Int* {
-    if (nwirec >= kLastTaskWord) return image.record(r);
-    image.tooLarge = true;
-    return scratchRecord.data();
-  };
+  // Checks first, in the order of the task records: each record's place, its parent field
+  // (FIND's answer) and the places of its lists. Nothing is written until all have passed.
   const std::span<const Int> graphWords(graph);
+  std::vector<Int> parentOf(static_cast<std::size_t>(NTYP));
+  Int w = w0;
   for (Int i = 1; i <= NTYP; ++i) {
     const Int r = i + 2, t = order[std::size_t(i - 1)];
     if (r > fitting) return failure(-2, "     Limitations on size of hierachy");
     const Int* e = entryWords(t);
     const Int type = e[0], nsub = e[7];
-    const std::span<const Int> s3(e + 3, std::size_t(10));
-    Int* rec = taskRecord(r);
-    rec[1] = type;
-    rec[2] = e[1];
-    rec[3] = number;
-    number += 2 * e[2];
-    rec[4] = FLOP85(s3, 0);
-    rec[11] = nsub;
-    rec[23] = FLOP85(s3, 2) * std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
-    if (Int* record = recordOfType.find(type)) *record = r;
+    if (nwirec < kLastTaskWord) image.tooLarge = true;
     Int parent = 0, word3 = 0;
     const Int* known = nodeOfType.find(type);
     if (allKnown && known != nullptr && *known > 0) {
@@ -552,39 +549,88 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       const std::array<Int, 2> asked{0, type};
       if (!FIND(asked, 1, graph, parent, word3, 1)) return failure(-2, "     Error from FIND");
     }
-    if (parent >= 0) {
-      rec[12] = parent;
-    } else {
-      const Int l = -parent, n = wordOf(graphWords, l);
-      for (Int k = 0; k < n; ++k) image.listWord(w, k) = wordOf(graphWords, l + k);
-      rec[12] = -w;
+    parentOf[std::size_t(i - 1)] = parent;
+    if (parent < 0) {
+      const Int n = wordOf(graphWords, -parent);
+      if (!image.holdsList(w, n)) image.tooLarge = true;
       w += ceilDiv(n, nwirec);
     }
     if (nsub > 0) {
-      rec[21] = w;
-      rec[22] = nsub;
-      for (Int k = 0; k < nsub; ++k) image.listWord(w, k) = e[8 + k];
+      if (!image.holdsList(w, nsub)) image.tooLarge = true;
       w += ceilDiv(nsub, nwirec);
     }
     if (image.tooLarge) return failure(-2, "     Limitations on size of hierachy");
   }
   if (IREC1 < 1 || IREC1 + w > kPoolRecords || !image.fits(w + 1))
     return failure(-2, "     Limitations on size of hierachy");
+  // The records, each written whole: header records, task records, the process table, the
+  // lists (each from a fresh record, the rest of its last record 0), the empty record after
+  // them and the one after that.
+  std::fill_n(target.record(1), std::size_t((NTYP + 2) * nwirec), Int(0));
+  Int number = ICTR1;
+  w = w0;
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int r = i + 2, t = order[std::size_t(i - 1)];
+    const Int* e = entryWords(t);
+    const Int type = e[0], nsub = e[7];
+    const std::span<const Int> s3(e + 3, std::size_t(10));
+    Int* rec = target.record(r);
+    rec[1] = type;
+    rec[2] = e[1];
+    rec[3] = number;
+    number += 2 * e[2];
+    rec[4] = FLOP85(s3, 0);
+    rec[11] = nsub;
+    rec[23] = FLOP85(s3, 2) * std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
+    if (Int* record = recordOfType.find(type)) *record = r;
+    const Int parent = parentOf[std::size_t(i - 1)];
+    auto list = [&](const Int* words, Int n) {
+      const Int records = ceilDiv(n, nwirec);
+      if (n <= 0) {
+        w += records;
+        return;
+      }
+      Int* at = target.record(w);
+      std::copy_n(words, n, at);
+      std::fill_n(at + n, records * nwirec - n, Int(0));
+      w += records;
+    };
+    if (parent >= 0) {
+      rec[12] = parent;
+    } else {
+      const Int l = -parent, n = wordOf(graphWords, l);
+      rec[12] = -w;
+      if (l >= 1 && l - 1 + n <= static_cast<Int>(graphWords.size())) {
+        list(&graphWords[std::size_t(l - 1)], n);
+      } else {
+        std::vector<Int> words(static_cast<std::size_t>(std::max<Int>(0, n)));
+        for (Int k = 0; k < n; ++k) words[std::size_t(k)] = wordOf(graphWords, l + k);
+        list(words.data(), n);
+      }
+    }
+    if (nsub > 0) {
+      rec[21] = w;
+      rec[22] = nsub;
+      list(e + 8, nsub);
+    }
+  }
+  std::fill_n(target.record(NTYP + 3), std::size_t((w0 - NTYP - 3) * nwirec), Int(0));
+  std::fill_n(target.record(w), std::size_t(2 * nwirec), Int(0));
   // Path estimates from the top down: the parents' records come later in the type order.
   for (Int i = NTYP; i >= 1; --i) {
     const Int r = i + 2, t = order[std::size_t(i - 1)];
-    Int* rec = image.record(r);
+    Int* rec = target.record(r);
     const Int up = rec[12];
     Int longest = 0;
     auto consider = [&](Int type) {
       const Int* f = recordOfType.find(type);
-      if (f != nullptr && *f > r) longest = std::max(longest, image.record(*f)[19]);
+      if (f != nullptr && *f > r) longest = std::max(longest, target.record(*f)[19]);
     };
     if (up > 0) {
       consider(up);
     } else if (up < 0) {
-      const Int n = image.at(-up, 1);
-      for (Int k = 1; k < n; ++k) consider(image.listWord(-up, k));
+      const Int n = target.at(-up, 1);
+      for (Int k = 1; k < n; ++k) consider(target.listWord(-up, k));
     }
     rec[19] = rec[4] + longest;
     const Int* e = entryWords(t);
@@ -598,28 +644,26 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     for (Int r = 3; r <= NTYP + 2; ++r) {
       put(iuprint, " Record:" + intField(r, 5));
       std::string a, b;
-      for (Int k = 1; k <= 13; ++k) a += intField(image.at(r, k), 6);
-      for (Int k = 14; k <= 26; ++k) b += intField(image.at(r, k), 6);
+      for (Int k = 1; k <= 13; ++k) a += intField(target.at(r, k), 6);
+      for (Int k = 14; k <= 26; ++k) b += intField(target.at(r, k), 6);
       put(iuprint, a);
       put(iuprint, b);
     }
   }
-  for (Int h = 1; h <= 2; ++h)
-    for (Int k = 1; k <= nwirec; ++k) image.at(h, k) = 0;
   const std::array<Int, 15> first{w + 1, nwirec, 3, NTYP + 3, w0, w + 1, -1, -1,
                                   -1,    -1,     w, -1,       -1, -2, -1};
   const std::array<Int, 15> second{w + 3, nwirec, 3, NTYP + 3, w0, w + 3, w + 1, -1,
                                    -1,    -1,     w, -1,       -1, -2,    -1};
   for (Int k = 1; k <= 15; ++k) {
-    image.at(1, k) = first[std::size_t(k - 1)];
-    image.at(2, k) = second[std::size_t(k - 1)];
+    target.at(1, k) = first[std::size_t(k - 1)];
+    target.at(2, k) = second[std::size_t(k - 1)];
   }
   for (Int h = 1; h <= 2; ++h) {
-    image.at(h, nwirec - 2) = created;
-    image.at(h, nwirec - 1) = kPoolMarker;
-    image.at(h, nwirec) = nlev;
+    target.at(h, nwirec - 2) = created;
+    target.at(h, nwirec - 1) = kPoolMarker;
+    target.at(h, nwirec) = nlev;
   }
-  WRPO01("W", IREC1, w + 1, image.record(1));
+  if (!inPlace) WRPO01("W", IREC1, w + 1, image.record(1));
   if (iprint > 0) {
     // The task records as well: what the run will hand out is seen before it starts.
     for (Int part : {1, 2, 4}) DUMP85("POOL", part, "DUMP of POOL in CRPO85");
@@ -639,9 +683,26 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   // Repeated entries are dropped, the first kept. Each sweep expands the types that were in
   // the list when it began: a type remembers the sweep that added it (1 for the given ones,
   // 0 while it is not in the list), in a table keyed by the tasks' and the given types.
+  // Records are read in the pool itself where they are full width, else copied.
   std::array<Int, kPoolWords> task{}, words{};
+  auto taskWords = [&](Int r) -> const Int* {
+    if (const Int* in = poolRecordInPlace(r)) return in;
+    task = poolRecord(r);
+    return task.data();
+  };
+  // The tasks with a subelement list, in the sweeps' order (last record first): nothing
+  // changes the pool meanwhile, so the sweeps need not walk the records again.
+  struct Listing {
+    Int type, nsub, first;
+  };
+  std::vector<Listing> listings;
   std::vector<Int> keys(LIN.begin(), LIN.begin() + NIN);
-  for (Int r = T - 1; r >= F && r >= 1; --r) keys.push_back(poolRecord(r)[1]);
+  keys.reserve(keys.size() + std::size_t(std::clamp<Int>(T - F, 0, kPoolRecords)));
+  for (Int r = T - 1; r >= F && r >= 1; --r) {
+    const Int* rec = taskWords(r);
+    keys.push_back(rec[1]);
+    if (rec[22] > 0) listings.push_back({rec[1], rec[22], rec[21]});
+  }
   TypeKeyedValues<Int> addedIn(keys);
   std::unordered_map<Int, Int> addedOthers;  // subelement types without a task of their own
   auto add = [&](Int type, Int sweep) {
@@ -654,17 +715,25 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   std::vector<Int> list;
   for (Int k = 0; k < NIN; ++k)
     if (add(LIN[std::size_t(k)], 1)) list.push_back(LIN[std::size_t(k)]);
+  const Int* listed = words.data();  // the list record read last
   for (Int sweep = 2, added = 1; added > 0; ++sweep) {
     const std::size_t before = list.size();
-    for (Int r = T - 1; r >= F && r >= 1; --r) {
-      task = poolRecord(r);
-      const Int nsub = task[22];
-      if (nsub <= 0) continue;
-      const Int* in = addedIn.find(task[1]);
+    for (const auto& [type, nsub, first] : listings) {
+      const Int* in = addedIn.find(type);
       if (in == nullptr || *in == 0 || *in >= sweep) continue;
       for (Int k = 0; k < nsub; ++k) {
-        if (k % kPoolWords == 0) WRPO01("R", task[21] + k / kPoolWords, 1, words.data());
-        const Int sub = words[std::size_t(k % kPoolWords)];
+        if (k % kPoolWords == 0) {
+          const Int at = first + k / kPoolWords;
+          if (const Int* in = poolRecordInPlace(at)) {
+            listed = in;
+          } else {
+            // Narrower records are copied; a record outside the pool is reported by WRPO01,
+            // which transfers nothing: the words last read stay, as in its buffer.
+            WRPO01("R", at, 1, words.data());
+            if (at >= 1 && at <= kPoolRecords) listed = words.data();
+          }
+        }
+        const Int sub = listed[std::size_t(k % kPoolWords)];
         if (add(sub, sweep)) list.push_back(sub);
       }
     }
