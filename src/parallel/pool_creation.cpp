@@ -371,9 +371,12 @@ void TRKD85(std::span<const Real> R, Int& NONID, Int& KIND) {
   }
 }
 
-Int FLOP85(std::span<const Int> S, Int MODE) {
-  const Real B = Real(wordOf(S, 1)), E = Real(wordOf(S, 2)), A = Real(wordOf(S, 3)),
-             T = Real(wordOf(S, 4));
+namespace {
+
+// FLOP85 of the words e3, e4, e5, e6 given as B, E, A, T; inline, so that the pool creation's
+// loop over its types overlaps the estimates of several types.
+inline Int flopEstimate(Int b, Int e, Int a, Int t, Int MODE) {
+  const Real B = Real(b), E = Real(e), A = Real(a), T = Real(t);
   // The fractions are the single-precision values the estimates were tuned with.
   const Real twoThirds = Real(2.0f / 3.0f), third = Real(1.0f / 3.0f), sixth = Real(1.0f / 6.0f);
   Real F = 0.0;
@@ -402,6 +405,12 @@ Int FLOP85(std::span<const Int> S, Int MODE) {
     mflop = nearestInt(q);
   }
   return mflop <= 1 ? 1 : mflop;
+}
+
+}  // namespace
+
+Int FLOP85(std::span<const Int> S, Int MODE) {
+  return flopEstimate(wordOf(S, 1), wordOf(S, 2), wordOf(S, 3), wordOf(S, 4), MODE);
 }
 
 namespace {
@@ -566,22 +575,33 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   // The records, each written whole: header records, task records, the process table, the
   // lists (each from a fresh record, the rest of its last record 0), the empty record after
   // them and the one after that.
-  std::fill_n(target.record(1), std::size_t((NTYP + 2) * nwirec), Int(0));
+  // The work estimates first, in a loop of their own: each type's are independent of the
+  // others', and a short loop lets the processor work on several types at once.
+  std::vector<Int> estimates(static_cast<std::size_t>(2 * NTYP));
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int t = order[std::size_t(i - 1)];
+    const Int* e = entryWords(t);
+    const Int nsub = e[7];
+    estimates[std::size_t(2 * (i - 1))] = flopEstimate(e[3], e[4], e[5], e[6], 0);
+    estimates[std::size_t(2 * i - 1)] = flopEstimate(e[3], e[4], e[5], e[6], 2) *
+                                        std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
+  }
+  std::fill_n(target.record(1), std::size_t(2 * nwirec), Int(0));
   Int number = ICTR1;
   w = w0;
   for (Int i = 1; i <= NTYP; ++i) {
     const Int r = i + 2, t = order[std::size_t(i - 1)];
     const Int* e = entryWords(t);
     const Int type = e[0], nsub = e[7];
-    const std::span<const Int> s3(e + 3, std::size_t(10));
-    Int* rec = target.record(r);
+    // The record is formed whole aside and stored in one piece.
+    std::array<Int, kPoolWords> rec{};
     rec[1] = type;
     rec[2] = e[1];
     rec[3] = number;
     number += 2 * e[2];
-    rec[4] = FLOP85(s3, 0);
+    rec[4] = estimates[std::size_t(2 * (i - 1))];
     rec[11] = nsub;
-    rec[23] = FLOP85(s3, 2) * std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
+    rec[23] = estimates[std::size_t(2 * i - 1)];
     if (Int* record = recordOfType.find(type)) *record = r;
     const Int parent = parentOf[std::size_t(i - 1)];
     auto list = [&](const Int* words, Int n) {
@@ -613,6 +633,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       rec[22] = nsub;
       list(e + 8, nsub);
     }
+    std::copy_n(rec.data(), nwirec, target.record(r));
   }
   std::fill_n(target.record(NTYP + 3), std::size_t((w0 - NTYP - 3) * nwirec), Int(0));
   std::fill_n(target.record(w), std::size_t(2 * nwirec), Int(0));
@@ -680,11 +701,8 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   std::array<Int, kPoolWords> head{};
   WRPO01("R", 1, 1, head.data());
   const Int F = head[kHeadIpsel - 1], T = head[kHeadIphis - 1];
-  // Repeated entries are dropped, the first kept. Each sweep expands the types that were in
-  // the list when it began: a type remembers the sweep that added it (1 for the given ones,
-  // 0 while it is not in the list), in a table keyed by the tasks' and the given types.
   // Records are read in the pool itself where they are full width, else copied.
-  std::array<Int, kPoolWords> task{}, words{};
+  std::array<Int, kPoolWords> task{};
   auto taskWords = [&](Int r) -> const Int* {
     if (const Int* in = poolRecordInPlace(r)) return in;
     task = poolRecord(r);
@@ -692,17 +710,32 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   };
   // The tasks with a subelement list, in the sweeps' order (last record first): nothing
   // changes the pool meanwhile, so the sweeps need not walk the records again.
-  struct Listing {
-    Int type, nsub, first;
-  };
-  std::vector<Listing> listings;
-  std::vector<Int> keys(LIN.begin(), LIN.begin() + NIN);
-  keys.reserve(keys.size() + std::size_t(std::clamp<Int>(T - F, 0, kPoolRecords)));
+  std::vector<TaskListing> listings;
+  std::vector<Int> types;
+  types.reserve(std::size_t(std::clamp<Int>(T - F, 0, kPoolRecords)));
   for (Int r = T - 1; r >= F && r >= 1; --r) {
     const Int* rec = taskWords(r);
-    keys.push_back(rec[1]);
+    types.push_back(rec[1]);
     if (rec[22] > 0) listings.push_back({rec[1], rec[22], rec[21]});
   }
+  closeOverTaskLists(NIN, LIN, types, listings, NCAP, LOUT, IERR);
+}
+
+void closeOverTaskLists(Int NIN, std::span<const Int> LIN, std::span<const Int> TYPES,
+                        std::span<const TaskListing> LISTINGS, Int& NCAP, std::span<Int> LOUT,
+                        Int& IERR) {
+  IERR = 0;
+  const Int room = std::min<Int>(NCAP, static_cast<Int>(LOUT.size()));
+  if (room < NIN || NIN < 0 || static_cast<Int>(LIN.size()) < NIN) {
+    IERR = -71;
+    return;
+  }
+  // Repeated entries are dropped, the first kept. Each sweep expands the types that were in
+  // the list when it began: a type remembers the sweep that added it (1 for the given ones,
+  // 0 while it is not in the list), in a table keyed by the tasks' and the given types.
+  std::array<Int, kPoolWords> words{};
+  std::vector<Int> keys(LIN.begin(), LIN.begin() + NIN);
+  keys.insert(keys.end(), TYPES.begin(), TYPES.end());
   TypeKeyedValues<Int> addedIn(keys);
   std::unordered_map<Int, Int> addedOthers;  // subelement types without a task of their own
   auto add = [&](Int type, Int sweep) {
@@ -718,7 +751,7 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   const Int* listed = words.data();  // the list record read last
   for (Int sweep = 2, added = 1; added > 0; ++sweep) {
     const std::size_t before = list.size();
-    for (const auto& [type, nsub, first] : listings) {
+    for (const auto& [type, nsub, first] : LISTINGS) {
       const Int* in = addedIn.find(type);
       if (in == nullptr || *in == 0 || *in >= sweep) continue;
       for (Int k = 0; k < nsub; ++k) {

@@ -55,11 +55,18 @@ bool holds(TypeKeyedValues<char>& table, Int type) {
   return in != nullptr && *in != 0;
 }
 
-// LIST closed over the pool's subelement lists (empty when the closure does not fit).
-std::vector<Int> closure(Int NLIST, std::span<const Int> LIST) {
+// LIST closed over the pool's subelement lists (empty when the closure does not fit); with
+// TASKS, the task records as the walk of the restart has read them (TYPES of every record,
+// LISTINGS from the last record to the first), the records are not read again.
+struct ReadTasks {
+  std::vector<Int> types;
+  std::vector<TaskListing> listings;
+};
+std::vector<Int> closure(Int NLIST, std::span<const Int> LIST, const ReadTasks* tasks = nullptr) {
   std::vector<Int> out(kClosureRoom, 0);
   Int n = kClosureRoom, e = 0;
-  SUBL85(NLIST, LIST, n, out, e);
+  if (tasks != nullptr) closeOverTaskLists(NLIST, LIST, tasks->types, tasks->listings, n, out, e);
+  else SUBL85(NLIST, LIST, n, out, e);
   if (e != 0 || n < 0) return {};
   out.resize(std::size_t(n));
   return out;
@@ -195,9 +202,15 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   // Step 4: tasks of the killed run's processes wait again; RIGD types are reduced again.
   std::vector<Int> taskTypes;  // the type of every task record, for the tables below
   taskTypes.reserve(std::size_t(std::clamp<Int>(iphis - ipsel, 0, kPoolRecords)));
+  // What the closure over the subelement lists reads of the task records, which no step
+  // changes (types, list lengths and places): taken here when this walk covers the records
+  // SUBL85 would read, without a line of WRPO01's to say on the way.
+  ReadTasks read;
+  const bool readHere = steering.MAILBX1[0] == kPoolWords && ipsel >= 1 && iphis - 1 <= kPoolRecords;
   tasks([&](Int r) {
     Int* w = taskWords(r);
     taskTypes.push_back(w[1]);
+    if (readHere && w[22] > 0) read.listings.push_back({w[1], w[22], w[21]});
     if (w[0] < 0) w[0] = 0;
     if (w[0] > 0 && holds(run.rigd, w[1])) {
       w[0] = 0;
@@ -213,6 +226,11 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     }
     keep(r, w);
   });
+  if (readHere) {
+    read.types = taskTypes;
+    std::reverse(read.listings.begin(), read.listings.end());
+  }
+  const ReadTasks* readTasks = readHere ? &read : nullptr;
   // Step 5: retracking tasks handed out to the killed run's processes wait again.
   head = record(1);
   for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
@@ -230,7 +248,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
     head[kHeadRestart - 1] = 0;
     store(1, head);
-    TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST));
+    TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST, readTasks));
     tasks([&](Int r) {
       Int* w = taskWords(r);
       if (!holds(inRun, w[1])) return;
@@ -270,7 +288,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     char inRun = 0;
     Int reduced = 0;
   };
-  const std::vector<Int> closed = closure(NLIST, LIST);
+  const std::vector<Int> closed = closure(NLIST, LIST, readTasks);
   taskTypes.insert(taskTypes.end(), closed.begin(), closed.end());
   TypeKeyedValues<RunType> runType(taskTypes);
   for (Int t : closed) runType.find(t)->inRun = 1;
