@@ -526,17 +526,23 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       nodeOfType);
   Int fitting = NTYP + 2;
   while (fitting >= 3 && !image.fits(fitting)) --fitting;
-  // The words of an entry that the estimates read, from e0: straight from E when the entry
-  // lies whole in it, else copied word by word (0 beyond E) so that both read alike.
-  std::vector<Int> copied;
-  auto entryWords = [&](Int t) -> const Int* {
+  // The words of each task's entry from e0, in the order of the task records: straight from
+  // E when the entry lies whole in it, else copied word by word (0 beyond E) so that both read
+  // alike.
+  std::vector<const Int*> entryOf(static_cast<std::size_t>(NTYP));
+  std::vector<std::vector<Int>> copies;
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int t = order[std::size_t(i - 1)];
     const Int j = wordOf(P, t), nsub = entry(t, 7);
     const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
-    if (j >= 1 && j - 1 + length <= static_cast<Int>(E.size())) return &E[std::size_t(j - 1)];
-    copied.resize(std::size_t(length));
-    for (Int k = 0; k < length; ++k) copied[std::size_t(k)] = entry(t, k);
-    return copied.data();
-  };
+    if (j >= 1 && j - 1 + length <= static_cast<Int>(E.size())) {
+      entryOf[std::size_t(i - 1)] = &E[std::size_t(j - 1)];
+      continue;
+    }
+    std::vector<Int>& copy = copies.emplace_back(std::size_t(length));
+    for (Int k = 0; k < length; ++k) copy[std::size_t(k)] = entry(t, k);
+    entryOf[std::size_t(i - 1)] = copy.data();
+  }
   // A task record's words run to word 24: a narrower width makes the pool too large.
   constexpr Int kLastTaskWord = 24;
   // Checks first, in the order of the task records: each record's place, its parent field
@@ -545,9 +551,9 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   std::vector<Int> parentOf(static_cast<std::size_t>(NTYP));
   Int w = w0;
   for (Int i = 1; i <= NTYP; ++i) {
-    const Int r = i + 2, t = order[std::size_t(i - 1)];
+    const Int r = i + 2;
     if (r > fitting) return failure(-2, "     Limitations on size of hierachy");
-    const Int* e = entryWords(t);
+    const Int* e = entryOf[std::size_t(i - 1)];
     const Int type = e[0], nsub = e[7];
     if (nwirec < kLastTaskWord) image.tooLarge = true;
     Int parent = 0, word3 = 0;
@@ -580,7 +586,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   std::vector<Int> estimates(static_cast<std::size_t>(2 * NTYP));
   for (Int i = 1; i <= NTYP; ++i) {
     const Int t = order[std::size_t(i - 1)];
-    const Int* e = entryWords(t);
+    const Int* e = entryOf[std::size_t(i - 1)];
     const Int nsub = e[7];
     estimates[std::size_t(2 * (i - 1))] = flopEstimate(e[3], e[4], e[5], e[6], 0);
     estimates[std::size_t(2 * i - 1)] = flopEstimate(e[3], e[4], e[5], e[6], 2) *
@@ -590,19 +596,13 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   Int number = ICTR1;
   w = w0;
   for (Int i = 1; i <= NTYP; ++i) {
-    const Int r = i + 2, t = order[std::size_t(i - 1)];
-    const Int* e = entryWords(t);
+    const Int r = i + 2;
+    const Int* e = entryOf[std::size_t(i - 1)];
     const Int type = e[0], nsub = e[7];
-    // The record is formed whole aside and stored in one piece.
-    std::array<Int, kPoolWords> rec{};
-    rec[1] = type;
-    rec[2] = e[1];
-    rec[3] = number;
+    const Int first = number;
     number += 2 * e[2];
-    rec[4] = estimates[std::size_t(2 * (i - 1))];
-    rec[11] = nsub;
-    rec[23] = estimates[std::size_t(2 * i - 1)];
     if (Int* record = recordOfType.find(type)) *record = r;
+    Int parentField = 0, listAt = 0, listed = 0;
     const Int parent = parentOf[std::size_t(i - 1)];
     auto list = [&](const Int* words, Int n) {
       const Int records = ceilDiv(n, nwirec);
@@ -616,10 +616,10 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       w += records;
     };
     if (parent >= 0) {
-      rec[12] = parent;
+      parentField = parent;
     } else {
       const Int l = -parent, n = wordOf(graphWords, l);
-      rec[12] = -w;
+      parentField = -w;
       if (l >= 1 && l - 1 + n <= static_cast<Int>(graphWords.size())) {
         list(&graphWords[std::size_t(l - 1)], n);
       } else {
@@ -629,17 +629,42 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       }
     }
     if (nsub > 0) {
-      rec[21] = w;
-      rec[22] = nsub;
+      listAt = w;
+      listed = nsub;
       list(e + 8, nsub);
     }
-    std::copy_n(rec.data(), nwirec, target.record(r));
+    // Every word of the record stored once, word by word (words 6 and 20 follow with the path
+    // estimates); a narrower record is formed aside and its words copied.
+    auto store = [&](Int* rec) {
+      rec[0] = 0;
+      rec[1] = type;
+      rec[2] = e[1];
+      rec[3] = first;
+      rec[4] = estimates[std::size_t(2 * (i - 1))];
+      for (std::size_t k = 5; k <= 10; ++k) rec[k] = 0;
+      rec[11] = nsub;
+      rec[12] = parentField;
+      for (std::size_t k = 13; k <= 20; ++k) rec[k] = 0;
+      rec[21] = listAt;
+      rec[22] = listed;
+      rec[23] = estimates[std::size_t(2 * i - 1)];
+    };
+    Int* out = target.record(r);
+    if (nwirec == kPoolWords) {
+      store(out);
+      out[24] = 0;
+      out[25] = 0;
+    } else {
+      std::array<Int, kPoolWords> rec{};
+      store(rec.data());
+      std::copy_n(rec.data(), nwirec, out);
+    }
   }
   std::fill_n(target.record(NTYP + 3), std::size_t((w0 - NTYP - 3) * nwirec), Int(0));
   std::fill_n(target.record(w), std::size_t(2 * nwirec), Int(0));
   // Path estimates from the top down: the parents' records come later in the type order.
   for (Int i = NTYP; i >= 1; --i) {
-    const Int r = i + 2, t = order[std::size_t(i - 1)];
+    const Int r = i + 2;
     Int* rec = target.record(r);
     const Int up = rec[12];
     Int longest = 0;
@@ -654,7 +679,7 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       for (Int k = 1; k < n; ++k) consider(target.listWord(-up, k));
     }
     rec[19] = rec[4] + longest;
-    const Int* e = entryWords(t);
+    const Int* e = entryOf[std::size_t(i - 1)];
     const Int nsub = e[7];
     const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
     const std::span<const Int> words(e, std::size_t(length));
