@@ -1,9 +1,13 @@
 // Creation of a split run's task pool (CRPO85: type order, hierarchy graph, work and memory
 // estimates, parent and subelement lists, the pool written) for 1000 superelement types in a
 // tree of 10 levels, against a plain breadth-first walk of the same type table in the same run.
-// Counters: crpo85_us, walk_us (means) and ratio (goal 20 or less).
+// Counters: crpo85_us, walk_us (means) and ratio (goal 20 or less); the same from the thread's
+// processor time (cpu_crpo85_us, cpu_walk_us, cpu_ratio), which a machine shared with other
+// work disturbs far less than the wall clock.
 // Run: pelmox_pool_creation_bench --benchmark_repetitions=3 (the medians are the figures).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <deque>
@@ -17,6 +21,13 @@ namespace {
 
 using pelmox::Int;
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the calling thread in microseconds.
+double threadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
 
 constexpr Int kTypes = 1000, kLevels = 10;
 
@@ -73,15 +84,20 @@ void BM_PoolCreation(benchmark::State& state) {
   pelmox::putNamedInteger("PARCOM+IUPRINT", 7);
   const TypeTable table;
   std::vector<Int> work(std::size_t(pelmox::kPoolCreationWords));
-  double crpo = 0, plain = 0;
+  double crpo = 0, plain = 0, crpoCpu = 0, plainCpu = 0;
   Int runs = 0;
   for (auto _ : state) {
+    const double c0 = threadMicroseconds();
     auto t0 = Clock::now();
     Int ierr = 0;
     pelmox::CRPO85(1, 1, kTypes, table.p, table.e, work, ierr);
     auto t1 = Clock::now();
+    const double c1 = threadMicroseconds();
     benchmark::DoNotOptimize(walk(table));
     auto t2 = Clock::now();
+    const double c2 = threadMicroseconds();
+    crpoCpu += c1 - c0;
+    plainCpu += c2 - c1;
     if (ierr != 0) state.SkipWithError("CRPO85 failed");
     crpo += std::chrono::duration<double, std::micro>(t1 - t0).count();
     plain += std::chrono::duration<double, std::micro>(t2 - t1).count();
@@ -90,6 +106,9 @@ void BM_PoolCreation(benchmark::State& state) {
   state.counters["crpo85_us"] = crpo / double(runs);
   state.counters["walk_us"] = plain / double(runs);
   state.counters["ratio"] = crpo / plain;
+  state.counters["cpu_crpo85_us"] = crpoCpu / double(runs);
+  state.counters["cpu_walk_us"] = plainCpu / double(runs);
+  state.counters["cpu_ratio"] = plainCpu > 0 ? crpoCpu / plainCpu : 0;
 }
 BENCHMARK(BM_PoolCreation)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,11 @@
 // 1000 task records (each a leaf of one top, with a subelement list) and 1000 retracking records
 // is written to A1.ADM once; each iteration reads it back (SAVS85 "READ") and adapts it to the
 // restarted run (NFEM85, no work directory named), against reading the file's bytes with pread.
-// The counter "restart/raw" is the ratio of the two times.
+// The counter "restart/raw" is the ratio of the two times; "cpu_restart/raw" the same from the
+// thread's processor time, which a machine shared with other work disturbs far less.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +26,13 @@ using pelmox::Int;
 namespace fs = std::filesystem;
 
 constexpr Int kTasks = 1000;
+
+// Processor time of the calling thread in seconds.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // The pool of KTASKS leaves under the top task, written to A1.ADM of a fresh folder.
 struct AdministrationFile {
@@ -95,23 +104,29 @@ void BM_PoolRestart(benchmark::State& state) {
   std::vector<Int> named{top};
   std::vector<std::string> cards{std::string("Z") + std::string(79, ' ')};
   std::vector<char> bytes(fs::file_size(path));
-  double restart = 0, raw = 0;
+  double restart = 0, raw = 0, restartCpu = 0, rawCpu = 0;
   for (auto _ : state) {
+    const double c0 = threadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     Int e = 0;
     pelmox::SAVS85("READ", e);
     pelmox::NFEM85("", 1, cards, 1, named, e);
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = threadSeconds();
     const int fd = open(path.c_str(), O_RDONLY);
     const ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
     close(fd);
     auto t2 = std::chrono::steady_clock::now();
+    const double c2 = threadSeconds();
+    restartCpu += c1 - c0;
+    rawCpu += c2 - c1;
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(e);
     restart += std::chrono::duration<double>(t1 - t0).count();
     raw += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["restart/raw"] = raw > 0 ? restart / raw : 0;
+  state.counters["cpu_restart/raw"] = rawCpu > 0 ? restartCpu / rawCpu : 0;
   state.counters["restart_us"] = restart / double(state.iterations()) * 1e6;
   state.counters["raw_us"] = raw / double(state.iterations()) * 1e6;
 }

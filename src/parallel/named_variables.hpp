@@ -9,6 +9,8 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,7 +39,21 @@ struct FixedText {
     while (n > 0 && (chars[n - 1] == ' ' || chars[n - 1] == '\0')) --n;
     return {chars.data(), n};
   }
-  bool isBlank() const { return trimmed().empty(); }
+  // Whether every character is a blank or a zero. A character is one of the two exactly when
+  // it is 0 with its 0x20 bit cleared, so eight are looked at in one word (work directories
+  // are looked through by the hundred).
+  bool isBlank() const {
+    constexpr std::uint64_t kBeyondBlankBit = 0xDFDFDFDFDFDFDFDFull;
+    std::uint64_t text = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= N; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, chars.data() + k, 8);
+      text |= word & kBeyondBlankBit;
+    }
+    for (; k < N; ++k) text |= static_cast<unsigned char>(chars[k]) & 0xDFu;
+    return text == 0;
+  }
   // Whether the field equals TEXT (cut at N), trailing blanks of both ignored.
   bool equals(std::string_view text) const {
     std::size_t n = std::min(N, text.size());

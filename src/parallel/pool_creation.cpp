@@ -371,9 +371,12 @@ void TRKD85(std::span<const Real> R, Int& NONID, Int& KIND) {
   }
 }
 
-Int FLOP85(std::span<const Int> S, Int MODE) {
-  const Real B = Real(wordOf(S, 1)), E = Real(wordOf(S, 2)), A = Real(wordOf(S, 3)),
-             T = Real(wordOf(S, 4));
+namespace {
+
+// FLOP85 of the words e3, e4, e5, e6 given as B, E, A, T; inline, so that the pool creation's
+// loop over its types overlaps the estimates of several types.
+inline Int flopEstimate(Int b, Int e, Int a, Int t, Int MODE) {
+  const Real B = Real(b), E = Real(e), A = Real(a), T = Real(t);
   // The fractions are the single-precision values the estimates were tuned with.
   const Real twoThirds = Real(2.0f / 3.0f), third = Real(1.0f / 3.0f), sixth = Real(1.0f / 6.0f);
   Real F = 0.0;
@@ -402,6 +405,12 @@ Int FLOP85(std::span<const Int> S, Int MODE) {
     mflop = nearestInt(q);
   }
   return mflop <= 1 ? 1 : mflop;
+}
+
+}  // namespace
+
+Int FLOP85(std::span<const Int> S, Int MODE) {
+  return flopEstimate(wordOf(S, 1), wordOf(S, 2), wordOf(S, 3), wordOf(S, 4), MODE);
 }
 
 namespace {
@@ -452,6 +461,12 @@ class PoolImage {
     }
     return w_[std::size_t(i - 1)];
   }
+  // Whether list words 0..N-1 from record R lie in W (no word: true).
+  bool holdsList(Int r, Int n) const {
+    if (n <= 0) return true;
+    const Int i = start_ + (r - 1) * nwirec_;
+    return r >= 1 && i >= 1 && i + n - 1 <= static_cast<Int>(w_.size());
+  }
   bool fits(Int lastRecord) const {
     return start_ + lastRecord * nwirec_ - 1 <= static_cast<Int>(w_.size());
   }
@@ -491,10 +506,15 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   AGRAPH(NTYP, P, E, order, graph, next, gerr);
   if (gerr != 0) return failure(-1, "     Error from AGRAPH");
   const Int nproc = namedInteger("PARCOM+NPROC");
+  // The image's place in W: what fits there bounds the pool as it always has. Records of the
+  // pool's own width are built in the pool itself (records IREC1 on), once every check has
+  // passed, so that a refused creation leaves the pool as it was; narrower ones in W, written
+  // with WRPO01 at the end.
   PoolImage image(W, NTYP + next + 2, nwirec);
+  const bool inPlace = nwirec == kPoolWords && IREC1 >= 1 && IREC1 <= kPoolRecords;
+  PoolImage target = inPlace ? PoolImage(std::span<Int>(shpool.words).subspan(std::size_t((IREC1 - 1) * kPoolWords)), 1, nwirec)
+                             : image;
   const Int w0 = NTYP + 4 + std::max<Int>(0, nproc) / nwirec;
-  Int w = w0;
-  Int number = ICTR1;
   const Int maxsub = namedInteger("PARCOM+DHS+MAXSUB");
   std::vector<Int> types(static_cast<std::size_t>(NTYP));
   for (Int t = 1; t <= NTYP; ++t) types[std::size_t(t - 1)] = entry(t, 0);
@@ -504,46 +524,38 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
   const bool allKnown = graphNodesByType(
       std::span<const Int>(graph).first(std::size_t(std::clamp<Int>(next - 1, 0, Int(graph.size())))),
       nodeOfType);
-  // The task records that fit are cleared at once; one that does not is refused where it comes.
   Int fitting = NTYP + 2;
   while (fitting >= 3 && !image.fits(fitting)) --fitting;
-  if (fitting >= 3) std::fill_n(image.record(3), (fitting - 2) * nwirec, Int(0));
-  // The words of an entry that the estimates read, from e0: straight from E when the entry
-  // lies whole in it, else copied word by word (0 beyond E) so that both read alike.
-  std::vector<Int> copied;
-  auto entryWords = [&](Int t) -> const Int* {
+  // The words of each task's entry from e0, in the order of the task records: straight from
+  // E when the entry lies whole in it, else copied word by word (0 beyond E) so that both read
+  // alike.
+  std::vector<const Int*> entryOf(static_cast<std::size_t>(NTYP));
+  std::vector<std::vector<Int>> copies;
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int t = order[std::size_t(i - 1)];
     const Int j = wordOf(P, t), nsub = entry(t, 7);
     const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
-    if (j >= 1 && j - 1 + length <= static_cast<Int>(E.size())) return &E[std::size_t(j - 1)];
-    copied.resize(std::size_t(length));
-    for (Int k = 0; k < length; ++k) copied[std::size_t(k)] = entry(t, k);
-    return copied.data();
-  };
-  // A task record is written through its first word: the records up to FITTING lie in W, and a
-  // width below the last word written makes the record a scratch one and the pool too large.
+    if (j >= 1 && j - 1 + length <= static_cast<Int>(E.size())) {
+      entryOf[std::size_t(i - 1)] = &E[std::size_t(j - 1)];
+      continue;
+    }
+    std::vector<Int>& copy = copies.emplace_back(std::size_t(length));
+    for (Int k = 0; k < length; ++k) copy[std::size_t(k)] = entry(t, k);
+    entryOf[std::size_t(i - 1)] = copy.data();
+  }
+  // A task record's words run to word 24: a narrower width makes the pool too large.
   constexpr Int kLastTaskWord = 24;
-  std::array<Int, kPoolWords> scratchRecord{};
-  auto taskRecord = [&](Int r) -> Int* {
-    if (nwirec >= kLastTaskWord) return image.record(r);
-    image.tooLarge = true;
-    return scratchRecord.data();
-  };
+  // Checks first, in the order of the task records: each record's place, its parent field
+  // (FIND's answer) and the places of its lists. Nothing is written until all have passed.
   const std::span<const Int> graphWords(graph);
+  std::vector<Int> parentOf(static_cast<std::size_t>(NTYP));
+  Int w = w0;
   for (Int i = 1; i <= NTYP; ++i) {
-    const Int r = i + 2, t = order[std::size_t(i - 1)];
+    const Int r = i + 2;
     if (r > fitting) return failure(-2, "     Limitations on size of hierachy");
-    const Int* e = entryWords(t);
+    const Int* e = entryOf[std::size_t(i - 1)];
     const Int type = e[0], nsub = e[7];
-    const std::span<const Int> s3(e + 3, std::size_t(10));
-    Int* rec = taskRecord(r);
-    rec[1] = type;
-    rec[2] = e[1];
-    rec[3] = number;
-    number += 2 * e[2];
-    rec[4] = FLOP85(s3, 0);
-    rec[11] = nsub;
-    rec[23] = FLOP85(s3, 2) * std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
-    if (Int* record = recordOfType.find(type)) *record = r;
+    if (nwirec < kLastTaskWord) image.tooLarge = true;
     Int parent = 0, word3 = 0;
     const Int* known = nodeOfType.find(type);
     if (allKnown && known != nullptr && *known > 0) {
@@ -552,42 +564,122 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
       const std::array<Int, 2> asked{0, type};
       if (!FIND(asked, 1, graph, parent, word3, 1)) return failure(-2, "     Error from FIND");
     }
-    if (parent >= 0) {
-      rec[12] = parent;
-    } else {
-      const Int l = -parent, n = wordOf(graphWords, l);
-      for (Int k = 0; k < n; ++k) image.listWord(w, k) = wordOf(graphWords, l + k);
-      rec[12] = -w;
+    parentOf[std::size_t(i - 1)] = parent;
+    if (parent < 0) {
+      const Int n = wordOf(graphWords, -parent);
+      if (!image.holdsList(w, n)) image.tooLarge = true;
       w += ceilDiv(n, nwirec);
     }
     if (nsub > 0) {
-      rec[21] = w;
-      rec[22] = nsub;
-      for (Int k = 0; k < nsub; ++k) image.listWord(w, k) = e[8 + k];
+      if (!image.holdsList(w, nsub)) image.tooLarge = true;
       w += ceilDiv(nsub, nwirec);
     }
     if (image.tooLarge) return failure(-2, "     Limitations on size of hierachy");
   }
   if (IREC1 < 1 || IREC1 + w > kPoolRecords || !image.fits(w + 1))
     return failure(-2, "     Limitations on size of hierachy");
+  // The records, each written whole: header records, task records, the process table, the
+  // lists (each from a fresh record, the rest of its last record 0), the empty record after
+  // them and the one after that.
+  // The work estimates first, in a loop of their own: each type's are independent of the
+  // others', and a short loop lets the processor work on several types at once.
+  std::vector<Int> estimates(static_cast<std::size_t>(2 * NTYP));
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int t = order[std::size_t(i - 1)];
+    const Int* e = entryOf[std::size_t(i - 1)];
+    const Int nsub = e[7];
+    estimates[std::size_t(2 * (i - 1))] = flopEstimate(e[3], e[4], e[5], e[6], 0);
+    estimates[std::size_t(2 * i - 1)] = flopEstimate(e[3], e[4], e[5], e[6], 2) *
+                                        std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
+  }
+  std::fill_n(target.record(1), std::size_t(2 * nwirec), Int(0));
+  Int number = ICTR1;
+  w = w0;
+  for (Int i = 1; i <= NTYP; ++i) {
+    const Int r = i + 2;
+    const Int* e = entryOf[std::size_t(i - 1)];
+    const Int type = e[0], nsub = e[7];
+    const Int first = number;
+    number += 2 * e[2];
+    if (Int* record = recordOfType.find(type)) *record = r;
+    Int parentField = 0, listAt = 0, listed = 0;
+    const Int parent = parentOf[std::size_t(i - 1)];
+    auto list = [&](const Int* words, Int n) {
+      const Int records = ceilDiv(n, nwirec);
+      if (n <= 0) {
+        w += records;
+        return;
+      }
+      Int* at = target.record(w);
+      std::copy_n(words, n, at);
+      std::fill_n(at + n, records * nwirec - n, Int(0));
+      w += records;
+    };
+    if (parent >= 0) {
+      parentField = parent;
+    } else {
+      const Int l = -parent, n = wordOf(graphWords, l);
+      parentField = -w;
+      if (l >= 1 && l - 1 + n <= static_cast<Int>(graphWords.size())) {
+        list(&graphWords[std::size_t(l - 1)], n);
+      } else {
+        std::vector<Int> words(static_cast<std::size_t>(std::max<Int>(0, n)));
+        for (Int k = 0; k < n; ++k) words[std::size_t(k)] = wordOf(graphWords, l + k);
+        list(words.data(), n);
+      }
+    }
+    if (nsub > 0) {
+      listAt = w;
+      listed = nsub;
+      list(e + 8, nsub);
+    }
+    // Every word of the record stored once, word by word (words 6 and 20 follow with the path
+    // estimates); a narrower record is formed aside and its words copied.
+    auto store = [&](Int* rec) {
+      rec[0] = 0;
+      rec[1] = type;
+      rec[2] = e[1];
+      rec[3] = first;
+      rec[4] = estimates[std::size_t(2 * (i - 1))];
+      for (std::size_t k = 5; k <= 10; ++k) rec[k] = 0;
+      rec[11] = nsub;
+      rec[12] = parentField;
+      for (std::size_t k = 13; k <= 20; ++k) rec[k] = 0;
+      rec[21] = listAt;
+      rec[22] = listed;
+      rec[23] = estimates[std::size_t(2 * i - 1)];
+    };
+    Int* out = target.record(r);
+    if (nwirec == kPoolWords) {
+      store(out);
+      out[24] = 0;
+      out[25] = 0;
+    } else {
+      std::array<Int, kPoolWords> rec{};
+      store(rec.data());
+      std::copy_n(rec.data(), nwirec, out);
+    }
+  }
+  std::fill_n(target.record(NTYP + 3), std::size_t((w0 - NTYP - 3) * nwirec), Int(0));
+  std::fill_n(target.record(w), std::size_t(2 * nwirec), Int(0));
   // Path estimates from the top down: the parents' records come later in the type order.
   for (Int i = NTYP; i >= 1; --i) {
-    const Int r = i + 2, t = order[std::size_t(i - 1)];
-    Int* rec = image.record(r);
+    const Int r = i + 2;
+    Int* rec = target.record(r);
     const Int up = rec[12];
     Int longest = 0;
     auto consider = [&](Int type) {
       const Int* f = recordOfType.find(type);
-      if (f != nullptr && *f > r) longest = std::max(longest, image.record(*f)[19]);
+      if (f != nullptr && *f > r) longest = std::max(longest, target.record(*f)[19]);
     };
     if (up > 0) {
       consider(up);
     } else if (up < 0) {
-      const Int n = image.at(-up, 1);
-      for (Int k = 1; k < n; ++k) consider(image.listWord(-up, k));
+      const Int n = target.at(-up, 1);
+      for (Int k = 1; k < n; ++k) consider(target.listWord(-up, k));
     }
     rec[19] = rec[4] + longest;
-    const Int* e = entryWords(t);
+    const Int* e = entryOf[std::size_t(i - 1)];
     const Int nsub = e[7];
     const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
     const std::span<const Int> words(e, std::size_t(length));
@@ -598,28 +690,26 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     for (Int r = 3; r <= NTYP + 2; ++r) {
       put(iuprint, " Record:" + intField(r, 5));
       std::string a, b;
-      for (Int k = 1; k <= 13; ++k) a += intField(image.at(r, k), 6);
-      for (Int k = 14; k <= 26; ++k) b += intField(image.at(r, k), 6);
+      for (Int k = 1; k <= 13; ++k) a += intField(target.at(r, k), 6);
+      for (Int k = 14; k <= 26; ++k) b += intField(target.at(r, k), 6);
       put(iuprint, a);
       put(iuprint, b);
     }
   }
-  for (Int h = 1; h <= 2; ++h)
-    for (Int k = 1; k <= nwirec; ++k) image.at(h, k) = 0;
   const std::array<Int, 15> first{w + 1, nwirec, 3, NTYP + 3, w0, w + 1, -1, -1,
                                   -1,    -1,     w, -1,       -1, -2, -1};
   const std::array<Int, 15> second{w + 3, nwirec, 3, NTYP + 3, w0, w + 3, w + 1, -1,
                                    -1,    -1,     w, -1,       -1, -2,    -1};
   for (Int k = 1; k <= 15; ++k) {
-    image.at(1, k) = first[std::size_t(k - 1)];
-    image.at(2, k) = second[std::size_t(k - 1)];
+    target.at(1, k) = first[std::size_t(k - 1)];
+    target.at(2, k) = second[std::size_t(k - 1)];
   }
   for (Int h = 1; h <= 2; ++h) {
-    image.at(h, nwirec - 2) = created;
-    image.at(h, nwirec - 1) = kPoolMarker;
-    image.at(h, nwirec) = nlev;
+    target.at(h, nwirec - 2) = created;
+    target.at(h, nwirec - 1) = kPoolMarker;
+    target.at(h, nwirec) = nlev;
   }
-  WRPO01("W", IREC1, w + 1, image.record(1));
+  if (!inPlace) WRPO01("W", IREC1, w + 1, image.record(1));
   if (iprint > 0) {
     // The task records as well: what the run will hand out is seen before it starts.
     for (Int part : {1, 2, 4}) DUMP85("POOL", part, "DUMP of POOL in CRPO85");
@@ -636,12 +726,41 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   std::array<Int, kPoolWords> head{};
   WRPO01("R", 1, 1, head.data());
   const Int F = head[kHeadIpsel - 1], T = head[kHeadIphis - 1];
+  // Records are read in the pool itself where they are full width, else copied.
+  std::array<Int, kPoolWords> task{};
+  auto taskWords = [&](Int r) -> const Int* {
+    if (const Int* in = poolRecordInPlace(r)) return in;
+    task = poolRecord(r);
+    return task.data();
+  };
+  // The tasks with a subelement list, in the sweeps' order (last record first): nothing
+  // changes the pool meanwhile, so the sweeps need not walk the records again.
+  std::vector<TaskListing> listings;
+  std::vector<Int> types;
+  types.reserve(std::size_t(std::clamp<Int>(T - F, 0, kPoolRecords)));
+  for (Int r = T - 1; r >= F && r >= 1; --r) {
+    const Int* rec = taskWords(r);
+    types.push_back(rec[1]);
+    if (rec[22] > 0) listings.push_back({rec[1], rec[22], rec[21]});
+  }
+  closeOverTaskLists(NIN, LIN, types, listings, NCAP, LOUT, IERR);
+}
+
+void closeOverTaskLists(Int NIN, std::span<const Int> LIN, std::span<const Int> TYPES,
+                        std::span<const TaskListing> LISTINGS, Int& NCAP, std::span<Int> LOUT,
+                        Int& IERR) {
+  IERR = 0;
+  const Int room = std::min<Int>(NCAP, static_cast<Int>(LOUT.size()));
+  if (room < NIN || NIN < 0 || static_cast<Int>(LIN.size()) < NIN) {
+    IERR = -71;
+    return;
+  }
   // Repeated entries are dropped, the first kept. Each sweep expands the types that were in
   // the list when it began: a type remembers the sweep that added it (1 for the given ones,
   // 0 while it is not in the list), in a table keyed by the tasks' and the given types.
-  std::array<Int, kPoolWords> task{}, words{};
+  std::array<Int, kPoolWords> words{};
   std::vector<Int> keys(LIN.begin(), LIN.begin() + NIN);
-  for (Int r = T - 1; r >= F && r >= 1; --r) keys.push_back(poolRecord(r)[1]);
+  keys.insert(keys.end(), TYPES.begin(), TYPES.end());
   TypeKeyedValues<Int> addedIn(keys);
   std::unordered_map<Int, Int> addedOthers;  // subelement types without a task of their own
   auto add = [&](Int type, Int sweep) {
@@ -654,17 +773,25 @@ void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, I
   std::vector<Int> list;
   for (Int k = 0; k < NIN; ++k)
     if (add(LIN[std::size_t(k)], 1)) list.push_back(LIN[std::size_t(k)]);
+  const Int* listed = words.data();  // the list record read last
   for (Int sweep = 2, added = 1; added > 0; ++sweep) {
     const std::size_t before = list.size();
-    for (Int r = T - 1; r >= F && r >= 1; --r) {
-      task = poolRecord(r);
-      const Int nsub = task[22];
-      if (nsub <= 0) continue;
-      const Int* in = addedIn.find(task[1]);
+    for (const auto& [type, nsub, first] : LISTINGS) {
+      const Int* in = addedIn.find(type);
       if (in == nullptr || *in == 0 || *in >= sweep) continue;
       for (Int k = 0; k < nsub; ++k) {
-        if (k % kPoolWords == 0) WRPO01("R", task[21] + k / kPoolWords, 1, words.data());
-        const Int sub = words[std::size_t(k % kPoolWords)];
+        if (k % kPoolWords == 0) {
+          const Int at = first + k / kPoolWords;
+          if (const Int* in = poolRecordInPlace(at)) {
+            listed = in;
+          } else {
+            // Narrower records are copied; a record outside the pool is reported by WRPO01,
+            // which transfers nothing: the words last read stay, as in its buffer.
+            WRPO01("R", at, 1, words.data());
+            if (at >= 1 && at <= kPoolRecords) listed = words.data();
+          }
+        }
+        const Int sub = listed[std::size_t(k % kPoolWords)];
         if (add(sub, sweep)) list.push_back(sub);
       }
     }

@@ -38,6 +38,17 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
 // NCAP in: room of LOUT, out: count. IERR 0, or -71 when NIN (or the closure) exceeds the room.
 void SUBL85(Int NIN, std::span<const Int> LIN, Int& NCAP, std::span<Int> LOUT, Int& IERR);
 
+// A task record's subelement list as SUBL85 reads it: the task's type, the list's length
+// (word 23) and its first record (word 22).
+struct TaskListing {
+  Int type, nsub, first;
+};
+// SUBL85 for a caller that has read the task records already: TYPES the types of every task
+// record, LISTINGS the records whose length is above 0, from the last record to the first.
+void closeOverTaskLists(Int NIN, std::span<const Int> LIN, std::span<const Int> TYPES,
+                        std::span<const TaskListing> LISTINGS, Int& NCAP, std::span<Int> LOUT,
+                        Int& IERR);
+
 // With IFLAG 1: ORDER(1..NTYP) = the type numbers 1..NTYP by ascending level, stable (levels
 // below 1 count as 1). Other IFLAG: nothing.
 void ORDL85(Int NTYP, std::span<const Int> P, std::span<const Int> E, std::span<Int> ORDER,

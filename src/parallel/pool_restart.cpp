@@ -1,6 +1,7 @@
 // Restart of a split run's task pool: see the header.
 #include "parallel/pool_restart.hpp"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -54,11 +55,18 @@ bool holds(TypeKeyedValues<char>& table, Int type) {
   return in != nullptr && *in != 0;
 }
 
-// LIST closed over the pool's subelement lists (empty when the closure does not fit).
-std::vector<Int> closure(Int NLIST, std::span<const Int> LIST) {
+// LIST closed over the pool's subelement lists (empty when the closure does not fit); with
+// TASKS, the task records as the walk of the restart has read them (TYPES of every record,
+// LISTINGS from the last record to the first), the records are not read again.
+struct ReadTasks {
+  std::vector<Int> types;
+  std::vector<TaskListing> listings;
+};
+std::vector<Int> closure(Int NLIST, std::span<const Int> LIST, const ReadTasks* tasks = nullptr) {
   std::vector<Int> out(kClosureRoom, 0);
   Int n = kClosureRoom, e = 0;
-  SUBL85(NLIST, LIST, n, out, e);
+  if (tasks != nullptr) closeOverTaskLists(NLIST, LIST, tasks->types, tasks->listings, n, out, e);
+  else SUBL85(NLIST, LIST, n, out, e);
   if (e != 0 || n < 0) return {};
   out.resize(std::size_t(n));
   return out;
@@ -69,7 +77,7 @@ std::vector<std::pair<Int, Int>> namedWorkDirectories() {
   std::vector<std::pair<Int, Int>> out;
   for (Int m = 1; m <= kWorkDirNodes; ++m)
     for (Int i = 1; i <= kWorkDirs; ++i)
-      if (!steering.WRKDIR[std::size_t(m - 1)][std::size_t(i - 1)].trimmed().empty()) out.push_back({m, i});
+      if (!steering.WRKDIR[std::size_t(m - 1)][std::size_t(i - 1)].isBlank()) out.push_back({m, i});
   return out;
 }
 
@@ -177,11 +185,32 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   auto tasks = [&](auto&& each) {
     for (Int r = ipsel; r >= 1 && r < iphis && r <= kPoolRecords; ++r) each(r);
   };
+  // A task record is read and changed in the pool itself where records are full width (the
+  // header records excepted, which the steps change through copies of their own); else it is
+  // a copy that `keep` writes back.
+  Record copy{};
+  auto taskWords = [&](Int r) -> Int* {
+    if (r >= 3) {
+      if (Int* in = poolRecordInPlace(r)) return in;
+    }
+    copy = record(r);
+    return copy.data();
+  };
+  auto keep = [&](Int r, Int* w) {
+    if (w == copy.data()) store(r, copy);
+  };
   // Step 4: tasks of the killed run's processes wait again; RIGD types are reduced again.
   std::vector<Int> taskTypes;  // the type of every task record, for the tables below
+  taskTypes.reserve(std::size_t(std::clamp<Int>(iphis - ipsel, 0, kPoolRecords)));
+  // What the closure over the subelement lists reads of the task records, which no step
+  // changes (types, list lengths and places): taken here when this walk covers the records
+  // SUBL85 would read, without a line of WRPO01's to say on the way.
+  ReadTasks read;
+  const bool readHere = steering.MAILBX1[0] == kPoolWords && ipsel >= 1 && iphis - 1 <= kPoolRecords;
   tasks([&](Int r) {
-    Record w = record(r);
+    Int* w = taskWords(r);
     taskTypes.push_back(w[1]);
+    if (readHere && w[22] > 0) read.listings.push_back({w[1], w[22], w[21]});
     if (w[0] < 0) w[0] = 0;
     if (w[0] > 0 && holds(run.rigd, w[1])) {
       w[0] = 0;
@@ -195,12 +224,19 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
       w[0] = 0;
       w[4] = 0;
     }
-    store(r, w);
+    keep(r, w);
   });
+  if (readHere) {
+    read.types = taskTypes;
+    std::reverse(read.listings.begin(), read.listings.end());
+  }
+  const ReadTasks* readTasks = readHere ? &read : nullptr;
   // Step 5: retracking tasks handed out to the killed run's processes wait again.
   head = record(1);
-  for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r)
-    if (shpool.word(r, 1) < 0) shpool.word(r, 1) = 0;
+  for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
+    Int& state = shpool.words[std::size_t((r - 1) * kPoolWords)];
+    if (state < 0) state = 0;
+  }
   // Step 6: the rebuild of the pool for a changed hierarchy is not available.
   if (run.cmas > 0) {
     if (run.itop && run.cmas == 1) {
@@ -212,16 +248,16 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
     head[kHeadRestart - 1] = 0;
     store(1, head);
-    TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST));
+    TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST, readTasks));
     tasks([&](Int r) {
-      Record w = record(r);
+      Int* w = taskWords(r);
       if (!holds(inRun, w[1])) return;
       bool exists = false;
       INQFIL("", PREFIX, "T" + std::to_string(w[1]), ".FEM", exists);
       if (!exists) return;
       w[0] = 0;
       w[24] = run.cmas == 2 ? 2 : 0;
-      store(r, w);
+      keep(r, w);
     });
   }
   // A task reported reduced whose working file is found in no work directory has lost its data:
@@ -229,11 +265,11 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   WorkingFileSearch dirs(namedWorkDirectories());
   if (!dirs.empty()) {
     tasks([&](Int r) {
-      Record w = record(r);
+      Int* w = taskWords(r);
       if (w[0] <= 0 || dirs.find(w[6]).first != 0) return;
       writeLine(unit, "     Superelement" + intField(w[1], 8) + " has lost its working file: reduced again");
       w[0] = 0;
-      store(r, w);
+      keep(r, w);
     });
   }
   // A retracking that stays pooled was pooled by the top's task after the top's solution, so
@@ -247,29 +283,42 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   // A subelement counts as done once for every reduced task of its type in a record before
   // the task's own; the reduced tasks seen so far are counted by type as the walk goes on
   // (no state above 0 changes in this step).
-  TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST));
-  TypeKeyedValues<Int> reducedBefore(taskTypes);
+  // One table serves both: a type of the closure that has no task counts no reduced task.
+  struct RunType {
+    char inRun = 0;
+    Int reduced = 0;
+  };
+  const std::vector<Int> closed = closure(NLIST, LIST, readTasks);
+  taskTypes.insert(taskTypes.end(), closed.begin(), closed.end());
+  TypeKeyedValues<RunType> runType(taskTypes);
+  for (Int t : closed) runType.find(t)->inRun = 1;
   tasks([&](Int r) {
-    Record w = record(r);
-    if (Int* count = reducedBefore.find(w[1]); w[0] > 0 && count != nullptr) ++*count;
+    Int* w = taskWords(r);
+    RunType* own = runType.find(w[1]);
+    if (w[0] > 0 && own != nullptr) ++own->reduced;
     if (w[0] != 0) return;
-    if (!holds(inRun, w[1])) {
+    if (own == nullptr || own->inRun == 0) {
       w[0] = -9;
-      store(r, w);
+      keep(r, w);
       return;
     }
-    w[11] = w[22];
-    for (Int k = 0; k < w[22]; ++k) {
-      const Int sub = shpool.word(w[21] + k / kPoolWords, k % kPoolWords + 1);
-      if (const Int* done = reducedBefore.find(sub)) w[11] -= *done;
+    // The count is formed aside and stored last: the list is read as the pool holds it.
+    const Int listed = w[22], first = w[21];
+    Int open = listed;
+    const Int* words = nullptr;
+    for (Int k = 0; k < listed; ++k) {
+      if (k % kPoolWords == 0) words = poolRecordInPlace(first + k / kPoolWords);
+      const Int sub = words != nullptr ? words[k % kPoolWords] : shpool.word(first + k / kPoolWords, k % kPoolWords + 1);
+      if (const RunType* done = runType.find(sub)) open -= done->reduced;
     }
-    store(r, w);
+    w[11] = open;
+    keep(r, w);
   });
   // Step 8: the work directory of each task's data (with neither a schedule list nor a work
   // directory nothing changes).
   const bool scheduled = steering.schedule(1, 1) > 0;
   if (scheduled || !dirs.empty()) tasks([&](Int r) {
-    Record w = record(r);
+    Int* w = taskWords(r);
     if (w[0] > 0) {
       // A reduced task follows the schedule list; without an entry its data stay where they
       // were reduced, found by the search below.
@@ -277,7 +326,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
         if (steering.schedule(e, 1) != w[1]) continue;
         w[9] = steering.schedule(e, 4);
         w[10] = steering.schedule(e, 3);
-        store(r, w);
+        keep(r, w);
         return;
       }
     }
@@ -288,7 +337,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
                           std::string(steering.WRKDIR[std::size_t(node - 1)][std::size_t(dir - 1)].trimmed()));
     w[9] = dir;
     w[10] = node;
-    store(r, w);
+    keep(r, w);
   });
   if (iprint > 0) {
     DUMP85("POOL", 1, "DUMP of POOL after NFEM85");

@@ -214,7 +214,61 @@ void dumpPool(const AdminFile& f, Int& IERR) {
   openFile(f, false, IERR);
 }
 
+// A read-back whose retracking had begun: the first process to ask for work takes it up anew.
+void markRetrackingRestart() {
+  std::array<Int, kPoolWords> first{};
+  WRPO01("R", 1, 1, first.data());
+  if (first[kHeadIpre - 1] - first[kHeadIprs - 1] > 0) {
+    first[kHeadRestart - 1] = 1;
+    WRPO01("W", 1, 1, first.data());
+  }
+}
+
+// The read-back of a file of full-width records whose sections all lie in the file and the
+// pool, as it is whenever the run itself wrote the file: the two header records in one
+// transfer, then the sections straight into the pool, runs of sections that follow one another
+// both in the file and in the pool in one transfer each. Nothing changes before every check
+// has passed; false (and the caller reads the file the long way, reporting what is wrong) when
+// one fails. A read that fails after the checks, which only a failing device does, leaves the
+// pool as far as it was read.
+bool readPoolDirectly(const AdminFile& f) {
+  if (f.nwirec != kPoolWords) return false;
+  const int unit = static_cast<int>(f.sunit);
+  const Int size = refreshedUnitFileSize(unit);
+  const Int recordBytes = static_cast<Int>(f.recordUnits()) * 4;
+  std::array<Int, 2 * kPoolWords> head{};
+  if (size < 0 || size % recordBytes != 0 || readDirectRecords(unit, 1, 2, head.data()) != 0)
+    return false;
+  if (head[1] != f.nwirec || head[kPoolWords + 1] != f.nwirec) return false;
+  const std::vector<Section> sections = sectionsOf(head, true);
+  for (const Section& s : sections) {
+    if (!sectionFits(s)) return false;
+    if (s.last >= s.first && (s.at + (s.last - s.first)) > size / recordBytes) return false;
+  }
+  WRPO01("W", 1, 2, head.data());
+  for (std::size_t k = 0; k < sections.size();) {
+    const Section& s = sections[k];
+    if (s.last < s.first) {
+      ++k;
+      continue;
+    }
+    Int last = s.last;
+    for (++k; k < sections.size(); ++k) {
+      const Section& n = sections[k];
+      if (n.last < n.first) continue;
+      if (n.first != last + 1 || n.at != s.at + (last + 1 - s.first)) break;
+      last = n.last;
+    }
+    if (readDirectRecords(unit, s.at, last - s.first + 1, &shpool.word(s.first, 1)) != 0) return false;
+  }
+  return true;
+}
+
 void readPool(const AdminFile& f, Int& IERR, bool markRestart) {
+  if (readPoolDirectly(f)) {
+    if (markRestart) markRetrackingRestart();
+    return;
+  }
   std::array<Int, 2 * kPoolWords> head{};
   Int4 status = 0;
   for (Int r = 0; r < 2; ++r) {
@@ -280,13 +334,7 @@ void readPool(const AdminFile& f, Int& IERR, bool markRestart) {
     WRPO01("W", s.first, s.last - s.first + 1, staging.data() + at);
     at += static_cast<std::size_t>((s.last - s.first + 1) * f.nwirec);
   }
-  std::array<Int, kPoolWords> first{};
-  WRPO01("R", 1, 1, first.data());
-  if (markRestart && first[kHeadIpre - 1] - first[kHeadIprs - 1] > 0) {
-    // The retracking had begun: the first process to ask for work takes it up anew.
-    first[kHeadRestart - 1] = 1;
-    WRPO01("W", 1, 1, first.data());
-  }
+  if (markRestart) markRetrackingRestart();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "parallel/named_variables.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -46,6 +47,13 @@ void WRPO01(std::string_view MODE, Int IREC, Int NREC, Int* BUF);
 // Record R of the pool, read through WRPO01; writes it back.
 std::array<Int, kPoolWords> poolRecord(Int R);
 void storePoolRecord(Int R, std::array<Int, kPoolWords>& r);
+// Record R in the pool itself, for walks that read or change many records: null when the
+// records are narrower than the pool's ("MAILBX1+NWIREC" below 26) or R lies outside the pool,
+// where the caller goes through WRPO01 and its checks.
+inline Int* poolRecordInPlace(Int R) {
+  if (steering.MAILBX1[0] != kPoolWords || R < 1 || R > kPoolRecords) return nullptr;
+  return &shpool.words[static_cast<std::size_t>((R - 1) * kPoolWords)];
+}
 
 // Administration file operation OP: "OPEN+NEW", "OPEN+OLD", "DUMP" (writes the pool's
 // sections), "READ" (rebuilds the pool from the file; a file of another record length or

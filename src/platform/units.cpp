@@ -653,7 +653,11 @@ int readDirectRecordsImpl(int unit, Int rec, Int count, void* data) {
   const Int bytes = count * u->recl;
   if (offset + bytes > u->size) return ios::kEndOfFile;
   if (!data) return ios::kReadError;
-  if (readAt(*u, offset, static_cast<char*>(data), std::size_t(bytes)) != bytes) return ios::kReadError;
+  // Straight from the file whatever the size: a few records read through the read-ahead
+  // buffer would fill all of it first, and the buffer could hold what another process has
+  // rewritten since.
+  if (flushWrite(*u) != 0) return ios::kReadError;
+  if (preadSome(u->fd, static_cast<char*>(data), std::size_t(bytes), offset) != bytes) return ios::kReadError;
   return 0;
 }
 
@@ -858,6 +862,16 @@ void closeAllUnits() {
 Int unitFileSize(int unit) {
   Unit* u = nullptr;
   if (lookup(unit, u) != 0 || !u) return -1;
+  return u->size;
+}
+
+Int refreshedUnitFileSize(int unit) {
+  Unit* u = nullptr;
+  if (lookup(unit, u) != 0 || !u || !u->regular) return -1;
+  if (flushWrite(*u) != 0) return -1;
+  struct stat sb {};
+  if (::fstat(u->fd, &sb) != 0) return -1;
+  u->size = Int(sb.st_size);
   return u->size;
 }
 

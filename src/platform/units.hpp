@@ -99,8 +99,9 @@ int readRecord(int unit, std::vector<unsigned char>& bytes);
 // bytes than the record length ios::kInconsistentRecordLength.
 int writeDirect(int unit, Int rec, const void* data, std::size_t bytes);
 int readDirect(int unit, Int rec, void* data, std::size_t bytes);
-// Records REC..REC+COUNT-1 whole, end to end into DATA, in one transfer: 0, or -1 when the
-// file ends before the last of them (nothing is said of DATA then), or readDirect's statuses.
+// Records REC..REC+COUNT-1 whole, end to end into DATA, in one transfer straight from the file
+// (the unit's read-ahead buffer is passed by): 0, or -1 when the file ends before the last of
+// them (nothing is said of DATA then), or readDirect's statuses.
 int readDirectRecords(int unit, Int rec, Int count, void* data);
 
 // Flushes and closes every unit (the run's end); units 5 and 6 return to the console.
@@ -109,6 +110,10 @@ void closeAllUnits();
 // Length in bytes of the file connected to UNIT, what is still buffered included; -1 when
 // the unit is not connected to a file (outside 1..99, not open, or the console).
 Int unitFileSize(int unit);
+// The length of the file connected to UNIT as the file system has it now (what another process
+// wrote since is counted; this process's buffered bytes are written first), kept as the unit's
+// length for its later transfers; -1 when the unit is not connected to a regular file.
+Int refreshedUnitFileSize(int unit);
 // Test hook: closes every unit as closeAllUnits does and releases the table's buffers, so
 // that a test starts with all units closed and 5 and 6 on the console.
 void resetUnits();

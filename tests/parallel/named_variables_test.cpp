@@ -284,5 +284,36 @@ TEST_F(NamedVariablesTest, SmallEntries) {
   EXPECT_EQ(steering.PARCOM, before.PARCOM);
 }
 
+// A field is blank when it holds nothing but blanks and zero characters; the characters
+// that share all bits but 0x20 with one of those are text.
+TEST_F(NamedVariablesTest, BlankFieldsHoldOnlyBlanksAndZeros) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool blank;
+  } cases[] = {
+      {"nothing", "", true},
+      {"blanks", "      ", true},
+      {"zero characters", std::string(72, '\0'), true},
+      {"blanks and zeros", std::string("  \0 \0\0   ") + std::string(9, '\0'), true},
+      {"a letter first", "A", false},
+      {"a character in the last column", std::string(71, ' ') + "x", false},
+      {"an at sign (0x40)", std::string(40, ' ') + "@", false},
+      {"a character 0x80", std::string(9, ' ') + char(0x80), false},
+      {"a character 0xA0", std::string(63, ' ') + char(0xA0), false},
+  };
+  for (const auto& c : cases) {
+    FixedText<72> wide;
+    wide.assign(c.text);
+    EXPECT_EQ(wide.isBlank(), c.blank) << c.what;
+    // A width that is no multiple of eight: the last characters are looked at one by one.
+    FixedText<13> narrow;
+    narrow.assign(c.text.size() > 13 ? c.text.substr(c.text.size() - 13) : c.text);
+    const std::string_view kept = narrow.view();
+    const bool text = kept.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos;
+    EXPECT_EQ(narrow.isBlank(), !text) << c.what << " (13 columns)";
+  }
+}
+
 }  // namespace
 }  // namespace pelmox

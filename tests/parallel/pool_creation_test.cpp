@@ -221,5 +221,70 @@ TEST_F(PoolCreation, TransformationCodesAndMemoryEstimate) {
   EXPECT_EQ(MEMO85(s, code, 1), 17);
 }
 
+// A top of level 2 (type 1) over types 2 and 3 of level 1, as OVER85 leaves the table; no
+// processes named, so the lists start at record NTYP + 4 = 7.
+TEST_F(PoolCreation, RecordsAreWrittenWholeAndARefusedCreationLeavesThePoolAsItWas) {
+  const std::vector<Int> p = {1, 17, 29, 41};
+  const std::vector<Int> e = {1, 2, 2, 1000, 200, 50, 0, 2, 2, 3, 0, 0, 0, 0, 0, 0,
+                              2, 1, 1, 1000, 200, 50, 0, 0, 0, 0, 0, 0,
+                              3, 1, 1, 1000, 200, 50, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    Int irec1, nwirec, workWords, status;
+  } cases[] = {
+      {"created at record 1", 1, 26, 1000, 0},
+      {"records beyond the pool's end", kPoolRecords - 5, 26, 1000, -2},
+      {"records narrower than a task record", 1, 20, 1000, -2},
+      {"a work area too short for the task records", 1, 26, 40, -2},
+  };
+  constexpr Int kMark = -3;
+  for (const auto& c : cases) {
+    resetTaskPool();
+    putNamedInteger("MAILBX1+NWIREC", c.nwirec);
+    for (Int r : {Int(1), Int(5), Int(9), Int(10), kPoolRecords - 5, kPoolRecords})
+      for (Int k = 1; k <= kPoolWords; ++k) shpool.word(r, k) = kMark;
+    const auto before = shpool.words;
+    std::vector<Int> work(std::size_t(c.workWords), 0);
+    Int ierr = 9;
+    CRPO85(c.irec1, 1, 3, p, e, work, ierr);
+    EXPECT_EQ(ierr, c.status) << c.what;
+    if (c.status != 0) {
+      EXPECT_TRUE(shpool.words == before) << c.what << ": the pool changed";
+      EXPECT_TRUE(has(7, "     Limitations on size of hierachy")) << c.what;
+      continue;
+    }
+    // Records 3-5 the tasks in level order (2, 3, then the top), 6 the process table, 7 the
+    // top's subelement list, 8 the empty record after the lists and 9 the one after it. The
+    // estimates by hand for (B, E, A, T) = (1000, 200, 50, 0), B > 2E: F0 = 0.75 A^2 (B - 2A/3)
+    // = 1,812,500, F = F0 + 2 (E (E (B/2 - E/3) + A (B - A/2) - AE/2) + AE/2) = 53,989,167,
+    // so 54 MFLOP; the retracking 2 (BE + A (B - A/2)) = 497,500 is below 1 MFLOP: 1. Path
+    // estimates: the top 54, each subelement 54 + 54.
+    struct Expected {
+      Int record;
+      std::array<Int, 26> words;
+    } expected[] = {
+        {3, {0, 2, 1, 1, 54, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 108, 0, 0, 0, 1, 0, 0}},
+        {4, {0, 3, 1, 3, 54, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 108, 0, 0, 0, 1, 0, 0}},
+        {5, {0, 1, 2, 5, 54, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 54, 0, 7, 2, 1, 0, 0}},
+        {6, {}},
+        {7, {2, 3}},
+        {8, {}},
+        {9, {}},
+    };
+    for (const auto& x : expected) {
+      std::array<Int, 26> got = rec(x.record);
+      if (x.record >= 3 && x.record <= 5) got[5] = 0;  // the memory estimate: its own test
+      EXPECT_EQ(got, x.words) << c.what << ": record " << x.record;
+    }
+    const std::array<Int, 15> head = {9, 26, 3, 6, 7, 9, -1, -1, -1, -1, 8, -1, -1, -2, -1};
+    const std::array<Int, 26> first = rec(1);
+    for (std::size_t k = 0; k < head.size(); ++k) EXPECT_EQ(first[k], head[k]) << "header word " << k + 1;
+    for (std::size_t k = 15; k < 23; ++k) EXPECT_EQ(first[k], 0) << "header word " << k + 1;
+    EXPECT_EQ(first[24], kPoolMarker);
+    EXPECT_EQ(first[25], 2) << "the top's level";
+    EXPECT_EQ(rec(10)[0], kMark) << "the record after the image stays";
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

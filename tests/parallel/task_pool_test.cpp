@@ -172,6 +172,82 @@ TEST_F(TaskPool, ReadBackTakesEverySectionOrLeavesThePoolAsItWas) {
   EXPECT_TRUE(has(7, "     Unsuccesful read of \"ADM\" file"));
 }
 
+// Records written into the administration file by another process of the run while this one
+// keeps the file open: file record n gets the words 1000 * n + k, k = 1..26.
+void writeAsAnotherProcess(const std::filesystem::path& file, std::initializer_list<Int> records) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  for (const Int at : records) {
+    std::array<Int, kPoolWords> words{};
+    for (Int k = 0; k < kPoolWords; ++k) words[std::size_t(k)] = 1000 * at + k + 1;
+    f.seekp(std::streamoff((at - 1) * kPoolWords * 8));
+    f.write(reinterpret_cast<const char*>(words.data()), kPoolWords * 8);
+  }
+}
+
+TEST_F(TaskPool, ReadBackPlacesSectionsByTheSecondHeaderAndSeesWhatAnotherProcessWrote) {
+  // Pool records 3-4 tasks, 5 the process table, 6-7 lists, 10-11 retracking; the second
+  // header places them at file records 3-4, 10, 11-12 and 5-6, so that sections that follow
+  // one another in the pool do not in the file, and pool records 8-9 belong to no section.
+  struct Case {
+    const char* what;
+    Int ipre;  // last retracking record
+  } cases[] = {
+      {"sections apart in the file", 11},
+      {"no retracking section", -1},
+  };
+  constexpr Int kUntouched = -7;
+  Int admnam = 60;
+  for (const auto& c : cases) {
+    putNamedInteger("PARCOM+ADMNAM", ++admnam);
+    resetTaskPool();
+    std::array<Int, 2 * kPoolWords> head{};
+    const Int pool[] = {12, 26, 3, 5, 6, 10, c.ipre, -1, -1, -1, 7, -1, -1, -2, -1};
+    const Int file[] = {12, 26, 3, 10, 11, 5, 6, -1, -1, -1, 7, -1, -1, -2, -1};
+    std::copy(std::begin(pool), std::end(pool), head.begin());
+    std::copy(std::begin(file), std::end(file), head.begin() + kPoolWords);
+    head[24] = head[kPoolWords + 24] = kPoolMarker;
+    WRPO01("W", 1, 2, head.data());
+    for (Int r = 3; r <= 11; ++r)
+      for (Int k = 1; k <= kPoolWords; ++k) shpool.word(r, k) = 1000 * r + k;
+    const auto saved = shpool.words;
+    Int e = 0;
+    SAVS85("OPEN+NEW", e);
+    SAVS85("DUMP", e);
+    ASSERT_EQ(e, 0) << c.what;
+    resetTaskPool();
+    for (Int k = 1; k <= kPoolWords; ++k) shpool.word(12, k) = kUntouched;
+    SAVS85("READ", e);
+    ASSERT_EQ(e, 0) << c.what;
+    for (Int r = 1; r <= 12; ++r) {
+      for (Int k = 1; k <= kPoolWords; ++k) {
+        const bool read = r <= 7 || (c.ipre == 11 && (r == 10 || r == 11));
+        Int expected = read ? saved[std::size_t((r - 1) * kPoolWords + k - 1)] : 0;
+        if (r == 12) expected = kUntouched;
+        if (r == 1 && k == kHeadRestart) expected = c.ipre == 11 ? 1 : -1;
+        EXPECT_EQ(shpool.word(r, k), expected) << c.what << ": record " << r << " word " << k;
+      }
+    }
+    // Another process changes task record 4 and lengthens the lists by pool record 8, file
+    // record 13 behind the file's end: the next read-back sees both, not what it read before.
+    const std::filesystem::path path = folder.path() / ("A" + std::to_string(admnam) + ".ADM");
+    std::array<Int, 2 * kPoolWords> longer = head;
+    longer[kHeadListEnd - 1] = longer[kPoolWords + kHeadListEnd - 1] = 8;
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.write(reinterpret_cast<const char*>(longer.data()), 2 * kPoolWords * 8);
+    }
+    writeAsAnotherProcess(path, {4, 13});
+    SAVS85("READ", e);
+    ASSERT_EQ(e, 0) << c.what << ": after the other process";
+    EXPECT_EQ(shpool.word(1, kHeadListEnd), 8) << c.what;
+    EXPECT_EQ(shpool.word(4, 1), 4001) << c.what << ": the changed task record";
+    EXPECT_EQ(shpool.word(8, 1), 13001) << c.what << ": the list record behind the old end";
+    EXPECT_EQ(shpool.word(8, kPoolWords), 13026) << c.what;
+    EXPECT_EQ(shpool.word(12, 1), kUntouched) << c.what;
+    SAVS85("CLOSE", e);
+  }
+}
+
 TEST_F(TaskPool, TopValueGoesToBothHeaderRecordsWhateverTheRecordWidth) {
   for (const Int nwirec : {Int(26), Int(20)}) {
     resetTaskPool();

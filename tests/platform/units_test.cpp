@@ -801,6 +801,43 @@ TEST_F(UnitDirectTest, RunsOfRecordsComeInOneTransferAsTheRecordsOneByOne) {
   EXPECT_EQ(readDirectRecords(28, 1, 1, rec), ios::kNotOpen);
 }
 
+TEST_F(UnitDirectTest, RunsOfRecordsSeeWhatAnotherWriterChangedOrAdded) {
+  ASSERT_EQ(openAt(29, "shared.bin", OpenStatus::New, true, Access::Direct, 16), 0);
+  for (Int r = 1; r <= 4; ++r) ASSERT_EQ(writeDirect(29, r, std::string(16, char('0' + r)).data(), 16), 0);
+  char rec[16];
+  ASSERT_EQ(readDirect(29, 1, rec, sizeof rec), 0);  // the unit's buffer now holds the file
+  {
+    // Another writer of the same file: record 2 changed, record 5 added at the end.
+    std::fstream f(path("shared.bin"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(16);
+    f << std::string(16, 'x');
+    f.seekp(64);
+    f << std::string(16, 'y');
+  }
+  std::string run(32, '#');
+  ASSERT_EQ(readDirectRecords(29, 2, 1, run.data()), 0);
+  EXPECT_EQ(run.substr(0, 16), std::string(16, 'x')) << "read from the file, not the buffer";
+  EXPECT_EQ(readDirectRecords(29, 5, 1, run.data()), ios::kEndOfFile)
+      << "the unit's length is the one it knew";
+  struct Case {
+    const char* what;
+    int unit;
+    Int expected;
+  } cases[] = {
+      {"the length another writer left", 29, 80},
+      {"a unit that is not open", 31, -1},
+      {"the console", 6, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refreshedUnitFileSize(c.unit), c.expected) << c.what;
+  ASSERT_EQ(readDirectRecords(29, 4, 2, run.data()), 0);
+  EXPECT_EQ(run, std::string(16, '4') + std::string(16, 'y'));
+  // A record of this unit's own still in its write buffer is counted (and written first).
+  ASSERT_EQ(writeDirect(29, 6, "zz", 2), 0);
+  EXPECT_EQ(refreshedUnitFileSize(29), 96);
+  EXPECT_EQ(slurp(path("shared.bin")).substr(80), "zz" + std::string(14, '\0'));
+  ASSERT_EQ(closeUnit(29), 0);
+}
+
 TEST_F(UnitDirectTest, ShortLastRecordReadsAsZerosBeyondTheFile) {
   spit(path("short.bin"), std::string(16, 'a') + "bbb");
   ASSERT_EQ(openAt(27, "short.bin", OpenStatus::Old, false, Access::Direct, 16, true), 0);
