@@ -13,6 +13,7 @@
 #include "datahandling/save_file_open.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "platform/large_memory.hpp"
 #include "superelement/final_save_record.hpp"
 #include "superelement/superelement_load.hpp"
 #include "superelement/save_file_blocks.hpp"
@@ -278,18 +279,27 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
   if (NW <= 0) return;
   if (ISTYP > 2 || b.words.empty()) return failure(-3);
   const Int type = ISTYP < 0 ? 0 : ISTYP;
-  // Matrix values are gathered as 4-byte units, two to a word, and written in one transfer.
-  std::vector<Int> gathered;
+  // Matrix values are gathered as 4-byte units, two to a word, in one area (kept from earlier
+  // loads: its pages are touched already) and written in one transfer. Words go to the area
+  // as they are stored: no value is converted on the way.
+  LargeReals gathered;
   Int p = 1, wanted = NW;
+  Int ip = IP;
+  Int* to = ARR;
   if (type == 2) {
     p = std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord();
     if (safe.IERR() < 0) return failure(-1);
     wanted = (p * NW + 1) / 2;
     if (wanted > 2 * safe.MAXSUB() * safe.MAXSUB() && NWSI02(IF) < 0) return failure(-2);
-    gathered.reserve(static_cast<std::size_t>(wanted));
+    bool zero = false;
+    gathered.reset(takeReals(static_cast<std::size_t>(wanted), zero));
+    if (!gathered) return failure(-1);
+    to = reinterpret_cast<Int*>(gathered.get());
   }
-  Int ip = IP;
-  Int* to = ARR;
+  // Runs of full data blocks of a sequential file are read at once, straight to where their
+  // words go; a run that is not such (a damaged or short block) is read block by block, which
+  // judges it as always.
+  bool inBulk = type != 1;
   while (wanted > 0) {
     const Int s = b.bufferStart(b.slot);
     const Int end = s + kBlockHeaderWords + b.word(s + 2);
@@ -300,8 +310,6 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
       if (type == 1) {
         NCDW01(IF, ip, c, from);
         if (safe.IERR() < 0) return failure(-1);
-      } else if (type == 2) {
-        gathered.insert(gathered.end(), from, from + c);
       } else {
         std::copy(from, from + c, to);
         to += c;
@@ -310,8 +318,25 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
       wanted -= c;
     }
     if (wanted == 0) break;
-    // The next block of the record, into the other buffer.
     const Int other = b.slot == 1 ? 2 : 1;
+    const Int perBlock = b.NWSR - kBlockHeaderWords;
+    if (inBulk && perBlock > 0 && wanted / perBlock >= 2) {
+      const Int run = wanted / perBlock;
+      const Int t = b.bufferStart(other);
+      if (readFullDataBlocks(b.ISFILE, run, b.expectedBlock, to, &b.word(t))) {
+        ICHK04(b.ISFILE);
+        if (safe.IERR() < 0) return failure(-1);
+        // The last block of the run is the block in hand, all its words taken.
+        b.slot = other;
+        b.IPDATA = t + kBlockHeaderWords + perBlock;
+        b.expectedBlock += run;
+        to += run * perBlock;
+        wanted -= run * perBlock;
+        continue;
+      }
+      inBulk = false;
+    }
+    // The next block of the record, into the other buffer.
     TPRD04(b.ISFILE, &b.word(b.bufferStart(other)));
     ICHK04(b.ISFILE);
     if (safe.IERR() == -3) return failure(-3);
@@ -327,7 +352,7 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
   }
   if (type == 2) {
     Int ipt = p * (IP - 1) + 1;
-    MAWS02(IF, ipt, p * NW, gathered.data());
+    MAWS02(IF, ipt, p * NW, gathered.get());
     if (safe.IERR() < 0) return failure(-1);
   }
 }
