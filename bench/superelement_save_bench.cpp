@@ -15,6 +15,7 @@
 #include "bench_storage.hpp"
 #include "bench_supermatrix.hpp"
 #include "control/element_control_data.hpp"
+#include "deps/blas_lapack.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "superelement/save_file_blocks.hpp"
@@ -32,6 +33,9 @@ constexpr Int kStoredValues = (kN * kN + (kN / kPart) * kPart * kPart + (kN % kP
 class SavedSuperelement {
  public:
   SavedSuperelement() : storage_(1, 96, {512}), k_(4, kN, kN, kPart, kPart) {
+    // The copies use no BLAS: the matrix is made with one BLAS thread, so that no idle BLAS
+    // threads spin beside the measured copies.
+    openblas_set_num_threads(1);
     if (!storage_.ok()) return;
     std::vector<Real> d = spdMatrix(kN, 7);
     if (!k_.store(d)) {
