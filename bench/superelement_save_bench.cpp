@@ -1,7 +1,9 @@
 // Saving and loading a superelement is a copy: SAVE04 of a superelement's reduced K of
-// 3000 x 3000 (symmetric, partitions of 42 rows) onto the sequential save file against
-// a plain pwrite of the same bytes, and the load of that record (ADDF04 through LTYP04 and
-// LSPM04, new space on the matrix-data file) against a plain pread of them, in the same run.
+// 3000 x 3000 (symmetric, partitions of 42 rows) reads the matrix-data file and writes the
+// sequential save file; the load of that record (ADDF04 through LTYP04 and LSPM04, space on
+// the matrix-data file) reads the save file and writes the matrix-data file. The plain
+// alternative of each is the same copy done by hand in the same run: a pread of the stored
+// values' bytes from one file and a pwrite of them to another, in place of what was there.
 // Five repetitions each; compare the medians of the pairs (goal: at most 1.5 times the plain).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include "bench_storage.hpp"
 #include "bench_supermatrix.hpp"
 #include "control/element_control_data.hpp"
+#include "deps/blas_lapack.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "superelement/save_file_blocks.hpp"
@@ -30,6 +33,9 @@ constexpr Int kStoredValues = (kN * kN + (kN / kPart) * kPart * kPart + (kN % kP
 class SavedSuperelement {
  public:
   SavedSuperelement() : storage_(1, 96, {512}), k_(4, kN, kN, kPart, kPart) {
+    // The copies use no BLAS: the matrix is made with one BLAS thread, so that no idle BLAS
+    // threads spin beside the measured copies.
+    openblas_set_num_threads(1);
     if (!storage_.ok()) return;
     std::vector<Real> d = spdMatrix(kN, 7);
     if (!k_.store(d)) {
@@ -84,16 +90,32 @@ void BM_SaveSuperelement(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSuperelement)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// The plain copy of the stored values' bytes: read from file FROM, written over what file TO
+// holds. SkipWithError on a failure.
+void plainCopy(benchmark::State& state, const SavedSuperelement& s, const char* from, const char* to) {
+  std::vector<Real> bytes(static_cast<std::size_t>(kStoredValues), 1.5);
+  const std::size_t n = bytes.size() * 8;
+  const int in = ::open(s.file(from).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  const int out = ::open(s.file(to).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  const bool ready = in >= 0 && out >= 0 && ::pwrite(in, bytes.data(), n, 0) == static_cast<ssize_t>(n) &&
+                     ::pwrite(out, bytes.data(), n, 0) == static_cast<ssize_t>(n);
+  if (!ready) state.SkipWithError("plain files");
+  while (ready && state.KeepRunning()) {
+    if (::pread(in, bytes.data(), n, 0) != static_cast<ssize_t>(n) ||
+        ::pwrite(out, bytes.data(), n, 0) != static_cast<ssize_t>(n)) {
+      state.SkipWithError("plain copy");
+      break;
+    }
+  }
+  if (in >= 0) ::close(in);
+  if (out >= 0) ::close(out);
+  state.SetBytesProcessed(state.iterations() * kStoredValues * 8);
+}
+
 void BM_SaveSuperelementPlain(benchmark::State& state) {
   SavedSuperelement s;
   if (!s.ok()) return state.SkipWithError(s.stage());
-  std::vector<Real> bytes(static_cast<std::size_t>(kStoredValues), 1.5);
-  const int fd = ::open(s.file("plain.sav").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return state.SkipWithError("open");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(::pwrite(fd, bytes.data(), bytes.size() * 8, 0));
-  ::close(fd);
-  state.SetBytesProcessed(state.iterations() * kStoredValues * 8);
+  plainCopy(state, s, "plain.dhs", "plain.sav");
 }
 BENCHMARK(BM_SaveSuperelementPlain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -113,13 +135,7 @@ BENCHMARK(BM_LoadSuperelement)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 void BM_LoadSuperelementPlain(benchmark::State& state) {
   SavedSuperelement s;
   if (!s.ok()) return state.SkipWithError(s.stage());
-  std::vector<Real> bytes(static_cast<std::size_t>(kStoredValues), 1.5);
-  const int fd = ::open(s.file("plain.sav").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size() * 8, 0) < 0) return state.SkipWithError("write");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(::pread(fd, bytes.data(), bytes.size() * 8, 0));
-  ::close(fd);
-  state.SetBytesProcessed(state.iterations() * kStoredValues * 8);
+  plainCopy(state, s, "plain.sav", "plain.dhs");
 }
 BENCHMARK(BM_LoadSuperelementPlain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 

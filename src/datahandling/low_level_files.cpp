@@ -1011,6 +1011,35 @@ Int ITPI00(Int INDU, void* BUF) { return recordTransfer(INDU, BUF); }
 
 Int ITPO00(Int INDU, void* BUF) { return recordTransfer(-INDU, BUF); }
 
+Int peekSequentialRecords(Int INDU, Int NREC, Int NHEAD, Int* HEADS, void* DATA) {
+  const Int u = INDU > 0 ? sequentialUnit(INDU) : 0;
+  if (u == 0) return -ios::kNotOpen;
+  const Int nws = unitWord(u, kUnitSector);
+  if (NREC < 0 || NHEAD < 0 || NHEAD > nws) return -ios::kReadError;
+  const int s = peekSplitRecords(static_cast<int>(unitWord(u, kUnitNumber)), NREC,
+                                 static_cast<std::size_t>(nws) * 8, static_cast<std::size_t>(NHEAD) * 8,
+                                 HEADS, DATA);
+  return s == 0 ? 0 : negatedStatus(s);
+}
+
+Int skipSequentialRecords(Int INDU, Int NREC) {
+  const Int u = INDU > 0 ? sequentialUnit(INDU) : 0;
+  if (u == 0) return -ios::kNotOpen;
+  if (NREC <= 0) return 0;
+  const Int nws = unitWord(u, kUnitSector);
+  const int s = skipRecords(static_cast<int>(unitWord(u, kUnitNumber)), NREC, static_cast<std::size_t>(nws) * 8);
+  if (s != 0) return negatedStatus(s);
+  // Counted and positioned as NREC reads of ITPI00.
+  Int& counter = unitWord(u, kUnitCounter);
+  if (counter >= 0) counter += NREC * nws;
+  Int& fileEnd = unitWord(u, kUnitFileEnd);
+  Int& pos = unitWord(u, kUnitPosition);
+  const Int last = pos + NREC * nws - 1;
+  if (fileEnd < 0 && -fileEnd < last) fileEnd = -last;
+  pos += NREC * nws;
+  return 0;
+}
+
 Int ITPB00(Int INDU) {
   const Int u = sequentialUnit(INDU);
   const Int unit = u ? unitWord(u, kUnitNumber) : INDU;

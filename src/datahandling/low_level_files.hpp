@@ -219,6 +219,14 @@ Int IOUT00(Int INDU, Int NW, void* BUF, Int IP, Int ICNT);
 Int ITPI00(Int INDU, void* BUF);
 // As ITPI00 with the direction reversed.
 Int ITPO00(Int INDU, void* BUF);
+// Reads the next NREC records of the sequential unit INDU (NWS words each) in a few large
+// transfers, the first NHEAD words of each into HEADS (NREC·NHEAD words) and the rest end to
+// end into DATA, without moving past them. 0, or a negative status (nothing is read then
+// that the caller may use): the file holds fewer whole records, or a frame is damaged.
+Int peekSequentialRecords(Int INDU, Int NREC, Int NHEAD, Int* HEADS, void* DATA);
+// Moves the sequential unit INDU past NREC records, counted as NREC reads of ITPI00 count.
+// 0 or a negative status.
+Int skipSequentialRecords(Int INDU, Int NREC);
 // Moves the sequential unit back one record; 0 or a negative status.
 Int ITPB00(Int INDU);
 // Rewinds the sequential unit; 0 or a negative status.

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -594,6 +595,88 @@ int readRecordImpl(int unit, std::vector<unsigned char>& bytes) {
   return 0;
 }
 
+// Scatter reads of many framed records: each record's leading frame, head, body and trailing
+// frame go to their own places, so that the bodies land end to end in the caller's area
+// without passing through a buffer. Frames of neighbouring records share one piece.
+int peekSplitRecordsImpl(int unit, Int count, std::size_t bytes, std::size_t head, void* heads,
+                         void* data) {
+  Unit* u = nullptr;
+  int st = checkUnformatted(unit, u);
+  if (st != 0) return st;
+  if (count <= 0) return 0;
+  if (head > bytes || bytes > std::size_t(kMaxRecordBytes) || (head > 0 && !heads) ||
+      (bytes > head && !data))
+    return ios::kReadError;
+  const Int stride = Int(bytes) + 2 * kFrameBytes;
+  if (count > (u->size - u->pos) / stride) return ios::kEndOfFile;
+  if (flushWrite(*u) != 0) return ios::kReadError;
+  constexpr Int kRecordsPerRead = 256;  // four pieces a record stay below IOV_MAX (1024)
+  std::vector<std::uint32_t> frames(std::size_t(2 * std::min(count, kRecordsPerRead)));
+  std::vector<iovec> pieces;
+  pieces.reserve(std::size_t(4 * kRecordsPerRead));
+  auto add = [&](void* base, std::size_t n) {
+    if (n == 0) return;
+    if (!pieces.empty()) {
+      iovec& last = pieces.back();
+      if (static_cast<char*>(last.iov_base) + last.iov_len == base) {
+        last.iov_len += n;
+        return;
+      }
+    }
+    pieces.push_back(iovec{base, n});
+  };
+  const std::size_t body = bytes - head;
+  for (Int first = 0; first < count; first += kRecordsPerRead) {
+    const Int n = std::min(kRecordsPerRead, count - first);
+    pieces.clear();
+    for (Int r = 0; r < n; ++r) {
+      const Int k = first + r;
+      add(&frames[std::size_t(2 * r)], kFrameBytes);
+      add(static_cast<char*>(heads) + std::size_t(k) * head, head);
+      add(static_cast<char*>(data) + std::size_t(k) * body, body);
+      add(&frames[std::size_t(2 * r + 1)], kFrameBytes);
+    }
+    const Int want = n * stride;
+    Int off = u->pos + first * stride, done = 0;
+    std::size_t at = 0;  // first piece not yet read whole
+    while (done < want) {
+      const int m = int(std::min<std::size_t>(pieces.size() - at, IOV_MAX));
+      const ssize_t k = ::preadv(u->fd, pieces.data() + at, m, off_t(off));
+      if (k < 0) {
+        if (errno == EINTR) continue;
+        return ios::kReadError;
+      }
+      if (k == 0) return ios::kIllegalUnformatted;  // the file ended inside the records
+      done += k;
+      off += k;
+      // Steps past the pieces read whole and trims the one read in part.
+      std::size_t left = std::size_t(k);
+      while (left > 0 && left >= pieces[at].iov_len) left -= pieces[at++].iov_len;
+      if (left > 0) {
+        pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + left;
+        pieces[at].iov_len -= left;
+      }
+    }
+    for (Int r = 0; r < 2 * n; ++r) {
+      char le[4];
+      std::memcpy(le, &frames[std::size_t(r)], 4);
+      if (Int(getLe32(le)) != Int(bytes)) return ios::kIllegalUnformatted;
+    }
+  }
+  return 0;
+}
+
+int skipRecordsImpl(int unit, Int count, std::size_t bytes) {
+  Unit* u = nullptr;
+  int st = checkUnformatted(unit, u);
+  if (st != 0) return st;
+  if (count <= 0) return 0;
+  const Int stride = Int(bytes) + 2 * kFrameBytes;
+  if (count > (u->size - u->pos) / stride) return ios::kEndOfFile;
+  u->pos += count * stride;
+  return 0;
+}
+
 int writeRecordImpl(int unit, const void* data, std::size_t bytes) {
   Unit* u = nullptr;
   int st = checkUnformatted(unit, u);
@@ -840,6 +923,16 @@ int writeRecord(int unit, const void* data, std::size_t bytes) {
 
 int readRecord(int unit, std::vector<unsigned char>& bytes) {
   return guarded([&] { return readRecordImpl(unit, bytes); }, ios::kReadError);
+}
+
+int peekSplitRecords(int unit, Int count, std::size_t bytes, std::size_t head, void* heads,
+                     void* data) {
+  return guarded([&] { return peekSplitRecordsImpl(unit, count, bytes, head, heads, data); },
+                 ios::kReadError);
+}
+
+int skipRecords(int unit, Int count, std::size_t bytes) {
+  return guarded([&] { return skipRecordsImpl(unit, count, bytes); }, ios::kReadError);
 }
 
 int writeDirect(int unit, Int rec, const void* data, std::size_t bytes) {

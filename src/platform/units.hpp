@@ -92,6 +92,16 @@ int readUnit(int unit, std::string_view fmt, std::span<const FmtItem> items);
 // short by the end of the file. A read at a clean end of the file gives -1.
 int writeRecord(int unit, const void* data, std::size_t bytes);
 int readRecord(int unit, std::vector<unsigned char>& bytes);
+// COUNT unformatted records of BYTES bytes each from the unit's position, read in a few large
+// scatter transfers: the first HEAD bytes of each record into HEADS (COUNT·HEAD bytes), the
+// rest end to end into DATA. The position stays where it is (skipRecords moves past the
+// records once the caller accepts them). 0; -1 when the file holds fewer whole records;
+// ios::kIllegalUnformatted when a frame is not BYTES or the file ends inside a record.
+int peekSplitRecords(int unit, Int count, std::size_t bytes, std::size_t head, void* heads,
+                     void* data);
+// Moves the unit's position past COUNT records of BYTES bytes each; -1 when the file holds
+// fewer bytes.
+int skipRecords(int unit, Int count, std::size_t bytes);
 
 // Direct access: record REC (1-based) of the unit's record length. A write of fewer bytes
 // fills the record with zeros; a read of a record beyond the end of the file gives -1 (one cut

@@ -512,6 +512,23 @@ void FLSS04(Int ISFILE) {
   written = false;
 }
 
+bool readFullDataBlocks(Int ISFILE, Int COUNT, Int FIRST, Int* DATA, Int* LASTHEAD) {
+  if (safe.IERR() < 0 || COUNT < 1 || safe.IPSWSA() >= 4) return false;
+  if (!validFile(ISFILE) || slot(ISFILE, kSlotUnitIndex) <= 0 || !sequential(ISFILE)) return false;
+  const Int nwsr = slot(ISFILE, kSlotNWSR), indu = slot(ISFILE, kSlotUnitIndex);
+  const Int per = nwsr - kBlockHeaderWords;
+  if (per < 1) return false;
+  std::vector<Int> heads(static_cast<std::size_t>(COUNT * kBlockHeaderWords));
+  if (peekSequentialRecords(indu, COUNT, kBlockHeaderWords, heads.data(), DATA) != 0) return false;
+  for (Int k = 0; k < COUNT; ++k) {
+    const Int* h = heads.data() + k * kBlockHeaderWords;
+    if (h[0] != kDataBlock || h[1] != FIRST + k || h[2] != per) return false;
+  }
+  if (skipSequentialRecords(indu, COUNT) != 0) return false;
+  std::copy_n(heads.data() + (COUNT - 1) * kBlockHeaderWords, kBlockHeaderWords, LASTHEAD);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The writer's buffers
 // ---------------------------------------------------------------------------------------

@@ -82,6 +82,12 @@ void TPWT04(Int ISFILE, const Int* BUF);
 // Reads the block at the current position into BUF (NWSR words). IERR -1 bad number or a
 // block cut short, -3 the end of the file, another negative status of a failed read.
 void TPRD04(Int ISFILE, Int* BUF);
+// Reads the next COUNT blocks of the sequential save file ISFILE in a few large transfers when
+// every one is a full data block, numbered FIRST, FIRST+1, ...: their data words go end to end
+// into DATA (COUNT·(NWSR-3) words), the header of the last into LASTHEAD (3 words). False, with
+// nothing consumed and IERR untouched, for a direct file, while blocks are traced, or when any
+// block is not such a block (DATA's words are then undefined): the caller reads block by block.
+bool readFullDataBlocks(Int ISFILE, Int COUNT, Int FIRST, Int* DATA, Int* LASTHEAD);
 // Steps back one block (the next write replaces it). IERR -1 bad number, at the start, or a
 // failed backspace.
 void TPMB04(Int ISFILE);

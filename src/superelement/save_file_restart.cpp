@@ -13,6 +13,7 @@
 #include "datahandling/save_file_open.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "platform/large_memory.hpp"
 #include "superelement/final_save_record.hpp"
 #include "superelement/superelement_load.hpp"
 #include "superelement/save_file_blocks.hpp"
@@ -278,40 +279,97 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
   if (NW <= 0) return;
   if (ISTYP > 2 || b.words.empty()) return failure(-3);
   const Int type = ISTYP < 0 ? 0 : ISTYP;
-  // Matrix values are gathered as 4-byte units, two to a word, and written in one transfer.
-  std::vector<Int> gathered;
+  // Matrix values are gathered as 4-byte units, two to a word, as they are stored (no value is
+  // converted on the way), in an area kept from earlier loads (its pages are touched already).
+  // Values that fill whole file words of a file of buffered transfers are written in pieces of
+  // whole file blocks (2 MiB), each as soon as it is gathered, while its words are still in the
+  // processor's cache: on the machines measured this halved the time of one transfer of the
+  // whole, and writing the pieces behind the reading (on a writer thread) was slower again.
+  // Other values are gathered whole and written in one transfer.
   Int p = 1, wanted = NW;
+  Int ip = IP;
+  Int* to = ARR;
+  LargeReals gathered;
+  Int pieceWords = 0;  // words of a piece (0: the values are written at once)
+  Int room = NW;       // words that go to TO before the gathered words are written
+  Int unitsDone = 0;   // 4-byte units written so far
   if (type == 2) {
     p = std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord();
     if (safe.IERR() < 0) return failure(-1);
     wanted = (p * NW + 1) / 2;
-    if (wanted > 2 * safe.MAXSUB() * safe.MAXSUB() && NWSI02(IF) < 0) return failure(-2);
-    gathered.reserve(static_cast<std::size_t>(wanted));
+    const Int sector = NWSI02(IF);
+    if (safe.IERR() < 0) return failure(-1);
+    if (wanted > 2 * safe.MAXSUB() * safe.MAXSUB() && sector < 0) return failure(-2);
+    const Int nwr = std::max<Int>(1, storageControl.NWR());
+    constexpr Int kPieceWords = 262144;
+    if (sector >= 0 && p % 2 == 0 && unitsPerFileWord() == 2 && wanted > 2 * kPieceWords && nwr <= kPieceWords) {
+      pieceWords = kPieceWords / nwr * nwr;
+      // The first piece ends at a file block's end: every later one starts at a block's start.
+      room = pieceWords - (p / 2 * (IP - 1)) % nwr;
+    } else {
+      room = wanted;
+    }
+    bool zero = false;
+    gathered.reset(takeReals(static_cast<std::size_t>(pieceWords > 0 ? pieceWords : wanted), zero));
+    if (!gathered) return failure(-1);
+    to = reinterpret_cast<Int*>(gathered.get());
   }
-  Int ip = IP;
-  Int* to = ARR;
+  // Writes the words gathered in the area: the last piece takes the units left.
+  auto writeGathered = [&](bool last) {
+    Int* words = reinterpret_cast<Int*>(gathered.get());
+    const Int units = last ? p * NW - unitsDone : 2 * (to - words);
+    Int ipt = p * (IP - 1) + 1 + unitsDone;
+    MAWS02(IF, ipt, units, words);
+    if (safe.IERR() < 0) return false;
+    unitsDone += units;
+    to = words;
+    room = pieceWords;
+    return true;
+  };
+  // Runs of full data blocks of a sequential file are read at once, straight to where their
+  // words go; a run that is not such (a damaged or short block) is read block by block, which
+  // judges it as always.
+  bool inBulk = type != 1;
   while (wanted > 0) {
+    if (room == 0 && !writeGathered(false)) return failure(-1);
     const Int s = b.bufferStart(b.slot);
     const Int end = s + kBlockHeaderWords + b.word(s + 2);
     const Int available = b.IPDATA > 0 ? std::max<Int>(0, end - b.IPDATA) : 0;
-    const Int c = std::min(available, wanted);
+    const Int c = std::min({available, wanted, room});
     if (c > 0) {
       Int* from = &b.word(b.IPDATA);
       if (type == 1) {
         NCDW01(IF, ip, c, from);
         if (safe.IERR() < 0) return failure(-1);
-      } else if (type == 2) {
-        gathered.insert(gathered.end(), from, from + c);
       } else {
         std::copy(from, from + c, to);
         to += c;
       }
       b.IPDATA += c;
       wanted -= c;
+      room -= c;
     }
-    if (wanted == 0) break;
-    // The next block of the record, into the other buffer.
+    if (wanted == 0 || room == 0) continue;
     const Int other = b.slot == 1 ? 2 : 1;
+    const Int perBlock = b.NWSR - kBlockHeaderWords;
+    if (inBulk && perBlock > 0 && std::min(wanted, room) / perBlock >= 2) {
+      const Int run = std::min(wanted, room) / perBlock;
+      const Int t = b.bufferStart(other);
+      if (readFullDataBlocks(b.ISFILE, run, b.expectedBlock, to, &b.word(t))) {
+        ICHK04(b.ISFILE);
+        if (safe.IERR() < 0) return failure(-1);
+        // The last block of the run is the block in hand, all its words taken.
+        b.slot = other;
+        b.IPDATA = t + kBlockHeaderWords + perBlock;
+        b.expectedBlock += run;
+        to += run * perBlock;
+        wanted -= run * perBlock;
+        room -= run * perBlock;
+        continue;
+      }
+      inBulk = false;
+    }
+    // The next block of the record, into the other buffer.
     TPRD04(b.ISFILE, &b.word(b.bufferStart(other)));
     ICHK04(b.ISFILE);
     if (safe.IERR() == -3) return failure(-3);
@@ -325,11 +383,7 @@ void LOAD04(Int NW, Int IF, Int IP, Int* ARR, Int ISTYP) {
     if (b.word(t + 2) < 0 || b.word(t + 2) > b.NWSR - kBlockHeaderWords) return failure(-3);
     ++b.expectedBlock;
   }
-  if (type == 2) {
-    Int ipt = p * (IP - 1) + 1;
-    MAWS02(IF, ipt, p * NW, gathered.data());
-    if (safe.IERR() < 0) return failure(-1);
-  }
+  if (type == 2 && !writeGathered(true)) return failure(-1);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -188,12 +188,31 @@ void LSPM04(Int& IARR, Int& IP, Int IFILE) {
     if (safe.IERR() < 0) return failure(-1);
     const MdiCopy m{mdi.data()};
     const std::vector<Int> entries = readWords(kMaArray, mdi[4] + 2, static_cast<Int>(ma.size()) - 2);
-    Int k = 0;
+    // Stored blocks follow one another in the record; blocks that lie end to end on the matrix
+    // file as well are loaded as one run, in one transfer each way (a file of direct transfers
+    // takes block by block, its transfers being bounded).
+    const bool runs = NWSI02(file) >= 0;
+    if (safe.IERR() < 0) return failure(-1);
+    Int k = 0, runStart = 0, runWords = 0;
+    auto loadRun = [&] {
+      if (runWords > 0) LOAD04(runWords, file, runStart, nullptr, 2);
+      runWords = 0;
+      return safe.IERR() >= 0;
+    };
     forEachStoredBlock(type, m.NRP(), m.NCP(), [&](Int r, Int c) {
       const Int address = entries[static_cast<std::size_t>(k++)];
-      if (address > 0) LOAD04(m.blockWords(r, c), file, address, nullptr, 2);
-      return safe.IERR() >= 0;
+      if (address <= 0) return true;
+      const Int words = m.blockWords(r, c);
+      if (runs && runWords > 0 && address == runStart + runWords) {
+        runWords += words;
+        return true;
+      }
+      if (!loadRun()) return false;
+      runStart = address;
+      runWords = words;
+      return true;
     });
+    loadRun();
     if (safe.IERR() < 0) return failure(-3);
   }
   if (safe.IPSWSA() > 2)

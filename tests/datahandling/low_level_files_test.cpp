@@ -337,6 +337,42 @@ TEST_F(LowLevelFiles, SequentialRecordsWriteReadRewindAndBackspace) {
   EXPECT_EQ(std::memcmp(in, r1, sizeof in), 0);
 }
 
+// Runs of records read at once and then stepped past stand where as many ITPI00 reads stand:
+// the same words, position, file end and count of words moved.
+TEST_F(LowLevelFiles, RunsOfSequentialRecordsStandWhereSingleReadsStand) {
+  Int mx = 0, istat = 1;
+  ASSERT_EQ(ICAT00(1, 4, mx, 33, path("run.dat"), istat, 1), 0);
+  for (Int k = 0; k < 6; ++k) {
+    Int r[4] = {10 * k, 10 * k + 1, 10 * k + 2, 10 * k + 3};
+    ASSERT_EQ(ITPO00(1, r), 4);
+  }
+  ICLS00(1, 0);
+  istat = 6;
+  ASSERT_EQ(ICAT00(1, 4, mx, 33, path("run.dat"), istat, 1), 0);
+  IRST00(1);
+  Int in[4] = {};
+  ASSERT_EQ(ITPI00(1, in), 4);
+  // Records 2 to 5 as one run: after them, five reads of four words (from the first word of an
+  // existing file, whose end is not known yet).
+  Int heads[4] = {}, data[12] = {};
+  ASSERT_EQ(peekSequentialRecords(1, 4, 1, heads, data), 0);
+  EXPECT_EQ(entry(1, kUnitPosition), 5) << "peeking does not move";
+  ASSERT_EQ(skipSequentialRecords(1, 4), 0);
+  EXPECT_EQ(std::vector<Int>(heads, heads + 4), (std::vector<Int>{10, 20, 30, 40}));
+  EXPECT_EQ(std::vector<Int>(data, data + 12),
+            (std::vector<Int>{11, 12, 13, 21, 22, 23, 31, 32, 33, 41, 42, 43}));
+  EXPECT_EQ(entry(1, kUnitPosition), 21);
+  EXPECT_EQ(entry(1, kUnitFileEnd), -20);
+  EXPECT_EQ(entry(1, kUnitCounter), 20);
+  // Asking for more records than the file holds reads nothing and moves nothing.
+  EXPECT_LT(peekSequentialRecords(1, 2, 1, heads, data), 0);
+  EXPECT_LT(skipSequentialRecords(1, 2), 0);
+  ASSERT_EQ(ITPI00(1, in), 4);
+  EXPECT_EQ(in[0], 50) << "the next read continues after the run";
+  EXPECT_LT(peekSequentialRecords(9, 1, 1, heads, data), 0) << "no such unit";
+  ICLS00(1, 0);
+}
+
 // The label chain that this program writes at the head of a file: the packed label "KELDAT"
 // (header word 2051 and the characters in 4-byte words), its record length 7 and data, as
 // 4-byte words two to a file word; then ordinary data words.

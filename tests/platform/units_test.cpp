@@ -677,6 +677,94 @@ TEST_F(UnitUnformattedTest, BackspaceOverADamagedTrailer) {
   }
 }
 
+// Record K (0-based) of a run of equal records: BYTES bytes, each naming its record and place.
+std::string patternRecord(int k, std::size_t bytes) {
+  std::string r(bytes, '\0');
+  for (std::size_t i = 0; i < bytes; ++i) r[i] = char((k * 31 + int(i) * 7 + 1) & 0xff);
+  return r;
+}
+
+TEST_F(UnitUnformattedTest, SplitReadsOfRecordsMatchTheRecordsOneByOne) {
+  // 600 records are more than one scatter transfer takes; the records are still in the unit's
+  // write buffer when they are read.
+  constexpr int kCount = 600;
+  constexpr std::size_t kBytes = 40, kHead = 8;
+  ASSERT_EQ(openAt(18, "s.bin", OpenStatus::New, false), 0);
+  for (int k = 0; k < kCount; ++k) {
+    const std::string r = patternRecord(k, kBytes);
+    ASSERT_EQ(writeRecord(18, r.data(), r.size()), 0);
+  }
+  ASSERT_EQ(writeRecord(18, "tail", 4), 0);
+  ASSERT_EQ(rewindUnit(18), 0);
+  std::vector<unsigned char> got;
+  ASSERT_EQ(readRecord(18, got), 0);  // the split read starts at record 2
+
+  struct Case {
+    const char* what;
+    int count;
+    std::size_t head;
+  };
+  const Case cases[] = {{"heads and bodies", kCount - 1, kHead},
+                        {"bodies only", kCount - 1, 0},
+                        {"heads only", 5, kBytes},
+                        {"one record", 1, kHead}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string heads(std::size_t(c.count) * c.head, '?');
+    std::string data(std::size_t(c.count) * (kBytes - c.head), '?');
+    ASSERT_EQ(peekSplitRecords(18, c.count, kBytes, c.head, heads.data(), data.data()), 0);
+    std::string wantHeads, wantData;
+    for (int k = 1; k <= c.count; ++k) {
+      const std::string r = patternRecord(k, kBytes);
+      wantHeads += r.substr(0, c.head);
+      wantData += r.substr(c.head);
+    }
+    EXPECT_EQ(heads, wantHeads);
+    EXPECT_EQ(data, wantData);
+  }
+  // Peeking left the position alone; skipping moves past the records as reads would.
+  ASSERT_EQ(skipRecords(18, kCount - 1, kBytes), 0);
+  ASSERT_EQ(readRecord(18, got), 0);
+  EXPECT_EQ(std::string(got.begin(), got.end()), "tail");
+  EXPECT_EQ(readRecord(18, got), ios::kEndOfFile);
+  ASSERT_EQ(closeUnit(18), 0);
+}
+
+TEST_F(UnitUnformattedTest, SplitReadsRefuseOtherRecordsAndLeaveThePosition) {
+  const std::string good = framed(patternRecord(0, 16)) + framed(patternRecord(1, 16));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int count;
+    int expected;
+  };
+  const Case cases[] = {
+      {"sound records", good + framed(patternRecord(2, 16)), 3, 0},
+      {"a shorter record", good + framed(std::string(12, 'x')) + framed(patternRecord(3, 16)), 3,
+       ios::kIllegalUnformatted},
+      {"a shorter last record", good + framed(std::string(12, 'x')), 3, ios::kEndOfFile},
+      {"a trailer that differs", good + le32(16) + std::string(16, 'x') + le32(17), 3,
+       ios::kIllegalUnformatted},
+      {"fewer records than asked", good, 3, ios::kEndOfFile},
+      {"a record cut short at the end", good + le32(16) + std::string(20, 'x'), 3,
+       ios::kIllegalUnformatted},
+      {"a record of another length that fills the rest", good + framed(std::string(24, 'x')), 3,
+       ios::kIllegalUnformatted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spit(path("bad.bin"), c.bytes);
+    ASSERT_EQ(openAt(19, "bad.bin", OpenStatus::Old, false, Access::Sequential, 0, true), 0);
+    std::string heads(std::size_t(c.count) * 4, '\0'), data(std::size_t(c.count) * 12, '\0');
+    EXPECT_EQ(peekSplitRecords(19, c.count, 16, 4, heads.data(), data.data()), c.expected);
+    std::vector<unsigned char> got;
+    ASSERT_EQ(readRecord(19, got), 0) << "the position stays at the first record";
+    EXPECT_EQ(std::string(got.begin(), got.end()), patternRecord(0, 16));
+    ASSERT_EQ(closeUnit(19), 0);
+  }
+  EXPECT_EQ(peekSplitRecords(19, 1, 16, 4, nullptr, nullptr), ios::kNotOpen);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 using UnitDirectTest = UnitFixture;

@@ -3,6 +3,10 @@
 // refusals of FADD04, and the loading of free records by ADDF04 with its warnings and errors.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "control/interim_registry.hpp"
 #include "datahandling/control_data.hpp"
 #include "superelement/final_save_record.hpp"
@@ -224,6 +228,117 @@ TEST_F(SaveFileRestart, LoadRefusals) {
   Int NFREE = 0;
   EXPECT_EQ(loadFree(NFREE), -6);
   EXPECT_EQ(count(iwLines(), "ERROR WHEN PROCESSING RECORD WITH ID. MARK"), 1001);
+}
+
+// A long record read back in pieces: runs of whole data blocks of a sequential file are read at
+// once, the rest block by block; either way the words are the stream's, and the block in hand
+// after a piece is where the next piece (or the end of the record) continues.
+TEST_F(SaveFileRestart, LongStreamsReadBackWordForWordInAnyPieces) {
+  constexpr Int kNwsr = 64, kPer = kNwsr - kBlockHeaderWords;
+  std::vector<Int> stream(2000);
+  for (std::size_t k = 0; k < stream.size(); ++k) stream[k] = static_cast<Int>(k * k % 7919) - 3000;
+  struct Case {
+    const char* what;
+    std::vector<Int> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"all at once", {2000}},
+      {"one word, then the rest", {1, 1999}},
+      {"whole blocks, then the rest", {kPer, 5 * kPer, 2000 - 6 * kPer}},
+      {"pieces across block ends", {7, 500, 3, 2 * kPer + 1, 2000 - 510 - 2 * kPer - 1}},
+      {"just below two blocks", {2 * kPer - 1, 2000 - 2 * kPer + 1}},
+  };
+  int file = 0;
+  for (const char* org : {"SEQUENTIAL", "DIRECT"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(org) + ": " + c.what);
+      safe.IERR() = 0;
+      const std::string name = "long" + std::to_string(++file) + ".sav";
+      openSaveFile(1, kNwsr, name, "NEW", org);
+      writeRecord(1, 7, 8, {1}, stream);
+      TPRW04(1);
+      SADM04(1);
+      Int ICON = 0, mark[2] = {0, 0};
+      LCON04(ICON, mark);
+      ASSERT_EQ(safe.IERR(), 0);
+      ASSERT_EQ(ICON, 0);
+      ASSERT_EQ(mark[0], 7);
+      std::vector<Int> got(stream.size(), -1);
+      Int at = 0;
+      for (Int n : c.pieces) {
+        LOAD04(n, 0, 0, got.data() + at, 0);
+        ASSERT_EQ(safe.IERR(), 0) << "piece of " << n << " words at word " << at;
+        at += n;
+      }
+      EXPECT_EQ(got, stream);
+      // The record ends here: one word more meets the closing dummy block.
+      Int extra = 0;
+      LOAD04(1, 0, 0, &extra, 0);
+      EXPECT_EQ(safe.IERR(), -3);
+      safe.IERR() = 0;
+      SACL04(1);
+    }
+  }
+}
+
+// A damaged block inside a run of whole data blocks is judged as a block read alone judges it,
+// on a sequential file as on a direct one: the flag, and the words of a short but sound block.
+TEST_F(SaveFileRestart, DamagedBlockInsideALongStream) {
+  constexpr Int kNwsr = 64, kPer = kNwsr - kBlockHeaderWords;
+  constexpr Int kDamaged = 11;  // data block 11, the file's block 12
+  std::vector<Int> stream(2000);
+  for (std::size_t k = 0; k < stream.size(); ++k) stream[k] = static_cast<Int>(k) + 1;
+  struct Case {
+    const char* what;
+    int word;   // header word (0 kind, 1 number, 2 data count)
+    Int value;  // what it becomes
+    Int flag;   // of LOAD04
+  };
+  const Case cases[] = {
+      {"an administration block", 0, kAdministrationBlock, -3},
+      {"a block out of sequence", 1, 99, -4},
+      {"a data count beyond the block", 2, kPer + 1, -3},
+      {"a negative data count", 2, -1, -3},
+      {"a short data block", 2, 30, 0},
+  };
+  int file = 0;
+  for (const char* org : {"SEQUENTIAL", "DIRECT"}) {
+    const bool seq = std::string(org) == "SEQUENTIAL";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(org) + ": " + c.what);
+      safe.IERR() = 0;
+      const std::string name = "dmg" + std::to_string(++file) + ".sav";
+      openSaveFile(1, kNwsr, name, "NEW", org);
+      writeRecord(1, 7, 8, {1}, stream);
+      SACL04(1);
+      ASSERT_EQ(safe.IERR(), 0);
+      {
+        std::fstream f(path(name), std::ios::in | std::ios::out | std::ios::binary);
+        const std::streamoff record = seq ? kNwsr * 8 + 8 : kNwsr * 8;
+        f.seekp(kDamaged * record + (seq ? 4 : 0) + c.word * 8);
+        f.write(reinterpret_cast<const char*>(&c.value), 8);
+      }
+      openSaveFile(1, kNwsr, name, "OLD", org);
+      SADM04(1);
+      Int ICON = 0, mark[2] = {0, 0};
+      LCON04(ICON, mark);
+      ASSERT_EQ(ICON, 0);
+      // A short block gives up the rest of its words: the stream has that many fewer.
+      std::vector<Int> want = stream;
+      if (c.flag == 0)
+        want.erase(want.begin() + (kDamaged - 1) * kPer + c.value, want.begin() + kDamaged * kPer);
+      std::vector<Int> got(want.size(), -1);
+      LOAD04(static_cast<Int>(want.size()), 0, 0, got.data(), 0);
+      EXPECT_EQ(safe.IERR(), c.flag);
+      if (c.flag == 0) {
+        EXPECT_EQ(got, want);
+      } else {
+        EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM LOAD04 ***"));
+      }
+      safe.IERR() = 0;
+      SACL04(1);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -408,6 +409,60 @@ TEST_F(SuperelementLoad, DamagedAndTruncatedFilesAreRefused) {
     if (!registered) {
       EXPECT_EQ(mpcdWordOf(kSuper, 1), 0) << "no element entry left behind";
     }
+  }
+}
+
+// Values of a record far longer than a piece of the loader's transfers (pieces of 2 MiB are
+// written while the next is read) land on the matrix-data file bit for bit, wherever on the
+// file they start: at a file block's start or inside one; the record ends where it should.
+TEST_F(SuperelementLoad, LongValueRunsLandOnTheMatrixFileBitForBit) {
+  constexpr Int kValues = 700001;  // odd: the last piece is short of a whole block
+  std::vector<Real> values(static_cast<std::size_t>(kValues));
+  for (Int k = 0; k < kValues; ++k) values[static_cast<std::size_t>(k)] = std::ldexp(1.0 + 1e-3 * (k % 997), int(k % 61) - 30) * (k % 3 == 0 ? -1 : 1);
+  values[5] = -0.0;
+  values[kValues - 1] = 5e-324;  // a subnormal
+  std::vector<Int> stream(values.size());
+  std::memcpy(stream.data(), values.data(), values.size() * 8);
+  struct Case {
+    const char* org;
+    Int offset;  // values before the loaded ones in the area taken
+  };
+  const Case cases[] = {{"SEQUENTIAL", 0}, {"SEQUENTIAL", 1000}, {"DIRECT", 0}, {"DIRECT", 4097}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.org) + ", offset " + std::to_string(c.offset));
+    reopen("", "");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string name = "long" + std::to_string(++n) + ".sav";
+    openSaveFile(name, "NEW", c.org);
+    const Int mark[2] = {9, 9}, mask[1] = {1};
+    SADM04(1);
+    SCON04(mark, 1, mask);
+    STOR04(kValues, 0, 0, stream.data(), 0);
+    SDUM04();
+    SDUM04();
+    TPMB04(1);
+    TPRW04(1);
+    SADM04(1);
+    Int ICON = 0, got[2] = {0, 0};
+    LCON04(ICON, got);
+    ASSERT_EQ(safe.IERR(), 0);
+    ASSERT_EQ(got[0], 9);
+    Int file = kFile;
+    const Int at = IAMD03(file, c.offset + kValues) + c.offset;
+    ASSERT_EQ(safe.IERR(), 0);
+    LOAD04(kValues, kFile, at, nullptr, 2);
+    ASSERT_EQ(safe.IERR(), 0);
+    std::vector<Real> back(values.size(), 7.0);
+    Int ipt = at;
+    MARD02(kFile, ipt, kValues, back.data());
+    ASSERT_EQ(safe.IERR(), 0);
+    EXPECT_TRUE(sameBits(back, values));
+    Int extra = 0;
+    LOAD04(1, 0, 0, &extra, 0);
+    EXPECT_EQ(safe.IERR(), -3) << "the record ends with the values";
+    safe.IERR() = 0;
+    SACL04(1);
   }
 }
 
