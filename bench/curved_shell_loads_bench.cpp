@@ -6,12 +6,15 @@
 // superelement's tables, the nodes' freedom counts and the element's material through the
 // reference index, reserves and gives back the scratch area, turns each vector to six rows a
 // node in global axes, stores the load and initial-strain matrices and sums the loads).
+// Between the driver's passes the matrices that the previous pass stored are released with the
+// timing paused: a run stores an element's load matrices once, in words that are still empty.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "stored_load_matrices.hpp"
 #include "element_layout.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -89,6 +92,7 @@ void CurvedShellElementLoads(benchmark::State& state) {
   std::array<Real, 14> gelm{};
   gelm[2] = 28, gelm[13] = 1;
   for (auto _ : state) {
+    releaseStoredLoadMatrices(state, 2, kElements + 1);
     // The element loop stores the matrices of its elements under a write batch and keeps the
     // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;

@@ -3,6 +3,8 @@
 // the plain alternative on the same machine: per beam BAXS30, the two rotations of each load,
 // BEAS33, adding into one dense 12 x 4 block and the 9-word sums, and one MAWT02 of the block.
 // Report the ratio of the two times.
+// Between the driver's passes the matrices that the previous pass stored are released with the
+// timing paused: a run stores an element's load matrices once, in words that are still empty.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "stored_load_matrices.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -109,6 +112,7 @@ void BeamElementLoads(benchmark::State& state) {
   const std::array<Real, 18> tran{};
   const Int nodes[2] = {1, 2};
   for (auto _ : state) {
+    releaseStoredLoadMatrices(state, 2, kBeams + 1);
     // The element loop stores the matrices of its elements under a write batch and keeps the
     // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;

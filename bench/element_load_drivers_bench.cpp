@@ -3,12 +3,15 @@
 // records, TESS34, add into one dense 6 x 4 block and the 9-word sums, and one MAWT02 of the
 // block. The driver also runs with a stand-in for LITU80 that adds nothing, to show the
 // sequence's own cost per element. Report the ratios of the times.
+// Between the driver's passes the matrices that the previous pass stored are released with the
+// timing paused: a run stores an element's load matrices once, in words that are still empty.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "stored_load_matrices.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
@@ -104,6 +107,7 @@ void runDriver(benchmark::State& state, bool fake) {
   if (fake) elementLoadRoutineStandIns["LITU80"] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   const Real Y[2] = {0, 0}, Z[2] = {0, 0};
   for (auto _ : state) {
+    releaseStoredLoadMatrices(state, 2, kTrusses + 1);
     // The element loop stores the matrices of its elements under a write batch and keeps the
     // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;

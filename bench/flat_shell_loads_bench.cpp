@@ -4,12 +4,15 @@
 // block. Report the ratio of the times (the driver also reads the superelement's tables and
 // the nodes' freedom counts, reserves and gives back the scratch area, turns each vector to the
 // superelement's axes, stores the load matrix and sums the loads).
+// Between the driver's passes the matrices that the previous pass stored are released with the
+// timing paused: a run stores an element's load matrices once, in words that are still empty.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "stored_load_matrices.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -65,6 +68,7 @@ void FlatShellElementLoads(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    releaseStoredLoadMatrices(state, 2, kElements + 1);
     // The element loop stores the matrices of its elements under a write batch and keeps the
     // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;

@@ -5,12 +5,15 @@
 // for LLMU80 and LIMU80 that add nothing, to show the sequence's own cost per element. Report
 // the ratios of the times (the driver also reads the superelement's tables, reserves and gives
 // back the scratch area, stores strains and load matrices and sums the loads).
+// Between the driver's passes the matrices that the previous pass stored are released with the
+// timing paused: a run stores an element's load matrices once, in words that are still empty.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "stored_load_matrices.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -71,6 +74,7 @@ void runDriver(benchmark::State& state, bool fake) {
     for (const char* name : {"LLMU80", "LIMU80"})
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
+    releaseStoredLoadMatrices(state, 2, kElements + 1);
     // The element loop stores the matrices of its elements under a write batch and keeps the
     // freedom counts of the nodes it places vectors on.
     const InCoreWriteBatchScope batch;

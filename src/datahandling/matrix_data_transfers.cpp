@@ -770,6 +770,22 @@ bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
   return true;
 }
 
+bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW) {
+  if (held.file != 0 || safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 ||
+      !validFile(IFILE) || NW < 1 || IP < 1)
+    return false;
+  const Int indx = kBlockSpacing * IFILE;
+  if (P(indx + kFcbBlockMode) < 1 || P(indx + kFcbPrecision) % 1000 != 1 ||
+      IP - 1 + NW > P(indx + kFcbKMAX))
+    return false;
+  held.data.assign(static_cast<std::size_t>(NW), 0.0);
+  held.file = IFILE;
+  held.first = IP;
+  held.words = NW;
+  held.written = true;
+  return true;
+}
+
 bool releaseHeldArea() {
   if (held.file == 0) return true;
   if (safe.IERR() < 0) {
@@ -785,6 +801,24 @@ bool releaseHeldArea() {
 }
 
 void dropHeldArea() { held.file = 0; }
+
+Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
+  if (safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 || !validFile(IFILE) ||
+      NW < 1 || IPT < 1)
+    return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int nwr = storageControl.NWR();
+  if (P(indx + kFcbBlockMode) < 1 || P(indx + kFcbPrecision) % 1000 != 1 || nwr < 1) return 0;
+  // Up to the end of the frame of item IPT and of the words written: never a frame more than
+  // the count word itself needs.
+  const Int a = IPT - 1;
+  const Int n = std::min({NW, nwr - a % nwr, P(indx + kFcbMRC) - a});
+  if (n < 1 || againstHeld(IFILE, IPT, n) != Held::Apart) return 0;
+  Int ip = IPT;
+  if (IBRD02(indx, n, ARR, ip) <= 0) return 0;
+  modeRead();
+  return n;
+}
 
 bool holdsFourByteIntegers(Int IFILE) {
   if (!validFile(IFILE)) return false;

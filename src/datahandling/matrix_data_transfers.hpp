@@ -46,11 +46,25 @@ void MDCI02(Int IFILE, Int& IP, Int NW, Int I);
 // nor counted (IPSWMD and IPSWCD 0). False when the area is not held: transfers then go
 // through the file as always.
 bool holdMatrixDataArea(Int IFILE, Int IP, Int NW);
+// Sets items IP .. IP+NW-1 of buffered matrix-data file IFILE to 0.0 as MDAC02 does, held in
+// memory as holdMatrixDataArea holds them, without a transfer: the zeros reach the file when
+// the hold ends, with whatever was written into them meanwhile. Only where MDAC02 could write
+// the area in this file (up to its size limit); false, and nothing done, where the area is not
+// held: the caller clears it with MDAC02 then.
+bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW);
 // Ends the hold: the words go back to the file in one write where any was written to; false
 // (IERR set) when that write failed, or IERR was already negative (nothing written then).
 bool releaseHeldArea();
 // Ends the hold without writing (a run that is stopping).
 void dropHeldArea();
+
+// Reads items IPT .. IPT+NW-1 of buffered matrix-data file IFILE (8-byte items) into ARR as
+// far as they lie written in the buffer frame of item IPT, in one transfer, and answers how
+// many it read: for a caller that reads a count word and then the record behind it. Answers 0,
+// having moved nothing, set no flag and printed nothing, wherever MARD02 must be used instead
+// (IERR negative, transfers traced or counted, another kind of file, a held area touched, item
+// IPT not written). A read that the buffer pool refuses is reported by the pool, IERR set.
+Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR);
 
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.

@@ -147,11 +147,23 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     if (address < 1) return fail(-3);
     std::vector<Real>* record = k != nullptr ? &k->records[static_cast<std::size_t>(ILISE - 1)] : nullptr;
     Real head = 0.0;
+    // The count word and the record behind it, read in one transfer where they lie in one
+    // buffer frame; the record is read on its own where it runs on.
+    static thread_local std::vector<Real> window;
+    Int inWindow = 0;
     if (record != nullptr && !record->empty()) {
       head = (*record)[0];
     } else {
-      MARD02(file, address, 1, &head);
+      window.resize(static_cast<std::size_t>(std::max<Int>(NOUT, 0) + 1));
+      inWindow = readItemsInFrame(file, address, NOUT + 1, window.data());
       if (safe.IERR() < 0) return fail(-1);
+      if (inWindow > 0) {
+        head = window[0];
+        ++address;
+      } else {
+        MARD02(file, address, 1, &head);
+        if (safe.IERR() < 0) return fail(-1);
+      }
     }
     const Int nw = nearestInt(head);
     if (nw > NOUT) {
@@ -166,7 +178,11 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     if (record != nullptr && !record->empty()) {
       std::copy(record->begin() + 1, record->end(), BUFFER);
     } else {
-      MARD02(file, address, nw, BUFFER);
+      if (inWindow > nw) {
+        std::copy_n(window.begin() + 1, nw, BUFFER);
+      } else {
+        MARD02(file, address, nw, BUFFER);
+      }
       if (safe.IERR() < 0) return fail(-1);
       if (record != nullptr) {
         record->assign(1, head);
@@ -263,9 +279,12 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
     IPMDSR = address;
     if (temperature) IPMSRE = address + loads;
     if (INACC == 1) IPMSAC = address + loads + strains;
-    Int ip = address;
-    MDAC02(file, ip, nw, 0.0);
-    if (safe.IERR() < 0) return fail(-1);
+    // Cleared in memory and held there for the driver's steps where the file allows it.
+    if (!holdZeroedMatrixDataArea(file, address, nw)) {
+      Int ip = address;
+      MDAC02(file, ip, nw, 0.0);
+      if (safe.IERR() < 0) return fail(-1);
+    }
   }
   if (trace > 2) writeMessage(" LEAVING LPRE80");
   if (trace > 2) {

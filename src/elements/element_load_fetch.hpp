@@ -15,6 +15,8 @@ namespace pelmox {
 // NEDOF x NLC load words (+ NBSV x NLC initial-strain words with temperature records at
 // IPMSRE, + NEDOF x NLC acceleration words at IPMSAC) is reserved on IFMDSR from IPMDSR; else
 // all four are 0. BUFFER is handed to FILI80. IERR 0, -1 data handling, -2 FILI80 failed.
+// Where it can, the cleared area is held in memory (holdZeroedMatrixDataArea) until a transfer
+// that passes its edge, or the caller's releaseHeldArea, writes it to the file.
 void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
             const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
             Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR);

@@ -9,7 +9,6 @@
 #include <array>
 #include <exception>
 #include <type_traits>
-#include <unordered_set>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -56,19 +55,46 @@ struct Reserve {
   Int next = 0;
   Int end = 0;
 };
+// The description words, in array IA, of the matrices stored since the last flush lie in
+// LOW .. HIGH (IA 0: none; -1: any array).
+struct StoredRange {
+  Int ia = 0, low = 0, high = 0;
+};
+constexpr Int kAllWords = Int{1} << 62;
 struct InCoreWriteBatch {
   bool open = false;
   std::array<Run<Int>, 2> control;  // the description and the address arrays
   std::array<Run<Real>, 2> data;    // the files of the blocks
   std::array<Reserve, 2> reserves;  // the description and the address arrays
-  // The descriptions of the matrices stored since the last flush (storedKey).
-  std::unordered_set<Int> stored;
+  // Per description array, the lowest and highest description word of the matrices stored
+  // since the last flush: a matrix between them may still have words kept. A range, not a set
+  // of words: noting a matrix costs no memory traffic, and a release that asks about a matrix
+  // inside the range without being one of them only flushes early, which changes no word.
+  std::array<StoredRange, 4> stored;
 };
 InCoreWriteBatch batch;
 constexpr std::size_t kRunWords = 4096;
 
-// One key for word IP of control-data array IA.
-Int storedKey(Int IA, Int IP) { return IP * 4096 + IA; }
+// Notes that the matrix whose description is word IP of array IA was stored under the batch;
+// with more description arrays than ranges, the last range widens to every word.
+void noteStored(std::array<StoredRange, 4>& ranges, Int IA, Int IP) {
+  for (StoredRange& r : ranges) {
+    if (r.ia == IA || r.ia == 0) {
+      r.low = r.ia == 0 ? IP : std::min(r.low, IP);
+      r.high = r.ia == 0 ? IP : std::max(r.high, IP);
+      r.ia = IA;
+      return;
+    }
+  }
+  ranges.back().low = 1, ranges.back().high = kAllWords, ranges.back().ia = -1;
+}
+// Whether the matrix whose description is word IP of array IA may have been stored since the
+// last flush.
+bool mayBeStored(const std::array<StoredRange, 4>& ranges, Int IA, Int IP) {
+  for (const StoredRange& r : ranges)
+    if ((r.ia == IA || r.ia == -1) && IP >= r.low && IP <= r.high) return true;
+  return false;
+}
 constexpr Int kReserveWords = 1024;
 
 // NW words of control-data array IA as IACD03 gives them; while a batch is open they come from
@@ -181,12 +207,12 @@ InCoreWriteBatchScope::~InCoreWriteBatchScope() {
 bool inCoreWriteBatchOpen() { return batch.open; }
 
 bool flushInCoreWritesOf(Int IAMDI, Int IP41) {
-  if (!batch.open || !batch.stored.contains(storedKey(IAMDI, IP41))) return true;
+  if (!batch.open || !mayBeStored(batch.stored, IAMDI, IP41)) return true;
   return flushInCoreWrites();
 }
 
 bool flushInCoreWrites() {
-  batch.stored.clear();
+  batch.stored = {};
   settleReserves();
   bool ok = true;
   for (auto& r : batch.data) ok = writeRun(r) && ok;
@@ -301,7 +327,7 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   // The boundaries just written are at hand: the blocks are written from them, as MAMA82
   // would after reading them back.
   Int flag = 0;
-  if (batch.open) batch.stored.insert(storedKey(IAMDI, IP41));
+  if (batch.open) noteStored(batch.stored, IAMDI, IP41);
   if (!putControlWords(true, IAMDI, IP41, mdiLength, IWK)) {
     flag = -1;
   } else {

@@ -587,3 +587,141 @@ TEST_F(MatrixDataTransfers, AreaNotHeldWhereTransfersAreTracedOrNotAllWritten) {
 
 }  // namespace
 }  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// A count word and the record behind it in one transfer: as many items as lie written in the
+// frame of the first one, the same words MARD02 reads; never a word of the next frame or past
+// the written data.
+TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData) {
+  prepare(1, Road::Buffered);
+  const Int start = firstItem(Road::Buffered);  // the first item of a frame
+  const std::vector<Real> base = reals(100, 2.0);
+  Int ip = start;
+  MAWT02(1, ip, 100, base.data());
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  struct Case {
+    const char* name;
+    Int offset, words, read;
+  };
+  const Case cases[] = {{"inside one frame", 0, 10, 10},
+                        {"up to the frame's end", kNwr - 4, 10, 4},
+                        {"the frame's last item", kNwr - 1, 3, 1},
+                        {"up to the written data", 96, 10, 4},
+                        {"an item not written", 100, 5, 0}};
+  for (const Case& c : cases) {
+    std::vector<Real> got(static_cast<std::size_t>(c.words), -7.0);
+    EXPECT_EQ(readItemsInFrame(1, start + c.offset, c.words, got.data()), c.read) << c.name;
+    EXPECT_EQ(safe.IERR(), 0) << c.name;
+    for (Int k = 0; k < c.words; ++k)
+      EXPECT_EQ(got[static_cast<std::size_t>(k)], k < c.read ? base[static_cast<std::size_t>(c.offset + k)] : -7.0)
+          << c.name << " item " << k;
+  }
+}
+
+TEST_F(MatrixDataTransfers, ReadingInOneFrameLeavesOtherTransfersToTheRoutines) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Direct);
+  prepare(3, Road::Memory);
+  const std::vector<Real> base = reals(20, 4.0);
+  for (Int f : {1, 2, 3}) {
+    Int ip = firstItem(f == 1 ? Road::Buffered : f == 2 ? Road::Direct : Road::Memory);
+    MAWT02(f, ip, 20, base.data());
+  }
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int start = firstItem(Road::Buffered);
+  struct Case {
+    const char* name;
+    Int file, ipswmd, ipswcd, ierr;
+    bool hold;
+  };
+  const Case cases[] = {{"transfers counted", 1, -1, 0, 0, false},
+                        {"transfers traced", 1, 0, 1, 0, false},
+                        {"a negative flag", 1, 0, 0, -3, false},
+                        {"a held area in the way", 1, 0, 0, 0, true},
+                        {"a direct file", 2, 0, 0, 0, false},
+                        {"a file in memory", 3, 0, 0, 0, false},
+                        {"no such file", 99, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    safe.IPSWMD() = c.ipswmd;
+    safe.IPSWCD() = c.ipswcd;
+    if (c.hold) ASSERT_TRUE(holdMatrixDataArea(1, start + 4, 4)) << c.name;
+    safe.IERR() = c.ierr;
+    std::vector<Real> got(8, -7.0);
+    EXPECT_EQ(readItemsInFrame(c.file, c.file == 2 || c.file == 3 ? 1 : start, 8, got.data()), 0) << c.name;
+    EXPECT_EQ(safe.IERR(), c.ierr) << c.name;
+    EXPECT_EQ(got, std::vector<Real>(8, -7.0)) << c.name;
+    safe.IERR() = 0;
+    EXPECT_TRUE(releaseHeldArea()) << c.name;
+  }
+}
+
+// A zeroed area held without a transfer: readers see zeros and what was written into them, on
+// the file as soon as a transfer passes its edge, also past the data written so far.
+TEST_F(MatrixDataTransfers, ZeroedAreaReachesTheFileAsMdac02WouldLeaveIt) {
+  const Int start = firstItem(Road::Buffered);
+  const std::vector<Real> base = reals(40, 3.0), patch = reals(3, -8.0);
+  struct Case {
+    const char* name;
+    Int first, words;  // the area against the 40 items written from START
+  };
+  const Case cases[] = {{"inside the written data", 5, 20},
+                        {"running past the written data", 30, 30},
+                        {"behind the written data", 50, 10}};
+  Int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare(++file, Road::Buffered);
+    Int ip = start;
+    MAWT02(file, ip, 40, base.data());
+    safe.IPSWMD() = safe.IPSWCD() = 0;
+    std::vector<Real> expected(static_cast<std::size_t>(std::max<Int>(40, c.first + c.words)), 0.0);
+    std::copy(base.begin(), base.end(), expected.begin());
+    std::fill_n(expected.begin() + c.first, c.words, 0.0);
+    std::copy(patch.begin(), patch.end(), expected.begin() + c.first + 2);
+    ASSERT_TRUE(holdZeroedMatrixDataArea(file, start + c.first, c.words));
+    EXPECT_FALSE(holdZeroedMatrixDataArea(file, start + 70, 2)) << "one area at a time";
+    ip = start + c.first + 2;
+    MAWT02(file, ip, 3, patch.data());
+    std::vector<Real> inside(5);
+    ip = start + c.first;
+    MARD02(file, ip, 5, inside.data());
+    EXPECT_EQ(inside, std::vector<Real>(expected.begin() + c.first, expected.begin() + c.first + 5));
+    // A read of everything passes the edge: the area is written first.
+    std::vector<Real> all(expected.size());
+    ip = start;
+    MARD02(file, ip, Int(all.size()), all.data());
+    ASSERT_EQ(safe.IERR(), 0);
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(P(block(file) + kFcbMRC), start - 1 + Int(expected.size())) << "the written length";
+  }
+}
+
+TEST_F(MatrixDataTransfers, ZeroedAreaNotHeldWhereMdac02MustClearIt) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Direct);
+  const Int start = firstItem(Road::Buffered);
+  const Int kmax = P(block(1) + kFcbKMAX);
+  struct Case {
+    const char* name;
+    Int file, first, words, ipswmd, ipswcd;
+  };
+  const Case cases[] = {{"transfers counted", 1, start, 5, -1, 0},
+                        {"transfers traced", 1, start, 5, 0, 2},
+                        {"past the file's size limit", 1, kmax - 2, 5, 0, 0},
+                        {"a direct file", 2, 1, 16, 0, 0},
+                        {"no words", 1, start, 0, 0, 0}};
+  for (const Case& c : cases) {
+    safe.IPSWMD() = c.ipswmd;
+    safe.IPSWCD() = c.ipswcd;
+    EXPECT_FALSE(holdZeroedMatrixDataArea(c.file, c.first, c.words)) << c.name;
+    EXPECT_EQ(safe.IERR(), 0) << c.name;
+  }
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  EXPECT_TRUE(holdZeroedMatrixDataArea(1, kmax - 4, 5)) << "up to the limit";
+  dropHeldArea();
+}
+
+}  // namespace
+}  // namespace pelmox::testing

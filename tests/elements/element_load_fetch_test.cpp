@@ -91,6 +91,45 @@ TEST_F(ElementLoadFetch, CountsAndDeliversRecordsWithTheirColumns) {
   EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM FILI80"));
 }
 
+// A record is delivered whole wherever its count word lies against the buffer frames of the
+// file: the count and record come in one read where both lie in one frame, in two otherwise.
+TEST_F(ElementLoadFetch, RecordDeliveredWhereverItLiesAgainstTheFrames) {
+  const Int nwr = storageControl.NWR();
+  ASSERT_GT(nwr, 12);
+  struct Case {
+    const char* name;
+    Int offset;  // of the count word in its frame
+    Int ipswmd;
+  };
+  const Case cases[] = {{"count and record inside one frame", 0, 0},
+                        {"count word last in its frame", nwr - 1, 0},
+                        {"record running over the frame's end", nwr - 4, 0},
+                        {"record's last word first in the next frame", nwr - 8, 0},
+                        {"transfers traced", nwr - 4, 2}};
+  Real temperatureRise = 100.0;
+  for (const Case& c : cases) {
+    // Each case's record differs from the one before, so that no word of an earlier read passes.
+    std::vector<Real> heat = temperature;
+    heat.back() = (temperatureRise += 10.0);
+    Int file = 1;
+    const Int probe = IAMD03(file, 1);
+    REMD03(1, probe, 1);
+    const Int pad = ((c.offset - (probe - 1)) % nwr + nwr) % nwr;
+    if (pad > 0) IAMD03(file, pad);
+    const Int at = record(heat);
+    ASSERT_EQ((at - 1) % nwr, c.offset) << c.name;
+    words(68, 135, {1, at});
+    safe.IPSWMD() = c.ipswmd;
+    safe.IPSWCD() = 0;
+    const Fetch f = fetch(2, 63, 1, 40);
+    safe.IPSWMD() = 0;
+    EXPECT_EQ(f.ierr, 0) << c.name;
+    EXPECT_EQ(f.ilt1, 1) << c.name;
+    EXPECT_EQ(std::vector<Real>(f.buffer.begin(), f.buffer.begin() + 8), heat) << c.name;
+    EXPECT_EQ(f.buffer[8], -7.0) << c.name << ": nothing behind the record";
+  }
+}
+
 TEST_F(ElementLoadFetch, BeamSpanLoadKindIsAWarning) {
   const Fetch f = fetch(2, 47, 0, 1);
   EXPECT_EQ(f.ierr, 1);

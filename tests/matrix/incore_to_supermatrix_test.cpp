@@ -203,5 +203,51 @@ TEST_F(IncoreToSupermatrixTest, BatchKeepsNothingFromItsReaders) {
   EXPECT_EQ(safe.IERR(), 0);
 }
 
+// A matrix released while a batch is open (RESM03) gives back exactly its own space, whether it
+// was stored before the batch or under it, first, among others or last; the others read back.
+TEST_F(IncoreToSupermatrixTest, ReleaseUnderABatchGivesBackTheMatrixItNames) {
+  const struct Case {
+    const char* name;
+    int released;  // -1 the matrix stored before the batch, else the k-th stored under it
+  } cases[] = {{"stored before the batch", -1}, {"first under the batch", 0},
+               {"among those under the batch", 2}, {"last under the batch", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Dense> values;
+    std::vector<Int> ip41, block;
+    auto store = [&](unsigned seed) {
+      values.push_back(testing::randomSpd(6, seed));
+      Int ncp = 2, p41 = 0, p42 = 0, ierr = 9;
+      const Int part[2] = {1, 7};
+      std::vector<Int> iwk(200);
+      std::vector<Real> work(2000);
+      MRIT82(4, 1, ncp, part, 1, kMdiArray, kMaArray, p41, p42, values.back().v.data(), iwk.data(),
+             work.data(), 1, ierr);
+      ASSERT_EQ(ierr, 0);
+      ip41.push_back(p41);
+      block.push_back(iwk[2]);  // the address of its one block of 36 words
+    };
+    store(40);
+    {
+      const InCoreWriteBatchScope batch;
+      for (unsigned k = 0; k < 5; ++k) store(41 + k);
+      const std::size_t r = static_cast<std::size_t>(c.released + 1);
+      RESM03(kMdiArray, ip41[r]);
+      ASSERT_GE(safe.IERR(), 0);
+      safe.IERR() = 0;
+      ASSERT_TRUE(flushInCoreWrites());
+      Int file = 1;
+      EXPECT_EQ(IAMD03(file, 36), block[r]) << "the released block is the first free space";
+      REMD03(1, block[r], 36);
+      for (std::size_t k = 0; k < ip41.size(); ++k)
+        if (k != r) EXPECT_EQ(load(ip41[k]).v, values[k].v) << "matrix " << k;
+    }
+    for (std::size_t k = 0; k < ip41.size(); ++k)
+      if (k != static_cast<std::size_t>(c.released + 1)) RESM03(kMdiArray, ip41[k]);
+    ASSERT_GE(safe.IERR(), 0);
+    safe.IERR() = 0;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox
