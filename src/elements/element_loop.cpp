@@ -25,6 +25,7 @@
 #include "elements/general_matrix_element.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/flat_shell_elements.hpp"
 #include "elements/membrane_elements.hpp"
 #include "elements/solid_elements.hpp"
@@ -272,6 +273,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   const PropertyPlaceCacheScope propertyPlaces;
   const LineElementGeometryScope lineGeometry;
   const FreedomCountScope freedomCounts;
+  const LoopLookupCacheScope repeatedLookups;
   // The matrices stored in the loop are written in runs, after the last element at the
   // latest; what reads or releases one of them in the loop (the inertia loads, RESM03) has the
   // runs written first.
