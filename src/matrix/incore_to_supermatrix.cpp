@@ -56,16 +56,45 @@ struct Reserve {
   Int next = 0;
   Int end = 0;
 };
+// A set of keys that mostly come in rising order (the descriptions are taken one after another
+// from pieces at the end of their array): those rising past the largest so far in a sorted
+// list, the others in a hash set. A table of a hundred thousand keys, one per element, would
+// otherwise cost a cache miss at every insertion.
+class StoredKeys {
+ public:
+  void insert(Int key) {
+    if (rising_.empty() || key > rising_.back())
+      rising_.push_back(key);
+    else if (!std::binary_search(rising_.begin(), rising_.end(), key))
+      others_.insert(key);
+  }
+  bool contains(Int key) const {
+    return std::binary_search(rising_.begin(), rising_.end(), key) || others_.contains(key);
+  }
+  void clear() {
+    rising_.clear();
+    others_.clear();
+  }
+
+ private:
+  std::vector<Int> rising_;
+  std::unordered_set<Int> others_;
+};
 struct InCoreWriteBatch {
   bool open = false;
   std::array<Run<Int>, 2> control;  // the description and the address arrays
   std::array<Run<Real>, 2> data;    // the files of the blocks
   std::array<Reserve, 2> reserves;  // the description and the address arrays
   // The descriptions of the matrices stored since the last flush (storedKey).
-  std::unordered_set<Int> stored;
+  StoredKeys stored;
 };
 InCoreWriteBatch batch;
-constexpr std::size_t kRunWords = 4096;
+// The most words a run keeps: control words in runs of a page; matrix data in runs long
+// enough that the data handling system writes their whole blocks past its buffer frames
+// (transfers of DIRTRA words or more, 16,000 unless the run sets it), so that the stored
+// matrices do not push the element records and the control data out of the frames.
+template <class T>
+constexpr std::size_t kRunWords = std::is_same_v<T, Int> ? 4096 : 65536;
 
 // One key for word IP of control-data array IA.
 Int storedKey(Int IA, Int IP) { return IP * 4096 + IA; }
@@ -133,7 +162,7 @@ bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
   for (auto& x : runs)
     if (x.target == target && !x.words.empty()) r = &x;
   if (r != nullptr && at == r->first + static_cast<Int>(r->words.size()) &&
-      r->words.size() + static_cast<std::size_t>(n) <= kRunWords) {
+      r->words.size() + static_cast<std::size_t>(n) <= kRunWords<T>) {
     r->words.insert(r->words.end(), w, w + n);
     return true;
   }
@@ -146,7 +175,7 @@ bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
   r->target = target;
   r->first = at;
   r->words.assign(w, w + n);
-  return static_cast<std::size_t>(n) <= kRunWords || writeRun(*r);
+  return static_cast<std::size_t>(n) <= kRunWords<T> || writeRun(*r);
 }
 
 // The control-data words W (N of them) for array IA from word IP on, kept while a batch is
