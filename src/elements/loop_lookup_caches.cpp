@@ -6,6 +6,7 @@
 #include "control/command_lookups.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/control_words.hpp"
 #include "loads/load_record_walk.hpp"
 
 namespace pelmox {
@@ -22,6 +23,8 @@ std::array<char, 4> commandKey(std::string_view name) {
 }  // namespace
 
 void resetLoopLookupCaches(bool on) {
+  loopLookupCaches.wordsOf = 0;
+  loopLookupCaches.words = {};
   loopLookupCaches.gcoord = {};
   loopLookupCaches.lines.clear();
   loopLookupCaches.lines.shrink_to_fit();
@@ -53,6 +56,22 @@ Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 
   const Int k = N - 1 - block * kNodesPerLine;
   std::copy_n(line.words.begin() + 5 * k, 5, rec.begin());
   return 0;
+}
+
+SuperelementWords superelementWords(Int IELT, bool& failed) {
+  LoopLookupCaches& c = loopLookupCaches;
+  if (c.on && !failed && IELT > 0 && c.wordsOf == IELT && safe.IERR() >= 0) return c.words;
+  SuperelementWords w;
+  w.ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  w.ip14 = elements::readControlWord(12, w.ipmplc + 13, failed);
+  w.ip57 = elements::readControlWord(12, w.ipmplc + 56, failed);
+  for (Int k = 0; k < 3; ++k)
+    w.gcoord[static_cast<std::size_t>(k)] = elements::readControlWord(57, w.ip57 + 15 + k, failed);
+  if (c.on && !failed && IELT > 0 && safe.IERR() >= 0) {
+    c.wordsOf = IELT;
+    c.words = w;
+  }
+  return w;
 }
 
 void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR, Int& IERR) {

@@ -150,12 +150,9 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   const Real eps = DMCH00(4);
   const Real F = elementControl.SECOND == 0.0 ? 1.0 : elementControl.SECOND;
   bool failed = false;
-  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
-  const Int ip14 = elements::readControlWord(12, ipmplc + 13, failed);
-  const Int element = elements::readControlWord(14, ip14 + ISE - 1, failed);
-  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
-  std::array<Int, 3> gcoord{};
-  for (Int k = 0; k < 3; ++k) gcoord[static_cast<std::size_t>(k)] = elements::readControlWord(57, ip57 + 15 + k, failed);
+  const SuperelementWords words = superelementWords(IELT, failed);
+  const Int element = elements::readControlWord(14, words.ip14 + ISE - 1, failed);
+  const std::array<Int, 3>& gcoord = words.gcoord;
   if (failed || safe.IERR() < 0) return fail(-1);
   if (gelmInt(GELM, NGELM, 2) != ISE) return fail(-2);
 

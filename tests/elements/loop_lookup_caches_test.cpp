@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/command_lookups.hpp"
+#include "elements/control_words.hpp"
 #include "elements/loop_lookup_caches.hpp"
 #include "loads/load_record_walk.hpp"
 #include "loads/loads_fixture.hpp"
@@ -88,6 +89,45 @@ TEST_F(LoopLookupCaches, AnotherGroupAndAFailedReadAreNotServedFromKeptLines) {
   EXPECT_EQ(nodeCoordinateRecord(ga, 4, direct), -1);
   EXPECT_EQ(cached, direct);
   safe.IERR() = 0;
+}
+
+TEST_F(LoopLookupCaches, SuperelementWordsAreTheControlDataWords) {
+  ASSERT_EQ(readCommands("Z\n"), 0);
+  makeSuperelement({3, 3}, 1);
+  addCoordinates({{0, 0, 0}, {1, 0, 0}});
+  bool failed = false;
+  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
+  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
+  const std::array<Int, 3> gcoord = {elements::readControlWord(57, ip57 + 15, failed),
+                                     elements::readControlWord(57, ip57 + 16, failed),
+                                     elements::readControlWord(57, ip57 + 17, failed)};
+  const Int ip14 = elements::readControlWord(12, ipmplc + 13, failed);
+  ASSERT_FALSE(failed);
+  ASSERT_GT(ipmplc, 0);
+  ASSERT_GT(gcoord[1], 0);
+  auto check = [&](const char* when) {
+    bool f = false;
+    const SuperelementWords w = superelementWords(IELT, f);
+    EXPECT_FALSE(f) << when;
+    EXPECT_EQ(w.ipmplc, ipmplc) << when;
+    EXPECT_EQ(w.ip14, ip14) << when;
+    EXPECT_EQ(w.ip57, ip57) << when;
+    EXPECT_EQ(w.gcoord, gcoord) << when;
+  };
+  check("off");
+  {
+    const LoopLookupCacheScope on;
+    check("first");
+    check("kept");
+    // A caller that failed before gets zeros, as every read after a failure gives.
+    bool f = true;
+    const SuperelementWords w = superelementWords(IELT, f);
+    EXPECT_TRUE(f);
+    EXPECT_EQ(w.ipmplc, 0);
+    EXPECT_EQ(w.gcoord, (std::array<Int, 3>{0, 0, 0}));
+  }
+  EXPECT_EQ(loopLookupCaches.wordsOf, 0);
+  check("off again");
 }
 
 TEST_F(LoopLookupCaches, CommandValuesAnswerAsTheLookupDoes) {
