@@ -318,22 +318,26 @@ void CARD80(std::string_view CIDENT, Int IELT, Int NARR, std::span<Real> ARR, In
   traceExit("CARD80", "     IFOUND =" + intField(IFOUND, 3) + " IERR =" + intField(IERR, 5));
 }
 
+// CARP80 and CARF80 run once or more for every element: their lines are only put together
+// when they are written (a trace, or a flag that is not 0).
 void CARP80(std::string_view ICHAR, Int IELT, Int IFIELD, Int& IPAR, Int& IERR) {
-  const std::string parameters = nameLine("ICHAR", ICHAR, IELT, " IFIELD =" + intField(IFIELD, 6));
-  traceEntry("CARP80", parameters);
+  auto parameters = [&] { return nameLine("ICHAR", ICHAR, IELT, " IFIELD =" + intField(IFIELD, 6)); };
+  const bool trace = traceOn();
+  if (trace) traceEntry("CARP80", parameters());
   Real value = 0.0;
   IERR = firstValue(Lookup::CARP, ICHAR, IELT, IFIELD, value);
   IPAR = nearestInt(value);
-  if (IERR != 0) reportError("CARP80", IERR, parameters);
-  traceExit("CARP80", "     IPAR =" + intField(IPAR, 10) + " IERR =" + intField(IERR, 5));
+  if (IERR != 0) reportError("CARP80", IERR, parameters());
+  if (trace) traceExit("CARP80", "     IPAR =" + intField(IPAR, 10) + " IERR =" + intField(IERR, 5));
 }
 
 void CARF80(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR, Int& IERR) {
-  const std::string parameters = nameLine("ICHAR", ICHAR, IELT, " IFIELD =" + intField(IFIELD, 6));
-  traceEntry("CARF80", parameters);
+  auto parameters = [&] { return nameLine("ICHAR", ICHAR, IELT, " IFIELD =" + intField(IFIELD, 6)); };
+  const bool trace = traceOn();
+  if (trace) traceEntry("CARF80", parameters());
   IERR = firstValue(Lookup::CARF, ICHAR, IELT, IFIELD, PAR);
-  if (IERR != 0) reportError("CARF80", IERR, parameters);
-  traceExit("CARF80", "     PAR =" + realField("(1PE12.4)", PAR) + " IERR =" + intField(IERR, 5));
+  if (IERR != 0) reportError("CARF80", IERR, parameters());
+  if (trace) traceExit("CARF80", "     PAR =" + realField("(1PE12.4)", PAR) + " IERR =" + intField(IERR, 5));
 }
 
 void CARU80(std::string_view ICHAR, Int IELT, Int IFIELD, Real PAR, Int& IERR) {

@@ -25,6 +25,7 @@
 #include "elements/general_matrix_element.hpp"
 #include "elements/group_reader.hpp"
 #include "elements/line_elements.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/flat_shell_elements.hpp"
 #include "elements/membrane_elements.hpp"
 #include "elements/solid_elements.hpp"
@@ -272,12 +273,16 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   const PropertyPlaceCacheScope propertyPlaces;
   const LineElementGeometryScope lineGeometry;
   const FreedomCountScope freedomCounts;
+  const LoopLookupCacheScope repeatedLookups;
   // The matrices stored in the loop are written in runs, after the last element at the
   // latest; what reads or releases one of them in the loop (the inertia loads, RESM03) has the
   // runs written first.
   const InCoreWriteBatchScope storedMatrices;
-  GroupReader elementRecords(groups[0], groups[1], groups[2]);
-  GroupReader referenceRecords(groups[3], groups[4], groups[5]);
+  // The two groups are read once from end to end: in windows long enough (with the default
+  // DIRTRA of 16,000 words) to be read past the buffer frames, which keep the control data.
+  constexpr Int kRecordWindow = 32768;
+  GroupReader elementRecords(groups[0], groups[1], groups[2], kRecordWindow);
+  GroupReader referenceRecords(groups[3], groups[4], groups[5], kRecordWindow);
   for (Int ise = 1; ise <= NSE; ++ise) {
     std::array<Real, 5> head{};
     if (!elementRecords.read(a1, 5, head.data())) return fail(-1);

@@ -21,6 +21,7 @@
 #include "elements/element_loop.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/flat_element_axes.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -102,10 +103,12 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Int iex = gelmInt(GELM, NGELM, 1);
   const bool csta = f.family == Family::CSTA, lqua = f.family == Family::LQUA;
-  const std::string parameters =
-      "     IELT =" + intField(IELT, lqua ? 8 : 9) + "   ISE =" + intField(ISE, lqua ? 7 : 8) +
-      "   NGELM =" + intField(NGELM, 3);
-  const std::string fileLine = "     IFILE =" + intField(IFILE, 3);
+  // The lines of the trace and the error exit, put together only when written.
+  auto parameters = [&] {
+    return "     IELT =" + intField(IELT, lqua ? 8 : 9) + "   ISE =" + intField(ISE, lqua ? 7 : 8) +
+           "   NGELM =" + intField(NGELM, 3);
+  };
+  auto fileLine = [&] { return "     IFILE =" + intField(IFILE, 3); };
   auto lctr = [&](Int k) { return k <= NLCTR ? LCTR[k - 1] : 0; };
   auto leave = [&] {
     if (trace > 2) writeMessage(std::string(" LEAVING ") + f.name);
@@ -121,8 +124,8 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     writeMessage(std::string(" *** ERROR RETURN FROM ") + f.name);
     writeMessage("     ERROR FLAG =" + intField(IERR, 5));
     writeMessage("     WITH INPUT PARAMETERS:");
-    writeMessage(parameters);
-    writeMessage(fileLine);
+    writeMessage(parameters());
+    writeMessage(fileLine());
     if (NGELM > 0) PRRM30(GELM, 1, NGELM, "GELM", ISE);
     if (csta && NLCTR > 0) PRIM80(LCTR, 1, NLCTR, "LCTR", ISE);
     leave();
@@ -133,8 +136,8 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   }
   if (trace > 3) {
     writeMessage("     WITH INPUT PARAMETERS:");
-    writeMessage(parameters);
-    writeMessage(fileLine);
+    writeMessage(parameters());
+    writeMessage(fileLine());
     PRRM30(GELM, 1, NGELM, "GELM", ISE);
     if (csta) PRIM80(LCTR, 1, NLCTR, "LCTR", ISE);
   }
@@ -147,12 +150,9 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   const Real eps = DMCH00(4);
   const Real F = elementControl.SECOND == 0.0 ? 1.0 : elementControl.SECOND;
   bool failed = false;
-  const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
-  const Int ip14 = elements::readControlWord(12, ipmplc + 13, failed);
-  const Int element = elements::readControlWord(14, ip14 + ISE - 1, failed);
-  const Int ip57 = elements::readControlWord(12, ipmplc + 56, failed);
-  std::array<Int, 3> gcoord{};
-  for (Int k = 0; k < 3; ++k) gcoord[static_cast<std::size_t>(k)] = elements::readControlWord(57, ip57 + 15 + k, failed);
+  const SuperelementWords words = superelementWords(IELT, failed);
+  const Int element = elements::readControlWord(14, words.ip14 + ISE - 1, failed);
+  const std::array<Int, 3>& gcoord = words.gcoord;
   if (failed || safe.IERR() < 0) return fail(-1);
   if (gelmInt(GELM, NGELM, 2) != ISE) return fail(-2);
 
@@ -163,7 +163,7 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   for (Int i = 0; i < nnod; ++i) {
     nodes[i] = gelmInt(GELM, NGELM, 5 + i);
     std::array<Real, 5> rec{};
-    const Int got = nodes[i] < 1 ? 1 : nodeCoordinateRecord(gcoord, nodes[i], rec);
+    const Int got = nodes[i] < 1 ? 1 : elementNodeRecord(gcoord, nodes[i], rec);
     if (got < 0) return fail(-1);
     if (got > 0) return fail(-2);
     X[i] = coor[i] = rec[2];
@@ -273,10 +273,10 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     const Real R = std::max(d13, d24) / std::min(d13, d24);
     Real limit = 0.0;
     // A missing field of the command reads as not given.
-    CARF80("ELCH", IELT, 3, limit, e);
+    elementCommandValue("ELCH", IELT, 3, limit, e);
     if (e == -4) e = 0, limit = 0.0;
     if (e == 0 && limit == 0.0) {
-      CARF80("ELCH", 0, 3, limit, e);
+      elementCommandValue("ELCH", 0, 3, limit, e);
       if (e == -4) e = 0, limit = 0.0;
     }
     if (e < 0) return fail(-5);

@@ -10,6 +10,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/element_warnings.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/element_trace.hpp"
 #include "matrix/incore_lu.hpp"
@@ -49,8 +50,8 @@ void JCQU80(Int IELT, Int ISE, Int IEX, const Real* XG, const Real* YG, Int& IER
   if (safe.IPSW08() > 5) zorvu::traceLine(iw, " ENTERING JCQU80");
   Real limit = 0.0;
   Int e = 0;
-  CARF80("ELCH", IELT, 2, limit, e);
-  if (e == 0 && limit == 0.0) CARF80("ELCH", 0, 2, limit, e);
+  elementCommandValue("ELCH", IELT, 2, limit, e);
+  if (e == 0 && limit == 0.0) elementCommandValue("ELCH", 0, 2, limit, e);
   if (e < 0) {
     IERR = -2;
     errorReturn("JCQU80", IERR);

@@ -73,7 +73,12 @@ struct InCoreWriteBatch {
   std::array<StoredRange, 4> stored;
 };
 InCoreWriteBatch batch;
-constexpr std::size_t kRunWords = 4096;
+// The most words a run keeps: control words in runs of a page; matrix data in runs long
+// enough that the data handling system writes their whole blocks past its buffer frames
+// (transfers of DIRTRA words or more, 16,000 unless the run sets it), so that the stored
+// matrices do not push the element records and the control data out of the frames.
+template <class T>
+constexpr std::size_t kRunWords = std::is_same_v<T, Int> ? 4096 : 65536;
 
 // Notes that the matrix whose description is word IP of array IA was stored under the batch;
 // with more description arrays than ranges, the last range widens to every word.
@@ -159,7 +164,7 @@ bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
   for (auto& x : runs)
     if (x.target == target && !x.words.empty()) r = &x;
   if (r != nullptr && at == r->first + static_cast<Int>(r->words.size()) &&
-      r->words.size() + static_cast<std::size_t>(n) <= kRunWords) {
+      r->words.size() + static_cast<std::size_t>(n) <= kRunWords<T>) {
     r->words.insert(r->words.end(), w, w + n);
     return true;
   }
@@ -172,7 +177,7 @@ bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
   r->target = target;
   r->first = at;
   r->words.assign(w, w + n);
-  return static_cast<std::size_t>(n) <= kRunWords || writeRun(*r);
+  return static_cast<std::size_t>(n) <= kRunWords<T> || writeRun(*r);
 }
 
 // The control-data words W (N of them) for array IA from word IP on, kept while a batch is

@@ -249,5 +249,39 @@ TEST_F(IncoreToSupermatrixTest, ReleaseUnderABatchGivesBackTheMatrixItNames) {
   }
 }
 
+// Element matrices of 12 x 12 stored under one batch, more data words than one run holds, and
+// releases inside the batch: a release of a matrix the batch stored writes what it keeps first
+// (the release reads its description), also when a matrix stored before the batch was released
+// in between. Every matrix not released reads back as written.
+TEST_F(IncoreToSupermatrixTest, BatchedElementMatricesAndReleasesInside) {
+  const Dense before = testing::randomSpd(12, 1);
+  Int ncp = 2;
+  const Int ipBefore = write(4, 1, ncp, {1, 13}, before.v.data());
+  std::vector<Dense> stored;
+  std::vector<Int> ip41;
+  Int released = 0;
+  {
+    const InCoreWriteBatchScope batch;
+    for (int k = 0; k < 480; ++k) {
+      stored.push_back(testing::randomSpd(12, static_cast<unsigned>(k + 2)));
+      ip41.push_back(write(4, 1, ncp, {1, 13}, stored.back().v.data()));
+      if (k == 3) {
+        // Not one of the batch's.
+        RESM03(kMdiArray, ipBefore);
+        EXPECT_EQ(safe.IERR(), 0);
+      }
+      if (k == 400) {
+        released = ip41[200];
+        RESM03(kMdiArray, released);
+        EXPECT_EQ(safe.IERR(), 0);
+        EXPECT_EQ(mdi(ip41.back())[2], 4) << "description kept past a release of the batch's";
+      }
+    }
+  }
+  for (std::size_t k = 0; k < ip41.size(); ++k)
+    if (ip41[k] != released) EXPECT_EQ(load(ip41[k]).v, stored[k].v) << "matrix " << k;
+  EXPECT_EQ(safe.IERR(), 0);
+}
+
 }  // namespace
 }  // namespace pelmox

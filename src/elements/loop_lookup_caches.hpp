@@ -1,0 +1,76 @@
+// Lookups that the element routines repeat for every element, kept while the element loop runs:
+// the superelement's pointers in the control data, the GCOORD records of the nodes (a node is shared by up to eight elements, its record read
+// once for a run of neighbouring nodes) and the values of stored commands that a clean lookup
+// gave (the ELCH limits every quadrilateral asks for). Only the element loop turns them on, and
+// it empties them when it starts and when it ends; neither the pointers, the coordinates nor the
+// commands change while it runs. With the caches off every call goes to the data handling system.
+#pragma once
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace pelmox {
+
+// Nodes kept per line, and lines of the node cache (a line holds the records of kNodesPerLine
+// consecutive nodes; node N goes to line ((N-1)/kNodesPerLine) mod kNodeLines).
+inline constexpr Int kNodesPerLine = 16;
+inline constexpr Int kNodeLines = 1024;
+
+// The superelement's words that every element routine reads first: its MPLC pointer (array 11
+// word 14(IELT-1)+13), the pointers to arrays 14 and 57 in its MPLC table (words 14 and 57)
+// and its GCOORD entry (array 57 words 16-18).
+struct SuperelementWords {
+  Int ipmplc = 0, ip14 = 0, ip57 = 0;
+  std::array<Int, 3> gcoord{};
+};
+
+struct LoopLookupCaches {
+  bool on = false;
+  // The superelement words read last while the caches are on (superelement 0: none).
+  Int wordsOf = 0;
+  SuperelementWords words;
+  // The GCOORD group the node lines were read from; lines of another group are not used.
+  std::array<Int, 3> gcoord{};
+  struct NodeLine {
+    Int block = -1;  // (first node - 1) / kNodesPerLine, -1 empty
+    std::array<Real, 5 * kNodesPerLine> words{};
+  };
+  std::vector<NodeLine> lines;
+  // Clean CARF80 values: command name, superelement, field and value.
+  struct CommandValue {
+    std::array<char, 4> name{};
+    Int ielt = 0, field = 0;
+    Real value = 0.0;
+  };
+  std::vector<CommandValue> values;
+};
+inline LoopLookupCaches loopLookupCaches;
+
+// Empties the caches and turns them on (ON true) or off.
+void resetLoopLookupCaches(bool on = false);
+
+// nodeCoordinateRecord served from the node cache while it is on: the same 0, 1 or -1 and the
+// same five words. A miss reads the records of the node's whole line in one transfer (never
+// past the group).
+Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec);
+
+// The superelement words of IELT, read as elements::readControlWord reads (FAILED set by a
+// failed read, every word 0 once it is set); kept while the caches are on.
+SuperelementWords superelementWords(Int IELT, bool& failed);
+
+// CARF80 served from the kept values while the caches are on: a value is kept only when its
+// lookup gave flag 0 with the lookups' trace off (a call that writes nothing), so that a kept
+// answer is exactly what the call would give; any other outcome is asked of CARF80 every time.
+void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR, Int& IERR);
+
+// Turns the caches on, emptied, for the life of the object and off, emptied, after it.
+struct LoopLookupCacheScope {
+  LoopLookupCacheScope() { resetLoopLookupCaches(true); }
+  ~LoopLookupCacheScope() { resetLoopLookupCaches(false); }
+  LoopLookupCacheScope(const LoopLookupCacheScope&) = delete;
+  LoopLookupCacheScope& operator=(const LoopLookupCacheScope&) = delete;
+};
+
+}  // namespace pelmox
