@@ -158,12 +158,31 @@ WalkResult writeBackChain(Int indx, bool freeFrames, Int loopCode, Int writeCode
 
 Int nspi() { return dhsParameters.NSPI; }
 
+// Raises the recorded length of file F to the end of the space its allocation account has
+// handed out. An area taken at the file's end and not (or only partly) written yet leaves the
+// file shorter than its account; the length written into the type record must cover it, or a
+// restart would find an account reaching past the file and refuse it. The words between read
+// as zeros, as they did before the close.
+void coverAccountSpace(Int f) {
+  if (storageControl.NCDF() == 0 || safe.IERR() < 0 || safe.NCDA() < 10) return;
+  const Int cd = controlData.IFCDAT;
+  if (cd < kBlockSpacing || P(cd + 4 * kAccountArray + 1) < 10 * f + 10) return;
+  controlData.MODECD = 2;
+  const Int kind = ICDR00(kAccountArray, 10 * f + 1);
+  if (safe.IERR() < 0 || kind <= 1) return;
+  const Int end = ICDR00(kAccountArray, 10 * f + 1 + kAccIPL1) - 1;
+  if (safe.IERR() < 0) return;
+  Int& mrc = P(kBlockSpacing * f + kFcbMRC);
+  if (end > mrc) mrc = end;
+}
+
 // Refreshes the type record whose length word lies at single-word address A (length RL,
 // data DATA with DATA[0] = RL) with the current length of file F. SINGLE_CLOSE writes the
 // length in 4-byte units only into records of the older form. Returns the width of the
 // file's integers (1 or the record's NSPI word).
 Int refreshTypeRecord(Int f, Int A, Int rl, const std::vector<Int4>& data, bool singleClose) {
   const Int indx = kBlockSpacing * f;
+  coverAccountSpace(f);
   const Int mrc = P(indx + kFcbMRC);
   const Int width = rl <= 3 ? 1 : (data.size() > 3 ? data[3] : 0);
   if (rl > 4 && width == 2) {

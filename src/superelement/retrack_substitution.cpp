@@ -435,10 +435,12 @@ void DELE71(Int IFILE, Int ISUB, Int* MACDM, Int* MACD, Int& IERR, bool FORRR) {
         ok = lmUnity ? copyInto(s104, IFILE, t3) : productWithL(s104, s105, lm, ipart, IFILE, t3, inz);
       // Fixed supports without prescribed displacements leave no slot 104: the specified part
       // is then a zero matrix over the specified rows (slot 105) and the result columns of ri,
-      // so that the subelements' extraction finds every class of the solution present.
-      if (ok && t3 < 1 && s104 < 1 && s105 > 0 && ri > 0) {
+      // so that the subelements' extraction finds every class of the solution present. A
+      // superelement without internal freedoms has no ri: the columns are then those of rr.
+      const Int columns = ri > 0 ? ri : (ISUB > 0 && rr > 0 ? rr : 0);
+      if (ok && t3 < 1 && s104 < 1 && s105 > 0 && columns > 0) {
         Int f = 0;
-        ok = allocateLike(s105, ri, IFILE, t3);
+        ok = allocateLike(s105, columns, IFILE, t3);
         if (ok) ZERO21(kMdi, t3, f);
         ok = ok && f == 0 && safe.IERR() >= 0;
       }
