@@ -400,6 +400,13 @@ void Driver::run() {
       publish("PARCOM+TASK", top);
       state = 3;
       ok = pass();
+    } else if (ISELTY == -3 && !firstTask && retrackingToComeFromLiveProcesses()) {
+      // No reduction is left for this process, but the top is still to be solved by a process
+      // that lives: its retracking will be shared out as tasks, so the process stays for them.
+      // A process that found nothing at its first request ends, as in a run without retracking:
+      // it holds no data set, and a top taken as its first task would be reduced from no other.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
     } else if (ISELTY == -3 && coordinatesTheRun() && startedProcessesWorking()) {
       // The process that started the others stays for the retracking of the run (it prints
       // the global tables at its end) while they still hold tasks.

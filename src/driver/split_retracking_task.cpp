@@ -391,6 +391,14 @@ void TaskLoop::run(Int IPREP, Int& IERR, Int& FLAGS) {
     PGLO91(IPRI, e);
     PGRE91(IPRI, e);
     PGDI91(PTOL1, PTOL2, e);
+    // Every task is reported: the structure's results file gets its sum records, which only
+    // the whole tree's reactions complete.
+    storeStructureSumRecords(e);
+    if (e < 0) {
+      errorLines({"*** ERROR FROM LORE91 ***", "    The sum records of the structure",
+                  "    could not be stored on its results file"});
+      IERR = -4;
+    }
   }
 }
 

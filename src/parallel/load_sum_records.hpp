@@ -9,7 +9,8 @@
 namespace pelmox {
 
 // Stores the sums RLSUM(1..6) and the integers ID1, ICPLX, ID2 of result case IRES of NRES as
-// load-sum record IRES; with IRES 1 the sections are created first. IERR 0, or negative (the
+// load-sum record IRES (words 10-12; the top-level solution passes the case's index, complex
+// part and number, the order of the reaction-sum records); with IRES 1 the sections are created first. IERR 0, or negative (the
 // record could not be written, or the administration file's status). Run kind 5: IERR 0 only.
 void LSUM00(Int NRES, Int IRES, Int ID1, Int ICPLX, Int ID2, const Real* RLSUM, Int& IERR);
 // LSUM00's body on the pool in memory.

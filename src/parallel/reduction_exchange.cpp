@@ -510,6 +510,24 @@ int blasThreadShare(Int processes) {
   return static_cast<int>(std::max<long>(1, cores / static_cast<long>(processes)));
 }
 
+bool retrackingToComeFromLiveProcesses() {
+  const std::array<Int, kPoolWords> head = record(1);
+  const Int top = namedInteger("PARCOM+DDSTOP");
+  bool topFound = false;
+  for (Int r = head[kHeadIpsel - 1]; r >= 1 && r < head[kHeadIphis - 1] && r <= kPoolRecords; ++r) {
+    const Int state = shpool.word(r, 1);
+    if (shpool.word(r, 2) == top) {
+      if (state > 0) return false;
+      topFound = true;
+    }
+    if (state != -1) continue;
+    Int slot = 0;
+    PSLT85(shpool.word(r, 8), shpool.word(r, 9), "S", slot);
+    if (slot < 1 || slot > kProcessSlots || !slotPresent(slot)) return false;
+  }
+  return topFound;
+}
+
 void STRT00(Int /*MODE*/, Int& IERR) {
   const Int kind = namedInteger("PARCOM+IPAR1");
   if (kind >= 2) {

@@ -113,6 +113,11 @@ ProcessSlots processSlots(const std::array<Int, kPoolWords>& head, const std::ar
 
 // Whether the top type "PARCOM+DDSTOP" is reported reduced in the pool as last read.
 bool topTaskReduced();
+// Whether the retracking of the run is still to come from processes that live, in the pool as
+// last read: the top type "PARCOM+DDSTOP" is not yet reported, and every reduction task in hand
+// (state -1) belongs to a process that is present. A process that has no reduction left waits
+// for the retracking then rather than end, so that the retracking tasks are shared out.
+bool retrackingToComeFromLiveProcesses();
 
 // The processes STRT00 started (process ids), in order of their index 2, 3, ...
 struct StartedProcesses {

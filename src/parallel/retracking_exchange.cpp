@@ -9,6 +9,7 @@
 #include "control/line_helpers.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/process_presence.hpp"
+#include "parallel/reaction_sum_shares.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
 #include "parallel/task_lists.hpp"
@@ -355,6 +356,9 @@ Int addReactionSums(Int IELT, Int ISEL, const std::vector<ReactionSumReport>& RE
     if (task == 0 && s.holds(s.first) && shpool.word(s.first, 2) == IELT) task = s.first;
     // Already marked: the sums are in the pool (the change that marked it added them).
     if (task != 0 && shpool.word(task, 23) == 10) return Int(1);
+    // The task's own share goes beside the file first, for the tables printed at the end; a
+    // share that cannot be kept leaves them the pool's sums (see reaction_sum_shares.hpp).
+    if (task != 0) keepReactionShare(task - s.first + 1, REPORTS);
     MARK01(IELT, ISEL);
     if (reactionSumsAfterMark) reactionSumsAfterMark();
     for (std::size_t k = 0; k < REPORTS.size(); ++k) {

@@ -6,6 +6,7 @@
 
 #include "parallel/named_variables.hpp"
 #include "parallel/reduction_exchange.hpp"
+#include "parallel/reaction_sum_shares.hpp"
 #include "parallel/task_pool.hpp"
 
 namespace pelmox {
@@ -69,6 +70,9 @@ void LIST00(std::string_view OP, std::string_view KIND, Int& LEN, Int* BUF, Int&
   if (namedInteger("PARCOM+IPAR1") == 5) return;
   if (OP != "PUT") return LIST01(OP, KIND, LEN, BUF);
   IERR = sharedPoolChange([&] {
+    // A new retracking section starts without reaction-sum shares: any kept beside the file
+    // belong to an earlier retracking.
+    if (KIND.substr(0, 14) == "RETRACKING+NEW") dropReactionShares();
     LIST01(OP, KIND, LEN, BUF);
     return Int(0);
   });

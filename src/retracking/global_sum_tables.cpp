@@ -1,5 +1,7 @@
 // PGLO91, PGRE91 and PGDI91: see the header. The sums are read from the pool as 8-byte reals;
-// the identifying values 10-12 are reals taken to the nearest integer.
+// the identifying values 10-12 are reals taken to the nearest integer. The reaction sums are
+// the tasks' shares added in the order of the retracking tree (reactionSumsInTreeOrder), so
+// that they do not depend on the order in which the tasks ended.
 #include "retracking/global_sum_tables.hpp"
 
 #include <array>
@@ -8,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "parallel/reaction_sum_shares.hpp"
 #include "parallel/task_pool.hpp"
+#include "results/finished_file_records.hpp"
+#include "retracking/results_file.hpp"
+#include "control/line_helpers.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 #include "solution/sum_tables.hpp"
@@ -121,8 +127,10 @@ void PGRE91(Int IPRI, Int& IERR) {
   }
   Int IFIRST = -1;
   const Int from = head[kHeadGrfFirst - 1], to = head[kHeadGrfLast - 1];
+  const std::vector<std::array<Real, 6>> sums = reactionSumsInTreeOrder();
   for (Int r = std::max<Int>(from, 1); from > 0 && r <= to && r <= kPoolRecords; ++r) {
-    const SumRecord s = sumRecord(r);
+    SumRecord s = sumRecord(r);
+    if (std::size_t(r - from) < sums.size()) s.sums = sums[std::size_t(r - from)];
     if (IPRI < 0 && s.allZero()) continue;
     PGRS78(IFIRST, s.index, s.icplx, s.icase, s.sums.data());
     IFIRST = 0;
@@ -137,8 +145,11 @@ void PGDI91(Real PTOL1, Real PTOL2, Int& IERR) {
             last = head[kHeadGrfLast - 1];
   if (loads > 0 && last > 0 && 2 * reactions == loads + last + 1) {
     Int IFIRST = -1;
+    const std::vector<std::array<Real, 6>> sums = reactionSumsInTreeOrder();
     for (Int i = 0; loads + i < reactions && reactions + i <= kPoolRecords; ++i) {
-      const SumRecord l = sumRecord(loads + i), r = sumRecord(reactions + i);
+      const SumRecord l = sumRecord(loads + i);
+      SumRecord r = sumRecord(reactions + i);
+      if (std::size_t(i) < sums.size()) r.sums = sums[std::size_t(i)];
       std::array<Real, 6> d{};
       bool beyond = false;
       for (std::size_t k = 0; k < 6; ++k) {
@@ -152,6 +163,55 @@ void PGDI91(Real PTOL1, Real PTOL2, Int& IERR) {
   }
   TABHDG({}, 0);
   SUBHDG({}, 0, 1);
+}
+
+void storeStructureSumRecords(Int& IERR) {
+  IERR = 0;
+  const auto head = poolRecord(1);
+  const Int loads = head[kHeadLoadSums - 1], reactions = head[kHeadGrfFirst - 1],
+            last = head[kHeadGrfLast - 1], first = head[kHeadIprs - 1];
+  if (loads < 1 || first < 1 || first > kPoolRecords) return;
+  // The structure is the first retracking record: word 13 its type, which names its file.
+  const std::string path = unformattedResultsFilePath(poolRecord(first)[12]);
+  if (path.empty()) return;
+  // One buffer from record to record, as the structure's own sum records are formed: the
+  // imaginary part's record of a complex case carries the real part stored just before it.
+  std::array<Real4, 15> buffer{};
+  std::vector<SequentialRecord> records;
+  auto add = [&](const char* name, Int i, Int ICPLX, const std::array<Real, 6>& six) {
+    buffer[1] = static_cast<Real4>(i);
+    buffer[2] = 0.0f;
+    std::size_t n = 9;
+    if (ICPLX == 0) {
+      buffer[0] = 9.0f;
+      for (std::size_t k = 0; k < 6; ++k) buffer[3 + k] = static_cast<Real4>(six[k]);
+    } else {
+      n = 15;
+      buffer[0] = 15.0f;
+      const std::size_t part = ICPLX == -1 ? 0 : 1;
+      for (std::size_t k = 0; k < 6; ++k) {
+        buffer[3 + 2 * k + part] = static_cast<Real4>(six[k]);
+        if (ICPLX == -1) buffer[3 + 2 * k + 1] = 0.0f;
+      }
+    }
+    records.push_back({name, std::vector<Real4>(buffer.begin(), buffer.begin() + std::ptrdiff_t(n))});
+  };
+  Int i = 0;
+  for (Int r = loads; r < reactions && r <= kPoolRecords; ++r) {
+    const SumRecord s = sumRecord(r);
+    add("RSUMLOAD", ++i, s.icplx, s.sums);
+  }
+  if (reactions > 0 && last >= reactions) {
+    const std::vector<std::array<Real, 6>> sums = reactionSumsInTreeOrder();
+    i = 0;
+    for (Int r = reactions; r <= last && r <= kPoolRecords; ++r, ++i)
+      if (std::size_t(i) < sums.size()) add("RSUMREAC", i + 1, sumRecord(r).icplx, sums[std::size_t(i)]);
+  }
+  const Int e = replaceRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, records);
+  if (e == 0) return;
+  IERR = -1;
+  writeMessage("");
+  writeMessage(std::string(e == -3 ? "     THE FILE CANNOT BE WRITTEN: " : "     NOT A FINISHED RESULTS FILE: ") + path);
 }
 
 }  // namespace pelmox

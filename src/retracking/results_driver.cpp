@@ -542,18 +542,34 @@ class Driver {
         }
       }
       e = 0;
+      // The superelement's transformation to the top: STRN74 in a plain run, RSUP74 (from the
+      // pool's hierarchy) in a split run. Both store it where the plain run does, between the
+      // interface records and the result definitions, so that the files of the two runs agree
+      // record for record.
+      auto transformation = [&] {
+        if (IPAR == 0)
+          return step("STRN74", IELTS, [&] {
+            Int f = 0;
+            STRN74(IELTS, IPMPA, f);
+            return f;
+          });
+        return step("RSUP74", IELTS, [&] {
+          Int f = 0;
+          RSUP74(IELTS, TASK, f);
+          return f;
+        });
+      };
+      bool transformed = false;
       if (STORE && LEV == 1 && ILOANA != 1) {
         e = step("IIFS74", IELTS, [&] {
           Int f = 0;
           IIFS74(IELT, f);
           return f;
         });
-        if (e == 0 && IPAR == 0)
-          e = step("STRN74", IELTS, [&] {
-            Int f = 0;
-            STRN74(IELTS, IPMPA, f);
-            return f;
-          });
+        if (e == 0) {
+          e = transformation();
+          transformed = true;
+        }
         if (e == 0)
           e = step("PRER74", IELTS, [&] {
             Int f = 0;
@@ -561,12 +577,7 @@ class Driver {
             return f;
           });
       }
-      if (e == 0 && IPAR > 0)
-        e = step("RSUP74", IELTS, [&] {
-          Int f = 0;
-          RSUP74(IELTS, TASK, f);
-          return f;
-        });
+      if (e == 0 && IPAR > 0 && !transformed) e = transformation();
       if (e == 0 && resultsFileOpen())
         e = step("RESC74", IELTS, [&] {
           Int f = 0;

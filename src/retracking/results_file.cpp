@@ -419,4 +419,9 @@ void RFIN74(Int IOPT, Int& IERR) {
   if (safe.IPSW09() >= 2) writeMessage(" LEAVING RFIN74");
 }
 
+std::string unformattedResultsFilePath(Int TYPE) {
+  if (resultsForm() != "UNFORMATTED") return {};
+  return std::string(trimmedRight(fullName("R" + digits(TYPE), ".ZUU")));
+}
+
 }  // namespace pelmox

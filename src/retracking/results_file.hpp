@@ -44,4 +44,8 @@ void RFIL74(Int IELTS, Int IELT, Int IPMPA, Int IOPT, Int& IERR);
 // failed close of the sequential file (matrix-data file 6 then stays open).
 void RFIN74(Int IOPT, Int& IERR);
 
+// The path of the unformatted sequential results file of the tree whose top is superelement
+// type TYPE ("R<type>" with the results prefix); empty for the other forms.
+std::string unformattedResultsFilePath(Int TYPE);
+
 }  // namespace pelmox

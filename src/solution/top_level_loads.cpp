@@ -358,7 +358,9 @@ void LSUM78(Int IELT, Int IPLSTA, Int& IERR) {
     RESL78(desc.data(), running, ICPLX, id1, id2, v1, v2, st);
     if (st < 0) return fail(-2);
     if (splitRun) {
-      LSUM00(r, IRES, id1, ICPLX, id2, sums.data(), st);
+      // The record keeps the case as the reaction-sum records do (index, complex part, case
+      // number), so that the global table at the end labels it as this table does.
+      LSUM00(r, IRES, v1, ICPLX, id1, sums.data(), st);
       if (st < 0) return fail(-2);
     }
     MAWT02(sumsFile, at, 6, sums.data());

@@ -54,9 +54,9 @@ std::string errorLines(const RunFolder& run, int n) {
   return out;
 }
 
-// The six numbers of each value line of the global table TITLE ("SUM OF REACTION FORCES AND
-// MOMENTS", ...) in LINES, as printed: the line's last six fields.
-std::vector<std::string> globalTableValues(const std::vector<std::string>& lines, const std::string& title) {
+// The value lines of the global table TITLE ("SUM OF REACTION FORCES AND MOMENTS", ...) in
+// LINES, as printed (the case's label and its six numbers), trailing blanks taken off.
+std::vector<std::string> globalTableLines(const std::vector<std::string>& lines, const std::string& title) {
   std::vector<std::string> out;
   bool in = false;
   for (const auto& l : lines) {
@@ -64,14 +64,19 @@ std::vector<std::string> globalTableValues(const std::vector<std::string>& lines
     else if (in && l.find("DATE:") != std::string::npos) in = false;
     if (!in || (l.find("E+") == std::string::npos && l.find("E-") == std::string::npos)) continue;
     std::istringstream fields(l);
-    std::vector<std::string> all;
-    for (std::string f; fields >> f;) all.push_back(f);
-    if (all.size() < 6) continue;
-    std::string six;
-    for (std::size_t k = all.size() - 6; k < all.size(); ++k) six += " " + all[k];
-    out.push_back(six);
+    std::size_t count = 0;
+    for (std::string f; fields >> f;) ++count;
+    if (count < 6) continue;
+    out.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
   }
   return out;
+}
+
+// The names of the records of a results file in file order.
+std::vector<std::string> recordNames(const std::vector<StoredRecord>& records) {
+  std::vector<std::string> names;
+  for (const auto& r : records) names.push_back(r.name);
+  return names;
 }
 
 TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
@@ -104,12 +109,12 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     // The global load table, once, by the process that started the run.
     EXPECT_EQ(countLines(lis, "SUM OF GLOBAL LOADS AND MOMENTS"), 1) << name;
     EXPECT_NE(lineAfter(lis, "SUM OF GLOBAL LOADS AND MOMENTS", "6.0000E+02"), "") << name;
-    // The sums of the global tables, formed in the pool as the tasks end, print the plain
-    // run's digits: loads, reactions, and their differences (of the order of 1E-09 here, so
-    // every bit of the sums shows).
+    // The global tables print the plain run's lines: the case labels ("1", "2") and the sums
+    // of loads, reactions (gathered in the pool as the tasks end, added in tree order for the
+    // print) and their differences (of the order of 1E-09 here, so every bit of the sums shows).
     for (const std::string title : {"SUM OF GLOBAL LOADS AND MOMENTS", "SUM OF REACTION FORCES AND MOMENTS",
                                     "DIFFERENCES BETWEEN SUMMED LOADS AND REACTION FORCES"}) {
-      const auto split = globalTableValues(lis, title), whole = globalTableValues(plain.lis, title);
+      const auto split = globalTableLines(lis, title), whole = globalTableLines(plain.lis, title);
       EXPECT_GE(split.size(), 2u) << name << ": " << title;
       EXPECT_EQ(split, whole) << name << ": " << title;
     }
@@ -126,13 +131,14 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     }
     EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
         << name << ": the clamp's reactions are stored";
-    // The files of the four superelements hold every record of the plain run's, kind by kind
-    // and bit for bit: the load sums (RSUMLOAD, taken from the pool's load-sum records by the
-    // process that retracks the superelement) and the reaction sums among them.
-    for (std::size_t f = 0; f + 1 < kResultsFiles.size(); ++f) {
-      const std::string& file = kResultsFiles[f];
+    // Every file holds the plain run's records in the plain run's order, kind by kind and bit
+    // for bit: the load sums (RSUMLOAD, taken from the pool's load-sum records by the process
+    // that retracks the superelement) and the reaction sums among them, and in the structure's
+    // file those of the whole tree, stored once every task is reported.
+    for (const std::string& file : kResultsFiles) {
       const auto split = storedRecords((run.path() / file).string());
       const auto whole = storedRecords((plain.folder.path() / file).string());
+      EXPECT_EQ(recordNames(split), recordNames(whole)) << name << ": " << file;
       std::set<std::string> kinds;
       for (const auto& rec : whole) kinds.insert(rec.name);
       kinds.erase("DATE");  // the day the run was made

@@ -1,6 +1,7 @@
 // Tests of the reduction task exchange: the hand-out of ready tasks with their codes, the report
 // that makes parents ready, the data locations of a task's subelements, the weight of a task
-// whose data lie on another node, and two processes that ask for tasks at the same time.
+// whose data lie on another node, two processes that ask for tasks at the same time, and the
+// wait of a process without a reduction left for the retracking to come.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "common/split_pool_fixture.hpp"
+#include "parallel/process_presence.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/split_exchange_support.hpp"
+#include "platform/units.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -188,6 +191,44 @@ TEST_F(ReductionExchange, TwoProcessesAskingAtOnceShareEveryTaskOnce) {
   });
   EXPECT_EQ(taken.size(), 200u) << "every task handed out once";
   EXPECT_EQ(std::set<Int>(taken.begin(), taken.end()).size(), 200u) << "no task twice";
+}
+
+// A process without a reduction left stays for the retracking while the top (type 3) is still
+// to be solved by processes that live: this process (slot 1) lives, slot 2 holds no mark.
+TEST_F(ReductionExchange, ProcessWaitsForTheRetrackingOnlyWhileLiveProcessesHoldTheTop) {
+  struct Case {
+    const char* name;
+    Int leafState, leafProcess, topState, top;
+    bool waits;
+  } cases[] = {
+      {"a leaf in the hands of a live process, the top waiting", -1, 1, 0, 3, true},
+      {"the top in the hands of a live process", 2, 1, -1, 3, true},
+      {"a leaf in the hands of a process that is gone", -1, 2, 0, 3, false},
+      {"the top in the hands of a process that is gone", 2, 2, -1, 3, false},
+      {"the top reported: its retracking is pooled, or there is none", 2, 1, 2, 3, false},
+      {"no record of the run's top", -1, 1, 0, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layOutPool(kTwoLeaves, 2, 2);
+    Int e = 0;
+    SAVS85("OPEN+NEW", e);
+    SAVS85("DUMP", e);
+    SAVS85("CLOSE", e);
+    ASSERT_EQ(e, 0);
+    ASSERT_EQ(markThisProcessPresent(1), 0);
+    putNamedInteger("PARCOM+DDSTOP", c.top);
+    const Int leaf = recordOfTask(1), top = recordOfTask(3);
+    shpool.word(leaf, 1) = c.leafState;
+    shpool.word(top, 1) = c.topState;
+    for (const Int r : {leaf, top}) {
+      shpool.word(r, 8) = 1;  // node
+      shpool.word(r, 9) = c.leafProcess;
+    }
+    EXPECT_EQ(retrackingToComeFromLiveProcesses(), c.waits);
+    resetProcessPresence();
+    closeUnit(25);
+  }
 }
 
 }  // namespace

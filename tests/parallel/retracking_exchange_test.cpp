@@ -2,8 +2,9 @@
 // the hand-out that waits for a task's mother and keeps data sets in one hand, the report that
 // releases held tasks, the reaction marks and sums, a damaged group count, two processes
 // that take retracking tasks at the same time through the administration file, a wait for a
-// process that is gone, and the reaction sums and mark that reach the file together or not at
-// all when the process is killed between them.
+// process that is gone, the reaction sums and mark that reach the file together or not at
+// all when the process is killed between them, and the reaction sums of the tables added in
+// the order of the retracking tree whatever the order the tasks end in.
 #include "parallel/retracking_exchange.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "common/split_pool_fixture.hpp"
 #include "parallel/process_presence.hpp"
+#include "parallel/reaction_sum_shares.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/split_exchange_support.hpp"
 #include "parallel/task_lists.hpp"
@@ -426,6 +428,69 @@ TEST_F(RetrackExchange, ReactionSumsAndTheirMarkReachTheFileTogetherOrNotAtAll) 
         EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf + Int(r), 12)), Real(reports[r].ICASE));
       }
     }
+    closeUnit(25);
+  }
+}
+
+// The tables' reaction sums: the top (1) with subelements 2 and 5, and 2 with 3 and 4. Each
+// task adds its share; the pool's GRF records add them in the order the tasks end, the tables
+// as a plain run carries the sums up its tree: a superelement's own sums, then its
+// subelements' totals, the last first. The shares are chosen so that the order of the
+// additions shows in the result (1E16 + 1 is 1E16 in 8-byte reals): by hand, task 2's total
+// is (1E16 + -1E16) + 1 = 1 and the top's (1 + 1) + 1 = 3; a second column, of moments,
+// gives (0.5 + 0.25) + (2E16 + -2E16 + 0.125) = 0.875.
+TEST_F(RetrackExchange, ReactionSumsOfTheTablesAddInTreeOrderWhateverTheOrderTasksEnd) {
+  const std::vector<RetrackTask> tree = {{3, 10, 5, 0, 5, 1},
+                                         {0, 11, 4, 1, 4, 2},
+                                         {0, 12, 1, 2, 1, 3},
+                                         {0, 13, 2, 2, 2, 4},
+                                         {0, 14, 3, 1, 3, 5}};
+  // Share of each task: FZ of column 1 and MY of column 2.
+  const std::array<std::pair<Real, Real>, 5> share = {
+      {{1.0, 0.5}, {1.0e16, 2.0e16}, {1.0, 0.125}, {-1.0e16, -2.0e16}, {1.0, 0.25}}};
+  auto reports = [&](Int task) {
+    std::vector<ReactionSumReport> r(2);
+    r[0] = {1, 0, 1, {0.0, 0.0, share[std::size_t(task - 1)].first, 0.0, 0.0, 0.0}};
+    r[1] = {2, 0, 2, {0.0, 0.0, 0.0, 0.0, share[std::size_t(task - 1)].second, 0.0}};
+    return r;
+  };
+  // The orders in which the tasks end, with the pool's own FZ and MY after them (added in that
+  // order, by hand).
+  struct Case {
+    const char* name;
+    std::vector<Int> order;
+    Real pooledFz, pooledMy;
+  } cases[] = {
+      {"record order", {1, 2, 3, 4, 5}, 1.0, 0.25},
+      {"leaves first", {3, 4, 5, 2, 1}, 1.0, 0.5},
+      {"the big shares first", {2, 4, 1, 3, 5}, 3.0, 0.875},
+      {"scrambled", {5, 2, 1, 4, 3}, 1.0, 0.125},
+      {"a big share last", {2, 1, 5, 3, 4}, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(reactionShareFilePath().c_str());
+    layOut(tree);
+    Int e = 0;
+    SAVS85("OPEN+NEW", e);
+    SAVS85("DUMP", e);
+    SAVS85("CLOSE", e);
+    ASSERT_EQ(e, 0);
+    for (Int task : c.order) EXPECT_EQ(addReactionSums(tree[std::size_t(task - 1)].element, task, reports(task)), 0);
+    reloadPool(e);
+    ASSERT_EQ(e, 0);
+    const Int grf = shpool.word(1, kHeadGrfFirst);
+    EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf, 3)), c.pooledFz) << "the pool adds as the tasks end";
+    EXPECT_EQ(std::bit_cast<Real>(shpool.word(grf + 1, 5)), c.pooledMy);
+    const auto sums = reactionSumsInTreeOrder();
+    ASSERT_EQ(sums.size(), 2u);
+    EXPECT_EQ(sums[0], (std::array<Real, 6>{0.0, 0.0, 3.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(sums[1], (std::array<Real, 6>{0.0, 0.0, 0.0, 0.0, 0.875, 0.0}));
+    // A task marked whose share is lost: the tables print the pool's sums rather than leave
+    // the task out.
+    ASSERT_EQ(std::remove(reactionShareFilePath().c_str()), 0);
+    EXPECT_EQ(keepReactionShare(3, reports(3)), 0);
+    EXPECT_EQ(reactionSumsInTreeOrder()[0][2], c.pooledFz) << "a share lost";
     closeUnit(25);
   }
 }
