@@ -1,8 +1,11 @@
 // Complex block factorisation and substitution: see the header. The descriptions of all
 // supermatrices are copied into /IWORK/ (word 2 of each copy the MD file, for GETS20 and
 // PUTS20); one pivot vector follows them at ITOP. W1..W6 are the six MAXSUB² arrays at the
-// start of /WORK/. In CDEC26 block (K, I) of the work pair T holds U_KI'·D_K (n_I x n_K), made
-// once while D_I is reduced and used for every U_IJ of block row I.
+// start of /WORK/. In CDEC26 block (K, I) of the work pair V holds D_K·U_KI (n_K x n_I): the
+// updated block of row K before its substitution with the factors of D_K, kept as it is formed.
+// Since D_K is symmetric, V_KI' = U_KI'·D_K, the left factor of every update of block row I, so
+// no product with D_K is ever formed. The updates accumulate straight into the block being
+// reduced, four real products of the split form each.
 #include "solution/dynamic/complex_block_solve.hpp"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "deps/blas_lapack.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
@@ -87,11 +91,19 @@ void permuteRows(const Real* sr, const Real* si, Real* tr, Real* ti, const Int* 
     }
 }
 
-void subtract(Real* ar, Real* ai, const Real* br, const Real* bi, Int n) {
-  for (Int q = 0; q < n; ++q) {
-    ar[q] -= br[q];
-    ai[q] -= bi[q];
-  }
+// (CR, CI) -= op(A)·B, M x N over L terms; op(A) = A' (A L x M) when TRANSA, else A (M x L);
+// B L x N, C M x N, all with their row counts as leading dimensions. An empty product leaves C.
+void subtractProduct(bool transA, Int M, Int N, Int L, const Real* ar, const Real* ai,
+                     const Real* br, const Real* bi, Real* cr, Real* ci) {
+  if (M <= 0 || N <= 0 || L <= 0) return;
+  const int m = static_cast<int>(M), n = static_cast<int>(N), l = static_cast<int>(L);
+  const int lda = transA ? l : m;
+  const char* ta = transA ? "T" : "N";
+  const Real one = 1.0, minus = -1.0;
+  dgemm_(ta, "N", &m, &n, &l, &minus, ar, &lda, br, &l, &one, cr, &m, 1, 1);
+  dgemm_(ta, "N", &m, &n, &l, &one, ai, &lda, bi, &l, &one, cr, &m, 1, 1);
+  dgemm_(ta, "N", &m, &n, &l, &minus, ar, &lda, bi, &l, &one, ci, &m, 1, 1);
+  dgemm_(ta, "N", &m, &n, &l, &minus, ai, &lda, br, &l, &one, ci, &m, 1, 1);
 }
 
 // Copies the MDIs of IPS (array 41) into /IWORK/ one after another; COPIES receive their
@@ -150,11 +162,9 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
     return dhsFailed() ? 0 : ip;
   };
   IPUR = make(4), IPUI = make(4), IPDDR = make(3), IPDDI = make(3);
-  const Int dR = make(3), dI = make(3), tR = make(4), tI = make(4);
-  if (IPUR == 0 || IPUI == 0 || IPDDR == 0 || IPDDI == 0 || dR == 0 || dI == 0 || tR == 0 ||
-      tI == 0)
-    return fail(-1);
-  std::array<Int*, 10> c{};
+  const Int vR = make(4), vI = make(4);
+  if (IPUR == 0 || IPUI == 0 || IPDDR == 0 || IPDDI == 0 || vR == 0 || vI == 0) return fail(-1);
+  std::array<Int*, 8> c{};
   Int ITOP = 0;
   auto iworkMessage = [&] {
     writeMessage(" ERROR: IWORK too smaal, try to increase MAXSUB on DHSP");
@@ -162,12 +172,12 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
     writeMessage(" ITOP=" + intField(ITOP, 10));
     writeMessage(" NIWORK=" + intField(safe.NIWORK(), 10));
   };
-  if (!copyDescriptions(std::array<Int, 10>{IPAR, IPAI, IPUR, IPUI, IPDDR, IPDDI, dR, dI, tR, tI},
-                        2, c, ITOP)) {
+  if (!copyDescriptions(std::array<Int, 8>{IPAR, IPAI, IPUR, IPUI, IPDDR, IPDDI, vR, vI}, 2, c,
+                        ITOP)) {
     iworkMessage();
     return fail(-4);
   }
-  const ComplexCopy A{c[0], c[1]}, U{c[2], c[3]}, DD{c[4], c[5]}, D{c[6], c[7]}, T{c[8], c[9]};
+  const ComplexCopy A{c[0], c[1]}, U{c[2], c[3]}, DD{c[4], c[5]}, V{c[6], c[7]};
   const MdiCopy a{c[0]};
   const Int NP = a.NRP();
   if (safe.NWORK() < 6 * maxsub * maxsub || safe.NIWORK() < ITOP + std::max<Int>(8, maxsub))
@@ -185,20 +195,15 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
   Int f = 0;
   for (Int I = 1; I <= NP; ++I) {
     const Int nI = n(I);
+    // D_I = A_II - sum over K of U_KI'·D_K·U_KI = A_II - sum of V_KI'·U_KI.
     if (bw.read(A, I, I, W1, W2, nI, nI) < 0) return fail(-1);
     for (Int K = 1; K < I; ++K) {
       if (BlockWork::absent(U, K, I)) continue;
       const Int nK = n(K);
-      if (bw.read(U, K, I, W5, W6, nK, nI) < 0 || bw.read(D, K, K, W3, W4, nK, nK) < 0)
+      if (bw.read(U, K, I, W5, W6, nK, nI) < 0 || bw.read(V, K, I, W3, W4, nK, nI) < 0)
         return fail(-1);
-      CMUL16(W5, W6, W3, W4, nullptr, nullptr, nK, nI, nK, 8, f);
-      if (f < 0) return fail(-1);
-      if (!BlockWork::write(T, K, I, W3, W4, nK, nI)) return fail(-1);
-      CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, nI, 5, f);
-      if (f < 0) return fail(-1);
-      subtract(W1, W2, W3, W4, nI * nI);
+      subtractProduct(true, nI, nI, nK, W3, W4, W5, W6, W1, W2);
     }
-    if (!BlockWork::write(D, I, I, W1, W2, nI, nI)) return fail(-1);
     // The pivots are judged against A_II before the updates.
     if (bw.read(A, I, I, W5, W6, nI, nI) < 0) return fail(-1);
     CTRI16(W1, W2, nI, EPSLOC, W3, W4, ipiv, f, W5, W6);
@@ -215,17 +220,16 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
       if (I == 1 && present == 0) continue;
       bool subtracted = false;
       for (Int K = I - 1; K >= 1; --K) {
-        // T_KI is zero where U_KI is absent: no term, and U_IJ stays absent without others.
+        // V_KI is zero where U_KI is absent: no term, and U_IJ stays absent without others.
         if (BlockWork::absent(U, K, J) || BlockWork::absent(U, K, I)) continue;
         const Int nK = n(K);
-        if (bw.read(U, K, J, W5, W6, nK, nJ) < 0 || bw.read(T, K, I, W3, W4, nK, nI) < 0)
+        if (bw.read(U, K, J, W5, W6, nK, nJ) < 0 || bw.read(V, K, I, W3, W4, nK, nI) < 0)
           return fail(-1);
-        CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, nJ, 5, f);
-        if (f < 0) return fail(-1);
-        subtract(W1, W2, W3, W4, nI * nJ);
+        subtractProduct(true, nI, nJ, nK, W3, W4, W5, W6, W1, W2);
         subtracted = true;
       }
       if (present == 0 && !subtracted) continue;
+      if (!BlockWork::write(V, I, J, W1, W2, nI, nJ)) return fail(-1);
       permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
       if (bw.read(DD, I, I, W1, W2, nI, nI) < 0) return fail(-1);
       CSUB16(W1, W2, nI, nJ, W3, W4, 1, f);
@@ -233,7 +237,7 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
       if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
     }
   }
-  for (Int ip : {tI, tR, dI, dR}) RESM03(kMdi, ip);
+  for (Int ip : {vI, vR}) RESM03(kMdi, ip);
   if (dhsFailed()) return fail(-1);
   if (trace) writeMessage(" LEAVING  SUBROUTINE CDEC26");
 }
@@ -307,9 +311,7 @@ void CSUB26(Int IPBR, Int IPBI, Int IPUR, Int IPUI, Int IPDDR, Int IPDDI, Int IP
         const Int nK = n(K);
         if (bw.read(U, K, I, W3, W4, nK, nI) < 0 || bw.read(X, K, J, W5, W6, nK, mJ) < 0)
           return fail(-1);
-        CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, mJ, 8, f);
-        if (f < 0) return fail(-1);
-        subtract(W1, W2, W5, W6, nI * mJ);
+        subtractProduct(true, nI, mJ, nK, W3, W4, W5, W6, W1, W2);
       }
       if (!BlockWork::write(X, I, J, W1, W2, nI, mJ)) return fail(-1);
     }
@@ -333,9 +335,7 @@ void CSUB26(Int IPBR, Int IPBI, Int IPUR, Int IPUI, Int IPDDR, Int IPDDI, Int IP
         const Int nK = n(K);
         if (bw.read(U, I, K, W3, W4, nI, nK) < 0 || bw.read(X, K, J, W5, W6, nK, mJ) < 0)
           return fail(-1);
-        CMUL16(W3, W4, W5, W6, nullptr, nullptr, nK, nI, mJ, 5, f);
-        if (f < 0) return fail(-1);
-        subtract(W1, W2, W3, W4, nI * mJ);
+        subtractProduct(false, nI, mJ, nK, W3, W4, W5, W6, W1, W2);
       }
       if (!BlockWork::write(X, I, J, W1, W2, nI, mJ)) return fail(-1);
     }
