@@ -13,8 +13,9 @@
 #include "parallel/reaction_sum_shares.hpp"
 #include "parallel/task_pool.hpp"
 #include "results/finished_file_records.hpp"
-#include "retracking/results_file.hpp"
 #include "control/line_helpers.hpp"
+#include "retracking/result_sums.hpp"
+#include "retracking/results_file.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
 #include "solution/sum_tables.hpp"
@@ -179,21 +180,7 @@ void storeStructureSumRecords(Int& IERR) {
   std::array<Real4, 15> buffer{};
   std::vector<SequentialRecord> records;
   auto add = [&](const char* name, Int i, Int ICPLX, const std::array<Real, 6>& six) {
-    buffer[1] = static_cast<Real4>(i);
-    buffer[2] = 0.0f;
-    std::size_t n = 9;
-    if (ICPLX == 0) {
-      buffer[0] = 9.0f;
-      for (std::size_t k = 0; k < 6; ++k) buffer[3 + k] = static_cast<Real4>(six[k]);
-    } else {
-      n = 15;
-      buffer[0] = 15.0f;
-      const std::size_t part = ICPLX == -1 ? 0 : 1;
-      for (std::size_t k = 0; k < 6; ++k) {
-        buffer[3 + 2 * k + part] = static_cast<Real4>(six[k]);
-        if (ICPLX == -1) buffer[3 + 2 * k + 1] = 0.0f;
-      }
-    }
+    const auto n = static_cast<std::size_t>(packSumRecord(buffer.data(), i, ICPLX, six.data()));
     records.push_back({name, std::vector<Real4>(buffer.begin(), buffer.begin() + std::ptrdiff_t(n))});
   };
   Int i = 0;

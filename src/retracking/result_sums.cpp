@@ -40,21 +40,7 @@ Int slotOf(Int IELT, Int s) {
 
 // Fills the buffer for position I of complex flag ICPLX from SIX and writes it as NAME.
 Int writeSum(std::string_view name, Int i, Int ICPLX, const Real* six) {
-  sumRecord[1] = static_cast<Real4>(i);
-  sumRecord[2] = 0.0f;
-  Int n = 9;
-  if (ICPLX == 0) {
-    sumRecord[0] = 9.0f;
-    for (int k = 0; k < 6; ++k) sumRecord[static_cast<std::size_t>(3 + k)] = static_cast<Real4>(six[k]);
-  } else {
-    n = 15;
-    sumRecord[0] = 15.0f;
-    const std::size_t part = ICPLX == -1 ? 0 : 1;
-    for (std::size_t k = 0; k < 6; ++k) {
-      sumRecord[3 + 2 * k + part] = static_cast<Real4>(six[k]);
-      if (ICPLX == -1) sumRecord[3 + 2 * k + 1] = 0.0f;
-    }
-  }
+  const Int n = packSumRecord(sumRecord.data(), i, ICPLX, six);
   Int room = 42, st = 0;
   PRES73_R(name, n, sumRecord.data(), room, st);
   return st;
@@ -82,6 +68,23 @@ void missing(std::string_view what) {
 }
 
 }  // namespace
+
+Int packSumRecord(Real4* buffer, Int i, Int ICPLX, const Real* six) {
+  buffer[1] = static_cast<Real4>(i);
+  buffer[2] = 0.0f;
+  if (ICPLX == 0) {
+    buffer[0] = 9.0f;
+    for (std::size_t k = 0; k < 6; ++k) buffer[3 + k] = static_cast<Real4>(six[k]);
+    return 9;
+  }
+  buffer[0] = 15.0f;
+  const std::size_t part = ICPLX == -1 ? 0 : 1;
+  for (std::size_t k = 0; k < 6; ++k) {
+    buffer[3 + 2 * k + part] = static_cast<Real4>(six[k]);
+    if (ICPLX == -1) buffer[3 + 2 * k + 1] = 0.0f;
+  }
+  return 15;
+}
 
 void RSUM74(Int IELT, Int IPMPAC, Int& NLC, const Int* MACD, Int& IERR) {
   IERR = 0;

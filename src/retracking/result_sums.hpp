@@ -14,5 +14,10 @@ void RSUM74(Int IELT, Int IPMPAC, Int& NLC, const Int* MACD, Int& IERR);
 // handling, -2 a command lookup or the reaction copy, -3 IPMACD below 1, -4 a MACD of another
 // element, -5 no result-case list.
 void PRSU78(Int IELTS, Int IPMACD, Int& IERR);
+// Packs the sum record of position I and complex flag ICPLX (0 real; -1, 1 the real and the
+// imaginary part of a complex case) from SIX into BUFFER (15 words or more) as the record writer
+// stores it: count, position, 0 and the six values, interleaved with the other part's words for
+// a complex case (cleared for -1, kept from the record before for 1). Gives the count, 9 or 15.
+Int packSumRecord(Real4* buffer, Int i, Int ICPLX, const Real* six);
 
 }  // namespace pelmox

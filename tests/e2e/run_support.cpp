@@ -141,6 +141,28 @@ void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const st
   EXPECT_EQ(rawControlLine(folder.lines("FOR007")), "") << name << " on FOR007";
 }
 
+void copySplitModel(const RunFolder& run, const std::string& model, int processes) {
+  run.copyModel(model);
+  char ppar[32];
+  std::snprintf(ppar, sizeof ppar, "PPAR%5d\n", processes);
+  run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + run.text("PELMOX.INP"));
+}
+
+void expectSameResultRecords(const RunFolder& a, const RunFolder& b,
+                             const std::vector<std::string>& files, const std::string& name) {
+  for (const auto& file : files) {
+    ASSERT_TRUE(a.has(file)) << name << ": " << file;
+    const auto x = storedRecords((a.path() / file).string());
+    const auto y = storedRecords((b.path() / file).string());
+    for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
+      const auto p = named(x, kind), q = named(y, kind);
+      ASSERT_EQ(p.size(), q.size()) << name << ": " << file << " " << kind;
+      for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_EQ(p[i].words, q[i].words) << name << ": " << file << " " << kind << " " << i;
+    }
+  }
+}
+
 void runModel(ModelRun& r, const std::string& model) {
   r.folder.copyModel(model);
   r.result = runPelmox(r.folder, {}, {}, 120);

@@ -56,6 +56,14 @@ std::vector<StoredRecord> storedRecords(const std::string& path);
 // The records of ALL named NAME, in file order.
 std::vector<StoredRecord> named(const std::vector<StoredRecord>& all, const std::string& name);
 
+// Copies MODEL of tests/models into RUN's folder with "PARA    1" and "PPAR" PROCESSES in front
+// of its input: a split run of that many processes.
+void copySplitModel(const RunFolder& run, const std::string& model, int processes);
+// Checks that every displacement, reaction and beam-force record of each of FILES in folder A
+// equals, bit for bit and in order, that of the same file in folder B; CASE names the check.
+void expectSameResultRecords(const RunFolder& a, const RunFolder& b,
+                             const std::vector<std::string>& files, const std::string& name);
+
 // One run of a model of tests/models: its folder, status and the lines of its print file,
 // maintenance file and run log.
 struct ModelRun {

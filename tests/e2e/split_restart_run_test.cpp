@@ -213,16 +213,8 @@ TEST(SplitRetrackRun, RunKilledWhileRetrackingRestartsWithThePlainRunsResults) {
   for (int type = 1; type <= 5; ++type)
     EXPECT_EQ(reductions(run, type), before[type]) << "type " << type << " is not reduced again";
   // Every displacement, reaction and beam-force record equal to the plain run's.
-  for (const std::string file : {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}) {
-    ASSERT_TRUE(run.has(file)) << file;
-    const auto split = storedRecords((run.path() / file).string());
-    const auto whole = storedRecords((plain.folder.path() / file).string());
-    for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
-      const auto a = named(split, kind), b = named(whole, kind);
-      ASSERT_EQ(a.size(), b.size()) << file << " " << kind;
-      for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].words, b[i].words) << file << " " << kind << " " << i;
-    }
-  }
+  expectSameResultRecords(run, plain.folder, {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"},
+                          "restart of the retracking");
   EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVNODREA").empty())
       << "the clamp's reactions are stored";
   // Every other record too (result case references, sums): the files are the plain run's.

@@ -86,10 +86,7 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
   for (int n : {2, 4}) {
     const std::string name = "PPAR " + std::to_string(n);
     RunFolder run;
-    run.copyModel("split_frame");
-    char ppar[32];
-    std::snprintf(ppar, sizeof ppar, "PPAR%5d\n", n);
-    run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + run.text("PELMOX.INP"));
+    copySplitModel(run, "split_frame", n);
     const RunResult r = runPelmox(run, {}, {}, 120);
     ASSERT_EQ(r.status, 0) << name << "\n" << errorLines(run, n);
     expectOrderlyEnd(run, r, name);

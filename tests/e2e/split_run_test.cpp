@@ -194,14 +194,7 @@ TEST(SplitRun, CopiesStartedByALauncherShareTheRun) {
   EXPECT_EQ(single.status, 0);
   // The same results as the run of one process (the save files carry each retracking task's
   // process state, the results files do not).
-  for (const std::string file : {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}) {
-    const auto a = storedRecords((run.path() / file).string()), b = storedRecords((one.path() / file).string());
-    for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
-      const auto x = named(a, kind), y = named(b, kind);
-      ASSERT_EQ(x.size(), y.size()) << file << " " << kind;
-      for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].words, y[i].words) << file << " " << kind;
-    }
-  }
+  expectSameResultRecords(run, one, {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}, "launcher");
 }
 
 TEST(SplitRun, KilledWorkerEndsTheRunWithAnError) {

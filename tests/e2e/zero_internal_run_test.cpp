@@ -84,10 +84,7 @@ TEST(ZeroInternalRun, SuperelementWithoutInternalFreedomsIsReducedAndRetracked) 
   for (int n : {2, 3}) {
     const std::string name = "PPAR " + std::to_string(n);
     RunFolder run;
-    run.copyModel("zero_internal_frame");
-    char ppar[32];
-    std::snprintf(ppar, sizeof ppar, "PPAR%5d\n", n);
-    run.write("PELMOX.INP", "PARA    1\n" + std::string(ppar) + run.text("PELMOX.INP"));
+    copySplitModel(run, "zero_internal_frame", n);
     const RunResult r = runPelmox(run, {}, {}, 120);
     ASSERT_EQ(r.status, 0) << name << "\n" << errorLines(run, n);
     expectOrderlyEnd(run, r, name);
@@ -100,17 +97,7 @@ TEST(ZeroInternalRun, SuperelementWithoutInternalFreedomsIsReducedAndRetracked) 
     }
     for (const auto& e : kExpected) EXPECT_TRUE(lineWithAll(all, e.parts)) << name << ": " << e.what;
     // The results files hold the plain run's displacements, reactions and forces bit for bit.
-    for (const auto& file : kResultsFiles) {
-      ASSERT_TRUE(run.has(file)) << name << ": " << file;
-      const auto split = storedRecords((run.path() / file).string());
-      const auto whole = storedRecords((plain.folder.path() / file).string());
-      for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
-        const auto a = named(split, kind), b = named(whole, kind);
-        ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
-        for (std::size_t i = 0; i < a.size(); ++i)
-          EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i;
-      }
-    }
+    expectSameResultRecords(run, plain.folder, kResultsFiles, name);
     EXPECT_FALSE(named(storedRecords((run.path() / "R1H2.ZUU").string()), "RVFORCES").empty())
         << name << ": the beam forces of the superelement without internal freedoms are stored";
   }
@@ -138,8 +125,7 @@ TEST(ZeroInternalRun, LatticeLoadedOnItsClampEndsAlikeInPlainAndSplitRuns) {
   EXPECT_TRUE(printed) << "plain: displacements printed";
 
   RunFolder run;
-  run.copyModel("zero_internal_lattice");
-  run.write("PELMOX.INP", "PARA    1\nPPAR    2\n" + run.text("PELMOX.INP"));
+  copySplitModel(run, "zero_internal_lattice", 2);
   const RunResult r = runPelmox(run, {}, {}, 120);
   ASSERT_EQ(r.status, 0) << "PPAR 2\n" << errorLines(run, 2);
   expectOrderlyEnd(run, r, "PPAR 2");
@@ -148,16 +134,7 @@ TEST(ZeroInternalRun, LatticeLoadedOnItsClampEndsAlikeInPlainAndSplitRuns) {
   const auto more = run.lines("vm_2.LIS");
   all.insert(all.end(), more.begin(), more.end());
   EXPECT_TRUE(lineWithAll(all, reaction)) << "PPAR 2: reaction of the loaded clamp node";
-  for (const std::string file : {"R1H2.ZUU", "R2.ZUU"}) {
-    ASSERT_TRUE(run.has(file)) << file;
-    const auto split = storedRecords((run.path() / file).string());
-    const auto whole = storedRecords((plain.folder.path() / file).string());
-    for (const std::string kind : {"RVNODDIS", "RVNODREA", "RVFORCES"}) {
-      const auto a = named(split, kind), b = named(whole, kind);
-      ASSERT_EQ(a.size(), b.size()) << file << " " << kind;
-      for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].words, b[i].words) << file << " " << kind << " " << i;
-    }
-  }
+  expectSameResultRecords(run, plain.folder, {"R1H2.ZUU", "R2.ZUU"}, "PPAR 2");
 }
 
 }  // namespace
