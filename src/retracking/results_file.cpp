@@ -114,9 +114,17 @@ Int4 openSequentialFile(const std::string& name) {
   const std::string full = fullName(name, ext);
   announceFile(full);
   FILIDT("PUT-IDENT", key, fnames.resultsPrefix, name);
+  // A file this run has made already (the structure's file is written again once the tree
+  // below it is retracked) is replaced outright: backing it up would put this run's first
+  // version in place of the previous run's file that ".bak" keeps.
+  const std::string made(trimmedRight(full));
+  if (resultsFileState.madeThisRun.count(made) != 0) std::remove(made.c_str());
   Int4 status = 0;
   OPNRED(kSequentialUnit, fnames.resultsPrefix, name, ext, "NEW", resultsForm(), status);
-  if (status == 0) resultsFileState.lastName = std::string(trimmedRight(full));
+  if (status == 0) {
+    resultsFileState.lastName = made;
+    resultsFileState.madeThisRun.insert(made);
+  }
   return status;
 }
 

@@ -6,6 +6,7 @@
 // in word 24 of array 58), the sequential file unit 3. All three keep their names and numbers
 // in static storage (ResultsFileState) between calls.
 #pragma once
+#include <set>
 #include <string>
 
 #include "platform/types.hpp"
@@ -16,9 +17,12 @@ namespace pelmox {
 struct ResultsFileState {
   Int superelementNumber = 0;  // user number of the last element named (kept when not found)
   std::string lastName;        // full name of the last file opened
+  // Full names of the sequential files this run has made: a second opening of one of them
+  // replaces it without a backup, so that its ".bak" keeps the previous run's file.
+  std::set<std::string> madeThisRun;
 };
 inline ResultsFileState resultsFileState;
-// Forgets the kept number and name.
+// Forgets the kept number, name and the files made.
 void resetResultsFileState();
 
 // At the end of a run that met an error: a sequential results file still open (its store

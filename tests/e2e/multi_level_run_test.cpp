@@ -196,6 +196,24 @@ TEST(MultiLevelRun, LoadsOnASubelementsClampReachItsReactions) {
   }
 }
 
+// The structure's results file is written twice in a run (again once the tree below it is
+// retracked). The ".bak" generation keeps each file of the previous run, never this run's first
+// version; the run leaves no backup of a file that did not exist before it.
+TEST(MultiLevelRun, BackupsKeepThePreviousRunsResultsFiles) {
+  HierarchyRun r;
+  r.folder.copyModel("split_frame");
+  r.folder.write("R5.ZUU", "PREVIOUS RUN\n");
+  r.result = runPelmox(r.folder, {}, {}, 120);
+  r.lis = r.folder.lines("PELMOX.LIS");
+  r.log = r.folder.lines("KELDAT.MLG");
+  expectCompleted(r);
+  ASSERT_TRUE(r.folder.has("R5.ZUU.bak"));
+  EXPECT_EQ(r.folder.text("R5.ZUU.bak"), "PREVIOUS RUN\n");
+  EXPECT_FALSE(named(storedRecords((r.folder.path() / "R5.ZUU").string()), "RSUMREAC").empty())
+      << "the final file is the whole one";
+  for (const char* file : {"R1H2.ZUU.bak", "R4H5.ZUU.bak"}) EXPECT_FALSE(r.folder.has(file)) << file;
+}
+
 // Bad input ends with the reported error (status 2) and no results file.
 TEST(MultiLevelRun, BadHierarchiesAreReported) {
   struct Case {
