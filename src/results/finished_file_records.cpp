@@ -11,6 +11,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+
+#include "platform/format_engine.hpp"
 
 namespace pelmox {
 namespace {
@@ -128,6 +131,33 @@ bool readSequentialRecords(const std::string& path, std::vector<SequentialRecord
   return readWhole(path, bytes) && framesOf(bytes, frames) && recordsOf(frames, records, starts);
 }
 
+namespace {
+
+// Writes OUT to PATH + "+" and renames it over PATH: 0, or -3 (nothing of PATH changed).
+Int writeInPlaceOf(const std::string& path, const std::string& out) {
+  const std::string partial = path + "+";
+  {
+    std::ofstream f(partial, std::ios::binary | std::ios::trunc);
+    if (!f) return -3;
+    f.write(out.data(), std::streamsize(out.size()));
+    f.close();
+    if (!f) {
+      std::remove(partial.c_str());
+      return -3;
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
+    return -3;
+  }
+  return 0;
+}
+
+// The name field of a card: columns 1 to 8 without trailing blanks ("" for a continuation).
+std::string cardName(const std::string& line) { return trimmed(line.substr(0, std::min<std::size_t>(8, line.size()))); }
+
+}  // namespace
+
 Int replaceRecordsBeforeEnd(const std::string& path, const std::vector<std::string>& names,
                             const std::vector<SequentialRecord>& records) {
   std::string bytes;
@@ -153,22 +183,58 @@ Int replaceRecordsBeforeEnd(const std::string& path, const std::vector<std::stri
     if (!replaced(kept[i].name)) copyRecord(i);
   for (const SequentialRecord& r : records) out += recordBytes(r);
   for (std::size_t i = end; i < kept.size(); ++i) copyRecord(i);
-  const std::string partial = path + "+";
-  {
-    std::ofstream f(partial, std::ios::binary | std::ios::trunc);
-    if (!f) return -3;
-    f.write(out.data(), std::streamsize(out.size()));
-    f.close();
-    if (!f) {
-      std::remove(partial.c_str());
-      return -3;
+  return writeInPlaceOf(path, out);
+}
+
+Int replaceFormattedRecordsBeforeEnd(const std::string& path, const std::vector<std::string>& names,
+                                     const std::vector<SequentialRecord>& records) {
+  std::string bytes;
+  if (!readWhole(path, bytes)) return -1;
+  // Each record as its lines, the first one naming it.
+  std::vector<std::vector<std::string>> kept;
+  std::istringstream in(bytes);
+  bool wide = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string name = cardName(line);
+    if (name.empty()) {
+      if (kept.empty()) return -1;
+      kept.back().push_back(line);
+      continue;
+    }
+    wide = wide || name == "FORMAT24";
+    kept.push_back({line});
+  }
+  std::size_t end = kept.size();
+  while (end > 0 && cardName(kept[end - 1][0]) == "IEND") --end;
+  if (end == kept.size()) return -2;
+  std::string out;
+  auto copy = [&](std::size_t i) {
+    for (const std::string& l : kept[i]) out += l + "\n";
+  };
+  for (std::size_t i = 0; i < end; ++i)
+    if (std::find(names.begin(), names.end(), cardName(kept[i][0])) == names.end()) copy(i);
+  const char* first = wide ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)";
+  const char* more = wide ? "(8X,1P,4E24.16)" : "(8X,1P,4E16.8)";
+  for (const SequentialRecord& r : records) {
+    const std::string name = std::string(r.name).append(8, ' ').substr(0, 8);
+    for (std::size_t k = 0; k == 0 || k < r.words.size(); k += 4) {
+      // The items point at their values: the values live beside them for the call.
+      std::array<Real, 4> values{};
+      std::vector<FmtItem> items;
+      if (k == 0) items.emplace_back(name);
+      for (std::size_t j = k; j < std::min(k + 4, r.words.size()); ++j) {
+        values[j - k] = Real(r.words[j]);
+        items.emplace_back(values[j - k]);
+      }
+      std::string line(8 + 4 * 24, ' ');
+      if (writeText(k == 0 ? first : more, items, line) != 0) return -3;
+      line.erase(line.find_last_not_of(' ') + 1);
+      out += line + "\n";
     }
   }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return -3;
-  }
-  return 0;
+  for (std::size_t i = end; i < kept.size(); ++i) copy(i);
+  return writeInPlaceOf(path, out);
 }
 
 }  // namespace pelmox

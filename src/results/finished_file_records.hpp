@@ -1,4 +1,4 @@
-// Records put into a finished unformatted sequential results file: the file is a run of frames
+// Records put into a finished sequential results file. An unformatted file is a run of frames
 // (a 4-byte little-endian length before and after each); a record is a 24-byte frame of its
 // 8-character name and first four words (4-byte reals), and, when its first word's magnitude
 // is above 4, a frame of the words after the fourth; frames up to the next record's are lines of
@@ -28,5 +28,11 @@ bool readSequentialRecords(const std::string& path, std::vector<SequentialRecord
 // "IEND" record, -3 the new file cannot be written or renamed (the old one stays).
 Int replaceRecordsBeforeEnd(const std::string& path, const std::vector<std::string>& names,
                             const std::vector<SequentialRecord>& records);
+// As replaceRecordsBeforeEnd for a finished formatted file PATH: a record is its first card (the
+// name in columns 1 to 8) and the lines after it with those columns blank; RECORDS are written
+// as the record layer writes them (1P,E16.8 fields, or E24.16 after a "FORMAT24" card, four a
+// card). The same flags.
+Int replaceFormattedRecordsBeforeEnd(const std::string& path, const std::vector<std::string>& names,
+                                     const std::vector<SequentialRecord>& records);
 
 }  // namespace pelmox

@@ -173,7 +173,8 @@ void storeStructureSumRecords(Int& IERR) {
             last = head[kHeadGrfLast - 1], first = head[kHeadIprs - 1];
   if (loads < 1 || first < 1 || first > kPoolRecords) return;
   // The structure is the first retracking record: word 13 its type, which names its file.
-  const std::string path = unformattedResultsFilePath(poolRecord(first)[12]);
+  bool formatted = false;
+  const std::string path = sequentialResultsFilePath(poolRecord(first)[12], formatted);
   if (path.empty()) return;
   // One buffer from record to record, as the structure's own sum records are formed: the
   // imaginary part's record of a complex case carries the real part stored just before it.
@@ -194,7 +195,8 @@ void storeStructureSumRecords(Int& IERR) {
     for (Int r = reactions; r <= last && r <= kPoolRecords; ++r, ++i)
       if (std::size_t(i) < sums.size()) add("RSUMREAC", i + 1, sumRecord(r).icplx, sums[std::size_t(i)]);
   }
-  const Int e = replaceRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, records);
+  const Int e = formatted ? replaceFormattedRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, records)
+                          : replaceRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, records);
   if (e == 0) return;
   IERR = -1;
   writeMessage("");

@@ -427,9 +427,10 @@ void RFIN74(Int IOPT, Int& IERR) {
   if (safe.IPSW09() >= 2) writeMessage(" LEAVING RFIN74");
 }
 
-std::string unformattedResultsFilePath(Int TYPE) {
-  if (resultsForm() != "UNFORMATTED") return {};
-  return std::string(trimmedRight(fullName("R" + digits(TYPE), ".ZUU")));
+std::string sequentialResultsFilePath(Int TYPE, bool& formatted) {
+  formatted = resultsForm() == "FORMATTED";
+  if (!sequentialForm()) return {};
+  return std::string(trimmedRight(fullName("R" + digits(TYPE), sequentialExtension())));
 }
 
 }  // namespace pelmox

@@ -48,8 +48,9 @@ void RFIL74(Int IELTS, Int IELT, Int IPMPA, Int IOPT, Int& IERR);
 // failed close of the sequential file (matrix-data file 6 then stays open).
 void RFIN74(Int IOPT, Int& IERR);
 
-// The path of the unformatted sequential results file of the tree whose top is superelement
-// type TYPE ("R<type>" with the results prefix); empty for the other forms.
-std::string unformattedResultsFilePath(Int TYPE);
+// The path of the sequential results file of the tree whose top is superelement type TYPE
+// ("R<type>" with the results prefix and the form's extension); FORMATTED says which form;
+// empty for a Keldat results file.
+std::string sequentialResultsFilePath(Int TYPE, bool& formatted);
 
 }  // namespace pelmox

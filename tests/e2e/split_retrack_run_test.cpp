@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -147,6 +148,33 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
       }
     }
   }
+}
+
+// Formatted results files ("RNAM   F"): the split run's files hold the plain run's lines, the
+// structure's sum records put in front of its closing IEND cards once every task is reported;
+// only the DATE line of the day the run was made differs.
+TEST(SplitRetrackRun, FormattedFilesHoldThePlainRunsLines) {
+  auto formatted = [](const RunFolder& f) {
+    f.write("PELMOX.INP", std::regex_replace(f.text("PELMOX.INP"), std::regex("ITOP"), "RNAM   F\nITOP"));
+  };
+  ModelRun plain;
+  plain.folder.copyModel("split_frame");
+  formatted(plain.folder);
+  ASSERT_EQ(runPelmox(plain.folder, {}, {}, 120).status, 0);
+  RunFolder run;
+  copySplitModel(run, "split_frame", 2);
+  formatted(run);
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << errorLines(run, 2);
+  auto withoutDate = [](std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& l) { return l.find("DATE:") != std::string::npos; });
+    return lines;
+  };
+  for (const char* file : {"R1H2.ZUF", "R4H5.ZUF", "R5.ZUF"}) {
+    ASSERT_TRUE(run.has(file)) << file;
+    EXPECT_EQ(withoutDate(run.lines(file)), withoutDate(plain.folder.lines(file))) << file;
+  }
+  EXPECT_EQ(countLines(run.lines("R5.ZUF"), "RSUMREAC"), 2);
 }
 
 }  // namespace

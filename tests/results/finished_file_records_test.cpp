@@ -134,4 +134,49 @@ TEST_F(FinishedFileRecords, FileThatIsNotFinishedOrNotFramedIsLeftAsItWas) {
 }
 
 }  // namespace
+// Formatted files: the sum records are written as the record layer writes its cards (1P,E16.8
+// four a card, E24.16 after a FORMAT24 card) in front of the closing IEND cards, in place of any
+// stored before; the other lines stay as they were, a second call changes nothing.
+TEST_F(FinishedFileRecords, FormattedSumCardsGoInFrontOfTheEnd) {
+  const std::vector<SequentialRecord> sums = {{"RSUMLOAD", {9, 1, 0, 0, 0, 600, 0, -4800, 0.25f}}};
+  const std::string head =
+      "IDENT     2.00000000E+00  5.00000000E+00  1.00000000E+00  0.00000000E+00\n"
+      "DATE      1.00000000E+00  0.00000000E+00  4.00000000E+00  7.20000000E+01\n"
+      "        DATE:     17-DEC-2026         TIME:         00:32:02            \n";
+  const std::string old = "RSUMLOAD  5.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+                          "          7.00000000E+00\n";
+  const std::string end = "IEND                1.00            0.00            0.00            0.00\n";
+  const std::string cards = "RSUMLOAD  9.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+                            "          0.00000000E+00  6.00000000E+02  0.00000000E+00 -4.80000000E+03\n"
+                            "          2.50000000E-01\n";
+  const std::string format24 = "FORMAT24        2.00\n";
+  const std::string wideCards =
+      "RSUMLOAD  9.0000000000000000E+00  1.0000000000000000E+00  0.0000000000000000E+00  "
+      "0.0000000000000000E+00\n"
+      "          0.0000000000000000E+00  6.0000000000000000E+02  0.0000000000000000E+00 "
+      "-4.8000000000000000E+03\n"
+      "          2.5000000000000000E-01\n";
+  struct Case {
+    const char* name;
+    std::string before, after;
+    Int status;
+  } cases[] = {
+      {"a file without sum cards", head + end, head + cards + end, 0},
+      {"an older sum record taken out", head + old + end + end, head + cards + end + end, 0},
+      {"wide cards after FORMAT24", format24 + head + end, format24 + head + wideCards + end, 0},
+      {"no closing IEND card", head, head, -2},
+      {"a continuation line first", "          1.00000000E+00\n" + end, "          1.00000000E+00\n" + end, -1},
+  };
+  path = (dir / "R5.ZUF").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.before);
+    ASSERT_EQ(replaceFormattedRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, sums), c.status);
+    EXPECT_EQ(read(), c.after);
+    ASSERT_EQ(replaceFormattedRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, sums), c.status);
+    EXPECT_EQ(read(), c.after) << "a second call, as after a restart";
+    EXPECT_FALSE(fs::exists(path + "+")) << "no partial file left";
+  }
+}
+
 }  // namespace pelmox
