@@ -27,6 +27,7 @@
 #include "parallel/task_pool.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/process_presence.hpp"
 #include "platform/units.hpp"
 #include "retracking/results_file.hpp"
 #include "shell/print_module.hpp"
@@ -71,6 +72,9 @@ class Driver {
   void windUpFailed(std::string_view step);
   void endProcess();
   void printTask() const;
+  // Whether the reduction task's data generation kept to the element numbers its task was
+  // given (numbered on from its running number NIELT); reports the failure when it did not.
+  bool elementNumbersFit();
 
   Int phaseFlag = 0, serviceFlag = 0;
   std::string step = "      ";
@@ -80,6 +84,7 @@ class Driver {
   Int splitModeNumber = 0, state = 0, taskStatus = 0, ICHECK = 0, IPMADI = 0;
   std::array<Int, 2> identity{};  // node index and process index
   bool reportedTop = false;       // this process reported the top type done
+  bool numberedFromTask = false;  // this pass numbers its elements on from the task's NIELT
   static constexpr Int kTopWaits = 6000;  // pauses of 10 ms before the top must be reported
   Int topWaits = 0;
   std::string INPREF = std::string(75, ' ');
@@ -182,6 +187,7 @@ bool Driver::pass() {
       return false;
     }
     firstTask = false;
+    numberedFromTask = split && task[0] > 0;
   }
   if (split && task[0] > 0) printTask();
   INTF80(IPMADI, INPREF, ICHECK, phaseFlag);
@@ -190,6 +196,7 @@ bool Driver::pass() {
          {" *** Error occurred during data preparation. ***"});
     return false;
   }
+  if (numberedFromTask && !elementNumbersFit()) return false;
   if (ICHECK > 0) {
     if (split) taskStatus = 1;
   } else {
@@ -213,6 +220,35 @@ bool Driver::pass() {
   }
   if (finish || reinitialise) endBlock();
   return true;
+}
+
+bool Driver::elementNumbersFit() {
+  numberedFromTask = false;
+  const Int given = taskElementNumbers(task[0]);
+  const Int used = safe.lastElementNumber() - task[1];
+  if (given < 0 || used <= given) return true;
+  // Numbers beyond the task's own are those of the next task: two superelements of the run
+  // would share an element number, which the top's merge of its subelements cannot tell apart.
+  // A first-level type is given 2 x (1 + word 6 of its HSUPSTAT record), none without one.
+  const std::string type = intField(task[0], 6);
+  const std::string source =
+      task[2] > 1 ? "2 X THE SUBELEMENT COUNT OF ITS HIERARCH RECORD"
+      : given > 0 ? "2 X (1 + WORD 6 OF THE HSUPSTAT RECORD OF TYPE" + type +
+                        " ON THE TOP SUPERELEMENT'S INPUT FILE), WORD 6 =" + intField(given / 2 - 1, 6)
+                  : "THE TOP SUPERELEMENT'S INPUT FILE HAS NO HSUPSTAT RECORD OF TYPE" + type +
+                        ", OR ITS WORD 6 IS -1";
+  const std::vector<std::string> lines = {
+      " *** ERROR: SUPERELEMENT TYPE" + type + " NEEDS" + intField(used, 6) +
+          " ELEMENT NUMBERS, ITS TASK OF THE SPLIT RUN WAS GIVEN" + intField(given, 6),
+      " ***        (" + source + ").",
+      task[2] <= 1 ? " ***        HSUPSTAT WORD 6 OF TYPE" + type + " MUST BE AT LEAST" +
+                         intField((used + 1) / 2 - 1, 6) + "."
+                   : " ***        THE HIERARCH RECORDS OF THE TOP SUPERELEMENT'S INPUT FILE DO NOT FIT ITS DATA.",
+      " *** Error occurred during data preparation. "};
+  for (const std::string& l : lines) line7(l);
+  phaseFlag = -1;
+  fail("INTF80", false, lines, 1, {" *** Error occurred during data preparation. ***"});
+  return false;
 }
 
 void Driver::endBlock() {
@@ -282,6 +318,9 @@ void Driver::windUpFailed(std::string_view failedStep) {
 }
 
 void Driver::endProcess() {
+  // A process that failed reports none of the tasks it holds: it stops counting as present
+  // before it waits for the processes it started, which would otherwise wait for its tasks.
+  if (!isBlankText(step)) resetProcessPresence();
   serviceFlag = 0;
   ENDS00(serviceFlag);
   if (serviceFlag < 0) {

@@ -18,6 +18,21 @@
 
 namespace pelmox {
 
+// Whether each of the N characters from TEXT is a blank or a zero. A character is one of the
+// two exactly when it is 0 with its 0x20 bit cleared, so eight are looked at in one word.
+inline bool blankOrZero(const char* text, std::size_t n) {
+  constexpr std::uint64_t kBeyondBlankBit = 0xDFDFDFDFDFDFDFDFull;
+  std::uint64_t seen = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + k, 8);
+    seen |= word & kBeyondBlankBit;
+  }
+  for (; k < n; ++k) seen |= static_cast<unsigned char>(text[k]) & 0xDFu;
+  return seen == 0;
+}
+
 // A fixed-length text of N characters, blank-padded; a longer text is cut at N. Comparisons
 // ignore trailing blanks; an all-blank text marks a free entry.
 template <std::size_t N>
@@ -39,21 +54,9 @@ struct FixedText {
     while (n > 0 && (chars[n - 1] == ' ' || chars[n - 1] == '\0')) --n;
     return {chars.data(), n};
   }
-  // Whether every character is a blank or a zero. A character is one of the two exactly when
-  // it is 0 with its 0x20 bit cleared, so eight are looked at in one word (work directories
-  // are looked through by the hundred).
-  bool isBlank() const {
-    constexpr std::uint64_t kBeyondBlankBit = 0xDFDFDFDFDFDFDFDFull;
-    std::uint64_t text = 0;
-    std::size_t k = 0;
-    for (; k + 8 <= N; k += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, chars.data() + k, 8);
-      text |= word & kBeyondBlankBit;
-    }
-    for (; k < N; ++k) text |= static_cast<unsigned char>(chars[k]) & 0xDFu;
-    return text == 0;
-  }
+  // Whether every character is a blank or a zero (work directories are looked through by the
+  // hundred).
+  bool isBlank() const { return blankOrZero(chars.data(), N); }
   // Whether the field equals TEXT (cut at N), trailing blanks of both ignored.
   bool equals(std::string_view text) const {
     std::size_t n = std::min(N, text.size());

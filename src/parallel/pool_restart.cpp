@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "control/line_helpers.hpp"
@@ -42,39 +43,37 @@ bool holds(const std::vector<Int>& types, Int type) {
   return false;
 }
 
-// The types of TASKS (every task record's type) with those of NAMED marked as in the run.
-TypeKeyedValues<char> runTypes(std::vector<Int> tasks, const std::vector<Int>& named) {
-  tasks.insert(tasks.end(), named.begin(), named.end());
-  TypeKeyedValues<char> table(tasks);
-  for (Int t : named) *table.find(t) = 1;
-  return table;
-}
-// Whether TYPE is marked in TABLE.
-bool holds(TypeKeyedValues<char>& table, Int type) {
-  const char* in = table.find(type);
-  return in != nullptr && *in != 0;
-}
-
-// LIST closed over the pool's subelement lists (empty when the closure does not fit); with
-// TASKS, the task records as the walk of the restart has read them (TYPES of every record,
-// LISTINGS from the last record to the first), the records are not read again.
-struct ReadTasks {
-  std::vector<Int> types;
-  std::vector<TaskListing> listings;
-};
-std::vector<Int> closure(Int NLIST, std::span<const Int> LIST, const ReadTasks* tasks = nullptr) {
+// LIST closed over the pool's subelement lists by SUBL85 (empty when the closure does not fit).
+std::vector<Int> closure(Int NLIST, std::span<const Int> LIST) {
   std::vector<Int> out(kClosureRoom, 0);
   Int n = kClosureRoom, e = 0;
-  if (tasks != nullptr) closeOverTaskLists(NLIST, LIST, tasks->types, tasks->listings, n, out, e);
-  else SUBL85(NLIST, LIST, n, out, e);
+  SUBL85(NLIST, LIST, n, out, e);
   if (e != 0 || n < 0) return {};
   out.resize(std::size_t(n));
   return out;
 }
 
+// What the adaptation keeps of a task record's type: the sweep of the closure over the
+// subelement lists that reached it (0 while it is not in the run's closure) and the number of
+// reduced tasks of the type seen so far by the recount.
+struct RunType {
+  Int sweep = 0, reduced = 0;
+};
+
+// What the steps read of every task record, taken in the walk of step 4 and kept in step with
+// the states the later steps change, so that the closure and the recount of step 7 read only
+// the records they need. Types and subelement lists are changed by no step.
+struct TaskSeen {
+  Int state;
+  RunType* type;
+};
+
 // The named work directories as (node position, directory index), looked up once per restart.
 std::vector<std::pair<Int, Int>> namedWorkDirectories() {
   std::vector<std::pair<Int, Int>> out;
+  // Mostly none is named: the whole table (texts end to end) is looked through at once.
+  static_assert(sizeof(steering.WRKDIR) == 72 * kWorkDirs * kWorkDirNodes);
+  if (blankOrZero(steering.WRKDIR[0][0].chars.data(), sizeof(steering.WRKDIR))) return out;
   for (Int m = 1; m <= kWorkDirNodes; ++m)
     for (Int i = 1; i <= kWorkDirs; ++i)
       if (!steering.WRKDIR[std::size_t(m - 1)][std::size_t(i - 1)].isBlank()) out.push_back({m, i});
@@ -182,8 +181,11 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   }
   if (head[kHeadIprs - 1] > head[kHeadIpre - 1] && run.retr) putNamedInteger("PARCOM+STATE", 3);
   const Int ipsel = head[kHeadIpsel - 1], iphis = head[kHeadIphis - 1];
+  // The task records ipsel .. iphis - 1 that lie in the pool.
+  const Int firstTask = ipsel;
+  const Int ntask = ipsel >= 1 ? std::clamp<Int>(std::min<Int>(iphis, kPoolRecords + 1) - ipsel, 0, kPoolRecords) : 0;
   auto tasks = [&](auto&& each) {
-    for (Int r = ipsel; r >= 1 && r < iphis && r <= kPoolRecords; ++r) each(r);
+    for (Int r = firstTask; r < firstTask + ntask; ++r) each(r);
   };
   // A task record is read and changed in the pool itself where records are full width (the
   // header records excepted, which the steps change through copies of their own); else it is
@@ -200,19 +202,12 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     if (w == copy.data()) store(r, copy);
   };
   // Step 4: tasks of the killed run's processes wait again; RIGD types are reduced again.
-  std::vector<Int> taskTypes;  // the type of every task record, for the tables below
-  taskTypes.reserve(std::size_t(std::clamp<Int>(iphis - ipsel, 0, kPoolRecords)));
-  // What the closure over the subelement lists reads of the task records, which no step
-  // changes (types, list lengths and places): taken here when this walk covers the records
-  // SUBL85 would read, without a line of WRPO01's to say on the way.
-  ReadTasks read;
-  const bool readHere = steering.MAILBX1[0] == kPoolWords && ipsel >= 1 && iphis - 1 <= kPoolRecords;
+  std::vector<TaskSeen> seen(static_cast<std::size_t>(ntask));
+  std::vector<Int> taskTypes(static_cast<std::size_t>(ntask));
   tasks([&](Int r) {
     Int* w = taskWords(r);
-    taskTypes.push_back(w[1]);
-    if (readHere && w[22] > 0) read.listings.push_back({w[1], w[22], w[21]});
     if (w[0] < 0) w[0] = 0;
-    if (w[0] > 0 && holds(run.rigd, w[1])) {
+    if (w[0] > 0 && !run.rigd.empty() && holds(run.rigd, w[1])) {
       w[0] = 0;
       if (w[9] != 0) w[24] = 2;
       Record h = record(1);
@@ -224,20 +219,68 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
       w[0] = 0;
       w[4] = 0;
     }
+    seen[std::size_t(r - firstTask)].state = w[0];
+    taskTypes[std::size_t(r - firstTask)] = w[1];
     keep(r, w);
   });
-  if (readHere) {
-    read.types = taskTypes;
-    std::reverse(read.listings.begin(), read.listings.end());
-  }
-  const ReadTasks* readTasks = readHere ? &read : nullptr;
+  auto noteState = [&](Int r, const Int* w) { seen[std::size_t(r - firstTask)].state = w[0]; };
+  // One table of the task records' types serves the closure and the recount.
+  TypeKeyedValues<RunType> runType(taskTypes);
+  for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type = runType.find(taskTypes[std::size_t(i)]);
   // Step 5: retracking tasks handed out to the killed run's processes wait again.
   head = record(1);
   for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
     Int& state = shpool.words[std::size_t((r - 1) * kPoolWords)];
-    if (state < 0) state = 0;
+    if (state >= 0) continue;
+    state = 0;
+    if (r >= firstTask && r < firstTask + ntask) seen[std::size_t(r - firstTask)].state = 0;  // a damaged pool
   }
+  // The run's types: LIST closed over the subelement lists (SUBL85), none when the closure
+  // holds more than 2000 types. Where records are full width the closure is formed here, sweep
+  // by sweep from the task records as read: a sweep expands the lists of the types the sweep
+  // before it reached, which gives SUBL85's types (its order does not matter here). Types
+  // without a task record are only counted.
+  const bool readHere = steering.MAILBX1[0] == kPoolWords && ipsel >= 1 && iphis - 1 <= kPoolRecords;
+  // Forms the closure in the table; true when SUBL85 walked the records for it (it prints what
+  // it meets on its walk: a list that runs out of the pool).
+  auto closeRunTypes = [&] {
+    for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type->sweep = 0;
+    auto bySubl85 = [&] {
+      for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type->sweep = 0;
+      for (Int t : closure(NLIST, LIST))
+        if (RunType* in = runType.find(t)) in->sweep = 1;
+      return true;
+    };
+    if (!readHere) return bySubl85();
+    if (NLIST < 0 || NLIST > kClosureRoom || NLIST > Int(LIST.size())) return false;
+    std::unordered_set<Int> others;
+    Int count = 0;
+    auto reach = [&](Int type, Int sweep) {
+      RunType* in = runType.find(type);
+      if (in != nullptr ? in->sweep != 0 : !others.insert(type).second) return Int(0);
+      if (in != nullptr) in->sweep = sweep;
+      ++count;
+      return Int(1);
+    };
+    for (Int k = 0; k < NLIST; ++k) reach(LIST[std::size_t(k)], 1);
+    for (Int sweep = 2, reached = 1; reached > 0; ++sweep) {
+      reached = 0;
+      for (Int i = ntask - 1; i >= 0; --i) {
+        if (seen[std::size_t(i)].type->sweep != sweep - 1) continue;
+        const Int* w = poolRecordInPlace(firstTask + i);
+        for (Int k = 0, first = w[21]; k < w[22]; ++k) {
+          const Int* list = poolRecordInPlace(first + k / kPoolWords);
+          if (list == nullptr) return bySubl85();
+          reached += reach(list[k % kPoolWords], sweep);
+        }
+      }
+    }
+    if (count > kClosureRoom)
+      for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type->sweep = 0;
+    return false;
+  };
   // Step 6: the rebuild of the pool for a changed hierarchy is not available.
+  bool closed = false, walkedAgain = false;
   if (run.cmas > 0) {
     if (run.itop && run.cmas == 1) {
       writeLine(unit, " *** ERROR FROM NTOP85 , IERR=" + intField(-2, 12));
@@ -248,15 +291,17 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
     head[kHeadRestart - 1] = 0;
     store(1, head);
-    TypeKeyedValues<char> inRun = runTypes(taskTypes, closure(NLIST, LIST, readTasks));
+    walkedAgain = closeRunTypes();
+    closed = true;
     tasks([&](Int r) {
       Int* w = taskWords(r);
-      if (!holds(inRun, w[1])) return;
+      if (seen[std::size_t(r - firstTask)].type->sweep == 0) return;
       bool exists = false;
       INQFIL("", PREFIX, "T" + std::to_string(w[1]), ".FEM", exists);
       if (!exists) return;
       w[0] = 0;
       w[24] = run.cmas == 2 ? 2 : 0;
+      noteState(r, w);
       keep(r, w);
     });
   }
@@ -269,6 +314,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
       if (w[0] <= 0 || dirs.find(w[6]).first != 0) return;
       writeLine(unit, "     Superelement" + intField(w[1], 8) + " has lost its working file: reduced again");
       w[0] = 0;
+      noteState(r, w);
       keep(r, w);
     });
   }
@@ -277,30 +323,28 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   // or the processes of the restarted run would wait for a top that nobody reduces.
   head = record(1);
   if (head[kHeadIprs - 1] >= 1 && head[kHeadIprs - 1] <= head[kHeadIpre - 1] && iphis - 1 >= ipsel &&
-      shpool.word(iphis - 1, 1) == 0)
+      shpool.word(iphis - 1, 1) == 0) {
     shpool.word(iphis - 1, 1) = 2;
+    if (ntask > 0 && firstTask + ntask - 1 == iphis - 1) seen.back().state = 2;
+  }
   // Step 7: tasks outside the run are left out; open subelements are recounted.
   // A subelement counts as done once for every reduced task of its type in a record before
   // the task's own; the reduced tasks seen so far are counted by type as the walk goes on
-  // (no state above 0 changes in this step).
-  // One table serves both: a type of the closure that has no task counts no reduced task.
-  struct RunType {
-    char inRun = 0;
-    Int reduced = 0;
-  };
-  const std::vector<Int> closed = closure(NLIST, LIST, readTasks);
-  taskTypes.insert(taskTypes.end(), closed.begin(), closed.end());
-  TypeKeyedValues<RunType> runType(taskTypes);
-  for (Int t : closed) runType.find(t)->inRun = 1;
-  tasks([&](Int r) {
+  // (no state above 0 changes in this step). A subelement type without a task counts none.
+  // The closure of step 6 holds still (nothing changes types or lists), unless SUBL85 formed it:
+  // it walks again, as it prints what it meets on its walk.
+  if (!closed || walkedAgain) closeRunTypes();
+  for (Int i = 0; i < ntask; ++i) {
+    const TaskSeen& t = seen[std::size_t(i)];
+    if (t.state > 0) ++t.type->reduced;
+    if (t.state != 0) continue;
+    const Int r = firstTask + i;
     Int* w = taskWords(r);
-    RunType* own = runType.find(w[1]);
-    if (w[0] > 0 && own != nullptr) ++own->reduced;
-    if (w[0] != 0) return;
-    if (own == nullptr || own->inRun == 0) {
+    if (t.type->sweep == 0) {
       w[0] = -9;
+      seen[std::size_t(i)].state = -9;
       keep(r, w);
-      return;
+      continue;
     }
     // The count is formed aside and stored last: the list is read as the pool holds it.
     const Int listed = w[22], first = w[21];
@@ -313,7 +357,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     }
     w[11] = open;
     keep(r, w);
-  });
+  }
   // Step 8: the work directory of each task's data (with neither a schedule list nor a work
   // directory nothing changes).
   const bool scheduled = steering.schedule(1, 1) > 0;

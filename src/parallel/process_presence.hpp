@@ -57,7 +57,8 @@ void dropPreparation();
 bool slotPresent(Int slot);
 // Whether the preparation byte is held by this process or another.
 bool preparationHeld();
-// Lets this process's marks go (tests; the end of a process does it by itself).
+// Lets this process's marks go: a process that failed and will report none of its tasks stops
+// counting as present (the end of a process does it by itself; tests too).
 void resetProcessPresence();
 
 }  // namespace pelmox

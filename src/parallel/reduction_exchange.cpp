@@ -502,6 +502,14 @@ bool topTaskReduced() {
   return false;
 }
 
+Int taskElementNumbers(Int TYPE) {
+  const std::array<Int, kPoolWords> head = record(1);
+  const Int last = std::min<Int>(head[kHeadIphis - 1] - 1, kPoolRecords);
+  for (Int r = head[kHeadIpsel - 1]; r >= 1 && r < last; ++r)
+    if (shpool.word(r, 2) == TYPE) return shpool.word(r + 1, 4) - shpool.word(r, 4);
+  return -1;
+}
+
 int blasThreadShare(Int processes) {
   for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
     if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return 0;

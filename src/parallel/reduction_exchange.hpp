@@ -113,6 +113,11 @@ ProcessSlots processSlots(const std::array<Int, kPoolWords>& head, const std::ar
 
 // Whether the top type "PARCOM+DDSTOP" is reported reduced in the pool as last read.
 bool topTaskReduced();
+// The element numbers handed to the reduction task of type TYPE with its running number (its
+// own and those above it below the next task record's running number: 2 x (1 + word 6 of the
+// type's HSUPSTAT record) for a first-level type, 2 x its subelement count above), in the pool
+// as last read; -1 when TYPE has no task record or its record is the last (nothing follows).
+Int taskElementNumbers(Int TYPE);
 // Whether the retracking of the run is still to come from processes that live, in the pool as
 // last read: the top type "PARCOM+DDSTOP" is not yet reported, and every reduction task in hand
 // (state -1) belongs to a process that is present. A process that has no reduction left waits

@@ -89,9 +89,9 @@ TEST(SplitPoolRun, PoolOfEveryTypeIsWrittenToTheAdministrationFile) {
     run.write("PELMOX.INP", kPara + run.text("PELMOX.INP"));
     addHierarchy(run, c.top, hierarchy(c.tree));
     const RunResult r = runPelmox(run, {}, {}, 60);
-    // The hierarchies carry no HSUPSTAT statistics: every task gets the same running number
-    // and the top's data generation meets its subelements' element numbers.
-    EXPECT_EQ(r.status, 2) << c.model << ": the top cannot take its subelements";
+    // The hierarchies carry no HSUPSTAT statistics: every task gets the same running number,
+    // so that no element number is left to the first task (its numbers would be the next's).
+    EXPECT_EQ(r.status, 2) << c.model << ": a task without element numbers of its own";
     ASSERT_TRUE(run.has(c.adm)) << c.model;
     const std::string adm = run.text(c.adm);
     EXPECT_EQ(adm.size() % 208, 0u) << c.model;
@@ -123,9 +123,13 @@ TEST(SplitPoolRun, PoolOfEveryTypeIsWrittenToTheAdministrationFile) {
       EXPECT_GE(admWord(adm, 3 + t, 5), 1) << c.model << ": work estimate";
     }
     EXPECT_TRUE(anyLineContains(mnt, " Dump of superelement task records ")) << c.model;
-    // The run goes on to the task exchange: its first leaf is handed out and reduced.
-    EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX HAS REDUCED SUPERELEMENT TYPE"))
-        << c.model;
+    // The run goes on to the task exchange: its first leaf is handed out, and its data
+    // generation ends naming the missing record before the leaf is reduced.
+    EXPECT_TRUE(anyLineContains(mnt, " MS3301: A new reduction task is received:")) << c.model;
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_TRUE(anyLineContains(lis, "ELEMENT NUMBERS, ITS TASK OF THE SPLIT RUN WAS GIVEN     0")) << c.model;
+    EXPECT_TRUE(anyLineContains(lis, "THE TOP SUPERELEMENT'S INPUT FILE HAS NO HSUPSTAT RECORD OF TYPE")) << c.model;
+    EXPECT_FALSE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX HAS REDUCED SUPERELEMENT TYPE")) << c.model;
     expectOrderlyEnd(run, r, c.model);
   }
 }

@@ -233,6 +233,51 @@ TEST(SplitRun, KilledWorkerEndsTheRunWithAnError) {
   expectOrderlyEnd(run, r, "killed worker");
 }
 
+// Sets word 6 of the HSUPSTAT record of TYPE in the top's input file T5.FEM of RUN to VALUE:
+// the record's second line holds words 5 and 6 in columns 9-24 and 25-40.
+void setComponentCount(const RunFolder& run, int type, int value) {
+  std::istringstream in(run.text("T5.FEM"));
+  std::string out, line;
+  bool next = false;
+  while (std::getline(in, line)) {
+    if (next) {
+      char field[17];
+      std::snprintf(field, sizeof field, "%16.8E", double(value));
+      line.replace(24, 16, field);
+      next = false;
+    }
+    next = line.rfind("HSUPSTAT", 0) == 0 && std::stod(line.substr(24, 16)) == type;
+    out += line + "\n";
+  }
+  run.write("T5.FEM", out);
+}
+
+TEST(SplitRun, TaskGivenTooFewElementNumbersEndsTheRunNamingTheRecord) {
+  // Type 1 numbers three elements (the superelement and its two beams); with word 6 of its
+  // HSUPSTAT record 0 its task is given 2 x (1 + 0) = 2 numbers, the third being type 2's first.
+  for (int n : {1, 2, 4}) {
+    const std::string name = "PPAR " + std::to_string(n);
+    RunFolder run;
+    splitModel(run, n);
+    setComponentCount(run, 1, 0);
+    const RunResult r = runPelmox(run, {}, {}, 120);
+    EXPECT_EQ(r.status, 2) << name;
+    const auto lis = allLines(run, true);
+    EXPECT_TRUE(anyLineContains(
+        lis, " *** ERROR: SUPERELEMENT TYPE     1 NEEDS     3 ELEMENT NUMBERS, ITS TASK OF THE SPLIT RUN WAS GIVEN     2"))
+        << name;
+    EXPECT_TRUE(anyLineContains(lis, "WORD 6 OF THE HSUPSTAT RECORD OF TYPE     1 ON THE TOP SUPERELEMENT'S INPUT FILE), WORD 6 =     0)."))
+        << name;
+    EXPECT_TRUE(anyLineContains(lis, "HSUPSTAT WORD 6 OF TYPE     1 MUST BE AT LEAST     1.")) << name;
+    EXPECT_TRUE(anyLineContains(allLines(run, false), " *** ERROR FROM INTF80 WITH ERROR FLAG =   -1")) << name;
+    // The type is not reduced with numbers of another, and the top is never reduced.
+    const auto log = run.lines("KELDAT.MLG");
+    EXPECT_FALSE(anyLineContains(log, "PELMOX HAS REDUCED SUPERELEMENT TYPE       1")) << name;
+    EXPECT_FALSE(anyLineContains(log, "PELMOX HAS REDUCED SUPERELEMENT TYPE       5")) << name;
+    expectOrderlyEnd(run, r, name);
+  }
+}
+
 TEST(SplitRun, RunKindOfAWorkerIsNotTakenFromTheInput) {
   RunFolder run;
   run.copyModel("split_frame");

@@ -116,6 +116,18 @@ TEST_F(ReductionExchange, ReportMakesTheParentReadyOnce) {
       << "data set, directory and node of the subelement";
 }
 
+TEST_F(ReductionExchange, TaskIsGivenTheElementNumbersUpToTheNextTasksRunningNumber) {
+  // Running numbers 1, 7, 9 (the pool creation's 1 + 2 x (w6 + 1) for a first-level type of
+  // w6 = 2, then 2 x 1 for one of w6 = 0); the last task's numbers have no bound.
+  layOutPool(kTwoLeaves, 2, 1);
+  shpool.word(recordOfTask(2), 4) = 7;
+  shpool.word(recordOfTask(3), 4) = 9;
+  struct Case {
+    Int type, given;
+  } cases[] = {{1, 6}, {2, 2}, {3, -1}, {4, -1}};
+  for (const Case& c : cases) EXPECT_EQ(taskElementNumbers(c.type), c.given) << "type " << c.type;
+}
+
 TEST_F(ReductionExchange, RunKindsThatOwnNoPoolLeaveEverythingAlone) {
   layOutPool(kTwoLeaves, 2, 1);
   struct Case {
