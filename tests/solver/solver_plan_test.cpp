@@ -138,6 +138,29 @@ TEST_F(SolverPlan, MemoryPlanOfTheFactorisation) {
   EXPECT_EQ((std::vector<Int4>{p.word(1, 3), p.word(2, 3), p.word(3, 3)}), (std::vector<Int4>{-7, -7, 2}));
 }
 
+TEST_F(SolverPlan, MemoryPlanBoundsWhatTheFactorisationHolds) {
+  // By hand, step by step: the factor made so far plus both stacks while the step holds its
+  // own update beside its children's, and per step the factor words that may be resident
+  // without a later step passing the peak (the least of peak less stacks from there on).
+  struct Case {
+    const char* name;
+    PlanTree tree;
+    Int peak;
+    std::vector<Int> factor;
+  };
+  // Chain: step 1 F 3 + U 4 = 7; step 2 F 5 + own 1 + child 4 = 10; step 3 F 6 + child 1 = 7.
+  // Stacks 4, 5, 1 against the peak 10: 6, 5, 9, least from each step on 5, 5, 9.
+  // Single: F 9, no stacks.
+  const Case cases[] = {{"chain", chain(), 10, {5, 5, 9}}, {"single", single(), 9, {9}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MemoryPlan p = memoryPlan(c.tree, 1000);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.R.residentPeak, c.peak);
+    EXPECT_EQ(p.R.residentFactor, c.factor);
+  }
+}
+
 struct ForwardPlan {
   std::vector<Int4> W;
   std::vector<Int> FSIZE;

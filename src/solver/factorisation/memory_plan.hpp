@@ -6,6 +6,8 @@
 // small supernodes that share one memory area, and the maxima that size the factorisation's
 // work areas. Plan words are kept 4-byte in the tree record; sizes are computed 8-byte.
 #pragma once
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -20,6 +22,13 @@ struct QfxMemoryPlanResults {
   Int MAFTOT = 0;  // largest factor-plus-stack-0 storage less the factor total (INFO(17))
   Int H1 = 0;      // height of stack 1 (INFO(18))
   Int NROOT = 0;   // roots found
+  // Largest sum of the factor made up to a step and both stacks while the step holds its own
+  // update beside its children's: what a factorisation holds in memory at most.
+  Int residentPeak = 0;
+  // Per supernode l (from 0 for l = 1): the most factor words that may be resident while step l
+  // runs without a later step passing residentPeak (the least over steps l..NSUPER of
+  // residentPeak less that step's stacks).
+  std::vector<Int> residentFactor;
 };
 
 // SNPLAN (8 words per supernode) for NGRP groups of NSUPER supernodes; front orders from XLINDX
