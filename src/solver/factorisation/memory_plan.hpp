@@ -26,8 +26,10 @@ struct QfxMemoryPlanResults {
   // update beside its children's: what a factorisation holds in memory at most.
   Int residentPeak = 0;
   // Per supernode l (from 0 for l = 1): the most factor words that may be resident while step l
-  // runs without a later step passing residentPeak (the least over steps l..NSUPER of
-  // residentPeak less that step's stacks).
+  // runs without a later step passing residentPeak while its stacks hold every page they have
+  // used (the least over steps l..NSUPER of residentPeak less both stacks' greatest heights up
+  // to that step): faulted in no further ahead, the factor never makes the stacks give pages
+  // back before the factor written itself does.
   std::vector<Int> residentFactor;
 };
 
