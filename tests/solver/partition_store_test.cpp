@@ -891,6 +891,7 @@ TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
                                             Int(sizeof(Real));
   EXPECT_EQ(mmfPopulateChunk(key, page + page / 2), asked);
   EXPECT_EQ(mmfPopulateChunk(key, page / 2), asked) << "asked before";
+  EXPECT_EQ(mmfTrimChunks(&key, 1, 6 * page), end + asked) << "populated words count as resident";
   awaitPopulation();
   EXPECT_EQ(std::count(memory + end, memory + 6 * page, 0.0), 6 * page - end);
   mmfStore.populateFreshChunks = false;

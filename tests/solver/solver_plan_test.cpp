@@ -140,26 +140,19 @@ TEST_F(SolverPlan, MemoryPlanOfTheFactorisation) {
 
 TEST_F(SolverPlan, MemoryPlanBoundsWhatTheFactorisationHolds) {
   // By hand, step by step: the factor made so far plus both stacks while the step holds its
-  // own update beside its children's, and per step the factor words that may be resident
-  // without a later step passing the peak (the least, from there on, of the peak less both
-  // stacks' greatest heights so far).
+  // own update beside its children's. Chain: step 1 F 3 + U 4 = 7; step 2 F 5 + own 1 +
+  // child 4 = 10; step 3 F 6 + child 1 = 7. Single: F 9, no stacks.
   struct Case {
     const char* name;
     PlanTree tree;
     Int peak;
-    std::vector<Int> factor;
   };
-  // Chain: step 1 F 3 + U 4 = 7; step 2 F 5 + own 1 + child 4 = 10; step 3 F 6 + child 1 = 7.
-  // Greatest heights of stacks 0 and 1 so far: 4 + 0, 4 + 1, 4 + 1; against the peak 10: 6,
-  // 5, 5, least from each step on 5, 5, 5.
-  // Single: F 9, no stacks.
-  const Case cases[] = {{"chain", chain(), 10, {5, 5, 5}}, {"single", single(), 9, {9}}};
+  const Case cases[] = {{"chain", chain(), 10}, {"single", single(), 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MemoryPlan p = memoryPlan(c.tree, 1000);
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.R.residentPeak, c.peak);
-    EXPECT_EQ(p.R.residentFactor, c.factor);
   }
 }
 

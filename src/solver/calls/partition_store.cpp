@@ -847,6 +847,7 @@ Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD) {
   if (to > c.populated) {
     populateAhead(c.memory + c.populated, std::size_t(to - c.populated), c.memory);
     c.populated = to;
+    c.touched = std::max(c.touched, to);
   }
   return asked();
 }

@@ -67,8 +67,8 @@ struct MmfChunk {
   Real* memory = nullptr;
   Int capacity = 0;  // words of MEMORY (at least SIZE when it came from the spare chunk)
   Int zeroFrom = 0;  // words from here on are zero (never handed out of fresh memory); 0 none
-  // Words from the first that may be resident: those handed out since the memory was fresh or
-  // its pages were last given back (every word of a kept area).
+  // Words from the first that may be resident: those handed out or populated since the memory
+  // was fresh or its pages were last given back (every word of a kept area).
   Int touched = 0;
   Int populated = 0;  // words from the first handed to the helper to be faulted in ahead
 };

@@ -40,8 +40,6 @@ void QFX_MEMORY_PLAN(Int NGRP, Int NSUPER, Int MEM, const Int4* GRPSUP, const In
     for (Int k = XCHILD[l - 1]; k < XCHILD[l]; ++k) W(CHILD[k - 1], 1) = W(l, 1) == -1 ? 1 : -1;
   // 2. Simulation of the two stacks.
   Int T[2] = {0, 0}, FSUM = 0, MA = 0;
-  R.residentFactor.assign(std::size_t(std::max<Int>(NS, 0)), 0);
-  Int highest[2] = {0, 0};  // each stack's height at most so far
   for (Int K = 1; K <= NGRP; ++K)
     for (Int l = GRPSUP[K - 1]; l < GRPSUP[K]; ++l) {
       const Int Fl = F(l), Ul = U(l);
@@ -63,8 +61,6 @@ void QFX_MEMORY_PLAN(Int NGRP, Int NSUPER, Int MEM, const Int4* GRPSUP, const In
       W(l, 2) = a + 1;
       T[A] = a + Ul;
       R.residentPeak = std::max(R.residentPeak, FSUM + a + Ul + b);
-      highest[A] = std::max(highest[A], a + Ul), highest[B] = std::max(highest[B], b);
-      R.residentFactor[std::size_t(l - 1)] = highest[0] + highest[1];
       Int C = 0;
       for (Int k = XCHILD[l - 1]; k < XCHILD[l]; ++k) C += U(CHILD[k - 1]);
       const Int Wm = std::max(E, C), during = b - C + Wm;
@@ -86,11 +82,6 @@ void QFX_MEMORY_PLAN(Int NGRP, Int NSUPER, Int MEM, const Int4* GRPSUP, const In
       W(l, 4) = low[0] + 1, W(l, 5) = low[1] + 1, W(l, 8) = peak[0] + 1, W(l, 7) = peak[1] + 1;
     }
   R.MAFTOT = MA - FSUM;
-  for (Int l = NS, least = R.residentPeak; l >= 1; --l) {
-    Int& ahead = R.residentFactor[std::size_t(l - 1)];
-    least = std::min(least, R.residentPeak - ahead);
-    ahead = least;
-  }
   // 3. Positions counted from the far end.
   Int previous = 0;
   for (Int l = 1; l <= NS; ++l) {

@@ -6,8 +6,6 @@
 // small supernodes that share one memory area, and the maxima that size the factorisation's
 // work areas. Plan words are kept 4-byte in the tree record; sizes are computed 8-byte.
 #pragma once
-#include <vector>
-
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -25,12 +23,6 @@ struct QfxMemoryPlanResults {
   // Largest sum of the factor made up to a step and both stacks while the step holds its own
   // update beside its children's: what a factorisation holds in memory at most.
   Int residentPeak = 0;
-  // Per supernode l (from 0 for l = 1): the most factor words that may be resident while step l
-  // runs without a later step passing residentPeak while its stacks hold every page they have
-  // used (the least over steps l..NSUPER of residentPeak less both stacks' greatest heights up
-  // to that step): faulted in no further ahead, the factor never makes the stacks give pages
-  // back before the factor written itself does.
-  std::vector<Int> residentFactor;
 };
 
 // SNPLAN (8 words per supernode) for NGRP groups of NSUPER supernodes; front orders from XLINDX

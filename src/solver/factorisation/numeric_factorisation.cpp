@@ -76,7 +76,6 @@ struct Run {
   Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
   // Words of factor and stacks the plan holds in memory at most (0: no bound kept).
   Int residentBound = 0;
-  std::vector<Int> residentFactor;  // per supernode from 0: factor words that may be resident
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
   // Supernode whose chunk the threads' set-up opened ahead of its step (0 none); whether the
   // next factor partition is cleared whatever the store says of it (a subtree's front that a
@@ -334,12 +333,14 @@ bool openChunkAt(Run& r, Int JS) {
 }
 
 // Once front JS has its partitions, the stacks' pages above their live tops go back to the
-// system when the factor up to JS and the stacks' resident words would pass the plan's peak;
-// what the peak leaves is the factor chunk's to be faulted in ahead of its filling.
+// system when the factor up to JS and the stacks' resident words would pass the plan's peak.
+// The factor chunk is faulted in ahead of its filling up to what the peak leaves beside the
+// stacks at their full heights (populated ahead when they were reserved), so that the stacks
+// give pages back only once the factor written itself needs them.
 void trimStacks(Run& r, Int JS) {
   if (r.residentBound < 1) return;
-  const Int factor = r.fac.XLNZ(JS + 1) - 1;
-  const Int ahead = mmfPopulateChunk(r.KEYF, r.residentFactor[std::size_t(JS - 1)] - factor);
+  const Int factor = r.fac.XLNZ(JS + 1) - 1, heights = (*r.INFO)(21) + (*r.INFO)(18);
+  const Int ahead = mmfPopulateChunk(r.KEYF, r.residentBound - heights - factor);
   mmfTrimChunks(r.stacks, 2, r.residentBound - factor - ahead);
 }
 
@@ -636,8 +637,8 @@ bool reserveWork(Run& r) {
 // reused from front to front, instead of a block per update matrix whose freed blocks pile up;
 // where the factor grown so far would otherwise pass the plan's resident peak beside them, the
 // pages above the stacks' live tops go back to the system (trimStacks), so that a factorisation
-// holds at most that peak: the factor chunk is faulted in as it is filled, never the whole of
-// it ahead.
+// holds at most that peak. The stacks are faulted in ahead by the large-area allocator's helper
+// as they are reserved; the factor chunk never whole, only as far as the peak leaves room.
 // Without such a limit (or without memory for a chunk) updates get blocks of their own, which
 // the store pages out as the limit demands.
 void reserveStacks(Run& r) {
@@ -647,6 +648,7 @@ void reserveStacks(Run& r) {
     if (height[s] < 1 || !mmfChunkFits(r.stacks[s], height[s])) continue;
     r.MMFSTAT = 0;
     MMFCNK(r.stacks[s], 1, height[s], r.MMFSTAT);
+    if (r.MMFSTAT == 0) mmfPopulateChunk(r.stacks[s], height[s]);
   }
   r.MMFSTAT = 0;
 }
@@ -1126,7 +1128,6 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   INFO(26) = R.ME, INFO(30) = R.MG, INFO(31) = R.MD, INFO(21) = R.H0, INFO(20) = R.MW;
   INFO(17) = R.MAFTOT, INFO(18) = R.H1;
   r.residentBound = R.residentPeak;
-  r.residentFactor = std::move(R.residentFactor);
   INFO(29) = 128 * INFO(14);
   // 9. Element work arrays.
   Int lenel = INFO(28);
