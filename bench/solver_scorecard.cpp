@@ -15,7 +15,8 @@
 //   GFLOP/s of the largest fronts / dgemm of the same shape, 1 and 4 threads (>= 0.8).
 // The 517 K cube runs when memory holds both factors; else QFX alone out of core against its
 // own in-core run, or nothing when not even that fits. Without CHOLMOD the rows that compare
-// with it print "skipped". --quick: the 63 K rows alone (a few minutes).
+// with it print "skipped". --quick: the 63 K rows alone (a few minutes). --only GROUP (ordering,
+// factorisation, fresh, outofcore, solve, front; repeatable): those groups of rows alone.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,12 @@ struct Row {
   bool skipped = false;
 };
 std::vector<Row> table;
+std::vector<std::string> onlyGroups;  // --only: the groups of rows to run (empty: all)
+
+// Whether the rows of GROUP run.
+bool runs(const char* group) {
+  return onlyGroups.empty() || std::find(onlyGroups.begin(), onlyGroups.end(), group) != onlyGroups.end();
+}
 
 std::string rowLine(const Row& r) {
   char line[256];
@@ -361,17 +368,18 @@ void cubeRows(int edge, bool withCholmod) {
   const testing::HostModel model = bench::cubeHostModel(cube);
   const std::string size = sizeLabel(Int(3) * cube.nnode);
   std::printf("-- cube of edge %d: %s freedoms\n", edge, size.c_str());
-  {
+  if (runs("ordering")) {
     const bench::Problem p = bench::makeProblem(bench::cubeMesh(edge));
     for (Int option : {Int(3), Int(41)}) orderingRows(p, size, option);
   }
   bench::BenchStorage storage(9);
   if (!storage.ok()) return skip("cube rows", size, 0, "no storage");
-  if (withCholmod)
+  if (withCholmod && runs("factorisation"))
     for (int t : {1, 4, 8}) factorisationRows(cube, model, size, t);
-  freshProcessRows(edge, size);
-  for (int t : {1, 4}) outOfCoreRow(cube, model, size, t);
-  if (withCholmod) {
+  if (runs("fresh")) freshProcessRows(edge, size);
+  if (runs("outofcore"))
+    for (int t : {1, 4}) outOfCoreRow(cube, model, size, t);
+  if (withCholmod && runs("solve")) {
     bench::CubeSolveSetup setup(edge, kInCore);
     if (setup.error) {
       skip("solve / cholmod_solve", size, 0, setup.error);
@@ -381,6 +389,8 @@ void cubeRows(int edge, bool withCholmod) {
     }
     bench::resetSolver();
     resetPartitionStore();
+  }
+  if (withCholmod && runs("front")) {
     // The largest fronts of the cube: the root separator (a plane of nodes) and a front of half
     // a plane of pivots under it.
     const Int4 root = Int4(3 * (edge + 1) * (edge + 1));
@@ -399,7 +409,7 @@ int run(bool quick) {
   std::printf("note: CHOLMOD is not installed (scripts/bench installs it): its rows are skipped\n");
 #endif
   std::printf("%-58s %6s %3s %8s  %-7s %s\n", "row", "size", "thr", "ratio", "target", "met?");
-  {
+  if (runs("ordering")) {
     const bench::Problem shell = bench::makeProblem(bench::shellGrid(200));
     for (Int option : {Int(3), Int(41)}) orderingRows(shell, sizeLabel(shell.freedoms), option, " (shell grid)");
   }
@@ -455,5 +465,6 @@ int main(int argc, char** argv) {
   bool quick = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) pelmox::onlyGroups.emplace_back(argv[++i]);
   return pelmox::run(quick);
 }

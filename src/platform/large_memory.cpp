@@ -197,9 +197,9 @@ void stopPopulating(Real* area) {
 
 }  // namespace
 
-void populateAhead(Real* p, std::size_t n) noexcept {
+void populateAhead(Real* p, std::size_t n, Real* area) noexcept {
 #ifdef MADV_POPULATE_WRITE
-  if (!p || n * sizeof(Real) < kLargeAreaBytes) return;
+  if (!p || tooMany(n) || n * sizeof(Real) < (area ? pageBytes() : kLargeAreaBytes)) return;
   const std::uintptr_t page = pageBytes();
   const auto start = reinterpret_cast<std::uintptr_t>(p);
   const std::uintptr_t from = (start + page - 1) / page * page;
@@ -212,13 +212,13 @@ void populateAhead(Real* p, std::size_t n) noexcept {
       std::thread([&s] { s.run(); }).detach();
       s.started = true;
     }
-    s.queue.push_back({p, from, to});
+    s.queue.push_back({area ? area : p, from, to});
   } catch (...) {
     return;  // no thread or no room in the queue: the pages fault in at their first touch
   }
   s.wake.notify_one();
 #else
-  (void)p, (void)n;
+  (void)p, (void)n, (void)area;
 #endif
 }
 
@@ -348,6 +348,18 @@ Real* reallocateReals(Real* p, std::size_t n) noexcept {
   std::memcpy(q, p, std::min(old, n * sizeof(Real)));
   releaseReals(p);
   return q;
+}
+
+std::size_t releaseWholePages(Real* p, std::size_t n) noexcept {
+  const std::uintptr_t page = pageBytes();
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  if (!p || start % page != 0 || tooMany(n)) return 0;
+  const std::uintptr_t end = pageDown(start + n * sizeof(Real));
+  if (end <= start) return 0;
+  // Private anonymous memory given back reads zero at its next touch, which faults in a fresh
+  // page; a failure leaves the words as they were, so nothing is promised for them.
+  if (madvise(p, end - start, MADV_DONTNEED) != 0) return 0;
+  return (end - start) / sizeof(Real);
 }
 
 void releaseKeptReals() noexcept {

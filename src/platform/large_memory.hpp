@@ -54,6 +54,11 @@ using LargeReals = std::unique_ptr<Real[], RealsRelease>;
 // P (from the routines above, or null) resized to N reals: the first min(old, N) reals are
 // kept. Null, with P left as it was, when the memory cannot be had.
 Real* reallocateReals(Real* p, std::size_t n) noexcept;
+// Gives the memory pages lying wholly inside [P, P + N reals) back to the operating system
+// (P from the routines above): they are no longer resident and read zero afterwards; the words
+// of the partial pages at either end are left as they are. Returns how many reals from P on
+// read zero now (0 when P is not at a page boundary or no whole page lies inside).
+std::size_t releaseWholePages(Real* p, std::size_t n) noexcept;
 // Gives every kept area back to the operating system.
 void releaseKeptReals() noexcept;
 // Bytes of released large areas kept now.
@@ -62,9 +67,11 @@ std::size_t keptRealsBytes() noexcept;
 // front, without changing a word: a caller that fills a fresh area from its start (a
 // factorisation's factor chunk) then finds the kernel's zeroing of its pages done ahead of it
 // on another core, instead of paying for it at each first touch. Only advice: where the kernel
-// cannot populate, nothing happens. An area released meanwhile is dropped from the helper's
-// work (releaseReals waits for the step under way).
-void populateAhead(Real* p, std::size_t n) noexcept;
+// cannot populate, nothing happens. P lies in AREA (null: P is the area's start); an area
+// released meanwhile is dropped from the helper's work (releaseReals waits for the step under
+// way). A caller may hand over an area piece by piece, each piece as far ahead as it wants the
+// pages resident.
+void populateAhead(Real* p, std::size_t n, Real* area = nullptr) noexcept;
 // Waits until the helper has done every area given to populateAhead.
 void awaitPopulation() noexcept;
 

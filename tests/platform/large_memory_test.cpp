@@ -277,5 +277,51 @@ TEST_F(LargeMemory, AreasPopulatedAheadKeepEveryWordAndBecomeResident) {
   }
 }
 
+TEST_F(LargeMemory, WholePagesGivenBackReadZeroAndLeaveTheRestAlone) {
+  // Cases: from the start of a large area to its end, a middle range of whole 2 MiB pages, a
+  // range ending inside a page (its partial page kept), a start off a page boundary (nothing
+  // given back). Expected reals released from the page arithmetic; every word outside the
+  // released range keeps its value, every word inside reads zero and its pages are gone.
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE)) / sizeof(Real);
+  struct Case {
+    const char* name;
+    std::size_t from, n, released;
+  };
+  const std::size_t area = 8 * kWords;
+  const Case cases[] = {
+      {"whole area", 0, area, area},
+      {"middle 2 MiB pages", 2 * kWords, 3 * kWords, 3 * kWords},
+      {"end inside a page", kWords, kWords + page / 2, kWords},
+      {"start off a page boundary", 1, 2 * kWords, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Real* p = allocateReals(area);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % kLargeAreaBytes, 0u);
+    for (std::size_t k = 0; k < area; ++k) p[k] = Real(k % 1000) + 1.0;
+    EXPECT_EQ(releaseWholePages(p + c.from, c.n), c.released);
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < area; ++k) {
+      const bool released = k >= c.from && k < c.from + c.released;
+      wrong += p[k] != (released ? 0.0 : Real(k % 1000) + 1.0);
+    }
+    EXPECT_EQ(wrong, 0u);
+    releaseReals(p);
+  }
+  {
+    SCOPED_TRACE("released pages are not resident until touched again");
+    Real* p = allocateReals(4 * kWords);
+    ASSERT_NE(p, nullptr);
+    std::fill(p, p + 4 * kWords, 2.0);
+    ASSERT_EQ(missingPages(p, 4 * kWords), 0);
+    ASSERT_EQ(releaseWholePages(p + kWords, 2 * kWords), 2 * kWords);
+    EXPECT_EQ(missingPages(p + kWords, 2 * kWords), long(2 * kWords / page));
+    EXPECT_EQ(missingPages(p, kWords), 0);
+    releaseReals(p);
+  }
+  EXPECT_EQ(releaseWholePages(nullptr, 10), 0u);
+}
+
 }  // namespace
 }  // namespace pelmox

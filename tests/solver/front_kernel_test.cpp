@@ -367,5 +367,28 @@ TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
   EXPECT_EQ(status, -1);
 }
 
+TEST(FrontKernel, OneVectorSweepsRunBlasOnOneThread) {
+  // Cases: one right-hand side at three threads (one inside, three after), several right-hand
+  // sides (left alone), one thread already (nothing to do).
+  const int before = openblas_get_num_threads();
+  struct Case {
+    const char* name;
+    Int nrhs;
+    int threads, inside;
+  };
+  const Case cases[] = {{"one vector", 1, 3, 1}, {"ten vectors", 10, 3, 3}, {"one thread", 1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openblas_set_num_threads(c.threads);
+    if (openblas_get_num_threads() != c.threads) continue;  // a BLAS built for fewer threads
+    {
+      const OneVectorBlasThreads guard(c.nrhs);
+      EXPECT_EQ(openblas_get_num_threads(), c.inside);
+    }
+    EXPECT_EQ(openblas_get_num_threads(), c.threads);
+  }
+  openblas_set_num_threads(before);
+}
+
 }  // namespace
 }  // namespace pelmox

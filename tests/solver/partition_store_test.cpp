@@ -836,6 +836,67 @@ TEST_F(PartitionStore, OnlyNeverUsedChunkWordsAreMarkedZero) {
   EXPECT_FALSE(reused.zeroed);
 }
 
+TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
+  // A chunk of six 2 MiB pages used as a stack: slices of 3.5 and 2 pages, the upper deleted.
+  // Within the bound nothing moves; past it the whole pages from the first 2 MiB boundary above
+  // the live top go back (the words below it stay), and the slices made there next come zeroed.
+  constexpr Int page = Int(kLargeAreaBytes / sizeof(Real));
+  const MmfKey key{34, 3};
+  Int4 ierr = 0, r = 0, c = 0;
+  MMFCNK(key, 1, 6 * page, ierr);
+  ASSERT_EQ(ierr, 0);
+  MmfBlock low, high;
+  MMFNEW(key, 1, Int4(page / 2), 7, low, ierr);
+  MMFNEW(key, 2, Int4(page / 2), 4, high, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::fill(low.data, low.data + 7 * page / 2, 1.0);
+  std::fill(high.data, high.data + 2 * page, 2.0);
+  Real* const memory = low.data;
+  MMFPUT(key, 1, Int4(page / 2), 7, low, ierr);
+  MMFDEL(key, 2, r, c, high, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Int top = 7 * page / 2, touched = top + 2 * page;
+  EXPECT_EQ(mmfTrimChunks(&key, 1, touched), touched) << "within the bound";
+  EXPECT_EQ(memory[touched - 1], 2.0);
+  // The first word at a 2 MiB boundary from the live top on (the chunk need not start on one).
+  const auto at = reinterpret_cast<std::uintptr_t>(memory + top);
+  const Int boundary =
+      top + Int((at + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes - at) / Int(sizeof(Real));
+  EXPECT_EQ(mmfTrimChunks(&key, 1, touched - 1), boundary) << "past the bound";
+  EXPECT_EQ(std::count(memory, memory + top, 1.0), top) << "the live slice keeps its words";
+  EXPECT_EQ(std::count(memory + top, memory + boundary, 2.0), boundary - top)
+      << "words below the boundary stay";
+  EXPECT_EQ(std::count(memory + boundary, memory + touched, 0.0), touched - boundary);
+  // Slices made again: one below the boundary is not known zero, one from it is.
+  MmfBlock below, above;
+  if (boundary > top) {
+    MMFNEW(key, 2, Int4(boundary - top), 1, below, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_FALSE(below.zeroed);
+  }
+  MMFNEW(key, 3, Int4(page), 1, above, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(above.data, memory + boundary);
+  EXPECT_TRUE(above.zeroed);
+  // Population ahead: only with populateFreshChunks, in whole 2 MiB pages past the last slice,
+  // never asked twice; the words stay as they are.
+  const Int end = boundary + page;  // the last slice ends on a 2 MiB boundary
+  EXPECT_EQ(mmfPopulateChunk(key, 3 * page), 0) << "not asked for";
+  mmfStore.populateFreshChunks = true;
+  const Int limit = std::min(6 * page, end + page + page / 2);
+  const auto limitAt = reinterpret_cast<std::uintptr_t>(memory + limit);
+  const Int asked = limit == 6 * page ? limit - end
+                                      : Int(limitAt / kLargeAreaBytes * kLargeAreaBytes -
+                                            reinterpret_cast<std::uintptr_t>(memory + end)) /
+                                            Int(sizeof(Real));
+  EXPECT_EQ(mmfPopulateChunk(key, page + page / 2), asked);
+  EXPECT_EQ(mmfPopulateChunk(key, page / 2), asked) << "asked before";
+  EXPECT_EQ(mmfTrimChunks(&key, 1, 6 * page), end + asked) << "populated words count as resident";
+  awaitPopulation();
+  EXPECT_EQ(std::count(memory + end, memory + 6 * page, 0.0), 6 * page - end);
+  mmfStore.populateFreshChunks = false;
+}
+
 TEST_F(PartitionStore, LargeChunkWrittenBehindReadsBackWithoutAWait) {
   // A chunk of a large area is written by the writer thread while the caller goes on: its
   // partitions read back at once (from file, or from the kept memory), the whole area reads

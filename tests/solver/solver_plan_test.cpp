@@ -138,6 +138,24 @@ TEST_F(SolverPlan, MemoryPlanOfTheFactorisation) {
   EXPECT_EQ((std::vector<Int4>{p.word(1, 3), p.word(2, 3), p.word(3, 3)}), (std::vector<Int4>{-7, -7, 2}));
 }
 
+TEST_F(SolverPlan, MemoryPlanBoundsWhatTheFactorisationHolds) {
+  // By hand, step by step: the factor made so far plus both stacks while the step holds its
+  // own update beside its children's. Chain: step 1 F 3 + U 4 = 7; step 2 F 5 + own 1 +
+  // child 4 = 10; step 3 F 6 + child 1 = 7. Single: F 9, no stacks.
+  struct Case {
+    const char* name;
+    PlanTree tree;
+    Int peak;
+  };
+  const Case cases[] = {{"chain", chain(), 10}, {"single", single(), 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MemoryPlan p = memoryPlan(c.tree, 1000);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.R.residentPeak, c.peak);
+  }
+}
+
 struct ForwardPlan {
   std::vector<Int4> W;
   std::vector<Int> FSIZE;

@@ -784,7 +784,8 @@ void MMFCNK(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
   m->chunk.nextFree = 1;
   m->chunk.fileAddr = 0;
   m->chunk.zeroFrom = zeroed ? 1 : 0;
-  if (zeroed && S().populateFreshChunks) populateAhead(memory, std::size_t(SIZE));
+  m->chunk.touched = zeroed ? 0 : m->chunk.capacity;
+  m->chunk.populated = 0;
   S().memUsed += SIZE;
 }
 
@@ -793,6 +794,62 @@ bool mmfChunkFits(const MmfKey& KEY, Int SIZE) {
   const MmfMatrix* m = matrixOf(KEY[0]);
   return m && SIZE > 0 && m->chunk.nextFree == 0 && !m->chunk.memory && m->head.next == &m->tail &&
          S().memUsed + SIZE <= S().memLimit;
+}
+
+void mmfReleaseAbove(const MmfKey& KEY) {
+  ensureInitialised();
+  MmfMatrix* m = matrixOf(KEY[0]);
+  if (!m || !m->chunk.memory || m->chunk.nextFree < 1) return;
+  MmfChunk& c = m->chunk;
+  // The first word at a 2 MiB boundary at or above the free part: huge pages are given back
+  // whole, never split.
+  const auto address = reinterpret_cast<std::uintptr_t>(c.memory + (c.nextFree - 1));
+  const std::uintptr_t boundary = (address + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes;
+  const Int from = c.nextFree - 1 + Int((boundary - address) / sizeof(Real));  // 0-based
+  const Int end = std::max(c.size, c.capacity);
+  if (from >= std::min(c.touched, end)) return;
+  const Int released = Int(releaseWholePages(c.memory + from, std::size_t(end - from)));
+  if (released < 1) return;
+  // Words past the last whole page that may hold values are cleared, so that everything from
+  // FROM on reads zero.
+  if (from + released < c.touched) std::fill(c.memory + from + released, c.memory + std::min(c.touched, end), 0.0);
+  c.zeroFrom = from + 1;
+  c.touched = from;
+}
+
+Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS) {
+  ensureInitialised();
+  const auto touched = [&] {
+    Int sum = 0;
+    for (int k = 0; k < N; ++k)
+      if (const MmfMatrix* m = matrixOf(KEYS[k][0]); m && m->chunk.memory) sum += m->chunk.touched;
+    return sum;
+  };
+  if (touched() <= WORDS) return touched();
+  for (int k = 0; k < N; ++k) mmfReleaseAbove(KEYS[k]);
+  return touched();
+}
+
+Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD) {
+  ensureInitialised();
+  MmfMatrix* m = matrixOf(KEY[0]);
+  if (!m || !m->chunk.memory || m->chunk.nextFree < 1) return 0;
+  MmfChunk& c = m->chunk;
+  const auto asked = [&c] { return std::max<Int>(0, c.populated - (c.nextFree - 1)); };
+  if (!S().populateFreshChunks || AHEAD < 0 || c.zeroFrom < 1) return asked();
+  Int to = std::min(c.size, c.nextFree - 1 + AHEAD);
+  if (to < c.size) {
+    // Down to a 2 MiB boundary: the next piece then starts on one and no page is split.
+    const auto base = reinterpret_cast<std::uintptr_t>(c.memory);
+    const std::uintptr_t end = (base + std::uintptr_t(to) * sizeof(Real)) / kLargeAreaBytes * kLargeAreaBytes;
+    to = end > base ? Int((end - base) / sizeof(Real)) : 0;
+  }
+  if (to > c.populated) {
+    populateAhead(c.memory + c.populated, std::size_t(to - c.populated), c.memory);
+    c.populated = to;
+    c.touched = std::max(c.touched, to);
+  }
+  return asked();
 }
 
 Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS) {
@@ -891,6 +948,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     MmfChunk& c = m.chunk;
     zeroed = c.zeroFrom > 0 && p->chunkPos >= c.zeroFrom;
     if (c.zeroFrom > 0) c.zeroFrom = std::max(c.zeroFrom, c.nextFree);
+    c.touched = std::max(c.touched, c.nextFree - 1);
   } else {
     if (m.chunk.nextFree > 0)
       say("   *  MMFNEW Preallocated Area size not sufficient.",

@@ -67,6 +67,10 @@ struct MmfChunk {
   Real* memory = nullptr;
   Int capacity = 0;  // words of MEMORY (at least SIZE when it came from the spare chunk)
   Int zeroFrom = 0;  // words from here on are zero (never handed out of fresh memory); 0 none
+  // Words from the first that may be resident: those handed out or populated since the memory
+  // was fresh or its pages were last given back (every word of a kept area).
+  Int touched = 0;
+  Int populated = 0;  // words from the first handed to the helper to be faulted in ahead
 };
 
 // The links of one matrix by partition index: open addressing with linear probing in one array
@@ -160,7 +164,8 @@ struct MmfStore {
   // written past the page cache (no copy into cache pages that nobody reads).
   bool keptChunksPassCache = false;
   // Set by a factorisation that will fill its chunks from the front: a chunk of fresh memory
-  // is faulted in ahead of the filling by the large-area allocator's helper (populateAhead).
+  // may be faulted in ahead of the filling by the large-area allocator's helper
+  // (mmfPopulateChunk), as far ahead as the factorisation's memory allows.
   bool populateFreshChunks = false;
   std::vector<MmfArea> areas;
   // Slabs of chain links and the free links among them.
@@ -191,6 +196,19 @@ bool mmfChunkFits(const MmfKey& KEY, Int SIZE);
 // with other dimensions, -811 link, -812 memory. A chunk too small gives an own block.
 void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
             const Int4* INFO = nullptr);
+// Keeps the resident words of the chunks of the N matrices KEYS (the update stacks of a
+// factorisation) within WORDS: when the words they may hold resident (MmfChunk::touched) sum to
+// more, each chunk gives back its whole 2 MiB pages above its last slice (mmfReleaseAbove).
+// Returns the words they may hold resident afterwards.
+Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS);
+// With populateFreshChunks, has the helper fault in matrix KEY's chunk of fresh memory up to
+// AHEAD words past its last slice, in whole 2 MiB pages (the chunk's end excepted); words asked
+// for before are not asked again, and a chunk of used memory is left alone. Returns the words
+// asked for past the last slice (0 none).
+Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD);
+// Gives back to the system the whole 2 MiB pages of matrix KEY's chunk above its last slice:
+// they are no longer resident, read zero, and the slices handed out there next come zeroed.
+void mmfReleaseAbove(const MmfKey& KEY);
 // The memory of matrix KEY's chunk while it is open, holds no partition yet and has at least
 // WORDS words; null otherwise. The partitions made next are placed in it one after the other
 // from its first word, so a caller may fill their words ahead of making them.

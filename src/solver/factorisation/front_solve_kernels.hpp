@@ -23,4 +23,20 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF,
                             Int4& INFO);
 
+// While it lives, BLAS runs on one thread when NRHS is 1, and its thread count comes back at
+// the end. A sweep with one vector calls only level-2 kernels (dtrsv, dgemv), which read each
+// factor word once: the hand-over to BLAS's threads at every call of a front's block costs more
+// than they gain, and a sweep at four threads took three times as long as at one. The results
+// are those of one thread.
+class OneVectorBlasThreads {
+ public:
+  explicit OneVectorBlasThreads(Int NRHS);
+  ~OneVectorBlasThreads();
+  OneVectorBlasThreads(const OneVectorBlasThreads&) = delete;
+  OneVectorBlasThreads& operator=(const OneVectorBlasThreads&) = delete;
+
+ private:
+  int restore_ = 0;  // the thread count to set back, 0 none
+};
+
 }  // namespace pelmox

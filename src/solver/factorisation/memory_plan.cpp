@@ -60,6 +60,7 @@ void QFX_MEMORY_PLAN(Int NGRP, Int NSUPER, Int MEM, const Int4* GRPSUP, const In
       const Int a = T[A], b = T[B];
       W(l, 2) = a + 1;
       T[A] = a + Ul;
+      R.residentPeak = std::max(R.residentPeak, FSUM + a + Ul + b);
       Int C = 0;
       for (Int k = XCHILD[l - 1]; k < XCHILD[l]; ++k) C += U(CHILD[k - 1]);
       const Int Wm = std::max(E, C), during = b - C + Wm;

@@ -20,6 +20,9 @@ struct QfxMemoryPlanResults {
   Int MAFTOT = 0;  // largest factor-plus-stack-0 storage less the factor total (INFO(17))
   Int H1 = 0;      // height of stack 1 (INFO(18))
   Int NROOT = 0;   // roots found
+  // Largest sum of the factor made up to a step and both stacks while the step holds its own
+  // update beside its children's: what a factorisation holds in memory at most.
+  Int residentPeak = 0;
 };
 
 // SNPLAN (8 words per supernode) for NGRP groups of NSUPER supernodes; front orders from XLINDX

@@ -74,6 +74,8 @@ struct Run {
   MmfKey KEYF{}, stacks[2]{};
   bool stackMade[2] = {false, false};
   Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
+  // Words of factor and stacks the plan holds in memory at most (0: no bound kept).
+  Int residentBound = 0;
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
   // Supernode whose chunk the threads' set-up opened ahead of its step (0 none); whether the
   // next factor partition is cleared whatever the store says of it (a subtree's front that a
@@ -330,6 +332,18 @@ bool openChunkAt(Run& r, Int JS) {
   return true;
 }
 
+// Once front JS has its partitions, the stacks' pages above their live tops go back to the
+// system when the factor up to JS and the stacks' resident words would pass the plan's peak.
+// The factor chunk is faulted in ahead of its filling up to what the peak leaves beside the
+// stacks at their full heights (populated ahead when they were reserved), so that the stacks
+// give pages back only once the factor written itself needs them.
+void trimStacks(Run& r, Int JS) {
+  if (r.residentBound < 1) return;
+  const Int factor = r.fac.XLNZ(JS + 1) - 1, heights = (*r.INFO)(21) + (*r.INFO)(18);
+  const Int ahead = mmfPopulateChunk(r.KEYF, r.residentBound - heights - factor);
+  mmfTrimChunks(r.stacks, 2, r.residentBound - factor - ahead);
+}
+
 bool ordinaryStep(Run& r, Int JS) {
   if (!openChunkAt(r, JS)) return false;
   Front f;
@@ -339,6 +353,7 @@ bool ordinaryStep(Run& r, Int JS) {
   if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
     return failed(r, -250, "MMFNEW");
   if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -260, "MMFNEW");
+  trimStacks(r, JS);
   if (!addChildren(r, JS, f, factor.data, update.data, -280, -310)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) {
     if (!elementStep(r)) return failed(r, -360);
@@ -561,6 +576,7 @@ bool bigStep(Run& r, Int JS) {
     if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -480, "MMFNEW");
     if (f.LENUPD >= 1 && !newPartition(r, own, idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
       return failed(r, -490, "MMFNEW");
+    trimStacks(r, JS);
     if (first && !addElements(r, JS, f, factor.data, update.data, -500)) return false;
     if (r.tree.XCHILD(Int4(JS + 1)) > r.tree.XCHILD(Int4(JS))) {
       if (plan(r, JS, 1) == 0) return failed(r, -510);
@@ -618,7 +634,11 @@ bool reserveWork(Run& r) {
 // places every update matrix at a fixed depth of its stack, children on top of the other stack
 // when their parent pushes its own, so the updates are made and deleted last in, first out and
 // the stack never needs more. The memory is then touched once up to the stacks' heights and
-// reused from front to front, instead of a block per update matrix whose freed blocks pile up.
+// reused from front to front, instead of a block per update matrix whose freed blocks pile up;
+// where the factor grown so far would otherwise pass the plan's resident peak beside them, the
+// pages above the stacks' live tops go back to the system (trimStacks), so that a factorisation
+// holds at most that peak. The stacks are faulted in ahead by the large-area allocator's helper
+// as they are reserved; the factor chunk never whole, only as far as the peak leaves room.
 // Without such a limit (or without memory for a chunk) updates get blocks of their own, which
 // the store pages out as the limit demands.
 void reserveStacks(Run& r) {
@@ -628,6 +648,7 @@ void reserveStacks(Run& r) {
     if (height[s] < 1 || !mmfChunkFits(r.stacks[s], height[s])) continue;
     r.MMFSTAT = 0;
     MMFCNK(r.stacks[s], 1, height[s], r.MMFSTAT);
+    if (r.MMFSTAT == 0) mmfPopulateChunk(r.stacks[s], height[s]);
   }
   r.MMFSTAT = 0;
 }
@@ -683,6 +704,7 @@ bool replayStep(Run& r, const QfxSubtree& s, QfxSubtreeResult& R, Int JS) {
   if (LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + NCOL, LENUPD, N - NCOL, update, false))
     return failed(r, -250, "MMFNEW");
   if (!newPartition(r, r.KEYF, idx, LNLCOL, NCOL, factor, false)) return failed(r, -260, "MMFNEW");
+  trimStacks(r, JS);
   if (!addChildren(r, JS, Front{}, nullptr, nullptr, -280, -310, false)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
   // (A factor part a thread wrote into the chunk is in its place already.)
@@ -1105,6 +1127,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   INFO(57) = r.MEM;
   INFO(26) = R.ME, INFO(30) = R.MG, INFO(31) = R.MD, INFO(21) = R.H0, INFO(20) = R.MW;
   INFO(17) = R.MAFTOT, INFO(18) = R.H1;
+  r.residentBound = R.residentPeak;
   INFO(29) = 128 * INFO(14);
   // 9. Element work arrays.
   Int lenel = INFO(28);

@@ -20,6 +20,7 @@
 #include "solver/calls/time_tables.hpp"
 #include "solver/constraints/element_recovery.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
@@ -732,6 +733,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
 
 void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, QfxInfo& INFO,
                  Int4* MTREE, Int4* MSIFA, Int OUTMODE, Real* OUT, QfxTraceback& TRACE) {
+  const OneVectorBlasThreads blasThreads(NRHS);
   QfxSolverState& s = qfxState;
   Int IERR = 0;
   const Int4 level = Int4(INFO(49));

@@ -18,6 +18,7 @@
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/time_tables.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/element_load_step.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
@@ -620,6 +621,7 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
 void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
                  QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, Int4 LDB, Int4 NRHS, Real* B,
                  QfxTraceback& TRACE) {
+  const OneVectorBlasThreads blasThreads(NRHS);
   QfxSolverState& state = qfxState;
   Timers T;
   T.cpu = state.forwardCpu.data(), T.clock = state.forwardClock.data();
