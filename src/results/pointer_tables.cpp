@@ -167,6 +167,8 @@ bool readTableSlot(Int IDGR, Int S, Int& P) {
   return readSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P);
 }
 
+bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT) { return readSlots(locOf(IDGR), W(IDGR, 2) + S, N, OUT); }
+
 bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
 
 Int linkWords(Int FILE) { return MDIP02(FILE) >= 2 ? 2 : 1; }
