@@ -186,11 +186,14 @@ void writeFailed(WriteStep step, Int& ISTAT) {
 // Reads the record at P of entry IDGR (NAME, record type IREC): a type-5 record's chain link
 // into word 8 of the entry (ISTAT tells whether more records follow), then its length and at
 // most MAXW of its words into REC (7304 when cut), NWG the words given. False after a failed
-// read (the line READ_ERROR) or an empty or destroyed record, both reported as ROUTINE's.
+// read (the line READ_ERROR, followed by the name when NAMED) or an empty or destroyed record,
+// both reported as ROUTINE's.
 template <class T>
-bool readRecordAt(std::string_view routine, std::string_view readError, std::string_view name,
+bool readRecordAt(std::string_view routine, std::string_view readErrorText, std::string_view name,
                   Int IDGR, Int IREC, Int P, Int NREF, const Int* refs, T* REC, Int MAXW,
-                  Int& NWG, Int& ISTAT) {
+                  Int& NWG, Int& ISTAT, bool named = false) {
+  // The message line is put together only when a read fails.
+  const auto readError = [&] { return std::string(readErrorText) + (named ? std::string(name) : std::string()); };
   if (IREC == 5) {
     W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, groupPrecision(IDGR) >= 2);
     if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
@@ -214,7 +217,7 @@ bool readRecordAt(std::string_view routine, std::string_view readError, std::str
       }
       if (safe.IERR() < 0) {
         ISTAT = -7325;
-        layerPrint(readError);
+        layerPrint(readError());
         printLayerErrorReturn(routine, ISTAT);
         return false;
       }
@@ -223,7 +226,7 @@ bool readRecordAt(std::string_view routine, std::string_view readError, std::str
   Int NW = 0;
   if (!recordLength(IDGR, P, NW)) {
     ISTAT = -7325;
-    layerPrint(readError);
+    layerPrint(readError());
     printLayerErrorReturn(routine, ISTAT);
     return false;
   }
@@ -239,7 +242,7 @@ bool readRecordAt(std::string_view routine, std::string_view readError, std::str
   NWG = NW;
   if (!readWords(IDGR, P, 1, NW, REC)) {
     ISTAT = -7325;
-    layerPrint(readError);
+    layerPrint(readError());
     printLayerErrorReturn(routine, ISTAT);
     return false;
   }
@@ -1186,8 +1189,8 @@ void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& 
       if (P > 0) break;
     }
   }
-  if (!readRecordAt(routine, "     Error reading addressable results file." + name, name, IDGR,
-                    IREC, P, NREF, refs, REC, MAXW, NWG, ISTAT))
+  if (!readRecordAt(routine, "     Error reading addressable results file.", name, IDGR,
+                    IREC, P, NREF, refs, REC, MAXW, NWG, ISTAT, true))
     return;
   SWTX73(name, W(IDGR, 6), REC, NWG);
 }
