@@ -609,6 +609,10 @@ Int readValues(Int IFILE, Int& IPT, Int NW, char* arr, Int& status) {
   return 0;
 }
 
+// File words of a single-precision write that does not fill its words whole which are put
+// together in memory and written at once; a longer write goes in three pieces.
+constexpr Int kMergedWords = 256;
+
 // Writes NW single values at value address IPT; 0 or the error code. The other half of a
 // shared file word keeps what the file holds there (0 when nothing is written yet); the
 // caller's array is never read beyond its NW values.
@@ -660,6 +664,20 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
     st = writeFileWords(indx, f1, nf, reinterpret_cast<const char*>(tmp.data()));
   } else if (whole) {
     st = writeFileWords(indx, f1, nf, arr);
+  } else if (nf <= kMergedWords) {
+    // The file words that the values cover, put together in memory (a half word that another
+    // value shares keeps what the file holds there, 0 where nothing is written yet) and
+    // written with one transfer.
+    std::array<Int, kMergedWords> words;
+    words[0] = 0;
+    words[static_cast<std::size_t>(nf - 1)] = 0;
+    if (IPT % 2 == 0 && wordWritten(indx, f1)) st = readFileWords(indx, f1, 1, reinterpret_cast<char*>(words.data()));
+    if (st == 0 && (IPT + NW - 1) % 2 == 1 && wordWritten(indx, fl))
+      st = readFileWords(indx, fl, 1, reinterpret_cast<char*>(words.data() + (nf - 1)));
+    if (st == 0) {
+      std::memcpy(reinterpret_cast<char*>(words.data()) + (IPT % 2 == 0 ? 4 : 0), arr, static_cast<std::size_t>(NW) * 4);
+      st = writeFileWords(indx, f1, nf, reinterpret_cast<const char*>(words.data()));
+    }
   } else {
     const char* in = arr;
     Int left = NW, x = f1;
@@ -816,6 +834,28 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
   if (n < 1 || againstHeld(IFILE, IPT, n) != Held::Apart) return 0;
   Int ip = IPT;
   if (IBRD02(indx, n, ARR, ip) <= 0) return 0;
+  modeRead();
+  return n;
+}
+
+Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
+  if (safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 || !validFile(IFILE) ||
+      NW < 1 || IPT < 1 || valuesPerWord() != 2 || held.file == IFILE)
+    return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int nwr = storageControl.NWR();
+  if (P(indx + kFcbBlockMode) < 1 || nwr < 1) return 0;
+  // File word A (0-based) holds value IPT, in its high half when IPT is even; the words read
+  // end with the frame of word A and with the words written.
+  constexpr Int kMostWords = 520;
+  const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2;
+  const Int words = std::min({kMostWords, nwr - a % nwr, P(indx + kFcbMRC) - a, (skip + NW + 1) / 2});
+  if (words < 1) return 0;
+  const Int n = std::min(NW, 2 * words - skip);
+  std::array<Int, kMostWords> buffer;
+  Int ip = a + 1;
+  if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
+  std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
   modeRead();
   return n;
 }

@@ -66,6 +66,14 @@ void dropHeldArea();
 // IPT not written). A read that the buffer pool refuses is reported by the pool, IERR set.
 Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR);
 
+// Reads 4-byte values IPT .. IPT+NW-1 of buffered matrix-data file IFILE (two to a file word)
+// into ARR as far as they lie written in the buffer frame of value IPT, in one transfer, and
+// answers how many it read: for a caller that reads a record's length word and the record
+// behind it. Answers 0, having moved nothing, set no flag and printed nothing, wherever MARS02
+// must be used instead (as readItemsInFrame, and while the file holds an area in memory). A
+// read that the buffer pool refuses is reported by the pool, IERR set.
+Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR);
+
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.
 bool holdsFourByteIntegers(Int IFILE);

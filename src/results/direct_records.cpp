@@ -186,20 +186,47 @@ void writeFailed(WriteStep step, Int& ISTAT) {
 // Reads the record at P of entry IDGR (NAME, record type IREC): a type-5 record's chain link
 // into word 8 of the entry (ISTAT tells whether more records follow), then its length and at
 // most MAXW of its words into REC (7304 when cut), NWG the words given. False after a failed
-// read (the line READ_ERROR) or an empty or destroyed record, both reported as ROUTINE's.
+// read (the line READ_ERROR, followed by the name when NAMED) or an empty or destroyed record,
+// both reported as ROUTINE's.
 template <class T>
-bool readRecordAt(std::string_view routine, std::string_view readError, std::string_view name,
+bool readRecordAt(std::string_view routine, std::string_view readErrorText, std::string_view name,
                   Int IDGR, Int IREC, Int P, Int NREF, const Int* refs, T* REC, Int MAXW,
-                  Int& NWG, Int& ISTAT) {
+                  Int& NWG, Int& ISTAT, bool named = false) {
+  // The message line is put together only when a read fails.
+  const auto readError = [&] { return std::string(readErrorText) + (named ? std::string(name) : std::string()); };
   if (IREC == 5) {
     W(IDGR, 8) = readLinkWord(W(IDGR, 6), P, groupPrecision(IDGR) >= 2);
     if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
     else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
   }
+  if constexpr (sizeof(T) == 4) {
+    // A single-precision record that lies in one buffer frame: its length word and the words
+    // of a short record come with one read, the rest of a longer one with a second.
+    if (groupPrecision(IDGR) < 2 && MAXW >= 1) {
+      constexpr Int kFirstRead = 64;
+      const Int file = W(IDGR, 6);
+      std::array<Real4, kStaging> got;
+      Int n = readValuesInFrame(file, P, std::min({MAXW, kStaging, kFirstRead}), got.data());
+      const Int NW = n >= 1 ? nearest(got[0]) : 0;
+      if (NW > n && NW <= std::min(MAXW, kStaging))
+        n += readValuesInFrame(file, P + n, NW - n, got.data() + n);
+      if (NW >= 1 && NW <= n) {
+        NWG = NW;
+        std::memcpy(REC, got.data(), static_cast<std::size_t>(NW) * sizeof(Real4));
+        return true;
+      }
+      if (safe.IERR() < 0) {
+        ISTAT = -7325;
+        layerPrint(readError());
+        printLayerErrorReturn(routine, ISTAT);
+        return false;
+      }
+    }
+  }
   Int NW = 0;
   if (!recordLength(IDGR, P, NW)) {
     ISTAT = -7325;
-    layerPrint(readError);
+    layerPrint(readError());
     printLayerErrorReturn(routine, ISTAT);
     return false;
   }
@@ -215,7 +242,7 @@ bool readRecordAt(std::string_view routine, std::string_view readError, std::str
   NWG = NW;
   if (!readWords(IDGR, P, 1, NW, REC)) {
     ISTAT = -7325;
-    layerPrint(readError);
+    layerPrint(readError());
     printLayerErrorReturn(routine, ISTAT);
     return false;
   }
@@ -1023,6 +1050,39 @@ void SFIR73(std::string_view NAME, Int IORDER, Int& ISTAT) {
 
 namespace {
 
+// The run of slots that the walk read ahead: slots FIRST .. FIRST+COUNT-1 of the table of
+// entry IDGR as it lay (control-data array, file, base word) when they were read.
+constexpr Int kSlotRun = 512;
+struct SlotRun {
+  bool enabled = false;
+  Int IDGR = 0, array = 0, file = 0, base = 0, first = 0, count = 0;
+  std::array<Int, kSlotRun> slots{};
+};
+SlotRun slotRun;
+
+// Slot OFFSET (1 .. LAST, the last slot the walk can reach) of entry IDGR into P, from the run
+// read ahead when it holds it, else from a new run from OFFSET on; false on a failed read.
+bool readWalkedSlot(Int IDGR, Int offset, Int last, Int& P) {
+  SlotRun& r = slotRun;
+  const bool ahead = r.enabled && offset >= 1 && offset <= last && safe.IPSWMD() == 0 && safe.IPSWCD() == 0;
+  if (!ahead) return readTableSlot(IDGR, offset, P);
+  const bool held = r.IDGR == IDGR && r.array == W(IDGR, 1) && r.file == W(IDGR, 6) && r.base == W(IDGR, 2) &&
+                    offset >= r.first && offset < r.first + r.count;
+  if (!held) {
+    r.count = 0;
+    const Int n = std::min(kSlotRun, last - offset + 1);
+    if (!readTableSlots(IDGR, offset, n, r.slots.data())) return false;
+    r.IDGR = IDGR;
+    r.array = W(IDGR, 1);
+    r.file = W(IDGR, 6);
+    r.base = W(IDGR, 2);
+    r.first = offset;
+    r.count = n;
+  }
+  P = r.slots[static_cast<std::size_t>(offset - r.first)];
+  return true;
+}
+
 template <class T>
 void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& ISTAT,
                        std::string_view routine) {
@@ -1098,6 +1158,11 @@ void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& 
       return false;
     };
     const Int total = std::max<Int>(tableSlots(IDGR), W(IDGR, 3)) + 1;
+    // Where the walk meets the slots in table order (one reference; two with the second
+    // fastest; three with the third fastest, then the second), the last one it can reach;
+    // otherwise 0, and each slot is read alone.
+    const bool tableOrder = NREF <= 1 || (NREF == 2 && order != 2) || (NREF == 3 && order != 2 && order != 3);
+    const Int lastSlot = !tableOrder ? 0 : NREF <= 1 ? W(IDGR, 3) : NREF == 2 ? s1 * s2 : s1 * s2 * s3;
     for (Int guard = 0;; ++guard) {
       if (guard > total || !step()) {
         ISTAT = kEndOfDataGroup;
@@ -1115,7 +1180,7 @@ void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& 
       const Int offset = NREF <= 1 ? refs[0]
                          : NREF == 2 ? s2 * (refs[0] - 1) + refs[1]
                                      : s3 * (s2 * (refs[0] - 1) + refs[1] - 1) + refs[2];
-      if (!readTableSlot(IDGR, offset, P)) {
+      if (!readWalkedSlot(IDGR, offset, lastSlot, P)) {
         ISTAT = -7324;
         layerPrint("     Error reading pointer table.");
         printLayerErrorReturn(routine, ISTAT);
@@ -1124,8 +1189,8 @@ void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& 
       if (P > 0) break;
     }
   }
-  if (!readRecordAt(routine, "     Error reading addressable results file." + name, name, IDGR,
-                    IREC, P, NREF, refs, REC, MAXW, NWG, ISTAT))
+  if (!readRecordAt(routine, "     Error reading addressable results file.", name, IDGR,
+                    IREC, P, NREF, refs, REC, MAXW, NWG, ISTAT, true))
     return;
   SWTX73(name, W(IDGR, 6), REC, NWG);
 }
@@ -1139,5 +1204,11 @@ void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, In
 void walkDirectRecord(std::string_view NAME, Int& NWG, Real* REC, Int& MAXW, Int& ISTAT) {
   walkDirectRecordT(NAME, NWG, REC, MAXW, ISTAT, "GREC73");
 }
+
+SlotReadAhead::SlotReadAhead() {
+  slotRun = SlotRun{};
+  slotRun.enabled = true;
+}
+SlotReadAhead::~SlotReadAhead() { slotRun = SlotRun{}; }
 
 }  // namespace pelmox

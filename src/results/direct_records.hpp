@@ -27,6 +27,17 @@ void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int N
 void walkDirectRecord(std::string_view NAME, Int& NWG, Real4* REC, Int& MAXW, Int& ISTAT,
                       std::string_view routine = "GREC73");
 void walkDirectRecord(std::string_view NAME, Int& NWG, Real* REC, Int& MAXW, Int& ISTAT);
+// While one lasts, the walk reads the slots of a pointer table ahead in runs of up to 512 (one
+// transfer a run instead of one a slot) as long as transfers are neither traced nor counted.
+// For a whole-file copy, which never writes its input file; nothing else may write the tables
+// walked meanwhile. One at a time; the slots held are forgotten at its end.
+class SlotReadAhead {
+ public:
+  SlotReadAhead();
+  ~SlotReadAhead();
+  SlotReadAhead(const SlotReadAhead&) = delete;
+  SlotReadAhead& operator=(const SlotReadAhead&) = delete;
+};
 // GREM73 on a Keldat input file: words IPNT on of the record of NAME with references IREF.
 void readDirectPart(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT,
                     Real4* REC, Int MAXW, Int& ISTAT);

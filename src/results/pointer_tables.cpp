@@ -3,6 +3,7 @@
 #include "results/pointer_tables.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -38,9 +39,29 @@ struct TableLoc {
   Int file = 0;
 };
 
+// Slots that one read from a buffer frame may give.
+constexpr Int kSlotsInFrame = 512;
+
 bool readSlots(const TableLoc& loc, Int first, Int n, Int* out) {
   if (n <= 0) return true;
   Int ip = first;
+  if (loc.array <= 0 && loc.file > 0 && n <= kSlotsInFrame) {
+    // Slots that lie written in one buffer frame come straight from it: 8-byte integers as
+    // they are, 4-byte ones widened with their sign.
+    Int got = 0;
+    if (holdsFourByteIntegers(loc.file)) {
+      std::array<Int4, kSlotsInFrame> values;
+      got = readValuesInFrame(loc.file, first, n, values.data());
+      for (Int k = 0; k < got; ++k) out[k] = values[static_cast<std::size_t>(k)];
+    } else {
+      std::array<Real, kSlotsInFrame> words;
+      got = readItemsInFrame(loc.file, first, n, words.data());
+      std::memcpy(out, words.data(), static_cast<std::size_t>(std::max<Int>(got, 0)) * 8);
+    }
+    if (safe.IERR() < 0) return false;
+    if (got == n) return true;
+    if (got > 0) return readSlots(loc, first + got, n - got, out + got);
+  }
   if (loc.array > 0) NCDR01(loc.array, ip, n, out);
   else if (loc.file > 0) MARI02(loc.file, ip, n, out);
   else return false;
@@ -166,6 +187,8 @@ bool readTableSlot(Int IDGR, Int S, Int& P) {
   P = 0;
   return readSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P);
 }
+
+bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT) { return readSlots(locOf(IDGR), W(IDGR, 2) + S, N, OUT); }
 
 bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
 

@@ -42,6 +42,8 @@ Int tableSlots(Int IDGR);
 // Reads slot S of the table of entry IDGR into P (control data when word 1 is positive, else
 // the file of word 6); false when the data handling system fails or the table has no place.
 bool readTableSlot(Int IDGR, Int S, Int& P);
+// Reads the N slots S .. S+N-1 of the table of entry IDGR into OUT; false on a failed read.
+bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT);
 // Writes P into slot S of the table of entry IDGR; false on failure.
 bool writeTableSlot(Int IDGR, Int S, Int P);
 // Precision (1 single, 2 double) of the records of entry IDGR.

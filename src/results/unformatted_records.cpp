@@ -44,9 +44,22 @@ std::vector<unsigned char>& UnformattedRecords::recordBuffer() {
 }
 
 int UnformattedRecords::writeNamed(const std::string* name, const Real* v, Int n) {
-  bytes_.clear();
-  if (name) bytes_.insert(bytes_.end(), name->begin(), name->end());
-  for (Int i = 0; i < n; ++i) appendValue(bytes_, v[i], wide());
+  // The buffer is sized once and filled in place: the name, then the values in the width of
+  // the file.
+  const bool w = wide();
+  const std::size_t nameBytes = name ? name->size() : 0, count = static_cast<std::size_t>(std::max<Int>(n, 0));
+  bytes_.resize(nameBytes + count * (w ? 8 : 4));
+  unsigned char* p = bytes_.data();
+  if (nameBytes > 0) std::memcpy(p, name->data(), nameBytes);
+  p += nameBytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (w) {
+      std::memcpy(p + 8 * i, &v[i], 8);
+    } else {
+      const Real4 f = static_cast<Real4>(v[i]);
+      std::memcpy(p + 4 * i, &f, 4);
+    }
+  }
   return writeRecord(unit(), bytes_.data(), bytes_.size());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "results/data_group_table.hpp"
+#include "results/direct_records.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/record_access.hpp"
 #include "results/record_layer_state.hpp"
@@ -223,6 +224,8 @@ void MRES73(Int IOPT, Int& ISTAT) {
   }
   const Int selection = IOPT % 10;
   if (inDirect) {
+    // The input file is not written while it is copied: its tables' slots are read ahead.
+    const SlotReadAhead readAhead;
     const Int inputFile = c.in->file;
     const Int known = recordLayer.directoryCount;
     for (Int k = 1; k <= known; ++k) {

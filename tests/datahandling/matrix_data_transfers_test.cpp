@@ -591,9 +591,9 @@ TEST_F(MatrixDataTransfers, AreaNotHeldWhereTransfersAreTracedOrNotAllWritten) {
 namespace pelmox::testing {
 namespace {
 
-// A count word and the record behind it in one transfer: as many items as lie written in the
-// frame of the first one, the same words MARD02 reads; never a word of the next frame or past
-// the written data.
+// A count word and the record behind it in one transfer: as many items (or 4-byte values) as
+// lie written in the frame of the first one, the same words MARD02 reads; never a word of the
+// next frame or past the written data.
 TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData) {
   prepare(1, Road::Buffered);
   const Int start = firstItem(Road::Buffered);  // the first item of a frame
@@ -617,6 +617,23 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData
     for (Int k = 0; k < c.words; ++k)
       EXPECT_EQ(got[static_cast<std::size_t>(k)], k < c.read ? base[static_cast<std::size_t>(c.offset + k)] : -7.0)
           << c.name << " item " << k;
+  }
+  // The same words as 4-byte values, two to a word (the low half first), from either half of
+  // the first word: the halves of the doubles written, as their bytes lie.
+  std::vector<Int4> halves(200);
+  std::memcpy(halves.data(), base.data(), 800);
+  for (const Case& c : cases) {
+    for (Int high : {0, 1}) {
+      const Int nw = 2 * c.words - high, want = std::max<Int>(2 * c.read - high, 0);
+      std::vector<Int4> got(static_cast<std::size_t>(nw), -7);
+      EXPECT_EQ(readValuesInFrame(1, 2 * (start + c.offset - 1) + 1 + high, nw, got.data()), want)
+          << c.name << (high ? " from the high half" : "");
+      EXPECT_EQ(safe.IERR(), 0) << c.name;
+      for (Int k = 0; k < nw; ++k)
+        EXPECT_EQ(got[static_cast<std::size_t>(k)],
+                  k < want ? halves[static_cast<std::size_t>(2 * c.offset + high + k)] : -7)
+            << c.name << (high ? " from the high half" : "") << " value " << k;
+    }
   }
 }
 
@@ -652,6 +669,11 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameLeavesOtherTransfersToTheRoutines) 
     EXPECT_EQ(readItemsInFrame(c.file, c.file == 2 || c.file == 3 ? 1 : start, 8, got.data()), 0) << c.name;
     EXPECT_EQ(safe.IERR(), c.ierr) << c.name;
     EXPECT_EQ(got, std::vector<Real>(8, -7.0)) << c.name;
+    std::vector<Int4> values(8, -7);
+    EXPECT_EQ(readValuesInFrame(c.file, c.file == 2 || c.file == 3 ? 1 : 2 * start - 1, 8, values.data()), 0)
+        << c.name << " (4-byte values)";
+    EXPECT_EQ(safe.IERR(), c.ierr) << c.name;
+    EXPECT_EQ(values, std::vector<Int4>(8, -7)) << c.name;
     safe.IERR() = 0;
     EXPECT_TRUE(releaseHeldArea()) << c.name;
   }

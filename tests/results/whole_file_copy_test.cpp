@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "datahandling/safe_parameters.hpp"
 #include "direct_files_test_support.hpp"
 #include "platform/units.hpp"
 #include "results/direct_records.hpp"
@@ -60,6 +65,101 @@ std::vector<Real4> textRecord() {
     k += static_cast<std::size_t>(n);
   }
   return r;
+}
+
+// Frames of the unformatted file on disk: each record's bytes without its length words.
+std::vector<std::vector<unsigned char>> framesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::vector<unsigned char>> frames;
+  for (std::size_t at = 0; at + 4 <= b.size();) {
+    std::uint32_t n = 0, tail = 0;
+    std::memcpy(&n, b.data() + at, 4);
+    if (at + 8 + n > b.size()) break;
+    std::memcpy(&tail, b.data() + at + 4 + n, 4);
+    EXPECT_EQ(tail, n) << "frame at byte " << at;
+    frames.emplace_back(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                        b.begin() + static_cast<std::ptrdiff_t>(at + 4 + n));
+    at += 8 + n;
+  }
+  return frames;
+}
+
+// A frame of a name and 4-byte values, as a count-first record lies on an unformatted file.
+std::vector<unsigned char> frameOf(const std::string& name, const Real4* v, std::size_t n) {
+  std::vector<unsigned char> f(name.begin(), name.end());
+  f.resize(f.size() + 4 * n);
+  std::memcpy(f.data() + name.size(), v, 4 * n);
+  return f;
+}
+
+TEST_F(WholeFileCopy, LongRunOfOddLengthRecordsComesOutInTableOrderByteForByte) {
+  // Node-pair records of three references (1, i, j), i <= j <= 40, of odd lengths from 5 to 39
+  // words, written from the last pair back to the first with some pairs left out, so that the
+  // file holds them against the table's order and records start on either half of a file word
+  // and run over the ends of buffer frames. Copied to an unformatted file they come out in the
+  // table's order, each as a first frame of words 1 to 4 and one frame of the rest, byte for
+  // byte as the test builds them; the same with transfers counted (every slot and record read
+  // alone) and uncounted (slots read ahead, records read from their frame at once).
+  constexpr Int kNodes = 40;
+  auto wanted = [](Int i, Int j) { return (i * j) % 7 != 3; };
+  auto record = [](Int i, Int j) {
+    const Int n = 5 + 2 * ((3 * i + j) % 18);
+    std::vector<Real4> r(static_cast<std::size_t>(n));
+    r[0] = static_cast<Real4>(n);
+    r[1] = 1.0f;
+    r[2] = static_cast<Real4>(i);
+    r[3] = static_cast<Real4>(j);
+    for (Int k = 4; k < n; ++k) r[static_cast<std::size_t>(k)] = static_cast<Real4>(1000 * i + j) + 0.125f * k;
+    return r;
+  };
+  std::vector<std::vector<unsigned char>> expected;
+  for (Int i = 1; i <= kNodes; ++i)
+    for (Int j = i; j <= kNodes; ++j) {
+      if (!wanted(i, j)) continue;
+      const std::vector<Real4> r = record(i, j);
+      expected.push_back(frameOf("AMDSTIFF", r.data(), 4));
+      expected.push_back(frameOf("", r.data() + 4, r.size() - 4));
+    }
+  std::vector<std::vector<std::vector<unsigned char>>> copies;
+  for (const bool counted : {true, false}) {
+    SCOPED_TRACE(counted ? "transfers counted" : "transfers not counted");
+    const std::string zun = counted ? "A.ZUN" : "B.ZUN", zuu = counted ? "A.ZUU" : "B.ZUU";
+    const Int file = counted ? 1 : 2;
+    openKeldat(file, zun, "NEW");
+    select(file, "KELDAT", file, "KELDAT");
+    Int st = -1;
+    const Int sizes[3] = {1, kNodes, kNodes};
+    PTAB73("AMDSTIFF", sizes, 3, st);
+    ASSERT_EQ(st, 0);
+    for (Int i = kNodes; i >= 1; --i)
+      for (Int j = kNodes; j >= i; --j) {
+        if (!wanted(i, j)) continue;
+        std::vector<Real4> r = record(i, j);
+        Int nrec = static_cast<Int>(r.size());
+        PRES73("AMDSTIFF", nrec, r.data(), nrec, st);
+        ASSERT_EQ(st, 0) << i << " " << j;
+      }
+    safe.IPSWMD() = safe.IPSWCD() = counted ? -1 : 0;
+    openFile(kUnformatted, zuu, false, true);
+    select(file, "KELDAT", kUnformatted, "UNFORMATTED");
+    MRES73(0, st);
+    ASSERT_EQ(st, 0);
+    closeUnit(kUnformatted);
+    release(kUnformatted, "UNFORMATTED");
+    safe.IPSWMD() = safe.IPSWCD() = -1;
+    copies.push_back(framesOf(dir / zuu));
+    const std::vector<std::vector<unsigned char>>& frames = copies.back();
+    ASSERT_GE(frames.size(), expected.size() + 2);
+    std::size_t first = 0;
+    while (first < frames.size() && frames[first] != expected.front()) ++first;
+    ASSERT_LE(first, 3u) << "the first record follows the file's and the table's heading";
+    ASSERT_EQ(frames.size(), first + expected.size() + 1);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+      ASSERT_EQ(frames[first + k], expected[k]) << "frame " << k << " of the records";
+    EXPECT_EQ(std::string(frames.back().begin(), frames.back().begin() + 8), "IEND    ");
+  }
+  EXPECT_EQ(copies[0], copies[1]) << "both ways give the same file";
 }
 
 TEST_F(WholeFileCopy, DirectToUnformattedToFormattedToDirectKeepsEveryRecord) {
