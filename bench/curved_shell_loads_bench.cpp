@@ -20,6 +20,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
@@ -93,10 +94,11 @@ void CurvedShellElementLoads(benchmark::State& state) {
   gelm[2] = 28, gelm[13] = 1;
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
-    // The element loop stores the matrices of its elements under a write batch and keeps the
-    // freedom counts of the nodes it places vectors on.
+    // The element loop stores the matrices of its elements under a write batch, keeps the
+    // freedom counts of the nodes it places vectors on and the superelement's words.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int b = 0; b < kElements; ++b) {
       Int nodes[8];
       for (Int k = 0; k < kNodes; ++k) nodes[k] = kNodes * b + k + 1;
