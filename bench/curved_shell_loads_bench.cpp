@@ -8,12 +8,15 @@
 // node in global axes, stores the load and initial-strain matrices and sums the loads).
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
+// Both loops take a second or more a pass: each is timed after a warm-up pass, over three runs
+// of three passes (steady_passes.hpp).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "steady_passes.hpp"
 #include "stored_load_matrices.hpp"
 #include "element_layout.hpp"
 #include "element_load_strip.hpp"
@@ -114,7 +117,7 @@ void CurvedShellElementLoads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kElements);
 }
-BENCHMARK(CurvedShellElementLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurvedShellElementLoads)->Apply(steadyPasses);
 
 void PlainCurvedShellLoop(benchmark::State& state) {
   BenchStorage storage(1, 80);
@@ -167,7 +170,7 @@ void PlainCurvedShellLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kElements);
 }
-BENCHMARK(PlainCurvedShellLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCurvedShellLoop)->Apply(steadyPasses);
 
 }  // namespace
 }  // namespace pelmox::bench

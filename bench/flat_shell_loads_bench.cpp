@@ -6,12 +6,15 @@
 // superelement's axes, stores the load matrix and sums the loads).
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
+// Both loops take a second or more a pass: each is timed after a warm-up pass, over three runs
+// of three passes (steady_passes.hpp).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "steady_passes.hpp"
 #include "stored_load_matrices.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -87,7 +90,7 @@ void FlatShellElementLoads(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(FlatShellElementLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatShellElementLoads)->Apply(steadyPasses);
 
 void PlainFlatShellLoop(benchmark::State& state) {
   BenchStorage storage(1, 80);
@@ -112,7 +115,7 @@ void PlainFlatShellLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
   }
 }
-BENCHMARK(PlainFlatShellLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFlatShellLoop)->Apply(steadyPasses);
 
 }  // namespace
 }  // namespace pelmox::bench
