@@ -7,7 +7,7 @@
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
 // Both loops take a second or more a pass: each is timed after a warm-up pass, over three runs
-// of three passes (steady_passes.hpp).
+// of two passes or more (steady_passes.hpp).
 #include <benchmark/benchmark.h>
 
 #include <array>
