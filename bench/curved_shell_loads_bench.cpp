@@ -8,18 +8,22 @@
 // node in global axes, stores the load and initial-strain matrices and sums the loads).
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
+// Both loops take a second or more a pass: each is timed after a warm-up pass, over three runs
+// of two passes or more (steady_passes.hpp).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "steady_passes.hpp"
 #include "stored_load_matrices.hpp"
 #include "element_layout.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
@@ -93,10 +97,11 @@ void CurvedShellElementLoads(benchmark::State& state) {
   gelm[2] = 28, gelm[13] = 1;
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
-    // The element loop stores the matrices of its elements under a write batch and keeps the
-    // freedom counts of the nodes it places vectors on.
+    // The element loop stores the matrices of its elements under a write batch, keeps the
+    // freedom counts of the nodes it places vectors on and the superelement's words.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int b = 0; b < kElements; ++b) {
       Int nodes[8];
       for (Int k = 0; k < kNodes; ++k) nodes[k] = kNodes * b + k + 1;
@@ -112,7 +117,7 @@ void CurvedShellElementLoads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kElements);
 }
-BENCHMARK(CurvedShellElementLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurvedShellElementLoads)->Apply(steadyPasses);
 
 void PlainCurvedShellLoop(benchmark::State& state) {
   BenchStorage storage(1, 80);
@@ -165,7 +170,7 @@ void PlainCurvedShellLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kElements);
 }
-BENCHMARK(PlainCurvedShellLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCurvedShellLoop)->Apply(steadyPasses);
 
 }  // namespace
 }  // namespace pelmox::bench

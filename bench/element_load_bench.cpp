@@ -19,6 +19,7 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_element_loads.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
@@ -113,10 +114,11 @@ void BeamElementLoads(benchmark::State& state) {
   const Int nodes[2] = {1, 2};
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kBeams + 1);
-    // The element loop stores the matrices of its elements under a write batch and keeps the
-    // freedom counts of the nodes it places vectors on.
+    // The element loop stores the matrices of its elements under a write batch, keeps the
+    // freedom counts of the nodes it places vectors on and the superelement's words.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int b = 0; b < kBeams; ++b) {
       Int ierr = 0;
       ELBE81(1, b + 1, 1, 2, nodes, &model.xyz[static_cast<std::size_t>(6 * b)], kEc,

@@ -16,6 +16,7 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/truss.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -108,10 +109,11 @@ void runDriver(benchmark::State& state, bool fake) {
   const Real Y[2] = {0, 0}, Z[2] = {0, 0};
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kTrusses + 1);
-    // The element loop stores the matrices of its elements under a write batch and keeps the
-    // freedom counts of the nodes it places vectors on.
+    // The element loop stores the matrices of its elements under a write batch, keeps the
+    // freedom counts of the nodes it places vectors on and the superelement's words.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int b = 0; b < kTrusses; ++b) {
       const Int nodes[2] = {b + 1, b + 2};
       Int ierr = 0;

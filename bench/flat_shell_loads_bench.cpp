@@ -6,18 +6,22 @@
 // superelement's axes, stores the load matrix and sums the loads).
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
+// Both loops take a second or more a pass: each is timed after a warm-up pass, over three runs
+// of two passes or more (steady_passes.hpp).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "steady_passes.hpp"
 #include "stored_load_matrices.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/flat_quad_shell_loads.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -69,10 +73,11 @@ void FlatShellElementLoads(benchmark::State& state) {
   }
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
-    // The element loop stores the matrices of its elements under a write batch and keeps the
-    // freedom counts of the nodes it places vectors on.
+    // The element loop stores the matrices of its elements under a write batch, keeps the
+    // freedom counts of the nodes it places vectors on and the superelement's words.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int b = 0; b < kElements; ++b) {
       const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
       Int ierr = 0;
@@ -85,7 +90,7 @@ void FlatShellElementLoads(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(FlatShellElementLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatShellElementLoads)->Apply(steadyPasses);
 
 void PlainFlatShellLoop(benchmark::State& state) {
   BenchStorage storage(1, 80);
@@ -110,7 +115,7 @@ void PlainFlatShellLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
   }
 }
-BENCHMARK(PlainFlatShellLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFlatShellLoop)->Apply(steadyPasses);
 
 }  // namespace
 }  // namespace pelmox::bench

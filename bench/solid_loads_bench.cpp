@@ -21,6 +21,7 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/element_load_drivers.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
@@ -78,10 +79,11 @@ void runDriver(benchmark::State& state, bool fake) {
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
-    // The element loop stores the matrices of its elements under a write batch and keeps the
-    // freedom counts of the nodes it places vectors on.
+    // The element loop stores the matrices of its elements under a write batch, keeps the
+    // freedom counts of the nodes it places vectors on and the superelement's words.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int b = 0; b < kElements; ++b) {
       const Int p = 4 * b + 1, q = p + 4;
       const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};

@@ -820,6 +820,13 @@ bool releaseHeldArea() {
 
 void dropHeldArea() { held.file = 0; }
 
+Real* heldItems(Int IFILE, Int IPT, Int NW) {
+  if (safe.IERR() < 0 || safe.IPSWMD() > 0 || againstHeld(IFILE, IPT, NW) != Held::Inside) return nullptr;
+  modeRead();
+  held.written = true;
+  return held.data.data() + (IPT - held.first);
+}
+
 Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
   if (safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 || !validFile(IFILE) ||
       NW < 1 || IPT < 1)

@@ -52,6 +52,11 @@ bool holdMatrixDataArea(Int IFILE, Int IP, Int NW);
 // the area in this file (up to its size limit); false, and nothing done, where the area is not
 // held: the caller clears it with MDAC02 then.
 bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW);
+// Items IPT .. IPT+NW-1 of IFILE inside the held area, to be read and changed in place: the
+// hold counts them as written and writes them back when it ends. Null where they are not all
+// inside it, or while IERR is negative or a transfer would be traced; the caller then goes
+// through MARD02 and MAWT02, which give the same words.
+Real* heldItems(Int IFILE, Int IPT, Int NW);
 // Ends the hold: the words go back to the file in one write where any was written to; false
 // (IERR set) when that write failed, or IERR was already negative (nothing written then).
 bool releaseHeldArea();

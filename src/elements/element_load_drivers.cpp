@@ -6,6 +6,7 @@
 #include "elements/element_load_drivers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/flat_shell_loads.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "elements/membrane_loads.hpp"
 #include "elements/solid_element_loads.hpp"
 #include "loads/element_inertia_loads.hpp"
@@ -198,13 +200,14 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   // The element's lists and records are read once for the load-kind search, the driver and
   // the load routines.
   const ElementLoadRecordScope records;
-  const Int ipmplc = ICDR00(11, 14 * (call.IELT - 1) + 13);
+  // The superelement's words, read once while the element loop runs.
+  const Int ipmplc = loopConstantWord(11, 14 * (call.IELT - 1) + 13);
   if (safe.IERR() < 0) return fail(-1);
-  const Int p14 = ICDR00(12, ipmplc + 13), p15 = ICDR00(12, ipmplc + 14);
-  const Int ip57 = ICDR00(12, ipmplc + 56);
-  call.IPLOAD = ICDR00(12, ipmplc + 60);
-  call.IPLCOP = ICDR00(12, ipmplc + 67);
-  call.NLC = ICDR00(11, 14 * (call.IELT - 1) + 5);
+  const Int p14 = loopConstantWord(12, ipmplc + 13);
+  const Int ip57 = loopConstantWord(12, ipmplc + 56);
+  call.IPLOAD = loopConstantWord(12, ipmplc + 60);
+  call.IPLCOP = loopConstantWord(12, ipmplc + 67);
+  call.NLC = loopConstantWord(11, 14 * (call.IELT - 1) + 5);
   if (safe.IERR() < 0) return fail(-1);
   if (call.NLC <= 0) return leave();
 
@@ -219,6 +222,12 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   }
   call.NBSV = m.nbsv > 0 ? m.nbsv : m.nbsv == 0 ? 6 * call.NNOD : -m.nbsv * std::max<Int>(NLAY, 1);
   std::vector<Int> iblo;
+  // The nodes' freedom counts, as the superelement's node-freedom table gives them.
+  std::array<Int, 20> counts{};
+  auto nodeFreedomCounts = [&] {
+    return call.NNOD >= 0 && call.NNOD <= static_cast<Int>(counts.size()) &&
+           elementNodeFreedoms(call.IELT, call.NNOD, call.NODE, counts.data());
+  };
   switch (m.rule) {
     case Freedoms::Fixed:
       if (m.special != Special::Transition) call.NEDOF = m.low;
@@ -226,9 +235,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     case Freedoms::SixPerNode:
       // A node of another count would shift the rows of every later node in the load sums
       // and the stored matrix: refused, naming the element.
+      if (!nodeFreedomCounts()) return fail(-1);
       for (Int k = 0; k < call.NNOD; ++k) {
-        const Int count = ICDR00(15, p15 + call.NODE[k]) - ICDR00(15, p15 + call.NODE[k] - 1);
-        if (safe.IERR() < 0) return fail(-1);
+        const Int count = counts[static_cast<std::size_t>(k)];
         if (count != 6) {
           CHGLIN(2);
           WRLINE(" *** ERROR *** Element no." + intField(userNumber(call.IELT, call.ISE), 8) + " (" +
@@ -253,13 +262,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       break;
     }
     case Freedoms::NodeSum: {
+      if (!nodeFreedomCounts()) return fail(-1);
       Int sum = 0;
-      for (Int k = 0; k < call.NNOD; ++k) {
-        const Int first = ICDR00(15, p15 + call.NODE[k] - 1);
-        const Int next = ICDR00(15, p15 + call.NODE[k]);
-        if (safe.IERR() < 0) return fail(-1);
-        sum += next - first;
-      }
+      for (Int k = 0; k < call.NNOD; ++k) sum += counts[static_cast<std::size_t>(k)];
       if (sum < m.low || sum > m.high) return fail(-3);
       call.NEDOF = sum;
       break;

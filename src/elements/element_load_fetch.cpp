@@ -13,6 +13,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "elements/matrix_trace_prints.hpp"
 
 namespace pelmox {
@@ -110,10 +111,12 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
   if (k != nullptr) {
     D = k->D, L = k->L, file = k->file, NLISE = k->NLISE;
   } else {
-    D = ICDR00(kCopyArray, IPLCOP + (at - std::begin(kGroups)));
+    // The group heads of the copy table are the superelement's, read once while the element
+    // loop runs; the element's list pointer is its own.
+    D = loopConstantWord(kCopyArray, IPLCOP + (at - std::begin(kGroups)));
     if (safe.IERR() < 0) return fail(-1);
     if (D >= 1) {
-      file = ICDR00(kCopyArray, D);
+      file = loopConstantWord(kCopyArray, D);
       L = ICDR00(kCopyArray, D + ISE);
       if (safe.IERR() < 0) return fail(-1);
     }
@@ -201,7 +204,7 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       if (kept.depth > 0 && kept.IPLOAD == IPLOAD && kept.columns >= 0) {
         nr = kept.columns;
       } else {
-        nr = IPLOAD >= 1 ? ICDR00(kColumnArray, IPLOAD) : 0;
+        nr = IPLOAD >= 1 ? loopConstantWord(kColumnArray, IPLOAD) : 0;
         if (safe.IERR() < 0) return fail(-1);
         if (kept.depth > 0) kept.IPLOAD = IPLOAD, kept.columns = nr;
       }
@@ -266,10 +269,10 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
     }
   }
   for (Int t : kAccelerationTypes)
-    if (ICDR00(57, IP57 + 3 * t - 1) > 0) INACC = 1;
+    if (loopConstantWord(57, IP57 + 3 * t - 1) > 0) INACC = 1;
   if (safe.IERR() < 0) return fail(-1);
   if (IELOA == 1 || INACC == 1) {
-    Int file = ICDR00(kFileTable, kScratchFileWord);
+    Int file = loopConstantWord(kFileTable, kScratchFileWord);
     if (safe.IERR() < 0) return fail(-1);
     const Int loads = NEDOF * NLC, strains = temperature ? NBSV * NLC : 0;
     const Int nw = loads + strains + (INACC == 1 ? loads : 0);

@@ -13,6 +13,11 @@ namespace pelmox::elements {
 
 bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
   if (NB <= 0) return true;
+  // The driver holds the element's load block in memory: added there in place.
+  if (Real* held = heldItems(IFILE, BASE + (J - 1) * NB, NB)) {
+    for (Int r = 0; r < NB; ++r) held[r] += V[r];
+    return true;
+  }
   static thread_local std::vector<Real> column;
   column.assign(static_cast<std::size_t>(NB), 0.0);
   Int ip = BASE + (J - 1) * NB;

@@ -210,6 +210,11 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   if (ipsw >= 3) writeMessage(" LEAVING EMBL80");
 }
 
+bool elementNodeFreedoms(Int IELT, Int NNOD, const Int* NODE, Int* COUNTS) {
+  Int p0 = 0;
+  return freedomTablePosition(IELT, p0) && keptNodeFreedoms(p0, NNOD, NODE, COUNTS);
+}
+
 FreedomCountScope::FreedomCountScope() {
   keptFreedoms = KeptFreedoms{};
   keptFreedoms.on = true;

@@ -25,6 +25,10 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
 void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const Int* NODE,
             Int ISE, Int NNOD, Int& NROW, Int& NCOL, Int IBLO, Int& IERR);
 
+// The freedom counts of the NNOD nodes NODE of superelement IELT (node-freedom table words) into
+// COUNTS, through what a FreedomCountScope keeps; false on a data-handling failure.
+bool elementNodeFreedoms(Int IELT, Int NNOD, const Int* NODE, Int* COUNTS);
+
 // Widens the curved-shell input ending at word NBGNBG of X to six freedoms per node, the result
 // from word 1: option 1 5N x 5N -> 6N x 6N, 2 5 x 5N -> 5 x 6N, 3 5N rows of the (5N)^2 area ->
 // 6N rows. Only a negative IERR is stored: -1, -2, -3 dimensions that do not fit options 1-3,

@@ -7,6 +7,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/control_words.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "loads/load_record_walk.hpp"
 
 namespace pelmox {
@@ -29,6 +30,7 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.lines.clear();
   loopLookupCaches.lines.shrink_to_fit();
   loopLookupCaches.values.clear();
+  resetLoopConstantWords(on);
   loopLookupCaches.on = on;
 }
 

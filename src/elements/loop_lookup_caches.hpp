@@ -1,7 +1,8 @@
 // Lookups that the element routines repeat for every element, kept while the element loop runs:
 // the superelement's pointers in the control data, the GCOORD records of the nodes (a node is shared by up to eight elements, its record read
 // once for a run of neighbouring nodes) and the values of stored commands that a clean lookup
-// gave (the ELCH limits every quadrilateral asks for). Only the element loop turns them on, and
+// gave (the ELCH limits every quadrilateral asks for), and the superelement's constant control
+// words (loop_constant_words). Only the element loop turns them on, and
 // it empties them when it starts and when it ends; neither the pointers, the coordinates nor the
 // commands change while it runs. With the caches off every call goes to the data handling system.
 #pragma once

@@ -11,10 +11,12 @@
 
 #include "control/command_lookups.hpp"
 #include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "loads/load_records.hpp"
 #include "shell/print_module.hpp"
 
@@ -209,15 +211,23 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   IERR = 0;
   const bool trace = safe.IPSW08() > 2;
   loadTrace(trace, true, "PSUM80");
-  SuperelementWords se;
+  // The superelement's words, read once while the element loop runs.
+  Int nig = 0, p15 = 0, p55 = 0;
   GroupEntry sums;
-  Int p15 = 0, p55 = 0;
-  if (!se.read(IELT)) {
+  if (IELT < 1 || safe.IERR() < 0) {
     IERR = -1;
   } else {
-    p15 = se.slot(15);
-    p55 = se.slot(55);
-    sums = sumsDescriptor(se.slot(67));
+    const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
+    const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
+    if (ipmpar > 0) nig = loopConstantWord(13, ipmpar);
+    if (E > 0) {
+      p15 = loopConstantWord(12, E + 14);
+      p55 = loopConstantWord(12, E + 54);
+      const Int ipmgla = loopConstantWord(12, E + 66);
+      if (ipmgla > 0)
+        sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
+                          loopConstantWord(67, ipmgla + 5)};
+    }
     if (safe.IERR() < 0) IERR = -1;
   }
   // Freedom counts and component codes of the element's nodes; the vector length is their
@@ -231,7 +241,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
     const Int n = NODES[i];
     Int pair[2] = {0, 0};
-    if (n < 1 || n > se.NIG || !readControlWords(15, p15 + n - 1, 2, pair)) {
+    if (n < 1 || n > nig || !readControlWords(15, p15 + n - 1, 2, pair)) {
       IERR = -1;
       break;
     }

@@ -585,6 +585,68 @@ TEST_F(MatrixDataTransfers, AreaNotHeldWhereTransfersAreTracedOrNotAllWritten) {
   EXPECT_EQ(all, base);
 }
 
+// Items of the held area changed in place reach the file when the hold ends, as MAWT02 of the
+// same words would; items not all inside it, of another file, traced or after a failure are not
+// served in place.
+TEST_F(MatrixDataTransfers, HeldItemsAreChangedInPlaceAndWrittenBack) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Buffered);
+  const Int start = firstItem(Road::Buffered);
+  const std::vector<Real> base = reals(30, 3.0);
+  for (Int file : {1, 2}) {
+    Int ip = start;
+    MAWT02(file, ip, 30, base.data());
+  }
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  EXPECT_EQ(heldItems(1, start + 5, 2), nullptr) << "nothing held";
+  ASSERT_TRUE(holdMatrixDataArea(1, start + 5, 10));
+  struct Case {
+    const char* name;
+    Int file, first, words, ipswmd, ierr;
+    bool served;
+  };
+  const Case cases[] = {{"inside", 1, start + 5, 10, 0, 0, true},
+                        {"a part inside", 1, start + 9, 3, 0, 0, true},
+                        {"inside with a warning pending", 1, start + 14, 1, 0, 1, true},
+                        {"across the end", 1, start + 13, 3, 0, 0, false},
+                        {"across the start", 1, start + 4, 2, 0, 0, false},
+                        {"another file", 2, start + 5, 2, 0, 0, false},
+                        {"traced", 1, start + 5, 2, 1, 0, false},
+                        {"after a failure", 1, start + 5, 2, 0, -1, false},
+                        {"no words", 1, start + 5, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    safe.IPSWMD() = c.ipswmd;
+    safe.IERR() = c.ierr;
+    Real* at = heldItems(c.file, c.first, c.words);
+    EXPECT_EQ(at != nullptr, c.served) << c.name;
+    if (at != nullptr) {
+      EXPECT_EQ(std::vector<Real>(at, at + c.words),
+                std::vector<Real>(base.begin() + (c.first - start), base.begin() + (c.first - start + c.words)))
+          << c.name;
+    }
+  }
+  safe.IPSWMD() = 0;
+  safe.IERR() = 0;
+  // Two words changed in place: the hold, read from the file as it was held, writes them back.
+  Real* at = heldItems(1, start + 7, 2);
+  ASSERT_NE(at, nullptr);
+  at[0] += 0.5;
+  at[1] = -1.0;
+  std::vector<Real> expected = base;
+  expected[7] += 0.5;
+  expected[8] = -1.0;
+  std::vector<Real> inside(2);
+  Int ip = start + 7;
+  MARD02(1, ip, 2, inside.data());
+  EXPECT_EQ(inside, std::vector<Real>(expected.begin() + 7, expected.begin() + 9));
+  EXPECT_TRUE(releaseHeldArea());
+  std::vector<Real> all(30);
+  ip = start;
+  MARD02(1, ip, 30, all.data());
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(heldItems(1, start + 7, 2), nullptr) << "the hold has ended";
+}
+
 }  // namespace
 }  // namespace pelmox::testing
 

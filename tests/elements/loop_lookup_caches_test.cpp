@@ -1,13 +1,16 @@
 // The element loop's lookup caches: node records and command values served while the caches are
 // on must be exactly what the data handling system and CARF80 give with them off (the same
 // flags, words and printed lines), also for nodes whose cache lines collide, at the end of the
-// group, outside it and after a failure.
+// group, outside it and after a failure. Constant control words are read once while the caches
+// are on, and only clean untraced reads are kept.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "control/command_lookups.hpp"
+#include "datahandling/control_data.hpp"
 #include "elements/control_words.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "elements/loop_lookup_caches.hpp"
 #include "loads/load_record_walk.hpp"
 #include "loads/loads_fixture.hpp"
@@ -128,6 +131,57 @@ TEST_F(LoopLookupCaches, SuperelementWordsAreTheControlDataWords) {
   }
   EXPECT_EQ(loopLookupCaches.wordsOf, 0);
   check("off again");
+}
+
+TEST_F(LoopLookupCaches, ConstantWordsAreReadOnceWhileOn) {
+  ASSERT_EQ(readCommands("Z\n"), 0);
+  makeSuperelement({3, 3}, 1);
+  // All 250 words of the superelement's MPLCD block, more than share the kept slots evenly.
+  constexpr Int kWords = 250;
+  auto fill = [&](Int add) {
+    for (Int k = 0; k < kWords; ++k) {
+      Int at = E + k;
+      SCDW00(12, at, 1000 + k + add);
+    }
+  };
+  fill(0);
+  ASSERT_EQ(safe.IERR(), 0);
+  {
+    const LoopLookupCacheScope on;
+    // Words that share a slot each answer with their own value, read forwards and backwards.
+    for (int pass = 0; pass < 2; ++pass)
+      for (Int i = 0; i < kWords; ++i) {
+        const Int k = pass == 0 ? i : kWords - 1 - i;
+        EXPECT_EQ(loopConstantWord(12, E + k), 1000 + k) << "word " << k << " pass " << pass;
+      }
+  }
+  {
+    const LoopLookupCacheScope on;
+    EXPECT_EQ(loopConstantWord(12, E + 13), 1013);
+    EXPECT_EQ(loopConstantWord(12, E + 14), 1014);
+    fill(50);
+    // Kept: the words read before the change answer as before.
+    EXPECT_EQ(loopConstantWord(12, E + 13), 1013);
+    // With the control-data trace on every call reads.
+    safe.IPSWCD() = 1;
+    EXPECT_EQ(loopConstantWord(12, E + 14), 1064);
+    safe.IPSWCD() = 0;
+    EXPECT_EQ(loopConstantWord(12, E + 14), 1014);
+    // A read past the array's words fails and keeps nothing; after a failure every call reads 0.
+    EXPECT_EQ(loopConstantWord(12, E + kWords), 0);
+    EXPECT_LT(safe.IERR(), 0);
+    EXPECT_EQ(loopConstantWord(12, E + 13), 0);
+    safe.IERR() = 0;
+    Int w = E + kWords;
+    SCDW00(12, w, 77);
+    EXPECT_EQ(loopConstantWord(12, E + kWords), 77);
+  }
+  // Off: every call reads; a new scope starts empty.
+  fill(90);
+  EXPECT_EQ(loopConstantWord(12, E + 13), 1103);
+  const LoopLookupCacheScope again;
+  EXPECT_EQ(loopConstantWord(12, E + 13), 1103);
+  EXPECT_EQ(safe.IERR(), 0);
 }
 
 TEST_F(LoopLookupCaches, CommandValuesAnswerAsTheLookupDoes) {
