@@ -1,7 +1,7 @@
 // Complex symmetric block factorisation and substitution against LAPACK's zsysv of the same
 // system: the harmonic matrix K - w²M + i(wC + G) of a spring chain of 40 freedoms for three
-// partitionings, the absent U blocks of a block-diagonal matrix with one far coupling, a
-// singular pencil, and the refusals.
+// partitionings, a full matrix whose block rows sum many terms, the absent U blocks of a
+// block-diagonal matrix with one far coupling, a singular pencil, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +115,30 @@ TEST_F(ComplexSupermatrixSolve, SpringChainAgainstZsysv) {
     EXPECT_EQ(values(xi2, n, m), values(s.ipxi, n, m));
     EXPECT_EQ(values(ipbr, n, m), br);
     EXPECT_EQ(values(ipbi, n, m), bi);
+  }
+}
+
+// A full matrix of 40, so that every block row sums the terms of all block rows above it,
+// in blocks of 9 and of 14; each against zsysv.
+TEST_F(ComplexSupermatrixSolve, FullMatrixAgainstZsysv) {
+  const Int n = 40, m = 2;
+  auto ar = randomValues(n * n, 3), ai = randomValues(n * n, 4);
+  for (Int j = 0; j < n; ++j)
+    for (Int i = 0; i < j; ++i) {
+      ar[std::size_t(j + i * n)] = ar[std::size_t(i + j * n)];
+      ai[std::size_t(j + i * n)] = ai[std::size_t(i + j * n)];
+    }
+  for (Int i = 0; i < n; ++i) ar[std::size_t(i + i * n)] += Real(n);
+  const auto br = randomValues(n * m, 5), bi = randomValues(n * m, 6);
+  const auto x = reference(n, m, ar, ai, br, bi);
+  for (Int maxsub : {9, 14}) {
+    SCOPED_TRACE("MAXSUB " + std::to_string(maxsub));
+    safe.MAXSUB() = maxsub;
+    const Int ipar = store(4, n, n, ar), ipai = store(4, n, n, ai);
+    const Int ipbr = store(5, n, m, br), ipbi = store(5, n, m, bi);
+    const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
+    ASSERT_EQ(s.ierr, 0);
+    EXPECT_LE(error(values(s.ipxr, n, m), values(s.ipxi, n, m), x), 1e-12);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "control/line_helpers.hpp"
 #include "deps/arpack.hpp"
 #include "matrix/dense_matrix_print.hpp"
+#include "platform/large_memory.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
 #include "solver/calls/assembled_matrices.hpp"
@@ -205,8 +206,12 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   const char which[2] = {WHICH.size() > 0 ? WHICH[0] : 'L', WHICH.size() > 1 ? WHICH[1] : 'M'};
   const bool above = which[0] == 'L' && which[1] == 'A';
 
-  std::vector<double> workd, workl, resid, v, d;
+  std::vector<double> workd, workl, resid, d;
   std::vector<int> select;
+  // The Lanczos vectors (NEQ x NCV, the largest array by far) come zero from the large-area
+  // allocator: a fresh area is zero without a pass over it, and its pages are first touched
+  // by the iteration itself rather than by a clearing pass before it.
+  LargeReals vectors;
   try {
     workd.assign(std::size_t(3 * NEQ), 0.0);
     workl.assign(std::size_t(lworkl), 0.0);
@@ -219,26 +224,26 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   }
   // The Lanczos vectors: halved twice (fewer vectors and fewer eigenvalues) before giving up.
   for (int attempt = 1;; ++attempt) {
-    try {
-      v.assign(std::size_t(NEQ) * std::size_t(ncv), 0.0);
+    vectors.reset(allocateZeroedReals(std::size_t(NEQ) * std::size_t(std::max(ncv, 1))));
+    if (vectors) {
       if (attempt > 1)
         line("Retry allocation of array performed: " + std::string(" V") + intField(ldv, 10) +
              intField(ncv, 10) + intField(0, 6));
       break;
-    } catch (const std::bad_alloc&) {
-      if (attempt == 3) {
-        line(" *** ERROR ");
-        line("The Allocation of array in IRLS65 failed array V (ldv,nlcv):" + intField(-1, 6));
-        line("Insufficient memory");
-        return errorBlock(-1);
-      }
-      line("  ** Warning Allocation of array in IRLS65 failed:" + std::string(" V") +
-           intField(ldv, 10) + intField(ncv, 10) + intField(-1, 6));
-      line("Insufficient memory");
-      ncv /= 2;
-      nev /= 2;
     }
+    if (attempt == 3) {
+      line(" *** ERROR ");
+      line("The Allocation of array in IRLS65 failed array V (ldv,nlcv):" + intField(-1, 6));
+      line("Insufficient memory");
+      return errorBlock(-1);
+    }
+    line("  ** Warning Allocation of array in IRLS65 failed:" + std::string(" V") +
+         intField(ldv, 10) + intField(ncv, 10) + intField(-1, 6));
+    line("Insufficient memory");
+    ncv /= 2;
+    nev /= 2;
   }
+  Real* const v = vectors.get();
   try {
     select.assign(std::size_t(std::max(ncv, 1)), 0);
     d.assign(std::size_t(std::max(ncv, 1)), 0.0);
@@ -297,7 +302,7 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     return e >= 0;
   };
   for (;;) {
-    dsaupd_(&ido, "G", &n, which, &nev, &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr,
+    dsaupd_(&ido, "G", &n, which, &nev, &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr,
             workd.data(), workl.data(), &lwork, &info, 1, 2);
     if (ido == 99) break;
     if (ido == -1) {
@@ -330,8 +335,8 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   }
   const Int warning = arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
   int rvec = 1, ierr = 0;
-  dseupd_(&rvec, "A", select.data(), d.data(), v.data(), &ldv, &SIGMA, "G", &n, which, &nev,
-          &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(),
+  dseupd_(&rvec, "A", select.data(), d.data(), v, &ldv, &SIGMA, "G", &n, which, &nev,
+          &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr, workd.data(), workl.data(),
           &lwork, &ierr, 1, 1, 2);
   if (trace > 0) {
     const std::vector<std::string> rows =
@@ -369,7 +374,7 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   }
   // The values kept become the Rayleigh quotients of their vectors with the exact matrices.
   if (!buckling && !one1015 && nconv > 0) {
-    refineLanczosValues(NEQ, nconv, SIGMA, d.data() + k, v.data() + k * NEQ);
+    refineLanczosValues(NEQ, nconv, SIGMA, d.data() + k, v + k * NEQ);
     std::copy(d.begin() + k, d.begin() + k + nconv, VAL);
   }
   NOUT = Int4(nout);
@@ -382,7 +387,7 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     }
     if (trace > 3) {
       line("Eigenvectors computed by Irls65:");
-      PRMA05(v.data() + k * NEQ, NEQ, std::min<Int>(nconv, 8), 1);
+      PRMA05(v + k * NEQ, NEQ, std::min<Int>(nconv, 8), 1);
     }
   }
   if (nconv >= 1) {
@@ -397,13 +402,13 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
       return f;
     };
     Int f = store(137, 1, d.data() + k, 1);
-    if (f >= 0) f = store(136, 0, v.data() + k * NEQ, 1000);
+    if (f >= 0) f = store(136, 0, v + k * NEQ, 1000);
     if (f >= 0) {
       IDES.word(2) = 290;
       IDES.word(5) = Int4(NEQ);
       IDES.word(6) = Int4(nconv);
       const Int pos[2] = {1, 1};
-      solverRoute.PSL_SENDDDATA(IDES, pos, block, v.data() + k * NEQ, INST, f);
+      solverRoute.PSL_SENDDDATA(IDES, pos, block, v + k * NEQ, INST, f);
     }
     if (f < 0) {
       line(" *** Error from QFXS68 or PSL_SENDDDATA with error flag =" + intField(f, 8));
