@@ -21,25 +21,35 @@
 
 namespace pelmox::bench {
 
+// Unit of the message file IW of a benchmark's data handling system.
+inline constexpr int kBenchIwUnit = 73;
+
+// Opens the message unit IW as "iw.txt" of folder DIR, with every trace off and MAXSUB 42.
+// False when the unit cannot be opened.
+inline bool openQuietMessages(const std::filesystem::path& dir) {
+  UnitOpen iw;
+  iw.file = (dir / "iw.txt").string();
+  iw.status = OpenStatus::Replace;
+  if (openUnit(kBenchIwUnit, iw) != 0) return false;
+  safe.IW() = kBenchIwUnit;
+  safe.IPSWAL() = -1;
+  safe.IPSWMD() = -1;
+  safe.IPSWCD() = -1;
+  safe.IPSWSA() = -1;
+  safe.IPSW08() = -1;
+  safe.MAXSUB() = 42;
+  return true;
+}
+
 class BenchStorage {
  public:
-  static constexpr int kIwUnit = 73;
+  static constexpr int kIwUnit = kBenchIwUnit;
 
   explicit BenchStorage(Int files, Int arrays = 45, std::vector<Int> saveBlocks = {64}, Int lengt = 4000000) {
     char templ[] = "/tmp/pelmox_bench_XXXXXX";
     if (mkdtemp(templ) == nullptr) return;
     dir_ = templ;
-    UnitOpen iw;
-    iw.file = (dir_ / "iw.txt").string();
-    iw.status = OpenStatus::Replace;
-    if (openUnit(kIwUnit, iw) != 0) return;
-    safe.IW() = kIwUnit;
-    safe.IPSWAL() = -1;
-    safe.IPSWMD() = -1;
-    safe.IPSWCD() = -1;
-    safe.IPSWSA() = -1;
-    safe.IPSW08() = -1;
-    safe.MAXSUB() = 42;
+    if (!openQuietMessages(dir_)) return;
     storageControl.LENGT() = lengt;
     Int nsf = static_cast<Int>(saveBlocks.size()), nwr = 4096;
     const std::vector<Int> mnws(std::size_t(files), 1), mmdfu(std::size_t(files), 0);

@@ -1,7 +1,8 @@
 // Saving and loading a superelement is a copy: SAVE04 of a superelement's reduced K of
 // 3000 x 3000 (symmetric, partitions of 42 rows) reads the matrix-data file and writes the
 // sequential save file; the load of that record (ADDF04 through LTYP04 and LSPM04, space on
-// the matrix-data file) reads the save file and writes the matrix-data file. The plain
+// the matrix-data file) reads the save file and writes the matrix-data file, into the space
+// of the matrix the previous load made (released outside the timing). The plain
 // alternative of each is the same copy done by hand in the same run: a pread of the stored
 // values' bytes from one file and a pwrite of them to another, in place of what was there.
 // Five repetitions each; compare the medians of the pairs (goal: at most 1.5 times the plain).
@@ -18,6 +19,7 @@
 #include "deps/blas_lapack.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/supermatrix_file_space.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "superelement/save_file_restart.hpp"
 #include "superelement/superelement_save.hpp"
@@ -127,6 +129,13 @@ void BM_LoadSuperelement(benchmark::State& state) {
     Int IPFREE = 1, NFREE = 0, flag = 0;
     ADDF04(1, 1, all, 0, all, -1, 1, 90, -9, IPFREE, NFREE, flag);
     if (flag != 0) return state.SkipWithError("ADDF04");
+    // The matrix loaded in place of the element's K is released again, outside the timing, so
+    // that the next load takes the same space, as the plain copy writes in place of what was
+    // there: the file stays as long as one load makes it.
+    state.PauseTiming();
+    RESM03(41, ICDR00(kMpcdArray, 6));
+    state.ResumeTiming();
+    if (safe.IERR() != 0) return state.SkipWithError("RESM03");
   }
   state.SetBytesProcessed(state.iterations() * kStoredValues * 8);
 }

@@ -1,9 +1,9 @@
-// Numbered units 1..99: one table of connections, each with its own 64 KiB buffer that holds
-// either bytes read ahead from the file or bytes waiting to be written. Transfers use
-// pread/pwrite at the unit's own position, so positioning (rewind, backspace, direct records)
-// costs nothing until the next transfer. Units 5 and 6, while not connected to a file, read
-// standard input and write standard output through the C streams, so that their lines keep
-// their order with anything else the process prints there.
+// Numbered units 1..99: one table of connections, each with its own buffer that holds either
+// bytes read ahead from the file (64 KiB) or bytes waiting to be written (up to 1 MiB).
+// Transfers use pread/pwrite at the unit's own position, so positioning (rewind, backspace,
+// direct records) costs nothing until the next transfer. Units 5 and 6, while not connected to
+// a file, read standard input and write standard output through the C streams, so that their
+// lines keep their order with anything else the process prints there.
 //
 // Record layouts: formatted lines end in LF (CR LF accepted on input, a last line without LF
 // is still a record); unformatted records are framed by their length as a 4-byte
@@ -34,7 +34,11 @@
 namespace pelmox {
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;  // read-ahead / write-behind per unit
+constexpr std::size_t kBufferBytes = 64 * 1024;  // read-ahead per unit
+// Write-behind per unit: the buffer's full size. Long runs of records (a save file) reach the
+// file in pieces this large, which the page cache takes at a fraction of the cost of 64 KiB
+// pieces; pages of the buffer that no write reaches are never touched.
+constexpr std::size_t kWriteBehindBytes = 1024 * 1024;
 constexpr Int kMaxRecordBytes = 0x7fffffff;      // largest unformatted record (signed 4 bytes)
 constexpr Int kFrameBytes = 4;                   // one length word of an unformatted record
 
@@ -52,6 +56,7 @@ struct Unit {
   bool regular = true;       // a regular file (only those are truncated)
   Int pos = 0;               // byte position of the next sequential transfer
   Int size = 0;              // length of the file, buffered bytes included
+  bool stale = false;        // the file holds bytes past SIZE that wait for their cut
   bool pendingNewline = false;  // positioned after a last line that has no LF
   BufferMode mode = BufferMode::None;
   Int bufStart = 0;          // file offset of buf[0]
@@ -175,8 +180,10 @@ int flushWrite(Unit& u) {
 // holds (0 at the end of the file) or -1 on a read or write error.
 Int fillAt(Unit& u, Int off) {
   if (u.mode == BufferMode::Write && flushWrite(u) != 0) return -1;
+  // Bytes past the length that a rewrite left in the file are not the file's.
+  auto held = [&](Int n) { return u.stale ? std::max<Int>(0, std::min(n, u.size - off)) : n; };
   if (u.mode == BufferMode::Read && off >= u.bufStart && off < u.bufStart + Int(u.bufLen))
-    return u.bufStart + Int(u.bufLen) - off;
+    return held(u.bufStart + Int(u.bufLen) - off);
   Int got = preadSome(u.fd, u.buf.get(), kBufferBytes, off);
   if (got < 0) {
     dropBuffer(u);
@@ -185,12 +192,13 @@ Int fillAt(Unit& u, Int off) {
   u.mode = BufferMode::Read;
   u.bufStart = off;
   u.bufLen = std::size_t(got);
-  return got;
+  return held(got);
 }
 
 // Reads up to N bytes at OFF into DST through the buffer (large reads go straight to the
 // file); the count read (short at the end of the file) or -1 on an error.
 Int readAt(Unit& u, Int off, char* dst, std::size_t n) {
+  if (u.stale) n = std::size_t(std::max<Int>(0, std::min(Int(n), u.size - off)));
   if (n >= kBufferBytes) {
     if (flushWrite(u) != 0) return -1;
     return preadSome(u.fd, dst, n, off);
@@ -213,11 +221,11 @@ int writeAt(Unit& u, Int off, const char* src, std::size_t n) {
   if (n == 0) return 0;
   if (u.mode == BufferMode::Read) dropBuffer(u);
   if (u.mode == BufferMode::Write &&
-      (off != u.bufStart + Int(u.bufLen) || u.bufLen + n > kBufferBytes)) {
+      (off != u.bufStart + Int(u.bufLen) || u.bufLen + n > kWriteBehindBytes)) {
     int st = flushWrite(u);
     if (st != 0) return st;
   }
-  if (n >= kBufferBytes) {
+  if (n >= kWriteBehindBytes) {
     int st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, src, n, off);
     if (st == 0) u.size = std::max(u.size, off + Int(n));
     if (st != 0) noteFailedWrite(u);
@@ -259,15 +267,28 @@ int truncateAt(Unit& u, Int length) {
     }
   }
   u.size = length;
+  u.stale = false;
   return 0;
 }
 
+// Writes out what is buffered and cuts off the bytes that a rewrite left past the file's
+// length; 0 or the status of the failed write or cut.
+int settleLength(Unit& u) {
+  int st = flushWrite(u);
+  if (st == 0 && u.stale) st = truncateAt(u, u.size);
+  return st;
+}
+
 // A sequential write makes its record the last of the file: what follows the position goes.
+// The cut itself waits for the next flush, rewind or close (settleLength): a record rewritten
+// over the bytes of an earlier one then overwrites pages the file has already, instead of
+// freeing them and taking them back one write later. Reads stop at the length meanwhile.
 int prepareSequentialWrite(Unit& u) {
   if (u.readOnly) return ios::kWriteToReadOnly;
   if (u.pos < u.size) {
-    int st = truncateAt(u, u.pos);
-    if (st != 0) return ios::kWriteError;
+    if (u.mode == BufferMode::Read) dropBuffer(u);
+    u.size = u.pos;
+    u.stale = u.regular;
   }
   return 0;
 }
@@ -289,7 +310,7 @@ std::uint32_t getLe32(const char* p) {
 // ios::kCloseError.
 int closeEntry(Unit& u, bool deleteFile) {
   if (!u.open) return 0;
-  int st = flushWrite(u);
+  int st = settleLength(u);
   if (::close(u.fd) != 0 && st == 0 && errno != EINTR) st = ios::kCloseError;
   if (deleteFile && !u.scratch && ::unlink(u.path.c_str()) != 0 && errno != ENOENT && st == 0)
     st = ios::kCloseError;
@@ -454,7 +475,7 @@ int openUnitImpl(int unit, const UnitOpen& spec) {
     ::close(fd);
     return ios::kOpenFailure;
   }
-  if (!u.buf) u.buf.reset(new char[kBufferBytes]);
+  if (!u.buf) u.buf.reset(new char[kWriteBehindBytes]);
   u.open = true;
   u.fd = fd;
   u.path = std::move(path);
@@ -778,7 +799,7 @@ int rewindUnit(int unit) {
   Unit* u = nullptr;
   int st = positionCheck(unit, u);
   if (st != 0 || !u) return st;
-  st = flushWrite(*u);
+  st = settleLength(*u);
   u->pos = 0;
   u->pendingNewline = false;
   return st;
@@ -804,7 +825,7 @@ int flushUnit(int unit) {
   int st = lookup(unit, u);
   if (st != 0) return st;
   if (!u) return (unit == 6 && std::fflush(stdout) != 0) ? ios::kWriteError : 0;
-  return flushWrite(*u);
+  return settleLength(*u);
 }
 
 UnitInquiry inquireUnit(int unit) {
@@ -961,7 +982,7 @@ Int unitFileSize(int unit) {
 Int refreshedUnitFileSize(int unit) {
   Unit* u = nullptr;
   if (lookup(unit, u) != 0 || !u || !u->regular) return -1;
-  if (flushWrite(*u) != 0) return -1;
+  if (settleLength(*u) != 0) return -1;
   struct stat sb {};
   if (::fstat(u->fd, &sb) != 0) return -1;
   u->size = Int(sb.st_size);

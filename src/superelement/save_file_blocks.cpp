@@ -647,54 +647,66 @@ void STOR04(Int NW, Int IF, Int IP, const Int* ARR, Int ISTYP) {
   if (ISTYP > 3) return failure(-2);
   if (NW <= 0) return;
   if (b.words.empty()) return failure(-1);
-  // Matrix data come as 4-byte units through the file's value transfer, staged in the
-  // transfer area two to a word.
-  std::vector<Int> staged;
-  const Int* source = ARR;
-  Int type = ISTYP < 0 ? 0 : ISTYP;
-  if (type == 2) {
-    // A value of precision p takes p file words, each of NSPI 4-byte units.
-    const Int p = std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord();
-    if (safe.IERR() < 0) return failure(-1);
-    const Int units = p * NW;
-    const Int words = (units + 1) / 2;
-    if (words > safe.MAXSUB() * safe.MAXSUB() * 2 && NWSI02(IF) < 0) return failure(-2);
-    staged.assign(static_cast<std::size_t>(words), 0);
-    Int ipt = p * (IP - 1) + 1;
-    MARS02(IF, ipt, units, staged.data());
-    if (safe.IERR() < 0) return failure(-1);
-    source = staged.data();
-    NW = words;
-    type = 0;
+  // Appends N words to the blocks, from SOURCE or (FROMCD) from control-data array IF at IPCD;
+  // full blocks are written as they fill. False on a failure.
+  auto append = [&](Int n, const Int* source, bool fromCd, Int& ipcd) {
+    while (n > 0) {
+      const Int start = b.bufferStart(b.IPOBUF);
+      const Int room = start + b.NWSR - b.IPPBUF;
+      if (room <= 0) return false;
+      const Int c = std::min(n, room);
+      Int* to = &b.word(b.IPPBUF);
+      if (fromCd) {
+        NCDR01(IF, ipcd, c, to);
+        if (safe.IERR() < 0) return false;
+      } else {
+        std::copy(source, source + c, to);
+        source += c;
+      }
+      b.NDWR(b.IPOBUF) += c;
+      b.IPPBUF += c;
+      n -= c;
+      if (b.IPPBUF == start + b.NWSR) {
+        if (!writeBuffer(b.IPOBUF)) return false;
+        ++b.NDBR;
+        prepareDataBlock(b.IPOBUF == 1 ? 2 : 1);
+      }
+    }
+    return true;
+  };
+  Int ip = IP;
+  const Int type = ISTYP < 0 ? 0 : ISTYP;
+  if (type == 1) {
+    if (!append(NW, nullptr, true, ip)) return failure(-1);
   } else if (type == 3) {
     if (NW > 2 * safe.MAXSUB() * safe.MAXSUB()) return failure(-2);
-    source = &b.word(b.IPAID);
-    type = 0;
-  }
-  Int ip = IP;
-  Int remaining = NW;
-  while (remaining > 0) {
-    const Int start = b.bufferStart(b.IPOBUF);
-    const Int room = start + b.NWSR - b.IPPBUF;
-    if (room <= 0) return failure(-1);
-    const Int c = std::min(remaining, room);
-    Int* to = &b.word(b.IPPBUF);
-    if (type == 1) {
-      NCDR01(IF, ip, c, to);
+    if (!append(NW, &b.word(b.IPAID), false, ip)) return failure(-1);
+  } else if (type == 0) {
+    if (!append(NW, ARR, false, ip)) return failure(-1);
+  } else {
+    // Matrix data come as 4-byte units through the file's value transfer, staged two to a
+    // word: a value of precision p takes p units. A long stretch goes in pieces of an even
+    // number of units, so that the words are those of one transfer of the whole.
+    const Int p = unitsPerValue(IF);
+    if (safe.IERR() < 0) return failure(-1);
+    if ((p * NW + 1) / 2 > safe.MAXSUB() * safe.MAXSUB() * 2 && NWSI02(IF) < 0) return failure(-2);
+    static std::vector<Int> staged;
+    constexpr Int kPieceUnits = 131072;  // 512 KiB a piece
+    const Int piece = std::max<Int>(2, kPieceUnits / p / 2 * 2);
+    for (Int done = 0; done < NW;) {
+      const Int n = std::min(piece, NW - done);
+      const Int units = p * n, words = (units + 1) / 2;
+      if (static_cast<Int>(staged.size()) < words) staged.resize(static_cast<std::size_t>(words));
+      staged[static_cast<std::size_t>(words - 1)] = 0;  // an odd last unit leaves half a word 0
+      Int ipt = p * (IP - 1 + done) + 1;
+      MARS02(IF, ipt, units, staged.data());
       if (safe.IERR() < 0) return failure(-1);
-    } else {
-      std::copy(source, source + c, to);
-      source += c;
-    }
-    b.NDWR(b.IPOBUF) += c;
-    b.IPPBUF += c;
-    remaining -= c;
-    if (b.IPPBUF == start + b.NWSR) {
-      if (!writeBuffer(b.IPOBUF)) return failure(-1);
-      ++b.NDBR;
-      prepareDataBlock(b.IPOBUF == 1 ? 2 : 1);
+      if (!append(words, staged.data(), false, ip)) return failure(-1);
+      done += n;
     }
   }
 }
+
+Int unitsPerValue(Int IF) { return std::max<Int>(1, MDPR02(IF)) * unitsPerFileWord(); }
 
 }  // namespace pelmox

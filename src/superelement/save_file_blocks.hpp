@@ -122,6 +122,8 @@ void STOR04(Int NW, Int IF, Int IP, const Int* ARR, Int ISTYP);
 // 4-byte units of the matrix-data value transfers (MARS02, MAWS02) in one file word (NSPI):
 // a value of precision p moves as p times this many units.
 Int unitsPerFileWord();
+// 4-byte units of one value of matrix-data file IF (its precision times unitsPerFileWord).
+Int unitsPerValue(Int IF);
 
 // An 8-character text as a save-file word (left-justified, blank-padded, native order), and
 // back.

@@ -167,12 +167,26 @@ void SSPM04(Int IARR, Int IP, Int IFLAG) {
   if (IFLAG < 0) return;
   const Int file = ma[0];
   if (file < 1 || file > storageControl.NMDF()) return failure(-1);
-  Int k = 0;
+  // Blocks that lie end to end on the file go as one stretch: the data stream is the same,
+  // the file is read in long transfers. A block of an odd number of units ends a stretch (its
+  // last word is padded alone).
+  const Int p = unitsPerValue(file);
+  Int k = 0, from = 0, count = 0;
+  auto flush = [&] {
+    if (count > 0) STOR04(count, file, from, nullptr, 2);
+    count = 0;
+    return safe.IERR() >= 0;
+  };
   forEachStoredBlock(f, nrp, ncp, [&](Int r, Int c) {
     const Int address = ma[static_cast<std::size_t>(2 + k++)];
-    if (address > 0) STOR04(m.blockWords(r, c), file, address, nullptr, 2);
-    return safe.IERR() >= 0;
+    if (address <= 0) return true;
+    const Int n = m.blockWords(r, c);
+    if (count > 0 && (address != from + count || (p * count) % 2 != 0) && !flush()) return false;
+    if (count == 0) from = address;
+    count += n;
+    return true;
   });
+  flush();
   if (safe.IERR() < 0) return failure(-1);
 }
 

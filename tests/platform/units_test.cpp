@@ -591,9 +591,11 @@ using UnitUnformattedTest = UnitFixture;
 
 TEST_F(UnitUnformattedTest, RecordsAreFramedLittleEndian) {
   ASSERT_EQ(openAt(15, "r.bin", OpenStatus::New, false), 0);
-  std::string big(70000, '\0');  // larger than a unit's buffer
+  std::string big(70000, '\0');  // larger than a unit's read-ahead
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 + 1);
-  const std::vector<std::string> records = {"", "A", std::string(258, 'q'), big, "tail"};
+  std::string huge(1200000, '\0');  // larger than its write-behind
+  for (std::size_t i = 0; i < huge.size(); ++i) huge[i] = char(i * 5 + 3);
+  const std::vector<std::string> records = {"", "A", std::string(258, 'q'), big, huge, "tail"};
   for (const std::string& r : records) ASSERT_EQ(writeRecord(15, r.data(), r.size()), 0);
   ASSERT_EQ(flushUnit(15), 0);
   std::string expected;
@@ -614,6 +616,7 @@ TEST_F(UnitUnformattedTest, RecordsAreFramedLittleEndian) {
   // Backspace through the trailing lengths.
   ASSERT_EQ(backspaceUnit(15), 0);
   ASSERT_EQ(backspaceUnit(15), 0);
+  ASSERT_EQ(backspaceUnit(15), 0);
   ASSERT_EQ(readRecord(15, got), 0);
   EXPECT_EQ(got.size(), big.size());
   ASSERT_EQ(backspaceUnit(15), 0);
@@ -621,6 +624,76 @@ TEST_F(UnitUnformattedTest, RecordsAreFramedLittleEndian) {
   ASSERT_EQ(closeUnit(15), 0);
   EXPECT_EQ(slurp(path("r.bin")),
             framed("") + framed("A") + framed(std::string(258, 'q')) + framed("new"));
+}
+
+// Record K (0-based) of a run of equal records: BYTES bytes, each naming its record and place.
+std::string patternRecord(int k, std::size_t bytes) {
+  std::string r(bytes, '\0');
+  for (std::size_t i = 0; i < bytes; ++i) r[i] = char((k * 31 + int(i) * 7 + 1) & 0xff);
+  return r;
+}
+
+TEST_F(UnitUnformattedTest, RewrittenRecordsEndTheFileBeforeAnyFlush) {
+  // Ten records, rewritten from record START by COUNT records of another size: reads, the
+  // file's length and, after the flush, the file's bytes end with the last record written,
+  // whatever the file held past it.
+  struct Case {
+    const char* what;
+    int start, count;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"shorter records from the start", 0, 2, 100},
+      {"one short record in the middle", 4, 1, 10},
+      {"longer records past the old end", 8, 3, 3000},
+      {"records of the same size", 0, 10, 1000},
+      {"one record larger than the write-behind", 1, 1, 1500000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(openAt(18, "w.bin", OpenStatus::Replace, false), 0);
+    std::string expected;
+    for (int k = 0; k < 10; ++k) {
+      const std::string r = patternRecord(k, 1000);
+      ASSERT_EQ(writeRecord(18, r.data(), r.size()), 0);
+      if (k < c.start) expected += framed(r);
+    }
+    ASSERT_EQ(flushUnit(18), 0);
+    ASSERT_EQ(rewindUnit(18), 0);
+    std::vector<unsigned char> got;
+    for (int k = 0; k < c.start; ++k) ASSERT_EQ(readRecord(18, got), 0);
+    for (int k = 0; k < c.count; ++k) {
+      const std::string r = patternRecord(100 + k, c.bytes);
+      ASSERT_EQ(writeRecord(18, r.data(), r.size()), 0);
+      expected += framed(r);
+    }
+    EXPECT_EQ(unitFileSize(18), Int(expected.size()));
+    // Back over the last record written: it reads whole, and nothing follows it.
+    ASSERT_EQ(backspaceUnit(18), 0);
+    ASSERT_EQ(readRecord(18, got), 0);
+    EXPECT_EQ(std::string(got.begin(), got.end()), patternRecord(100 + c.count - 1, c.bytes));
+    EXPECT_EQ(readRecord(18, got), ios::kEndOfFile);
+    ASSERT_EQ(flushUnit(18), 0);
+    EXPECT_EQ(slurp(path("w.bin")), expected) << "flushed";
+    ASSERT_EQ(closeUnit(18), 0);
+    EXPECT_EQ(slurp(path("w.bin")), expected) << "closed";
+  }
+}
+
+TEST_F(UnitFormattedTest, LinesRewrittenEndTheFileBeforeAnyFlush) {
+  // A long text rewritten by a short one from its second line: read after a backspace, the
+  // text ends with the last line written, though the file still holds the old bytes past it.
+  ASSERT_EQ(openAt(19, "t.txt", OpenStatus::New), 0);
+  for (int k = 0; k < 2000; ++k) ASSERT_EQ(writeLine(19, "old line " + std::to_string(k)), 0);
+  ASSERT_EQ(flushUnit(19), 0);
+  ASSERT_EQ(rewindUnit(19), 0);
+  std::string line;
+  ASSERT_EQ(readLine(19, line), 0);
+  ASSERT_EQ(writeLine(19, "new"), 0);
+  ASSERT_EQ(backspaceUnit(19), 0);
+  EXPECT_EQ(readAll(19), std::vector<std::string>{"new"});
+  ASSERT_EQ(closeUnit(19), 0);
+  EXPECT_EQ(slurp(path("t.txt")), "old line 0\nnew\n");
 }
 
 TEST_F(UnitUnformattedTest, DamagedFramesAreRefused) {
@@ -675,13 +748,6 @@ TEST_F(UnitUnformattedTest, BackspaceOverADamagedTrailer) {
     EXPECT_EQ(backspaceUnit(17), c.expected);
     ASSERT_EQ(closeUnit(17), 0);
   }
-}
-
-// Record K (0-based) of a run of equal records: BYTES bytes, each naming its record and place.
-std::string patternRecord(int k, std::size_t bytes) {
-  std::string r(bytes, '\0');
-  for (std::size_t i = 0; i < bytes; ++i) r[i] = char((k * 31 + int(i) * 7 + 1) & 0xff);
-  return r;
 }
 
 TEST_F(UnitUnformattedTest, SplitReadsOfRecordsMatchTheRecordsOneByOne) {

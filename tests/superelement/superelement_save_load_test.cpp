@@ -266,6 +266,108 @@ TEST_F(SuperelementSave, FreeItemsReadBackWordForWord) {
   EXPECT_EQ(w[6 * 512], kDummyBlock);
 }
 
+// The blocks of save file NAME (NWSR 512), its frames checked when it is sequential.
+std::vector<std::vector<Int>> fileBlocks(const std::string& name, bool sequential) {
+  std::ifstream in(name, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::size_t block = 512 * 8, stride = block + (sequential ? 8 : 0);
+  std::vector<std::vector<Int>> blocks;
+  EXPECT_EQ(bytes.size() % stride, 0u) << "whole blocks";
+  for (std::size_t at = 0; at + stride <= bytes.size(); at += stride) {
+    if (sequential) {
+      std::uint32_t head = 0, tail = 0;
+      std::memcpy(&head, bytes.data() + at, 4);
+      std::memcpy(&tail, bytes.data() + at + 4 + block, 4);
+      EXPECT_EQ(head, block) << "frame of block " << blocks.size();
+      EXPECT_EQ(tail, block) << "frame of block " << blocks.size();
+    }
+    std::vector<Int> w(512);
+    std::memcpy(w.data(), bytes.data() + at + (sequential ? 4 : 0), block);
+    blocks.push_back(std::move(w));
+  }
+  return blocks;
+}
+
+TEST_F(SuperelementSave, MatrixValuesFillTheBlocksAsTheLayoutSays) {
+  // Values of the matrix-data file, saved as one item of 200001 values and as a supermatrix
+  // whose blocks lie on the file in another order than their addresses' (each block goes
+  // where its address says): the data blocks hold the values in order, 509 to a block, the
+  // last one the rest; then the dummy blocks of the end mark. The layout is built here by hand.
+  constexpr Int kValues = 200001;
+  std::vector<Real> values(static_cast<std::size_t>(kValues));
+  for (Int k = 0; k < kValues; ++k) values[std::size_t(k)] = std::ldexp(1.0 + 1e-4 * (k % 9973), int(k % 41) - 20);
+  Int file = kFile;
+  const Int md = IAMD03(file, kValues);
+  Int ipt = md;
+  MAWT02(kFile, ipt, kValues, values.data());
+  // A symmetric matrix of three row partitions of 2 whose blocks 2 and 3 swap places on the
+  // file: their values swap with them, so that MA order still gives the matrix's blocks.
+  const Int ipK = writeSupermatrix(4, {1, 3, 5, 7}, {}, spdMatrix(6, 7), kFile);
+  ASSERT_EQ(safe.IERR(), 0);
+  std::vector<Int> mdi;
+  ASSERT_TRUE(readMdi(kMdi, ipK, mdi));
+  const MdiCopy m{mdi.data()};
+  std::vector<Int> ma(8);
+  Int ip = m.IPMA();
+  NCDR01(m.IAMA(), ip, 8, ma.data());
+  std::vector<Real> blockValues;
+  for (int b = 2; b < 8; ++b) {
+    Real v[4];
+    Int at = ma[std::size_t(b)];
+    MARD02(ma[0], at, 4, v);
+    blockValues.insert(blockValues.end(), v, v + 4);
+  }
+  std::swap(ma[3], ma[4]);
+  for (int b : {3, 4}) {
+    Int at = ma[std::size_t(b)];
+    MAWT02(ma[0], at, 4, blockValues.data() + 4 * (b - 2));
+  }
+  ip = m.IPMA();
+  NCDW01(m.IAMA(), ip, 8, ma.data());
+  ASSERT_EQ(safe.IERR(), 0);
+
+  std::vector<Int> stream(values.size());
+  std::memcpy(stream.data(), values.data(), values.size() * 8);
+  const std::vector<Int> matrixHead = [&] {
+    std::vector<Int> h = {10};
+    h.insert(h.end(), mdi.begin(), mdi.end());
+    h.insert(h.end(), ma.begin(), ma.end());
+    return h;
+  }();
+  std::vector<Int> tail(blockValues.size());
+  std::memcpy(tail.data(), blockValues.data(), tail.size() * 8);
+  const std::vector<Int> mask = {12, 1, 0, kFile, md, kValues, 10, 2, 0, kMdi, ipK};
+  std::vector<Int> want = {12};
+  want.insert(want.end(), stream.begin(), stream.end());
+  want.insert(want.end(), matrixHead.begin(), matrixHead.end());
+  want.insert(want.end(), tail.begin(), tail.end());
+
+  for (const char* org : {"SEQUENTIAL", "DIRECT"}) {
+    SCOPED_TRACE(org);
+    const std::string name = std::string(org) + ".sav";
+    openSaveFile(name, "NEW", org);
+    const Int mark[2] = {0, 4};
+    Int f = 0;
+    SAVE04(1, mark, static_cast<Int>(mask.size()), mask.data(), f);
+    ASSERT_EQ(f, 0);
+    SACL04(1);
+    const std::vector<std::vector<Int>> blocks = fileBlocks(path(name), org[0] == 'S');
+    const std::size_t data = (want.size() + 508) / 509;
+    ASSERT_EQ(blocks.size(), data + 3) << "control, data, two dummies";
+    EXPECT_EQ(std::vector<Int>(blocks[0].begin(), blocks[0].begin() + 4), (std::vector<Int>{1, 0, 4, 11}));
+    EXPECT_EQ(std::vector<Int>(blocks[0].begin() + 4, blocks[0].begin() + 15), mask);
+    for (std::size_t b = 1; b <= data; ++b) {
+      const std::size_t from = (b - 1) * 509, n = std::min<std::size_t>(509, want.size() - from);
+      ASSERT_EQ(std::vector<Int>(blocks[b].begin(), blocks[b].begin() + 3),
+                (std::vector<Int>{kDataBlock, Int(b), Int(n)})) << "block " << b;
+      ASSERT_TRUE(std::equal(want.begin() + std::ptrdiff_t(from), want.begin() + std::ptrdiff_t(from + n),
+                             blocks[b].begin() + 3)) << "data of block " << b;
+    }
+    for (std::size_t b = data + 1; b < blocks.size(); ++b)
+      EXPECT_EQ(std::vector<Int>(blocks[b].begin(), blocks[b].begin() + 3), (std::vector<Int>{0, 0, 0}));
+  }
+}
+
 TEST_F(SuperelementSave, MaskRulesRefuseBeforeAnythingIsWritten) {
   struct Case {
     const char* what;
