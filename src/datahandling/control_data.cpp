@@ -11,6 +11,7 @@
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/buffer_pool.hpp"
+#include "datahandling/control_page_index.hpp"
 #include "datahandling/free_area_index.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -20,6 +21,7 @@ namespace pelmox {
 
 void resetControlData() {
   controlData = ControlDataState{};
+  resetControlPageIndex();
   dropFreeAreaIndexes();
 }
 
@@ -59,16 +61,28 @@ void errorHeader(std::string_view routine, Int flag, int width = 3) {
   blankThenIndented("ERROR FLAG =" + dhsInt(flag, width));
 }
 
-// The frame of array chain INDI that holds word IP, or 0; MOVED tells whether it was found
-// after the first frame.
-inline Int findInChain(Int INDI, Int IP, Int nwr, bool& notFirst) {
-  notFirst = false;
-  for (Int f = P(INDI); f > INDI; f = P(f)) {
+// The frame of the chain after frame FROM (exclusive) up to the head INDI that holds word IP,
+// or 0.
+Int walkChainFrom(Int from, Int INDI, Int IP, Int nwr) {
+  for (Int f = P(from); f > INDI; f = P(f)) {
     const Int d = IP - frameData(f)[0];
     if (d >= 0 && d <= nwr - 4) return f;
-    notFirst = true;
   }
   return 0;
+}
+
+// The frame of array IA's chain (head INDI) that holds word IP, or 0; NOTFIRST tells whether
+// it is not the chain's first frame. The first frame is looked at first; the others are
+// found through the page index (or by walking the chain, for an array the index gives over).
+inline Int findInChain(Int IA, Int INDI, Int IP, Int nwr, bool& notFirst) {
+  notFirst = false;
+  const Int first = P(INDI);
+  if (first <= INDI) return 0;
+  const Int d = IP - frameData(first)[0];
+  if (d >= 0 && d <= nwr - 4) return first;
+  notFirst = true;
+  if (pagesWalked(IA)) return walkChainFrom(first, INDI, IP, nwr);
+  return indexedPageFrame(IA, (IP - 1) / (nwr - 3), controlData.IFCDAT);
 }
 
 void moveToFrontOf(Int f, Int h) {
@@ -133,10 +147,19 @@ struct PageFault {
     status = IBWT02(mast, n, w, ip);
     return status == n;
   }
-  bool writeCd(Int addr, const Int* w, Int n) {
+  // Writes N words at ADDR of the CD file, into the page whose block starts at address BLOCK
+  // (1-based), which the page index then knows resident.
+  bool writeCd(Int addr, const Int* w, Int n, Int block) {
     Int ip = addr;
     status = IBWT02(cd, n, w, ip);
+    notePage(status == n, block);
     return status == n;
+  }
+  // Enters the frame just used for the page at address BLOCK in the page index, or gives the
+  // array over to the chain walk when the transfer failed.
+  void notePage(bool ok, Int block) {
+    if (ok) notePageFrame(IA, transferState.ICURBF, block - 1, cd, per);
+    else walkPagesOf(IA);
   }
   bool withinLimit(Int file, Int addr) {
     const Int kmax = P(file + kFcbKMAX);
@@ -149,6 +172,7 @@ struct PageFault {
     for (Int attempt = 1;; ++attempt) {
       Int w = 0, ip = addr;
       status = IBRD02(cd, 1, &w, ip);
+      notePage(status == 1, addr);
       if (status == 1) break;
       if (status != -20 || attempt >= 50) {
         dhsPrint("     Error reading from CD-file. ISTUS=" + dhsInt(status, 8));
@@ -246,7 +270,7 @@ struct PageFault {
       if (!withinLimit(cd, addr)) return -4;
       ++controlData.NXTPAG;
       const Int head[3] = {1, 0, 0};
-      if (!writeCd(addr, head, 3)) return -3;
+      if (!writeCd(addr, head, 3, addr)) return -3;
       if (!writeMaster(recp + 3, &addr, 1)) return -3;
       lastAddr = addr;
       lastPage = 0;
@@ -258,9 +282,9 @@ struct PageFault {
       const Int addr = nwr * controlData.NXTPAG + 1;
       if (!withinLimit(cd, addr)) return -4;
       ++controlData.NXTPAG;
-      if (!writeCd(lastAddr + 2, &addr, 1)) return -3;
+      if (!writeCd(lastAddr + 2, &addr, 1, lastAddr)) return -3;
       const Int head[3] = {first + per, lastAddr, 0};
-      if (!writeCd(addr, head, 3)) return -3;
+      if (!writeCd(addr, head, 3, addr)) return -3;
       if (++jp > nwr - 4) {
         bool ok = false;
         Int next = readMaster(recp + 2, ok);
@@ -281,8 +305,10 @@ struct PageFault {
     return lastAddr;
   }
 
-  Int run() {
-    // 2. The resident pages and their links.
+  // Step 2 by walking the resident pages: the first frame that holds IP or a neighbour page
+  // decides. Returns the answer, or kToIndex to go on with the index records.
+  static constexpr Int kToIndex = -1000;
+  Int residentWalk() {
     for (Int f = P(cd); f > cd; f = P(f)) {
       const Int* h = frameData(f);
       const Int d = IP - h[0];
@@ -297,6 +323,38 @@ struct PageFault {
         break;
       }
     }
+    return kToIndex;
+  }
+
+  // Step 2 through the page index: the answer of the walk wherever it does not depend on the
+  // order of the chain (the page itself not resident, at most one neighbour resident, or both
+  // naming the same page), else the walk.
+  Int residentLookup() {
+    if (pagesWalked(IA)) return residentWalk();
+    const Int k = (IP - 1) / per;
+    if (indexedPageFrame(IA, k, cd) != 0) return residentWalk();
+    const Int before = k > 0 ? indexedPageFrame(IA, k - 1, cd) : 0;
+    const Int after = indexedPageFrame(IA, k + 1, cd);
+    if (before != 0 && after != 0) {
+      const Int next = frameData(before)[2], previous = frameData(after)[1];
+      return next == previous && next > 0 ? readPage(next) : residentWalk();
+    }
+    if (before != 0) {
+      const Int next = frameData(before)[2];
+      if (next > 0) return readPage(next);
+      return next < 0 ? -2 : kToIndex;
+    }
+    if (after != 0) {
+      const Int previous = frameData(after)[1];
+      return previous > 0 ? readPage(previous) : -2;
+    }
+    return kToIndex;
+  }
+
+  Int run() {
+    // 2. The resident pages and their links.
+    const Int resident = residentLookup();
+    if (resident != kToIndex) return resident;
     // 3. The index.
     const Int wanted = (IP - 1) / per;
     Int rec = 0, k = wanted;
@@ -385,17 +443,14 @@ Int ICDR00(Int IA, Int IP) {
       transferState.ICURBF = f;
       found = true;
     } else {
-      for (Int g = P(f); g > indi; g = P(g)) {
-        const Int* hg = frameData(g);
-        const Int dg = IP - hg[0];
-        if (dg >= 0 && dg <= nwr - 4) {
-          value = hg[3 + dg];
-          moveToFrontOf(g, indi);
-          stampCd(g);
-          transferState.ICURBF = g;
-          found = true;
-          break;
-        }
+      const Int g = pagesWalked(IA) ? walkChainFrom(f, indi, IP, nwr)
+                                    : indexedPageFrame(IA, (IP - 1) / (nwr - 3), controlData.IFCDAT);
+      if (g != 0) {
+        value = frameData(g)[3 + (IP - frameData(g)[0])];
+        moveToFrontOf(g, indi);
+        stampCd(g);
+        transferState.ICURBF = g;
+        found = true;
       }
     }
   }
@@ -430,7 +485,7 @@ void SCDW00(Int IA, Int& IP, Int VALUE) {
   if (indi == 0 || IP < 1) return fail(-2);
   const Int nwr = storageControl.NWR();
   bool notFirst = false;
-  Int f = findInChain(indi, IP, nwr, notFirst);
+  Int f = findInChain(IA, indi, IP, nwr, notFirst);
   Int d = 0;
   if (f == 0) {
     d = IWRB01(IA, IP, indi);
@@ -452,6 +507,21 @@ void SCDW00(Int IA, Int& IP, Int VALUE) {
   ++IP;
 }
 
+Int chainFrameOf(Int IA, Int IP) {
+  const Int indi = directoryOf(IA);
+  const Int nwr = storageControl.NWR();
+  if (indi == 0 || IP < 1 || nwr < 4) return 0;
+  return walkChainFrom(indi, indi, IP, nwr);
+}
+
+Int lookedUpFrameOf(Int IA, Int IP) {
+  const Int indi = directoryOf(IA);
+  const Int nwr = storageControl.NWR();
+  if (indi == 0 || IP < 1 || nwr < 4) return 0;
+  bool notFirst = false;
+  return findInChain(IA, indi, IP, nwr, notFirst);
+}
+
 Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   if (safe.IERR() != 0 || safe.IPSWCD() > 1 || NW < 1 || IP < 1) return nullptr;
   const Int indi = directoryOf(IA);
@@ -460,7 +530,7 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   if (!write && IP + NW - 1 > length) return nullptr;
   const Int nwr = storageControl.NWR();
   bool notFirst = false;
-  const Int f = findInChain(indi, IP, nwr, notFirst);
+  const Int f = findInChain(IA, indi, IP, nwr, notFirst);
   if (f == 0) return nullptr;
   const Int d = IP - frameData(f)[0];
   if (d + NW > nwr - 3) return nullptr;
@@ -514,7 +584,7 @@ void moveWords(std::string_view routine, Int IA, Int& IP, Int NW, Int* ARR) {
   Int p = IP, done = 0;
   while (done < NW) {
     bool notFirst = false;
-    Int f = findInChain(indi, p, nwr, notFirst);
+    Int f = findInChain(IA, indi, p, nwr, notFirst);
     Int d = 0;
     if (f == 0) {
       d = IWRB01(IA, p, indi);

@@ -62,6 +62,12 @@ Int IFCD03(Int IA, Int IP);
 // frame ICURBF; returns the data offset of IP in it, or -1 (impossible link), -2 (page read
 // failed or impossible address), -3 (index walk failed), -4 (beyond the file's size limit).
 Int IWRB01(Int IA, Int IP, Int INDI);
+// The frame of array IA's chain that holds word IP, found by walking the chain, or 0 (also for
+// a bad IA or IP). Looks without using or reordering anything.
+Int chainFrameOf(Int IA, Int IP);
+// The same frame found as the control-data routines find it (the first frame, then the index
+// of resident pages), or 0.
+Int lookedUpFrameOf(Int IA, Int IP);
 // Copies N words from SOURCE to TARGET in ascending order; nothing when N <= 0.
 void CPYW00(const Int* SOURCE, Int* TARGET, Int N);
 

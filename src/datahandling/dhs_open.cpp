@@ -14,6 +14,7 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/control_page_index.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
@@ -231,6 +232,8 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
   if (kmaxMaster == kSequentialFileWords || kmaxCd == kSequentialFileWords)
     return errorLines(-4);
   fillControlBlock(ifcdat, 0, NWR, kmaxCd, ifcdat - 18);
+  // Every array's chain starts empty: so does the index of their resident pages.
+  resetControlPageIndex();
   for (Int ia = 1; ia <= NCDA; ++ia) {
     const Int indi = ifcdat + 4 * ia;
     P(indi - 2) = ifcdat - 18;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -177,12 +178,16 @@ class DhsFixture : public ::testing::Test {
   // Opens the system (OPEN00) for NCDA arrays and NMDF matrix-data files (block-size codes
   // MNWS, units MMDFU; null for none) with a pool of LENGT words and buffer size NWR, then
   // attaches the master file "c.dhs" and the CD file "d.dhs" (CDOP01) with keyword STATUS. A
-  // restart passes the save-file count negated as the run does.
+  // restart passes the save-file count negated as the run does. With FRESH_RECORDS false the
+  // records of the buffer pool and the control data are kept, as a later opening in one run
+  // finds them.
   void openControlData(Int lengt, Int nwr, Int ncda, Int nmdf, const Int* mnws,
-                       const Int* mmdfu, const std::string& status) {
+                       const Int* mmdfu, const std::string& status, bool freshRecords = true) {
     storageControl.LENGT() = lengt;
-    resetBufferPool();
-    resetControlData();
+    if (freshRecords) {
+      resetBufferPool();
+      resetControlData();
+    }
     Int nsf = status == "RESTART" ? -1 : 1;
     Int w = nwr, mnwsr[1] = {64};
     const Int mcdfu[2] = {0, 0}, msfu[1] = {0};
@@ -213,23 +218,41 @@ class ControlDataFixture : public DhsFixture {
   }
 
   // Opens the system for NCDA arrays and no matrix-data file (see openControlData).
-  void openSystem(Int lengt, Int nwr, Int ncda, const std::string& status = "NEW") {
-    openControlData(lengt, nwr, ncda, 0, nullptr, nullptr, status);
+  void openSystem(Int lengt, Int nwr, Int ncda, const std::string& status = "NEW",
+                  bool freshRecords = true) {
+    openControlData(lengt, nwr, ncda, 0, nullptr, nullptr, status, freshRecords);
   }
 
   // Writes every modified frame back and closes the two control-data files, as the end of a
-  // run does; the pool is then forgotten.
-  void closeSystem() {
+  // run does; the pool is then forgotten, and with FORGET_RECORDS the records of the buffer
+  // pool and the control data too.
+  void closeSystem(bool forgetRecords = true) {
     ASSERT_EQ(flushModifiedFrames(0), 0);
     ICLS00(controlData.IFMAST - 18, 0);
     ICLS00(controlData.IFCDAT - 18, 0);
     resetCDPagePool();
-    resetBufferPool();
-    resetControlData();
+    if (forgetRecords) {
+      resetBufferPool();
+      resetControlData();
+    }
     transferState = TransferState{};
   }
 
   static Int length(Int ia) { return cdPagePool.word(controlData.IFCDAT + 4 * ia + 1); }
+
+  // The allocation pointer table that the program keeps in array 10 (word 10 holds its start
+  // B; word B + IA - 1 the next free word of array IA), here set from LENGTHS, so that a
+  // restart finds the arrays' lengths.
+  void writeAllocationTable(const std::vector<Int>& lengths) {
+    Int ip = 10;
+    SCDW00(10, ip, 11);
+    std::vector<Int> pointers(lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i) pointers[i] = lengths[i] + 1;
+    pointers[9] = std::max<Int>(pointers[9], 11 + Int(lengths.size()));
+    ip = 11;
+    NCDW01(10, ip, Int(pointers.size()), pointers.data());
+    ASSERT_EQ(safe.IERR(), 0);
+  }
 };
 
 class MatrixDataFixture : public DhsFixture {

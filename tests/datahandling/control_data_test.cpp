@@ -31,19 +31,6 @@ class ControlData : public ControlDataFixture {
   // A pool of four frames of 256 words for 12 arrays: word 5000 lies in page 19 (253 words a
   // page), so writing it needs 20 pages.
   void openSmall(const std::string& status = "NEW") { openSystem(1400, 256, 12, status); }
-
-  // The allocation pointer table that the program keeps in array 10 (word 10 holds its start
-  // B; word B + IA - 1 the next free word of array IA), here set from LENGTHS.
-  void writeAllocationTable(const std::vector<Int>& lengths) {
-    Int ip = 10;
-    SCDW00(10, ip, 11);
-    std::vector<Int> pointers(lengths.size());
-    for (std::size_t i = 0; i < lengths.size(); ++i) pointers[i] = lengths[i] + 1;
-    pointers[9] = std::max<Int>(pointers[9], 11 + Int(lengths.size()));
-    ip = 11;
-    NCDW01(10, ip, Int(pointers.size()), pointers.data());
-    ASSERT_EQ(safe.IERR(), 0);
-  }
 };
 
 TEST_F(ControlData, WordFarIntoAnEmptyArraySurvivesEvictionAndReopen) {

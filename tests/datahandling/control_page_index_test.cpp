@@ -1,0 +1,287 @@
+// Tests of the index of resident control-data pages. Random use of several arrays through a
+// pool that evicts all the time, arrays growing by many pages in one page fault, a restart and
+// a fresh file: every look-up finds the frame that a fresh walk of the array's chain finds,
+// and every word read is the word written (plain arrays beside). The same use with every array
+// walked, as before there was an index, leaves the same pool words, counters and file bytes.
+// A page whose header does not carry its regular first word number gives its array over to
+// the walk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "common/datahandling_test_support.hpp"
+#include "datahandling/control_data.hpp"
+#include "datahandling/control_page_index.hpp"
+
+namespace pelmox::testing {
+namespace {
+
+std::vector<char> fileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+}
+
+class ControlPageIndex : public ControlDataFixture {
+ protected:
+  static constexpr Int kArrays = 12, kNwr = 64, kPer = kNwr - 3;
+
+  // A pool of about 160 frames of 64 words (61 array words a page) for 12 arrays.
+  void open(const std::string& status = "NEW", bool freshRecords = true) {
+    openSystem(12000, kNwr, kArrays, status, freshRecords);
+  }
+
+  // Plain arrays beside the control-data arrays 1..12 (10 holds the allocation table and is
+  // left alone), and the random numbers that drive their use.
+  struct Use {
+    std::mt19937_64 rng;
+    std::vector<std::vector<Int>> model = std::vector<std::vector<Int>>(kArrays + 1);
+    explicit Use(unsigned seed) : rng(seed) {}
+    Int below(Int n) { return Int(rng() % std::uint64_t(n)); }
+  };
+
+  // STEPS random transfers: runs written with NCDW01 (now and then far past an array's end, so
+  // that one fault makes many pages), single words with SCDW00 and ICDR00, runs read with
+  // NCDR01, words used in place; every word read is checked against the plain arrays. Every
+  // CHECK_EVERY steps (0: never) the look-ups are compared with a fresh walk.
+  void randomUse(Use& u, int steps, int checkEvery) {
+    for (int s = 0; s < steps; ++s) {
+      Int ia = 1 + u.below(kArrays);
+      if (ia == 10) ia = 11;
+      auto& m = u.model[std::size_t(ia)];
+      const Int len = Int(m.size());
+      const Int kind = len == 0 ? 0 : u.below(6);
+      if (kind == 0) {
+        const Int nw = 1 + u.below(200);
+        const Int ip = 1 + (u.below(20) == 0 ? len + u.below(2000) : u.below(len + 100));
+        std::vector<Int> w(static_cast<std::size_t>(nw));
+        for (auto& x : w) x = Int(u.rng() >> 1);
+        Int p = ip;
+        NCDW01(ia, p, nw, w.data());
+        ASSERT_EQ(safe.IERR(), 0) << "step " << s;
+        if (Int(m.size()) < ip + nw - 1) m.resize(std::size_t(ip + nw - 1), 0);
+        std::copy(w.begin(), w.end(), m.begin() + (ip - 1));
+      } else if (kind == 1) {
+        Int ip = 1 + u.below(len + 70);
+        const Int ip0 = ip, v = Int(u.rng() >> 1);
+        SCDW00(ia, ip, v);
+        ASSERT_EQ(safe.IERR(), 0) << "step " << s;
+        if (Int(m.size()) < ip0) m.resize(std::size_t(ip0), 0);
+        m[std::size_t(ip0 - 1)] = v;
+      } else if (kind == 2 || kind == 3) {
+        const Int ip = 1 + u.below(len);
+        ASSERT_EQ(ICDR00(ia, ip), m[std::size_t(ip - 1)]) << "step " << s << " array " << ia << " word " << ip;
+      } else if (kind == 4) {
+        const Int ip = 1 + u.below(len);
+        const Int nw = 1 + u.below(std::min<Int>(len - ip + 1, 150));
+        std::vector<Int> r(static_cast<std::size_t>(nw));
+        Int p = ip;
+        NCDR01(ia, p, nw, r.data());
+        ASSERT_EQ(safe.IERR(), 0) << "step " << s;
+        ASSERT_TRUE(std::equal(r.begin(), r.end(), m.begin() + (ip - 1))) << "step " << s << " array " << ia;
+      } else {
+        const Int ip = 1 + u.below(len), nw = 1 + u.below(4);
+        const bool write = u.below(2) == 0;
+        if (Int* w = controlWordsInPage(ia, ip, nw, write)) {
+          if (Int(m.size()) < ip + nw - 1) m.resize(std::size_t(ip + nw - 1), 0);
+          for (Int i = 0; i < nw; ++i) {
+            if (write) w[i] = m[std::size_t(ip - 1 + i)] = -1 - s;
+            else ASSERT_EQ(w[i], m[std::size_t(ip - 1 + i)]) << "step " << s << " in place";
+          }
+        }
+      }
+      ASSERT_EQ(length(ia), Int(m.size())) << "step " << s;
+      if (checkEvery > 0 && s % checkEvery == 0) {
+        expectLookUpsAgreeWithWalk(s);
+        if (HasFailure()) return;
+      }
+    }
+  }
+
+  // For the first, a middle and the last word of every page of every array up to two pages
+  // past its length: the frame looked up is the frame a fresh walk finds.
+  void expectLookUpsAgreeWithWalk(int step) {
+    for (Int ia = 1; ia <= kArrays; ++ia) {
+      const Int pages = length(ia) / kPer + 3;
+      for (Int k = 0; k < pages; ++k)
+        for (Int ip : {1 + k * kPer, 1 + k * kPer + kPer / 2, (k + 1) * kPer}) {
+          ASSERT_EQ(lookedUpFrameOf(ia, ip), chainFrameOf(ia, ip))
+              << "step " << step << " array " << ia << " word " << ip;
+        }
+    }
+  }
+
+  // Count of resident pages over all arrays (frames in their chains).
+  static Int residentPages() {
+    Int n = 0;
+    for (Int ia = 1; ia <= kArrays; ++ia) {
+      const Int indi = controlData.IFCDAT + 4 * ia;
+      for (Int f = cdPagePool.word(indi); f > indi; f = cdPagePool.word(f)) ++n;
+    }
+    return n;
+  }
+
+  std::vector<Int> allocationLengths(const Use& u) const {
+    std::vector<Int> lengths(kArrays);
+    for (Int ia = 1; ia <= kArrays; ++ia) lengths[std::size_t(ia - 1)] = Int(u.model[std::size_t(ia)].size());
+    return lengths;
+  }
+};
+
+// Through evictions and growth, a restart (the arrays come back from the files) and a fresh
+// file opened later in the run (every array empty again: the old pages are forgotten), the
+// look-ups agree with the walk.
+TEST_F(ControlPageIndex, LookUpsAgreeWithAFreshWalkThroughEvictionsGrowthAndReopening) {
+  open();
+  const Int frames = storageControl.bufferCount();
+  ASSERT_GT(frames, 100) << "a pool where arrays keep many pages";
+  Use u(7);
+  randomUse(u, 3000, 25);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_GT(controlData.NXTPAG, 2 * frames) << "more pages than frames: pages were evicted";
+  EXPECT_GT(residentPages(), frames / 2) << "the arrays hold many pages in the pool";
+  writeAllocationTable(allocationLengths(u));
+  u.model[10].resize(std::max<std::size_t>(u.model[10].size(), 22));
+  closeSystem();
+
+  open("RESTART");
+  expectLookUpsAgreeWithWalk(-1);
+  randomUse(u, 1500, 25);
+  ASSERT_FALSE(HasFailure());
+  // A fresh file opened later in the same run: the opening alone forgets the old pages.
+  closeSystem(false);
+  open("NEW", false);
+  for (Int ia = 1; ia <= kArrays; ++ia) {
+    for (Int ip = 1; ip <= Int(u.model[std::size_t(ia)].size()); ip += kPer) {
+      ASSERT_EQ(lookedUpFrameOf(ia, ip), 0) << "a fresh file: array " << ia << " word " << ip;
+    }
+  }
+  Use fresh(8);
+  randomUse(fresh, 1500, 25);
+}
+
+// A fresh file opened later in the run takes its pages from block 0 again, into the frames the
+// old pages had: array 5 now owns the blocks that array 3 had (and one more), and array 3,
+// empty again, must not take them for its own, not even as the neighbours of a new page.
+TEST_F(ControlPageIndex, AFreshFileLaterInTheRunForgetsTheOldPages) {
+  open();
+  std::vector<Int> w(3 * kPer, 7);
+  Int ip = 1;
+  NCDW01(3, ip, Int(w.size()), w.data());
+  closeSystem(false);
+  open("NEW", false);
+  w.resize(4 * kPer);
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] = Int(i) + 1;
+  ip = 1;
+  NCDW01(5, ip, Int(w.size()), w.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  for (Int word : {3 * kPer + 1, 2 * kPer + 1, Int(1)}) {
+    EXPECT_EQ(lookedUpFrameOf(3, word), chainFrameOf(3, word)) << "word " << word;
+    ip = word;
+    SCDW00(3, ip, -1);
+    EXPECT_EQ(ICDR00(3, word), -1);
+    EXPECT_EQ(lookedUpFrameOf(3, word), chainFrameOf(3, word)) << "word " << word;
+  }
+  std::vector<Int> r(w.size());
+  ip = 1;
+  NCDR01(5, ip, Int(r.size()), r.data());
+  EXPECT_EQ(r, w) << "array 5 untouched by array 3's writes";
+  expectLookUpsAgreeWithWalk(0);
+}
+
+// The same use with every array found by walking its chain leaves the same frames, chains,
+// stamps, counters and files: the index changes how a frame is found, nothing else.
+TEST_F(ControlPageIndex, IndexChangesNothingButTheSearch) {
+  struct Outcome {
+    std::vector<Int> pool;  // the directory and every frame
+    Int clock, current, pages, records;
+    bool walkedFirst;
+    std::vector<char> master, cd;
+  };
+  auto run = [&](bool walked) {
+    Outcome o;
+    open();
+    if (walked) {
+      for (Int ia = 1; ia <= kArrays; ++ia) walkPagesOf(ia);
+    }
+    Use u(21);
+    randomUse(u, 2500, 0);
+    const Int from = controlData.IFCDAT + 1;
+    const Int to = bufferPoolLayout.firstFrame + bufferPoolLayout.mainFrames * (kNwr + 5);
+    o.pool.assign(cdPagePool.words.begin() + from, cdPagePool.words.begin() + to);
+    o.clock = transferState.LRUCLK;
+    o.current = transferState.ICURBF;
+    o.pages = controlData.NXTPAG;
+    o.records = controlData.NXTIXR;
+    o.walkedFirst = pagesWalked(1);
+    closeSystem();
+    o.master = fileBytes(dir / "c.dhs");
+    o.cd = fileBytes(dir / "d.dhs");
+    return o;
+  };
+  const Outcome indexed = run(false);
+  ASSERT_FALSE(HasFailure());
+  const Outcome walked = run(true);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_FALSE(indexed.walkedFirst);
+  EXPECT_TRUE(walked.walkedFirst);
+  EXPECT_GT(indexed.pages, 0);
+  EXPECT_EQ(indexed.pool, walked.pool) << "directory, chains, stamps and page words";
+  EXPECT_EQ(indexed.clock, walked.clock);
+  EXPECT_EQ(indexed.current, walked.current);
+  EXPECT_EQ(indexed.pages, walked.pages);
+  EXPECT_EQ(indexed.records, walked.records);
+  EXPECT_EQ(indexed.master, walked.master) << "master file bytes";
+  EXPECT_EQ(indexed.cd, walked.cd) << "CD file bytes";
+}
+
+// A page whose first word number was damaged on the file: once it is read, its array is
+// found by walking (the index would place the page elsewhere, or far past the file), and the
+// look-ups still agree; the other arrays keep their index.
+TEST_F(ControlPageIndex, DamagedPageHeaderGivesItsArrayOverToTheWalk) {
+  struct Case {
+    const char* what;
+    Int first;  // first word number written over page 2 of array 3 (regular: 2·kPer + 1)
+  };
+  const Case cases[] = {
+      {"shifted by one word", 2 * kPer},
+      {"a regular number far past the file's pages", 1 + Int(1000000000) * kPer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    std::vector<Int> w(5 * kPer);
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = Int(i) + 1;
+    for (Int ia : {3, 4}) {
+      Int ip = 1;
+      NCDW01(ia, ip, Int(w.size()), w.data());
+    }
+    ASSERT_EQ(safe.IERR(), 0);
+    writeAllocationTable({0, 0, Int(w.size()), Int(w.size()), 0, 0, 0, 0, 0, 0, 0, 0});
+    closeSystem();
+    {
+      // Page 2 of array 3 was the third page made: block 2 of the CD file.
+      std::fstream f(dir / "d.dhs", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(2 * kNwr * 8);
+      f.write(reinterpret_cast<const char*>(&c.first), 8);
+    }
+    open("RESTART");
+    for (Int ia : {3, 4}) {
+      Int ip = 1;
+      std::vector<Int> r(w.size());
+      NCDR01(ia, ip, Int(r.size()), r.data());
+      safe.IERR() = 0;
+    }
+    EXPECT_TRUE(pagesWalked(3)) << "the damaged page sent its array to the walk";
+    EXPECT_FALSE(pagesWalked(4));
+    expectLookUpsAgreeWithWalk(0);
+    closeSystem();
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
