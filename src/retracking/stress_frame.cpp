@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
@@ -140,9 +141,8 @@ Int frameMatrices(const StressCall& c, StressFrameElement& e, Int rowsPerNode) {
 Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzero) {
   nonzero = false;
   const MdiCopy v = m.view();
-  Int cp = 1;
-  while (cp < v.NCP() && v.colStart(cp + 1) <= col) ++cp;
-  const Int j = col - v.colStart(cp);
+  Int cp = 1, j = 0;
+  frameColumnPlace(m, col, cp, j);
   if (j < 0 || j >= v.cols(cp)) return -7;
   if (m.rows() > room) return -7;
   Int n = 0;
@@ -160,6 +160,42 @@ Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzer
     n += h;
   }
   return n;
+}
+
+Int frameColumnPartition(const FrameMatrix& m, Int cp, Real* out, Int room) {
+  const MdiCopy v = m.view();
+  const Int rows = m.rows(), width = v.cols(cp);
+  if (rows * width > room) return -7;
+  Int n = 0;
+  for (Int rp = 1; rp <= v.NRP(); ++rp) {
+    const Int h = v.rows(rp);
+    const Int a = m.ma[static_cast<std::size_t>(2 + (cp - 1) * v.NRP() + (rp - 1))];
+    if (a <= 0) {
+      for (Int j = 0; j < width; ++j) std::fill_n(out + n + j * rows, h, 0.0);
+    } else if (v.NRP() == 1) {
+      Int at = a;
+      MARD02(m.ma[0], at, h * width, out);
+      if (safe.IERR() < 0) return -1;
+    } else {
+      // The block holds its columns of H rows one after the other: each goes to its column's
+      // rows of this partition.
+      static thread_local std::vector<Real> block;
+      block.resize(static_cast<std::size_t>(h * width));
+      Int at = a;
+      MARD02(m.ma[0], at, h * width, block.data());
+      if (safe.IERR() < 0) return -1;
+      for (Int j = 0; j < width; ++j) std::copy_n(block.data() + j * h, h, out + n + j * rows);
+    }
+    n += h;
+  }
+  return rows;
+}
+
+void frameColumnPlace(const FrameMatrix& m, Int col, Int& cp, Int& j) {
+  const MdiCopy v = m.view();
+  cp = 1;
+  while (cp < v.NCP() && v.colStart(cp + 1) <= col) ++cp;
+  j = col - v.colStart(cp);
 }
 
 void frameResultCase(const StressCall& c, Int k, Int nres, bool& realPart, Int& ires, Int& icplx) {
