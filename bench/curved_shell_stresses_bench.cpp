@@ -21,6 +21,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/curved_triangle_axes.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
 #include "results/record_access.hpp"
 #include "results/results_files.hpp"
@@ -260,14 +261,18 @@ void BM_CurvedShellStresses(benchmark::State& state) {
   measure(state, "ssqu78+fsqu78", "plain", [&](double& routineTime, double& plainTime) {
     if (!nextResultsFile()) return false;
     const auto t0 = Clock::now();
-    for (Int e = 1; e <= kShells; ++e) {
-      Int ierr = 0;
-      const Real* g = md.gelm[std::size_t(e - 1)].data();
-      pelmox::SSQU78(1, e, 0, 1, md.ipmpac, g, 30, md.ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
-      if (ierr == 0) pelmox::FSQU78(1, e, 0, 1, g, 30, kCases, md.ipmres, 5, ierr);
-      if (ierr != 0) {
-        std::fprintf(stderr, "LCQS %ld: %ld\n", long(e), long(ierr));
-        return false;
+    {
+      // The retracking's element loops keep the places of the properties while they run.
+      const pelmox::PropertyPlaceCacheScope propertyPlaces;
+      for (Int e = 1; e <= kShells; ++e) {
+        Int ierr = 0;
+        const Real* g = md.gelm[std::size_t(e - 1)].data();
+        pelmox::SSQU78(1, e, 0, 1, md.ipmpac, g, 30, md.ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
+        if (ierr == 0) pelmox::FSQU78(1, e, 0, 1, g, 30, kCases, md.ipmres, 5, ierr);
+        if (ierr != 0) {
+          std::fprintf(stderr, "LCQS %ld: %ld\n", long(e), long(ierr));
+          return false;
+        }
       }
     }
     const auto t1 = Clock::now();
