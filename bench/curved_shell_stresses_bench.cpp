@@ -21,6 +21,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/curved_triangle_axes.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/property_lookup.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
 #include "results/record_access.hpp"
@@ -262,8 +263,10 @@ void BM_CurvedShellStresses(benchmark::State& state) {
     if (!nextResultsFile()) return false;
     const auto t0 = Clock::now();
     {
-      // The retracking's element loops keep the places of the properties while they run.
+      // The retracking's element loops keep the places of the properties and the node records
+      // while they run.
       const pelmox::PropertyPlaceCacheScope propertyPlaces;
+      const pelmox::LoopLookupCacheScope repeatedLookups;
       for (Int e = 1; e <= kShells; ++e) {
         Int ierr = 0;
         const Real* g = md.gelm[std::size_t(e - 1)].data();

@@ -17,6 +17,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/solid_material.hpp"
 #include "retracking/stress_point_records.hpp"
@@ -99,12 +100,20 @@ Int frameNodes(const StressCall& c, Int nnod, StressFrameElement& e) {
   if (safe.IERR() < 0) return -1;
   if (gelmInteger(c, 2) != c.ISE) return -2;
   if (nnod < 1 || nnod > StressFrameElement::kMaxNodes || c.NGELM < 4 + nnod) return -2;
+  // While the element loop keeps the node records, neighbouring elements share their reads.
+  const bool kept = loopLookupCaches.on;
+  const std::array<Int, 3> gcoord = {table[0], table[1], table[2]};
   for (Int i = 0; i < nnod; ++i) {
     const Int n = gelmInteger(c, 5 + i);
     if (n < 1 || table[0] < 1 || 5 * (n - 1) > table[2] - 5) return -2;
-    Real w[5] = {};
-    Int a = table[1] + 5 * (n - 1);
-    MARD02(table[0], a, 5, w);
+    std::array<Real, 5> w{};
+    if (kept) {
+      const Int f = elementNodeRecord(gcoord, n, w);
+      if (f != 0) return f < 0 ? -1 : -2;
+    } else {
+      Int a = table[1] + 5 * (n - 1);
+      MARD02(table[0], a, 5, w.data());
+    }
     if (safe.IERR() < 0) return -1;
     const auto k = static_cast<std::size_t>(i);
     e.node[k] = n;

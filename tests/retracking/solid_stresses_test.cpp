@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
@@ -44,13 +46,16 @@ class StressPointCoordinates : public SolidFixture {};
 
 TEST_F(HexahedronStresses, LinearFieldGivesHookesStressAtEveryPoint) {
   // Patch test: u = A·x + c on a distorted brick; both elements reproduce σ = D·sym(A) (closed
-  // form) at each of their 8 points; two result cases (A and 2A) in two column partitions.
+  // form) at each of their 8 points; two result cases (A and 2A) in two column partitions. With
+  // the element loop's node records kept and without.
   const Mat3 A = {{{1.0e-3, 2.0e-4, -3.0e-4}, {-1.0e-4, -5.0e-4, 4.0e-4}, {2.5e-4, 1.5e-4, 7.0e-4}}};
   Mat3 A2 = A;
   for (auto& r : A2)
     for (Real& v : r) v *= 2;
-  for (Int eltyp : {21, 20}) {
-    SCOPED_TRACE(eltyp == 21 ? "LHEX" : "IHEX");
+  for (const auto& [eltyp, kept] : {std::pair<Int, bool>{21, false}, {20, false}, {21, true}, {20, true}}) {
+    SCOPED_TRACE(std::string(eltyp == 21 ? "LHEX" : "IHEX") + (kept ? ", node records kept" : ""));
+    std::optional<LoopLookupCacheScope> keep;
+    if (kept) keep.emplace();
     resetPrec74Capture();
     const auto xyz = geometry(eltyp);
     const Int nnod = static_cast<Int>(xyz.size()), rows = 3 * nnod;
