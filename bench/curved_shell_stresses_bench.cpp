@@ -1,6 +1,7 @@
 // Benchmark of the layered curved-shell stresses and laminate forces: SSQU78 then FSQU78 over
 // 50,000 two-layer LCQS of one superelement (a strip of 8-node elements, 16 stress points, 4
-// result cases) with print off and the records written to a scratch results file, measured in
+// result cases) with print off and the records written to a scratch results file (an empty one
+// for every pass, as a run writes each record once), measured in
 // the same iteration against a plain loop doing the element's data-handling reads (MACD, V's
 // control data and block, the eight node records), SCQS32 at the same 16 points for every
 // result case and the through-thickness sums of the forces. Reported as the ratio
@@ -20,6 +21,8 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/curved_triangle_axes.hpp"
+#include "elements/loop_lookup_caches.hpp"
+#include "elements/property_lookup.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
 #include "results/record_access.hpp"
 #include "results/results_files.hpp"
@@ -36,11 +39,14 @@ using pelmox::bench::Clock;
 using pelmox::bench::measure;
 using pelmox::bench::seconds;
 
-constexpr Int kShells = 50000, kCases = 4, kNodes = 5 * kShells + 3, kFile = 1, kResults = 2;
+constexpr Int kShells = 50000, kCases = 4, kNodes = 5 * kShells + 3, kFile = 1;
+// Results files 2 .. 1 + kResultsFiles, one for each pass (the warm-up and three iterations);
+// further passes take them again in turn and then meet their records already there.
+constexpr Int kResultsFiles = 4;
 constexpr Real kE = 2.1e11, kNu = 0.3, kG = 0.5773502691896257;
 
 pelmox::bench::BenchStorage& storage() {
-  static pelmox::bench::BenchStorage s(2, 100);
+  static pelmox::bench::BenchStorage s(1 + kResultsFiles, 100);
   return s;
 }
 
@@ -162,19 +168,28 @@ const Model& model() {
       md.gelm.push_back(std::move(g));
     }
     md.ipmpac = allocateWords(66, kShells, macdPositions.data());
-    Int in = kResults, out = kResults, st = 0;
-    pelmox::SRES73(in, "KELDAT", out, "KELDAT", 0, st);
-    const Int points[2] = {2, kShells}, stresses[2] = {kCases, kShells}, coor[2] = {400, 0};
-    if (st >= 0) pelmox::PTAB73("RDPOINTS", points, 2, st);
-    if (st >= 0) pelmox::PTAB73("RVSTRESS", stresses, 2, st);
-    if (st >= 0) pelmox::PTAB73("RVFORCES", stresses, 2, st);
-    if (st >= 0) pelmox::PTAB73("RDIELCOR", coor, 1, st);
     pelmox::FLSH02(kFile);
     pelmox::FLSC01();
-    md.ok = safe.IERR() == 0 && st >= 0;
+    md.ok = safe.IERR() == 0;
     return md;
   }();
   return m;
+}
+
+// Makes the next results file the current one, its pointer tables established on its first use.
+bool nextResultsFile() {
+  static Int pass = 0;
+  const Int file = 2 + pass % kResultsFiles;
+  const bool fresh = pass < kResultsFiles;
+  ++pass;
+  Int in = file, out = file, st = 0;
+  pelmox::SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+  const Int points[2] = {2, kShells}, stresses[2] = {kCases, kShells}, coor[2] = {400, 0};
+  if (fresh && st >= 0) pelmox::PTAB73("RDPOINTS", points, 2, st);
+  if (fresh && st >= 0) pelmox::PTAB73("RVSTRESS", stresses, 2, st);
+  if (fresh && st >= 0) pelmox::PTAB73("RVFORCES", stresses, 2, st);
+  if (fresh && st >= 0) pelmox::PTAB73("RDIELCOR", coor, 1, st);
+  return safe.IERR() == 0 && st >= 0;
 }
 
 // The plain loop: the same reads, the nodal axes, SCQS32 at the 16 points of every result case
@@ -245,15 +260,22 @@ void BM_CurvedShellStresses(benchmark::State& state) {
   std::array<Real, 72> axes{};
   std::array<Real, 9 * pelmox::kCurvedShellSigSlots> sig{};
   measure(state, "ssqu78+fsqu78", "plain", [&](double& routineTime, double& plainTime) {
+    if (!nextResultsFile()) return false;
     const auto t0 = Clock::now();
-    for (Int e = 1; e <= kShells; ++e) {
-      Int ierr = 0;
-      const Real* g = md.gelm[std::size_t(e - 1)].data();
-      pelmox::SSQU78(1, e, 0, 1, md.ipmpac, g, 30, md.ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
-      if (ierr == 0) pelmox::FSQU78(1, e, 0, 1, g, 30, kCases, md.ipmres, 5, ierr);
-      if (ierr != 0) {
-        std::fprintf(stderr, "LCQS %ld: %ld\n", long(e), long(ierr));
-        return false;
+    {
+      // The retracking's element loops keep the places of the properties and the node records
+      // while they run.
+      const pelmox::PropertyPlaceCacheScope propertyPlaces;
+      const pelmox::LoopLookupCacheScope repeatedLookups;
+      for (Int e = 1; e <= kShells; ++e) {
+        Int ierr = 0;
+        const Real* g = md.gelm[std::size_t(e - 1)].data();
+        pelmox::SSQU78(1, e, 0, 1, md.ipmpac, g, 30, md.ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
+        if (ierr == 0) pelmox::FSQU78(1, e, 0, 1, g, 30, kCases, md.ipmres, 5, ierr);
+        if (ierr != 0) {
+          std::fprintf(stderr, "LCQS %ld: %ld\n", long(e), long(ierr));
+          return false;
+        }
       }
     }
     const auto t1 = Clock::now();

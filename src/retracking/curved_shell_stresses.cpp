@@ -72,6 +72,15 @@ std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig,
          fld(transf, 3) + std::string(5, ' ') + std::string(tag);
 }
 
+// The buffers of a call, kept from element to element so that the element loop allocates
+// nothing once they have grown to the largest element.
+struct ShellBuffers {
+  std::vector<Real> material, arr, varr, zero, thplay, rdielcor, rdpoints, rvstress, xyz, RQ, systems;
+  std::vector<Real> vblock, disg, disl, epsoi, sigoi;
+  std::vector<Int> iarr, sorted, rank, transf, list;
+  std::vector<CurvedShellStressPoint> kernel;
+};
+
 // Everything of one call.
 struct ShellCall {
   StressCall c;
@@ -171,8 +180,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   std::copy_n(e.X.begin(), nnod, XR), std::copy_n(e.Y.begin(), nnod, YR), std::copy_n(e.Z.begin(), nnod, ZR);
   Int NLAY = 1, IGEOPT = 1, MATNO = 0;
   Real anistr = 1.0;
-  static thread_local std::vector<Real> material, arr;
-  static thread_local std::vector<Int> iarr, sorted;
+  static thread_local ShellBuffers b;
+  std::vector<Real>&material = b.material, &arr = b.arr;
+  std::vector<Int>&iarr = b.iarr, &sorted = b.sorted;
   auto axes = [&]() {
     Int f = 0;
     if (kind.triangle) LAMT30(e.X.data(), e.Y.data(), e.Z.data(), 0.0, call.XLAMBI, c.ISE, iw, ipsw03, f);
@@ -204,9 +214,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
     if (axes() < 0) return fail(-8);
     sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
-    std::vector<Real> varr(static_cast<std::size_t>(NLAY));
-    std::vector<Int> rank(static_cast<std::size_t>(NLAY));
-    SLAY80(nnod, NLAY, iarr.data(), arr.data(), call.XLAMBI, varr.data(), sorted.data(), rank.data(), f);
+    b.varr.assign(static_cast<std::size_t>(NLAY), 0.0);
+    b.rank.assign(static_cast<std::size_t>(NLAY), 0);
+    SLAY80(nnod, NLAY, iarr.data(), arr.data(), call.XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
     if (f < 0) return fail(-8);
     LCMX80(user, nnod, NLAY, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI, sorted.data(), arr.data(), TH, XR,
            YR, ZR, ECCM, f);
@@ -229,7 +239,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   const Int NOK = NZE * NLAY, NSP = NIP * NOK;
 
   // Kernel data of the points and the layer data each point hands the kernel.
-  static thread_local std::vector<CurvedShellStressPoint> kernel;
+  std::vector<CurvedShellStressPoint>& kernel = b.kernel;
   if (kernel.size() < static_cast<std::size_t>(NSP)) kernel.resize(static_cast<std::size_t>(NSP));
   for (Int s = 0; s < NSP; ++s) kernel[static_cast<std::size_t>(s)].filled = false;
   struct LayerInput {
@@ -259,7 +269,8 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   // The reference direction tested at the in-plane points of the reference surface.
   Int mark = 0;
   if (!layered) {
-    const std::vector<Real> zero(static_cast<std::size_t>(n10), 0.0);
+    const std::vector<Real>& zero = b.zero;
+    b.zero.assign(static_cast<std::size_t>(n10), 0.0);
     for (Int j = 0; j < NIP; ++j) {
       Real sig[5], tax[9], R[9], Q[4];
       CurvedShellStressPoint P;
@@ -277,13 +288,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   }
 
   // Thickness shares and the thickness coordinates of the levels.
-  std::vector<Real> thplay(static_cast<std::size_t>(NLAY), 0.0);
+  std::vector<Real>& thplay = b.thplay;
+  thplay.assign(static_cast<std::size_t>(NLAY), 0.0);
   {
     Int f = 0;
     THIL78(eltyp, NLAY, layered ? sorted.data() : nullptr, layered ? arr.data() : material.data(), thplay.data(), f);
     if (f < 0) return fail(-8);
   }
-  std::vector<Real> rdielcor(static_cast<std::size_t>(3 + 6 * NLAY + 64), 0.0);
+  std::vector<Real>& rdielcor = b.rdielcor;
+  rdielcor.assign(static_cast<std::size_t>(3 + 6 * NLAY + 64), 0.0);
   Int ICOREF = 0;
   {
     Int f = 0;
@@ -304,17 +317,23 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
 
   // Records.
   const Int block = 4 * NIP + NCUT, points = 9 + NOK * block, NWP = points + 9 * NSP;
-  std::vector<Real> rdpoints(static_cast<std::size_t>(NWP), -1.0);
-  std::vector<Real> rvstress(static_cast<std::size_t>(5 + 10 * NSP), 0.0);
-  std::vector<Real> xyz(static_cast<std::size_t>(3 * NSP)), RQ(static_cast<std::size_t>(13 * NSP));
-  std::vector<Real> systems(static_cast<std::size_t>(9 * NSP));
-  std::vector<Int> transf(static_cast<std::size_t>(NSP), 0), list(static_cast<std::size_t>(NSP), 0);
+  std::vector<Real>&rdpoints = b.rdpoints, &rvstress = b.rvstress, &xyz = b.xyz, &RQ = b.RQ, &systems = b.systems;
+  std::vector<Int>&transf = b.transf, &list = b.list;
+  rdpoints.assign(static_cast<std::size_t>(NWP), -1.0);
+  rvstress.assign(static_cast<std::size_t>(5 + 10 * NSP), 0.0);
+  xyz.assign(static_cast<std::size_t>(3 * NSP), 0.0), RQ.assign(static_cast<std::size_t>(13 * NSP), 0.0);
+  systems.assign(static_cast<std::size_t>(9 * NSP), 0.0);
+  transf.assign(static_cast<std::size_t>(NSP), 0), list.assign(static_cast<std::size_t>(NSP), 0);
   Int NTRANS = 0;
   bool withReference = false, withOther = false;
 
   const Int nres = e.V.columns();
-  std::vector<Real> disg(static_cast<std::size_t>(n6)), disl(static_cast<std::size_t>(n5));
-  std::vector<Real> epsoi(static_cast<std::size_t>(n10 * NLAY)), sigoi(static_cast<std::size_t>(n10 * NLAY));
+  std::vector<Real>&disg = b.disg, &disl = b.disl, &epsoi = b.epsoi, &sigoi = b.sigoi;
+  disg.assign(static_cast<std::size_t>(n6), 0.0), disl.assign(static_cast<std::size_t>(n5), 0.0);
+  epsoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0), sigoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0);
+  // The displacements are read a whole column partition at a time (one transfer for all its
+  // result cases), when its first column comes.
+  Int loaded = 0;
   bool realPart = false;
   Int ires = 0, handled = 0;
   for (Int k = 1; k <= nres; ++k) {
@@ -324,10 +343,16 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       frameResultCase(c, k, nres, realPart, ires, icplx);
       if (safe.IERR() < 0) return fail(-1);
     }
-    bool any = false;
-    const Int got = frameColumn(e.V, k, disg.data(), n6, any);
-    if (got == -1) return fail(-1);
-    if (got != n6) return fail(-7);
+    Int cp = 1, place = 0;
+    frameColumnPlace(e.V, k, cp, place);
+    if (e.V.rows() != n6) return fail(-7);
+    if (cp != loaded) {
+      const Int width = e.V.view().cols(cp);
+      b.vblock.resize(static_cast<std::size_t>(n6 * width));
+      if (frameColumnPartition(e.V, cp, b.vblock.data(), n6 * width) < 0) return fail(-1);
+      loaded = cp;
+    }
+    std::copy_n(b.vblock.begin() + n6 * place, n6, disg.begin());
     if (layered) {
       Int f = 0;
       VECC30(disg.data(), disg.data(), ECCM, n6, nnod, iw, ipsw, f);

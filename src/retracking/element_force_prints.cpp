@@ -13,6 +13,8 @@
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_lookup_caches.hpp"
+#include "elements/property_lookup.hpp"
 #include "loads/result_selection.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/element_nodal_forces.hpp"
@@ -284,6 +286,10 @@ void PRIF78(Int IELT, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, Int NLR, Int
     }
     streams = start;
     Int NGELM = 0;
+    // The places of the properties and the node records the element routines look up, kept
+    // while the loop runs.
+    const PropertyPlaceCacheScope propertyPlaces;
+    const LoopLookupCacheScope repeatedLookups;
     for (Int ISE = 1; ISE <= NSE; ++ISE) {
       Int nw = 0, eltyp = 0;
       if (const StreamFault s = peekElement(streams, nw, eltyp);

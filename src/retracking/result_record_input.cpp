@@ -3,8 +3,8 @@
 #include "retracking/result_record_input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
-#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/allocation_accounts.hpp"
@@ -38,10 +38,15 @@ void GREC74(std::string_view IDGR, const Int* IREF, Int NREF, Real* DATA, Int NW
   if (safe.IERR() < 0) return fail(-1, 0);
   if (precision != 1 && precision != 2) return fail(-3, 0);
   Int nwg = 0, st = 0;
-  // The record layer wants room for six words at least.
-  std::vector<Real> room(static_cast<std::size_t>(std::max<Int>(NWG, 6)), 0.0);
-  GRES73_D(IDGR, nwg, IREF, std::max<Int>(NREF, 1), room.data(), static_cast<Int>(room.size()), st);
-  std::copy_n(room.begin(), std::max<Int>(NWG, 0), DATA);
+  // The record layer wants room for six words at least: a shorter request reads through a
+  // buffer of six.
+  if (NWG >= 6) {
+    GRES73_D(IDGR, nwg, IREF, std::max<Int>(NREF, 1), DATA, NWG, st);
+  } else {
+    std::array<Real, 6> room{};
+    GRES73_D(IDGR, nwg, IREF, std::max<Int>(NREF, 1), room.data(), 6, st);
+    std::copy_n(room.begin(), std::max<Int>(NWG, 0), DATA);
+  }
   if (st < 0 || st == 7305 || st == 7306 || st == 7309) return fail(-2, st);
   if (safe.IERR() < 0) return fail(-1, 0);
   if (trace > 7)

@@ -48,6 +48,13 @@ const ForceKind kTria{"FSCT78", 34, 6, 3, "LCTS"};
 std::string fld(Int v, int w) { return intField(v, w); }
 std::string e11(Real v) { return realField("(1PE11.3)", v); }
 
+// The buffers of a call, kept from element to element so that the element loop allocates
+// nothing once they have grown to the largest element.
+struct ForceBuffers {
+  std::vector<Int> iarr, sorted, rank;
+  std::vector<Real> arr, varr, points, rdp, thip, eccp, factor, stress;
+};
+
 Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, const Real* GELM, Int NGELM, Int NLR,
            Int IPMRES, Int ILOOP) {
   const Int ipsw = safe.IPSW07(), iw = safe.IW(), ipsw03 = safe.IPSW03();
@@ -93,18 +100,19 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   LCIN80(IELT, GELM, NGELM, IWORK(), safe.NIWORK(), inext, WORK(), safe.NWORK(), next, NLAY, 1, f);
   if (f < 0 || NLAY < 1) return fail(-2);
   if (inext != 10 * NLAY + 1) return fail(-6);
-  std::vector<Int> iarr(IWORK(), IWORK() + (inext - 1)), sorted(static_cast<std::size_t>(10 * NLAY));
-  std::vector<Real> arr(WORK(), WORK() + std::max<Int>(next - 1, 0));
+  static thread_local ForceBuffers b;
+  std::vector<Int>&iarr = b.iarr, &sorted = b.sorted;
+  std::vector<Real>& arr = b.arr;
+  iarr.assign(IWORK(), IWORK() + (inext - 1)), sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
+  arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
   Real XLAMBI[72];
   if (kind.eltyp == 34) LAMT30(e.X.data(), e.Y.data(), e.Z.data(), 0.0, XLAMBI, ISE, iw, ipsw03, f);
   else LAMQ30(e.X.data(), e.Y.data(), e.Z.data(), 0.0, XLAMBI, ISE, iw, ipsw03, f);
   if (f < 0) return fail(-2);
-  {
-    std::vector<Real> varr(static_cast<std::size_t>(NLAY));
-    std::vector<Int> rank(static_cast<std::size_t>(NLAY));
-    SLAY80(nnod, NLAY, iarr.data(), arr.data(), XLAMBI, varr.data(), sorted.data(), rank.data(), f);
-    if (f < 0) return fail(-2);
-  }
+  b.varr.assign(static_cast<std::size_t>(NLAY), 0.0);
+  b.rank.assign(static_cast<std::size_t>(NLAY), 0);
+  SLAY80(nnod, NLAY, iarr.data(), arr.data(), XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
+  if (f < 0) return fail(-2);
   Real ECCN[2] = {};
   LCNX78(ISE, nnod, NLAY, XLAMBI, sorted.data(), arr.data(), ECCN, f);
   if (f < 0) return fail(-2);
@@ -112,7 +120,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   // The stress-point record; another number of points than two levels a layer: no forces.
   const Int perLayer = 2 * NP, NSP = perLayer * NLAY;
   const Int nwPoints = kind.eltyp == 35 ? 104 * NLAY + 9 : 84 * NLAY + 9;
-  std::vector<Real> points(static_cast<std::size_t>(nwPoints));
+  std::vector<Real>& points = b.points;
+  points.assign(static_cast<std::size_t>(nwPoints), 0.0);
   {
     const Int ref[2] = {1, ISE};
     GREC74("RDPOINTS", ref, 2, points.data(), nwPoints, f);
@@ -151,7 +160,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     }
   }
   const Int npArea = 4 * NP + NCUT, NWR = 9 + npArea + 9 * NP;
-  std::vector<Real> rdp(static_cast<std::size_t>(NWR), -1.0);
+  std::vector<Real>& rdp = b.rdp;
+  rdp.assign(static_cast<std::size_t>(NWR), -1.0);
   Real XP[4] = {}, YP[4] = {}, ZP[4] = {};
   const Real flat[8] = {};  // the points lie on the nodes' surface
   for (Int p = 0; p < NP; ++p) {
@@ -194,8 +204,9 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   }
 
   // Layer thicknesses, offsets and factors.
-  std::vector<Real> thip(static_cast<std::size_t>(NLAY)), eccp(static_cast<std::size_t>(2 * NLAY)),
-      factor(static_cast<std::size_t>(NLAY));
+  std::vector<Real>&thip = b.thip, &eccp = b.eccp, &factor = b.factor;
+  thip.assign(static_cast<std::size_t>(NLAY), 0.0), eccp.assign(static_cast<std::size_t>(2 * NLAY), 0.0);
+  factor.assign(static_cast<std::size_t>(NLAY), 0.0);
   for (Int l = 0; l < NLAY; ++l) {
     const Int* d = sorted.data() + 10 * l;
     thip[static_cast<std::size_t>(l)] = arr[static_cast<std::size_t>(d[7] - 1)];
@@ -206,7 +217,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
 
   // Result cases.
   const Int nws = 5 + 10 * NSP;
-  std::vector<Real> stress(static_cast<std::size_t>(nws));
+  std::vector<Real>& stress = b.stress;
+  stress.assign(static_cast<std::size_t>(nws), 0.0);
   std::array<Real, 61> rvf{};
   Int ires = 0;
   bool complexCase = false;

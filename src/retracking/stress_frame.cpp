@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
@@ -16,6 +17,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/solid_material.hpp"
 #include "retracking/stress_point_records.hpp"
@@ -98,12 +100,20 @@ Int frameNodes(const StressCall& c, Int nnod, StressFrameElement& e) {
   if (safe.IERR() < 0) return -1;
   if (gelmInteger(c, 2) != c.ISE) return -2;
   if (nnod < 1 || nnod > StressFrameElement::kMaxNodes || c.NGELM < 4 + nnod) return -2;
+  // While the element loop keeps the node records, neighbouring elements share their reads.
+  const bool kept = loopLookupCaches.on;
+  const std::array<Int, 3> gcoord = {table[0], table[1], table[2]};
   for (Int i = 0; i < nnod; ++i) {
     const Int n = gelmInteger(c, 5 + i);
     if (n < 1 || table[0] < 1 || 5 * (n - 1) > table[2] - 5) return -2;
-    Real w[5] = {};
-    Int a = table[1] + 5 * (n - 1);
-    MARD02(table[0], a, 5, w);
+    std::array<Real, 5> w{};
+    if (kept) {
+      const Int f = elementNodeRecord(gcoord, n, w);
+      if (f != 0) return f < 0 ? -1 : -2;
+    } else {
+      Int a = table[1] + 5 * (n - 1);
+      MARD02(table[0], a, 5, w.data());
+    }
     if (safe.IERR() < 0) return -1;
     const auto k = static_cast<std::size_t>(i);
     e.node[k] = n;
@@ -140,9 +150,8 @@ Int frameMatrices(const StressCall& c, StressFrameElement& e, Int rowsPerNode) {
 Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzero) {
   nonzero = false;
   const MdiCopy v = m.view();
-  Int cp = 1;
-  while (cp < v.NCP() && v.colStart(cp + 1) <= col) ++cp;
-  const Int j = col - v.colStart(cp);
+  Int cp = 1, j = 0;
+  frameColumnPlace(m, col, cp, j);
   if (j < 0 || j >= v.cols(cp)) return -7;
   if (m.rows() > room) return -7;
   Int n = 0;
@@ -160,6 +169,42 @@ Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzer
     n += h;
   }
   return n;
+}
+
+Int frameColumnPartition(const FrameMatrix& m, Int cp, Real* out, Int room) {
+  const MdiCopy v = m.view();
+  const Int rows = m.rows(), width = v.cols(cp);
+  if (rows * width > room) return -7;
+  Int n = 0;
+  for (Int rp = 1; rp <= v.NRP(); ++rp) {
+    const Int h = v.rows(rp);
+    const Int a = m.ma[static_cast<std::size_t>(2 + (cp - 1) * v.NRP() + (rp - 1))];
+    if (a <= 0) {
+      for (Int j = 0; j < width; ++j) std::fill_n(out + n + j * rows, h, 0.0);
+    } else if (v.NRP() == 1) {
+      Int at = a;
+      MARD02(m.ma[0], at, h * width, out);
+      if (safe.IERR() < 0) return -1;
+    } else {
+      // The block holds its columns of H rows one after the other: each goes to its column's
+      // rows of this partition.
+      static thread_local std::vector<Real> block;
+      block.resize(static_cast<std::size_t>(h * width));
+      Int at = a;
+      MARD02(m.ma[0], at, h * width, block.data());
+      if (safe.IERR() < 0) return -1;
+      for (Int j = 0; j < width; ++j) std::copy_n(block.data() + j * h, h, out + n + j * rows);
+    }
+    n += h;
+  }
+  return rows;
+}
+
+void frameColumnPlace(const FrameMatrix& m, Int col, Int& cp, Int& j) {
+  const MdiCopy v = m.view();
+  cp = 1;
+  while (cp < v.NCP() && v.colStart(cp + 1) <= col) ++cp;
+  j = col - v.colStart(cp);
 }
 
 void frameResultCase(const StressCall& c, Int k, Int nres, bool& realPart, Int& ires, Int& icplx) {

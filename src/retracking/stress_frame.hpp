@@ -80,6 +80,15 @@ Int frameMatrices(const StressCall& c, StressFrameElement& e, Int rowsPerNode = 
 // at address 0 or below reads as zeros. NONZERO tells whether any block was read.
 Int frameColumn(const FrameMatrix& m, Int col, Real* out, Int room, bool& nonzero);
 
+// All columns of column partition CP (1-based) of M, each with all its row partitions in order,
+// into OUT (room ROOM) column after column: one transfer per stored block. The number of rows,
+// -1 on a read failure, -7 when the partition does not fit. Blocks at address 0 or below read
+// as zeros.
+Int frameColumnPartition(const FrameMatrix& m, Int cp, Real* out, Int room);
+
+// The column partition of M holding column COL (1-based) and COL's place in it (0-based).
+void frameColumnPlace(const FrameMatrix& m, Int col, Int& cp, Int& j);
+
 // The result case IRES and complex flag ICPLX of result column K of NRES (REALPART carries a
 // complex pair between the columns); the last column is never a real part. A failed read is
 // left in IERR of /SAFE/.

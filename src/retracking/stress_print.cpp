@@ -18,6 +18,8 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/axisymmetric_control.hpp"
+#include "elements/loop_lookup_caches.hpp"
+#include "elements/property_lookup.hpp"
 #include "loads/result_selection.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
@@ -189,6 +191,10 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   Real rbmcClock = 0.0, rbmcCpu = 0.0, rbmcChannel = 0.0;
   bool geometric = false;
   Int NGELM = 0;
+  // The element routines look their properties and node records up element after element; the
+  // places and the records are kept while the loop runs (neither changes in the retracking).
+  const PropertyPlaceCacheScope propertyPlaces;
+  const LoopLookupCacheScope repeatedLookups;
   for (Int ISE = 1; ISE <= NSE; ++ISE) {
     Int nw = 0, eltyp = 0;
     if (const StreamFault f = peekElement(streams, nw, eltyp); f != StreamFault::none)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
@@ -30,6 +32,7 @@
 #include "retracking/element_nodal_forces.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/internal_coordinates.hpp"
+#include "retracking/stress_frame.hpp"
 #include "retracking/stress_point_choices.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -43,13 +46,16 @@ class StressPointCoordinates : public SolidFixture {};
 
 TEST_F(HexahedronStresses, LinearFieldGivesHookesStressAtEveryPoint) {
   // Patch test: u = A·x + c on a distorted brick; both elements reproduce σ = D·sym(A) (closed
-  // form) at each of their 8 points; two result cases (A and 2A) in two column partitions.
+  // form) at each of their 8 points; two result cases (A and 2A) in two column partitions. With
+  // the element loop's node records kept and without.
   const Mat3 A = {{{1.0e-3, 2.0e-4, -3.0e-4}, {-1.0e-4, -5.0e-4, 4.0e-4}, {2.5e-4, 1.5e-4, 7.0e-4}}};
   Mat3 A2 = A;
   for (auto& r : A2)
     for (Real& v : r) v *= 2;
-  for (Int eltyp : {21, 20}) {
-    SCOPED_TRACE(eltyp == 21 ? "LHEX" : "IHEX");
+  for (const auto& [eltyp, kept] : {std::pair<Int, bool>{21, false}, {20, false}, {21, true}, {20, true}}) {
+    SCOPED_TRACE(std::string(eltyp == 21 ? "LHEX" : "IHEX") + (kept ? ", node records kept" : ""));
+    std::optional<LoopLookupCacheScope> keep;
+    if (kept) keep.emplace();
     resetPrec74Capture();
     const auto xyz = geometry(eltyp);
     const Int nnod = static_cast<Int>(xyz.size()), rows = 3 * nnod;
@@ -277,6 +283,42 @@ TEST_F(StressFrame, RefusalsStopBeforeTheirReads) {
     EXPECT_TRUE(anyContains(after, " *** ERROR RETURN FROM SVLH78")) << c.what;
     EXPECT_TRUE(anyContains(after, "     ERROR FLAG =" + std::string(c.flag <= -10 ? 2 : 3, ' ') + std::to_string(c.flag))) << c.what;
   }
+}
+
+TEST_F(StressFrame, ColumnPartitionsGatherTheirRowPartitions) {
+  // A 5 x 3 displacement matrix a(i, j) = 10 i + j in row partitions of 2 and 3 rows and column
+  // partitions of 2 and 1 columns: a column partition comes back column after column, each
+  // column with its rows in order, whatever blocks it is stored in.
+  std::vector<Real> a;
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 5; ++i) a.push_back(10.0 * i + j);
+  FrameMatrix m;
+  ASSERT_EQ(frameMatrix(writeSupermatrix(5, {1, 3, 6}, {1, 3, 4}, a), m), 0);
+  const struct {
+    Int col, cp, place;
+  } places[] = {{1, 1, 0}, {2, 1, 1}, {3, 2, 0}};
+  for (const auto& p : places) {
+    Int cp = 0, place = -1;
+    frameColumnPlace(m, p.col, cp, place);
+    EXPECT_EQ(cp, p.cp) << "column " << p.col;
+    EXPECT_EQ(place, p.place) << "column " << p.col;
+  }
+  const struct {
+    Int cp, first, width;  // first column (0-based) and columns of the partition
+  } partitions[] = {{1, 0, 2}, {2, 2, 1}};
+  for (const auto& p : partitions) {
+    std::vector<Real> out(10, -1.0);
+    ASSERT_EQ(frameColumnPartition(m, p.cp, out.data(), 10), 5) << "partition " << p.cp;
+    for (Int k = 0; k < 5 * p.width; ++k)
+      EXPECT_EQ(out[static_cast<std::size_t>(k)], a[static_cast<std::size_t>(5 * p.first + k)]) << "partition " << p.cp << " word " << k;
+  }
+  std::vector<Real> out(10, -1.0);
+  EXPECT_EQ(frameColumnPartition(m, 1, out.data(), 9), -7) << "room for less than the partition";
+  // The block of the lower rows of the first column partition not stored: zeros there.
+  m.ma[3] = 0;
+  ASSERT_EQ(frameColumnPartition(m, 1, out.data(), 10), 5);
+  const std::vector<Real> expected = {11, 21, 0, 0, 0, 12, 22, 0, 0, 0};
+  EXPECT_EQ(out, expected);
 }
 
 TEST_F(StressPointCoordinates, GridsOfGelstrpAndTheirRecords) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "control/line_helpers.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -41,12 +42,12 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
               Int ISTAX, Int IEL, Int ILAY, const Real* EL, const Real* ELI, Real ANISTR,
               Int ILOAD, Int ISTPT, Int ICALC, const Real* T, CurvedShellStressPoint& P,
               Int ICODIR, Int IWR, Int IPSW, Int& IERR) {
-  const std::string name = pt.name;
+  const std::string_view name = pt.name;
   const Int nnod = pt.nnod, nd = 5 * nnod;
   const bool isotropic = ANISTR <= -1.0;
   IERR = 0;
   if (IPSW > 1) {
-    writeUnitLine(IWR, " ENTERING " + name + " FOR ELEMENT" + intField(IEL, 8) + ",LAYER NO." +
+    writeUnitLine(IWR, " ENTERING " + std::string(name) + " FOR ELEMENT" + intField(IEL, 8) + ",LAYER NO." +
                            intField(ILAY, 4));
     writeUnitLine(IWR, " LOADCASE" + intField(ILOAD, 6) + " STRESSPOINT" + intField(ISTPT, 4) +
                            " WITH AREA COORDINATES :  " + (pt.triangle ? "L1=" : "XI=") +
@@ -56,11 +57,11 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
   auto finish = [&] {
     if (IERR != 0) {
       curvedShellErrorBlock(IWR, name, IERR, IEL, ILAY);
-      writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
+      writeUnitLine(IWR, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
                              intField(ILAY, 4));
     } else if (IPSW > 1) {
       PRMN30(SIG, 1, 5, pt.triangle ? 1 : IEL);
-      writeUnitLine(IWR, " LEAVING " + name + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
+      writeUnitLine(IWR, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(IEL, 8) + ", LAYER NO." +
                              intField(ILAY, 4));
     }
   };
@@ -108,8 +109,7 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
     }
     Real B0[5 * 5 * kMaxNodes], B1[5 * 5 * kMaxNodes];
     curvedShellStrainMatrix(nnod, d1, d2, P.NL, G, axes, T, TH, B0, B1);
-    for (Int f = 0; f < nd; ++f)
-      for (int s = 0; s < 5; ++s) P.A1[f + nd * s] = B0[s + 5 * f] + pt.ze * B1[s + 5 * f];
+    for (Int q = 0; q < 5 * nd; ++q) P.A1[q] = B0[q] + pt.ze * B1[q];
     const Real dz = axes[6] * G[6] + axes[7] * G[7] + axes[8] * G[8];
     for (Int k = 0; k < nnod; ++k)
       for (int c = 0; c < 3; ++c) {
@@ -135,10 +135,13 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
     return finish();
   }
   for (int k = 0; k < 9; ++k) TAX[k] = P.TAX[k];
-  Real eps[5], sig[5];
-  for (int s = 0; s < 5; ++s) {
-    eps[s] = 0.0;
-    for (Int f = 0; f < nd; ++f) eps[s] += P.A1[f + nd * s] * V[f];
+  // The five strains are summed side by side, each over the freedoms in their order: five
+  // independent chains of additions instead of one after the other.
+  Real eps[5] = {0.0, 0.0, 0.0, 0.0, 0.0}, sig[5];
+  for (Int f = 0; f < nd; ++f) {
+    const Real* a = P.A1 + 5 * f;
+    const Real v = V[f];
+    eps[0] += a[0] * v, eps[1] += a[1] * v, eps[2] += a[2] * v, eps[3] += a[3] * v, eps[4] += a[4] * v;
   }
   for (int r = 0; r < 5; ++r) {
     sig[r] = 0.0;

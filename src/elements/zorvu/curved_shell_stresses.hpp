@@ -14,7 +14,7 @@ namespace pelmox {
 struct CurvedShellStressPoint {
   Real D[25] = {};     // material matrix in the axes of the point
   Real ATR[9] = {};    // in-plane strain transformation local -> material axes (anisotropic)
-  Real A1[40 * 5] = {};  // A1(f, s): strain s of freedom f
+  Real A1[5 * 40] = {};  // A1(s, f) at s + 5 f: strain s of freedom f
   Real WSH[24 * 2] = {};  // m_k x' and m_k y' of node k
   Real NL[8] = {};     // functions of the point for thickness terms and initial states
   Real DELTA = 0.0;    // local x' to material axis
