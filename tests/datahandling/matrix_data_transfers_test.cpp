@@ -725,7 +725,9 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameLeavesOtherTransfersToTheRoutines) 
   for (const Case& c : cases) {
     safe.IPSWMD() = c.ipswmd;
     safe.IPSWCD() = c.ipswcd;
-    if (c.hold) ASSERT_TRUE(holdMatrixDataArea(1, start + 4, 4)) << c.name;
+    if (c.hold) {
+      ASSERT_TRUE(holdMatrixDataArea(1, start + 4, 4)) << c.name;
+    }
     safe.IERR() = c.ierr;
     std::vector<Real> got(8, -7.0);
     EXPECT_EQ(readItemsInFrame(c.file, c.file == 2 || c.file == 3 ? 1 : start, 8, got.data()), 0) << c.name;

@@ -239,8 +239,11 @@ TEST_F(IncoreToSupermatrixTest, ReleaseUnderABatchGivesBackTheMatrixItNames) {
       Int file = 1;
       EXPECT_EQ(IAMD03(file, 36), block[r]) << "the released block is the first free space";
       REMD03(1, block[r], 36);
-      for (std::size_t k = 0; k < ip41.size(); ++k)
-        if (k != r) EXPECT_EQ(load(ip41[k]).v, values[k].v) << "matrix " << k;
+      for (std::size_t k = 0; k < ip41.size(); ++k) {
+        if (k != r) {
+          EXPECT_EQ(load(ip41[k]).v, values[k].v) << "matrix " << k;
+        }
+      }
     }
     for (std::size_t k = 0; k < ip41.size(); ++k)
       if (k != static_cast<std::size_t>(c.released + 1)) RESM03(kMdiArray, ip41[k]);
@@ -278,8 +281,11 @@ TEST_F(IncoreToSupermatrixTest, BatchedElementMatricesAndReleasesInside) {
       }
     }
   }
-  for (std::size_t k = 0; k < ip41.size(); ++k)
-    if (ip41[k] != released) EXPECT_EQ(load(ip41[k]).v, stored[k].v) << "matrix " << k;
+  for (std::size_t k = 0; k < ip41.size(); ++k) {
+    if (ip41[k] != released) {
+      EXPECT_EQ(load(ip41[k]).v, stored[k].v) << "matrix " << k;
+    }
+  }
   EXPECT_EQ(safe.IERR(), 0);
 }
 
