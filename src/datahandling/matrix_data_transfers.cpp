@@ -769,14 +769,28 @@ void writingRoutine(const char* routine, Int IFILE, Int& IPT, Int NW, bool showI
 
 }  // namespace
 
-bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
-  if (held.file != 0 || safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 ||
-      !validFile(IFILE) || NW < 1 || IP < 1)
-    return false;
+namespace {
+
+// Whether the fast paths below may serve NW words of IFILE from IP on: no error pending, no
+// transfer traced or counted, a blocked matrix-data file, a request of at least one word.
+bool untracedBlockedRequest(Int IFILE, Int IP, Int NW) {
+  return safe.IERR() >= 0 && safe.IPSWMD() == 0 && safe.IPSWCD() == 0 && validFile(IFILE) &&
+         NW >= 1 && IP >= 1 && P(kBlockSpacing * IFILE + kFcbBlockMode) >= 1;
+}
+
+// Whether NW words of IFILE from IP on may be held: nothing held yet, an untraced request of a
+// blocked double-precision file, the words within the file's word LIMIT (kFcbMRC for words
+// written, kFcbKMAX for the file's room).
+bool holdable(Int IFILE, Int IP, Int NW, Int limit) {
+  if (held.file != 0 || !untracedBlockedRequest(IFILE, IP, NW)) return false;
   const Int indx = kBlockSpacing * IFILE;
-  if (P(indx + kFcbBlockMode) < 1 || P(indx + kFcbPrecision) % 1000 != 1 ||
-      IP - 1 + NW > P(indx + kFcbMRC))
-    return false;
+  return P(indx + kFcbPrecision) % 1000 == 1 && IP - 1 + NW <= P(indx + limit);
+}
+
+}  // namespace
+
+bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
+  if (!holdable(IFILE, IP, NW, kFcbMRC)) return false;
   held.data.resize(static_cast<std::size_t>(NW));
   Int ip = IP;
   MARD02(IFILE, ip, NW, held.data.data());
@@ -789,13 +803,7 @@ bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
 }
 
 bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW) {
-  if (held.file != 0 || safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 ||
-      !validFile(IFILE) || NW < 1 || IP < 1)
-    return false;
-  const Int indx = kBlockSpacing * IFILE;
-  if (P(indx + kFcbBlockMode) < 1 || P(indx + kFcbPrecision) % 1000 != 1 ||
-      IP - 1 + NW > P(indx + kFcbKMAX))
-    return false;
+  if (!holdable(IFILE, IP, NW, kFcbKMAX)) return false;
   held.data.assign(static_cast<std::size_t>(NW), 0.0);
   held.file = IFILE;
   held.first = IP;
@@ -828,12 +836,10 @@ Real* heldItems(Int IFILE, Int IPT, Int NW) {
 }
 
 Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
-  if (safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 || !validFile(IFILE) ||
-      NW < 1 || IPT < 1)
-    return 0;
+  if (!untracedBlockedRequest(IFILE, IPT, NW)) return 0;
   const Int indx = kBlockSpacing * IFILE;
   const Int nwr = storageControl.NWR();
-  if (P(indx + kFcbBlockMode) < 1 || P(indx + kFcbPrecision) % 1000 != 1 || nwr < 1) return 0;
+  if (P(indx + kFcbPrecision) % 1000 != 1 || nwr < 1) return 0;
   // Up to the end of the frame of item IPT and of the words written: never a frame more than
   // the count word itself needs.
   const Int a = IPT - 1;
@@ -846,12 +852,11 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
 }
 
 Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
-  if (safe.IERR() < 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0 || !validFile(IFILE) ||
-      NW < 1 || IPT < 1 || valuesPerWord() != 2 || held.file == IFILE)
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
     return 0;
   const Int indx = kBlockSpacing * IFILE;
   const Int nwr = storageControl.NWR();
-  if (P(indx + kFcbBlockMode) < 1 || nwr < 1) return 0;
+  if (nwr < 1) return 0;
   // File word A (0-based) holds value IPT, in its high half when IPT is even; the words read
   // end with the frame of word A and with the words written.
   constexpr Int kMostWords = 520;
