@@ -13,6 +13,11 @@
 // ratio_datagen (datagen_s / solution_s); ratio_rss_factor: peak RSS over the factor's bytes
 // (8 bytes a word of "Size of the triangular L factorized matrix"), target 1.5 or less for
 // the 1,000,000-freedom run.
+// The factorisation's operation count: the solver prints at print level 1 (SOLM value 7) its
+// time table, whose total CPU time times the "Megaflop rate in factorization" is the count it
+// divided (the solver measures a rate only for a factorisation of more than one CPU second, so
+// the smaller grids may show none); factorisation_gflops is that count over the factorisation's
+// clock time, and factorisation_share the factorisation's clock time over the run's wall time.
 // Run: pelmox_large_model_bench --benchmark_filter=/128/ (each case is one run; the last case
 // takes several GiB and minutes). With PELMOX_BENCH_KEEP set, the model and the run's files stay
 // in the temporary folder pelmox_large_bench_<pid>.
@@ -51,13 +56,34 @@ double clockOf(const fs::path& folder, const std::string& tag) {
   return reported(folder, tag, "CLOCK TIME:");
 }
 
+// The factorisation's operations as the solver counted them: the total CPU seconds of its time
+// table ("Time consumptions in FACTORIZATION", then "Total ....") times its megaflop rate; 0
+// when the run printed neither.
+double factorisationOperations(const fs::path& folder) {
+  std::ifstream in(folder / "FOR007");
+  double total = 0.0;
+  bool table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Time consumptions in FACTORIZATION") != std::string::npos) {
+      table = true;
+    } else if (table && line.find("Total ....") != std::string::npos) {
+      const std::size_t at = line.find_first_not_of(". ", line.find("Total") + 5);
+      if (at != std::string::npos) total = std::strtod(line.c_str() + at, nullptr);
+      table = false;
+    } else if (line.find("Megaflop rate in factorization") != std::string::npos) {
+      return total * 1.0e6 * std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    }
+  }
+  return 0.0;
+}
+
 void BM_LargeModelRun(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0)), stations = static_cast<int>(state.range(1));
   const fs::path base = fs::temp_directory_path() / ("pelmox_large_bench_" + std::to_string(getpid()));
   fs::create_directories(base);
   pelmox::bench::writeCantileverGrid(base, lines, stations,
                                      "HEAD Large grid of cantilevers\nCMAS    0    1\nITOP    1\n"
-                                     "RETR    3    3\nSOLM    1\nZ\n");
+                                     "RETR    3    3\nSOLM    1                             1\nZ\n");
   for (auto _ : state) {
     const fs::path run = pelmox::bench::freshRunFolder(base);
     const auto start = std::chrono::steady_clock::now();
@@ -97,6 +123,13 @@ void BM_LargeModelRun(benchmark::State& state) {
       state.counters["ratio_datagen"] = (reading + preparation - elementLoop) / solution;
     }
     if (factorWords > 0) state.counters["ratio_rss_factor"] = rss / (8.0 * factorWords);
+    const double factorisation = clockOf(run, "QFX Factorisation");
+    const double operations = factorisationOperations(run);
+    if (operations > 0 && factorisation > 0) {
+      state.counters["factorisation_Gop"] = operations / 1.0e9;
+      state.counters["factorisation_gflops"] = operations / 1.0e9 / factorisation;
+    }
+    if (wall > 0) state.counters["factorisation_share"] = factorisation / wall;
   }
   // PELMOX_BENCH_KEEP keeps the model and the last run's files (for a profile of the same run).
   if (std::getenv("PELMOX_BENCH_KEEP") == nullptr) fs::remove_all(base);

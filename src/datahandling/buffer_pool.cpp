@@ -2,8 +2,9 @@
 // and the buffer frames in the CD page pool (with the extended area behind it, whose frames
 // are set up only when the free chain reaches them), the chain helpers, the block read and
 // write with their look-up and frame provision, the write-behind of a file's oldest modified
-// frame, the consistency check of the table and the chains, and the spare transfer records of
-// concurrent direct transfers.
+// frame, the consistency check of the table and the chains, the spare transfer records of
+// concurrent direct transfers, and the pool's share of memory beside an in-core factor (its
+// working set, and the extended frames dropped and their pages given back).
 #include "datahandling/buffer_pool.hpp"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "platform/large_memory.hpp"
 #include "shell/configuration_store.hpp"
 #include "shell/print_module.hpp"
 
@@ -24,6 +26,7 @@ namespace pelmox {
 void resetBufferPool() {
   bufferPoolLayout = BufferPoolLayout{};
   bufferFrameIndex.frames.clear();
+  bufferFrameBudget = BufferFrameBudget{};
 }
 
 void unindexFrame(Int f) {
@@ -174,15 +177,67 @@ void frameHeaderWords(Int lad, Int words[5]) {
   for (Int i = 0; i < 5; ++i) words[i] = P(lad - 1 + i);
 }
 
+Int workingSetFrames() {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  return lay.mainFrames + lay.extendedFrames / 8;
+}
+
 namespace {
 
-// Whether the free chain holds a frame; when the untouched extended frames stand at its head,
-// the first of them is set up (and linked there) first.
-bool freeFrameWaits() {
+// The files whose chains can hold frames, for the victim search and the check.
+Int masterIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 1); }
+Int cdFileIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 2); }
+
+// The least recently used of the chain tails, starting from the lowest frame; equal stamps keep
+// the earlier candidate. LAST gets the last control block examined.
+Int oldestTail(Int& last) {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  Int f = lay.firstFrame;
+  last = 0;
+  auto consider = [&](Int head) {
+    last = head;
+    const Int t = P(head + kFcbLast);
+    if (t >= lay.firstFrame && P(t + kFrameStamp) < P(f + kFrameStamp)) f = t;
+  };
+  for (Int i = 1; i <= storageControl.NMDF(); ++i) {
+    const Int h = kBlockSpacing * i;
+    // Only buffered files own frame chains; an in-memory file keeps its data position there.
+    if (P(h + kFcbBlockMode) > 0) consider(h);
+  }
+  if (storageControl.NCDF() > 0) {
+    consider(masterIndex());
+    const Int cd = cdFileIndex();
+    for (Int ia = 1; ia <= safe.NCDA(); ++ia) consider(cd + 4 * ia);
+    consider(cd);
+  }
+  return f;
+}
+
+// Whether the free chain holds a frame to take. A frame set up before (one given back) is
+// taken before the untouched extended frames, wherever they stand in the chain. When only
+// untouched frames are free, the first of them is set up (and linked at the head) unless the
+// bound beside an in-core factor stops it, or the working set is reached and the least
+// recently used frame is clean: that frame is then reused (VICTIM gets it when it was looked
+// up, else 0; LAST the last control block examined), so that no fresh memory is touched while
+// touched memory can serve without a write.
+bool freeFrameWaits(Int& victim, Int& last) {
   const Int ix = ixhash();
   const BufferPoolLayout& lay = bufferPoolLayout;
-  if (lay.untouchedAfter == ix) setUpExtendedFrames(lay.extendedReady + 1);
-  return P(ix) > ix && P(ix - 1) > ix;
+  victim = 0;
+  // The untouched frames are not linked: the chain's own links pass over them.
+  if (P(ix) > ix) return true;
+  if (lay.untouchedAfter != ix || lay.extendedReady >= lay.extendedFrames) return false;
+  const Int bound = bufferFrameBudget.extendedBound;
+  if (bound >= 0 && lay.extendedReady >= bound) return false;
+  if (framesSetUp() >= workingSetFrames()) {
+    const Int f = oldestTail(last);
+    if (P(f + kFrameOwner) < 0) {
+      victim = f;
+      return false;
+    }
+  }
+  setUpExtendedFrames(lay.extendedReady + 1);
+  return P(ix) > ix;
 }
 
 void moveToFront(Int f, Int h) {
@@ -216,10 +271,6 @@ inline void stamp(Int f) {
   ++transferState.LRUCLK;
   transferState.ICURBF = f;
 }
-
-// The files whose chains can hold frames, for the victim search and the check.
-Int masterIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 1); }
-Int cdFileIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 2); }
 
 std::string fmtF(double v, int width, int decimals) {
   char buf[48];
@@ -649,11 +700,11 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     if (!inMain && !inExt) return -6;
     if (inExt) setUpExtendedFrames((LAD - lay.E1) / lngtbf + 1);
   }
-  Int f = 0;
+  Int f = 0, victim = 0, last = 0;
   bool fromFree = false;
   if (LAD > 0) {
     f = LAD;
-  } else if (freeFrameWaits()) {
+  } else if (freeFrameWaits(victim, last)) {
     f = P(ix);
     unlinkFrame(f);
     P(f + kFrameBack) = 0;
@@ -664,25 +715,8 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
                dhsInt(f, 10) + dhsInt(P(f), 10) + dhsInt(P(f - 1), 10));
     }
   } else {
-    // The least recently used of the chain tails; equal stamps keep the earlier candidate.
-    f = lay.firstFrame;
-    Int last = 0;
-    auto consider = [&](Int head) {
-      last = head;
-      const Int t = P(head + kFcbLast);
-      if (t >= lay.firstFrame && P(t + kFrameStamp) < P(f + kFrameStamp)) f = t;
-    };
-    for (Int i = 1; i <= storageControl.NMDF(); ++i) {
-      const Int h = kBlockSpacing * i;
-      // Only buffered files own frame chains; an in-memory file keeps its data position there.
-      if (P(h + kFcbBlockMode) > 0) consider(h);
-    }
-    if (storageControl.NCDF() > 0) {
-      consider(masterIndex());
-      const Int cd = cdFileIndex();
-      for (Int ia = 1; ia <= safe.NCDA(); ++ia) consider(cd + 4 * ia);
-      consider(cd);
-    }
+    // The least recently used of the chain tails (looked up already when it was clean).
+    f = victim > 0 ? victim : oldestTail(last);
     if (safe.IPSWMD() < -3) {
       dhsPrint(" IBGT02 STOLEN BUFFER: I=" + dhsInt(INDX, 8) + dhsInt(last, 8) + dhsInt(f, 10) +
                dhsInt(P(f), 10) + dhsInt(P(f - 1), 10));
@@ -1218,32 +1252,104 @@ Int IXTR02(Int INDX) {
 // Writing back modified frames
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Writes the modified frame LAD of file OWNER back and marks it clean; returns 0 or the
+// negative count of the failed write.
+Int writeFrameBack(Int lad, Int owner) {
+  const Int nwr = nwrOf();
+  const Int k = IOUT00(P(owner + kFcbUnit), nwr, frameData(lad), P(lad + kFrameBlock), owner - 18);
+  trace(6, 2, owner, nwr, P(lad + kFrameBlock), lad, k);
+  if (k != nwr) return k < 0 ? k : -1;
+  P(lad + kFrameOwner) = -owner;
+  return 0;
+}
+
+// Completes every write-behind in flight (done for matrix-data files only).
+void completeWritesBehind() {
+  for (Int i = 1; i <= storageControl.NMDF(); ++i) {
+    const Int h = kBlockSpacing * i;
+    if (blockFits(h) && P(h + kFcbAsync) < 0) completeAsync(h);
+  }
+}
+
+}  // namespace
+
 Int flushModifiedFrames(Int INDX) {
   if (!poolReady()) return 0;
-  const Int nwr = nwrOf();
-  const Int lngtbf = nwr + 5;
+  const Int lngtbf = nwrOf() + 5;
   const BufferPoolLayout& lay = bufferPoolLayout;
   auto flushRange = [&](Int first, Int frames) -> Int {
     for (Int lad = first; lad < first + frames * lngtbf; lad += lngtbf) {
       const Int owner = P(lad + kFrameOwner);
       if (owner <= 0 || (INDX != 0 && owner != INDX) || !blockFits(owner)) continue;
-      const Int k = IOUT00(P(owner + kFcbUnit), nwr, frameData(lad), P(lad + kFrameBlock),
-                           owner - 18);
-      trace(6, 2, owner, nwr, P(lad + kFrameBlock), lad, k);
-      if (k != nwr) return k < 0 ? k : -1;
-      P(lad + kFrameOwner) = -owner;
+      if (const Int st = writeFrameBack(lad, owner); st < 0) return st;
     }
     return 0;
   };
-  // Write-behind is done for matrix-data files only.
-  for (Int i = 1; i <= storageControl.NMDF(); ++i) {
-    const Int h = kBlockSpacing * i;
-    if (blockFits(h) && P(h + kFcbAsync) < 0) completeAsync(h);
-  }
+  completeWritesBehind();
   // Untouched extended frames hold nothing.
   Int st = flushRange(lay.firstFrame, lay.mainFrames);
   if (st == 0 && lay.extendedReady > 0) st = flushRange(lay.E1, lay.extendedReady);
   return st;
+}
+
+// ---------------------------------------------------------------------------------------
+// The pool's share of memory beside an in-core factor
+// ---------------------------------------------------------------------------------------
+
+Int boundExtendedFrames(Int count) {
+  bufferFrameBudget.extendedBound = count < 0 ? -1 : count;
+  BufferPoolLayout& lay = bufferPoolLayout;
+  if (count < 0 || count >= lay.extendedReady || safe.IERR() < 0 || !poolReady()) return 0;
+  const Int lngtbf = nwrOf() + 5;
+  const Int ix = ixhash();
+  completeWritesBehind();
+  // From the top down, so that the frames set up stay the lowest ones: each frame is written
+  // back when modified, unhashed and taken out of its chain (a file's or the free chain).
+  Int st = 0, k = lay.extendedReady;
+  for (; k > count; --k) {
+    const Int lad = lay.E1 + (k - 1) * lngtbf;
+    const Int owner = P(lad + kFrameOwner);
+    const Int o = absv(owner);
+    if (owner != 0 && !blockFits(o)) break;
+    if (owner > 0) {
+      st = writeFrameBack(lad, owner);
+      if (st < 0) break;
+    }
+    if (owner != 0) {
+      const Int slot = hashSlot(o, P(lad + kFrameBlock));
+      if (!hashRemove(lad, slot)) {
+        dhsPrint(" IBGT02 Undetected error in hashing table." + dhsInt(hashEntry(slot), 10) +
+                 dhsInt(lad, 10) + dhsInt(slot, 10) + dhsInt(ix, 10));
+        HCHK02();
+        ERTR00();
+        st = -255;
+        break;
+      }
+      if (transferState.ICURBF == lad) transferState.ICURBF = 0;
+    }
+    unlinkFrame(lad);
+  }
+  if (k == lay.extendedReady) return st;
+  // The frames dropped join the untouched ones, which wait at the tail of the free chain; their
+  // words read zero again, most of them from pages the system takes back.
+  lay.extendedReady = k;
+  lay.untouchedAfter = P(ix - 1);
+  const Int first = lay.E1 + k * lngtbf;
+  P(first - 1) = 0;
+  const Int words = cdPagePool.extendedTouched - k * lngtbf;
+  if (words > 0) {
+    clearReleasingPages(reinterpret_cast<Real*>(cdPagePool.at(first)),
+                        static_cast<std::size_t>(words));
+  }
+  cdPagePool.extendedTouched = std::min(cdPagePool.extendedTouched, k * lngtbf);
+  return st;
+}
+
+Int inCoreFactorTaken() {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  return boundExtendedFrames(std::max<Int>(0, workingSetFrames() - lay.mainFrames));
 }
 
 }  // namespace pelmox

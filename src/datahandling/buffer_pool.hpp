@@ -63,9 +63,36 @@ inline BufferFrameIndex bufferFrameIndex;
 // Removes frame F from the index when its entry (|NRBUF|, IBUF) is F's.
 void unindexFrame(Int f);
 
-// Forgets the lay-out and the frame index (the pool words themselves belong to the CD page
-// pool).
+// The pool's share of memory beside an in-core factor. The pool sets up its extended frames
+// freely up to its working set (workingSetFrames); beyond it, before it sets up an untouched
+// frame, it reuses its least recently used frame when that frame is clean, and sets up a new one
+// only when that frame is modified (no write is added). Frames given back are always taken
+// before untouched ones. Once the solver has taken an in-core factor, whose memory stays with
+// the process for the rest of the run (the large-area routines keep released areas for the next
+// factorisation), the extended frames are held to the working set: those above it are written
+// back when modified, dropped, and their pages given back to the operating system (their words
+// read zero again, as untouched frames do), and the pool reuses its least recently used frames
+// instead of setting up more.
+struct BufferFrameBudget {
+  Int extendedBound = -1;  // extended frames that may be set up beside a factor (-1: no bound)
+};
+inline BufferFrameBudget bufferFrameBudget;
+
+// Forgets the lay-out, the frame index and the bound (the pool words themselves belong to the
+// CD page pool).
 void resetBufferPool();
+
+// Frames (main and extended) that the pool sets up freely: the main frames and an eighth of the
+// extended frames, at least.
+Int workingSetFrames();
+// Holds the extended frames set up at most COUNT (negative: no bound): the frames set up above
+// it are written back when modified, unhashed and taken out of their chains, and the pages that
+// lie wholly within them are given back; the words of the rest of them become 0. Returns 0, or
+// the negative count of a failed write (the frames from the failing one down stay set up).
+Int boundExtendedFrames(Int count);
+// Tells the pool that the solver takes an in-core factor: from now on the extended frames are
+// held to the working set. Returns what boundExtendedFrames returns.
+Int inCoreFactorTaken();
 
 // Chains of frames: a chain header H keeps the last element at H - 1 and the first at H, a
 // frame F its backward link at F - 1 and its forward link at F. The links are not checked.

@@ -362,6 +362,18 @@ std::size_t releaseWholePages(Real* p, std::size_t n) noexcept {
   return (end - start) / sizeof(Real);
 }
 
+std::size_t clearReleasingPages(Real* p, std::size_t n) noexcept {
+  if (!p || n == 0 || tooMany(n)) return 0;
+  const std::uintptr_t page = pageBytes();
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  // Words up to the first page boundary are cleared by hand; so is whatever the release leaves.
+  const std::size_t head = std::min<std::size_t>(n, ((page - start % page) % page) / sizeof(Real));
+  std::fill_n(p, head, 0.0);
+  const std::size_t released = releaseWholePages(p + head, n - head);
+  std::fill(p + head + released, p + n, 0.0);
+  return released * sizeof(Real);
+}
+
 void releaseKeptReals() noexcept {
   AreaCache& c = cache();
   std::lock_guard<std::mutex> g(c.lock);

@@ -59,6 +59,10 @@ Real* reallocateReals(Real* p, std::size_t n) noexcept;
 // of the partial pages at either end are left as they are. Returns how many reals from P on
 // read zero now (0 when P is not at a page boundary or no whole page lies inside).
 std::size_t releaseWholePages(Real* p, std::size_t n) noexcept;
+// Makes the words [P, P + N reals) of an area read zero (P anywhere inside it): the pages lying
+// wholly inside are given back to the operating system, the words of the partial pages at either
+// end (and of any page the system would not take) are set to 0. Returns the bytes given back.
+std::size_t clearReleasingPages(Real* p, std::size_t n) noexcept;
 // Gives every kept area back to the operating system.
 void releaseKeptReals() noexcept;
 // Bytes of released large areas kept now.

@@ -271,9 +271,10 @@ TEST_F(BufferPool, ALargeExtendedAreaCostsOnlyTheFramesARunUses) {
 }
 
 // Free frames are handed out in address order, main frames first, then the frames of the
-// extended area; a frame given back joins the end of the free chain, behind the extended frames
-// not used yet. A whole close puts every frame back in address order.
-TEST_F(BufferPool, FreeFramesComeInAddressOrderAndGivenBackOnesQueueBehind) {
+// extended area; a frame given back joins the end of the free chain but is taken before the
+// extended frames not used yet, whose memory has never been touched. A whole close puts every
+// frame back in address order.
+TEST_F(BufferPool, FreeFramesComeInAddressOrderAndGivenBackOnesBeforeUntouchedOnes) {
   dhsParameters.LENEXT = 21 * 5 + 10;  // five frames of 16 + 5 words
   layOut(462, 16, 1);                  // nine main frames
   dhsParameters.DIRTRA = 32;
@@ -289,12 +290,13 @@ TEST_F(BufferPool, FreeFramesComeInAddressOrderAndGivenBackOnesQueueBehind) {
   ASSERT_EQ(resident(19, 17), 0);
   std::vector<Int> expected;
   for (Int k = 2; k < 9; ++k) expected.push_back(mainFrame(k));
-  for (Int k = 0; k < 5; ++k) expected.push_back(extFrame(k));
   expected.push_back(mainFrame(0));
   expected.push_back(mainFrame(1));
+  for (Int k = 0; k < 5; ++k) expected.push_back(extFrame(k));
+  // Each block is modified (with the word it holds), so that no frame is reused clean.
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const Int word = (3 + Int(i)) * 16 + 1;
-    read(19, 1, word);
+    ASSERT_EQ(write(19, {1}, word), 1);
     EXPECT_EQ(resident(19, word), expected[i]) << "frame for block " << 3 + i;
   }
   CLOS02();
@@ -310,6 +312,93 @@ TEST_F(BufferPool, FreeFramesComeInAddressOrderAndGivenBackOnesQueueBehind) {
     std::fill(v.begin(), v.begin() + 48, 2);
     return v;
   }());
+}
+
+// A few main frames and 40 extended ones: the working set is the main frames and an eighth of
+// the extended ones, five. Beyond it a clean least recently used frame is reused before an
+// untouched frame is set up; a modified one is not written to save memory: an untouched frame
+// is set up instead. Every block reads back what the file or the last write holds.
+TEST_F(BufferPool, BeyondTheWorkingSetACleanOldestFrameIsReusedBeforeAnUntouchedOne) {
+  dhsParameters.LENEXT = 21 * 40 + 10;
+  layOut(462, 16, 1);
+  ASSERT_EQ(bufferPoolLayout.extendedFrames, 40);
+  const Int ws = workingSetFrames();
+  ASSERT_EQ(ws, bufferPoolLayout.mainFrames + 5);
+  dhsParameters.DIRTRA = 32;
+  std::vector<Int> file(16 * 40);
+  std::iota(file.begin(), file.end(), 1);
+  ASSERT_EQ(write(19, file, 1), Int(file.size()));  // direct: no frames
+  auto block = [&](Int b) {
+    return std::vector<Int>(file.begin() + b * 16, file.begin() + b * 16 + 16);
+  };
+  for (Int b = 0; b < ws; ++b) ASSERT_EQ(read(19, 16, b * 16 + 1), block(b)) << "block " << b;
+  ASSERT_EQ(bufferPoolLayout.extendedReady, 5) << "five extended frames fill the working set";
+  // Clean blocks 0 and 1 are the oldest: their frames take the next two blocks. (The index is
+  // asked, not the look-up, which would move the frames to the front of their chain.)
+  auto frameOf = [](Int b) { return bufferFrameIndex.frames.at({19, b * 16}); };
+  const Int frameOf0 = frameOf(0), frameOf1 = frameOf(1);
+  EXPECT_EQ(read(19, 16, ws * 16 + 1), block(ws));
+  EXPECT_EQ(resident(19, ws * 16 + 1), frameOf0);
+  EXPECT_EQ(resident(19, 1), 0);
+  EXPECT_EQ(read(19, 16, (ws + 1) * 16 + 1), block(ws + 1));
+  EXPECT_EQ(resident(19, (ws + 1) * 16 + 1), frameOf1);
+  EXPECT_EQ(bufferPoolLayout.extendedReady, 5) << "no untouched frame was set up";
+  const Int frameOf2 = frameOf(2);
+  // Every block in a frame modified, oldest first: the oldest frame is now modified (block 2)
+  // and stays; the next block takes an untouched frame, and nothing is written.
+  for (Int b = 2; b < ws + 2; ++b) {
+    ASSERT_EQ(write(19, std::vector<Int>(16, -b), b * 16 + 1), 16);
+  }
+  EXPECT_EQ(read(19, 16, (ws + 2) * 16 + 1), block(ws + 2));
+  EXPECT_EQ(bufferPoolLayout.extendedReady, 6) << "an untouched frame beside a modified oldest";
+  EXPECT_EQ(frameOf(2), frameOf2) << "the modified frame stays";
+  EXPECT_EQ(fileWords(1)[2 * 16], file[2 * 16]) << "and was not written";
+  EXPECT_EQ(tableDisagreement(), "");
+  for (Int b = 2; b < ws + 2; ++b) {
+    EXPECT_EQ(read(19, 16, b * 16 + 1), std::vector<Int>(16, -b)) << "block " << b;
+  }
+}
+
+// An in-core factor bounds the extended frames to the working set (five here): the frames above
+// are written back, dropped from the table and their words read zero again; every block reads
+// back what was written, through the bounded pool, which sets up no frame above the bound, and
+// which grows again once the bound is lifted.
+TEST_F(BufferPool, AnInCoreFactorBoundsTheExtendedFramesAndTheirWordsComeBackFromTheFile) {
+  dhsParameters.LENEXT = 21 * 40 + 10;
+  layOut(462, 16, 1);
+  dhsParameters.DIRTRA = Int(1) << 40;  // everything goes through frames
+  const Int blocks = 30;
+  std::vector<Int> w(static_cast<std::size_t>(blocks * 16));
+  std::iota(w.begin(), w.end(), 100);
+  for (Int b = 0; b < blocks; ++b) {
+    const std::vector<Int> words(w.begin() + b * 16, w.begin() + b * 16 + 16);
+    ASSERT_EQ(write(19, words, b * 16 + 1), 16);
+  }
+  const Int main = bufferPoolLayout.mainFrames;
+  ASSERT_EQ(bufferPoolLayout.extendedReady, blocks - main) << "every block in a modified frame";
+  EXPECT_EQ(inCoreFactorTaken(), 0);
+  EXPECT_EQ(bufferPoolLayout.extendedReady, 5);
+  EXPECT_EQ(bufferFrameBudget.extendedBound, 5);
+  EXPECT_EQ(tableDisagreement(), "");
+  const Int e1 = bufferPoolLayout.E1;
+  Int nonZero = 0;
+  for (Int k = e1 + 5 * 21 - 1; k < e1 + 40 * 21 - 1; ++k) nonZero += P(k) != 0;
+  EXPECT_EQ(nonZero, 0) << "the words of the dropped frames";
+  auto f = fileWords(1);
+  ASSERT_GE(f.size(), std::size_t(blocks * 16));
+  // The blocks above the main frames and five extended ones were in the dropped frames.
+  EXPECT_TRUE(std::equal(w.begin() + (main + 5) * 16, w.end(), f.begin() + (main + 5) * 16))
+      << "written back";
+  EXPECT_EQ(read(19, blocks * 16, 1), w);
+  EXPECT_EQ(bufferPoolLayout.extendedReady, 5) << "no frame above the bound";
+  EXPECT_EQ(boundExtendedFrames(-1), 0);
+  EXPECT_EQ(bufferFrameBudget.extendedBound, -1);
+  ASSERT_EQ(write(19, std::vector<Int>(16, 7), blocks * 16 + 1), 16);
+  ASSERT_EQ(write(19, std::vector<Int>(16, 8), (blocks + 1) * 16 + 1), 16);
+  EXPECT_EQ(bufferPoolLayout.extendedReady, 5) << "beyond the working set, clean frames serve";
+  ASSERT_EQ(flushModifiedFrames(0), 0);
+  EXPECT_EQ(read(19, blocks * 16, 1), w);
+  EXPECT_EQ(tableDisagreement(), "");
 }
 
 TEST_F(BufferPool, ExtendedAreaOfOneFrameHoldsNone) {

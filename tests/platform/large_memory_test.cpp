@@ -323,5 +323,42 @@ TEST_F(LargeMemory, WholePagesGivenBackReadZeroAndLeaveTheRestAlone) {
   EXPECT_EQ(releaseWholePages(nullptr, 10), 0u);
 }
 
+TEST_F(LargeMemory, AClearedRangeReadsZeroAndGivesItsWholePagesBack) {
+  // Cases: a range starting and ending inside pages (partial pages cleared by hand, the whole
+  // pages between given back), one inside a single page (nothing given back), one from a page
+  // boundary to the end of the area. Bytes given back from the page arithmetic; every word
+  // inside reads zero, every word outside keeps its value, the pages given back are gone.
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE)) / sizeof(Real);
+  struct Case {
+    const char* name;
+    std::size_t from, n, wholePages;
+  };
+  const std::size_t area = 4 * kWords;
+  const Case cases[] = {
+      {"partial pages at both ends", page - 3, 5 * page + 10, 5},
+      {"inside one page", 7, page / 2, 0},
+      {"page boundary to the end", 2 * page, area - 2 * page, area / page - 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Real* p = allocateReals(area);
+    ASSERT_NE(p, nullptr);
+    for (std::size_t k = 0; k < area; ++k) p[k] = Real(k % 997) + 1.0;
+    EXPECT_EQ(clearReleasingPages(p + c.from, c.n), c.wholePages * page * sizeof(Real));
+    const std::size_t first = (c.from + page - 1) / page * page;
+    if (c.wholePages > 0) {
+      EXPECT_EQ(missingPages(p + first, c.wholePages * page), long(c.wholePages));
+    }
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < area; ++k) {
+      const bool cleared = k >= c.from && k < c.from + c.n;
+      wrong += p[k] != (cleared ? 0.0 : Real(k % 997) + 1.0);
+    }
+    EXPECT_EQ(wrong, 0u);
+    releaseReals(p);
+  }
+  EXPECT_EQ(clearReleasingPages(nullptr, 10), 0u);
+}
+
 }  // namespace
 }  // namespace pelmox

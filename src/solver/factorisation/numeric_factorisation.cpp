@@ -24,6 +24,7 @@
 #include <vector>
 
 
+#include "datahandling/buffer_pool.hpp"
 #include "deps/blas_lapack.hpp"
 #include "platform/large_memory.hpp"
 #include "solver/calls/assembled_matrices.hpp"
@@ -1147,6 +1148,9 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   T.start(3, 4);
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
   mmfStore.populateFreshChunks = mmfStore.keptChunksPassCache;
+  // The factor about to be held in memory takes precedence over the data handling system's
+  // buffers: they are held to their working set from now on.
+  if (mmfStore.keptChunksPassCache) inCoreFactorTaken();
   // The element entries are collected for a sparse form of the matrix: in a load-assembly run
   // (the merged mass), and in a factorisation of an instance that holds one (its K - sigma M).
   QfxSolverState& s = qfxState;
