@@ -2,7 +2,8 @@
 // factorisation threads leaves every factor partition bitwise as the one-thread run does, and
 // the same INFO words, PIVCHK and printed lines; also for LDLt of an indefinite K - sigma*I and
 // for a Cholesky that fails on a negative pivot inside a subtree (the failure report, the row
-// lists and the traceback as the sequential run leaves them).
+// lists and the traceback as the sequential run leaves them). With BLAS on several threads,
+// fronts below kQfxThreadedFrontOrder are eliminated on one, and the count comes back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,11 +52,11 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
   // CEILING, the store refuses memory requests of more words (the factor's chunk); with
   // FRESH, large areas come zero from the system (the store says so of their partitions).
   Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads, Int ceiling = -1,
-              bool fresh = false) {
+              bool fresh = false, Real limit = 1.0e7) {
     resetSolverRecords();
     print_->fresh();
     maintenance_->fresh();
-    start(model, ldlt, 1.0e7, sigma);
+    start(model, ldlt, limit, sigma);
     if (fresh) releaseKeptReals();
     qfxState.factorisationThreads = threads;
     mmfStore.allocationCeiling = ceiling;
@@ -201,6 +202,50 @@ TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSeque
   EXPECT_EQ(four.msifa, one.msifa);
   EXPECT_EQ(untimed(four.print), untimed(one.print));
   EXPECT_EQ(four.maintenance, one.maintenance);
+}
+
+TEST_F(SubtreeParallelFactorisation, BlasThreadsComeBackAndTheFactorStays) {
+  // BLAS on four threads, the factorisation's threads following it: in core (subtrees in
+  // threads, the fronts above them on the caller) and with the limit at a quarter of the
+  // factor (every front on the caller). Every front of the cube is below
+  // kQfxThreadedFrontOrder, so each runs BLAS on one thread as the reference does: the factor
+  // is bitwise the one-thread run's, and BLAS has its four threads again afterwards.
+  const HostModel cube = cubeModel(10);
+  const Outcome reference = run(cube, false, 0.0, 1);
+  ASSERT_EQ(reference.ierr, 0);
+  ASSERT_LT(reference.info[13], kQfxThreadedFrontOrder) << "INFO(14), the largest front";
+  struct Case {
+    const char* name;
+    Real limit;
+  };
+  const Case cases[] = {{"in core", 1.0e7}, {"a quarter of the factor", Real(reference.info[15]) / 4.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openblas_set_num_threads(4);
+    const Outcome four = run(cube, false, 0.0, 0, -1, false, c.limit);
+    EXPECT_EQ(openblas_get_num_threads(), 4);
+    openblas_set_num_threads(1);
+    ASSERT_EQ(four.ierr, 0) << ::testing::PrintToString(four.maintenance);
+    ASSERT_EQ(four.factor.size(), reference.factor.size());
+    EXPECT_TRUE(std::memcmp(four.factor.data(), reference.factor.data(), reference.factor.size() * sizeof(Real)) == 0)
+        << "factor partitions differ";
+  }
+}
+
+TEST(FrontBlasThreads, FrontsBelowTheThresholdTakeOneThread) {
+  // (front order, BLAS threads at the start) -> BLAS threads of the front.
+  struct Case {
+    Int order;
+    int blas, expected;
+  };
+  const Case cases[] = {{1, 4, 1},
+                        {kQfxThreadedFrontOrder - 1, 8, 1},
+                        {kQfxThreadedFrontOrder, 8, 8},
+                        {5000, 4, 4},
+                        {5000, 1, 1},
+                        {5000, 0, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(qfxFrontBlasThreads(c.order, c.blas), c.expected) << "order " << c.order << ", " << c.blas << " threads";
 }
 
 TEST(SubtreeChoice, ExcludesRetainedAndOutOfMemorySupernodesAndTheirAncestors) {

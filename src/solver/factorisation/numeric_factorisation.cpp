@@ -9,7 +9,9 @@
 // groups once every thread has finished and BLAS has its threads again. The caller's waits
 // for the threads are timed as in-memory factorisation. There, a team of as many threads adds
 // the large children's updates of a front and copies the subtrees' large factor parts into
-// the store, so that the work between the BLAS calls does not run on one core.
+// the store, so that the work between the BLAS calls does not run on one core. Wherever the
+// caller steps a front (with or without subtree threads, in core or out of core), a front of
+// an order below kQfxThreadedFrontOrder calls BLAS on one thread, a larger one on all of them.
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
@@ -97,6 +99,9 @@ struct Run {
   // Threads: groups 1..keptThrough come from KEPT, whose row sums are already in DIAG, ROWSUM
   // and PIVCHK(4); the fronts' own sums of those groups go to the scratch arrays.
   Int threads = 1;
+  // BLAS threads as the factorisation found them; fronts stepped on the caller set their own
+  // (qfxFrontBlasThreads) and the count goes back to this at the end.
+  int blasThreads = 1;
   const QfxKeptGroups* kept = nullptr;
   Int keptThrough = 0;
   std::vector<Real> diagScratch, rowSumScratch;
@@ -677,14 +682,28 @@ bool symbolicStep(Run& r, Int& count, Int JS) {
   return flag >= 0;
 }
 
+// Sets BLAS's threads to what front JS takes when the caller steps it (its row list made);
+// while the subtrees' threads run, BLAS stays on the one thread they share it with.
+void useBlasThreadsFor(const Run& r, Int JS) {
+  if (r.blasThreads < 2 || r.subtreesRunning) return;
+  const int want = qfxFrontBlasThreads(orderOf(r, JS), r.blasThreads);
+  if (openblas_get_num_threads() != want) openblas_set_num_threads(want);
+}
+
+// Front JS on the caller: an in-memory step or a big one, as the plan says.
+void frontStep(Run& r, Int JS) {
+  useBlasThreadsFor(r, JS);
+  if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
+  else bigStep(r, JS);
+}
+
 // Groups K0..NGRP in plan order: per supernode its symbolic step, then its front.
 void groupLoop(Run& r, Int& count, Int K0) {
   for (Int K = K0; K <= r.NGRP && r.IERR == 0; ++K) {
     r.K = K;
     for (Int JS = r.tree.STPSUP(Int4(K)); JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
       if (!symbolicStep(r, count, JS)) break;
-      if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
-      else bigStep(r, JS);
+      frontStep(r, JS);
     }
   }
 }
@@ -948,8 +967,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
 
         }
         r.clearFactor = r.factorAhead && threaded[std::size_t(JS)];
-        if (plan(r, JS, 3) >= 0) ordinaryStep(r, JS);
-        else bigStep(r, JS);
+        frontStep(r, JS);
         r.clearFactor = false;
       }
       if (r.IERR != 0) failedJS = JS;
@@ -1019,6 +1037,7 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
     if (r.NS >= 1) r.tree.XLINDX(1) = 1;
     PIVCHK[1] = 1.0, PIVCHK[2] = 1.0, PIVCHK[3] = 0.0;
     groupLoop(r, count, initial.empty() ? 1 : parallelGroups(r, count, initial));
+    if (r.blasThreads >= 2 && openblas_get_num_threads() != r.blasThreads) openblas_set_num_threads(r.blasThreads);
     QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
     if (r.IERR == 0 && r.openChunk != 0 && plan(r, r.openChunk, 3) >= 1) {
       r.T->start(6);
@@ -1056,6 +1075,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   T.level = Int4(r.TRCLEV);
   r.asmonly = qfxState.loadAssemblyMode;
   r.threads = qfxFactorisationThreads();
+  r.blasThreads = openblas_get_num_threads();
   qfxState.threadedSubtrees = 0;
   qfxState.teamUpdates = 0;
   T.start(1, 4);

@@ -20,6 +20,10 @@ Int qfxFactorisationThreads() {
   return std::max<Int>(1, set > 0 ? set : Int(openblas_get_num_threads()));
 }
 
+int qfxFrontBlasThreads(Int N, int BLASTHREADS) {
+  return N < kQfxThreadedFrontOrder ? 1 : std::max(1, BLASTHREADS);
+}
+
 void QfxKeptGroups::keep(Int K, Int NEL, const QfxAssemblyWork& WORK, const Real* MATS,
                          Int LENGTH) {
   Group& g = groups[std::size_t(K)];

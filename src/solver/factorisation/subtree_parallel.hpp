@@ -26,6 +26,15 @@ namespace pelmox {
 // when the setting is 0; at least 1.
 Int qfxFactorisationThreads();
 
+// Fronts of a smaller order are eliminated with BLAS on one thread wherever the factorisation
+// steps them on the caller (above the subtrees, and every front where no subtree is threaded,
+// as out of core): their BLAS calls are too short to gain from waking a team, and on a busy
+// machine waiting for it costs more than the work (several times the one-thread run).
+inline constexpr Int kQfxThreadedFrontOrder = 1024;
+// BLAS threads for a front of order N stepped on the caller when the factorisation started
+// with BLAS on BLASTHREADS: one below kQfxThreadedFrontOrder, else BLASTHREADS (at least 1).
+int qfxFrontBlasThreads(Int N, int BLASTHREADS);
+
 // Element groups as the element step fetched them, kept for the fronts and the threads: per
 // group K its pointers, variables and packed matrices (each group in areas of its own, so that
 // threads read the groups kept while later ones are added), PIVCHK(4) after its row sums, and
