@@ -415,6 +415,10 @@ void temperatureLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
     writeMessage("     " + std::to_string(nlay) + " LAYERS DO NOT FIT THE INITIAL-STRAIN AREA OF ELEMENT" + intField(c.ISE, 8));
     return fail(-5);
   }
+  // Each layer's shape is worked once for all the element's records (kept while the shape and
+  // the rule stay those it was formed from).
+  thread_local std::vector<CurvedShellStrainGeometry> shapes;
+  if (shapes.size() < static_cast<std::size_t>(nlay)) shapes.resize(static_cast<std::size_t>(nlay));
   std::array<Real, kRecordWords> buffer{};
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
@@ -480,14 +484,9 @@ void temperatureLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
       if (!addToColumn(c.IFMDSR, c.IPMSRE, block, nlay * (ilt1 - 1) + ilay, strains)) return fail(-1);
       Real P[40] = {}, T[72] = {};
       Int kerr = 0;
-      if (triangle) {
-        Int rule = code;
-        SCTS34(P, XI, YI, ZI, THI, c.ISE, ilay, EL, ELI, layerAnistr, 0, EPS, DEPS, icn, T, rule, 1, safe.IW(),
-               safe.IPSW03(), kerr);
-      } else {
-        SCQS34(P, XI, YI, ZI, THI, c.ISE, ilay, EL, ELI, layerAnistr, 0, EPS, DEPS, icn, T, ngp1, ngp2, safe.IW(),
-               safe.IPSW03(), kerr);
-      }
+      Int rule = triangle ? code : ngp1;
+      curvedShellStrainLoads(shapes[static_cast<std::size_t>(ilay - 1)], triangle, P, XI, YI, ZI, THI, c.ISE, ilay, EL,
+                             ELI, layerAnistr, 0, EPS, DEPS, icn, T, rule, ngp2, 1, safe.IW(), safe.IPSW03(), kerr);
       if (kerr < 0) return fail(-2);
       toGlobal(P, T, nnod, g.data());
       if (safe.IPSW08() > 4) PRRM30(g.data(), nedof, 1, " F  ", c.ISE);

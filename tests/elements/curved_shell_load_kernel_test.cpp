@@ -323,5 +323,78 @@ TEST_F(CurvedShellLoadKernel, MaterialAxisStrainsAreTurnedToTheElementAxes) {
   }
 }
 
+// A layer's shape kept across calls (curvedShellStrainLoads) gives, call after call, exactly the
+// vector, nodal axes, point count and flag of SCTS34/SCQS34 on the same inputs: on flat layers
+// (closed form through the thickness) and curved ones (two levels), isotropic and anisotropic,
+// with the layer, the rule or the triangle's projection changed between calls, and after a
+// refused call. Truth: the kernels themselves, compared bit for bit.
+TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheKernelVectorsBitForBit) {
+  const double f = kE / (1 - kNu * kNu), g = kE / 3.12, G = kE / 2.6;
+  const double elAniso[8] = {1, 1, 0, 0, 7, 1, 0, 0};
+  const double eli[21] = {0.1, 25.0, f, kNu * f, f, 0, 0, G, 0, 0, 0, g, 0, 0, 0, 0, g};
+  struct Call {
+    const char* name;
+    Layer layer;
+    Int rule, npet, icn, iproj;
+    bool aniso;
+    Real scale;
+  };
+  const Layer sq = square(kT), tri = triangle(kT);
+  const std::vector<Call> calls = {
+      {"flat square", sq, 2, 2, -10, 0, false, 1.0},
+      {"flat square, next case", sq, 2, 2, -10, 0, false, 2.5},
+      {"flat square, other rule", sq, 3, 2, -1, 0, false, 1.0},
+      {"curved square", cylinder(square(kT), 3.0), 2, 2, -10, 0, false, 1.0},
+      {"curved square, next case", cylinder(square(kT), 3.0), 2, 2, -10, 0, false, -0.7},
+      {"anisotropic tilted square", tilted(square(kT)), 3, 3, 10, 0, true, 1.0},
+      {"anisotropic tilted square, next case", tilted(square(kT)), 3, 3, 10, 0, true, 3.0},
+      {"refused rule", sq, 4, 4, -1, 0, false, 1.0},
+      {"flat square after the refusal", sq, 2, 2, -10, 0, false, 1.5},
+      {"tilted triangle", tilted(tri), 6, 0, -10, 0, false, 1.0},
+      {"tilted triangle, projected", tilted(tri), 6, 0, -10, 1, false, 1.0},
+      {"tilted triangle, projected, next case", tilted(tri), 6, 0, -10, 1, false, 0.5},
+  };
+  CurvedShellStrainGeometry kept;
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    const Layer& l = c.layer;
+    const bool triangle = l.nnod == 6;
+    const std::size_t n = static_cast<std::size_t>(l.nnod);
+    std::vector<Real> EPS(5 * n), DEPS(5 * n);
+    for (std::size_t k = 0; k < 5 * n; ++k) EPS[k] = c.scale * 1e-3 * (1.0 + 0.1 * Real(k)), DEPS[k] = c.scale * 2e-4 * Real(k % 7);
+    const Real* el = c.aniso ? elAniso : kEl;
+    const Real* layer = c.aniso ? eli : nullptr;
+    const Real anistr = c.aniso ? 0.0 : -1.1;
+    std::vector<Real> want(5 * n, 1.0), got(5 * n, 2.0), Twant(9 * n, 1.0), Tgot(9 * n, 2.0);
+    Int ruleWant = c.rule, ruleGot = c.rule, ierrWant = 9, ierrGot = 9;
+    if (triangle)
+      SCTS34(want.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0, EPS.data(), DEPS.data(), c.icn,
+             Twant.data(), ruleWant, c.iproj, kIwUnit, 0, ierrWant);
+    else
+      SCQS34(want.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0, EPS.data(), DEPS.data(), c.icn,
+             Twant.data(), c.rule, c.npet, kIwUnit, 0, ierrWant);
+    curvedShellStrainLoads(kept, triangle, got.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0,
+                           EPS.data(), DEPS.data(), c.icn, Tgot.data(), ruleGot, c.npet, c.iproj, kIwUnit, 0, ierrGot);
+    EXPECT_EQ(ierrGot, ierrWant);
+    EXPECT_EQ(ruleGot, ruleWant);
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
+    if (ierrWant >= 0) {
+      for (std::size_t k = 0; k < Twant.size(); ++k) EXPECT_EQ(Tgot[k], Twant[k]) << k;
+    }
+    EXPECT_EQ(kept.formed, ierrWant >= 0);
+  }
+  // The kept shape is what the next call on the same inputs integrates with: a changed
+  // determinant in it shows in the vector.
+  std::vector<Real> EPS(40, 1e-3), DEPS(40, 0.0), RL(40), T(72);
+  Int rule = 2, ierr = 9;
+  curvedShellStrainLoads(kept, false, RL.data(), sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), 1, 1, kEl, nullptr, -1.1, 0,
+                         EPS.data(), DEPS.data(), -1, T.data(), rule, 2, 0, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (auto& level : kept.levels) level.wdet = 0.0;
+  curvedShellStrainLoads(kept, false, RL.data(), sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), 1, 1, kEl, nullptr, -1.1, 0,
+                         EPS.data(), DEPS.data(), -1, T.data(), rule, 2, 0, kIwUnit, 0, ierr);
+  for (Real v : RL) EXPECT_EQ(v, 0.0);
+}
+
 }  // namespace
 }  // namespace pelmox
