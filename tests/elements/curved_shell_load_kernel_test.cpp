@@ -1,5 +1,5 @@
 // CurvedShellLoadKernel: the line loads of SCTS33/SCQS33 and the initial-strain vectors of
-// SCTS34/SCQS34. Truth: the integrals of the quadratic side functions (l/30 [4 2 -1; 2 16 2;
+// SCTS34/SCQS34, and both with a layer's shape kept across calls. Truth: the integrals of the quadratic side functions (l/30 [4 2 -1; 2 16 2;
 // -1 2 4]), the shares 1/6, 2/3, 1/6 of a uniform load along a side, the resultant and first
 // moment of a linear load on a centre line, the boundary tractions sigma0 t n of a uniform
 // initial stress (sigma0 = E eps0 / (1 - nu)) and the edge moments sigma1 t^2 / 6 of a linear
@@ -394,6 +394,75 @@ TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheKernelVectorsBitForBit) {
   curvedShellStrainLoads(kept, false, RL.data(), sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), 1, 1, kEl, nullptr, -1.1, 0,
                          EPS.data(), DEPS.data(), -1, T.data(), rule, 2, 0, kIwUnit, 0, ierr);
   for (Real v : RL) EXPECT_EQ(v, 0.0);
+}
+
+// The load kernels with a kept shape (curvedShellLoadVectors) give exactly SCTS33/SCQS33's
+// vectors, axes and flags, record after record: pressures on the three surfaces, tractions and
+// line loads, the layer or the rule changed between calls, and after a refused call. Truth: the
+// kernels themselves, bit for bit.
+TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheLoadVectorsBitForBit) {
+  struct Call {
+    const char* name;
+    Layer layer;
+    Int rule, ngp2, kind, surface;  // kind 1 pressure, 2 traction, 3 line load (surface: line)
+    Real scale;
+  };
+  const Layer sq = square(kT), tri = triangle(kT);
+  const std::vector<Call> calls = {
+      {"curved square, mid-surface pressure", cylinder(square(kT), 3.0), 2, 2, 1, 2, 1.0},
+      {"the same, next record", cylinder(square(kT), 3.0), 2, 2, 1, 2, 2.0},
+      {"the same, upper surface", cylinder(square(kT), 3.0), 2, 2, 1, 3, -1.0},
+      {"the same, traction on the lower surface", cylinder(square(kT), 3.0), 2, 2, 2, 1, 1.0},
+      {"the same, line load", cylinder(square(kT), 3.0), 2, 2, 3, 4, 1.0},
+      {"the same, other rule", cylinder(square(kT), 3.0), 3, 2, 1, 2, 1.0},
+      {"tilted square", tilted(square(kT)), 3, 2, 1, 2, 1.0},
+      {"refused order", sq, 5, 2, 1, 2, 1.0},
+      {"flat square after the refusal", sq, 2, 2, 1, 2, 1.0},
+      {"tilted triangle", tilted(tri), 6, 0, 1, 3, 1.0},
+      {"tilted triangle, next record", tilted(tri), 6, 0, 2, 2, 0.5},
+      {"tilted triangle, other rule", tilted(tri), 3, 0, 1, 3, 1.0},
+  };
+  CurvedShellLoadGeometry kept;
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    const Layer& l = c.layer;
+    const bool triangle = l.nnod == 6;
+    const std::size_t n = static_cast<std::size_t>(l.nnod);
+    Int itype[4] = {}, isl[6] = {};
+    itype[c.kind] = 1;
+    isl[c.surface - 1] = 1;
+    std::vector<Real> q(3 * n);
+    for (std::size_t k = 0; k < q.size(); ++k) q[k] = c.scale * (100.0 + 7.0 * Real(k));
+    std::vector<Real> want(5 * n, 1.0), got(5 * n, 2.0), Twant(9 * n, 1.0), Tgot(9 * n, 2.0);
+    Int codeWant = c.rule, codeGot = c.rule, ierrWant = 9, ierrGot = 9;
+    if (triangle)
+      SCTS33(want.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(), Twant.data(), codeWant, 1, 0, 1, 0,
+             kIwUnit, 0, ierrWant);
+    else
+      SCQS33(want.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(), Twant.data(), c.rule, c.ngp2, 1, 0,
+             1, 0, kIwUnit, 0, ierrWant);
+    curvedShellLoadVectors(kept, triangle, got.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(),
+                           Tgot.data(), codeGot, c.rule, c.ngp2, 1, 0, 1, 0, kIwUnit, 0, ierrGot);
+    EXPECT_EQ(ierrGot, ierrWant);
+    EXPECT_EQ(codeGot, codeWant);
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
+    if (ierrWant >= 0) {
+      for (std::size_t k = 0; k < Twant.size(); ++k) EXPECT_EQ(Tgot[k], Twant[k]) << k;
+    }
+    EXPECT_EQ(kept.formed, ierrWant >= 0);
+  }
+  // The kept shape is what the next call on the same inputs integrates with: changed weights
+  // in it show in the vector.
+  const Int itype[4] = {0, 1, 0, 0}, isl[6] = {0, 1, 0, 0, 0, 0};
+  std::vector<Real> q(8, 1000.0), P(40), T(72);
+  Int code = 0, ierr = 9;
+  curvedShellLoadVectors(kept, false, P.data(), q.data(), itype, isl, sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), T.data(),
+                         code, 2, 2, 1, 0, 1, 0, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (Real& w : kept.weight) w = 0.0;
+  curvedShellLoadVectors(kept, false, P.data(), q.data(), itype, isl, sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), T.data(),
+                         code, 2, 2, 1, 0, 1, 0, kIwUnit, 0, ierr);
+  for (Real v : P) EXPECT_EQ(v, 0.0);
 }
 
 }  // namespace

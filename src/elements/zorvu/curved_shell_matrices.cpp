@@ -548,22 +548,44 @@ void ESTR80(Real* X, Real* TTX, const Real* T, Int ISE, Int NNOD, Int NROW, Int 
 
 namespace {
 
+// Whether GEOM was formed from these inputs (every value equal).
+bool sameLoadShape(const CurvedShellLoadGeometry& g, const Shape& s, const Real* XG, const Real* YG, const Real* ZG,
+                   const Real* TH, Int code, Int NGP1, Int NGP2, Int IFLAG) {
+  if (!g.formed || g.triangle != s.triangle || g.iflag != IFLAG ||
+      (s.triangle ? g.code != code : g.ngp1 != NGP1 || g.ngp2 != NGP2))
+    return false;
+  for (Int k = 0; k < s.nnod; ++k)
+    if (g.xg[k] != XG[k] || g.yg[k] != YG[k] || g.zg[k] != ZG[k] || g.th[k] != TH[k]) return false;
+  return true;
+}
+
 // The load kernels of both shapes (see SCTS33, SCQS33). Each point's geometry is formed once
-// and serves every vector of the call.
+// and serves every vector of the call. With KEEP, the nodal systems and the points' functions
+// are taken from it when it was formed from the same inputs, and otherwise kept in it when the
+// call succeeds.
 void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const Int* ITYPE,
                  const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
                  Real* T, Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY,
-                 Int IW, Int IPSW, Int& IERR) {
+                 Int IW, Int IPSW, Int& IERR, CurvedShellLoadGeometry* keep = nullptr) {
   const Int nnod = s.nnod, nd = 5 * nnod, nsl = s.triangle ? 3 : 6;
   IERR = 0;
   for (Int k = 0; k < nd * NLV; ++k) P[k] = 0.0;
   if (IPSW > 1) entryTrace(IW, name, ISE, ILAY, XG, YG, ZG, TH, nnod);
   auto fail = [&](Int flag) { IERR = flag, curvedShellErrorBlock(IW, name, IERR, ISE, ILAY); };
   const Int code = NGP;
+  // The shape routines trace at IPSW 4 and above: a kept shape would skip their lines.
+  if (IPSW >= 4) keep = nullptr;
+  const bool reuse = keep != nullptr && sameLoadShape(*keep, s, XG, YG, ZG, TH, code, NGP1, NGP2, IFLAG);
+  if (keep != nullptr && !reuse) keep->formed = false;
   PlanePoints points;
-  const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
-  NGP = code;
-  if (!usable) return fail(-2);
+  if (reuse) {
+    points.count = keep->count;
+    std::copy(keep->weight, keep->weight + keep->count, points.weight.begin());
+  } else {
+    const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
+    NGP = code;
+    if (!usable) return fail(-2);
+  }
   // Where each vector's values begin, and where its line-load values begin, in the packed Q.
   std::array<const Real*, kMaxDof + 1> vectorAt{}, lineAt{};
   {
@@ -582,8 +604,12 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
           if (ISL[nsl * k + j] == 1) q += 3 * curvedShellLineNodes(s.triangle, j + 1, nullptr);
     }
   }
-  if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
-  if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
+  if (reuse) {
+    std::copy(keep->T, keep->T + 9 * nnod, T);
+  } else {
+    if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
+    if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
+  }
   std::array<V3, kMaxNodes> v1{}, v2{}, v3{};
   for (Int i = 0; i < nnod; ++i)
     v1[i] = nodeAxis(T, nnod, i, 1), v2[i] = nodeAxis(T, nnod, i, 2), v3[i] = nodeAxis(T, nnod, i, 3);
@@ -609,7 +635,14 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
   };
   for (Int p = 0; p < points.count; ++p) {
     Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
-    evaluate(s, points.s1[p], points.s2[p], d1, d2, N);
+    if (reuse) {
+      std::copy(keep->d1[p], keep->d1[p] + nnod, d1), std::copy(keep->d2[p], keep->d2[p] + nnod, d2);
+      std::copy(keep->N[p], keep->N[p] + nnod, N);
+    } else {
+      evaluate(s, points.s1[p], points.s2[p], d1, d2, N);
+      if (keep != nullptr)
+        std::copy(d1, d1 + nnod, keep->d1[p]), std::copy(d2, d2 + nnod, keep->d2[p]), std::copy(N, N + nnod, keep->N[p]);
+    }
     // The tangents and normal of the surface at thickness coordinate ZE.
     auto surface = [&](Real ze) {
       V3 a1{}, a2{};
@@ -697,6 +730,16 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
       q += 3 * count;
     }
   }
+  if (keep != nullptr && !reuse) {
+    // Formed whole: keep the inputs and what the shape gave.
+    keep->formed = true;
+    keep->triangle = s.triangle, keep->code = code, keep->ngp1 = NGP1, keep->ngp2 = NGP2, keep->iflag = IFLAG;
+    std::copy(XG, XG + nnod, keep->xg), std::copy(YG, YG + nnod, keep->yg);
+    std::copy(ZG, ZG + nnod, keep->zg), std::copy(TH, TH + nnod, keep->th);
+    keep->count = points.count;
+    std::copy(points.weight.begin(), points.weight.begin() + points.count, keep->weight);
+    std::copy(T, T + 9 * nnod, keep->T);
+  }
   if (IPSW > 1) {
     PRMN30(P, nd, NLV, 2);
     writeUnitLine(IW, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(ISE, 8) +
@@ -747,6 +790,20 @@ void SCQS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real
   Int unused = 0;
   loadVectors(kQuad, "SCQS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, unused, NGP1, NGP2, NLV, IFLAG,
               ISE, ILAY, IW, IPSW, IERR);
+}
+
+void curvedShellLoadVectors(CurvedShellLoadGeometry& GEOM, bool TRIANGLE, Real* P, const Real* Q, const Int* ITYPE,
+                            const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Real* T,
+                            Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW,
+                            Int& IERR) {
+  if (TRIANGLE) {
+    loadVectors(kTriangle, "SCTS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, NGP, 0, 0, NLV, IFLAG, ISE, ILAY, IW, IPSW,
+                IERR, &GEOM);
+  } else {
+    Int unused = 0;
+    loadVectors(kQuad, "SCQS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, unused, NGP1, NGP2, NLV, IFLAG, ISE, ILAY, IW,
+                IPSW, IERR, &GEOM);
+  }
 }
 
 namespace {

@@ -80,6 +80,27 @@ void SCQS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real
             Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
             const Real* DEPS, Int ICN, Real* TNOD, Int NPXI, Int NPET, Int IWR, Int IPSW,
             Int& IERR);
+// What SCTS33/SCQS33 form from a layer's shape and rule alone: the nodal systems and the
+// functions and weights of the in-plane points, kept by a caller that integrates several
+// records of one layer.
+struct CurvedShellLoadGeometry {
+  bool formed = false;
+  // The inputs it was formed from.
+  bool triangle = false;
+  Int code = 0, ngp1 = 0, ngp2 = 0, iflag = 0;
+  Real xg[8] = {}, yg[8] = {}, zg[8] = {}, th[8] = {};
+  // What the kernel gives from them.
+  Int count = 0;
+  Real weight[16] = {}, d1[16][8] = {}, d2[16][8] = {}, N[16][8] = {};
+  Real T[72] = {};
+};
+// SCTS33 (TRIANGLE, NGP its rule code) or SCQS33 (NGP1 x NGP2) with the layer's shape kept in
+// GEOM as curvedShellStrainLoads keeps it: P, T, IERR and every line are the kernel's for the
+// same inputs; GEOM is not used while IPSW >= 4.
+void curvedShellLoadVectors(CurvedShellLoadGeometry& GEOM, bool TRIANGLE, Real* P, const Real* Q, const Int* ITYPE,
+                            const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Real* T,
+                            Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW,
+                            Int& IERR);
 // What SCTS34/SCQS34 form from a layer's shape and rule alone: the nodal systems and, at every
 // integration level, the functions, the weighted Jacobian determinant, the local axes and the
 // strain matrix as the load sum takes it. A caller that integrates several load cases of one
