@@ -323,6 +323,23 @@ TEST_F(CurvedShellLoadKernel, MaterialAxisStrainsAreTurnedToTheElementAxes) {
   }
 }
 
+// What a kernel call gave: flag, rule word, vector, nodal axes.
+struct CallResult {
+  Int ierr, rule;
+  std::vector<Real> vector, axes;
+};
+// A call with a kept shape against the kernel's own call: every word equal (the axes when the
+// call succeeded), and the shape kept exactly when it did.
+void expectSameCall(const CallResult& got, const CallResult& want, bool formed) {
+  EXPECT_EQ(got.ierr, want.ierr);
+  EXPECT_EQ(got.rule, want.rule);
+  for (std::size_t k = 0; k < want.vector.size(); ++k) EXPECT_EQ(got.vector[k], want.vector[k]) << k;
+  if (want.ierr >= 0) {
+    for (std::size_t k = 0; k < want.axes.size(); ++k) EXPECT_EQ(got.axes[k], want.axes[k]) << k;
+  }
+  EXPECT_EQ(formed, want.ierr >= 0);
+}
+
 // A layer's shape kept across calls (curvedShellStrainLoads) gives, call after call, exactly the
 // vector, nodal axes, point count and flag of SCTS34/SCQS34 on the same inputs: on flat layers
 // (closed form through the thickness) and curved ones (two levels), isotropic and anisotropic,
@@ -375,13 +392,7 @@ TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheKernelVectorsBitForBit) {
              Twant.data(), c.rule, c.npet, kIwUnit, 0, ierrWant);
     curvedShellStrainLoads(kept, triangle, got.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0,
                            EPS.data(), DEPS.data(), c.icn, Tgot.data(), ruleGot, c.npet, c.iproj, kIwUnit, 0, ierrGot);
-    EXPECT_EQ(ierrGot, ierrWant);
-    EXPECT_EQ(ruleGot, ruleWant);
-    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
-    if (ierrWant >= 0) {
-      for (std::size_t k = 0; k < Twant.size(); ++k) EXPECT_EQ(Tgot[k], Twant[k]) << k;
-    }
-    EXPECT_EQ(kept.formed, ierrWant >= 0);
+    expectSameCall({ierrGot, ruleGot, got, Tgot}, {ierrWant, ruleWant, want, Twant}, kept.formed);
   }
   // The kept shape is what the next call on the same inputs integrates with: a changed
   // determinant in it shows in the vector.
@@ -443,13 +454,7 @@ TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheLoadVectorsBitForBit) {
              1, 0, kIwUnit, 0, ierrWant);
     curvedShellLoadVectors(kept, triangle, got.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(),
                            Tgot.data(), codeGot, c.rule, c.ngp2, 1, 0, 1, 0, kIwUnit, 0, ierrGot);
-    EXPECT_EQ(ierrGot, ierrWant);
-    EXPECT_EQ(codeGot, codeWant);
-    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
-    if (ierrWant >= 0) {
-      for (std::size_t k = 0; k < Twant.size(); ++k) EXPECT_EQ(Tgot[k], Twant[k]) << k;
-    }
-    EXPECT_EQ(kept.formed, ierrWant >= 0);
+    expectSameCall({ierrGot, codeGot, got, Tgot}, {ierrWant, codeWant, want, Twant}, kept.formed);
   }
   // The kept shape is what the next call on the same inputs integrates with: changed weights
   // in it show in the vector.
