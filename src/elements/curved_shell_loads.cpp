@@ -1,5 +1,7 @@
 // LSST80, LSSQ80, LVST80 and LVSQ80 (see the header). Records are taken one at a time: each
-// gives one kernel call with one vector for each of its load cases.
+// gives one kernel call with one vector for each of its load cases. The kernels take the shape
+// of the element (or layer) that the previous record left formed: nodal systems, functions and
+// strain matrices are worked once an element, not once a record.
 #include "elements/curved_shell_loads.hpp"
 
 #include <algorithm>
@@ -201,6 +203,9 @@ void elementLoads(ElementLoadCall& c, bool triangle, bool volume, Int& IERR) {
   const bool layered = !volume && eltyp == (triangle ? kLayeredTriangle : kLayeredQuad);
   LoadLayers S;
   if (layered && openLoadLayers(c, triangle, S) < 0) return fail(-2);
+  // The element's (or a layer's) shape is worked once for all its records (kept while the
+  // shape and the rule stay those it was formed from).
+  thread_local CurvedShellLoadGeometry shape;
   std::array<Real, kRecordWords> buffer{};
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
@@ -250,10 +255,8 @@ void elementLoads(ElementLoadCall& c, bool triangle, bool volume, Int& IERR) {
     }
     Real P[80] = {}, T[72] = {};
     Int kerr = 0;
-    if (triangle)
-      SCTS33(P, q.data(), itype, isl, x, y, z, th, T, code, nlv, 0, c.ISE, ilay, safe.IW(), safe.IPSW03(), kerr);
-    else
-      SCQS33(P, q.data(), itype, isl, x, y, z, th, T, ngp1, ngp2, nlv, 0, c.ISE, ilay, safe.IW(), safe.IPSW03(), kerr);
+    curvedShellLoadVectors(shape, triangle, P, q.data(), itype, isl, x, y, z, th, T, code, ngp1, ngp2, nlv, 0, c.ISE,
+                           ilay, safe.IW(), safe.IPSW03(), kerr);
     if (kerr < 0) return fail(-2);
     Int v = 0;
     for (int part = 0; part < 2; ++part) {
@@ -292,6 +295,9 @@ void lineLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
   const bool layered = eltyp == (triangle ? kLayeredTriangle : kLayeredQuad);
   LoadLayers S;
   if (layered && openLoadLayers(c, triangle, S) < 0) return fail(-2);
+  // The element's (or a layer's) shape is worked once for all its records (kept while the
+  // shape and the rule stay those it was formed from).
+  thread_local CurvedShellLoadGeometry shape;
   std::array<Real, kRecordWords> buffer{};
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
@@ -339,10 +345,8 @@ void lineLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
       Real P[40] = {}, T[72] = {};
       Int kerr = 0;
       const Real* q = buffer.data() + 9 + part * ndof;
-      if (triangle)
-        SCTS33(P, q, itype, isl, x, y, z, th, T, code, 1, 0, c.ISE, ilay, safe.IW(), safe.IPSW03(), kerr);
-      else
-        SCQS33(P, q, itype, isl, x, y, z, th, T, ngp1, ngp2, 1, 0, c.ISE, ilay, safe.IW(), safe.IPSW03(), kerr);
+      curvedShellLoadVectors(shape, triangle, P, q, itype, isl, x, y, z, th, T, code, ngp1, ngp2, 1, 0, c.ISE, ilay,
+                             safe.IW(), safe.IPSW03(), kerr);
       if (kerr < 0) return fail(-2);
       std::array<Real, 48> g{}, col{};
       toGlobal(P, T, nnod, g.data());
@@ -415,6 +419,10 @@ void temperatureLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
     writeMessage("     " + std::to_string(nlay) + " LAYERS DO NOT FIT THE INITIAL-STRAIN AREA OF ELEMENT" + intField(c.ISE, 8));
     return fail(-5);
   }
+  // Each layer's shape is worked once for all the element's records (kept while the shape and
+  // the rule stay those it was formed from).
+  thread_local std::vector<CurvedShellStrainGeometry> shapes;
+  if (shapes.size() < static_cast<std::size_t>(nlay)) shapes.resize(static_cast<std::size_t>(nlay));
   std::array<Real, kRecordWords> buffer{};
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
@@ -480,14 +488,9 @@ void temperatureLoads(ElementLoadCall& c, bool triangle, Int& IERR) {
       if (!addToColumn(c.IFMDSR, c.IPMSRE, block, nlay * (ilt1 - 1) + ilay, strains)) return fail(-1);
       Real P[40] = {}, T[72] = {};
       Int kerr = 0;
-      if (triangle) {
-        Int rule = code;
-        SCTS34(P, XI, YI, ZI, THI, c.ISE, ilay, EL, ELI, layerAnistr, 0, EPS, DEPS, icn, T, rule, 1, safe.IW(),
-               safe.IPSW03(), kerr);
-      } else {
-        SCQS34(P, XI, YI, ZI, THI, c.ISE, ilay, EL, ELI, layerAnistr, 0, EPS, DEPS, icn, T, ngp1, ngp2, safe.IW(),
-               safe.IPSW03(), kerr);
-      }
+      Int rule = triangle ? code : ngp1;
+      curvedShellStrainLoads(shapes[static_cast<std::size_t>(ilay - 1)], triangle, P, XI, YI, ZI, THI, c.ISE, ilay, EL,
+                             ELI, layerAnistr, 0, EPS, DEPS, icn, T, rule, ngp2, 1, safe.IW(), safe.IPSW03(), kerr);
       if (kerr < 0) return fail(-2);
       toGlobal(P, T, nnod, g.data());
       if (safe.IPSW08() > 4) PRRM30(g.data(), nedof, 1, " F  ", c.ISE);

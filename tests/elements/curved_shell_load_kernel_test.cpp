@@ -1,5 +1,5 @@
 // CurvedShellLoadKernel: the line loads of SCTS33/SCQS33 and the initial-strain vectors of
-// SCTS34/SCQS34. Truth: the integrals of the quadratic side functions (l/30 [4 2 -1; 2 16 2;
+// SCTS34/SCQS34, and both with a layer's shape kept across calls. Truth: the integrals of the quadratic side functions (l/30 [4 2 -1; 2 16 2;
 // -1 2 4]), the shares 1/6, 2/3, 1/6 of a uniform load along a side, the resultant and first
 // moment of a linear load on a centre line, the boundary tractions sigma0 t n of a uniform
 // initial stress (sigma0 = E eps0 / (1 - nu)) and the edge moments sigma1 t^2 / 6 of a linear
@@ -321,6 +321,153 @@ TEST_F(CurvedShellLoadKernel, MaterialAxisStrainsAreTurnedToTheElementAxes) {
     EXPECT_GT(big, 0.0);
     for (std::size_t r = 0; r < 40; ++r) EXPECT_NEAR(turned[r], byHand[r], 1e-12 * big) << r;
   }
+}
+
+// What a kernel call gave: flag, rule word, vector, nodal axes.
+struct CallResult {
+  Int ierr, rule;
+  std::vector<Real> vector, axes;
+};
+// A call with a kept shape against the kernel's own call: every word equal (the axes when the
+// call succeeded), and the shape kept exactly when it did.
+void expectSameCall(const CallResult& got, const CallResult& want, bool formed) {
+  EXPECT_EQ(got.ierr, want.ierr);
+  EXPECT_EQ(got.rule, want.rule);
+  for (std::size_t k = 0; k < want.vector.size(); ++k) EXPECT_EQ(got.vector[k], want.vector[k]) << k;
+  if (want.ierr >= 0) {
+    for (std::size_t k = 0; k < want.axes.size(); ++k) EXPECT_EQ(got.axes[k], want.axes[k]) << k;
+  }
+  EXPECT_EQ(formed, want.ierr >= 0);
+}
+
+// A layer's shape kept across calls (curvedShellStrainLoads) gives, call after call, exactly the
+// vector, nodal axes, point count and flag of SCTS34/SCQS34 on the same inputs: on flat layers
+// (closed form through the thickness) and curved ones (two levels), isotropic and anisotropic,
+// with the layer, the rule or the triangle's projection changed between calls, and after a
+// refused call. Truth: the kernels themselves, compared bit for bit.
+TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheKernelVectorsBitForBit) {
+  const double f = kE / (1 - kNu * kNu), g = kE / 3.12, G = kE / 2.6;
+  const double elAniso[8] = {1, 1, 0, 0, 7, 1, 0, 0};
+  const double eli[21] = {0.1, 25.0, f, kNu * f, f, 0, 0, G, 0, 0, 0, g, 0, 0, 0, 0, g};
+  struct Call {
+    const char* name;
+    Layer layer;
+    Int rule, npet, icn, iproj;
+    bool aniso;
+    Real scale;
+  };
+  const Layer sq = square(kT), tri = triangle(kT);
+  const std::vector<Call> calls = {
+      {"flat square", sq, 2, 2, -10, 0, false, 1.0},
+      {"flat square, next case", sq, 2, 2, -10, 0, false, 2.5},
+      {"flat square, other rule", sq, 3, 2, -1, 0, false, 1.0},
+      {"curved square", cylinder(square(kT), 3.0), 2, 2, -10, 0, false, 1.0},
+      {"curved square, next case", cylinder(square(kT), 3.0), 2, 2, -10, 0, false, -0.7},
+      {"anisotropic tilted square", tilted(square(kT)), 3, 3, 10, 0, true, 1.0},
+      {"anisotropic tilted square, next case", tilted(square(kT)), 3, 3, 10, 0, true, 3.0},
+      {"refused rule", sq, 4, 4, -1, 0, false, 1.0},
+      {"flat square after the refusal", sq, 2, 2, -10, 0, false, 1.5},
+      {"tilted triangle", tilted(tri), 6, 0, -10, 0, false, 1.0},
+      {"tilted triangle, projected", tilted(tri), 6, 0, -10, 1, false, 1.0},
+      {"tilted triangle, projected, next case", tilted(tri), 6, 0, -10, 1, false, 0.5},
+  };
+  CurvedShellStrainGeometry kept;
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    const Layer& l = c.layer;
+    const bool triangle = l.nnod == 6;
+    const std::size_t n = static_cast<std::size_t>(l.nnod);
+    std::vector<Real> EPS(5 * n), DEPS(5 * n);
+    for (std::size_t k = 0; k < 5 * n; ++k) EPS[k] = c.scale * 1e-3 * (1.0 + 0.1 * Real(k)), DEPS[k] = c.scale * 2e-4 * Real(k % 7);
+    const Real* el = c.aniso ? elAniso : kEl;
+    const Real* layer = c.aniso ? eli : nullptr;
+    const Real anistr = c.aniso ? 0.0 : -1.1;
+    std::vector<Real> want(5 * n, 1.0), got(5 * n, 2.0), Twant(9 * n, 1.0), Tgot(9 * n, 2.0);
+    Int ruleWant = c.rule, ruleGot = c.rule, ierrWant = 9, ierrGot = 9;
+    if (triangle)
+      SCTS34(want.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0, EPS.data(), DEPS.data(), c.icn,
+             Twant.data(), ruleWant, c.iproj, kIwUnit, 0, ierrWant);
+    else
+      SCQS34(want.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0, EPS.data(), DEPS.data(), c.icn,
+             Twant.data(), c.rule, c.npet, kIwUnit, 0, ierrWant);
+    curvedShellStrainLoads(kept, triangle, got.data(), l.x.data(), l.y.data(), l.z.data(), l.th.data(), 1, 1, el, layer, anistr, 0,
+                           EPS.data(), DEPS.data(), c.icn, Tgot.data(), ruleGot, c.npet, c.iproj, kIwUnit, 0, ierrGot);
+    expectSameCall({ierrGot, ruleGot, got, Tgot}, {ierrWant, ruleWant, want, Twant}, kept.formed);
+  }
+  // The kept shape is what the next call on the same inputs integrates with: a changed
+  // determinant in it shows in the vector.
+  std::vector<Real> EPS(40, 1e-3), DEPS(40, 0.0), RL(40), T(72);
+  Int rule = 2, ierr = 9;
+  curvedShellStrainLoads(kept, false, RL.data(), sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), 1, 1, kEl, nullptr, -1.1, 0,
+                         EPS.data(), DEPS.data(), -1, T.data(), rule, 2, 0, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (auto& level : kept.levels) level.wdet = 0.0;
+  curvedShellStrainLoads(kept, false, RL.data(), sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), 1, 1, kEl, nullptr, -1.1, 0,
+                         EPS.data(), DEPS.data(), -1, T.data(), rule, 2, 0, kIwUnit, 0, ierr);
+  for (Real v : RL) EXPECT_EQ(v, 0.0);
+}
+
+// The load kernels with a kept shape (curvedShellLoadVectors) give exactly SCTS33/SCQS33's
+// vectors, axes and flags, record after record: pressures on the three surfaces, tractions and
+// line loads, the layer or the rule changed between calls, and after a refused call. Truth: the
+// kernels themselves, bit for bit.
+TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheLoadVectorsBitForBit) {
+  struct Call {
+    const char* name;
+    Layer layer;
+    Int rule, ngp2, kind, surface;  // kind 1 pressure, 2 traction, 3 line load (surface: line)
+    Real scale;
+  };
+  const Layer sq = square(kT), tri = triangle(kT);
+  const std::vector<Call> calls = {
+      {"curved square, mid-surface pressure", cylinder(square(kT), 3.0), 2, 2, 1, 2, 1.0},
+      {"the same, next record", cylinder(square(kT), 3.0), 2, 2, 1, 2, 2.0},
+      {"the same, upper surface", cylinder(square(kT), 3.0), 2, 2, 1, 3, -1.0},
+      {"the same, traction on the lower surface", cylinder(square(kT), 3.0), 2, 2, 2, 1, 1.0},
+      {"the same, line load", cylinder(square(kT), 3.0), 2, 2, 3, 4, 1.0},
+      {"the same, other rule", cylinder(square(kT), 3.0), 3, 2, 1, 2, 1.0},
+      {"tilted square", tilted(square(kT)), 3, 2, 1, 2, 1.0},
+      {"refused order", sq, 5, 2, 1, 2, 1.0},
+      {"flat square after the refusal", sq, 2, 2, 1, 2, 1.0},
+      {"tilted triangle", tilted(tri), 6, 0, 1, 3, 1.0},
+      {"tilted triangle, next record", tilted(tri), 6, 0, 2, 2, 0.5},
+      {"tilted triangle, other rule", tilted(tri), 3, 0, 1, 3, 1.0},
+  };
+  CurvedShellLoadGeometry kept;
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    const Layer& l = c.layer;
+    const bool triangle = l.nnod == 6;
+    const std::size_t n = static_cast<std::size_t>(l.nnod);
+    Int itype[4] = {}, isl[6] = {};
+    itype[c.kind] = 1;
+    isl[c.surface - 1] = 1;
+    std::vector<Real> q(3 * n);
+    for (std::size_t k = 0; k < q.size(); ++k) q[k] = c.scale * (100.0 + 7.0 * Real(k));
+    std::vector<Real> want(5 * n, 1.0), got(5 * n, 2.0), Twant(9 * n, 1.0), Tgot(9 * n, 2.0);
+    Int codeWant = c.rule, codeGot = c.rule, ierrWant = 9, ierrGot = 9;
+    if (triangle)
+      SCTS33(want.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(), Twant.data(), codeWant, 1, 0, 1, 0,
+             kIwUnit, 0, ierrWant);
+    else
+      SCQS33(want.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(), Twant.data(), c.rule, c.ngp2, 1, 0,
+             1, 0, kIwUnit, 0, ierrWant);
+    curvedShellLoadVectors(kept, triangle, got.data(), q.data(), itype, isl, l.x.data(), l.y.data(), l.z.data(), l.th.data(),
+                           Tgot.data(), codeGot, c.rule, c.ngp2, 1, 0, 1, 0, kIwUnit, 0, ierrGot);
+    expectSameCall({ierrGot, codeGot, got, Tgot}, {ierrWant, codeWant, want, Twant}, kept.formed);
+  }
+  // The kept shape is what the next call on the same inputs integrates with: changed weights
+  // in it show in the vector.
+  const Int itype[4] = {0, 1, 0, 0}, isl[6] = {0, 1, 0, 0, 0, 0};
+  std::vector<Real> q(8, 1000.0), P(40), T(72);
+  Int code = 0, ierr = 9;
+  curvedShellLoadVectors(kept, false, P.data(), q.data(), itype, isl, sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), T.data(),
+                         code, 2, 2, 1, 0, 1, 0, kIwUnit, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (Real& w : kept.weight) w = 0.0;
+  curvedShellLoadVectors(kept, false, P.data(), q.data(), itype, isl, sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), T.data(),
+                         code, 2, 2, 1, 0, 1, 0, kIwUnit, 0, ierr);
+  for (Real v : P) EXPECT_EQ(v, 0.0);
 }
 
 }  // namespace

@@ -415,6 +415,21 @@ TEST(SolidLoadKernel, SeveralLoadCasesShareFaceKernelsAndKeepTheCallersOrders) {
       for (int k = 0; k < 60; ++k) EXPECT_EQ(F[60 * l + k], one[k]) << iopt << " " << l << " " << k;
     }
   }
+  // LHEX: cases on face 1, face 3 and face 1 again (the face's points formed once) give the
+  // columns of single calls, word for word.
+  const Nodes lhex = shaped(8, testing::hex8Natural, bentHex);
+  const std::vector<Int> faces{1, 1, 3, 1};
+  for (Int ilo : {2, 3}) {
+    std::vector<double> F(96);
+    Int e = 9;
+    LHEX33(F.data(), lhex.x.data(), lhex.y.data(), lhex.z.data(), G.data(), ilo, faces.data(), 0.0, 4, 1, 0, 0, e);
+    ASSERT_EQ(e, 0);
+    for (int l = 0; l < 4; ++l) {
+      const std::vector<double> g(G.begin() + 24 * l, G.begin() + 24 * (l + 1));
+      const auto one = loads(kLhex, lhex, g, faces[static_cast<std::size_t>(l)], ilo, 2);
+      for (int k = 0; k < 24; ++k) EXPECT_EQ(F[static_cast<std::size_t>(24 * l + k)], one[static_cast<std::size_t>(k)]) << ilo << " " << l << " " << k;
+    }
+  }
   // Orders are taken by value: the caller's INTET and INTZE survive a line load.
   Int intet = 3, intze = 4, e = 9;
   std::vector<double> F(60);
@@ -824,6 +839,30 @@ TEST(SolidThermalLoad, IllegalRulesAndBadCentresAreRefused) {
   };
   testing::expectRefusals(cases);
   EXPECT_EQ(eps, untouched);  // refused before the midside averaging
+}
+
+TEST(SolidThermalLoad, LhexCasesOfOneCallAreThoseOfSingleCalls) {
+  // Three strain fields in one call (the points' functions and mode derivatives formed once)
+  // give, word for word, the loads and mode loads of three calls of one case each.
+  const auto D = orthotropicD();
+  const Nodes lhex = shaped(8, testing::hex8Natural, bentHex);
+  std::vector<double> A1(216);
+  for (std::size_t k = 0; k < A1.size(); ++k) A1[k] = std::cos(0.21 * static_cast<double>(k));
+  std::vector<double> eps(3 * 48);
+  for (std::size_t k = 0; k < eps.size(); ++k) eps[k] = 1e-4 * std::sin(0.53 * static_cast<double>(k) + 0.2);
+  for (Int nip : {2, 3}) {
+    std::vector<double> F(72), FA(27);
+    Int e = 9;
+    LHEX34(F.data(), A1.data(), D.data(), lhex.x.data(), lhex.y.data(), lhex.z.data(), eps.data(), FA.data(), 3, nip, 1, 1, 0, 0, e);
+    ASSERT_EQ(e, 0);
+    for (std::size_t l = 0; l < 3; ++l) {
+      std::vector<double> f(24), fa(9);
+      LHEX34(f.data(), A1.data(), D.data(), lhex.x.data(), lhex.y.data(), lhex.z.data(), eps.data() + 48 * l, fa.data(), 1, nip, 1, 1, 0, 0, e);
+      ASSERT_EQ(e, 0);
+      for (std::size_t k = 0; k < 24; ++k) EXPECT_EQ(F[24 * l + k], f[k]) << nip << " " << l << " " << k;
+      for (std::size_t k = 0; k < 9; ++k) EXPECT_EQ(FA[9 * l + k], fa[k]) << nip << " " << l << " " << k;
+    }
+  }
 }
 
 TEST(SolidThermalLoad, LhexModeLoadsVanishForUniformStrainsAndAreOffWithoutModes) {

@@ -548,22 +548,44 @@ void ESTR80(Real* X, Real* TTX, const Real* T, Int ISE, Int NNOD, Int NROW, Int 
 
 namespace {
 
+// Whether GEOM was formed from these inputs (every value equal).
+bool sameLoadShape(const CurvedShellLoadGeometry& g, const Shape& s, const Real* XG, const Real* YG, const Real* ZG,
+                   const Real* TH, Int code, Int NGP1, Int NGP2, Int IFLAG) {
+  if (!g.formed || g.triangle != s.triangle || g.iflag != IFLAG ||
+      (s.triangle ? g.code != code : g.ngp1 != NGP1 || g.ngp2 != NGP2))
+    return false;
+  for (Int k = 0; k < s.nnod; ++k)
+    if (g.xg[k] != XG[k] || g.yg[k] != YG[k] || g.zg[k] != ZG[k] || g.th[k] != TH[k]) return false;
+  return true;
+}
+
 // The load kernels of both shapes (see SCTS33, SCQS33). Each point's geometry is formed once
-// and serves every vector of the call.
+// and serves every vector of the call. With KEEP, the nodal systems and the points' functions
+// are taken from it when it was formed from the same inputs, and otherwise kept in it when the
+// call succeeds.
 void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const Int* ITYPE,
                  const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
                  Real* T, Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY,
-                 Int IW, Int IPSW, Int& IERR) {
+                 Int IW, Int IPSW, Int& IERR, CurvedShellLoadGeometry* keep = nullptr) {
   const Int nnod = s.nnod, nd = 5 * nnod, nsl = s.triangle ? 3 : 6;
   IERR = 0;
   for (Int k = 0; k < nd * NLV; ++k) P[k] = 0.0;
   if (IPSW > 1) entryTrace(IW, name, ISE, ILAY, XG, YG, ZG, TH, nnod);
   auto fail = [&](Int flag) { IERR = flag, curvedShellErrorBlock(IW, name, IERR, ISE, ILAY); };
   const Int code = NGP;
+  // The shape routines trace at IPSW 4 and above: a kept shape would skip their lines.
+  if (IPSW >= 4) keep = nullptr;
+  const bool reuse = keep != nullptr && sameLoadShape(*keep, s, XG, YG, ZG, TH, code, NGP1, NGP2, IFLAG);
+  if (keep != nullptr && !reuse) keep->formed = false;
   PlanePoints points;
-  const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
-  NGP = code;
-  if (!usable) return fail(-2);
+  if (reuse) {
+    points.count = keep->count;
+    std::copy(keep->weight, keep->weight + keep->count, points.weight.begin());
+  } else {
+    const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
+    NGP = code;
+    if (!usable) return fail(-2);
+  }
   // Where each vector's values begin, and where its line-load values begin, in the packed Q.
   std::array<const Real*, kMaxDof + 1> vectorAt{}, lineAt{};
   {
@@ -582,8 +604,12 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
           if (ISL[nsl * k + j] == 1) q += 3 * curvedShellLineNodes(s.triangle, j + 1, nullptr);
     }
   }
-  if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
-  if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
+  if (reuse) {
+    std::copy(keep->T, keep->T + 9 * nnod, T);
+  } else {
+    if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
+    if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
+  }
   std::array<V3, kMaxNodes> v1{}, v2{}, v3{};
   for (Int i = 0; i < nnod; ++i)
     v1[i] = nodeAxis(T, nnod, i, 1), v2[i] = nodeAxis(T, nnod, i, 2), v3[i] = nodeAxis(T, nnod, i, 3);
@@ -609,7 +635,14 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
   };
   for (Int p = 0; p < points.count; ++p) {
     Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
-    evaluate(s, points.s1[p], points.s2[p], d1, d2, N);
+    if (reuse) {
+      std::copy(keep->d1[p], keep->d1[p] + nnod, d1), std::copy(keep->d2[p], keep->d2[p] + nnod, d2);
+      std::copy(keep->N[p], keep->N[p] + nnod, N);
+    } else {
+      evaluate(s, points.s1[p], points.s2[p], d1, d2, N);
+      if (keep != nullptr)
+        std::copy(d1, d1 + nnod, keep->d1[p]), std::copy(d2, d2 + nnod, keep->d2[p]), std::copy(N, N + nnod, keep->N[p]);
+    }
     // The tangents and normal of the surface at thickness coordinate ZE.
     auto surface = [&](Real ze) {
       V3 a1{}, a2{};
@@ -697,6 +730,16 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
       q += 3 * count;
     }
   }
+  if (keep != nullptr && !reuse) {
+    // Formed whole: keep the inputs and what the shape gave.
+    keep->formed = true;
+    keep->triangle = s.triangle, keep->code = code, keep->ngp1 = NGP1, keep->ngp2 = NGP2, keep->iflag = IFLAG;
+    std::copy(XG, XG + nnod, keep->xg), std::copy(YG, YG + nnod, keep->yg);
+    std::copy(ZG, ZG + nnod, keep->zg), std::copy(TH, TH + nnod, keep->th);
+    keep->count = points.count;
+    std::copy(points.weight.begin(), points.weight.begin() + points.count, keep->weight);
+    std::copy(T, T + 9 * nnod, keep->T);
+  }
   if (IPSW > 1) {
     PRMN30(P, nd, NLV, 2);
     writeUnitLine(IW, " LEAVING " + std::string(name) + " FOR ELEMENT" + intField(ISE, 8) +
@@ -749,14 +792,41 @@ void SCQS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real
               ISE, ILAY, IW, IPSW, IERR);
 }
 
+void curvedShellLoadVectors(CurvedShellLoadGeometry& GEOM, bool TRIANGLE, Real* P, const Real* Q, const Int* ITYPE,
+                            const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Real* T,
+                            Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW,
+                            Int& IERR) {
+  if (TRIANGLE) {
+    loadVectors(kTriangle, "SCTS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, NGP, 0, 0, NLV, IFLAG, ISE, ILAY, IW, IPSW,
+                IERR, &GEOM);
+  } else {
+    Int unused = 0;
+    loadVectors(kQuad, "SCQS33", P, Q, ITYPE, ISL, XG, YG, ZG, TH, T, unused, NGP1, NGP2, NLV, IFLAG, ISE, ILAY, IW,
+                IPSW, IERR, &GEOM);
+  }
+}
+
 namespace {
 
-// The initial-strain kernels of both shapes (see SCTS34, SCQS34).
+// Whether GEOM was formed from these inputs (every value equal).
+bool sameStrainShape(const CurvedShellStrainGeometry& g, const Shape& s, const Real* XG, const Real* YG,
+                     const Real* ZG, const Real* TH, Int ICODIR, Int NIP, Int NPET, bool project) {
+  if (!g.formed || g.triangle != s.triangle || g.project != project || g.rule != NIP || g.icodir != ICODIR ||
+      (!s.triangle && g.npet != NPET))
+    return false;
+  for (Int k = 0; k < s.nnod; ++k)
+    if (g.xg[k] != XG[k] || g.yg[k] != YG[k] || g.zg[k] != ZG[k] || g.th[k] != TH[k]) return false;
+  return true;
+}
+
+// The initial-strain kernels of both shapes (see SCTS34, SCQS34). With KEEP, the shape's part
+// (nodal systems; functions, determinant, axes and strain matrix of each level) is taken from
+// it when it was formed from the same inputs, and otherwise kept in it when the call succeeds.
 void initialStrainLoads(const Shape& s, const char* name, Real* RL, const Real* XG, const Real* YG,
                         const Real* ZG, const Real* TH, Int IEL, Int ILAY, const Real* EL,
                         const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
                         const Real* DEPS, Int ICN, Real* TNOD, Int& NIP, Int NPET, bool project,
-                        Int IWR, Int IPSW, Int& IERR) {
+                        Int IWR, Int IPSW, Int& IERR, CurvedShellStrainGeometry* keep = nullptr) {
   const Int nnod = s.nnod, nd = 5 * nnod;
   IERR = 0;
   for (Int k = 0; k < nd; ++k) RL[k] = 0.0;
@@ -781,30 +851,50 @@ void initialStrainLoads(const Shape& s, const char* name, Real* RL, const Real* 
     }
     if (IERR != 0) curvedShellErrorBlock(IWR, name, IERR, IEL, ILAY);
   };
+  // The shape routines trace at IPSW 4 and above: a kept shape would skip their lines.
+  if (IPSW >= 4) keep = nullptr;
+  const bool reuse = keep != nullptr && sameStrainShape(*keep, s, XG, YG, ZG, TH, ICODIR, NIP, NPET, project);
+  const Int rule = NIP;
   PlanePoints points;
-  if (!planePoints(s, NIP, NIP, NPET, 3, points, IWR, name)) {
-    IERR = -2;
-    return finish();
-  }
-  if (curvedShellBadShape(s.triangle, XG, YG, ZG, IWR, IERR)) return finish();
   Real D[25] = {};
-  if (isotropic) isotropicMaterial(D, EL, 1.0);
-  if (const Int e = nodalSystems(s, XG, YG, ZG, TNOD, IEL, ICODIR, IWR, IPSW); e < 0) {
-    IERR = e;
-    return finish();
-  }
-  const bool exact = flatConstantLayer(s, TNOD, TH);
-  const bool gradient = ICN <= -2 || ICN >= 2;
+  bool exact = false;
   Int warning = 0;
-  for (Int p = 0; p < points.count; ++p) {
-    Real d1[kMaxNodes], d2[kMaxNodes], n[kMaxNodes], m[kMaxNodes];
-    evaluate(s, points.s1[p], points.s2[p], d1, d2, n);
-    const Real* N = n;
-    if (project) {
-      SH6P30(points.s1[p], points.s2[p], m);
-      N = m;
+  if (reuse) {
+    NIP = keep->nip;
+    std::copy(keep->T, keep->T + 9 * nnod, TNOD);
+    exact = keep->exact;
+    if (isotropic) isotropicMaterial(D, EL, 1.0);
+  } else {
+    if (keep != nullptr) keep->formed = false, keep->levels.clear();
+    if (!planePoints(s, NIP, NIP, NPET, 3, points, IWR, name)) {
+      IERR = -2;
+      return finish();
     }
-    for (int z = 0; z < (exact ? 1 : 2); ++z) {
+    if (curvedShellBadShape(s.triangle, XG, YG, ZG, IWR, IERR)) return finish();
+    if (isotropic) isotropicMaterial(D, EL, 1.0);
+    if (const Int e = nodalSystems(s, XG, YG, ZG, TNOD, IEL, ICODIR, IWR, IPSW); e < 0) {
+      IERR = e;
+      return finish();
+    }
+    exact = flatConstantLayer(s, TNOD, TH);
+  }
+  const bool gradient = ICN <= -2 || ICN >= 2;
+  const Int levelCount = reuse ? static_cast<Int>(keep->levels.size()) : points.count * (exact ? 1 : 2);
+  CurvedShellStrainGeometry::Level fresh;
+  for (Int lv = 0; lv < levelCount; ++lv) {
+    const CurvedShellStrainGeometry::Level* L = &fresh;
+    if (reuse) {
+      L = &keep->levels[static_cast<std::size_t>(lv)];
+    } else {
+      // The shape's part of the level: point p at thickness coordinate ZE.
+      const Int p = exact ? lv : lv / 2, z = exact ? 0 : lv % 2;
+      Real d1[kMaxNodes], d2[kMaxNodes], n[kMaxNodes], m[kMaxNodes];
+      evaluate(s, points.s1[p], points.s2[p], d1, d2, n);
+      const Real* N = n;
+      if (project) {
+        SH6P30(points.s1[p], points.s2[p], m);
+        N = m;
+      }
       const Real ze = exact ? 0.0 : (z == 0 ? -kGauss2 : kGauss2);
       Real J[9], G[9], detj = 0.0;
       Int e = 0;
@@ -813,70 +903,96 @@ void initialStrainLoads(const Shape& s, const char* name, Real* RL, const Real* 
         IERR = e;
         return finish();
       }
-      Real axes[9];
-      curvedShellPointAxes(J, ICODIR, axes, warning);
-      // The strains at the point in the local axes: mean and half-difference over the layer.
-      Real e0[5] = {}, de[5] = {};
-      if (ICN < 0) {
-        for (Int k = 0; k < nnod; ++k) {
-          e0[0] += N[k] * EPS[k];
-          if (gradient) de[0] += N[k] * DEPS[k];
+      curvedShellPointAxes(J, ICODIR, fresh.axes, warning);
+      Real B0[5 * kMaxDof], B1[5 * kMaxDof];
+      curvedShellStrainMatrix(nnod, d1, d2, N, G, fresh.axes, TNOD, TH, B0, B1);
+      std::copy(N, N + nnod, fresh.N);
+      fresh.ze = ze;
+      fresh.wdet = points.weight[p] * detj;
+      for (Int k = 0; k < 5 * nd; ++k) {
+        if (exact) {
+          fresh.Z0[k] = 2.0 * B0[k], fresh.Z1[k] = (2.0 / 3.0) * B1[k];
+        } else {
+          fresh.Z0[k] = B0[k] + ze * B1[k];
         }
-        e0[1] = e0[0], de[1] = de[0];
-      } else {
-        for (int i = 0; i < 5; ++i)
-          for (Int k = 0; k < nnod; ++k) {
-            e0[i] += N[k] * EPS[k + nnod * i];
-            if (gradient) de[i] += N[k] * DEPS[k + nnod * i];
-          }
       }
-      if (!isotropic) {
-        Real A[9], AINV[9], delta = 0.0;
-        Int f = 0;
-        DINT30(D, delta, A, EL, ELI, axes, IWR, IPSW, f);
-        if (f < 0) {
-          IERR = f;
+      if (keep != nullptr) keep->levels.push_back(fresh);
+    }
+    const Real* N = L->N;
+    const Real ze = L->ze;
+    // The strains at the point in the local axes: mean and half-difference over the layer.
+    Real e0[5] = {}, de[5] = {};
+    if (ICN < 0) {
+      for (Int k = 0; k < nnod; ++k) {
+        e0[0] += N[k] * EPS[k];
+        if (gradient) de[0] += N[k] * DEPS[k];
+      }
+      e0[1] = e0[0], de[1] = de[0];
+    } else {
+      for (int i = 0; i < 5; ++i)
+        for (Int k = 0; k < nnod; ++k) {
+          e0[i] += N[k] * EPS[k + nnod * i];
+          if (gradient) de[i] += N[k] * DEPS[k + nnod * i];
+        }
+    }
+    if (!isotropic) {
+      Real A[9], AINV[9], delta = 0.0;
+      Int f = 0;
+      DINT30(D, delta, A, EL, ELI, L->axes, IWR, IPSW, f);
+      if (f < 0) {
+        IERR = f;
+        return finish();
+      }
+      if (ICN >= 0) {
+        Int g = 0;
+        INVM12(A, AINV, 3, numcon.word(32), g);
+        if (g < 0) {
+          IERR = -6;
           return finish();
         }
-        if (ICN >= 0) {
-          Int g = 0;
-          INVM12(A, AINV, 3, numcon.word(32), g);
-          if (g < 0) {
-            IERR = -6;
-            return finish();
-          }
-          // Material to local axes: AINV for the in-plane strains, the turn back by DELTA for
-          // the transverse shear pair.
-          const Real c = std::cos(delta), sn = std::sin(delta);
-          for (Real* x : {e0, de}) {
-            const Real a[3] = {x[0], x[1], x[2]};
-            for (int i = 0; i < 3; ++i) x[i] = AINV[i] * a[0] + AINV[i + 3] * a[1] + AINV[i + 6] * a[2];
-            const Real g13 = c * x[3] - sn * x[4], g23 = sn * x[3] + c * x[4];
-            x[3] = g13, x[4] = g23;
-          }
+        // Material to local axes: AINV for the in-plane strains, the turn back by DELTA for
+        // the transverse shear pair.
+        const Real c = std::cos(delta), sn = std::sin(delta);
+        for (Real* x : {e0, de}) {
+          const Real a[3] = {x[0], x[1], x[2]};
+          for (int i = 0; i < 3; ++i) x[i] = AINV[i] * a[0] + AINV[i + 3] * a[1] + AINV[i + 6] * a[2];
+          const Real g13 = c * x[3] - sn * x[4], g23 = sn * x[3] + c * x[4];
+          x[3] = g13, x[4] = g23;
         }
-      }
-      Real B0[5 * kMaxDof], B1[5 * kMaxDof];
-      curvedShellStrainMatrix(nnod, d1, d2, N, G, axes, TNOD, TH, B0, B1);
-      Real s0[5] = {}, s1[5] = {};
-      for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) {
-          s0[r] += D[r + 5 * c] * (exact ? e0[c] : e0[c] + ze * de[c]);
-          s1[r] += D[r + 5 * c] * de[c];
-        }
-      const Real wdet = points.weight[p] * detj;
-      for (Int col = 0; col < nd; ++col) {
-        Real sum = 0.0;
-        for (int r = 0; r < 5; ++r) {
-          if (exact) {
-            sum += 2.0 * B0[r + 5 * col] * s0[r] + (2.0 / 3.0) * B1[r + 5 * col] * s1[r];
-          } else {
-            sum += (B0[r + 5 * col] + ze * B1[r + 5 * col]) * s0[r];
-          }
-        }
-        RL[col] += wdet * sum;
       }
     }
+    Real s0[5] = {}, s1[5] = {};
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 5; ++c) {
+        s0[r] += D[r + 5 * c] * (exact ? e0[c] : e0[c] + ze * de[c]);
+        s1[r] += D[r + 5 * c] * de[c];
+      }
+    const Real wdet = L->wdet;
+    for (Int col = 0; col < nd; ++col) {
+      Real sum = 0.0;
+      const Real* z0 = L->Z0 + 5 * col;
+      const Real* z1 = L->Z1 + 5 * col;
+      for (int r = 0; r < 5; ++r) {
+        if (exact) {
+          sum += z0[r] * s0[r] + z1[r] * s1[r];
+        } else {
+          sum += z0[r] * s0[r];
+        }
+      }
+      RL[col] += wdet * sum;
+    }
+  }
+  if (reuse) {
+    warning = keep->warning;
+  } else if (keep != nullptr) {
+    // Formed whole: keep the inputs and what the shape gave.
+    keep->formed = true;
+    keep->triangle = s.triangle, keep->project = project;
+    keep->rule = rule, keep->npet = NPET, keep->icodir = ICODIR;
+    std::copy(XG, XG + nnod, keep->xg), std::copy(YG, YG + nnod, keep->yg);
+    std::copy(ZG, ZG + nnod, keep->zg), std::copy(TH, TH + nnod, keep->th);
+    keep->nip = NIP, keep->warning = warning, keep->exact = exact;
+    std::copy(TNOD, TNOD + 9 * nnod, keep->T);
   }
   if (warning > 0) IERR = warning;
   finish();
@@ -898,6 +1014,19 @@ void SCQS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real
             Int& IERR) {
   initialStrainLoads(kQuad, "SCQS34", RL, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, ICODIR, EPS,
                      DEPS, ICN, TNOD, NPXI, NPET, false, IWR, IPSW, IERR);
+}
+
+void curvedShellStrainLoads(CurvedShellStrainGeometry& GEOM, bool TRIANGLE, Real* RL, const Real* XG,
+                            const Real* YG, const Real* ZG, const Real* TH, Int IEL, Int ILAY, const Real* EL,
+                            const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS, const Real* DEPS, Int ICN,
+                            Real* TNOD, Int& NIP, Int NPET, Int IPROJ, Int IWR, Int IPSW, Int& IERR) {
+  if (TRIANGLE) {
+    initialStrainLoads(kTriangle, "SCTS34", RL, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, ICODIR, EPS, DEPS,
+                       ICN, TNOD, NIP, 0, IPROJ == 1, IWR, IPSW, IERR, &GEOM);
+  } else {
+    initialStrainLoads(kQuad, "SCQS34", RL, XG, YG, ZG, TH, IEL, ILAY, EL, ELI, ANISTR, ICODIR, EPS, DEPS, ICN,
+                       TNOD, NIP, NPET, false, IWR, IPSW, IERR, &GEOM);
+  }
 }
 
 }  // namespace pelmox

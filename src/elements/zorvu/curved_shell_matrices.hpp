@@ -7,6 +7,7 @@
 // -3 singular Jacobian, -4 material vector normal to the shell; +3 an axis fallback (LNCS30).
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -79,6 +80,58 @@ void SCQS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real
             Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
             const Real* DEPS, Int ICN, Real* TNOD, Int NPXI, Int NPET, Int IWR, Int IPSW,
             Int& IERR);
+// What SCTS33/SCQS33 form from a layer's shape and rule alone: the nodal systems and the
+// functions and weights of the in-plane points, kept by a caller that integrates several
+// records of one layer.
+struct CurvedShellLoadGeometry {
+  bool formed = false;
+  // The inputs it was formed from.
+  bool triangle = false;
+  Int code = 0, ngp1 = 0, ngp2 = 0, iflag = 0;
+  Real xg[8] = {}, yg[8] = {}, zg[8] = {}, th[8] = {};
+  // What the kernel gives from them.
+  Int count = 0;
+  Real weight[16] = {}, d1[16][8] = {}, d2[16][8] = {}, N[16][8] = {};
+  Real T[72] = {};
+};
+// SCTS33 (TRIANGLE, NGP its rule code) or SCQS33 (NGP1 x NGP2) with the layer's shape kept in
+// GEOM as curvedShellStrainLoads keeps it: P, T, IERR and every line are the kernel's for the
+// same inputs; GEOM is not used while IPSW >= 4.
+void curvedShellLoadVectors(CurvedShellLoadGeometry& GEOM, bool TRIANGLE, Real* P, const Real* Q, const Int* ITYPE,
+                            const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, Real* T,
+                            Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY, Int IW, Int IPSW,
+                            Int& IERR);
+// What SCTS34/SCQS34 form from a layer's shape and rule alone: the nodal systems and, at every
+// integration level, the functions, the weighted Jacobian determinant, the local axes and the
+// strain matrix as the load sum takes it. A caller that integrates several load cases of one
+// layer keeps it, so that the shape is worked once and not once a case.
+struct CurvedShellStrainGeometry {
+  // One point at one thickness coordinate.
+  struct Level {
+    Real N[8], ze, wdet, axes[9];
+    // Flat constant layer: 2 B0 and (2/3) B1; otherwise B0 + ZE B1 (Z1 unused).
+    Real Z0[200], Z1[200];
+  };
+  bool formed = false;
+  // The inputs it was formed from.
+  bool triangle = false, project = false;
+  Int rule = 0, npet = 0, icodir = 0;
+  Real xg[8] = {}, yg[8] = {}, zg[8] = {}, th[8] = {};
+  // What the kernel gives from them.
+  Int nip = 0, warning = 0;
+  bool exact = false;
+  Real T[72] = {};
+  std::vector<Level> levels;
+};
+// SCTS34 (TRIANGLE) or SCQS34 (NIP x NPET the Gauss orders) with the layer's shape kept in GEOM:
+// a call whose shape, axes choice and rule are those GEOM was formed from takes them from it,
+// any other forms them as the kernel does and keeps them when the call succeeds. RL, TNOD, NIP,
+// IERR and every line are the kernel's for the same inputs; GEOM is not used while IPSW >= 4
+// (the traces of the shape routines).
+void curvedShellStrainLoads(CurvedShellStrainGeometry& GEOM, bool TRIANGLE, Real* RL, const Real* XG,
+                            const Real* YG, const Real* ZG, const Real* TH, Int IEL, Int ILAY, const Real* EL,
+                            const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS, const Real* DEPS, Int ICN,
+                            Real* TNOD, Int& NIP, Int NPET, Int IPROJ, Int IWR, Int IPSW, Int& IERR);
 // Shared with the stress and geometric-stiffness kernels.
 // The error block of a layer routine: flag, element and layer, "IN ERROR".
 void curvedShellErrorBlock(Int IWR, std::string_view name, Int IERR, Int IEL, Int ILAY);

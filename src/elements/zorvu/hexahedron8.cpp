@@ -78,31 +78,38 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
   return {0, 0, z, 0, x, y};
 }
 
-// R (9) := sum over the n^3 rule GX, GW of w det J0 G0^T D' eps0 with the centre inverse AJI0
-// and determinant DET0: the loads of the nodal initial strains EPS (6x8) on the nine modes.
+// R (9 x NR) := sum over the n^3 rule GX, GW of w det J0 G0^T D' eps0 with the centre inverse
+// AJI0 and determinant DET0: the loads of the nodal initial strains EPS (6x8, NR sets 48 words
+// apart) on the nine modes. The functions and mode derivatives of a point serve every set.
 void modeInitialStrainLoads(Real* R, const Real* aji0, Real det0, const Real* gx, const Real* gw,
-                            Int n, const Real* EPS, const Real* dp) {
-  for (int k = 0; k < 9; ++k) R[k] = 0.0;
+                            Int n, const Real* EPS, const Real* dp, Int NR = 1) {
+  for (Int k = 0; k < 9 * NR; ++k) R[k] = 0.0;
   for (Int a = 0; a < n; ++a)
     for (Int b = 0; b < n; ++b)
       for (Int c = 0; c < n; ++c) {
-        Real N[8], dm[3][3], e0[6] = {};
+        Real N[8], dm[3][3];
         shape(gx[a], gx[b], gx[c], N, nullptr);
-        for (int k = 0; k < 8; ++k)
-          for (int r = 0; r < 6; ++r) e0[r] += N[k] * EPS[r + 6 * k];
         const Real f = det0 * gw[a] * gw[b] * gw[c];
-        Real s[6];
-        for (int r = 0; r < 6; ++r) {
-          s[r] = 0.0;
-          for (int q = 0; q < 6; ++q) s[r] += dp[r + 6 * q] * e0[q];
-          s[r] *= f;
-        }
         modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+        std::array<Real, 6> g[3][3];
         for (int m = 0; m < 3; ++m)
-          for (int d = 0; d < 3; ++d) {
-            const auto g = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
-            for (int r = 0; r < 6; ++r) R[3 * m + d] += g[r] * s[r];
+          for (int d = 0; d < 3; ++d) g[m][d] = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
+        for (Int l = 0; l < NR; ++l) {
+          const Real* eps = EPS + 48 * l;
+          Real* r = R + 9 * l;
+          Real e0[6] = {};
+          for (int k = 0; k < 8; ++k)
+            for (int q = 0; q < 6; ++q) e0[q] += N[k] * eps[q + 6 * k];
+          Real s[6];
+          for (int q = 0; q < 6; ++q) {
+            s[q] = 0.0;
+            for (int t = 0; t < 6; ++t) s[q] += dp[q + 6 * t] * e0[t];
+            s[q] *= f;
           }
+          for (int m = 0; m < 3; ++m)
+            for (int d = 0; d < 3; ++d)
+              for (int q = 0; q < 6; ++q) r[3 * m + d] += g[m][d][static_cast<std::size_t>(q)] * s[q];
+        }
       }
 }
 
@@ -545,28 +552,48 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
                                        {{2, 3, 7, 6}, 1, 2, true},  {{3, 4, 8, 7}, 0, 2, false},
                                        {{4, 1, 5, 8}, 1, 2, false}, {{1, 4, 3, 2}, 0, 1, true}};
     const Real* nat[3] = {kXi, kEta, kZeta};
+    // Each loaded face's functions, normals and lengths at its four points, formed at its first
+    // load set and serving the others.
+    struct FacePoint {
+      Real N[4], nv[3], len;
+    };
+    FacePoint facePoints[6][4];
+    bool formed[6] = {};
     for (Int l = 0; l < NR; ++l) {
       if (NGE[l] < 1 || NGE[l] > 6) return errorExit(-2);
       const Face& f = kFaces[NGE[l] - 1];
+      FacePoint* points = facePoints[NGE[l] - 1];
+      if (!formed[NGE[l] - 1]) {
+        formed[NGE[l] - 1] = true;
+        for (int jb = 0; jb < 2; ++jb)
+          for (int ja = 0; ja < 2; ++ja) {
+            const Real a = gx[ja], b = gx[jb];
+            FacePoint& fp = points[2 * jb + ja];
+            Real ta[3] = {}, tb[3] = {};
+            for (int q = 0; q < 4; ++q) {
+              const int n = f.nodes[q] - 1;
+              const Real an = nat[f.a][n], bn = nat[f.b][n];
+              fp.N[q] = 0.25 * (1 + a * an) * (1 + b * bn);
+              for (int d = 0; d < 3; ++d) {
+                ta[d] += C[d][n] * 0.25 * an * (1 + b * bn);
+                tb[d] += C[d][n] * 0.25 * bn * (1 + a * an);
+              }
+            }
+            fp.nv[0] = ta[1] * tb[2] - ta[2] * tb[1];
+            fp.nv[1] = ta[2] * tb[0] - ta[0] * tb[2];
+            fp.nv[2] = ta[0] * tb[1] - ta[1] * tb[0];
+            if (f.negated)
+              for (Real& v : fp.nv) v = -v;
+            fp.len = std::sqrt(fp.nv[0] * fp.nv[0] + fp.nv[1] * fp.nv[1] + fp.nv[2] * fp.nv[2]);
+          }
+      }
       const Real* load = LOAD + 24 * l;
       for (int jb = 0; jb < 2; ++jb)
         for (int ja = 0; ja < 2; ++ja) {
-          const Real a = gx[ja], b = gx[jb];
-          Real N[4], ta[3] = {}, tb[3] = {};
-          for (int q = 0; q < 4; ++q) {
-            const int n = f.nodes[q] - 1;
-            const Real an = nat[f.a][n], bn = nat[f.b][n];
-            N[q] = 0.25 * (1 + a * an) * (1 + b * bn);
-            for (int d = 0; d < 3; ++d) {
-              ta[d] += C[d][n] * 0.25 * an * (1 + b * bn);
-              tb[d] += C[d][n] * 0.25 * bn * (1 + a * an);
-            }
-          }
-          Real nv[3] = {ta[1] * tb[2] - ta[2] * tb[1], ta[2] * tb[0] - ta[0] * tb[2],
-                        ta[0] * tb[1] - ta[1] * tb[0]};
-          if (f.negated)
-            for (Real& v : nv) v = -v;
-          const Real len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+          const FacePoint& fp = points[2 * jb + ja];
+          const Real* N = fp.N;
+          const Real* nv = fp.nv;
+          const Real len = fp.len;
           Real t[3] = {};
           for (int q = 0; q < 4; ++q) {
             const int n = f.nodes[q] - 1;
@@ -676,9 +703,9 @@ void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y
             }
         }
       }
+  if (modes) modeInitialStrainLoads(FA, aji0, det0, gx, gw, NIP, EC, dp, NR);
   if (modes)
     for (Int l = 0; l < NR; ++l) {
-      modeInitialStrainLoads(FA + 9 * l, aji0, det0, gx, gw, NIP, EC + 48 * l, dp);
       for (int r = 0; r < 24; ++r) {
         Real s = 0.0;
         for (int m = 0; m < 9; ++m) s += A1[r + 24 * m] * FA[m + 9 * l];
