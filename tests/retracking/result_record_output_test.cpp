@@ -1,5 +1,5 @@
 // ResultRecordOutput: PREC74 writes a record longer than its conversion piece in one call to the
-// record layer. Truth: the same record written the long way, its first 100 words with PRES73 and
+// record layer; GREC74 reads it back widened. Truth: the same record written the long way, its first 100 words with PRES73 and
 // the rest as PREM73 continuations of 100, read back word for word (the stored 4-byte values).
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
 #include "results/record_layer_state.hpp"
+#include "retracking/result_record_input.hpp"
 #include "retracking/result_record_output.hpp"
 #include "stress_frame_fixture.hpp"
 
@@ -81,6 +82,11 @@ TEST_F(ResultRecordOutput, OneCallStoresWhatThePiecesStored) {
     expected[2] = 1.0f;
     EXPECT_EQ(std::memcmp(one.data(), expected.data(), one.size() * sizeof(Real4)), 0);
     EXPECT_EQ(one[5], 0.0f);  // below the threshold: stored as zero
+    // Read back as doubles (GREC74): each stored value widened, in and past the first read.
+    std::vector<Real> wide(static_cast<std::size_t>(n), -1.0);
+    GREC74("RVSTRESS", ref, 2, wide.data(), n, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (Int k = 0; k < n; ++k) EXPECT_EQ(wide[std::size_t(k)], Real(one[std::size_t(k)])) << k + 1;
 
     // Over an existing record: both ways keep its first 100 words and replace the rest.
     std::vector<Real> again = rec;
