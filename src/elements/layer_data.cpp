@@ -13,6 +13,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
@@ -27,6 +28,13 @@ constexpr Int kBntrcos = 40, kGslayer = 104, kGslplate = 105, kGslstiff = 106, k
               kGecc = 108, kGelth = 9, kGbarm = 16, kGsepspec = 107, kMisosel = 18, kMorssel = 25;
 
 Int nint(Real x) { return static_cast<Int>(std::lround(x)); }
+
+// Set when a layer's material was looked up for the element itself (MORSSEL and its EREF80
+// transformation): that call's layers are not kept for other elements.
+bool materialOfElement = false;
+
+// The most layer stacks kept while the element loop runs (a model names few).
+constexpr std::size_t kKeptLayerData = 64;
 
 // Lines to the print file (one line reserved each) and to IW.
 void both(std::initializer_list<std::string> lines) {
@@ -57,12 +65,11 @@ std::string layerHeading(Int iex, Int ilay) {
 void LMAT80(Int IELT, Int ISE, Int LAYTYP, Int MATNO, Real& SHEAR, const Real* DFACT, Real ANGLE,
             const Real* QVEC, Real* ARR, Int NARR, Int& ANISTR, Real* ELMAIN, Real* ELI, Int& IERR) {
   const Int trace = safe.IPSW08();
-  const std::string parameters = "     IELT =" + intField(IELT, 5) + "   ISE =" + intField(ISE, 6) +
-                                 "   LAYTYP =" + intField(LAYTYP, 3) + "   MATNO =" + intField(MATNO, 6) +
-                                 "   NARR =" + intField(NARR, 5);
   auto fail = [&](Int flag) {
     IERR = flag;
-    errorReturn("LMAT80", flag, parameters);
+    errorReturn("LMAT80", flag,
+                "     IELT =" + intField(IELT, 5) + "   ISE =" + intField(ISE, 6) + "   LAYTYP =" +
+                    intField(LAYTYP, 3) + "   MATNO =" + intField(MATNO, 6) + "   NARR =" + intField(NARR, 5));
   };
   if (trace > 2) writeMessage(" ENTERING LMAT80");
   IERR = 0;
@@ -102,6 +109,7 @@ void LMAT80(Int IELT, Int ISE, Int LAYTYP, Int MATNO, Real& SHEAR, const Real* D
     }
   } else if (idtype == kMorssel) {
     if (!plate) return fail(-5);
+    materialOfElement = true;
     ANISTR = 0;
     for (Int k = 1; k <= 6; ++k) ELMAIN[k - 1] = word(k);
     for (Int k = 1; k <= 21; ++k) ELI[k - 1] = word(6 + k);
@@ -130,12 +138,14 @@ void LMAT80(Int IELT, Int ISE, Int LAYTYP, Int MATNO, Real& SHEAR, const Real* D
 void LCLI80(Int IELT, Int ISE, Int IEXNO, Int ILAY, Int LAYNO, const Real* QVEC, Int* IARR,
             Int NIARR, Real* ARRL, Int NARRL, Real* ARR, Int NARR, Int ISTRES, Int& IERR) {
   const Int trace = safe.IPSW08(), iw = safe.IW();
-  const std::string parameters = "     IELT =" + intField(IELT, 5) + "   ISE =" + intField(ISE, 6) +
-                                 "   IEXNO =" + intField(IEXNO, 8) + "   ILAY =" + intField(ILAY, 4) +
-                                 "   LAYNO =" + intField(LAYNO, 8) + "   ISTRES =" + intField(ISTRES, 2);
+  // The parameter line is put together only when it is written.
+  auto parameters = [&] {
+    return "     IELT =" + intField(IELT, 5) + "   ISE =" + intField(ISE, 6) + "   IEXNO =" + intField(IEXNO, 8) +
+           "   ILAY =" + intField(ILAY, 4) + "   LAYNO =" + intField(LAYNO, 8) + "   ISTRES =" + intField(ISTRES, 2);
+  };
   auto fail = [&](Int flag) {
     IERR = flag;
-    errorReturn("LCLI80", flag, parameters);
+    errorReturn("LCLI80", flag, parameters());
   };
   // An absent record of reference type REFTY; IDTYPE the type found.
   auto absent = [&](Int refty, Int idtype) {
@@ -150,7 +160,7 @@ void LCLI80(Int IELT, Int ISE, Int IEXNO, Int ILAY, Int LAYNO, const Real* QVEC,
   };
   if (trace > 2) {
     writeMessage(" ENTERING LCLI80");
-    writeMessage(parameters);
+    writeMessage(parameters());
   }
   IERR = 0;
   if (NARRL < 59) return fail(-6);
@@ -297,20 +307,39 @@ void LCIN80(Int IELT, const Real* GELM, Int NGELM, Int* IARR, Int NIARR, Int& IN
   const Int trace = safe.IPSW08();
   auto gelm = [&](Int k) { return k >= 1 && k <= NGELM ? nint(GELM[k - 1]) : 0; };
   const Int iex = gelm(1), ise = gelm(2);
-  const std::string parameters = "     IELT =" + intField(IELT, 5) + "   NGELM =" + intField(NGELM, 4) +
-                                 "   NIARR =" + intField(NIARR, 8) + "   NARR =" + intField(NARR, 8) +
-                                 "   ISTRES =" + intField(ISTRES, 2);
+  auto parameters = [&] {
+    return "     IELT =" + intField(IELT, 5) + "   NGELM =" + intField(NGELM, 4) + "   NIARR =" + intField(NIARR, 8) +
+           "   NARR =" + intField(NARR, 8) + "   ISTRES =" + intField(ISTRES, 2);
+  };
   auto fail = [&](Int flag) {
     IERR = flag;
-    errorReturn("LCIN80", flag, parameters);
+    errorReturn("LCIN80", flag, parameters());
   };
   if (trace > 2) {
     writeMessage(" ENTERING LCIN80");
-    writeMessage(parameters);
+    writeMessage(parameters());
   }
   IERR = 0;
   NLAY = 0;
   INEXT = NEXT = 1;
+  // While the element loop keeps its lookups, the layers of a clean call come again from the
+  // kept words: the same words, the same counts, nothing written either way.
+  const bool keep = loopLookupCaches.on && safe.IERR() >= 0 && trace < 1;
+  const std::array<Int, 4> key{IELT, gelm(24), gelm(21), ISTRES};
+  if (keep) {
+    for (const LoopLookupCaches::LayerData& kept : loopLookupCaches.layers) {
+      if (kept.key != key) continue;
+      const Int nlay = kept.nlay;
+      if (NARR < 61 * nlay + 31 || NIARR < 10 * nlay) break;
+      std::copy(kept.iarr.begin(), kept.iarr.end(), IARR);
+      std::copy(kept.arr.begin(), kept.arr.end(), ARR);
+      NLAY = nlay;
+      INEXT = 10 * nlay + 1;
+      NEXT = 60 * nlay + 1;
+      return;
+    }
+  }
+  materialOfElement = false;
   auto absent = [&](const char* what, Int ref, Int idtype) {
     both({elementHeading(iex), what, "     Reference number in GELREF1 =" + intField(ref, 8)});
     writeMessage("     IDTYPE FROM FREF80 =" + intField(idtype, 6));
@@ -370,6 +399,15 @@ void LCIN80(Int IELT, const Real* GELM, Int NGELM, Int* IARR, Int NIARR, Int& IN
   // The shares divide by the total: a stack without thickness has none.
   if (total == 0.0) return fail(-7);
   for (Int l = 0; l < nlay; ++l) ARR[60 * l + 6] = 100.0 * ARR[60 * l + 27] / total;
+  // Plates of isotropic material depend on the element through nothing but its references; a
+  // stiffener's notes and an orthotropic material's element transformation are asked each time.
+  bool plates = true;
+  for (Int l = 0; l < nlay; ++l) plates = plates && IARR[10 * l] == 1;
+  if (keep && plates && !materialOfElement && IERR == 0 && safe.IERR() >= 0 &&
+      loopLookupCaches.layers.size() < kKeptLayerData) {
+    loopLookupCaches.layers.push_back(
+        {key, nlay, std::vector<Int>(IARR, IARR + 10 * nlay), std::vector<Real>(ARR, ARR + 61 * nlay + 30)});
+  }
   if (trace > 2) {
     PRIM80(IARR, 10, nlay, "IARR", ise);
     writeMessage(" LEAVING LCIN80");

@@ -30,6 +30,8 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.lines.clear();
   loopLookupCaches.lines.shrink_to_fit();
   loopLookupCaches.values.clear();
+  loopLookupCaches.layers.clear();
+  loopLookupCaches.layers.shrink_to_fit();
   resetLoopConstantWords(on);
   loopLookupCaches.on = on;
 }

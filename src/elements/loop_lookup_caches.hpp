@@ -3,8 +3,9 @@
 // once for a run of neighbouring nodes) and the values of stored commands that a clean lookup
 // gave (the ELCH limits every quadrilateral asks for), and the superelement's constant control
 // words (loop_constant_words). Only the element loop turns them on, and
-// it empties them when it starts and when it ends; neither the pointers, the coordinates nor the
-// commands change while it runs. With the caches off every call goes to the data handling system.
+// it empties them when it starts and when it ends; neither the pointers, the coordinates, the
+// commands nor the property records change while it runs. The layer data of layered shells
+// (layer_data) is kept here too. With the caches off every call goes to the data handling system.
 #pragma once
 #include <array>
 #include <string_view>
@@ -46,6 +47,16 @@ struct LoopLookupCaches {
     Real value = 0.0;
   };
   std::vector<CommandValue> values;
+  // Clean LCIN80 results: layers of GSLPLATE records of MISOSEL material, flag 0 and nothing
+  // written. The key is the superelement, the BNTRCOS and GSLAYER references and ISTRES; IARR
+  // holds the 10·NLAY descriptor words, ARR the 61·NLAY + 30 words LCIN80 wrote.
+  struct LayerData {
+    std::array<Int, 4> key{};
+    Int nlay = 0;
+    std::vector<Int> iarr;
+    std::vector<Real> arr;
+  };
+  std::vector<LayerData> layers;
 };
 inline LoopLookupCaches loopLookupCaches;
 

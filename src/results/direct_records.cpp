@@ -199,9 +199,10 @@ bool readRecordAt(std::string_view routine, std::string_view readErrorText, std:
     if (W(IDGR, 8) > 0) ISTAT = kMoreRecordsSameId;
     else if (W(IDGR, 8) == 0) ISTAT = kLastRecordSameId;
   }
-  if constexpr (sizeof(T) == 4) {
+  {
     // A single-precision record that lies in one buffer frame: its length word and the words
-    // of a short record come with one read, the rest of a longer one with a second.
+    // of a short record come with one read, the rest of a longer one with a second; a reader
+    // of doubles gets each value widened as the staged read widens it.
     if (groupPrecision(IDGR) < 2 && MAXW >= 1) {
       constexpr Int kFirstRead = 64;
       const Int file = W(IDGR, 6);
@@ -212,7 +213,11 @@ bool readRecordAt(std::string_view routine, std::string_view readErrorText, std:
         n += readValuesInFrame(file, P + n, NW - n, got.data() + n);
       if (NW >= 1 && NW <= n) {
         NWG = NW;
-        std::memcpy(REC, got.data(), static_cast<std::size_t>(NW) * sizeof(Real4));
+        if constexpr (sizeof(T) == 4) {
+          std::memcpy(REC, got.data(), static_cast<std::size_t>(NW) * sizeof(Real4));
+        } else {
+          for (Int i = 0; i < NW; ++i) REC[i] = static_cast<T>(got[static_cast<std::size_t>(i)]);
+        }
         return true;
       }
       if (safe.IERR() < 0) {

@@ -1,6 +1,6 @@
-// Result record output. PREC74 keeps one 100-word single-precision piece buffer: the first piece
-// creates the record with its full length (PRES73), each further piece continues it at its word
-// position (PREM73), so no record length needs an allocation. BLOC74 turns each load column of
+// Result record output. PREC74 converts a record to single precision in one buffer kept from call
+// to call and creates it with one PRES73 call; pieces of 100 words continue it (PREM73) only where
+// the layer did not simply write it (a record already there keeps its first piece). BLOC74 turns each load column of
 // L* into the list of basic load cases taking part with their factors.
 #include "retracking/result_record_output.hpp"
 
@@ -58,20 +58,24 @@ void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, 
     writeMessage(" PREC74: " + std::string(IDGR));
     for (Int k = 0; k < NWG; ++k) writeMessage(realField("(1PE14.6)", DATA[k]));
   }
-  std::array<Real4, kPiece> piece{};
-  Int n = std::min(NWG, kPiece);
-  for (Int k = 0; k < n; ++k) piece[static_cast<std::size_t>(k)] = toSingle(DATA[k], threshold);
-  Int nrec = n, st = 0;
-  PRES73(IDGR, NWG, piece.data(), nrec, st);
+  // The whole record goes to the layer in one call. Where the layer wrote nothing of it, or
+  // told something of its writing (a record already there, a table extended), the words behind
+  // the first piece follow as continuations piece by piece, as they always have.
+  static thread_local std::vector<Real4> single;
+  single.resize(static_cast<std::size_t>(std::max(NWG, kPiece)));
+  for (Int k = 0; k < NWG; ++k) single[static_cast<std::size_t>(k)] = toSingle(DATA[k], threshold);
+  Int nrec = NWG, st = 0;
+  PRES73(IDGR, NWG, single.data(), nrec, st);
   if (st < 0) return fail(-2);
-  std::array<Int, 3> refs{};
-  for (Int k = 0; k < std::min<Int>(NREF, 3); ++k) refs[static_cast<std::size_t>(k)] = IREF[k];
-  for (Int at = n + 1; at <= NWG; at += n) {
-    n = std::min(NWG - at + 1, kPiece);
-    for (Int k = 0; k < n; ++k) piece[static_cast<std::size_t>(k)] = toSingle(DATA[at - 1 + k], threshold);
-    nrec = n;
-    PREM73(IDGR, NWG, refs.data(), std::min<Int>(NREF, 3), at, piece.data(), nrec, st);
-    if (st < 0) return fail(-2);
+  if (st != 0) {
+    std::array<Int, 3> refs{};
+    for (Int k = 0; k < std::min<Int>(NREF, 3); ++k) refs[static_cast<std::size_t>(k)] = IREF[k];
+    for (Int at = kPiece + 1, n = kPiece; at <= NWG; at += n) {
+      n = std::min(NWG - at + 1, kPiece);
+      nrec = n;
+      PREM73(IDGR, NWG, refs.data(), std::min<Int>(NREF, 3), at, single.data() + (at - 1), nrec, st);
+      if (st < 0) return fail(-2);
+    }
   }
   if (safe.IERR() < 0) return fail(-1);
 }

@@ -10,6 +10,7 @@
 #include "element_test_support.hpp"
 #include "elements/curved_triangle_axes.hpp"
 #include "elements/layer_data.hpp"
+#include "elements/loop_lookup_caches.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -169,6 +170,62 @@ TEST_F(LayerData, LayerDataThatCannotMakeAStack) {
     for (const std::string& line : c.lines) EXPECT_TRUE(anyContains(printLines(), line)) << line;
     if (c.expected < 0) { EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM LCIN80")); }
   }
+}
+
+// While the element loop keeps its lookups, a clean plate stack comes back word for word as a
+// call without the caches gives it (the blocks, the layer list and the material work words), for
+// every element naming it; stacks whose calls write lines (a stiffener's GBARM note, the
+// eccentricity warning) or that the buffer cannot hold are formed and reported every time.
+TEST_F(LayerData, StacksKeptWhileTheElementLoopRuns) {
+  records();
+  plate(1, 1.5, 1, 1, 1);
+  plate(2, 0.0, 1, 2, 2);
+  plate(3, 1.2, 0, 0, 3);
+  plate(4, 0, 0, 0, 1);
+  add(9, 1, 16, {1, 40, 10, 12});
+  add(15, 1, 107, {1, 0, 1, 0, 500});
+  add(14, 5, 106, {5, 1, 0, 1, 1, 1, 1, 1, 0});
+  add(13, 4, 104, {4, 3, 1, 2, 3});
+  add(13, 5, 104, {5, 1, 5});
+  add(13, 6, 104, {6, 2, 4, 4});
+  const Result plain[3] = {run(4), run(5), run(6)};
+  const auto notes = [&] {
+    Int n = 0;
+    for (const std::string& l : printLines())
+      n += l.find("unallowed section data in GBARM record.") != std::string::npos ||
+           l.find("There are  2 layers without eccentricities.") != std::string::npos;
+    return n;
+  };
+  const Int notesBefore = notes();
+  ASSERT_EQ(notesBefore, 2);
+  {
+    const LoopLookupCacheScope loop;
+    struct Case {
+      double layers;
+      std::size_t kept;  // stacks kept after the calls
+      Int notes;         // notes written by the two calls
+    };
+    const Case cases[] = {{4, 1, 0}, {5, 1, 2}, {6, 1, 2}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.layers);
+      const Int before = notes();
+      for (int call = 0; call < 2; ++call) {
+        const Result r = run(c.layers);
+        const Result& p = plain[static_cast<int>(c.layers) - 4];
+        EXPECT_EQ(r.ierr, p.ierr);
+        EXPECT_EQ(r.nlay, p.nlay);
+        EXPECT_EQ(r.inext, p.inext);
+        EXPECT_EQ(r.next, p.next);
+        EXPECT_EQ(r.iarr, p.iarr);
+        EXPECT_EQ(r.arr, p.arr);
+      }
+      EXPECT_EQ(loopLookupCaches.layers.size(), c.kept);
+      EXPECT_EQ(notes() - before, c.notes);
+    }
+    // A buffer too small for the kept stack: refused as without the caches.
+    EXPECT_EQ(run(4, 61 * 3 + 30).ierr, -5);
+  }
+  EXPECT_TRUE(loopLookupCaches.layers.empty());
 }
 
 // The nodal axes of a flat square 8-node element in the xy-plane: e1 along X, e3 along Z at

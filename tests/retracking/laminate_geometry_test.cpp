@@ -141,12 +141,7 @@ TEST_F(LaminateGeometry, PointsOfTheShellAndDisplacementsAtOffsets) {
 }
 
 TEST_F(LaminateGeometry, StoredRecordReadBackAndAMissingOneRefused) {
-  endPrec74Capture();
-  selectResultsFile();
-  const Int sizes[2] = {20, 20};
-  Int st = 0;
-  PTAB73("RVSTRESS", sizes, 2, st);
-  ASSERT_GE(st, 0);
+  ASSERT_NO_FATAL_FAILURE(rvstressTable());
   std::vector<Real> rec(250);
   for (std::size_t k = 0; k < rec.size(); ++k) rec[k] = 0.5 * Real(k);
   rec[0] = 250, rec[1] = 3, rec[2] = 7;

@@ -198,6 +198,16 @@ class SolidFixture : public ElementTypeFixture {
     PTAB73("RDIELCOR", sizes, 1, st);
     ASSERT_GE(st, 0) << "PTAB73";
   }
+  // The results file with an RVSTRESS table of 20 x 20 records, written by the record layer
+  // itself (no capture of PREC74).
+  static void rvstressTable() {
+    endPrec74Capture();
+    selectResultsFile();
+    const Int sizes[2] = {20, 20};
+    Int st = 0;
+    PTAB73("RVSTRESS", sizes, 2, st);
+    ASSERT_GE(st, 0) << "PTAB73";
+  }
   // The stress values of the RVSTRESS record K (its words after the 5 header words).
   std::vector<Real> stresses(std::size_t k) {
     const auto& w = prec74Capture.records.at(k).words;
