@@ -5,12 +5,18 @@
 // updated block of row K before its substitution with the factors of D_K, kept as it is formed.
 // Since D_K is symmetric, V_KI' = U_KI'·D_K, the left factor of every update of block row I, so
 // no product with D_K is ever formed. The updates accumulate straight into the block being
-// reduced, four real products of the split form each.
+// reduced, four real products of the split form each. CDEC26 keeps the U and V blocks it
+// writes in memory for its own later reads, while they fit in largeAreaCacheBound() bytes: block
+// (K, J) serves steps K+1..J only and is dropped after step J, so that a factor whose active
+// part fits is read from the data handling system not once per block row but never; blocks
+// past the bound are read back from the file as before. The products see the same values in the
+// same order either way.
 #include "solution/dynamic/complex_block_solve.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
@@ -20,6 +26,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "platform/large_memory.hpp"
 #include "solution/dynamic/complex_block_kernels.hpp"
 
 namespace pelmox {
@@ -79,6 +86,49 @@ class BlockWork {
 
  private:
   Int words_;
+};
+
+// The factorisation's record of the U blocks present, by block column in ascending block row,
+// and the copies of the U and V blocks it keeps in memory. Block (K, J) of a column is present
+// once CDEC26 wrote it with something in it; its copies, REAL then IMAGINARY part, are kept
+// while the words kept stay within the bound.
+class FactorColumns {
+ public:
+  FactorColumns(Int np, std::size_t boundWords)
+      : columns_(static_cast<std::size_t>(np)), bound_(boundWords) {}
+  struct Entry {
+    Int K;
+    std::vector<Real> u, v;  // empty when not kept
+  };
+  // The present blocks of column J, ascending K.
+  std::vector<Entry>& column(Int J) { return columns_[static_cast<std::size_t>(J - 1)]; }
+  // Notes block (K, J) as present, K above every block row noted in column J so far; keeps
+  // copies of V (VR, VI) and U (UR, UI), WORDS words each part, while they fit.
+  void add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui,
+           Int words) {
+    Entry& e = column(J).emplace_back(Entry{K, {}, {}});
+    const auto w = static_cast<std::size_t>(words);
+    if (kept_ + 4 * w > bound_) return;
+    kept_ += 4 * w;
+    e.v.resize(2 * w);
+    e.u.resize(2 * w);
+    std::copy(vr, vr + w, e.v.begin());
+    std::copy(vi, vi + w, e.v.begin() + static_cast<std::ptrdiff_t>(w));
+    std::copy(ur, ur + w, e.u.begin());
+    std::copy(ui, ui + w, e.u.begin() + static_cast<std::ptrdiff_t>(w));
+  }
+  // Gives up the copies of column J (its step is done).
+  void drop(Int J) {
+    for (Entry& e : column(J)) {
+      kept_ -= e.u.size() + e.v.size();
+      std::vector<Real>().swap(e.u);
+      std::vector<Real>().swap(e.v);
+    }
+  }
+
+ private:
+  std::vector<std::vector<Entry>> columns_;
+  std::size_t bound_, kept_ = 0;
 };
 
 // (TR, TI) = rows IPIV(r) of (SR, SI), R x K with leading dimension R.
@@ -192,17 +242,37 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
   const BlockWork bw(maxsub);
   Real *W1 = bw.w(1), *W2 = bw.w(2), *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
   auto n = [&](Int I) { return a.rows(I); };
+  // U and V start with every block zero (MPAR03 with -1): a block is present once written.
+  FactorColumns columns(NP, cdec26KeptWords ? cdec26KeptWords() : largeAreaCacheBound() / sizeof(Real));
+  // Block (K, J) of U (V) of entry E of column J, nJ columns: the kept copy, else read into
+  // (W5, W6) ((W3, W4)). The real part, the imaginary part NK·NJ words behind it; null on a
+  // failed read.
+  auto uBlock = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
+    if (!e.u.empty()) return e.u.data();
+    return bw.read(U, e.K, J, W5, W6, n(e.K), nJ) < 0 ? nullptr : W5;
+  };
+  auto vBlock = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
+    if (!e.v.empty()) return e.v.data();
+    return bw.read(V, e.K, J, W3, W4, n(e.K), nJ) < 0 ? nullptr : W3;
+  };
+  // The imaginary part of a block from uBlock or vBlock.
+  auto imag = [&](const Real* re, Int words) {
+    return re == W5 ? W6 : re == W3 ? W4 : re + words;
+  };
+  // The factors of P_I·D_I while block row I is reduced.
+  std::vector<Real> dd(static_cast<std::size_t>(2 * maxsub * maxsub));
   Int f = 0;
   for (Int I = 1; I <= NP; ++I) {
     const Int nI = n(I);
+    std::vector<FactorColumns::Entry>& rowI = columns.column(I);
     // D_I = A_II - sum over K of U_KI'·D_K·U_KI = A_II - sum of V_KI'·U_KI.
     if (bw.read(A, I, I, W1, W2, nI, nI) < 0) return fail(-1);
-    for (Int K = 1; K < I; ++K) {
-      if (BlockWork::absent(U, K, I)) continue;
-      const Int nK = n(K);
-      if (bw.read(U, K, I, W5, W6, nK, nI) < 0 || bw.read(V, K, I, W3, W4, nK, nI) < 0)
-        return fail(-1);
-      subtractProduct(true, nI, nI, nK, W3, W4, W5, W6, W1, W2);
+    for (const FactorColumns::Entry& e : rowI) {
+      const Real* u = uBlock(e, I, nI);
+      const Real* v = u ? vBlock(e, I, nI) : nullptr;
+      if (v == nullptr) return fail(-1);
+      const Int words = n(e.K) * nI;
+      subtractProduct(true, nI, nI, n(e.K), v, imag(v, words), u, imag(u, words), W1, W2);
     }
     // The pivots are judged against A_II before the updates.
     if (bw.read(A, I, I, W5, W6, nI, nI) < 0) return fail(-1);
@@ -210,6 +280,9 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
     if (f == -2) return fail(-6);
     if (f < 0) return fail(-1);
     if (!BlockWork::write(DD, I, I, W3, W4, nI, nI)) return fail(-1);
+    Real *ddr = dd.data(), *ddi = ddr + nI * nI;
+    std::copy(W3, W3 + nI * nI, ddr);
+    std::copy(W4, W4 + nI * nI, ddi);
     Int at = IPPIV + (I - 1) * maxsub;
     NCDW01(kPivotArray, at, nI, ipiv);
     if (dhsFailed()) return fail(-1);
@@ -219,23 +292,35 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
       if (present < 0) return fail(-1);
       if (I == 1 && present == 0) continue;
       bool subtracted = false;
-      for (Int K = I - 1; K >= 1; --K) {
-        // V_KI is zero where U_KI is absent: no term, and U_IJ stays absent without others.
-        if (BlockWork::absent(U, K, J) || BlockWork::absent(U, K, I)) continue;
-        const Int nK = n(K);
-        if (bw.read(U, K, J, W5, W6, nK, nJ) < 0 || bw.read(V, K, I, W3, W4, nK, nI) < 0)
-          return fail(-1);
-        subtractProduct(true, nI, nJ, nK, W3, W4, W5, W6, W1, W2);
-        subtracted = true;
+      // K from I-1 down over the blocks present in both columns: V_KI is zero where U_KI is
+      // absent (no term), and U_IJ stays absent without others.
+      std::vector<FactorColumns::Entry>& colJ = columns.column(J);
+      auto pi = rowI.rbegin();
+      auto pj = colJ.rbegin();
+      while (pi != rowI.rend() && pj != colJ.rend()) {
+        if (pi->K > pj->K) {
+          ++pi;
+        } else if (pj->K > pi->K) {
+          ++pj;
+        } else {
+          const Int nK = n(pi->K);
+          const Real* v = vBlock(*pi, I, nI);
+          const Real* u = v ? uBlock(*pj, J, nJ) : nullptr;
+          if (u == nullptr) return fail(-1);
+          subtractProduct(true, nI, nJ, nK, v, imag(v, nK * nI), u, imag(u, nK * nJ), W1, W2);
+          subtracted = true;
+          ++pi, ++pj;
+        }
       }
       if (present == 0 && !subtracted) continue;
       if (!BlockWork::write(V, I, J, W1, W2, nI, nJ)) return fail(-1);
       permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
-      if (bw.read(DD, I, I, W1, W2, nI, nI) < 0) return fail(-1);
-      CSUB16(W1, W2, nI, nJ, W3, W4, 1, f);
+      CSUB16(ddr, ddi, nI, nJ, W3, W4, 1, f);
       if (f < 0) return fail(-1);
       if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
+      if (!BlockWork::absent(U, I, J)) columns.add(I, J, W1, W2, W3, W4, nI * nJ);
     }
+    columns.drop(I);
   }
   for (Int ip : {vI, vR}) RESM03(kMdi, ip);
   if (dhsFailed()) return fail(-1);
