@@ -37,7 +37,7 @@ extern "C" void openblas_set_num_threads(int);
 namespace pelmox::bench {
 namespace {
 
-constexpr Int kSub = 42;
+Int kSub = 42;
 
 #ifdef PELMOX_HAVE_UMFPACK
 
@@ -167,6 +167,11 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
   openblas_set_num_threads(1);
   BenchStorage storage(1, 100, {64}, 24000000);
   if (!storage.ok()) return state.SkipWithError("the data handling system could not be opened");
+  // As a run: no trace and no transfer counts, so that releases and transfers take the paths a
+  // run takes.
+  runTransferSwitches();
+  kSub = state.range(2);
+  safe.MAXSUB() = kSub;
   const CubeSystem s(int(state.range(0)));
   const Int nfreq = Int(state.range(1));
   // Superelement 1: MPLCD words 146 (K), 148 (C), 150 (M); every working file of the table is 1.
@@ -275,11 +280,15 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
 
 // Cube edge and frequencies: the model and sweep, and smaller ones for a quicker look.
 BENCHMARK(BM_FrequencySweepAgainstUmfpack)
-    ->Args({8, 20})
-    ->Args({12, 20})
-    ->Args({18, 3})
-    ->Args({18, 200})
-    ->ArgNames({"edge", "frequencies"})
+    ->Args({8, 20, 42})
+    ->Args({12, 20, 42})
+    ->Args({12, 20, 84})
+    ->Args({12, 20, 126})
+    ->Args({18, 3, 42})
+    ->Args({18, 3, 84})
+    ->Args({18, 3, 126})
+    ->Args({18, 200, 42})
+    ->ArgNames({"edge", "frequencies", "block"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -8,8 +8,8 @@
 // reduced, four real products of the split form each. CDEC26 keeps the U and V blocks it
 // writes in memory for its own later reads, while they fit in largeAreaCacheBound() bytes: block
 // (K, J) serves steps K+1..J only and is dropped after step J, so that a factor whose active
-// part fits is read from the data handling system not once per block row but never; blocks
-// past the bound are read back from the file as before. The products see the same values in the
+// part fits is read from the data handling system not once per block row but never, and a kept
+// V block is never written; blocks past the bound go to the file and are read back as before. The products see the same values in the
 // same order either way.
 #include "solution/dynamic/complex_block_solve.hpp"
 
@@ -103,12 +103,12 @@ class FactorColumns {
   // The present blocks of column J, ascending K.
   std::vector<Entry>& column(Int J) { return columns_[static_cast<std::size_t>(J - 1)]; }
   // Notes block (K, J) as present, K above every block row noted in column J so far; keeps
-  // copies of V (VR, VI) and U (UR, UI), WORDS words each part, while they fit.
-  void add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui,
+  // copies of V (VR, VI) and U (UR, UI), WORDS words each part, while they fit. Whether kept.
+  bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui,
            Int words) {
     Entry& e = column(J).emplace_back(Entry{K, {}, {}});
     const auto w = static_cast<std::size_t>(words);
-    if (kept_ + 4 * w > bound_) return;
+    if (kept_ + 4 * w > bound_) return false;
     kept_ += 4 * w;
     e.v.resize(2 * w);
     e.u.resize(2 * w);
@@ -116,6 +116,7 @@ class FactorColumns {
     std::copy(vi, vi + w, e.v.begin() + static_cast<std::ptrdiff_t>(w));
     std::copy(ur, ur + w, e.u.begin());
     std::copy(ui, ui + w, e.u.begin() + static_cast<std::ptrdiff_t>(w));
+    return true;
   }
   // Gives up the copies of column J (its step is done).
   void drop(Int J) {
@@ -313,12 +314,15 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
         }
       }
       if (present == 0 && !subtracted) continue;
-      if (!BlockWork::write(V, I, J, W1, W2, nI, nJ)) return fail(-1);
       permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
       CSUB16(ddr, ddi, nI, nJ, W3, W4, 1, f);
       if (f < 0) return fail(-1);
       if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
-      if (!BlockWork::absent(U, I, J)) columns.add(I, J, W1, W2, W3, W4, nI * nJ);
+      // V_IJ (still in W1, W2) is read only where U_IJ is present, and from the file only when
+      // it is not kept.
+      if (!BlockWork::absent(U, I, J) && !columns.add(I, J, W1, W2, W3, W4, nI * nJ) &&
+          !BlockWork::write(V, I, J, W1, W2, nI, nJ))
+        return fail(-1);
     }
     columns.drop(I);
   }
