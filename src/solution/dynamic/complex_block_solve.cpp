@@ -5,16 +5,19 @@
 // updated block of row K before its substitution with the factors of D_K, kept as it is formed.
 // Since D_K is symmetric, V_KI' = U_KI'·D_K, the left factor of every update of block row I, so
 // no product with D_K is ever formed. The updates accumulate straight into the block being
-// reduced, four real products of the split form each. CDEC26 keeps the U and V blocks it
-// writes in memory for its own later reads, while they fit in largeAreaCacheBound() bytes: block
-// (K, J) serves steps K+1..J only and is dropped after step J, so that a factor whose active
-// part fits is read from the data handling system not once per block row but never, and a kept
-// V block is never written; blocks past the bound go to the file and are read back as before. The products see the same values in the
-// same order either way.
+// reduced, each one real product of twice the order on the stacked parts (see FactorColumns):
+// one call packs each operand once where the four products of the split form pack each twice.
+// CDEC26 keeps the U and V blocks it writes in memory, in those stacked forms, for its own later
+// reads while they fit in largeAreaCacheBound() bytes: block (K, J) serves steps K+1..J only and
+// is dropped after step J, so that a factor whose active part fits is read from the data
+// handling system not once per block row but never, and a kept V block is never written. Blocks
+// past the bound go to the file and are read back and formed as they are needed; the products
+// see the same values in the same order either way.
 #include "solution/dynamic/complex_block_solve.hpp"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,41 +92,63 @@ class BlockWork {
 };
 
 // The factorisation's record of the U blocks present, by block column in ascending block row,
-// and the copies of the U and V blocks it keeps in memory. Block (K, J) of a column is present
-// once CDEC26 wrote it with something in it; its copies, REAL then IMAGINARY part, are kept
-// while the words kept stay within the bound.
+// and the copies of the U and V blocks it keeps in memory, in the forms its products take: one
+// real product C -= V'·U of a real N x 2N' block [C_R | C_I] (leading dimension N) forms the
+// complex update, with V as the 2K x N block [V_R; V_I] and U as the 2K x 2N' block
+// [U_R U_I; -U_I U_R]. Block (K, J) of a column is present once CDEC26 wrote it with something
+// in it; its copies are kept while the words kept stay within the bound.
 class FactorColumns {
  public:
   FactorColumns(Int np, std::size_t boundWords)
       : columns_(static_cast<std::size_t>(np)), bound_(boundWords) {}
   struct Entry {
     Int K;
-    std::vector<Real> u, v;  // empty when not kept
+    std::size_t words = 0;        // of the kept forms, 0 when not kept
+    std::unique_ptr<Real[]> u, v;  // the kept forms (6·R·C words) written over at once
   };
   // The present blocks of column J, ascending K.
   std::vector<Entry>& column(Int J) { return columns_[static_cast<std::size_t>(J - 1)]; }
-  // Notes block (K, J) as present, K above every block row noted in column J so far; keeps
-  // copies of V (VR, VI) and U (UR, UI), WORDS words each part, while they fit. Whether kept.
-  bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui,
-           Int words) {
-    Entry& e = column(J).emplace_back(Entry{K, {}, {}});
-    const auto w = static_cast<std::size_t>(words);
-    if (kept_ + 4 * w > bound_) return false;
-    kept_ += 4 * w;
-    e.v.resize(2 * w);
-    e.u.resize(2 * w);
-    std::copy(vr, vr + w, e.v.begin());
-    std::copy(vi, vi + w, e.v.begin() + static_cast<std::ptrdiff_t>(w));
-    std::copy(ur, ur + w, e.u.begin());
-    std::copy(ui, ui + w, e.u.begin() + static_cast<std::ptrdiff_t>(w));
+  // Notes block (K, J), R x C, as present, K above every block row noted in column J so far;
+  // keeps the forms of V (VR, VI) and U (UR, UI) while they fit. Whether kept.
+  bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui, Int r,
+           Int c) {
+    Entry& e = column(J).emplace_back(Entry{K, 0, nullptr, nullptr});
+    const auto w = static_cast<std::size_t>(r * c);
+    if (kept_ + 6 * w > bound_) return false;
+    kept_ += 6 * w;
+    e.words = 6 * w;
+    e.v = std::make_unique_for_overwrite<Real[]>(2 * w);
+    e.u = std::make_unique_for_overwrite<Real[]>(4 * w);
+    stackParts(vr, vi, r, c, e.v.get());
+    expandParts(ur, ui, r, c, e.u.get());
     return true;
   }
   // Gives up the copies of column J (its step is done).
   void drop(Int J) {
     for (Entry& e : column(J)) {
-      kept_ -= e.u.size() + e.v.size();
-      std::vector<Real>().swap(e.u);
-      std::vector<Real>().swap(e.v);
+      kept_ -= e.words;
+      e.words = 0;
+      e.u.reset();
+      e.v.reset();
+    }
+  }
+  // [XR; XI] (2R x C) of the R x C parts.
+  static void stackParts(const Real* xr, const Real* xi, Int r, Int c, Real* to) {
+    for (Int j = 0; j < c; ++j, to += 2 * r) {
+      std::copy(xr + j * r, xr + (j + 1) * r, to);
+      std::copy(xi + j * r, xi + (j + 1) * r, to + r);
+    }
+  }
+  // [XR XI; -XI XR] (2R x 2C) of the R x C parts.
+  static void expandParts(const Real* xr, const Real* xi, Int r, Int c, Real* to) {
+    Real* second = to + 2 * r * c;
+    for (Int j = 0; j < c; ++j, to += 2 * r, second += 2 * r) {
+      for (Int i = 0; i < r; ++i) {
+        to[i] = xr[i + j * r];
+        to[r + i] = -xi[i + j * r];
+        second[i] = xi[i + j * r];
+        second[r + i] = xr[i + j * r];
+      }
     }
   }
 
@@ -131,6 +156,15 @@ class FactorColumns {
   std::vector<std::vector<Entry>> columns_;
   std::size_t bound_, kept_ = 0;
 };
+
+// (CR | CI) -= V'·U, the N x 2N' block of leading dimension N from the forms of FactorColumns
+// (V 2K x N, U 2K x 2N'), in one real product.
+void subtractFormProduct(Int N, Int NJ, Int K, const Real* v, const Real* u, Real* c) {
+  if (N <= 0 || NJ <= 0 || K <= 0) return;
+  const int m = static_cast<int>(N), n = static_cast<int>(2 * NJ), l = static_cast<int>(2 * K);
+  const Real one = 1.0, minus = -1.0;
+  dgemm_("T", "N", &m, &n, &l, &minus, v, &l, u, &l, &one, c, &m, 1, 1);
+}
 
 // (TR, TI) = rows IPIV(r) of (SR, SI), R x K with leading dimension R.
 void permuteRows(const Real* sr, const Real* si, Real* tr, Real* ti, const Int* ipiv, Int r,
@@ -241,43 +275,44 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
   if (dhsFailed()) return fail(-1);
   Int* ipiv = IWORK() + ITOP - 1;
   const BlockWork bw(maxsub);
-  Real *W1 = bw.w(1), *W2 = bw.w(2), *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
+  Real *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
   auto n = [&](Int I) { return a.rows(I); };
   // U and V start with every block zero (MPAR03 with -1): a block is present once written.
+  keepHeapPages();
   FactorColumns columns(NP, cdec26KeptWords ? cdec26KeptWords() : largeAreaCacheBound() / sizeof(Real));
-  // Block (K, J) of U (V) of entry E of column J, nJ columns: the kept copy, else read into
-  // (W5, W6) ((W3, W4)). The real part, the imaginary part NK·NJ words behind it; null on a
-  // failed read.
-  auto uBlock = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
-    if (!e.u.empty()) return e.u.data();
-    return bw.read(U, e.K, J, W5, W6, n(e.K), nJ) < 0 ? nullptr : W5;
+  // The forms of block (K, J) of U (V) of entry E of column J, nJ columns: the kept ones, else
+  // read through (W5, W6) ((W3, W4)) and formed in UX (VS); null on a failed read.
+  std::vector<Real> ux(static_cast<std::size_t>(4 * maxsub * maxsub)), vs(ux.size() / 2);
+  auto uForm = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
+    if (e.u) return e.u.get();
+    if (bw.read(U, e.K, J, W5, W6, n(e.K), nJ) < 0) return nullptr;
+    FactorColumns::expandParts(W5, W6, n(e.K), nJ, ux.data());
+    return ux.data();
   };
-  auto vBlock = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
-    if (!e.v.empty()) return e.v.data();
-    return bw.read(V, e.K, J, W3, W4, n(e.K), nJ) < 0 ? nullptr : W3;
+  auto vForm = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
+    if (e.v) return e.v.get();
+    if (bw.read(V, e.K, J, W3, W4, n(e.K), nJ) < 0) return nullptr;
+    FactorColumns::stackParts(W3, W4, n(e.K), nJ, vs.data());
+    return vs.data();
   };
-  // The imaginary part of a block from uBlock or vBlock.
-  auto imag = [&](const Real* re, Int words) {
-    return re == W5 ? W6 : re == W3 ? W4 : re + words;
-  };
-  // The factors of P_I·D_I while block row I is reduced.
-  std::vector<Real> dd(static_cast<std::size_t>(2 * maxsub * maxsub));
+  // The block being reduced as [C_R | C_I], and the factors of P_I·D_I while block row I is.
+  std::vector<Real> acc(static_cast<std::size_t>(2 * maxsub * maxsub)), dd(acc.size());
   Int f = 0;
   for (Int I = 1; I <= NP; ++I) {
     const Int nI = n(I);
     std::vector<FactorColumns::Entry>& rowI = columns.column(I);
     // D_I = A_II - sum over K of U_KI'·D_K·U_KI = A_II - sum of V_KI'·U_KI.
-    if (bw.read(A, I, I, W1, W2, nI, nI) < 0) return fail(-1);
+    Real *cr = acc.data(), *ci = cr + nI * nI;
+    if (bw.read(A, I, I, cr, ci, nI, nI) < 0) return fail(-1);
     for (const FactorColumns::Entry& e : rowI) {
-      const Real* u = uBlock(e, I, nI);
-      const Real* v = u ? vBlock(e, I, nI) : nullptr;
-      if (v == nullptr) return fail(-1);
-      const Int words = n(e.K) * nI;
-      subtractProduct(true, nI, nI, n(e.K), v, imag(v, words), u, imag(u, words), W1, W2);
+      const Real* v = vForm(e, I, nI);
+      const Real* u = v ? uForm(e, I, nI) : nullptr;
+      if (u == nullptr) return fail(-1);
+      subtractFormProduct(nI, nI, n(e.K), v, u, cr);
     }
     // The pivots are judged against A_II before the updates.
     if (bw.read(A, I, I, W5, W6, nI, nI) < 0) return fail(-1);
-    CTRI16(W1, W2, nI, EPSLOC, W3, W4, ipiv, f, W5, W6);
+    CTRI16(cr, ci, nI, EPSLOC, W3, W4, ipiv, f, W5, W6);
     if (f == -2) return fail(-6);
     if (f < 0) return fail(-1);
     if (!BlockWork::write(DD, I, I, W3, W4, nI, nI)) return fail(-1);
@@ -289,7 +324,8 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
     if (dhsFailed()) return fail(-1);
     for (Int J = I + 1; J <= NP; ++J) {
       const Int nJ = n(J);
-      const Int present = bw.read(A, I, J, W1, W2, nI, nJ);
+      cr = acc.data(), ci = cr + nI * nJ;
+      const Int present = bw.read(A, I, J, cr, ci, nI, nJ);
       if (present < 0) return fail(-1);
       if (I == 1 && present == 0) continue;
       bool subtracted = false;
@@ -304,24 +340,23 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
         } else if (pj->K > pi->K) {
           ++pj;
         } else {
-          const Int nK = n(pi->K);
-          const Real* v = vBlock(*pi, I, nI);
-          const Real* u = v ? uBlock(*pj, J, nJ) : nullptr;
+          const Real* v = vForm(*pi, I, nI);
+          const Real* u = v ? uForm(*pj, J, nJ) : nullptr;
           if (u == nullptr) return fail(-1);
-          subtractProduct(true, nI, nJ, nK, v, imag(v, nK * nI), u, imag(u, nK * nJ), W1, W2);
+          subtractFormProduct(nI, nJ, n(pi->K), v, u, cr);
           subtracted = true;
           ++pi, ++pj;
         }
       }
       if (present == 0 && !subtracted) continue;
-      permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
+      permuteRows(cr, ci, W3, W4, ipiv, nI, nJ);
       CSUB16(ddr, ddi, nI, nJ, W3, W4, 1, f);
       if (f < 0) return fail(-1);
       if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
-      // V_IJ (still in W1, W2) is read only where U_IJ is present, and from the file only when
+      // V_IJ (still in CR, CI) is read only where U_IJ is present, and from the file only when
       // it is not kept.
-      if (!BlockWork::absent(U, I, J) && !columns.add(I, J, W1, W2, W3, W4, nI * nJ) &&
-          !BlockWork::write(V, I, J, W1, W2, nI, nJ))
+      if (!BlockWork::absent(U, I, J) && !columns.add(I, J, cr, ci, W3, W4, nI, nJ) &&
+          !BlockWork::write(V, I, J, cr, ci, nI, nJ))
         return fail(-1);
     }
     columns.drop(I);
