@@ -279,7 +279,8 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
   auto n = [&](Int I) { return a.rows(I); };
   // U and V start with every block zero (MPAR03 with -1): a block is present once written.
   keepHeapPages();
-  FactorColumns columns(NP, cdec26KeptWords ? cdec26KeptWords() : largeAreaCacheBound() / sizeof(Real));
+  FactorColumns columns(
+      NP, cdec26KeptWords ? cdec26KeptWords() : largeAreaCacheBound() / sizeof(Real));
   // The forms of block (K, J) of U (V) of entry E of column J, nJ columns: the kept ones, else
   // read through (W5, W6) ((W3, W4)) and formed in UX (VS); null on a failed read.
   std::vector<Real> ux(static_cast<std::size_t>(4 * maxsub * maxsub)), vs(ux.size() / 2);
@@ -324,6 +325,9 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
     if (dhsFailed()) return fail(-1);
     for (Int J = I + 1; J <= NP; ++J) {
       const Int nJ = n(J);
+      std::vector<FactorColumns::Entry>& colJ = columns.column(J);
+      // Without a term, an absent A_IJ leaves U_IJ absent: nothing to read.
+      if ((rowI.empty() || colJ.empty()) && BlockWork::absent(A, I, J)) continue;
       cr = acc.data(), ci = cr + nI * nJ;
       const Int present = bw.read(A, I, J, cr, ci, nI, nJ);
       if (present < 0) return fail(-1);
@@ -331,7 +335,6 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
       bool subtracted = false;
       // K from I-1 down over the blocks present in both columns: V_KI is zero where U_KI is
       // absent (no term), and U_IJ stays absent without others.
-      std::vector<FactorColumns::Entry>& colJ = columns.column(J);
       auto pi = rowI.rbegin();
       auto pj = colJ.rbegin();
       while (pi != rowI.rend() && pj != colJ.rend()) {
