@@ -3,16 +3,20 @@
 // direction), C = 0.1·M + 1e-4·K (PDAM26), one load column (unit z force on the top face). Per
 // frequency PFRE26 forms H(ω) = K − ω²M + iωC, CDEC26 factorises it and CSUB26 solves, against
 // UMFPACK (umfpack_zl_symbolic once, umfpack_zl_numeric and umfpack_zl_solve per frequency) on
-// the same H(ω) in compressed columns, both on one thread in the same run. The nodes are in
-// METIS's nested-dissection order for both; the supermatrices hold the blocks of K and their
-// factor's fill in partitions of 42 freedoms. Counters: the sweep times and their ratio (goal
-// 1.0 or less), the time of one factorisation of each, and the largest relative difference of
-// the two responses at the last frequency.
+// the same H(ω) in compressed columns, both on one thread in the same run, with the transfer
+// switches of a run (no trace, no transfer counts). The nodes are in METIS's nested-dissection
+// order for both; the supermatrices hold the blocks of K and their factor's fill in partitions
+// of the block argument (MAXSUB, 42 for the comparison). Counters: the sweep times and
+// their ratio (goal 1.0 or less), the time of one factorisation of each (the first), the largest
+// relative difference of the two responses at the last frequency, and the CPU seconds of the
+// process for both sweeps, their ratio and the mean of a factorisation of each: on a loaded
+// machine the wall clock also counts the time spent waiting for the core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <ctime>
 #include <vector>
 
 #include "../tests/common/hex8_cube.hpp"
@@ -37,7 +41,8 @@ extern "C" void openblas_set_num_threads(int);
 namespace pelmox::bench {
 namespace {
 
-constexpr Int kSub = 42;
+// The partitions (and MAXSUB) of the running benchmark: its block argument.
+Int partitionSize = 42;
 
 #ifdef PELMOX_HAVE_UMFPACK
 
@@ -105,15 +110,15 @@ struct CubeSystem {
   }
 };
 
-// K as a symmetric supermatrix in partitions of kSub on file 1: the blocks holding an entry of K
-// and the fill of their factor (U(k,i) and U(k,j) make U(i,j)), the rest zero blocks.
+// K as a symmetric supermatrix in partitions of partitionSize on file 1: the blocks holding an
+// entry of K and the fill of their factor (U(k,i) and U(k,j) make U(i,j)), the rest zero blocks.
 Int stiffnessSupermatrix(const CubeSystem& s) {
-  const Int nrp = (s.n + kSub - 1) / kSub;
+  const Int nrp = (s.n + partitionSize - 1) / partitionSize;
   auto index = [](Int i, Int j) { return std::size_t(j * (j + 1) / 2 + i); };  // 0-based, i <= j
   std::vector<char> pattern(std::size_t(nrp * (nrp + 1) / 2), 0);
   for (Int j = 0; j < s.n; ++j)
     for (SuiteSparse_long k = s.Ap[std::size_t(j)]; k < s.Ap[std::size_t(j) + 1]; ++k)
-      if (s.Ai[std::size_t(k)] <= j) pattern[index(Int(s.Ai[std::size_t(k)]) / kSub, j / kSub)] = 1;
+      if (s.Ai[std::size_t(k)] <= j) pattern[index(Int(s.Ai[std::size_t(k)]) / partitionSize, j / partitionSize)] = 1;
   for (Int k = 0; k < nrp; ++k) {
     Int p = -1;
     for (Int j = k + 1; j < nrp; ++j) {
@@ -122,7 +127,7 @@ Int stiffnessSupermatrix(const CubeSystem& s) {
       else pattern[index(p, j)] = 1;
     }
   }
-  const Int ip = MCDE03(4, s.n, s.n, kSub, kSub, kMdi, kMa);
+  const Int ip = MCDE03(4, s.n, s.n, partitionSize, partitionSize, kMdi, kMa);
   std::vector<Int> w;
   if (ip < 1 || !readMdi(kMdi, ip, w)) return 0;
   const MdiCopy m{w.data()};
@@ -133,16 +138,16 @@ Int stiffnessSupermatrix(const CubeSystem& s) {
   Int file = 1, f = 0;
   ALSM03(kMdi, ip, file);
   // Block column by block column: the entries of K, then every block of the column written.
-  std::vector<Real> column(std::size_t(s.n) * kSub), wsub(std::size_t(kSub * kSub));
+  std::vector<Real> column(std::size_t(s.n) * partitionSize), wsub(std::size_t(partitionSize * partitionSize));
   for (Int J = 0; J < nrp && f >= 0; ++J) {
-    const Int c0 = J * kSub, nc = std::min(kSub, s.n - c0);
+    const Int c0 = J * partitionSize, nc = std::min(partitionSize, s.n - c0);
     std::fill(column.begin(), column.begin() + std::ptrdiff_t(s.n) * nc, 0.0);
     for (Int j = c0; j < c0 + nc; ++j)
       for (SuiteSparse_long k = s.Ap[std::size_t(j)]; k < s.Ap[std::size_t(j) + 1]; ++k)
         column[std::size_t(s.Ai[std::size_t(k)] + (j - c0) * s.n)] = s.Kx[std::size_t(k)];
     for (Int I = 0; I <= J && f >= 0; ++I) {
       if (!pattern[index(I, J)]) continue;
-      const Int r0 = I * kSub, nr = std::min(kSub, s.n - r0);
+      const Int r0 = I * partitionSize, nr = std::min(partitionSize, s.n - r0);
       std::vector<Real> block(std::size_t(nr * nc));
       for (Int c = 0; c < nc; ++c)
         for (Int r = 0; r < nr; ++r) block[std::size_t(r + c * nr)] = column[std::size_t(r0 + r + c * s.n)];
@@ -155,10 +160,10 @@ Int stiffnessSupermatrix(const CubeSystem& s) {
 // A vector of order n (TYPE 2 diagonal, 5 one column) on file 1 holding V.
 Int vectorSupermatrix(Int type, const std::vector<Real>& v) {
   const Int n = Int(v.size());
-  const Int ip = MCDE03(type, n, type == 2 ? n : 1, kSub, type == 2 ? kSub : 1, kMdi, kMa);
+  const Int ip = MCDE03(type, n, type == 2 ? n : 1, partitionSize, type == 2 ? partitionSize : 1, kMdi, kMa);
   Int file = 1, f = 0;
   ALSM03(kMdi, ip, file);
-  std::vector<Real> copy = v, wsub(std::size_t(kSub * kSub));
+  std::vector<Real> copy = v, wsub(std::size_t(partitionSize * partitionSize));
   TRAM82(copy.data(), kMdi, ip, 1, 1, n, 1, wsub, 1, f);
   return f >= 0 ? ip : 0;
 }
@@ -167,6 +172,11 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
   openblas_set_num_threads(1);
   BenchStorage storage(1, 100, {64}, 24000000);
   if (!storage.ok()) return state.SkipWithError("the data handling system could not be opened");
+  // As a run: no trace and no transfer counts, so that releases and transfers take the paths a
+  // run takes.
+  runTransferSwitches();
+  partitionSize = state.range(2);
+  safe.MAXSUB() = partitionSize;
   const CubeSystem s(int(state.range(0)));
   const Int nfreq = Int(state.range(1));
   // Superelement 1: MPLCD words 146 (K), 148 (C), 150 (M); every working file of the table is 1.
@@ -193,16 +203,23 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
   // The frequencies: up to 2.0 rad/s, past the lowest eigenfrequencies of the cube.
   std::vector<Real> omega(static_cast<std::size_t>(nfreq));
   for (Int k = 0; k < nfreq; ++k) omega[std::size_t(k)] = 2.0 * Real(k + 1) / Real(nfreq);
-  std::vector<Real> wsub(std::size_t(kSub * kSub)), xr(std::size_t(s.n)), xi(xr.size());
+  std::vector<Real> wsub(std::size_t(partitionSize * partitionSize)), xr(std::size_t(s.n)), xi(xr.size());
   double ours = 0, umf = 0, oursOne = 0, umfOne = 0, difference = 0;
+  // CPU seconds of the process: on a loaded machine a steadier measure than the wall clock,
+  // which also counts the time spent waiting for the core.
+  auto cpu = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+  double oursCpu = 0, umfCpu = 0, oursFactorCpu = 0, umfFactorCpu = 0;
   for (auto _ : state) {
     // The sweep by the block solver.
     const auto t0 = Clock::now();
+    const double c0 = cpu();
     for (Int k = 0; k < nfreq && f == 0; ++k) {
       Int ar = 0, ai = 0, ur = 0, ui = 0, dr = 0, di = 0, piv = 0, sr = 0, si = 0;
       PFRE26(1, omega[std::size_t(k)], ar, ai, f);
       const auto tf = Clock::now();
+      const double cf = cpu();
       if (f == 0) CDEC26(ar, ai, 0.0, std::sqrt(0x1p-52), ur, ui, dr, di, piv, f);
+      oursFactorCpu += cpu() - cf;
       if (k == 0) oursOne = seconds(tf, Clock::now());
       if (f == 0) CSUB26(BR, BI, ur, ui, dr, di, piv, sr, si, f);
       if (f == 0 && k + 1 == nfreq) {
@@ -211,9 +228,10 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
       }
       for (Int ip : {ar, ai, ur, ui, dr, di, sr, si})
         if (ip > 0) RESM03(kMdi, ip);
-      if (piv > 0) RECD03(86, piv, safe.MAXSUB() * ((s.n + kSub - 1) / kSub));
+      if (piv > 0) RECD03(86, piv, safe.MAXSUB() * ((s.n + partitionSize - 1) / partitionSize));
     }
     const auto t1 = Clock::now();
+    oursCpu += cpu() - c0;
     if (f != 0) return state.SkipWithError("PFRE26, CDEC26 or CSUB26 failed");
     // The same sweep by UMFPACK: H(ω) on K's pattern, M and C on its diagonal and its pattern.
     std::vector<Real> Hx(s.Kx.size()), Hz(s.Kx.size()), yr(std::size_t(s.n)), yi(yr.size()),
@@ -227,6 +245,7 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
     control[UMFPACK_STRATEGY] = UMFPACK_STRATEGY_SYMMETRIC;  // H(ω) is complex symmetric
     void *symbolic = nullptr, *numeric = nullptr;
     const auto t2 = Clock::now();
+    const double c2 = cpu();
     SuiteSparse_long status = umfpack_zl_symbolic(s.n, s.n, s.Ap.data(), s.Ai.data(), s.Kx.data(), Hz.data(),
                                                   &symbolic, control, info);
     for (Int k = 0; k < nfreq && status == UMFPACK_OK; ++k) {
@@ -238,7 +257,9 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
         Hz[p] += w * 0.1 * s.mass[std::size_t(j)];
       }
       const auto tf = Clock::now();
+      const double cf = cpu();
       status = umfpack_zl_numeric(s.Ap.data(), s.Ai.data(), Hx.data(), Hz.data(), symbolic, &numeric, control, info);
+      umfFactorCpu += cpu() - cf;
       if (k == 0) umfOne = seconds(tf, Clock::now());
       if (status == UMFPACK_OK)
         status = umfpack_zl_solve(UMFPACK_A, s.Ap.data(), s.Ai.data(), Hx.data(), Hz.data(), yr.data(), yi.data(),
@@ -247,6 +268,7 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
     }
     umfpack_zl_free_symbolic(&symbolic);
     const auto t3 = Clock::now();
+    umfCpu += cpu() - c2;
     if (status != UMFPACK_OK) return state.SkipWithError("UMFPACK failed");
     Real d = 0, scale = 0;
     for (Int i = 0; i < s.n; ++i) {
@@ -266,6 +288,11 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
   state.counters["cdec26_one_s"] = oursOne;
   state.counters["umfpack_numeric_one_s"] = umfOne;
   state.counters["relative_difference"] = difference;
+  state.counters["sweep_cpu_s"] = oursCpu;
+  state.counters["umfpack_cpu_s"] = umfCpu;
+  state.counters["sweep_over_umfpack_cpu"] = umfCpu > 0 ? oursCpu / umfCpu : 0.0;
+  state.counters["cdec26_mean_cpu_s"] = oursFactorCpu / Real(nfreq);
+  state.counters["umfpack_numeric_mean_cpu_s"] = umfFactorCpu / Real(nfreq);
 }
 #else
 void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
@@ -273,13 +300,16 @@ void BM_FrequencySweepAgainstUmfpack(benchmark::State& state) {
 }
 #endif
 
-// Cube edge and frequencies: the model and sweep, and smaller ones for a quicker look.
+// Cube edge, frequencies and partitions: the model and sweep in partitions of 42, the
+// reduced sweep also in partitions of 84 (larger products, more zeros in them: no faster so
+// far), and smaller ones for a quicker look.
 BENCHMARK(BM_FrequencySweepAgainstUmfpack)
-    ->Args({8, 20})
-    ->Args({12, 20})
-    ->Args({18, 3})
-    ->Args({18, 200})
-    ->ArgNames({"edge", "frequencies"})
+    ->Args({8, 20, 42})
+    ->Args({12, 20, 42})
+    ->Args({18, 3, 42})
+    ->Args({18, 3, 84})
+    ->Args({18, 200, 42})
+    ->ArgNames({"edge", "frequencies", "block"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

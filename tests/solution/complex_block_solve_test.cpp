@@ -1,7 +1,8 @@
 // Complex symmetric block factorisation and substitution against LAPACK's zsysv of the same
 // system: the harmonic matrix K - w²M + i(wC + G) of a spring chain of 40 freedoms for three
-// partitionings, a full matrix whose block rows sum many terms, the absent U blocks of a
-// block-diagonal matrix with one far coupling, a singular pencil, and the refusals.
+// partitionings, a full matrix whose block rows sum many terms, the blocks the factorisation
+// keeps in memory against those it reads back, the absent U blocks of a block-diagonal matrix
+// with one far coupling, a singular pencil, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,10 @@ using C = std::complex<Real>;
 
 class ComplexSupermatrixSolve : public LoadsTest {
  protected:
+  void TearDown() override {
+    cdec26KeptWords = nullptr;
+    LoadsTest::TearDown();
+  }
   // A supermatrix of type IT, R x K in partitions of MAXSUB, holding the column-major A.
   static Int store(Int it, Int r, Int k, std::vector<Real> a) {
     const Int sub = safe.MAXSUB();
@@ -139,6 +144,50 @@ TEST_F(ComplexSupermatrixSolve, FullMatrixAgainstZsysv) {
     const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
     ASSERT_EQ(s.ierr, 0);
     EXPECT_LE(error(values(s.ipxr, n, m), values(s.ipxi, n, m), x), 1e-12);
+  }
+}
+
+// The factorisation keeps the blocks it wrote in memory for its later reads while they fit its
+// bound, and reads the others back from the file: with none kept, some (a bound of eight blocks
+// of 9 x 9, both parts of U and V) and all, the factors and the solution are the same to the
+// last bit, each against zsysv. A block-tridiagonal band with a full last block row, so that
+// some steps read kept blocks and others read blocks from the file.
+TEST_F(ComplexSupermatrixSolve, KeptBlocksReadAsTheFile) {
+  const Int n = 43, m = 2;  // the last block row of 7
+  safe.MAXSUB() = 9;
+  auto ar = randomValues(n * n, 7), ai = randomValues(n * n, 8);
+  for (Int j = 0; j < n; ++j)
+    for (Int i = 0; i <= j; ++i) {
+      const bool coupled = j / 9 - i / 9 <= 1 || j / 9 == 4;
+      if (!coupled) ar[std::size_t(i + j * n)] = ai[std::size_t(i + j * n)] = 0.0;
+      ar[std::size_t(j + i * n)] = ar[std::size_t(i + j * n)];
+      ai[std::size_t(j + i * n)] = ai[std::size_t(i + j * n)];
+    }
+  for (Int i = 0; i < n; ++i) ar[std::size_t(i + i * n)] += Real(n);
+  const auto br = randomValues(n * m, 9), bi = randomValues(n * m, 10);
+  const auto x = reference(n, m, ar, ai, br, bi);
+  const Int ipar = store(4, n, n, ar), ipai = store(4, n, n, ai);
+  const Int ipbr = store(5, n, m, br), ipbi = store(5, n, m, bi);
+  struct Case {
+    const char* what;
+    std::size_t words;  // 0 stands for the default bound
+  };
+  std::vector<std::vector<Real>> first;
+  for (const Case& c : {Case{"default bound", 0}, Case{"none kept", 1},
+                        Case{"eight blocks kept", 8 * 4 * 81}}) {
+    SCOPED_TRACE(c.what);
+    cdec26KeptWords = nullptr;
+    if (c.words > 0) cdec26KeptWords = [w = c.words == 1 ? 0 : c.words] { return w; };
+    const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
+    ASSERT_EQ(s.ierr, 0);
+    const std::vector<std::vector<Real>> got = {
+        values(s.ipur, n, n), values(s.ipui, n, n), values(s.ipxr, n, m), values(s.ipxi, n, m)};
+    EXPECT_LE(error(got[2], got[3], x), 1e-12);
+    if (first.empty()) {
+      first = got;
+    } else {
+      EXPECT_EQ(got, first);
+    }
   }
 }
 

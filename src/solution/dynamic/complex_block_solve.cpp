@@ -5,12 +5,21 @@
 // updated block of row K before its substitution with the factors of D_K, kept as it is formed.
 // Since D_K is symmetric, V_KI' = U_KI'·D_K, the left factor of every update of block row I, so
 // no product with D_K is ever formed. The updates accumulate straight into the block being
-// reduced, four real products of the split form each.
+// reduced, each one real product of twice the order on the stacked parts (see FactorColumns):
+// one call packs each operand once where the four products of the split form pack each twice.
+// CDEC26 keeps the U and V blocks it writes in memory, in those stacked forms, for its own later
+// reads while they fit in largeAreaCacheBound() bytes: block (K, J) serves steps K+1..J only and
+// is dropped after step J, so that a factor whose active part fits is read from the data
+// handling system not once per block row but never, and a kept V block is never written. Blocks
+// past the bound go to the file and are read back and formed as they are needed; the products
+// see the same values in the same order either way.
 #include "solution/dynamic/complex_block_solve.hpp"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
@@ -20,6 +29,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "platform/large_memory.hpp"
 #include "solution/dynamic/complex_block_kernels.hpp"
 
 namespace pelmox {
@@ -80,6 +90,81 @@ class BlockWork {
  private:
   Int words_;
 };
+
+// The factorisation's record of the U blocks present, by block column in ascending block row,
+// and the copies of the U and V blocks it keeps in memory, in the forms its products take: one
+// real product C -= V'·U of a real N x 2N' block [C_R | C_I] (leading dimension N) forms the
+// complex update, with V as the 2K x N block [V_R; V_I] and U as the 2K x 2N' block
+// [U_R U_I; -U_I U_R]. Block (K, J) of a column is present once CDEC26 wrote it with something
+// in it; its copies are kept while the words kept stay within the bound.
+class FactorColumns {
+ public:
+  FactorColumns(Int np, std::size_t boundWords)
+      : columns_(static_cast<std::size_t>(np)), bound_(boundWords) {}
+  struct Entry {
+    Int K;
+    std::size_t words = 0;        // of the kept forms, 0 when not kept
+    std::unique_ptr<Real[]> u, v;  // the kept forms (6·R·C words) written over at once
+  };
+  // The present blocks of column J, ascending K.
+  std::vector<Entry>& column(Int J) { return columns_[static_cast<std::size_t>(J - 1)]; }
+  // Notes block (K, J), R x C, as present, K above every block row noted in column J so far;
+  // keeps the forms of V (VR, VI) and U (UR, UI) while they fit. Whether kept.
+  bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui, Int r,
+           Int c) {
+    Entry& e = column(J).emplace_back(Entry{K, 0, nullptr, nullptr});
+    const auto w = static_cast<std::size_t>(r * c);
+    if (kept_ + 6 * w > bound_) return false;
+    kept_ += 6 * w;
+    e.words = 6 * w;
+    e.v = std::make_unique_for_overwrite<Real[]>(2 * w);
+    e.u = std::make_unique_for_overwrite<Real[]>(4 * w);
+    stackParts(vr, vi, r, c, e.v.get());
+    expandParts(ur, ui, r, c, e.u.get());
+    return true;
+  }
+  // Gives up the copies of column J (its step is done).
+  void drop(Int J) {
+    for (Entry& e : column(J)) {
+      kept_ -= e.words;
+      e.words = 0;
+      e.u.reset();
+      e.v.reset();
+    }
+  }
+  // [XR; XI] (2R x C) of the R x C parts.
+  static void stackParts(const Real* xr, const Real* xi, Int r, Int c, Real* to) {
+    for (Int j = 0; j < c; ++j, to += 2 * r) {
+      std::copy(xr + j * r, xr + (j + 1) * r, to);
+      std::copy(xi + j * r, xi + (j + 1) * r, to + r);
+    }
+  }
+  // [XR XI; -XI XR] (2R x 2C) of the R x C parts.
+  static void expandParts(const Real* xr, const Real* xi, Int r, Int c, Real* to) {
+    Real* second = to + 2 * r * c;
+    for (Int j = 0; j < c; ++j, to += 2 * r, second += 2 * r) {
+      for (Int i = 0; i < r; ++i) {
+        to[i] = xr[i + j * r];
+        to[r + i] = -xi[i + j * r];
+        second[i] = xi[i + j * r];
+        second[r + i] = xr[i + j * r];
+      }
+    }
+  }
+
+ private:
+  std::vector<std::vector<Entry>> columns_;
+  std::size_t bound_, kept_ = 0;
+};
+
+// (CR | CI) -= V'·U, the N x 2N' block of leading dimension N from the forms of FactorColumns
+// (V 2K x N, U 2K x 2N'), in one real product.
+void subtractFormProduct(Int N, Int NJ, Int K, const Real* v, const Real* u, Real* c) {
+  if (N <= 0 || NJ <= 0 || K <= 0) return;
+  const int m = static_cast<int>(N), n = static_cast<int>(2 * NJ), l = static_cast<int>(2 * K);
+  const Real one = 1.0, minus = -1.0;
+  dgemm_("T", "N", &m, &n, &l, &minus, v, &l, u, &l, &one, c, &m, 1, 1);
+}
 
 // (TR, TI) = rows IPIV(r) of (SR, SI), R x K with leading dimension R.
 void permuteRows(const Real* sr, const Real* si, Real* tr, Real* ti, const Int* ipiv, Int r,
@@ -190,52 +275,94 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
   if (dhsFailed()) return fail(-1);
   Int* ipiv = IWORK() + ITOP - 1;
   const BlockWork bw(maxsub);
-  Real *W1 = bw.w(1), *W2 = bw.w(2), *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
+  Real *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
   auto n = [&](Int I) { return a.rows(I); };
+  // U and V start with every block zero (MPAR03 with -1): a block is present once written.
+  keepHeapPages();
+  FactorColumns columns(
+      NP, cdec26KeptWords ? cdec26KeptWords() : largeAreaCacheBound() / sizeof(Real));
+  // The forms of block (K, J) of U (V) of entry E of column J, nJ columns: the kept ones, else
+  // read through (W5, W6) ((W3, W4)) and formed in UX (VS); null on a failed read.
+  std::vector<Real> ux(static_cast<std::size_t>(4 * maxsub * maxsub)), vs(ux.size() / 2);
+  auto uForm = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
+    if (e.u) return e.u.get();
+    if (bw.read(U, e.K, J, W5, W6, n(e.K), nJ) < 0) return nullptr;
+    FactorColumns::expandParts(W5, W6, n(e.K), nJ, ux.data());
+    return ux.data();
+  };
+  auto vForm = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
+    if (e.v) return e.v.get();
+    if (bw.read(V, e.K, J, W3, W4, n(e.K), nJ) < 0) return nullptr;
+    FactorColumns::stackParts(W3, W4, n(e.K), nJ, vs.data());
+    return vs.data();
+  };
+  // The block being reduced as [C_R | C_I], and the factors of P_I·D_I while block row I is.
+  std::vector<Real> acc(static_cast<std::size_t>(2 * maxsub * maxsub)), dd(acc.size());
   Int f = 0;
   for (Int I = 1; I <= NP; ++I) {
     const Int nI = n(I);
+    std::vector<FactorColumns::Entry>& rowI = columns.column(I);
     // D_I = A_II - sum over K of U_KI'·D_K·U_KI = A_II - sum of V_KI'·U_KI.
-    if (bw.read(A, I, I, W1, W2, nI, nI) < 0) return fail(-1);
-    for (Int K = 1; K < I; ++K) {
-      if (BlockWork::absent(U, K, I)) continue;
-      const Int nK = n(K);
-      if (bw.read(U, K, I, W5, W6, nK, nI) < 0 || bw.read(V, K, I, W3, W4, nK, nI) < 0)
-        return fail(-1);
-      subtractProduct(true, nI, nI, nK, W3, W4, W5, W6, W1, W2);
+    Real *cr = acc.data(), *ci = cr + nI * nI;
+    if (bw.read(A, I, I, cr, ci, nI, nI) < 0) return fail(-1);
+    for (const FactorColumns::Entry& e : rowI) {
+      const Real* v = vForm(e, I, nI);
+      const Real* u = v ? uForm(e, I, nI) : nullptr;
+      if (u == nullptr) return fail(-1);
+      subtractFormProduct(nI, nI, n(e.K), v, u, cr);
     }
     // The pivots are judged against A_II before the updates.
     if (bw.read(A, I, I, W5, W6, nI, nI) < 0) return fail(-1);
-    CTRI16(W1, W2, nI, EPSLOC, W3, W4, ipiv, f, W5, W6);
+    CTRI16(cr, ci, nI, EPSLOC, W3, W4, ipiv, f, W5, W6);
     if (f == -2) return fail(-6);
     if (f < 0) return fail(-1);
     if (!BlockWork::write(DD, I, I, W3, W4, nI, nI)) return fail(-1);
+    Real *ddr = dd.data(), *ddi = ddr + nI * nI;
+    std::copy(W3, W3 + nI * nI, ddr);
+    std::copy(W4, W4 + nI * nI, ddi);
     Int at = IPPIV + (I - 1) * maxsub;
     NCDW01(kPivotArray, at, nI, ipiv);
     if (dhsFailed()) return fail(-1);
     for (Int J = I + 1; J <= NP; ++J) {
       const Int nJ = n(J);
-      const Int present = bw.read(A, I, J, W1, W2, nI, nJ);
+      std::vector<FactorColumns::Entry>& colJ = columns.column(J);
+      // Without a term, an absent A_IJ leaves U_IJ absent: nothing to read.
+      if ((rowI.empty() || colJ.empty()) && BlockWork::absent(A, I, J)) continue;
+      cr = acc.data(), ci = cr + nI * nJ;
+      const Int present = bw.read(A, I, J, cr, ci, nI, nJ);
       if (present < 0) return fail(-1);
       if (I == 1 && present == 0) continue;
       bool subtracted = false;
-      for (Int K = I - 1; K >= 1; --K) {
-        // V_KI is zero where U_KI is absent: no term, and U_IJ stays absent without others.
-        if (BlockWork::absent(U, K, J) || BlockWork::absent(U, K, I)) continue;
-        const Int nK = n(K);
-        if (bw.read(U, K, J, W5, W6, nK, nJ) < 0 || bw.read(V, K, I, W3, W4, nK, nI) < 0)
-          return fail(-1);
-        subtractProduct(true, nI, nJ, nK, W3, W4, W5, W6, W1, W2);
-        subtracted = true;
+      // K from I-1 down over the blocks present in both columns: V_KI is zero where U_KI is
+      // absent (no term), and U_IJ stays absent without others.
+      auto pi = rowI.rbegin();
+      auto pj = colJ.rbegin();
+      while (pi != rowI.rend() && pj != colJ.rend()) {
+        if (pi->K > pj->K) {
+          ++pi;
+        } else if (pj->K > pi->K) {
+          ++pj;
+        } else {
+          const Real* v = vForm(*pi, I, nI);
+          const Real* u = v ? uForm(*pj, J, nJ) : nullptr;
+          if (u == nullptr) return fail(-1);
+          subtractFormProduct(nI, nJ, n(pi->K), v, u, cr);
+          subtracted = true;
+          ++pi, ++pj;
+        }
       }
       if (present == 0 && !subtracted) continue;
-      if (!BlockWork::write(V, I, J, W1, W2, nI, nJ)) return fail(-1);
-      permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
-      if (bw.read(DD, I, I, W1, W2, nI, nI) < 0) return fail(-1);
-      CSUB16(W1, W2, nI, nJ, W3, W4, 1, f);
+      permuteRows(cr, ci, W3, W4, ipiv, nI, nJ);
+      CSUB16(ddr, ddi, nI, nJ, W3, W4, 1, f);
       if (f < 0) return fail(-1);
       if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
+      // V_IJ (still in CR, CI) is read only where U_IJ is present, and from the file only when
+      // it is not kept.
+      if (!BlockWork::absent(U, I, J) && !columns.add(I, J, cr, ci, W3, W4, nI, nJ) &&
+          !BlockWork::write(V, I, J, cr, ci, nI, nJ))
+        return fail(-1);
     }
+    columns.drop(I);
   }
   for (Int ip : {vI, vR}) RESM03(kMdi, ip);
   if (dhsFailed()) return fail(-1);

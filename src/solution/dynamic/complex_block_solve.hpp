@@ -5,9 +5,16 @@
 // /WORK/ and the complex block kernels. Absent blocks cost nothing and U blocks with nothing
 // in them are never written.
 #pragma once
+#include <cstddef>
+#include <functional>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// The most words of the U and V blocks it wrote that CDEC26 keeps in memory for its later reads;
+// empty: largeAreaCacheBound() bytes. Tests give smaller bounds to read blocks back from the file.
+inline std::function<std::size_t()> cdec26KeptWords;
 
 // Factorises A = (IPAR, IPAI) (array 41). EPSLOC the pivot tolerance of CTRI16 (0 < EPSLOC <=
 // 1), EPSGLO printed only. Out: U = (IPUR, IPUI) type 4, the factors of every P_I·D_I in
