@@ -415,9 +415,9 @@ void Driver::run() {
     } else if (ISELTY == -1) {
       continue;
     } else if (ISELTY == -2 && task[6] != 1 && !topTaskReduced() && ++topWaits <= kTopWaits) {
-      // The retracking is pooled while the top's process still saves the top's data, which
-      // the retracking tasks load: they start once it has reported the top (a top that is
-      // never reported is not waited for without end).
+      // The retracking is pooled once the top's process has saved the top's data, which the
+      // retracking tasks load, and before it reports the top: they start once it has reported
+      // it (a top that is never reported is not waited for without end).
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     } else if (ISELTY == -2) {

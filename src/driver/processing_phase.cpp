@@ -41,6 +41,7 @@
 #include "solution/generalised_top_matrices.hpp"
 #include "solution/top_level_release.hpp"
 #include "retracking/retracking_of_superelements.hpp"
+#include "retracking/retracking_pool_records.hpp"
 #include "solution/rigid_body_steps.hpp"
 #include "solution/static_correction.hpp"
 #include "solution/static_solution.hpp"
@@ -523,8 +524,12 @@ void PROS91(Int& IERR) {
       if (f < 0) throw PhaseStop{-3};
       for (Int file = 1; file <= 4; ++file) DMPA03(file);
       if (safe.IERR() < 0) throw PhaseStop{-1};
+      // A split run's top pools its retracking now that its working files are saved whole.
+      putHeldRetrackingRecords(f);
+      if (f < 0) throw PhaseStop{-3};
     }
   } catch (const PhaseStop& stop) {
+    dropHeldRetrackingRecords();
     IERR = stop.flag;
     if (stop.topLevel) {
       safe.IERR() = 0;
@@ -538,6 +543,7 @@ void PROS91(Int& IERR) {
     clearHeadings();
     return;
   }
+  dropHeldRetrackingRecords();  // records a pass that ended early held are not pooled
   clearHeadings();
   if (safe.IPSW09() > 2) {
     writeMessageBlanks(1);

@@ -6,6 +6,7 @@
 // less always fit.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -23,13 +24,19 @@ class TypeKeyedValues {
   explicit TypeKeyedValues(std::span<const Int> types) {
     if (types.empty()) return;
     const auto [lo, hi] = std::minmax_element(types.begin(), types.end());
-    low_ = *lo;
-    const Int span = *hi - *lo + 1;
-    dense_ = span <= 8 * static_cast<Int>(types.size()) + 1024;
+    *this = TypeKeyedValues(types, *lo, *hi);
+  }
+  // The same for a caller that knows the smallest and largest of TYPES (not empty).
+  TypeKeyedValues(std::span<const Int> types, Int lowest, Int highest) {
+    if (types.empty()) return;
+    low_ = lowest;
+    // The distance is taken unsigned: numbers from a damaged pool may lie any distance apart.
+    const std::uint64_t span = static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) + 1;
+    dense_ = span != 0 && span <= 8 * static_cast<std::uint64_t>(types.size()) + 1024;
     if (dense_) {
       values_.assign(static_cast<std::size_t>(span), V{});
       present_.assign(static_cast<std::size_t>(span), 0);
-      for (Int t : types) present_[static_cast<std::size_t>(t - low_)] = 1;
+      for (Int t : types) present_[static_cast<std::size_t>(static_cast<std::uint64_t>(t) - static_cast<std::uint64_t>(low_))] = 1;
     } else {
       keys_.assign(types.begin(), types.end());
       std::sort(keys_.begin(), keys_.end());
@@ -40,14 +47,16 @@ class TypeKeyedValues {
   // The value of TYPE, null when TYPE was not given.
   V* find(Int type) {
     if (dense_) {
-      const Int i = type - low_;
-      return i >= 0 && i < static_cast<Int>(present_.size()) && present_[static_cast<std::size_t>(i)]
+      const std::uint64_t i = static_cast<std::uint64_t>(type) - static_cast<std::uint64_t>(low_);
+      return i < present_.size() && present_[static_cast<std::size_t>(i)]
                  ? &values_[static_cast<std::size_t>(i)]
                  : nullptr;
     }
     const auto at = std::lower_bound(keys_.begin(), keys_.end(), type);
     return at != keys_.end() && *at == type ? &values_[static_cast<std::size_t>(at - keys_.begin())] : nullptr;
   }
+  // Sets the value of every type to VALUE.
+  void fill(const V& value) { std::fill(values_.begin(), values_.end(), value); }
 
  private:
   bool dense_ = true;

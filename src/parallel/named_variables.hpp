@@ -19,11 +19,21 @@
 namespace pelmox {
 
 // Whether each of the N characters from TEXT is a blank or a zero. A character is one of the
-// two exactly when it is 0 with its 0x20 bit cleared, so eight are looked at in one word.
+// two exactly when it is 0 with its 0x20 bit cleared, so eight are looked at in one word, and
+// 32 in one step of four words gathered apart (a whole table of texts is looked through at once).
 inline bool blankOrZero(const char* text, std::size_t n) {
   constexpr std::uint64_t kBeyondBlankBit = 0xDFDFDFDFDFDFDFDFull;
   std::uint64_t seen = 0;
   std::size_t k = 0;
+  if (n >= 32) {
+    std::uint64_t apart[4] = {0, 0, 0, 0};
+    for (; k + 32 <= n; k += 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, text + k, 32);
+      for (int j = 0; j < 4; ++j) apart[j] |= words[j];
+    }
+    seen = (apart[0] | apart[1] | apart[2] | apart[3]) & kBeyondBlankBit;
+  }
   for (; k + 8 <= n; k += 8) {
     std::uint64_t word;
     std::memcpy(&word, text + k, 8);

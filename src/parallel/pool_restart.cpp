@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,11 +64,63 @@ struct RunType {
 
 // What the steps read of every task record, taken in the walk of step 4 and kept in step with
 // the states the later steps change, so that the closure and the recount of step 7 read only
-// the records they need. Types and subelement lists are changed by no step.
+// the records they change. Types and subelement lists (first record, length) are changed by no
+// step.
 struct TaskSeen {
-  Int state;
-  RunType* type;
+  Int state, listFirst, listed;
 };
+
+// What step 4 takes of the task records, by place: each task's state (kept in step with the
+// later steps' changes), list and type, the places of the tasks that have a list, and the
+// smallest and largest type.
+struct TasksTaken {
+  explicit TasksTaken(Int n) : seen(new TaskSeen[std::size_t(n)]), types(new Int[std::size_t(n)]) {}
+  std::unique_ptr<TaskSeen[]> seen;
+  std::unique_ptr<Int[]> types;
+  std::vector<Int> listing;
+  Int lowest = std::numeric_limits<Int>::max(), highest = std::numeric_limits<Int>::min();
+};
+
+// Takes the N full-width task records from WORDS on, end to end, as the tasks of places AT,
+// AT + 1, ...; a state below 0 (a task handed out to a process of the killed run) becomes 0
+// first. The walk runs in memory order with what it keeps in locals.
+void takeTasks(Int* words, Int n, Int at, TasksTaken& taken) {
+  TaskSeen* const seen = taken.seen.get() + at;
+  Int* const types = taken.types.get() + at;
+  Int lowest = taken.lowest, highest = taken.highest;
+  for (Int i = 0; i < n; ++i, words += kPoolWords) {
+    if (words[0] < 0) words[0] = 0;
+    seen[i] = {words[0], words[21], words[22]};
+    if (words[22] > 0) taken.listing.push_back(at + i);
+    types[i] = words[1];
+    lowest = std::min(lowest, words[1]);
+    highest = std::max(highest, words[1]);
+  }
+  taken.lowest = lowest;
+  taken.highest = highest;
+}
+
+// Retracking records FIRST..LAST handed out to the killed run's processes (state below 0) wait
+// again (0); where a damaged pool lets them lie over the NTASK task records from FIRSTTASK on,
+// SEEN follows.
+void releaseRetracking(Int first, Int last, Int firstTask, Int ntask, TaskSeen* seen) {
+  if (first < 1) return;
+  Int* state = &shpool.words[std::size_t((first - 1) * kPoolWords)];
+  for (Int r = first; r <= last; ++r, state += kPoolWords) {
+    if (*state >= 0) continue;
+    *state = 0;
+    if (r >= firstTask && r < firstTask + ntask) seen[r - firstTask].state = 0;
+  }
+}
+
+// The subelement list of LISTED (above 0) words from pool record FIRST on, where full-width
+// records lie end to end: one run of words in the pool; null where the records are narrower or
+// the list runs out of the pool.
+const Int* listInPlace(Int first, Int listed) {
+  const Int* const at = poolRecordInPlace(first);
+  if (at == nullptr || listed > (kPoolRecords - first + 1) * kPoolWords) return nullptr;
+  return at;
+}
 
 // The named work directories as (node position, directory index), looked up once per restart.
 std::vector<std::pair<Int, Int>> namedWorkDirectories() {
@@ -187,14 +241,14 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   auto tasks = [&](auto&& each) {
     for (Int r = firstTask; r < firstTask + ntask; ++r) each(r);
   };
-  // A task record is read and changed in the pool itself where records are full width (the
-  // header records excepted, which the steps change through copies of their own); else it is
-  // a copy that `keep` writes back.
+  // The task records are read and changed in the pool itself where records are full width and
+  // the task section lies behind the header records (which the steps change through copies of
+  // their own): one base, the records end to end in memory order. Else each is a copy that
+  // `keep` writes back.
+  Int* const inPlace = ntask > 0 && firstTask >= 3 ? poolRecordInPlace(firstTask) : nullptr;
   Record copy{};
   auto taskWords = [&](Int r) -> Int* {
-    if (r >= 3) {
-      if (Int* in = poolRecordInPlace(r)) return in;
-    }
+    if (inPlace != nullptr) return inPlace + (r - firstTask) * kPoolWords;
     copy = record(r);
     return copy.data();
   };
@@ -202,39 +256,40 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     if (w == copy.data()) store(r, copy);
   };
   // Step 4: tasks of the killed run's processes wait again; RIGD types are reduced again.
-  std::vector<TaskSeen> seen(static_cast<std::size_t>(ntask));
-  std::vector<Int> taskTypes(static_cast<std::size_t>(ntask));
-  tasks([&](Int r) {
-    Int* w = taskWords(r);
-    if (w[0] < 0) w[0] = 0;
-    if (w[0] > 0 && !run.rigd.empty() && holds(run.rigd, w[1])) {
-      w[0] = 0;
-      if (w[9] != 0) w[24] = 2;
-      Record h = record(1);
-      h[kHeadIpre - 1] = h[kHeadIprs - 1] - 1;
-      h[kHeadRestart - 1] = 0;
-      store(1, h);
+  TasksTaken taken(ntask);
+  if (inPlace != nullptr && run.rigd.empty()) {
+    takeTasks(inPlace, ntask, 0, taken);
+  } else {
+    const bool lastAgain = !run.rigd.empty() && run.retr;
+    for (Int i = 0; i < ntask; ++i) {
+      const Int r = firstTask + i;
+      Int* const w = taskWords(r);
+      if (w[0] > 0 && !run.rigd.empty() && holds(run.rigd, w[1])) {
+        w[0] = 0;
+        if (w[9] != 0) w[24] = 2;
+        Record h = record(1);
+        h[kHeadIpre - 1] = h[kHeadIprs - 1] - 1;
+        h[kHeadRestart - 1] = 0;
+        store(1, h);
+      }
+      if (r == iphis - 1 && lastAgain) {
+        w[0] = 0;
+        w[4] = 0;
+      }
+      takeTasks(w, 1, i, taken);
+      keep(r, w);
     }
-    if (r == iphis - 1 && !run.rigd.empty() && run.retr) {
-      w[0] = 0;
-      w[4] = 0;
-    }
-    seen[std::size_t(r - firstTask)].state = w[0];
-    taskTypes[std::size_t(r - firstTask)] = w[1];
-    keep(r, w);
-  });
+  }
+  TaskSeen* const seen = taken.seen.get();
   auto noteState = [&](Int r, const Int* w) { seen[std::size_t(r - firstTask)].state = w[0]; };
   // One table of the task records' types serves the closure and the recount.
-  TypeKeyedValues<RunType> runType(taskTypes);
-  for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type = runType.find(taskTypes[std::size_t(i)]);
+  const Int* const taskTypes = taken.types.get();
+  TypeKeyedValues<RunType> runType(std::span<const Int>(taskTypes, std::size_t(ntask)), taken.lowest, taken.highest);
+  auto typeOf = [&](Int i) { return runType.find(taskTypes[i]); };
+  const std::vector<Int>& listing = taken.listing;
   // Step 5: retracking tasks handed out to the killed run's processes wait again.
   head = record(1);
-  for (Int r = head[kHeadIprs - 1]; r >= 1 && r <= head[kHeadIpre - 1] && r <= kPoolRecords; ++r) {
-    Int& state = shpool.words[std::size_t((r - 1) * kPoolWords)];
-    if (state >= 0) continue;
-    state = 0;
-    if (r >= firstTask && r < firstTask + ntask) seen[std::size_t(r - firstTask)].state = 0;  // a damaged pool
-  }
+  releaseRetracking(head[kHeadIprs - 1], std::min(head[kHeadIpre - 1], kPoolRecords), firstTask, ntask, seen);
   // The run's types: LIST closed over the subelement lists (SUBL85), none when the closure
   // holds more than 2000 types. Where records are full width the closure is formed here, sweep
   // by sweep from the task records as read: a sweep expands the lists of the types the sweep
@@ -243,10 +298,13 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   const bool readHere = steering.MAILBX1[0] == kPoolWords && ipsel >= 1 && iphis - 1 <= kPoolRecords;
   // Forms the closure in the table; true when SUBL85 walked the records for it (it prints what
   // it meets on its walk: a list that runs out of the pool).
+  // Sweeps go back to 0 with the whole table: the closure is formed before the recount counts.
+  bool sweptBefore = false;  // every sweep is 0 until a closure has been formed
   auto closeRunTypes = [&] {
-    for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type->sweep = 0;
+    if (sweptBefore) runType.fill(RunType{});
+    sweptBefore = true;
     auto bySubl85 = [&] {
-      for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type->sweep = 0;
+      runType.fill(RunType{});
       for (Int t : closure(NLIST, LIST))
         if (RunType* in = runType.find(t)) in->sweep = 1;
       return true;
@@ -265,18 +323,15 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     for (Int k = 0; k < NLIST; ++k) reach(LIST[std::size_t(k)], 1);
     for (Int sweep = 2, reached = 1; reached > 0; ++sweep) {
       reached = 0;
-      for (Int i = ntask - 1; i >= 0; --i) {
-        if (seen[std::size_t(i)].type->sweep != sweep - 1) continue;
-        const Int* w = poolRecordInPlace(firstTask + i);
-        for (Int k = 0, first = w[21]; k < w[22]; ++k) {
-          const Int* list = poolRecordInPlace(first + k / kPoolWords);
-          if (list == nullptr) return bySubl85();
-          reached += reach(list[k % kPoolWords], sweep);
-        }
+      for (auto i = listing.rbegin(); i != listing.rend(); ++i) {
+        const TaskSeen& t = seen[std::size_t(*i)];
+        if (typeOf(*i)->sweep != sweep - 1) continue;
+        const Int* const list = listInPlace(t.listFirst, t.listed);
+        if (list == nullptr) return bySubl85();
+        for (Int k = 0; k < t.listed; ++k) reached += reach(list[k], sweep);
       }
     }
-    if (count > kClosureRoom)
-      for (Int i = 0; i < ntask; ++i) seen[std::size_t(i)].type->sweep = 0;
+    if (count > kClosureRoom) runType.fill(RunType{});
     return false;
   };
   // Step 6: the rebuild of the pool for a changed hierarchy is not available.
@@ -295,7 +350,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     closed = true;
     tasks([&](Int r) {
       Int* w = taskWords(r);
-      if (seen[std::size_t(r - firstTask)].type->sweep == 0) return;
+      if (typeOf(r - firstTask)->sweep == 0) return;
       bool exists = false;
       INQFIL("", PREFIX, "T" + std::to_string(w[1]), ".FEM", exists);
       if (!exists) return;
@@ -325,7 +380,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   if (head[kHeadIprs - 1] >= 1 && head[kHeadIprs - 1] <= head[kHeadIpre - 1] && iphis - 1 >= ipsel &&
       shpool.word(iphis - 1, 1) == 0) {
     shpool.word(iphis - 1, 1) = 2;
-    if (ntask > 0 && firstTask + ntask - 1 == iphis - 1) seen.back().state = 2;
+    if (ntask > 0 && firstTask + ntask - 1 == iphis - 1) seen[std::size_t(ntask - 1)].state = 2;
   }
   // Step 7: tasks outside the run are left out; open subelements are recounted.
   // A subelement counts as done once for every reduced task of its type in a record before
@@ -336,24 +391,27 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
   if (!closed || walkedAgain) closeRunTypes();
   for (Int i = 0; i < ntask; ++i) {
     const TaskSeen& t = seen[std::size_t(i)];
-    if (t.state > 0) ++t.type->reduced;
+    RunType* const type = typeOf(i);
+    if (t.state > 0) ++type->reduced;
     if (t.state != 0) continue;
     const Int r = firstTask + i;
     Int* w = taskWords(r);
-    if (t.type->sweep == 0) {
+    if (type->sweep == 0) {
       w[0] = -9;
       seen[std::size_t(i)].state = -9;
       keep(r, w);
       continue;
     }
     // The count is formed aside and stored last: the list is read as the pool holds it.
-    const Int listed = w[22], first = w[21];
+    const Int listed = t.listed, first = t.listFirst;
     Int open = listed;
-    const Int* words = nullptr;
-    for (Int k = 0; k < listed; ++k) {
-      if (k % kPoolWords == 0) words = poolRecordInPlace(first + k / kPoolWords);
-      const Int sub = words != nullptr ? words[k % kPoolWords] : shpool.word(first + k / kPoolWords, k % kPoolWords + 1);
-      if (const RunType* done = runType.find(sub)) open -= done->reduced;
+    if (const Int* const words = listed > 0 ? listInPlace(first, listed) : nullptr) {
+      for (Int k = 0; k < listed; ++k)
+        if (const RunType* done = runType.find(words[k])) open -= done->reduced;
+    } else {
+      for (Int k = 0; k < listed; ++k)
+        if (const RunType* done = runType.find(shpool.word(first + k / kPoolWords, k % kPoolWords + 1)))
+          open -= done->reduced;
     }
     w[11] = open;
     keep(r, w);

@@ -279,6 +279,11 @@ void RETR95(Int& IELTS, Int& IERR) {
     (retr95ResultsSteps.finish ? retr95ResultsSteps.finish : &RFIN74)(fileMode, e);
     if (e < 0) return fail(-3);
   }
+  // The records are held until the top's process has saved its working files at the end of its
+  // pass (PROS91 stores them then): a restart takes the retracking up from those files once the
+  // pool holds it, and a save after that, cut short by a process killed in it, would leave them
+  // damaged (an index naming pages never written).
+  if (!pooled.empty()) holdRetrackingRecords();
   for (const PooledSelection& p : pooled)
     if (const Int f = retrackSelection(p.ipmpai, p.nar); f != 0) return fail(f);
   // Step 11: global sums of the static solutions; failures here do not end the step.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -22,6 +23,14 @@ namespace pelmox {
 namespace {
 
 constexpr Int kWorkArray = 9;  // control-data array that holds the records while they are built
+
+// The records CPRR91 holds for the pool, in the order it made them: the list each goes to and
+// its words.
+struct HeldRecords {
+  bool holding = false;
+  std::vector<std::pair<std::string, std::vector<Int>>> puts;
+};
+HeldRecords held;
 
 void errorLines(Int IERR, const char* reason) {
   writeMessage(" *** ERROR RETURN FROM CPRR91 ***");
@@ -164,7 +173,11 @@ void CPRR91(Int IFR, Int ITNS, Int IPL, Int NOREAC, Int IPMPAI, Int NAR, Int IFP
   LIST00("GET", "HEADER", len, head.data(), st);
   std::string list = "RETRACKING+NEW";
   Int flag = -1;
-  if (head[kHeadIpre - 1] - head[kHeadIprs - 1] < 2) {
+  // The section as the pool will hold it once the held records are stored.
+  Int sectionSpan = head[kHeadIpre - 1] - head[kHeadIprs - 1];
+  for (const auto& [kind, words] : held.puts)
+    if (kind == "RETRACKING+NEW") sectionSpan = static_cast<Int>(words.size()) / NW - 1;
+  if (sectionSpan < 2) {
     std::vector<Int> reduction(static_cast<std::size_t>(safe.NIWORK()), 0);
     LIST00("GET", "REDUCTION", len, reduction.data(), st);
     reduction.resize(static_cast<std::size_t>(std::clamp<Int>(len, 0, safe.NIWORK())));
@@ -184,6 +197,12 @@ void CPRR91(Int IFR, Int ITNS, Int IPL, Int NOREAC, Int IPMPAI, Int NAR, Int IFP
     list = "RETRACKING    ";
     std::vector<Int> stored(static_cast<std::size_t>(safe.NIWORK()), 0);
     LIST00("GET", list, len, stored.data(), st);
+    // The list as the held records will leave it: each is written from the section's first
+    // record on, and a new section is as long as its records.
+    for (const auto& [kind, words] : held.puts) {
+      std::copy_n(words.begin(), std::min(words.size(), stored.size()), stored.begin());
+      if (kind == "RETRACKING+NEW") len = static_cast<Int>(words.size());
+    }
     if (len > safe.NIWORK()) {
       IERR = -2;
       errorLines(IERR, "Common Work is too small");
@@ -215,7 +234,12 @@ void CPRR91(Int IFR, Int ITNS, Int IPL, Int NOREAC, Int IPMPAI, Int NAR, Int IFP
   if (marked && IFPUT == 0) {
     records[24] = NOREAC;
     Int words = N * NW;
-    LIST00("PUT", list, words, records.data(), st);
+    if (held.holding) {
+      held.puts.emplace_back(list, records);
+      st = 0;
+    } else {
+      LIST00("PUT", list, words, records.data(), st);
+    }
     if (st != 0) {
       // A pool that did not take the records would leave the other processes without their
       // retracking: the request fails here instead.
@@ -230,5 +254,23 @@ void CPRR91(Int IFR, Int ITNS, Int IPL, Int NOREAC, Int IPMPAI, Int NAR, Int IFP
     writeMessage("LEAVING CPRR91");
   }
 }
+
+void holdRetrackingRecords() { held.holding = true; }
+
+void putHeldRetrackingRecords(Int& IERR) {
+  IERR = 0;
+  for (auto& [list, records] : held.puts) {
+    Int words = static_cast<Int>(records.size()), st = 0;
+    LIST00("PUT", list, words, records.data(), st);
+    if (st != 0) {
+      IERR = -2;
+      errorLines(IERR, "The retracking records could not be stored in the pool");
+      break;
+    }
+  }
+  dropHeldRetrackingRecords();
+}
+
+void dropHeldRetrackingRecords() { held = HeldRecords{}; }
 
 }  // namespace pelmox

@@ -26,4 +26,14 @@ std::vector<Int> retrackingRecords(Int ITNS, Int IPL, Int IST, Int N,
 
 void CPRR91(Int IFR, Int ITNS, Int IPL, Int NOREAC, Int IPMPAI, Int NAR, Int IFPUT, Int& IERR);
 
+// From now on CPRR91 holds the records it would store in the pool, and a later call of it takes
+// the held ones as the pool's list of an earlier request, until putHeldRetrackingRecords stores
+// them: the top's process pools its retracking only once its working files are saved whole.
+void holdRetrackingRecords();
+// Stores the held records in the pool in the order CPRR91 made them and ends the holding; IERR
+// 0, or -2 with CPRR91's lines when the pool does not take them (those after are dropped).
+void putHeldRetrackingRecords(Int& IERR);
+// Drops the held records and ends the holding (a failed top-level pass, a test's start).
+void dropHeldRetrackingRecords();
+
 }  // namespace pelmox

@@ -24,6 +24,7 @@
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
 #include "results/unit_slot_table.hpp"
+#include "retracking/retracking_pool_records.hpp"
 #include "retracking/truss_stresses.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/file_opening.hpp"
@@ -71,6 +72,7 @@ inline void resetRunRecords() {
   resetMatrixInterfaceFileState();
   resetModalSearchPositions();
   resetSynthesisMethod();
+  dropHeldRetrackingRecords();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

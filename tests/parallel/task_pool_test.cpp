@@ -2,9 +2,11 @@
 // estimates and the parallel checks' texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -356,6 +358,37 @@ TEST_F(HierarchyTree, TypeOrderIsByLevelAndKeepsTheTableOrderWithinALevel) {
     std::vector<Int> order(std::size_t(n), 0);
     ORDL85(n, p, e, order, 1);
     EXPECT_EQ(order, c.order) << "first level " << c.levels[0];
+  }
+}
+
+// Values keyed by type number: compact numbers get a slot each, numbers far apart (up to the
+// whole range of 8-byte integers, as a damaged pool may hold) are searched; either way every
+// given number finds its own value, numbers not given find none, and the bounds a caller
+// passes give the same table as the bounds it works out.
+TEST_F(HierarchyTree, TypeKeyedValuesFindTheirTypesWhereverTheNumbersLie) {
+  constexpr Int kLow = std::numeric_limits<Int>::min(), kHigh = std::numeric_limits<Int>::max();
+  struct Case {
+    const char* name;
+    std::vector<Int> types, absent;
+  } cases[] = {{"compact", {5, 3, 4, 9}, {2, 6, 10, kLow, kHigh}},
+               {"far apart", {1, 1000000, 7}, {0, 2, 999999, kHigh}},
+               {"whole range", {kLow, kHigh, 0}, {kLow + 1, kHigh - 1, 1, -1}},
+               {"negative", {-3, -1, -7}, {-2, 0, kLow}}};
+  for (const auto& c : cases) {
+    const auto [lo, hi] = std::minmax_element(c.types.begin(), c.types.end());
+    TypeKeyedValues<Int> worked(c.types), given(c.types, *lo, *hi);
+    for (TypeKeyedValues<Int>* table : {&worked, &given}) {
+      for (std::size_t k = 0; k < c.types.size(); ++k) {
+        Int* v = table->find(c.types[k]);
+        ASSERT_NE(v, nullptr) << c.name << " type " << c.types[k];
+        *v = Int(k) + 1;
+      }
+      for (std::size_t k = 0; k < c.types.size(); ++k)
+        EXPECT_EQ(*table->find(c.types[k]), Int(k) + 1) << c.name << " type " << c.types[k];
+      for (Int t : c.absent) EXPECT_EQ(table->find(t), nullptr) << c.name << " absent " << t;
+      table->fill(0);
+      for (Int t : c.types) EXPECT_EQ(*table->find(t), 0) << c.name << " filled " << t;
+    }
   }
 }
 
