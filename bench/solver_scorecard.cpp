@@ -340,6 +340,7 @@ void solveRow(bench::CubeSolveSetup& setup, const std::string& size, int threads
 void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
   bench::useThreads(threads);
   bench::RandomFront front(N, NCOL, 7);
+  front.useTeam(threads);
   std::vector<double> t;
   for (int k = 0; k < kRepetitions; ++k) {
     front.fill();
