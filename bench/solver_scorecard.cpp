@@ -428,13 +428,13 @@ int run(bool quick) {
     const double estimate = factor250 > 0.0 ? 2.7 * factor250 : 7e9;
     if (memory > 2.5 * 2.0 * estimate) {
       cubeRows(55, true);
-    } else if (memory > 1.5 * estimate) {
+    } else if (memory > 1.5 * estimate && runs("outofcore")) {
       const testing::Hex8Cube cube = testing::makeHex8Cube(55);
       const testing::HostModel model = bench::cubeHostModel(cube);
       bench::BenchStorage storage(9);
       std::printf("-- cube of edge 55: QFX alone (memory holds one factor, not both)\n");
       for (int t : {1, 4}) outOfCoreRow(cube, model, "517K", t);
-    } else {
+    } else if (memory <= 1.5 * estimate) {
       skip("cube of edge 55", "517K", 0, "memory holds no factor of it");
     }
   }
