@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -97,6 +98,12 @@ struct RandomFront {
     for (auto& x : F) x = u(rng);
     for (Int4 j = 1; j <= N; ++j) F[std::size_t(DPOS[std::size_t(j - 1)] - 1)] = Real(N);
   }
+  // With THREADS > 1 the front is eliminated as the factorisation eliminates its large fronts:
+  // shared on a front team of that many threads.
+  void useTeam(int threads) {
+    team = threads > 1 ? std::make_unique<QfxFrontTeam>(threads) : nullptr;
+    work.team = team.get();
+  }
   // In_Memory_FACT of the front (LDLt when the solver state says so); its IERR.
   Int eliminate() {
     std::array<Real, 4> piv{0.0, 1.0, 1.0, 0.0};
@@ -115,6 +122,7 @@ struct RandomFront {
   std::uniform_real_distribution<Real> u{-1.0, 1.0};
   QfxEliminationWork work;
   QfxInfo info;
+  std::unique_ptr<QfxFrontTeam> team;
 };
 
 }  // namespace pelmox::bench

@@ -152,6 +152,7 @@ void BM_InMemoryFront(benchmark::State& state) {
   bench::useThreads(int(state.range(2)));
   const Int4 N = Int4(state.range(0)), NCOL = Int4(state.range(1));
   RandomFront front(N, NCOL, 7);
+  front.useTeam(int(state.range(2)));
   double s = 0.0;
   for (auto _ : state) {
     front.fill();

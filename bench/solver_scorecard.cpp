@@ -17,6 +17,7 @@
 // own in-core run, or nothing when not even that fits. Without CHOLMOD the rows that compare
 // with it print "skipped". --quick: the 63 K rows alone (a few minutes). --only GROUP (ordering,
 // factorisation, fresh, outofcore, solve, front; repeatable): those groups of rows alone.
+// --edge E (27, 34, 43 or 55; repeatable): that cube's rows alone (and the shell grid's).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,7 @@ struct Row {
 };
 std::vector<Row> table;
 std::vector<std::string> onlyGroups;  // --only: the groups of rows to run (empty: all)
+std::vector<int> onlyEdges;           // --edge: the cubes to run (empty: all)
 
 // Whether the rows of GROUP run.
 bool runs(const char* group) {
@@ -336,10 +338,12 @@ void solveRow(bench::CubeSolveSetup& setup, const std::string& size, int threads
 }
 
 // The GFLOP/s of eliminating a front of order N with NCOL pivots against dgemm's on the update
-// of the same shape (N x NCOL times NCOL x N), at THREADS.
+// of the same shape (N x NCOL times NCOL x N), at THREADS: the front shared on a front team of
+// that many threads, as the factorisation shares its large fronts, dgemm on BLAS's threads.
 void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
   bench::useThreads(threads);
   bench::RandomFront front(N, NCOL, 7);
+  front.useTeam(threads);
   std::vector<double> t;
   for (int k = 0; k < kRepetitions; ++k) {
     front.fill();
@@ -413,9 +417,10 @@ int run(bool quick) {
     const bench::Problem shell = bench::makeProblem(bench::shellGrid(200));
     for (Int option : {Int(3), Int(41)}) orderingRows(shell, sizeLabel(shell.freedoms), option, " (shell grid)");
   }
-  const std::vector<int> edges = quick ? std::vector<int>{27} : std::vector<int>{27, 34, 43};
-  for (int edge : edges) cubeRows(edge, true);
-  if (!quick) {
+  const std::vector<int> edges = !onlyEdges.empty() ? onlyEdges : quick ? std::vector<int>{27} : std::vector<int>{27, 34, 43};
+  for (int edge : edges)
+    if (edge != 55) cubeRows(edge, true);
+  if (!quick && (onlyEdges.empty() || std::find(edges.begin(), edges.end(), 55) != edges.end())) {
     // 517 K: both factors when memory holds them (about 2.7 times the 250 K factor each).
     const double memory = physicalMemory();
     double factor250 = 0.0;
@@ -427,13 +432,13 @@ int run(bool quick) {
     const double estimate = factor250 > 0.0 ? 2.7 * factor250 : 7e9;
     if (memory > 2.5 * 2.0 * estimate) {
       cubeRows(55, true);
-    } else if (memory > 1.5 * estimate) {
+    } else if (memory > 1.5 * estimate && runs("outofcore")) {
       const testing::Hex8Cube cube = testing::makeHex8Cube(55);
       const testing::HostModel model = bench::cubeHostModel(cube);
       bench::BenchStorage storage(9);
       std::printf("-- cube of edge 55: QFX alone (memory holds one factor, not both)\n");
       for (int t : {1, 4}) outOfCoreRow(cube, model, "517K", t);
-    } else {
+    } else if (memory <= 1.5 * estimate) {
       skip("cube of edge 55", "517K", 0, "memory holds no factor of it");
     }
   }
@@ -466,5 +471,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) pelmox::onlyGroups.emplace_back(argv[++i]);
+    else if (std::strcmp(argv[i], "--edge") == 0 && i + 1 < argc) pelmox::onlyEdges.push_back(std::atoi(argv[++i]));
   return pelmox::run(quick);
 }

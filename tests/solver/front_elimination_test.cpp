@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -344,6 +346,58 @@ TEST_F(FrontElimination, PartitionsMadeByTheAssemblyGiveTheStoredResult) {
   piv_ = {0.0, 1.0, 1.0, 0.0};
   EXPECT_EQ(eliminateOutOfCore(F, 9000, false, nneg, -2), -8);
   EXPECT_FALSE(contains(print_->lines(), " *** Error from OOC_Elimination"));
+}
+
+TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
+  // The team shares the triangular solves and the updates in pieces of rows (512 rows, so the
+  // large fronts cut every long block into several); each word must get the operations of one
+  // BLAS thread in the same order. Fronts: a root, a narrow first block with an update part,
+  // an indefinite LDLt front; then out of core, where the team shares the partitions' updates.
+  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1400));
+  QfxFrontTeam team(3);
+  struct Case {
+    Int4 N, NCOL;
+    bool ldlt;
+  };
+  const Case cases[] = {{1100, 1100, false}, {1300, 701, false}, {1250, 640, true}, {1037, 1037, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (c.ldlt ? " LDLt" : " Cholesky"));
+    std::vector<Real> A = dominantFront(c.N, unsigned(c.N));
+    if (c.ldlt)
+      for (const std::size_t j : {5u, 300u, 600u}) A[j * c.N + j] = -Real(c.N);
+    BlockedFront alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A);
+    Int nAlone = 0, nShared = 0;
+    {
+      const OneBlasThread one(true);
+      work_.team = nullptr;
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ASSERT_EQ(eliminate(alone, nAlone, c.ldlt), 0);
+    }
+    const std::array<Real, 4> pivAlone = piv_;
+    work_.team = &team;
+    piv_ = {0.0, 1.0, 1.0, 0.0};
+    ASSERT_EQ(eliminate(shared, nShared, c.ldlt), 0);
+    work_.team = nullptr;
+    EXPECT_EQ(nShared, nAlone);
+    EXPECT_EQ(nAlone, c.ldlt ? 3 : 0);
+    EXPECT_EQ(piv_, pivAlone);
+    EXPECT_EQ(std::memcmp(alone.S.data(), shared.S.data(), alone.S.size() * sizeof(Real)), 0);
+  }
+  for (const bool ldlt : {false, true}) {
+    SCOPED_TRACE(ldlt ? "out of core, LDLt" : "out of core, Cholesky");
+    const std::vector<Real> A = dominantFront(200, 3);
+    BlockedFront alone(200, 130, A), shared(200, 130, A);
+    Int nAlone = 0, nShared = 0;
+    {
+      const OneBlasThread one(true);
+      ASSERT_EQ(eliminateOutOfCore(alone, 9000, ldlt, nAlone), 0);
+    }
+    work_.team = &team;
+    const Int ierr = eliminateOutOfCore(shared, 9000, ldlt, nShared);
+    work_.team = nullptr;
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(std::memcmp(alone.S.data(), shared.S.data(), alone.S.size() * sizeof(Real)), 0);
+  }
 }
 
 }  // namespace

@@ -43,43 +43,97 @@ Int4 panelEnd(const BlockedFront& f, Int4 a, Int4 last) {
   return b;
 }
 
+// Rows of a piece of a shared solve or update: a multiple of 64, so that the pieces of a call
+// fall into BLAS's register tiles as the whole call's rows do.
+constexpr Int kPieceRows = 512;
+// Fewest multiply-adds for which a call is shared on the team: below it waking the team costs
+// about as much as the work.
+constexpr double kTeamProducts = 1.0e6;
+
+// The team that shares a call of PRODUCTS multiply-adds, or null.
+QfxFrontTeam* teamFor(const QfxEliminationWork& W, double products) {
+  return W.team && W.team->size() > 1 && products >= kTeamProducts ? W.team : nullptr;
+}
+
+// Runs BODY(t, r, rows) on rows [r, r + rows) of targets t = T0..T1 of ROWS(t) rows each:
+// whole and in order without TEAM, else cut into pieces of kPieceRows rows that the team shares.
+// START holds at least T1 - T0 + 2 entries.
+template <class Rows, class Body>
+void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
+                const Body& body) {
+  if (!team) {
+    for (Int4 t = T0; t <= T1; ++t) body(t, Int(0), rowsOf(t));
+    return;
+  }
+  const std::size_t n = std::size_t(T1 - T0 + 1);
+  start[0] = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    start[i + 1] = start[i] + (rowsOf(T0 + Int4(i)) + kPieceRows - 1) / kPieceRows;
+  auto piece = [&](Int k) {
+    const std::size_t i = std::size_t(std::upper_bound(start.begin(), start.begin() + (n + 1), k) - start.begin()) - 1;
+    const Int4 t = T0 + Int4(i);
+    const Int r = (k - start[i]) * kPieceRows;
+    body(t, r, std::min(kPieceRows, rowsOf(t) - r));
+  };
+  team->run(start[n], piece);
+}
+
+// Copies columns C0..C1-1 of the panel of blocks from A on (rows R0..N) side by side into
+// W.panel (leading dimension LDP) and, for LDLt, scaled by D into W.scaled.
+void copyPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 r0, int ldp, Int c0, Int c1,
+               QfxEliminationWork& W) {
+  const int inc = 1;
+  Int4 i = a;
+  Int base = 0;  // panel column of block i's first column
+  for (Int col = c0; col < c1; ++col) {
+    while (col - base >= f.width(i)) base += f.width(i), ++i;
+    const Int4 s = f.first(i), j = Int4(col - base);
+    const int ldi = f.ld(i);
+    const Real* src = f.B[i] + Int(j) * ldi + (r0 - s);
+    Real* dst = W.panel.get() + col * ldp;
+    dcopy_(&ldp, src, &inc, dst, &inc);
+    if (ldlt) {
+      Real* sc = W.scaled.get() + col * ldp;
+      const Real d = f.B[i][Int(j) * ldi + j];
+      for (int r = 0; r < ldp; ++r) sc[r] = dst[r] * d;
+    }
+  }
+}
+
 // Blocks T0..T1 less the product of the factorised blocks I0..I1 (L·Lᵀ, or L·D·Lᵀ).
 void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, Int4 T1,
                   QfxEliminationWork& W) {
   if (I0 > I1 || T0 > T1) return;
+  const OneBlasThread blas(W.team != nullptr);
   const Int4 r0 = f.first(T0);
-  const int ldp = int(f.N - r0 + 1), inc = 1;
+  const int ldp = int(f.N - r0 + 1);
   const double minusOne = -1.0, one = 1.0;
+  auto rowsOf = [&](Int4 t) { return f.width(t) > 0 ? Int(f.N - f.first(t) + 1) : Int(0); };
   for (Int4 a = I0; a <= I1;) {
     const Int4 b = panelEnd(f, a, I1);
     const int kw = int(f.BLK[b] - f.BLK[a - 1]);
-    // A Cholesky panel of one block is used where it lies; wider ones are copied side by side.
+    double products = 0.0;
+    for (Int4 t = T0; t <= T1; ++t) products += double(rowsOf(t)) * f.width(t) * kw;
+    QfxFrontTeam* team = teamFor(W, products);
+    // A Cholesky panel of one block is used where it lies; wider ones are copied side by side,
+    // 16 columns to a task on the team.
     const bool inPlace = !ldlt && a == b;
-    Int col = 0;
-    for (Int4 i = a; i <= b && !inPlace; ++i) {
-      const Int4 s = f.first(i), w = f.width(i);
-      const int ldi = f.ld(i);
-      for (Int4 j = 0; j < w; ++j, ++col) {
-        const Real* src = f.B[i] + Int(j) * ldi + (r0 - s);
-        Real* dst = W.panel.get() + col * ldp;
-        dcopy_(&ldp, src, &inc, dst, &inc);
-        if (ldlt) {
-          Real* sc = W.scaled.get() + col * ldp;
-          const Real d = f.B[i][Int(j) * ldi + j];
-          for (int r = 0; r < ldp; ++r) sc[r] = dst[r] * d;
-        }
-      }
+    if (!inPlace && team) {
+      auto columns = [&](Int k) { copyPanel(ldlt, f, a, r0, ldp, 16 * k, std::min<Int>(kw, 16 * k + 16), W); };
+      team->run((kw + 15) / 16, columns);
+    } else if (!inPlace) {
+      copyPanel(ldlt, f, a, r0, ldp, 0, kw, W);
     }
     const Real* first = inPlace ? f.B[a] + (r0 - f.first(a)) : W.panel.get();
     const int ldf = inPlace ? f.ld(a) : ldp;
     const Real* second = ldlt ? W.scaled.get() : first;
-    for (Int4 t = T0; t <= T1; ++t) {
+    sharedRows(team, W.pieceStart, T0, T1, rowsOf, [&](Int4 t, Int r, Int rows) {
+      if (rows <= 0) return;
       const Int4 st = f.first(t);
-      const int v = int(f.width(t)), m = int(f.N - st + 1);
-      if (v <= 0) continue;
-      dgemm_("N", "T", &m, &v, &kw, &minusOne, first + (st - r0), &ldf, second + (st - r0), &ldf,
-             &one, f.B[t], &m, 1, 1);
-    }
+      const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
+      dgemm_("N", "T", &mr, &v, &kw, &minusOne, first + (st - r0) + r, &ldf, second + (st - r0), &ldf,
+             &one, f.B[t] + r, &m, 1, 1);
+    });
     a = b + 1;
   }
 }
@@ -88,6 +142,7 @@ void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, I
 // column. KINFO as the front factorisations give it.
 void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT,
                      const Real* DIAG, Real* PIVCHK, QfxEliminationWork& W, Int4& KINFO) {
+  const OneBlasThread blas(W.team != nullptr);
   const double minusOne = -1.0, one = 1.0;
   for (Int4 a = K0; a <= K1;) {
     const Int4 b = panelEnd(f, a, K1);
@@ -117,17 +172,24 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
       if (info > 0) KINFO = s + info - 1;
       const int wi = int(w);
       if (E > w) {
-        const int m = E - wi;
-        dtrsm_("R", "L", "T", ldlt ? "U" : "N", &m, &wi, &one, P, &E, P + w, &E, 1, 1, 1, 1);
-        if (ldlt) QFX_SCALE_COPY(m, w, P, E, P + w, E, W.block.get() + w, E);
+        const Int m = E - w;
+        QfxFrontTeam* team = teamFor(W, double(m) * wi * wi / 2);
+        sharedRows(team, W.pieceStart, k, k, [&](Int4) { return m; }, [&](Int4, Int r, Int rows) {
+          const int mr = int(rows);
+          dtrsm_("R", "L", "T", ldlt ? "U" : "N", &mr, &wi, &one, P, &E, P + w + r, &E, 1, 1, 1, 1);
+          if (ldlt) QFX_SCALE_COPY(mr, w, P, E, P + w + r, E, W.block.get() + w + r, E);
+        });
       }
       const Real* second = ldlt ? W.block.get() : P;
-      for (Int4 t = k + 1; t <= b; ++t) {
+      auto rowsOf = [&](Int4 t) { return Int(f.N - f.first(t) + 1); };
+      double products = 0.0;
+      for (Int4 t = k + 1; t <= b; ++t) products += double(rowsOf(t)) * f.width(t) * wi;
+      sharedRows(teamFor(W, products), W.pieceStart, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
         const Int4 st = f.first(t);
-        const int v = int(f.width(t)), m = int(f.N - st + 1);
-        dgemm_("N", "T", &m, &v, &wi, &minusOne, P + (st - s), &E, second + (st - s), &E, &one,
-               f.B[t], &m, 1, 1);
-      }
+        const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
+        dgemm_("N", "T", &mr, &v, &wi, &minusOne, P + (st - s) + r, &E, second + (st - s), &E, &one,
+               f.B[t] + r, &m, 1, 1);
+      });
     }
     if (b < KT) updateBlocks(ldlt, f, a, b, b + 1, KT, W);
     a = b + 1;
@@ -182,8 +244,11 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT) {
     WORK.square.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.saved.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.blocks.assign(n / kBlock + 4, nullptr);
+    WORK.pieceStart.assign(n / kBlock + 5, 0);
   } catch (const std::bad_alloc&) {
+    QfxFrontTeam* const team = WORK.team;
     WORK = QfxEliminationWork{};
+    WORK.team = team;
     return false;
   }
   WORK.maxfrt = MAXFRT;

@@ -4,8 +4,11 @@
 // steps of 16 columns), the column kernels deciding wherever a pivot does not pass the
 // diagonal-decay test clearly, and the rows below solved by dtrsm; the later blocks are updated
 // from panels of up to kQfxPanelWidth columns copied side by side, so that every update is one
-// dgemm with a long inner dimension. The work areas (QfxEliminationWork) are sized once from the
-// largest front before the factorisation starts; nothing is allocated here.
+// dgemm with a long inner dimension. With a front team, the triangular solves and the updates
+// are cut into pieces of rows that the team's threads share, BLAS on one thread meanwhile: each
+// piece gets the operations the whole call gives its rows, so the factor is the same to the bit.
+// The work areas (QfxEliminationWork) are sized once from the largest front before the
+// factorisation starts; nothing is allocated here.
 #pragma once
 #include <array>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "platform/types.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -33,6 +37,8 @@ struct QfxEliminationWork {
   std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
   std::vector<Real> saved;          // 64 x 64: a diagonal square as assembled
   std::vector<Real*> blocks;        // start of every block of the front
+  std::vector<Int> pieceStart;      // first piece of each target block of a shared update
+  QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null
   Int maxfrt = -1;
 };
 // Sizes WORK for fronts up to order MAXFRT; false when memory cannot be had.

@@ -107,16 +107,4 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
   backward(true, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, XF, LDXF, INFO);
 }
 
-OneVectorBlasThreads::OneVectorBlasThreads(Int NRHS) {
-  if (NRHS != 1) return;
-  const int threads = openblas_get_num_threads();
-  if (threads <= 1) return;
-  openblas_set_num_threads(1);
-  restore_ = threads;
-}
-
-OneVectorBlasThreads::~OneVectorBlasThreads() {
-  if (restore_ > 0) openblas_set_num_threads(restore_);
-}
-
 }  // namespace pelmox

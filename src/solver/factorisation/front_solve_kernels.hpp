@@ -7,6 +7,7 @@
 // INFO 0; -1 N < NCOL; -2 (LDLt forward) a zero diagonal entry.
 #pragma once
 #include "platform/types.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -30,13 +31,10 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
 // are those of one thread.
 class OneVectorBlasThreads {
  public:
-  explicit OneVectorBlasThreads(Int NRHS);
-  ~OneVectorBlasThreads();
-  OneVectorBlasThreads(const OneVectorBlasThreads&) = delete;
-  OneVectorBlasThreads& operator=(const OneVectorBlasThreads&) = delete;
+  explicit OneVectorBlasThreads(Int NRHS) : one_(NRHS == 1) {}
 
  private:
-  int restore_ = 0;  // the thread count to set back, 0 none
+  OneBlasThread one_;
 };
 
 }  // namespace pelmox

@@ -3,6 +3,8 @@
 // columns), so the lock is taken a few dozen times per call.
 #include "solver/factorisation/front_team.hpp"
 
+#include "deps/blas_lapack.hpp"
+
 namespace pelmox {
 
 QfxFrontTeam::QfxFrontTeam(Int threads) {
@@ -66,6 +68,18 @@ void QfxFrontTeam::runTasks(Int count, Task task, void* context) {
   finished_.wait(lock, [&] { return done_ == count_; });
   task_ = nullptr, context_ = nullptr;
   count_ = 0, next_ = 0, done_ = 0;
+}
+
+OneBlasThread::OneBlasThread(bool when) {
+  if (!when) return;
+  const int threads = openblas_get_num_threads();
+  if (threads <= 1) return;
+  openblas_set_num_threads(1);
+  restore_ = threads;
+}
+
+OneBlasThread::~OneBlasThread() {
+  if (restore_ > 0) openblas_set_num_threads(restore_);
 }
 
 }  // namespace pelmox

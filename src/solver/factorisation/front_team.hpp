@@ -1,5 +1,6 @@
 // A team of threads for the work inside one large front (the extend-add of a child's update
-// into the fronts above the subtrees, which BLAS alone does not spread over the cores): the
+// into the fronts above the subtrees, and the elimination of a large front, whose updates of
+// 64-column blocks are too narrow for BLAS's own threads to pay for their hand-overs): the
 // caller and the team's helpers take numbered tasks from a shared counter until none is left.
 // The helpers start once per factorisation and sleep between calls, so that a call costs a
 // wake-up, not a thread. A team whose helpers could not be started runs every task on the
@@ -46,6 +47,19 @@ class QfxFrontTeam {
   Int count_ = 0, next_ = 0, done_ = 0;  // tasks of the current call, taken, finished
   unsigned long generation_ = 0;        // calls so far: a helper works once per call
   bool quit_ = false;
+};
+
+// While it lives, BLAS runs on one thread when WHEN is true, and its thread count comes back at
+// the end: the threads of a team each call BLAS with a share of the work.
+class OneBlasThread {
+ public:
+  explicit OneBlasThread(bool when);
+  ~OneBlasThread();
+  OneBlasThread(const OneBlasThread&) = delete;
+  OneBlasThread& operator=(const OneBlasThread&) = delete;
+
+ private:
+  int restore_ = 0;  // the thread count to set back, 0 none
 };
 
 }  // namespace pelmox

@@ -310,6 +310,7 @@ bool eliminateInMemory(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDAT
   if (r.tree.SUPSEP(Int4(JS)) >= 1 || r.asmonly) return true;
   Int nneg = 0, status = 0;
   r.T->start(5);
+  r.elimWork.team = frontTeam(r);
   In_Memory_FACT(r.K, JS, f.N, f.NCOL, f.NPB, f.NB, *r.INFO, r.BLK.data(), r.DPOS.data(), FACTOR,
                  UPDATE, r.DIAG.data() + (r.tree.XSUPER(Int4(JS)) - 1), *r.PIVCHK, nneg, status,
                  r.elimWork);
@@ -379,6 +380,7 @@ bool eliminateOutOfCore(Run& r, Int JS, const Front& f, Int4 NPFIRST, Int4 NPART
   const Int idx = r.tree.XLINDX(Int4(JS));
   Int nneg = 0, status = 0;
   r.T->start(7);
+  r.elimWork.team = frontTeam(r);
   OOC_Elimination(r.K, JS, *r.INFO, f.N, f.NCOL, NPART, NPFIRST, Int4(idx), r.KEYF,
                   Int4(idx + f.NCOL), stackOf(r, JS), r.BLK.data(), r.PART.data(), r.DPOS.data(),
                   r.DIAG.data() + (r.tree.XSUPER(Int4(JS)) - 1), *r.PIVCHK, nneg, status,
