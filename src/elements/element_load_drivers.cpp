@@ -2,7 +2,8 @@
 // reserves (load block, initial-strain block when the element has temperature records,
 // acceleration block when the superelement has accelerations) and the transition solids'
 // further block are given back on every return after they were taken, a failure included, so
-// that the next element's area does not land behind a hole.
+// that the next element's area does not land behind a hole. The scratch area lives in memory
+// while the driver runs and is given back without being written to its file.
 #include "elements/element_load_drivers.hpp"
 
 #include <algorithm>
@@ -175,6 +176,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   auto giveBack = [&] {
     const Int keep = safe.IERR();
     if (keep < 0) safe.IERR() = 0;
+    // The scratch area is given back at once: its words, held in memory, are dropped there
+    // instead of written to the file first.
+    if (areaWords > 0) dropHeldAreaWithin(call.IFMDSR, call.IPMDSR, areaWords);
     releaseHeldArea();
     if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
     if (extraWords > 0) REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
