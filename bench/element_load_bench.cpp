@@ -99,6 +99,8 @@ struct BeamModel {
       SCDW00(12, w, value);
     }
     ok = e == 0 && safe.IERR() == 0;
+    // A run's data handling: transfers neither traced nor counted.
+    runTransferSwitches();
   }
 };
 

@@ -828,6 +828,13 @@ bool releaseHeldArea() {
 
 void dropHeldArea() { held.file = 0; }
 
+bool dropHeldAreaWithin(Int IFILE, Int IP, Int NW) {
+  if (held.file == 0 || held.file != IFILE || held.first < IP || held.first + held.words > IP + NW)
+    return false;
+  held.file = 0;
+  return true;
+}
+
 Real* heldItems(Int IFILE, Int IPT, Int NW) {
   if (safe.IERR() < 0 || safe.IPSWMD() > 0 || againstHeld(IFILE, IPT, NW) != Held::Inside) return nullptr;
   modeRead();

@@ -62,6 +62,10 @@ Real* heldItems(Int IFILE, Int IPT, Int NW);
 bool releaseHeldArea();
 // Ends the hold without writing (a run that is stopping).
 void dropHeldArea();
+// Ends the hold without writing where every held word lies in items IP .. IP+NW-1 of IFILE,
+// which the caller gives back at once: no one reads those words again, so they need not reach
+// the file. True when it ended a hold; any other hold stays.
+bool dropHeldAreaWithin(Int IFILE, Int IP, Int NW);
 
 // Reads items IPT .. IPT+NW-1 of buffered matrix-data file IFILE (8-byte items) into ARR as
 // far as they lie written in the buffer frame of item IPT, in one transfer, and answers how

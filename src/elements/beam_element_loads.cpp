@@ -1,7 +1,8 @@
 // ELBE81 and LIBE81 (see the header). WORK holds one block: the load vectors RS (12 x MAXSUB),
 // the block's load sums (9 x MAXSUB), 9 words and (MAXSUB + 12) x 12 words for FLIN80. The
 // temperature area (12 x NLC words on the element-load scratch file) is reserved whole and
-// given back on every return.
+// given back on every return. The blocks of a new load matrix are gathered in memory and the
+// matrix written whole at the end, so that an open write batch keeps them in its runs.
 #include "elements/beam_element_loads.hpp"
 
 #include <algorithm>
@@ -16,8 +17,11 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_hinges.hpp"
+#include "elements/allocate_stiffness.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/element_load_fetch.hpp"
+#include "elements/element_load_matrices.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_axes.hpp"
@@ -33,20 +37,20 @@ namespace {
 
 constexpr Int kRows = 12, kSums = 9, kTemperature = 63, kFromLoadFile = 11;
 
-// Slots of the superelement's MPLCD that the loads read.
+// Slots of the superelement's MPLCD that the loads read, read once while the element loop runs.
 struct LoadSlots {
   Int p14 = 0, p61 = 0, p67 = 0, p68 = 0, p76 = 0, NLC = 0, NR = 0;
   bool read(Int IELT) {
-    const Int base = ICDR00(11, 14 * (IELT - 1) + 13);
-    NLC = ICDR00(11, 14 * (IELT - 1) + 5);
+    const Int base = loopConstantWord(11, 14 * (IELT - 1) + 13);
+    NLC = loopConstantWord(11, 14 * (IELT - 1) + 5);
     if (safe.IERR() < 0) return false;
-    p14 = ICDR00(12, base + 13);
-    p61 = ICDR00(12, base + 60);
-    p67 = ICDR00(12, base + 66);
-    p68 = ICDR00(12, base + 67);
-    p76 = ICDR00(12, base + 75);
+    p14 = loopConstantWord(12, base + 13);
+    p61 = loopConstantWord(12, base + 60);
+    p67 = loopConstantWord(12, base + 66);
+    p68 = loopConstantWord(12, base + 67);
+    p76 = loopConstantWord(12, base + 75);
     if (safe.IERR() < 0) return false;
-    NR = p61 > 0 ? ICDR00(61, p61) : 0;
+    NR = p61 > 0 ? loopConstantWord(61, p61) : 0;
     return safe.IERR() >= 0;
   }
 };
@@ -195,8 +199,8 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   // The load-sum place, the beam's axes and the load matrix.
   Int sumFile = 0, sumAt = 0;
   if (s.p67 > 0) {
-    sumFile = ICDR00(67, s.p67 + 3);
-    sumAt = ICDR00(67, s.p67 + 4);
+    sumFile = loopConstantWord(67, s.p67 + 3);
+    sumAt = loopConstantWord(67, s.p67 + 4);
   }
   const Real* X = EC + 2;
   const Real* Y = EC + 5;
@@ -205,28 +209,38 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   BAXS30(T, X, Y, Z);
   const Int IELTBA = ICDR00(14, s.p14 + ISE - 1);
   if (safe.IERR() < 0) return fail(-1);
-  const Int ip41 = MCDE03(5, kRows, s.NLC, maxsub, maxsub, 41, 42);
-  if (safe.IERR() < 0 || ip41 <= 0) return fail(-1);
   const Int entryWord = 14 * (IELTBA - 1) + 7;
   const Int old = ICDR00(11, entryWord);
   if (safe.IERR() < 0) return fail(-1);
-  if (old > 0) {
-    RESM03(41, old);
-    if (safe.IERR() > 0) safe.IERR() = 0;
-  }
-  {
+  // A beam whose entry holds no load matrix yet (every beam of a run) gets its matrix written
+  // whole after the last block, by the writer of the other element load matrices: the same
+  // description, address words and blocks, taken in the same order, as the description made
+  // first and each block written as it is done, which stays for a matrix replaced and for the
+  // traces of the supermatrix routines. Kept between calls: no allocation per beam.
+  const bool whole = old <= 0 && safe.IPSWAL() <= 0 && safe.IPSW03() <= 3;
+  static thread_local std::vector<Int> starts;
+  static thread_local std::vector<Real> block;
+  Int ip41 = 0, ipma = 0, ncp = 0;
+  if (whole) {
+    starts.clear();
+    appendPartitionStarts(starts, s.NLC, maxsub);
+    ncp = static_cast<Int>(starts.size()) - 1;
+    block.resize(static_cast<std::size_t>(kRows * s.NLC));
+  } else {
+    ip41 = MCDE03(5, kRows, s.NLC, maxsub, maxsub, 41, 42);
+    if (safe.IERR() < 0 || ip41 <= 0) return fail(-1);
+    if (old > 0) {
+      RESM03(41, old);
+      if (safe.IERR() > 0) safe.IERR() = 0;
+    }
     Int w = entryWord;
     SCDW00(11, w, ip41);
-  }
-  const Int ipma = ICDR00(41, ip41 + 4);
-  {
-    Int w = ipma;
+    ipma = ICDR00(41, ip41 + 4);
+    w = ipma;
     SCDW00(42, w, IFILE);
-  }
-  const Int ncp = ICDR00(41, ip41 + 6);
-  std::vector<Int> starts(static_cast<std::size_t>(ncp + 1));
-  {
-    Int w = ip41 + 9;
+    ncp = ICDR00(41, ip41 + 6);
+    starts.resize(static_cast<std::size_t>(ncp + 1));
+    w = ip41 + 9;
     NCDR01(41, w, ncp + 1, starts.data());
   }
   if (safe.IERR() < 0) return fail(-1);
@@ -290,15 +304,17 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       if (e < 0) return fail(-2);
       if (trace > 4) PRRM30(RS, kRows, NLB, "RS", ISE);
     }
-    Int f = IFILE;
-    Int at = IAMD03(f, NWB);
-    if (safe.IERR() < 0) return fail(-1);
-    {
+    if (whole) {
+      std::copy_n(RS, NWB, block.data() + kRows * (first - 1));
+    } else {
+      Int f = IFILE;
+      Int at = IAMD03(f, NWB);
+      if (safe.IERR() < 0) return fail(-1);
       Int w = ipma + KP + 1;
       SCDW00(42, w, at);
+      MAWT02(IFILE, at, NWB, RS);
+      if (safe.IERR() < 0) return fail(-1);
     }
-    MAWT02(IFILE, at, NWB, RS);
-    if (safe.IERR() < 0) return fail(-1);
     // The block's columns in the load sums: forces, moments at the nodes, moments about the
     // global axes.
     if (sumAt > 0) {
@@ -328,6 +344,14 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     }
   }
   ILC = 0;
+  if (whole) {
+    Int e = 0;
+    storeLoadBlock(kRows, s.NLC, block.data(), IFILE, ip41, e);
+    if (e < 0) return fail(-1);
+    Int w = entryWord;
+    SCDW00(11, w, ip41);
+    if (safe.IERR() < 0) return fail(-1);
+  }
   if (safe.IPSW03() > 3) PRSM05(41, ip41, 3);
   giveBack();
   if (safe.IERR() < 0) return fail(-1);

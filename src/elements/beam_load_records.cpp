@@ -4,6 +4,7 @@
 #include "elements/beam_load_records.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "shell/print_module.hpp"
@@ -407,7 +409,8 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
             Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
   IERR = 0;
   auto& s = fili81State;
-  std::vector<float> rec;
+  // The image: its length word and the words behind it, at most 24 in all.
+  std::array<float, 24> rec{};
   auto fail = [&](Int flag) {
     IERR = flag;
     writeMessageBlanks(1);
@@ -427,7 +430,9 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     NINTL = 0;
     NLCBEL = 0;
     s = {};
-    s.IPLCOG = ICDR00(kCopyArray, IPLCOP + 4);
+    // The head of the span-load block and its column count are the superelement's, read once
+    // while the element loop runs; the beam's list pointer is its own.
+    s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPLCOG == 0) return;
     Int ip = s.IPLCOG;
@@ -436,7 +441,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPISE == 0) return;
     NLCBEL = s.IARR[2];
-    s.NR = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
+    s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
     if (safe.IERR() < 0) return fail(-8);
     if (IPSW > 4) writeMessage("NLCBEL =" + intField(NLCBEL, 8));
     return;
@@ -469,20 +474,25 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   if (NIPAR < 7 || NRINT < 9) return fail(-4);
   const Int file = s.IARR[5];  // header word 6
   Int ipt = std::abs(address);
-  float head = 0;
-  MARS02(file, ipt, 1, &head);
-  if (safe.IERR() < 0) return fail(-3);
-  const Int nw = static_cast<Int>(std::lround(head));
+  // The length word and the image behind it in one transfer where they lie in one buffer
+  // frame; else the length word alone first, as the image may end before the frame does.
+  const Int inFrame = readValuesInFrame(file, ipt, static_cast<Int>(rec.size()), rec.data());
+  if (inFrame < 1) {
+    MARS02(file, ipt, 1, rec.data());
+    if (safe.IERR() < 0) return fail(-3);
+  }
+  const Int nw = static_cast<Int>(std::lround(rec[0]));
   // The record's own length word: 1 to 24 words.
   if (nw < 1 || nw >= 25) {
     fail(-3);
     writeMessage("     BELOAD1 =" + intField(nw, 8));
     return;
   }
-  rec.assign(static_cast<std::size_t>(nw), 0.0f);
-  ipt = std::abs(address);
-  MARS02(file, ipt, nw, rec.data());
-  if (safe.IERR() < 0) return fail(-3);
+  if (inFrame < nw) {
+    ipt = std::abs(address);
+    MARS02(file, ipt, nw, rec.data());
+    if (safe.IERR() < 0) return fail(-3);
+  }
   const bool upper = ILC > s.NR;
   const Int needed = upper ? 22 : 16;
   auto word = [&](Int k) { return k <= nw ? Real(rec[k - 1]) : 0.0; };

@@ -2,7 +2,8 @@
 // reserves (load block, initial-strain block when the element has temperature records,
 // acceleration block when the superelement has accelerations) and the transition solids'
 // further block are given back on every return after they were taken, a failure included, so
-// that the next element's area does not land behind a hole.
+// that the next element's area does not land behind a hole. The scratch area lives in memory
+// while the driver runs and is given back without being written to its file.
 #include "elements/element_load_drivers.hpp"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ enum class Freedoms { Blocks, NodeSum, Fixed, SixPerNode };
 enum class Special { None, Transition, Secb, Btss };
 enum class TraceStyle { Standard, Wide, Shell };
 
-// One member of the driver family.
+// One member of the driver family; each entry finds its row once.
 struct Member {
   const char* name;
   Int nnod;        // nodes set or fixed by the driver; 0 given by the caller
@@ -110,6 +111,25 @@ const Member& member(std::string_view name) {
   for (const Member& m : kMembers)
     if (name == m.name) return m;
   return kMembers[0];
+}
+
+ElementLoadRoutine builtRoutine(std::string_view NAME);
+
+// The built routine of kind K of member M, looked up by name once per process: the table of
+// built routines does not change while the program runs.
+ElementLoadRoutine memberRoutine(const Member& m, int k) {
+  struct Resolved {
+    bool done = false;
+    std::array<ElementLoadRoutine, 4> routines{};
+  };
+  static std::array<Resolved, std::size(kMembers)> resolved;
+  Resolved& r = resolved[static_cast<std::size_t>(&m - kMembers)];
+  if (!r.done) {
+    for (int j = 0; j < 4; ++j)
+      if (m.routines[j] != nullptr) r.routines[static_cast<std::size_t>(j)] = builtRoutine(m.routines[j]);
+    r.done = true;
+  }
+  return r.routines[static_cast<std::size_t>(k)];
 }
 
 // Ends a hold of the scratch area on every way out of the driver: written back, or dropped
@@ -175,6 +195,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   auto giveBack = [&] {
     const Int keep = safe.IERR();
     if (keep < 0) safe.IERR() = 0;
+    // The scratch area is given back at once: its words, held in memory, are dropped there
+    // instead of written to the file first.
+    if (areaWords > 0) dropHeldAreaWithin(call.IFMDSR, call.IPMDSR, areaWords);
     releaseHeldArea();
     if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
     if (extraWords > 0) REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
@@ -327,10 +350,11 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
         if (kKinds[k] == kVolume) volumeLoadWarning(call.IELT, call.ISE);
         continue;
       }
-      if (auto stand = elementLoadRoutineStandIns.find(std::string_view(routine));
-          stand != elementLoadRoutineStandIns.end()) {
+      auto stand = elementLoadRoutineStandIns.empty() ? elementLoadRoutineStandIns.end()
+                                                      : elementLoadRoutineStandIns.find(std::string_view(routine));
+      if (stand != elementLoadRoutineStandIns.end()) {
         stand->second(call, e);
-      } else if (ElementLoadRoutine r = elementLoadRoutine(routine)) {
+      } else if (ElementLoadRoutine r = memberRoutine(m, k)) {
         r(call, e);
       } else {
         const std::string line =
@@ -381,10 +405,9 @@ ElementLoadCall solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NOD
 
 // The membrane and flat-shell members: X, Y in element axes go to the routines, the
 // superelement coordinates COOR (NNOD x 3) to the load sums.
-void planeDriver(std::string_view name, Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD,
+void planeDriver(const Member& m, Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD,
                  const Int* NODES, const Real* X, const Real* Y, const Real* COOR, const Real* TH,
                  Real DELTA, Int opt1, Int opt2, const Real* DATA, Int& IERR) {
-  const Member& m = member(name);
   const Int n = m.nnod > 0 ? m.nnod : NNOD;
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n);
   c.arrays = {X, Y, COOR, TH, DATA};
@@ -393,32 +416,37 @@ void planeDriver(std::string_view name, Int IELT, Int ISE, Int IEX, Int IFILE, I
   runDriver(m, c, 0, 1, IERR);
 }
 
-void shellDriver(std::string_view name, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
+void shellDriver(const Member& m, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
                  const Int* NODES, const Real* X, const Real* Y, const Real* Z, const Real* TH,
                  Int NLAY, Int& IERR) {
-  const Member& m = member(name);
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, m.nnod, NODES, X, Y, Z);
   c.arrays = {GELM, TH};
   c.options = {NGELM, NLAY};
   runDriver(m, c, 0, NLAY, IERR);
 }
 
-void solidDriver(std::string_view name, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES,
+void solidDriver(const Member& m, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES,
                  const Real* X, const Real* Y, const Real* Z, const Real* A1, const Real* D,
                  const Real* T, Int opt1, Int opt2, Int& IERR) {
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
   c.arrays = {D, T, A1};
   c.options = {opt1, opt2};
-  runDriver(member(name), c, 0, 1, IERR);
+  runDriver(m, c, 0, 1, IERR);
 }
 
 }  // namespace
 
-ElementLoadRoutine elementLoadRoutine(std::string_view NAME) {
+ElementLoadRoutine elementLoadRoutine(std::string_view NAME) { return builtRoutine(NAME); }
+
+namespace {
+
+ElementLoadRoutine builtRoutine(std::string_view NAME) {
   for (const BuiltRoutine& b : kBuiltRoutines)
     if (NAME == b.name) return b.routine;
   return nullptr;
 }
+
+}  // namespace
 
 void LITR80(ElementLoadCall& call, Int& IERR) {
   IERR = 0;
@@ -429,7 +457,8 @@ void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real
             const Real* Y, const Real* Z, Real AREA, Int& IERR) {
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
   c.scalar = AREA;
-  runDriver(member("ELTU80"), c, 0, 1, IERR);
+  static const Member& driver = member("ELTU80");
+  runDriver(driver, c, 0, 1, IERR);
 }
 
 void ELBT80(Int IELT, Int ISE, Int IFILE, const Real* EPM, Int NEPM, const Real* EPC, Int NEPC,
@@ -444,64 +473,78 @@ void ELBT80(Int IELT, Int ISE, Int IFILE, const Real* EPM, Int NEPM, const Real*
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, 3, NODES, X, Y, Z);
   c.arrays = {EPM, EPC, A1, A2};
   c.options = {NEPM, NEPC};
-  runDriver(member("ELBT80"), c, 0, 1, IERR);
+  static const Member& driver = member("ELBT80");
+  runDriver(driver, c, 0, 1, IERR);
 }
 
 void ELSE80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X, const Real* Y,
             const Real* Z, Int& IERR) {
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  runDriver(member("ELSE80"), c, 0, 1, IERR);
+  static const Member& driver = member("ELSE80");
+  runDriver(driver, c, 0, 1, IERR);
 }
 
 void ELMC80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
-  planeDriver("ELMC80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+  static const Member& driver = member("ELMC80");
+  planeDriver(driver, IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
 }
 void ELML80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
-  planeDriver("ELML80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+  static const Member& driver = member("ELML80");
+  planeDriver(driver, IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
 }
 void ELMQ80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
-  planeDriver("ELMQ80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+  static const Member& driver = member("ELMQ80");
+  planeDriver(driver, IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
 }
 void ELMU80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
-  planeDriver("ELMU80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+  static const Member& driver = member("ELMU80");
+  planeDriver(driver, IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
 }
 void ELFT80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int IELVRS, Int& IERR) {
-  planeDriver("ELFT80", IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, IELVRS, 0, nullptr, IERR);
+  static const Member& driver = member("ELFT80");
+  planeDriver(driver, IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, IELVRS, 0, nullptr, IERR);
 }
 void ELFQ80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int ISHEAR, Int IELVRS,
             const Real* DATA, Int& IERR) {
-  planeDriver("ELFQ80", IELT, ISE, 0, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, ISHEAR, IELVRS, DATA, IERR);
+  static const Member& driver = member("ELFQ80");
+  planeDriver(driver, IELT, ISE, 0, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, ISHEAR, IELVRS, DATA, IERR);
 }
 void ELLH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* A1, const Real* D, const Real* T, Int& IERR) {
-  solidDriver("ELLH80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, A1, D, T, 0, 0, IERR);
+  static const Member& driver = member("ELLH80");
+  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, A1, D, T, 0, 0, IERR);
 }
 void ELTP80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* D, const Real* T, Int& IERR) {
-  solidDriver("ELTP80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, 0, 0, IERR);
+  static const Member& driver = member("ELTP80");
+  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, 0, 0, IERR);
 }
 void ELTE80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* D, const Real* T, Int& IERR) {
-  solidDriver("ELTE80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, 0, 0, IERR);
+  static const Member& driver = member("ELTE80");
+  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, 0, 0, IERR);
 }
 void ELVT80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* D, const Real* T, Int INT, Int& IERR) {
-  solidDriver("ELVT80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INT, 0, IERR);
+  static const Member& driver = member("ELVT80");
+  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INT, 0, IERR);
 }
 void ELVP80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* D, const Real* T, Int INTT, Int INTZE,
             Int& IERR) {
-  solidDriver("ELVP80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INTT, INTZE, IERR);
+  static const Member& driver = member("ELVP80");
+  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INTT, INTZE, IERR);
 }
 void ELVH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* D, const Real* T, Int INT1, Int& IERR) {
-  solidDriver("ELVH80", IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INT1, 0, IERR);
+  static const Member& driver = member("ELVH80");
+  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, nullptr, D, T, INT1, 0, IERR);
 }
 void ELTR80(Int IELTYP, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* TH, const Real* D, const Real* T,
@@ -509,15 +552,18 @@ void ELTR80(Int IELTYP, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES
   ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
   c.arrays = {D, T, TH, EKIR, EKIINV, EKTRSI, TT};
   c.options = {IELTYP};
-  runDriver(member("ELTR80"), c, IELTYP, 1, IERR);
+  static const Member& driver = member("ELTR80");
+  runDriver(driver, c, IELTYP, 1, IERR);
 }
 void ELSQ80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int* NODES,
             const Real* X, const Real* Y, const Real* Z, const Real* TH, Int NLAY, Int& IERR) {
-  shellDriver("ELSQ80", IELT, ISE, GELM, NGELM, IFILE, NODES, X, Y, Z, TH, NLAY, IERR);
+  static const Member& driver = member("ELSQ80");
+  shellDriver(driver, IELT, ISE, GELM, NGELM, IFILE, NODES, X, Y, Z, TH, NLAY, IERR);
 }
 void ELST80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE, const Int* NODES,
             const Real* X, const Real* Y, const Real* Z, const Real* TH, Int NLAY, Int& IERR) {
-  shellDriver("ELST80", IELT, ISE, GELM, NGELM, IFILE, NODES, X, Y, Z, TH, NLAY, IERR);
+  static const Member& driver = member("ELST80");
+  shellDriver(driver, IELT, ISE, GELM, NGELM, IFILE, NODES, X, Y, Z, TH, NLAY, IERR);
 }
 
 }  // namespace pelmox

@@ -78,14 +78,18 @@ void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int&
                     Int& IERR) {
   IERR = 0;
   IPMDI = 0;
-  const Int maxsub = safe.MAXSUB();
-  if (NBGLOB < 1 || NLC < 1 || maxsub < 1) {
+  if (NBGLOB < 1 || NLC < 1 || safe.MAXSUB() < 1) {
     IERR = -2;
     return;
   }
-  // Work areas kept between calls (two calls per element): filled before they are read.
-  static thread_local std::vector<Real> block, wsub;
-  static thread_local std::vector<Int> part, iwk;
+  // The driver's block is held in memory while its steps run: written from there in place.
+  // Only read here; the hold counts the words as written, which the driver's block is.
+  if (const Real* held = heldItems(IFMDSR, IPMDSR, NBGLOB * NLC)) {
+    storeLoadBlock(NBGLOB, NLC, held, IFILE, IPMDI, IERR);
+    return;
+  }
+  // Kept between calls (two calls per element): filled before it is read.
+  static thread_local std::vector<Real> block;
   block.resize(static_cast<std::size_t>(NBGLOB * NLC));
   Int at = IPMDSR;
   MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
@@ -93,6 +97,20 @@ void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int&
     IERR = -1;
     return;
   }
+  storeLoadBlock(NBGLOB, NLC, block.data(), IFILE, IPMDI, IERR);
+}
+
+void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMDI, Int& IERR) {
+  IERR = 0;
+  IPMDI = 0;
+  const Int maxsub = safe.MAXSUB();
+  if (NBGLOB < 1 || NLC < 1 || maxsub < 1) {
+    IERR = -2;
+    return;
+  }
+  // Work areas kept between calls: filled before they are read.
+  static thread_local std::vector<Real> wsub;
+  static thread_local std::vector<Int> part, iwk;
   // The row starts, then the column starts, of partitions of at most MAXSUB.
   part.clear();
   appendPartitionStarts(part, NBGLOB, maxsub);
@@ -102,7 +120,7 @@ void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int&
   iwk.resize(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
   wsub.resize(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
   Int ip42 = 0, e = 0;
-  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, block.data(), iwk.data(), wsub.data(),
+  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, BLOCK, iwk.data(), wsub.data(),
          safe.IPSW08() > 4 ? 2 : 0, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
 }

@@ -14,6 +14,9 @@ namespace pelmox {
 // MA in array 42, blocks on IFILE); IPMDI its MDI pointer. IERR 0, -1 data handling, -2 the
 // sizes or the write failed.
 void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int& IPMDI, Int& IERR);
+// As writeLoadBlock for the NBGLOB x NLC block BLOCK held in memory (column-major, leading
+// dimension NBGLOB): the same description, addresses and words.
+void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMDI, Int& IERR);
 
 // Records the block as matrix IOP of basic element IELTBA: 1 the element load matrix (array 11
 // word 14(IELTBA-1)+7), 2 the transition solids' second load matrix (array 12 word

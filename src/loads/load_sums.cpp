@@ -257,9 +257,16 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   // one read, their sums read and written back in one transfer each. A case beyond the group
   // fails after those before it are written.
   const Int summed = IERR != 0 || sums.file < 1 ? 0 : std::clamp<Int>(sums.words / 9, 0, std::max<Int>(NLV, 0));
+  // The element's vectors where the driver holds them in memory: read there in place.
+  const Real* vectors = vec.data();
   if (summed >= 1 && length > 0) {
-    vec.resize(static_cast<std::size_t>(summed * length));
-    if (!readRealWords(IFMDSR, IPMDSR, summed * length, vec.data())) IERR = -1;
+    if (const Real* held = heldItems(IFMDSR, IPMDSR, summed * length)) {
+      vectors = held;
+    } else {
+      vec.resize(static_cast<std::size_t>(summed * length));
+      vectors = vec.data();
+      if (!readRealWords(IFMDSR, IPMDSR, summed * length, vec.data())) IERR = -1;
+    }
   }
   if (summed >= 1 && IERR == 0) {
     sumsOfCases.resize(static_cast<std::size_t>(9 * summed));
@@ -270,7 +277,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       for (Int i = 0; i < NNOD; ++i) {
         const Int nf = freedoms[static_cast<std::size_t>(i)];
         Real comp[6];
-        componentsByCodes(vec.data() + at, nf, nf, &codes[6 * static_cast<std::size_t>(i)], comp);
+        componentsByCodes(vectors + at, nf, nf, &codes[6 * static_cast<std::size_t>(i)], comp);
         addLoadSums(s, comp, X[i], Y[i], Z[i]);
         at += nf;
       }

@@ -585,6 +585,46 @@ TEST_F(MatrixDataTransfers, AreaNotHeldWhereTransfersAreTracedOrNotAllWritten) {
   EXPECT_EQ(all, base);
 }
 
+// A hold whose words all lie in the items a caller gives back ends without a write: the file
+// keeps its words. Any other hold stays and is written back as always.
+TEST_F(MatrixDataTransfers, HeldAreaDroppedOnlyWithinTheItemsGivenBack) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Buffered);
+  const Int start = firstItem(Road::Buffered);
+  const std::vector<Real> base = reals(30, 3.0);
+  Int ip = start;
+  MAWT02(1, ip, 30, base.data());
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  struct Case {
+    const char* name;
+    Int file, first, words;
+    bool dropped;
+  };
+  const Case cases[] = {{"the held items", 1, start + 5, 10, true},
+                        {"a wider range", 1, start, 30, true},
+                        {"another file", 2, start + 5, 10, false},
+                        {"the start outside", 1, start + 6, 10, false},
+                        {"the end outside", 1, start + 5, 9, false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(holdMatrixDataArea(1, start + 5, 10)) << c.name;
+    Real* at = heldItems(1, start + 5, 10);
+    ASSERT_NE(at, nullptr) << c.name;
+    for (int k = 0; k < 10; ++k) at[k] = -7.0;
+    EXPECT_EQ(dropHeldAreaWithin(c.file, c.first, c.words), c.dropped) << c.name;
+    EXPECT_EQ(heldItems(1, start + 5, 10) != nullptr, !c.dropped) << c.name;
+    EXPECT_TRUE(releaseHeldArea()) << c.name;
+    std::vector<Real> words(30);
+    ip = start;
+    MARD02(1, ip, 30, words.data());
+    std::vector<Real> expected = base;
+    if (!c.dropped) std::fill(expected.begin() + 5, expected.begin() + 15, -7.0);
+    EXPECT_EQ(words, expected) << c.name;
+    ip = start;
+    MAWT02(1, ip, 30, base.data());
+  }
+  EXPECT_FALSE(dropHeldAreaWithin(1, start, 30)) << "nothing held";
+}
+
 // Items of the held area changed in place reach the file when the hold ends, as MAWT02 of the
 // same words would; items not all inside it, of another file, traced or after a failure are not
 // served in place.

@@ -16,6 +16,7 @@
 #include "elements/beam_element_loads.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/element_warnings.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 
 namespace pelmox::testing {
@@ -236,6 +237,70 @@ TEST_F(BeamElementLoads, TemperaturesGiveAxialStrainVectors) {
         << c.name;
     if (c.warning) { EXPECT_TRUE(anyContains(added, "AVERAGE VALUE =   2.5000E+01 USED IN CALCULATION.")) << c.name; }
   }
+}
+
+// A beam's new load matrix is gathered in memory and written whole after its last block; with
+// the allocation trace on (IPSWAL 1) the description is made first and each block written as it
+// is done. Under the element loop's write batch and with its transfer switches, both ways leave
+// the same words: the entry's pointer, the description, the address words, the blocks, the load
+// sums and the next free words of arrays 41, 42 and the matrix file.
+TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
+  struct Stored {
+    Int ip41 = 0, next41 = 0, next42 = 0, nextData = 0;
+    std::vector<Int> mdi, ma;
+    std::vector<Real> blocks, sums;
+  };
+  auto store = [&](Int ipswal) {
+    std::vector<std::vector<float>> imgs;
+    for (Int c : {1, 42, 43, 100}) imgs.push_back(image(c, {0, 1, float(c)}, {0, 2, float(c)}));
+    layout({0, 0, 0}, {2, 1, 0}, 100, imgs, {{43, 1, 0, 1, 1, 0, 0, 100}});
+    safe.IPSWMD() = safe.IPSWCD() = 0;
+    safe.IPSWAL() = ipswal;
+    {
+      const InCoreWriteBatchScope batch;
+      EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
+    }
+    safe.IPSWAL() = -1;
+    Stored s;
+    s.ip41 = mpcdWordOf(kBeam, 7);
+    if (s.ip41 <= 0) return s;
+    s.mdi.resize(13);  // one row and three column partitions
+    Int ip = s.ip41;
+    NCDR01(41, ip, 13, s.mdi.data());
+    s.ma.resize(5);
+    ip = s.mdi[4];
+    NCDR01(42, ip, 5, s.ma.data());
+    for (Int kp = 0; kp < 3; ++kp) {
+      const Int columns = s.mdi[static_cast<std::size_t>(10 + kp)] - s.mdi[static_cast<std::size_t>(9 + kp)];
+      std::vector<Real> b(static_cast<std::size_t>(12 * columns));
+      ip = s.ma[static_cast<std::size_t>(2 + kp)];
+      MARD02(1, ip, 12 * columns, b.data());
+      s.blocks.insert(s.blocks.end(), b.begin(), b.end());
+    }
+    s.sums = loadSums(100);
+    s.next41 = IACD03(41, 0);
+    s.next42 = IACD03(42, 0);
+    Int f = 1;
+    s.nextData = IAMD03(f, 1);
+    EXPECT_EQ(safe.IERR(), 0) << "IPSWAL " << ipswal;
+    return s;
+  };
+  const Stored byBlock = store(1);
+  TearDown();
+  SetUp();
+  const Stored whole = store(0);
+  ASSERT_GT(whole.ip41, 0);
+  EXPECT_EQ(whole.ip41, byBlock.ip41);
+  EXPECT_EQ(whole.mdi, byBlock.mdi);
+  EXPECT_EQ(whole.ma, byBlock.ma);
+  EXPECT_EQ(whole.ma[0], 1) << "the matrix file";
+  EXPECT_EQ(whole.blocks, byBlock.blocks);
+  EXPECT_EQ(whole.sums, byBlock.sums);
+  EXPECT_EQ(whole.next41, byBlock.next41);
+  EXPECT_EQ(whole.next42, byBlock.next42);
+  EXPECT_EQ(whole.nextData, byBlock.nextData);
+  // Case 43 carries the span load and the temperature vector: -EA alpha T at node 1 in x.
+  EXPECT_NE(whole.blocks[static_cast<std::size_t>(12 * 42)], 0.0);
 }
 
 TEST_F(BeamElementLoads, RefusalsAndBeamsWithoutLoads) {

@@ -129,6 +129,47 @@ TEST_F(BeamSpanLoadTable, ComplexRecordServesItsImaginaryColumn) {
   }
 }
 
+// FILI81 reads an image's length word and the image in one transfer where both lie in one
+// buffer frame of the image file, else word by word as before: many images one after the other,
+// some of them running over a frame's end, are delivered alike either way (with the transfers
+// counted, every image is read through MARS02).
+TEST_F(BeamSpanLoadTable, ImagesAcrossBufferFramesAreReadAlike) {
+  constexpr Int kCases = 90;
+  std::vector<std::vector<float>> images;
+  for (Int c = 1; c <= kCases; ++c)
+    for (Int e = 1; e <= kNse; ++e) images.push_back(image(c, e, float(100 * c + e), (c + e) % 2));
+  const auto input = source(images);
+  std::vector<Int> table(static_cast<std::size_t>(kCases + 1), 0);
+  table[0] = kCases;
+  Int ierr = 9;
+  const Int lcop = build(input, {0, 0, 0}, columns(table), kCases, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Some image must start in one frame and end in the next (two 4-byte values a word).
+  const Int perFrame = 2 * storageControl.NWR();
+  Int start = input[1], across = 0;
+  for (const auto& i : images) {
+    const Int last = start + static_cast<Int>(i.size()) - 1;
+    if ((start - 1) / perFrame != (last - 1) / perFrame) ++across;
+    start = last + 1;
+  }
+  ASSERT_GT(across, 0) << "no image runs over a frame's end";
+  for (Int c = 1; c <= kCases; ++c)
+    for (Int e = 1; e <= kNse; ++e) {
+      Load served[2];
+      for (int way = 0; way < 2; ++way) {
+        safe.IPSWMD() = safe.IPSWCD() = way == 0 ? 0 : -1;
+        resetFili81State();
+        served[way] = fetch(lcop, e, c, 1);
+      }
+      const std::string name = "case " + std::to_string(c) + " element " + std::to_string(e);
+      ASSERT_EQ(served[0].ierr, 0) << name;
+      ASSERT_EQ(served[1].ierr, 0) << name;
+      EXPECT_EQ(served[0].rint, served[1].rint) << name;
+      EXPECT_EQ(served[0].ipar, served[1].ipar) << name;
+      EXPECT_EQ(served[0].rint[3], Real(100 * c + e)) << name;
+    }
+}
+
 // Images of both files for one element and load case share one list, the input file's first.
 TEST_F(BeamSpanLoadTable, BothSourcesShareOneListInputFirst) {
   const auto input = source({image(1, 2, 1), image(2, 3, 2), image(1, 2, 3)});

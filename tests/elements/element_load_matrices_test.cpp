@@ -72,6 +72,52 @@ TEST_F(ElementLoadMatrices, BlockBecomesAPartitionedSupermatrixEqualToIt) {
   EXPECT_EQ(readBack(ip41, 48, 100), dense);
 }
 
+// A block that the driver holds in memory is written from there: the matrix, its description
+// and the space it takes are those of the same block read from its file (48 x 100: two row and
+// three column partitions, blocks cut out of the columns).
+TEST_F(ElementLoadMatrices, HeldBlockIsStoredAsTheBlockOnItsFile) {
+  std::vector<Real> dense;
+  const Int at = block(48, 100, 1.0, dense);
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  struct Stored {
+    Int ip41 = 0, next = 0;
+    std::vector<Int> mdi;
+    std::vector<Real> values;
+  };
+  auto store = [&](bool held) {
+    if (held) { EXPECT_TRUE(holdMatrixDataArea(1, at, 48 * 100)); }
+    Int ierr = -9;
+    ALLP81(kElement, 1, 48, 100, 1, at, 1, ierr);
+    EXPECT_EQ(ierr, 0) << (held ? "held" : "on the file");
+    EXPECT_TRUE(releaseHeldArea());
+    Stored s;
+    s.ip41 = ICDR00(11, 14 * (kElement - 1) + 7);
+    s.mdi.resize(14);
+    Int ip = s.ip41;
+    NCDR01(41, ip, 14, s.mdi.data());
+    s.values = readBack(s.ip41, 48, 100);
+    Int file = 1;
+    s.next = IAMD03(file, 1);
+    // The entry word back to empty, the matrix's space still taken: the second store starts
+    // where the first one left off.
+    put(11, 14 * (kElement - 1) + 7, 0);
+    return s;
+  };
+  const Stored fromFile = store(false), fromMemory = store(true);
+  EXPECT_EQ(fromMemory.values, dense);
+  EXPECT_EQ(fromFile.values, dense);
+  // Same shape, the next free places: the held store came second.
+  EXPECT_EQ(std::vector<Int>(fromMemory.mdi.begin() + 5, fromMemory.mdi.end()),
+            std::vector<Int>(fromFile.mdi.begin() + 5, fromFile.mdi.end()));
+  EXPECT_GT(fromMemory.ip41, fromFile.ip41);
+  EXPECT_GT(fromMemory.next, fromFile.next);
+  // The block itself is unchanged on its file.
+  std::vector<Real> after(dense.size());
+  Int ip = at;
+  MARD02(1, ip, 48 * 100, after.data());
+  EXPECT_EQ(after, dense);
+}
+
 TEST_F(ElementLoadMatrices, TargetsByOption) {
   struct Case {
     const char* name;
