@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -73,6 +74,10 @@ void resetCDPagePool() {
 
 namespace {
 
+// After a layout of a new main area: its words from this one on are zero, never written (the
+// words below were copied from the old area).
+Int mainZeroFrom = 0;
+
 // Lays the pool out as MAIN pool words and EXTENDED words behind them, keeping what both
 // areas hold; false without memory (the pool is then left as it was). The extended area comes
 // from calloc, so that its pages stay untouched until they are written.
@@ -81,13 +86,14 @@ bool layPool(Int main, Int extended) {
   CDPagePool& p = cdPagePool;
   if (main == p.mainLength && extended == p.extendedWords) return true;
   if (main < 1 || extended < 0) return false;
-  std::vector<Int> w;
+  ZeroedWords<Int> w;
   std::unique_ptr<Int, CDPagePool::FreeWords> e;
   try {
     if (main != p.mainLength) {
-      w.assign(static_cast<std::size_t>(main + 3), 0);
+      w.resize(static_cast<std::size_t>(main + 3));
       const Int keep = std::min(main, p.mainLength);
       std::copy(p.words.begin() + 1, p.words.begin() + 1 + keep, w.begin() + 1);
+      mainZeroFrom = keep + 1;
     }
   } catch (const std::bad_alloc&) {
     return false;
@@ -124,9 +130,13 @@ bool ensureCDPagePool() {
 }
 
 bool clearCDPagePool() {
+  mainZeroFrom = std::numeric_limits<Int>::max();
   if (!ensureCDPagePool()) return false;
   dropFreeAreaIndexes();
-  std::fill_n(cdPagePool.at(2), storageControl.LENGT() - 1, Int(0));
+  // A main area laid out just now is zero above the words copied into it: only those are
+  // cleared, and its other pages stay untouched until frames reach them.
+  const Int last = std::min(storageControl.LENGT(), mainZeroFrom - 1);
+  if (last >= 2) std::fill_n(cdPagePool.at(2), last - 1, Int(0));
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -36,7 +37,9 @@ struct CDPagePool {
   struct FreeWords {
     void operator()(Int* p) const noexcept;
   };
-  std::vector<Int> words{0, kBlockSpacing};  // words 0..mainLength+2; words[0] is not used
+  // words 0..mainLength+2; words[0] is not used. Zero words of a fresh layout are not written,
+  // so that frames the run never reaches are never resident.
+  ZeroedWords<Int> words{0, kBlockSpacing};
   std::unique_ptr<Int, FreeWords> extended;   // the extended area, pool words from words.size()
   Int mainLength = 1;          // pool words laid out for LENGT (1..mainLength)
   Int extendedWords = 0;       // words of the extended buffer area

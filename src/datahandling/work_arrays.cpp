@@ -9,8 +9,8 @@
 namespace pelmox {
 
 void resetWorkArrays() {
-  std::vector<Real>().swap(workArrays.WORK);
-  std::vector<Int>().swap(workArrays.IWORK);
+  ZeroedWords<Real>().swap(workArrays.WORK);
+  ZeroedWords<Int>().swap(workArrays.IWORK);
 }
 
 void sizeWorkArrays() {

@@ -4,17 +4,18 @@
 // NIWORK (at start-up), so that a routine lowering a limit before their first use still has the
 // words above it, and grow, never shrink, when a use finds a larger limit; a routine that needs
 // a given number of words checks it against NWORK or NIWORK and refuses the call when it does
-// not fit.
+// not fit. Their pages are touched only where a routine writes them (they start zero).
 #pragma once
 #include <vector>
 
+#include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
 
 struct WorkArrays {
-  std::vector<Real> WORK;   // element 0 is WORK(1)
-  std::vector<Int> IWORK;   // element 0 is IWORK(1)
+  ZeroedWords<Real> WORK;   // element 0 is WORK(1)
+  ZeroedWords<Int> IWORK;   // element 0 is IWORK(1)
 };
 inline WorkArrays workArrays;
 

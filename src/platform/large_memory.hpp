@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/types.hpp"
@@ -63,6 +64,37 @@ std::size_t releaseWholePages(Real* p, std::size_t n) noexcept;
 // wholly inside are given back to the operating system, the words of the partial pages at either
 // end (and of any page the system would not take) are set to 0. Returns the bytes given back.
 std::size_t clearReleasingPages(Real* p, std::size_t n) noexcept;
+// Allocator for std::vector of 8-byte words whose memory comes from allocateZeroedReals and
+// whose elements made without a value are left as it gives them, zero: the pages of a large
+// array are first touched where the program first writes them, not when it is sized. Only
+// for arrays that grow and never shrink (an element re-made within the capacity keeps its word).
+template <class T>
+struct ZeroedWordsAllocator {
+  static_assert(sizeof(T) == sizeof(Real) && alignof(T) <= alignof(Real));
+  using value_type = T;
+  ZeroedWordsAllocator() noexcept = default;
+  template <class U>
+  ZeroedWordsAllocator(const ZeroedWordsAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    Real* p = allocateZeroedReals(n);
+    if (p == nullptr) throw std::bad_alloc();
+    return reinterpret_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { releaseReals(reinterpret_cast<Real*>(p)); }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedWordsAllocator<U>&) const noexcept { return true; }
+};
+// A vector of N zero words whose pages are touched only where they are written.
+template <class T>
+using ZeroedWords = std::vector<T, ZeroedWordsAllocator<T>>;
 // Gives every kept area back to the operating system.
 void releaseKeptReals() noexcept;
 // Bytes of released large areas kept now.

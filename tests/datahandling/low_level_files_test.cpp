@@ -553,5 +553,20 @@ TEST_F(LowLevelFiles, WritesBehindAreOnFileBeforeTheFileIsReadAndFailuresAreRepo
   }
 }
 
+TEST_F(LowLevelFiles, ClearingThePoolZeroesEveryWordWhetherItGrewOrNot) {
+  // Cases: the pool cleared at its size, and cleared while growing into a fresh area (only the
+  // words copied from the old area are written; the rest must read zero all the same).
+  for (const Int grownTo : {Int(2000), Int(600000)}) {
+    SCOPED_TRACE(grownTo);
+    for (Int k = 2; k <= storageControl.LENGT(); ++k) cdPagePool.word(k) = 1000 + k;
+    storageControl.LENGT() = grownTo;
+    ASSERT_TRUE(clearCDPagePool());
+    Int nonZero = 0;
+    for (Int k = 2; k <= grownTo; ++k) nonZero += cdPagePool.word(k) != 0;
+    EXPECT_EQ(nonZero, 0);
+    EXPECT_EQ(cdPagePool.word(1), kBlockSpacing);
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -358,6 +359,33 @@ TEST_F(LargeMemory, AClearedRangeReadsZeroAndGivesItsWholePagesBack) {
     releaseReals(p);
   }
   EXPECT_EQ(clearReleasingPages(nullptr, 10), 0u);
+}
+
+TEST_F(LargeMemory, ZeroedWordsReadZeroAndStayUntouchedUntilWritten) {
+  // A fresh vector of zeroed words: every word reads zero, its pages are not resident until
+  // written; grown, it keeps what it held and the new words read zero, again untouched. The
+  // residency is judged in a fresh process (a re-executed test): there the C library serves
+  // such requests from the system, as at a run's start-up, whereas areas freed by earlier tests
+  // leave heap space that it would hand out (and clear) first.
+  const auto check = [] {
+    ZeroedWords<Int> v;
+    v.resize(16 * kWords);
+    const long untouched = missingPages(reinterpret_cast<const Real*>(v.data()), v.size());
+    v[0] = 7;
+    v[5 * kWords + 3] = -2;
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < v.size(); ++k) wrong += v[k] != (k == 0 ? 7 : k == 5 * kWords + 3 ? -2 : 0);
+    v.resize(40 * kWords);
+    for (std::size_t k = 0; k < 16 * kWords; ++k) wrong += v[k] != (k == 0 ? 7 : k == 5 * kWords + 3 ? -2 : 0);
+    const long grownTail = missingPages(reinterpret_cast<const Real*>(v.data() + 20 * kWords), 20 * kWords);
+    for (std::size_t k = 16 * kWords; k < v.size(); ++k) wrong += v[k] != 0;
+    const long pages = long(16 * kWords * sizeof(Real) / std::size_t(sysconf(_SC_PAGESIZE)));
+    const bool resident = untouched >= 0 && grownTail >= 0 && (untouched != pages || grownTail <= pages);
+    return wrong != 0 ? 1 : resident ? 2 : 0;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(check()), ::testing::ExitedWithCode(0), "")
+      << "exit 1: a word read wrong; exit 2: sizing or growing the vector touched its pages";
 }
 
 }  // namespace
