@@ -117,31 +117,44 @@ TEST(MultilevelSeparator, KnownGraphsGetValidBalancedSeparatorsNearTheBest) {
 }
 
 TEST(MultilevelSeparator, EdgeWeightsSteerTheCoarseningButNotTheValidity) {
-  // A 20 x 20 grid whose edges across the middle column pair weigh 50: the separator must
-  // still be valid; heavy edges are matched first, so the middle pairs merge.
-  TestGraph g;
-  addLattice(g, 20, 20, 1, 1, 1);
-  std::vector<Int4> adjwgt(g.adjncy.size(), 1);
-  for (Int4 v = 0; v < g.n(); ++v)
-    for (Int4 j = g.xadj[std::size_t(v)]; j < g.xadj[std::size_t(v) + 1]; ++j) {
-      const Int4 u = g.adjncy[std::size_t(j)];
-      if ((v % 20 == 9 && u == v + 1) || (v % 20 == 10 && u == v - 1)) adjwgt[std::size_t(j)] = 50;
+  // A k x k grid whose edges across the middle column pair weigh W. Heavy edges (50) are
+  // matched first, so the middle pairs merge; free edges (0) invite the cut to run along them,
+  // and the separator must still hold a node of every edge there, weightless or not. The large
+  // grids take the path of several separators on a shared coarsening.
+  struct WeightCase {
+    const char* name;
+    Int4 k, w;
+  };
+  const WeightCase weightCases[] = {{"20x20, heavy middle", 20, 50}, {"50x50, heavy middle", 50, 50},
+                                    {"20x20, free middle", 20, 0}, {"50x50, free middle", 50, 0}};
+  for (const WeightCase& c : weightCases) {
+    SCOPED_TRACE(c.name);
+    TestGraph g;
+    addLattice(g, c.k, c.k, 1, 1, 1);
+    const Int4 mid = c.k / 2 - 1;
+    std::vector<Int4> adjwgt(g.adjncy.size(), 1);
+    for (Int4 v = 0; v < g.n(); ++v)
+      for (Int4 j = g.xadj[std::size_t(v)]; j < g.xadj[std::size_t(v) + 1]; ++j) {
+        const Int4 u = g.adjncy[std::size_t(j)];
+        if ((v % c.k == mid && u == v + 1) || (v % c.k == mid + 1 && u == v - 1))
+          adjwgt[std::size_t(j)] = c.w;
+      }
+    SeparatorGraph view = g.view();
+    view.adjwgt = adjwgt.data();
+    MultilevelSeparator separator(SeparatorControl{});
+    std::vector<Int4> where(std::size_t(g.n()), -1);
+    const Int4 weight = separator.split(view, where.data());
+    Int4 count = 0;
+    for (Int4 v = 0; v < g.n(); ++v) {
+      count += where[std::size_t(v)] == 2;
+      for (Int4 j = g.xadj[std::size_t(v)]; j < g.xadj[std::size_t(v) + 1]; ++j) {
+        const Int4 a = where[std::size_t(v)], b = where[std::size_t(g.adjncy[std::size_t(j)])];
+        ASSERT_FALSE(a != 2 && b != 2 && a != b) << "edge " << v << "-" << g.adjncy[std::size_t(j)];
+      }
     }
-  SeparatorGraph view = g.view();
-  view.adjwgt = adjwgt.data();
-  MultilevelSeparator separator(SeparatorControl{});
-  std::vector<Int4> where(400, -1);
-  const Int4 weight = separator.split(view, where.data());
-  Int4 count = 0;
-  for (Int4 v = 0; v < 400; ++v) {
-    count += where[std::size_t(v)] == 2;
-    for (Int4 j = g.xadj[std::size_t(v)]; j < g.xadj[std::size_t(v) + 1]; ++j) {
-      const Int4 a = where[std::size_t(v)], b = where[std::size_t(g.adjncy[std::size_t(j)])];
-      ASSERT_FALSE(a != 2 && b != 2 && a != b);
-    }
+    EXPECT_EQ(weight, count);
+    EXPECT_LE(weight, c.k);  // a grid line
   }
-  EXPECT_EQ(weight, count);
-  EXPECT_LE(weight, 20);  // a grid line
 }
 
 }  // namespace

@@ -242,6 +242,51 @@ TEST(NestedDissection, SmallPartsAreOrderedAwayFromTheirBorder) {
   }
 }
 
+TEST(NestedDissection, SeparatorsAloneMatchTheFullOrdering) {
+  // For a caller that orders the parts again: every separator node keeps its position and
+  // ISEP, every part node stays within its part's block of positions (the block between the
+  // separators it lies under, the same in both orderings), and the order is a permutation.
+  for (const Int4 k : {Int4(30), Int4(70)}) {
+    SCOPED_TRACE("grid " + std::to_string(k) + " x " + std::to_string(k));
+    resetQfxSolverState();
+    Grid g(k);
+    const Ordering full = order(g, kRnmOptions);
+    ASSERT_EQ(full.status, 0);
+    Ordering bare;
+    bare.perm.assign(std::size_t(g.n), 0);
+    bare.invp.assign(std::size_t(g.n), 0);
+    bare.isep.assign(std::size_t(g.n) + 1, 0);
+    ASSERT_EQ(nestedDissectionSeparators(g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1,
+                                         kRnmOptions, bare.perm.data(), bare.invp.data(),
+                                         bare.isep.data()),
+              0);
+    EXPECT_EQ(bare.isep, full.isep);
+    std::vector<Int4> sorted = bare.perm;
+    std::sort(sorted.begin(), sorted.end());
+    for (Int4 i = 0; i < g.n; ++i) ASSERT_EQ(sorted[std::size_t(i)], i + 1);
+    // Positions in full order of the separators' nodes; the part nodes between two of them
+    // (by position) form one block in both orderings.
+    std::vector<char> separatorAt(std::size_t(g.n) + 1, 0);
+    for (Int4 v = 0; v < g.n; ++v)
+      if (full.isep[std::size_t(v) + 1] > 0)
+        separatorAt[std::size_t(full.invp[std::size_t(v)])] = 1;
+    Int4 parts = 0;
+    std::vector<Int4> blockOf(std::size_t(g.n) + 1, 0);
+    for (Int4 p = 1; p <= g.n; ++p) {
+      if (!separatorAt[std::size_t(p)] && (p == 1 || separatorAt[std::size_t(p) - 1])) ++parts;
+      blockOf[std::size_t(p)] = separatorAt[std::size_t(p)] ? 0 : parts;
+    }
+    for (Int4 v = 0; v < g.n; ++v) {
+      const Int4 a = full.invp[std::size_t(v)], b = bare.invp[std::size_t(v)];
+      if (full.isep[std::size_t(v) + 1] > 0) {
+        EXPECT_EQ(b, a) << "separator node " << v + 1;
+      } else {
+        EXPECT_EQ(blockOf[std::size_t(b)], blockOf[std::size_t(a)]) << "node " << v + 1;
+      }
+    }
+  }
+}
+
 TEST(NestedDissection, SmallGraphIsBisectedOnceAndDebugOutputGoesToFiles) {
   testing::TemporaryFolder folder("pelmox_winnd_", testing::TemporaryFolder::Enter::Yes);
   resetQfxSolverState();

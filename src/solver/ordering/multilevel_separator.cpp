@@ -163,15 +163,33 @@ void MultilevelSeparator::uncoarsenTo(std::size_t from, std::size_t to, const Se
     const Int4* cmap = cmaps_[d].data();
     const Int4* coarse = whereAt(d + 1, where);
     Int4* w = whereAt(d, where);
+    // A cut refined on the coarse level leaves its cut weights behind: a fine vertex whose
+    // coarse vertex has no edge across has none either, and is not summed again.
+    const Int4 coarseCount = levels_[d].n;
+    const bool known =
+        !separator && positiveEdges_ && cutEdOf_ == coarse && cutEdCount_ == coarseCount;
+    if (known) {
+      ensure(coarseCrosses_, std::size_t(coarseCount));
+      for (Int4 c = 0; c < coarseCount; ++c)
+        coarseCrosses_[std::size_t(c)] = ed_[2 * std::size_t(c) + 1] > 0;
+    }
     for (Int4 v = 0; v < fine.n; ++v) w[v] = coarse[cmap[v]];
-    if (separator) refine(fine, w, kLevelPasses);
-    else refineCut(fine, w, kCutPasses);
+    if (separator) {
+      refine(fine, w, kLevelPasses);
+    } else {
+      const ProjectedCut projected{cmap, coarseCrosses_.data(),
+                                   d == 0 ? nullptr : levels_[d - 1].edgeWeightSum.data()};
+      refineCut(fine, w, kCutPasses, known ? &projected : nullptr);
+    }
   }
 }
 
 Int4 MultilevelSeparator::split(const SeparatorGraph& g, Int4* where) {
   state_ = control_.seed ? control_.seed : 1;
+  cutEdOf_ = nullptr;
   if (g.n == 0) return 0;
+  positiveEdges_ =
+      !g.adjwgt || std::all_of(g.adjwgt, g.adjwgt + g.xadj[g.n], [](Int4 w) { return w > 0; });
   maxVertexWeight_ = Int4(1.5 * double(totalWeight(g)) / kCoarsenTo) + 1;
 
   // levels_[d] is the graph of depth d+1, cmaps_[d] maps depth d onto it. A large graph is
@@ -221,18 +239,22 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   ensure(cmap, std::size_t(n));
   // Visit order: a seeded shuffle, then stably by increasing degree, so that vertices with few
   // choices are matched first.
-  Int4* shuffled = match_.data();
-  for (Int4 v = 0; v < n; ++v) shuffled[v] = v;
-  for (Int4 i = n - 1; i > 0; --i) std::swap(shuffled[i], shuffled[random() % std::uint32_t(i + 1)]);
+  // Each entry carries its vertex's degree (high word) beside the vertex, so that the sort
+  // reads the shuffle in sequence.
+  ensure(shuffled_, std::size_t(n));
+  std::uint64_t* shuffled = shuffled_.data();
   Int4 maxDegree = 0;
-  for (Int4 v = 0; v < n; ++v) maxDegree = std::max(maxDegree, g.xadj[v + 1] - g.xadj[v]);
+  for (Int4 v = 0; v < n; ++v) {
+    const Int4 degree = g.xadj[v + 1] - g.xadj[v];
+    maxDegree = std::max(maxDegree, degree);
+    shuffled[v] = std::uint64_t(degree) << 32 | std::uint32_t(v);
+  }
+  for (Int4 i = n - 1; i > 0; --i) std::swap(shuffled[i], shuffled[random() % std::uint32_t(i + 1)]);
   degreeCount_.assign(std::size_t(maxDegree) + 2, 0);
   for (Int4 v = 0; v < n; ++v) ++degreeCount_[std::size_t(g.xadj[v + 1] - g.xadj[v]) + 1];
   for (Int4 d = 1; d <= maxDegree + 1; ++d) degreeCount_[std::size_t(d)] += degreeCount_[std::size_t(d) - 1];
-  for (Int4 i = 0; i < n; ++i) {
-    const Int4 v = shuffled[i];
-    order_[std::size_t(degreeCount_[std::size_t(g.xadj[v + 1] - g.xadj[v])]++)] = v;
-  }
+  for (Int4 i = 0; i < n; ++i)
+    order_[std::size_t(degreeCount_[shuffled[i] >> 32]++)] = Int4(shuffled[i] & 0xffffffffu);
 
   Int4* match = match_.data();
   for (Int4 v = 0; v < n; ++v) match[v] = -1;
@@ -240,6 +262,8 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
     const Int4 v = order_[std::size_t(i)];
     if (match[v] >= 0) continue;
     Int4 best = v, bestWeight = -1;
+    // Without edge weights every edge is equally heavy: the first free neighbour is taken.
+    const bool firstFree = !control_.heavyEdge || !g.adjwgt;
     for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
       const Int4 u = g.adjncy[k];
       if (match[u] >= 0 || g.vwgt[v] + g.vwgt[u] > maxVertexWeight_) continue;
@@ -247,7 +271,7 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
       if (w > bestWeight) {
         best = u;
         bestWeight = w;
-        if (!control_.heavyEdge) break;
+        if (firstFree) break;
       }
     }
     match[v] = best;
@@ -264,6 +288,7 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   ensure(coarse.vwgt, std::size_t(cn));
   ensure(coarse.adjncy, std::size_t(edges));
   ensure(coarse.adjwgt, std::size_t(edges));
+  ensure(coarse.edgeWeightSum, std::size_t(cn));
   if (mark_.size() < std::size_t(cn)) mark_.resize(std::size_t(cn), -1);
   Int4* mark = mark_.data();
   Int4* cadj = coarse.adjncy.data();
@@ -293,7 +318,9 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
       }
     }
     coarse.vwgt[std::size_t(c)] = weight;
-    for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1;
+    Int4 sum = 0;
+    for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1, sum += cwgt[k];
+    coarse.edgeWeightSum[std::size_t(c)] = sum;
   }
   coarse.xadj[std::size_t(cn)] = top;
   coarse.n = cn;
@@ -328,29 +355,32 @@ void MultilevelSeparator::growSides(const SeparatorGraph& g, Int4 seed, Int4* wh
 
 void MultilevelSeparator::separatorFromCut(const SeparatorGraph& g, Int4* where) {
   const Int4 n = g.n;
+  // A vertex is on the boundary when an edge leaves its side; the cut weights of a refined cut
+  // say so at once (every edge weighs something).
+  const bool known = positiveEdges_ && cutEdOf_ == where && cutEdCount_ == n;
+  cutEdOf_ = nullptr;  // the sides change without their cut weights
+  ensure(onBoundary_, std::size_t(n));
+  unsigned char* onBoundary = onBoundary_.data();
   // The lighter of the two boundaries becomes the separator.
   Int4 boundary[2] = {0, 0};
   for (Int4 v = 0; v < n; ++v) {
-    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
-      if (where[g.adjncy[k]] != where[v]) {
-        boundary[where[v]] += g.vwgt[v];
-        break;
-      }
+    bool crosses = false;
+    if (known) {
+      crosses = ed_[2 * std::size_t(v) + 1] > 0;
+    } else {
+      for (Int4 k = g.xadj[v]; k < g.xadj[v + 1] && !crosses; ++k)
+        crosses = where[g.adjncy[k]] != where[v];
     }
+    onBoundary[v] = crosses;
+    if (crosses) boundary[where[v]] += g.vwgt[v];
   }
   const Int4 side = boundary[0] <= boundary[1] ? 0 : 1;
-  for (Int4 v = 0; v < n; ++v) {
-    if (where[v] != side) continue;
-    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
-      if (where[g.adjncy[k]] == 1 - side) {
-        where[v] = 2;
-        break;
-      }
-    }
-  }
+  for (Int4 v = 0; v < n; ++v)
+    if (where[v] == side && onBoundary[v]) where[v] = 2;
 }
 
-Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int passes) {
+Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int passes,
+                                    const ProjectedCut* projected) {
   const Int4 n = g.n;
   ensure(ed_, 2 * std::size_t(n));
   for (int s = 0; s < 2; ++s) {
@@ -372,12 +402,18 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   Int4 pw[2] = {0, 0}, cut = 0;
   for (Int4 v = 0; v < n; ++v) {
     pw[where[v]] += vwgt[v];
-    Int4 in = 0, out = 0;
-    for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k)
-      (where[adjncy[k]] == where[v] ? in : out) += edgeWeight(k);
-    ed[2 * v] = in;
-    ed[2 * v + 1] = out;
-    cut += out;
+    Int4 e[2] = {0, 0};  // by the neighbour's side
+    if (projected && !projected->coarseCrosses[projected->cmap[v]]) {
+      // Every neighbour lies on v's side.
+      if (projected->edgeWeightSum) e[where[v]] = projected->edgeWeightSum[v];
+      else if (!g.adjwgt) e[where[v]] = xadj[v + 1] - xadj[v];
+      else for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) e[where[v]] += g.adjwgt[k];
+    } else {
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) e[where[adjncy[k]]] += edgeWeight(k);
+    }
+    ed[2 * v] = e[where[v]];
+    ed[2 * v + 1] = e[1 - where[v]];
+    cut += e[1 - where[v]];
   }
   cut /= 2;
   const Int4 total = pw[0] + pw[1];
@@ -438,6 +474,8 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
     }
     if (cut >= startCut) break;
   }
+  cutEdOf_ = where;
+  cutEdCount_ = n;
   return cut;
 }
 
@@ -460,6 +498,7 @@ void MultilevelSeparator::initialBisection(const SeparatorGraph& g, Int4* where)
 
 void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passes) {
   const Int4 n = g.n;
+  cutEdOf_ = nullptr;  // ed_ takes separator weights
   if (n == 0) return;
   ensure(ed_, 2 * std::size_t(n));
   for (int s = 0; s < 2; ++s) {
@@ -482,15 +521,15 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   Int4 pw[3] = {0, 0, 0};
   for (Int4 v = 0; v < n; ++v) pw[where[v]] += vwgt[v];
   const Int4 maxPart = Int4(control_.balance * 0.5 * (pw[0] + pw[1] + pw[2]));
+  // Sums by the neighbour's side, without a branch on it (the sides are unpredictable).
   auto sideWeights = [&](Int4 v) {
-    Int4 e0 = 0, e1 = 0;
+    Int4 e[3] = {0, 0, 0};
     for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
       const Int4 u = adjncy[k];
-      if (where[u] == 0) e0 += vwgt[u];
-      else if (where[u] == 1) e1 += vwgt[u];
+      e[where[u]] += vwgt[u];
     }
-    ed[2 * v] = e0;
-    ed[2 * v + 1] = e1;
+    ed[2 * v] = e[0];
+    ed[2 * v + 1] = e[1];
   };
 
   for (int pass = 0; pass < passes; ++pass) {

@@ -45,6 +45,7 @@ class MultilevelSeparator {
  private:
   struct Level {
     std::vector<Int4> xadj, adjncy, adjwgt, vwgt;
+    std::vector<Int4> edgeWeightSum;  // the weight of each vertex's edges
     Int4 n = 0;
     SeparatorGraph view() const;
   };
@@ -58,7 +59,15 @@ class MultilevelSeparator {
   void initialBisection(const SeparatorGraph& g, Int4* where);
   void separatorFromCut(const SeparatorGraph& g, Int4* where);
   void growSides(const SeparatorGraph& g, Int4 seed, Int4* where);
-  Int4 refineCut(const SeparatorGraph& g, Int4* where, int passes);
+  // A cut projected from the coarser level: the map onto it, whether each coarse vertex has
+  // an edge across the cut there, and each fine vertex's edge weight sum (null: summed here).
+  struct ProjectedCut {
+    const Int4* cmap;
+    const unsigned char* coarseCrosses;
+    const Int4* edgeWeightSum;
+  };
+  Int4 refineCut(const SeparatorGraph& g, Int4* where, int passes,
+                 const ProjectedCut* projected = nullptr);
   void refine(const SeparatorGraph& g, Int4* where, int passes);
   std::uint32_t random();
 
@@ -70,6 +79,13 @@ class MultilevelSeparator {
   std::vector<Int4> finalBest_;
   std::vector<Int4> order_, match_, mark_, degreeCount_, queue_, best_, trial_;
   std::vector<Int4> ed_;            // weights of a separator vertex's neighbours on sides 0, 1
+  // The sides whose cut weights ed_ holds (the last refined cut, while nothing else wrote ed_),
+  // and its vertex count; the coarse level's crossing flags of a projection.
+  const Int4* cutEdOf_ = nullptr;
+  Int4 cutEdCount_ = 0;
+  std::vector<unsigned char> coarseCrosses_, onBoundary_;
+  bool positiveEdges_ = true;  // every edge of the graph being split weighs more than 0
+  std::vector<std::uint64_t> shuffled_;  // degree and vertex of the coarsening's visit order
   std::vector<Int4> heapKey_[2], heapPos_[2], heap_[2];
   std::vector<Int4> moved_, swaps_, swapFrom_;
   Int4 pass_ = 0;

@@ -107,8 +107,12 @@ class SmallPartOrdering {
 
 class Dissection {
  public:
-  Dissection(Int4* invp, Int4* isep, int mdSize, int debug, const SeparatorControl& c)
-      : invp_(invp), isep_(isep), mdSize_(mdSize), debug_(debug), separator_(c) {}
+  // ORDERPARTS false: the parts between separators keep their own order (a caller that orders
+  // them again needs the separators and their positions alone).
+  Dissection(Int4* invp, Int4* isep, int mdSize, int debug, const SeparatorControl& c,
+             bool orderParts)
+      : invp_(invp), isep_(isep), mdSize_(mdSize), debug_(debug), orderParts_(orderParts),
+        separator_(c) {}
 
   // A graph from the pool (its arrays keep what an earlier use left).
   Graph* take() {
@@ -196,7 +200,7 @@ class Dissection {
   // beside it (none for the whole graph).
   Int4 orderSmall(Graph& g, Int4 L) {
     const Int4 n = g.n;
-    if (n == 1 || g.edges() == 0) {
+    if (n == 1 || g.edges() == 0 || !orderParts_) {
       for (Int4 v = 0; v < n; ++v) invp_[g.label[std::size_t(v)]] = L - n + v;
       return 0;
     }
@@ -263,6 +267,7 @@ class Dissection {
   Int4* invp_;
   Int4* isep_;
   int mdSize_, debug_;
+  bool orderParts_;
   MultilevelSeparator separator_;
   SmallPartOrdering small_;
   std::vector<std::unique_ptr<Graph>> all_;
@@ -273,10 +278,9 @@ class Dissection {
   Int4 localOfSize_ = 0;
 };
 
-}  // namespace
-
-Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
-               Int4* PERM, Int4* INVP, Int4* ISEP) {
+// QFX_WINND, the parts between separators ordered by minimum degree when ORDERPARTS.
+Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
+             Int4* PERM, Int4* INVP, Int4* ISEP, bool orderParts) {
   if (N < 0 || (N > 0 && (!XADJ || !PERM || !INVP || !ISEP))) return -2;
   if (N == 0) return 0;
   const Int4 base = NUMFLAG == 1 ? 1 : 0;
@@ -312,7 +316,7 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
   control.seed = 4321;
   control.balance = 1.3;  // parts of at most 1.3 times the half
   for (Int4 v = 0; v < N; ++v) INVP[v] = v;
-  Dissection dissection(INVP, ISEP, opt[6], debug, control);
+  Dissection dissection(INVP, ISEP, opt[6], debug, control, orderParts);
   Graph& g = *dissection.take();
   g.n = N;
   g.xadj.resize(std::size_t(N) + 1);
@@ -340,6 +344,18 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
   }
   if (debugFile) std::fclose(debugFile);
   return rc;
+}
+
+}  // namespace
+
+Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
+               Int4* PERM, Int4* INVP, Int4* ISEP) {
+  return dissect(N, XADJ, ADJNCY, VWGT, NUMFLAG, OPTIONS, PERM, INVP, ISEP, true);
+}
+
+Int4 nestedDissectionSeparators(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG,
+                                const Int4* OPTIONS, Int4* PERM, Int4* INVP, Int4* ISEP) {
+  return dissect(N, XADJ, ADJNCY, VWGT, NUMFLAG, OPTIONS, PERM, INVP, ISEP, false);
 }
 
 }  // namespace pelmox

@@ -25,4 +25,9 @@ namespace pelmox {
 Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
                Int4* PERM, Int4* INVP, Int4* ISEP);
 
+// QFX_WINND for a caller that orders the parts between the separators itself: the same
+// separators, positions and ISEP, but each part keeps its vertices in their own order.
+Int4 nestedDissectionSeparators(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG,
+                                const Int4* OPTIONS, Int4* PERM, Int4* INVP, Int4* ISEP);
+
 }  // namespace pelmox

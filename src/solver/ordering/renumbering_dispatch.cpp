@@ -152,7 +152,9 @@ RenumberingOutcome nestedDissectionPath(const RenumberingRequest& r, Int option)
   Int4* weights = labels + N + 1;
   QFX_NODE_WEIGHTS(N, r.XNODES, weights);
   for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
-  if (QFX_WINND(N, XADJ, ADJNCY, weights, 1, options, r.PERM, positions, labels) != 0) {
+  // A method around the separators orders the parts afresh: the dissection leaves them be.
+  const auto dissection = after == Method::None ? QFX_WINND : nestedDissectionSeparators;
+  if (dissection(N, XADJ, ADJNCY, weights, 1, options, r.PERM, positions, labels) != 0) {
     RenumberingOutcome o{kRenumberingDissectionFailed, {}, 0, {}, false};
     o.lines.push_back("    The nested dissection of the node graph failed.");
     return o;
