@@ -3,7 +3,6 @@
 #include "loads/higher_level_load_sums.hpp"
 
 #include "control/working_file_attach.hpp"
-#include "datahandling/flush_and_close.hpp"
 
 #include <array>
 #include <string>
@@ -101,20 +100,9 @@ void HLSU80(Int IELT, Int& IERR) {
         continue;
       }
       // In a split run another process may have reduced the subelement: its working file
-      // is attached first (nothing happens otherwise).
-      Int attached = 0, attachedFile = 0;
-      {
-        Int a = 0;
-        attachWorkingFile(e, attached, attachedFile, a);
-        if (a != 0) return -1;
-      }
-      // The attached file is closed again once its sums are read.
-      struct CloseAttached {
-        Int n, file;
-        ~CloseAttached() {
-          if (n > 0) MACL02(file);
-        }
-      } closeAttached{attached, attachedFile};
+      // is attached while its sums are read (nothing happens otherwise).
+      const AttachedWorkingFile attached(e);
+      if (attached.flag() != 0) return -1;
       std::array<Int, 3> subSums{};
       Int q = ICDR00(12, mplcdStart(e) + 66) + 3;
       NCDR01(67, q, 3, subSums.data());

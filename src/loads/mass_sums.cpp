@@ -12,6 +12,7 @@
 #include "control/command_lookups.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
+#include "control/working_file_attach.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -398,6 +399,14 @@ void SMCH80(Int IELT, Int& IERR) {
       if (step == LoadRecordWalk::Step::ReadFailed) return fail(-1);
       if (step != LoadRecordWalk::Step::Record || walk.count() < 16) return fail(-2);
       const Int listed = ICDR00(14, p14 + k - 1);
+      // In a split run another process may have reduced the subelement: its working file,
+      // which holds its stored sums, is attached until the subelement is done.
+      const AttachedWorkingFile attached(listed);
+      if (attached.flag() < 0) {
+        writeMessage(" *** ERROR RETURN FROM SMCH80");
+        writeMessage("     ERROR WHEN OPENING REMOTE MD SYSTEM");
+        return fail(-7);
+      }
       const Int e = masterElement(listed);
       if (e < 1) return fail(-1);
       const Int p67 = ICDR00(12, mplcdStart(e) + 66);

@@ -20,7 +20,8 @@ namespace pelmox {
 void SMCF80(Int IELT, Int& IERR);
 // Sums of the higher-level superelement IELT. IERR 0; 1 as SMCF80; -1; -2 as SMCF80 and no
 // subelements; -3 a subelement's stored sums of the wrong length; -4 storage; -7 a node without
-// coordinates (or outside the superelement).
+// coordinates (or outside the superelement), or a subelement's working file that another
+// process of a split run wrote and that cannot be attached.
 void SMCH80(Int IELT, Int& IERR);
 // Reserves GMASS (36), CENTROID (3), mass at centroid (36) and, unless NODAL[2] is below 0 on
 // entry, the nodal part (36) on the mass-sum file; the descriptors (file, address, words) go

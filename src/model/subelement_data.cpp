@@ -4,9 +4,7 @@
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/superelement_lookup.hpp"
-#include "control/working_file_attach.hpp"
 #include "datahandling/control_data.hpp"
-#include "datahandling/flush_and_close.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "model/input_groups.hpp"
 #include "model/stored_records.hpp"
@@ -84,14 +82,8 @@ Int externalNode(Int IELT, Int NODE) {
   return safe.IERR() < 0 ? NODE : v;
 }
 
-AttachedSubelement::AttachedSubelement(Int IELT) {
-  Int e = 0;
-  attachWorkingFile(IELT, nlist_, fileArea_, e);
-  ok_ = e >= 0 && iasEntry(IELT, SELTYP, LEVEL);
-}
-
-AttachedSubelement::~AttachedSubelement() {
-  if (nlist_ > 0) MACL02(fileArea_);
+AttachedSubelement::AttachedSubelement(Int IELT) : file_(IELT) {
+  ok_ = file_.flag() >= 0 && iasEntry(IELT, SELTYP, LEVEL);
 }
 
 }  // namespace pelmox::topology

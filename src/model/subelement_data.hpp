@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "control/working_file_attach.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox::topology {
@@ -40,15 +41,12 @@ bool groupOf(Int IELT, Int G, std::array<Int, 3>& OUT);
 class AttachedSubelement {
  public:
   explicit AttachedSubelement(Int IELT);
-  ~AttachedSubelement();
-  AttachedSubelement(const AttachedSubelement&) = delete;
-  AttachedSubelement& operator=(const AttachedSubelement&) = delete;
   // Whether the attach succeeded and the subelement has an IAS entry.
   bool ok() const { return ok_; }
   Int SELTYP = 0, LEVEL = 0;
 
  private:
-  Int nlist_ = 0, fileArea_ = 0;
+  AttachedWorkingFile file_;
   bool ok_ = false;
 };
 

@@ -181,7 +181,14 @@ Int replaceRecordsBeforeEnd(const std::string& path, const std::vector<std::stri
   };
   for (std::size_t i = 0; i < end; ++i)
     if (!replaced(kept[i].name)) copyRecord(i);
-  for (const SequentialRecord& r : records) out += recordBytes(r);
+  for (const SequentialRecord& r : records) {
+    if (!r.words.empty()) {
+      out += recordBytes(r);
+      continue;
+    }
+    for (std::size_t i = 0; i < end; ++i)
+      if (kept[i].name == r.name) copyRecord(i);
+  }
   for (std::size_t i = end; i < kept.size(); ++i) copyRecord(i);
   return writeInPlaceOf(path, out);
 }
@@ -217,6 +224,11 @@ Int replaceFormattedRecordsBeforeEnd(const std::string& path, const std::vector<
   const char* first = wide ? "(A8,1P,4E24.16)" : "(A8,1P,4E16.8)";
   const char* more = wide ? "(8X,1P,4E24.16)" : "(8X,1P,4E16.8)";
   for (const SequentialRecord& r : records) {
+    if (r.words.empty()) {
+      for (std::size_t i = 0; i < end; ++i)
+        if (cardName(kept[i][0]) == r.name) copy(i);
+      continue;
+    }
     const std::string name = std::string(r.name).append(8, ' ').substr(0, 8);
     for (std::size_t k = 0; k == 0 || k < r.words.size(); k += 4) {
       // The items point at their values: the values live beside them for the call.

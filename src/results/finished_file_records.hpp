@@ -24,8 +24,10 @@ bool readSequentialRecords(const std::string& path, std::vector<SequentialRecord
 
 // Takes out of the finished file PATH every record named in NAMES and puts RECORDS in front of
 // its closing "IEND" records, so that a second call with the same records leaves the file as
-// the first did. 0; -1 the file cannot be read or is not framed as above, -2 it has no closing
-// "IEND" record, -3 the new file cannot be written or renamed (the old one stays).
+// the first did. A record of RECORDS without words stands for the file's own records of its
+// name, which move to its place as they stand. 0; -1 the file cannot be read or is not framed
+// as above, -2 it has no closing "IEND" record, -3 the new file cannot be written or renamed
+// (the old one stays).
 Int replaceRecordsBeforeEnd(const std::string& path, const std::vector<std::string>& names,
                             const std::vector<SequentialRecord>& records);
 // As replaceRecordsBeforeEnd for a finished formatted file PATH: a record is its first card (the

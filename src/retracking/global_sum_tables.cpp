@@ -189,14 +189,18 @@ void storeStructureSumRecords(Int& IERR) {
     const SumRecord s = sumRecord(r);
     add("RSUMLOAD", ++i, s.icplx, s.sums);
   }
+  // The mass sum that the structure's own retracking stored stays as it is, between the load
+  // and the reaction sums as a plain run writes them.
+  records.push_back({"RSUMMASS", {}});
   if (reactions > 0 && last >= reactions) {
     const std::vector<std::array<Real, 6>> sums = reactionSumsInTreeOrder();
     i = 0;
     for (Int r = reactions; r <= last && r <= kPoolRecords; ++r, ++i)
       if (std::size_t(i) < sums.size()) add("RSUMREAC", i + 1, sumRecord(r).icplx, sums[std::size_t(i)]);
   }
-  const Int e = formatted ? replaceFormattedRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, records)
-                          : replaceRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, records);
+  const std::vector<std::string> names = {"RSUMLOAD", "RSUMMASS", "RSUMREAC"};
+  const Int e = formatted ? replaceFormattedRecordsBeforeEnd(path, names, records)
+                          : replaceRecordsBeforeEnd(path, names, records);
   if (e == 0) return;
   IERR = -1;
   writeMessage("");

@@ -26,9 +26,10 @@ void PGDI91(Real PTOL1, Real PTOL2, Int& IERR);
 // sums added in tree order, as a plain run stores them for the structure (real cases 9 words:
 // count, case, 0, six sums; complex ones 15, real and imaginary parts side by side), put in
 // front of the file's closing "IEND" records in place of any stored before (a restarted run
-// stores them again alike). Unformatted and formatted sequential files are completed; a
-// Keldat file, and a pool without load sums, are left as they are. IERR 0, or -1 with a line naming the file on
-// the maintenance file when it cannot be read or rewritten.
+// stores them again alike), with the "RSUMMASS" record the file holds moved between them.
+// Unformatted and formatted sequential files are completed; a Keldat file, and a pool without
+// load sums, are left as they are. IERR 0, or -1 with a line naming the file on the maintenance
+// file when it cannot be read or rewritten.
 void storeStructureSumRecords(Int& IERR);
 
 }  // namespace pelmox

@@ -98,7 +98,15 @@ void RSUM74(Int IELT, Int IPMPAC, Int& NLC, const Int* MACD, Int& IERR) {
   const Int word1 = IELT > 0 ? ICDR00(kMpcdArray, safe.NMPCD() * (IELT - 1) + 1) : 0;
   const Int P67 = slotOf(IELT, 67);
   if (safe.IERR() < 0) return fail(-1);
-  if (word1 < 1 || IPMPAC < 1 || ICDR00(66, IPMPAC) < 1) return;
+  if (word1 < 1) return;
+  // The structure's results file of a split run is written before any task has retracked basic
+  // elements, so its PAC list is empty: its load and reaction sums are stored once every task
+  // is reported (storeStructureSumRecords), its mass sum, which no retracking changes, here as
+  // in a plain run.
+  Int splitMode = 0;
+  const bool split = SPLT00("GET", "SPLIT", splitMode);
+  const bool massOnly = IPMPAC < 1 || ICDR00(66, IPMPAC) < 1;
+  if (massOnly && !split) return;
   Int cpri = 0, flag = 0;
   CARP80("CPRI", 0, 1, cpri, flag);
   if (flag < 0 && flag != -4) return fail(-1);
@@ -111,10 +119,11 @@ void RSUM74(Int IELT, Int IPMPAC, Int& NLC, const Int* MACD, Int& IERR) {
   std::array<Real, 6> six{};
   // In a split run the process that retracks a superelement holds no load sums of the top's
   // solution: that solution left the same values in the pool's load-sum records.
-  Int splitMode = 0;
   const std::vector<std::array<Real, 6>> pooled =
-      loc[2] < 1 && SPLT00("GET", "SPLIT", splitMode) ? pooledLoadSums() : std::vector<std::array<Real, 6>>{};
-  if (loc[2] < 1 && !pooled.empty()) {
+      loc[2] < 1 && split && !massOnly ? pooledLoadSums() : std::vector<std::array<Real, 6>>{};
+  if (massOnly) {
+    // The structure's load sums of a split run come with its reaction sums (see above).
+  } else if (loc[2] < 1 && !pooled.empty()) {
     NLC = static_cast<Int>(pooled.size());
     Int IRES = 0, ICPLX = 0;
     for (Int i = 1; i <= NLC; ++i) {
@@ -163,7 +172,7 @@ void RSUM74(Int IELT, Int IPMPAC, Int& NLC, const Int* MACD, Int& IERR) {
       if (st < 0) return fail(-2);
     }
   }
-  const Int IPREAC = MACD[7];
+  const Int IPREAC = massOnly ? 0 : MACD[7];
   if (IPREAC > 0) {
     Int IRES = 0, ICPLX = 0;
     for (Int i = 1; i <= NLC; ++i) {

@@ -258,8 +258,10 @@ void LCMD09(Int IA, Int ISTYP, Int& IPA, Int& NWA, Int IFLAG) {
     Int w[3] = {0, 0, 0};
     if (!getWords(3, w)) return readFailure();
     Int A = w[0], N = w[1], P = w[2];
-    if (!plausible(N)) return failure(-3);
-    Int at = 0;
+    // A triple of number 0 points at no data and comes back as it was saved, its length -1
+    // (the mass-sum entry of a superelement without point masses) included.
+    if (!plausible(N) && !(A == 0 && N == -1)) return failure(-3);
+    Int at = A == 0 ? P : 0;
     if (A != 0 && N != 0) {
       if (ISTYP == 1) {
         if (A < 1 || A > safe.NCDA()) return failure(-3);

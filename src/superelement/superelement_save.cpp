@@ -223,7 +223,9 @@ void SCMD09(Int IA, Int IP, Int NW, Int ISTYP, Int IFLAG) {
     put(A);
     put(N);
     put(P);
-    if (N != 0 && !(IFLAG < 0 && ISTYP == 2)) {
+    // File or array number 0 points at no data: the triple goes as it stands (the mass-sum
+    // entry (0, 0, -1) of a superelement without point masses keeps its -1).
+    if (A != 0 && N != 0 && !(IFLAG < 0 && ISTYP == 2)) {
       if (N < 0 || A < 1 || P < 1) return failure(-1, i + 1);
       STOR04(N, A, P, nullptr, ISTYP);
     }

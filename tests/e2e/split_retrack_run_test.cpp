@@ -7,6 +7,7 @@
 // clamp reacts with Fz = -P, My = P L = 4.8E+03.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -80,6 +81,39 @@ std::vector<std::string> recordNames(const std::vector<StoredRecord>& records) {
   return names;
 }
 
+// Checks that every one of FILES (sequential unformatted) in RUN holds the records of the same
+// file in PLAIN in the same order, kind by kind and bit for bit; only the DATE record, the day
+// the run was made, is not compared. NAME names the run.
+void expectThePlainRunsRecords(const RunFolder& run, const RunFolder& plain,
+                               const std::vector<std::string>& files, const std::string& name) {
+  for (const std::string& file : files) {
+    ASSERT_TRUE(run.has(file)) << name << ": " << file;
+    const auto split = storedRecords((run.path() / file).string());
+    const auto whole = storedRecords((plain.path() / file).string());
+    EXPECT_EQ(recordNames(split), recordNames(whole)) << name << ": " << file;
+    std::set<std::string> kinds;
+    for (const auto& rec : whole) kinds.insert(rec.name);
+    kinds.erase("DATE");
+    for (const auto& kind : kinds) {
+      const auto a = named(split, kind), b = named(whole, kind);
+      ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i + 1;
+    }
+  }
+}
+
+// Asks the run in FOLDER for formatted results files ("RNAM   F").
+void askFormattedResults(const RunFolder& folder) {
+  folder.write("PELMOX.INP", std::regex_replace(folder.text("PELMOX.INP"), std::regex("ITOP"), "RNAM   F\nITOP"));
+}
+
+// LINES without the DATE line of the day the run was made.
+std::vector<std::string> withoutDate(std::vector<std::string> lines) {
+  std::erase_if(lines, [](const std::string& l) { return l.find("DATE:") != std::string::npos; });
+  return lines;
+}
+
 TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
   ModelRun plain;
   runModel(plain, "split_frame");
@@ -133,20 +167,7 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
     // for bit: the load sums (RSUMLOAD, taken from the pool's load-sum records by the process
     // that retracks the superelement) and the reaction sums among them, and in the structure's
     // file those of the whole tree, stored once every task is reported.
-    for (const std::string& file : kResultsFiles) {
-      const auto split = storedRecords((run.path() / file).string());
-      const auto whole = storedRecords((plain.folder.path() / file).string());
-      EXPECT_EQ(recordNames(split), recordNames(whole)) << name << ": " << file;
-      std::set<std::string> kinds;
-      for (const auto& rec : whole) kinds.insert(rec.name);
-      kinds.erase("DATE");  // the day the run was made
-      for (const auto& kind : kinds) {
-        const auto a = named(split, kind), b = named(whole, kind);
-        ASSERT_EQ(a.size(), b.size()) << name << ": " << file << " " << kind;
-        for (std::size_t i = 0; i < a.size(); ++i)
-          EXPECT_EQ(a[i].words, b[i].words) << name << ": " << file << " " << kind << " " << i + 1;
-      }
-    }
+    expectThePlainRunsRecords(run, plain.folder, kResultsFiles, name);
   }
 }
 
@@ -154,27 +175,62 @@ TEST(SplitRetrackRun, ProcessesRetrackTheTreeAsThePlainRun) {
 // structure's sum records put in front of its closing IEND cards once every task is reported;
 // only the DATE line of the day the run was made differs.
 TEST(SplitRetrackRun, FormattedFilesHoldThePlainRunsLines) {
-  auto formatted = [](const RunFolder& f) {
-    f.write("PELMOX.INP", std::regex_replace(f.text("PELMOX.INP"), std::regex("ITOP"), "RNAM   F\nITOP"));
-  };
   ModelRun plain;
   plain.folder.copyModel("split_frame");
-  formatted(plain.folder);
+  askFormattedResults(plain.folder);
   ASSERT_EQ(runPelmox(plain.folder, {}, {}, 120).status, 0);
   RunFolder run;
   copySplitModel(run, "split_frame", 2);
-  formatted(run);
+  askFormattedResults(run);
   const RunResult r = runPelmox(run, {}, {}, 120);
   ASSERT_EQ(r.status, 0) << errorLines(run, 2);
-  auto withoutDate = [](std::vector<std::string> lines) {
-    std::erase_if(lines, [](const std::string& l) { return l.find("DATE:") != std::string::npos; });
-    return lines;
-  };
   for (const char* file : {"R1H2.ZUF", "R4H5.ZUF", "R5.ZUF"}) {
     ASSERT_TRUE(run.has(file)) << file;
     EXPECT_EQ(withoutDate(run.lines(file)), withoutDate(plain.folder.lines(file))) << file;
   }
   EXPECT_EQ(countLines(run.lines("R5.ZUF"), "RSUMREAC"), 2);
+}
+
+// tests/models/split_frame_mass: the frame with CMAS asking for the mass sums, so that every
+// results file holds the structure's "RSUMMASS" record (word 1 42, words 2-4 the centroid, then
+// the 6x6 mass matrix). By hand: the beams' mass is rho A L = 7850 * 0.01 * 8 = 628 kg with its
+// centroid at x = 4. The split run's files, unformatted and formatted, are the plain run's record for record:
+// the structure's mass sum stands between its load and reaction sums there too.
+TEST(SplitRetrackRun, MassSumRecordsAreThePlainRuns) {
+  for (const bool text : {false, true}) {
+    const std::string name = text ? "formatted" : "unformatted";
+    RunFolder plain;
+    plain.copyModel("split_frame_mass");
+    if (text) askFormattedResults(plain);
+    ASSERT_EQ(runPelmox(plain, {}, {}, 120).status, 0) << name;
+    RunFolder run;
+    copySplitModel(run, "split_frame_mass", 2);
+    if (text) askFormattedResults(run);
+    const RunResult r = runPelmox(run, {}, {}, 120);
+    ASSERT_EQ(r.status, 0) << name << "\n" << errorLines(run, 2);
+    expectOrderlyEnd(run, r, name);
+    if (text) {
+      for (std::string file : kResultsFiles) {
+        file.back() = 'F';
+        ASSERT_TRUE(run.has(file)) << file;
+        EXPECT_EQ(withoutDate(run.lines(file)), withoutDate(plain.lines(file))) << file;
+      }
+      continue;
+    }
+    for (const auto& file : kResultsFiles) {
+      const auto mass = named(storedRecords((plain.path() / file).string()), "RSUMMASS");
+      ASSERT_EQ(mass.size(), 1u) << file;
+      ASSERT_EQ(mass[0].words.size(), 42u) << file;
+      EXPECT_EQ(mass[0].words[0], 42.0) << file;
+      EXPECT_NEAR(mass[0].words[1], 4.0, 4e-6) << file << ": centroid x";
+      EXPECT_NEAR(mass[0].words[4], 628.0, 628e-6) << file << ": M(1,1)";
+    }
+    const auto top = recordNames(storedRecords((plain.path() / "R5.ZUU").string()));
+    const auto at = [&](const char* kind) { return std::find(top.begin(), top.end(), kind) - top.begin(); };
+    EXPECT_LT(at("RSUMLOAD"), at("RSUMMASS"));
+    EXPECT_LT(at("RSUMMASS"), at("RSUMREAC"));
+    expectThePlainRunsRecords(run, plain, kResultsFiles, name);
+  }
 }
 
 }  // namespace

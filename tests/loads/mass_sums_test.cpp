@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "control/working_file_attach.hpp"
 #include "elements/allocate_stiffness.hpp"
 #include "load_fixture.hpp"
 #include "loads/mass_sums.hpp"
@@ -34,6 +36,31 @@ M6 pointMass(Real m, std::array<Real, 3> x) {
 
 class MassSums : public LoadFixture {
  protected:
+  void TearDown() override {
+    setWorkingFileAttach(nullptr);
+    LoadFixture::TearDown();
+  }
+  // Superelement 1 on level 2 whose one subelement, element 2, has the stored sums SUB with
+  // centroid Q on file 2, placed by R (by columns) and T (x_sub = R·x + t).
+  void parentOfOneSubelement(const M6& sub, const std::array<Real, 3>& q, const std::vector<Real>& R,
+                             const std::array<Real, 3>& t) {
+    element(2, 1, 0);
+    Int file = 2;
+    const Int a = IAMD03(file, 39);
+    Int ip = a;
+    MAWT02(2, ip, 36, sub.data());
+    MAWT02(2, ip, 3, q.data());
+    const Int desc[6] = {2, a, 36, 2, a + 36, 3};
+    ip = word(12, mplcd(2) + 66) + 33;
+    NCDW01(67, ip, 6, desc);
+    element(1, 1, 0, {2});
+    setLevel(1, 2, 1);
+    group(1, 6, {{1, 0, 0, 0}});
+    std::vector<Real> g2 = {1, 0, 0, 0};
+    g2.insert(g2.end(), R.begin(), R.end());
+    g2.insert(g2.end(), t.begin(), t.end());
+    group(1, 49, {g2});
+  }
   void SetUp() override {
     LoadFixture::SetUp();
     commands(true);
@@ -171,24 +198,7 @@ TEST_F(MassSums, TurnedAndMirroredSubelements) {
       {"mirrored in x", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0}},
   };
   for (const Case& c : cases) {
-    // Subelement: element 2 with stored GMASS and CENTROID on file 2.
-    element(2, 1, 0);
-    const M6 sub = pointMass(m, q);
-    Int file = 2;
-    const Int a = IAMD03(file, 39);
-    Int ip = a;
-    MAWT02(2, ip, 36, sub.data());
-    MAWT02(2, ip, 3, q.data());
-    const Int desc[6] = {2, a, 36, 2, a + 36, 3};
-    ip = word(12, mplcd(2) + 66) + 33;
-    NCDW01(67, ip, 6, desc);
-    element(1, 1, 0, {2});
-    setLevel(1, 2, 1);
-    group(1, 6, {{1, 0, 0, 0}});
-    std::vector<Real> g2 = {1, 0, 0, 0};
-    g2.insert(g2.end(), c.R.begin(), c.R.end());
-    g2.insert(g2.end(), c.t.begin(), c.t.end());
-    group(1, 49, {g2});
+    parentOfOneSubelement(pointMass(m, q), q, c.R, c.t);
     Int ierr = 9;
     SMCH80(1, ierr);
     ASSERT_EQ(ierr, 0) << c.name;
@@ -197,6 +207,42 @@ TEST_F(MassSums, TurnedAndMirroredSubelements) {
       for (int k = 0; k < 3; ++k) x[i] += c.R[i * 3 + k] * (q[k] - c.t[k]);
     expectNear(stored(1, 34), pointMass(m, x), c.name);
     expectNear(stored(1, 37), {x[0], x[1], x[2]}, c.name);
+  }
+}
+
+// An attach routine that notes the elements it is asked for and answers FLAG, attaching nothing.
+namespace attachCalls {
+std::vector<Int> elements;
+Int flag = 0;
+void attach(Int IELT, Int& NLIST, Int& IFILE, Int& IERR) {
+  elements.push_back(IELT);
+  NLIST = 0;
+  IFILE = 0;
+  IERR = flag;
+}
+}  // namespace attachCalls
+
+// In a split run the subelement's working file, written by another process, is attached while
+// its sums are read: the parent then holds them; a file that cannot be attached ends SMCH80
+// with -7 and its line.
+TEST_F(MassSums, SubelementWorkingFileIsAttachedWhileItsSumsAreRead) {
+  const std::array<Real, 3> q = {1, 2, 3};
+  for (const Int flag : {0, -1}) {
+    SCOPED_TRACE("attach flag " + std::to_string(flag));
+    attachCalls::elements.clear();
+    attachCalls::flag = flag;
+    setWorkingFileAttach(&attachCalls::attach);
+    parentOfOneSubelement(pointMass(5.0, q), q, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0});
+    Int ierr = 9;
+    SMCH80(1, ierr);
+    EXPECT_EQ(attachCalls::elements, std::vector<Int>{2});
+    if (flag == 0) {
+      ASSERT_EQ(ierr, 0);
+      expectNear(stored(1, 34), pointMass(5.0, q), "the subelement's sums");
+    } else {
+      EXPECT_EQ(ierr, -7);
+      EXPECT_TRUE(anyEquals(iwLines(), "     ERROR WHEN OPENING REMOTE MD SYSTEM"));
+    }
   }
 }
 

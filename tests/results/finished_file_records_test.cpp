@@ -1,6 +1,7 @@
 // Tests of the records put into a finished sequential results file: sum records replace those of
-// the same names and go in front of the closing "IEND" records, every other frame is kept byte
-// for byte (a "DATE" record's text lines among them), a second call leaves the file as the
+// the same names and go in front of the closing "IEND" records, a record the file holds moves
+// among them where a record without words stands for it, every other frame is kept byte for
+// byte (a "DATE" record's text lines among them), a second call leaves the file as the
 // first did, and a file that is not finished or not framed is refused and left as it was.
 #include "results/finished_file_records.hpp"
 
@@ -72,14 +73,21 @@ class FinishedFileRecords : public ::testing::Test {
 };
 
 TEST_F(FinishedFileRecords, SumRecordsGoInFrontOfTheEndInPlaceOfTheirNamesakes) {
+  // The mass record, without words, stands for the file's own, moved between the others.
   const std::vector<SequentialRecord> sums = {
       {"RSUMLOAD", {9, 1, 0, 0, 0, 600, 0, -4800, 0}},
+      {"RSUMMASS", {}},
       {"RSUMREAC", {9, 1, 0, 0, 0, -600, 0, 4800, 0}},
       {"RSUMREAC", {15, 2, 0, 0.5f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
-  const std::string added = record("RSUMLOAD", {9, 1, 0, 0, 0, 600, 0, -4800, 0}) +
-                            record("RSUMREAC", {9, 1, 0, 0, 0, -600, 0, 4800, 0}) +
-                            record("RSUMREAC", {15, 2, 0, 0.5f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const std::vector<std::string> names = {"RSUMLOAD", "RSUMMASS", "RSUMREAC"};
+  const std::string load = record("RSUMLOAD", {9, 1, 0, 0, 0, 600, 0, -4800, 0});
+  const std::string reactions = record("RSUMREAC", {9, 1, 0, 0, 0, -600, 0, 4800, 0}) +
+                                record("RSUMREAC", {15, 2, 0, 0.5f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const std::string added = load + reactions;
+  std::vector<float> massWords(42, 0.0f);
+  massWords[0] = 42, massWords[1] = 4, massWords[4] = 628.0f, massWords[25] = 1.256f;
+  const std::string mass = record("RSUMMASS", massWords);
   struct Case {
     const char* name;
     std::string before, after;
@@ -88,13 +96,15 @@ TEST_F(FinishedFileRecords, SumRecordsGoInFrontOfTheEndInPlaceOfTheirNamesakes) 
       {"an older sum record taken out", kIdent + kOldLoad + kDate + kRef + kEnd,
        kIdent + kDate + kRef + added + kEnd},
       {"a file of one end record", record("IEND", {1, 0, 0, 0}), added + record("IEND", {1, 0, 0, 0})},
+      {"the file's mass record moved between load and reaction sums", kIdent + kDate + kRef + mass + kEnd,
+       kIdent + kDate + kRef + load + mass + reactions + kEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.before);
-    ASSERT_EQ(replaceRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, sums), 0);
+    ASSERT_EQ(replaceRecordsBeforeEnd(path, names, sums), 0);
     EXPECT_EQ(read(), c.after) << "the frames, byte for byte";
-    ASSERT_EQ(replaceRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, sums), 0);
+    ASSERT_EQ(replaceRecordsBeforeEnd(path, names, sums), 0);
     EXPECT_EQ(read(), c.after) << "a second call, as after a restart";
     EXPECT_FALSE(fs::exists(path + "+")) << "no partial file left";
     std::vector<SequentialRecord> back;
@@ -104,7 +114,7 @@ TEST_F(FinishedFileRecords, SumRecordsGoInFrontOfTheEndInPlaceOfTheirNamesakes) 
     while (end > 0 && back[end - 1].name == "IEND") --end;
     ASSERT_GE(end, 1u);
     EXPECT_EQ(back[end - 1].name, "RSUMREAC");
-    EXPECT_EQ(back[end - 1].words, sums[2].words);
+    EXPECT_EQ(back[end - 1].words, sums[3].words);
   }
 }
 
@@ -136,9 +146,12 @@ TEST_F(FinishedFileRecords, FileThatIsNotFinishedOrNotFramedIsLeftAsItWas) {
 }  // namespace
 // Formatted files: the sum records are written as the record layer writes its cards (1P,E16.8
 // four a card, E24.16 after a FORMAT24 card) in front of the closing IEND cards, in place of any
-// stored before; the other lines stay as they were, a second call changes nothing.
+// stored before, the file's mass cards moved behind them; the other lines stay as they were, a
+// second call changes nothing.
 TEST_F(FinishedFileRecords, FormattedSumCardsGoInFrontOfTheEnd) {
-  const std::vector<SequentialRecord> sums = {{"RSUMLOAD", {9, 1, 0, 0, 0, 600, 0, -4800, 0.25f}}};
+  const std::vector<SequentialRecord> sums = {{"RSUMLOAD", {9, 1, 0, 0, 0, 600, 0, -4800, 0.25f}},
+                                              {"RSUMMASS", {}}};
+  const std::vector<std::string> names = {"RSUMLOAD", "RSUMMASS", "RSUMREAC"};
   const std::string head =
       "IDENT     2.00000000E+00  5.00000000E+00  1.00000000E+00  0.00000000E+00\n"
       "DATE      1.00000000E+00  0.00000000E+00  4.00000000E+00  7.20000000E+01\n"
@@ -149,6 +162,8 @@ TEST_F(FinishedFileRecords, FormattedSumCardsGoInFrontOfTheEnd) {
   const std::string cards = "RSUMLOAD  9.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
                             "          0.00000000E+00  6.00000000E+02  0.00000000E+00 -4.80000000E+03\n"
                             "          2.50000000E-01\n";
+  const std::string mass = "RSUMMASS  4.20000000E+01  4.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+                           "          6.28000000E+02  0.00000000E+00  0.00000000E+00  0.00000000E+00\n";
   const std::string format24 = "FORMAT24        2.00\n";
   const std::string wideCards =
       "RSUMLOAD  9.0000000000000000E+00  1.0000000000000000E+00  0.0000000000000000E+00  "
@@ -164,6 +179,7 @@ TEST_F(FinishedFileRecords, FormattedSumCardsGoInFrontOfTheEnd) {
       {"a file without sum cards", head + end, head + cards + end, 0},
       {"an older sum record taken out", head + old + end + end, head + cards + end + end, 0},
       {"wide cards after FORMAT24", format24 + head + end, format24 + head + wideCards + end, 0},
+      {"the file's mass cards moved behind the load sums", head + mass + end, head + cards + mass + end, 0},
       {"no closing IEND card", head, head, -2},
       {"a continuation line first", "          1.00000000E+00\n" + end, "          1.00000000E+00\n" + end, -1},
   };
@@ -171,9 +187,9 @@ TEST_F(FinishedFileRecords, FormattedSumCardsGoInFrontOfTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.before);
-    ASSERT_EQ(replaceFormattedRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, sums), c.status);
+    ASSERT_EQ(replaceFormattedRecordsBeforeEnd(path, names, sums), c.status);
     EXPECT_EQ(read(), c.after);
-    ASSERT_EQ(replaceFormattedRecordsBeforeEnd(path, {"RSUMLOAD", "RSUMREAC"}, sums), c.status);
+    ASSERT_EQ(replaceFormattedRecordsBeforeEnd(path, names, sums), c.status);
     EXPECT_EQ(read(), c.after) << "a second call, as after a restart";
     EXPECT_FALSE(fs::exists(path + "+")) << "no partial file left";
   }

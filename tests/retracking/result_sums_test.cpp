@@ -1,11 +1,12 @@
-// Tests of the result sums: the RSUMLOAD records of real and complex cases, and the global data
-// page with its load, reaction and difference tables.
+// Tests of the result sums: the RSUMLOAD records of real and complex cases, the mass sum of a
+// split run's structure, and the global data page with its load, reaction and difference tables.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "control/element_control_data.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "retracking/result_sums.hpp"
 #include "retracking/retracking_results_fixture.hpp"
 #include "superelement/superelement_test_support.hpp"
@@ -20,8 +21,9 @@ class ResultSums : public testing::RetrackingResultsFixture {
     safe.IPSW07() = 0;
     testing::createElementType(1, 7, 1, 2);
   }
-  // Load sums of N cases (six values each, value (i, k) = 10 i + k) in slot 67's block.
-  void loadSums(Int n) {
+  // Load sums of N cases (six values each, value (i, k) = 10 i + k) in slot 67's block, and the
+  // mass sum MASS (36 values) with its centre CENTRE when given.
+  void loadSums(Int n, const std::vector<Real>& mass = {}, const std::vector<Real>& centre = {}) {
     std::vector<Real> v;
     for (Int i = 1; i <= n; ++i)
       for (Int k = 1; k <= 6; ++k) v.push_back(10.0 * i + k);
@@ -29,6 +31,10 @@ class ResultSums : public testing::RetrackingResultsFixture {
     block[6] = 2;
     block[7] = store(v);
     block[8] = 6 * n;
+    if (!mass.empty()) {
+      block[33] = 2, block[34] = store(mass), block[35] = 36;
+      block[36] = 2, block[37] = store(centre), block[38] = 3;
+    }
     testing::setControlArray(1, 67, block);
   }
   std::vector<std::string> linesWith(const std::string& text) {
@@ -66,6 +72,39 @@ TEST_F(ResultSums, LoadSumRecordsOfRealAndComplexCases) {
   const Int none = testing::setControlArray(1, 66, {0});
   RSUM74(1, none, nlc, macd, ierr);
   EXPECT_EQ(ierr, 0);
+}
+
+// The structure's results file of a split run is written before any task has retracked basic
+// elements, its PAC list empty: then only its mass sum is written (word 1 42, words 2-4 the
+// centre, 5-40 the mass matrix as stored), the load and reaction sums coming once every task is
+// reported. A plain run writes nothing without retracked basic elements.
+TEST_F(ResultSums, EmptyPacListOfASplitRunWritesTheMassSumAlone) {
+  std::vector<Real> mass(36);
+  for (std::size_t k = 0; k < mass.size(); ++k) mass[k] = 0.5 * Real(k + 1);
+  loadSums(2, mass, {4.0, 0.25, -1.0});
+  const Int none = testing::setControlArray(1, 66, {0});
+  const Int macd[16] = {1};
+  std::vector<Real4> want = {42, 4.0f, 0.25f, -1.0f};
+  for (Real m : mass) want.push_back(static_cast<Real4>(m));
+  want.resize(42, 0.0f);
+  for (const Int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 1 ? "split run" : "plain run");
+    SPLT00("PUT", "", Int(mode));
+    Int nlc = 0, ierr = -9;
+    RSUM74(1, none, nlc, macd, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_FALSE(hasTable("RSUMLOAD"));
+    EXPECT_EQ(hasTable("RSUMMASS"), mode == 1);
+  }
+  // The one record of a group without references, asked for as it was written.
+  std::vector<Real4> rec(60, 0.0f);
+  Int nwg = 0, st = 0;
+  const Int one[1] = {1};
+  GRES73("RSUMMASS", nwg, one, 0, rec.data(), 60, st);
+  ASSERT_EQ(st, 0);
+  rec.resize(static_cast<std::size_t>(nwg));
+  EXPECT_EQ(rec, want);
+  EXPECT_FALSE(hasTable("RSUMREAC"));
 }
 
 TEST_F(ResultSums, GlobalDataPageAndItsDifferences) {

@@ -14,6 +14,7 @@
 #include "control/superelement_lookup.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/axisymmetric_control.hpp"
 #include "shell/print_module.hpp"
@@ -52,6 +53,7 @@ class RetrackingResultsFixture : public DirectFilesFixture {
     resetIselty();
     resetWorkArrays();
     resetAxma();
+    resetSplitMode();
     DirectFilesFixture::TearDown();
     resetPrintModule();
   }

@@ -66,6 +66,15 @@ Snapshot snapshot(Int se, Int basic) {
   return s;
 }
 
+// Stores WORDS in a new area of control-data array IA; its first word's position.
+Int storeControlWords(Int IA, const std::vector<Int>& words) {
+  const Int n = static_cast<Int>(words.size());
+  const Int at = IACD03(IA, n);
+  Int ip = at;
+  NCDW01(IA, ip, n, words.data());
+  return at;
+}
+
 TEST_F(SuperelementSave, RoundTripIntoAFreshSystem) {
   for (const char* org : {"SEQUENTIAL", "DIRECT"}) {
     SCOPED_TRACE(org);
@@ -144,15 +153,9 @@ TEST_F(SuperelementSave, FreeItemsReadBackWordForWord) {
   safe.lastElementNumber() = 2;
   // Control data: four words in array 70 and two in array 73; a directory of two triples in
   // array 71 that names them.
-  const Int cd = IACD03(70, 4), cd73 = IACD03(73, 2), dir = IACD03(71, 6);
-  const Int cdWords[4] = {71, 72, 73, 74}, words73[2] = {-5, 9};
-  const Int triples[6] = {70, cd, 4, 73, cd73, 2};
-  Int ip = cd;
-  NCDW01(70, ip, 4, cdWords);
-  ip = cd73;
-  NCDW01(73, ip, 2, words73);
-  ip = dir;
-  NCDW01(71, ip, 6, triples);
+  const Int cd = storeControlWords(70, {71, 72, 73, 74}), cd73 = storeControlWords(73, {-5, 9});
+  const Int dir = storeControlWords(71, {70, cd, 4, 73, cd73, 2});
+  Int ip = 0;
   // Matrix data: three values on file 1, and a symmetric matrix of three row partitions of 2.
   Int file = kFile;
   const Int md = IAMD03(file, 3);
@@ -264,6 +267,57 @@ TEST_F(SuperelementSave, FreeItemsReadBackWordForWord) {
     EXPECT_EQ(w[d + 512], kDummyBlock);
   }
   EXPECT_EQ(w[6 * 512], kDummyBlock);
+}
+
+// A directory triple of number 0 points at no data: the mass-sum entry (0, 0, -1) of a
+// superelement without point masses is saved and loaded as it stands, its -1 included and its
+// number not raised by the split run's load mode -3, beside a triple whose words come along.
+TEST_F(SuperelementSave, DirectoryTripleOfNumberZeroComesBackAsStored) {
+  const std::vector<Int> cdWords = {71, 72, 73, 74};
+  const Int cd = storeControlWords(70, cdWords), dir = storeControlWords(71, {70, cd, 4, 0, 0, -1});
+  const Int marker = storeControlWords(72, {0, 0, -1});
+  ASSERT_EQ(safe.IERR(), 0);
+  openSaveFile("marker.sav", "NEW", "DIRECT");
+  struct Record {
+    Int isfile, mark2;
+    std::vector<Int> mask;
+  };
+  const std::vector<Record> records = {{1, 5, {111, 4, 0, 71, dir, 6}}, {-1, 6, {111, 4, 0, 72, marker, 3}}};
+  for (const Record& r : records) {
+    const Int mark[2] = {0, r.mark2};
+    Int f = 0;
+    SAVE04(r.isfile, mark, static_cast<Int>(r.mask.size()), r.mask.data(), f);
+    ASSERT_EQ(f, 0) << "saving record " << r.mark2;
+  }
+  SADM04(1);
+  TPRW04(1);
+  struct Load {
+    Int IA, ISTYP, mode;
+    std::vector<Int> directory;  // as loaded; -9 for the new position of the listed words
+  };
+  const std::vector<Load> loads = {{71, 1, 1, {70, -9, 4, 0, 0, -1}}, {72, 2, -3, {0, 0, -1}}};
+  for (const Load& l : loads) {
+    SCOPED_TRACE("array " + std::to_string(l.IA) + ", load mode " + std::to_string(l.mode));
+    Int icon = 0, mark[2] = {0, 0};
+    LCON04(icon, mark);
+    ASSERT_EQ(icon, 0);
+    Int ipa = 0, nwa = 0;
+    LCMD09(l.IA, l.ISTYP, ipa, nwa, l.mode);
+    ASSERT_EQ(safe.IERR(), 0);
+    ASSERT_EQ(nwa, static_cast<Int>(l.directory.size()));
+    std::vector<Int> got(l.directory.size());
+    Int ip = ipa;
+    NCDR01(l.IA, ip, nwa, got.data());
+    std::vector<Int> want = l.directory;
+    if (want.size() > 1 && want[1] == -9) {
+      want[1] = got[1];
+      std::vector<Int> words(4);
+      ip = got[1];
+      NCDR01(70, ip, 4, words.data());
+      EXPECT_EQ(words, cdWords) << "the listed words came along";
+    }
+    EXPECT_EQ(got, want);
+  }
 }
 
 // The blocks of save file NAME (NWSR 512), its frames checked when it is sequential.
