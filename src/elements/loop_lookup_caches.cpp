@@ -83,9 +83,10 @@ void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR
   // With any element trace on the lookups are left to write what they write.
   const bool usable = c.on && safe.IERR() >= 0 && safe.IPSW08() < 1;
   const std::array<char, 4> key = commandKey(ICHAR);
+  // The numbers first: they tell the kept values apart at once, the name only confirms.
   if (usable)
     for (const auto& v : c.values)
-      if (v.name == key && v.ielt == IELT && v.field == IFIELD) {
+      if (v.ielt == IELT && v.field == IFIELD && v.name == key) {
         PAR = v.value;
         IERR = 0;
         return;
