@@ -4,7 +4,8 @@
 // axes, LQUA31, the widening with the normal stiffness, the turn to the superelement's axes,
 // the freedom block and the store. The plain alternative on the same quadrilaterals: COPL80,
 // LQUA31, the same widening and SING80, the two products and a write of the 12 x 12 matrix
-// with MAWT02. Report the ratio of the two times per element (EMAT80 / plain); the loop's
+// with MAWT02. Both run with the transfer switches a run has once its files are open (no
+// transfer counts). Report the ratio of the two times per element (EMAT80 / plain); the loop's
 // overhead should stay within 1.2.
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,7 @@ void BM_EMAT80Membranes(benchmark::State& state) {
   pelmox::bench::BenchStorage storage(2, 100);
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
   layOut(nodePoints());
+  pelmox::bench::runTransferSwitches();
   Int ierr = 0;
   for (auto _ : state) {
     const Int lctr[4] = {-1, 0, 0, 0};
@@ -99,6 +101,7 @@ BENCHMARK(BM_EMAT80Membranes)->Unit(benchmark::kMillisecond);
 void BM_PlainMembraneLoop(benchmark::State& state) {
   pelmox::bench::BenchStorage storage(2, 100);
   if (!storage.ok()) return state.SkipWithError("data handling system not opened");
+  pelmox::bench::runTransferSwitches();
   const std::vector<Real> xyz = nodePoints();
   const Real c = kE / (1 - kNu * kNu);
   const Real D[9] = {c, c * kNu, 0, c * kNu, c, 0, 0, 0, c * (1 - kNu) / 2};

@@ -52,6 +52,20 @@ inline Int hashSlot(Int indx, Int block) { return (indx + block) % nwhash(); }
 
 inline Int absv(Int v) { return v < 0 ? -v : v; }
 
+// Offset of the word address A (0 or more) in its block of NWR words: a mask when NWR is a power
+// of two, as buffer sizes mostly are, so that the transfers of a few words do not divide.
+inline Int blockOffset(Int a, Int nwr) {
+  return (nwr & (nwr - 1)) == 0 ? (a & (nwr - 1)) : a % nwr;
+}
+
+// Whether LAD is a frame set up in the main or the extended area (a chain also links headers
+// and spare transfer records).
+inline bool isFrame(Int lad) {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  return (lad >= lay.firstFrame && lad < lay.recordFloor) ||
+         (lay.E1 > 0 && lad >= lay.E1 && lad <= lay.E2);
+}
+
 // Whether the pool has been laid out so that look-ups can be made.
 bool poolReady() {
   const Int ix = ixhash();
@@ -566,14 +580,21 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
              " NWHASH:" + dhsInt(headerInPool ? nwhash() : 0, 10));
     return 0;
   }
-  const Int off = A0 % nwr;
+  const Int off = blockOffset(A0, nwr);
   const Int b = A0 - off;
-  const Int slotB = hashSlot(INDX, b);
-  Int e = hashEntry(slotB);
-
   auto holds = [&](Int f, Int blk) {
     return P(f + kFrameBlock) == blk && absv(P(f + kFrameOwner)) == INDX;
   };
+  // The frame used last for the file stands at the front of its chain, and most look-ups ask
+  // for it again (the records of one element lie in one block): it is the answer as it stands,
+  // without the hash (the frame written behind is out of the chain until its write completes).
+  const Int front = P(INDX);
+  if (isFrame(front) && holds(front, b) && P(INDX + kFcbAsync) != -front) {
+    NW = 0;
+    return front;
+  }
+  const Int slotB = hashSlot(INDX, b);
+  Int e = hashEntry(slotB);
 
   // Frame F holds the block itself: the slot's entry is repaired (an empty entry is reported
   // first), F moves to the front of the chain and is the answer.
@@ -812,7 +833,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
   const Int dirtra = dhsParameters.DIRTRA;
 
   auto copyOut = [&](Int f) {
-    const Int off = a % nwr;
+    const Int off = blockOffset(a, nwr);
     const Int k = std::min(nwr - off, r);
     std::memcpy(out + p * 8, frameData(f) + off, static_cast<std::size_t>(k) * 8);
     if (tracing()) trace(2, 1, INDX, r, a + 1, f, k);
@@ -842,7 +863,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
       continue;
     }
     if (r >= dirtra && dirtra >= 0 && r >= nwr && a % sector == 0) {
-      const Int boff = a % nwr;
+      const Int boff = blockOffset(a, nwr);
       const Int d = ((r + boff) / nwr) * nwr - boff;
       Int done = 0;
       bool endOfData = false;
@@ -878,7 +899,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
             pp += nn;
             rr -= nn;
           }
-          const Int goff = aa % nwr;
+          const Int goff = blockOffset(aa, nwr);
           const Int k = std::min(nwr - goff, rr);
           const Int owner = P(g + kFrameOwner);
           if (owner == 0) {
@@ -899,7 +920,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
       }
     }
     // Through a frame.
-    const Int b = a - a % nwr;
+    const Int b = a - blockOffset(a, nwr);
     const Int g = IBGT02(INDX, b, 0);
     if (g < 0) {
       if (g == -7) {
@@ -979,7 +1000,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
     return code;
   };
   auto copyIn = [&](Int f) {
-    const Int off = a % nwr;
+    const Int off = blockOffset(a, nwr);
     const Int k = std::min(nwr - off, r);
     P(f + kFrameOwner) = INDX;
     std::memcpy(frameData(f) + off, in + p * 8, static_cast<std::size_t>(k) * 8);
@@ -992,7 +1013,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
   };
 
   while (r > 0) {
-    const Int off = a % nwr;
+    const Int off = blockOffset(a, nwr);
     const Int b = a - off;
     Int n = r + off;
     Int f = IBTS02(INDX, b, n);

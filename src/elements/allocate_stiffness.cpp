@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,20 +50,25 @@ struct PartitionStarts {
   }
 };
 
-// Whether the N words of A are all finite: four at a time without an early exit, so that the
-// compiler keeps them in vector registers (the check runs on every stored element matrix).
+// Whether the N words of A are all finite: x - x is +0 for a finite x and NaN for an infinity or
+// a NaN, so the sum of the differences is 0 exactly when every word is finite. Four words at a
+// time in two pairs of the compiler's vector type (the check runs on every stored element
+// matrix).
 bool allFinite(const Real* A, Int N) {
-  constexpr Real big = std::numeric_limits<Real>::max();
-  bool f0 = true, f1 = true, f2 = true, f3 = true;
+  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+  RealPair low = {0.0, 0.0}, high = {0.0, 0.0};
   Int k = 0;
   for (; k + 4 <= N; k += 4) {
-    f0 &= std::fabs(A[k]) <= big;
-    f1 &= std::fabs(A[k + 1]) <= big;
-    f2 &= std::fabs(A[k + 2]) <= big;
-    f3 &= std::fabs(A[k + 3]) <= big;
+    RealPair a, b;
+    std::memcpy(&a, A + k, sizeof a);
+    std::memcpy(&b, A + k + 2, sizeof b);
+    low += a - a;
+    high += b - b;
   }
-  for (; k < N; ++k) f0 &= std::fabs(A[k]) <= big;
-  return f0 && f1 && f2 && f3;
+  Real tail = 0.0;
+  for (; k < N; ++k) tail += A[k] - A[k];
+  const RealPair sum = low + high;
+  return sum[0] + sum[1] + tail == 0.0;
 }
 
 // ALLM83 (type 4) and ALDM83 (type 2): the mass of element type IELT into MPCD word 8;

@@ -269,6 +269,9 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   Int a1 = groups[1], a2 = groups[4];
   Int iadr = 0;  // the matrix element's first GELMNT1 data word
   std::array<Real, kGelmWords> gelm{};
+  // Words of GELM the last element filled: only they are cleared for the next (the element
+  // routines take GELM as read-only, so the words past them are still zero).
+  Int filled = 0;
   // The elements' property lookups are kept for the loop only: emptied now and on every exit.
   const PropertyPlaceCacheScope propertyPlaces;
   const LineElementGeometryScope lineGeometry;
@@ -289,7 +292,8 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     Int nw = elements::nearestInteger(head[0]);
     if (nw < 4 || a1 + nw + 1 > end1) return fail(-4);
     const Int eltyp = elements::nearestInteger(head[3]);
-    gelm.fill(0.0);
+    std::fill_n(gelm.begin(), filled, 0.0);
+    filled = 0;
     if (eltyp == 70) {
       std::copy(head.begin() + 1, head.end(), gelm.begin());
       iadr = a1 + 1;
@@ -308,6 +312,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (!referenceRecords.read(a2 + 1, nwref, gelm.data() + nw)) return fail(-1);
     a2 += nwref + 1;
     const Int ngelm = nw + nwref;
+    filled = ngelm;
     if (elements::nearestInteger(gelm[1]) != elements::nearestInteger(gelm[static_cast<std::size_t>(nw)]))
       return fail(-5);
     const Int type = elements::nearestInteger(gelm[2]);

@@ -38,9 +38,11 @@ bool nodeFreedoms(Int p0, Int nnod, const Int* node, Int* counts) {
 }
 
 // What EMBL80 keeps while a FreedomCountScope lives: the table position of one superelement
-// and, direct-mapped by node number, the counts read from it.
+// and, direct-mapped by node number, the counts read from it. The slots cover a node-number
+// span wider than a row of a meshed region, so that the nodes an element shares with the row
+// before it are still kept when it comes.
 struct KeptFreedoms {
-  static constexpr Int kSlots = 256;
+  static constexpr Int kSlots = 4096;
   bool on = false;
   Int ielt = 0;  // the superelement whose table position is kept (0 none)
   Int p0 = 0;

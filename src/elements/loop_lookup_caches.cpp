@@ -2,6 +2,8 @@
 #include "elements/loop_lookup_caches.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "control/command_lookups.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -19,6 +21,14 @@ std::array<char, 4> commandKey(std::string_view name) {
   std::array<char, 4> k{' ', ' ', ' ', ' '};
   std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 4), k.begin());
   return k;
+}
+
+// Whether two command keys are equal, compared as one 4-byte word.
+bool sameKey(const std::array<char, 4>& a, const std::array<char, 4>& b) {
+  std::uint32_t x = 0, y = 0;
+  std::memcpy(&x, a.data(), sizeof x);
+  std::memcpy(&y, b.data(), sizeof y);
+  return x == y;
 }
 
 }  // namespace
@@ -83,9 +93,10 @@ void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR
   // With any element trace on the lookups are left to write what they write.
   const bool usable = c.on && safe.IERR() >= 0 && safe.IPSW08() < 1;
   const std::array<char, 4> key = commandKey(ICHAR);
+  // The numbers first: they tell the kept values apart at once, the name only confirms.
   if (usable)
     for (const auto& v : c.values)
-      if (v.name == key && v.ielt == IELT && v.field == IFIELD) {
+      if (v.ielt == IELT && v.field == IFIELD && sameKey(v.name, key)) {
         PAR = v.value;
         IERR = 0;
         return;

@@ -5,6 +5,7 @@
 // are on, and only clean untraced reads are kept.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/command_lookups.hpp"
@@ -240,6 +241,12 @@ TEST_F(LoopLookupCaches, CommandValuesAnswerAsTheLookupDoes) {
       CARF80("ELCH", v.ielt, v.field, direct, e);
       EXPECT_EQ(e, 0) << c.name;
       EXPECT_EQ(v.value, direct) << c.name;
+      // Another name with the same superelement and field is not served the kept value.
+      Real other = -1.0, direct2 = -1.0;
+      Int e1 = 99, e2 = 99;
+      elementCommandValue("ELCX", v.ielt, v.field, other, e1);
+      CARF80("ELCX", v.ielt, v.field, direct2, e2);
+      EXPECT_EQ(std::make_pair(other, e1), std::make_pair(direct2, e2)) << c.name;
     }
     resetLoopLookupCaches(false);
     safe.IPSW08() = 0;

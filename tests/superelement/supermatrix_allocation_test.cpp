@@ -1,8 +1,9 @@
 // Allocation of the class blocks of a superelement matrix kind (KALL51) from the status table,
 // with the fill-in rules of mass and of the stiffness variant; the basic element stiffness
-// written from memory (ALLK83).
+// written from memory (ALLK83), refused when it holds a value that is not finite.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "elements/allocate_stiffness.hpp"
@@ -155,6 +156,38 @@ TEST_F(SupermatrixAllocation, BasicElementStiffnessFromMemory) {
   EXPECT_EQ(ierr, -3);
   EXPECT_EQ(IACD03(kMdi, 0), next) << "nothing written";
   EXPECT_EQ(mpcdWordOf(1, mpcdWord::IPMDIK), ip);
+}
+
+// The look at the finished matrix: an infinity or a NaN anywhere (in the words checked four at
+// a time and in the remainder) refuses the matrix and stores nothing; the largest finite values
+// and the smallest subnormal pass.
+TEST_F(SupermatrixAllocation, StiffnessThatIsNotFiniteIsRefused) {
+  createElementType(1, 0, 0);
+  constexpr Real inf = std::numeric_limits<Real>::infinity();
+  const Real nan = std::numeric_limits<Real>::quiet_NaN();
+  std::vector<Int> iwk(4000);
+  std::vector<Real> wsub(4000);
+  struct Case {
+    Int n, at;
+    Real value;
+    Int ierr;
+  } cases[] = {{3, 0, nan, kStiffnessNotFinite},   {3, 5, inf, kStiffnessNotFinite},
+               {3, 8, -inf, kStiffnessNotFinite},  {3, 8, nan, kStiffnessNotFinite},
+               {5, 24, inf, kStiffnessNotFinite},  {5, 13, -nan, kStiffnessNotFinite},
+               {2, 3, inf, kStiffnessNotFinite},   {3, 4, std::numeric_limits<Real>::max(), 0},
+               {3, 8, -std::numeric_limits<Real>::max(), 0},
+               {3, 2, std::numeric_limits<Real>::denorm_min(), 0}};
+  for (const Case& c : cases) {
+    auto a = spdMatrix(c.n, 5);
+    a[static_cast<std::size_t>(c.at)] = c.value;
+    const Int before = mpcdWordOf(1, mpcdWord::IPMDIK), next = IACD03(kMdi, 0);
+    Int ierr = 9;
+    ALLK83(1, a.data(), c.n, 1, iwk.data(), wsub.data(), ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.n << "/" << c.at << "/" << c.value;
+    if (c.ierr == 0) continue;
+    EXPECT_EQ(IACD03(kMdi, 0), next) << "nothing written";
+    EXPECT_EQ(mpcdWordOf(1, mpcdWord::IPMDIK), before);
+  }
 }
 
 // An MDI of type 0 (zero) or 1 (unit) without partitions; returns its pointer.
