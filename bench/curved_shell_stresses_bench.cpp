@@ -170,6 +170,8 @@ const Model& model() {
     md.ipmpac = allocateWords(66, kShells, macdPositions.data());
     pelmox::FLSH02(kFile);
     pelmox::FLSC01();
+    // From here on the transfers run as a run's do once its files are open: untraced.
+    pelmox::bench::runTransferSwitches();
     md.ok = safe.IERR() == 0;
     return md;
   }();

@@ -42,6 +42,7 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.values.clear();
   loopLookupCaches.layers.clear();
   loopLookupCaches.layers.shrink_to_fit();
+  loopLookupCaches.coordinateRecords.clear();
   resetLoopConstantWords(on);
   loopLookupCaches.on = on;
 }

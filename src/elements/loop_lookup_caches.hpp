@@ -5,7 +5,9 @@
 // words (loop_constant_words). Only the element loop turns them on, and
 // it empties them when it starts and when it ends; neither the pointers, the coordinates, the
 // commands nor the property records change while it runs. The layer data of layered shells
-// (layer_data) is kept here too. With the caches off every call goes to the data handling system.
+// (layer_data) is kept here too, and so are the internal-coordinate records that the stress
+// routines found on the results file. With the caches off every call goes to the data handling
+// system.
 #pragma once
 #include <array>
 #include <string_view>
@@ -57,6 +59,9 @@ struct LoopLookupCaches {
     std::vector<Real> arr;
   };
   std::vector<LayerData> layers;
+  // Internal-coordinate records (RDIELCOR) found on the results file being read: its file
+  // number and the record's reference. A record once there stays there while the loop runs.
+  std::vector<std::array<Int, 2>> coordinateRecords;
 };
 inline LoopLookupCaches loopLookupCaches;
 

@@ -119,9 +119,12 @@ void traceUnknown(std::string_view name) {
   layerPrint("     Unknown data group type, IDGR: " + std::string(name));
 }
 
-// Finishes an identification with the entry K as the hit.
+// Finishes an identification with the entry K as the hit, the latest of its look-up's cache.
 void hit(Int k, Int cacheIndex, const std::string& name, Int& IDGR, Int& NREF, Int& IREC) {
-  recordLayer.lookupCache[static_cast<std::size_t>(cacheIndex)] = k;
+  auto& cache = recordLayer.lookupCache[static_cast<std::size_t>(cacheIndex)];
+  const auto at = std::find(cache.begin(), cache.end(), k);
+  std::rotate(cache.begin(), at == cache.end() ? cache.end() - 1 : at, at == cache.end() ? cache.end() : at + 1);
+  cache[0] = k;
   IDGR = idgrOf(k);
   digitsOf(recordLayer.word(IDGR, 7), NREF, IREC);
   traceHit(name, IDGR, NREF, IREC);
@@ -135,11 +138,11 @@ void IDGW73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) 
   const std::string name = name8(NAME);
   const Int file = outputFile();
   const Int count = std::min<Int>(recordLayer.directoryCount, kDirectoryEntries);
-  const Int cached = recordLayer.lookupCache[0];
-  if (cached > 0 && cached <= count && entryMatches(cached, name, file)) {
-    hit(cached, 0, name, IDGR, NREF, IREC);
-    return;
-  }
+  for (const Int cached : recordLayer.lookupCache[0])
+    if (cached > 0 && cached <= count && entryMatches(cached, name, file)) {
+      hit(cached, 0, name, IDGR, NREF, IREC);
+      return;
+    }
   Int other = 0;
   if (!blankText(name)) {
     for (Int k = 1; k <= count; ++k) {
@@ -174,11 +177,11 @@ void IDGR73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) 
   const std::string name = name8(NAME);
   const Int count = std::min<Int>(recordLayer.directoryCount, kDirectoryEntries);
   const Int inFile = inputFile();
-  const Int cached = recordLayer.lookupCache[1];
-  if (cached > 0 && cached <= count && entryMatches(cached, name, inFile)) {
-    hit(cached, 1, name, IDGR, NREF, IREC);
-    return;
-  }
+  for (const Int cached : recordLayer.lookupCache[1])
+    if (cached > 0 && cached <= count && entryMatches(cached, name, inFile)) {
+      hit(cached, 1, name, IDGR, NREF, IREC);
+      return;
+    }
   if (!blankText(name)) {
     for (Int k = 1; k <= count; ++k)
       if (entryMatches(k, name, inFile)) {

@@ -397,8 +397,16 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
     if (fourByte) {
       MARS02(file, ip, 6, packed);
     } else {
+      // The header's words straight from the buffer frame that holds them when it does; the
+      // data handling read for what that does not give.
       Int six[6];
-      MARI02(file, ip, 6, six);
+      Real words[6];
+      const Int got = std::max<Int>(readItemsInFrame(file, ip, 6, words), 0);
+      std::memcpy(six, words, static_cast<std::size_t>(got) * 8);
+      if (got < 6) {
+        ip += got;
+        MARI02(file, ip, 6 - got, six + got);
+      }
       for (int i = 0; i < 6; ++i) packed[i] = static_cast<Int4>(six[i]);
     }
     if (safe.IERR() < 0) {

@@ -120,6 +120,6 @@ Real4 RMCH73(Int I) {
   return v;
 }
 
-void forgetLookups() { recordLayer.lookupCache = {0, 0}; }
+void forgetLookups() { recordLayer.lookupCache = {}; }
 
 }  // namespace pelmox

@@ -51,7 +51,9 @@ struct RecordLayerState {
   Int printSwitch = 0;
   Int scratchBase = 0;                 // 0 uninitialised, else 5 or 45
   Int defaultOrder = 1;                // reading order given to new directory entries
-  std::array<Int, 2> lookupCache{};    // entry found last by IDGW73 and by IDGR73
+  // Entries found last by IDGW73 and by IDGR73, the latest first (a writer alternates between
+  // a few data groups).
+  std::array<std::array<Int, 4>, 2> lookupCache{};
   Int directoryCount = 0;              // entries in use, 0..200
   std::array<Int, kDirectoryEntries * kEntryWords> directory{};
   std::array<std::string, kDirectoryEntries + 1> names;  // name 0 is always blank

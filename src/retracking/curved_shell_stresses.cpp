@@ -321,16 +321,18 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   std::vector<Int>&transf = b.transf, &list = b.list;
   rdpoints.assign(static_cast<std::size_t>(NWP), -1.0);
   rvstress.assign(static_cast<std::size_t>(5 + 10 * NSP), 0.0);
-  xyz.assign(static_cast<std::size_t>(3 * NSP), 0.0), RQ.assign(static_cast<std::size_t>(13 * NSP), 0.0);
-  systems.assign(static_cast<std::size_t>(9 * NSP), 0.0);
+  // The geometry of every point is written in the first result case before anything reads it.
+  xyz.resize(static_cast<std::size_t>(3 * NSP)), RQ.resize(static_cast<std::size_t>(13 * NSP));
+  systems.resize(static_cast<std::size_t>(9 * NSP));
   transf.assign(static_cast<std::size_t>(NSP), 0), list.assign(static_cast<std::size_t>(NSP), 0);
   Int NTRANS = 0;
   bool withReference = false, withOther = false;
 
   const Int nres = e.V.columns();
   std::vector<Real>&disg = b.disg, &disl = b.disl, &epsoi = b.epsoi, &sigoi = b.sigoi;
-  disg.assign(static_cast<std::size_t>(n6), 0.0), disl.assign(static_cast<std::size_t>(n5), 0.0);
-  epsoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0), sigoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0);
+  // Every result case fills these whole before they are read.
+  disg.resize(static_cast<std::size_t>(n6)), disl.resize(static_cast<std::size_t>(n5));
+  epsoi.resize(static_cast<std::size_t>(n10 * NLAY)), sigoi.resize(static_cast<std::size_t>(n10 * NLAY));
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;

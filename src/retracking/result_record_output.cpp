@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +32,24 @@ namespace {
 constexpr Int kPiece = 100;
 
 Real4 toSingle(Real v, Real threshold) { return std::fabs(v) > threshold ? static_cast<Real4>(v) : 0.0f; }
+
+// OUT(k) = toSingle(IN(k)) for k < N, two values at a time in the compiler's vector types: a
+// value not above THRESHOLD in magnitude (or not a number) becomes +0 before the conversion,
+// so that every value gets the same single-precision bits as one at a time.
+void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
+  using Pair = Real __attribute__((vector_size(16)));
+  using SinglePair = Real4 __attribute__((vector_size(8)));
+  const Pair t = {threshold, threshold}, zero = {0.0, 0.0};
+  Int k = 0;
+  for (; k + 2 <= n; k += 2) {
+    Pair v;
+    std::memcpy(&v, in + k, sizeof v);
+    const Pair kept = (v > t) | (-v > t) ? v : zero;
+    const SinglePair w = __builtin_convertvector(kept, SinglePair);
+    std::memcpy(out + k, &w, sizeof w);
+  }
+  for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
+}
 
 }  // namespace
 
@@ -63,7 +82,7 @@ void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, 
   // the first piece follow as continuations piece by piece, as they always have.
   static thread_local std::vector<Real4> single;
   single.resize(static_cast<std::size_t>(std::max(NWG, kPiece)));
-  for (Int k = 0; k < NWG; ++k) single[static_cast<std::size_t>(k)] = toSingle(DATA[k], threshold);
+  toSingles(DATA, NWG, single.data(), threshold);
   Int nrec = NWG, st = 0;
   PRES73(IDGR, NWG, single.data(), nrec, st);
   if (st < 0) return fail(-2);

@@ -18,6 +18,7 @@
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/property_lookup.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/quadratic_solid_stresses.hpp"
@@ -25,6 +26,7 @@
 #include "shell/print_module.hpp"
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
+#include "results/record_layer_state.hpp"
 #include "retracking/internal_coordinates.hpp"
 
 namespace pelmox {
@@ -128,12 +130,22 @@ Int storeTetrahedronPoints(Int ICOREF, Int NSTRP, Int IELT) {
 }  // namespace
 
 Int internalCoordinatesStored(Int ICOREF) {
+  // While the element loop keeps its lookups, a record found once is not looked up again: the
+  // loop neither changes the results file it reads nor deletes records from it.
+  LoopLookupCaches& caches = loopLookupCaches;
+  const std::array<Int, 2> key{inputFile(), ICOREF};
+  const bool keep = caches.on && key[0] > 0;
+  if (keep && std::find(caches.coordinateRecords.begin(), caches.coordinateRecords.end(), key) !=
+                  caches.coordinateRecords.end())
+    return 1;
   std::array<Real4, 8> rec{};
   Int nwg = 0, st = 0;
   const Int ref[1] = {ICOREF};
   GRES73("RDIELCOR", nwg, ref, 1, rec.data(), static_cast<Int>(rec.size()), st);
   if (st < 0) return -1;
-  return st == 7305 || st == 7306 || st == 7309 ? 0 : 1;
+  if (st == 7305 || st == 7306 || st == 7309) return 0;
+  if (keep) caches.coordinateRecords.push_back(key);
+  return 1;
 }
 
 void ICGP74(Int IELT, Int ISE, Int IELTYP, Int ISTRPO, Int ISTOR, Int& ICOREF, Int& NSTRXI,

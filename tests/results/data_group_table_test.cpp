@@ -129,6 +129,32 @@ TEST_F(Identification, EntriesOfTheInputAndOutputFiles) {
   EXPECT_EQ(idgr, 0);
 }
 
+TEST_F(Identification, RememberedEntriesAnswerOnlyForTheirOwnFile) {
+  // Names looked up in turn are remembered; after the input file changes, each name is found on
+  // the file now read (or not at all), never as the entry remembered from the other file.
+  slot(1, 7, "KELDAT");
+  slot(2, 8, "KELDAT");
+  recordLayer.outputSlot = 2;
+  entry(1, "RVNODDIS", 7, 102);
+  entry(2, "GCOORD", 7, 121);
+  entry(3, "GCOORD", 8, 121);
+  const struct {
+    Int input;
+    const char* name;
+    Int idgr, status;
+  } steps[] = {
+      {1, "GCOORD", 19, 0}, {1, "RVNODDIS", 1, 0}, {1, "GCOORD", 19, 0},
+      {2, "GCOORD", 37, 0}, {2, "RVNODDIS", 0, 7331}, {1, "RVNODDIS", 1, 0}, {1, "GCOORD", 19, 0},
+  };
+  for (const auto& s : steps) {
+    recordLayer.inputSlot = s.input;
+    Int idgr = -1, nref, irec, status = -1;
+    IDGR73(s.name, idgr, nref, irec, status);
+    EXPECT_EQ(idgr, s.idgr) << s.name << " read from slot " << s.input;
+    EXPECT_EQ(status, s.status) << s.name << " read from slot " << s.input;
+  }
+}
+
 TEST_F(Identification, TableNameOnAnotherFileGetsTheTableDigits) {
   slot(1, 7, "KELDAT");
   slot(2, 8, "KELDAT");

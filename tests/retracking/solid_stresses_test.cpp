@@ -364,6 +364,30 @@ TEST_F(StressPointCoordinates, GridsOfGelstrpAndTheirRecords) {
   // Without storing, the grid alone (ICOREF 0).
   ICGP74(1, 1, 20, 3, 0, icoref, ni, nj, nk, ierr);
   EXPECT_EQ((std::array<Int, 5>{ierr, icoref, ni, nj, nk}), (std::array<Int, 5>{0, 0, 3, 2, 4}));
+  // While the element loop keeps its lookups, the record found is taken as there (nothing
+  // written, twice over), on the results file it was found on only: another results file
+  // gets a record of its own.
+  const LoopLookupCacheScope keep;
+  for (int element = 0; element < 2; ++element) {
+    ICGP74(1, 3, 21, 4, 1, icoref, ni, nj, nk, ierr);
+    EXPECT_EQ((std::array<Int, 2>{ierr, icoref}), (std::array<Int, 2>{0, 151})) << element;
+    GNRC73("RDIELCOR", nrec, extent, nref, st);
+    EXPECT_EQ(nrec, before) << element;
+  }
+  Int in = 3, out = 3;
+  SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+  ASSERT_TRUE(st == 0 || st == 7341) << "SRES73 " << st;
+  const Int sizes[2] = {200, 0};
+  PTAB73("RDIELCOR", sizes, 1, st);
+  ASSERT_GE(st, 0) << "PTAB73";
+  ICGP74(1, 3, 21, 4, 1, icoref, ni, nj, nk, ierr);
+  EXPECT_EQ(ierr, 0);
+  std::array<Real, 20> rec{};
+  Int nwg = 0;
+  const Int ref[1] = {151};
+  GRES73_D("RDIELCOR", nwg, ref, 1, rec.data(), 20, st);
+  EXPECT_EQ(st, 0) << "the record on the second results file";
+  EXPECT_EQ(nwg, 9);
 }
 
 TEST_F(StressPointCoordinates, DoubtfulChoicesFallBackToTheDefaults) {
