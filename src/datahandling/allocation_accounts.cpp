@@ -487,14 +487,16 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
   return Try::Done;
 }
 
-// Serves a request of NW values on file IFILE from the reserved piece as a single take would
-// serve it; false (nothing changed) when a single take would go elsewhere or it does not fit.
-bool takeFromEndReserve(Int IFILE, Int NW, Int& address) {
+// Serves a request of NW values of space SP on file IFILE from the reserved piece as a single
+// take would serve it; false (nothing changed) when a single take would go elsewhere, it does
+// not fit or the piece was reserved for the other space.
+bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int& address) {
   EndReserve& r = allocationState.endReserve;
-  if (r.file == 0 || IFILE != r.file || NW < 1 || safe.IPSWAL() > 2) return false;
-  const Int R = requestWords(Space::Real, r.file, NW);
+  if (r.file == 0 || IFILE != r.file || r.single != (sp == Space::Single) || NW < 1 || safe.IPSWAL() > 2)
+    return false;
+  const Int R = requestWords(sp, r.file, NW);
   if (r.IPSL2 - r.IPSL1 >= R || R > r.end - r.next) return false;
-  address = addressOf(Space::Real, r.file, r.next);
+  address = addressOf(sp, r.file, r.next);
   r.next += R;
   return true;
 }
@@ -510,7 +512,8 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const char* name = takeName(sp);
   if (safe.IERR() < 0) return 0;
   if (safe.IERR() > 0) safe.IERR() = 0;
-  if (Int adr = 0; sp == Space::Real && takeFromEndReserve(IFILE, NW, adr)) return adr;
+  const bool reservable = sp == Space::Real || sp == Space::Single;
+  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, adr)) return adr;
   settleEndReserve();
   if (safe.IERR() < 0) return 0;
   if (safe.IPSWAL() > 2) {
@@ -534,9 +537,10 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   Int f = first;
   Int A = 0, kind = 0, limit = 0;
   Int R = requestWords(sp, f, NW);
-  const bool mayReserve = allocationState.endReserveOn && sp == Space::Real && !anyFile &&
-                          safe.IPSWAL() <= 2;
+  const bool mayReserve = allocationState.endReserveOn && reservable && !anyFile && safe.IPSWAL() <= 2;
   Try t = tryFile(f, R, anyFile, A, kind, limit, false, mayReserve);
+  // A piece reserved now was reserved for this request's space (any older one was settled).
+  if (allocationState.endReserve.file != 0) allocationState.endReserve.single = sp == Space::Single;
   const Int kind0 = kind, limit0 = limit;
   while (t == Try::NoRoom && anyFile) {
     // Another file of the same sector size and precision.

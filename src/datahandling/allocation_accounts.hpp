@@ -26,14 +26,15 @@ inline constexpr Int kAccountArray = 10;
 
 // Warning "Remaining space in MD-file ... is small." is printed once per run; this flag
 // remembers it.
-// A piece at the end of one file, taken at once for a run of IAMD03 requests (see
-// endOfFileReserve): the account's end IPL1 stands at END meanwhile; NEXT is where single takes
-// would have left it. The cached free area and the value size are those of the account.
+// A piece at the end of one file, taken at once for a run of IAMD03 (or of IAMS03) requests
+// (see endOfFileReserve): the account's end IPL1 stands at END meanwhile; NEXT is where single
+// takes would have left it. The cached free area and the value size are those of the account.
 struct EndReserve {
   Int file = 0;  // 0: no piece
   Int next = 0;
   Int end = 0;
   Int IPSL1 = 0, IPSL2 = 0;
+  bool single = false;  // taken for IAMS03 requests, which alone it serves
 };
 struct AllocationState {
   bool smallSpaceWarned = false;
@@ -44,10 +45,10 @@ inline AllocationState allocationState;
 // Forgets the once-per-run warning and any piece reserved at the end of a file.
 void resetAllocationAccounts();
 
-// While on, an IAMD03 request that a single take would serve at the end of file IFILE (no
-// cached free area large enough, no free-area search, room below the limit) is served from a
-// piece of the file's end reserved at once, so that a run of requests reads and writes the
-// account once. Any other allocation routine, the opening, flushing and closing of files and
+// While on, an IAMD03 or IAMS03 request that a single take would serve at the end of file
+// IFILE (no cached free area large enough, no free-area search, room below the limit) is served
+// from a piece of the file's end reserved at once, so that a run of requests of the same kind
+// reads and writes the account once. Any other allocation routine, the opening, flushing and closing of files and
 // turning the reserve off first give the unused part back: every address handed out and the
 // account, as anyone sees it, are those of single takes. Turning it off settles the piece.
 void endOfFileReserve(bool on);

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <span>
 #include <vector>
 
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
+#include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -83,6 +85,24 @@ std::span<Real> submatrixArea(Int words) {
   return std::span<Real>(area.data(), static_cast<std::size_t>(words));
 }
 
+// While it lives, the space of the records written goes from a piece of the working file's
+// end reserved at once, at the addresses single takes give (endOfFileReserve); the reserve's
+// earlier state comes back when it ends, and a stopping run drops the piece unwritten.
+struct RecordSpaceReserve {
+  const bool was = allocationState.endReserveOn;
+  RecordSpaceReserve() { endOfFileReserve(true); }
+  ~RecordSpaceReserve() {
+    if (std::uncaught_exceptions() > 0) {
+      allocationState.endReserve = EndReserve{};
+      allocationState.endReserveOn = was;
+      return;
+    }
+    endOfFileReserve(was);
+  }
+  RecordSpaceReserve(const RecordSpaceReserve&) = delete;
+  RecordSpaceReserve& operator=(const RecordSpaceReserve&) = delete;
+};
+
 }  // namespace
 
 Int matrixStorageCode(Int TMAX, bool LOAD) {
@@ -108,19 +128,22 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   };
   const bool load = KMAT == 4;
   // A holds the block column by column; only its N1 x N2 values are used, cleared where a unit
-  // or diagonal block leaves zeros. A block transferred as stored is read in W itself.
+  // or diagonal block leaves zeros. A block transferred as stored is read where the transfer
+  // left it: in W, or in the row strip that holds it.
   std::array<Real, kBlock * kBlock> A;
   std::array<Real, kBlock> V{};
   if (safe.MAXSUB() < kBlock) return fail(-2);
   if (N1 < 1 || N2 < 1 || N1 > kBlock || N2 > kBlock) return fail(-3);
   // Work areas that every transfer fills before it is read: not cleared (one call per node pair).
   std::array<Real, 2 * kBlock * kBlock> W;
-  Real* block = A.data();
-  auto a = [&](Int r, Int c) -> Real& { return block[std::size_t((r - 1) + (c - 1) * N1)]; };
+  const Real* block = A.data();
+  auto a = [&](Int r, Int c) -> Real& { return A[std::size_t((r - 1) + (c - 1) * N1)]; };
+  auto value = [&](Int r, Int c) { return block[std::size_t((r - 1) + (c - 1) * N1)]; };
   const Int maxsub = std::max<Int>(safe.MAXSUB(), kBlock);
   const std::span<Real> wsub = submatrixArea(maxsub * maxsub);
-  // Reads the NR x NC block at (R, C) into TO.
-  auto read = [&](Real* to, Int R, Int C, Int NR, Int NC, Int& e) {
+  // Reads the NR x NC block at (R, C) into TO, or finds it in the row strip; where it lies
+  // (column by column, NR values a column), null when the transfer failed.
+  auto read = [&](Real* to, Int R, Int C, Int NR, Int NC, Int& e) -> const Real* {
     if (writerStrip != nullptr && (KTYPE == 4 || KTYPE == 5) && writerStrip->covers(IADR, R, C, NR, NC)) {
       RowStrip& s = *writerStrip;
       if (!s.loaded) {
@@ -131,29 +154,24 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
           TRAM82(s.values.data(), kDescriptorArray, IADR, s.row, s.column, s.rows, s.columns, wsub, -1, e);
         if (e < 0) {
           s.clear();
-          return;
+          return nullptr;
         }
         s.loaded = true;
       }
-      const Real* from = s.values.data() + (C - s.column) * s.rows;
-      std::copy(from, from + NR * NC, to);
       e = 0;
-      return;
+      return s.values.data() + (C - s.column) * s.rows;
     }
     if (writerCache != nullptr)
       TRAM82(to, kDescriptorArray, IADR, R, C, NR, NC, wsub, e, *writerCache);
     else
       TRAM82(to, kDescriptorArray, IADR, R, C, NR, NC, wsub, -1, e);
+    return e < 0 ? nullptr : to;
   };
-  // The block into A (ITRP 0) or its transpose (ITRP -1); DIAGONAL: N1 values into W.
-  auto transfer = [&]() -> bool {
+  // The block as stored (ITRP 0) or its transpose (ITRP -1), read into W or found in the strip;
+  // DIAGONAL: its N1 values first. Null when the transfer failed.
+  auto transfer = [&]() -> const Real* {
     Int e = 0;
-    if (ITRP == 0) {
-      read(W.data(), IZ1, IZ2, N1, N2, e);
-    } else {
-      read(W.data(), IZ2, IZ1, N2, N1, e);
-    }
-    return e >= 0;
+    return ITRP == 0 ? read(W.data(), IZ1, IZ2, N1, N2, e) : read(W.data(), IZ2, IZ1, N2, N1, e);
   };
   switch (KTYPE) {
     case 1:
@@ -161,22 +179,25 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
       std::fill_n(A.begin(), N1 * N2, 0.0);
       for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = 1.0;
       break;
-    case 2:
+    case 2: {
       if (I != J && !load) return;
-      if (!transfer()) return fail(-3);
+      const Real* diagonal = transfer();
+      if (diagonal == nullptr) return fail(-3);
       std::fill_n(A.begin(), N1 * N2, 0.0);
-      for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = W[std::size_t(i - 1)];
+      for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = diagonal[i - 1];
       break;
+    }
     case 3:
       return fail(-6);
     case 4:
     case 5: {
-      if (!transfer()) return fail(-3);
+      const Real* stored = transfer();
+      if (stored == nullptr) return fail(-3);
       if (ITRP == 0) {
-        block = W.data();
+        block = stored;
       } else {
         for (Int c = 1; c <= N2; ++c)
-          for (Int r = 1; r <= N1; ++r) a(r, c) = W[std::size_t((c - 1) + (r - 1) * N2)];
+          for (Int r = 1; r <= N1; ++r) a(r, c) = stored[(c - 1) + (r - 1) * N2];
       }
       break;
     }
@@ -186,17 +207,19 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   // A second load vector: column LV of the same rows.
   const Int code = MSTOR[KMAT - 1];
   const bool second = KTYPE == 5 && load && code == 0 && J != 0 && J != JL;
+  const Real* secondVector = nullptr;
   if (second) {
     Int e = 0;
-    read(W.data() + N1, IZ1, J, N1, 1, e);
-    if (e < 0) return fail(-3);
+    // Into W behind the first vector.
+    secondVector = read(W.data() + N1, IZ1, J, N1, 1, e);
+    if (secondVector == nullptr) return fail(-3);
   }
   Int NW = 0;
   if (code == 1) {
     NW = N1 * N2 + 5;
     REC[4] = static_cast<Real4>(load ? N1 : N1 * 1000 + N2);
     for (Int c = 1; c <= N2; ++c)
-      for (Int r = 1; r <= N1; ++r) REC[5 + (r - 1) + (c - 1) * N1] = static_cast<Real4>(a(r, c));
+      for (Int r = 1; r <= N1; ++r) REC[5 + (r - 1) + (c - 1) * N1] = static_cast<Real4>(value(r, c));
   } else if (code == 2) {
     NW = N1 + 5;
     REC[4] = static_cast<Real4>(load ? N1 : N1 * 1000 + N2);
@@ -205,9 +228,9 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
     NW = (second ? 2 * N1 : N1) + 6;
     REC[4] = second ? 1.0f : 0.0f;
     REC[5] = static_cast<Real4>(N1);
-    for (Int i = 1; i <= N1; ++i) REC[5 + i] = static_cast<Real4>(a(i, 1));
+    for (Int i = 1; i <= N1; ++i) REC[5 + i] = static_cast<Real4>(value(i, 1));
     if (second)
-      for (Int i = 1; i <= N1; ++i) REC[5 + N1 + i] = static_cast<Real4>(W[std::size_t(N1 + i - 1)]);
+      for (Int i = 1; i <= N1; ++i) REC[5 + N1 + i] = static_cast<Real4>(secondVector[i - 1]);
   } else if (code == 5) {
     return;
   } else {
@@ -506,6 +529,8 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
   struct CacheDone {
     ~CacheDone() { writerCache = nullptr, writerStrip = nullptr; }
   } cacheDone;
+  // The node-pair and load records, one take of the working file's space each.
+  const RecordSpaceReserve recordSpace;
   Int f = 0;
   // The pairs of one row: each partner J with its block's supermatrix, looked up before the
   // row goes out so that runs of pairs in one supermatrix share a strip.

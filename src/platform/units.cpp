@@ -710,6 +710,19 @@ int writeRecordImpl(int unit, const void* data, std::size_t bytes) {
   char frame[4];
   putLe32(frame, std::uint32_t(bytes));
   Int at = u->pos;
+  const std::size_t frameBytes = std::size_t(kFrameBytes), framed = bytes + 2 * frameBytes;
+  if (u->mode == BufferMode::Write && at == u->bufStart + Int(u->bufLen) &&
+      u->bufLen + framed <= kWriteBehindBytes) {
+    // The record continues what the buffer holds: length, bytes and length go in at once.
+    char* p = u->buf.get() + u->bufLen;
+    std::memcpy(p, frame, frameBytes);
+    if (bytes > 0) std::memcpy(p + frameBytes, data, bytes);
+    std::memcpy(p + frameBytes + bytes, frame, frameBytes);
+    u->bufLen += framed;
+    u->pos = at + Int(framed);
+    u->size = std::max(u->size, u->pos);
+    return 0;
+  }
   if ((st = writeAt(*u, at, frame, 4)) != 0) return st;
   if ((st = writeAt(*u, at + kFrameBytes, static_cast<const char*>(data), bytes)) != 0)
     return st;

@@ -15,10 +15,12 @@ namespace pelmox {
 void resetRecordLayer() { recordLayer = RecordLayerState{}; }
 
 std::string name8(std::string_view NAME) {
-  std::string s(NAME.substr(0, 8));
-  s.resize(8, ' ');
-  for (char& c : s)
-    if (c == '\0') c = ' ';
+  // Blanks first, then the name's characters but its NULs: one pass over at most 8 characters
+  // (every record that the layer reads or writes asks for its name so).
+  std::string s(8, ' ');
+  const std::size_t n = NAME.size() < 8 ? NAME.size() : 8;
+  for (std::size_t i = 0; i < n; ++i)
+    if (NAME[i] != '\0') s[i] = NAME[i];
   return s;
 }
 

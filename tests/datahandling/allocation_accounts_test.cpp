@@ -389,94 +389,101 @@ namespace {
 // accounts (but for where their blocks lie) and their free areas end alike. The history covers
 // requests the reserve serves, cached free areas that fit and ones that do not, released
 // areas that a take finds in the blocks, another file in between, requests larger than the
-// piece, integer and single-precision space, a dump in the middle, and the end of room.
+// piece, integer space and the other kind of space, a dump in the middle, and the end of room.
+// The history runs twice in a fresh system: with real-value takes (IAMD03) and with
+// single-precision takes (IAMS03), each of which the reserve serves.
 TEST_F(AllocationAccounts, EndOfFileReserveHandsOutWhatSingleTakesDo) {
-  openSystem(400000, 64);
-  for (Int i = 1; i <= 4; ++i) openFile(i, "NEW", 1, 0);
-  const Int limit = 20001;
-  for (Int i : {3, 4}) {
-    Int ip = 10 * i + 6;
-    NCDW01(kAccountArray, ip, 1, &limit);
-  }
-  safe.IPSWAL() = 0;
-  struct Outcome {
-    std::vector<Int> values;  // addresses and flags, step by step
-    std::vector<std::string> dump;
-    bool pieceTaken = false;  // a piece was reserved on the file
-  };
-  auto history = [&](Int f, Int g, bool reserve) {
-    Outcome o;
-    // Dump lines but for where the file's blocks lie.
-    auto keepDump = [&](std::string line) {
-      if (const auto at = line.find("IPRFI="); at != std::string::npos) line.erase(at);
-      o.dump.push_back(line);
-    };
-    endOfFileReserve(reserve);
-    auto take = [&](Int file, Int nw) {
-      Int ff = file;
-      o.values.push_back(IAMD03(ff, nw));
-      o.values.push_back(safe.IERR());
-      o.values.push_back(ff == file);
-      return o.values[o.values.size() - 3];
-    };
-    auto give = [&](Int file, Int ip, Int nw) {
-      REMD03(file, ip, nw);
-      o.values.push_back(safe.IERR());
-    };
-    // The first area given back is the cached one, at the lowest address: requests larger
-    // than it go to the end, smaller ones into it.
-    const Int first = take(f, 10);
-    take(f, 10);
-    give(f, first, 10);
-    for (Int nw : {20, 30, 5, 4, 12, 1}) take(f, nw);
-    std::vector<Int> a;
-    for (Int nw : {10, 36, 36, 5, 36, 36}) a.push_back(take(f, nw));
-    o.pieceTaken = allocationState.endReserve.file == f;
-    give(f, a[1], 36);               // a cached free area ...
-    take(f, 36);                     // ... that fits exactly
-    take(f, 20);
-    give(f, a[3], 5);
-    take(f, 6);                      // a cached area too small
-    take(f, 4);
-    for (Int k = 0; k < 30; ++k) a.push_back(take(f, 7 + k % 3));
-    for (std::size_t k = 8; k < 30; k += 3) give(f, a[k], 7 + Int(k - 6) % 3);
-    for (Int k = 0; k < 12; ++k) take(f, 2 + k);  // found in the blocks, or at the end
-    take(g, 40);                     // another file in between
-    take(f, 9000);                   // larger than the piece
-    take(f, 12);
-    Int ff = f;
-    o.values.push_back(IAMI03(ff, 3));
-    o.values.push_back(IAMS03(ff, 5));
-    take(f, 8);
-    const auto before = iwLines().size();
-    DMPA03(f);
-    const auto lines = iwLines();
-    for (auto k = before + 2; k < lines.size(); ++k) keepDump(lines[k]);
-    take(f, 8);
-    for (Int k = 0; k < 7; ++k) take(g, 3000);  // up to the limit: the last ones fail
-    safe.IERR() = 0;
-    endOfFileReserve(false);
-    for (Int file : {f, g}) {
-      auto w = accountWords(file);
-      w[kAccIPRFI] = 0;
-      o.values.insert(o.values.end(), w.begin(), w.end());
+  for (const bool singles : {false, true}) {
+    SCOPED_TRACE(singles ? "single-precision takes" : "real-value takes");
+    resetOpeningRecords();
+    openSystem(400000, 64);
+    for (Int i = 1; i <= 4; ++i) openFile(i, "NEW", 1, 0);
+    const Int limit = 20001;
+    for (Int i : {3, 4}) {
+      Int ip = 10 * i + 6;
+      NCDW01(kAccountArray, ip, 1, &limit);
     }
-    const auto at = iwLines().size();
-    DMPA03(f);
-    const auto end = iwLines();
-    for (auto k = at + 2; k < end.size(); ++k) keepDump(end[k]);
-    return o;
-  };
-  const Outcome single = history(1, 3, false);
-  const Outcome reserved = history(2, 4, true);
-  ASSERT_EQ(single.values.size(), reserved.values.size());
-  for (std::size_t k = 0; k < single.values.size(); ++k)
-    EXPECT_EQ(single.values[k], reserved.values[k]) << "value " << k;
-  EXPECT_EQ(single.dump, reserved.dump);
-  EXPECT_GT(single.dump.size(), 4u) << "free areas were listed";
-  EXPECT_FALSE(single.pieceTaken);
-  EXPECT_TRUE(reserved.pieceTaken);
-  EXPECT_EQ(allocationState.endReserve.file, 0) << "nothing left reserved";
+    safe.IPSWAL() = 0;
+    struct Outcome {
+      std::vector<Int> values;  // addresses and flags, step by step
+      std::vector<std::string> dump;
+      bool pieceTaken = false;  // a piece was reserved on the file
+    };
+    auto history = [&](Int f, Int g, bool reserve) {
+      Outcome o;
+      // Dump lines but for where the file's blocks lie.
+      auto keepDump = [&](std::string line) {
+        if (const auto at = line.find("IPRFI="); at != std::string::npos) line.erase(at);
+        o.dump.push_back(line);
+      };
+      endOfFileReserve(reserve);
+      auto take = [&](Int file, Int nw) {
+        Int ff = file;
+        o.values.push_back(singles ? IAMS03(ff, nw) : IAMD03(ff, nw));
+        o.values.push_back(safe.IERR());
+        o.values.push_back(ff == file);
+        return o.values[o.values.size() - 3];
+      };
+      auto give = [&](Int file, Int ip, Int nw) {
+        if (singles) REMS03(file, ip, nw);
+        else REMD03(file, ip, nw);
+        o.values.push_back(safe.IERR());
+      };
+      // The first area given back is the cached one, at the lowest address: requests larger
+      // than it go to the end, smaller ones into it.
+      const Int first = take(f, 10);
+      take(f, 10);
+      give(f, first, 10);
+      for (Int nw : {20, 30, 5, 4, 12, 1}) take(f, nw);
+      std::vector<Int> a;
+      for (Int nw : {10, 36, 36, 5, 36, 36}) a.push_back(take(f, nw));
+      o.pieceTaken = allocationState.endReserve.file == f;
+      give(f, a[1], 36);               // a cached free area ...
+      take(f, 36);                     // ... that fits exactly
+      take(f, 20);
+      give(f, a[3], 5);
+      take(f, 6);                      // a cached area too small
+      take(f, 4);
+      for (Int k = 0; k < 30; ++k) a.push_back(take(f, 7 + k % 3));
+      for (std::size_t k = 8; k < 30; k += 3) give(f, a[k], 7 + Int(k - 6) % 3);
+      for (Int k = 0; k < 12; ++k) take(f, 2 + k);  // found in the blocks, or at the end
+      take(g, 40);                     // another file in between
+      take(f, 9000);                   // larger than the piece
+      take(f, 12);
+      Int ff = f;
+      o.values.push_back(IAMI03(ff, 3));
+      o.values.push_back(singles ? IAMD03(ff, 5) : IAMS03(ff, 5));
+      take(f, 8);
+      const auto before = iwLines().size();
+      DMPA03(f);
+      const auto lines = iwLines();
+      for (auto k = before + 2; k < lines.size(); ++k) keepDump(lines[k]);
+      take(f, 8);
+      for (Int k = 0; k < 7; ++k) take(g, 3000);  // up to the limit: the last ones fail
+      safe.IERR() = 0;
+      endOfFileReserve(false);
+      for (Int file : {f, g}) {
+        auto w = accountWords(file);
+        w[kAccIPRFI] = 0;
+        o.values.insert(o.values.end(), w.begin(), w.end());
+      }
+      const auto at = iwLines().size();
+      DMPA03(f);
+      const auto end = iwLines();
+      for (auto k = at + 2; k < end.size(); ++k) keepDump(end[k]);
+      return o;
+    };
+    const Outcome single = history(1, 3, false);
+    const Outcome reserved = history(2, 4, true);
+    ASSERT_EQ(single.values.size(), reserved.values.size());
+    for (std::size_t k = 0; k < single.values.size(); ++k)
+      EXPECT_EQ(single.values[k], reserved.values[k]) << "value " << k;
+    EXPECT_EQ(single.dump, reserved.dump);
+    EXPECT_GT(single.dump.size(), 4u) << "free areas were listed";
+    EXPECT_FALSE(single.pieceTaken);
+    EXPECT_TRUE(reserved.pieceTaken);
+    EXPECT_EQ(allocationState.endReserve.file, 0) << "nothing left reserved";
+  }
 }
 
 // The free-area index against the walk of the chain: the same history of takes and releases,

@@ -355,6 +355,13 @@ int writeGrid(RunFolder& folder, int kSide, const std::string& head) {
   return beams;
 }
 
+// FNV-1a hash of BYTES.
+std::uint64_t fnv1a(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
 // FNV-1a of the bytes of matrix file PATH, the DATE records' words and their text of date and
 // time taken as zeros; SIZE its length.
 std::uint64_t maskedHash(const RunFolder& folder, const std::string& file, std::size_t& size) {
@@ -371,10 +378,36 @@ std::uint64_t maskedHash(const RunFolder& folder, const std::string& file, std::
     if (date) std::fill_n(bytes.begin() + std::ptrdiff_t(at + 12), n - 8, '\0');
     at += std::size_t(n) + 8;
   }
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
   size = bytes.size();
-  return h;
+  return fnv1a(bytes);
+}
+
+// The bytes of the grid's matrix file in form FORM ("ZUN" or "ZUF") from FOLDER, the text lines
+// of its DATE record (date, time, computer, user) blanked: on the direct-access file the lines
+// that follow their header word from the "DATE:" line on, on the card file the lines that the
+// DATE card counts.
+std::string maskedDateText(const RunFolder& folder, const std::string& file, const std::string& form) {
+  std::string bytes = folder.text(file);
+  constexpr std::size_t kLine = 72;
+  if (form == "ZUN") {
+    const std::string header("\x13\x48\x00\x00", 4);  // 72 x 256 + 19: header word of a line
+    std::size_t at = bytes.find("        DATE:");
+    while (at != std::string::npos && at >= 4 && at + kLine <= bytes.size() && bytes.compare(at - 4, 4, header) == 0) {
+      std::fill_n(bytes.begin() + std::ptrdiff_t(at), kLine, ' ');
+      at += kLine + 4;
+    }
+  } else {
+    const std::size_t card = bytes.find("\nDATE    ");
+    if (card != std::string::npos) {
+      const std::size_t lines = std::size_t(std::stod(bytes.substr(card + 1 + 40, 16)));
+      std::size_t at = bytes.find('\n', card + 1) + 1;
+      for (std::size_t k = 0; k < lines && at + kLine <= bytes.size(); ++k) {
+        std::fill_n(bytes.begin() + std::ptrdiff_t(at), kLine, ' ');
+        at = bytes.find('\n', at) + 1;
+      }
+    }
+  }
+  return bytes;
 }
 
 TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
@@ -407,6 +440,31 @@ TEST(MatrixFileRun, TheGridsStiffnessGoesOutPairByPairInPinnedBytes) {
     std::size_t size = 0;
     EXPECT_EQ(maskedHash(folder, "M1.ZUU", size), 6905369108210208279ull) << c.what;
     EXPECT_EQ(size, 23976u) << c.what;
+  }
+}
+
+// The grid's file in the two other forms pinned as the unformatted one is: MNAM N keeps the
+// working direct-access file itself (every record, pointer table and allocation at its word),
+// MNAM F writes cards. The DATE record's text aside, the bytes are those the writer gave when
+// its records first went out through a reserved piece of the file's end.
+TEST(MatrixFileRun, TheGridsFileKeepsItsBytesInTheOtherForms) {
+  const struct Case {
+    const char* mnam;
+    const char* form;
+    std::uint64_t hash;
+    std::size_t size;
+  } cases[] = {{"MNAM   N\n", "ZUN", 8237928188175289850ull, 65536u},
+                   {"MNAM   F\n", "ZUF", 13330254791068828750ull, 85328u}};
+  for (const Case& c : cases) {
+    RunFolder folder;
+    writeGrid(folder, 6, c.mnam);
+    const std::string file = std::string("M1.") + c.form;
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    ASSERT_EQ(result.status, 0) << file << "\n" << result.stdErr;
+    ASSERT_TRUE(folder.has(file));
+    const std::string bytes = maskedDateText(folder, file, c.form);
+    EXPECT_EQ(fnv1a(bytes), c.hash) << file;
+    EXPECT_EQ(bytes.size(), c.size) << file;
   }
 }
 
