@@ -129,19 +129,29 @@ NonzeroSpan nonzeroSpan(const Real* xr, const Real* xi, Int r, Int c) {
 // the two columns of a column of U, next to each other, so that the non-zero span of a block
 // is one sub-block of its form: the products run over the rows of V that hold something (V_KI
 // is the updated block before its substitution and keeps the sparsity of the matrix) and only
-// onto the rows and columns of C that the two blocks reach. Block (K, J) of a column is
-// present once CDEC26 wrote it with something in it; its copies are kept while the words kept
-// stay within the bound.
+// onto the rows and columns of C that the two blocks reach. The forms hold the spans alone:
+// V its rows and columns that hold something, U its columns that do (all rows, since V's
+// span picks them). Block (K, J) of a column is present once CDEC26 wrote it with something
+// in it; its forms are kept while the words kept stay within the bound.
 class FactorColumns {
  public:
   FactorColumns(Int np, std::size_t boundWords)
       : columns_(static_cast<std::size_t>(np)), bound_(boundWords) {}
   struct Entry {
     Int K;
-    NonzeroSpan v, u;              // of V_KJ and U_KJ
-    std::size_t words = 0;         // of the kept forms, 0 when not kept
-    std::unique_ptr<Real[]> uf, vf;  // the kept forms (6·R·C words) written over at once
+    NonzeroSpan v, u;  // of V_KJ and U_KJ
+    std::size_t words = 0;  // of the kept forms, 0 when not kept
+    std::unique_ptr<Real[]> forms;  // the kept forms of V and U, one after the other
+    const Real* vForm() const { return forms.get(); }
+    const Real* uForm() const { return forms.get() + vWords(v); }
   };
+  // The words of the forms of a block of R rows with spans SV of V and SU of U.
+  static std::size_t vWords(const NonzeroSpan& sv) {
+    return static_cast<std::size_t>(2 * sv.nr * sv.nc);
+  }
+  static std::size_t uWords(Int r, const NonzeroSpan& su) {
+    return static_cast<std::size_t>(4 * r * su.nc);
+  }
   // The present blocks of column J, ascending K.
   std::vector<Entry>& column(Int J) { return columns_[static_cast<std::size_t>(J - 1)]; }
   // Notes block (K, J), R x C, as present, K above every block row noted in column J so far,
@@ -149,15 +159,14 @@ class FactorColumns {
   bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui, Int r,
            Int c) {
     Entry& e = column(J).emplace_back(
-        Entry{K, nonzeroSpan(vr, vi, r, c), nonzeroSpan(ur, ui, r, c), 0, nullptr, nullptr});
-    const auto w = static_cast<std::size_t>(r * c);
-    if (kept_ + 6 * w > bound_) return false;
-    kept_ += 6 * w;
-    e.words = 6 * w;
-    e.vf = std::make_unique_for_overwrite<Real[]>(2 * w);
-    e.uf = std::make_unique_for_overwrite<Real[]>(4 * w);
-    stackParts(vr, vi, r, c, e.vf.get());
-    expandParts(ur, ui, r, c, e.uf.get());
+        Entry{K, nonzeroSpan(vr, vi, r, c), nonzeroSpan(ur, ui, r, c), 0, nullptr});
+    const std::size_t w = vWords(e.v) + uWords(r, e.u);
+    if (kept_ + w > bound_) return false;
+    kept_ += w;
+    e.words = w;
+    e.forms = std::make_unique_for_overwrite<Real[]>(std::max<std::size_t>(w, 1));
+    stackParts(vr, vi, r, e.v, e.forms.get());
+    expandParts(ur, ui, r, e.u, e.forms.get() + vWords(e.v));
     return true;
   }
   // Gives up the copies of column J (its step is done).
@@ -165,23 +174,24 @@ class FactorColumns {
     for (Entry& e : column(J)) {
       kept_ -= e.words;
       e.words = 0;
-      e.uf.reset();
-      e.vf.reset();
+      e.forms.reset();
     }
   }
-  // The 2R x C block of interleaved rows of the R x C parts: row 2i the real part of row i,
-  // 2i+1 its imaginary part.
-  static void stackParts(const Real* xr, const Real* xi, Int r, Int c, Real* to) {
-    for (Int j = 0; j < c; ++j, to += 2 * r)
-      for (Int i = 0; i < r; ++i) {
-        to[2 * i] = xr[i + j * r];
-        to[2 * i + 1] = xi[i + j * r];
+  // The form of V: the 2·NR x NC block of interleaved rows of span S of the parts (R rows):
+  // row 2i the real part of row R0 + i, 2i+1 its imaginary part, over columns C0 .. C0+NC-1.
+  static void stackParts(const Real* xr, const Real* xi, Int r, const NonzeroSpan& s, Real* to) {
+    for (Int j = s.c0; j < s.c0 + s.nc; ++j, to += 2 * s.nr)
+      for (Int i = 0; i < s.nr; ++i) {
+        to[2 * i] = xr[s.r0 + i + j * r];
+        to[2 * i + 1] = xi[s.r0 + i + j * r];
       }
   }
-  // The 2R x 2C block whose cell (i, j), rows 2i and 2i+1 and columns 2j and 2j+1, is
-  // [XR XI; -XI XR] of entry (i, j) of the R x C parts.
-  static void expandParts(const Real* xr, const Real* xi, Int r, Int c, Real* to) {
-    for (Int j = 0; j < c; ++j, to += 4 * r) {
+  // The form of U: the 2R x 2·NC block whose cell (i, j), rows 2i and 2i+1 and columns 2j and
+  // 2j+1, is [XR XI; -XI XR] of entry (i, C0 + j) of the parts (R rows), over the columns of
+  // span S and all rows.
+  static void expandParts(const Real* xr, const Real* xi, Int r, const NonzeroSpan& s,
+                          Real* to) {
+    for (Int j = s.c0; j < s.c0 + s.nc; ++j, to += 4 * r) {
       Real* second = to + 2 * r;
       for (Int i = 0; i < r; ++i) {
         to[2 * i] = xr[i + j * r];
@@ -198,18 +208,18 @@ class FactorColumns {
 };
 
 // C -= V'·U on the spans alone: C the N x 2N' block of the update (leading dimension N, parts
-// side by side by column), V the form of V_KL (2K x N) with span SV, U the form of U_KJ (2K x
-// 2N') with span SU. The rows of V outside its span are zero, and so are the columns of V and
-// of U outside theirs: what is left out adds nothing.
+// side by side by column), V the form of V_KL with span SV, U the form of U_KJ (K rows) with
+// span SU (see FactorColumns). The rows of V outside its span are zero, and so are the columns
+// of V and of U outside theirs: what is left out adds nothing.
 void subtractFormProduct(Int N, Int K, const Real* v, const NonzeroSpan& sv, const Real* u,
                          const NonzeroSpan& su, Real* c) {
   if (sv.nr <= 0 || sv.nc <= 0 || su.nc <= 0) return;
   const int m = static_cast<int>(sv.nc), n = static_cast<int>(2 * su.nc),
-            l = static_cast<int>(2 * sv.nr), ld = static_cast<int>(2 * K),
+            l = static_cast<int>(2 * sv.nr), ldu = static_cast<int>(2 * K),
             ldc = static_cast<int>(N);
   const Real one = 1.0, minus = -1.0;
-  dgemm_("T", "N", &m, &n, &l, &minus, v + 2 * sv.r0 + sv.c0 * 2 * K, &ld,
-         u + 2 * sv.r0 + su.c0 * 4 * K, &ld, &one, c + sv.c0 + su.c0 * 2 * N, &ldc, 1, 1);
+  dgemm_("T", "N", &m, &n, &l, &minus, v, &l, u + 2 * sv.r0, &ldu, &one,
+         c + sv.c0 + su.c0 * 2 * N, &ldc, 1, 1);
 }
 
 // The R x 2C block of parts side by side by column (see FactorColumns) of the R x C parts
@@ -346,15 +356,15 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
   // read through (W5, W6) ((W3, W4)) and formed in UX (VS); null on a failed read.
   std::vector<Real> ux(static_cast<std::size_t>(4 * maxsub * maxsub)), vs(ux.size() / 2);
   auto uForm = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
-    if (e.uf) return e.uf.get();
+    if (e.forms) return e.uForm();
     if (bw.read(U, e.K, J, W5, W6, n(e.K), nJ) < 0) return nullptr;
-    FactorColumns::expandParts(W5, W6, n(e.K), nJ, ux.data());
+    FactorColumns::expandParts(W5, W6, n(e.K), e.u, ux.data());
     return ux.data();
   };
   auto vForm = [&](const FactorColumns::Entry& e, Int J, Int nJ) -> const Real* {
-    if (e.vf) return e.vf.get();
+    if (e.forms) return e.vForm();
     if (bw.read(V, e.K, J, W3, W4, n(e.K), nJ) < 0) return nullptr;
-    FactorColumns::stackParts(W3, W4, n(e.K), nJ, vs.data());
+    FactorColumns::stackParts(W3, W4, n(e.K), e.v, vs.data());
     return vs.data();
   };
   // The block being reduced, its parts side by side by column, and the factors of P_I·D_I while
