@@ -118,6 +118,69 @@ NonzeroSpan nonzeroSpan(const Real* xr, const Real* xi, Int r, Int c) {
   return {rFirst, rLast - rFirst + 1, cFirst, cLast - cFirst + 1};
 }
 
+// The memory of the kept forms: large chunks handed out from the front, each given back (to
+// the large-area store, which keeps it for the next factorisation) once every form in it is
+// dropped. A sweep over many frequencies then works in memory it has touched before, with no
+// page faults and no heap traffic per block; the chunks held stay within the bound.
+class FormArena {
+ public:
+  explicit FormArena(std::size_t boundWords) : bound_(boundWords) {}
+  FormArena(const FormArena&) = delete;
+  FormArena& operator=(const FormArena&) = delete;
+  ~FormArena() {
+    for (Chunk& c : chunks_) releaseReals(c.base);
+  }
+  // W words (W at least 1) in the current chunk or a new one, CHUNK its number; null when a new
+  // chunk would pass the bound or cannot be had.
+  Real* take(std::size_t w, std::size_t& chunk) {
+    w = std::max<std::size_t>(w, 1);
+    // The current chunk starts afresh once every form in it is dropped.
+    if (!chunks_.empty() && chunks_.back().live == 0) chunks_.back().used = 0;
+    if (chunks_.empty() || chunks_.back().used + w > chunks_.back().words) {
+      // Chunks at the back with nothing in them go (a given-back one has no memory left).
+      while (!chunks_.empty() && chunks_.back().live == 0) {
+        if (chunks_.back().base != nullptr) {
+          held_ -= chunks_.back().words;
+          releaseReals(chunks_.back().base);
+        }
+        chunks_.pop_back();
+      }
+      const std::size_t words = std::min(kChunkWords, bound_ - std::min(bound_, held_));
+      if (words < w) return nullptr;
+      std::size_t capacity = 0;
+      Real* base = takeLargeArea(words, capacity);
+      if (base == nullptr) return nullptr;
+      chunks_.push_back({base, words, 0, 0});
+      held_ += words;
+    }
+    Chunk& c = chunks_.back();
+    chunk = chunks_.size() - 1;
+    Real* p = c.base + c.used;
+    c.used += w;
+    ++c.live;
+    return p;
+  }
+  // Gives back one form of chunk CHUNK; a chunk not in use any longer goes back, but for the
+  // current one, which keeps being filled.
+  void give(std::size_t chunk) {
+    Chunk& c = chunks_[chunk];
+    if (--c.live > 0 || chunk + 1 == chunks_.size()) return;
+    held_ -= c.words;
+    releaseReals(c.base);
+    c.base = nullptr;
+  }
+
+ private:
+  // Words of a chunk: 32 MiB.
+  static constexpr std::size_t kChunkWords = std::size_t{4} << 20;
+  struct Chunk {
+    Real* base;
+    std::size_t words, used, live;
+  };
+  std::vector<Chunk> chunks_;
+  std::size_t bound_, held_ = 0;
+};
+
 // The factorisation's record of the U blocks present, by block column in ascending block row,
 // and the copies of the U and V blocks it keeps in memory, in the forms its products take: one
 // real product C -= V'·U of a real N x 2N' block C, the real and imaginary parts of each
@@ -136,14 +199,14 @@ NonzeroSpan nonzeroSpan(const Real* xr, const Real* xi, Int r, Int c) {
 class FactorColumns {
  public:
   FactorColumns(Int np, std::size_t boundWords)
-      : columns_(static_cast<std::size_t>(np)), bound_(boundWords) {}
+      : columns_(static_cast<std::size_t>(np)), arena_(boundWords) {}
   struct Entry {
     Int K;
-    NonzeroSpan v, u;  // of V_KJ and U_KJ
-    std::size_t words = 0;  // of the kept forms, 0 when not kept
-    std::unique_ptr<Real[]> forms;  // the kept forms of V and U, one after the other
-    const Real* vForm() const { return forms.get(); }
-    const Real* uForm() const { return forms.get() + vWords(v); }
+    NonzeroSpan v, u;        // of V_KJ and U_KJ
+    Real* forms = nullptr;   // the kept forms of V and U, one after the other; null: not kept
+    std::size_t chunk = 0;   // of the arena, that holds them
+    const Real* vForm() const { return forms; }
+    const Real* uForm() const { return forms + vWords(v); }
   };
   // The words of the forms of a block of R rows with spans SV of V and SU of U.
   static std::size_t vWords(const NonzeroSpan& sv) {
@@ -159,22 +222,18 @@ class FactorColumns {
   bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui, Int r,
            Int c) {
     Entry& e = column(J).emplace_back(
-        Entry{K, nonzeroSpan(vr, vi, r, c), nonzeroSpan(ur, ui, r, c), 0, nullptr});
-    const std::size_t w = vWords(e.v) + uWords(r, e.u);
-    if (kept_ + w > bound_) return false;
-    kept_ += w;
-    e.words = w;
-    e.forms = std::make_unique_for_overwrite<Real[]>(std::max<std::size_t>(w, 1));
-    stackParts(vr, vi, r, e.v, e.forms.get());
-    expandParts(ur, ui, r, e.u, e.forms.get() + vWords(e.v));
+        Entry{K, nonzeroSpan(vr, vi, r, c), nonzeroSpan(ur, ui, r, c), nullptr, 0});
+    e.forms = arena_.take(vWords(e.v) + uWords(r, e.u), e.chunk);
+    if (e.forms == nullptr) return false;
+    stackParts(vr, vi, r, e.v, e.forms);
+    expandParts(ur, ui, r, e.u, e.forms + vWords(e.v));
     return true;
   }
   // Gives up the copies of column J (its step is done).
   void drop(Int J) {
     for (Entry& e : column(J)) {
-      kept_ -= e.words;
-      e.words = 0;
-      e.forms.reset();
+      if (e.forms != nullptr) arena_.give(e.chunk);
+      e.forms = nullptr;
     }
   }
   // The form of V: the 2·NR x NC block of interleaved rows of span S of the parts (R rows):
@@ -204,7 +263,7 @@ class FactorColumns {
 
  private:
   std::vector<std::vector<Entry>> columns_;
-  std::size_t bound_, kept_ = 0;
+  FormArena arena_;
 };
 
 // C -= V'·U on the spans alone: C the N x 2N' block of the update (leading dimension N, parts
