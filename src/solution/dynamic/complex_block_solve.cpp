@@ -218,11 +218,11 @@ class FactorColumns {
   // The present blocks of column J, ascending K.
   std::vector<Entry>& column(Int J) { return columns_[static_cast<std::size_t>(J - 1)]; }
   // Notes block (K, J), R x C, as present, K above every block row noted in column J so far,
-  // with the spans of V (VR, VI) and U (UR, UI); keeps their forms while they fit. Whether kept.
-  bool add(Int K, Int J, const Real* vr, const Real* vi, const Real* ur, const Real* ui, Int r,
-           Int c) {
-    Entry& e = column(J).emplace_back(
-        Entry{K, nonzeroSpan(vr, vi, r, c), nonzeroSpan(ur, ui, r, c), nullptr, 0});
+  // with the spans of V (VR, VI; span SV) and U (UR, UI); keeps their forms while they fit.
+  // Whether kept.
+  bool add(Int K, Int J, const NonzeroSpan& sv, const Real* vr, const Real* vi, const Real* ur,
+           const Real* ui, Int r, Int c) {
+    Entry& e = column(J).emplace_back(Entry{K, sv, nonzeroSpan(ur, ui, r, c), nullptr, 0});
     e.forms = arena_.take(vWords(e.v) + uWords(r, e.u), e.chunk);
     if (e.forms == nullptr) return false;
     stackParts(vr, vi, r, e.v, e.forms);
@@ -486,13 +486,15 @@ void CDEC26(Int IPAR, Int IPAI, Real EPSGLO, Real EPSLOC, Int& IPUR, Int& IPUI, 
       }
       if (present == 0 && !subtracted) continue;
       splitColumns(c, nI, nJ, W1, W2);
+      // The columns of S that hold nothing stay zero in U_IJ: only the others are solved.
+      const NonzeroSpan sv = nonzeroSpan(W1, W2, nI, nJ);
       permuteRows(W1, W2, W3, W4, ipiv, nI, nJ);
-      CSUB16(ddr, ddi, nI, nJ, W3, W4, 1, f);
+      CSUB16(ddr, ddi, nI, sv.nc, W3 + sv.c0 * nI, W4 + sv.c0 * nI, 1, f);
       if (f < 0) return fail(-1);
       if (!BlockWork::write(U, I, J, W3, W4, nI, nJ)) return fail(-1);
       // V_IJ (still in W1, W2) is read only where U_IJ is present, and from the file only when
       // it is not kept.
-      if (!BlockWork::absent(U, I, J) && !columns.add(I, J, W1, W2, W3, W4, nI, nJ) &&
+      if (!BlockWork::absent(U, I, J) && !columns.add(I, J, sv, W1, W2, W3, W4, nI, nJ) &&
           !BlockWork::write(V, I, J, W1, W2, nI, nJ))
         return fail(-1);
     }
