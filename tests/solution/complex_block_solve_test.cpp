@@ -30,6 +30,7 @@ class ComplexSupermatrixSolve : public LoadsTest {
  protected:
   void TearDown() override {
     cdec26KeptWords = nullptr;
+    csub26KeptWords = nullptr;
     LoadsTest::TearDown();
   }
   // A supermatrix of type IT, R x K in partitions of MAXSUB, holding the column-major A.
@@ -176,7 +177,8 @@ TEST_F(ComplexSupermatrixSolve, SparseBlocksAgainstZsysv) {
 // The factorisation keeps the blocks it wrote in memory for its later reads while they fit its
 // bound, and reads the others back from the file: with none kept, some (a bound of eight blocks
 // of 9 x 9, both parts of U and V) and all, the factors and the solution are the same to the
-// last bit, each against zsysv. A block-tridiagonal band with a full last block row, so that
+// last bit, each against zsysv; the substitution with none kept reads the solved blocks of X
+// back from the file too. A block-tridiagonal band with a full last block row, so that
 // some steps read kept blocks and others read blocks from the file.
 TEST_F(ComplexSupermatrixSolve, KeptBlocksReadAsTheFile) {
   const Int n = 43, m = 2;  // the last block row of 7
@@ -202,8 +204,9 @@ TEST_F(ComplexSupermatrixSolve, KeptBlocksReadAsTheFile) {
   for (const Case& c : {Case{"default bound", 0}, Case{"none kept", 1},
                         Case{"eight blocks kept", 8 * 4 * 81}}) {
     SCOPED_TRACE(c.what);
-    cdec26KeptWords = nullptr;
+    cdec26KeptWords = csub26KeptWords = nullptr;
     if (c.words > 0) cdec26KeptWords = [w = c.words == 1 ? 0 : c.words] { return w; };
+    if (c.words == 1) csub26KeptWords = [] { return std::size_t{0}; };
     const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
     ASSERT_EQ(s.ierr, 0);
     const std::vector<std::vector<Real>> got = {

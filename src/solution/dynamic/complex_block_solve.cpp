@@ -563,44 +563,83 @@ void CSUB26(Int IPBR, Int IPBI, Int IPUR, Int IPUI, Int IPDDR, Int IPDDI, Int IP
   const BlockWork bw(maxsub);
   Real *W1 = bw.w(1), *W2 = bw.w(2), *W3 = bw.w(3), *W4 = bw.w(4), *W5 = bw.w(5), *W6 = bw.w(6);
   auto n = [&](Int I) { return b.rows(I); };
+  // The blocks of X of the column partition being solved, as they are written, kept in memory
+  // while the partition's words fit a sixteenth of the large-area bound: every product then
+  // takes them from there instead of reading them back. First rows of the blocks in FIRST.
+  const std::size_t keptBound =
+      csub26KeptWords ? csub26KeptWords() : largeAreaCacheBound() / sizeof(Real) / 16;
+  std::vector<Int> first(static_cast<std::size_t>(NP) + 1, 0);
+  for (Int I = 1; I <= NP; ++I) first[std::size_t(I)] = first[std::size_t(I - 1)] + n(I);
+  std::vector<Real> xKept;
+  // Block (K, J) of X (nK x mJ): the kept copy, else read into (WR, WI); false on a failure.
+  auto xBlock = [&](Int K, Int J, Int mJ, Real* wr, Real* wi, const Real*& xr,
+                    const Real*& xi) {
+    if (!xKept.empty()) {
+      xr = xKept.data() + 2 * first[std::size_t(K - 1)] * mJ;
+      xi = xr + n(K) * mJ;
+      return true;
+    }
+    xr = wr, xi = wi;
+    return bw.read(X, K, J, wr, wi, n(K), mJ) >= 0;
+  };
+  // Writes (WR, WI) as block (I, J) of X, and into the kept copy.
+  auto writeX = [&](Int I, Int J, Int mJ, const Real* wr, const Real* wi) {
+    if (!xKept.empty()) {
+      Real* to = xKept.data() + 2 * first[std::size_t(I - 1)] * mJ;
+      std::copy(wr, wr + n(I) * mJ, to);
+      std::copy(wi, wi + n(I) * mJ, to + n(I) * mJ);
+    }
+    return BlockWork::write(X, I, J, wr, wi, n(I), mJ);
+  };
   Int f = 0;
   for (Int J = 1; J <= NCP; ++J) {
     const Int mJ = b.cols(J);
+    const auto words = static_cast<std::size_t>(2 * first[std::size_t(NP)] * mJ);
+    xKept.clear();
+    if (words <= keptBound) xKept.resize(words);
     for (Int I = 1; I <= NP; ++I) {  // forward: Y = U'⁻¹ B
       const Int nI = n(I);
       if (bw.read(B, I, J, W1, W2, nI, mJ) < 0) return fail(-1);
       for (Int K = 1; K < I; ++K) {
         if (BlockWork::absent(U, K, I)) continue;
         const Int nK = n(K);
-        if (bw.read(U, K, I, W3, W4, nK, nI) < 0 || bw.read(X, K, J, W5, W6, nK, mJ) < 0)
+        const Real *yr = nullptr, *yi = nullptr;
+        if (bw.read(U, K, I, W3, W4, nK, nI) < 0 || !xBlock(K, J, mJ, W5, W6, yr, yi))
           return fail(-1);
-        subtractProduct(true, nI, mJ, nK, W3, W4, W5, W6, W1, W2);
+        subtractProduct(true, nI, mJ, nK, W3, W4, yr, yi, W1, W2);
       }
-      if (!BlockWork::write(X, I, J, W1, W2, nI, mJ)) return fail(-1);
+      if (!writeX(I, J, mJ, W1, W2)) return fail(-1);
     }
     for (Int I = 1; I <= NP; ++I) {  // diagonal: Z = D⁻¹ Y
       const Int nI = n(I);
-      if (bw.read(DD, I, I, W1, W2, nI, nI) < 0 || bw.read(X, I, J, W5, W6, nI, mJ) < 0)
+      const Real *yr = nullptr, *yi = nullptr;
+      if (bw.read(DD, I, I, W1, W2, nI, nI) < 0 || !xBlock(I, J, mJ, W5, W6, yr, yi))
         return fail(-1);
       Int at = IPPIV + (I - 1) * maxsub;
       NCDR01(kPivotArray, at, nI, ipiv);
       if (dhsFailed()) return fail(-1);
-      permuteRows(W5, W6, W3, W4, ipiv, nI, mJ);
+      permuteRows(yr, yi, W3, W4, ipiv, nI, mJ);
       CSUB16(W1, W2, nI, mJ, W3, W4, 1, f);
       if (f < 0) return fail(-1);
-      if (!BlockWork::write(X, I, J, W3, W4, nI, mJ)) return fail(-1);
+      if (!writeX(I, J, mJ, W3, W4)) return fail(-1);
     }
     for (Int I = NP - 1; I >= 1; --I) {  // backward: X = U⁻¹ Z
       const Int nI = n(I);
-      if (bw.read(X, I, J, W1, W2, nI, mJ) < 0) return fail(-1);
+      const Real *zr = nullptr, *zi = nullptr;
+      if (!xBlock(I, J, mJ, W1, W2, zr, zi)) return fail(-1);
+      if (zr != W1) {
+        std::copy(zr, zr + nI * mJ, W1);
+        std::copy(zi, zi + nI * mJ, W2);
+      }
       for (Int K = I + 1; K <= NP; ++K) {
         if (BlockWork::absent(U, I, K)) continue;
         const Int nK = n(K);
-        if (bw.read(U, I, K, W3, W4, nI, nK) < 0 || bw.read(X, K, J, W5, W6, nK, mJ) < 0)
+        const Real *xr = nullptr, *xi = nullptr;
+        if (bw.read(U, I, K, W3, W4, nI, nK) < 0 || !xBlock(K, J, mJ, W5, W6, xr, xi))
           return fail(-1);
-        subtractProduct(false, nI, mJ, nK, W3, W4, W5, W6, W1, W2);
+        subtractProduct(false, nI, mJ, nK, W3, W4, xr, xi, W1, W2);
       }
-      if (!BlockWork::write(X, I, J, W1, W2, nI, mJ)) return fail(-1);
+      if (!writeX(I, J, mJ, W1, W2)) return fail(-1);
     }
   }
   if (trace) writeMessage(" LEAVING  SUBROUTINE CSUB26");
