@@ -1,12 +1,15 @@
 // Complex symmetric block factorisation and substitution against LAPACK's zsysv of the same
 // system: the harmonic matrix K - w²M + i(wC + G) of a spring chain of 40 freedoms for three
-// partitionings, a full matrix whose block rows sum many terms, the blocks the factorisation
+// partitionings, a full matrix whose block rows sum many terms, a sparse one whose blocks hold
+// something only inside them, the blocks the factorisation
 // keeps in memory against those it reads back, the absent U blocks of a block-diagonal matrix
 // with one far coupling, a singular pencil, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ class ComplexSupermatrixSolve : public LoadsTest {
  protected:
   void TearDown() override {
     cdec26KeptWords = nullptr;
+    csub26KeptWords = nullptr;
     LoadsTest::TearDown();
   }
   // A supermatrix of type IT, R x K in partitions of MAXSUB, holding the column-major A.
@@ -87,6 +91,25 @@ class ComplexSupermatrixSolve : public LoadsTest {
     }
     return d / s;
   }
+  // Factorises A (n x n parts AR, AI) and solves for B (n x m) in partitions of each MAXSUB,
+  // each solution against zsysv; then MORE (B and the factors stored, the solution) if given.
+  using FurtherChecks = std::function<void(Int ipbr, Int ipbi, const Solution& s)>;
+  static void solveInBlocksOf(std::initializer_list<Int> maxsubs, Int n, Int m,
+                              const std::vector<Real>& ar, const std::vector<Real>& ai,
+                              const std::vector<Real>& br, const std::vector<Real>& bi,
+                              const FurtherChecks& more = {}) {
+    const auto x = reference(n, m, ar, ai, br, bi);
+    for (Int maxsub : maxsubs) {
+      SCOPED_TRACE("MAXSUB " + std::to_string(maxsub));
+      safe.MAXSUB() = maxsub;
+      const Int ipar = store(4, n, n, ar), ipai = store(4, n, n, ai);
+      const Int ipbr = store(5, n, m, br), ipbi = store(5, n, m, bi);
+      const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
+      ASSERT_EQ(s.ierr, 0);
+      EXPECT_LE(error(values(s.ipxr, n, m), values(s.ipxi, n, m), x), 1e-12);
+      if (more) more(ipbr, ipbi, s);
+    }
+  }
   static std::vector<Real> chain(Int n, Real diag, Real off) {
     std::vector<Real> a(static_cast<std::size_t>(n * n), 0.0);
     for (Int i = 0; i < n; ++i) {
@@ -103,15 +126,7 @@ TEST_F(ComplexSupermatrixSolve, SpringChainAgainstZsysv) {
   const Real w2 = 0.7, w = std::sqrt(w2), g = 0.05 * w + 0.02;
   const auto ar = chain(n, 2.0 - w2, -1.0), ai = chain(n, 2.0 * g, -g);
   const auto br = randomValues(n * m, 1), bi = randomValues(n * m, 2);
-  const auto x = reference(n, m, ar, ai, br, bi);
-  for (Int maxsub : {40, 14, 9}) {
-    SCOPED_TRACE("MAXSUB " + std::to_string(maxsub));
-    safe.MAXSUB() = maxsub;
-    const Int ipar = store(4, n, n, ar), ipai = store(4, n, n, ai);
-    const Int ipbr = store(5, n, m, br), ipbi = store(5, n, m, bi);
-    const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
-    ASSERT_EQ(s.ierr, 0);
-    EXPECT_LE(error(values(s.ipxr, n, m), values(s.ipxi, n, m), x), 1e-12);
+  solveInBlocksOf({40, 14, 9}, n, m, ar, ai, br, bi, [&](Int ipbr, Int ipbi, const Solution& s) {
     // A second solve with the same factors: the same X; B unchanged.
     Int xr2 = 0, xi2 = 0, ierr = 9;
     CSUB26(ipbr, ipbi, s.ipur, s.ipui, s.ipddr, s.ipddi, s.ippiv, xr2, xi2, ierr);
@@ -120,7 +135,7 @@ TEST_F(ComplexSupermatrixSolve, SpringChainAgainstZsysv) {
     EXPECT_EQ(values(xi2, n, m), values(s.ipxi, n, m));
     EXPECT_EQ(values(ipbr, n, m), br);
     EXPECT_EQ(values(ipbi, n, m), bi);
-  }
+  });
 }
 
 // A full matrix of 40, so that every block row sums the terms of all block rows above it,
@@ -134,23 +149,36 @@ TEST_F(ComplexSupermatrixSolve, FullMatrixAgainstZsysv) {
       ai[std::size_t(j + i * n)] = ai[std::size_t(i + j * n)];
     }
   for (Int i = 0; i < n; ++i) ar[std::size_t(i + i * n)] += Real(n);
-  const auto br = randomValues(n * m, 5), bi = randomValues(n * m, 6);
-  const auto x = reference(n, m, ar, ai, br, bi);
-  for (Int maxsub : {9, 14}) {
-    SCOPED_TRACE("MAXSUB " + std::to_string(maxsub));
-    safe.MAXSUB() = maxsub;
-    const Int ipar = store(4, n, n, ar), ipai = store(4, n, n, ai);
-    const Int ipbr = store(5, n, m, br), ipbi = store(5, n, m, bi);
-    const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
-    ASSERT_EQ(s.ierr, 0);
-    EXPECT_LE(error(values(s.ipxr, n, m), values(s.ipxi, n, m), x), 1e-12);
+  solveInBlocksOf({9, 14}, n, m, ar, ai, randomValues(n * m, 5), randomValues(n * m, 6));
+}
+
+// A sparse matrix of 50 whose couplings lie inside the blocks, away from their edges, in blocks
+// of 9 and of 12: the updates run over the rows and columns of each block that hold something,
+// so spans that start and end inside a block must land where they belong. Against zsysv.
+TEST_F(ComplexSupermatrixSolve, SparseBlocksAgainstZsysv) {
+  const Int n = 50, m = 2;
+  const auto pick = randomValues(n * n, 11), vr = randomValues(n * n, 12),
+             vi = randomValues(n * n, 13);
+  std::vector<Real> ar(static_cast<std::size_t>(n * n), 0.0), ai(ar.size(), 0.0);
+  for (Int j = 0; j < n; ++j)
+    for (Int i = 0; i < j; ++i) {
+      const std::size_t k = std::size_t(i + j * n);
+      if (pick[k] < 0.9) continue;  // one in twenty
+      ar[k] = ar[std::size_t(j + i * n)] = vr[k];
+      ai[k] = ai[std::size_t(j + i * n)] = vi[k];
+    }
+  for (Int i = 0; i < n; ++i) {
+    ar[std::size_t(i + i * n)] = 3.0 + vr[std::size_t(i + i * n)];
+    ai[std::size_t(i + i * n)] = vi[std::size_t(i + i * n)];
   }
+  solveInBlocksOf({9, 12}, n, m, ar, ai, randomValues(n * m, 14), randomValues(n * m, 15));
 }
 
 // The factorisation keeps the blocks it wrote in memory for its later reads while they fit its
 // bound, and reads the others back from the file: with none kept, some (a bound of eight blocks
 // of 9 x 9, both parts of U and V) and all, the factors and the solution are the same to the
-// last bit, each against zsysv. A block-tridiagonal band with a full last block row, so that
+// last bit, each against zsysv; the substitution with none kept reads the solved blocks of X
+// back from the file too. A block-tridiagonal band with a full last block row, so that
 // some steps read kept blocks and others read blocks from the file.
 TEST_F(ComplexSupermatrixSolve, KeptBlocksReadAsTheFile) {
   const Int n = 43, m = 2;  // the last block row of 7
@@ -176,8 +204,9 @@ TEST_F(ComplexSupermatrixSolve, KeptBlocksReadAsTheFile) {
   for (const Case& c : {Case{"default bound", 0}, Case{"none kept", 1},
                         Case{"eight blocks kept", 8 * 4 * 81}}) {
     SCOPED_TRACE(c.what);
-    cdec26KeptWords = nullptr;
+    cdec26KeptWords = csub26KeptWords = nullptr;
     if (c.words > 0) cdec26KeptWords = [w = c.words == 1 ? 0 : c.words] { return w; };
+    if (c.words == 1) csub26KeptWords = [] { return std::size_t{0}; };
     const Solution s = factorAndSolve(ipar, ipai, ipbr, ipbi);
     ASSERT_EQ(s.ierr, 0);
     const std::vector<std::vector<Real>> got = {

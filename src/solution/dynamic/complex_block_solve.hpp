@@ -15,6 +15,9 @@ namespace pelmox {
 // The most words of the U and V blocks it wrote that CDEC26 keeps in memory for its later reads;
 // empty: largeAreaCacheBound() bytes. Tests give smaller bounds to read blocks back from the file.
 inline std::function<std::size_t()> cdec26KeptWords;
+// The most words of a column partition of X that CSUB26 keeps in memory for its own reads;
+// empty: a sixteenth of largeAreaCacheBound() bytes. Tests give 0 to read X back from the file.
+inline std::function<std::size_t()> csub26KeptWords;
 
 // Factorises A = (IPAR, IPAI) (array 41). EPSLOC the pivot tolerance of CTRI16 (0 < EPSLOC <=
 // 1), EPSGLO printed only. Out: U = (IPUR, IPUI) type 4, the factors of every P_I·D_I in
