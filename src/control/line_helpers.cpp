@@ -62,7 +62,7 @@ std::string printableText(std::string_view text) {
   return out;
 }
 
-Int nearestInt(Real value) {
+Int nearestIntRounded(Real value) {
   if (std::isnan(value)) return 0;
   constexpr Real kLimit = 9.2e18;
   if (value >= kLimit) return std::numeric_limits<Int>::max();

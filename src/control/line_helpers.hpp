@@ -35,6 +35,15 @@ void writeMessageBlanks(int n);
 
 // VALUE rounded to the nearest integer, halves away from zero; values beyond the integer
 // range (and NaN) give the nearest representable bound (0 for NaN), never undefined results.
-Int nearestInt(Real value);
+Int nearestIntRounded(Real value);
+// As nearestIntRounded; a whole number, as the integers held in record words are, converts in
+// line.
+inline Int nearestInt(Real value) {
+  if (value >= -1.0e15 && value <= 1.0e15) {
+    const auto whole = static_cast<Int>(value);
+    if (static_cast<Real>(whole) == value) return whole;
+  }
+  return nearestIntRounded(value);
+}
 
 }  // namespace pelmox

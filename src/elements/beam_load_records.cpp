@@ -403,7 +403,23 @@ void RELD03(Int IELT, Int IOPT, Int& IERR) {
   }
 }
 
-void resetFili81State() { fili81State = {}; }
+namespace {
+
+// The values last read behind an image's length word: a beam's images often lie one behind the
+// other, so that the next one is found among them without another transfer. Kept from one
+// beam's set-up call (ILC < 1) to the next: its images do not change meanwhile.
+struct ImageWindow {
+  Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
+  std::array<float, 256> values{};
+};
+ImageWindow imageWindow;
+
+}  // namespace
+
+void resetFili81State() {
+  fili81State = {};
+  imageWindow.count = 0;
+}
 
 void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
             Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
@@ -430,6 +446,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     NINTL = 0;
     NLCBEL = 0;
     s = {};
+    imageWindow.count = 0;
     // The head of the span-load block and its column count are the superelement's, read once
     // while the element loop runs; the beam's list pointer is its own.
     s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
@@ -475,8 +492,20 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   const Int file = s.IARR[5];  // header word 6
   Int ipt = std::abs(address);
   // The length word and the image behind it in one transfer where they lie in one buffer
-  // frame; else the length word alone first, as the image may end before the frame does.
-  const Int inFrame = readValuesInFrame(file, ipt, static_cast<Int>(rec.size()), rec.data());
+  // frame, or among the values read for an earlier image of the beam; else the length word
+  // alone first, as the image may end before the frame does.
+  ImageWindow& window = imageWindow;
+  Int inFrame = 0;
+  if (window.count > 0 && window.file == file && ipt >= window.first && ipt < window.first + window.count) {
+    inFrame = std::min(window.first + window.count - ipt, static_cast<Int>(rec.size()));
+  } else {
+    window.count = 0;
+    const Int n = readValuesInFrame(file, ipt, static_cast<Int>(window.values.size()), window.values.data());
+    if (n > 0) window.file = file, window.first = ipt, window.count = n;
+    inFrame = std::min(n, static_cast<Int>(rec.size()));
+  }
+  if (inFrame > 0)
+    std::copy_n(window.values.begin() + (ipt - window.first), inFrame, rec.begin());
   if (inFrame < 1) {
     MARS02(file, ipt, 1, rec.data());
     if (safe.IERR() < 0) return fail(-3);

@@ -1,8 +1,6 @@
 // Control-data words and integer record words for the element routines (see the header).
 #include "elements/control_words.hpp"
 
-#include <cmath>
-
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 
@@ -17,11 +15,6 @@ Int readControlWord(Int IA, Int IP, bool& failed) {
   const Int v = ICDR00(IA, IP);
   if (safe.IERR() < 0) failed = true;
   return v;
-}
-
-Int nearestIntegerRounded(Real V) {
-  if (!std::isfinite(V) || std::fabs(V) > 1e15) return 0;
-  return static_cast<Int>(std::llround(V));
 }
 
 }  // namespace pelmox::elements

@@ -38,11 +38,19 @@ struct KeptList {
   std::vector<Int> addresses;             // words L + 1 .. L + NLISE; empty until read
   std::vector<std::vector<Real>> records;  // by ILISE - 1: the count word, then the record
 };
+// The words last read behind a record's count word: an element's records often lie one behind
+// the other, so that the next record is found among them without another transfer. Kept only
+// while a scope is open (COUNT 0 otherwise): the records do not change meanwhile.
+struct RecordWindow {
+  Int file = 0, first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of FILE
+  std::vector<Real> words;
+};
 struct KeptRecords {
   int depth = 0;
   std::vector<KeptList> lists;  // the first `used` are the open scope's
   std::size_t used = 0;
   Int IPLOAD = 0, columns = -1;  // the column count of the table at IPLOAD (-1 not read)
+  RecordWindow window;
 };
 KeptRecords kept;
 
@@ -72,6 +80,7 @@ ElementLoadRecordScope::~ElementLoadRecordScope() {
   if (--kept.depth > 0) return;
   kept.used = 0;
   kept.IPLOAD = 0, kept.columns = -1;
+  kept.window.count = 0;
 }
 
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
@@ -151,17 +160,28 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     std::vector<Real>* record = k != nullptr ? &k->records[static_cast<std::size_t>(ILISE - 1)] : nullptr;
     Real head = 0.0;
     // The count word and the record behind it, read in one transfer where they lie in one
-    // buffer frame; the record is read on its own where it runs on.
-    static thread_local std::vector<Real> window;
-    Int inWindow = 0;
+    // buffer frame, or found among the words read for an earlier record of the element;
+    // the record is read on its own where it runs on.
+    RecordWindow& window = kept.window;
+    const Real* from = nullptr;  // the count word among the words read
+    Int inWindow = 0;            // words read from the count word on
     if (record != nullptr && !record->empty()) {
       head = (*record)[0];
     } else {
-      window.resize(static_cast<std::size_t>(std::max<Int>(NOUT, 0) + 1));
-      inWindow = readItemsInFrame(file, address, NOUT + 1, window.data());
-      if (safe.IERR() < 0) return fail(-1);
+      if (kept.depth > 0 && window.count > 0 && window.file == file && address >= window.first &&
+          address < window.first + window.count) {
+        from = window.words.data() + (address - window.first);
+        inWindow = window.first + window.count - address;
+      } else {
+        window.words.resize(static_cast<std::size_t>(std::max<Int>(NOUT, 0) + 1));
+        inWindow = readItemsInFrame(file, address, NOUT + 1, window.words.data());
+        window.count = 0;
+        if (safe.IERR() < 0) return fail(-1);
+        from = window.words.data();
+        if (kept.depth > 0) window.file = file, window.first = address, window.count = inWindow;
+      }
       if (inWindow > 0) {
-        head = window[0];
+        head = from[0];
         ++address;
       } else {
         MARD02(file, address, 1, &head);
@@ -182,7 +202,7 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       std::copy(record->begin() + 1, record->end(), BUFFER);
     } else {
       if (inWindow > nw) {
-        std::copy_n(window.begin() + 1, nw, BUFFER);
+        std::copy_n(from + 1, nw, BUFFER);
       } else {
         MARD02(file, address, nw, BUFFER);
       }

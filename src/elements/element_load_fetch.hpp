@@ -32,7 +32,8 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
 // While one is open, FILI80 keeps what it read of the copy table and the records of the
 // elements it was asked about, so that the driver, its load-kind search and the load routine
 // read each list and record once: for the calls of one element, whose tables and records do
-// not change meanwhile. Closing it forgets them.
+// not change meanwhile. A record found among the words read behind an earlier record's count
+// word is taken from them, without another transfer. Closing it forgets them.
 struct ElementLoadRecordScope {
   ElementLoadRecordScope();
   ~ElementLoadRecordScope();

@@ -71,6 +71,15 @@ class BeamSpanLoadTable : public ElementTypeFixture {
     block_ = q;
     return lcop;
   }
+  // LCOP of IMAGES, one after the other on the image file as the input's, with CASES load
+  // cases of real columns only; INPUT the images' (file, first address, words).
+  Int buildRealCases(const std::vector<std::vector<float>>& images, Int cases,
+                     std::array<Int, 3>& input, Int& ierr) {
+    input = source(images);
+    std::vector<Int> table(static_cast<std::size_t>(cases + 1), 0);
+    table[0] = cases;
+    return build(input, {0, 0, 0}, columns(table), cases, ierr);
+  }
   Int word(Int k) const { return getWord(68, block_ + k - 1); }
   // Span load JINTL of column ILC of element ISE as FILI81 returns it.
   struct Load {
@@ -138,11 +147,9 @@ TEST_F(BeamSpanLoadTable, ImagesAcrossBufferFramesAreReadAlike) {
   std::vector<std::vector<float>> images;
   for (Int c = 1; c <= kCases; ++c)
     for (Int e = 1; e <= kNse; ++e) images.push_back(image(c, e, float(100 * c + e), (c + e) % 2));
-  const auto input = source(images);
-  std::vector<Int> table(static_cast<std::size_t>(kCases + 1), 0);
-  table[0] = kCases;
+  std::array<Int, 3> input{};
   Int ierr = 9;
-  const Int lcop = build(input, {0, 0, 0}, columns(table), kCases, ierr);
+  const Int lcop = buildRealCases(images, kCases, input, ierr);
   ASSERT_EQ(ierr, 0);
   // Some image must start in one frame and end in the next (two 4-byte values a word).
   const Int perFrame = 2 * storageControl.NWR();
@@ -168,6 +175,65 @@ TEST_F(BeamSpanLoadTable, ImagesAcrossBufferFramesAreReadAlike) {
       EXPECT_EQ(served[0].ipar, served[1].ipar) << name;
       EXPECT_EQ(served[0].rint[3], Real(100 * c + e)) << name;
     }
+}
+
+// All span loads of one beam as its load routine asks for them after one set-up call: the count
+// of each column, then each load.
+std::vector<std::array<Real, 9>> beamLoads(Int lcop, Int ise, Int& ierr) {
+  std::vector<std::array<Real, 9>> loads;
+  Int nlcbel = 0, n = 0;
+  ierr = 0;
+  FILI81(ise, 0, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, n, 0, ierr);
+  for (Int ilc = 1; ierr == 0 && ilc <= nlcbel; ++ilc) {
+    Int nintl = 0;
+    FILI81(ise, ilc, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, nintl, 0, ierr);
+    for (Int j = 1; ierr == 0 && j <= nintl; ++j) {
+      std::array<Real, 9> rint{};
+      std::array<Int, 7> ipar{};
+      FILI81(ise, ilc, j, lcop, 9, 7, rint.data(), ipar.data(), nlcbel, n, 0, ierr);
+      loads.push_back(rint);
+    }
+  }
+  return loads;
+}
+
+// A beam's images lying one behind the other come from the values read behind an earlier
+// image's length word where they lie wholly among them: every load as the word-by-word reads
+// (transfers counted) give it, across frame ends too, and an image rewritten between two beams'
+// set-up calls as it now stands.
+TEST_F(BeamSpanLoadTable, ImagesOfOneBeamFromValuesReadForAnother) {
+  constexpr Int kCases = 40;
+  std::vector<std::vector<float>> images;
+  for (Int e = 1; e <= kNse; ++e)
+    for (Int c = 1; c <= kCases; ++c)
+      for (Int j = 0; j < 2; ++j) images.push_back(image(c, e, float(1000 * e + 10 * c + j)));
+  std::array<Int, 3> input{};
+  Int ierr = 9;
+  const Int lcop = buildRealCases(images, kCases, input, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(17 * kCases * 2, 2 * storageControl.NWR()) << "a beam's images span a frame's end";
+  for (Int e = 1; e <= kNse; ++e) {
+    std::vector<std::array<Real, 9>> served[2];
+    for (int way = 0; way < 2; ++way) {
+      safe.IPSWMD() = safe.IPSWCD() = way == 0 ? 0 : -1;
+      served[way] = beamLoads(lcop, e, ierr);
+      ASSERT_EQ(ierr, 0) << "element " << e << " way " << way;
+    }
+    ASSERT_EQ(served[0].size(), static_cast<std::size_t>(2 * kCases)) << "element " << e;
+    EXPECT_EQ(served[0], served[1]) << "element " << e;
+    for (Int k = 0; k < 2 * kCases; ++k)
+      EXPECT_EQ(served[0][static_cast<std::size_t>(k)][3], Real(1000 * e + 10 * (k / 2 + 1) + k % 2))
+          << "element " << e << " load " << k;
+  }
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  // Element 2's second image of case 1 rewritten after element 1's loads were read.
+  beamLoads(lcop, 1, ierr);
+  const std::vector<float> again = image(1, 2, 555.0f);
+  Int at = input[1] + 17 * (2 * kCases + 1);
+  MAWS02(kImageFile, at, static_cast<Int>(again.size()), again.data());
+  const auto loads = beamLoads(lcop, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(loads[1][3], 555.0);
 }
 
 // Images of both files for one element and load case share one list, the input file's first.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "control/line_helpers.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -128,6 +129,55 @@ TEST_F(ElementLoadFetch, RecordDeliveredWhereverItLiesAgainstTheFrames) {
     EXPECT_EQ(std::vector<Real>(f.buffer.begin(), f.buffer.begin() + 8), heat) << c.name;
     EXPECT_EQ(f.buffer[8], -7.0) << c.name << ": nothing behind the record";
   }
+}
+
+// While an element's scope is open its records, which lie one behind the other on file 1,
+// come from the words read behind an earlier record's count word wherever they lie wholly
+// among them, read afresh where they do not, and never from words read in an earlier scope.
+TEST_F(ElementLoadFetch, RecordsOfOneElementFromWordsReadForAnother) {
+  struct Fetched {
+    const char* name;
+    Int group, ilise, nout;  // NOUT + 1 words are read behind a count word at most
+    Int ilt2;
+    const std::vector<Real>* record;
+  };
+  // The records lie at a1, a1 + 13 and a1 + 29; transfers untraced and uncounted, as in a run.
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  const std::vector<std::vector<Fetched>> orders = {
+      {{"first line load, 41 words read", 46, 1, 40, 0, &lineReal},
+       {"second line load among them", 46, 2, 40, 3, &lineComplex},
+       {"temperature among them", 63, 1, 40, 0, &temperature}},
+      {{"first line load, 15 words read", 46, 1, 14, 0, &lineReal},
+       {"second line load's count among them, its words beyond", 46, 2, 40, 3, &lineComplex},
+       {"temperature beyond them", 63, 1, 40, 0, &temperature}},
+      {{"temperature first", 63, 1, 40, 0, &temperature},
+       {"complex line load before it", 46, 2, 40, 3, &lineComplex},
+       {"real line load before it", 46, 1, 12, 0, &lineReal}},
+  };
+  for (const auto& order : orders) {
+    const ElementLoadRecordScope scope;
+    for (const Fetched& c : order) {
+      const Fetch f = fetch(2, c.group, c.ilise, c.nout);
+      const auto n = static_cast<std::ptrdiff_t>(c.record->size());
+      EXPECT_EQ(f.ierr, 0) << c.name;
+      EXPECT_EQ(f.ilt1, nearestInt((*c.record)[0])) << c.name;
+      EXPECT_EQ(f.ilt2, c.ilt2) << c.name;
+      EXPECT_EQ(std::vector<Real>(f.buffer.begin(), f.buffer.begin() + n), *c.record) << c.name;
+      EXPECT_EQ(f.buffer[static_cast<std::size_t>(n)], -7.0) << c.name << ": nothing behind the record";
+    }
+  }
+  // The temperature record rewritten after a scope that read its words is read as it now stands.
+  {
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 46, 1, 40).ierr, 0);
+  }
+  std::vector<Real> heat = temperature;
+  heat.back() = 250.0;
+  Int at = ICDR00(68, 136) + 1;
+  MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
+  const ElementLoadRecordScope scope;
+  EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 250.0);
 }
 
 TEST_F(ElementLoadFetch, BeamSpanLoadKindIsAWarning) {
