@@ -20,6 +20,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "platform/format_engine.hpp"
 #include "retracking/element_forces.hpp"
 #include "retracking/stress_point_records.hpp"
 #include "shell/print_module.hpp"
@@ -49,6 +50,20 @@ void endSection(const Real* EC, const Real* T, const Real* F, const Real* ecc, R
   S[3] = -(m[0] - ez * f[1] + ey * f[2]) - sz * f[1] + sy * f[2];
   S[4] = m[1] - ex * f[2] + ez * f[0];
   S[5] = -(m[2] + ex * f[1] - ey * f[0]);
+}
+
+// A line of the force table: element, column and point in I7, a blank, X, Y, Z and the six
+// forces in 1PE11.3, then "     BEAS".
+constexpr std::size_t kForceLineWidth = 22 + 9 * 11 + 9;
+
+// Writes the coordinates XYZ of a point (left blank without COORDINATES) and its six forces EF
+// in 1PE11.3 fields into TEXT, the line from its 23rd character: one transfer of the compiled
+// format for the line writes the bytes of a transfer a number.
+void writeForceFields(const Real* xyz, const Real* ef, bool coordinates, char* text) {
+  static const Format& fields = cachedFormat("(1P,9E11.3)");
+  const FmtItem items[9] = {xyz[0], xyz[1], xyz[2], ef[0], ef[1], ef[2], ef[3], ef[4], ef[5]};
+  const std::size_t skip = coordinates ? 0 : 3;
+  fields.writeRecord({items + skip, 9 - skip}, text + 11 * skip, 11 * (9 - skip));
 }
 
 }  // namespace
@@ -296,13 +311,11 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
         head += "     Z         PX         PY         PZ    " "     MX         MY         MZ  ";
         WRLINE(std::string_view(head));
         for (int p = 0; p < 3; ++p) {
-          std::string line = seField(userNumber, 7) + seField(j, 7) + seField(p + 1, 7) + " ";
-          if (p == 1)
-            line += std::string(33, ' ');
-          else
-            for (int c = 0; c < 3; ++c) line += realField("(1PE11.3)", xyz[3 * p + c]);
-          for (int c = 0; c < 6; ++c) line += realField("(1PE11.3)", ef[6 * p + c]);
-          line += "     BEAS";
+          std::string line = seField(userNumber, 7) + seField(j, 7) + seField(p + 1, 7);
+          line.resize(kForceLineWidth, ' ');
+          // The middle point's coordinates stay blank.
+          writeForceFields(xyz + 3 * p, ef + 6 * p, p != 1, line.data() + 22);
+          line.replace(kForceLineWidth - 9, 9, "     BEAS");
           WRLINE(std::string_view(line));
         }
       }

@@ -198,6 +198,36 @@ TEST_F(BeamForces, CantileverWithATipLoad) {
   EXPECT_EQ(beas, 3);
 }
 
+// A force table line: element, column and point, X, Y, Z (blank at the middle point) and PX..MZ
+// in 1PE11.3, then BEAS; beyond the two-digit exponent a field drops the letter, and 9.99951E104
+// rounds up into the next decade.
+TEST_F(BeamForces, ForceTableLinesByteForByte) {
+  const std::string start = "     101      1      ";
+  const std::string ends[3] = {"1   0.000E+00  0.000E+00  0.000E+00", "2" + std::string(34, ' '),
+                               "3   2.000E+00  0.000E+00  0.000E+00"};
+  const struct {
+    Real P;
+    const char* pz;
+    const char* my[3];
+  } cases[] = {{3.0, "  3.000E+00", {"  6.000E+00", "  3.000E+00", "  0.000E+00"}},
+               {-9.99951e104, " -1.000+105", {" -2.000+105", " -1.000+105", "  0.000E+00"}}};
+  for (const auto& c : cases) {
+    resetPrec74Capture();
+    std::vector<Real> col(12, 0.0);
+    col[2] = -c.P, col[4] = c.P * kL, col[8] = c.P;
+    prepare({col}, 0, {7, 0});
+    ASSERT_EQ(run(0, 2), 0);
+    std::vector<std::string> beas;
+    for (const auto& l : printLines())
+      if (l.find("BEAS") != std::string::npos) beas.push_back(l);
+    ASSERT_GE(beas.size(), 3u);
+    for (int p = 0; p < 3; ++p)
+      EXPECT_EQ(beas[beas.size() - 3 + p], start + ends[p] + "  0.000E+00  0.000E+00" + c.pz +
+                                               "  0.000E+00" + c.my[p] + "  0.000E+00     BEAS")
+          << c.P << " point " << p + 1;
+  }
+}
+
 TEST_F(BeamForces, ClampedBeamUnderAUniformLoadWithItsFactor) {
   const Real q = 4.0;
   for (Real factor : {1.0, -0.5}) {
