@@ -29,7 +29,11 @@ bool loadSumsKeepable() {
 }
 
 Real* keptLoadSums(Int file, Int address, Int words, Int at, Int nw) {
-  if (!loadSumsKeepable()) return nullptr;
+  if (!loadSumsKeepable()) {
+    // Transfers traced or counted from now on: what is kept goes to the file first.
+    if (safe.IERR() >= 0) writeBackLoadSums();
+    return nullptr;
+  }
   const bool same = kept.file == file && kept.address == address &&
                     static_cast<Int>(kept.words.size()) == words;
   if (!same) {

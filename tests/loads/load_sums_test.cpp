@@ -255,17 +255,16 @@ TEST_F(LoadSums, KeptSumsAreTheWordsWrittenElementByElement) {
   safe.IERR() = 0;
   EXPECT_TRUE(sameWords(allSums(), twice)) << "written back after a failure";
 
-  // With the matrix-data transfers traced nothing is kept: each element writes its own sums.
+  // With the matrix-data transfers traced nothing is kept: what was kept is written first and
+  // each element then writes its own sums.
   clearSums();
   {
     const LoadSumsKeepScope keep;
+    sumAll();
     safe.IPSWMD() = 1;
-    Int ierr = 9;
-    const Element& el = elements[0];
-    PSUM80(IELT, file, el.address, kCases, 3, el.nodes, el.x, el.y, el.z, ierr);
+    sumAll();
     safe.IPSWMD() = 0;
-    ASSERT_EQ(ierr, 0);
-    EXPECT_NE(sums(1)[0], 0.0);
+    EXPECT_TRUE(sameWords(allSums(), twice)) << "on the file before the scope's end";
   }
 }
 
