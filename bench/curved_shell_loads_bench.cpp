@@ -27,6 +27,7 @@
 #include "matrix/incore_to_supermatrix.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_matrices.hpp"
+#include "loads/kept_load_sums.hpp"
 
 namespace pelmox::bench {
 namespace {
@@ -98,10 +99,12 @@ void CurvedShellElementLoads(benchmark::State& state) {
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
     // The element loop stores the matrices of its elements under a write batch, keeps the
-    // freedom counts of the nodes it places vectors on and the superelement's words.
+    // freedom counts of the nodes it places vectors on and the superelement's words, and adds to
+    // the load sums kept in memory, written back after the last element.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
     const LoopLookupCacheScope repeatedLookups;
+    const LoadSumsKeepScope loadSums;
     for (Int b = 0; b < kElements; ++b) {
       Int nodes[8];
       for (Int k = 0; k < kNodes; ++k) nodes[k] = kNodes * b + k + 1;

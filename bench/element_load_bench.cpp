@@ -23,6 +23,7 @@
 #include "elements/beam_load_records.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
@@ -117,10 +118,12 @@ void BeamElementLoads(benchmark::State& state) {
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kBeams + 1);
     // The element loop stores the matrices of its elements under a write batch, keeps the
-    // freedom counts of the nodes it places vectors on and the superelement's words.
+    // freedom counts of the nodes it places vectors on and the superelement's words, and adds to
+    // the load sums kept in memory, written back after the last element.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
     const LoopLookupCacheScope repeatedLookups;
+    const LoadSumsKeepScope loadSums;
     for (Int b = 0; b < kBeams; ++b) {
       Int ierr = 0;
       ELBE81(1, b + 1, 1, 2, nodes, &model.xyz[static_cast<std::size_t>(6 * b)], kEc,

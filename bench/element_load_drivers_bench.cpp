@@ -19,6 +19,7 @@
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/truss.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
@@ -110,10 +111,12 @@ void runDriver(benchmark::State& state, bool fake) {
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kTrusses + 1);
     // The element loop stores the matrices of its elements under a write batch, keeps the
-    // freedom counts of the nodes it places vectors on and the superelement's words.
+    // freedom counts of the nodes it places vectors on and the superelement's words, and adds to
+    // the load sums kept in memory, written back after the last element.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
     const LoopLookupCacheScope repeatedLookups;
+    const LoadSumsKeepScope loadSums;
     for (Int b = 0; b < kTrusses; ++b) {
       const Int nodes[2] = {b + 1, b + 2};
       Int ierr = 0;

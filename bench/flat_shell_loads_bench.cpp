@@ -24,6 +24,7 @@
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/zorvu/flat_quad_shell_loads.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 
 namespace pelmox::bench {
@@ -74,10 +75,12 @@ void FlatShellElementLoads(benchmark::State& state) {
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
     // The element loop stores the matrices of its elements under a write batch, keeps the
-    // freedom counts of the nodes it places vectors on and the superelement's words.
+    // freedom counts of the nodes it places vectors on and the superelement's words, and adds to
+    // the load sums kept in memory, written back after the last element.
     const InCoreWriteBatchScope batch;
     const FreedomCountScope freedomCounts;
     const LoopLookupCacheScope repeatedLookups;
+    const LoadSumsKeepScope loadSums;
     for (Int b = 0; b < kElements; ++b) {
       const Int nodes[4] = {2 * b + 1, 2 * b + 3, 2 * b + 4, 2 * b + 2};
       Int ierr = 0;

@@ -26,6 +26,7 @@
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
@@ -197,11 +198,14 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   }
 
   // The load-sum place, the beam's axes and the load matrix.
-  Int sumFile = 0, sumAt = 0;
+  Int sumFile = 0, sumAt = 0, sumWords = 0;
   if (s.p67 > 0) {
     sumFile = loopConstantWord(67, s.p67 + 3);
     sumAt = loopConstantWord(67, s.p67 + 4);
+    // The sums' length serves only to keep them in memory for the element loop.
+    if (loadSumsKeepable()) sumWords = loopConstantWord(67, s.p67 + 5);
   }
+  const Int sumBase = sumAt;
   const Real* X = EC + 2;
   const Real* Y = EC + 5;
   const Real* Z = EC + 8;
@@ -316,14 +320,17 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       if (safe.IERR() < 0) return fail(-1);
     }
     // The block's columns in the load sums: forces, moments at the nodes, moments about the
-    // global axes.
+    // global axes; the sums kept for the element loop are added to in place, else read and
+    // written here.
     if (sumAt > 0) {
+      Real* kept = keptLoadSums(sumFile, sumBase, sumWords, sumAt, kSums * NLB);
+      Real* total = kept != nullptr ? kept : sums;
       Int ip = sumAt;
-      MARD02(sumFile, ip, kSums * NLB, sums);
+      if (kept == nullptr) MARD02(sumFile, ip, kSums * NLB, total);
       if (safe.IERR() < 0) return fail(-1);
-      if (trace > 5) PRRM30(sums, kSums, NLB, " INPUT LOAD SUM FOR EL. NO.", ISE);
+      if (trace > 5) PRRM30(total, kSums, NLB, " INPUT LOAD SUM FOR EL. NO.", ISE);
       for (Int c = 0; c < NLB; ++c) {
-        Real* S = sums + kSums * c;
+        Real* S = total + kSums * c;
         for (int k = 0; k < 2; ++k) {
           const Real* F = RS + kRows * c + 6 * k;
           const Real x = XYZ[3 * k], y = XYZ[3 * k + 1], z = XYZ[3 * k + 2];
@@ -336,9 +343,9 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
           S[8] += F[1] * x - F[0] * y + F[5];
         }
       }
-      if (trace > 5) PRRM30(sums, kSums, NLB, " OUTPUT LOAD SUM FOR EL. NO.", ISE);
+      if (trace > 5) PRRM30(total, kSums, NLB, " OUTPUT LOAD SUM FOR EL. NO.", ISE);
       ip = sumAt;
-      MAWT02(sumFile, ip, kSums * NLB, sums);
+      if (kept == nullptr) MAWT02(sumFile, ip, kSums * NLB, total);
       if (safe.IERR() < 0) return fail(-1);
       sumAt += kSums * NLB;
     }

@@ -31,6 +31,7 @@
 #include "elements/solid_elements.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/element_load_records.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 #include "shell/print_module.hpp"
 
@@ -281,6 +282,9 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   // latest; what reads or releases one of them in the loop (the inertia loads, RESM03) has the
   // runs written first.
   const InCoreWriteBatchScope storedMatrices;
+  // The elements add their loads to the superelement's load sums kept in memory, written back
+  // after the last element (and on every exit).
+  const LoadSumsKeepScope loadSums;
   // The two groups are read once from end to end: in windows long enough (with the default
   // DIRTRA of 16,000 words) to be read past the buffer frames, which keep the control data.
   constexpr Int kRecordWindow = 32768;
@@ -372,7 +376,7 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
     if (flag < 0) return fail(-2);
   }
 
-  if (!flushInCoreWrites()) return fail(-1);
+  if (!flushInCoreWrites() || !writeBackLoadSums()) return fail(-1);
   if (index > 0) {
     RECD03(74, index, NSE);
     const Int zero = 0;

@@ -18,6 +18,7 @@
 #include "datahandling/work_arrays.hpp"
 #include "elements/control_words.hpp"
 #include "elements/matrix_trace_prints.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "loads/load_record_walk.hpp"
 #include "matrix/dense_matrix_print.hpp"
 #include "matrix/supermatrix_control.hpp"
@@ -284,17 +285,20 @@ void MATR80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
               const Int code = codes[static_cast<std::size_t>(r)];
               if (code >= 1 && code <= 6) F[code - 1] += v[r];
             }
-            std::array<Real, 9> s{};
+            std::array<Real, 9> copy{};
             Int sp = sums[1] + 9 * (column - 1);
             if (9 * column > sums[2]) return fail(-1, none);
-            MARD02(sums[0], sp, 9, s.data());
+            // The sums kept for the element loop are added to in place.
+            Real* kept = keptLoadSums(sums[0], sums[1], sums[2], sp, 9);
+            Real* s = kept != nullptr ? kept : copy.data();
+            if (kept == nullptr) MARD02(sums[0], sp, 9, s);
             const Real X = xyz[2], Y = xyz[3], Z = xyz[4];
-            for (int q = 0; q < 6; ++q) s[static_cast<std::size_t>(q)] += F[q];
+            for (int q = 0; q < 6; ++q) s[q] += F[q];
             s[6] += F[3] + Y * F[2] - Z * F[1];
             s[7] += F[4] + Z * F[0] - X * F[2];
             s[8] += F[5] + X * F[1] - Y * F[0];
             sp = sums[1] + 9 * (column - 1);
-            MAWT02(sums[0], sp, 9, s.data());
+            if (kept == nullptr) MAWT02(sums[0], sp, 9, s);
             if (safe.IERR() < 0) return fail(-1, none);
           }
         }

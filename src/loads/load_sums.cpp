@@ -1,7 +1,8 @@
 // Load sums of a superelement (see the header). The sums of a column are read, updated and
 // written back nine words at a time through the data handling system's buffers; an element's
 // vectors (PSUM80) add into the sums of all its columns at once, read and written in one
-// transfer each, with the freedom codes of its nodes read once for all columns.
+// transfer each (in place in the sums kept while the element loop runs), with the freedom
+// codes of its nodes read once for all columns.
 #include "loads/load_sums.hpp"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "loads/load_records.hpp"
 #include "shell/print_module.hpp"
 
@@ -98,6 +100,8 @@ void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z) {
 
 void ALSU80(Int IELT, Int& IERR) {
   IERR = 0;
+  // The routines that read or write the sums themselves find the kept sums on the file.
+  writeBackLoadSums();
   loadEntry("ALSU80", IELT, 4, 4);
   SuperelementWords se;
   Int ipmgla = 0;
@@ -133,6 +137,7 @@ void ALSU80(Int IELT, Int& IERR) {
 
 void NSUM81(Int IELT, Int& IERR) {
   IERR = 0;
+  writeBackLoadSums();
   loadEntry("NSUM81", IELT, 2, 2);
   SuperelementWords se;
   GroupEntry loads, coords, sums;
@@ -269,10 +274,17 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     }
   }
   if (summed >= 1 && IERR == 0) {
-    sumsOfCases.resize(static_cast<std::size_t>(9 * summed));
-    if (!readRealWords(sums.file, sums.address, 9 * summed, sumsOfCases.data())) IERR = -1;
+    // The sums kept for the element loop are added to in place; otherwise they are read and
+    // written back here.
+    Real* kept = keptLoadSums(sums.file, sums.address, sums.words, sums.address, 9 * summed);
+    Real* total = kept;
+    if (kept == nullptr) {
+      sumsOfCases.resize(static_cast<std::size_t>(9 * summed));
+      total = sumsOfCases.data();
+      if (!readRealWords(sums.file, sums.address, 9 * summed, total)) IERR = -1;
+    }
     for (Int l = 1; IERR == 0 && l <= summed; ++l) {
-      Real* s = &sumsOfCases[static_cast<std::size_t>(9 * (l - 1))];
+      Real* s = total + 9 * (l - 1);
       Int at = (l - 1) * length;
       for (Int i = 0; i < NNOD; ++i) {
         const Int nf = freedoms[static_cast<std::size_t>(i)];
@@ -283,7 +295,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       }
     }
     Int ip = sums.address;
-    if (IERR == 0) MAWT02(sums.file, ip, 9 * summed, sumsOfCases.data());
+    if (IERR == 0 && kept == nullptr) MAWT02(sums.file, ip, 9 * summed, total);
     if (safe.IERR() < 0) IERR = -1;
   }
   if (IERR == 0 && summed < NLV) IERR = -1;
@@ -297,6 +309,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
 
 void PLSU80(Int IELT, Int IOPT, Int& IERR) {
   IERR = 0;
+  writeBackLoadSums();
   const bool trace = safe.IPSW08() > 3;
   loadTrace(trace, true, "PLSU80");
   if (trace) writeMessage("     IELT =" + intField(IELT, 6) + " IOPT =" + intField(IOPT, 3));

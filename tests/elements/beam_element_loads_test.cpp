@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "elements/beam_element_loads.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/element_warnings.hpp"
+#include "loads/kept_load_sums.hpp"
 #include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 
@@ -60,6 +62,7 @@ class BeamElementLoads : public ElementTypeFixture {
     std::vector<Int> dir(33, 0);
     dir[3] = 2;
     dir[4] = sums_;
+    dir[5] = 9 * nlc;
     setControlArray(kSe, 67, dir);
     putWord(58, 31, kScratch);
     // LCOP: six group pointers; BEISTE by hand, BELOAD1 through LCOP81.
@@ -243,7 +246,8 @@ TEST_F(BeamElementLoads, TemperaturesGiveAxialStrainVectors) {
 // the allocation trace on (IPSWAL 1) the description is made first and each block written as it
 // is done. Under the element loop's write batch and with its transfer switches, both ways leave
 // the same words: the entry's pointer, the description, the address words, the blocks, the load
-// sums and the next free words of arrays 41, 42 and the matrix file.
+// sums (kept in memory for the loop and written back at its end in the first way) and the next
+// free words of arrays 41, 42 and the matrix file.
 TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
   struct Stored {
     Int ip41 = 0, next41 = 0, next42 = 0, nextData = 0;
@@ -258,7 +262,11 @@ TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
     safe.IPSWAL() = ipswal;
     {
       const InCoreWriteBatchScope batch;
+      std::optional<LoadSumsKeepScope> keep;
+      if (ipswal == 0) keep.emplace();
       EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
+      if (ipswal == 0)
+        EXPECT_EQ(loadSums(100), std::vector<Real>(900, 0.0)) << "kept until the loop ends";
     }
     safe.IPSWAL() = -1;
     Stored s;

@@ -1,7 +1,11 @@
 // Load sums: reservation, node loads and element load vectors summed against hand-calculated
-// forces and moments about the origin, and the print of the sums with its REAL/IMAG rows and
-// the suppression of zero rows.
+// forces and moments about the origin, the print of the sums with its REAL/IMAG rows and the
+// suppression of zero rows, and the sums kept in memory for an element loop.
 #include "loads/load_sums.hpp"
+
+#include <cstring>
+
+#include "loads/kept_load_sums.hpp"
 #include "loads/loads_fixture.hpp"
 
 namespace pelmox::testing {
@@ -158,6 +162,110 @@ TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(sums(1), (std::vector<Real>{2, 6, 0, 4, 0, 8, 4, 2, 14})) << "added to the stored sums";
   EXPECT_EQ(sums(2), (std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 1, 0})) << "left as it was";
+}
+
+// Element vectors summed while the sums are kept give the very words that element-by-element
+// writing gives (values of mixed magnitude, so that another order of additions would show), the
+// file holds the old sums until the write-back, and the write-back happens at the scope's end
+// even after a data-handling failure, which it leaves reported.
+TEST_F(LoadSums, KeptSumsAreTheWordsWrittenElementByElement) {
+  constexpr Int kCases = 3, kElements = 5, kLength = 3 + 6 + 3;
+  prepare({3, 6, 3, 6}, kCases);
+  Int file = ICDR00(58, 4);
+  // Element e has nodes (e % 4 + 1, ...) and kCases vectors of kLength words.
+  struct Element {
+    Int nodes[3];
+    Real x[3], y[3], z[3];
+    Int address;
+  };
+  std::vector<Element> elements;
+  for (Int e = 0; e < kElements; ++e) {
+    Element el{{1, 2, 3}, {}, {}, {}, 0};
+    std::vector<Real> v(static_cast<std::size_t>(kCases * kLength));
+    for (std::size_t k = 0; k < v.size(); ++k)
+      v[k] = (k % 3 == 0 ? 1.0e16 : 0.1) * Real(k + 1) * Real(e % 2 == 0 ? 1 : -1) / 3.0;
+    for (int i = 0; i < 3; ++i) {
+      el.x[i] = 0.3 * Real(e + i), el.y[i] = 1.7 - Real(i), el.z[i] = 1.0e-3 * Real(e * i);
+    }
+    el.address = IAMD03(file, kCases * kLength);
+    Int ip = el.address;
+    MAWT02(file, ip, kCases * kLength, v.data());
+    elements.push_back(el);
+  }
+  auto sumAll = [&]() {
+    for (const Element& el : elements) {
+      Int ierr = 9;
+      PSUM80(IELT, file, el.address, kCases, 3, el.nodes, el.x, el.y, el.z, ierr);
+      ASSERT_EQ(ierr, 0);
+    }
+  };
+  auto allSums = [&]() {
+    std::vector<Real> all;
+    for (Int c = 1; c <= kCases; ++c) {
+      const auto s = sums(c);
+      all.insert(all.end(), s.begin(), s.end());
+    }
+    return all;
+  };
+  auto sameWords = [](const std::vector<Real>& a, const std::vector<Real>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Real)) == 0;
+  };
+  const Int ipmgla = slot(67);
+  const Int sumsFile = ICDR00(67, ipmgla + 3), sumsAt = ICDR00(67, ipmgla + 4);
+  auto clearSums = [&]() {
+    Int ip = sumsAt;
+    MDAC02(sumsFile, ip, 9 * kCases, 0.0);
+  };
+  sumAll();
+  const std::vector<Real> byElement = allSums();
+  ASSERT_NE(byElement[0], 0.0);
+  sumAll();
+  const std::vector<Real> twice = allSums();
+
+  clearSums();
+  {
+    const LoadSumsKeepScope keep;
+    sumAll();
+    EXPECT_TRUE(sameWords(allSums(), std::vector<Real>(9 * kCases, 0.0))) << "not written yet";
+  }
+  EXPECT_TRUE(sameWords(allSums(), byElement)) << "written back at the scope's end";
+
+  // PLSU80 (as every routine reading the sums itself) finds the kept sums on the file.
+  clearSums();
+  {
+    const LoadSumsKeepScope keep;
+    sumAll();
+    Int ierr = 9;
+    PLSU80(IELT, 1, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_TRUE(sameWords(allSums(), byElement));
+    sumAll();  // kept again, from the written sums
+  }
+  EXPECT_TRUE(sameWords(allSums(), twice));
+  clearSums();
+  {
+    const LoadSumsKeepScope keep;
+    sumAll();
+    sumAll();
+    // A failure of the data handling system: the sums of the elements summed before it still
+    // reach the file, and the flag stays as it was.
+    safe.IERR() = -7;
+  }
+  EXPECT_EQ(safe.IERR(), -7);
+  safe.IERR() = 0;
+  EXPECT_TRUE(sameWords(allSums(), twice)) << "written back after a failure";
+
+  // With the matrix-data transfers traced nothing is kept: what was kept is written first and
+  // each element then writes its own sums.
+  clearSums();
+  {
+    const LoadSumsKeepScope keep;
+    sumAll();
+    safe.IPSWMD() = 1;
+    sumAll();
+    safe.IPSWMD() = 0;
+    EXPECT_TRUE(sameWords(allSums(), twice)) << "on the file before the scope's end";
+  }
 }
 
 }  // namespace
