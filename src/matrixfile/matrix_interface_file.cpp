@@ -40,6 +40,8 @@ constexpr Int kFilesArray = 58, kFileWord = 29;
 constexpr Int kRecordDirectoryArray = 57, kDateDirectoryWord = 7;
 constexpr Int kDateBufferWords = 410;
 constexpr Int4 kSequentialUnit = 3;
+// Statuses of the record layer after a failed write of a formatted or an unformatted file.
+constexpr Int kFormattedWriteError = -7316, kUnformattedWriteError = -7317;
 
 std::string_view form() { return trimmedRight(fnames.matrixKind); }
 bool sequentialForm() { return form() == "FORMATTED" || form() == "UNFORMATTED"; }
@@ -109,9 +111,9 @@ std::vector<Int> workingFileGroups() {
 }
 
 // Whether GROUPS are the working file's last data groups, in their order, each still without
-// records, with three references, a table that holds its limits, and read with the third
-// reference fastest and then the second: the copy would then give their records last, in the
-// order of their second and third references.
+// records, of single-precision records with three references (type code 103), with a table that
+// holds its limits, and read with the third reference fastest and then the second: the copy
+// would then give their records last, in the order of their second and third references.
 bool straightGroupsLast(std::span<const StraightGroup> GROUPS) {
   const std::vector<Int> groups = workingFileGroups();
   if (GROUPS.empty() || groups.size() < GROUPS.size()) return false;
@@ -123,7 +125,7 @@ bool straightGroupsLast(std::span<const StraightGroup> GROUPS) {
     const bool fits = W(4) >= limits[0] && W(15) >= limits[1] && W(16) >= limits[2] &&
                       std::ranges::min(limits) >= 1;
     if (!sameName(recordLayer.name(entryOf(IDGR)), GROUPS[g].name) || W(3) != 0 || W(13) != 0 || W(14) != 0 ||
-        W(7) % 100 != 3 || !fits || W(9) == 2 || W(9) == 3)
+        W(7) != 103 || !fits || W(9) == 2 || W(9) == 3)
       return false;
   }
   return true;
@@ -400,7 +402,7 @@ bool beginStraightRecords(std::span<const StraightGroup> GROUPS) {
   // sequential write makes its record the last), and MFIN68 closes the content again behind
   // them.
   if (backspaceUnit(kSequentialUnit) != 0) {
-    state.straightCopyStatus = form() == "FORMATTED" ? -7316 : -7317;
+    state.straightCopyStatus = form() == "FORMATTED" ? kFormattedWriteError : kUnformattedWriteError;
     workingFileBoth();
     return false;
   }
