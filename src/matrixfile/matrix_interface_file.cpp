@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "control/element_control_data.hpp"
@@ -21,6 +22,7 @@
 #include "matrixfile/matrix_reports.hpp"
 #include "results/direct_records.hpp"
 #include "results/record_layer_state.hpp"
+#include "results/status_texts.hpp"
 #include "shell/text_packing.hpp"
 #include "platform/units.hpp"
 #include "results/record_access.hpp"
@@ -38,6 +40,8 @@ constexpr Int kFilesArray = 58, kFileWord = 29;
 constexpr Int kRecordDirectoryArray = 57, kDateDirectoryWord = 7;
 constexpr Int kDateBufferWords = 410;
 constexpr Int4 kSequentialUnit = 3;
+// Statuses of the record layer after a failed write of a formatted or an unformatted file.
+constexpr Int kFormattedWriteError = -7316, kUnformattedWriteError = -7317;
 
 std::string_view form() { return trimmedRight(fnames.matrixKind); }
 bool sequentialForm() { return form() == "FORMATTED" || form() == "UNFORMATTED"; }
@@ -95,6 +99,48 @@ Int select(Int in, std::string_view cin, Int out, std::string_view cout) {
   return st;
 }
 
+// The directory entries (IDGR) of the working file's data groups, in the directory's order: the
+// order in which the whole-file copy goes through them.
+std::vector<Int> workingFileGroups() {
+  std::vector<Int> groups;
+  for (Int k = 1; k <= recordLayer.directoryCount; ++k) {
+    const Int IDGR = idgrOf(k);
+    if (!blankText(recordLayer.name(k)) && recordLayer.word(IDGR, 6) == kMatrixInterfaceFile) groups.push_back(IDGR);
+  }
+  return groups;
+}
+
+// Whether GROUPS are the working file's last data groups, in their order, each still without
+// records, of single-precision records with three references (type code 103), with a table that
+// holds its limits, and read with the third reference fastest and then the second: the copy
+// would then give their records last, in the order of their second and third references.
+bool straightGroupsLast(std::span<const StraightGroup> GROUPS) {
+  const std::vector<Int> groups = workingFileGroups();
+  if (GROUPS.empty() || groups.size() < GROUPS.size()) return false;
+  const std::size_t first = groups.size() - GROUPS.size();
+  for (std::size_t g = 0; g < GROUPS.size(); ++g) {
+    const Int IDGR = groups[first + g];
+    auto W = [&](Int n) { return recordLayer.word(IDGR, n); };
+    const std::array<Int, 3>& limits = GROUPS[g].limits;
+    const bool fits = W(4) >= limits[0] && W(15) >= limits[1] && W(16) >= limits[2] &&
+                      std::ranges::min(limits) >= 1;
+    if (!sameName(recordLayer.name(entryOf(IDGR)), GROUPS[g].name) || W(3) != 0 || W(13) != 0 || W(14) != 0 ||
+        W(7) != 103 || !fits || W(9) == 2 || W(9) == 3)
+      return false;
+  }
+  return true;
+}
+
+// The record with which the whole-file copy ends a sequential file ("IEND" 1.0); its status,
+// a failure reported as the copy's.
+Int closeCopiedContent() {
+  std::array<Real4, 4> rec = {1.0f, 0.0f, 0.0f, 0.0f};
+  Int nrec = 4, st = 0;
+  PRES73_R("IEND", 4, rec.data(), nrec, st);
+  if (st < 0) printLayerErrorReturn("MRES73", st);
+  return st;
+}
+
 }  // namespace
 
 void resetMatrixInterfaceFileState() { matrixInterfaceFileState = MatrixInterfaceFileState{}; }
@@ -130,6 +176,8 @@ void MINI68(Int IELT, std::string_view CSTAT, Int& IERR) {
   const bool newFile = isNew(CSTAT);
   matrixInterfaceFileState.cycleName.clear();
   matrixInterfaceFileState.cycleStatus = newFile ? "NEW" : "OLD";
+  matrixInterfaceFileState.straight = false;
+  matrixInterfaceFileState.straightCopyStatus = 0;
   closeWorkingFile();
   const Int prec = 1;
   MDPR00(1, &file, &prec);
@@ -324,7 +372,57 @@ void DATE68(Int IELT, Int& IERR) {
   leave();
 }
 
+bool beginStraightRecords(std::span<const StraightGroup> GROUPS) {
+  MatrixInterfaceFileState& state = matrixInterfaceFileState;
+  const Int file = kMatrixInterfaceFile;
+  if (state.straight || state.cycleStatus != "NEW" || !state.workingFileOpen || !sequentialForm() ||
+      !sequentialOpen() || outputForm() != "KELDAT" || outputFile() != file || inputForm() != "KELDAT" ||
+      inputFile() != file)
+    return false;
+  // The traces of the record layer and of the transfers would show the other way of writing.
+  if (recordLayer.printSwitch > 0 || safe.IPSWMD() != 0 || safe.IPSWCD() != 0) return false;
+  if (!straightGroupsLast(GROUPS)) return false;
+  auto workingFileBoth = [&] {
+    Int in = file, out = file;
+    select(in, "KELDAT", out, "KELDAT");
+  };
+  Int in = file, out = kSequentialUnit;
+  if (select(in, "KELDAT", out, form()) != 0) {
+    workingFileBoth();
+    return false;
+  }
+  Int st = 0;
+  MRES73(0, st);
+  if (st != 0 && st != kEndOfSuperelement) {
+    state.straightCopyStatus = st;
+    workingFileBoth();
+    return false;
+  }
+  // The copy ends the file with its closing record: the straight records take its place (a
+  // sequential write makes its record the last), and MFIN68 closes the content again behind
+  // them.
+  if (backspaceUnit(kSequentialUnit) != 0) {
+    state.straightCopyStatus = form() == "FORMATTED" ? kFormattedWriteError : kUnformattedWriteError;
+    workingFileBoth();
+    return false;
+  }
+  state.straight = true;
+  return true;
+}
+
+Int writeStraightDefinition(std::string_view NAME, const std::array<Int, 3>& EXTENTS) {
+  for (const Int IDGR : workingFileGroups()) {
+    if (!sameName(recordLayer.name(entryOf(IDGR)), NAME)) continue;
+    Int st = 0;
+    PTAB73(NAME, EXTENTS.data(), recordLayer.word(IDGR, 7), st);
+    return st;
+  }
+  return -kNoPointerTable;
+}
+
 void abandonMatrixInterfaceFile() {
+  matrixInterfaceFileState.straight = false;
+  matrixInterfaceFileState.straightCopyStatus = 0;
   matrixInterfaceFileState.cycleStatus.clear();
   closeWorkingFile();
   Int st = 0;
@@ -365,6 +463,10 @@ void MFIN68(std::string_view CSTAT, Int& IERR) {
   // A box of this close reports without closing again.
   matrixInterfaceFileState.closing = true;
   matrixInterfaceFileState.cycleStatus.clear();
+  // Where the straight records of the cycle went: behind the content copied when they began,
+  // or nowhere, the copy having failed.
+  const bool straight = std::exchange(matrixInterfaceFileState.straight, false);
+  const Int copyStatus = std::exchange(matrixInterfaceFileState.straightCopyStatus, 0);
   struct ClosingDone {
     ~ClosingDone() { matrixInterfaceFileState.closing = false; }
   } closingDone;
@@ -380,11 +482,13 @@ void MFIN68(std::string_view CSTAT, Int& IERR) {
     Int st = 0;
     if (isNew(CSTAT)) {
       Int in = file, out = kSequentialUnit;
-      if (select(in, "KELDAT", out, kind) != 0) {
+      if (!straight && copyStatus == 0 && select(in, "KELDAT", out, kind) != 0) {
         IERR = -2;
       } else {
-        MRES73(0, st);
-        if (st != 0 && st != 7302)
+        if (straight) st = closeCopiedContent();
+        else if (copyStatus != 0) st = copyStatus;
+        else MRES73(0, st);
+        if (st != 0 && st != kEndOfSuperelement)
           return boxed("MRES73", "NOT ABLE TO MOVE CONTENT OF SCRATCH DIRECT ACCESS FILE",
                        "TO SEQUENTIAL 'MATRIX INTERFACE FILE'.", st);
         std::array<Real4, 4> end = {2.0f, 0.0f, 0.0f, 0.0f};

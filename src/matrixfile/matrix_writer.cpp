@@ -3,6 +3,11 @@
 // and go out as records of at most 405 values; only the element record can outgrow the record
 // buffer, and it is then written in pieces. The blocks of one node row are read beforehand as
 // strips of at most 20 x 4096 values, a bound that does not grow with the superelement.
+// On a sequential file the node-pair and load records go to the file straight when the file
+// allows it (beginStraightRecords), instead of through the working file and its copy: each
+// group's definition record first, with the extents found by looking for the last column and
+// the last row that hold a record, then the records in the order the copy would give them (the
+// loads node by node, each node's load cases in turn).
 #include "matrixfile/matrix_writer.hpp"
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/submatrix_read_cache.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "matrixfile/matrix_interface_file.hpp"
 #include "matrixfile/matrix_lookup.hpp"
 #include "matrixfile/matrix_reports.hpp"
 #include "model/record_directory.hpp"
@@ -111,29 +117,24 @@ Int matrixStorageCode(Int TMAX, bool LOAD) {
   return LOAD && code == 3 ? 0 : code;
 }
 
-void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int I, Int J, Int IL,
-            Int JL, Int KTYPE, const Int* MSTOR, Int KMAT, Real4* REC, Int& IERD) {
-  if (safe.IPSW08() > 2) writeMessage(" ENTERING SUBROUTINE MIFW88");
-  IERD = 0;
-  safe.IERR() = 0;
-  auto outputParameters = [&] {
-    writeMessage("     WITH OUTPUT PARAMETERS:");
-    writeMessage("     NNOD=" + intField(NNOD, 6) + " IERD=" + intField(IERD, 6));
-  };
-  auto fail = [&](Int flag) {
-    IERD = flag;
-    writeMessage(" *** ERROR RETURN FROM MIFW88");
-    writeMessage("     ERROR FLAG =" + intField(IERD, 6));
-    outputParameters();
-  };
+namespace {
+
+// The record of the block that MIFW88 writes (its arguments but NNOD) built in REC, words 1 and
+// 3 on (word 2 holds MATNO). NW its words; 0 for a block of zeros, which is not written; -1 when
+// the block has no record (a matrix type or storage code that writes nothing, a unit or
+// diagonal matrix off its diagonal). Returns 0, or MIFW88's error flag (-2, -3, -6, -7, -8);
+// prints nothing.
+Int blockRecord(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int I, Int J, Int IL, Int JL, Int KTYPE,
+                const Int* MSTOR, Int KMAT, Real4* REC, Int& NW) {
+  NW = -1;
   const bool load = KMAT == 4;
   // A holds the block column by column; only its N1 x N2 values are used, cleared where a unit
   // or diagonal block leaves zeros. A block transferred as stored is read where the transfer
   // left it: in W, or in the row strip that holds it.
   std::array<Real, kBlock * kBlock> A;
   std::array<Real, kBlock> V{};
-  if (safe.MAXSUB() < kBlock) return fail(-2);
-  if (N1 < 1 || N2 < 1 || N1 > kBlock || N2 > kBlock) return fail(-3);
+  if (safe.MAXSUB() < kBlock) return -2;
+  if (N1 < 1 || N2 < 1 || N1 > kBlock || N2 > kBlock) return -3;
   // Work areas that every transfer fills before it is read: not cleared (one call per node pair).
   std::array<Real, 2 * kBlock * kBlock> W;
   const Real* block = A.data();
@@ -175,24 +176,24 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
   };
   switch (KTYPE) {
     case 1:
-      if (I != J && !load) return;
+      if (I != J && !load) return 0;
       std::fill_n(A.begin(), N1 * N2, 0.0);
       for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = 1.0;
       break;
     case 2: {
-      if (I != J && !load) return;
+      if (I != J && !load) return 0;
       const Real* diagonal = transfer();
-      if (diagonal == nullptr) return fail(-3);
+      if (diagonal == nullptr) return -3;
       std::fill_n(A.begin(), N1 * N2, 0.0);
       for (Int i = 1; i <= N1; ++i) V[std::size_t(i - 1)] = a(i, i) = diagonal[i - 1];
       break;
     }
     case 3:
-      return fail(-6);
+      return -6;
     case 4:
     case 5: {
       const Real* stored = transfer();
-      if (stored == nullptr) return fail(-3);
+      if (stored == nullptr) return -3;
       if (ITRP == 0) {
         block = stored;
       } else {
@@ -202,7 +203,7 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
       break;
     }
     default:
-      return;
+      return 0;
   }
   // A second load vector: column LV of the same rows.
   const Int code = MSTOR[KMAT - 1];
@@ -212,43 +213,67 @@ void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int 
     Int e = 0;
     // Into W behind the first vector.
     secondVector = read(W.data() + N1, IZ1, J, N1, 1, e);
-    if (secondVector == nullptr) return fail(-3);
+    if (secondVector == nullptr) return -3;
   }
-  Int NW = 0;
+  Int words = 0;
   if (code == 1) {
-    NW = N1 * N2 + 5;
+    words = N1 * N2 + 5;
     REC[4] = static_cast<Real4>(load ? N1 : N1 * 1000 + N2);
     for (Int c = 1; c <= N2; ++c)
       for (Int r = 1; r <= N1; ++r) REC[5 + (r - 1) + (c - 1) * N1] = static_cast<Real4>(value(r, c));
   } else if (code == 2) {
-    NW = N1 + 5;
+    words = N1 + 5;
     REC[4] = static_cast<Real4>(load ? N1 : N1 * 1000 + N2);
     for (Int i = 1; i <= N1; ++i) REC[4 + i] = static_cast<Real4>(V[std::size_t(i - 1)]);
   } else if (code == 0) {
-    NW = (second ? 2 * N1 : N1) + 6;
+    words = (second ? 2 * N1 : N1) + 6;
     REC[4] = second ? 1.0f : 0.0f;
     REC[5] = static_cast<Real4>(N1);
     for (Int i = 1; i <= N1; ++i) REC[5 + i] = static_cast<Real4>(value(i, 1));
     if (second)
       for (Int i = 1; i <= N1; ++i) REC[5 + N1 + i] = static_cast<Real4>(secondVector[i - 1]);
   } else if (code == 5) {
-    return;
+    return 0;
   } else {
-    return fail(load ? -8 : -7);
+    return load ? -8 : -7;
   }
-  REC[0] = static_cast<Real4>(NW);
+  REC[0] = static_cast<Real4>(words);
   REC[2] = static_cast<Real4>(IL);
   REC[3] = static_cast<Real4>(JL);
   // A block of zeros is not written; a value that is not a number is.
   const Int first = code == 0 ? 7 : 6;
   bool zero = true;
-  for (Int w = first; w <= NW && zero; ++w) zero = REC[w - 1] == 0.0f;
-  if (!zero) {
+  for (Int w = first; w <= words && zero; ++w) zero = REC[w - 1] == 0.0f;
+  NW = zero ? 0 : words;
+  return 0;
+}
+
+}  // namespace
+
+void MIFW88(Int IADR, Int ITRP, Int IZ1, Int IZ2, Int N1, Int N2, Int NNOD, Int I, Int J, Int IL,
+            Int JL, Int KTYPE, const Int* MSTOR, Int KMAT, Real4* REC, Int& IERD) {
+  if (safe.IPSW08() > 2) writeMessage(" ENTERING SUBROUTINE MIFW88");
+  IERD = 0;
+  safe.IERR() = 0;
+  auto outputParameters = [&] {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     NNOD=" + intField(NNOD, 6) + " IERD=" + intField(IERD, 6));
+  };
+  Int NW = 0;
+  if (const Int e = blockRecord(IADR, ITRP, IZ1, IZ2, N1, N2, I, J, IL, JL, KTYPE, MSTOR, KMAT, REC, NW); e < 0) {
+    IERD = e;
+    writeMessage(" *** ERROR RETURN FROM MIFW88");
+    writeMessage("     ERROR FLAG =" + intField(IERD, 6));
+    outputParameters();
+    return;
+  }
+  if (NW < 0) return;
+  if (NW > 0) {
     const Int st = writeRecord(recordName(KMAT), NW, REC);
     if (st != 0) {
       IERD = -5;
       const std::string name = kMatrixRecordNames[std::size_t(KMAT - 1)];
-      const bool vectors = code == 0;
+      const bool vectors = MSTOR[KMAT - 1] == 0;
       statusBox("MIFW88", "PRES73", "NO SUCCESS IN TRANSFERRING NODAL MATRIX ('" + name + "' REC.)",
                 "WHEN WRITING TO MATRIX INTERFACE FILE.", st,
                 {vectors ? "LOCAL MATRIX ELEMENT NODE I          :" : "LOCAL MATRIX ELEMENT NODE I:",
@@ -531,6 +556,84 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
   } cacheDone;
   // The node-pair and load records, one take of the working file's space each.
   const RecordSpaceReserve recordSpace;
+  // On a sequential file they go there straight, group by group as the copy of the working file
+  // would give them (the loads node by node), when the groups allow it.
+  std::vector<StraightGroup> groups;
+  for (Int k = 1; k <= 4; ++k)
+    if (written[std::size_t(k - 1)])
+      groups.push_back({kMatrixRecordNames[std::size_t(k - 1)], {MATNO, nodesWithPseudo, k == 4 ? NRR : nodesWithPseudo}});
+  const bool straight = safe.IPSW08() < 4 && beginStraightRecords(groups);
+  // The local number of every node with freedoms in the set.
+  std::vector<Int> local(nodeN.size(), 0);
+  for (Int I = 1, IL = 0; I <= NODTOT; ++I)
+    if (nodeN[std::size_t(I)] != 0) local[std::size_t(I)] = ++IL;
+  // The load-vector word of every load case written.
+  std::vector<Int> loadVector(std::size_t(std::max<Int>(NRR, 0) + 1), 0);
+  for (Int k = 1; straight && written[3] && k <= NRR; ++k) {
+    loadVector[std::size_t(k)] = ICDR00(kLoadControlArray, loadControl + k);
+    if (failed()) return fail(-1);
+  }
+  // Whether kind K writes a record for the block of node I with node or load case C: 1, 0, or -1
+  // when the block fails (the writing that follows meets the failure and reports it).
+  std::array<Real4, kMatrixRecordWords> scratch{};
+  auto writes = [&](Int K, Int I, Int C) -> Int {
+    Int ITRP = 0, KTYPE = -1;
+    const bool load = K == 4;
+    const Int IADR = IGPM80(ITRP, KTYPE, IELT, K, NNOD, I, load ? I : C, MODE);
+    if (failed()) return -1;
+    const std::size_t i = std::size_t(I), c = std::size_t(C);
+    Int NW = 0;
+    const Int e = load ? blockRecord(IADR, ITRP, nodeZ[i], C, nodeN[i], 1, I, loadVector[c], local[i], C, KTYPE,
+                                     MSTOR, K, scratch.data(), NW)
+                       : blockRecord(IADR, ITRP, nodeZ[i], nodeZ[c], nodeN[i], nodeN[c], I, C, local[i], local[c],
+                                     KTYPE, MSTOR, K, scratch.data(), NW);
+    return e < 0 ? -1 : NW > 0 ? 1 : 0;
+  };
+  // The extents of kind K's records, the largest second and third references (local row node;
+  // local column node or load case), {0, 0} when it writes none: found from the last column and
+  // the last row backwards, each search ending at the first record met.
+  auto extents = [&](Int K) -> std::array<Int, 2> {
+    const bool load = K == 4;
+    const Int columns = load ? NRR : NODTOT;
+    auto isColumn = [&](Int C) { return load || nodeN[std::size_t(C)] != 0; };
+    std::array<Int, 2> last{};
+    strip.clear();
+    for (Int C = columns; C >= 1 && last[1] == 0; --C) {
+      for (Int I = 1; isColumn(C) && I <= (load ? NODTOT : C); ++I) {
+        if (nodeN[std::size_t(I)] == 0) continue;
+        const Int w = writes(K, I, C);
+        if (w < 0) return {0, 0};
+        if (w == 0) continue;
+        last[1] = load ? C : local[std::size_t(C)];
+        break;
+      }
+    }
+    for (Int I = NODTOT; I >= 1 && last[1] != 0 && last[0] == 0; --I) {
+      for (Int C = load ? 1 : I; nodeN[std::size_t(I)] != 0 && C <= columns; ++C) {
+        if (!isColumn(C)) continue;
+        const Int w = writes(K, I, C);
+        if (w < 0) return {0, 0};
+        if (w == 0) continue;
+        last[0] = local[std::size_t(I)];
+        break;
+      }
+    }
+    return last;
+  };
+  // Kind K's definition record ahead of its straight records; false after the box of a failure.
+  auto defineStraight = [&](Int K) -> bool {
+    const std::array<Int, 2> last = extents(K);
+    if (last[0] == 0) {
+      safe.IERR() = 0;
+      return true;
+    }
+    const Int st = writeStraightDefinition(kMatrixRecordNames[std::size_t(K - 1)], {MATNO, last[0], last[1]});
+    if (st == 0) return true;
+    boxed("PTAB73", "NOT POSSIBLE TO ESTABLISH POINTER TABLE FOR DATA",
+          "GROUP TYPE '" + kMatrixRecordNames[std::size_t(K - 1)] + "' ON MATR. INTERFACE FILE.", st,
+          {"NUMBER OF 'NODES':"}, {NGEN >= 1 ? NNODE + 1 : NNODE});
+    return false;
+  };
   Int f = 0;
   // The pairs of one row: each partner J with its block's supermatrix, looked up before the
   // row goes out so that runs of pairs in one supermatrix share a strip.
@@ -541,6 +644,7 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
   auto stripped = [](const Pair& p) { return p.IADR != 0 && p.ITRP == 0 && (p.KTYPE == 4 || p.KTYPE == 5); };
   for (Int k = 1; k <= 3; ++k) {
     if (!written[std::size_t(k - 1)] || MSTOR[k - 1] >= 4) continue;
+    if (straight && !defineStraight(k)) return;
     const Int e = eachNode(1, 0, [&](Int I, Int N1, Int IL, Int IZ1) -> Int {
       row.clear();
       const Int looked = eachNode(I, IL - 1, [&](Int J, Int N2, Int JL, Int IZ2) -> Int {
@@ -577,8 +681,22 @@ void MATR88(Int IELT, const Int* IVAL, Int& NNOD, Int MODE, Int& IERD) {
     strip.clear();
     if (e < 0) return fail(e);
   }
-  // The load vectors, load case by load case.
-  if (written[3] && MSTOR[3] < 4) {
+  // The load vectors: straight node by node, each node's load cases in turn; else load case by
+  // load case.
+  if (straight && written[3] && MSTOR[3] < 4) {
+    if (!defineStraight(4)) return;
+    const Int e = eachNode(1, 0, [&](Int I, Int N1, Int IL, Int IZ1) -> Int {
+      Int ITRP = 0, KTYPE = -1;
+      const Int IADR = IGPM80(ITRP, KTYPE, IELT, 4, NNOD, I, I, MODE);
+      if (failed()) return -1;
+      for (Int k = 1; k <= NRR; ++k) {
+        MIFW88(IADR, ITRP, IZ1, k, N1, 1, NNOD, I, loadVector[std::size_t(k)], IL, k, KTYPE, MSTOR, 4, REC.data(), f);
+        if (f < 0) return -5;
+      }
+      return 0;
+    });
+    if (e < 0) return fail(e);
+  } else if (written[3] && MSTOR[3] < 4) {
     for (Int k = 1; k <= NRR; ++k) {
       const Int LV = ICDR00(kLoadControlArray, loadControl + k);
       if (failed()) return fail(-1);

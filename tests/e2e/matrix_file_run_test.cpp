@@ -311,6 +311,24 @@ std::string gridCard(const char* name, const std::vector<double>& values) {
   return out + '\n';
 }
 
+// The beams of a KSIDE x KSIDE grid of nodes numbered row by row, along X and along Y from
+// each node: their GELMNT1 cards, then their GELREF1 cards, appended to T; their number.
+int gridBeams(std::string& t, int kSide) {
+  auto node = [kSide](int i, int j) { return double(j * kSide + i + 1); };
+  int beams = 0;
+  std::string refs;
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i)
+      for (auto [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        if (i + di >= kSide || j + dj >= kSide) continue;
+        ++beams;
+        t += gridCard("GELMNT1", {double(beams), double(beams), 15, 0, node(i, j), node(i + di, j + dj), 0, 0});
+        refs += gridCard("GELREF1", {double(beams), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+      }
+  t += refs;
+  return beams;
+}
+
 // The grid's type and top (every node of the type retained, the top clamped at three corners)
 // in FOLDER, with the analysis commands after HEAD's cards; the number of beams.
 int writeGrid(RunFolder& folder, int kSide, const std::string& head) {
@@ -326,17 +344,7 @@ int writeGrid(RunFolder& folder, int kSide, const std::string& head) {
       t += gridCard("GCOORD", {node(i, j), double(i), double(j), 0});
       top += gridCard("GCOORD", {node(i, j), double(i), double(j), 0});
     }
-  int beams = 0;
-  std::string refs;
-  for (int j = 0; j < kSide; ++j)
-    for (int i = 0; i < kSide; ++i)
-      for (auto [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
-        if (i + di >= kSide || j + dj >= kSide) continue;
-        ++beams;
-        t += gridCard("GELMNT1", {double(beams), double(beams), 15, 0, node(i, j), node(i + di, j + dj), 0, 0});
-        refs += gridCard("GELREF1", {double(beams), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
-      }
-  t += refs;
+  const int beams = gridBeams(t, kSide);
   for (int k = 1; k <= kNodes; ++k) t += gridCard("BNBCD", {double(k), 6, 4, 4, 4, 4, 4, 4});
   t += gridCard("MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
   t += gridCard("GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -465,6 +473,61 @@ TEST(MatrixFileRun, TheGridsFileKeepsItsBytesInTheOtherForms) {
     const std::string bytes = maskedDateText(folder, file, c.form);
     EXPECT_EQ(fnv1a(bytes), c.hash) << file;
     EXPECT_EQ(bytes.size(), c.size) << file;
+  }
+}
+
+// A one-level grid written with its stiffness and three load cases (the mass asked for does not
+// exist: a warning): loads at inner nodes only and a third case of zeros, so that the extents of
+// the load records' table end before the last node and the last load case. Pinned in both sequential forms: the bytes of the file
+// as the writer gave them when every record went out through the working file, the DATE
+// record's text aside.
+TEST(MatrixFileRun, LoadCasesKeepTheirPinnedBytes) {
+  constexpr int kSide = 4, kNodes = kSide * kSide;
+  auto grid = [&](RunFolder& folder, const std::string& head) {
+    auto node = [](int i, int j) { return double(j * kSide + i + 1); };
+    std::string t = gridCard("IDENT", {1, 1, 1, 0});
+    for (int k = 1; k <= kNodes; ++k) t += gridCard("GNODE", {double(k), double(k), 6, 123456});
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) t += gridCard("GCOORD", {node(i, j), double(i), double(j), 0});
+    gridBeams(t, kSide);
+    for (int k : {1, kSide}) t += gridCard("BNBCD", {double(k), 6, 1, 1, 1, 1, 1, 1});
+    t += gridCard("MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+    t += gridCard("GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    t += gridCard("GUNIVEC", {1, 0, 0, 1});
+    t += gridCard("BNLOAD", {1, 0, 0, 0, 6, 6, 0, 0, -1000, 0, 0, 0});
+    t += gridCard("BNLOAD", {2, 0, 0, 0, 7, 6, 500, 250, 0, 0, 0, 0});
+    t += gridCard("BNLOAD", {2, 0, 0, 0, 10, 6, 0, 0, 0, 40, 0, 0});
+    t += gridCard("BNLOAD", {3, 0, 0, 0, 11, 6, 0, 0, 0, 0, 0, 0});
+    folder.write("T1.FEM", t + "IEND\n");
+    folder.write("PELMOX.INP", "HEAD Grid with three load cases\n" + head +
+                                   "CMAS    0    1\nITOP    1\nRETR    3    3\nMATR    0    1    0    1    1\nZ\n");
+  };
+  const struct Case {
+    const char* mnam;
+    const char* form;
+    std::uint64_t hash;
+    std::size_t size;
+  } cases[] = {{"", "ZUU", 7783570256983366210ull, 8712u}, {"MNAM   F\n", "ZUF", 8599887973031219383ull, 30383u}};
+  for (const Case& c : cases) {
+    RunFolder folder;
+    grid(folder, c.mnam);
+    const std::string file = std::string("M1.") + c.form;
+    const RunResult result = runPelmox(folder, {}, {}, 120);
+    ASSERT_EQ(result.status, 0) << file << "\n" << result.stdErr;
+    ASSERT_TRUE(folder.has(file)) << file;
+    std::size_t size = 0;
+    const std::uint64_t hash = std::string(c.form) == "ZUU" ? maskedHash(folder, file, size) : [&] {
+      const std::string bytes = maskedDateText(folder, file, c.form);
+      size = bytes.size();
+      return fnv1a(bytes);
+    }();
+    if (std::string(c.form) == "ZUU") {
+      const Records recs = readFrames(folder.path() / file);
+      EXPECT_GT(recs.count("AMDSTIFF"), 0u);
+      EXPECT_EQ(recs.count("AMDLOAD"), 3u);
+    }
+    EXPECT_EQ(hash, c.hash) << file;
+    EXPECT_EQ(size, c.size) << file;
   }
 }
 

@@ -2,10 +2,17 @@
 // the block writer, and one write cycle on a Keldat matrix interface file whose records are
 // read back through the record layer: a 6 x 3 block of a rectangular matrix (rows of a node
 // with 6 freedoms, columns of one with 3) goes out column by column, its transpose when stored
-// the other way round, and a block of zeros not at all.
+// the other way round, and a block of zeros not at all. On a sequential file the blocks may go
+// to the file straight, behind the copied content of the working file: the file's bytes are
+// those of the copy, and where the copy's order would differ the writing is refused.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "control/file_names.hpp"
@@ -14,8 +21,10 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrixfile/matrix_interface_file.hpp"
 #include "matrixfile/matrix_writer.hpp"
+#include "platform/clock.hpp"
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
+#include "results/record_layer_state.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -23,6 +32,7 @@ namespace {
 class MatrixFileWriter : public LoadsTest {
  protected:
   void TearDown() override {
+    setClock(nullptr);
     resetMatrixInterfaceFileState();
     resetFileNames();
     LoadsTest::TearDown();
@@ -124,6 +134,112 @@ TEST_F(MatrixFileWriter, NodePairBlocksGoOutColumnByColumn) {
   MFIN68("NEW    ", ierl);
   EXPECT_EQ(ierl, 0);
   EXPECT_TRUE(std::filesystem::exists("M0.ZUN"));
+}
+
+// One write cycle of the matrix interface file of form KIND (date and time fixed): two GNODE
+// records and the AMDSTIFF table {9, 3, 3} on the working file, then BEFORE_BLOCKS, then the
+// blocks of the test above (rows of node 1 with columns of nodes 2 and 3) and a block of zeros.
+// The flag of MFIN68 and the bytes of the file M0 with the form's extension.
+class StraightRecords : public MatrixFileWriter {
+ protected:
+  std::string cycle(const char* kind, const std::function<void()>& beforeBlocks, Int& ierl) {
+    setClock(std::make_shared<FixedClock>());
+    fnames.matrixKind = FNAMES::padTo(kind, 72);
+    ierl = 9;
+    MINI68(IELT, "NEW    ", ierl);
+    EXPECT_EQ(ierl, 0) << kind;
+    for (Real4 n : {1.0f, 2.0f}) {
+      std::array<Real4, 5> gnode = {5.0f, n, n, 6.0f, 0.0f};
+      Int nrec = 5, st = 0;
+      PRES73("GNODE", 5, gnode.data(), nrec, st);
+      EXPECT_EQ(st, 0);
+    }
+    const Int ptab[3] = {9, 3, 3};
+    Int st = 0;
+    PTAB73("AMDSTIFF", ptab, 3, st);
+    EXPECT_EQ(st, 0);
+    beforeBlocks();
+    const Int R = matrix(5), Z = matrix(0);
+    const Int mstor[4] = {1, 1, 1, 0};
+    std::array<Real4, kMatrixRecordWords> rec{};
+    rec[1] = 9.0f;
+    for (Int J : {2, 3}) {
+      Int f = 9;
+      MIFW88(R, 0, 2, 4 + 3 * (J - 2), 6, 3, 2, 1, J, 1, J, 5, mstor, 1, rec.data(), f);
+      EXPECT_EQ(f, 0) << J;
+    }
+    Int f = 9;
+    MIFW88(Z, 0, 1, 1, 6, 6, 2, 2, 2, 2, 2, 0, mstor, 1, rec.data(), f);
+    EXPECT_EQ(f, 0);
+    MFIN68("NEW    ", ierl);
+    const std::string file = std::string("M0.") + (std::string(kind) == "FORMATTED" ? "ZUF" : "ZUU");
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    return bytes;
+  }
+};
+
+TEST_F(StraightRecords, GiveTheBytesOfTheCopy) {
+  EXPECT_EQ(readCommands("Z\n"), 0);
+  makeSuperelement({6, 3, 3}, 1);
+  for (const char* kind : {"UNFORMATTED", "FORMATTED"}) {
+    Int copied = 9, straight = 9;
+    const std::string viaCopy = cycle(kind, [] {}, copied);
+    const std::string direct = cycle(kind, [&] {
+      const std::array<StraightGroup, 1> groups = {StraightGroup{"AMDSTIFF", {9, 1, 3}}};
+      EXPECT_TRUE(beginStraightRecords(groups)) << kind;
+      // The two blocks of node 1's row: row node 1, column nodes up to 3.
+      EXPECT_EQ(writeStraightDefinition("AMDSTIFF", {9, 1, 3}), 0) << kind;
+    }, straight);
+    EXPECT_EQ(copied, 0) << kind;
+    EXPECT_EQ(straight, 0) << kind;
+    EXPECT_NE(viaCopy.find("AMDSTIFF"), std::string::npos) << kind;
+    EXPECT_EQ(direct, viaCopy) << kind;
+  }
+}
+
+TEST_F(StraightRecords, AreRefusedWhereTheCopysOrderWouldDiffer) {
+  EXPECT_EQ(readCommands("Z\n"), 0);
+  makeSuperelement({6, 3, 3}, 1);
+  auto refused = [](std::array<Int, 3> limits) {
+    const std::array<StraightGroup, 1> groups = {StraightGroup{"AMDSTIFF", limits}};
+    return !beginStraightRecords(groups);
+  };
+  const struct Case {
+    const char* what;
+    const char* kind;
+    std::function<bool()> refusal;
+  } cases[] = {
+      {"a Keldat file is the working file itself", "KELDAT", [&] { return refused({9, 3, 3}); }},
+      {"references beyond the table", "UNFORMATTED", [&] { return refused({9, 3, 4}); }},
+      {"a group behind the table's", "UNFORMATTED",
+       [&] {
+         std::array<Real4, 5> coord = {5.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+         Int nrec = 5, st = 0;
+         PRES73("GCOORD", 5, coord.data(), nrec, st);
+         return refused({9, 3, 3});
+       }},
+      {"the table read with the first reference fastest", "UNFORMATTED",
+       [&] {
+         Int st = 0;
+         SFIR73("AMDSTIFF", 3, st);
+         return refused({9, 3, 3});
+       }},
+      {"the record layer's trace", "UNFORMATTED",
+       [&] {
+         recordLayer.printSwitch = 1;
+         const bool r = refused({9, 3, 3});
+         recordLayer.printSwitch = 0;
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    Int ierl = 9;
+    cycle(c.kind, [&] { EXPECT_TRUE(c.refusal()) << c.what; }, ierl);
+    EXPECT_EQ(ierl, 0) << c.what << ": the cycle goes on through the working file";
+    EXPECT_FALSE(matrixInterfaceFileState.straight) << c.what;
+  }
 }
 
 }  // namespace
