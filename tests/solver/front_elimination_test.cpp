@@ -349,17 +349,19 @@ TEST_F(FrontElimination, PartitionsMadeByTheAssemblyGiveTheStoredResult) {
 }
 
 TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
-  // The team shares the triangular solves and the updates in pieces of rows (512 rows, so the
-  // large fronts cut every long block into several); each word must get the operations of one
-  // BLAS thread in the same order. Fronts: a root, a narrow first block with an update part,
-  // an indefinite LDLt front; then out of core, where the team shares the partitions' updates.
+  // The team shares the triangular solves and the updates in pieces of rows (about four a
+  // thread, 64 to 512 rows, so that every long block is cut into several); each word must get
+  // the operations of one BLAS thread in the same order. Fronts: a root, a narrow first block
+  // with an update part, an indefinite LDLt front, a long update part under a short pivot
+  // part; then out of core, where the team shares the partitions' updates.
   ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1400));
   QfxFrontTeam team(3);
   struct Case {
     Int4 N, NCOL;
     bool ldlt;
   };
-  const Case cases[] = {{1100, 1100, false}, {1300, 701, false}, {1250, 640, true}, {1037, 1037, true}};
+  const Case cases[] = {{1100, 1100, false}, {1300, 701, false}, {1250, 640, true}, {1037, 1037, true},
+                        {1400, 300, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (c.ldlt ? " LDLt" : " Cholesky"));
     std::vector<Real> A = dominantFront(c.N, unsigned(c.N));

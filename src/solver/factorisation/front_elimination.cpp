@@ -43,8 +43,7 @@ Int4 panelEnd(const BlockedFront& f, Int4 a, Int4 last) {
   return b;
 }
 
-// Rows of a piece of a shared solve or update: a multiple of 64, so that the pieces of a call
-// fall into BLAS's register tiles as the whole call's rows do.
+// Most rows of a piece of a shared solve or update.
 constexpr Int kPieceRows = 512;
 // Fewest multiply-adds for which a call is shared on the team: below it waking the team costs
 // about as much as the work.
@@ -55,8 +54,16 @@ QfxFrontTeam* teamFor(const QfxEliminationWork& W, double products) {
   return W.team && W.team->size() > 1 && products >= kTeamProducts ? W.team : nullptr;
 }
 
+// Rows of the pieces into which TEAM cuts TOTAL rows: about four pieces a thread, so that the
+// threads end together, at most kPieceRows, and a multiple of 64, so that the pieces of a call
+// fall into BLAS's register tiles as the whole call's rows do.
+Int pieceRowsFor(const QfxFrontTeam& team, Int total) {
+  const Int pieces = 4 * team.size(), rows = (total + pieces - 1) / pieces;
+  return std::clamp<Int>((rows + 63) / 64 * 64, 64, kPieceRows);
+}
+
 // Runs BODY(t, r, rows) on rows [r, r + rows) of targets t = T0..T1 of ROWS(t) rows each:
-// whole and in order without TEAM, else cut into pieces of kPieceRows rows that the team shares.
+// whole and in order without TEAM, else cut into pieces (pieceRowsFor) that the team shares.
 // START holds at least T1 - T0 + 2 entries.
 template <class Rows, class Body>
 void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
@@ -66,14 +73,16 @@ void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, c
     return;
   }
   const std::size_t n = std::size_t(T1 - T0 + 1);
+  Int total = 0;
+  for (std::size_t i = 0; i < n; ++i) total += rowsOf(T0 + Int4(i));
+  const Int size = pieceRowsFor(*team, total);
   start[0] = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    start[i + 1] = start[i] + (rowsOf(T0 + Int4(i)) + kPieceRows - 1) / kPieceRows;
+  for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + (rowsOf(T0 + Int4(i)) + size - 1) / size;
   auto piece = [&](Int k) {
     const std::size_t i = std::size_t(std::upper_bound(start.begin(), start.begin() + (n + 1), k) - start.begin()) - 1;
     const Int4 t = T0 + Int4(i);
-    const Int r = (k - start[i]) * kPieceRows;
-    body(t, r, std::min(kPieceRows, rowsOf(t) - r));
+    const Int r = (k - start[i]) * size;
+    body(t, r, std::min(size, rowsOf(t) - r));
   };
   team->run(start[n], piece);
 }

@@ -1,11 +1,35 @@
 // Team of threads for the work inside one large front (see the header). A call hands out its
 // tasks under the team's lock one at a time: the tasks are large (a share of a front's
-// columns), so the lock is taken a few dozen times per call.
+// columns), so the lock is taken a few dozen times per call. A large front makes a call every
+// few hundred microseconds; a helper that has finished a call, and the caller waiting for
+// the last task of one, first watch for a while (yielding the core meanwhile) before they
+// sleep, so that the next call finds the helpers awake and its end is seen at once.
 #include "solver/factorisation/front_team.hpp"
+
+#include <chrono>
 
 #include "deps/blas_lapack.hpp"
 
 namespace pelmox {
+
+namespace {
+
+// How long a helper watches for the next call, and the caller for the end of its call,
+// before sleeping.
+constexpr std::chrono::microseconds kWatch{200};
+
+// Whether READY() becomes true within kWatch, watched with the core yielded between looks.
+template <class Ready>
+bool watch(const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+}
+
+}  // namespace
 
 QfxFrontTeam::QfxFrontTeam(Int threads) {
   try {
@@ -19,6 +43,7 @@ QfxFrontTeam::~QfxFrontTeam() {
   {
     std::lock_guard<std::mutex> lock(m_);
     quit_ = true;
+    stopping_.store(true, std::memory_order_release);
   }
   wake_.notify_all();
   for (std::thread& t : helpers_) t.join();
@@ -33,13 +58,17 @@ void QfxFrontTeam::work() {
     lock.unlock();
     task(context, k);
     lock.lock();
-    if (++done_ == count_) finished_.notify_all();
+    if (++done_ == count_) {
+      allDone_.store(true, std::memory_order_release);
+      finished_.notify_all();
+    }
   }
 }
 
 void QfxFrontTeam::helperLoop() {
   unsigned long seen = 0;
   for (;;) {
+    watch([&] { return calls_.load(std::memory_order_acquire) != seen || stopping_.load(std::memory_order_acquire); });
     {
       std::unique_lock<std::mutex> lock(m_);
       wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
@@ -60,10 +89,13 @@ void QfxFrontTeam::runTasks(Int count, Task task, void* context) {
     std::lock_guard<std::mutex> lock(m_);
     task_ = task, context_ = context;
     count_ = count, next_ = 0, done_ = 0;
+    allDone_.store(false, std::memory_order_relaxed);
     ++generation_;
+    calls_.store(generation_, std::memory_order_release);
   }
   wake_.notify_all();
   work();
+  watch([&] { return allDone_.load(std::memory_order_acquire); });
   std::unique_lock<std::mutex> lock(m_);
   finished_.wait(lock, [&] { return done_ == count_; });
   task_ = nullptr, context_ = nullptr;

@@ -2,10 +2,12 @@
 // into the fronts above the subtrees, and the elimination of a large front, whose updates of
 // 64-column blocks are too narrow for BLAS's own threads to pay for their hand-overs): the
 // caller and the team's helpers take numbered tasks from a shared counter until none is left.
-// The helpers start once per factorisation and sleep between calls, so that a call costs a
-// wake-up, not a thread. A team whose helpers could not be started runs every task on the
+// The helpers start once per factorisation and, between calls, watch for the next one for a
+// while before they sleep, so that the calls of a large front find them awake and a call costs
+// at most a wake-up, never a thread. A team whose helpers could not be started runs every task on the
 // caller. Tasks must not throw.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -47,6 +49,10 @@ class QfxFrontTeam {
   Int count_ = 0, next_ = 0, done_ = 0;  // tasks of the current call, taken, finished
   unsigned long generation_ = 0;        // calls so far: a helper works once per call
   bool quit_ = false;
+  // Mirrors of generation_, quit_ and (done_ == count_) that helpers and the caller watch
+  // without the lock before they sleep.
+  std::atomic<unsigned long> calls_{0};
+  std::atomic<bool> stopping_{false}, allDone_{false};
 };
 
 // While it lives, BLAS runs on one thread when WHEN is true, and its thread count comes back at
