@@ -166,6 +166,23 @@ Real CLKS00(Real REF) {
 
 Real CHNS00(Real REF) { return clock().systemSeconds() - REF; }
 
+LoopStepTimer::LoopStepTimer() { TIMR00(loopClock_, loopCpu_, loopChannel_, 0); }
+
+void LoopStepTimer::stepStarts() { stepStart_ = CLKS00(0.0); }
+
+void LoopStepTimer::stepEnds() { stepClock_ += CLKS00(stepStart_); }
+
+void LoopStepTimer::charged(Real& CLOCK, Real& CPU, Real& CHANNEL) const {
+  Real clock = loopClock_, cpu = loopCpu_, channel = loopChannel_;
+  TIMR00(clock, cpu, channel, 1);
+  // The step's share of the loop; the wall clock of the step and that of the loop advance
+  // together, so the share stays within 0..1 but for rounding to the microsecond.
+  const Real share = clock > 0.0 ? std::clamp(stepClock_ / clock, 0.0, 1.0) : 0.0;
+  CLOCK = stepClock_;
+  CPU = cpu * share;
+  CHANNEL = channel * share;
+}
+
 void TIMR00(Real& CLOCK, Real& CPU, Real& CHANNEL, Int OP) {
   if (OP == -1) {
     printUsed(CLOCK, CPU, CHANNEL, true);

@@ -61,6 +61,24 @@ bool SPLT00(std::string_view OP, std::string_view NAME, Int&& VALUE);
 // used, -1 print the triple as seconds used, -2 or less print it on one line. Prints go to IW.
 void TIMR00(Real& CLOCK, Real& CPU, Real& CHANNEL, Int OP);
 
+// The seconds of a step called again and again inside a loop, without reading the processor
+// times (system calls) around every call: the loop is timed once with TIMR00 from construction,
+// the step's clock seconds are summed call by call from the wall clock, and the step is charged
+// the loop's CPU and channel seconds in the proportion of its clock seconds to the loop's.
+class LoopStepTimer {
+ public:
+  LoopStepTimer();
+  // Around every call of the step.
+  void stepStarts();
+  void stepEnds();
+  // The step's clock seconds and its share of the loop's CPU and channel seconds so far.
+  void charged(Real& CLOCK, Real& CPU, Real& CHANNEL) const;
+
+ private:
+  Real loopClock_ = 0.0, loopCpu_ = 0.0, loopChannel_ = 0.0;
+  Real stepStart_ = 0.0, stepClock_ = 0.0;
+};
+
 // CPU seconds of the process (single-precision reading, widened) minus REF.
 Real CPUS00(Real REF);
 // The system clock's seconds within the day minus REF; 86400 added when REF is greater.

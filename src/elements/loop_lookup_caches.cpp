@@ -40,6 +40,7 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.lines.clear();
   loopLookupCaches.lines.shrink_to_fit();
   loopLookupCaches.values.clear();
+  loopLookupCaches.outputSelections.clear();
   loopLookupCaches.layers.clear();
   loopLookupCaches.layers.shrink_to_fit();
   loopLookupCaches.coordinateRecords.clear();

@@ -59,6 +59,12 @@ struct LoopLookupCaches {
     std::vector<Real> arr;
   };
   std::vector<LayerData> layers;
+  // Clean ODIR80 results: the superelement and its NCARD switches as ODIR80 gave them.
+  struct OutputSelection {
+    Int ielt = 0;
+    std::vector<Int> switches;
+  };
+  std::vector<OutputSelection> outputSelections;
   // Internal-coordinate records (RDIELCOR) found on the results file being read: its file
   // number and the record's reference. A record once there stays there while the loop runs.
   std::vector<std::array<Int, 2>> coordinateRecords;

@@ -140,6 +140,9 @@ void MaWalker::flush() {
 }
 
 bool readMdi(Int IA, Int IP, std::vector<Int>& out) {
+  // Room for the MDI of a matrix of a few partitions at once, rather than growing three times.
+  constexpr std::size_t kUsualWords = 16;
+  if (out.capacity() < kUsualWords) out.reserve(kUsualWords);
   out.assign(3, 0);
   if (safe.IERR() < 0) return false;
   Int p = IP;

@@ -90,16 +90,21 @@ std::string formatLine(std::string_view fmt, std::initializer_list<FmtItem> item
 
 void ALSM03(Int MDI, Int IPMDI, Int& IFILE) {
   if (safe.IERR() < 0) return;
-  const std::string entering =
-      formatLine("(1X,'ENTERING ALSM03 : MDI=',I4,' IPMDI=',I10,' IFILE=',I4)", {MDI, IPMDI, IFILE});
-  if (safe.IPSWAL() > 0) writeIWLine(entering);
+  // The entering line with the arguments as given, made only where it is printed (a trace or an
+  // error): a retracking allocates a small supermatrix for every element.
+  const Int givenFile = IFILE;
+  auto entering = [&] {
+    return formatLine("(1X,'ENTERING ALSM03 : MDI=',I4,' IPMDI=',I10,' IFILE=',I4)",
+                      {MDI, IPMDI, givenFile});
+  };
+  if (safe.IPSWAL() > 0) writeIWLine(entering());
   const Int absFile = std::llabs(IFILE);
   Int flag = 0;
   Int fileUsed = absFile;
   auto finish = [&]() {
     if (flag != 0) {
       safe.IERR() = flag;
-      fileSpaceError("ALSM03", flag, entering, flag != -2, MDI, IPMDI);
+      fileSpaceError("ALSM03", flag, entering(), flag != -2, MDI, IPMDI);
       if (flag != -2)
         writeIW("(1X,'VALUES OF ELEMENTS MAXSUB AND NCDA OF COMMON/SAFE/ :',2I8)",
                 {safe.MAXSUB(), safe.NCDA()});

@@ -22,6 +22,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "model/node_transformations.hpp"
+#include "platform/large_memory.hpp"
 #include "retracking/displacement_recovery.hpp"
 #include "retracking/superelement_index.hpp"
 #include "retracking/support_reaction_records.hpp"
@@ -121,7 +122,9 @@ void PRIR78(Int IELTS, Int IPMPA, Int* MACD, Int JSTOR, Int IPMRES, Int& IERR) {
     SREA74(IELT, IPREAC, 4, IPMRES, flag);
     if (flag < 0) return leave(-2);
   }
-  std::vector<Int> search(static_cast<std::size_t>(std::max<Int>(safe.NIWORK(), 8)), 0);
+  // CTRI78's work space of NIWORK words, zero; it writes a path and the hierarchy records at its
+  // front, so only the pages written are touched.
+  ZeroedWords<Int> search(static_cast<std::size_t>(std::max<Int>(safe.NIWORK(), 8)));
   Int INDEX = -1;
   CTRI78(IELTS, IELT, IPMPA, search.data(), static_cast<Int>(search.size()), INDEX, flag);
   const Int NDOF = ICDR00(15, p15 + NIG) - 1;

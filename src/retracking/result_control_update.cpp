@@ -34,7 +34,7 @@ void RBMC78(Int IELT, Int ISE, Int IPMPAC, Int& IERR) {
   }
   Int odis[10] = {};
   Int f = 0;
-  ODIR80(IELT, 10, odis, f);
+  elementOutputSelection(IELT, 10, odis, f);
   if (f < 0) return fail(-2);
   if (trace) seIntegerRows("ODIS", odis, 10);
   if (odis[4] <= 0) return;

@@ -22,6 +22,7 @@
 #include "elements/axisymmetric_control.hpp"
 #include "elements/element_warnings.hpp"
 #include "parallel/named_variables.hpp"
+#include "platform/large_memory.hpp"
 #include "results/direct_records.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/superelement_references.hpp"
@@ -206,7 +207,8 @@ class Driver {
 
   // The retracking identification of the branch into lines 3 and 4 of the sub heading.
   void identificationHeading() {
-    std::vector<Int> ids(static_cast<std::size_t>(std::max<Int>(safe.NIWORK(), 100)), 0);
+    // Room for NIWORK words, zero, whose pages are touched only where the path is written.
+    ZeroedWords<Int> ids(static_cast<std::size_t>(std::max<Int>(safe.NIWORK(), 100)));
     Int nid = 0, e = 0;
     if (!split) {
       Int reached = 0, index = 0;

@@ -188,7 +188,9 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   if (!openElementStreams(IELT, true, streams)) return fail(-1);
   if (streams.elementWords < 1) return finish();
 
-  Real rbmcClock = 0.0, rbmcCpu = 0.0, rbmcChannel = 0.0;
+  // RBMC78's time account: its clock seconds element by element, its share of the processor
+  // seconds from one reading around the whole loop.
+  LoopStepTimer rbmcTimer;
   bool geometric = false;
   Int NGELM = 0;
   // The element routines look their properties and node records up element after element; the
@@ -320,14 +322,14 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       geometric = true;
     }
     if (axma.IPRT == 1) {
-      Real c = 0.0, u = 0.0, h = 0.0;
-      TIMR00(c, u, h, 0);
+      rbmcTimer.stepStarts();
       RBMC78(IELT, ISE, IPMPAC, f);
-      TIMR00(c, u, h, 1);
-      rbmcClock += c, rbmcCpu += u, rbmcChannel += h;
+      rbmcTimer.stepEnds();
       if (f < 0) return fail(-2);
     }
   }
+  Real rbmcClock = 0.0, rbmcCpu = 0.0, rbmcChannel = 0.0;
+  rbmcTimer.charged(rbmcClock, rbmcCpu, rbmcChannel);
   writeMessage("");
   writeMessage(" TIME CONSUMED IN RBMC78 FOR IELT=" + intField(IELT, 8) + " CPU TIME:" +
                realField("(F10.2)", rbmcCpu) + "   CLOCK TIME:" + realField("(F10.2)", rbmcClock) +

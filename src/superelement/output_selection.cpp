@@ -1,6 +1,7 @@
 // Output selection (see the header).
 #include "superelement/output_selection.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_lookup_caches.hpp"
 
 namespace pelmox {
 
@@ -98,7 +100,8 @@ void ODIS80(Int& IERUS, Int& IERR) {
     if (s == 1 || t == 1 || u > 0) S(7) = -1;
     if (S(8) == 0) S(8) = u > 0 ? -1 : 1;
     if (S(9) == 0) S(9) = 1;
-    // Write back.
+    // Write back; switches an element loop kept are no longer the stored ones.
+    loopLookupCaches.outputSelections.clear();
     if (!to.given()) {
       Int file = ICDR00(58, 1);
       const Int address = IAMD03(file, 11);
@@ -236,6 +239,21 @@ void ODIR80(Int IELT, Int NCARD, Int* ICARD, Int& IERR) {
     writeMessage("     IERR =" + intField(IERR, 5));
     if (n > 0) PRIM80(ICARD, n, 1, "ODIS", source);
   }
+}
+
+void elementOutputSelection(Int IELT, Int NCARD, Int* ICARD, Int& IERR) {
+  LoopLookupCaches& c = loopLookupCaches;
+  const bool usable = c.on && NCARD >= 0 && safe.IERR() >= 0 && safe.IPSW08() <= 3;
+  if (usable)
+    for (const auto& kept : c.outputSelections)
+      if (kept.ielt == IELT && static_cast<Int>(kept.switches.size()) == NCARD) {
+        std::copy(kept.switches.begin(), kept.switches.end(), ICARD);
+        IERR = 0;
+        return;
+      }
+  ODIR80(IELT, NCARD, ICARD, IERR);
+  if (usable && IERR == 0 && safe.IERR() >= 0)
+    c.outputSelections.push_back({IELT, std::vector<Int>(ICARD, ICARD + NCARD)});
 }
 
 }  // namespace pelmox

@@ -27,5 +27,9 @@ void ODIS80(Int& IERUS, Int& IERR);
 // The ODIS switches of IELT (the global ones for IELT 0 or below) into ICARD(1..NCARD), rounded,
 // at most 16; the rest 0. IERR 0, -1, -5 more than 16 values asked for and present, -6 no ODIS.
 void ODIR80(Int IELT, Int NCARD, Int* ICARD, Int& IERR);
+// ODIR80 served from the element loop's kept switches while its caches are on: switches are kept
+// only when ODIR80 gave flag 0 with its trace off (a call that writes nothing), so that a kept
+// answer is exactly what the call would give; anything else is asked of ODIR80 every time.
+void elementOutputSelection(Int IELT, Int NCARD, Int* ICARD, Int& IERR);
 
 }  // namespace pelmox

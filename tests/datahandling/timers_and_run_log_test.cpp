@@ -159,6 +159,49 @@ TEST_F(TimersAndRunLogTest, TimerStartStopAndMidnight) {
   EXPECT_DOUBLE_EQ(clk, 7400.0);
 }
 
+// A step inside a loop: its clock seconds summed over its calls, the loop's processor seconds
+// shared out in the proportion of the step's clock seconds to the loop's (hand calculation).
+TEST_F(TimersAndRunLogTest, LoopStepChargedItsShareOfTheLoop) {
+  clock_->wall = 1.0e9;  // 6400 s into the day
+  clock_->cpu = 2.0;
+  clock_->system = 0.5;
+  LoopStepTimer timer;
+  // Two calls of 0.5 s and 1.5 s among 8 s of loop, the loop using 4 s CPU and 1 s system.
+  for (const Real within : {0.5, 1.5}) {
+    clock_->wall += 1.0;
+    timer.stepStarts();
+    clock_->wall += within;
+    timer.stepEnds();
+  }
+  clock_->wall += 4.0;
+  clock_->cpu = 6.0;
+  clock_->system = 1.5;
+  Real clk = 9, cpu = 9, chan = 9;
+  timer.charged(clk, cpu, chan);
+  EXPECT_DOUBLE_EQ(clk, 2.0) << "0.5 + 1.5 s of the step";
+  EXPECT_DOUBLE_EQ(cpu, 1.0) << "a quarter of the loop's 4 s";
+  EXPECT_DOUBLE_EQ(chan, 0.25) << "a quarter of the loop's 1 s";
+  EXPECT_TRUE(printed().empty());
+
+  // A step that spans midnight; a loop whose clock stood still is charged nothing.
+  resetTimerState();
+  clock_->wall = 86400.0 * 20000 + 86399.5;
+  LoopStepTimer overMidnight;
+  overMidnight.stepStarts();
+  clock_->wall += 1.0;
+  overMidnight.stepEnds();
+  overMidnight.charged(clk, cpu, chan);
+  EXPECT_DOUBLE_EQ(clk, 1.0);
+  LoopStepTimer standing;
+  clock_->cpu += 1.0;
+  standing.stepStarts();
+  standing.stepEnds();
+  standing.charged(clk, cpu, chan);
+  EXPECT_EQ(clk, 0.0);
+  EXPECT_EQ(cpu, 0.0);
+  EXPECT_EQ(chan, 0.0);
+}
+
 TEST_F(TimersAndRunLogTest, TimerPrints) {
   // Operation 2: the totals, the clock as day count and hh:mm:ss.
   clock_->wall = 86400.0 * 20000 + 50589;

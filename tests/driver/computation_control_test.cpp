@@ -3,6 +3,7 @@
 // worked out by hand from the build rules for the superelement described in each test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "driver/structure_control.hpp"
 #include "driver/superelement_control.hpp"
 #include "driver/superelement_decisions.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "loads/computation_control_access.hpp"
 #include "model/prescribed_motion.hpp"
 #include "results/data_group_table.hpp"
@@ -144,6 +146,37 @@ TEST_F(ComputationControl, OutputSelectionDefaultsAreStored) {
     ODIR80(0, 10, got.data(), IERR);
     EXPECT_EQ(std::vector<Int>(got.begin(), got.begin() + 10), c.switches) << c.name << " again";
   }
+}
+
+// The element loop's kept switches: the same answer as ODIR80 for each count asked for, a
+// failed lookup not kept, and with ODIR80's trace on every call asked of ODIR80 again.
+TEST_F(ComputationControl, ElementLoopKeepsOnlyCleanOutputSelections) {
+  ASSERT_EQ(readCommands(card12("ITOP", {1}) + card12("SOLM", {1}) + "Z\n"), 0);
+  const LoopLookupCacheScope loop;
+  std::vector<Int> got(12, 9);
+  Int IERR = 9;
+  elementOutputSelection(0, 10, got.data(), IERR);
+  EXPECT_EQ(IERR, -6) << "no stored ODIS before ODIS80";
+  Int IERUS = 0;
+  ODIS80(IERUS, IERR);
+  ASSERT_EQ(IERR, 0);
+  const std::vector<Int> solm = {1, 1, -1, 1, 1, 1, -1, 1, 1, 0};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Int ncard : {Int(10), Int(4), Int(12)}) {
+      std::fill(got.begin(), got.end(), 9);
+      elementOutputSelection(0, ncard, got.data(), IERR);
+      EXPECT_EQ(IERR, 0) << ncard << " pass " << pass;
+      for (Int i = 0; i < 12; ++i) {
+        const Int expected = i >= ncard ? 9 : (i < 10 ? solm[std::size_t(i)] : 0);
+        EXPECT_EQ(got[std::size_t(i)], expected) << "NCARD " << ncard << " word " << i + 1;
+      }
+    }
+  safe.IPSW08() = 4;
+  const std::size_t before = maintenanceLines().size();
+  for (int call = 0; call < 2; ++call) elementOutputSelection(0, 10, got.data(), IERR);
+  safe.IPSW08() = 0;
+  const auto all = maintenanceLines();
+  EXPECT_EQ(std::count(all.begin() + Int(before), all.end(), " ENTERING ODIR80"), 2);
 }
 
 TEST_F(ComputationControl, OutputTypeNotInTheRunIsAWarning) {
