@@ -103,7 +103,13 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
       if (propertyPlaceCache.on) propertyPlaceCache.keep(key, {file, address, IDTYPE, 0});
     }
   }
-  if (address != 0) {
+  // A record kept whole by an earlier lookup of this loop, which no transfer has touched since,
+  // is taken as kept (only while transfers are neither traced nor counted: then the reads
+  // are part of what the run prints).
+  const bool served = known && place.keptWords > 0 && safe.IPSWMD() == 0 && safe.IPSWCD() == 0 &&
+                      matrixDataWatchCount(file) == place.watchCount;
+  if (served) std::copy_n(place.words.data(), std::min(place.keptWords, narr), ARR.data());
+  if (address != 0 && !served) {
     // A record whose count is known from an earlier lookup of this loop is read with its count
     // word in one transfer of as many words as it had (the words it has now are the ones
     // used); else, or when it has grown, the count first, then the words it gives.
@@ -128,8 +134,18 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
       p = address;
       MARD02(file, p, n, ARR.data());
     }
-    if (safe.IERR() >= 0 && propertyPlaceCache.on && nw > 0 && nw != place.count)
-      if (PropertyPlace* kept = propertyPlaceCache.find(key)) kept->count = nw;
+    if (safe.IERR() >= 0 && propertyPlaceCache.on && nw > 0)
+      if (PropertyPlace* kept = propertyPlaceCache.find(key)) {
+        kept->count = nw;
+        // A short record read whole is kept, its words watched from its count word on.
+        kept->keptWords = 0;
+        if (IDTYPE != kMisopl && n == nw && nw <= PropertyPlace::kKeptWords) {
+          std::copy_n(ARR.data(), nw, kept->words.data());
+          kept->keptWords = nw;
+          watchMatrixDataItems(file, address - 1, address + nw - 1);
+          kept->watchCount = matrixDataWatchCount(file);
+        }
+      }
     if (safe.IERR() < 0) {
       IDTYPE = 0;
       return fail(-1);
@@ -178,6 +194,7 @@ PropertyPlace* PropertyPlaceCache::remember(const std::array<Int, 3>& key, Prope
 }
 
 void resetPropertyPlaceCache(bool on) {
+  endMatrixDataWatches();
   propertyPlaceCache.places.clear();
   propertyPlaceCache.recentPlaces.fill(nullptr);
   propertyPlaceCache.nextRecent = 0;
