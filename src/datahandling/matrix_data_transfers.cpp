@@ -877,7 +877,13 @@ void endMatrixDataWatches() {
 }
 
 void noteMatrixDataChange(Int IFILE, Int IPT, Int NW) {
-  if (!anyItemWatch || IFILE < 1 || static_cast<std::size_t>(IFILE) >= itemWatches.size()) return;
+  if (!anyItemWatch) return;
+  if (IFILE == 0) {
+    for (ItemWatch& w : itemWatches)
+      if (w.low <= w.high) ++w.count;
+    return;
+  }
+  if (IFILE < 1 || static_cast<std::size_t>(IFILE) >= itemWatches.size()) return;
   ItemWatch& w = itemWatches[static_cast<std::size_t>(IFILE)];
   if (w.low > w.high) return;
   if (NW < 1 || (IPT <= w.high && IPT + NW - 1 >= w.low)) ++w.count;

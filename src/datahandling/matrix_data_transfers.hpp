@@ -95,7 +95,7 @@ Int matrixDataWatchCount(Int IFILE);
 // Ends every watch; the counts stay as they are, so that no earlier count is seen again.
 void endMatrixDataWatches();
 // Counts a transfer that may change items IPT .. IPT+NW-1 of IFILE against the watches (NW
-// below 1: any item of the file).
+// below 1: any item of the file; IFILE 0: every file). Opening and closing a file count too.
 void noteMatrixDataChange(Int IFILE, Int IPT, Int NW);
 
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is

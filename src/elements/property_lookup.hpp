@@ -37,7 +37,7 @@ struct PropertyPlace {
   Int count = 0;
   Int keptWords = 0;
   Int watchCount = 0;
-  std::array<Real, kKeptWords> words{};
+  std::array<Real, kKeptWords> words;  // words 1 .. keptWords hold the record
 };
 
 // The places FREF80 found while the cache is on, by (IELT, IREFTY, IREFNO). Only the element
@@ -60,8 +60,9 @@ struct PropertyPlaceCache {
   std::size_t nextRecent = 0;
   // The kept place of KEY, or nullptr.
   PropertyPlace* find(const std::array<Int, 3>& key);
-  // Keeps PLACE for KEY and returns the kept entry.
-  PropertyPlace* keep(const std::array<Int, 3>& key, const PropertyPlace& place);
+  // Keeps the place (FILE, ADDRESS, IDTYPE; no count nor words yet) for KEY and returns the
+  // kept entry.
+  PropertyPlace* keep(const std::array<Int, 3>& key, Int file, Int address, Int idtype);
   // Puts KEPT, the map's entry of KEY, among the recent places and returns it.
   PropertyPlace* remember(const std::array<Int, 3>& key, PropertyPlace* kept);
 };

@@ -865,7 +865,7 @@ namespace {
 // may change a watched item counts (8-byte writes and fills touching the span, held areas set
 // to zero or handed out inside it, 4-byte and asynchronous writes of the file anywhere); reads,
 // writes beside the span and writes of another file do not; after the watches end nothing
-// counts, and the count is not set back.
+// counts, and the count is not set back. Closing a watched file counts.
 TEST_F(MatrixDataTransfers, WatchedItemsCountEveryTransferThatMayChangeThem) {
   prepare(1, Road::Buffered);
   prepare(2, Road::Buffered);
@@ -943,6 +943,11 @@ TEST_F(MatrixDataTransfers, WatchedItemsCountEveryTransferThatMayChangeThem) {
     EXPECT_EQ(matrixDataWatchCount(2), other) << c.name << ": file 2 is not watched";
   }
   EXPECT_GT(matrixDataWatchCount(1), 0) << "the count stays when the watches end";
+  // Closing a watched file counts: what was read from it is no one's copy any more.
+  watchMatrixDataItems(1, start, start);
+  const Int open = matrixDataWatchCount(1);
+  MACL02(1);
+  EXPECT_NE(matrixDataWatchCount(1), open) << "a file closed";
 }
 
 }  // namespace
