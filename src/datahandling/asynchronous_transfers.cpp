@@ -89,6 +89,7 @@ Int startTransfer(bool write, Int IFILE, Int& IPT, Int NW, char* arr) {
     return -2;
   }
   if (NW == 0) return leave(0);
+  if (write) noteMatrixDataChange(IFILE, 1, 0);
   const Int indx = kBlockSpacing * IFILE;
   const Int mode = P(indx + kFcbBlockMode);
   if (mode >= 0) {

@@ -515,6 +515,7 @@ void MACL02(Int IFIL) {
   settleEndReserve();
   releaseHeldArea();
   const Int f0 = IFIL % kModulus;
+  noteMatrixDataChange(f0, 1, 0);  // a closed file's words are nobody's copy any more
   if (safe.IPSWMD() > 2) {
     dhsPrint("");
     dhsPrint("     ENTERING MACL02 : IFIL=" + dhsInt(f0, 5));

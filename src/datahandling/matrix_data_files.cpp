@@ -377,6 +377,8 @@ bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string&
                     int depth) {
   std::string marker = "        ";
   const Int L = IFILE % kFileNumberModulus;
+  // Words read from the file before it was opened anew are not its words now.
+  noteMatrixDataChange(L, 1, 0);
   const Int nmdf = storageControl.NMDF();
   if (L < 1 || L > nmdf || kBlockSpacing * L + 1 > cdPagePool.length()) {
     safe.IERR() = -202;

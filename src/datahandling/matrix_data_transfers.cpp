@@ -335,6 +335,13 @@ struct HeldArea {
 };
 HeldArea held;
 
+// The watched span of each file (by file number; empty when LOW > HIGH) and its count.
+struct ItemWatch {
+  Int low = 1, high = 0, count = 0;
+};
+std::vector<ItemWatch> itemWatches;
+bool anyItemWatch = false;
+
 Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine, Int& status);
 
 // Where items IPT .. IPT+NW-1 of IFILE lie against the held area.
@@ -433,6 +440,7 @@ Int readItems(Int IFILE, Int& IPT, Int NW, char* arr, const char* routine, Int& 
 Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine, Int& status) {
   if (IPT < 1 || !validFile(IFILE) || NW < 0) return -2;
   if (NW == 0) return 0;
+  noteMatrixDataChange(IFILE, IPT, NW);
   if (Int code = 0; servedByHold(IFILE, IPT, NW, nullptr, arr, code, status) || code < 0) return code;
   const Int indx = kBlockSpacing * IFILE;
   const Int q = P(indx + kFcbPrecision) % 1000;
@@ -621,6 +629,7 @@ Int writeValues(Int IFILE, Int& IPT, Int NW, const char* arr, Int& status) {
   const Int indx = kBlockSpacing * IFILE;
   if (P(indx + kFcbKMAX) < 0) return -219;
   if (NW == 0) return 0;
+  noteMatrixDataChange(IFILE, 1, 0);
   if (const Int code = endHoldFor(IFILE, status); code < 0) return code;
   const auto [v, f1, fl, nf, whole] = valueWords(IPT, NW);
   const Int mode = P(indx + kFcbBlockMode);
@@ -804,6 +813,7 @@ bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
 
 bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW) {
   if (!holdable(IFILE, IP, NW, kFcbKMAX)) return false;
+  noteMatrixDataChange(IFILE, IP, NW);
   held.data.assign(static_cast<std::size_t>(NW), 0.0);
   held.file = IFILE;
   held.first = IP;
@@ -839,7 +849,44 @@ Real* heldItems(Int IFILE, Int IPT, Int NW) {
   if (safe.IERR() < 0 || safe.IPSWMD() > 0 || againstHeld(IFILE, IPT, NW) != Held::Inside) return nullptr;
   modeRead();
   held.written = true;
+  noteMatrixDataChange(IFILE, IPT, NW);
   return held.data.data() + (IPT - held.first);
+}
+
+void watchMatrixDataItems(Int IFILE, Int LOW, Int HIGH) {
+  if (IFILE < 1 || LOW > HIGH) return;
+  const auto f = static_cast<std::size_t>(IFILE);
+  if (itemWatches.size() <= f) itemWatches.resize(f + 1);
+  ItemWatch& w = itemWatches[f];
+  if (w.low > w.high) {
+    w.low = LOW, w.high = HIGH;
+  } else {
+    w.low = std::min(w.low, LOW), w.high = std::max(w.high, HIGH);
+  }
+  anyItemWatch = true;
+}
+
+Int matrixDataWatchCount(Int IFILE) {
+  const auto f = static_cast<std::size_t>(IFILE);
+  return IFILE >= 1 && f < itemWatches.size() ? itemWatches[f].count : 0;
+}
+
+void endMatrixDataWatches() {
+  for (ItemWatch& w : itemWatches) w.low = 1, w.high = 0;
+  anyItemWatch = false;
+}
+
+void noteMatrixDataChange(Int IFILE, Int IPT, Int NW) {
+  if (!anyItemWatch) return;
+  if (IFILE == 0) {
+    for (ItemWatch& w : itemWatches)
+      if (w.low <= w.high) ++w.count;
+    return;
+  }
+  if (IFILE < 1 || static_cast<std::size_t>(IFILE) >= itemWatches.size()) return;
+  ItemWatch& w = itemWatches[static_cast<std::size_t>(IFILE)];
+  if (w.low > w.high) return;
+  if (NW < 1 || (IPT <= w.high && IPT + NW - 1 >= w.low)) ++w.count;
 }
 
 Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {

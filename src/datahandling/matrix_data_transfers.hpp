@@ -83,6 +83,21 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR);
 // read that the buffer pool refuses is reported by the pool, IERR set.
 Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR);
 
+// Copies of stored items that a reader keeps. The reader watches items LOW .. HIGH of
+// matrix-data file IFILE (a file's watch spans every range given since the watches ended);
+// every transfer that may change an item of the file within that span (8-byte writes and
+// fills, held areas set up or handed out for writing) and every 4-byte or asynchronous write
+// of the file counts up the file's watch count. A reader that saw the same count when it took
+// its copy knows the items are unchanged since.
+void watchMatrixDataItems(Int IFILE, Int LOW, Int HIGH);
+// The watch count of IFILE (0 for a file never written while watched).
+Int matrixDataWatchCount(Int IFILE);
+// Ends every watch; the counts stay as they are, so that no earlier count is seen again.
+void endMatrixDataWatches();
+// Counts a transfer that may change items IPT .. IPT+NW-1 of IFILE against the watches (NW
+// below 1: any item of the file; IFILE 0: every file). Opening and closing a file count too.
+void noteMatrixDataChange(Int IFILE, Int IPT, Int NW);
+
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.
 bool holdsFourByteIntegers(Int IFILE);

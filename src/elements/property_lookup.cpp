@@ -49,20 +49,15 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
   IERR = 0;
   bool failed = false;
   const std::array<Int, 3> key = {IELT, IREFTY, IREFNO};
-  PropertyPlace place;
-  bool known = false;
-  if (propertyPlaceCache.on && safe.IERR() >= 0) {
-    if (const PropertyPlace* kept = propertyPlaceCache.find(key)) {
-      place = *kept;
-      known = true;
-    }
-  }
+  // The place kept by an earlier lookup of this loop (KNOWN), or the one this lookup keeps.
+  PropertyPlace* kept = propertyPlaceCache.on && safe.IERR() >= 0 ? propertyPlaceCache.find(key) : nullptr;
+  const bool known = kept != nullptr;
   Int address = 0;
   Int file = 0;
   if (known) {
-    address = place.address;
-    IDTYPE = place.idtype;
-    file = place.file;
+    address = kept->address;
+    IDTYPE = kept->idtype;
+    file = kept->file;
   } else {
     const Int ipmplc = elements::readControlWord(11, 14 * (IELT - 1) + 13, failed);
     const Int ip63 = elements::readControlWord(12, ipmplc + 62, failed);
@@ -100,17 +95,24 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
         IDTYPE = 0;
         return fail(-1);
       }
-      if (propertyPlaceCache.on) propertyPlaceCache.keep(key, {file, address, IDTYPE, 0});
+      if (propertyPlaceCache.on) kept = propertyPlaceCache.keep(key, file, address, IDTYPE);
     }
   }
-  if (address != 0) {
+  // A record kept whole by an earlier lookup of this loop, which no transfer has touched since,
+  // is taken as kept; only while transfers are neither traced nor counted (then the reads are
+  // part of what the run prints), and only then are records kept.
+  const bool keeping = kept != nullptr && safe.IPSWMD() == 0 && safe.IPSWCD() == 0;
+  const bool served = keeping && known && kept->keptWords > 0 &&
+                      matrixDataWatchCount(file) == kept->watchCount;
+  if (served) std::copy_n(kept->words.data(), std::min(kept->keptWords, narr), ARR.data());
+  if (address != 0 && !served) {
     // A record whose count is known from an earlier lookup of this loop is read with its count
     // word in one transfer of as many words as it had (the words it has now are the ones
     // used); else, or when it has grown, the count first, then the words it gives.
     constexpr Int kOneRead = 64;
     std::array<Real, kOneRead> head;  // the count word, then the words the read filled
     head[0] = 0.0;
-    const Int expected = known && place.count > 0 ? std::min(place.count, narr) : -1;
+    const Int expected = known && kept->count > 0 ? std::min(kept->count, narr) : -1;
     Int nw = 0, n = 0, p = address - 1;
     bool read = false;
     if (expected >= 0 && expected < kOneRead) {
@@ -128,8 +130,17 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
       p = address;
       MARD02(file, p, n, ARR.data());
     }
-    if (safe.IERR() >= 0 && propertyPlaceCache.on && nw > 0 && nw != place.count)
-      if (PropertyPlace* kept = propertyPlaceCache.find(key)) kept->count = nw;
+    if (safe.IERR() >= 0 && kept != nullptr && nw > 0) {
+      kept->count = nw;
+      // A short record read whole is kept, its words watched from its count word on.
+      kept->keptWords = 0;
+      if (keeping && IDTYPE != kMisopl && n == nw && nw <= PropertyPlace::kKeptWords) {
+        std::copy_n(ARR.data(), nw, kept->words.data());
+        kept->keptWords = nw;
+        watchMatrixDataItems(file, address - 1, address + nw - 1);
+        kept->watchCount = matrixDataWatchCount(file);
+      }
+    }
     if (safe.IERR() < 0) {
       IDTYPE = 0;
       return fail(-1);
@@ -164,8 +175,14 @@ PropertyPlace* PropertyPlaceCache::find(const std::array<Int, 3>& key) {
   return remember(key, &it->second);
 }
 
-PropertyPlace* PropertyPlaceCache::keep(const std::array<Int, 3>& key, const PropertyPlace& place) {
-  return remember(key, &(places[key] = place));
+PropertyPlace* PropertyPlaceCache::keep(const std::array<Int, 3>& key, Int file, Int address,
+                                        Int idtype) {
+  PropertyPlace& p = places[key];
+  p.file = file;
+  p.address = address;
+  p.idtype = idtype;
+  p.count = p.keptWords = 0;
+  return remember(key, &p);
 }
 
 PropertyPlace* PropertyPlaceCache::remember(const std::array<Int, 3>& key, PropertyPlace* kept) {
@@ -178,6 +195,7 @@ PropertyPlace* PropertyPlaceCache::remember(const std::array<Int, 3>& key, Prope
 }
 
 void resetPropertyPlaceCache(bool on) {
+  endMatrixDataWatches();
   propertyPlaceCache.places.clear();
   propertyPlaceCache.recentPlaces.fill(nullptr);
   propertyPlaceCache.nextRecent = 0;

@@ -25,17 +25,25 @@ void FREF80(Int IELT, Int IREFTY, Int IREFNO, Int NARR, std::span<Real> ARR, Int
 
 // Where FREF80 found a record: its file, the address of its first data word, its record type,
 // and the count its record gave when last read (0 before), so that a later lookup reads the
-// count word and the data words in one transfer.
+// count word and the data words in one transfer. A record of at most kKeptWords words that a
+// lookup read whole is kept too (keptWords its count, 0 when none is kept), with the watch
+// count of its file (matrixDataWatchCount) when it was read: while that count stays, nothing
+// has written the record, and a later lookup takes the kept words without a transfer.
 struct PropertyPlace {
+  static constexpr Int kKeptWords = 24;
   Int file = 0;
   Int address = 0;
   Int idtype = 0;
   Int count = 0;
+  Int keptWords = 0;
+  Int watchCount = 0;
+  std::array<Real, kKeptWords> words;  // words 1 .. keptWords hold the record
 };
 
 // The places FREF80 found while the cache is on, by (IELT, IREFTY, IREFNO). Only the element
-// loop turns it on, and it empties it when it starts and when it ends; the index does not
-// change while it runs. The records' words are read at every lookup.
+// loop and the stress and force prints turn it on, and they empty it when they start and when
+// they end; the index does not change meanwhile. The records' words are read again whenever a
+// transfer may have changed them.
 struct PropertyPlaceCache {
   struct KeyHash {
     std::size_t operator()(const std::array<Int, 3>& k) const {
@@ -52,14 +60,15 @@ struct PropertyPlaceCache {
   std::size_t nextRecent = 0;
   // The kept place of KEY, or nullptr.
   PropertyPlace* find(const std::array<Int, 3>& key);
-  // Keeps PLACE for KEY and returns the kept entry.
-  PropertyPlace* keep(const std::array<Int, 3>& key, const PropertyPlace& place);
+  // Keeps the place (FILE, ADDRESS, IDTYPE; no count nor words yet) for KEY and returns the
+  // kept entry.
+  PropertyPlace* keep(const std::array<Int, 3>& key, Int file, Int address, Int idtype);
   // Puts KEPT, the map's entry of KEY, among the recent places and returns it.
   PropertyPlace* remember(const std::array<Int, 3>& key, PropertyPlace* kept);
 };
 inline PropertyPlaceCache propertyPlaceCache;
 
-// Empties the cache and turns it on (ON true) or off.
+// Empties the cache and turns it on (ON true) or off; ends the watches of the kept words.
 void resetPropertyPlaceCache(bool on = false);
 
 // Turns the cache on, emptied, for the life of the object and off, emptied, after it.

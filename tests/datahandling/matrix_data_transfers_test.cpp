@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -56,6 +58,13 @@ class MatrixDataTransfers : public MatrixDataFixture {
   // First item of the data area: after the label block of a buffered file; on a direct file
   // a sector start.
   static Int firstItem(Road road) { return road == Road::Buffered ? kNwr + 1 : 1; }
+  // Writes V from item FIRST on in each of FILES.
+  static void writeEach(std::initializer_list<Int> files, Int first, const std::vector<Real>& v) {
+    for (Int file : files) {
+      Int ip = first;
+      MAWT02(file, ip, static_cast<Int>(v.size()), v.data());
+    }
+  }
 };
 
 std::vector<Real> reals(Int n, Real seed) {
@@ -633,10 +642,7 @@ TEST_F(MatrixDataTransfers, HeldItemsAreChangedInPlaceAndWrittenBack) {
   prepare(2, Road::Buffered);
   const Int start = firstItem(Road::Buffered);
   const std::vector<Real> base = reals(30, 3.0);
-  for (Int file : {1, 2}) {
-    Int ip = start;
-    MAWT02(file, ip, 30, base.data());
-  }
+  writeEach({1, 2}, start, base);
   safe.IPSWMD() = safe.IPSWCD() = 0;
   EXPECT_EQ(heldItems(1, start + 5, 2), nullptr) << "nothing held";
   ASSERT_TRUE(holdMatrixDataArea(1, start + 5, 10));
@@ -847,6 +853,101 @@ TEST_F(MatrixDataTransfers, ZeroedAreaNotHeldWhereMdac02MustClearIt) {
   safe.IPSWMD() = safe.IPSWCD() = 0;
   EXPECT_TRUE(holdZeroedMatrixDataArea(1, kmax - 4, 5)) << "up to the limit";
   dropHeldArea();
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+// A reader's copy of items holds while the watch count of their file stays: every road that
+// may change a watched item counts (8-byte writes and fills touching the span, held areas set
+// to zero or handed out inside it, 4-byte and asynchronous writes of the file anywhere); reads,
+// writes beside the span and writes of another file do not; after the watches end nothing
+// counts, and the count is not set back. Closing a watched file counts.
+TEST_F(MatrixDataTransfers, WatchedItemsCountEveryTransferThatMayChangeThem) {
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Buffered);
+  prepare(3, Road::Direct);
+  const Int start = firstItem(Road::Buffered);
+  writeEach({1, 2}, start, reals(40, 3.0));
+  ASSERT_EQ(safe.IERR(), 0);
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  watchMatrixDataItems(1, start + 10, start + 12);
+  watchMatrixDataItems(1, start + 13, start + 14);  // the span grows to start+10 .. start+14
+  watchMatrixDataItems(3, 1, 4);
+  const Real two[2] = {-1.0, -2.0};
+  std::vector<Real> scratch(40);
+  auto write = [&](Int file, Int first, Int n) {
+    Int ip = first;
+    MAWT02(file, ip, n, two);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> road;
+    Int file;
+    bool counts;
+  };
+  const std::vector<Case> cases = {
+      {"a write inside", [&] { write(1, start + 12, 1); }, 1, true},
+      {"a write ending on the first item", [&] { write(1, start + 9, 2); }, 1, true},
+      {"a write starting on the last item", [&] { write(1, start + 14, 2); }, 1, true},
+      {"a write just before", [&] { write(1, start + 8, 2); }, 1, false},
+      {"a write just after", [&] { write(1, start + 15, 2); }, 1, false},
+      {"a write of another file", [&] { write(2, start + 12, 2); }, 1, false},
+      {"a read", [&] { Int ip = start; MARD02(1, ip, 40, scratch.data()); }, 1, false},
+      {"a fill across", [&] { Int ip = start + 5; MDAC02(1, ip, 10, 7.0); }, 1, true},
+      {"a fill beside", [&] { Int ip = start + 20; MDAC02(1, ip, 10, 7.0); }, 1, false},
+      {"a zeroed area across",
+       [&] {
+         ASSERT_TRUE(holdZeroedMatrixDataArea(1, start + 13, 4));
+         ASSERT_TRUE(releaseHeldArea());
+       },
+       1, true},
+      {"a held area read only",
+       [&] {
+         ASSERT_TRUE(holdMatrixDataArea(1, start + 5, 20));
+         Int ip = start + 10;
+         MARD02(1, ip, 5, scratch.data());
+         ASSERT_TRUE(releaseHeldArea());
+       },
+       1, false},
+      {"an asynchronous write anywhere",
+       [&] {
+         Int ip = 1025;
+         IAWT02(3, ip, 2, two);
+         ICHK02(3);
+       },
+       3, true},
+      // Counted when handed out, before the hold writes them back: a reader may meet them first.
+      {"held items handed out inside",
+       [&] {
+         ASSERT_TRUE(holdMatrixDataArea(1, start + 5, 20));
+         ASSERT_NE(heldItems(1, start + 11, 1), nullptr);
+       },
+       1, true},
+      {"the watches ended",
+       [&] {
+         endMatrixDataWatches();
+         ASSERT_TRUE(releaseHeldArea());
+         write(1, start + 12, 1);
+       },
+       1, false},
+  };
+  for (const Case& c : cases) {
+    const Int before = matrixDataWatchCount(c.file), other = matrixDataWatchCount(2);
+    c.road();
+    ASSERT_EQ(safe.IERR(), 0) << c.name;
+    EXPECT_EQ(matrixDataWatchCount(c.file) != before, c.counts) << c.name;
+    EXPECT_EQ(matrixDataWatchCount(2), other) << c.name << ": file 2 is not watched";
+  }
+  EXPECT_GT(matrixDataWatchCount(1), 0) << "the count stays when the watches end";
+  // Closing a watched file counts: what was read from it is no one's copy any more.
+  watchMatrixDataItems(1, start, start);
+  const Int open = matrixDataWatchCount(1);
+  MACL02(1);
+  EXPECT_NE(matrixDataWatchCount(1), open) << "a file closed";
 }
 
 }  // namespace

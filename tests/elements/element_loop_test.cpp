@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,17 @@ TEST_F(ElementLoop, PropertyPlacesAreKeptForTheLoopOnly) {
   EXPECT_TRUE(propertyPlaceCache.places.empty());
 }
 
+// FREF80 of the MISOSEL record 5 of superelement 1 into NARR words, -1 before the call; the
+// record type and flag (9 before the call) checked as those of the record found.
+std::vector<double> lookUpMaterial5(Int narr, const char* name) {
+  std::vector<double> arr(static_cast<std::size_t>(narr), -1.0);
+  Int idtype = 0, ierr = 9;
+  FREF80(1, 1, 5, narr, arr, idtype, ierr);
+  EXPECT_EQ(ierr, 0) << name;
+  EXPECT_EQ(idtype, 18) << name;
+  return arr;
+}
+
 // Within the loop a record whose count is known is read with its count in one transfer; the
 // words used are those its count gives now: a record rewritten longer gives all its words, one
 // rewritten shorter only its own (the rest of ARR untouched), as FREF80 does without the loop.
@@ -449,12 +461,54 @@ TEST_F(ElementLoop, KeptPlacesReadTheCountTheRecordHasNow) {
   for (const auto& c : cases) {
     propertyIndex.records[0].words = c.words;
     propertyIndex.install();
-    std::vector<double> arr(6, -1.0);
-    Int idtype = 0, ierr = 9;
-    FREF80(1, 1, 5, 6, arr, idtype, ierr);
-    EXPECT_EQ(ierr, 0) << c.name;
-    EXPECT_EQ(idtype, 18) << c.name;
-    EXPECT_EQ(arr, c.arr) << c.name;
+    EXPECT_EQ(lookUpMaterial5(6, c.name), c.arr) << c.name;
+  }
+}
+
+// Within the loop a short record read whole is taken from what the lookup kept, as long as no
+// transfer may have changed it: a write, a fill, held items handed out (before the hold writes
+// them back) and an area set to zero over it each make the next lookup give the words the
+// record has now. Transfers as a run leaves them (neither traced nor counted).
+TEST_F(ElementLoop, KeptRecordWordsGiveWayToEveryChange) {
+  layout(1, {{0, 0, 0}, {1, 0, 0}}, {6, 6});
+  propertyIndex.add({1, 5, 18, {5, 2.1e11, 0.3, 7850}});
+  const Int file = propertyIndex.file, word2 = propertyIndex.address + 2;
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  const PropertyPlaceCacheScope loop;
+  auto write = [&](Real v) {
+    Int ip = word2;
+    MAWT02(file, ip, 1, &v);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Real word2;
+  };
+  const std::vector<Case> cases = {
+      {"first lookup", [] {}, 2.1e11},
+      {"unchanged", [] {}, 2.1e11},
+      {"written", [&] { write(2.2e11); }, 2.2e11},
+      {"written beside", [&] { Int ip = word2 + 8; MDAC02(file, ip, 4, 1.0); }, 2.2e11},
+      {"filled", [&] { Int ip = word2; MDAC02(file, ip, 1, 2.3e11); }, 2.3e11},
+      {"held items changed in place",
+       [&] {
+         ASSERT_TRUE(holdMatrixDataArea(file, word2 - 1, 3));
+         Real* at = heldItems(file, word2, 1);
+         ASSERT_NE(at, nullptr);
+         *at = 2.4e11;
+       },
+       2.4e11},
+      {"set to zero",
+       [&] {
+         ASSERT_TRUE(releaseHeldArea());
+         ASSERT_TRUE(holdZeroedMatrixDataArea(file, word2, 1));
+       },
+       0.0},
+      {"written after the hold", [&] { ASSERT_TRUE(releaseHeldArea()); write(2.5e11); }, 2.5e11},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(lookUpMaterial5(4, c.name), (std::vector<double>{5, c.word2, 0.3, 7850})) << c.name;
   }
 }
 
