@@ -245,8 +245,8 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   codes.assign(6 * nodes, 0);
   Int length = 0;
   if (IERR == 0 && p55 <= 0 && NNOD >= 1) {
-    // Without freedom codes only the nodes' counts are needed: those the element loop keeps
-    // (the driver has just read them for the same nodes), from the same node-freedom table.
+    // Without freedom codes only the nodes' counts are needed: those the element loop keeps of
+    // the same node-freedom table (read from the table where no loop keeps them).
     for (Int i = 0; IERR == 0 && i < NNOD; ++i)
       if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
     if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms.data())) IERR = -1;
