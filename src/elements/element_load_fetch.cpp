@@ -45,6 +45,8 @@ struct RecordWindow {
   Int file = 0, first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of FILE
   std::vector<Real> words;
 };
+// The most words read behind a count word at once for an element whose list is kept.
+constexpr Int kWideRecordWindow = 512;
 struct KeptRecords {
   int depth = 0;
   std::vector<KeptList> lists;  // the first `used` are the open scope's
@@ -173,9 +175,21 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
         from = window.words.data() + (address - window.first);
         inWindow = window.first + window.count - address;
       } else {
-        window.words.resize(static_cast<std::size_t>(std::max<Int>(NOUT, 0) + 1));
-        inWindow = readItemsInFrame(file, address, NOUT + 1, window.words.data());
+        // Where the element's list is kept, the read reaches on to the end of its last record
+        // (bounded), so that the records of the list that follow, and those of other kinds
+        // lying between them, come from this one transfer; the narrow read where the wide one
+        // is not served in one frame.
+        const Int narrow = std::max<Int>(NOUT, 0) + 1;
+        Int wide = narrow;
+        if (k != nullptr) {
+          const Int last = *std::max_element(k->addresses.begin(), k->addresses.end());
+          if (last > address) wide = std::min(kWideRecordWindow, std::max(narrow, last - address + narrow));
+        }
+        window.words.resize(static_cast<std::size_t>(wide));
         window.count = 0;
+        inWindow = readItemsInFrame(file, address, wide, window.words.data());
+        if (inWindow == 0 && wide > narrow && safe.IERR() >= 0)
+          inWindow = readItemsInFrame(file, address, narrow, window.words.data());
         if (safe.IERR() < 0) return fail(-1);
         from = window.words.data();
         if (kept.depth > 0) window.file = file, window.first = address, window.count = inWindow;

@@ -118,13 +118,21 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
   if (NNOD < 0 || NNOD * nw > NBLO) return fail(-3);
   IERR = 0;
   const Int p0 = ICDR00(kMplcdArray, IPMPLC + 14);
-  std::vector<Int> counts(static_cast<std::size_t>(NNOD), 0);
-  if (safe.IERR() < 0 || !nodeFreedoms(p0, NNOD, NODE, counts.data())) return fail(-1);
+  // The counts kept while an element loop runs, for the table at P0 (read from it otherwise);
+  // room for the largest element without an allocation per call.
+  std::array<Int, kMostNodes> room{};
+  std::vector<Int> more;
+  Int* counts = room.data();
+  if (NNOD > kMostNodes) {
+    more.assign(static_cast<std::size_t>(NNOD), 0);
+    counts = more.data();
+  }
+  if (safe.IERR() < 0 || !keptNodeFreedoms(p0, NNOD, NODE, counts)) return fail(-1);
   Int s = 0, w = 0;
   for (Int i = 0; i < NNOD; ++i) {
-    if (counts[static_cast<std::size_t>(i)] < nw) return fail(-6);
+    if (counts[i] < nw) return fail(-6);
     for (Int j = 1; j <= nw; ++j) IBLO[w++] = s + j;
-    s += counts[static_cast<std::size_t>(i)];
+    s += counts[i];
   }
   if (w != NNOD * nw) return fail(-5);
   NDOFT = s;

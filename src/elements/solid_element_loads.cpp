@@ -157,7 +157,14 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
     else MARD02(IFILE, ip, n * NBLOW, words.data());
     return safe.IERR() >= 0;
   };
+  // Where the driver holds the element's area in memory the columns are added there in place.
+  auto held = [&](Int first, Int n) { return heldItems(IFILE, BASE + (first - 1) * NBLOW, n * NBLOW); };
   if (span) {
+    if (Real* h = held(lo, hi - lo + 1)) {
+      for (std::size_t k = 0; k < COLS.size(); ++k)
+        if (COLS[k] > 0) add(h + (COLS[k] - lo) * NBLOW, F + static_cast<Int>(k) * NROW);
+      return true;
+    }
     words.assign(static_cast<std::size_t>((hi - lo + 1) * NBLOW), 0.0);
     if (!move(lo, hi - lo + 1, false)) return false;
     for (std::size_t k = 0; k < COLS.size(); ++k)
@@ -167,6 +174,10 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
   words.assign(static_cast<std::size_t>(std::max<Int>(NBLOW, 1)), 0.0);
   for (std::size_t k = 0; k < COLS.size(); ++k) {
     if (COLS[k] <= 0) continue;
+    if (Real* h = held(COLS[k], 1)) {
+      add(h, F + static_cast<Int>(k) * NROW);
+      continue;
+    }
     if (!move(COLS[k], 1, false)) return false;
     add(words.data(), F + static_cast<Int>(k) * NROW);
     if (!move(COLS[k], 1, true)) return false;

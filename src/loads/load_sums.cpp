@@ -17,6 +17,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/loop_constant_words.hpp"
 #include "loads/kept_load_sums.hpp"
 #include "loads/load_records.hpp"
@@ -243,7 +244,18 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   freedoms.assign(nodes, 0);
   codes.assign(6 * nodes, 0);
   Int length = 0;
-  for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
+  if (IERR == 0 && p55 <= 0 && NNOD >= 1) {
+    // Without freedom codes only the nodes' counts are needed: those the element loop keeps of
+    // the same node-freedom table (read from the table where no loop keeps them).
+    for (Int i = 0; IERR == 0 && i < NNOD; ++i)
+      if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
+    if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms.data())) IERR = -1;
+    for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
+      length += freedoms[static_cast<std::size_t>(i)];
+      if (NLV >= 1) freedomCodes(freedoms[static_cast<std::size_t>(i)], 0, 0, &codes[6 * static_cast<std::size_t>(i)]);
+    }
+  }
+  for (Int i = 0; IERR == 0 && p55 > 0 && i < NNOD; ++i) {
     const Int n = NODES[i];
     Int pair[2] = {0, 0};
     if (n < 1 || n > nig || !readControlWords(15, p15 + n - 1, 2, pair)) {

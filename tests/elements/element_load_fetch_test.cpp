@@ -137,7 +137,9 @@ TEST_F(ElementLoadFetch, RecordDeliveredWhereverItLiesAgainstTheFrames) {
 TEST_F(ElementLoadFetch, RecordsOfOneElementFromWordsReadForAnother) {
   struct Fetched {
     const char* name;
-    Int group, ilise, nout;  // NOUT + 1 words are read behind a count word at most
+    // NOUT + 1 words are read behind a count word, or on to NOUT + 1 words behind the last
+    // record of the list fetched from (at most 512 words)
+    Int group, ilise, nout;
     Int ilt2;
     const std::vector<Real>* record;
   };
@@ -148,9 +150,12 @@ TEST_F(ElementLoadFetch, RecordsOfOneElementFromWordsReadForAnother) {
       {{"first line load, 41 words read", 46, 1, 40, 0, &lineReal},
        {"second line load among them", 46, 2, 40, 3, &lineComplex},
        {"temperature among them", 63, 1, 40, 0, &temperature}},
-      {{"first line load, 15 words read", 46, 1, 14, 0, &lineReal},
-       {"second line load's count among them, its words beyond", 46, 2, 40, 3, &lineComplex},
+      {{"first line load, read on to 15 words behind the second (28 words)", 46, 1, 14, 0, &lineReal},
+       {"second line load among them", 46, 2, 40, 3, &lineComplex},
        {"temperature beyond them", 63, 1, 40, 0, &temperature}},
+      {{"second line load first: the list's last, 41 words read", 46, 2, 40, 3, &lineComplex},
+       {"first line load before them", 46, 1, 40, 0, &lineReal},
+       {"temperature among the words read for the first (54 words)", 63, 1, 40, 0, &temperature}},
       {{"temperature first", 63, 1, 40, 0, &temperature},
        {"complex line load before it", 46, 2, 40, 3, &lineComplex},
        {"real line load before it", 46, 1, 12, 0, &lineReal}},
@@ -178,6 +183,34 @@ TEST_F(ElementLoadFetch, RecordsOfOneElementFromWordsReadForAnother) {
   MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
   const ElementLoadRecordScope scope;
   EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 250.0);
+}
+
+// Words held in memory within the reach of a wide read: the read stops short of them (only the
+// words behind the count word that NOUT asks for) or the record comes through the held words,
+// which are newer than the file's; every record is delivered as it now stands.
+TEST_F(ElementLoadFetch, RecordsDeliveredAroundAHeldArea) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  const Int a1 = ICDR00(68, 132);
+  // Five words inside the second line load, which begins 13 words behind the first: its
+  // words 7 to 11, the last two of them (its first intensities) changed in memory only.
+  ASSERT_TRUE(holdMatrixDataArea(1, a1 + 20, 5));
+  Real* held = heldItems(1, a1 + 20, 5);
+  ASSERT_NE(held, nullptr);
+  held[3] = 11.0, held[4] = 12.0;
+  std::vector<Real> changed = lineComplex;
+  changed[9] = 11.0, changed[10] = 12.0;
+  {
+    const ElementLoadRecordScope scope;
+    const std::vector<Real>* records[2] = {&lineReal, &changed};
+    for (Int ilise = 1; ilise <= 2; ++ilise) {
+      const Fetch f = fetch(2, 46, ilise, 12 + 3 * (ilise - 1));
+      const std::vector<Real>& r = *records[ilise - 1];
+      EXPECT_EQ(f.ierr, 0) << ilise;
+      EXPECT_EQ(std::vector<Real>(f.buffer.begin(), f.buffer.begin() + static_cast<std::ptrdiff_t>(r.size())), r) << ilise;
+    }
+  }
+  EXPECT_TRUE(releaseHeldArea());
 }
 
 TEST_F(ElementLoadFetch, BeamSpanLoadKindIsAWarning) {

@@ -164,10 +164,10 @@ TEST_F(FreedomBlocks, CurvedShellWidening) {
   }
 }
 
-// While the element loop keeps the freedom counts, EMBL80 places a vector as the table says
-// (expected vector built by hand from the counts): neighbouring elements sharing a node, nodes
-// 1 and 257 that take one slot of what is kept, an error already flagged on entry; after the
-// loop a changed table is read again.
+// While the element loop keeps the freedom counts, EMBL80 places a vector and IBLO80 lists the
+// blocks as the table says (expected vector and list built by hand from the counts):
+// neighbouring elements sharing a node, nodes 1 and 257 that take one slot of what is kept, an
+// error already flagged on entry; after the loop a changed table is read again.
 TEST_F(FreedomBlocks, KeptFreedomCountsPlaceAsTheTableSays) {
   std::vector<Int> counts(300, 3);
   counts[0] = 6;    // node 1
@@ -193,14 +193,26 @@ TEST_F(FreedomBlocks, KeptFreedomCountsPlaceAsTheTableSays) {
     return out;
   };
   const std::vector<std::pair<Int, Int>> trusses = {{1, 2}, {2, 3}, {257, 1}, {1, 257}, {3, 257}, {1, 2}};
+  // IBLO80's list of nodes 257 (5 freedoms), 1 and 2 (4 freedoms), and its NDOFT last.
+  auto blocks = [&]() {
+    const Int node[3] = {257, 1, 2};
+    std::vector<Int> iblo(9, 0);
+    Int ndoft = 0, e = 9;
+    IBLO80(1, 2, 3, node, 9, iblo.data(), ndoft, e);
+    EXPECT_EQ(e, 0);
+    iblo.push_back(ndoft);
+    return iblo;
+  };
   {
     const FreedomCountScope loop;
-    for (int pass = 0; pass < 2; ++pass)
+    for (int pass = 0; pass < 2; ++pass) {
       for (const auto& [a, b] : trusses) {
         Int e = 9;
         EXPECT_EQ(place(a, b, e), expected(a, b)) << "truss " << a << "-" << b << " pass " << pass;
         EXPECT_EQ(e, 0);
       }
+      EXPECT_EQ(blocks(), (std::vector<Int>{1, 2, 3, 6, 7, 8, 12, 13, 14, 15})) << "pass " << pass;
+    }
     safe.IERR() = -1;
     Int e = 0;
     place(1, 2, e);
@@ -212,6 +224,7 @@ TEST_F(FreedomBlocks, KeptFreedomCountsPlaceAsTheTableSays) {
   Int e = 9;
   EXPECT_EQ(place(1, 2, e), expected(1, 2)) << "the table changed after the loop";
   EXPECT_EQ(e, 0);
+  EXPECT_EQ(blocks(), (std::vector<Int>{1, 2, 3, 6, 7, 8, 9, 10, 11, 12})) << "the table changed after the loop";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "loads/load_sums.hpp"
 
 #include <cstring>
+#include <optional>
 
+#include "elements/freedom_blocks.hpp"
 #include "loads/kept_load_sums.hpp"
 #include "loads/loads_fixture.hpp"
 
@@ -162,6 +164,44 @@ TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(sums(1), (std::vector<Real>{2, 6, 0, 4, 0, 8, 4, 2, 14})) << "added to the stored sums";
   EXPECT_EQ(sums(2), (std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 1, 0})) << "left as it was";
+}
+
+// Without freedom codes the nodes' counts alone place the vectors, read from the table or taken
+// from the counts an element loop keeps: the same sums either way (hand calculation); a node
+// beyond the superelement's nodes fails with -1 and leaves the sums as they were.
+TEST_F(LoadSums, ElementVectorsWithoutCodesTakeTheNodesCounts) {
+  prepare({3, 6, 2}, 1);
+  std::vector<Real> v(11, 0.0);
+  v[0] = 1.0;      // Fx 1 at node 1 (0,0,1)
+  v[3 + 5] = 2.0;  // Mz 2 at node 2
+  v[9 + 1] = 3.0;  // Fy 3 at node 3 (1,0,0): its two freedoms are X and Y
+  Int file = ICDR00(58, 4);
+  const Int address = IAMD03(file, 11);
+  Int ip = address;
+  MAWT02(file, ip, 11, v.data());
+  const Real x[3] = {0, 5, 1}, y[3] = {0, 5, 0}, z[3] = {1, 5, 0};
+  // Fx 1 at z 1: Y-RMOM 1; Mz 2: Z-MOM and Z-RMOM 2; Fy 3 at x 1: Z-RMOM 3.
+  const std::vector<Real> once{1, 3, 0, 0, 0, 2, 0, 1, 5};
+  struct Case {
+    const char* name;
+    bool keptCounts;
+    std::vector<Int> nodes;
+    Int flag;
+    std::vector<Real> sums;
+  };
+  const Case cases[] = {
+      {"read from the table", false, {1, 2, 3}, 0, once},
+      {"kept by the loop", true, {1, 2, 3}, 0, {2, 6, 0, 0, 0, 4, 0, 2, 10}},
+      {"node beyond the table", true, {1, 2, 4}, -1, {2, 6, 0, 0, 0, 4, 0, 2, 10}},
+  };
+  for (const Case& c : cases) {
+    std::optional<FreedomCountScope> scope;
+    if (c.keptCounts) scope.emplace();
+    Int ierr = 9;
+    PSUM80(IELT, file, address, 1, 3, c.nodes.data(), x, y, z, ierr);
+    EXPECT_EQ(ierr, c.flag) << c.name;
+    EXPECT_EQ(sums(1), c.sums) << c.name;
+  }
 }
 
 // Element vectors summed while the sums are kept give the very words that element-by-element
