@@ -1132,6 +1132,28 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
   return NW;
 }
 
+char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
+  if (safe.IERR() < 0 || NW < 1 || IP < 1 || tracing() || dhsParameters.LASY || !poolReady() ||
+      !blockFits(INDX))
+    return nullptr;
+  const Int nwr = nwrOf();
+  const Int a = IP - 1;
+  const Int off = nwr >= 1 ? blockOffset(a, nwr) : 0;
+  const Int kmax = P(INDX + kFcbKMAX);
+  Int& mrc = P(INDX + kFcbMRC);
+  if (nwr < 1 || off + NW > nwr || kmax <= 0 || a + NW > kmax || mrc < 0) return nullptr;
+  // As IBWT02 does with a block whose frame it finds: the frame to the front of the file's
+  // chain, its words counted as modified, its stamp renewed and the words written counted in
+  // MRC. Write-behind (LASY) is off, so that nothing else follows the copy.
+  Int n = NW;
+  const Int f = IBTS02(INDX, a, n);
+  if (f <= 0 || safe.IERR() < 0) return nullptr;
+  P(f + kFrameOwner) = INDX;
+  stamp(f);
+  mrc = std::max(mrc, a + NW);
+  return reinterpret_cast<char*>(frameData(f) + off);
+}
+
 // ---------------------------------------------------------------------------------------
 // Check
 // ---------------------------------------------------------------------------------------

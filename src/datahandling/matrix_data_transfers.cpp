@@ -879,6 +879,35 @@ Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
   return n;
 }
 
+Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || held.file == IFILE) return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  if (P(indx + kFcbPrecision) % 1000 != 1) return 0;
+  char* at = frameWordsToWrite(indx, IPT, NW);
+  if (at == nullptr) return 0;
+  std::memcpy(at, ARR, static_cast<std::size_t>(NW) * 8);
+  modeRead();
+  return NW;
+}
+
+Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
+    return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  // File words A + 1 .. A + WORDS hold the values, the first in its high half when SKIP is 1.
+  const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2, words = (skip + NW + 1) / 2;
+  const Int mrc = P(indx + kFcbMRC);
+  char* at = frameWordsToWrite(indx, a + 1, words);
+  if (at == nullptr) return 0;
+  // A half word that another value shares keeps what the file holds there, 0 where nothing was
+  // written yet: MAWS02's rule.
+  if (skip == 1 && a + 1 > mrc) std::memset(at, 0, 4);
+  if ((skip + NW) % 2 == 1 && a + words > mrc) std::memset(at + 8 * (words - 1) + 4, 0, 4);
+  std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
+  modeRead();
+  return NW;
+}
+
 bool holdsFourByteIntegers(Int IFILE) {
   if (!validFile(IFILE)) return false;
   return P(kBlockSpacing * IFILE + kFcbPrecision) / 1000 == 1 && dhsParameters.NSPI != 1;

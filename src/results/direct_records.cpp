@@ -44,10 +44,13 @@ bool transferStraight(Int file, Int ip, Int n, Real* out) {
   return safe.IERR() >= 0;
 }
 bool transferStraight(Int file, Int ip, Int n, const Real4* in) {
+  // A record that fits the frame of its block in the pool is copied into the frame.
+  if (writeValuesInFrame(file, ip, n, in) == n) return true;
   MAWS02(file, ip, n, in);
   return safe.IERR() >= 0;
 }
 bool transferStraight(Int file, Int ip, Int n, const Real* in) {
+  if (writeItemsInFrame(file, ip, n, in) == n) return true;
   MAWT02(file, ip, n, in);
   return safe.IERR() >= 0;
 }
