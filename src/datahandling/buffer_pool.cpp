@@ -1132,6 +1132,23 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
   return NW;
 }
 
+const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
+  if (safe.IERR() < 0 || NW < 1 || IP < 1 || tracing() || dhsParameters.LASY || !poolReady() ||
+      !blockFits(INDX))
+    return nullptr;
+  const Int nwr = nwrOf();
+  const Int a = IP - 1;
+  const Int off = nwr >= 1 ? blockOffset(a, nwr) : 0;
+  if (nwr < 1 || off + NW > nwr || a + NW > P(INDX + kFcbMRC)) return nullptr;
+  // As IBRD02 does with a block whose frame it finds: the frame to the front of the file's
+  // chain and its stamp renewed.
+  Int n = NW;
+  const Int f = IBTS02(INDX, a, n);
+  if (f <= 0 || safe.IERR() < 0) return nullptr;
+  stamp(f);
+  return reinterpret_cast<const char*>(frameData(f) + off);
+}
+
 char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
   if (safe.IERR() < 0 || NW < 1 || IP < 1 || tracing() || dhsParameters.LASY || !poolReady() ||
       !blockFits(INDX))

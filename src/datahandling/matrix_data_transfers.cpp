@@ -852,8 +852,12 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
   const Int a = IPT - 1;
   const Int n = std::min({NW, nwr - a % nwr, P(indx + kFcbMRC) - a});
   if (n < 1 || againstHeld(IFILE, IPT, n) != Held::Apart) return 0;
-  Int ip = IPT;
-  if (IBRD02(indx, n, ARR, ip) <= 0) return 0;
+  if (const char* at = frameWordsToRead(indx, IPT, n)) {
+    std::memcpy(ARR, at, static_cast<std::size_t>(n) * 8);
+  } else {
+    Int ip = IPT;
+    if (IBRD02(indx, n, ARR, ip) <= 0) return 0;
+  }
   modeRead();
   return n;
 }
@@ -871,10 +875,14 @@ Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
   const Int words = std::min({kMostWords, nwr - a % nwr, P(indx + kFcbMRC) - a, (skip + NW + 1) / 2});
   if (words < 1) return 0;
   const Int n = std::min(NW, 2 * words - skip);
-  std::array<Int, kMostWords> buffer;
-  Int ip = a + 1;
-  if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
-  std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
+  if (const char* at = frameWordsToRead(indx, a + 1, words)) {
+    std::memcpy(ARR, at + 4 * skip, static_cast<std::size_t>(n) * 4);
+  } else {
+    std::array<Int, kMostWords> buffer;
+    Int ip = a + 1;
+    if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
+    std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
+  }
   modeRead();
   return n;
 }

@@ -58,6 +58,20 @@ class MatrixDataTransfers : public MatrixDataFixture {
   // a sector start.
   static Int firstItem(Road road) { return road == Road::Buffered ? kNwr + 1 : 1; }
 
+  // Whether the frame used last by the pool holds word WORD of file I and stands at the front
+  // of the file's chain.
+  static bool frameUsedLast(Int i, Int word) {
+    const Int front = P(block(i));
+    return front > 0 && P(front + kFrameBlock) == (word - 1) / kNwr * kNwr &&
+           P(front + kFrameStamp) == transferState.LRUCLK - 1;
+  }
+  // Brings the label block of file I to the front of its chain.
+  static void touchLabel(Int i) {
+    Real w = 0;
+    Int ip = 1;
+    MARD02(i, ip, 1, &w);
+  }
+
   // Files 1, 2 and 3 buffered, direct and in memory, each holding BASE from its first item.
   void writeOnEveryRoad(const std::vector<Real>& base) {
     const Road roads[3] = {Road::Buffered, Road::Direct, Road::Memory};
@@ -725,8 +739,12 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData
                         {"an item not written", 100, 5, 0}};
   for (const Case& c : cases) {
     std::vector<Real> got(static_cast<std::size_t>(c.words), -7.0);
+    touchLabel(1);
     EXPECT_EQ(readItemsInFrame(1, start + c.offset, c.words, got.data()), c.read) << c.name;
     EXPECT_EQ(safe.IERR(), 0) << c.name;
+    if (c.read > 0) {
+      EXPECT_TRUE(frameUsedLast(1, start + c.offset)) << c.name;
+    }
     for (Int k = 0; k < c.words; ++k)
       EXPECT_EQ(got[static_cast<std::size_t>(k)], k < c.read ? base[static_cast<std::size_t>(c.offset + k)] : -7.0)
           << c.name << " item " << k;
@@ -936,9 +954,13 @@ TEST_F(MatrixDataTransfers, WritingInOneFrameLeavesTheFileAsTheRoutinesWould) {
     for (Real& v : items) v = item -= 0.75;
     const Int first = c.values ? 2 * (start - 1) + 1 + c.at : start + c.at;
     const Int mrc = P(block(1) + kFcbMRC);
+    touchLabel(1);
     const Int taken = c.values ? writeValuesInFrame(1, first, c.count, values.data())
                                : writeItemsInFrame(1, first, c.count, items.data());
     EXPECT_EQ(taken, c.inFrame ? c.count : 0);
+    if (taken > 0) {
+      EXPECT_TRUE(frameUsedLast(1, c.values ? (first + 1) / 2 : first));
+    }
     if (!c.inFrame) {
       EXPECT_EQ(P(block(1) + kFcbMRC), mrc) << "nothing changed";
     }
