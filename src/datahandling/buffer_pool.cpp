@@ -1132,42 +1132,46 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
   return NW;
 }
 
-const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
+namespace {
+
+// The frame of the pool that holds words IP .. IP+NW-1 of file INDX, all below word LIMIT + 1,
+// moved to the front of the file's chain and stamped as IBRD02 and IBWT02 leave a frame they
+// find, and in OFF the place of word IP in it; 0 wherever those must be used instead: the words
+// cross the end of their block or LIMIT, the block has no frame, IERR is negative, transfers are
+// traced or counted, or write-behind (LASY) is on.
+Int frameOfWords(Int INDX, Int IP, Int NW, Int limit, Int& off) {
   if (safe.IERR() < 0 || NW < 1 || IP < 1 || tracing() || dhsParameters.LASY || !poolReady() ||
       !blockFits(INDX))
-    return nullptr;
+    return 0;
   const Int nwr = nwrOf();
   const Int a = IP - 1;
-  const Int off = nwr >= 1 ? blockOffset(a, nwr) : 0;
-  if (nwr < 1 || off + NW > nwr || a + NW > P(INDX + kFcbMRC)) return nullptr;
-  // As IBRD02 does with a block whose frame it finds: the frame to the front of the file's
-  // chain and its stamp renewed.
+  off = nwr >= 1 ? blockOffset(a, nwr) : 0;
+  if (nwr < 1 || off + NW > nwr || a + NW > limit) return 0;
   Int n = NW;
   const Int f = IBTS02(INDX, a, n);
-  if (f <= 0 || safe.IERR() < 0) return nullptr;
+  if (f <= 0 || safe.IERR() < 0) return 0;
   stamp(f);
-  return reinterpret_cast<const char*>(frameData(f) + off);
+  return f;
+}
+
+}  // namespace
+
+const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
+  Int off = 0;
+  const Int f = frameOfWords(INDX, IP, NW, P(INDX + kFcbMRC), off);
+  return f > 0 ? reinterpret_cast<const char*>(frameData(f) + off) : nullptr;
 }
 
 char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
-  if (safe.IERR() < 0 || NW < 1 || IP < 1 || tracing() || dhsParameters.LASY || !poolReady() ||
-      !blockFits(INDX))
-    return nullptr;
-  const Int nwr = nwrOf();
-  const Int a = IP - 1;
-  const Int off = nwr >= 1 ? blockOffset(a, nwr) : 0;
+  // Within the file's size limit; the words written are counted as modified and in MRC, as
+  // IBWT02 counts them. Write-behind is off, so that nothing else follows the copy.
   const Int kmax = P(INDX + kFcbKMAX);
   Int& mrc = P(INDX + kFcbMRC);
-  if (nwr < 1 || off + NW > nwr || kmax <= 0 || a + NW > kmax || mrc < 0) return nullptr;
-  // As IBWT02 does with a block whose frame it finds: the frame to the front of the file's
-  // chain, its words counted as modified, its stamp renewed and the words written counted in
-  // MRC. Write-behind (LASY) is off, so that nothing else follows the copy.
-  Int n = NW;
-  const Int f = IBTS02(INDX, a, n);
-  if (f <= 0 || safe.IERR() < 0) return nullptr;
+  Int off = 0;
+  const Int f = kmax > 0 && mrc >= 0 ? frameOfWords(INDX, IP, NW, kmax, off) : 0;
+  if (f <= 0) return nullptr;
   P(f + kFrameOwner) = INDX;
-  stamp(f);
-  mrc = std::max(mrc, a + NW);
+  mrc = std::max(mrc, IP - 1 + NW);
   return reinterpret_cast<char*>(frameData(f) + off);
 }
 
