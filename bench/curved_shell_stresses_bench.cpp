@@ -24,6 +24,7 @@
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/property_lookup.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
+#include "results/pointer_tables.hpp"
 #include "results/record_access.hpp"
 #include "results/results_files.hpp"
 #include "retracking/curved_shell_stresses.hpp"
@@ -179,12 +180,15 @@ const Model& model() {
 }
 
 // Makes the next results file the current one, its pointer tables established on its first use.
+// The record space of the previous pass is given back first, as the results driver gives it back
+// before it stores a tree: each pass cuts its records from chunks of its own file.
 bool nextResultsFile() {
   static Int pass = 0;
   const Int file = 2 + pass % kResultsFiles;
   const bool fresh = pass < kResultsFiles;
   ++pass;
-  Int in = file, out = file, st = 0;
+  Int in = file, out = file, st = 0, ipt = 0;
+  pelmox::CHNK73("", 2, 0, 0, ipt, 0, st);
   pelmox::SRES73(in, "KELDAT", out, "KELDAT", 0, st);
   const Int points[2] = {2, kShells}, stresses[2] = {kCases, kShells}, coor[2] = {400, 0};
   if (fresh && st >= 0) pelmox::PTAB73("RDPOINTS", points, 2, st);

@@ -1132,6 +1132,49 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
   return NW;
 }
 
+namespace {
+
+// The frame of the pool that holds words IP .. IP+NW-1 of file INDX, all below word LIMIT + 1,
+// moved to the front of the file's chain and stamped as IBRD02 and IBWT02 leave a frame they
+// find, and in OFF the place of word IP in it; 0 wherever those must be used instead: the words
+// cross the end of their block or LIMIT, the block has no frame, IERR is negative, transfers are
+// traced or counted, or write-behind (LASY) is on.
+Int frameOfWords(Int INDX, Int IP, Int NW, Int limit, Int& off) {
+  if (safe.IERR() < 0 || NW < 1 || IP < 1 || tracing() || dhsParameters.LASY || !poolReady() ||
+      !blockFits(INDX))
+    return 0;
+  const Int nwr = nwrOf();
+  const Int a = IP - 1;
+  off = nwr >= 1 ? blockOffset(a, nwr) : 0;
+  if (nwr < 1 || off + NW > nwr || a + NW > limit) return 0;
+  Int n = NW;
+  const Int f = IBTS02(INDX, a, n);
+  if (f <= 0 || safe.IERR() < 0) return 0;
+  stamp(f);
+  return f;
+}
+
+}  // namespace
+
+const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
+  Int off = 0;
+  const Int f = frameOfWords(INDX, IP, NW, P(INDX + kFcbMRC), off);
+  return f > 0 ? reinterpret_cast<const char*>(frameData(f) + off) : nullptr;
+}
+
+char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
+  // Within the file's size limit; the words written are counted as modified and in MRC, as
+  // IBWT02 counts them. Write-behind is off, so that nothing else follows the copy.
+  const Int kmax = P(INDX + kFcbKMAX);
+  Int& mrc = P(INDX + kFcbMRC);
+  Int off = 0;
+  const Int f = kmax > 0 && mrc >= 0 ? frameOfWords(INDX, IP, NW, kmax, off) : 0;
+  if (f <= 0) return nullptr;
+  P(f + kFrameOwner) = INDX;
+  mrc = std::max(mrc, IP - 1 + NW);
+  return reinterpret_cast<char*>(frameData(f) + off);
+}
+
 // ---------------------------------------------------------------------------------------
 // Check
 // ---------------------------------------------------------------------------------------

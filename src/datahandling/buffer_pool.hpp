@@ -132,6 +132,19 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP);
 // Writes NW words of ARR to file INDX from word IP on, raising MRC; returns NW and moves IP
 // past them, or a negative code (-1, -2, -3, -4, -6, -7, -9, -11, -12, -255).
 Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP);
+// The written words IP .. IP+NW-1 (1-based) of file INDX inside the frame of the pool that
+// holds their block, to be read at once: the frame counts as used last. Null, and nothing
+// changed, wherever IBRD02 must be used instead: the words cross the end of their block or MRC,
+// the block has no frame in the pool, IERR is negative, transfers are traced or counted, or
+// write-behind (LASY) is on.
+const char* frameWordsToRead(Int INDX, Int IP, Int NW);
+// The words IP .. IP+NW-1 (1-based) of file INDX inside the frame of the pool that holds their
+// block, to be written in place at once: the frame counts as modified and as used last, and MRC
+// covers the words. Null, and nothing changed, wherever IBWT02 must be used instead: the words
+// cross the end of their block or the file's size limit, the block has no frame in the pool,
+// IERR is negative, transfers are traced or counted, or write-behind (LASY) is on. A word of
+// the range not written before holds whatever the frame holds (IZERO) until the caller sets it.
+char* frameWordsToWrite(Int INDX, Int IP, Int NW);
 // Looks up the blocks of file INDX covering NW words from the 0-based address A0: the frame
 // that holds A0 (moved to the front of its chain, NW set to 0), or -LAD of the nearest later
 // frame of the range (NW set to the words before it), or 0 (NW unchanged).

@@ -899,8 +899,12 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
   const Int a = IPT - 1;
   const Int n = std::min({NW, nwr - a % nwr, P(indx + kFcbMRC) - a});
   if (n < 1 || againstHeld(IFILE, IPT, n) != Held::Apart) return 0;
-  Int ip = IPT;
-  if (IBRD02(indx, n, ARR, ip) <= 0) return 0;
+  if (const char* at = frameWordsToRead(indx, IPT, n)) {
+    std::memcpy(ARR, at, static_cast<std::size_t>(n) * 8);
+  } else {
+    Int ip = IPT;
+    if (IBRD02(indx, n, ARR, ip) <= 0) return 0;
+  }
   modeRead();
   return n;
 }
@@ -918,12 +922,47 @@ Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
   const Int words = std::min({kMostWords, nwr - a % nwr, P(indx + kFcbMRC) - a, (skip + NW + 1) / 2});
   if (words < 1) return 0;
   const Int n = std::min(NW, 2 * words - skip);
-  std::array<Int, kMostWords> buffer;
-  Int ip = a + 1;
-  if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
-  std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
+  if (const char* at = frameWordsToRead(indx, a + 1, words)) {
+    std::memcpy(ARR, at + 4 * skip, static_cast<std::size_t>(n) * 4);
+  } else {
+    std::array<Int, kMostWords> buffer;
+    Int ip = a + 1;
+    if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
+    std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
+  }
   modeRead();
   return n;
+}
+
+Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || held.file == IFILE) return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  if (P(indx + kFcbPrecision) % 1000 != 1) return 0;
+  char* at = frameWordsToWrite(indx, IPT, NW);
+  if (at == nullptr) return 0;
+  noteMatrixDataChange(IFILE, IPT, NW);
+  std::memcpy(at, ARR, static_cast<std::size_t>(NW) * 8);
+  modeRead();
+  return NW;
+}
+
+Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
+    return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  // File words A + 1 .. A + WORDS hold the values, the first in its high half when SKIP is 1.
+  const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2, words = (skip + NW + 1) / 2;
+  const Int mrc = P(indx + kFcbMRC);
+  char* at = frameWordsToWrite(indx, a + 1, words);
+  if (at == nullptr) return 0;
+  noteMatrixDataChange(IFILE, 1, 0);  // as every 4-byte write: any item of the file
+  // A half word that another value shares keeps what the file holds there, 0 where nothing was
+  // written yet: MAWS02's rule.
+  if (skip == 1 && a + 1 > mrc) std::memset(at, 0, 4);
+  if ((skip + NW) % 2 == 1 && a + words > mrc) std::memset(at + 8 * (words - 1) + 4, 0, 4);
+  std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
+  modeRead();
+  return NW;
 }
 
 bool holdsFourByteIntegers(Int IFILE) {

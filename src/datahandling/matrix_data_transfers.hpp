@@ -98,6 +98,20 @@ void endMatrixDataWatches();
 // below 1: any item of the file; IFILE 0: every file). Opening and closing a file count too.
 void noteMatrixDataChange(Int IFILE, Int IPT, Int NW);
 
+// Writes items IPT .. IPT+NW-1 of buffered matrix-data file IFILE (8-byte items) from ARR
+// straight into the buffer frame that holds them, as MAWT02 and MAWI02 (8-byte integers) would
+// leave them, and answers NW; answers 0, having changed nothing, wherever MAWT02 must be used
+// instead (as readItemsInFrame, and where the items leave their frame, their block has no frame
+// in the pool, or the file is written behind).
+Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR);
+
+// Writes 4-byte values IPT .. IPT+NW-1 of buffered matrix-data file IFILE (two to a file word)
+// from ARR straight into the buffer frame that holds them, as MAWS02 would leave them (the
+// other half of a shared file word kept, 0 where nothing was written there), and answers NW;
+// answers 0, having changed nothing, wherever MAWS02 must be used instead (as
+// writeItemsInFrame, and while the file holds an area in memory).
+Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR);
+
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.
 bool holdsFourByteIntegers(Int IFILE);

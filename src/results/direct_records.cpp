@@ -44,10 +44,13 @@ bool transferStraight(Int file, Int ip, Int n, Real* out) {
   return safe.IERR() >= 0;
 }
 bool transferStraight(Int file, Int ip, Int n, const Real4* in) {
+  // A record that fits the frame of its block in the pool is copied into the frame.
+  if (writeValuesInFrame(file, ip, n, in) == n) return true;
   MAWS02(file, ip, n, in);
   return safe.IERR() >= 0;
 }
 bool transferStraight(Int file, Int ip, Int n, const Real* in) {
+  if (writeItemsInFrame(file, ip, n, in) == n) return true;
   MAWT02(file, ip, n, in);
   return safe.IERR() >= 0;
 }
@@ -201,10 +204,11 @@ bool readRecordAt(std::string_view routine, std::string_view readErrorText, std:
   }
   {
     // A single-precision record that lies in one buffer frame: its length word and the words
-    // of a short record come with one read, the rest of a longer one with a second; a reader
-    // of doubles gets each value widened as the staged read widens it.
+    // of a record of up to 256 words (every stress and stress-point record of an element) come
+    // with one read, the rest of a longer one with a second; a reader of doubles gets each
+    // value widened as the staged read widens it.
     if (groupPrecision(IDGR) < 2 && MAXW >= 1) {
-      constexpr Int kFirstRead = 64;
+      constexpr Int kFirstRead = 256;
       const Int file = W(IDGR, 6);
       std::array<Real4, kStaging> got;
       Int n = readValuesInFrame(file, P, std::min({MAXW, kStaging, kFirstRead}), got.data());

@@ -71,6 +71,10 @@ bool readSlots(const TableLoc& loc, Int first, Int n, Int* out) {
 bool writeSlots(const TableLoc& loc, Int first, Int n, const Int* in) {
   if (n <= 0) return true;
   Int ip = first;
+  // Slots of 8-byte integers whose block is in the buffer pool go straight into its frame.
+  if (loc.array <= 0 && loc.file > 0 && !holdsFourByteIntegers(loc.file) &&
+      writeItemsInFrame(loc.file, first, n, in) == n)
+    return true;
   if (loc.array > 0) NCDW01(loc.array, ip, n, in);
   else if (loc.file > 0) MAWI02(loc.file, ip, n, in);
   else return false;
@@ -438,9 +442,7 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
   };
 
   auto writeWord = [&](Int j, Int value) {
-    Int ip = header + j - 1;
-    MAWI02(file, ip, 1, &value);
-    if (safe.IERR() < 0) {
+    if (!writeSlots(TableLoc{0, file}, header + j - 1, 1, &value)) {
       writeFailure();
       return false;
     }

@@ -1,11 +1,12 @@
 // Tests of the matrix-data transfers: round trips of double-precision, single-precision and
 // integer data on buffered, direct and in-memory files over lengths that are and are not whole
 // sectors, the item addresses that come back, the size limit, continuation files, half words
-// shared by single-precision writes, 4-byte integer files, fills, and a failed write that
-// leaves the file's length as it was.
+// shared by single-precision writes, 4-byte integer files, fills, a failed write that leaves
+// the file's length as it was, and the reads and writes served by one buffer frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -63,6 +64,30 @@ class MatrixDataTransfers : public MatrixDataFixture {
     for (Int file : files) {
       Int ip = first;
       MAWT02(file, ip, static_cast<Int>(v.size()), v.data());
+    }
+  }
+
+  // Whether the frame used last by the pool holds word WORD of file I and stands at the front
+  // of the file's chain.
+  static bool frameUsedLast(Int i, Int word) {
+    const Int front = P(block(i));
+    return front > 0 && P(front + kFrameBlock) == (word - 1) / kNwr * kNwr &&
+           P(front + kFrameStamp) == transferState.LRUCLK - 1;
+  }
+  // Brings the label block of file I to the front of its chain.
+  static void touchLabel(Int i) {
+    Real w = 0;
+    Int ip = 1;
+    MARD02(i, ip, 1, &w);
+  }
+
+  // Files 1, 2 and 3 buffered, direct and in memory, each holding BASE from its first item.
+  void writeOnEveryRoad(const std::vector<Real>& base) {
+    const Road roads[3] = {Road::Buffered, Road::Direct, Road::Memory};
+    for (Int f : {1, 2, 3}) {
+      prepare(f, roads[f - 1]);
+      Int ip = firstItem(roads[f - 1]);
+      MAWT02(f, ip, static_cast<Int>(base.size()), base.data());
     }
   }
 };
@@ -720,8 +745,12 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData
                         {"an item not written", 100, 5, 0}};
   for (const Case& c : cases) {
     std::vector<Real> got(static_cast<std::size_t>(c.words), -7.0);
+    touchLabel(1);
     EXPECT_EQ(readItemsInFrame(1, start + c.offset, c.words, got.data()), c.read) << c.name;
     EXPECT_EQ(safe.IERR(), 0) << c.name;
+    if (c.read > 0) {
+      EXPECT_TRUE(frameUsedLast(1, start + c.offset)) << c.name;
+    }
     for (Int k = 0; k < c.words; ++k)
       EXPECT_EQ(got[static_cast<std::size_t>(k)], k < c.read ? base[static_cast<std::size_t>(c.offset + k)] : -7.0)
           << c.name << " item " << k;
@@ -745,47 +774,59 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData
   }
 }
 
-TEST_F(MatrixDataTransfers, ReadingInOneFrameLeavesOtherTransfersToTheRoutines) {
-  prepare(1, Road::Buffered);
-  prepare(2, Road::Direct);
-  prepare(3, Road::Memory);
+// The reads and writes served by one frame leave every other transfer to the routines: nothing
+// read or written, no flag set. Write-behind leaves only the writes to them.
+TEST_F(MatrixDataTransfers, OneFrameTransfersLeaveOtherTransfersToTheRoutines) {
   const std::vector<Real> base = reals(20, 4.0);
-  for (Int f : {1, 2, 3}) {
-    Int ip = firstItem(f == 1 ? Road::Buffered : f == 2 ? Road::Direct : Road::Memory);
-    MAWT02(f, ip, 20, base.data());
-  }
+  writeOnEveryRoad(base);
   ASSERT_EQ(safe.IERR(), 0);
   const Int start = firstItem(Road::Buffered);
   struct Case {
     const char* name;
     Int file, ipswmd, ipswcd, ierr;
-    bool hold;
+    bool hold, writeBehind;
   };
-  const Case cases[] = {{"transfers counted", 1, -1, 0, 0, false},
-                        {"transfers traced", 1, 0, 1, 0, false},
-                        {"a negative flag", 1, 0, 0, -3, false},
-                        {"a held area in the way", 1, 0, 0, 0, true},
-                        {"a direct file", 2, 0, 0, 0, false},
-                        {"a file in memory", 3, 0, 0, 0, false},
-                        {"no such file", 99, 0, 0, 0, false}};
+  const Case cases[] = {{"transfers counted", 1, -1, 0, 0, false, false},
+                        {"transfers traced", 1, 0, 1, 0, false, false},
+                        {"a negative flag", 1, 0, 0, -3, false, false},
+                        {"a held area in the way", 1, 0, 0, 0, true, false},
+                        {"write-behind on", 1, 0, 0, 0, false, true},
+                        {"a direct file", 2, 0, 0, 0, false, false},
+                        {"a file in memory", 3, 0, 0, 0, false, false},
+                        {"no such file", 99, 0, 0, 0, false, false}};
+  const std::vector<Real> items(8, -7.0);
+  const std::vector<Int4> values(8, -7);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     safe.IPSWMD() = c.ipswmd;
     safe.IPSWCD() = c.ipswcd;
     if (c.hold) {
-      ASSERT_TRUE(holdMatrixDataArea(1, start + 4, 4)) << c.name;
+      ASSERT_TRUE(holdMatrixDataArea(1, start + 4, 4));
     }
+    dhsParameters.LASY = c.writeBehind;
     safe.IERR() = c.ierr;
-    std::vector<Real> got(8, -7.0);
-    EXPECT_EQ(readItemsInFrame(c.file, c.file == 2 || c.file == 3 ? 1 : start, 8, got.data()), 0) << c.name;
-    EXPECT_EQ(safe.IERR(), c.ierr) << c.name;
-    EXPECT_EQ(got, std::vector<Real>(8, -7.0)) << c.name;
-    std::vector<Int4> values(8, -7);
-    EXPECT_EQ(readValuesInFrame(c.file, c.file == 2 || c.file == 3 ? 1 : 2 * start - 1, 8, values.data()), 0)
-        << c.name << " (4-byte values)";
-    EXPECT_EQ(safe.IERR(), c.ierr) << c.name;
-    EXPECT_EQ(values, std::vector<Int4>(8, -7)) << c.name;
+    const Int at = c.file == 2 || c.file == 3 ? 1 : start;
+    if (!c.writeBehind) {
+      std::vector<Real> got(8, -7.0);
+      EXPECT_EQ(readItemsInFrame(c.file, at, 8, got.data()), 0);
+      EXPECT_EQ(got, items);
+      std::vector<Int4> gotValues(8, -7);
+      EXPECT_EQ(readValuesInFrame(c.file, 2 * at - 1, 8, gotValues.data()), 0) << "4-byte values";
+      EXPECT_EQ(gotValues, values);
+    }
+    EXPECT_EQ(writeItemsInFrame(c.file, at, 8, items.data()), 0);
+    EXPECT_EQ(writeValuesInFrame(c.file, 2 * at - 1, 8, values.data()), 0) << "4-byte values";
+    EXPECT_EQ(safe.IERR(), c.ierr);
+    dhsParameters.LASY = false;
     safe.IERR() = 0;
-    EXPECT_TRUE(releaseHeldArea()) << c.name;
+    safe.IPSWMD() = safe.IPSWCD() = 0;
+    EXPECT_TRUE(releaseHeldArea());
+    if (c.file == 1) {
+      std::vector<Real> got(8);
+      Int ip = start;
+      MARD02(1, ip, 8, got.data());
+      EXPECT_EQ(got, std::vector<Real>(base.begin(), base.begin() + 8)) << "nothing written";
+    }
   }
 }
 
@@ -896,6 +937,9 @@ TEST_F(MatrixDataTransfers, WatchedItemsCountEveryTransferThatMayChangeThem) {
       {"a write just before", [&] { write(1, start + 8, 2); }, 1, false},
       {"a write just after", [&] { write(1, start + 15, 2); }, 1, false},
       {"a write of another file", [&] { write(2, start + 12, 2); }, 1, false},
+      {"a write in the frame inside", [&] { ASSERT_EQ(writeItemsInFrame(1, start + 11, 1, two), 1); }, 1, true},
+      {"a write in the frame beside", [&] { ASSERT_EQ(writeItemsInFrame(1, start + 20, 2, two), 2); }, 1, false},
+      {"4-byte values in the frame", [&] { ASSERT_EQ(writeValuesInFrame(1, 2 * start + 60, 2, two), 2); }, 1, true},
       {"a read", [&] { Int ip = start; MARD02(1, ip, 40, scratch.data()); }, 1, false},
       {"a fill across", [&] { Int ip = start + 5; MDAC02(1, ip, 10, 7.0); }, 1, true},
       {"a fill beside", [&] { Int ip = start + 20; MDAC02(1, ip, 10, 7.0); }, 1, false},
@@ -948,6 +992,103 @@ TEST_F(MatrixDataTransfers, WatchedItemsCountEveryTransferThatMayChangeThem) {
   const Int open = matrixDataWatchCount(1);
   MACL02(1);
   EXPECT_NE(matrixDataWatchCount(1), open) << "a file closed";
+}
+
+// Bytes of file NAME from BYTE on.
+std::vector<char> fileBytesFrom(const std::string& name, std::size_t byte) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::vector<char> out;
+  if (f == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return out.size() > byte ? std::vector<char>(out.begin() + static_cast<std::ptrdiff_t>(byte), out.end()) : std::vector<char>();
+}
+
+// Writing into the frame that holds the words leaves a file as MAWS02 and MAWT02 would: two
+// files get the same writes, the first through the frame wherever it takes them, the second
+// through the routines; their words, MRC and, after the close, their bytes on disk agree. A
+// half word shared with a value written keeps it, one past the written data becomes 0.
+TEST_F(MatrixDataTransfers, WritingInOneFrameLeavesTheFileAsTheRoutinesWould) {
+  // Frames fill the words past the data with IZERO: here not 0, unlike what MAWS02 puts into
+  // the other half of a word past the data.
+  dhsParameters.IZERO = 0x5A5A5A5A5A5A5A5A;
+  prepare(1, Road::Buffered);
+  prepare(2, Road::Buffered);
+  const Int start = firstItem(Road::Buffered);  // the first item of a frame
+  const std::vector<Real> base = reals(100, 2.0);
+  for (Int f : {1, 2}) {
+    Int ip = start;
+    MAWT02(f, ip, 100, base.data());
+    // The frames stay in the pool, written back: a write must mark its frame modified.
+    FLSH02(f);
+  }
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  struct Case {
+    const char* name;
+    bool values;   // 4-byte values (else 8-byte items)
+    Int at, count; // the first value or item against START's, and how many
+    bool inFrame;  // whether the frame takes them
+  };
+  // Those the frame does not take first: the frames that the others write into are then
+  // written back and modified by nothing else.
+  const Case cases[] = {{"values across a frame's end", true, 2 * kNwr - 3, 6, false},
+                        {"values in a block that has no frame", true, 2 * 20 * kNwr + 1, 5, false},
+                        {"items across a frame's end", false, 2 * kNwr - 2, 4, false},
+                        {"values from a low half", true, 20, 7, true},
+                        {"values from a high half", true, 41, 6, true},
+                        {"values from a high half to a low half", true, 61, 10, true},
+                        {"values up to a frame's end", true, 2 * kNwr - 6, 6, true},
+                        {"values past the written data", true, 197, 8, true},
+                        {"items inside the written data", false, 3, 5, true},
+                        {"items past the written data", false, 110, 4, true}};
+  Real4 value = 1.25f;
+  Real item = -3.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Real4> values(static_cast<std::size_t>(c.count));
+    std::vector<Real> items(static_cast<std::size_t>(c.count));
+    for (Real4& v : values) v = value += 1.0f;
+    for (Real& v : items) v = item -= 0.75;
+    const Int first = c.values ? 2 * (start - 1) + 1 + c.at : start + c.at;
+    const Int mrc = P(block(1) + kFcbMRC);
+    touchLabel(1);
+    const Int taken = c.values ? writeValuesInFrame(1, first, c.count, values.data())
+                               : writeItemsInFrame(1, first, c.count, items.data());
+    EXPECT_EQ(taken, c.inFrame ? c.count : 0);
+    if (taken > 0) {
+      EXPECT_TRUE(frameUsedLast(1, c.values ? (first + 1) / 2 : first));
+    }
+    if (!c.inFrame) {
+      EXPECT_EQ(P(block(1) + kFcbMRC), mrc) << "nothing changed";
+    }
+    for (Int f : {1, 2}) {
+      if (f == 1 && taken > 0) continue;
+      Int ip = first;
+      if (c.values) MAWS02(f, ip, c.count, values.data());
+      else MAWT02(f, ip, c.count, items.data());
+    }
+    if (!c.inFrame) {
+      FLSH02(1);
+      FLSH02(2);
+    }
+    ASSERT_EQ(safe.IERR(), 0);
+    EXPECT_EQ(P(block(1) + kFcbMRC), P(block(2) + kFcbMRC));
+  }
+  const Int words = P(block(2) + kFcbMRC) - start + 1;
+  std::vector<Real> one(static_cast<std::size_t>(words)), two(one.size());
+  Int ip = start;
+  MARD02(1, ip, words, one.data());
+  ip = start;
+  MARD02(2, ip, words, two.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * 8), 0) << "the words read";
+  closeSystem();
+  const std::size_t dataStart = static_cast<std::size_t>(start - 1) * 8;
+  const std::vector<char> onDisk = fileBytesFrom(fileName(1), dataStart);
+  EXPECT_FALSE(onDisk.empty());
+  EXPECT_TRUE(onDisk == fileBytesFrom(fileName(2), dataStart)) << "the files on disk";
+  dhsParameters.IZERO = 0;
 }
 
 }  // namespace
