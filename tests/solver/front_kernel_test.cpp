@@ -340,7 +340,7 @@ TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
     Int4 status = 9;
     (ldlt ? QFX_FRONT_SOLVE_LDLT_F : QFX_FRONT_SOLVE_CHOL_F)(n, ncol, npb, blk.data(), dpos.data(),
                                                              L.data(), nrhs, X.data(), ncol,
-                                                             Y.data(), m, status);
+                                                             Y.data(), m, status, nullptr);
     ASSERT_EQ(status, 0);
     std::vector<Real> s = S;
     dposv_("L", &m, &nrhs, s.data(), &m, Y.data(), &m, &info, 1);
@@ -348,7 +348,7 @@ TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
       for (int i = 0; i < m; ++i) XF[std::size_t(k * n + ncol + i)] = Y[std::size_t(k * m + i)];
     (ldlt ? QFX_FRONT_SOLVE_LDLT_B : QFX_FRONT_SOLVE_CHOL_B)(n, ncol, npb, blk.data(), dpos.data(),
                                                              L.data(), nrhs, X.data(), ncol,
-                                                             XF.data(), n, status);
+                                                             XF.data(), n, status, nullptr);
     ASSERT_EQ(status, 0);
     for (int k = 0; k < nrhs; ++k)
       for (int i = 0; i < n; ++i)
@@ -369,14 +369,16 @@ TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
 
 TEST(FrontKernel, OneVectorSweepsRunBlasOnOneThread) {
   // Cases: one right-hand side at three threads (one inside, three after), several right-hand
-  // sides (left alone), one thread already (nothing to do).
+  // sides (left alone), one thread already (nothing to do). A team of the threads BLAS had
+  // comes with one vector at more than one thread.
   const int before = openblas_get_num_threads();
   struct Case {
     const char* name;
     Int nrhs;
     int threads, inside;
+    Int team;  // threads of the guard's team, 0 none
   };
-  const Case cases[] = {{"one vector", 1, 3, 1}, {"ten vectors", 10, 3, 3}, {"one thread", 1, 1, 1}};
+  const Case cases[] = {{"one vector", 1, 3, 1, 3}, {"ten vectors", 10, 3, 3, 0}, {"one thread", 1, 1, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openblas_set_num_threads(c.threads);
@@ -384,8 +386,52 @@ TEST(FrontKernel, OneVectorSweepsRunBlasOnOneThread) {
     {
       const OneVectorBlasThreads guard(c.nrhs);
       EXPECT_EQ(openblas_get_num_threads(), c.inside);
+      EXPECT_EQ(guard.team() ? guard.team()->size() : 0, c.team);
     }
     EXPECT_EQ(openblas_get_num_threads(), c.threads);
+  }
+  openblas_set_num_threads(before);
+}
+
+TEST(FrontKernel, SharedMatrixVectorProductsEqualOneCall) {
+  // Y := Y - op(A) X on a team of four against one dgemv on one thread (bitwise: each element of
+  // Y takes the same kernel path) and against a plain sum (1e-12). Shapes whose cut dimension
+  // is not a multiple of the piece, a leading dimension above M, and a block too small to share.
+  struct Case {
+    const char* name;
+    const char* trans;
+    Int4 m, k, lda;
+  };
+  const Case cases[] = {{"N, 64 columns", "N", 2000, 64, 2000}, {"N, odd rows", "N", 1999, 37, 2011},
+                        {"T, 64 columns", "T", 1500, 64, 1503}, {"T, 50 columns", "T", 3001, 50, 3001},
+                        {"N, small", "N", 100, 64, 100},          {"T, small", "T", 100, 20, 100}};
+  const int before = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  QfxFrontTeam team(4);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool t = c.trans[0] == 'T';
+    const Int4 nx = t ? c.m : c.k, ny = t ? c.k : c.m;
+    std::vector<Real> A(static_cast<std::size_t>(c.lda) * c.k), X(static_cast<std::size_t>(nx)),
+        Y0(static_cast<std::size_t>(ny));
+    for (auto& v : A) v = u(rng);
+    for (auto& v : X) v = u(rng);
+    for (auto& v : Y0) v = u(rng);
+    std::vector<Real> one = Y0, shared = Y0, plain = Y0;
+    sharedMatrixVector(c.trans, c.m, c.k, A.data(), c.lda, X.data(), one.data(), nullptr);
+    sharedMatrixVector(c.trans, c.m, c.k, A.data(), c.lda, X.data(), shared.data(), &team);
+    for (Int4 j = 0; j < c.k; ++j)
+      for (Int4 i = 0; i < c.m; ++i) {
+        const Real a = A[std::size_t(j) * c.lda + i];
+        if (t) plain[std::size_t(j)] -= a * X[std::size_t(i)];
+        else plain[std::size_t(i)] -= a * X[std::size_t(j)];
+      }
+    for (Int4 i = 0; i < ny; ++i) {
+      EXPECT_EQ(shared[std::size_t(i)], one[std::size_t(i)]) << "element " << i;
+      EXPECT_NEAR(one[std::size_t(i)], plain[std::size_t(i)], 1e-12) << "element " << i;
+    }
   }
   openblas_set_num_threads(before);
 }

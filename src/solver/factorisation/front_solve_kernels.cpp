@@ -2,6 +2,8 @@
 // pivot column j (from 1), Y(i, k) front row NCOL + i, XF(i, k) front row i.
 #include "solver/factorisation/front_solve_kernels.hpp"
 
+#include <algorithm>
+
 #include "deps/blas_lapack.hpp"
 
 namespace pelmox {
@@ -22,13 +24,13 @@ void triangularSolve(const char* trans, bool ldlt, Int4 w, Int4 NRHS, const Real
 }
 
 // Y := Y - op(A) X for the M x K matrix A (leading dimension LDA; op A^T when TRANS is "T"), X
-// and Y of NRHS columns.
+// and Y of NRHS columns; one vector's products of large blocks shared on TEAM.
 void subtractProduct(const char* trans, Int4 m, Int4 k, Int4 NRHS, const Real* a, Int4 lda, const Real* x,
-                     Int4 ldx, Real* y, Int4 ldy) {
+                     Int4 ldx, Real* y, Int4 ldy, QfxFrontTeam* team) {
   const double one = 1.0, minusOne = -1.0;
   const bool t = trans[0] == 'T';
   if (NRHS == 1) {
-    dgemv_(trans, &m, &k, &minusOne, a, &lda, x, &kUnit, &one, y, &kUnit, 1);
+    sharedMatrixVector(trans, m, k, a, lda, x, y, team);
   } else {
     const Int4 rows = t ? k : m, inner = t ? m : k;
     dgemm_(trans, "N", &rows, &NRHS, &inner, &minusOne, a, &lda, x, &ldx, &one, y, &ldy, 1, 1);
@@ -42,7 +44,7 @@ bool solvable(Int4 N, Int4 NCOL, Int4& INFO) {
 }
 
 void forward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
-             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY, Int4& INFO) {
+             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY, Int4& INFO, QfxFrontTeam* team) {
   if (!solvable(N, NCOL, INFO)) return;
   const Int base = DPOS[BLK[0] - 1];
   auto x = [&](Int4 row) { return X + (row - 1); };
@@ -51,8 +53,8 @@ void forward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int*
     const Real* p = L + (DPOS[s - 1] - base);
     triangularSolve("N", ldlt, w, NRHS, p, ld, x(s), LDX);
     const Int4 below = NCOL - e + 1;
-    if (below > 0) subtractProduct("N", below, w, NRHS, p + w, ld, x(s), LDX, x(e), LDX);
-    if (NCOL < N) subtractProduct("N", N - NCOL, w, NRHS, p + (NCOL - s + 1), ld, x(s), LDX, Y, LDY);
+    if (below > 0) subtractProduct("N", below, w, NRHS, p + w, ld, x(s), LDX, x(e), LDX, team);
+    if (NCOL < N) subtractProduct("N", N - NCOL, w, NRHS, p + (NCOL - s + 1), ld, x(s), LDX, Y, LDY, team);
   }
   if (!ldlt) return;
   for (Int4 j = BLK[0]; j < BLK[NPB]; ++j) {
@@ -67,16 +69,16 @@ void forward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int*
 }
 
 void backward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
-              const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF, Int4& INFO) {
+              const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF, Int4& INFO, QfxFrontTeam* team) {
   if (!solvable(N, NCOL, INFO)) return;
   const Int base = DPOS[BLK[0] - 1];
   auto x = [&](Int4 row) { return X + (row - 1); };
   for (Int4 b = NPB; b >= 1; --b) {
     const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = N - s + 1;
     const Real* p = L + (DPOS[s - 1] - base);
-    if (NCOL < N) subtractProduct("T", N - NCOL, w, NRHS, p + (NCOL - s + 1), ld, XF + NCOL, LDXF, x(s), LDX);
+    if (NCOL < N) subtractProduct("T", N - NCOL, w, NRHS, p + (NCOL - s + 1), ld, XF + NCOL, LDXF, x(s), LDX, team);
     const Int4 below = NCOL - e + 1;
-    if (below > 0) subtractProduct("T", below, w, NRHS, p + w, ld, x(e), LDX, x(s), LDX);
+    if (below > 0) subtractProduct("T", below, w, NRHS, p + w, ld, x(e), LDX, x(s), LDX, team);
     triangularSolve("T", ldlt, w, NRHS, p, ld, x(s), LDX);
   }
   if (NCOL < N)
@@ -86,25 +88,54 @@ void backward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int
 
 }  // namespace
 
+void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
+                        QfxFrontTeam* TEAM) {
+  const double one = 1.0, minusOne = -1.0;
+  const bool t = TRANS[0] == 'T';
+  // The dimension cut into pieces: the rows of Y ("N": M) or its columns ("T": K).
+  const Int4 total = t ? K : M;
+  if (!TEAM || TEAM->size() < 2 || Int(M) * K < kQfxSharedProductWords || total < 2 * kQfxProductPiece) {
+    if (M > 0 && K > 0) dgemv_(TRANS, &M, &K, &minusOne, A, &LDA, X, &kUnit, &one, Y, &kUnit, 1);
+    return;
+  }
+  // About two pieces a thread, each a whole number of kQfxProductPiece.
+  const Int4 pieces = Int4(2 * TEAM->size());
+  const Int4 size = std::max<Int4>(1, total / pieces / kQfxProductPiece) * kQfxProductPiece;
+  const Int count = (total + size - 1) / size;
+  auto piece = [&](Int k) {
+    const Int4 first = Int4(k) * size, n = std::min<Int4>(size, total - first);
+    if (t) dgemv_("T", &M, &n, &minusOne, A + Int(first) * LDA, &LDA, X, &kUnit, &one, Y + first, &kUnit, 1);
+    else dgemv_("N", &n, &K, &minusOne, A + first, &LDA, X, &kUnit, &one, Y + first, &kUnit, 1);
+  };
+  TEAM->run(count, piece);
+}
+
+OneVectorBlasThreads::OneVectorBlasThreads(Int NRHS)
+    : team_(NRHS == 1 && openblas_get_num_threads() > 1 ? std::make_unique<QfxFrontTeam>(openblas_get_num_threads())
+                                                        : nullptr),
+      one_(NRHS == 1) {}
+
+OneVectorBlasThreads::~OneVectorBlasThreads() = default;
+
 void QFX_FRONT_SOLVE_CHOL_F(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY,
-                            Int4& INFO) {
-  forward(false, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, Y, LDY, INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM) {
+  forward(false, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, Y, LDY, INFO, TEAM);
 }
 void QFX_FRONT_SOLVE_LDLT_F(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY,
-                            Int4& INFO) {
-  forward(true, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, Y, LDY, INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM) {
+  forward(true, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, Y, LDY, INFO, TEAM);
 }
 void QFX_FRONT_SOLVE_CHOL_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF,
-                            Int4& INFO) {
-  backward(false, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, XF, LDXF, INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM) {
+  backward(false, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, XF, LDXF, INFO, TEAM);
 }
 void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF,
-                            Int4& INFO) {
-  backward(true, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, XF, LDXF, INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM) {
+  backward(true, N, NCOL, NPB, BLK, DPOS, L, NRHS, X, LDX, XF, LDXF, INFO, TEAM);
 }
 
 }  // namespace pelmox

@@ -4,8 +4,12 @@
 // supernode's rows X and push the update into the rows below, Y. Backward: take the solved
 // ancestor rows of the front vector XF (rows NCOL+1..N) and solve with Lᵀ, copying the solution
 // into XF's own rows when the front has update rows. One dtrsm and at most two dgemm per block.
-// INFO 0; -1 N < NCOL; -2 (LDLt forward) a zero diagonal entry.
+// INFO 0; -1 N < NCOL; -2 (LDLt forward) a zero diagonal entry. With one right-hand side
+// and a TEAM, the matrix-vector products of large blocks are cut into pieces that the team
+// shares (sharedMatrixVector); the result is bitwise that of one thread.
 #pragma once
+#include <memory>
+
 #include "platform/types.hpp"
 #include "solver/factorisation/front_team.hpp"
 
@@ -13,27 +17,47 @@ namespace pelmox {
 
 void QFX_FRONT_SOLVE_CHOL_F(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY,
-                            Int4& INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM = nullptr);
 void QFX_FRONT_SOLVE_LDLT_F(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY,
-                            Int4& INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM = nullptr);
 void QFX_FRONT_SOLVE_CHOL_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF,
-                            Int4& INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM = nullptr);
 void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF,
-                            Int4& INFO);
+                            Int4& INFO, QfxFrontTeam* TEAM = nullptr);
+
+// Y := Y - op(A) X for one vector (dgemv with TRANS "N" or "T", A M x K, leading dimension
+// LDA, unit strides). With a TEAM and at least kQfxSharedProductWords words of A, the team's
+// threads each take pieces: rows of A for "N", columns for "T", every piece a multiple of
+// kQfxProductPiece long but the last, which ends where the whole call ends. Each element of Y
+// then goes through the same kernel path, in the same order, as in one call on one thread.
+void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
+                        QfxFrontTeam* TEAM);
+// Fewest words of a block whose matrix-vector product a team shares: below it waking the team
+// costs about as much as reading the block.
+inline constexpr Int kQfxSharedProductWords = Int{1} << 15;
+// Pieces of a shared product are multiples of this many rows ("N") or columns ("T"), so that
+// BLAS's kernels group a piece's rows and columns as they group the whole call's.
+inline constexpr Int4 kQfxProductPiece = 16;
 
 // While it lives, BLAS runs on one thread when NRHS is 1, and its thread count comes back at
 // the end. A sweep with one vector calls only level-2 kernels (dtrsv, dgemv), which read each
 // factor word once: the hand-over to BLAS's threads at every call of a front's block costs more
-// than they gain, and a sweep at four threads took three times as long as at one. The results
-// are those of one thread.
+// than they gain, and a sweep at four threads took three times as long as at one. Instead, with
+// more than one BLAS thread, team() is a team of that many threads that shares the products of
+// large blocks (sharedMatrixVector); small blocks run on the caller alone. The results are
+// those of one thread.
 class OneVectorBlasThreads {
  public:
-  explicit OneVectorBlasThreads(Int NRHS) : one_(NRHS == 1) {}
+  explicit OneVectorBlasThreads(Int NRHS);
+  ~OneVectorBlasThreads();
+  // The team for the sweep's large products, or null (several vectors, or one BLAS thread).
+  QfxFrontTeam* team() const { return team_.get(); }
 
  private:
+  std::unique_ptr<QfxFrontTeam> team_;  // made before BLAS is set to one thread
   OneBlasThread one_;
 };
 

@@ -137,7 +137,8 @@ void backwardFailed(Int4 IBL, Int4 JS, QfxInfo& INFO, Int4 KINFO, Int4& STATUS) 
 }  // namespace
 
 void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
-                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS) {
+                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS,
+                             QfxFrontTeam* TEAM) {
   if (NCOLS < 1) return;
   if (NROWS < NCOLS) return backwardFailed(0, JS, INFO, -1, STATUS);
   // Block rows s..e-1 from the last block: x_sᵀ -= (rows e..NROWS)ᵀ L(e..NROWS, s..e-1), the
@@ -153,7 +154,7 @@ void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo
     if (NRHS == 1) {
       // One vector: the matrix-vector forms (x_s := x_s - L(e.., s..)^T x_e, then L^T x_s = x_s).
       const int unit = 1;
-      if (rest > 0) dgemv_("T", &rest, &w, &minusOne, p + w, &ld, FT + Int(e - 1), &unit, &one, xs, &unit, 1);
+      if (rest > 0) sharedMatrixVector("T", rest, w, p + w, ld, FT + Int(e - 1), xs, TEAM);
       dtrsv_("L", "T", diag, &w, p, &ld, xs, &unit, 1, 1, 1);
       continue;
     }

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -41,9 +42,10 @@ void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Rea
 // As QFX_FRONT_BACKWARD on the transposed front FT (NRHS x NROWS, front row j's NRHS values at
 // FT((j-1)*NRHS + 1)): its rows NCOLS+1..NROWS hold the ancestors' solution, its pivot rows the
 // right-hand sides, which the solution replaces. Per block one product over every row behind
-// it and one triangular solve.
+// it and one triangular solve; TEAM (or null) shares one vector's large products.
 void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO, const Int4* BLK,
-                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS);
+                             const Int* DPOS, const Real* L, Int4 NRHS, Real* FT, Int4& STATUS,
+                             QfxFrontTeam* TEAM = nullptr);
 // Solves the NRHS columns of pivot block B (NCOLS rows) of supernode JS with its transposed
 // factor block (blocks BLK(1..NBLK), diagonal positions DPOS, storage L from the first block's
 // first entry), using the ancestors' rows NCOLS+1..NROWS of F and copying the solved rows into

@@ -47,6 +47,7 @@ struct Sweep {
   QfxInfo* INFO = nullptr;
   QfxTraceback* TRACE = nullptr;
   SlotTimer* T = nullptr;
+  QfxFrontTeam* team = nullptr;  // shares one vector's large products, or null
   Int4 level = 0;
   Int unit = 0;
   Int NS = 0, NEQ = 0, NRHS = 0, L = 0, H = 0, OUTMODE = 0, LD = 0;
@@ -233,7 +234,7 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
   T->op(1, 5, level);
   if (transposed)
     frontBackwardTransposed(Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data, Int4(NRHS), F,
-                            kst);
+                            kst, team);
   else
     QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
                        Int4(NRHS), B, NCOLS, F, Int4(LDF), kst);
@@ -757,7 +758,7 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
   if (IERR == 0) {
     T.op(1, 3, level);
     Sweep w;
-    w.DATA = &DATA, w.INFO = &INFO, w.TRACE = &TRACE, w.T = &T;
+    w.DATA = &DATA, w.INFO = &INFO, w.TRACE = &TRACE, w.T = &T, w.team = blasThreads.team();
     w.level = level, w.unit = unit;
     w.NS = NS, w.NEQ = INFO(8), w.NRHS = NRHS, w.L27 = Int4(INFO(27));
     w.L = INFO(57) > 0 ? INFO(57) : (INFO(10) > 0 ? INFO(10) : 2000000);

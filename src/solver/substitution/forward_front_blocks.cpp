@@ -159,15 +159,15 @@ void QFXFS4(Int4 Q, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS, const Int4* ROWS,
 
 void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO,
                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 K, Real* FRONT,
-                       Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS) {
+                       Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS, QfxFrontTeam* TEAM) {
   Int4 st = 0;
   Real scratch = 0.0;
   Real* upd = UPDATE != nullptr ? UPDATE : &scratch;
   const Int4 ldu = LDU > 0 ? LDU : 1;
   if (qfxState.ldltFactorisation)
-    QFX_FRONT_SOLVE_LDLT_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
+    QFX_FRONT_SOLVE_LDLT_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st, TEAM);
   else
-    QFX_FRONT_SOLVE_CHOL_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st);
+    QFX_FRONT_SOLVE_CHOL_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st, TEAM);
   if (st >= 0) return;
   const Int unit = INFO(50);
   if (unit > 0) {

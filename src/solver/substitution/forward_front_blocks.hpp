@@ -9,6 +9,7 @@
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
 #include "solver/calls/qfx_traceback.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -78,9 +79,9 @@ void QFXFS4(Int4 Q, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS, const Int4* ROWS,
 // into UPDATE; the LDLt kernel when the solver factorised with LDLt. On a kernel failure the
 // lines "In assembly step IBL = ", "For supernode     JS = ", "Problem in forward solve" go to
 // INFO(50), INFO(34) := JS, INFO(33) := the kernel's status magnitude and STATUS := the status;
-// on success STATUS is left as it was.
+// on success STATUS is left as it was. TEAM (or null) shares one vector's large products.
 void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO,
                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 K, Real* FRONT,
-                       Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS);
+                       Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS, QfxFrontTeam* TEAM = nullptr);
 
 }  // namespace pelmox

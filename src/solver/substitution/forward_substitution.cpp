@@ -63,6 +63,7 @@ struct Sweep {
   QfxInfo* INFO = nullptr;
   QfxTraceback* TRACE = nullptr;
   Timers* T = nullptr;
+  QfxFrontTeam* team = nullptr;  // shares one vector's large products, or null
   QfxTreeView t;
   QfxFactorView f;
   Int NS = 0, NSTEP = 0, LDB = 0, NRHS = 0, M = 0, H = 0, unit = 0, level = 0;
@@ -225,7 +226,7 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
   Int4 st = 0;
   s.T->start(slot);
   QFX_FRONT_FORWARD(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, s.BLK.data() + b, s.DPOS.data(), L,
-                    K, X, n.NCOLS, Y, n.NUPD, st);
+                    K, X, n.NCOLS, Y, n.NUPD, st, s.team);
   s.T->stop(slot);
   if (st < 0) return fail(s, code);
   return true;
@@ -711,7 +712,7 @@ void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
     return exit();
   }
   // 8. The sweep.
-  s.DATA = &DATA, s.INFO = &INFO, s.TRACE = &TRACE, s.T = &T;
+  s.DATA = &DATA, s.INFO = &INFO, s.TRACE = &TRACE, s.T = &T, s.team = blasThreads.team();
   s.NS = NS, s.NSTEP = NSTEP, s.LDB = LDB, s.NRHS = NRHS, s.B = B, s.M = M, s.H = M / 2;
   s.unit = unit, s.level = INFO(49), s.asmonly = asmonly;
   s.ELMAT = qfxWork.ELMAT.data.data();
