@@ -276,8 +276,11 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       in = {arr.data() + d[4] - 1, arr.data() + d[5] - 1, static_cast<Real>(d[1]), d[6] > 1 ? -1 : d[6]};
     }
   }
+  // The kernel at a point, written out where it is called: the point loop calls it for every
+  // point of every result case, and a call of its own would hand all the arguments on again.
   auto kernelCall = [&](Real* sig, Real* tax, const Real* disl, Int ipo, const Real* eps, const Real* sgo, Int ilay,
-                        Int iload, Int s, Int icalc, Real a, Real b, Real z, CurvedShellStressPoint& P) {
+                        Int iload, Int s, Int icalc, Real a, Real b, Real z,
+                        CurvedShellStressPoint& P) __attribute__((always_inline)) {
     const LayerInput& in = layers[static_cast<std::size_t>(ilay - 1)];
     Int f = 0;
     if (kind.triangle)
