@@ -44,8 +44,7 @@ void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   using SinglePair = Real4 __attribute__((vector_size(8)));
   const Pair t = {threshold, threshold};
   const Bits magnitude = {INT64_MAX, INT64_MAX};
-  Int k = 0;
-  for (; k + 2 <= n; k += 2) {
+  auto pair = [&](Int k) {
     Bits bits;
     std::memcpy(&bits, in + k, sizeof bits);
     const Bits sizeBits = bits & magnitude;
@@ -56,7 +55,10 @@ void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
     std::memcpy(&kept, &keptBits, sizeof kept);
     const SinglePair w = __builtin_convertvector(kept, SinglePair);
     std::memcpy(out + k, &w, sizeof w);
-  }
+  };
+  Int k = 0;
+  for (; k + 4 <= n; k += 4) pair(k), pair(k + 2);
+  for (; k + 2 <= n; k += 2) pair(k);
   for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
 }
 

@@ -123,7 +123,7 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   const Int perLayer = 2 * NP, NSP = perLayer * NLAY;
   const Int nwPoints = kind.eltyp == 35 ? 104 * NLAY + 9 : 84 * NLAY + 9;
   std::vector<Real>& points = b.points;
-  points.assign(static_cast<std::size_t>(nwPoints), 0.0);
+  points.resize(static_cast<std::size_t>(nwPoints));  // GREC74 sets every word it is asked for
   {
     const Int ref[2] = {1, ISE};
     GREC74("RDPOINTS", ref, 2, points.data(), nwPoints, f);
@@ -228,8 +228,9 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
 
   // Result cases.
   const Int nws = 5 + 10 * NSP;
+  // Each read sets the words its pass takes (GREC74 sets every word it is asked for).
   std::vector<Real>& stress = b.stress;
-  stress.assign(static_cast<std::size_t>(nws), 0.0);
+  stress.resize(static_cast<std::size_t>(nws));
   std::array<Real, 61> rvf{};
   Int ires = 0;
   bool complexCase = false;
