@@ -122,9 +122,11 @@ void traceUnknown(std::string_view name) {
 // Finishes an identification with the entry K as the hit, the latest of its look-up's cache.
 void hit(Int k, Int cacheIndex, const std::string& name, Int& IDGR, Int& NREF, Int& IREC) {
   auto& cache = recordLayer.lookupCache[static_cast<std::size_t>(cacheIndex)];
-  const auto at = std::find(cache.begin(), cache.end(), k);
-  std::rotate(cache.begin(), at == cache.end() ? cache.end() - 1 : at, at == cache.end() ? cache.end() : at + 1);
-  cache[0] = k;
+  if (cache[0] != k) {
+    const auto at = std::find(cache.begin(), cache.end(), k);
+    std::rotate(cache.begin(), at == cache.end() ? cache.end() - 1 : at, at == cache.end() ? cache.end() : at + 1);
+    cache[0] = k;
+  }
   IDGR = idgrOf(k);
   digitsOf(recordLayer.word(IDGR, 7), NREF, IREC);
   traceHit(name, IDGR, NREF, IREC);
@@ -133,9 +135,12 @@ void hit(Int k, Int cacheIndex, const std::string& name, Int& IDGR, Int& NREF, I
 }  // namespace
 
 void IDGW73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) {
+  identifyForWriting(name8(NAME), IDGR, NREF, IREC, ISTAT);
+}
+
+void identifyForWriting(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) {
   ISTAT = 0;
   IDGR = 0;
-  const std::string name = name8(NAME);
   const Int file = outputFile();
   const Int count = std::min<Int>(recordLayer.directoryCount, kDirectoryEntries);
   for (const Int cached : recordLayer.lookupCache[0])
@@ -173,8 +178,11 @@ void IDGW73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) 
 }
 
 void IDGR73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) {
+  identifyForReading(name8(NAME), IDGR, NREF, IREC, ISTAT);
+}
+
+void identifyForReading(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) {
   ISTAT = IDGR = NREF = IREC = 0;
-  const std::string name = name8(NAME);
   const Int count = std::min<Int>(recordLayer.directoryCount, kDirectoryEntries);
   const Int inFile = inputFile();
   for (const Int cached : recordLayer.lookupCache[1])

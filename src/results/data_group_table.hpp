@@ -5,6 +5,7 @@
 // text record read from a byte-swapped direct-access file.
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/types.hpp"
@@ -32,6 +33,10 @@ void IDGW73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
 // Identification for reading: the entry of NAME on the input file, else on the output file
 // (ISTAT 0); else the table's digits with 7309; else zeros with 7331.
 void IDGR73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
+// IDGW73 and IDGR73 of a name as name8 gives it (eight characters, blank-padded, no NULs), for
+// the layer's routines that hold their name so already.
+void identifyForWriting(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
+void identifyForReading(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
 
 // When file IFILE is read with reversed byte order, restores the character order of the
 // packed texts of record REC (NWORD words) of a DATE or TEXT record (from word 6) or of a text

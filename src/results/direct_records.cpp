@@ -55,6 +55,21 @@ bool transferStraight(Int file, Int ip, Int n, const Real* in) {
   return safe.IERR() >= 0;
 }
 
+// OUT(k) = IN(k) in double precision for k < N, four values at a time in the compiler's vector
+// types (the widening is exact: each value as one at a time).
+void widen(const Real4* in, Int n, Real* out) {
+  using Singles = Real4 __attribute__((vector_size(16)));
+  using Doubles = Real __attribute__((vector_size(32)));
+  Int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    Singles v;
+    std::memcpy(&v, in + k, sizeof v);
+    const Doubles w = __builtin_convertvector(v, Doubles);
+    std::memcpy(out + k, &w, sizeof w);
+  }
+  for (; k < n; ++k) out[k] = in[k];
+}
+
 // Reads N words of the record at P of entry IDGR from word FIRST on into OUT.
 template <class T>
 bool readWords(Int IDGR, Int P, Int first, Int n, T* out) {
@@ -220,7 +235,7 @@ bool readRecordAt(std::string_view routine, std::string_view readErrorText, std:
         if constexpr (sizeof(T) == 4) {
           std::memcpy(REC, got.data(), static_cast<std::size_t>(NW) * sizeof(Real4));
         } else {
-          for (Int i = 0; i < NW; ++i) REC[i] = static_cast<T>(got[static_cast<std::size_t>(i)]);
+          widen(got.data(), NW, REC);
         }
         return true;
       }
@@ -287,7 +302,7 @@ void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC,
   const std::string name = name8(NAME);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
   Int refs[3] = {0, 0, 0};
-  IDGW73(name, IDGR, NREF, IREC, st);
+  identifyForWriting(name, IDGR, NREF, IREC, st);
   if (st == 7331) {
     st = 7309;
     NREF = 1;
@@ -297,11 +312,11 @@ void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC,
     const Int sizes[3] = {-1, 0, 0};
     Int pst = 0;
     establishPointerTable(name, sizes, code, pst);
-    IDGW73(name, IDGR, NREF, IREC, st);
+    identifyForWriting(name, IDGR, NREF, IREC, st);
     if (IDGR == 0 && pst == 0 && safe.IERR() >= 0) {
       // Established without a failure and still not found: tried once more, then reported.
       establishPointerTable(name, sizes, code, pst);
-      IDGW73(name, IDGR, NREF, IREC, st);
+      identifyForWriting(name, IDGR, NREF, IREC, st);
     }
     if (safe.IERR() < 0 || IDGR == 0) {
       ISTAT = pst < 0 ? pst : -7312;
@@ -506,7 +521,7 @@ void continueDirectRecordT(std::string_view NAME, Int NWG, const Int* IREF, Int 
   ISTAT = 0;
   const std::string name = name8(NAME);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
-  IDGW73(name, IDGR, NREF, IREC, st);
+  identifyForWriting(name, IDGR, NREF, IREC, st);
   auto exitError = [&] { printLayerErrorReturn("PREM73", ISTAT); };
   if (IDGR == 0) {
     ISTAT = 7309;
@@ -699,7 +714,7 @@ void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& IS
     return exitError();
   }
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
-  IDGR73(name, IDGR, NREF, IREC, st);
+  identifyForReading(name, IDGR, NREF, IREC, st);
   if (IDGR == 0) {
     ISTAT = 7309;
     if (recordLayer.printSwitch > 0) layerPrint("     Pointer table does not exist, IDGR:" + name);
@@ -818,7 +833,7 @@ void fetchDirectRecordT(std::string_view NAME, Int& NWG, const Int* IREF, Int NR
   for (Int k = 0; k < given; ++k) refs[k] = IREF[k];
   if (recordLayer.printSwitch > 3) layerPrint("     GRES73, IDGR: " + name + refsText(refs, given));
   Int IDGR = 0, nref = 0, IREC = 0, st = 0;
-  IDGR73(name, IDGR, nref, IREC, st);
+  identifyForReading(name, IDGR, nref, IREC, st);
   if (IDGR == 0) {
     ISTAT = 7309;
     if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR:" + name);
@@ -874,7 +889,7 @@ void readDirectPartT(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF,
                      T* REC, Int MAXW, Int& ISTAT) {
   const std::string name = name8(NAME);
   Int IDGR = 0, nref = 0, IREC = 0;
-  IDGR73(name, IDGR, nref, IREC, ISTAT);
+  identifyForReading(name, IDGR, nref, IREC, ISTAT);
   ISTAT = 0;
   if (IDGR == 0) {
     ISTAT = 7309;
@@ -978,7 +993,7 @@ void GNRC73(std::string_view NAME, Int& NREC, Int* IREF, Int& NREF, Int& ISTAT) 
     return;
   }
   Int IDGR = 0, IREC = 0;
-  IDGR73(name, IDGR, NREF, IREC, ISTAT);
+  identifyForReading(name, IDGR, NREF, IREC, ISTAT);
   if (ISTAT == 7309) {
     if (recordLayer.printSwitch >= 1) layerPrint(" No records of type " + name);
     for (Int k = 0; k < std::clamp<Int>(NREF, 1, 3); ++k) IREF[k] = 0;
@@ -1039,7 +1054,7 @@ void SFIR73(std::string_view NAME, Int IORDER, Int& ISTAT) {
   if (IORDER != 0) recordLayer.defaultOrder = IORDER;
   const std::string name = name8(NAME);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
-  IDGR73(name, IDGR, NREF, IREC, st);
+  identifyForReading(name, IDGR, NREF, IREC, st);
   if (IDGR == 0) {
     ISTAT = 7309;
     if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR:" + name);
@@ -1099,7 +1114,7 @@ void walkDirectRecordT(std::string_view NAME, Int& NWG, T* REC, Int& MAXW, Int& 
   const std::string name = name8(NAME);
   if (recordLayer.printSwitch > 3) layerPrint("     " + std::string(routine) + ", IDGR: " + name);
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
-  IDGR73(name, IDGR, NREF, IREC, st);
+  identifyForReading(name, IDGR, NREF, IREC, st);
   if (IDGR == 0) {
     ISTAT = 7309;
     if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist. IDGR: " + name);

@@ -80,7 +80,11 @@ Int nearest(Real v) {
   if (!(v == v)) return 0;
   if (v >= 9.2e18) return INT64_MAX;
   if (v <= -9.2e18) return INT64_MIN;
-  return static_cast<Int>(std::llround(v));
+  // Half away from zero, as llround rounds: the whole part fits, and the fraction left beside
+  // it is exact.
+  const Int whole = static_cast<Int>(v);
+  const Real fraction = v - static_cast<Real>(whole);
+  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
 }
 
 Int nearest(Real4 v) { return nearest(static_cast<Real>(v)); }

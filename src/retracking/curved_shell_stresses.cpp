@@ -45,6 +45,18 @@ namespace {
 
 constexpr Int kMarkArray = 83, kBntrcos = 40;
 constexpr Real g = 0.5773502691896257;
+// The quadrilateral's in-plane points, round the element in the order of its corner nodes.
+constexpr Real kQuadXi[4] = {-g, g, g, -g}, kQuadEt[4] = {-g, -g, g, g};
+
+// The shape functions at the quadrilateral's in-plane points, the same for every element.
+const std::array<std::array<Real, 8>, 4>& quadPointShapes() {
+  static const auto shapes = [] {
+    std::array<std::array<Real, 8>, 4> n{};
+    for (std::size_t j = 0; j < 4; ++j) quadShapeAt(kQuadXi[j], kQuadEt[j], n[j].data());
+    return n;
+  }();
+  return shapes;
+}
 
 struct ShellKind {
   const char* name;
@@ -72,6 +84,15 @@ std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig,
          fld(transf, 3) + std::string(5, ' ') + std::string(tag);
 }
 
+// What the kernel receives of a layer: its data and material data, ANISTR and the thickness
+// option.
+struct LayerInput {
+  const Real* EL;
+  const Real* ELI;
+  Real ANISTR;
+  Int ISTAX;
+};
+
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
 struct ShellBuffers {
@@ -79,6 +100,7 @@ struct ShellBuffers {
   std::vector<Real> vblock, disg, disl, epsoi, sigoi;
   std::vector<Int> iarr, sorted, rank, transf, list;
   std::vector<CurvedShellStressPoint> kernel;
+  std::vector<LayerInput> layers;
 };
 
 // Everything of one call.
@@ -126,8 +148,8 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   std::array<Int, 7> IPOINT{}, IXPOS{};
   Int tric = 0;
   if (!kind.triangle) {
-    const Real xi[4] = {-g, g, g, -g}, et[4] = {-g, -g, g, g};
-    for (Int j = 0; j < 4; ++j) P1[j] = xi[j], P2[j] = et[j], IPOINT[j] = j + 1, IXPOS[j] = 4 * j + 1;
+    for (std::size_t j = 0; j < 4; ++j)
+      P1[j] = kQuadXi[j], P2[j] = kQuadEt[j], IPOINT[j] = Int(j) + 1, IXPOS[j] = 4 * Int(j) + 1;
   } else {
     INTPAR = 3;
   }
@@ -242,20 +264,24 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   std::vector<CurvedShellStressPoint>& kernel = b.kernel;
   if (kernel.size() < static_cast<std::size_t>(NSP)) kernel.resize(static_cast<std::size_t>(NSP));
   for (Int s = 0; s < NSP; ++s) kernel[static_cast<std::size_t>(s)].filled = false;
-  struct LayerInput {
-    const Real* EL;
-    const Real* ELI;
-    Real ANISTR;
-    Int ISTAX;
-  };
-  auto layerInput = [&](Int ilay) -> LayerInput {
-    if (!layered) return {material.data(), material.data() + 21 * ilay - 15, anistr, IGEOPT};
-    const Int* d = sorted.data() + 10 * (ilay - 1);
-    return {arr.data() + d[4] - 1, arr.data() + d[5] - 1, static_cast<Real>(d[1]), d[6] > 1 ? -1 : d[6]};
-  };
+  // The layer data do not change once read: each layer's input is found once.
+  std::vector<LayerInput>& layers = b.layers;
+  layers.resize(static_cast<std::size_t>(NLAY));
+  for (Int ilay = 1; ilay <= NLAY; ++ilay) {
+    LayerInput& in = layers[static_cast<std::size_t>(ilay - 1)];
+    if (!layered) {
+      in = {material.data(), material.data() + 21 * ilay - 15, anistr, IGEOPT};
+    } else {
+      const Int* d = sorted.data() + 10 * (ilay - 1);
+      in = {arr.data() + d[4] - 1, arr.data() + d[5] - 1, static_cast<Real>(d[1]), d[6] > 1 ? -1 : d[6]};
+    }
+  }
+  // The kernel at a point, written out where it is called: the point loop calls it for every
+  // point of every result case, and a call of its own would hand all the arguments on again.
   auto kernelCall = [&](Real* sig, Real* tax, const Real* disl, Int ipo, const Real* eps, const Real* sgo, Int ilay,
-                        Int iload, Int s, Int icalc, Real a, Real b, Real z, CurvedShellStressPoint& P) {
-    const LayerInput in = layerInput(ilay);
+                        Int iload, Int s, Int icalc, Real a, Real b, Real z,
+                        CurvedShellStressPoint& P) __attribute__((always_inline)) {
+    const LayerInput& in = layers[static_cast<std::size_t>(ilay - 1)];
     Int f = 0;
     if (kind.triangle)
       SCTS32(sig, tax, disl, ipo, eps, sgo, XR, YR, ZR, TH, in.ISTAX, c.ISE, ilay, in.EL, in.ELI, in.ANISTR, iload,
@@ -327,6 +353,14 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   transf.assign(static_cast<std::size_t>(NSP), 0), list.assign(static_cast<std::size_t>(NSP), 0);
   Int NTRANS = 0;
   bool withReference = false, withOther = false;
+
+  // The shape functions of the in-plane points, for their coordinates in the first result case.
+  std::array<std::array<Real, 8>, 7> shapes{};
+  if (kind.triangle) {
+    for (Int j = 0; j < NIP; ++j) triangleShapeAt(P1[j], P2[j], shapes[static_cast<std::size_t>(j)].data());
+  } else {
+    std::copy(quadPointShapes().begin(), quadPointShapes().end(), shapes.begin());
+  }
 
   const Int nres = e.V.columns();
   std::vector<Real>&disg = b.disg, &disl = b.disl, &epsoi = b.epsoi, &sigoi = b.sigoi;
@@ -407,10 +441,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
           Real* Q = R + 9;
           Real* p = xyz.data() + 3 * (s - 1);
           if (k == 1) {
-            if (kind.triangle)
-              XYZ680(p[0], p[1], p[2], XR, YR, ZR, P1[j], P2[j], zeta(lev), tax + 6, TH, c.ISE, iw, ipsw);
-            else
-              XYZ880(p[0], p[1], p[2], XR, YR, ZR, P1[j], P2[j], zeta(lev), tax + 6, TH, c.ISE, iw, ipsw);
+            // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
+            shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, zeta(lev),
+                         tax + 6, TH, c.ISE, ipsw);
             Int f = 0;
             STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
             if (f < 0) return fail(-45);
@@ -438,9 +471,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
                              R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
                              Q[1] * sig[3] + Q[3] * sig[4]};
           if (store) {
-            const Int first = icplx == 0 ? 6 + 5 * (IPT - 1) : (icplx < 0 ? 6 : 7) + 10 * (IPT - 1);
-            const Int step = icplx == 0 ? 1 : 2;
-            for (Int q = 0; q < 5; ++q) rvstress[static_cast<std::size_t>(first - 1 + step * q)] = r[q];
+            Real* to = rvstress.data() + (icplx == 0 ? 5 + 5 * (IPT - 1) : (icplx < 0 ? 5 : 6) + 10 * (IPT - 1));
+            if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];
+            else to[0] = r[0], to[2] = r[1], to[4] = r[2], to[6] = r[3], to[8] = r[4];
           }
           if (c.IPRINT >= 2 || ipsw >= 3) {
             const std::string line = stressLine(user, k, s, p, r, transf[si], tag);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -34,20 +35,30 @@ constexpr Int kPiece = 100;
 Real4 toSingle(Real v, Real threshold) { return std::fabs(v) > threshold ? static_cast<Real4>(v) : 0.0f; }
 
 // OUT(k) = toSingle(IN(k)) for k < N, two values at a time in the compiler's vector types: a
-// value not above THRESHOLD in magnitude (or not a number) becomes +0 before the conversion,
-// so that every value gets the same single-precision bits as one at a time.
+// value whose magnitude (its sign bit cleared) is not above THRESHOLD, or that is not a
+// number, has its bits cleared (+0) by the compare's mask before the conversion, so that every
+// value gets the same single-precision bits as one at a time.
 void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   using Pair = Real __attribute__((vector_size(16)));
+  using Bits = std::int64_t __attribute__((vector_size(16)));
   using SinglePair = Real4 __attribute__((vector_size(8)));
-  const Pair t = {threshold, threshold}, zero = {0.0, 0.0};
-  Int k = 0;
-  for (; k + 2 <= n; k += 2) {
-    Pair v;
-    std::memcpy(&v, in + k, sizeof v);
-    const Pair kept = (v > t) | (-v > t) ? v : zero;
+  const Pair t = {threshold, threshold};
+  const Bits magnitude = {INT64_MAX, INT64_MAX};
+  auto pair = [&](Int k) {
+    Bits bits;
+    std::memcpy(&bits, in + k, sizeof bits);
+    const Bits sizeBits = bits & magnitude;
+    Pair size;
+    std::memcpy(&size, &sizeBits, sizeof size);
+    const Bits keptBits = bits & (size > t);
+    Pair kept;
+    std::memcpy(&kept, &keptBits, sizeof kept);
     const SinglePair w = __builtin_convertvector(kept, SinglePair);
     std::memcpy(out + k, &w, sizeof w);
-  }
+  };
+  Int k = 0;
+  for (; k + 4 <= n; k += 4) pair(k), pair(k + 2);
+  for (; k + 2 <= n; k += 2) pair(k);
   for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
 }
 

@@ -36,22 +36,36 @@ void trace(const char* name, Int n, Real X, Real Y, Real Z, const Real* XG, cons
 
 }  // namespace
 
+void quadShapeAt(Real XI, Real ET, Real* N) {
+  Real dx[8], de[8];
+  SH8Q30(dx, de, N, XI, ET, kQuadNodeXi.data(), kQuadNodeEt.data());
+}
+
+void triangleShapeAt(Real RL1, Real RL2, Real* N) {
+  Real d1[6], d2[6];
+  SH6T30(d1, d2, N, RL1, RL2);
+}
+
+void shellPointAt(Real& X, Real& Y, Real& Z, Int NNOD, const Real* N, const Real* XG, const Real* YG,
+                  const Real* ZG, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IPSW) {
+  pointAt(X, Y, Z, NNOD, N, XG, YG, ZG, ZE, V3, THK);
+  trace(NNOD == 8 ? "XYZ880" : "XYZ680", NNOD, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+}
+
 void XYZ880(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real XI,
             Real ET, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW) {
   (void)IW;
-  Real dx[8], de[8], N[8];
-  SH8Q30(dx, de, N, XI, ET, kQuadNodeXi.data(), kQuadNodeEt.data());
-  pointAt(X, Y, Z, 8, N, XG, YG, ZG, ZE, V3, THK);
-  trace("XYZ880", 8, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+  Real N[8];
+  quadShapeAt(XI, ET, N);
+  shellPointAt(X, Y, Z, 8, N, XG, YG, ZG, ZE, V3, THK, IEL, IPSW);
 }
 
 void XYZ680(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real RL1,
             Real RL2, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW) {
   (void)IW;
-  Real d1[6], d2[6], N[6];
-  SH6T30(d1, d2, N, RL1, RL2);
-  pointAt(X, Y, Z, 6, N, XG, YG, ZG, ZE, V3, THK);
-  trace("XYZ680", 6, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+  Real N[6];
+  triangleShapeAt(RL1, RL2, N);
+  shellPointAt(X, Y, Z, 6, N, XG, YG, ZG, ZE, V3, THK, IEL, IPSW);
 }
 
 void VECC30(Real* VOUT, const Real* VIN, const Real* ECC, Int NB, Int NNOD, Int LP, Int IPSW,

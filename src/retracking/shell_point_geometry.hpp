@@ -17,6 +17,16 @@ void XYZ880(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Rea
 void XYZ680(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real RL1,
             Real RL2, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IW, Int IPSW);
 
+// The shape functions N(8) of the 8-node shell at (XI, ET) and N(6) of the 6-node triangle at
+// (RL1, RL2): the weights XYZ880 and XYZ680 give the nodes there.
+void quadShapeAt(Real XI, Real ET, Real* N);
+void triangleShapeAt(Real RL1, Real RL2, Real* N);
+// XYZ880 (NNOD 8) or XYZ680 (NNOD 6) for a caller that holds the point's shape functions N
+// (quadShapeAt, triangleShapeAt), as it does for the points it visits at several thickness
+// coordinates: the same X, Y, Z and the same trace.
+void shellPointAt(Real& X, Real& Y, Real& Z, Int NNOD, const Real* N, const Real* XG, const Real* YG,
+                  const Real* ZG, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IPSW);
+
 // VOUT(NB) = VIN moved to the offsets ECC(NNOD, 3): per node (u + θ × e, θ). VOUT may be VIN.
 // IERR 0, or -3 when NNOD is not NB / 6 (VOUT untouched; error return on LP).
 void VECC30(Real* VOUT, const Real* VIN, const Real* ECC, Int NB, Int NNOD, Int LP, Int IPSW,

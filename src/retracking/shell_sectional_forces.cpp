@@ -36,6 +36,8 @@ namespace pelmox {
 namespace {
 
 constexpr Real g = 0.5773502691896257;
+// The quadrilateral's force points in the grid order of the results file, XI varying first.
+constexpr Real kQuadXi[4] = {-g, g, -g, g}, kQuadEt[4] = {-g, -g, g, g};
 
 struct ForceKind {
   const char* name;
@@ -121,7 +123,7 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   const Int perLayer = 2 * NP, NSP = perLayer * NLAY;
   const Int nwPoints = kind.eltyp == 35 ? 104 * NLAY + 9 : 84 * NLAY + 9;
   std::vector<Real>& points = b.points;
-  points.assign(static_cast<std::size_t>(nwPoints), 0.0);
+  points.resize(static_cast<std::size_t>(nwPoints));  // GREC74 sets every word it is asked for
   {
     const Int ref[2] = {1, ISE};
     GREC74("RDPOINTS", ref, 2, points.data(), nwPoints, f);
@@ -136,8 +138,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   Int NCUT = 0, NOI = 2, NOJ = 2;
   std::array<Int, 4> source{};  // force point p sums the stresses above in-plane point source[p]
   if (kind.eltyp == 35) {
-    const Real xi[4] = {-g, g, -g, g}, et[4] = {-g, -g, g, g};
-    for (Int p = 0; p < 4; ++p) L1[p] = xi[p], L2[p] = et[p], IPOINT[p] = p + 1, IXPOS[p] = 4 * p + 1;
+    for (std::size_t p = 0; p < 4; ++p)
+      L1[p] = kQuadXi[p], L2[p] = kQuadEt[p], IPOINT[p] = Int(p) + 1, IXPOS[p] = 4 * Int(p) + 1;
     source = {1, 2, 4, 3};
   } else {
     Int code = 3, t = 0;
@@ -164,12 +166,21 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   rdp.assign(static_cast<std::size_t>(NWR), -1.0);
   Real XP[4] = {}, YP[4] = {}, ZP[4] = {};
   const Real flat[8] = {};  // the points lie on the nodes' surface
+  // The quadrilateral's force points are the same for every element: their shape functions are
+  // evaluated once.
+  static const auto quadShapes = [] {
+    std::array<std::array<Real, 8>, 4> n{};
+    for (std::size_t p = 0; p < 4; ++p) quadShapeAt(kQuadXi[p], kQuadEt[p], n[p].data());
+    return n;
+  }();
   for (Int p = 0; p < NP; ++p) {
     const Real* T = points.data() + transfAt + 9 * (source[p] - 1);
-    if (kind.eltyp == 35)
-      XYZ880(XP[p], YP[p], ZP[p], e.X.data(), e.Y.data(), e.Z.data(), L1[p], L2[p], 0.0, T + 6, flat, ISE, iw, ipsw);
-    else
-      XYZ680(XP[p], YP[p], ZP[p], e.X.data(), e.Y.data(), e.Z.data(), L1[p], L2[p], 0.0, T + 6, flat, ISE, iw, ipsw);
+    // XYZ880 or XYZ680 at the point.
+    std::array<Real, 8> shape{};
+    if (kind.eltyp == 35) shape = quadShapes[static_cast<std::size_t>(p)];
+    else triangleShapeAt(L1[p], L2[p], shape.data());
+    shellPointAt(XP[p], YP[p], ZP[p], nnod, shape.data(), e.X.data(), e.Y.data(), e.Z.data(), 0.0, T + 6, flat, ISE,
+                 ipsw);
     const Int at = 9 + IXPOS[p] - 1;
     rdp[static_cast<std::size_t>(at)] = static_cast<Real>(IPOINT[p]);
     rdp[static_cast<std::size_t>(at + 1)] = XP[p], rdp[static_cast<std::size_t>(at + 2)] = YP[p];
@@ -217,8 +228,9 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
 
   // Result cases.
   const Int nws = 5 + 10 * NSP;
+  // Each read sets the words its pass takes (GREC74 sets every word it is asked for).
   std::vector<Real>& stress = b.stress;
-  stress.assign(static_cast<std::size_t>(nws), 0.0);
+  stress.resize(static_cast<std::size_t>(nws));
   std::array<Real, 61> rvf{};
   Int ires = 0;
   bool complexCase = false;
@@ -238,23 +250,24 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
       if (f < 0) return fail(-5);
       rvf.fill(0.0);
     }
+    // Stress point i's component c (real or imaginary part as the pass takes it) is word
+    // 6 + stride (i - 1) + step c + offset of the record.
     const Int stride = pass == 0 ? 5 : 10, offset = pass == 2 ? 1 : 0, step = pass == 0 ? 1 : 2;
-    auto value = [&](Int point, Int comp) {
-      return stress[static_cast<std::size_t>(5 + stride * (point - 1) + step * comp + offset)];
-    };
+    const Real* values = stress.data() + 5 + offset;
     Real sums[4][7] = {};
     for (Int p = 0; p < NP; ++p) {
       Real* SRSUM = sums[p];
       for (Int l = 0; l < NLAY; ++l) {
         Real SIGP[10];
         const Real fl = factor[static_cast<std::size_t>(l)];
-        for (Int cmp = 0; cmp < 5; ++cmp) {
-          SIGP[2 * cmp] = fl * value(perLayer * l + source[p], cmp);
-          SIGP[2 * cmp + 1] = fl * value(perLayer * l + NP + source[p], cmp);
-        }
+        const Real* lower = values + stride * (perLayer * l + source[p] - 1);
+        const Real* upper = lower + stride * NP;
+        for (Int cmp = 0; cmp < 5; ++cmp) SIGP[2 * cmp] = fl * lower[step * cmp], SIGP[2 * cmp + 1] = fl * upper[step * cmp];
         SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
       }
-      for (Int q = 0; q < 7; ++q) rvf[static_cast<std::size_t>(5 + (pass == 0 ? 7 : 14) * p + (pass == 0 ? q : 2 * q + offset))] = SRSUM[q];
+      // Block p of the record: the seven sums, or their parts interleaved for a complex case.
+      Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
+      for (Int q = 0; q < 7; ++q) block[(pass == 0 ? 1 : 2) * q] = SRSUM[q];
     }
     if (pass != 1) {
       const Int NW = 5 + (pass == 0 ? 7 : 14) * NP;

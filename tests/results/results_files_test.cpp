@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -150,6 +152,21 @@ TEST(MachineConstants, SinglePrecisionValues) {
   }
   EXPECT_FLOAT_EQ(RMCH73(2), 1.7014118e38f) << "2**127, not the largest value";
   EXPECT_FLOAT_EQ(RMCH73(4), 1.0f / 8388608.0f);
+}
+
+// The layer's nearest integer of a stored word rounds halves away from zero, as llround does,
+// on both sides of every half and where a double has no fraction left; a value beyond the
+// 8-byte integers gives the extreme integer of its sign, not a number 0.
+TEST(MachineConstants, NearestIntegersRoundAsLlround) {
+  const Real below = std::nextafter(0.5, 0.0), limit = 4503599627370496.0;  // 2**52
+  const Real values[] = {0.0,  -0.0,  0.3,   below, 0.5,        -below,   -0.5,  1.5,      2.5,  -2.5,
+                         7.0,  -7.0,  1e15 + 0.5, -(1e15 + 0.5), limit - 0.5, -(limit - 0.5), limit + 1.0,
+                         3e18, -3e18, 12345.4999999999, -98765.50000000001};
+  for (const Real v : values) EXPECT_EQ(nearest(v), static_cast<Int>(std::llround(v))) << v;
+  EXPECT_EQ(nearest(std::nextafter(2.5f, 0.0f)), 2) << "a single-precision word";
+  EXPECT_EQ(nearest(1e300), INT64_MAX);
+  EXPECT_EQ(nearest(-1e300), INT64_MIN);
+  EXPECT_EQ(nearest(std::nan("")), 0);
 }
 
 }  // namespace

@@ -133,25 +133,39 @@ std::vector<Real> bendingField(const std::vector<Xyz>& xyz, Real kappa) {
   return v;
 }
 
+// Also as a complex result case (list 1, -1) whose imaginary part (the second column) is -3
+// times its real part: one RVSTRESS record of 5 + 10 NSP words, every component's real part
+// beside its imaginary part.
 TEST_F(CurvedShellStresses, ConstantMembraneStrainGivesDTimesStrainAtEveryPoint) {
-  const Real A[2][2] = {{1.0e-3, 2.0e-4}, {-5.0e-4, -4.0e-4}};
+  const Real A[2][2] = {{1.0e-3, 2.0e-4}, {-5.0e-4, -4.0e-4}}, B[2][2] = {{-3.0e-3, -6.0e-4}, {1.5e-3, 1.2e-3}};
   const Real ex = A[0][0], ey = A[1][1], g = A[0][1] + A[1][0];
   const Real want[5] = {kF * (ex + kNu * ey), kF * (ey + kNu * ex), kF * (1 - kNu) / 2 * g, 0, 0};
   for (auto [eltyp, xyz, nsp] : {std::tuple<Int, std::vector<Xyz>, Int>{28, kQuad, 8}, {26, kTria, 6}}) {
-    SCOPED_TRACE(eltyp);
-    resetPrec74Capture();
-    shell(eltyp, xyz);
-    displacements({membraneField(xyz, A)}, {1});
-    ASSERT_EQ(run(), 0);
-    const auto rv = stored("RVSTRESS");
-    ASSERT_EQ(rv.size(), 1u);
-    ASSERT_EQ(rv[0].size(), static_cast<std::size_t>(5 + 5 * nsp));
-    EXPECT_EQ(rv[0][4], Real(eltyp));
-    for (Int p = 0; p < nsp; ++p)
-      for (int q = 0; q < 5; ++q)
-        EXPECT_NEAR(rv[0][static_cast<std::size_t>(5 + 5 * p + q)], want[q], 1e-9 * std::fabs(want[0]))
-            << "point " << p + 1 << " component " << q + 1;
-    EXPECT_EQ(getWord(83, ip83), 0) << "the x-axis serves";
+    for (const bool complexCase : {false, true}) {
+      SCOPED_TRACE(std::to_string(eltyp) + (complexCase ? " complex" : " real"));
+      resetPrec74Capture();
+      shell(eltyp, xyz);
+      if (complexCase) displacements({membraneField(xyz, A), membraneField(xyz, B)}, {1, -1});
+      else displacements({membraneField(xyz, A)}, {1});
+      ASSERT_EQ(run(), 0);
+      const auto rv = stored("RVSTRESS");
+      const Int w = complexCase ? 10 : 5;
+      ASSERT_EQ(rv.size(), 1u);
+      ASSERT_EQ(rv[0].size(), static_cast<std::size_t>(5 + w * nsp));
+      EXPECT_EQ(rv[0][0], Real(5 + w * nsp));
+      EXPECT_EQ(rv[0][1], 1.0);
+      EXPECT_EQ(rv[0][4], Real(eltyp));
+      for (Int p = 0; p < nsp; ++p)
+        for (int q = 0; q < 5; ++q) {
+          const Real* v = rv[0].data() + 5 + w * p + (complexCase ? 2 : 1) * q;
+          EXPECT_NEAR(v[0], want[q], 1e-9 * std::fabs(want[0])) << "point " << p + 1 << " component " << q + 1;
+          if (complexCase) {
+            EXPECT_NEAR(v[1], -3 * want[q], 3e-9 * std::fabs(want[0]))
+                << "imaginary part, point " << p + 1 << " component " << q + 1;
+          }
+        }
+      EXPECT_EQ(getWord(83, ip83), 0) << "the x-axis serves";
+    }
   }
 }
 

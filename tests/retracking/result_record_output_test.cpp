@@ -27,6 +27,13 @@ std::vector<Real> resultRecord(Int n, Int r1, Int r2) {
   for (Int k = 0; k < n; ++k) rec[static_cast<std::size_t>(k)] = std::ldexp(1.0 + 0.37 * Real(k), int(k % 61) - 30) * (k % 3 == 1 ? -1 : 1);
   rec[0] = Real(n), rec[1] = Real(r1), rec[2] = Real(r2);
   rec[5] = 1.0e-300;
+  if (n > 12) {
+    // Words on both sides of the threshold and without a size: zero of either sign, the
+    // threshold itself and just above it (either sign), infinity, not a number.
+    const Real threshold = 2.0 * static_cast<Real>(RMCH73(1));
+    rec[6] = -0.0, rec[7] = threshold, rec[8] = -threshold, rec[9] = -std::nextafter(threshold, 1.0);
+    rec[10] = std::nextafter(threshold, 1.0), rec[11] = -HUGE_VAL, rec[12] = std::nan("");
+  }
   return rec;
 }
 
