@@ -10,6 +10,7 @@
 // system.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,9 +43,14 @@ struct LoopLookupCaches {
     std::array<Real, 5 * kNodesPerLine> words{};
   };
   std::vector<NodeLine> lines;
-  // Clean CARF80 values: command name, superelement, field and value.
+  // A window of control-data array 14 (the element-table numbers of the basic elements): its
+  // words FIRST .. FIRST + size - 1.
+  Int elementTableFirst = 0;
+  std::vector<Int> elementTable;
+  // Clean CARF80 values: command name (its four blank-padded characters in one word),
+  // superelement, field and value.
   struct CommandValue {
-    std::array<char, 4> name{};
+    std::uint32_t name = 0;
     Int ielt = 0, field = 0;
     Real value = 0.0;
   };
@@ -78,6 +84,11 @@ void resetLoopLookupCaches(bool on = false);
 // same five words. A miss reads the records of the node's whole line in one transfer (never
 // past the group).
 Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec);
+
+// The element-table number of basic element ISE, word IP14 + ISE - 1 of array 14, read as
+// elements::readControlWord reads it (FAILED set by a failed read); while the caches are on,
+// and no control-data trace is asked, from a window of the array read in one transfer.
+Int elementTableNumber(Int IP14, Int ISE, bool& failed);
 
 // The superelement words of IELT, read as elements::readControlWord reads (FAILED set by a
 // failed read, every word 0 once it is set); kept while the caches are on.

@@ -80,13 +80,18 @@ Matrices& matrices() {
 }
 
 // EKA (3 freedoms a node) from the kernel's EK (2 a node); the normal rows and columns zero.
+// Column by column of EK, each node's x and y values as one pair.
 void widen(const Real* ek, Real* eka, Int nnod) {
   const Int n2 = 2 * nnod, n3 = 3 * nnod;
   std::fill(eka, eka + n3 * n3, 0.0);
-  for (Int j = 0; j < nnod; ++j)
-    for (Int i = 0; i < nnod; ++i)
-      for (Int b = 0; b < 2; ++b)
-        for (Int a = 0; a < 2; ++a) eka[(3 * i + a) + n3 * (3 * j + b)] = ek[(2 * i + a) + n2 * (2 * j + b)];
+  for (Int c = 0; c < n2; ++c) {
+    const Real* from = ek + n2 * c;
+    Real* to = eka + n3 * (3 * (c / 2) + c % 2);
+    for (Int i = 0; i < nnod; ++i, from += 2, to += 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+    }
+  }
 }
 
 void printBlock(std::string_view line) {
@@ -151,7 +156,7 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   const Real F = elementControl.SECOND == 0.0 ? 1.0 : elementControl.SECOND;
   bool failed = false;
   const SuperelementWords words = superelementWords(IELT, failed);
-  const Int element = elements::readControlWord(14, words.ip14 + ISE - 1, failed);
+  const Int element = elementTableNumber(words.ip14, ISE, failed);
   const std::array<Int, 3>& gcoord = words.gcoord;
   if (failed || safe.IERR() < 0) return fail(-1);
   if (gelmInt(GELM, NGELM, 2) != ISE) return fail(-2);

@@ -134,6 +134,42 @@ TEST_F(LoopLookupCaches, SuperelementWordsAreTheControlDataWords) {
   check("off again");
 }
 
+// Element-table numbers read from windows of array 14 are the array's words: in order, across
+// a window's end, backwards, at the array's last word; a word past the array fails as the
+// direct read fails, and a caller that failed before gets 0.
+TEST_F(LoopLookupCaches, ElementTableNumbersAreTheArraysWords) {
+  ASSERT_EQ(readCommands("Z\n"), 0);
+  makeSuperelement({3}, 1);
+  constexpr Int kWords = 700;  // more than one window of 512
+  const Int ip14 = IACD03(14, kWords);
+  std::vector<Int> table(kWords);
+  for (Int k = 0; k < kWords; ++k) table[static_cast<std::size_t>(k)] = 5000 + 3 * k;
+  Int p = ip14;
+  NCDW01(14, p, kWords, table.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int lastIse = controlDataLength(14) - ip14 + 1;
+  ASSERT_GE(lastIse, kWords);
+  const LoopLookupCacheScope on;
+  for (const Int ise : {Int{1}, Int{2}, Int{512}, Int{513}, Int{600}, Int{3}, kWords}) {
+    bool failed = false;
+    EXPECT_EQ(elementTableNumber(ip14, ise, failed), 5000 + 3 * (ise - 1)) << "ISE " << ise;
+    EXPECT_FALSE(failed) << "ISE " << ise;
+  }
+  bool failed = false;
+  EXPECT_EQ(elementTableNumber(ip14, lastIse + 1, failed), 0);
+  EXPECT_TRUE(failed);
+  EXPECT_LT(safe.IERR(), 0);
+  const Int kept = safe.IERR();
+  safe.IERR() = 0;
+  failed = false;
+  elements::readControlWord(14, ip14 + lastIse, failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(safe.IERR(), kept) << "the direct read's flag";
+  safe.IERR() = 0;
+  failed = true;
+  EXPECT_EQ(elementTableNumber(ip14, 2, failed), 0) << "after an earlier failure";
+}
+
 TEST_F(LoopLookupCaches, ConstantWordsAreReadOnceWhileOn) {
   ASSERT_EQ(readCommands("Z\n"), 0);
   makeSuperelement({3, 3}, 1);
