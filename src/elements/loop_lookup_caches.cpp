@@ -39,6 +39,7 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.elementTable.clear();
   loopLookupCaches.elementTable.shrink_to_fit();
   loopLookupCaches.values.clear();
+  loopLookupCaches.derived.clear();
   loopLookupCaches.outputSelections.clear();
   loopLookupCaches.layers.clear();
   loopLookupCaches.layers.shrink_to_fit();
@@ -129,6 +130,30 @@ void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR
       }
   CARF80(ICHAR, IELT, IFIELD, PAR, IERR);
   if (usable && IERR == 0 && safe.IERR() >= 0) c.values.push_back({key, IELT, IFIELD, PAR});
+}
+
+namespace {
+
+// Whether a derived value may be served or kept: caches on, no error pending and no element
+// trace, under which the lookups write what they write.
+bool derivedValuesUsable() {
+  return loopLookupCaches.on && safe.IERR() >= 0 && safe.IPSW08() < 1;
+}
+
+}  // namespace
+
+bool keptDerivedValue(DerivedValue what, Int IELT, Real& value) {
+  if (!derivedValuesUsable()) return false;
+  for (const auto& d : loopLookupCaches.derived)
+    if (d.what == static_cast<Int>(what) && d.ielt == IELT) {
+      value = d.value;
+      return true;
+    }
+  return false;
+}
+
+void keepDerivedValue(DerivedValue what, Int IELT, Real value) {
+  if (derivedValuesUsable()) loopLookupCaches.derived.push_back({static_cast<Int>(what), IELT, value});
 }
 
 }  // namespace pelmox

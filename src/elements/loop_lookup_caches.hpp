@@ -55,6 +55,12 @@ struct LoopLookupCaches {
     Real value = 0.0;
   };
   std::vector<CommandValue> values;
+  // Values derived from clean command lookups alone: what, superelement, value.
+  struct DerivedValue {
+    Int what = 0, ielt = 0;
+    Real value = 0.0;
+  };
+  std::vector<DerivedValue> derived;
   // Clean LCIN80 results: layers of GSLPLATE records of MISOSEL material, flag 0 and nothing
   // written. The key is the superelement, the BNTRCOS and GSLAYER references and ISTRES; IARR
   // holds the 10·NLAY descriptor words, ARR the 61·NLAY + 30 words LCIN80 wrote.
@@ -98,6 +104,16 @@ SuperelementWords superelementWords(Int IELT, bool& failed);
 // lookup gave flag 0 with the lookups' trace off (a call that writes nothing), so that a kept
 // answer is exactly what the call would give; any other outcome is asked of CARF80 every time.
 void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR, Int& IERR);
+
+// Values that an element routine derives from command lookups alone (a limit from the
+// superelement's command, else the global one, else a default), asked for every element.
+enum class DerivedValue : Int { diagonalRatioLimit = 1, jacobianRatioLimit = 2 };
+// The value WHAT of superelement IELT kept while the caches are on (false: none kept, or the
+// lookups would write trace lines: the caller then looks up again).
+bool keptDerivedValue(DerivedValue what, Int IELT, Real& value);
+// Keeps VALUE as WHAT of superelement IELT; the caller keeps only what clean lookups (flag 0
+// from every elementCommandValue call made) gave.
+void keepDerivedValue(DerivedValue what, Int IELT, Real value);
 
 // Turns the caches on, emptied, for the life of the object and off, emptied, after it.
 struct LoopLookupCacheScope {

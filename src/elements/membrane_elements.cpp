@@ -277,15 +277,20 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     const Real d13 = std::hypot(X[0] - X[2], Y[0] - Y[2]), d24 = std::hypot(X[1] - X[3], Y[1] - Y[3]);
     const Real R = std::max(d13, d24) / std::min(d13, d24);
     Real limit = 0.0;
-    // A missing field of the command reads as not given.
-    elementCommandValue("ELCH", IELT, 3, limit, e);
-    if (e == -4) e = 0, limit = 0.0;
-    if (e == 0 && limit == 0.0) {
-      elementCommandValue("ELCH", 0, 3, limit, e);
+    if (!keptDerivedValue(DerivedValue::diagonalRatioLimit, IELT, limit)) {
+      // A missing field of the command reads as not given.
+      elementCommandValue("ELCH", IELT, 3, limit, e);
+      bool clean = e == 0;
       if (e == -4) e = 0, limit = 0.0;
+      if (e == 0 && limit == 0.0) {
+        elementCommandValue("ELCH", 0, 3, limit, e);
+        clean = clean && e == 0;
+        if (e == -4) e = 0, limit = 0.0;
+      }
+      if (e < 0) return fail(-5);
+      if (limit == 0.0) limit = 8.0;
+      if (clean) keepDerivedValue(DerivedValue::diagonalRatioLimit, IELT, limit);
     }
-    if (e < 0) return fail(-5);
-    if (limit == 0.0) limit = 8.0;
     if (R > limit) {
       const Int ival[2] = {ISE, IELT};
       CWAR80(22, ival, iw, e);

@@ -170,6 +170,40 @@ TEST_F(LoopLookupCaches, ElementTableNumbersAreTheArraysWords) {
   EXPECT_EQ(elementTableNumber(ip14, 2, failed), 0) << "after an earlier failure";
 }
 
+// Derived values are served only while the caches are on, for the value and superelement they
+// were kept under, never with an element trace on, and a new scope starts without them.
+TEST_F(LoopLookupCaches, DerivedValuesAreKeptPerSuperelementWhileOn) {
+  Real v = -1.0;
+  keepDerivedValue(DerivedValue::diagonalRatioLimit, 1, 6.5);
+  EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 1, v)) << "caches off";
+  {
+    const LoopLookupCacheScope on;
+    keepDerivedValue(DerivedValue::diagonalRatioLimit, 1, 6.5);
+    keepDerivedValue(DerivedValue::jacobianRatioLimit, 2, 3.0);
+    const struct {
+      DerivedValue what;
+      Int ielt;
+      bool kept;
+      Real value;
+    } cases[] = {{DerivedValue::diagonalRatioLimit, 1, true, 6.5},
+                 {DerivedValue::jacobianRatioLimit, 2, true, 3.0},
+                 {DerivedValue::jacobianRatioLimit, 1, false, -1.0},
+                 {DerivedValue::diagonalRatioLimit, 2, false, -1.0}};
+    for (const auto& c : cases) {
+      v = -1.0;
+      EXPECT_EQ(keptDerivedValue(c.what, c.ielt, v), c.kept) << "superelement " << c.ielt;
+      EXPECT_EQ(v, c.value) << "superelement " << c.ielt;
+    }
+    safe.IPSW08() = 1;
+    EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 1, v)) << "element trace on";
+    keepDerivedValue(DerivedValue::diagonalRatioLimit, 3, 9.0);
+    safe.IPSW08() = 0;
+    EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 3, v)) << "kept under a trace";
+  }
+  const LoopLookupCacheScope again;
+  EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 1, v)) << "a new scope";
+}
+
 TEST_F(LoopLookupCaches, ConstantWordsAreReadOnceWhileOn) {
   ASSERT_EQ(readCommands("Z\n"), 0);
   makeSuperelement({3, 3}, 1);
