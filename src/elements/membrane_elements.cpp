@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -79,11 +80,11 @@ Matrices& matrices() {
   return m;
 }
 
-// EKA (3 freedoms a node) from the kernel's EK (2 a node); the normal rows and columns zero.
-// Column by column of EK, each node's x and y values as one pair.
+// EKA (3 freedoms a node) from the kernel's EK (2 a node); the normal rows and columns zero
+// (all bytes zero: +0.0). Column by column of EK, each node's x and y values as one pair.
 void widen(const Real* ek, Real* eka, Int nnod) {
   const Int n2 = 2 * nnod, n3 = 3 * nnod;
-  std::fill(eka, eka + n3 * n3, 0.0);
+  std::memset(eka, 0, static_cast<std::size_t>(n3 * n3) * sizeof(Real));
   for (Int c = 0; c < n2; ++c) {
     const Real* from = ek + n2 * c;
     Real* to = eka + n3 * (3 * (c / 2) + c % 2);
