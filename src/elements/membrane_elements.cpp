@@ -85,14 +85,15 @@ Matrices& matrices() {
 void widen(const Real* ek, Real* eka, Int nnod) {
   const Int n2 = 2 * nnod, n3 = 3 * nnod;
   std::memset(eka, 0, static_cast<std::size_t>(n3 * n3) * sizeof(Real));
-  for (Int c = 0; c < n2; ++c) {
-    const Real* from = ek + n2 * c;
-    Real* to = eka + n3 * (3 * (c / 2) + c % 2);
-    for (Int i = 0; i < nnod; ++i, from += 2, to += 3) {
-      to[0] = from[0];
-      to[1] = from[1];
+  for (Int j = 0; j < nnod; ++j)
+    for (Int b = 0; b < 2; ++b) {
+      const Real* from = ek + n2 * (2 * j + b);
+      Real* to = eka + n3 * (3 * j + b);
+      for (Int i = 0; i < nnod; ++i, from += 2, to += 3) {
+        to[0] = from[0];
+        to[1] = from[1];
+      }
     }
-  }
 }
 
 void printBlock(std::string_view line) {
