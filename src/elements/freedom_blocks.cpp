@@ -72,18 +72,47 @@ bool freedomTablePosition(Int IELT, Int& p0) {
   return true;
 }
 
+std::size_t keptSlot(Int n) {
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(n) % KeptFreedoms::kSlots);
+}
+
+// Keeps the counts of the line of kLineNodes nodes that holds node N (1-based, aligned on the
+// line), as far as the table at P0 has words for them, read in one transfer: a mesh numbered
+// row by row meets a new node at almost every element. False when the table has no word for
+// N's count there, or with control-data traces on (every count read alone, as without the
+// line); the caller then reads N alone.
+bool keepLineOf(Int p0, Int n) {
+  constexpr Int kLineNodes = 64;
+  if (n < 1 || safe.IPSWCD() != 0) return false;
+  const Int first = (n - 1) / kLineNodes * kLineNodes + 1;
+  // Node m's count is words p0+m-1 and p0+m: the written words bound the last node.
+  const Int last = std::min(first + kLineNodes - 1, controlDataLength(kFreedomArray) - p0);
+  if (last < n) return false;
+  std::array<Int, kLineNodes + 1> words{};
+  Int pos = p0 + first - 1;
+  NCDR01(kFreedomArray, pos, last - first + 2, words.data());
+  if (safe.IERR() < 0) return false;
+  KeptFreedoms& k = keptFreedoms;
+  for (Int m = first; m <= last; ++m) {
+    const std::size_t slot = keptSlot(m);
+    k.node[slot] = m;
+    k.count[slot] = words[static_cast<std::size_t>(m - first + 1)] - words[static_cast<std::size_t>(m - first)];
+  }
+  return true;
+}
+
 // nodeFreedoms through the counts kept for the table at P0 while the scope lives.
 bool keptNodeFreedoms(Int p0, Int nnod, const Int* node, Int* counts) {
   KeptFreedoms& k = keptFreedoms;
   if (!k.on || k.ielt == 0 || k.p0 != p0) return nodeFreedoms(p0, nnod, node, counts);
   for (Int i = 0; i < nnod; ++i) {
     const Int n = node[i];
-    const auto slot = static_cast<std::size_t>(static_cast<std::uint64_t>(n) % KeptFreedoms::kSlots);
-    if (n != 0 && k.node[slot] == n) {
+    const std::size_t slot = keptSlot(n);
+    if (n != 0 && (k.node[slot] == n || keepLineOf(p0, n))) {
       counts[i] = k.count[slot];
       continue;
     }
-    if (!nodeFreedoms(p0, 1, &node[i], &counts[i])) return false;
+    if (safe.IERR() < 0 || !nodeFreedoms(p0, 1, &node[i], &counts[i])) return false;
     k.node[slot] = n;
     k.count[slot] = counts[i];
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "control/command_lookups.hpp"
+#include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/control_words.hpp"
@@ -16,19 +17,14 @@ namespace pelmox {
 
 namespace {
 
-// The first four characters of NAME, blank-padded, as the command tables compare names.
-std::array<char, 4> commandKey(std::string_view name) {
-  std::array<char, 4> k{' ', ' ', ' ', ' '};
-  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 4), k.begin());
-  return k;
-}
-
-// Whether two command keys are equal, compared as one 4-byte word.
-bool sameKey(const std::array<char, 4>& a, const std::array<char, 4>& b) {
-  std::uint32_t x = 0, y = 0;
-  std::memcpy(&x, a.data(), sizeof x);
-  std::memcpy(&y, b.data(), sizeof y);
-  return x == y;
+// The first four characters of NAME, blank-padded, as the command tables compare names, packed
+// in one 4-byte word (a fixed loop: the lookup runs for every element).
+std::uint32_t commandKey(std::string_view name) {
+  char k[4] = {' ', ' ', ' ', ' '};
+  for (std::size_t i = 0; i < 4 && i < name.size(); ++i) k[i] = name[i];
+  std::uint32_t x = 0;
+  std::memcpy(&x, k, sizeof x);
+  return x;
 }
 
 }  // namespace
@@ -39,7 +35,11 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.gcoord = {};
   loopLookupCaches.lines.clear();
   loopLookupCaches.lines.shrink_to_fit();
+  loopLookupCaches.elementTableFirst = 0;
+  loopLookupCaches.elementTable.clear();
+  loopLookupCaches.elementTable.shrink_to_fit();
   loopLookupCaches.values.clear();
+  loopLookupCaches.derived.clear();
   loopLookupCaches.outputSelections.clear();
   loopLookupCaches.layers.clear();
   loopLookupCaches.layers.shrink_to_fit();
@@ -74,6 +74,31 @@ Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 
   return 0;
 }
 
+Int elementTableNumber(Int IP14, Int ISE, bool& failed) {
+  constexpr Int kArray = 14, kWindow = 512;
+  LoopLookupCaches& c = loopLookupCaches;
+  const Int ip = IP14 + ISE - 1;
+  if (!c.on || failed || safe.IERR() < 0 || safe.IPSWCD() != 0 || ip < 1)
+    return elements::readControlWord(kArray, ip, failed);
+  const auto size = static_cast<Int>(c.elementTable.size());
+  if (ip < c.elementTableFirst || ip >= c.elementTableFirst + size) {
+    // The window from IP on, within the array's written words; a word past them is read
+    // alone, to be reported as readControlWord reports it.
+    const Int n = std::min(kWindow, controlDataLength(kArray) - ip + 1);
+    if (n < 1) return elements::readControlWord(kArray, ip, failed);
+    c.elementTable.resize(static_cast<std::size_t>(n));
+    Int p = ip;
+    NCDR01(kArray, p, n, c.elementTable.data());
+    if (safe.IERR() < 0) {
+      c.elementTable.clear();
+      failed = true;
+      return 0;
+    }
+    c.elementTableFirst = ip;
+  }
+  return c.elementTable[static_cast<std::size_t>(ip - c.elementTableFirst)];
+}
+
 SuperelementWords superelementWords(Int IELT, bool& failed) {
   LoopLookupCaches& c = loopLookupCaches;
   if (c.on && !failed && IELT > 0 && c.wordsOf == IELT && safe.IERR() >= 0) return c.words;
@@ -94,17 +119,41 @@ void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR
   LoopLookupCaches& c = loopLookupCaches;
   // With any element trace on the lookups are left to write what they write.
   const bool usable = c.on && safe.IERR() >= 0 && safe.IPSW08() < 1;
-  const std::array<char, 4> key = commandKey(ICHAR);
+  const std::uint32_t key = commandKey(ICHAR);
   // The numbers first: they tell the kept values apart at once, the name only confirms.
   if (usable)
     for (const auto& v : c.values)
-      if (v.ielt == IELT && v.field == IFIELD && sameKey(v.name, key)) {
+      if (v.ielt == IELT && v.field == IFIELD && v.name == key) {
         PAR = v.value;
         IERR = 0;
         return;
       }
   CARF80(ICHAR, IELT, IFIELD, PAR, IERR);
   if (usable && IERR == 0 && safe.IERR() >= 0) c.values.push_back({key, IELT, IFIELD, PAR});
+}
+
+namespace {
+
+// Whether a derived value may be served or kept: caches on, no error pending and no element
+// trace, under which the lookups write what they write.
+bool derivedValuesUsable() {
+  return loopLookupCaches.on && safe.IERR() >= 0 && safe.IPSW08() < 1;
+}
+
+}  // namespace
+
+bool keptDerivedValue(DerivedValue what, Int IELT, Real& value) {
+  if (!derivedValuesUsable()) return false;
+  for (const auto& d : loopLookupCaches.derived)
+    if (d.what == static_cast<Int>(what) && d.ielt == IELT) {
+      value = d.value;
+      return true;
+    }
+  return false;
+}
+
+void keepDerivedValue(DerivedValue what, Int IELT, Real value) {
+  if (derivedValuesUsable()) loopLookupCaches.derived.push_back({static_cast<Int>(what), IELT, value});
 }
 
 }  // namespace pelmox

@@ -10,6 +10,7 @@
 // system.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,13 +43,24 @@ struct LoopLookupCaches {
     std::array<Real, 5 * kNodesPerLine> words{};
   };
   std::vector<NodeLine> lines;
-  // Clean CARF80 values: command name, superelement, field and value.
+  // A window of control-data array 14 (the element-table numbers of the basic elements): its
+  // words FIRST .. FIRST + size - 1.
+  Int elementTableFirst = 0;
+  std::vector<Int> elementTable;
+  // Clean CARF80 values: command name (its four blank-padded characters in one word),
+  // superelement, field and value.
   struct CommandValue {
-    std::array<char, 4> name{};
+    std::uint32_t name = 0;
     Int ielt = 0, field = 0;
     Real value = 0.0;
   };
   std::vector<CommandValue> values;
+  // Values derived from clean command lookups alone: what, superelement, value.
+  struct DerivedValue {
+    Int what = 0, ielt = 0;
+    Real value = 0.0;
+  };
+  std::vector<DerivedValue> derived;
   // Clean LCIN80 results: layers of GSLPLATE records of MISOSEL material, flag 0 and nothing
   // written. The key is the superelement, the BNTRCOS and GSLAYER references and ISTRES; IARR
   // holds the 10·NLAY descriptor words, ARR the 61·NLAY + 30 words LCIN80 wrote.
@@ -79,6 +91,11 @@ void resetLoopLookupCaches(bool on = false);
 // past the group).
 Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec);
 
+// The element-table number of basic element ISE, word IP14 + ISE - 1 of array 14, read as
+// elements::readControlWord reads it (FAILED set by a failed read); while the caches are on,
+// and no control-data trace is asked, from a window of the array read in one transfer.
+Int elementTableNumber(Int IP14, Int ISE, bool& failed);
+
 // The superelement words of IELT, read as elements::readControlWord reads (FAILED set by a
 // failed read, every word 0 once it is set); kept while the caches are on.
 SuperelementWords superelementWords(Int IELT, bool& failed);
@@ -87,6 +104,16 @@ SuperelementWords superelementWords(Int IELT, bool& failed);
 // lookup gave flag 0 with the lookups' trace off (a call that writes nothing), so that a kept
 // answer is exactly what the call would give; any other outcome is asked of CARF80 every time.
 void elementCommandValue(std::string_view ICHAR, Int IELT, Int IFIELD, Real& PAR, Int& IERR);
+
+// Values that an element routine derives from command lookups alone (a limit from the
+// superelement's command, else the global one, else a default), asked for every element.
+enum class DerivedValue : Int { diagonalRatioLimit = 1, jacobianRatioLimit = 2 };
+// The value WHAT of superelement IELT kept while the caches are on (false: none kept, or the
+// lookups would write trace lines: the caller then looks up again).
+bool keptDerivedValue(DerivedValue what, Int IELT, Real& value);
+// Keeps VALUE as WHAT of superelement IELT; the caller keeps only what clean lookups (flag 0
+// from every elementCommandValue call made) gave.
+void keepDerivedValue(DerivedValue what, Int IELT, Real value);
 
 // Turns the caches on, emptied, for the life of the object and off, emptied, after it.
 struct LoopLookupCacheScope {

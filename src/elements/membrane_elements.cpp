@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -79,14 +80,20 @@ Matrices& matrices() {
   return m;
 }
 
-// EKA (3 freedoms a node) from the kernel's EK (2 a node); the normal rows and columns zero.
+// EKA (3 freedoms a node) from the kernel's EK (2 a node); the normal rows and columns zero
+// (all bytes zero: +0.0). Column by column of EK, each node's x and y values as one pair.
 void widen(const Real* ek, Real* eka, Int nnod) {
   const Int n2 = 2 * nnod, n3 = 3 * nnod;
-  std::fill(eka, eka + n3 * n3, 0.0);
+  std::memset(eka, 0, static_cast<std::size_t>(n3 * n3) * sizeof(Real));
   for (Int j = 0; j < nnod; ++j)
-    for (Int i = 0; i < nnod; ++i)
-      for (Int b = 0; b < 2; ++b)
-        for (Int a = 0; a < 2; ++a) eka[(3 * i + a) + n3 * (3 * j + b)] = ek[(2 * i + a) + n2 * (2 * j + b)];
+    for (Int b = 0; b < 2; ++b) {
+      const Real* from = ek + n2 * (2 * j + b);
+      Real* to = eka + n3 * (3 * j + b);
+      for (Int i = 0; i < nnod; ++i, from += 2, to += 3) {
+        to[0] = from[0];
+        to[1] = from[1];
+      }
+    }
 }
 
 void printBlock(std::string_view line) {
@@ -151,7 +158,7 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   const Real F = elementControl.SECOND == 0.0 ? 1.0 : elementControl.SECOND;
   bool failed = false;
   const SuperelementWords words = superelementWords(IELT, failed);
-  const Int element = elements::readControlWord(14, words.ip14 + ISE - 1, failed);
+  const Int element = elementTableNumber(words.ip14, ISE, failed);
   const std::array<Int, 3>& gcoord = words.gcoord;
   if (failed || safe.IERR() < 0) return fail(-1);
   if (gelmInt(GELM, NGELM, 2) != ISE) return fail(-2);
@@ -272,15 +279,20 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     const Real d13 = std::hypot(X[0] - X[2], Y[0] - Y[2]), d24 = std::hypot(X[1] - X[3], Y[1] - Y[3]);
     const Real R = std::max(d13, d24) / std::min(d13, d24);
     Real limit = 0.0;
-    // A missing field of the command reads as not given.
-    elementCommandValue("ELCH", IELT, 3, limit, e);
-    if (e == -4) e = 0, limit = 0.0;
-    if (e == 0 && limit == 0.0) {
-      elementCommandValue("ELCH", 0, 3, limit, e);
+    if (!keptDerivedValue(DerivedValue::diagonalRatioLimit, IELT, limit)) {
+      // A missing field of the command reads as not given.
+      elementCommandValue("ELCH", IELT, 3, limit, e);
+      bool clean = e == 0;
       if (e == -4) e = 0, limit = 0.0;
+      if (e == 0 && limit == 0.0) {
+        elementCommandValue("ELCH", 0, 3, limit, e);
+        clean = clean && e == 0;
+        if (e == -4) e = 0, limit = 0.0;
+      }
+      if (e < 0) return fail(-5);
+      if (limit == 0.0) limit = 8.0;
+      if (clean) keepDerivedValue(DerivedValue::diagonalRatioLimit, IELT, limit);
     }
-    if (e < 0) return fail(-5);
-    if (limit == 0.0) limit = 8.0;
     if (R > limit) {
       const Int ival[2] = {ISE, IELT};
       CWAR80(22, ival, iw, e);

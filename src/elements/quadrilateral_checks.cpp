@@ -50,14 +50,18 @@ void JCQU80(Int IELT, Int ISE, Int IEX, const Real* XG, const Real* YG, Int& IER
   if (safe.IPSW08() > 5) zorvu::traceLine(iw, " ENTERING JCQU80");
   Real limit = 0.0;
   Int e = 0;
-  elementCommandValue("ELCH", IELT, 2, limit, e);
-  if (e == 0 && limit == 0.0) elementCommandValue("ELCH", 0, 2, limit, e);
-  if (e < 0) {
-    IERR = -2;
-    errorReturn("JCQU80", IERR);
-    return;
+  if (!keptDerivedValue(DerivedValue::jacobianRatioLimit, IELT, limit)) {
+    elementCommandValue("ELCH", IELT, 2, limit, e);
+    if (e == 0 && limit == 0.0) elementCommandValue("ELCH", 0, 2, limit, e);
+    if (e < 0) {
+      IERR = -2;
+      errorReturn("JCQU80", IERR);
+      return;
+    }
+    if (limit == 0.0) limit = 4.0;
+    // Every lookup made answered 0: a warning flag (above 0) is not kept.
+    if (e == 0) keepDerivedValue(DerivedValue::jacobianRatioLimit, IELT, limit);
   }
-  if (limit == 0.0) limit = 4.0;
   const Real xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
   const Int ids[3] = {ISE, IELT, 0}, lval[3] = {IEX, IELT, 0};
   Real dets[4], aji[4];

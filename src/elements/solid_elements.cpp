@@ -22,6 +22,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/element_loop.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/lumped_mass.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
@@ -88,7 +89,7 @@ bool readPlace(Int IELT, Int ISE, ElementPlace& p) {
   for (Int k = 0; k < 3; ++k)
     p.gcoord[static_cast<std::size_t>(k)] = elements::readControlWord(57, ip57 + 15 + k, failed);
   const Int ip14 = elements::readControlWord(12, p.ipmplc + 13, failed);
-  p.element = elements::readControlWord(14, ip14 + ISE - 1, failed);
+  p.element = elementTableNumber(ip14, ISE, failed);
   return !failed && safe.IERR() >= 0;
 }
 

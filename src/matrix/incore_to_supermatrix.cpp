@@ -8,14 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <type_traits>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/matrix_messages.hpp"
+#include "platform/large_memory.hpp"
 
 namespace pelmox {
 
@@ -40,13 +41,19 @@ void reportMrit82(Int flag) {
 
 namespace {
 
-// Words kept for one control-data array or one matrix-data file: TARGET (0 none) from word or
-// item FIRST on.
-template <class T>
+// Words kept for one control-data array: TARGET (0 none) from word FIRST on.
 struct Run {
   Int target = 0;
   Int first = 0;
-  std::vector<T> words;
+  std::vector<Int> words;
+};
+// Items kept for one matrix-data file: TARGET (0 none) from item FIRST on, SIZE of them in
+// AREA (kDataRunWords of room, a large area: null until the first items come).
+struct DataRun {
+  Int target = 0;
+  Int first = 0;
+  std::size_t size = 0;
+  Real* area = nullptr;
 };
 // Words of control-data array IA taken in one piece and handed out from NEXT on, END the
 // array's allocation pointer after the piece.
@@ -63,8 +70,9 @@ struct StoredRange {
 constexpr Int kAllWords = Int{1} << 62;
 struct InCoreWriteBatch {
   bool open = false;
-  std::array<Run<Int>, 2> control;  // the description and the address arrays
-  std::array<Run<Real>, 2> data;    // the files of the blocks
+  std::array<Run, 2> control;       // the description and the address arrays
+  std::array<DataRun, 2> data;      // the files of the blocks
+  bool writtenBehind = false;       // data runs queued to the writer since the last flush
   std::array<Reserve, 2> reserves;  // the description and the address arrays
   // Per description array, the lowest and highest description word of the matrices stored
   // since the last flush: a matrix between them may still have words kept. A range, not a set
@@ -73,12 +81,12 @@ struct InCoreWriteBatch {
   std::array<StoredRange, 4> stored;
 };
 InCoreWriteBatch batch;
-// The most words a run keeps: control words in runs of a page; matrix data in runs long
-// enough that the data handling system writes their whole blocks past its buffer frames
-// (transfers of DIRTRA words or more, 16,000 unless the run sets it), so that the stored
-// matrices do not push the element records and the control data out of the frames.
-template <class T>
-constexpr std::size_t kRunWords = std::is_same_v<T, Int> ? 4096 : 65536;
+// The most words a run keeps: control words in runs of a page; matrix data in runs of one
+// large area, long enough that the data handling system writes their whole blocks past its
+// buffer frames (transfers of DIRTRA words or more, 16,000 unless the run sets it), so that the
+// stored matrices do not push the element records and the control data out of the frames.
+constexpr std::size_t kControlRunWords = 4096;
+constexpr std::size_t kDataRunWords = kLargeAreaBytes / sizeof(Real);
 
 // Notes that the matrix whose description is word IP of array IA was stored under the batch;
 // with more description arrays than ranges, the last range widens to every word.
@@ -142,29 +150,24 @@ void settleReserves() {
   }
 }
 
-// Writes what run R keeps (control data for integer words, matrix data for reals).
-template <class T>
-bool writeRun(Run<T>& r) {
+// Writes what run R keeps.
+bool writeRun(Run& r) {
   if (r.words.empty()) return true;
   Int ip = r.first;
-  if constexpr (std::is_same_v<T, Int>)
-    NCDW01(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
-  else
-    MAWT02(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
+  NCDW01(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
   r.words.clear();
   return safe.IERR() >= 0;
 }
 
-// Keeps the N words W for TARGET from AT on: appended to the run they follow, else in a run of
-// their own (a run of another target written first when both are taken); words that would
-// fill a run alone are written at once. False when a transfer failed.
-template <class T>
-bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
-  Run<T>* r = nullptr;
+// Keeps the N control words W for array IA from word AT on: appended to the run they follow,
+// else in a run of their own (a run of another array written first when both are taken); words
+// that would fill a run alone are written at once. False when a transfer failed.
+bool keep(std::array<Run, 2>& runs, Int IA, Int at, Int n, const Int* w) {
+  Run* r = nullptr;
   for (auto& x : runs)
-    if (x.target == target && !x.words.empty()) r = &x;
+    if (x.target == IA && !x.words.empty()) r = &x;
   if (r != nullptr && at == r->first + static_cast<Int>(r->words.size()) &&
-      r->words.size() + static_cast<std::size_t>(n) <= kRunWords<T>) {
+      r->words.size() + static_cast<std::size_t>(n) <= kControlRunWords) {
     r->words.insert(r->words.end(), w, w + n);
     return true;
   }
@@ -174,10 +177,99 @@ bool keep(std::array<Run<T>, 2>& runs, Int target, Int at, Int n, const T* w) {
     if (r == nullptr) r = &runs[0];
   }
   if (!writeRun(*r)) return false;
-  r->target = target;
+  r->target = IA;
   r->first = at;
   r->words.assign(w, w + n);
-  return static_cast<std::size_t>(n) <= kRunWords<T> || writeRun(*r);
+  return static_cast<std::size_t>(n) <= kControlRunWords || writeRun(*r);
+}
+
+// Writes the first N items of data run R. They go to the file behind the caller's back: the
+// data handling system's direct writes of whole blocks out of the run's area are queued to its
+// writer thread, so that the next elements are computed while the blocks are written, and the
+// area goes back to the large-area store once they are made; a run takes a fresh area for the
+// items that follow. The area's items past N (fewer than a block) move to the fresh area. False
+// when a transfer failed or no area could be had.
+bool writeDataRun(DataRun& r, std::size_t n) {
+  if (r.size == 0 || n == 0) return true;
+  Real* next = nullptr;
+  if (n < r.size) {
+    next = allocateReals(kDataRunWords);
+    if (next == nullptr) return false;
+    std::copy_n(r.area + n, r.size - n, next);
+  }
+  {
+    WriteBehindScope behind(r.area, static_cast<Int>(n));
+    Int ip = r.first;
+    MAWT02(r.target, ip, static_cast<Int>(n), r.area);
+    behind.releaseAfter(r.area);
+  }
+  batch.writtenBehind = true;
+  r.area = next;
+  r.first += static_cast<Int>(n);
+  r.size -= n;
+  return safe.IERR() >= 0;
+}
+
+// The items of run R that fill whole blocks of the file, counted from its first item: a run
+// continued later writes these alone, so that no block is written in two pieces (the second
+// through a buffer frame that may have to read the first back).
+std::size_t wholeBlockItems(const DataRun& r) {
+  const Int nwr = storageControl.NWR();
+  if (nwr < 1) return r.size;
+  const Int end = r.first - 1 + static_cast<Int>(r.size);  // items before the run's end
+  const Int cut = end / nwr * nwr;
+  return cut > r.first - 1 ? static_cast<std::size_t>(cut - (r.first - 1)) : 0;
+}
+
+// Keeps the N items W for matrix-data file FILE from item AT on: appended to the run they
+// follow (a full run first writing its whole blocks), else in a run of their own (a run of
+// another file written first when both are taken); items that would fill a run alone are
+// written at once. False when a transfer failed.
+bool keepData(Int file, Int at, Int n, const Real* w) {
+  auto& runs = batch.data;
+  DataRun* r = nullptr;
+  for (auto& x : runs)
+    if (x.target == file && x.size > 0) r = &x;
+  const auto nn = static_cast<std::size_t>(n);
+  if (r != nullptr && at == r->first + static_cast<Int>(r->size)) {
+    if (r->size + nn > kDataRunWords && !writeDataRun(*r, wholeBlockItems(*r))) return false;
+    if (r->size + nn <= kDataRunWords) {
+      if (r->area == nullptr && (r->area = allocateReals(kDataRunWords)) == nullptr) return false;
+      std::copy_n(w, n, r->area + r->size);
+      r->size += nn;
+      return true;
+    }
+  }
+  if (r == nullptr) {
+    for (auto& x : runs)
+      if (x.size == 0 && r == nullptr) r = &x;
+    if (r == nullptr) r = &runs[0];
+  }
+  if (!writeDataRun(*r, r->size)) return false;
+  r->target = file;
+  r->first = at;
+  if (nn > kDataRunWords) {
+    Int ip = at;
+    MAWT02(file, ip, n, w);
+    return safe.IERR() >= 0;
+  }
+  if (r->area == nullptr && (r->area = allocateReals(kDataRunWords)) == nullptr) return false;
+  std::copy_n(w, n, r->area);
+  r->size = nn;
+  return true;
+}
+
+// Waits for the data runs queued to the writer; false, with the data handling system's error
+// flag set and the failure reported, when one of them could not be written.
+bool awaitDataRuns() {
+  if (!batch.writtenBehind) return true;
+  batch.writtenBehind = false;
+  const Int e = awaitQueuedWrites();
+  if (e == 0) return true;
+  writeIW("(/,' *** ERROR RETURN FROM MAWT02 ***')");
+  writeIW("('     Error from direct transfer. IST=',I8)", {e});
+  safe.IERR() = -1;
+  return false;
 }
 
 // The control-data words W (N of them) for array IA from word IP on, kept while a batch is
@@ -198,7 +290,8 @@ InCoreWriteBatchScope::InCoreWriteBatchScope() {
 InCoreWriteBatchScope::~InCoreWriteBatchScope() {
   if (std::uncaught_exceptions() > 0) {
     for (auto& r : batch.control) r.words.clear();
-    for (auto& r : batch.data) r.words.clear();
+    // Areas handed to the writer go back when their writes are made; the others now.
+    for (auto& r : batch.data) releaseReals(r.area);
     // The run is stopping: the piece at the end of the file is dropped, not given back.
     allocationState.endReserve = EndReserve{};
     allocationState.endReserveOn = false;
@@ -220,8 +313,14 @@ bool flushInCoreWrites() {
   batch.stored = {};
   settleReserves();
   bool ok = true;
-  for (auto& r : batch.data) ok = writeRun(r) && ok;
+  for (auto& r : batch.data) {
+    ok = writeDataRun(r, r.size) && ok;
+    releaseReals(r.area);
+    r = DataRun{};
+  }
   for (auto& r : batch.control) ok = writeRun(r) && ok;
+  // A flush ends with every item on its file: the batch closes, or a reader comes.
+  ok = awaitDataRuns() && ok;
   return ok && safe.IERR() >= 0;
 }
 
@@ -266,7 +365,7 @@ bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp
       if (safe.IERR() < 0) return false;
       IWK[entry++] = address;
       if (batched && batch.open) {
-        if (!keep(batch.data, file, address, nw, data)) return false;
+        if (!keepData(file, address, nw, data)) return false;
       } else {
         MAWT02(file, address, nw, data);
         if (safe.IERR() < 0) return false;

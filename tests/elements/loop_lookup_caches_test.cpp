@@ -134,6 +134,76 @@ TEST_F(LoopLookupCaches, SuperelementWordsAreTheControlDataWords) {
   check("off again");
 }
 
+// Element-table numbers read from windows of array 14 are the array's words: in order, across
+// a window's end, backwards, at the array's last word; a word past the array fails as the
+// direct read fails, and a caller that failed before gets 0.
+TEST_F(LoopLookupCaches, ElementTableNumbersAreTheArraysWords) {
+  ASSERT_EQ(readCommands("Z\n"), 0);
+  makeSuperelement({3}, 1);
+  constexpr Int kWords = 700;  // more than one window of 512
+  const Int ip14 = IACD03(14, kWords);
+  std::vector<Int> table(kWords);
+  for (Int k = 0; k < kWords; ++k) table[static_cast<std::size_t>(k)] = 5000 + 3 * k;
+  Int p = ip14;
+  NCDW01(14, p, kWords, table.data());
+  ASSERT_EQ(safe.IERR(), 0);
+  const Int lastIse = controlDataLength(14) - ip14 + 1;
+  ASSERT_GE(lastIse, kWords);
+  const LoopLookupCacheScope on;
+  for (const Int ise : {Int{1}, Int{2}, Int{512}, Int{513}, Int{600}, Int{3}, kWords}) {
+    bool failed = false;
+    EXPECT_EQ(elementTableNumber(ip14, ise, failed), 5000 + 3 * (ise - 1)) << "ISE " << ise;
+    EXPECT_FALSE(failed) << "ISE " << ise;
+  }
+  bool failed = false;
+  EXPECT_EQ(elementTableNumber(ip14, lastIse + 1, failed), 0);
+  EXPECT_TRUE(failed);
+  EXPECT_LT(safe.IERR(), 0);
+  const Int kept = safe.IERR();
+  safe.IERR() = 0;
+  failed = false;
+  elements::readControlWord(14, ip14 + lastIse, failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(safe.IERR(), kept) << "the direct read's flag";
+  safe.IERR() = 0;
+  failed = true;
+  EXPECT_EQ(elementTableNumber(ip14, 2, failed), 0) << "after an earlier failure";
+}
+
+// Derived values are served only while the caches are on, for the value and superelement they
+// were kept under, never with an element trace on, and a new scope starts without them.
+TEST_F(LoopLookupCaches, DerivedValuesAreKeptPerSuperelementWhileOn) {
+  Real v = -1.0;
+  keepDerivedValue(DerivedValue::diagonalRatioLimit, 1, 6.5);
+  EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 1, v)) << "caches off";
+  {
+    const LoopLookupCacheScope on;
+    keepDerivedValue(DerivedValue::diagonalRatioLimit, 1, 6.5);
+    keepDerivedValue(DerivedValue::jacobianRatioLimit, 2, 3.0);
+    const struct {
+      DerivedValue what;
+      Int ielt;
+      bool kept;
+      Real value;
+    } cases[] = {{DerivedValue::diagonalRatioLimit, 1, true, 6.5},
+                 {DerivedValue::jacobianRatioLimit, 2, true, 3.0},
+                 {DerivedValue::jacobianRatioLimit, 1, false, -1.0},
+                 {DerivedValue::diagonalRatioLimit, 2, false, -1.0}};
+    for (const auto& c : cases) {
+      v = -1.0;
+      EXPECT_EQ(keptDerivedValue(c.what, c.ielt, v), c.kept) << "superelement " << c.ielt;
+      EXPECT_EQ(v, c.value) << "superelement " << c.ielt;
+    }
+    safe.IPSW08() = 1;
+    EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 1, v)) << "element trace on";
+    keepDerivedValue(DerivedValue::diagonalRatioLimit, 3, 9.0);
+    safe.IPSW08() = 0;
+    EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 3, v)) << "kept under a trace";
+  }
+  const LoopLookupCacheScope again;
+  EXPECT_FALSE(keptDerivedValue(DerivedValue::diagonalRatioLimit, 1, v)) << "a new scope";
+}
+
 TEST_F(LoopLookupCaches, ConstantWordsAreReadOnceWhileOn) {
   ASSERT_EQ(readCommands("Z\n"), 0);
   makeSuperelement({3, 3}, 1);

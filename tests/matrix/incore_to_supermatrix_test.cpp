@@ -252,10 +252,11 @@ TEST_F(IncoreToSupermatrixTest, ReleaseUnderABatchGivesBackTheMatrixItNames) {
   }
 }
 
-// Element matrices of 12 x 12 stored under one batch, more data words than one run holds, and
-// releases inside the batch: a release of a matrix the batch stored writes what it keeps first
-// (the release reads its description), also when a matrix stored before the batch was released
-// in between. Every matrix not released reads back as written.
+// Element matrices of 12 x 12 stored under one batch, more data words than two runs hold (a
+// full run writes its whole blocks and carries the rest into the next; 3,700 x 144 words against
+// runs of 262,144 before the second release), and releases inside the batch: a release of a matrix the batch stored writes
+// what it keeps first (the release reads its description), also when a matrix stored before the
+// batch was released in between. Every matrix not released reads back as written.
 TEST_F(IncoreToSupermatrixTest, BatchedElementMatricesAndReleasesInside) {
   const Dense before = testing::randomSpd(12, 1);
   Int ncp = 2;
@@ -265,7 +266,7 @@ TEST_F(IncoreToSupermatrixTest, BatchedElementMatricesAndReleasesInside) {
   Int released = 0;
   {
     const InCoreWriteBatchScope batch;
-    for (int k = 0; k < 480; ++k) {
+    for (int k = 0; k < 4000; ++k) {
       stored.push_back(testing::randomSpd(12, static_cast<unsigned>(k + 2)));
       ip41.push_back(write(4, 1, ncp, {1, 13}, stored.back().v.data()));
       if (k == 3) {
@@ -273,8 +274,8 @@ TEST_F(IncoreToSupermatrixTest, BatchedElementMatricesAndReleasesInside) {
         RESM03(kMdiArray, ipBefore);
         EXPECT_EQ(safe.IERR(), 0);
       }
-      if (k == 400) {
-        released = ip41[200];
+      if (k == 3700) {
+        released = ip41[1800];
         RESM03(kMdiArray, released);
         EXPECT_EQ(safe.IERR(), 0);
         EXPECT_EQ(mdi(ip41.back())[2], 4) << "description kept past a release of the batch's";
