@@ -414,19 +414,52 @@ struct ImageWindow {
 };
 ImageWindow imageWindow;
 
+// Words of the copy table taken in one piece from a page in memory: the beam's list pointers,
+// and its lists with the words that follow them. Kept, like the images, from one beam's set-up
+// call to the next; the table does not change meanwhile. A word outside them is read alone.
+struct CopyWindow {
+  Int first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of array 68
+  std::array<Int, 128> words{};
+};
+CopyWindow pointerWindow, listWindow;
+
+// Word IP of array 68, from WINDOW where it holds it; else taken into WINDOW with the words
+// after it up to IP + SPAN - 1 (within its page and the array's written length) where its page
+// is in memory and no control-data trace is asked, or read alone with ICDR00 (which fails and
+// reports as it does).
+Int copyWord(CopyWindow& window, Int IP, Int SPAN) {
+  if (IP >= window.first && IP < window.first + window.count)
+    return window.words[static_cast<std::size_t>(IP - window.first)];
+  if (safe.IERR() == 0 && safe.IPSWCD() <= 0 && IP >= 1 && storageControl.NWR() > 3) {
+    const Int perPage = storageControl.NWR() - 3;
+    const Int pageEnd = ((IP - 1) / perPage + 1) * perPage;
+    const Int n = std::min({SPAN, static_cast<Int>(window.words.size()), pageEnd - IP + 1,
+                            controlDataLength(kCopyArray) - IP + 1});
+    if (n >= 1) {
+      if (const Int* in = controlWordsInPage(kCopyArray, IP, n, false)) {
+        std::copy_n(in, n, window.words.begin());
+        window.first = IP;
+        window.count = n;
+        return window.words[0];
+      }
+    }
+  }
+  return ICDR00(kCopyArray, IP);
+}
+
 }  // namespace
 
 void resetFili81State() {
   fili81State = {};
   imageWindow.count = 0;
+  pointerWindow.count = 0;
+  listWindow.count = 0;
 }
 
 void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
             Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
   IERR = 0;
   auto& s = fili81State;
-  // The image: its length word and the words behind it, at most 24 in all.
-  std::array<float, 24> rec{};
   auto fail = [&](Int flag) {
     IERR = flag;
     writeMessageBlanks(1);
@@ -447,13 +480,20 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     NLCBEL = 0;
     s = {};
     imageWindow.count = 0;
+    pointerWindow.count = 0;
+    listWindow.count = 0;
     // The head of the span-load block and its column count are the superelement's, read once
     // while the element loop runs; the beam's list pointer is its own.
     s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPLCOG == 0) return;
-    Int ip = s.IPLCOG;
-    NCDR01(kCopyArray, ip, 10, s.IARR);
+    // The ten header words in place where their page is in memory, else moved by NCDR01.
+    if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+      std::copy_n(in, 10, s.IARR);
+    } else {
+      Int ip = s.IPLCOG;
+      NCDR01(kCopyArray, ip, 10, s.IARR);
+    }
     s.IPISE = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + ISE - 1);
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPISE == 0) return;
@@ -474,23 +514,26 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
       if (s.LLC >= 1 && s.LLC <= s.NR) return;
       return fail(-8);
     }
-    s.IPE = ICDR00(kCopyArray, s.IPISE + s.LLC - 1);
+    s.IPE = copyWord(pointerWindow, s.IPISE + s.LLC - 1, NLCBEL - s.LLC + 1);
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPE == 0) return;
     if (s.IPE < 0) return fail(-6);
-    NINTL = ICDR00(kCopyArray, s.IPE);
+    NINTL = copyWord(listWindow, s.IPE, static_cast<Int>(listWindow.words.size()));
     if (safe.IERR() < 0) return fail(-8);
     if (IPSW > 4) writeMessage("NINTL =" + intField(NINTL, 8));
     return;
   }
   RINT[0] = -1.0;
   if (s.IPE < 1) return fail(-8);
-  const Int address = ICDR00(kCopyArray, s.IPE + JINTL);
+  const Int address = copyWord(listWindow, s.IPE + JINTL, static_cast<Int>(listWindow.words.size()));
   if (safe.IERR() < 0) return fail(-8);
   if (address == 0) return fail(-7);
   if (NIPAR < 7 || NRINT < 9) return fail(-4);
   const Int file = s.IARR[5];  // header word 6
   Int ipt = std::abs(address);
+  // The image: its length word and the words behind it, at most 24 in all; the first NW of them
+  // are read before any is used.
+  std::array<float, 24> rec;
   // The length word and the image behind it in one transfer where they lie in one buffer
   // frame, or among the values read for an earlier image of the beam; else the length word
   // alone first, as the image may end before the frame does.
@@ -510,7 +553,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     MARS02(file, ipt, 1, rec.data());
     if (safe.IERR() < 0) return fail(-3);
   }
-  const Int nw = static_cast<Int>(std::lround(rec[0]));
+  const Int nw = nearestInt(rec[0]);
   // The record's own length word: 1 to 24 words.
   if (nw < 1 || nw >= 25) {
     fail(-3);
@@ -532,21 +575,23 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     writeMessage(line);
   };
   if (nw < 10) return badRecord();
-  for (Int k = 0; k < 7; ++k) IPAR[k] = 0;
-  IPAR[0] = std::lround(word(2));
-  IPAR[1] = address < 0 ? 11 : std::lround(word(3));
-  IPAR[2] = std::lround(word(4));
-  IPAR[3] = std::lround(word(5));
-  IPAR[4] = std::lround(word(6));
-  IPAR[5] = std::lround(word(9));
-  IPAR[6] = std::lround(word(10));
+  // Words 2 to 10 lie in the record from here on, and the intensities once NEEDED is checked.
+  auto at = [&](Int k) { return Real(rec[static_cast<std::size_t>(k - 1)]); };
+  IPAR[0] = nearestInt(at(2));
+  IPAR[1] = address < 0 ? 11 : nearestInt(at(3));
+  IPAR[2] = nearestInt(at(4));
+  IPAR[3] = nearestInt(at(5));
+  IPAR[4] = nearestInt(at(6));
+  IPAR[5] = nearestInt(at(9));
+  IPAR[6] = nearestInt(at(10));
   if (IPAR[0] != s.LLC || IPAR[4] != ISE) return badRecord();
   if (IPAR[2] == 0 && upper) return;
   if (nw < needed) return badRecord();
   RINT[0] = 1.0;
-  RINT[1] = word(7);
-  RINT[2] = word(8);
-  for (Int k = 0; k < 6; ++k) RINT[3 + k] = word((upper ? 17 : 11) + k);
+  RINT[1] = at(7);
+  RINT[2] = at(8);
+  const Int from = upper ? 17 : 11;
+  for (Int k = 0; k < 6; ++k) RINT[3 + k] = at(from + k);
   if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
 }
 

@@ -236,6 +236,45 @@ TEST_F(BeamSpanLoadTable, ImagesOfOneBeamFromValuesReadForAnother) {
   EXPECT_EQ(loads[1][3], 555.0);
 }
 
+// The list pointers and lists of a beam are taken in pieces from the copy table's pages in
+// memory: a beam with more load cases than one piece holds, its lists running over page ends,
+// gets every load as the word-by-word reads (control-data trace on) give it, and a list word
+// rewritten between two set-up calls as it now stands.
+TEST_F(BeamSpanLoadTable, ListsInPiecesServeAsWordByWord) {
+  constexpr Int kCases = 300;
+  std::vector<std::vector<float>> images;
+  for (Int c = 1; c <= kCases; ++c)
+    for (Int e = 1; e <= kNse; ++e)
+      for (Int j = 0; j < 1 + c % 2; ++j) images.push_back(image(c, e, float(10000 * e + 10 * c + j)));
+  std::array<Int, 3> input{};
+  Int ierr = 9;
+  const Int lcop = buildRealCases(images, kCases, input, ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_GT(kCases * 5 / 2, storageControl.NWR()) << "a beam's lists span a page's end";
+  for (Int e = 1; e <= kNse; ++e) {
+    std::vector<std::array<Real, 9>> served[2];
+    for (int way = 0; way < 2; ++way) {
+      safe.IPSWCD() = way;
+      served[way] = beamLoads(lcop, e, ierr);
+      safe.IPSWCD() = 0;
+      ASSERT_EQ(ierr, 0) << "element " << e << " way " << way;
+    }
+    ASSERT_EQ(served[0].size(), static_cast<std::size_t>(3 * kCases / 2)) << "element " << e;
+    EXPECT_EQ(served[0], served[1]) << "element " << e;
+    EXPECT_EQ(served[0].back()[3], Real(10000 * e + 10 * kCases)) << "element " << e;
+  }
+  // Element 2's list of case 299 reordered after a load of it was read: the beam's next set-up
+  // call reads the words anew.
+  ASSERT_EQ(fetch(lcop, 2, kCases - 1, 2).ierr, 0);
+  const Int list = getWord(68, word(10 + 2) + kCases - 2);
+  const Int a = getWord(68, list + 1), b = getWord(68, list + 2);
+  putWord(68, list + 1, b);
+  putWord(68, list + 2, a);
+  const Load again = fetch(lcop, 2, kCases - 1, 1);
+  ASSERT_EQ(again.ierr, 0);
+  EXPECT_EQ(again.rint[3], Real(20000 + 10 * (kCases - 1) + 1));
+}
+
 // Images of both files for one element and load case share one list, the input file's first.
 TEST_F(BeamSpanLoadTable, BothSourcesShareOneListInputFirst) {
   const auto input = source({image(1, 2, 1), image(2, 3, 2), image(1, 2, 3)});
