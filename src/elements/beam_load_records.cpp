@@ -17,6 +17,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "shell/print_module.hpp"
@@ -406,31 +407,51 @@ void RELD03(Int IELT, Int IOPT, Int& IERR) {
 namespace {
 
 // The values last read behind an image's length word: a beam's images often lie one behind the
-// other, so that the next one is found among them without another transfer. Kept from one
-// beam's set-up call (ILC < 1) to the next: its images do not change meanwhile.
+// other, so that the next one is found among them without another transfer.
 struct ImageWindow {
   Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
   std::array<float, 256> values{};
 };
 ImageWindow imageWindow;
 
-// Words of the copy table taken in one piece from a page in memory: the beam's list pointers,
-// and its lists with the words that follow them. Kept, like the images, from one beam's set-up
-// call to the next; the table does not change meanwhile. A word outside them is read alone.
+// Words of the copy table taken in one piece from a page in memory: the beams' list pointers,
+// their lists with the words that follow them, and the element words of the block. A word
+// outside them is read alone.
 struct CopyWindow {
   Int first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of array 68
   std::array<Int, 128> words{};
 };
-CopyWindow pointerWindow, listWindow;
+CopyWindow pointerWindow, listWindow, elementWindow;
+
+// The windows and the block's ten head words are kept from one beam's set-up call (ILC < 1) to
+// the next: its images and table words do not change meanwhile. Each set-up call empties them,
+// except while the element loop's caches are on (the copy table and the images do not change
+// while the loop runs) and since the same turning on (GENERATION), when they serve every beam
+// of the loop.
+struct KeptHead {
+  Int generation = -1;  // the caches' generation the kept words belong to; -1 none
+  Int IPLCOG = 0;       // the block whose head words IARR holds; 0 none
+  Int IARR[10] = {};
+};
+KeptHead keptHead;
+
+void emptyFili81Windows() {
+  imageWindow.count = 0;
+  pointerWindow.count = 0;
+  listWindow.count = 0;
+  elementWindow.count = 0;
+  keptHead = {};
+}
 
 // Word IP of array 68, from WINDOW where it holds it; else taken into WINDOW with the words
 // after it up to IP + SPAN - 1 (within its page and the array's written length) where its page
 // is in memory and no control-data trace is asked, or read alone with ICDR00 (which fails and
 // reports as it does).
 Int copyWord(CopyWindow& window, Int IP, Int SPAN) {
+  if (safe.IPSWCD() > 0) return ICDR00(kCopyArray, IP);  // every read traced
   if (IP >= window.first && IP < window.first + window.count)
     return window.words[static_cast<std::size_t>(IP - window.first)];
-  if (safe.IERR() == 0 && safe.IPSWCD() <= 0 && IP >= 1 && storageControl.NWR() > 3) {
+  if (safe.IERR() == 0 && IP >= 1 && storageControl.NWR() > 3) {
     const Int perPage = storageControl.NWR() - 3;
     const Int pageEnd = ((IP - 1) / perPage + 1) * perPage;
     const Int n = std::min({SPAN, static_cast<Int>(window.words.size()), pageEnd - IP + 1,
@@ -451,9 +472,7 @@ Int copyWord(CopyWindow& window, Int IP, Int SPAN) {
 
 void resetFili81State() {
   fili81State = {};
-  imageWindow.count = 0;
-  pointerWindow.count = 0;
-  listWindow.count = 0;
+  emptyFili81Windows();
 }
 
 void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
@@ -479,22 +498,28 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     NINTL = 0;
     NLCBEL = 0;
     s = {};
-    imageWindow.count = 0;
-    pointerWindow.count = 0;
-    listWindow.count = 0;
+    const bool loop = loopLookupCaches.on;
+    if (!loop || keptHead.generation != loopLookupCaches.generation) emptyFili81Windows();
+    if (loop) keptHead.generation = loopLookupCaches.generation;
     // The head of the span-load block and its column count are the superelement's, read once
     // while the element loop runs; the beam's list pointer is its own.
     s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPLCOG == 0) return;
-    // The ten header words in place where their page is in memory, else moved by NCDR01.
-    if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+    if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+      std::copy_n(keptHead.IARR, 10, s.IARR);
+    } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+      // The ten head words in place where their page is in memory, else moved by NCDR01.
       std::copy_n(in, 10, s.IARR);
     } else {
       Int ip = s.IPLCOG;
       NCDR01(kCopyArray, ip, 10, s.IARR);
     }
-    s.IPISE = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + ISE - 1);
+    if (loop && safe.IERR() == 0) {
+      keptHead.IPLCOG = s.IPLCOG;
+      std::copy_n(s.IARR, 10, keptHead.IARR);
+    }
+    s.IPISE = copyWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1, std::max<Int>(1, s.IARR[1] - ISE + 1));
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPISE == 0) return;
     NLCBEL = s.IARR[2];
@@ -514,7 +539,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
       if (s.LLC >= 1 && s.LLC <= s.NR) return;
       return fail(-8);
     }
-    s.IPE = copyWord(pointerWindow, s.IPISE + s.LLC - 1, NLCBEL - s.LLC + 1);
+    s.IPE = copyWord(pointerWindow, s.IPISE + s.LLC - 1, static_cast<Int>(pointerWindow.words.size()));
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPE == 0) return;
     if (s.IPE < 0) return fail(-6);
