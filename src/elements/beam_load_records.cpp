@@ -564,7 +564,9 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   // alone first, as the image may end before the frame does.
   ImageWindow& window = imageWindow;
   Int inFrame = 0;
-  if (window.count > 0 && window.file == file && ipt >= window.first && ipt < window.first + window.count) {
+  // An image that may run past the values read is read anew with the values behind it.
+  if (window.count > 0 && window.file == file && ipt >= window.first &&
+      ipt + static_cast<Int>(rec.size()) <= window.first + window.count) {
     inFrame = std::min(window.first + window.count - ipt, static_cast<Int>(rec.size()));
   } else {
     window.count = 0;

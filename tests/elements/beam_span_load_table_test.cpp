@@ -82,13 +82,16 @@ class BeamSpanLoadTable : public ElementTypeFixture {
     return build(input, {0, 0, 0}, columns(table), cases, ierr);
   }
   // LCOP of element by element images over CASES real cases: two images for an odd case, one
-  // for an even one, image j of case c of element e starting with SCALE e + 10 c + j.
-  Int buildAlternating(Int cases, Int scale, std::array<Int, 3>& input, Int& ierr) {
+  // for an even one, image j of case c of element e starting with SCALE e + 10 c + j; 0 when
+  // LCOP81 refused them.
+  Int buildAlternating(Int cases, Int scale, std::array<Int, 3>& input) {
     std::vector<std::vector<float>> images;
     for (Int e = 1; e <= kNse; ++e)
       for (Int c = 1; c <= cases; ++c)
         for (Int j = 0; j < 1 + c % 2; ++j) images.push_back(image(c, e, float(scale * e + 10 * c + j)));
-    return buildRealCases(images, cases, input, ierr);
+    Int ierr = 9;
+    const Int lcop = buildRealCases(images, cases, input, ierr);
+    return ierr == 0 ? lcop : 0;
   }
   Int word(Int k) const { return getWord(68, block_ + k - 1); }
   // Span load JINTL of column ILC of element ISE as FILI81 returns it.
@@ -252,11 +255,11 @@ TEST_F(BeamSpanLoadTable, ImagesOfOneBeamFromValuesReadForAnother) {
 // rewritten between two set-up calls as it now stands.
 TEST_F(BeamSpanLoadTable, ListsInPiecesServeAsWordByWord) {
   constexpr Int kCases = 300;
-  std::array<Int, 3> input{};
-  Int ierr = 9;
-  const Int lcop = buildAlternating(kCases, 10000, input, ierr);
-  ASSERT_EQ(ierr, 0);
   ASSERT_GT(kCases * 5 / 2, storageControl.NWR()) << "a beam's lists span a page's end";
+  std::array<Int, 3> input{};
+  const Int lcop = buildAlternating(kCases, 10000, input);
+  ASSERT_GT(lcop, 0);
+  Int ierr = 0;
   for (Int e = 1; e <= kNse; ++e) {
     std::vector<std::array<Real, 9>> served[2];
     for (int way = 0; way < 2; ++way) {
@@ -287,9 +290,9 @@ TEST_F(BeamSpanLoadTable, ListsInPiecesServeAsWordByWord) {
 TEST_F(BeamSpanLoadTable, PiecesKeptWhileTheElementLoopRuns) {
   constexpr Int kCases = 40;
   std::array<Int, 3> input{};
-  Int ierr = 9;
-  const Int lcop = buildAlternating(kCases, 1000, input, ierr);
-  ASSERT_EQ(ierr, 0);
+  const Int lcop = buildAlternating(kCases, 1000, input);
+  ASSERT_GT(lcop, 0);
+  Int ierr = 0;
   std::vector<std::array<Real, 9>> alone[kNse + 1];
   for (Int e = 1; e <= kNse; ++e) {
     alone[e] = beamLoads(lcop, e, ierr);
