@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "control/line_helpers.hpp"
@@ -41,6 +40,8 @@ using elements::recordDump;
 using elements::RoutineTrace;
 
 constexpr Int kLine = 46, kTemperature = 63, kGelint = 53, kRecordWords = 60;
+// The words of a record that the routines read (and print when tracing or refusing it).
+constexpr Int kLineWordsRead = 27, kTemperatureWordsRead = 16;
 // Room of a placed vector: eight nodes of at most six freedoms.
 constexpr Int kPlacedRoom = 48;
 
@@ -136,7 +137,8 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
-    std::memset(buffer.data(), 0, sizeof buffer);  // words past the record read as 0
+    // Words past the record read as 0: the two parts of a side of three nodes end at word 27.
+    std::fill_n(buffer.begin(), kLineWordsRead, 0.0);
     FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
@@ -245,7 +247,9 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
-    std::memset(buffer.data(), 0, sizeof buffer);  // words past the record read as 0
+    // Words past the record read as 0: the temperatures of eight nodes end at word 15, a
+    // refused record is shown with its first 16.
+    std::fill_n(buffer.begin(), kTemperatureWordsRead, 0.0);
     FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
