@@ -53,8 +53,9 @@ struct BeamModel {
     Int ip = sums;
     MDAC02(1, ip, 9 * kCases, 0.0);
     out = IAMD03(file, 12 * kCases);
+    // Load-data directory entry 2: file, address and words of the load sums, as in a run.
     std::vector<Int> dir(33, 0);
-    dir[3] = 1, dir[4] = sums;
+    dir[3] = 1, dir[4] = sums, dir[5] = 9 * kCases;
     const Int p67 = words(67, dir);
     words(58, std::vector<Int>(48, 1));
     ec.assign(static_cast<std::size_t>(kEc * kBeams), 0.0);

@@ -22,6 +22,7 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_matrices.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_axes.hpp"
@@ -56,6 +57,27 @@ struct LoadSlots {
   }
 };
 
+// The slots last read while the element loop's caches are on: every beam of the loop reads the
+// same superelement's, which do not change while it runs.
+struct KeptSlots {
+  Int generation = -1, IELT = 0;
+  LoadSlots slots;
+};
+KeptSlots keptSlots;
+
+// The slots of IELT into S, from the kept ones where they serve (no control-data trace asked,
+// whose lines every read prints); false on a data-handling failure.
+bool readSlots(Int IELT, LoadSlots& S) {
+  const bool loop = loopLookupCaches.on && safe.IPSWCD() <= 0 && safe.IERR() >= 0;
+  if (loop && keptSlots.generation == loopLookupCaches.generation && keptSlots.IELT == IELT) {
+    S = keptSlots.slots;
+    return true;
+  }
+  if (!S.read(IELT)) return false;
+  if (loop && safe.IERR() == 0) keptSlots = {loopLookupCaches.generation, IELT, S};
+  return true;
+}
+
 // Local components T·v of global V (T column-major, row i local axis i), in place.
 void toLocal(const Real* T, Real* v) {
   const Real g[3] = {v[0], v[1], v[2]};
@@ -88,7 +110,7 @@ void LIBE81(Int IELT, Int ISE, Int NEC, const Real* EC, Int IFMDSR, Int IPMDSR, 
     writeMessage("     IELT =" + intField(IELT, 6) + "   ISE =" + intField(ISE, 8));
   };
   LoadSlots s;
-  if (!s.read(IELT)) return fail(-1);
+  if (!readSlots(IELT, s)) return fail(-1);
   Int ip = IPMDSR;
   MDAC02(IFMDSR, ip, kRows * s.NLC, 0.0);
   if (safe.IERR() < 0) return fail(-1);
@@ -159,7 +181,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     PRRM30(TRAN, 1, NTRAN, "TRAN", ISE);
   }
   LoadSlots s;
-  if (!s.read(IELT)) return fail(-1);
+  if (!readSlots(IELT, s)) return fail(-1);
   const Int maxsub = safe.MAXSUB();
   const Int large = (maxsub + 12) * 12;
   if (kRows * maxsub + kSums * maxsub + 1 + 9 + large > safe.NWORK()) return fail(-3);

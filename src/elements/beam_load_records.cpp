@@ -17,6 +17,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "shell/print_module.hpp"
@@ -406,27 +407,78 @@ void RELD03(Int IELT, Int IOPT, Int& IERR) {
 namespace {
 
 // The values last read behind an image's length word: a beam's images often lie one behind the
-// other, so that the next one is found among them without another transfer. Kept from one
-// beam's set-up call (ILC < 1) to the next: its images do not change meanwhile.
+// other, so that the next one is found among them without another transfer.
 struct ImageWindow {
   Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
   std::array<float, 256> values{};
 };
 ImageWindow imageWindow;
 
+// Words of the copy table taken in one piece from a page in memory: the beams' list pointers,
+// their lists with the words that follow them, and the element words of the block. A word
+// outside them is read alone.
+struct CopyWindow {
+  Int first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of array 68
+  std::array<Int, 128> words{};
+};
+CopyWindow pointerWindow, listWindow, elementWindow;
+
+// The windows and the block's ten head words are kept from one beam's set-up call (ILC < 1) to
+// the next: its images and table words do not change meanwhile. Each set-up call empties them,
+// except while the element loop's caches are on (the copy table and the images do not change
+// while the loop runs) and since the same turning on (GENERATION), when they serve every beam
+// of the loop.
+struct KeptHead {
+  Int generation = -1;  // the caches' generation the kept words belong to; -1 none
+  Int IPLCOG = 0;       // the block whose head words IARR holds; 0 none
+  Int IARR[10] = {};
+};
+KeptHead keptHead;
+
+void emptyFili81Windows() {
+  imageWindow.count = 0;
+  pointerWindow.count = 0;
+  listWindow.count = 0;
+  elementWindow.count = 0;
+  keptHead = {};
+}
+
+// Word IP of array 68, from WINDOW where it holds it; else taken into WINDOW with the words
+// after it up to IP + SPAN - 1 (within its page and the array's written length) where its page
+// is in memory and no control-data trace is asked, or read alone with ICDR00 (which fails and
+// reports as it does).
+Int copyWord(CopyWindow& window, Int IP, Int SPAN) {
+  if (safe.IPSWCD() > 0) return ICDR00(kCopyArray, IP);  // every read traced
+  if (IP >= window.first && IP < window.first + window.count)
+    return window.words[static_cast<std::size_t>(IP - window.first)];
+  if (safe.IERR() == 0 && IP >= 1 && storageControl.NWR() > 3) {
+    const Int perPage = storageControl.NWR() - 3;
+    const Int pageEnd = ((IP - 1) / perPage + 1) * perPage;
+    const Int n = std::min({SPAN, static_cast<Int>(window.words.size()), pageEnd - IP + 1,
+                            controlDataLength(kCopyArray) - IP + 1});
+    if (n >= 1) {
+      if (const Int* in = controlWordsInPage(kCopyArray, IP, n, false)) {
+        std::copy_n(in, n, window.words.begin());
+        window.first = IP;
+        window.count = n;
+        return window.words[0];
+      }
+    }
+  }
+  return ICDR00(kCopyArray, IP);
+}
+
 }  // namespace
 
 void resetFili81State() {
   fili81State = {};
-  imageWindow.count = 0;
+  emptyFili81Windows();
 }
 
 void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
             Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
   IERR = 0;
   auto& s = fili81State;
-  // The image: its length word and the words behind it, at most 24 in all.
-  std::array<float, 24> rec{};
   auto fail = [&](Int flag) {
     IERR = flag;
     writeMessageBlanks(1);
@@ -446,15 +498,28 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     NINTL = 0;
     NLCBEL = 0;
     s = {};
-    imageWindow.count = 0;
+    const bool loop = loopLookupCaches.on;
+    if (!loop || keptHead.generation != loopLookupCaches.generation) emptyFili81Windows();
+    if (loop) keptHead.generation = loopLookupCaches.generation;
     // The head of the span-load block and its column count are the superelement's, read once
     // while the element loop runs; the beam's list pointer is its own.
     s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPLCOG == 0) return;
-    Int ip = s.IPLCOG;
-    NCDR01(kCopyArray, ip, 10, s.IARR);
-    s.IPISE = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + ISE - 1);
+    if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+      std::copy_n(keptHead.IARR, 10, s.IARR);
+    } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+      // The ten head words in place where their page is in memory, else moved by NCDR01.
+      std::copy_n(in, 10, s.IARR);
+    } else {
+      Int ip = s.IPLCOG;
+      NCDR01(kCopyArray, ip, 10, s.IARR);
+    }
+    if (loop && safe.IERR() == 0) {
+      keptHead.IPLCOG = s.IPLCOG;
+      std::copy_n(s.IARR, 10, keptHead.IARR);
+    }
+    s.IPISE = copyWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1, std::max<Int>(1, s.IARR[1] - ISE + 1));
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPISE == 0) return;
     NLCBEL = s.IARR[2];
@@ -474,29 +539,34 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
       if (s.LLC >= 1 && s.LLC <= s.NR) return;
       return fail(-8);
     }
-    s.IPE = ICDR00(kCopyArray, s.IPISE + s.LLC - 1);
+    s.IPE = copyWord(pointerWindow, s.IPISE + s.LLC - 1, static_cast<Int>(pointerWindow.words.size()));
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPE == 0) return;
     if (s.IPE < 0) return fail(-6);
-    NINTL = ICDR00(kCopyArray, s.IPE);
+    NINTL = copyWord(listWindow, s.IPE, static_cast<Int>(listWindow.words.size()));
     if (safe.IERR() < 0) return fail(-8);
     if (IPSW > 4) writeMessage("NINTL =" + intField(NINTL, 8));
     return;
   }
   RINT[0] = -1.0;
   if (s.IPE < 1) return fail(-8);
-  const Int address = ICDR00(kCopyArray, s.IPE + JINTL);
+  const Int address = copyWord(listWindow, s.IPE + JINTL, static_cast<Int>(listWindow.words.size()));
   if (safe.IERR() < 0) return fail(-8);
   if (address == 0) return fail(-7);
   if (NIPAR < 7 || NRINT < 9) return fail(-4);
   const Int file = s.IARR[5];  // header word 6
   Int ipt = std::abs(address);
+  // The image: its length word and the words behind it, at most 24 in all; the first NW of them
+  // are read before any is used.
+  std::array<float, 24> rec;
   // The length word and the image behind it in one transfer where they lie in one buffer
   // frame, or among the values read for an earlier image of the beam; else the length word
   // alone first, as the image may end before the frame does.
   ImageWindow& window = imageWindow;
   Int inFrame = 0;
-  if (window.count > 0 && window.file == file && ipt >= window.first && ipt < window.first + window.count) {
+  // An image that may run past the values read is read anew with the values behind it.
+  if (window.count > 0 && window.file == file && ipt >= window.first &&
+      ipt + static_cast<Int>(rec.size()) <= window.first + window.count) {
     inFrame = std::min(window.first + window.count - ipt, static_cast<Int>(rec.size()));
   } else {
     window.count = 0;
@@ -510,7 +580,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     MARS02(file, ipt, 1, rec.data());
     if (safe.IERR() < 0) return fail(-3);
   }
-  const Int nw = static_cast<Int>(std::lround(rec[0]));
+  const Int nw = nearestInt(rec[0]);
   // The record's own length word: 1 to 24 words.
   if (nw < 1 || nw >= 25) {
     fail(-3);
@@ -532,21 +602,23 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
     writeMessage(line);
   };
   if (nw < 10) return badRecord();
-  for (Int k = 0; k < 7; ++k) IPAR[k] = 0;
-  IPAR[0] = std::lround(word(2));
-  IPAR[1] = address < 0 ? 11 : std::lround(word(3));
-  IPAR[2] = std::lround(word(4));
-  IPAR[3] = std::lround(word(5));
-  IPAR[4] = std::lround(word(6));
-  IPAR[5] = std::lround(word(9));
-  IPAR[6] = std::lround(word(10));
+  // Words 2 to 10 lie in the record from here on, and the intensities once NEEDED is checked.
+  auto at = [&](Int k) { return Real(rec[static_cast<std::size_t>(k - 1)]); };
+  IPAR[0] = nearestInt(at(2));
+  IPAR[1] = address < 0 ? 11 : nearestInt(at(3));
+  IPAR[2] = nearestInt(at(4));
+  IPAR[3] = nearestInt(at(5));
+  IPAR[4] = nearestInt(at(6));
+  IPAR[5] = nearestInt(at(9));
+  IPAR[6] = nearestInt(at(10));
   if (IPAR[0] != s.LLC || IPAR[4] != ISE) return badRecord();
   if (IPAR[2] == 0 && upper) return;
   if (nw < needed) return badRecord();
   RINT[0] = 1.0;
-  RINT[1] = word(7);
-  RINT[2] = word(8);
-  for (Int k = 0; k < 6; ++k) RINT[3 + k] = word((upper ? 17 : 11) + k);
+  RINT[1] = at(7);
+  RINT[2] = at(8);
+  const Int from = upper ? 17 : 11;
+  for (Int k = 0; k < 6; ++k) RINT[3 + k] = at(from + k);
   if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
 }
 

@@ -46,6 +46,7 @@ void resetLoopLookupCaches(bool on) {
   loopLookupCaches.coordinateRecords.clear();
   resetLoopConstantWords(on);
   loopLookupCaches.on = on;
+  ++loopLookupCaches.generation;
 }
 
 Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 5>& rec) {

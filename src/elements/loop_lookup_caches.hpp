@@ -33,6 +33,8 @@ struct SuperelementWords {
 
 struct LoopLookupCaches {
   bool on = false;
+  // Counts the resets: a copy taken while the caches are on holds while the count is the same.
+  Int generation = 0;
   // The superelement words read last while the caches are on (superelement 0: none).
   Int wordsOf = 0;
   SuperelementWords words;

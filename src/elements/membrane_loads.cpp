@@ -40,6 +40,8 @@ using elements::recordDump;
 using elements::RoutineTrace;
 
 constexpr Int kLine = 46, kTemperature = 63, kGelint = 53, kRecordWords = 60;
+// The words of a record that the routines read (and print when tracing or refusing it).
+constexpr Int kLineWordsRead = 27, kTemperatureWordsRead = 16;
 // Room of a placed vector: eight nodes of at most six freedoms.
 constexpr Int kPlacedRoom = 48;
 
@@ -60,20 +62,53 @@ constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
 // L(i, j): row i the element axis i, column j the superelement component j.
 Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
 
+// The node layout of an element's vectors: each node's freedom count, taken after EMBL80 has
+// placed the routine's first vector. The node-freedom table does not change while a routine
+// runs, so the later vectors of the call are placed the same way without it; with the element
+// trace on (IPSW08 above 2) every vector goes through EMBL80, which prints its lines.
+struct NodeLayout {
+  bool known = false;
+  Int nrow = 0;
+  std::array<Int, 8> counts{};
+};
+
 // Turns F (2 a node, element axes) to 3 a node in the superelement's axes, places it onto the
 // freedoms of the element's nodes, adds it into column J of the load block. 0, or the flag of
 // the failing step (EMBL80: PLACEFLAG; data handling: -1).
 Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR,
-              Int IPMDSR, Int J, Int placeFlag) {
-  std::array<Real, 24> global{};
-  for (Int k = 0; k < f.nnod; ++k)
-    for (Int c = 0; c < 3; ++c)
-      global[static_cast<std::size_t>(3 * k + c)] = axis(0, c) * F[2 * k] + axis(1, c) * F[2 * k + 1];
-  std::array<Real, kPlacedRoom> placed{};
-  Int nrow = 3 * f.nnod, ncol = 1, e = 0;
-  EMBL80(IELT, global.data(), placed.data(), kPlacedRoom, 2, NODE, ISE, f.nnod, nrow, ncol, 3, e);
-  if (e < 0) return placeFlag;
-  if (safe.IPSW08() > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
+              Int IPMDSR, Int J, Int placeFlag, NodeLayout& layout) {
+  std::array<Real, kPlacedRoom> placed;
+  Int nrow = 0;
+  if (layout.known) {
+    const Real* L = planeElementData.L.data();  // L(i, j) at i + 3 j
+    Real* out = placed.data();
+    for (Int k = 0; k < f.nnod; ++k) {
+      const Real fx = F[2 * k], fy = F[2 * k + 1];
+      for (Int c = 0; c < 3; ++c) out[c] = L[3 * c] * fx + L[1 + 3 * c] * fy;
+      const Int n = layout.counts[static_cast<std::size_t>(k)];
+      for (Int c = 3; c < n; ++c) out[c] = 0.0;
+      out += n;
+    }
+    nrow = layout.nrow;
+  } else {
+    placed.fill(0.0);
+    std::array<Real, 24> global{};
+    for (Int k = 0; k < f.nnod; ++k)
+      for (Int c = 0; c < 3; ++c)
+        global[static_cast<std::size_t>(3 * k + c)] = axis(0, c) * F[2 * k] + axis(1, c) * F[2 * k + 1];
+    nrow = 3 * f.nnod;
+    Int ncol = 1, e = 0;
+    EMBL80(IELT, global.data(), placed.data(), kPlacedRoom, 2, NODE, ISE, f.nnod, nrow, ncol, 3, e);
+    if (e < 0) return placeFlag;
+    if (safe.IPSW08() > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
+    if (safe.IPSW08() <= 2 && elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) {
+      Int m = 0;
+      for (Int k = 0; k < f.nnod; ++k) m += layout.counts[static_cast<std::size_t>(k)];
+      layout.known = m == nrow;
+      layout.nrow = nrow;
+    }
+    if (safe.IERR() < 0) return -1;
+  }
   return addToColumn(IFMDSR, IPMDSR, nrow, J, placed.data()) ? 0 : -1;
 }
 
@@ -98,10 +133,12 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Real eps = DMCH00(4);
   std::array<Real, kRecordWords> buffer{};
+  NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
-    buffer.fill(0.0);
+    // Words past the record read as 0: the two parts of a side of three nodes end at word 27.
+    std::fill_n(buffer.begin(), kLineWordsRead, 0.0);
     FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
@@ -184,7 +221,7 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
           break;
         }
       }
-      if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, col, -5); r < 0)
+      if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, col, -5, layout); r < 0)
         return t.fail(IERR, r);
     }
   }
@@ -206,10 +243,13 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
   const Real nu1 = matdat.word(12), nu2 = matdat.word(13);
   const bool anisotropic = matdat.word(2) > 1.0;
   std::array<Real, kRecordWords> buffer{};
+  NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
-    buffer.fill(0.0);
+    // Words past the record read as 0: the temperatures of eight nodes end at word 15, a
+    // refused record is shown with its first 16.
+    std::fill_n(buffer.begin(), kTemperatureWordsRead, 0.0);
     FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
@@ -254,7 +294,7 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
     if (e < 0) return t.fail(IERR, kernelFlag);
-    if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, ilt1, placeFlag); r < 0)
+    if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, ilt1, placeFlag, layout); r < 0)
       return t.fail(IERR, r);
   }
   t.leave();

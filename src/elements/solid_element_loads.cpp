@@ -145,10 +145,20 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
   if (count == 0) return true;
   const bool span = hi - lo + 1 <= 2 * count + 2;
   static thread_local std::vector<Real> words;
+  // A map whose rows all lie in the column is followed without a test per value; the rows of
+  // another map that fall outside the column are passed over.
+  bool inside = IBLO == nullptr ? NROW <= NBLOW : true;
+  for (Int m = 0; IBLO != nullptr && m < NROW; ++m) inside = inside && IBLO[m] >= 1 && IBLO[m] <= NBLOW;
   auto add = [&](Real* column, const Real* f) {
-    for (Int m = 0; m < NROW; ++m) {
-      const Int r = IBLO != nullptr ? IBLO[m] : m + 1;
-      if (r >= 1 && r <= NBLOW) column[r - 1] += f[m];
+    if (inside && IBLO != nullptr) {
+      for (Int m = 0; m < NROW; ++m) column[IBLO[m] - 1] += f[m];
+    } else if (inside) {
+      for (Int m = 0; m < NROW; ++m) column[m] += f[m];
+    } else {
+      for (Int m = 0; m < NROW; ++m) {
+        const Int r = IBLO != nullptr ? IBLO[m] : m + 1;
+        if (r >= 1 && r <= NBLOW) column[r - 1] += f[m];
+      }
     }
   };
   auto move = [&](Int first, Int n, bool write) {

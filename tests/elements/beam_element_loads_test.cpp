@@ -15,6 +15,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "elements/beam_element_loads.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/element_warnings.hpp"
 #include "loads/kept_load_sums.hpp"
@@ -244,7 +245,8 @@ TEST_F(BeamElementLoads, TemperaturesGiveAxialStrainVectors) {
 
 // A beam's new load matrix is gathered in memory and written whole after its last block; with
 // the allocation trace on (IPSWAL 1) the description is made first and each block written as it
-// is done. Under the element loop's write batch and with its transfer switches, both ways leave
+// is done. Under the element loop's write batch and with its transfer switches (the first way
+// also with the loop's lookup caches), both ways leave
 // the same words: the entry's pointer, the description, the address words, the blocks, the load
 // sums (kept in memory for the loop and written back at its end in the first way) and the next
 // free words of arrays 41, 42 and the matrix file.
@@ -263,7 +265,8 @@ TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
     {
       const InCoreWriteBatchScope batch;
       std::optional<LoadSumsKeepScope> keep;
-      if (ipswal == 0) keep.emplace();
+      std::optional<LoopLookupCacheScope> loop;
+      if (ipswal == 0) keep.emplace(), loop.emplace();
       EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
       if (ipswal == 0)
         EXPECT_EQ(loadSums(100), std::vector<Real>(900, 0.0)) << "kept until the loop ends";

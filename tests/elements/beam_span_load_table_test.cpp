@@ -12,6 +12,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/beam_load_records.hpp"
 #include "elements/element_load_matrices.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "matrix/supermatrix_control.hpp"
 
 namespace pelmox::testing {
@@ -79,6 +80,18 @@ class BeamSpanLoadTable : public ElementTypeFixture {
     std::vector<Int> table(static_cast<std::size_t>(cases + 1), 0);
     table[0] = cases;
     return build(input, {0, 0, 0}, columns(table), cases, ierr);
+  }
+  // LCOP of element by element images over CASES real cases: two images for an odd case, one
+  // for an even one, image j of case c of element e starting with SCALE e + 10 c + j; 0 when
+  // LCOP81 refused them.
+  Int buildAlternating(Int cases, Int scale, std::array<Int, 3>& input) {
+    std::vector<std::vector<float>> images;
+    for (Int e = 1; e <= kNse; ++e)
+      for (Int c = 1; c <= cases; ++c)
+        for (Int j = 0; j < 1 + c % 2; ++j) images.push_back(image(c, e, float(scale * e + 10 * c + j)));
+    Int ierr = 9;
+    const Int lcop = buildRealCases(images, cases, input, ierr);
+    return ierr == 0 ? lcop : 0;
   }
   Int word(Int k) const { return getWord(68, block_ + k - 1); }
   // Span load JINTL of column ILC of element ISE as FILI81 returns it.
@@ -234,6 +247,78 @@ TEST_F(BeamSpanLoadTable, ImagesOfOneBeamFromValuesReadForAnother) {
   const auto loads = beamLoads(lcop, 2, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(loads[1][3], 555.0);
+}
+
+// The list pointers and lists of a beam are taken in pieces from the copy table's pages in
+// memory: a beam with more load cases than one piece holds, its lists running over page ends,
+// gets every load as the word-by-word reads (control-data trace on) give it, and a list word
+// rewritten between two set-up calls as it now stands.
+TEST_F(BeamSpanLoadTable, ListsInPiecesServeAsWordByWord) {
+  constexpr Int kCases = 300;
+  ASSERT_GT(kCases * 5 / 2, storageControl.NWR()) << "a beam's lists span a page's end";
+  std::array<Int, 3> input{};
+  const Int lcop = buildAlternating(kCases, 10000, input);
+  ASSERT_GT(lcop, 0);
+  Int ierr = 0;
+  for (Int e = 1; e <= kNse; ++e) {
+    std::vector<std::array<Real, 9>> served[2];
+    for (int way = 0; way < 2; ++way) {
+      safe.IPSWCD() = way;
+      served[way] = beamLoads(lcop, e, ierr);
+      safe.IPSWCD() = 0;
+      ASSERT_EQ(ierr, 0) << "element " << e << " way " << way;
+    }
+    ASSERT_EQ(served[0].size(), static_cast<std::size_t>(3 * kCases / 2)) << "element " << e;
+    EXPECT_EQ(served[0], served[1]) << "element " << e;
+    EXPECT_EQ(served[0].back()[3], Real(10000 * e + 10 * kCases)) << "element " << e;
+  }
+  // Element 2's list of case 299 reordered after a load of it was read: the beam's next set-up
+  // call reads the words anew.
+  ASSERT_EQ(fetch(lcop, 2, kCases - 1, 2).ierr, 0);
+  const Int list = getWord(68, word(10 + 2) + kCases - 2);
+  const Int a = getWord(68, list + 1), b = getWord(68, list + 2);
+  putWord(68, list + 1, b);
+  putWord(68, list + 2, a);
+  const Load again = fetch(lcop, 2, kCases - 1, 1);
+  ASSERT_EQ(again.ierr, 0);
+  EXPECT_EQ(again.rint[3], Real(20000 + 10 * (kCases - 1) + 1));
+}
+
+// While the element loop's caches are on, the pieces of the copy table, the images read and the
+// block's head words serve every beam of the loop, each beam getting its loads as without them;
+// a loop started anew reads table words and images changed since.
+TEST_F(BeamSpanLoadTable, PiecesKeptWhileTheElementLoopRuns) {
+  constexpr Int kCases = 40;
+  std::array<Int, 3> input{};
+  const Int lcop = buildAlternating(kCases, 1000, input);
+  ASSERT_GT(lcop, 0);
+  Int ierr = 0;
+  std::vector<std::array<Real, 9>> alone[kNse + 1];
+  for (Int e = 1; e <= kNse; ++e) {
+    alone[e] = beamLoads(lcop, e, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(alone[e].size(), static_cast<std::size_t>(3 * kCases / 2));
+  }
+  {
+    const LoopLookupCacheScope loop;
+    for (Int e : {1, 2, 3, 1, 3}) {
+      EXPECT_EQ(beamLoads(lcop, e, ierr), alone[e]) << "element " << e;
+      ASSERT_EQ(ierr, 0);
+    }
+    EXPECT_EQ(fetch(lcop, 2, kCases - 1, 2).rint, alone[2][alone[2].size() - 2]);
+  }
+  // Element 2's list of case 39 reordered and its first image of that case given another start
+  // value: words that the last loop's pieces held.
+  const Int list = getWord(68, word(10 + 2) + kCases - 2);
+  const Int a = getWord(68, list + 1), b = getWord(68, list + 2);
+  putWord(68, list + 1, b);
+  putWord(68, list + 2, a);
+  std::vector<float> changed = image(kCases - 1, 2, 777.0f);
+  Int at = input[1] + 17 * (3 * kCases / 2 + (kCases - 2) * 3 / 2);
+  MAWS02(kImageFile, at, static_cast<Int>(changed.size()), changed.data());
+  const LoopLookupCacheScope loop;
+  EXPECT_EQ(fetch(lcop, 2, kCases - 1, 1).rint[3], Real(2000 + 10 * (kCases - 1) + 1));
+  EXPECT_EQ(fetch(lcop, 2, kCases - 1, 2).rint[3], 777.0);
 }
 
 // Images of both files for one element and load case share one list, the input file's first.

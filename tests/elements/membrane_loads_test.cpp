@@ -123,6 +123,57 @@ TEST_F(MembraneLoads, SideLoadsGiveTheConsistentNodalForces) {
   EXPECT_FALSE(anyContains(iwLines(), "WARNING")) << "in-plane loads raise no warning";
 }
 
+// Nodes with six freedoms: every vector of a routine lands on the first three freedoms of each
+// node and zeros on the rotations, the later records of the call as the first, and the matrix is
+// bitwise the one built with the element trace on (every vector then placed by EMBL80 alone).
+TEST_F(MembraneLoads, RecordsPlacedOnNodesOfSixFreedoms) {
+  struct Case {
+    const char* name;
+    Int nnod;
+    const std::vector<Real>&X, &Y;
+    std::vector<Real> side1, side2;  // two BELLO2s of other sides and values
+    std::vector<Real> temps;
+  };
+  const Case cases[] = {
+      {"CSTA", 3, kTriX, kTriY, bello2(1, 1, {2, 5, 0, 2, 5, 0}), bello2(2, 3, {1, 3, 0, 1, 3, 0}), {40}},
+      {"LQUA", 4, kQuaX, kQuaY, bello2(1, 2, {0, 0, 0, 600, 0, 0}), bello2(2, 1, {0, 7, 0, 0, 9, 0}),
+       {10, 30, -20, 55}},
+      {"ILST", 6, kIlstX, kIlstY, bello2(1, 3, {0, 6, 0, 0, 6, 0, 0, 6, 0}),
+       bello2(2, 1, {4, 0, 0, 5, 0, 0, 6, 0, 0}), {10, 30, -20, 0, 0, 0}},
+      {"IQQE", 8, kIqqeX, kIqqeY, bello2(1, 1, {6, 0, 0, 6, 0, 0, 6, 0, 0}),
+       bello2(2, 4, {0, 1, 0, 0, 2, 0, 0, 3, 0}), {10, 30, -20, 55, 0, 0, 0, 0}},
+  };
+  freedoms({6, 3, 6, 6, 3, 3, 6, 3});
+  const Int counts[8] = {6, 3, 6, 6, 3, 3, 6, 3};
+  for (const Case& c : cases) {
+    Int rows = 0;
+    for (Int k = 0; k < c.nnod; ++k) rows += counts[k];
+    std::vector<Real> built[2];
+    for (const Int trace : {0, 3}) {
+      safe.IPSW08() = trace;
+      loads({{46, {c.side1, c.side2, c.side1}},
+             {63, {beiste(1, c.temps, c.nnod == 3 ? 1 : 2), beiste(3, c.temps, 2), beiste(2, {25}, 1)}}});
+      const Int e = run(c.nnod, c.X, c.Y, 0.02);
+      safe.IPSW08() = 0;
+      ASSERT_EQ(e, 0) << c.name << " trace " << trace;
+      built[trace == 0 ? 0 : 1] = loadMatrix(1, rows);
+    }
+    ASSERT_EQ(built[0].size(), static_cast<std::size_t>(3 * rows)) << c.name;
+    EXPECT_EQ(built[0], built[1]) << c.name;
+    for (Int lc = 0; lc < 3; ++lc) {
+      Int at = rows * lc;
+      Real size = 0;
+      for (Int k = 0; k < c.nnod; ++k) {
+        for (Int r = 0; r < 2; ++r) size = std::max(size, std::fabs(built[0][static_cast<std::size_t>(at + r)]));
+        for (Int r = 2; r < counts[k]; ++r)
+          EXPECT_EQ(built[0][static_cast<std::size_t>(at + r)], 0.0) << c.name << " case " << lc + 1 << " node " << k + 1;
+        at += counts[k];
+      }
+      EXPECT_GT(size, 0.0) << c.name << " case " << lc + 1;
+    }
+  }
+}
+
 // A varying CSTA side load is applied as its mean with warning 10; an out-of-plane component is
 // dropped with warning 9; the 21st warning 10 only says that printing stops.
 TEST_F(MembraneLoads, CstaWarningsAndTheirLimit) {
