@@ -28,12 +28,14 @@ inline constexpr Int kAccountArray = 10;
 // remembers it.
 // A piece at the end of one file, taken at once for a run of IAMD03 (or of IAMS03) requests
 // (see endOfFileReserve): the account's end IPL1 stands at END meanwhile; NEXT is where single
-// takes would have left it. The cached free area and the value size are those of the account.
+// takes would have left it. IPSL1, IPSL2 follow the account's cached free area as it is
+// written; IPLU is the account's lowest address handed out.
 struct EndReserve {
   Int file = 0;  // 0: no piece
   Int next = 0;
   Int end = 0;
   Int IPSL1 = 0, IPSL2 = 0;
+  Int IPLU = 0;
   bool single = false;  // taken for IAMS03 requests, which alone it serves
 };
 struct AllocationState {
@@ -48,9 +50,13 @@ void resetAllocationAccounts();
 // While on, an IAMD03 or IAMS03 request that a single take would serve at the end of file
 // IFILE (no cached free area large enough, no free-area search, room below the limit) is served
 // from a piece of the file's end reserved at once, so that a run of requests of the same kind
-// reads and writes the account once. Any other allocation routine, the opening, flushing and closing of files and
-// turning the reserve off first give the unused part back: every address handed out and the
-// account, as anyone sees it, are those of single takes. Turning it off settles the piece.
+// reads and writes the account once. Every allocation call that could reach the end of the
+// piece's file first gives the unused part back: a take on that file that its cached free area
+// does not serve, a take that may go to any file, a give-back on that file that reaches the
+// end single takes leave, a dump, the opening of accounts; so do the opening, flushing and
+// closing of files and turning the reserve off. Takes and give-backs on other files, takes
+// that the piece file's cached free area serves and give-backs below the piece leave it: every
+// address handed out and the account, as anyone sees it, are those of single takes.
 void endOfFileReserve(bool on);
 // Gives the unused part of the reserved piece back (IPL1 as single takes leave it).
 void settleEndReserve();
