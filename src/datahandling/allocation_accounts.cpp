@@ -76,6 +76,30 @@ bool writeAccountWords(Int f, Int i, Int n, const Int* w) {
   return safe.IERR() >= 0;
 }
 bool writeAccountWord(Int f, Int i, Int v) { return writeAccountWords(f, i, 1, &v); }
+
+// Writes the emptied cached free area of a deferred take (DeferredCachedTake) as the single
+// take left it.
+void settleDeferredTake() {
+  DeferredCachedTake& d = allocationState.deferredTake;
+  if (d.file == 0) return;
+  const Int f = d.file;
+  d = DeferredCachedTake{};
+  const Int keep = safe.IERR();
+  if (keep < 0 || !accountsExist()) return;
+  safe.IERR() = 0;
+  const Int empty[2] = {0, 0};
+  writeAccountWords(f, kAccIPSL1, 2, empty);
+  if (safe.IERR() >= 0) safe.IERR() = keep;
+}
+// settleDeferredTake where a call on file F reads or writes its cached free area or blocks (F
+// negative: any file).
+void settleDeferredTakeOn(Int f) {
+  const Int d = allocationState.deferredTake.file;
+  if (d != 0 && (f < 0 || f == d)) settleDeferredTake();
+}
+
+// Gives the unused part of the piece reserved at a file's end back.
+void settlePiece();
 bool writeArrayWords(Int ip, Int n, const Int* w) {
   NCDW01(A10, ip, n, w);
   return safe.IERR() >= 0;
@@ -409,6 +433,15 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
         took = true;
       }
       if (took) {
+        // Emptied, with no free area to refill it from: written when the account is needed.
+        if (IPSL2 - IPSL1 < 1 && mayReserve && allocationState.deferredTake.file == 0) {
+          if (const auto index = usableIndex(f, w[kAccIPRFI]); index && index->highest() == kNoSlot) {
+            EndReserve& r = allocationState.endReserve;
+            allocationState.deferredTake = DeferredCachedTake{f, A, A + R, r.file == f ? r.next : w[kAccIPL1]};
+            if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
+            return Try::Done;
+          }
+        }
         const Int pair[2] = {IPSL1, IPSL2};
         if (!writeAccountWords(f, kAccIPSL1, 2, pair)) return Try::Failed;
         if (IPSL2 - IPSL1 < 1) {
@@ -486,7 +519,7 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
     take = kEndReserveWords;
     // A piece standing on another file goes back first: one piece at a time, the latest.
     if (allocationState.endReserve.file != 0) {
-      settleEndReserve();
+      settlePiece();
       if (safe.IERR() < 0) return Try::Failed;
     }
     allocationState.endReserve = EndReserve{f, A + R, A + take, IPSL1, IPSL2, IPLU, singleSpace};
@@ -553,6 +586,7 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const bool reservable = sp == Space::Real || sp == Space::Single;
   if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, adr)) return adr;
   if (!takeLeavesEndReserve(sp, IFILE, NW)) settleEndReserve();
+  else settleDeferredTakeOn(IFILE);
   if (safe.IERR() < 0) return 0;
   if (safe.IPSWAL() > 2) {
     dhsPrint("");
@@ -733,6 +767,20 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   if ((START - 1) % s != 0) {
     argError();
     return;
+  }
+  if (DeferredCachedTake& d = allocationState.deferredTake; d.file == IFILE) {
+    // The deferred take's area back before anything needed the account: the account shows
+    // the cached area single takes would write back, unless the area reaches the file's end.
+    EndReserve& r = allocationState.endReserve;
+    const Int end = r.file == IFILE ? r.next : d.IPL1;
+    if (START == d.start && END == d.end && END != end) {
+      d = DeferredCachedTake{};
+      if (r.file == IFILE) r.IPSL1 = START, r.IPSL2 = END;
+      leave();
+      return;
+    }
+    settleDeferredTake();
+    if (safe.IERR() < 0) return;
   }
   if (!giveBackLeavesEndReserve(IFILE, END)) {
     settleEndReserve();
@@ -936,9 +984,13 @@ void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
 
 // PTFA03 and GTFA03 change free areas only, never a file's end: a reserved piece stays (it
 // follows the cached free area they write).
-void PTFA03(Int IFILE, Int START, Int END) { putFreeArea(IFILE, START, END, nullptr); }
+void PTFA03(Int IFILE, Int START, Int END) {
+  settleDeferredTakeOn(IFILE);
+  putFreeArea(IFILE, START, END, nullptr);
+}
 
 void GTFA03(Int IFILE) {
+  settleDeferredTakeOn(IFILE);
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
   Int w[10];
   if (!readAccount(IFILE, w)) return;
@@ -1233,9 +1285,17 @@ std::string GCFN06(Int NUM) {
 }
 
 void settleEndReserve() {
+  settleDeferredTake();
+  settlePiece();
+}
+
+namespace {
+void settlePiece() {
   const EndReserve r = allocationState.endReserve;
   if (r.file == 0) return;
   allocationState.endReserve = EndReserve{};
+  // A deferred take on the file sees the end where single takes leave it.
+  if (DeferredCachedTake& d = allocationState.deferredTake; d.file == r.file) d.IPL1 = r.next;
   // With an error pending nothing is written: the run stops, the piece stays taken.
   const Int keep = safe.IERR();
   if (keep < 0 || !accountsExist()) return;
@@ -1244,5 +1304,6 @@ void settleEndReserve() {
   if (readAccount(r.file, w) && w[kAccIPL1] == r.end) writeAccountWord(r.file, kAccIPL1, r.next);
   if (safe.IERR() >= 0) safe.IERR() = keep;
 }
+}  // namespace
 
 }  // namespace pelmox

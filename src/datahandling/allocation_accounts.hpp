@@ -38,10 +38,21 @@ struct EndReserve {
   Int IPLU = 0;
   bool single = false;  // taken for IAMS03 requests, which alone it serves
 };
+// A take under the reserve that emptied its file's cached free area START .. END-1 with no free
+// area left in the blocks to refill it (see endOfFileReserve): the account still shows the
+// cached area; the take's empty cached area is written when the take is settled, and giving
+// the area back before that leaves the account as it is. IPL1 is the file's end as single
+// takes leave it, while no piece stands on the file.
+struct DeferredCachedTake {
+  Int file = 0;  // 0: none
+  Int start = 0, end = 0;
+  Int IPL1 = 0;
+};
 struct AllocationState {
   bool smallSpaceWarned = false;
   bool endReserveOn = false;
   EndReserve endReserve;
+  DeferredCachedTake deferredTake;
 };
 inline AllocationState allocationState;
 // Forgets the once-per-run warning and any piece reserved at the end of a file.
@@ -57,8 +68,14 @@ void resetAllocationAccounts();
 // closing of files and turning the reserve off. Takes and give-backs on other files, takes
 // that the piece file's cached free area serves and give-backs below the piece leave it: every
 // address handed out and the account, as anyone sees it, are those of single takes.
+// Under the reserve, a take that empties its file's cached free area with nothing in the blocks
+// to refill it writes the emptied cached area only when another call on that file (or any
+// call that settles) needs the account: giving the same area back before that, where it does
+// not reach the file's end, restores the account as it stands and writes nothing. This is the
+// scratch area of one element that the element load drivers take and give back.
 void endOfFileReserve(bool on);
-// Gives the unused part of the reserved piece back (IPL1 as single takes leave it).
+// Gives the unused part of the reserved piece back (IPL1 as single takes leave it) and writes a
+// deferred take's emptied cached free area.
 void settleEndReserve();
 
 // Takes space for NW real values of the file's precision on file |IFILE| and returns their
