@@ -537,11 +537,11 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
 // cached free area large enough, or one above the lowest address handed out, which sends a
 // take to the free-area blocks first), it does not fit or the piece was reserved for the other
 // space.
-bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int& address) {
+// R is the request's words on the piece's file.
+bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int R, Int& address) {
   EndReserve& r = allocationState.endReserve;
   if (r.file == 0 || IFILE != r.file || r.single != (sp == Space::Single) || NW < 1 || safe.IPSWAL() > 2)
     return false;
-  const Int R = requestWords(sp, r.file, NW);
   if (r.IPSL2 - r.IPSL1 >= R || r.IPSL1 > r.IPLU || R > r.end - r.next) return false;
   address = addressOf(sp, r.file, r.next);
   r.next += R;
@@ -552,13 +552,13 @@ bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int& address) {
 // take on another file (a named one: a take that may go to any file could reach the piece's),
 // or one that the cached free area of the piece's file serves, which reads and writes neither
 // the end of the file nor the free-area blocks. Traced takes print the account: they settle.
-bool takeLeavesEndReserve(Space sp, Int IFILE, Int NW) {
+// R is the request's words on the piece's file.
+bool takeLeavesEndReserve(Int IFILE, Int NW, Int R) {
   const EndReserve& r = allocationState.endReserve;
   if (r.file == 0) return true;
   if (IFILE < 0 || safe.IPSWAL() > 2) return false;
   if (IFILE != r.file) return true;
   if (NW < 1) return false;
-  const Int R = requestWords(sp, r.file, NW);
   return r.IPSL2 - r.IPSL1 >= R && (r.IPSL1 >= r.IPLU || r.IPSL2 - R >= r.IPLU);
 }
 
@@ -584,8 +584,11 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   if (safe.IERR() < 0) return 0;
   if (safe.IERR() > 0) safe.IERR() = 0;
   const bool reservable = sp == Space::Real || sp == Space::Single;
-  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, adr)) return adr;
-  if (!takeLeavesEndReserve(sp, IFILE, NW)) settleEndReserve();
+  // The request's words on the file of a piece reserved at an end, where it names that file.
+  const Int pieceFile = allocationState.endReserve.file;
+  const Int Rpiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1 ? requestWords(sp, pieceFile, NW) : 0;
+  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, adr)) return adr;
+  if (!takeLeavesEndReserve(IFILE, NW, Rpiece)) settleEndReserve();
   else settleDeferredTakeOn(IFILE);
   if (safe.IERR() < 0) return 0;
   if (safe.IPSWAL() > 2) {
@@ -608,7 +611,7 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const Int p0 = precisionOf(first);
   Int f = first;
   Int A = 0, kind = 0, limit = 0;
-  Int R = requestWords(sp, f, NW);
+  Int R = Rpiece > 0 && f == pieceFile ? Rpiece : requestWords(sp, f, NW);
   const bool mayReserve = allocationState.endReserveOn && reservable && !anyFile && safe.IPSWAL() <= 2;
   Try t = tryFile(f, R, anyFile, A, kind, limit, false, mayReserve, sp == Space::Single);
   const Int kind0 = kind, limit0 = limit;
