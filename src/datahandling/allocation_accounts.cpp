@@ -58,8 +58,15 @@ bool readAccount(Int f, Int* w) {
   NCDR01(A10, ip, 10, w);
   return safe.IERR() >= 0;
 }
-// Writes N words of W into file F's account from its word I (0-based).
+// Writes N words of W into file F's account from its word I (0-based). A piece reserved at the
+// end of F follows the cached free area written.
 bool writeAccountWords(Int f, Int i, Int n, const Int* w) {
+  if (EndReserve& r = allocationState.endReserve; r.file == f) {
+    for (Int k = 0; k < n; ++k) {
+      if (i + k == kAccIPSL1) r.IPSL1 = w[k];
+      if (i + k == kAccIPSL2) r.IPSL2 = w[k];
+    }
+  }
   Int ip = accountStart(f) + i;
   if (Int* at = controlWordsInPage(A10, ip, n, true)) {
     std::copy_n(w, n, at);
@@ -69,6 +76,30 @@ bool writeAccountWords(Int f, Int i, Int n, const Int* w) {
   return safe.IERR() >= 0;
 }
 bool writeAccountWord(Int f, Int i, Int v) { return writeAccountWords(f, i, 1, &v); }
+
+// Writes the emptied cached free area of a deferred take (DeferredCachedTake) as the single
+// take left it.
+void settleDeferredTake() {
+  DeferredCachedTake& d = allocationState.deferredTake;
+  if (d.file == 0) return;
+  const Int f = d.file;
+  d = DeferredCachedTake{};
+  const Int keep = safe.IERR();
+  if (keep < 0 || !accountsExist()) return;
+  safe.IERR() = 0;
+  const Int empty[2] = {0, 0};
+  writeAccountWords(f, kAccIPSL1, 2, empty);
+  if (safe.IERR() >= 0) safe.IERR() = keep;
+}
+// settleDeferredTake where a call on file F reads or writes its cached free area or blocks (F
+// negative: any file).
+void settleDeferredTakeOn(Int f) {
+  const Int d = allocationState.deferredTake.file;
+  if (d != 0 && (f < 0 || f == d)) settleDeferredTake();
+}
+
+// Gives the unused part of the piece reserved at a file's end back.
+void settlePiece();
 bool writeArrayWords(Int ip, Int n, const Int* w) {
   NCDW01(A10, ip, n, w);
   return safe.IERR() >= 0;
@@ -374,7 +405,7 @@ enum class Try { Done, NoRoom, Failed };
 // Tries to take R words on file F (with REDUCE the limit is 8/10 of the account's); A gets
 // the first word. KIND and LIMIT report what the account held.
 Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOnly,
-            bool mayReserve = false) {
+            bool mayReserve = false, bool singleSpace = false) {
   kind = 0;
   limit = 0;
   if (!accountsExist()) return Try::NoRoom;
@@ -402,6 +433,15 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
         took = true;
       }
       if (took) {
+        // Emptied, with no free area to refill it from: written when the account is needed.
+        if (IPSL2 - IPSL1 < 1 && mayReserve && allocationState.deferredTake.file == 0) {
+          if (const auto index = usableIndex(f, w[kAccIPRFI]); index && index->highest() == kNoSlot) {
+            EndReserve& r = allocationState.endReserve;
+            allocationState.deferredTake = DeferredCachedTake{f, A, A + R, r.file == f ? r.next : w[kAccIPL1]};
+            if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
+            return Try::Done;
+          }
+        }
         const Int pair[2] = {IPSL1, IPSL2};
         if (!writeAccountWords(f, kAccIPSL1, 2, pair)) return Try::Failed;
         if (IPSL2 - IPSL1 < 1) {
@@ -477,7 +517,12 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
   if (mayReserve && !reduce && !endOnly && R < kEndReserveWords && w[kAccIPL1] >= IPLU && IPSL1 <= IPLU &&
       IPSL2 - IPSL1 < R && IPL2 - kEndReserveWords >= IPL1) {
     take = kEndReserveWords;
-    allocationState.endReserve = EndReserve{f, A + R, A + take, IPSL1, IPSL2};
+    // A piece standing on another file goes back first: one piece at a time, the latest.
+    if (allocationState.endReserve.file != 0) {
+      settlePiece();
+      if (safe.IERR() < 0) return Try::Failed;
+    }
+    allocationState.endReserve = EndReserve{f, A + R, A + take, IPSL1, IPSL2, IPLU, singleSpace};
   }
   IPL1 += take;
   if (!writeAccountWord(f, kAccIPL1, IPL1)) {
@@ -488,17 +533,43 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
 }
 
 // Serves a request of NW values of space SP on file IFILE from the reserved piece as a single
-// take would serve it; false (nothing changed) when a single take would go elsewhere, it does
-// not fit or the piece was reserved for the other space.
-bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int& address) {
+// take would serve it; false (nothing changed) when a single take would go elsewhere (the
+// cached free area large enough, or one above the lowest address handed out, which sends a
+// take to the free-area blocks first), it does not fit or the piece was reserved for the other
+// space.
+// R is the request's words on the piece's file.
+bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int R, Int& address) {
   EndReserve& r = allocationState.endReserve;
   if (r.file == 0 || IFILE != r.file || r.single != (sp == Space::Single) || NW < 1 || safe.IPSWAL() > 2)
     return false;
-  const Int R = requestWords(sp, r.file, NW);
-  if (r.IPSL2 - r.IPSL1 >= R || R > r.end - r.next) return false;
+  if (r.IPSL2 - r.IPSL1 >= R || r.IPSL1 > r.IPLU || R > r.end - r.next) return false;
   address = addressOf(sp, r.file, r.next);
   r.next += R;
   return true;
+}
+
+// Whether a take of NW values of space SP on file IFILE leaves the reserved piece as it is: a
+// take on another file (a named one: a take that may go to any file could reach the piece's),
+// or one that the cached free area of the piece's file serves, which reads and writes neither
+// the end of the file nor the free-area blocks. Traced takes print the account: they settle.
+// R is the request's words on the piece's file.
+bool takeLeavesEndReserve(Int IFILE, Int NW, Int R) {
+  const EndReserve& r = allocationState.endReserve;
+  if (r.file == 0) return true;
+  if (IFILE < 0 || safe.IPSWAL() > 2) return false;
+  if (IFILE != r.file) return true;
+  if (NW < 1) return false;
+  return r.IPSL2 - r.IPSL1 >= R && (r.IPSL1 >= r.IPLU || r.IPSL2 - R >= r.IPLU);
+}
+
+// Whether giving back the words START .. END-1 of file IFILE leaves the reserved piece as it
+// is: another file, or an area that ends below where single takes leave the file's end (the
+// release then neither reaches nor moves the end).
+bool giveBackLeavesEndReserve(Int IFILE, Int END) {
+  const EndReserve& r = allocationState.endReserve;
+  if (r.file == 0) return true;
+  if (safe.IPSWAL() > 2) return false;
+  return IFILE != r.file || END < r.next;
 }
 
 void failedTransfer(const char* routine, Int f) {
@@ -513,8 +584,12 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   if (safe.IERR() < 0) return 0;
   if (safe.IERR() > 0) safe.IERR() = 0;
   const bool reservable = sp == Space::Real || sp == Space::Single;
-  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, adr)) return adr;
-  settleEndReserve();
+  // The request's words on the file of a piece reserved at an end, where it names that file.
+  const Int pieceFile = allocationState.endReserve.file;
+  const Int Rpiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1 ? requestWords(sp, pieceFile, NW) : 0;
+  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, adr)) return adr;
+  if (!takeLeavesEndReserve(IFILE, NW, Rpiece)) settleEndReserve();
+  else settleDeferredTakeOn(IFILE);
   if (safe.IERR() < 0) return 0;
   if (safe.IPSWAL() > 2) {
     dhsPrint("");
@@ -536,11 +611,9 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const Int p0 = precisionOf(first);
   Int f = first;
   Int A = 0, kind = 0, limit = 0;
-  Int R = requestWords(sp, f, NW);
+  Int R = Rpiece > 0 && f == pieceFile ? Rpiece : requestWords(sp, f, NW);
   const bool mayReserve = allocationState.endReserveOn && reservable && !anyFile && safe.IPSWAL() <= 2;
-  Try t = tryFile(f, R, anyFile, A, kind, limit, false, mayReserve);
-  // A piece reserved now was reserved for this request's space (any older one was settled).
-  if (allocationState.endReserve.file != 0) allocationState.endReserve.single = sp == Space::Single;
+  Try t = tryFile(f, R, anyFile, A, kind, limit, false, mayReserve, sp == Space::Single);
   const Int kind0 = kind, limit0 = limit;
   while (t == Try::NoRoom && anyFile) {
     // Another file of the same sector size and precision.
@@ -643,7 +716,9 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   const char* name = giveName(sp);
   if (safe.IERR() < 0) return;
   if (safe.IERR() > 0) safe.IERR() = 0;
-  settleEndReserve();
+  // A release that reaches the piece's file's end gives the piece back first (below, once the
+  // area is known); traced releases print accounts and settle here.
+  if (safe.IPSWAL() > 2) settleEndReserve();
   if (safe.IERR() < 0) return;
   if (safe.IPSWAL() > 2) {
     dhsPrint("");
@@ -695,6 +770,24 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   if ((START - 1) % s != 0) {
     argError();
     return;
+  }
+  if (DeferredCachedTake& d = allocationState.deferredTake; d.file == IFILE) {
+    // The deferred take's area back before anything needed the account: the account shows
+    // the cached area single takes would write back, unless the area reaches the file's end.
+    EndReserve& r = allocationState.endReserve;
+    const Int end = r.file == IFILE ? r.next : d.IPL1;
+    if (START == d.start && END == d.end && END != end) {
+      d = DeferredCachedTake{};
+      if (r.file == IFILE) r.IPSL1 = START, r.IPSL2 = END;
+      leave();
+      return;
+    }
+    settleDeferredTake();
+    if (safe.IERR() < 0) return;
+  }
+  if (!giveBackLeavesEndReserve(IFILE, END)) {
+    settleEndReserve();
+    if (safe.IERR() < 0) return;
   }
   Int w[10] = {};
   if (accountsExist() && !readAccount(IFILE, w)) {
@@ -892,13 +985,15 @@ void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain) {
 }
 }  // namespace
 
+// PTFA03 and GTFA03 change free areas only, never a file's end: a reserved piece stays (it
+// follows the cached free area they write).
 void PTFA03(Int IFILE, Int START, Int END) {
-  settleEndReserve();
+  settleDeferredTakeOn(IFILE);
   putFreeArea(IFILE, START, END, nullptr);
 }
 
 void GTFA03(Int IFILE) {
-  settleEndReserve();
+  settleDeferredTakeOn(IFILE);
   if (!fileInRange(IFILE) || !accountsExist() || safe.IERR() < 0) return;
   Int w[10];
   if (!readAccount(IFILE, w)) return;
@@ -1193,9 +1288,17 @@ std::string GCFN06(Int NUM) {
 }
 
 void settleEndReserve() {
+  settleDeferredTake();
+  settlePiece();
+}
+
+namespace {
+void settlePiece() {
   const EndReserve r = allocationState.endReserve;
   if (r.file == 0) return;
   allocationState.endReserve = EndReserve{};
+  // A deferred take on the file sees the end where single takes leave it.
+  if (DeferredCachedTake& d = allocationState.deferredTake; d.file == r.file) d.IPL1 = r.next;
   // With an error pending nothing is written: the run stops, the piece stays taken.
   const Int keep = safe.IERR();
   if (keep < 0 || !accountsExist()) return;
@@ -1204,5 +1307,6 @@ void settleEndReserve() {
   if (readAccount(r.file, w) && w[kAccIPL1] == r.end) writeAccountWord(r.file, kAccIPL1, r.next);
   if (safe.IERR() >= 0) safe.IERR() = keep;
 }
+}  // namespace
 
 }  // namespace pelmox

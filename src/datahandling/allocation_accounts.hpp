@@ -28,18 +28,31 @@ inline constexpr Int kAccountArray = 10;
 // remembers it.
 // A piece at the end of one file, taken at once for a run of IAMD03 (or of IAMS03) requests
 // (see endOfFileReserve): the account's end IPL1 stands at END meanwhile; NEXT is where single
-// takes would have left it. The cached free area and the value size are those of the account.
+// takes would have left it. IPSL1, IPSL2 follow the account's cached free area as it is
+// written; IPLU is the account's lowest address handed out.
 struct EndReserve {
   Int file = 0;  // 0: no piece
   Int next = 0;
   Int end = 0;
   Int IPSL1 = 0, IPSL2 = 0;
+  Int IPLU = 0;
   bool single = false;  // taken for IAMS03 requests, which alone it serves
+};
+// A take under the reserve that emptied its file's cached free area START .. END-1 with no free
+// area left in the blocks to refill it (see endOfFileReserve): the account still shows the
+// cached area; the take's empty cached area is written when the take is settled, and giving
+// the area back before that leaves the account as it is. IPL1 is the file's end as single
+// takes leave it, while no piece stands on the file.
+struct DeferredCachedTake {
+  Int file = 0;  // 0: none
+  Int start = 0, end = 0;
+  Int IPL1 = 0;
 };
 struct AllocationState {
   bool smallSpaceWarned = false;
   bool endReserveOn = false;
   EndReserve endReserve;
+  DeferredCachedTake deferredTake;
 };
 inline AllocationState allocationState;
 // Forgets the once-per-run warning and any piece reserved at the end of a file.
@@ -48,11 +61,21 @@ void resetAllocationAccounts();
 // While on, an IAMD03 or IAMS03 request that a single take would serve at the end of file
 // IFILE (no cached free area large enough, no free-area search, room below the limit) is served
 // from a piece of the file's end reserved at once, so that a run of requests of the same kind
-// reads and writes the account once. Any other allocation routine, the opening, flushing and closing of files and
-// turning the reserve off first give the unused part back: every address handed out and the
-// account, as anyone sees it, are those of single takes. Turning it off settles the piece.
+// reads and writes the account once. Every allocation call that could reach the end of the
+// piece's file first gives the unused part back: a take on that file that its cached free area
+// does not serve, a take that may go to any file, a give-back on that file that reaches the
+// end single takes leave, a dump, the opening of accounts; so do the opening, flushing and
+// closing of files and turning the reserve off. Takes and give-backs on other files, takes
+// that the piece file's cached free area serves and give-backs below the piece leave it: every
+// address handed out and the account, as anyone sees it, are those of single takes.
+// Under the reserve, a take that empties its file's cached free area with nothing in the blocks
+// to refill it writes the emptied cached area only when another call on that file (or any
+// call that settles) needs the account: giving the same area back before that, where it does
+// not reach the file's end, restores the account as it stands and writes nothing. This is the
+// scratch area of one element that the element load drivers take and give back.
 void endOfFileReserve(bool on);
-// Gives the unused part of the reserved piece back (IPL1 as single takes leave it).
+// Gives the unused part of the reserved piece back (IPL1 as single takes leave it) and writes a
+// deferred take's emptied cached free area.
 void settleEndReserve();
 
 // Takes space for NW real values of the file's precision on file |IFILE| and returns their

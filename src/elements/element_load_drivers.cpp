@@ -163,7 +163,7 @@ namespace {
 // The driver sequence of member M for CALL (its element data filled in by the entry).
 void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
   const Int trace = safe.IPSW08();
-  const std::string name = m.name;
+  const char* const name = m.name;  // made into a text only where a line is written
   auto inputLines = [&] {
     writeMessage("     WITH INPUT PARAMETERS: ");
     switch (m.trace) {
@@ -184,7 +184,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   };
   if (trace > 2) {
     writeMessageBlanks(1);
-    writeMessage(" ENTERING " + name);
+    writeMessage(std::string(" ENTERING ") + name);
   }
   if (trace > 3) inputLines();
 
@@ -210,13 +210,13 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     IERR = flag;
     giveBack();
     writeMessageBlanks(1);
-    writeMessage(" *** ERROR RETURN FROM " + name);
+    writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
     writeMessage("     ERROR FLAG =" + intField(IERR, 5));
     inputLines();
-    if (trace > 2) writeMessage(" LEAVING " + name + " ");
+    if (trace > 2) writeMessage(std::string(" LEAVING ") + name + " ");
   };
   auto leave = [&] {
-    if (trace > 2) writeMessage(" LEAVING " + name + " ");
+    if (trace > 2) writeMessage(std::string(" LEAVING ") + name + " ");
   };
 
   IERR = 0;

@@ -23,30 +23,31 @@ std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
   if (IOP == 1) return {11, 14 * (IELTBA - 1) + 7};
   const Int b = ICDR00(11, 14 * IELTBA - 1);
   if (safe.IERR() < 0) return {0, 0};
-  const Int m1 = ICDR00(12, b + 1), m2 = ICDR00(12, b + 2);
+  Int m[2] = {0, 0};  // m1 and m2, in one read
+  Int ip = b + 1;
+  NCDR01(12, ip, 2, m);
   if (safe.IERR() < 0) return {0, 0};
-  return {12, b + m1 + 3 * m2 + (IOP == 2 ? 7 : 6)};
+  return {12, b + m[0] + 3 * m[1] + (IOP == 2 ? 7 : 6)};
 }
 
 void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
                  Int IPMDSR, Int IFILE, Int& IERR) {
   IERR = 0;
   const Int trace = safe.IPSW08();
-  const std::string routine(name);
   auto inputs = [&] {
     writeMessage("     IELTBA =" + intField(IELTBA, 8) + " IOP =" + intField(IOP, 3) +
                  " NBGLOB =" + intField(NBGLOB, 6) + " NLC =" + intField(NLC, 6));
     writeMessage("     IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
                  " IFILE =" + intField(IFILE, 4));
   };
-  if (trace > 3) writeMessage(" ENTERING " + routine);
+  if (trace > 3) writeMessage(std::string(" ENTERING ") + name);
   if (trace > 4) {
     writeMessage("     WITH INPUT PARAMETERS:");
     inputs();
   }
   auto fail = [&](Int flag) {
     IERR = flag;
-    writeMessage(" *** ERROR RETURN FROM " + routine);
+    writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
     writeMessage("     ERROR FLAG =" + intField(IERR, 5));
     writeMessage("     WITH INPUT PARAMETERS:");
     inputs();
@@ -65,7 +66,7 @@ void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int
   if (old > 0) RESM03(41, old);
   if (safe.IERR() > 0) safe.IERR() = 0;
   if (safe.IERR() < 0) return fail(-1);
-  if (trace > 3) writeMessage(" LEAVING " + routine);
+  if (trace > 3) writeMessage(std::string(" LEAVING ") + name);
   if (trace > 4) {
     writeMessage("     WITH OUTPUT PARAMETERS:");
     writeMessage("     IERR =" + intField(IERR, 5));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
@@ -484,6 +485,128 @@ TEST_F(AllocationAccounts, EndOfFileReserveHandsOutWhatSingleTakesDo) {
     EXPECT_TRUE(reserved.pieceTaken);
     EXPECT_EQ(allocationState.endReserve.file, 0) << "nothing left reserved";
   }
+}
+
+// A piece reserved at the end of one file stands through the calls that cannot reach that
+// end: takes and give-backs on another file, takes that the file's cached free area serves,
+// give-backs below the piece. A take that empties a cached free area with nothing in the blocks
+// writes its emptied area when the account is next needed, and giving the area back before
+// that writes nothing (the scratch area of one element). One history of takes and releases on
+// two files runs without the reserve (files 1 and 3) and with it (files 2 and 4); every address
+// and flag, and the accounts and free areas at the end, are alike, and the table says on which
+// file of the pair (f, g or none) a piece stands, and a take waits to be written, after each
+// step of the reserved run.
+TEST_F(AllocationAccounts, EndReserveStandsThroughCallsThatCannotReachItsEnd) {
+  resetOpeningRecords();
+  openSystem(400000, 64);
+  for (Int i = 1; i <= 4; ++i) openFile(i, "NEW", 1, 0);
+  safe.IPSWAL() = 0;
+  // No traces: the free-area index answers for the blocks.
+  safe.IPSWCD() = 0;
+  safe.IPSWMD() = 0;
+  enum Op { Take, Give, TakeIntegers };
+  struct Step {
+    Op op;
+    char file;      // 'f' or 'g'
+    Int nw;         // words taken, or the step whose area goes back
+    char piece;     // where a piece stands afterwards in the reserved run: 'f', 'g', '-' none
+    char deferred;  // where a take waits to be written afterwards
+    const char* what;
+  };
+  const Step steps[] = {
+      {Take, 'g', 10, 'g', '-', "g's end: a piece on g"},
+      {Take, 'g', 10, 'g', '-', "from g's piece"},
+      {Give, 'g', 0, 'g', '-', "below g's piece: g's cached area"},
+      {Take, 'f', 10, 'f', '-', "f's end: g's piece settled, a piece on f"},
+      {Take, 'f', 10, 'f', '-', "from f's piece"},
+      {Take, 'g', 10, 'f', 'g', "g's cached area fits exactly, nothing to refill it: waits"},
+      {Give, 'g', 5, 'f', '-', "given back on g before it was written"},
+      {Take, 'f', 12, 'f', '-', "from f's piece"},
+      {Give, 'f', 3, 'f', '-', "below f's piece: f's cached area"},
+      {Take, 'f', 6, 'f', '-', "f's cached area serves, part of it"},
+      {Take, 'f', 4, 'f', 'f', "f's cached area serves, the rest: waits"},
+      {Take, 'f', 20, 'f', 'f', "from f's piece, the take waiting"},
+      {Give, 'f', 4, 'f', '-', "another area below f's piece: the waiting take written first"},
+      {TakeIntegers, 'g', 10, 'f', '-', "integers on g: g's cached area fits exactly"},
+      {Take, 'f', 30, '-', '-', "f's cached area too small: the blocks are searched, settled"},
+      {Take, 'f', 10, '-', 'f', "f's cached area fits exactly: waits"},
+      {Take, 'f', 8, 'f', '-', "f's end: the waiting take written, a piece on f"},
+      {Give, 'f', 16, '-', '-', "the last area taken: it reaches the end, settled"},
+      {Take, 'f', 8, 'f', '-', "f's end again: the same address"},
+      {Give, 'f', 9, 'f', '-', "below f's piece: f's cached area"},
+      {Take, 'f', 6, 'f', 'f', "the scratch: f's cached area fits exactly"},
+      {Take, 'f', 4, 'f', 'f', "from f's piece"},
+      {Give, 'f', 20, 'f', '-', "the scratch back"},
+      {Take, 'f', 6, 'f', 'f', "the scratch again, at the same address"},
+      {Give, 'f', 23, 'f', '-', "the scratch back"},
+      {Take, 'f', 6, 'f', 'f', "the scratch again"},
+      {Take, 'g', 30, 'g', 'f', "g's end: f's piece settled, a piece on g"},
+      {Give, 'f', 25, 'g', '-', "the scratch back, f's piece settled meanwhile"},
+      {Take, 'f', 6, 'g', 'f', "the scratch again"},
+      {Take, 'f', 9000, 'g', '-', "f's end, more than a piece: the scratch written first"},
+      {Give, 'f', 28, 'g', '-', "the scratch back, written"},
+      {Take, 'f', 6, 'g', 'f', "the scratch again"},
+      {Give, 'f', 29, 'g', '-', "the last area taken: the scratch written first, f's end back"},
+      {Give, 'f', 31, 'g', '-', "the scratch back, written"},
+  };
+  auto history = [&](Int f, Int g, bool reserve) {
+    std::vector<Int> values;  // addresses and flags, step by step
+    std::vector<Int> at;      // the address of each step
+    std::vector<char> pieces;
+    endOfFileReserve(reserve);
+    for (const Step& s : steps) {
+      const Int named = s.file == 'f' ? f : g;
+      Int file = named;
+      Int address = 0;
+      switch (s.op) {
+        case Take: address = IAMD03(file, s.nw); break;
+        case TakeIntegers: address = IAMI03(file, s.nw); break;
+        case Give: {
+          const Step& taken = steps[s.nw];
+          REMD03(file, at[static_cast<std::size_t>(s.nw)], taken.nw);
+          break;
+        }
+      }
+      at.push_back(address);
+      values.insert(values.end(), {address, safe.IERR(), file == named});
+      for (const Int p : {allocationState.endReserve.file, allocationState.deferredTake.file})
+        pieces.push_back(p == f ? 'f' : p == g ? 'g' : p == 0 ? '-' : '?');
+    }
+    endOfFileReserve(false);
+    for (Int file : {f, g}) {
+      auto w = accountWords(file);
+      w[kAccIPRFI] = 0;
+      values.insert(values.end(), w.begin(), w.end());
+    }
+    const auto before = iwLines().size();
+    DMPA03(f);
+    DMPA03(g);
+    std::vector<std::string> dump;
+    const auto lines = iwLines();
+    for (auto k = before; k < lines.size(); ++k) {
+      std::string line = lines[k];
+      if (const auto i = line.find("IPRFI="); i != std::string::npos) line.erase(i);
+      if (line.find("allocation account of file") == std::string::npos) dump.push_back(line);
+    }
+    return std::tuple{values, pieces, dump};
+  };
+  const auto [single, noPieces, singleDump] = history(1, 3, false);
+  const auto [reserved, pieces, reservedDump] = history(2, 4, true);
+  ASSERT_EQ(single.size(), reserved.size());
+  for (std::size_t k = 0; k < single.size(); ++k) {
+    const std::size_t step = k / 3;
+    EXPECT_EQ(single[k], reserved[k])
+        << (step < std::size(steps) ? steps[step].what : "the accounts at the end") << ", value " << k;
+  }
+  EXPECT_EQ(singleDump, reservedDump);
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    EXPECT_EQ(noPieces[2 * k], '-') << steps[k].what;
+    EXPECT_EQ(noPieces[2 * k + 1], '-') << steps[k].what;
+    EXPECT_EQ(pieces[2 * k], steps[k].piece) << "piece: " << steps[k].what;
+    EXPECT_EQ(pieces[2 * k + 1], steps[k].deferred) << "waiting take: " << steps[k].what;
+  }
+  EXPECT_EQ(allocationState.deferredTake.file, 0) << "nothing left waiting";
+  EXPECT_EQ(allocationState.endReserve.file, 0) << "nothing left reserved";
 }
 
 // The free-area index against the walk of the chain: the same history of takes and releases,
