@@ -4,7 +4,8 @@
 // with its top face retained, whose reduced stiffness and loads are checked against LAPACK
 // (K_rr - K_ri K_ii^-1 K_ir and f_r - K_ri K_ii^-1 f_i from dpotrf/dpotrs), the cube's fronts
 // with the memory limit cut until the out-of-memory cases B, C and D occur against the
-// in-memory run, and the refusals and failures of the sweep.
+// in-memory run, the refusals and failures of the sweep, and the front products shared on a
+// team against one call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
