@@ -3,8 +3,8 @@
 // 130 columns (one, one full, a remainder plus a full block, two full plus a remainder), a
 // chain of 65-freedom nodes and a HEX8 cube (trees with gathers from parent fronts), 1, 64
 // and 65 right-hand sides, Cholesky and LDLt, in memory and out of memory (factor chains of a
-// small memory limit, pivot rows in column partitions); the failures with their lines and
-// traceback.
+// small memory limit, pivot rows in column partitions); the whole solve on one and on four
+// BLAS threads; the failures with their lines and traceback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,19 @@ class BackwardSolve : public FactorisedModel {
       dposv_("L", &nn, &nr, A.data(), &nn, X.data(), &nn, &info, 1);
     }
     EXPECT_EQ(info, 0);
+    return X;
+  }
+  // The whole solve of NRHS pseudo-random loads given by equation: forward through the call
+  // layer, backward into an array (NEQ x NRHS).
+  std::vector<Real> solveGivenLoads(Int4 nrhs) {
+    const Int n = qfxState.INFO(8);
+    std::vector<Real> B = randomBlock(n, nrhs, 3.0), X(std::size_t(n * nrhs), 0.0);
+    Int ierr = 0;
+    PslDescriptor d = descriptor(210, 0, Int4(n), nrhs);
+    QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, ierr);
+    EXPECT_EQ(ierr, 0) << "forward solve";
+    const QfxTraceback t = backward(nrhs, n, X.data());
+    EXPECT_TRUE(t.empty()) << "backward solve";
     return X;
   }
 };
@@ -166,15 +179,7 @@ TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
       EXPECT_EQ(mmfStore.memLimit, qfxState.INFO(57)) << "limit " << limit;
       EXPECT_EQ(mmfStore.memLimit, qfxState.INFO(10)) << "limit " << limit;
       factorWords = qfxState.INFO(16);
-      const Int n = qfxState.INFO(8);
-      std::vector<Real> B = randomBlock(n, nrhs, 3.0), X(std::size_t(n * nrhs), 0.0);
-      Int ierr = 0;
-      PslDescriptor d = descriptor(210, 0, Int4(n), nrhs);
-      QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, ierr);
-      EXPECT_EQ(ierr, 0) << "forward solve";
-      const QfxTraceback t = backward(nrhs, n, X.data());
-      EXPECT_TRUE(t.empty()) << "backward solve";
-      return X;
+      return solveGivenLoads(nrhs);
     };
     Int factor = 0, ignored = 0;
     const std::vector<Real> inCore = solve(0.0, factor);
@@ -198,6 +203,33 @@ TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
         ASSERT_EQ(paged[k], inCore[k]) << "word " << k;
     }
   }
+}
+
+// The whole solve (forward with the loads given by equation, backward into an array) on a cube
+// whose larger fronts' products are cut into pieces for a team, one and ten right-hand sides,
+// Cholesky and LDLt: with BLAS on four threads the solution is the one-thread solution bit for
+// bit (the factor made once on one thread).
+TEST_F(BackwardSolve, FourBlasThreadsSolveAsOneBitForBit) {
+  const HostModel model = cube(12);
+  const int before = openblas_get_num_threads();
+  for (const bool ldlt : {false, true}) {
+    openblas_set_num_threads(1);
+    resetSolverRecords();
+    qfxState.factorisationThreads = 1;
+    factorise(model, ldlt);
+    for (const Int4 nrhs : {Int4(1), Int4(10)}) {
+      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << ", " << nrhs << " vectors");
+      auto solve = [&](int threads) {
+        openblas_set_num_threads(threads);
+        return solveGivenLoads(nrhs);
+      };
+      const std::vector<Real> one = solve(1), four = solve(4);
+      if (openblas_get_num_threads() != 4) continue;  // a BLAS built for fewer threads
+      ASSERT_EQ(four.size(), one.size());
+      for (std::size_t k = 0; k < one.size(); ++k) ASSERT_EQ(four[k], one[k]) << "word " << k;
+    }
+  }
+  openblas_set_num_threads(before);
 }
 
 // A superelement's parked state serves every later retracking: each restore of it must give
@@ -356,10 +388,11 @@ TEST_F(BackwardSolve, BlockRoutines) {
   QFX_GATHER_PARENT(2, 4, 2, solved, H.data(), 4, out.data(), 5);
   EXPECT_EQ(G, H);
   EXPECT_EQ(G, (std::vector<Real>{0, 0, 1, 2, 0, 0, 3, 4}));
-  // Whole rows of a row-interleaved copy, moved run by run: rows in runs and single rows go
-  // where the row-by-row copy puts them, and placing them back is the inverse.
-  {
-    const Int4 nrhs = 3;
+  // Whole rows of a row-interleaved copy, moved run by run (one vector: word by word): rows in
+  // runs and single rows go where the row-by-row copy puts them, and placing them back is the
+  // inverse.
+  for (const Int4 nrhs : {Int4(1), Int4(3)}) {
+    SCOPED_TRACE(::testing::Message() << nrhs << " vectors");
     const Int4 rowsInRuns[6] = {2, 3, 4, 7, 9, 10};
     std::vector<Real> X(std::size_t(10 * nrhs));
     for (std::size_t k = 0; k < X.size(); ++k) X[k] = Real(k);

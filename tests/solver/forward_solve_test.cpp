@@ -4,12 +4,14 @@
 // with its top face retained, whose reduced stiffness and loads are checked against LAPACK
 // (K_rr - K_ri K_ii^-1 K_ir and f_r - K_ri K_ii^-1 f_i from dpotrf/dpotrs), the cube's fronts
 // with the memory limit cut until the out-of-memory cases B, C and D occur against the
-// in-memory run, and the refusals and failures of the sweep.
+// in-memory run, the refusals and failures of the sweep, and the front products shared on a
+// team against one call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -321,8 +323,16 @@ TEST_F(ForwardSolve, OutOfMemoryCasesGiveTheInMemoryFronts) {
 // A sweep wholly in memory keeps the update vectors in stacks of its own; one with a step out
 // of memory keeps them all in partitions. At 300 MAXFRT the largest steps go out of memory,
 // and the fronts and reduced loads are still the in-memory sweep's bit for bit (the same
-// additions in the same order), Cholesky and LDLt.
+// additions in the same order), Cholesky and LDLt. BLAS on one thread: the out-of-memory
+// steps' products run on BLAS's threads, whose dgemm splits differ in the last bits from one
+// thread's, while the in-memory sweep shares its products on a team with one thread's bits.
 TEST_F(ForwardSolve, UpdateVectorsInTheSweepsOwnStacksGiveThePartitionsFrontsBitForBit) {
+  const int blasThreads = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  struct Restore {
+    int threads;
+    ~Restore() { openblas_set_num_threads(threads); }
+  } restore{blasThreads};
   for (const bool ldlt : {false, true}) {
     SCOPED_TRACE(ldlt ? "LDLt" : "Cholesky");
     resetSolverRecords();
@@ -503,13 +513,16 @@ TEST_F(ForwardSolve, MarkedRowPositionsAreTheMergesOrARefusal) {
 // outside the addressed rows changes. The loads' gather, for consecutive and scattered
 // pivot equations, equals the row-by-row sum too.
 TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
-  const Int4 NROWS = 9, NCOLS = 4, K = 3;
+  const Int4 NROWS = 9, NCOLS = 4;
   struct Case {
     std::vector<Int4> pos;
   };
   const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}},
                         {{5, 6, 7, 8, 9}}};
+  // One column takes a plain indexed add, three the runs.
+  for (const Int4 K : {Int4(1), Int4(3)})
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << K << " columns");
     const Int4 n = Int4(c.pos.size());
     const Int ldb = n + 1, ldf = NCOLS + 2, ldu = NROWS - NCOLS + 1;
     std::vector<Real> block(std::size_t(ldb * K)), front(std::size_t(ldf * K)), update(std::size_t(ldu * K));
@@ -527,6 +540,7 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
     EXPECT_EQ(front, wantFront) << ::testing::PrintToString(c.pos);
     EXPECT_EQ(update, wantUpdate) << ::testing::PrintToString(c.pos);
   }
+  const Int4 K = 3;
   const std::vector<std::vector<Int4>> equations = {{3, 4, 5}, {2, 4, 5}, {6}};
   for (const std::vector<Int4>& eq : equations) {
     const Int ldb = 7, ldf = 4;
@@ -538,6 +552,45 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
     QFX_GATHER_LOADS(K, Int4(eq.size()), eq.data(), front.data(), ldf, load.data(), ldb);
     EXPECT_EQ(front, want) << ::testing::PrintToString(eq);
   }
+}
+
+TEST(ForwardFrontBlocks, SharedFrontProductsEqualOneCall) {
+  // Y := Y - A X for several vectors on a team of four (BLAS on one thread) against one dgemm on
+  // one thread (bitwise: each element of Y takes the same kernel path) and against a plain sum
+  // (1e-12). Row counts that are not a multiple of the piece, a leading dimension above M, a
+  // block too small to share, one vector column.
+  struct Case {
+    const char* name;
+    Int4 m, n, k, lda;
+  };
+  const Case cases[] = {{"10 vectors, 64 columns", 2000, 10, 64, 2000}, {"odd rows", 1999, 10, 37, 2011},
+                        {"130 vectors", 1203, 130, 64, 1210},          {"small", 100, 10, 64, 100},
+                        {"one vector", 4000, 1, 64, 4000}};
+  const int before = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  QfxFrontTeam team(4);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Int4 ldx = c.k + 1, ldy = c.m + 2;
+    std::vector<Real> A(std::size_t(c.lda) * c.k), X(std::size_t(ldx) * c.n), Y0(std::size_t(ldy) * c.n);
+    for (auto& v : A) v = u(rng);
+    for (auto& v : X) v = u(rng);
+    for (auto& v : Y0) v = u(rng);
+    std::vector<Real> one = Y0, shared = Y0, plain = Y0;
+    sharedFrontProduct(c.m, c.n, c.k, A.data(), c.lda, X.data(), ldx, one.data(), ldy, nullptr);
+    sharedFrontProduct(c.m, c.n, c.k, A.data(), c.lda, X.data(), ldx, shared.data(), ldy, &team);
+    for (Int4 v = 0; v < c.n; ++v)
+      for (Int4 j = 0; j < c.k; ++j)
+        for (Int4 i = 0; i < c.m; ++i)
+          plain[std::size_t(v) * ldy + i] -= A[std::size_t(j) * c.lda + i] * X[std::size_t(v) * ldx + j];
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      ASSERT_EQ(shared[i], one[i]) << "element " << i;
+      ASSERT_NEAR(one[i], plain[i], 1e-12) << "element " << i;
+    }
+  }
+  openblas_set_num_threads(before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "solver/substitution/backward_block_routines.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
@@ -99,6 +100,16 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
 }
 
 bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G) {
+  if (NRHS == 1) {
+    // One word a row: a plain indexed gather, every row checked (one pass without early exit)
+    // before any is read.
+    const std::uint32_t top = std::uint32_t(LIMIT);
+    bool outside = false;
+    for (Int4 j = 0; j < N; ++j) outside |= std::uint32_t(POS[j] - 1) >= top;
+    if (outside) return false;
+    for (Int4 j = 0; j < N; ++j) G[j] = X[POS[j] - 1];
+    return true;
+  }
   for (Int4 j = 0; j < N;) {
     const Int4 e = rowRunEnd(POS, j, N);
     // The run's rows are consecutive: its first and last bound all of them.
@@ -111,6 +122,10 @@ bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4
 }
 
 void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X) {
+  if (NRHS == 1) {
+    for (Int4 j = 0; j < N; ++j) X[POS[j] - 1] = G[j];
+    return;
+  }
   for (Int4 j = 0; j < N;) {
     const Int4 e = rowRunEnd(POS, j, N);
     const Real* g = G + Int(j) * NRHS;
@@ -158,9 +173,22 @@ void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo
       dtrsv_("L", "T", diag, &w, p, &ld, xs, &unit, 1, 1, 1);
       continue;
     }
-    if (rest > 0)
-      dgemm_("N", "N", &NRHS, &w, &rest, &minusOne, FT + Int(e - 1) * NRHS, &NRHS, p + w, &ld, &one, xs, &NRHS,
-             1, 1);
+    if (rest > 0) {
+      // x_sᵀ -= x_eᵀ L(e.., s..e-1): with a TEAM, pieces of kQfxProductPiece columns of the
+      // block (each element of x_s then takes one call's path) when the block is large.
+      const Real* xe = FT + Int(e - 1) * NRHS;
+      const bool share = TEAM && TEAM->size() > 1 && Int(rest) * w >= kQfxSharedProductWords && w > kQfxProductPiece;
+      if (!share) {
+        dgemm_("N", "N", &NRHS, &w, &rest, &minusOne, xe, &NRHS, p + w, &ld, &one, xs, &NRHS, 1, 1);
+      } else {
+        auto piece = [&](Int k) {
+          const Int4 first = Int4(k) * kQfxProductPiece, n = std::min<Int4>(kQfxProductPiece, w - first);
+          dgemm_("N", "N", &NRHS, &n, &rest, &minusOne, xe, &NRHS, p + w + Int(first) * ld, &ld, &one,
+                 xs + Int(first) * NRHS, &NRHS, 1, 1);
+        };
+        TEAM->run((w + kQfxProductPiece - 1) / kQfxProductPiece, piece);
+      }
+    }
     dtrsm_("R", "L", "N", diag, &NRHS, &w, &one, p, &ld, xs, &NRHS, 1, 1, 1, 1);
   }
 }

@@ -24,6 +24,7 @@
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
+#include "solver/substitution/substitution_team.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
@@ -47,7 +48,8 @@ struct Sweep {
   QfxInfo* INFO = nullptr;
   QfxTraceback* TRACE = nullptr;
   SlotTimer* T = nullptr;
-  QfxFrontTeam* team = nullptr;  // shares one vector's large products, or null
+  QfxFrontTeam* team = nullptr;  // shares the large products of the transposed kernel, or null
+  const SeveralVectorTeam* vectorTeam = nullptr;  // several vectors' team (BLAS on one thread), or null
   Int4 level = 0;
   Int unit = 0;
   Int NS = 0, NEQ = 0, NRHS = 0, L = 0, H = 0, OUTMODE = 0, LD = 0;
@@ -508,6 +510,8 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
         }
         Int4 kst = 0;
         T->op(1, 7, level);
+        // This kernel does not share its products on the several vectors' team: BLAS's threads do.
+        const SeveralVectorTeam::BlasThreadsBack threadsBack(*vectorTeam);
         QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS,
                            PT[std::size_t(i)] - PT[std::size_t(i - 1)], *INFO,
                            BLK.data() + (PT[std::size_t(i - 1)] - 1), DPOS.data(), factor.data, nc,
@@ -771,6 +775,11 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
     LargeReals area(w.direct ? allocateReals(std::size_t(fw + std::max<Int>(w.NEQ * NRHS, 1))) : nullptr);
     if (!area) w.direct = false;
     else w.FW = area.get(), w.RX = area.get() + fw;
+    // Into an array, in-memory steps go through frontBackwardTransposed, which shares several
+    // vectors' products on a team; the out-of-memory steps give BLAS its threads back.
+    const SeveralVectorTeam vectorTeam(w.direct, NRHS);
+    w.vectorTeam = &vectorTeam;
+    if (vectorTeam.team()) w.team = vectorTeam.team();
     w.tree = qfxTreeView(MTREE, INFO);
     w.fac = qfxFactorView(MSIFA, INFO(15), NS);
     w.IWORK = qfxWork.IWORK.data.data();

@@ -3,7 +3,10 @@
 // one row set, so each position lookup serves every column.
 #include "solver/substitution/forward_front_blocks.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "deps/blas_lapack.hpp"
 
 #include "solver/calls/psl_trace_lines.hpp"
 #include "solver/calls/solver_state.hpp"
@@ -75,6 +78,12 @@ using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
 // positions, so that each run is a contiguous add in every column.
 void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int LDBLK, Real* DST,
              Int LDD, Int4 SHIFT) {
+  if (K == 1) {
+    // One column: a plain indexed add costs less than finding the runs.
+    Real* d = DST - 1 - SHIFT;
+    for (Int4 j = J0; j < J1; ++j) d[POS[j]] += BLOCK[j];
+    return;
+  }
   for (Int4 j = J0; j < J1;) {
     const Int4 e = rowRunEnd(POS, j, J1);
     const Int4 len = e - j;
@@ -157,6 +166,24 @@ void QFXFS4(Int4 Q, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS, const Int4* ROWS,
   QFX_SCATTER_ADD(NROWS, NCOLS, n, K, REL, CHILDUPD + Int(C0) * n, n, FRONT, LDF, UPDATE, LDU);
 }
 
+namespace {
+
+// A forward kernel's failure: three lines on INFO(50), INFO(34) := JS, INFO(33) := |ST|,
+// STATUS := ST.
+void forwardFailed(Int IBL, Int JS, QfxInfo& INFO, Int4 ST, Int4& STATUS) {
+  const Int unit = INFO(50);
+  if (unit > 0) {
+    writeQfxLine(unit, "In assembly step IBL = " + rightAligned(IBL, 10));
+    writeQfxLine(unit, "For supernode     JS = " + rightAligned(JS, 10));
+    writeQfxLine(unit, "Problem in forward solve");
+  }
+  INFO(34) = JS;
+  INFO(33) = -ST;
+  STATUS = ST;
+}
+
+}  // namespace
+
 void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO,
                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 K, Real* FRONT,
                        Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS, QfxFrontTeam* TEAM) {
@@ -168,16 +195,57 @@ void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInf
     QFX_FRONT_SOLVE_LDLT_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st, TEAM);
   else
     QFX_FRONT_SOLVE_CHOL_F(NROWS, NCOLS, NPB, BLK, DPOS, L, K, FRONT, LDF, upd, ldu, st, TEAM);
-  if (st >= 0) return;
-  const Int unit = INFO(50);
-  if (unit > 0) {
-    writeQfxLine(unit, "In assembly step IBL = " + rightAligned(IBL, 10));
-    writeQfxLine(unit, "For supernode     JS = " + rightAligned(JS, 10));
-    writeQfxLine(unit, "Problem in forward solve");
+  if (st < 0) forwardFailed(IBL, JS, INFO, st, STATUS);
+}
+
+void frontForwardWhole(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO, const Int4* BLK,
+                       const Int* DPOS, const Real* L, Int4 K, Real* FW, Int4 LDW, Int4& STATUS,
+                       QfxFrontTeam* TEAM) {
+  if (NCOLS < 1 || NPB < 1) return;
+  if (NROWS < NCOLS) return forwardFailed(IBL, JS, INFO, -1, STATUS);
+  if (K < 1) return;
+  const bool ldlt = qfxState.ldltFactorisation;
+  const char* diag = ldlt ? "U" : "N";
+  const double one = 1.0;
+  const int unit = 1;
+  const Int base = DPOS[BLK[0] - 1];
+  for (Int4 b = 1; b <= NPB; ++b) {
+    const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = NROWS - s + 1, rest = NROWS - e + 1;
+    const Real* p = L + (DPOS[s - 1] - base);
+    Real* xs = FW + (s - 1);
+    if (K == 1) dtrsv_("L", "N", diag, &w, p, &ld, xs, &unit, 1, 1, 1);
+    else dtrsm_("L", "L", "N", diag, &w, &K, &one, p, &ld, xs, &LDW, 1, 1, 1, 1);
+    // The rows behind the block lie in one piece of its columns, the later pivot rows and the
+    // update rows alike: one product takes them all.
+    if (rest < 1) continue;
+    if (K == 1) sharedMatrixVector("N", rest, w, p + w, ld, xs, FW + (e - 1), TEAM);
+    else sharedFrontProduct(rest, K, w, p + w, ld, xs, LDW, FW + (e - 1), LDW, TEAM);
   }
-  INFO(34) = JS;
-  INFO(33) = -st;
-  STATUS = st;
+  if (!ldlt) return;
+  for (Int4 j = BLK[0]; j < BLK[NPB]; ++j) {
+    const Real d = L[DPOS[j - 1] - base];
+    if (d == 0.0) return forwardFailed(IBL, JS, INFO, -2, STATUS);
+    const Real r = 1.0 / d;
+    for (Int4 k = 0; k < K; ++k) FW[Int(k) * LDW + (j - 1)] *= r;
+  }
+}
+
+void sharedFrontProduct(Int4 M, Int4 N, Int4 K, const Real* A, Int4 LDA, const Real* X, Int4 LDX, Real* Y,
+                        Int4 LDY, QfxFrontTeam* TEAM) {
+  if (M < 1 || N < 1 || K < 1) return;
+  const double one = 1.0, minusOne = -1.0;
+  if (!TEAM || TEAM->size() < 2 || Int(M) * K < kQfxSharedProductWords || M < 2 * kQfxProductPiece) {
+    dgemm_("N", "N", &M, &N, &K, &minusOne, A, &LDA, X, &LDX, &one, Y, &LDY, 1, 1);
+    return;
+  }
+  // About two pieces a thread, each a whole number of kQfxProductPiece rows.
+  const Int4 size = std::max<Int4>(1, M / Int4(2 * TEAM->size()) / kQfxProductPiece) * kQfxProductPiece;
+  const Int count = (M + size - 1) / size;
+  auto piece = [&](Int k) {
+    const Int4 first = Int4(k) * size, m = std::min<Int4>(size, M - first);
+    dgemm_("N", "N", &m, &N, &K, &minusOne, A + first, &LDA, X, &LDX, &one, Y + first, &LDY, 1, 1);
+  };
+  TEAM->run(count, piece);
 }
 
 }  // namespace pelmox

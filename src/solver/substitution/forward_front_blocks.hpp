@@ -83,5 +83,17 @@ void QFXFS4(Int4 Q, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS, const Int4* ROWS,
 void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO,
                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 K, Real* FRONT,
                        Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS, QfxFrontTeam* TEAM = nullptr);
+// As QFX_FRONT_FORWARD on the whole front FW: NROWS rows (the pivot rows, then the update rows)
+// of K columns, leading dimension LDW. Per block one triangular solve of its rows and one
+// product over every row behind it, pivot and update rows alike. Same failures and report.
+void frontForwardWhole(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO, const Int4* BLK,
+                       const Int* DPOS, const Real* L, Int4 K, Real* FW, Int4 LDW, Int4& STATUS,
+                       QfxFrontTeam* TEAM = nullptr);
+// Y := Y - A X for the M x K matrix A (leading dimension LDA) and N columns of X and Y (dgemm).
+// With a TEAM (BLAS on one thread) and at least kQfxSharedProductWords words of A, the team's
+// threads take pieces of rows, each a multiple of kQfxProductPiece rows but the last, so that
+// every element of Y goes through the same kernel path, in the same order, as in one call.
+void sharedFrontProduct(Int4 M, Int4 N, Int4 K, const Real* A, Int4 LDA, const Real* X, Int4 LDX, Real* Y,
+                        Int4 LDY, QfxFrontTeam* TEAM);
 
 }  // namespace pelmox

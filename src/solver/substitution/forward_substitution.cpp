@@ -22,6 +22,7 @@
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/element_load_step.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
+#include "solver/substitution/substitution_team.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
@@ -95,6 +96,10 @@ struct Sweep {
   Real* stackArea[2] = {nullptr, nullptr};
   std::vector<Int> updateAt;
   std::vector<Int4> updateSide;
+  // The work front (MAXFRT x NRHS words, or null): an in-memory supernode's pivot and update
+  // rows are assembled and solved in it as one block of NROWS rows, so that each factor block
+  // meets one product over all rows behind it, and are then copied to where they are kept.
+  Real* FW = nullptr;
 };
 
 Int4 planWord(const Sweep& s, Int JS, int w) { return s.t.FSLPLN.p[(JS - 1) * 8 + (w - 1)]; }
@@ -107,15 +112,16 @@ bool fail(Sweep& s, Int code, Int4 mmf = 0, const char* name = nullptr) {
   return false;
 }
 
-// A new partition of NR x NC, zeroed (an existing one of these dimensions is taken over).
-bool newZeroed(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBlock& b, Int code,
-               const Int4* info = nullptr) {
+// A new partition of NR x NC (an existing one of these dimensions is taken over), zeroed when
+// ZERO.
+bool newPartition(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBlock& b, Int code,
+                  const Int4* info = nullptr, bool zero = true) {
   s.T->start(6);
   Int4 st = 0;
   MMFNEW(key, idx, nr, nc, b, st, info);
   s.T->stop(6);
   if ((st != 0 && st != 801) || !b.associated()) return fail(s, code, st != 0 ? st : -1, "MMFNEW");
-  std::fill(b.data, b.data + Int(nr) * nc, 0.0);
+  if (zero) std::fill(b.data, b.data + Int(nr) * nc, 0.0);
   return true;
 }
 
@@ -236,20 +242,21 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
 // N's row-position map when MAPPED, else by merging the row lists. False when the add put a
 // failure on the traceback.
 bool addChildColumns(Sweep& s, const Node& n, Int4 q, Int4 nq, Int4 nc, bool mapped, const Real* BLOCK,
-                     Real* FR, Real* UP) {
+                     Real* FR, Int LDF, Real* UP, Int LDU) {
   const std::size_t before = s.TRACE->entries.size();
   s.T->start(10);
   if (mapped)
-    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, s.REL.data(), BLOCK, nq, FR, n.NCOLS, UP, n.NUPD);
+    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, s.REL.data(), BLOCK, nq, FR, LDF, UP, LDU);
   else
     QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p, s.REL.data(), FR,
-           n.NCOLS, UP, n.NUPD, BLOCK, *s.TRACE);
+           LDF, UP, LDU, BLOCK, *s.TRACE);
   s.T->stop(10);
   return s.TRACE->entries.size() == before;
 }
 
-// The children's update vectors (all NRHS columns, in memory) added into FR and UP.
-bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
+// The children's update vectors (all NRHS columns, in memory) added into FR and UP (leading
+// dimensions LDF and LDU).
+bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, const Codes& c) {
   if (s.NRHS < 1) return true;
   const MmfKey& rs = readStack(s, n);
   const Int4 l0 = s.t.XCHILD(Int4(n.JS)), l1 = s.t.XCHILD(Int4(n.JS + 1));
@@ -270,7 +277,7 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
     if (s.ownStacks) {
       // The child's whole update vector lies in its stack, where ownStackPlan placed it.
       const Real* cb = s.stackArea[s.updateSide[std::size_t(q - 1)]] + s.updateAt[std::size_t(q - 1)];
-      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, cb, FR, UP)) return fail(s, c.childAdd);
+      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, cb, FR, LDF, UP, LDU)) return fail(s, c.childAdd);
       continue;
     }
     for (Int done = 0; done < s.NRHS; ++p) {
@@ -281,7 +288,8 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Real* UP, const Codes& c) {
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childGet);
       }
-      if (!addChildColumns(s, n, q, nq, nc, mapped, cb.data, FR + done * n.NCOLS, UP + done * n.NUPD)) {
+      if (!addChildColumns(s, n, q, nq, nc, mapped, cb.data, FR + done * LDF, LDF,
+                           UP ? UP + done * LDU : nullptr, LDU)) {
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childAdd);
       }
@@ -300,37 +308,56 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
   const Int4 K = Int4(s.NRHS);
   const Int4 nupd = n.NUPD;
   const bool hasUpdate = Int(n.NUPD) * K > 0;
+  // In the work front the kept places are only written at the end: they need no zeros.
+  const bool whole = s.FW != nullptr;
   if (hasUpdate && s.ownStacks) {
     up.data = s.stackArea[writeSide(n.side)] + s.updateAt[std::size_t(n.JS - 1)];
-    std::fill(up.data, up.data + Int(n.NUPD) * K, 0.0);
+    if (!whole) std::fill(up.data, up.data + Int(n.NUPD) * K, 0.0);
   } else if (hasUpdate &&
-             !newZeroed(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd)) {
+             !newPartition(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd, !whole)) {
     return false;
   }
-  if (!newZeroed(s, s.KEYX, n.P, n.NCOLS, K, fr, c.newFront)) return false;
-  Real* UP = hasUpdate ? up.data : nullptr;
-  if (!addChildren(s, n, fr.data, UP, c)) return false;
+  if (!newPartition(s, s.KEYX, n.P, n.NCOLS, K, fr, c.newFront, nullptr, !whole)) return false;
+  // The pivot rows FR and update rows UP: in the work front one block of NROWS rows, else the
+  // kept places themselves.
+  Real* FR = whole ? s.FW : fr.data;
+  Real* UP = !hasUpdate ? nullptr : whole ? s.FW + n.NCOLS : up.data;
+  const Int4 LDF = whole ? n.NROWS : n.NCOLS, LDU = whole ? n.NROWS : n.NUPD;
+  if (whole) std::fill(s.FW, s.FW + Int(n.NROWS) * K, 0.0);
+  if (!addChildren(s, n, FR, LDF, UP, LDU, c)) return false;
   if (n.opensStep) {
     if (fetch && !fetchElements(s, n, fetchCode)) return false;
     Int offset = 1;
     const std::size_t before = s.TRACE->entries.size();
     s.T->start(9);
     QFXFS3(Int4(s.stepElements), K, n.NROWS, n.NCOLS, n.rows, s.SEP.data(), s.ELEQ.data(),
-           s.REL.data(), offset, fr.data, n.NCOLS, UP, n.NUPD, s.ELLOAD.data(), Int(s.ELLOAD.size()),
-           *s.TRACE);
+           s.REL.data(), offset, FR, LDF, UP, LDU, s.ELLOAD.data(), Int(s.ELLOAD.size()), *s.TRACE);
     s.T->stop(9);
     if (s.TRACE->entries.size() != before) return fail(s, c.elementAdd);
   }
   if (s.LDB > 0) {
     s.T->start(9);
-    QFX_GATHER_LOADS(K, n.NCOLS, n.rows, fr.data, n.NCOLS, s.B, s.LDB);
+    QFX_GATHER_LOADS(K, n.NCOLS, n.rows, FR, LDF, s.B, s.LDB);
     s.T->stop(9);
   }
   if (n.solve && K > 0 &&
       !walkFactor(s, n, c, [&](const Real* L, Int4 b, Int4 nb) {
-        return kernel(s, n, L, b, nb, K, fr.data, UP, c.kernel, 5);
+        if (!whole) return kernel(s, n, L, b, nb, K, FR, UP, c.kernel, 5);
+        Int4 st = 0;
+        s.T->start(5);
+        frontForwardWhole(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, s.BLK.data() + b, s.DPOS.data(), L, K,
+                          s.FW, n.NROWS, st, s.team);
+        s.T->stop(5);
+        return st >= 0 || fail(s, c.kernel);
       }))
     return false;
+  if (whole) {
+    for (Int4 k = 0; k < K; ++k) {
+      const Real* f = s.FW + Int(k) * n.NROWS;
+      std::copy(f, f + n.NCOLS, fr.data + Int(k) * n.NCOLS);
+      if (hasUpdate) std::copy(f + n.NCOLS, f + n.NROWS, up.data + Int(k) * n.NUPD);
+    }
+  }
   if (!put(s, s.KEYX, n.P, n.NCOLS, K, fr, c.putFront)) return false;
   if (hasUpdate && !s.ownStacks && !put(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.putUpdate))
     return false;
@@ -396,8 +423,8 @@ bool outOfMemory(Sweep& s, Int IBL, Int JS) {
   for (Int m = 1; m <= parts; ++m) {
     const Int4 k = s.CPART[std::size_t(m)] - s.CPART[std::size_t(m - 1)];
     MmfBlock up, fr;
-    if (U > 0 && !newZeroed(s, ws, Int4(n.P + n.NCOLS + m - 1), n.NUPD, k, up, -860, &nupd)) return false;
-    if (!newZeroed(s, s.KEYX, Int4(n.P + m - 1), n.NCOLS, k, fr, -870)) return false;
+    if (U > 0 && !newPartition(s, ws, Int4(n.P + n.NCOLS + m - 1), n.NUPD, k, up, -860, &nupd)) return false;
+    if (!newPartition(s, s.KEYX, Int4(n.P + m - 1), n.NCOLS, k, fr, -870)) return false;
     Real* UP = U > 0 ? up.data : nullptr;
     if (n.opensStep) {
       Int offset = 1;
@@ -590,6 +617,16 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     s.ownStacks = area != nullptr;
     s.stackArea[0] = area.get(), s.stackArea[1] = area.get() + words[0];
   }
+  // The work front, sized for the largest front; only while it fits half the memory limit, as
+  // the vectors of a front taken in memory do.
+  LargeReals front;
+  const Int frontWords = std::max<Int>(MAXFRT, 1) * std::max<Int>(s.NRHS, 1);
+  if (frontWords <= s.H) front.reset(allocateReals(std::size_t(frontWords)));
+  s.FW = front.get();
+  // Wholly in memory with the work front, every supernode goes through frontForwardWhole:
+  // several vectors' products are then shared on a team, BLAS on one thread.
+  const SeveralVectorTeam vectorTeam(whole && s.FW != nullptr, s.NRHS);
+  if (vectorTeam.team()) s.team = vectorTeam.team();
   s.A = s.CB = s.CC = s.CD = 0;
   bool ok = true;
   for (Int IBL = 1; IBL <= s.NSTEP && ok; ++IBL) {
