@@ -62,12 +62,13 @@ Int compactElement(QuotientGraph& q, Int4 E, bool cover) {
 // Step a and b of the update for node X: walks X's elements other than E, counting for each
 // node of E how many of them hold it (NODWRK, new candidates for merging into NEWEL after
 // NCAND) and, unless EXACT, adding the weights of the other active nodes once each (marked T)
-// to L. X itself reads as inactive: the caller hides its NDSTART for the walk.
+// to L. An inactive node (eliminated, absorbed or merged) always has NODWRK 0 and MARK MAXINT
+// outside the update, so it falls through both branches untouched and needs no test of its
+// NDSTART; X, marked T, does the same while the caller clears its NODWRK for the walk.
 template <bool Exact>
 void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, Int4& ncand) {
-  const I4View ELSTART = q.ELSTART, ELSTORE = q.ELSTORE, NDSTART = q.NDSTART,
-               NDSTORE = q.NDSTORE, NODWRK = q.NODWRK, MARK = q.MARK, NWGT = q.NWGT,
-               NEWEL = q.NEWEL;
+  const I4View ELSTART = q.ELSTART, ELSTORE = q.ELSTORE, NDSTORE = q.NDSTORE,
+               NODWRK = q.NODWRK, MARK = q.MARK, NWGT = q.NWGT, NEWEL = q.NEWEL;
   const Int4* elements = &NDSTORE(xs + 1);
   const Int4* const elementsEnd = elements + NDSTORE(xs);
   for (; elements != elementsEnd; ++elements) {
@@ -79,7 +80,6 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, I
     const Int4* const nodesEnd = nodes + ELSTORE(pos);
     for (; nodes != nodesEnd; ++nodes) {
       const Int4 y = *nodes;
-      if (NDSTART(y) <= 0) continue;
       const Int4 cover = NODWRK(y);
       if (cover >= 1) {
         if (cover == 1) NEWEL(++ncand) = y;
@@ -107,12 +107,13 @@ Int gatherAndMerge(QuotientGraph& q, Int4 E, Int4 x, Int S) {
   Int L = S;
   Int4 ncand = 0;
   // X's own entries in its elements are passed over as an inactive node's.
-  NDSTART(x) = 0;
+  const Int4 xcover = NODWRK(x);
+  NODWRK(x) = 0;
   if (q.score == MmdScore::ExactFill || q.score == MmdScore::ExactFillReported)
     gatherNeighbours<true>(q, E, xs, T, L, ncand);
   else
     gatherNeighbours<false>(q, E, xs, T, L, ncand);
-  NDSTART(x) = xs;
+  NODWRK(x) = xcover;
   const I4View PERM = q.PERM, INVP = q.INVP, NSIZE = q.NSIZE;
   const Int4 MAXINT = q.MAXINT;
   const bool frozen = q.frozen;
