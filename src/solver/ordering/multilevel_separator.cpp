@@ -422,7 +422,15 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
       else if (!g.adjwgt) e[where[v]] = xadj[v + 1] - xadj[v];
       else for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) e[where[v]] += g.adjwgt[k];
     } else {
-      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) e[where[adjncy[k]]] += edgeWeight(k);
+      // By side in registers, as in the separator refinement.
+      Int4 e1 = 0, all = 0;
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+        const Int4 w = edgeWeight(k);
+        all += w;
+        e1 += w & -Int4(where[adjncy[k]] == 1);
+      }
+      e[0] = all - e1;
+      e[1] = e1;
     }
     ed[2 * v] = e[where[v]];
     ed[2 * v + 1] = e[1 - where[v]];
@@ -534,15 +542,19 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   Int4 pw[3] = {0, 0, 0};
   for (Int4 v = 0; v < n; ++v) pw[where[v]] += vwgt[v];
   const Int4 maxPart = Int4(control_.balance * 0.5 * (pw[0] + pw[1] + pw[2]));
-  // Sums by the neighbour's side, without a branch on it (the sides are unpredictable).
+  // Sums by the neighbour's side, without a branch on it (the sides are unpredictable) and in
+  // registers: an array indexed by the side would chain every addition through memory when
+  // neighbours lie on one side, as most do.
   auto sideWeights = [&](Int4 v) {
-    Int4 e[3] = {0, 0, 0};
+    Int4 e0 = 0, e1 = 0;
     for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
       const Int4 u = adjncy[k];
-      e[where[u]] += vwgt[u];
+      const Int4 side = where[u], w = vwgt[u];
+      e0 += w & -Int4(side == 0);
+      e1 += w & -Int4(side == 1);
     }
-    ed[2 * v] = e[0];
-    ed[2 * v + 1] = e[1];
+    ed[2 * v] = e0;
+    ed[2 * v + 1] = e1;
   };
 
   for (int pass = 0; pass < passes; ++pass) {
