@@ -550,8 +550,8 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
     for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
       const Int4 u = adjncy[k];
       const Int4 side = where[u], w = vwgt[u];
-      e0 += w & -Int4(side == 0);
-      e1 += w & -Int4(side == 1);
+      e0 += w & ((side - 1) >> 31);  // all ones for side 0 alone (sides are 0, 1 or 2)
+      e1 += w & -(side & 1);
     }
     ed[2 * v] = e0;
     ed[2 * v + 1] = e1;
