@@ -46,24 +46,33 @@ struct Heap {
     heap[i] = v;
     pos[v] = i;
   }
+  // The moving vertex's key is read once: the stores into heap and pos cannot change it, but
+  // the compiler, seeing three integer arrays, would fetch it again after each.
   void up(Int4 i) {
     const Int4 v = heap[i];
+    const Int4 kv = key[v];
     while (i > 0) {
-      const Int4 p = (i - 1) / 2;
-      if (key[heap[p]] >= key[v]) break;
-      place(i, heap[p]);
+      const Int4 p = (i - 1) >> 1;
+      const Int4 hp = heap[p];
+      if (key[hp] >= kv) break;
+      place(i, hp);
       i = p;
     }
     place(i, v);
   }
   void down(Int4 i) {
     const Int4 v = heap[i];
+    const Int4 kv = key[v];
     for (;;) {
       Int4 c = 2 * i + 1;
       if (c >= count) break;
-      if (c + 1 < count && key[heap[c + 1]] > key[heap[c]]) ++c;
-      if (key[heap[c]] <= key[v]) break;
-      place(i, heap[c]);
+      Int4 hc = heap[c], kc = key[hc];
+      if (c + 1 < count) {
+        const Int4 h1 = heap[c + 1], k1 = key[h1];
+        if (k1 > kc) ++c, hc = h1, kc = k1;
+      }
+      if (kc <= kv) break;
+      place(i, hc);
       i = c;
     }
     place(i, v);
@@ -293,6 +302,9 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   Int4* mark = mark_.data();
   Int4* cadj = coarse.adjncy.data();
   Int4* cwgt = coarse.adjwgt.data();
+  const Int4* const xadj = g.xadj;
+  const Int4* const adjncy = g.adjncy;
+  const Int4* const adjwgt = g.adjwgt;
   Int4 top = 0;
   for (Int4 v = 0; v < n; ++v) {
     if (match[v] < v) continue;
@@ -304,10 +316,10 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
     for (int m = 0; m < members; ++m) {
       const Int4 f = pair[m];
       weight += g.vwgt[f];
-      for (Int4 k = g.xadj[f]; k < g.xadj[f + 1]; ++k) {
-        const Int4 cu = cmap[std::size_t(g.adjncy[k])];
+      for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
+        const Int4 cu = cmap[std::size_t(adjncy[k])];
         if (cu == c) continue;
-        const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
+        const Int4 w = adjwgt ? adjwgt[k] : 1;
         if (mark[cu] < 0) {
           mark[cu] = top;
           cadj[top] = cu;
@@ -395,7 +407,8 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   const Int4* vwgt = g.vwgt;
   const Int4* xadj = g.xadj;
   const Int4* adjncy = g.adjncy;
-  auto edgeWeight = [&](Int4 k) { return g.adjwgt ? g.adjwgt[k] : 1; };
+  const Int4* const adjwgt = g.adjwgt;
+  auto edgeWeight = [adjwgt](Int4 k) { return adjwgt ? adjwgt[k] : 1; };
   // ed_[2v] = weight of v's edges within its side, ed_[2v+1] across.
   Int4* ed = ed_.data();
   Int4* moved = moved_.data();
@@ -409,7 +422,15 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
       else if (!g.adjwgt) e[where[v]] = xadj[v + 1] - xadj[v];
       else for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) e[where[v]] += g.adjwgt[k];
     } else {
-      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) e[where[adjncy[k]]] += edgeWeight(k);
+      // By side in registers, as in the separator refinement.
+      Int4 e1 = 0, all = 0;
+      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+        const Int4 w = edgeWeight(k);
+        all += w;
+        e1 += w & -Int4(where[adjncy[k]] == 1);
+      }
+      e[0] = all - e1;
+      e[1] = e1;
     }
     ed[2 * v] = e[where[v]];
     ed[2 * v + 1] = e[1 - where[v]];
@@ -521,15 +542,19 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   Int4 pw[3] = {0, 0, 0};
   for (Int4 v = 0; v < n; ++v) pw[where[v]] += vwgt[v];
   const Int4 maxPart = Int4(control_.balance * 0.5 * (pw[0] + pw[1] + pw[2]));
-  // Sums by the neighbour's side, without a branch on it (the sides are unpredictable).
+  // Sums by the neighbour's side, without a branch on it (the sides are unpredictable) and in
+  // registers: an array indexed by the side would chain every addition through memory when
+  // neighbours lie on one side, as most do.
   auto sideWeights = [&](Int4 v) {
-    Int4 e[3] = {0, 0, 0};
+    Int4 e0 = 0, e1 = 0;
     for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
       const Int4 u = adjncy[k];
-      e[where[u]] += vwgt[u];
+      const Int4 side = where[u], w = vwgt[u];
+      e0 += w & ((side - 1) >> 31);  // all ones for side 0 alone (sides are 0, 1 or 2)
+      e1 += w & -(side & 1);
     }
-    ed[2 * v] = e[0];
-    ed[2 * v + 1] = e[1];
+    ed[2 * v] = e0;
+    ed[2 * v + 1] = e1;
   };
 
   for (int pass = 0; pass < passes; ++pass) {

@@ -59,63 +59,84 @@ Int compactElement(QuotientGraph& q, Int4 E, bool cover) {
   return S;
 }
 
+// Step a and b of the update for node X: walks X's elements other than E, counting for each
+// node of E how many of them hold it (NODWRK, new candidates for merging into NEWEL after
+// NCAND) and, unless EXACT, adding the weights of the other active nodes once each (marked T)
+// to L. An inactive node (eliminated, absorbed or merged) always has NODWRK 0 and MARK MAXINT
+// outside the update, so it falls through both branches untouched and needs no test of its
+// NDSTART; X, marked T, does the same while the caller clears its NODWRK for the walk.
+template <bool Exact>
+void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, Int4& ncand) {
+  const I4View ELSTART = q.ELSTART, ELSTORE = q.ELSTORE, NDSTORE = q.NDSTORE,
+               NODWRK = q.NODWRK, MARK = q.MARK, NWGT = q.NWGT, NEWEL = q.NEWEL;
+  const Int4* elements = &NDSTORE(xs + 1);
+  const Int4* const elementsEnd = elements + NDSTORE(xs);
+  for (; elements != elementsEnd; ++elements) {
+    const Int4 e = *elements;
+    if (e == E) continue;
+    const Int4 pos = ELSTART(e);
+    if (pos <= 0) continue;
+    const Int4* nodes = &ELSTORE(pos + 1);
+    const Int4* const nodesEnd = nodes + ELSTORE(pos);
+    for (; nodes != nodesEnd; ++nodes) {
+      const Int4 y = *nodes;
+      const Int4 cover = NODWRK(y);
+      if (cover >= 1) {
+        if (cover == 1) NEWEL(++ncand) = y;
+        NODWRK(y) = cover + 1;
+      } else if (Exact) {
+        MARK(y) = std::max(MARK(y), T);
+      } else if (MARK(y) < T) {
+        MARK(y) = T;
+        L += NWGT(y);
+      }
+    }
+  }
+}
+
 // Steps a, b and c of the update for node X of element E of weight S: the cover counts of
 // E's nodes over X's other elements, the weight L of X's neighbourhood (not for exact fill),
 // and the merging of the nodes that lie in exactly X's elements. Returns L.
 Int gatherAndMerge(QuotientGraph& q, Int4 E, Int4 x, Int S) {
+  const I4View NDSTART = q.NDSTART, NDSTORE = q.NDSTORE, NODWRK = q.NODWRK, MARK = q.MARK,
+               NWGT = q.NWGT, NEWEL = q.NEWEL;
   const Int4 T = stepTag(q);
-  q.MARK(x) = T;
-  const Int4 xs = q.NDSTART(x);
-  const Int4 cx = q.NDSTORE(xs);
-  const bool exact = q.score == MmdScore::ExactFill || q.score == MmdScore::ExactFillReported;
+  MARK(x) = T;
+  const Int4 xs = NDSTART(x);
+  const Int4 cx = NDSTORE(xs);
   Int L = S;
   Int4 ncand = 0;
-  for (Int4 t = 1; t <= cx; ++t) {
-    const Int4 e = q.NDSTORE(xs + t);
-    if (e == E || q.ELSTART(e) <= 0) continue;
-    const Int4 pos = q.ELSTART(e);
-    const Int4 ce = q.ELSTORE(pos);
-    for (Int4 i = 1; i <= ce; ++i) {
-      const Int4 y = q.ELSTORE(pos + i);
-      if (y == x || q.NDSTART(y) <= 0) continue;
-      if (q.NODWRK(y) >= 1) {
-        if (q.NODWRK(y) == 1) {
-          q.NODWRK(y) = 2;
-          q.NEWEL(++ncand) = y;
-        } else {
-          ++q.NODWRK(y);
-        }
-      } else if (exact) {
-        q.MARK(y) = std::max(q.MARK(y), T);
-      } else if (q.MARK(y) < T) {
-        q.MARK(y) = T;
-        L += q.NWGT(y);
-      }
-    }
-  }
+  // X's own entries in its elements are passed over as an inactive node's.
+  const Int4 xcover = NODWRK(x);
+  NODWRK(x) = 0;
+  if (q.score == MmdScore::ExactFill || q.score == MmdScore::ExactFillReported)
+    gatherNeighbours<true>(q, E, xs, T, L, ncand);
+  else
+    gatherNeighbours<false>(q, E, xs, T, L, ncand);
+  NODWRK(x) = xcover;
+  const I4View PERM = q.PERM, INVP = q.INVP, NSIZE = q.NSIZE;
+  const Int4 MAXINT = q.MAXINT;
+  const bool frozen = q.frozen;
   for (Int4 i = 1; i <= ncand; ++i) {
-    const Int4 y = q.NEWEL(i);
-    if (q.frozen && q.PERM(y) == q.MAXINT) {
-      q.NODWRK(y) = 1;
+    const Int4 y = NEWEL(i);
+    // Not in all of X's elements, or a frozen separator node: no merge.
+    if (NODWRK(y) != cx || (frozen && PERM(y) == MAXINT)) {
+      NODWRK(y) = 1;
       continue;
     }
-    if (q.NODWRK(y) != cx) {
-      q.NODWRK(y) = 1;
-      continue;
-    }
-    if (q.PERM(y) != 0 && q.PERM(y) != -q.MAXINT) unlinkFromBucket(q, y);
-    if (q.NDSTORE(q.NDSTART(y)) == cx) {
-      q.NSIZE(x) += q.NSIZE(y);
-      q.NSIZE(y) = 0;
-      q.NWGT(x) += q.NWGT(y);
-      q.MARK(y) = q.MAXINT;
-      q.NDSTART(y) = 0;
-      q.NODWRK(y) = 0;
-      q.INVP(y) = -x;
+    if (PERM(y) != 0 && PERM(y) != -MAXINT) unlinkFromBucket(q, y);
+    if (NDSTORE(NDSTART(y)) == cx) {
+      NSIZE(x) += NSIZE(y);
+      NSIZE(y) = 0;
+      NWGT(x) += NWGT(y);
+      MARK(y) = MAXINT;
+      NDSTART(y) = 0;
+      NODWRK(y) = 0;
+      INVP(y) = -x;
     } else {
-      q.NODWRK(y) = 1;
+      NODWRK(y) = 1;
     }
-    q.PERM(y) = -q.MAXINT;
+    PERM(y) = -MAXINT;
   }
   return L;
 }
@@ -319,22 +340,26 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
   } else {
     start = slot;
   }
-  q.ELSTART(E) = start;
   q.ELSTORE(start) = v;
   for (Int4 i = 1; i <= v; ++i) q.ELSTORE(start + i) = q.NEWEL(i);
 
+  // Each node of the new element keeps its elements that still exist and takes E last. E,
+  // absorbed above like the others, gets its start only afterwards, so that the compaction
+  // drops an entry of it too.
+  const I4View ELSTART = q.ELSTART, NDSTORE = q.NDSTORE;
   Int4 stay = 0;
   for (Int4 i = 1; i <= v; ++i) {
     const Int4 y = q.ELSTORE(start + i);
     const Int4 ys = q.NDSTART(y);
-    const Int4 cy = q.NDSTORE(ys);
+    Int4* const list = &NDSTORE(ys + 1);
+    const Int4 cy = NDSTORE(ys);
     Int4 j = 0;
-    for (Int4 t = 1; t <= cy; ++t) {
-      const Int4 e = q.NDSTORE(ys + t);
-      if (e != E && q.ELSTART(e) > 0) q.NDSTORE(ys + ++j) = e;
+    for (Int4 t = 0; t < cy; ++t) {
+      const Int4 e = list[t];
+      if (ELSTART(e) > 0) list[j++] = e;
     }
-    q.NDSTORE(ys + j + 1) = E;
-    q.NDSTORE(ys) = j + 1;
+    list[j] = E;
+    NDSTORE(ys) = j + 1;
     if (j > 0 || (q.frozen && q.PERM(y) == q.MAXINT)) {
       q.ELSTORE(start + ++stay) = y;
     } else {
@@ -347,6 +372,7 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
       q.NDSTART(y) = 0;
     }
   }
+  ELSTART(E) = start;
   q.ELSTORE(start) = stay;
 }
 
