@@ -64,7 +64,8 @@ constexpr MembraneFamily kFamilies[] = {
     {Family::LQUA, "EMQU80", 9, "LQUA", " (LQUA, 4-n membrane)", 4, 4, 9, 3, -2},
 };
 
-Int gelmInt(const Real* GELM, Int NGELM, Int k) {
+// In line at its call sites: the driver reads about ten words of every element's record.
+[[gnu::always_inline]] inline Int gelmInt(const Real* GELM, Int NGELM, Int k) {
   return elements::nearestInteger(k >= 1 && k <= NGELM ? GELM[k - 1] : 0.0);
 }
 
