@@ -51,23 +51,27 @@ struct PartitionStarts {
 };
 
 // Whether the N words of A are all finite: x - x is +0 for a finite x and NaN for an infinity or
-// a NaN, so the sum of the differences is 0 exactly when every word is finite. Four words at a
-// time in two pairs of the compiler's vector type (the check runs on every stored element
-// matrix).
+// a NaN, so the sum of the differences is 0 exactly when every word is finite, in whatever order
+// it is summed. Eight words at a time in four pairs of the compiler's vector type (the check
+// runs on every stored element matrix).
 bool allFinite(const Real* A, Int N) {
   using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-  RealPair low = {0.0, 0.0}, high = {0.0, 0.0};
+  RealPair s0 = {0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
   Int k = 0;
-  for (; k + 4 <= N; k += 4) {
-    RealPair a, b;
+  for (; k + 8 <= N; k += 8) {
+    RealPair a, b, c, d;
     std::memcpy(&a, A + k, sizeof a);
     std::memcpy(&b, A + k + 2, sizeof b);
-    low += a - a;
-    high += b - b;
+    std::memcpy(&c, A + k + 4, sizeof c);
+    std::memcpy(&d, A + k + 6, sizeof d);
+    s0 += a - a;
+    s1 += b - b;
+    s2 += c - c;
+    s3 += d - d;
   }
   Real tail = 0.0;
   for (; k < N; ++k) tail += A[k] - A[k];
-  const RealPair sum = low + high;
+  const RealPair sum = (s0 + s1) + (s2 + s3);
   return sum[0] + sum[1] + tail == 0.0;
 }
 

@@ -175,8 +175,13 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
   }
 }
 
-void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const Int* NODE,
-            Int ISE, Int NNOD, Int& NROW, Int& NCOL, Int IBLO, Int& IERR) {
+namespace {
+
+// EMBL80's work. With SAME given, option 1 leaves a matrix whose layout is the node layout
+// already (no node with extra freedoms) where it is, and *SAME says where the result is: EKIN
+// then, EKUT otherwise.
+void placeBlock(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const Int* NODE,
+                Int ISE, Int NNOD, Int& NROW, Int& NCOL, Int IBLO, Int& IERR, const Real** same) {
   const Int ipsw = safe.IPSW08();
   auto parameters = [&]() {
     writeMessage("     IELT =" + intField(IELT, 8) + "  NETYP   =" + intField(NETYP, 4) +
@@ -218,7 +223,8 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   if (IBLO == 1) {
     if (NEKUT < m * m) return fail(-6);
     Real* out = EKUT;
-    if (m == n) out = std::copy_n(EKIN, n * n, out);  // no node has extra freedoms
+    if (same != nullptr) *same = m == n ? EKIN : EKUT;
+    if (m == n && same == nullptr) out = std::copy_n(EKIN, n * n, out);  // no node has extra freedoms
     for (Int i = 0; i < NNOD && m != n; ++i) {
       for (Int j = 0; j < nw; ++j, out += m) spreadColumn(EKIN + (i * nw + j) * n, out);
       const Int extra = c[static_cast<std::size_t>(i)] - nw;
@@ -244,9 +250,26 @@ void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const 
   } else {
     return fail(-2);
   }
-  if (ipsw >= 5) PRRM30(EKUT, NROW, NCOL, "EKUT", ISE);
+  if (ipsw >= 5) PRRM30(same != nullptr ? *same : EKUT, NROW, NCOL, "EKUT", ISE);
   if (ipsw >= 4) parameters();
   if (ipsw >= 3) writeMessage(" LEAVING EMBL80");
+}
+
+}  // namespace
+
+void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const Int* NODE,
+            Int ISE, Int NNOD, Int& NROW, Int& NCOL, Int IBLO, Int& IERR) {
+  placeBlock(IELT, EKIN, EKUT, NEKUT, NETYP, NODE, ISE, NNOD, NROW, NCOL, IBLO, IERR, nullptr);
+}
+
+const Real* placeSquareBlock(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP,
+                             const Int* NODE, Int ISE, Int NNOD, Int& N, Int& IERR) {
+  const Real* result = nullptr;
+  Int ncol = N, e = 0;
+  placeBlock(IELT, EKIN, EKUT, NEKUT, NETYP, NODE, ISE, NNOD, N, ncol, 1, e, &result);
+  if (e >= 0) return result;
+  IERR = e;
+  return nullptr;
 }
 
 bool elementNodeFreedoms(Int IELT, Int NNOD, const Int* NODE, Int* COUNTS) {

@@ -24,6 +24,11 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
 // NCOL not 1, -6 EKUT too short for the result.
 void EMBL80(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, const Int* NODE,
             Int ISE, Int NNOD, Int& NROW, Int& NCOL, Int IBLO, Int& IERR);
+// EMBL80 with option 1 (N the order in and out), except that a matrix already in the node layout
+// (no node with extra freedoms) is not copied: gives EKIN then, else EKUT holding the result;
+// null when EMBL80 would fail, with its report and IERR.
+const Real* placeSquareBlock(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP,
+                             const Int* NODE, Int ISE, Int NNOD, Int& N, Int& IERR);
 
 // The freedom counts of the NNOD nodes NODE of superelement IELT (node-freedom table words) into
 // COUNTS, through what a FreedomCountScope keeps; false on a data-handling failure.

@@ -64,7 +64,8 @@ constexpr MembraneFamily kFamilies[] = {
     {Family::LQUA, "EMQU80", 9, "LQUA", " (LQUA, 4-n membrane)", 4, 4, 9, 3, -2},
 };
 
-Int gelmInt(const Real* GELM, Int NGELM, Int k) {
+// In line at its call sites: the driver reads about ten words of every element's record.
+[[gnu::always_inline]] inline Int gelmInt(const Real* GELM, Int NGELM, Int k) {
   return elements::nearestInteger(k >= 1 && k <= NGELM ? GELM[k - 1] : 0.0);
 }
 
@@ -317,9 +318,11 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
   constexpr Int kBlockRoom = 48 * 48;
   if (safe.NWORK() < 2 * kBlockRoom + safe.MAXSUB() * safe.MAXSUB()) return fail(-5);
   // Turns A (3 a node, element axes) to the superelement's axes in K and places it into the
-  // freedom block at WORK(1); N its order. 0, or the failing step's flag.
+  // freedom block at WORK(1); N its order. 0, or the failing step's flag. With BLOCK given, a K
+  // already in the node layout stays where it is, and *BLOCK says where the block is.
   auto turnAndPlace = [&](const Real* A, Int& N, Int transformFlag, std::string_view ttkTitle,
-                          std::string_view ttktTitle, bool stiffnessPart) -> Int {
+                          std::string_view ttktTitle, bool stiffnessPart,
+                          const Real** block = nullptr) -> Int {
     Int err = 0;
     MULT10(m.T.data(), A, m.TTK.data(), nedof, nedof, nedof, 2, err);
     if (err >= 0) MULT10(m.TTK.data(), m.T.data(), m.K.data(), nedof, nedof, nedof, 1, err);
@@ -327,6 +330,10 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     show(m.TTK.data(), nedof, nedof, ttkTitle, stiffnessPart);
     show(m.K.data(), nedof, nedof, ttktTitle, stiffnessPart);
     N = nedof;
+    if (block != nullptr) {
+      *block = placeSquareBlock(IELT, m.K.data(), work, kBlockRoom, 2, nodes, ISE, nnod, N, err);
+      return err < 0 ? -5 : 0;
+    }
     Int ncol = nedof;
     EMBL80(IELT, m.K.data(), work, kBlockRoom, 2, nodes, ISE, nnod, N, ncol, 1, err);
     return err < 0 ? -5 : 0;
@@ -389,9 +396,13 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
     SING80(m.EKA.data(), ISE, nnod, 3, elementControl.SINGK, e);
     if (e < 0) return fail(-5);
     Int N = 0;
-    if (const Int r = turnAndPlace(m.EKA.data(), N, csta ? -8 : -5, csta ? "TTK " : " TTK", "TTKT", true); r < 0)
+    // The stiffness is stored from where its block is: K itself when no node has extra
+    // freedoms (nothing copied), else the freedom block.
+    const Real* block = nullptr;
+    if (const Int r = turnAndPlace(m.EKA.data(), N, csta ? -8 : -5, csta ? "TTK " : " TTK", "TTKT", true, &block);
+        r < 0)
       return fail(r);
-    ALLK83(element, work, N, IFILE, iwork, work + kBlockRoom, e);
+    ALLK83(element, block, N, IFILE, iwork, work + kBlockRoom, e);
     if (e < 0) return fail(-7);
   }
 

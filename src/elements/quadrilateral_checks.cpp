@@ -28,12 +28,28 @@ void errorReturn(std::string_view name, Int IERR) {
 
 }  // namespace
 
+namespace {
+
+// The Jacobian of the 4-node quadrilateral with corners X, Y at (XI, ETA): its derivatives
+// dx/dxi, dy/dxi, dx/deta, dy/deta and its determinant.
+struct Jacobian {
+  Real xxi, yxi, xet, yet, det;
+};
+inline Jacobian jacobianAt(const Real* X, const Real* Y, Real XI, Real ETA) {
+  Jacobian j;
+  j.xxi = ((X[2] - X[3]) * (1.0 + ETA) - (X[0] - X[1]) * (1.0 - ETA)) / 4.0;
+  j.yxi = ((Y[2] - Y[3]) * (1.0 + ETA) - (Y[0] - Y[1]) * (1.0 - ETA)) / 4.0;
+  j.xet = ((X[2] - X[1]) * (1.0 + XI) + (X[3] - X[0]) * (1.0 - XI)) / 4.0;
+  j.yet = ((Y[2] - Y[1]) * (1.0 + XI) + (Y[3] - Y[0]) * (1.0 - XI)) / 4.0;
+  j.det = j.xxi * j.yet - j.xet * j.yxi;
+  return j;
+}
+
+}  // namespace
+
 void JALQ30(Real* AJI, const Real* X, const Real* Y, Real XI, Real ETA, Real& DETJ, Int IOP) {
-  const Real xxi = ((X[2] - X[3]) * (1.0 + ETA) - (X[0] - X[1]) * (1.0 - ETA)) / 4.0;
-  const Real yxi = ((Y[2] - Y[3]) * (1.0 + ETA) - (Y[0] - Y[1]) * (1.0 - ETA)) / 4.0;
-  const Real xet = ((X[2] - X[1]) * (1.0 + XI) + (X[3] - X[0]) * (1.0 - XI)) / 4.0;
-  const Real yet = ((Y[2] - Y[1]) * (1.0 + XI) + (Y[3] - Y[0]) * (1.0 - XI)) / 4.0;
-  DETJ = xxi * yet - xet * yxi;
+  const auto [xxi, yxi, xet, yet, det] = jacobianAt(X, Y, XI, ETA);
+  DETJ = det;
   if (!(DETJ > 0.0) || IOP < 1) {
     for (int k = 0; k < 4; ++k) AJI[k] = 0.0;
     return;
@@ -64,9 +80,11 @@ void JCQU80(Int IELT, Int ISE, Int IEX, const Real* XG, const Real* YG, Int& IER
   }
   const Real xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
   const Int ids[3] = {ISE, IELT, 0}, lval[3] = {IEX, IELT, 0};
-  Real dets[4], aji[4];
+  // The determinants as JALQ30 forms them without the inverse, in line: the check runs on
+  // every element of the loop.
+  Real dets[4];
   for (int k = 0; k < 4; ++k) {
-    JALQ30(aji, XG, YG, xi[k], eta[k], dets[k], 0);
+    dets[k] = jacobianAt(XG, YG, xi[k], eta[k]).det;
     if (!(dets[k] > 0.0)) {
       CWAR80(16, ids, iw, e);
       if (e < 0) {

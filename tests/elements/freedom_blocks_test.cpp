@@ -79,6 +79,53 @@ TEST_F(FreedomBlocks, BlockListAndRearrangementAgainstThePlacementMatrix) {
   EXPECT_EQ(ndoft, 9);
 }
 
+// placeSquareBlock: EMBL80's option 1, except that a matrix already in the node layout is
+// handed back where it is. Expected blocks: P K P' by BLAS, as above.
+TEST_F(FreedomBlocks, SquareBlockLeftInPlaceOnlyWhenTheLayoutIsTheSame) {
+  nodes({3, 6, 3, 3});
+  const int n = 6;
+  std::vector<double> K(n * n);
+  for (int k = 0; k < n * n; ++k) K[k] = 0.25 + k % 7 - 0.03 * k;
+  struct Case {
+    const char* name;
+    Int first;      // the element's first node (two nodes of 3 freedoms each)
+    Int order;      // the block's order
+    bool inPlace;   // K handed back itself
+  } cases[] = {{"nodes 3 and 4, 3 freedoms each", 3, 6, true},
+               {"nodes 2 and 3, node 2 with 6", 2, 9, false}};
+  for (const Case& c : cases) {
+    const Int node[2] = {c.first, c.first + 1};
+    std::vector<Int> iblo(n, 0);
+    Int ndoft = 0, e = 0;
+    IBLO80(1, 2, 2, node, n, iblo.data(), ndoft, e);
+    ASSERT_EQ(e, 0) << c.name;
+    const int M = static_cast<int>(ndoft);
+    std::vector<double> P(static_cast<std::size_t>(M) * n, 0.0);
+    for (int k = 0; k < n; ++k) P[k * M + (iblo[k] - 1)] = 1.0;
+    std::vector<double> out(81, -7.0);
+    Int N = n, ierr = 0;
+    const Real* block = placeSquareBlock(1, K.data(), out.data(), 81, 2, node, 5, 2, N, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    ASSERT_NE(block, nullptr) << c.name;
+    EXPECT_EQ(N, c.order) << c.name;
+    EXPECT_EQ(block == K.data(), c.inPlace) << c.name;
+    EXPECT_EQ(block == out.data(), !c.inPlace) << c.name;
+    EXPECT_EQ(std::vector<double>(block, block + M * M),
+              product(product(P, false, K, false, M, n, n), false, P, true, M, M, n))
+        << c.name;
+    if (c.inPlace) {
+      EXPECT_EQ(out, std::vector<double>(81, -7.0)) << c.name;
+    }
+  }
+  // A refusal as EMBL80's: EKUT too short for the nine-freedom block.
+  const Int node[2] = {2, 3};
+  std::vector<double> out(80, 0.0);
+  Int N = n, ierr = 0;
+  EXPECT_EQ(placeSquareBlock(1, K.data(), out.data(), 80, 2, node, 5, 2, N, ierr), nullptr);
+  EXPECT_EQ(ierr, -6);
+  EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM EMBL80"));
+}
+
 TEST_F(FreedomBlocks, RefusedArguments) {
   nodes({3, 2, 3});  // the middle node has fewer freedoms than a solid needs
   std::vector<Int> node(21, 1);
