@@ -19,6 +19,7 @@
 #include "deps/blas_lapack.hpp"
 #include "factorised_host.hpp"
 #include "solver/calls/partition_store.hpp"
+#include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/forward_substitution.hpp"
 #include "solver/substitution/supernode_equations.hpp"
@@ -505,6 +506,89 @@ TEST_F(ForwardSolve, MarkedRowPositionsAreTheMergesOrARefusal) {
   // A row list with an equation past NEQ is not marked.
   const Int4 outside[2] = {3, 14};
   EXPECT_FALSE(markRowPositions(5, 2, outside, map.data(), neq));
+}
+
+// The child row positions kept between solves, on the factorised cube: every child's update
+// rows sit where the merge with its parent's row list puts them (QFX_ROW_POSITIONS, the
+// independent reference); the same structure gets the kept positions back untouched, a changed
+// row list or tree word finds them anew, and child lists that are not a tree (a child under two
+// parents) keep nothing, so that the sweep marks per solve.
+TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
+  resetSolverRecords();
+  start(cubeModel(4, true), false, 0.0);
+  loads_ = true;
+  captureHost(1);
+  ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+  QfxSolverState& s = qfxState;
+  const Int NS = s.INFO(11), NL = s.INFO(15), NEQ = s.INFO(8);
+  const QfxTreeView t = qfxTreeView(s.mtree.data(), s.INFO);
+  const QfxFactorView f = qfxFactorView(s.msifa.data(), NL, NS);
+  QfxChildRowPositions kept;
+  const QfxChildRowPositions* got = keptChildRowPositions(t, f, NS, NL, NEQ, kept);
+  ASSERT_EQ(got, &kept);
+  Int children = 0;
+  for (Int4 js = 1; js <= NS; ++js) {
+    const Int4 nr = t.XLINDX(js + 1) - t.XLINDX(js);
+    const Int4* rows = f.LINDX.p + (t.XLINDX(js) - 1);
+    for (Int4 l = t.XCHILD(js); l < t.XCHILD(js + 1); ++l) {
+      const Int4 q = t.CHILD(l), nc = t.XSUPER(q + 1) - t.XSUPER(q);
+      const Int4 nq = t.XLINDX(q + 1) - t.XLINDX(q) - nc;
+      std::vector<Int4> merged(std::size_t(nq), 0);
+      ASSERT_EQ(QFX_ROW_POSITIONS(nr, nq, rows, f.LINDX.p + (t.XLINDX(q) + nc - 1), merged.data()), 0);
+      const Int4* p = kept.positions.data() + kept.start[std::size_t(q - 1)];
+      EXPECT_EQ(std::vector<Int4>(p, p + nq), merged) << "child " << q << " of " << js;
+      EXPECT_EQ(kept.bad[std::size_t(q - 1)], 0) << "child " << q;
+      ++children;
+    }
+    EXPECT_EQ(kept.state[std::size_t(js - 1)], t.XCHILD(js + 1) > t.XCHILD(js) ? 1 : 0) << "supernode " << js;
+  }
+  ASSERT_GT(children, 1);
+  // Reuse and renewal: a mark in the kept positions survives a call on the same structure and
+  // is gone after a call on a changed one (each change undone before the next).
+  Int4 q = 0;
+  for (Int4 js = 1; js <= NS && q == 0; ++js)
+    if (t.XCHILD(js + 1) > t.XCHILD(js)) q = t.CHILD(t.XCHILD(js));
+  ASSERT_GT(q, 0);
+  Int4& first = kept.positions[std::size_t(kept.start[std::size_t(q - 1)])];
+  const Int4 right = first;
+  first = -7;
+  EXPECT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
+  EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "the same structure found anew";
+  struct Change {
+    const char* name;
+    Int4* word;
+  };
+  const Change changes[] = {{"a row-list word", f.LINDX.p + (NL - 1)}, {"a tree word", &t.XLINDX(Int4(NS + 1))}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
+    *c.word += 1;
+    ASSERT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
+    *c.word -= 1;
+    EXPECT_NE(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "a changed structure reused";
+  }
+  ASSERT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
+  EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], right);
+  // Another equation count is another structure too.
+  EXPECT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ + 1, kept), &kept);
+  EXPECT_EQ(kept.NEQ, NEQ + 1);
+  // A child listed under two parents: nothing kept.
+  Int4 js2 = 0;
+  for (Int4 js = 1; js <= NS && js2 == 0; ++js)
+    if (t.XCHILD(js + 1) > t.XCHILD(js) && t.CHILD(t.XCHILD(js)) != q) js2 = js;
+  ASSERT_GT(js2, 0);
+  Int4& other = t.CHILD(t.XCHILD(js2));
+  const Int4 was = other;
+  other = q;
+  EXPECT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), nullptr);
+  EXPECT_TRUE(kept.positions.empty() && kept.tree.empty());
+  other = was;
+  // The forward solve after all this gives the loads it gave before, bit for bit.
+  ASSERT_EQ(forward(0, 1), 0);
+  const std::vector<Real> before = fronts(1);
+  s.childRowPositions = QfxChildRowPositions{};
+  ASSERT_EQ(forward(0, 1), 0);
+  EXPECT_EQ(fronts(1), before);
 }
 
 // The scatter-add moves a child's block run by run of consecutive positions: a run that

@@ -47,6 +47,7 @@ void releaseStructureArrays() {
   s.mtreeLength = s.msifaLength = 0;
   s.context = QfxDataContext{};
   s.assembledMatrix = s.factorisedMatrix = QfxSparseSymmetric{};
+  s.childRowPositions = QfxChildRowPositions{};
 }
 
 // ---- The scalar state of a parked block

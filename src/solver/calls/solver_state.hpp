@@ -70,6 +70,19 @@ struct QfxWorkArray {
   bool allocated = false;
 };
 
+// Positions of the supernodes' update rows in their parents' row lists, with what they were
+// found from: the tree's first words (XSUPER, XCHILD, CHILD, XLINDX), LINDX and NEQ. START(q) is
+// where supernode q's positions begin; STATE(JS) is 1 when JS's children are looked up through
+// them, 0 when they take the merge (no child, or a row of JS outside 1..NEQ); BAD(q) marks a
+// child whose update rows are not all in its parent's list. Empty until a solve finds them.
+struct QfxChildRowPositions {
+  std::vector<Int4> tree, lindx;
+  Int NEQ = -1;
+  std::vector<Int> start;
+  std::vector<Int4> positions;
+  std::vector<signed char> state, bad;
+};
+
 struct QfxSolverState {
   QfxWords<100> INFO;   // control block
   QfxWords<50> QFXDIM;  // structure record
@@ -99,6 +112,10 @@ struct QfxSolverState {
   // its CPU and wall-clock slot tables, which several calls with given loads add up.
   Int forwardNeed = 0;
   std::array<Real4, 13> forwardCpu{}, forwardClock{};
+  // Forward substitution: where each supernode's update rows lie in its parent's row list,
+  // found at the first solve and kept with the copy of the structure they were found from
+  // (substitution/child_row_positions.*); dropped with the structure arrays.
+  QfxChildRowPositions childRowPositions;
   // Out-of-core column access: base partition numbers and keys of matrices A and B.
   Int4 oocBaseA = 1, oocBaseB = 1;
   std::array<Int4, 2> oocKeyA{}, oocKeyB{};

@@ -20,6 +20,7 @@
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
+#include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/element_load_step.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/substitution_team.hpp"
@@ -82,6 +83,9 @@ struct Sweep {
   // last index.
   std::vector<Int> rowMap;
   Int NEQ = 0;
+  // The kept positions of every child's update rows in its parent (keptChildRowPositions), or
+  // null: then the row-position map above is marked per supernode.
+  const QfxChildRowPositions* kept = nullptr;
   std::vector<Real> ELLOAD;
   QfxElementWork element;
   Real* ELMAT = nullptr;
@@ -239,14 +243,14 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
 }
 
 // NC columns of child Q's update vectors (BLOCK, NQ rows each) added into FR and UP: through
-// N's row-position map when MAPPED, else by merging the row lists. False when the add put a
-// failure on the traceback.
-bool addChildColumns(Sweep& s, const Node& n, Int4 q, Int4 nq, Int4 nc, bool mapped, const Real* BLOCK,
-                     Real* FR, Int LDF, Real* UP, Int LDU) {
+// the positions POS of its rows in N when MAPPED, else by merging the row lists. False when the
+// add put a failure on the traceback.
+bool addChildColumns(Sweep& s, const Node& n, Int4 q, Int4 nq, Int4 nc, bool mapped, const Int4* POS,
+                     const Real* BLOCK, Real* FR, Int LDF, Real* UP, Int LDU) {
   const std::size_t before = s.TRACE->entries.size();
   s.T->start(10);
   if (mapped)
-    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, s.REL.data(), BLOCK, nq, FR, LDF, UP, LDU);
+    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, POS, BLOCK, nq, FR, LDF, UP, LDU);
   else
     QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p, s.REL.data(), FR,
            LDF, UP, LDU, BLOCK, *s.TRACE);
@@ -261,23 +265,27 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
   const MmfKey& rs = readStack(s, n);
   const Int4 l0 = s.t.XCHILD(Int4(n.JS)), l1 = s.t.XCHILD(Int4(n.JS + 1));
   // The positions of the children's rows are looked up in N's marked row list (one pass over
-  // it) rather than merged with it child by child; a row list with an equation outside
-  // 1..NEQ takes the merge, which reports the child's row.
-  const bool mapped = l1 > l0 && n.NCOLS <= n.NROWS &&
-                      markRowPositions(Int4(n.JS), n.NROWS, n.rows, s.rowMap.data(), s.NEQ);
+  // it) rather than merged with it child by child, or taken as kept from an earlier solve; a
+  // row list with an equation outside 1..NEQ takes the merge, which reports the child's row.
+  const QfxChildRowPositions* kept = s.kept;
+  const bool mapped = kept ? kept->state[std::size_t(n.JS - 1)] != 0
+                           : l1 > l0 && n.NCOLS <= n.NROWS &&
+                                 markRowPositions(Int4(n.JS), n.NROWS, n.rows, s.rowMap.data(), s.NEQ);
   for (Int4 l = l1 - 1; l >= l0; --l) {
     const Int4 q = s.t.CHILD(l);
     Int4 p = s.t.XLINDX(q) + ncolsOf(s, q);
     const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
-    if (mapped && markedRowPositions(Int4(n.JS), nq, s.f.LINDX.p + (p - 1), s.rowMap.data(), s.NEQ,
-                                     s.REL.data()) != 0) {
+    const Int4* pos = kept ? kept->positions.data() + kept->start[std::size_t(q - 1)] : s.REL.data();
+    if (mapped && (kept ? kept->bad[std::size_t(q - 1)] != 0
+                        : markedRowPositions(Int4(n.JS), nq, s.f.LINDX.p + (p - 1), s.rowMap.data(), s.NEQ,
+                                             s.REL.data()) != 0)) {
       QFX_TRACEBACK_PUSH(*s.TRACE, -5, "QFXFS4");
       return fail(s, c.childAdd);
     }
     if (s.ownStacks) {
       // The child's whole update vector lies in its stack, where ownStackPlan placed it.
       const Real* cb = s.stackArea[s.updateSide[std::size_t(q - 1)]] + s.updateAt[std::size_t(q - 1)];
-      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, cb, FR, LDF, UP, LDU)) return fail(s, c.childAdd);
+      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, pos, cb, FR, LDF, UP, LDU)) return fail(s, c.childAdd);
       continue;
     }
     for (Int done = 0; done < s.NRHS; ++p) {
@@ -288,7 +296,7 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childGet);
       }
-      if (!addChildColumns(s, n, q, nq, nc, mapped, cb.data, FR + done * LDF, LDF,
+      if (!addChildColumns(s, n, q, nq, nc, mapped, pos, cb.data, FR + done * LDF, LDF,
                            UP ? UP + done * LDU : nullptr, LDU)) {
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childAdd);
@@ -755,6 +763,7 @@ void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   s.ELMAT = qfxWork.ELMAT.data.data();
   s.LENELMAT = Int(qfxWork.ELMAT.data.size());
   s.parentMark = parentMark.data();
+  s.kept = keptChildRowPositions(s.t, s.f, NS, NL, INFO(8), state.childRowPositions);
   const std::size_t before = TRACE.entries.size();
   T.start(3);
   QFXFS1(s, MATRIX, summary);

@@ -1,0 +1,79 @@
+// Kept child row positions of the forward sweep (see the header). The words a set of positions
+// was found from are compared in full at every solve: a few sequential passes, far cheaper than
+// marking every parent's rows and looking up every child's rows again.
+#include "solver/substitution/child_row_positions.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "solver/substitution/forward_front_blocks.hpp"
+
+namespace pelmox {
+
+namespace {
+
+// True when KEPT was found from these words.
+bool foundFrom(const QfxChildRowPositions& kept, const Int4* tree, Int treeWords, const Int4* lindx, Int NL,
+               Int NEQ) {
+  return kept.NEQ == NEQ && Int(kept.tree.size()) == treeWords && Int(kept.lindx.size()) == NL &&
+         std::equal(tree, tree + treeWords, kept.tree.begin()) && std::equal(lindx, lindx + NL, kept.lindx.begin());
+}
+
+// Finds the positions into KEPT; false when the child lists are not a proper tree.
+bool findPositions(const QfxTreeView& t, const QfxFactorView& f, Int NS, Int NEQ, QfxChildRowPositions& kept) {
+  const auto ncols = [&](Int4 q) { return t.XSUPER(q + 1) - t.XSUPER(q); };
+  const auto nrows = [&](Int4 q) { return t.XLINDX(q + 1) - t.XLINDX(q); };
+  kept.start.assign(std::size_t(NS + 1), 0);
+  for (Int4 q = 1; q <= NS; ++q)
+    kept.start[std::size_t(q)] = kept.start[std::size_t(q - 1)] + std::max<Int>(nrows(q) - ncols(q), 0);
+  kept.positions.assign(std::size_t(std::max<Int>(kept.start[std::size_t(NS)], 1)), 0);
+  kept.state.assign(std::size_t(NS), 0);
+  kept.bad.assign(std::size_t(NS), 0);
+  std::vector<Int> map(std::size_t(NEQ + 1), 0);
+  std::vector<signed char> seen(std::size_t(NS), 0);
+  for (Int4 JS = 1; JS <= NS; ++JS) {
+    const Int4 l0 = t.XCHILD(JS), l1 = t.XCHILD(JS + 1);
+    for (Int4 l = l0; l < l1; ++l) {
+      const Int4 q = t.CHILD(l);
+      if (q < 1 || q > NS || seen[std::size_t(q - 1)]) return false;
+      seen[std::size_t(q - 1)] = 1;
+    }
+    const Int4 nr = nrows(JS);
+    if (!(l1 > l0 && ncols(JS) <= nr && markRowPositions(JS, nr, f.LINDX.p + (t.XLINDX(JS) - 1), map.data(), NEQ)))
+      continue;
+    kept.state[std::size_t(JS - 1)] = 1;
+    for (Int4 l = l0; l < l1; ++l) {
+      const Int4 q = t.CHILD(l);
+      const Int4 nq = nrows(q) - ncols(q);
+      const Int4* rows = f.LINDX.p + (t.XLINDX(q) + ncols(q) - 1);
+      Int4* pos = kept.positions.data() + kept.start[std::size_t(q - 1)];
+      kept.bad[std::size_t(q - 1)] = markedRowPositions(JS, nq, rows, map.data(), NEQ, pos) != 0;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const QfxChildRowPositions* keptChildRowPositions(const QfxTreeView& T, const QfxFactorView& F, Int NS,
+                                                  Int NL, Int NEQ, QfxChildRowPositions& KEPT) {
+  if (NS < 1 || NL < 0 || NEQ < 0) return nullptr;
+  // XSUPER, XCHILD, CHILD and XLINDX: the tree's first words, one after another.
+  const Int treeWords = 4 * (NS + 1);
+  if (foundFrom(KEPT, T.XSUPER.p, treeWords, F.LINDX.p, NL, NEQ)) return &KEPT;
+  try {
+    KEPT = QfxChildRowPositions{};
+    if (findPositions(T, F, NS, NEQ, KEPT)) {
+      KEPT.tree.assign(T.XSUPER.p, T.XSUPER.p + treeWords);
+      KEPT.lindx.assign(F.LINDX.p, F.LINDX.p + NL);
+      KEPT.NEQ = NEQ;
+      return &KEPT;
+    }
+  } catch (const std::exception&) {
+  }
+  KEPT = QfxChildRowPositions{};
+  return nullptr;
+}
+
+}  // namespace pelmox
