@@ -413,17 +413,26 @@ TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
     EXPECT_EQ(piv_, pivAlone);
     EXPECT_EQ(info_(33), fail);
   }
-  for (const bool ldlt : {false, true}) {
-    SCOPED_TRACE(ldlt ? "out of core, LDLt" : "out of core, Cholesky");
-    const std::vector<Real> A = dominantFront(200, 3);
-    BlockedFront alone(200, 130, A), shared(200, 130, A);
+  // Out of core: a small front in many partitions, and a large Cholesky front whose pivot
+  // partitions hold several panels each (the team eliminates panels ahead inside them).
+  struct OutOfCoreCase {
+    Int4 N, NCOL;
+    Int LIMIT;
+    bool ldlt;
+  };
+  const OutOfCoreCase outOfCore[] = {{200, 130, 9000, false}, {200, 130, 9000, true}, {1300, 1100, 1000000, false}};
+  for (const OutOfCoreCase& c : outOfCore) {
+    SCOPED_TRACE(::testing::Message() << "out of core, N " << c.N << (c.ldlt ? " LDLt" : " Cholesky"));
+    const bool ldlt = c.ldlt;
+    const std::vector<Real> A = dominantFront(c.N, 3);
+    BlockedFront alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A);
     Int nAlone = 0, nShared = 0;
     {
       const OneBlasThread one(true);
-      ASSERT_EQ(eliminateOutOfCore(alone, 9000, ldlt, nAlone), 0);
+      ASSERT_EQ(eliminateOutOfCore(alone, c.LIMIT, ldlt, nAlone), 0);
     }
     work_.team = &team;
-    const Int ierr = eliminateOutOfCore(shared, 9000, ldlt, nShared);
+    const Int ierr = eliminateOutOfCore(shared, c.LIMIT, ldlt, nShared);
     work_.team = nullptr;
     ASSERT_EQ(ierr, 0);
     EXPECT_EQ(std::memcmp(alone.S.data(), shared.S.data(), alone.S.size() * sizeof(Real)), 0);
