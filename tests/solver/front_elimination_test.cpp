@@ -353,7 +353,9 @@ TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
   // thread, 64 to 512 rows, so that every long block is cut into several); each word must get
   // the operations of one BLAS thread in the same order. Fronts: a root, a narrow first block
   // with an update part, an indefinite LDLt front, a long update part under a short pivot
-  // part; then out of core, where the team shares the partitions' updates.
+  // part; a failing pivot in a panel eliminated ahead; then out of core, where the team shares
+  // the partitions' updates. With three threads the team eliminates the next Cholesky panel
+  // ahead wherever the update behind it keeps the other two busy (early in these fronts).
   ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1400));
   QfxFrontTeam team(3);
   struct Case {
@@ -385,17 +387,52 @@ TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
     EXPECT_EQ(piv_, pivAlone);
     EXPECT_EQ(std::memcmp(alone.S.data(), shared.S.data(), alone.S.size() * sizeof(Real)), 0);
   }
-  for (const bool ldlt : {false, true}) {
-    SCOPED_TRACE(ldlt ? "out of core, LDLt" : "out of core, Cholesky");
-    const std::vector<Real> A = dominantFront(200, 3);
-    BlockedFront alone(200, 130, A), shared(200, 130, A);
+  // A Cholesky front whose pivot fails in a panel that the team eliminates ahead, while the
+  // blocks behind it are still being updated from the panel before: the same failure, column
+  // and decay record as on one thread.
+  for (const Int4 fail : {Int4(300), Int4(1000)}) {
+    SCOPED_TRACE(::testing::Message() << "failing column " << fail);
+    std::vector<Real> A = dominantFront(1300, 5);
+    A[std::size_t(fail - 1) * 1300 + std::size_t(fail - 1)] = -1.0;
+    BlockedFront alone(1300, 1100, A), shared(1300, 1100, A);
+    Int nAlone = 0, nShared = 0;
+    Int ierrAlone = 0;
+    {
+      const OneBlasThread one(true);
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ierrAlone = eliminate(alone, nAlone, false);
+    }
+    const std::array<Real, 4> pivAlone = piv_;
+    work_.team = &team;
+    piv_ = {0.0, 1.0, 1.0, 0.0};
+    const Int ierrShared = eliminate(shared, nShared, false);
+    work_.team = nullptr;
+    EXPECT_EQ(ierrAlone, -2);
+    EXPECT_EQ(ierrShared, -2);
+    EXPECT_EQ(pivAlone[2], Real(fail));
+    EXPECT_EQ(piv_, pivAlone);
+    EXPECT_EQ(info_(33), fail);
+  }
+  // Out of core: a small front in many partitions, and a large Cholesky front whose pivot
+  // partitions hold several panels each (the team eliminates panels ahead inside them).
+  struct OutOfCoreCase {
+    Int4 N, NCOL;
+    Int LIMIT;
+    bool ldlt;
+  };
+  const OutOfCoreCase outOfCore[] = {{200, 130, 9000, false}, {200, 130, 9000, true}, {1300, 1100, 1000000, false}};
+  for (const OutOfCoreCase& c : outOfCore) {
+    SCOPED_TRACE(::testing::Message() << "out of core, N " << c.N << (c.ldlt ? " LDLt" : " Cholesky"));
+    const bool ldlt = c.ldlt;
+    const std::vector<Real> A = dominantFront(c.N, 3);
+    BlockedFront alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A);
     Int nAlone = 0, nShared = 0;
     {
       const OneBlasThread one(true);
-      ASSERT_EQ(eliminateOutOfCore(alone, 9000, ldlt, nAlone), 0);
+      ASSERT_EQ(eliminateOutOfCore(alone, c.LIMIT, ldlt, nAlone), 0);
     }
     work_.team = &team;
-    const Int ierr = eliminateOutOfCore(shared, 9000, ldlt, nShared);
+    const Int ierr = eliminateOutOfCore(shared, c.LIMIT, ldlt, nShared);
     work_.team = nullptr;
     ASSERT_EQ(ierr, 0);
     EXPECT_EQ(std::memcmp(alone.S.data(), shared.S.data(), alone.S.size() * sizeof(Real)), 0);

@@ -2,12 +2,16 @@
 // solves and the updates inside a panel follow the 64-column blocks one by one; a finished panel
 // is copied as one column-major matrix (and, for LDLt, scaled by D beside it; a Cholesky panel
 // of one block is read where it lies) and updates every later block with one dgemm of inner
-// dimension up to kQfxPanelWidth (mostly 192).
+// dimension up to kQfxPanelWidth (mostly 192). On a front team a Cholesky front looks one panel
+// ahead: while the team updates the blocks behind the next panel, one thread eliminates that
+// panel, which the update of its own blocks has finished first.
 #include "solver/factorisation/front_elimination.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/calls/out_of_core_columns.hpp"
@@ -49,9 +53,9 @@ constexpr Int kPieceRows = 512;
 // about as much as the work.
 constexpr double kTeamProducts = 1.0e6;
 
-// The team that shares a call of PRODUCTS multiply-adds, or null.
-QfxFrontTeam* teamFor(const QfxEliminationWork& W, double products) {
-  return W.team && W.team->size() > 1 && products >= kTeamProducts ? W.team : nullptr;
+// TEAM when it has helpers and a call of PRODUCTS multiply-adds is worth sharing, else null.
+QfxFrontTeam* teamFor(QfxFrontTeam* team, double products) {
+  return team && team->size() > 1 && products >= kTeamProducts ? team : nullptr;
 }
 
 // Rows of the pieces into which TEAM cuts TOTAL rows: about four pieces a thread, so that the
@@ -64,10 +68,12 @@ Int pieceRowsFor(const QfxFrontTeam& team, Int total) {
 
 // Runs BODY(t, r, rows) on rows [r, r + rows) of targets t = T0..T1 of ROWS(t) rows each:
 // whole and in order without TEAM, else cut into pieces (pieceRowsFor) that the team shares.
-// START holds at least T1 - T0 + 2 entries.
-template <class Rows, class Body>
+// With TEAM and T0 <= TL, AHEAD() runs as one more task once every piece of targets T0..TL is
+// done, on whichever thread takes it, while the others go on with the pieces of the later
+// targets. START holds at least T1 - T0 + 2 entries.
+template <class Rows, class Body, class Ahead>
 void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
-                const Body& body) {
+                const Body& body, Int4 TL, const Ahead& ahead) {
   if (!team) {
     for (Int4 t = T0; t <= T1; ++t) body(t, Int(0), rowsOf(t));
     return;
@@ -84,13 +90,35 @@ void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, c
     const Int r = (k - start[i]) * size;
     body(t, r, std::min(size, rowsOf(t) - r));
   };
-  team->run(start[n], piece);
+  if (TL < T0) {
+    team->run(start[n], piece);
+    return;
+  }
+  // The pieces of targets T0..TL are the first tasks handed out; task `first` waits for them.
+  const Int first = start[std::size_t(std::min(TL, T1) - T0 + 1)];
+  std::atomic<Int> finished{0};
+  auto task = [&](Int k) {
+    if (k == first) {
+      while (finished.load(std::memory_order_acquire) < first) std::this_thread::yield();
+      ahead();
+      return;
+    }
+    piece(k < first ? k : k - 1);
+    if (k < first) finished.fetch_add(1, std::memory_order_release);
+  };
+  team->run(start[n] + 1, task);
 }
 
-// Copies columns C0..C1-1 of the panel of blocks from A on (rows R0..N) side by side into
-// W.panel (leading dimension LDP) and, for LDLt, scaled by D into W.scaled.
-void copyPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 r0, int ldp, Int c0, Int c1,
-               QfxEliminationWork& W) {
+template <class Rows, class Body>
+void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
+                const Body& body) {
+  sharedRows(team, start, T0, T1, rowsOf, body, T0 - 1, [] {});
+}
+
+// Copies columns C0..C1-1 of the panel of blocks from A on (rows R0..N) side by side into L
+// (leading dimension LDP) and, for LDLt, scaled by D into LD.
+void copyPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 r0, int ldp, Int c0, Int c1, Real* L,
+               Real* LD) {
   const int inc = 1;
   Int4 i = a;
   Int base = 0;  // panel column of block i's first column
@@ -99,108 +127,208 @@ void copyPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 r0, int ldp, Int c
     const Int4 s = f.first(i), j = Int4(col - base);
     const int ldi = f.ld(i);
     const Real* src = f.B[i] + Int(j) * ldi + (r0 - s);
-    Real* dst = W.panel.get() + col * ldp;
+    Real* dst = L + col * ldp;
     dcopy_(&ldp, src, &inc, dst, &inc);
     if (ldlt) {
-      Real* sc = W.scaled.get() + col * ldp;
+      Real* sc = LD + col * ldp;
       const Real d = f.B[i][Int(j) * ldi + j];
       for (int r = 0; r < ldp; ++r) sc[r] = dst[r] * d;
     }
   }
 }
 
-// Blocks T0..T1 less the product of the factorised blocks I0..I1 (L·Lᵀ, or L·D·Lᵀ).
+// Columns of the panel of blocks A..B.
+Int panelColumns(const BlockedFront& f, Int4 a, Int4 b) { return f.BLK[b] - f.BLK[a - 1]; }
+
+// copyPanel of the whole panel A..B, 16 columns to a task on TEAM when there is one.
+void copyPanelShared(QfxFrontTeam* team, bool ldlt, const BlockedFront& f, Int4 a, Int4 b, Int4 r0,
+                     int ldp, Real* L, Real* LD) {
+  const Int kw = panelColumns(f, a, b);
+  if (!team) return copyPanel(ldlt, f, a, r0, ldp, 0, kw, L, LD);
+  auto columns = [&](Int k) { copyPanel(ldlt, f, a, r0, ldp, 16 * k, std::min<Int>(kw, 16 * k + 16), L, LD); };
+  team->run((kw + 15) / 16, columns);
+}
+
+// Eliminates pivot blocks A..B of one panel: each diagonal square, the rows below it by dtrsm,
+// and the later blocks of the panel by it; the solves and updates shared on TEAM where they
+// are large enough. DIAG is indexed by front column. False on failure (KINFO < 0).
+bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* DIAG, Real* PIVCHK,
+                 QfxEliminationWork& W, QfxFrontTeam* team, Int4& KINFO) {
+  const double minusOne = -1.0, one = 1.0;
+  for (Int4 k = a; k <= b; ++k) {
+    const Int4 s = f.first(k), w = f.width(k);
+    const int E = f.ld(k);
+    if (w < 0 || E < std::max<Int4>(1, w)) {
+      KINFO = -1;
+      return false;
+    }
+    if (w == 0) continue;
+    Real* P = f.B[k];
+    Int4 info = 0;
+    if (ldlt)
+      ldltSquare(w, P, E, W.square.data(), w, DIAG + (s - 1), PIVCHK, W.saved.data(), info);
+    else
+      choleskySquare(w, P, E, DIAG + (s - 1), PIVCHK, W.saved.data(), info);
+    if (info < 0) {
+      if (info == -10 || info == -11) {
+        PIVCHK[2] += Real(s - 1);
+        KINFO = -2;
+      } else {
+        KINFO = -1;
+      }
+      return false;
+    }
+    if (info > 0) KINFO = s + info - 1;
+    const int wi = int(w);
+    if (E > w) {
+      const Int m = E - w;
+      sharedRows(teamFor(team, double(m) * wi * wi / 2), W.pieceStart, k, k, [&](Int4) { return m; },
+                 [&](Int4, Int r, Int rows) {
+                   const int mr = int(rows);
+                   dtrsm_("R", "L", "T", ldlt ? "U" : "N", &mr, &wi, &one, P, &E, P + w + r, &E, 1, 1, 1, 1);
+                   if (ldlt) QFX_SCALE_COPY(mr, w, P, E, P + w + r, E, W.block.get() + w + r, E);
+                 });
+    }
+    const Real* second = ldlt ? W.block.get() : P;
+    auto rowsOf = [&](Int4 t) { return Int(f.N - f.first(t) + 1); };
+    double products = 0.0;
+    for (Int4 t = k + 1; t <= b; ++t) products += double(rowsOf(t)) * f.width(t) * wi;
+    sharedRows(teamFor(team, products), W.pieceStart, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
+      const Int4 st = f.first(t);
+      const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
+      dgemm_("N", "T", &mr, &v, &wi, &minusOne, P + (st - s) + r, &E, second + (st - s), &E, &one,
+             f.B[t] + r, &m, 1, 1);
+    });
+  }
+  return true;
+}
+
+// The next panel of an elimination, eliminated ahead on one of the team's threads while the
+// others update the blocks behind it from the current panel (its own blocks are updated first).
+// Its columns are then copied side by side into COPY, from the rows of block B+1 on (when
+// B < KT), for its own update of the later blocks.
+struct PanelAhead {
+  Int4 a = 0, b = 0, KT = 0;
+  const Real* DIAG = nullptr;
+  Real* PIVCHK = nullptr;
+  Real* copy = nullptr;
+  Int4 KINFO = 0;
+  bool ok = false;
+};
+
+// Multiply-adds of eliminating panel A..B (its squares, solves and inner updates).
+double panelProducts(const BlockedFront& f, Int4 a, Int4 b) {
+  double p = 0.0;
+  for (Int4 k = a; k <= b; ++k) {
+    const double rows = f.N - f.first(k) + 1, w = f.width(k);
+    p += rows * w * (w / 2 + double(f.BLK[b] - f.BLK[k]));
+  }
+  return p;
+}
+// Multiply-adds of updating blocks T0..T1 by a panel of KW columns.
+double updateProducts(const BlockedFront& f, Int kw, Int4 T0, Int4 T1) {
+  double p = 0.0;
+  for (Int4 t = T0; t <= T1; ++t) p += double(f.N - f.first(t) + 1) * f.width(t) * double(kw);
+  return p;
+}
+
+// Blocks T0..T1 less the product of the factorised panel A..B (L·Lᵀ, or L·D·Lᵀ) whose columns
+// lie side by side in L (and LD) from the rows of block T0 on, with leading dimension LDP; with
+// AHEAD, the next panel is eliminated meanwhile (blocks AHEAD->a..b are T0..).
+void updateFromPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, Int4 T0, Int4 T1, const Real* L,
+                     const Real* LD, int ldp, QfxEliminationWork& W, PanelAhead* ahead) {
+  const Int4 r0 = f.first(T0);
+  const double minusOne = -1.0, one = 1.0;
+  const int kw = int(panelColumns(f, a, b));
+  auto rowsOf = [&](Int4 t) { return f.width(t) > 0 ? Int(f.N - f.first(t) + 1) : Int(0); };
+  const Real* second = ldlt ? LD : L;
+  auto update = [&](Int4 t, Int r, Int rows) {
+    if (rows <= 0) return;
+    const Int4 st = f.first(t);
+    const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
+    dgemm_("N", "T", &mr, &v, &kw, &minusOne, L + (st - r0) + r, &ldp, second + (st - r0), &ldp, &one,
+           f.B[t] + r, &m, 1, 1);
+  };
+  if (!ahead) return sharedRows(teamFor(W.team, updateProducts(f, kw, T0, T1)), W.pieceStart, T0, T1, rowsOf, update);
+  auto next = [&] {
+    PanelAhead& n = *ahead;
+    n.ok = factorPanel(ldlt, f, n.a, n.b, n.DIAG, n.PIVCHK, W, nullptr, n.KINFO);
+    // (A Cholesky panel of one block is read where it lies.)
+    if (n.ok && n.b < n.KT && (ldlt || n.a < n.b)) {
+      const Int4 nr0 = f.first(n.b + 1);
+      copyPanelShared(nullptr, ldlt, f, n.a, n.b, nr0, int(f.N - nr0 + 1), n.copy, W.scaled.get());
+    }
+  };
+  sharedRows(W.team, W.pieceStart, T0, T1, rowsOf, update, ahead->b, next);
+}
+
+// Blocks T0..T1 less the product of the factorised blocks I0..I1 (L·Lᵀ, or L·D·Lᵀ), panel by
+// panel, each panel copied side by side first (a Cholesky panel of one block is read where it
+// lies).
 void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, Int4 T1,
                   QfxEliminationWork& W) {
   if (I0 > I1 || T0 > T1) return;
   const OneBlasThread blas(W.team != nullptr);
   const Int4 r0 = f.first(T0);
   const int ldp = int(f.N - r0 + 1);
-  const double minusOne = -1.0, one = 1.0;
-  auto rowsOf = [&](Int4 t) { return f.width(t) > 0 ? Int(f.N - f.first(t) + 1) : Int(0); };
   for (Int4 a = I0; a <= I1;) {
     const Int4 b = panelEnd(f, a, I1);
-    const int kw = int(f.BLK[b] - f.BLK[a - 1]);
-    double products = 0.0;
-    for (Int4 t = T0; t <= T1; ++t) products += double(rowsOf(t)) * f.width(t) * kw;
-    QfxFrontTeam* team = teamFor(W, products);
-    // A Cholesky panel of one block is used where it lies; wider ones are copied side by side,
-    // 16 columns to a task on the team.
+    const Int kw = panelColumns(f, a, b);
     const bool inPlace = !ldlt && a == b;
-    if (!inPlace && team) {
-      auto columns = [&](Int k) { copyPanel(ldlt, f, a, r0, ldp, 16 * k, std::min<Int>(kw, 16 * k + 16), W); };
-      team->run((kw + 15) / 16, columns);
-    } else if (!inPlace) {
-      copyPanel(ldlt, f, a, r0, ldp, 0, kw, W);
+    if (inPlace) {
+      updateFromPanel(ldlt, f, a, b, T0, T1, f.B[a] + (r0 - f.first(a)), nullptr, f.ld(a), W, nullptr);
+      a = b + 1;
+      continue;
     }
-    const Real* first = inPlace ? f.B[a] + (r0 - f.first(a)) : W.panel.get();
-    const int ldf = inPlace ? f.ld(a) : ldp;
-    const Real* second = ldlt ? W.scaled.get() : first;
-    sharedRows(team, W.pieceStart, T0, T1, rowsOf, [&](Int4 t, Int r, Int rows) {
-      if (rows <= 0) return;
-      const Int4 st = f.first(t);
-      const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
-      dgemm_("N", "T", &mr, &v, &kw, &minusOne, first + (st - r0) + r, &ldf, second + (st - r0), &ldf,
-             &one, f.B[t] + r, &m, 1, 1);
-    });
+    copyPanelShared(teamFor(W.team, updateProducts(f, kw, T0, T1)), ldlt, f, a, b, r0, ldp, W.panel.get(),
+                    W.scaled.get());
+    updateFromPanel(ldlt, f, a, b, T0, T1, W.panel.get(), W.scaled.get(), ldp, W, nullptr);
     a = b + 1;
   }
 }
 
-// Eliminates pivot blocks K0..K1 and updates blocks K1+1..KT by them. DIAG is indexed by front
-// column. KINFO as the front factorisations give it.
+// Eliminates pivot blocks K0..K1 and updates blocks K1+1..KT by them, panel by panel. With a
+// team, a Cholesky elimination eliminates the next panel ahead while the current one updates
+// the blocks behind it, whenever that update gives the other threads enough to do meanwhile:
+// every block still gets its updates in the same order, so the factor is the same to the bit.
+// The two panels' copies then alternate between W.panel and W.scaled (which a Cholesky
+// elimination does not use otherwise). KINFO as the front factorisations give it.
 void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT,
                      const Real* DIAG, Real* PIVCHK, QfxEliminationWork& W, Int4& KINFO) {
   const OneBlasThread blas(W.team != nullptr);
-  const double minusOne = -1.0, one = 1.0;
+  Real* const buffers[2] = {W.panel.get(), W.scaled.get()};
+  int current = 0;        // the buffer that holds (or is to hold) the current panel's copy
+  bool eliminated = false;  // the current panel was eliminated and copied ahead
   for (Int4 a = K0; a <= K1;) {
     const Int4 b = panelEnd(f, a, K1);
-    for (Int4 k = a; k <= b; ++k) {
-      const Int4 s = f.first(k), w = f.width(k);
-      const int E = f.ld(k);
-      if (w < 0 || E < std::max<Int4>(1, w)) {
-        KINFO = -1;
-        return;
-      }
-      if (w == 0) continue;
-      Real* P = f.B[k];
-      Int4 info = 0;
-      if (ldlt)
-        ldltSquare(w, P, E, W.square.data(), w, DIAG + (s - 1), PIVCHK, W.saved.data(), info);
-      else
-        choleskySquare(w, P, E, DIAG + (s - 1), PIVCHK, W.saved.data(), info);
-      if (info < 0) {
-        if (info == -10 || info == -11) {
-          PIVCHK[2] += Real(s - 1);
-          KINFO = -2;
-        } else {
-          KINFO = -1;
-        }
-        return;
-      }
-      if (info > 0) KINFO = s + info - 1;
-      const int wi = int(w);
-      if (E > w) {
-        const Int m = E - w;
-        QfxFrontTeam* team = teamFor(W, double(m) * wi * wi / 2);
-        sharedRows(team, W.pieceStart, k, k, [&](Int4) { return m; }, [&](Int4, Int r, Int rows) {
-          const int mr = int(rows);
-          dtrsm_("R", "L", "T", ldlt ? "U" : "N", &mr, &wi, &one, P, &E, P + w + r, &E, 1, 1, 1, 1);
-          if (ldlt) QFX_SCALE_COPY(mr, w, P, E, P + w + r, E, W.block.get() + w + r, E);
-        });
-      }
-      const Real* second = ldlt ? W.block.get() : P;
-      auto rowsOf = [&](Int4 t) { return Int(f.N - f.first(t) + 1); };
-      double products = 0.0;
-      for (Int4 t = k + 1; t <= b; ++t) products += double(rowsOf(t)) * f.width(t) * wi;
-      sharedRows(teamFor(W, products), W.pieceStart, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
-        const Int4 st = f.first(t);
-        const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
-        dgemm_("N", "T", &mr, &v, &wi, &minusOne, P + (st - s) + r, &E, second + (st - s), &E, &one,
-               f.B[t] + r, &m, 1, 1);
-      });
+    if (!eliminated && !factorPanel(ldlt, f, a, b, DIAG, PIVCHK, W, W.team, KINFO)) return;
+    if (b >= KT) break;
+    const Int4 r0 = f.first(b + 1);
+    const int ldp = int(f.N - r0 + 1);
+    const bool inPlace = !ldlt && a == b;
+    const Int kw = panelColumns(f, a, b);
+    const double later = updateProducts(f, kw, b + 1, KT);
+    if (!eliminated && !inPlace)
+      copyPanelShared(teamFor(W.team, later), ldlt, f, a, b, r0, ldp, buffers[current], W.scaled.get());
+    const Real* L = inPlace ? f.B[a] + (r0 - f.first(a)) : buffers[current];
+    const int ldl = inPlace ? f.ld(a) : ldp;
+    PanelAhead ahead;
+    bool withAhead = false;
+    if (!ldlt && b < K1 && teamFor(W.team, later)) {
+      ahead.a = b + 1, ahead.b = panelEnd(f, b + 1, K1), ahead.KT = KT;
+      // Worth it when the update of the blocks behind the next panel keeps the other threads
+      // busy for as long as the next panel takes on one.
+      withAhead = updateProducts(f, kw, ahead.b + 1, KT) >=
+                  double(W.team->size() - 1) * panelProducts(f, ahead.a, ahead.b);
+      ahead.DIAG = DIAG, ahead.PIVCHK = PIVCHK, ahead.copy = buffers[1 - current];
     }
-    if (b < KT) updateBlocks(ldlt, f, a, b, b + 1, KT, W);
+    updateFromPanel(ldlt, f, a, b, b + 1, KT, L, W.scaled.get(), ldl, W, withAhead ? &ahead : nullptr);
+    eliminated = withAhead;
+    if (withAhead) {
+      if (ahead.KINFO != 0) KINFO = ahead.KINFO;
+      if (!ahead.ok) return;
+      current = 1 - current;
+    }
     a = b + 1;
   }
 }

@@ -7,6 +7,8 @@
 // dgemm with a long inner dimension. With a front team, the triangular solves and the updates
 // are cut into pieces of rows that the team's threads share, BLAS on one thread meanwhile: each
 // piece gets the operations the whole call gives its rows, so the factor is the same to the bit.
+// A Cholesky front on a team eliminates the next panel on one thread while the others update
+// the blocks behind it from the current one (every block's updates keep their order).
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
@@ -31,8 +33,9 @@ constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 struct QfxEliminationWork {
   // (large areas: memory kept from the last factorisation is reused). Their words are written
   // before they are read and are not cleared when reserved, so that pages no front uses (the
-  // L·D areas in a Cholesky factorisation) are never touched.
-  LargeReals panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side
+  // L·D areas in a Cholesky factorisation on one thread) are never touched.
+  LargeReals panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side (a Cholesky
+                             // front on a team: the current and the next panel's L)
   LargeReals block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
   std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
   std::vector<Real> saved;          // 64 x 64: a diagonal square as assembled
