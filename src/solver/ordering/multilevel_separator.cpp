@@ -531,6 +531,14 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   // A vertex leaves the separator at most once a pass and enters it at most twice.
   ensure(swaps_, 3 * std::size_t(n));
   ensure(swapFrom_, 3 * std::size_t(n));
+  // Lists of a moving vertex's neighbours by side, and of the separator neighbours of one that
+  // comes in: each at most a degree long.
+  Int4 maxDegree = 0;
+  for (Int4 v = 0; v < n; ++v) maxDegree = std::max(maxDegree, g.xadj[v + 1] - g.xadj[v]);
+  ensure(neighbours_, 3 * std::size_t(maxDegree));
+  Int4* const inSeparator = neighbours_.data();
+  Int4* const onOther = inSeparator + maxDegree;
+  Int4* const touched = onOther + maxDegree;
   Heap q[2] = {{heap_[0].data(), heapPos_[0].data(), heapKey_[0].data()},
                {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
   Int4* ed = ed_.data();
@@ -601,25 +609,44 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
       pw[to] += vwgt[v];
       swaps_[std::size_t(nswaps)] = v;
       swapFrom_[std::size_t(nswaps++)] = 2;
+      // The neighbours' sides follow no pattern: they are sorted into lists without a branch,
+      // and the lists worked through in the neighbours' order.
+      Int4 nin = 0, non = 0;
       for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k];
-        if (where[u] != 2) continue;
+        const Int4 u = adjncy[k], su = where[u];
+        inSeparator[nin] = u;
+        onOther[non] = u;
+        nin += su == 2;
+        non += su == other;
+      }
+      for (Int4 i = 0; i < nin; ++i) {
+        const Int4 u = inSeparator[i];
         ed[2 * u + to] += vwgt[v];
         if (q[other].holds(u)) q[other].update(u, vwgt[u] - ed[2 * u + to]);
       }
-      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k];
-        if (where[u] != other) continue;
+      for (Int4 i = 0; i < non; ++i) {
+        const Int4 u = onOther[i];
+        if (where[u] != other) continue;  // listed twice, and in already
         where[u] = 2;
         pw[other] -= vwgt[u];
         pw[2] += vwgt[u];
         swaps_[std::size_t(nswaps)] = u;
         swapFrom_[std::size_t(nswaps++)] = other;
-        sideWeights(u);
-        if (moved[u] != pass_) q[to].insert(u, vwgt[u] - ed[2 * u + other]);
+        // Its side weights, and its separator neighbours, in one sweep.
+        Int4 e0 = 0, e1 = 0, nt = 0;
         for (Int4 j = xadj[u]; j < xadj[u + 1]; ++j) {
           const Int4 x = adjncy[j];
-          if (where[x] != 2 || x == u) continue;
+          const Int4 side = where[x], w = vwgt[x];
+          e0 += w & ((side - 1) >> 31);
+          e1 += w & -(side & 1);
+          touched[nt] = x;
+          nt += (side == 2) & (x != u);
+        }
+        ed[2 * u] = e0;
+        ed[2 * u + 1] = e1;
+        if (moved[u] != pass_) q[to].insert(u, vwgt[u] - ed[2 * u + other]);
+        for (Int4 t = 0; t < nt; ++t) {
+          const Int4 x = touched[t];
           ed[2 * x + other] -= vwgt[u];
           if (q[to].holds(x)) q[to].update(x, vwgt[x] - ed[2 * x + other]);
         }
