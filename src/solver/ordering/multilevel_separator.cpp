@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 namespace pelmox {
 namespace {
@@ -306,28 +307,34 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   const Int4* const adjncy = g.adjncy;
   const Int4* const adjwgt = g.adjwgt;
   Int4 top = 0;
+  // The neighbours of fine vertex F join the list of coarse vertex C. The code is laid out once
+  // for the first member of a pair and once for the second (MEMBER tells them apart): the first
+  // one's neighbours are mostly new to the list, the second one's mostly in it already, and
+  // each copy's test is then predicted on its own.
+  auto join = [&](auto member, Int4 c, Int4 f) {
+    (void)member;
+    for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
+      const Int4 cu = cmap[std::size_t(adjncy[k])];
+      if (cu == c) continue;
+      const Int4 w = adjwgt ? adjwgt[k] : 1;
+      if (mark[cu] < 0) {
+        mark[cu] = top;
+        cadj[top] = cu;
+        cwgt[top++] = w;
+      } else {
+        cwgt[mark[cu]] += w;
+      }
+    }
+  };
   for (Int4 v = 0; v < n; ++v) {
     if (match[v] < v) continue;
     const Int4 c = cmap[std::size_t(v)];
     coarse.xadj[std::size_t(c)] = top;
-    const Int4 pair[2] = {v, match[v]};
-    const int members = match[v] == v ? 1 : 2;
-    Int4 weight = 0;
-    for (int m = 0; m < members; ++m) {
-      const Int4 f = pair[m];
-      weight += g.vwgt[f];
-      for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
-        const Int4 cu = cmap[std::size_t(adjncy[k])];
-        if (cu == c) continue;
-        const Int4 w = adjwgt ? adjwgt[k] : 1;
-        if (mark[cu] < 0) {
-          mark[cu] = top;
-          cadj[top] = cu;
-          cwgt[top++] = w;
-        } else {
-          cwgt[mark[cu]] += w;
-        }
-      }
+    Int4 weight = g.vwgt[v];
+    join(std::integral_constant<int, 0>{}, c, v);
+    if (match[v] != v) {
+      weight += g.vwgt[match[v]];
+      join(std::integral_constant<int, 1>{}, c, match[v]);
     }
     coarse.vwgt[std::size_t(c)] = weight;
     Int4 sum = 0;
