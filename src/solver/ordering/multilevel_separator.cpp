@@ -409,6 +409,12 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   }
   ensure(moved_, std::size_t(n));
   ensure(swaps_, std::size_t(n));
+  // A moving vertex's edges by the side of the neighbour: each list at most a degree long.
+  Int4 maxDegree = 0;
+  for (Int4 v = 0; v < n; ++v) maxDegree = std::max(maxDegree, g.xadj[v + 1] - g.xadj[v]);
+  ensure(neighbours_, 2 * std::size_t(maxDegree));
+  Int4* const toSide = neighbours_.data();
+  Int4* const fromSide = toSide + maxDegree;
   Heap q[2] = {{heap_[0].data(), heapPos_[0].data(), heapKey_[0].data()},
                {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
   const Int4* vwgt = g.vwgt;
@@ -466,20 +472,38 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
       pw[to] += vwgt[v];
       moved[v] = pass_;
       swaps_[std::size_t(nswaps++)] = v;
+      // The neighbours' sides follow no pattern: their edges are sorted by side into lists
+      // without a branch. Each side's vertices live in that side's heap alone, so the two lists
+      // worked one after the other, each in the neighbours' order, leave the heaps as one
+      // walk in that order would.
+      Int4 nto = 0, nfrom = 0;
       for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k];
-        const Int4 w = edgeWeight(k);
-        if (where[u] == to) ed[2 * u] += w, ed[2 * u + 1] -= w;
-        else ed[2 * u] -= w, ed[2 * u + 1] += w;
-        if (moved[u] == pass_) continue;
-        const int su = where[u];
-        if (q[su].holds(u)) {
-          if (ed[2 * u + 1] > 0) q[su].update(u, ed[2 * u + 1] - ed[2 * u]);
-          else q[su].remove(u);
-        } else if (ed[2 * u + 1] > 0) {
-          q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
-        }
+        const bool same = where[adjncy[k]] == to;
+        toSide[nto] = k;
+        fromSide[nfrom] = k;
+        nto += same;
+        nfrom += !same;
       }
+      // W is added to a neighbour's weight within its side (so taken from across) by the
+      // edges of the side V moved to, and taken from it by the others.
+      auto follow = [&](const Int4* edges, Int4 count, int su, Int4 towardsOwn) {
+        for (Int4 i = 0; i < count; ++i) {
+          const Int4 k = edges[i];
+          const Int4 u = adjncy[k];
+          const Int4 w = edgeWeight(k) * towardsOwn;
+          ed[2 * u] += w;
+          ed[2 * u + 1] -= w;
+          if (moved[u] == pass_) continue;
+          if (q[su].holds(u)) {
+            if (ed[2 * u + 1] > 0) q[su].update(u, ed[2 * u + 1] - ed[2 * u]);
+            else q[su].remove(u);
+          } else if (ed[2 * u + 1] > 0) {
+            q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
+          }
+        }
+      };
+      follow(toSide, nto, to, 1);
+      follow(fromSide, nfrom, from, -1);
       const bool fits = std::max(pw[0], pw[1]) <= maxPart;
       if (!best.met(fits, cut, std::abs(pw[0] - pw[1]), nswaps, limit)) break;
     }
