@@ -69,8 +69,12 @@ struct Heap {
       if (c >= count) break;
       Int4 hc = heap[c], kc = key[hc];
       if (c + 1 < count) {
+        // The larger child, chosen without a branch (which is larger follows no pattern).
         const Int4 h1 = heap[c + 1], k1 = key[h1];
-        if (k1 > kc) ++c, hc = h1, kc = k1;
+        const bool right = k1 > kc;
+        c += right;
+        hc = right ? h1 : hc;
+        kc = right ? k1 : kc;
       }
       if (kc <= kv) break;
       place(i, hc);
