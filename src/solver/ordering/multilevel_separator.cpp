@@ -278,14 +278,27 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
     Int4 best = v, bestWeight = -1;
     // Without edge weights every edge is equally heavy: the first free neighbour is taken.
     const bool firstFree = !control_.heavyEdge || !g.adjwgt;
-    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
-      const Int4 u = g.adjncy[k];
-      if (match[u] >= 0 || g.vwgt[v] + g.vwgt[u] > maxVertexWeight_) continue;
-      const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
-      if (w > bestWeight) {
-        best = u;
-        bestWeight = w;
-        if (firstFree) break;
+    if (firstFree) {
+      for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+        const Int4 u = g.adjncy[k];
+        if (match[u] >= 0 || g.vwgt[v] + g.vwgt[u] > maxVertexWeight_) continue;
+        const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
+        if (w > bestWeight) {
+          best = u;
+          bestWeight = w;
+          break;
+        }
+      }
+    } else {
+      // The heaviest edge to a free neighbour, the first of equals, chosen without a branch:
+      // whether a neighbour is free and heavier follows no pattern.
+      const Int4 wv = g.vwgt[v];
+      for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+        const Int4 u = g.adjncy[k], w = g.adjwgt[k];
+        const bool better =
+            (match[u] < 0) & (wv + g.vwgt[u] <= maxVertexWeight_) & (w > bestWeight);
+        best = better ? u : best;
+        bestWeight = better ? w : bestWeight;
       }
     }
     match[v] = best;
