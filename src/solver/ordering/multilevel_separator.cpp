@@ -33,6 +33,12 @@ Int4 totalWeight(const SeparatorGraph& g) {
   return w;
 }
 
+Int4 largestDegree(const SeparatorGraph& g) {
+  Int4 d = 0;
+  for (Int4 v = 0; v < g.n; ++v) d = std::max(d, g.xadj[v + 1] - g.xadj[v]);
+  return d;
+}
+
 // Indexed binary max-heap over vertex numbers; pos is -1 for vertices outside.
 struct Heap {
   Int4* heap;
@@ -427,8 +433,7 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   ensure(moved_, std::size_t(n));
   ensure(swaps_, std::size_t(n));
   // A moving vertex's edges by the side of the neighbour: each list at most a degree long.
-  Int4 maxDegree = 0;
-  for (Int4 v = 0; v < n; ++v) maxDegree = std::max(maxDegree, g.xadj[v + 1] - g.xadj[v]);
+  const Int4 maxDegree = largestDegree(g);
   ensure(neighbours_, 2 * std::size_t(maxDegree));
   Int4* const toSide = neighbours_.data();
   Int4* const fromSide = toSide + maxDegree;
@@ -581,8 +586,7 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   ensure(swapFrom_, 3 * std::size_t(n));
   // Lists of a moving vertex's neighbours by side, and of the separator neighbours of one that
   // comes in: each at most a degree long.
-  Int4 maxDegree = 0;
-  for (Int4 v = 0; v < n; ++v) maxDegree = std::max(maxDegree, g.xadj[v + 1] - g.xadj[v]);
+  const Int4 maxDegree = largestDegree(g);
   ensure(neighbours_, 3 * std::size_t(maxDegree));
   Int4* const inSeparator = neighbours_.data();
   Int4* const onOther = inSeparator + maxDegree;
@@ -674,7 +678,7 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
       }
       for (Int4 i = 0; i < non; ++i) {
         const Int4 u = onOther[i];
-        if (where[u] != other) continue;  // listed twice, and in already
+        if (where[u] != other) continue;  // listed twice: it came in already
         where[u] = 2;
         pw[other] -= vwgt[u];
         pw[2] += vwgt[u];
