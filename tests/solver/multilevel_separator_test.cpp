@@ -1,8 +1,9 @@
 // Multilevel vertex separator of the nested dissection, on graphs whose best balanced
 // separator is known by hand: a k x k grid with 9-point neighbours is cut best by one grid
 // line of k nodes (a corner cut needs two diagonals or an L of about 2 x 0.6k nodes), a
-// k x k x k lattice with all 26 neighbours by one plane of k^2 nodes, a path by one node,
-// and two equal grids without a joining edge need no separator at all. A 5-point grid, which
+// k x k x k lattice with all 26 neighbours by one plane of k^2 nodes (so is a grid whose lists
+// name every neighbour twice), a path by one node, and two equal grids without a joining edge
+// need no separator at all. A 5-point grid, which
 // a diagonal of fewer than k nodes may cut within the balance, is held to one grid line. Every case
 // checks what a dissection relies on: sides 0 and 1 and separator 2 only, no edge from side 0
 // to side 1, both sides within the balance, the returned weight equal to the separator's,
@@ -68,6 +69,17 @@ std::vector<Case> cases() {
   // made on a shared coarsening.
   c.push_back({"cube 15^3, 27-point", lattice(15, 15, 15, 2, 3), 15 * 15 * 3, 15 * 16 * 3});
   c.push_back({"cube 21^3, 27-point", lattice(21, 21, 21, 2, 3), 21 * 21 * 3, 21 * 22 * 3});
+  // The 41 x 41 grid again with every neighbour listed twice (a caller's lists may repeat an
+  // edge): a vertex must move once however often its neighbours name it.
+  TestGraph twice = lattice(41, 41, 1, 2, 6), listed;
+  for (Int4 v = 0; v < twice.n(); ++v) {
+    for (int copy = 0; copy < 2; ++copy)
+      for (Int4 j = twice.xadj[std::size_t(v)]; j < twice.xadj[std::size_t(v) + 1]; ++j)
+        listed.adjncy.push_back(twice.adjncy[std::size_t(j)]);
+    listed.xadj.push_back(Int4(listed.adjncy.size()));
+    listed.vwgt.push_back(twice.vwgt[std::size_t(v)]);
+  }
+  c.push_back({"grid 41x41, 9-point, neighbours listed twice", listed, 41 * 6, 44 * 6});
   // Two equal grids that nothing joins: the split is the two grids.
   TestGraph two;
   addLattice(two, 12, 12, 1, 2, 2);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 namespace pelmox {
 namespace {
@@ -30,6 +31,12 @@ Int4 totalWeight(const SeparatorGraph& g) {
   Int4 w = 0;
   for (Int4 v = 0; v < g.n; ++v) w += g.vwgt[v];
   return w;
+}
+
+Int4 largestDegree(const SeparatorGraph& g) {
+  Int4 d = 0;
+  for (Int4 v = 0; v < g.n; ++v) d = std::max(d, g.xadj[v + 1] - g.xadj[v]);
+  return d;
 }
 
 // Indexed binary max-heap over vertex numbers; pos is -1 for vertices outside.
@@ -68,8 +75,12 @@ struct Heap {
       if (c >= count) break;
       Int4 hc = heap[c], kc = key[hc];
       if (c + 1 < count) {
+        // The larger child, chosen without a branch (which is larger follows no pattern).
         const Int4 h1 = heap[c + 1], k1 = key[h1];
-        if (k1 > kc) ++c, hc = h1, kc = k1;
+        const bool right = k1 > kc;
+        c += right;
+        hc = right ? h1 : hc;
+        kc = right ? k1 : kc;
       }
       if (kc <= kv) break;
       place(i, hc);
@@ -273,14 +284,27 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
     Int4 best = v, bestWeight = -1;
     // Without edge weights every edge is equally heavy: the first free neighbour is taken.
     const bool firstFree = !control_.heavyEdge || !g.adjwgt;
-    for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
-      const Int4 u = g.adjncy[k];
-      if (match[u] >= 0 || g.vwgt[v] + g.vwgt[u] > maxVertexWeight_) continue;
-      const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
-      if (w > bestWeight) {
-        best = u;
-        bestWeight = w;
-        if (firstFree) break;
+    if (firstFree) {
+      for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+        const Int4 u = g.adjncy[k];
+        if (match[u] >= 0 || g.vwgt[v] + g.vwgt[u] > maxVertexWeight_) continue;
+        const Int4 w = g.adjwgt ? g.adjwgt[k] : 1;
+        if (w > bestWeight) {
+          best = u;
+          bestWeight = w;
+          break;
+        }
+      }
+    } else {
+      // The heaviest edge to a free neighbour, the first of equals, chosen without a branch:
+      // whether a neighbour is free and heavier follows no pattern.
+      const Int4 wv = g.vwgt[v];
+      for (Int4 k = g.xadj[v]; k < g.xadj[v + 1]; ++k) {
+        const Int4 u = g.adjncy[k], w = g.adjwgt[k];
+        const bool better =
+            (match[u] < 0) & (wv + g.vwgt[u] <= maxVertexWeight_) & (w > bestWeight);
+        best = better ? u : best;
+        bestWeight = better ? w : bestWeight;
       }
     }
     match[v] = best;
@@ -306,28 +330,34 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   const Int4* const adjncy = g.adjncy;
   const Int4* const adjwgt = g.adjwgt;
   Int4 top = 0;
+  // The neighbours of fine vertex F join the list of coarse vertex C. The code is laid out once
+  // for the first member of a pair and once for the second (MEMBER tells them apart): the first
+  // one's neighbours are mostly new to the list, the second one's mostly in it already, and
+  // each copy's test is then predicted on its own.
+  auto join = [&](auto member, Int4 c, Int4 f) {
+    (void)member;
+    for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
+      const Int4 cu = cmap[std::size_t(adjncy[k])];
+      if (cu == c) continue;
+      const Int4 w = adjwgt ? adjwgt[k] : 1;
+      if (mark[cu] < 0) {
+        mark[cu] = top;
+        cadj[top] = cu;
+        cwgt[top++] = w;
+      } else {
+        cwgt[mark[cu]] += w;
+      }
+    }
+  };
   for (Int4 v = 0; v < n; ++v) {
     if (match[v] < v) continue;
     const Int4 c = cmap[std::size_t(v)];
     coarse.xadj[std::size_t(c)] = top;
-    const Int4 pair[2] = {v, match[v]};
-    const int members = match[v] == v ? 1 : 2;
-    Int4 weight = 0;
-    for (int m = 0; m < members; ++m) {
-      const Int4 f = pair[m];
-      weight += g.vwgt[f];
-      for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
-        const Int4 cu = cmap[std::size_t(adjncy[k])];
-        if (cu == c) continue;
-        const Int4 w = adjwgt ? adjwgt[k] : 1;
-        if (mark[cu] < 0) {
-          mark[cu] = top;
-          cadj[top] = cu;
-          cwgt[top++] = w;
-        } else {
-          cwgt[mark[cu]] += w;
-        }
-      }
+    Int4 weight = g.vwgt[v];
+    join(std::integral_constant<int, 0>{}, c, v);
+    if (match[v] != v) {
+      weight += g.vwgt[match[v]];
+      join(std::integral_constant<int, 1>{}, c, match[v]);
     }
     coarse.vwgt[std::size_t(c)] = weight;
     Int4 sum = 0;
@@ -402,6 +432,11 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   }
   ensure(moved_, std::size_t(n));
   ensure(swaps_, std::size_t(n));
+  // A moving vertex's edges by the side of the neighbour: each list at most a degree long.
+  const Int4 maxDegree = largestDegree(g);
+  ensure(neighbours_, 2 * std::size_t(maxDegree));
+  Int4* const toSide = neighbours_.data();
+  Int4* const fromSide = toSide + maxDegree;
   Heap q[2] = {{heap_[0].data(), heapPos_[0].data(), heapKey_[0].data()},
                {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
   const Int4* vwgt = g.vwgt;
@@ -459,20 +494,38 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
       pw[to] += vwgt[v];
       moved[v] = pass_;
       swaps_[std::size_t(nswaps++)] = v;
+      // The neighbours' sides follow no pattern: their edges are sorted by side into lists
+      // without a branch. Each side's vertices live in that side's heap alone, so the two lists
+      // worked one after the other, each in the neighbours' order, leave the heaps as one
+      // walk in that order would.
+      Int4 nto = 0, nfrom = 0;
       for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k];
-        const Int4 w = edgeWeight(k);
-        if (where[u] == to) ed[2 * u] += w, ed[2 * u + 1] -= w;
-        else ed[2 * u] -= w, ed[2 * u + 1] += w;
-        if (moved[u] == pass_) continue;
-        const int su = where[u];
-        if (q[su].holds(u)) {
-          if (ed[2 * u + 1] > 0) q[su].update(u, ed[2 * u + 1] - ed[2 * u]);
-          else q[su].remove(u);
-        } else if (ed[2 * u + 1] > 0) {
-          q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
-        }
+        const bool same = where[adjncy[k]] == to;
+        toSide[nto] = k;
+        fromSide[nfrom] = k;
+        nto += same;
+        nfrom += !same;
       }
+      // W is added to a neighbour's weight within its side (so taken from across) by the
+      // edges of the side V moved to, and taken from it by the others.
+      auto follow = [&](const Int4* edges, Int4 count, int su, Int4 towardsOwn) {
+        for (Int4 i = 0; i < count; ++i) {
+          const Int4 k = edges[i];
+          const Int4 u = adjncy[k];
+          const Int4 w = edgeWeight(k) * towardsOwn;
+          ed[2 * u] += w;
+          ed[2 * u + 1] -= w;
+          if (moved[u] == pass_) continue;
+          if (q[su].holds(u)) {
+            if (ed[2 * u + 1] > 0) q[su].update(u, ed[2 * u + 1] - ed[2 * u]);
+            else q[su].remove(u);
+          } else if (ed[2 * u + 1] > 0) {
+            q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
+          }
+        }
+      };
+      follow(toSide, nto, to, 1);
+      follow(fromSide, nfrom, from, -1);
       const bool fits = std::max(pw[0], pw[1]) <= maxPart;
       if (!best.met(fits, cut, std::abs(pw[0] - pw[1]), nswaps, limit)) break;
     }
@@ -531,6 +584,13 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   // A vertex leaves the separator at most once a pass and enters it at most twice.
   ensure(swaps_, 3 * std::size_t(n));
   ensure(swapFrom_, 3 * std::size_t(n));
+  // Lists of a moving vertex's neighbours by side, and of the separator neighbours of one that
+  // comes in: each at most a degree long.
+  const Int4 maxDegree = largestDegree(g);
+  ensure(neighbours_, 3 * std::size_t(maxDegree));
+  Int4* const inSeparator = neighbours_.data();
+  Int4* const onOther = inSeparator + maxDegree;
+  Int4* const touched = onOther + maxDegree;
   Heap q[2] = {{heap_[0].data(), heapPos_[0].data(), heapKey_[0].data()},
                {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
   Int4* ed = ed_.data();
@@ -601,25 +661,44 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
       pw[to] += vwgt[v];
       swaps_[std::size_t(nswaps)] = v;
       swapFrom_[std::size_t(nswaps++)] = 2;
+      // The neighbours' sides follow no pattern: they are sorted into lists without a branch,
+      // and the lists worked through in the neighbours' order.
+      Int4 nin = 0, non = 0;
       for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k];
-        if (where[u] != 2) continue;
+        const Int4 u = adjncy[k], su = where[u];
+        inSeparator[nin] = u;
+        onOther[non] = u;
+        nin += su == 2;
+        non += su == other;
+      }
+      for (Int4 i = 0; i < nin; ++i) {
+        const Int4 u = inSeparator[i];
         ed[2 * u + to] += vwgt[v];
         if (q[other].holds(u)) q[other].update(u, vwgt[u] - ed[2 * u + to]);
       }
-      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k];
-        if (where[u] != other) continue;
+      for (Int4 i = 0; i < non; ++i) {
+        const Int4 u = onOther[i];
+        if (where[u] != other) continue;  // listed twice: it came in already
         where[u] = 2;
         pw[other] -= vwgt[u];
         pw[2] += vwgt[u];
         swaps_[std::size_t(nswaps)] = u;
         swapFrom_[std::size_t(nswaps++)] = other;
-        sideWeights(u);
-        if (moved[u] != pass_) q[to].insert(u, vwgt[u] - ed[2 * u + other]);
+        // Its side weights, and its separator neighbours, in one sweep.
+        Int4 e0 = 0, e1 = 0, nt = 0;
         for (Int4 j = xadj[u]; j < xadj[u + 1]; ++j) {
           const Int4 x = adjncy[j];
-          if (where[x] != 2 || x == u) continue;
+          const Int4 side = where[x], w = vwgt[x];
+          e0 += w & ((side - 1) >> 31);
+          e1 += w & -(side & 1);
+          touched[nt] = x;
+          nt += (side == 2) & (x != u);
+        }
+        ed[2 * u] = e0;
+        ed[2 * u + 1] = e1;
+        if (moved[u] != pass_) q[to].insert(u, vwgt[u] - ed[2 * u + other]);
+        for (Int4 t = 0; t < nt; ++t) {
+          const Int4 x = touched[t];
           ed[2 * x + other] -= vwgt[u];
           if (q[to].holds(x)) q[to].update(x, vwgt[x] - ed[2 * x + other]);
         }

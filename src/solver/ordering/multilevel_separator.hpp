@@ -88,6 +88,7 @@ class MultilevelSeparator {
   std::vector<std::uint64_t> shuffled_;  // degree and vertex of the coarsening's visit order
   std::vector<Int4> heapKey_[2], heapPos_[2], heap_[2];
   std::vector<Int4> moved_, swaps_, swapFrom_;
+  std::vector<Int4> neighbours_;  // a moving vertex's neighbours by side (both refinements)
   Int4 pass_ = 0;
   Int4 maxVertexWeight_ = 0;  // heaviest coarse vertex a match may form
 };
