@@ -57,6 +57,21 @@ Real columnDot(Int4 i0, Int4 n, const Real* __restrict__ c, const Real* __restri
   return t;
 }
 
+// columnDot of the four columns C0..C3 in one pass over X (each sum as columnDot forms it).
+void fourColumnDots(Int4 i0, Int4 n, const Real* __restrict__ c0, const Real* __restrict__ c1,
+                    const Real* __restrict__ c2, const Real* __restrict__ c3, const Real* __restrict__ x,
+                    Real dot[4]) {
+  RealPair s0 = {0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
+  Int4 i = i0;
+  for (; i + 2 <= n; i += 2) {
+    const RealPair v = loadPair(x + i);
+    s0 += loadPair(c0 + i) * v, s1 += loadPair(c1 + i) * v;
+    s2 += loadPair(c2 + i) * v, s3 += loadPair(c3 + i) * v;
+  }
+  dot[0] = s0[0] + s0[1], dot[1] = s1[0] + s1[1], dot[2] = s2[0] + s2[1], dot[3] = s3[0] + s3[1];
+  if (i < n) dot[0] += c0[i] * x[i], dot[1] += c1[i] * x[i], dot[2] += c2[i] * x[i], dot[3] += c3[i] * x[i];
+}
+
 // Y := Y - op(A) X for the M x K matrix A (leading dimension LDA; op A^T when TRANS is "T"), X
 // and Y of NRHS columns; the products of large blocks shared on TEAM.
 void subtractProduct(const char* trans, Int4 m, Int4 k, Int4 NRHS, const Real* a, Int4 lda, const Real* x,
@@ -148,11 +163,12 @@ void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P,
   for (; j >= 4; j -= 4) {
     const Int4 a = j - 4;
     const Real *c0 = col(a), *c1 = col(a + 1), *c2 = col(a + 2), *c3 = col(a + 3);
-    const Real x3 = pivot(X[a + 3] - columnDot(j, W, c3, X), a + 3);
-    const Real x2 = pivot(X[a + 2] - (columnDot(j, W, c2, X) + c2[a + 3] * x3), a + 2);
-    const Real x1 = pivot(X[a + 1] - (columnDot(j, W, c1, X) + (c1[a + 2] * x2 + c1[a + 3] * x3)), a + 1);
-    const Real x0 =
-        pivot(X[a] - (columnDot(j, W, c0, X) + ((c0[a + 1] * x1 + c0[a + 2] * x2) + c0[a + 3] * x3)), a);
+    Real dot[4];
+    fourColumnDots(j, W, c0, c1, c2, c3, X, dot);
+    const Real x3 = pivot(X[a + 3] - dot[3], a + 3);
+    const Real x2 = pivot(X[a + 2] - (dot[2] + c2[a + 3] * x3), a + 2);
+    const Real x1 = pivot(X[a + 1] - (dot[1] + (c1[a + 2] * x2 + c1[a + 3] * x3)), a + 1);
+    const Real x0 = pivot(X[a] - (dot[0] + ((c0[a + 1] * x1 + c0[a + 2] * x2) + c0[a + 3] * x3)), a);
     X[a] = x0, X[a + 1] = x1, X[a + 2] = x2, X[a + 3] = x3;
   }
 }

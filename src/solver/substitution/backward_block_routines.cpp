@@ -101,14 +101,18 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
 
 bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G) {
   if (NRHS == 1) {
-    // One word a row: a plain indexed gather, every row checked (one pass without early exit)
-    // before any is read.
+    // One word a row: a plain indexed gather that checks each row as it reads it, without an
+    // early exit; a row outside reads the first word instead, and the copy reports failure.
+    if (N > 0 && LIMIT < 1) return false;
     const std::uint32_t top = std::uint32_t(LIMIT);
     bool outside = false;
-    for (Int4 j = 0; j < N; ++j) outside |= std::uint32_t(POS[j] - 1) >= top;
-    if (outside) return false;
-    for (Int4 j = 0; j < N; ++j) G[j] = X[POS[j] - 1];
-    return true;
+    for (Int4 j = 0; j < N; ++j) {
+      const std::uint32_t r = std::uint32_t(POS[j] - 1);
+      const bool out = r >= top;
+      outside |= out;
+      G[j] = X[out ? 0 : r];
+    }
+    return !outside;
   }
   for (Int4 j = 0; j < N;) {
     const Int4 e = rowRunEnd(POS, j, N);
