@@ -369,7 +369,7 @@ TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
 
 TEST(FrontKernel, OneVectorTriangularSolveUndoesTheTriangle) {
   // B = op(L) X by plain sums (L lower, leading dimension W + 5, stored or unit diagonal), then
-  // the solve must give X back to 1e-13: widths around the four-column groups, up to a block.
+  // the solve must give X back to 1e-13, for widths up to a block and every flag.
   std::mt19937 rng(17);
   std::uniform_real_distribution<Real> u(-1.0, 1.0);
   for (const Int4 w : {1, 2, 3, 4, 5, 7, 8, 9, 63, 64}) {

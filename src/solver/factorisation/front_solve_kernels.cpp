@@ -3,7 +3,6 @@
 #include "solver/factorisation/front_solve_kernels.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "deps/blas_lapack.hpp"
 
@@ -22,54 +21,6 @@ void triangularSolve(const char* trans, bool ldlt, Int4 w, Int4 NRHS, const Real
   const double one = 1.0;
   if (NRHS == 1) oneVectorTriangularSolve(trans[0] == 'T', ldlt, w, p, ld, x);
   else dtrsm_("L", "L", trans, ldlt ? "U" : "N", &w, &NRHS, &one, p, &ld, x, &LDX, 1, 1, 1, 1);
-}
-
-// Two reals as one vector (the compiler's vector extension: one SSE2 operation on x86-64).
-using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-
-inline RealPair loadPair(const Real* a) {
-  RealPair v;
-  std::memcpy(&v, a, sizeof v);
-  return v;
-}
-
-// X(I0..N-1) -= C0(i) X0 + C1(i) X1 + C2(i) X2 + C3(i) X3, two rows at a time.
-void subtractFourColumns(Int4 i0, Int4 n, const Real* __restrict__ c0, const Real* __restrict__ c1,
-                         const Real* __restrict__ c2, const Real* __restrict__ c3, Real x0, Real x1, Real x2,
-                         Real x3, Real* __restrict__ x) {
-  const RealPair v0 = {x0, x0}, v1 = {x1, x1}, v2 = {x2, x2}, v3 = {x3, x3};
-  Int4 i = i0;
-  for (; i + 2 <= n; i += 2) {
-    RealPair y = loadPair(x + i);
-    y -= (loadPair(c0 + i) * v0 + loadPair(c1 + i) * v1) + (loadPair(c2 + i) * v2 + loadPair(c3 + i) * v3);
-    std::memcpy(x + i, &y, sizeof y);
-  }
-  if (i < n) x[i] -= (c0[i] * x0 + c1[i] * x1) + (c2[i] * x2 + c3[i] * x3);
-}
-
-// The sum of C(i) X(i) over I0..N-1, two rows at a time (two partial sums, added last).
-Real columnDot(Int4 i0, Int4 n, const Real* __restrict__ c, const Real* __restrict__ x) {
-  RealPair s = {0.0, 0.0};
-  Int4 i = i0;
-  for (; i + 2 <= n; i += 2) s += loadPair(c + i) * loadPair(x + i);
-  Real t = s[0] + s[1];
-  if (i < n) t += c[i] * x[i];
-  return t;
-}
-
-// columnDot of the four columns C0..C3 in one pass over X (each sum as columnDot forms it).
-void fourColumnDots(Int4 i0, Int4 n, const Real* __restrict__ c0, const Real* __restrict__ c1,
-                    const Real* __restrict__ c2, const Real* __restrict__ c3, const Real* __restrict__ x,
-                    Real dot[4]) {
-  RealPair s0 = {0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
-  Int4 i = i0;
-  for (; i + 2 <= n; i += 2) {
-    const RealPair v = loadPair(x + i);
-    s0 += loadPair(c0 + i) * v, s1 += loadPair(c1 + i) * v;
-    s2 += loadPair(c2 + i) * v, s3 += loadPair(c3 + i) * v;
-  }
-  dot[0] = s0[0] + s0[1], dot[1] = s1[0] + s1[1], dot[2] = s2[0] + s2[1], dot[3] = s3[0] + s3[1];
-  if (i < n) dot[0] += c0[i] * x[i], dot[1] += c1[i] * x[i], dot[2] += c2[i] * x[i], dot[3] += c3[i] * x[i];
 }
 
 // Y := Y - op(A) X for the M x K matrix A (leading dimension LDA; op A^T when TRANS is "T"), X
@@ -133,44 +84,7 @@ void backward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int
 
 void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P, Int4 LD, Real* X) {
   if (W < 1) return;
-  auto col = [&](Int4 j) { return P + Int(j) * LD; };
-  auto pivot = [&](Real v, Int4 j) { return UNIT ? v : v / col(j)[j]; };
-  if (!TRANSPOSED) {
-    // Four columns at a time: their 4 x 4 triangle solved in place, then their part of every
-    // row below subtracted in one pass over the four columns.
-    Int4 j = 0;
-    for (; j + 4 <= W; j += 4) {
-      const Real *c0 = col(j), *c1 = col(j + 1), *c2 = col(j + 2), *c3 = col(j + 3);
-      const Real x0 = pivot(X[j], j);
-      const Real x1 = pivot(X[j + 1] - c0[j + 1] * x0, j + 1);
-      const Real x2 = pivot(X[j + 2] - (c0[j + 2] * x0 + c1[j + 2] * x1), j + 2);
-      const Real x3 = pivot(X[j + 3] - ((c0[j + 3] * x0 + c1[j + 3] * x1) + c2[j + 3] * x2), j + 3);
-      X[j] = x0, X[j + 1] = x1, X[j + 2] = x2, X[j + 3] = x3;
-      subtractFourColumns(j + 4, W, c0, c1, c2, c3, x0, x1, x2, x3, X);
-    }
-    for (; j < W; ++j) {
-      const Real xj = pivot(X[j], j);
-      X[j] = xj;
-      for (Int4 i = j + 1; i < W; ++i) X[i] -= col(j)[i] * xj;
-    }
-    return;
-  }
-  // Transposed, from the last column: the columns left over by fours first, then four columns
-  // at a time, each group's dot products over the rows already solved below it, then its
-  // 4 x 4 triangle from its last row up.
-  Int4 j = W;
-  for (const Int4 stop = W - W % 4; j > stop; --j) X[j - 1] = pivot(X[j - 1] - columnDot(j, W, col(j - 1), X), j - 1);
-  for (; j >= 4; j -= 4) {
-    const Int4 a = j - 4;
-    const Real *c0 = col(a), *c1 = col(a + 1), *c2 = col(a + 2), *c3 = col(a + 3);
-    Real dot[4];
-    fourColumnDots(j, W, c0, c1, c2, c3, X, dot);
-    const Real x3 = pivot(X[a + 3] - dot[3], a + 3);
-    const Real x2 = pivot(X[a + 2] - (dot[2] + c2[a + 3] * x3), a + 2);
-    const Real x1 = pivot(X[a + 1] - (dot[1] + (c1[a + 2] * x2 + c1[a + 3] * x3)), a + 1);
-    const Real x0 = pivot(X[a] - (dot[0] + ((c0[a + 1] * x1 + c0[a + 2] * x2) + c0[a + 3] * x3)), a);
-    X[a] = x0, X[a + 1] = x1, X[a + 2] = x2, X[a + 3] = x3;
-  }
+  dtrsv_("L", TRANSPOSED ? "T" : "N", UNIT ? "U" : "N", &W, P, &LD, X, &kUnit, 1, 1, 1);
 }
 
 void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,

@@ -31,9 +31,7 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
 
 // X(1..W) := L^-1 X, or L^-T X when TRANSPOSED, for one vector and the W x W lower triangle P
 // (leading dimension LD) with its stored diagonal, or a unit one when UNIT (the diagonal not
-// read). Our own loop in place of dtrsv: a sweep's triangles are at most a block (64) wide, where
-// dtrsv's call (a locked work buffer, then a daxpy or ddot call per column) costs more than its
-// arithmetic. Every one-vector path of both sweeps calls it, so that all agree bit for bit.
+// read), by dtrsv. Every one-vector path of both sweeps calls it, so that all agree bit for bit.
 void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P, Int4 LD, Real* X);
 
 // Y := Y - op(A) X for one vector (dgemv with TRANS "N" or "T", A M x K, leading dimension
