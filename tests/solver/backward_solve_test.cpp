@@ -207,28 +207,32 @@ TEST_F(BackwardSolve, PagedSolveEqualsTheInCoreSolveBitForBit) {
 
 // The whole solve (forward with the loads given by equation, backward into an array) on a cube
 // whose larger fronts' products are cut into pieces for a team, one and ten right-hand sides,
-// Cholesky and LDLt: with BLAS on four threads the solution is the one-thread solution bit for
-// bit (the factor made once on one thread).
+// Cholesky and LDLt, in core and with the limit at the factorisation's floor (the big supernodes
+// then take the out-of-memory steps of both sweeps): with BLAS on four threads the solution is
+// the one-thread solution bit for bit (the factor made once on one thread).
 TEST_F(BackwardSolve, FourBlasThreadsSolveAsOneBitForBit) {
   const HostModel model = cube(12);
   const int before = openblas_get_num_threads();
-  for (const bool ldlt : {false, true}) {
-    openblas_set_num_threads(1);
-    resetSolverRecords();
-    qfxState.factorisationThreads = 1;
-    factorise(model, ldlt);
-    for (const Int4 nrhs : {Int4(1), Int4(10)}) {
-      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << ", " << nrhs << " vectors");
-      auto solve = [&](int threads) {
-        openblas_set_num_threads(threads);
-        return solveGivenLoads(nrhs);
-      };
-      const std::vector<Real> one = solve(1), four = solve(4);
-      if (openblas_get_num_threads() != 4) continue;  // a BLAS built for fewer threads
-      ASSERT_EQ(four.size(), one.size());
-      for (std::size_t k = 0; k < one.size(); ++k) ASSERT_EQ(four[k], one[k]) << "word " << k;
+  for (const bool paged : {false, true})
+    for (const bool ldlt : {false, true}) {
+      openblas_set_num_threads(1);
+      resetSolverRecords();
+      qfxState.factorisationThreads = 1;
+      factorise(model, ldlt, paged ? 1.0 : 0.0);
+      for (const Int4 nrhs : {Int4(1), Int4(10)}) {
+        SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << ", " << nrhs << " vectors"
+                                          << (paged ? ", limit at the floor" : ", in core"));
+        auto solve = [&](int threads) {
+          openblas_set_num_threads(threads);
+          return solveGivenLoads(nrhs);
+        };
+        const std::vector<Real> one = solve(1), four = solve(4);
+        EXPECT_EQ(qfxState.backwardOutOfMemory > 0, paged);
+        if (openblas_get_num_threads() != 4) continue;  // a BLAS built for fewer threads
+        ASSERT_EQ(four.size(), one.size());
+        for (std::size_t k = 0; k < one.size(); ++k) ASSERT_EQ(four[k], one[k]) << "word " << k;
+      }
     }
-  }
   openblas_set_num_threads(before);
 }
 

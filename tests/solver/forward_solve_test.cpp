@@ -19,6 +19,7 @@
 #include "deps/blas_lapack.hpp"
 #include "factorised_host.hpp"
 #include "solver/calls/partition_store.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/forward_substitution.hpp"
@@ -639,17 +640,19 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
 }
 
 TEST(ForwardFrontBlocks, SharedFrontProductsEqualOneCall) {
-  // Y := Y - A X for several vectors on a team of four (BLAS on one thread) against one dgemm on
-  // one thread (bitwise: each element of Y takes the same kernel path) and against a plain sum
-  // (1e-12). Row counts that are not a multiple of the piece, a leading dimension above M, a
-  // block too small to share, one vector column.
+  // Y := Y - op(A) X for several vectors on a team of four (BLAS on one thread) against one dgemm
+  // on one thread (bitwise: each element of Y takes the same kernel path) and against a plain
+  // sum (1e-12). Cut dimensions that are not a multiple of the piece, a leading dimension above
+  // M, a block too small to share, one vector column; A and Aᵀ.
   struct Case {
     const char* name;
+    const char* trans;
     Int4 m, n, k, lda;
   };
-  const Case cases[] = {{"10 vectors, 64 columns", 2000, 10, 64, 2000}, {"odd rows", 1999, 10, 37, 2011},
-                        {"130 vectors", 1203, 130, 64, 1210},          {"small", 100, 10, 64, 100},
-                        {"one vector", 4000, 1, 64, 4000}};
+  const Case cases[] = {{"10 vectors, 64 columns", "N", 2000, 10, 64, 2000}, {"odd rows", "N", 1999, 10, 37, 2011},
+                        {"130 vectors", "N", 1203, 130, 64, 1210},          {"small", "N", 100, 10, 64, 100},
+                        {"one vector", "N", 4000, 1, 64, 4000},             {"transposed, 64 columns", "T", 2000, 10, 64, 2000},
+                        {"transposed, odd columns", "T", 1999, 10, 61, 2011}, {"transposed, 130 vectors", "T", 1203, 130, 64, 1210}};
   const int before = openblas_get_num_threads();
   openblas_set_num_threads(1);
   QfxFrontTeam team(4);
@@ -657,18 +660,23 @@ TEST(ForwardFrontBlocks, SharedFrontProductsEqualOneCall) {
   std::uniform_real_distribution<Real> u(-1.0, 1.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Int4 ldx = c.k + 1, ldy = c.m + 2;
+    const bool t = c.trans[0] == 'T';
+    const Int4 rows = t ? c.k : c.m, inner = t ? c.m : c.k;  // of Y, and of the sum
+    const Int4 ldx = inner + 1, ldy = rows + 2;
     std::vector<Real> A(std::size_t(c.lda) * c.k), X(std::size_t(ldx) * c.n), Y0(std::size_t(ldy) * c.n);
     for (auto& v : A) v = u(rng);
     for (auto& v : X) v = u(rng);
     for (auto& v : Y0) v = u(rng);
     std::vector<Real> one = Y0, shared = Y0, plain = Y0;
-    sharedFrontProduct(c.m, c.n, c.k, A.data(), c.lda, X.data(), ldx, one.data(), ldy, nullptr);
-    sharedFrontProduct(c.m, c.n, c.k, A.data(), c.lda, X.data(), ldx, shared.data(), ldy, &team);
+    sharedMatrixProduct(c.trans, c.m, c.k, c.n, A.data(), c.lda, X.data(), ldx, one.data(), ldy, nullptr);
+    sharedMatrixProduct(c.trans, c.m, c.k, c.n, A.data(), c.lda, X.data(), ldx, shared.data(), ldy, &team);
     for (Int4 v = 0; v < c.n; ++v)
       for (Int4 j = 0; j < c.k; ++j)
-        for (Int4 i = 0; i < c.m; ++i)
-          plain[std::size_t(v) * ldy + i] -= A[std::size_t(j) * c.lda + i] * X[std::size_t(v) * ldx + j];
+        for (Int4 i = 0; i < c.m; ++i) {
+          const Real a = A[std::size_t(j) * c.lda + i];
+          if (t) plain[std::size_t(v) * ldy + j] -= a * X[std::size_t(v) * ldx + i];
+          else plain[std::size_t(v) * ldy + i] -= a * X[std::size_t(v) * ldx + j];
+        }
     for (std::size_t i = 0; i < one.size(); ++i) {
       ASSERT_EQ(shared[i], one[i]) << "element " << i;
       ASSERT_NEAR(one[i], plain[i], 1e-12) << "element " << i;

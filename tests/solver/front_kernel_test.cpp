@@ -367,6 +367,34 @@ TEST(FrontKernel, SubstitutionKernelsReproduceADenseSolve) {
   EXPECT_EQ(status, -1);
 }
 
+TEST(FrontKernel, OneVectorTriangularSolveUndoesTheTriangle) {
+  // B = op(L) X by plain sums (L lower, leading dimension W + 5, stored or unit diagonal), then
+  // the solve must give X back to 1e-13, for widths up to a block and every flag.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (const Int4 w : {1, 2, 3, 4, 5, 7, 8, 9, 63, 64}) {
+    const Int4 ld = w + 5;
+    std::vector<Real> L(std::size_t(ld) * std::size_t(w)), x(static_cast<std::size_t>(w));
+    for (Int4 j = 0; j < w; ++j) {
+      for (Int4 i = 0; i < ld; ++i) L[std::size_t(j) * ld + i] = u(rng) / w;
+      L[std::size_t(j) * ld + j] = 1.5 + 0.5 * u(rng);
+    }
+    for (auto& v : x) v = u(rng);
+    for (const bool transposed : {false, true})
+      for (const bool unit : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "width " << w << (transposed ? " transposed" : "")
+                                          << (unit ? " unit diagonal" : ""));
+        auto l = [&](Int4 i, Int4 j) { return i == j && unit ? 1.0 : L[std::size_t(j) * ld + i]; };
+        std::vector<Real> b(std::size_t(w), 0.0);
+        for (Int4 i = 0; i < w; ++i)
+          for (Int4 j = 0; j < w; ++j)
+            if (transposed ? j >= i : j <= i) b[std::size_t(i)] += (transposed ? l(j, i) : l(i, j)) * x[std::size_t(j)];
+        oneVectorTriangularSolve(transposed, unit, w, L.data(), ld, b.data());
+        for (Int4 i = 0; i < w; ++i) EXPECT_NEAR(b[std::size_t(i)], x[std::size_t(i)], 1e-13) << "row " << i;
+      }
+  }
+}
+
 TEST(FrontKernel, OneVectorSweepsRunBlasOnOneThread) {
   // Cases: one right-hand side at three threads (one inside, three after), several right-hand
   // sides (left alone), one thread already (nothing to do). A team of the threads BLAS had

@@ -19,22 +19,16 @@ constexpr int kUnit = 1;
 void triangularSolve(const char* trans, bool ldlt, Int4 w, Int4 NRHS, const Real* p, Int4 ld, Real* x,
                      Int4 LDX) {
   const double one = 1.0;
-  if (NRHS == 1) dtrsv_("L", trans, ldlt ? "U" : "N", &w, p, &ld, x, &kUnit, 1, 1, 1);
+  if (NRHS == 1) oneVectorTriangularSolve(trans[0] == 'T', ldlt, w, p, ld, x);
   else dtrsm_("L", "L", trans, ldlt ? "U" : "N", &w, &NRHS, &one, p, &ld, x, &LDX, 1, 1, 1, 1);
 }
 
 // Y := Y - op(A) X for the M x K matrix A (leading dimension LDA; op A^T when TRANS is "T"), X
-// and Y of NRHS columns; one vector's products of large blocks shared on TEAM.
+// and Y of NRHS columns; the products of large blocks shared on TEAM.
 void subtractProduct(const char* trans, Int4 m, Int4 k, Int4 NRHS, const Real* a, Int4 lda, const Real* x,
                      Int4 ldx, Real* y, Int4 ldy, QfxFrontTeam* team) {
-  const double one = 1.0, minusOne = -1.0;
-  const bool t = trans[0] == 'T';
-  if (NRHS == 1) {
-    sharedMatrixVector(trans, m, k, a, lda, x, y, team);
-  } else {
-    const Int4 rows = t ? k : m, inner = t ? m : k;
-    dgemm_(trans, "N", &rows, &NRHS, &inner, &minusOne, a, &lda, x, &ldx, &one, y, &ldy, 1, 1);
-  }
+  if (NRHS == 1) sharedMatrixVector(trans, m, k, a, lda, x, y, team);
+  else sharedMatrixProduct(trans, m, k, NRHS, a, lda, x, ldx, y, ldy, team);
 }
 
 // INFO 0 and true when there are pivot columns to solve; -1 when N < NCOL.
@@ -88,6 +82,11 @@ void backward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int
 
 }  // namespace
 
+void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P, Int4 LD, Real* X) {
+  if (W < 1) return;
+  dtrsv_("L", TRANSPOSED ? "T" : "N", UNIT ? "U" : "N", &W, P, &LD, X, &kUnit, 1, 1, 1);
+}
+
 void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
                         QfxFrontTeam* TEAM) {
   const double one = 1.0, minusOne = -1.0;
@@ -106,6 +105,28 @@ void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 L
     const Int4 first = Int4(k) * size, n = std::min<Int4>(size, total - first);
     if (t) dgemv_("T", &M, &n, &minusOne, A + Int(first) * LDA, &LDA, X, &kUnit, &one, Y + first, &kUnit, 1);
     else dgemv_("N", &n, &K, &minusOne, A + first, &LDA, X, &kUnit, &one, Y + first, &kUnit, 1);
+  };
+  TEAM->run(count, piece);
+}
+
+void sharedMatrixProduct(const char* TRANS, Int4 M, Int4 K, Int4 NRHS, const Real* A, Int4 LDA, const Real* X,
+                         Int4 LDX, Real* Y, Int4 LDY, QfxFrontTeam* TEAM) {
+  if (M < 1 || K < 1 || NRHS < 1) return;
+  const double one = 1.0, minusOne = -1.0;
+  const bool t = TRANS[0] == 'T';
+  // The rows of Y: those of A ("N", M) or its columns ("T", K); the sum runs over the other.
+  const Int4 total = t ? K : M, inner = t ? M : K;
+  if (!TEAM || TEAM->size() < 2 || Int(M) * K < kQfxSharedProductWords || total < 2 * kQfxProductPiece) {
+    dgemm_(TRANS, "N", &total, &NRHS, &inner, &minusOne, A, &LDA, X, &LDX, &one, Y, &LDY, 1, 1);
+    return;
+  }
+  // About two pieces a thread, each a whole number of kQfxProductPiece rows of Y.
+  const Int4 size = std::max<Int4>(1, total / Int4(2 * TEAM->size()) / kQfxProductPiece) * kQfxProductPiece;
+  const Int count = (total + size - 1) / size;
+  auto piece = [&](Int k) {
+    const Int4 first = Int4(k) * size, n = std::min<Int4>(size, total - first);
+    dgemm_(TRANS, "N", &n, &NRHS, &inner, &minusOne, A + (t ? Int(first) * LDA : Int(first)), &LDA, X, &LDX, &one,
+           Y + first, &LDY, 1, 1);
   };
   TEAM->run(count, piece);
 }

@@ -3,10 +3,11 @@
 // entry) applied to NRHS right-hand sides. Forward: solve with L (and D for LDLt) the
 // supernode's rows X and push the update into the rows below, Y. Backward: take the solved
 // ancestor rows of the front vector XF (rows NCOL+1..N) and solve with Lᵀ, copying the solution
-// into XF's own rows when the front has update rows. One dtrsm and at most two dgemm per block.
-// INFO 0; -1 N < NCOL; -2 (LDLt forward) a zero diagonal entry. With one right-hand side
-// and a TEAM, the matrix-vector products of large blocks are cut into pieces that the team
-// shares (sharedMatrixVector); the result is bitwise that of one thread.
+// into XF's own rows when the front has update rows. One dtrsm and at most two dgemm per block
+// (one vector: oneVectorTriangularSolve and dgemv).
+// INFO 0; -1 N < NCOL; -2 (LDLt forward) a zero diagonal entry. With a TEAM (BLAS on one
+// thread), the products of large blocks are cut into pieces that the team shares
+// (sharedMatrixVector, sharedMatrixProduct); the result is bitwise that of one thread.
 #pragma once
 #include <memory>
 
@@ -28,6 +29,11 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* XF, Int4 LDXF,
                             Int4& INFO, QfxFrontTeam* TEAM = nullptr);
 
+// X(1..W) := L^-1 X, or L^-T X when TRANSPOSED, for one vector and the W x W lower triangle P
+// (leading dimension LD) with its stored diagonal, or a unit one when UNIT (the diagonal not
+// read), by dtrsv. Every one-vector path of both sweeps calls it, so that all agree bit for bit.
+void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P, Int4 LD, Real* X);
+
 // Y := Y - op(A) X for one vector (dgemv with TRANS "N" or "T", A M x K, leading dimension
 // LDA, unit strides). With a TEAM and at least kQfxSharedProductWords words of A, the team's
 // threads each take pieces: rows of A for "N", columns for "T", every piece a multiple of
@@ -35,6 +41,13 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
 // then goes through the same kernel path, in the same order, as in one call on one thread.
 void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
                         QfxFrontTeam* TEAM);
+// Y := Y - op(A) X for NRHS vectors (dgemm with op A = A or A^T for TRANS "N" or "T", A M x K,
+// leading dimensions LDA, LDX, LDY). With a TEAM (BLAS on one thread) and at least
+// kQfxSharedProductWords words of A, the team's threads each take pieces of the rows of Y
+// (rows of A for "N", columns for "T"), every piece a multiple of kQfxProductPiece rows but the
+// last: each element of Y then takes the kernel path of one call on one thread.
+void sharedMatrixProduct(const char* TRANS, Int4 M, Int4 K, Int4 NRHS, const Real* A, Int4 LDA, const Real* X,
+                         Int4 LDX, Real* Y, Int4 LDY, QfxFrontTeam* TEAM);
 // Fewest words of a block whose matrix-vector product a team shares: below it waking the team
 // costs about as much as reading the block.
 inline constexpr Int kQfxSharedProductWords = Int{1} << 15;

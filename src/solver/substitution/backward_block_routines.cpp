@@ -101,14 +101,18 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
 
 bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G) {
   if (NRHS == 1) {
-    // One word a row: a plain indexed gather, every row checked (one pass without early exit)
-    // before any is read.
+    // One word a row: a plain indexed gather that checks each row as it reads it, without an
+    // early exit; a row outside reads the first word instead, and the copy reports failure.
+    if (N > 0 && LIMIT < 1) return false;
     const std::uint32_t top = std::uint32_t(LIMIT);
     bool outside = false;
-    for (Int4 j = 0; j < N; ++j) outside |= std::uint32_t(POS[j] - 1) >= top;
-    if (outside) return false;
-    for (Int4 j = 0; j < N; ++j) G[j] = X[POS[j] - 1];
-    return true;
+    for (Int4 j = 0; j < N; ++j) {
+      const std::uint32_t r = std::uint32_t(POS[j] - 1);
+      const bool out = r >= top;
+      outside |= out;
+      G[j] = X[out ? 0 : r];
+    }
+    return !outside;
   }
   for (Int4 j = 0; j < N;) {
     const Int4 e = rowRunEnd(POS, j, N);
@@ -168,9 +172,8 @@ void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo
     Real* xs = FT + Int(s - 1) * NRHS;
     if (NRHS == 1) {
       // One vector: the matrix-vector forms (x_s := x_s - L(e.., s..)^T x_e, then L^T x_s = x_s).
-      const int unit = 1;
       if (rest > 0) sharedMatrixVector("T", rest, w, p + w, ld, FT + Int(e - 1), xs, TEAM);
-      dtrsv_("L", "T", diag, &w, p, &ld, xs, &unit, 1, 1, 1);
+      oneVectorTriangularSolve(true, qfxState.ldltFactorisation, w, p, ld, xs);
       continue;
     }
     if (rest > 0) {
@@ -195,12 +198,12 @@ void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo
 
 void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO,
                         const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
-                        Int4 LDB, Real* F, Int4 LDF, Int4& STATUS) {
+                        Int4 LDB, Real* F, Int4 LDF, Int4& STATUS, QfxFrontTeam* TEAM) {
   Int4 kinfo = 0;
   if (qfxState.ldltFactorisation)
-    QFX_FRONT_SOLVE_LDLT_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
+    QFX_FRONT_SOLVE_LDLT_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo, TEAM);
   else
-    QFX_FRONT_SOLVE_CHOL_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo);
+    QFX_FRONT_SOLVE_CHOL_B(NROWS, NCOLS, NBLK, BLK, DPOS, L, NRHS, B, LDB, F, LDF, kinfo, TEAM);
   if (kinfo < 0) backwardFailed(IBL, JS, INFO, kinfo, STATUS);
 }
 

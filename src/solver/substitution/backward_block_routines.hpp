@@ -51,10 +51,11 @@ void frontBackwardTransposed(Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo
 // first entry), using the ancestors' rows NCOLS+1..NROWS of F and copying the solved rows into
 // F when NROWS > NCOLS. LDLt kernels when the solver's LDLt switch is on. A kernel failure
 // prints three lines on unit 7 (unless INFO(49) is negative), sets INFO(34) = JS, INFO(33) =
-// its absolute status and STATUS to it; otherwise STATUS is left as it was.
+// its absolute status and STATUS to it; otherwise STATUS is left as it was. TEAM (or null, BLAS
+// on one thread with it) shares the large products.
 void QFX_FRONT_BACKWARD(Int4 IBL, Int4 JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, QfxInfo& INFO,
                         const Int4* BLK, const Int* DPOS, const Real* L, Int4 NRHS, Real* B,
-                        Int4 LDB, Real* F, Int4 LDF, Int4& STATUS);
+                        Int4 LDB, Real* F, Int4 LDF, Int4& STATUS, QfxFrontTeam* TEAM = nullptr);
 // Prints the "SOL" time table of the two substitutions when INFO(49) >= 2 and INFO(50) > 0.
 void QFX_PRINT_SOL_TIMES(QfxDataContext& DATA, QfxInfo& INFO);
 

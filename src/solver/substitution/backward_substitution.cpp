@@ -48,8 +48,7 @@ struct Sweep {
   QfxInfo* INFO = nullptr;
   QfxTraceback* TRACE = nullptr;
   SlotTimer* T = nullptr;
-  QfxFrontTeam* team = nullptr;  // shares the large products of the transposed kernel, or null
-  const SeveralVectorTeam* vectorTeam = nullptr;  // several vectors' team (BLAS on one thread), or null
+  QfxFrontTeam* team = nullptr;  // shares the kernels' large products (BLAS on one thread), or null
   Int4 level = 0;
   Int unit = 0;
   Int NS = 0, NEQ = 0, NRHS = 0, L = 0, H = 0, OUTMODE = 0, LD = 0;
@@ -239,7 +238,7 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
                             kst, team);
   else
     QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
-                       Int4(NRHS), B, NCOLS, F, Int4(LDF), kst);
+                       Int4(NRHS), B, NCOLS, F, Int4(LDF), kst, team);
   T->op(2, 5, level);
   T->op(1, 6, level);
   MMFREL(KF, FSTROW, nr, nc, K, st);
@@ -510,12 +509,10 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
         }
         Int4 kst = 0;
         T->op(1, 7, level);
-        // This kernel does not share its products on the several vectors' team: BLAS's threads do.
-        const SeveralVectorTeam::BlasThreadsBack threadsBack(*vectorTeam);
         QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS,
                            PT[std::size_t(i)] - PT[std::size_t(i - 1)], *INFO,
                            BLK.data() + (PT[std::size_t(i - 1)] - 1), DPOS.data(), factor.data, nc,
-                           B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS, kst);
+                           B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS, kst, team);
         T->op(2, 7, level);
         if (kst < 0) return fail(-96);
         const Int heldNow = parent.associated() ? Int(parent.rows) * parent.cols : 0;
@@ -775,10 +772,9 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
     LargeReals area(w.direct ? allocateReals(std::size_t(fw + std::max<Int>(w.NEQ * NRHS, 1))) : nullptr);
     if (!area) w.direct = false;
     else w.FW = area.get(), w.RX = area.get() + fw;
-    // Into an array, in-memory steps go through frontBackwardTransposed, which shares several
-    // vectors' products on a team; the out-of-memory steps give BLAS its threads back.
-    const SeveralVectorTeam vectorTeam(w.direct, NRHS);
-    w.vectorTeam = &vectorTeam;
+    // Every step's kernel shares several vectors' large products on a team (BLAS on one
+    // thread), so that the thread count never changes a bit of the solution.
+    const SeveralVectorTeam vectorTeam(NRHS);
     if (vectorTeam.team()) w.team = vectorTeam.team();
     w.tree = qfxTreeView(MTREE, INFO);
     w.fac = qfxFactorView(MSIFA, INFO(15), NS);

@@ -207,19 +207,18 @@ void frontForwardWhole(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInf
   const bool ldlt = qfxState.ldltFactorisation;
   const char* diag = ldlt ? "U" : "N";
   const double one = 1.0;
-  const int unit = 1;
   const Int base = DPOS[BLK[0] - 1];
   for (Int4 b = 1; b <= NPB; ++b) {
     const Int4 s = BLK[b - 1], e = BLK[b], w = e - s, ld = NROWS - s + 1, rest = NROWS - e + 1;
     const Real* p = L + (DPOS[s - 1] - base);
     Real* xs = FW + (s - 1);
-    if (K == 1) dtrsv_("L", "N", diag, &w, p, &ld, xs, &unit, 1, 1, 1);
+    if (K == 1) oneVectorTriangularSolve(false, ldlt, w, p, ld, xs);
     else dtrsm_("L", "L", "N", diag, &w, &K, &one, p, &ld, xs, &LDW, 1, 1, 1, 1);
     // The rows behind the block lie in one piece of its columns, the later pivot rows and the
     // update rows alike: one product takes them all.
     if (rest < 1) continue;
     if (K == 1) sharedMatrixVector("N", rest, w, p + w, ld, xs, FW + (e - 1), TEAM);
-    else sharedFrontProduct(rest, K, w, p + w, ld, xs, LDW, FW + (e - 1), LDW, TEAM);
+    else sharedMatrixProduct("N", rest, w, K, p + w, ld, xs, LDW, FW + (e - 1), LDW, TEAM);
   }
   if (!ldlt) return;
   for (Int4 j = BLK[0]; j < BLK[NPB]; ++j) {
@@ -228,24 +227,6 @@ void frontForwardWhole(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInf
     const Real r = 1.0 / d;
     for (Int4 k = 0; k < K; ++k) FW[Int(k) * LDW + (j - 1)] *= r;
   }
-}
-
-void sharedFrontProduct(Int4 M, Int4 N, Int4 K, const Real* A, Int4 LDA, const Real* X, Int4 LDX, Real* Y,
-                        Int4 LDY, QfxFrontTeam* TEAM) {
-  if (M < 1 || N < 1 || K < 1) return;
-  const double one = 1.0, minusOne = -1.0;
-  if (!TEAM || TEAM->size() < 2 || Int(M) * K < kQfxSharedProductWords || M < 2 * kQfxProductPiece) {
-    dgemm_("N", "N", &M, &N, &K, &minusOne, A, &LDA, X, &LDX, &one, Y, &LDY, 1, 1);
-    return;
-  }
-  // About two pieces a thread, each a whole number of kQfxProductPiece rows.
-  const Int4 size = std::max<Int4>(1, M / Int4(2 * TEAM->size()) / kQfxProductPiece) * kQfxProductPiece;
-  const Int count = (M + size - 1) / size;
-  auto piece = [&](Int k) {
-    const Int4 first = Int4(k) * size, m = std::min<Int4>(size, M - first);
-    dgemm_("N", "N", &m, &N, &K, &minusOne, A + first, &LDA, X, &LDX, &one, Y + first, &LDY, 1, 1);
-  };
-  TEAM->run(count, piece);
 }
 
 }  // namespace pelmox

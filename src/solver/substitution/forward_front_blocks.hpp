@@ -79,7 +79,8 @@ void QFXFS4(Int4 Q, Int4 C0, Int4 K, Int4 NROWS, Int4 NCOLS, const Int4* ROWS,
 // into UPDATE; the LDLt kernel when the solver factorised with LDLt. On a kernel failure the
 // lines "In assembly step IBL = ", "For supernode     JS = ", "Problem in forward solve" go to
 // INFO(50), INFO(34) := JS, INFO(33) := the kernel's status magnitude and STATUS := the status;
-// on success STATUS is left as it was. TEAM (or null) shares one vector's large products.
+// on success STATUS is left as it was. TEAM (or null, BLAS on one thread with it) shares the
+// large products.
 void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO,
                        const Int4* BLK, const Int* DPOS, const Real* L, Int4 K, Real* FRONT,
                        Int4 LDF, Real* UPDATE, Int4 LDU, Int4& STATUS, QfxFrontTeam* TEAM = nullptr);
@@ -89,11 +90,5 @@ void QFX_FRONT_FORWARD(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInf
 void frontForwardWhole(Int IBL, Int JS, Int4 NROWS, Int4 NCOLS, Int4 NPB, QfxInfo& INFO, const Int4* BLK,
                        const Int* DPOS, const Real* L, Int4 K, Real* FW, Int4 LDW, Int4& STATUS,
                        QfxFrontTeam* TEAM = nullptr);
-// Y := Y - A X for the M x K matrix A (leading dimension LDA) and N columns of X and Y (dgemm).
-// With a TEAM (BLAS on one thread) and at least kQfxSharedProductWords words of A, the team's
-// threads take pieces of rows, each a multiple of kQfxProductPiece rows but the last, so that
-// every element of Y goes through the same kernel path, in the same order, as in one call.
-void sharedFrontProduct(Int4 M, Int4 N, Int4 K, const Real* A, Int4 LDA, const Real* X, Int4 LDX, Real* Y,
-                        Int4 LDY, QfxFrontTeam* TEAM);
 
 }  // namespace pelmox

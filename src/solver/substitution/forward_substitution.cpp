@@ -79,8 +79,8 @@ struct Sweep {
   // Tables sized at the start of the sweep.
   std::vector<Int4> BLK, REL, CPART, ELEQ, HSTATUS;
   std::vector<Int> DPOS, SEP, HEP, INDEX;
-  // Row positions of the supernode being assembled, by equation (markRowPositions); NEQ its
-  // last index.
+  // Row positions of the supernode being assembled, by equation (markRowPositions), sized only
+  // when no kept positions serve the sweep; NEQ its last index.
   std::vector<Int> rowMap;
   Int NEQ = 0;
   // The kept positions of every child's update rows in its parent (keptChildRowPositions), or
@@ -578,7 +578,7 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
       !sized(s.CPART, s.NRHS / 64 + 3) || !sized(s.SEP, D30 + 1) || !sized(s.HEP, D30 + 1) ||
       !sized(s.ELEQ, PSTEQ) || !sized(s.INDEX, D27 + 1) || !sized(s.HSTATUS, D27) ||
       !sized(s.ELLOAD, s.LDB == 0 ? std::max(D25 * s.NRHS, maxEL) : 0) ||
-      !sized(s.rowMap, INFO(8) + 1)) {
+      !sized(s.rowMap, s.kept ? 0 : INFO(8) + 1)) {
     s.code = -3;
     return finish();
   }
@@ -631,9 +631,9 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   const Int frontWords = std::max<Int>(MAXFRT, 1) * std::max<Int>(s.NRHS, 1);
   if (frontWords <= s.H) front.reset(allocateReals(std::size_t(frontWords)));
   s.FW = front.get();
-  // Wholly in memory with the work front, every supernode goes through frontForwardWhole:
-  // several vectors' products are then shared on a team, BLAS on one thread.
-  const SeveralVectorTeam vectorTeam(whole && s.FW != nullptr, s.NRHS);
+  // Several vectors' large products are shared on a team, BLAS on one thread, in every step's
+  // kernel: the thread count never changes a bit of the fronts.
+  const SeveralVectorTeam vectorTeam(s.NRHS);
   if (vectorTeam.team()) s.team = vectorTeam.team();
   s.A = s.CB = s.CC = s.CD = 0;
   bool ok = true;
