@@ -212,30 +212,47 @@ void NSUM81(Int IELT, Int& IERR) {
   loadExit("NSUM81", IERR, 2, 2);
 }
 
+namespace {
+
+// The superelement's words that PSUM80 reads for every element: the node count NIG (MPAR word
+// 1), MPLCD slots 15 and 55, and the sums' descriptor.
+struct SumWords {
+  Int nig = 0, p15 = 0, p55 = 0;
+  GroupEntry sums;
+};
+LoopKeptWords<SumWords> keptSumWords;
+
+// The words of superelement IELT (1 or more, no error pending) into W (kept for the element
+// loop); false when a read failed.
+bool readSumWords(Int IELT, SumWords& W) {
+  return keptSumWords.get(IELT, W, [IELT](SumWords& w) {
+    const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
+    const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
+    if (ipmpar > 0) w.nig = loopConstantWord(13, ipmpar);
+    if (E > 0) {
+      w.p15 = loopConstantWord(12, E + 14);
+      w.p55 = loopConstantWord(12, E + 54);
+      const Int ipmgla = loopConstantWord(12, E + 66);
+      if (ipmgla > 0)
+        w.sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
+                            loopConstantWord(67, ipmgla + 5)};
+    }
+    return safe.IERR() >= 0;
+  });
+}
+
+}  // namespace
+
 void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
             const Real* X, const Real* Y, const Real* Z, Int& IERR) {
   IERR = 0;
   const bool trace = safe.IPSW08() > 2;
   loadTrace(trace, true, "PSUM80");
   // The superelement's words, read once while the element loop runs.
-  Int nig = 0, p15 = 0, p55 = 0;
-  GroupEntry sums;
-  if (IELT < 1 || safe.IERR() < 0) {
-    IERR = -1;
-  } else {
-    const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
-    const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
-    if (ipmpar > 0) nig = loopConstantWord(13, ipmpar);
-    if (E > 0) {
-      p15 = loopConstantWord(12, E + 14);
-      p55 = loopConstantWord(12, E + 54);
-      const Int ipmgla = loopConstantWord(12, E + 66);
-      if (ipmgla > 0)
-        sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
-                          loopConstantWord(67, ipmgla + 5)};
-    }
-    if (safe.IERR() < 0) IERR = -1;
-  }
+  SumWords w;
+  if (IELT < 1 || safe.IERR() < 0 || !readSumWords(IELT, w)) IERR = -1;
+  const Int nig = w.nig, p15 = w.p15, p55 = w.p55;
+  const GroupEntry sums = w.sums;
   // Freedom counts and component codes of the element's nodes; the vector length is their
   // sum. Kept between calls (once per element): no allocation per element.
   static thread_local std::vector<Int> freedoms, codes;
