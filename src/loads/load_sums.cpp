@@ -59,8 +59,10 @@ bool freedomCodes(Int freedoms, Int first, Int p55, Int* codes) {
 }
 
 // Expands NV values of a node with FREEDOMS freedoms into the six components by the node's
-// CODES (freedomCodes); a code outside 1..6 drops its value.
-void componentsByCodes(const Real* values, Int nv, Int freedoms, const Int* codes, Real* comp) {
+// CODES (freedomCodes); a code outside 1..6 drops its value. In line: PSUM80 expands every node
+// of every case.
+[[gnu::always_inline]] inline void componentsByCodes(const Real* values, Int nv, Int freedoms,
+                                                     const Int* codes, Real* comp) {
   std::fill(comp, comp + 6, 0.0);
   if (freedoms >= 6) {
     for (Int j = 0; j < std::min<Int>(nv, 6); ++j) comp[j] = values[j];
@@ -90,14 +92,6 @@ std::string sumsRow(std::string_view lead, const Real* s) {
 }
 
 }  // namespace
-
-void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z) {
-  for (int k = 0; k < 3; ++k) S[k] += F[k];
-  for (int k = 3; k < 6; ++k) S[k] += F[k];
-  S[6] += Y * F[2] - Z * F[1] + F[3];
-  S[7] += Z * F[0] - X * F[2] + F[4];
-  S[8] += X * F[1] - Y * F[0] + F[5];
-}
 
 void ALSU80(Int IELT, Int& IERR) {
   IERR = 0;
@@ -316,10 +310,20 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       Real* s = total + 9 * (l - 1);
       Int at = (l - 1) * length;
       for (Int i = 0; i < NNOD; ++i) {
-        const Int nf = freedoms[static_cast<std::size_t>(i)];
-        Real comp[6];
-        componentsByCodes(vectors + at, nf, nf, &codes[6 * static_cast<std::size_t>(i)], comp);
-        addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        const auto k = static_cast<std::size_t>(i);
+        const Int nf = freedoms[k];
+        const Int* code = &codes[6 * k];
+        const Real* v = vectors + at;
+        if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
+          // A node of the three translations, as componentsByCodes expands it: each value added
+          // to its component's zero.
+          const Real comp[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
+          addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        } else {
+          Real comp[6];
+          componentsByCodes(v, nf, nf, code, comp);
+          addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        }
         at += nf;
       }
     }
