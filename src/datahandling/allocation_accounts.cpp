@@ -343,7 +343,7 @@ void errorLines(const char* routine, Int code, int emptyLines) {
 // sector sizes usually are), which gives the same quotient without a division on every take.
 Int quotient(Int a, Int b) {
   const auto u = static_cast<std::uint64_t>(b);
-  return a >= 0 && std::has_single_bit(u) ? a >> std::countr_zero(u) : a / b;
+  return a >= 0 && (u & (u - 1)) == 0 ? a >> std::countr_zero(u) : a / b;
 }
 
 // Real precision of file F, 0 counting as 1.
