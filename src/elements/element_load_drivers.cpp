@@ -264,7 +264,10 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     call.NNOD = m.nnod;
   }
   call.NBSV = m.nbsv > 0 ? m.nbsv : m.nbsv == 0 ? 6 * call.NNOD : -m.nbsv * std::max<Int>(NLAY, 1);
-  std::vector<Int> iblo;
+  // The freedom block list: on the stack for the families' lists (60 entries at most), in a
+  // vector for a longer one.
+  std::array<Int, 64> ibloRoom;
+  std::vector<Int> ibloMore;
   // The nodes' freedom counts, as the superelement's node-freedom table gives them.
   std::array<Int, 20> counts{};
   auto nodeFreedomCounts = [&] {
@@ -293,14 +296,21 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       break;
     case Freedoms::Blocks: {
       const Int nblo = m.nblo > 0 ? m.nblo : 3 * call.NNOD;
-      iblo.assign(static_cast<std::size_t>(std::max<Int>(nblo, 1)), 0);
+      const auto size = static_cast<std::size_t>(std::max<Int>(nblo, 1));
+      Int* iblo = ibloRoom.data();
+      if (size > ibloRoom.size()) {
+        ibloMore.assign(size, 0);
+        iblo = ibloMore.data();
+      } else {
+        std::fill_n(iblo, size, 0);
+      }
       Int ndoft = 0, e = 0;
-      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo.data(), ndoft, e);
+      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
       if (e < 0) return fail(-2);
       const Int low = m.low > 0 ? m.low : 3 * call.NNOD;
       if (ndoft < low || ndoft > m.high) return fail(-3);
       call.NEDOF = ndoft;
-      call.IBLO = iblo.data();
+      call.IBLO = iblo;
       call.NBLO = nblo;
       break;
     }
