@@ -268,7 +268,10 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
         nrow = 6;
         EMBL80(IELT, position, rows.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
         if (e < 0) return t.fail(IERR, -2);
-        for (Int r = 0; r < nrow; ++r) from[static_cast<std::size_t>(r)] = static_cast<int>(rows[static_cast<std::size_t>(r)]);
+        for (Int r = 0; r < nrow; ++r) {
+          const auto i = static_cast<std::size_t>(r);
+          from[i] = static_cast<int>(rows[i]);
+        }
       }
       for (Int r = 0; r < nrow; ++r) {
         const int at = from[static_cast<std::size_t>(r)];
