@@ -616,8 +616,9 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
     return takeSpace(Space::Single, IFILE, NW);
   const Int first = absv(IFILE);
   const bool anyFile = IFILE < 0;
-  const Int s0 = sectorValues(first);
-  const Int p0 = precisionOf(first);
+  // The sector size and precision that another file must share, for a take that may go to any.
+  const Int s0 = anyFile ? sectorValues(first) : 0;
+  const Int p0 = anyFile ? precisionOf(first) : 0;
   Int f = first;
   Int A = 0, kind = 0, limit = 0;
   Int R = Rpiece > 0 && f == pieceFile ? Rpiece : requestWords(sp, f, NW);
@@ -776,7 +777,7 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     case Space::Integer: START = IP; break;
   }
   const Int END = START + requestWords(sp, IFILE, NW);
-  if ((START - 1) % s != 0) {
+  if (START - 1 - s * quotient(START - 1, s) != 0) {  // (START - 1) mod s
     argError();
     return;
   }
