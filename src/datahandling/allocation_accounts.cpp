@@ -5,6 +5,8 @@
 #include "datahandling/allocation_accounts.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,6 +339,13 @@ void errorLines(const char* routine, Int code, int emptyLines) {
   dhsPrint("     ERROR FLAG =" + dhsInt(code, 5));
 }
 
+// A / B, B at least 1: a shift where A is not negative and B a power of two (precisions and
+// sector sizes usually are), which gives the same quotient without a division on every take.
+Int quotient(Int a, Int b) {
+  const auto u = static_cast<std::uint64_t>(b);
+  return a >= 0 && (u & (u - 1)) == 0 ? a >> std::countr_zero(u) : a / b;
+}
+
 // Real precision of file F, 0 counting as 1.
 Int precisionOf(Int f) {
   const Int p = P(blockOf(f) + kFcbPrecision) % 1000;
@@ -347,7 +356,7 @@ Int precisionOf(Int f) {
 Int sectorValues(Int f) {
   if (P(blockOf(f) + kFcbKMAX) == 0) return 0;
   const Int s = P(blockOf(f) + kFcbBlockMode);
-  Int v = s / precisionOf(f);
+  Int v = quotient(s, precisionOf(f));
   if (v == 0) v = s < 0 ? -1 : 1;
   return v;
 }
@@ -387,12 +396,12 @@ Int requestWords(Space sp, Int f, Int NW) {
     case Space::Single: words = (NW + nspi() - 1) / nspi(); break;
     case Space::Integer: words = NW; break;
   }
-  return s * ((words + s - 1) / s);
+  return s * quotient(words + s - 1, s);
 }
 
 Int addressOf(Space sp, Int f, Int A) {
   switch (sp) {
-    case Space::Real: return (A - 1) / precisionOf(f) + 1;
+    case Space::Real: return quotient(A - 1, precisionOf(f)) + 1;
     case Space::Single: return nspi() * (A - 1) + 1;
     case Space::Integer: return A;
   }
@@ -607,8 +616,9 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
     return takeSpace(Space::Single, IFILE, NW);
   const Int first = absv(IFILE);
   const bool anyFile = IFILE < 0;
-  const Int s0 = sectorValues(first);
-  const Int p0 = precisionOf(first);
+  // The sector size and precision that another file must share, for a take that may go to any.
+  const Int s0 = anyFile ? sectorValues(first) : 0;
+  const Int p0 = anyFile ? precisionOf(first) : 0;
   Int f = first;
   Int A = 0, kind = 0, limit = 0;
   Int R = Rpiece > 0 && f == pieceFile ? Rpiece : requestWords(sp, f, NW);
@@ -767,7 +777,7 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     case Space::Integer: START = IP; break;
   }
   const Int END = START + requestWords(sp, IFILE, NW);
-  if ((START - 1) % s != 0) {
+  if (START - 1 - s * quotient(START - 1, s) != 0) {  // (START - 1) mod s
     argError();
     return;
   }

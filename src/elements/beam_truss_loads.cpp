@@ -232,6 +232,10 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
   Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
   FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
   if (e < 0) return t.fail(IERR, -2);
+  // The rows of the placed vector and, for each, the position (1 to 6) of the value it takes (0:
+  // a further freedom, zero).
+  Int nrow = 6;
+  std::array<int, 12> from{};
   for (Int k = 1; k <= nlise; ++k) {
     Int n = 0;
     FILI80(ISE, kTemperature, k, IPLCOP, IPLOAD, 60, ilt1, ilt2, n, buffer.data(), trace, e);
@@ -253,10 +257,33 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
     Real F[6];
     TESS34(F, X, Y, Z, AREA, E, eps);
     std::array<Real, 12> placed{};
-    Int nrow = 6, ncol = 1;
-    EMBL80(IELT, F, placed.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
-    if (e < 0) return t.fail(IERR, -2);
-    if (trace > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
+    if (trace <= 2) {
+      // EMBL80 only copies each value to its row (zeros in the rows of further freedoms), the
+      // same rows for every record of the element: with nothing to print it is asked once, with
+      // the values' positions, and the records' vectors are placed by its answer.
+      if (k == 1) {
+        const Real position[6] = {1, 2, 3, 4, 5, 6};
+        std::array<Real, 12> rows{};
+        Int ncol = 1;
+        nrow = 6;
+        EMBL80(IELT, position, rows.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
+        if (e < 0) return t.fail(IERR, -2);
+        for (Int r = 0; r < nrow; ++r) {
+          const auto i = static_cast<std::size_t>(r);
+          from[i] = static_cast<int>(rows[i]);
+        }
+      }
+      for (Int r = 0; r < nrow; ++r) {
+        const int at = from[static_cast<std::size_t>(r)];
+        if (at > 0) placed[static_cast<std::size_t>(r)] = F[at - 1];
+      }
+    } else {
+      Int ncol = 1;
+      nrow = 6;
+      EMBL80(IELT, F, placed.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
+      if (e < 0) return t.fail(IERR, -2);
+      if (trace > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
+    }
     if (!addToColumn(IFMDSR, IPMDSR, nrow, ilt1, placed.data())) return t.fail(IERR, -1);
   }
   t.leave();

@@ -26,6 +26,7 @@
 #include "elements/flat_shell_loads.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_loads.hpp"
 #include "elements/solid_element_loads.hpp"
 #include "loads/element_inertia_loads.hpp"
@@ -160,6 +161,27 @@ void volumeLoadWarning(Int IELT, Int ISE) { countVolumeLoadWarning(userNumber(IE
 
 namespace {
 
+// The superelement's words that the sequence reads first: its MPLCD base (entry word 13), MPLCD
+// slots 14, 57, 61 and 68, and NLC (entry word 5).
+struct DriverWords {
+  Int ipmplc = 0, p14 = 0, ip57 = 0, IPLOAD = 0, IPLCOP = 0, NLC = 0;
+};
+LoopKeptWords<DriverWords> keptDriverWords;
+
+// The words of superelement IELT into W (kept for the element loop); false when a read failed.
+bool readDriverWords(Int IELT, DriverWords& W) {
+  return keptDriverWords.get(IELT, W, [IELT](DriverWords& w) {
+    w.ipmplc = loopConstantWord(11, 14 * (IELT - 1) + 13);
+    if (safe.IERR() < 0) return false;
+    w.p14 = loopConstantWord(12, w.ipmplc + 13);
+    w.ip57 = loopConstantWord(12, w.ipmplc + 56);
+    w.IPLOAD = loopConstantWord(12, w.ipmplc + 60);
+    w.IPLCOP = loopConstantWord(12, w.ipmplc + 67);
+    w.NLC = loopConstantWord(11, 14 * (IELT - 1) + 5);
+    return safe.IERR() >= 0;
+  });
+}
+
 // The driver sequence of member M for CALL (its element data filled in by the entry).
 void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
   const Int trace = safe.IPSW08();
@@ -224,14 +246,12 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   // the load routines.
   const ElementLoadRecordScope records;
   // The superelement's words, read once while the element loop runs.
-  const Int ipmplc = loopConstantWord(11, 14 * (call.IELT - 1) + 13);
-  if (safe.IERR() < 0) return fail(-1);
-  const Int p14 = loopConstantWord(12, ipmplc + 13);
-  const Int ip57 = loopConstantWord(12, ipmplc + 56);
-  call.IPLOAD = loopConstantWord(12, ipmplc + 60);
-  call.IPLCOP = loopConstantWord(12, ipmplc + 67);
-  call.NLC = loopConstantWord(11, 14 * (call.IELT - 1) + 5);
-  if (safe.IERR() < 0) return fail(-1);
+  DriverWords w;
+  if (!readDriverWords(call.IELT, w)) return fail(-1);
+  const Int ipmplc = w.ipmplc, p14 = w.p14, ip57 = w.ip57;
+  call.IPLOAD = w.IPLOAD;
+  call.IPLCOP = w.IPLCOP;
+  call.NLC = w.NLC;
   if (call.NLC <= 0) return leave();
 
   // Sizes and the freedom count.
@@ -244,7 +264,10 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     call.NNOD = m.nnod;
   }
   call.NBSV = m.nbsv > 0 ? m.nbsv : m.nbsv == 0 ? 6 * call.NNOD : -m.nbsv * std::max<Int>(NLAY, 1);
-  std::vector<Int> iblo;
+  // The freedom block list: on the stack for the families' lists (60 entries at most), in a
+  // vector for a longer one.
+  std::array<Int, 64> ibloRoom;
+  std::vector<Int> ibloMore;
   // The nodes' freedom counts, as the superelement's node-freedom table gives them.
   std::array<Int, 20> counts{};
   auto nodeFreedomCounts = [&] {
@@ -273,14 +296,21 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       break;
     case Freedoms::Blocks: {
       const Int nblo = m.nblo > 0 ? m.nblo : 3 * call.NNOD;
-      iblo.assign(static_cast<std::size_t>(std::max<Int>(nblo, 1)), 0);
+      const auto size = static_cast<std::size_t>(std::max<Int>(nblo, 1));
+      Int* iblo = ibloRoom.data();
+      if (size > ibloRoom.size()) {
+        ibloMore.assign(size, 0);
+        iblo = ibloMore.data();
+      } else {
+        std::fill_n(iblo, size, 0);
+      }
       Int ndoft = 0, e = 0;
-      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo.data(), ndoft, e);
+      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
       if (e < 0) return fail(-2);
       const Int low = m.low > 0 ? m.low : 3 * call.NNOD;
       if (ndoft < low || ndoft > m.high) return fail(-3);
       call.NEDOF = ndoft;
-      call.IBLO = iblo.data();
+      call.IBLO = iblo;
       call.NBLO = nblo;
       break;
     }
@@ -314,8 +344,12 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     if (!giveBack()) return fail(-1);
     return leave();
   }
-  const Int ieltba = ICDR00(14, p14 + call.ISE - 1);
-  if (safe.IERR() < 0) return fail(-1);
+  // The basic element's entry number, from the element loop's window of array 14 while its
+  // caches are on.
+  bool failed = false;
+  const Int ieltba = p14 + call.ISE - 1 >= 1 ? elementTableNumber(p14, call.ISE, failed)
+                                             : ICDR00(14, p14 + call.ISE - 1);
+  if (failed || safe.IERR() < 0) return fail(-1);
   if (m.special == Special::Transition) {
     const Int words = (59 - call.NEDOF) * call.NLC;
     Int file = call.IFMDSR;

@@ -23,10 +23,14 @@ std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
   if (IOP == 1) return {11, 14 * (IELTBA - 1) + 7};
   const Int b = ICDR00(11, 14 * IELTBA - 1);
   if (safe.IERR() < 0) return {0, 0};
-  Int m[2] = {0, 0};  // m1 and m2, in one read
-  Int ip = b + 1;
-  NCDR01(12, ip, 2, m);
-  if (safe.IERR() < 0) return {0, 0};
+  Int m[2] = {0, 0};  // m1 and m2, in one read (in place where their page is in memory)
+  if (const Int* at = controlWordsInPage(12, b + 1, 2, false)) {
+    m[0] = at[0], m[1] = at[1];
+  } else {
+    Int ip = b + 1;
+    NCDR01(12, ip, 2, m);
+    if (safe.IERR() < 0) return {0, 0};
+  }
   return {12, b + m[0] + 3 * m[1] + (IOP == 2 ? 7 : 6)};
 }
 
@@ -58,9 +62,17 @@ void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int
   if (e < 0) return fail(e);
   auto [array, word] = targetWord(IELTBA, IOP);
   if (array == 0) return fail(-1);
-  const Int old = ICDR00(array, word);
-  if (safe.IERR() < 0) return fail(-1);
-  SCDW00(array, word, ip41);
+  // The pointer it replaces and the new one, in place in the word's page where it is in memory
+  // and ICDR00 and SCDW00 would print nothing (no control-data trace).
+  Int old = 0;
+  if (Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(array, word, 1, true) : nullptr) {
+    old = *at;
+    *at = ip41;
+  } else {
+    old = ICDR00(array, word);
+    if (safe.IERR() < 0) return fail(-1);
+    SCDW00(array, word, ip41);
+  }
   if (safe.IERR() < 0) return fail(-1);
   // The matrix replaced is no longer reachable from anywhere: give its space back.
   if (old > 0) RESM03(41, old);
@@ -112,16 +124,24 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
   // Work areas kept between calls: filled before they are read.
   static thread_local std::vector<Real> wsub;
   static thread_local std::vector<Int> part, iwk;
-  // The row starts, then the column starts, of partitions of at most MAXSUB.
-  part.clear();
-  appendPartitionStarts(part, NBGLOB, maxsub);
-  const Int nrp = static_cast<Int>(part.size()) - 1;
-  appendPartitionStarts(part, NLC, maxsub);
-  Int ncp = static_cast<Int>(part.size()) - nrp - 2;
+  // The row starts, then the column starts, of partitions of at most MAXSUB: for a block of one
+  // partition each way (an element's load vectors) written out, otherwise as the element
+  // matrices' partitions are made.
+  Int single[4] = {1, NBGLOB + 1, 1, NLC + 1};
+  const Int* starts = single;
+  Int nrp = 1, ncp = 1;
+  if (NBGLOB > maxsub || NLC > maxsub) {
+    part.clear();
+    appendPartitionStarts(part, NBGLOB, maxsub);
+    nrp = static_cast<Int>(part.size()) - 1;
+    appendPartitionStarts(part, NLC, maxsub);
+    ncp = static_cast<Int>(part.size()) - nrp - 2;
+    starts = part.data();
+  }
   iwk.resize(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
   wsub.resize(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
   Int ip42 = 0, e = 0;
-  MRIT82(5, nrp, ncp, part.data(), IFILE, 41, 42, IPMDI, ip42, BLOCK, iwk.data(), wsub.data(),
+  MRIT82(5, nrp, ncp, starts, IFILE, 41, 42, IPMDI, ip42, BLOCK, iwk.data(), wsub.data(),
          safe.IPSW08() > 4 ? 2 : 0, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
 }

@@ -12,6 +12,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_constant_words.hpp"
 #include "elements/matrix_trace_prints.hpp"
 
 namespace pelmox {
@@ -146,7 +147,8 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
   const Int nw = freedomsPerNode(NETYP);
   if (NNOD < 0 || NNOD * nw > NBLO) return fail(-3);
   IERR = 0;
-  const Int p0 = ICDR00(kMplcdArray, IPMPLC + 14);
+  // The node freedom table's base (MPLCD slot 15), the same for every element of a loop.
+  const Int p0 = loopConstantWord(kMplcdArray, IPMPLC + 14);
   // The counts kept while an element loop runs, for the table at P0 (read from it otherwise);
   // room for the largest element without an allocation per call.
   std::array<Int, kMostNodes> room{};

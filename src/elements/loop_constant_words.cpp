@@ -30,6 +30,7 @@ struct KeptWords {
   std::array<KeptWord, kSlots> slots{};
 };
 KeptWords kept;
+Int resets = 0;
 
 }  // namespace
 
@@ -45,6 +46,9 @@ Int loopConstantWord(Int IA, Int IP) {
 void resetLoopConstantWords(bool on) {
   kept = KeptWords{};
   kept.on = on;
+  ++resets;
 }
+
+Int loopConstantGeneration() { return kept.on ? resets : 0; }
 
 }  // namespace pelmox

@@ -59,8 +59,10 @@ bool freedomCodes(Int freedoms, Int first, Int p55, Int* codes) {
 }
 
 // Expands NV values of a node with FREEDOMS freedoms into the six components by the node's
-// CODES (freedomCodes); a code outside 1..6 drops its value.
-void componentsByCodes(const Real* values, Int nv, Int freedoms, const Int* codes, Real* comp) {
+// CODES (freedomCodes); a code outside 1..6 drops its value. In line: PSUM80 expands every node
+// of every case.
+[[gnu::always_inline]] inline void componentsByCodes(const Real* values, Int nv, Int freedoms,
+                                                     const Int* codes, Real* comp) {
   std::fill(comp, comp + 6, 0.0);
   if (freedoms >= 6) {
     for (Int j = 0; j < std::min<Int>(nv, 6); ++j) comp[j] = values[j];
@@ -90,14 +92,6 @@ std::string sumsRow(std::string_view lead, const Real* s) {
 }
 
 }  // namespace
-
-void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z) {
-  for (int k = 0; k < 3; ++k) S[k] += F[k];
-  for (int k = 3; k < 6; ++k) S[k] += F[k];
-  S[6] += Y * F[2] - Z * F[1] + F[3];
-  S[7] += Z * F[0] - X * F[2] + F[4];
-  S[8] += X * F[1] - Y * F[0] + F[5];
-}
 
 void ALSU80(Int IELT, Int& IERR) {
   IERR = 0;
@@ -212,30 +206,47 @@ void NSUM81(Int IELT, Int& IERR) {
   loadExit("NSUM81", IERR, 2, 2);
 }
 
+namespace {
+
+// The superelement's words that PSUM80 reads for every element: the node count NIG (MPAR word
+// 1), MPLCD slots 15 and 55, and the sums' descriptor.
+struct SumWords {
+  Int nig = 0, p15 = 0, p55 = 0;
+  GroupEntry sums;
+};
+LoopKeptWords<SumWords> keptSumWords;
+
+// The words of superelement IELT (1 or more, no error pending) into W (kept for the element
+// loop); false when a read failed.
+bool readSumWords(Int IELT, SumWords& W) {
+  return keptSumWords.get(IELT, W, [IELT](SumWords& w) {
+    const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
+    const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
+    if (ipmpar > 0) w.nig = loopConstantWord(13, ipmpar);
+    if (E > 0) {
+      w.p15 = loopConstantWord(12, E + 14);
+      w.p55 = loopConstantWord(12, E + 54);
+      const Int ipmgla = loopConstantWord(12, E + 66);
+      if (ipmgla > 0)
+        w.sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
+                            loopConstantWord(67, ipmgla + 5)};
+    }
+    return safe.IERR() >= 0;
+  });
+}
+
+}  // namespace
+
 void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
             const Real* X, const Real* Y, const Real* Z, Int& IERR) {
   IERR = 0;
   const bool trace = safe.IPSW08() > 2;
   loadTrace(trace, true, "PSUM80");
   // The superelement's words, read once while the element loop runs.
-  Int nig = 0, p15 = 0, p55 = 0;
-  GroupEntry sums;
-  if (IELT < 1 || safe.IERR() < 0) {
-    IERR = -1;
-  } else {
-    const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
-    const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
-    if (ipmpar > 0) nig = loopConstantWord(13, ipmpar);
-    if (E > 0) {
-      p15 = loopConstantWord(12, E + 14);
-      p55 = loopConstantWord(12, E + 54);
-      const Int ipmgla = loopConstantWord(12, E + 66);
-      if (ipmgla > 0)
-        sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
-                          loopConstantWord(67, ipmgla + 5)};
-    }
-    if (safe.IERR() < 0) IERR = -1;
-  }
+  SumWords w;
+  if (IELT < 1 || safe.IERR() < 0 || !readSumWords(IELT, w)) IERR = -1;
+  const Int nig = w.nig, p15 = w.p15, p55 = w.p55;
+  const GroupEntry sums = w.sums;
   // Freedom counts and component codes of the element's nodes; the vector length is their
   // sum. Kept between calls (once per element): no allocation per element.
   static thread_local std::vector<Int> freedoms, codes;
@@ -299,10 +310,20 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       Real* s = total + 9 * (l - 1);
       Int at = (l - 1) * length;
       for (Int i = 0; i < NNOD; ++i) {
-        const Int nf = freedoms[static_cast<std::size_t>(i)];
-        Real comp[6];
-        componentsByCodes(vectors + at, nf, nf, &codes[6 * static_cast<std::size_t>(i)], comp);
-        addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        const auto k = static_cast<std::size_t>(i);
+        const Int nf = freedoms[k];
+        const Int* code = &codes[6 * k];
+        const Real* v = vectors + at;
+        if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
+          // A node of the three translations, as componentsByCodes expands it: each value added
+          // to its component's zero.
+          const Real comp[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
+          addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        } else {
+          Real comp[6];
+          componentsByCodes(v, nf, nf, code, comp);
+          addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        }
         at += nf;
       }
     }

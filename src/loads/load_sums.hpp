@@ -29,7 +29,14 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
 // missing or of the wrong length, -4 WORK too small, -5 IHLC above NLT.
 void PLSU80(Int IELT, Int IOPT, Int& IERR);
 
-// Adds the six components F (Fx, Fy, Fz, Mx, My, Mz) acting at (X, Y, Z) to the nine sums S.
-void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z);
+// Adds the six components F (Fx, Fy, Fz, Mx, My, Mz) acting at (X, Y, Z) to the nine sums S
+// (in line: PSUM80 calls it for every node and case of every element).
+inline void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z) {
+  for (int k = 0; k < 3; ++k) S[k] += F[k];
+  for (int k = 3; k < 6; ++k) S[k] += F[k];
+  S[6] += Y * F[2] - Z * F[1] + F[3];
+  S[7] += Z * F[0] - X * F[2] + F[4];
+  S[8] += X * F[1] - Y * F[0] + F[5];
+}
 
 }  // namespace pelmox

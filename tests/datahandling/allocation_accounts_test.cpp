@@ -306,6 +306,39 @@ TEST_F(AllocationAccounts, SinglePrecisionAndIntegerSpace) {
   EXPECT_EQ(account(2, kAccIPL1), 65);
 }
 
+// Requests round up to whole sectors and addresses count values of the file's precision, with
+// sector sizes and precisions that are powers of two and others (hand values: S values a
+// sector, NW values of P words take S·ceil(NW·P/S) words from word 65; the address of word A
+// is (A - 1)/P + 1). A release one value past the take starts at word address·P + 1, refused
+// (-2, nothing changed) where that is not the first word of a sector.
+TEST_F(AllocationAccounts, SectorsAndPrecisionsRoundTakesAndAddresses) {
+  struct Case {
+    Int precision, sectorWords, nw;
+    Int address, end;  // of the take, and the file's end after it
+    bool misaligned;   // address + 1 starts inside a sector
+  };
+  const Case cases[] = {
+      {1, 3, 10, 65, 77, true},    {2, 6, 4, 33, 74, false},  {3, 12, 5, 22, 81, true},
+      {4, 8, 3, 17, 77, false},    {3, 9, 2, 22, 71, false},  {1, 1, 10, 65, 75, false},
+  };
+  for (const Case& c : cases) {
+    openSystem(400000, 64);
+    openFile(1, "NEW", 1, 0);
+    P(block(1) + kFcbPrecision) = c.precision;
+    P(block(1) + kFcbBlockMode) = c.sectorWords;
+    Int f = 1;
+    EXPECT_EQ(IAMD03(f, c.nw), c.address) << "precision " << c.precision << ", sector " << c.sectorWords;
+    EXPECT_EQ(account(1, kAccIPL1), c.end) << "precision " << c.precision << ", sector " << c.sectorWords;
+    EXPECT_EQ(safe.IERR(), 0);
+    if (c.misaligned) {
+      REMD03(1, c.address + 1, 1);
+      EXPECT_EQ(safe.IERR(), -2) << "precision " << c.precision << ", sector " << c.sectorWords;
+      safe.IERR() = 0;
+      EXPECT_EQ(account(1, kAccIPL1), c.end) << "precision " << c.precision << ", sector " << c.sectorWords;
+    }
+  }
+}
+
 TEST_F(AllocationAccounts, ArgumentErrorsAndFilesWithoutAccount) {
   openSystem(400000, 64);
   openFile(1, "NEW", 1, 0);

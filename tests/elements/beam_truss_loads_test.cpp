@@ -81,6 +81,41 @@ TEST_F(BeamTrussLoads, TrussTemperatureLoads) {
   EXPECT_FALSE(anyContains(printLines(), "W A R N I N G")) << "20 and 20.00005 differ by less than 1e-4";
 }
 
+// Several records of one truss, node 1 with six freedoms and node 2 with three: each record's
+// vector lands in its own column in the node layout (rotations of node 1 zero), and the stored
+// matrix is the same word for word whether EMBL80 places every record (its trace on, level 3)
+// or is asked once for the element.
+TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
+  matdat.word(3) = 2e11;
+  matdat.word(9) = 1.2e-5;
+  const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 0};
+  freedoms({6, 3, 3, 3, 3, 3, 3, 3});
+  std::vector<Real> placedOnce;
+  for (const Int trace : {0, 3}) {
+    loads({{63, {beiste(1, 1, 1, 1, {100}), beiste(3, 1, 1, 1, {50}), beiste(1, 1, 1, 1, {-25})}}});
+    safe.IPSW08() = trace;
+    Int e = 9;
+    ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+    safe.IPSW08() = 0;
+    ASSERT_EQ(e, 0) << "trace " << trace;
+    const std::vector<Real> m = loadMatrix(1, 9);
+    ASSERT_EQ(m.size(), 27u) << "trace " << trace;
+    // E A alpha T along (0.6, 0.8, 0): 2.4e4 T; case 1 takes T 100 and -25, case 3 T 50.
+    const Real f[3] = {2.4e4 * 75, 0, 2.4e4 * 50};
+    for (Int c = 0; c < 3; ++c) {
+      const Real want[9] = {-0.6 * f[c], -0.8 * f[c], 0, 0, 0, 0, 0.6 * f[c], 0.8 * f[c], 0};
+      for (Int r = 0; r < 9; ++r)
+        EXPECT_NEAR(m[static_cast<std::size_t>(9 * c + r)], want[r], 1e-12 * 2.4e6)
+            << "trace " << trace << " case " << c + 1 << " row " << r + 1;
+    }
+    if (trace == 0) {
+      placedOnce = m;
+    } else {
+      EXPECT_EQ(m, placedOnce) << "placed once and placed per record differ";
+    }
+  }
+}
+
 TEST_F(BeamTrussLoads, TrussRefusals) {
   matdat.word(3) = 2e11;
   matdat.word(9) = 1.2e-5;

@@ -10,6 +10,7 @@
 
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/loop_lookup_caches.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -301,6 +302,44 @@ TEST_F(ElementLoadDrivers, TraceLinesFollowThePrintSwitch) {
     EXPECT_EQ(anyContains(iw, "     IELT =   1   ISE =    2   IFILE =  1"), c.inputs) << c.level;
     EXPECT_EQ(anyContains(iw, "     NNOD  =  8"), c.inputs) << c.level;
   }
+}
+
+// The superelement's words that the sequence and its load sums keep while the element loop's
+// caches are on hold for one loop only: a loop started after the load-case count and the sums'
+// place changed stores the next truss's matrix with the new count and sums into the new place.
+TEST_F(ElementLoadDrivers, KeptSuperelementWordsHoldForOneLoop) {
+  standIn("LITU80", 63);
+  loads({{63, {temperature(1, 1, 10), temperature(2, 2, 10)}}});
+  const Real X[2] = {0, 1}, Y[2] = {0, 0}, Z[2] = {0, 0};
+  // The column boundaries of a load matrix of one row partition: MDI words 8 to 11.
+  auto columnEnd = [](Int ip) { return ICDR00(41, ip + 10); };
+  {
+    const LoopLookupCacheScope loop;
+    Int e = 9;
+    ELTU80(1, 1, 1, 2, nodes.data(), X, Y, Z, 1.0, e);
+    ASSERT_EQ(e, 0);
+  }
+  EXPECT_EQ(columnEnd(ICDR00(11, 14 * 1 + 7)), 4) << "first loop: three cases";
+  const std::vector<Real> firstSums = sums(1);
+  Int file = 1;
+  const Int movedSums = IAMD03(file, 18);
+  Int ip = movedSums;
+  MDAC02(1, ip, 18, 0.0);
+  words(67, kSumsEntry + 3, {1, movedSums, 18});
+  put(11, 5, 2);
+  {
+    const LoopLookupCacheScope loop;
+    Int e = 9;
+    ELTU80(1, 2, 1, 2, nodes.data(), X, Y, Z, 1.0, e);
+    ASSERT_EQ(e, 0);
+  }
+  EXPECT_EQ(columnEnd(ICDR00(11, 14 * 2 + 7)), 3) << "second loop: two cases";
+  EXPECT_EQ(sums(1), firstSums) << "the first sums stay as the first loop left them";
+  std::vector<Real> moved(18);
+  ip = movedSums;
+  MARD02(1, ip, 18, moved.data());
+  EXPECT_EQ(moved[9 + 0], 1.0 + 4.0) << "truss 2's case 2 summed in the moved sums: Fx of rows 1 and 4";
+  EXPECT_EQ(called.size(), 2u);
 }
 
 }  // namespace

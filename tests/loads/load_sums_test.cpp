@@ -29,6 +29,21 @@ class LoadSums : public LoadsTest {
     ALSU80(IELT, ierr);
     ASSERT_EQ(ierr, 0);
   }
+  // The superelement's freedom codes (array 55 in MPLCD slot 55).
+  void freedomCodes(const std::vector<Int>& codes) {
+    const Int p55 = IACD03(55, static_cast<Int>(codes.size()));
+    Int ip = p55;
+    NCDW01(55, ip, static_cast<Int>(codes.size()), codes.data());
+    setSlot(55, p55);
+  }
+  // Element vectors V on the records file: its number and their address.
+  static std::pair<Int, Int> elementVectors(const std::vector<Real>& v) {
+    Int file = ICDR00(58, 4);
+    const Int address = IAMD03(file, static_cast<Int>(v.size()));
+    Int ip = address;
+    MAWT02(file, ip, static_cast<Int>(v.size()), v.data());
+    return {file, address};
+  }
 };
 
 // A row of the print: the lead text and nine sums in 1PE12.4.
@@ -131,11 +146,7 @@ TEST_F(LoadSums, ComplexCasesPrintRealAndImaginaryRows) {
 TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
   // Nodes of 3, 6 and 5 freedoms (the last X, Y, Z, RX, RZ by its codes).
   prepare({3, 6, 5}, 2);
-  const Int p55 = IACD03(55, 14);
-  const Int codes[14] = {1, 2, 3, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 6};
-  Int ip = p55;
-  NCDW01(55, ip, 14, codes);
-  setSlot(55, p55);
+  freedomCodes({1, 2, 3, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 6});
   // Two load vectors of 3 + 6 + 5 words on the records file.
   std::vector<Real> v(28, 0.0);
   v[0] = 1.0;                    // Fx 1 at node 1 (0,0,1)
@@ -143,10 +154,7 @@ TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
   v[9 + 1] = 3.0;                // Fy 3 at node 3 (1,0,0)
   v[9 + 4] = 4.0;                // Mz 4 at node 3
   v[14 + 9 + 2] = -1.0;          // vector 2: Fz -1 at node 3
-  Int file = ICDR00(58, 4);
-  const Int address = IAMD03(file, 28);
-  ip = address;
-  MAWT02(file, ip, 28, v.data());
+  const auto [file, address] = elementVectors(v);
   const Int nodes[3] = {1, 2, 3};
   const Real x[3] = {0, 5, 1}, y[3] = {0, 5, 0}, z[3] = {1, 5, 0};
   Int ierr = 9;
@@ -164,6 +172,22 @@ TEST_F(LoadSums, ElementVectorsSumByTheirNodesFreedoms) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(sums(1), (std::vector<Real>{2, 6, 0, 4, 0, 8, 4, 2, 14})) << "added to the stored sums";
   EXPECT_EQ(sums(2), (std::vector<Real>{0, 0, -1, 0, 0, 0, 0, 1, 0})) << "left as it was";
+}
+
+// Nodes of three freedoms follow their codes whatever they are: the translations, the rotations,
+// the translations backwards (hand calculation: node 3 at (1,0,0) carries Fx 9, Fy 8, Fz 7).
+TEST_F(LoadSums, ThreeFreedomNodesFollowTheirCodes) {
+  prepare({3, 3, 3}, 1);
+  freedomCodes({1, 2, 3, 4, 5, 6, 3, 2, 1});
+  const auto [file, address] = elementVectors({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const Int nodes[3] = {1, 2, 3};
+  const Real x[3] = {0, 0, 1}, y[3] = {0, 0, 0}, z[3] = {0, 0, 0};
+  Int ierr = 9;
+  PSUM80(IELT, file, address, 1, 3, nodes, x, y, z, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Forces 1+9, 2+8, 3+7; moments 4, 5, 6 of node 2; node 3's Fz 7 at x 1 gives Y-RMOM -7 and
+  // its Fy 8 Z-RMOM 8.
+  EXPECT_EQ(sums(1), (std::vector<Real>{10, 10, 10, 4, 5, 6, 4, -2, 14}));
 }
 
 // Without freedom codes the nodes' counts alone place the vectors, read from the table or taken
