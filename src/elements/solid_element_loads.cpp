@@ -151,9 +151,9 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
   for (Int m = 0; IBLO != nullptr && m < NROW; ++m) inside = inside && IBLO[m] >= 1 && IBLO[m] <= NBLOW;
   auto add = [&](Real* column, const Real* f) {
     if (inside && IBLO != nullptr) {
-      for (Int m = 0; m < NROW; ++m) column[IBLO[m] - 1] += f[m];
+      elements::addMappedWords(column, f, IBLO, NROW);
     } else if (inside) {
-      for (Int m = 0; m < NROW; ++m) column[m] += f[m];
+      elements::addWords(column, f, NROW);
     } else {
       for (Int m = 0; m < NROW; ++m) {
         const Int r = IBLO != nullptr ? IBLO[m] : m + 1;
