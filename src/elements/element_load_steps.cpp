@@ -12,6 +12,10 @@
 
 namespace pelmox::elements {
 
+void clearWords(Real* V, Int N) {
+  if (N > 0) std::memset(V, 0, static_cast<std::size_t>(N) * sizeof(Real));
+}
+
 void addWords(Real* COLUMN, const Real* V, Int N) {
   // Each word gets the one addition it would get alone: pairs of the compiler's vector type
   // only move two of them at once.

@@ -13,6 +13,11 @@ namespace pelmox::elements {
 // to the same words); false when the data handling failed.
 bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V);
 
+// Sets the N words of V to 0.0. Out of line, so that the few words a load routine clears per
+// record are cleared by the library's memset rather than an inline string store, whose start-up
+// costs more than the clearing.
+void clearWords(Real* V, Int N);
+
 // COLUMN[m] += V[m] for m < N, in that order (COLUMN and V apart), two words at a time.
 void addWords(Real* COLUMN, const Real* V, Int N);
 // COLUMN[MAP[m] - 1] += V[m] for m < N, in that order (rows 1-based, each within COLUMN).

@@ -156,13 +156,14 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Real eps = DMCH00(4);
-  std::array<Real, kRecordWords> buffer{};
+  std::array<Real, kRecordWords> buffer;
+  elements::clearWords(buffer.data(), kRecordWords);
   NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     // Words past the record read as 0: the two parts of a side of three nodes end at word 27.
-    std::fill_n(buffer.begin(), kLineWordsRead, 0.0);
+    elements::clearWords(buffer.data(), kLineWordsRead);
     FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
@@ -190,7 +191,8 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
         const Int lval[3] = {IEX, IELT, col};
         LWAR80(9, 1, lval, {});
       }
-      std::array<Real, 16> F{};
+      std::array<Real, 16> F;
+      elements::clearWords(F.data(), 16);
       auto refuse = [&](Int flag) {
         recordDump("BELLO2", ISE, buffer.data());
         t.fail(IERR, flag);
@@ -266,14 +268,15 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
   const Real alpha1 = matdat.word(9), alpha2 = matdat.word(10);
   const Real nu1 = matdat.word(12), nu2 = matdat.word(13);
   const bool anisotropic = matdat.word(2) > 1.0;
-  std::array<Real, kRecordWords> buffer{};
+  std::array<Real, kRecordWords> buffer;
+  elements::clearWords(buffer.data(), kRecordWords);
   NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     // Words past the record read as 0: the temperatures of eight nodes end at word 15, a
     // refused record is shown with its first 16.
-    std::fill_n(buffer.begin(), kTemperatureWordsRead, 0.0);
+    elements::clearWords(buffer.data(), kTemperatureWordsRead);
     FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
@@ -295,7 +298,8 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
       }
     }
     // Free strains at the nodes, turned to the element's axes for an anisotropic material.
-    std::array<Real, 24> strain{};
+    std::array<Real, 24> strain;
+    elements::clearWords(strain.data(), 24);
     Real W[9] = {};
     if (anisotropic) PLRT30(-PHI, W);
     const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
@@ -307,10 +311,15 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
                            W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
         std::copy(r, r + 3, e0);
       }
-      std::copy(e0, e0 + 3, strain.begin() + 3 * k);
+      // Word by word: a paired copy would read the pair back before its halves are stored.
+      Real* e = strain.data() + 3 * k;
+      e[0] = e0[0];
+      e[1] = e0[1];
+      e[2] = e0[2];
     }
     if (!addToColumn(IFMDSR, IPMSRE, 3 * f.nnod, ilt1, strain.data())) return t.fail(IERR, -1);
-    std::array<Real, 16> F{};
+    std::array<Real, 16> F;
+    elements::clearWords(F.data(), 16);
     switch (f.family) {
       case Family::CSTA: CSTA34(F.data(), D, X, Y, strain.data(), TH[0]); break;
       case Family::LQUA: LQUA34(F.data(), D, X, Y, strain.data(), TH, iw, ipsw, e); break;
