@@ -68,9 +68,13 @@ void emptyKeptWords() {
   kept.generation = -1;
 }
 
+// Whether the words are kept from element to element: while the element loop's caches are on and
+// no control-data or matrix-data trace is asked, whose lines every read prints.
+bool loopKeeps() { return loopLookupCaches.on && safe.IPSWCD() <= 0 && safe.IPSWMD() <= 0; }
+
 // True when the kept words may serve this call; empties those of another loop or scope first.
 bool keptWordsServe() {
-  if (loopLookupCaches.on) {
+  if (loopKeeps()) {
     if (kept.generation != loopLookupCaches.generation) {
       emptyKeptWords();
       kept.generation = loopLookupCaches.generation;
@@ -84,10 +88,10 @@ bool keptWordsServe() {
 }  // namespace
 
 ElementLoadRecordScope::ElementLoadRecordScope() {
-  if (kept.depth++ == 0 && !loopLookupCaches.on) emptyKeptWords();
+  if (kept.depth++ == 0 && !loopKeeps()) emptyKeptWords();
 }
 ElementLoadRecordScope::~ElementLoadRecordScope() {
-  if (--kept.depth == 0 && !loopLookupCaches.on) emptyKeptWords();
+  if (--kept.depth == 0 && !loopKeeps()) emptyKeptWords();
 }
 
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,

@@ -220,8 +220,21 @@ TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
   Int at = ICDR00(68, 136) + 1;
   MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
   const LoopLookupCacheScope loop;
-  const ElementLoadRecordScope scope;
-  EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 250.0);
+  {
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 250.0);
+  }
+  // With the matrix-data trace asked nothing passes from one element to the next: every read
+  // is made, and prints, again.
+  heat.back() = 300.0;
+  at = ICDR00(68, 136) + 1;
+  MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
+  safe.IPSWMD() = 1;
+  {
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 300.0);
+  }
+  safe.IPSWMD() = 0;
 }
 
 // Words held in memory within the reach of a wide read: the read stops short of them (only the
