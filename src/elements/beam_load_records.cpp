@@ -16,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "elements/copy_table_windows.hpp"
 #include "elements/loop_constant_words.hpp"
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -417,11 +418,7 @@ ImageWindow imageWindow;
 // Words of the copy table taken in one piece from a page in memory: the beams' list pointers,
 // their lists with the words that follow them, and the element words of the block. A word
 // outside them is read alone.
-struct CopyWindow {
-  Int first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of array 68
-  std::array<Int, 128> words{};
-};
-CopyWindow pointerWindow, listWindow, elementWindow;
+CopyTableWindow pointerWindow, listWindow, elementWindow;
 
 // The windows and the block's ten head words are kept from one beam's set-up call (ILC < 1) to
 // the next: its images and table words do not change meanwhile. Each set-up call empties them,
@@ -441,31 +438,6 @@ void emptyFili81Windows() {
   listWindow.count = 0;
   elementWindow.count = 0;
   keptHead = {};
-}
-
-// Word IP of array 68, from WINDOW where it holds it; else taken into WINDOW with the words
-// after it up to IP + SPAN - 1 (within its page and the array's written length) where its page
-// is in memory and no control-data trace is asked, or read alone with ICDR00 (which fails and
-// reports as it does).
-Int copyWord(CopyWindow& window, Int IP, Int SPAN) {
-  if (safe.IPSWCD() > 0) return ICDR00(kCopyArray, IP);  // every read traced
-  if (IP >= window.first && IP < window.first + window.count)
-    return window.words[static_cast<std::size_t>(IP - window.first)];
-  if (safe.IERR() == 0 && IP >= 1 && storageControl.NWR() > 3) {
-    const Int perPage = storageControl.NWR() - 3;
-    const Int pageEnd = ((IP - 1) / perPage + 1) * perPage;
-    const Int n = std::min({SPAN, static_cast<Int>(window.words.size()), pageEnd - IP + 1,
-                            controlDataLength(kCopyArray) - IP + 1});
-    if (n >= 1) {
-      if (const Int* in = controlWordsInPage(kCopyArray, IP, n, false)) {
-        std::copy_n(in, n, window.words.begin());
-        window.first = IP;
-        window.count = n;
-        return window.words[0];
-      }
-    }
-  }
-  return ICDR00(kCopyArray, IP);
 }
 
 }  // namespace
@@ -519,7 +491,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
       keptHead.IPLCOG = s.IPLCOG;
       std::copy_n(s.IARR, 10, keptHead.IARR);
     }
-    s.IPISE = copyWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1, std::max<Int>(1, s.IARR[1] - ISE + 1));
+    s.IPISE = copyTableWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1, std::max<Int>(1, s.IARR[1] - ISE + 1));
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPISE == 0) return;
     NLCBEL = s.IARR[2];
@@ -539,26 +511,28 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
       if (s.LLC >= 1 && s.LLC <= s.NR) return;
       return fail(-8);
     }
-    s.IPE = copyWord(pointerWindow, s.IPISE + s.LLC - 1, static_cast<Int>(pointerWindow.words.size()));
+    s.IPE = copyTableWord(pointerWindow, s.IPISE + s.LLC - 1, static_cast<Int>(pointerWindow.words.size()));
     if (safe.IERR() < 0) return fail(-8);
     if (s.IPE == 0) return;
     if (s.IPE < 0) return fail(-6);
-    NINTL = copyWord(listWindow, s.IPE, static_cast<Int>(listWindow.words.size()));
+    NINTL = copyTableWord(listWindow, s.IPE, static_cast<Int>(listWindow.words.size()));
     if (safe.IERR() < 0) return fail(-8);
     if (IPSW > 4) writeMessage("NINTL =" + intField(NINTL, 8));
     return;
   }
   RINT[0] = -1.0;
   if (s.IPE < 1) return fail(-8);
-  const Int address = copyWord(listWindow, s.IPE + JINTL, static_cast<Int>(listWindow.words.size()));
+  const Int address = copyTableWord(listWindow, s.IPE + JINTL, static_cast<Int>(listWindow.words.size()));
   if (safe.IERR() < 0) return fail(-8);
   if (address == 0) return fail(-7);
   if (NIPAR < 7 || NRINT < 9) return fail(-4);
   const Int file = s.IARR[5];  // header word 6
   Int ipt = std::abs(address);
   // The image: its length word and the words behind it, at most 24 in all; the first NW of them
-  // are read before any is used.
-  std::array<float, 24> rec;
+  // are read before any is used. They are used where they lie among the values read, else read
+  // into LOCAL.
+  std::array<float, 24> local;
+  const float* rec = local.data();
   // The length word and the image behind it in one transfer where they lie in one buffer
   // frame, or among the values read for an earlier image of the beam; else the length word
   // alone first, as the image may end before the frame does.
@@ -566,18 +540,17 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   Int inFrame = 0;
   // An image that may run past the values read is read anew with the values behind it.
   if (window.count > 0 && window.file == file && ipt >= window.first &&
-      ipt + static_cast<Int>(rec.size()) <= window.first + window.count) {
-    inFrame = std::min(window.first + window.count - ipt, static_cast<Int>(rec.size()));
+      ipt + static_cast<Int>(local.size()) <= window.first + window.count) {
+    inFrame = std::min(window.first + window.count - ipt, static_cast<Int>(local.size()));
   } else {
     window.count = 0;
     const Int n = readValuesInFrame(file, ipt, static_cast<Int>(window.values.size()), window.values.data());
     if (n > 0) window.file = file, window.first = ipt, window.count = n;
-    inFrame = std::min(n, static_cast<Int>(rec.size()));
+    inFrame = std::min(n, static_cast<Int>(local.size()));
   }
-  if (inFrame > 0)
-    std::copy_n(window.values.begin() + (ipt - window.first), inFrame, rec.begin());
+  if (inFrame > 0) rec = window.values.data() + (ipt - window.first);
   if (inFrame < 1) {
-    MARS02(file, ipt, 1, rec.data());
+    MARS02(file, ipt, 1, local.data());
     if (safe.IERR() < 0) return fail(-3);
   }
   const Int nw = nearestInt(rec[0]);
@@ -589,8 +562,9 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   }
   if (inFrame < nw) {
     ipt = std::abs(address);
-    MARS02(file, ipt, nw, rec.data());
+    MARS02(file, ipt, nw, local.data());
     if (safe.IERR() < 0) return fail(-3);
+    rec = local.data();
   }
   const bool upper = ILC > s.NR;
   const Int needed = upper ? 22 : 16;

@@ -4,6 +4,7 @@
 #include "elements/element_load_fetch.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/copy_table_windows.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 
 namespace pelmox {
@@ -28,61 +31,67 @@ constexpr Int kTemperature = 63;
 // Directory types of the accelerations: gravity, nodal accelerations, rigid-body accelerations.
 constexpr Int kAccelerationTypes[3] = {61, 67, 113};
 
-// What FILI80 read for one element while an ElementLoadRecordScope is open: per group its list
-// (copy-table file and list pointer, the count and the record addresses) and the records read
-// so far (empty until read). The lists and their vectors outlive the scope, emptied, so that the
-// next element's lists reuse their storage instead of allocating afresh.
-struct KeptList {
-  Int IPLCOP = 0, IGROUP = 0, ISE = 0;
-  Int D = 0, file = 0, L = 0, NLISE = 0;
-  std::vector<Int> addresses;             // words L + 1 .. L + NLISE; empty until read
-  std::vector<std::vector<Real>> records;  // by ILISE - 1: the count word, then the record
-};
-// The words last read behind a record's count word: an element's records often lie one behind
-// the other, so that the next record is found among them without another transfer. Kept only
-// while a scope is open (COUNT 0 otherwise): the records do not change meanwhile.
+// Words that FILI80 keeps: per group of the copy table a window of its list pointers and one of
+// its lists, and the words last read behind a record's count word (an element's records, and
+// those of its neighbours, often lie one behind the other, so that the next record is found
+// among them without another transfer). They hold while an ElementLoadRecordScope is open: for
+// the calls of one element, whose tables and records do not change meanwhile; and while the
+// element loop's caches are on, from one element to the next, since the same turning on
+// (GENERATION): neither the copy table nor the records change while the loop runs. Outside both
+// nothing is kept.
 struct RecordWindow {
   Int file = 0, first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of FILE
-  std::vector<Real> words;
+  std::array<Real, 512> words{};
 };
-// The most words read behind a count word at once for an element whose list is kept.
-constexpr Int kWideRecordWindow = 512;
-struct KeptRecords {
+// What the last call found of a group for an element: its group head D, the records' file, the
+// element's list pointer L and count.
+struct KeptList {
+  Int IPLCOP = -1, ISE = -1;
+  Int D = 0, file = 0, L = 0, NLISE = 0;
+};
+struct KeptWords {
   int depth = 0;
-  std::vector<KeptList> lists;  // the first `used` are the open scope's
-  std::size_t used = 0;
-  Int IPLOAD = 0, columns = -1;  // the column count of the table at IPLOAD (-1 not read)
+  Int generation = -1;  // the loop caches' generation the words belong to; -1 none
+  std::array<CopyTableWindow, 6> pointers, lists;  // by position in kGroups
+  std::array<KeptList, 6> found;
+  Int IPLOAD = -1, columns = 0;  // the real column count at IPLOAD of array 61
   RecordWindow window;
 };
-KeptRecords kept;
+KeptWords kept;
 
-KeptList* keptList(Int IPLCOP, Int IGROUP, Int ISE) {
-  if (kept.depth == 0) return nullptr;
-  for (std::size_t i = 0; i < kept.used; ++i) {
-    KeptList& k = kept.lists[i];
-    if (k.IPLCOP == IPLCOP && k.IGROUP == IGROUP && k.ISE == ISE) return &k;
-  }
-  return nullptr;
+void emptyKeptWords() {
+  for (CopyTableWindow& w : kept.pointers) w.count = 0;
+  for (CopyTableWindow& w : kept.lists) w.count = 0;
+  kept.found.fill(KeptList{});
+  kept.IPLOAD = -1;
+  kept.window.count = 0;
+  kept.generation = -1;
 }
 
-// A new kept list, on the storage of an earlier scope's where there is one.
-KeptList* keepList(Int IPLCOP, Int IGROUP, Int ISE, Int D, Int file, Int L, Int NLISE) {
-  if (kept.used == kept.lists.size()) kept.lists.emplace_back();
-  KeptList& k = kept.lists[kept.used++];
-  k.IPLCOP = IPLCOP, k.IGROUP = IGROUP, k.ISE = ISE;
-  k.D = D, k.file = file, k.L = L, k.NLISE = NLISE;
-  k.addresses.clear();
-  return &k;
+// Whether the words are kept from element to element: while the element loop's caches are on and
+// no control-data or matrix-data trace is asked, whose lines every read prints.
+bool loopKeeps() { return loopLookupCaches.on && safe.IPSWCD() <= 0 && safe.IPSWMD() <= 0; }
+
+// True when the kept words may serve this call; empties those of another loop or scope first.
+bool keptWordsServe() {
+  if (loopKeeps()) {
+    if (kept.generation != loopLookupCaches.generation) {
+      emptyKeptWords();
+      kept.generation = loopLookupCaches.generation;
+    }
+    return true;
+  }
+  if (kept.generation != -1) emptyKeptWords();
+  return kept.depth > 0;
 }
 
 }  // namespace
 
-ElementLoadRecordScope::ElementLoadRecordScope() { ++kept.depth; }
+ElementLoadRecordScope::ElementLoadRecordScope() {
+  if (kept.depth++ == 0 && !loopKeeps()) emptyKeptWords();
+}
 ElementLoadRecordScope::~ElementLoadRecordScope() {
-  if (--kept.depth > 0) return;
-  kept.used = 0;
-  kept.IPLOAD = 0, kept.columns = -1;
-  kept.window.count = 0;
+  if (--kept.depth == 0 && !loopKeeps()) emptyKeptWords();
 }
 
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
@@ -117,90 +126,73 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     return;
   }
   IERR = 0;
-  KeptList* k = keptList(IPLCOP, IGROUP, ISE);
+  const auto position = static_cast<std::size_t>(at - std::begin(kGroups));
+  const bool keep = keptWordsServe();
+  // A word of the copy table: from the group's window where words are kept.
+  auto copyWord = [&](std::array<CopyTableWindow, 6>& windows, Int IP) {
+    return keep ? copyTableWord(windows[position], IP, static_cast<Int>(windows[position].words.size()))
+                : ICDR00(kCopyArray, IP);
+  };
+  // The group heads of the copy table are the superelement's, read once while the element loop
+  // runs; the element's list pointer and list are its own.
   Int D = 0, L = 0, file = 0;
-  if (k != nullptr) {
-    D = k->D, L = k->L, file = k->file, NLISE = k->NLISE;
+  KeptList& found = kept.found[position];
+  if (keep && found.IPLCOP == IPLCOP && found.ISE == ISE) {
+    D = found.D, file = found.file, L = found.L, NLISE = found.NLISE;
   } else {
-    // The group heads of the copy table are the superelement's, read once while the element
-    // loop runs; the element's list pointer is its own.
-    D = loopConstantWord(kCopyArray, IPLCOP + (at - std::begin(kGroups)));
+    D = loopConstantWord(kCopyArray, IPLCOP + static_cast<Int>(position));
     if (safe.IERR() < 0) return fail(-1);
     if (D >= 1) {
       file = loopConstantWord(kCopyArray, D);
-      L = ICDR00(kCopyArray, D + ISE);
+      L = copyWord(kept.pointers, D + ISE);
       if (safe.IERR() < 0) return fail(-1);
     }
     if (L >= 1) {
-      NLISE = ICDR00(kCopyArray, L);
+      NLISE = copyWord(kept.lists, L);
       if (safe.IERR() < 0) return fail(-1);
     }
-    if (kept.depth > 0)
-      k = keepList(IPLCOP, IGROUP, ISE, D, file, L, NLISE);
+    if (keep) found = KeptList{IPLCOP, ISE, D, file, L, NLISE};
   }
   if (L >= 1) {
     if (NLISE < 1) return fail(-3);
     if (NLISE < ILISE) return fail(-2);
   }
   if (L >= 1 && ILISE > 0) {
-    // The list's addresses in one read when the element's lists are kept.
-    if (k != nullptr && k->addresses.empty()) {
-      k->addresses.resize(static_cast<std::size_t>(NLISE));
-      Int ip = L + 1;
-      NCDR01(kCopyArray, ip, NLISE, k->addresses.data());
-      if (safe.IERR() < 0) {
-        k->addresses.clear();
-        return fail(-1);
-      }
-      if (k->records.size() < k->addresses.size()) k->records.resize(k->addresses.size());
-      for (std::size_t i = 0; i < k->addresses.size(); ++i) k->records[i].clear();
-    }
-    Int address =
-        k != nullptr ? k->addresses[static_cast<std::size_t>(ILISE - 1)] : ICDR00(kCopyArray, L + ILISE);
+    const Int address = copyWord(kept.lists, L + ILISE);
     if (safe.IERR() < 0) return fail(-1);
     if (address < 1) return fail(-3);
-    std::vector<Real>* record = k != nullptr ? &k->records[static_cast<std::size_t>(ILISE - 1)] : nullptr;
-    Real head = 0.0;
-    // The count word and the record behind it, read in one transfer where they lie in one
-    // buffer frame, or found among the words read for an earlier record of the element;
-    // the record is read on its own where it runs on.
+    // The count word and the record behind it from the words kept, or read in one transfer
+    // where they lie in one buffer frame (where words are kept, on to the frame's end, at most
+    // the window's words); the record is read on its own where it runs on.
     RecordWindow& window = kept.window;
     const Real* from = nullptr;  // the count word among the words read
     Int inWindow = 0;            // words read from the count word on
-    if (record != nullptr && !record->empty()) {
-      head = (*record)[0];
+    if (keep && window.count > 0 && window.file == file && address >= window.first &&
+        address < window.first + window.count) {
+      from = window.words.data() + (address - window.first);
+      inWindow = window.first + window.count - address;
+    }
+    auto readWindow = [&] {
+      window.count = 0;
+      const Int room = static_cast<Int>(window.words.size());
+      const Int narrow = std::min(std::max<Int>(NOUT, 0) + 1, room);
+      const Int wide = keep ? room : narrow;
+      inWindow = readItemsInFrame(file, address, wide, window.words.data());
+      if (inWindow == 0 && wide > narrow && safe.IERR() >= 0)
+        inWindow = readItemsInFrame(file, address, narrow, window.words.data());
+      if (safe.IERR() < 0) return false;
+      from = window.words.data();
+      if (keep && inWindow > 0) window.file = file, window.first = address, window.count = inWindow;
+      return true;
+    };
+    if (from == nullptr && !readWindow()) return fail(-1);
+    Real head = 0.0;
+    if (inWindow > 0) {
+      head = from[0];
     } else {
-      if (kept.depth > 0 && window.count > 0 && window.file == file && address >= window.first &&
-          address < window.first + window.count) {
-        from = window.words.data() + (address - window.first);
-        inWindow = window.first + window.count - address;
-      } else {
-        // Where the element's list is kept, the read reaches on to the end of its last record
-        // (bounded), so that the records of the list that follow, and those of other kinds
-        // lying between them, come from this one transfer; the narrow read where the wide one
-        // is not served in one frame.
-        const Int narrow = std::max<Int>(NOUT, 0) + 1;
-        Int wide = narrow;
-        if (k != nullptr) {
-          const Int last = *std::max_element(k->addresses.begin(), k->addresses.end());
-          if (last > address) wide = std::min(kWideRecordWindow, std::max(narrow, last - address + narrow));
-        }
-        window.words.resize(static_cast<std::size_t>(wide));
-        window.count = 0;
-        inWindow = readItemsInFrame(file, address, wide, window.words.data());
-        if (inWindow == 0 && wide > narrow && safe.IERR() >= 0)
-          inWindow = readItemsInFrame(file, address, narrow, window.words.data());
-        if (safe.IERR() < 0) return fail(-1);
-        from = window.words.data();
-        if (kept.depth > 0) window.file = file, window.first = address, window.count = inWindow;
-      }
-      if (inWindow > 0) {
-        head = from[0];
-        ++address;
-      } else {
-        MARD02(file, address, 1, &head);
-        if (safe.IERR() < 0) return fail(-1);
-      }
+      Int ip = address;
+      MARD02(file, ip, 1, &head);
+      if (safe.IERR() < 0) return fail(-1);
     }
     const Int nw = nearestInt(head);
     if (nw > NOUT) {
@@ -212,19 +204,15 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       PRRM30(&head, 1, 1, "INPU", IGROUP);
       return fail(-5);
     }
-    if (record != nullptr && !record->empty()) {
-      std::copy(record->begin() + 1, record->end(), BUFFER);
+    // A record that runs past the words kept is read anew from its count word on.
+    if (inWindow > 0 && inWindow <= nw && from != window.words.data() && !readWindow())
+      return fail(-1);
+    if (inWindow > nw) {
+      std::copy_n(from + 1, nw, BUFFER);
     } else {
-      if (inWindow > nw) {
-        std::copy_n(from + 1, nw, BUFFER);
-      } else {
-        MARD02(file, address, nw, BUFFER);
-      }
+      Int ip = address + 1;
+      MARD02(file, ip, nw, BUFFER);
       if (safe.IERR() < 0) return fail(-1);
-      if (record != nullptr) {
-        record->assign(1, head);
-        record->insert(record->end(), BUFFER, BUFFER + nw);
-      }
     }
     if (IPSW > 5) PRRM30(BUFFER, 1, nw, "INPU", IGROUP);
     const Int llc = nearestInt(BUFFER[0]);
@@ -235,12 +223,12 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
     // the real ones that the table hands out (one per load case with an imaginary part).
     Int nr = 0;
     if (!bad) {
-      if (kept.depth > 0 && kept.IPLOAD == IPLOAD && kept.columns >= 0) {
+      if (keep && kept.IPLOAD == IPLOAD) {
         nr = kept.columns;
       } else {
         nr = IPLOAD >= 1 ? loopConstantWord(kColumnArray, IPLOAD) : 0;
         if (safe.IERR() < 0) return fail(-1);
-        if (kept.depth > 0) kept.IPLOAD = IPLOAD, kept.columns = nr;
+        if (keep) kept.IPLOAD = IPLOAD, kept.columns = nr;
       }
       bad = llc > nr;
     }

@@ -29,11 +29,14 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
             Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR);
 
-// While one is open, FILI80 keeps what it read of the copy table and the records of the
-// elements it was asked about, so that the driver, its load-kind search and the load routine
-// read each list and record once: for the calls of one element, whose tables and records do
-// not change meanwhile. A record found among the words read behind an earlier record's count
-// word is taken from them, without another transfer. Closing it forgets them.
+// While one is open, FILI80 keeps the words it read of the copy table and of the records, so
+// that the driver, its load-kind search and the load routine read each list and record once: for
+// the calls of one element, whose tables and records do not change meanwhile. A record found
+// among the words read behind an earlier record's count word is taken from them, without another
+// transfer. While the element loop's caches are on the words are kept from one element to the
+// next as well (the copy table and the records do not change while the loop runs), so that the
+// lists and records of neighbouring elements come from one transfer; otherwise closing the scope
+// forgets them.
 struct ElementLoadRecordScope {
   ElementLoadRecordScope();
   ~ElementLoadRecordScope();

@@ -1,6 +1,7 @@
 // Shared steps of the element load routines (see the header).
 #include "elements/element_load_steps.hpp"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,11 +12,45 @@
 
 namespace pelmox::elements {
 
+void clearWords(Real* V, Int N) {
+  if (N > 0) std::memset(V, 0, static_cast<std::size_t>(N) * sizeof(Real));
+}
+
+void addWords(Real* COLUMN, const Real* V, Int N) {
+  // Each word gets the one addition it would get alone: pairs of the compiler's vector type
+  // only move two of them at once.
+  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+  Int m = 0;
+  for (; m + 4 <= N; m += 4) {
+    RealPair a, b, c, d;
+    std::memcpy(&a, COLUMN + m, sizeof a);
+    std::memcpy(&b, COLUMN + m + 2, sizeof b);
+    std::memcpy(&c, V + m, sizeof c);
+    std::memcpy(&d, V + m + 2, sizeof d);
+    a += c;
+    b += d;
+    std::memcpy(COLUMN + m, &a, sizeof a);
+    std::memcpy(COLUMN + m + 2, &b, sizeof b);
+  }
+  for (; m < N; ++m) COLUMN[m] += V[m];
+}
+
+void addMappedWords(Real* COLUMN, const Real* V, const Int* MAP, Int N) {
+  Int m = 0;
+  for (; m + 4 <= N; m += 4) {
+    COLUMN[MAP[m] - 1] += V[m];
+    COLUMN[MAP[m + 1] - 1] += V[m + 1];
+    COLUMN[MAP[m + 2] - 1] += V[m + 2];
+    COLUMN[MAP[m + 3] - 1] += V[m + 3];
+  }
+  for (; m < N; ++m) COLUMN[MAP[m] - 1] += V[m];
+}
+
 bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
   if (NB <= 0) return true;
   // The driver holds the element's load block in memory: added there in place.
   if (Real* held = heldItems(IFILE, BASE + (J - 1) * NB, NB)) {
-    for (Int r = 0; r < NB; ++r) held[r] += V[r];
+    addWords(held, V, NB);
     return true;
   }
   static thread_local std::vector<Real> column;
@@ -29,9 +64,9 @@ bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
   return safe.IERR() >= 0;
 }
 
-RoutineTrace::RoutineTrace(std::string n, Int ielt, Int ise) : name(std::move(n)), IELT(ielt), ISE(ise) {
+RoutineTrace::RoutineTrace(std::string_view n, Int ielt, Int ise) : name(n), IELT(ielt), ISE(ise) {
   const Int trace = safe.IPSW08();
-  if (trace > 2) writeMessage(" ENTERING " + name);
+  if (trace > 2) writeMessage(" ENTERING " + std::string(name));
   if (trace > 3) inputs();
 }
 
@@ -41,13 +76,13 @@ void RoutineTrace::inputs() const {
 }
 
 void RoutineTrace::leave() const {
-  if (safe.IPSW08() > 2) writeMessage(" LEAVING " + name);
+  if (safe.IPSW08() > 2) writeMessage(" LEAVING " + std::string(name));
 }
 
 void RoutineTrace::fail(Int& IERR, Int flag) const {
   IERR = flag;
   writeMessageBlanks(1);
-  writeMessage(" *** ERROR RETURN FROM " + name);
+  writeMessage(" *** ERROR RETURN FROM " + std::string(name));
   writeMessage("     ERROR FLAG =" + intField(IERR, 5));
   inputs();
 }

@@ -13,12 +13,23 @@ namespace pelmox::elements {
 // to the same words); false when the data handling failed.
 bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V);
 
+// Sets the N words of V to 0.0. Out of line, so that the few words a load routine clears per
+// record are cleared by the library's memset rather than an inline string store, whose start-up
+// costs more than the clearing.
+void clearWords(Real* V, Int N);
+
+// COLUMN[m] += V[m] for m < N, in that order (COLUMN and V apart), two words at a time.
+void addWords(Real* COLUMN, const Real* V, Int N);
+// COLUMN[MAP[m] - 1] += V[m] for m < N, in that order (rows 1-based, each within COLUMN).
+void addMappedWords(Real* COLUMN, const Real* V, const Int* MAP, Int N);
+
 // Entering and leaving lines of load routine NAME at the element trace level (IPSW08), and its
 // error return on IW.
+// NAME must outlive the object (the routines pass their names as literals).
 struct RoutineTrace {
-  std::string name;
+  std::string_view name;
   Int IELT, ISE;
-  RoutineTrace(std::string n, Int ielt, Int ise);
+  RoutineTrace(std::string_view n, Int ielt, Int ise);
   // "     WITH INPUT PARAMETERS:" and IELT, ISE.
   void inputs() const;
   void leave() const;

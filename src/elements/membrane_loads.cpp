@@ -12,6 +12,7 @@
 #include <string>
 
 #include "control/line_helpers.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "elements/control_words.hpp"
@@ -62,34 +63,63 @@ constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
 // L(i, j): row i the element axis i, column j the superelement component j.
 Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
 
-// The node layout of an element's vectors: each node's freedom count, taken after EMBL80 has
-// placed the routine's first vector. The node-freedom table does not change while a routine
-// runs, so the later vectors of the call are placed the same way without it; with the element
-// trace on (IPSW08 above 2) every vector goes through EMBL80, which prints its lines.
+// The node layout of an element's vectors: each node's freedom count. The node-freedom table
+// does not change while a routine runs, so the layout is taken from it once, before the first
+// vector, where EMBL80 would place the vectors without fail (every node with at least three
+// freedoms, the column within the room of a placed vector); the vectors are then placed the same
+// way without EMBL80. Where it would fail, and with the element trace on (IPSW08 above 2), every
+// vector goes through EMBL80, which reports and prints its lines.
 struct NodeLayout {
-  bool known = false;
+  bool tried = false, known = false;
   Int nrow = 0;
   std::array<Int, 8> counts{};
 };
 
+void learnLayout(const LoadFamily& f, Int IELT, const Int* NODE, NodeLayout& layout) {
+  layout.tried = true;
+  if (safe.IPSW08() > 2 || safe.IERR() < 0) return;
+  if (!elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) return;
+  Int m = 0;
+  bool placeable = true;
+  for (Int k = 0; k < f.nnod; ++k) {
+    const Int n = layout.counts[static_cast<std::size_t>(k)];
+    placeable = placeable && n >= 3;
+    m += n;
+  }
+  layout.known = placeable && m <= kPlacedRoom;
+  layout.nrow = m;
+}
+
 // Turns F (2 a node, element axes) to 3 a node in the superelement's axes, places it onto the
-// freedoms of the element's nodes, adds it into column J of the load block. 0, or the flag of
-// the failing step (EMBL80: PLACEFLAG; data handling: -1).
+// freedoms of the element's nodes, adds it into column J of the load block (where the driver
+// holds the block in memory, straight into its words). 0, or the flag of the failing step
+// (EMBL80: PLACEFLAG; data handling: -1).
 Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR,
               Int IPMDSR, Int J, Int placeFlag, NodeLayout& layout) {
+  if (!layout.tried) learnLayout(f, IELT, NODE, layout);
   std::array<Real, kPlacedRoom> placed;
   Int nrow = 0;
   if (layout.known) {
-    const Real* L = planeElementData.L.data();  // L(i, j) at i + 3 j
-    Real* out = placed.data();
+    // Component c of a node is L(0, c) fx + L(1, c) fy (L(i, j) at i + 3 j).
+    const Real* L = planeElementData.L.data();
+    const Real a0 = L[0], b0 = L[1], a1 = L[3], b1 = L[4], a2 = L[6], b2 = L[7];
+    nrow = layout.nrow;
+    Real* held = heldItems(IFMDSR, IPMDSR + (J - 1) * nrow, nrow);
+    Real* out = held != nullptr ? held : placed.data();
     for (Int k = 0; k < f.nnod; ++k) {
       const Real fx = F[2 * k], fy = F[2 * k + 1];
-      for (Int c = 0; c < 3; ++c) out[c] = L[3 * c] * fx + L[1 + 3 * c] * fy;
+      const Real v0 = a0 * fx + b0 * fy, v1 = a1 * fx + b1 * fy, v2 = a2 * fx + b2 * fy;
       const Int n = layout.counts[static_cast<std::size_t>(k)];
-      for (Int c = 3; c < n; ++c) out[c] = 0.0;
+      if (held != nullptr) {
+        out[0] += v0, out[1] += v1, out[2] += v2;
+        for (Int c = 3; c < n; ++c) out[c] += 0.0;
+      } else {
+        out[0] = v0, out[1] = v1, out[2] = v2;
+        for (Int c = 3; c < n; ++c) out[c] = 0.0;
+      }
       out += n;
     }
-    nrow = layout.nrow;
+    if (held != nullptr) return 0;
   } else {
     placed.fill(0.0);
     std::array<Real, 24> global{};
@@ -101,12 +131,6 @@ Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Rea
     EMBL80(IELT, global.data(), placed.data(), kPlacedRoom, 2, NODE, ISE, f.nnod, nrow, ncol, 3, e);
     if (e < 0) return placeFlag;
     if (safe.IPSW08() > 4) PRRM30(placed.data(), nrow, 1, " F  ", ISE);
-    if (safe.IPSW08() <= 2 && elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) {
-      Int m = 0;
-      for (Int k = 0; k < f.nnod; ++k) m += layout.counts[static_cast<std::size_t>(k)];
-      layout.known = m == nrow;
-      layout.nrow = nrow;
-    }
     if (safe.IERR() < 0) return -1;
   }
   return addToColumn(IFMDSR, IPMDSR, nrow, J, placed.data()) ? 0 : -1;
@@ -132,13 +156,14 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Real eps = DMCH00(4);
-  std::array<Real, kRecordWords> buffer{};
+  std::array<Real, kRecordWords> buffer;
+  elements::clearWords(buffer.data(), kRecordWords);
   NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     // Words past the record read as 0: the two parts of a side of three nodes end at word 27.
-    std::fill_n(buffer.begin(), kLineWordsRead, 0.0);
+    elements::clearWords(buffer.data(), kLineWordsRead);
     FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
@@ -166,7 +191,8 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
         const Int lval[3] = {IEX, IELT, col};
         LWAR80(9, 1, lval, {});
       }
-      std::array<Real, 16> F{};
+      std::array<Real, 16> F;
+      elements::clearWords(F.data(), 16);
       auto refuse = [&](Int flag) {
         recordDump("BELLO2", ISE, buffer.data());
         t.fail(IERR, flag);
@@ -242,14 +268,15 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
   const Real alpha1 = matdat.word(9), alpha2 = matdat.word(10);
   const Real nu1 = matdat.word(12), nu2 = matdat.word(13);
   const bool anisotropic = matdat.word(2) > 1.0;
-  std::array<Real, kRecordWords> buffer{};
+  std::array<Real, kRecordWords> buffer;
+  elements::clearWords(buffer.data(), kRecordWords);
   NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     // Words past the record read as 0: the temperatures of eight nodes end at word 15, a
     // refused record is shown with its first 16.
-    std::fill_n(buffer.begin(), kTemperatureWordsRead, 0.0);
+    elements::clearWords(buffer.data(), kTemperatureWordsRead);
     FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
@@ -271,7 +298,8 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
       }
     }
     // Free strains at the nodes, turned to the element's axes for an anisotropic material.
-    std::array<Real, 24> strain{};
+    std::array<Real, 24> strain;
+    elements::clearWords(strain.data(), 24);
     Real W[9] = {};
     if (anisotropic) PLRT30(-PHI, W);
     const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
@@ -283,10 +311,15 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
                            W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
         std::copy(r, r + 3, e0);
       }
-      std::copy(e0, e0 + 3, strain.begin() + 3 * k);
+      // Word by word: a paired copy would read the pair back before its halves are stored.
+      Real* e = strain.data() + 3 * k;
+      e[0] = e0[0];
+      e[1] = e0[1];
+      e[2] = e0[2];
     }
     if (!addToColumn(IFMDSR, IPMSRE, 3 * f.nnod, ilt1, strain.data())) return t.fail(IERR, -1);
-    std::array<Real, 16> F{};
+    std::array<Real, 16> F;
+    elements::clearWords(F.data(), 16);
     switch (f.family) {
       case Family::CSTA: CSTA34(F.data(), D, X, Y, strain.data(), TH[0]); break;
       case Family::LQUA: LQUA34(F.data(), D, X, Y, strain.data(), TH, iw, ipsw, e); break;

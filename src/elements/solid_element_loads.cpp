@@ -151,9 +151,9 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
   for (Int m = 0; IBLO != nullptr && m < NROW; ++m) inside = inside && IBLO[m] >= 1 && IBLO[m] <= NBLOW;
   auto add = [&](Real* column, const Real* f) {
     if (inside && IBLO != nullptr) {
-      for (Int m = 0; m < NROW; ++m) column[IBLO[m] - 1] += f[m];
+      elements::addMappedWords(column, f, IBLO, NROW);
     } else if (inside) {
-      for (Int m = 0; m < NROW; ++m) column[m] += f[m];
+      elements::addWords(column, f, NROW);
     } else {
       for (Int m = 0; m < NROW; ++m) {
         const Int r = IBLO != nullptr ? IBLO[m] : m + 1;
@@ -258,6 +258,16 @@ struct Batch {
   std::vector<Real> loads, results;         // NROW words per set
   std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
   std::vector<Int> targets;                 // the load case of each set
+  std::size_t used = 0;                     // words of LOADS taken by the batch's sets
+  // N zeroed words behind the batch's sets; LOADS keeps its storage from batch to batch.
+  Real* appendSet(std::size_t n) {
+    const std::size_t at = used;
+    used += n;
+    if (loads.size() < used) loads.resize(used);
+    Real* set = loads.data() + at;
+    std::fill_n(set, n, 0.0);
+    return set;
+  }
 };
 
 void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
@@ -279,7 +289,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
   Int ilt1 = 0, ilt2 = 0;
   while (ILISE <= NLISE) {
     b.entries.clear();
-    b.loads.clear();
+    b.used = 0;
     b.columns.clear();
     Int option = 0, key7 = 0;
     Int counts[3] = {f.surfaceDefaults[0], f.surfaceDefaults[1], f.surfaceDefaults[2]};
@@ -320,9 +330,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       const Int parts[2] = {ilt1, ilt2};
       for (int part = 0; part < 2; ++part) {
         if (part == 1 && parts[1] <= 0) continue;
-        const std::size_t at = b.loads.size();
-        b.loads.resize(at + static_cast<std::size_t>(ndof), 0.0);
-        Real* set = b.loads.data() + at;
+        Real* set = b.appendSet(static_cast<std::size_t>(ndof));
         const Real* v = buffer.data() + 8 + part * per;
         for (Int c = 0; c < nf; ++c) {
           const Int n = f.faces[F - 1][c];
@@ -392,7 +400,7 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
   };
   while (ILISE <= NLISE) {
     b.entries.clear();
-    b.loads.clear();
+    b.used = 0;
     b.columns.clear();
     Int key7 = 0;
     Int counts[3] = {f.lineDefaults[0], f.lineDefaults[1], f.lineDefaults[2]};
@@ -431,10 +439,9 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
       }
       b.columns.push_back({ilt1, ilt2});
       for (Int part = 0; part < parts; ++part) {
-        const std::size_t at = b.loads.size();
-        b.loads.resize(at + static_cast<std::size_t>(nrow), 0.0);
+        Real* set = b.appendSet(static_cast<std::size_t>(nrow));
         const Int take = std::min(nval, nrow);
-        for (Int k = 0; k < take; ++k) b.loads[at + static_cast<std::size_t>(k)] = buffer[static_cast<std::size_t>(9 + part * nval + k)];
+        for (Int k = 0; k < take; ++k) set[k] = buffer[static_cast<std::size_t>(9 + part * nval + k)];
         b.entries.push_back(line);
       }
       ++ILISE;
@@ -495,7 +502,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
   Int r = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
   while (r <= NLISE) {
-    strains.clear();
+    std::size_t used = 0;  // words of STRAINS taken by the chunk (its storage kept)
     cases.clear();
     Int key2 = 0, key7 = 0;
     Int counts[3] = {};
@@ -598,13 +605,14 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
         }
       }
       // The nodal strains of this record.
-      const std::size_t at = strains.size();
-      strains.resize(at + static_cast<std::size_t>(nstr), 0.0);
-      Real* s = strains.data() + at;
+      if (strains.size() < used + static_cast<std::size_t>(nstr)) strains.resize(used + static_cast<std::size_t>(nstr));
+      Real* s = strains.data() + used;
+      used += static_cast<std::size_t>(nstr);
       const bool uniform = nearestInt(data[3]) == 1;
       for (Int n = 0; n < nnod; ++n) {
         const Real temp = uniform ? data[7] : data[static_cast<std::size_t>(7 + n)];
         for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
+        for (int q = 3; q < 6; ++q) s[6 * n + q] = 0.0;
       }
       if (rotate) {
         Int e = 0;

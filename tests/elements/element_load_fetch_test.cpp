@@ -13,6 +13,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/element_test_support.hpp"
 
 namespace pelmox::testing {
@@ -183,6 +184,57 @@ TEST_F(ElementLoadFetch, RecordsOfOneElementFromWordsReadForAnother) {
   MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
   const ElementLoadRecordScope scope;
   EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 250.0);
+}
+
+// While the element loop's caches are on, the copy-table and record words read for one element
+// serve the next ones (neither changes while the loop runs): every record is delivered whole
+// and as stored, element after element; a new loop reads afresh what was rewritten since.
+TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  // Element 3: one line load, behind element 2's records.
+  const std::vector<Real> third = {2, 1, 0, 0, 3, 3, 0, 2, 0, 7, 8, 9};
+  words(68, 139, {1, record(third)});
+  words(68, 114, {139});
+  struct Fetched {
+    Int ise, group, ilise;
+    const std::vector<Real>* record;
+  };
+  const Fetched order[] = {{2, 46, 1, &lineReal}, {2, 63, 1, &temperature}, {3, 46, 1, &third},
+                           {2, 46, 2, &lineComplex}, {3, 46, 1, &third}, {2, 63, 1, &temperature}};
+  {
+    const LoopLookupCacheScope loop;
+    for (const Fetched& c : order) {
+      const ElementLoadRecordScope scope;
+      const Fetch counted = fetch(c.ise, c.group, 0, 1);
+      EXPECT_EQ(counted.nlise, c.ise == 2 && c.group == 46 ? 2 : 1) << c.ise << " " << c.group;
+      const Fetch f = fetch(c.ise, c.group, c.ilise, 40);
+      const auto n = static_cast<std::ptrdiff_t>(c.record->size());
+      EXPECT_EQ(f.ierr, 0) << c.ise << " " << c.group << " " << c.ilise;
+      EXPECT_EQ(std::vector<Real>(f.buffer.begin(), f.buffer.begin() + n), *c.record) << c.ise << " " << c.group;
+      EXPECT_EQ(f.buffer[static_cast<std::size_t>(n)], -7.0) << "nothing behind the record";
+    }
+  }
+  std::vector<Real> heat = temperature;
+  heat.back() = 250.0;
+  Int at = ICDR00(68, 136) + 1;
+  MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
+  const LoopLookupCacheScope loop;
+  {
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 250.0);
+  }
+  // With the matrix-data trace asked nothing passes from one element to the next: every read
+  // is made, and prints, again.
+  heat.back() = 300.0;
+  at = ICDR00(68, 136) + 1;
+  MAWT02(1, at, static_cast<Int>(heat.size()), heat.data());
+  safe.IPSWMD() = 1;
+  {
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 300.0);
+  }
+  safe.IPSWMD() = 0;
 }
 
 // Words held in memory within the reach of a wide read: the read stops short of them (only the

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "elements/element_load_fixture.hpp"
@@ -324,6 +325,26 @@ TEST_F(MembraneLoads, RefusalsNameTheRoutine) {
         << c.name;
     if (c.kind == 46 && c.flag == -7) {
       EXPECT_TRUE(anyContains(iw, "     ERROR IN LOAD INPUT IN BELLO2 FOR ISE =")) << c.name;
+    }
+  }
+}
+
+// A node with fewer than three freedoms cannot take a vector: EMBL80 refuses it, and so the
+// routine (-5), for the first record as for any other, whatever the element trace.
+TEST_F(MembraneLoads, NodeOfTooFewFreedomsIsRefusedByThePlacing) {
+  freedoms({3, 2, 3, 6});
+  for (const Int trace : {0, 3}) {
+    for (const auto& [kind, record, routine] :
+         {std::tuple{46, bello2(1, 1, {0, 5, 0, 0, 5, 0}), "LLMU80"},
+          std::tuple{63, beiste(1, {40}), "LIMU80"}}) {
+      safe.IPSW08() = trace;
+      loads({{kind, {record}}});
+      const Int e = run(4, kQuaX, kQuaY, 0.01);
+      safe.IPSW08() = 0;
+      EXPECT_EQ(e, -2) << routine << " trace " << trace;
+      const std::vector<std::string> iw = iwLines();
+      EXPECT_TRUE(anyContains(iw, std::string(" *** ERROR RETURN FROM ") + routine)) << routine;
+      EXPECT_TRUE(anyContains(iw, "     ERROR FLAG =   -5")) << routine << " trace " << trace;
     }
   }
 }
