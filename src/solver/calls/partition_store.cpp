@@ -817,6 +817,21 @@ void mmfReleaseAbove(const MmfKey& KEY) {
   c.touched = from;
 }
 
+Int mmfReleaseConsumed(const MmfKey& KEY, Int4 IDX, Int WORDS) {
+  ensureInitialised();
+  MmfMatrix* m = matrixOf(KEY[0]);
+  MmfLink* p = m ? findPartition(*m, IDX, false) : nullptr;
+  if (!p || !p->block || p->chunkPos < 1 || !m->chunk.memory) return 0;
+  WORDS = std::min(WORDS, Int(p->nrow) * p->ncol);
+  // Whole 2 MiB pages only: the slices beside this one may share its first and last pages.
+  const auto address = reinterpret_cast<std::uintptr_t>(p->block);
+  const std::uintptr_t first = (address + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes;
+  const std::uintptr_t end = (address + std::uintptr_t(std::max<Int>(WORDS, 0)) * sizeof(Real)) /
+                             kLargeAreaBytes * kLargeAreaBytes;
+  if (end <= first) return 0;
+  return Int(releaseWholePages(reinterpret_cast<Real*>(first), (end - first) / sizeof(Real)));
+}
+
 Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS) {
   ensureInitialised();
   const auto touched = [&] {
@@ -919,7 +934,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     }
     m.cursor = p;
     BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
-    BLOCK.zeroed = false;
+    BLOCK.zeroed = false, BLOCK.zeroFrom = 0;
     say(" *** WARNING MMFNEW partition already exists.", {IDX});
     IERR = 801;
     if (p->nrow != NROW || p->ncol != NCOL) {
@@ -939,6 +954,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
   }
   // Memory: a slice of the chunk when it has room, otherwise an own block.
   bool zeroed = false;
+  Int zeroFrom = 0;
   if (m.chunk.nextFree > 0 && m.chunk.nextFree + words - 1 <= m.chunk.size) {
     p->block = m.chunk.memory + (m.chunk.nextFree - 1);
     p->chunkPos = m.chunk.nextFree;
@@ -947,6 +963,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     // words back); those above it never were.
     MmfChunk& c = m.chunk;
     zeroed = c.zeroFrom > 0 && p->chunkPos >= c.zeroFrom;
+    if (c.zeroFrom > 0 && c.zeroFrom < c.nextFree) zeroFrom = std::max<Int>(1, c.zeroFrom - p->chunkPos + 1);
     if (c.zeroFrom > 0) c.zeroFrom = std::max(c.zeroFrom, c.nextFree);
     c.touched = std::max(c.touched, c.nextFree - 1);
   } else {
@@ -978,6 +995,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
   m.cursor = p;
   BLOCK.data = p->block, BLOCK.rows = NROW, BLOCK.cols = NCOL;
   BLOCK.zeroed = zeroed;
+  BLOCK.zeroFrom = zeroed ? 1 : zeroFrom;
 }
 
 void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
@@ -1011,7 +1029,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   NCOL = p->ncol;
   if (INFO) *INFO = p->info;
   BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
-  BLOCK.zeroed = false;
+  BLOCK.zeroed = false, BLOCK.zeroFrom = 0;
 }
 
 const Real* mmfPartitionWords(const MmfKey& KEY, Int4 IDX, Int FIRST, Int N, Real* SCRATCH,

@@ -32,8 +32,11 @@ struct MmfBlock {
   Real* data = nullptr;
   Int4 rows = 0, cols = 0;
   bool zeroed = false;  // (MMFNEW) every word is known to be zero: memory never used before
+  // (MMFNEW) the first word (from 1) from which every word is known to be zero; 0 none. A slice
+  // that begins below the chunk's zero mark and reaches past it needs clearing only below it.
+  Int zeroFrom = 0;
   bool associated() const { return data != nullptr; }
-  void clear() { data = nullptr, rows = 0, cols = 0, zeroed = false; }
+  void clear() { data = nullptr, rows = 0, cols = 0, zeroed = false, zeroFrom = 0; }
 };
 
 struct MmfLink {
@@ -209,6 +212,11 @@ Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD);
 // Gives back to the system the whole 2 MiB pages of matrix KEY's chunk above its last slice:
 // they are no longer resident, read zero, and the slices handed out there next come zeroed.
 void mmfReleaseAbove(const MmfKey& KEY);
+// Gives back to the system the whole 2 MiB pages that lie within the first WORDS words of
+// partition IDX of matrix KEY when it is a slice of the chunk: a reader that has consumed those
+// words (the extend-add of a child's update, deleted next) frees their memory as it goes. The
+// words read zero afterwards. Returns the words given back (0: none, or not a chunk slice).
+Int mmfReleaseConsumed(const MmfKey& KEY, Int4 IDX, Int WORDS);
 // The memory of matrix KEY's chunk while it is open, holds no partition yet and has at least
 // WORDS words; null otherwise. The partitions made next are placed in it one after the other
 // from its first word, so a caller may fill their words ahead of making them.

@@ -77,8 +77,9 @@ struct Run {
   MmfKey KEYF{}, stacks[2]{};
   bool stackMade[2] = {false, false};
   Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
-  // Words of factor and stacks the plan holds in memory at most (0: no bound kept).
-  Int residentBound = 0;
+  // Words of factor and stacks the plan holds in memory at most (0: no bound kept), and what
+  // the bound leaves the stacks beside the factor at the present front (trimStacks).
+  Int residentBound = 0, stackBudget = 0;
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
   // Supernode whose chunk the threads' set-up opened ahead of its step (0 none); whether the
   // next factor partition is cleared whatever the store says of it (a subtree's front that a
@@ -170,9 +171,12 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
     return false;
   }
-  if (zero && (!b.zeroed || (r.clearFactor && key[0] == r.KEYF[0]))) {
+  const bool clear = r.clearFactor && key[0] == r.KEYF[0];
+  if (zero && (!b.zeroed || clear)) {
+    // Words from the store's zero mark on read zero already (pages given back, or never used).
+    const Int dirty = clear || b.zeroFrom < 1 ? len : std::min(len, b.zeroFrom - 1);
     Real* p = b.data;
-    overRanges(r, len, [p](Int from, Int to) { std::fill(p + from, p + to, 0.0); });
+    overRanges(r, dirty, [p](Int from, Int to) { std::fill(p + from, p + to, 0.0); });
   }
   return true;
 }
@@ -263,6 +267,18 @@ bool layout(Run& r, Int JS, Front& f, bool loud) {
   return true;
 }
 
+// Where the stacks hold more than the resident bound leaves them beside the factor (the fronts
+// next to the root, whose children's updates are largest), a child's update that its parent's
+// extend-add has read gives its whole pages back range by range, while the front's own pages,
+// fresh from the system, are faulted in as the extend-add reaches them: the two are not held
+// whole at once. Elsewhere (no bound, small updates, room enough) nothing is given back.
+QfxConsumedWords consumedRelease(Run& r, const MmfKey& stack, Int idx, Int words) {
+  if (r.residentBound < 1 || words < 2 * kQfxConsumedWords) return {};
+  return [&r, stack, idx](Int read) {
+    if (mmfTrimChunks(r.stacks, 2, r.stackBudget) > r.stackBudget) mmfReleaseConsumed(stack, Int4(idx), read);
+  };
+}
+
 // Adds each child's update (one partition) into FACTOR/UPDATE and deletes it; without ADD
 // (a replayed front) the updates are only taken from the stack.
 bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
@@ -281,7 +297,7 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
       QfxFrontTeam* team = U * (U + 1) / 2 >= kQfxTeamEntries ? frontTeam(r) : nullptr;
       if (team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team);
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team, consumedRelease(r, cs, idx, lenupdOf(r, E)));
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
@@ -289,6 +305,9 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     Int4 st = 0, nr = 0, nc = 0;
     MMFDEL(cs, Int4(idx), nr, nc, cu, st);
     r.T->stop(6);
+    // The deleted update's pages above the stack's new top go back while the stacks hold more
+    // than the bound leaves them.
+    if (r.residentBound >= 1) mmfTrimChunks(r.stacks, 2, r.stackBudget);
   }
   return true;
 }
@@ -348,7 +367,8 @@ void trimStacks(Run& r, Int JS) {
   if (r.residentBound < 1) return;
   const Int factor = r.fac.XLNZ(JS + 1) - 1, heights = (*r.INFO)(21) + (*r.INFO)(18);
   const Int ahead = mmfPopulateChunk(r.KEYF, r.residentBound - heights - factor);
-  mmfTrimChunks(r.stacks, 2, r.residentBound - factor - ahead);
+  r.stackBudget = r.residentBound - factor - ahead;
+  mmfTrimChunks(r.stacks, 2, r.stackBudget);
 }
 
 bool ordinaryStep(Run& r, Int JS) {
@@ -357,10 +377,12 @@ bool ordinaryStep(Run& r, Int JS) {
   if (!layout(r, JS, f, true)) return failed(r, -225);
   const Int idx = r.tree.XLINDX(Int4(JS));
   MmfBlock factor, update;
-  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
-    return failed(r, -250, "MMFNEW");
+  // The stacks are trimmed before the front's own update is placed: pages given back above
+  // the live top come back zero, and the update's slice is then not cleared by hand.
   if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -260, "MMFNEW");
   trimStacks(r, JS);
+  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
+    return failed(r, -250, "MMFNEW");
   if (!addChildren(r, JS, f, factor.data, update.data, -280, -310)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) {
     if (!elementStep(r)) return failed(r, -360);
@@ -1069,6 +1091,8 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
 void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
                  QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, std::array<Real, 4>& PIVCHK,
                  QfxTraceback& TRACE) {
+  // What the symbolic phase freed leaves the heap before the factor and the stacks come.
+  giveBackFreeHeapPages();
   keepHeapPages();
   Timers T;
   Run r;
