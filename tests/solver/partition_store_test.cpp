@@ -872,7 +872,15 @@ TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
   const auto at = reinterpret_cast<std::uintptr_t>(memory + top);
   const Int boundary =
       top + Int((at + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes - at) / Int(sizeof(Real));
-  EXPECT_EQ(mmfTrimChunks(&key, 1, touched - 1), boundary) << "past the bound";
+  // One word past the bound: the last page alone goes; no bound left: all above the boundary.
+  const auto lastAt = reinterpret_cast<std::uintptr_t>(memory + (touched - 1));
+  const Int lastPage =
+      touched - 1 - Int(lastAt - lastAt / kLargeAreaBytes * kLargeAreaBytes) / Int(sizeof(Real));
+  EXPECT_EQ(mmfTrimChunks(&key, 1, touched - 1), std::max(lastPage, boundary)) << "past the bound";
+  EXPECT_EQ(std::count(memory + boundary, memory + std::max(lastPage, boundary), 2.0),
+            std::max(lastPage, boundary) - boundary)
+      << "pages below the last stay";
+  EXPECT_EQ(mmfTrimChunks(&key, 1, 0), boundary) << "no bound";
   EXPECT_EQ(std::count(memory, memory + top, 1.0), top) << "the live slice keeps its words";
   EXPECT_EQ(std::count(memory + top, memory + boundary, 2.0), boundary - top)
       << "words below the boundary stay";
@@ -923,16 +931,23 @@ TEST_F(PartitionStore, ReadWordsOfASliceGoBackAndASliceAcrossTheZeroMarkSaysWher
   const auto at = reinterpret_cast<std::uintptr_t>(memory);
   const Int head = Int((at + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes - at) / Int(sizeof(Real));
   const Int pages = (3 * page - head) / page;
-  EXPECT_EQ(mmfReleaseConsumed(key, 1, 3 * page), pages * page);
+  // In two calls, the second from where the first stopped (inside a page): the page across
+  // the first call's end is not left behind.
+  Int from = 0;
+  const Int once = mmfReleaseConsumed(key, 1, from, 5 * page / 2);
+  EXPECT_EQ(once, (5 * page / 2 - head) / page * page);
+  EXPECT_EQ(from, once > 0 ? head + once : 0);
+  EXPECT_EQ(once + mmfReleaseConsumed(key, 1, from, 3 * page), pages * page);
   EXPECT_EQ(std::count(memory + head, memory + head + pages * page, 0.0), pages * page);
   EXPECT_EQ(std::count(memory, memory + top, 1.0), top - pages * page) << "the rest keeps its words";
   EXPECT_EQ(std::count(high.data, high.data + page, 2.0), page) << "the next slice is untouched";
-  EXPECT_EQ(mmfReleaseConsumed(key, 7, page), 0) << "no such partition";
+  from = 0;
+  EXPECT_EQ(mmfReleaseConsumed(key, 7, from, page), 0) << "no such partition";
   const MmfKey own{36, 3};
   MmfBlock block;
   MMFNEW(own, 1, Int4(page), 3, block, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_EQ(mmfReleaseConsumed(own, 1, 3 * page), 0) << "an own block";
+  EXPECT_EQ(mmfReleaseConsumed(own, 1, from, 3 * page), 0) << "an own block";
   MMFPUT(key, 1, Int4(page / 2), 7, low, ierr);
   MMFDEL(key, 2, r, c, high, ierr);
   ASSERT_EQ(ierr, 0);

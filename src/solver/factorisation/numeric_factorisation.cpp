@@ -267,15 +267,21 @@ bool layout(Run& r, Int JS, Front& f, bool loud) {
   return true;
 }
 
-// Where the stacks hold more than the resident bound leaves them beside the factor (the fronts
-// next to the root, whose children's updates are largest), a child's update that its parent's
-// extend-add has read gives its whole pages back range by range, while the front's own pages,
-// fresh from the system, are faulted in as the extend-add reaches them: the two are not held
-// whole at once. Elsewhere (no bound, small updates, room enough) nothing is given back.
-QfxConsumedWords consumedRelease(Run& r, const MmfKey& stack, Int idx, Int words) {
-  if (r.residentBound < 1 || words < 2 * kQfxConsumedWords) return {};
-  return [&r, stack, idx](Int read) {
-    if (mmfTrimChunks(r.stacks, 2, r.stackBudget) > r.stackBudget) mmfReleaseConsumed(stack, Int4(idx), read);
+// Where the factor up to front JS and the stacks' live words (the front's own update and its
+// children's among them) would pass the resident bound (the fronts next to the root, whose
+// children's updates are largest), a child's update that the extend-add has read gives its
+// whole pages back range by range while the stacks hold more than the bound leaves them, and
+// the front's own pages, fresh from the system, are faulted in as the extend-add reaches them:
+// the two are not held whole at once. Elsewhere nothing is given back: every page given back
+// costs a fresh one later.
+bool tightFront(Run& r, Int JS) {
+  return r.residentBound >= 1 && r.fac.XLNZ(JS + 1) - 1 + mmfLiveWords(r.stacks, 2) > r.residentBound;
+}
+QfxConsumedWords consumedRelease(Run& r, Int JS, const MmfKey& stack, Int idx, Int words) {
+  if (words < 2 * kQfxConsumedWords || !tightFront(r, JS)) return {};
+  return [&r, stack, idx, given = Int{0}](Int read) mutable {
+    if (mmfTrimChunks(r.stacks, 2, r.stackBudget) <= r.stackBudget) return;
+    mmfReleaseConsumed(stack, Int4(idx), given, read);
   };
 }
 
@@ -297,7 +303,7 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
       QfxFrontTeam* team = U * (U + 1) / 2 >= kQfxTeamEntries ? frontTeam(r) : nullptr;
       if (team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team, consumedRelease(r, cs, idx, lenupdOf(r, E)));
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team, consumedRelease(r, JS, cs, idx, lenupdOf(r, E)));
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
