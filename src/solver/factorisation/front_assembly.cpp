@@ -252,6 +252,52 @@ void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
   }
 }
 
+bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
+                             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, Real* FACTOR,
+                             Real* UPDATE, std::vector<QfxChildUpdate>& CHILDREN,
+                             QfxTraceback& TRACE, QfxFrontTeam* TEAM) {
+  if (CHILDREN.size() > kQfxChildrenTogether) return false;
+  // Each child's rows mapped first: a row the front lacks stops everything before any add.
+  struct Cursor {
+    Int4 U = 0, next = 1;
+    const Int4* ends = nullptr;
+  };
+  std::array<Cursor, kQfxChildrenTogether> at{};
+  for (std::size_t k = 0; k < CHILDREN.size(); ++k) {
+    QfxChildUpdate& ch = CHILDREN[k];
+    const Int4 first = XLINDX[ch.E - 1] + XSUPER[ch.E] - XSUPER[ch.E - 1];
+    at[k].U = XLINDX[ch.E] - first;
+    if (at[k].U < 1) continue;
+    QFX_UPDATE_POSITIONS(at[k].U, ch.work->SRCSTART.data());
+    if (!mapRows(N, FRONTIDX, at[k].U, LINDX + (first - 1), *ch.work)) {
+      QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
+      return true;
+    }
+    at[k].ends = markRuns(at[k].U, *ch.work);
+  }
+  Real* update = NCOL < N ? UPDATE : nullptr;
+  // Front columns C0 + 1 .. C1 of about kQfxConsumedWords words, then every child's source
+  // columns that go there (a source column's front column ascends with it).
+  for (Int4 c0 = 0; c0 < N;) {
+    Int4 c1 = c0 + 1;
+    while (c1 < N && XCOL[c1] - XCOL[c0] < kQfxConsumedWords) ++c1;
+    for (std::size_t k = 0; k < CHILDREN.size(); ++k) {
+      Cursor& cur = at[k];
+      QfxChildUpdate& ch = CHILDREN[k];
+      const Int4* MAPPED = ch.work->MAPPED.data();
+      const Int4 i0 = cur.next;
+      Int4 i1 = i0 - 1;
+      while (i1 < cur.U && N - MAPPED[i1] + 1 <= c1) ++i1;
+      if (i1 < i0) continue;
+      addMapped(N, NCOL, cur.U, XCOL, ch.update, FACTOR, update, *ch.work, cur.ends, i0, i1, TEAM);
+      cur.next = i1 + 1;
+      if (ch.consumed) ch.consumed(ch.work->SRCSTART[std::size_t(i1 - 1)] + (cur.U - i1));
+    }
+    c0 = c1;
+  }
+  return true;
+}
+
 void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,
                      Int4& FO) {
   FM = FO = 0;

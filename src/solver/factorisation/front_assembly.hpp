@@ -84,6 +84,28 @@ void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,
             QfxFrontTeam* TEAM = nullptr, const QfxConsumedWords& CONSUMED = {});
 
+// A child's update for addChildUpdatesTogether: child E, its update matrix, index work of its
+// own (REL, MAPPED, SRCSTART of the front's order), and who is told its words read for good.
+struct QfxChildUpdate {
+  Int4 E = 0;
+  const Real* update = nullptr;
+  QfxAssemblyWork* work = nullptr;
+  QfxConsumedWords consumed;
+};
+// Children that addChildUpdatesTogether takes at most.
+inline constexpr std::size_t kQfxChildrenTogether = 4;
+// Adds the updates of CHILDREN (at most kQfxChildrenTogether, in the list's order; false and
+// nothing added when there are more) into the front as QFXFA4 does one after
+// the other, but by ranges of front columns of about kQfxConsumedWords words, every child's
+// columns of a range before the next range: each front word gets the children's entries in the
+// list's order, the same sums, while the front's pages are reached range by range and each
+// child tells its words read for good as it goes. Failure (-2, "QFXFA4"): a child row not in
+// the front (nothing added then).
+bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
+                             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, Real* FACTOR,
+                             Real* UPDATE, std::vector<QfxChildUpdate>& CHILDREN,
+                             QfxTraceback& TRACE, QfxFrontTeam* TEAM = nullptr);
+
 // FM: leading entries of SRC(1..n) below ROWS(1); FO: FM plus the following entries, merged
 // against ROWS(1..NR), that are not greater than LAST.
 void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,

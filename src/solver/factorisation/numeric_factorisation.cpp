@@ -92,6 +92,10 @@ struct Run {
   std::vector<Int> DPOS, XCOL;  // XCOL indexed from 0
   std::vector<Real> DIAG, ROWSUM, ELMATS;
   QfxAssemblyWork asmWork;
+  // Index work of each child whose update goes in together with its siblings' (tight fronts),
+  // and the list of them.
+  std::array<QfxAssemblyWork, kQfxChildrenTogether> childWork;
+  std::vector<QfxChildUpdate> together;
   QfxEliminationWork elimWork;
   QfxSymbolicArrays sym;
   std::vector<Int4> symWork;
@@ -285,10 +289,51 @@ QfxConsumedWords consumedRelease(Run& r, Int JS, const MmfKey& stack, Int idx, I
   };
 }
 
+// At a front that would pass the resident bound with two to kQfxChildrenTogether children of
+// large updates, adds their updates together range by range of front columns (the same sums),
+// each child giving its read pages back as it goes, and deletes them; false when it does not
+// apply (nothing done) or, with IERR set, when it failed.
+bool addChildrenTogether(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
+                         Int addCode) {
+  const Int k0 = r.tree.XCHILD(Int4(JS)), k1 = r.tree.XCHILD(Int4(JS + 1));
+  if (k1 - k0 < 2 || k1 - k0 > Int(kQfxChildrenTogether) || !tightFront(r, JS)) return false;
+  for (Int k = k0; k < k1; ++k)
+    if (lenupdOf(r, r.tree.CHILD(Int4(k))) < 2 * kQfxConsumedWords) return false;
+  const MmfKey& cs = childStackOf(r, JS);
+  r.together.clear();
+  std::array<MmfBlock, kQfxChildrenTogether> blocks;
+  for (Int k = k1 - 1; k >= k0; --k) {
+    const Int4 E = r.tree.CHILD(Int4(k));
+    const Int idx = r.tree.XLINDX(E) + ncolOf(r, E);
+    MmfBlock& cu = blocks[r.together.size()];
+    Int4 rows = 0, info = 0;
+    if (!getPartition(r, cs, idx, cu, rows, info)) return !failed(r, readCode, "MMFGET");
+    r.together.push_back({E, cu.data, &r.childWork[r.together.size()], consumedRelease(r, JS, cs, idx, lenupdOf(r, E))});
+  }
+  QfxFrontTeam* team = frontTeam(r);
+  if (team) qfxState.teamUpdates += Int(r.together.size());
+  r.T->start(10);
+  addChildUpdatesTogether(f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p,
+                          r.XCOL.data(), FACTOR, UPDATE, r.together, *r.TRACE, team);
+  r.T->stop(10);
+  if (!r.TRACE->empty()) return !failed(r, addCode);
+  for (std::size_t c = 0; c < r.together.size(); ++c) {
+    const Int4 E = r.together[c].E;
+    r.T->start(6);
+    Int4 st = 0, nr = 0, nc = 0;
+    MMFDEL(cs, Int4(r.tree.XLINDX(E) + ncolOf(r, E)), nr, nc, blocks[c], st);
+    r.T->stop(6);
+    mmfTrimChunks(r.stacks, 2, r.stackBudget);
+  }
+  r.together.clear();
+  return true;
+}
+
 // Adds each child's update (one partition) into FACTOR/UPDATE and deletes it; without ADD
 // (a replayed front) the updates are only taken from the stack.
 bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
                  Int addCode, bool add = true) {
+  if (add && addChildrenTogether(r, JS, f, FACTOR, UPDATE, readCode, addCode)) return r.IERR == 0;
   const MmfKey& cs = childStackOf(r, JS);
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
     const Int4 E = r.tree.CHILD(Int4(k));
@@ -656,6 +701,13 @@ bool reserveWork(Run& r) {
   const Int MAXFRT = std::max<Int>(I(14), 1), NNODE = I(6);
   const Int wide = std::max(MAXFRT, std::max<Int>(I(25), 1));
   QfxAssemblyWork& w = r.asmWork;
+  for (QfxAssemblyWork& c : r.childWork)
+    if (!sized(c.REL, wide) || !sized(c.MAPPED, wide) || !sized(c.SRCSTART, wide + 1)) return false;
+  try {
+    r.together.reserve(kQfxChildrenTogether);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return sized(r.BLK, MAXFRT / 64 + 4) && sized(r.PART, MAXFRT / 64 + 4) &&
          sized(r.DPOS, MAXFRT + 1) && sized(r.XCOL, MAXFRT + 1) && sized(w.REL, wide) &&
          sized(w.MAPPOS, wide) && sized(w.MAPPED, wide) && sized(w.SRCSTART, wide + 1) &&
