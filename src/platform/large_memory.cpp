@@ -408,12 +408,6 @@ void keepHeapPages() {
   adviseHeapGrowth();
 }
 
-void giveBackFreeHeapPages() noexcept {
-#if defined(__GLIBC__)
-  (void)malloc_trim(0);
-#endif
-}
-
 std::size_t keptRealsBytes() noexcept {
   AreaCache& c = cache();
   std::lock_guard<std::mutex> g(c.lock);

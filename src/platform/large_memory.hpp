@@ -116,10 +116,6 @@ void awaitPopulation() noexcept;
 // definition); each call also offers the heap grown since the last one.
 void keepHeapPages();
 
-// Gives the free pages of the C library's heap back to the system (those below its top too):
-// what earlier phases freed stops being resident before a phase that needs the memory.
-void giveBackFreeHeapPages() noexcept;
-
 // A standard allocator of reals from the routines above, for work vectors that a routine
 // sizes afresh at every call (a large one then reuses memory touched before).
 template <class T>

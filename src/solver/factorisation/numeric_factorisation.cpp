@@ -1149,8 +1149,6 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
 void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
                  QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, std::array<Real, 4>& PIVCHK,
                  QfxTraceback& TRACE) {
-  // What the symbolic phase freed leaves the heap before the factor and the stacks come.
-  giveBackFreeHeapPages();
   keepHeapPages();
   Timers T;
   Run r;
