@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <set>
@@ -349,20 +350,24 @@ TEST(FrontAssembly, ATeamRunsEveryTaskOnce) {
 
 TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
   // Two children's updates of more than kQfxTeamEntries entries added one after the other
-  // into a front of order 700 (equation 3k on row k), by a team of four and by the caller
-  // alone: both fronts equal, bit for bit, the dense sum in the same order (every entry
-  // starts at 0.25 and gets the first child's value, then the second's). Cases: pivot and
-  // update columns (the children's columns cross into the update part), only pivot columns,
-  // rows in one run, in node triples and scattered.
+  // into a front (equation 3k on row k), by a team of four and by the caller alone, each also
+  // with a reader told the words read for good, which poisons them (NaN) at once, and both
+  // children together by ranges of front columns: all six fronts equal, bit for bit, the dense sum in the same order (every entry starts at 0.25 and
+  // gets the first child's value, then the second's), so no word is read after it was given
+  // up; the words told ascend to the whole update. Cases: pivot and update columns (the
+  // children's columns cross into the update part), only pivot columns, rows in one run, in
+  // node triples and scattered, and children of several ranges of kQfxConsumedWords.
   struct Case {
     const char* name;
     Int4 N, NCOL;
     int rows;  // 0 one run, 1 triples, 2 scattered
+    std::size_t size = 550;  // rows of a child (about)
   };
   const Case cases[] = {{"pivot and update columns, scattered rows", 700, 300, 2},
                         {"pivot and update columns, node triples", 700, 300, 1},
                         {"one run of rows", 700, 64, 0},
-                        {"only pivot columns", 700, 700, 2}};
+                        {"only pivot columns", 700, 700, 2},
+                        {"several ranges, scattered rows", 1500, 600, 2, 1200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Int4> BLK(std::size_t(c.N / 64 + 4)), frontidx;
@@ -386,12 +391,12 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
       std::set<Int4> pick;
       const Int4 first = k == 0 ? 1 : 101;  // the second child's rows start further down
       if (c.rows == 0) {
-        for (Int4 r = first; r <= first + 550; ++r) pick.insert(r);
+        for (Int4 r = first; r <= first + Int4(c.size); ++r) pick.insert(r);
       } else if (c.rows == 1) {
-        for (Int4 r = first; r + 2 <= c.N && pick.size() < 540; r += 3 + Int4(rng() % 3 == 0))
+        for (Int4 r = first; r + 2 <= c.N && pick.size() < c.size - 10; r += 3 + Int4(rng() % 3 == 0))
           pick.insert({r, r + 1, r + 2});
       } else {
-        while (pick.size() < 560) pick.insert(first + Int4(rng() % Int4(c.N - first + 1)));
+        while (pick.size() < c.size + 10) pick.insert(first + Int4(rng() % Int4(c.N - first + 1)));
       }
       ch.rows.assign(pick.begin(), pick.end());
       const Int4 U = Int4(ch.rows.size());
@@ -404,7 +409,8 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
       ch.update.assign(std::size_t(spos[std::size_t(U)] - 1), 0.0);
       for (Int4 i = 1; i <= U; ++i)
         for (Int4 j = i; j <= U; ++j) {
-          const Real v = u(rng);
+          // Thirds: sums that round, so that the children's order shows in the bits.
+          const Real v = u(rng) / 3.0;
           ch.update[std::size_t(spos[std::size_t(i - 1)] + (j - i) - 1)] = v;
           dense[std::size_t(ch.rows[std::size_t(i - 1)] - 1) * c.N + (ch.rows[std::size_t(j - 1)] - 1)] += v;
         }
@@ -414,17 +420,63 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
     work.MAPPED.assign(std::size_t(c.N), 0), work.SRCSTART.assign(std::size_t(c.N) + 1, 0);
     QfxFrontTeam team(4);
     std::vector<Real> alone(std::size_t(lf + lu), 0.25), shared = alone;
-    for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team}) {
-      std::vector<Real>& front = t ? shared : alone;
+    std::vector<std::vector<Real>> released(4, alone);
+    // Variants: 0 alone, 1 team, then with a reader told: 2 alone, 3 team, and the children
+    // added together by front column ranges: 4 alone, 5 team.
+    for (int variant = 0; variant < 6; ++variant) {
+      SCOPED_TRACE(variant);
+      QfxFrontTeam* t = variant % 2 ? &team : nullptr;
+      std::vector<Real>& front = variant < 2 ? (t ? shared : alone) : released[std::size_t(variant - 2)];
       Real* UPDATE = c.NCOL < c.N ? front.data() + lf : nullptr;
-      for (const Child& ch : children) {
+      std::vector<std::vector<Real>> sources;
+      std::vector<std::vector<Int>> told(children.size());
+      std::vector<QfxAssemblyWork> works(children.size(), work);
+      std::vector<QfxChildUpdate> together;
+      for (std::size_t k = 0; k < children.size(); ++k) sources.push_back(children[k].update);
+      for (std::size_t k = 0; k < children.size(); ++k) {
+        const Child& ch = children[k];
+        QfxConsumedWords consumed;
+        if (variant >= 2)
+          consumed = [&told, &sources, k](Int read) {
+            told[k].push_back(read);
+            std::fill(sources[k].begin(), sources[k].begin() + read, std::nan(""));
+          };
         QfxTraceback trace;
+        if (variant >= 4) {
+          // One child's structure serves both (same first supernode): both have E = 1.
+          together.push_back({1, sources[k].data(), &works[k], consumed});
+          continue;
+        }
         QFXFA4(1, c.N, c.NCOL, ch.XSUPER.data(), ch.XLINDX.data(), frontidx.data(), ch.LINDX.data(),
-               XCOL.data(), work, front.data(), UPDATE, ch.update.data(), trace, t);
+               XCOL.data(), work, front.data(), UPDATE, sources[k].data(), trace, t, consumed);
         ASSERT_TRUE(trace.empty());
+      }
+      if (variant >= 4) {
+        // The children's row lists side by side in one LINDX: child k is supernode k + 1.
+        std::vector<Int4> LINDX, XLINDX{1}, XSUPER{1};
+        for (std::size_t k = 0; k < children.size(); ++k) {
+          LINDX.insert(LINDX.end(), children[k].LINDX.begin(), children[k].LINDX.end());
+          XLINDX.push_back(Int4(LINDX.size()) + 1);
+          XSUPER.push_back(XSUPER.back() + 2);
+          together[k].E = Int4(k + 1);
+        }
+        QfxTraceback trace;
+        ASSERT_TRUE(addChildUpdatesTogether(c.N, c.NCOL, XSUPER.data(), XLINDX.data(), frontidx.data(),
+                                            LINDX.data(), XCOL.data(), front.data(), UPDATE, together, trace, t));
+        ASSERT_TRUE(trace.empty());
+      }
+      if (variant < 2) continue;
+      for (std::size_t k = 0; k < children.size(); ++k) {
+        ASSERT_FALSE(told[k].empty());
+        EXPECT_TRUE(std::is_sorted(told[k].begin(), told[k].end()) &&
+                    std::adjacent_find(told[k].begin(), told[k].end()) == told[k].end());
+        EXPECT_EQ(told[k].back(), Int(children[k].update.size()));
+        if (c.size > 1000) EXPECT_GE(told[k].size(), 3u) << "several ranges";
       }
     }
     EXPECT_EQ(std::memcmp(shared.data(), alone.data(), alone.size() * sizeof(Real)), 0);
+    for (const std::vector<Real>& front : released)
+      EXPECT_EQ(std::memcmp(front.data(), alone.data(), alone.size() * sizeof(Real)), 0);
     for (Int4 j = 1; j <= c.N; ++j)
       for (Int4 i = j; i <= c.N; ++i)
         ASSERT_EQ(shared[std::size_t(DPOS[std::size_t(j - 1)] + (i - j) - 1)],

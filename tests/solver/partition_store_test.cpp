@@ -836,6 +836,22 @@ TEST_F(PartitionStore, OnlyNeverUsedChunkWordsAreMarkedZero) {
   EXPECT_FALSE(reused.zeroed);
 }
 
+// Matrix KEY with a chunk of six 2 MiB pages and two slices of half-page columns: LOW of 7
+// columns (1.0), HIGH of COLS columns (2.0) behind it; false when the store refused.
+bool twoSlicesOfSixPages(const MmfKey& key, Int4 cols, MmfBlock& low, MmfBlock& high) {
+  constexpr Int page = Int(kLargeAreaBytes / sizeof(Real));
+  Int4 ierr = 0;
+  MMFCNK(key, 1, 6 * page, ierr);
+  if (ierr != 0) return false;
+  MMFNEW(key, 1, Int4(page / 2), 7, low, ierr);
+  if (ierr != 0) return false;
+  MMFNEW(key, 2, Int4(page / 2), cols, high, ierr);
+  if (ierr != 0) return false;
+  std::fill(low.data, low.data + 7 * page / 2, 1.0);
+  std::fill(high.data, high.data + cols * page / 2, 2.0);
+  return true;
+}
+
 TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
   // A chunk of six 2 MiB pages used as a stack: slices of 3.5 and 2 pages, the upper deleted.
   // Within the bound nothing moves; past it the whole pages from the first 2 MiB boundary above
@@ -843,14 +859,8 @@ TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
   constexpr Int page = Int(kLargeAreaBytes / sizeof(Real));
   const MmfKey key{34, 3};
   Int4 ierr = 0, r = 0, c = 0;
-  MMFCNK(key, 1, 6 * page, ierr);
-  ASSERT_EQ(ierr, 0);
   MmfBlock low, high;
-  MMFNEW(key, 1, Int4(page / 2), 7, low, ierr);
-  MMFNEW(key, 2, Int4(page / 2), 4, high, ierr);
-  ASSERT_EQ(ierr, 0);
-  std::fill(low.data, low.data + 7 * page / 2, 1.0);
-  std::fill(high.data, high.data + 2 * page, 2.0);
+  ASSERT_TRUE(twoSlicesOfSixPages(key, 4, low, high));
   Real* const memory = low.data;
   MMFPUT(key, 1, Int4(page / 2), 7, low, ierr);
   MMFDEL(key, 2, r, c, high, ierr);
@@ -862,7 +872,15 @@ TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
   const auto at = reinterpret_cast<std::uintptr_t>(memory + top);
   const Int boundary =
       top + Int((at + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes - at) / Int(sizeof(Real));
-  EXPECT_EQ(mmfTrimChunks(&key, 1, touched - 1), boundary) << "past the bound";
+  // One word past the bound: the last page alone goes; no bound left: all above the boundary.
+  const auto lastAt = reinterpret_cast<std::uintptr_t>(memory + (touched - 1));
+  const Int lastPage =
+      touched - 1 - Int(lastAt - lastAt / kLargeAreaBytes * kLargeAreaBytes) / Int(sizeof(Real));
+  EXPECT_EQ(mmfTrimChunks(&key, 1, touched - 1), std::max(lastPage, boundary)) << "past the bound";
+  EXPECT_EQ(std::count(memory + boundary, memory + std::max(lastPage, boundary), 2.0),
+            std::max(lastPage, boundary) - boundary)
+      << "pages below the last stay";
+  EXPECT_EQ(mmfTrimChunks(&key, 1, 0), boundary) << "no bound";
   EXPECT_EQ(std::count(memory, memory + top, 1.0), top) << "the live slice keeps its words";
   EXPECT_EQ(std::count(memory + top, memory + boundary, 2.0), boundary - top)
       << "words below the boundary stay";
@@ -895,6 +913,52 @@ TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
   awaitPopulation();
   EXPECT_EQ(std::count(memory + end, memory + 6 * page, 0.0), 6 * page - end);
   mmfStore.populateFreshChunks = false;
+}
+
+TEST_F(PartitionStore, ReadWordsOfASliceGoBackAndASliceAcrossTheZeroMarkSaysWhereZeroStarts) {
+  // A chunk of six 2 MiB pages: slices of 3.5 pages (1.0) and 1 page (2.0). Giving back the
+  // first 3 pages' words of the lower slice frees the whole pages inside them (none of the
+  // upper slice's); an own block gives nothing back. Then the upper slice is deleted and the
+  // pages above the live top go back: a slice made across the zero mark tells where zero
+  // starts, and every word from there reads zero.
+  const MmfKey key{35, 3};
+  MmfBlock low, high;
+  ASSERT_TRUE(twoSlicesOfSixPages(key, 2, low, high));
+  Real* const memory = low.data;
+  constexpr Int page = Int(kLargeAreaBytes / sizeof(Real)), top = 7 * page / 2;
+  Int4 ierr = 0, r = 0, c = 0;
+  // Whole pages from the first 2 MiB boundary of the slice up to the last one below 3 pages.
+  const auto at = reinterpret_cast<std::uintptr_t>(memory);
+  const Int head = Int((at + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes - at) / Int(sizeof(Real));
+  const Int pages = (3 * page - head) / page;
+  // In two calls, the second from where the first stopped (inside a page): the page across
+  // the first call's end is not left behind.
+  Int from = 0;
+  const Int once = mmfReleaseConsumed(key, 1, from, 5 * page / 2);
+  EXPECT_EQ(once, (5 * page / 2 - head) / page * page);
+  EXPECT_EQ(from, once > 0 ? head + once : 0);
+  EXPECT_EQ(once + mmfReleaseConsumed(key, 1, from, 3 * page), pages * page);
+  EXPECT_EQ(std::count(memory + head, memory + head + pages * page, 0.0), pages * page);
+  EXPECT_EQ(std::count(memory, memory + top, 1.0), top - pages * page) << "the rest keeps its words";
+  EXPECT_EQ(std::count(high.data, high.data + page, 2.0), page) << "the next slice is untouched";
+  from = 0;
+  EXPECT_EQ(mmfReleaseConsumed(key, 7, from, page), 0) << "no such partition";
+  const MmfKey own{36, 3};
+  MmfBlock block;
+  MMFNEW(own, 1, Int4(page), 3, block, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mmfReleaseConsumed(own, 1, from, 3 * page), 0) << "an own block";
+  MMFPUT(key, 1, Int4(page / 2), 7, low, ierr);
+  MMFDEL(key, 2, r, c, high, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Int boundary = mmfTrimChunks(&key, 1, 0);
+  ASSERT_GE(boundary, top);
+  MmfBlock across;
+  MMFNEW(key, 2, Int4(page), 1, across, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(across.zeroed, boundary == top);
+  EXPECT_EQ(across.zeroFrom, boundary > top ? boundary - top + 1 : 1);
+  EXPECT_EQ(std::count(across.data + (across.zeroFrom - 1), across.data + page, 0.0), page - across.zeroFrom + 1);
 }
 
 TEST_F(PartitionStore, LargeChunkWrittenBehindReadsBackWithoutAWait) {

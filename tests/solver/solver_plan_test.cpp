@@ -139,15 +139,20 @@ TEST_F(SolverPlan, MemoryPlanOfTheFactorisation) {
 }
 
 TEST_F(SolverPlan, MemoryPlanBoundsWhatTheFactorisationHolds) {
-  // By hand, step by step: the factor made so far plus both stacks while the step holds its
-  // own update beside its children's. Chain: step 1 F 3 + U 4 = 7; step 2 F 5 + own 1 +
-  // child 4 = 10; step 3 F 6 + child 1 = 7. Single: F 9, no stacks.
+  // By hand, step by step: the factor made before the step, what the stacks hold below the
+  // step's own update and its children's, and the larger of the children's updates and the
+  // step's own factor and update (the one takes the other's place during the extend-add).
+  // Chain: step 1 0 + max(0, F 3 + U 4) = 7; step 2 3 + max(child 4, 2 + 1) = 7; step 3
+  // 5 + max(child 1, 1) = 6. Fork (two children of order 2 under a root of order 1): step 1
+  // max(0, 2 + 1) = 3; step 2 factor 2 + sibling's update 1 + max(0, 2 + 1) = 6; step 3
+  // factor 4 + max(children 2, 1) = 6. Single: F 9, no stacks.
   struct Case {
     const char* name;
     PlanTree tree;
     Int peak;
   };
-  const Case cases[] = {{"chain", chain(), 10}, {"single", single(), 9}};
+  const PlanTree fork = {3, {1, 2, 3, 4}, {1, 3, 5, 6}, {1, 1, 1, 3}, {1, 2, -3, 1}, {1, 4}, {1, 1}, {0}, {1}, {0}, {1, 2, 3, 4}};
+  const Case cases[] = {{"chain", chain(), 7}, {"fork", fork, 6}, {"single", single(), 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MemoryPlan p = memoryPlan(c.tree, 1000);

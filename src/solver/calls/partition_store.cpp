@@ -796,15 +796,18 @@ bool mmfChunkFits(const MmfKey& KEY, Int SIZE) {
          S().memUsed + SIZE <= S().memLimit;
 }
 
-void mmfReleaseAbove(const MmfKey& KEY) {
+void mmfReleaseAbove(const MmfKey& KEY, Int KEEP) {
   ensureInitialised();
   MmfMatrix* m = matrixOf(KEY[0]);
   if (!m || !m->chunk.memory || m->chunk.nextFree < 1) return;
   MmfChunk& c = m->chunk;
-  // The first word at a 2 MiB boundary at or above the free part: huge pages are given back
-  // whole, never split.
+  // The first word at a 2 MiB boundary at or above the free part and at or below word KEEP
+  // when that is higher: huge pages are given back whole, never split.
+  const auto base = reinterpret_cast<std::uintptr_t>(c.memory);
   const auto address = reinterpret_cast<std::uintptr_t>(c.memory + (c.nextFree - 1));
-  const std::uintptr_t boundary = (address + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes;
+  const std::uintptr_t kept = (base + std::uintptr_t(std::max<Int>(KEEP, 0)) * sizeof(Real)) / kLargeAreaBytes * kLargeAreaBytes;
+  const std::uintptr_t boundary =
+      std::max((address + kLargeAreaBytes - 1) / kLargeAreaBytes * kLargeAreaBytes, kept);
   const Int from = c.nextFree - 1 + Int((boundary - address) / sizeof(Real));  // 0-based
   const Int end = std::max(c.size, c.capacity);
   if (from >= std::min(c.touched, end)) return;
@@ -817,6 +820,34 @@ void mmfReleaseAbove(const MmfKey& KEY) {
   c.touched = from;
 }
 
+Int mmfReleaseConsumed(const MmfKey& KEY, Int4 IDX, Int& FROM, Int WORDS) {
+  ensureInitialised();
+  MmfMatrix* m = matrixOf(KEY[0]);
+  MmfLink* p = m ? findPartition(*m, IDX, false) : nullptr;
+  if (!p || !p->block || p->chunkPos < 1 || !m->chunk.memory) return 0;
+  WORDS = std::min(WORDS, Int(p->nrow) * p->ncol);
+  // Whole 2 MiB pages only: the slices beside this one may share its first and last pages.
+  const auto address = reinterpret_cast<std::uintptr_t>(p->block);
+  const std::uintptr_t first =
+      (address + std::uintptr_t(std::max<Int>(FROM, 0)) * sizeof(Real) + kLargeAreaBytes - 1) /
+      kLargeAreaBytes * kLargeAreaBytes;
+  const std::uintptr_t end = (address + std::uintptr_t(std::max<Int>(WORDS, 0)) * sizeof(Real)) /
+                             kLargeAreaBytes * kLargeAreaBytes;
+  if (end <= first) return 0;
+  const Int given = Int(releaseWholePages(reinterpret_cast<Real*>(first), (end - first) / sizeof(Real)));
+  if (given > 0) FROM = Int((first - address) / sizeof(Real)) + given;
+  return given;
+}
+
+Int mmfLiveWords(const MmfKey* KEYS, int N) {
+  ensureInitialised();
+  Int sum = 0;
+  for (int k = 0; k < N; ++k)
+    if (const MmfMatrix* m = matrixOf(KEYS[k][0]); m && m->chunk.memory && m->chunk.nextFree >= 1)
+      sum += m->chunk.nextFree - 1;
+  return sum;
+}
+
 Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS) {
   ensureInitialised();
   const auto touched = [&] {
@@ -825,8 +856,23 @@ Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS) {
       if (const MmfMatrix* m = matrixOf(KEYS[k][0]); m && m->chunk.memory) sum += m->chunk.touched;
     return sum;
   };
-  if (touched() <= WORDS) return touched();
-  for (int k = 0; k < N; ++k) mmfReleaseAbove(KEYS[k]);
+  // Only as many pages as bring the sum within WORDS go, from the far ends of the chunks, those
+  // holding the most above their live tops first: the pages just above a live top are the next
+  // to be used again, and each page given back costs a fresh one later.
+  Int excess = touched() - WORDS;
+  if (excess <= 0) return touched();
+  std::vector<std::pair<Int, int>> spare;
+  for (int k = 0; k < N; ++k)
+    if (const MmfMatrix* m = matrixOf(KEYS[k][0]); m && m->chunk.memory && m->chunk.nextFree >= 1)
+      spare.push_back({m->chunk.nextFree - 1 - m->chunk.touched, k});
+  std::sort(spare.begin(), spare.end());
+  for (const auto& [negative, k] : spare) {
+    if (excess <= 0) break;
+    const MmfChunk& c = matrixOf(KEYS[k][0])->chunk;
+    const Int before = c.touched;
+    mmfReleaseAbove(KEYS[k], before - excess);
+    excess -= before - c.touched;
+  }
   return touched();
 }
 
@@ -919,7 +965,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     }
     m.cursor = p;
     BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
-    BLOCK.zeroed = false;
+    BLOCK.zeroed = false, BLOCK.zeroFrom = 0;
     say(" *** WARNING MMFNEW partition already exists.", {IDX});
     IERR = 801;
     if (p->nrow != NROW || p->ncol != NCOL) {
@@ -939,6 +985,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
   }
   // Memory: a slice of the chunk when it has room, otherwise an own block.
   bool zeroed = false;
+  Int zeroFrom = 0;
   if (m.chunk.nextFree > 0 && m.chunk.nextFree + words - 1 <= m.chunk.size) {
     p->block = m.chunk.memory + (m.chunk.nextFree - 1);
     p->chunkPos = m.chunk.nextFree;
@@ -947,6 +994,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
     // words back); those above it never were.
     MmfChunk& c = m.chunk;
     zeroed = c.zeroFrom > 0 && p->chunkPos >= c.zeroFrom;
+    if (c.zeroFrom > 0 && c.zeroFrom < c.nextFree) zeroFrom = std::max<Int>(1, c.zeroFrom - p->chunkPos + 1);
     if (c.zeroFrom > 0) c.zeroFrom = std::max(c.zeroFrom, c.nextFree);
     c.touched = std::max(c.touched, c.nextFree - 1);
   } else {
@@ -978,6 +1026,7 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
   m.cursor = p;
   BLOCK.data = p->block, BLOCK.rows = NROW, BLOCK.cols = NCOL;
   BLOCK.zeroed = zeroed;
+  BLOCK.zeroFrom = zeroed ? 1 : zeroFrom;
 }
 
 void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
@@ -1011,7 +1060,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   NCOL = p->ncol;
   if (INFO) *INFO = p->info;
   BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
-  BLOCK.zeroed = false;
+  BLOCK.zeroed = false, BLOCK.zeroFrom = 0;
 }
 
 const Real* mmfPartitionWords(const MmfKey& KEY, Int4 IDX, Int FIRST, Int N, Real* SCRATCH,

@@ -32,8 +32,11 @@ struct MmfBlock {
   Real* data = nullptr;
   Int4 rows = 0, cols = 0;
   bool zeroed = false;  // (MMFNEW) every word is known to be zero: memory never used before
+  // (MMFNEW) the first word (from 1) from which every word is known to be zero; 0 none. A slice
+  // that begins below the chunk's zero mark and reaches past it needs clearing only below it.
+  Int zeroFrom = 0;
   bool associated() const { return data != nullptr; }
-  void clear() { data = nullptr, rows = 0, cols = 0, zeroed = false; }
+  void clear() { data = nullptr, rows = 0, cols = 0, zeroed = false, zeroFrom = 0; }
 };
 
 struct MmfLink {
@@ -198,17 +201,27 @@ void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, 
             const Int4* INFO = nullptr);
 // Keeps the resident words of the chunks of the N matrices KEYS (the update stacks of a
 // factorisation) within WORDS: when the words they may hold resident (MmfChunk::touched) sum to
-// more, each chunk gives back its whole 2 MiB pages above its last slice (mmfReleaseAbove).
-// Returns the words they may hold resident afterwards.
+// more, the chunks give back whole 2 MiB pages above their last slices (mmfReleaseAbove) from
+// their far ends, the one holding most above its last slice first, until the sum is within
+// WORDS or nothing above a last slice is left. Returns the words they may hold resident then.
 Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS);
 // With populateFreshChunks, has the helper fault in matrix KEY's chunk of fresh memory up to
 // AHEAD words past its last slice, in whole 2 MiB pages (the chunk's end excepted); words asked
 // for before are not asked again, and a chunk of used memory is left alone. Returns the words
 // asked for past the last slice (0 none).
 Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD);
-// Gives back to the system the whole 2 MiB pages of matrix KEY's chunk above its last slice:
+// Gives back to the system the whole 2 MiB pages of matrix KEY's chunk above its last slice,
+// from the page that holds word KEEP + 1 (counted from 0: KEEP words stay) when that is higher:
 // they are no longer resident, read zero, and the slices handed out there next come zeroed.
-void mmfReleaseAbove(const MmfKey& KEY);
+void mmfReleaseAbove(const MmfKey& KEY, Int KEEP = 0);
+// Gives back to the system the whole 2 MiB pages that lie within words FROM + 1 .. WORDS of
+// partition IDX of matrix KEY when it is a slice of the chunk: a reader that has consumed those
+// words (the extend-add of a child's update, deleted next) frees their memory as it goes. The
+// words read zero afterwards; FROM moves behind the last page given back, where the reader's
+// next call starts. Returns the words given back (0: none, or not a chunk slice).
+Int mmfReleaseConsumed(const MmfKey& KEY, Int4 IDX, Int& FROM, Int WORDS);
+// Words below the last slices of the chunks of the N matrices KEYS: what they hold live.
+Int mmfLiveWords(const MmfKey* KEYS, int N);
 // The memory of matrix KEY's chunk while it is open, holds no partition yet and has at least
 // WORDS words; null otherwise. The partitions made next are placed in it one after the other
 // from its first word, so a caller may fill their words ahead of making them.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "solver/calls/condition_estimate.hpp"
 #include "solver/calls/qfx_host_table.hpp"
@@ -120,12 +121,9 @@ Int4 columnsHolding(Int4 U, Int4 I0, Real share) {
   return lo;
 }
 
-// Extend-add of a source mapped by mapRows (see QFX_EXTEND_ADD), run by run where the runs are
-// long enough: REL then holds the last row of each row's run of consecutive front rows. With a
-// TEAM and at least kQfxTeamEntries source entries, the source columns are cut into ranges of
-// about equal entries that the team's threads add.
-void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real* FACTOR,
-               Real* UPDATE, QfxAssemblyWork& W, QfxFrontTeam* TEAM = nullptr) {
+// Run ends of a source mapped by mapRows, in REL: the last row of each row's run of
+// consecutive front rows; null where the runs are too short to pay.
+const Int4* markRuns(Int4 U, QfxAssemblyWork& W) {
   const Int4* MAPPED = W.MAPPED.data();
   Int4* RUNEND = W.REL.data();
   Int4 runs = 0;
@@ -134,20 +132,31 @@ void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real
     RUNEND[j - 1] = joins ? RUNEND[j] : j;
     runs += !joins;
   }
-  const Int4* ends = U >= kShortestRuns * runs ? RUNEND : nullptr;
-  const Real entries = Real(U) * (Real(U) + 1.0) / 2.0;
+  return U >= kShortestRuns * runs ? RUNEND : nullptr;
+}
+
+// Extend-add of source columns I0..I1 of a source mapped by mapRows and marked by markRuns
+// (ENDS; see QFX_EXTEND_ADD). With a TEAM and at least kQfxTeamEntries source entries in
+// those columns, they are cut into ranges of about equal entries that the team's threads add.
+void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real* FACTOR,
+               Real* UPDATE, QfxAssemblyWork& W, const Int4* ends, Int4 I0, Int4 I1,
+               QfxFrontTeam* TEAM = nullptr) {
+  const Int4* MAPPED = W.MAPPED.data();
+  const auto before = [U](Real i) { return i * U - i * (i - 1.0) / 2.0; };  // entries of 1..i
+  const Real entries = before(Real(I1)) - before(Real(I0) - 1.0);
   if (!TEAM || TEAM->size() < 2 || entries < Real(kQfxTeamEntries)) {
-    extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE);
+    extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE, I0, I1);
     return;
   }
   // Four ranges a thread (64 at most), taken in turn, so that a thread held up elsewhere
   // delays little.
   std::array<Int4, 65> first;
-  const Int ranges = std::min<Int>({4 * TEAM->size(), Int(first.size()) - 1, Int(U)});
-  first.fill(U + 1);
-  first[0] = 1;
-  for (Int k = 1; k < ranges && first[std::size_t(k - 1)] <= U; ++k)
-    first[std::size_t(k)] = columnsHolding(U, first[std::size_t(k - 1)], entries / Real(ranges)) + 1;
+  const Int ranges = std::min<Int>({4 * TEAM->size(), Int(first.size()) - 1, Int(I1 - I0 + 1)});
+  first.fill(I1 + 1);
+  first[0] = I0;
+  for (Int k = 1; k < ranges && first[std::size_t(k - 1)] <= I1; ++k)
+    first[std::size_t(k)] =
+        std::min(I1, columnsHolding(U, first[std::size_t(k - 1)], entries / Real(ranges))) + 1;
   auto range = [&](Int k) {
     const Int4 i0 = first[std::size_t(k)], i1 = first[std::size_t(k + 1)] - 1;
     if (i0 <= i1) extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE, i0, i1);
@@ -213,7 +222,8 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
     if (U >= 1) {
       QFX_PACKED_COLUMN_STARTS(U, U, WORK.SRCSTART.data());
       if (!mapRows(N, FRONTIDX, U, vars, WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA3");
-      addMapped(N, NCOL, U, XCOL, ELMATS + (h - 1), FACTOR, NCOL < N ? UPDATE : nullptr, WORK);
+      addMapped(N, NCOL, U, XCOL, ELMATS + (h - 1), FACTOR, NCOL < N ? UPDATE : nullptr, WORK,
+                markRuns(U, WORK), 1, U);
       QFX_ROW_SUM_MAX(U, vars, ELMATS + (h - 1), DIAG, ROWSUM, PIVCHK);
     }
     h += W;
@@ -223,13 +233,69 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
 void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
             Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,
-            QfxFrontTeam* TEAM) {
+            QfxFrontTeam* TEAM, const QfxConsumedWords& CONSUMED) {
   const Int4 first = XLINDX[E - 1] + XSUPER[E] - XSUPER[E - 1];
   const Int4 U = XLINDX[E] - first;
   if (U < 1) return;
   QFX_UPDATE_POSITIONS(U, WORK.SRCSTART.data());
   if (!mapRows(N, FRONTIDX, U, LINDX + (first - 1), WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
-  addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, NCOL < N ? UPDATE : nullptr, WORK, TEAM);
+  Real* update = NCOL < N ? UPDATE : nullptr;
+  const Int4* ends = markRuns(U, WORK);
+  if (!CONSUMED) return addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, update, WORK, ends, 1, U, TEAM);
+  // Column ranges of about kQfxConsumedWords entries one after the other; the update's columns
+  // lie one behind the other, so that column I1 ends the words read for good.
+  for (Int4 i0 = 1; i0 <= U;) {
+    const Int4 i1 = columnsHolding(U, i0, Real(kQfxConsumedWords));
+    addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, update, WORK, ends, i0, i1, TEAM);
+    CONSUMED(WORK.SRCSTART[std::size_t(i1 - 1)] + (U - i1));
+    i0 = i1 + 1;
+  }
+}
+
+bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
+                             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, Real* FACTOR,
+                             Real* UPDATE, std::vector<QfxChildUpdate>& CHILDREN,
+                             QfxTraceback& TRACE, QfxFrontTeam* TEAM) {
+  if (CHILDREN.size() > kQfxChildrenTogether) return false;
+  // Each child's rows mapped first: a row the front lacks stops everything before any add.
+  struct Cursor {
+    Int4 U = 0, next = 1;
+    const Int4* ends = nullptr;
+  };
+  std::array<Cursor, kQfxChildrenTogether> at{};
+  for (std::size_t k = 0; k < CHILDREN.size(); ++k) {
+    QfxChildUpdate& ch = CHILDREN[k];
+    const Int4 first = XLINDX[ch.E - 1] + XSUPER[ch.E] - XSUPER[ch.E - 1];
+    at[k].U = XLINDX[ch.E] - first;
+    if (at[k].U < 1) continue;
+    QFX_UPDATE_POSITIONS(at[k].U, ch.work->SRCSTART.data());
+    if (!mapRows(N, FRONTIDX, at[k].U, LINDX + (first - 1), *ch.work)) {
+      QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
+      return true;
+    }
+    at[k].ends = markRuns(at[k].U, *ch.work);
+  }
+  Real* update = NCOL < N ? UPDATE : nullptr;
+  // Front columns C0 + 1 .. C1 of about kQfxConsumedWords words, then every child's source
+  // columns that go there (a source column's front column ascends with it).
+  for (Int4 c0 = 0; c0 < N;) {
+    Int4 c1 = c0 + 1;
+    while (c1 < N && XCOL[c1] - XCOL[c0] < kQfxConsumedWords) ++c1;
+    for (std::size_t k = 0; k < CHILDREN.size(); ++k) {
+      Cursor& cur = at[k];
+      QfxChildUpdate& ch = CHILDREN[k];
+      const Int4* MAPPED = ch.work->MAPPED.data();
+      const Int4 i0 = cur.next;
+      Int4 i1 = i0 - 1;
+      while (i1 < cur.U && N - MAPPED[i1] + 1 <= c1) ++i1;
+      if (i1 < i0) continue;
+      addMapped(N, NCOL, cur.U, XCOL, ch.update, FACTOR, update, *ch.work, cur.ends, i0, i1, TEAM);
+      cur.next = i1 + 1;
+      if (ch.consumed) ch.consumed(ch.work->SRCSTART[std::size_t(i1 - 1)] + (cur.U - i1));
+    }
+    c0 = c1;
+  }
+  return true;
 }
 
 void QFX_COUNT_BELOW(Int4 NR, Int4 n, const Int4* ROWS, const Int4* SRC, Int4 LAST, Int4& FM,

@@ -10,6 +10,7 @@
 // write outside the front.
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/types.hpp"
@@ -67,14 +68,43 @@ void QFXFA2(const QfxDataContext& DATA, Int NEL, Int DMAX, Int NIWK, Int FETCH, 
 void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& WORK,
             const Int* XCOL, Real* FACTOR, Real* UPDATE, const Real* ELMATS, Int LENGTH,
             QfxTraceback& TRACE, Real* DIAG, Real* ROWSUM, std::array<Real, 4>& PIVCHK);
+// Told the number of leading words of a child's update that its extend-add has read for good.
+using QfxConsumedWords = std::function<void(Int)>;
+// The extend-add tells CONSUMED after column ranges of about this many words (2 MiB).
+inline constexpr Int kQfxConsumedWords = Int{1} << 18;
+
 // Adds the update matrix CHILDUPD of child E (rows LINDX behind its pivot columns) into the
 // front. Failure (-2, "QFXFA4"): a child row not in the front. With TEAM, an update of at least
 // kQfxTeamEntries entries is added by the team's threads, each taking whole columns: every
-// front entry gets the same sum as without.
+// front entry gets the same sum as without. With CONSUMED, the columns go in ranges of about
+// kQfxConsumedWords words in order, CONSUMED told after each the words read for good (the
+// caller may give their memory back); the sums are the same.
 void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
             Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,
-            QfxFrontTeam* TEAM = nullptr);
+            QfxFrontTeam* TEAM = nullptr, const QfxConsumedWords& CONSUMED = {});
+
+// A child's update for addChildUpdatesTogether: child E, its update matrix, index work of its
+// own (REL, MAPPED, SRCSTART of the front's order), and who is told its words read for good.
+struct QfxChildUpdate {
+  Int4 E = 0;
+  const Real* update = nullptr;
+  QfxAssemblyWork* work = nullptr;
+  QfxConsumedWords consumed;
+};
+// Children that addChildUpdatesTogether takes at most.
+inline constexpr std::size_t kQfxChildrenTogether = 4;
+// Adds the updates of CHILDREN (at most kQfxChildrenTogether, in the list's order; false and
+// nothing added when there are more) into the front as QFXFA4 does one after
+// the other, but by ranges of front columns of about kQfxConsumedWords words, every child's
+// columns of a range before the next range: each front word gets the children's entries in the
+// list's order, the same sums, while the front's pages are reached range by range and each
+// child tells its words read for good as it goes. Failure (-2, "QFXFA4"): a child row not in
+// the front (nothing added then).
+bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
+                             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, Real* FACTOR,
+                             Real* UPDATE, std::vector<QfxChildUpdate>& CHILDREN,
+                             QfxTraceback& TRACE, QfxFrontTeam* TEAM = nullptr);
 
 // FM: leading entries of SRC(1..n) below ROWS(1); FO: FM plus the following entries, merged
 // against ROWS(1..NR), that are not greater than LAST.

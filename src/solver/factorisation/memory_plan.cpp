@@ -60,9 +60,11 @@ void QFX_MEMORY_PLAN(Int NGRP, Int NSUPER, Int MEM, const Int4* GRPSUP, const In
       const Int a = T[A], b = T[B];
       W(l, 2) = a + 1;
       T[A] = a + Ul;
-      R.residentPeak = std::max(R.residentPeak, FSUM + a + Ul + b);
       Int C = 0;
       for (Int k = XCHILD[l - 1]; k < XCHILD[l]; ++k) C += U(CHILD[k - 1]);
+      // The front's factor and update take the place of its children's updates as the
+      // extend-add goes: at most the larger of the two is held beside the rest.
+      R.residentPeak = std::max(R.residentPeak, FSUM - Fl + a + b - C + std::max(C, Fl + Ul));
       const Int Wm = std::max(E, C), during = b - C + Wm;
       if (A == 0) {
         R.H0 = std::max(R.H0, T[0]);

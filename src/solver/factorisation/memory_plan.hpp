@@ -20,8 +20,10 @@ struct QfxMemoryPlanResults {
   Int MAFTOT = 0;  // largest factor-plus-stack-0 storage less the factor total (INFO(17))
   Int H1 = 0;      // height of stack 1 (INFO(18))
   Int NROOT = 0;   // roots found
-  // Largest sum of the factor made up to a step and both stacks while the step holds its own
-  // update beside its children's: what a factorisation holds in memory at most.
+  // Largest sum of the factor made before a step, both stacks below the step's own update and
+  // its children's updates, and the larger of the children's updates and the step's own factor
+  // and update: what a factorisation holds in memory when the children's updates are given
+  // back as the extend-add reads them and the front's pages are faulted in as it fills them.
   Int residentPeak = 0;
 };
 

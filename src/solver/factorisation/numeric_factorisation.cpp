@@ -77,8 +77,9 @@ struct Run {
   MmfKey KEYF{}, stacks[2]{};
   bool stackMade[2] = {false, false};
   Int NENTRY = 1, A = 0, B = 0, C = 0, D = 0;
-  // Words of factor and stacks the plan holds in memory at most (0: no bound kept).
-  Int residentBound = 0;
+  // Words of factor and stacks the plan holds in memory at most (0: no bound kept), and what
+  // the bound leaves the stacks beside the factor at the present front (trimStacks).
+  Int residentBound = 0, stackBudget = 0;
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
   // Supernode whose chunk the threads' set-up opened ahead of its step (0 none); whether the
   // next factor partition is cleared whatever the store says of it (a subtree's front that a
@@ -91,6 +92,10 @@ struct Run {
   std::vector<Int> DPOS, XCOL;  // XCOL indexed from 0
   std::vector<Real> DIAG, ROWSUM, ELMATS;
   QfxAssemblyWork asmWork;
+  // Index work of each child whose update goes in together with its siblings' (tight fronts),
+  // and the list of them.
+  std::array<QfxAssemblyWork, kQfxChildrenTogether> childWork;
+  std::vector<QfxChildUpdate> together;
   QfxEliminationWork elimWork;
   QfxSymbolicArrays sym;
   std::vector<Int4> symWork;
@@ -170,9 +175,12 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     if (r.MMFSTAT >= 0) r.MMFSTAT = -1;
     return false;
   }
-  if (zero && (!b.zeroed || (r.clearFactor && key[0] == r.KEYF[0]))) {
+  const bool clear = r.clearFactor && key[0] == r.KEYF[0];
+  if (zero && (!b.zeroed || clear)) {
+    // Words from the store's zero mark on read zero already (pages given back, or never used).
+    const Int dirty = clear || b.zeroFrom < 1 ? len : std::min(len, b.zeroFrom - 1);
     Real* p = b.data;
-    overRanges(r, len, [p](Int from, Int to) { std::fill(p + from, p + to, 0.0); });
+    overRanges(r, dirty, [p](Int from, Int to) { std::fill(p + from, p + to, 0.0); });
   }
   return true;
 }
@@ -263,10 +271,69 @@ bool layout(Run& r, Int JS, Front& f, bool loud) {
   return true;
 }
 
+// Where the factor up to front JS and the stacks' live words (the front's own update and its
+// children's among them) would pass the resident bound (the fronts next to the root, whose
+// children's updates are largest), a child's update that the extend-add has read gives its
+// whole pages back range by range while the stacks hold more than the bound leaves them, and
+// the front's own pages, fresh from the system, are faulted in as the extend-add reaches them:
+// the two are not held whole at once. Elsewhere nothing is given back: every page given back
+// costs a fresh one later.
+bool tightFront(Run& r, Int JS) {
+  return r.residentBound >= 1 && r.fac.XLNZ(JS + 1) - 1 + mmfLiveWords(r.stacks, 2) > r.residentBound;
+}
+QfxConsumedWords consumedRelease(Run& r, Int JS, const MmfKey& stack, Int idx, Int words) {
+  if (words < 2 * kQfxConsumedWords || !tightFront(r, JS)) return {};
+  return [&r, stack, idx, given = Int{0}](Int read) mutable {
+    if (mmfTrimChunks(r.stacks, 2, r.stackBudget) <= r.stackBudget) return;
+    mmfReleaseConsumed(stack, Int4(idx), given, read);
+  };
+}
+
+// At a front that would pass the resident bound with two to kQfxChildrenTogether children of
+// large updates, adds their updates together range by range of front columns (the same sums),
+// each child giving its read pages back as it goes, and deletes them; false when it does not
+// apply (nothing done) or, with IERR set, when it failed.
+bool addChildrenTogether(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
+                         Int addCode) {
+  const Int k0 = r.tree.XCHILD(Int4(JS)), k1 = r.tree.XCHILD(Int4(JS + 1));
+  if (k1 - k0 < 2 || k1 - k0 > Int(kQfxChildrenTogether) || !tightFront(r, JS)) return false;
+  for (Int k = k0; k < k1; ++k)
+    if (lenupdOf(r, r.tree.CHILD(Int4(k))) < 2 * kQfxConsumedWords) return false;
+  const MmfKey& cs = childStackOf(r, JS);
+  r.together.clear();
+  std::array<MmfBlock, kQfxChildrenTogether> blocks;
+  for (Int k = k1 - 1; k >= k0; --k) {
+    const Int4 E = r.tree.CHILD(Int4(k));
+    const Int idx = r.tree.XLINDX(E) + ncolOf(r, E);
+    MmfBlock& cu = blocks[r.together.size()];
+    Int4 rows = 0, info = 0;
+    if (!getPartition(r, cs, idx, cu, rows, info)) return !failed(r, readCode, "MMFGET");
+    r.together.push_back({E, cu.data, &r.childWork[r.together.size()], consumedRelease(r, JS, cs, idx, lenupdOf(r, E))});
+  }
+  QfxFrontTeam* team = frontTeam(r);
+  if (team) qfxState.teamUpdates += Int(r.together.size());
+  r.T->start(10);
+  addChildUpdatesTogether(f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p,
+                          r.XCOL.data(), FACTOR, UPDATE, r.together, *r.TRACE, team);
+  r.T->stop(10);
+  if (!r.TRACE->empty()) return !failed(r, addCode);
+  for (std::size_t c = 0; c < r.together.size(); ++c) {
+    const Int4 E = r.together[c].E;
+    r.T->start(6);
+    Int4 st = 0, nr = 0, nc = 0;
+    MMFDEL(cs, Int4(r.tree.XLINDX(E) + ncolOf(r, E)), nr, nc, blocks[c], st);
+    r.T->stop(6);
+    mmfTrimChunks(r.stacks, 2, r.stackBudget);
+  }
+  r.together.clear();
+  return true;
+}
+
 // Adds each child's update (one partition) into FACTOR/UPDATE and deletes it; without ADD
 // (a replayed front) the updates are only taken from the stack.
 bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
                  Int addCode, bool add = true) {
+  if (add && addChildrenTogether(r, JS, f, FACTOR, UPDATE, readCode, addCode)) return r.IERR == 0;
   const MmfKey& cs = childStackOf(r, JS);
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
     const Int4 E = r.tree.CHILD(Int4(k));
@@ -281,7 +348,7 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
       QfxFrontTeam* team = U * (U + 1) / 2 >= kQfxTeamEntries ? frontTeam(r) : nullptr;
       if (team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team);
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team, consumedRelease(r, JS, cs, idx, lenupdOf(r, E)));
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
@@ -289,6 +356,9 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     Int4 st = 0, nr = 0, nc = 0;
     MMFDEL(cs, Int4(idx), nr, nc, cu, st);
     r.T->stop(6);
+    // The deleted update's pages above the stack's new top go back while the stacks hold more
+    // than the bound leaves them.
+    if (r.residentBound >= 1) mmfTrimChunks(r.stacks, 2, r.stackBudget);
   }
   return true;
 }
@@ -348,7 +418,8 @@ void trimStacks(Run& r, Int JS) {
   if (r.residentBound < 1) return;
   const Int factor = r.fac.XLNZ(JS + 1) - 1, heights = (*r.INFO)(21) + (*r.INFO)(18);
   const Int ahead = mmfPopulateChunk(r.KEYF, r.residentBound - heights - factor);
-  mmfTrimChunks(r.stacks, 2, r.residentBound - factor - ahead);
+  r.stackBudget = r.residentBound - factor - ahead;
+  mmfTrimChunks(r.stacks, 2, r.stackBudget);
 }
 
 bool ordinaryStep(Run& r, Int JS) {
@@ -357,10 +428,12 @@ bool ordinaryStep(Run& r, Int JS) {
   if (!layout(r, JS, f, true)) return failed(r, -225);
   const Int idx = r.tree.XLINDX(Int4(JS));
   MmfBlock factor, update;
-  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
-    return failed(r, -250, "MMFNEW");
+  // The stacks are trimmed before the front's own update is placed: pages given back above
+  // the live top come back zero, and the update's slice is then not cleared by hand.
   if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -260, "MMFNEW");
   trimStacks(r, JS);
+  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
+    return failed(r, -250, "MMFNEW");
   if (!addChildren(r, JS, f, factor.data, update.data, -280, -310)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) {
     if (!elementStep(r)) return failed(r, -360);
@@ -628,6 +701,13 @@ bool reserveWork(Run& r) {
   const Int MAXFRT = std::max<Int>(I(14), 1), NNODE = I(6);
   const Int wide = std::max(MAXFRT, std::max<Int>(I(25), 1));
   QfxAssemblyWork& w = r.asmWork;
+  for (QfxAssemblyWork& c : r.childWork)
+    if (!sized(c.REL, wide) || !sized(c.MAPPED, wide) || !sized(c.SRCSTART, wide + 1)) return false;
+  try {
+    r.together.reserve(kQfxChildrenTogether);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return sized(r.BLK, MAXFRT / 64 + 4) && sized(r.PART, MAXFRT / 64 + 4) &&
          sized(r.DPOS, MAXFRT + 1) && sized(r.XCOL, MAXFRT + 1) && sized(w.REL, wide) &&
          sized(w.MAPPOS, wide) && sized(w.MAPPED, wide) && sized(w.SRCSTART, wide + 1) &&
