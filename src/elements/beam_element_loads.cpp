@@ -22,7 +22,6 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_matrices.hpp"
 #include "elements/loop_constant_words.hpp"
-#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_axes.hpp"
@@ -59,23 +58,11 @@ struct LoadSlots {
 
 // The slots last read while the element loop's caches are on: every beam of the loop reads the
 // same superelement's, which do not change while it runs.
-struct KeptSlots {
-  Int generation = -1, IELT = 0;
-  LoadSlots slots;
-};
-KeptSlots keptSlots;
+LoopKeptWords<LoadSlots> keptSlots;
 
-// The slots of IELT into S, from the kept ones where they serve (no control-data trace asked,
-// whose lines every read prints); false on a data-handling failure.
+// The slots of IELT into S, from the kept ones where they serve; false on a data-handling failure.
 bool readSlots(Int IELT, LoadSlots& S) {
-  const bool loop = loopLookupCaches.on && safe.IPSWCD() <= 0 && safe.IERR() >= 0;
-  if (loop && keptSlots.generation == loopLookupCaches.generation && keptSlots.IELT == IELT) {
-    S = keptSlots.slots;
-    return true;
-  }
-  if (!S.read(IELT)) return false;
-  if (loop && safe.IERR() == 0) keptSlots = {loopLookupCaches.generation, IELT, S};
-  return true;
+  return keptSlots.get(IELT, S, [&](LoadSlots& W) { return W.read(IELT); });
 }
 
 // Local components T·v of global V (T column-major, row i local axis i), in place.

@@ -7,6 +7,7 @@
 
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "elements/loop_lookup_caches.hpp"
 
 namespace pelmox {
 
@@ -30,7 +31,6 @@ struct KeptWords {
   std::array<KeptWord, kSlots> slots{};
 };
 KeptWords kept;
-Int resets = 0;
 
 }  // namespace
 
@@ -46,9 +46,9 @@ Int loopConstantWord(Int IA, Int IP) {
 void resetLoopConstantWords(bool on) {
   kept = KeptWords{};
   kept.on = on;
-  ++resets;
 }
 
-Int loopConstantGeneration() { return kept.on ? resets : 0; }
+// The loop caches' own count of resets, which turn the kept words on and off with them.
+Int loopConstantGeneration() { return kept.on ? loopLookupCaches.generation : 0; }
 
 }  // namespace pelmox
