@@ -7,6 +7,7 @@
 // at most a wake-up, never a thread. A team whose helpers could not be started runs every task on the
 // caller. Tasks must not throw.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -32,6 +33,29 @@ class QfxFrontTeam {
   template <class F>
   void run(Int count, F& task) {
     runTasks(count, [](void* f, Int k) { (*static_cast<F*>(f))(k); }, &task);
+  }
+  // As run, and THEN() once, as soon as tasks 0..FIRST-1 have all finished (FIRST within
+  // 0..COUNT), on the thread that finished the last of them: the tasks are handed out in order,
+  // so THEN runs while the other threads go on with the later tasks, and no thread waits for
+  // the first ones. THEN sees everything those tasks wrote.
+  template <class F, class G>
+  void runThen(Int count, F& task, Int first, G& then) {
+    first = std::clamp<Int>(first, 0, std::max<Int>(count, 0));
+    if (first == 0) {
+      auto thenFirst = [&](Int k) {
+        if (k == 0) then();
+        else task(k - 1);
+      };
+      run(count + 1, thenFirst);
+      return;
+    }
+    std::atomic<Int> finished{0};
+    auto each = [&](Int k) {
+      task(k);
+      // The last of the first tasks to finish acquires what the others released before it.
+      if (k < first && finished.fetch_add(1, std::memory_order_acq_rel) + 1 == first) then();
+    };
+    run(count, each);
   }
 
  private:
