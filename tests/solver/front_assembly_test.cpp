@@ -352,9 +352,11 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
   // Two children's updates of more than kQfxTeamEntries entries added one after the other
   // into a front (equation 3k on row k), by a team of four and by the caller alone, each also
   // with a reader told the words read for good, which poisons them (NaN) at once, and both
-  // children together by ranges of front columns: all six fronts equal, bit for bit, the dense sum in the same order (every entry starts at 0.25 and
-  // gets the first child's value, then the second's), so no word is read after it was given
-  // up; the words told ascend to the whole update. Cases: pivot and update columns (the
+  // children together by ranges of front columns, also by small ranges into a front of NaN
+  // that each range's clearing (to 0.25) precedes: all eight fronts equal, bit for bit, the
+  // dense sum in the same order (every entry starts at 0.25 and gets the first child's value,
+  // then the second's), so no word is read after it was given up nor before it was cleared;
+  // the words told ascend to the whole update. Cases: pivot and update columns (the
   // children's columns cross into the update part), only pivot columns, rows in one run, in
   // node triples and scattered, and children of several ranges of kQfxConsumedWords.
   struct Case {
@@ -420,10 +422,11 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
     work.MAPPED.assign(std::size_t(c.N), 0), work.SRCSTART.assign(std::size_t(c.N) + 1, 0);
     QfxFrontTeam team(4);
     std::vector<Real> alone(std::size_t(lf + lu), 0.25), shared = alone;
-    std::vector<std::vector<Real>> released(4, alone);
+    std::vector<std::vector<Real>> released(6, alone);
     // Variants: 0 alone, 1 team, then with a reader told: 2 alone, 3 team, and the children
-    // added together by front column ranges: 4 alone, 5 team.
-    for (int variant = 0; variant < 6; ++variant) {
+    // added together by front column ranges: 4 alone, 5 team; 6 alone and 7 team by ranges of
+    // about 4096 words into a front of NaN that each range's clearing sets to 0.25 first.
+    for (int variant = 0; variant < 8; ++variant) {
       SCOPED_TRACE(variant);
       QfxFrontTeam* t = variant % 2 ? &team : nullptr;
       std::vector<Real>& front = variant < 2 ? (t ? shared : alone) : released[std::size_t(variant - 2)];
@@ -461,9 +464,27 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
           together[k].E = Int4(k + 1);
         }
         QfxTraceback trace;
+        // Cleared ranges: each one once, in order, from the first front column to the last.
+        std::vector<std::pair<Int4, Int4>> cleared;
+        QfxClearColumns clear;
+        if (variant >= 6) {
+          std::fill(front.begin(), front.end(), std::nan(""));
+          clear = [&](Int4 c0, Int4 c1) {
+            cleared.emplace_back(c0, c1);
+            std::fill(front.begin() + (XCOL[std::size_t(c0)] - 1), front.begin() + (XCOL[std::size_t(c1)] - 1), 0.25);
+          };
+        }
         ASSERT_TRUE(addChildUpdatesTogether(c.N, c.NCOL, XSUPER.data(), XLINDX.data(), frontidx.data(),
-                                            LINDX.data(), XCOL.data(), front.data(), UPDATE, together, trace, t));
+                                            LINDX.data(), XCOL.data(), front.data(), UPDATE, together, trace, t,
+                                            variant >= 6 ? 4096 : kQfxConsumedWords, clear));
         ASSERT_TRUE(trace.empty());
+        if (variant >= 6) {
+          ASSERT_GE(cleared.size(), 3u) << "several ranges";
+          EXPECT_EQ(cleared.front().first, 0);
+          EXPECT_EQ(cleared.back().second, c.N);
+          for (std::size_t k = 1; k < cleared.size(); ++k)
+            EXPECT_EQ(cleared[k].first, cleared[k - 1].second) << "range " << k;
+        }
       }
       if (variant < 2) continue;
       for (std::size_t k = 0; k < children.size(); ++k) {
@@ -471,7 +492,9 @@ TEST(FrontAssembly, ATeamAddsLargeUpdatesAsOneThreadDoes) {
         EXPECT_TRUE(std::is_sorted(told[k].begin(), told[k].end()) &&
                     std::adjacent_find(told[k].begin(), told[k].end()) == told[k].end());
         EXPECT_EQ(told[k].back(), Int(children[k].update.size()));
-        if (c.size > 1000) EXPECT_GE(told[k].size(), 3u) << "several ranges";
+        if (c.size > 1000) {
+          EXPECT_GE(told[k].size(), 3u) << "several ranges";
+        }
       }
     }
     EXPECT_EQ(std::memcmp(shared.data(), alone.data(), alone.size() * sizeof(Real)), 0);

@@ -255,7 +255,8 @@ void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
 bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
                              const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, Real* FACTOR,
                              Real* UPDATE, std::vector<QfxChildUpdate>& CHILDREN,
-                             QfxTraceback& TRACE, QfxFrontTeam* TEAM) {
+                             QfxTraceback& TRACE, QfxFrontTeam* TEAM, Int RANGEWORDS,
+                             const QfxClearColumns& CLEAR) {
   if (CHILDREN.size() > kQfxChildrenTogether) return false;
   // Each child's rows mapped first: a row the front lacks stops everything before any add.
   struct Cursor {
@@ -276,11 +277,12 @@ bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* 
     at[k].ends = markRuns(at[k].U, *ch.work);
   }
   Real* update = NCOL < N ? UPDATE : nullptr;
-  // Front columns C0 + 1 .. C1 of about kQfxConsumedWords words, then every child's source
-  // columns that go there (a source column's front column ascends with it).
+  // Front columns C0 + 1 .. C1 of about RANGEWORDS words, then every child's source columns
+  // that go there (a source column's front column ascends with it).
   for (Int4 c0 = 0; c0 < N;) {
     Int4 c1 = c0 + 1;
-    while (c1 < N && XCOL[c1] - XCOL[c0] < kQfxConsumedWords) ++c1;
+    while (c1 < N && XCOL[c1] - XCOL[c0] < RANGEWORDS) ++c1;
+    if (CLEAR) CLEAR(c0, c1);
     for (std::size_t k = 0; k < CHILDREN.size(); ++k) {
       Cursor& cur = at[k];
       QfxChildUpdate& ch = CHILDREN[k];

@@ -94,17 +94,24 @@ struct QfxChildUpdate {
 };
 // Children that addChildUpdatesTogether takes at most.
 inline constexpr std::size_t kQfxChildrenTogether = 4;
+// Told to clear front columns C0 + 1 .. C1 (words XCOL(C0) .. XCOL(C1) - 1) before anything is
+// added into them.
+using QfxClearColumns = std::function<void(Int4 C0, Int4 C1)>;
 // Adds the updates of CHILDREN (at most kQfxChildrenTogether, in the list's order; false and
 // nothing added when there are more) into the front as QFXFA4 does one after
 // the other, but by ranges of front columns of about kQfxConsumedWords words, every child's
 // columns of a range before the next range: each front word gets the children's entries in the
 // list's order, the same sums, while the front's pages are reached range by range and each
-// child tells its words read for good as it goes. Failure (-2, "QFXFA4"): a child row not in
-// the front (nothing added then).
+// child tells its words read for good as it goes. Ranges hold about RANGEWORDS words; with
+// CLEAR, each range is cleared just before its first add (every front word once, the whole
+// front by the end), so that a front not cleared ahead gets the same sums while its range is
+// still in cache. Failure (-2, "QFXFA4"): a child row not in the front (nothing added or
+// cleared then).
 bool addChildUpdatesTogether(Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
                              const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, Real* FACTOR,
                              Real* UPDATE, std::vector<QfxChildUpdate>& CHILDREN,
-                             QfxTraceback& TRACE, QfxFrontTeam* TEAM = nullptr);
+                             QfxTraceback& TRACE, QfxFrontTeam* TEAM = nullptr,
+                             Int RANGEWORDS = kQfxConsumedWords, const QfxClearColumns& CLEAR = {});
 
 // FM: leading entries of SRC(1..n) below ROWS(1); FO: FM plus the following entries, merged
 // against ROWS(1..NR), that are not greater than LAST.

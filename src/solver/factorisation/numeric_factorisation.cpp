@@ -163,9 +163,10 @@ bool failed(Run& r, Int code, const char* name = nullptr) {
 }
 
 // A new partition of LEN reals in KEY at IDX with logical width NCOLS, zeroed (unless the store
-// hands out memory that has never been used).
+// hands out memory that has never been used). With DIRTY, nothing is cleared: DIRTY receives
+// the count of leading words that the caller must clear before it adds into them.
 bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlock& b,
-                  bool zero = true) {
+                  bool zero = true, Int* DIRTY = nullptr) {
   r.T->start(6);
   const Int4 info = Int4(ncols);
   r.MMFSTAT = 0;
@@ -176,9 +177,11 @@ bool newPartition(Run& r, const MmfKey& key, Int idx, Int len, Int ncols, MmfBlo
     return false;
   }
   const bool clear = r.clearFactor && key[0] == r.KEYF[0];
-  if (zero && (!b.zeroed || clear)) {
-    // Words from the store's zero mark on read zero already (pages given back, or never used).
-    const Int dirty = clear || b.zeroFrom < 1 ? len : std::min(len, b.zeroFrom - 1);
+  // Words from the store's zero mark on read zero already (pages given back, or never used).
+  const Int dirty = !zero || (b.zeroed && !clear) ? 0 : clear || b.zeroFrom < 1 ? len : std::min(len, b.zeroFrom - 1);
+  if (DIRTY) {
+    *DIRTY = dirty;
+  } else if (dirty > 0) {
     Real* p = b.data;
     overRanges(r, dirty, [p](Int from, Int to) { std::fill(p + from, p + to, 0.0); });
   }
@@ -289,32 +292,73 @@ QfxConsumedWords consumedRelease(Run& r, Int JS, const MmfKey& stack, Int idx, I
   };
 }
 
-// At a front that would pass the resident bound with two to kQfxChildrenTogether children of
-// large updates, adds their updates together range by range of front columns (the same sums),
-// each child giving its read pages back as it goes, and deletes them; false when it does not
-// apply (nothing done) or, with IERR set, when it failed.
+// Leading words of a front's factor and update partitions that newPartition left to clear.
+struct Uncleared {
+  Int factor = 0, update = 0;
+};
+
+// Clears front columns C0 + 1 .. C1 as far as they lie in the words left to clear (LEFT).
+void clearColumns(Run& r, const Front& f, Real* FACTOR, Real* UPDATE, const Uncleared& left, Int4 c0, Int4 c1) {
+  const Int FACSIZE = r.XCOL[std::size_t(f.NCOL)] - 1;
+  const Int from = r.XCOL[std::size_t(c0)] - 1, to = r.XCOL[std::size_t(c1)] - 1;
+  auto clear = [&r](Real* p, Int a, Int b) {
+    if (a < b) overRanges(r, b - a, [p, a](Int x, Int y) { std::fill(p + a + x, p + a + y, 0.0); });
+  };
+  clear(FACTOR, from, std::min({to, FACSIZE, left.factor}));
+  if (UPDATE) clear(UPDATE, std::max(from, FACSIZE) - FACSIZE, std::min(to - FACSIZE, left.update));
+}
+
+// Words of the front column ranges in which a front not cleared ahead is cleared and gets its
+// children's updates (256 KiB: the range stays in a core's cache between the two).
+constexpr Int kClearedRangeWords = Int{1} << 15;
+
+// Adds the children's updates together range by range of front columns (the same sums) and
+// deletes them, where either the front would pass the resident bound with two to
+// kQfxChildrenTogether children of large updates (each child gives its read pages back as it
+// goes), or, on one thread, the front's partitions were left uncleared (LEFT) and it has one
+// to kQfxChildrenTogether children with updates: each range is then cleared just before its
+// adds. False when it does not apply (nothing done) or, with IERR set, when it failed.
 bool addChildrenTogether(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
-                         Int addCode) {
+                         Int addCode, const Uncleared* left) {
   const Int k0 = r.tree.XCHILD(Int4(JS)), k1 = r.tree.XCHILD(Int4(JS + 1));
-  if (k1 - k0 < 2 || k1 - k0 > Int(kQfxChildrenTogether) || !tightFront(r, JS)) return false;
-  for (Int k = k0; k < k1; ++k)
-    if (lenupdOf(r, r.tree.CHILD(Int4(k))) < 2 * kQfxConsumedWords) return false;
+  Int withUpdate = 0;
+  bool large = true;
+  for (Int k = k0; k < k1; ++k) {
+    const Int words = lenupdOf(r, r.tree.CHILD(Int4(k)));
+    withUpdate += words >= 1;
+    large = large && words >= 2 * kQfxConsumedWords;
+  }
+  const bool tight = k1 - k0 >= 2 && k1 - k0 <= Int(kQfxChildrenTogether) && large && tightFront(r, JS);
+  QfxFrontTeam* team = frontTeam(r);
+  const bool fused = left && !team && withUpdate >= 1 && withUpdate <= Int(kQfxChildrenTogether);
+  if (!tight && !fused) return false;
   const MmfKey& cs = childStackOf(r, JS);
   r.together.clear();
   std::array<MmfBlock, kQfxChildrenTogether> blocks;
   for (Int k = k1 - 1; k >= k0; --k) {
     const Int4 E = r.tree.CHILD(Int4(k));
+    if (lenupdOf(r, E) < 1) continue;
     const Int idx = r.tree.XLINDX(E) + ncolOf(r, E);
     MmfBlock& cu = blocks[r.together.size()];
     Int4 rows = 0, info = 0;
     if (!getPartition(r, cs, idx, cu, rows, info)) return !failed(r, readCode, "MMFGET");
     r.together.push_back({E, cu.data, &r.childWork[r.together.size()], consumedRelease(r, JS, cs, idx, lenupdOf(r, E))});
   }
-  QfxFrontTeam* team = frontTeam(r);
   if (team) qfxState.teamUpdates += Int(r.together.size());
+  // The clearing reaches its front through one pointer, which std::function holds in place.
+  struct Clearing {
+    Run& r;
+    const Front& f;
+    Real *FACTOR, *UPDATE;
+    const Uncleared* left;
+  } clearing{r, f, FACTOR, UPDATE, left};
+  QfxClearColumns clear;
+  if (left)
+    clear = [c = &clearing](Int4 c0, Int4 c1) { clearColumns(c->r, c->f, c->FACTOR, c->UPDATE, *c->left, c0, c1); };
   r.T->start(10);
   addChildUpdatesTogether(f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p,
-                          r.XCOL.data(), FACTOR, UPDATE, r.together, *r.TRACE, team);
+                          r.XCOL.data(), FACTOR, UPDATE, r.together, *r.TRACE, team,
+                          tight ? kQfxConsumedWords : kClearedRangeWords, clear);
   r.T->stop(10);
   if (!r.TRACE->empty()) return !failed(r, addCode);
   for (std::size_t c = 0; c < r.together.size(); ++c) {
@@ -330,10 +374,12 @@ bool addChildrenTogether(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPD
 }
 
 // Adds each child's update (one partition) into FACTOR/UPDATE and deletes it; without ADD
-// (a replayed front) the updates are only taken from the stack.
+// (a replayed front) the updates are only taken from the stack. With LEFT, the front's
+// partitions were not cleared ahead: they are cleared range by range with the adds, or first.
 bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
-                 Int addCode, bool add = true) {
-  if (add && addChildrenTogether(r, JS, f, FACTOR, UPDATE, readCode, addCode)) return r.IERR == 0;
+                 Int addCode, bool add = true, const Uncleared* left = nullptr) {
+  if (add && addChildrenTogether(r, JS, f, FACTOR, UPDATE, readCode, addCode, left)) return r.IERR == 0;
+  if (left) clearColumns(r, f, FACTOR, UPDATE, *left, 0, f.N);
   const MmfKey& cs = childStackOf(r, JS);
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
     const Int4 E = r.tree.CHILD(Int4(k));
@@ -430,11 +476,16 @@ bool ordinaryStep(Run& r, Int JS) {
   MmfBlock factor, update;
   // The stacks are trimmed before the front's own update is placed: pages given back above
   // the live top come back zero, and the update's slice is then not cleared by hand.
-  if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor)) return failed(r, -260, "MMFNEW");
+  // A front with children is cleared range by range with their updates (addChildren).
+  const bool children = r.tree.XCHILD(Int4(JS + 1)) > r.tree.XCHILD(Int4(JS));
+  Uncleared left;
+  if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor, true, children ? &left.factor : nullptr))
+    return failed(r, -260, "MMFNEW");
   trimStacks(r, JS);
-  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update))
+  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update, true,
+                                     children ? &left.update : nullptr))
     return failed(r, -250, "MMFNEW");
-  if (!addChildren(r, JS, f, factor.data, update.data, -280, -310)) return false;
+  if (!addChildren(r, JS, f, factor.data, update.data, -280, -310, true, children ? &left : nullptr)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) {
     if (!elementStep(r)) return failed(r, -360);
     if (!addElements(r, JS, f, factor.data, update.data, -370)) return false;
