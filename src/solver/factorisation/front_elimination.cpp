@@ -8,10 +8,8 @@
 #include "solver/factorisation/front_elimination.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <new>
-#include <thread>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/calls/out_of_core_columns.hpp"
@@ -69,8 +67,8 @@ Int pieceRowsFor(const QfxFrontTeam& team, Int total) {
 // Runs BODY(t, r, rows) on rows [r, r + rows) of targets t = T0..T1 of ROWS(t) rows each:
 // whole and in order without TEAM, else cut into pieces (pieceRowsFor) that the team shares.
 // With TEAM and T0 <= TL, AHEAD() runs as one more task once every piece of targets T0..TL is
-// done, on whichever thread takes it, while the others go on with the pieces of the later
-// targets. START holds at least T1 - T0 + 2 entries.
+// done, on the thread that finishes the last of them, while the others go on with the pieces of
+// the later targets. START holds at least T1 - T0 + 2 entries.
 template <class Rows, class Body, class Ahead>
 void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
                 const Body& body, Int4 TL, const Ahead& ahead) {
@@ -94,19 +92,10 @@ void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, c
     team->run(start[n], piece);
     return;
   }
-  // The pieces of targets T0..TL are the first tasks handed out; task `first` waits for them.
+  // The pieces of targets T0..TL are the first tasks handed out; AHEAD runs on the thread that
+  // finishes the last of them, while the others go on with the later pieces.
   const Int first = start[std::size_t(std::min(TL, T1) - T0 + 1)];
-  std::atomic<Int> finished{0};
-  auto task = [&](Int k) {
-    if (k == first) {
-      while (finished.load(std::memory_order_acquire) < first) std::this_thread::yield();
-      ahead();
-      return;
-    }
-    piece(k < first ? k : k - 1);
-    if (k < first) finished.fetch_add(1, std::memory_order_release);
-  };
-  team->run(start[n] + 1, task);
+  team->runThen(start[n], piece, first, ahead);
 }
 
 template <class Rows, class Body>
