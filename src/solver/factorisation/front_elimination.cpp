@@ -66,7 +66,7 @@ Int pieceRowsFor(const QfxFrontTeam& team, Int total) {
 
 // Runs BODY(t, r, rows) on rows [r, r + rows) of targets t = T0..T1 of ROWS(t) rows each:
 // whole and in order without TEAM, else cut into pieces (pieceRowsFor) that the team shares.
-// With TEAM and T0 <= TL, AHEAD() runs as one more task once every piece of targets T0..TL is
+// With TEAM and T0 <= TL, AHEAD() runs once every piece of targets T0..TL is
 // done, on the thread that finishes the last of them, while the others go on with the pieces of
 // the later targets. START holds at least T1 - T0 + 2 entries.
 template <class Rows, class Body, class Ahead>
