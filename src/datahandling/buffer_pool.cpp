@@ -567,6 +567,35 @@ void BUOP01() {
 // Look-up
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The frame of block B (a multiple of NWR) of file INDX where the file's chain or the block's
+// own hash entry names it, moved to the front of the chain; 0 wherever IBTS02's full look-up must
+// decide (a colliding or empty entry, the frame written behind). The caller has checked the pool
+// and INDX. The frame used last for the file stands at the front of its chain, and most look-ups
+// ask for it again (the records of one element lie in one block): it is the answer as it stands,
+// without the hash (the frame written behind is out of the chain until its write completes).
+Int frameNamedFor(Int INDX, Int b) {
+  // The control block and each frame's header lie within one area of the pool: their words
+  // are taken from one address each.
+  const Int* block = cdPagePool.at(INDX);
+  const Int behind = -block[kFcbAsync];
+  auto holds = [&](Int f) {
+    const Int* frame = cdPagePool.at(f);
+    return frame[kFrameBlock] == b && absv(frame[kFrameOwner]) == INDX;
+  };
+  const Int front = block[0];
+  if (isFrame(front) && holds(front) && front != behind) return front;
+  const Int e = hashEntry(hashSlot(INDX, b));
+  if (e > 0 && e != behind && holds(e)) {
+    moveToFront(e, INDX);
+    return e;
+  }
+  return 0;
+}
+
+}  // namespace
+
 Int IBTS02(Int INDX, Int A0, Int& NW) {
   const Int ix = ixhash();
   const Int nwr = nwrOf();
@@ -585,13 +614,9 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
   auto holds = [&](Int f, Int blk) {
     return P(f + kFrameBlock) == blk && absv(P(f + kFrameOwner)) == INDX;
   };
-  // The frame used last for the file stands at the front of its chain, and most look-ups ask
-  // for it again (the records of one element lie in one block): it is the answer as it stands,
-  // without the hash (the frame written behind is out of the chain until its write completes).
-  const Int front = P(INDX);
-  if (isFrame(front) && holds(front, b) && P(INDX + kFcbAsync) != -front) {
+  if (const Int f = frameNamedFor(INDX, b); f > 0) {
     NW = 0;
-    return front;
+    return f;
   }
   const Int slotB = hashSlot(INDX, b);
   Int e = hashEntry(slotB);
@@ -1147,8 +1172,13 @@ Int frameOfWords(Int INDX, Int IP, Int NW, Int limit, Int& off) {
   const Int a = IP - 1;
   off = nwr >= 1 ? blockOffset(a, nwr) : 0;
   if (nwr < 1 || off + NW > nwr || a + NW > limit) return 0;
-  Int n = NW;
-  const Int f = IBTS02(INDX, a, n);
+  // The checks IBTS02 would make again are made above: a block its chain or its hash entry
+  // names is taken at once, as IBTS02 takes it.
+  Int f = frameNamedFor(INDX, a - off);
+  if (f == 0) {
+    Int n = NW;
+    f = IBTS02(INDX, a, n);
+  }
   if (f <= 0 || safe.IERR() < 0) return 0;
   stamp(f);
   return f;

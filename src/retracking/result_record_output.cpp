@@ -92,7 +92,8 @@ void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, 
   // told something of its writing (a record already there, a table extended), the words behind
   // the first piece follow as continuations piece by piece, as they always have.
   static thread_local std::vector<Real4> single;
-  single.resize(static_cast<std::size_t>(std::max(NWG, kPiece)));
+  // Grown only: a shorter record after a longer one leaves the buffer as it is.
+  if (const auto need = static_cast<std::size_t>(std::max(NWG, kPiece)); single.size() < need) single.resize(need);
   toSingles(DATA, NWG, single.data(), threshold);
   Int nrec = NWG, st = 0;
   PRES73(IDGR, NWG, single.data(), nrec, st);

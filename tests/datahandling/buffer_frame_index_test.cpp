@@ -198,6 +198,66 @@ TEST_F(FrameIndex, BlockReadAgainAfterItsFrameWentToTheOtherFile) {
   EXPECT_EQ(indexDisagreement(), "");
 }
 
+// In-frame reads and writes of two files whose blocks share slots of the table, amid the
+// routines' own transfers: each one taken moves the right frame to the front of its file's chain
+// as the look-up does (stamped last), the words are those of a plain array, and the index and the
+// look-ups still agree with the chains.
+TEST_F(FrameIndex, InFrameTransfersTakeTheFrameTheLookUpFinds) {
+  constexpr Int kWords = 12000;  // each file: about twice the pool
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  std::vector<std::vector<Real>> model(3, std::vector<Real>(kWords, 0.0));
+  for (Int i : {Int(1), Int(2)}) {
+    for (Int k = 0; k < kWords; ++k) model[std::size_t(i)][std::size_t(k)] = Real(i * kWords + k);
+    Int ipt = 1;
+    MAWT02(i, ipt, kWords, model[std::size_t(i)].data());
+  }
+  std::mt19937 rng(11);
+  Int taken = 0, shared = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const Int i = 1 + static_cast<Int>(rng() % 2);
+    const int kind = static_cast<int>(rng() % 4);
+    const Int n = 1 + static_cast<Int>(rng() % 12);
+    const Int at = 1 + static_cast<Int>(rng() % static_cast<unsigned>(kWords - n));
+    std::vector<Real>& m = model[std::size_t(i)];
+    std::vector<Real> v(static_cast<std::size_t>(n));
+    Int got = 0;
+    if (kind == 0) {
+      Int ipt = at;
+      MARD02(i, ipt, n, v.data());  // brings the block in, the oldest frame out
+      got = -1;
+    } else if (kind == 1) {
+      got = readItemsInFrame(i, at, n, v.data());
+    } else {
+      for (Real& x : v) x = Real(step) + 0.25;
+      got = writeItemsInFrame(i, at, n, v.data());
+      if (got == n) std::copy(v.begin(), v.end(), m.begin() + (at - 1));
+    }
+    ASSERT_EQ(safe.IERR(), 0) << "step " << step;
+    if (got > 0) {
+      ++taken;
+      const Int front = P(block(i));
+      EXPECT_EQ(P(front + kFrameBlock), (at - 1) / kNwr * kNwr) << "step " << step << ": its frame in front";
+      EXPECT_EQ(P(front + kFrameStamp), transferState.LRUCLK - 1) << "step " << step << ": stamped last";
+    }
+    const Int checked = got < 0 ? n : got;
+    ASSERT_TRUE(std::equal(v.begin(), v.begin() + checked, m.begin() + (at - 1)))
+        << "step " << step << " file " << i << " items " << at << ".." << at + checked - 1;
+    shared = std::max(shared, sharedSlots());
+    if (step % 100 == 0) {
+      ASSERT_EQ(indexDisagreement(), "") << "step " << step;
+      ASSERT_EQ(lookUpDifference(i, kWords), "") << "step " << step;
+    }
+  }
+  EXPECT_GT(taken, 800) << "in-frame transfers that found their frame";
+  EXPECT_GT(shared, 3) << "the blocks shared slots of the table";
+  std::vector<Real> back(kWords);
+  for (Int i : {Int(1), Int(2)}) {
+    Int ipt = 1;
+    MARD02(i, ipt, kWords, back.data());
+    EXPECT_EQ(back, model[std::size_t(i)]) << "file " << i;
+  }
+}
+
 // A spare transfer record for a direct file, when none is free, takes the highest frame out of
 // service: its block leaves the index with it and is read again from the disk.
 TEST_F(FrameIndex, SpareTransferRecordsTakeFramesOutOfTheIndex) {
