@@ -66,9 +66,16 @@ bool readSlots(Int IELT, LoadSlots& S) {
 }
 
 // Local components T·v of global V (T column-major, row i local axis i), in place.
-void toLocal(const Real* T, Real* v) {
-  const Real g[3] = {v[0], v[1], v[2]};
-  for (int i = 0; i < 3; ++i) v[i] = T[i] * g[0] + T[i + 3] * g[1] + T[i + 6] * g[2];
+inline void toLocal(const Real* T, Real* v) {
+  const Real g0 = v[0], g1 = v[1], g2 = v[2];
+  v[0] = T[0] * g0 + T[3] * g1 + T[6] * g2;
+  v[1] = T[1] * g0 + T[4] * g1 + T[7] * g2;
+  v[2] = T[2] * g0 + T[5] * g1 + T[8] * g2;
+}
+
+// Column += F, word by word, the twelve words of one load vector.
+inline void addVector(Real* __restrict column, const Real* __restrict F) {
+  for (Int r = 0; r < kRows; ++r) column[r] += F[r];
 }
 
 }  // namespace
@@ -279,8 +286,9 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
       if (e < 0) return fail(-2);
       for (Int J = 1; J <= nintl; ++J) {
-        Real rint[9] = {};
-        Int ipar[7] = {}, n = 0;
+        // FILI81 sets RINT(1) on every call and the other words with a load.
+        Real rint[9];
+        Int ipar[7], n = 0;
         FILI81(ISE, ILC, J, s.p68, 9, 7, rint, ipar, nlcbel, n, safe.IPSW03(), e);
         if (e < 0) return fail(-2);
         if (rint[0] <= 0.0) {
@@ -308,7 +316,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
           BLDC80(code, safe.IW(), ISE, elno, ILC, J, P, D, X, Y, Z, EC + 24, llosw);
           if (code < 0) return fail(-2);
         }
-        for (Int r = 0; r < kRows; ++r) RS[kRows * c + r] += F[r];
+        addVector(RS + kRows * c, F);
       }
     }
     if (IFIX != 0) {
