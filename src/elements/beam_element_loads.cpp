@@ -22,6 +22,7 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_matrices.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_axes.hpp"
@@ -227,8 +228,11 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   const Real* Z = EC + 8;
   Real T[9] = {};
   BAXS30(T, X, Y, Z);
-  const Int IELTBA = ICDR00(14, s.p14 + ISE - 1);
-  if (safe.IERR() < 0) return fail(-1);
+  // The beam's element-table number, from the loop's window of the element table while the
+  // loop's caches are on.
+  bool failed = false;
+  const Int IELTBA = elementTableNumber(s.p14, ISE, failed);
+  if (failed || safe.IERR() < 0) return fail(-1);
   const Int entryWord = 14 * (IELTBA - 1) + 7;
   const Int old = ICDR00(11, entryWord);
   if (safe.IERR() < 0) return fail(-1);
