@@ -310,7 +310,9 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
           XP[0] = XP[1] = 0.0;
           if (llosw == 2) llosw = 1;
         }
-        Real F[kRows] = {};
+        // BEAS33 returns all twelve words (zeros where it refuses the load's place); with code
+        // -2 (an illegal LLOSW) the vector is not used.
+        Real F[kRows];
         Int code = 0;
         BEAS33(F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
                safe.IPSW03(), code);
