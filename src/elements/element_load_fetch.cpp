@@ -50,10 +50,16 @@ struct KeptList {
   Int IPLCOP = -1, ISE = -1;
   Int D = 0, file = 0, L = 0, NLISE = 0;
 };
+// A group's head in the copy table of IPLCOP: its word D and the records' file (word D).
+struct KeptHead {
+  Int IPLCOP = -1;
+  Int D = 0, file = 0;
+};
 struct KeptWords {
   int depth = 0;
   Int generation = -1;  // the loop caches' generation the words belong to; -1 none
   std::array<CopyTableWindow, 6> pointers, lists;  // by position in kGroups
+  std::array<KeptHead, 6> heads;
   std::array<KeptList, 6> found;
   Int IPLOAD = -1, columns = 0;  // the real column count at IPLOAD of array 61
   RecordWindow window;
@@ -63,6 +69,7 @@ KeptWords kept;
 void emptyKeptWords() {
   for (CopyTableWindow& w : kept.pointers) w.count = 0;
   for (CopyTableWindow& w : kept.lists) w.count = 0;
+  kept.heads.fill(KeptHead{});
   kept.found.fill(KeptList{});
   kept.IPLOAD = -1;
   kept.window.count = 0;
@@ -190,10 +197,14 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
   if (keep && found.IPLCOP == IPLCOP && found.ISE == ISE) {
     D = found.D, file = found.file, L = found.L, NLISE = found.NLISE;
   } else {
-    D = loopConstantWord(kCopyArray, IPLCOP + static_cast<Int>(position));
+    // The group's head and file, kept with the other words for the next element.
+    KeptHead& head = kept.heads[position];
+    const bool known = keep && head.IPLCOP == IPLCOP;
+    D = known ? head.D : loopConstantWord(kCopyArray, IPLCOP + static_cast<Int>(position));
     if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
+    if (D >= 1) file = known ? head.file : loopConstantWord(kCopyArray, D);
+    if (keep && !known && safe.IERR() >= 0) head = KeptHead{IPLCOP, D, file};
     if (D >= 1) {
-      file = loopConstantWord(kCopyArray, D);
       L = keep ? copyTableWord(pointers, D + ISE, kSpan) : ICDR00(kCopyArray, D + ISE);
       if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
     }
