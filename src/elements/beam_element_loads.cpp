@@ -22,6 +22,7 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_matrices.hpp"
 #include "elements/loop_constant_words.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_axes.hpp"
@@ -66,9 +67,16 @@ bool readSlots(Int IELT, LoadSlots& S) {
 }
 
 // Local components T·v of global V (T column-major, row i local axis i), in place.
-void toLocal(const Real* T, Real* v) {
-  const Real g[3] = {v[0], v[1], v[2]};
-  for (int i = 0; i < 3; ++i) v[i] = T[i] * g[0] + T[i + 3] * g[1] + T[i + 6] * g[2];
+inline void toLocal(const Real* T, Real* v) {
+  const Real g0 = v[0], g1 = v[1], g2 = v[2];
+  v[0] = T[0] * g0 + T[3] * g1 + T[6] * g2;
+  v[1] = T[1] * g0 + T[4] * g1 + T[7] * g2;
+  v[2] = T[2] * g0 + T[5] * g1 + T[8] * g2;
+}
+
+// Column += F, word by word, the twelve words of one load vector.
+inline void addVector(Real* __restrict column, const Real* __restrict F) {
+  for (Int r = 0; r < kRows; ++r) column[r] += F[r];
 }
 
 }  // namespace
@@ -220,8 +228,11 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   const Real* Z = EC + 8;
   Real T[9] = {};
   BAXS30(T, X, Y, Z);
-  const Int IELTBA = ICDR00(14, s.p14 + ISE - 1);
-  if (safe.IERR() < 0) return fail(-1);
+  // The beam's element-table number, from the loop's window of the element table while the
+  // loop's caches are on.
+  bool failed = false;
+  const Int IELTBA = elementTableNumber(s.p14, ISE, failed);
+  if (failed || safe.IERR() < 0) return fail(-1);
   const Int entryWord = 14 * (IELTBA - 1) + 7;
   const Int old = ICDR00(11, entryWord);
   if (safe.IERR() < 0) return fail(-1);
@@ -279,8 +290,9 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
       if (e < 0) return fail(-2);
       for (Int J = 1; J <= nintl; ++J) {
-        Real rint[9] = {};
-        Int ipar[7] = {}, n = 0;
+        // FILI81 sets RINT(1) on every call and the other words with a load.
+        Real rint[9];
+        Int ipar[7], n = 0;
         FILI81(ISE, ILC, J, s.p68, 9, 7, rint, ipar, nlcbel, n, safe.IPSW03(), e);
         if (e < 0) return fail(-2);
         if (rint[0] <= 0.0) {
@@ -298,7 +310,9 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
           XP[0] = XP[1] = 0.0;
           if (llosw == 2) llosw = 1;
         }
-        Real F[kRows] = {};
+        // BEAS33 returns all twelve words (zeros where it refuses the load's place); with code
+        // -2 (an illegal LLOSW) the vector is not used.
+        Real F[kRows];
         Int code = 0;
         BEAS33(F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
                safe.IPSW03(), code);
@@ -308,7 +322,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
           BLDC80(code, safe.IW(), ISE, elno, ILC, J, P, D, X, Y, Z, EC + 24, llosw);
           if (code < 0) return fail(-2);
         }
-        for (Int r = 0; r < kRows; ++r) RS[kRows * c + r] += F[r];
+        addVector(RS + kRows * c, F);
       }
     }
     if (IFIX != 0) {

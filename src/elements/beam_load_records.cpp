@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -447,87 +448,114 @@ void resetFili81State() {
   emptyFili81Windows();
 }
 
+namespace {
+
+// The failure lines of FILI81: the flag, the inputs and the words kept for the element. Out of
+// line, so that the calls that succeed keep their arguments in registers.
+[[gnu::noinline, gnu::cold]] void fili81Failure(Int flag, Int ISE, Int ILC, Int JINTL, Int IPLCOP,
+                                                Int& IERR) {
+  const auto& s = fili81State;
+  IERR = flag;
+  writeMessageBlanks(1);
+  writeMessage(" *** ERROR RETURN FROM FILI81");
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeMessage("ISE =" + intField(ISE, 8) + " ILC =" + intField(ILC, 8) + " JINTL =" +
+               intField(JINTL, 8) + " IPLCOP =" + intField(IPLCOP, 8));
+  writeMessage("IPLCOG =" + intField(s.IPLCOG, 8) + " IPISE =" + intField(s.IPISE, 8) +
+               " NR =" + intField(s.NR, 8) + " LLC =" + intField(s.LLC, 8) + " IPE =" +
+               intField(s.IPE, 8));
+  writeMessage("IARR =");
+  std::string row;
+  for (Int w : s.IARR) row += intField(w, 8);
+  writeMessage(row);
+}
+
+// A refused image: the failure lines, then its NW words.
+[[gnu::noinline, gnu::cold]] void fili81BadImage(Int ISE, Int ILC, Int JINTL, Int IPLCOP,
+                                                 const float* rec, Int nw, Int& IERR) {
+  fili81Failure(-3, ISE, ILC, JINTL, IPLCOP, IERR);
+  std::string line = "     BELOAD1 =";
+  for (Int k = 0; k < nw; ++k) line += realField("(1PE12.4)", Real(rec[k]));
+  writeMessage(line);
+}
+
+// The set-up call of FILI81 (ILC < 1, JINTL as given) for element ISE: the block's head words, the element's
+// pointer block and the column count. False on a failure, reported.
+bool fili81SetUp(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int& NLCBEL, Int IPSW, Int& IERR) {
+  auto& s = fili81State;
+  s = {};
+  const bool loop = loopLookupCaches.on;
+  if (!loop || keptHead.generation != loopLookupCaches.generation) emptyFili81Windows();
+  if (loop) keptHead.generation = loopLookupCaches.generation;
+  // The head of the span-load block and its column count are the superelement's, read once
+  // while the element loop runs; the beam's list pointer is its own.
+  s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
+  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+  if (s.IPLCOG == 0) return true;
+  if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+    std::copy_n(keptHead.IARR, 10, s.IARR);
+  } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+    // The ten head words in place where their page is in memory, else moved by NCDR01.
+    std::copy_n(in, 10, s.IARR);
+  } else {
+    Int ip = s.IPLCOG;
+    NCDR01(kCopyArray, ip, 10, s.IARR);
+  }
+  if (loop && safe.IERR() == 0) {
+    keptHead.IPLCOG = s.IPLCOG;
+    std::copy_n(s.IARR, 10, keptHead.IARR);
+  }
+  s.IPISE = copyTableWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1,
+                          std::max<Int>(1, s.IARR[1] - ISE + 1));
+  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+  if (s.IPISE == 0) return true;
+  NLCBEL = s.IARR[2];
+  s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
+  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+  if (IPSW > 4) writeMessage("NLCBEL =" + intField(NLCBEL, 8));
+  return true;
+}
+
+}  // namespace
+
 void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
             Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR) {
   IERR = 0;
   auto& s = fili81State;
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    writeMessageBlanks(1);
-    writeMessage(" *** ERROR RETURN FROM FILI81");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("ISE =" + intField(ISE, 8) + " ILC =" + intField(ILC, 8) + " JINTL =" +
-                 intField(JINTL, 8) + " IPLCOP =" + intField(IPLCOP, 8));
-    writeMessage("IPLCOG =" + intField(s.IPLCOG, 8) + " IPISE =" + intField(s.IPISE, 8) +
-                 " NR =" + intField(s.NR, 8) + " LLC =" + intField(s.LLC, 8) + " IPE =" +
-                 intField(s.IPE, 8));
-    writeMessage("IARR =");
-    std::string row;
-    for (Int w : s.IARR) row += intField(w, 8);
-    writeMessage(row);
-  };
   if (ILC < 1) {
     NINTL = 0;
     NLCBEL = 0;
-    s = {};
-    const bool loop = loopLookupCaches.on;
-    if (!loop || keptHead.generation != loopLookupCaches.generation) emptyFili81Windows();
-    if (loop) keptHead.generation = loopLookupCaches.generation;
-    // The head of the span-load block and its column count are the superelement's, read once
-    // while the element loop runs; the beam's list pointer is its own.
-    s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
-    if (safe.IERR() < 0) return fail(-8);
-    if (s.IPLCOG == 0) return;
-    if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
-      std::copy_n(keptHead.IARR, 10, s.IARR);
-    } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
-      // The ten head words in place where their page is in memory, else moved by NCDR01.
-      std::copy_n(in, 10, s.IARR);
-    } else {
-      Int ip = s.IPLCOG;
-      NCDR01(kCopyArray, ip, 10, s.IARR);
-    }
-    if (loop && safe.IERR() == 0) {
-      keptHead.IPLCOG = s.IPLCOG;
-      std::copy_n(s.IARR, 10, keptHead.IARR);
-    }
-    s.IPISE = copyTableWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1, std::max<Int>(1, s.IARR[1] - ISE + 1));
-    if (safe.IERR() < 0) return fail(-8);
-    if (s.IPISE == 0) return;
-    NLCBEL = s.IARR[2];
-    s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
-    if (safe.IERR() < 0) return fail(-8);
-    if (IPSW > 4) writeMessage("NLCBEL =" + intField(NLCBEL, 8));
+    fili81SetUp(ISE, ILC, JINTL, IPLCOP, NLCBEL, IPSW, IERR);
     return;
   }
   if (JINTL < 1) {
-    if (NLCBEL < 1) return fail(-8);
+    if (NLCBEL < 1) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
     NINTL = 0;
     if (s.IPISE < 1) return;
     s.LLC = ILC;
     if (ILC > s.NR) s.LLC = ICDR00(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1] + ILC - s.NR);
-    if (safe.IERR() < 0) return fail(-8);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
     if (s.LLC > NLCBEL || s.LLC < 1) {
       if (s.LLC >= 1 && s.LLC <= s.NR) return;
-      return fail(-8);
+      return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
     }
     s.IPE = copyTableWord(pointerWindow, s.IPISE + s.LLC - 1, static_cast<Int>(pointerWindow.words.size()));
-    if (safe.IERR() < 0) return fail(-8);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
     if (s.IPE == 0) return;
-    if (s.IPE < 0) return fail(-6);
+    if (s.IPE < 0) return fili81Failure(-6, ISE, ILC, JINTL, IPLCOP, IERR);
     NINTL = copyTableWord(listWindow, s.IPE, static_cast<Int>(listWindow.words.size()));
-    if (safe.IERR() < 0) return fail(-8);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
     if (IPSW > 4) writeMessage("NINTL =" + intField(NINTL, 8));
     return;
   }
   RINT[0] = -1.0;
-  if (s.IPE < 1) return fail(-8);
+  if (s.IPE < 1) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
   const Int address = copyTableWord(listWindow, s.IPE + JINTL, static_cast<Int>(listWindow.words.size()));
-  if (safe.IERR() < 0) return fail(-8);
-  if (address == 0) return fail(-7);
-  if (NIPAR < 7 || NRINT < 9) return fail(-4);
+  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR);
+  if (address == 0) return fili81Failure(-7, ISE, ILC, JINTL, IPLCOP, IERR);
+  if (NIPAR < 7 || NRINT < 9) return fili81Failure(-4, ISE, ILC, JINTL, IPLCOP, IERR);
   const Int file = s.IARR[5];  // header word 6
-  Int ipt = std::abs(address);
+  const Int first = address < 0 ? -address : address;
   // The image: its length word and the words behind it, at most 24 in all; the first NW of them
   // are read before any is used. They are used where they lie among the values read, else read
   // into LOCAL.
@@ -539,60 +567,61 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   ImageWindow& window = imageWindow;
   Int inFrame = 0;
   // An image that may run past the values read is read anew with the values behind it.
-  if (window.count > 0 && window.file == file && ipt >= window.first &&
-      ipt + static_cast<Int>(local.size()) <= window.first + window.count) {
-    inFrame = std::min(window.first + window.count - ipt, static_cast<Int>(local.size()));
+  constexpr Int kImageRoom = static_cast<Int>(std::tuple_size_v<decltype(local)>);
+  if (window.count > 0 && window.file == file && first >= window.first &&
+      first + kImageRoom <= window.first + window.count) {
+    inFrame = kImageRoom;
   } else {
     window.count = 0;
-    const Int n = readValuesInFrame(file, ipt, static_cast<Int>(window.values.size()), window.values.data());
-    if (n > 0) window.file = file, window.first = ipt, window.count = n;
-    inFrame = std::min(n, static_cast<Int>(local.size()));
+    const Int n = readValuesInFrame(file, first, static_cast<Int>(window.values.size()), window.values.data());
+    if (n > 0) window.file = file, window.first = first, window.count = n;
+    inFrame = std::min(n, kImageRoom);
   }
-  if (inFrame > 0) rec = window.values.data() + (ipt - window.first);
-  if (inFrame < 1) {
+  if (inFrame > 0) {
+    rec = window.values.data() + (first - window.first);
+  } else {
+    Int ipt = first;
     MARS02(file, ipt, 1, local.data());
-    if (safe.IERR() < 0) return fail(-3);
+    if (safe.IERR() < 0) return fili81Failure(-3, ISE, ILC, JINTL, IPLCOP, IERR);
   }
   const Int nw = nearestInt(rec[0]);
   // The record's own length word: 1 to 24 words.
   if (nw < 1 || nw >= 25) {
-    fail(-3);
+    fili81Failure(-3, ISE, ILC, JINTL, IPLCOP, IERR);
     writeMessage("     BELOAD1 =" + intField(nw, 8));
     return;
   }
   if (inFrame < nw) {
-    ipt = std::abs(address);
+    Int ipt = first;
     MARS02(file, ipt, nw, local.data());
-    if (safe.IERR() < 0) return fail(-3);
+    if (safe.IERR() < 0) return fili81Failure(-3, ISE, ILC, JINTL, IPLCOP, IERR);
     rec = local.data();
   }
   const bool upper = ILC > s.NR;
-  const Int needed = upper ? 22 : 16;
-  auto word = [&](Int k) { return k <= nw ? Real(rec[k - 1]) : 0.0; };
-  auto badRecord = [&] {
-    fail(-3);
-    std::string line = "     BELOAD1 =";
-    for (Int k = 1; k <= nw; ++k) line += realField("(1PE12.4)", word(k));
-    writeMessage(line);
-  };
-  if (nw < 10) return badRecord();
-  // Words 2 to 10 lie in the record from here on, and the intensities once NEEDED is checked.
-  auto at = [&](Int k) { return Real(rec[static_cast<std::size_t>(k - 1)]); };
-  IPAR[0] = nearestInt(at(2));
-  IPAR[1] = address < 0 ? 11 : nearestInt(at(3));
-  IPAR[2] = nearestInt(at(4));
-  IPAR[3] = nearestInt(at(5));
-  IPAR[4] = nearestInt(at(6));
-  IPAR[5] = nearestInt(at(9));
-  IPAR[6] = nearestInt(at(10));
-  if (IPAR[0] != s.LLC || IPAR[4] != ISE) return badRecord();
+  if (nw < 10) return fili81BadImage(ISE, ILC, JINTL, IPLCOP, rec, nw, IERR);
+  // Words 2 to 10 lie in the record from here on, and the intensities once their words are
+  // checked to be there.
+  const Int llc = nearestInt(rec[1]), element = nearestInt(rec[5]);
+  IPAR[0] = llc;
+  IPAR[1] = address < 0 ? 11 : nearestInt(rec[2]);
+  IPAR[2] = nearestInt(rec[3]);
+  IPAR[3] = nearestInt(rec[4]);
+  IPAR[4] = element;
+  IPAR[5] = nearestInt(rec[8]);
+  IPAR[6] = nearestInt(rec[9]);
+  if (llc != s.LLC || element != ISE) return fili81BadImage(ISE, ILC, JINTL, IPLCOP, rec, nw, IERR);
   if (IPAR[2] == 0 && upper) return;
-  if (nw < needed) return badRecord();
+  if (nw < (upper ? 22 : 16)) return fili81BadImage(ISE, ILC, JINTL, IPLCOP, rec, nw, IERR);
   RINT[0] = 1.0;
-  RINT[1] = at(7);
-  RINT[2] = at(8);
-  const Int from = upper ? 17 : 11;
-  for (Int k = 0; k < 6; ++k) RINT[3 + k] = at(from + k);
+  RINT[1] = rec[6];
+  RINT[2] = rec[7];
+  const float* q = rec + (upper ? 16 : 10);
+  RINT[3] = q[0];
+  RINT[4] = q[1];
+  RINT[5] = q[2];
+  RINT[6] = q[3];
+  RINT[7] = q[4];
+  RINT[8] = q[5];
   if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
 }
 

@@ -1,4 +1,4 @@
-// copyTableWord (see the header).
+// copyTableWordRead (see the header).
 #include "elements/copy_table_windows.hpp"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 namespace pelmox {
 
-Int copyTableWord(CopyTableWindow& window, Int IP, Int SPAN) {
+Int copyTableWordRead(CopyTableWindow& window, Int IP, Int SPAN) {
   constexpr Int kCopyArray = 68;
   if (safe.IPSWCD() > 0) return ICDR00(kCopyArray, IP);  // every read traced
   if (IP >= window.first && IP < window.first + window.count)

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 
+#include "datahandling/safe_parameters.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -14,10 +15,19 @@ struct CopyTableWindow {
   std::array<Int, 128> words{};
 };
 
-// Word IP of array 68, from WINDOW where it holds it; else taken into WINDOW with the words
-// after it up to IP + SPAN - 1 (within its page and the array's written length) where its page
-// is in memory and no control-data trace is asked, or read alone with ICDR00 (which fails and
-// reports as it does).
-Int copyTableWord(CopyTableWindow& window, Int IP, Int SPAN);
+// Word IP of array 68 taken into WINDOW with the words after it up to IP + SPAN - 1 (within its
+// page and the array's written length) where its page is in memory and no control-data trace is
+// asked, or read alone with ICDR00 (which fails and reports as it does).
+Int copyTableWordRead(CopyTableWindow& window, Int IP, Int SPAN);
+
+// Word IP of array 68, from WINDOW where it holds it and no control-data trace is asked (a traced
+// read prints a line for every word); else as copyTableWordRead. In line: the lists of a loop's
+// elements are read a word at a time, nearly always from the window.
+inline Int copyTableWord(CopyTableWindow& window, Int IP, Int SPAN) {
+  const Int k = IP - window.first;
+  if (k >= 0 && k < window.count && safe.IPSWCD() <= 0)
+    return window.words[static_cast<std::size_t>(k)];
+  return copyTableWordRead(window, IP, SPAN);
+}
 
 }  // namespace pelmox

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/control_matrix_print.hpp"
@@ -49,10 +50,16 @@ struct KeptList {
   Int IPLCOP = -1, ISE = -1;
   Int D = 0, file = 0, L = 0, NLISE = 0;
 };
+// A group's head in the copy table of IPLCOP: its word D and the records' file (word D).
+struct KeptHead {
+  Int IPLCOP = -1;
+  Int D = 0, file = 0;
+};
 struct KeptWords {
   int depth = 0;
   Int generation = -1;  // the loop caches' generation the words belong to; -1 none
   std::array<CopyTableWindow, 6> pointers, lists;  // by position in kGroups
+  std::array<KeptHead, 6> heads;
   std::array<KeptList, 6> found;
   Int IPLOAD = -1, columns = 0;  // the real column count at IPLOAD of array 61
   RecordWindow window;
@@ -62,6 +69,7 @@ KeptWords kept;
 void emptyKeptWords() {
   for (CopyTableWindow& w : kept.pointers) w.count = 0;
   for (CopyTableWindow& w : kept.lists) w.count = 0;
+  kept.heads.fill(KeptHead{});
   kept.found.fill(KeptList{});
   kept.IPLOAD = -1;
   kept.window.count = 0;
@@ -94,29 +102,79 @@ ElementLoadRecordScope::~ElementLoadRecordScope() {
   if (--kept.depth == 0 && !loopKeeps()) emptyKeptWords();
 }
 
+namespace {
+
+// The inputs of one FILI80 call, for its trace and failure lines.
+struct Fili80Inputs {
+  Int ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, IPSW;
+};
+
+void fili80InputLines(const Fili80Inputs& in) {
+  writeMessage("     ISE =" + intField(in.ISE, 8) + " IGROUP =" + intField(in.IGROUP, 5) +
+               " ILISE =" + intField(in.ILISE, 6));
+  writeMessage("     IPLCOP =" + intField(in.IPLCOP, 9) + " IP61 =" + intField(in.IPLOAD, 9) +
+               " NOUT =" + intField(in.NOUT, 6) + " IPSW =" + intField(in.IPSW, 4));
+}
+
+// The failure lines of FILI80. Out of line, so that the calls that succeed keep their arguments
+// in registers.
+[[gnu::noinline, gnu::cold]] void fili80Failure(Int flag, const Fili80Inputs& in, Int& IERR) {
+  IERR = flag;
+  writeMessage(" *** ERROR RETURN FROM FILI80");
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeMessage("     WITH INPUT PARAMETERS:");
+  fili80InputLines(in);
+}
+
+// Reads the words from ADDRESS of FILE into WINDOW, from the count word on to the end of its
+// buffer frame: all the window's room where words are kept (KEEP), else the record's NOUT + 1;
+// where the wide read finds no frame in memory, the narrow one is tried. FROM and IN_WINDOW tell
+// where the count word lies and how many words were read (0: none in a frame). False on a
+// data-handling failure.
+bool readRecordWindow(RecordWindow& window, Int file, Int address, Int NOUT, bool keep,
+                      const Real*& from, Int& inWindow) {
+  window.count = 0;
+  const Int room = static_cast<Int>(window.words.size());
+  const Int narrow = std::min(std::max<Int>(NOUT, 0) + 1, room);
+  const Int wide = keep ? room : narrow;
+  inWindow = readItemsInFrame(file, address, wide, window.words.data());
+  if (inWindow == 0 && wide > narrow && safe.IERR() >= 0)
+    inWindow = readItemsInFrame(file, address, narrow, window.words.data());
+  if (safe.IERR() < 0) return false;
+  from = window.words.data();
+  if (keep && inWindow > 0) window.file = file, window.first = address, window.count = inWindow;
+  return true;
+}
+
+// The columns of a complex record of load case LLC from the column table at IPLOAD (NR real
+// columns): ILT2, the column of its imaginary part. False on a data-handling failure; BAD when
+// the column lies outside those that the table hands out.
+bool imaginaryColumn(Int IPLOAD, Int nr, Int llc, Int& ILT2, bool& bad) {
+  std::vector<Int> table(static_cast<std::size_t>(nr));
+  Int ip = IPLOAD + 1;
+  NCDR01(kColumnArray, ip, nr, table.data());
+  if (safe.IERR() < 0) return false;
+  const Int imaginary =
+      static_cast<Int>(std::count_if(table.begin(), table.end(), [](Int c) { return c != 0; }));
+  ILT2 = table[static_cast<std::size_t>(llc - 1)];
+  bad = ILT2 != 0 && (ILT2 <= nr || ILT2 > nr + imaginary);
+  return true;
+}
+
+}  // namespace
+
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
             Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
   ILT1 = 0;
   ILT2 = 0;
   NLISE = 0;
   if (IPSW > 3) writeMessage(" ENTERING FILI80");
-  auto inputs = [&] {
-    writeMessage("     ISE =" + intField(ISE, 8) + " IGROUP =" + intField(IGROUP, 5) +
-                 " ILISE =" + intField(ILISE, 6));
-    writeMessage("     IPLCOP =" + intField(IPLCOP, 9) + " IP61 =" + intField(IPLOAD, 9) +
-                 " NOUT =" + intField(NOUT, 6) + " IPSW =" + intField(IPSW, 4));
-  };
   if (IPSW > 4) {
     writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
+    fili80InputLines(Fili80Inputs{ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, IPSW});
   }
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    writeMessage(" *** ERROR RETURN FROM FILI80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  };
+  // The inputs for the failure lines, gathered only on a failure.
+  const auto inputs = [=] { return Fili80Inputs{ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, IPSW}; };
   const Int* at = std::find(std::begin(kGroups), std::end(kGroups), IGROUP);
   if (at == std::end(kGroups)) {
     IERR = 1;
@@ -128,39 +186,43 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
   IERR = 0;
   const auto position = static_cast<std::size_t>(at - std::begin(kGroups));
   const bool keep = keptWordsServe();
-  // A word of the copy table: from the group's window where words are kept.
-  auto copyWord = [&](std::array<CopyTableWindow, 6>& windows, Int IP) {
-    return keep ? copyTableWord(windows[position], IP, static_cast<Int>(windows[position].words.size()))
-                : ICDR00(kCopyArray, IP);
-  };
+  CopyTableWindow& pointers = kept.pointers[position];
+  CopyTableWindow& lists = kept.lists[position];
+  constexpr Int kSpan = static_cast<Int>(std::tuple_size_v<decltype(CopyTableWindow::words)>);
   // The group heads of the copy table are the superelement's, read once while the element loop
-  // runs; the element's list pointer and list are its own.
+  // runs; the element's list pointer and list are its own. A word of the copy table comes from
+  // the group's window where words are kept.
   Int D = 0, L = 0, file = 0;
   KeptList& found = kept.found[position];
   if (keep && found.IPLCOP == IPLCOP && found.ISE == ISE) {
     D = found.D, file = found.file, L = found.L, NLISE = found.NLISE;
   } else {
-    D = loopConstantWord(kCopyArray, IPLCOP + static_cast<Int>(position));
-    if (safe.IERR() < 0) return fail(-1);
+    // The group's head and file, kept with the other words for the next element.
+    KeptHead& head = kept.heads[position];
+    const bool known = keep && head.IPLCOP == IPLCOP;
+    D = known ? head.D : loopConstantWord(kCopyArray, IPLCOP + static_cast<Int>(position));
+    if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
+    if (D >= 1) file = known ? head.file : loopConstantWord(kCopyArray, D);
+    if (keep && !known && safe.IERR() >= 0) head = KeptHead{IPLCOP, D, file};
     if (D >= 1) {
-      file = loopConstantWord(kCopyArray, D);
-      L = copyWord(kept.pointers, D + ISE);
-      if (safe.IERR() < 0) return fail(-1);
+      L = keep ? copyTableWord(pointers, D + ISE, kSpan) : ICDR00(kCopyArray, D + ISE);
+      if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
     }
     if (L >= 1) {
-      NLISE = copyWord(kept.lists, L);
-      if (safe.IERR() < 0) return fail(-1);
+      NLISE = keep ? copyTableWord(lists, L, kSpan) : ICDR00(kCopyArray, L);
+      if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
     }
     if (keep) found = KeptList{IPLCOP, ISE, D, file, L, NLISE};
   }
   if (L >= 1) {
-    if (NLISE < 1) return fail(-3);
-    if (NLISE < ILISE) return fail(-2);
+    if (NLISE < 1) return fili80Failure(-3, inputs(), IERR);
+    if (NLISE < ILISE) return fili80Failure(-2, inputs(), IERR);
   }
   if (L >= 1 && ILISE > 0) {
-    const Int address = copyWord(kept.lists, L + ILISE);
-    if (safe.IERR() < 0) return fail(-1);
-    if (address < 1) return fail(-3);
+    const Int address =
+        keep ? copyTableWord(lists, L + ILISE, kSpan) : ICDR00(kCopyArray, L + ILISE);
+    if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
+    if (address < 1) return fili80Failure(-3, inputs(), IERR);
     // The count word and the record behind it from the words kept, or read in one transfer
     // where they lie in one buffer frame (where words are kept, on to the frame's end, at most
     // the window's words); the record is read on its own where it runs on.
@@ -172,47 +234,36 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       from = window.words.data() + (address - window.first);
       inWindow = window.first + window.count - address;
     }
-    auto readWindow = [&] {
-      window.count = 0;
-      const Int room = static_cast<Int>(window.words.size());
-      const Int narrow = std::min(std::max<Int>(NOUT, 0) + 1, room);
-      const Int wide = keep ? room : narrow;
-      inWindow = readItemsInFrame(file, address, wide, window.words.data());
-      if (inWindow == 0 && wide > narrow && safe.IERR() >= 0)
-        inWindow = readItemsInFrame(file, address, narrow, window.words.data());
-      if (safe.IERR() < 0) return false;
-      from = window.words.data();
-      if (keep && inWindow > 0) window.file = file, window.first = address, window.count = inWindow;
-      return true;
-    };
-    if (from == nullptr && !readWindow()) return fail(-1);
+    if (from == nullptr && !readRecordWindow(window, file, address, NOUT, keep, from, inWindow))
+      return fili80Failure(-1, inputs(), IERR);
     Real head = 0.0;
     if (inWindow > 0) {
       head = from[0];
     } else {
       Int ip = address;
       MARD02(file, ip, 1, &head);
-      if (safe.IERR() < 0) return fail(-1);
+      if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
     }
     const Int nw = nearestInt(head);
     if (nw > NOUT) {
       writeMessage("     NOUT =" + intField(NOUT, 6) + " IS LESS THAN THE NO. OF WORDS" +
                    " TO BE READ =" + intField(nw, 6));
-      return fail(-4);
+      return fili80Failure(-4, inputs(), IERR);
     }
     if (nw < 5) {
       PRRM30(&head, 1, 1, "INPU", IGROUP);
-      return fail(-5);
+      return fili80Failure(-5, inputs(), IERR);
     }
     // A record that runs past the words kept is read anew from its count word on.
-    if (inWindow > 0 && inWindow <= nw && from != window.words.data() && !readWindow())
-      return fail(-1);
+    if (inWindow > 0 && inWindow <= nw && from != window.words.data() &&
+        !readRecordWindow(window, file, address, NOUT, keep, from, inWindow))
+      return fili80Failure(-1, inputs(), IERR);
     if (inWindow > nw) {
       std::copy_n(from + 1, nw, BUFFER);
     } else {
       Int ip = address + 1;
       MARD02(file, ip, nw, BUFFER);
-      if (safe.IERR() < 0) return fail(-1);
+      if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
     }
     if (IPSW > 5) PRRM30(BUFFER, 1, nw, "INPU", IGROUP);
     const Int llc = nearestInt(BUFFER[0]);
@@ -227,25 +278,17 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
         nr = kept.columns;
       } else {
         nr = IPLOAD >= 1 ? loopConstantWord(kColumnArray, IPLOAD) : 0;
-        if (safe.IERR() < 0) return fail(-1);
+        if (safe.IERR() < 0) return fili80Failure(-1, inputs(), IERR);
         if (keep) kept.IPLOAD = IPLOAD, kept.columns = nr;
       }
       bad = llc > nr;
     }
-    if (!bad && complex != 0) {
-      std::vector<Int> table(static_cast<std::size_t>(nr));
-      Int ip = IPLOAD + 1;
-      NCDR01(kColumnArray, ip, nr, table.data());
-      if (safe.IERR() < 0) return fail(-1);
-      const Int imaginary = static_cast<Int>(
-          std::count_if(table.begin(), table.end(), [](Int c) { return c != 0; }));
-      ILT2 = table[static_cast<std::size_t>(llc - 1)];
-      bad = ILT2 != 0 && (ILT2 <= nr || ILT2 > nr + imaginary);
-    }
+    if (!bad && complex != 0 && !imaginaryColumn(IPLOAD, nr, llc, ILT2, bad))
+      return fili80Failure(-1, inputs(), IERR);
     if (bad) {
       ILT2 = 0;
       PRRM30(BUFFER, 1, nw, "INPU", IGROUP);
-      return fail(-5);
+      return fili80Failure(-5, inputs(), IERR);
     }
     ILT1 = llc;
   }

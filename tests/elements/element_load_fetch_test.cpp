@@ -237,6 +237,28 @@ TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
   safe.IPSWMD() = 0;
 }
 
+// A group that the copy table moves to another head between two runs of the loop is found at
+// its new head: nothing of the group is kept from one run to the next.
+TEST_F(ElementLoadFetch, GroupMovedBetweenLoopsIsFoundAtItsNewHead) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  {
+    const LoopLookupCacheScope loop;
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 100.0);
+  }
+  const std::vector<Real> moved = {1, 1, 5, 1, 2, 0, 0, 400};
+  words(68, 151, {1, 0, 155, 0});
+  words(68, 155, {1, record(moved)});
+  words(68, kIplcop + 5, {151});
+  const LoopLookupCacheScope loop;
+  const ElementLoadRecordScope scope;
+  const Fetch f = fetch(2, 63, 1, 40);
+  EXPECT_EQ(f.ierr, 0);
+  EXPECT_EQ(f.nlise, 1);
+  EXPECT_EQ(f.buffer[7], 400.0);
+}
+
 // Words held in memory within the reach of a wide read: the read stops short of them (only the
 // words behind the count word that NOUT asks for) or the record comes through the held words,
 // which are newer than the file's; every record is delivered as it now stands.
