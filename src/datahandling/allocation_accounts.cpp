@@ -209,19 +209,19 @@ FreeChain& releaseChain() {
   return chain;
 }
 
-// The free-area index of file F, whose account's first-block word holds FIRST: the one kept, or
-// one set up from the chain. nullptr where the walk serves: the indexes are switched off, a trace
+// The free-area index of file F, whose account's first-block word holds FIRST, as the kept
+// share of it: the one kept, or one set up from the chain and kept. nullptr where the walk serves: the indexes are switched off, a trace
 // or a warning is pending (the walk's reads print their lines then, and the transfer statistics
 // count its pages), or the chain is one the index cannot answer for as the walk does (a cycle, a
 // read the walk would refuse, free areas that overlap, words another index holds).
-std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
+const std::shared_ptr<FreeAreaIndex>* keptUsableIndex(Int f, Int first) {
   FreeAreaIndexes& r = freeAreaIndexes;
   if (!r.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 || safe.IPSWMD() != 0) return nullptr;
   const Int ppb = pairsPerBlock();
   if (ppb < 1) return nullptr;
   if (auto it = r.files.find(f); it != r.files.end()) {
     const FreeAreaIndex& kept = *it->second;
-    if (kept.usable() && kept.first() == first && kept.pairsPerBlock() == ppb) return it->second;
+    if (kept.usable() && kept.first() == first && kept.pairsPerBlock() == ppb) return &it->second;
     dropFreeAreaIndex(f);
   }
   auto index = std::make_shared<FreeAreaIndex>(f, first, accountStart(f) + kAccIPRFI, ppb);
@@ -244,7 +244,14 @@ std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
   for (Int k = 0; k < index->blocks(); ++k)
     if (!freeAreaWordsUnwatched(index->blockAt(k), index->blockAt(k) + index->blockWords())) return nullptr;
   keepFreeAreaIndex(index);
-  return index;
+  return &freeAreaIndexes.files.find(f)->second;
+}
+
+// usableIndex's answer, shared: the index stays alive while the caller writes through it, even
+// where a write drops it from the kept ones.
+std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
+  const std::shared_ptr<FreeAreaIndex>* kept = keptUsableIndex(f, first);
+  return kept != nullptr ? *kept : nullptr;
 }
 
 // Pair SLOT of the chain becomes S, E, in array 10 and in INDEX alike. False (the index dropped)
@@ -352,14 +359,18 @@ Int precisionOf(Int f) {
   return p < 1 ? 1 : p;
 }
 
-// Sector size of file F in values without the checks of NWSI02.
-Int sectorValues(Int f) {
-  if (P(blockOf(f) + kFcbKMAX) == 0) return 0;
-  const Int s = P(blockOf(f) + kFcbBlockMode);
-  Int v = quotient(s, precisionOf(f));
+// Sector size in values of a file of real precision PRECISION (precisionOf) whose control
+// block is at pool word INDX, without the checks of NWSI02.
+Int sectorValuesAt(Int indx, Int precision) {
+  if (P(indx + kFcbKMAX) == 0) return 0;
+  const Int s = P(indx + kFcbBlockMode);
+  Int v = quotient(s, precision);
   if (v == 0) v = s < 0 ? -1 : 1;
   return v;
 }
+
+// Sector size of file F in values without the checks of NWSI02.
+Int sectorValues(Int f) { return sectorValuesAt(blockOf(f), precisionOf(f)); }
 
 const char* precisionName(Int l) {
   switch (l) {
@@ -388,11 +399,14 @@ Int nspi() { return dhsParameters.NSPI < 1 ? 1 : dhsParameters.NSPI; }
 
 // Words of a request of NW values on file F (whole sectors of |S| words).
 Int requestWords(Space sp, Int f, Int NW) {
-  Int s = absv(sectorValues(f));
+  // The file's control block is read once for its precision and sector size: a request is
+  // sized for every take and release.
+  const Int precision = precisionOf(f);
+  Int s = absv(sectorValuesAt(blockOf(f), precision));
   if (s < 1) s = 1;
   Int words = 0;
   switch (sp) {
-    case Space::Real: words = NW * precisionOf(f); break;
+    case Space::Real: words = NW * precision; break;
     case Space::Single: words = (NW + nspi() - 1) / nspi(); break;
     case Space::Integer: words = NW; break;
   }
@@ -444,7 +458,8 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
       if (took) {
         // Emptied, with no free area to refill it from: written when the account is needed.
         if (IPSL2 - IPSL1 < 1 && mayReserve && allocationState.deferredTake.file == 0) {
-          if (const auto index = usableIndex(f, w[kAccIPRFI]); index && index->highest() == kNoSlot) {
+          // Only asked, not written through: the kept index itself, without a share of it.
+          if (const auto* index = keptUsableIndex(f, w[kAccIPRFI]); index && (*index)->highest() == kNoSlot) {
             EndReserve& r = allocationState.endReserve;
             allocationState.deferredTake = DeferredCachedTake{f, A, A + R, r.file == f ? r.next : w[kAccIPL1]};
             if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
