@@ -397,12 +397,10 @@ const char* giveName(Space sp) {
 
 Int nspi() { return dhsParameters.NSPI < 1 ? 1 : dhsParameters.NSPI; }
 
-// Words of a request of NW values on file F (whole sectors of |S| words).
-Int requestWords(Space sp, Int f, Int NW) {
-  // The file's control block is read once for its precision and sector size: a request is
-  // sized for every take and release.
-  const Int precision = precisionOf(f);
-  Int s = absv(sectorValuesAt(blockOf(f), precision));
+// Words of a request of NW values on a file of real precision PRECISION and sector size
+// SECTOR values (whole sectors of |SECTOR| words).
+Int requestWordsOf(Space sp, Int precision, Int sector, Int NW) {
+  Int s = absv(sector);
   if (s < 1) s = 1;
   Int words = 0;
   switch (sp) {
@@ -411,6 +409,13 @@ Int requestWords(Space sp, Int f, Int NW) {
     case Space::Integer: words = NW; break;
   }
   return s * quotient(words + s - 1, s);
+}
+
+// Words of a request of NW values on file F. The file's control block is read once for its
+// precision and sector size: a request is sized for every take and release.
+Int requestWords(Space sp, Int f, Int NW) {
+  const Int precision = precisionOf(f);
+  return requestWordsOf(sp, precision, sectorValuesAt(blockOf(f), precision), NW);
 }
 
 Int addressOf(Space sp, Int f, Int A) {
@@ -771,7 +776,8 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     giveBack(Space::Single, IFILE, IP, NW);
     return;
   }
-  const Int sv = sectorValues(IFILE);
+  const Int precision = precisionOf(IFILE);
+  const Int sv = sectorValuesAt(blockOf(IFILE), precision);
   if (sv == 0 && sp == Space::Real) {
     dhsBlankLines(2);
     dhsPrint(" *** WARNING FROM REMD03 ***");
@@ -787,11 +793,11 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   }
   Int START = 0;
   switch (sp) {
-    case Space::Real: START = (IP - 1) * precisionOf(IFILE) + 1; break;
+    case Space::Real: START = (IP - 1) * precision + 1; break;
     case Space::Single: START = (IP - 1) / nspi() + 1; break;
     case Space::Integer: START = IP; break;
   }
-  const Int END = START + requestWords(sp, IFILE, NW);
+  const Int END = START + requestWordsOf(sp, precision, sv, NW);
   if (START - 1 - s * quotient(START - 1, s) != 0) {  // (START - 1) mod s
     argError();
     return;
