@@ -418,14 +418,16 @@ Int requestWords(Space sp, Int f, Int NW) {
   return requestWordsOf(sp, precision, sectorValuesAt(blockOf(f), precision), NW);
 }
 
-Int addressOf(Space sp, Int f, Int A) {
+// The address of space SP at file word A of a file of real precision PRECISION.
+Int addressWith(Space sp, Int precision, Int A) {
   switch (sp) {
-    case Space::Real: return quotient(A - 1, precisionOf(f)) + 1;
+    case Space::Real: return quotient(A - 1, precision) + 1;
     case Space::Single: return nspi() * (A - 1) + 1;
     case Space::Integer: return A;
   }
   return A;
 }
+Int addressOf(Space sp, Int f, Int A) { return addressWith(sp, precisionOf(f), A); }
 
 // Outcome of one attempt on one file.
 enum class Try { Done, NoRoom, Failed };
@@ -566,13 +568,13 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
 // cached free area large enough, or one above the lowest address handed out, which sends a
 // take to the free-area blocks first), it does not fit or the piece was reserved for the other
 // space.
-// R is the request's words on the piece's file.
-bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int R, Int& address) {
+// R is the request's words on the piece's file, PRECISION that file's real precision.
+bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int R, Int precision, Int& address) {
   EndReserve& r = allocationState.endReserve;
   if (r.file == 0 || IFILE != r.file || r.single != (sp == Space::Single) || NW < 1 || safe.IPSWAL() > 2)
     return false;
   if (r.IPSL2 - r.IPSL1 >= R || r.IPSL1 > r.IPLU || R > r.end - r.next) return false;
-  address = addressOf(sp, r.file, r.next);
+  address = addressWith(sp, precision, r.next);
   r.next += R;
   return true;
 }
@@ -614,9 +616,13 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   if (safe.IERR() > 0) safe.IERR() = 0;
   const bool reservable = sp == Space::Real || sp == Space::Single;
   // The request's words on the file of a piece reserved at an end, where it names that file.
+  // The file's control block is read once for the request's size and its address.
   const Int pieceFile = allocationState.endReserve.file;
-  const Int Rpiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1 ? requestWords(sp, pieceFile, NW) : 0;
-  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, adr)) return adr;
+  const bool onPiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1;
+  const Int piecePrecision = onPiece ? precisionOf(pieceFile) : 0;
+  const Int Rpiece =
+      onPiece ? requestWordsOf(sp, piecePrecision, sectorValuesAt(blockOf(pieceFile), piecePrecision), NW) : 0;
+  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, piecePrecision, adr)) return adr;
   if (!takeLeavesEndReserve(IFILE, NW, Rpiece)) settleEndReserve();
   else settleDeferredTakeOn(IFILE);
   if (safe.IERR() < 0) return 0;
