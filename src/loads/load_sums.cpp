@@ -270,11 +270,11 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     for (Int i = 0; IERR == 0 && i < NNOD; ++i)
       if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
     if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms)) IERR = -1;
-    for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
-      length += freedoms[i];
-      if (NLV >= 1) freedomCodes(freedoms[i], 0, 0, codes + 6 * i);
-    }
+    for (Int i = 0; IERR == 0 && i < NNOD; ++i) length += freedoms[i];
   }
+  // Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.
+  static constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
+  auto codesOf = [&](Int i) -> const Int* { return p55 > 0 ? codes + 6 * i : kComponents; };
   for (Int i = 0; IERR == 0 && p55 > 0 && i < NNOD; ++i) {
     const Int n = NODES[i];
     Int pair[2] = {0, 0};
@@ -320,7 +320,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     // look at the codes per case.
     bool translations = true;
     for (Int i = 0; i < NNOD && translations; ++i) {
-      const Int* code = codes + 6 * i;
+      const Int* code = codesOf(i);
       translations = freedoms[i] == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3;
     }
     if (IERR == 0 && translations) {
@@ -338,7 +338,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       Int at = (l - 1) * length;
       for (Int i = 0; i < NNOD; ++i) {
         const Int nf = freedoms[i];
-        const Int* code = codes + 6 * i;
+        const Int* code = codesOf(i);
         const Real* v = vectors + at;
         Real comp[6];
         if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
