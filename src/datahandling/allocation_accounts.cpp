@@ -209,19 +209,19 @@ FreeChain& releaseChain() {
   return chain;
 }
 
-// The free-area index of file F, whose account's first-block word holds FIRST: the one kept, or
-// one set up from the chain. nullptr where the walk serves: the indexes are switched off, a trace
+// The free-area index of file F, whose account's first-block word holds FIRST, as the kept
+// share of it: the one kept, or one set up from the chain and kept. nullptr where the walk serves: the indexes are switched off, a trace
 // or a warning is pending (the walk's reads print their lines then, and the transfer statistics
 // count its pages), or the chain is one the index cannot answer for as the walk does (a cycle, a
 // read the walk would refuse, free areas that overlap, words another index holds).
-std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
+const std::shared_ptr<FreeAreaIndex>* keptUsableIndex(Int f, Int first) {
   FreeAreaIndexes& r = freeAreaIndexes;
   if (!r.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 || safe.IPSWMD() != 0) return nullptr;
   const Int ppb = pairsPerBlock();
   if (ppb < 1) return nullptr;
   if (auto it = r.files.find(f); it != r.files.end()) {
     const FreeAreaIndex& kept = *it->second;
-    if (kept.usable() && kept.first() == first && kept.pairsPerBlock() == ppb) return it->second;
+    if (kept.usable() && kept.first() == first && kept.pairsPerBlock() == ppb) return &it->second;
     dropFreeAreaIndex(f);
   }
   auto index = std::make_shared<FreeAreaIndex>(f, first, accountStart(f) + kAccIPRFI, ppb);
@@ -244,7 +244,14 @@ std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
   for (Int k = 0; k < index->blocks(); ++k)
     if (!freeAreaWordsUnwatched(index->blockAt(k), index->blockAt(k) + index->blockWords())) return nullptr;
   keepFreeAreaIndex(index);
-  return index;
+  return &freeAreaIndexes.files.find(f)->second;
+}
+
+// usableIndex's answer, shared: the index stays alive while the caller writes through it, even
+// where a write drops it from the kept ones.
+std::shared_ptr<FreeAreaIndex> usableIndex(Int f, Int first) {
+  const std::shared_ptr<FreeAreaIndex>* kept = keptUsableIndex(f, first);
+  return kept != nullptr ? *kept : nullptr;
 }
 
 // Pair SLOT of the chain becomes S, E, in array 10 and in INDEX alike. False (the index dropped)
@@ -352,14 +359,18 @@ Int precisionOf(Int f) {
   return p < 1 ? 1 : p;
 }
 
-// Sector size of file F in values without the checks of NWSI02.
-Int sectorValues(Int f) {
-  if (P(blockOf(f) + kFcbKMAX) == 0) return 0;
-  const Int s = P(blockOf(f) + kFcbBlockMode);
-  Int v = quotient(s, precisionOf(f));
+// Sector size in values of a file of real precision PRECISION (precisionOf) whose control
+// block is at pool word INDX, without the checks of NWSI02.
+Int sectorValuesAt(Int indx, Int precision) {
+  if (P(indx + kFcbKMAX) == 0) return 0;
+  const Int s = P(indx + kFcbBlockMode);
+  Int v = quotient(s, precision);
   if (v == 0) v = s < 0 ? -1 : 1;
   return v;
 }
+
+// Sector size of file F in values without the checks of NWSI02.
+Int sectorValues(Int f) { return sectorValuesAt(blockOf(f), precisionOf(f)); }
 
 const char* precisionName(Int l) {
   switch (l) {
@@ -386,27 +397,37 @@ const char* giveName(Space sp) {
 
 Int nspi() { return dhsParameters.NSPI < 1 ? 1 : dhsParameters.NSPI; }
 
-// Words of a request of NW values on file F (whole sectors of |S| words).
-Int requestWords(Space sp, Int f, Int NW) {
-  Int s = absv(sectorValues(f));
+// Words of a request of NW values on a file of real precision PRECISION and sector size
+// SECTOR values (whole sectors of |SECTOR| words).
+Int requestWordsOf(Space sp, Int precision, Int sector, Int NW) {
+  Int s = absv(sector);
   if (s < 1) s = 1;
   Int words = 0;
   switch (sp) {
-    case Space::Real: words = NW * precisionOf(f); break;
+    case Space::Real: words = NW * precision; break;
     case Space::Single: words = (NW + nspi() - 1) / nspi(); break;
     case Space::Integer: words = NW; break;
   }
   return s * quotient(words + s - 1, s);
 }
 
-Int addressOf(Space sp, Int f, Int A) {
+// Words of a request of NW values on file F. The file's control block is read once for its
+// precision and sector size: a request is sized for every take and release.
+Int requestWords(Space sp, Int f, Int NW) {
+  const Int precision = precisionOf(f);
+  return requestWordsOf(sp, precision, sectorValuesAt(blockOf(f), precision), NW);
+}
+
+// The address of space SP at file word A of a file of real precision PRECISION.
+Int addressWith(Space sp, Int precision, Int A) {
   switch (sp) {
-    case Space::Real: return quotient(A - 1, precisionOf(f)) + 1;
+    case Space::Real: return quotient(A - 1, precision) + 1;
     case Space::Single: return nspi() * (A - 1) + 1;
     case Space::Integer: return A;
   }
   return A;
 }
+Int addressOf(Space sp, Int f, Int A) { return addressWith(sp, precisionOf(f), A); }
 
 // Outcome of one attempt on one file.
 enum class Try { Done, NoRoom, Failed };
@@ -444,7 +465,8 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
       if (took) {
         // Emptied, with no free area to refill it from: written when the account is needed.
         if (IPSL2 - IPSL1 < 1 && mayReserve && allocationState.deferredTake.file == 0) {
-          if (const auto index = usableIndex(f, w[kAccIPRFI]); index && index->highest() == kNoSlot) {
+          // Only asked, not written through: the kept index itself, without a share of it.
+          if (const auto* index = keptUsableIndex(f, w[kAccIPRFI]); index && (*index)->highest() == kNoSlot) {
             EndReserve& r = allocationState.endReserve;
             allocationState.deferredTake = DeferredCachedTake{f, A, A + R, r.file == f ? r.next : w[kAccIPL1]};
             if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
@@ -546,13 +568,13 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
 // cached free area large enough, or one above the lowest address handed out, which sends a
 // take to the free-area blocks first), it does not fit or the piece was reserved for the other
 // space.
-// R is the request's words on the piece's file.
-bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int R, Int& address) {
+// R is the request's words on the piece's file, PRECISION that file's real precision.
+bool takeFromEndReserve(Space sp, Int IFILE, Int NW, Int R, Int precision, Int& address) {
   EndReserve& r = allocationState.endReserve;
   if (r.file == 0 || IFILE != r.file || r.single != (sp == Space::Single) || NW < 1 || safe.IPSWAL() > 2)
     return false;
   if (r.IPSL2 - r.IPSL1 >= R || r.IPSL1 > r.IPLU || R > r.end - r.next) return false;
-  address = addressOf(sp, r.file, r.next);
+  address = addressWith(sp, precision, r.next);
   r.next += R;
   return true;
 }
@@ -594,9 +616,13 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   if (safe.IERR() > 0) safe.IERR() = 0;
   const bool reservable = sp == Space::Real || sp == Space::Single;
   // The request's words on the file of a piece reserved at an end, where it names that file.
+  // The file's control block is read once for the request's size and its address.
   const Int pieceFile = allocationState.endReserve.file;
-  const Int Rpiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1 ? requestWords(sp, pieceFile, NW) : 0;
-  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, adr)) return adr;
+  const bool onPiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1;
+  const Int piecePrecision = onPiece ? precisionOf(pieceFile) : 0;
+  const Int Rpiece =
+      onPiece ? requestWordsOf(sp, piecePrecision, sectorValuesAt(blockOf(pieceFile), piecePrecision), NW) : 0;
+  if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, piecePrecision, adr)) return adr;
   if (!takeLeavesEndReserve(IFILE, NW, Rpiece)) settleEndReserve();
   else settleDeferredTakeOn(IFILE);
   if (safe.IERR() < 0) return 0;
@@ -756,7 +782,8 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     giveBack(Space::Single, IFILE, IP, NW);
     return;
   }
-  const Int sv = sectorValues(IFILE);
+  const Int precision = precisionOf(IFILE);
+  const Int sv = sectorValuesAt(blockOf(IFILE), precision);
   if (sv == 0 && sp == Space::Real) {
     dhsBlankLines(2);
     dhsPrint(" *** WARNING FROM REMD03 ***");
@@ -772,11 +799,11 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   }
   Int START = 0;
   switch (sp) {
-    case Space::Real: START = (IP - 1) * precisionOf(IFILE) + 1; break;
+    case Space::Real: START = (IP - 1) * precision + 1; break;
     case Space::Single: START = (IP - 1) / nspi() + 1; break;
     case Space::Integer: START = IP; break;
   }
-  const Int END = START + requestWords(sp, IFILE, NW);
+  const Int END = START + requestWordsOf(sp, precision, sv, NW);
   if (START - 1 - s * quotient(START - 1, s) != 0) {  // (START - 1) mod s
     argError();
     return;

@@ -256,7 +256,7 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
     if (!addToColumn(IFMDSR, IPMSRE, 1, ilt1, &eps)) return t.fail(IERR, -1);
     Real F[6];
     TESS34(F, X, Y, Z, AREA, E, eps);
-    std::array<Real, 12> placed{};
+    std::array<Real, 12> placed;
     if (trace <= 2) {
       // EMBL80 only copies each value to its row (zeros in the rows of further freedoms), the
       // same rows for every record of the element: with nothing to print it is asked once, with
@@ -273,11 +273,13 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
           from[i] = static_cast<int>(rows[i]);
         }
       }
+      // Only the NROW rows placed are read: each a value or the zero of a further freedom.
       for (Int r = 0; r < nrow; ++r) {
         const int at = from[static_cast<std::size_t>(r)];
-        if (at > 0) placed[static_cast<std::size_t>(r)] = F[at - 1];
+        placed[static_cast<std::size_t>(r)] = at > 0 ? F[at - 1] : 0.0;
       }
     } else {
+      placed.fill(0.0);
       Int ncol = 1;
       nrow = 6;
       EMBL80(IELT, F, placed.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);

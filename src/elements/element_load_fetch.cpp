@@ -31,6 +31,8 @@ constexpr Int kGroups[6] = {43, 76, 45, 46, -9, 63};
 constexpr Int kTemperature = 63;
 // Directory types of the accelerations: gravity, nodal accelerations, rigid-body accelerations.
 constexpr Int kAccelerationTypes[3] = {61, 67, 113};
+// 1 when a superelement's directory (base IP57) holds accelerations, kept for the element loop.
+LoopKeptWords<Int> keptAccelerations;
 
 // Words that FILI80 keeps: per group of the copy table a window of its list pointers and one of
 // its lists, and the words last read behind a record's count word (an element's records, and
@@ -333,9 +335,16 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
       if (ITYPEV[k] == kTemperature) temperature = true;
     }
   }
-  for (Int t : kAccelerationTypes)
-    if (loopConstantWord(57, IP57 + 3 * t - 1) > 0) INACC = 1;
-  if (safe.IERR() < 0) return fail(-1);
+  // Whether the superelement has accelerations: the same for each of its elements.
+  Int accelerations = 0;
+  const bool read = keptAccelerations.get(IP57, accelerations, [IP57](Int& any) {
+    any = 0;
+    for (Int t : kAccelerationTypes)
+      if (loopConstantWord(57, IP57 + 3 * t - 1) > 0) any = 1;
+    return safe.IERR() >= 0;
+  });
+  if (!read || safe.IERR() < 0) return fail(-1);
+  INACC = accelerations;
   if (IELOA == 1 || INACC == 1) {
     Int file = loopConstantWord(kFileTable, kScratchFileWord);
     if (safe.IERR() < 0) return fail(-1);

@@ -248,24 +248,33 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   const Int nig = w.nig, p15 = w.p15, p55 = w.p55;
   const GroupEntry sums = w.sums;
   // Freedom counts and component codes of the element's nodes; the vector length is their
-  // sum. Kept between calls (once per element): no allocation per element.
-  static thread_local std::vector<Int> freedoms, codes;
+  // sum. On the stack for the families' elements (at most kStackNodes nodes), in vectors kept
+  // between calls for a larger one: no allocation per element.
+  constexpr Int kStackNodes = 32;
+  static thread_local std::vector<Int> moreFreedoms, moreCodes;
   static thread_local std::vector<Real> vec, sumsOfCases;
-  const std::size_t nodes = static_cast<std::size_t>(std::max<Int>(NNOD, 0));
-  freedoms.assign(nodes, 0);
-  codes.assign(6 * nodes, 0);
+  std::array<Int, kStackNodes> stackFreedoms;
+  std::array<Int, 6 * kStackNodes> stackCodes;
+  Int* freedoms = stackFreedoms.data();
+  Int* codes = stackCodes.data();
+  if (NNOD > kStackNodes) {
+    moreFreedoms.resize(static_cast<std::size_t>(NNOD));
+    moreCodes.resize(6 * static_cast<std::size_t>(NNOD));
+    freedoms = moreFreedoms.data();
+    codes = moreCodes.data();
+  }
   Int length = 0;
   if (IERR == 0 && p55 <= 0 && NNOD >= 1) {
     // Without freedom codes only the nodes' counts are needed: those the element loop keeps of
     // the same node-freedom table (read from the table where no loop keeps them).
     for (Int i = 0; IERR == 0 && i < NNOD; ++i)
       if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
-    if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms.data())) IERR = -1;
-    for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
-      length += freedoms[static_cast<std::size_t>(i)];
-      if (NLV >= 1) freedomCodes(freedoms[static_cast<std::size_t>(i)], 0, 0, &codes[6 * static_cast<std::size_t>(i)]);
-    }
+    if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms)) IERR = -1;
+    for (Int i = 0; IERR == 0 && i < NNOD; ++i) length += freedoms[i];
   }
+  // Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.
+  static constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
+  auto codesOf = [&](Int i) -> const Int* { return p55 > 0 ? codes + 6 * i : kComponents; };
   for (Int i = 0; IERR == 0 && p55 > 0 && i < NNOD; ++i) {
     const Int n = NODES[i];
     Int pair[2] = {0, 0};
@@ -273,10 +282,10 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       IERR = -1;
       break;
     }
-    freedoms[static_cast<std::size_t>(i)] = pair[1] - pair[0];
+    freedoms[i] = pair[1] - pair[0];
     length += pair[1] - pair[0];
     // The codes are read only where a case is summed, as they are needed.
-    if (NLV >= 1 && !freedomCodes(pair[1] - pair[0], pair[0], p55, &codes[6 * static_cast<std::size_t>(i)])) {
+    if (NLV >= 1 && !freedomCodes(pair[1] - pair[0], pair[0], p55, codes + 6 * i)) {
       IERR = -1;
       break;
     }
@@ -306,24 +315,39 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       total = sumsOfCases.data();
       if (!readRealWords(sums.file, sums.address, 9 * summed, total)) IERR = -1;
     }
-    for (Int l = 1; IERR == 0 && l <= summed; ++l) {
+    // Whether every node carries the three translations alone, as codes 1, 2, 3: then each
+    // value is added to its component's zero, as componentsByCodes expands it, with no
+    // look at the codes per case.
+    bool translations = true;
+    for (Int i = 0; i < NNOD && translations; ++i) {
+      const Int* code = codesOf(i);
+      translations = freedoms[i] == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3;
+    }
+    if (IERR == 0 && translations) {
+      const Real* v = vectors;
+      for (Int l = 0; l < summed; ++l) {
+        Real* s = total + 9 * l;
+        for (Int i = 0; i < NNOD; ++i, v += 3) {
+          const Real comp[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
+          addLoadSums(s, comp, X[i], Y[i], Z[i]);
+        }
+      }
+    }
+    for (Int l = 1; IERR == 0 && !translations && l <= summed; ++l) {
       Real* s = total + 9 * (l - 1);
       Int at = (l - 1) * length;
       for (Int i = 0; i < NNOD; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const Int nf = freedoms[k];
-        const Int* code = &codes[6 * k];
+        const Int nf = freedoms[i];
+        const Int* code = codesOf(i);
         const Real* v = vectors + at;
+        Real comp[6];
         if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
-          // A node of the three translations, as componentsByCodes expands it: each value added
-          // to its component's zero.
-          const Real comp[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
-          addLoadSums(s, comp, X[i], Y[i], Z[i]);
+          const Real three[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
+          std::copy_n(three, 6, comp);
         } else {
-          Real comp[6];
           componentsByCodes(v, nf, nf, code, comp);
-          addLoadSums(s, comp, X[i], Y[i], Z[i]);
         }
+        addLoadSums(s, comp, X[i], Y[i], Z[i]);
         at += nf;
       }
     }

@@ -190,6 +190,23 @@ TEST_F(LoadSums, ThreeFreedomNodesFollowTheirCodes) {
   EXPECT_EQ(sums(1), (std::vector<Real>{10, 10, 10, 4, 5, 6, 4, -2, 14}));
 }
 
+// An element whose nodes all carry the three translations: each case's vector is summed into
+// its own column, node by node (hand calculation; a wrong stride between cases or nodes puts a
+// force at the other node or into the other case).
+TEST_F(LoadSums, TranslationNodesSumEveryCaseIntoItsColumn) {
+  prepare({3, 3}, 2);
+  // Case 1: Fx 1 at node 1 (0,0,1), Fz 4 at node 2 (2,0,0); case 2: Fy 2 at node 1, Fy 3 at node 2.
+  const auto [file, address] = elementVectors({1, 0, 0, 0, 0, 4, 0, 2, 0, 0, 3, 0});
+  const Int nodes[2] = {1, 2};
+  const Real x[2] = {0, 2}, y[2] = {0, 0}, z[2] = {1, 0};
+  Int ierr = 9;
+  PSUM80(IELT, file, address, 2, 2, nodes, x, y, z, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Y-RMOM: z Fx - x Fz = 1 - 8; X-RMOM: -z Fy = -2; Z-RMOM: x Fy = 6.
+  EXPECT_EQ(sums(1), (std::vector<Real>{1, 0, 4, 0, 0, 0, 0, -7, 0}));
+  EXPECT_EQ(sums(2), (std::vector<Real>{0, 5, 0, 0, 0, 0, -2, 0, 6}));
+}
+
 // Without freedom codes the nodes' counts alone place the vectors, read from the table or taken
 // from the counts an element loop keeps: the same sums either way (hand calculation); a node
 // beyond the superelement's nodes fails with -1 and leaves the sums as they were.
