@@ -210,10 +210,11 @@ FreeChain& releaseChain() {
 }
 
 // The free-area index of file F, whose account's first-block word holds FIRST, as the kept
-// share of it: the one kept, or one set up from the chain and kept. nullptr where the walk serves: the indexes are switched off, a trace
-// or a warning is pending (the walk's reads print their lines then, and the transfer statistics
-// count its pages), or the chain is one the index cannot answer for as the walk does (a cycle, a
-// read the walk would refuse, free areas that overlap, words another index holds).
+// share of it: the one kept, or one set up from the chain and kept. nullptr where the walk
+// serves: the indexes are switched off, a trace or a warning is pending (the walk's reads print
+// their lines then, and the transfer statistics count its pages), or the chain is one the index
+// cannot answer for as the walk does (a cycle, a read the walk would refuse, free areas that
+// overlap, words another index holds).
 const std::shared_ptr<FreeAreaIndex>* keptUsableIndex(Int f, Int first) {
   FreeAreaIndexes& r = freeAreaIndexes;
   if (!r.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 || safe.IPSWMD() != 0) return nullptr;
