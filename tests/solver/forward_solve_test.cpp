@@ -322,8 +322,8 @@ TEST_F(ForwardSolve, OutOfMemoryCasesGiveTheInMemoryFronts) {
   EXPECT_EQ(seen, (std::set<std::string>{"Case B", "Case C", "Case D"}));
 }
 
-// A sweep wholly in memory keeps the update vectors in stacks of its own; one with a step out
-// of memory keeps them all in partitions. At 300 MAXFRT the largest steps go out of memory,
+// A sweep wholly in memory keeps the update vectors in stacks of its own, each supernode's whole
+// front worked in its stack place; one with a step out of memory keeps them all in partitions. At 300 MAXFRT the largest steps go out of memory,
 // and the fronts and reduced loads are still the in-memory sweep's bit for bit (the same
 // additions in the same order), Cholesky and LDLt. BLAS on one thread: the out-of-memory
 // steps' products run on BLAS's threads, whose dgemm splits differ in the last bits from one
