@@ -322,8 +322,8 @@ TEST_F(ForwardSolve, OutOfMemoryCasesGiveTheInMemoryFronts) {
   EXPECT_EQ(seen, (std::set<std::string>{"Case B", "Case C", "Case D"}));
 }
 
-// A sweep wholly in memory keeps the update vectors in stacks of its own; one with a step out
-// of memory keeps them all in partitions. At 300 MAXFRT the largest steps go out of memory,
+// A sweep wholly in memory keeps the update vectors in stacks of its own, each supernode's whole
+// front worked in its stack place; one with a step out of memory keeps them all in partitions. At 300 MAXFRT the largest steps go out of memory,
 // and the fronts and reduced loads are still the in-memory sweep's bit for bit (the same
 // additions in the same order), Cholesky and LDLt. BLAS on one thread: the out-of-memory
 // steps' products run on BLAS's threads, whose dgemm splits differ in the last bits from one
@@ -410,8 +410,9 @@ TEST_F(ForwardSolve, RefusalsAndFailuresReachTheTraceback) {
   EXPECT_TRUE(contains(print_->lines(), "Len_FAC_New = "));
   f.XLNZ.set(2, f.XLNZ(2) - 1);
   // A child's update row that its parent's row list does not hold (a damaged row list, the
-  // row below the equations or past them): the parent's add of the child stops with -5 before
-  // it writes; restored, the same loads solve.
+  // row below the equations or past them; a write of the row lists, so it counts the structure
+  // generation up): the parent's add of the child stops with -5 before it writes; restored, the
+  // same loads solve.
   {
     const QfxTreeView tv = qfxTreeView(s.mtree.data(), s.INFO);
     const Int n = s.INFO(8);
@@ -425,8 +426,10 @@ TEST_F(ForwardSolve, RefusalsAndFailuresReachTheTraceback) {
       SCOPED_TRACE(row);
       const Int4 kept = f.LINDX(slot);
       f.LINDX(slot) = row;
+      qfxStructureChanged();
       check(direct(n, 1, loads.data()), {{-5, "QFXFS4"}, {-320, "QFXFS1"}, {-130, "QFXFSL_BLAS"}});
       f.LINDX(slot) = kept;
+      qfxStructureChanged();
     }
     s.INFO(1) = 6;
     check(direct(n, 1, loads.data()), {});
@@ -515,12 +518,18 @@ TEST_F(ForwardSolve, MarkedRowPositionsAreTheMergesOrARefusal) {
 // row list or tree word finds them anew, and child lists that are not a tree (a child under two
 // parents) keep nothing, so that the sweep marks per solve.
 TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
+  // A reset of the state and the symbolic phase's writing of the arrays each count the structure
+  // generation up: arrays placed where earlier ones lay are never taken for them.
+  const Int generation = qfxState.structureGeneration;
   resetSolverRecords();
+  const Int afterReset = qfxState.structureGeneration;
+  EXPECT_GT(afterReset, generation);
   start(cubeModel(4, true), false, 0.0);
   loads_ = true;
   captureHost(1);
   ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
   QfxSolverState& s = qfxState;
+  EXPECT_GE(s.structureGeneration, afterReset + 2) << "the tree and the row lists written unannounced";
   const Int NS = s.INFO(11), NL = s.INFO(15), NEQ = s.INFO(8);
   const QfxTreeView t = qfxTreeView(s.mtree.data(), s.INFO);
   const QfxFactorView f = qfxFactorView(s.msifa.data(), NL, NS);
@@ -560,14 +569,43 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
     Int4* word;
   };
   const Change changes[] = {{"a row-list word", f.LINDX.p + (NL - 1)}, {"a tree word", &t.XLINDX(Int4(NS + 1))}};
+  // In the state's own arrays a change counts the structure generation up; the change is undone
+  // with another count.
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
     *c.word += 1;
+    qfxStructureChanged();
     ASSERT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
     *c.word -= 1;
+    qfxStructureChanged();
     EXPECT_NE(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "a changed structure reused";
   }
+  ASSERT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
+  EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], right);
+  // Copies of the arrays elsewhere are other arrays: the positions are found anew from them, and
+  // while they serve, a change in a copy's words is found by comparing them, without a count.
+  std::vector<Int4> treeCopy(s.mtree), sifaCopy(s.msifa);
+  const QfxTreeView tc = qfxTreeView(treeCopy.data(), s.INFO);
+  const QfxFactorView fc = qfxFactorView(sifaCopy.data(), NL, NS);
+  kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
+  ASSERT_EQ(keptChildRowPositions(tc, fc, NS, NL, NEQ, kept), &kept);
+  EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], right) << "other arrays took the state's";
+  kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
+  ASSERT_EQ(keptChildRowPositions(tc, fc, NS, NL, NEQ, kept), &kept);
+  EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "the same copy found anew";
+  const Change copyChanges[] = {{"a copy's row-list word", fc.LINDX.p + (NL - 1)},
+                                {"a copy's tree word", &tc.XLINDX(Int4(NS + 1))}};
+  for (const Change& c : copyChanges) {
+    SCOPED_TRACE(c.name);
+    kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
+    *c.word += 1;
+    ASSERT_EQ(keptChildRowPositions(tc, fc, NS, NL, NEQ, kept), &kept);
+    *c.word -= 1;
+    EXPECT_NE(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "a changed copy reused";
+  }
+  // Back on the state's arrays, the positions found from a copy are not taken for theirs.
+  kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
   ASSERT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
   EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], right);
   // Another equation count is another structure too.
@@ -581,9 +619,11 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
   Int4& other = t.CHILD(t.XCHILD(js2));
   const Int4 was = other;
   other = q;
+  qfxStructureChanged();
   EXPECT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), nullptr);
   EXPECT_TRUE(kept.positions.empty() && kept.tree.empty());
   other = was;
+  qfxStructureChanged();
   // The forward solve after all this gives the loads it gave before, bit for bit.
   ASSERT_EQ(forward(0, 1), 0);
   const std::vector<Real> before = fronts(1);

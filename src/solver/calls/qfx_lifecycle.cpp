@@ -48,6 +48,7 @@ void releaseStructureArrays() {
   s.context = QfxDataContext{};
   s.assembledMatrix = s.factorisedMatrix = QfxSparseSymmetric{};
   s.childRowPositions = QfxChildRowPositions{};
+  qfxStructureChanged();
 }
 
 // ---- The scalar state of a parked block
@@ -328,6 +329,7 @@ void QFX_EndMap(PslControl& INST, Int& IERR) {
     return mapMemoryFailure(INST, IERR, "mtree");
   }
   QFX_CONTEXT_SNAPSHOT(snap);
+  qfxStructureChanged();
   st = timed(3, [&](Int4& x) { qfxPhases.QFXTRS(snap, s.INFO, s.mtree.data(), s.treeRecord, x); });
   if (st != 0) return mapPhaseFailure(INST, IERR, "QFXTRS", -12, st);
   if (s.INFO(4) < s.mtreeLength) s.mtreeLength = std::max<Int>(s.INFO(4), 0);
@@ -338,6 +340,7 @@ void QFX_EndMap(PslControl& INST, Int& IERR) {
     s.msifaLength = 0;
     return mapMemoryFailure(INST, IERR, "msifa");
   }
+  qfxStructureChanged();
   st =
       timed(4, [&](Int4& x) { qfxPhases.QFXSMB(snap, s.INFO, s.mtree.data(), s.msifa.data(), x); });
   if (st != 0) return mapPhaseFailure(INST, IERR, "QFXSMB", -15, st);
@@ -439,6 +442,7 @@ void QFX_Restore(PslControl& INST, Int& IERR) {
       {&s.meqn, l.meqn, "", 0},   {&s.mtree, l.mtree, "MTREE", 2}, {&s.msifa, l.msifa, "MSIFA", 2},
       {&s.msica, l.msica, "", 0}, {&s.xceq, l.xceq, "", 0},        {&s.ceq, l.ceq, "", 0}};
   s.mtreeLength = s.msifaLength = 0;
+  qfxStructureChanged();
   for (const ArraySlot& slot : slots) {
     const bool constraint = slot.array == &s.xceq || slot.array == &s.ceq;
     if (constraint && l.xceq == 0) continue;

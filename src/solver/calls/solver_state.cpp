@@ -69,7 +69,9 @@ void fillText(std::string& text, std::string_view value) {
 }  // namespace
 
 void resetQfxSolverState() {
+  const Int generation = qfxState.structureGeneration;
   qfxState = QfxSolverState{};
+  qfxState.structureGeneration = generation + 1;
   qfxWork = QfxWorkArrays{};
   QFX_RESET_TEMPLATE();
   resetRenumberingReport();

@@ -78,6 +78,11 @@ struct QfxWorkArray {
 struct QfxChildRowPositions {
   std::vector<Int4> tree, lindx;
   Int NEQ = -1;
+  // Where the tree's first word and LINDX lay when the positions were found in the state's own
+  // arrays (mtree, msifa), with the state's structure generation then; null when found elsewhere.
+  const Int4* treeAt = nullptr;
+  const Int4* lindxAt = nullptr;
+  Int generation = -1;
   std::vector<Int> start;
   std::vector<Int4> positions;
   std::vector<signed char> state, bad;
@@ -116,6 +121,11 @@ struct QfxSolverState {
   // found at the first solve and kept with the copy of the structure they were found from
   // (substitution/child_row_positions.*); dropped with the structure arrays.
   QfxChildRowPositions childRowPositions;
+  // Counts the times mtree's or msifa's words were written anew (qfxStructureChanged): what is
+  // kept from them serves while the count and the arrays' places are those it was kept at. A
+  // reset of the state counts one too, so that arrays placed where old ones were are not taken
+  // for them.
+  Int structureGeneration = 0;
   // Out-of-core column access: base partition numbers and keys of matrices A and B.
   Int4 oocBaseA = 1, oocBaseB = 1;
   std::array<Int4, 2> oocKeyA{}, oocKeyB{};
@@ -138,6 +148,10 @@ struct QfxSolverState {
   QfxAssembledEntries collectedEntries;
 };
 inline QfxSolverState qfxState;
+
+// The words of the state's mtree or msifa were (or are about to be) written anew: what was kept
+// from them is found again at its next use.
+inline void qfxStructureChanged() { ++qfxState.structureGeneration; }
 
 struct QfxWorkArrays {
   QfxWorkArray<Real> ELMAT, DWORK, CWORK;

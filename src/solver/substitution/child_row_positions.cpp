@@ -1,10 +1,13 @@
-// Kept child row positions of the forward sweep (see the header). The words a set of positions
-// was found from are compared in full at every solve: a few sequential passes, far cheaper than
-// marking every parent's rows and looking up every child's rows again.
+// Kept child row positions of the forward sweep (see the header). Positions found from the
+// state's own structure arrays serve while those arrays stay where they were and the state's
+// structure generation is unchanged: a check of three words. Positions found from other arrays
+// are checked by comparing the words they were found from in full: a few sequential passes,
+// still cheaper than marking every parent's rows and looking up every child's rows again.
 #include "solver/substitution/child_row_positions.hpp"
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "solver/substitution/forward_front_blocks.hpp"
@@ -18,6 +21,16 @@ bool foundFrom(const QfxChildRowPositions& kept, const Int4* tree, Int treeWords
                Int NEQ) {
   return kept.NEQ == NEQ && Int(kept.tree.size()) == treeWords && Int(kept.lindx.size()) == NL &&
          std::equal(tree, tree + treeWords, kept.tree.begin()) && std::equal(lindx, lindx + NL, kept.lindx.begin());
+}
+
+// True when TREE and LINDX are the state's own mtree and msifa words.
+bool stateArrays(const Int4* tree, Int treeWords, const Int4* lindx, Int NL) {
+  const QfxSolverState& st = qfxState;
+  const auto inside = [](const std::vector<Int4>& v, const Int4* p, Int n) {
+    const Int4* b = v.data();
+    return !v.empty() && std::less_equal<const Int4*>()(b, p) && n <= Int(v.size()) && p - b <= Int(v.size()) - n;
+  };
+  return inside(st.mtree, tree, treeWords) && inside(st.msifa, lindx, NL);
 }
 
 // Finds the positions into KEPT; false when the child lists are not a proper tree.
@@ -61,13 +74,22 @@ const QfxChildRowPositions* keptChildRowPositions(const QfxTreeView& T, const Qf
   if (NS < 1 || NL < 0 || NEQ < 0) return nullptr;
   // XSUPER, XCHILD, CHILD and XLINDX: the tree's first words, one after another.
   const Int treeWords = 4 * (NS + 1);
-  if (foundFrom(KEPT, T.XSUPER.p, treeWords, F.LINDX.p, NL, NEQ)) return &KEPT;
+  const bool own = stateArrays(T.XSUPER.p, treeWords, F.LINDX.p, NL);
+  if (own && KEPT.generation == qfxState.structureGeneration && KEPT.treeAt == T.XSUPER.p &&
+      KEPT.lindxAt == F.LINDX.p && KEPT.NEQ == NEQ && Int(KEPT.tree.size()) == treeWords &&
+      Int(KEPT.lindx.size()) == NL)
+    return &KEPT;
+  if (!own && KEPT.treeAt == nullptr && foundFrom(KEPT, T.XSUPER.p, treeWords, F.LINDX.p, NL, NEQ)) return &KEPT;
   try {
     KEPT = QfxChildRowPositions{};
     if (findPositions(T, F, NS, NEQ, KEPT)) {
       KEPT.tree.assign(T.XSUPER.p, T.XSUPER.p + treeWords);
       KEPT.lindx.assign(F.LINDX.p, F.LINDX.p + NL);
       KEPT.NEQ = NEQ;
+      if (own) {
+        KEPT.treeAt = T.XSUPER.p, KEPT.lindxAt = F.LINDX.p;
+        KEPT.generation = qfxState.structureGeneration;
+      }
       return &KEPT;
     }
   } catch (const std::exception&) {

@@ -97,6 +97,10 @@ struct Sweep {
   // the stack matrices, in the same last-in first-out order) instead of in partitions:
   // UPDATEAT(JS) is the first word of JS's update vector in stack UPDATESIDE(JS).
   bool ownStacks = false;
+  // With FRONTINSTACK a supernode with update rows has its whole front in its stack place
+  // (NROWS x NRHS words, leading dimension NROWS, the update rows from row NCOLS + 1): it is
+  // assembled and solved there, so that its update rows need no copy out of the work front.
+  bool frontInStack = false;
   Real* stackArea[2] = {nullptr, nullptr};
   std::vector<Int> updateAt;
   std::vector<Int4> updateSide;
@@ -246,11 +250,12 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
 // the positions POS of its rows in N when MAPPED, else by merging the row lists. False when the
 // add put a failure on the traceback.
 bool addChildColumns(Sweep& s, const Node& n, Int4 q, Int4 nq, Int4 nc, bool mapped, const Int4* POS,
-                     const Real* BLOCK, Real* FR, Int LDF, Real* UP, Int LDU) {
+                     const Real* BLOCK, Int LDBLK, Real* FR, Int LDF, Real* UP, Int LDU) {
   const std::size_t before = s.TRACE->entries.size();
   s.T->start(10);
+  // The merge reads columns nq apart; a child's front kept whole (LDBLK > nq) is always mapped.
   if (mapped)
-    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, POS, BLOCK, nq, FR, LDF, UP, LDU);
+    QFX_SCATTER_ADD(n.NROWS, n.NCOLS, nq, nc, POS, BLOCK, LDBLK, FR, LDF, UP, LDU);
   else
     QFXFS4(q, 0, nc, n.NROWS, n.NCOLS, n.rows, s.t.XSUPER.p, s.t.XLINDX.p, s.f.LINDX.p, s.REL.data(), FR,
            LDF, UP, LDU, BLOCK, *s.TRACE);
@@ -285,7 +290,9 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
     if (s.ownStacks) {
       // The child's whole update vector lies in its stack, where ownStackPlan placed it.
       const Real* cb = s.stackArea[s.updateSide[std::size_t(q - 1)]] + s.updateAt[std::size_t(q - 1)];
-      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, pos, cb, FR, LDF, UP, LDU)) return fail(s, c.childAdd);
+      const Int ld = s.frontInStack ? nrowsOf(s, q) : nq;
+      if (s.frontInStack) cb += ncolsOf(s, q);
+      if (!addChildColumns(s, n, q, nq, Int4(s.NRHS), mapped, pos, cb, ld, FR, LDF, UP, LDU)) return fail(s, c.childAdd);
       continue;
     }
     for (Int done = 0; done < s.NRHS; ++p) {
@@ -296,7 +303,7 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childGet);
       }
-      if (!addChildColumns(s, n, q, nq, nc, mapped, pos, cb.data, FR + done * LDF, LDF,
+      if (!addChildColumns(s, n, q, nq, nc, mapped, pos, cb.data, nq, FR + done * LDF, LDF,
                            UP ? UP + done * LDU : nullptr, LDU)) {
         MMFREL(rs, p, nr, nc, cb, st);
         return fail(s, c.childAdd);
@@ -316,22 +323,26 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
   const Int4 K = Int4(s.NRHS);
   const Int4 nupd = n.NUPD;
   const bool hasUpdate = Int(n.NUPD) * K > 0;
-  // In the work front the kept places are only written at the end: they need no zeros.
-  const bool whole = s.FW != nullptr;
+  // In the work front the kept places are only written at the end: they need no zeros. A front
+  // kept whole in its stack place is its own work front.
+  const bool inStack = hasUpdate && s.ownStacks && s.frontInStack;
+  Real* W = s.FW;
   if (hasUpdate && s.ownStacks) {
     up.data = s.stackArea[writeSide(n.side)] + s.updateAt[std::size_t(n.JS - 1)];
-    if (!whole) std::fill(up.data, up.data + Int(n.NUPD) * K, 0.0);
+    if (inStack) W = up.data;
+    else if (!W) std::fill(up.data, up.data + Int(n.NUPD) * K, 0.0);
   } else if (hasUpdate &&
-             !newPartition(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd, !whole)) {
+             !newPartition(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.newUpdate, &nupd, !W)) {
     return false;
   }
+  const bool whole = W != nullptr;
   if (!newPartition(s, s.KEYX, n.P, n.NCOLS, K, fr, c.newFront, nullptr, !whole)) return false;
   // The pivot rows FR and update rows UP: in the work front one block of NROWS rows, else the
   // kept places themselves.
-  Real* FR = whole ? s.FW : fr.data;
-  Real* UP = !hasUpdate ? nullptr : whole ? s.FW + n.NCOLS : up.data;
+  Real* FR = whole ? W : fr.data;
+  Real* UP = !hasUpdate ? nullptr : whole ? W + n.NCOLS : up.data;
   const Int4 LDF = whole ? n.NROWS : n.NCOLS, LDU = whole ? n.NROWS : n.NUPD;
-  if (whole) std::fill(s.FW, s.FW + Int(n.NROWS) * K, 0.0);
+  if (whole) std::fill(W, W + Int(n.NROWS) * K, 0.0);
   if (!addChildren(s, n, FR, LDF, UP, LDU, c)) return false;
   if (n.opensStep) {
     if (fetch && !fetchElements(s, n, fetchCode)) return false;
@@ -354,16 +365,16 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
         Int4 st = 0;
         s.T->start(5);
         frontForwardWhole(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, s.BLK.data() + b, s.DPOS.data(), L, K,
-                          s.FW, n.NROWS, st, s.team);
+                          W, n.NROWS, st, s.team);
         s.T->stop(5);
         return st >= 0 || fail(s, c.kernel);
       }))
     return false;
   if (whole) {
     for (Int4 k = 0; k < K; ++k) {
-      const Real* f = s.FW + Int(k) * n.NROWS;
+      const Real* f = W + Int(k) * n.NROWS;
       std::copy(f, f + n.NCOLS, fr.data + Int(k) * n.NCOLS);
-      if (hasUpdate) std::copy(f + n.NCOLS, f + n.NROWS, up.data + Int(k) * n.NUPD);
+      if (hasUpdate && !inStack) std::copy(f + n.NCOLS, f + n.NROWS, up.data + Int(k) * n.NUPD);
     }
   }
   if (!put(s, s.KEYX, n.P, n.NCOLS, K, fr, c.putFront)) return false;
@@ -510,6 +521,13 @@ bool outOfMemory(Sweep& s, Int IBL, Int JS) {
   });
 }
 
+// Words of Q's place in the sweep's own stacks: its update vectors, or its whole front when
+// fronts are kept in the stack; at most 0 without update rows.
+Int stackWords(const Sweep& s, Int4 q) {
+  const Int u = Int(nrowsOf(s, q) - ncolsOf(s, q)) * s.NRHS;
+  return u > 0 && s.frontInStack ? Int(nrowsOf(s, q)) * s.NRHS : u;
+}
+
 // The places of the update vectors in two stacks of the sweep's own, the stack matrices' order:
 // every supernode (in sweep order) finds its children's vectors, whole, on top of its read
 // stack, takes them off, and puts its own on its write stack, which must then be the other
@@ -528,7 +546,7 @@ bool ownStackPlan(Sweep& s, Int WORDS[2]) {
       for (Int4 l = s.t.XCHILD(Int4(JS)); l < s.t.XCHILD(Int4(JS + 1)); ++l) {
         const Int4 q = s.t.CHILD(l);
         if (q < 1 || q >= JS) return false;
-        const Int words = Int(nrowsOf(s, q) - ncolsOf(s, q)) * s.NRHS;
+        const Int words = stackWords(s, q);
         if (words < 1 || s.updateSide[std::size_t(q - 1)] != r) return false;
         pieces.emplace_back(s.updateAt[std::size_t(q - 1)], words);
       }
@@ -539,7 +557,7 @@ bool ownStackPlan(Sweep& s, Int WORDS[2]) {
         end = pieces[k].first;
       }
       top[r] = end;
-      const Int words = Int(nrowsOf(s, Int4(JS)) - ncolsOf(s, Int4(JS))) * s.NRHS;
+      const Int words = stackWords(s, Int4(JS));
       if (words > 0 && w == r && !pieces.empty()) return false;
       s.updateSide[std::size_t(JS - 1)] = Int4(w);
       s.updateAt[std::size_t(JS - 1)] = top[w];
@@ -617,7 +635,15 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     Int4 st = 0;
     MMFCNK(s.KEYX, 1, pivotWords, st);  // without it (812) each front gets a block of its own
   }
-  // Wholly in memory, the update vectors go to the sweep's own stacks when their order allows.
+  // Wholly in memory, the update vectors go to the sweep's own stacks when their order allows;
+  // each with its front's pivot rows before it when the work front fits (see below), so that the
+  // front is worked in its stack place.
+  // Only where every parent's children go through kept positions, which read any leading
+  // dimension (the merge reads its children's vectors one after another).
+  const Int frontWords = std::max<Int>(MAXFRT, 1) * std::max<Int>(s.NRHS, 1);
+  s.frontInStack = whole && frontWords <= s.H && s.kept;
+  for (Int JS = 1; JS <= s.NS && s.frontInStack; ++JS)
+    s.frontInStack = s.t.XCHILD(Int4(JS + 1)) == s.t.XCHILD(Int4(JS)) || s.kept->state[std::size_t(JS - 1)] != 0;
   LargeReals area;
   Int words[2] = {0, 0};
   if (whole && sized(s.updateAt, s.NS) && sized(s.updateSide, s.NS) && ownStackPlan(s, words)) {
@@ -625,10 +651,10 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     s.ownStacks = area != nullptr;
     s.stackArea[0] = area.get(), s.stackArea[1] = area.get() + words[0];
   }
+  s.frontInStack = s.frontInStack && s.ownStacks;
   // The work front, sized for the largest front; only while it fits half the memory limit, as
   // the vectors of a front taken in memory do.
   LargeReals front;
-  const Int frontWords = std::max<Int>(MAXFRT, 1) * std::max<Int>(s.NRHS, 1);
   if (frontWords <= s.H) front.reset(allocateReals(std::size_t(frontWords)));
   s.FW = front.get();
   // Several vectors' large products are shared on a team, BLAS on one thread, in every step's
