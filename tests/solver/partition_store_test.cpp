@@ -852,6 +852,23 @@ bool twoSlicesOfSixPages(const MmfKey& key, Int4 cols, MmfBlock& low, MmfBlock& 
   return true;
 }
 
+TEST_F(PartitionStore, AChunkIsResidentWholeOnlyInMemoryUsedBefore) {
+  // Fresh memory is not resident; the next chunk, in the written one's memory, is.
+  const MmfKey key{35, 3}, next{36, 3};
+  Int4 ierr = 0;
+  releaseKeptReals();
+  MMFCNK(key, 1, 30, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_FALSE(mmfChunkResident(key)) << "fresh memory";
+  MmfBlock first;
+  MMFNEW(key, 1, 4, 3, first, ierr);
+  MMFWRI(key, 1, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  MMFCNK(next, 1, 20, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_TRUE(mmfChunkResident(next)) << "memory used before";
+}
+
 TEST_F(PartitionStore, StackPagesAboveTheLastSliceGoBackAndComeBackZero) {
   // A chunk of six 2 MiB pages used as a stack: slices of 3.5 and 2 pages, the upper deleted.
   // Within the bound nothing moves; past it the whole pages from the first 2 MiB boundary above

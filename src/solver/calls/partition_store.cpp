@@ -898,6 +898,12 @@ Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD) {
   return asked();
 }
 
+bool mmfChunkResident(const MmfKey& KEY) {
+  ensureInitialised();
+  const MmfMatrix* m = matrixOf(KEY[0]);
+  return m && m->chunk.memory && m->chunk.nextFree >= 1 && m->chunk.touched >= std::max(m->chunk.size, m->chunk.capacity);
+}
+
 Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS) {
   ensureInitialised();
   const MmfMatrix* m = matrixOf(KEY[0]);

@@ -210,6 +210,9 @@ Int mmfTrimChunks(const MmfKey* KEYS, int N, Int WORDS);
 // for before are not asked again, and a chunk of used memory is left alone. Returns the words
 // asked for past the last slice (0 none).
 Int mmfPopulateChunk(const MmfKey& KEY, Int AHEAD);
+// Whether every page of matrix KEY's chunk may be resident already (memory used before, no page
+// given back since): what the chunk holds then adds nothing to the process's resident words.
+bool mmfChunkResident(const MmfKey& KEY);
 // Gives back to the system the whole 2 MiB pages of matrix KEY's chunk above its last slice,
 // from the page that holds word KEEP + 1 (counted from 0: KEEP words stay) when that is higher:
 // they are no longer resident, read zero, and the slices handed out there next come zeroed.

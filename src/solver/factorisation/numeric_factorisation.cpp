@@ -80,6 +80,10 @@ struct Run {
   // Words of factor and stacks the plan holds in memory at most (0: no bound kept), and what
   // the bound leaves the stacks beside the factor at the present front (trimStacks).
   Int residentBound = 0, stackBudget = 0;
+  // Most words the stacks have held resident so far in this factorisation (trimStacks), and
+  // whether the open factor chunk was resident whole when it opened.
+  Int stackHighWater = 0;
+  bool factorChunkResident = false;
   Int openChunk = 0;  // first supernode of the open chunk, 0 none
   // Supernode whose chunk the threads' set-up opened ahead of its step (0 none); whether the
   // next factor partition is cleared whatever the store says of it (a subtree's front that a
@@ -451,6 +455,7 @@ bool openChunkAt(Run& r, Int JS) {
     r.T->stop(6);
     if (r.MMFSTAT < 0) return failed(r, -230, "MMFCNK");
     r.openChunk = JS;
+    r.factorChunkResident = mmfChunkResident(r.KEYF);
   }
   return true;
 }
@@ -460,12 +465,17 @@ bool openChunkAt(Run& r, Int JS) {
 // The factor chunk is faulted in ahead of its filling up to what the peak leaves beside the
 // stacks at their full heights (populated ahead when they were reserved), so that the stacks
 // give pages back only once the factor written itself needs them.
+// Where the factor chunk was memory used before and resident whole as it opened (a
+// factorisation after another), the process holds all of it from the first front: the stacks
+// then give back nothing below the most they have held in this factorisation, which cannot
+// lower its peak, while every page given back would fault in again.
 void trimStacks(Run& r, Int JS) {
   if (r.residentBound < 1) return;
   const Int factor = r.fac.XLNZ(JS + 1) - 1, heights = (*r.INFO)(21) + (*r.INFO)(18);
   const Int ahead = mmfPopulateChunk(r.KEYF, r.residentBound - heights - factor);
   r.stackBudget = r.residentBound - factor - ahead;
-  mmfTrimChunks(r.stacks, 2, r.stackBudget);
+  if (r.factorChunkResident) r.stackBudget = std::max(r.stackBudget, r.stackHighWater);
+  r.stackHighWater = std::max(r.stackHighWater, mmfTrimChunks(r.stacks, 2, r.stackBudget));
 }
 
 bool ordinaryStep(Run& r, Int JS) {
