@@ -631,6 +631,10 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   bool whole = !s.asmonly && s.NRHS > 0;
   for (Int JS = 1; JS <= s.NS && whole; ++JS) whole = planWord(s, JS, 3) >= 0;
   const Int pivotWords = Int(s.t.XSUPER(Int4(s.NS + 1)) - 1) * s.NRHS;
+  // Fronts kept whole in the stacks hold, beside the update vectors the plan counts, the pivot
+  // rows of the fronts whose parents are still to come: at most NEQ x NRHS words more, so they
+  // are kept there only where the store's limit holds the pivot rows twice beside the plan.
+  const bool roomForFronts = whole && mmfChunkFits(s.KEYX, 2 * pivotWords + std::max<Int>(summary[8], 0));
   if (whole && mmfChunkFits(s.KEYX, pivotWords + std::max<Int>(summary[8], 0))) {
     Int4 st = 0;
     MMFCNK(s.KEYX, 1, pivotWords, st);  // without it (812) each front gets a block of its own
@@ -641,7 +645,7 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   // Only where every parent's children go through kept positions, which read any leading
   // dimension (the merge reads its children's vectors one after another).
   const Int frontWords = std::max<Int>(MAXFRT, 1) * std::max<Int>(s.NRHS, 1);
-  s.frontInStack = whole && frontWords <= s.H && s.kept;
+  s.frontInStack = roomForFronts && frontWords <= s.H && s.kept;
   for (Int JS = 1; JS <= s.NS && s.frontInStack; ++JS)
     s.frontInStack = s.t.XCHILD(Int4(JS + 1)) == s.t.XCHILD(Int4(JS)) || s.kept->state[std::size_t(JS - 1)] != 0;
   LargeReals area;
