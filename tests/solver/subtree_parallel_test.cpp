@@ -169,6 +169,40 @@ TEST_F(SubtreeParallelFactorisation, WithoutAFactorChunkThreadsCopyFromPrivateMe
   expectSame(one, four);
 }
 
+TEST_F(SubtreeParallelFactorisation, ThreadsRunWhereTheLimitHoldsTheirPrivateAreas) {
+  // Limits from the whole factor beside both stacks' peaks (INFO(16) + INFO(18) + INFO(21))
+  // upwards: threads run only where the limit also holds their private areas. Where they write
+  // into the factor's chunk no private copy of the subtrees' factor parts is needed, so they
+  // run at limits at which, with the chunk's memory refused (a ceiling below the factor's
+  // words), they do not; never the other way round. At the lowest limit there is no room for
+  // them. At every limit the factor is bitwise the one-thread run's.
+  const HostModel cube = cubeModel(10);
+  const Outcome reference = run(cube, false, 0.0, 1);
+  ASSERT_EQ(reference.ierr, 0);
+  const Real factor = Real(reference.info[15]);
+  const Real whole = factor + Real(reference.info[17] + reference.info[20]);
+  const Int ceiling = reference.info[15] / 2;
+  bool onlyWithTheChunk = false;
+  for (int step = 0; step <= 12; ++step) {
+    const Real limit = whole + 0.25 * step * factor;
+    SCOPED_TRACE("limit " + std::to_string(limit) + " (" + std::to_string(step) + " quarters of the factor more)");
+    const Outcome chunk = run(cube, false, 0.0, 4, -1, false, limit);
+    const Outcome refused = run(cube, false, 0.0, 4, ceiling, false, limit);
+    for (const Outcome* o : {&chunk, &refused}) {
+      ASSERT_EQ(o->ierr, 0) << ::testing::PrintToString(o->maintenance);
+      ASSERT_EQ(o->factor.size(), reference.factor.size());
+      EXPECT_TRUE(std::memcmp(o->factor.data(), reference.factor.data(), reference.factor.size() * sizeof(Real)) == 0)
+          << "factor partitions differ";
+    }
+    if (step == 0) {
+      EXPECT_EQ(chunk.subtrees, 0) << "no room for the threads' private areas";
+    }
+    EXPECT_TRUE(refused.subtrees == 0 || chunk.subtrees >= 2) << "threads without the chunk but not with it";
+    onlyWithTheChunk = onlyWithTheChunk || (chunk.subtrees >= 2 && refused.subtrees == 0);
+  }
+  EXPECT_TRUE(onlyWithTheChunk) << "no limit ran threads with the chunk that did not run them without";
+}
+
 TEST_F(SubtreeParallelFactorisation, FrontTeamLeavesTheSequentialFactorBitwise) {
   // A cube of 13 elements a side: the fronts above the subtrees get children's updates large
   // enough for the front team, which adds them column range by column range; the factor and

@@ -895,15 +895,46 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   if (subs.empty()) return 1;
   const Int KL = subs.back().GROUP1;
   // Only where every front of those groups stays in memory and the limit holds the whole
-  // factor beside both stacks' peaks, the subtrees' private areas and the kept groups.
-  Int privateWords = 0, elementWords = 0;
-  for (const QfxSubtree& s : subs) privateWords += s.FACTORWORDS + s.STACKWORDS;
-  for (Int K = 1; K <= KL; ++K) elementWords += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(K)), 6));
-  privateWords += elementWords;
+  // factor beside both stacks' peaks and the private areas: the kept groups, the caller's
+  // scratch of the row sums, every subtree's update stack (kept until the caller has replayed
+  // the subtree), each thread's work areas for the subtrees' largest front and, unless the
+  // threads write into the factor's chunk, a copy of the subtrees' factor parts. Where the
+  // limit holds them for fewer threads than there are, fewer run; for one, none.
   for (Int JS = 1; JS < r.tree.STPSUP(Int4(KL + 1)); ++JS)
     if (plan(r, JS, 3) < 0) return 1;
   const QfxInfo& I = *r.INFO;
-  if (r.MEM < I(16) + I(18) + I(21) + privateWords) return 1;
+  Int stacks = 0, factors = 0, maxFront = 1;
+  for (const QfxSubtree& s : subs) {
+    stacks += s.STACKWORDS, factors += s.FACTORWORDS;
+    for (Int js = s.FIRST; js <= s.LAST; ++js) maxFront = std::max<Int>(maxFront, INITIAL[std::size_t(js - 1)]);
+  }
+  Int elementWords = 0;
+  for (Int K = 1; K <= KL; ++K) elementWords += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(K)), 6));
+  const Int room = r.MEM - (I(16) + I(18) + I(21)) - (elementWords + 2 * r.NEQ + stacks);
+  const Int each = qfxSubtreeWorkReals(maxFront, r.NEQ);
+  // Threads that the room holds beside PRIVATE words more.
+  const auto threadsBeside = [&](Int privateFactor) {
+    Int k = std::min<Int>(r.threads, Int(subs.size()));
+    while (k >= 2 && room - privateFactor < k * each) --k;
+    return k;
+  };
+  // Where supernodes 1 up to the last subtree's root share the first chunk of the factor, the
+  // chunk is opened now (its step's first store call, which nothing in the store precedes) and
+  // the threads write their factor parts straight into it, where the fronts' partitions will
+  // be handed out in plan order: nothing is copied and no private factor memory is touched.
+  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0 && r.KEYF[0] >= 1 &&
+                  std::size_t(r.KEYF[0]) <= mmfStore.matrices.size();
+  for (Int JS = 2; JS <= subs.back().LAST && oneChunk; ++JS) oneChunk = plan(r, JS, 3) == 0;
+  if (threadsBeside(oneChunk ? 0 : factors) < 2) return 1;
+  Real* chunk = nullptr;
+  if (oneChunk) {
+    if (!openChunkAt(r, 1)) return r.NGRP + 1;
+    r.chunkOpenedAhead = 1;
+    chunk = mmfEmptyChunk(r.KEYF, r.fac.XLNZ(subs.back().LAST + 1) - 1);
+  }
+  // (Without the chunk's memory the subtrees' factor parts need a private copy.)
+  const Int threads = threadsBeside(chunk ? 0 : factors);
+  if (threads < 2) return 1;
   if (!sized(r.diagScratch, r.NEQ) || !sized(r.rowSumScratch, r.NEQ)) return 1;
 
   QfxKeptGroups kept;
@@ -935,23 +966,9 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   QfxSubtreeInputs in;
   in.tree = &r.tree, in.fac = &r.fac, in.kept = &kept, in.DIAG = r.DIAG.data();
   in.threshold = (*r.PIVCHK)[0], in.ldlt = qfxState.ldltFactorisation;
-  in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = std::max<Int>(I(14), 1);
+  in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = maxFront;
   in.widest = std::max<Int>(I(25), 1), in.maxElements = I(30), in.maxVariables = I(31);
-  // Where supernodes 1 up to the last subtree's root share the first chunk of the factor, the
-  // chunk is opened now (its step's first store call, which nothing in the store precedes) and
-  // the threads write their factor parts straight into it, where the fronts' partitions will
-  // be handed out in plan order: nothing is copied and no private factor memory is touched.
-  bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0 && r.KEYF[0] >= 1 &&
-                  std::size_t(r.KEYF[0]) <= mmfStore.matrices.size();
-  for (Int JS = 2; JS <= subs.back().LAST && oneChunk; ++JS) oneChunk = plan(r, JS, 3) == 0;
-  if (oneChunk) {
-    if (!openChunkAt(r, 1)) {
-      r.kept = nullptr;
-      return r.NGRP + 1;
-    }
-    r.chunkOpenedAhead = 1;
-    in.factorArea = r.factorAhead = mmfEmptyChunk(r.KEYF, r.fac.XLNZ(subs.back().LAST + 1) - 1);
-  }
+  in.factorArea = r.factorAhead = chunk;
   const int blasThreads = openblas_get_num_threads();
   if (blasThreads != 1) openblas_set_num_threads(1);
   auto worker = [&] {
@@ -988,7 +1005,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   std::vector<std::thread> pool;
   r.subtreesRunning = true;
   try {
-    for (std::size_t t = 0; t < std::min<std::size_t>(std::size_t(r.threads), ns); ++t) pool.emplace_back(worker);
+    for (std::size_t t = 0; t < std::min<std::size_t>(std::size_t(threads), ns); ++t) pool.emplace_back(worker);
   } catch (...) {
     std::lock_guard<std::mutex> lock(m);
     stop = true;  // the subtrees no thread took are factorised below as usual

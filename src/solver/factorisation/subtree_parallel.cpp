@@ -148,6 +148,14 @@ bool QFX_RESERVE_SUBTREE_WORK(const QfxSubtreeInputs& in, QfxSubtreeWork& w) {
   return QFX_RESERVE_ELIMINATION_WORK(w.elimination, in.MAXFRT);
 }
 
+Int qfxSubtreeWorkReals(Int MAXFRT, Int NEQ) {
+  // The elimination's two panels and its block of 64 front columns, its two 64 x 64 squares,
+  // and the scratch of the diagonal and the row sums.
+  constexpr Int block = 64;
+  const Int n = std::max<Int>(MAXFRT, 1);
+  return n * (2 * Int(kQfxPanelWidth) + block) + 2 * block * block + 2 * std::max<Int>(NEQ, 0);
+}
+
 bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubtreeWork& w,
                         QfxSubtreeResult& R) {
   const QfxTreeView& t = *in.tree;

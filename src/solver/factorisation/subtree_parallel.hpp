@@ -103,6 +103,9 @@ struct QfxSubtreeWork {
 };
 // False when memory cannot be had.
 bool QFX_RESERVE_SUBTREE_WORK(const QfxSubtreeInputs& in, QfxSubtreeWork& work);
+// Reals of one thread's private work areas for fronts up to order MAXFRT and NEQ equations:
+// what QFX_RESERVE_SUBTREE_WORK takes of them at most.
+Int qfxSubtreeWorkReals(Int MAXFRT, Int NEQ);
 
 // A subtree's results: the factor parts of FIRST..LAST side by side (from XLNZ(FIRST); none
 // when they went to the inputs' factor area), the update stack with the root's update at its
