@@ -119,6 +119,54 @@ class BufferPool : public DhsFixture {
     Int n = 1;
     return IBTS02(indx, word - 1, n);
   }
+  // Random block reads and writes of two files against a plain array of each, with the matrix
+  // data's trace switch IPSWMD (0: untraced, where replaced frames take the modified blocks
+  // behind them into their writes).
+  void randomTransfersAgree(Int ipswmd) {
+    layOut(400, 16, 2);
+    safe.IPSWMD() = ipswmd;
+    dhsParameters.DIRTRA = 40;
+    std::mt19937_64 rng(12345);
+    std::vector<std::vector<Int>> model(3, std::vector<Int>(4000, 0));
+    Int mrc[3] = {0, 0, 0};
+    for (int step = 0; step < 3000; ++step) {
+      const Int file = 1 + Int(rng() % 2), indx = 19 * file;
+      const Int nw = 1 + Int(rng() % (rng() % 4 == 0 ? 120 : 20));
+      if (rng() % 2 == 0) {
+        Int ip = 1 + Int(rng() % std::min<Int>(mrc[file] + 40, 3800));
+        std::vector<Int> w(static_cast<std::size_t>(nw));
+        for (auto& x : w) x = Int(rng() % 1000000);
+        const Int ip0 = ip;
+        ASSERT_EQ(IBWT02(indx, nw, w.data(), ip), nw) << "step " << step;
+        ASSERT_EQ(ip, ip0 + nw);
+        std::copy(w.begin(), w.end(), model[file].begin() + (ip0 - 1));
+        mrc[file] = std::max(mrc[file], ip0 + nw - 1);
+        ASSERT_EQ(P(indx + kFcbMRC), mrc[file]) << "step " << step;
+        ASSERT_EQ(tableDisagreement(), "") << "write, step " << step << " IP " << ip0 << " NW " << nw;
+      } else if (mrc[file] > 0) {
+        const Int n = std::min(nw, mrc[file]);
+        const Int ip = 1 + Int(rng() % (mrc[file] - n + 1));
+        Int r = 0;
+        auto got = read(indx, n, ip, &r);
+        ASSERT_EQ(r, n) << "step " << step;
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), model[file].begin() + (ip - 1)))
+            << "step " << step << " file " << file << " IP " << ip << " NW " << n;
+        ASSERT_EQ(tableDisagreement(), "") << "read, step " << step << " IP " << ip << " NW " << n;
+      }
+    }
+    ASSERT_EQ(tableDisagreement(), "");
+    ASSERT_EQ(flushModifiedFrames(0), 0);
+    ASSERT_EQ(tableDisagreement(), "");
+    for (Int file = 1; file <= 2; ++file) {
+      auto w = fileWords(file);
+      ASSERT_GE(Int(w.size()), mrc[file]);
+      for (Int k = 0; k < mrc[file]; ++k) ASSERT_EQ(w[k], model[file][k]) << "word " << k + 1;
+    }
+    HCHK02();
+    EXPECT_EQ(safe.IERR(), 0);
+    EXPECT_TRUE(anyContains(iwLines(), "     Active entries    "));
+    EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+  }
 };
 
 TEST_F(BufferPool, LayOutSizesTheTableAsAPrimeNearThreeEntriesPerFrame) {
@@ -429,49 +477,10 @@ TEST_F(BufferPool, EndOfDataIsOneWordBeyondMrc) {
 
 // Random reads and writes through a pool of few frames agree with a plain array, and the file
 // holds the same words once the frames are written back.
-TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) {
-  layOut(400, 16, 2);
-  dhsParameters.DIRTRA = 40;
-  std::mt19937_64 rng(12345);
-  std::vector<std::vector<Int>> model(3, std::vector<Int>(4000, 0));
-  Int mrc[3] = {0, 0, 0};
-  for (int step = 0; step < 3000; ++step) {
-    const Int file = 1 + Int(rng() % 2), indx = 19 * file;
-    const Int nw = 1 + Int(rng() % (rng() % 4 == 0 ? 120 : 20));
-    if (rng() % 2 == 0) {
-      Int ip = 1 + Int(rng() % std::min<Int>(mrc[file] + 40, 3800));
-      std::vector<Int> w(static_cast<std::size_t>(nw));
-      for (auto& x : w) x = Int(rng() % 1000000);
-      const Int ip0 = ip;
-      ASSERT_EQ(IBWT02(indx, nw, w.data(), ip), nw) << "step " << step;
-      ASSERT_EQ(ip, ip0 + nw);
-      std::copy(w.begin(), w.end(), model[file].begin() + (ip0 - 1));
-      mrc[file] = std::max(mrc[file], ip0 + nw - 1);
-      ASSERT_EQ(P(indx + kFcbMRC), mrc[file]) << "step " << step;
-      ASSERT_EQ(tableDisagreement(), "") << "write, step " << step << " IP " << ip0 << " NW " << nw;
-    } else if (mrc[file] > 0) {
-      const Int n = std::min(nw, mrc[file]);
-      const Int ip = 1 + Int(rng() % (mrc[file] - n + 1));
-      Int r = 0;
-      auto got = read(indx, n, ip, &r);
-      ASSERT_EQ(r, n) << "step " << step;
-      ASSERT_TRUE(std::equal(got.begin(), got.end(), model[file].begin() + (ip - 1)))
-          << "step " << step << " file " << file << " IP " << ip << " NW " << n;
-      ASSERT_EQ(tableDisagreement(), "") << "read, step " << step << " IP " << ip << " NW " << n;
-    }
-  }
-  ASSERT_EQ(tableDisagreement(), "");
-  ASSERT_EQ(flushModifiedFrames(0), 0);
-  ASSERT_EQ(tableDisagreement(), "");
-  for (Int file = 1; file <= 2; ++file) {
-    auto w = fileWords(file);
-    ASSERT_GE(Int(w.size()), mrc[file]);
-    for (Int k = 0; k < mrc[file]; ++k) ASSERT_EQ(w[k], model[file][k]) << "word " << k + 1;
-  }
-  HCHK02();
-  EXPECT_EQ(safe.IERR(), 0);
-  EXPECT_TRUE(anyContains(iwLines(), "     Active entries    "));
-  EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) { randomTransfersAgree(-1); }
+
+TEST_F(BufferPool, RandomUntracedTransfersWithGatheredWritesAgreeWithAPlainArray) {
+  randomTransfersAgree(0);
 }
 
 TEST_F(BufferPool, LargeAlignedRequestsBypassTheFrames) {
