@@ -8,6 +8,7 @@
 #include "datahandling/buffer_pool.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -731,6 +732,56 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
 // Frame provision
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Frames of a file's chain, from its tail, that count as about to be replaced, and the most
+// frames written with a replaced one in one transfer besides it.
+constexpr Int kGatherWindow = 32;
+constexpr Int kGatheredFrames = 7;
+
+// The modified frames of file INDX that hold the blocks right behind block BLK, one after the
+// other, among the oldest kGatherWindow frames of its chain (the replaced frame is out of the
+// chain already): into RUN in block order, their count returned. None while transfers are
+// traced, for a file other than a matrix-data file, while a write-behind of the file is in
+// flight, for a file that is not buffered, or while the pool may still set up extended frames.
+Int gatherableFrames(Int indx, Int blk, std::array<Int, kGatheredFrames>& run) {
+  // Matrix-data files only: their control blocks are whole (the chains of the control data
+  // share headers).
+  if (indx % kBlockSpacing != 0 || indx > kBlockSpacing * storageControl.NMDF()) return 0;
+  if (tracing() || P(indx + kFcbAsync) != 0 || P(indx + kFcbBlockMode) <= 0) return 0;
+  // While the pool may still set up extended frames, whether it does depends on the oldest
+  // frame being modified: frames written early would change that choice.
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  const Int bound = bufferFrameBudget.extendedBound;
+  if (lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound)) return 0;
+  const Int nwr = nwrOf();
+  std::array<Int, kGatheredFrames> seen{};
+  Int t = P(indx + kFcbLast);
+  for (Int step = 0; step < kGatherWindow && t != indx && isFrame(t); ++step, t = P(t + kFrameBack)) {
+    const Int d = P(t + kFrameBlock) - blk;
+    if (P(t + kFrameOwner) == indx && d > 0 && d % nwr == 0 && d / nwr <= kGatheredFrames)
+      seen[std::size_t(d / nwr - 1)] = t;
+  }
+  Int n = 0;
+  while (n < kGatheredFrames && seen[std::size_t(n)] > 0) {
+    run[std::size_t(n)] = seen[std::size_t(n)];
+    ++n;
+  }
+  return n;
+}
+
+// Writes frame F (block BLK of file INDX on UNIT) and the MORE frames of RUN behind it in one
+// transfer; false when that cannot be done (nothing is then reported: the frame is written
+// alone).
+bool writeFrameRun(Int unit, Int indx, Int f, Int blk, const std::array<Int, kGatheredFrames>& run, Int more) {
+  std::array<const void*, kGatheredFrames + 1> pieces{};
+  pieces[0] = frameData(f);
+  for (Int j = 0; j < more; ++j) pieces[std::size_t(j + 1)] = frameData(run[std::size_t(j)]);
+  return writeSectorRun(unit, nwrOf(), pieces.data(), more + 1, blk, indx - 18) == nwrOf() * (more + 1);
+}
+
+}  // namespace
+
 Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
   const Int ix = ixhash();
   const Int nwr = nwrOf();
@@ -793,7 +844,20 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
   if (owner > 0) {
     const Int unit = P(owner + kFcbUnit);
     const Int blk = P(f + kFrameBlock);
-    const Int k = IOUT00(unit, nwr, frameData(f), blk, owner - 18);
+    // The modified frames of the blocks right behind this one that are about to go as well
+    // are written with it in one transfer, counted frame by frame as their own writes.
+    std::array<Int, kGatheredFrames> run{};
+    const Int more = gatherableFrames(owner, blk, run);
+    bool written = false;
+    if (more > 0 && writeFrameRun(unit, owner, f, blk, run, more)) {
+      for (Int j = 0; j < more; ++j) {
+        const Int g = run[std::size_t(j)];
+        P(g + kFrameOwner) = -owner;
+        trace(1, 2, owner, nwr, blk + (j + 1) * nwr, g, nwr);
+      }
+      written = true;
+    }
+    const Int k = written ? nwr : IOUT00(unit, nwr, frameData(f), blk, owner - 18);
     trace(1, 2, owner, nwr, blk, f, k);
     if (k != nwr) {
       dhsPrint(" *** ERROR FROM IBGT02 *** ERROR WRITING BUFFER TO FILE" + dhsInt(k, 8) +

@@ -438,6 +438,23 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
   MOVED = n;
 }
 
+void CioWriteGathered(Int HANDLE, Int OFFSET, Int NWORDS, const void* const* PIECES, Int COUNT,
+                      Int& ERRNUM, Int& MOVED) {
+  CioFile* f = cioTarget(HANDLE, ERRNUM, MOVED);
+  if (f == nullptr) return;
+  auto fail = [&](int e) {
+    ERRNUM = e;
+    MOVED = -1;
+  };
+  if (OFFSET < 0 || NWORDS < 0 || COUNT < 0) return fail(EINVAL);
+  if (const int e = writeBehind().settle(HANDLE, true); e != 0) return fail(e);
+  if (f->readOnly) return fail(EACCES);
+  f->uncommitted = true;
+  if (const int e = f->file.writeGathered(OFFSET + 1, NWORDS, PIECES, COUNT); e != 0) return fail(e);
+  MOVED = NWORDS * COUNT;
+  f->lengthWords = std::max(f->lengthWords, OFFSET + MOVED);
+}
+
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
   CioFile* f = cioTarget(HANDLE, ERRNUM, RESULT);
   if (f == nullptr || f->readOnly) return;  // a read-only file holds nothing of ours to commit
@@ -940,6 +957,23 @@ Int directTransfer(Int INDU, Int NW, void* BUF, Int IP, Int ICNT, bool calledAsI
 }
 
 }  // namespace
+
+Int writeSectorRun(Int INDU, Int NW, const void* const* BUFS, Int COUNT, Int IP, Int ICNT) {
+  if (INDU < 1 || !entryFits(INDU) || NW < 1 || COUNT < 1 || IP < 0) return -1;
+  const Int nws = unitWord(INDU, kUnitSector);
+  if (nws < 1 || unitWord(INDU, kUnitOrg) != 2 || IP % nws != 0 || NW % nws != 0) return -1;
+  Int errnum = 0, moved = 0;
+  CioWriteGathered(unitWord(INDU, kUnitHandle), IP, NW, BUFS, COUNT, errnum, moved);
+  if (moved != NW * COUNT) return -1;
+  if (entryFits(ICNT) && cdPagePool.word(ICNT + 6) >= 0) cdPagePool.word(ICNT + 6) += moved;
+  Int& fileEnd = unitWord(INDU, kUnitFileEnd);
+  if (fileEnd < 0) {
+    if (IP + moved > -fileEnd) fileEnd = -(IP + moved);
+  } else if (IP + moved > fileEnd) {
+    fileEnd = IP + moved;
+  }
+  return moved;
+}
 
 Int IINP00(Int INDU, Int NW, void* BUF, Int IP, Int ICNT) {
   return directTransfer(INDU, NW, BUF, IP, ICNT, true);

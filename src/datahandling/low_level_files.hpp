@@ -152,6 +152,10 @@ void CioOpen(Int MODE, Int& ERRNUM, Int& HANDLE, Int& LENGTH, std::string_view N
 // ERRNUM. A read through a swapped handle reverses every 4-byte group in place.
 void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER, Int& ERRNUM,
                  Int& MOVED);
+// Writes COUNT pieces of NWORDS words each, PIECES[0] at word OFFSET (0-based) and each next one
+// behind the one before, in one transfer; MOVED = the words written, or -1 with ERRNUM.
+void CioWriteGathered(Int HANDLE, Int OFFSET, Int NWORDS, const void* const* PIECES, Int COUNT,
+                      Int& ERRNUM, Int& MOVED);
 // Forces the file's data to disk; RESULT 0 or -1 with ERRNUM.
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT);
 // Closes the handle; RESULT 0 or -1 with ERRNUM.
@@ -216,6 +220,13 @@ Int ISCR00(Int& IU, Int NWS, Int& MXPHYS);
 Int IINP00(Int INDU, Int NW, void* BUF, Int IP, Int ICNT);
 // As IINP00 with the direction reversed: writes for a positive INDU, reads for a negative one.
 Int IOUT00(Int INDU, Int NW, void* BUF, Int IP, Int ICNT);
+
+// Writes COUNT whole sectors' runs of NW words each (BUFS[0] at word address IP, 0-based, each
+// next one behind the one before) to the direct unit INDU in one transfer, counted at pool word
+// ICNT+6 as IOUT00 counts. Returns the words written, or -1 without a message when the unit or
+// the arguments do not allow it or the write fails (the caller then writes piece by piece with
+// IOUT00, which reports).
+Int writeSectorRun(Int INDU, Int NW, const void* const* BUFS, Int COUNT, Int IP, Int ICNT);
 
 // Sequential transfer of one record of NWS words: reads for a positive INDU, writes for a
 // negative one. Returns NWS or a negative status.

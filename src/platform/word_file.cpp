@@ -6,13 +6,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace pelmox {
 namespace {
@@ -92,6 +95,39 @@ int WordFile::write(Int first, Int n, const void* data) {
   if (first < 1 || n < 0) return EINVAL;
   return transferAll(fd_, true, static_cast<char*>(const_cast<void*>(data)), n * kWordBytes,
                      (first - 1) * kWordBytes);
+}
+
+int WordFile::writeGathered(Int first, Int n, const void* const* pieces, Int count) {
+  if (fd_ < 0) return EBADF;
+  if (readOnly_) return EACCES;
+  if (first < 1 || n < 0 || count < 0) return EINVAL;
+  std::vector<iovec> iov(static_cast<std::size_t>(count));
+  for (Int i = 0; i < count; ++i)
+    iov[std::size_t(i)] = {const_cast<void*>(pieces[i]), std::size_t(n * kWordBytes)};
+  // The system takes at most IOV_MAX pieces a call; a short transfer goes on from where it
+  // stopped, the piece it stopped in first.
+  Int offset = (first - 1) * kWordBytes;
+  std::size_t at = 0;
+  while (at < iov.size()) {
+    const int pieceCount = int(std::min<std::size_t>(iov.size() - at, IOV_MAX));
+    const ssize_t k = ::pwritev(fd_, iov.data() + at, pieceCount, off_t(offset));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (k == 0) return EIO;
+    offset += k;
+    for (std::size_t left = std::size_t(k); left > 0;) {
+      iovec& v = iov[at];
+      const std::size_t d = std::min(left, v.iov_len);
+      v.iov_base = static_cast<char*>(v.iov_base) + d;
+      v.iov_len -= d;
+      left -= d;
+      if (v.iov_len == 0) ++at;
+    }
+    while (at < iov.size() && iov[at].iov_len == 0) ++at;
+  }
+  return 0;
 }
 
 int WordFile::writePassingCache(Int first, Int n, const void* data, void* bounce,

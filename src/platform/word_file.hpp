@@ -23,6 +23,9 @@ class WordFile {
   int open(const std::string& path, bool create, bool readOnly, bool exclusive = false);
   // Writes N words from DATA at word FIRST (1-based); 0 or errno.
   int write(Int first, Int n, const void* data);
+  // Writes COUNT pieces of N words each, PIECES[0] at word FIRST and each next one behind the
+  // one before, in one gathered transfer (pwritev); 0 or errno.
+  int writeGathered(Int first, Int n, const void* const* pieces, Int count);
   // The same words written past the page cache where the file system allows it: the whole
   // pages of the range go through a second descriptor opened with O_DIRECT, straight from DATA
   // when it lies at the same place in a page as the file offset, else through BOUNCE

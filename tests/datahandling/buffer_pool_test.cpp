@@ -1,8 +1,9 @@
 // Tests of the buffer pool: the lay-out (table size, frames, too small a pool, a buffer size
 // of 0), block reads and writes against an independent model of the file, the end of the
 // data, direct transfers of large aligned requests with the frames they overtake, zero blocks
-// for gaps, collisions in the HASHING TABLE, least-recently-used replacement with write-back,
-// and the write-behind.
+// for gaps, collisions in the HASHING TABLE, least-recently-used replacement with write-back
+// (untraced, with the modified blocks right behind the replaced one among the oldest written in
+// the same transfer and counted as their own writes), and the write-behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -117,6 +118,54 @@ class BufferPool : public DhsFixture {
   Int resident(Int indx, Int word) {
     Int n = 1;
     return IBTS02(indx, word - 1, n);
+  }
+  // Random block reads and writes of two files against a plain array of each, with the matrix
+  // data's trace switch IPSWMD (0: untraced, where replaced frames take the modified blocks
+  // behind them into their writes).
+  void randomTransfersAgree(Int ipswmd) {
+    layOut(400, 16, 2);
+    safe.IPSWMD() = ipswmd;
+    dhsParameters.DIRTRA = 40;
+    std::mt19937_64 rng(12345);
+    std::vector<std::vector<Int>> model(3, std::vector<Int>(4000, 0));
+    Int mrc[3] = {0, 0, 0};
+    for (int step = 0; step < 3000; ++step) {
+      const Int file = 1 + Int(rng() % 2), indx = 19 * file;
+      const Int nw = 1 + Int(rng() % (rng() % 4 == 0 ? 120 : 20));
+      if (rng() % 2 == 0) {
+        Int ip = 1 + Int(rng() % std::min<Int>(mrc[file] + 40, 3800));
+        std::vector<Int> w(static_cast<std::size_t>(nw));
+        for (auto& x : w) x = Int(rng() % 1000000);
+        const Int ip0 = ip;
+        ASSERT_EQ(IBWT02(indx, nw, w.data(), ip), nw) << "step " << step;
+        ASSERT_EQ(ip, ip0 + nw);
+        std::copy(w.begin(), w.end(), model[file].begin() + (ip0 - 1));
+        mrc[file] = std::max(mrc[file], ip0 + nw - 1);
+        ASSERT_EQ(P(indx + kFcbMRC), mrc[file]) << "step " << step;
+        ASSERT_EQ(tableDisagreement(), "") << "write, step " << step << " IP " << ip0 << " NW " << nw;
+      } else if (mrc[file] > 0) {
+        const Int n = std::min(nw, mrc[file]);
+        const Int ip = 1 + Int(rng() % (mrc[file] - n + 1));
+        Int r = 0;
+        auto got = read(indx, n, ip, &r);
+        ASSERT_EQ(r, n) << "step " << step;
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), model[file].begin() + (ip - 1)))
+            << "step " << step << " file " << file << " IP " << ip << " NW " << n;
+        ASSERT_EQ(tableDisagreement(), "") << "read, step " << step << " IP " << ip << " NW " << n;
+      }
+    }
+    ASSERT_EQ(tableDisagreement(), "");
+    ASSERT_EQ(flushModifiedFrames(0), 0);
+    ASSERT_EQ(tableDisagreement(), "");
+    for (Int file = 1; file <= 2; ++file) {
+      auto w = fileWords(file);
+      ASSERT_GE(Int(w.size()), mrc[file]);
+      for (Int k = 0; k < mrc[file]; ++k) ASSERT_EQ(w[k], model[file][k]) << "word " << k + 1;
+    }
+    HCHK02();
+    EXPECT_EQ(safe.IERR(), 0);
+    EXPECT_TRUE(anyContains(iwLines(), "     Active entries    "));
+    EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
   }
 };
 
@@ -428,49 +477,10 @@ TEST_F(BufferPool, EndOfDataIsOneWordBeyondMrc) {
 
 // Random reads and writes through a pool of few frames agree with a plain array, and the file
 // holds the same words once the frames are written back.
-TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) {
-  layOut(400, 16, 2);
-  dhsParameters.DIRTRA = 40;
-  std::mt19937_64 rng(12345);
-  std::vector<std::vector<Int>> model(3, std::vector<Int>(4000, 0));
-  Int mrc[3] = {0, 0, 0};
-  for (int step = 0; step < 3000; ++step) {
-    const Int file = 1 + Int(rng() % 2), indx = 19 * file;
-    const Int nw = 1 + Int(rng() % (rng() % 4 == 0 ? 120 : 20));
-    if (rng() % 2 == 0) {
-      Int ip = 1 + Int(rng() % std::min<Int>(mrc[file] + 40, 3800));
-      std::vector<Int> w(static_cast<std::size_t>(nw));
-      for (auto& x : w) x = Int(rng() % 1000000);
-      const Int ip0 = ip;
-      ASSERT_EQ(IBWT02(indx, nw, w.data(), ip), nw) << "step " << step;
-      ASSERT_EQ(ip, ip0 + nw);
-      std::copy(w.begin(), w.end(), model[file].begin() + (ip0 - 1));
-      mrc[file] = std::max(mrc[file], ip0 + nw - 1);
-      ASSERT_EQ(P(indx + kFcbMRC), mrc[file]) << "step " << step;
-      ASSERT_EQ(tableDisagreement(), "") << "write, step " << step << " IP " << ip0 << " NW " << nw;
-    } else if (mrc[file] > 0) {
-      const Int n = std::min(nw, mrc[file]);
-      const Int ip = 1 + Int(rng() % (mrc[file] - n + 1));
-      Int r = 0;
-      auto got = read(indx, n, ip, &r);
-      ASSERT_EQ(r, n) << "step " << step;
-      ASSERT_TRUE(std::equal(got.begin(), got.end(), model[file].begin() + (ip - 1)))
-          << "step " << step << " file " << file << " IP " << ip << " NW " << n;
-      ASSERT_EQ(tableDisagreement(), "") << "read, step " << step << " IP " << ip << " NW " << n;
-    }
-  }
-  ASSERT_EQ(tableDisagreement(), "");
-  ASSERT_EQ(flushModifiedFrames(0), 0);
-  ASSERT_EQ(tableDisagreement(), "");
-  for (Int file = 1; file <= 2; ++file) {
-    auto w = fileWords(file);
-    ASSERT_GE(Int(w.size()), mrc[file]);
-    for (Int k = 0; k < mrc[file]; ++k) ASSERT_EQ(w[k], model[file][k]) << "word " << k + 1;
-  }
-  HCHK02();
-  EXPECT_EQ(safe.IERR(), 0);
-  EXPECT_TRUE(anyContains(iwLines(), "     Active entries    "));
-  EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+TEST_F(BufferPool, RandomTransfersAgreeWithAPlainArray) { randomTransfersAgree(-1); }
+
+TEST_F(BufferPool, RandomUntracedTransfersWithGatheredWritesAgreeWithAPlainArray) {
+  randomTransfersAgree(0);
 }
 
 TEST_F(BufferPool, LargeAlignedRequestsBypassTheFrames) {
@@ -614,6 +624,89 @@ TEST_F(BufferPool, LeastRecentlyUsedFrameIsReplacedAndWrittenBack) {
   ASSERT_GE(f.size(), 32u);
   EXPECT_EQ(f[16], 2) << "the replaced modified frame was written back first";
   EXPECT_EQ(read(19, 16, 17), std::vector<Int>(16, 2));
+}
+
+// Untraced, a replaced modified frame takes the modified frames of the blocks right behind it
+// among the oldest of its file into its write. They become clean where they are and each counts
+// as a frame written back, so that the statistics show the writes a frame at a time would.
+TEST_F(BufferPool, ReplacedFrameWritesTheOldModifiedBlocksBehindItWithIt) {
+  struct Case {
+    const char* name;
+    Int ipswmd;               // trace switch of the matrix data
+    std::vector<Int> blocks;  // blocks written in this order, one frame each, values block + 1
+    Int readBlock;            // block read before the replacement (-1: none), making it newest
+    std::vector<Int> written;  // blocks on the file after block 20 needed a frame
+  };
+  const Case cases[] = {
+      {"a run of modified blocks", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, -1, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"traced: the replaced frame alone", -1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, -1, {0}},
+      {"the run stops at a missing block", 0, {0, 1, 2, 4, 5, 6, 7, 8, 9}, -1, {0, 1, 2}},
+      {"newest blocks join while among the oldest", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layOut(462, 16, 1);  // 9 frames
+    safe.IPSWMD() = c.ipswmd;
+    for (Int b : c.blocks) ASSERT_EQ(write(19, std::vector<Int>(16, b + 1), b * 16 + 1), 16);
+    if (c.readBlock >= 0) read(19, 1, c.readBlock * 16 + 1);
+    const Int calls = transferStatistics.calls[2];
+    ASSERT_EQ(write(19, std::vector<Int>(16, 21), 20 * 16 + 1), 16);
+    EXPECT_EQ(transferStatistics.calls[2] - calls, Int(c.written.size()));
+    const auto f = fileWords(1);
+    for (Int b = 0; b < 20; ++b) {
+      const bool on = std::find(c.written.begin(), c.written.end(), b) != c.written.end();
+      const Int got = Int(f.size()) >= 16 * (b + 1) ? f[std::size_t(16 * b)] : 0;
+      EXPECT_EQ(got, on ? b + 1 : 0) << "block " << b;
+    }
+    // Every block still resident reads as written; those written early stay resident and clean.
+    for (Int b : c.written)
+      if (b > 0) {
+        const Int lad = resident(19, b * 16 + 1);
+        ASSERT_GT(lad, 0) << "block " << b;
+        EXPECT_EQ(P(lad + kFrameOwner), -19) << "block " << b;
+      }
+    EXPECT_EQ(tableDisagreement(), "");
+  }
+}
+
+// A clean frame among the blocks behind the replaced one ends the run: the words of the blocks
+// behind it stay in their frames.
+TEST_F(BufferPool, CleanFrameEndsTheRunWrittenWithTheReplacedOne) {
+  layOut(462, 16, 1);
+  safe.IPSWMD() = 0;
+  for (Int b = 0; b < 9; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, b + 1), b * 16 + 1), 16);
+  ASSERT_EQ(flushModifiedFrames(19), 0);
+  // Oldest first: blocks 0 and 1 modified, 2 clean, 3..8 modified.
+  for (Int b : {0, 1}) ASSERT_EQ(write(19, std::vector<Int>(16, b + 101), b * 16 + 1), 16);
+  read(19, 1, 2 * 16 + 1);
+  for (Int b = 3; b < 9; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, b + 101), b * 16 + 1), 16);
+  const Int calls = transferStatistics.calls[2];
+  ASSERT_EQ(write(19, std::vector<Int>(16, 21), 20 * 16 + 1), 16);
+  EXPECT_EQ(transferStatistics.calls[2] - calls, 2);
+  const auto f = fileWords(1);
+  ASSERT_GE(f.size(), 9u * 16);
+  for (Int b = 0; b < 9; ++b) EXPECT_EQ(f[std::size_t(16 * b)], b < 2 ? b + 101 : b + 1) << "block " << b;
+  EXPECT_EQ(P(resident(19, 3 * 16 + 1) + kFrameOwner), 19) << "block 3 is still modified";
+}
+
+// A frame written early and modified again is written again when it goes; the file ends with
+// the words written last.
+TEST_F(BufferPool, FrameWrittenEarlyAndModifiedAgainIsWrittenAgain) {
+  layOut(462, 16, 1);
+  safe.IPSWMD() = 0;
+  for (Int b = 0; b < 9; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, b + 1), b * 16 + 1), 16);
+  ASSERT_EQ(write(19, std::vector<Int>(16, 10), 9 * 16 + 1), 16);  // block 0 goes, 1..7 written
+  ASSERT_EQ(write(19, std::vector<Int>(16, 77), 1 * 16 + 1), 16);  // block 1 modified again
+  const Int calls = transferStatistics.calls[2];
+  for (Int b = 10; b < 19; ++b) ASSERT_EQ(write(19, std::vector<Int>(16, b + 1), b * 16 + 1), 16);
+  ASSERT_EQ(flushModifiedFrames(0), 0);
+  // Blocks 2..7 went without a write; block 1 again, 8..9 and the nine new blocks once each.
+  EXPECT_EQ(transferStatistics.calls[2] - calls, 1 + 2 + 9);
+  const auto f = fileWords(1);
+  ASSERT_EQ(Int(f.size()), 19 * 16);
+  for (Int b = 0; b < 19; ++b) EXPECT_EQ(f[std::size_t(16 * b)], b == 1 ? 77 : b + 1) << "block " << b;
+  HCHK02();
+  EXPECT_EQ(safe.IERR(), 0);
 }
 
 TEST_F(BufferPool, OldestTailAcrossFilesIsTheVictim) {

@@ -2,6 +2,8 @@
 // would, over words that were just written through the cache, whether the words lie page for
 // page with the file, go through a bounce area in several pieces, or are too few or unsuited
 // for it; the words around the range keep their values and the file grows as far as written.
+// A gathered write puts its pieces one behind the other, also more pieces than the system takes
+// in one call, and is refused on a file opened read-only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +76,58 @@ TEST(WordFile, WritePassingTheCacheLeavesTheWordsOfAPlainWrite) {
       if (back[std::size_t(w - 1)] != expected && wrong++ == 0) firstWrong = w;
     }
     EXPECT_EQ(wrong, 0) << "first wrong word " << firstWrong;
+  }
+}
+
+TEST(WordFile, GatheredWriteLaysItsPiecesOneBehindTheOther) {
+  struct Case {
+    const char* name;
+    Int first;   // first word written
+    Int n;       // words per piece
+    Int count;   // pieces
+    Int prefix;  // words 1..prefix written first
+  };
+  const Case cases[] = {
+      {"one piece", 1, 16, 1, 0},
+      {"eight blocks over earlier words", 4097, 4096, 8, 60000},
+      {"beyond the end of the file", 8193, 512, 3, 100},
+      {"more pieces than one call takes", 1, 2, 3000, 10},
+  };
+  testing::TemporaryFolder folder("word_file_gathered_");
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WordFile f;
+    const std::string name = (folder.path() / ("g" + std::to_string(++file))).string();
+    ASSERT_EQ(f.open(name, true, false), 0);
+    std::vector<Real> first(static_cast<std::size_t>(c.prefix));
+    for (Int w = 1; w <= c.prefix; ++w) first[std::size_t(w - 1)] = before(w);
+    if (c.prefix > 0) {
+      ASSERT_EQ(f.write(1, c.prefix, first.data()), 0);
+    }
+    // Each piece in an array of its own.
+    std::vector<std::vector<Real>> pieces(static_cast<std::size_t>(c.count));
+    std::vector<const void*> at;
+    for (Int p = 0; p < c.count; ++p) {
+      auto& v = pieces[std::size_t(p)];
+      for (Int k = 0; k < c.n; ++k) v.push_back(after(c.first + p * c.n + k));
+      at.push_back(v.data());
+    }
+    ASSERT_EQ(f.writeGathered(c.first, c.n, at.data(), c.count), 0);
+    const Int last = c.first + c.n * c.count - 1;
+    ASSERT_EQ(f.sizeWords(), std::max(c.prefix, last));
+    std::vector<Real> back(static_cast<std::size_t>(f.sizeWords()));
+    ASSERT_EQ(f.read(1, Int(back.size()), back.data()), 0);
+    Int wrong = 0, firstWrong = 0;
+    for (Int w = 1; w <= Int(back.size()); ++w) {
+      const Real expected = w >= c.first && w <= last ? after(w) : (w <= c.prefix ? before(w) : 0.0);
+      if (back[std::size_t(w - 1)] != expected && wrong++ == 0) firstWrong = w;
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong word " << firstWrong;
+    f.close();
+    WordFile readOnly;
+    ASSERT_EQ(readOnly.open(name, false, true), 0);
+    EXPECT_NE(readOnly.writeGathered(c.first, c.n, at.data(), c.count), 0);
   }
 }
 
