@@ -91,7 +91,8 @@ struct RandomFront {
         D(static_cast<std::size_t>(ncol), Real(n)), rng(seed) {
     QFX_FRONT_LAYOUT(N, NCOL, DPOS.data(), lf, lu, npb, nb, BLK.data());
     F.resize(static_cast<std::size_t>(lf + lu));
-    QFX_RESERVE_ELIMINATION_WORK(work, N);
+    // As in an in-core factorisation, whose limit leaves room for a wide front's grouped copy.
+    QFX_RESERVE_ELIMINATION_WORK(work, N, Int(1) << 40);
     fill();
   }
   void fill() {

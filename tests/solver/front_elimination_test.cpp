@@ -34,6 +34,9 @@ std::vector<Real> dominantFront(Int4 N, unsigned seed, Real shift = 0.0) {
   return A;
 }
 
+// Words beside the factor and stacks that leave room for the grouped copy of any front here.
+constexpr Int kAmpleMemory = Int(1) << 40;
+
 // The front's blocked layout and its storage (factor part, then update part).
 struct BlockedFront {
   Int4 N, NCOL, NPB = 0, NB = 0;
@@ -348,6 +351,49 @@ TEST_F(FrontElimination, PartitionsMadeByTheAssemblyGiveTheStoredResult) {
   EXPECT_FALSE(contains(print_->lines(), " *** Error from OOC_Elimination"));
 }
 
+TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
+  // Large Cholesky fronts are eliminated in a grouped copy, each panel updating a group of
+  // columns with one wide dgemm below the group's square: every word must get the products of
+  // the blocked elimination (one dgemm per 64-column block) in the same order, on one thread and
+  // on a team. Fronts: a root with a narrow first block, narrow blocks at both ends of a front
+  // with an update part, a long update part under the fewest pivots that go wide (half the
+  // front), no narrow block at all; the blocked reference runs with the grouped copy off.
+  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, kAmpleMemory));
+  ASSERT_NE(work_.wide, nullptr);
+  QfxFrontTeam team(3);
+  struct Case {
+    Int4 N, NCOL;
+  };
+  const Case cases[] = {{1100, 1100}, {1300, 701}, {1500, 750}, {1088, 1024}};
+  for (const Case& c : cases) {
+    const std::vector<Real> A = dominantFront(c.N, unsigned(c.N) + 3);
+    BlockedFront blocked(c.N, c.NCOL, A), alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A);
+    Int nneg = 0;
+    {
+      // A memory limit that leaves no room for the grouped copy: the blocked layout.
+      const OneBlasThread one(true);
+      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, 0));
+      ASSERT_EQ(work_.wide, nullptr);
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ASSERT_EQ(eliminate(blocked, nneg, false), 0);
+      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, kAmpleMemory));
+      ASSERT_NE(work_.wide, nullptr);
+    }
+    const std::array<Real, 4> pivBlocked = piv_;
+    for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team}) {
+      SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (t ? " on a team" : " alone"));
+      BlockedFront& F = t ? shared : alone;
+      const OneBlasThread one(t == nullptr);
+      work_.team = t;
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      ASSERT_EQ(eliminate(F, nneg, false), 0);
+      work_.team = nullptr;
+      EXPECT_EQ(piv_, pivBlocked);
+      EXPECT_EQ(std::memcmp(blocked.S.data(), F.S.data(), F.S.size() * sizeof(Real)), 0);
+    }
+  }
+}
+
 TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
   // The team shares the triangular solves and the updates in pieces of rows (about four a
   // thread, 64 to 512 rows, so that every long block is cut into several); each word must get
@@ -355,8 +401,9 @@ TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
   // with an update part, an indefinite LDLt front, a long update part under a short pivot
   // part; a failing pivot in a panel eliminated ahead; then out of core, where the team shares
   // the partitions' updates. With three threads the team eliminates the next Cholesky panel
-  // ahead wherever the update behind it keeps the other two busy (early in these fronts).
-  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1400));
+  // ahead wherever the update behind it keeps the other two busy (early in these fronts). The
+  // two first Cholesky fronts are eliminated in the grouped copy of wide fronts.
+  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1400, kAmpleMemory));
   QfxFrontTeam team(3);
   struct Case {
     Int4 N, NCOL;

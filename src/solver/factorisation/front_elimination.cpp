@@ -4,7 +4,9 @@
 // of one block is read where it lies) and updates every later block with one dgemm of inner
 // dimension up to kQfxPanelWidth (mostly 192). On a front team a Cholesky front looks one panel
 // ahead: while the team updates the blocks behind the next panel, one thread eliminates that
-// panel, which the update of its own blocks has finished first.
+// panel, which the update of its own blocks has finished first. A wide front is copied into
+// the grouped layout and back: there each panel lies in place and updates a group of blocks
+// with one dgemm per block on the group's diagonal square and one of the group's width below it.
 #include "solver/factorisation/front_elimination.hpp"
 
 #include <algorithm>
@@ -23,15 +25,20 @@ namespace {
 
 constexpr Int4 kBlock = 64;
 
-// A front seen block by block: block b (1-based) starts at B[b] with leading dimension
-// N - BLK(b) + 1.
+// A front seen block by block: block b (1-based) starts at B[b] and holds the rows from its
+// first column down, with leading dimension N - BLK(b) + 1 in the blocked layout, or LD[b] in
+// the grouped copy of a wide front (whose groups end at blocks GROUPEND[b]).
 struct BlockedFront {
   Int4 N;
   const Int4* BLK;
   Real* const* B;
+  const int* LD = nullptr;
+  const Int4* groupEnd = nullptr;
   Int4 first(Int4 b) const { return BLK[b - 1]; }
   Int4 width(Int4 b) const { return BLK[b] - BLK[b - 1]; }
-  int ld(Int4 b) const { return int(N - BLK[b - 1] + 1); }
+  int rows(Int4 b) const { return int(N - BLK[b - 1] + 1); }
+  int ld(Int4 b) const { return LD ? LD[b] : rows(b); }
+  bool wide() const { return LD != nullptr; }
 };
 
 // Last block of the panel that starts at block A within A..LAST: kQfxPanelBlocks full blocks
@@ -146,8 +153,8 @@ bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* D
   const double minusOne = -1.0, one = 1.0;
   for (Int4 k = a; k <= b; ++k) {
     const Int4 s = f.first(k), w = f.width(k);
-    const int E = f.ld(k);
-    if (w < 0 || E < std::max<Int4>(1, w)) {
+    const int R = f.rows(k), E = f.ld(k);
+    if (w < 0 || R < std::max<Int4>(1, w)) {
       KINFO = -1;
       return false;
     }
@@ -169,8 +176,8 @@ bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* D
     }
     if (info > 0) KINFO = s + info - 1;
     const int wi = int(w);
-    if (E > w) {
-      const Int m = E - w;
+    if (R > w) {
+      const Int m = R - w;
       sharedRows(teamFor(team, double(m) * wi * wi / 2), W.pieceStart, k, k, [&](Int4) { return m; },
                  [&](Int4, Int r, Int rows) {
                    const int mr = int(rows);
@@ -184,7 +191,7 @@ bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* D
     for (Int4 t = k + 1; t <= b; ++t) products += double(rowsOf(t)) * f.width(t) * wi;
     sharedRows(teamFor(team, products), W.pieceStart, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
       const Int4 st = f.first(t);
-      const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
+      const int v = int(f.width(t)), m = f.ld(t), mr = int(rows);
       dgemm_("N", "T", &mr, &v, &wi, &minusOne, P + (st - s) + r, &E, second + (st - s), &E, &one,
              f.B[t] + r, &m, 1, 1);
     });
@@ -221,6 +228,72 @@ double updateProducts(const BlockedFront& f, Int kw, Int4 T0, Int4 T1) {
   return p;
 }
 
+// The next panel of a wide front, eliminated ahead: its L lies in place, nothing is copied.
+void eliminateAhead(bool ldlt, const BlockedFront& f, QfxEliminationWork& W, PanelAhead& n);
+
+// Groups T0..T1 of a wide Cholesky front (whole groups) less L·Lᵀ of the panel of KW columns
+// whose L lies in place from the rows of block T0 on (leading dimension LDL). A group gets one
+// dgemm per block on the rows of the group's diagonal square (the task of the group's square),
+// and one dgemm of the group's width on the rows below it, cut into row pieces on a team.
+// Every word gets the products of the blocked update in the same order (the inner dimension is
+// the panel's), so the factor is that of the blocked layout to the bit. With AHEAD, the next
+// panel (group T0) is eliminated as soon as its group is updated.
+void updateWide(const BlockedFront& f, Int kw, Int4 T0, Int4 T1, const Real* L, int ldl, QfxEliminationWork& W,
+                PanelAhead* ahead) {
+  const double minusOne = -1.0, one = 1.0;
+  const int k = int(kw);
+  const Int4 r0 = f.first(T0);
+  // Rows of group G's square and below it.
+  auto squareEnd = [&](Int4 g) { return f.BLK[f.groupEnd[g]]; };
+  auto below = [&](Int4 g) { return Int(f.N + 1 - squareEnd(g)); };
+  auto square = [&](Int4 g) {
+    const Int4 e = squareEnd(g);
+    for (Int4 c = g; c <= f.groupEnd[g]; ++c) {
+      const int m = int(e - f.first(c)), v = int(f.width(c)), ldc = f.ld(c);
+      if (m <= 0 || v <= 0) continue;
+      const Real* A = L + (f.first(c) - r0);
+      dgemm_("N", "T", &m, &v, &k, &minusOne, A, &ldl, A, &ldl, &one, f.B[c], &ldc, 1, 1);
+    }
+  };
+  auto rectangle = [&](Int4 g, Int r, Int rows) {
+    if (rows <= 0) return;
+    const Int4 e = squareEnd(g), s = f.first(g);
+    const int m = int(rows), v = int(e - s), ldc = f.ld(g);
+    dgemm_("N", "T", &m, &v, &k, &minusOne, L + (e - r0) + r, &ldl, L + (s - r0), &ldl, &one,
+           f.B[g] + (e - s) + r, &ldc, 1, 1);
+  };
+  QfxFrontTeam* team = ahead ? W.team : teamFor(W.team, updateProducts(f, kw, T0, T1));
+  if (!team) {
+    for (Int4 g = T0; g <= T1; g = f.groupEnd[g] + 1) {
+      square(g);
+      rectangle(g, 0, below(g));
+    }
+    return;
+  }
+  // Task 0 of a group is its square, the others the pieces of the rows below it.
+  Int total = 0;
+  for (Int4 g = T0; g <= T1; g = f.groupEnd[g] + 1) total += below(g);
+  const Int size = pieceRowsFor(*team, total);
+  std::vector<Int>& start = W.pieceStart;
+  std::size_t n = 0;
+  start[0] = 0;
+  for (Int4 g = T0; g <= T1; g = f.groupEnd[g] + 1, ++n) {
+    start[n + 1] = start[n] + 1 + (below(g) + size - 1) / size;
+    W.groupFirst[n] = g;
+  }
+  auto task = [&](Int t) {
+    const std::size_t i = std::size_t(std::upper_bound(start.begin(), start.begin() + (n + 1), t) - start.begin()) - 1;
+    const Int4 g = W.groupFirst[i];
+    const Int j = t - start[i];
+    if (j == 0) return square(g);
+    const Int r = (j - 1) * size;
+    rectangle(g, r, std::min(size, below(g) - r));
+  };
+  if (!ahead) return team->run(start[n], task);
+  auto next = [&] { eliminateAhead(false, f, W, *ahead); };
+  team->runThen(start[n], task, start[1], next);
+}
+
 // Blocks T0..T1 less the product of the factorised panel A..B (L·Lᵀ, or L·D·Lᵀ) whose columns
 // lie side by side in L (and LD) from the rows of block T0 on, with leading dimension LDP; with
 // AHEAD, the next panel is eliminated meanwhile (blocks AHEAD->a..b are T0..).
@@ -230,25 +303,27 @@ void updateFromPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, Int4 T0, 
   const double minusOne = -1.0, one = 1.0;
   const int kw = int(panelColumns(f, a, b));
   auto rowsOf = [&](Int4 t) { return f.width(t) > 0 ? Int(f.N - f.first(t) + 1) : Int(0); };
+  if (f.wide()) return updateWide(f, kw, T0, T1, L, ldp, W, ahead);
   const Real* second = ldlt ? LD : L;
   auto update = [&](Int4 t, Int r, Int rows) {
     if (rows <= 0) return;
     const Int4 st = f.first(t);
-    const int v = int(f.width(t)), m = int(f.N - st + 1), mr = int(rows);
+    const int v = int(f.width(t)), m = f.ld(t), mr = int(rows);
     dgemm_("N", "T", &mr, &v, &kw, &minusOne, L + (st - r0) + r, &ldp, second + (st - r0), &ldp, &one,
            f.B[t] + r, &m, 1, 1);
   };
   if (!ahead) return sharedRows(teamFor(W.team, updateProducts(f, kw, T0, T1)), W.pieceStart, T0, T1, rowsOf, update);
-  auto next = [&] {
-    PanelAhead& n = *ahead;
-    n.ok = factorPanel(ldlt, f, n.a, n.b, n.DIAG, n.PIVCHK, W, nullptr, n.KINFO);
-    // (A Cholesky panel of one block is read where it lies.)
-    if (n.ok && n.b < n.KT && (ldlt || n.a < n.b)) {
-      const Int4 nr0 = f.first(n.b + 1);
-      copyPanelShared(nullptr, ldlt, f, n.a, n.b, nr0, int(f.N - nr0 + 1), n.copy, W.scaled.get());
-    }
-  };
+  auto next = [&] { eliminateAhead(ldlt, f, W, *ahead); };
   sharedRows(W.team, W.pieceStart, T0, T1, rowsOf, update, ahead->b, next);
+}
+
+void eliminateAhead(bool ldlt, const BlockedFront& f, QfxEliminationWork& W, PanelAhead& n) {
+  n.ok = factorPanel(ldlt, f, n.a, n.b, n.DIAG, n.PIVCHK, W, nullptr, n.KINFO);
+  // (A Cholesky panel of one block, and every panel of a wide front, is read where it lies.)
+  if (n.ok && n.b < n.KT && !f.wide() && (ldlt || n.a < n.b)) {
+    const Int4 nr0 = f.first(n.b + 1);
+    copyPanelShared(nullptr, ldlt, f, n.a, n.b, nr0, int(f.N - nr0 + 1), n.copy, W.scaled);
+  }
 }
 
 // Blocks T0..T1 less the product of the factorised blocks I0..I1 (L·Lᵀ, or L·D·Lᵀ), panel by
@@ -269,9 +344,9 @@ void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, I
       a = b + 1;
       continue;
     }
-    copyPanelShared(teamFor(W.team, updateProducts(f, kw, T0, T1)), ldlt, f, a, b, r0, ldp, W.panel.get(),
-                    W.scaled.get());
-    updateFromPanel(ldlt, f, a, b, T0, T1, W.panel.get(), W.scaled.get(), ldp, W, nullptr);
+    copyPanelShared(teamFor(W.team, updateProducts(f, kw, T0, T1)), ldlt, f, a, b, r0, ldp, W.panel,
+                    W.scaled);
+    updateFromPanel(ldlt, f, a, b, T0, T1, W.panel, W.scaled, ldp, W, nullptr);
     a = b + 1;
   }
 }
@@ -285,7 +360,7 @@ void updateBlocks(bool ldlt, const BlockedFront& f, Int4 I0, Int4 I1, Int4 T0, I
 void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT,
                      const Real* DIAG, Real* PIVCHK, QfxEliminationWork& W, Int4& KINFO) {
   const OneBlasThread blas(W.team != nullptr);
-  Real* const buffers[2] = {W.panel.get(), W.scaled.get()};
+  Real* const buffers[2] = {W.panel, W.scaled};
   int current = 0;        // the buffer that holds (or is to hold) the current panel's copy
   bool eliminated = false;  // the current panel was eliminated and copied ahead
   for (Int4 a = K0; a <= K1;) {
@@ -294,11 +369,11 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
     if (b >= KT) break;
     const Int4 r0 = f.first(b + 1);
     const int ldp = int(f.N - r0 + 1);
-    const bool inPlace = !ldlt && a == b;
+    const bool inPlace = !ldlt && (a == b || f.wide());
     const Int kw = panelColumns(f, a, b);
     const double later = updateProducts(f, kw, b + 1, KT);
     if (!eliminated && !inPlace)
-      copyPanelShared(teamFor(W.team, later), ldlt, f, a, b, r0, ldp, buffers[current], W.scaled.get());
+      copyPanelShared(teamFor(W.team, later), ldlt, f, a, b, r0, ldp, buffers[current], W.scaled);
     const Real* L = inPlace ? f.B[a] + (r0 - f.first(a)) : buffers[current];
     const int ldl = inPlace ? f.ld(a) : ldp;
     PanelAhead ahead;
@@ -311,7 +386,7 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
                   double(W.team->size() - 1) * panelProducts(f, ahead.a, ahead.b);
       ahead.DIAG = DIAG, ahead.PIVCHK = PIVCHK, ahead.copy = buffers[1 - current];
     }
-    updateFromPanel(ldlt, f, a, b, b + 1, KT, L, W.scaled.get(), ldl, W, withAhead ? &ahead : nullptr);
+    updateFromPanel(ldlt, f, a, b, b + 1, KT, L, W.scaled, ldl, W, withAhead ? &ahead : nullptr);
     eliminated = withAhead;
     if (withAhead) {
       if (ahead.KINFO != 0) KINFO = ahead.KINFO;
@@ -320,6 +395,46 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
     }
     a = b + 1;
   }
+}
+
+// Lays out the grouped copy of blocks 1..KT of front F in WORK.wide: the panels of pivot
+// blocks 1..NPB as the elimination cuts them, then groups of update blocks up to kQfxWideGroup
+// columns, each group a column-major rectangle of the rows from its first column down. False
+// when the copy does not fit in WORK.wide.
+bool groupFront(const BlockedFront& f, Int4 NPB, Int4 KT, QfxEliminationWork& W) {
+  if (!W.wide) return false;
+  Int used = 0;
+  for (Int4 a = 1; a <= KT;) {
+    Int4 b = a;
+    if (a <= NPB) {
+      b = panelEnd(f, a, NPB);
+    } else {
+      while (b < KT && f.BLK[b + 1] - f.BLK[a - 1] <= kQfxWideGroup) ++b;
+    }
+    const Int ld = f.rows(a), s = f.first(a);
+    if (used + ld * (f.BLK[b] - s) > W.wideWords) return false;
+    for (Int4 c = a; c <= b; ++c) {
+      const Int o = f.first(c) - s;
+      W.grouped[std::size_t(c)] = W.wide + used + o * ld + o;
+      W.leading[std::size_t(c)] = int(ld);
+      W.groupEnd[std::size_t(c)] = b;
+    }
+    used += ld * (f.BLK[b] - s);
+    a = b + 1;
+  }
+  return true;
+}
+
+// Copies blocks 1..KT of a front from one layout to another (each block's rows from its first
+// column down), a block to a task on TEAM when there is one.
+void copyBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, QfxFrontTeam* team) {
+  auto block = [&](Int k) {
+    const Int4 b = Int4(k + 1);
+    const Int rows = from.rows(b), lf = from.ld(b), lt = to.ld(b);
+    for (Int j = 0; j < from.width(b); ++j) std::copy_n(from.B[b] + j * lf, rows, to.B[b] + j * lt);
+  };
+  if (team && team->size() > 1) return team->run(KT, block);
+  for (Int k = 0; k < KT; ++k) block(k);
 }
 
 void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK,
@@ -338,7 +453,13 @@ void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BL
         b <= NPB ? FACTOR + (p - 1) : (UPDATE ? UPDATE + (p - 1 - FACSIZE) : nullptr);
   }
   const BlockedFront f{N, BLK, WORK.blocks.data()};
-  eliminateBlocks(ldlt, f, 1, NPB, UPDATE ? NB : NPB, DIAG, PIVCHK, WORK, KINFO);
+  const Int4 KT = UPDATE ? NB : NPB;
+  if (ldlt || N < kQfxWideOrder || 2 * NCOL < N || !groupFront(f, NPB, KT, WORK))
+    return eliminateBlocks(ldlt, f, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
+  const BlockedFront g{N, BLK, WORK.grouped.data(), WORK.leading.data(), WORK.groupEnd.data()};
+  copyBlocks(f, g, KT, WORK.team);
+  eliminateBlocks(false, g, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
+  copyBlocks(g, f, KT, WORK.team);
 }
 
 void line(Int unit, const std::string& text) {
@@ -359,17 +480,36 @@ std::string leadingMinorLine(Real column) {
 
 }  // namespace
 
-bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT) {
-  if (MAXFRT <= WORK.maxfrt) return true;
+bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPARE) {
+  // A grouped copy holds every column j of a front of order n in a group of at most
+  // kQfxPanelWidth columns, from at most kQfxPanelWidth - 1 rows above j down to n.
+  auto groupedWords = [](Int n) { return n >= kQfxWideOrder ? n * (n + 1) / 2 + n * kQfxPanelWidth : Int(0); };
+  const Int wanted = SPARE >= groupedWords(MAXFRT) ? groupedWords(MAXFRT) : 0;
+  if (MAXFRT <= WORK.maxfrt && WORK.wideWords >= wanted) {
+    // Sized already; the grouped copy is used only where the limit leaves room for it.
+    WORK.wide = wanted > 0 ? WORK.area.get() : nullptr;
+    return true;
+  }
   try {
     const std::size_t n = std::size_t(std::max<Int>(MAXFRT, 1));
-    WORK.panel.reset(allocateReals(n * kQfxPanelWidth));
-    WORK.scaled.reset(allocateReals(n * kQfxPanelWidth));
+    const std::size_t panels = 2 * n * kQfxPanelWidth;
+    std::size_t wide = std::size_t(wanted);
+    WORK.area.reset(allocateReals(std::max(panels, wide)));
+    // Without memory for the grouped copy, fronts are eliminated in their blocked layout.
+    if (!WORK.area && wide > panels) WORK.area.reset(allocateReals(panels)), wide = 0;
     WORK.block.reset(allocateReals(n * kBlock));
-    if (!WORK.panel || !WORK.scaled || !WORK.block) throw std::bad_alloc();
+    if (!WORK.area || !WORK.block) throw std::bad_alloc();
+    WORK.panel = WORK.area.get();
+    WORK.scaled = WORK.panel + n * kQfxPanelWidth;
+    WORK.wide = wide > 0 ? WORK.area.get() : nullptr;
+    WORK.wideWords = Int(wide);
     WORK.square.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.saved.assign(std::size_t(kBlock) * kBlock, 0.0);
     WORK.blocks.assign(n / kBlock + 4, nullptr);
+    WORK.grouped.assign(n / kBlock + 4, nullptr);
+    WORK.leading.assign(n / kBlock + 4, 0);
+    WORK.groupEnd.assign(n / kBlock + 4, 0);
+    WORK.groupFirst.assign(n / kBlock + 4, 0);
     WORK.pieceStart.assign(n / kBlock + 5, 0);
   } catch (const std::bad_alloc&) {
     QfxFrontTeam* const team = WORK.team;

@@ -8,7 +8,9 @@
 // are cut into pieces of rows that the team's threads share, BLAS on one thread meanwhile: each
 // piece gets the operations the whole call gives its rows, so the factor is the same to the bit.
 // A Cholesky front on a team eliminates the next panel on one thread while the others update
-// the blocks behind it from the current one (every block's updates keep their order).
+// the blocks behind it from the current one (every block's updates keep their order). A large
+// Cholesky front made mostly of pivots is eliminated in a grouped copy (kQfxWideOrder), where
+// each panel updates a group of blocks with one wide dgemm, to the same bits.
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
@@ -29,23 +31,45 @@ namespace pelmox {
 constexpr Int4 kQfxPanelBlocks = 3;
 constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 
+// Cholesky fronts of at least this order whose pivots are at least half of it (the root and
+// the fronts like it, where every word of the copy takes many panels' updates) are eliminated
+// in a work area where the columns of every panel, and of every group of up to kQfxWideGroup
+// update columns, lie in one column-major rectangle (rows from the group's first column down):
+// a panel then updates each group with one wide dgemm below the group's diagonal square, so
+// that BLAS packs the panel once per group instead of once per 64-column block. (Fronts with
+// fewer pivots gain less from the packing saved than the copy in and out costs.)
+constexpr Int4 kQfxWideOrder = 1024;
+constexpr Int4 kQfxWideGroup = 256;
+static_assert(kQfxWideGroup <= kQfxPanelWidth, "a group of update columns is at most a panel wide");
+
 // Work areas of the elimination of fronts up to order MAXFRT.
 struct QfxEliminationWork {
-  // (large areas: memory kept from the last factorisation is reused). Their words are written
-  // before they are read and are not cleared when reserved, so that pages no front uses (the
-  // L·D areas in a Cholesky factorisation on one thread) are never touched.
-  LargeReals panel, scaled;  // MAXFRT x kQfxPanelWidth each: L and L·D side by side (a Cholesky
-                             // front on a team: the current and the next panel's L)
+  // One large area (memory kept from the last factorisation is reused) holds the two panels
+  // and, in its place when MAXFRT reaches kQfxWideOrder, the grouped copy of a wide front: a
+  // front uses the one or the other. Its words are written before they are read and are not
+  // cleared when reserved, so that pages no front uses (the L·D panel in a Cholesky
+  // factorisation on one thread) are never touched.
+  LargeReals area;
+  Real* panel = nullptr;   // MAXFRT x kQfxPanelWidth each: L and L·D side by side (a Cholesky
+  Real* scaled = nullptr;  // front on a team: the current and the next panel's L)
+  Real* wide = nullptr;    // wideWords: the grouped copy of a wide front, or null
+  Int wideWords = 0;
   LargeReals block;          // MAXFRT x 64: L·D of the block being eliminated (LDLt)
   std::vector<Real> square;         // 64 x 64: L·D of a diagonal square (LDLt)
   std::vector<Real> saved;          // 64 x 64: a diagonal square as assembled
   std::vector<Real*> blocks;        // start of every block of the front
+  std::vector<Real*> grouped;       // start of every block in the grouped copy (wide fronts)
+  std::vector<int> leading;         // leading dimension of every block in the grouped copy
+  std::vector<Int4> groupEnd;       // last block of the group of every block (wide fronts)
+  std::vector<Int4> groupFirst;     // first block of each group of a shared wide update
   std::vector<Int> pieceStart;      // first piece of each target block of a shared update
   QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null
   Int maxfrt = -1;
 };
-// Sizes WORK for fronts up to order MAXFRT; false when memory cannot be had.
-bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT);
+// Sizes WORK for fronts up to order MAXFRT; false when memory cannot be had. SPARE: the words
+// the memory limit leaves beside the factor and the stacks, which the grouped copy of a wide
+// front may take; with fewer than it needs every front is eliminated in its blocked layout.
+bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPARE = 0);
 
 // Blocked partial factorisations of a front held whole: FACTOR (positions 1..DPOS(NCOL+1)-1),
 // UPDATE (the rest; null when NCOL = N), DIAG(1..NCOL) the assembled diagonal. KINFO 0; (LDLt)

@@ -757,6 +757,14 @@ bool sized(std::vector<T>& v, Int n) {
 }
 
 // Work areas of QFXFA1, all from the sizes in INFO.
+// Words the memory limit leaves beside the whole factor and both stacks' peaks, which a wide
+// front's grouped copy may take (0 where the limit does not hold them all in memory).
+Int wideFrontSpare(const Run& r) {
+  const QfxInfo& I = *r.INFO;
+  if (!mmfStore.keptChunksPassCache) return 0;
+  return std::max<Int>(0, r.MEM - (I(16) + I(18) + I(21)));
+}
+
 bool reserveWork(Run& r) {
   const QfxInfo& I = *r.INFO;
   const Int MAXFRT = std::max<Int>(I(14), 1), NNODE = I(6);
@@ -775,7 +783,7 @@ bool reserveWork(Run& r) {
          sized(w.ELPTR, I(30) + 1) && sized(w.XDOF, I(30) + 1) && sized(w.ELVAR, I(31)) &&
          sized(w.IWK, I(27)) && sized(w.DOFS, I(27)) && sized(r.DIAG, r.NEQ) &&
          sized(r.ROWSUM, r.NEQ) && sized(r.symWork, 3 * NNODE + 2 * r.NEQ + 1) &&
-         QFX_RESERVE_ELIMINATION_WORK(r.elimWork, MAXFRT);
+         QFX_RESERVE_ELIMINATION_WORK(r.elimWork, MAXFRT, wideFrontSpare(r));
 }
 
 // Where the limit holds the whole factor beside both stacks' peaks, each update stack is one
