@@ -172,6 +172,17 @@ struct Sweep {
     copyRows(1, std::min(first, NEQ + 1));
     copyRows(std::max(past, first), NEQ + 1);
   }
+  // Going down, the update rows of JS - 1 are asked for while JS's step works: the row lists
+  // lie one before the other, where no sequential read brings them in ahead. Their addresses
+  // come from XLINDX alone, so that no read that misses holds the step up. Inlined always: the
+  // compiler takes a routine that only prefetches for one without effect and drops its calls.
+  [[gnu::always_inline]] void prefetchUpdateRows(Int JS) const {
+    if (JS < 2) return;
+    const Int4 ncols = std::max<Int4>(tree.XSUPER(Int4(JS)) - tree.XSUPER(Int4(JS - 1)), 0);
+    const char* a = reinterpret_cast<const char*>(rowList(JS - 1) + ncols);
+    const char* past = reinterpret_cast<const char*>(rowList(JS));
+    for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
+  }
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
   bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
                             bool transposed = false);
@@ -615,6 +626,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
     const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
     const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
+    if (descending) prefetchUpdateRows(JS);
     T->op(1, 2, level);
     Int blen = 0;
     Int4 NBLK = 0;
