@@ -412,11 +412,36 @@ TEST_F(BackwardSolve, BlockRoutines) {
         wantY[std::size_t(rowsInRuns[j] - 1) * nrhs + c] = X[std::size_t(rowsInRuns[j] - 1) * nrhs + c];
     placeInterleavedRows(6, rowsInRuns, G.data(), nrhs, Y.data());
     EXPECT_EQ(Y, wantY);
-    // A row outside 1..LIMIT, alone or ending a run, is refused.
-    const Int4 pastTheEnd[3] = {8, 9, 11}, endsARun[2] = {9, 10}, zero[2] = {0, 1};
+    // A row outside 1..LIMIT, alone or ending a run, below the first row or far past the
+    // last, is refused; a limit below 1 refuses any row, and no row is no failure. The rows
+    // lie in X (10 rows), so that reading one outside the limit is seen by the sanitizers.
+    const Int4 pastTheEnd[3] = {8, 9, 11}, endsARun[2] = {9, 10}, zero[2] = {0, 1}, negative[2] = {2, -7},
+               farPast[2] = {1, 2000000000};
     EXPECT_FALSE(copyInterleavedRows(3, pastTheEnd, X.data(), 10, nrhs, G.data()));
     EXPECT_FALSE(copyInterleavedRows(2, endsARun, X.data(), 9, nrhs, G.data()));
     EXPECT_FALSE(copyInterleavedRows(2, zero, X.data(), 10, nrhs, G.data()));
+    EXPECT_FALSE(copyInterleavedRows(2, negative, X.data(), 10, nrhs, G.data()));
+    EXPECT_FALSE(copyInterleavedRows(2, farPast, X.data(), 10, nrhs, G.data()));
+    EXPECT_FALSE(copyInterleavedRows(1, rowsInRuns, X.data(), 0, nrhs, G.data()));
+    EXPECT_TRUE(copyInterleavedRows(0, zero, X.data(), 0, nrhs, G.data()));
+  }
+  // The row-interleaved copy of 70 rows (past one 64-row group) of columns 7 apart and back:
+  // XR((e-1)*NRHS + i) = X(e, i); with one vector the copy is the column itself, the words
+  // between the columns neither read nor written.
+  for (const Int nrhs : {Int(1), Int(3)}) {
+    SCOPED_TRACE(::testing::Message() << nrhs << " vectors, interleaved");
+    const Int neq = 70, ld = 77;
+    std::vector<Real> X(std::size_t(ld * nrhs)), XR(std::size_t(neq * nrhs), 0.0), want(XR.size());
+    for (std::size_t k = 0; k < X.size(); ++k) X[k] = Real(k) + 0.5;
+    for (Int e = 0; e < neq; ++e)
+      for (Int i = 0; i < nrhs; ++i) want[std::size_t(e * nrhs + i)] = X[std::size_t(e + i * ld)];
+    interleaveRows(X.data(), ld, neq, nrhs, XR.data());
+    EXPECT_EQ(XR, want);
+    std::vector<Real> Y(X.size(), -2.0), wantY(X.size(), -2.0);
+    for (Int e = 0; e < neq; ++e)
+      for (Int i = 0; i < nrhs; ++i) wantY[std::size_t(e + i * ld)] = X[std::size_t(e + i * ld)];
+    deinterleaveRows(XR.data(), neq, nrhs, Y.data(), ld);
+    EXPECT_EQ(Y, wantY);
   }
   // A kernel failure (front rows below its columns) sets INFO(33)/(34) and the status, and is
   // silent with a negative message switch.

@@ -178,6 +178,9 @@ TEST_F(PartitionStore, SaveAndRestoreBringsBackEveryChain) {
 TEST_F(PartitionStore, LookupsInAnyOrderFindEachPartition) {
   const MmfKey key{22, 2};
   auto deleted = [](Int4 i) { return i % 3 == 0; };
+  // A prefetch of an index slot changes nothing: not for matrix numbers outside 1..100, nor for
+  // a matrix without an index table yet, nor ahead of each lookup below.
+  for (const MmfKey none : {MmfKey{0, 0}, MmfKey{101, 10}, MmfKey{-5, 0}, key}) mmfPrefetchIndex(none, 5);
   for (Int4 i = 1; i <= 40; ++i) make(key, 5 * i, 2, 1, 100.0 * i);
   for (Int4 i = 3; i <= 40; i += 3) {
     MmfBlock b;
@@ -191,6 +194,7 @@ TEST_F(PartitionStore, LookupsInAnyOrderFindEachPartition) {
     SCOPED_TRACE(when);
     for (Int4 k = 0; k < 40; ++k) {
       const Int4 i = 1 + (k * 17) % 40;  // every index once, far apart
+      mmfPrefetchIndex(key, 5 * i);
       if (deleted(i)) {
         Int4 r = 0, c = 0, ierr = 0;
         MMFINF(key, 5 * i, r, c, ierr);

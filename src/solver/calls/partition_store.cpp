@@ -734,6 +734,10 @@ MmfLink* MmfIndexTable::at(Int4 idx) const {
   return p;
 }
 
+void MmfIndexTable::prefetch(Int4 idx) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[home(idx)], 0, 3);
+}
+
 MmfStore::MmfStore() {
   for (MmfMatrix& m : matrices) emptyMatrix(m);
 }
@@ -902,6 +906,10 @@ bool mmfChunkResident(const MmfKey& KEY) {
   ensureInitialised();
   const MmfMatrix* m = matrixOf(KEY[0]);
   return m && m->chunk.memory && m->chunk.nextFree >= 1 && m->chunk.touched >= std::max(m->chunk.size, m->chunk.capacity);
+}
+
+void mmfPrefetchIndex(const MmfKey& KEY, Int4 IDX) {
+  if (const MmfMatrix* m = matrixOf(KEY[0])) m->byIndex.prefetch(IDX);
 }
 
 Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS) {

@@ -92,6 +92,8 @@ class MmfIndexTable {
   void clear();
   // The link of IDX; throws std::out_of_range when there is none (for tests).
   MmfLink* at(Int4 idx) const;
+  // Asks the cache for the slot where a lookup or insertion of IDX starts (no other effect).
+  void prefetch(Int4 idx) const;
   std::size_t size() const { return count_; }
 
  private:
@@ -229,6 +231,10 @@ Int mmfLiveWords(const MmfKey* KEYS, int N);
 // WORDS words; null otherwise. The partitions made next are placed in it one after the other
 // from its first word, so a caller may fill their words ahead of making them.
 Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS);
+// Asks the cache for the index slot of partition IDX of matrix KEY ahead of a call that looks
+// it up or makes it: a sweep knows the next supernode's index while the present one works.
+// Nothing else changes.
+void mmfPrefetchIndex(const MmfKey& KEY, Int4 IDX);
 // Hands out partition IDX (0: the last index), reading it from file when paged out. IERR -800
 // not found, -812 memory, -820 never stored, -824 read failure, 802 (warning) when BLOCK was
 // still associated.

@@ -60,6 +60,8 @@ constexpr Int kInterleaveRows = 64;
 }  // namespace
 
 void interleaveRows(const Real* X, Int LD, Int NEQ, Int NRHS, Real* __restrict__ XR) {
+  // One vector: the copy is the column itself.
+  if (NRHS == 1) return void(std::copy(X, X + std::max<Int>(NEQ, 0), XR));
   for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
     const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
     for (Int i = 0; i < NRHS; ++i) {
@@ -70,6 +72,7 @@ void interleaveRows(const Real* X, Int LD, Int NEQ, Int NRHS, Real* __restrict__
 }
 
 void deinterleaveRows(const Real* __restrict__ YR, Int NEQ, Int NRHS, Real* Y, Int LD) {
+  if (NRHS == 1) return void(std::copy(YR, YR + std::max<Int>(NEQ, 0), Y));
   for (Int e0 = 0; e0 < NEQ; e0 += kInterleaveRows) {
     const Int e1 = std::min(NEQ, e0 + kInterleaveRows);
     for (Int i = 0; i < NRHS; ++i) {
@@ -99,21 +102,30 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
   }
 }
 
-bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G) {
-  if (NRHS == 1) {
-    // One word a row: a plain indexed gather that checks each row as it reads it, without an
-    // early exit; a row outside reads the first word instead, and the copy reports failure.
-    if (N > 0 && LIMIT < 1) return false;
-    const std::uint32_t top = std::uint32_t(LIMIT);
-    bool outside = false;
-    for (Int4 j = 0; j < N; ++j) {
-      const std::uint32_t r = std::uint32_t(POS[j] - 1);
-      const bool out = r >= top;
-      outside |= out;
-      G[j] = X[out ? 0 : r];
-    }
-    return !outside;
+namespace {
+
+// copyInterleavedRows for one vector (one word a row): a plain indexed gather without a branch.
+// A row outside 1..LIMIT reads the last row instead, and the copy reports failure; the largest
+// row seen and the clamped index each cost a compare and a conditional move, where a select on
+// a per-row flag cost a branch and more. Not inlined: on its own the loop keeps every pointer
+// in a register.
+[[gnu::noinline]] bool copyOneWordRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Real* __restrict__ G) {
+  if (N < 1) return true;
+  if (LIMIT < 1) return false;
+  const std::uint32_t last = std::uint32_t(std::min<Int>(LIMIT, Int(UINT32_MAX))) - 1;
+  std::uint32_t largest = 0;
+  for (Int4 j = 0; j < N; ++j) {
+    const std::uint32_t r = std::uint32_t(POS[j] - 1);
+    largest = std::max(largest, r);
+    G[j] = X[std::min(r, last)];
   }
+  return largest <= last;
+}
+
+}  // namespace
+
+bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G) {
+  if (NRHS == 1) return copyOneWordRows(N, POS, X, LIMIT, G);
   for (Int4 j = 0; j < N;) {
     const Int4 e = rowRunEnd(POS, j, N);
     // The run's rows are consecutive: its first and last bound all of them.

@@ -172,29 +172,16 @@ struct Sweep {
     copyRows(1, std::min(first, NEQ + 1));
     copyRows(std::max(past, first), NEQ + 1);
   }
-  // Going down from JS: the row list of JS - 2 and the rows of RX that JS - 1 gathers are asked
-  // for from memory now, while JS's step works, since the lists lie one before the other
-  // (where no sequential read brings them in ahead) and the rows are spread over RX.
-  void prefetchAhead(Int JS) const {
-    if (JS > 2) {
-      const char* first = reinterpret_cast<const char*>(rowList(JS - 2));
-      const char* past = reinterpret_cast<const char*>(rowList(JS - 1));
-      for (const char* a = first; a < past; a += 64) __builtin_prefetch(a, 0, 1);
-    }
-    if (JS > 1) {
-      const Int4 ncols = tree.XSUPER(Int4(JS)) - tree.XSUPER(Int4(JS - 1));
-      const Int4 n = XLINDX(JS) - XLINDX(JS - 1) - ncols;
-      const Int4* pos = rowList(JS - 1) + std::max<Int4>(ncols, 0);
-      for (Int4 j = 0; j < n;) {
-        const Int4 e = rowRunEnd(pos, j, n);
-        if (pos[j] >= 1 && pos[e - 1] <= NEQ) {
-          const char* a = reinterpret_cast<const char*>(RX + Int(pos[j] - 1) * NRHS);
-          const char* past = reinterpret_cast<const char*>(RX + Int(pos[e - 1]) * NRHS);
-          for (; a < past; a += 64) __builtin_prefetch(a, 0, 1);
-        }
-        j = e;
-      }
-    }
+  // Going down, the update rows of JS - 1 are asked for while JS's step works: the row lists
+  // lie one before the other, where no sequential read brings them in ahead. Their addresses
+  // come from XLINDX alone, so that no read that misses holds the step up. Inlined always: the
+  // compiler takes a routine that only prefetches for one without effect and drops its calls.
+  [[gnu::always_inline]] void prefetchUpdateRows(Int JS) const {
+    if (JS < 2) return;
+    const Int4 ncols = std::max<Int4>(tree.XSUPER(Int4(JS)) - tree.XSUPER(Int4(JS - 1)), 0);
+    const char* a = reinterpret_cast<const char*>(rowList(JS - 1) + ncols);
+    const char* past = reinterpret_cast<const char*>(rowList(JS));
+    for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
   }
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
   bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
@@ -639,7 +626,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
     const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
     const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
-    if (descending) prefetchAhead(JS);
+    if (descending) prefetchUpdateRows(JS);
     T->op(1, 2, level);
     Int blen = 0;
     Int4 NBLK = 0;

@@ -383,9 +383,29 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
   return true;
 }
 
+// Wholly in memory, JS's pivot equations and loads, and the index slot where its pivot rows'
+// partition is entered, are prefetched while the supernode before it works: the factor streamed
+// through the cache since has pushed them out. Their addresses come from XLINDX and XSUPER
+// alone, so that no read that misses holds the step up. Inlined always: the compiler takes a
+// routine that only prefetches for one without effect and drops its calls.
+[[gnu::always_inline]] inline void prefetchPivotRows(const Sweep& s, Int JS) {
+  if (JS > s.NS) return;
+  const Int4 ncols = ncolsOf(s, Int4(JS));
+  const auto ask = [](const auto* p, Int words) {
+    const char* a = reinterpret_cast<const char*>(p);
+    const char* past = reinterpret_cast<const char*>(p + std::max<Int>(words, 0));
+    for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
+  };
+  ask(s.f.LINDX.p + (s.t.XLINDX(Int4(JS)) - 1), ncols);
+  mmfPrefetchIndex(s.KEYX, s.t.XLINDX(Int4(JS)));
+  if (s.LDB > 0)
+    for (Int k = 0; k < s.NRHS; ++k) ask(s.B + k * s.LDB + (s.t.XSUPER(Int4(JS)) - 1), ncols);
+}
+
 // In-memory supernode (plan word 3 >= 0).
 bool inMemory(Sweep& s, Int IBL, Int JS) {
   if (planWord(s, JS, 3) > 0) ++s.A;
+  if (s.ownStacks) prefetchPivotRows(s, JS + 1);
   Node n;
   if (!nodeOf(s, IBL, JS, n, -235)) return false;
   return vectorsInMemory(s, n, kInMemory, true, -420);
