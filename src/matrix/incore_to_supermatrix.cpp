@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -41,11 +42,13 @@ void reportMrit82(Int flag) {
 
 namespace {
 
-// Words kept for one control-data array: TARGET (0 none) from word FIRST on.
+// Words kept for one control-data array: TARGET (0 none) from word FIRST on, SIZE of them in
+// WORDS (kControlRunWords of room, taken with the first words kept).
 struct Run {
   Int target = 0;
   Int first = 0;
-  std::vector<Int> words;
+  std::size_t size = 0;
+  std::unique_ptr<Int[]> words;
 };
 // Items kept for one matrix-data file: TARGET (0 none) from item FIRST on, SIZE of them in
 // AREA (kDataRunWords of room, a large area: null until the first items come).
@@ -152,10 +155,10 @@ void settleReserves() {
 
 // Writes what run R keeps.
 bool writeRun(Run& r) {
-  if (r.words.empty()) return true;
+  if (r.size == 0) return true;
   Int ip = r.first;
-  NCDW01(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
-  r.words.clear();
+  NCDW01(r.target, ip, static_cast<Int>(r.size), r.words.get());
+  r.size = 0;
   return safe.IERR() >= 0;
 }
 
@@ -165,22 +168,30 @@ bool writeRun(Run& r) {
 bool keep(std::array<Run, 2>& runs, Int IA, Int at, Int n, const Int* w) {
   Run* r = nullptr;
   for (auto& x : runs)
-    if (x.target == IA && !x.words.empty()) r = &x;
-  if (r != nullptr && at == r->first + static_cast<Int>(r->words.size()) &&
-      r->words.size() + static_cast<std::size_t>(n) <= kControlRunWords) {
-    r->words.insert(r->words.end(), w, w + n);
+    if (x.target == IA && x.size > 0) r = &x;
+  const auto nn = static_cast<std::size_t>(n);
+  if (r != nullptr && at == r->first + static_cast<Int>(r->size) && r->size + nn <= kControlRunWords) {
+    std::copy_n(w, n, r->words.get() + r->size);
+    r->size += nn;
     return true;
   }
   if (r == nullptr) {
     for (auto& x : runs)
-      if (x.words.empty() && r == nullptr) r = &x;
+      if (x.size == 0 && r == nullptr) r = &x;
     if (r == nullptr) r = &runs[0];
   }
   if (!writeRun(*r)) return false;
   r->target = IA;
   r->first = at;
-  r->words.assign(w, w + n);
-  return static_cast<std::size_t>(n) <= kControlRunWords || writeRun(*r);
+  if (nn > kControlRunWords) {
+    Int ip = at;
+    NCDW01(IA, ip, n, w);
+    return safe.IERR() >= 0;
+  }
+  if (!r->words) r->words = std::make_unique_for_overwrite<Int[]>(kControlRunWords);
+  std::copy_n(w, n, r->words.get());
+  r->size = nn;
+  return true;
 }
 
 // Writes the first N items of data run R. They go to the file behind the caller's back: the
@@ -289,7 +300,7 @@ InCoreWriteBatchScope::InCoreWriteBatchScope() {
 }
 InCoreWriteBatchScope::~InCoreWriteBatchScope() {
   if (std::uncaught_exceptions() > 0) {
-    for (auto& r : batch.control) r.words.clear();
+    for (auto& r : batch.control) r.size = 0;
     // Areas handed to the writer go back when their writes are made; the others now.
     for (auto& r : batch.data) releaseReals(r.area);
     // The run is stopping: the piece at the end of the file is dropped, not given back.
