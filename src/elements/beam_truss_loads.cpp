@@ -217,9 +217,13 @@ void LLSE80(Int& NLISE, const Int* NODES, Int IELT, Int ISE, Int IPLCOP, Int IPL
   t.leave();
 }
 
-void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
-            const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR, Int IPMSRE,
-            Int& IERR) {
+namespace {
+
+// LITU80 with the element's record count COUNTED where the caller has just taken it from FILI80
+// as LITU80's own count call would (-1: counted here).
+void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+                      const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR,
+                      Int IPMSRE, Int counted, Int& IERR) {
   IERR = 0;
   const RoutineTrace t("LITU80", IELT, ISE);
   const Int trace = safe.IPSW08();
@@ -229,9 +233,11 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
     return t.fail(IERR, -1);
   }
   std::array<Real, 60> buffer{};
-  Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
-  FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
-  if (e < 0) return t.fail(IERR, -2);
+  Int ilt1 = 0, ilt2 = 0, nlise = counted, e = 0;
+  if (counted < 0) {
+    FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
+    if (e < 0) return t.fail(IERR, -2);
+  }
   // The rows of the placed vector and, for each, the position (1 to 6) of the value it takes (0:
   // a further freedom, zero).
   Int nrow = 6;
@@ -291,9 +297,21 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
   t.leave();
 }
 
+}  // namespace
+
+void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
+            const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+            Int& IERR) {
+  lituTemperatures(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, AREA, NODES, IFMDSR, IPMDSR, IPMSRE, -1, IERR);
+}
+
 void lituLoadRoutine(ElementLoadCall& c, Int& IERR) {
-  LITU80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.scalar, c.NODE, c.IFMDSR, c.IPMDSR,
-         c.IPMSRE, IERR);
+  // The driver has just counted the element's records with the same FILI80 call; the count is
+  // taken again only where that call would print (FILI80's trace, control-data or matrix-data
+  // transfer traces), so that the lines stay as they are.
+  const bool quiet = safe.IPSW08() <= 3 && safe.IPSWCD() <= 0 && safe.IPSWMD() <= 0;
+  lituTemperatures(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.scalar, c.NODE, c.IFMDSR,
+                   c.IPMDSR, c.IPMSRE, quiet && c.NLISE > 0 ? c.NLISE : -1, IERR);
 }
 void llseLoadRoutine(ElementLoadCall& c, Int& IERR) {
   LLSE80(c.NLISE, c.NODE, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.IFMDSR, c.IPMDSR,

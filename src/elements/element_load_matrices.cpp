@@ -121,12 +121,20 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
     IERR = -2;
     return;
   }
+  const Int print = safe.IPSW08() > 4 ? 2 : 0;
+  Int ip42 = 0, e = 0;
+  if (NBGLOB <= maxsub && NLC <= maxsub && print == 0) {
+    // One partition each way, the common case of an element's load vectors.
+    storeOneBlockMatrix(NBGLOB, NLC, IFILE, 41, 42, IPMDI, ip42, BLOCK, e);
+    if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
+    return;
+  }
   // Work areas kept between calls: filled before they are read.
   static thread_local std::vector<Real> wsub;
   static thread_local std::vector<Int> part, iwk;
   // The row starts, then the column starts, of partitions of at most MAXSUB: for a block of one
-  // partition each way (an element's load vectors) written out, otherwise as the element
-  // matrices' partitions are made.
+  // partition each way (printed) written out, otherwise as the element matrices' partitions are
+  // made.
   Int single[4] = {1, NBGLOB + 1, 1, NLC + 1};
   const Int* starts = single;
   Int nrp = 1, ncp = 1;
@@ -140,9 +148,7 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
   }
   iwk.resize(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
   wsub.resize(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
-  Int ip42 = 0, e = 0;
-  MRIT82(5, nrp, ncp, starts, IFILE, 41, 42, IPMDI, ip42, BLOCK, iwk.data(), wsub.data(),
-         safe.IPSW08() > 4 ? 2 : 0, e);
+  MRIT82(5, nrp, ncp, starts, IFILE, 41, 42, IPMDI, ip42, BLOCK, iwk.data(), wsub.data(), print, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
 }
 

@@ -30,10 +30,15 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
 void PLSU80(Int IELT, Int IOPT, Int& IERR);
 
 // Adds the six components F (Fx, Fy, Fz, Mx, My, Mz) acting at (X, Y, Z) to the nine sums S
-// (in line: PSUM80 calls it for every node and case of every element).
+// (in line: PSUM80 calls it for every node and case of every element). Written out word by
+// word: as two short loops the compiler kept them as loops through a copy of F on the stack.
 inline void addLoadSums(Real* S, const Real* F, Real X, Real Y, Real Z) {
-  for (int k = 0; k < 3; ++k) S[k] += F[k];
-  for (int k = 3; k < 6; ++k) S[k] += F[k];
+  S[0] += F[0];
+  S[1] += F[1];
+  S[2] += F[2];
+  S[3] += F[3];
+  S[4] += F[4];
+  S[5] += F[5];
   S[6] += Y * F[2] - Z * F[1] + F[3];
   S[7] += Z * F[0] - X * F[2] + F[4];
   S[8] += X * F[1] - Y * F[0] + F[5];

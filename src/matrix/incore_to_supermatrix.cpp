@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -41,11 +42,13 @@ void reportMrit82(Int flag) {
 
 namespace {
 
-// Words kept for one control-data array: TARGET (0 none) from word FIRST on.
+// Words kept for one control-data array: TARGET (0 none) from word FIRST on, SIZE of them in
+// WORDS (kControlRunWords of room, taken with the first words kept).
 struct Run {
   Int target = 0;
   Int first = 0;
-  std::vector<Int> words;
+  std::size_t size = 0;
+  std::unique_ptr<Int[]> words;
 };
 // Items kept for one matrix-data file: TARGET (0 none) from item FIRST on, SIZE of them in
 // AREA (kDataRunWords of room, a large area: null until the first items come).
@@ -152,10 +155,10 @@ void settleReserves() {
 
 // Writes what run R keeps.
 bool writeRun(Run& r) {
-  if (r.words.empty()) return true;
+  if (r.size == 0) return true;
   Int ip = r.first;
-  NCDW01(r.target, ip, static_cast<Int>(r.words.size()), r.words.data());
-  r.words.clear();
+  NCDW01(r.target, ip, static_cast<Int>(r.size), r.words.get());
+  r.size = 0;
   return safe.IERR() >= 0;
 }
 
@@ -165,22 +168,30 @@ bool writeRun(Run& r) {
 bool keep(std::array<Run, 2>& runs, Int IA, Int at, Int n, const Int* w) {
   Run* r = nullptr;
   for (auto& x : runs)
-    if (x.target == IA && !x.words.empty()) r = &x;
-  if (r != nullptr && at == r->first + static_cast<Int>(r->words.size()) &&
-      r->words.size() + static_cast<std::size_t>(n) <= kControlRunWords) {
-    r->words.insert(r->words.end(), w, w + n);
+    if (x.target == IA && x.size > 0) r = &x;
+  const auto nn = static_cast<std::size_t>(n);
+  if (r != nullptr && at == r->first + static_cast<Int>(r->size) && r->size + nn <= kControlRunWords) {
+    std::copy_n(w, n, r->words.get() + r->size);
+    r->size += nn;
     return true;
   }
   if (r == nullptr) {
     for (auto& x : runs)
-      if (x.words.empty() && r == nullptr) r = &x;
+      if (x.size == 0 && r == nullptr) r = &x;
     if (r == nullptr) r = &runs[0];
   }
   if (!writeRun(*r)) return false;
   r->target = IA;
   r->first = at;
-  r->words.assign(w, w + n);
-  return static_cast<std::size_t>(n) <= kControlRunWords || writeRun(*r);
+  if (nn > kControlRunWords) {
+    Int ip = at;
+    NCDW01(IA, ip, n, w);
+    return safe.IERR() >= 0;
+  }
+  if (!r->words) r->words = std::make_unique_for_overwrite<Int[]>(kControlRunWords);
+  std::copy_n(w, n, r->words.get());
+  r->size = nn;
+  return true;
 }
 
 // Writes the first N items of data run R. They go to the file behind the caller's back: the
@@ -289,7 +300,7 @@ InCoreWriteBatchScope::InCoreWriteBatchScope() {
 }
 InCoreWriteBatchScope::~InCoreWriteBatchScope() {
   if (std::uncaught_exceptions() > 0) {
-    for (auto& r : batch.control) r.words.clear();
+    for (auto& r : batch.control) r.size = 0;
     // Areas handed to the writer go back when their writes are made; the others now.
     for (auto& r : batch.data) releaseReals(r.area);
     // The run is stopping: the piece at the end of the file is dropped, not given back.
@@ -326,6 +337,41 @@ bool flushInCoreWrites() {
 
 namespace {
 
+// Takes space for one block of NW words on IFILE and writes DATA there (kept by an open batch
+// when BATCHED); the block's address, or 0 when the data handling system failed.
+Int writeBlock(Int IFILE, Int nw, const Real* data, bool batched) {
+  Int file = IFILE;
+  const Int address = IAMD03(file, nw);
+  if (safe.IERR() < 0) return 0;
+  if (batched && batch.open) return keepData(file, address, nw, data) ? address : 0;
+  Int at = address;
+  MAWT02(file, at, nw, data);
+  return safe.IERR() < 0 ? 0 : address;
+}
+
+// Writes the MA of a matrix whose NBLK block addresses are in MA from word 3 on: its first two
+// words (the file IFILE and 0) are set here; false when a transfer failed.
+bool putAddresses(bool batched, Int IFILE, Int IAMA, Int IP42, Int nblk, Int* MA) {
+  MA[0] = IFILE;
+  MA[1] = 0;
+  return putControlWords(batched, IAMA, IP42, nblk + 2, MA);
+}
+
+// Takes the words of a new matrix's MDI (MDILENGTH of array IAMDI) and MA (NBLK + 2 of array
+// IAMA) and writes the MDI: status 0, 0, ITYP, IAMA, IP42, NRP, NCP, then the boundaries
+// BOUNDS, assembled in IWK. False when the data handling system failed.
+bool describe(Int ITYP, Int NRP, Int NCP, const Int* bounds, Int IAMDI, Int IAMA, Int mdiLength,
+              Int nblk, Int& IP41, Int& IP42, Int* IWK) {
+  IP41 = takeControlWords(IAMDI, mdiLength);
+  IP42 = takeControlWords(IAMA, nblk + 2);
+  if (safe.IERR() < 0) return false;
+  const Int head[7] = {0, 0, ITYP, IAMA, IP42, NRP, NCP};
+  std::copy_n(head, 7, IWK);
+  std::copy_n(bounds, mdiLength - 7, IWK + 7);
+  if (batch.open) noteStored(batch.stored, IAMDI, IP41);
+  return putControlWords(true, IAMDI, IP41, mdiLength, IWK);
+}
+
 // Writes the blocks of A as MAMA82 describes, the row boundaries RP (NRP + 1 of them) and, for
 // type 5, the column boundaries CP (NCP + 1) given; false when the data handling system fails.
 // With BATCHED the words go to an open batch.
@@ -360,22 +406,13 @@ bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp
           data = staging;
         }
       }
-      Int file = IFILE;
-      Int address = IAMD03(file, nw);
-      if (safe.IERR() < 0) return false;
+      const Int address = writeBlock(IFILE, nw, data, batched);
+      if (address == 0) return false;
       IWK[entry++] = address;
-      if (batched && batch.open) {
-        if (!keepData(file, address, nw, data)) return false;
-      } else {
-        MAWT02(file, address, nw, data);
-        if (safe.IERR() < 0) return false;
-      }
       total += nw;
     }
   }
-  IWK[0] = IFILE;
-  IWK[1] = 0;
-  if (!putControlWords(batched, IAMA, IP42, nblk + 2, IWK)) return false;
+  if (!putAddresses(batched, IFILE, IAMA, IP42, nblk, IWK)) return false;
   IWK[0] = total;
   return true;
 }
@@ -418,21 +455,10 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   }
   const Int mdiLength = ITYP == 5 ? NRP + NCP + 9 : NRP + 8;
   const Int nblk = ITYP == 5 ? NRP * NCP : (ITYP == 4 ? NRP * (NRP + 1) / 2 : NRP);
-  IP41 = takeControlWords(IAMDI, mdiLength);
-  IP42 = takeControlWords(IAMA, nblk + 2);
-  if (safe.IERR() < 0) {
-    IERR = -2;
-    reportMrit82(IERR);
-    return;
-  }
-  const Int head[7] = {0, 0, ITYP, IAMA, IP42, NRP, NCP};
-  std::copy_n(head, 7, IWK);
-  std::copy_n(IPART, mdiLength - 7, IWK + 7);
   // The boundaries just written are at hand: the blocks are written from them, as MAMA82
   // would after reading them back.
   Int flag = 0;
-  if (batch.open) noteStored(batch.stored, IAMDI, IP41);
-  if (!putControlWords(true, IAMDI, IP41, mdiLength, IWK)) {
+  if (!describe(ITYP, NRP, NCP, IPART, IAMDI, IAMA, mdiLength, nblk, IP41, IP42, IWK)) {
     flag = -1;
   } else {
     const Int ncp = ITYP == 5 ? NCP : NRP;
@@ -448,6 +474,30 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   if (IPRINT >= 2) {
     writeIW("(' MDI,MA  ALLOCATED AND STORED - POINTERS ARE IP41=',I8,',IP42=',I8)", {IP41, IP42});
     writeIW("(1X,I10,' WORDS OF MATRIX DATA WRITTEN TO FILE',I4)", {IWK[0], IFILE});
+  }
+}
+
+void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
+                         const Real* A, Int& IERR) {
+  IERR = 0;
+  if (ROWS < 1 || COLS < 1) {
+    IERR = -1;
+    reportMrit82(IERR);
+    return;
+  }
+  const Int bounds[4] = {1, ROWS + 1, 1, COLS + 1};
+  Int words[11];
+  Int flag = 0;
+  if (!describe(5, 1, 1, bounds, IAMDI, IAMA, 11, 1, IP41, IP42, words)) {
+    flag = -1;
+  } else {
+    // A block of whole columns: written from A as it lies.
+    words[2] = writeBlock(IFILE, ROWS * COLS, A, true);
+    if (words[2] == 0 || !putAddresses(true, IFILE, IAMA, IP42, 1, words)) reportMama82(flag);
+  }
+  if (flag != 0 || safe.IERR() < 0) {
+    IERR = -2;
+    reportMrit82(IERR);
   }
 }
 

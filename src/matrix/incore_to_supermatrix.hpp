@@ -18,6 +18,12 @@ namespace pelmox {
 void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI, Int IAMA,
             Int& IP41, Int& IP42, const Real* A, Int* IWK, Real* WSUB, Int IPRINT, Int& IERR);
 
+// MRIT82 with ITYP 5 and one partition each way (boundaries 1, ROWS + 1 and 1, COLS + 1) for a
+// ROWS x COLS matrix A, leading dimension ROWS, printing nothing: the same words at the same
+// places, the same flags, for the many small matrices (an element's load vectors) stored so.
+void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
+                         const Real* A, Int& IERR);
+
 // Writes the blocks of A and the MA of the supermatrix whose MDI is stored at (IAMDI, IP41)
 // and whose MA space is at (IAMA, IP42), on file IFILE; IWK word 1 returns the words written.
 // IERR 0, or -1 when the data handling system reported an error.

@@ -5,6 +5,7 @@
 // routines build and where they add it can be read off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,20 +85,27 @@ TEST_F(BeamTrussLoads, TrussTemperatureLoads) {
 // Several records of one truss, node 1 with six freedoms and node 2 with three: each record's
 // vector lands in its own column in the node layout (rotations of node 1 zero), and the stored
 // matrix is the same word for word whether EMBL80 places every record (its trace on, level 3)
-// or is asked once for the element.
+// or is asked once for the element. LITU80 takes the driver's record count while counting would
+// print nothing; at level 4, where FILI80 prints its entry, it counts again itself: six entries
+// (the counts of LPRE80, the driver and LITU80, three records) against five below.
 TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
   matdat.word(3) = 2e11;
   matdat.word(9) = 1.2e-5;
   const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 0};
   freedoms({6, 3, 3, 3, 3, 3, 3, 3});
   std::vector<Real> placedOnce;
-  for (const Int trace : {0, 3}) {
+  for (const Int trace : {0, 3, 4}) {
     loads({{63, {beiste(1, 1, 1, 1, {100}), beiste(3, 1, 1, 1, {50}), beiste(1, 1, 1, 1, {-25})}}});
     safe.IPSW08() = trace;
+    const std::size_t before = iwLines().size();
     Int e = 9;
     ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
     safe.IPSW08() = 0;
     ASSERT_EQ(e, 0) << "trace " << trace;
+    if (trace == 4) {
+      const std::vector<std::string> lines = iwLines();
+      EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), " ENTERING FILI80"), 6);
+    }
     const std::vector<Real> m = loadMatrix(1, 9);
     ASSERT_EQ(m.size(), 27u) << "trace " << trace;
     // E A alpha T along (0.6, 0.8, 0): 2.4e4 T; case 1 takes T 100 and -25, case 3 T 50.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "supermatrix_algebra_support.hpp"
 
 namespace pelmox {
@@ -137,6 +140,63 @@ TEST_F(IncoreToSupermatrixTest, RefusedTypesAndPartitions) {
   }
   EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM MRIT82 ***"));
   EXPECT_TRUE(iwHasLine("     ERROR FLAG = -1"));
+}
+
+// storeOneBlockMatrix against MRIT82 with one partition each way, alone and under a batch: each
+// shape stored both ways in turn gives the same description (but for its MA pointer), the same
+// address words but for the block's address, the same steps of the descriptions, address words
+// and blocks, and the same values read back. Sizes 0 are refused as MRIT82 refuses them.
+TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
+  const struct Case {
+    const char* name;
+    int rows, cols;
+    bool batched;
+  } cases[] = {{"1 x 1", 1, 1, false}, {"6 x 4", 6, 4, false}, {"36 x 36", 36, 36, false},
+               {"6 x 4 batched", 6, 4, true}, {"24 x 3 batched", 24, 3, true}};
+  for (const Case& c : cases) {
+    const Dense a = testing::randomDense(c.rows, c.cols, 7);
+    Int ip[3] = {}, ip42[3] = {}, block[3] = {};
+    {
+      std::optional<InCoreWriteBatchScope> batch;
+      if (c.batched) batch.emplace();
+      for (int k = 0; k < 3; ++k) {
+        Int ierr = 9;
+        if (k == 1) {
+          storeOneBlockMatrix(c.rows, c.cols, 1, kMdiArray, kMaArray, ip[k], ip42[k], a.v.data(), ierr);
+        } else {
+          Int ncp = 1;
+          ip[k] = write(5, 1, ncp, {1, c.rows + 1, 1, c.cols + 1}, a.v.data(), 0);
+          ip42[k] = lastIp42;
+          ierr = 0;
+        }
+        ASSERT_EQ(ierr, 0) << c.name;
+      }
+      ASSERT_TRUE(flushInCoreWrites()) << c.name;
+    }
+    for (int k = 0; k < 3; ++k) {
+      std::vector<Int> expected = {0, 0, 5, kMaArray, ip42[k], 1, 1, 1, c.rows + 1, 1, c.cols + 1};
+      EXPECT_EQ(mdi(ip[k]), expected) << c.name << ", matrix " << k;
+      const auto m = ma(ip[k]);
+      ASSERT_EQ(m.size(), 3u) << c.name;
+      EXPECT_EQ(m[0], 1) << c.name;
+      EXPECT_EQ(m[1], 0) << c.name;
+      block[k] = m[2];
+      EXPECT_EQ(load(ip[k]).v, a.v) << c.name << ", matrix " << k;
+    }
+    for (int k = 1; k < 3; ++k) {
+      EXPECT_EQ(ip[k] - ip[k - 1], 11) << c.name << ": descriptions one after the other";
+      EXPECT_EQ(ip42[k] - ip42[k - 1], 3) << c.name << ": address words one after the other";
+      EXPECT_EQ(block[k] - block[k - 1], c.rows * c.cols) << c.name << ": blocks one after the other";
+    }
+  }
+  for (const auto [rows, cols] : {std::pair<Int, Int>{0, 3}, {3, 0}}) {
+    Int ip41 = 0, ip42 = 0, ierr = 0;
+    const Real a[9] = {};
+    storeOneBlockMatrix(rows, cols, 1, kMdiArray, kMaArray, ip41, ip42, a, ierr);
+    EXPECT_EQ(ierr, -1) << rows << " x " << cols;
+  }
+  EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM MRIT82 ***"));
+  EXPECT_EQ(safe.IERR(), 0);
 }
 
 // With a batch open, 150 symmetric 6 x 6 matrices (more description words than one reserved
