@@ -180,12 +180,14 @@ int groupPosition(Int IGROUP) {
 // which passes the checks. True when the call is done so, outputs and IERR set as FILI80 sets
 // them; false, having written at most BUFFER, for every other call (a trace asked, a read
 // needed, a failure, an imaginary part), which then takes the whole way and writes the same.
-bool keptCall(Int ISE, int position, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
+// Flattened: the conversions of the record words go in line.
+[[gnu::flatten]] bool keptCall(Int ISE, int position, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
               Int& ILT1, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
+  // The first call for an element's kind finds another element's list: it leaves first.
+  const KeptList& found = kept.found[static_cast<std::size_t>(position)];
+  if (found.ISE != ISE || found.IPLCOP != IPLCOP) return false;
   if (IPSW > 3 || safe.IERR() < 0 || !loopKeeps() || kept.generation != loopLookupCaches.generation)
     return false;
-  const KeptList& found = kept.found[static_cast<std::size_t>(position)];
-  if (found.IPLCOP != IPLCOP || found.ISE != ISE) return false;
   if (found.L < 1) {
     IERR = 0;
     return true;
