@@ -163,6 +163,64 @@ bool imaginaryColumn(Int IPLOAD, Int nr, Int llc, Int& ILT2, bool& bad) {
   return true;
 }
 
+// The position of IGROUP in kGroups, -1 for a kind not served.
+int groupPosition(Int IGROUP) {
+  switch (IGROUP) {
+    case 43: return 0;
+    case 76: return 1;
+    case 45: return 2;
+    case 46: return 3;
+    case 63: return 5;
+    default: return -1;
+  }
+}
+
+// FILI80 of an element whose list was found before, while the element loop keeps the words:
+// the count, or a real record whose count word and words all lie in the kept record window and
+// which passes the checks. True when the call is done so, outputs and IERR set as FILI80 sets
+// them; false, having written at most BUFFER, for every other call (a trace asked, a read
+// needed, a failure, an imaginary part), which then takes the whole way and writes the same.
+// Flattened: the conversions of the record words go in line.
+[[gnu::flatten]] bool keptCall(Int ISE, int position, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
+              Int& ILT1, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
+  // The first call for an element's kind finds another element's list: it leaves first.
+  const KeptList& found = kept.found[static_cast<std::size_t>(position)];
+  if (found.ISE != ISE || found.IPLCOP != IPLCOP) return false;
+  if (IPSW > 3 || safe.IERR() < 0 || !loopKeeps() || kept.generation != loopLookupCaches.generation)
+    return false;
+  if (found.L < 1) {
+    IERR = 0;
+    return true;
+  }
+  if (found.NLISE < 1 || found.NLISE < ILISE) return false;
+  if (ILISE <= 0) {
+    NLISE = found.NLISE;
+    IERR = 0;
+    return true;
+  }
+  const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
+  const Int k = found.L + ILISE - lists.first;
+  if (k < 0 || k >= lists.count) return false;
+  const Int address = lists.words[static_cast<std::size_t>(k)];
+  const RecordWindow& window = kept.window;
+  if (address < 1 || window.count <= 0 || window.file != found.file || address < window.first ||
+      address >= window.first + window.count)
+    return false;
+  const Real* from = window.words.data() + (address - window.first);
+  const Int nw = nearestInt(from[0]);
+  if (nw > NOUT || nw < 5 || window.first + window.count - address <= nw) return false;
+  std::copy_n(from + 1, nw, BUFFER);
+  const Int llc = nearestInt(BUFFER[0]);
+  const Int complex = nearestInt(BUFFER[2]);
+  if (llc < 1 || nearestInt(BUFFER[4]) != ISE || complex != 0 || kept.IPLOAD != IPLOAD ||
+      llc > kept.columns)
+    return false;
+  NLISE = found.NLISE;
+  ILT1 = llc;
+  IERR = 0;
+  return true;
+}
+
 }  // namespace
 
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
@@ -170,6 +228,11 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
   ILT1 = 0;
   ILT2 = 0;
   NLISE = 0;
+  // Most calls of an element loop find every word kept.
+  if (const int position = groupPosition(IGROUP);
+      position >= 0 &&
+      keptCall(ISE, position, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, NLISE, BUFFER, IPSW, IERR))
+    return;
   if (IPSW > 3) writeMessage(" ENTERING FILI80");
   if (IPSW > 4) {
     writeMessage("     WITH INPUT PARAMETERS:");

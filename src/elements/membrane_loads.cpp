@@ -71,6 +71,7 @@ Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i +
 // vector goes through EMBL80, which reports and prints its lines.
 struct NodeLayout {
   bool tried = false, known = false;
+  bool threeEach = false;  // known, every node with three freedoms
   Int nrow = 0;
   std::array<Int, 8> counts{};
 };
@@ -87,6 +88,7 @@ void learnLayout(const LoadFamily& f, Int IELT, const Int* NODE, NodeLayout& lay
     m += n;
   }
   layout.known = placeable && m <= kPlacedRoom;
+  layout.threeEach = layout.known && m == 3 * f.nnod;
   layout.nrow = m;
 }
 
@@ -100,11 +102,21 @@ Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Rea
   std::array<Real, kPlacedRoom> placed;
   Int nrow = 0;
   if (layout.known) {
+    nrow = layout.nrow;
+    Real* held = heldItems(IFMDSR, IPMDSR + (J - 1) * nrow, nrow);
     // Component c of a node is L(0, c) fx + L(1, c) fy (L(i, j) at i + 3 j).
     const Real* L = planeElementData.L.data();
     const Real a0 = L[0], b0 = L[1], a1 = L[3], b1 = L[4], a2 = L[6], b2 = L[7];
-    nrow = layout.nrow;
-    Real* held = heldItems(IFMDSR, IPMDSR + (J - 1) * nrow, nrow);
+    if (held != nullptr && layout.threeEach) {
+      // Three words a node, added in place in the held column.
+      for (Int k = 0; k < f.nnod; ++k, held += 3) {
+        const Real fx = F[2 * k], fy = F[2 * k + 1];
+        held[0] += a0 * fx + b0 * fy;
+        held[1] += a1 * fx + b1 * fy;
+        held[2] += a2 * fx + b2 * fy;
+      }
+      return 0;
+    }
     Real* out = held != nullptr ? held : placed.data();
     for (Int k = 0; k < f.nnod; ++k) {
       const Real fx = F[2 * k], fy = F[2 * k + 1];
@@ -297,9 +309,9 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
         if (f.family == Family::IQQE && (rule < 2 || rule > 4)) return t.fail(IERR, -4);
       }
     }
-    // Free strains at the nodes, turned to the element's axes for an anisotropic material.
+    // Free strains at the nodes, turned to the element's axes for an anisotropic material; the
+    // kernels and the initial-strain block read the 3 NNOD words written here.
     std::array<Real, 24> strain;
-    elements::clearWords(strain.data(), 24);
     Real W[9] = {};
     if (anisotropic) PLRT30(-PHI, W);
     const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
@@ -318,8 +330,8 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
       e[2] = e0[2];
     }
     if (!addToColumn(IFMDSR, IPMSRE, 3 * f.nnod, ilt1, strain.data())) return t.fail(IERR, -1);
+    // Every kernel sets the two words of each of its nodes, on a failure too.
     std::array<Real, 16> F;
-    elements::clearWords(F.data(), 16);
     switch (f.family) {
       case Family::CSTA: CSTA34(F.data(), D, X, Y, strain.data(), TH[0]); break;
       case Family::LQUA: LQUA34(F.data(), D, X, Y, strain.data(), TH, iw, ipsw, e); break;

@@ -133,22 +133,45 @@ struct Routine {
   }
 };
 
+// Whether every row that freedom map IBLO (NROW rows; null: rows 1 .. NROW) names lies in a
+// column of NBLOW words. Asked once per routine call: the map and the column length stay.
+bool mapInside(const Int* IBLO, Int NROW, Int NBLOW) {
+  if (IBLO == nullptr) return NROW <= NBLOW;
+  if (NROW < 1) return true;
+  Int lo = IBLO[0], hi = IBLO[0];
+  for (Int m = 1; m < NROW; ++m) lo = std::min(lo, IBLO[m]), hi = std::max(hi, IBLO[m]);
+  return lo >= 1 && hi <= NBLOW;
+}
+
+// mapInside of one routine call, asked when its first vectors are added.
+struct MapCheck {
+  const Int* IBLO;
+  Int NROW, NBLOW;
+  int known = -1;
+  bool operator()() {
+    if (known < 0) known = mapInside(IBLO, NROW, NBLOW) ? 1 : 0;
+    return known == 1;
+  }
+};
+
 // Adds column k of F (NROW values each, element freedom order) into column COLS[k] of the block
 // at BASE (NBLOW words a column) through the freedom map IBLO (null: row m to word m), for the
-// COLS above 0. Columns lying close together move in one read and one write of their span, the
-// others one by one. False when the data handling failed.
+// COLS above 0. INSIDE (mapInside) lets the map be followed without a test per value; the rows
+// of another map that fall outside the column are passed over. Columns lying close together
+// move in one read and one write of their span, the others one by one. False when the data
+// handling failed.
 bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, const Int* IBLO,
-                Int NROW, const Real* F) {
+                Int NROW, const Real* F, bool inside) {
   Int lo = 0, hi = 0, count = 0;
+  bool ascending = true;  // the columns taken are lo, lo + 1, ... in their order
   for (Int c : COLS)
-    if (c > 0) lo = count++ == 0 ? c : std::min(lo, c), hi = std::max(hi, c);
+    if (c > 0) {
+      ascending = ascending && (count == 0 || c == hi + 1);
+      lo = count++ == 0 ? c : std::min(lo, c), hi = std::max(hi, c);
+    }
   if (count == 0) return true;
   const bool span = hi - lo + 1 <= 2 * count + 2;
   static thread_local std::vector<Real> words;
-  // A map whose rows all lie in the column is followed without a test per value; the rows of
-  // another map that fall outside the column are passed over.
-  bool inside = IBLO == nullptr ? NROW <= NBLOW : true;
-  for (Int m = 0; IBLO != nullptr && m < NROW; ++m) inside = inside && IBLO[m] >= 1 && IBLO[m] <= NBLOW;
   auto add = [&](Real* column, const Real* f) {
     if (inside && IBLO != nullptr) {
       elements::addMappedWords(column, f, IBLO, NROW);
@@ -171,6 +194,11 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
   auto held = [&](Int first, Int n) { return heldItems(IFILE, BASE + (first - 1) * NBLOW, n * NBLOW); };
   if (span) {
     if (Real* h = held(lo, hi - lo + 1)) {
+      // Whole columns one after the other, each word receiving one value: one run of adds.
+      if (ascending && count == static_cast<Int>(COLS.size()) && IBLO == nullptr && NROW == NBLOW) {
+        elements::addWords(h, F, count * NROW);
+        return true;
+      }
       for (std::size_t k = 0; k < COLS.size(); ++k)
         if (COLS[k] > 0) add(h + (COLS[k] - lo) * NBLOW, F + static_cast<Int>(k) * NROW);
       return true;
@@ -280,10 +308,17 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
   const Int frefFlag = vt ? -3 : -2, kernelFlag = vt ? -6 : -2, countFlag = vt ? -7 : -3;
   const Int refusedFlag = vt ? -8 : -6;
   const Int ndof = 3 * f.nnod;
+  MapCheck inside{IBLO, tr != nullptr ? NBLOW : ndof, NBLOW};
   const Real RO = matdat.word(5);
   thread_local Batch b;
   thread_local std::vector<Real> buffer;
-  buffer.assign(static_cast<std::size_t>(f.surfaceNout), 0.0);
+  // Room for a record of NOUT words; the words the routine reads (up to two parts of three
+  // values at eight face nodes behind word 8, and the 16 of a refused record's dump) start as
+  // 0.0, and a later record shorter than an earlier one reads the earlier one's words there.
+  constexpr std::size_t kSurfaceWordsRead = 8 + 2 * 3 * 8;
+  if (buffer.size() < static_cast<std::size_t>(f.surfaceNout))
+    buffer.resize(static_cast<std::size_t>(f.surfaceNout));
+  std::fill_n(buffer.begin(), kSurfaceWordsRead, 0.0);
   Int ILISE = 1, NLISE = 1;
   bool held = false;  // the buffer holds record ILISE, refused by the last batch
   Int ilt1 = 0, ilt2 = 0;
@@ -373,10 +408,10 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data()))
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data(), inside()))
       return t.fail(-1);
-    if (tr != nullptr &&
-        !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, b.targets, nullptr, 59 - NBLOW, internal.data()))
+    if (tr != nullptr && !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, b.targets, nullptr,
+                                     59 - NBLOW, internal.data(), true))
       return t.fail(-1);
   }
   t.leave();
@@ -389,6 +424,7 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
   const Routine t(f.ll, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   constexpr Int kNout = 60;
   const Int nrow = 3 * f.nnod;
+  MapCheck inside{IBLO, nrow, NBLOW};
   thread_local Batch b;
   std::array<Real, kNout> buffer{};
   Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
@@ -459,7 +495,8 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nc) return t.fail(-3);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data())) return t.fail(-1);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data(), inside()))
+      return t.fail(-1);
   }
   t.leave();
 }
@@ -480,6 +517,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
   const Routine t(f.li, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   constexpr Int kNout = 128;
   const Int nnod = f.nnod, nstr = 6 * nnod, nrow = 3 * nnod;
+  MapCheck inside{IBLO, nrow, NBLOW};
   const Int iw = safe.IW(), ipsw = safe.IPSW03();
   const Real alpha[3] = {matdat.word(9), matdat.word(10), matdat.word(11)};
   const bool rotate = nearestInt(matdat.word(2)) >= 1;
@@ -498,7 +536,10 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
   }
   thread_local std::vector<Real> strains, forces, modes;
   thread_local std::vector<Int> cases;
-  std::array<Real, kNout> data{};
+  // Room for a record of NOUT words; the words the routine reads (up to the temperature of the
+  // last node, word 7 + NNOD) start as 0.0.
+  std::array<Real, kNout> data;
+  std::fill_n(data.begin(), 7 + nnod, 0.0);
   Int r = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
   while (r <= NLISE) {
@@ -626,7 +667,8 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     const Int n = static_cast<Int>(cases.size());
     if (n == 0) break;
     // The chunk's strains into the initial-strain block, before the kernel changes them.
-    if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data())) return t.fail(-1);
+    if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data(), true))
+      return t.fail(-1);
     forces.assign(static_cast<std::size_t>(nrow * n), 0.0);
     Int e = 0;
     Real* F = forces.data();
@@ -654,7 +696,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     }
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, IBLO, nrow, F)) return t.fail(-1);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, IBLO, nrow, F, inside())) return t.fail(-1);
     if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
   t.leave();

@@ -4,6 +4,9 @@
 // case 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
@@ -47,6 +50,14 @@ class ElementLoadFetch : public ElementDataFixture {
   static Int record(const std::vector<Real>& w) { return loadRecordOnFileOne(w); }
   static void words(Int ia, Int ip, const std::vector<Int>& w) {
     NCDW01(ia, ip, static_cast<Int>(w.size()), w.data());
+  }
+  // Gives element 3 the one BELLO2 record R, stored behind element 2's records, under the
+  // untraced transfers of a run (with which the element loop keeps words).
+  void thirdElementLine(const std::vector<Real>& r) {
+    safe.IPSWMD() = 0;
+    safe.IPSWCD() = 0;
+    words(68, 139, {1, record(r)});
+    words(68, 114, {139});
   }
   struct Fetch {
     Int ilt1 = -9, ilt2 = -9, nlise = -9, ierr = -9;
@@ -190,12 +201,8 @@ TEST_F(ElementLoadFetch, RecordsOfOneElementFromWordsReadForAnother) {
 // serve the next ones (neither changes while the loop runs): every record is delivered whole
 // and as stored, element after element; a new loop reads afresh what was rewritten since.
 TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
-  safe.IPSWMD() = 0;
-  safe.IPSWCD() = 0;
-  // Element 3: one line load, behind element 2's records.
   const std::vector<Real> third = {2, 1, 0, 0, 3, 3, 0, 2, 0, 7, 8, 9};
-  words(68, 139, {1, record(third)});
-  words(68, 114, {139});
+  thirdElementLine(third);
   struct Fetched {
     Int ise, group, ilise;
     const std::vector<Real>* record;
@@ -235,6 +242,58 @@ TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
     EXPECT_EQ(fetch(2, 63, 1, 40).buffer[7], 300.0);
   }
   safe.IPSWMD() = 0;
+}
+
+// Every call answers inside the element loop, where its words come from those kept (the calls
+// repeat, so that the second of each finds the element's list and record kept), as it answers
+// with nothing kept: counts, real and complex records, and each refusal with its flag and lines.
+TEST_F(ElementLoadFetch, KeptWordsAnswerAsFreshReads) {
+  // Element 3's line load names element 2 in its word 5.
+  thirdElementLine({1, 1, 0, 0, 2, 3, 0, 1, 0, 4, 5, 6});
+  struct Call {
+    Int ise, group, ilise, nout;
+  };
+  const Call calls[] = {{2, 46, 0, 1},  {2, 46, 1, 40}, {2, 46, 2, 40}, {2, 46, 3, 40},
+                        {2, 46, 2, 12}, {2, 63, 1, 40}, {1, 46, 0, 1},  {1, 46, 1, 40},
+                        {3, 46, 1, 40}, {2, 43, 1, 40}, {2, 46, 1, 40}};
+  auto answers = [&](bool loop) {
+    std::vector<Fetch> out;
+    std::vector<std::string> lines;
+    const Int before = static_cast<Int>(iwLines().size());
+    auto run = [&] {
+      for (const Call& c : calls)
+        for (int again = 0; again < 2; ++again) out.push_back(fetch(c.ise, c.group, c.ilise, c.nout));
+    };
+    if (loop) {
+      const LoopLookupCacheScope caches;
+      run();
+    } else {
+      run();
+    }
+    const std::vector<std::string> all = iwLines();
+    lines.assign(all.begin() + before, all.end());
+    return std::make_pair(out, lines);
+  };
+  const auto fresh = answers(false);
+  const auto kept = answers(true);
+  ASSERT_EQ(fresh.first.size(), kept.first.size());
+  for (std::size_t k = 0; k < fresh.first.size(); ++k) {
+    const Fetch &a = fresh.first[k], &b = kept.first[k];
+    const Call& c = calls[k / 2];
+    const std::string what = std::to_string(c.ise) + " " + std::to_string(c.group) + " " +
+                             std::to_string(c.ilise) + " " + std::to_string(c.nout);
+    EXPECT_EQ(a.ierr, b.ierr) << what;
+    EXPECT_EQ(a.ilt1, b.ilt1) << what;
+    EXPECT_EQ(a.ilt2, b.ilt2) << what;
+    EXPECT_EQ(a.nlise, b.nlise) << what;
+    EXPECT_EQ(a.buffer, b.buffer) << what;
+  }
+  EXPECT_EQ(fresh.second, kept.second);
+  // The table reaches every answer: records of both parts, and flags -2, -4 and -5.
+  std::vector<Int> flags;
+  for (const Fetch& f : kept.first) flags.push_back(f.ierr);
+  for (Int flag : {0, -2, -4, -5}) EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag;
+  EXPECT_EQ(kept.first[4].ilt2, 3);
 }
 
 // A group that the copy table moves to another head between two runs of the loop is found at

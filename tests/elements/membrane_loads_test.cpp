@@ -124,29 +124,36 @@ TEST_F(MembraneLoads, SideLoadsGiveTheConsistentNodalForces) {
   EXPECT_FALSE(anyContains(iwLines(), "WARNING")) << "in-plane loads raise no warning";
 }
 
+// Per family two side loads (BELLO2s of other sides and values) and nodal temperatures.
+struct MixedLoads {
+  const char* name;
+  Int nnod;
+  const std::vector<Real>&X, &Y;
+  std::vector<Real> side1, side2, temps;
+};
+std::vector<MixedLoads> mixedLoads() {
+  auto bello2 = [](Int lc, Int side, std::vector<Real> v) {
+    std::vector<Real> r{Real(lc), 0, 0, 0, 1, Real(v.size()), 0, Real(side), 0};
+    r.insert(r.end(), v.begin(), v.end());
+    return r;
+  };
+  return {{"CSTA", 3, kTriX, kTriY, bello2(1, 1, {2, 5, 0, 2, 5, 0}), bello2(2, 3, {1, 3, 0, 1, 3, 0}), {40}},
+          {"LQUA", 4, kQuaX, kQuaY, bello2(1, 2, {0, 0, 0, 600, 0, 0}), bello2(2, 1, {0, 7, 0, 0, 9, 0}),
+           {10, 30, -20, 55}},
+          {"ILST", 6, kIlstX, kIlstY, bello2(1, 3, {0, 6, 0, 0, 6, 0, 0, 6, 0}),
+           bello2(2, 1, {4, 0, 0, 5, 0, 0, 6, 0, 0}), {10, 30, -20, 0, 0, 0}},
+          {"IQQE", 8, kIqqeX, kIqqeY, bello2(1, 1, {6, 0, 0, 6, 0, 0, 6, 0, 0}),
+           bello2(2, 4, {0, 1, 0, 0, 2, 0, 0, 3, 0}), {10, 30, -20, 55, 0, 0, 0, 0}}};
+}
+
 // Nodes with six freedoms: every vector of a routine lands on the first three freedoms of each
 // node and zeros on the rotations, the later records of the call as the first, and the matrix is
 // bitwise the one built with the element trace on (every vector then placed by EMBL80 alone).
 TEST_F(MembraneLoads, RecordsPlacedOnNodesOfSixFreedoms) {
-  struct Case {
-    const char* name;
-    Int nnod;
-    const std::vector<Real>&X, &Y;
-    std::vector<Real> side1, side2;  // two BELLO2s of other sides and values
-    std::vector<Real> temps;
-  };
-  const Case cases[] = {
-      {"CSTA", 3, kTriX, kTriY, bello2(1, 1, {2, 5, 0, 2, 5, 0}), bello2(2, 3, {1, 3, 0, 1, 3, 0}), {40}},
-      {"LQUA", 4, kQuaX, kQuaY, bello2(1, 2, {0, 0, 0, 600, 0, 0}), bello2(2, 1, {0, 7, 0, 0, 9, 0}),
-       {10, 30, -20, 55}},
-      {"ILST", 6, kIlstX, kIlstY, bello2(1, 3, {0, 6, 0, 0, 6, 0, 0, 6, 0}),
-       bello2(2, 1, {4, 0, 0, 5, 0, 0, 6, 0, 0}), {10, 30, -20, 0, 0, 0}},
-      {"IQQE", 8, kIqqeX, kIqqeY, bello2(1, 1, {6, 0, 0, 6, 0, 0, 6, 0, 0}),
-       bello2(2, 4, {0, 1, 0, 0, 2, 0, 0, 3, 0}), {10, 30, -20, 55, 0, 0, 0, 0}},
-  };
+  const auto cases = mixedLoads();
   freedoms({6, 3, 6, 6, 3, 3, 6, 3});
   const Int counts[8] = {6, 3, 6, 6, 3, 3, 6, 3};
-  for (const Case& c : cases) {
+  for (const MixedLoads& c : cases) {
     Int rows = 0;
     for (Int k = 0; k < c.nnod; ++k) rows += counts[k];
     std::vector<Real> built[2];
@@ -172,6 +179,40 @@ TEST_F(MembraneLoads, RecordsPlacedOnNodesOfSixFreedoms) {
       }
       EXPECT_GT(size, 0.0) << c.name << " case " << lc + 1;
     }
+  }
+}
+
+// In a run the driver holds the element's scratch area in memory (transfers untraced) and the
+// routines add their vectors there in place: the load and initial-strain matrices are bitwise
+// those built through the file (transfers quiet, nothing held), for inclined element axes,
+// several records of a case and cases out of order.
+TEST_F(MembraneLoads, VectorsAddedInTheHeldAreaAsThroughTheFile) {
+  // Element axes turned by 0.5 about (1, 2, 3) (Rodrigues): every entry of L non-zero.
+  const Real t = 0.5, c = std::cos(t), s = std::sin(t), r = std::sqrt(14.0);
+  const Real n[3] = {1 / r, 2 / r, 3 / r};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int k = 3 - i - j;  // the third index where i, j differ
+      const Real cross = i == j ? 0.0 : ((j - i + 3) % 3 == 1 ? -1.0 : 1.0) * s * n[k];
+      planeElementData.L[static_cast<std::size_t>(i + 3 * j)] = (i == j ? c : 0.0) + (1 - c) * n[i] * n[j] + cross;
+    }
+  for (Real v : planeElementData.L) ASSERT_NE(v, 0.0);
+  for (const MixedLoads& k : mixedLoads()) {
+    std::vector<Real> built[2], strains[2];
+    for (const Int quiet : {-1, 0}) {
+      safe.IPSWMD() = quiet;
+      safe.IPSWCD() = quiet;
+      loads({{46, {k.side2, k.side1, k.side1}},
+             {63, {beiste(3, k.temps, k.nnod == 3 ? 1 : 2), beiste(1, {25}, 1), beiste(3, {-5}, 1)}}});
+      const Int e = run(k.nnod, k.X, k.Y, 0.02);
+      ASSERT_EQ(e, 0) << k.name << " quiet " << quiet;
+      built[quiet + 1] = loadMatrix(1, 3 * k.nnod);
+      strains[quiet + 1] = elementSlotMatrix(1, 6, 3 * k.nnod);
+    }
+    ASSERT_EQ(built[0].size(), static_cast<std::size_t>(3 * 3 * k.nnod)) << k.name;
+    EXPECT_EQ(built[0], built[1]) << k.name;
+    EXPECT_EQ(strains[0], strains[1]) << k.name;
+    EXPECT_NE(built[0][2], 0.0) << k.name << ": the axes give every component";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datahandling/matrix_data_transfers.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/element_load_fixture.hpp"
 #include "elements/element_warnings.hpp"
@@ -518,6 +519,46 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
     ASSERT_EQ(e, 0) << h.name;
     for (Int r = 0; r < N; ++r)
       EXPECT_NEAR(F[static_cast<std::size_t>(N + r)], 61 * ku[static_cast<std::size_t>(r)], 61e-10 * scale) << h.name << " 61 records, row " << r;
+  }
+}
+
+// The driver holds an element's scratch area (load block, then strain block) in memory while
+// its routines add into it: what they add there is what they add through the file, word for
+// word, for load cases in order, out of order and repeated.
+TEST_F(SolidTemperatureLoads, AddedInTheHeldAreaAsThroughTheFile) {
+  safe.IPSWMD() = 0;  // a run's transfers: untraced, as a held area needs
+  safe.IPSWCD() = 0;
+  matdat.word(2) = -1.1;
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    const Int nnod = static_cast<Int>(h.shape.x.size());
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<Real> temps;
+    for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.3 * a));
+    const std::vector<std::vector<std::vector<Real>>> orders = {
+        {beiste(1, {100}), beiste(2, temps), beiste(3, {-20})},
+        {beiste(3, temps), beiste(1, {100})},
+        {beiste(2, temps), beiste(2, {30}), beiste(3, {-20})}};
+    for (std::size_t o = 0; o < orders.size(); ++o) {
+      Int e = 9;
+      const auto [F, S] = heat(h, orders[o], D.data(), A1.data(), e);
+      ASSERT_EQ(e, 0) << h.name << " order " << o;
+      loads({{63, orders[o]}});
+      const Int at = block(3 * nnod);
+      const auto map = iblo;
+      const Int strains = block(6 * nnod);
+      iblo = map;
+      ASSERT_EQ(strains, at + 3 * nnod * NLC) << "the two blocks lie one behind the other";
+      ASSERT_TRUE(holdMatrixDataArea(1, at, 9 * nnod * NLC));
+      e = 9;
+      h.routine(h.shape, D.data(), A1.data(), at, strains, e);
+      ASSERT_TRUE(releaseHeldArea());
+      EXPECT_EQ(e, 0) << h.name << " order " << o;
+      EXPECT_EQ(read(at, 3 * nnod), F) << h.name << " order " << o;
+      EXPECT_EQ(read(strains, 6 * nnod), S) << h.name << " order " << o;
+    }
   }
 }
 
