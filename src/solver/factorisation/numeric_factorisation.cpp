@@ -918,7 +918,10 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   }
   Int elementWords = 0;
   for (Int K = 1; K <= KL; ++K) elementWords += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(K)), 6));
-  const Int room = r.MEM - (I(16) + I(18) + I(21)) - (elementWords + 2 * r.NEQ + stacks);
+  // The grouped copy of wide fronts takes its words from the same room (it is made beside the
+  // whole factor and both stacks), so the threads' areas must fit beside it.
+  const Int wideWords = r.elimWork.wide ? r.elimWork.wideWords : 0;
+  const Int room = r.MEM - (I(16) + I(18) + I(21)) - (elementWords + 2 * r.NEQ + stacks) - wideWords;
   const Int each = qfxSubtreeWorkReals(maxFront, r.NEQ);
   // Threads that the room holds beside PRIVATE words more.
   const auto threadsBeside = [&](Int privateFactor) {
