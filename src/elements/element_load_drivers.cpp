@@ -134,12 +134,15 @@ ElementLoadRoutine memberRoutine(const Member& m, int k) {
 }
 
 // Ends a hold of the scratch area on every way out of the driver: written back, or dropped
-// while a stop unwinds the stack.
+// while a stop unwinds the stack. A way out that gave the area back itself (SETTLED) leaves
+// nothing to end.
 struct ScratchHold {
+  bool settled = false;
   ScratchHold() = default;
   ScratchHold(const ScratchHold&) = delete;
   ScratchHold& operator=(const ScratchHold&) = delete;
   ~ScratchHold() {
+    if (settled) return;
     if (std::uncaught_exceptions() > 0) dropHeldArea();
     else releaseHeldArea();
   }
@@ -213,7 +216,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   // What is reserved, to be given back on every return. The scratch area is held in memory
   // while the element's steps read and add into it, and written back before it is given back.
   Int areaWords = 0, extraWords = 0;
-  const ScratchHold hold;
+  ScratchHold hold;
   auto giveBack = [&] {
     const Int keep = safe.IERR();
     if (keep < 0) safe.IERR() = 0;
@@ -224,6 +227,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
     if (extraWords > 0) REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
     areaWords = extraWords = 0;
+    hold.settled = true;
     const bool failed = safe.IERR() < 0;
     if (safe.IERR() > 0 || keep < 0) safe.IERR() = keep;
     return !failed;

@@ -232,11 +232,13 @@ std::size_t wholeBlockItems(const DataRun& r) {
   return cut > r.first - 1 ? static_cast<std::size_t>(cut - (r.first - 1)) : 0;
 }
 
-// Keeps the N items W for matrix-data file FILE from item AT on: appended to the run they
+// Keeps the N items for matrix-data file FILE from item AT on: appended to the run they
 // follow (a full run first writing its whole blocks), else in a run of their own (a run of
 // another file written first when both are taken); items that would fill a run alone are
-// written at once. False when a transfer failed.
-bool keepData(Int file, Int at, Int n, const Real* w) {
+// written at once from W. PUT(TO) copies the items to TO; W may be null where N fits a run.
+// False when a transfer failed.
+template <typename Put>
+bool keepData(Int file, Int at, Int n, const Real* w, Put put) {
   auto& runs = batch.data;
   DataRun* r = nullptr;
   for (auto& x : runs)
@@ -246,7 +248,7 @@ bool keepData(Int file, Int at, Int n, const Real* w) {
     if (r->size + nn > kDataRunWords && !writeDataRun(*r, wholeBlockItems(*r))) return false;
     if (r->size + nn <= kDataRunWords) {
       if (r->area == nullptr && (r->area = allocateReals(kDataRunWords)) == nullptr) return false;
-      std::copy_n(w, n, r->area + r->size);
+      put(r->area + r->size);
       r->size += nn;
       return true;
     }
@@ -265,9 +267,12 @@ bool keepData(Int file, Int at, Int n, const Real* w) {
     return safe.IERR() >= 0;
   }
   if (r->area == nullptr && (r->area = allocateReals(kDataRunWords)) == nullptr) return false;
-  std::copy_n(w, n, r->area);
+  put(r->area);
   r->size = nn;
   return true;
+}
+bool keepData(Int file, Int at, Int n, const Real* w) {
+  return keepData(file, at, n, w, [w, n](Real* to) { std::copy_n(w, n, to); });
 }
 
 // Waits for the data runs queued to the writer; false, with the data handling system's error
@@ -349,6 +354,24 @@ Int writeBlock(Int IFILE, Int nw, const Real* data, bool batched) {
   return safe.IERR() < 0 ? 0 : address;
 }
 
+// writeBlock of the ROWS x COLS block whose column c lies at DATA + c LD: kept by an open batch
+// straight from the columns where it fits a run, else gathered into STAGING and written whole.
+Int writeColumnsBlock(Int IFILE, Int rows, Int cols, const Real* data, Int ld, Real* staging,
+                      bool batched) {
+  const Int nw = rows * cols;
+  if (!batched || !batch.open || nw > static_cast<Int>(kDataRunWords)) {
+    for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, staging + c * rows);
+    return writeBlock(IFILE, nw, staging, batched);
+  }
+  Int file = IFILE;
+  const Int address = IAMD03(file, nw);
+  if (safe.IERR() < 0) return 0;
+  const bool kept = keepData(file, address, nw, nullptr, [=](Real* to) {
+    for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
+  });
+  return kept ? address : 0;
+}
+
 // Writes the MA of a matrix whose NBLK block addresses are in MA from word 3 on: its first two
 // words (the file IFILE and 0) are set here; false when a transfer failed.
 bool putAddresses(bool batched, Int IFILE, Int IAMA, Int IP42, Int nblk, Int* MA) {
@@ -388,25 +411,20 @@ bool writeBlocks(Int ITYP, Int IFILE, Int IAMA, Int IP42, const Int* rp, Int nrp
     const Int lastRow = ITYP == 4 ? i : nrp;
     for (Int j = 1; j <= lastRow; ++j) {
       const Int rows = rp[j] - rp[j - 1];
-      const Real* data = nullptr;
-      Int nw = 0;
+      Int nw = 0, address = 0;
       if (ITYP == 2 || ITYP == 3) {
         nw = ITYP == 2 ? rows : rows * rows;
-        data = A + offset;
+        address = writeBlock(IFILE, nw, A + offset, batched);
         offset += nw;
       } else {
         const Int cols = cp[i] - cp[i - 1];
         nw = rows * cols;
-        if (rows == ld) {
-          // A block of whole columns lies in A as it is stored.
-          data = A + (cp[i - 1] - 1) * ld;
-        } else {
-          for (Int c = 0; c < cols; ++c)
-            std::copy_n(A + (rp[j - 1] - 1) + (cp[i - 1] - 1 + c) * ld, rows, staging + c * rows);
-          data = staging;
-        }
+        const Real* corner = A + (rp[j - 1] - 1) + (cp[i - 1] - 1) * ld;
+        // A block of whole columns lies in A as it is stored; the others are taken column by
+        // column.
+        address = rows == ld ? writeBlock(IFILE, nw, corner, batched)
+                             : writeColumnsBlock(IFILE, rows, cols, corner, ld, staging, batched);
       }
-      const Int address = writeBlock(IFILE, nw, data, batched);
       if (address == 0) return false;
       IWK[entry++] = address;
       total += nw;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "supermatrix_algebra_support.hpp"
@@ -196,6 +197,42 @@ TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
     EXPECT_EQ(ierr, -1) << rows << " x " << cols;
   }
   EXPECT_TRUE(iwHasLine(" *** ERROR RETURN FROM MRIT82 ***"));
+  EXPECT_EQ(safe.IERR(), 0);
+}
+
+// Rectangular matrices of several row partitions (blocks that are not whole columns of A),
+// stored alone and under a batch, which keeps each block straight from A's columns: both read
+// back as A, their blocks lie one after the other with the block sizes in column order, and the
+// same words are written.
+TEST_F(IncoreToSupermatrixTest, RowPartitionedBlocksUnderABatchAsAlone) {
+  const struct Case {
+    const char* name;
+    int rows, cols;
+    Int nrp, ncp;
+    std::vector<Int> part;
+    std::vector<Int> sizes;  // the blocks' words in column order
+  } cases[] = {
+      {"48 x 4, rows 42 + 6", 48, 4, 2, 1, {1, 43, 49, 1, 5}, {168, 24}},
+      {"10 x 7, rows 3 + 4 + 3, columns 2 + 5", 10, 7, 3, 2, {1, 4, 8, 11, 1, 3, 8}, {6, 8, 6, 15, 20, 15}},
+  };
+  for (const Case& c : cases) {
+    const Dense a = testing::randomDense(c.rows, c.cols, 17);
+    for (const bool batched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ", alone"));
+      Int ip = 0, ncp = c.ncp;
+      {
+        std::optional<InCoreWriteBatchScope> batch;
+        if (batched) batch.emplace();
+        ip = write(5, c.nrp, ncp, c.part, a.v.data());
+        EXPECT_EQ(written, c.rows * c.cols);
+      }
+      const auto m = ma(ip);
+      ASSERT_EQ(m.size(), c.sizes.size() + 2);
+      for (std::size_t k = 1; k < c.sizes.size(); ++k)
+        EXPECT_EQ(m[k + 2] - m[k + 1], c.sizes[k - 1]) << "block " << k + 1;
+      EXPECT_EQ(load(ip).v, a.v);
+    }
+  }
   EXPECT_EQ(safe.IERR(), 0);
 }
 
