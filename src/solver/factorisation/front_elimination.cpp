@@ -463,7 +463,7 @@ void copyBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, QfxFr
 }
 
 // Rows of a piece of a shared update of a wide front (a multiple of 64).
-constexpr Int kWidePieceRows = 256;
+constexpr Int kWidePieceRows = 128;
 
 // Eliminates a wide Cholesky front held in its grouped copy G on TEAM (a team with helpers)
 // and copies it back into its blocked layout F: the first panel is eliminated on the team, the
