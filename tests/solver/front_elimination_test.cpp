@@ -360,14 +360,16 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
   // front), no narrow block at all; the blocked reference runs with the grouped copy off.
   ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, kAmpleMemory));
   ASSERT_NE(work_.wide, nullptr);
-  QfxFrontTeam team(3);
+  // On a team the panels after the first go in one call whose tasks wait for what they read;
+  // five threads keep several panels' updates in flight at once.
+  QfxFrontTeam team(3), five(5);
   struct Case {
     Int4 N, NCOL;
   };
   const Case cases[] = {{1100, 1100}, {1300, 701}, {1500, 750}, {1088, 1024}};
   for (const Case& c : cases) {
     const std::vector<Real> A = dominantFront(c.N, unsigned(c.N) + 3);
-    BlockedFront blocked(c.N, c.NCOL, A), alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A);
+    BlockedFront blocked(c.N, c.NCOL, A), alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A), wider(c.N, c.NCOL, A);
     Int nneg = 0;
     {
       // A memory limit that leaves no room for the grouped copy: the blocked layout.
@@ -380,9 +382,9 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
       ASSERT_NE(work_.wide, nullptr);
     }
     const std::array<Real, 4> pivBlocked = piv_;
-    for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team}) {
-      SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (t ? " on a team" : " alone"));
-      BlockedFront& F = t ? shared : alone;
+    for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team, &five}) {
+      SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << " threads " << (t ? t->size() : 1));
+      BlockedFront& F = t == &five ? wider : t ? shared : alone;
       const OneBlasThread one(t == nullptr);
       work_.team = t;
       piv_ = {0.0, 1.0, 1.0, 0.0};

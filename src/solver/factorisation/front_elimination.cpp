@@ -7,11 +7,16 @@
 // panel, which the update of its own blocks has finished first. A wide front is copied into
 // the grouped layout and back: there each panel lies in place and updates a group of blocks
 // with one dgemm per block on the group's diagonal square and one of the group's width below it.
+// On a team a wide front is one call after its first panel: each group takes the updates from
+// the panels in order as soon as a panel is eliminated, the next panel is eliminated as soon as
+// its own group is updated, and the copy back follows each panel.
 #include "solver/factorisation/front_elimination.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/calls/out_of_core_columns.hpp"
@@ -231,6 +236,42 @@ double updateProducts(const BlockedFront& f, Int kw, Int4 T0, Int4 T1) {
 // The next panel of a wide front, eliminated ahead: its L lies in place, nothing is copied.
 void eliminateAhead(bool ldlt, const BlockedFront& f, QfxEliminationWork& W, PanelAhead& n);
 
+// A panel of a wide Cholesky front as an update source: KW columns whose L lies in place from
+// the rows of block R0's first column on (leading dimension LDL).
+struct WidePanel {
+  const Real* L;
+  int ldl, kw;
+  Int4 r0;
+  const Real* row(Int4 i) const { return L + (i - r0); }
+};
+// Last front column of group G's diagonal square plus one, and the rows below the square.
+Int4 squareEnd(const BlockedFront& f, Int4 g) { return f.BLK[f.groupEnd[g]]; }
+Int belowSquare(const BlockedFront& f, Int4 g) { return Int(f.N + 1 - squareEnd(f, g)); }
+
+// Group G of a wide front less L·Lᵀ of panel P on the rows of the group's diagonal square: one
+// dgemm per block, from the block's first column down to the square's end.
+void updateWideSquare(const BlockedFront& f, const WidePanel& P, Int4 g) {
+  const double minusOne = -1.0, one = 1.0;
+  const Int4 e = squareEnd(f, g);
+  for (Int4 c = g; c <= f.groupEnd[g]; ++c) {
+    const int m = int(e - f.first(c)), v = int(f.width(c)), ldc = f.ld(c);
+    if (m <= 0 || v <= 0) continue;
+    const Real* A = P.row(f.first(c));
+    dgemm_("N", "T", &m, &v, &P.kw, &minusOne, A, &P.ldl, A, &P.ldl, &one, f.B[c], &ldc, 1, 1);
+  }
+}
+
+// Rows R..R+ROWS-1 below group G's square less the product of panel P: one dgemm of the
+// group's width.
+void updateWideRows(const BlockedFront& f, const WidePanel& P, Int4 g, Int r, Int rows) {
+  if (rows <= 0) return;
+  const double minusOne = -1.0, one = 1.0;
+  const Int4 e = squareEnd(f, g), s = f.first(g);
+  const int m = int(rows), v = int(e - s), ldc = f.ld(g);
+  dgemm_("N", "T", &m, &v, &P.kw, &minusOne, P.row(e) + r, &P.ldl, P.row(s), &P.ldl, &one,
+         f.B[g] + (e - s) + r, &ldc, 1, 1);
+}
+
 // Groups T0..T1 of a wide Cholesky front (whole groups) less L·Lᵀ of the panel of KW columns
 // whose L lies in place from the rows of block T0 on (leading dimension LDL). A group gets one
 // dgemm per block on the rows of the group's diagonal square (the task of the group's square),
@@ -240,28 +281,10 @@ void eliminateAhead(bool ldlt, const BlockedFront& f, QfxEliminationWork& W, Pan
 // panel (group T0) is eliminated as soon as its group is updated.
 void updateWide(const BlockedFront& f, Int kw, Int4 T0, Int4 T1, const Real* L, int ldl, QfxEliminationWork& W,
                 PanelAhead* ahead) {
-  const double minusOne = -1.0, one = 1.0;
-  const int k = int(kw);
-  const Int4 r0 = f.first(T0);
-  // Rows of group G's square and below it.
-  auto squareEnd = [&](Int4 g) { return f.BLK[f.groupEnd[g]]; };
-  auto below = [&](Int4 g) { return Int(f.N + 1 - squareEnd(g)); };
-  auto square = [&](Int4 g) {
-    const Int4 e = squareEnd(g);
-    for (Int4 c = g; c <= f.groupEnd[g]; ++c) {
-      const int m = int(e - f.first(c)), v = int(f.width(c)), ldc = f.ld(c);
-      if (m <= 0 || v <= 0) continue;
-      const Real* A = L + (f.first(c) - r0);
-      dgemm_("N", "T", &m, &v, &k, &minusOne, A, &ldl, A, &ldl, &one, f.B[c], &ldc, 1, 1);
-    }
-  };
-  auto rectangle = [&](Int4 g, Int r, Int rows) {
-    if (rows <= 0) return;
-    const Int4 e = squareEnd(g), s = f.first(g);
-    const int m = int(rows), v = int(e - s), ldc = f.ld(g);
-    dgemm_("N", "T", &m, &v, &k, &minusOne, L + (e - r0) + r, &ldl, L + (s - r0), &ldl, &one,
-           f.B[g] + (e - s) + r, &ldc, 1, 1);
-  };
+  const WidePanel P{L, ldl, int(kw), f.first(T0)};
+  auto below = [&](Int4 g) { return belowSquare(f, g); };
+  auto square = [&](Int4 g) { updateWideSquare(f, P, g); };
+  auto rectangle = [&](Int4 g, Int r, Int rows) { updateWideRows(f, P, g, r, rows); };
   QfxFrontTeam* team = ahead ? W.team : teamFor(W.team, updateProducts(f, kw, T0, T1));
   if (!team) {
     for (Int4 g = T0; g <= T1; g = f.groupEnd[g] + 1) {
@@ -425,16 +448,118 @@ bool groupFront(const BlockedFront& f, Int4 NPB, Int4 KT, QfxEliminationWork& W)
   return true;
 }
 
-// Copies blocks 1..KT of a front from one layout to another (each block's rows from its first
-// column down), a block to a task on TEAM when there is one.
+// Copies block B of a front from one layout to another (its rows from its first column down).
+void copyBlock(const BlockedFront& from, const BlockedFront& to, Int4 b) {
+  const Int rows = from.rows(b), lf = from.ld(b), lt = to.ld(b);
+  for (Int j = 0; j < from.width(b); ++j) std::copy_n(from.B[b] + j * lf, rows, to.B[b] + j * lt);
+}
+
+// Copies blocks 1..KT of a front from one layout to another, a block to a task on TEAM when
+// there is one.
 void copyBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, QfxFrontTeam* team) {
-  auto block = [&](Int k) {
-    const Int4 b = Int4(k + 1);
-    const Int rows = from.rows(b), lf = from.ld(b), lt = to.ld(b);
-    for (Int j = 0; j < from.width(b); ++j) std::copy_n(from.B[b] + j * lf, rows, to.B[b] + j * lt);
-  };
+  auto block = [&](Int k) { copyBlock(from, to, Int4(k + 1)); };
   if (team && team->size() > 1) return team->run(KT, block);
   for (Int k = 0; k < KT; ++k) block(k);
+}
+
+// Rows of a piece of a shared update of a wide front (a multiple of 64).
+constexpr Int kWidePieceRows = 128;
+
+// Eliminates a wide Cholesky front held in its grouped copy G on TEAM (a team with helpers)
+// and copies it back into its blocked layout F: the first panel is eliminated on the team, the
+// rest in one team call whose tasks are handed out in this order: for each panel p, the updates
+// of the groups after it (a task for a group's square, and pieces of kWidePieceRows rows
+// below it), then the copy back of p's blocks; last the copy back of the update groups. A task
+// waits until what it reads is final: panel p eliminated, its group's updates from the panels
+// before p done (so every word gets its products in the blocked order, by the same calls). The
+// thread that finishes the last update of group p+1 from panel p eliminates panel p+1 at once,
+// while the others go on with the updates from panel p and then from p+1 as its groups are
+// ready: no thread waits for a whole panel's update to end, and the copy back fills the gaps.
+void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB, Int4 KT, const Real* DIAG,
+                         Real* PIVCHK, QfxEliminationWork& W, Int4& KINFO) {
+  QfxFrontTeam& team = *W.team;
+  // Groups in order (first blocks), the pivot groups (panels) first; each group's update tasks
+  // per panel: its square and the pieces below it.
+  std::vector<Int4>& first = W.groupFirst;
+  Int4 groups = 0, panels = 0;
+  for (Int4 c = 1; c <= KT; c = g.groupEnd[c] + 1) {
+    first[std::size_t(groups++)] = c;
+    if (c <= NPB) ++panels;
+  }
+  auto tasksOf = [&](Int4 i) { return 1 + (belowSquare(g, first[std::size_t(i)]) + kWidePieceRows - 1) / kWidePieceRows; };
+  auto blocksOf = [&](Int4 i) { return g.groupEnd[first[std::size_t(i)]] - first[std::size_t(i)] + 1; };
+  auto panelOf = [&](Int4 p) {
+    const Int4 a = first[std::size_t(p)], b = g.groupEnd[a];
+    return WidePanel{g.B[a], g.ld(a), int(panelColumns(g, a, b)), g.first(a)};
+  };
+  auto factor = [&](Int4 p, QfxFrontTeam* on) {
+    const Int4 a = first[std::size_t(p)];
+    return factorPanel(false, g, a, g.groupEnd[a], DIAG, PIVCHK, W, on, KINFO);
+  };
+
+  // (The first panel's shared solves use W.pieceStart before it holds the tables below.)
+  if (!factor(0, &team)) return copyBlocks(g, f, KT, &team);
+  // taskStart(i): the update tasks of the groups before group i; stepStart(p): the tasks of the
+  // panels before panel p (entry panels: the copy back of the update groups after them).
+  std::vector<Int>& taskStart = W.pieceStart;
+  std::vector<Int>& stepStart = W.stepStart;
+  taskStart[0] = 0;
+  for (Int4 i = 0; i < groups; ++i) taskStart[std::size_t(i + 1)] = taskStart[std::size_t(i)] + tasksOf(i);
+  stepStart[0] = 0;
+  for (Int4 p = 0; p < panels; ++p)
+    stepStart[std::size_t(p + 1)] = stepStart[std::size_t(p)] + (taskStart[std::size_t(groups)] - taskStart[std::size_t(p + 1)]) + blocksOf(p);
+  const Int count = stepStart[std::size_t(panels)] + (panels < groups ? KT - first[std::size_t(panels)] + 1 : 0);
+  for (Int4 i = 0; i < groups; ++i) W.groupDone[std::size_t(i)].store(0, std::memory_order_relaxed);
+
+  std::atomic<Int4> eliminated{1};  // panels eliminated
+  std::atomic<bool> failed{false};
+  auto await = [&](auto ready) {
+    while (!ready()) {
+      if (failed.load(std::memory_order_acquire)) return false;
+      std::this_thread::yield();
+    }
+    return !failed.load(std::memory_order_acquire);
+  };
+  auto panelReady = [&](Int4 p) { return [&, p] { return eliminated.load(std::memory_order_acquire) > p; }; };
+  auto groupReady = [&](Int4 i, Int updates) {
+    return [&, i, updates] { return W.groupDone[std::size_t(i)].load(std::memory_order_acquire) >= updates; };
+  };
+  auto task = [&](Int k) {
+    const Int4 p = Int4(std::upper_bound(stepStart.begin(), stepStart.begin() + (panels + 1), k) - stepStart.begin()) - 1;
+    const Int o = k - stepStart[std::size_t(p)];
+    if (p == panels) {
+      // Copy back of an update block, after its group's last update.
+      const Int4 b = first[std::size_t(panels)] + Int4(o);
+      const Int4 i = Int4(std::upper_bound(first.begin(), first.begin() + groups, b) - first.begin()) - 1;
+      if (await(groupReady(i, panels * tasksOf(i)))) copyBlock(g, f, b);
+      return;
+    }
+    const Int updates = taskStart[std::size_t(groups)] - taskStart[std::size_t(p + 1)];
+    if (o >= updates) {
+      if (await(panelReady(p))) copyBlock(g, f, first[std::size_t(p)] + Int4(o - updates));
+      return;
+    }
+    const Int t = taskStart[std::size_t(p + 1)] + o;
+    const Int4 i = Int4(std::upper_bound(taskStart.begin(), taskStart.begin() + (groups + 1), t) - taskStart.begin()) - 1;
+    const Int j = t - taskStart[std::size_t(i)], per = tasksOf(i);
+    if (!await(panelReady(p)) || !await(groupReady(i, p * per))) return;
+    const WidePanel P = panelOf(p);
+    const Int4 c = first[std::size_t(i)];
+    if (j == 0) {
+      updateWideSquare(g, P, c);
+    } else {
+      const Int r = (j - 1) * kWidePieceRows;
+      updateWideRows(g, P, c, r, std::min(kWidePieceRows, belowSquare(g, c) - r));
+    }
+    const Int done = W.groupDone[std::size_t(i)].fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (done == (p + 1) * per && i == p + 1 && i < panels) {
+      // Group p+1 has all its updates up to panel p: eliminate it now, on this thread.
+      if (!factor(i, nullptr)) failed.store(true, std::memory_order_release);
+      eliminated.store(i + 1, std::memory_order_release);
+    }
+  };
+  team.run(count, task);
+  if (failed.load()) copyBlocks(g, f, KT, &team);
 }
 
 void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BLK,
@@ -458,6 +583,10 @@ void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BL
     return eliminateBlocks(ldlt, f, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   const BlockedFront g{N, BLK, WORK.grouped.data(), WORK.leading.data(), WORK.groupEnd.data()};
   copyBlocks(f, g, KT, WORK.team);
+  if (WORK.team && WORK.team->size() > 1) {
+    const OneBlasThread blas(true);
+    return eliminateWideOnTeam(f, g, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
+  }
   eliminateBlocks(false, g, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   copyBlocks(g, f, KT, WORK.team);
 }
@@ -510,6 +639,8 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPAR
     WORK.leading.assign(n / kBlock + 4, 0);
     WORK.groupEnd.assign(n / kBlock + 4, 0);
     WORK.groupFirst.assign(n / kBlock + 4, 0);
+    WORK.stepStart.assign(n / kBlock + 5, 0);
+    WORK.groupDone.reset(new std::atomic<Int>[n / kBlock + 4]);
     WORK.pieceStart.assign(n / kBlock + 5, 0);
   } catch (const std::bad_alloc&) {
     QfxFrontTeam* const team = WORK.team;

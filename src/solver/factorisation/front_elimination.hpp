@@ -10,12 +10,15 @@
 // A Cholesky front on a team eliminates the next panel on one thread while the others update
 // the blocks behind it from the current one (every block's updates keep their order). A large
 // Cholesky front made mostly of pivots is eliminated in a grouped copy (kQfxWideOrder), where
-// each panel updates a group of blocks with one wide dgemm, to the same bits.
+// each panel updates a group of blocks with one wide dgemm, to the same bits; on a team all its
+// panels after the first go in one call whose tasks each wait only for the words they read.
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/large_memory.hpp"
@@ -63,6 +66,8 @@ struct QfxEliminationWork {
   std::vector<Int4> groupEnd;       // last block of the group of every block (wide fronts)
   std::vector<Int4> groupFirst;     // first block of each group of a shared wide update
   std::vector<Int> pieceStart;      // first piece of each target block of a shared update
+  std::vector<Int> stepStart;       // first task of each panel of a wide front on a team
+  std::unique_ptr<std::atomic<Int>[]> groupDone;  // updates done per group (wide front, team)
   QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null
   Int maxfrt = -1;
 };
