@@ -647,22 +647,16 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
     }
     const Int4* rows = rowList(JS);
     for (Int4 j = h.NCOLS; j < h.NROWS && ok; ++j) ok = std::uint32_t(rows[j] - 1) < top;
+    // The partitions taken tell what the one-thread step asks the store first (MMFINF, which
+    // changes nothing in it): a factor of one partition, the pivot rows of one.
     Int4 nr = 0, nc = 0, st = 0, info = 0;
     if (ok) {
-      MMFINF(KF, FSTROW, nr, nc, st, &info, true);
-      ok = st >= 0 && info >= h.NCOLS && nr == DPOS[std::size_t(h.NCOLS)] - 1;
-    }
-    if (ok) {
-      MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
-      ok = st >= 0 && nr == h.NCOLS && nc == NRHS;
-    }
-    if (ok) {
       MMFGET(KV, FSTROW, nr, nc, h.B, st);
-      ok = st >= 0 && h.B.associated();
+      ok = st >= 0 && h.B.associated() && nr == h.NCOLS && nc == NRHS;
     }
     if (ok) {
       MMFGET(KF, FSTROW, nr, nc, h.K, st, &info);
-      ok = st >= 0 && h.K.associated();
+      ok = st >= 0 && h.K.associated() && info >= h.NCOLS && nr == DPOS[std::size_t(h.NCOLS)] - 1;
     }
     if (h.B.associated() || h.K.associated()) held.push_back(h);
   }
