@@ -637,7 +637,7 @@ bool sized(std::vector<T>& v, Int n) {
 // them back in plan order after them. The subtrees that follow each other in plan order go to
 // the threads together, before the next supernode outside them.
 
-// Words and place of Q's front in a thread solving subtree BATCH: the root's in the sweep's
+// The place of Q's front in a thread solving subtree BATCH: the root's in the sweep's
 // stacks, every other in the thread's private stacks PRIVATE.
 Real* frontPlace(const Sweep& s, const Sweep::Batch& batch, Real* const PRIVATE[2], Int4 q) {
   const int side = writeSide(planWord(s, q, 1));
