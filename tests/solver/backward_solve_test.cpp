@@ -54,7 +54,9 @@ std::vector<QfxSubtree> threadedSubtrees(const QfxTreeView& t, Int threads) {
 class BackwardSolve : public FactorisedModel {
  protected:
   // X solving A·X = B for a pseudo-random B (dposv, or dsysv for LDLt).
-  std::vector<Real> lapackSolution(Int nrhs) { return lapackSolve(randomBlock(qfxState.INFO(8), nrhs, Real(nrhs)), nrhs); }
+  std::vector<Real> lapackSolution(Int nrhs) {
+    return lapackSolve(randomBlock(qfxState.INFO(8), nrhs, Real(nrhs)), nrhs);
+  }
   // X solving A·X = B (NRHS columns).
   std::vector<Real> lapackSolve(std::vector<Real> X, Int nrhs) {
     const Int n = qfxState.INFO(8);

@@ -692,7 +692,7 @@ bool Sweep::solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* 
   return true;
 }
 
-// Solves the prepared subtrees on the team's threads, the largest first, and hands their
+// Solves the prepared subtrees on the team's threads, the longest factor first, and hands their
 // partitions back in sweep order. Without memory for the threads' areas, or for a subtree
 // whose thread failed (the caller checked all a step checks, so only as a guard), the sweep
 // takes the subtree's steps itself, as on one thread.
@@ -707,9 +707,11 @@ void Sweep::solveDeferredSubtrees() {
   if (area) {
     std::vector<std::size_t> order(n);
     for (std::size_t d = 0; d < n; ++d) order[d] = d;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return past(a) - deferred[a] > past(b) - deferred[b];
-    });
+    // The subtree with the longest factor, the words its steps read, first.
+    const auto words = [&](std::size_t d) {
+      return fac.XLNZ(held[deferred[d]].JS + 1) - fac.XLNZ(held[past(d) - 1].JS);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
     std::vector<Int4> blk(std::size_t(threads * tables));
     std::vector<Int> dpos(std::size_t(threads * (subtreeRows + 2)));
     std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(threads));

@@ -801,12 +801,13 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
       frontForwardWhole(h.IBL, JS, nrows, ncols, g.nb, info, blk + g.b, dpos, g.block.data, K, W, nrows, st);
       if (st < 0) return false;
     }
-    for (Int4 c = 0; c < K; ++c) std::copy(W + Int(c) * nrows, W + Int(c) * nrows + ncols, h.fr.data + Int(c) * ncols);
+    for (Int4 c = 0; c < K; ++c)
+      std::copy(W + Int(c) * nrows, W + Int(c) * nrows + ncols, h.fr.data + Int(c) * ncols);
   }
   return true;
 }
 
-// Solves the prepared subtrees on the team's threads, the largest first, then hands their
+// Solves the prepared subtrees on the team's threads, the longest factor first, then hands their
 // partitions back in plan order. A subtree whose thread failed, and every one when the
 // threads' areas cannot be had, is solved again by the sweep itself, as on one thread, which
 // reports the failure; the subtrees after a failure are released.
@@ -822,9 +823,11 @@ bool flushBatch(Sweep& s) {
   if (area) {
     std::vector<std::size_t> order(n);
     for (std::size_t d = 0; d < n; ++d) order[d] = d;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return past(a) - s.batch[a].first > past(b) - s.batch[b].first;
-    });
+    // The subtree with the longest factor, the words its steps read, first.
+    const auto words = [&](std::size_t d) {
+      return s.f.XLNZ(s.batch[d].LAST + 1) - s.f.XLNZ(s.held[s.batch[d].first].JS);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
     std::vector<Int4> blk(std::size_t(threads * tables));
     std::vector<Int> dpos(std::size_t(threads * (s.subtreeRows + 2)));
     std::vector<QfxInfo> infos(static_cast<std::size_t>(threads), *s.INFO);
