@@ -4,11 +4,14 @@
 // chain of 65-freedom nodes and a HEX8 cube (trees with gathers from parent fronts), 1, 64
 // and 65 right-hand sides, Cholesky and LDLt, in memory and out of memory (factor chains of a
 // small memory limit, pivot rows in column partitions); the whole solve on one and on four
-// BLAS threads; the failures with their lines and traceback.
+// BLAS threads, and with subtrees solved on threads of their own; the failures with their
+// lines and traceback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "common/hex8_cube.hpp"
 #include "factorised_model.hpp"
@@ -16,6 +19,7 @@
 #include "solver/calls/qfx_lifecycle.hpp"
 #include "solver/substitution/backward_substitution.hpp"
 #include "solver/calls/partition_store.hpp"
+#include "solver/factorisation/subtree_parallel.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -39,12 +43,24 @@ Real relativeDifference(const std::vector<Real>& A, const std::vector<Real>& B) 
   return s > 0.0 ? d / s : d;
 }
 
+// The subtrees that the sweeps give to threads when BLAS runs on THREADS.
+std::vector<QfxSubtree> threadedSubtrees(const QfxTreeView& t, Int threads) {
+  const Int NS = qfxState.INFO(11);
+  std::vector<Int4> rows(static_cast<std::size_t>(NS));
+  for (Int js = 1; js <= NS; ++js) rows[std::size_t(js - 1)] = t.XLINDX(Int4(js + 1)) - t.XLINDX(Int4(js));
+  return QFX_CHOOSE_SUBTREES(NS, qfxState.INFO(12), t, rows.data(), threads);
+}
+
 class BackwardSolve : public FactorisedModel {
  protected:
   // X solving A·X = B for a pseudo-random B (dposv, or dsysv for LDLt).
   std::vector<Real> lapackSolution(Int nrhs) {
+    return lapackSolve(randomBlock(qfxState.INFO(8), nrhs, Real(nrhs)), nrhs);
+  }
+  // X solving A·X = B (NRHS columns).
+  std::vector<Real> lapackSolve(std::vector<Real> X, Int nrhs) {
     const Int n = qfxState.INFO(8);
-    std::vector<Real> A = denseMatrix(), X = randomBlock(n, nrhs, Real(nrhs));
+    std::vector<Real> A = denseMatrix();
     int nn = int(n), nr = int(nrhs), info = 0;
     if (ldlt_) {
       std::vector<int> ipiv(static_cast<std::size_t>(n));
@@ -60,6 +76,23 @@ class BackwardSolve : public FactorisedModel {
     }
     EXPECT_EQ(info, 0);
     return X;
+  }
+  // BLAS's thread count comes back after every test that sets it.
+  void TearDown() override {
+    openblas_set_num_threads(blasThreads_);
+    FactorisedModel::TearDown();
+  }
+  const int blasThreads_ = openblas_get_num_threads();
+  // Factorises a cube with several subtrees for four threads on one thread, the solver's lines
+  // to its unit; the first supernode of the second subtree (a leaf with update rows), 0 when
+  // there are fewer subtrees.
+  Int factoriseForThreads(bool ldlt) {
+    openblas_set_num_threads(1);
+    qfxState.factorisationThreads = 1;
+    factorise(cube(8), ldlt);
+    qfxState.INFO(50) = kSolverUnit;
+    const std::vector<QfxSubtree> subtrees = threadedSubtrees(tree(), 4);
+    return subtrees.size() >= 2 ? subtrees[1].FIRST : 0;
   }
   // The whole solve of NRHS pseudo-random loads given by equation: forward through the call
   // layer, backward into an array (NEQ x NRHS).
@@ -234,6 +267,165 @@ TEST_F(BackwardSolve, FourBlasThreadsSolveAsOneBitForBit) {
       }
     }
   openblas_set_num_threads(before);
+}
+
+// With loads given by equation and the solution into the caller's array, both sweeps solve
+// independent subtrees of the assembly tree on threads of their own: on a cube with several of
+// them, one and three vectors, Cholesky and LDLt, the solution on two and four BLAS threads is
+// the one-thread solution bit for bit (that one LAPACK's), the subtrees' steps taken by the
+// threads. A memory limit that holds what the store holds but not the threads' stacks and
+// fronts leaves every step to the caller, with the same solution.
+TEST_F(BackwardSolve, SubtreeThreadsSolveAsOneThreadBitForBit) {
+  const HostModel model = cube(8);
+  for (const bool ldlt : {false, true}) {
+    openblas_set_num_threads(1);
+    resetSolverRecords();
+    qfxState.factorisationThreads = 1;
+    factorise(model, ldlt);
+    ASSERT_GE(threadedSubtrees(tree(), 4).size(), 4u);
+    for (const Int4 nrhs : {Int4(1), Int4(3)}) {
+      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << ", " << nrhs << " vectors");
+      auto solve = [&](int threads) {
+        openblas_set_num_threads(threads);
+        return solveGivenLoads(nrhs);
+      };
+      const std::vector<Real> one = solve(1);
+      EXPECT_EQ(qfxState.forwardThreadedSteps + qfxState.backwardThreadedSteps, 0);
+      EXPECT_LT(relativeDifference(one, lapackSolve(randomBlock(qfxState.INFO(8), nrhs, 3.0), nrhs)), 1e-10);
+      for (const int threads : {2, 4}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        const std::vector<Real> many = solve(threads);
+        if (openblas_get_num_threads() != threads) continue;  // a BLAS built for fewer threads
+        EXPECT_GT(qfxState.forwardThreadedSteps, 0);
+        EXPECT_GT(qfxState.backwardThreadedSteps, 0);
+        EXPECT_EQ(qfxState.backwardOutOfMemory, 0);
+        ASSERT_EQ(many, one);
+      }
+      // The limit at what the store holds: no room for the threads' areas.
+      const Int limit = mmfStore.memLimit;
+      MMFLIM(mmfStore.memUsed, 0);
+      const std::vector<Real> tight = solve(4);
+      MMFLIM(limit, 0);
+      EXPECT_EQ(qfxState.forwardThreadedSteps + qfxState.backwardThreadedSteps, 0);
+      EXPECT_EQ(tight, one);
+    }
+  }
+}
+
+// A step inside a threaded subtree that fails (an update row outside the equations, a factor
+// length off the blocked layout) is reported as on one thread: the same lines, the same
+// traceback, and OUT keeps what it held.
+TEST_F(BackwardSolve, AFailingBackwardSubtreeStepReportsAsOnOneThread) {
+  const Int JS = factoriseForThreads(false);
+  ASSERT_GT(JS, 0);
+  const QfxTreeView t = tree();
+  const QfxFactorView f = factorView();
+  const Int4 NCOLS = t.XSUPER(Int4(JS + 1)) - t.XSUPER(Int4(JS));
+  Int4* row = f.LINDX.p + (t.XLINDX(Int4(JS)) - 1) + NCOLS;
+  ASSERT_LT(NCOLS, t.XLINDX(Int4(JS + 1)) - t.XLINDX(Int4(JS)));
+  const Int n = qfxState.INFO(8), nrhs = 2;
+  const Int4 goodRow = *row;
+  const Int goodLength = f.XLNZ(JS + 1);
+  struct Damage {
+    const char* name;
+    Int code;
+    std::function<void(bool)> apply;  // true: damage, false: mend
+  };
+  const std::vector<Damage> damages = {
+      {"row outside the equations", -55, [&](bool on) { *row = on ? Int4(n + 1) : goodRow; }},
+      {"factor length", -45, [&](bool on) { f.XLNZ.set(JS + 1, on ? goodLength + 1 : goodLength); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<std::vector<std::string>> lines;
+    std::vector<QfxTraceback> traces;
+    for (const int threads : {1, 4}) {
+      openblas_set_num_threads(threads);
+      std::vector<Real> B = randomBlock(n, nrhs, 3.0), out(std::size_t(n * nrhs), 5.0);
+      Int ierr = 0;
+      PslDescriptor d = descriptor(210, 0, Int4(n), Int4(nrhs));
+      QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, ierr);
+      ASSERT_EQ(ierr, 0);
+      print_->fresh();
+      damage.apply(true);
+      traces.push_back(backward(Int4(nrhs), n, out.data()));
+      damage.apply(false);
+      lines.push_back(print_->fresh());
+      EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](Real v) { return v == 5.0; }));
+      EXPECT_EQ(qfxState.backwardThreadedSteps, 0);
+    }
+    ASSERT_EQ(traces[0].entries.size(), 2u);
+    EXPECT_EQ(traces[0].entries[0].code, damage.code);
+    ASSERT_EQ(traces[1].entries.size(), traces[0].entries.size());
+    for (std::size_t k = 0; k < traces[0].entries.size(); ++k) {
+      EXPECT_EQ(traces[1].entries[k].name, traces[0].entries[k].name);
+      EXPECT_EQ(traces[1].entries[k].code, traces[0].entries[k].code);
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+  }
+}
+
+// A forward step inside a threaded subtree that fails is reported as on one thread: a factor
+// length off the blocked layout (found before the threads start), and a zero pivot of the LDLt
+// factor (found by the subtree's thread, whose subtree the sweep then solves again itself).
+// The same status, the same lines and the same supernode in INFO(34).
+TEST_F(BackwardSolve, AFailingForwardSubtreeStepReportsAsOnOneThread) {
+  const Int JS = factoriseForThreads(true);
+  ASSERT_GT(JS, 0);
+  const QfxTreeView t = tree();
+  const QfxFactorView f = factorView();
+  QfxMatrixDescriptor desc;
+  QFX_GET_TEMPLATE(desc);
+  const MmfKey factorKey{Int4(std::abs(desc[9])), Int4(std::abs(desc[9]) / 10)};
+  const Int goodLength = f.XLNZ(JS + 1);
+  auto setPivot = [&](Real* value, bool zero) {
+    MmfBlock blk;
+    Int4 nr = 0, nc = 0, st = 0;
+    MMFGET(factorKey, t.XLINDX(Int4(JS)), nr, nc, blk, st);
+    ASSERT_EQ(st, 0);
+    if (zero) *value = blk.data[0], blk.data[0] = 0.0;
+    else blk.data[0] = *value;
+    MMFPUT(factorKey, t.XLINDX(Int4(JS)), nr, nc, blk, st);
+  };
+  Real pivot = 0.0;
+  struct Damage {
+    const char* name;
+    Int supernode;                    // INFO(34) after the failure, 0 not set
+    std::function<void(bool)> apply;  // true: damage, false: mend
+  };
+  const std::vector<Damage> damages = {
+      {"factor length", 0, [&](bool on) { f.XLNZ.set(JS + 1, on ? goodLength + 1 : goodLength); }},
+      {"zero pivot", JS, [&](bool on) { setPivot(&pivot, on); }},
+  };
+  const Int n = qfxState.INFO(8), nrhs = 2;
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<std::vector<std::string>> lines;
+    std::vector<Int> status, supernode;
+    for (const int threads : {1, 4}) {
+      openblas_set_num_threads(threads);
+      // As after a solve: the forward sweep clears the pivot rows the failed one left.
+      qfxState.INFO(1) = 9;
+      qfxState.INFO(34) = 0;
+      std::vector<Real> B = randomBlock(n, nrhs, 3.0);
+      print_->fresh();
+      damage.apply(true);
+      Int ierr = 0;
+      PslDescriptor d = descriptor(210, 0, Int4(n), Int4(nrhs));
+      QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, ierr);
+      damage.apply(false);
+      status.push_back(ierr);
+      supernode.push_back(qfxState.INFO(34));
+      lines.push_back(print_->fresh());
+    }
+    EXPECT_NE(status[0], 0);
+    EXPECT_EQ(status[1], status[0]);
+    EXPECT_EQ(supernode[1], supernode[0]);
+    EXPECT_EQ(lines[1], lines[0]);
+    if (damage.supernode > 0) {
+      EXPECT_EQ(supernode[0], damage.supernode);
+    }
+  }
 }
 
 // A superelement's parked state serves every later retracking: each restore of it must give

@@ -134,6 +134,8 @@ struct QfxSolverState {
   // right-hand-side count of its first call and the start times of its 22 timing slots.
   std::array<Real4, 13> substitutionCpu{}, substitutionClock{};
   Int backwardInMemory = 0, backwardOutOfMemory = 0;  // steps of the last backward sweep
+  Int backwardThreadedSteps = 0;  // of them, the steps that subtree threads took
+  Int forwardThreadedSteps = 0;   // steps of the last forward sweep that subtree threads took
   std::array<Real4, 13> multiplicationCpu{}, multiplicationClock{};
   Int elementRecoveryNrhs = 0;
   std::array<Real4, 23> elementRecoveryCpuStart{}, elementRecoveryClockStart{};

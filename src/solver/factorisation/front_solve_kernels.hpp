@@ -60,8 +60,9 @@ inline constexpr Int4 kQfxProductPiece = 16;
 // factor word once: the hand-over to BLAS's threads at every call of a front's block costs more
 // than they gain, and a sweep at four threads took three times as long as at one. Instead, with
 // more than one BLAS thread, team() is a team of that many threads that shares the products of
-// large blocks (sharedMatrixVector); small blocks run on the caller alone. The results are
-// those of one thread.
+// large blocks (sharedMatrixVector); small blocks run on the caller alone. Sweeps wholly in
+// memory also give its threads independent subtrees of the assembly tree to solve. The results
+// are those of one thread.
 class OneVectorBlasThreads {
  public:
   explicit OneVectorBlasThreads(Int NRHS);

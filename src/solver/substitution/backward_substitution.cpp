@@ -5,10 +5,12 @@
 // blocks are read as the factorisation and the forward solve stored them: a supernode whose
 // factor lies in a chain of partitions, or whose pivot rows lie in several column partitions,
 // goes the out-of-memory way, which reads the chain and checks every partition against the
-// blocked layout before a kernel touches it.
+// blocked layout before a kernel touches it. Into the caller's array, with a team, independent
+// subtrees of the assembly tree are solved on threads of their own (Sweep::subtrees).
 #include "solver/substitution/backward_substitution.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -22,6 +24,7 @@
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
+#include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/substitution_team.hpp"
@@ -67,7 +70,7 @@ struct Sweep {
   MmfKey KF{}, KV{}, KS[2]{};
   bool stackMade[2] = {false, false};
   Int IERR = 0;
-  Int inMemory = 0, outOfMemory = 0;
+  Int inMemory = 0, outOfMemory = 0, threadedSteps = 0;
   // Parent bookkeeping.
   Int PREV = -1, PROWS = 0, W = 0;
   Int4 cursor = 0;
@@ -190,7 +193,32 @@ struct Sweep {
   bool inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK);
   bool outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Int LNLCOL);
   bool storedFactorPartitions(Int JS, Int4 NCOLS, Int4 NBLK, Int LNLCOL, Int4& NPART);
+  bool step(Int JS, bool descending);
+  void chooseSubtrees(bool descending);
+  bool prepareSubtree(const QfxSubtree& S);
+  bool solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* dpos, Real* fw) const;
+  void solveDeferredSubtrees();
+  void releaseDeferred(std::size_t from);
   void run(QfxMatrixDescriptor& MATRIX);
+
+  // Subtree threads of a sweep into the caller's array that goes from the last supernode down.
+  // A subtree's supernodes only read the solution rows of their ancestors and write their own,
+  // so independent subtrees are solved side by side once every supernode outside them is done:
+  // each step the same kernels on the same words as on one thread, so the solution is bitwise
+  // the one-thread one. The store is called by the caller alone: before the threads it makes
+  // every check a step makes and takes each step's pivot rows and factor, after them it hands
+  // them back in the order of the one-thread sweep.
+  std::vector<QfxSubtree> subtrees;   // chosen, in plan order; empty: no threads
+  std::vector<Int> subtreeAt;         // by supernode: 1 + the subtree whose root it is, else 0
+  Int subtreeRows = 0;                // the largest front of the subtrees
+  struct HeldStep {
+    Int JS = 0;
+    Int4 NROWS = 0, NCOLS = 0;
+    MmfBlock B, K;                    // pivot rows and factor, taken from the store
+  };
+  std::vector<HeldStep> held;         // the steps of the prepared subtrees, in sweep order
+  std::vector<std::size_t> deferred;  // where each prepared subtree's steps begin in held
+  void handBack(HeldStep& h);
 };
 
 // The forward solve's pivot rows of the supernode at FSTROW (NCOLS x NRHS, one partition).
@@ -569,6 +597,257 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
   return true;
 }
 
+// Subtrees for the team's threads (see Sweep::subtrees): only into the caller's array, going
+// down, with a team, and while the threads' work fronts (NRHS columns of the largest subtree
+// front each) fit the memory limit beside what the store holds.
+void Sweep::chooseSubtrees(bool descending) {
+  subtrees.clear();
+  if (!direct || !descending || !team || team->size() < 2 || NS < 2) return;
+  std::vector<Int4> rows(static_cast<std::size_t>(NS));
+  for (Int js = 1; js <= NS; ++js) rows[std::size_t(js - 1)] = XLINDX(js + 1) - XLINDX(js);
+  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(NS, (*INFO)(12), tree, rows.data(), team->size());
+  Int widest = 0;
+  for (const QfxSubtree& S : chosen)
+    for (Int js = S.FIRST; js <= S.LAST; ++js) widest = std::max<Int>(widest, rows[std::size_t(js - 1)]);
+  const Int threads = std::min<Int>(team->size(), Int(chosen.size()));
+  if (chosen.empty() || mmfStore.memUsed + threads * widest * NRHS > mmfStore.memLimit) return;
+  subtreeAt.assign(std::size_t(NS), 0);
+  for (std::size_t k = 0; k < chosen.size(); ++k) subtreeAt[std::size_t(chosen[k].LAST - 1)] = Int(k + 1);
+  subtrees = std::move(chosen);
+  subtreeRows = widest;
+}
+
+// Makes every check of the one-thread sweep for the steps of subtree S (root first) and takes
+// their pivot rows and factors from the store. False, with nothing held and nothing reported,
+// when some step would not be an in-memory step into the array, would fail, or when the store
+// had to read a partition from file (it is then over what the plan holds in memory): the
+// sweep then takes the subtree's steps itself, as on one thread.
+bool Sweep::prepareSubtree(const QfxSubtree& S) {
+  const Int before = mmfStore.memUsed;
+  const std::size_t start = held.size();
+  const std::uint32_t top = std::uint32_t(NEQ);
+  bool ok = before <= mmfStore.memLimit;
+  for (Int JS = S.LAST; JS >= S.FIRST && ok; --JS) {
+    HeldStep h;
+    h.JS = JS;
+    const Int4 FSTROW = XLINDX(JS);
+    h.NROWS = XLINDX(JS + 1) - FSTROW;
+    h.NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
+    const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
+    Int blen = 0;
+    Int4 NBLK = 0;
+    const Int P = BFSPAR[JS - 1];
+    ok = h.NCOLS >= 1 && h.NROWS >= h.NCOLS && h.NROWS <= subtreeRows && tree.SUPSEP(Int4(JS)) <= 0 && P != 0;
+    if (ok) {
+      QFX_BLOCK_OFFSETS(h.NROWS, h.NCOLS, DPOS.data(), blen, NBLK, BLK.data());
+      const Int prows = P > 0 ? XLINDX(P + 1) - XLINDX(P) : 0;
+      const Int w = NRHS * prows, own = P > 0 ? NRHS * h.NROWS : 0;
+      ok = LNLCOL == blen && own + NRHS * h.NCOLS + w + LNLCOL <= L && LNLCOL <= L - H && w <= H &&
+           NRHS * h.NCOLS <= H;
+    }
+    const Int4* rows = rowList(JS);
+    for (Int4 j = h.NCOLS; j < h.NROWS && ok; ++j) ok = std::uint32_t(rows[j] - 1) < top;
+    // The partitions taken tell what the one-thread step asks the store first (MMFINF, which
+    // changes nothing in it): a factor of one partition, the pivot rows of one.
+    Int4 nr = 0, nc = 0, st = 0, info = 0;
+    if (ok) {
+      MMFGET(KV, FSTROW, nr, nc, h.B, st);
+      ok = st >= 0 && h.B.associated() && nr == h.NCOLS && nc == NRHS;
+    }
+    if (ok) {
+      MMFGET(KF, FSTROW, nr, nc, h.K, st, &info);
+      ok = st >= 0 && h.K.associated() && info >= h.NCOLS && nr == DPOS[std::size_t(h.NCOLS)] - 1;
+    }
+    if (h.B.associated() || h.K.associated()) held.push_back(h);
+  }
+  ok = ok && mmfStore.memUsed == before;
+  if (ok) {
+    deferred.push_back(start);
+    inMemory += S.LAST - S.FIRST + 1;
+    return true;
+  }
+  for (std::size_t k = start; k < held.size(); ++k) handBack(held[k]);
+  held.resize(start);
+  return false;
+}
+
+// The direct steps held[first..past) on the calling thread, with its own block tables BLK and
+// DPOS and work front FW (the transposed front): as Sweep::directStep, whose checks the caller
+// made when it prepared them. False when a kernel fails all the same.
+bool Sweep::solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* dpos, Real* fw) const {
+  for (std::size_t k = first; k < past; ++k) {
+    const HeldStep& h = held[k];
+    Int blen = 0;
+    Int4 NBLK = 0, kst = 0;
+    QFX_BLOCK_OFFSETS(h.NROWS, h.NCOLS, dpos, blen, NBLK, blk);
+    interleaveRows(h.B.data, h.NCOLS, h.NCOLS, NRHS, fw);
+    if (!copyInterleavedRows(h.NROWS - h.NCOLS, rowList(h.JS) + h.NCOLS, RX, NEQ, Int4(NRHS),
+                             fw + Int(h.NCOLS) * NRHS))
+      return false;
+    frontBackwardTransposed(Int4(h.JS), h.NROWS, h.NCOLS, NBLK, *INFO, blk, dpos, h.K.data, Int4(NRHS), fw, kst);
+    if (kst < 0) return false;
+    placeInterleavedRows(h.NCOLS, rowList(h.JS), fw, Int4(NRHS), RX);
+    deinterleaveRows(fw, h.NCOLS, NRHS, h.B.data, h.NCOLS);
+  }
+  return true;
+}
+
+// Solves the prepared subtrees on the team's threads, the longest factor first, and hands their
+// partitions back in sweep order. Without memory for the threads' areas, or for a subtree
+// whose thread failed (the caller checked all a step checks, so only as a guard), the sweep
+// takes the subtree's steps itself, as on one thread.
+void Sweep::solveDeferredSubtrees() {
+  const std::size_t n = deferred.size();
+  if (n == 0) return;
+  const Int threads = std::min<Int>(team->size(), Int(n));
+  const Int front = std::max<Int>(subtreeRows, 1) * NRHS, tables = subtreeRows / 64 + 5;
+  LargeReals area(allocateReals(std::size_t(threads * front)));
+  std::vector<char> solved(n, 0);
+  const auto past = [&](std::size_t d) { return d + 1 < n ? deferred[d + 1] : held.size(); };
+  if (area) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t d = 0; d < n; ++d) order[d] = d;
+    // The subtree with the longest factor, the words its steps read, first.
+    const auto words = [&](std::size_t d) {
+      return fac.XLNZ(held[deferred[d]].JS + 1) - fac.XLNZ(held[past(d) - 1].JS);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
+    std::vector<Int4> blk(std::size_t(threads * tables));
+    std::vector<Int> dpos(std::size_t(threads * (subtreeRows + 2)));
+    std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(threads));
+    T->op(1, 5, level);
+    auto task = [&](Int k) {
+      // At most THREADS tasks run at once: one of the areas is free.
+      std::size_t t = 0;
+      for (bool expected = false; !busy[t].compare_exchange_strong(expected, true); expected = false)
+        t = (t + 1) % std::size_t(threads);
+      const std::size_t d = order[std::size_t(k)];
+      solved[d] = solveHeldSteps(deferred[d], past(d), blk.data() + t * std::size_t(tables),
+                                 dpos.data() + t * std::size_t(subtreeRows + 2), area.get() + Int(t) * front);
+      busy[t].store(false, std::memory_order_release);
+    };
+    team->run(Int(n), task);
+    T->op(2, 5, level);
+  }
+  // Sweep order: the subtrees from the last down, each step's factor and pivot rows handed back
+  // as the one-thread step does.
+  for (std::size_t d = 0; d < n && IERR == 0; ++d) {
+    const std::size_t first = deferred[d], end = past(d);
+    if (!solved[d]) {
+      const Int root = held[first].JS, low = held[end - 1].JS;
+      for (std::size_t k = first; k < end; ++k) handBack(held[k]);
+      for (Int JS = root; JS >= low; --JS)
+        if (!step(JS, true)) return;
+      continue;
+    }
+    for (std::size_t k = first; k < end; ++k) {
+      HeldStep& h = held[k];
+      const Int4 FSTROW = XLINDX(h.JS);
+      Int4 st = 0;
+      MMFREL(KF, FSTROW, h.K.rows, h.K.cols, h.K, st);
+      h.K.clear();
+      if (st < 0) return (void)fail(-95);
+      MMFPUT(KV, FSTROW, h.NCOLS, Int4(NRHS), h.B, st);
+      h.B.clear();
+      if (st < 0) return (void)fail(-100, st, "MMFPUT");
+    }
+    threadedSteps += Int(end - first);
+  }
+}
+
+// Hands back, unchanged, the pivot rows and factor that step H still holds, in the order taken.
+void Sweep::handBack(HeldStep& h) {
+  Int4 st = 0;
+  if (h.B.associated()) MMFREL(KV, XLINDX(h.JS), h.B.rows, h.B.cols, h.B, st);
+  if (h.K.associated()) MMFREL(KF, XLINDX(h.JS), h.K.rows, h.K.cols, h.K, st);
+  h.B.clear(), h.K.clear();
+}
+
+// Hands back, unchanged, what the subtrees from the FROM-th on still hold, and forgets them.
+void Sweep::releaseDeferred(std::size_t from) {
+  const std::size_t start = from < deferred.size() ? deferred[from] : held.size();
+  for (std::size_t k = start; k < held.size(); ++k) handBack(held[k]);
+  held.resize(start);
+  deferred.resize(std::min(from, deferred.size()));
+}
+
+// Step JS of the sweep (DESCENDING: supernodes from the last down); false when it fails.
+bool Sweep::step(Int JS, bool descending) {
+  const Int4 FSTROW = XLINDX(JS);
+  const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
+  const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
+  const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
+  if (descending) prefetchUpdateRows(JS);
+  T->op(1, 2, level);
+  Int blen = 0;
+  Int4 NBLK = 0;
+  QFX_BLOCK_OFFSETS(NROWS, NCOLS, DPOS.data(), blen, NBLK, BLK.data());
+  T->op(2, 2, level);
+  if (LNLCOL != blen) {
+    writeQfxLine(unit, "LNLCOL      = " + rightAligned(LNLCOL, 12));
+    writeQfxLine(unit, "Len_FAC_New = " + rightAligned(blen, 12));
+    IERR = -45;
+    return false;
+  }
+  const Int P = BFSPAR[JS - 1];
+  if (!direct && P != PREV && PREV > 0 && !deleteFront(PREV)) return false;
+  bool fetch = fetchNext || P != PREV;
+  if (fetchNext && !releaseParent()) return false;
+  fetchNext = false;
+  Int ownSize = 0;
+  if (P < 0) {
+    PROWS = 0, W = 0, PREV = -1;
+  } else if (P == 0) {
+    IERR = -50;
+    return false;
+  } else {
+    if (fetch) {
+      cursor = XLINDX(P);
+      PROWS = XLINDX(P + 1) - XLINDX(P);
+      W = NRHS * PROWS;
+      PREV = P;
+    }
+    ownSize = NRHS * NROWS;
+    T->op(1, 2, level);
+    // Position of every off-diagonal row of JS in its parent's row list (both ascending);
+    // a row the parent does not hold would gather from outside its front. Gathered from
+    // OUT, a row must be an equation.
+    // Into an array the rows are checked below, or by the in-memory step's copy.
+    const Int4 missing =
+        direct ? 0 : QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
+    T->op(2, 2, level);
+    if (missing != 0) {
+      IERR = -55;
+      return false;
+    }
+  }
+  bool inMem = ownSize + NRHS * NCOLS + W + LNLCOL <= L && LNLCOL <= L - H && W <= H &&
+               NRHS * NCOLS <= H;
+  if (inMem) {
+    // Stored partitions decide too: a factor chain or pivot rows in column partitions.
+    Int4 nr = 0, nc = 0, st = 0, info = 0;
+    if (tree.SUPSEP(Int4(JS)) <= 0) {
+      MMFINF(KF, FSTROW, nr, nc, st, &info, true);
+      if (st >= 0 && info < NCOLS) inMem = false;
+    }
+    MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
+    if (st >= 0 && nc < NRHS) inMem = false;
+  }
+  if (direct && P > 0 && !(inMem && tree.SUPSEP(Int4(JS)) <= 0)) {
+    // One pass without early exit (vectorised): any row outside 1..NEQ.
+    const Int4* rows = rowList(JS);
+    const std::uint32_t top = std::uint32_t(NEQ);
+    bool outside = false;
+    for (Int4 j = NCOLS; j < NROWS; ++j) outside |= std::uint32_t(rows[j] - 1) >= top;
+    if (outside) {
+      IERR = -55;
+      return false;
+    }
+  }
+  return inMem ? (direct ? directStep(JS, P, NROWS, NCOLS, NBLK) : inMemoryStep(JS, P, NROWS, NCOLS, NBLK))
+               : outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL);
+}
+
 void Sweep::run(QfxMatrixDescriptor& MATRIX) {
   T->op(1, 4, level);
   if (level > 1 && unit > 0) {
@@ -620,83 +899,20 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
   // values of every step are the same in either order.
   bool descending = direct;
   for (Int JS = 1; JS <= NS && descending && IERR == 0; ++JS) descending = BFSPAR[JS - 1] <= 0 || BFSPAR[JS - 1] > JS;
+  chooseSubtrees(descending);
   for (Int k = NS; k >= 1 && IERR == 0; --k) {
     const Int JS = descending ? k : BFSQUE[k - 1];
-    const Int4 FSTROW = XLINDX(JS);
-    const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
-    const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
-    const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
-    if (descending) prefetchUpdateRows(JS);
-    T->op(1, 2, level);
-    Int blen = 0;
-    Int4 NBLK = 0;
-    QFX_BLOCK_OFFSETS(NROWS, NCOLS, DPOS.data(), blen, NBLK, BLK.data());
-    T->op(2, 2, level);
-    if (LNLCOL != blen) {
-      writeQfxLine(unit, "LNLCOL      = " + rightAligned(LNLCOL, 12));
-      writeQfxLine(unit, "Len_FAC_New = " + rightAligned(blen, 12));
-      IERR = -45;
-      break;
+    // A threaded subtree comes whole (its supernodes are numbered consecutively, the root
+    // last): prepared here, solved by the threads once every supernode outside is done.
+    const Int r = subtreeAt.empty() ? 0 : subtreeAt[std::size_t(JS - 1)];
+    if (r > 0 && prepareSubtree(subtrees[std::size_t(r - 1)])) {
+      k = subtrees[std::size_t(r - 1)].FIRST;
+      continue;
     }
-    const Int P = BFSPAR[JS - 1];
-    if (!direct && P != PREV && PREV > 0 && !deleteFront(PREV)) break;
-    bool fetch = fetchNext || P != PREV;
-    if (fetchNext && !releaseParent()) break;
-    fetchNext = false;
-    Int ownSize = 0;
-    if (P < 0) {
-      PROWS = 0, W = 0, PREV = -1;
-    } else if (P == 0) {
-      IERR = -50;
-      break;
-    } else {
-      if (fetch) {
-        cursor = XLINDX(P);
-        PROWS = XLINDX(P + 1) - XLINDX(P);
-        W = NRHS * PROWS;
-        PREV = P;
-      }
-      ownSize = NRHS * NROWS;
-      T->op(1, 2, level);
-      // Position of every off-diagonal row of JS in its parent's row list (both ascending);
-      // a row the parent does not hold would gather from outside its front. Gathered from
-      // OUT, a row must be an equation.
-      // Into an array the rows are checked below, or by the in-memory step's copy.
-      const Int4 missing =
-          direct ? 0 : QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
-      T->op(2, 2, level);
-      if (missing != 0) {
-        IERR = -55;
-        break;
-      }
-    }
-    bool inMem = ownSize + NRHS * NCOLS + W + LNLCOL <= L && LNLCOL <= L - H && W <= H &&
-                 NRHS * NCOLS <= H;
-    if (inMem) {
-      // Stored partitions decide too: a factor chain or pivot rows in column partitions.
-      Int4 nr = 0, nc = 0, st = 0, info = 0;
-      if (tree.SUPSEP(Int4(JS)) <= 0) {
-        MMFINF(KF, FSTROW, nr, nc, st, &info, true);
-        if (st >= 0 && info < NCOLS) inMem = false;
-      }
-      MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
-      if (st >= 0 && nc < NRHS) inMem = false;
-    }
-    if (direct && P > 0 && !(inMem && tree.SUPSEP(Int4(JS)) <= 0)) {
-      // One pass without early exit (vectorised): any row outside 1..NEQ.
-      const Int4* rows = rowList(JS);
-      const std::uint32_t top = std::uint32_t(NEQ);
-      bool outside = false;
-      for (Int4 j = NCOLS; j < NROWS; ++j) outside |= std::uint32_t(rows[j] - 1) >= top;
-      if (outside) {
-        IERR = -55;
-        break;
-      }
-    }
-    if (inMem ? !(direct ? directStep(JS, P, NROWS, NCOLS, NBLK) : inMemoryStep(JS, P, NROWS, NCOLS, NBLK))
-              : !outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL))
-      break;
+    if (!step(JS, descending)) break;
   }
+  if (IERR == 0) solveDeferredSubtrees();
+  releaseDeferred(0);
   // A failed sweep leaves rows of RX unset: OUT then keeps what it held.
   if (direct && IERR == 0) deinterleaveRows(RX, NEQ, NRHS, OUT, LD);
   if (IERR == 0 && PREV > 0 && !direct) deleteFront(PREV);
@@ -709,6 +925,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
       if (st != 0 && IERR == 0) IERR = -390;
     }
   qfxState.backwardInMemory = inMemory, qfxState.backwardOutOfMemory = outOfMemory;
+  qfxState.backwardThreadedSteps = threadedSteps;
   if (IERR == 0 && level > 0 && OUTMODE == 0)
     QFX_OVERVIEW(Int4(unit), 40, Int4(inMemory + outOfMemory), Int4(inMemory), 0,
                  Int4(outOfMemory));

@@ -2,11 +2,13 @@
 // is always read as the factorisation stored it: one partition of the whole block, or
 // consecutive partitions of its 64-column blocks, each carrying the number of columns it holds
 // (the next one sits at the index plus that number); every length is checked against the
-// blocked layout before a kernel touches it.
+// blocked layout before a kernel touches it. Wholly in memory with loads given by equation,
+// independent subtrees of the assembly tree are solved on threads of their own (solveBatch).
 #include "solver/substitution/forward_substitution.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
+#include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/element_load_step.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
@@ -108,6 +111,32 @@ struct Sweep {
   // rows are assembled and solved in it as one block of NROWS rows, so that each factor block
   // meets one product over all rows behind it, and are then copied to where they are kept.
   Real* FW = nullptr;
+  // Subtree threads (see solveBatch): the subtrees chosen, by supernode 1 + the subtree that
+  // begins there (else 0) and the assembly step of each supernode, the largest front of the
+  // subtrees and the words of a thread's private stacks.
+  std::vector<QfxSubtree> subtrees;
+  std::vector<Int> subtreeAt, stepOf;
+  Int subtreeRows = 0, threadedSteps = 0;
+  Int privateWords[2] = {0, 0};
+  // The prepared subtrees waiting for the threads: per subtree the first of its steps in
+  // HELD and the first stack word its supernodes below the root take on either side; per step
+  // its pivot rows' partition and its factor partitions (in FACTORS).
+  struct HeldFactor {
+    MmfBlock block;
+    Int4 idx = 0, b = 0, nb = 0;
+  };
+  struct HeldStep {
+    Int IBL = 0, JS = 0;
+    MmfBlock fr;
+    std::size_t factor0 = 0, factor1 = 0;
+  };
+  struct Batch {
+    std::size_t first = 0;
+    Int LAST = 0, base[2] = {0, 0};
+  };
+  std::vector<HeldStep> held;
+  std::vector<HeldFactor> factors;
+  std::vector<Batch> batch;
 };
 
 Int4 planWord(const Sweep& s, Int JS, int w) { return s.t.FSLPLN.p[(JS - 1) * 8 + (w - 1)]; }
@@ -597,6 +626,263 @@ bool sized(std::vector<T>& v, Int n) {
   return true;
 }
 
+// Subtree threads of a sweep wholly in memory with loads given by equation and fronts kept
+// whole in the sweep's own stacks. The independent subtrees of the assembly tree are solved
+// side by side, each on a thread with stacks and a work front of its own, where its supernodes
+// below the root keep their fronts; the root's front goes to its place in the sweep's stacks,
+// which no other subtree's front takes while it waits for its parent. Every step adds its
+// children in the order of the one-thread sweep and calls the same kernels, so that the fronts
+// are bitwise the one-thread ones. The store is called by the caller alone: it makes each
+// step's pivot rows' partition and takes its factor partitions before the threads, and hands
+// them back in plan order after them. The subtrees that follow each other in plan order go to
+// the threads together, before the next supernode outside them.
+
+// The place of Q's front in a thread solving subtree BATCH: the root's in the sweep's
+// stacks, every other in the thread's private stacks PRIVATE.
+Real* frontPlace(const Sweep& s, const Sweep::Batch& batch, Real* const PRIVATE[2], Int4 q) {
+  const int side = writeSide(planWord(s, q, 1));
+  const Int at = s.updateAt[std::size_t(q - 1)];
+  return q == batch.LAST ? s.stackArea[side] + at : PRIVATE[side] + (at - batch.base[side]);
+}
+
+// Chooses the subtrees for the threads: only wholly in memory, with the loads given, fronts in
+// the stacks and the children's row positions kept, a team, and while the threads' private
+// stacks and work fronts fit the memory limit beside what the store holds.
+void chooseSubtrees(Sweep& s) {
+  s.subtrees.clear();
+  if (!s.ownStacks || !s.frontInStack || !s.kept || s.LDB < 1 || s.asmonly || s.NRHS < 1 || !s.team ||
+      s.team->size() < 2 || s.NS < 2)
+    return;
+  std::vector<Int4> rows(static_cast<std::size_t>(s.NS));
+  for (Int js = 1; js <= s.NS; ++js) rows[std::size_t(js - 1)] = nrowsOf(s, Int4(js));
+  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(s.NS, s.NSTEP, s.t, rows.data(), s.team->size());
+  Int widest = 0, span[2] = {0, 0};
+  for (const QfxSubtree& S : chosen) {
+    Int low[2] = {-1, -1}, high[2] = {0, 0};
+    for (Int js = S.FIRST; js <= S.LAST; ++js) {
+      widest = std::max<Int>(widest, rows[std::size_t(js - 1)]);
+      const Int words = stackWords(s, Int4(js));
+      if (js == S.LAST || words < 1) continue;
+      const int w = writeSide(planWord(s, js, 1));
+      const Int at = s.updateAt[std::size_t(js - 1)];
+      low[w] = low[w] < 0 ? at : std::min(low[w], at);
+      high[w] = std::max(high[w], at + words);
+    }
+    for (int w = 0; w < 2; ++w)
+      if (low[w] >= 0) span[w] = std::max(span[w], high[w] - low[w]);
+  }
+  const Int threads = std::min<Int>(s.team->size(), Int(chosen.size()));
+  const Int words = threads * (span[0] + span[1] + widest * s.NRHS);
+  if (chosen.empty() || mmfStore.memUsed + words > mmfStore.memLimit) return;
+  s.subtreeAt.assign(std::size_t(s.NS), 0);
+  s.stepOf.assign(std::size_t(s.NS), 0);
+  for (std::size_t k = 0; k < chosen.size(); ++k) s.subtreeAt[std::size_t(chosen[k].FIRST - 1)] = Int(k + 1);
+  for (Int IBL = 1; IBL <= s.NSTEP; ++IBL)
+    for (Int JS = s.t.STPSUP(Int4(IBL)); JS < s.t.STPSUP(Int4(IBL + 1)); ++JS)
+      if (JS >= 1 && JS <= s.NS) s.stepOf[std::size_t(JS - 1)] = IBL;
+  s.subtrees = std::move(chosen);
+  s.subtreeRows = widest;
+  s.privateWords[0] = span[0], s.privateWords[1] = span[1];
+}
+
+// Hands back what the steps from HELD[FROM] on hold, unchanged: the factor partitions
+// released, the pivot rows' partitions made for them deleted, last first, so that the store
+// is as before they were taken.
+void releaseHeld(Sweep& s, std::size_t from) {
+  for (std::size_t k = s.held.size(); k-- > from;) {
+    Sweep::HeldStep& h = s.held[k];
+    for (std::size_t f = h.factor1; f-- > h.factor0;) {
+      Sweep::HeldFactor& g = s.factors[f];
+      Int4 st = 0;
+      if (g.block.associated()) MMFREL(s.KEYF, g.idx, g.block.rows, g.block.cols, g.block, st);
+    }
+    if (h.fr.associated()) {
+      Int4 nr = 0, nc = 0, st = 0;
+      MMFDEL(s.KEYX, s.t.XLINDX(Int4(h.JS)), nr, nc, h.fr, st);
+    }
+  }
+  s.factors.resize(from < s.held.size() ? s.held[from].factor0 : s.factors.size());
+  s.held.resize(std::min(from, s.held.size()));
+  while (!s.batch.empty() && s.batch.back().first >= s.held.size()) s.batch.pop_back();
+}
+
+// Prepares subtree S for the threads: the checks of every step that do not depend on the
+// values, its pivot rows' partition made and its factor partitions taken. False, with nothing
+// held and nothing reported, when a step would not take the path of the threads or the store
+// would be over its limit: the sweep then takes the subtree's steps itself.
+bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
+  const std::size_t start = s.held.size();
+  const Int4 K = Int4(s.NRHS);
+  bool ok = true;
+  for (Int JS = S.FIRST; JS <= S.LAST && ok; ++JS) {
+    Sweep::HeldStep h;
+    h.JS = JS, h.IBL = s.stepOf[std::size_t(JS - 1)];
+    const Int4 ncols = ncolsOf(s, Int4(JS)), nrows = nrowsOf(s, Int4(JS));
+    const Int LNLCOL = s.f.XLNZ(JS + 1) - s.f.XLNZ(JS);
+    Int len = 0;
+    Int4 npb = 0;
+    ok = h.IBL >= 1 && planWord(s, JS, 3) >= 0 && s.t.SUPSEP(Int4(JS)) < 1 && ncols >= 1 && nrows >= ncols &&
+         nrows <= s.subtreeRows && (JS == S.LAST || nrows > ncols);
+    if (ok) {
+      QFX_BLOCK_OFFSETS(nrows, ncols, s.DPOS.data(), len, npb, s.BLK.data());
+      ok = len == LNLCOL;
+    }
+    for (Int4 l = s.t.XCHILD(Int4(JS)); l < s.t.XCHILD(Int4(JS + 1)) && ok; ++l)
+      ok = s.kept->state[std::size_t(JS - 1)] != 0 && s.kept->bad[std::size_t(s.t.CHILD(l) - 1)] == 0;
+    if (!ok) break;
+    Int4 st = 0;
+    MMFNEW(s.KEYX, s.t.XLINDX(Int4(JS)), ncols, K, h.fr, st);
+    ok = st == 0 && h.fr.associated();
+    h.factor0 = s.factors.size();
+    // The factor partitions as walkFactor reads them, each checked against the layout.
+    Int4 idx = s.t.XLINDX(Int4(JS)), col = 1, b = 0;
+    while (ok && col <= ncols) {
+      Sweep::HeldFactor g;
+      Int4 nr = 0, nc = 0, info = 0;
+      MMFGET(s.KEYF, idx, nr, nc, g.block, st, &info);
+      if (g.block.associated()) s.factors.push_back(g);
+      ok = st >= 0 && g.block.associated() && info >= 1 && col + info - 1 <= ncols;
+      Int4 b1 = b;
+      while (ok && b1 < npb && s.BLK[std::size_t(b1)] < col + info) ++b1;
+      ok = ok && s.BLK[std::size_t(b1)] == col + info &&
+           Int(nr) * nc == s.DPOS[std::size_t(col + info - 1)] - s.DPOS[std::size_t(col - 1)];
+      if (g.block.associated()) s.factors.back().idx = idx, s.factors.back().b = b, s.factors.back().nb = b1 - b;
+      idx += info, col += info, b = b1;
+    }
+    h.factor1 = s.factors.size();
+    if (h.fr.associated() || h.factor1 > h.factor0) s.held.push_back(h);
+  }
+  // Within the limit nothing is paged out until the partitions are handed back.
+  ok = ok && mmfStore.memUsed <= mmfStore.memLimit;
+  if (!ok) {
+    releaseHeld(s, start);
+    return false;
+  }
+  Sweep::Batch b;
+  b.first = start, b.LAST = S.LAST, b.base[0] = b.base[1] = -1;
+  for (Int js = S.FIRST; js < S.LAST; ++js) {
+    if (stackWords(s, Int4(js)) < 1) continue;
+    const int w = writeSide(planWord(s, js, 1));
+    const Int at = s.updateAt[std::size_t(js - 1)];
+    b.base[w] = b.base[w] < 0 ? at : std::min(b.base[w], at);
+  }
+  s.batch.push_back(b);
+  return true;
+}
+
+// The steps of prepared subtree D on the calling thread, with its private stacks PRIVATE, work
+// front FW, block tables BLK and DPOS and control words INFO (no unit: a failure prints
+// nothing): as vectorsInMemory with fronts in the stacks. False when a kernel fails.
+bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw, Int4* blk, Int* dpos,
+                QfxInfo& info) {
+  const Sweep::Batch& batch = s.batch[d];
+  const std::size_t past = d + 1 < s.batch.size() ? s.batch[d + 1].first : s.held.size();
+  const Int4 K = Int4(s.NRHS);
+  for (std::size_t k = batch.first; k < past; ++k) {
+    const Sweep::HeldStep& h = s.held[k];
+    const Int4 JS = Int4(h.JS), ncols = ncolsOf(s, JS), nrows = nrowsOf(s, JS);
+    const Int4* rows = s.f.LINDX.p + (s.t.XLINDX(JS) - 1);
+    Int len = 0;
+    Int4 npb = 0, st = 0;
+    QFX_BLOCK_OFFSETS(nrows, ncols, dpos, len, npb, blk);
+    const bool hasUpdate = nrows > ncols;
+    Real* W = hasUpdate ? frontPlace(s, batch, PRIVATE, JS) : fw;
+    std::fill(W, W + Int(nrows) * K, 0.0);
+    for (Int4 l = s.t.XCHILD(JS + 1) - 1; l >= s.t.XCHILD(JS); --l) {
+      const Int4 q = s.t.CHILD(l);
+      const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
+      QFX_SCATTER_ADD(nrows, ncols, nq, K, s.kept->positions.data() + s.kept->start[std::size_t(q - 1)],
+                      frontPlace(s, batch, PRIVATE, q) + ncolsOf(s, q), nrowsOf(s, q), W, nrows,
+                      hasUpdate ? W + ncols : nullptr, nrows);
+    }
+    QFX_GATHER_LOADS(K, ncols, rows, W, nrows, s.B, s.LDB);
+    for (std::size_t f = h.factor0; f < h.factor1; ++f) {
+      const Sweep::HeldFactor& g = s.factors[f];
+      frontForwardWhole(h.IBL, JS, nrows, ncols, g.nb, info, blk + g.b, dpos, g.block.data, K, W, nrows, st);
+      if (st < 0) return false;
+    }
+    for (Int4 c = 0; c < K; ++c)
+      std::copy(W + Int(c) * nrows, W + Int(c) * nrows + ncols, h.fr.data + Int(c) * ncols);
+  }
+  return true;
+}
+
+// Solves the prepared subtrees on the team's threads, the longest factor first, then hands their
+// partitions back in plan order. A subtree whose thread failed, and every one when the
+// threads' areas cannot be had, is solved again by the sweep itself, as on one thread, which
+// reports the failure; the subtrees after a failure are released.
+bool flushBatch(Sweep& s) {
+  const std::size_t n = s.batch.size();
+  if (n == 0) return true;
+  const Int threads = std::min<Int>(s.team->size(), Int(n));
+  const Int fwWords = std::max<Int>(s.subtreeRows, 1) * s.NRHS;
+  const Int perThread = s.privateWords[0] + s.privateWords[1] + fwWords, tables = s.subtreeRows / 64 + 4;
+  LargeReals area(allocateReals(std::size_t(std::max<Int>(threads * perThread, 1))));
+  std::vector<char> solved(n, 0);
+  const auto past = [&](std::size_t d) { return d + 1 < n ? s.batch[d + 1].first : s.held.size(); };
+  if (area) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t d = 0; d < n; ++d) order[d] = d;
+    // The subtree with the longest factor, the words its steps read, first.
+    const auto words = [&](std::size_t d) {
+      return s.f.XLNZ(s.batch[d].LAST + 1) - s.f.XLNZ(s.held[s.batch[d].first].JS);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
+    std::vector<Int4> blk(std::size_t(threads * tables));
+    std::vector<Int> dpos(std::size_t(threads * (s.subtreeRows + 2)));
+    std::vector<QfxInfo> infos(static_cast<std::size_t>(threads), *s.INFO);
+    for (QfxInfo& i : infos) i(50) = 0;
+    std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(threads));
+    s.T->start(5);
+    auto task = [&](Int k) {
+      // At most THREADS tasks run at once: one of the areas is free.
+      std::size_t t = 0;
+      for (bool expected = false; !busy[t].compare_exchange_strong(expected, true); expected = false)
+        t = (t + 1) % std::size_t(threads);
+      Real* mine = area.get() + Int(t) * perThread;
+      Real* const priv[2] = {mine, mine + s.privateWords[0]};
+      const std::size_t d = order[std::size_t(k)];
+      solved[d] = solveBatch(s, d, priv, mine + s.privateWords[0] + s.privateWords[1],
+                             blk.data() + t * std::size_t(tables), dpos.data() + t * std::size_t(s.subtreeRows + 2),
+                             infos[t]);
+      busy[t].store(false, std::memory_order_release);
+    };
+    s.team->run(Int(n), task);
+    s.T->stop(5);
+  }
+  for (std::size_t d = 0; d < n; ++d) {
+    const std::size_t first = s.batch[d].first, end = past(d);
+    if (!solved[d]) {
+      // This subtree and those after it again on the sweep's own path, from their first
+      // supernodes on.
+      std::vector<std::pair<Int, Int>> ranges;
+      for (std::size_t e = d; e < n; ++e) ranges.emplace_back(s.held[s.batch[e].first].JS, s.batch[e].LAST);
+      releaseHeld(s, first);
+      for (const auto& [low, root] : ranges)
+        for (Int JS = low; JS <= root; ++JS)
+          if (!inMemory(s, s.stepOf[std::size_t(JS - 1)], JS)) return false;
+      return true;
+    }
+    for (std::size_t k = first; k < end; ++k) {
+      Sweep::HeldStep& h = s.held[k];
+      for (std::size_t f = h.factor0; f < h.factor1; ++f) {
+        Sweep::HeldFactor& g = s.factors[f];
+        Int4 st = 0;
+        MMFREL(s.KEYF, g.idx, g.block.rows, g.block.cols, g.block, st);
+        g.block.clear();
+        if (st < 0) return fail(s, kInMemory.factorRelease, st, "MMFREL");
+      }
+      if (!put(s, s.KEYX, s.t.XLINDX(Int4(h.JS)), ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront))
+        return false;
+      h.fr.clear();
+      if (planWord(s, h.JS, 3) > 0) ++s.A;
+    }
+    s.threadedSteps += Int(end - first);
+  }
+  s.held.clear(), s.factors.clear(), s.batch.clear();
+  return true;
+}
+
 // The sweep over the assembly steps.
 void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9>& summary) {
   QfxInfo& INFO = *s.INFO;
@@ -687,16 +973,28 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
   if (vectorTeam.team()) s.team = vectorTeam.team();
   s.A = s.CB = s.CC = s.CD = 0;
   bool ok = true;
+  chooseSubtrees(s);
+  Int skipTo = 0;  // supernodes below it were prepared for the threads
   for (Int IBL = 1; IBL <= s.NSTEP && ok; ++IBL) {
     const Int4 j0 = s.t.STPSUP(Int4(IBL)), j1 = s.t.STPSUP(Int4(IBL + 1));
     if (j1 == j0) {
       // Elements in a step without a supernode would lose their loads.
-      if (s.t.XSTEP(Int4(IBL + 1)) > s.t.XSTEP(Int4(IBL))) ok = fail(s, -210);
+      if (s.t.XSTEP(Int4(IBL + 1)) > s.t.XSTEP(Int4(IBL))) ok = flushBatch(s) && fail(s, -210);
       continue;
     }
-    for (Int JS = j0; JS < j1 && ok; ++JS)
-      ok = planWord(s, JS, 3) >= 0 ? inMemory(s, IBL, JS) : outOfMemory(s, IBL, JS);
+    for (Int JS = std::max<Int>(j0, skipTo); JS < j1 && ok; ++JS) {
+      const Int r = s.subtreeAt.empty() ? 0 : s.subtreeAt[std::size_t(JS - 1)];
+      if (r > 0 && prepareSubtree(s, s.subtrees[std::size_t(r - 1)])) {
+        skipTo = s.subtrees[std::size_t(r - 1)].LAST + 1;
+        JS = skipTo - 1;
+        continue;
+      }
+      ok = flushBatch(s) && (planWord(s, JS, 3) >= 0 ? inMemory(s, IBL, JS) : outOfMemory(s, IBL, JS));
+    }
   }
+  if (ok) ok = flushBatch(s);
+  releaseHeld(s, 0);
+  qfxState.forwardThreadedSteps = s.threadedSteps;
   // The stacks go on every exit, a failed sweep's too: numbers left taken would exhaust the
   // matrix group after a few failures.
   for (MmfKey& k : s.stacks) {

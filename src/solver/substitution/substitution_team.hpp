@@ -4,7 +4,8 @@
 // 64-column blocks pay the hand-over to them at every call, and whose split by thread count
 // may round the last bits otherwise. Every kernel of both sweeps, in memory and out of memory,
 // shares its products on a team, so BLAS runs on one thread instead and a team of BLAS's thread
-// count shares the large products in pieces whose elements each equal one call's.
+// count shares the large products in pieces whose elements each equal one call's. Sweeps wholly
+// in memory also give the team's threads independent subtrees of the assembly tree to solve.
 #pragma once
 #include <memory>
 #include <optional>
