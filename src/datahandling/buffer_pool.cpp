@@ -1,7 +1,8 @@
 // Buffer pool of the data handling system: the lay-out of the pool header, the HASHING TABLE
 // and the buffer frames in the CD page pool (with the extended area behind it, whose frames
 // are set up only when the free chain reaches them), the chain helpers, the block read and
-// write with their look-up and frame provision, the write-behind of a file's oldest modified
+// write with their look-up and frame provision (a file read in sequence has the blocks behind
+// the one asked for read along in the same transfer), the write-behind of a file's oldest modified
 // frame, the consistency check of the table and the chains, the spare transfer records of
 // concurrent direct transfers, and the pool's share of memory beside an in-core factor (its
 // working set, and the extended frames dropped and their pages given back).
@@ -28,6 +29,7 @@ void resetBufferPool() {
   bufferPoolLayout = BufferPoolLayout{};
   bufferFrameIndex.frames.clear();
   bufferFrameBudget = BufferFrameBudget{};
+  bufferReadAhead = BufferReadAhead{};
 }
 
 void unindexFrame(Int f) {
@@ -735,7 +737,8 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
 namespace {
 
 // Frames of a file's chain, from its tail, that count as about to be replaced, and the most
-// frames written with a replaced one in one transfer besides it.
+// frames written with a replaced one in one transfer besides it (and read along with a block
+// asked for).
 constexpr Int kGatherWindow = 32;
 constexpr Int kGatheredFrames = 7;
 
@@ -778,6 +781,100 @@ bool writeFrameRun(Int unit, Int indx, Int f, Int blk, const std::array<Int, kGa
   pieces[0] = frameData(f);
   for (Int j = 0; j < more; ++j) pieces[std::size_t(j + 1)] = frameData(run[std::size_t(j)]);
   return writeSectorRun(unit, nwrOf(), pieces.data(), more + 1, blk, indx - 18) == nwrOf() * (more + 1);
+}
+
+// Takes frame F, which holds no data yet, back out of the pool: unhashed, cleared and at the
+// tail of the free chain.
+void giveBackFrame(Int f, Int indx) {
+  if (hashRemove(f, hashSlot(indx, P(f + kFrameBlock)))) {
+    P(f + kFrameBlock) = 0;
+    P(f + kFrameOwner) = 0;
+    P(f + kFrameStamp) = 0;
+    unlinkFrame(f);
+    linkTail(f, ixhash());
+  }
+}
+
+// Whether file INDX read block B through a frame right after block B - NWR; B is noted as the
+// file's last block either way (matrix-data files only).
+bool readsInSequence(Int indx, Int b) {
+  if (indx % kBlockSpacing != 0 || indx > kBlockSpacing * storageControl.NMDF()) return false;
+  std::vector<Int>& last = bufferReadAhead.lastBlock;
+  const auto i = static_cast<std::size_t>(indx / kBlockSpacing);
+  if (last.size() <= i) last.resize(i + 1, -1);
+  const bool next = last[i] >= 0 && b == last[i] + nwrOf();
+  last[i] = b;
+  return next;
+}
+
+// Frames set up, at the least, for a read to bring blocks along: the frames a run takes are a
+// small share of the pool, so that none of them replaces a frame the reader still uses.
+constexpr Int kReadAheadPoolFrames = 64;
+
+// For a read of block B of file INDX into frame F, while the file is read in sequence: frames
+// for the blocks right behind B (at most kGatheredFrames) that lie wholly within the words
+// written (MRC) and have no frame in the pool, provided as IBGT02 provides them (a replaced
+// modified frame is written back), hashed for their blocks and used last, into RUN in block
+// order; their count returned. None while transfers are traced, while a write-behind of the file
+// is in flight, for a file that is not buffered, or while the pool may still set up extended
+// frames. F counts as used before the others are provided, so that none of them replaces it,
+// and stands at the front of the file's chain after them.
+// STATUS gets IBGT02's code when it fails (the frames taken are given back first).
+Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& run, Int& status) {
+  status = 0;
+  if (!readsInSequence(indx, b)) return 0;
+  if (tracing() || P(indx + kFcbAsync) != 0 || P(indx + kFcbBlockMode) <= 0) return 0;
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  const Int bound = bufferFrameBudget.extendedBound;
+  if (lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound)) return 0;
+  if (framesSetUp() < kReadAheadPoolFrames) return 0;
+  const Int nwr = nwrOf(), mrc = P(indx + kFcbMRC);
+  const auto& frames = bufferFrameIndex.frames;
+  Int n = 0;
+  while (n < kGatheredFrames) {
+    const Int blk = b + (n + 1) * nwr;
+    if (blk + nwr > mrc || frames.count({indx, blk}) > 0) break;
+    ++n;
+  }
+  if (n > 0) stamp(f);
+  for (Int j = 0; j < n; ++j) {
+    const Int blk = b + (j + 1) * nwr;
+    const Int g = IBGT02(indx, blk, 0);
+    if (g < 0) {
+      for (Int i = 0; i < j; ++i) giveBackFrame(run[std::size_t(i)], indx);
+      status = g;
+      return 0;
+    }
+    P(g + kFrameBlock) = blk;
+    P(g + kFrameOwner) = -indx;
+    hashEnter(g, indx, blk);
+    stamp(g);
+    run[std::size_t(j)] = g;
+  }
+  // The frame of the block asked for stays the file's frame used last: at the front of its chain.
+  if (n > 0) moveToFront(f, indx);
+  return n;
+}
+
+// Reads block B of file INDX into frame F and the MORE blocks behind it into the frames of RUN,
+// in one transfer where it can be had, each block counted as its own read; else block by block
+// (a frame of RUN whose read fails is given back). Returns what readBlock returns for F.
+Int readBlockRun(Int indx, Int f, Int b, const std::array<Int, kGatheredFrames>& run, Int more) {
+  const Int nwr = nwrOf();
+  std::array<void*, kGatheredFrames + 1> pieces{};
+  pieces[0] = frameData(f);
+  for (Int j = 0; j < more; ++j) pieces[std::size_t(j + 1)] = frameData(run[std::size_t(j)]);
+  if (readSectorRun(P(indx + kFcbUnit), nwr, pieces.data(), more + 1, b, indx - 18) == nwr * (more + 1)) {
+    trace(2, 3, indx, nwr, b, f, nwr);
+    for (Int j = 0; j < more; ++j) trace(2, 3, indx, nwr, b + (j + 1) * nwr, run[std::size_t(j)], nwr);
+    return nwr;
+  }
+  const Int k = readBlock(indx, f, b);
+  for (Int j = 0; j < more; ++j) {
+    const Int g = run[std::size_t(j)];
+    if (readBlock(indx, g, b + (j + 1) * nwr) < 0) giveBackFrame(g, indx);
+  }
+  return k;
 }
 
 }  // namespace
@@ -1023,7 +1120,16 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
     P(g + kFrameBlock) = b;
     P(g + kFrameOwner) = -INDX;
     hashEnter(g, INDX, b);
-    const Int k = readBlock(INDX, g, b);
+    // Read in sequence, the blocks behind this one come along into frames of their own.
+    std::array<Int, kGatheredFrames> ahead{};
+    Int st = 0;
+    const Int more = readAheadFrames(INDX, g, b, ahead, st);
+    if (st < 0) {
+      giveBackFrame(g, INDX);
+      errorBlockIBRD02(st == -7 ? -7 : -6, INDX, NW, ip0);
+      return st == -7 ? -7 : -6;
+    }
+    const Int k = more > 0 ? readBlockRun(INDX, g, b, ahead, more) : readBlock(INDX, g, b);
     if (k < 0) {
       errorBlockIBRD02(-3, INDX, NW, ip0);
       return -3;

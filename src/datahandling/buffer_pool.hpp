@@ -2,11 +2,13 @@
 // the control-data and matrix-data layers. Frames are found by hashing (file, sector) and
 // reused least-recently-used first; requests of at least DIRTRA words that start aligned
 // bypass the pool. Each file keeps its frames in a chain ordered by use, free frames wait in a
-// free chain, and a modified frame is written back before it is reused.
+// free chain, and a modified frame is written back before it is reused. A file read block after
+// block has the blocks behind the one asked for read along, each into a frame of its own.
 // All routines report through IERR of SAFE and do nothing while it is negative.
 #pragma once
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -62,6 +64,14 @@ struct BufferFrameIndex {
 inline BufferFrameIndex bufferFrameIndex;
 // Removes frame F from the index when its entry (|NRBUF|, IBUF) is F's.
 void unindexFrame(Int f);
+
+// Sequential reading: per buffered matrix-data file (by file number, INDX / 19) the block it
+// last read into a frame (-1: none). A read of the block right behind it brings the blocks
+// that follow along in one transfer, each into a frame of its own.
+struct BufferReadAhead {
+  std::vector<Int> lastBlock;
+};
+inline BufferReadAhead bufferReadAhead;
 
 // The pool's share of memory beside an in-core factor. The pool sets up its extended frames
 // freely up to its working set (workingSetFrames); beyond it, before it sets up an untouched

@@ -438,21 +438,53 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
   MOVED = n;
 }
 
+namespace {
+
+// The file of HANDLE for a transfer of COUNT pieces of NWORDS words from word OFFSET, its writes
+// behind settled; null with ERRNUM and MOVED -1 when the handle, the arguments or the settling
+// fail.
+CioFile* piecesTarget(Int HANDLE, Int OFFSET, Int NWORDS, Int COUNT, Int& ERRNUM, Int& MOVED) {
+  CioFile* f = cioTarget(HANDLE, ERRNUM, MOVED);
+  if (f == nullptr) return nullptr;
+  const int e = OFFSET < 0 || NWORDS < 0 || COUNT < 0 ? EINVAL : writeBehind().settle(HANDLE, true);
+  if (e == 0) return f;
+  ERRNUM = e;
+  MOVED = -1;
+  return nullptr;
+}
+
+}  // namespace
+
 void CioWriteGathered(Int HANDLE, Int OFFSET, Int NWORDS, const void* const* PIECES, Int COUNT,
                       Int& ERRNUM, Int& MOVED) {
-  CioFile* f = cioTarget(HANDLE, ERRNUM, MOVED);
+  CioFile* f = piecesTarget(HANDLE, OFFSET, NWORDS, COUNT, ERRNUM, MOVED);
   if (f == nullptr) return;
   auto fail = [&](int e) {
     ERRNUM = e;
     MOVED = -1;
   };
-  if (OFFSET < 0 || NWORDS < 0 || COUNT < 0) return fail(EINVAL);
-  if (const int e = writeBehind().settle(HANDLE, true); e != 0) return fail(e);
   if (f->readOnly) return fail(EACCES);
   f->uncommitted = true;
   if (const int e = f->file.writeGathered(OFFSET + 1, NWORDS, PIECES, COUNT); e != 0) return fail(e);
   MOVED = NWORDS * COUNT;
   f->lengthWords = std::max(f->lengthWords, OFFSET + MOVED);
+}
+
+void CioReadScattered(Int HANDLE, Int OFFSET, Int NWORDS, void* const* PIECES, Int COUNT, Int& ERRNUM,
+                      Int& MOVED) {
+  CioFile* f = piecesTarget(HANDLE, OFFSET, NWORDS, COUNT, ERRNUM, MOVED);
+  if (f == nullptr) return;
+  const Int n = std::clamp<Int>(f->lengthWords - OFFSET, 0, NWORDS * COUNT);
+  if (n > 0) {
+    if (const int e = f->file.readScattered(OFFSET + 1, NWORDS, PIECES, COUNT); e != 0) {
+      ERRNUM = e;
+      MOVED = -1;
+      return;
+    }
+    if (f->swap)
+      for (Int i = 0, left = n; left > 0; ++i, left -= NWORDS) reverseGroups(PIECES[i], std::min(left, NWORDS) * 8);
+  }
+  MOVED = n;
 }
 
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
@@ -972,6 +1004,21 @@ Int writeSectorRun(Int INDU, Int NW, const void* const* BUFS, Int COUNT, Int IP,
   } else if (IP + moved > fileEnd) {
     fileEnd = IP + moved;
   }
+  return moved;
+}
+
+Int readSectorRun(Int INDU, Int NW, void* const* BUFS, Int COUNT, Int IP, Int ICNT) {
+  if (INDU < 1 || !entryFits(INDU) || NW < 1 || COUNT < 1 || IP < 0) return -1;
+  const Int nws = unitWord(INDU, kUnitSector);
+  if (nws < 1 || unitWord(INDU, kUnitOrg) != 2 || IP % nws != 0 || NW % nws != 0) return -1;
+  // Only words that lie within the data: a run that meets its end is read block by block.
+  Int& fileEnd = unitWord(INDU, kUnitFileEnd);
+  if (fileEnd >= 0 && fileEnd < IP + NW * COUNT) return -1;
+  Int errnum = 0, moved = 0;
+  CioReadScattered(unitWord(INDU, kUnitHandle), IP, NW, BUFS, COUNT, errnum, moved);
+  if (moved != NW * COUNT) return -1;
+  if (entryFits(ICNT) && cdPagePool.word(ICNT + 6) >= 0) cdPagePool.word(ICNT + 6) += moved;
+  if (fileEnd < 0 && IP + moved > -fileEnd) fileEnd = -(IP + moved);
   return moved;
 }
 

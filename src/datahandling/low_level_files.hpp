@@ -156,6 +156,11 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
 // behind the one before, in one transfer; MOVED = the words written, or -1 with ERRNUM.
 void CioWriteGathered(Int HANDLE, Int OFFSET, Int NWORDS, const void* const* PIECES, Int COUNT,
                       Int& ERRNUM, Int& MOVED);
+// Reads COUNT pieces of NWORDS words each, PIECES[0] from word OFFSET (0-based) and each next one
+// from behind the one before, in one transfer; MOVED = the words that lie within the file (the
+// rest read as 0), or -1 with ERRNUM. A swapped handle's words are reversed as CioTransfer does.
+void CioReadScattered(Int HANDLE, Int OFFSET, Int NWORDS, void* const* PIECES, Int COUNT, Int& ERRNUM,
+                      Int& MOVED);
 // Forces the file's data to disk; RESULT 0 or -1 with ERRNUM.
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT);
 // Closes the handle; RESULT 0 or -1 with ERRNUM.
@@ -227,6 +232,13 @@ Int IOUT00(Int INDU, Int NW, void* BUF, Int IP, Int ICNT);
 // the arguments do not allow it or the write fails (the caller then writes piece by piece with
 // IOUT00, which reports).
 Int writeSectorRun(Int INDU, Int NW, const void* const* BUFS, Int COUNT, Int IP, Int ICNT);
+
+// Reads COUNT whole sectors' runs of NW words each (BUFS[0] from word address IP, 0-based, each
+// next one from behind the one before) of the direct unit INDU in one transfer, counted at pool
+// word ICNT+6 as IINP00 counts. Returns the words read, or -1 without a message when the unit or
+// the arguments do not allow it, the run reaches past the end of the data, or the read fails
+// (the caller then reads piece by piece with IINP00, which reports).
+Int readSectorRun(Int INDU, Int NW, void* const* BUFS, Int COUNT, Int IP, Int ICNT);
 
 // Sequential transfer of one record of NWS words: reads for a positive INDU, writes for a
 // negative one. Returns NWS or a negative status.

@@ -51,6 +51,41 @@ int transferAll(int fd, bool writing, char* buf, Int n, Int offset) {
   return 0;
 }
 
+// Moves COUNT pieces of BYTES each, PIECES[0] at OFFSET and each next one behind the one before,
+// with repeated pwritev or preadv until done; 0 or errno. The system takes at most IOV_MAX
+// pieces a call; a short transfer goes on from where it stopped, the piece it stopped in first.
+// A read that meets the end of the file zero-fills the rest.
+int transferPieces(int fd, bool writing, void* const* pieces, Int count, Int bytes, Int offset) {
+  std::vector<iovec> iov(static_cast<std::size_t>(count));
+  for (Int i = 0; i < count; ++i) iov[std::size_t(i)] = {pieces[i], std::size_t(bytes)};
+  std::size_t at = 0;
+  while (at < iov.size()) {
+    const int pieceCount = int(std::min<std::size_t>(iov.size() - at, IOV_MAX));
+    const ssize_t k = writing ? ::pwritev(fd, iov.data() + at, pieceCount, off_t(offset))
+                              : ::preadv(fd, iov.data() + at, pieceCount, off_t(offset));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (k == 0) {
+      if (writing) return EIO;
+      for (; at < iov.size(); ++at) std::memset(iov[at].iov_base, 0, iov[at].iov_len);
+      return 0;
+    }
+    offset += k;
+    for (std::size_t left = std::size_t(k); left > 0;) {
+      iovec& v = iov[at];
+      const std::size_t d = std::min(left, v.iov_len);
+      v.iov_base = static_cast<char*>(v.iov_base) + d;
+      v.iov_len -= d;
+      left -= d;
+      if (v.iov_len == 0) ++at;
+    }
+    while (at < iov.size() && iov[at].iov_len == 0) ++at;
+  }
+  return 0;
+}
+
 }  // namespace
 
 WordFile::~WordFile() { close(); }
@@ -101,33 +136,14 @@ int WordFile::writeGathered(Int first, Int n, const void* const* pieces, Int cou
   if (fd_ < 0) return EBADF;
   if (readOnly_) return EACCES;
   if (first < 1 || n < 0 || count < 0) return EINVAL;
-  std::vector<iovec> iov(static_cast<std::size_t>(count));
-  for (Int i = 0; i < count; ++i)
-    iov[std::size_t(i)] = {const_cast<void*>(pieces[i]), std::size_t(n * kWordBytes)};
-  // The system takes at most IOV_MAX pieces a call; a short transfer goes on from where it
-  // stopped, the piece it stopped in first.
-  Int offset = (first - 1) * kWordBytes;
-  std::size_t at = 0;
-  while (at < iov.size()) {
-    const int pieceCount = int(std::min<std::size_t>(iov.size() - at, IOV_MAX));
-    const ssize_t k = ::pwritev(fd_, iov.data() + at, pieceCount, off_t(offset));
-    if (k < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (k == 0) return EIO;
-    offset += k;
-    for (std::size_t left = std::size_t(k); left > 0;) {
-      iovec& v = iov[at];
-      const std::size_t d = std::min(left, v.iov_len);
-      v.iov_base = static_cast<char*>(v.iov_base) + d;
-      v.iov_len -= d;
-      left -= d;
-      if (v.iov_len == 0) ++at;
-    }
-    while (at < iov.size() && iov[at].iov_len == 0) ++at;
-  }
-  return 0;
+  return transferPieces(fd_, true, const_cast<void* const*>(pieces), count, n * kWordBytes,
+                        (first - 1) * kWordBytes);
+}
+
+int WordFile::readScattered(Int first, Int n, void* const* pieces, Int count) const {
+  if (fd_ < 0) return EBADF;
+  if (first < 1 || n < 0 || count < 0) return EINVAL;
+  return transferPieces(fd_, false, pieces, count, n * kWordBytes, (first - 1) * kWordBytes);
 }
 
 int WordFile::writePassingCache(Int first, Int n, const void* data, void* bounce,

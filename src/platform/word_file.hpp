@@ -36,6 +36,10 @@ class WordFile {
   // Reads N words at word FIRST into DATA; words beyond the end of the file read as 0.
   // Returns 0 or errno.
   int read(Int first, Int n, void* data) const;
+  // Reads COUNT pieces of N words each, PIECES[0] from word FIRST and each next one from behind
+  // the one before, in one scattered transfer (preadv); words beyond the end of the file read
+  // as 0. Returns 0 or errno.
+  int readScattered(Int first, Int n, void* const* pieces, Int count) const;
   // Length of the file in whole words.
   Int sizeWords() const;
   // Cuts or extends the file to N words; 0 or errno.

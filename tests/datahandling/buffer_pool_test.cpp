@@ -669,6 +669,48 @@ TEST_F(BufferPool, ReplacedFrameWritesTheOldModifiedBlocksBehindItWithIt) {
   }
 }
 
+// Read in sequence, a block read into a frame brings the blocks right behind it along, each into
+// a frame of its own, as far as the words written go and up to a block the pool holds (whose
+// frame may be newer than the file). Each block counts as its own read, so that the statistics
+// show the reads a block at a time would; traced reads go a block at a time.
+TEST_F(BufferPool, SequentialReadsBringTheBlocksBehindAlong) {
+  struct Case {
+    const char* name;
+    Int ipswmd;               // trace switch of the matrix data
+    Int modified;             // block of file 1 written again after its frame left (-1: none)
+    std::vector<Int> ahead;   // blocks resident after blocks 0 and 1 were read
+    std::vector<Int> absent;  // blocks not resident then
+  };
+  const Case cases[] = {
+      {"untraced: seven blocks along", 0, -1, {2, 3, 4, 5, 6, 7, 8}, {9, 10}},
+      {"traced: a block at a time", -1, -1, {}, {2, 3}},
+      {"the run stops at a block the pool holds", 0, 5, {2, 3, 4, 5}, {6, 7}},
+  };
+  constexpr Int kBlocks = 40, kNwr = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layOut(4000, kNwr, 2);
+    ASSERT_GE(framesSetUp(), 64);
+    safe.IPSWMD() = c.ipswmd;
+    for (Int b = 0; b < kBlocks; ++b) ASSERT_EQ(write(19, std::vector<Int>(kNwr, b + 1), b * kNwr + 1), kNwr);
+    // File 2 takes every frame: file 1's blocks go to its file.
+    for (Int b = 0; b < framesSetUp() + 8; ++b) ASSERT_EQ(write(38, std::vector<Int>(kNwr, -b), b * kNwr + 1), kNwr);
+    for (Int b = 0; b < kBlocks; ++b) ASSERT_EQ(resident(19, b * kNwr + 1), 0) << "block " << b;
+    if (c.modified >= 0) ASSERT_EQ(write(19, std::vector<Int>(kNwr, 100), c.modified * kNwr + 1), kNwr);
+    const Int reads = transferStatistics.calls[3];
+    for (Int b = 0; b < 2; ++b) EXPECT_EQ(read(19, kNwr, b * kNwr + 1), std::vector<Int>(kNwr, b + 1));
+    for (Int b : c.ahead) EXPECT_GT(resident(19, b * kNwr + 1), 0) << "block " << b;
+    for (Int b : c.absent) EXPECT_EQ(resident(19, b * kNwr + 1), 0) << "block " << b;
+    EXPECT_EQ(tableDisagreement(), "");
+    // To the end of the words written, one read a block; the block written again reads as written.
+    for (Int b = 2; b < kBlocks; ++b)
+      EXPECT_EQ(read(19, kNwr, b * kNwr + 1), std::vector<Int>(kNwr, b == c.modified ? 100 : b + 1)) << "block " << b;
+    EXPECT_EQ(transferStatistics.calls[3] - reads, kBlocks - (c.modified >= 0 ? 1 : 0));
+    EXPECT_EQ(tableDisagreement(), "");
+    EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+  }
+}
+
 // A clean frame among the blocks behind the replaced one ends the run: the words of the blocks
 // behind it stay in their frames.
 TEST_F(BufferPool, CleanFrameEndsTheRunWrittenWithTheReplacedOne) {

@@ -436,6 +436,52 @@ TEST_F(LowLevelFiles, ByteSwappedZunFileIsDetectedReadOnlyAndReadBackRight) {
   ICLS00(1, 0);
 }
 
+// A run of sectors read in one transfer gives each piece the words a read of its own gives,
+// counted as those reads count; a run that reaches past the end of the data is refused without
+// a word, so that its sectors are read one by one. A swapped file's pieces come back as written.
+TEST_F(LowLevelFiles, SectorRunsReadAsSingleReadsDo) {
+  openDirect(1, 8, "run.dat", 1);
+  std::vector<Int> w(40);
+  std::iota(w.begin(), w.end(), 1);
+  ASSERT_EQ(IOUT00(1, 40, w.data(), 0, 1), 40);
+  struct Case {
+    const char* what;
+    Int ip, count, fileEnd, result;  // fileEnd -1: as the writes left it
+  } cases[] = {
+      {"three sectors within the data", 8, 3, -1, 24},
+      {"up to the end of the data", 24, 2, -1, 16},
+      {"past the end of the data", 24, 3, -1, -1},
+      {"past a file end inside the run", 0, 4, 30, -1},
+      {"inside a sector", 4, 2, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fileEnd >= 0) cdPagePool.word(1 + kUnitFileEnd) = c.fileEnd;
+    std::vector<std::vector<Int>> pieces(std::size_t(c.count), std::vector<Int>(8, -5));
+    std::vector<void*> at;
+    for (auto& v : pieces) at.push_back(v.data());
+    IRST00(1);
+    const auto lines = printLines().size();
+    EXPECT_EQ(readSectorRun(1, 8, at.data(), c.count, c.ip, 1), c.result);
+    EXPECT_EQ(printLines().size(), lines) << "no message";
+    EXPECT_EQ(ICHK00(1, 1), std::max<Int>(c.result, 0)) << "words counted";
+    for (Int p = 0; p < c.count && c.result > 0; ++p)
+      for (Int k = 0; k < 8; ++k) EXPECT_EQ(pieces[std::size_t(p)][std::size_t(k)], c.ip + 8 * p + k + 1);
+    cdPagePool.word(1 + kUnitFileEnd) = 40;
+  }
+  ICLS00(1, 0);
+  const std::vector<Int> native = labelledWords();
+  const auto swapped = swappedGroups(native);
+  writeRaw(path("SWAP.ZUN"), swapped.data(), swapped.size());
+  EXPECT_EQ(openDirect(1, 8, "SWAP.ZUN", 6), 3);
+  std::vector<Int> a(8), b(8);
+  void* both[2] = {a.data(), b.data()};
+  ASSERT_EQ(readSectorRun(1, 8, both, 2, 0, 1), 16);
+  a.insert(a.end(), b.begin(), b.end());
+  EXPECT_EQ(a, native);
+  ICLS00(1, 0);
+}
+
 TEST_F(LowLevelFiles, ZunDetectionCasesByNameAndHeader) {
   const std::vector<Int> native = labelledWords();
   const auto swapped = swappedGroups(native);

@@ -6,6 +6,7 @@
 // in one call, and is refused on a file opened read-only.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -129,6 +130,47 @@ TEST(WordFile, GatheredWriteLaysItsPiecesOneBehindTheOther) {
     ASSERT_EQ(readOnly.open(name, false, true), 0);
     EXPECT_NE(readOnly.writeGathered(c.first, c.n, at.data(), c.count), 0);
   }
+}
+
+TEST(WordFile, ScatteredReadFillsItsPiecesFromOneRunOfWords) {
+  struct Case {
+    const char* name;
+    Int first;  // first word read
+    Int n;      // words per piece
+    Int count;  // pieces
+  };
+  constexpr Int kFileWords = 70000;
+  const Case cases[] = {
+      {"one piece", 5, 16, 1},
+      {"eight blocks", 4097, 4096, 8},
+      {"past the end of the file: zero", 65537, 2048, 4},
+      {"more pieces than one call takes", 1, 2, 3000},
+  };
+  testing::TemporaryFolder folder("word_file_scattered_");
+  WordFile f;
+  const std::string name = (folder.path() / "s").string();
+  ASSERT_EQ(f.open(name, true, false), 0);
+  std::vector<Real> words(static_cast<std::size_t>(kFileWords));
+  for (Int w = 1; w <= kFileWords; ++w) words[std::size_t(w - 1)] = before(w);
+  ASSERT_EQ(f.write(1, kFileWords, words.data()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each piece in an array of its own, filled with a value no word of the file has.
+    std::vector<std::vector<Real>> pieces(static_cast<std::size_t>(c.count),
+                                          std::vector<Real>(static_cast<std::size_t>(c.n), -1.0));
+    std::vector<void*> at;
+    for (auto& v : pieces) at.push_back(v.data());
+    ASSERT_EQ(f.readScattered(c.first, c.n, at.data(), c.count), 0);
+    Int wrong = 0, firstWrong = 0;
+    for (Int p = 0; p < c.count; ++p)
+      for (Int k = 0; k < c.n; ++k) {
+        const Int w = c.first + p * c.n + k;
+        const Real expected = w <= kFileWords ? before(w) : 0.0;
+        if (pieces[std::size_t(p)][std::size_t(k)] != expected && wrong++ == 0) firstWrong = w;
+      }
+    EXPECT_EQ(wrong, 0) << "first wrong word " << firstWrong;
+  }
+  EXPECT_EQ(f.readScattered(0, 1, nullptr, 1), EINVAL);
 }
 
 }  // namespace
