@@ -111,10 +111,32 @@ Int FreeAreaIndex::findFit(Int node, Int lo, Int hi, Int from, Int R) const {
 }
 
 void FreeAreaIndex::setPair(Int slot, Int s, Int e) {
-  leave(slot);
-  word(slot, 0) = s;
-  word(slot, 1) = e;
-  enter(slot);
+  const Int s0 = start(slot), e0 = end(slot);
+  if (inUse(slot) && s0 >= 1 && s >= 1) {
+    // A free area that stays one (most often it shrinks at one end): only the orderings whose
+    // key changes are redone, and the tree takes the new length in one walk. Each key ends as
+    // leave and enter would leave it: ours, or a duplicate of another slot's key marked broken.
+    auto rekey = [&](std::map<Int, Int>& m, Int from, Int to) {
+      if (from != to) {
+        if (auto it = m.find(from); it != m.end() && it->second == slot) m.erase(it);
+        broken_ |= !m.emplace(to, slot).second;
+      } else if (auto it = m.find(to); it == m.end()) {
+        m.emplace(to, slot);
+      } else {
+        broken_ |= it->second != slot;
+      }
+    };
+    word(slot, 0) = s;
+    word(slot, 1) = e;
+    rekey(byStart_, s0, s);
+    rekey(byEnd_, e0, e);
+    setLength(slot, e - s);
+  } else {
+    leave(slot);
+    word(slot, 0) = s;
+    word(slot, 1) = e;
+    enter(slot);
+  }
   if (s < 1 || broken_) return;
   // A free area that is empty or overlaps its neighbours leaves the index unable to answer.
   auto it = byStart_.find(s);
@@ -183,8 +205,14 @@ void FreeAreaIndex::growTree() {
 
 void FreeAreaIndex::setLength(Int slot, Int length) {
   std::size_t i = static_cast<std::size_t>(leaves_ + slot);
+  if (tree_[i] == length) return;
   tree_[i] = length;
-  for (i /= 2; i >= 1; i /= 2) tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+  // A node that keeps its value leaves every node above it as it was.
+  for (i /= 2; i >= 1; i /= 2) {
+    const Int most = std::max(tree_[2 * i], tree_[2 * i + 1]);
+    if (tree_[i] == most) break;
+    tree_[i] = most;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -917,5 +917,72 @@ TEST_F(FreeAreaIndexAgainstWalk, WritesOfArrayTenFromOutside) {
   }
 }
 
+// The index alone, its pairs changed many times in place (areas that shrink at either end, move,
+// empty and come back, and keys that collide): after every change its answers equal those of a
+// scan of the pairs in chain order. A tree of largest areas left with a node below the largest
+// area under it (a walk up stopped too early) misses the first area that fits; orderings left
+// with a moved key answer overlaps and the highest area wrongly, and a collision that is not
+// marked lets the index answer where the walk must.
+TEST(FreeAreaIndexInPlace, AnswersAsAScanOfThePairsAfterEveryChange) {
+  constexpr Int kPairs = 7, kBlocks = 3, kSlots = kPairs * kBlocks;
+  FreeAreaIndex index(1, 100, 10, kPairs);
+  std::vector<Int> s(kSlots), e(kSlots);
+  for (Int b = 0; b < kBlocks; ++b) {
+    std::vector<Int> words;
+    for (Int j = 0; j < kPairs; ++j) {
+      const Int k = b * kPairs + j;
+      s[static_cast<std::size_t>(k)] = 1000 * (k + 1);
+      e[static_cast<std::size_t>(k)] = 1000 * (k + 1) + 10 + 37 * k % 200;
+      words.insert(words.end(), {s[static_cast<std::size_t>(k)], e[static_cast<std::size_t>(k)]});
+    }
+    ASSERT_TRUE(index.addBlock(100 * (b + 1), b + 1 < kBlocks ? 100 * (b + 2) : 0, kPairs, words.data()));
+  }
+  ASSERT_TRUE(index.finish());
+  std::uint32_t seed = 7;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return Int((seed >> 8) % n);
+  };
+  auto scanFit = [&](Int R, Int IPLU) {
+    for (Int k = 0; k < kSlots; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (s[i] >= 1 && e[i] - s[i] >= R && (s[i] >= IPLU || e[i] - R >= IPLU)) return k;
+    }
+    return kNoSlot;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const Int k = next(kSlots);
+    const auto i = static_cast<std::size_t>(k);
+    const Int base = 1000 * (k + 1);
+    switch (next(6)) {
+      case 0: s[i] = s[i] >= 1 ? std::min(s[i] + 1 + next(20), e[i] - 1) : base; break;  // front taken
+      case 1: e[i] = s[i] >= 1 ? std::max(e[i] - 1 - next(20), s[i] + 1) : base + 5; break;  // top taken
+      case 2: s[i] = base + next(50), e[i] = s[i] + 1 + next(400); break;  // moved within its range
+      case 3: s[i] = 0, e[i] = 0; break;                                   // emptied
+      case 4: e[i] = s[i] >= 1 ? std::min(e[i] + next(30), base + 999) : 0; break;  // grown at the top
+      default: break;                                                      // set to what it is
+    }
+    if (s[i] < 1) e[i] = 0;
+    if (s[i] >= 1 && e[i] <= s[i]) e[i] = s[i] + 100;  // an emptied pair comes back
+    index.setPair(k, s[i], e[i]);
+    ASSERT_TRUE(index.usable()) << "step " << step;
+    for (const Int R : {1, 50, 150, 250, 400}) {
+      for (const Int IPLU : {1, 12000}) {
+        ASSERT_EQ(index.firstFit(R, IPLU), scanFit(R, IPLU)) << "step " << step << ", R " << R << ", IPLU " << IPLU;
+      }
+    }
+    Int highest = kNoSlot;
+    for (Int j = 0; j < kSlots; ++j)
+      if (s[static_cast<std::size_t>(j)] >= 1 && (highest == kNoSlot || s[static_cast<std::size_t>(j)] > s[static_cast<std::size_t>(highest)]))
+        highest = j;
+    ASSERT_EQ(index.highest(), highest) << "step " << step;
+    ASSERT_EQ(index.overlaps(base, base + 1000), s[i] >= 1) << "step " << step;
+  }
+  // Two pairs with one start: the index can no longer answer as the walk does.
+  index.setPair(3, 4000, 4100);
+  index.setPair(4, 4000, 4050);
+  EXPECT_FALSE(index.usable()) << "a start shared by two pairs";
+}
+
 }  // namespace
 }  // namespace pelmox::testing
