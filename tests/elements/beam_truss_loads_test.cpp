@@ -87,21 +87,33 @@ TEST_F(BeamTrussLoads, TrussTemperatureLoads) {
 // matrix is the same word for word whether EMBL80 places every record (its trace on, level 3)
 // or is asked once for the element. LITU80 takes the driver's record count while counting would
 // print nothing; at level 4, where FILI80 prints its entry, it counts again itself: six entries
-// (the counts of LPRE80, the driver and LITU80, three records) against five below.
+// (the counts of LPRE80, the driver and LITU80, three records) against five below. Those runs'
+// transfers are untraced, so that the driver holds the element's blocks in memory, and LITU80
+// adds into them there (in place at level 0, through addToColumn at 3 and 4); with the traces
+// of the transfers on (-1) nothing is held and every column is read, added and written back on
+// the file: the matrices are again the same word for word, the initial strains too (columns 1
+// and 3 of the strain block, column 1 added twice).
 TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
   matdat.word(3) = 2e11;
   matdat.word(9) = 1.2e-5;
   const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 0};
   freedoms({6, 3, 3, 3, 3, 3, 3, 3});
-  std::vector<Real> placedOnce;
-  for (const Int trace : {0, 3, 4}) {
+  std::vector<Real> placedOnce, strainsHeld;
+  for (const Int trace : {0, 3, 4, -1}) {
     loads({{63, {beiste(1, 1, 1, 1, {100}), beiste(3, 1, 1, 1, {50}), beiste(1, 1, 1, 1, {-25})}}});
-    safe.IPSW08() = trace;
+    safe.IPSW08() = std::max<Int>(trace, 0);
+    safe.IPSWMD() = safe.IPSWCD() = trace < 0 ? -1 : 0;
     const std::size_t before = iwLines().size();
     Int e = 9;
     ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
     safe.IPSW08() = 0;
+    safe.IPSWMD() = safe.IPSWCD() = -1;
     ASSERT_EQ(e, 0) << "trace " << trace;
+    const std::vector<Real> eps = elementSlotMatrix(1, 6, 1);
+    ASSERT_EQ(eps.size(), 3u) << "trace " << trace;
+    EXPECT_EQ(eps, (std::vector<Real>{1.2e-5 * 100 + 1.2e-5 * -25, 0, 1.2e-5 * 50})) << "trace " << trace;
+    if (trace == 0) strainsHeld = eps;
+    EXPECT_EQ(eps, strainsHeld) << "trace " << trace;
     if (trace == 4) {
       const std::vector<std::string> lines = iwLines();
       EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), " ENTERING FILI80"), 6);
