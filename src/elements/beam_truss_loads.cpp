@@ -4,6 +4,7 @@
 // 60 words (SECB, TESS); FILI80 refuses longer ones.
 #include "elements/beam_truss_loads.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -240,7 +241,10 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
     writeMessage("     TRUSS ELEMENT OF ZERO LENGTH, ISE =" + intField(ISE, 8));
     return t.fail(IERR, -1);
   }
-  std::array<Real, 60> buffer{};
+  // FILI80 fills the words of each record; of the others only words 1 to 9, which the checks
+  // below read, are cleared: they read 0 where no record has reached them.
+  std::array<Real, 60> buffer;
+  std::fill_n(buffer.data(), 9, 0.0);
   Int ilt1 = 0, ilt2 = 0, nlise = counted, e = 0;
   if (counted < 0) {
     FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
@@ -250,6 +254,7 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
   // a further freedom, zero).
   Int nrow = 6;
   std::array<int, 12> from{};
+  bool ownRows = false;  // FROM is 1 to 6
   // The element's initial-strain and load blocks where the driver holds them in memory: asked
   // for once each, whole, where the first record adds into them, and each record's column added
   // into in place (addToColumn asks for its one column per record). Between the records only
@@ -296,9 +301,11 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
         nrow = 6;
         EMBL80(IELT, position, rows.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
         if (e < 0) return t.fail(IERR, -2);
+        ownRows = nrow == 6;
         for (Int r = 0; r < nrow; ++r) {
           const auto i = static_cast<std::size_t>(r);
           from[i] = static_cast<int>(rows[i]);
+          ownRows = ownRows && from[i] == r + 1;
         }
       }
       if (!loadsAsked) {
@@ -306,8 +313,13 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
         loads = heldItems(IFMDSR, IPMDSR, nrow * NLC);
       }
       // Only the NROW rows placed are read: each a value or the zero of a further freedom,
-      // added as addToColumn adds it (a zero too, which turns a -0.0 into +0.0).
+      // added as addToColumn adds it (a zero too, which turns a -0.0 into +0.0). Between nodes
+      // of three freedoms each the rows are the values' own positions.
       if (Real* column = heldColumn(loads, nrow, NLC, ilt1)) {
+        if (ownRows) {
+          for (int r = 0; r < 6; ++r) column[r] += F[r];
+          continue;
+        }
         for (Int r = 0; r < nrow; ++r) {
           const int at = from[static_cast<std::size_t>(r)];
           column[r] += at > 0 ? F[at - 1] : 0.0;
