@@ -4,6 +4,7 @@
 // 60 words (SECB, TESS); FILI80 refuses longer ones.
 #include "elements/beam_truss_loads.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -219,11 +220,19 @@ void LLSE80(Int& NLISE, const Int* NODES, Int IELT, Int ISE, Int IPLCOP, Int IPL
 
 namespace {
 
+// The load-case column J (1-based) of NB rows of a block of NLC columns whose words BLOCK holds
+// in memory (null: not held); null where the column lies outside the block or an error is
+// pending, so that the caller goes through addToColumn, which adds into the same words.
+Real* heldColumn(Real* block, Int NB, Int NLC, Int J) {
+  return block != nullptr && J >= 1 && J <= NLC && safe.IERR() >= 0 ? block + (J - 1) * NB : nullptr;
+}
+
 // LITU80 with the element's record count COUNTED where the caller has just taken it from FILI80
-// as LITU80's own count call would (-1: counted here).
+// as LITU80's own count call would (-1: counted here), and the load-case count NLC of the
+// element's blocks where the caller knows it (0: not known, every column added on its own).
 void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
                       const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR,
-                      Int IPMSRE, Int counted, Int& IERR) {
+                      Int IPMSRE, Int counted, Int NLC, Int& IERR) {
   IERR = 0;
   const RoutineTrace t("LITU80", IELT, ISE);
   const Int trace = safe.IPSW08();
@@ -232,7 +241,10 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
     writeMessage("     TRUSS ELEMENT OF ZERO LENGTH, ISE =" + intField(ISE, 8));
     return t.fail(IERR, -1);
   }
-  std::array<Real, 60> buffer{};
+  // FILI80 fills the words of each record; of the others only words 1 to 9, which the checks
+  // below read, are cleared: they read 0 where no record has reached them.
+  std::array<Real, 60> buffer;
+  std::fill_n(buffer.data(), 9, 0.0);
   Int ilt1 = 0, ilt2 = 0, nlise = counted, e = 0;
   if (counted < 0) {
     FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
@@ -242,6 +254,13 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
   // a further freedom, zero).
   Int nrow = 6;
   std::array<int, 12> from{};
+  bool ownRows = false;  // FROM is 1 to 6
+  // The element's initial-strain and load blocks where the driver holds them in memory: asked
+  // for once each, whole, where the first record adds into them, and each record's column added
+  // into in place (addToColumn asks for its one column per record). Between the records only
+  // 8-byte reads of records, control data and lines come, which leave the hold as it is.
+  Real *strains = nullptr, *loads = nullptr;
+  bool strainsAsked = NLC <= 0, loadsAsked = NLC <= 0;
   for (Int k = 1; k <= nlise; ++k) {
     Int n = 0;
     FILI80(ISE, kTemperature, k, IPLCOP, IPLOAD, 60, ilt1, ilt2, n, buffer.data(), trace, e);
@@ -259,7 +278,15 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
         nodeTemperaturesWarning(ISE, " (TRUSS ELEMENT).", buffer[7], buffer[8], T);
     }
     const Real eps = alpha * T;
-    if (!addToColumn(IFMDSR, IPMSRE, 1, ilt1, &eps)) return t.fail(IERR, -1);
+    if (!strainsAsked) {
+      strainsAsked = true;
+      strains = heldItems(IFMDSR, IPMSRE, NLC);
+    }
+    if (Real* column = heldColumn(strains, 1, NLC, ilt1)) {
+      *column += eps;
+    } else if (!addToColumn(IFMDSR, IPMSRE, 1, ilt1, &eps)) {
+      return t.fail(IERR, -1);
+    }
     Real F[6];
     TESS34(F, X, Y, Z, AREA, E, eps);
     std::array<Real, 12> placed;
@@ -274,12 +301,31 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
         nrow = 6;
         EMBL80(IELT, position, rows.data(), 12, 2, NODES, ISE, 2, nrow, ncol, 3, e);
         if (e < 0) return t.fail(IERR, -2);
+        ownRows = nrow == 6;
         for (Int r = 0; r < nrow; ++r) {
           const auto i = static_cast<std::size_t>(r);
           from[i] = static_cast<int>(rows[i]);
+          ownRows = ownRows && from[i] == r + 1;
         }
       }
-      // Only the NROW rows placed are read: each a value or the zero of a further freedom.
+      if (!loadsAsked) {
+        loadsAsked = true;
+        loads = heldItems(IFMDSR, IPMDSR, nrow * NLC);
+      }
+      // Only the NROW rows placed are read: each a value or the zero of a further freedom,
+      // added as addToColumn adds it (a zero too, which turns a -0.0 into +0.0). Between nodes
+      // of three freedoms each the rows are the values' own positions.
+      if (Real* column = heldColumn(loads, nrow, NLC, ilt1)) {
+        if (ownRows) {
+          for (int r = 0; r < 6; ++r) column[r] += F[r];
+          continue;
+        }
+        for (Int r = 0; r < nrow; ++r) {
+          const int at = from[static_cast<std::size_t>(r)];
+          column[r] += at > 0 ? F[at - 1] : 0.0;
+        }
+        continue;
+      }
       for (Int r = 0; r < nrow; ++r) {
         const int at = from[static_cast<std::size_t>(r)];
         placed[static_cast<std::size_t>(r)] = at > 0 ? F[at - 1] : 0.0;
@@ -302,7 +348,8 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
 void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  lituTemperatures(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, AREA, NODES, IFMDSR, IPMDSR, IPMSRE, -1, IERR);
+  lituTemperatures(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, AREA, NODES, IFMDSR, IPMDSR, IPMSRE, -1, 0,
+                   IERR);
 }
 
 void lituLoadRoutine(ElementLoadCall& c, Int& IERR) {
@@ -311,7 +358,7 @@ void lituLoadRoutine(ElementLoadCall& c, Int& IERR) {
   // transfer traces), so that the lines stay as they are.
   const bool quiet = safe.IPSW08() <= 3 && safe.IPSWCD() <= 0 && safe.IPSWMD() <= 0;
   lituTemperatures(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.scalar, c.NODE, c.IFMDSR,
-                   c.IPMDSR, c.IPMSRE, quiet && c.NLISE > 0 ? c.NLISE : -1, IERR);
+                   c.IPMDSR, c.IPMSRE, quiet && c.NLISE > 0 ? c.NLISE : -1, c.NLC, IERR);
 }
 void llseLoadRoutine(ElementLoadCall& c, Int& IERR) {
   LLSE80(c.NLISE, c.NODE, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.IFMDSR, c.IPMDSR,

@@ -335,8 +335,10 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     if (m.routines[k] != nullptr) itypev[ntypev++] = kKinds[k];
   Int ieloa = 0, inacc = 0, ipmsac = 0, e = 0;
   Real buffer[1] = {0.0};
-  LPRE80(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP, itypev,
-         ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE, ipmsac, e);
+  Int kindCounts[4];  // LPRE80's record count of each kind of ITYPEV, -1 none
+  countElementLoads(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP,
+                    itypev, ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE,
+                    ipmsac, kindCounts, e);
   if (e < 0) return fail(-2);
   if (call.IPMDSR > 0) {
     areaWords = call.NEDOF * call.NLC + (call.IPMSRE > 0 ? call.NBSV * call.NLC : 0) +
@@ -371,15 +373,24 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     if (e < 0) return fail(-2);
   }
   if (ieloa > 0) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0, kind = -1; k < 4; ++k) {
       const char* routine = m.routines[k];
       if (routine == nullptr) continue;
+      ++kind;  // its place in ITYPEV
       if (m.special == Special::Secb) {
         call.NLISE = 0;  // LLSE80 counts its records itself
       } else {
         Int ilt1 = 0, ilt2 = 0, nlise = 0;
-        FILI80(call.ISE, kKinds[k], 0, call.IPLCOP, call.IPLOAD, m.nout, ilt1, ilt2, nlise,
-               buffer, trace, e);
+        // The count that LPRE80's FILI80 call has just given, where the same call again would
+        // print nothing: it finds the words that call kept for the element (the record scope is
+        // open) and reads none.
+        if (const Int counted = kindCounts[kind]; counted >= 0 && trace <= 3) {
+          nlise = counted;
+          e = 0;
+        } else {
+          FILI80(call.ISE, kKinds[k], 0, call.IPLCOP, call.IPLOAD, m.nout, ilt1, ilt2, nlise,
+                 buffer, trace, e);
+        }
         if (e < 0) return fail(-2);
         if (e > 0 || nlise <= 0) continue;
         call.NLISE = nlise;

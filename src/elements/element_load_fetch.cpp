@@ -368,7 +368,15 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
 void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
             const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
             Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR) {
+  countElementLoads(ISE, NEDOF, NBSV, NLC, IP57, IPLOAD, IPLCOP, ITYPEV, NTYPEV, BUFFER, IELOA,
+                    INACC, IFMDSR, IPMDSR, IPMSRE, IPMSAC, nullptr, IERR);
+}
+
+void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
+                       const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC,
+                       Int& IFMDSR, Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int* COUNTS, Int& IERR) {
   IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;
+  if (COUNTS != nullptr) std::fill_n(COUNTS, std::max<Int>(NTYPEV, 0), Int{-1});
   IERR = 0;
   const Int trace = safe.IPSW08();
   auto inputs = [&] {
@@ -393,6 +401,7 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
     Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
     FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
     if (e < 0) return fail(-2);
+    if (COUNTS != nullptr && e == 0) COUNTS[k] = nlise;
     if (e == 0 && nlise > 0) {
       IELOA = 1;
       if (ITYPEV[k] == kTemperature) temperature = true;

@@ -82,44 +82,65 @@ TEST_F(BeamTrussLoads, TrussTemperatureLoads) {
   EXPECT_FALSE(anyContains(printLines(), "W A R N I N G")) << "20 and 20.00005 differ by less than 1e-4";
 }
 
-// Several records of one truss, node 1 with six freedoms and node 2 with three: each record's
-// vector lands in its own column in the node layout (rotations of node 1 zero), and the stored
-// matrix is the same word for word whether EMBL80 places every record (its trace on, level 3)
-// or is asked once for the element. LITU80 takes the driver's record count while counting would
-// print nothing; at level 4, where FILI80 prints its entry, it counts again itself: six entries
-// (the counts of LPRE80, the driver and LITU80, three records) against five below.
+// Several records of one truss, node 1 with six freedoms and node 2 with three, then both with
+// three: each record's vector lands in its own column in the node layout (rotations of node 1
+// zero), and the stored matrix is the same word for word whether EMBL80 places every record (its
+// trace on, level 3) or is asked once for the element. LITU80 takes the driver's record count
+// while counting would print nothing; at level 4, where FILI80 prints its entry, it counts again
+// itself: six entries (the counts of LPRE80, the driver and LITU80, three records) against five
+// below. Those runs' transfers are untraced, so that the driver holds the element's blocks in
+// memory, and LITU80 adds into them there (in place at level 0, through addToColumn at 3 and 4);
+// with the traces of the transfers on (-1) nothing is held and every column is read, added and
+// written back on the file: the matrices are again the same word for word, the initial strains
+// too (columns 1 and 3 of the strain block, column 1 added twice).
 TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
   matdat.word(3) = 2e11;
   matdat.word(9) = 1.2e-5;
-  const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 0};
-  freedoms({6, 3, 3, 3, 3, 3, 3, 3});
-  std::vector<Real> placedOnce;
-  for (const Int trace : {0, 3, 4}) {
-    loads({{63, {beiste(1, 1, 1, 1, {100}), beiste(3, 1, 1, 1, {50}), beiste(1, 1, 1, 1, {-25})}}});
-    safe.IPSW08() = trace;
-    const std::size_t before = iwLines().size();
-    Int e = 9;
-    ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
-    safe.IPSW08() = 0;
-    ASSERT_EQ(e, 0) << "trace " << trace;
-    if (trace == 4) {
-      const std::vector<std::string> lines = iwLines();
-      EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), " ENTERING FILI80"), 6);
-    }
-    const std::vector<Real> m = loadMatrix(1, 9);
-    ASSERT_EQ(m.size(), 27u) << "trace " << trace;
-    // E A alpha T along (0.6, 0.8, 0): 2.4e4 T; case 1 takes T 100 and -25, case 3 T 50.
-    const Real f[3] = {2.4e4 * 75, 0, 2.4e4 * 50};
-    for (Int c = 0; c < 3; ++c) {
-      const Real want[9] = {-0.6 * f[c], -0.8 * f[c], 0, 0, 0, 0, 0.6 * f[c], 0.8 * f[c], 0};
-      for (Int r = 0; r < 9; ++r)
-        EXPECT_NEAR(m[static_cast<std::size_t>(9 * c + r)], want[r], 1e-12 * 2.4e6)
-            << "trace " << trace << " case " << c + 1 << " row " << r + 1;
-    }
-    if (trace == 0) {
-      placedOnce = m;
-    } else {
-      EXPECT_EQ(m, placedOnce) << "placed once and placed per record differ";
+  const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 12};
+  for (const Int first : {6, 3}) {
+    freedoms({first, 3, 3, 3, 3, 3, 3, 3});
+    const Int nb = first + 3;
+    std::vector<Real> placedOnce, strainsHeld;
+    for (const Int trace : {0, 3, 4, -1}) {
+      const std::string name = "node 1 with " + std::to_string(first) + ", trace " + std::to_string(trace);
+      loads({{63, {beiste(1, 1, 1, 1, {100}), beiste(3, 1, 1, 1, {50}), beiste(1, 1, 1, 1, {-25})}}});
+      safe.IPSW08() = std::max<Int>(trace, 0);
+      safe.IPSWMD() = safe.IPSWCD() = trace < 0 ? -1 : 0;
+      const std::size_t before = iwLines().size();
+      Int e = 9;
+      ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+      safe.IPSW08() = 0;
+      safe.IPSWMD() = safe.IPSWCD() = -1;
+      ASSERT_EQ(e, 0) << name;
+      const std::vector<Real> eps = elementSlotMatrix(1, 6, 1);
+      ASSERT_EQ(eps.size(), 3u) << name;
+      EXPECT_EQ(eps, (std::vector<Real>{1.2e-5 * 100 + 1.2e-5 * -25, 0, 1.2e-5 * 50})) << name;
+      if (trace == 0) strainsHeld = eps;
+      EXPECT_EQ(eps, strainsHeld) << name;
+      if (trace == 4) {
+        const std::vector<std::string> lines = iwLines();
+        EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), " ENTERING FILI80"), 6);
+      }
+      const std::vector<Real> m = loadMatrix(1, nb);
+      ASSERT_EQ(m.size(), static_cast<std::size_t>(3 * nb)) << name;
+      // E A alpha T along (3, 4, 12) / 13: 2.4e4 T; case 1 takes T 100 and -25, case 3 T 50.
+      const Real f[3] = {2.4e4 * 75, 0, 2.4e4 * 50};
+      for (Int c = 0; c < 3; ++c) {
+        std::vector<Real> want(static_cast<std::size_t>(nb), 0.0);
+        for (Int k = 0; k < 3; ++k) {
+          const Real along = f[c] * Real(k == 0 ? 3 : k == 1 ? 4 : 12) / 13;
+          want[static_cast<std::size_t>(k)] = -along;
+          want[static_cast<std::size_t>(first + k)] = along;
+        }
+        for (Int r = 0; r < nb; ++r)
+          EXPECT_NEAR(m[static_cast<std::size_t>(nb * c + r)], want[static_cast<std::size_t>(r)], 1e-12 * 2.4e6)
+              << name << " case " << c + 1 << " row " << r + 1;
+      }
+      if (trace == 0) {
+        placedOnce = m;
+      } else {
+        EXPECT_EQ(m, placedOnce) << name << ": placed once and placed per record differ";
+      }
     }
   }
 }

@@ -18,7 +18,7 @@ namespace {
 class ElementLoadDrivers : public ElementLoadFixture {
  protected:
   std::vector<std::string> called;
-  std::vector<Int> nedofSeen;
+  std::vector<Int> nedofSeen, nliseSeen;
   Int areaSeen = 0;  // IPMDSR of the last stand-in call
   // A stand-in for routine NAME that records its call and adds 1, 2, ... NEDOF into the column
   // of each of the element's records of KIND (FLAG: its return).
@@ -26,6 +26,7 @@ class ElementLoadDrivers : public ElementLoadFixture {
     elementLoadRoutineStandIns[name] = [this, name, kind, flag](ElementLoadCall& c, Int& IERR) {
       called.push_back(name);
       nedofSeen.push_back(c.NEDOF);
+      nliseSeen.push_back(c.NLISE);
       areaSeen = c.IPMDSR;
       IERR = flag;
       if (flag < 0) return;
@@ -139,6 +140,47 @@ TEST_F(ElementLoadDrivers, TetrahedronSequenceByLoadsPresent) {
       EXPECT_EQ(sums(2)[0], 22.0) << c.name;
     } else {
       for (Real s : sums(1)) EXPECT_EQ(s, 0.0) << c.name;
+    }
+  }
+}
+
+// Each load routine gets its own kind's record count, the same whether the driver takes the
+// counts of its load-kind search (trace levels up to 3) or asks FILI80 again (level 4, where
+// FILI80 prints each call): the tetrahedron (kinds 43, 45 counted and skipped, 46, 63) with two
+// surface and three temperature records, the membrane CSTA (kinds 46 and 63 only) with two line
+// and three temperature records.
+TEST_F(ElementLoadDrivers, RoutinesGetTheirKindsRecordCounts) {
+  standIn("LSTE80", 43);
+  standIn("LLTE80", 46);
+  standIn("LITE80", 63);
+  standIn("LLMC80", 46);
+  standIn("LIMC80", 63);
+  const Real* x = xyz.data();
+  struct Case {
+    const char* name;
+    Int kind;  // of the two records
+    std::function<void(Int&)> run;
+    std::vector<std::string> routines;
+  };
+  const Case cases[] = {
+      {"ELTE80", 43, [&](Int& e) { ELTE80(1, 1, 1, 4, nodes.data(), x, x, x, data.data(), data.data(), e); },
+       {"LSTE80", "LITE80"}},
+      {"ELMC80", 46, [&](Int& e) { ELMC80(1, 1, 1, 1, 3, nodes.data(), x, x, x, data.data(), 0.0, e); },
+       {"LLMC80", "LIMC80"}},
+  };
+  for (const Case& c : cases) {
+    loads({{c.kind, {surface(2, 1), surface(1, 1)}},
+           {63, {temperature(1, 1, 5), temperature(3, 1, 6), temperature(1, 1, 7)}}});
+    for (const Int level : {0, 3, 4}) {
+      called.clear();
+      nliseSeen.clear();
+      safe.IPSW08() = level;
+      Int e = 9;
+      c.run(e);
+      safe.IPSW08() = 0;
+      ASSERT_EQ(e, 0) << c.name << " level " << level;
+      EXPECT_EQ(called, c.routines) << c.name << " level " << level;
+      EXPECT_EQ(nliseSeen, (std::vector<Int>{2, 3})) << c.name << " level " << level;
     }
   }
 }
