@@ -128,6 +128,30 @@ void headerExtents(Int IDGR, Int NREF, Int L, std::array<Int, 9>& block) {
   }
 }
 
+// PHED73's short way for a header it checked before (CHECKED, for entry IDGR of NAME at address
+// HEADER), while the directory has not changed since: the header's first six words, as they
+// were read then, and its first extent go back in one copy into the buffer frame that holds
+// them, as the check's read and the extent's write would leave the frame. False, having changed
+// nothing, where the header was not checked so, the table is not on file in the compatible form
+// with NREF (0 to 3) references, or the words do not lie in one frame: the full way then.
+bool rewriteCheckedHeader(const CheckedHeader& checked, const std::string& name, Int IDGR, Int NREF, Int header) {
+  const Int file = W(IDGR, 6);
+  if (checked.generation != recordLayer.directoryGeneration || header <= 0 || checked.address != header ||
+      checked.file != file || file <= 0 || W(IDGR, 1) != 0 || NREF < 0 || NREF > 3 ||
+      (NREF >= 2 && W(IDGR, 4) < 0) || checked.name != name || holdsFourByteIntegers(file))
+    return false;
+  std::array<Int, 7> words{};
+  std::copy(checked.words.begin(), checked.words.end(), words.begin());
+  if (NREF <= 1) {
+    words[6] = W(IDGR, 3);
+  } else {
+    std::array<Int, 9> block{};
+    headerExtents(IDGR, NREF, 5, block);
+    words[6] = block[3];
+  }
+  return writeItemsInFrame(file, header, 7, words.data()) == 7;
+}
+
 void phedError(Int& ISTAT, Int status) {
   ISTAT = status;
   printLayerErrorReturn("PHED73", ISTAT);
@@ -389,6 +413,8 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
   Int4 packed[kPackedTextWords] = {};
   Int nw = 3, L = 0;
   const Int header = W(IDGR, 10);
+  CheckedHeader& checked = recordLayer.checkedHeaders[static_cast<std::size_t>(entryOf(IDGR) - 1)];
+  if (rewriteCheckedHeader(checked, name, IDGR, NREF, header)) return;
   if (header == 0) {
     if (blankText(name)) {
       printCorruptEntry(name, IDGR);
@@ -412,6 +438,8 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
         MARI02(file, ip, 6 - got, six + got);
       }
       for (int i = 0; i < 6; ++i) packed[i] = static_cast<Int4>(six[i]);
+      checked.generation = 0;
+      std::copy(six, six + 6, checked.words.begin());
     }
     if (safe.IERR() < 0) {
       layerPrint("     Error reading from to pointer table.");
@@ -432,6 +460,14 @@ void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
       return;
     }
     L = packed[nw];
+    // A header of an eight-character name in the compatible form, found as it should be on a
+    // file of 8-byte integers, is taken as checked until the directory changes.
+    if (!fourByte && nw == 3 && L == 5 && W(IDGR, 1) == 0) {
+      checked.generation = recordLayer.directoryGeneration;
+      checked.file = file;
+      checked.address = header;
+      checked.name = name;
+    }
   }
 
   // A failed write of the header: -7319 when the file refuses writing, else -7314.

@@ -126,6 +126,9 @@ Real4 RMCH73(Int I) {
   return v;
 }
 
-void forgetLookups() { recordLayer.lookupCache = {}; }
+void forgetLookups() {
+  recordLayer.lookupCache = {};
+  ++recordLayer.directoryGeneration;
+}
 
 }  // namespace pelmox

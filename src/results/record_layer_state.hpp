@@ -42,6 +42,16 @@ struct ChunkTable {
   std::array<Int, 50> left{};                 // words left in each chunk
 };
 
+// A pointer-table header on file that PHED73 read and found as it should be: its file and
+// address, the name it holds and its first six words as stored (8-byte items), taken while the
+// directory was in the state that GENERATION names.
+struct CheckedHeader {
+  Int generation = 0;  // 0: none
+  Int file = 0, address = 0;
+  std::string name;
+  std::array<Int, 6> words{};
+};
+
 // The record layer's state (one instance for the run).
 struct RecordLayerState {
   std::array<ResultsFileSlot, kResultsSlots> slots{};
@@ -54,6 +64,10 @@ struct RecordLayerState {
   // Entries found last by IDGW73 and by IDGR73, the latest first (a writer alternates between
   // a few data groups).
   std::array<std::array<Int, 4>, 2> lookupCache{};
+  // Counts the changes of the directory and of the files' selection (forgetLookups); the
+  // headers checked under an earlier count are checked again.
+  Int directoryGeneration = 1;
+  std::array<CheckedHeader, kDirectoryEntries> checkedHeaders{};  // by directory entry
   Int directoryCount = 0;              // entries in use, 0..200
   std::array<Int, kDirectoryEntries * kEntryWords> directory{};
   std::array<std::string, kDirectoryEntries + 1> names;  // name 0 is always blank
@@ -119,7 +133,8 @@ bool writingRefused();
 // 2**127, 3 2**-24, 4 2**-23, 5 log10 2); 0 for another index.
 Real4 RMCH73(Int I);
 
-// Forgets the entries found last by the identifications (every change of the directory).
+// Forgets the entries found last by the identifications and the headers checked (every change
+// of the directory and of the files selected, opened or closed).
 void forgetLookups();
 
 }  // namespace pelmox

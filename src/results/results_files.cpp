@@ -135,6 +135,9 @@ void SRES73(Int& IIN, std::string_view CIN, Int& IOUT, std::string_view COUT, In
             Int& ISTAT) {
   RecordLayerState& L = recordLayer;
   ISTAT = 0;
+  // A selection may bring another file under a number already seen: nothing found or checked
+  // before stands for it.
+  forgetLookups();
   L.printSwitch = IPRINT;
   if (IPRINT > 2) {
     layerPrint("     Maintenance file is fortran unit" + fmtInt(safe.IW(), 4) + " Printswitch" +
@@ -241,6 +244,7 @@ void SRES73(Int& IIN, std::string_view CIN, Int& IOUT, std::string_view COUT, In
 
 void CLOS73(Int IOPT, Int& ISTAT) {
   ISTAT = 0;
+  forgetLookups();
   ResultsFileSlot* in = inputSlot();
   ResultsFileSlot* out = outputSlot();
   const bool inKeldat = inputForm() == "KELDAT";

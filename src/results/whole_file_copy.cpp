@@ -187,6 +187,8 @@ struct Copy {
 
 void MRES73(Int IOPT, Int& ISTAT) {
   ISTAT = 0;
+  // The copy writes the output file's words as the input file has them.
+  forgetLookups();
   Copy c;
   c.in = inputSlot();
   c.out = outputSlot();

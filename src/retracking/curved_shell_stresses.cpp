@@ -364,9 +364,10 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
 
   const Int nres = e.V.columns();
   std::vector<Real>&disg = b.disg, &disl = b.disl, &epsoi = b.epsoi, &sigoi = b.sigoi;
-  // Every result case fills these whole before they are read.
+  // Every result case fills these whole before they are read; the initial values are zero
+  // where the element has no matrix of them, and a matrix there fills them whole in every case.
   disg.resize(static_cast<std::size_t>(n6)), disl.resize(static_cast<std::size_t>(n5));
-  epsoi.resize(static_cast<std::size_t>(n10 * NLAY)), sigoi.resize(static_cast<std::size_t>(n10 * NLAY));
+  epsoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0), sigoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0);
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;
@@ -394,18 +395,22 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       VECC30(disg.data(), disg.data(), ECCM, n6, nnod, iw, ipsw, f);
       if (f < 0) return fail(-8);
     }
+    // The rotations turned into the node's axes, each sum taken from zero in the order of the
+    // global components.
     for (Int n = 0; n < nnod; ++n) {
       const Real* th = disg.data() + 6 * n + 3;
+      const Real* axes = call.XLAMBI + n;
       Real* d = disl.data() + 5 * n;
       d[0] = disg[6 * n], d[1] = disg[6 * n + 1], d[2] = disg[6 * n + 2];
       for (Int a = 0; a < 2; ++a) {
         Real sum = 0.0;
-        for (Int m = 0; m < 3; ++m) sum += call.XLAMBI[n + nnod * (a + 3 * m)] * th[m];
+        sum += axes[nnod * a] * th[0];
+        sum += axes[nnod * (a + 3)] * th[1];
+        sum += axes[nnod * (a + 6)] * th[2];
         d[3 + a] = sum;
       }
     }
     bool strains = false, stresses = false;
-    std::fill(epsoi.begin(), epsoi.end(), 0.0), std::fill(sigoi.begin(), sigoi.end(), 0.0);
     for (auto [m, out, flag] : {std::tuple<const FrameMatrix*, Real*, bool*>{&e.eps, epsoi.data(), &strains},
                                 {&e.sig, sigoi.data(), &stresses}}) {
       if (!m->present) continue;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "direct_files_test_support.hpp"
+#include "platform/clock.hpp"
 #include "results/data_group_table.hpp"
 #include "results/direct_records.hpp"
 #include "results/key_table.hpp"
@@ -244,6 +246,58 @@ TEST_F(DirectFiles, TwoReferenceTableIsExtendedAndKeepsItsRecords) {
   const Int outside[2] = {4, 1};
   GRES73("RVSTRESS", nwg, outside, 2, back.data(), 10, st);
   EXPECT_EQ(st, 7305);
+}
+
+// The same records written with the transfers counted (every word through the transfer
+// routines, each header read and checked before its extents are written) and untraced, as a
+// run writes once its files are open (straight into the buffer frames, a header checked before
+// written back with its extents in one copy): the files are the same to the byte. The tables
+// are extended on the way (new headers elsewhere on the file), and a one-reference group and
+// two two-reference groups alternate, as the stress routines write them.
+TEST_F(DirectFiles, FilesWrittenThroughTheFramesAreTheCheckedWaysToTheByte) {
+  // The files' stamps of date and time are the same for both.
+  setClock(std::make_shared<FixedClock>());
+  auto write = [&](Int file, const std::string& name, Int switches) {
+    resetRecordLayer();
+    openKeldat(file, name, "NEW");
+    Int in = file, out = file, st = -1;
+    SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+    safe.IPSWMD() = switches, safe.IPSWCD() = switches;
+    const Int stresses[2] = {2, 5}, points[2] = {2, 4};
+    PTAB73("RVSTRESS", stresses, 2, st);
+    EXPECT_EQ(st, 0);
+    PTAB73("RDPOINTS", points, 2, st);
+    EXPECT_EQ(st, 0);
+    for (Int e = 1; e <= 9; ++e) {
+      for (Int i = 1; i <= 3; ++i) {
+        std::array<Real4, 8> rec = {8, static_cast<Real4>(i), static_cast<Real4>(e), 1, 35, 0.5f * static_cast<Real4>(e),
+                                    -static_cast<Real4>(i), 7};
+        Int n = 8;
+        PRES73("RVSTRESS", 8, rec.data(), n, st);
+        EXPECT_GE(st, 0) << name << ": stresses " << i << ", " << e;
+      }
+      std::array<Real4, 6> point = {6, 1, static_cast<Real4>(e), 0, 35, 2.5f};
+      Int n = 6;
+      PRES73("RDPOINTS", 6, point.data(), n, st);
+      EXPECT_GE(st, 0) << name << ": points " << e;
+      std::array<Real4, 5> node = gcoord(e);
+      n = 5;
+      PRES73("GCOORD", 5, node.data(), n, st);
+      EXPECT_EQ(st, 0) << name << ": node " << e;
+    }
+    safe.IPSWMD() = -1, safe.IPSWCD() = -1;
+    CLOS73(0, st);
+    EXPECT_EQ(st, 0) << name;
+    return fileBytes(dir / name);
+  };
+  // One name for both, as the file holds its name.
+  const std::vector<unsigned char> counted = write(2, "STRESSES.ZUN", -1);
+  std::filesystem::remove(dir / "STRESSES.ZUN");
+  const std::vector<unsigned char> untraced = write(2, "STRESSES.ZUN", 0);
+  setClock(nullptr);
+  ASSERT_GT(counted.size(), 0u);
+  ASSERT_EQ(counted.size(), untraced.size());
+  for (std::size_t k = 0; k < counted.size(); ++k) ASSERT_EQ(counted[k], untraced[k]) << "byte " << k;
 }
 
 TEST_F(DirectFiles, LongRecordWrittenInPartsAndGrown) {

@@ -99,6 +99,57 @@ TEST_F(RecordTwin, SinglePrecisionRecordReadWidenedWholeOrInPieces) {
   EXPECT_EQ(back[499], static_cast<Real>(rec[1499]));
 }
 
+// Records read by reference in either precision, each of a length around the places where a
+// read from the buffer frame stops (its first read of 256 words, the staging room of 1028
+// words), with room for the whole record, more room than it needs, and one word too
+// little: the words and the length come back exactly, a cut record gives 7304 with the words
+// that fit, and no word of the reader's buffer behind the words given is touched. Read with
+// the transfers counted (through the transfer routines) and untraced, as a run reads once its
+// files are open (straight from the buffer frames).
+TEST_F(RecordTwin, RecordsByReferenceComeBackWholeWhateverTheRoomGiven) {
+  keldat();
+  const std::vector<Int> lengths = {6, 255, 256, 257, 325, 1027, 1028, 1029, 1500};
+  Int st = -1;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    std::vector<Real4> rec = single(lengths[i], static_cast<Int>(i) + 1);
+    Int nrec = lengths[i];
+    PRES73_R("XBYREFS", lengths[i], rec.data(), nrec, st);
+    ASSERT_EQ(st, 0) << "record " << i + 1;
+  }
+  constexpr Real4 kUntouched = -77.0f;
+  for (const Int switches : {-1, 0}) {
+    safe.IPSWMD() = switches, safe.IPSWCD() = switches;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      const Int n = lengths[i];
+      const std::vector<Real4> rec = single(n, static_cast<Int>(i) + 1);
+      const Int ref[1] = {static_cast<Int>(i) + 1};
+      for (const Int room : {n, n + 40, n - 1}) {
+        const std::string c = "switches " + std::to_string(switches) + ", length " + std::to_string(n) + ", room " +
+                              std::to_string(room);
+        const Int given = std::min(n, room);
+        const Int expected = room < n ? kLongerThanBuffer : 0;
+        std::vector<Real4> f(static_cast<std::size_t>(n + 60), kUntouched);
+        Int nw = 0;
+        GRES73_R("XBYREFS", nw, ref, 1, f.data(), room, st);
+        EXPECT_EQ(st, expected) << c;
+        ASSERT_EQ(nw, given) << c;
+        for (Int k = 0; k < n + 60; ++k) {
+          const Real4 want = k < given ? rec[static_cast<std::size_t>(k)] : kUntouched;
+          ASSERT_EQ(f[static_cast<std::size_t>(k)], want) << c << ", single word " << k + 1;
+        }
+        std::vector<Real> d(static_cast<std::size_t>(n + 60), kUntouched);
+        GRES73_D("XBYREFS", nw, ref, 1, d.data(), room, st);
+        EXPECT_EQ(st, expected) << c;
+        ASSERT_EQ(nw, given) << c;
+        for (Int k = 0; k < n + 60; ++k) {
+          const Real want = k < given ? static_cast<Real>(rec[static_cast<std::size_t>(k)]) : kUntouched;
+          ASSERT_EQ(d[static_cast<std::size_t>(k)], want) << c << ", double word " << k + 1;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RecordTwin, DoublePrecisionGroupKeepsDoublesAndIsNarrowedForTheSingleTwin) {
   keldat();
   const Int sizes[1] = {3};
