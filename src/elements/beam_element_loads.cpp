@@ -1,13 +1,16 @@
 // ELBE81 and LIBE81 (see the header). WORK holds one block: the load vectors RS (12 x MAXSUB),
 // the block's load sums (9 x MAXSUB), 9 words and (MAXSUB + 12) x 12 words for FLIN80. The
 // temperature area (12 x NLC words on the element-load scratch file) is reserved whole and
-// given back on every return. The blocks of a new load matrix are gathered in memory and the
-// matrix written whole at the end, so that an open write batch keeps them in its runs.
+// given back on every return. The blocks of a new load matrix are made in their places of the
+// whole matrix, gathered in memory and written at the end, so that an open write batch keeps
+// them in its runs.
 #include "elements/beam_element_loads.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/line_helpers.hpp"
@@ -76,9 +79,20 @@ inline void toLocal(const Real* T, Real* v) {
   v[2] = T[2] * g0 + T[5] * g1 + T[8] * g2;
 }
 
-// Column += F, word by word, the twelve words of one load vector.
-inline void addVector(Real* __restrict column, const Real* __restrict F) {
-  for (Int r = 0; r < kRows; ++r) column[r] += F[r];
+// Words TO += FROM, N pairs of words: each word gets the one addition it would get alone, pairs
+// of the compiler's vector type only move two of them at once.
+template <int N>
+inline void addPairs(Real* __restrict to, const Real* __restrict from) {
+  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+  auto add = [&](int k) {
+    RealPair a, b;
+    std::memcpy(&a, to + 2 * k, sizeof a);
+    std::memcpy(&b, from + 2 * k, sizeof b);
+    a += b;
+    std::memcpy(to + 2 * k, &a, sizeof a);
+  };
+  [&]<int... k>(std::integer_sequence<int, k...>) { (add(k), ...); }(
+      std::make_integer_sequence<int, N>{});
 }
 
 // Span load J of column ILC (RINT, IPAR as FILI81 gives them) added to COLUMN: its intensities
@@ -113,7 +127,7 @@ Int addSpanLoad(Real* rint, const Int* IPAR, const Real* T, const Real* EC, Int 
     BLDC80(code, safe.IW(), ISE, elno, ILC, J, P, D, X, Y, Z, EC + 24, llosw);
     if (code < 0) return -2;
   }
-  addVector(column, F);
+  addPairs<kRows / 2>(column, F);
   return 0;
 }
 
@@ -307,8 +321,8 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   }
   if (safe.IERR() < 0) return fail(-1);
 
-  Real* RS = WORK();
-  Real* sums = RS + kRows * maxsub;
+  Real* const work = WORK();
+  Real* sums = work + kRows * maxsub;
   Real* w9 = sums + kSums * maxsub;
   Real* wl = w9 + 9;
   Int tempAt = tempArea;
@@ -316,6 +330,8 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     const Int first = starts[static_cast<std::size_t>(KP - 1)];
     Int NLB = starts[static_cast<std::size_t>(KP)] - first;
     const Int NWB = kRows * NLB;
+    // The block's vectors, made in their place of a matrix gathered whole.
+    Real* RS = whole ? block.data() + kRows * (first - 1) : work;
     if (ntemp > 0) {
       MARD02(tempFile, tempAt, NWB, RS);
       if (safe.IERR() < 0) return fail(-1);
@@ -362,9 +378,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       if (e < 0) return fail(-2);
       if (trace > 4) PRRM30(RS, kRows, NLB, "RS", ISE);
     }
-    if (whole) {
-      std::copy_n(RS, NWB, block.data() + kRows * (first - 1));
-    } else {
+    if (!whole) {
       Int f = IFILE;
       Int at = IAMD03(f, NWB);
       if (safe.IERR() < 0) return fail(-1);
@@ -388,10 +402,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
         for (int k = 0; k < 2; ++k) {
           const Real* F = RS + kRows * c + 6 * k;
           const Real x = XYZ[3 * k], y = XYZ[3 * k + 1], z = XYZ[3 * k + 2];
-          for (int i = 0; i < 3; ++i) {
-            S[i] += F[i];
-            S[3 + i] += F[3 + i];
-          }
+          addPairs<3>(S, F);
           S[6] += F[2] * y - F[1] * z + F[3];
           S[7] += F[0] * z - F[2] * x + F[4];
           S[8] += F[1] * x - F[0] * y + F[5];
