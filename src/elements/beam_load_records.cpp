@@ -453,7 +453,9 @@ inline bool wholeNumbers(const float* rec, std::int32_t* INT) {
 // other, so that the next one is found among them without another transfer.
 struct ImageWindow {
   Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
-  std::array<float, 256> values{};
+  // Up to the frame's end: the images of a few beams (of eight loads each, some 136 values a
+  // beam) at a time.
+  std::array<float, 512> values{};
 };
 ImageWindow imageWindow;
 
