@@ -691,9 +691,9 @@ Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RIN
       safe.IERR() < 0 || window.count <= 0 || window.file != s.IARR[5])
     return 0;
   // The words held, taken once: the rows written are not among them.
-  const Int* list = listWindow.words.data() + (s.IPE + JINTL - listWindow.first);
   const Int listed = listWindow.first + listWindow.count - (s.IPE + JINTL);
   if (s.IPE + JINTL < listWindow.first || listed < 1) return 0;
+  const Int* list = listWindow.words.data() + (s.IPE + JINTL - listWindow.first);
   const float* values = window.values.data();
   const Int firstValue = window.first, endValue = window.first + window.count;
   const Int llcWanted = s.LLC;
