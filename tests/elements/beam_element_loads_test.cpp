@@ -300,8 +300,9 @@ TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
       std::optional<LoopLookupCacheScope> loop;
       if (ipswal == 0) keep.emplace(), loop.emplace();
       EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
-      if (ipswal == 0)
+      if (ipswal == 0) {
         EXPECT_EQ(loadSums(100), std::vector<Real>(900, 0.0)) << "kept until the loop ends";
+      }
     }
     safe.IPSWAL() = -1;
     Stored s;
