@@ -1,13 +1,16 @@
 // ELBE81 and LIBE81 (see the header). WORK holds one block: the load vectors RS (12 x MAXSUB),
 // the block's load sums (9 x MAXSUB), 9 words and (MAXSUB + 12) x 12 words for FLIN80. The
 // temperature area (12 x NLC words on the element-load scratch file) is reserved whole and
-// given back on every return. The blocks of a new load matrix are gathered in memory and the
-// matrix written whole at the end, so that an open write batch keeps them in its runs.
+// given back on every return. The blocks of a new load matrix are made in their places of the
+// whole matrix, gathered in memory and written at the end, so that an open write batch keeps
+// them in its runs.
 #include "elements/beam_element_loads.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/line_helpers.hpp"
@@ -38,6 +41,8 @@ namespace pelmox {
 namespace {
 
 constexpr Int kRows = 12, kSums = 9, kTemperature = 63, kFromLoadFile = 11;
+// Loads of one column taken from FILI81's words in memory at a time.
+constexpr Int kLoadsAtOnce = 8;
 
 // Slots of the superelement's MPLCD that the loads read, read once while the element loop runs.
 struct LoadSlots {
@@ -74,9 +79,56 @@ inline void toLocal(const Real* T, Real* v) {
   v[2] = T[2] * g0 + T[5] * g1 + T[8] * g2;
 }
 
-// Column += F, word by word, the twelve words of one load vector.
-inline void addVector(Real* __restrict column, const Real* __restrict F) {
-  for (Int r = 0; r < kRows; ++r) column[r] += F[r];
+// Words TO += FROM, N pairs of words: each word gets the one addition it would get alone, pairs
+// of the compiler's vector type only move two of them at once.
+template <int N>
+inline void addPairs(Real* __restrict to, const Real* __restrict from) {
+  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+  auto add = [&](int k) {
+    RealPair a, b;
+    std::memcpy(&a, to + 2 * k, sizeof a);
+    std::memcpy(&b, from + 2 * k, sizeof b);
+    a += b;
+    std::memcpy(to + 2 * k, &a, sizeof a);
+  };
+  [&]<int... k>(std::integer_sequence<int, k...>) { (add(k), ...); }(
+      std::make_integer_sequence<int, N>{});
+}
+
+// Span load J of column ILC (RINT, IPAR as FILI81 gives them) added to COLUMN: its intensities
+// turned from global into the beam's axes (in RINT), its vector from BEAS33. 0; -1 when the
+// user number of a refused load could not be read; -2 when BEAS33 refused the load (reported by
+// BLDC80).
+Int addSpanLoad(Real* rint, const Int* IPAR, const Real* T, const Real* EC, Int ISE, Int ILC,
+                Int J, Int p76, Int trace, Real* column) {
+  toLocal(T, rint + 3);
+  toLocal(T, rint + 6);
+  if (trace > 5) PRRM30(rint, 1, 9, "RINT", ISE);
+  Real P[6] = {rint[3], rint[6], rint[4], rint[7], rint[5], rint[8]};
+  const Real D[2] = {rint[1], rint[2]};
+  Int llosw = IPAR[3];
+  Real XP[2] = {EC[22], EC[23]};
+  if (IPAR[1] == kFromLoadFile) {
+    XP[0] = XP[1] = 0.0;
+    if (llosw == 2) llosw = 1;
+  }
+  const Real* X = EC + 2;
+  const Real* Y = EC + 5;
+  const Real* Z = EC + 8;
+  // BEAS33 returns all twelve words (zeros where it refuses the load's place); with code -2 (an
+  // illegal LLOSW) the vector is not used.
+  Real F[kRows];
+  Int code = 0;
+  BEAS33(F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
+         safe.IPSW03(), code);
+  if (code != 0) {
+    const Int elno = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;
+    if (safe.IERR() < 0) return -1;
+    BLDC80(code, safe.IW(), ISE, elno, ILC, J, P, D, X, Y, Z, EC + 24, llosw);
+    if (code < 0) return -2;
+  }
+  addPairs<kRows / 2>(column, F);
+  return 0;
 }
 
 }  // namespace
@@ -269,8 +321,8 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   }
   if (safe.IERR() < 0) return fail(-1);
 
-  Real* RS = WORK();
-  Real* sums = RS + kRows * maxsub;
+  Real* const work = WORK();
+  Real* sums = work + kRows * maxsub;
   Real* w9 = sums + kSums * maxsub;
   Real* wl = w9 + 9;
   Int tempAt = tempArea;
@@ -278,6 +330,8 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     const Int first = starts[static_cast<std::size_t>(KP - 1)];
     Int NLB = starts[static_cast<std::size_t>(KP)] - first;
     const Int NWB = kRows * NLB;
+    // The block's vectors, made in their place of a matrix gathered whole.
+    Real* RS = whole ? block.data() + kRows * (first - 1) : work;
     if (ntemp > 0) {
       MARD02(tempFile, tempAt, NWB, RS);
       if (safe.IERR() < 0) return fail(-1);
@@ -287,42 +341,35 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     for (Int c = 0; c < NLB && nlcbel >= 1; ++c) {
       ILC = first + c;
       Int nintl = 0, e = 0;
-      FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
-      if (e < 0) return fail(-2);
-      for (Int J = 1; J <= nintl; ++J) {
-        // FILI81 sets RINT(1) on every call and the other words with a load.
-        Real rint[9];
-        Int ipar[7], n = 0;
-        FILI81(ISE, ILC, J, s.p68, 9, 7, rint, ipar, nlcbel, n, safe.IPSW03(), e);
+      if (!fili81ColumnInMemory(ILC, nlcbel, safe.IPSW03(), nintl)) {
+        FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
         if (e < 0) return fail(-2);
-        if (rint[0] <= 0.0) {
-          if (ILC <= s.NR) return fail(-6);
-          continue;
+      }
+      for (Int J = 1; J <= nintl;) {
+        // The column's loads as FILI81 gives them: those it holds in memory several at a time,
+        // any other by its own call. FILI81 sets RINT(1) on every call and the other words with
+        // a load.
+        Real rint[kLoadsAtOnce][9];
+        Int ipar[kLoadsAtOnce][7];
+        Int held = fili81LoadsInMemory(ISE, ILC, J, std::min(kLoadsAtOnce, nintl - J + 1),
+                                       safe.IPSW03(), rint, ipar);
+        if (held == 0) {
+          Int n = 0;
+          FILI81(ISE, ILC, J, s.p68, 9, 7, rint[0], ipar[0], nlcbel, n, safe.IPSW03(), e);
+          if (e < 0) return fail(-2);
+          held = 1;
         }
-        toLocal(T, rint + 3);
-        toLocal(T, rint + 6);
-        if (trace > 5) PRRM30(rint, 1, 9, "RINT", ISE);
-        Real P[6] = {rint[3], rint[6], rint[4], rint[7], rint[5], rint[8]};
-        const Real D[2] = {rint[1], rint[2]};
-        Int llosw = ipar[3];
-        Real XP[2] = {EC[22], EC[23]};
-        if (ipar[1] == kFromLoadFile) {
-          XP[0] = XP[1] = 0.0;
-          if (llosw == 2) llosw = 1;
+        // A load whose handling leaves an error pending ends the loads taken with it: FILI81
+        // gives the next one.
+        for (Int k = 0; k < held && (k == 0 || safe.IERR() >= 0); ++k, ++J) {
+          if (rint[k][0] <= 0.0) {
+            if (ILC <= s.NR) return fail(-6);
+            continue;
+          }
+          const Int added = addSpanLoad(rint[k], ipar[k], T, EC, ISE, ILC, J, s.p76, trace,
+                                        RS + kRows * c);
+          if (added < 0) return fail(added);
         }
-        // BEAS33 returns all twelve words (zeros where it refuses the load's place); with code
-        // -2 (an illegal LLOSW) the vector is not used.
-        Real F[kRows];
-        Int code = 0;
-        BEAS33(F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
-               safe.IPSW03(), code);
-        if (code != 0) {
-          const Int elno = s.p76 > 0 ? ICDR00(76, s.p76 + ISE - 1) : ISE;
-          if (safe.IERR() < 0) return fail(-1);
-          BLDC80(code, safe.IW(), ISE, elno, ILC, J, P, D, X, Y, Z, EC + 24, llosw);
-          if (code < 0) return fail(-2);
-        }
-        addVector(RS + kRows * c, F);
       }
     }
     if (IFIX != 0) {
@@ -331,9 +378,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       if (e < 0) return fail(-2);
       if (trace > 4) PRRM30(RS, kRows, NLB, "RS", ISE);
     }
-    if (whole) {
-      std::copy_n(RS, NWB, block.data() + kRows * (first - 1));
-    } else {
+    if (!whole) {
       Int f = IFILE;
       Int at = IAMD03(f, NWB);
       if (safe.IERR() < 0) return fail(-1);
@@ -357,10 +402,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
         for (int k = 0; k < 2; ++k) {
           const Real* F = RS + kRows * c + 6 * k;
           const Real x = XYZ[3 * k], y = XYZ[3 * k + 1], z = XYZ[3 * k + 2];
-          for (int i = 0; i < 3; ++i) {
-            S[i] += F[i];
-            S[3 + i] += F[3 + i];
-          }
+          addPairs<3>(S, F);
           S[6] += F[2] * y - F[1] * z + F[3];
           S[7] += F[0] * z - F[2] * x + F[4];
           S[8] += F[1] * x - F[0] * y + F[5];

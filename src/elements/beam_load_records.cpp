@@ -7,6 +7,8 @@
 #include <array>
 #include <tuple>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -408,11 +410,52 @@ void RELD03(Int IELT, Int IOPT, Int& IERR) {
 
 namespace {
 
+// Words an image may have, its length word included: at most this many are read for one.
+constexpr Int kImageRoom = 24;
+
+// RINT of the load of image REC: 1, its place (values 7 and 8) and the six intensities from Q on.
+inline void loadWords(const float* rec, const float* q, Real* RINT) {
+  RINT[0] = 1.0;
+  RINT[1] = rec[6];
+  RINT[2] = rec[7];
+  RINT[3] = q[0];
+  RINT[4] = q[1];
+  RINT[5] = q[2];
+  RINT[6] = q[3];
+  RINT[7] = q[4];
+  RINT[8] = q[5];
+}
+
+// Values 1 to 12 of an image turned toward the 4-byte integers (INT), four at a time; true when
+// values 1 to 6, 9 and 10 are whole numbers in their range, each then turned into itself.
+inline bool wholeNumbers(const float* rec, std::int32_t* INT) {
+  using Floats = float __attribute__((vector_size(4 * sizeof(float))));
+  using Ints = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+  Floats f[3];
+  std::memcpy(f, rec, sizeof f);
+  // Lanes equal to their turned value; a value outside the range (or not a number) is turned
+  // as a 0, which it does not equal.
+  auto turned = [&](int k) {
+    const Ints inRange = (f[k] >= -2147483648.0f) & (f[k] < 2147483648.0f);
+    const Ints i = __builtin_convertvector((Floats)((Ints)f[k] & inRange), Ints);
+    std::memcpy(INT + 4 * k, &i, sizeof i);
+    return __builtin_convertvector(i, Floats) == f[k];
+  };
+  // Lanes of values 7, 8, 11 and 12 (the load's place and intensities) left out.
+  const Ints placeAndLoads = {0, 0, -1, -1};
+  const Ints same = turned(0) & (turned(1) | placeAndLoads) & (turned(2) | placeAndLoads);
+  std::uint64_t half[2];
+  std::memcpy(half, &same, sizeof half);
+  return (half[0] & half[1]) == ~std::uint64_t{0};
+}
+
 // The values last read behind an image's length word: a beam's images often lie one behind the
 // other, so that the next one is found among them without another transfer.
 struct ImageWindow {
   Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
-  std::array<float, 256> values{};
+  // Up to the frame's end: the images of a few beams (of eight loads each, some 136 values a
+  // beam) at a time.
+  std::array<float, 512> values{};
 };
 ImageWindow imageWindow;
 
@@ -567,7 +610,7 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   ImageWindow& window = imageWindow;
   Int inFrame = 0;
   // An image that may run past the values read is read anew with the values behind it.
-  constexpr Int kImageRoom = static_cast<Int>(std::tuple_size_v<decltype(local)>);
+  static_assert(kImageRoom == static_cast<Int>(std::tuple_size_v<decltype(local)>));
   if (window.count > 0 && window.file == file && first >= window.first &&
       first + kImageRoom <= window.first + window.count) {
     inFrame = kImageRoom;
@@ -612,17 +655,75 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   if (llc != s.LLC || element != ISE) return fili81BadImage(ISE, ILC, JINTL, IPLCOP, rec, nw, IERR);
   if (IPAR[2] == 0 && upper) return;
   if (nw < (upper ? 22 : 16)) return fili81BadImage(ISE, ILC, JINTL, IPLCOP, rec, nw, IERR);
-  RINT[0] = 1.0;
-  RINT[1] = rec[6];
-  RINT[2] = rec[7];
-  const float* q = rec + (upper ? 16 : 10);
-  RINT[3] = q[0];
-  RINT[4] = q[1];
-  RINT[5] = q[2];
-  RINT[6] = q[3];
-  RINT[7] = q[4];
-  RINT[8] = q[5];
+  loadWords(rec, rec + (upper ? 16 : 10), RINT);
   if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
+}
+
+bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
+  auto& s = fili81State;
+  // A traced or failed read, a column holding an imaginary part, a print: FILI81 itself.
+  if (NLCBEL < 1 || IPSW > 4 || ILC < 1 || ILC > s.NR || safe.IPSWCD() > 0 || safe.IERR() < 0)
+    return false;
+  NINTL = 0;
+  if (s.IPISE < 1) return true;
+  if (ILC > NLCBEL) {  // a real column past the loaded cases: no loads
+    s.LLC = ILC;
+    return true;
+  }
+  const Int k = s.IPISE + ILC - 1 - pointerWindow.first;
+  if (k < 0 || k >= pointerWindow.count) return false;
+  const Int ipe = pointerWindow.words[static_cast<std::size_t>(k)];
+  if (ipe < 0) return false;
+  s.LLC = ILC;
+  s.IPE = ipe;
+  if (ipe == 0) return true;
+  const Int m = ipe - listWindow.first;
+  if (m < 0 || m >= listWindow.count) return false;
+  NINTL = listWindow.words[static_cast<std::size_t>(m)];
+  return true;
+}
+
+Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
+                        Int (*IPAR)[7]) {
+  const auto& s = fili81State;
+  const ImageWindow& window = imageWindow;
+  if (IPSW > 5 || ILC < 1 || ILC > s.NR || s.IPE < 1 || JINTL < 1 || safe.IPSWCD() > 0 ||
+      safe.IERR() < 0 || window.count <= 0 || window.file != s.IARR[5])
+    return 0;
+  // The words held, taken once: the rows written are not among them.
+  const Int listed = listWindow.first + listWindow.count - (s.IPE + JINTL);
+  if (s.IPE + JINTL < listWindow.first || listed < 1) return 0;
+  const Int* list = listWindow.words.data() + (s.IPE + JINTL - listWindow.first);
+  const float* values = window.values.data();
+  const Int firstValue = window.first, endValue = window.first + window.count;
+  const Int llcWanted = s.LLC;
+  const Int n = std::min(N, listed);
+  Int served = 0;
+  for (; served < n; ++served) {
+    const Int address = list[served];
+    const Int first = address < 0 ? -address : address;
+    if (address == 0 || first < firstValue || first + kImageRoom > endValue) break;
+    const float* rec = values + (first - firstValue);
+    // Words 1 to 6, 9 and 10 of the image, the whole numbers that FILI81 turns into integers:
+    // served here only where they are whole numbers in the 4-byte integers' range, whose
+    // nearest integers are the values turned.
+    std::array<std::int32_t, 12> whole;
+    const bool integers = wholeNumbers(rec, whole.data());
+    if (!integers) break;
+    // A real column's image: 16 to 24 words after its length word, of this case and element.
+    const Int nw = whole[0], llc = whole[1], element = whole[5];
+    if (nw < 16 || nw >= 25 || llc != llcWanted || element != ISE) break;
+    Int* ipar = IPAR[served];
+    ipar[0] = llc;
+    ipar[1] = address < 0 ? 11 : whole[2];
+    ipar[2] = whole[3];
+    ipar[3] = whole[4];
+    ipar[4] = element;
+    ipar[5] = whole[8];
+    ipar[6] = whole[9];
+    loadWords(rec, rec + 10, RINT[served]);
+  }
+  return served;
 }
 
 }  // namespace pelmox

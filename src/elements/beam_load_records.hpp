@@ -53,4 +53,19 @@ void resetFili81State();
 void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real* RINT, Int* IPAR,
             Int& NLCBEL, Int& NINTL, Int IPSW, Int& IERR);
 
+// FILI81's column call for load column ILC of the element set up last, served from the words
+// that FILI81 holds in memory; false, having changed nothing that FILI81 would not set alike,
+// where FILI81 itself must be called (a word not held, a column holding an imaginary part,
+// a traced read, a print, an error pending or to be reported). Prints and reads nothing.
+bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL);
+
+// FILI81's load calls JINTL, JINTL + 1, ... of load column ILC of element ISE, at most N of them,
+// after its column call, served from the list words and image values that FILI81 holds in
+// memory into rows of RINT and IPAR as those calls give them; the count served, from the first
+// on (0 .. N). The loads not served, from the first not served on, are FILI81's to give (an
+// image not held, one that FILI81 would refuse, a traced read, a print, an error pending).
+// Prints and reads nothing.
+Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
+                        Int (*IPAR)[7]);
+
 }  // namespace pelmox

@@ -212,6 +212,38 @@ TEST_F(BeamElementLoads, LoadColumnsGoInPartitionsOfMaxsub) {
   }
 }
 
+// Several loads a case, taken by FILI81's calls alone (transfers counted: every image read
+// through MARS02) and, in a run's data handling, mostly from the words FILI81 holds in memory:
+// the same load matrix and sums, word for word. Case 1 carries z loads of 1, 2 and 3 over the
+// whole beam of 2: qL/2 = 6 at each end, end moments about y of -/+ qL^2/12 = 2.
+TEST_F(BeamElementLoads, SpanLoadsTakenFromMemoryGiveTheSameMatrix) {
+  constexpr Int kCases = 5;
+  std::vector<std::vector<float>> imgs;
+  for (Int c = 1; c <= kCases; ++c)
+    for (Int j = 1; j <= 3; ++j) {
+      const float q = float(c == 1 ? j : c + 0.25 * j);
+      imgs.push_back(c == 1 ? image(c, {0, 0, q}, {0, 0, q})
+                            : image(c, {q, -q, 0.5f * q}, {0.5f, q, -q}, 0.1f * float(j), 0.2f));
+    }
+  struct Stored {
+    std::vector<Real> matrix, sums;
+  };
+  auto store = [&](Int switches) {
+    layout({0, 0, 0}, {2, 0, 0}, kCases, imgs, {});
+    safe.IPSWMD() = safe.IPSWCD() = switches;
+    EXPECT_EQ(run(), 0) << "switches " << switches;
+    safe.IPSWMD() = safe.IPSWCD() = -1;
+    return Stored{loadMatrix(kCases), loadSums(kCases)};
+  };
+  const Stored calls = store(-1);
+  TearDown();
+  SetUp();
+  const Stored memory = store(0);
+  expectColumn(calls.matrix, 1, {0, 0, 6, 0, -2, 0, 0, 0, 6, 0, 2, 0}, "case 1");
+  EXPECT_EQ(memory.matrix, calls.matrix);
+  EXPECT_EQ(memory.sums, calls.sums);
+}
+
 TEST_F(BeamElementLoads, TemperaturesGiveAxialStrainVectors) {
   struct Case {
     const char* name;
@@ -268,8 +300,9 @@ TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
       std::optional<LoopLookupCacheScope> loop;
       if (ipswal == 0) keep.emplace(), loop.emplace();
       EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
-      if (ipswal == 0)
+      if (ipswal == 0) {
         EXPECT_EQ(loadSums(100), std::vector<Real>(900, 0.0)) << "kept until the loop ends";
+      }
     }
     safe.IPSWAL() = -1;
     Stored s;

@@ -3,6 +3,7 @@
 // Images lie on the single-precision file 3, as the interface-file reader stores them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -319,6 +320,111 @@ TEST_F(BeamSpanLoadTable, PiecesKeptWhileTheElementLoopRuns) {
   const LoopLookupCacheScope loop;
   EXPECT_EQ(fetch(lcop, 2, kCases - 1, 1).rint[3], Real(2000 + 10 * (kCases - 1) + 1));
   EXPECT_EQ(fetch(lcop, 2, kCases - 1, 2).rint[3], 777.0);
+}
+
+// FILI81's column and load calls served from the words it holds in memory, as the beam's load
+// routine asks for them, give every column count and every load word for word as FILI81's own
+// calls do: images of both files, a real column without loads, a complex record (its imaginary
+// column FILI81's), an image whose integer word is not a whole number and, once a beam's loads
+// came from memory, the last of them rewritten to name another element (refused by FILI81):
+// each of these left to FILI81. Some loads of every beam come from memory.
+TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
+  // Loads in cases 1 to 6; column 7 real without loads, column 8 the imaginary part of column 1.
+  constexpr Int kCases = 6, kColumns = 8;
+  std::vector<std::vector<float>> input, fromLoadFile;
+  for (Int e = 1; e <= kNse; ++e)
+    for (Int c = 1; c <= kCases; ++c)
+      for (Int j = 0; j < 1 + c % 2; ++j)
+        input.push_back(image(c, e, float(100 * e + 10 * c + j), c == 1 && j == 0 ? 1 : 0));
+  // From the load file: four more loads of element 1 in case 6 (over at most one frame's end:
+  // some lie among the values read for another), one of each element in case 4.
+  for (Int j = 1; j <= 4; ++j) fromLoadFile.push_back(image(6, 1, float(-10 * j)));
+  for (Int e = 1; e <= kNse; ++e) fromLoadFile.push_back(image(4, e, float(-e)));
+  input[5][4] = 0.75f;  // IOPT of element 1, case 4, load 1: FILI81 turns it into 1
+  safe.IPSWMD() = safe.IPSWCD() = 0;  // transfers neither traced nor counted, as in a run
+  Int ierr = 9;
+  const Int lcop = build(source(input), source(fromLoadFile), columns({7, 8, 0, 0, 0, 0, 0, 0}),
+                         kColumns, ierr);
+  ASSERT_EQ(ierr, 0);
+
+  struct Served {
+    std::vector<Int> nintl;
+    std::vector<std::array<Real, 9>> rint;
+    std::vector<std::array<Int, 7>> ipar;
+    std::vector<std::array<Int, 2>> inMemory;  // column and number of the loads from memory
+    Int ierr = 0;
+  };
+  auto serve = [&](Int e, bool memory) {
+    Served s;
+    resetFili81State();
+    Int nlcbel = 0, n = 0;
+    FILI81(e, 0, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, n, 0, s.ierr);
+    for (Int ilc = 1; s.ierr == 0 && ilc <= kColumns; ++ilc) {
+      Int nintl = 0;
+      if (!memory || !fili81ColumnInMemory(ilc, nlcbel, 0, nintl))
+        FILI81(e, ilc, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, nintl, 0, s.ierr);
+      s.nintl.push_back(nintl);
+      for (Int j = 1; s.ierr == 0 && j <= nintl;) {
+        Real rint[8][9];
+        Int ipar[8][7];
+        Int held = memory ? fili81LoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1), 0,
+                                                rint, ipar)
+                          : 0;
+        for (Int k = 0; k < held; ++k) s.inMemory.push_back({ilc, j + k});
+        if (held == 0) {
+          FILI81(e, ilc, j, lcop, 9, 7, rint[0], ipar[0], nlcbel, n, 0, s.ierr);
+          held = 1;
+        }
+        for (Int k = 0; k < held; ++k, ++j) {
+          s.rint.emplace_back();
+          s.ipar.emplace_back();
+          std::copy_n(rint[k], 9, s.rint.back().begin());
+          std::copy_n(ipar[k], 7, s.ipar.back().begin());
+        }
+      }
+    }
+    return s;
+  };
+  auto fromMemory = [](const Served& s, Int ilc, Int j) {
+    return std::count(s.inMemory.begin(), s.inMemory.end(), std::array<Int, 2>{ilc, j}) > 0;
+  };
+  auto expectAlike = [](const Served& memory, const Served& calls, const std::string& name) {
+    EXPECT_EQ(memory.ierr, calls.ierr) << name;
+    EXPECT_EQ(memory.nintl, calls.nintl) << name;
+    EXPECT_EQ(memory.rint, calls.rint) << name;
+    EXPECT_EQ(memory.ipar, calls.ipar) << name;
+  };
+  for (Int e = 1; e <= kNse; ++e) {
+    const Served calls = serve(e, false), memory = serve(e, true);
+    const std::string name = "element " + std::to_string(e);
+    ASSERT_EQ(calls.ierr, 0) << name;
+    expectAlike(memory, calls, name);
+    ASSERT_FALSE(memory.inMemory.empty()) << name << ": no load from memory";
+    EXPECT_EQ(calls.nintl[6], 0) << name << ": column 7";
+    EXPECT_EQ(calls.nintl[7], 2) << name << ": column 8, both loads of case 1";
+    EXPECT_FALSE(fromMemory(memory, 8, 1) || fromMemory(memory, 8, 2)) << name;
+    if (e == 1) {
+      EXPECT_FALSE(fromMemory(memory, 4, 1)) << "IOPT 0.75";
+      ASSERT_EQ(calls.ipar.size(), 16u);
+      EXPECT_EQ(calls.ipar[5][3], 1) << "IOPT 0.75 turned into 1";
+      EXPECT_TRUE(fromMemory(memory, 6, 3) || fromMemory(memory, 6, 4) || fromMemory(memory, 6, 5))
+          << "a load file's image";
+      for (std::size_t k = 10; k < 14; ++k) {
+        EXPECT_EQ(calls.ipar[k][1], 11) << "a load file's image";
+        EXPECT_EQ(calls.rint[k][3], -10.0 * Real(k - 9));
+      }
+    }
+  }
+  // The last load element 3 got from memory rewritten to name element 2.
+  const auto [ilc, j] = serve(3, true).inMemory.back();
+  const Int list = getWord(68, word(10 + 3) + ilc - 1);
+  Int at = std::abs(getWord(68, list + j)) + 5;
+  const float two = 2.0f;
+  MAWS02(kImageFile, at, 1, &two);
+  const Served calls = serve(3, false), memory = serve(3, true);
+  EXPECT_EQ(calls.ierr, -3) << "the rewritten image refused";
+  expectAlike(memory, calls, "rewritten");
+  EXPECT_FALSE(fromMemory(memory, ilc, j)) << "the rewritten image";
 }
 
 // Images of both files for one element and load case share one list, the input file's first.
