@@ -371,7 +371,21 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
       e[1] = e0[1];
       e[2] = e0[2];
     }
-    if (!addToColumn(IFMDSR, IPMSRE, 3 * f.nnod, ilt1, strain.data())) return t.fail(IERR, -1);
+    // Added straight into the held words where the driver holds the block, else through the file.
+    constexpr Int nb = 3 * f.nnod;
+    if (Real* held = heldItems(IFMDSR, IPMSRE + (ilt1 - 1) * nb, nb)) {
+#pragma GCC unroll 12
+      for (Int m = 0; m + 2 <= nb; m += 2) {
+        RealPair h, v;
+        std::memcpy(&h, held + m, sizeof h);
+        std::memcpy(&v, strain.data() + m, sizeof v);
+        h += v;
+        std::memcpy(held + m, &h, sizeof h);
+      }
+      if constexpr (nb % 2 == 1) held[nb - 1] += strain[nb - 1];
+    } else if (!addToColumn(IFMDSR, IPMSRE, nb, ilt1, strain.data())) {
+      return t.fail(IERR, -1);
+    }
     // Every kernel sets the two words of each of its nodes, on a failure too.
     std::array<Real, 16> F;
     switch (f.family) {
