@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -50,8 +52,7 @@ enum class Family { CSTA, LQUA, ILST, IQQE };
 
 struct LoadFamily {
   Family family;
-  const char* lineName;
-  const char* temperatureName;
+  std::string_view lineName, temperatureName;
   Int nnod, corners, sideNodes;
 };
 
@@ -62,6 +63,19 @@ constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
 
 // L(i, j): row i the element axis i, column j the superelement component j.
 Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
+
+// Two words moved and added at once; each word gets the operations it would get alone.
+using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+
+// Sets the first N words of V to 0.0 in line, two words a store: cheaper than a call for the
+// few words a routine clears per record, and no string store whose start-up outweighs them.
+template <int N>
+void clearLeadingWords(Real* V) {
+  const RealPair zero = {0.0, 0.0};
+#pragma GCC unroll 16
+  for (int m = 0; m + 2 <= N; m += 2) std::memcpy(V + m, &zero, sizeof zero);
+  if constexpr (N % 2 == 1) V[N - 1] = 0.0;
+}
 
 // The node layout of an element's vectors: each node's freedom count. The node-freedom table
 // does not change while a routine runs, so the layout is taken from it once, before the first
@@ -76,7 +90,8 @@ struct NodeLayout {
   std::array<Int, 8> counts{};
 };
 
-void learnLayout(const LoadFamily& f, Int IELT, const Int* NODE, NodeLayout& layout) {
+template <const LoadFamily& f>
+void learnLayout(Int IELT, const Int* NODE, NodeLayout& layout) {
   layout.tried = true;
   if (safe.IPSW08() > 2 || safe.IERR() < 0) return;
   if (!elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) return;
@@ -92,31 +107,20 @@ void learnLayout(const LoadFamily& f, Int IELT, const Int* NODE, NodeLayout& lay
   layout.nrow = m;
 }
 
-// Turns F (2 a node, element axes) to 3 a node in the superelement's axes, places it onto the
-// freedoms of the element's nodes, adds it into column J of the load block (where the driver
-// holds the block in memory, straight into its words). 0, or the flag of the failing step
-// (EMBL80: PLACEFLAG; data handling: -1).
-Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR,
-              Int IPMDSR, Int J, Int placeFlag, NodeLayout& layout) {
-  if (!layout.tried) learnLayout(f, IELT, NODE, layout);
+// The general way of addForces below: HELD the column's words held in memory (null where they
+// are not or the layout is not known), added into in place; else the vector is placed in a
+// buffer (by EMBL80 where the layout is not known) and added through the file.
+template <const LoadFamily& f>
+[[gnu::noinline]] Int placeForces(Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR,
+                                  Int IPMDSR, Int J, Int placeFlag, const NodeLayout& layout,
+                                  Real* held) {
   std::array<Real, kPlacedRoom> placed;
   Int nrow = 0;
   if (layout.known) {
     nrow = layout.nrow;
-    Real* held = heldItems(IFMDSR, IPMDSR + (J - 1) * nrow, nrow);
     // Component c of a node is L(0, c) fx + L(1, c) fy (L(i, j) at i + 3 j).
     const Real* L = planeElementData.L.data();
     const Real a0 = L[0], b0 = L[1], a1 = L[3], b1 = L[4], a2 = L[6], b2 = L[7];
-    if (held != nullptr && layout.threeEach) {
-      // Three words a node, added in place in the held column.
-      for (Int k = 0; k < f.nnod; ++k, held += 3) {
-        const Real fx = F[2 * k], fy = F[2 * k + 1];
-        held[0] += a0 * fx + b0 * fy;
-        held[1] += a1 * fx + b1 * fy;
-        held[2] += a2 * fx + b2 * fy;
-      }
-      return 0;
-    }
     Real* out = held != nullptr ? held : placed.data();
     for (Int k = 0; k < f.nnod; ++k) {
       const Real fx = F[2 * k], fy = F[2 * k + 1];
@@ -148,8 +152,37 @@ Int addForces(const LoadFamily& f, Int IELT, Int ISE, const Int* NODE, const Rea
   return addToColumn(IFMDSR, IPMDSR, nrow, J, placed.data()) ? 0 : -1;
 }
 
+// Turns F (2 a node, element axes) to 3 a node in the superelement's axes, places it onto the
+// freedoms of the element's nodes, adds it into column J of the load block (where the driver
+// holds the block in memory, straight into its words). 0, or the flag of the failing step
+// (EMBL80: PLACEFLAG; data handling: -1). In line the common case: three freedoms a node, the
+// column held.
+template <const LoadFamily& f>
+inline Int addForces(Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR, Int IPMDSR,
+                     Int J, Int placeFlag, NodeLayout& layout) {
+  if (!layout.tried) learnLayout<f>(IELT, NODE, layout);
+  Real* held = layout.known ? heldItems(IFMDSR, IPMDSR + (J - 1) * layout.nrow, layout.nrow) : nullptr;
+  if (held == nullptr || !layout.threeEach)
+    return placeForces<f>(IELT, ISE, NODE, F, IFMDSR, IPMDSR, J, placeFlag, layout, held);
+  // Three words a node, added in place in the held column: the first two as a pair.
+  const Real* L = planeElementData.L.data();
+  const RealPair a01 = {L[0], L[3]}, b01 = {L[1], L[4]};
+  const Real a2 = L[6], b2 = L[7];
+#pragma GCC unroll 8
+  for (Int k = 0; k < f.nnod; ++k, held += 3) {
+    const Real fx = F[2 * k], fy = F[2 * k + 1];
+    RealPair h;
+    std::memcpy(&h, held, sizeof h);
+    h += a01 * fx + b01 * fy;
+    std::memcpy(held, &h, sizeof h);
+    held[2] += a2 * fx + b2 * fy;
+  }
+  return 0;
+}
+
 // The side's nodes (1-based positions) of CSTA side S and LQUA side S; false outside 1..3 / 1..4.
-bool twoNodeSide(const LoadFamily& f, Int S, Int& I, Int& J) {
+template <const LoadFamily& f>
+bool twoNodeSide(Int S, Int& I, Int& J) {
   if (f.family == Family::CSTA) {
     if (S < 1 || S > 3) return false;
     static constexpr Int pairs[3][2] = {{2, 3}, {1, 3}, {1, 2}};
@@ -161,21 +194,22 @@ bool twoNodeSide(const LoadFamily& f, Int S, Int& I, Int& J) {
   return true;
 }
 
-void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
+template <const LoadFamily& f>
+void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
                const Real* X, const Real* Y, const Real* TH, const Int* NODE, Int IFMDSR,
                Int IPMDSR, Int& IERR) {
   const RoutineTrace t(f.lineName, IELT, ISE);
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Real eps = DMCH00(4);
+  // FILI80 fills the record's words; the routine reads (and prints) only the first 27.
   std::array<Real, kRecordWords> buffer;
-  elements::clearWords(buffer.data(), kRecordWords);
   NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     // Words past the record read as 0: the two parts of a side of three nodes end at word 27.
-    elements::clearWords(buffer.data(), kLineWordsRead);
+    clearLeadingWords<kLineWordsRead>(buffer.data());
     FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
@@ -188,6 +222,7 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
       // Local intensities at the side's nodes and the in-plane magnitude.
       Real p[3][3] = {};
       Real magnitude = 0.0;
+#pragma GCC unroll 3
       for (Int k = 0; k < ns; ++k) {
         for (Int a = 0; a < 3; ++a)
           p[k][a] = axis(a, 0) * v[3 * k] + axis(a, 1) * v[3 * k + 1] + axis(a, 2) * v[3 * k + 2];
@@ -204,7 +239,7 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
         LWAR80(9, 1, lval, {});
       }
       std::array<Real, 16> F;
-      elements::clearWords(F.data(), 16);
+      clearLeadingWords<2 * f.nnod>(F.data());
       auto refuse = [&](Int flag) {
         recordDump("BELLO2", ISE, buffer.data());
         t.fail(IERR, flag);
@@ -212,7 +247,7 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
       switch (f.family) {
         case Family::CSTA: {
           Int I = 0, J = 0;
-          if (!twoNodeSide(f, side, I, J)) return refuse(-7);
+          if (!twoNodeSide<f>(side, I, J)) return refuse(-7);
           Real px = p[0][0], py = p[0][1];
           if (std::fabs(p[0][0] - p[1][0]) > eps || std::fabs(p[0][1] - p[1][1]) > eps) {
             px = 0.5 * (p[0][0] + p[1][0]);
@@ -229,7 +264,7 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
         }
         case Family::LQUA: {
           Int I = 0, J = 0;
-          if (!twoNodeSide(f, side, I, J)) return refuse(-7);
+          if (!twoNodeSide<f>(side, I, J)) return refuse(-7);
           const Real dx = X[J - 1] - X[I - 1], dy = Y[J - 1] - Y[I - 1];
           const Real L = std::hypot(dx, dy);
           if (!(L > 0.0)) return refuse(-6);
@@ -259,14 +294,15 @@ void lineLoads(const LoadFamily& f, Int IELT, Int ISE, Int IEX, Int IPLCOP, Int 
           break;
         }
       }
-      if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, col, -5, layout); r < 0)
+      if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, col, -5, layout); r < 0)
         return t.fail(IERR, r);
     }
   }
   t.leave();
 }
 
-void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
+template <const LoadFamily& f>
+void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
                       const Real* X, const Real* Y, const Real* TH, const Int* NODE, Real PHI,
                       Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
   const RoutineTrace t(f.temperatureName, IELT, ISE);
@@ -280,15 +316,15 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
   const Real alpha1 = matdat.word(9), alpha2 = matdat.word(10);
   const Real nu1 = matdat.word(12), nu2 = matdat.word(13);
   const bool anisotropic = matdat.word(2) > 1.0;
+  // FILI80 fills the record's words; the routine reads (and prints) only the first 16.
   std::array<Real, kRecordWords> buffer;
-  elements::clearWords(buffer.data(), kRecordWords);
   NodeLayout layout;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     // Words past the record read as 0: the temperatures of eight nodes end at word 15, a
     // refused record is shown with its first 16.
-    elements::clearWords(buffer.data(), kTemperatureWordsRead);
+    clearLeadingWords<kTemperatureWordsRead>(buffer.data());
     FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
@@ -315,13 +351,19 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
     Real W[9] = {};
     if (anisotropic) PLRT30(-PHI, W);
     const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
+    Real e0[3] = {};
     for (Int k = 0; k < f.nnod; ++k) {
-      const Real T = uniform ? buffer[7] : buffer[static_cast<std::size_t>(7 + k)];
-      Real e0[3] = {alpha1 * T * (1.0 + nu1), alpha2 * T * (1.0 + nu2), 0.0};
-      if (anisotropic) {
-        const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
-                           W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
-        std::copy(r, r + 3, e0);
+      // One temperature for the element: the first node's strains serve every node.
+      if (k == 0 || !uniform) {
+        const Real T = buffer[static_cast<std::size_t>(uniform ? 7 : 7 + k)];
+        e0[0] = alpha1 * T * (1.0 + nu1);
+        e0[1] = alpha2 * T * (1.0 + nu2);
+        e0[2] = 0.0;
+        if (anisotropic) {
+          const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
+                             W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
+          std::copy(r, r + 3, e0);
+        }
       }
       // Word by word: a paired copy would read the pair back before its halves are stored.
       Real* e = strain.data() + 3 * k;
@@ -329,7 +371,21 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
       e[1] = e0[1];
       e[2] = e0[2];
     }
-    if (!addToColumn(IFMDSR, IPMSRE, 3 * f.nnod, ilt1, strain.data())) return t.fail(IERR, -1);
+    // Added straight into the held words where the driver holds the block, else through the file.
+    constexpr Int nb = 3 * f.nnod;
+    if (Real* held = heldItems(IFMDSR, IPMSRE + (ilt1 - 1) * nb, nb)) {
+#pragma GCC unroll 12
+      for (Int m = 0; m + 2 <= nb; m += 2) {
+        RealPair h, v;
+        std::memcpy(&h, held + m, sizeof h);
+        std::memcpy(&v, strain.data() + m, sizeof v);
+        h += v;
+        std::memcpy(held + m, &h, sizeof h);
+      }
+      if constexpr (nb % 2 == 1) held[nb - 1] += strain[nb - 1];
+    } else if (!addToColumn(IFMDSR, IPMSRE, nb, ilt1, strain.data())) {
+      return t.fail(IERR, -1);
+    }
     // Every kernel sets the two words of each of its nodes, on a failure too.
     std::array<Real, 16> F;
     switch (f.family) {
@@ -339,18 +395,20 @@ void temperatureLoads(const LoadFamily& f, Int IELT, Int ISE, Int IPLCOP, Int IP
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
     if (e < 0) return t.fail(IERR, kernelFlag);
-    if (const Int r = addForces(f, IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, ilt1, placeFlag, layout); r < 0)
+    if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, ilt1, placeFlag, layout); r < 0)
       return t.fail(IERR, r);
   }
   t.leave();
 }
 
-void lineCall(const LoadFamily& f, ElementLoadCall& c, Int& IERR) {
-  lineLoads(f, c.IELT, c.ISE, c.options[0], c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3],
+template <const LoadFamily& f>
+void lineCall(ElementLoadCall& c, Int& IERR) {
+  lineLoads<f>(c.IELT, c.ISE, c.options[0], c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3],
             c.NODE, c.IFMDSR, c.IPMDSR, IERR);
 }
-void temperatureCall(const LoadFamily& f, ElementLoadCall& c, Int& IERR) {
-  temperatureLoads(f, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3], c.NODE,
+template <const LoadFamily& f>
+void temperatureCall(ElementLoadCall& c, Int& IERR) {
+  temperatureLoads<f>(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3], c.NODE,
                    c.scalar, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
 }
 
@@ -359,48 +417,48 @@ void temperatureCall(const LoadFamily& f, ElementLoadCall& c, Int& IERR) {
 void LIMC80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads(kCsta, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kCsta>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIMU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads(kLqua, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kLqua>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIML80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads(kIlst, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kIlst>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIMQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads(kIqqe, IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kIqqe>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 
 void LLMC80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads(kCsta, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kCsta>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
 }
 void LLMU80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads(kLqua, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kLqua>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
 }
 void LLML80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads(kIlst, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kIlst>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
 }
 void LLMQ80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads(kIqqe, IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kIqqe>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
 }
 
-void llmcLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kCsta, c, IERR); }
-void llmuLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kLqua, c, IERR); }
-void llmlLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kIlst, c, IERR); }
-void llmqLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall(kIqqe, c, IERR); }
-void limcLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kCsta, c, IERR); }
-void limuLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kLqua, c, IERR); }
-void limlLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kIlst, c, IERR); }
-void limqLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall(kIqqe, c, IERR); }
+void llmcLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kCsta>(c, IERR); }
+void llmuLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kLqua>(c, IERR); }
+void llmlLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kIlst>(c, IERR); }
+void llmqLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kIqqe>(c, IERR); }
+void limcLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kCsta>(c, IERR); }
+void limuLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kLqua>(c, IERR); }
+void limlLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kIlst>(c, IERR); }
+void limqLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kIqqe>(c, IERR); }
 
 }  // namespace pelmox

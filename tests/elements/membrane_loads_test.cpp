@@ -330,6 +330,38 @@ TEST_F(MembraneLoads, TemperatureForcesAreSelfEquilibrated) {
   }
 }
 
+// One temperature for the element (KIND 1) acts at every node as the same temperature given node
+// by node (KIND 2): load column and strains bitwise equal, and every node's strains are the
+// plane-strain free strains alpha T (1 + nu) in x and y, 0 in xy (hand calculation).
+TEST_F(MembraneLoads, UniformTemperatureActsAtEveryNode) {
+  const Real T = 35.0;
+  matdat.word(12) = matdat.word(13) = kNu;
+  struct Case {
+    const char* name;
+    Int nnod;
+    const std::vector<Real>&X, &Y;
+  };
+  const Case cases[] = {{"LQUA", 4, kQuaX, kQuaY}, {"ILST", 6, kIlstX, kIlstY}, {"IQQE", 8, kIqqeX, kIqqeY}};
+  for (const Case& c : cases) {
+    std::vector<Real> forces[2], strains[2];
+    for (const Int kind : {1, 2}) {
+      const std::vector<Real> temps = kind == 1 ? std::vector<Real>{T} : std::vector<Real>(c.nnod, T);
+      loads({{63, {beiste(1, temps, kind)}}});
+      ASSERT_EQ(run(c.nnod, c.X, c.Y, 0.02), 0) << c.name << " kind " << kind;
+      forces[kind - 1] = column(c.nnod, 1);
+      strains[kind - 1] = elementSlotMatrix(1, 6, 3 * c.nnod);
+    }
+    EXPECT_EQ(forces[0], forces[1]) << c.name;
+    EXPECT_EQ(strains[0], strains[1]) << c.name;
+    ASSERT_GE(strains[0].size(), static_cast<std::size_t>(3 * c.nnod)) << c.name;
+    for (Int k = 0; k < c.nnod; ++k) {
+      EXPECT_NEAR(strains[0][3 * k], kAlpha * T * (1 + kNu), 1e-18) << c.name << " node " << k + 1;
+      EXPECT_NEAR(strains[0][3 * k + 1], kAlpha * T * (1 + kNu), 1e-18) << c.name << " node " << k + 1;
+      EXPECT_EQ(strains[0][3 * k + 2], 0.0) << c.name << " node " << k + 1;
+    }
+  }
+}
+
 // Refusals: the flag, the error return on IW and, for a side the family does not have, the
 // record; the driver fails the element.
 TEST_F(MembraneLoads, RefusalsNameTheRoutine) {

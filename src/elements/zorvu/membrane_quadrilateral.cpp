@@ -41,10 +41,19 @@ void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {
   }
 }
 
+// The thickness from the corner values TH with the corner shape functions N at a point.
+Real thicknessFrom(const Real* N, const Real* TH) { return N[0] * TH[0] + N[1] * TH[1] + N[2] * TH[2] + N[3] * TH[3]; }
+
 Real thicknessAt(const Real* TH, Real xi, Real eta) {
   Real N[4];
   corners(xi, eta, N, nullptr, nullptr);
-  return N[0] * TH[0] + N[1] * TH[1] + N[2] * TH[2] + N[3] * TH[3];
+  return thicknessFrom(N, TH);
+}
+
+// SO (3) := the corner values VNOD (3x4) interpolated with the corner shape functions N.
+void interpolateCorners(Real* SO, const Real* VNOD, const Real* N) {
+  for (int k = 0; k < 3; ++k)
+    SO[k] = N[0] * VNOD[k] + N[1] * VNOD[k + 3] + N[2] * VNOD[k + 6] + N[3] * VNOD[k + 9];
 }
 
 // B (3 x 12, column-major) at (xi, eta): nodal columns from AJI, mode columns from AJI0.
@@ -117,8 +126,7 @@ void ISQU30(Real* SO, const Real* VNOD, Real XI, Real ETA, Int IWR, Int IPSW) {
   }
   Real N[4];
   corners(XI, ETA, N, nullptr, nullptr);
-  for (int k = 0; k < 3; ++k)
-    SO[k] = N[0] * VNOD[k] + N[1] * VNOD[k + 3] + N[2] * VNOD[k + 6] + N[3] * VNOD[k + 9];
+  interpolateCorners(SO, VNOD, N);
   if (IPSW >= 5) {
     traceLine(IWR, "CALCULATED VALUES : ");
     traceReals(IWR, "SO : ", {SO, 3});
@@ -434,7 +442,7 @@ void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real
         return;
       }
       corners(g[p], g[q], N, nullptr, nullptr);
-      const Real s = thicknessAt(TH, g[p], g[q]) * detj;
+      const Real s = thicknessFrom(N, TH) * detj;
       for (int i = 0; i < 4; ++i) {
         F[2 * i] += N[i] * PX * s;
         F[2 * i + 1] += N[i] * PY * s;
@@ -461,13 +469,18 @@ void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EP
         IERR = -1;
         return;
       }
-      Real e0[3];
-      ISQU30(e0, EPSOI, g[p], g[q], IWR, IPSW);
-      const Real f = thicknessAt(TH, g[p], g[q]) * detj;
+      // The shape functions and their derivatives once a point, for the strains, the thickness
+      // and the forces (ISQU30 itself where it traces).
+      Real N[4], e0[3];
+      corners(g[p], g[q], N, dxi, deta);
+      if (IPSW >= 4)
+        ISQU30(e0, EPSOI, g[p], g[q], IWR, IPSW);
+      else
+        interpolateCorners(e0, EPSOI, N);
+      const Real f = thicknessFrom(N, TH) * detj;
       for (Real& v : e0) v *= f;
       Real s[3];
       for (int r = 0; r < 3; ++r) s[r] = E[r] * e0[0] + E[r + 3] * e0[1] + E[r + 6] * e0[2];
-      corners(g[p], g[q], nullptr, dxi, deta);
       for (int i = 0; i < 4; ++i) {
         const Real dx = aji[0] * dxi[i] + aji[2] * deta[i];
         const Real dy = aji[1] * dxi[i] + aji[3] * deta[i];
