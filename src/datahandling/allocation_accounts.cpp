@@ -788,10 +788,30 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
 // Giving space back
 // ---------------------------------------------------------------------------------------
 
+// Gives back, unwritten, the area of the take that waits to be written where it is the last
+// deferred take's own (RepeatedTake: the same file, space, address and values), as giveBack
+// does from the area's words; false (nothing changed) otherwise, or where the area reaches the
+// end single takes leave.
+bool giveRepeatedBack(Space sp, Int IFILE, Int IP, Int NW) {
+  RepeatedTake& m = allocationState.repeatedTake;
+  DeferredCachedTake& d = allocationState.deferredTake;
+  if (m.file != IFILE || m.NW != NW || m.address != IP || m.space != static_cast<Int>(sp) || m.restored ||
+      d.file != IFILE || d.start != m.start || d.end != m.end || allocationState.repeatedTakeOff ||
+      safe.IPSWAL() > 2)
+    return false;
+  EndReserve& r = allocationState.endReserve;
+  if (m.end == (r.file == IFILE ? r.next : d.IPL1)) return false;
+  d = DeferredCachedTake{};
+  if (r.file == IFILE) r.IPSL1 = m.start, r.IPSL2 = m.end;
+  m.restored = m.writes == freeAreaIndexes.accountWrites;
+  return true;
+}
+
 void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   const char* name = giveName(sp);
   if (safe.IERR() < 0) return;
   if (safe.IERR() > 0) safe.IERR() = 0;
+  if (giveRepeatedBack(sp, IFILE, IP, NW)) return;
   // A release that reaches the piece's file's end gives the piece back first (below, once the
   // area is known); traced releases print accounts and settle here.
   if (safe.IPSWAL() > 2) settleEndReserve();

@@ -643,7 +643,8 @@ TEST_F(AllocationAccounts, EndReserveStandsThroughCallsThatCannotReachItsEnd) {
 }
 
 // The scratch area of an element taken, given back and taken again at the same size is served
-// without reading the account while nothing wrote array 10 since the take. One history on two
+// without reading the account while nothing wrote array 10 since the take, and given back from
+// the words of that take. One history on two
 // files runs with the shortcut switched off and on, each from a fresh system: every address
 // and flag, every word of the buffer pool (array 10, the frames' chains and stamps), the frame
 // last used and the count of array-10 writes are alike after every step, and the shortcut
@@ -664,31 +665,35 @@ TEST_F(AllocationAccounts, RepeatedScratchTakeMatchesTheAccountsTake) {
       {Take, 1, 6, "the scratch, the cached area exactly: waits"},
       {Take, 1, 12, "a matrix from the piece"},
       {Give, 1, 4, "the scratch back unwritten"},
+      {Take, 1, 3, "a smaller take: the cached area serves it, not the piece"},
+      {Give, 1, 7, "back: the cached area whole again, written"},
+      {Take, 1, 6, "the scratch, through the account: waits"},
+      {Give, 1, 9, "the scratch back unwritten"},
       {OtherWords, 1, 5000, "a page of another array used last"},
       {Take, 1, 6, "the scratch again: repeated"},
       {Take, 1, 12, "a matrix from the piece"},
-      {Give, 1, 8, "the scratch back unwritten"},
+      {Give, 1, 12, "the scratch back unwritten"},
       {Take, 1, 6, "the scratch again: repeated"},
       {Take, 2, 10, "another file's account written"},
-      {Give, 1, 11, "the scratch back unwritten"},
+      {Give, 1, 15, "the scratch back unwritten"},
       {Take, 1, 6, "the scratch again, through the account"},
-      {Give, 1, 14, "the scratch back unwritten"},
+      {Give, 1, 18, "the scratch back unwritten"},
       {GiveUnknown, 1, 0, "a release that changes nothing but warns"},
       {OtherWords, 1, 1, "another page of array 11 used last"},
       {Take, 1, 6, "the scratch again: repeated"},
-      {Give, 1, 18, "the scratch back unwritten"},
-      {Give, 1, 9, "a matrix back below the piece: the account written"},
+      {Give, 1, 22, "the scratch back unwritten"},
+      {Give, 1, 13, "a matrix back: the account written"},
       {Take, 1, 6, "the scratch, through the account"},
-      {Give, 1, 21, "the scratch back"},
+      {Give, 1, 25, "the scratch back"},
       {Take, 1, 4, "a smaller take from the cached area: written"},
-      {Give, 1, 23, "back: the cached area again"},
+      {Give, 1, 27, "back: the cached area again"},
       {Take, 1, 6, "the scratch, through the account"},
       {Take, 1, 9000, "more than the piece: the scratch written first"},
-      {Give, 1, 25, "the scratch back, written"},
+      {Give, 1, 29, "the scratch back, written"},
       {Take, 1, 6, "the scratch, through the account"},
-      {Give, 1, 28, "the scratch back unwritten"},
+      {Give, 1, 32, "the scratch back unwritten"},
       {Take, 1, 6, "the scratch again: repeated"},
-      {Give, 1, 30, "the scratch back unwritten"},
+      {Give, 1, 34, "the scratch back unwritten"},
       {Take, 1, 7, "another size: through the account"},
   };
   struct Outcome {
