@@ -214,8 +214,9 @@ FreeChain& releaseChain() {
 // serves: the indexes are switched off, a trace or a warning is pending (the walk's reads print
 // their lines then, and the transfer statistics count its pages), or the chain is one the index
 // cannot answer for as the walk does (a cycle, a read the walk would refuse, free areas that
-// overlap, words another index holds).
-const std::shared_ptr<FreeAreaIndex>* keptUsableIndex(Int f, Int first) {
+// overlap, words another index holds). Without BUILD only the one kept serves: nothing is
+// dropped, set up or read.
+const std::shared_ptr<FreeAreaIndex>* keptUsableIndex(Int f, Int first, bool build = true) {
   FreeAreaIndexes& r = freeAreaIndexes;
   if (!r.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 || safe.IPSWMD() != 0) return nullptr;
   const Int ppb = pairsPerBlock();
@@ -223,8 +224,10 @@ const std::shared_ptr<FreeAreaIndex>* keptUsableIndex(Int f, Int first) {
   if (auto it = r.files.find(f); it != r.files.end()) {
     const FreeAreaIndex& kept = *it->second;
     if (kept.usable() && kept.first() == first && kept.pairsPerBlock() == ppb) return &it->second;
+    if (!build) return nullptr;
     dropFreeAreaIndex(f);
   }
+  if (!build) return nullptr;
   auto index = std::make_shared<FreeAreaIndex>(f, first, accountStart(f) + kAccIPRFI, ppb);
   const Int length = controlDataLength(A10), guard = chainGuard();
   std::vector<Int> words;
@@ -471,6 +474,9 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
             EndReserve& r = allocationState.endReserve;
             allocationState.deferredTake = DeferredCachedTake{f, A, A + R, r.file == f ? r.next : w[kAccIPL1]};
             if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
+            RepeatedTake& m = allocationState.repeatedTake;
+            m = RepeatedTake{f, 0, 0, 0, A, A + R, w[kAccIPL1], w[kAccIPRFI], freeAreaIndexes.accountWrites,
+                             false, m.served};
             return Try::Done;
           }
         }
@@ -611,10 +617,37 @@ void failedTransfer(const char* routine, Int f) {
   DMPA03(f);
 }
 
+// Serves a take of NW values of space SP on file IFILE as the last deferred take was served,
+// where it asks the same and the account stands as that take read it (RepeatedTake): the
+// area comes from the cached free area, whose emptying waits again. False (nothing changed)
+// otherwise, and wherever tryFile would not defer the take.
+bool takeRepeated(Space sp, Int IFILE, Int NW, Int& address) {
+  RepeatedTake& m = allocationState.repeatedTake;
+  if (!m.restored || m.file != IFILE || m.space != static_cast<Int>(sp) || m.NW != NW ||
+      m.writes != freeAreaIndexes.accountWrites || allocationState.repeatedTakeOff ||
+      !allocationState.endReserveOn || allocationState.deferredTake.file != 0 || safe.IPSWAL() > 2)
+    return false;
+  // Only an index at hand: building one reads array 10.
+  const auto* index = keptUsableIndex(IFILE, m.IPRFI, false);
+  if (index == nullptr || (*index)->highest() != kNoSlot) return false;
+  // The account's page is used as reading the account uses it (its place in the chain, the
+  // stamp that orders the frames' reuse).
+  controlData.MODECD = 2;
+  if (controlWordsInPage(A10, accountStart(IFILE), 10, false) == nullptr) return false;
+  EndReserve& r = allocationState.endReserve;
+  allocationState.deferredTake = DeferredCachedTake{IFILE, m.start, m.end, r.file == IFILE ? r.next : m.IPL1};
+  if (r.file == IFILE) r.IPSL1 = r.IPSL2 = 0;
+  m.restored = false;
+  ++m.served;
+  address = m.address;
+  return true;
+}
+
 Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const char* name = takeName(sp);
   if (safe.IERR() < 0) return 0;
   if (safe.IERR() > 0) safe.IERR() = 0;
+  if (Int adr = 0; takeRepeated(sp, IFILE, NW, adr)) return adr;
   const bool reservable = sp == Space::Real || sp == Space::Single;
   // The request's words on the file of a piece reserved at an end, where it names that file.
   // The file's control block is read once for the request's size and its address.
@@ -739,6 +772,12 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   if (safe.IPSWAL() > 3) DMPA03(f);
   IFILE = f;
   const Int adr = addressOf(sp, f, A);
+  // A take that tryFile just deferred (NW still 0): what a repeat of it needs.
+  if (RepeatedTake& m = allocationState.repeatedTake; m.file == f && m.NW == 0) {
+    m.space = static_cast<Int>(sp);
+    m.NW = NW;
+    m.address = adr;
+  }
   if (safe.IPSWAL() > 2)
     dhsPrint(std::string("     LEAVING ") + name + " : " + name + "=" + dhsInt(adr, 15) +
              " IFILE=" + dhsInt(IFILE, 4));
@@ -749,10 +788,30 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
 // Giving space back
 // ---------------------------------------------------------------------------------------
 
+// Gives back, unwritten, the area of the take that waits to be written where it is the last
+// deferred take's own (RepeatedTake: the same file, space, address and values), as giveBack
+// does from the area's words; false (nothing changed) otherwise, or where the area reaches the
+// end single takes leave.
+bool giveRepeatedBack(Space sp, Int IFILE, Int IP, Int NW) {
+  RepeatedTake& m = allocationState.repeatedTake;
+  DeferredCachedTake& d = allocationState.deferredTake;
+  if (m.file != IFILE || m.NW != NW || m.address != IP || m.space != static_cast<Int>(sp) || m.restored ||
+      d.file != IFILE || d.start != m.start || d.end != m.end || allocationState.repeatedTakeOff ||
+      safe.IPSWAL() > 2)
+    return false;
+  EndReserve& r = allocationState.endReserve;
+  if (m.end == (r.file == IFILE ? r.next : d.IPL1)) return false;
+  d = DeferredCachedTake{};
+  if (r.file == IFILE) r.IPSL1 = m.start, r.IPSL2 = m.end;
+  m.restored = m.writes == freeAreaIndexes.accountWrites;
+  return true;
+}
+
 void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   const char* name = giveName(sp);
   if (safe.IERR() < 0) return;
   if (safe.IERR() > 0) safe.IERR() = 0;
+  if (giveRepeatedBack(sp, IFILE, IP, NW)) return;
   // A release that reaches the piece's file's end gives the piece back first (below, once the
   // area is known); traced releases print accounts and settle here.
   if (safe.IPSWAL() > 2) settleEndReserve();
@@ -817,6 +876,10 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
     if (START == d.start && END == d.end && END != end) {
       d = DeferredCachedTake{};
       if (r.file == IFILE) r.IPSL1 = START, r.IPSL2 = END;
+      // The account stands again as the take read it.
+      if (RepeatedTake& m = allocationState.repeatedTake;
+          m.file == IFILE && m.start == START && m.end == END && m.writes == freeAreaIndexes.accountWrites)
+        m.restored = true;
       leave();
       return;
     }
@@ -1326,6 +1389,7 @@ std::string GCFN06(Int NUM) {
 }
 
 void settleEndReserve() {
+  allocationState.repeatedTake.file = 0;
   settleDeferredTake();
   settlePiece();
 }

@@ -48,11 +48,27 @@ struct DeferredCachedTake {
   Int start = 0, end = 0;
   Int IPL1 = 0;
 };
+// The last deferred take (DeferredCachedTake) as its take made it: a take of NW values of
+// SPACE on FILE at ADDRESS, its area START .. END-1, the account's IPL1 and IPRFI then, and the
+// count of array-10 writes after it. While no word of array 10 has been written since and the
+// area came back unwritten (RESTORED), the account stands as that take read it, so that the
+// same request again is served as that take was without reading the account.
+struct RepeatedTake {
+  Int file = 0;  // 0: none
+  Int space = 0, NW = 0, address = 0;
+  Int start = 0, end = 0;
+  Int IPL1 = 0, IPRFI = 0;
+  Int writes = 0;
+  bool restored = false;
+  Int served = 0;  // takes served so (tests see that the shortcut ran)
+};
 struct AllocationState {
   bool smallSpaceWarned = false;
   bool endReserveOn = false;
   EndReserve endReserve;
   DeferredCachedTake deferredTake;
+  RepeatedTake repeatedTake;
+  bool repeatedTakeOff = false;  // true sends every take through the account (tests compare)
 };
 inline AllocationState allocationState;
 // Forgets the once-per-run warning and any piece reserved at the end of a file.

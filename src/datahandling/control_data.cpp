@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,12 +235,14 @@ struct PageFault {
   Int createPages(Int wanted, Int rec, Int k) {
     // The nearest existing page before the wanted one, walking the index backwards.
     Int lastAddr = 0, lastPage = -1, recp = rec, jp = k - 1;
-    std::vector<Int> ptr(static_cast<std::size_t>(per));
+    // Room for one record's page pointers; only the JP + 1 words each read fills are looked
+    // at, so the buffer is not cleared first (a page is created per NWR - 3 words written).
+    const auto ptr = std::make_unique_for_overwrite<Int[]>(static_cast<std::size_t>(per));
     Int pageOfSlot0 = wanted - k;  // page number of pointer word 0 of record RECP
     while (lastAddr == 0) {
       if (jp >= 0) {
         Int ip = recp + 3;
-        status = IBRD02(mast, jp + 1, ptr.data(), ip);
+        status = IBRD02(mast, jp + 1, ptr.get(), ip);
         if (status != jp + 1) return -3;
         for (Int j = jp; j >= 0; --j) {
           if (ptr[static_cast<std::size_t>(j)] < 0) return -2;

@@ -221,10 +221,15 @@ void FreeAreaIndex::setLength(Int slot, Int length) {
 
 void resetFreeAreaIndexes() {
   dropFreeAreaIndexes();
+  // The count of array-10 writes only grows: what was known of the array before stays stale.
+  const Int writes = freeAreaIndexes.accountWrites;
   freeAreaIndexes = FreeAreaIndexes{};
+  freeAreaIndexes.accountWrites = writes;
 }
 
 void dropFreeAreaIndexes() {
+  // The control-data store was cleared: array 10 counts as written.
+  ++freeAreaIndexes.accountWrites;
   for (auto& [file, index] : freeAreaIndexes.files) index->drop();
   freeAreaIndexes.files.clear();
   freeAreaIndexes.watches.clear();

@@ -128,12 +128,14 @@ struct FreeAreaIndexes {
   // OWNWORD is the one it keeps up to date itself (0: none).
   Int ownFile = 0, ownWord = 0;
   Int builds = 0;  // indexes set up so far (tests see when one was dropped)
+  Int accountWrites = 0;  // writes of array 10 so far (a count that only grows)
 };
 inline FreeAreaIndexes freeAreaIndexes;
 
 // Back to the start: no index, the indexes switched on.
 void resetFreeAreaIndexes();
-// Drops every index (the control-data store was cleared or reset); the switch stays.
+// Drops every index (the control-data store was cleared or reset); the switch stays and
+// array 10 counts as written.
 void dropFreeAreaIndexes();
 // Drops the index of FILE and frees its watched words.
 void dropFreeAreaIndex(Int file);
@@ -143,9 +145,12 @@ bool freeAreaWordsUnwatched(Int lo, Int hi);
 void keepFreeAreaIndex(std::shared_ptr<FreeAreaIndex> index);
 // Block K of INDEX (just appended) becomes watched.
 void watchFreeAreaBlock(const FreeAreaIndex& index, Int k);
-// Called by every write of words IP..IP+NW-1 of array 10: drops the indexes that hold any of them.
+// Drops the indexes that hold any of the words IP..IP+NW-1 of array 10.
 void noteWatchedWordsWritten(Int IP, Int NW);
+// Called by every write of words IP..IP+NW-1 of array 10: counts the write and drops the
+// indexes that hold any of the words.
 inline void noteAccountWordsWritten(Int IP, Int NW) {
+  ++freeAreaIndexes.accountWrites;
   if (!freeAreaIndexes.watches.empty() && NW > 0) noteWatchedWordsWritten(IP, NW);
 }
 

@@ -642,6 +642,128 @@ TEST_F(AllocationAccounts, EndReserveStandsThroughCallsThatCannotReachItsEnd) {
   EXPECT_EQ(allocationState.endReserve.file, 0) << "nothing left reserved";
 }
 
+// The scratch area of an element taken, given back and taken again at the same size is served
+// without reading the account while nothing wrote array 10 since the take, and given back from
+// the words of that take. One history on two
+// files runs with the shortcut switched off and on, each from a fresh system: every address
+// and flag, every word of the buffer pool (array 10, the frames' chains and stamps), the frame
+// last used and the count of array-10 writes are alike after every step, and the shortcut
+// served the repeats that nothing came between.
+TEST_F(AllocationAccounts, RepeatedScratchTakeMatchesTheAccountsTake) {
+  enum Op { Take, Give, GiveUnknown, OtherWords };
+  struct Step {
+    Op op;
+    Int file;  // 1 or 2
+    Int nw;    // values taken, the step whose area goes back, or a word of array 11 written
+    const char* what;
+  };
+  const Step steps[] = {
+      {Take, 1, 30, "a matrix at the end: a piece on file 1"},
+      {Take, 1, 6, "the scratch, from the piece"},
+      {Take, 1, 12, "a matrix from the piece"},
+      {Give, 1, 1, "the scratch back: the cached free area"},
+      {Take, 1, 6, "the scratch, the cached area exactly: waits"},
+      {Take, 1, 12, "a matrix from the piece"},
+      {Give, 1, 4, "the scratch back unwritten"},
+      {Take, 1, 3, "a smaller take: the cached area serves it, not the piece"},
+      {Give, 1, 7, "back: the cached area whole again, written"},
+      {Take, 1, 6, "the scratch, through the account: waits"},
+      {Give, 1, 9, "the scratch back unwritten"},
+      {OtherWords, 1, 5000, "a page of another array used last"},
+      {Take, 1, 6, "the scratch again: repeated"},
+      {Take, 1, 12, "a matrix from the piece"},
+      {Give, 1, 12, "the scratch back unwritten"},
+      {Take, 1, 6, "the scratch again: repeated"},
+      {Take, 2, 10, "another file's account written"},
+      {Give, 1, 15, "the scratch back unwritten"},
+      {Take, 1, 6, "the scratch again, through the account"},
+      {Give, 1, 18, "the scratch back unwritten"},
+      {GiveUnknown, 1, 0, "a release that changes nothing but warns"},
+      {OtherWords, 1, 1, "another page of array 11 used last"},
+      {Take, 1, 6, "the scratch again: repeated"},
+      {Give, 1, 22, "the scratch back unwritten"},
+      {Give, 1, 13, "a matrix back: the account written"},
+      {Take, 1, 6, "the scratch, through the account"},
+      {Give, 1, 25, "the scratch back"},
+      {Take, 1, 4, "a smaller take from the cached area: written"},
+      {Give, 1, 27, "back: the cached area again"},
+      {Take, 1, 6, "the scratch, through the account"},
+      {Take, 1, 9000, "more than the piece: the scratch written first"},
+      {Give, 1, 29, "the scratch back, written"},
+      {Take, 1, 6, "the scratch, through the account"},
+      {Give, 1, 32, "the scratch back unwritten"},
+      {Take, 1, 6, "the scratch again: repeated"},
+      {Give, 1, 34, "the scratch back unwritten"},
+      {Take, 1, 7, "another size: through the account"},
+  };
+  struct Outcome {
+    std::vector<Int> values;              // address, flag, LRUCLK, ICURBF, writes: step by step
+    std::vector<std::vector<Int>> pools;  // the buffer pool's words after every step
+    std::vector<Int> opening;             // and after the opening
+    Int served = 0;
+  };
+  auto history = [&](bool shortcut) {
+    resetOpeningRecords();
+    openSystem(400000, 64);
+    for (Int i = 1; i <= 2; ++i) openFile(i, "NEW", 1, 0);
+    safe.IPSWAL() = 0;
+    safe.IPSWCD() = 0;
+    safe.IPSWMD() = 0;
+    allocationState.repeatedTakeOff = !shortcut;
+    const Int writes0 = freeAreaIndexes.accountWrites;
+    Outcome o;
+    auto poolWords = [] {
+      std::vector<Int> pool(static_cast<std::size_t>(cdPagePool.length()));
+      for (Int k = 1; k <= cdPagePool.length(); ++k) pool[static_cast<std::size_t>(k - 1)] = P(k);
+      return pool;
+    };
+    o.opening = poolWords();
+    std::vector<Int> at;
+    endOfFileReserve(true);
+    for (const Step& s : steps) {
+      Int file = s.file, address = 0;
+      if (s.op == Take) address = IAMD03(file, s.nw);
+      else if (s.op == Give) REMD03(file, at[static_cast<std::size_t>(s.nw)], steps[s.nw].nw);
+      else if (s.op == GiveUnknown) REMD03(file, 1000000, 8);
+      else if (Int ip = s.nw; s.op == OtherWords) SCDW00(11, ip, 7);
+      at.push_back(address);
+      o.values.insert(o.values.end(), {address, safe.IERR(), transferState.LRUCLK, transferState.ICURBF,
+                                       freeAreaIndexes.accountWrites - writes0});
+      o.pools.push_back(poolWords());
+    }
+    endOfFileReserve(false);
+    for (Int file : {1, 2}) {
+      const auto w = accountWords(file);
+      o.values.insert(o.values.end(), w.begin(), w.end());
+    }
+    o.served = allocationState.repeatedTake.served;
+    closeSystem();
+    return o;
+  };
+  const Outcome through = history(false);
+  const Outcome repeated = history(true);
+  ASSERT_EQ(through.values.size(), repeated.values.size());
+  for (std::size_t k = 0; k < through.values.size(); ++k) {
+    const std::size_t step = k / 5;
+    EXPECT_EQ(through.values[k], repeated.values[k])
+        << (step < std::size(steps) ? steps[step].what : "the accounts at the end") << ", value " << k % 5;
+  }
+  // The words in which the two openings differ (the low-level unit numbers of the files) are
+  // left out of the comparison.
+  ASSERT_EQ(through.opening.size(), repeated.opening.size());
+  std::vector<std::size_t> words;
+  for (std::size_t i = 0; i < through.opening.size(); ++i)
+    if (through.opening[i] == repeated.opening[i]) words.push_back(i);
+  EXPECT_GE(words.size() + 8, through.opening.size()) << "words that differ after the openings";
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    std::size_t differ = 0;
+    for (const std::size_t i : words) differ += through.pools[k][i] != repeated.pools[k][i];
+    EXPECT_EQ(differ, 0u) << "buffer pool words after: " << steps[k].what;
+  }
+  EXPECT_EQ(through.served, 0);
+  EXPECT_EQ(repeated.served, 4) << "the repeats that nothing came between";
+}
+
 // The free-area index against the walk of the chain: the same history of takes and releases,
 // once on the walk and once through the index, each in a fresh system (NWR 64: 29 pairs a
 // block). Every address, flag and word of array 10 must agree: a stale index hands out an area
