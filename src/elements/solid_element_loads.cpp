@@ -280,6 +280,14 @@ bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
   return true;
 }
 
+// Room for N words of a kernel's output in V. LHEX33 and LHEX34 set every word of theirs
+// before adding (KERNEL_CLEARS); the other kernels add into words cleared here.
+Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
+  if (!KERNEL_CLEARS) V.assign(N, 0.0);
+  else if (V.size() < N) V.resize(N);
+  return V.data();
+}
+
 // Batch tables of the surface and line routines.
 struct Batch {
   std::vector<Int> entries;                 // face entry or line number per set
@@ -385,7 +393,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
     }
     const Int nr = static_cast<Int>(b.entries.size());
     if (nr == 0) break;
-    b.results.assign(static_cast<std::size_t>(ndof * nr), 0.0);
+    kernelOutput(b.results, static_cast<std::size_t>(ndof * nr), kind == Kind::LH);
     Int e = 0;
     if (tr != nullptr) {
       // The brick's loads condensed onto the element (NBLOW rows) and its internal freedoms.
@@ -649,11 +657,16 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
       if (strains.size() < used + static_cast<std::size_t>(nstr)) strains.resize(used + static_cast<std::size_t>(nstr));
       Real* s = strains.data() + used;
       used += static_cast<std::size_t>(nstr);
-      const bool uniform = nearestInt(data[3]) == 1;
-      for (Int n = 0; n < nnod; ++n) {
-        const Real temp = uniform ? data[7] : data[static_cast<std::size_t>(7 + n)];
-        for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
-        for (int q = 3; q < 6; ++q) s[6 * n + q] = 0.0;
+      if (nearestInt(data[3]) == 1) {
+        // One temperature for every node: its three strains are formed once.
+        const Real e0 = alpha[0] * data[7], e1 = alpha[1] * data[7], e2 = alpha[2] * data[7];
+        for (Real* w = s; w < s + nstr; w += 6) w[0] = e0, w[1] = e1, w[2] = e2, w[3] = w[4] = w[5] = 0.0;
+      } else {
+        for (Int n = 0; n < nnod; ++n) {
+          const Real temp = data[static_cast<std::size_t>(7 + n)];
+          for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
+          for (int q = 3; q < 6; ++q) s[6 * n + q] = 0.0;
+        }
       }
       if (rotate) {
         Int e = 0;
@@ -669,14 +682,13 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     // The chunk's strains into the initial-strain block, before the kernel changes them.
     if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data(), true))
       return t.fail(-1);
-    forces.assign(static_cast<std::size_t>(nrow * n), 0.0);
+    Real* F = kernelOutput(forces, static_cast<std::size_t>(nrow * n), kind == Kind::LH);
     Int e = 0;
-    Real* F = forces.data();
     Real* S = strains.data();
     switch (kind) {
       case Kind::LH:
-        modes.assign(static_cast<std::size_t>(9 * n), 0.0);
-        LHEX34(F, EC, D, X, Y, Z, S, modes.data(), n, counts[0], 1, ISE, iw, ipsw, e);
+        LHEX34(F, EC, D, X, Y, Z, S, kernelOutput(modes, static_cast<std::size_t>(9 * n), true),
+               n, counts[0], 1, ISE, iw, ipsw, e);
         break;
       case Kind::TE: TETR34(F, X, Y, Z, D, S, n, ISE, iw, ipsw, e); break;
       case Kind::TP: TPRI34(F, X, Y, Z, D, S, n, counts[0], counts[1], ISE, iw, ipsw, e); break;
