@@ -199,6 +199,26 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
         elements::addWords(h, F, count * NROW);
         return true;
       }
+      // Distinct columns one after the other through a map inside them: each word receives
+      // one value, so four columns at a time follow a row of the map once.
+      if (ascending && count == static_cast<Int>(COLS.size()) && IBLO != nullptr && inside) {
+        Int k = 0;
+        for (; k + 4 <= count; k += 4) {
+          Real* c0 = h + k * NBLOW - 1;
+          Real *c1 = c0 + NBLOW, *c2 = c1 + NBLOW, *c3 = c2 + NBLOW;
+          const Real* f0 = F + k * NROW;
+          const Real *f1 = f0 + NROW, *f2 = f1 + NROW, *f3 = f2 + NROW;
+          for (Int m = 0; m < NROW; ++m) {
+            const Int r = IBLO[m];
+            c0[r] += f0[m];
+            c1[r] += f1[m];
+            c2[r] += f2[m];
+            c3[r] += f3[m];
+          }
+        }
+        for (; k < count; ++k) elements::addMappedWords(h + k * NBLOW, F + k * NROW, IBLO, NROW);
+        return true;
+      }
       for (std::size_t k = 0; k < COLS.size(); ++k)
         if (COLS[k] > 0) add(h + (COLS[k] - lo) * NBLOW, F + static_cast<Int>(k) * NROW);
       return true;

@@ -596,6 +596,50 @@ TEST_F(SolidTemperatureLoads, AddedInTheHeldAreaAsThroughTheFile) {
   }
 }
 
+// Five load cases in order added in the held area through a reversed freedom map: row m of each
+// case's vector lands in row 3n - m of its column, word for word as through the file.
+TEST_F(SolidTemperatureLoads, CasesInOrderAddedInTheHeldAreaThroughAMap) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  NLC = 5;
+  words(11, 1, {3, 0, 0, 0, NLC});
+  columns({NLC, 0, 0, 0, 0, 0});
+  matdat.word(2) = -1.1;
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    const Int nnod = static_cast<Int>(h.shape.x.size()), N = 3 * nnod;
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<std::vector<Real>> records;
+    for (Int c = 1; c <= NLC; ++c) {
+      std::vector<Real> temps;
+      for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.3 * Real(a + c)));
+      records.push_back(beiste(c, temps));
+    }
+    Int e = 9;
+    const auto [F, S] = heat(h, records, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    loads({{63, records}});
+    const Int at = block(N);
+    std::vector<Int> map(static_cast<std::size_t>(N));
+    for (Int m = 0; m < N; ++m) map[static_cast<std::size_t>(m)] = N - m;
+    const Int strains = block(6 * nnod);
+    iblo = map;
+    ASSERT_TRUE(holdMatrixDataArea(1, at, 9 * nnod * NLC));
+    e = 9;
+    h.routine(h.shape, D.data(), A1.data(), at, strains, e);
+    ASSERT_TRUE(releaseHeldArea());
+    EXPECT_EQ(e, 0) << h.name;
+    const auto held = read(at, N);
+    for (Int c = 0; c < NLC; ++c)
+      for (Int m = 0; m < N; ++m)
+        EXPECT_EQ(held[static_cast<std::size_t>(c * N + N - 1 - m)], F[static_cast<std::size_t>(c * N + m)])
+            << h.name << " case " << c + 1 << " row " << m;
+    EXPECT_EQ(read(strains, 6 * nnod), S) << h.name;
+  }
+}
+
 TEST_F(SolidTemperatureLoads, TransitionSolidsCountTheirTemperatureRecords) {
   // No vectors for a transition solid's BEISTE records: a counted warning naming the element
   // for each call, the call succeeds and the summary counter says how many.
