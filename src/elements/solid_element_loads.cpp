@@ -321,7 +321,7 @@ struct Batch {
     used += n;
     if (loads.size() < used) loads.resize(used);
     Real* set = loads.data() + at;
-    std::fill_n(set, n, 0.0);
+    elements::clearWords(set, static_cast<Int>(n));
     return set;
   }
 };
@@ -389,23 +389,20 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       }
       b.columns.push_back({ilt1, ilt2});
       const Int nf = f.faceNodes[F - 1];
+      const Int* nodes = f.faces[F - 1];
       const Int per = option == 2 ? 3 * nf : nf;
-      const Int parts[2] = {ilt1, ilt2};
-      for (int part = 0; part < 2; ++part) {
-        if (part == 1 && parts[1] <= 0) continue;
+      for (Int part = 0; part < (ilt2 > 0 ? 2 : 1); ++part) {
         Real* set = b.appendSet(static_cast<std::size_t>(ndof));
         const Real* v = buffer.data() + 8 + part * per;
-        for (Int c = 0; c < nf; ++c) {
-          const Int n = f.faces[F - 1][c];
-          if (option == 2) {
-            for (Int q = 0; q < 3; ++q) set[3 * (n - 1) + q] = v[3 * c + q];
-          } else if (kind == Kind::LH || kind == Kind::TP) {
-            set[n - 1] = v[c];
-          } else if (kind == Kind::TE) {
-            set[3 * (F - 1) + c] = v[c];
-          } else {
-            set[3 * (n - 1)] = vt ? -v[c] : v[c];
-          }
+        if (option == 2) {
+          for (Int c = 0; c < nf; ++c)
+            for (Int q = 0; q < 3; ++q) set[3 * (nodes[c] - 1) + q] = v[3 * c + q];
+        } else if (kind == Kind::LH || kind == Kind::TP) {
+          for (Int c = 0; c < nf; ++c) set[nodes[c] - 1] = v[c];
+        } else if (kind == Kind::TE) {
+          for (Int c = 0; c < nf; ++c) set[3 * (F - 1) + c] = v[c];
+        } else {
+          for (Int c = 0; c < nf; ++c) set[3 * (nodes[c] - 1)] = vt ? -v[c] : v[c];
         }
         b.entries.push_back(kind == Kind::LH ? F : side);
       }
