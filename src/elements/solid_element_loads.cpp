@@ -143,14 +143,27 @@ bool mapInside(const Int* IBLO, Int NROW, Int NBLOW) {
   return lo >= 1 && hi <= NBLOW;
 }
 
-// mapInside of one routine call, asked when its first vectors are added.
+// mapInside of one routine call, asked when its first vectors are added, and whether the map
+// sends every row m to word m of a column of NROW words.
 struct MapCheck {
   const Int* IBLO;
   Int NROW, NBLOW;
   int known = -1;
+  bool identity = false;
+  void ask() {
+    if (known >= 0) return;
+    known = mapInside(IBLO, NROW, NBLOW) ? 1 : 0;
+    identity = known == 1 && IBLO != nullptr && NROW == NBLOW;
+    for (Int m = 0; identity && m < NROW; ++m) identity = IBLO[m] == m + 1;
+  }
   bool operator()() {
-    if (known < 0) known = mapInside(IBLO, NROW, NBLOW) ? 1 : 0;
+    ask();
     return known == 1;
+  }
+  // The map the additions follow: null for the identity, whose columns are added word by word.
+  const Int* map() {
+    ask();
+    return identity ? nullptr : IBLO;
   }
 };
 
@@ -433,7 +446,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data(), inside()))
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, inside.map(), nrow, b.results.data(), inside()))
       return t.fail(-1);
     if (tr != nullptr && !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, b.targets, nullptr,
                                      59 - NBLOW, internal.data(), true))
@@ -520,7 +533,7 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nc) return t.fail(-3);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data(), inside()))
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, inside.map(), nrow, b.results.data(), inside()))
       return t.fail(-1);
   }
   t.leave();
@@ -725,7 +738,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     }
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, IBLO, nrow, F, inside())) return t.fail(-1);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, F, inside())) return t.fail(-1);
     if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
   t.leave();
