@@ -143,14 +143,27 @@ bool mapInside(const Int* IBLO, Int NROW, Int NBLOW) {
   return lo >= 1 && hi <= NBLOW;
 }
 
-// mapInside of one routine call, asked when its first vectors are added.
+// mapInside of one routine call, asked when its first vectors are added, and whether the map
+// sends every row m to word m of a column of NROW words.
 struct MapCheck {
   const Int* IBLO;
   Int NROW, NBLOW;
   int known = -1;
+  bool identity = false;
+  void ask() {
+    if (known >= 0) return;
+    known = mapInside(IBLO, NROW, NBLOW) ? 1 : 0;
+    identity = known == 1 && IBLO != nullptr && NROW == NBLOW;
+    for (Int m = 0; identity && m < NROW; ++m) identity = IBLO[m] == m + 1;
+  }
   bool operator()() {
-    if (known < 0) known = mapInside(IBLO, NROW, NBLOW) ? 1 : 0;
+    ask();
     return known == 1;
+  }
+  // The map the additions follow: null for the identity, whose columns are added word by word.
+  const Int* map() {
+    ask();
+    return identity ? nullptr : IBLO;
   }
 };
 
@@ -197,6 +210,26 @@ bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, co
       // Whole columns one after the other, each word receiving one value: one run of adds.
       if (ascending && count == static_cast<Int>(COLS.size()) && IBLO == nullptr && NROW == NBLOW) {
         elements::addWords(h, F, count * NROW);
+        return true;
+      }
+      // Distinct columns one after the other through a map inside them: each word receives
+      // one value, so four columns at a time follow a row of the map once.
+      if (ascending && count == static_cast<Int>(COLS.size()) && IBLO != nullptr && inside) {
+        Int k = 0;
+        for (; k + 4 <= count; k += 4) {
+          Real* c0 = h + k * NBLOW - 1;
+          Real *c1 = c0 + NBLOW, *c2 = c1 + NBLOW, *c3 = c2 + NBLOW;
+          const Real* f0 = F + k * NROW;
+          const Real *f1 = f0 + NROW, *f2 = f1 + NROW, *f3 = f2 + NROW;
+          for (Int m = 0; m < NROW; ++m) {
+            const Int r = IBLO[m];
+            c0[r] += f0[m];
+            c1[r] += f1[m];
+            c2[r] += f2[m];
+            c3[r] += f3[m];
+          }
+        }
+        for (; k < count; ++k) elements::addMappedWords(h + k * NBLOW, F + k * NROW, IBLO, NROW);
         return true;
       }
       for (std::size_t k = 0; k < COLS.size(); ++k)
@@ -280,6 +313,14 @@ bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
   return true;
 }
 
+// Room for N words of a kernel's output in V. LHEX33 and LHEX34 set every word of theirs
+// before adding (KERNEL_CLEARS); the other kernels add into words cleared here.
+Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
+  if (!KERNEL_CLEARS) V.assign(N, 0.0);
+  else if (V.size() < N) V.resize(N);
+  return V.data();
+}
+
 // Batch tables of the surface and line routines.
 struct Batch {
   std::vector<Int> entries;                 // face entry or line number per set
@@ -293,7 +334,7 @@ struct Batch {
     used += n;
     if (loads.size() < used) loads.resize(used);
     Real* set = loads.data() + at;
-    std::fill_n(set, n, 0.0);
+    elements::clearWords(set, static_cast<Int>(n));
     return set;
   }
 };
@@ -361,23 +402,20 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       }
       b.columns.push_back({ilt1, ilt2});
       const Int nf = f.faceNodes[F - 1];
+      const Int* nodes = f.faces[F - 1];
       const Int per = option == 2 ? 3 * nf : nf;
-      const Int parts[2] = {ilt1, ilt2};
-      for (int part = 0; part < 2; ++part) {
-        if (part == 1 && parts[1] <= 0) continue;
+      for (Int part = 0; part < (ilt2 > 0 ? 2 : 1); ++part) {
         Real* set = b.appendSet(static_cast<std::size_t>(ndof));
         const Real* v = buffer.data() + 8 + part * per;
-        for (Int c = 0; c < nf; ++c) {
-          const Int n = f.faces[F - 1][c];
-          if (option == 2) {
-            for (Int q = 0; q < 3; ++q) set[3 * (n - 1) + q] = v[3 * c + q];
-          } else if (kind == Kind::LH || kind == Kind::TP) {
-            set[n - 1] = v[c];
-          } else if (kind == Kind::TE) {
-            set[3 * (F - 1) + c] = v[c];
-          } else {
-            set[3 * (n - 1)] = vt ? -v[c] : v[c];
-          }
+        if (option == 2) {
+          for (Int c = 0; c < nf; ++c)
+            for (Int q = 0; q < 3; ++q) set[3 * (nodes[c] - 1) + q] = v[3 * c + q];
+        } else if (kind == Kind::LH || kind == Kind::TP) {
+          for (Int c = 0; c < nf; ++c) set[nodes[c] - 1] = v[c];
+        } else if (kind == Kind::TE) {
+          for (Int c = 0; c < nf; ++c) set[3 * (F - 1) + c] = v[c];
+        } else {
+          for (Int c = 0; c < nf; ++c) set[3 * (nodes[c] - 1)] = vt ? -v[c] : v[c];
         }
         b.entries.push_back(kind == Kind::LH ? F : side);
       }
@@ -385,7 +423,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
     }
     const Int nr = static_cast<Int>(b.entries.size());
     if (nr == 0) break;
-    b.results.assign(static_cast<std::size_t>(ndof * nr), 0.0);
+    kernelOutput(b.results, static_cast<std::size_t>(ndof * nr), kind == Kind::LH);
     Int e = 0;
     if (tr != nullptr) {
       // The brick's loads condensed onto the element (NBLOW rows) and its internal freedoms.
@@ -408,7 +446,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data(), inside()))
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, inside.map(), nrow, b.results.data(), inside()))
       return t.fail(-1);
     if (tr != nullptr && !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, b.targets, nullptr,
                                      59 - NBLOW, internal.data(), true))
@@ -495,7 +533,7 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
       for (const Int J : pair)
         if (J > 0) b.targets.push_back(J);
     if (static_cast<Int>(b.targets.size()) != nc) return t.fail(-3);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, IBLO, nrow, b.results.data(), inside()))
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, inside.map(), nrow, b.results.data(), inside()))
       return t.fail(-1);
   }
   t.leave();
@@ -649,11 +687,16 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
       if (strains.size() < used + static_cast<std::size_t>(nstr)) strains.resize(used + static_cast<std::size_t>(nstr));
       Real* s = strains.data() + used;
       used += static_cast<std::size_t>(nstr);
-      const bool uniform = nearestInt(data[3]) == 1;
-      for (Int n = 0; n < nnod; ++n) {
-        const Real temp = uniform ? data[7] : data[static_cast<std::size_t>(7 + n)];
-        for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
-        for (int q = 3; q < 6; ++q) s[6 * n + q] = 0.0;
+      if (nearestInt(data[3]) == 1) {
+        // One temperature for every node: its three strains are formed once.
+        const Real e0 = alpha[0] * data[7], e1 = alpha[1] * data[7], e2 = alpha[2] * data[7];
+        for (Real* w = s; w < s + nstr; w += 6) w[0] = e0, w[1] = e1, w[2] = e2, w[3] = w[4] = w[5] = 0.0;
+      } else {
+        for (Int n = 0; n < nnod; ++n) {
+          const Real temp = data[static_cast<std::size_t>(7 + n)];
+          for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
+          for (int q = 3; q < 6; ++q) s[6 * n + q] = 0.0;
+        }
       }
       if (rotate) {
         Int e = 0;
@@ -669,14 +712,13 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     // The chunk's strains into the initial-strain block, before the kernel changes them.
     if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data(), true))
       return t.fail(-1);
-    forces.assign(static_cast<std::size_t>(nrow * n), 0.0);
+    Real* F = kernelOutput(forces, static_cast<std::size_t>(nrow * n), kind == Kind::LH);
     Int e = 0;
-    Real* F = forces.data();
     Real* S = strains.data();
     switch (kind) {
       case Kind::LH:
-        modes.assign(static_cast<std::size_t>(9 * n), 0.0);
-        LHEX34(F, EC, D, X, Y, Z, S, modes.data(), n, counts[0], 1, ISE, iw, ipsw, e);
+        LHEX34(F, EC, D, X, Y, Z, S, kernelOutput(modes, static_cast<std::size_t>(9 * n), true),
+               n, counts[0], 1, ISE, iw, ipsw, e);
         break;
       case Kind::TE: TETR34(F, X, Y, Z, D, S, n, ISE, iw, ipsw, e); break;
       case Kind::TP: TPRI34(F, X, Y, Z, D, S, n, counts[0], counts[1], ISE, iw, ipsw, e); break;
@@ -696,7 +738,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
     }
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, IBLO, nrow, F, inside())) return t.fail(-1);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, F, inside())) return t.fail(-1);
     if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
   t.leave();

@@ -522,6 +522,40 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
   }
 }
 
+TEST_F(SolidTemperatureLoads, StrainsFollowEachAxisExpansion) {
+  // Expansions 1e-5, 2e-5, 3e-5 along x, y, z: every node's strains are alpha_q T and no
+  // shears, for one temperature of all nodes (case 1) and one a node (case 2). The two cases
+  // in one call give each case's vector alone.
+  matdat.word(2) = -1.1;
+  const Real alpha[3] = {1e-5, 2e-5, 3e-5};
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = alpha[k - 9];
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    const Int nnod = static_cast<Int>(h.shape.x.size()), N = 3 * nnod;
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<Real> temps;
+    for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.1 * a));
+    Int e = 9;
+    const auto [F, S] = heat(h, {beiste(1, {70}), beiste(2, temps)}, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    for (Int a = 0; a < nnod; ++a)
+      for (int q = 0; q < 6; ++q) {
+        const auto at = static_cast<std::size_t>(6 * a + q);
+        EXPECT_EQ(S[at], q < 3 ? alpha[q] * 70 : 0.0) << h.name << " case 1 node " << a;
+        EXPECT_EQ(S[6 * nnod + at], q < 3 ? alpha[q] * temps[static_cast<std::size_t>(a)] : 0.0)
+            << h.name << " case 2 node " << a;
+      }
+    const auto one = heat(h, {beiste(1, {70})}, D.data(), A1.data(), e).first;
+    const auto two = heat(h, {beiste(2, temps)}, D.data(), A1.data(), e).first;
+    const double scale = std::max(maxAbs(one), maxAbs(two));
+    for (Int r = 0; r < N; ++r) {
+      EXPECT_NEAR(F[static_cast<std::size_t>(r)], one[static_cast<std::size_t>(r)], 1e-12 * scale) << h.name;
+      EXPECT_NEAR(F[static_cast<std::size_t>(N + r)], two[static_cast<std::size_t>(N + r)], 1e-12 * scale) << h.name;
+    }
+  }
+}
+
 // The driver holds an element's scratch area (load block, then strain block) in memory while
 // its routines add into it: what they add there is what they add through the file, word for
 // word, for load cases in order, out of order and repeated.
@@ -559,6 +593,50 @@ TEST_F(SolidTemperatureLoads, AddedInTheHeldAreaAsThroughTheFile) {
       EXPECT_EQ(read(at, 3 * nnod), F) << h.name << " order " << o;
       EXPECT_EQ(read(strains, 6 * nnod), S) << h.name << " order " << o;
     }
+  }
+}
+
+// Five load cases in order added in the held area through a reversed freedom map: row m of each
+// case's vector lands in row 3n - m of its column, word for word as through the file.
+TEST_F(SolidTemperatureLoads, CasesInOrderAddedInTheHeldAreaThroughAMap) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  NLC = 5;
+  words(11, 1, {3, 0, 0, 0, NLC});
+  columns({NLC, 0, 0, 0, 0, 0});
+  matdat.word(2) = -1.1;
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    const Int nnod = static_cast<Int>(h.shape.x.size()), N = 3 * nnod;
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<std::vector<Real>> records;
+    for (Int c = 1; c <= NLC; ++c) {
+      std::vector<Real> temps;
+      for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.3 * Real(a + c)));
+      records.push_back(beiste(c, temps));
+    }
+    Int e = 9;
+    const auto [F, S] = heat(h, records, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    loads({{63, records}});
+    const Int at = block(N);
+    std::vector<Int> map(static_cast<std::size_t>(N));
+    for (Int m = 0; m < N; ++m) map[static_cast<std::size_t>(m)] = N - m;
+    const Int strains = block(6 * nnod);
+    iblo = map;
+    ASSERT_TRUE(holdMatrixDataArea(1, at, 9 * nnod * NLC));
+    e = 9;
+    h.routine(h.shape, D.data(), A1.data(), at, strains, e);
+    ASSERT_TRUE(releaseHeldArea());
+    EXPECT_EQ(e, 0) << h.name;
+    const auto held = read(at, N);
+    for (Int c = 0; c < NLC; ++c)
+      for (Int m = 0; m < N; ++m)
+        EXPECT_EQ(held[static_cast<std::size_t>(c * N + N - 1 - m)], F[static_cast<std::size_t>(c * N + m)])
+            << h.name << " case " << c + 1 << " row " << m;
+    EXPECT_EQ(read(strains, 6 * nnod), S) << h.name;
   }
 }
 
