@@ -272,8 +272,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   // vector for a longer one.
   std::array<Int, 64> ibloRoom;
   std::vector<Int> ibloMore;
-  // The nodes' freedom counts, as the superelement's node-freedom table gives them.
-  std::array<Int, 20> counts{};
+  // The nodes' freedom counts, as the superelement's node-freedom table gives them (written
+  // for every node before any is read).
+  std::array<Int, 20> counts;
   auto nodeFreedomCounts = [&] {
     return call.NNOD >= 0 && call.NNOD <= static_cast<Int>(counts.size()) &&
            elementNodeFreedoms(call.IELT, call.NNOD, call.NODE, counts.data());

@@ -175,6 +175,36 @@ int groupPosition(Int IGROUP) {
   }
 }
 
+// FILI80's count (ILISE 0 or less) of an element whose list was not found yet, while the element
+// loop keeps the words and holds the group's head and, in its windows, the element's list pointer
+// and count: the whole way would take each word from there, read nothing and answer so. True
+// when the call is done so (the list kept as found); false, having written nothing, otherwise.
+bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IERR) {
+  if (IPSW > 3 || safe.IERR() < 0 || !loopKeeps() || kept.generation != loopLookupCaches.generation)
+    return false;
+  const auto at = static_cast<std::size_t>(position);
+  const KeptHead& head = kept.heads[at];
+  if (head.IPLCOP != IPLCOP) return false;
+  Int L = 0, count = 0;
+  if (head.D >= 1) {
+    const CopyTableWindow& pointers = kept.pointers[at];
+    const Int k = head.D + ISE - pointers.first;
+    if (k < 0 || k >= pointers.count) return false;
+    L = pointers.words[static_cast<std::size_t>(k)];
+  }
+  if (L >= 1) {
+    const CopyTableWindow& lists = kept.lists[at];
+    const Int k = L - lists.first;
+    if (k < 0 || k >= lists.count) return false;
+    count = lists.words[static_cast<std::size_t>(k)];
+    if (count < 1) return false;  // refused (-3) the whole way
+  }
+  kept.found[at] = KeptList{IPLCOP, ISE, head.D, head.D >= 1 ? head.file : 0, L, count};
+  NLISE = count;
+  IERR = 0;
+  return true;
+}
+
 // FILI80 of an element whose list was found before, while the element loop keeps the words:
 // the count, or a real record whose count word and words all lie in the kept record window and
 // which passes the checks. True when the call is done so, outputs and IERR set as FILI80 sets
@@ -183,9 +213,11 @@ int groupPosition(Int IGROUP) {
 // Flattened: the conversions of the record words go in line.
 [[gnu::flatten]] bool keptCall(Int ISE, int position, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
               Int& ILT1, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
-  // The first call for an element's kind finds another element's list: it leaves first.
+  // The first call for an element's kind finds another element's list: a count may still be
+  // answered from the windows, anything else leaves.
   const KeptList& found = kept.found[static_cast<std::size_t>(position)];
-  if (found.ISE != ISE || found.IPLCOP != IPLCOP) return false;
+  if (found.ISE != ISE || found.IPLCOP != IPLCOP)
+    return ILISE <= 0 && keptCount(ISE, position, IPLCOP, NLISE, IPSW, IERR);
   if (IPSW > 3 || safe.IERR() < 0 || !loopKeeps() || kept.generation != loopLookupCaches.generation)
     return false;
   if (found.L < 1) {

@@ -150,8 +150,9 @@ void IBLO80(Int IPMPLC, Int NETYP, Int NNOD, const Int* NODE, Int NBLO, Int* IBL
   // The node freedom table's base (MPLCD slot 15), the same for every element of a loop.
   const Int p0 = loopConstantWord(kMplcdArray, IPMPLC + 14);
   // The counts kept while an element loop runs, for the table at P0 (read from it otherwise);
-  // room for the largest element without an allocation per call.
-  std::array<Int, kMostNodes> room{};
+  // room for the largest element without an allocation per call (each count written before it
+  // is read).
+  std::array<Int, kMostNodes> room;
   std::vector<Int> more;
   Int* counts = room.data();
   if (NNOD > kMostNodes) {
@@ -200,7 +201,7 @@ void placeBlock(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, Int NETYP, co
   if (ipsw >= 4) parameters();
   if (NNOD < 1 || NNOD > kMostNodes) return fail(-3);
   Int p0 = 0;
-  std::array<Int, kMostNodes> c{};
+  std::array<Int, kMostNodes> c;  // each count written before it is read
   if (!freedomTablePosition(IELT, p0) || !keptNodeFreedoms(p0, NNOD, NODE, c.data())) return fail(-1);
   const Int nw = freedomsPerNode(NETYP);
   Int m = 0;

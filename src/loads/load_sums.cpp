@@ -85,6 +85,34 @@ bool expandComponents(const Real* values, Int nv, Int freedoms, Int first, Int p
   return true;
 }
 
+// addLoadSums of the NNOD nodes' translations V (three a node, no moments) at X, Y, Z, node
+// after node: the nine sums are added to in registers and stored once (the vectors, coordinates
+// and sums lie apart). A moment sum gets the zero moment of every node added; adding 0.0 again
+// to what 0.0 was added to changes nothing, so it is added once.
+void addTranslationSums(Real* S, const Real* v, Int nnod, const Real* X, const Real* Y,
+                        const Real* Z) {
+  Real s0 = S[0], s1 = S[1], s2 = S[2], s6 = S[6], s7 = S[7], s8 = S[8];
+  for (Int i = 0; i < nnod; ++i, v += 3) {
+    const Real f0 = 0.0 + v[0], f1 = 0.0 + v[1], f2 = 0.0 + v[2];
+    const Real x = X[i], y = Y[i], z = Z[i];
+    s0 += f0;
+    s1 += f1;
+    s2 += f2;
+    s6 += y * f2 - z * f1 + 0.0;
+    s7 += z * f0 - x * f2 + 0.0;
+    s8 += x * f1 - y * f0 + 0.0;
+  }
+  S[0] = s0;
+  S[1] = s1;
+  S[2] = s2;
+  S[3] += 0.0;
+  S[4] += 0.0;
+  S[5] += 0.0;
+  S[6] = s6;
+  S[7] = s7;
+  S[8] = s8;
+}
+
 std::string sumsRow(std::string_view lead, const Real* s) {
   std::string row(lead);
   for (int k = 0; k < 9; ++k) row += realField("(1PE12.4)", s[k]);
@@ -325,13 +353,8 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     }
     if (IERR == 0 && translations) {
       const Real* v = vectors;
-      for (Int l = 0; l < summed; ++l) {
-        Real* s = total + 9 * l;
-        for (Int i = 0; i < NNOD; ++i, v += 3) {
-          const Real comp[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
-          addLoadSums(s, comp, X[i], Y[i], Z[i]);
-        }
-      }
+      for (Int l = 0; l < summed && NNOD >= 1; ++l, v += 3 * NNOD)
+        addTranslationSums(total + 9 * l, v, NNOD, X, Y, Z);
     }
     for (Int l = 1; IERR == 0 && !translations && l <= summed; ++l) {
       Real* s = total + 9 * (l - 1);

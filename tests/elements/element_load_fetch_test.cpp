@@ -248,14 +248,21 @@ TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
 // repeat, so that the second of each finds the element's list and record kept), as it answers
 // with nothing kept: counts, real and complex records, and each refusal with its flag and lines.
 TEST_F(ElementLoadFetch, KeptWordsAnswerAsFreshReads) {
-  // Element 3's line load names element 2 in its word 5.
+  // Element 3's line load names element 2 in its word 5; its temperature list pointer leads to
+  // a count of 0 (word 137, never written): the copy table is inconsistent there (-3).
   thirdElementLine({1, 1, 0, 0, 2, 3, 0, 1, 0, 4, 5, 6});
+  words(68, 124, {137});
   struct Call {
     Int ise, group, ilise, nout;
   };
+  // Counts follow calls for other elements and kinds, so that in the loop they are answered from
+  // the group's head and windows: an element with a list, one without (1 of kind 63), one whose
+  // list counts 0 (3 of kind 63), and a kind without a group (43).
   const Call calls[] = {{2, 46, 0, 1},  {2, 46, 1, 40}, {2, 46, 2, 40}, {2, 46, 3, 40},
                         {2, 46, 2, 12}, {2, 63, 1, 40}, {1, 46, 0, 1},  {1, 46, 1, 40},
-                        {3, 46, 1, 40}, {2, 43, 1, 40}, {2, 46, 1, 40}};
+                        {3, 46, 1, 40}, {2, 43, 1, 40}, {2, 46, 1, 40}, {3, 46, 0, 1},
+                        {3, 63, 0, 1},  {2, 63, 0, 1},  {1, 63, 0, 1},  {3, 43, 0, 1},
+                        {2, 46, 0, 1},  {2, 63, 1, 40}};
   auto answers = [&](bool loop) {
     std::vector<Fetch> out;
     std::vector<std::string> lines;
@@ -292,7 +299,7 @@ TEST_F(ElementLoadFetch, KeptWordsAnswerAsFreshReads) {
   // The table reaches every answer: records of both parts, and flags -2, -4 and -5.
   std::vector<Int> flags;
   for (const Fetch& f : kept.first) flags.push_back(f.ierr);
-  for (Int flag : {0, -2, -4, -5}) EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag;
+  for (Int flag : {0, -2, -3, -4, -5}) EXPECT_NE(std::find(flags.begin(), flags.end(), flag), flags.end()) << flag;
   EXPECT_EQ(kept.first[4].ilt2, 3);
 }
 
