@@ -473,6 +473,10 @@ struct KeptHead {
   Int generation = -1;  // the caches' generation the kept words belong to; -1 none
   Int IPLCOG = 0;       // the block whose head words IARR holds; 0 none
   Int IARR[10] = {};
+  // The LCOP whose word 5 gave IPLCOG (0 none) and, where HAVENR, the block's real column
+  // count: words the set-up call reads through loopConstantWord, kept here beside the head.
+  Int IPLCOP = 0, NR = 0;
+  bool haveNR = false;
 };
 KeptHead keptHead;
 
@@ -531,30 +535,47 @@ bool fili81SetUp(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int& NLCBEL, Int IPSW,
   if (!loop || keptHead.generation != loopLookupCaches.generation) emptyFili81Windows();
   if (loop) keptHead.generation = loopLookupCaches.generation;
   // The head of the span-load block and its column count are the superelement's, read once
-  // while the element loop runs; the beam's list pointer is its own.
-  s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
-  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
-  if (s.IPLCOG == 0) return true;
-  if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+  // while the element loop runs; the beam's list pointer is its own. The words loopConstantWord
+  // gives are kept with the head where it would serve its kept ones (no control-data trace, no
+  // error pending).
+  const bool kept = loop && IPLCOP > 0 && keptHead.IPLCOP == IPLCOP && safe.IPSWCD() <= 0 &&
+                    safe.IERR() >= 0;
+  if (kept) {
+    s.IPLCOG = keptHead.IPLCOG;
     std::copy_n(keptHead.IARR, 10, s.IARR);
-  } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
-    // The ten head words in place where their page is in memory, else moved by NCDR01.
-    std::copy_n(in, 10, s.IARR);
   } else {
-    Int ip = s.IPLCOG;
-    NCDR01(kCopyArray, ip, 10, s.IARR);
-  }
-  if (loop && safe.IERR() == 0) {
-    keptHead.IPLCOG = s.IPLCOG;
-    std::copy_n(s.IARR, 10, keptHead.IARR);
+    s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+    if (s.IPLCOG == 0) return true;
+    if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+      std::copy_n(keptHead.IARR, 10, s.IARR);
+    } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+      // The ten head words in place where their page is in memory, else moved by NCDR01.
+      std::copy_n(in, 10, s.IARR);
+    } else {
+      Int ip = s.IPLCOG;
+      NCDR01(kCopyArray, ip, 10, s.IARR);
+    }
+    if (loop && safe.IERR() == 0) {
+      if (keptHead.IPLCOG != s.IPLCOG) keptHead.haveNR = false;
+      keptHead.IPLCOG = s.IPLCOG;
+      std::copy_n(s.IARR, 10, keptHead.IARR);
+      keptHead.IPLCOP = IPLCOP;
+    }
   }
   s.IPISE = copyTableWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1,
                           std::max<Int>(1, s.IARR[1] - ISE + 1));
   if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
   if (s.IPISE == 0) return true;
   NLCBEL = s.IARR[2];
-  s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
-  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+  if (kept && keptHead.haveNR) {
+    s.NR = keptHead.NR;
+  } else {
+    s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+    if (loop && safe.IERR() == 0 && keptHead.IPLCOP == IPLCOP && keptHead.IPLCOG == s.IPLCOG)
+      keptHead.NR = s.NR, keptHead.haveNR = true;
+  }
   if (IPSW > 4) writeMessage("NLCBEL =" + intField(NLCBEL, 8));
   return true;
 }
@@ -683,8 +704,13 @@ bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
   return true;
 }
 
-Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
-                        Int (*IPAR)[7]) {
+namespace {
+
+// The load calls JINTL, JINTL + 1, ... (at most N) of column ILC of element ISE that FILI81's
+// words in memory serve, each handed to PUT(k, image values from the length word on, address,
+// the image's first twelve values as whole numbers); the count served.
+template <class Put>
+inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Put put) {
   const auto& s = fili81State;
   const ImageWindow& window = imageWindow;
   if (IPSW > 5 || ILC < 1 || ILC > s.NR || s.IPE < 1 || JINTL < 1 || safe.IPSWCD() > 0 ||
@@ -713,17 +739,40 @@ Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RIN
     // A real column's image: 16 to 24 words after its length word, of this case and element.
     const Int nw = whole[0], llc = whole[1], element = whole[5];
     if (nw < 16 || nw >= 25 || llc != llcWanted || element != ISE) break;
-    Int* ipar = IPAR[served];
-    ipar[0] = llc;
-    ipar[1] = address < 0 ? 11 : whole[2];
-    ipar[2] = whole[3];
-    ipar[3] = whole[4];
-    ipar[4] = element;
-    ipar[5] = whole[8];
-    ipar[6] = whole[9];
-    loadWords(rec, rec + 10, RINT[served]);
+    put(served, rec, address, whole);
   }
   return served;
+}
+
+}  // namespace
+
+Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
+                        Int (*IPAR)[7]) {
+  return loadsInMemory(ISE, ILC, JINTL, N, IPSW,
+                       [&](Int k, const float* rec, Int address,
+                           const std::array<std::int32_t, 12>& whole) {
+                         Int* ipar = IPAR[k];
+                         ipar[0] = whole[1];
+                         ipar[1] = address < 0 ? 11 : whole[2];
+                         ipar[2] = whole[3];
+                         ipar[3] = whole[4];
+                         ipar[4] = whole[5];
+                         ipar[5] = whole[8];
+                         ipar[6] = whole[9];
+                         loadWords(rec, rec + 10, RINT[k]);
+                       });
+}
+
+Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS) {
+  return loadsInMemory(ISE, ILC, JINTL, N, IPSW,
+                       [&](Int k, const float* rec, Int address,
+                           const std::array<std::int32_t, 12>& whole) {
+                         SpanLoadWords& l = LOADS[k];
+                         std::memcpy(l.values, rec + 6, 2 * sizeof(float));
+                         std::memcpy(l.values + 2, rec + 10, 6 * sizeof(float));
+                         l.kind = address < 0 ? 11 : whole[2];
+                         l.option = whole[4];
+                       });
 }
 
 }  // namespace pelmox

@@ -68,4 +68,15 @@ bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL);
 Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
                         Int (*IPAR)[7]);
 
+// The words of a span load that the beam's load routine uses: RINT(2) to RINT(9) of FILI81's
+// load call as the image's single-precision values (L1, L2, the start and end intensities),
+// and IPAR(2) (KIND) and IPAR(4) (OPTION).
+struct SpanLoadWords {
+  float values[8];
+  Int kind, option;
+};
+
+// fili81LoadsInMemory's loads given as SpanLoadWords: the same loads served, whose RINT(1) is 1.
+Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS);
+
 }  // namespace pelmox
