@@ -455,7 +455,7 @@ struct ImageWindow {
   Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
   // Up to the frame's end: the images of a few beams (of eight loads each, some 136 values a
   // beam) at a time.
-  std::array<float, 512> values{};
+  std::array<float, 1040> values{};
 };
 ImageWindow imageWindow;
 
