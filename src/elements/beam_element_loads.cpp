@@ -360,17 +360,21 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     for (Int c = 0; c < NLB && nlcbel >= 1; ++c) {
       ILC = first + c;
       Int nintl = 0, e = 0;
-      if (!fili81ColumnInMemory(ILC, nlcbel, safe.IPSW03(), nintl)) {
+      // The column's count and its first loads in one go where FILI81 holds them in memory (N
+      // the loads served; -1 where the column call was FILI81's and the loads are still to ask).
+      SpanLoadWords held[kLoadsAtOnce];
+      Int n = fili81SpanColumnInMemory(ISE, ILC, nlcbel, safe.IPSW03(), kLoadsAtOnce, nintl, held);
+      if (n < 0) {
         FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
         if (e < 0) return fail(-2);
       }
-      for (Int J = 1; J <= nintl;) {
+      for (Int J = 1; J <= nintl; n = -1) {
         // The column's loads as FILI81 gives them: those it holds in memory several at a time,
         // any other by its own call. FILI81 sets RINT(1) on every call and the other words with
         // a load.
-        SpanLoadWords held[kLoadsAtOnce];
-        Int n = fili81SpanLoadsInMemory(ISE, ILC, J, std::min(kLoadsAtOnce, nintl - J + 1),
-                                        safe.IPSW03(), held);
+        if (n < 0)
+          n = fili81SpanLoadsInMemory(ISE, ILC, J, std::min(kLoadsAtOnce, nintl - J + 1),
+                                      safe.IPSW03(), held);
         if (n == 0) {
           Real rint[9];
           Int ipar[7], m = 0;

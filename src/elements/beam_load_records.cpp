@@ -680,7 +680,9 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
 }
 
-bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
+namespace {
+
+[[gnu::always_inline]] inline bool columnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
   auto& s = fili81State;
   // A traced or failed read, a column holding an imaginary part, a print: FILI81 itself.
   if (NLCBEL < 1 || IPSW > 4 || ILC < 1 || ILC > s.NR || safe.IPSWCD() > 0 || safe.IERR() < 0)
@@ -704,13 +706,11 @@ bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
   return true;
 }
 
-namespace {
-
 // The load calls JINTL, JINTL + 1, ... (at most N) of column ILC of element ISE that FILI81's
 // words in memory serve, each handed to PUT(k, image values from the length word on, address,
 // the image's first twelve values as whole numbers); the count served.
 template <class Put>
-inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Put put) {
+[[gnu::always_inline]] inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Put put) {
   const auto& s = fili81State;
   const ImageWindow& window = imageWindow;
   if (IPSW > 5 || ILC < 1 || ILC > s.NR || s.IPE < 1 || JINTL < 1 || safe.IPSWCD() > 0 ||
@@ -746,6 +746,10 @@ inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Put put) 
 
 }  // namespace
 
+bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
+  return columnInMemory(ILC, NLCBEL, IPSW, NINTL);
+}
+
 Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
                         Int (*IPAR)[7]) {
   return loadsInMemory(ISE, ILC, JINTL, N, IPSW,
@@ -763,7 +767,10 @@ Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RIN
                        });
 }
 
-Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS) {
+namespace {
+
+[[gnu::always_inline]] inline Int spanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW,
+                                                    SpanLoadWords* LOADS) {
   return loadsInMemory(ISE, ILC, JINTL, N, IPSW,
                        [&](Int k, const float* rec, Int address,
                            const std::array<std::int32_t, 12>& whole) {
@@ -773,6 +780,19 @@ Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLo
                          l.kind = address < 0 ? 11 : whole[2];
                          l.option = whole[4];
                        });
+}
+
+}  // namespace
+
+Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS) {
+  return spanLoadsInMemory(ISE, ILC, JINTL, N, IPSW, LOADS);
+}
+
+Int fili81SpanColumnInMemory(Int ISE, Int ILC, Int NLCBEL, Int IPSW, Int N, Int& NINTL,
+                             SpanLoadWords* LOADS) {
+  if (!columnInMemory(ILC, NLCBEL, IPSW, NINTL)) return -1;
+  if (NINTL < 1 || N < 1) return 0;
+  return spanLoadsInMemory(ISE, ILC, 1, std::min(N, NINTL), IPSW, LOADS);
 }
 
 }  // namespace pelmox

@@ -79,4 +79,10 @@ struct SpanLoadWords {
 // fili81LoadsInMemory's loads given as SpanLoadWords: the same loads served, whose RINT(1) is 1.
 Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS);
 
+// fili81ColumnInMemory for column ILC, then fili81SpanLoadsInMemory for its loads 1 .. at most
+// N: -1 where the column call is FILI81's (nothing changed), else the loads served from the
+// first on (0 .. N), NINTL set as the column call sets it.
+Int fili81SpanColumnInMemory(Int ISE, Int ILC, Int NLCBEL, Int IPSW, Int N, Int& NINTL,
+                             SpanLoadWords* LOADS);
+
 }  // namespace pelmox

@@ -394,7 +394,8 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
   };
   Served callsOf[kNse + 1];  // FILI81's own, for the IPAR words that span-load words leave out
   // The loads from FILI81's calls alone, from fili81LoadsInMemory, from fili81SpanLoadsInMemory.
-  enum Way { kCalls, kRows, kSpanWords };
+  // (kSpanColumn: the column's count and first loads from fili81SpanColumnInMemory.)
+  enum Way { kCalls, kRows, kSpanWords, kSpanColumn };
   auto serve = [&](Int e, Way way) {
     const bool memory = way != kCalls;
     Served s;
@@ -402,20 +403,23 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
     Int nlcbel = 0, n = 0;
     FILI81(e, 0, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, n, 0, s.ierr);
     for (Int ilc = 1; s.ierr == 0 && ilc <= kColumns; ++ilc) {
-      Int nintl = 0;
-      if (!memory || !fili81ColumnInMemory(ilc, nlcbel, 0, nintl))
+      Int nintl = 0, first = -1;
+      SpanLoadWords words[8];
+      if (way == kSpanColumn) first = fili81SpanColumnInMemory(e, ilc, nlcbel, 0, 8, nintl, words);
+      if (!memory || (way == kSpanColumn ? first < 0 : !fili81ColumnInMemory(ilc, nlcbel, 0, nintl)))
         FILI81(e, ilc, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, nintl, 0, s.ierr);
       s.nintl.push_back(nintl);
-      for (Int j = 1; s.ierr == 0 && j <= nintl;) {
+      for (Int j = 1; s.ierr == 0 && j <= nintl; first = -1) {
         Real rint[8][9];
         Int ipar[8][7];
         Int held = 0;
         if (way == kRows) {
           held = fili81LoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1), 0, rint, ipar);
-        } else if (way == kSpanWords) {
+        } else if (way == kSpanWords || way == kSpanColumn) {
           // RINT(1) is 1 and the IPAR words the beam does not use are FILI81's.
-          SpanLoadWords words[8];
-          held = fili81SpanLoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1), 0, words);
+          held = first >= 0 ? first
+                            : fili81SpanLoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1),
+                                                      0, words);
           for (Int k = 0; k < held; ++k) {
             const Int alike = static_cast<Int>(s.rint.size()) + k;
             Int unused[7] = {};
@@ -455,12 +459,15 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
   for (Int e = 1; e <= kNse; ++e) {
     callsOf[e] = serve(e, kCalls);
     const Served& calls = callsOf[e];
-    const Served memory = serve(e, kRows), words = serve(e, kSpanWords);
+    const Served memory = serve(e, kRows), words = serve(e, kSpanWords),
+                 column = serve(e, kSpanColumn);
     const std::string name = "element " + std::to_string(e);
     ASSERT_EQ(calls.ierr, 0) << name;
     expectAlike(memory, calls, name);
     expectAlike(words, calls, name + " as span-load words");
+    expectAlike(column, calls, name + " as span-load words with their column");
     EXPECT_EQ(words.inMemory, memory.inMemory) << name << ": the same loads from memory";
+    EXPECT_EQ(column.inMemory, memory.inMemory) << name << ": the same loads from memory";
     ASSERT_FALSE(memory.inMemory.empty()) << name << ": no load from memory";
     EXPECT_EQ(calls.nintl[6], 0) << name << ": column 7";
     EXPECT_EQ(calls.nintl[7], 2) << name << ": column 8, both loads of case 1";
@@ -485,10 +492,12 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
   MAWS02(kImageFile, at, 1, &two);
   callsOf[3] = serve(3, kCalls);
   const Served& calls = callsOf[3];
-  const Served memory = serve(3, kRows), words = serve(3, kSpanWords);
+  const Served memory = serve(3, kRows), words = serve(3, kSpanWords),
+               column = serve(3, kSpanColumn);
   EXPECT_EQ(calls.ierr, -3) << "the rewritten image refused";
   expectAlike(memory, calls, "rewritten");
   expectAlike(words, calls, "rewritten, as span-load words");
+  expectAlike(column, calls, "rewritten, as span-load words with their column");
   EXPECT_FALSE(fromMemory(memory, ilc, j)) << "the rewritten image";
   EXPECT_FALSE(fromMemory(words, ilc, j)) << "the rewritten image as span-load words";
 }
