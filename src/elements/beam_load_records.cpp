@@ -427,11 +427,13 @@ inline void loadWords(const float* rec, const float* q, Real* RINT) {
 }
 
 // Values 1 to 12 of an image turned toward the 4-byte integers (INT), four at a time; true when
-// values 1 to 6, 9 and 10 are whole numbers in their range, each then turned into itself.
+// values 1 to 6, 9 and 10 are whole numbers in their range, each then turned into itself. With
+// WORDS9AND10 false only values 1 to 8 are turned and values 1 to 6 checked.
+template <bool words9And10 = true>
 inline bool wholeNumbers(const float* rec, std::int32_t* INT) {
   using Floats = float __attribute__((vector_size(4 * sizeof(float))));
   using Ints = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
-  Floats f[3];
+  Floats f[words9And10 ? 3 : 2];
   std::memcpy(f, rec, sizeof f);
   // Lanes equal to their turned value; a value outside the range (or not a number) is turned
   // as a 0, which it does not equal.
@@ -443,7 +445,8 @@ inline bool wholeNumbers(const float* rec, std::int32_t* INT) {
   };
   // Lanes of values 7, 8, 11 and 12 (the load's place and intensities) left out.
   const Ints placeAndLoads = {0, 0, -1, -1};
-  const Ints same = turned(0) & (turned(1) | placeAndLoads) & (turned(2) | placeAndLoads);
+  Ints same = turned(0) & (turned(1) | placeAndLoads);
+  if constexpr (words9And10) same &= turned(2) | placeAndLoads;
   std::uint64_t half[2];
   std::memcpy(half, &same, sizeof half);
   return (half[0] & half[1]) == ~std::uint64_t{0};
@@ -708,9 +711,11 @@ namespace {
 
 // The load calls JINTL, JINTL + 1, ... (at most N) of column ILC of element ISE that FILI81's
 // words in memory serve, each handed to PUT(k, image values from the length word on, address,
-// the image's first twelve values as whole numbers); the count served.
-template <class Put>
-[[gnu::always_inline]] inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Put put) {
+// the image's first twelve values as whole numbers); the count served. Without WORDS9AND10 the
+// image's values 9 and 10 (words PUT does not use) are neither turned nor checked.
+template <bool words9And10, class Put>
+[[gnu::always_inline]] inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW,
+                                                Put put) {
   const auto& s = fili81State;
   const ImageWindow& window = imageWindow;
   if (IPSW > 5 || ILC < 1 || ILC > s.NR || s.IPE < 1 || JINTL < 1 || safe.IPSWCD() > 0 ||
@@ -734,7 +739,7 @@ template <class Put>
     // served here only where they are whole numbers in the 4-byte integers' range, whose
     // nearest integers are the values turned.
     std::array<std::int32_t, 12> whole;
-    const bool integers = wholeNumbers(rec, whole.data());
+    const bool integers = wholeNumbers<words9And10>(rec, whole.data());
     if (!integers) break;
     // A real column's image: 16 to 24 words after its length word, of this case and element.
     const Int nw = whole[0], llc = whole[1], element = whole[5];
@@ -752,7 +757,7 @@ bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
 
 Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
                         Int (*IPAR)[7]) {
-  return loadsInMemory(ISE, ILC, JINTL, N, IPSW,
+  return loadsInMemory<true>(ISE, ILC, JINTL, N, IPSW,
                        [&](Int k, const float* rec, Int address,
                            const std::array<std::int32_t, 12>& whole) {
                          Int* ipar = IPAR[k];
@@ -771,7 +776,7 @@ namespace {
 
 [[gnu::always_inline]] inline Int spanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW,
                                                     SpanLoadWords* LOADS) {
-  return loadsInMemory(ISE, ILC, JINTL, N, IPSW,
+  return loadsInMemory<false>(ISE, ILC, JINTL, N, IPSW,
                        [&](Int k, const float* rec, Int address,
                            const std::array<std::int32_t, 12>& whole) {
                          SpanLoadWords& l = LOADS[k];

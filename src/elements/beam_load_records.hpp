@@ -76,7 +76,9 @@ struct SpanLoadWords {
   Int kind, option;
 };
 
-// fili81LoadsInMemory's loads given as SpanLoadWords: the same loads served, whose RINT(1) is 1.
+// fili81LoadsInMemory's loads given as SpanLoadWords, whose RINT(1) is 1: the same loads served,
+// and also those whose image values 9 and 10 (IPAR(6) and IPAR(7), not given here) are not
+// whole numbers.
 Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS);
 
 // fili81ColumnInMemory for column ILC, then fili81SpanLoadsInMemory for its loads 1 .. at most

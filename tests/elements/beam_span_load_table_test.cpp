@@ -379,6 +379,7 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
   for (Int e = 1; e <= kNse; ++e) fromLoadFile.push_back(image(4, e, float(-e)));
   for (std::size_t k = 0; k < input.size(); ++k) input[k][4] = float(k % 3);  // IOPT 0, 1, 2
   input[5][4] = 0.75f;  // IOPT of element 1, case 4, load 1: FILI81 turns it into 1
+  input[11][8] = 6.5f;  // value 9 of element 2, case 2, load 1: FILI81 turns it into 7
   safe.IPSWMD() = safe.IPSWCD() = 0;  // transfers neither traced nor counted, as in a run
   Int ierr = 9;
   const Int lcop = build(source(input), source(fromLoadFile), columns({7, 8, 0, 0, 0, 0, 0, 0}),
@@ -466,8 +467,15 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
     expectAlike(memory, calls, name);
     expectAlike(words, calls, name + " as span-load words");
     expectAlike(column, calls, name + " as span-load words with their column");
-    EXPECT_EQ(words.inMemory, memory.inMemory) << name << ": the same loads from memory";
-    EXPECT_EQ(column.inMemory, memory.inMemory) << name << ": the same loads from memory";
+    // Span-load words serve every load the rows serve, and one whose value 9 is not whole.
+    for (const auto& [ilc, j] : memory.inMemory)
+      EXPECT_TRUE(fromMemory(words, ilc, j)) << name << " column " << ilc << " load " << j;
+    EXPECT_EQ(column.inMemory, words.inMemory) << name << ": the same loads from memory";
+    if (e == 2) {
+      EXPECT_FALSE(fromMemory(memory, 2, 1)) << "value 9 of 6.5";
+      EXPECT_TRUE(fromMemory(words, 2, 1)) << "value 9 of 6.5 as span-load words";
+      EXPECT_EQ(calls.ipar[2][5], 7) << "value 9 of 6.5 turned into 7";
+    }
     ASSERT_FALSE(memory.inMemory.empty()) << name << ": no load from memory";
     EXPECT_EQ(calls.nintl[6], 0) << name << ": column 7";
     EXPECT_EQ(calls.nintl[7], 2) << name << ": column 8, both loads of case 1";
