@@ -71,6 +71,22 @@ bool readSlots(Int IELT, LoadSlots& S) {
   return keptSlots.get(IELT, S, [&](LoadSlots& W) { return W.read(IELT); });
 }
 
+// The superelement's load-sum place (load-data directory entry 2: file, address, words), read
+// once while the element loop runs; WORDS is read only where the sums can be kept in memory, and
+// HAVEWORDS tells whether it was.
+struct SumPlace {
+  Int file = 0, at = 0, words = 0;
+  bool haveWords = false;
+  bool read(Int p67) {
+    file = loopConstantWord(67, p67 + 3);
+    at = loopConstantWord(67, p67 + 4);
+    haveWords = loadSumsKeepable();
+    if (haveWords) words = loopConstantWord(67, p67 + 5);
+    return true;
+  }
+};
+LoopKeptWords<SumPlace> keptSumPlace;
+
 // Local components T·v of global V (T column-major, row i local axis i), in place.
 inline void toLocal(const Real* T, Real* v) {
   const Real g0 = v[0], g1 = v[1], g2 = v[2];
@@ -95,20 +111,20 @@ inline void addPairs(Real* __restrict to, const Real* __restrict from) {
       std::make_integer_sequence<int, N>{});
 }
 
-// Span load J of column ILC (RINT, IPAR as FILI81 gives them) added to COLUMN: its intensities
-// turned from global into the beam's axes (in RINT), its vector from BEAS33. 0; -1 when the
-// user number of a refused load could not be read; -2 when BEAS33 refused the load (reported by
-// BLDC80).
-Int addSpanLoad(Real* rint, const Int* IPAR, const Real* T, const Real* EC, Int ISE, Int ILC,
-                Int J, Int p76, Int trace, Real* column) {
+// Span load J of column ILC (RINT as FILI81 gives it, KIND and OPTION its IPAR(2) and IPAR(4))
+// added to COLUMN: its intensities turned from global into the beam's axes (in RINT), its vector
+// from BEAS33. 0; -1 when the user number of a refused load could not be read; -2 when BEAS33
+// refused the load (reported by BLDC80).
+Int addSpanLoad(Real* rint, Int kind, Int option, const Real* T, const Real* EC, Int ISE,
+                Int ILC, Int J, Int p76, Int trace, Real* column) {
   toLocal(T, rint + 3);
   toLocal(T, rint + 6);
   if (trace > 5) PRRM30(rint, 1, 9, "RINT", ISE);
   Real P[6] = {rint[3], rint[6], rint[4], rint[7], rint[5], rint[8]};
   const Real D[2] = {rint[1], rint[2]};
-  Int llosw = IPAR[3];
+  Int llosw = option;
   Real XP[2] = {EC[22], EC[23]};
-  if (IPAR[1] == kFromLoadFile) {
+  if (kind == kFromLoadFile) {
     XP[0] = XP[1] = 0.0;
     if (llosw == 2) llosw = 1;
   }
@@ -269,10 +285,13 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   // The load-sum place, the beam's axes and the load matrix.
   Int sumFile = 0, sumAt = 0, sumWords = 0;
   if (s.p67 > 0) {
-    sumFile = loopConstantWord(67, s.p67 + 3);
-    sumAt = loopConstantWord(67, s.p67 + 4);
+    SumPlace place;
+    keptSumPlace.get(IELT, place, [&](SumPlace& W) { return W.read(s.p67); });
+    sumFile = place.file;
+    sumAt = place.at;
     // The sums' length serves only to keep them in memory for the element loop.
-    if (loadSumsKeepable()) sumWords = loopConstantWord(67, s.p67 + 5);
+    if (loadSumsKeepable())
+      sumWords = place.haveWords ? place.words : loopConstantWord(67, s.p67 + 5);
   }
   const Int sumBase = sumAt;
   const Real* X = EC + 2;
@@ -341,32 +360,45 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     for (Int c = 0; c < NLB && nlcbel >= 1; ++c) {
       ILC = first + c;
       Int nintl = 0, e = 0;
-      if (!fili81ColumnInMemory(ILC, nlcbel, safe.IPSW03(), nintl)) {
+      // The column's count and its first loads in one go where FILI81 holds them in memory (N
+      // the loads served; -1 where the column call was FILI81's and the loads are still to ask).
+      SpanLoadWords held[kLoadsAtOnce];
+      Int n = fili81SpanColumnInMemory(ISE, ILC, nlcbel, safe.IPSW03(), kLoadsAtOnce, nintl, held);
+      if (n < 0) {
         FILI81(ISE, ILC, 0, s.p68, 9, 7, nullptr, nullptr, nlcbel, nintl, safe.IPSW03(), e);
         if (e < 0) return fail(-2);
       }
-      for (Int J = 1; J <= nintl;) {
+      for (Int J = 1; J <= nintl; n = -1) {
         // The column's loads as FILI81 gives them: those it holds in memory several at a time,
         // any other by its own call. FILI81 sets RINT(1) on every call and the other words with
         // a load.
-        Real rint[kLoadsAtOnce][9];
-        Int ipar[kLoadsAtOnce][7];
-        Int held = fili81LoadsInMemory(ISE, ILC, J, std::min(kLoadsAtOnce, nintl - J + 1),
-                                       safe.IPSW03(), rint, ipar);
-        if (held == 0) {
-          Int n = 0;
-          FILI81(ISE, ILC, J, s.p68, 9, 7, rint[0], ipar[0], nlcbel, n, safe.IPSW03(), e);
+        if (n < 0)
+          n = fili81SpanLoadsInMemory(ISE, ILC, J, std::min(kLoadsAtOnce, nintl - J + 1),
+                                      safe.IPSW03(), held);
+        if (n == 0) {
+          Real rint[9];
+          Int ipar[7], m = 0;
+          FILI81(ISE, ILC, J, s.p68, 9, 7, rint, ipar, nlcbel, m, safe.IPSW03(), e);
           if (e < 0) return fail(-2);
-          held = 1;
+          if (rint[0] <= 0.0) {
+            if (ILC <= s.NR) return fail(-6);
+            ++J;
+            continue;
+          }
+          // FILI81's words of a load are the image's single-precision values: they turn back
+          // into them exactly.
+          for (int i = 0; i < 8; ++i) held[0].values[i] = static_cast<float>(rint[i + 1]);
+          held[0].kind = ipar[1];
+          held[0].option = ipar[3];
+          n = 1;
         }
         // A load whose handling leaves an error pending ends the loads taken with it: FILI81
         // gives the next one.
-        for (Int k = 0; k < held && (k == 0 || safe.IERR() >= 0); ++k, ++J) {
-          if (rint[k][0] <= 0.0) {
-            if (ILC <= s.NR) return fail(-6);
-            continue;
-          }
-          const Int added = addSpanLoad(rint[k], ipar[k], T, EC, ISE, ILC, J, s.p76, trace,
+        for (Int k = 0; k < n && (k == 0 || safe.IERR() >= 0); ++k, ++J) {
+          const SpanLoadWords& l = held[k];
+          Real rint[9] = {1.0};
+          for (int i = 0; i < 8; ++i) rint[i + 1] = l.values[i];
+          const Int added = addSpanLoad(rint, l.kind, l.option, T, EC, ISE, ILC, J, s.p76, trace,
                                         RS + kRows * c);
           if (added < 0) return fail(added);
         }

@@ -427,11 +427,13 @@ inline void loadWords(const float* rec, const float* q, Real* RINT) {
 }
 
 // Values 1 to 12 of an image turned toward the 4-byte integers (INT), four at a time; true when
-// values 1 to 6, 9 and 10 are whole numbers in their range, each then turned into itself.
+// values 1 to 6, 9 and 10 are whole numbers in their range, each then turned into itself. With
+// WORDS9AND10 false only values 1 to 8 are turned and values 1 to 6 checked.
+template <bool words9And10 = true>
 inline bool wholeNumbers(const float* rec, std::int32_t* INT) {
   using Floats = float __attribute__((vector_size(4 * sizeof(float))));
   using Ints = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
-  Floats f[3];
+  Floats f[words9And10 ? 3 : 2];
   std::memcpy(f, rec, sizeof f);
   // Lanes equal to their turned value; a value outside the range (or not a number) is turned
   // as a 0, which it does not equal.
@@ -443,7 +445,8 @@ inline bool wholeNumbers(const float* rec, std::int32_t* INT) {
   };
   // Lanes of values 7, 8, 11 and 12 (the load's place and intensities) left out.
   const Ints placeAndLoads = {0, 0, -1, -1};
-  const Ints same = turned(0) & (turned(1) | placeAndLoads) & (turned(2) | placeAndLoads);
+  Ints same = turned(0) & (turned(1) | placeAndLoads);
+  if constexpr (words9And10) same &= turned(2) | placeAndLoads;
   std::uint64_t half[2];
   std::memcpy(half, &same, sizeof half);
   return (half[0] & half[1]) == ~std::uint64_t{0};
@@ -455,7 +458,7 @@ struct ImageWindow {
   Int file = 0, first = 0, count = 0;  // values FIRST .. FIRST + COUNT - 1 of FILE
   // Up to the frame's end: the images of a few beams (of eight loads each, some 136 values a
   // beam) at a time.
-  std::array<float, 512> values{};
+  std::array<float, 1040> values{};
 };
 ImageWindow imageWindow;
 
@@ -473,6 +476,10 @@ struct KeptHead {
   Int generation = -1;  // the caches' generation the kept words belong to; -1 none
   Int IPLCOG = 0;       // the block whose head words IARR holds; 0 none
   Int IARR[10] = {};
+  // The LCOP whose word 5 gave IPLCOG (0 none) and, where HAVENR, the block's real column
+  // count: words the set-up call reads through loopConstantWord, kept here beside the head.
+  Int IPLCOP = 0, NR = 0;
+  bool haveNR = false;
 };
 KeptHead keptHead;
 
@@ -531,30 +538,47 @@ bool fili81SetUp(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int& NLCBEL, Int IPSW,
   if (!loop || keptHead.generation != loopLookupCaches.generation) emptyFili81Windows();
   if (loop) keptHead.generation = loopLookupCaches.generation;
   // The head of the span-load block and its column count are the superelement's, read once
-  // while the element loop runs; the beam's list pointer is its own.
-  s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
-  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
-  if (s.IPLCOG == 0) return true;
-  if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+  // while the element loop runs; the beam's list pointer is its own. The words loopConstantWord
+  // gives are kept with the head where it would serve its kept ones (no control-data trace, no
+  // error pending).
+  const bool kept = loop && IPLCOP > 0 && keptHead.IPLCOP == IPLCOP && safe.IPSWCD() <= 0 &&
+                    safe.IERR() >= 0;
+  if (kept) {
+    s.IPLCOG = keptHead.IPLCOG;
     std::copy_n(keptHead.IARR, 10, s.IARR);
-  } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
-    // The ten head words in place where their page is in memory, else moved by NCDR01.
-    std::copy_n(in, 10, s.IARR);
   } else {
-    Int ip = s.IPLCOG;
-    NCDR01(kCopyArray, ip, 10, s.IARR);
-  }
-  if (loop && safe.IERR() == 0) {
-    keptHead.IPLCOG = s.IPLCOG;
-    std::copy_n(s.IARR, 10, keptHead.IARR);
+    s.IPLCOG = loopConstantWord(kCopyArray, IPLCOP + 4);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+    if (s.IPLCOG == 0) return true;
+    if (keptHead.IPLCOG == s.IPLCOG && keptHead.IPLCOG > 0) {
+      std::copy_n(keptHead.IARR, 10, s.IARR);
+    } else if (const Int* in = controlWordsInPage(kCopyArray, s.IPLCOG, 10, false)) {
+      // The ten head words in place where their page is in memory, else moved by NCDR01.
+      std::copy_n(in, 10, s.IARR);
+    } else {
+      Int ip = s.IPLCOG;
+      NCDR01(kCopyArray, ip, 10, s.IARR);
+    }
+    if (loop && safe.IERR() == 0) {
+      if (keptHead.IPLCOG != s.IPLCOG) keptHead.haveNR = false;
+      keptHead.IPLCOG = s.IPLCOG;
+      std::copy_n(s.IARR, 10, keptHead.IARR);
+      keptHead.IPLCOP = IPLCOP;
+    }
   }
   s.IPISE = copyTableWord(elementWindow, s.IPLCOG + s.IARR[0] + ISE - 1,
                           std::max<Int>(1, s.IARR[1] - ISE + 1));
   if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
   if (s.IPISE == 0) return true;
   NLCBEL = s.IARR[2];
-  s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
-  if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+  if (kept && keptHead.haveNR) {
+    s.NR = keptHead.NR;
+  } else {
+    s.NR = loopConstantWord(kCopyArray, s.IPLCOG + s.IARR[0] + s.IARR[1]);
+    if (safe.IERR() < 0) return fili81Failure(-8, ISE, ILC, JINTL, IPLCOP, IERR), false;
+    if (loop && safe.IERR() == 0 && keptHead.IPLCOP == IPLCOP && keptHead.IPLCOG == s.IPLCOG)
+      keptHead.NR = s.NR, keptHead.haveNR = true;
+  }
   if (IPSW > 4) writeMessage("NLCBEL =" + intField(NLCBEL, 8));
   return true;
 }
@@ -659,7 +683,9 @@ void FILI81(Int ISE, Int ILC, Int JINTL, Int IPLCOP, Int NRINT, Int NIPAR, Real*
   if (IPSW > 5) writeMessage("     BELOAD1 =" + intField(nw, 8));
 }
 
-bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
+namespace {
+
+[[gnu::always_inline]] inline bool columnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
   auto& s = fili81State;
   // A traced or failed read, a column holding an imaginary part, a print: FILI81 itself.
   if (NLCBEL < 1 || IPSW > 4 || ILC < 1 || ILC > s.NR || safe.IPSWCD() > 0 || safe.IERR() < 0)
@@ -683,8 +709,13 @@ bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
   return true;
 }
 
-Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
-                        Int (*IPAR)[7]) {
+// The load calls JINTL, JINTL + 1, ... (at most N) of column ILC of element ISE that FILI81's
+// words in memory serve, each handed to PUT(k, image values from the length word on, address,
+// the image's first twelve values as whole numbers); the count served. Without WORDS9AND10 the
+// image's values 9 and 10 (words PUT does not use) are neither turned nor checked.
+template <bool words9And10, class Put>
+[[gnu::always_inline]] inline Int loadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW,
+                                                Put put) {
   const auto& s = fili81State;
   const ImageWindow& window = imageWindow;
   if (IPSW > 5 || ILC < 1 || ILC > s.NR || s.IPE < 1 || JINTL < 1 || safe.IPSWCD() > 0 ||
@@ -708,22 +739,65 @@ Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RIN
     // served here only where they are whole numbers in the 4-byte integers' range, whose
     // nearest integers are the values turned.
     std::array<std::int32_t, 12> whole;
-    const bool integers = wholeNumbers(rec, whole.data());
+    const bool integers = wholeNumbers<words9And10>(rec, whole.data());
     if (!integers) break;
     // A real column's image: 16 to 24 words after its length word, of this case and element.
     const Int nw = whole[0], llc = whole[1], element = whole[5];
     if (nw < 16 || nw >= 25 || llc != llcWanted || element != ISE) break;
-    Int* ipar = IPAR[served];
-    ipar[0] = llc;
-    ipar[1] = address < 0 ? 11 : whole[2];
-    ipar[2] = whole[3];
-    ipar[3] = whole[4];
-    ipar[4] = element;
-    ipar[5] = whole[8];
-    ipar[6] = whole[9];
-    loadWords(rec, rec + 10, RINT[served]);
+    put(served, rec, address, whole);
   }
   return served;
+}
+
+}  // namespace
+
+bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL) {
+  return columnInMemory(ILC, NLCBEL, IPSW, NINTL);
+}
+
+Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
+                        Int (*IPAR)[7]) {
+  return loadsInMemory<true>(ISE, ILC, JINTL, N, IPSW,
+                       [&](Int k, const float* rec, Int address,
+                           const std::array<std::int32_t, 12>& whole) {
+                         Int* ipar = IPAR[k];
+                         ipar[0] = whole[1];
+                         ipar[1] = address < 0 ? 11 : whole[2];
+                         ipar[2] = whole[3];
+                         ipar[3] = whole[4];
+                         ipar[4] = whole[5];
+                         ipar[5] = whole[8];
+                         ipar[6] = whole[9];
+                         loadWords(rec, rec + 10, RINT[k]);
+                       });
+}
+
+namespace {
+
+[[gnu::always_inline]] inline Int spanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW,
+                                                    SpanLoadWords* LOADS) {
+  return loadsInMemory<false>(ISE, ILC, JINTL, N, IPSW,
+                       [&](Int k, const float* rec, Int address,
+                           const std::array<std::int32_t, 12>& whole) {
+                         SpanLoadWords& l = LOADS[k];
+                         std::memcpy(l.values, rec + 6, 2 * sizeof(float));
+                         std::memcpy(l.values + 2, rec + 10, 6 * sizeof(float));
+                         l.kind = address < 0 ? 11 : whole[2];
+                         l.option = whole[4];
+                       });
+}
+
+}  // namespace
+
+Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS) {
+  return spanLoadsInMemory(ISE, ILC, JINTL, N, IPSW, LOADS);
+}
+
+Int fili81SpanColumnInMemory(Int ISE, Int ILC, Int NLCBEL, Int IPSW, Int N, Int& NINTL,
+                             SpanLoadWords* LOADS) {
+  if (!columnInMemory(ILC, NLCBEL, IPSW, NINTL)) return -1;
+  if (NINTL < 1 || N < 1) return 0;
+  return spanLoadsInMemory(ISE, ILC, 1, std::min(N, NINTL), IPSW, LOADS);
 }
 
 }  // namespace pelmox

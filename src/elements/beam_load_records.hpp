@@ -68,4 +68,23 @@ bool fili81ColumnInMemory(Int ILC, Int NLCBEL, Int IPSW, Int& NINTL);
 Int fili81LoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, Real (*RINT)[9],
                         Int (*IPAR)[7]);
 
+// The words of a span load that the beam's load routine uses: RINT(2) to RINT(9) of FILI81's
+// load call as the image's single-precision values (L1, L2, the start and end intensities),
+// and IPAR(2) (KIND) and IPAR(4) (OPTION).
+struct SpanLoadWords {
+  float values[8];
+  Int kind, option;
+};
+
+// fili81LoadsInMemory's loads given as SpanLoadWords, whose RINT(1) is 1: the same loads served,
+// and also those whose image values 9 and 10 (IPAR(6) and IPAR(7), not given here) are not
+// whole numbers.
+Int fili81SpanLoadsInMemory(Int ISE, Int ILC, Int JINTL, Int N, Int IPSW, SpanLoadWords* LOADS);
+
+// fili81ColumnInMemory for column ILC, then fili81SpanLoadsInMemory for its loads 1 .. at most
+// N: -1 where the column call is FILI81's (nothing changed), else the loads served from the
+// first on (0 .. N), NINTL set as the column call sets it.
+Int fili81SpanColumnInMemory(Int ISE, Int ILC, Int NLCBEL, Int IPSW, Int N, Int& NINTL,
+                             SpanLoadWords* LOADS);
+
 }  // namespace pelmox

@@ -322,12 +322,49 @@ TEST_F(BeamSpanLoadTable, PiecesKeptWhileTheElementLoopRuns) {
   EXPECT_EQ(fetch(lcop, 2, kCases - 1, 2).rint[3], 777.0);
 }
 
+// While the element loop runs, FILI81's set-up keeps the words of the span-load block it read
+// (its start, head and real column count) for the table they came from: beams of two tables
+// asked in turn get each table's own, as they do with the loop's caches off.
+TEST_F(BeamSpanLoadTable, SetUpWordsKeptForTheirOwnTable) {
+  Int ierr = 9;
+  // Table A: element 2 complex in case 1 (column 2 its imaginary part), NR 1 of 2 columns.
+  const Int a = build(source({image(1, 2, 5, 1)}), {0, 0, 0}, columns({1, 2}), 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Table B: element 2 real in cases 1 and 3 of three real columns.
+  const Int b = build(source({image(1, 2, 3), image(3, 2, 9)}), {0, 0, 0}, columns({3, 0, 0, 0}),
+                      3, ierr);
+  ASSERT_EQ(ierr, 0);
+  struct Ask {
+    Int lcop, ilc, jintl;
+  };
+  const Ask asks[] = {{a, 2, 1}, {b, 3, 1}, {a, 1, 1}, {b, 1, 1}, {a, 2, 1}, {b, 2, 0}};
+  std::vector<Load> alone;
+  for (const Ask& q : asks) {
+    resetFili81State();
+    alone.push_back(fetch(q.lcop, 2, q.ilc, q.jintl));
+  }
+  EXPECT_EQ(alone[0].nlcbel, 1) << "table A";
+  EXPECT_EQ(alone[0].rint[5], 35.0) << "table A, imaginary column";
+  EXPECT_EQ(alone[1].nlcbel, 3) << "table B";
+  EXPECT_EQ(alone[1].rint[3], 9.0) << "table B, case 3";
+  EXPECT_EQ(alone[5].nintl, 0) << "table B, case 2";
+  const LoopLookupCacheScope loop;
+  for (std::size_t k = 0; k < std::size(asks); ++k) {
+    const Load l = fetch(asks[k].lcop, 2, asks[k].ilc, asks[k].jintl);
+    EXPECT_EQ(l.ierr, alone[k].ierr) << "ask " << k;
+    EXPECT_EQ(l.nlcbel, alone[k].nlcbel) << "ask " << k;
+    EXPECT_EQ(l.nintl, alone[k].nintl) << "ask " << k;
+    EXPECT_EQ(l.rint, alone[k].rint) << "ask " << k;
+  }
+}
+
 // FILI81's column and load calls served from the words it holds in memory, as the beam's load
 // routine asks for them, give every column count and every load word for word as FILI81's own
 // calls do: images of both files, a real column without loads, a complex record (its imaginary
 // column FILI81's), an image whose integer word is not a whole number and, once a beam's loads
 // came from memory, the last of them rewritten to name another element (refused by FILI81):
-// each of these left to FILI81. Some loads of every beam come from memory.
+// each of these left to FILI81. Some loads of every beam come from memory. The loads served as
+// SpanLoadWords are the same ones, with the same RINT words, kinds and options.
 TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
   // Loads in cases 1 to 6; column 7 real without loads, column 8 the imaginary part of column 1.
   constexpr Int kCases = 6, kColumns = 8;
@@ -340,7 +377,9 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
   // some lie among the values read for another), one of each element in case 4.
   for (Int j = 1; j <= 4; ++j) fromLoadFile.push_back(image(6, 1, float(-10 * j)));
   for (Int e = 1; e <= kNse; ++e) fromLoadFile.push_back(image(4, e, float(-e)));
+  for (std::size_t k = 0; k < input.size(); ++k) input[k][4] = float(k % 3);  // IOPT 0, 1, 2
   input[5][4] = 0.75f;  // IOPT of element 1, case 4, load 1: FILI81 turns it into 1
+  input[11][8] = 6.5f;  // value 9 of element 2, case 2, load 1: FILI81 turns it into 7
   safe.IPSWMD() = safe.IPSWCD() = 0;  // transfers neither traced nor counted, as in a run
   Int ierr = 9;
   const Int lcop = build(source(input), source(fromLoadFile), columns({7, 8, 0, 0, 0, 0, 0, 0}),
@@ -354,22 +393,46 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
     std::vector<std::array<Int, 2>> inMemory;  // column and number of the loads from memory
     Int ierr = 0;
   };
-  auto serve = [&](Int e, bool memory) {
+  Served callsOf[kNse + 1];  // FILI81's own, for the IPAR words that span-load words leave out
+  // The loads from FILI81's calls alone, from fili81LoadsInMemory, from fili81SpanLoadsInMemory.
+  // (kSpanColumn: the column's count and first loads from fili81SpanColumnInMemory.)
+  enum Way { kCalls, kRows, kSpanWords, kSpanColumn };
+  auto serve = [&](Int e, Way way) {
+    const bool memory = way != kCalls;
     Served s;
     resetFili81State();
     Int nlcbel = 0, n = 0;
     FILI81(e, 0, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, n, 0, s.ierr);
     for (Int ilc = 1; s.ierr == 0 && ilc <= kColumns; ++ilc) {
-      Int nintl = 0;
-      if (!memory || !fili81ColumnInMemory(ilc, nlcbel, 0, nintl))
+      Int nintl = 0, first = -1;
+      SpanLoadWords words[8];
+      if (way == kSpanColumn) first = fili81SpanColumnInMemory(e, ilc, nlcbel, 0, 8, nintl, words);
+      if (!memory || (way == kSpanColumn ? first < 0 : !fili81ColumnInMemory(ilc, nlcbel, 0, nintl)))
         FILI81(e, ilc, 0, lcop, 9, 7, nullptr, nullptr, nlcbel, nintl, 0, s.ierr);
       s.nintl.push_back(nintl);
-      for (Int j = 1; s.ierr == 0 && j <= nintl;) {
+      for (Int j = 1; s.ierr == 0 && j <= nintl; first = -1) {
         Real rint[8][9];
         Int ipar[8][7];
-        Int held = memory ? fili81LoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1), 0,
-                                                rint, ipar)
-                          : 0;
+        Int held = 0;
+        if (way == kRows) {
+          held = fili81LoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1), 0, rint, ipar);
+        } else if (way == kSpanWords || way == kSpanColumn) {
+          // RINT(1) is 1 and the IPAR words the beam does not use are FILI81's.
+          held = first >= 0 ? first
+                            : fili81SpanLoadsInMemory(e, ilc, j, std::min<Int>(8, nintl - j + 1),
+                                                      0, words);
+          for (Int k = 0; k < held; ++k) {
+            const Int alike = static_cast<Int>(s.rint.size()) + k;
+            Int unused[7] = {};
+            if (alike < static_cast<Int>(callsOf[e].ipar.size()))
+              std::copy_n(callsOf[e].ipar[static_cast<std::size_t>(alike)].begin(), 7, unused);
+            rint[k][0] = 1.0;
+            std::copy_n(words[k].values, 8, rint[k] + 1);
+            std::copy_n(unused, 7, ipar[k]);
+            ipar[k][1] = words[k].kind;
+            ipar[k][3] = words[k].option;
+          }
+        }
         for (Int k = 0; k < held; ++k) s.inMemory.push_back({ilc, j + k});
         if (held == 0) {
           FILI81(e, ilc, j, lcop, 9, 7, rint[0], ipar[0], nlcbel, n, 0, s.ierr);
@@ -395,10 +458,24 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
     EXPECT_EQ(memory.ipar, calls.ipar) << name;
   };
   for (Int e = 1; e <= kNse; ++e) {
-    const Served calls = serve(e, false), memory = serve(e, true);
+    callsOf[e] = serve(e, kCalls);
+    const Served& calls = callsOf[e];
+    const Served memory = serve(e, kRows), words = serve(e, kSpanWords),
+                 column = serve(e, kSpanColumn);
     const std::string name = "element " + std::to_string(e);
     ASSERT_EQ(calls.ierr, 0) << name;
     expectAlike(memory, calls, name);
+    expectAlike(words, calls, name + " as span-load words");
+    expectAlike(column, calls, name + " as span-load words with their column");
+    // Span-load words serve every load the rows serve, and one whose value 9 is not whole.
+    for (const auto& [ilc, j] : memory.inMemory)
+      EXPECT_TRUE(fromMemory(words, ilc, j)) << name << " column " << ilc << " load " << j;
+    EXPECT_EQ(column.inMemory, words.inMemory) << name << ": the same loads from memory";
+    if (e == 2) {
+      EXPECT_FALSE(fromMemory(memory, 2, 1)) << "value 9 of 6.5";
+      EXPECT_TRUE(fromMemory(words, 2, 1)) << "value 9 of 6.5 as span-load words";
+      EXPECT_EQ(calls.ipar[2][5], 7) << "value 9 of 6.5 turned into 7";
+    }
     ASSERT_FALSE(memory.inMemory.empty()) << name << ": no load from memory";
     EXPECT_EQ(calls.nintl[6], 0) << name << ": column 7";
     EXPECT_EQ(calls.nintl[7], 2) << name << ": column 8, both loads of case 1";
@@ -416,15 +493,21 @@ TEST_F(BeamSpanLoadTable, LoadsFromMemoryEqualFili81Calls) {
     }
   }
   // The last load element 3 got from memory rewritten to name element 2.
-  const auto [ilc, j] = serve(3, true).inMemory.back();
+  const auto [ilc, j] = serve(3, kRows).inMemory.back();
   const Int list = getWord(68, word(10 + 3) + ilc - 1);
   Int at = std::abs(getWord(68, list + j)) + 5;
   const float two = 2.0f;
   MAWS02(kImageFile, at, 1, &two);
-  const Served calls = serve(3, false), memory = serve(3, true);
+  callsOf[3] = serve(3, kCalls);
+  const Served& calls = callsOf[3];
+  const Served memory = serve(3, kRows), words = serve(3, kSpanWords),
+               column = serve(3, kSpanColumn);
   EXPECT_EQ(calls.ierr, -3) << "the rewritten image refused";
   expectAlike(memory, calls, "rewritten");
+  expectAlike(words, calls, "rewritten, as span-load words");
+  expectAlike(column, calls, "rewritten, as span-load words with their column");
   EXPECT_FALSE(fromMemory(memory, ilc, j)) << "the rewritten image";
+  EXPECT_FALSE(fromMemory(words, ilc, j)) << "the rewritten image as span-load words";
 }
 
 // Images of both files for one element and load case share one list, the input file's first.
