@@ -223,6 +223,8 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Real eps = DMCH00(4);
+  // The element axes, L(i, j) at i + 3 j (axis).
+  const std::array<Real, 9> axes = planeElementData.L;
   // FILI80 fills the record's words; the routine reads (and prints) only the first 27.
   std::array<Real, kRecordWords> buffer;
   NodeLayout layout;
@@ -249,8 +251,9 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
       Real magnitude = 0.0;
 #pragma GCC unroll 3
       for (Int k = 0; k < ns; ++k) {
-        for (Int a = 0; a < 3; ++a)
-          p[k][a] = axis(a, 0) * v[3 * k] + axis(a, 1) * v[3 * k + 1] + axis(a, 2) * v[3 * k + 2];
+        const Real v0 = v[3 * k], v1 = v[3 * k + 1], v2 = v[3 * k + 2];
+#pragma GCC unroll 3
+        for (Int a = 0; a < 3; ++a) p[k][a] = axes[a] * v0 + axes[a + 3] * v1 + axes[a + 6] * v2;
         magnitude += std::fabs(p[k][0]) + std::fabs(p[k][1]);
       }
       const Real tolerance = 1.0e-4 * magnitude;
@@ -380,25 +383,31 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
     // kernels and the initial-strain block read the 3 NNOD words written here.
     std::array<Real, 24> strain;
     const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
-    Real e0[3] = {};
-    for (Int k = 0; k < f.nnod; ++k) {
-      // One temperature for the element: the first node's strains serve every node.
-      if (k == 0 || !uniform) {
-        const Real T = buffer[static_cast<std::size_t>(uniform ? 7 : 7 + k)];
-        e0[0] = alpha1 * T * (1.0 + nu1);
-        e0[1] = alpha2 * T * (1.0 + nu2);
-        e0[2] = 0.0;
-        if (anisotropic) {
-          const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
-                             W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
-          std::copy(r, r + 3, e0);
-        }
+    // The free strains of temperature T into E.
+    auto freeStrains = [&](Real T, Real* E) {
+      Real e0[3] = {alpha1 * T * (1.0 + nu1), alpha2 * T * (1.0 + nu2), 0.0};
+      if (anisotropic) {
+        const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
+                           W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
+        std::copy(r, r + 3, e0);
       }
-      // Word by word: a paired copy would read the pair back before its halves are stored.
-      Real* e = strain.data() + 3 * k;
-      e[0] = e0[0];
-      e[1] = e0[1];
-      e[2] = e0[2];
+      E[0] = e0[0];
+      E[1] = e0[1];
+      E[2] = e0[2];
+    };
+    if (uniform) {
+      // One temperature for the element: the first node's strains serve every node, copied
+      // word by word (a paired copy would read the pair back before its halves are stored).
+      freeStrains(buffer[7], strain.data());
+#pragma GCC unroll 8
+      for (Int k = 1; k < f.nnod; ++k) {
+        Real* e = strain.data() + 3 * k;
+        e[0] = strain[0];
+        e[1] = strain[1];
+        e[2] = strain[2];
+      }
+    } else {
+      for (Int k = 0; k < f.nnod; ++k) freeStrains(buffer[static_cast<std::size_t>(7 + k)], strain.data() + 3 * k);
     }
     // Added straight into the held words where the driver holds the block, else through the file.
     constexpr Int nb = 3 * f.nnod;
