@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "control/line_helpers.hpp"
@@ -335,7 +336,16 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
       // of three freedoms each the rows are the values' own positions.
       if (Real* column = heldColumn(loads, nrow, NLC, ilt1)) {
         if (ownRows) {
-          for (int r = 0; r < 6; ++r) column[r] += F[r];
+          // Three pairs of words, each word receiving its one addition.
+          using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+#pragma GCC unroll 3
+          for (int r = 0; r < 6; r += 2) {
+            RealPair c, f;
+            std::memcpy(&c, column + r, sizeof c);
+            std::memcpy(&f, F + r, sizeof f);
+            c += f;
+            std::memcpy(column + r, &c, sizeof c);
+          }
           continue;
         }
         for (Int r = 0; r < nrow; ++r) {
