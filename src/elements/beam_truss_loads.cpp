@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "control/line_helpers.hpp"
@@ -227,6 +228,21 @@ Real* heldColumn(Real* block, Int NB, Int NLC, Int J) {
   return block != nullptr && J >= 1 && J <= NLC && safe.IERR() >= 0 ? block + (J - 1) * NB : nullptr;
 }
 
+// The rows of a truss vector placed onto the freedoms of nodes NODES of superelement IELT, as
+// EMBL80 places it: FROM[r] the position (1 to 6) of the value row r takes, 0 for a node's
+// further freedom; NROW the row count. False (nothing set) where EMBL80 would refuse: a
+// data-handling failure, a node with fewer than three freedoms, more than 12 rows.
+bool nodeRows(Int IELT, const Int* NODES, std::array<int, 12>& FROM, Int& NROW) {
+  Int counts[2];
+  if (safe.IERR() < 0 || !elementNodeFreedoms(IELT, 2, NODES, counts)) return false;
+  if (counts[0] < 3 || counts[1] < 3 || counts[0] + counts[1] > 12) return false;
+  Int r = 0;
+  for (int a = 0; a < 2; ++a)
+    for (Int c = 0; c < counts[a]; ++c) FROM[static_cast<std::size_t>(r++)] = c < 3 ? static_cast<int>(3 * a + c + 1) : 0;
+  NROW = r;
+  return true;
+}
+
 // LITU80 with the element's record count COUNTED where the caller has just taken it from FILI80
 // as LITU80's own count call would (-1: counted here), and the load-case count NLC of the
 // element's blocks where the caller knows it (0: not known, every column added on its own).
@@ -292,9 +308,12 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
     std::array<Real, 12> placed;
     if (trace <= 2) {
       // EMBL80 only copies each value to its row (zeros in the rows of further freedoms), the
-      // same rows for every record of the element: with nothing to print it is asked once, with
-      // the values' positions, and the records' vectors are placed by its answer.
-      if (k == 1) {
+      // same rows for every record of the element: with nothing to print the rows are taken once
+      // from the nodes' freedom counts, and the records' vectors are placed by them. Where EMBL80
+      // would refuse the counts, it is asked, with the values' positions, and reports.
+      if (k == 1 && nodeRows(IELT, NODES, from, nrow)) {
+        ownRows = nrow == 6;
+      } else if (k == 1) {
         const Real position[6] = {1, 2, 3, 4, 5, 6};
         std::array<Real, 12> rows{};
         Int ncol = 1;
@@ -317,7 +336,16 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
       // of three freedoms each the rows are the values' own positions.
       if (Real* column = heldColumn(loads, nrow, NLC, ilt1)) {
         if (ownRows) {
-          for (int r = 0; r < 6; ++r) column[r] += F[r];
+          // Three pairs of words, each word receiving its one addition.
+          using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+#pragma GCC unroll 3
+          for (int r = 0; r < 6; r += 2) {
+            RealPair c, f;
+            std::memcpy(&c, column + r, sizeof c);
+            std::memcpy(&f, F + r, sizeof f);
+            c += f;
+            std::memcpy(column + r, &c, sizeof c);
+          }
           continue;
         }
         for (Int r = 0; r < nrow; ++r) {

@@ -107,6 +107,26 @@ void learnLayout(Int IELT, const Int* NODE, NodeLayout& layout) {
   layout.nrow = m;
 }
 
+// An element's load or initial-strain block of NB rows a column where the driver holds it in
+// memory. Where the routine knows the block's load-case count NLC, the block is asked for once,
+// whole, where the first vector is added into it, and each column is taken from that answer
+// (between the vectors only reads of records, control data and lines come, which leave the hold
+// as it is); NLC 0 (not known): each column is asked for on its own. Null where the column is not
+// held, so that the caller adds it through the file, into the same words.
+struct HeldBlock {
+  Int IFILE, BASE, NLC;
+  bool asked = false;
+  Real* words = nullptr;
+  Real* column(Int NB, Int J) {
+    if (NLC <= 0) return heldItems(IFILE, BASE + (J - 1) * NB, NB);
+    if (!asked) {
+      asked = true;
+      words = heldItems(IFILE, BASE, NB * NLC);
+    }
+    return words != nullptr && J >= 1 && J <= NLC && safe.IERR() >= 0 ? words + (J - 1) * NB : nullptr;
+  }
+};
+
 // The general way of addForces below: HELD the column's words held in memory (null where they
 // are not or the layout is not known), added into in place; else the vector is placed in a
 // buffer (by EMBL80 where the layout is not known) and added through the file.
@@ -158,10 +178,11 @@ template <const LoadFamily& f>
 // (EMBL80: PLACEFLAG; data handling: -1). In line the common case: three freedoms a node, the
 // column held.
 template <const LoadFamily& f>
-inline Int addForces(Int IELT, Int ISE, const Int* NODE, const Real* F, Int IFMDSR, Int IPMDSR,
-                     Int J, Int placeFlag, NodeLayout& layout) {
+inline Int addForces(Int IELT, Int ISE, const Int* NODE, const Real* F, HeldBlock& loads, Int J,
+                     Int placeFlag, NodeLayout& layout) {
   if (!layout.tried) learnLayout<f>(IELT, NODE, layout);
-  Real* held = layout.known ? heldItems(IFMDSR, IPMDSR + (J - 1) * layout.nrow, layout.nrow) : nullptr;
+  const Int IFMDSR = loads.IFILE, IPMDSR = loads.BASE;
+  Real* held = layout.known ? loads.column(layout.nrow, J) : nullptr;
   if (held == nullptr || !layout.threeEach)
     return placeForces<f>(IELT, ISE, NODE, F, IFMDSR, IPMDSR, J, placeFlag, layout, held);
   // Three words a node, added in place in the held column: the first two as a pair.
@@ -197,14 +218,20 @@ bool twoNodeSide(Int S, Int& I, Int& J) {
 template <const LoadFamily& f>
 void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
                const Real* X, const Real* Y, const Real* TH, const Int* NODE, Int IFMDSR,
-               Int IPMDSR, Int& IERR) {
+               Int IPMDSR, Int NLC, Int& IERR) {
   const RoutineTrace t(f.lineName, IELT, ISE);
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Real eps = DMCH00(4);
+  // The element axes, L(i, j) at i + 3 j (axis).
+  const std::array<Real, 9> axes = planeElementData.L;
   // FILI80 fills the record's words; the routine reads (and prints) only the first 27.
   std::array<Real, kRecordWords> buffer;
   NodeLayout layout;
+  HeldBlock loads{IFMDSR, IPMDSR, NLC};
+  // The length of the last LQUA side measured: the records of an element mostly load one side.
+  Int lastI = 0, lastJ = 0;
+  Real lastLength = 0.0;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
@@ -224,8 +251,9 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
       Real magnitude = 0.0;
 #pragma GCC unroll 3
       for (Int k = 0; k < ns; ++k) {
-        for (Int a = 0; a < 3; ++a)
-          p[k][a] = axis(a, 0) * v[3 * k] + axis(a, 1) * v[3 * k + 1] + axis(a, 2) * v[3 * k + 2];
+        const Real v0 = v[3 * k], v1 = v[3 * k + 1], v2 = v[3 * k + 2];
+#pragma GCC unroll 3
+        for (Int a = 0; a < 3; ++a) p[k][a] = axes[a] * v0 + axes[a + 3] * v1 + axes[a + 6] * v2;
         magnitude += std::fabs(p[k][0]) + std::fabs(p[k][1]);
       }
       const Real tolerance = 1.0e-4 * magnitude;
@@ -266,7 +294,8 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           Int I = 0, J = 0;
           if (!twoNodeSide<f>(side, I, J)) return refuse(-7);
           const Real dx = X[J - 1] - X[I - 1], dy = Y[J - 1] - Y[I - 1];
-          const Real L = std::hypot(dx, dy);
+          if (I != lastI || J != lastJ) lastI = I, lastJ = J, lastLength = std::hypot(dx, dy);
+          const Real L = lastLength;
           if (!(L > 0.0)) return refuse(-6);
           const Real tx = dx / L, ty = dy / L;
           // Perpendicular (direction along +90 degrees from I to J) and along-side end values;
@@ -294,7 +323,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           break;
         }
       }
-      if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, col, -5, layout); r < 0)
+      if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), loads, col, -5, layout); r < 0)
         return t.fail(IERR, r);
     }
   }
@@ -304,7 +333,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
 template <const LoadFamily& f>
 void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
                       const Real* X, const Real* Y, const Real* TH, const Int* NODE, Real PHI,
-                      Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
+                      Int IFMDSR, Int IPMDSR, Int IPMSRE, Int NLC, Int& IERR) {
   const RoutineTrace t(f.temperatureName, IELT, ISE);
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
@@ -318,7 +347,12 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   const bool anisotropic = matdat.word(2) > 1.0;
   // FILI80 fills the record's words; the routine reads (and prints) only the first 16.
   std::array<Real, kRecordWords> buffer;
+  // The rotation of an anisotropic material's strains to the element's axes, the same for every
+  // record.
+  Real W[9] = {};
+  if (anisotropic) PLRT30(-PHI, W);
   NodeLayout layout;
+  HeldBlock strains{IFMDSR, IPMSRE, NLC}, loads{IFMDSR, IPMDSR, NLC};
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
@@ -348,32 +382,36 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
     // Free strains at the nodes, turned to the element's axes for an anisotropic material; the
     // kernels and the initial-strain block read the 3 NNOD words written here.
     std::array<Real, 24> strain;
-    Real W[9] = {};
-    if (anisotropic) PLRT30(-PHI, W);
     const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
-    Real e0[3] = {};
-    for (Int k = 0; k < f.nnod; ++k) {
-      // One temperature for the element: the first node's strains serve every node.
-      if (k == 0 || !uniform) {
-        const Real T = buffer[static_cast<std::size_t>(uniform ? 7 : 7 + k)];
-        e0[0] = alpha1 * T * (1.0 + nu1);
-        e0[1] = alpha2 * T * (1.0 + nu2);
-        e0[2] = 0.0;
-        if (anisotropic) {
-          const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
-                             W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
-          std::copy(r, r + 3, e0);
-        }
+    // The free strains of temperature T into E.
+    auto freeStrains = [&](Real T, Real* E) {
+      Real e0[3] = {alpha1 * T * (1.0 + nu1), alpha2 * T * (1.0 + nu2), 0.0};
+      if (anisotropic) {
+        const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
+                           W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
+        std::copy(r, r + 3, e0);
       }
-      // Word by word: a paired copy would read the pair back before its halves are stored.
-      Real* e = strain.data() + 3 * k;
-      e[0] = e0[0];
-      e[1] = e0[1];
-      e[2] = e0[2];
+      E[0] = e0[0];
+      E[1] = e0[1];
+      E[2] = e0[2];
+    };
+    if (uniform) {
+      // One temperature for the element: the first node's strains serve every node, copied
+      // word by word (a paired copy would read the pair back before its halves are stored).
+      freeStrains(buffer[7], strain.data());
+#pragma GCC unroll 8
+      for (Int k = 1; k < f.nnod; ++k) {
+        Real* e = strain.data() + 3 * k;
+        e[0] = strain[0];
+        e[1] = strain[1];
+        e[2] = strain[2];
+      }
+    } else {
+      for (Int k = 0; k < f.nnod; ++k) freeStrains(buffer[static_cast<std::size_t>(7 + k)], strain.data() + 3 * k);
     }
     // Added straight into the held words where the driver holds the block, else through the file.
     constexpr Int nb = 3 * f.nnod;
-    if (Real* held = heldItems(IFMDSR, IPMSRE + (ilt1 - 1) * nb, nb)) {
+    if (Real* held = strains.column(nb, ilt1)) {
 #pragma GCC unroll 12
       for (Int m = 0; m + 2 <= nb; m += 2) {
         RealPair h, v;
@@ -395,7 +433,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
     if (e < 0) return t.fail(IERR, kernelFlag);
-    if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), IFMDSR, IPMDSR, ilt1, placeFlag, layout); r < 0)
+    if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), loads, ilt1, placeFlag, layout); r < 0)
       return t.fail(IERR, r);
   }
   t.leave();
@@ -404,12 +442,12 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
 template <const LoadFamily& f>
 void lineCall(ElementLoadCall& c, Int& IERR) {
   lineLoads<f>(c.IELT, c.ISE, c.options[0], c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3],
-            c.NODE, c.IFMDSR, c.IPMDSR, IERR);
+            c.NODE, c.IFMDSR, c.IPMDSR, c.NLC, IERR);
 }
 template <const LoadFamily& f>
 void temperatureCall(ElementLoadCall& c, Int& IERR) {
   temperatureLoads<f>(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3], c.NODE,
-                   c.scalar, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
+                   c.scalar, c.IFMDSR, c.IPMDSR, c.IPMSRE, c.NLC, IERR);
 }
 
 }  // namespace
@@ -417,39 +455,39 @@ void temperatureCall(ElementLoadCall& c, Int& IERR) {
 void LIMC80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kCsta>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kCsta>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 void LIMU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kLqua>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kLqua>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 void LIML80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kIlst>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kIlst>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 void LIMQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kIqqe>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, IERR);
+  temperatureLoads<kIqqe>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 
 void LLMC80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kCsta>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kCsta>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
 }
 void LLMU80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kLqua>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kLqua>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
 }
 void LLML80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kIlst>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kIlst>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
 }
 void LLMQ80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kIqqe>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, IERR);
+  lineLoads<kIqqe>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
 }
 
 void llmcLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kCsta>(c, IERR); }

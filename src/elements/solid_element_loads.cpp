@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,6 +144,17 @@ bool mapInside(const Int* IBLO, Int NROW, Int NBLOW) {
   return lo >= 1 && hi <= NBLOW;
 }
 
+// Whether map IBLO sends each of its NROW rows (1 to 64) to the word of its own number.
+bool rowsToThemselves(const Int* IBLO, Int NROW) {
+  static constexpr auto kRows = [] {
+    std::array<Int, 64> rows{};
+    for (std::size_t m = 0; m < rows.size(); ++m) rows[m] = static_cast<Int>(m + 1);
+    return rows;
+  }();
+  return NROW >= 1 && NROW <= static_cast<Int>(kRows.size()) &&
+         std::memcmp(IBLO, kRows.data(), static_cast<std::size_t>(NROW) * sizeof(Int)) == 0;
+}
+
 // mapInside of one routine call, asked when its first vectors are added, and whether the map
 // sends every row m to word m of a column of NROW words.
 struct MapCheck {
@@ -152,6 +164,13 @@ struct MapCheck {
   bool identity = false;
   void ask() {
     if (known >= 0) return;
+    // The common map, every row to its own word of a column of NROW words, is inside: found by
+    // one comparison of the map's words with the rows' numbers.
+    if (IBLO != nullptr && NROW == NBLOW && rowsToThemselves(IBLO, NROW)) {
+      known = 1;
+      identity = true;
+      return;
+    }
     known = mapInside(IBLO, NROW, NBLOW) ? 1 : 0;
     identity = known == 1 && IBLO != nullptr && NROW == NBLOW;
     for (Int m = 0; identity && m < NROW; ++m) identity = IBLO[m] == m + 1;
@@ -689,8 +708,15 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
       used += static_cast<std::size_t>(nstr);
       if (nearestInt(data[3]) == 1) {
         // One temperature for every node: its three strains are formed once.
+        // A node's six words are stored as three pairs.
+        using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
         const Real e0 = alpha[0] * data[7], e1 = alpha[1] * data[7], e2 = alpha[2] * data[7];
-        for (Real* w = s; w < s + nstr; w += 6) w[0] = e0, w[1] = e1, w[2] = e2, w[3] = w[4] = w[5] = 0.0;
+        const RealPair first = {e0, e1}, second = {e2, 0.0}, third = {0.0, 0.0};
+        for (Real* w = s; w < s + nstr; w += 6) {
+          std::memcpy(w, &first, sizeof first);
+          std::memcpy(w + 2, &second, sizeof second);
+          std::memcpy(w + 4, &third, sizeof third);
+        }
       } else {
         for (Int n = 0; n < nnod; ++n) {
           const Real temp = data[static_cast<std::size_t>(7 + n)];

@@ -82,9 +82,9 @@ TEST_F(BeamTrussLoads, TrussTemperatureLoads) {
   EXPECT_FALSE(anyContains(printLines(), "W A R N I N G")) << "20 and 20.00005 differ by less than 1e-4";
 }
 
-// Several records of one truss, node 1 with six freedoms and node 2 with three, then both with
-// three: each record's vector lands in its own column in the node layout (rotations of node 1
-// zero), and the stored matrix is the same word for word whether EMBL80 places every record (its
+// Several records of one truss, node 1 with six freedoms and node 2 with three, both with
+// three, then node 2 with six: each record's vector lands in its own column in the node layout
+// (rotations of the 6-freedom node zero), and the stored matrix is the same word for word whether EMBL80 places every record (its
 // trace on, level 3) or is asked once for the element. LITU80 takes the driver's record count
 // while counting would print nothing; at level 4, where FILI80 prints its entry, it counts again
 // itself: six entries (the counts of LPRE80, the driver and LITU80, three records) against five
@@ -97,12 +97,13 @@ TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
   matdat.word(3) = 2e11;
   matdat.word(9) = 1.2e-5;
   const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 12};
-  for (const Int first : {6, 3}) {
-    freedoms({first, 3, 3, 3, 3, 3, 3, 3});
-    const Int nb = first + 3;
+  for (const auto& [first, second] : {std::pair<Int, Int>{6, 3}, {3, 3}, {3, 6}}) {
+    freedoms({first, second, 3, 3, 3, 3, 3, 3});
+    const Int nb = first + second;
     std::vector<Real> placedOnce, strainsHeld;
     for (const Int trace : {0, 3, 4, -1}) {
-      const std::string name = "node 1 with " + std::to_string(first) + ", trace " + std::to_string(trace);
+      const std::string name = "nodes with " + std::to_string(first) + " and " + std::to_string(second) +
+                               ", trace " + std::to_string(trace);
       loads({{63, {beiste(1, 1, 1, 1, {100}), beiste(3, 1, 1, 1, {50}), beiste(1, 1, 1, 1, {-25})}}});
       safe.IPSW08() = std::max<Int>(trace, 0);
       safe.IPSWMD() = safe.IPSWCD() = trace < 0 ? -1 : 0;
@@ -151,9 +152,15 @@ TEST_F(BeamTrussLoads, TrussRefusals) {
   struct Case {
     const char* name;
     Real x2;
-    Int lotyp, flag;
+    Int lotyp, nfree, flag, driverFlag;
+    const char* line;  // on IW
   };
-  for (const Case& c : {Case{"LOTYP 2", 3, 2, -3}, Case{"zero length", 0, 1, -1}}) {
+  // A node of two freedoms: EMBL80 refuses to place the vector (-4) and reports, LITU80 gives -2;
+  // the driver refuses the element's five freedoms itself (-3).
+  for (const Case& c : {Case{"LOTYP 2", 3, 2, 3, -3, -2, " *** ERROR RETURN FROM LITU80"},
+                        Case{"zero length", 0, 1, 3, -1, -2, " *** ERROR RETURN FROM LITU80"},
+                        Case{"node of 2 freedoms", 3, 1, 2, -2, -3, " *** ERROR RETURN FROM EMBL80"}}) {
+    freedoms({3, c.nfree, 3, 3, 3, 3, 3, 3});
     loads({{63, {beiste(1, c.lotyp, 1, 1, {100})}}});
     const Real X[2] = {0, c.x2}, Y[2] = {0, 0}, Z[2] = {0, 0};
     const Int before = nextAddress();
@@ -161,10 +168,10 @@ TEST_F(BeamTrussLoads, TrussRefusals) {
     LITU80(1, 1, kIplcop, kIpload, X, Y, Z, 0.01, nodes, 1, before, before, e);
     EXPECT_EQ(e, c.flag) << c.name;
     ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
-    EXPECT_EQ(e, -2) << c.name;
+    EXPECT_EQ(e, c.driverFlag) << c.name;
     EXPECT_EQ(nextAddress(), before) << c.name;
+    EXPECT_TRUE(anyContains(iwLines(), c.line)) << c.name;
   }
-  EXPECT_TRUE(anyContains(iwLines(), " *** ERROR RETURN FROM LITU80"));
 }
 
 // SECB of length 2 along x: q_y = 3 uniform gives 1, 4, 1; with GELINT 3 points and q linear

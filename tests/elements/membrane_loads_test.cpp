@@ -51,16 +51,16 @@ class MembraneLoads : public ElementLoadFixture {
 
   // The family's driver on element 1 with local = global coordinates X, Y (z 0) and thickness
   // TH; the flag.
-  Int run(Int nnod, const std::vector<Real>& X, const std::vector<Real>& Y, Real th) {
+  Int run(Int nnod, const std::vector<Real>& X, const std::vector<Real>& Y, Real th, Real phi = 0.0) {
     std::vector<Real> coor(static_cast<std::size_t>(3 * nnod), 0.0);
     for (Int k = 0; k < nnod; ++k) coor[k] = X[k], coor[nnod + k] = Y[k];
     const Real TH[4] = {th, th, th, th};
     Int e = 9;
     switch (nnod) {
-      case 3: ELMC80(1, 1, 7, 1, 3, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
-      case 4: ELMU80(1, 1, 7, 1, 4, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
-      case 6: ELML80(1, 1, 7, 1, 6, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
-      default: ELMQ80(1, 1, 7, 1, 8, nodes, X.data(), Y.data(), coor.data(), TH, 0.0, e); break;
+      case 3: ELMC80(1, 1, 7, 1, 3, nodes, X.data(), Y.data(), coor.data(), TH, phi, e); break;
+      case 4: ELMU80(1, 1, 7, 1, 4, nodes, X.data(), Y.data(), coor.data(), TH, phi, e); break;
+      case 6: ELML80(1, 1, 7, 1, 6, nodes, X.data(), Y.data(), coor.data(), TH, phi, e); break;
+      default: ELMQ80(1, 1, 7, 1, 8, nodes, X.data(), Y.data(), coor.data(), TH, phi, e); break;
     }
     return e;
   }
@@ -332,32 +332,42 @@ TEST_F(MembraneLoads, TemperatureForcesAreSelfEquilibrated) {
 
 // One temperature for the element (KIND 1) acts at every node as the same temperature given node
 // by node (KIND 2): load column and strains bitwise equal, and every node's strains are the
-// plane-strain free strains alpha T (1 + nu) in x and y, 0 in xy (hand calculation).
+// plane-strain free strains (alpha1 T (1 + nu1), alpha2 T (1 + nu2), 0), for an anisotropic
+// material turned to the element's axes by the material angle phi (hand calculation: with
+// c = cos(-phi), s = sin(-phi), (c^2 e1 + s^2 e2, s^2 e1 + c^2 e2, 2 s c (e2 - e1))).
 TEST_F(MembraneLoads, UniformTemperatureActsAtEveryNode) {
   const Real T = 35.0;
-  matdat.word(12) = matdat.word(13) = kNu;
   struct Case {
     const char* name;
     Int nnod;
     const std::vector<Real>&X, &Y;
   };
   const Case cases[] = {{"LQUA", 4, kQuaX, kQuaY}, {"ILST", 6, kIlstX, kIlstY}, {"IQQE", 8, kIqqeX, kIqqeY}};
-  for (const Case& c : cases) {
-    std::vector<Real> forces[2], strains[2];
-    for (const Int kind : {1, 2}) {
-      const std::vector<Real> temps = kind == 1 ? std::vector<Real>{T} : std::vector<Real>(c.nnod, T);
-      loads({{63, {beiste(1, temps, kind)}}});
-      ASSERT_EQ(run(c.nnod, c.X, c.Y, 0.02), 0) << c.name << " kind " << kind;
-      forces[kind - 1] = column(c.nnod, 1);
-      strains[kind - 1] = elementSlotMatrix(1, 6, 3 * c.nnod);
-    }
-    EXPECT_EQ(forces[0], forces[1]) << c.name;
-    EXPECT_EQ(strains[0], strains[1]) << c.name;
-    ASSERT_GE(strains[0].size(), static_cast<std::size_t>(3 * c.nnod)) << c.name;
-    for (Int k = 0; k < c.nnod; ++k) {
-      EXPECT_NEAR(strains[0][3 * k], kAlpha * T * (1 + kNu), 1e-18) << c.name << " node " << k + 1;
-      EXPECT_NEAR(strains[0][3 * k + 1], kAlpha * T * (1 + kNu), 1e-18) << c.name << " node " << k + 1;
-      EXPECT_EQ(strains[0][3 * k + 2], 0.0) << c.name << " node " << k + 1;
+  for (const bool anisotropic : {false, true}) {
+    const Real phi = anisotropic ? 0.4 : 0.0, alpha2 = anisotropic ? 2 * kAlpha : kAlpha;
+    const Real nu2 = anisotropic ? 0.2 : kNu;
+    matdat.word(2) = anisotropic ? 2.0 : -1.1;
+    matdat.word(10) = alpha2;
+    matdat.word(12) = kNu, matdat.word(13) = nu2;
+    const Real e1 = kAlpha * T * (1 + kNu), e2 = alpha2 * T * (1 + nu2);
+    const Real c = std::cos(-phi), s = std::sin(-phi);
+    const Real want[3] = {c * c * e1 + s * s * e2, s * s * e1 + c * c * e2, 2 * s * c * (e2 - e1)};
+    for (const Case& k : cases) {
+      const std::string name = std::string(k.name) + (anisotropic ? " anisotropic" : "");
+      std::vector<Real> forces[2], strains[2];
+      for (const Int kind : {1, 2}) {
+        const std::vector<Real> temps = kind == 1 ? std::vector<Real>{T} : std::vector<Real>(k.nnod, T);
+        loads({{63, {beiste(1, temps, kind)}}});
+        ASSERT_EQ(run(k.nnod, k.X, k.Y, 0.02, phi), 0) << name << " kind " << kind;
+        forces[kind - 1] = column(k.nnod, 1);
+        strains[kind - 1] = elementSlotMatrix(1, 6, 3 * k.nnod);
+      }
+      EXPECT_EQ(forces[0], forces[1]) << name;
+      EXPECT_EQ(strains[0], strains[1]) << name;
+      ASSERT_GE(strains[0].size(), static_cast<std::size_t>(3 * k.nnod)) << name;
+      for (Int n = 0; n < k.nnod; ++n)
+        for (Int q = 0; q < 3; ++q)
+          EXPECT_NEAR(strains[0][3 * n + q], want[q], 1e-12 * e2) << name << " node " << n + 1 << " strain " << q + 1;
     }
   }
 }

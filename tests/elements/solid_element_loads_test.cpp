@@ -596,8 +596,10 @@ TEST_F(SolidTemperatureLoads, AddedInTheHeldAreaAsThroughTheFile) {
   }
 }
 
-// Five load cases in order added in the held area through a reversed freedom map: row m of each
-// case's vector lands in row 3n - m of its column, word for word as through the file.
+// Five load cases in order added in the held area through a freedom map, reversed or the
+// identity but for its last row, which joins the row before it (a map that differs from the
+// identity in its last word only): row m of each case's vector is added into row map(m) of its
+// column, in the order of the rows, word for word as through the file.
 TEST_F(SolidTemperatureLoads, CasesInOrderAddedInTheHeldAreaThroughAMap) {
   safe.IPSWMD() = 0;
   safe.IPSWCD() = 0;
@@ -620,23 +622,28 @@ TEST_F(SolidTemperatureLoads, CasesInOrderAddedInTheHeldAreaThroughAMap) {
     Int e = 9;
     const auto [F, S] = heat(h, records, D.data(), A1.data(), e);
     ASSERT_EQ(e, 0) << h.name;
-    loads({{63, records}});
-    const Int at = block(N);
-    std::vector<Int> map(static_cast<std::size_t>(N));
-    for (Int m = 0; m < N; ++m) map[static_cast<std::size_t>(m)] = N - m;
-    const Int strains = block(6 * nnod);
-    iblo = map;
-    ASSERT_TRUE(holdMatrixDataArea(1, at, 9 * nnod * NLC));
-    e = 9;
-    h.routine(h.shape, D.data(), A1.data(), at, strains, e);
-    ASSERT_TRUE(releaseHeldArea());
-    EXPECT_EQ(e, 0) << h.name;
-    const auto held = read(at, N);
-    for (Int c = 0; c < NLC; ++c)
-      for (Int m = 0; m < N; ++m)
-        EXPECT_EQ(held[static_cast<std::size_t>(c * N + N - 1 - m)], F[static_cast<std::size_t>(c * N + m)])
-            << h.name << " case " << c + 1 << " row " << m;
-    EXPECT_EQ(read(strains, 6 * nnod), S) << h.name;
+    for (const bool reversed : {true, false}) {
+      const std::string name = std::string(h.name) + (reversed ? " reversed map" : " last row joined");
+      loads({{63, records}});
+      const Int at = block(N);
+      std::vector<Int> map(static_cast<std::size_t>(N));
+      for (Int m = 0; m < N; ++m) map[static_cast<std::size_t>(m)] = reversed ? N - m : m + 1;
+      if (!reversed) map[static_cast<std::size_t>(N - 1)] = N - 1;
+      const Int strains = block(6 * nnod);
+      iblo = map;
+      ASSERT_TRUE(holdMatrixDataArea(1, at, 9 * nnod * NLC));
+      e = 9;
+      h.routine(h.shape, D.data(), A1.data(), at, strains, e);
+      ASSERT_TRUE(releaseHeldArea());
+      EXPECT_EQ(e, 0) << name;
+      std::vector<Real> want(static_cast<std::size_t>(N * NLC), 0.0);
+      for (Int c = 0; c < NLC; ++c)
+        for (Int m = 0; m < N; ++m)
+          want[static_cast<std::size_t>(c * N + map[static_cast<std::size_t>(m)] - 1)] +=
+              F[static_cast<std::size_t>(c * N + m)];
+      EXPECT_EQ(read(at, N), want) << name;
+      EXPECT_EQ(read(strains, 6 * nnod), S) << name;
+    }
   }
 }
 
