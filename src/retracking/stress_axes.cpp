@@ -5,6 +5,7 @@
 #include "retracking/stress_axes.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "control/line_helpers.hpp"
@@ -51,6 +52,26 @@ void pointResult(std::string_view name, Int IEL, Int IW, Real X, Real Y, Real Z)
 void combine(Real& X, Real& Y, Real& Z, const Real* N, Int n, const Real* XG, const Real* YG, const Real* ZG) {
   X = Y = Z = 0.0;
   for (Int k = 0; k < n; ++k) X += N[k] * XG[k], Y += N[k] * YG[k], Z += N[k] * ZG[k];
+}
+
+// Cosine and sine of the angle from the element's x-axis to the projection (a, b).
+struct Turn {
+  Real c, s;
+};
+
+// The turn to (a, b). Neighbouring stress points of an element mostly share their axes: the last
+// projection and its turn are kept, and the same projection, bit for bit, takes them again.
+Turn turnTo(Real a, Real b) {
+  static thread_local struct {
+    bool valid = false;
+    Real a = 0.0, b = 0.0;
+    Turn turn{};
+  } last;
+  if (last.valid && std::memcmp(&last.a, &a, sizeof a) == 0 && std::memcmp(&last.b, &b, sizeof b) == 0)
+    return last.turn;
+  const Real th = std::atan2(b, a);
+  last.a = a, last.b = b, last.turn = {std::cos(th), std::sin(th)}, last.valid = true;
+  return last.turn;
 }
 
 }  // namespace
@@ -198,7 +219,8 @@ void STRA79(Real* T, Real* PSTR, Real* QSTR, Int IOPQ, const Real* QS, Int IWR, 
       R = 2;
     }
   }
-  const Real th = std::atan2(b, a), c = std::cos(th), s = std::sin(th);
+  const Turn turn = turnTo(a, b);
+  const Real c = turn.c, s = turn.s;
   for (int i = 0; i < 3; ++i) {
     t(i + 1, 1) = c * e1[i] + s * e2[i];
     t(i + 1, 2) = S * (-s * e1[i] + c * e2[i]);

@@ -116,6 +116,45 @@ TEST_F(StressAxes, SubstitutedAxesAndTheirFlags) {
   }
 }
 
+// Stress points in a row with their projections of the reference direction: each call's x-axis
+// is the projection turned into the plane, (cos t, sin t, 0) for a reference at angle t in the
+// xy-plane, whether the projection repeats the last call's, comes back after another or differs
+// from it only in the sign of a zero. A half turn either way leaves the x-axis a rounding off -X
+// on the side of that zero's sign: sin(+-pi) is +-1.2e-16.
+TEST_F(StressAxes, RepeatedProjectionsTurnAsTheirOwn) {
+  struct Case {
+    const char* name;
+    std::array<Real, 3> QS;
+    std::array<Real, 3> x;
+    int ySign;  // the sign of the x-axis' y-component where it is a rounding of 0
+  };
+  const Real c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const Case cases[] = {
+      {"30 degrees", {c, s, 0}, {c, s, 0}, 0},
+      {"30 degrees again", {c, s, 0}, {c, s, 0}, 0},
+      {"60 degrees", {s, c, 0}, {s, c, 0}, 0},
+      {"30 degrees after 60", {c, s, 0}, {c, s, 0}, 0},
+      {"along -X, from +0", {-1, 0, 0}, {-1, 0, 0}, 1},
+      {"along -X, from -0", {-1, -0.0, -0.0}, {-1, 0, 0}, -1},
+      {"along -X, from +0 again", {-1, 0, 0}, {-1, 0, 0}, 1},
+  };
+  for (const Case& k : cases) {
+    std::array<Real, 9> T = axes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    Real PSTR[9], QSTR[4];
+    Int ierr = 9;
+    STRA79(T.data(), PSTR, QSTR, 1, k.QS.data(), 0, 0, ierr);
+    ASSERT_EQ(ierr, 0) << k.name;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(T[i], k.x[i], 1e-15) << k.name << ", component " << i + 1;
+    // The y-axis is the x-axis turned a quarter about the normal.
+    EXPECT_NEAR(T[3], -T[1], 1e-15) << k.name;
+    EXPECT_NEAR(T[4], T[0], 1e-15) << k.name;
+    if (k.ySign != 0) {
+      EXPECT_EQ(std::signbit(T[1]), k.ySign < 0) << k.name;
+      EXPECT_NE(T[1], 0.0) << k.name;
+    }
+  }
+}
+
 TEST_F(StressAxes, FixedSenseTurnsADownwardNormalUp) {
   // IOPQ -1 on a horizontal element whose normal points down: y-axis and normal reversed, the
   // third row of PSTR and the first row of QSTR change sign.
