@@ -23,9 +23,10 @@ namespace {
 
 constexpr Int kMaxNodes = 8;
 
-// The axes a shape formed last and what they were formed from: the nodes' natural coordinates
-// and coordinates (five rows of NNOD values). Only a call that prints nothing is served or kept:
-// no trace (RCOS30 traces from 4), no direction code (LNCS30 may warn), no error.
+// The axes a shape formed last and what they were formed from: the nodes' coordinates and
+// natural coordinates (five rows of NNOD values, the coordinates first: they tell elements
+// apart). Only a call that prints nothing is served or kept: no trace (RCOS30 traces from 4), no
+// direction code (LNCS30 may warn), no error.
 struct FormedAxes {
   bool valid = false;
   Int nnod = 0;
@@ -36,7 +37,7 @@ struct FormedAxes {
 // Whether the call can be served from or kept in a FormedAxes.
 bool quietCall(Int NNOD, Real ANG, Int IPSWIN) { return IPSWIN < 4 && nearestInt(ANG) < 1 && NNOD <= kMaxNodes; }
 
-// Whether ROWS (S1, S2, XG, YG, ZG of NNOD values each) are the inputs M holds, bit for bit.
+// Whether ROWS (XG, YG, ZG, S1, S2 of NNOD values each) are the inputs M holds, bit for bit.
 bool formedFrom(const FormedAxes& m, Int NNOD, const Real* const* rows) {
   if (!m.valid || m.nnod != NNOD) return false;
   const auto bytes = static_cast<std::size_t>(NNOD) * sizeof(Real);
@@ -53,7 +54,7 @@ void nodalAxes(const char* NAME, Int NNOD, const Real* S1, const Real* S2, Shape
                const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
                Int IWR, Int IPSWIN, Int& IERR) {
   static thread_local FormedAxes last;
-  const Real* const rows[5] = {S1, S2, XG, YG, ZG};
+  const Real* const rows[5] = {XG, YG, ZG, S1, S2};
   const bool quiet = quietCall(NNOD, ANG, IPSWIN);
   if (quiet && formedFrom(last, NNOD, rows)) {
     IERR = 0;
