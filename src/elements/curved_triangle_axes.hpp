@@ -10,6 +10,8 @@ namespace pelmox {
 // its local axes, from the node coordinates XG, YG, ZG (six each); ANG, rounded, is the first
 // tangent's direction code of the rotation system (the element drivers pass 0). Traces on IWR
 // from IPSWIN 5. IERR 0, or -2 when the axes of a node cannot be formed (the loop stops there).
+// A call without traces (IPSWIN below 4) and direction code (ANG rounding below 1) whose inputs
+// equal, bit for bit, those of the shape's last such call that succeeded copies its axes.
 void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
             Int IWR, Int IPSWIN, Int& IERR);
 // The same for the 8-node quadrilateral: XLAMBI(8, 3, 3); IFLAG the direction code.

@@ -58,6 +58,14 @@ const std::array<std::array<Real, 8>, 4>& quadPointShapes() {
   return shapes;
 }
 
+// V of N words, each VALUE. The buffers keep their room from element to element; the fill is
+// written out where it is used, so that a fill of zeros clears the memory in one go.
+template <class T>
+void fillTo(std::vector<T>& v, Int n, T value) {
+  v.resize(static_cast<std::size_t>(n));
+  std::fill(v.begin(), v.end(), value);
+}
+
 struct ShellKind {
   const char* name;
   Int nnod;
@@ -235,9 +243,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     iarr.assign(IWORK(), IWORK() + (inext - 1));
     arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
     if (axes() < 0) return fail(-8);
-    sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
-    b.varr.assign(static_cast<std::size_t>(NLAY), 0.0);
-    b.rank.assign(static_cast<std::size_t>(NLAY), 0);
+    fillTo(sorted, 10 * NLAY, Int{0});
+    fillTo(b.varr, NLAY, 0.0);
+    fillTo(b.rank, NLAY, Int{0});
     SLAY80(nnod, NLAY, iarr.data(), arr.data(), call.XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
     if (f < 0) return fail(-8);
     LCMX80(user, nnod, NLAY, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI, sorted.data(), arr.data(), TH, XR,
@@ -315,14 +323,14 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
 
   // Thickness shares and the thickness coordinates of the levels.
   std::vector<Real>& thplay = b.thplay;
-  thplay.assign(static_cast<std::size_t>(NLAY), 0.0);
+  fillTo(thplay, NLAY, 0.0);
   {
     Int f = 0;
     THIL78(eltyp, NLAY, layered ? sorted.data() : nullptr, layered ? arr.data() : material.data(), thplay.data(), f);
     if (f < 0) return fail(-8);
   }
   std::vector<Real>& rdielcor = b.rdielcor;
-  rdielcor.assign(static_cast<std::size_t>(3 + 6 * NLAY + 64), 0.0);
+  fillTo(rdielcor, 3 + 6 * NLAY + 64, 0.0);
   Int ICOREF = 0;
   {
     Int f = 0;
@@ -345,12 +353,12 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   const Int block = 4 * NIP + NCUT, points = 9 + NOK * block, NWP = points + 9 * NSP;
   std::vector<Real>&rdpoints = b.rdpoints, &rvstress = b.rvstress, &xyz = b.xyz, &RQ = b.RQ, &systems = b.systems;
   std::vector<Int>&transf = b.transf, &list = b.list;
-  rdpoints.assign(static_cast<std::size_t>(NWP), -1.0);
-  rvstress.assign(static_cast<std::size_t>(5 + 10 * NSP), 0.0);
+  fillTo(rdpoints, NWP, -1.0);
+  fillTo(rvstress, 5 + 10 * NSP, 0.0);
   // The geometry of every point is written in the first result case before anything reads it.
   xyz.resize(static_cast<std::size_t>(3 * NSP)), RQ.resize(static_cast<std::size_t>(13 * NSP));
   systems.resize(static_cast<std::size_t>(9 * NSP));
-  transf.assign(static_cast<std::size_t>(NSP), 0), list.assign(static_cast<std::size_t>(NSP), 0);
+  fillTo(transf, NSP, Int{0}), fillTo(list, NSP, Int{0});
   Int NTRANS = 0;
   bool withReference = false, withOther = false;
 
@@ -364,10 +372,11 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
 
   const Int nres = e.V.columns();
   std::vector<Real>&disg = b.disg, &disl = b.disl, &epsoi = b.epsoi, &sigoi = b.sigoi;
-  // Every result case fills these whole before they are read; the initial values are zero
-  // where the element has no matrix of them, and a matrix there fills them whole in every case.
+  // Every result case fills these whole before they are read. The kernel reads the initial
+  // strains or stresses only where the case's column of their matrix is not zero, and the matrix
+  // then fills them whole: what an earlier element left in them is never read.
   disg.resize(static_cast<std::size_t>(n6)), disl.resize(static_cast<std::size_t>(n5));
-  epsoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0), sigoi.assign(static_cast<std::size_t>(n10 * NLAY), 0.0);
+  epsoi.resize(static_cast<std::size_t>(n10 * NLAY)), sigoi.resize(static_cast<std::size_t>(n10 * NLAY));
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;

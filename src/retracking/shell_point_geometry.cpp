@@ -12,15 +12,21 @@ namespace pelmox {
 
 namespace {
 
+// X, Y, Z summed side by side, X and Y as the two lanes of one vector: each lane takes its own
+// operations in the order of the nodes, as three separate sums would.
 void pointAt(Real& X, Real& Y, Real& Z, Int n, const Real* N, const Real* XG, const Real* YG,
              const Real* ZG, Real ZE, const Real* V3, const Real* THK) {
-  X = Y = Z = 0.0;
+  using Pair = Real __attribute__((vector_size(16)));
+  const Pair v = {V3[0], V3[1]};
+  Pair xy = {0.0, 0.0};
+  Real z = 0.0;
   for (Int i = 0; i < n; ++i) {
     const Real h = 0.5 * ZE * THK[i];
-    X += N[i] * (XG[i] + h * V3[0]);
-    Y += N[i] * (YG[i] + h * V3[1]);
-    Z += N[i] * (ZG[i] + h * V3[2]);
+    const Pair node = {XG[i], YG[i]};
+    xy += N[i] * (node + h * v);
+    z += N[i] * (ZG[i] + h * V3[2]);
   }
+  X = xy[0], Y = xy[1], Z = z;
 }
 
 void trace(const char* name, Int n, Real X, Real Y, Real Z, const Real* XG, const Real* YG,

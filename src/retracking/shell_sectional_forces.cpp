@@ -50,6 +50,16 @@ const ForceKind kTria{"FSCT78", 34, 6, 3, "LCTS"};
 std::string fld(Int v, int w) { return intField(v, w); }
 std::string e11(Real v) { return realField("(1PE11.3)", v); }
 
+// SRCS30's sums without its traces: the layer of thickness THIP and offsets ECCP added to SRSUM
+// from its stresses SIGP at the two thickness points. The force loop adds every layer of every
+// point through it directly while nothing is traced.
+inline void addLayerSums(Real* SRSUM, const Real* SIGP, Real THIP, const Real* ECCP) {
+  const Real h = THIP, b = h * h * (1.0 / 3.0) * 0.25 / g;
+  for (int k = 0; k < 5; ++k) SRSUM[k] += 0.5 * h * (SIGP[2 * k] + SIGP[2 * k + 1]);
+  SRSUM[5] += 0.5 * h * (SIGP[0] + SIGP[1]) * ECCP[0] + (SIGP[1] - SIGP[0]) * b;
+  SRSUM[6] += 0.5 * h * (SIGP[2] + SIGP[3]) * ECCP[1] + (SIGP[3] - SIGP[2]) * b;
+}
+
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
 struct ForceBuffers {
@@ -263,7 +273,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
         const Real* lower = values + stride * (perLayer * l + source[p] - 1);
         const Real* upper = lower + stride * NP;
         for (Int cmp = 0; cmp < 5; ++cmp) SIGP[2 * cmp] = fl * lower[step * cmp], SIGP[2 * cmp + 1] = fl * upper[step * cmp];
-        SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
+        if (ipsw03 > 2) SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
+        else addLayerSums(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l);
       }
       // Block p of the record: the seven sums, or their parts interleaved for a complex case.
       Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
@@ -358,10 +369,7 @@ void SRCS30(Real* SRSUM, const Real* SIGP, Real THIP, const Real* ECCP, Int ISE,
     writeMessage("     THIP =" + realField("(1PE12.4)", THIP) + "   ECCP =" + realField("(1PE12.4)", ECCP[0]) +
                  realField("(1PE12.4)", ECCP[1]));
   }
-  const Real h = THIP, b = h * h * (1.0 / 3.0) * 0.25 / g;
-  for (int k = 0; k < 5; ++k) SRSUM[k] += 0.5 * h * (SIGP[2 * k] + SIGP[2 * k + 1]);
-  SRSUM[5] += 0.5 * h * (SIGP[0] + SIGP[1]) * ECCP[0] + (SIGP[1] - SIGP[0]) * b;
-  SRSUM[6] += 0.5 * h * (SIGP[2] + SIGP[3]) * ECCP[1] + (SIGP[3] - SIGP[2]) * b;
+  addLayerSums(SRSUM, SIGP, THIP, ECCP);
   if (IPSW > 2) {
     std::string line = "     SRSUM =";
     for (int k = 0; k < 7; ++k) line += realField("(1PE12.4)", SRSUM[k]);

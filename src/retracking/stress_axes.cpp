@@ -5,6 +5,7 @@
 #include "retracking/stress_axes.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "control/line_helpers.hpp"
@@ -51,6 +52,115 @@ void pointResult(std::string_view name, Int IEL, Int IW, Real X, Real Y, Real Z)
 void combine(Real& X, Real& Y, Real& Z, const Real* N, Int n, const Real* XG, const Real* YG, const Real* ZG) {
   X = Y = Z = 0.0;
   for (Int k = 0; k < n; ++k) X += N[k] * XG[k], Y += N[k] * YG[k], Z += N[k] * ZG[k];
+}
+
+// Cosine and sine of the angle from the element's x-axis to the projection (a, b).
+struct Turn {
+  Real c, s;
+};
+
+// The turn to (a, b). Neighbouring stress points of an element mostly share their axes: the last
+// projection and its turn are kept, and the same projection, bit for bit, takes them again.
+Turn turnTo(Real a, Real b) {
+  static thread_local struct {
+    bool valid = false;
+    Real a = 0.0, b = 0.0;
+    Turn turn{};
+  } last;
+  if (last.valid && std::memcmp(&last.a, &a, sizeof a) == 0 && std::memcmp(&last.b, &b, sizeof b) == 0)
+    return last.turn;
+  const Real th = std::atan2(b, a);
+  last.a = a, last.b = b, last.turn = {std::cos(th), std::sin(th)}, last.valid = true;
+  return last.turn;
+}
+
+// The rows of the N x N column-major A, the first headed by LABEL.
+void rowLines(Int IWR, std::string_view label, const Real* A, int n) {
+  for (int i = 0; i < n; ++i) {
+    std::string l = i == 0 ? std::string(label) : std::string(label.size(), ' ');
+    for (int j = 0; j < n; ++j) l += realField("(1PE13.5)", A[j * n + i]);
+    zorvu::traceLine(IWR, l);
+  }
+}
+
+// STRA79's input lines (its entry trace and error return).
+void stressAxesInputs(const Real* T, Int IOPQ, const Real* QS, Int IWR, Int IPSW) {
+  zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
+  rowLines(IWR, "     T     = ", T, 3);
+  zorvu::traceLine(IWR, "     IOPQ  = " + intField(IOPQ, 5));
+  zorvu::traceLine(IWR, "     QS    = " + reals(QS, 3));
+  zorvu::traceLine(IWR, "     IWR   = " + intField(IWR, 5));
+  zorvu::traceLine(IWR, "     IPSW  = " + intField(IPSW, 5));
+}
+
+// STRA79's leaving trace (from IPSW 5, its results from 6).
+void stressAxesLeave(const Real* T, const Real* PSTR, const Real* QSTR, Int IWR, Int IPSW, Int IERR) {
+  zorvu::traceLine(IWR, " LEAVING SUBROUTINE STRA79");
+  if (IPSW >= 6) {
+    rowLines(IWR, "     T     = ", T, 3);
+    rowLines(IWR, "     PSTR  = ", PSTR, 3);
+    rowLines(IWR, "     QSTR  = ", QSTR, 2);
+    zorvu::traceLine(IWR, "     IERR  = " + intField(IERR, 5));
+  }
+}
+
+// STRA79 without its lines: the flag it reports (-1 with T, PSTR and QSTR untouched).
+Int stressAxes(Real* T, Real* PSTR, Real* QSTR, Int IOPQ, const Real* QS) {
+  auto t = [T](int i, int j) -> Real& { return T[(j - 1) * 3 + i - 1]; };
+  const bool check = IOPQ >= 10;
+  const Int K = check ? IOPQ - 10 : IOPQ;
+  Real S = 1.0;
+  Int R = 0;
+  const Real e1[3] = {t(1, 1), t(2, 1), t(3, 1)}, e2[3] = {t(1, 2), t(2, 2), t(3, 2)}, e3[3] = {t(1, 3), t(2, 3), t(3, 3)};
+  Real a = 0.0, b = 0.0;
+  // Whether V projects usably on the plane; its projections into a, b.
+  auto usable = [&](const Real* V) {
+    a = V[0] * e1[0] + V[1] * e1[1] + V[2] * e1[2];
+    b = V[0] * e2[0] + V[1] * e2[1] + V[2] * e2[2];
+    return std::fabs(a) >= kTol || std::fabs(b) >= kTol;
+  };
+  const Real X[3] = {1, 0, 0}, Y[3] = {0, 1, 0};
+  const Real* V = K > 0 ? QS : X;
+  if (usable(V)) {
+    if (K < 0) {
+      // A fixed global sense: horizontal normals point up, vertical elements' y-axes upwards.
+      if (e3[2] < -kHalf) S = -1.0;
+      if (std::fabs(e3[2]) < kHalf) {
+        if (e3[1] > kHalf) S = -1.0;
+        if (std::fabs(e3[1]) < kHalf) return -1;
+      }
+    }
+  } else if (K > 0 && !(std::fabs(V[0]) > kNearX)) {
+    R = 2;
+    if (check) return R;
+    if (!usable(X)) return -1;
+  } else {
+    R = 1;
+    if (check) return R;
+    if (K < 0) {
+      if (std::fabs(e3[0]) < kTol) return -1;
+      if (e3[0] < -kTol) S = -1.0;
+    }
+    if (!usable(Y)) {
+      if (K <= 0) return -1;
+      if (!usable(X)) return -1;
+      R = 2;
+    }
+  }
+  const Turn turn = turnTo(a, b);
+  const Real c = turn.c, s = turn.s;
+  for (int i = 0; i < 3; ++i) {
+    t(i + 1, 1) = c * e1[i] + s * e2[i];
+    t(i + 1, 2) = S * (-s * e1[i] + c * e2[i]);
+    t(i + 1, 3) = S * e3[i];
+  }
+  auto p = [PSTR](int i, int j) -> Real& { return PSTR[(j - 1) * 3 + i - 1]; };
+  p(1, 1) = c * c, p(1, 2) = s * s, p(1, 3) = 2 * s * c;
+  p(2, 1) = s * s, p(2, 2) = c * c, p(2, 3) = -2 * s * c;
+  p(3, 1) = -S * s * c, p(3, 2) = S * s * c, p(3, 3) = S * (c * c - s * s);
+  QSTR[0] = S * c, QSTR[2] = S * s;
+  QSTR[1] = -s, QSTR[3] = c;
+  return R;
 }
 
 }  // namespace
@@ -113,105 +223,19 @@ void LOCS78(Int IELT, Int IPROG, Int& IOPQ, Real* QS, Int& IERR) {
 }
 
 void STRA79(Real* T, Real* PSTR, Real* QSTR, Int IOPQ, const Real* QS, Int IWR, Int IPSW, Int& IERR) {
-  auto t = [T](int i, int j) -> Real& { return T[(j - 1) * 3 + i - 1]; };
-  auto rowLines = [&](std::string_view label, const Real* A, int n) {
-    for (int i = 0; i < n; ++i) {
-      std::string l = i == 0 ? std::string(label) : std::string(label.size(), ' ');
-      for (int j = 0; j < n; ++j) l += realField("(1PE13.5)", A[j * n + i]);
-      zorvu::traceLine(IWR, l);
-    }
-  };
-  auto leave = [&] {
-    if (IPSW >= 5) zorvu::traceLine(IWR, " LEAVING SUBROUTINE STRA79");
-    if (IPSW >= 6) {
-      rowLines("     T     = ", T, 3);
-      rowLines("     PSTR  = ", PSTR, 3);
-      rowLines("     QSTR  = ", QSTR, 2);
-      zorvu::traceLine(IWR, "     IERR  = " + intField(IERR, 5));
-    }
-  };
-  auto inputs = [&] {
-    zorvu::traceLine(IWR, "     WITH INPUT PARAMETERS:");
-    rowLines("     T     = ", T, 3);
-    zorvu::traceLine(IWR, "     IOPQ  = " + intField(IOPQ, 5));
-    zorvu::traceLine(IWR, "     QS    = " + reals(QS, 3));
-    zorvu::traceLine(IWR, "     IWR   = " + intField(IWR, 5));
-    zorvu::traceLine(IWR, "     IPSW  = " + intField(IPSW, 5));
-  };
-  auto fail = [&] {
-    IERR = -1;
-    zorvu::traceLine(IWR, " *** ERROR RETURN FROM STRA79");
-    zorvu::traceLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
-    inputs();
-    leave();
-  };
   if (IPSW >= 5) {
     zorvu::traceLine(IWR, "");
     zorvu::traceLine(IWR, " " + std::string(100, '-'));
     zorvu::traceLine(IWR, " ENTERING SUBROUTINE STRA79");
-    inputs();
+    stressAxesInputs(T, IOPQ, QS, IWR, IPSW);
   }
-  IERR = 0;
-  const bool check = IOPQ >= 10;
-  const Int K = check ? IOPQ - 10 : IOPQ;
-  Real S = 1.0;
-  Int R = 0;
-  const Real e1[3] = {t(1, 1), t(2, 1), t(3, 1)}, e2[3] = {t(1, 2), t(2, 2), t(3, 2)}, e3[3] = {t(1, 3), t(2, 3), t(3, 3)};
-  Real a = 0.0, b = 0.0;
-  // Whether V projects usably on the plane; its projections into a, b.
-  auto usable = [&](const Real* V) {
-    a = V[0] * e1[0] + V[1] * e1[1] + V[2] * e1[2];
-    b = V[0] * e2[0] + V[1] * e2[1] + V[2] * e2[2];
-    return std::fabs(a) >= kTol || std::fabs(b) >= kTol;
-  };
-  const Real X[3] = {1, 0, 0}, Y[3] = {0, 1, 0};
-  const Real* V = K > 0 ? QS : X;
-  if (usable(V)) {
-    if (K < 0) {
-      // A fixed global sense: horizontal normals point up, vertical elements' y-axes upwards.
-      if (e3[2] < -kHalf) S = -1.0;
-      if (std::fabs(e3[2]) < kHalf) {
-        if (e3[1] > kHalf) S = -1.0;
-        if (std::fabs(e3[1]) < kHalf) return fail();
-      }
-    }
-  } else if (K > 0 && !(std::fabs(V[0]) > kNearX)) {
-    R = 2;
-    if (check) {
-      IERR = R;
-      return leave();
-    }
-    if (!usable(X)) return fail();
-  } else {
-    R = 1;
-    if (check) {
-      IERR = R;
-      return leave();
-    }
-    if (K < 0) {
-      if (std::fabs(e3[0]) < kTol) return fail();
-      if (e3[0] < -kTol) S = -1.0;
-    }
-    if (!usable(Y)) {
-      if (K <= 0) return fail();
-      if (!usable(X)) return fail();
-      R = 2;
-    }
+  IERR = stressAxes(T, PSTR, QSTR, IOPQ, QS);
+  if (IERR < 0) {
+    zorvu::traceLine(IWR, " *** ERROR RETURN FROM STRA79");
+    zorvu::traceLine(IWR, "     ERROR FLAG =" + intField(IERR, 5));
+    stressAxesInputs(T, IOPQ, QS, IWR, IPSW);
   }
-  const Real th = std::atan2(b, a), c = std::cos(th), s = std::sin(th);
-  for (int i = 0; i < 3; ++i) {
-    t(i + 1, 1) = c * e1[i] + s * e2[i];
-    t(i + 1, 2) = S * (-s * e1[i] + c * e2[i]);
-    t(i + 1, 3) = S * e3[i];
-  }
-  auto p = [PSTR](int i, int j) -> Real& { return PSTR[(j - 1) * 3 + i - 1]; };
-  p(1, 1) = c * c, p(1, 2) = s * s, p(1, 3) = 2 * s * c;
-  p(2, 1) = s * s, p(2, 2) = c * c, p(2, 3) = -2 * s * c;
-  p(3, 1) = -S * s * c, p(3, 2) = S * s * c, p(3, 3) = S * (c * c - s * s);
-  QSTR[0] = S * c, QSTR[2] = S * s;
-  QSTR[1] = -s, QSTR[3] = c;
-  IERR = R;
-  leave();
+  if (IPSW >= 5) stressAxesLeave(T, PSTR, QSTR, IWR, IPSW, IERR);
 }
 
 void XYZ480(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real XI,

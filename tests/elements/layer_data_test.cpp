@@ -3,6 +3,7 @@
 // 8-node curved quadrilateral along whose normals the layers are stacked.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -254,6 +255,80 @@ TEST_F(LayerGeometry, QuadrilateralNodeAxes) {
   const double flat[8] = {};
   LAMQ30(xs, flat, zs, 0.0, xlambi.data(), 3, 6, 0, ierr);
   EXPECT_EQ(ierr, -2);
+}
+
+// The axes of a run of parallelograms, each against its closed form: e1 along the first side,
+// e3 the normal of the plane, e2 = e3 x e1 at every node. Neighbours in the run differ in one of
+// XG, YG, ZG only, and an element comes back after others and right after itself: the axes
+// kept from the last call may serve only a call with the same coordinates. A traced call of the
+// same element still forms and traces its axes, and the triangle's axes are kept apart.
+TEST_F(LayerGeometry, RepeatedNodeAxesFollowTheirCoordinates) {
+  using V = std::array<double, 3>;
+  struct Case {
+    const char* name;
+    V a, b;  // the sides from node 1 to node 3 and from node 1 to node 7
+  };
+  const Case cases[] = {
+      {"square in the xy-plane", {2, 0, 0}, {0, 2, 0}},
+      {"first side rising: ZG only differs", {2, 0, 1}, {0, 2, 0}},
+      {"first side turned in y: YG only differs", {2, 1, 1}, {0, 2, 0}},
+      {"first side longer: XG only differs", {3, 1, 1}, {0, 2, 0}},
+      {"the square again", {2, 0, 0}, {0, 2, 0}},
+      {"the square right after itself", {2, 0, 0}, {0, 2, 0}},
+      {"second side tilted: YG and ZG differ", {2, 0, 0}, {0, 1, 1}},
+  };
+  auto cross = [](const V& u, const V& v) {
+    return V{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  };
+  auto unit = [](V u) {
+    const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (double& x : u) x /= n;
+    return u;
+  };
+  // The nodes at the natural coordinates of the node table, round the element from (-1, -1).
+  const double xi[8] = {-1, 0, 1, 1, 1, 0, -1, -1}, et[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+  std::vector<double> xlambi(72, 0.0);
+  double xg[8], yg[8], zg[8];
+  for (const Case& c : cases) {
+    for (int k = 0; k < 8; ++k) {
+      const double u = 0.5 * (xi[k] + 1), v = 0.5 * (et[k] + 1);
+      xg[k] = 1 + u * c.a[0] + v * c.b[0], yg[k] = 2 + u * c.a[1] + v * c.b[1], zg[k] = u * c.a[2] + v * c.b[2];
+    }
+    const V e1 = unit(c.a), e3 = unit(cross(c.a, c.b)), e2 = cross(e3, e1);
+    Int ierr = 9;
+    LAMQ30(xg, yg, zg, 0.0, xlambi.data(), 3, 6, 0, ierr);
+    ASSERT_EQ(ierr, 0) << c.name;
+    for (int k = 0; k < 8; ++k)
+      for (int r = 0; r < 3; ++r) {  // XLAMBI(k, r, axis): component r of the axis
+        EXPECT_NEAR(xlambi[k + 8 * (3 * r)], e1[r], 1e-14) << c.name << ", node " << k + 1;
+        EXPECT_NEAR(xlambi[k + 8 * (3 * r + 1)], e2[r], 1e-14) << c.name << ", node " << k + 1;
+        EXPECT_NEAR(xlambi[k + 8 * (3 * r + 2)], e3[r], 1e-14) << c.name << ", node " << k + 1;
+      }
+  }
+  // The last element once more, traced: its axes are formed again, with the trace.
+  const std::vector<double> kept = xlambi;
+  const std::size_t before = iwLines().size();
+  Int ierr = 9;
+  LAMQ30(xg, yg, zg, 0.0, xlambi.data(), 3, kIwUnit, 5, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(xlambi, kept);
+  const std::vector<std::string> lines = iwLines();
+  ASSERT_GT(lines.size(), before);
+  EXPECT_EQ(lines[before], " ENTERING LAMQ30");
+  // Triangles keep their own: a flat triangle's first tangent is r1 - r3 at every node, whatever
+  // quadrilateral came between.
+  const double tx[6] = {4, 0, 0, 2, 0, 2}, ty[6] = {0, 4, 0, 2, 2, 0};
+  for (const double z1 : {0.0, 4.0, 0.0}) {
+    const double tz[6] = {z1, 0, 0, 0.5 * z1, 0, 0.5 * z1};
+    std::vector<double> t(54, 0.0);
+    LAMT30(tx, ty, tz, 0.0, t.data(), 4, 6, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    const V e1 = unit({4, 0, z1});
+    for (int k = 0; k < 6; ++k)
+      for (int r = 0; r < 3; ++r) EXPECT_NEAR(t[k + 6 * (3 * r)], e1[r], 1e-14) << "triangle z1 " << z1 << ", node " << k + 1;
+    LAMQ30(xg, yg, zg, 0.0, xlambi.data(), 3, 6, 0, ierr);
+    EXPECT_EQ(xlambi, kept);
+  }
 }
 
 }  // namespace

@@ -169,6 +169,44 @@ TEST_F(CurvedShellStresses, ConstantMembraneStrainGivesDTimesStrainAtEveryPoint)
   }
 }
 
+// Initial strains of one element reach no other: a constant initial strain e0 with no
+// displacements gives -D e0 at every point (the rectangle's axes are the global ones), and the
+// element that follows without initial values stores, bit for bit, what it stores run alone.
+TEST_F(CurvedShellStresses, InitialStrainsOfOneElementReachNoOther) {
+  const Real A[2][2] = {{1.0e-3, 2.0e-4}, {-5.0e-4, -4.0e-4}};
+  const Real e0[5] = {2.0e-4, -1.0e-4, 3.0e-4, 0, 0};
+  const Real want[5] = {-kF * (e0[0] + kNu * e0[1]), -kF * (e0[1] + kNu * e0[0]), -kF * (1 - kNu) / 2 * e0[2], 0, 0};
+  for (auto [eltyp, xyz, nsp] : {std::tuple<Int, std::vector<Xyz>, Int>{28, kRect, 8}, {26, kTria, 6}}) {
+    SCOPED_TRACE(std::to_string(eltyp));
+    const Int nnod = static_cast<Int>(xyz.size());
+    auto membrane = [&] {
+      resetPrec74Capture();
+      shell(eltyp, xyz);
+      displacements({membraneField(xyz, A)}, {1});
+      EXPECT_EQ(run(), 0);
+      return stored("RVSTRESS");
+    };
+    const auto alone = membrane();
+    // Column k of the initial strains: e0 at node k, no part linear in the thickness.
+    std::vector<Real> strains(static_cast<std::size_t>(10 * nnod), 0.0);
+    for (Int k = 0; k < nnod; ++k) std::copy(e0, e0 + 5, strains.begin() + 5 * k);
+    resetPrec74Capture();
+    shell(eltyp, xyz);
+    const Int v = writeSupermatrix(5, {1, 6 * nnod + 1}, {1, 2}, std::vector<Real>(static_cast<std::size_t>(6 * nnod), 0.0));
+    macd(v, 0, writeSupermatrix(5, {1, 10 * nnod + 1}, {1, 2}, strains), {1});
+    ASSERT_EQ(run(), 0);
+    const auto initial = stored("RVSTRESS");
+    ASSERT_EQ(initial.size(), 1u);
+    if (eltyp == 28) {
+      for (Int p = 0; p < nsp; ++p)
+        for (int q = 0; q < 5; ++q)
+          EXPECT_NEAR(initial[0][static_cast<std::size_t>(5 + 5 * p + q)], want[q], 1e-9 * std::fabs(want[0]))
+              << "point " << p + 1 << " component " << q + 1;
+    }
+    EXPECT_EQ(membrane(), alone);
+  }
+}
+
 TEST_F(CurvedShellStresses, ConstantCurvatureGivesLinearStressesThroughTheThickness) {
   // Integration data GELINT 3 with NZE = 2, 3, 4 (word 5; the triangle's word 4, rule 3).
   const Real kappa = 0.02;

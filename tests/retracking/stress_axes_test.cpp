@@ -116,6 +116,96 @@ TEST_F(StressAxes, SubstitutedAxesAndTheirFlags) {
   }
 }
 
+// Stress points in a row with their projections of the reference direction: each call's x-axis
+// is the projection turned into the plane, (cos t, sin t, 0) for a reference at angle t in the
+// xy-plane, whether the projection repeats the last call's, comes back after another or differs
+// from it only in the sign of a zero. A half turn either way leaves the x-axis a rounding off -X
+// on the side of that zero's sign: sin(+-pi) is +-1.2e-16.
+TEST_F(StressAxes, RepeatedProjectionsTurnAsTheirOwn) {
+  struct Case {
+    const char* name;
+    std::array<Real, 3> QS;
+    std::array<Real, 3> x;
+    int ySign;  // the sign of the x-axis' y-component where it is a rounding of 0
+  };
+  const Real c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const Case cases[] = {
+      {"30 degrees", {c, s, 0}, {c, s, 0}, 0},
+      {"30 degrees again", {c, s, 0}, {c, s, 0}, 0},
+      {"60 degrees", {s, c, 0}, {s, c, 0}, 0},
+      {"30 degrees after 60", {c, s, 0}, {c, s, 0}, 0},
+      {"along -X, from +0", {-1, 0, 0}, {-1, 0, 0}, 1},
+      {"along -X, from -0", {-1, -0.0, -0.0}, {-1, 0, 0}, -1},
+      {"along -X, from +0 again", {-1, 0, 0}, {-1, 0, 0}, 1},
+  };
+  for (const Case& k : cases) {
+    std::array<Real, 9> T = axes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    Real PSTR[9], QSTR[4];
+    Int ierr = 9;
+    STRA79(T.data(), PSTR, QSTR, 1, k.QS.data(), 0, 0, ierr);
+    ASSERT_EQ(ierr, 0) << k.name;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(T[i], k.x[i], 1e-15) << k.name << ", component " << i + 1;
+    // The y-axis is the x-axis turned a quarter about the normal.
+    EXPECT_NEAR(T[3], -T[1], 1e-15) << k.name;
+    EXPECT_NEAR(T[4], T[0], 1e-15) << k.name;
+    if (k.ySign != 0) {
+      EXPECT_EQ(std::signbit(T[1]), k.ySign < 0) << k.name;
+      EXPECT_NE(T[1], 0.0) << k.name;
+    }
+  }
+}
+
+// The lines on IWR: a failure (an element in the yz-plane, its reference vector along X too
+// short to count, and X normal to it) prints its error return with the inputs whatever the trace
+// level; a traced call (IPSW 6) its entry, inputs, and on leaving the results and the flag.
+TEST_F(StressAxes, LinesOfAFailureAndOfATracedCall) {
+  const std::string zero = "  0.00000E+00", one = "  1.00000E+00", pad(13, ' ');
+  std::array<Real, 9> T = axes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  const Real QS[3] = {0.05, 0, 0};
+  Real PSTR[9], QSTR[4];
+  Int ierr = 9;
+  STRA79(T.data(), PSTR, QSTR, 1, QS, kIwUnit, 0, ierr);
+  EXPECT_EQ(ierr, -1);
+  const std::vector<std::string> failure = {
+      " *** ERROR RETURN FROM STRA79",
+      "     ERROR FLAG =   -1",
+      "     WITH INPUT PARAMETERS:",
+      "     T     = " + zero + zero + one,
+      pad + one + zero + zero,
+      pad + zero + one + zero,
+      "     IOPQ  =     1",
+      "     QS    =   5.00000E-02" + zero + zero,
+      "     IWR   =    71",
+      "     IPSW  =     0",
+  };
+  EXPECT_EQ(iwLines(), failure);
+  T = axes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const Real X[3] = {1, 0, 0};
+  STRA79(T.data(), PSTR, QSTR, 1, X, kIwUnit, 6, ierr);
+  EXPECT_EQ(ierr, 0);
+  std::vector<std::string> traced = {"", " " + std::string(100, '-'), " ENTERING SUBROUTINE STRA79",
+                                     "     WITH INPUT PARAMETERS:"};
+  // A matrix's rows, the first headed by LABEL.
+  auto rows = [&](const std::string& label, const std::vector<std::string>& r) {
+    for (std::size_t i = 0; i < r.size(); ++i) traced.push_back((i == 0 ? label : pad) + r[i]);
+  };
+  const std::vector<std::string> identity = {one + zero + zero, zero + one + zero, zero + zero + one};
+  rows("     T     = ", identity);
+  for (const std::string& l : std::vector<std::string>{"     IOPQ  =     1", "     QS    = " + one + zero + zero,
+                                                       "     IWR   =    71", "     IPSW  =     6",
+                                                       " LEAVING SUBROUTINE STRA79"})
+    traced.push_back(l);
+  rows("     T     = ", identity);
+  // The turn by +0: the products -2 s c, -S s c and -s are zeros with a sign.
+  const std::string minus = " -0.00000E+00";
+  rows("     PSTR  = ", {one + zero + zero, zero + one + minus, minus + zero + one});
+  rows("     QSTR  = ", {one + zero, minus + one});
+  traced.push_back("     IERR  =     0");
+  const std::vector<std::string> lines = iwLines();
+  ASSERT_EQ(lines.size(), failure.size() + traced.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + failure.size(), lines.end()), traced);
+}
+
 TEST_F(StressAxes, FixedSenseTurnsADownwardNormalUp) {
   // IOPQ -1 on a horizontal element whose normal points down: y-axis and normal reversed, the
   // third row of PSTR and the first row of QSTR change sign.
