@@ -648,7 +648,18 @@ void moveWords(std::string_view routine, Int IA, Int& IP, Int NW, Int* ARR) {
 
 }  // namespace
 
-void NCDR01(Int IA, Int& IP, Int NW, Int* ARR) { moveWords("NCDR01", IA, IP, NW, ARR); }
+void NCDR01(Int IA, Int& IP, Int NW, Int* ARR) {
+  // Untraced words that one resident page holds come straight from it, the page used as the
+  // transfer below uses it (a transfer that MODECD 1 turns into a write goes there).
+  if (safe.IERR() == 0 && controlData.MODECD != 1 && !controlData.inPageTransfersOff) {
+    if (const Int* at = controlWordsInPage(IA, IP, NW, false)) {
+      CPYW00(at, ARR, NW);
+      IP += NW;
+      return;
+    }
+  }
+  moveWords("NCDR01", IA, IP, NW, ARR);
+}
 
 Int controlDataLength(Int IA) {
   const Int indi = directoryOf(IA);
@@ -657,8 +668,9 @@ Int controlDataLength(Int IA) {
 
 void NCDW01(Int IA, Int& IP, Int NW, const Int* ARR) {
   // Untraced words that one resident page holds go straight into it: the page is used, marked
-  // modified and the array's length raised as the transfer below does it.
-  if (safe.IERR() == 0 && safe.IPSWCD() == 0) {
+  // modified and the array's length raised as the transfer below does it (a page that turns
+  // modified while transfers are counted goes there).
+  if (safe.IERR() == 0 && !controlData.inPageTransfersOff) {
     if (Int* at = controlWordsInPage(IA, IP, NW, true)) {
       CPYW00(ARR, at, NW);
       IP += NW;
