@@ -70,10 +70,13 @@ inline bool isFrame(Int lad) {
 }
 
 // Whether the pool has been laid out so that look-ups can be made.
-bool poolReady() {
+inline bool poolReady() {
   const Int ix = ixhash();
-  return nwrOf() >= 1 && ix >= 3 && ix + 3 <= cdPagePool.length() && nwhash() >= 1 &&
-         ix + 3 + nwhash() <= cdPagePool.length() && bufferPoolLayout.firstFrame > 0;
+  if (nwrOf() < 1 || ix < 3 || bufferPoolLayout.firstFrame <= 0) return false;
+  const Int length = cdPagePool.length();
+  if (ix + 3 > length) return false;
+  const Int nwh = nwhash();
+  return nwh >= 1 && ix + 3 + nwh <= length;
 }
 
 // Whether INDX is the index of a control block inside the pool.
@@ -578,7 +581,7 @@ namespace {
 // and INDX. The frame used last for the file stands at the front of its chain, and most look-ups
 // ask for it again (the records of one element lie in one block): it is the answer as it stands,
 // without the hash (the frame written behind is out of the chain until its write completes).
-Int frameNamedFor(Int INDX, Int b) {
+inline Int frameNamedFor(Int INDX, Int b) {
   // The control block and each frame's header lie within one area of the pool: their words
   // are taken from one address each.
   const Int* block = cdPagePool.at(INDX);
@@ -599,27 +602,23 @@ Int frameNamedFor(Int INDX, Int b) {
 
 }  // namespace
 
-Int IBTS02(Int INDX, Int A0, Int& NW) {
-  const Int ix = ixhash();
+namespace {
+
+// IBTS02 once its checks have passed (the pool laid out, INDX a control block in it, A0 not
+// negative): the block reads and writes, which make those checks on entry, look up through it
+// directly. NAMED_TRIED tells that frameNamedFor has already answered 0 for the block.
+Int lookUpBlock(Int INDX, Int A0, Int& NW, bool namedTried) {
   const Int nwr = nwrOf();
-  if (nwr < 1) {
-    dhsPrint(" *** ERROR NWR is wrong: " + dhsInt(nwr, 10));
-    return 0;
-  }
-  if (!poolReady() || !blockFits(INDX) || A0 < 0) {
-    const bool headerInPool = ix >= 1 && ix + 2 <= cdPagePool.length();
-    dhsPrint(" *** ERROR Hashing table is corrupted. IXHASH:" + dhsInt(ix, 10) +
-             " NWHASH:" + dhsInt(headerInPool ? nwhash() : 0, 10));
-    return 0;
-  }
   const Int off = blockOffset(A0, nwr);
   const Int b = A0 - off;
   auto holds = [&](Int f, Int blk) {
     return P(f + kFrameBlock) == blk && absv(P(f + kFrameOwner)) == INDX;
   };
-  if (const Int f = frameNamedFor(INDX, b); f > 0) {
-    NW = 0;
-    return f;
+  if (!namedTried) {
+    if (const Int f = frameNamedFor(INDX, b); f > 0) {
+      NW = 0;
+      return f;
+    }
   }
   const Int slotB = hashSlot(INDX, b);
   Int e = hashEntry(slotB);
@@ -728,6 +727,24 @@ Int IBTS02(Int INDX, Int A0, Int& NW) {
   trace(3, 0, INDX, NW, A0, f, 0);
   ERTR00();
   return 0;
+}
+
+}  // namespace
+
+Int IBTS02(Int INDX, Int A0, Int& NW) {
+  const Int ix = ixhash();
+  const Int nwr = nwrOf();
+  if (nwr < 1) {
+    dhsPrint(" *** ERROR NWR is wrong: " + dhsInt(nwr, 10));
+    return 0;
+  }
+  if (!poolReady() || !blockFits(INDX) || A0 < 0) {
+    const bool headerInPool = ix >= 1 && ix + 2 <= cdPagePool.length();
+    dhsPrint(" *** ERROR Hashing table is corrupted. IXHASH:" + dhsInt(ix, 10) +
+             " NWHASH:" + dhsInt(headerInPool ? nwhash() : 0, 10));
+    return 0;
+  }
+  return lookUpBlock(INDX, A0, NW, false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1031,7 +1048,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
 
   while (r > 0) {
     Int n = r;
-    const Int f = IBTS02(INDX, a, n);
+    const Int f = lookUpBlock(INDX, a, n, false);
     if (safe.IERR() < 0) {
       errorBlockIBRD02(-6, INDX, NW, ip0);
       return -6;
@@ -1077,7 +1094,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
         Int aa = a, pp = p, rr = f != 0 ? d : 0;
         while (rr > 0) {
           Int nn = rr;
-          Int g = IBTS02(INDX, aa, nn);
+          Int g = lookUpBlock(INDX, aa, nn, false);
           if (g == 0) break;
           if (g < 0) {
             g = -g;
@@ -1211,7 +1228,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
     const Int off = blockOffset(a, nwr);
     const Int b = a - off;
     Int n = r + off;
-    Int f = IBTS02(INDX, b, n);
+    Int f = lookUpBlock(INDX, b, n, false);
     if (safe.IERR() < 0) return fail(-6);
     if (f > 0) {
       copyIn(f);
@@ -1229,7 +1246,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
       bool firstInFrame = false;
       for (;;) {
         Int nn = d + off;
-        const Int g = IBTS02(INDX, b, nn);
+        const Int g = lookUpBlock(INDX, b, nn, false);
         if (g == 0) break;
         if (g > 0) {
           firstInFrame = true;
@@ -1343,11 +1360,11 @@ Int frameOfWords(Int INDX, Int IP, Int NW, Int limit, Int& off) {
   off = nwr >= 1 ? blockOffset(a, nwr) : 0;
   if (nwr < 1 || off + NW > nwr || a + NW > limit) return 0;
   // The checks IBTS02 would make again are made above: a block its chain or its hash entry
-  // names is taken at once, as IBTS02 takes it.
+  // names is taken at once, as IBTS02 takes it; else IBTS02's look-up goes on from there.
   Int f = frameNamedFor(INDX, a - off);
   if (f == 0) {
     Int n = NW;
-    f = IBTS02(INDX, a, n);
+    f = lookUpBlock(INDX, a, n, true);
   }
   if (f <= 0 || safe.IERR() < 0) return 0;
   stamp(f);

@@ -43,7 +43,7 @@ inline void stampCd(Int f) {
 }
 
 // Directory position of array IA (its chain head), or 0 when IA or the store is not usable.
-Int directoryOf(Int IA) {
+inline Int directoryOf(Int IA) {
   const Int cd = controlData.IFCDAT;
   if (IA < 1 || IA > safe.NCDA() || cd < kBlockSpacing) return 0;
   const Int indi = cd + 4 * IA;
@@ -529,24 +529,36 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   if (safe.IERR() != 0 || safe.IPSWCD() > 1 || NW < 1 || IP < 1) return nullptr;
   const Int indi = directoryOf(IA);
   if (indi == 0) return nullptr;
-  Int& length = P(indi + 1);
+  // The array's directory entry (first frame, length) and a frame's header and words each lie
+  // within one area of the pool: their words are taken from one address each. The chain is
+  // searched as findInChain searches it.
+  Int* entry = cdPagePool.at(indi);
+  Int& length = entry[1];
   if (!write && IP + NW - 1 > length) return nullptr;
   const Int nwr = storageControl.NWR();
-  bool notFirst = false;
-  const Int f = findInChain(IA, indi, IP, nwr, notFirst);
-  if (f == 0) return nullptr;
-  const Int d = IP - frameData(f)[0];
+  Int f = entry[0];
+  if (f <= indi) return nullptr;
+  Int* frame = cdPagePool.at(f);
+  Int d = IP - frame[kFrameData];
+  const bool notFirst = d < 0 || d > nwr - 4;
+  if (notFirst) {
+    f = pagesWalked(IA) ? walkChainFrom(f, indi, IP, nwr)
+                        : indexedPageFrame(IA, (IP - 1) / (nwr - 3), controlData.IFCDAT);
+    if (f == 0) return nullptr;
+    frame = cdPagePool.at(f);
+    d = IP - frame[kFrameData];
+  }
   if (d + NW > nwr - 3) return nullptr;
   // A page that turns modified is traced where a trace is asked: NCDW01 does that.
-  if (write && P(f + kFrameOwner) != controlData.IFCDAT && safe.IPSWCD() != 0) return nullptr;
+  if (write && frame[kFrameOwner] != controlData.IFCDAT && safe.IPSWCD() != 0) return nullptr;
   controlData.MODECD = 2;
   if (write) {
     if (IA == kAccountArray) noteAccountWordsWritten(IP, NW);
-    P(f + kFrameOwner) = controlData.IFCDAT;
+    frame[kFrameOwner] = controlData.IFCDAT;
     if (IP + NW - 1 > length) length = IP + NW - 1;
   }
   notePageUsed(f, indi, notFirst);
-  return frameData(f) + 3 + d;
+  return frame + kFrameData + 3 + d;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -636,7 +648,18 @@ void moveWords(std::string_view routine, Int IA, Int& IP, Int NW, Int* ARR) {
 
 }  // namespace
 
-void NCDR01(Int IA, Int& IP, Int NW, Int* ARR) { moveWords("NCDR01", IA, IP, NW, ARR); }
+void NCDR01(Int IA, Int& IP, Int NW, Int* ARR) {
+  // Untraced words that one resident page holds come straight from it, the page used as the
+  // transfer below uses it (a transfer that MODECD 1 turns into a write goes there).
+  if (safe.IERR() == 0 && controlData.MODECD != 1 && !controlData.inPageTransfersOff) {
+    if (const Int* at = controlWordsInPage(IA, IP, NW, false)) {
+      CPYW00(at, ARR, NW);
+      IP += NW;
+      return;
+    }
+  }
+  moveWords("NCDR01", IA, IP, NW, ARR);
+}
 
 Int controlDataLength(Int IA) {
   const Int indi = directoryOf(IA);
@@ -644,6 +667,16 @@ Int controlDataLength(Int IA) {
 }
 
 void NCDW01(Int IA, Int& IP, Int NW, const Int* ARR) {
+  // Untraced words that one resident page holds go straight into it: the page is used, marked
+  // modified and the array's length raised as the transfer below does it (a page that turns
+  // modified while transfers are counted goes there).
+  if (safe.IERR() == 0 && !controlData.inPageTransfersOff) {
+    if (Int* at = controlWordsInPage(IA, IP, NW, true)) {
+      CPYW00(ARR, at, NW);
+      IP += NW;
+      return;
+    }
+  }
   controlData.MODECD = 1;
   moveWords("NCDW01", IA, IP, NW, const_cast<Int*>(ARR));
 }

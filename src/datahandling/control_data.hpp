@@ -20,6 +20,9 @@ struct ControlDataState {
   Int IFMAST = 0;   // control block (INDX) of the master file
   Int IFCDAT = 0;   // control block (INDX) of the CD file; array IA's entry is IFCDAT + 4 IA
   Int entryLength = 4;  // words per directory entry
+  // True sends every NCDR01 and NCDW01 through the page-by-page transfer, also where one
+  // resident page holds the words (tests compare the two).
+  bool inPageTransfersOff = false;
 };
 inline ControlDataState controlData;
 // Returns the control-data state to its initial values (MODECD 2, no files).

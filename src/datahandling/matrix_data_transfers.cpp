@@ -846,11 +846,16 @@ bool dropHeldAreaWithin(Int IFILE, Int IP, Int NW) {
 }
 
 Real* heldItems(Int IFILE, Int IPT, Int NW) {
-  if (safe.IERR() < 0 || safe.IPSWMD() > 0 || againstHeld(IFILE, IPT, NW) != Held::Inside) return nullptr;
+  // The drivers ask for a few columns at a time: the held area's own bounds first, and the
+  // watches only where one is set.
+  const Int first = held.first;
+  if (held.file == 0 || IFILE != held.file || NW < 1 || IPT < first || IPT + NW > first + held.words ||
+      safe.IERR() < 0 || safe.IPSWMD() > 0)
+    return nullptr;
   modeRead();
   held.written = true;
-  noteMatrixDataChange(IFILE, IPT, NW);
-  return held.data.data() + (IPT - held.first);
+  if (anyItemWatch) noteMatrixDataChange(IFILE, IPT, NW);
+  return held.data.data() + (IPT - first);
 }
 
 void watchMatrixDataItems(Int IFILE, Int LOW, Int HIGH) {

@@ -414,6 +414,77 @@ TEST_F(ControlData, WordsInPlaceAreTheArraysWords) {
   }
 }
 
+// NCDR01 and NCDW01 of words that one resident page holds take them from the page directly;
+// the same history of transfers, once so and once page by page throughout, must give the same
+// words, pointers, flags, stamps, current frame and every word of the pool after each step
+// (pages used, their order in the chains, the pages marked modified, the arrays' lengths).
+// Reads while MODECD is 1 are writes, and traced, failing or page-crossing transfers go page by
+// page either way.
+TEST_F(ControlData, InPageTransfersLeaveWhatPageTransfersLeave) {
+  struct Outcome {
+    std::vector<Int> values;              // per step: words read, IP, flags, stamps, counts
+    std::vector<std::vector<Int>> pools;  // every pool word after the opening and each step
+  };
+  auto history = [&](bool inPage) {
+    openSmall();
+    controlData.inPageTransfersOff = !inPage;
+    auto poolWords = [] {
+      std::vector<Int> pool(static_cast<std::size_t>(cdPagePool.length()));
+      for (Int k = 1; k <= cdPagePool.length(); ++k) pool[std::size_t(k - 1)] = cdPagePool.word(k);
+      return pool;
+    };
+    std::mt19937_64 rng(5);
+    std::vector<Int> lengths(13, 0);
+    Outcome o;
+    o.pools.push_back(poolWords());
+    const auto calls0 = transferStatistics.calls;  // counted since the opening
+    for (int step = 0; step < 700; ++step) {
+      const Int ia = 1 + Int(rng() % 5);
+      const int kind = int(rng() % 8);
+      const Int nw = kind == 7 ? Int(rng() % 3) : 1 + Int(rng() % (kind < 5 ? 12 : 300));
+      const Int ip = 1 + Int(rng() % (lengths[std::size_t(ia)] + 40));
+      std::vector<Int> w(static_cast<std::size_t>(std::max<Int>(nw, 1)));
+      for (auto& x : w) x = Int(rng() % 100000);
+      Int p = ip;
+      // Transfers counted (-1, the fixture's), not counted, traced (page by page either way).
+      safe.IPSWCD() = kind == 6 ? 2 : kind == 5 ? 0 : -1;
+      if (kind % 2 == 0) {
+        NCDW01(ia, p, nw, w.data());
+      } else {
+        if (kind == 3) controlData.MODECD = 1;  // a read that writes
+        NCDR01(ia, p, nw, w.data());
+      }
+      safe.IPSWCD() = -1;
+      if (safe.IERR() == 0) lengths[std::size_t(ia)] = std::max(lengths[std::size_t(ia)], p - 1);
+      o.values.insert(o.values.end(), w.begin(), w.end());
+      o.values.insert(o.values.end(), {p, safe.IERR(), controlData.MODECD, transferState.LRUCLK,
+                                       transferState.ICURBF, length(ia), transferState.kind,
+                                       transferState.N, transferState.IP});
+      for (std::size_t c = 0; c < calls0.size(); ++c) o.values.push_back(transferStatistics.calls[c] - calls0[c]);
+      safe.IERR() = 0;
+      o.pools.push_back(poolWords());
+    }
+    controlData.inPageTransfersOff = false;
+    closeSystem();
+    return o;
+  };
+  const Outcome pages = history(false);
+  const Outcome inPage = history(true);
+  EXPECT_EQ(inPage.values, pages.values);
+  // The words in which the two openings differ (the low-level unit numbers of the files) are
+  // left out of the comparison.
+  ASSERT_EQ(inPage.pools.size(), pages.pools.size());
+  std::vector<std::size_t> words;
+  for (std::size_t i = 0; i < pages.pools[0].size(); ++i)
+    if (inPage.pools[0][i] == pages.pools[0][i]) words.push_back(i);
+  EXPECT_GE(words.size() + 8, pages.pools[0].size()) << "words that differ after the openings";
+  for (std::size_t k = 1; k < pages.pools.size(); ++k) {
+    std::size_t differ = 0;
+    for (const std::size_t i : words) differ += inPage.pools[k][i] != pages.pools[k][i];
+    ASSERT_EQ(differ, 0u) << "pool words after step " << k - 1;
+  }
+}
+
 TEST_F(ControlData, RestartTakesTheNextFreePageAndIndexRecordFromTheFiles) {
   openSystem(2000, 16, 12);
   // Array 12 gets 20 pages and a continuation index record (beyond the primary records).
