@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -20,9 +21,11 @@
 #include "factorised_host.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
+#include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/forward_substitution.hpp"
+#include "solver/substitution/kept_forward_plan.hpp"
 #include "solver/substitution/supernode_equations.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
@@ -630,6 +633,106 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
   s.childRowPositions = QfxChildRowPositions{};
   ASSERT_EQ(forward(0, 1), 0);
   EXPECT_EQ(fronts(1), before);
+}
+
+// The forward plan is made once and kept while its inputs stand: a mark put into the kept plan
+// comes back from a call on the same inputs, and every input changed in turn (the right-hand
+// sides, the limit, the stack sides, an INFO word, the structure) gives the plan that
+// QFX_FSL_PLAN makes from a copy of the changed arrays, the mark gone. Copies of the arrays are
+// planned anew at each call and never kept. Solves that change shape and limit give the fronts
+// and plans of a solver whose kept plan is forgotten before each, bit for bit.
+TEST_F(ForwardSolve, KeptForwardPlanServesOnlyWhileItsInputsStand) {
+  start(cubeModel(4, true), false, 0.0);
+  loads_ = true;
+  captureHost(1);
+  ASSERT_EQ(factorise(), 0) << ::testing::PrintToString(print_->lines());
+  QfxSolverState& s = qfxState;
+  const Int NS = s.INFO(11), NSTEP = s.INFO(12);
+  QfxDataContext data;
+  QFX_CONTEXT_SNAPSHOT(data);
+  const QfxTreeView t = qfxTreeView(s.mtree.data(), s.INFO);
+  // The plan as QFX_FSL_PLAN makes it from a copy of the tree, with the summary.
+  const auto reference = [&](Int nrhs, Int mem, std::array<Int, 9>& summary) {
+    std::vector<Int4> tree(s.mtree);
+    const QfxTreeView c = qfxTreeView(tree.data(), s.INFO);
+    std::copy(c.STKPLN.p, c.STKPLN.p + 8 * NS, c.FSLPLN.p);
+    std::array<IntRef, 8> a;
+    QFX_ASSOCIATE_ARRAYS(data, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+    std::vector<Int> fsize(std::size_t(NS), 0);
+    Int4 ierr = 0;
+    QFX_FSL_PLAN(NSTEP, NS, nrhs, mem, c.XSUPER.p, c.XCHILD.p, c.CHILD.p, c.XSTEP.p, c.ELSEQ.p, c.STPSUP.p,
+                 c.XLINDX.p, a[MsicaPart::XELNOD].data, a[MsicaPart::ELNOD].data, a[MsicaPart::XNODES].data,
+                 c.FSLPLN.p, s.INFO, fsize.data(), summary, ierr);
+    EXPECT_EQ(ierr, 0);
+    return std::vector<Int4>(c.FSLPLN.p, c.FSLPLN.p + 8 * NS);
+  };
+  // The kept plan's answer for tree V (its FSLPLN filled from STKPLN first, as a solve does).
+  QfxKeptForwardPlan kept;
+  const auto plan = [&](const QfxTreeView& v, Int nrhs, Int mem, std::array<Int, 9>& summary) {
+    std::copy(v.STKPLN.p, v.STKPLN.p + 8 * NS, v.FSLPLN.p);
+    Int4 ierr = 0;
+    keptForwardPlan(v, NS, NSTEP, nrhs, mem, data, s.INFO, summary, ierr, kept);
+    EXPECT_EQ(ierr, 0);
+    return std::vector<Int4>(v.FSLPLN.p, v.FSLPLN.p + 8 * NS);
+  };
+  const Int mem = 4000000;
+  std::array<Int, 9> got{}, want{};
+  ASSERT_EQ(plan(t, 1, mem, got), reference(1, mem, want));
+  EXPECT_EQ(got, want);
+  ASSERT_EQ(kept.plan.size(), std::size_t(8 * NS));
+  kept.plan[1] = -7;
+  EXPECT_EQ(plan(t, 1, mem, got)[1], -7) << "the same inputs planned anew";
+  // The stack sides as the factorisation's memory plan could choose them: all turned over.
+  const std::vector<Int4> sidesWere(t.STKPLN.p, t.STKPLN.p + 8 * NS);
+  const auto turnSides = [&] {
+    for (Int l = 0; l < NS; ++l) t.STKPLN.p[8 * l] = t.STKPLN.p[8 * l] >= 1 ? -1 : 1;
+  };
+  const auto restoreSides = [&] { std::copy(sidesWere.begin(), sidesWere.end(), t.STKPLN.p); };
+  const Int info27 = s.INFO(27);
+  const std::function<void()> none = [] {};
+  struct Change {
+    const char* name;
+    Int nrhs, mem;
+    std::function<void()> make, undo;
+  };
+  const Change changes[] = {
+      {"another right-hand-side count", 20, mem, none, none},
+      {"another limit", 1, 40000, none, none},
+      {"other stack sides", 1, mem, turnSides, restoreSides},
+      {"another largest element order", 1, mem, [&] { s.INFO(27) = info27 + 1; }, [&] { s.INFO(27) = info27; }},
+      {"a structure generation", 1, mem, [] { qfxStructureChanged(); }, none},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    kept = QfxKeptForwardPlan{};
+    ASSERT_EQ(plan(t, 1, mem, got), reference(1, mem, want));
+    kept.plan[1] = -7;
+    c.make();
+    EXPECT_EQ(plan(t, c.nrhs, c.mem, got), reference(c.nrhs, c.mem, want));
+    EXPECT_EQ(got, want);
+    c.undo();
+  }
+  // A copy of the tree: planned at each call, nothing kept.
+  std::vector<Int4> copy(s.mtree);
+  const QfxTreeView tc = qfxTreeView(copy.data(), s.INFO);
+  EXPECT_EQ(plan(tc, 1, mem, got), reference(1, mem, want));
+  EXPECT_TRUE(kept.plan.empty());
+  const auto solves = [&](bool forget) {
+    std::vector<std::vector<Real>> fr;
+    std::vector<std::vector<Int4>> plans;
+    for (const auto& [nrhs, limit] : {std::pair<Int, Int>{1, 4000000}, {20, 4000000}, {20, 150 * s.INFO(14)},
+                                      {1, 150 * s.INFO(14)}, {1, 4000000}}) {
+      if (forget) resetKeptForwardPlan();
+      s.INFO(10) = limit;
+      s.forwardNeed = 0;
+      EXPECT_EQ(forward(0, nrhs), 0) << "NRHS " << nrhs << ", limit " << limit;
+      fr.push_back(fronts(nrhs));
+      plans.emplace_back(t.FSLPLN.p, t.FSLPLN.p + 8 * NS);
+    }
+    return std::make_pair(fr, plans);
+  };
+  const auto keptRuns = solves(false);
+  EXPECT_EQ(solves(true), keptRuns);
 }
 
 // The scatter-add moves a child's block run by run of consecutive positions: a run that

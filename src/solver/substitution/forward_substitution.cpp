@@ -26,6 +26,7 @@
 #include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/element_load_step.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
+#include "solver/substitution/kept_forward_plan.hpp"
 #include "solver/substitution/substitution_team.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
@@ -1061,10 +1062,8 @@ void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   }
   // 4-6. Parent marks, limit, plan.
   T.start(2);
-  std::vector<Int> fsize;
   try {
     parentMark.assign(std::size_t(std::max<Int>(NS, 1)), 0);
-    fsize.assign(std::size_t(std::max<Int>(NS, 1)), 0);
   } catch (const std::exception&) {
     code = -50;
     return exit();
@@ -1076,17 +1075,14 @@ void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   s.t = qfxTreeView(MTREE, NS, NE, NSTEP);
   s.f = qfxFactorView(MSIFA, NL, NS);
   std::copy(s.t.STKPLN.p, s.t.STKPLN.p + 8 * NS, s.t.FSLPLN.p);
-  std::array<IntRef, 8> a;
-  QFX_ASSOCIATE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+  // The plan is kept from the last solve while the tree, the stack sides, NRHS and the limit
+  // are those it was made for.
   std::array<Int, 9> summary{};
   Int4 pst = 0;
-  QFX_FSL_PLAN(NSTEP, NS, NRHS, M, s.t.XSUPER.p, s.t.XCHILD.p, s.t.CHILD.p, s.t.XSTEP.p, s.t.ELSEQ.p,
-               s.t.STPSUP.p, s.t.XLINDX.p, a[MsicaPart::XELNOD].data, a[MsicaPart::ELNOD].data,
-               a[MsicaPart::XNODES].data, s.t.FSLPLN.p, INFO, fsize.data(), summary, pst);
-  QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
+  keptForwardPlan(s.t, NS, NSTEP, NRHS, M, DATA, INFO, summary, pst, qfxKeptForwardPlan);
   T.stop(2);
   if (pst != 0) {
-    code = -60;
+    code = pst == -1 ? -50 : -60;
     return exit();
   }
   state.forwardNeed = summary[8];
