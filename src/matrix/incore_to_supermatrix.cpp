@@ -478,8 +478,10 @@ bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& 
   IP42 = ra->next;
   ra->next += 3;
   noteStored(batch.stored, IAMDI, IP41);
-  const Int mdi[11] = {0, 0, 5, IAMA, IP42, 1, 1, 1, ROWS + 1, 1, COLS + 1};
-  std::copy(mdi, mdi + 11, cd->words.get() + cd->size);
+  // Status 0, 0, type 5, the MA's array and word, one partition each way and its boundaries.
+  Int* w = cd->words.get() + cd->size;
+  w[0] = 0, w[1] = 0, w[2] = 5, w[3] = IAMA, w[4] = IP42, w[5] = 1, w[6] = 1;
+  w[7] = 1, w[8] = ROWS + 1, w[9] = 1, w[10] = COLS + 1;
   cd->size += 11;
   Int flag = 0;
   Int ma[3] = {IFILE, 0, writeBlock(IFILE, ROWS * COLS, A, true)};
@@ -487,7 +489,8 @@ bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& 
     reportMama82(flag);
   } else if (Run* ca = safe.IERR() >= 0 ? continuingRun(IAMA, IP42, 3) : nullptr) {
     // The block's space was taken without a flush of the batch: the address words follow.
-    std::copy(ma, ma + 3, ca->words.get() + ca->size);
+    Int* to = ca->words.get() + ca->size;
+    to[0] = ma[0], to[1] = ma[1], to[2] = ma[2];
     ca->size += 3;
   } else if (!putAddresses(true, IFILE, IAMA, IP42, 1, ma)) {
     reportMama82(flag);
