@@ -441,6 +441,67 @@ void reportMama82(Int& IERR) {
   writeIW(kFlagLine, {IERR});
 }
 
+// The run of kept control words of array IA that words from AT on, N of them, continue in
+// place (as keep appends them), or null.
+Run* continuingRun(Int IA, Int at, Int n) {
+  Run* r = nullptr;
+  for (auto& x : batch.control)
+    if (x.target == IA && x.size > 0) r = &x;
+  if (r == nullptr || at != r->first + static_cast<Int>(r->size) ||
+      r->size + static_cast<std::size_t>(n) > kControlRunWords)
+    return nullptr;
+  return r;
+}
+
+// The reserve of array IA that holds N more words, or null.
+Reserve* reserveWithRoom(Int IA, Int n) {
+  Reserve* r = nullptr;
+  for (auto& x : batch.reserves)
+    if (x.ia == IA) r = &x;
+  return r != nullptr && r->next + n <= r->end ? r : nullptr;
+}
+
+// storeOneBlockMatrix's common case under an open batch: the description and address words
+// come from the batch's reserves and continue the runs it keeps, so they are taken and
+// assembled in place in the runs, with the words, places, order and flags of the general path
+// (describe, writeBlock, putAddresses). False, with nothing done, where that does not hold.
+bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
+                       const Real* A, Int& IERR) {
+  if (!batch.open || safe.IERR() < 0 || IAMDI == IAMA) return false;
+  Reserve* rd = reserveWithRoom(IAMDI, 11);
+  Reserve* ra = reserveWithRoom(IAMA, 3);
+  if (rd == nullptr || ra == nullptr) return false;
+  Run* cd = continuingRun(IAMDI, rd->next, 11);
+  if (cd == nullptr) return false;
+  IP41 = rd->next;
+  rd->next += 11;
+  IP42 = ra->next;
+  ra->next += 3;
+  noteStored(batch.stored, IAMDI, IP41);
+  // Status 0, 0, type 5, the MA's array and word, one partition each way and its boundaries.
+  Int* w = cd->words.get() + cd->size;
+  w[0] = 0, w[1] = 0, w[2] = 5, w[3] = IAMA, w[4] = IP42, w[5] = 1, w[6] = 1;
+  w[7] = 1, w[8] = ROWS + 1, w[9] = 1, w[10] = COLS + 1;
+  cd->size += 11;
+  Int flag = 0;
+  Int ma[3] = {IFILE, 0, writeBlock(IFILE, ROWS * COLS, A, true)};
+  if (ma[2] == 0) {
+    reportMama82(flag);
+  } else if (Run* ca = safe.IERR() >= 0 ? continuingRun(IAMA, IP42, 3) : nullptr) {
+    // The block's space was taken without a flush of the batch: the address words follow.
+    Int* to = ca->words.get() + ca->size;
+    to[0] = ma[0], to[1] = ma[1], to[2] = ma[2];
+    ca->size += 3;
+  } else if (!putAddresses(true, IFILE, IAMA, IP42, 1, ma)) {
+    reportMama82(flag);
+  }
+  if (flag != 0 || safe.IERR() < 0) {
+    IERR = -2;
+    reportMrit82(IERR);
+  }
+  return true;
+}
+
 }  // namespace
 
 void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
@@ -503,6 +564,7 @@ void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int
     reportMrit82(IERR);
     return;
   }
+  if (storeOneBlockKept(ROWS, COLS, IFILE, IAMDI, IAMA, IP41, IP42, A, IERR)) return;
   const Int bounds[4] = {1, ROWS + 1, 1, COLS + 1};
   Int words[11];
   Int flag = 0;

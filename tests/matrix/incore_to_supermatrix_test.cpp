@@ -200,6 +200,128 @@ TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
   EXPECT_EQ(safe.IERR(), 0);
 }
 
+// Whole histories of one-block stores run twice on a fresh system, once through
+// storeOneBlockMatrix (which under a batch takes most matrices' words straight into the kept
+// runs) and once through MRIT82 with one partition each way: every word of the description and
+// address arrays, every item of the data files, the allocation pointers, the accounts and every
+// line printed (transfer traces and counts) agree. The histories cross reserved pieces and full
+// runs (500 matrices of 11 description words), mix sizes and files, break the runs with a
+// matrix of two row partitions, a flush and a release, and run alone, traced and counted.
+TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
+  struct Step {
+    char kind;  // 's' store COUNT matrices ROWS x COLS on FILE, 'm' a 50 x 3 matrix of rows
+                // 42 + 8 on FILE, 'f' flush the batch, 'r' release the first matrix stored
+    int rows = 0, cols = 0, count = 0;
+    Int file = 1;
+  };
+  const struct Case {
+    const char* name;
+    bool batched;
+    Int print;  // IPSWCD and IPSWMD
+    std::vector<Step> steps;
+  } cases[] = {
+      {"6 x 4, 500 times under a batch", true, -1, {{'s', 6, 4, 500}}},
+      {"sizes, files, breaks", true, -1,
+       {{'s', 6, 2, 40}, {'s', 24, 6, 30, 2}, {'m', 0, 0, 0, 2}, {'s', 12, 1, 50}, {'f'},
+        {'s', 3, 3, 60}, {'r'}, {'s', 1, 1, 5, 2}}},
+      {"alone", false, -1, {{'s', 6, 4, 20}, {'s', 5, 7, 10, 2}, {'m'}, {'s', 2, 2, 3}}},
+      {"traced", true, 1, {{'s', 6, 4, 30}, {'f'}, {'s', 2, 3, 10, 2}}},
+      {"counted", true, 0, {{'s', 6, 4, 30}, {'m'}, {'s', 2, 3, 10, 2}}},
+  };
+  struct Outcome {
+    std::vector<Int> control[2];
+    std::vector<Real> data[2];
+    std::vector<std::string> printed;
+    Int ierr = 0;
+  };
+  auto run = [&](const Case& c, bool general) -> Outcome {
+    TearDown();
+    SetUp();
+    std::vector<Int> starts(3, Int{1} << 40), ends(3, 0);
+    bool released = false;
+    struct Stored {
+      Int ip41, file, lastBlockWords;
+    };
+    std::vector<Stored> stored;
+    const Dense big = testing::randomDense(50, 3, 5);
+    {
+      std::optional<InCoreWriteBatchScope> batch;
+      if (c.batched) batch.emplace();
+      safe.IPSWCD() = c.print;
+      safe.IPSWMD() = c.print;
+      unsigned seed = 1;
+      for (const Step& s : c.steps) {
+        if (s.kind == 'f') {
+          EXPECT_TRUE(flushInCoreWrites());
+        }
+        if (s.kind == 'r') {
+          RESM03(kMdiArray, stored.at(0).ip41);
+          released = true;
+        }
+        for (int k = 0; k < (s.kind == 'm' ? 1 : s.kind == 's' ? s.count : 0); ++k) {
+          const Dense a = s.kind == 'm' ? big : testing::randomDense(s.rows, s.cols, seed++);
+          Int ip41 = 0, ip42 = 0, ierr = 9, ncp = 1;
+          Int iwk[16];
+          std::vector<Real> work(200);
+          const std::vector<Int> part = s.kind == 'm'
+                                            ? std::vector<Int>{1, 43, 51, 1, 4}
+                                            : std::vector<Int>{1, a.rows + 1, 1, a.cols + 1};
+          if (s.kind == 's' && !general) {
+            storeOneBlockMatrix(a.rows, a.cols, s.file, kMdiArray, kMaArray, ip41, ip42,
+                                a.v.data(), ierr);
+          } else {
+            MRIT82(5, s.kind == 'm' ? 2 : 1, ncp, part.data(), s.file, kMdiArray, kMaArray, ip41,
+                   ip42, a.v.data(), iwk, work.data(), 0, ierr);
+          }
+          EXPECT_EQ(ierr, 0) << "step " << s.kind << ", matrix " << k;
+          stored.push_back({ip41, s.file, s.kind == 'm' ? 24 : a.rows * a.cols});
+        }
+      }
+    }
+    // Read once the batch has written everything: per file, the first block's address and the
+    // last block's end (the released matrix left out).
+    for (std::size_t k = released ? 1 : 0; k < stored.size(); ++k) {
+      const auto m = ma(stored[k].ip41);
+      const Int file = stored[k].file;
+      starts[file] = std::min(starts[file], m[2]);
+      ends[file] = std::max(ends[file], m.back() + stored[k].lastBlockWords);
+    }
+    Outcome o;
+    o.ierr = safe.IERR();
+    DMPA03(1);
+    DMPA03(2);
+    o.printed = iwText();
+    safe.IPSWCD() = -1;
+    safe.IPSWMD() = -1;
+    const Int arrays[2] = {kMdiArray, kMaArray};
+    for (int a = 0; a < 2; ++a) {
+      const Int n = IACD03(arrays[a], 0) - 1;
+      o.control[a].assign(static_cast<std::size_t>(n), 0);
+      Int ip = 1;
+      NCDR01(arrays[a], ip, n, o.control[a].data());
+      const Int items = ends[a + 1] - starts[a + 1];
+      o.data[a].assign(static_cast<std::size_t>(std::max<Int>(items, 0)), 0.0);
+      ip = starts[a + 1];
+      if (items > 0) MARD02(a + 1, ip, items, o.data[a].data());
+      o.data[a].push_back(static_cast<Real>(starts[a + 1]));
+    }
+    EXPECT_EQ(safe.IERR(), 0);
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome fast = run(c, false);
+    const Outcome general = run(c, true);
+    EXPECT_EQ(fast.ierr, general.ierr);
+    EXPECT_EQ(fast.control[0], general.control[0]) << "description words";
+    EXPECT_EQ(fast.control[1], general.control[1]) << "address words";
+    EXPECT_EQ(fast.data[0], general.data[0]) << "items of file 1";
+    EXPECT_EQ(fast.data[1], general.data[1]) << "items of file 2";
+    EXPECT_EQ(fast.printed, general.printed) << "printed lines";
+    EXPECT_GT(fast.control[0].size(), 10u);
+  }
+}
+
 // Rectangular matrices of several row partitions (blocks that are not whole columns of A),
 // stored alone and under a batch, which keeps each block straight from A's columns: both read
 // back as A, their blocks lie one after the other with the block sizes in column order, and the
