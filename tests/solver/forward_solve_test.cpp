@@ -738,7 +738,8 @@ TEST_F(ForwardSolve, KeptForwardPlanServesOnlyWhileItsInputsStand) {
 // The scatter-add moves a child's block run by run of consecutive positions: a run that
 // crosses the last pivot row is split between the front and the update part, single rows
 // and runs land where the row-by-row sum puts them (reference computed here), and nothing
-// outside the addressed rows changes. The loads' gather, for consecutive and scattered
+// outside the addressed rows changes, the front and update parts apart or one block of NROWS
+// rows. The loads' gather, for consecutive and scattered
 // pivot equations, equals the row-by-row sum too.
 TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
   const Int4 NROWS = 9, NCOLS = 4;
@@ -767,6 +768,17 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
     QFX_SCATTER_ADD(NROWS, NCOLS, n, K, c.pos.data(), block.data(), ldb, front.data(), ldf, update.data(), ldu);
     EXPECT_EQ(front, wantFront) << ::testing::PrintToString(c.pos);
     EXPECT_EQ(update, wantUpdate) << ::testing::PrintToString(c.pos);
+    // The same add into one block of NROWS rows (a work front, one spare row per column): the
+    // update rows right under the pivot rows, one leading dimension.
+    const Int ldw = NROWS + 1;
+    std::vector<Real> whole(std::size_t(ldw * K));
+    for (std::size_t k = 0; k < whole.size(); ++k) whole[k] = 7.0 - Real(k);
+    std::vector<Real> wantWhole = whole;
+    for (Int4 k = 0; k < K; ++k)
+      for (Int4 j = 0; j < n; ++j)
+        wantWhole[std::size_t(k * ldw + c.pos[std::size_t(j)] - 1)] += block[std::size_t(k * ldb + j)];
+    QFX_SCATTER_ADD(NROWS, NCOLS, n, K, c.pos.data(), block.data(), ldb, whole.data(), ldw, whole.data() + NCOLS, ldw);
+    EXPECT_EQ(whole, wantWhole) << ::testing::PrintToString(c.pos);
   }
   const Int4 K = 3;
   const std::vector<std::vector<Int4>> equations = {{3, 4, 5}, {2, 4, 5}, {6}};

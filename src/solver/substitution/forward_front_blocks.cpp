@@ -122,6 +122,10 @@ void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int L
 
 void QFX_SCATTER_ADD(Int4 NROWS, Int4 NCOLS, Int4 N, Int4 K, const Int4* POS, const Real* BLOCK,
                      Int LDBLK, Real* FRONT, Int LDF, Real* UPDATE, Int LDU) {
+  // Update rows lying right under the pivot rows, with the same leading dimension (one work
+  // front): every position addresses FRONT directly and the rows need no split. Each word still
+  // gets the same additions in the same order.
+  if (UPDATE == FRONT + NCOLS && LDU == LDF) return addRuns(0, N, K, POS, BLOCK, LDBLK, FRONT, LDF, 0);
   Int4 p = N;
   if (NROWS > NCOLS) {
     p = 0;

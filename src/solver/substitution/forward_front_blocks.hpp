@@ -46,6 +46,7 @@ void QFX_GATHER_LOADS(Int4 K, Int4 NCOLS, const Int4* EQ, Real* FRONT, Int LDF, 
 // Adds the N x K block BLOCK (leading dimension LDBLK) through the positions POS(1..N)
 // (ascending, 1..NROWS): rows at positions up to NCOLS into FRONT, the others into UPDATE at
 // position - NCOLS. With NROWS = NCOLS everything goes to FRONT and UPDATE is not touched.
+// UPDATE may be FRONT + NCOLS with LDU = LDF (one block of NROWS rows).
 void QFX_SCATTER_ADD(Int4 NROWS, Int4 NCOLS, Int4 N, Int4 K, const Int4* POS, const Real* BLOCK,
                      Int LDBLK, Real* FRONT, Int LDF, Real* UPDATE, Int LDU);
 
