@@ -287,6 +287,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       // A node of another count would shift the rows of every later node in the load sums
       // and the stored matrix: refused, naming the element.
       if (!nodeFreedomCounts()) return fail(-1);
+      call.COUNTS = counts.data();
       for (Int k = 0; k < call.NNOD; ++k) {
         const Int count = counts[static_cast<std::size_t>(k)];
         if (count != 6) {
@@ -321,6 +322,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     }
     case Freedoms::NodeSum: {
       if (!nodeFreedomCounts()) return fail(-1);
+      call.COUNTS = counts.data();
       Int sum = 0;
       for (Int k = 0; k < call.NNOD; ++k) sum += counts[static_cast<std::size_t>(k)];
       if (sum < m.low || sum > m.high) return fail(-3);
@@ -423,7 +425,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     }
   }
   PSUM80(call.IELT, call.IFMDSR, call.IPMDSR, call.NLC, call.NNOD, call.NODE, call.X, call.Y,
-         call.Z, e);
+         call.Z, e, call.COUNTS);
   if (e < 0) return fail(-2);
   if (m.special == Special::Secb)
     ALLP80(ieltba, call.NEDOF, call.NLC, call.IFMDSR, call.IPMDSR, call.IFILE, e);

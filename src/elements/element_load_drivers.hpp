@@ -35,6 +35,10 @@ struct ElementLoadCall {
   const Int* IBLO = nullptr;             // solids: the freedom block list
   Int NBLO = 0;
   Int ICFREE = 1;                        // first free word of WORK above the family's data
+  // The freedom counts of the NNOD nodes as the driver read them from the node-freedom table
+  // (which does not change while the driver runs), null where it did not read them: the
+  // routines and the load sums take them from here instead of reading the table again.
+  const Int* COUNTS = nullptr;
   // The family's own data in its driver's argument order: property arrays, integer options
   // (integration orders, IEX, IELVRS, ISHEAR, NLAY), one real (truss area, material angle).
   std::array<const Real*, 8> arrays{};

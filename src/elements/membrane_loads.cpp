@@ -82,7 +82,8 @@ void clearLeadingWords(Real* V) {
 // vector, where EMBL80 would place the vectors without fail (every node with at least three
 // freedoms, the column within the room of a placed vector); the vectors are then placed the same
 // way without EMBL80. Where it would fail, and with the element trace on (IPSW08 above 2), every
-// vector goes through EMBL80, which reports and prints its lines.
+// vector goes through EMBL80, which reports and prints its lines. The counts are those the driver
+// hands in where it has read them from the same table (COUNTS not null), else read here.
 struct NodeLayout {
   bool tried = false, known = false;
   bool threeEach = false;  // known, every node with three freedoms
@@ -91,10 +92,11 @@ struct NodeLayout {
 };
 
 template <const LoadFamily& f>
-void learnLayout(Int IELT, const Int* NODE, NodeLayout& layout) {
+void learnLayout(Int IELT, const Int* NODE, const Int* COUNTS, NodeLayout& layout) {
   layout.tried = true;
   if (safe.IPSW08() > 2 || safe.IERR() < 0) return;
-  if (!elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) return;
+  if (COUNTS != nullptr) std::copy_n(COUNTS, f.nnod, layout.counts.begin());
+  else if (!elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) return;
   Int m = 0;
   bool placeable = true;
   for (Int k = 0; k < f.nnod; ++k) {
@@ -178,9 +180,9 @@ template <const LoadFamily& f>
 // (EMBL80: PLACEFLAG; data handling: -1). In line the common case: three freedoms a node, the
 // column held.
 template <const LoadFamily& f>
-inline Int addForces(Int IELT, Int ISE, const Int* NODE, const Real* F, HeldBlock& loads, Int J,
-                     Int placeFlag, NodeLayout& layout) {
-  if (!layout.tried) learnLayout<f>(IELT, NODE, layout);
+inline Int addForces(Int IELT, Int ISE, const Int* NODE, const Int* COUNTS, const Real* F,
+                     HeldBlock& loads, Int J, Int placeFlag, NodeLayout& layout) {
+  if (!layout.tried) learnLayout<f>(IELT, NODE, COUNTS, layout);
   const Int IFMDSR = loads.IFILE, IPMDSR = loads.BASE;
   Real* held = layout.known ? loads.column(layout.nrow, J) : nullptr;
   if (held == nullptr || !layout.threeEach)
@@ -217,8 +219,8 @@ bool twoNodeSide(Int S, Int& I, Int& J) {
 
 template <const LoadFamily& f>
 void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
-               const Real* X, const Real* Y, const Real* TH, const Int* NODE, Int IFMDSR,
-               Int IPMDSR, Int NLC, Int& IERR) {
+               const Real* X, const Real* Y, const Real* TH, const Int* NODE, const Int* COUNTS,
+               Int IFMDSR, Int IPMDSR, Int NLC, Int& IERR) {
   const RoutineTrace t(f.lineName, IELT, ISE);
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
@@ -302,12 +304,19 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           // a part is applied when one end exceeds 1e-4 of the record's in-plane magnitude.
           const Real q[2][2] = {{-ty * p[0][0] + tx * p[0][1], -ty * p[1][0] + tx * p[1][1]},
                                 {tx * p[0][0] + ty * p[0][1], tx * p[1][0] + ty * p[1][1]}};
+          // LQUA33 clears its eight words and adds products to the zeros, so none is -0.0: the
+          // first part applied is the sum 0.0 + G = G itself and is written straight into F (read
+          // back word by word, not as pairs of words just stored one by one); a second one is
+          // added to it.
+          bool first = true;
           for (int k = 0; k < 2; ++k) {
             if (!(std::fabs(q[k][0]) > tolerance || std::fabs(q[k][1]) > tolerance)) continue;
             Real G[8] = {};
-            LQUA33(G, X, Y, TH, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1, iw, ipsw, e);
+            LQUA33(first ? F.data() : G, X, Y, TH, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1, iw, ipsw, e);
             if (e < 0) return refuse(-6);
-            for (int r = 0; r < 8; ++r) F[static_cast<std::size_t>(r)] += G[r];
+            if (!first)
+              for (int r = 0; r < 8; ++r) F[static_cast<std::size_t>(r)] += G[r];
+            first = false;
           }
           break;
         }
@@ -323,7 +332,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           break;
         }
       }
-      if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), loads, col, -5, layout); r < 0)
+      if (const Int r = addForces<f>(IELT, ISE, NODE, COUNTS, F.data(), loads, col, -5, layout); r < 0)
         return t.fail(IERR, r);
     }
   }
@@ -332,8 +341,9 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
 
 template <const LoadFamily& f>
 void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
-                      const Real* X, const Real* Y, const Real* TH, const Int* NODE, Real PHI,
-                      Int IFMDSR, Int IPMDSR, Int IPMSRE, Int NLC, Int& IERR) {
+                      const Real* X, const Real* Y, const Real* TH, const Int* NODE,
+                      const Int* COUNTS, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int NLC,
+                      Int& IERR) {
   const RoutineTrace t(f.temperatureName, IELT, ISE);
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
@@ -410,8 +420,31 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
       for (Int k = 0; k < f.nnod; ++k) freeStrains(buffer[static_cast<std::size_t>(7 + k)], strain.data() + 3 * k);
     }
     // Added straight into the held words where the driver holds the block, else through the file.
+    // A uniform temperature's three strains are added from registers, in pairs: pairs read back
+    // from the words just stored one by one would wait for both stores.
     constexpr Int nb = 3 * f.nnod;
-    if (Real* held = strains.column(nb, ilt1)) {
+    Real* held = strains.column(nb, ilt1);
+    if (held != nullptr && uniform) {
+      const Real s0 = strain[0], s1 = strain[1], s2 = strain[2];
+      const RealPair p01 = {s0, s1}, p20 = {s2, s0}, p12 = {s1, s2};
+      auto addPair = [](Real* h, RealPair v) {
+        RealPair w;
+        std::memcpy(&w, h, sizeof w);
+        w += v;
+        std::memcpy(h, &w, sizeof w);
+      };
+      // Two nodes (six words) a step; an odd last node's three words alone.
+#pragma GCC unroll 4
+      for (Int m = 0; m + 6 <= nb; m += 6) {
+        addPair(held + m, p01);
+        addPair(held + m + 2, p20);
+        addPair(held + m + 4, p12);
+      }
+      if constexpr (nb % 6 == 3) {
+        addPair(held + nb - 3, p01);
+        held[nb - 1] += s2;
+      }
+    } else if (held != nullptr) {
 #pragma GCC unroll 12
       for (Int m = 0; m + 2 <= nb; m += 2) {
         RealPair h, v;
@@ -433,7 +466,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
     if (e < 0) return t.fail(IERR, kernelFlag);
-    if (const Int r = addForces<f>(IELT, ISE, NODE, F.data(), loads, ilt1, placeFlag, layout); r < 0)
+    if (const Int r = addForces<f>(IELT, ISE, NODE, COUNTS, F.data(), loads, ilt1, placeFlag, layout); r < 0)
       return t.fail(IERR, r);
   }
   t.leave();
@@ -442,12 +475,12 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
 template <const LoadFamily& f>
 void lineCall(ElementLoadCall& c, Int& IERR) {
   lineLoads<f>(c.IELT, c.ISE, c.options[0], c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3],
-            c.NODE, c.IFMDSR, c.IPMDSR, c.NLC, IERR);
+            c.NODE, c.COUNTS, c.IFMDSR, c.IPMDSR, c.NLC, IERR);
 }
 template <const LoadFamily& f>
 void temperatureCall(ElementLoadCall& c, Int& IERR) {
   temperatureLoads<f>(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.arrays[0], c.arrays[1], c.arrays[3], c.NODE,
-                   c.scalar, c.IFMDSR, c.IPMDSR, c.IPMSRE, c.NLC, IERR);
+                      c.COUNTS, c.scalar, c.IFMDSR, c.IPMDSR, c.IPMSRE, c.NLC, IERR);
 }
 
 }  // namespace
@@ -455,39 +488,39 @@ void temperatureCall(ElementLoadCall& c, Int& IERR) {
 void LIMC80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kCsta>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
+  temperatureLoads<kCsta>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 void LIMU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kLqua>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
+  temperatureLoads<kLqua>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 void LIML80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kIlst>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
+  temperatureLoads<kIlst>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 void LIMQ80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
-  temperatureLoads<kIqqe>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
+  temperatureLoads<kIqqe>(IELT, ISE, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, PHI, IFMDSR, IPMDSR, IPMSRE, 0, IERR);
 }
 
 void LLMC80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kCsta>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
+  lineLoads<kCsta>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, IFMDSR, IPMDSR, 0, IERR);
 }
 void LLMU80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kLqua>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
+  lineLoads<kLqua>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, IFMDSR, IPMDSR, 0, IERR);
 }
 void LLML80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kIlst>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
+  lineLoads<kIlst>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, IFMDSR, IPMDSR, 0, IERR);
 }
 void LLMQ80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* TH, const Int* NODE, Int IFMDSR, Int IPMDSR, Int& IERR) {
-  lineLoads<kIqqe>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, IFMDSR, IPMDSR, 0, IERR);
+  lineLoads<kIqqe>(IELT, ISE, IEX, IPLCOP, IPLOAD, X, Y, TH, NODE, nullptr, IFMDSR, IPMDSR, 0, IERR);
 }
 
 void llmcLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kCsta>(c, IERR); }

@@ -266,7 +266,7 @@ bool readSumWords(Int IELT, SumWords& W) {
 }  // namespace
 
 void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
-            const Real* X, const Real* Y, const Real* Z, Int& IERR) {
+            const Real* X, const Real* Y, const Real* Z, Int& IERR, const Int* COUNTS) {
   IERR = 0;
   const bool trace = safe.IPSW08() > 2;
   loadTrace(trace, true, "PSUM80");
@@ -293,11 +293,13 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   }
   Int length = 0;
   if (IERR == 0 && p55 <= 0 && NNOD >= 1) {
-    // Without freedom codes only the nodes' counts are needed: those the element loop keeps of
-    // the same node-freedom table (read from the table where no loop keeps them).
+    // Without freedom codes only the nodes' counts are needed: those the caller hands in, else
+    // those the element loop keeps of the same node-freedom table (read from the table where no
+    // loop keeps them).
     for (Int i = 0; IERR == 0 && i < NNOD; ++i)
       if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
-    if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms)) IERR = -1;
+    if (IERR == 0 && COUNTS != nullptr) std::copy_n(COUNTS, NNOD, freedoms);
+    else if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms)) IERR = -1;
     for (Int i = 0; IERR == 0 && i < NNOD; ++i) length += freedoms[i];
   }
   // Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.

@@ -20,9 +20,11 @@ void NSUM81(Int IELT, Int& IERR);
 // Adds NLV load vectors of one element (at word IPMDSR of file IFMDSR, one after another, node
 // blocks of the freedom counts of the NNOD internal nodes NODES, at coordinates X, Y, Z) to the
 // sums of columns 1..NLV. A node of other than 3 or 6 freedoms is summed by its freedom codes
-// (control-data array 55). IERR 0 or -1.
+// (control-data array 55). IERR 0 or -1. COUNTS, where given, are the nodes' freedom counts as
+// the caller has just read them from the node-freedom table, taken instead of reading it again.
 void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
-            const Real* X, const Real* Y, const Real* Z, Int& IERR);
+            const Real* X, const Real* Y, const Real* Z, Int& IERR,
+            const Int* COUNTS = nullptr);
 
 // Prints the sums of IELT (IOPT 1 normal, 2 after inertia relief); a negative CPRI field 1
 // drops rows whose nine sums are zero. IERR 0, -1, -2 CPRI lookup failed, -3 IDENT or sums

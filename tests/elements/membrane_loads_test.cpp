@@ -97,6 +97,10 @@ TEST_F(MembraneLoads, SideLoadsGiveTheConsistentNodalForces) {
       // LQUA side 4 runs from node 4 to node 1: first value at node 4.
       {"LQUA side 4", 4, kQuaX, kQuaY, bello2(1, 4, {0, q, 0, 0, 0, 0}),
        {0, q / 6, 0, 0, 0, 0, 0, q / 3}},
+      // LQUA side 2 with both parts: x (across the side) from q at node 2 to 0, y (along it)
+      // from 0 to q at node 3; each component L (2 p_I + p_J)/6 at I, L (p_I + 2 p_J)/6 at J.
+      {"LQUA across and along the side", 4, kQuaX, kQuaY, bello2(1, 2, {q, 0, 0, 0, q, 0}),
+       {0, 0, q / 3, q / 6, q / 6, q / 3, 0, 0}},
       // 1 N/mm on a side of 20 000 mm: applied (the test is relative to the load's magnitude).
       {"LQUA small load on a long side", 4, {0, 20000, 20000, 0}, {0, 0, 10000, 10000},
        bello2(1, 1, {0, 1, 0, 0, 1, 0}), {0, 10000, 0, 10000, 0, 0, 0, 0}},

@@ -209,6 +209,46 @@ TEST_F(LoadSums, TranslationNodesSumEveryCaseIntoItsColumn) {
   EXPECT_EQ(sums(2), (std::vector<Real>{0, 5, 0, 0, 0, 0, -2, 0, 6}));
 }
 
+// The freedom counts a caller hands in (as the element load driver has just read them from the
+// node-freedom table) serve in place of the table: the sums are the hand calculation of
+// TranslationNodesSumEveryCaseIntoItsColumn and Fx 1 at node 1 and Mz 2 at node 2 of 3 and 6
+// freedoms, handed in or not; a node number outside the superelement still fails (-1).
+TEST_F(LoadSums, HandedFreedomCountsServeInPlaceOfTheTable) {
+  struct Case {
+    const char* name;
+    std::vector<Int> freedoms;
+    std::vector<Real> vectors;
+    Int cases;
+    std::vector<Real> expected;  // the sums of the cases, nine a case
+  };
+  const std::vector<Case> table{
+      {"two translation nodes", {3, 3}, {1, 0, 0, 0, 0, 4, 0, 2, 0, 0, 3, 0}, 2,
+       {1, 0, 4, 0, 0, 0, 0, -7, 0, 0, 5, 0, 0, 0, 0, -2, 0, 6}},
+      // Fx 1 at (0,0,1): Y-RMOM 1; Mz 2 adds to Z-MOM and Z-RMOM.
+      {"three and six freedoms", {3, 6}, {1, 0, 0, 0, 0, 0, 0, 0, 2}, 1, {1, 0, 0, 0, 0, 2, 0, 1, 2}},
+  };
+  const Real x[2] = {0, 2}, y[2] = {0, 0}, z[2] = {1, 0};
+  for (const Case& c : table) {
+    for (const bool handed : {false, true}) {
+      prepare(c.freedoms, c.cases);
+      const auto [file, address] = elementVectors(c.vectors);
+      const Int nodes[2] = {1, 2};
+      Int ierr = 9;
+      PSUM80(IELT, file, address, c.cases, 2, nodes, x, y, z, ierr, handed ? c.freedoms.data() : nullptr);
+      ASSERT_EQ(ierr, 0) << c.name << (handed ? " handed" : " read");
+      std::vector<Real> got;
+      for (Int l = 1; l <= c.cases; ++l) {
+        const std::vector<Real> s = sums(l);
+        got.insert(got.end(), s.begin(), s.end());
+      }
+      EXPECT_EQ(got, c.expected) << c.name << (handed ? " handed" : " read");
+      const Int outside[2] = {1, 3};
+      PSUM80(IELT, file, address, c.cases, 2, outside, x, y, z, ierr, handed ? c.freedoms.data() : nullptr);
+      EXPECT_EQ(ierr, -1) << c.name << (handed ? " handed" : " read") << ": node 3 outside";
+    }
+  }
+}
+
 // Nodes of the three translations alone are summed in registers, their zero moments added once
 // a case: the words must be those of adding each node's six components in turn (addLoadSums of
 // 0.0 + value, as the freedom codes expand them), signed zeros and rounding included. Stored
