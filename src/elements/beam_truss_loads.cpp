@@ -231,10 +231,17 @@ Real* heldColumn(Real* block, Int NB, Int NLC, Int J) {
 // The rows of a truss vector placed onto the freedoms of nodes NODES of superelement IELT, as
 // EMBL80 places it: FROM[r] the position (1 to 6) of the value row r takes, 0 for a node's
 // further freedom; NROW the row count. False (nothing set) where EMBL80 would refuse: a
-// data-handling failure, a node with fewer than three freedoms, more than 12 rows.
-bool nodeRows(Int IELT, const Int* NODES, std::array<int, 12>& FROM, Int& NROW) {
+// data-handling failure, a node with fewer than three freedoms, more than 12 rows. KNOWN, where
+// not null, holds the two nodes' counts as the driver has just read them from the table; they
+// are read again only where the reads would print (a control-data trace).
+bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>& FROM, Int& NROW) {
   Int counts[2];
-  if (safe.IERR() < 0 || !elementNodeFreedoms(IELT, 2, NODES, counts)) return false;
+  if (safe.IERR() < 0) return false;
+  if (KNOWN != nullptr && safe.IPSWCD() <= 0) {
+    counts[0] = KNOWN[0], counts[1] = KNOWN[1];
+  } else if (!elementNodeFreedoms(IELT, 2, NODES, counts)) {
+    return false;
+  }
   if (counts[0] < 3 || counts[1] < 3 || counts[0] + counts[1] > 12) return false;
   Int r = 0;
   for (int a = 0; a < 2; ++a)
@@ -245,10 +252,11 @@ bool nodeRows(Int IELT, const Int* NODES, std::array<int, 12>& FROM, Int& NROW) 
 
 // LITU80 with the element's record count COUNTED where the caller has just taken it from FILI80
 // as LITU80's own count call would (-1: counted here), and the load-case count NLC of the
-// element's blocks where the caller knows it (0: not known, every column added on its own).
+// element's blocks where the caller knows it (0: not known, every column added on its own);
+// COUNTS the nodes' freedom counts where the driver has read them (null: read here).
 void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
                       const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR,
-                      Int IPMSRE, Int counted, Int NLC, Int& IERR) {
+                      Int IPMSRE, Int counted, Int NLC, const Int* COUNTS, Int& IERR) {
   IERR = 0;
   const RoutineTrace t("LITU80", IELT, ISE);
   const Int trace = safe.IPSW08();
@@ -311,7 +319,7 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
       // same rows for every record of the element: with nothing to print the rows are taken once
       // from the nodes' freedom counts, and the records' vectors are placed by them. Where EMBL80
       // would refuse the counts, it is asked, with the values' positions, and reports.
-      if (k == 1 && nodeRows(IELT, NODES, from, nrow)) {
+      if (k == 1 && nodeRows(IELT, NODES, COUNTS, from, nrow)) {
         ownRows = nrow == 6;
       } else if (k == 1) {
         const Real position[6] = {1, 2, 3, 4, 5, 6};
@@ -377,7 +385,7 @@ void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
             const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR) {
   lituTemperatures(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, AREA, NODES, IFMDSR, IPMDSR, IPMSRE, -1, 0,
-                   IERR);
+                   nullptr, IERR);
 }
 
 void lituLoadRoutine(ElementLoadCall& c, Int& IERR) {
@@ -386,7 +394,7 @@ void lituLoadRoutine(ElementLoadCall& c, Int& IERR) {
   // transfer traces), so that the lines stay as they are.
   const bool quiet = safe.IPSW08() <= 3 && safe.IPSWCD() <= 0 && safe.IPSWMD() <= 0;
   lituTemperatures(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.scalar, c.NODE, c.IFMDSR,
-                   c.IPMDSR, c.IPMSRE, quiet && c.NLISE > 0 ? c.NLISE : -1, c.NLC, IERR);
+                   c.IPMDSR, c.IPMSRE, quiet && c.NLISE > 0 ? c.NLISE : -1, c.NLC, c.COUNTS, IERR);
 }
 void llseLoadRoutine(ElementLoadCall& c, Int& IERR) {
   LLSE80(c.NLISE, c.NODE, c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.IFMDSR, c.IPMDSR,
