@@ -147,7 +147,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   const char* tag = kind.tags[layered ? 2 : sandwich ? 1 : 0];
 
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f);
 
   // Stress points: in-plane (XI, ET or L1, L2) and through the thickness.

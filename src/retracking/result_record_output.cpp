@@ -96,7 +96,8 @@ void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, 
   if (const auto need = static_cast<std::size_t>(std::max(NWG, kPiece)); single.size() < need) single.resize(need);
   toSingles(DATA, NWG, single.data(), threshold);
   Int nrec = NWG, st = 0;
-  PRES73(IDGR, NWG, single.data(), nrec, st);
+  // Kept by the layer as written, for a reader of the same element that comes back for it.
+  writeRecordKept(IDGR, NWG, single.data(), nrec, st);
   if (st < 0) return fail(-2);
   if (st != 0) {
     std::array<Int, 3> refs{};
