@@ -25,7 +25,7 @@ namespace {
 // Calls of the layer's writing entry points (PRES73, PREM73, PTAB73 and their twins).
 Int layerWrites = 0;
 
-// A record writeRecordKept kept (of a file in this machine's byte order: its texts need no
+// A record writeRecordKeeping kept (of a file in this machine's byte order: its texts need no
 // restoring): its group's name as eight bytes, its directory entry and its words as stored.
 struct KeptRecord {
   std::uint64_t name = 0;
@@ -221,7 +221,7 @@ void GREM73_D(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IP
   readPartT(NAME, NWG, IREF, NREF, IPNT, REC, MAXW, ISTAT);
 }
 
-void writeRecordKept(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT) {
+void writeRecordKeeping(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT, bool KEEP) {
   RecordLayerState& L = recordLayer;
   const bool held = keptRecordsHold();
   const Int file = outputFile(), given = NREC, generation = L.directoryGeneration;
@@ -230,7 +230,7 @@ void writeRecordKept(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int&
   // records kept; anything else may have.
   if (!held || file != kept.file || ISTAT != 0 || safe.IERR() < 0 || L.directoryGeneration != generation)
     kept.used = 0;
-  if (ISTAT != 0 || safe.IERR() < 0 || file <= 0) return;
+  if (ISTAT != 0 || safe.IERR() < 0 || file <= 0 || (!KEEP && kept.used == 0)) return;
   if (kept.checked != L.directoryGeneration || kept.file != file) {
     kept.checked = L.directoryGeneration;
     kept.readable = inputFile() == file && outputForm() == "KELDAT" && inputForm() == "KELDAT" && ISWP00(0, file) <= 0;
@@ -238,7 +238,7 @@ void writeRecordKept(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int&
   // The entry the write identified leads the writing look-ups.
   const Int k = L.lookupCache[0][0];
   const Int IDGR = k >= 1 && k <= kDirectoryEntries ? idgrOf(k) : 0;
-  if (kept.readable && IDGR > 0 && NWG >= 1 && NWG <= kKeptRecordWords && given >= NWG &&
+  if (KEEP && kept.readable && IDGR > 0 && NWG >= 1 && NWG <= kKeptRecordWords && given >= NWG &&
       REC[0] == static_cast<Real4>(NWG) && L.word(IDGR, 6) == file && L.name(k).size() == 8) {
     std::uint64_t entry = 0;
     std::memcpy(&entry, L.name(k).data(), sizeof entry);

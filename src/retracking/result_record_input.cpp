@@ -1,5 +1,6 @@
 // GREC74 (see the header). The record layer converts a record stored in single precision piece
-// by piece; a record that is not on the file is an error here, never stale data taken as read.
+// by piece, or serves one just written from the copy it kept; a record that is not on the file is
+// an error here, never stale data taken as read.
 #include "retracking/result_record_input.hpp"
 
 #include <algorithm>
