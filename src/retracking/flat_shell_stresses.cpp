@@ -94,7 +94,7 @@ Int flatShellStresses(const FlatShellKind& kind, const StressCall& c, Int IWRPNT
   if (ISTIF == 1) std::fill(SM, SM + 3, 0.0);
   const Int nnod = kind.nnod, ndof = 6 * nnod, nsp = kind.nsp;
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f);
   const Int eltyp = gelmInteger(c, 3), user = gelmInteger(c, 1);
 

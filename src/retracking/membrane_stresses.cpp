@@ -68,7 +68,7 @@ Int membraneStresses(const StressCall& c, Int IPLOCE, const MembraneKind& kind) 
   };
   if (ipsw > 2) writeMessage(" ENTERING " + std::string(kind.name));
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   const Int nnod = kind.nnod, n3 = 3 * nnod;
   if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f);
   if (frameFreedoms(e) < 0) return fail(-3);

@@ -1,5 +1,6 @@
 // Result record output. PREC74 converts a record to single precision in one buffer kept from call
-// to call and creates it with one PRES73 call; pieces of 100 words continue it (PREM73) only where
+// to call and creates it with one PRES73 call (through the layer's writer that keeps copies of
+// the records read back at once); pieces of 100 words continue it (PREM73) only where
 // the layer did not simply write it (a record already there keeps its first piece). BLOC74 turns each load column of
 // L* into the list of basic load cases taking part with their factors.
 #include "retracking/result_record_output.hpp"
@@ -62,9 +63,9 @@ void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
 }
 
-}  // namespace
-
-void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR) {
+// PREC74, the record's copy kept by the layer when KEEP.
+void storeResultRecord(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR,
+                       bool keep) {
   IERR = 0;
   auto fail = [&](Int flag) {
     IERR = flag;
@@ -96,7 +97,7 @@ void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, 
   if (const auto need = static_cast<std::size_t>(std::max(NWG, kPiece)); single.size() < need) single.resize(need);
   toSingles(DATA, NWG, single.data(), threshold);
   Int nrec = NWG, st = 0;
-  PRES73(IDGR, NWG, single.data(), nrec, st);
+  writeRecordKeeping(IDGR, NWG, single.data(), nrec, st, keep);
   if (st < 0) return fail(-2);
   if (st != 0) {
     std::array<Int, 3> refs{};
@@ -109,6 +110,16 @@ void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, 
     }
   }
   if (safe.IERR() < 0) return fail(-1);
+}
+
+}  // namespace
+
+void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR) {
+  storeResultRecord(IDGR, IREF, NREF, DATA, NWG, IERR, false);
+}
+
+void storeResultRecordKept(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR) {
+  storeResultRecord(IDGR, IREF, NREF, DATA, NWG, IERR, true);
 }
 
 void BLOC74(const Int* MACD, Int NLR, Int IPMRES, Int& IERR) {

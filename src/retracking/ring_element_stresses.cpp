@@ -83,7 +83,7 @@ Int ringStresses(const RingStressKind& kind, const StressCall& c) {
     PRRM30(c.GELM, 1, c.NGELM, "GELM", c.ISE);
   }
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   if (const Int f = frameNodes(c, kind.nnod, e); f < 0) return fail(f);
   const Int nnod = kind.nnod, ndof = 3 * nnod;
   Real R[8], Z[8];

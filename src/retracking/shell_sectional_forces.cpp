@@ -95,7 +95,7 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   for (Int i = 0; i < nnod; ++i)
     if (gelmInteger(c, 5 + i) < 1) return fail(-2);
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f == -1 ? -1 : -4);
   if (kind.eltyp == 34 && gelmInteger(c, 20) != 0) {
     for (const std::string& line :

@@ -35,7 +35,7 @@ std::string fld(Int v, int w) { return intField(v, w); }
 }  // namespace
 
 Int frameMatrix(Int ip, FrameMatrix& m) {
-  m = {};
+  m.clear();
   Int head[7] = {};
   Int at = ip;
   NCDR01(kMdiArray, at, 7, head);
@@ -129,7 +129,7 @@ Int frameFreedoms(StressFrameElement& e) {
 }
 
 Int frameMatrices(const StressCall& c, StressFrameElement& e, Int rowsPerNode) {
-  e.V = {}, e.eps = {}, e.sig = {};
+  e.V.clear(), e.eps.clear(), e.sig.clear();
   Int macd[15] = {};
   Int at = ICDR00(kPacArray, c.IPMPAC + c.ISE - 1);
   if (safe.IERR() < 0) return -1;
@@ -270,7 +270,7 @@ Int solidStresses(const StressCall& c, const SolidStressKind& kind,
                  fld(c.IPMPAC, 3) + "  NGELM =" + fld(c.NGELM, 3));
   }
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   if (const Int f = frameNodes(c, kind.nnod, e); f < 0) return fail(f);
   if (frameFreedoms(e) < 0) return fail(-3);
   if (e.ndoft < 3 * kind.nnod || e.ndoft > kind.maxFreedoms) return fail(-65);

@@ -32,6 +32,11 @@ struct FrameMatrix {
   Int columns() const;
   Int rows() const;
   Int controlWords() const { return static_cast<Int>(mdi.size() + ma.size()); }
+  // Back to no matrix, keeping the room of the words for the next element's.
+  void clear() {
+    present = false;
+    mdi.clear(), ma.clear();
+  }
 };
 
 // What a stress routine reads of its element before the result columns: node numbers and
@@ -44,6 +49,14 @@ struct StressFrameElement {
   std::array<Real, kMaxNodes> X{}, Y{}, Z{};
   std::array<Int, 3 * kMaxNodes> iblo{};
   FrameMatrix V, eps, sig;
+  // Back to the state of a new element (as a value-initialised one), the matrices keeping the
+  // room of their words: an element loop allocates nothing once they have grown.
+  void clear() {
+    ipmplc = nnod = ndoft = 0;
+    node.fill(0), iblo.fill(0);
+    X.fill(0.0), Y.fill(0.0), Z.fill(0.0);
+    V.clear(), eps.clear(), sig.clear();
+  }
 };
 
 // Reads the MDI at IP of array 41 and its MA into M: 0, -1 data handling, -6 not a rectangular

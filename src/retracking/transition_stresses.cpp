@@ -81,7 +81,7 @@ void SVTR78(Int IELTYP, Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
 
   // Nodes; thicknesses of the shell points from their GELTH records.
   static thread_local StressFrameElement e;
-  e = {};
+  e.clear();
   if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f);
   Real TH[5] = {0, 0, 0, 0, 0};
   const Int g = gelmInteger(c, L + 9);

@@ -1,12 +1,20 @@
 // ResultRecordOutput: PREC74 writes a record longer than its conversion piece in one call to the
 // record layer; GREC74 reads it back widened. Truth: the same record written the long way, its first 100 words with PRES73 and
 // the rest as PREM73 continuations of 100, read back word for word (the stored 4-byte values).
+// GREC74 of a record just written through storeResultRecordKept comes from the copy the layer
+// kept of it; whatever wrote the file in between, it gives what the file holds (the 4-byte read,
+// which never takes the copy).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
+
+#include "datahandling/matrix_data_transfers.hpp"
+#include "results/data_group_table.hpp"
+#include "results/pointer_tables.hpp"
 
 #include "results/direct_records.hpp"
 #include "results/record_access.hpp"
@@ -108,6 +116,110 @@ TEST_F(ResultRecordOutput, OneCallStoresWhatThePiecesStored) {
     expected[2] = 1.0f;
     EXPECT_EQ(std::memcmp(oneAgain.data(), expected.data(), oneAgain.size() * sizeof(Real4)), 0);
     for (Int k = 0; k < std::min<Int>(n, 100); ++k) EXPECT_EQ(oneAgain[std::size_t(k)], one[std::size_t(k)]) << k + 1;
+  }
+}
+
+// The file address of record (R1, R2) of RVSTRESS in the fixture's 20 x 20 table.
+Int rvstressAddress(Int r1, Int r2) {
+  Int IDGR = 0, nref = 0, irec = 0, st = 0, P = 0;
+  identifyForReading(name8("RVSTRESS"), IDGR, nref, irec, st);
+  EXPECT_TRUE(IDGR > 0 && readTableSlot(IDGR, 20 * (r1 - 1) + r2, P));
+  return P;
+}
+
+// Record (R, 1) stored with its copy kept, then what the case does, then GREC74 of it: the words the file holds
+// (or the failure of a record no longer there), never the copy kept at the writing once anything
+// may have changed the record since. Records of 150 words, so that a second PREC74 changes words.
+TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
+  ASSERT_NO_FATAL_FAILURE(rvstressTable());
+  // Transfers untraced, as a run's once its files are open: the copies are taken then.
+  safe.IPSWMD() = 0, safe.IPSWCD() = 0;
+  constexpr Int n = 150;
+  const std::array<Real4, 3> changed = {-1.5f, 2.25f, -3.125f};
+  // Words AT to AT + 2 of record (R, 1) written again through the layer.
+  auto continued = [&](Int r, Int at) {
+    std::array<Real4, 3> w = changed;
+    const Int ref[2] = {r, 1};
+    Int nrec = 3, st = 0;
+    PREM73("RVSTRESS", n, ref, 2, at, w.data(), nrec, st);
+    ASSERT_GE(st, 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Int r)> between;
+    bool gone;  // the record is deleted: GREC74 fails as the file read does
+  };
+  const Case cases[] = {
+      {"nothing", [](Int) {}, false},
+      {"other records of the group written",
+       [](Int r) {
+         for (Int r2 = 2; r2 <= 4; ++r2) {
+           const std::vector<Real> other = resultRecord(n, r, r2);
+           const Int ref[2] = {r, r2};
+           Int f = 0;
+           PREC74("RVSTRESS", ref, 2, other.data(), n, f);
+           ASSERT_EQ(f, 0);
+         }
+       },
+       false},
+      {"words continued by PREM73", [&](Int r) { continued(r, 7); }, false},
+      {"data-handling watches ended, then words continued by PREM73",
+       [&](Int r) {
+         endMatrixDataWatches();
+         continued(r, 40);
+       },
+       false},
+      {"written again by PREC74 (its words past the first 100 replaced)",
+       [](Int r) {
+         std::vector<Real> again = resultRecord(n, r, 1);
+         for (std::size_t k = 3; k < again.size(); ++k) again[k] = 2.0 * again[k] + 1.0;
+         const Int ref[2] = {r, 1};
+         Int f = 0;
+         PREC74("RVSTRESS", ref, 2, again.data(), n, f);
+         ASSERT_EQ(f, 0);
+       },
+       false},
+      {"words written past the record layer",
+       [&](Int r) {
+         Int at = rvstressAddress(r, 1) + 6;
+         MAWS02(4, at, 3, changed.data());
+         ASSERT_GE(safe.IERR(), 0);
+       },
+       false},
+      {"record deleted",
+       [](Int r) {
+         const Int ref[2] = {r, 1};
+         Int nwg = 0, st = 0;
+         DREC73("RVSTRESS", nwg, ref, 2, st);
+         ASSERT_EQ(st, 0);
+       },
+       true},
+      {"files selected again", [](Int) { selectResultsFile(); }, false},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(k.what);
+    const Int r = Int(c) + 1;
+    const std::vector<Real> rec = resultRecord(n, r, 1);
+    const Int ref[2] = {r, 1};
+    Int ierr = 9;
+    storeResultRecordKept("RVSTRESS", ref, 2, rec.data(), n, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_NO_FATAL_FAILURE(k.between(r));
+    std::vector<Real> wide(static_cast<std::size_t>(n), -1.0);
+    GREC74("RVSTRESS", ref, 2, wide.data(), n, ierr);
+    if (k.gone) {
+      EXPECT_EQ(ierr, -2);
+      continue;
+    }
+    ASSERT_EQ(ierr, 0);
+    const std::vector<Real4> file = stored(r, 1, n);
+    ASSERT_EQ(file.size(), std::size_t(n));
+    for (Int w = 0; w < n; ++w) {
+      // NaN words compare by their bits.
+      const Real want = Real(file[std::size_t(w)]);
+      EXPECT_EQ(std::memcmp(&wide[std::size_t(w)], &want, sizeof want), 0) << "word " << w + 1;
+    }
   }
 }
 
