@@ -341,6 +341,7 @@ struct ItemWatch {
 };
 std::vector<ItemWatch> itemWatches;
 bool anyItemWatch = false;
+Int watchEnds = 0;  // times the watches ended
 
 Int writeItems(Int IFILE, Int& IPT, Int NW, const char* arr, const char* routine, Int& status);
 
@@ -879,7 +880,10 @@ Int matrixDataWatchCount(Int IFILE) {
 void endMatrixDataWatches() {
   for (ItemWatch& w : itemWatches) w.low = 1, w.high = 0;
   anyItemWatch = false;
+  ++watchEnds;
 }
+
+Int matrixDataWatchEnds() { return watchEnds; }
 
 void noteMatrixDataChange(Int IFILE, Int IPT, Int NW) {
   if (!anyItemWatch) return;

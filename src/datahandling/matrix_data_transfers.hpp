@@ -94,6 +94,9 @@ void watchMatrixDataItems(Int IFILE, Int LOW, Int HIGH);
 Int matrixDataWatchCount(Int IFILE);
 // Ends every watch; the counts stay as they are, so that no earlier count is seen again.
 void endMatrixDataWatches();
+// How many times the watches have ended: a reader whose copy stands on a watch it set up keeps
+// the copy only while this is what it was (writes after an end are not counted).
+Int matrixDataWatchEnds();
 // Counts a transfer that may change items IPT .. IPT+NW-1 of IFILE against the watches (NW
 // below 1: any item of the file; IFILE 0: every file). Opening and closing a file count too.
 void noteMatrixDataChange(Int IFILE, Int IPT, Int NW);

@@ -36,11 +36,11 @@ struct KeptRecord {
 // written, with what held when the last was written: the count of the layer's writes, its
 // directory generation (which every change of the directory and of the files' selection moves)
 // and the file's watch count (which every data-handling write of the file moves while the watch
-// that each keeping renews lasts).
+// that each keeping renews lasts, so the copies stand only while the watches have not ended).
 struct KeptRecords {
   std::array<KeptRecord, kKeptRecords> records;
   Int used = 0, next = 0;  // records in use; the one the next keeping takes
-  Int file = 0, writes = 0, generation = 0, watch = 0;
+  Int file = 0, writes = 0, generation = 0, watch = 0, watchEnds = 0;
   // Whether the output file of directory generation CHECKED was read as well, as a Keldat file
   // of this machine's byte order: its records may be kept.
   Int checked = 0;
@@ -50,7 +50,7 @@ KeptRecords kept;
 
 bool keptRecordsHold() {
   return kept.used > 0 && kept.writes == layerWrites && kept.generation == recordLayer.directoryGeneration &&
-         matrixDataWatchCount(kept.file) == kept.watch;
+         matrixDataWatchCount(kept.file) == kept.watch && matrixDataWatchEnds() == kept.watchEnds;
 }
 
 // NAME as name8 gives it, as eight bytes.
@@ -258,6 +258,7 @@ void writeRecordKeeping(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, I
   kept.writes = layerWrites;
   kept.generation = L.directoryGeneration;
   kept.watch = matrixDataWatchCount(file);
+  kept.watchEnds = matrixDataWatchEnds();
 }
 
 bool readKeptRecord(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real* REC, Int MAXW, Int& ISTAT) {

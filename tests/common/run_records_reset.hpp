@@ -23,6 +23,7 @@
 #include "matrixfile/matrix_lookup.hpp"
 #include "parallel/named_variables.hpp"
 #include "platform/units.hpp"
+#include "results/record_access.hpp"
 #include "results/unit_slot_table.hpp"
 #include "retracking/retracking_pool_records.hpp"
 #include "retracking/truss_stresses.hpp"
@@ -73,6 +74,7 @@ inline void resetRunRecords() {
   resetModalSearchPositions();
   resetSynthesisMethod();
   dropHeldRetrackingRecords();
+  forgetKeptRecords();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

@@ -186,6 +186,14 @@ TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
          ASSERT_GE(safe.IERR(), 0);
        },
        false},
+      {"data-handling watches ended, then words written past the record layer",
+       [&](Int r) {
+         endMatrixDataWatches();
+         Int at = rvstressAddress(r, 1) + 6;
+         MAWS02(4, at, 3, changed.data());
+         ASSERT_GE(safe.IERR(), 0);
+       },
+       false},
       {"record deleted",
        [](Int r) {
          const Int ref[2] = {r, 1};
