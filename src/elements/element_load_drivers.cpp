@@ -307,12 +307,15 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       if (size > ibloRoom.size()) {
         ibloMore.assign(size, 0);
         iblo = ibloMore.data();
-      } else {
-        std::fill_n(iblo, size, 0);
       }
       Int ndoft = 0, e = 0;
       IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
       if (e < 0) return fail(-2);
+      // IBLO80 wrote the three rows of each node; the words behind them (a list longer than
+      // the element's nodes fill) read as 0. Only those are cleared: the list of a whole
+      // element is written before it is read.
+      std::fill(iblo + std::min<std::size_t>(static_cast<std::size_t>(3 * call.NNOD), size),
+                iblo + size, 0);
       const Int low = m.low > 0 ? m.low : 3 * call.NNOD;
       if (ndoft < low || ndoft > m.high) return fail(-3);
       call.NEDOF = ndoft;

@@ -378,7 +378,9 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
   constexpr std::size_t kSurfaceWordsRead = 8 + 2 * 3 * 8;
   if (buffer.size() < static_cast<std::size_t>(f.surfaceNout))
     buffer.resize(static_cast<std::size_t>(f.surfaceNout));
-  std::fill_n(buffer.begin(), kSurfaceWordsRead, 0.0);
+  // Cleared by the library's memset: the compiler's inline expansion of a fill of this size
+  // (a string store) costs more than the call.
+  elements::clearWords(buffer.data(), kSurfaceWordsRead);
   Int ILISE = 1, NLISE = 1;
   bool held = false;  // the buffer holds record ILISE, refused by the last batch
   Int ilt1 = 0, ilt2 = 0;

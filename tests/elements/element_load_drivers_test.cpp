@@ -290,6 +290,40 @@ TEST_F(ElementLoadDrivers, VolumeLoadsOnASolidAreReportedNotApplied) {
   EXPECT_TRUE(anyContains(printLines(), " *** WARNING Element no.       1 has volume loads (BEUVLO) that are not applied."));
 }
 
+// The freedom map a solid family's routine gets: IBLO80's rows of the element's nodes, and 0 in
+// the words of a fixed-length list behind them. ITET (a list of 30 words) first with ten nodes of
+// three freedoms, which fill the list, then with eight nodes of six freedoms (NDOFT 48), whose
+// rows, counted by hand, take 24 words: the last six read 0, not the rows of the element before.
+TEST_F(ElementLoadDrivers, FreedomMapWordsBehindTheNodesReadZero) {
+  std::vector<Int> seen;
+  elementLoadRoutineStandIns["LIVT80"] = [&seen](ElementLoadCall& c, Int& IERR) {
+    IERR = 0;
+    seen.assign(c.IBLO, c.IBLO + c.NBLO);
+  };
+  loads({{63, {temperature(1, 1, 5)}}});
+  struct Case {
+    const char* name;
+    Int nnod, perNode;
+    std::vector<Int> map;
+  };
+  std::vector<Int> filled(30), partial(30, 0);
+  for (Int k = 0; k < 30; ++k) filled[static_cast<std::size_t>(k)] = k + 1;
+  for (Int n = 0; n < 8; ++n)
+    for (Int j = 0; j < 3; ++j) partial[static_cast<std::size_t>(3 * n + j)] = 6 * n + j + 1;
+  const Case cases[] = {{"ten nodes of three freedoms", 10, 3, filled},
+                        {"eight nodes of six freedoms", 8, 6, partial}};
+  // The superelement's eight nodes; the ten-node element names nodes 1 and 2 twice.
+  const std::vector<Int> ten{1, 2, 3, 4, 5, 6, 7, 8, 1, 2};
+  for (const Case& c : cases) {
+    freedoms(std::vector<Int>(8, c.perNode));
+    seen.clear();
+    Int e = 9;
+    ELVT80(1, 1, 1, c.nnod, ten.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, e);
+    ASSERT_EQ(e, 0) << c.name;
+    EXPECT_EQ(seen, c.map) << c.name;
+  }
+}
+
 // Failures: a load routine that fails (a stand-in, or a real one refusing its element) fails the
 // element with -2; the scratch area is given back all the same.
 TEST_F(ElementLoadDrivers, FailingOrMissingLoadRoutineFailsTheElement) {
