@@ -40,6 +40,7 @@ struct SlotTimer {
   std::array<Real4, 14> cpuStart{};
   std::array<Int, 14> clockStart{};
   void op(Int4 op, Int4 slot, Int4 level) {
+    if (level < 2) return;  // QFX_TIMER takes no time below level 2: the call is not made
     QfxSolverState& s = qfxState;
     QFX_TIMER(op, slot, level, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)],
               s.substitutionCpu.data(), s.substitutionClock.data());

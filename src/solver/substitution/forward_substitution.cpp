@@ -40,8 +40,13 @@ struct Timers {
   std::array<Real4, 14> cpuStart{};
   std::array<Int, 14> clockStart{};
   Int4 level = 0;
-  void start(Int4 slot, Int4 lvl) { QFX_TIMER(1, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock); }
-  void stop(Int4 slot, Int4 lvl) { QFX_TIMER(2, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock); }
+  // Below level 2 QFX_TIMER takes no time: the call is not made (a sweep times every step).
+  void start(Int4 slot, Int4 lvl) {
+    if (lvl >= 2) QFX_TIMER(1, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock);
+  }
+  void stop(Int4 slot, Int4 lvl) {
+    if (lvl >= 2) QFX_TIMER(2, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock);
+  }
   void start(Int4 slot) { start(slot, level); }
   void stop(Int4 slot) { stop(slot, level); }
 };
