@@ -20,6 +20,7 @@
 #include "deps/blas_lapack.hpp"
 #include "factorised_host.hpp"
 #include "solver/calls/partition_store.hpp"
+#include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/substitution/child_row_positions.hpp"
@@ -517,9 +518,10 @@ TEST_F(ForwardSolve, MarkedRowPositionsAreTheMergesOrARefusal) {
 
 // The child row positions kept between solves, on the factorised cube: every child's update
 // rows sit where the merge with its parent's row list puts them (QFX_ROW_POSITIONS, the
-// independent reference); the same structure gets the kept positions back untouched, a changed
-// row list or tree word finds them anew, and child lists that are not a tree (a child under two
-// parents) keep nothing, so that the sweep marks per solve.
+// independent reference) and every supernode's kept front layout is the one QFX_BLOCK_OFFSETS
+// lays for its counts; the same structure gets the kept positions back untouched, a changed
+// row list or tree word finds them, and the layouts, anew, and child lists that are not a tree
+// (a child under two parents) keep nothing, so that the sweep marks per solve.
 TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
   // A reset of the state and the symbolic phase's writing of the arrays each count the structure
   // generation up: arrays placed where earlier ones lay are never taken for them.
@@ -539,6 +541,29 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
   QfxChildRowPositions kept;
   const QfxChildRowPositions* got = keptChildRowPositions(t, f, NS, NL, NEQ, kept);
   ASSERT_EQ(got, &kept);
+  // The kept layout of every supernode of tree V against the one laid now for its counts, as
+  // supernodeLayout hands it to the sweeps (the work tables poisoned: they must not be read).
+  const auto layoutsAreLaidAnew = [&](const QfxTreeView& v) {
+    if (!kept.hasLayouts()) return ::testing::AssertionFailure() << "no layouts kept";
+    std::vector<Int> dpos(std::size_t(s.INFO(13) + 2)), work(dpos.size(), -9);
+    std::vector<Int4> blk(std::size_t(s.INFO(14) / 64 + 5)), blkWork(blk.size(), -9);
+    for (Int4 js = 1; js <= NS; ++js) {
+      const Int4 nc = v.XSUPER(js + 1) - v.XSUPER(js), nr = v.XLINDX(js + 1) - v.XLINDX(js);
+      Int len = 0, keptLen = 0;
+      Int4 npb = 0, keptNpb = 0;
+      QFX_BLOCK_OFFSETS(nr, nc, dpos.data(), len, npb, blk.data());
+      const Int4* keptBlk = nullptr;
+      const Int* keptDpos =
+          supernodeLayout(&kept, js, nr, nc, work.data(), blkWork.data(), keptLen, keptNpb, keptBlk);
+      const Int4 blocks = npb + 1 + (nc < nr ? (nr - nc + 63) / 64 : 0);
+      if (keptLen != len || keptNpb != npb || keptDpos == work.data() ||
+          !std::equal(dpos.begin(), dpos.begin() + nc + 1, keptDpos) ||
+          !std::equal(blk.begin(), blk.begin() + blocks, keptBlk))
+        return ::testing::AssertionFailure() << "supernode " << js << " of " << nr << " x " << nc;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(layoutsAreLaidAnew(t));
   Int children = 0;
   for (Int4 js = 1; js <= NS; ++js) {
     const Int4 nr = t.XLINDX(js + 1) - t.XLINDX(js);
@@ -571,7 +596,9 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
     const char* name;
     Int4* word;
   };
-  const Change changes[] = {{"a row-list word", f.LINDX.p + (NL - 1)}, {"a tree word", &t.XLINDX(Int4(NS + 1))}};
+  const Change changes[] = {{"a row-list word", f.LINDX.p + (NL - 1)},
+                            {"a tree word", &t.XLINDX(Int4(NS + 1))},
+                            {"a column moved between supernodes", &t.XSUPER(Int4(NS))}};
   // In the state's own arrays a change counts the structure generation up; the change is undone
   // with another count.
   for (const Change& c : changes) {
@@ -580,6 +607,7 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
     *c.word += 1;
     qfxStructureChanged();
     ASSERT_EQ(keptChildRowPositions(t, f, NS, NL, NEQ, kept), &kept);
+    EXPECT_TRUE(layoutsAreLaidAnew(t));
     *c.word -= 1;
     qfxStructureChanged();
     EXPECT_NE(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "a changed structure reused";
@@ -598,12 +626,14 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
   ASSERT_EQ(keptChildRowPositions(tc, fc, NS, NL, NEQ, kept), &kept);
   EXPECT_EQ(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "the same copy found anew";
   const Change copyChanges[] = {{"a copy's row-list word", fc.LINDX.p + (NL - 1)},
-                                {"a copy's tree word", &tc.XLINDX(Int4(NS + 1))}};
+                                {"a copy's tree word", &tc.XLINDX(Int4(NS + 1))},
+                                {"a copy's column moved between supernodes", &tc.XSUPER(Int4(NS))}};
   for (const Change& c : copyChanges) {
     SCOPED_TRACE(c.name);
     kept.positions[std::size_t(kept.start[std::size_t(q - 1)])] = -7;
     *c.word += 1;
     ASSERT_EQ(keptChildRowPositions(tc, fc, NS, NL, NEQ, kept), &kept);
+    EXPECT_TRUE(layoutsAreLaidAnew(tc));
     *c.word -= 1;
     EXPECT_NE(kept.positions[std::size_t(kept.start[std::size_t(q - 1)])], -7) << "a changed copy reused";
   }
@@ -640,7 +670,8 @@ TEST_F(ForwardSolve, KeptChildRowPositionsAreTheMergesAndFollowTheStructure) {
 // sides, the limit, the stack sides, an INFO word, the structure) gives the plan that
 // QFX_FSL_PLAN makes from a copy of the changed arrays, the mark gone. Copies of the arrays are
 // planned anew at each call and never kept. Solves that change shape and limit give the fronts
-// and plans of a solver whose kept plan is forgotten before each, bit for bit.
+// and plans of a solver whose kept plan is forgotten before each, bit for bit; a reset of the
+// solver state forgets the plan, its memory too.
 TEST_F(ForwardSolve, KeptForwardPlanServesOnlyWhileItsInputsStand) {
   start(cubeModel(4, true), false, 0.0);
   loads_ = true;
@@ -733,6 +764,15 @@ TEST_F(ForwardSolve, KeptForwardPlanServesOnlyWhileItsInputsStand) {
   };
   const auto keptRuns = solves(false);
   EXPECT_EQ(solves(true), keptRuns);
+  // The state keeps the last solve's plan; a reset of the state forgets it, memory and all, as
+  // it forgets the child row positions.
+  ASSERT_EQ(forward(0, 1), 0);
+  ASSERT_EQ(s.forwardPlan.plan.size(), std::size_t(8 * NS));
+  ASSERT_TRUE(s.childRowPositions.hasLayouts());
+  resetQfxSolverState();
+  EXPECT_EQ(s.forwardPlan.plan.capacity() + s.forwardPlan.sides.capacity(), 0u);
+  EXPECT_EQ(s.forwardPlan.generation, -1);
+  EXPECT_EQ(s.childRowPositions.dpos.capacity() + s.childRowPositions.positions.capacity(), 0u);
 }
 
 // The scatter-add moves a child's block run by run of consecutive positions: a run that

@@ -690,6 +690,35 @@ TEST_F(PartitionStore, ClearingKeepsOrGivesBackTheMatrixNumber) {
   EXPECT_EQ(key, (MmfKey{39, 3}));
 }
 
+// A cleared matrix forgets every partition, its index table too: looked up in any order after
+// the clear, only the partitions made since are found (with their own values), each one made
+// before answers -800, and a sweep up and down the new chain finds each neighbour.
+TEST_F(PartitionStore, AClearedMatrixFindsOnlyThePartitionsMadeSince) {
+  const MmfKey key{23, 2};
+  for (Int4 i = 1; i <= 60; ++i) make(key, 3 * i, 2, 1, 10.0 * i);
+  Int4 ierr = 0;
+  MmfKey clear = key;
+  MMFCLR(clear, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  const auto remade = [](Int4 i) { return i % 4 == 1; };
+  for (Int4 i = 1; i <= 60; ++i)
+    if (remade(i)) make(key, 3 * i, 1, 2, -Real(i));
+  for (Int4 k = 0; k < 60; ++k) {
+    const Int4 i = 1 + (k * 23) % 60;  // every index once, far apart
+    if (remade(i)) {
+      expectValues(key, 3 * i, 1, 2, -Real(i));
+    } else {
+      Int4 r = 0, c = 0, st = 0;
+      MMFINF(key, 3 * i, r, c, st);
+      EXPECT_EQ(st, -800) << "partition " << 3 * i << " outlived the clear";
+    }
+  }
+  for (Int4 i = 1; i <= 60; ++i)
+    if (remade(i)) expectValues(key, 3 * i, 1, 2, -Real(i));
+  for (Int4 i = 60; i >= 1; --i)
+    if (remade(i)) expectValues(key, 3 * i, 1, 2, -Real(i));
+}
+
 TEST_F(PartitionStore, CallingContractWarningsAndErrors) {
   const MmfKey key{22, 2};
   MmfBlock b;

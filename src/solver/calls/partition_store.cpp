@@ -386,11 +386,14 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
     m.lastIndex = idx;
   MmfLink* found = nullptr;
   MmfLink* c = m.cursor;
+  // The cursor's neighbours before the chain's ends: a sweep up or down the chain finds its
+  // partition there, and the ends' links, which the sweep has not touched for long, are then
+  // not read from memory for nothing.
   if (c != &m.tail && c != &m.head && c->index == idx) found = c;
-  else if (lastLink(m) != &m.head && lastLink(m)->index == idx) found = lastLink(m);
-  else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
   else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next;
   else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev;
+  else if (lastLink(m) != &m.head && lastLink(m)->index == idx) found = lastLink(m);
+  else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
   else found = m.byIndex.find(idx);
   if (!found) {
     if (!quiet) notFound(idx);
@@ -415,11 +418,16 @@ MmfLink* locate(const MmfKey& KEY, Int4 IDX, bool record, MmfMatrix*& M, Int4& I
 // table cannot grow.
 bool indexLink(MmfMatrix& m, MmfLink* p, Int4 idx) { return m.byIndex.insert(idx, p); }
 
-void unlinkFromChain(MmfMatrix& m, MmfLink* p) {
-  m.byIndex.erase(p->index);
+// Takes P out of the chain (the cursor moves on to its successor), leaving the index table.
+void detachFromChain(MmfMatrix& m, MmfLink* p) {
   if (m.cursor == p) m.cursor = p->next;
   p->prev->next = p->next;
   p->next->prev = p->prev;
+}
+
+void unlinkFromChain(MmfMatrix& m, MmfLink* p) {
+  m.byIndex.erase(p->index);
+  detachFromChain(m, p);
 }
 
 // Frees the memory of P: an own block is released and uncounted, a chunk slice detached (the
@@ -623,7 +631,8 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
 
 // Clears one matrix's chain; RELEASE gives the file blocks of its partitions back, except those
 // of a restored record (nothing else refers to a block once its link is gone). Returns 0 or the
-// failure code.
+// failure code. The index table is emptied once at the end rather than link by link (each
+// erase would shift its probe run for nothing); a failure leaves it indexing the links left.
 Int4 clearMatrix(MmfMatrix& m, bool release) {
   for (MmfLink* p = lastLink(m); p != &m.head;) {
     MmfLink* prev = p->prev;
@@ -635,14 +644,17 @@ Int4 clearMatrix(MmfMatrix& m, bool release) {
       if (safe.IERR() == 1) safe.IERR() = 0;
       if (dhsFailed()) {
         say(" *** ERROR MMFCLR Error in allocation of file block.", {p->matrix});
+        m.byIndex.clear();
+        for (MmfLink* q = firstLink(m); q != &m.tail; q = q->next) m.byIndex.insert(q->index, q);
         return -813;
       }
     }
     leaveRecency(p);
-    unlinkFromChain(m, p);
+    detachFromChain(m, p);
     freeLink(p);
     p = prev;
   }
+  m.byIndex.clear();
   m.cursor = &m.tail;
   return 0;
 }

@@ -86,6 +86,33 @@ struct QfxChildRowPositions {
   std::vector<Int> start;
   std::vector<Int4> positions;
   std::vector<signed char> state, bad;
+  // Each supernode's blocked front layout as QFX_BLOCK_OFFSETS gives it from the supernode's row
+  // and column counts (XLINDX and XSUPER, among the words above): layouts(q) holds q's factor
+  // length, its pivot block count and where its diagonal positions (NCOLS + 1 words) begin in
+  // dpos and its block table (NPB + 1 words, then the update blocks' first columns and NROWS + 1)
+  // in blk; one record a supernode, so that a sweep finds them in one cache line. Empty when some
+  // supernode has a negative count.
+  struct Layout {
+    Int factorSize = 0, dposAt = 0, blkAt = 0;
+    Int4 npb = 0;
+  };
+  std::vector<Layout> layouts;
+  std::vector<Int> dpos;
+  std::vector<Int4> blk;
+  bool hasLayouts() const { return !layouts.empty(); }
+};
+
+// The forward substitution's plan kept from one solve to the next (substitution/
+// kept_forward_plan.*): what it was made from and what it gave, the FSLPLN words (8 a
+// supernode) and the summary. Empty until a solve keeps one; a reset of the state drops it.
+struct QfxKeptForwardPlan {
+  Int generation = -1;
+  const Int4* treeAt = nullptr;
+  std::array<const Int4*, 3> elementsAt{};  // XELNOD, ELNOD, XNODES
+  std::array<Int, 3> elementWords{};
+  Int NSTEP = -1, NS = -1, NRHS = -1, MEM = -1, maxFront = -1, factorTotal = -1, largestElement = -1;
+  std::vector<Int4> sides, plan;
+  std::array<Int, 9> summary{};
 };
 
 struct QfxSolverState {
@@ -121,6 +148,8 @@ struct QfxSolverState {
   // found at the first solve and kept with the copy of the structure they were found from
   // (substitution/child_row_positions.*); dropped with the structure arrays.
   QfxChildRowPositions childRowPositions;
+  // Forward substitution: the plan of the last solve, kept while its inputs stand.
+  QfxKeptForwardPlan forwardPlan;
   // Counts the times mtree's or msifa's words were written anew (qfxStructureChanged): what is
   // kept from them serves while the count and the arrays' places are those it was kept at. A
   // reset of the state counts one too, so that arrays placed where old ones were are not taken

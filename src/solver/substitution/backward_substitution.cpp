@@ -26,6 +26,7 @@
 #include "solver/factorisation/substitution_plans.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
+#include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/substitution_team.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
@@ -39,6 +40,7 @@ struct SlotTimer {
   std::array<Real4, 14> cpuStart{};
   std::array<Int, 14> clockStart{};
   void op(Int4 op, Int4 slot, Int4 level) {
+    if (level < 2) return;  // QFX_TIMER takes no time below level 2: the call is not made
     QfxSolverState& s = qfxState;
     QFX_TIMER(op, slot, level, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)],
               s.substitutionCpu.data(), s.substitutionClock.data());
@@ -64,8 +66,13 @@ struct Sweep {
   Int4 *BFSQUE = nullptr, *BFSSTK = nullptr, *BFSPAR = nullptr, *BFSOFF = nullptr,
        *SUPSTP = nullptr;
   // Work tables.
-  std::vector<Int4> BLK, PT;
-  std::vector<Int> DPOS, SNPOS, ELWORK;
+  std::vector<Int4> blkWork, PT;
+  std::vector<Int> dposWork, SNPOS, ELWORK;
+  // The layout of the step's front: its block table and diagonal positions, kept with the child
+  // row positions (LAYOUTS, or null) or laid into the work tables above.
+  const QfxChildRowPositions* layouts = nullptr;
+  const Int4* BLK = nullptr;
+  const Int* DPOS = nullptr;
   std::array<Real4, 24> elmCpu{}, elmWall{};
   MmfKey KF{}, KV{}, KS[2]{};
   bool stackMade[2] = {false, false};
@@ -249,10 +256,10 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
   Int4 kst = 0;
   T->op(1, 5, level);
   if (transposed)
-    frontBackwardTransposed(Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data, Int4(NRHS), F,
+    frontBackwardTransposed(Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK, DPOS, K.data, Int4(NRHS), F,
                             kst, team);
   else
-    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK.data(), DPOS.data(), K.data,
+    QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS, NBLK, *INFO, BLK, DPOS, K.data,
                        Int4(NRHS), B, NCOLS, F, Int4(LDF), kst, team);
   T->op(2, 5, level);
   T->op(1, 6, level);
@@ -526,7 +533,7 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
         T->op(1, 7, level);
         QFX_FRONT_BACKWARD(0, Int4(JS), NROWS, NCOLS,
                            PT[std::size_t(i)] - PT[std::size_t(i - 1)], *INFO,
-                           BLK.data() + (PT[std::size_t(i - 1)] - 1), DPOS.data(), factor.data, nc,
+                           BLK + (PT[std::size_t(i - 1)] - 1), DPOS, factor.data, nc,
                            B.data, NCOLS, root ? B.data : F.data, root ? NCOLS : NROWS, kst, team);
         T->op(2, 7, level);
         if (kst < 0) return fail(-96);
@@ -639,7 +646,7 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
     const Int P = BFSPAR[JS - 1];
     ok = h.NCOLS >= 1 && h.NROWS >= h.NCOLS && h.NROWS <= subtreeRows && tree.SUPSEP(Int4(JS)) <= 0 && P != 0;
     if (ok) {
-      QFX_BLOCK_OFFSETS(h.NROWS, h.NCOLS, DPOS.data(), blen, NBLK, BLK.data());
+      DPOS = supernodeLayout(layouts, JS, h.NROWS, h.NCOLS, dposWork.data(), blkWork.data(), blen, NBLK, BLK);
       const Int prows = P > 0 ? XLINDX(P + 1) - XLINDX(P) : 0;
       const Int w = NRHS * prows, own = P > 0 ? NRHS * h.NROWS : 0;
       ok = LNLCOL == blen && own + NRHS * h.NCOLS + w + LNLCOL <= L && LNLCOL <= L - H && w <= H &&
@@ -672,19 +679,21 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
 }
 
 // The direct steps held[first..past) on the calling thread, with its own block tables BLK and
-// DPOS and work front FW (the transposed front): as Sweep::directStep, whose checks the caller
-// made when it prepared them. False when a kernel fails all the same.
+// DPOS (for layouts not kept) and work front FW (the transposed front): as Sweep::directStep,
+// whose checks the caller made when it prepared them. False when a kernel fails all the same.
 bool Sweep::solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* dpos, Real* fw) const {
   for (std::size_t k = first; k < past; ++k) {
     const HeldStep& h = held[k];
     Int blen = 0;
     Int4 NBLK = 0, kst = 0;
-    QFX_BLOCK_OFFSETS(h.NROWS, h.NCOLS, dpos, blen, NBLK, blk);
+    const Int4* layoutBlk = nullptr;
+    const Int* layoutDpos = supernodeLayout(layouts, h.JS, h.NROWS, h.NCOLS, dpos, blk, blen, NBLK, layoutBlk);
     interleaveRows(h.B.data, h.NCOLS, h.NCOLS, NRHS, fw);
     if (!copyInterleavedRows(h.NROWS - h.NCOLS, rowList(h.JS) + h.NCOLS, RX, NEQ, Int4(NRHS),
                              fw + Int(h.NCOLS) * NRHS))
       return false;
-    frontBackwardTransposed(Int4(h.JS), h.NROWS, h.NCOLS, NBLK, *INFO, blk, dpos, h.K.data, Int4(NRHS), fw, kst);
+    frontBackwardTransposed(Int4(h.JS), h.NROWS, h.NCOLS, NBLK, *INFO, layoutBlk, layoutDpos, h.K.data, Int4(NRHS),
+                            fw, kst);
     if (kst < 0) return false;
     placeInterleavedRows(h.NCOLS, rowList(h.JS), fw, Int4(NRHS), RX);
     deinterleaveRows(fw, h.NCOLS, NRHS, h.B.data, h.NCOLS);
@@ -777,11 +786,11 @@ bool Sweep::step(Int JS, bool descending) {
   const Int4 NROWS = XLINDX(JS + 1) - FSTROW;
   const Int4 NCOLS = tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS));
   const Int LNLCOL = fac.XLNZ(JS + 1) - fac.XLNZ(JS);
-  if (descending) prefetchUpdateRows(JS);
+  if (descending) prefetchUpdateRows(JS), prefetchSupernodeLayout(layouts, JS - 1, JS - 2);
   T->op(1, 2, level);
   Int blen = 0;
   Int4 NBLK = 0;
-  QFX_BLOCK_OFFSETS(NROWS, NCOLS, DPOS.data(), blen, NBLK, BLK.data());
+  DPOS = supernodeLayout(layouts, JS, NROWS, NCOLS, dposWork.data(), blkWork.data(), blen, NBLK, BLK);
   T->op(2, 2, level);
   if (LNLCOL != blen) {
     writeQfxLine(unit, "LNLCOL      = " + rightAligned(LNLCOL, 12));
@@ -856,9 +865,9 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
   }
   const Int MAXFRT = (*INFO)(14);
   try {
-    BLK.assign(std::size_t(MAXFRT / 64 + 5), 0);
+    blkWork.assign(std::size_t(MAXFRT / 64 + 5), 0);
     PT.assign(std::size_t(MAXFRT / 64 + 5), 0);
-    DPOS.assign(std::size_t(MAXFRT + 2), 0);
+    dposWork.assign(std::size_t(MAXFRT + 2), 0);
     SNPOS.assign(std::size_t(std::max<Int>(NS, 1)), 0);
     // Every supernode places its pivot rows in RX before a descendant reads them, so that
     // only the equations outside the supernodes (none in a regular layout) are taken from OUT.
@@ -982,6 +991,9 @@ void QFXBSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int4 NRHS, Q
     if (vectorTeam.team()) w.team = vectorTeam.team();
     w.tree = qfxTreeView(MTREE, INFO);
     w.fac = qfxFactorView(MSIFA, INFO(15), NS);
+    // The front layouts kept with the forward sweep's child row positions, found here when no
+    // forward sweep of this structure kept them.
+    w.layouts = keptChildRowPositions(w.tree, w.fac, NS, INFO(15), w.NEQ, s.childRowPositions);
     w.IWORK = qfxWork.IWORK.data.data();
     Int4* plan = w.tree.FSLPLN.p;
     w.BFSQUE = plan, w.BFSSTK = plan + NS, w.BFSPAR = plan + 2 * NS, w.BFSOFF = plan + 3 * NS;

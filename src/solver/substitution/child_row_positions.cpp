@@ -2,7 +2,8 @@
 // state's own structure arrays serve while those arrays stay where they were and the state's
 // structure generation is unchanged: a check of three words. Positions found from other arrays
 // are checked by comparing the words they were found from in full: a few sequential passes,
-// still cheaper than marking every parent's rows and looking up every child's rows again.
+// still cheaper than marking every parent's rows and looking up every child's rows again. The
+// front layouts kept beside them spare both sweeps QFX_BLOCK_OFFSETS at every supernode.
 #include "solver/substitution/child_row_positions.hpp"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "solver/factorisation/front_layout.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 
 namespace pelmox {
@@ -67,7 +69,45 @@ bool findPositions(const QfxTreeView& t, const QfxFactorView& f, Int NS, Int NEQ
   return true;
 }
 
+// Each supernode's front layout into KEPT, laid as QFX_BLOCK_OFFSETS lays it; nothing (the
+// tables empty) when some supernode has a negative row or column count.
+void findLayouts(const QfxTreeView& t, Int NS, QfxChildRowPositions& kept) {
+  Int dposWords = 0, blkWords = 0;
+  for (Int4 q = 1; q <= NS; ++q) {
+    const Int4 nc = t.XSUPER(q + 1) - t.XSUPER(q), nr = t.XLINDX(q + 1) - t.XLINDX(q);
+    if (nc < 0 || nr < 0) return;
+    dposWords += Int(nc) + 1;
+    blkWords += nc / 64 + std::max(nr - nc, 0) / 64 + 4;  // the block table's bound
+  }
+  kept.layouts.assign(std::size_t(NS), QfxChildRowPositions::Layout{});
+  kept.dpos.assign(std::size_t(dposWords), 0);
+  kept.blk.assign(std::size_t(blkWords), 0);
+  Int d = 0, b = 0;
+  for (Int4 q = 1; q <= NS; ++q) {
+    const Int4 nc = t.XSUPER(q + 1) - t.XSUPER(q), nr = t.XLINDX(q + 1) - t.XLINDX(q);
+    QfxChildRowPositions::Layout& l = kept.layouts[std::size_t(q - 1)];
+    l.dposAt = d, l.blkAt = b;
+    QFX_BLOCK_OFFSETS(nr, nc, kept.dpos.data() + d, l.factorSize, l.npb, kept.blk.data() + b);
+    d += Int(nc) + 1;
+    b += l.npb + 1 + (nc < nr ? (nr - nc + 63) / 64 : 0);
+  }
+  kept.blk.resize(std::size_t(b));
+}
+
 }  // namespace
+
+const Int* supernodeLayout(const QfxChildRowPositions* KEPT, Int JS, Int4 NROWS, Int4 NCOLS, Int* DPOSWORK,
+                           Int4* BLKWORK, Int& FACSIZE, Int4& NPB, const Int4*& BLK) {
+  if (KEPT && KEPT->hasLayouts()) {
+    const QfxChildRowPositions::Layout& l = KEPT->layouts[std::size_t(JS - 1)];
+    FACSIZE = l.factorSize, NPB = l.npb;
+    BLK = KEPT->blk.data() + l.blkAt;
+    return KEPT->dpos.data() + l.dposAt;
+  }
+  QFX_BLOCK_OFFSETS(NROWS, NCOLS, DPOSWORK, FACSIZE, NPB, BLKWORK);
+  BLK = BLKWORK;
+  return DPOSWORK;
+}
 
 const QfxChildRowPositions* keptChildRowPositions(const QfxTreeView& T, const QfxFactorView& F, Int NS,
                                                   Int NL, Int NEQ, QfxChildRowPositions& KEPT) {
@@ -83,6 +123,7 @@ const QfxChildRowPositions* keptChildRowPositions(const QfxTreeView& T, const Qf
   try {
     KEPT = QfxChildRowPositions{};
     if (findPositions(T, F, NS, NEQ, KEPT)) {
+      findLayouts(T, NS, KEPT);
       KEPT.tree.assign(T.XSUPER.p, T.XSUPER.p + treeWords);
       KEPT.lindx.assign(F.LINDX.p, F.LINDX.p + NL);
       KEPT.NEQ = NEQ;

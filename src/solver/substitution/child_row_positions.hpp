@@ -4,7 +4,8 @@
 // found from. Found from the state's own mtree and msifa, they serve while those arrays stay in
 // place and the state's structure generation is unchanged (whoever writes the arrays' words
 // anew counts it up, qfxStructureChanged); found from other arrays, while those arrays' words
-// equal the copy. Otherwise a solve finds them anew.
+// equal the copy. Otherwise a solve finds them anew. Each supernode's blocked front layout
+// (QFX_BLOCK_OFFSETS), which follows from XSUPER and XLINDX alone, is kept with them.
 #pragma once
 #include "platform/types.hpp"
 #include "solver/calls/solver_state.hpp"
@@ -20,5 +21,28 @@ namespace pelmox {
 // refused: the caller then marks per solve.
 const QfxChildRowPositions* keptChildRowPositions(const QfxTreeView& T, const QfxFactorView& F, Int NS,
                                                   Int NL, Int NEQ, QfxChildRowPositions& KEPT);
+
+// The blocked layout of supernode JS (NROWS rows, NCOLS columns) as QFX_BLOCK_OFFSETS gives it:
+// KEPT's when KEPT (or null) holds layouts, else laid into the work tables DPOSWORK and BLKWORK
+// (sized as QFX_BLOCK_OFFSETS asks). Returns the diagonal positions; FACSIZE, NPB and BLK (the
+// block table) as QFX_BLOCK_OFFSETS gives them.
+const Int* supernodeLayout(const QfxChildRowPositions* KEPT, Int JS, Int4 NROWS, Int4 NCOLS, Int* DPOSWORK,
+                           Int4* BLKWORK, Int& FACSIZE, Int4& NPB, const Int4*& BLK);
+
+// Asks the cache ahead for what a sweep reads of the kept layouts (nothing when KEPT, or null,
+// holds none): the first words of the tables of supernode NEXT, whose record an earlier call
+// asked for, and the record of supernode AFTER. A number outside 1..NS is passed over. The
+// layouts lie apart from the factor that the sweep streams through the cache, so that without
+// it every step would wait for them. Inlined always: the compiler takes a routine that only
+// prefetches for one without effect and drops its calls.
+[[gnu::always_inline]] inline void prefetchSupernodeLayout(const QfxChildRowPositions* KEPT, Int NEXT, Int AFTER) {
+  if (!KEPT || !KEPT->hasLayouts()) return;
+  const Int NS = Int(KEPT->layouts.size());
+  if (AFTER >= 1 && AFTER <= NS) __builtin_prefetch(KEPT->layouts.data() + (AFTER - 1), 0, 3);
+  if (NEXT < 1 || NEXT > NS) return;
+  const QfxChildRowPositions::Layout& l = KEPT->layouts[std::size_t(NEXT - 1)];
+  __builtin_prefetch(KEPT->dpos.data() + l.dposAt, 0, 3);
+  __builtin_prefetch(KEPT->blk.data() + l.blkAt, 0, 3);
+}
 
 }  // namespace pelmox

@@ -40,8 +40,13 @@ struct Timers {
   std::array<Real4, 14> cpuStart{};
   std::array<Int, 14> clockStart{};
   Int4 level = 0;
-  void start(Int4 slot, Int4 lvl) { QFX_TIMER(1, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock); }
-  void stop(Int4 slot, Int4 lvl) { QFX_TIMER(2, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock); }
+  // Below level 2 QFX_TIMER takes no time: the call is not made (a sweep times every step).
+  void start(Int4 slot, Int4 lvl) {
+    if (lvl >= 2) QFX_TIMER(1, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock);
+  }
+  void stop(Int4 slot, Int4 lvl) {
+    if (lvl >= 2) QFX_TIMER(2, slot, lvl, cpuStart[std::size_t(slot)], clockStart[std::size_t(slot)], cpu, clock);
+  }
   void start(Int4 slot) { start(slot, level); }
   void stop(Int4 slot) { stop(slot, level); }
 };
@@ -53,6 +58,9 @@ struct Node {
   Int LNLCOL = 0;
   const Int4* rows = nullptr;
   Int4 side = 0;  // FSLPLN word 1
+  // The blocked layout: diagonal positions and block table (kept, or laid in the sweep's tables).
+  const Int* DPOS = nullptr;
+  const Int4* BLK = nullptr;
   bool solve = false;
   bool opensStep = false;  // first supernode of its step, with element loads
 };
@@ -197,7 +205,7 @@ bool nodeOf(Sweep& s, Int IBL, Int JS, Node& n, Int layoutCode) {
   n.opensStep = JS == s.t.STPSUP(Int4(IBL)) && s.LDB == 0;
   Int lenNew = 0;
   s.T->start(2);
-  QFX_BLOCK_OFFSETS(n.NROWS, n.NCOLS, s.DPOS.data(), lenNew, n.NPB, s.BLK.data());
+  n.DPOS = supernodeLayout(s.kept, JS, n.NROWS, n.NCOLS, s.DPOS.data(), s.BLK.data(), lenNew, n.NPB, n.BLK);
   s.T->stop(2);
   if (n.LNLCOL != lenNew) {
     writeQfxLine(s.unit, "LNLCOL      = " + rightAligned(n.LNLCOL, 10));
@@ -241,9 +249,9 @@ bool walkFactor(Sweep& s, const Node& n, const Codes& c, F apply) {
     Int4 nr = 0, nc = 0, info = 0;
     if (!get(s, s.KEYF, idx, nr, nc, fb, c.factorGet, &info)) return false;
     Int4 b1 = b;
-    while (b1 < n.NPB && s.BLK[std::size_t(b1)] < col + info) ++b1;
-    const bool aligned = info >= 1 && col + info - 1 <= n.NCOLS && s.BLK[std::size_t(b1)] == col + info;
-    const Int expected = aligned ? s.DPOS[std::size_t(col + info - 1)] - s.DPOS[std::size_t(col - 1)] : -1;
+    while (b1 < n.NPB && n.BLK[b1] < col + info) ++b1;
+    const bool aligned = info >= 1 && col + info - 1 <= n.NCOLS && n.BLK[b1] == col + info;
+    const Int expected = aligned ? n.DPOS[col + info - 1] - n.DPOS[col - 1] : -1;
     bool ok = aligned && Int(nr) * nc == expected;
     if (!ok) {
       if (c.factorLength == 0) {
@@ -269,7 +277,7 @@ bool kernel(Sweep& s, const Node& n, const Real* L, Int4 b, Int4 nb, Int4 K, Rea
             Int code, Int4 slot) {
   Int4 st = 0;
   s.T->start(slot);
-  QFX_FRONT_FORWARD(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, s.BLK.data() + b, s.DPOS.data(), L,
+  QFX_FRONT_FORWARD(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, n.BLK + b, n.DPOS, L,
                     K, X, n.NCOLS, Y, n.NUPD, st, s.team);
   s.T->stop(slot);
   if (st < 0) return fail(s, code);
@@ -394,7 +402,7 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
         if (!whole) return kernel(s, n, L, b, nb, K, FR, UP, c.kernel, 5);
         Int4 st = 0;
         s.T->start(5);
-        frontForwardWhole(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, s.BLK.data() + b, s.DPOS.data(), L, K,
+        frontForwardWhole(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, n.BLK + b, n.DPOS, L, K,
                           W, n.NROWS, st, s.team);
         s.T->stop(5);
         return st >= 0 || fail(s, c.kernel);
@@ -436,6 +444,7 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
 bool inMemory(Sweep& s, Int IBL, Int JS) {
   if (planWord(s, JS, 3) > 0) ++s.A;
   if (s.ownStacks) prefetchPivotRows(s, JS + 1);
+  prefetchSupernodeLayout(s.kept, JS + 1, JS + 2);
   Node n;
   if (!nodeOf(s, IBL, JS, n, -235)) return false;
   return vectorsInMemory(s, n, kInMemory, true, -420);
@@ -722,10 +731,12 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
     const Int LNLCOL = s.f.XLNZ(JS + 1) - s.f.XLNZ(JS);
     Int len = 0;
     Int4 npb = 0;
+    const Int* dpos = nullptr;
+    const Int4* blk = nullptr;
     ok = h.IBL >= 1 && planWord(s, JS, 3) >= 0 && s.t.SUPSEP(Int4(JS)) < 1 && ncols >= 1 && nrows >= ncols &&
          nrows <= s.subtreeRows && (JS == S.LAST || nrows > ncols);
     if (ok) {
-      QFX_BLOCK_OFFSETS(nrows, ncols, s.DPOS.data(), len, npb, s.BLK.data());
+      dpos = supernodeLayout(s.kept, JS, nrows, ncols, s.DPOS.data(), s.BLK.data(), len, npb, blk);
       ok = len == LNLCOL;
     }
     for (Int4 l = s.t.XCHILD(Int4(JS)); l < s.t.XCHILD(Int4(JS + 1)) && ok; ++l)
@@ -744,9 +755,8 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
       if (g.block.associated()) s.factors.push_back(g);
       ok = st >= 0 && g.block.associated() && info >= 1 && col + info - 1 <= ncols;
       Int4 b1 = b;
-      while (ok && b1 < npb && s.BLK[std::size_t(b1)] < col + info) ++b1;
-      ok = ok && s.BLK[std::size_t(b1)] == col + info &&
-           Int(nr) * nc == s.DPOS[std::size_t(col + info - 1)] - s.DPOS[std::size_t(col - 1)];
+      while (ok && b1 < npb && blk[b1] < col + info) ++b1;
+      ok = ok && blk[b1] == col + info && Int(nr) * nc == dpos[col + info - 1] - dpos[col - 1];
       if (g.block.associated()) s.factors.back().idx = idx, s.factors.back().b = b, s.factors.back().nb = b1 - b;
       idx += info, col += info, b = b1;
     }
@@ -772,8 +782,9 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
 }
 
 // The steps of prepared subtree D on the calling thread, with its private stacks PRIVATE, work
-// front FW, block tables BLK and DPOS and control words INFO (no unit: a failure prints
-// nothing): as vectorsInMemory with fronts in the stacks. False when a kernel fails.
+// front FW, block tables BLK and DPOS (for layouts not kept) and control words INFO (no unit: a
+// failure prints nothing): as vectorsInMemory with fronts in the stacks. False when a kernel
+// fails.
 bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw, Int4* blk, Int* dpos,
                 QfxInfo& info) {
   const Sweep::Batch& batch = s.batch[d];
@@ -785,7 +796,8 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
     const Int4* rows = s.f.LINDX.p + (s.t.XLINDX(JS) - 1);
     Int len = 0;
     Int4 npb = 0, st = 0;
-    QFX_BLOCK_OFFSETS(nrows, ncols, dpos, len, npb, blk);
+    const Int4* layoutBlk = nullptr;
+    const Int* layoutDpos = supernodeLayout(s.kept, JS, nrows, ncols, dpos, blk, len, npb, layoutBlk);
     const bool hasUpdate = nrows > ncols;
     Real* W = hasUpdate ? frontPlace(s, batch, PRIVATE, JS) : fw;
     std::fill(W, W + Int(nrows) * K, 0.0);
@@ -799,7 +811,8 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
     QFX_GATHER_LOADS(K, ncols, rows, W, nrows, s.B, s.LDB);
     for (std::size_t f = h.factor0; f < h.factor1; ++f) {
       const Sweep::HeldFactor& g = s.factors[f];
-      frontForwardWhole(h.IBL, JS, nrows, ncols, g.nb, info, blk + g.b, dpos, g.block.data, K, W, nrows, st);
+      frontForwardWhole(h.IBL, JS, nrows, ncols, g.nb, info, layoutBlk + g.b, layoutDpos, g.block.data, K, W, nrows,
+                        st);
       if (st < 0) return false;
     }
     for (Int4 c = 0; c < K; ++c)
@@ -1079,7 +1092,7 @@ void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // are those it was made for.
   std::array<Int, 9> summary{};
   Int4 pst = 0;
-  keptForwardPlan(s.t, NS, NSTEP, NRHS, M, DATA, INFO, summary, pst, qfxKeptForwardPlan);
+  keptForwardPlan(s.t, NS, NSTEP, NRHS, M, DATA, INFO, summary, pst, state.forwardPlan);
   T.stop(2);
   if (pst != 0) {
     code = pst == -1 ? -50 : -60;

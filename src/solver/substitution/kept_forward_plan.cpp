@@ -82,6 +82,6 @@ void keptForwardPlan(const QfxTreeView& T, Int NS, Int NSTEP, Int NRHS, Int MEM,
   QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
 }
 
-void resetKeptForwardPlan() { qfxKeptForwardPlan = QfxKeptForwardPlan{}; }
+void resetKeptForwardPlan() { qfxState.forwardPlan = QfxKeptForwardPlan{}; }
 
 }  // namespace pelmox

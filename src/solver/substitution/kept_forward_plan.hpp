@@ -7,25 +7,12 @@
 // other arrays, it is made anew at every solve. A failed plan is never kept.
 #pragma once
 #include <array>
-#include <vector>
 
 #include "platform/types.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
-
-// What a plan was made from and what it gave: the FSLPLN words (8 a supernode) and the summary.
-struct QfxKeptForwardPlan {
-  Int generation = -1;
-  const Int4* treeAt = nullptr;
-  std::array<const Int4*, 3> elementsAt{};  // XELNOD, ELNOD, XNODES
-  std::array<Int, 3> elementWords{};
-  Int NSTEP = -1, NS = -1, NRHS = -1, MEM = -1, maxFront = -1, factorTotal = -1, largestElement = -1;
-  std::vector<Int4> sides, plan;
-  std::array<Int, 9> summary{};
-};
-inline QfxKeptForwardPlan qfxKeptForwardPlan;
 
 // The forward plan for NRHS vectors and limit MEM into T.FSLPLN (word 1 already there) and
 // SUMMARY, as QFX_FSL_PLAN makes it from the tree T of NS supernodes and NSTEP steps, the element
@@ -35,7 +22,7 @@ inline QfxKeptForwardPlan qfxKeptForwardPlan;
 void keptForwardPlan(const QfxTreeView& T, Int NS, Int NSTEP, Int NRHS, Int MEM, const QfxDataContext& DATA,
                      const QfxInfo& INFO, std::array<Int, 9>& SUMMARY, Int4& IERR, QfxKeptForwardPlan& KEPT);
 
-// Forgets the kept plan (the state of a process that has just started).
+// Forgets the state's kept plan, its memory too (the state of a process that has just started).
 void resetKeptForwardPlan();
 
 }  // namespace pelmox
