@@ -55,21 +55,6 @@ bool transferStraight(Int file, Int ip, Int n, const Real* in) {
   return safe.IERR() >= 0;
 }
 
-// OUT(k) = IN(k) in double precision for k < N, four values at a time in the compiler's vector
-// types (the widening is exact: each value as one at a time).
-void widen(const Real4* in, Int n, Real* out) {
-  using Singles = Real4 __attribute__((vector_size(16)));
-  using Doubles = Real __attribute__((vector_size(32)));
-  Int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    Singles v;
-    std::memcpy(&v, in + k, sizeof v);
-    const Doubles w = __builtin_convertvector(v, Doubles);
-    std::memcpy(out + k, &w, sizeof w);
-  }
-  for (; k < n; ++k) out[k] = in[k];
-}
-
 // Reads N words of the record at P of entry IDGR from word FIRST on into OUT.
 template <class T>
 bool readWords(Int IDGR, Int P, Int first, Int n, T* out) {
@@ -288,6 +273,19 @@ bool extendTable(std::string_view name, Int IDGR, Int NREF, const Int* S, Int& I
 }
 
 }  // namespace
+
+void widen(const Real4* in, Int n, Real* out) {
+  using Singles = Real4 __attribute__((vector_size(16)));
+  using Doubles = Real __attribute__((vector_size(32)));
+  Int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    Singles v;
+    std::memcpy(&v, in + k, sizeof v);
+    const Doubles w = __builtin_convertvector(v, Doubles);
+    std::memcpy(out + k, &w, sizeof w);
+  }
+  for (; k < n; ++k) out[k] = in[k];
+}
 
 // ---------------------------------------------------------------------------------------
 // Writing

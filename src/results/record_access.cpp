@@ -65,15 +65,6 @@ std::uint64_t nameKey(std::string_view NAME) {
   return key;
 }
 
-// OUT(k) = IN(k) in double precision for k < N, in blocks of four that the compiler converts
-// together (each value as one at a time: the widening is exact).
-void widenKept(const Real4* in, Int n, Real* out) {
-  Int k = 0;
-  for (; k + 4 <= n; k += 4)
-    for (Int j = 0; j < 4; ++j) out[k + j] = in[k + j];
-  for (; k < n; ++k) out[k] = in[k];
-}
-
 void impossibleFileType(std::string_view routine, std::string_view form, Int& ISTAT,
                         bool forOperation) {
   ISTAT = -7308;
@@ -291,7 +282,7 @@ bool readKeptRecord(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, 
   L.word(IDGR, 5) = IREF[0];
   if (nref >= 2) L.word(IDGR, 17) = IREF[1];
   if (nref >= 3) L.word(IDGR, 18) = IREF[2];
-  widenKept(r->words.data(), n, REC);
+  widen(r->words.data(), n, REC);
   NWG = n;
   ISTAT = 0;
   return true;
