@@ -443,10 +443,23 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   leave();
 }
 
-// A call of the members with node coordinates X, Y, Z.
-ElementLoadCall solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
-                          const Real* Y, const Real* Z) {
-  ElementLoadCall c;
+// The family's own data of a call (ElementLoadCall's arrays, options and scalar).
+struct FamilyData {
+  std::array<const Real*, 8> arrays{};
+  std::array<Int, 4> options{};
+  Real scalar = 0.0;
+};
+
+// The call of the members with node coordinates X, Y, Z and the family's data F. One object per
+// thread serves every element: a fresh one would be cleared whole for each element. Each field
+// is either set here or written by the driver on every path before anything reads it (the
+// superelement's words, NEDOF, NBSV, ICFREE, the scratch area, NLISE); the ones the driver sets
+// for some families only (the freedom block list, the node freedom counts, the transition
+// solids' further block) are cleared here, so that nothing of the previous element's call
+// reaches this one.
+ElementLoadCall& solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
+                           const Real* Y, const Real* Z, const FamilyData& F = {}) {
+  thread_local ElementLoadCall c;
   c.IELT = IELT;
   c.ISE = ISE;
   c.IFILE = IFILE;
@@ -455,6 +468,13 @@ ElementLoadCall solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NOD
   c.X = X;
   c.Y = Y;
   c.Z = Z;
+  c.IPEXTRA = 0;
+  c.IBLO = nullptr;
+  c.NBLO = 0;
+  c.COUNTS = nullptr;
+  c.arrays = F.arrays;
+  c.options = F.options;
+  c.scalar = F.scalar;
   return c;
 }
 
@@ -464,28 +484,23 @@ void planeDriver(const Member& m, Int IELT, Int ISE, Int IEX, Int IFILE, Int NNO
                  const Int* NODES, const Real* X, const Real* Y, const Real* COOR, const Real* TH,
                  Real DELTA, Int opt1, Int opt2, const Real* DATA, Int& IERR) {
   const Int n = m.nnod > 0 ? m.nnod : NNOD;
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n);
-  c.arrays = {X, Y, COOR, TH, DATA};
-  c.options = {IEX, opt1, opt2};
-  c.scalar = DELTA;
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n,
+                                 {{X, Y, COOR, TH, DATA}, {IEX, opt1, opt2}, DELTA});
   runDriver(m, c, 0, 1, IERR);
 }
 
 void shellDriver(const Member& m, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
                  const Int* NODES, const Real* X, const Real* Y, const Real* Z, const Real* TH,
                  Int NLAY, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, m.nnod, NODES, X, Y, Z);
-  c.arrays = {GELM, TH};
-  c.options = {NGELM, NLAY};
+  ElementLoadCall& c =
+      solidCall(IELT, ISE, IFILE, m.nnod, NODES, X, Y, Z, {{GELM, TH}, {NGELM, NLAY}});
   runDriver(m, c, 0, NLAY, IERR);
 }
 
 void solidDriver(const Member& m, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES,
                  const Real* X, const Real* Y, const Real* Z, const Real* A1, const Real* D,
                  const Real* T, Int opt1, Int opt2, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  c.arrays = {D, T, A1};
-  c.options = {opt1, opt2};
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, {{D, T, A1}, {opt1, opt2}});
   runDriver(m, c, 0, 1, IERR);
 }
 
@@ -510,8 +525,7 @@ void LITR80(ElementLoadCall& call, Int& IERR) {
 
 void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, Real AREA, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  c.scalar = AREA;
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, {{}, {}, AREA});
   static const Member& driver = member("ELTU80");
   runDriver(driver, c, 0, 1, IERR);
 }
@@ -525,16 +539,14 @@ void ELBT80(Int IELT, Int ISE, Int IFILE, const Real* EPM, Int NEPM, const Real*
     Y[k] = COORD[3 * k + 1];
     Z[k] = COORD[3 * k + 2];
   }
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, 3, NODES, X, Y, Z);
-  c.arrays = {EPM, EPC, A1, A2};
-  c.options = {NEPM, NEPC};
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, 3, NODES, X, Y, Z, {{EPM, EPC, A1, A2}, {NEPM, NEPC}});
   static const Member& driver = member("ELBT80");
   runDriver(driver, c, 0, 1, IERR);
 }
 
 void ELSE80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X, const Real* Y,
             const Real* Z, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
   static const Member& driver = member("ELSE80");
   runDriver(driver, c, 0, 1, IERR);
 }
@@ -604,9 +616,8 @@ void ELVH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real
 void ELTR80(Int IELTYP, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* TH, const Real* D, const Real* T,
             const Real* EKIR, const Real* EKIINV, const Real* EKTRSI, const Real* TT, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  c.arrays = {D, T, TH, EKIR, EKIINV, EKTRSI, TT};
-  c.options = {IELTYP};
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z,
+                                 {{D, T, TH, EKIR, EKIINV, EKTRSI, TT}, {IELTYP}});
   static const Member& driver = member("ELTR80");
   runDriver(driver, c, IELTYP, 1, IERR);
 }

@@ -4,6 +4,7 @@
 // known vector (1, 2, 3, ... in the column of the record's case).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ class ElementLoadDrivers : public ElementLoadFixture {
         MAWT02(c.IFMDSR, ip, c.NEDOF, col.data());
       }
     };
+  }
+  // The superelement with NNOD nodes of EACH freedoms but the last, of LAST; the list 1 .. NNOD.
+  std::vector<Int> numberedNodes(Int nnod, Int each, Int last) {
+    put(13, 1, nnod);
+    std::vector<Int> counts(static_cast<std::size_t>(nnod), each), list(static_cast<std::size_t>(nnod));
+    counts.back() = last;
+    freedoms(counts);
+    for (Int k = 0; k < nnod; ++k) list[static_cast<std::size_t>(k)] = k + 1;
+    return list;
   }
   static std::vector<Real> temperature(Int lc, Int ise, Real t) { return {Real(lc), 1, 0, 1, Real(ise), 0, 0, t}; }
   static std::vector<Real> surface(Int lc, Int ise) { return {Real(lc), 1, 0, 0, Real(ise), 0, 0, 1}; }
@@ -197,12 +207,7 @@ TEST_F(ElementLoadDrivers, FreedomCountOutsideTheFamilyRangeIsRefused) {
   EXPECT_EQ(e, 0);
   EXPECT_EQ(nedofSeen, std::vector<Int>{24});
   called.clear();
-  put(13, 1, 15);
-  std::vector<Int> counts(15, 6);
-  counts[14] = 7;
-  freedoms(counts);
-  std::vector<Int> prism(15);
-  for (Int k = 0; k < 15; ++k) prism[static_cast<std::size_t>(k)] = k + 1;
+  const std::vector<Int> prism = numberedNodes(15, 6, 7);
   const Int before = nextAddress();
   ELVP80(1, 1, 1, 15, prism.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, 2, e);
   EXPECT_EQ(e, -3);
@@ -223,13 +228,7 @@ TEST_F(ElementLoadDrivers, TransitionSolidFilesItsFurtherRows) {
     MAWT02(c.IFMDSR, ip, 2, extra);
   };
   loads({{43, {surface(3, 1)}}, {63, {temperature(1, 1, 50)}}});
-  freedoms({3, 3, 3, 3, 3, 3, 3, 3});
-  put(13, 1, 18);
-  std::vector<Int> f(18, 3);
-  f[17] = 6;  // 57 freedoms in all
-  freedoms(f);
-  std::vector<Int> n18(18);
-  for (Int k = 0; k < 18; ++k) n18[static_cast<std::size_t>(k)] = k + 1;
+  const std::vector<Int> n18 = numberedNodes(18, 3, 6);  // 57 freedoms in all
   const Int before = nextAddress();
   Int e = 9;
   ELTR80(36, 1, 1, 1, 18, n18.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(),
@@ -321,6 +320,76 @@ TEST_F(ElementLoadDrivers, FreedomMapWordsBehindTheNodesReadZero) {
     ELVT80(1, 1, 1, c.nnod, ten.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, e);
     ASSERT_EQ(e, 0) << c.name;
     EXPECT_EQ(seen, c.map) << c.name;
+  }
+}
+
+// One call object serves element after element: what a call of one family set for its element
+// (node freedom counts, freedom map, the transition solids' further block, the family's arrays,
+// options and scalar, the record count) never reaches the next element's routine, also where
+// the next element has fewer records or nodes. A transition solid first, then a membrane of three
+// records, a tetrahedron of one, a truss and a SECB beam, each routine's call compared whole.
+TEST_F(ElementLoadDrivers, NothingOfThePreviousElementsCallReachesTheNext) {
+  std::vector<std::pair<std::string, ElementLoadCall>> seen;
+  for (const char* name : {"LSTR80", "LIMC80", "LITE80", "LITU80", "LLSE80"})
+    elementLoadRoutineStandIns[name] = [&seen, name](ElementLoadCall& c, Int& IERR) {
+      IERR = 0;
+      seen.emplace_back(name, c);
+    };
+  loads({{43, {surface(3, 1)}},
+         {46, {surface(1, 3)}},
+         {63, {temperature(1, 1, 5), temperature(2, 1, 6), temperature(3, 1, 7), temperature(1, 2, 8)}}});
+  const Real* x = xyz.data();
+  const Real* d = data.data();
+  const Int* n = nodes.data();
+  // The transition solid TRS1 on 18 nodes of 57 freedoms in all.
+  const std::vector<Int> n18 = numberedNodes(18, 3, 6);
+  Int e = 9;
+  ELTR80(36, 1, 1, 1, 18, n18.data(), x, x, x, d, d, d, d, d, d, d, e);
+  ASSERT_EQ(e, 0);
+  // The others on the superelement's eight nodes of three freedoms.
+  put(13, 1, 8);
+  freedoms({3, 3, 3, 3, 3, 3, 3, 3});
+  ELMC80(1, 1, 5, 1, 3, n, x, x + 1, x + 2, d + 1, 0.25, e);
+  ASSERT_EQ(e, 0);
+  ELTE80(1, 2, 1, 4, n, x, x, x, d, d + 2, e);
+  ASSERT_EQ(e, 0);
+  ELTU80(1, 1, 1, 2, n, x, x, x, 2.5, e);
+  ASSERT_EQ(e, 0);
+  ELSE80(1, 3, 1, 3, n, x, x, x, e);
+  ASSERT_EQ(e, 0);
+
+  using Arrays = std::array<const Real*, 8>;
+  using Options = std::array<Int, 4>;
+  struct Expected {
+    const char* routine;
+    Int nnod, nlise;
+    bool counts, map, further;
+    Int nblo;
+    Arrays arrays;
+    Options options;
+    Real scalar;
+  };
+  const Expected expected[] = {
+      {"LSTR80", 18, 1, false, false, true, 0, {d, d, d, d, d, d, d}, {36}, 0.0},
+      {"LIMC80", 3, 3, true, false, false, 0, {x, x + 1, x + 2, d + 1}, {5}, 0.25},
+      {"LITE80", 4, 1, false, true, false, 12, {d, d + 2}, {}, 0.0},
+      {"LITU80", 2, 3, true, false, false, 0, {}, {}, 2.5},
+      {"LLSE80", 3, 0, false, false, false, 0, {}, {}, 0.0},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    const auto& [name, c] = seen[k];
+    const Expected& x = expected[k];
+    EXPECT_EQ(name, x.routine);
+    EXPECT_EQ(c.NNOD, x.nnod) << name;
+    EXPECT_EQ(c.NLISE, x.nlise) << name;
+    EXPECT_EQ(c.COUNTS != nullptr, x.counts) << name;
+    EXPECT_EQ(c.IBLO != nullptr, x.map) << name;
+    EXPECT_EQ(c.NBLO, x.nblo) << name;
+    EXPECT_EQ(c.IPEXTRA > 0, x.further) << name;
+    EXPECT_EQ(c.arrays, x.arrays) << name;
+    EXPECT_EQ(c.options, x.options) << name;
+    EXPECT_EQ(c.scalar, x.scalar) << name;
   }
 }
 
