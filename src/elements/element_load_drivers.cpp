@@ -309,8 +309,28 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
         iblo = ibloMore.data();
       }
       Int ndoft = 0, e = 0;
-      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
-      if (e < 0) return fail(-2);
+      // The nodes' freedom counts, which the load sums take too. Where every node has its three
+      // rows the map is formed from them here, as IBLO80 forms it (a node's rows from one past
+      // the freedoms of the nodes before it); IBLO80 itself where it would print a line (its
+      // trace, a node of fewer than three freedoms, a list too short, a failed read).
+      bool formed = false;
+      if (trace < 5 && call.NNOD >= 1 && 3 * call.NNOD <= nblo && nodeFreedomCounts()) {
+        formed = true;
+        for (Int i = 0; formed && i < call.NNOD; ++i) {
+          const Int count = counts[static_cast<std::size_t>(i)];
+          formed = count >= 3;
+          iblo[3 * i] = ndoft + 1;
+          iblo[3 * i + 1] = ndoft + 2;
+          iblo[3 * i + 2] = ndoft + 3;
+          ndoft += count;
+        }
+        if (formed) call.COUNTS = counts.data();
+      }
+      if (!formed) {
+        ndoft = 0;
+        IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
+        if (e < 0) return fail(-2);
+      }
       // IBLO80 wrote the three rows of each node; the words behind them (a list longer than
       // the element's nodes fill) read as 0. Only those are cleared: the list of a whole
       // element is written before it is read.
