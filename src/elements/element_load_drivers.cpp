@@ -477,8 +477,11 @@ struct FamilyData {
 // for some families only (the freedom block list, the node freedom counts, the transition
 // solids' further block) are cleared here, so that nothing of the previous element's call
 // reaches this one.
-ElementLoadCall& solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
-                           const Real* Y, const Real* Z, const FamilyData& F = {}) {
+// Expanded in each entry, so that the family's data go straight into the object.
+[[gnu::always_inline]] inline ElementLoadCall& solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD,
+                                                         const Int* NODES, const Real* X,
+                                                         const Real* Y, const Real* Z,
+                                                         const FamilyData& F = {}) {
   thread_local ElementLoadCall c;
   c.IELT = IELT;
   c.ISE = ISE;
