@@ -309,8 +309,28 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
         iblo = ibloMore.data();
       }
       Int ndoft = 0, e = 0;
-      IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
-      if (e < 0) return fail(-2);
+      // The nodes' freedom counts, which the load sums take too. Where every node has its three
+      // rows the map is formed from them here, as IBLO80 forms it (a node's rows from one past
+      // the freedoms of the nodes before it); IBLO80 itself where it would print a line (its
+      // trace, a node of fewer than three freedoms, a list too short, a failed read).
+      bool formed = false;
+      if (trace < 5 && call.NNOD >= 1 && 3 * call.NNOD <= nblo && nodeFreedomCounts()) {
+        formed = true;
+        for (Int i = 0; formed && i < call.NNOD; ++i) {
+          const Int count = counts[static_cast<std::size_t>(i)];
+          formed = count >= 3;
+          iblo[3 * i] = ndoft + 1;
+          iblo[3 * i + 1] = ndoft + 2;
+          iblo[3 * i + 2] = ndoft + 3;
+          ndoft += count;
+        }
+        if (formed) call.COUNTS = counts.data();
+      }
+      if (!formed) {
+        ndoft = 0;
+        IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
+        if (e < 0) return fail(-2);
+      }
       // IBLO80 wrote the three rows of each node; the words behind them (a list longer than
       // the element's nodes fill) read as 0. Only those are cleared: the list of a whole
       // element is written before it is read.
@@ -443,10 +463,26 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   leave();
 }
 
-// A call of the members with node coordinates X, Y, Z.
-ElementLoadCall solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
-                          const Real* Y, const Real* Z) {
-  ElementLoadCall c;
+// The family's own data of a call (ElementLoadCall's arrays, options and scalar).
+struct FamilyData {
+  std::array<const Real*, 8> arrays{};
+  std::array<Int, 4> options{};
+  Real scalar = 0.0;
+};
+
+// The call of the members with node coordinates X, Y, Z and the family's data F. One object per
+// thread serves every element: a fresh one would be cleared whole for each element. Each field
+// is either set here or written by the driver on every path before anything reads it (the
+// superelement's words, NEDOF, NBSV, ICFREE, the scratch area, NLISE); the ones the driver sets
+// for some families only (the freedom block list, the node freedom counts, the transition
+// solids' further block) are cleared here, so that nothing of the previous element's call
+// reaches this one.
+// Expanded in each entry, so that the family's data go straight into the object.
+[[gnu::always_inline]] inline ElementLoadCall& solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD,
+                                                         const Int* NODES, const Real* X,
+                                                         const Real* Y, const Real* Z,
+                                                         const FamilyData& F = {}) {
+  thread_local ElementLoadCall c;
   c.IELT = IELT;
   c.ISE = ISE;
   c.IFILE = IFILE;
@@ -455,6 +491,13 @@ ElementLoadCall solidCall(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NOD
   c.X = X;
   c.Y = Y;
   c.Z = Z;
+  c.IPEXTRA = 0;
+  c.IBLO = nullptr;
+  c.NBLO = 0;
+  c.COUNTS = nullptr;
+  c.arrays = F.arrays;
+  c.options = F.options;
+  c.scalar = F.scalar;
   return c;
 }
 
@@ -464,28 +507,23 @@ void planeDriver(const Member& m, Int IELT, Int ISE, Int IEX, Int IFILE, Int NNO
                  const Int* NODES, const Real* X, const Real* Y, const Real* COOR, const Real* TH,
                  Real DELTA, Int opt1, Int opt2, const Real* DATA, Int& IERR) {
   const Int n = m.nnod > 0 ? m.nnod : NNOD;
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n);
-  c.arrays = {X, Y, COOR, TH, DATA};
-  c.options = {IEX, opt1, opt2};
-  c.scalar = DELTA;
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n,
+                                 {{X, Y, COOR, TH, DATA}, {IEX, opt1, opt2}, DELTA});
   runDriver(m, c, 0, 1, IERR);
 }
 
 void shellDriver(const Member& m, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
                  const Int* NODES, const Real* X, const Real* Y, const Real* Z, const Real* TH,
                  Int NLAY, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, m.nnod, NODES, X, Y, Z);
-  c.arrays = {GELM, TH};
-  c.options = {NGELM, NLAY};
+  ElementLoadCall& c =
+      solidCall(IELT, ISE, IFILE, m.nnod, NODES, X, Y, Z, {{GELM, TH}, {NGELM, NLAY}});
   runDriver(m, c, 0, NLAY, IERR);
 }
 
 void solidDriver(const Member& m, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES,
                  const Real* X, const Real* Y, const Real* Z, const Real* A1, const Real* D,
                  const Real* T, Int opt1, Int opt2, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  c.arrays = {D, T, A1};
-  c.options = {opt1, opt2};
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, {{D, T, A1}, {opt1, opt2}});
   runDriver(m, c, 0, 1, IERR);
 }
 
@@ -510,8 +548,7 @@ void LITR80(ElementLoadCall& call, Int& IERR) {
 
 void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, Real AREA, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  c.scalar = AREA;
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, {{}, {}, AREA});
   static const Member& driver = member("ELTU80");
   runDriver(driver, c, 0, 1, IERR);
 }
@@ -525,16 +562,14 @@ void ELBT80(Int IELT, Int ISE, Int IFILE, const Real* EPM, Int NEPM, const Real*
     Y[k] = COORD[3 * k + 1];
     Z[k] = COORD[3 * k + 2];
   }
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, 3, NODES, X, Y, Z);
-  c.arrays = {EPM, EPC, A1, A2};
-  c.options = {NEPM, NEPC};
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, 3, NODES, X, Y, Z, {{EPM, EPC, A1, A2}, {NEPM, NEPC}});
   static const Member& driver = member("ELBT80");
   runDriver(driver, c, 0, 1, IERR);
 }
 
 void ELSE80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X, const Real* Y,
             const Real* Z, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
   static const Member& driver = member("ELSE80");
   runDriver(driver, c, 0, 1, IERR);
 }
@@ -604,9 +639,8 @@ void ELVH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real
 void ELTR80(Int IELTYP, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* TH, const Real* D, const Real* T,
             const Real* EKIR, const Real* EKIINV, const Real* EKTRSI, const Real* TT, Int& IERR) {
-  ElementLoadCall c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z);
-  c.arrays = {D, T, TH, EKIR, EKIINV, EKTRSI, TT};
-  c.options = {IELTYP};
+  ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z,
+                                 {{D, T, TH, EKIR, EKIINV, EKTRSI, TT}, {IELTYP}});
   static const Member& driver = member("ELTR80");
   runDriver(driver, c, IELTYP, 1, IERR);
 }

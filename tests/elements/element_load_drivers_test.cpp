@@ -4,12 +4,14 @@
 // known vector (1, 2, 3, ... in the column of the record's case).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/freedom_blocks.hpp"
 #include "elements/loop_lookup_caches.hpp"
 
 namespace pelmox::testing {
@@ -44,6 +46,22 @@ class ElementLoadDrivers : public ElementLoadFixture {
         MAWT02(c.IFMDSR, ip, c.NEDOF, col.data());
       }
     };
+  }
+  // A stand-in for routine NAME that keeps the freedom map of its call in SEEN.
+  static void mapStandIn(const std::string& name, std::vector<Int>& seen) {
+    elementLoadRoutineStandIns[name] = [&seen](ElementLoadCall& c, Int& IERR) {
+      IERR = 0;
+      seen.assign(c.IBLO, c.IBLO + c.NBLO);
+    };
+  }
+  // The superelement with NNOD nodes of EACH freedoms but the last, of LAST; the list 1 .. NNOD.
+  std::vector<Int> numberedNodes(Int nnod, Int each, Int last) {
+    put(13, 1, nnod);
+    std::vector<Int> counts(static_cast<std::size_t>(nnod), each), list(static_cast<std::size_t>(nnod));
+    counts.back() = last;
+    freedoms(counts);
+    for (Int k = 0; k < nnod; ++k) list[static_cast<std::size_t>(k)] = k + 1;
+    return list;
   }
   static std::vector<Real> temperature(Int lc, Int ise, Real t) { return {Real(lc), 1, 0, 1, Real(ise), 0, 0, t}; }
   static std::vector<Real> surface(Int lc, Int ise) { return {Real(lc), 1, 0, 0, Real(ise), 0, 0, 1}; }
@@ -197,12 +215,7 @@ TEST_F(ElementLoadDrivers, FreedomCountOutsideTheFamilyRangeIsRefused) {
   EXPECT_EQ(e, 0);
   EXPECT_EQ(nedofSeen, std::vector<Int>{24});
   called.clear();
-  put(13, 1, 15);
-  std::vector<Int> counts(15, 6);
-  counts[14] = 7;
-  freedoms(counts);
-  std::vector<Int> prism(15);
-  for (Int k = 0; k < 15; ++k) prism[static_cast<std::size_t>(k)] = k + 1;
+  const std::vector<Int> prism = numberedNodes(15, 6, 7);
   const Int before = nextAddress();
   ELVP80(1, 1, 1, 15, prism.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, 2, e);
   EXPECT_EQ(e, -3);
@@ -223,13 +236,7 @@ TEST_F(ElementLoadDrivers, TransitionSolidFilesItsFurtherRows) {
     MAWT02(c.IFMDSR, ip, 2, extra);
   };
   loads({{43, {surface(3, 1)}}, {63, {temperature(1, 1, 50)}}});
-  freedoms({3, 3, 3, 3, 3, 3, 3, 3});
-  put(13, 1, 18);
-  std::vector<Int> f(18, 3);
-  f[17] = 6;  // 57 freedoms in all
-  freedoms(f);
-  std::vector<Int> n18(18);
-  for (Int k = 0; k < 18; ++k) n18[static_cast<std::size_t>(k)] = k + 1;
+  const std::vector<Int> n18 = numberedNodes(18, 3, 6);  // 57 freedoms in all
   const Int before = nextAddress();
   Int e = 9;
   ELTR80(36, 1, 1, 1, 18, n18.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(),
@@ -296,10 +303,7 @@ TEST_F(ElementLoadDrivers, VolumeLoadsOnASolidAreReportedNotApplied) {
 // rows, counted by hand, take 24 words: the last six read 0, not the rows of the element before.
 TEST_F(ElementLoadDrivers, FreedomMapWordsBehindTheNodesReadZero) {
   std::vector<Int> seen;
-  elementLoadRoutineStandIns["LIVT80"] = [&seen](ElementLoadCall& c, Int& IERR) {
-    IERR = 0;
-    seen.assign(c.IBLO, c.IBLO + c.NBLO);
-  };
+  mapStandIn("LIVT80", seen);
   loads({{63, {temperature(1, 1, 5)}}});
   struct Case {
     const char* name;
@@ -321,6 +325,131 @@ TEST_F(ElementLoadDrivers, FreedomMapWordsBehindTheNodesReadZero) {
     ELVT80(1, 1, 1, c.nnod, ten.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), 2, e);
     ASSERT_EQ(e, 0) << c.name;
     EXPECT_EQ(seen, c.map) << c.name;
+  }
+}
+
+// One call object serves element after element: what a call of one family set for its element
+// (node freedom counts, freedom map, the transition solids' further block, the family's arrays,
+// options and scalar, the record count) never reaches the next element's routine, also where
+// the next element has fewer records or nodes. A transition solid first, then a membrane of three
+// records, a tetrahedron of one, a truss and a SECB beam, each routine's call compared whole.
+// The tetrahedron's nodes carry 6, 3, 6 and 3 freedoms: its map and the counts that the load
+// sums take (derived from the map) follow them.
+TEST_F(ElementLoadDrivers, NothingOfThePreviousElementsCallReachesTheNext) {
+  // Each routine's call, with the node counts and the map it points to (on the driver's stack).
+  struct Seen {
+    std::string name;
+    ElementLoadCall call;
+    std::vector<Int> counts, map;
+  };
+  std::vector<Seen> seen;
+  for (const char* name : {"LSTR80", "LIMC80", "LITE80", "LITU80", "LLSE80"})
+    elementLoadRoutineStandIns[name] = [&seen, name](ElementLoadCall& c, Int& IERR) {
+      IERR = 0;
+      seen.push_back({name, c, {}, {}});
+      if (c.COUNTS != nullptr) seen.back().counts.assign(c.COUNTS, c.COUNTS + c.NNOD);
+      if (c.IBLO != nullptr) seen.back().map.assign(c.IBLO, c.IBLO + c.NBLO);
+    };
+  loads({{43, {surface(3, 1)}},
+         {46, {surface(1, 3)}},
+         {63, {temperature(1, 1, 5), temperature(2, 1, 6), temperature(3, 1, 7), temperature(1, 2, 8)}}});
+  const Real* x = xyz.data();
+  const Real* d = data.data();
+  const Int* n = nodes.data();
+  // The transition solid TRS1 on 18 nodes of 57 freedoms in all.
+  const std::vector<Int> n18 = numberedNodes(18, 3, 6);
+  Int e = 9;
+  ELTR80(36, 1, 1, 1, 18, n18.data(), x, x, x, d, d, d, d, d, d, d, e);
+  ASSERT_EQ(e, 0);
+  // The others on the superelement's eight nodes of three freedoms.
+  put(13, 1, 8);
+  freedoms({6, 3, 6, 3, 3, 3, 3, 3});
+  ELMC80(1, 1, 5, 1, 3, n + 4, x, x + 1, x + 2, d + 1, 0.25, e);
+  ASSERT_EQ(e, 0);
+  ELTE80(1, 2, 1, 4, n, x, x, x, d, d + 2, e);
+  ASSERT_EQ(e, 0);
+  ELTU80(1, 1, 1, 2, n + 4, x, x, x, 2.5, e);
+  ASSERT_EQ(e, 0);
+  ELSE80(1, 3, 1, 3, n, x, x, x, e);
+  ASSERT_EQ(e, 0);
+
+  using Arrays = std::array<const Real*, 8>;
+  using Options = std::array<Int, 4>;
+  struct Expected {
+    const char* routine;
+    Int nnod, nlise;
+    std::vector<Int> counts, map;
+    bool further;
+    Arrays arrays;
+    Options options;
+    Real scalar;
+  };
+  const Expected expected[] = {
+      {"LSTR80", 18, 1, {}, {}, true, {d, d, d, d, d, d, d}, {36}, 0.0},
+      {"LIMC80", 3, 3, {3, 3, 3}, {}, false, {x, x + 1, x + 2, d + 1}, {5}, 0.25},
+      {"LITE80", 4, 1, {6, 3, 6, 3}, {1, 2, 3, 7, 8, 9, 10, 11, 12, 16, 17, 18}, false, {d, d + 2}, {}, 0.0},
+      {"LITU80", 2, 3, {3, 3}, {}, false, {}, {}, 2.5},
+      {"LLSE80", 3, 0, {}, {}, false, {}, {}, 0.0},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    const auto& [name, c, counts, map] = seen[k];
+    const Expected& x = expected[k];
+    EXPECT_EQ(name, x.routine);
+    EXPECT_EQ(c.NNOD, x.nnod) << name;
+    EXPECT_EQ(c.NLISE, x.nlise) << name;
+    EXPECT_EQ(counts, x.counts) << name;
+    EXPECT_EQ(map, x.map) << name;
+    EXPECT_EQ(c.NBLO, static_cast<Int>(x.map.size())) << name;
+    EXPECT_EQ(c.IPEXTRA > 0, x.further) << name;
+    EXPECT_EQ(c.arrays, x.arrays) << name;
+    EXPECT_EQ(c.options, x.options) << name;
+    EXPECT_EQ(c.scalar, x.scalar) << name;
+  }
+}
+
+// The freedom map the driver forms from the node freedom counts is IBLO80's own; IBLO80 runs
+// where it prints: at trace level 5, and for a node of fewer than three freedoms (-6 from
+// IBLO80, -2 for the element, the routine not called). Tetrahedra on nodes of 6, 3, 6, 3 and of
+// 3, 2, 3, 3 freedoms.
+TEST_F(ElementLoadDrivers, FreedomMapIsIBLO80sAndIBLO80RunsWhereItPrints) {
+  std::vector<Int> seen;
+  mapStandIn("LITE80", seen);
+  loads({{63, {temperature(1, 1, 5)}}});
+  struct Case {
+    const char* name;
+    std::vector<Int> freedoms;
+    Int level, flag;
+    const char* line;  // on IW (lines accumulate case by case): present, or (null) no line of IBLO80
+  };
+  const Case cases[] = {
+      {"formed by the driver", {6, 3, 6, 3, 3, 3, 3, 3}, 0, 0, nullptr},
+      {"traced", {6, 3, 6, 3, 3, 3, 3, 3}, 5, 0, " ENTERING IBLO80"},
+      {"a node of two freedoms", {3, 2, 3, 3, 3, 3, 3, 3}, 0, -2, " *** ERROR RETURN FROM IBLO80"},
+  };
+  for (const Case& c : cases) {
+    freedoms(c.freedoms);
+    std::vector<Int> truth(12);
+    Int ndoft = 0, e = 0;
+    if (c.flag == 0) {
+      IBLO80(1, 2, 4, nodes.data(), 12, truth.data(), ndoft, e);
+      ASSERT_EQ(e, 0) << c.name;
+    }
+    seen.clear();
+    safe.IPSW08() = c.level;
+    e = 9;
+    ELTE80(1, 1, 1, 4, nodes.data(), xyz.data(), xyz.data(), xyz.data(), data.data(), data.data(), e);
+    safe.IPSW08() = 0;
+    EXPECT_EQ(e, c.flag) << c.name;
+    const auto iw = iwLines();
+    if (c.line != nullptr) EXPECT_TRUE(anyContains(iw, c.line)) << c.name;
+    else EXPECT_FALSE(anyContains(iw, "IBLO80")) << c.name;
+    if (c.flag == 0) {
+      EXPECT_EQ(seen, truth) << c.name;
+      EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3, 7, 8, 9, 10, 11, 12, 16, 17, 18})) << c.name;
+    } else {
+      EXPECT_TRUE(seen.empty()) << c.name;
+    }
   }
 }
 
