@@ -566,9 +566,10 @@ bool writeKnownNewRecord(std::string_view NAME, Int NWG, const Real4* REC, Int N
       NREC < NWG || safe.IERR() < 0)
     return false;
   const std::uint64_t key = nameBytes(NAME);
-  Int k = 0;
-  for (const KnownGroup& g : L.knownGroups)
-    if (g.name == key) k = g.entry;
+  KnownGroup* known = nullptr;
+  for (KnownGroup& g : L.knownGroups)
+    if (g.name == key) known = &g;
+  const Int k = known != nullptr ? known->entry : 0;
   const Int file = outputFile();
   if (k < 1 || file != L.knownFile || file <= 0) return false;
   // The group as the long way finds it: two references in the words that hold them, a table
@@ -580,7 +581,8 @@ bool writeKnownNewRecord(std::string_view NAME, Int NWG, const Real4* REC, Int N
   if (refs[0] < 1 || refs[1] < 1 || refs[0] > W(IDGR, 4) || refs[1] > W(IDGR, 15)) return false;
   const Int slot = (refs[0] - 1) * W(IDGR, 15) + refs[1];
   Int P0 = -1;
-  if (!keptSlotsStand() || !keptTableSlot(IDGR, slot, P0) || P0 != 0) return false;
+  Int* hint = &known->runs[static_cast<std::size_t>(refs[0] & 3)];
+  if (!keptSlotsStand() || !keptTableSlot(IDGR, slot, P0, hint) || P0 != 0) return false;
   ISTAT = 0;
   const std::string& name = L.name(k);
   leadWritingLookups(k);

@@ -269,19 +269,24 @@ void confirmKeptSlots() {
 
 void forgetKeptSlots() { recordLayer.keptSlots.used = 0; }
 
-bool keptTableSlot(Int IDGR, Int S, Int& P) {
+bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint) {
   KeptSlots& k = recordLayer.keptSlots;
   if (k.used == 0 || W(IDGR, 1) != 0 || W(IDGR, 6) != k.file || S < 1 || S > tableSlots(IDGR)) return false;
   const Int at = W(IDGR, 2) + S;
-  // The run of the last slot first: a writer walks a few rows of slots element by element.
-  for (Int n = 0, i = k.last < k.used ? k.last : 0; n < k.used; ++n, i = i + 1 < k.used ? i + 1 : 0) {
+  auto holds = [&](Int i) {
     const KeptSlotRun& r = k.runs[static_cast<std::size_t>(i)];
-    if (at >= r.first && at < r.first + r.count) {
-      P = r.slots[static_cast<std::size_t>(at - r.first)];
-      k.last = i;
+    if (at < r.first || at >= r.first + r.count) return false;
+    P = r.slots[static_cast<std::size_t>(at - r.first)];
+    k.last = i;
+    return true;
+  };
+  // The run the caller's hint names first: a writer walks a few rows of slots element by element.
+  if (hint != nullptr && *hint >= 0 && *hint < k.used && holds(*hint)) return true;
+  for (Int i = 0; i < k.used; ++i)
+    if (holds(i)) {
+      if (hint != nullptr) *hint = i;
       return true;
     }
-  }
   return false;
 }
 

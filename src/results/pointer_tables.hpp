@@ -53,8 +53,9 @@ bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT);
 // stand), else, for a table on a file of 8-byte integers, a run from slot S to the end of its
 // buffer frame is read in one transfer and kept (the file watched over it); else readTableSlot.
 bool readTableSlotKeeping(Int IDGR, Int S, Int& P);
-// True (P the slot) where the runs kept hold slot S of entry IDGR and still stand; reads nothing.
-bool keptTableSlot(Int IDGR, Int S, Int& P);
+// True (P the slot) where the runs kept hold slot S of entry IDGR; reads nothing. The caller has
+// asked keptSlotsStand. HINT, where given, names the run to try first and learns the one found.
+bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint = nullptr);
 // Whether the runs kept still stand for the output file; forgets them where they do not. The
 // writer asks before it reads or writes a slot.
 bool keptSlotsStand();

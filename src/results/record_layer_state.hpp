@@ -77,6 +77,7 @@ struct KeptSlots {
 struct KnownGroup {
   std::uint64_t name = 0;
   Int entry = 0;
+  std::array<Int, 4> runs{};  // the run of slots that served its first reference, by its last two bits
 };
 inline constexpr Int kKnownGroups = 4;
 
