@@ -120,19 +120,26 @@ void traceUnknown(std::string_view name) {
 }
 
 // Finishes an identification with the entry K as the hit, the latest of its look-up's cache.
-void hit(Int k, Int cacheIndex, const std::string& name, Int& IDGR, Int& NREF, Int& IREC) {
+// Puts entry K at the head of look-up cache CACHEINDEX (0 writing, 1 reading).
+void leadLookups(Int k, Int cacheIndex) {
   auto& cache = recordLayer.lookupCache[static_cast<std::size_t>(cacheIndex)];
   if (cache[0] != k) {
     const auto at = std::find(cache.begin(), cache.end(), k);
     std::rotate(cache.begin(), at == cache.end() ? cache.end() - 1 : at, at == cache.end() ? cache.end() : at + 1);
     cache[0] = k;
   }
+}
+
+void hit(Int k, Int cacheIndex, const std::string& name, Int& IDGR, Int& NREF, Int& IREC) {
+  leadLookups(k, cacheIndex);
   IDGR = idgrOf(k);
   digitsOf(recordLayer.word(IDGR, 7), NREF, IREC);
   traceHit(name, IDGR, NREF, IREC);
 }
 
 }  // namespace
+
+void leadWritingLookups(Int k) { leadLookups(k, 0); }
 
 void IDGW73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) {
   identifyForWriting(name8(NAME), IDGR, NREF, IREC, ISTAT);

@@ -37,6 +37,8 @@ void IDGR73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
 // the layer's routines that hold their name so already.
 void identifyForWriting(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
 void identifyForReading(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
+// Entry K (1..200) leads the writing look-ups, as identifyForWriting leaves them on finding it.
+void leadWritingLookups(Int k);
 
 // When file IFILE is read with reversed byte order, restores the character order of the
 // packed texts of record REC (NWORD words) of a DATE or TEXT record (from word 6) or of a text

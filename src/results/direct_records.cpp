@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -293,11 +294,45 @@ void widen(const Real4* in, Int n, Real* out) {
 
 namespace {
 
+// NAME (eight characters) as eight bytes.
+std::uint64_t nameBytes(std::string_view NAME) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, NAME.data(), sizeof key);
+  return key;
+}
+
+// Remembers NAME (as name8 gives it) of entry IDGR as a group the short way may write.
+void rememberKnownGroup(const std::string& name, Int IDGR) {
+  RecordLayerState& L = recordLayer;
+  const Int file = outputFile();
+  if (L.knownGeneration != L.directoryGeneration || L.knownFile != file) {
+    L.knownGroups = {};
+    L.knownGeneration = L.directoryGeneration;
+    L.knownFile = file;
+  }
+  const std::uint64_t key = nameBytes(name);
+  const Int k = entryOf(IDGR);
+  for (KnownGroup& g : L.knownGroups)
+    if (g.name == key) {
+      g.entry = k;
+      return;
+    }
+  // The oldest goes.
+  std::rotate(L.knownGroups.rbegin(), L.knownGroups.rbegin() + 1, L.knownGroups.rend());
+  L.knownGroups[0] = KnownGroup{key, k};
+}
+
+template <class T>
+void storeAtSlot(const std::string& name, Int IDGR, Int NREF, Int IREC, const Int* refs, Int slot, Int P0, Int NWG,
+                 const T* REC, Int NREC, Int& ISTAT, bool singleTwin);
+
 template <class T>
 void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC, Int& ISTAT,
                         bool singleTwin) {
   ISTAT = 0;
   const std::string name = name8(NAME);
+  // The slots read ahead serve this write only where nothing else wrote the file since the last.
+  keptSlotsStand();
   Int IDGR = 0, NREF = 0, IREC = 0, st = 0;
   Int refs[3] = {0, 0, 0};
   identifyForWriting(name, IDGR, NREF, IREC, st);
@@ -424,12 +459,22 @@ void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC,
   }
 
   if (temporary) W(IDGR, 8) = slot;
-  if (readSlot && !readTableSlot(IDGR, slot, P0)) {
+  if (readSlot && !readTableSlotKeeping(IDGR, slot, P0)) {
     ISTAT = -7324;
     layerPrint("     Error reading from pointer table.");
     return presExit(name, NREF, refs, ISTAT);
   }
+  storeAtSlot(name, IDGR, NREF, IREC, refs, slot, P0, NWG, REC, NREC, ISTAT, singleTwin);
+  if (ISTAT >= 0) confirmKeptSlots();
+  if (ISTAT == 0 && NREF == 2 && IREC != 5 && groupPrecision(IDGR) < 2) rememberKnownGroup(name, IDGR);
+}
 
+// The rest of PRES73 once slot SLOT of entry IDGR (references REFS) is known to hold P0: the
+// record's space, the slot and the record's words.
+template <class T>
+void storeAtSlot(const std::string& name, Int IDGR, Int NREF, Int IREC, const Int* refs, Int slot, Int P0, Int NWG,
+                 const T* REC, Int NREC, Int& ISTAT, bool singleTwin) {
+  auto word = [&](Int j) { return (j >= 1 && j <= NREC) ? static_cast<Real>(REC[j - 1]) : 0.0; };
   const Int file = W(IDGR, 6);
   const bool twice = groupPrecision(IDGR) >= 2;
   Int P = 0;
@@ -512,6 +557,49 @@ void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC,
     return presExit(name, NREF, refs, ISTAT);
   }
 }
+
+}  // namespace
+
+bool writeKnownNewRecord(std::string_view NAME, Int NWG, const Real4* REC, Int NREC, Int& ISTAT) {
+  RecordLayerState& L = recordLayer;
+  if (NAME.size() != 8 || L.knownGeneration != L.directoryGeneration || L.printSwitch >= 4 || NWG < 3 ||
+      NREC < NWG || safe.IERR() < 0)
+    return false;
+  const std::uint64_t key = nameBytes(NAME);
+  KnownGroup* known = nullptr;
+  for (KnownGroup& g : L.knownGroups)
+    if (g.name == key) known = &g;
+  const Int k = known != nullptr ? known->entry : 0;
+  const Int file = outputFile();
+  if (k < 1 || file != L.knownFile || file <= 0) return false;
+  // The group as the long way finds it: two references in the words that hold them, a table
+  // on file with room for them.
+  const Int IDGR = idgrOf(k), code = W(IDGR, 7), IREC = (code % 100) / 10;
+  if (code % 10 != 2 || IREC == 5 || code / 100 >= 2 || W(IDGR, 1) != 0 || W(IDGR, 6) != file || W(IDGR, 4) < 1)
+    return false;
+  const Int refs[3] = {nearest(REC[1]), nearest(REC[2]), 0};
+  if (refs[0] < 1 || refs[1] < 1 || refs[0] > W(IDGR, 4) || refs[1] > W(IDGR, 15)) return false;
+  const Int slot = (refs[0] - 1) * W(IDGR, 15) + refs[1];
+  Int P0 = -1;
+  Int* hint = &known->runs[static_cast<std::size_t>(refs[0] & 3)];
+  if (!keptSlotsStand() || !keptTableSlot(IDGR, slot, P0, hint) || P0 != 0) return false;
+  ISTAT = 0;
+  const std::string& name = L.name(k);
+  leadWritingLookups(k);
+  if (W(IDGR, 3) < refs[0] || W(IDGR, 13) < refs[1]) {
+    W(IDGR, 3) = std::max(W(IDGR, 3), refs[0]);
+    W(IDGR, 13) = std::max(W(IDGR, 13), refs[1]);
+    Int st = 0;
+    if (!rewriteHeaderExtents(name, IDGR, 2)) PHED73(name, IDGR, 2, st);
+  }
+  W(IDGR, 5) = refs[0];
+  W(IDGR, 17) = refs[1];
+  storeAtSlot(name, IDGR, 2, IREC, refs, slot, P0, NWG, REC, NREC, ISTAT, false);
+  if (ISTAT >= 0) confirmKeptSlots();
+  return true;
+}
+
+namespace {
 
 template <class T>
 void continueDirectRecordT(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,

@@ -17,6 +17,12 @@ namespace pelmox {
 void writeDirectRecord(std::string_view NAME, Int NWG, const Real4* REC, Int& NREC, Int& ISTAT,
                        bool singleTwin = false);
 void writeDirectRecord(std::string_view NAME, Int NWG, const Real* REC, Int& NREC, Int& ISTAT);
+// PRES73 on a Keldat output file by the short way, for a new record of a data group that the
+// writer stored a new record of before under the same directory: two references, neither
+// chained nor in double precision, inside a table on file whose slot for them the writer read
+// ahead as empty, NREC at least NWG. True, with what PRES73 gives, where it wrote it; false,
+// having changed nothing, where the long way must write it.
+bool writeKnownNewRecord(std::string_view NAME, Int NWG, const Real4* REC, Int NREC, Int& ISTAT);
 // PREM73 on a Keldat output file.
 void continueDirectRecord(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC,
                           const Real4* REC, Int NREC, Int& ISTAT);

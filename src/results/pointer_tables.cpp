@@ -68,16 +68,41 @@ bool readSlots(const TableLoc& loc, Int first, Int n, Int* out) {
   return safe.IERR() >= 0;
 }
 
+// The runs of slots kept learn the N slots IN written from file item FIRST on of FILE (WRITTEN
+// false: the write failed, and every run is forgotten).
+void keptSlotsWritten(Int file, Int first, Int n, const Int* in, bool written) {
+  KeptSlots& k = recordLayer.keptSlots;
+  if (k.used == 0 || file != k.file) return;
+  if (!written) {
+    k.used = 0;
+    return;
+  }
+  // The slot the writer looked up last, else every run.
+  KeptSlotRun& last = k.runs[static_cast<std::size_t>(k.last)];
+  if (n == 1 && k.last < k.used && first >= last.first && first < last.first + last.count) {
+    last.slots[static_cast<std::size_t>(first - last.first)] = in[0];
+    return;
+  }
+  for (Int i = 0; i < k.used; ++i) {
+    KeptSlotRun& r = k.runs[static_cast<std::size_t>(i)];
+    const Int lo = std::max(first, r.first), hi = std::min(first + n, r.first + r.count);
+    for (Int a = lo; a < hi; ++a) r.slots[static_cast<std::size_t>(a - r.first)] = in[a - first];
+  }
+}
+
 bool writeSlots(const TableLoc& loc, Int first, Int n, const Int* in) {
   if (n <= 0) return true;
   Int ip = first;
   // Slots of 8-byte integers whose block is in the buffer pool go straight into its frame.
   if (loc.array <= 0 && loc.file > 0 && !holdsFourByteIntegers(loc.file) &&
-      writeItemsInFrame(loc.file, first, n, in) == n)
+      writeItemsInFrame(loc.file, first, n, in) == n) {
+    keptSlotsWritten(loc.file, first, n, in, true);
     return true;
+  }
   if (loc.array > 0) NCDW01(loc.array, ip, n, in);
   else if (loc.file > 0) MAWI02(loc.file, ip, n, in);
   else return false;
+  if (loc.array <= 0) keptSlotsWritten(loc.file, first, n, in, safe.IERR() >= 0);
   return safe.IERR() >= 0;
 }
 
@@ -219,6 +244,93 @@ bool readTableSlot(Int IDGR, Int S, Int& P) {
 bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT) { return readSlots(locOf(IDGR), W(IDGR, 2) + S, N, OUT); }
 
 bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
+
+bool keptSlotsStand() {
+  KeptSlots& k = recordLayer.keptSlots;
+  if (k.used == 0) return false;
+  const Int file = outputFile();
+  if (k.file == file && k.generation == recordLayer.directoryGeneration && matrixDataWatchCount(file) == k.watch &&
+      matrixDataWatchEnds() == k.watchEnds && safe.IERR() >= 0 && safe.IPSWMD() == 0 && safe.IPSWCD() == 0)
+    return true;
+  k.used = 0;
+  return false;
+}
+
+void confirmKeptSlots() {
+  KeptSlots& k = recordLayer.keptSlots;
+  if (k.used == 0) return;
+  if (k.generation != recordLayer.directoryGeneration || safe.IERR() < 0) {
+    k.used = 0;
+    return;
+  }
+  k.watch = matrixDataWatchCount(k.file);
+  k.watchEnds = matrixDataWatchEnds();
+}
+
+void forgetKeptSlots() { recordLayer.keptSlots.used = 0; }
+
+bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint) {
+  KeptSlots& k = recordLayer.keptSlots;
+  if (k.used == 0 || W(IDGR, 1) != 0 || W(IDGR, 6) != k.file || S < 1 || S > tableSlots(IDGR)) return false;
+  const Int at = W(IDGR, 2) + S;
+  auto holds = [&](Int i) {
+    const KeptSlotRun& r = k.runs[static_cast<std::size_t>(i)];
+    if (at < r.first || at >= r.first + r.count) return false;
+    P = r.slots[static_cast<std::size_t>(at - r.first)];
+    k.last = i;
+    return true;
+  };
+  // The run the caller's hint names first: a writer walks a few rows of slots element by element.
+  if (hint != nullptr && *hint >= 0 && *hint < k.used && holds(*hint)) return true;
+  for (Int i = 0; i < k.used; ++i)
+    if (holds(i)) {
+      if (hint != nullptr) *hint = i;
+      return true;
+    }
+  return false;
+}
+
+bool readTableSlotKeeping(Int IDGR, Int S, Int& P) {
+  if (keptTableSlot(IDGR, S, P)) return true;
+  const Int file = W(IDGR, 6);
+  const Int n = std::min(kKeptRunSlots, tableSlots(IDGR) - S + 1);
+  if (W(IDGR, 1) != 0 || file <= 0 || S < 1 || n < 1 || safe.IERR() < 0 || safe.IPSWMD() != 0 ||
+      safe.IPSWCD() != 0 || holdsFourByteIntegers(file))
+    return readTableSlot(IDGR, S, P);
+  KeptSlots& k = recordLayer.keptSlots;
+  if (k.used > 0 && k.file != file) k.used = 0;
+  // The slots from S on that lie written in the frame of slot S: the frame a read of slot S
+  // alone takes, in the same transfer.
+  const Int at = W(IDGR, 2) + S;
+  std::array<Real, kKeptRunSlots> words;
+  const Int got = readItemsInFrame(file, at, n, words.data());
+  // Runs do not overlap: this one ends where a run kept begins.
+  Int count = got;
+  for (Int i = 0; i < k.used; ++i) {
+    const Int begins = k.runs[static_cast<std::size_t>(i)].first;
+    if (begins > at) count = std::min(count, begins - at);
+  }
+  if (safe.IERR() < 0) return false;
+  if (got < 1) return readTableSlot(IDGR, S, P);
+  if (k.used == 0) {
+    k.next = 0;
+    k.file = file;
+    k.generation = recordLayer.directoryGeneration;
+    k.watch = matrixDataWatchCount(file);
+    k.watchEnds = matrixDataWatchEnds();
+  }
+  KeptSlotRun& r = k.runs[static_cast<std::size_t>(k.next)];
+  k.next = k.next + 1 == kKeptSlotRuns ? 0 : k.next + 1;
+  k.used = std::min(k.used + 1, kKeptSlotRuns);
+  r.slots.resize(static_cast<std::size_t>(kKeptRunSlots));
+  std::memcpy(r.slots.data(), words.data(), static_cast<std::size_t>(count) * 8);
+  r.first = at;
+  r.count = count;
+  k.last = &r - k.runs.data();
+  watchMatrixDataItems(file, at, at + count - 1);
+  P = r.slots[0];
+  return true;
+}
 
 Int linkWords(Int FILE) { return MDIP02(FILE) >= 2 ? 2 : 1; }
 
@@ -398,6 +510,11 @@ void CHNK73(std::string_view CNAME, Int NCHNK, Int ITYPE, Int IFILE, Int& IPT, I
 // ---------------------------------------------------------------------------------------
 // Header records
 // ---------------------------------------------------------------------------------------
+
+bool rewriteHeaderExtents(const std::string& NAME, Int IDGR, Int NREF) {
+  const CheckedHeader& checked = recordLayer.checkedHeaders[static_cast<std::size_t>(entryOf(IDGR) - 1)];
+  return rewriteCheckedHeader(checked, NAME, IDGR, NREF, W(IDGR, 10));
+}
 
 void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT) {
   ISTAT = 0;

@@ -28,6 +28,11 @@ void PTCL73(std::string_view NAME, Int& ISTAT);
 // -7399).
 void PHED73(std::string_view NAME, Int IDGR, Int NREF, Int& ISTAT);
 
+// PHED73's short way on a Keldat output file: rewrites the extents in use of the header of entry
+// IDGR of NAME (as name8 gives it) that PHED73 found as it should be under the directory as it
+// stands. False, having changed nothing, where PHED73 must do it.
+bool rewriteHeaderExtents(const std::string& NAME, Int IDGR, Int NREF);
+
 // Completes every temporary table of the files IIN and IOUT (the output file selected as
 // input too).
 void completeOpenTables(Int IIN, Int IOUT);
@@ -44,6 +49,21 @@ Int tableSlots(Int IDGR);
 bool readTableSlot(Int IDGR, Int S, Int& P);
 // Reads the N slots S .. S+N-1 of the table of entry IDGR into OUT; false on a failed read.
 bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT);
+// readTableSlot for the record writer: slot S served from the runs of slots kept (while they
+// stand), else, for a table on a file of 8-byte integers, a run from slot S to the end of its
+// buffer frame is read in one transfer and kept (the file watched over it); else readTableSlot.
+bool readTableSlotKeeping(Int IDGR, Int S, Int& P);
+// True (P the slot) where the runs kept hold slot S of entry IDGR; reads nothing. The caller has
+// asked keptSlotsStand. HINT, where given, names the run to try first and learns the one found.
+bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint = nullptr);
+// Whether the runs kept still stand for the output file; forgets them where they do not. The
+// writer asks before it reads or writes a slot.
+bool keptSlotsStand();
+// The writer's word that it wrote nothing of the file since it asked but records, headers and
+// slots (through writeTableSlot): the runs kept stand as they are now.
+void confirmKeptSlots();
+// Forgets every run of slots kept.
+void forgetKeptSlots();
 // Writes P into slot S of the table of entry IDGR; false on failure.
 bool writeTableSlot(Int IDGR, Int S, Int P);
 // Precision (1 single, 2 double) of the records of entry IDGR.

@@ -45,6 +45,8 @@ struct KeptRecords {
   // of this machine's byte order: its records may be kept.
   Int checked = 0;
   bool readable = false;
+  // The file whose every item the keeping watches, and the watches' ends when it began to.
+  Int watched = 0, watchedEnds = -1;
 };
 KeptRecords kept;
 
@@ -98,6 +100,9 @@ template <class T>
 void writeRecordT(std::string_view NAME, Int NWG, T* REC, Int& NREC, Int& ISTAT, bool singleTwin) {
   ISTAT = 0;
   ++layerWrites;
+  // A new record of a group written before under the same directory, into a slot read ahead.
+  if constexpr (sizeof(T) == 4)
+    if (writeKnownNewRecord(NAME, NWG, REC, NREC, ISTAT)) return;
   const std::string_view form = outputForm();
   auto write = [&](SequentialForm& f) { writeSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT); };
   if (onSequentialForm(form, outputSlot(), write)) return;
@@ -241,7 +246,12 @@ void writeRecordKeeping(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, I
       r.IDGR = IDGR;
       r.words.resize(static_cast<std::size_t>(NWG));
       std::memcpy(r.words.data(), REC, static_cast<std::size_t>(NWG) * sizeof(Real4));
-      watchMatrixDataItems(file, 1, INT64_MAX);
+      // Every item of the file, once until the watches end.
+      if (kept.watched != file || kept.watchedEnds != matrixDataWatchEnds()) {
+        watchMatrixDataItems(file, 1, INT64_MAX);
+        kept.watched = file;
+        kept.watchedEnds = matrixDataWatchEnds();
+      }
     }
   }
   if (kept.used == 0) return;

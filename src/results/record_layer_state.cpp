@@ -76,19 +76,6 @@ Int outputFile() {
   return s ? s->file : 0;
 }
 
-Int nearest(Real v) {
-  if (!(v == v)) return 0;
-  if (v >= 9.2e18) return INT64_MAX;
-  if (v <= -9.2e18) return INT64_MIN;
-  // Half away from zero, as llround rounds: the whole part fits, and the fraction left beside
-  // it is exact.
-  const Int whole = static_cast<Int>(v);
-  const Real fraction = v - static_cast<Real>(whole);
-  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
-}
-
-Int nearest(Real4 v) { return nearest(static_cast<Real>(v)); }
-
 void layerPrint(std::string_view line) {
   const Int iw = safe.IW();
   if (iw < 1 || iw > kMaxUnit) return;

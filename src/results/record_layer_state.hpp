@@ -6,8 +6,10 @@
 // (eight-character names, nearest integers, message lines on the maintenance unit).
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -52,6 +54,33 @@ struct CheckedHeader {
   std::array<Int, 6> words{};
 };
 
+// Pointer-table slots that the record writer read ahead (readTableSlotKeeping): runs of slots of
+// tables on one file, each from file item FIRST on as the file held them, no two overlapping. They stand while the
+// directory generation, the file's matrix-data watch count and the watches' ends are what they
+// were when the writer last confirmed them; the layer's own slot writes keep them up to date.
+inline constexpr Int kKeptSlotRuns = 16;
+inline constexpr Int kKeptRunSlots = 512;
+struct KeptSlotRun {
+  Int first = 0, count = 0;
+  std::vector<Int> slots;  // kKeptRunSlots once used
+};
+struct KeptSlots {
+  std::array<KeptSlotRun, kKeptSlotRuns> runs{};
+  Int used = 0, next = 0;  // runs in use; the one the next read takes
+  Int last = 0;            // the run that gave the last slot (the writer writes it next)
+  Int file = 0, generation = 0, watch = 0, watchEnds = 0;
+};
+
+// A data group whose new records the writer stores the short way (writeKnownNewRecord): its
+// name as eight bytes and its directory entry, found under the directory generation of the
+// writer's groups.
+struct KnownGroup {
+  std::uint64_t name = 0;
+  Int entry = 0;
+  std::array<Int, 4> runs{};  // the run of slots that served its first reference, by its last two bits
+};
+inline constexpr Int kKnownGroups = 4;
+
 // The record layer's state (one instance for the run).
 struct RecordLayerState {
   std::array<ResultsFileSlot, kResultsSlots> slots{};
@@ -76,6 +105,10 @@ struct RecordLayerState {
   std::array<Int, 5> scratchEntry{};   // directory entry served, 0 none
   Int lastClosedScratch = 0;           // array last handed to the pointer-table close
   ChunkTable chunks;
+  KeptSlots keptSlots;
+  std::array<KnownGroup, kKnownGroups> knownGroups{};
+  Int knownGeneration = 0;             // directory generation the known groups were found in
+  Int knownFile = 0;                   // their output file
 
   RecordLayerState() { names.fill(std::string(8, ' ')); }
 
@@ -116,8 +149,17 @@ Int outputFile();
 
 // Nearest integer of a single-precision value, halves away from zero; values beyond the
 // 64-bit range are clamped.
-Int nearest(Real4 v);
-Int nearest(Real v);
+inline Int nearest(Real v) {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  // Half away from zero, as llround rounds: the whole part fits, and the fraction left beside
+  // it is exact.
+  const Int whole = static_cast<Int>(v);
+  const Real fraction = v - static_cast<Real>(whole);
+  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+}
+inline Int nearest(Real4 v) { return nearest(static_cast<Real>(v)); }
 
 // Writes LINE on the maintenance unit (IW of /SAFE/).
 void layerPrint(std::string_view line);

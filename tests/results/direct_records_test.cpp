@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/flush_and_close.hpp"
 #include "datahandling/low_level_files.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "direct_files_test_support.hpp"
 #include "platform/clock.hpp"
@@ -246,6 +248,119 @@ TEST_F(DirectFiles, TwoReferenceTableIsExtendedAndKeepsItsRecords) {
   const Int outside[2] = {4, 1};
   GRES73("RVSTRESS", nwg, outside, 2, back.data(), 10, st);
   EXPECT_EQ(st, 7305);
+}
+
+// New records of a two-reference group written untraced, whose table slots the writer reads
+// ahead in runs and keeps: whatever wrote a slot after the run was read (the layer by another
+// way, a data-handling write past the layer, with the watches ended or not, a table extension, a
+// new selection), PRES73 of that slot gives what the file's slot says: 7307 where it holds a
+// record, the record written where it is empty. Truth: the slot read from the file just before.
+TEST_F(DirectFiles, NewRecordsMeetWhatWasWrittenToTheirSlotsInBetween) {
+  ASSERT_GE(selectBoth(), 0);
+  const Int sizes[2] = {12, 6};
+  Int st = -1;
+  PTAB73("RVSTRESS", sizes, 2, st);
+  ASSERT_EQ(st, 0);
+  safe.IPSWMD() = 0, safe.IPSWCD() = 0;
+  auto record = [](Int r1, Int r2) {
+    return std::array<Real4, 7>{7, static_cast<Real4>(r1), static_cast<Real4>(r2), 1, 35, 0.25f * static_cast<Real4>(r1), -static_cast<Real4>(r2)};
+  };
+  auto write = [&](Int r1, Int r2, Int& status) {
+    std::array<Real4, 7> rec = record(r1, r2);
+    Int n = 7;
+    PRES73("RVSTRESS", 7, rec.data(), n, status);
+  };
+  auto entry = [] {
+    Int idgr = 0, nref = 0, irec = 0, s = 0;
+    IDGW73("RVSTRESS", idgr, nref, irec, s);
+    return idgr;
+  };
+  auto slotOf = [](Int idgr, Int r1, Int r2) { return (r1 - 1) * recordLayer.word(idgr, 15) + r2; };
+  // The slot (R1, R2) as the file holds it, past every copy.
+  auto fileSlot = [&](Int r1, Int r2) {
+    const Int idgr = entry();
+    Int value = -1, ip = recordLayer.word(idgr, 2) + slotOf(idgr, r1, r2);
+    MARI02(kFile, ip, 1, &value);
+    return value;
+  };
+  auto pointTo = [&](Int r1, Int r2, Int value) {
+    const Int idgr = entry();
+    Int ip = recordLayer.word(idgr, 2) + slotOf(idgr, r1, r2);
+    MAWI02(kFile, ip, 1, &value);
+    ASSERT_GE(safe.IERR(), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Int r)> between;  // done to slot (r, 3) or the table
+  };
+  const Case cases[] = {
+      {"nothing", [](Int) {}},
+      {"record written before by PRES73", [&](Int r) { Int s = 0; write(r, 3, s); ASSERT_EQ(s, 0); }},
+      {"record written by the double-precision twin",
+       [&](Int r) {
+         const std::array<Real4, 7> single = record(r, 3);
+         std::array<Real, 7> rec{};
+         for (std::size_t k = 0; k < 7; ++k) rec[k] = single[k];
+         Int n = 7, s = 0;
+         PRES73_D("RVSTRESS", 7, rec.data(), n, s);
+         ASSERT_EQ(s, 0);
+       }},
+      {"record made by PREM73",
+       [&](Int r) {
+         std::array<Real4, 2> words = {5.0f, 6.0f};
+         const Int ref[2] = {r, 3};
+         Int n = 2, s = 0;
+         PREM73("RVSTRESS", 7, ref, 2, 6, words.data(), n, s);
+         ASSERT_GE(s, 0);
+       }},
+      {"slot set past the record layer", [&](Int r) { pointTo(r, 3, fileSlot(r, 1)); }},
+      {"watches ended, then slot set past the record layer",
+       [&](Int r) {
+         endMatrixDataWatches();
+         pointTo(r, 3, fileSlot(r, 1));
+       }},
+      {"slot of a record cleared past the record layer",
+       [&](Int r) {
+         Int s = 0;
+         write(r, 3, s);
+         ASSERT_EQ(s, 0);
+         pointTo(r, 3, 0);
+       }},
+      {"table extended",
+       [&](Int r) {
+         const Int larger[2] = {12, 9};
+         Int s = 0;
+         PTAB73("RVSTRESS", larger, 2, s);
+         ASSERT_GE(s, 0);
+         write(r, 8, s);
+         ASSERT_EQ(s, 0);
+       }},
+      {"files selected again", [&](Int) { const Int s = selectBoth(); ASSERT_TRUE(s == 0 || s == 7341) << s; }},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].what);
+    const Int r = static_cast<Int>(c) + 1;
+    for (Int r2 = 1; r2 <= 2; ++r2) {
+      write(r, r2, st);
+      ASSERT_EQ(st, 0) << r2;
+    }
+    Int kept = -1;
+    EXPECT_TRUE(keptTableSlot(entry(), slotOf(entry(), r, 3), kept) && kept == 0) << "slot (r, 3) read ahead";
+    ASSERT_NO_FATAL_FAILURE(cases[c].between(r));
+    const Int before = fileSlot(r, 3);
+    write(r, 3, st);
+    EXPECT_EQ(st, before > 0 ? 7307 : 0);
+    if (before > 0) continue;
+    const Int ref[2] = {r, 3};
+    std::array<Real4, 10> back{};
+    Int nwg = 0;
+    GRES73("RVSTRESS", nwg, ref, 2, back.data(), 10, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(nwg, 7);
+    const std::array<Real4, 7> want = record(r, 3);
+    for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(back[k], want[k]) << "word " << k + 1;
+  }
+  safe.IPSWMD() = -1, safe.IPSWCD() = -1;
 }
 
 // The same records written with the transfers counted (every word through the transfer
