@@ -61,11 +61,34 @@ inline void addLayerSums(Real* SRSUM, const Real* SIGP, Real THIP, const Real* E
   SRSUM[6] += 0.5 * h * (SIGP[2] + SIGP[3]) * ECCP[1] + (SIGP[3] - SIGP[2]) * b;
 }
 
+// The seven sums of one force point over NLAY layers while nothing is traced: layer l's
+// stresses at its two thickness points are STEP words apart a component in LOWER(l) and
+// LOWER(l) + UPPER, scaled by FACTOR(l), and added as addLayerSums adds them, operation for
+// operation, with the sums held in registers rather than stored and read back at every layer.
+template <Int STEP>
+inline void pointSums(Real* SRSUM, const Real* const* lower, Int upper, Int NLAY, const Real* factor,
+                      const Real* thip, const Real* eccp) {
+  Real s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0, s6 = 0.0;
+  for (Int l = 0; l < NLAY; ++l) {
+    const Real fl = factor[l], *lo = lower[l], *up = lo + upper;
+    const Real a0 = fl * lo[0], b0 = fl * up[0], a1 = fl * lo[STEP], b1 = fl * up[STEP];
+    const Real a2 = fl * lo[2 * STEP], b2 = fl * up[2 * STEP], a3 = fl * lo[3 * STEP], b3 = fl * up[3 * STEP];
+    const Real a4 = fl * lo[4 * STEP], b4 = fl * up[4 * STEP];
+    const Real h = thip[l], b = h * h * (1.0 / 3.0) * 0.25 / g;
+    s0 += 0.5 * h * (a0 + b0), s1 += 0.5 * h * (a1 + b1), s2 += 0.5 * h * (a2 + b2);
+    s3 += 0.5 * h * (a3 + b3), s4 += 0.5 * h * (a4 + b4);
+    s5 += 0.5 * h * (a0 + b0) * eccp[2 * l] + (b0 - a0) * b;
+    s6 += 0.5 * h * (a1 + b1) * eccp[2 * l + 1] + (b1 - a1) * b;
+  }
+  SRSUM[0] = s0, SRSUM[1] = s1, SRSUM[2] = s2, SRSUM[3] = s3, SRSUM[4] = s4, SRSUM[5] = s5, SRSUM[6] = s6;
+}
+
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
 struct ForceBuffers {
   std::vector<Int> iarr, sorted, rank;
   std::vector<Real> arr, varr, points, rdp, thip, eccp, factor, stress;
+  std::vector<const Real*> lower;
 };
 
 Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, const Real* GELM, Int NGELM, Int NLR,
@@ -284,18 +307,28 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     Real sums[4][7] = {};
     for (Int p = 0; p < NP; ++p) {
       Real* SRSUM = sums[p];
-      for (Int l = 0; l < NLAY; ++l) {
+      if (ipsw03 <= 2) {
+        b.lower.resize(static_cast<std::size_t>(NLAY));
+        for (Int l = 0; l < NLAY; ++l)
+          b.lower[static_cast<std::size_t>(l)] = values + stride * (perLayer * l + source[p] - 1);
+        if (step == 1) pointSums<1>(SRSUM, b.lower.data(), stride * NP, NLAY, factor.data(), thip.data(), eccp.data());
+        else pointSums<2>(SRSUM, b.lower.data(), stride * NP, NLAY, factor.data(), thip.data(), eccp.data());
+      }
+      for (Int l = 0; l < NLAY && ipsw03 > 2; ++l) {
         Real SIGP[10];
         const Real fl = factor[static_cast<std::size_t>(l)];
         const Real* lower = values + stride * (perLayer * l + source[p] - 1);
         const Real* upper = lower + stride * NP;
         for (Int cmp = 0; cmp < 5; ++cmp) SIGP[2 * cmp] = fl * lower[step * cmp], SIGP[2 * cmp + 1] = fl * upper[step * cmp];
-        if (ipsw03 > 2) SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
-        else addLayerSums(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l);
+        SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
       }
       // Block p of the record: the seven sums, or their parts interleaved for a complex case.
       Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
-      for (Int q = 0; q < 7; ++q) block[(pass == 0 ? 1 : 2) * q] = SRSUM[q];
+      if (pass == 0) {
+        for (Int q = 0; q < 7; ++q) block[q] = SRSUM[q];
+      } else {
+        for (Int q = 0; q < 7; ++q) block[2 * q] = SRSUM[q];
+      }
     }
     if (pass != 1) {
       const Int NW = 5 + (pass == 0 ? 7 : 14) * NP;

@@ -143,6 +143,32 @@ TEST_F(ShellSectionalForces, LinearLayerStressesIntegrateToForceAndMoment) {
   }
 }
 
+TEST_F(ShellSectionalForces, UntracedSumsAreSrcs30sBitForBit) {
+  // The force loop sums the layers itself while nothing is traced and through SRCS30 (which
+  // traces from IPSW03 3 on) otherwise: the records must agree to the last bit, real and
+  // complex cases, both shapes. The stresses are made uneven so that every word differs.
+  for (Int eltyp : {Int{35}, Int{34}}) {
+    SCOPED_TRACE(eltyp);
+    std::vector<std::vector<Real>> forces[2];
+    for (Int traced = 0; traced < 2; ++traced) {
+      resetPrec74Capture();
+      stored.clear();
+      layered(eltyp);
+      stresses(eltyp == 35 ? 4 : 3, 3.7e9, 4, false);
+      stresses(eltyp == 35 ? 4 : 3, -1.3e9, 5, true);
+      for (auto& [key, words] : stored)
+        if (std::get<0>(key) == "RVSTRESS")
+          for (std::size_t k = 5; k < words.size(); ++k) words[k] += 0.1 * std::sin(Real(k)) * (1000.0 + Real(k));
+      safe.IPSW03() = traced == 1 ? 3 : 0;
+      EXPECT_EQ(run(eltyp, 3), 0);
+      safe.IPSW03() = 0;
+      forces[traced] = captured("RVFORCES");
+    }
+    ASSERT_EQ(forces[0].size(), 2u);
+    EXPECT_EQ(forces[0], forces[1]);
+  }
+}
+
 TEST_F(ShellSectionalForces, ElementsWithoutForcesReturnAtOnce) {
   struct Case {
     const char* what;
