@@ -335,7 +335,6 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
            NLAY, rdielcor.data(), ICOREF, f);
     if (f < 0) return fail(-8);
   }
-  auto zeta = [&](Int k) { return rdielcor[static_cast<std::size_t>(2 + k)]; };
 
   // Element matrices: the initial values hold 10 NLAY rows a node (80 or 60 a layer).
   if (const Int m = frameMatrices(c, e, 10 * NLAY); m < 0) return fail(m == -6 ? -85 : m);
@@ -374,6 +373,12 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     in.V = disl.data(), in.EPSOI = epsoi.data() + n10 * l, in.SIGOI = sigoi.data() + n10 * l;
   }
   const bool stiffness = call.ISTIF == 1, printing = c.IPRINT >= 2, tracing = ipsw >= 3;
+  // The buffers keep their room through the result cases: the point loop addresses them through
+  // pointers taken once, not through the kept vectors after every call.
+  const Real* const levelZeta = rdielcor.data() + 2;
+  CurvedShellStressPoint* const pointData = kernel.data();
+  Real *const rqAt = RQ.data(), *const xyzAt = xyz.data(), *const systemsAt = systems.data();
+  Real *const rdpointsAt = rdpoints.data(), *const rvstressAt = rvstress.data();
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;
@@ -441,7 +446,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
           const auto si = static_cast<std::size_t>(s - 1);
           // The kernel writes all five stresses and the nine axes whenever it does not fail.
           Real sig[5], tax[9];
-          if (curvedShellStressAt(in, sig, tax, s, 1, P1[j], P2[j], zeta(lev), kernel[si]) < 0) return fail(-6);
+          if (curvedShellStressAt(in, sig, tax, s, 1, P1[j], P2[j], levelZeta[lev], pointData[si]) < 0) return fail(-6);
           if (stiffness) {
             const Int slot = kind.triangle ? s
                                            : ((j == 1 || j == 2) ? 1 : 0) * 2 * NZE + ((j >= 2) ? 1 : 0) * NZE + iz;
@@ -449,12 +454,12 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
             const Real v[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
             std::copy(v, v + 9, t);
           }
-          Real* R = RQ.data() + 13 * (s - 1);
+          Real* R = rqAt + 13 * (s - 1);
           Real* Q = R + 9;
-          Real* p = xyz.data() + 3 * (s - 1);
+          Real* p = xyzAt + 3 * (s - 1);
           if (k == 1) {
             // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
-            shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, zeta(lev),
+            shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, levelZeta[lev],
                          tax + 6, TH, c.ISE, ipsw);
             Int f = 0;
             STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
@@ -468,22 +473,22 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
               writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
               writeMessage("     BAD ELEMENT SHAPE ?");
             }
-            std::copy(tax, tax + 9, systems.begin() + 9 * (s - 1));
+            std::copy(tax, tax + 9, systemsAt + 9 * (s - 1));
             if (mark > 0) {
               Int index = 0;
-              TRFD78(index, NTRANS, systems.data(), 9 * (s - 1) + 1, list.data(), NSP);
+              TRFD78(index, NTRANS, systemsAt, 9 * (s - 1) + 1, list.data(), NSP);
               transf[si] = index;
             }
             const Int at = 9 + IXPOS[j] + block * (lev - 1);
-            rdpoints[static_cast<std::size_t>(at - 1)] = static_cast<Real>(IPT);
-            std::copy(p, p + 3, rdpoints.begin() + at);
-            std::copy(tax, tax + 9, rdpoints.begin() + (points + 9 * (IPT - 1)));
+            rdpointsAt[at - 1] = static_cast<Real>(IPT);
+            std::copy(p, p + 3, rdpointsAt + at);
+            std::copy(tax, tax + 9, rdpointsAt + (points + 9 * (IPT - 1)));
           }
           const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
                              R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
                              Q[1] * sig[3] + Q[3] * sig[4]};
           if (store) {
-            Real* to = rvstress.data() + (icplx == 0 ? 5 + 5 * (IPT - 1) : (icplx < 0 ? 5 : 6) + 10 * (IPT - 1));
+            Real* to = rvstressAt + (icplx == 0 ? 5 + 5 * (IPT - 1) : (icplx < 0 ? 5 : 6) + 10 * (IPT - 1));
             if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];
             else to[0] = r[0], to[2] = r[1], to[4] = r[2], to[6] = r[3], to[8] = r[4];
           }
