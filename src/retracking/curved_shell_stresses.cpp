@@ -31,6 +31,7 @@
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
 #include "retracking/internal_coordinates.hpp"
+#include "retracking/layered_shell_hand_over.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/shell_point_geometry.hpp"
 #include "retracking/stress_axes.hpp"
@@ -92,15 +93,6 @@ std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig,
          fld(transf, 3) + std::string(5, ' ') + std::string(tag);
 }
 
-// What the kernel receives of a layer: its data and material data, ANISTR and the thickness
-// option.
-struct LayerInput {
-  const Real* EL;
-  const Real* ELI;
-  Real ANISTR;
-  Int ISTAX;
-};
-
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
 struct ShellBuffers {
@@ -108,7 +100,7 @@ struct ShellBuffers {
   std::vector<Real> vblock, disg, disl, epsoi, sigoi;
   std::vector<Int> iarr, sorted, rank, transf, list;
   std::vector<CurvedShellStressPoint> kernel;
-  std::vector<LayerInput> layers;
+  std::vector<CurvedShellLayerArgs> layers;
 };
 
 // Everything of one call.
@@ -237,17 +229,25 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     const Int nwork = safe.NWORK() - (kind.triangle ? 171 : 208);
     if (nwork < 1) return fail(-25);
     Int inext = 0, next = 0, f = 0;
+    layeredShellHandOver.held = false;
     LCIN80(c.IELT, c.GELM, c.NGELM, IWORK(), safe.NIWORK(), inext, WORK(), nwork, next, NLAY, 1, f);
     if (f < 0 || NLAY < 1) return fail(-8);
+    const bool clean = f == 0;
     if (inext - 1 != 10 * NLAY) return fail(-65);
     iarr.assign(IWORK(), IWORK() + (inext - 1));
     arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
-    if (axes() < 0) return fail(-8);
+    const Int axesFlag = axes();
+    if (axesFlag < 0) return fail(-8);
     fillTo(sorted, 10 * NLAY, Int{0});
     fillTo(b.varr, NLAY, 0.0);
     fillTo(b.rank, NLAY, Int{0});
     SLAY80(nnod, NLAY, iarr.data(), arr.data(), call.XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
     if (f < 0) return fail(-8);
+    // The laminate forces of the element find the same again: handed over when all of it came
+    // without a warning (LCMX80 below may write to the layer data, so it is taken first).
+    if (clean && axesFlag == 0 && f == 0)
+      keepLayeredShellHandOver(c.IELT, c.ISE, c.GELM, c.NGELM, nnod, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI,
+                               NLAY, sorted.data(), arr.data());
     LCMX80(user, nnod, NLAY, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI, sorted.data(), arr.data(), TH, XR,
            YR, ZR, ECCM, f);
     if (f < 0) return fail(-8);
@@ -272,44 +272,36 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   std::vector<CurvedShellStressPoint>& kernel = b.kernel;
   if (kernel.size() < static_cast<std::size_t>(NSP)) kernel.resize(static_cast<std::size_t>(NSP));
   for (Int s = 0; s < NSP; ++s) kernel[static_cast<std::size_t>(s)].filled = false;
-  // The layer data do not change once read: each layer's input is found once.
-  std::vector<LayerInput>& layers = b.layers;
+  // The layer data do not change once read: each layer's kernel arguments are set once an
+  // element (the displacements and initial values once their buffers have their room) and handed
+  // to the kernel in place at every point.
+  std::vector<CurvedShellLayerArgs>& layers = b.layers;
   layers.resize(static_cast<std::size_t>(NLAY));
   for (Int ilay = 1; ilay <= NLAY; ++ilay) {
-    LayerInput& in = layers[static_cast<std::size_t>(ilay - 1)];
+    CurvedShellLayerArgs& in = layers[static_cast<std::size_t>(ilay - 1)];
+    in = CurvedShellLayerArgs{};
+    in.triangle = kind.triangle;
+    in.XG = XR, in.YG = YR, in.ZG = ZR, in.TH = TH;
+    in.IEL = c.ISE, in.ILAY = ilay, in.T = call.XLAMBI, in.IWR = iw, in.IPSW = ipsw03;
     if (!layered) {
-      in = {material.data(), material.data() + 21 * ilay - 15, anistr, IGEOPT};
+      in.EL = material.data(), in.ELI = material.data() + 21 * ilay - 15, in.ANISTR = anistr, in.ISTAX = IGEOPT;
     } else {
       const Int* d = sorted.data() + 10 * (ilay - 1);
-      in = {arr.data() + d[4] - 1, arr.data() + d[5] - 1, static_cast<Real>(d[1]), d[6] > 1 ? -1 : d[6]};
+      in.EL = arr.data() + d[4] - 1, in.ELI = arr.data() + d[5] - 1, in.ANISTR = static_cast<Real>(d[1]);
+      in.ISTAX = d[6] > 1 ? -1 : d[6];
     }
   }
-  // The kernel at a point, written out where it is called: the point loop calls it for every
-  // point of every result case, and a call of its own would hand all the arguments on again.
-  auto kernelCall = [&](Real* sig, Real* tax, const Real* disl, Int ipo, const Real* eps, const Real* sgo, Int ilay,
-                        Int iload, Int s, Int icalc, Real a, Real b, Real z,
-                        CurvedShellStressPoint& P) __attribute__((always_inline)) {
-    const LayerInput& in = layers[static_cast<std::size_t>(ilay - 1)];
-    Int f = 0;
-    if (kind.triangle)
-      SCTS32(sig, tax, disl, ipo, eps, sgo, XR, YR, ZR, TH, in.ISTAX, c.ISE, ilay, in.EL, in.ELI, in.ANISTR, iload,
-             s, icalc, a, b, z, call.XLAMBI, P, 0, 0, iw, ipsw03, f);
-    else
-      SCQS32(sig, tax, disl, ipo, eps, sgo, XR, YR, ZR, TH, in.ISTAX, c.ISE, ilay, in.EL, in.ELI, in.ANISTR, iload,
-             s, icalc, a, b, z, call.XLAMBI, P, 0, iw, ipsw03, f);
-    return f;
-  };
 
   // The reference direction tested at the in-plane points of the reference surface.
   Int mark = 0;
   if (!layered) {
-    const std::vector<Real>& zero = b.zero;
     b.zero.assign(static_cast<std::size_t>(n10), 0.0);
+    CurvedShellLayerArgs first = layers[0];
+    first.V = first.EPSOI = first.SIGOI = b.zero.data(), first.IPO = 0, first.ILOAD = 1;
     for (Int j = 0; j < NIP; ++j) {
       Real sig[5], tax[9], R[9], Q[4];
       CurvedShellStressPoint P;
-      if (kernelCall(sig, tax, zero.data(), 0, zero.data(), zero.data(), 1, 1, j + 1, -1, P1[j], P2[j], 0.0, P) < 0)
-        return fail(-6);
+      if (curvedShellStressAt(first, sig, tax, j + 1, -1, P1[j], P2[j], 0.0, P) < 0) return fail(-6);
       Int f = 0;
       STRA79(tax, R, Q, IOPQ + 10, QS, iw, ipsw, f);
       if (f < 0) return fail(-45);
@@ -343,7 +335,6 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
            NLAY, rdielcor.data(), ICOREF, f);
     if (f < 0) return fail(-8);
   }
-  auto zeta = [&](Int k) { return rdielcor[static_cast<std::size_t>(2 + k)]; };
 
   // Element matrices: the initial values hold 10 NLAY rows a node (80 or 60 a layer).
   if (const Int m = frameMatrices(c, e, 10 * NLAY); m < 0) return fail(m == -6 ? -85 : m);
@@ -377,6 +368,17 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   // then fills them whole: what an earlier element left in them is never read.
   disg.resize(static_cast<std::size_t>(n6)), disl.resize(static_cast<std::size_t>(n5));
   epsoi.resize(static_cast<std::size_t>(n10 * NLAY)), sigoi.resize(static_cast<std::size_t>(n10 * NLAY));
+  for (Int l = 0; l < NLAY; ++l) {
+    CurvedShellLayerArgs& in = layers[static_cast<std::size_t>(l)];
+    in.V = disl.data(), in.EPSOI = epsoi.data() + n10 * l, in.SIGOI = sigoi.data() + n10 * l;
+  }
+  const bool stiffness = call.ISTIF == 1, printing = c.IPRINT >= 2, tracing = ipsw >= 3;
+  // The buffers keep their room through the result cases: the point loop addresses them through
+  // pointers taken once, not through the kept vectors after every call.
+  const Real* const levelZeta = rdielcor.data() + 2;
+  CurvedShellStressPoint* const pointData = kernel.data();
+  Real *const rqAt = RQ.data(), *const xyzAt = xyz.data(), *const systemsAt = systems.data();
+  Real *const rdpointsAt = rdpoints.data(), *const rvstressAt = rvstress.data();
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;
@@ -428,6 +430,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       if (n != n10 * NLAY) return fail(-85);
     }
     const Int ipo = initialStateFlag(strains, stresses);
+    for (CurvedShellLayerArgs& in : layers) in.IPO = ipo, in.ILOAD = k;
     if (ipsw >= 3) {
       PRRM30(disg.data(), 1, n6, "DISG", c.ISE);
       PRRM30(disl.data(), 1, n5, "DISL", c.ISE);
@@ -435,28 +438,28 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     if (c.IPRINT >= 2) CHGPAG(static_cast<Int4>(std::min<Int>(NSP + 2, 60)));
     Int s = 0;
     for (Int j = 0; j < NIP; ++j)
-      for (Int ilay = 1; ilay <= NLAY; ++ilay)
+      for (Int ilay = 1; ilay <= NLAY; ++ilay) {
+        const CurvedShellLayerArgs& in = layers[static_cast<std::size_t>(ilay - 1)];
         for (Int iz = 1; iz <= NZE; ++iz) {
           ++s;
           const Int lev = (ilay - 1) * NZE + iz, IPT = NIP * (lev - 1) + IPOINT[j];
           const auto si = static_cast<std::size_t>(s - 1);
-          Real sig[5] = {}, tax[9] = {};
-          if (kernelCall(sig, tax, disl.data(), ipo, epsoi.data() + n10 * (ilay - 1), sigoi.data() + n10 * (ilay - 1),
-                         ilay, k, s, 1, P1[j], P2[j], zeta(lev), kernel[si]) < 0)
-            return fail(-6);
-          if (call.ISTIF == 1) {
+          // The kernel writes all five stresses and the nine axes whenever it does not fail.
+          Real sig[5], tax[9];
+          if (curvedShellStressAt(in, sig, tax, s, 1, P1[j], P2[j], levelZeta[lev], pointData[si]) < 0) return fail(-6);
+          if (stiffness) {
             const Int slot = kind.triangle ? s
                                            : ((j == 1 || j == 2) ? 1 : 0) * 2 * NZE + ((j >= 2) ? 1 : 0) * NZE + iz;
             Real* t = call.SIG + 9 * (slot - 1);
             const Real v[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
             std::copy(v, v + 9, t);
           }
-          Real* R = RQ.data() + 13 * (s - 1);
+          Real* R = rqAt + 13 * (s - 1);
           Real* Q = R + 9;
-          Real* p = xyz.data() + 3 * (s - 1);
+          Real* p = xyzAt + 3 * (s - 1);
           if (k == 1) {
             // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
-            shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, zeta(lev),
+            shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, levelZeta[lev],
                          tax + 6, TH, c.ISE, ipsw);
             Int f = 0;
             STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
@@ -470,37 +473,38 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
               writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
               writeMessage("     BAD ELEMENT SHAPE ?");
             }
-            std::copy(tax, tax + 9, systems.begin() + 9 * (s - 1));
+            std::copy(tax, tax + 9, systemsAt + 9 * (s - 1));
             if (mark > 0) {
               Int index = 0;
-              TRFD78(index, NTRANS, systems.data(), 9 * (s - 1) + 1, list.data(), NSP);
+              TRFD78(index, NTRANS, systemsAt, 9 * (s - 1) + 1, list.data(), NSP);
               transf[si] = index;
             }
             const Int at = 9 + IXPOS[j] + block * (lev - 1);
-            rdpoints[static_cast<std::size_t>(at - 1)] = static_cast<Real>(IPT);
-            std::copy(p, p + 3, rdpoints.begin() + at);
-            std::copy(tax, tax + 9, rdpoints.begin() + (points + 9 * (IPT - 1)));
+            rdpointsAt[at - 1] = static_cast<Real>(IPT);
+            std::copy(p, p + 3, rdpointsAt + at);
+            std::copy(tax, tax + 9, rdpointsAt + (points + 9 * (IPT - 1)));
           }
           const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
                              R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
                              Q[1] * sig[3] + Q[3] * sig[4]};
           if (store) {
-            Real* to = rvstress.data() + (icplx == 0 ? 5 + 5 * (IPT - 1) : (icplx < 0 ? 5 : 6) + 10 * (IPT - 1));
+            Real* to = rvstressAt + (icplx == 0 ? 5 + 5 * (IPT - 1) : (icplx < 0 ? 5 : 6) + 10 * (IPT - 1));
             if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];
             else to[0] = r[0], to[2] = r[1], to[4] = r[2], to[6] = r[3], to[8] = r[4];
           }
-          if (c.IPRINT >= 2 || ipsw >= 3) {
+          if (printing || tracing) {
             const std::string line = stressLine(user, k, s, p, r, transf[si], tag);
-            if (c.IPRINT >= 2) {
+            if (printing) {
               if (s == 1) WRLINE(std::string_view(stressHeading(c.ILOOP)));
               WRLINE(std::string_view(line));
             }
-            if (ipsw >= 3) {
+            if (tracing) {
               if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
               writeMessage(line);
             }
           }
         }
+      }
     if (store && icplx >= 0) {
       const Int NW = 5 + (icplx == 0 ? 5 : 10) * NSP;
       rvstress[0] = static_cast<Real>(NW), rvstress[1] = static_cast<Real>(ires);

@@ -223,4 +223,14 @@ void SCQS32(Real* SIG, Real* TAX, const Real* V, Int IPO, const Real* EPSOI, con
            ILOAD, ISTPT, ICALC, T, P, ICODIR, IWR, IPSW, IERR);
 }
 
+Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
+                        Real S1, Real S2, Real ZE, CurvedShellStressPoint& P) {
+  const Point pt = A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1}
+                              : Point{false, 8, "SCQS32", S1, S2, ZE, false};
+  Int IERR = 0;
+  stresses(pt, SIG, TAX, A.V, A.IPO, A.EPSOI, A.SIGOI, A.XG, A.YG, A.ZG, A.TH, A.ISTAX, A.IEL, A.ILAY, A.EL, A.ELI,
+           A.ANISTR, A.ILOAD, ISTPT, ICALC, A.T, P, A.ICODIR, A.IWR, A.IPSW, IERR);
+  return IERR;
+}
+
 }  // namespace pelmox

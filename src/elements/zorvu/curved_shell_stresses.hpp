@@ -39,4 +39,29 @@ void SCQS32(Real* SIG, Real* TAX, const Real* V, Int IPO, const Real* EPSOI, con
             Int ICALC, Real XI, Real ET, Real ZE, const Real* T, CurvedShellStressPoint& P,
             Int ICODIR, Int IWR, Int IPSW, Int& IERR);
 
+// The arguments of SCTS32/SCQS32 that a stress routine keeps for a layer of its element: they
+// are set once and handed over in place at every point, the varying ones beside them.
+struct CurvedShellLayerArgs {
+  bool triangle = false;  // SCTS32 (with LIN) or SCQS32
+  const Real* V = nullptr;
+  Int IPO = 0;
+  const Real* EPSOI = nullptr;
+  const Real* SIGOI = nullptr;
+  const Real* XG = nullptr;
+  const Real* YG = nullptr;
+  const Real* ZG = nullptr;
+  const Real* TH = nullptr;
+  Int ISTAX = 0, IEL = 0, ILAY = 0;
+  const Real* EL = nullptr;
+  const Real* ELI = nullptr;
+  Real ANISTR = 0.0;
+  Int ILOAD = 0;
+  const Real* T = nullptr;
+  Int ICODIR = 0, LIN = 0, IWR = 0, IPSW = 0;
+};
+// SCTS32 or SCQS32 (as A.triangle says) at point ISTPT (S1, S2: L1, L2 or XI, ET; ZE) with the
+// rest of the arguments from A: the same results, lines and flag, the flag returned.
+Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
+                        Real S1, Real S2, Real ZE, CurvedShellStressPoint& P);
+
 }  // namespace pelmox
