@@ -31,7 +31,6 @@
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
 #include "retracking/internal_coordinates.hpp"
-#include "retracking/layered_shell_hand_over.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/shell_point_geometry.hpp"
 #include "retracking/stress_axes.hpp"
@@ -229,25 +228,17 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     const Int nwork = safe.NWORK() - (kind.triangle ? 171 : 208);
     if (nwork < 1) return fail(-25);
     Int inext = 0, next = 0, f = 0;
-    layeredShellHandOver.held = false;
     LCIN80(c.IELT, c.GELM, c.NGELM, IWORK(), safe.NIWORK(), inext, WORK(), nwork, next, NLAY, 1, f);
     if (f < 0 || NLAY < 1) return fail(-8);
-    const bool clean = f == 0;
     if (inext - 1 != 10 * NLAY) return fail(-65);
     iarr.assign(IWORK(), IWORK() + (inext - 1));
     arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
-    const Int axesFlag = axes();
-    if (axesFlag < 0) return fail(-8);
+    if (axes() < 0) return fail(-8);
     fillTo(sorted, 10 * NLAY, Int{0});
     fillTo(b.varr, NLAY, 0.0);
     fillTo(b.rank, NLAY, Int{0});
     SLAY80(nnod, NLAY, iarr.data(), arr.data(), call.XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
     if (f < 0) return fail(-8);
-    // The laminate forces of the element find the same again: handed over when all of it came
-    // without a warning (LCMX80 below may write to the layer data, so it is taken first).
-    if (clean && axesFlag == 0 && f == 0)
-      keepLayeredShellHandOver(c.IELT, c.ISE, c.GELM, c.NGELM, nnod, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI,
-                               NLAY, sorted.data(), arr.data());
     LCMX80(user, nnod, NLAY, e.X.data(), e.Y.data(), e.Z.data(), call.XLAMBI, sorted.data(), arr.data(), TH, XR,
            YR, ZR, ECCM, f);
     if (f < 0) return fail(-8);

@@ -24,7 +24,6 @@
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/internal_coordinates.hpp"
-#include "retracking/layered_shell_hand_over.hpp"
 #include "retracking/result_record_input.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/shell_point_geometry.hpp"
@@ -118,17 +117,10 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   const Int nnod = kind.nnod, NP = kind.np, user = gelmInteger(c, 1);
   for (Int i = 0; i < nnod; ++i)
     if (gelmInteger(c, 5 + i) < 1) return fail(-2);
-  // What the element's stresses have just found of it is taken as they found it; else the node
-  // records, the layers and the nodal axes are read and formed here.
-  const LayeredShellHandOver* handed = layeredShellHandOverFor(IELT, ISE, GELM, NGELM, nnod);
   static thread_local StressFrameElement e;
-  if (handed == nullptr) {
-    e.clear();
-    if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f == -1 ? -1 : -4);
-  }
-  const Real* X = handed != nullptr ? handed->X.data() : e.X.data();
-  const Real* Y = handed != nullptr ? handed->Y.data() : e.Y.data();
-  const Real* Z = handed != nullptr ? handed->Z.data() : e.Z.data();
+  e.clear();
+  if (const Int f = frameNodes(c, nnod, e); f < 0) return fail(f == -1 ? -1 : -4);
+  const Real *X = e.X.data(), *Y = e.Y.data(), *Z = e.Z.data();
   if (kind.eltyp == 34 && gelmInteger(c, 20) != 0) {
     for (const std::string& line :
          {std::string(" *** WARNING ***"),
@@ -140,32 +132,23 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   }
 
   // Layers, nodal axes, sorted layers and neutral planes.
-  Int NLAY = 0, f = 0;
+  Int inext = 0, next = 0, NLAY = 0, f = 0;
+  LCIN80(IELT, GELM, NGELM, IWORK(), safe.NIWORK(), inext, WORK(), safe.NWORK(), next, NLAY, 1, f);
+  if (f < 0 || NLAY < 1) return fail(-2);
+  if (inext != 10 * NLAY + 1) return fail(-6);
   static thread_local ForceBuffers b;
   std::vector<Int>&iarr = b.iarr, &sorted = b.sorted;
   std::vector<Real>& arr = b.arr;
-  Real ownAxes[72];
-  const Real* XLAMBI = ownAxes;
-  if (handed != nullptr) {
-    NLAY = handed->NLAY;
-    sorted.assign(handed->sorted.begin(), handed->sorted.end());
-    arr.assign(handed->arr.begin(), handed->arr.end());
-    XLAMBI = handed->XLAMBI.data();
-  } else {
-    Int inext = 0, next = 0;
-    LCIN80(IELT, GELM, NGELM, IWORK(), safe.NIWORK(), inext, WORK(), safe.NWORK(), next, NLAY, 1, f);
-    if (f < 0 || NLAY < 1) return fail(-2);
-    if (inext != 10 * NLAY + 1) return fail(-6);
-    iarr.assign(IWORK(), IWORK() + (inext - 1)), sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
-    arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
-    if (kind.eltyp == 34) LAMT30(X, Y, Z, 0.0, ownAxes, ISE, iw, ipsw03, f);
-    else LAMQ30(X, Y, Z, 0.0, ownAxes, ISE, iw, ipsw03, f);
-    if (f < 0) return fail(-2);
-    b.varr.assign(static_cast<std::size_t>(NLAY), 0.0);
-    b.rank.assign(static_cast<std::size_t>(NLAY), 0);
-    SLAY80(nnod, NLAY, iarr.data(), arr.data(), XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
-    if (f < 0) return fail(-2);
-  }
+  iarr.assign(IWORK(), IWORK() + (inext - 1)), sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
+  arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
+  Real XLAMBI[72];
+  if (kind.eltyp == 34) LAMT30(X, Y, Z, 0.0, XLAMBI, ISE, iw, ipsw03, f);
+  else LAMQ30(X, Y, Z, 0.0, XLAMBI, ISE, iw, ipsw03, f);
+  if (f < 0) return fail(-2);
+  b.varr.assign(static_cast<std::size_t>(NLAY), 0.0);
+  b.rank.assign(static_cast<std::size_t>(NLAY), 0);
+  SLAY80(nnod, NLAY, iarr.data(), arr.data(), XLAMBI, b.varr.data(), sorted.data(), b.rank.data(), f);
+  if (f < 0) return fail(-2);
   Real ECCN[2] = {};
   LCNX78(ISE, nnod, NLAY, XLAMBI, sorted.data(), arr.data(), ECCN, f);
   if (f < 0) return fail(-2);

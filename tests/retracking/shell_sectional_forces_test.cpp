@@ -7,14 +7,10 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "elements/loop_lookup_caches.hpp"
-#include "retracking/curved_shell_stresses.hpp"
-#include "retracking/layered_shell_hand_over.hpp"
 #include "retracking/result_record_input.hpp"
 #include "retracking/shell_sectional_forces.hpp"
 #include "stress_frame_fixture.hpp"
@@ -51,7 +47,6 @@ class ShellSectionalForces : public SolidFixture {
   }
   void TearDown() override {
     grec74Reader = nullptr;
-    resetLayeredShellHandOver();
     SolidFixture::TearDown();
   }
   // A flat LCQS (35) or LCTS (34) in the XY-plane with the layer list 1, BNTRCOS 1.
@@ -232,85 +227,6 @@ TEST_F(ShellSectionalForces, NeutralPlanesAndLayerShares) {
   SRCS30(sum, sigp, h, offsets, 1, 1, 0, 0);
   EXPECT_NEAR(sum[0], 0.0, 1e-9);
   EXPECT_NEAR(sum[5], 2 * s * kS3 * h * h / 12, 1e-9 * s * h * h);
-}
-
-// The laminate forces take the node coordinates, nodal axes and sorted layers that the stresses
-// of the same element have just found, and only then. Truth: the forces' records formed from the
-// element's own records without any hand-over; a hand-over made stale on purpose (its coordinates
-// moved by 10 in x) must show in them exactly when it is taken.
-class ShellForcesHandOver : public ShellSectionalForces {
- protected:
-  // The stresses of the element (one membrane result case 4) with the given kept lookups.
-  Int stressesOfElement() {
-    std::vector<Real> v;
-    for (Int n = 0; n < 8; ++n) v.insert(v.end(), {1.0e-3 * Real(n), -2.0e-4 * Real(n), 0, 0, 0, 0});
-    macd(writeSupermatrix(5, {1, 49}, {1, 2}, v), 0, 0, {4});
-    std::array<Real, 72> axes{};
-    std::array<Real, 9 * kCurvedShellSigSlots> sig{};
-    Int ierr = 9;
-    SSQU78(1, 1, 0, 1, ipmpac, gelm.data(), Int(gelm.size()), ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
-    return ierr;
-  }
-  // The forces' point record (first reference 2) and force record of one FSQU78 call.
-  std::vector<std::vector<Real>> forceRecords() {
-    resetPrec74Capture();
-    EXPECT_EQ(run(35, 1), 0);
-    std::vector<std::vector<Real>> r;
-    for (const auto& rec : prec74Capture.records)
-      if ((rec.name == "RDPOINTS" && rec.words[1] == 2) || rec.name == "RVFORCES") r.push_back(rec.words);
-    return r;
-  }
-};
-
-TEST_F(ShellForcesHandOver, ForcesTakeWhatTheStressesFoundOnlyForTheSameElementInTheSameLoop) {
-  layered(35);
-  stresses(4, 4.0e9, 4, false);
-  const auto own = forceRecords();
-  ASSERT_EQ(own.size(), 2u);
-  {
-    // Handed over as found: the same records, bit for bit.
-    const LoopLookupCacheScope keep;
-    ASSERT_EQ(stressesOfElement(), 0);
-    ASSERT_NE(layeredShellHandOverFor(1, 1, gelm.data(), Int(gelm.size()), 8), nullptr);
-    EXPECT_EQ(forceRecords(), own);
-  }
-  struct Case {
-    const char* what;
-    int change;  // 0 none, 1 a new run of the loop's lookups, 2 lookups no longer kept, 3 another
-                 // element record, 4 another superelement, 5 a trace asked
-    bool taken;
-  };
-  const Case cases[] = {
-      {"the same element in the same loop", 0, true},   {"a new run of the loop's lookups", 1, false},
-      {"lookups no longer kept", 2, false},             {"another element record", 3, false},
-      {"another superelement", 4, false},               {"a layer trace asked", 5, false},
-  };
-  const Real x0 = own[0][10];  // X of the first force point
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::optional<LoopLookupCacheScope> keep;
-    keep.emplace();
-    ASSERT_EQ(stressesOfElement(), 0);
-    for (Real& x : layeredShellHandOver.X) x += 10.0;
-    const std::vector<Real> record = gelm;
-    if (c.change == 1) keep.reset(), keep.emplace();
-    if (c.change == 2) keep.reset();
-    if (c.change == 3) gelm[0] += 1;
-    if (c.change == 4) layeredShellHandOver.IELT = 2;
-    if (c.change == 5) safe.IPSW08() = 1;
-    const auto got = forceRecords();
-    safe.IPSW08() = 0;
-    gelm = record;
-    ASSERT_EQ(got.size(), 2u);
-    // Taken: the point moved with the planted coordinates (summed over the shape functions, so to
-    // rounding); not taken: the element's own point, bit for bit.
-    if (c.taken) {
-      EXPECT_NEAR(got[0][10], x0 + 10.0, 1e-9);
-    } else {
-      EXPECT_EQ(got[0][10], x0);
-    }
-    EXPECT_EQ(got[1], own[1]);
-  }
 }
 
 }  // namespace
