@@ -1038,9 +1038,11 @@ bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
   if (P(indx + kFcbPrecision) != r.sizedPrecisionWord || P(indx + kFcbBlockMode) != r.sizedBlockWord ||
       (P(indx + kFcbKMAX) != 0) != r.sizedOpen)
     return false;
-  const Int R = requestWordsOf(Space::Real, r.sizedPrecision, r.sizedSector, NW);
+  // Words of one value in sectors of one word, the usual file: a request is its values.
+  const bool plain = r.sizedPrecision == 1 && r.sizedSector == 1;
+  const Int R = plain ? NW : requestWordsOf(Space::Real, r.sizedPrecision, r.sizedSector, NW);
   if (r.IPSL2 - r.IPSL1 >= R || r.IPSL1 > r.IPLU || R > r.end - r.next) return false;
-  address = addressWith(Space::Real, r.sizedPrecision, r.next);
+  address = plain ? r.next : addressWith(Space::Real, r.sizedPrecision, r.next);
   r.next += R;
   return true;
 }
