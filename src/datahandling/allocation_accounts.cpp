@@ -654,8 +654,16 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
   const Int pieceFile = allocationState.endReserve.file;
   const bool onPiece = pieceFile != 0 && IFILE == pieceFile && NW >= 1;
   const Int piecePrecision = onPiece ? precisionOf(pieceFile) : 0;
-  const Int Rpiece =
-      onPiece ? requestWordsOf(sp, piecePrecision, sectorValuesAt(blockOf(pieceFile), piecePrecision), NW) : 0;
+  const Int pieceSector = onPiece ? sectorValuesAt(blockOf(pieceFile), piecePrecision) : 0;
+  const Int Rpiece = onPiece ? requestWordsOf(sp, piecePrecision, pieceSector, NW) : 0;
+  if (onPiece && sp == Space::Real) {
+    // Kept for the next requests on the piece (takeRealFromPiece).
+    EndReserve& r = allocationState.endReserve;
+    const Int indx = blockOf(pieceFile);
+    r.sizedPrecision = piecePrecision, r.sizedSector = pieceSector;
+    r.sizedPrecisionWord = P(indx + kFcbPrecision), r.sizedBlockWord = P(indx + kFcbBlockMode);
+    r.sizedOpen = P(indx + kFcbKMAX) != 0;
+  }
   if (Int adr = 0; reservable && takeFromEndReserve(sp, IFILE, NW, Rpiece, piecePrecision, adr)) return adr;
   if (!takeLeavesEndReserve(IFILE, NW, Rpiece)) settleEndReserve();
   else settleDeferredTakeOn(IFILE);
@@ -1014,7 +1022,37 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
 
 }  // namespace
 
-Int IAMD03(Int& IFILE, Int NW) { return takeSpace(Space::Real, IFILE, NW); }
+namespace {
+
+// takeSpace of NW real values on IFILE where the piece at the end of IFILE serves it, sized with
+// the precision and sector size kept from its last request while the file's control block
+// reads as it did then (they are not read and worked out anew). False, with nothing changed,
+// wherever takeSpace might do anything else (a flag set, a repeat of the scratch take that may
+// serve, a trace, the cached free area or the room left), which then takes the whole way.
+bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
+  EndReserve& r = allocationState.endReserve;
+  if (r.file == 0 || IFILE != r.file || r.sizedPrecision == 0 || NW < 1 || r.single ||
+      safe.IERR() != 0 || safe.IPSWAL() > 2 || allocationState.repeatedTake.restored)
+    return false;
+  const Int indx = blockOf(IFILE);
+  if (P(indx + kFcbPrecision) != r.sizedPrecisionWord || P(indx + kFcbBlockMode) != r.sizedBlockWord ||
+      (P(indx + kFcbKMAX) != 0) != r.sizedOpen)
+    return false;
+  // Words of one value in sectors of one word, the usual file: a request is its values.
+  const bool plain = r.sizedPrecision == 1 && r.sizedSector == 1;
+  const Int R = plain ? NW : requestWordsOf(Space::Real, r.sizedPrecision, r.sizedSector, NW);
+  if (r.IPSL2 - r.IPSL1 >= R || r.IPSL1 > r.IPLU || R > r.end - r.next) return false;
+  address = plain ? r.next : addressWith(Space::Real, r.sizedPrecision, r.next);
+  r.next += R;
+  return true;
+}
+
+}  // namespace
+
+Int IAMD03(Int& IFILE, Int NW) {
+  if (Int adr = 0; takeRealFromPiece(IFILE, NW, adr)) return adr;
+  return takeSpace(Space::Real, IFILE, NW);
+}
 Int IAMS03(Int& IFILE, Int NW) { return takeSpace(Space::Single, IFILE, NW); }
 Int IAMI03(Int& IFILE, Int NW) { return takeSpace(Space::Integer, IFILE, NW); }
 void REMD03(Int IFILE, Int IP, Int NW) { giveBack(Space::Real, IFILE, IP, NW); }

@@ -37,6 +37,12 @@ struct EndReserve {
   Int IPSL1 = 0, IPSL2 = 0;
   Int IPLU = 0;
   bool single = false;  // taken for IAMS03 requests, which alone it serves
+  // The piece's file as the last IAMD03 request on it was sized: its real precision and sector
+  // size in values (SIZED_PRECISION 0: none yet), from its control block's precision and
+  // block-mode words as they stood then (SIZED_OPEN: its size word was not 0).
+  Int sizedPrecision = 0, sizedSector = 0;
+  Int sizedPrecisionWord = 0, sizedBlockWord = 0;
+  bool sizedOpen = false;
 };
 // A take under the reserve that emptied its file's cached free area START .. END-1 with no free
 // area left in the blocks to refill it (see endOfFileReserve): the account still shows the

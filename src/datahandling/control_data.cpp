@@ -557,7 +557,10 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
     frame[kFrameOwner] = controlData.IFCDAT;
     if (IP + NW - 1 > length) length = IP + NW - 1;
   }
-  notePageUsed(f, indi, notFirst);
+  // notePageUsed, the stamp taken from the frame's header at hand.
+  if (notFirst) moveToFrontOf(f, indi);
+  if (frame[kFrameStamp] != transferState.LRUCLK) frame[kFrameStamp] = ++transferState.LRUCLK;
+  transferState.ICURBF = f;
   return frame + kFrameData + 3 + d;
 }
 

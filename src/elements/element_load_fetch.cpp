@@ -208,11 +208,12 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
 // FILI80 of an element whose list was found before, while the element loop keeps the words:
 // the count, or a real record whose count word and words all lie in the kept record window and
 // which passes the checks. True when the call is done so, outputs and IERR set as FILI80 sets
-// them; false, having written at most BUFFER, for every other call (a trace asked, a read
-// needed, a failure, an imaginary part), which then takes the whole way and writes the same.
-// Flattened: the conversions of the record words go in line.
-[[gnu::flatten]] bool keptCall(Int ISE, int position, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
-              Int& ILT1, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
+// them; false, having written nothing, for every other call (a trace asked, a read needed, a
+// failure, an imaginary part, a word that is not a whole number where the checks compare it),
+// which then takes the whole way. The record is checked in the window and copied last, so that
+// nothing is held across the copy.
+[[gnu::always_inline]] inline bool keptCall(Int ISE, int position, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
+                     Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
   // The first call for an element's kind finds another element's list: a count may still be
   // answered from the windows, anything else leaves.
   const KeptList& found = kept.found[static_cast<std::size_t>(position)];
@@ -224,39 +225,45 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
     IERR = 0;
     return true;
   }
-  if (found.NLISE < 1 || found.NLISE < ILISE) return false;
   if (ILISE <= 0) {
+    if (found.NLISE < 1) return false;
     NLISE = found.NLISE;
     IERR = 0;
     return true;
   }
+  if (found.NLISE < ILISE) return false;
   const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
   const Int k = found.L + ILISE - lists.first;
   if (k < 0 || k >= lists.count) return false;
-  const Int address = lists.words[static_cast<std::size_t>(k)];
+  // The window's words start at a record's count word, an address of at least 1: an address in
+  // the window is one too.
   const RecordWindow& window = kept.window;
-  if (address < 1 || window.count <= 0 || window.file != found.file || address < window.first ||
-      address >= window.first + window.count)
-    return false;
-  const Real* from = window.words.data() + (address - window.first);
+  const Int offset = lists.words[static_cast<std::size_t>(k)] - window.first;
+  if (window.file != found.file || offset < 0 || offset >= window.count) return false;
+  const Real* from = window.words.data() + offset;
   const Int nw = nearestInt(from[0]);
-  if (nw > NOUT || nw < 5 || window.first + window.count - address <= nw) return false;
-  std::copy_n(from + 1, nw, BUFFER);
-  const Int llc = nearestInt(BUFFER[0]);
-  const Int complex = nearestInt(BUFFER[2]);
-  if (llc < 1 || nearestInt(BUFFER[4]) != ISE || complex != 0 || kept.IPLOAD != IPLOAD ||
-      llc > kept.columns)
+  if (nw > NOUT || nw < 5 || window.count - offset <= nw) return false;
+  // Record words 1, 3 and 5: the load case, real (0) and the element.
+  const Int llc = nearestInt(from[1]);
+  if (llc < 1 || kept.IPLOAD != IPLOAD || llc > kept.columns || from[3] != 0.0 ||
+      from[5] != static_cast<Real>(ISE))
     return false;
   NLISE = found.NLISE;
   ILT1 = llc;
   IERR = 0;
+  std::copy_n(from + 1, nw, BUFFER);
   return true;
 }
 
+// FILI80 the whole way, its outputs cleared: every call that keptCall does not answer.
+[[gnu::noinline]] void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
+                                   Int& ILT1, Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR);
+
 }  // namespace
 
-void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
-            Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
+// Flattened: the kept-words way goes in line, with the conversions of the record words.
+[[gnu::flatten]] void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
+                             Int& ILT1, Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
   ILT1 = 0;
   ILT2 = 0;
   NLISE = 0;
@@ -265,6 +272,13 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
       position >= 0 &&
       keptCall(ISE, position, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, NLISE, BUFFER, IPSW, IERR))
     return;
+  fili80Whole(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, NLISE, BUFFER, IPSW, IERR);
+}
+
+namespace {
+
+void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
+                 Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
   if (IPSW > 3) writeMessage(" ENTERING FILI80");
   if (IPSW > 4) {
     writeMessage("     WITH INPUT PARAMETERS:");
@@ -396,6 +410,8 @@ void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, In
                  " NLISE =" + intField(NLISE, 6));
   }
 }
+
+}  // namespace
 
 void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
             const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,

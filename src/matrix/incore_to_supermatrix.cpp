@@ -441,24 +441,30 @@ void reportMama82(Int& IERR) {
   writeIW(kFlagLine, {IERR});
 }
 
-// The run of kept control words of array IA that words from AT on, N of them, continue in
-// place (as keep appends them), or null.
-Run* continuingRun(Int IA, Int at, Int n) {
-  Run* r = nullptr;
-  for (auto& x : batch.control)
-    if (x.target == IA && x.size > 0) r = &x;
-  if (r == nullptr || at != r->first + static_cast<Int>(r->size) ||
-      r->size + static_cast<std::size_t>(n) > kControlRunWords)
-    return nullptr;
-  return r;
+// Whether run R keeps words of array IA that N words from AT on continue in place (as keep
+// appends them).
+bool continuesRun(const Run& r, Int IA, Int at, Int n) {
+  return r.target == IA && r.size > 0 && at == r.first + static_cast<Int>(r.size) &&
+         r.size + static_cast<std::size_t>(n) <= kControlRunWords;
 }
 
-// The reserve of array IA that holds N more words, or null.
-Reserve* reserveWithRoom(Int IA, Int n) {
-  Reserve* r = nullptr;
-  for (auto& x : batch.reserves)
-    if (x.ia == IA) r = &x;
-  return r != nullptr && r->next + n <= r->end ? r : nullptr;
+// writeBlock of NW items at DATA on IFILE under an open batch: where they continue the data run
+// kept for the file, which has room for them, they are appended to it in place (as keepData
+// appends them), else keepData keeps them.
+Int writeBlockKept(Int IFILE, Int nw, const Real* data) {
+  Int file = IFILE;
+  const Int address = IAMD03(file, nw);
+  if (safe.IERR() < 0) return 0;
+  DataRun* r = nullptr;
+  for (auto& x : batch.data)
+    if (x.target == file && x.size > 0) r = &x;
+  if (r != nullptr && r->area != nullptr && address == r->first + static_cast<Int>(r->size) &&
+      r->size + static_cast<std::size_t>(nw) <= kDataRunWords) {
+    std::copy_n(data, nw, r->area + r->size);
+    r->size += static_cast<std::size_t>(nw);
+    return address;
+  }
+  return keepData(file, address, nw, data) ? address : 0;
 }
 
 // storeOneBlockMatrix's common case under an open batch: the description and address words
@@ -468,27 +474,44 @@ Reserve* reserveWithRoom(Int IA, Int n) {
 bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
                        const Real* A, Int& IERR) {
   if (!batch.open || safe.IERR() < 0 || IAMDI == IAMA) return false;
-  Reserve* rd = reserveWithRoom(IAMDI, 11);
-  Reserve* ra = reserveWithRoom(IAMA, 3);
-  if (rd == nullptr || ra == nullptr) return false;
-  Run* cd = continuingRun(IAMDI, rd->next, 11);
-  if (cd == nullptr) return false;
+  // The reserves and runs of the two arrays, each found in one pass.
+  Reserve *rd = nullptr, *ra = nullptr;
+  for (auto& x : batch.reserves) {
+    if (x.ia == IAMDI) rd = &x;
+    else if (x.ia == IAMA) ra = &x;
+  }
+  if (rd == nullptr || ra == nullptr || rd->next + 11 > rd->end || ra->next + 3 > ra->end) return false;
+  Run *cd = nullptr, *ca = nullptr;
+  for (auto& x : batch.control) {
+    if (x.size == 0) continue;
+    if (x.target == IAMDI) cd = &x;
+    else if (x.target == IAMA) ca = &x;
+  }
+  if (cd == nullptr || !continuesRun(*cd, IAMDI, rd->next, 11)) return false;
   IP41 = rd->next;
   rd->next += 11;
   IP42 = ra->next;
   ra->next += 3;
-  noteStored(batch.stored, IAMDI, IP41);
+  if (StoredRange& r = batch.stored[0]; r.ia == IAMDI) {
+    r.low = std::min(r.low, IP41);
+    r.high = std::max(r.high, IP41);
+  } else {
+    noteStored(batch.stored, IAMDI, IP41);
+  }
   // Status 0, 0, type 5, the MA's array and word, one partition each way and its boundaries.
   Int* w = cd->words.get() + cd->size;
   w[0] = 0, w[1] = 0, w[2] = 5, w[3] = IAMA, w[4] = IP42, w[5] = 1, w[6] = 1;
   w[7] = 1, w[8] = ROWS + 1, w[9] = 1, w[10] = COLS + 1;
   cd->size += 11;
   Int flag = 0;
-  Int ma[3] = {IFILE, 0, writeBlock(IFILE, ROWS * COLS, A, true)};
+  const Int nw = ROWS * COLS;
+  Int ma[3] = {IFILE, 0, writeBlockKept(IFILE, nw, A)};
+  // The block's space was taken without a flush of the control runs: the address words follow
+  // where they continue the run of the address array.
+  if (ca != nullptr && !continuesRun(*ca, IAMA, IP42, 3)) ca = nullptr;
   if (ma[2] == 0) {
     reportMama82(flag);
-  } else if (Run* ca = safe.IERR() >= 0 ? continuingRun(IAMA, IP42, 3) : nullptr) {
-    // The block's space was taken without a flush of the batch: the address words follow.
+  } else if (ca = safe.IERR() >= 0 ? ca : nullptr; ca != nullptr) {
     Int* to = ca->words.get() + ca->size;
     to[0] = ma[0], to[1] = ma[1], to[2] = ma[2];
     ca->size += 3;

@@ -339,6 +339,50 @@ TEST_F(AllocationAccounts, SectorsAndPrecisionsRoundTakesAndAddresses) {
   }
 }
 
+// Takes of several sizes from a piece reserved at the end of a file come to the addresses that
+// single takes give, for precisions and sector sizes that are powers of two and others, also
+// after the file's precision and sector words change while the piece stands (the piece's
+// requests are sized from the words the control block holds at each take). Each case runs a
+// history without the reserve and one with it, from a fresh system.
+TEST_F(AllocationAccounts, PieceTakesAreSizedAsSingleTakes) {
+  struct Case {
+    Int precision, sectorWords;  // at the start
+    Int laterPrecision, laterSectorWords;
+  };
+  const Case cases[] = {{1, 1, 2, 6}, {2, 6, 2, 6}, {3, 12, 1, 1}, {4, 8, 3, 9}, {1, 3, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("precision " + std::to_string(c.precision) + ", sector " + std::to_string(c.sectorWords) +
+                 ", then " + std::to_string(c.laterPrecision) + ", " + std::to_string(c.laterSectorWords));
+    auto history = [&](bool reserve) {
+      openSystem(400000, 64);
+      openFile(1, "NEW", 1, 0);
+      safe.IPSWAL() = 0;
+      P(block(1) + kFcbPrecision) = c.precision;
+      P(block(1) + kFcbBlockMode) = c.sectorWords;
+      endOfFileReserve(reserve);
+      std::vector<Int> values;
+      auto take = [&](Int nw) {
+        Int f = 1;
+        values.insert(values.end(), {IAMD03(f, nw), safe.IERR(), f});
+      };
+      for (Int nw : {10, 3, 7, 10, 1, 25, 3}) take(nw);
+      const bool sized = allocationState.endReserve.sizedPrecision != 0;
+      P(block(1) + kFcbPrecision) = c.laterPrecision;
+      P(block(1) + kFcbBlockMode) = c.laterSectorWords;
+      for (Int nw : {10, 3, 7, 1}) take(nw);
+      endOfFileReserve(false);
+      values.push_back(account(1, kAccIPL1));
+      return std::pair{values, sized};
+    };
+    const auto [single, unsized] = history(false);
+    const auto [reserved, sized] = history(true);
+    EXPECT_FALSE(unsized);
+    EXPECT_TRUE(sized) << "the piece's takes were sized from kept words";
+    ASSERT_EQ(single.size(), reserved.size());
+    for (std::size_t k = 0; k < single.size(); ++k) EXPECT_EQ(single[k], reserved[k]) << "value " << k;
+  }
+}
+
 TEST_F(AllocationAccounts, ArgumentErrorsAndFilesWithoutAccount) {
   openSystem(400000, 64);
   openFile(1, "NEW", 1, 0);

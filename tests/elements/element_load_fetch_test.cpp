@@ -303,6 +303,63 @@ TEST_F(ElementLoadFetch, KeptWordsAnswerAsFreshReads) {
   EXPECT_EQ(kept.first[4].ilt2, 3);
 }
 
+// Records whose load-case, part and element words are not whole numbers are answered inside the
+// element loop as with nothing kept: the words round to the nearest integer (1.4 is case 1, 0.3
+// a real record, 2.6 element 3, 0.6 a complex one), where the kept way, which compares the part
+// and the element word as they are, leaves such a record to the whole way.
+TEST_F(ElementLoadFetch, RecordWordsThatRoundAnswerAsFreshReads) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  const std::vector<std::vector<Real>> records = {{1.4, 1, 0.3, 0, 3.2, 4}, {2, 1, -0.0, 0, 2.6, 7},
+                                                  {2, 1, 0.6, 0, 3, 1}, {1, 1, 0, 0, 3.5, 1},
+                                                  {1, 1, 0, 0, 3, 2}};
+  // The records one behind the other from the start of a buffer frame (64 words), so that the
+  // first read of them keeps them all.
+  Int file = 1;
+  while (IAMD03(file, 1) % 64 != 0) {
+  }
+  std::vector<Int> list{static_cast<Int>(records.size())};
+  for (const auto& r : records) list.push_back(record(r));
+  words(68, 139, list);
+  words(68, 114, {139});
+  auto answers = [&](bool loop) {
+    std::vector<Fetch> out;
+    auto run = [&] {
+      for (Int again = 0; again < 2; ++again)
+        for (Int k = 0; k <= static_cast<Int>(records.size()); ++k) out.push_back(fetch(3, 46, k, 40));
+    };
+    if (loop) {
+      const LoopLookupCacheScope caches;
+      run();
+    } else {
+      run();
+    }
+    return out;
+  };
+  const auto fresh = answers(false);
+  const auto kept = answers(true);
+  ASSERT_EQ(fresh.size(), kept.size());
+  for (std::size_t k = 0; k < fresh.size(); ++k) {
+    const Fetch &a = fresh[k], &b = kept[k];
+    const std::string what = "record " + std::to_string(k % (records.size() + 1));
+    EXPECT_EQ(a.ierr, b.ierr) << what;
+    EXPECT_EQ(a.ilt1, b.ilt1) << what;
+    EXPECT_EQ(a.ilt2, b.ilt2) << what;
+    EXPECT_EQ(a.nlise, b.nlise) << what;
+    EXPECT_EQ(a.buffer, b.buffer) << what;
+  }
+  // Hand values: record 1 is case 1, real; record 2 case 2, real; record 3 case 2 with its
+  // imaginary part in column 3; record 4 names element 4 (-5); record 5 is whole.
+  const Int flags[] = {0, 0, 0, 0, -5, 0};
+  const Int ilt1[] = {0, 1, 2, 2, 0, 1};
+  const Int ilt2[] = {0, 0, 0, 3, 0, 0};
+  for (std::size_t k = 0; k < std::size(flags); ++k) {
+    EXPECT_EQ(kept[k].ierr, flags[k]) << "record " << k;
+    EXPECT_EQ(kept[k].ilt1, ilt1[k]) << "record " << k;
+    EXPECT_EQ(kept[k].ilt2, ilt2[k]) << "record " << k;
+  }
+}
+
 // A group that the copy table moves to another head between two runs of the loop is found at
 // its new head: nothing of the group is kept from one run to the next.
 TEST_F(ElementLoadFetch, GroupMovedBetweenLoopsIsFoundAtItsNewHead) {

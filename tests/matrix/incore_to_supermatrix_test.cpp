@@ -205,7 +205,8 @@ TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
 // runs) and once through MRIT82 with one partition each way: every word of the description and
 // address arrays, every item of the data files, the allocation pointers, the accounts and every
 // line printed (transfer traces and counts) agree. The histories cross reserved pieces and full
-// runs (500 matrices of 11 description words), mix sizes and files, break the runs with a
+// runs (500 matrices of 11 description words) and a full run of data items, mix sizes and
+// files, break the runs with a
 // matrix of two row partitions, a flush and a release, and run alone, traced and counted.
 TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
   struct Step {
@@ -221,6 +222,7 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
     std::vector<Step> steps;
   } cases[] = {
       {"6 x 4, 500 times under a batch", true, -1, {{'s', 6, 4, 500}}},
+      {"past a full data run", true, -1, {{'s', 24, 6, 1900}, {'s', 6, 4, 20, 2}, {'s', 6, 4, 20}}},
       {"sizes, files, breaks", true, -1,
        {{'s', 6, 2, 40}, {'s', 24, 6, 30, 2}, {'m', 0, 0, 0, 2}, {'s', 12, 1, 50}, {'f'},
         {'s', 3, 3, 60}, {'r'}, {'s', 1, 1, 5, 2}}},
