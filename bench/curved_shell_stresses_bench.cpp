@@ -1,11 +1,11 @@
-// Benchmark of the layered curved-shell stresses and laminate forces: SSQU78 then FSQU78 over
-// 50,000 two-layer LCQS of one superelement (a strip of 8-node elements, 16 stress points, 4
-// result cases) with print off and the records written to a scratch results file (an empty one
-// for every pass, as a run writes each record once), measured in
-// the same iteration against a plain loop doing the element's data-handling reads (MACD, V's
-// control data and block, the eight node records), SCQS32 at the same 16 points for every
-// result case and the through-thickness sums of the forces. Reported as the ratio
-// (SSQU78 + FSQU78) / plain loop.
+// Benchmark of the layered curved-shell stresses and laminate forces: SSQU78 over 50,000
+// two-layer LCQS of one superelement (a strip of 8-node elements, 16 stress points, 4 result
+// cases), then FSQU78 over the same, in two element loops as a run retracks them, with print off
+// and the records written to a scratch results file (an empty one for every pass, as a run
+// writes each record once), measured in the same iteration against a plain loop doing the
+// element's data-handling reads (MACD, V's control data and block, the eight node records),
+// SCQS32 at the same 16 points for every result case and the through-thickness sums of the
+// forces. Reported as the ratio (SSQU78 + FSQU78) / plain loop.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -268,16 +268,19 @@ void BM_CurvedShellStresses(benchmark::State& state) {
   measure(state, "ssqu78+fsqu78", "plain", [&](double& routineTime, double& plainTime) {
     if (!nextResultsFile()) return false;
     const auto t0 = Clock::now();
-    {
-      // The retracking's element loops keep the places of the properties and the node records
-      // while they run.
+    // As a run retracks them: the stresses of every element in one element loop, then the
+    // forces of every element in the next; each loop keeps the places of the properties and the
+    // node records while it runs.
+    for (const bool forces : {false, true}) {
       const pelmox::PropertyPlaceCacheScope propertyPlaces;
       const pelmox::LoopLookupCacheScope repeatedLookups;
       for (Int e = 1; e <= kShells; ++e) {
         Int ierr = 0;
         const Real* g = md.gelm[std::size_t(e - 1)].data();
-        pelmox::SSQU78(1, e, 0, 1, md.ipmpac, g, 30, md.ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
-        if (ierr == 0) pelmox::FSQU78(1, e, 0, 1, g, 30, kCases, md.ipmres, 5, ierr);
+        if (!forces)
+          pelmox::SSQU78(1, e, 0, 1, md.ipmpac, g, 30, md.ipmres, 0, 0, 5, axes.data(), sig.data(), ierr);
+        else
+          pelmox::FSQU78(1, e, 0, 1, g, 30, kCases, md.ipmres, 5, ierr);
         if (ierr != 0) {
           std::fprintf(stderr, "LCQS %ld: %ld\n", long(e), long(ierr));
           return false;
