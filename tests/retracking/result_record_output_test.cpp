@@ -1,9 +1,7 @@
 // ResultRecordOutput: PREC74 writes a record longer than its conversion piece in one call to the
 // record layer; GREC74 reads it back widened. Truth: the same record written the long way, its first 100 words with PRES73 and
 // the rest as PREM73 continuations of 100, read back word for word (the stored 4-byte values).
-// GREC74 of a record just written through storeResultRecordKept comes from the copy the layer
-// kept of it; whatever wrote the file in between, it gives what the file holds (the 4-byte read,
-// which never takes the copy).
+// GREC74 of a record just written gives what the file holds, whatever wrote the file in between.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -127,12 +125,12 @@ Int rvstressAddress(Int r1, Int r2) {
   return P;
 }
 
-// Record (R, 1) stored with its copy kept, then what the case does, then GREC74 of it: the words the file holds
-// (or the failure of a record no longer there), never the copy kept at the writing once anything
-// may have changed the record since. Records of 150 words, so that a second PREC74 changes words.
+// Record (R, 1) stored, then what the case does, then GREC74 of it: the words the file holds
+// (or the failure of a record no longer there), never what the layer saw at the writing once
+// anything may have changed the record since. Records of 150 words, so that a second PREC74 changes words.
 TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
   ASSERT_NO_FATAL_FAILURE(rvstressTable());
-  // Transfers untraced, as a run's once its files are open: the copies are taken then.
+  // Transfers untraced, as a run's once its files are open.
   safe.IPSWMD() = 0, safe.IPSWCD() = 0;
   constexpr Int n = 150;
   const std::array<Real4, 3> changed = {-1.5f, 2.25f, -3.125f};
@@ -211,7 +209,7 @@ TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
     const std::vector<Real> rec = resultRecord(n, r, 1);
     const Int ref[2] = {r, 1};
     Int ierr = 9;
-    storeResultRecordKept("RVSTRESS", ref, 2, rec.data(), n, ierr);
+    PREC74("RVSTRESS", ref, 2, rec.data(), n, ierr);
     ASSERT_EQ(ierr, 0);
     ASSERT_NO_FATAL_FAILURE(k.between(r));
     std::vector<Real> wide(static_cast<std::size_t>(n), -1.0);
