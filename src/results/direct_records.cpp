@@ -944,7 +944,9 @@ void fetchDirectRecordT(std::string_view NAME, Int& NWG, const Int* IREF, Int NR
   }
   setCurrent(IDGR, nref, refs);
   Int P = 0;
-  if (!readTableSlot(IDGR, offset, P)) {
+  // A reader going through the records of consecutive elements reads slots side by side: they
+  // come from the runs of slots kept.
+  if (!readTableSlotForReading(IDGR, offset, P)) {
     ISTAT = -7324;
     layerPrint("     Error reading from pointer table.");
     printLayerErrorReturn("GRES73", ISTAT);

@@ -245,16 +245,22 @@ bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT) { return readSlots(locOf(I
 
 bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
 
-bool keptSlotsStand() {
+namespace {
+
+// keptSlotsStand for the runs of FILE.
+bool keptSlotsStandOn(Int file) {
   KeptSlots& k = recordLayer.keptSlots;
   if (k.used == 0) return false;
-  const Int file = outputFile();
   if (k.file == file && k.generation == recordLayer.directoryGeneration && matrixDataWatchCount(file) == k.watch &&
       matrixDataWatchEnds() == k.watchEnds && safe.IERR() >= 0 && safe.IPSWMD() == 0 && safe.IPSWCD() == 0)
     return true;
   k.used = 0;
   return false;
 }
+
+}  // namespace
+
+bool keptSlotsStand() { return keptSlotsStandOn(outputFile()); }
 
 void confirmKeptSlots() {
   KeptSlots& k = recordLayer.keptSlots;
@@ -330,6 +336,15 @@ bool readTableSlotKeeping(Int IDGR, Int S, Int& P) {
   watchMatrixDataItems(file, at, at + count - 1);
   P = r.slots[0];
   return true;
+}
+
+bool readTableSlotForReading(Int IDGR, Int S, Int& P) {
+  const KeptSlots& k = recordLayer.keptSlots;
+  const Int file = W(IDGR, 6);
+  // A reader of another file than the writer's leaves the writer's runs alone.
+  if (k.used > 0 && k.file != file) return readTableSlot(IDGR, S, P);
+  keptSlotsStandOn(file);
+  return readTableSlotKeeping(IDGR, S, P);
 }
 
 Int linkWords(Int FILE) { return MDIP02(FILE) >= 2 ? 2 : 1; }

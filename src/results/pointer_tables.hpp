@@ -59,6 +59,10 @@ bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint = nullptr);
 // Whether the runs kept still stand for the output file; forgets them where they do not. The
 // writer asks before it reads or writes a slot.
 bool keptSlotsStand();
+// readTableSlotKeeping for a reader of the table of entry IDGR: the runs kept serve where they
+// stand for the table's file (they are forgotten where they do not) and a new run is read as
+// the writer reads one; plain readTableSlot while the runs kept are of another file.
+bool readTableSlotForReading(Int IDGR, Int S, Int& P);
 // The writer's word that it wrote nothing of the file since it asked but records, headers and
 // slots (through writeTableSlot): the runs kept stand as they are now.
 void confirmKeptSlots();

@@ -7,9 +7,6 @@
 // operation has two precision twins, _R on 4-byte and _D on 8-byte reals, served by the same
 // code: a file may be written and read through any mix of them. Records stored in the other
 // precision are converted word by word in pieces through a fixed staging buffer.
-// A writer that reads back at once what it has just stored (the stresses of an element that its
-// forces sum) may write through writeRecordKeeping and read through readKeptRecord, which serves
-// the record from a copy kept at its writing for as long as nothing else has written the file.
 #pragma once
 #include <string>
 #include <string_view>
@@ -56,21 +53,5 @@ void GREM73_R(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IP
               Int& MAXW, Int& ISTAT);
 void GREM73_D(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Int IPNT, Real* REC,
               Int& MAXW, Int& ISTAT);
-
-// PRES73 for a writer whose records may be read back from kept copies: with KEEP, a copy of REC
-// is kept where the layer stored it whole as a new record (ISTAT 0) of a Keldat output file that
-// is read as well, word 1 its count NWG (at most kKeptRecordWords); the last kKeptRecords such
-// records are kept. A new record written whole leaves the copies kept before; any other write of
-// the layer, change of its directory or files, or data-handling write of the file forgets them.
-void writeRecordKeeping(std::string_view NAME, Int NWG, Real4* REC, Int& NREC, Int& ISTAT, bool KEEP);
-// GRES73_D served from a kept copy: true (NWG, REC(1..NWG), ISTAT 0 as GRES73_D would give
-// them, the data group's current references set alike) where the record of NAME with
-// references IREF(1..NREF) of the file read is kept and still holds, MAXW holds it all, and
-// neither the layer nor the transfers trace. False, having changed nothing: read it.
-bool readKeptRecord(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real* REC, Int MAXW, Int& ISTAT);
-// Forgets every kept copy.
-void forgetKeptRecords();
-inline constexpr Int kKeptRecords = 32;
-inline constexpr Int kKeptRecordWords = 1024;
 
 }  // namespace pelmox

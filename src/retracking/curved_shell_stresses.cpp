@@ -502,9 +502,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       rvstress[2] = static_cast<Real>(c.ISE), rvstress[3] = 1.0, rvstress[4] = static_cast<Real>(eltyp);
       const Int ref[2] = {ires, c.ISE};
       Int f = 0;
-      // A layered shell's stresses are read back at once by its laminate forces.
-      if (layered) storeResultRecordKept("RVSTRESS", ref, 2, rvstress.data(), NW, f);
-      else PREC74("RVSTRESS", ref, 2, rvstress.data(), NW, f);
+      PREC74("RVSTRESS", ref, 2, rvstress.data(), NW, f);
       if (f < 0) return fail(-1);
       std::fill(rvstress.begin(), rvstress.end(), 0.0);
     }
@@ -542,8 +540,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     rdpoints[7] = static_cast<Real>(NSP), rdpoints[8] = static_cast<Real>(layered || sandwich ? NLAY : 0);
     const Int ref[2] = {1, c.ISE};
     Int f = 0;
-    if (layered) storeResultRecordKept("RDPOINTS", ref, 2, rdpoints.data(), NWP, f);
-    else PREC74("RDPOINTS", ref, 2, rdpoints.data(), NWP, f);
+    PREC74("RDPOINTS", ref, 2, rdpoints.data(), NWP, f);
     if (f < 0 || safe.IERR() < 0) return fail(-1);
   }
   if (ipsw >= 3) writeMessage(" LEAVING " + std::string(kind.name) + " ");

@@ -1,5 +1,5 @@
 // GREC74 (see the header). The record layer converts a record stored in single precision piece
-// by piece, or serves one just written from the copy it kept; a record that is not on the file is
+// by piece; a record that is not on the file is
 // an error here, never stale data taken as read.
 #include "retracking/result_record_input.hpp"
 
@@ -37,19 +37,15 @@ void GREC74(std::string_view IDGR, const Int* IREF, Int NREF, Real* DATA, Int NW
     return;
   }
   const Int precision = MDPR02(1);
-  const bool readable = safe.IERR() >= 0 && (precision == 1 || precision == 2);
   Int nwg = 0, st = 0;
-  // A record written moments ago (the stresses that the forces of the same element sum) comes
-  // from the copy the layer kept of it; the words past what is read are cleared.
-  const bool kept = readable && NWG >= 6 && readKeptRecord(IDGR, nwg, IREF, std::max<Int>(NREF, 1), DATA, NWG, st);
-  std::fill(DATA + (kept ? nwg : 0), DATA + std::max<Int>(NWG, 0), 0.0);
+  std::fill(DATA, DATA + std::max<Int>(NWG, 0), 0.0);
   if (safe.IERR() < 0) return fail(-1, 0);
   if (precision != 1 && precision != 2) return fail(-3, 0);
   // The record layer wants room for six words at least: a shorter request reads through a
   // buffer of six.
-  if (!kept && NWG >= 6) {
+  if (NWG >= 6) {
     GRES73_D(IDGR, nwg, IREF, std::max<Int>(NREF, 1), DATA, NWG, st);
-  } else if (!kept) {
+  } else {
     std::array<Real, 6> room{};
     GRES73_D(IDGR, nwg, IREF, std::max<Int>(NREF, 1), room.data(), 6, st);
     std::copy_n(room.begin(), std::max<Int>(NWG, 0), DATA);

@@ -63,9 +63,9 @@ void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
 }
 
-// PREC74, the record's copy kept by the layer when KEEP.
-void storeResultRecord(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR,
-                       bool keep) {
+}  // namespace
+
+void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR) {
   IERR = 0;
   auto fail = [&](Int flag) {
     IERR = flag;
@@ -97,7 +97,7 @@ void storeResultRecord(std::string_view IDGR, const Int* IREF, Int NREF, const R
   if (const auto need = static_cast<std::size_t>(std::max(NWG, kPiece)); single.size() < need) single.resize(need);
   toSingles(DATA, NWG, single.data(), threshold);
   Int nrec = NWG, st = 0;
-  writeRecordKeeping(IDGR, NWG, single.data(), nrec, st, keep);
+  PRES73(IDGR, NWG, single.data(), nrec, st);
   if (st < 0) return fail(-2);
   if (st != 0) {
     std::array<Int, 3> refs{};
@@ -112,15 +112,6 @@ void storeResultRecord(std::string_view IDGR, const Int* IREF, Int NREF, const R
   if (safe.IERR() < 0) return fail(-1);
 }
 
-}  // namespace
-
-void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR) {
-  storeResultRecord(IDGR, IREF, NREF, DATA, NWG, IERR, false);
-}
-
-void storeResultRecordKept(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR) {
-  storeResultRecord(IDGR, IREF, NREF, DATA, NWG, IERR, true);
-}
 
 void BLOC74(const Int* MACD, Int NLR, Int IPMRES, Int& IERR) {
   IERR = 0;

@@ -18,9 +18,6 @@ inline std::function<void(std::string_view, const Int*, Int, const Real*, Int, I
 // fixed words; IREF(1..NREF) the same references for the further pieces). IERR 0, -1 data
 // handling, -2 the record layer failed, -3 matrix-data file 1 of another precision than 1 or 2.
 void PREC74(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR);
-// PREC74 of a record that is read back at once (GREC74): the record layer keeps a copy of it to
-// serve that read (the layer stresses of a layered shell, which its laminate forces sum).
-void storeResultRecordKept(std::string_view IDGR, const Int* IREF, Int NREF, const Real* DATA, Int NWG, Int& IERR);
 // Writes "RBLODCMB" for every result case of the retrack set whose numbering list is at IPMRES
 // of array 80 (NLR load columns) from the L* matrix of MACD(2), then names every case (RENRES).
 // IERR 0, -1 data handling, -2 a record or a column of L*, -3 L* of another type than 0, 1, 5,

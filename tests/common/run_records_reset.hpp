@@ -74,7 +74,6 @@ inline void resetRunRecords() {
   resetModalSearchPositions();
   resetSynthesisMethod();
   dropHeldRetrackingRecords();
-  forgetKeptRecords();
 }
 
 // Opens the print file PELMOX.LIS on unit 6 and the maintenance file FOR007 on unit 7 in the

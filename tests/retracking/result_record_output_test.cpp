@@ -1,9 +1,9 @@
 // ResultRecordOutput: PREC74 writes a record longer than its conversion piece in one call to the
 // record layer; GREC74 reads it back widened. Truth: the same record written the long way, its first 100 words with PRES73 and
 // the rest as PREM73 continuations of 100, read back word for word (the stored 4-byte values).
-// GREC74 of a record just written through storeResultRecordKept comes from the copy the layer
-// kept of it; whatever wrote the file in between, it gives what the file holds (the 4-byte read,
-// which never takes the copy).
+// GREC74 of a record just written gives what the file holds, whatever wrote the file in between;
+// so do reads of neighbouring records, whose table slots the layer serves from runs it read
+// before, whatever changed a slot between the reads.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -43,6 +43,15 @@ std::vector<Real> resultRecord(Int n, Int r1, Int r2) {
     rec[10] = std::nextafter(threshold, 1.0), rec[11] = -HUGE_VAL, rec[12] = std::nan("");
   }
   return rec;
+}
+
+// Record (R1, R2) of N words (resultRecord) stored through PREC74.
+void storeRecord(Int n, Int r1, Int r2) {
+  const std::vector<Real> rec = resultRecord(n, r1, r2);
+  const Int ref[2] = {r1, r2};
+  Int f = 9;
+  PREC74("RVSTRESS", ref, 2, rec.data(), n, f);
+  ASSERT_EQ(f, 0);
 }
 
 // The stored 4-byte values of record (R1, R2) of RVSTRESS, NW of them.
@@ -127,12 +136,12 @@ Int rvstressAddress(Int r1, Int r2) {
   return P;
 }
 
-// Record (R, 1) stored with its copy kept, then what the case does, then GREC74 of it: the words the file holds
-// (or the failure of a record no longer there), never the copy kept at the writing once anything
-// may have changed the record since. Records of 150 words, so that a second PREC74 changes words.
+// Record (R, 1) stored, then what the case does, then GREC74 of it: the words the file holds
+// (or the failure of a record no longer there), never what the layer saw at the writing once
+// anything may have changed the record since. Records of 150 words, so that a second PREC74 changes words.
 TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
   ASSERT_NO_FATAL_FAILURE(rvstressTable());
-  // Transfers untraced, as a run's once its files are open: the copies are taken then.
+  // Transfers untraced, as a run's once its files are open.
   safe.IPSWMD() = 0, safe.IPSWCD() = 0;
   constexpr Int n = 150;
   const std::array<Real4, 3> changed = {-1.5f, 2.25f, -3.125f};
@@ -153,13 +162,7 @@ TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
       {"nothing", [](Int) {}, false},
       {"other records of the group written",
        [](Int r) {
-         for (Int r2 = 2; r2 <= 4; ++r2) {
-           const std::vector<Real> other = resultRecord(n, r, r2);
-           const Int ref[2] = {r, r2};
-           Int f = 0;
-           PREC74("RVSTRESS", ref, 2, other.data(), n, f);
-           ASSERT_EQ(f, 0);
-         }
+         for (Int r2 = 2; r2 <= 4; ++r2) ASSERT_NO_FATAL_FAILURE(storeRecord(n, r, r2));
        },
        false},
       {"words continued by PREM73", [&](Int r) { continued(r, 7); }, false},
@@ -211,7 +214,7 @@ TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
     const std::vector<Real> rec = resultRecord(n, r, 1);
     const Int ref[2] = {r, 1};
     Int ierr = 9;
-    storeResultRecordKept("RVSTRESS", ref, 2, rec.data(), n, ierr);
+    PREC74("RVSTRESS", ref, 2, rec.data(), n, ierr);
     ASSERT_EQ(ierr, 0);
     ASSERT_NO_FATAL_FAILURE(k.between(r));
     std::vector<Real> wide(static_cast<std::size_t>(n), -1.0);
@@ -227,6 +230,104 @@ TEST_F(ResultRecordOutput, ReadBackGivesWhatTheFileHolds) {
       // NaN words compare by their bits.
       const Real want = Real(file[std::size_t(w)]);
       EXPECT_EQ(std::memcmp(&wide[std::size_t(w)], &want, sizeof want), 0) << "word " << w + 1;
+    }
+  }
+}
+
+// Records (R, 1..3) stored and (R, 1) read, so that the slots of the row lie in a run the
+// layer keeps; then what the case does, then GREC74 of (R, 2) and (R, 3): the record that the
+// slot now on file names (a slot read alone, past the layer, tells which), or the failure of a
+// slot emptied, never what the slot held at the first read.
+TEST_F(ResultRecordOutput, NeighbouringReadsFollowEveryChangeOfTheirSlots) {
+  ASSERT_NO_FATAL_FAILURE(rvstressTable());
+  safe.IPSWMD() = 0, safe.IPSWCD() = 0;
+  constexpr Int n = 40;
+  Int IDGR = 0, nref = 0, irec = 0, st = 0;
+  identifyForReading(name8("RVSTRESS"), IDGR, nref, irec, st);
+  ASSERT_GT(IDGR, 0);
+  const Int file = recordLayer.word(IDGR, 6);
+  auto slotItem = [&](Int r1, Int r2) { return recordLayer.word(IDGR, 2) + 20 * (r1 - 1) + r2; };
+  // Slot (R1, R2) written past the layer.
+  auto setSlot = [&](Int r1, Int r2, Int P) {
+    Int at = slotItem(r1, r2);
+    MAWI02(file, at, 1, &P);
+    ASSERT_GE(safe.IERR(), 0);
+  };
+  auto deleteRecord = [](Int r1, Int r2) {
+    const Int ref[2] = {r1, r2};
+    Int nwg = 0, s = 0;
+    DREC73("RVSTRESS", nwg, ref, 2, s);
+    ASSERT_EQ(s, 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Int r)> between;
+    Int gone;  // the record whose read fails (0: none)
+  };
+  const Case cases[] = {
+      {"nothing", [](Int) {}, 0},
+      {"slot (r, 2) emptied past the layer", [&](Int r) { setSlot(r, 2, 0); }, 2},
+      {"slot (r, 2) pointed at record (r, 3) past the layer",
+       [&](Int r) { setSlot(r, 2, rvstressAddress(r, 3)); }, 2},
+      {"slot (r, 3) pointed at record (r, 2) past the layer",
+       [&](Int r) { setSlot(r, 3, rvstressAddress(r, 2)); }, 3},
+      {"data-handling watches ended, then slot (r, 3) emptied past the layer",
+       [&](Int r) {
+         endMatrixDataWatches();
+         setSlot(r, 3, 0);
+       },
+       3},
+      {"record (r, 2) deleted", [&](Int r) { deleteRecord(r, 2); }, 2},
+      {"record (r, 3) deleted and stored again with other words",
+       [&](Int r) {
+         ASSERT_NO_FATAL_FAILURE(deleteRecord(r, 3));
+         const Int ref[2] = {r, 3};
+         std::vector<Real> again = resultRecord(n + 10, r, 3);
+         for (std::size_t k = 3; k < again.size(); ++k) again[k] = -3.0 * again[k];
+         Int f = 0;
+         PREC74("RVSTRESS", ref, 2, again.data(), n + 10, f);
+         ASSERT_EQ(f, 0);
+       },
+       0},
+      {"files selected again", [](Int) { selectResultsFile(); }, 0},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(k.what);
+    const Int r = Int(c) + 1;
+    for (Int r2 = 1; r2 <= 3; ++r2) ASSERT_NO_FATAL_FAILURE(storeRecord(n, r, r2));
+    std::vector<Real> wide(80, -1.0);
+    const Int first[2] = {r, 1};
+    Int ierr = 9;
+    GREC74("RVSTRESS", first, 2, wide.data(), 80, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_NO_FATAL_FAILURE(k.between(r));
+    for (Int r2 = 2; r2 <= 3; ++r2) {
+      SCOPED_TRACE(r2);
+      const Int ref[2] = {r, r2};
+      std::fill(wide.begin(), wide.end(), -1.0);
+      GREC74("RVSTRESS", ref, 2, wide.data(), 80, ierr);
+      if (r2 == k.gone) {
+        EXPECT_EQ(ierr, -2);
+        continue;
+      }
+      ASSERT_EQ(ierr, 0);
+      // The words at the address the slot holds on file, read as 4-byte values past the layer.
+      Int P = 0;
+      Int at = slotItem(r, r2);
+      MARI02(file, at, 1, &P);
+      ASSERT_GT(P, 0);
+      std::vector<Real4> words(80, 0.0f);
+      at = P;
+      MARS02(file, at, 1, words.data());
+      const Int nw = Int(words[0]);
+      ASSERT_TRUE(nw >= 1 && nw <= 80);
+      at = P;
+      MARS02(file, at, nw, words.data());
+      for (Int w = 0; w < 80; ++w) {
+        const Real want = w < nw ? Real(words[std::size_t(w)]) : 0.0;
+        EXPECT_EQ(std::memcmp(&wide[std::size_t(w)], &want, sizeof want), 0) << "word " << w + 1;
+      }
     }
   }
 }
