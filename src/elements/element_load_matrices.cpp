@@ -132,23 +132,31 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
   // Work areas kept between calls: filled before they are read.
   static thread_local std::vector<Real> wsub;
   static thread_local std::vector<Int> part, iwk;
-  // The row starts, then the column starts, of partitions of at most MAXSUB: for a block of one
-  // partition each way (printed) written out, otherwise as the element matrices' partitions are
-  // made.
-  Int single[4] = {1, NBGLOB + 1, 1, NLC + 1};
-  const Int* starts = single;
-  Int nrp = 1, ncp = 1;
-  if (NBGLOB > maxsub || NLC > maxsub) {
+  // The row starts, then the column starts, of partitions of at most MAXSUB, as the element
+  // matrices' partitions are made (one partition each way where both fit): for a few partitions
+  // each way (an element's load matrices) they and the integer work lie on the stack.
+  constexpr Int kFew = 4;
+  Int few[2 * kFew + 2], fewWork[kFew * kFew + 2 * kFew + 16];
+  const Int nrp = (NBGLOB + maxsub - 1) / maxsub, ncp0 = (NLC + maxsub - 1) / maxsub;
+  Int ncp = ncp0;
+  const Int* starts = few;
+  Int* work = fewWork;
+  if (nrp <= kFew && ncp <= kFew) {
+    Int k = 0;
+    for (Int s = 1; s <= NBGLOB; s += maxsub) few[k++] = s;
+    few[k++] = NBGLOB + 1;
+    for (Int s = 1; s <= NLC; s += maxsub) few[k++] = s;
+    few[k] = NLC + 1;
+  } else {
     part.clear();
     appendPartitionStarts(part, NBGLOB, maxsub);
-    nrp = static_cast<Int>(part.size()) - 1;
     appendPartitionStarts(part, NLC, maxsub);
-    ncp = static_cast<Int>(part.size()) - nrp - 2;
     starts = part.data();
+    iwk.resize(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
+    work = iwk.data();
   }
-  iwk.resize(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
-  wsub.resize(static_cast<std::size_t>(nrp * ncp + 2 + maxsub * maxsub));
-  MRIT82(5, nrp, ncp, starts, IFILE, 41, 42, IPMDI, ip42, BLOCK, iwk.data(), wsub.data(), print, e);
+  wsub.resize(static_cast<std::size_t>(nrp * ncp0 + 2 + maxsub * maxsub));
+  MRIT82(5, nrp, ncp, starts, IFILE, 41, 42, IPMDI, ip42, BLOCK, work, wsub.data(), print, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
 }
 

@@ -448,23 +448,97 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
          r.size + static_cast<std::size_t>(n) <= kControlRunWords;
 }
 
-// writeBlock of NW items at DATA on IFILE under an open batch: where they continue the data run
-// kept for the file, which has room for them, they are appended to it in place (as keepData
-// appends them), else keepData keeps them.
-Int writeBlockKept(Int IFILE, Int nw, const Real* data) {
+// writeBlock of the ROWS x COLS block whose column c lies at DATA + c LD on IFILE under an open
+// batch (a block of fewer rows than LD fitting a data run): where it continues the data run kept
+// for the file, which has room for it, it is appended to it in place (as keepData appends it),
+// else keepData keeps it. Inlined, as are the helpers below: the element loops store two small
+// matrices per element through them.
+[[gnu::always_inline]] inline Int writeBlockKept(Int IFILE, Int rows, Int cols, const Real* data,
+                                                 Int ld) {
   Int file = IFILE;
+  const Int nw = rows * cols;
   const Int address = IAMD03(file, nw);
   if (safe.IERR() < 0) return 0;
+  const auto put = [=](Real* to) {
+    if (rows == ld) {
+      std::copy_n(data, nw, to);
+      return;
+    }
+    for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
+  };
   DataRun* r = nullptr;
   for (auto& x : batch.data)
     if (x.target == file && x.size > 0) r = &x;
   if (r != nullptr && r->area != nullptr && address == r->first + static_cast<Int>(r->size) &&
       r->size + static_cast<std::size_t>(nw) <= kDataRunWords) {
-    std::copy_n(data, nw, r->area + r->size);
+    put(r->area + r->size);
     r->size += static_cast<std::size_t>(nw);
     return address;
   }
-  return keepData(file, address, nw, data) ? address : 0;
+  // A block of whole columns too long for a run is written from DATA as it lies.
+  return keepData(file, address, nw, rows == ld ? data : nullptr, put) ? address : 0;
+}
+
+// The batch's reserves of description array IAMDI and address array IAMA with room for a new
+// matrix's MDILENGTH and MAWORDS words, and the runs kept for the two arrays (CA null where
+// none), where the description words continue the run of the description array: false where
+// that does not hold (a batch closed, a failed transfer, one array for both).
+[[gnu::always_inline]] inline bool keptPlaces(Int IAMDI, Int IAMA, Int mdiLength, Int maWords,
+                                              Reserve*& rd, Reserve*& ra, Run*& cd, Run*& ca) {
+  if (!batch.open || !storeInBatchRuns || safe.IERR() < 0 || IAMDI == IAMA) return false;
+  // The reserves and runs of the two arrays, each found in one pass.
+  rd = nullptr, ra = nullptr;
+  for (auto& x : batch.reserves) {
+    if (x.ia == IAMDI) rd = &x;
+    else if (x.ia == IAMA) ra = &x;
+  }
+  if (rd == nullptr || ra == nullptr || rd->next + mdiLength > rd->end ||
+      ra->next + maWords > ra->end)
+    return false;
+  cd = nullptr, ca = nullptr;
+  for (auto& x : batch.control) {
+    if (x.size == 0) continue;
+    if (x.target == IAMDI) cd = &x;
+    else if (x.target == IAMA) ca = &x;
+  }
+  return cd != nullptr && continuesRun(*cd, IAMDI, rd->next, mdiLength);
+}
+
+// Takes the description and address words of a new matrix from the reserves RD and RA found by
+// keptPlaces, as takeControlWords hands them out, and notes the description as stored.
+[[gnu::always_inline]] inline void takeKeptPlaces(Reserve& rd, Reserve& ra, Int IAMDI,
+                                                  Int mdiLength, Int maWords, Int& IP41,
+                                                  Int& IP42) {
+  IP41 = rd.next;
+  rd.next += mdiLength;
+  IP42 = ra.next;
+  ra.next += maWords;
+  if (StoredRange& r = batch.stored[0]; r.ia == IAMDI) {
+    r.low = std::min(r.low, IP41);
+    r.high = std::max(r.high, IP41);
+  } else {
+    noteStored(batch.stored, IAMDI, IP41);
+  }
+}
+
+// Keeps the address words MA (file, 0, NBLK addresses) of the matrix whose MA is word IP42 of
+// array IAMA: appended in place to run CA (null: none) where they continue it, else through
+// putAddresses. FLAG becomes -1, reported, where a block could not be written (BLOCKFAILED:
+// nothing more is written then) or the words could not be.
+[[gnu::always_inline]] inline void keepAddresses(Run* ca, Int IAMA, Int IP42, Int nblk, Int* ma,
+                                                 bool blockFailed, Int& flag) {
+  if (blockFailed) return reportMama82(flag);
+  // The blocks' space was taken without a flush of the control runs: the address words follow
+  // where they continue the run of the address array.
+  if (ca != nullptr && !continuesRun(*ca, IAMA, IP42, nblk + 2)) ca = nullptr;
+  if (ca = safe.IERR() >= 0 ? ca : nullptr; ca != nullptr) {
+    Int* to = ca->words.get() + ca->size;
+    to[0] = ma[0], to[1] = ma[1], to[2] = ma[2];
+    if (nblk > 1) std::copy_n(ma + 3, nblk - 1, to + 3);
+    ca->size += static_cast<std::size_t>(nblk + 2);
+  } else if (!putAddresses(true, ma[0], IAMA, IP42, nblk, ma)) {
+    reportMama82(flag);
+  }
 }
 
 // storeOneBlockMatrix's common case under an open batch: the description and address words
@@ -473,55 +547,62 @@ Int writeBlockKept(Int IFILE, Int nw, const Real* data) {
 // (describe, writeBlock, putAddresses). False, with nothing done, where that does not hold.
 bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
                        const Real* A, Int& IERR) {
-  if (!batch.open || safe.IERR() < 0 || IAMDI == IAMA) return false;
-  // The reserves and runs of the two arrays, each found in one pass.
-  Reserve *rd = nullptr, *ra = nullptr;
-  for (auto& x : batch.reserves) {
-    if (x.ia == IAMDI) rd = &x;
-    else if (x.ia == IAMA) ra = &x;
-  }
-  if (rd == nullptr || ra == nullptr || rd->next + 11 > rd->end || ra->next + 3 > ra->end) return false;
-  Run *cd = nullptr, *ca = nullptr;
-  for (auto& x : batch.control) {
-    if (x.size == 0) continue;
-    if (x.target == IAMDI) cd = &x;
-    else if (x.target == IAMA) ca = &x;
-  }
-  if (cd == nullptr || !continuesRun(*cd, IAMDI, rd->next, 11)) return false;
-  IP41 = rd->next;
-  rd->next += 11;
-  IP42 = ra->next;
-  ra->next += 3;
-  if (StoredRange& r = batch.stored[0]; r.ia == IAMDI) {
-    r.low = std::min(r.low, IP41);
-    r.high = std::max(r.high, IP41);
-  } else {
-    noteStored(batch.stored, IAMDI, IP41);
-  }
+  Reserve *rd, *ra;
+  Run *cd, *ca;
+  if (!keptPlaces(IAMDI, IAMA, 11, 3, rd, ra, cd, ca)) return false;
+  takeKeptPlaces(*rd, *ra, IAMDI, 11, 3, IP41, IP42);
   // Status 0, 0, type 5, the MA's array and word, one partition each way and its boundaries.
   Int* w = cd->words.get() + cd->size;
   w[0] = 0, w[1] = 0, w[2] = 5, w[3] = IAMA, w[4] = IP42, w[5] = 1, w[6] = 1;
   w[7] = 1, w[8] = ROWS + 1, w[9] = 1, w[10] = COLS + 1;
   cd->size += 11;
   Int flag = 0;
-  const Int nw = ROWS * COLS;
-  Int ma[3] = {IFILE, 0, writeBlockKept(IFILE, nw, A)};
-  // The block's space was taken without a flush of the control runs: the address words follow
-  // where they continue the run of the address array.
-  if (ca != nullptr && !continuesRun(*ca, IAMA, IP42, 3)) ca = nullptr;
-  if (ma[2] == 0) {
-    reportMama82(flag);
-  } else if (ca = safe.IERR() >= 0 ? ca : nullptr; ca != nullptr) {
-    Int* to = ca->words.get() + ca->size;
-    to[0] = ma[0], to[1] = ma[1], to[2] = ma[2];
-    ca->size += 3;
-  } else if (!putAddresses(true, IFILE, IAMA, IP42, 1, ma)) {
-    reportMama82(flag);
-  }
+  Int ma[3] = {IFILE, 0, writeBlockKept(IFILE, ROWS, COLS, A, ROWS)};
+  keepAddresses(ca, IAMA, IP42, 1, ma, ma[2] == 0, flag);
   if (flag != 0 || safe.IERR() < 0) {
     IERR = -2;
     reportMrit82(IERR);
   }
+  return true;
+}
+
+// MRIT82 of a rectangular matrix (its partitions RP, NRP of them, and CP, NCP, checked) under an
+// open batch, as storeOneBlockKept stores one block: the description and address words taken
+// from the reserves and assembled in place in the kept runs, each block appended to the data
+// run, the address words assembled in IWK as writeBlocks leaves them. FLAG as MRIT82's general
+// path sets it. False, with nothing done, where the places do not allow it or a block would not
+// fit a data run.
+bool storeRectangularKept(Int NRP, Int NCP, const Int* rp, const Int* cp, Int IFILE, Int IAMDI,
+                          Int IAMA, Int& IP41, Int& IP42, const Real* A, Int* IWK, Int& flag) {
+  const Int ld = rp[NRP] - 1;
+  if (ld * (cp[NCP] - 1) > static_cast<Int>(kDataRunWords)) return false;
+  const Int mdiLength = NRP + NCP + 9, nblk = NRP * NCP;
+  Reserve *rd, *ra;
+  Run *cd, *ca;
+  if (!keptPlaces(IAMDI, IAMA, mdiLength, nblk + 2, rd, ra, cd, ca)) return false;
+  takeKeptPlaces(*rd, *ra, IAMDI, mdiLength, nblk + 2, IP41, IP42);
+  Int* w = cd->words.get() + cd->size;
+  w[0] = 0, w[1] = 0, w[2] = 5, w[3] = IAMA, w[4] = IP42, w[5] = NRP, w[6] = NCP;
+  std::copy_n(rp, NRP + 1, w + 7);
+  std::copy_n(cp, NCP + 1, w + 8 + NRP);
+  cd->size += static_cast<std::size_t>(mdiLength);
+  // The addresses in column order of the blocks, as writeBlocks writes them; a failed block
+  // ends the writing.
+  IWK[0] = IFILE;
+  IWK[1] = 0;
+  Int total = 0, entry = 2;
+  bool failed = false;
+  for (Int i = 1; i <= NCP && !failed; ++i) {
+    const Int cols = cp[i] - cp[i - 1];
+    for (Int j = 1; j <= NRP && !failed; ++j) {
+      const Int rows = rp[j] - rp[j - 1];
+      const Real* corner = A + (rp[j - 1] - 1) + (cp[i - 1] - 1) * ld;
+      failed = (IWK[entry++] = writeBlockKept(IFILE, rows, cols, corner, ld)) == 0;
+      total += rows * cols;
+    }
+  }
+  keepAddresses(ca, IAMA, IP42, nblk, IWK, failed, flag);
+  IWK[0] = total;
   return true;
 }
 
@@ -560,7 +641,10 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   // The boundaries just written are at hand: the blocks are written from them, as MAMA82
   // would after reading them back.
   Int flag = 0;
-  if (!describe(ITYP, NRP, NCP, IPART, IAMDI, IAMA, mdiLength, nblk, IP41, IP42, IWK)) {
+  if (ITYP == 5 && storeRectangularKept(NRP, NCP, IPART, IPART + NRP + 1, IFILE, IAMDI, IAMA,
+                                        IP41, IP42, A, IWK, flag)) {
+    // Stored in place in the batch's runs.
+  } else if (!describe(ITYP, NRP, NCP, IPART, IAMDI, IAMA, mdiLength, nblk, IP41, IP42, IWK)) {
     flag = -1;
   } else {
     const Int ncp = ITYP == 5 ? NCP : NRP;

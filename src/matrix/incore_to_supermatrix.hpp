@@ -24,6 +24,11 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
 void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
                          const Real* A, Int& IERR);
 
+// Whether MRIT82 (type 5) and storeOneBlockMatrix, under an open batch, assemble a matrix's
+// words straight in the batch's runs where they can, as the general path would keep them; on
+// by default, turned off by tests that compare the two paths.
+inline bool storeInBatchRuns = true;
+
 // Writes the blocks of A and the MA of the supermatrix whose MDI is stored at (IAMDI, IP41)
 // and whose MA space is at (IAMA, IP42), on file IFILE; IWK word 1 returns the words written.
 // IERR 0, or -1 when the data handling system reported an error.

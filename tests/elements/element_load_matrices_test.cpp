@@ -2,6 +2,7 @@
 // recorded with the element; read back through TRAM82 it equals the dense block word for word.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -52,24 +53,33 @@ class ElementLoadMatrices : public ElementDataFixture {
   }
 };
 
+// Blocks of a few partitions each way (their starts worked out on the stack) and of more (in the
+// kept table) become supermatrices with those partitions and the block's values.
 TEST_F(ElementLoadMatrices, BlockBecomesAPartitionedSupermatrixEqualToIt) {
-  std::vector<Real> dense;
-  const Int at = block(48, 100, 1.0, dense);
-  Int ierr = -9;
-  ALLP81(kElement, 1, 48, 100, 1, at, 1, ierr);
-  ASSERT_EQ(ierr, 0);
-  const Int ip41 = ICDR00(11, 14 * (kElement - 1) + 7);
-  ASSERT_GT(ip41, 0);
-  // Two row partitions (42, 6) and three column partitions (42, 42, 16).
-  std::vector<Int> mdi(14);
-  Int ip = ip41;
-  NCDR01(41, ip, 14, mdi.data());
-  EXPECT_EQ(mdi[2], 5);
-  EXPECT_EQ(mdi[5], 2);
-  EXPECT_EQ(mdi[6], 3);
-  EXPECT_EQ(std::vector<Int>(mdi.begin() + 7, mdi.begin() + 14),
-            (std::vector<Int>{1, 43, 49, 1, 43, 85, 101}));
-  EXPECT_EQ(readBack(ip41, 48, 100), dense);
+  const struct Case {
+    Int rows, cols, nrp, ncp;
+    std::vector<Int> bounds;
+  } cases[] = {{48, 100, 2, 3, {1, 43, 49, 1, 43, 85, 101}},
+               {200, 3, 5, 1, {1, 43, 85, 127, 169, 201, 1, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    std::vector<Real> dense;
+    const Int at = block(c.rows, c.cols, 1.0, dense);
+    Int ierr = -9;
+    put(11, 14 * (kElement - 1) + 7, 0);
+    ALLP81(kElement, 1, c.rows, c.cols, 1, at, 1, ierr);
+    ASSERT_EQ(ierr, 0);
+    const Int ip41 = ICDR00(11, 14 * (kElement - 1) + 7);
+    ASSERT_GT(ip41, 0);
+    std::vector<Int> mdi(static_cast<std::size_t>(c.nrp + c.ncp + 9));
+    Int ip = ip41;
+    NCDR01(41, ip, static_cast<Int>(mdi.size()), mdi.data());
+    EXPECT_EQ(mdi[2], 5);
+    EXPECT_EQ(mdi[5], c.nrp);
+    EXPECT_EQ(mdi[6], c.ncp);
+    EXPECT_EQ(std::vector<Int>(mdi.begin() + 7, mdi.end()), c.bounds);
+    EXPECT_EQ(readBack(ip41, c.rows, c.cols), dense);
+  }
 }
 
 // A block that the driver holds in memory is written from there: the matrix, its description

@@ -20,6 +20,10 @@ using testing::kMdiArray;
 
 class IncoreToSupermatrixTest : public testing::SupermatrixAlgebraFixture {
  protected:
+  void TearDown() override {
+    storeInBatchRuns = true;
+    SupermatrixAlgebraFixture::TearDown();
+  }
   // Stores A with MRIT82 and checks the flag; returns the MDI pointer.
   Int write(Int type, Int nrp, Int& ncp, const std::vector<Int>& part, const Real* a,
             Int iprint = 1) {
@@ -200,18 +204,20 @@ TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
   EXPECT_EQ(safe.IERR(), 0);
 }
 
-// Whole histories of one-block stores run twice on a fresh system, once through
-// storeOneBlockMatrix (which under a batch takes most matrices' words straight into the kept
-// runs) and once through MRIT82 with one partition each way: every word of the description and
-// address arrays, every item of the data files, the allocation pointers, the accounts and every
-// line printed (transfer traces and counts) agree. The histories cross reserved pieces and full
-// runs (500 matrices of 11 description words) and a full run of data items, mix sizes and
-// files, break the runs with a
-// matrix of two row partitions, a flush and a release, and run alone, traced and counted.
+// Whole histories of stores run twice on a fresh system, once through storeOneBlockMatrix and
+// MRIT82 as they are (under a batch most matrices' words go straight into the kept runs) and
+// once through MRIT82's general path alone (storeInBatchRuns off), one partition each way for
+// the one-block matrices: every word of the description and address arrays, every item of the
+// data files, the allocation pointers, the accounts and every line printed (transfer traces and
+// counts) agree. The histories cross reserved pieces and full runs (500 matrices of 11
+// description words) and a full run of data items, mix sizes and files, mix matrices of two and
+// three row partitions (blocks of whole columns and blocks that are not) with one-block ones,
+// break the runs with a flush and a release, and run alone, traced and counted.
 TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
   struct Step {
-    char kind;  // 's' store COUNT matrices ROWS x COLS on FILE, 'm' a 50 x 3 matrix of rows
-                // 42 + 8 on FILE, 'f' flush the batch, 'r' release the first matrix stored
+    char kind;  // 's' store COUNT matrices ROWS x COLS on FILE, 'm' COUNT (at least one)
+                // partitioned matrices of shape ROWS (an index of kShapes) on FILE, 'f' flush
+                // the batch, 'r' release the first matrix stored
     int rows = 0, cols = 0, count = 0;
     Int file = 1;
   };
@@ -226,10 +232,25 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
       {"sizes, files, breaks", true, -1,
        {{'s', 6, 2, 40}, {'s', 24, 6, 30, 2}, {'m', 0, 0, 0, 2}, {'s', 12, 1, 50}, {'f'},
         {'s', 3, 3, 60}, {'r'}, {'s', 1, 1, 5, 2}}},
-      {"alone", false, -1, {{'s', 6, 4, 20}, {'s', 5, 7, 10, 2}, {'m'}, {'s', 2, 2, 3}}},
-      {"traced", true, 1, {{'s', 6, 4, 30}, {'f'}, {'s', 2, 3, 10, 2}}},
-      {"counted", true, 0, {{'s', 6, 4, 30}, {'m'}, {'s', 2, 3, 10, 2}}},
+      {"partitioned among one-block, past reserves and full runs", true, -1,
+       {{'s', 24, 4, 1}, {'m', 1, 0, 300}, {'s', 24, 4, 20}, {'m', 2, 0, 40}, {'s', 6, 4, 20, 2},
+        {'m', 1, 0, 30, 2}, {'f'}, {'m', 2, 0, 10}, {'r'}, {'m', 1, 0, 10}}},
+      {"partitioned past a full data run", true, -1,
+       {{'s', 24, 4, 1}, {'m', 1, 0, 700}, {'s', 24, 4, 1}, {'m', 1, 0, 700}, {'m', 0, 0, 1}}},
+      {"alone", false, -1,
+       {{'s', 6, 4, 20}, {'s', 5, 7, 10, 2}, {'m'}, {'m', 2, 0, 3}, {'s', 2, 2, 3}}},
+      {"traced", true, 1, {{'s', 6, 4, 30}, {'m', 1, 0, 5}, {'f'}, {'s', 2, 3, 10, 2}, {'m', 2, 0, 3}}},
+      {"counted", true, 0, {{'s', 6, 4, 30}, {'m'}, {'m', 2, 0, 12, 2}, {'s', 2, 3, 10, 2}}},
   };
+  // The partitioned shapes: rows, columns, NRP, NCP, boundaries, the last block's words.
+  const struct Shape {
+    int rows, cols;
+    Int nrp, ncp;
+    std::vector<Int> part;
+    Int lastBlockWords;
+  } kShapes[] = {{50, 3, 2, 1, {1, 43, 51, 1, 4}, 24},
+                 {48, 4, 2, 1, {1, 43, 49, 1, 5}, 24},
+                 {100, 5, 3, 2, {1, 43, 85, 101, 1, 4, 6}, 32}};
   struct Outcome {
     std::vector<Int> control[2];
     std::vector<Real> data[2];
@@ -245,7 +266,7 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
       Int ip41, file, lastBlockWords;
     };
     std::vector<Stored> stored;
-    const Dense big = testing::randomDense(50, 3, 5);
+    storeInBatchRuns = !general;
     {
       std::optional<InCoreWriteBatchScope> batch;
       if (c.batched) batch.emplace();
@@ -260,23 +281,28 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
           RESM03(kMdiArray, stored.at(0).ip41);
           released = true;
         }
-        for (int k = 0; k < (s.kind == 'm' ? 1 : s.kind == 's' ? s.count : 0); ++k) {
-          const Dense a = s.kind == 'm' ? big : testing::randomDense(s.rows, s.cols, seed++);
-          Int ip41 = 0, ip42 = 0, ierr = 9, ncp = 1;
-          Int iwk[16];
-          std::vector<Real> work(200);
-          const std::vector<Int> part = s.kind == 'm'
-                                            ? std::vector<Int>{1, 43, 51, 1, 4}
+        const int count = s.kind == 'm' ? std::max(s.count, 1) : s.kind == 's' ? s.count : 0;
+        for (int k = 0; k < count; ++k) {
+          const Shape* shape = s.kind == 'm' ? &kShapes[s.rows] : nullptr;
+          const Dense a = shape != nullptr ? testing::randomDense(shape->rows, shape->cols, seed++)
+                                           : testing::randomDense(s.rows, s.cols, seed++);
+          Int ip41 = 0, ip42 = 0, ierr = 9;
+          Int ncp = shape != nullptr ? shape->ncp : 1;
+          Int iwk[32] = {};
+          std::vector<Real> work(400);
+          const std::vector<Int> part = shape != nullptr
+                                            ? shape->part
                                             : std::vector<Int>{1, a.rows + 1, 1, a.cols + 1};
-          if (s.kind == 's' && !general) {
+          if (shape == nullptr && !general) {
             storeOneBlockMatrix(a.rows, a.cols, s.file, kMdiArray, kMaArray, ip41, ip42,
                                 a.v.data(), ierr);
           } else {
-            MRIT82(5, s.kind == 'm' ? 2 : 1, ncp, part.data(), s.file, kMdiArray, kMaArray, ip41,
-                   ip42, a.v.data(), iwk, work.data(), 0, ierr);
+            MRIT82(5, shape != nullptr ? shape->nrp : 1, ncp, part.data(), s.file, kMdiArray,
+                   kMaArray, ip41, ip42, a.v.data(), iwk, work.data(), 0, ierr);
+            EXPECT_EQ(iwk[0], a.rows * a.cols) << "words written";
           }
           EXPECT_EQ(ierr, 0) << "step " << s.kind << ", matrix " << k;
-          stored.push_back({ip41, s.file, s.kind == 'm' ? 24 : a.rows * a.cols});
+          stored.push_back({ip41, s.file, shape != nullptr ? shape->lastBlockWords : a.rows * a.cols});
         }
       }
     }
@@ -308,6 +334,7 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
       o.data[a].push_back(static_cast<Real>(starts[a + 1]));
     }
     EXPECT_EQ(safe.IERR(), 0);
+    storeInBatchRuns = true;
     return o;
   };
   for (const Case& c : cases) {
