@@ -225,13 +225,17 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   const Int offset = lists.words[static_cast<std::size_t>(k)] - window.first;
   if (window.file != found.file || offset < 0 || offset >= window.count) return nullptr;
   const Real* from = window.words.data() + offset;
-  nw = nearestInt(from[0]);
-  if (nw > NOUT || nw < 5 || window.count - offset <= nw) return nullptr;
-  // Record words 1, 3 and 5: the load case, real (0) and the element.
-  llc = nearestInt(from[1]);
-  if (llc < 1 || kept.IPLOAD != IPLOAD || llc > kept.columns || from[3] != 0.0 ||
-      from[5] != static_cast<Real>(ISE))
-    return nullptr;
+  // The count word and the load case (record word 1) as whole numbers within their bounds; a word
+  // that is not a whole number is left to the whole way, which rounds it.
+  const Real count = from[0];
+  if (!(count >= 5.0 && count <= static_cast<Real>(NOUT))) return nullptr;
+  nw = static_cast<Int>(count);
+  if (static_cast<Real>(nw) != count || window.count - offset <= nw) return nullptr;
+  const Real loadCase = from[1];
+  if (!(loadCase >= 1.0 && loadCase <= static_cast<Real>(kept.columns)) || kept.IPLOAD != IPLOAD) return nullptr;
+  llc = static_cast<Int>(loadCase);
+  // Record words 3 and 5: real (0) and the element.
+  if (static_cast<Real>(llc) != loadCase || from[3] != 0.0 || from[5] != static_cast<Real>(ISE)) return nullptr;
   return from;
 }
 
@@ -487,7 +491,10 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
   bool temperature = false;
   for (Int k = 0; k < NTYPEV; ++k) {
     Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
-    FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
+    // FILI80's count, its kept-words way in line (the outputs are cleared as FILI80 clears them).
+    if (const int position = groupPosition(ITYPEV[k]);
+        position < 0 || !keptCall(ISE, position, 0, IPLCOP, IPLOAD, 1, ilt1, nlise, BUFFER, trace, e))
+      FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
     if (e < 0) return fail(-2);
     if (COUNTS != nullptr && e == 0) COUNTS[k] = nlise;
     if (e == 0 && nlise > 0) {
