@@ -51,9 +51,10 @@ struct KeptRecordRun {
 // The records of kind IGROUP of element ISE from record FIRST on that FILI80 (same arguments,
 // ILISE FIRST, FIRST + 1, ...) would deliver from the kept words without a transfer, a trace line
 // or a failure, into RUN (at most its room, in list order, ending before the first that FILI80
-// would read or refuse); their count, 0 where record FIRST is not so delivered. The addresses hold
-// until the next FILI80 call; a data-handling failure (IERR of SAFE negative) met before a record
-// is used sends that record to FILI80.
+// would not deliver so); their count, 0 where record FIRST is not so delivered. The addresses hold
+// until the next FILI80 call. FILI80 delivers nothing from the kept words while IERR of SAFE is
+// negative: a caller that meets a data-handling failure between the records asks FILI80 for the
+// rest.
 Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT, Int IPSW,
                 KeptRecordRun& RUN);
 
