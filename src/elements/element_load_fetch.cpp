@@ -175,13 +175,18 @@ int groupPosition(Int IGROUP) {
   }
 }
 
+// Whether the kept words may answer a call: no trace asked (IPSW up to 3), no data-handling
+// failure pending, the loop's words kept and current.
+bool keptListServes(Int IPSW) {
+  return IPSW <= 3 && safe.IERR() >= 0 && loopKeeps() && kept.generation == loopLookupCaches.generation;
+}
+
 // FILI80's count (ILISE 0 or less) of an element whose list was not found yet, while the element
 // loop keeps the words and holds the group's head and, in its windows, the element's list pointer
 // and count: the whole way would take each word from there, read nothing and answer so. True
 // when the call is done so (the list kept as found); false, having written nothing, otherwise.
 bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IERR) {
-  if (IPSW > 3 || safe.IERR() < 0 || !loopKeeps() || kept.generation != loopLookupCaches.generation)
-    return false;
+  if (!keptListServes(IPSW)) return false;
   const auto at = static_cast<std::size_t>(position);
   const KeptHead& head = kept.heads[at];
   if (head.IPLCOP != IPLCOP) return false;
@@ -205,6 +210,35 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   return true;
 }
 
+// Record ILISE (1 .. FOUND.NLISE) of the list FOUND of element ISE, where its count word and
+// words all lie in the kept record window and it passes FILI80's checks: a real record of NOUT
+// words at most whose load case lies in the column table at IPLOAD and which names the element.
+// Its count word there (NW and LLC its word count and load case), else null.
+[[gnu::always_inline]] inline const Real* keptRecord(int position, const KeptList& found, Int ISE, Int ILISE,
+                                                     Int IPLOAD, Int NOUT, Int& nw, Int& llc) {
+  const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
+  const Int k = found.L + ILISE - lists.first;
+  if (k < 0 || k >= lists.count) return nullptr;
+  // The window's words start at a record's count word, an address of at least 1: an address in
+  // the window is one too.
+  const RecordWindow& window = kept.window;
+  const Int offset = lists.words[static_cast<std::size_t>(k)] - window.first;
+  if (window.file != found.file || offset < 0 || offset >= window.count) return nullptr;
+  const Real* from = window.words.data() + offset;
+  // The count word and the load case (record word 1) as whole numbers within their bounds; a word
+  // that is not a whole number is left to the whole way, which rounds it.
+  const Real count = from[0];
+  if (!(count >= 5.0 && count <= static_cast<Real>(NOUT))) return nullptr;
+  nw = static_cast<Int>(count);
+  if (static_cast<Real>(nw) != count || window.count - offset <= nw) return nullptr;
+  const Real loadCase = from[1];
+  if (!(loadCase >= 1.0 && loadCase <= static_cast<Real>(kept.columns)) || kept.IPLOAD != IPLOAD) return nullptr;
+  llc = static_cast<Int>(loadCase);
+  // Record words 3 and 5: real (0) and the element.
+  if (static_cast<Real>(llc) != loadCase || from[3] != 0.0 || from[5] != static_cast<Real>(ISE)) return nullptr;
+  return from;
+}
+
 // FILI80 of an element whose list was found before, while the element loop keeps the words:
 // the count, or a real record whose count word and words all lie in the kept record window and
 // which passes the checks. True when the call is done so, outputs and IERR set as FILI80 sets
@@ -219,8 +253,7 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   const KeptList& found = kept.found[static_cast<std::size_t>(position)];
   if (found.ISE != ISE || found.IPLCOP != IPLCOP)
     return ILISE <= 0 && keptCount(ISE, position, IPLCOP, NLISE, IPSW, IERR);
-  if (IPSW > 3 || safe.IERR() < 0 || !loopKeeps() || kept.generation != loopLookupCaches.generation)
-    return false;
+  if (!keptListServes(IPSW)) return false;
   if (found.L < 1) {
     IERR = 0;
     return true;
@@ -232,22 +265,9 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
     return true;
   }
   if (found.NLISE < ILISE) return false;
-  const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
-  const Int k = found.L + ILISE - lists.first;
-  if (k < 0 || k >= lists.count) return false;
-  // The window's words start at a record's count word, an address of at least 1: an address in
-  // the window is one too.
-  const RecordWindow& window = kept.window;
-  const Int offset = lists.words[static_cast<std::size_t>(k)] - window.first;
-  if (window.file != found.file || offset < 0 || offset >= window.count) return false;
-  const Real* from = window.words.data() + offset;
-  const Int nw = nearestInt(from[0]);
-  if (nw > NOUT || nw < 5 || window.count - offset <= nw) return false;
-  // Record words 1, 3 and 5: the load case, real (0) and the element.
-  const Int llc = nearestInt(from[1]);
-  if (llc < 1 || kept.IPLOAD != IPLOAD || llc > kept.columns || from[3] != 0.0 ||
-      from[5] != static_cast<Real>(ISE))
-    return false;
+  Int nw = 0, llc = 0;
+  const Real* from = keptRecord(position, found, ISE, ILISE, IPLOAD, NOUT, nw, llc);
+  if (from == nullptr) return false;
   NLISE = found.NLISE;
   ILT1 = llc;
   IERR = 0;
@@ -273,6 +293,30 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
       keptCall(ISE, position, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, NLISE, BUFFER, IPSW, IERR))
     return;
   fili80Whole(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, NLISE, BUFFER, IPSW, IERR);
+}
+
+Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT, Int IPSW,
+                KeptRecordRun& RUN) {
+  RUN.first = FIRST;
+  RUN.count = 0;
+  const int position = groupPosition(IGROUP);
+  if (position < 0 || FIRST < 1) return 0;
+  const KeptList& found = kept.found[static_cast<std::size_t>(position)];
+  if (found.ISE != ISE || found.IPLCOP != IPLCOP || !keptListServes(IPSW) || found.L < 1) return 0;
+  const Int last = std::min(found.NLISE, FIRST + static_cast<Int>(RUN.words.size()) - 1);
+  Int n = 0;
+  for (Int i = FIRST; i <= last; ++i, ++n) {
+    Int nw = 0, llc = 0;
+    const Real* from = keptRecord(position, found, ISE, i, IPLOAD, NOUT, nw, llc);
+    if (from == nullptr) break;
+    const auto at = static_cast<std::size_t>(n);
+    RUN.words[at] = from + 1;
+    RUN.lengths[at] = nw;
+    RUN.columns[at] = llc;
+  }
+  RUN.NLISE = found.NLISE;
+  RUN.count = n;
+  return n;
 }
 
 namespace {
@@ -447,7 +491,10 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
   bool temperature = false;
   for (Int k = 0; k < NTYPEV; ++k) {
     Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
-    FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
+    // FILI80's count, its kept-words way in line (the outputs are cleared as FILI80 clears them).
+    if (const int position = groupPosition(ITYPEV[k]);
+        position < 0 || !keptCall(ISE, position, 0, IPLCOP, IPLOAD, 1, ilt1, nlise, BUFFER, trace, e))
+      FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
     if (e < 0) return fail(-2);
     if (COUNTS != nullptr && e == 0) COUNTS[k] = nlise;
     if (e == 0 && nlise > 0) {

@@ -5,6 +5,8 @@
 // LCOP (control-data array 68) and delivers one record at a time with the load-matrix columns
 // of its real and imaginary parts. Messages go to IW.
 #pragma once
+#include <array>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -34,6 +36,27 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
 // record fails its checks or its load case lies outside the load-case column table.
 void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
             Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR);
+
+// Records of one kind of an element as FILI80 delivers them from the words it keeps (see
+// ElementLoadRecordScope), handed back in place instead of copied: for record FIRST + k (k <
+// COUNT) the address of its first word among the kept words, its word count and its load-case
+// column (ILT1; ILT2 is 0); NLISE the element's record count.
+struct KeptRecordRun {
+  Int first = 1, count = 0, NLISE = 0;
+  // Entries from COUNT on are not set.
+  std::array<const Real*, 8> words;
+  std::array<Int, 8> lengths, columns;
+};
+
+// The records of kind IGROUP of element ISE from record FIRST on that FILI80 (same arguments,
+// ILISE FIRST, FIRST + 1, ...) would deliver from the kept words without a transfer, a trace line
+// or a failure, into RUN (at most its room, in list order, ending before the first that FILI80
+// would not deliver so); their count, 0 where record FIRST is not so delivered. The addresses hold
+// until the next FILI80 call. FILI80 delivers nothing from the kept words while IERR of SAFE is
+// negative: a caller that meets a data-handling failure between the records asks FILI80 for the
+// rest.
+Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT, Int IPSW,
+                KeptRecordRun& RUN);
 
 // While one is open, FILI80 keeps the words it read of the copy table and of the records, so
 // that the driver, its load-kind search and the load routine read each list and record once: for

@@ -1,7 +1,7 @@
 // LLMC80, LLMU80, LLML80, LLMQ80, LIMC80, LIMU80, LIML80 and LIMQ80 (see the header). One walk
 // over the records serves the four families of each kind; a table row gives the family's node
-// count, corner count, the nodes of a side and its kernels. Records are read into a buffer of 60
-// words. Vectors are built with two components a node in the element's axes, widened to three,
+// count, corner count, the nodes of a side and its kernels. Records are read where FILI80 keeps
+// them while the element loop runs, else into a buffer of 60 words. Vectors are built with two components a node in the element's axes, widened to three,
 // turned to the superelement's axes with the element axes L (v = L^T f node by node) and placed
 // onto the freedoms of the element's nodes by EMBL80.
 #include "elements/membrane_loads.hpp"
@@ -77,6 +77,55 @@ void clearLeadingWords(Real* V) {
   if constexpr (N % 2 == 1) V[N - 1] = 0.0;
 }
 
+// An element's records of one kind, one at a time, as FILI80 delivers them (ILISE 1, 2, ...):
+// in place among the words FILI80 keeps where keptRecords hands them back, else read by FILI80
+// into the routine's buffer, whose first CLEAR words (those the routine reads and prints) are
+// cleared before, so that words past the record read as 0. A record in place that is shorter
+// than the words the routine reads is copied into the cleared buffer first (with).
+template <int CLEAR>
+struct RecordReader {
+  Int ISE, IGROUP, IPLCOP, IPLOAD, IPSW;
+  const Real* words = nullptr;  // the record's words
+  Int readable = 0;             // of which the first READABLE may be read
+  KeptRecordRun run;
+  std::array<Real, kRecordWords> buffer;  // written before it is read
+
+  RecordReader(Int ise, Int group, Int iplcop, Int ipload, Int ipsw)
+      : ISE(ise), IGROUP(group), IPLCOP(iplcop), IPLOAD(ipload), IPSW(ipsw) {}
+
+  // Record I: ILT1, ILT2, NLISE and E as FILI80 gives them.
+  void fetch(Int I, Int& ILT1, Int& ILT2, Int& NLISE, Int& E) {
+    if (I >= run.first + run.count) keptRecords(ISE, IGROUP, I, IPLCOP, IPLOAD, kRecordWords, IPSW, run);
+    if (I < run.first + run.count && safe.IERR() >= 0) {
+      const auto k = static_cast<std::size_t>(I - run.first);
+      ILT1 = run.columns[k];
+      ILT2 = 0;
+      NLISE = run.NLISE;
+      E = 0;
+      words = run.words[k];
+      readable = run.lengths[k];
+      return;
+    }
+    clearLeadingWords<CLEAR>(buffer.data());
+    FILI80(ISE, IGROUP, I, IPLCOP, IPLOAD, kRecordWords, ILT1, ILT2, NLISE, buffer.data(), IPSW, E);
+    // FILI80 may have read other words in place of those kept.
+    run.first = I + 1;
+    run.count = 0;
+    words = buffer.data();
+    readable = CLEAR;
+  }
+  // The record's words, the first N (up to CLEAR) readable.
+  const Real* with(Int N) {
+    if (readable < N) {
+      clearLeadingWords<CLEAR>(buffer.data());
+      std::copy_n(words, readable, buffer.data());
+      words = buffer.data();
+      readable = CLEAR;
+    }
+    return words;
+  }
+};
+
 // The node layout of an element's vectors: each node's freedom count. The node-freedom table
 // does not change while a routine runs, so the layout is taken from it once, before the first
 // vector, where EMBL80 would place the vectors without fail (every node with at least three
@@ -95,8 +144,11 @@ template <const LoadFamily& f>
 void learnLayout(Int IELT, const Int* NODE, const Int* COUNTS, NodeLayout& layout) {
   layout.tried = true;
   if (safe.IPSW08() > 2 || safe.IERR() < 0) return;
-  if (COUNTS != nullptr) std::copy_n(COUNTS, f.nnod, layout.counts.begin());
-  else if (!elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) return;
+  if (COUNTS != nullptr) {
+    // Word by word: the family's few counts cost less so than a call of the library's copy.
+#pragma GCC unroll 8
+    for (Int k = 0; k < f.nnod; ++k) layout.counts[static_cast<std::size_t>(k)] = COUNTS[k];
+  } else if (!elementNodeFreedoms(IELT, f.nnod, NODE, layout.counts.data())) return;
   Int m = 0;
   bool placeable = true;
   for (Int k = 0; k < f.nnod; ++k) {
@@ -227,8 +279,8 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   const Real eps = DMCH00(4);
   // The element axes, L(i, j) at i + 3 j (axis).
   const std::array<Real, 9> axes = planeElementData.L;
-  // FILI80 fills the record's words; the routine reads (and prints) only the first 27.
-  std::array<Real, kRecordWords> buffer;
+  // Words past a record read as 0: the two parts of a side of three nodes end at word 27.
+  RecordReader<kLineWordsRead> reader{ISE, kLine, IPLCOP, IPLOAD, trace};
   NodeLayout layout;
   HeldBlock loads{IFMDSR, IPMDSR, NLC};
   // The length of the last LQUA side measured: the records of an element mostly load one side.
@@ -237,17 +289,15 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
-    // Words past the record read as 0: the two parts of a side of three nodes end at word 27.
-    clearLeadingWords<kLineWordsRead>(buffer.data());
-    FILI80(ISE, kLine, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
+    reader.fetch(i, ilt1, ilt2, nlise, e);
     if (e < 0) return t.fail(IERR, -2);
-    if (trace > 3) PRRM30(buffer.data(), 1, 27, "INPU", ISE);
-    const Int side = nearestInteger(buffer[7]);
+    if (trace > 3) PRRM30(reader.with(kLineWordsRead), 1, 27, "INPU", ISE);
     const Int ns = f.sideNodes;
+    const Int side = nearestInteger(reader.with(9 + 3 * ns)[7]);
     for (int part = 0; part < 2; ++part) {
       const Int col = part == 0 ? ilt1 : ilt2;
       if (col <= 0) continue;
-      const Real* v = buffer.data() + 9 + part * 3 * ns;
+      const Real* v = reader.with(9 + 3 * ns * (part + 1)) + 9 + part * 3 * ns;
       // Local intensities at the side's nodes and the in-plane magnitude.
       Real p[3][3] = {};
       Real magnitude = 0.0;
@@ -271,7 +321,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
       std::array<Real, 16> F;
       clearLeadingWords<2 * f.nnod>(F.data());
       auto refuse = [&](Int flag) {
-        recordDump("BELLO2", ISE, buffer.data());
+        recordDump("BELLO2", ISE, reader.with(kLineWordsRead));
         t.fail(IERR, flag);
       };
       switch (f.family) {
@@ -311,7 +361,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           bool first = true;
           for (int k = 0; k < 2; ++k) {
             if (!(std::fabs(q[k][0]) > tolerance || std::fabs(q[k][1]) > tolerance)) continue;
-            Real G[8] = {};
+            Real G[8];  // LQUA33 sets its eight words
             LQUA33(first ? F.data() : G, X, Y, TH, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1, iw, ipsw, e);
             if (e < 0) return refuse(-6);
             if (!first)
@@ -355,8 +405,9 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   const Real alpha1 = matdat.word(9), alpha2 = matdat.word(10);
   const Real nu1 = matdat.word(12), nu2 = matdat.word(13);
   const bool anisotropic = matdat.word(2) > 1.0;
-  // FILI80 fills the record's words; the routine reads (and prints) only the first 16.
-  std::array<Real, kRecordWords> buffer;
+  // Words past a record read as 0: the temperatures of eight nodes end at word 15, a refused
+  // record is shown with its first 16.
+  RecordReader<kTemperatureWordsRead> reader{ISE, kTemperature, IPLCOP, IPLOAD, trace};
   // The rotation of an anisotropic material's strains to the element's axes, the same for every
   // record.
   Real W[9] = {};
@@ -366,19 +417,20 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
-    // Words past the record read as 0: the temperatures of eight nodes end at word 15, a
-    // refused record is shown with its first 16.
-    clearLeadingWords<kTemperatureWordsRead>(buffer.data());
-    FILI80(ISE, kTemperature, i, IPLCOP, IPLOAD, kRecordWords, ilt1, ilt2, nlise, buffer.data(), trace, e);
+    reader.fetch(i, ilt1, ilt2, nlise, e);
     if (e < 0) return t.fail(IERR, -2);
-    if (trace > 3) PRRM30(buffer.data(), 1, 7 + f.nnod, "INPU", ISE);
-    if (std::abs(nearestInteger(buffer[1])) != 1) {
-      recordDump("BEISTE", ISE, buffer.data());
+    if (trace > 3) PRRM30(reader.with(kTemperatureWordsRead), 1, 7 + f.nnod, "INPU", ISE);
+    // Words 1 and 3 lie in every record FILI80 delivers (five words at least).
+    if (std::abs(nearestInteger(reader.words[1])) != 1) {
+      recordDump("BEISTE", ISE, reader.with(kTemperatureWordsRead));
       return t.fail(IERR, -3);
     }
+    const bool uniform = f.family == Family::CSTA || nearestInteger(reader.words[3]) == 1;
+    // The words read below: the GELINT reference (word 6) and the temperatures from word 7 on.
+    const Real* record = reader.with(uniform ? 8 : 7 + f.nnod);
     Int rule = f.family == Family::ILST ? 3 : 2;
     if (higher) {
-      if (const Int ref = nearestInteger(buffer[6]); ref != 0) {
+      if (const Int ref = nearestInteger(record[6]); ref != 0) {
         std::array<Real, 4> rec{};
         Int idtype = 0;
         FREF80(IELT, 3, ref, 4, rec, idtype, e);
@@ -392,7 +444,6 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
     // Free strains at the nodes, turned to the element's axes for an anisotropic material; the
     // kernels and the initial-strain block read the 3 NNOD words written here.
     std::array<Real, 24> strain;
-    const bool uniform = f.family == Family::CSTA || nearestInteger(buffer[3]) == 1;
     // The free strains of temperature T into E.
     auto freeStrains = [&](Real T, Real* E) {
       Real e0[3] = {alpha1 * T * (1.0 + nu1), alpha2 * T * (1.0 + nu2), 0.0};
@@ -408,7 +459,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
     if (uniform) {
       // One temperature for the element: the first node's strains serve every node, copied
       // word by word (a paired copy would read the pair back before its halves are stored).
-      freeStrains(buffer[7], strain.data());
+      freeStrains(record[7], strain.data());
 #pragma GCC unroll 8
       for (Int k = 1; k < f.nnod; ++k) {
         Real* e = strain.data() + 3 * k;
@@ -417,7 +468,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
         e[2] = strain[2];
       }
     } else {
-      for (Int k = 0; k < f.nnod; ++k) freeStrains(buffer[static_cast<std::size_t>(7 + k)], strain.data() + 3 * k);
+      for (Int k = 0; k < f.nnod; ++k) freeStrains(record[7 + k], strain.data() + 3 * k);
     }
     // Added straight into the held words where the driver holds the block, else through the file.
     // A uniform temperature's three strains are added from registers, in pairs: pairs read back

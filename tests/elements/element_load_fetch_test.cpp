@@ -244,6 +244,48 @@ TEST_F(ElementLoadFetch, WordsKeptFromElementToElementWhileTheLoopRuns) {
   safe.IPSWMD() = 0;
 }
 
+// keptRecords hands back in place the records FILI80 would deliver from the kept words: the same
+// words, column and count as FILI80's copy, a run ending before a record with a part word (which
+// FILI80 answers with its imaginary column), and nothing outside the loop, with a trace asked, for
+// a record beyond the list or longer than NOUT, or for a kind without a group.
+TEST_F(ElementLoadFetch, RecordsHandedBackInPlaceAsFili80CopiesThem) {
+  // The untraced transfers of a run, with which the element loop keeps words.
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  KeptRecordRun run;
+  EXPECT_EQ(keptRecords(2, 46, 1, kIplcop, kIpload, 40, 0, run), 0) << "no loop";
+  const LoopLookupCacheScope loop;
+  const ElementLoadRecordScope scope;
+  struct Case {
+    Int ise, group, first, nout, ipsw, count;
+    const std::vector<Real>* record;
+  };
+  const Case cases[] = {
+      // The temperature record's word 3 is 5: FILI80 looks its column up the whole way.
+      {2, 46, 1, 40, 0, 1, &lineReal}, {2, 63, 1, 40, 0, 0, nullptr}, {2, 46, 2, 40, 0, 0, nullptr},
+      {2, 46, 3, 40, 0, 0, nullptr},   {2, 46, 1, 11, 0, 0, nullptr},       {2, 46, 1, 40, 4, 0, nullptr},
+      {2, 43, 1, 40, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.group) + " " + std::to_string(c.first) + " " +
+                             std::to_string(c.nout) + " " + std::to_string(c.ipsw);
+    // FILI80 first, so that the element's list and record words are kept.
+    const Fetch copied = fetch(c.ise, c.group, c.first, 40);
+    EXPECT_EQ(keptRecords(c.ise, c.group, c.first, kIplcop, kIpload, c.nout, c.ipsw, run), c.count) << what;
+    EXPECT_EQ(run.first, c.first) << what;
+    EXPECT_EQ(run.count, c.count) << what;
+    if (c.count == 0 || run.count == 0) continue;
+    const auto n = static_cast<std::ptrdiff_t>(c.record->size());
+    EXPECT_EQ(copied.ierr, 0) << what;
+    EXPECT_EQ(run.lengths[0], n) << what;
+    EXPECT_EQ(std::vector<Real>(run.words[0], run.words[0] + n), *c.record) << what;
+    EXPECT_EQ(std::vector<Real>(copied.buffer.begin(), copied.buffer.begin() + n), *c.record) << what;
+    EXPECT_EQ(run.columns[0], copied.ilt1) << what;
+    EXPECT_EQ(copied.ilt2, 0) << what;
+    EXPECT_EQ(run.NLISE, copied.nlise) << what;
+  }
+}
+
 // Every call answers inside the element loop, where its words come from those kept (the calls
 // repeat, so that the second of each finds the element's list and record kept), as it answers
 // with nothing kept: counts, real and complex records, and each refusal with its flag and lines.

@@ -6,6 +6,7 @@
 // field the forces are self-equilibrated (zero resultant and zero moment).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "elements/element_load_fixture.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_loads.hpp"
 #include "elements/membrane_material.hpp"
 #include "element_test_support.hpp"
@@ -217,6 +219,54 @@ TEST_F(MembraneLoads, VectorsAddedInTheHeldAreaAsThroughTheFile) {
     EXPECT_EQ(built[0], built[1]) << k.name;
     EXPECT_EQ(strains[0], strains[1]) << k.name;
     EXPECT_NE(built[0][2], 0.0) << k.name << ": the axes give every component";
+  }
+}
+
+// Inside the element loop the routines read each record where FILI80 keeps it instead of a copy:
+// the matrices, strains and lines are bitwise those of the copies read with nothing kept, for
+// records that hold every word a routine reads and for short ones whose missing words read as 0
+// (a side load of one node's values, a temperature of one node's value for all nodes), and a
+// refused record is shown with the same words.
+TEST_F(MembraneLoads, RecordsReadInPlaceAnswerAsCopies) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  for (const MixedLoads& k : mixedLoads()) {
+    const auto side = static_cast<Int>(k.side1[7]);
+    for (const bool refused : {false, true}) {
+      std::vector<Real> built[2], strains[2];
+      std::vector<std::string> lines[2];
+      for (const bool loop : {false, true}) {
+        std::vector<std::vector<Real>> sides{k.side2, k.side1, bello2(3, side, {2, 7, 0})};
+        if (refused) sides.push_back(bello2(1, 9, {1, 0, 0, 1, 0, 0, 1, 0, 0}));
+        loads({{46, sides},
+               {63, {beiste(3, k.temps, k.nnod == 3 ? 1 : 2), beiste(1, {25}, 1), beiste(2, {-5}, 2)}}});
+        const auto before = iwLines().size();
+        Int e = 0;
+        if (loop) {
+          const LoopLookupCacheScope caches;
+          e = run(k.nnod, k.X, k.Y, 0.02);
+        } else {
+          e = run(k.nnod, k.X, k.Y, 0.02);
+        }
+        ASSERT_EQ(e, refused ? -2 : 0) << k.name;
+        const std::vector<std::string> all = iwLines();
+        lines[loop].assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        if (refused) continue;
+        built[loop] = loadMatrix(1, 3 * k.nnod);
+        strains[loop] = elementSlotMatrix(1, 6, 3 * k.nnod);
+      }
+      EXPECT_EQ(built[0], built[1]) << k.name;
+      EXPECT_EQ(strains[0], strains[1]) << k.name;
+      EXPECT_EQ(lines[0], lines[1]) << k.name;
+      if (refused) {
+        EXPECT_TRUE(anyContains(lines[1], "     ERROR IN LOAD INPUT IN BELLO2 FOR ISE =")) << k.name;
+      } else {
+        ASSERT_EQ(built[1].size(), static_cast<std::size_t>(3 * 3 * k.nnod)) << k.name;
+        const std::vector<Real> third = column(k.nnod, 3);
+        EXPECT_NE(std::count(third.begin(), third.end(), 0.0), static_cast<std::ptrdiff_t>(third.size()))
+            << k.name << ": the short records load";
+      }
+    }
   }
 }
 
