@@ -111,9 +111,15 @@ void BELP33(const Real* P, const Real* DL, Real BL, const Real* EP, const Real* 
   F[9] = ey * R2z - ez * R2y + XS[0] * F[8] - XS[1] * F[7];
 }
 
-void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, const Real* Z,
-            const Real* EP, const Real* CA, const Real* XS, const Real* XP, const Real* XN,
-            Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
+namespace {
+
+// BEAS33's work, with the beam's geometry taken from GIVEN where it is formed already, else
+// formed here where BEAS33 forms it (the length and the axes only where they are used).
+[[gnu::always_inline]] inline void spanLoad(const BeamLineGeometry* given, Real* FP, Real* P,
+                                            const Real* D, const Real* X, const Real* Y,
+                                            const Real* Z, const Real* EP, const Real* CA,
+                                            const Real* XS, const Real* XP, const Real* XN,
+                                            Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
   IERR = 0;
   if (IPSW >= 3) {
     zorvu::traceLine(IW, "ENTERING BEAS33");
@@ -151,13 +157,13 @@ void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, cons
     zorvu::traceInt(IW, "     ERROR FLAG =", IERR);
     return;
   }
-  if (zorvu::lineTooShort(X, Y, Z)) {
+  if (given != nullptr ? given->tooShort : zorvu::lineTooShort(X, Y, Z)) {
     IERR = -1;
     zorvu::elementErrorReport(IW, "BEAS33", IERR, ID);
     finish(true);
     return;
   }
-  const Real BL = zorvu::lineLength(X, Y, Z);
+  const Real BL = given != nullptr ? given->BL : zorvu::lineLength(X, Y, Z);
   const Real tol = numcon.word(32) * BL;
   auto zeroResult = [&](Int code) {
     IERR = code;
@@ -327,13 +333,37 @@ void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, cons
   }
   transferToNodes(F, xn);
   if (IPSW >= 6) zorvu::traceReals(IW, " F (NODES) = ", {F, 12});
-  Real T[9];
-  BAXS30(T, X, Y, Z);
+  Real formed[9];
+  const Real* T = formed;
+  if (given != nullptr) T = given->T;
+  else BAXS30(formed, X, Y, Z);
   for (int k = 0; k < 12; ++k) FP[k] = F[k];
   zorvu::rotateToGlobal(FP, T, 4);
   IERR = code;
   if (IERR > 0 && IPSW >= 1) warningLine(IW, ID, IERR);
   finish(false);
+}
+
+}  // namespace
+
+void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, const Real* Z,
+            const Real* EP, const Real* CA, const Real* XS, const Real* XP, const Real* XN,
+            Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
+  spanLoad(nullptr, FP, P, D, X, Y, Z, EP, CA, XS, XP, XN, LLOSW, ID, IW, IPSW, IERR);
+}
+
+BeamLineGeometry beamLineGeometry(const Real* X, const Real* Y, const Real* Z) {
+  BeamLineGeometry G;
+  G.tooShort = zorvu::lineTooShort(X, Y, Z);
+  if (!G.tooShort) G.BL = zorvu::lineLength(X, Y, Z);
+  BAXS30(G.T, X, Y, Z);
+  return G;
+}
+
+void beamSpanLoad(const BeamLineGeometry& G, Real* FP, Real* P, const Real* D, const Real* X,
+                  const Real* Y, const Real* Z, const Real* EP, const Real* CA, const Real* XS,
+                  const Real* XP, const Real* XN, Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
+  spanLoad(&G, FP, P, D, X, Y, Z, EP, CA, XS, XP, XN, LLOSW, ID, IW, IPSW, IERR);
 }
 
 void BELS34(Real* F, const Real* E0, Real /*L*/, const Real* EP) {
