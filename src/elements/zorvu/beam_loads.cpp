@@ -49,6 +49,16 @@ void traceGeometry(Int IW, const Real* X, const Real* Y, const Real* Z, const Re
   zorvu::traceReals(IW, " EP= ", {EP, 6});
 }
 
+// FP := the four 3-vectors of F (local) turned to global axes by T: the words and operations of
+// rotateToGlobal on a copy of F, without the copy.
+inline void turnedToGlobal(const Real* F, const Real* T, Real* FP) {
+  for (int b = 0; b < 4; ++b) {
+    const Real* l = F + 3 * b;
+    Real* v = FP + 3 * b;
+    for (int j = 0; j < 3; ++j) v[j] = T[3 * j] * l[0] + T[3 * j + 1] * l[1] + T[3 * j + 2] * l[2];
+  }
+}
+
 void warningLine(Int IW, Int ID, Int IERR) {
   if (IW < 1 || IW > kMaxUnit) return;
   const std::string a(" *** WARNING FROM BEAS33, ID ="), b(" IERR =");
@@ -135,7 +145,7 @@ namespace {
                       static_cast<Real>(IPSW)};
     zorvu::traceReals(IW, " LLOSW, ID, IW, IPSW = ", v);
   }
-  Real F[12] = {};
+  Real F[12];  // the local vector: BELS33 or BELP33 clears it, else it is cleared below
   auto finish = [&](bool zero) {
     if (zero) {
       for (int k = 0; k < 12; ++k) FP[k] = 0.0;
@@ -307,6 +317,8 @@ namespace {
       BELP33(P, DL, BL, EP, CA, XS, XP, F);
     else
       BELS33(F, P, BL, EP, CA, XS, XP);
+  } else {
+    for (int k = 0; k < 12; ++k) F[k] = 0.0;
   }
   if (IPSW >= 5) {
     zorvu::traceReals(IW, " BE=", {&BL, 1});
@@ -337,8 +349,7 @@ namespace {
   const Real* T = formed;
   if (given != nullptr) T = given->T;
   else BAXS30(formed, X, Y, Z);
-  for (int k = 0; k < 12; ++k) FP[k] = F[k];
-  zorvu::rotateToGlobal(FP, T, 4);
+  turnedToGlobal(F, T, FP);
   IERR = code;
   if (IERR > 0 && IPSW >= 1) warningLine(IW, ID, IERR);
   finish(false);
