@@ -28,7 +28,6 @@
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/span_load_warnings.hpp"
-#include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_loads.hpp"
 #include "loads/kept_load_sums.hpp"
 #include "matrix/supermatrix_control.hpp"
@@ -112,13 +111,13 @@ inline void addPairs(Real* __restrict to, const Real* __restrict from) {
 }
 
 // Span load J of column ILC (RINT as FILI81 gives it, KIND and OPTION its IPAR(2) and IPAR(4))
-// added to COLUMN: its intensities turned from global into the beam's axes (in RINT), its vector
-// from BEAS33. 0; -1 when the user number of a refused load could not be read; -2 when BEAS33
+// added to COLUMN: its intensities turned from global into the beam's axes G.T (in RINT), its
+// vector from BEAS33 with the beam's geometry G formed once for all its loads. 0; -1 when the user number of a refused load could not be read; -2 when BEAS33
 // refused the load (reported by BLDC80).
-Int addSpanLoad(Real* rint, Int kind, Int option, const Real* T, const Real* EC, Int ISE,
-                Int ILC, Int J, Int p76, Int trace, Real* column) {
-  toLocal(T, rint + 3);
-  toLocal(T, rint + 6);
+Int addSpanLoad(Real* rint, Int kind, Int option, const BeamLineGeometry& G, const Real* EC,
+                Int ISE, Int ILC, Int J, Int p76, Int trace, Real* column) {
+  toLocal(G.T, rint + 3);
+  toLocal(G.T, rint + 6);
   if (trace > 5) PRRM30(rint, 1, 9, "RINT", ISE);
   Real P[6] = {rint[3], rint[6], rint[4], rint[7], rint[5], rint[8]};
   const Real D[2] = {rint[1], rint[2]};
@@ -135,8 +134,8 @@ Int addSpanLoad(Real* rint, Int kind, Int option, const Real* T, const Real* EC,
   // illegal LLOSW) the vector is not used.
   Real F[kRows];
   Int code = 0;
-  BEAS33(F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
-         safe.IPSW03(), code);
+  beamSpanLoad(G, F, P, D, X, Y, Z, EC + 14, EC + 20, EC + 22, XP, EC + 24, llosw, ISE, safe.IW(),
+               safe.IPSW03(), code);
   if (code != 0) {
     const Int elno = p76 > 0 ? ICDR00(76, p76 + ISE - 1) : ISE;
     if (safe.IERR() < 0) return -1;
@@ -294,11 +293,8 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
       sumWords = place.haveWords ? place.words : loopConstantWord(67, s.p67 + 5);
   }
   const Int sumBase = sumAt;
-  const Real* X = EC + 2;
-  const Real* Y = EC + 5;
-  const Real* Z = EC + 8;
-  Real T[9] = {};
-  BAXS30(T, X, Y, Z);
+  // The beam's axes, length and length test, formed once for all its span loads.
+  const BeamLineGeometry G = beamLineGeometry(EC + 2, EC + 5, EC + 8);
   // The beam's element-table number, from the loop's window of the element table while the
   // loop's caches are on.
   bool failed = false;
@@ -398,7 +394,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
           const SpanLoadWords& l = held[k];
           Real rint[9] = {1.0};
           for (int i = 0; i < 8; ++i) rint[i + 1] = l.values[i];
-          const Int added = addSpanLoad(rint, l.kind, l.option, T, EC, ISE, ILC, J, s.p76, trace,
+          const Int added = addSpanLoad(rint, l.kind, l.option, G, EC, ISE, ILC, J, s.p76, trace,
                                         RS + kRows * c);
           if (added < 0) return fail(added);
         }

@@ -5,9 +5,12 @@
 // geometric stiffness and section forces against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "element_test_support.hpp"
@@ -497,6 +500,75 @@ TEST_F(BeamKernel, NodeReferencedLoadsOverRigidLinks) {
   BEAS33(F, P, D, b.X, b.Y, b.Z, kSect, kNoShear, kNoCentre, kNoCentre, xn, 1, 1, 0, 0, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(testing::maxAbs({F, F + 12}), 0.0);
+}
+
+// The span-load vector with the beam's geometry formed once (as the element loads form it for all
+// loads of a beam) against BEAS33 forming it itself: the same words bit for bit, the same flag,
+// the same intensities handed back and the same lines, on every path of the kernel.
+TEST_F(BeamKernel, SpanLoadWithFormedGeometryEqualsBEAS33) {
+  const double p0[3] = {0.3, -1.1, 2.5}, ax[3] = {0.48, -0.6, 0.64}, gz[3] = {0.8, 0.6, 0.0};
+  const Beam oblique = orientedBeam(p0, ax, gz);
+  Beam coincident;
+  coincident.X[1] = 0;
+  const double links[6] = {-0.5, 0.02, -0.01, 0.3, 0.0, 0.04}, ca[2] = {1.2, 0.8};
+  const double xs[2] = {0.01, -0.02}, xp[2] = {0.05, 0.03};
+  const double H = kL + 0.8;
+  struct Case {
+    const char* name;
+    const Beam* beam;
+    double d1, d2;
+    Int llosw, ipsw;
+    const double* xn;
+  } cases[] = {
+      {"whole span, traced", &oblique, 0.0, 0.0, 0, 6, kNoEcc},
+      {"partial span", &oblique, 0.3, 0.5, 0, 0, kNoEcc},
+      {"start before end 1 (11)", &oblique, -0.1, 0.5, 0, 1, kNoEcc},
+      {"past the beam (10)", &oblique, 1.5, 1.0, 0, 1, kNoEcc},
+      {"no loaded length", &oblique, 1.0, 1.0, 0, 0, kNoEcc},
+      {"over both links", &oblique, 0.2, 0.1, 1, 5, links},
+      {"wholly on link 1", &oblique, 0.1, H - 0.4, 1, 0, links},
+      {"wholly on link 2", &oblique, H - 0.2, 0.05, 1, 0, links},
+      {"before node 1 (311)", &oblique, -0.2, 0.0, 1, 1, links},
+      {"illegal option", &oblique, 0.0, 0.0, 2, 0, kNoEcc},
+      {"coincident ends", &coincident, 0.0, 0.0, 0, 3, kNoEcc},
+  };
+  for (const auto& c : cases) {
+    const Beam& b = *c.beam;
+    const double P0[6] = {100, 300, -40, 90, 25, -60}, D[2] = {c.d1, c.d2};
+    double P1[6], P2[6], F1[12], F2[12];
+    std::copy(P0, P0 + 6, P1);
+    std::copy(P0, P0 + 6, P2);
+    Int e1 = 99, e2 = 98;
+    std::vector<std::string> lines1, lines2;
+    {
+      testing::UnitCapture out;
+      BEAS33(F1, P1, D, b.X, b.Y, b.Z, kSect, ca, xs, xp, c.xn, c.llosw, 7, out.kUnit, c.ipsw, e1);
+      lines1 = out.lines();
+    }
+    {
+      testing::UnitCapture out;
+      const BeamLineGeometry G = beamLineGeometry(b.X, b.Y, b.Z);
+      beamSpanLoad(G, F2, P2, D, b.X, b.Y, b.Z, kSect, ca, xs, xp, c.xn, c.llosw, 7, out.kUnit,
+                   c.ipsw, e2);
+      lines2 = out.lines();
+    }
+    EXPECT_EQ(e1, e2) << c.name;
+    if (e1 != -2) {  // an illegal option leaves the vector unset
+      EXPECT_EQ(std::memcmp(F1, F2, sizeof F1), 0) << c.name;
+    }
+    EXPECT_EQ(std::memcmp(P1, P2, sizeof P1), 0) << c.name;
+    EXPECT_EQ(lines1, lines2) << c.name;
+  }
+  // The geometry itself: BAXS30's axes for every beam, the length only where the test passes.
+  const BeamLineGeometry G = beamLineGeometry(oblique.X, oblique.Y, oblique.Z);
+  double T[9];
+  BAXS30(T, oblique.X, oblique.Y, oblique.Z);
+  EXPECT_FALSE(G.tooShort);
+  EXPECT_EQ(std::memcmp(G.T, T, sizeof T), 0);
+  expectRel(G.BL, kL, "BL");
+  const BeamLineGeometry S = beamLineGeometry(coincident.X, coincident.Y, coincident.Z);
+  EXPECT_TRUE(S.tooShort);
+  EXPECT_EQ(S.BL, 0.0);
 }
 
 TEST_F(BeamKernel, InitialStrainVector) {

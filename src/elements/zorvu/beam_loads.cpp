@@ -49,6 +49,16 @@ void traceGeometry(Int IW, const Real* X, const Real* Y, const Real* Z, const Re
   zorvu::traceReals(IW, " EP= ", {EP, 6});
 }
 
+// FP := the four 3-vectors of F (local) turned to global axes by T: the words and operations of
+// rotateToGlobal on a copy of F, without the copy.
+inline void turnedToGlobal(const Real* F, const Real* T, Real* FP) {
+  for (int b = 0; b < 4; ++b) {
+    const Real* l = F + 3 * b;
+    Real* v = FP + 3 * b;
+    for (int j = 0; j < 3; ++j) v[j] = T[3 * j] * l[0] + T[3 * j + 1] * l[1] + T[3 * j + 2] * l[2];
+  }
+}
+
 void warningLine(Int IW, Int ID, Int IERR) {
   if (IW < 1 || IW > kMaxUnit) return;
   const std::string a(" *** WARNING FROM BEAS33, ID ="), b(" IERR =");
@@ -111,9 +121,15 @@ void BELP33(const Real* P, const Real* DL, Real BL, const Real* EP, const Real* 
   F[9] = ey * R2z - ez * R2y + XS[0] * F[8] - XS[1] * F[7];
 }
 
-void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, const Real* Z,
-            const Real* EP, const Real* CA, const Real* XS, const Real* XP, const Real* XN,
-            Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
+namespace {
+
+// BEAS33's work, with the beam's geometry taken from GIVEN where it is formed already, else
+// formed here where BEAS33 forms it (the length and the axes only where they are used).
+[[gnu::always_inline]] inline void spanLoad(const BeamLineGeometry* given, Real* FP, Real* P,
+                                            const Real* D, const Real* X, const Real* Y,
+                                            const Real* Z, const Real* EP, const Real* CA,
+                                            const Real* XS, const Real* XP, const Real* XN,
+                                            Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
   IERR = 0;
   if (IPSW >= 3) {
     zorvu::traceLine(IW, "ENTERING BEAS33");
@@ -129,7 +145,7 @@ void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, cons
                       static_cast<Real>(IPSW)};
     zorvu::traceReals(IW, " LLOSW, ID, IW, IPSW = ", v);
   }
-  Real F[12] = {};
+  Real F[12];  // the local vector: BELS33 or BELP33 clears it, else it is cleared below
   auto finish = [&](bool zero) {
     if (zero) {
       for (int k = 0; k < 12; ++k) FP[k] = 0.0;
@@ -151,13 +167,13 @@ void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, cons
     zorvu::traceInt(IW, "     ERROR FLAG =", IERR);
     return;
   }
-  if (zorvu::lineTooShort(X, Y, Z)) {
+  if (given != nullptr ? given->tooShort : zorvu::lineTooShort(X, Y, Z)) {
     IERR = -1;
     zorvu::elementErrorReport(IW, "BEAS33", IERR, ID);
     finish(true);
     return;
   }
-  const Real BL = zorvu::lineLength(X, Y, Z);
+  const Real BL = given != nullptr ? given->BL : zorvu::lineLength(X, Y, Z);
   const Real tol = numcon.word(32) * BL;
   auto zeroResult = [&](Int code) {
     IERR = code;
@@ -301,6 +317,8 @@ void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, cons
       BELP33(P, DL, BL, EP, CA, XS, XP, F);
     else
       BELS33(F, P, BL, EP, CA, XS, XP);
+  } else {
+    for (int k = 0; k < 12; ++k) F[k] = 0.0;
   }
   if (IPSW >= 5) {
     zorvu::traceReals(IW, " BE=", {&BL, 1});
@@ -327,13 +345,36 @@ void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, cons
   }
   transferToNodes(F, xn);
   if (IPSW >= 6) zorvu::traceReals(IW, " F (NODES) = ", {F, 12});
-  Real T[9];
-  BAXS30(T, X, Y, Z);
-  for (int k = 0; k < 12; ++k) FP[k] = F[k];
-  zorvu::rotateToGlobal(FP, T, 4);
+  Real formed[9];
+  const Real* T = formed;
+  if (given != nullptr) T = given->T;
+  else BAXS30(formed, X, Y, Z);
+  turnedToGlobal(F, T, FP);
   IERR = code;
   if (IERR > 0 && IPSW >= 1) warningLine(IW, ID, IERR);
   finish(false);
+}
+
+}  // namespace
+
+void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, const Real* Z,
+            const Real* EP, const Real* CA, const Real* XS, const Real* XP, const Real* XN,
+            Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
+  spanLoad(nullptr, FP, P, D, X, Y, Z, EP, CA, XS, XP, XN, LLOSW, ID, IW, IPSW, IERR);
+}
+
+BeamLineGeometry beamLineGeometry(const Real* X, const Real* Y, const Real* Z) {
+  BeamLineGeometry G;
+  G.tooShort = zorvu::lineTooShort(X, Y, Z);
+  if (!G.tooShort) G.BL = zorvu::lineLength(X, Y, Z);
+  BAXS30(G.T, X, Y, Z);
+  return G;
+}
+
+void beamSpanLoad(const BeamLineGeometry& G, Real* FP, Real* P, const Real* D, const Real* X,
+                  const Real* Y, const Real* Z, const Real* EP, const Real* CA, const Real* XS,
+                  const Real* XP, const Real* XN, Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR) {
+  spanLoad(&G, FP, P, D, X, Y, Z, EP, CA, XS, XP, XN, LLOSW, ID, IW, IPSW, IERR);
 }
 
 void BELS34(Real* F, const Real* E0, Real /*L*/, const Real* EP) {

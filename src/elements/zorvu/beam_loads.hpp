@@ -15,6 +15,22 @@ namespace pelmox {
 void BEAS33(Real* FP, Real* P, const Real* D, const Real* X, const Real* Y, const Real* Z,
             const Real* EP, const Real* CA, const Real* XS, const Real* XP, const Real* XN,
             Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR);
+
+// What BEAS33 takes from the end and guiding-point coordinates alone, formed once for all the
+// span loads of a beam: the length test, the flexible length BL (0 for a beam too short) and
+// the axes T of BAXS30 (formed for every beam).
+struct BeamLineGeometry {
+  bool tooShort = true;
+  Real BL = 0.0;
+  Real T[9] = {};
+};
+// The geometry of the beam X, Y, Z (3 each: end 1, end 2, guiding point).
+BeamLineGeometry beamLineGeometry(const Real* X, const Real* Y, const Real* Z);
+// BEAS33 for the beam X, Y, Z whose geometry G (beamLineGeometry of the same X, Y, Z) is formed:
+// the same vector, flag and lines, without forming the geometry again.
+void beamSpanLoad(const BeamLineGeometry& G, Real* FP, Real* P, const Real* D, const Real* X,
+                  const Real* Y, const Real* Z, const Real* EP, const Real* CA, const Real* XS,
+                  const Real* XP, const Real* XN, Int LLOSW, Int ID, Int IW, Int IPSW, Int& IERR);
 // Local vector F (12) of a load over the whole flexible length BL.
 void BELS33(Real* F, const Real* P, Real BL, const Real* EP, const Real* CA, const Real* XS,
             const Real* XP);
