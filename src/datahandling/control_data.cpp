@@ -572,11 +572,11 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   const Int indi = directoryOf(IA);
   if (indi == 0) return nullptr;
   // The first look: the array's first frame holds the words, and neither the account array's
-  // bookkeeping nor a page turning modified under a trace is involved. Everything else (also
-  // every refusal) is left to the full look, which decides it as before.
+  // bookkeeping of words written nor a page turning modified under a trace is involved.
+  // Everything else (also every refusal) is left to the full look, which decides it as before.
   Int* entry = cdPagePool.at(indi);
   const Int f = entry[0];
-  if (f > indi && IA != kAccountArray) {
+  if (f > indi && (!write || IA != kAccountArray)) {
     Int* frame = cdPagePool.at(f);
     const Int d = IP - frame[kFrameData];
     const Int last = IP + NW - 1;
