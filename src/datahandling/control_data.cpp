@@ -525,10 +525,11 @@ Int lookedUpFrameOf(Int IA, Int IP) {
   return findInChain(IA, indi, IP, nwr, notFirst);
 }
 
-Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
-  if (safe.IERR() != 0 || safe.IPSWCD() > 1 || NW < 1 || IP < 1) return nullptr;
-  const Int indi = directoryOf(IA);
-  if (indi == 0) return nullptr;
+namespace {
+
+// controlWordsInPage wherever its first look does not settle it: the words of array IA
+// (directory position INDI) looked for through the array's chain and the page index.
+[[gnu::noinline]] Int* wordsInPageLooked(Int IA, Int IP, Int NW, bool write, Int indi) {
   // The array's directory entry (first frame, length) and a frame's header and words each lie
   // within one area of the pool: their words are taken from one address each. The chain is
   // searched as findInChain searches it.
@@ -562,6 +563,37 @@ Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   if (frame[kFrameStamp] != transferState.LRUCLK) frame[kFrameStamp] = ++transferState.LRUCLK;
   transferState.ICURBF = f;
   return frame + kFrameData + 3 + d;
+}
+
+}  // namespace
+
+Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
+  if (safe.IERR() != 0 || safe.IPSWCD() > 1 || NW < 1 || IP < 1) return nullptr;
+  const Int indi = directoryOf(IA);
+  if (indi == 0) return nullptr;
+  // The first look: the array's first frame holds the words, and neither the account array's
+  // bookkeeping of words written nor a page turning modified under a trace is involved.
+  // Everything else (also every refusal) is left to the full look, which decides it as before.
+  Int* entry = cdPagePool.at(indi);
+  const Int f = entry[0];
+  if (f > indi && (!write || IA != kAccountArray)) {
+    Int* frame = cdPagePool.at(f);
+    const Int d = IP - frame[kFrameData];
+    const Int last = IP + NW - 1;
+    const bool modified = frame[kFrameOwner] == controlData.IFCDAT;
+    const bool allowed = write ? modified || safe.IPSWCD() == 0 : last <= entry[1];
+    if (d >= 0 && d + NW <= storageControl.NWR() - 3 && allowed) {
+      controlData.MODECD = 2;
+      if (write) {
+        frame[kFrameOwner] = controlData.IFCDAT;
+        if (last > entry[1]) entry[1] = last;
+      }
+      if (frame[kFrameStamp] != transferState.LRUCLK) frame[kFrameStamp] = ++transferState.LRUCLK;
+      transferState.ICURBF = f;
+      return frame + kFrameData + 3 + d;
+    }
+  }
+  return wordsInPageLooked(IA, IP, NW, write, indi);
 }
 
 // ---------------------------------------------------------------------------------------

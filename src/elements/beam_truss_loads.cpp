@@ -243,6 +243,12 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
     return false;
   }
   if (counts[0] < 3 || counts[1] < 3 || counts[0] + counts[1] > 12) return false;
+  if (counts[0] == 3 && counts[1] == 3) {
+    // Three freedoms at each node, the usual truss: every row takes its own value.
+    FROM = {1, 2, 3, 4, 5, 6};
+    NROW = 6;
+    return true;
+  }
   Int r = 0;
   for (int a = 0; a < 2; ++a)
     for (Int c = 0; c < counts[a]; ++c) FROM[static_cast<std::size_t>(r++)] = c < 3 ? static_cast<int>(3 * a + c + 1) : 0;

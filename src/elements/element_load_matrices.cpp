@@ -34,101 +34,18 @@ std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
   return {12, b + m[0] + 3 * m[1] + (IOP == 2 ? 7 : 6)};
 }
 
-void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
-                 Int IPMDSR, Int IFILE, Int& IERR) {
-  IERR = 0;
-  const Int trace = safe.IPSW08();
-  auto inputs = [&] {
-    writeMessage("     IELTBA =" + intField(IELTBA, 8) + " IOP =" + intField(IOP, 3) +
-                 " NBGLOB =" + intField(NBGLOB, 6) + " NLC =" + intField(NLC, 6));
-    writeMessage("     IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
-                 " IFILE =" + intField(IFILE, 4));
-  };
-  if (trace > 3) writeMessage(std::string(" ENTERING ") + name);
-  if (trace > 4) {
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  }
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  };
-  if (IOP < 1 || IOP > 3) return fail(-3);
-  Int ip41 = 0, e = 0;
-  writeLoadBlock(NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
-  if (e < 0) return fail(e);
-  auto [array, word] = targetWord(IELTBA, IOP);
-  if (array == 0) return fail(-1);
-  // The pointer it replaces and the new one, in place in the word's page where it is in memory
-  // and ICDR00 and SCDW00 would print nothing (no control-data trace).
-  Int old = 0;
-  if (Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(array, word, 1, true) : nullptr) {
-    old = *at;
-    *at = ip41;
-  } else {
-    old = ICDR00(array, word);
-    if (safe.IERR() < 0) return fail(-1);
-    SCDW00(array, word, ip41);
-  }
-  if (safe.IERR() < 0) return fail(-1);
-  // The matrix replaced is no longer reachable from anywhere: give its space back.
-  if (old > 0) RESM03(41, old);
-  if (safe.IERR() > 0) safe.IERR() = 0;
-  if (safe.IERR() < 0) return fail(-1);
-  if (trace > 3) writeMessage(std::string(" LEAVING ") + name);
-  if (trace > 4) {
-    writeMessage("     WITH OUTPUT PARAMETERS:");
-    writeMessage("     IERR =" + intField(IERR, 5));
-  }
+// The two lines of input parameters of ALLP81 and ALLP80.
+void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE) {
+  writeMessage("     IELTBA =" + intField(IELTBA, 8) + " IOP =" + intField(IOP, 3) +
+               " NBGLOB =" + intField(NBGLOB, 6) + " NLC =" + intField(NLC, 6));
+  writeMessage("     IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
+               " IFILE =" + intField(IFILE, 4));
 }
 
-}  // namespace
-
-void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int& IPMDI,
-                    Int& IERR) {
-  IERR = 0;
-  IPMDI = 0;
-  if (NBGLOB < 1 || NLC < 1 || safe.MAXSUB() < 1) {
-    IERR = -2;
-    return;
-  }
-  // The driver's block is held in memory while its steps run: written from there in place.
-  // Only read here; the hold counts the words as written, which the driver's block is.
-  if (const Real* held = heldItems(IFMDSR, IPMDSR, NBGLOB * NLC)) {
-    storeLoadBlock(NBGLOB, NLC, held, IFILE, IPMDI, IERR);
-    return;
-  }
-  // Kept between calls (two calls per element): filled before it is read.
-  static thread_local std::vector<Real> block;
-  block.resize(static_cast<std::size_t>(NBGLOB * NLC));
-  Int at = IPMDSR;
-  MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
-  if (safe.IERR() < 0) {
-    IERR = -1;
-    return;
-  }
-  storeLoadBlock(NBGLOB, NLC, block.data(), IFILE, IPMDI, IERR);
-}
-
-void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMDI, Int& IERR) {
-  IERR = 0;
-  IPMDI = 0;
-  const Int maxsub = safe.MAXSUB();
-  if (NBGLOB < 1 || NLC < 1 || maxsub < 1) {
-    IERR = -2;
-    return;
-  }
-  const Int print = safe.IPSW08() > 4 ? 2 : 0;
-  Int ip42 = 0, e = 0;
-  if (NBGLOB <= maxsub && NLC <= maxsub && print == 0) {
-    // One partition each way, the common case of an element's load vectors.
-    storeOneBlockMatrix(NBGLOB, NLC, IFILE, 41, 42, IPMDI, ip42, BLOCK, e);
-    if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
-    return;
-  }
+// storeLoadBlock's block of more than one partition either way, or printed: MRIT82 with MAXSUB
+// partitions both ways; PRINT its IPRINT.
+void storePartitioned(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int maxsub, Int print,
+                      Int& IPMDI, Int& IERR) {
   // Work areas kept between calls: filled before they are read.
   static thread_local std::vector<Real> wsub;
   static thread_local std::vector<Int> part, iwk;
@@ -138,7 +55,7 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
   constexpr Int kFew = 4;
   Int few[2 * kFew + 2], fewWork[kFew * kFew + 2 * kFew + 16];
   const Int nrp = (NBGLOB + maxsub - 1) / maxsub, ncp0 = (NLC + maxsub - 1) / maxsub;
-  Int ncp = ncp0;
+  Int ncp = ncp0, ip42 = 0, e = 0;
   const Int* starts = few;
   Int* work = fewWork;
   if (nrp <= kFew && ncp <= kFew) {
@@ -158,6 +75,123 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
   wsub.resize(static_cast<std::size_t>(nrp * ncp0 + 2 + maxsub * maxsub));
   MRIT82(5, nrp, ncp, starts, IFILE, 41, 42, IPMDI, ip42, BLOCK, work, wsub.data(), print, e);
   if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
+}
+
+// storeLoadBlock, expanded where the element loops store their two matrices per element: the
+// common case of one partition each way stored at once, the others by storePartitioned.
+[[gnu::always_inline]] inline void storeBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE,
+                                              Int& IPMDI, Int& IERR) {
+  IERR = 0;
+  IPMDI = 0;
+  const Int maxsub = safe.MAXSUB();
+  if (NBGLOB < 1 || NLC < 1 || maxsub < 1) {
+    IERR = -2;
+    return;
+  }
+  const Int print = safe.IPSW08() > 4 ? 2 : 0;
+  if (NBGLOB <= maxsub && NLC <= maxsub && print == 0) [[likely]] {
+    // One partition each way, the common case of an element's load vectors.
+    Int ip42 = 0, e = 0;
+    storeOneBlockMatrix(NBGLOB, NLC, IFILE, 41, 42, IPMDI, ip42, BLOCK, e);
+    if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
+    return;
+  }
+  storePartitioned(NBGLOB, NLC, BLOCK, IFILE, maxsub, print, IPMDI, IERR);
+}
+
+// writeLoadBlock, expanded in recordBlock.
+[[gnu::always_inline]] inline void writeBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR,
+                                              Int IFILE, Int& IPMDI, Int& IERR) {
+  IERR = 0;
+  IPMDI = 0;
+  if (NBGLOB < 1 || NLC < 1 || safe.MAXSUB() < 1) {
+    IERR = -2;
+    return;
+  }
+  // The driver's block is held in memory while its steps run: written from there in place.
+  // Only read here; the hold counts the words as written, which the driver's block is.
+  if (const Real* held = heldItems(IFMDSR, IPMDSR, NBGLOB * NLC)) {
+    storeBlock(NBGLOB, NLC, held, IFILE, IPMDI, IERR);
+    return;
+  }
+  // Kept between calls (two calls per element): filled before it is read.
+  static thread_local std::vector<Real> block;
+  block.resize(static_cast<std::size_t>(NBGLOB * NLC));
+  Int at = IPMDSR;
+  MARD02(IFMDSR, at, NBGLOB * NLC, block.data());
+  if (safe.IERR() < 0) {
+    IERR = -1;
+    return;
+  }
+  storeBlock(NBGLOB, NLC, block.data(), IFILE, IPMDI, IERR);
+}
+
+// The error-return lines of routine NAME with flag FLAG and its input parameters; kept out of
+// the callers' way.
+[[gnu::noinline, gnu::cold]] void reportRecordFailure(const char* name, Int flag, Int IELTBA, Int IOP,
+                                                      Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR,
+                                                      Int IFILE) {
+  writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
+  writeMessage("     ERROR FLAG =" + intField(flag, 5));
+  writeMessage("     WITH INPUT PARAMETERS:");
+  writeInputs(IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
+}
+
+void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
+                 Int IPMDSR, Int IFILE, Int& IERR) {
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  if (trace > 3) [[unlikely]] {
+    writeMessage(std::string(" ENTERING ") + name);
+    if (trace > 4) {
+      writeMessage("     WITH INPUT PARAMETERS:");
+      writeInputs(IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
+    }
+  }
+  auto fail = [&](Int flag) {
+    IERR = flag;
+    reportRecordFailure(name, flag, IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
+  };
+  if (IOP < 1 || IOP > 3) return fail(-3);
+  Int ip41 = 0, e = 0;
+  writeBlock(NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
+  if (e < 0) return fail(e);
+  auto [array, word] = targetWord(IELTBA, IOP);
+  if (array == 0) return fail(-1);
+  // The pointer it replaces and the new one, in place in the word's page where it is in memory
+  // and ICDR00 and SCDW00 would print nothing (no control-data trace).
+  Int old = 0;
+  if (Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(array, word, 1, true) : nullptr) {
+    old = *at;
+    *at = ip41;
+  } else {
+    old = ICDR00(array, word);
+    if (safe.IERR() < 0) return fail(-1);
+    SCDW00(array, word, ip41);
+  }
+  if (safe.IERR() < 0) return fail(-1);
+  // The matrix replaced is no longer reachable from anywhere: give its space back.
+  if (old > 0) RESM03(41, old);
+  if (safe.IERR() > 0) safe.IERR() = 0;
+  if (safe.IERR() < 0) return fail(-1);
+  if (trace > 3) [[unlikely]] {
+    writeMessage(std::string(" LEAVING ") + name);
+    if (trace > 4) {
+      writeMessage("     WITH OUTPUT PARAMETERS:");
+      writeMessage("     IERR =" + intField(IERR, 5));
+    }
+  }
+}
+
+}  // namespace
+
+void writeLoadBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int& IPMDI,
+                    Int& IERR) {
+  writeBlock(NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IPMDI, IERR);
+}
+
+void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMDI, Int& IERR) {
+  storeBlock(NBGLOB, NLC, BLOCK, IFILE, IPMDI, IERR);
 }
 
 void ALLP81(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE,

@@ -111,7 +111,7 @@ bool mayBeStored(const std::array<StoredRange, 4>& ranges, Int IA, Int IP) {
     if ((r.ia == IA || r.ia == -1) && IP >= r.low && IP <= r.high) return true;
   return false;
 }
-constexpr Int kReserveWords = 1024;
+constexpr Int kReserveWords = 4096;
 
 // NW words of control-data array IA as IACD03 gives them; while a batch is open they come from
 // a piece taken at once where the array has room for it, the words not handed out given back

@@ -24,14 +24,18 @@ namespace {
 
 Int nmdf() { return storageControl.NMDF(); }
 
-// Words of every stored block of the MDI copy, in block order.
-std::vector<Int> blockSizes(const MdiCopy& mdi) {
-  std::vector<Int> sizes;
+// Words of every stored block of the MDI copy, in block order, into SIZES.
+void fillBlockSizes(const MdiCopy& mdi, std::vector<Int>& sizes) {
+  sizes.clear();
   sizes.reserve(static_cast<std::size_t>(std::max<Int>(0, storedBlockCount(mdi.type(), mdi.NRP(), mdi.NCP()))));
   forEachStoredBlock(mdi.type(), mdi.NRP(), mdi.NCP(), [&](Int m, Int l) {
     sizes.push_back(mdi.blockWords(m, l));
     return true;
   });
+}
+std::vector<Int> blockSizes(const MdiCopy& mdi) {
+  std::vector<Int> sizes;
+  fillBlockSizes(mdi, sizes);
   return sizes;
 }
 
@@ -352,7 +356,10 @@ void releaseSpace(Int MDI, Int IPMDI, bool release) {
     flag = -2;
     return leave();
   }
-  std::vector<Int> words;
+  // The description and its block sizes, in areas kept between releases (a run releases many
+  // matrices, one after the other; nothing a release calls releases another): filled before
+  // they are read.
+  static thread_local std::vector<Int> words, sizes;
   if (!readMdi(MDI, IPMDI, words)) {
     flag = safe.IERR() < 0 ? -1 : -3;
     return leave();
@@ -411,7 +418,7 @@ void releaseSpace(Int MDI, Int IPMDI, bool release) {
     return leave();
   }
   if (file > nmdf() || file < 0) return leave();
-  const std::vector<Int> sizes = blockSizes(mdi);
+  fillBlockSizes(mdi, sizes);
   if (file > 0) {
     MaWalker walker(mdi.IAMA(), mdi.IPMA(), static_cast<Int>(sizes.size()));
     Int entry = 0;

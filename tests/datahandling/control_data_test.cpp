@@ -419,7 +419,7 @@ TEST_F(ControlData, WordsInPlaceAreTheArraysWords) {
 // words, pointers, flags, stamps, current frame and every word of the pool after each step
 // (pages used, their order in the chains, the pages marked modified, the arrays' lengths).
 // Reads while MODECD is 1 are writes, and traced, failing or page-crossing transfers go page by
-// page either way.
+// page either way; some writes append to their array, raising its length.
 TEST_F(ControlData, InPageTransfersLeaveWhatPageTransfersLeave) {
   struct Outcome {
     std::vector<Int> values;              // per step: words read, IP, flags, stamps, counts
@@ -441,8 +441,12 @@ TEST_F(ControlData, InPageTransfersLeaveWhatPageTransfersLeave) {
     for (int step = 0; step < 700; ++step) {
       const Int ia = 1 + Int(rng() % 5);
       const int kind = int(rng() % 8);
-      const Int nw = kind == 7 ? Int(rng() % 3) : 1 + Int(rng() % (kind < 5 ? 12 : 300));
-      const Int ip = 1 + Int(rng() % (lengths[std::size_t(ia)] + 40));
+      // Writes of kind 4 append one to three words right behind the array's length, as arrays
+      // grow in a run.
+      const Int most = kind == 4 ? 3 : kind < 5 ? 12 : 300;
+      const Int nw = kind == 7 ? Int(rng() % 3) : 1 + Int(rng() % most);
+      const Int grown = lengths[std::size_t(ia)];
+      const Int ip = kind == 4 ? grown + 1 : 1 + Int(rng() % (grown + 40));
       std::vector<Int> w(static_cast<std::size_t>(std::max<Int>(nw, 1)));
       for (auto& x : w) x = Int(rng() % 100000);
       Int p = ip;

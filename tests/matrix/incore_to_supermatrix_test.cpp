@@ -387,7 +387,7 @@ TEST_F(IncoreToSupermatrixTest, RowPartitionedBlocksUnderABatchAsAlone) {
   EXPECT_EQ(safe.IERR(), 0);
 }
 
-// With a batch open, 150 symmetric 6 x 6 matrices (more description words than one reserved
+// With a batch open, 500 symmetric 6 x 6 matrices (more description words than one reserved
 // piece holds, more data words than one run) and a rectangular one among them: descriptions and
 // address words follow each other as single takes give them, every matrix reads back as
 // written once the batch is flushed, and the arrays' allocation pointers end where single
@@ -398,7 +398,7 @@ TEST_F(IncoreToSupermatrixTest, BatchedWritesLandWhereSingleWritesDo) {
   Int ip42first = 0;
   {
     const InCoreWriteBatchScope batch;
-    for (int k = 0; k < 151; ++k) {
+    for (int k = 0; k < 501; ++k) {
       Int ncp = 2;
       if (k == 75) {
         stored.push_back(testing::randomDense(4, 5, 11));
@@ -414,7 +414,8 @@ TEST_F(IncoreToSupermatrixTest, BatchedWritesLandWhereSingleWritesDo) {
   for (std::size_t k = 1; k < ip41.size(); ++k)
     EXPECT_EQ(ip41[k] - ip41[k - 1], k == 76 ? 12 : 9) << "description " << k;
   EXPECT_EQ(IACD03(kMdiArray, 0), ip41.back() + 9) << "description pointer";
-  EXPECT_EQ(IACD03(kMaArray, 0), ip42first + 150 * 3 + 4) << "address pointer";
+  EXPECT_GT(ip41.back() - ip41.front(), 4096) << "the descriptions cross a reserved piece";
+  EXPECT_EQ(IACD03(kMaArray, 0), ip42first + 500 * 3 + 4) << "address pointer";
   for (std::size_t k = 0; k < ip41.size(); ++k) EXPECT_EQ(load(ip41[k]).v, stored[k].v) << "matrix " << k;
   EXPECT_EQ(safe.IERR(), 0);
 }
