@@ -946,7 +946,7 @@ void fetchDirectRecordT(std::string_view NAME, Int& NWG, const Int* IREF, Int NR
   Int P = 0;
   // A reader going through the records of consecutive elements reads slots side by side: they
   // come from the runs of slots kept.
-  if (!readTableSlotForReading(IDGR, offset, P)) {
+  if (!readTableSlotForReading(IDGR, offset, P, readerRunHint(IDGR, nref >= 2 ? refs[0] : 1))) {
     ISTAT = -7324;
     layerPrint("     Error reading from pointer table.");
     printLayerErrorReturn("GRES73", ISTAT);
