@@ -411,8 +411,9 @@ TEST_F(DirectFiles, ReadersOfAlternatingGroupsGetEachRecordOwnWords) {
     for (Int e = 1; e <= kElements; ++e) {
       ASSERT_NO_FATAL_FAILURE(read("RDPOINTS", 1, e, 0, forget));
       for (Int j = 1; j <= 4; ++j) ASSERT_NO_FATAL_FAILURE(read("RVSTRESS", j, e, j, forget));
-      if (!forget)
+      if (!forget) {
         for (Int j = 1; j <= 4; ++j) ASSERT_NO_FATAL_FAILURE(write("RVFORCES", j, e, 10 + j));
+      }
     }
     for (Int e = kElements; e >= 1; --e)
       for (Int j = 4; j >= 1; --j) {
