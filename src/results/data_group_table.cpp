@@ -3,6 +3,7 @@
 #include "results/data_group_table.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -91,10 +92,19 @@ Int dataGroupType(std::string_view NAME) {
 
 namespace {
 
+// Whether the texts A and B are equal: two names of eight characters as two 8-byte words.
+bool sameName(const std::string& a, const std::string& b) {
+  if (a.size() != 8 || b.size() != 8) return a == b;
+  std::uint64_t x = 0, y = 0;
+  std::memcpy(&x, a.data(), 8);
+  std::memcpy(&y, b.data(), 8);
+  return x == y;
+}
+
 // Whether entry K bears NAME (already eight characters) and lies on file FILE.
 bool entryMatches(Int k, const std::string& name, Int file) {
   if (k < 1 || k > kDirectoryEntries) return false;
-  return recordLayer.name(k) == name && recordLayer.word(idgrOf(k), 6) == file;
+  return recordLayer.word(idgrOf(k), 6) == file && sameName(recordLayer.name(k), name);
 }
 
 void digitsOf(Int code, Int& NREF, Int& IREC) {

@@ -276,14 +276,19 @@ bool extendTable(std::string_view name, Int IDGR, Int NREF, const Int* S, Int& I
 }  // namespace
 
 void widen(const Real4* in, Int n, Real* out) {
+  // Four values are widened at once and stored as two pairs: a pair of doubles fills one vector
+  // register of the build's instruction set, so that nothing passes through memory between.
   using Singles = Real4 __attribute__((vector_size(16)));
   using Doubles = Real __attribute__((vector_size(32)));
+  using Pair = Real __attribute__((vector_size(16)));
   Int k = 0;
   for (; k + 4 <= n; k += 4) {
     Singles v;
     std::memcpy(&v, in + k, sizeof v);
     const Doubles w = __builtin_convertvector(v, Doubles);
-    std::memcpy(out + k, &w, sizeof w);
+    const Pair low = __builtin_shufflevector(w, w, 0, 1), high = __builtin_shufflevector(w, w, 2, 3);
+    std::memcpy(out + k, &low, sizeof low);
+    std::memcpy(out + k + 2, &high, sizeof high);
   }
   for (; k < n; ++k) out[k] = in[k];
 }
@@ -946,7 +951,7 @@ void fetchDirectRecordT(std::string_view NAME, Int& NWG, const Int* IREF, Int NR
   Int P = 0;
   // A reader going through the records of consecutive elements reads slots side by side: they
   // come from the runs of slots kept.
-  if (!readTableSlotForReading(IDGR, offset, P)) {
+  if (!readTableSlotForReading(IDGR, offset, P, readerRunHint(IDGR, nref >= 2 ? refs[0] : 1))) {
     ISTAT = -7324;
     layerPrint("     Error reading from pointer table.");
     printLayerErrorReturn("GRES73", ISTAT);

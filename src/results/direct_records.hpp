@@ -72,7 +72,7 @@ void GNRC73(std::string_view NAME, Int& NREC, Int* IREF, Int& NREF, Int& ISTAT);
 // reading order (and the layer's default). ISTAT 0, 7303 (nothing written) or 7309.
 void SFIR73(std::string_view NAME, Int IORDER, Int& ISTAT);
 // OUT(k) = IN(k) in double precision for k < N, four values at a time in the compiler's vector
-// types (the widening is exact: each value as one at a time).
+// types, two to a register (the widening is exact: each value as one at a time).
 void widen(const Real4* in, Int n, Real* out);
 
 }  // namespace pelmox

@@ -296,8 +296,8 @@ bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint) {
   return false;
 }
 
-bool readTableSlotKeeping(Int IDGR, Int S, Int& P) {
-  if (keptTableSlot(IDGR, S, P)) return true;
+bool readTableSlotKeeping(Int IDGR, Int S, Int& P, Int* hint) {
+  if (keptTableSlot(IDGR, S, P, hint)) return true;
   const Int file = W(IDGR, 6);
   const Int n = std::min(kKeptRunSlots, tableSlots(IDGR) - S + 1);
   if (W(IDGR, 1) != 0 || file <= 0 || S < 1 || n < 1 || safe.IERR() < 0 || safe.IPSWMD() != 0 ||
@@ -333,18 +333,25 @@ bool readTableSlotKeeping(Int IDGR, Int S, Int& P) {
   r.first = at;
   r.count = count;
   k.last = &r - k.runs.data();
+  if (hint != nullptr) *hint = k.last;
   watchMatrixDataItems(file, at, at + count - 1);
   P = r.slots[0];
   return true;
 }
 
-bool readTableSlotForReading(Int IDGR, Int S, Int& P) {
+bool readTableSlotForReading(Int IDGR, Int S, Int& P, Int* hint) {
   const KeptSlots& k = recordLayer.keptSlots;
   const Int file = W(IDGR, 6);
   // A reader of another file than the writer's leaves the writer's runs alone.
   if (k.used > 0 && k.file != file) return readTableSlot(IDGR, S, P);
   keptSlotsStandOn(file);
-  return readTableSlotKeeping(IDGR, S, P);
+  return readTableSlotKeeping(IDGR, S, P, hint);
+}
+
+Int* readerRunHint(Int IDGR, Int ROW) {
+  auto& runs = recordLayer.keptSlots.readerRuns;
+  const auto at = static_cast<std::size_t>(4 * entryOf(IDGR) + (ROW & 3)) % runs.size();
+  return &runs[at];
 }
 
 Int linkWords(Int FILE) { return MDIP02(FILE) >= 2 ? 2 : 1; }

@@ -52,7 +52,8 @@ bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT);
 // readTableSlot for the record writer: slot S served from the runs of slots kept (while they
 // stand), else, for a table on a file of 8-byte integers, a run from slot S to the end of its
 // buffer frame is read in one transfer and kept (the file watched over it); else readTableSlot.
-bool readTableSlotKeeping(Int IDGR, Int S, Int& P);
+// HINT as keptTableSlot takes it; a run read anew becomes the hint.
+bool readTableSlotKeeping(Int IDGR, Int S, Int& P, Int* hint = nullptr);
 // True (P the slot) where the runs kept hold slot S of entry IDGR; reads nothing. The caller has
 // asked keptSlotsStand. HINT, where given, names the run to try first and learns the one found.
 bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint = nullptr);
@@ -61,8 +62,12 @@ bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint = nullptr);
 bool keptSlotsStand();
 // readTableSlotKeeping for a reader of the table of entry IDGR: the runs kept serve where they
 // stand for the table's file (they are forgotten where they do not) and a new run is read as
-// the writer reads one; plain readTableSlot while the runs kept are of another file.
-bool readTableSlotForReading(Int IDGR, Int S, Int& P);
+// the writer reads one; plain readTableSlot while the runs kept are of another file. HINT, where
+// given, names the run to try first and learns the one that served (readerRunHint).
+bool readTableSlotForReading(Int IDGR, Int S, Int& P, Int* hint = nullptr);
+// The reader's hint for slots of entry IDGR in table row ROW (the first reference of a table of
+// two or three, else 1): a place in the kept runs' state, for readTableSlotForReading.
+Int* readerRunHint(Int IDGR, Int ROW);
 // The writer's word that it wrote nothing of the file since it asked but records, headers and
 // slots (through writeTableSlot): the runs kept stand as they are now.
 void confirmKeptSlots();

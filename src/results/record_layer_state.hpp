@@ -69,6 +69,9 @@ struct KeptSlots {
   Int used = 0, next = 0;  // runs in use; the one the next read takes
   Int last = 0;            // the run that gave the last slot (the writer writes it next)
   Int file = 0, generation = 0, watch = 0, watchEnds = 0;
+  // The run that served a reader's last slot of a group and table row (readerRunHint): the
+  // first one tried for its next slot. Only a guess: a run is asked whether it holds the slot.
+  std::array<Int, 64> readerRuns{};
 };
 
 // A data group whose new records the writer stores the short way (writeKnownNewRecord): its

@@ -335,8 +335,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   const Int block = 4 * NIP + NCUT, points = 9 + NOK * block, NWP = points + 9 * NSP;
   std::vector<Real>&rdpoints = b.rdpoints, &rvstress = b.rvstress, &xyz = b.xyz, &RQ = b.RQ, &systems = b.systems;
   std::vector<Int>&transf = b.transf, &list = b.list;
-  fillTo(rdpoints, NWP, -1.0);
-  fillTo(rvstress, 5 + 10 * NSP, 0.0);
+  // The first result case writes every word of a quadrilateral's stress-point record behind its
+  // header (which the store sets): its fill of -1 shows only in a triangle's cut points or a
+  // record without result cases.
+  if (kind.triangle || NCUT > 0 || e.V.columns() < 1) fillTo(rdpoints, NWP, -1.0);
+  else rdpoints.resize(static_cast<std::size_t>(NWP));
+  // A real case writes every word of its stress record; the parts of a complex case go into a
+  // record cleared before the first of them (rvstressClear: cleared since the last store).
+  rvstress.resize(static_cast<std::size_t>(5 + 10 * NSP));
+  bool rvstressClear = false;
   // The geometry of every point is written in the first result case before anything reads it.
   xyz.resize(static_cast<std::size_t>(3 * NSP)), RQ.resize(static_cast<std::size_t>(13 * NSP));
   systems.resize(static_cast<std::size_t>(9 * NSP));
@@ -427,6 +434,8 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       PRRM30(disl.data(), 1, n5, "DISL", c.ISE);
     }
     if (c.IPRINT >= 2) CHGPAG(static_cast<Int4>(std::min<Int>(NSP + 2, 60)));
+    if (store && icplx != 0 && !rvstressClear) std::fill(rvstress.begin(), rvstress.end(), 0.0);
+    if (store && icplx != 0) rvstressClear = true;
     Int s = 0;
     for (Int j = 0; j < NIP; ++j)
       for (Int ilay = 1; ilay <= NLAY; ++ilay) {
@@ -504,7 +513,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       Int f = 0;
       PREC74("RVSTRESS", ref, 2, rvstress.data(), NW, f);
       if (f < 0) return fail(-1);
-      std::fill(rvstress.begin(), rvstress.end(), 0.0);
+      rvstressClear = false;
     }
   }
   if (handled != nres) return fail(-85);

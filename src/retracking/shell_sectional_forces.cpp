@@ -197,7 +197,10 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   }
   const Int npArea = 4 * NP + NCUT, NWR = 9 + npArea + 9 * NP;
   std::vector<Real>& rdp = b.rdp;
-  rdp.assign(static_cast<std::size_t>(NWR), -1.0);
+  // The quadrilateral's points and matrices fill every word behind the header: the fill of -1
+  // shows only in the triangle's cut points.
+  if (kind.eltyp != 35 || NCUT > 0) rdp.assign(static_cast<std::size_t>(NWR), -1.0);
+  else rdp.resize(static_cast<std::size_t>(NWR));
   Real XP[4] = {}, YP[4] = {}, ZP[4] = {};
   const Real flat[8] = {};  // the points lie on the nodes' surface
   // The quadrilateral's force points are the same for every element: their shape functions are
@@ -281,7 +284,9 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
       const Int ref[2] = {ires, ISE};
       GREC74("RVSTRESS", ref, 2, stress.data(), pass == 0 ? 5 + 5 * NSP : nws, f);
       if (f < 0) return fail(-5);
-      rvf.fill(0.0);
+      // A real case writes every word of its record; the parts of a complex one are interleaved
+      // into a cleared record.
+      if (pass == 1) rvf.fill(0.0);
     }
     // Stress point i's component c (real or imaginary part as the pass takes it) is word
     // 6 + stride (i - 1) + step c + offset of the record.

@@ -363,6 +363,67 @@ TEST_F(DirectFiles, NewRecordsMeetWhatWasWrittenToTheirSlotsInBetween) {
   safe.IPSWMD() = -1, safe.IPSWCD() = -1;
 }
 
+// Readers going through the records of consecutive elements, as the force routines read the
+// stress routines' records back while they write their own: the stress-point record (1, ISE)
+// and the stress records (1..4, ISE) of 1,500 elements, tables of more slots than the kept runs
+// hold, read element by element among writes of another group, then in reverse. Each read
+// gives its own record to the word (its words name its references), and the same as it gives
+// with the runs kept forgotten before every read.
+TEST_F(DirectFiles, ReadersOfAlternatingGroupsGetEachRecordOwnWords) {
+  ASSERT_GE(selectBoth(), 0);
+  constexpr Int kElements = 1500;
+  const Int points[2] = {2, kElements}, stresses[2] = {4, kElements};
+  Int st = -1;
+  PTAB73("RDPOINTS", points, 2, st);
+  ASSERT_EQ(st, 0);
+  PTAB73("RVSTRESS", stresses, 2, st);
+  ASSERT_EQ(st, 0);
+  PTAB73("RVFORCES", stresses, 2, st);
+  ASSERT_EQ(st, 0);
+  safe.IPSWMD() = 0, safe.IPSWCD() = 0;
+  auto record = [](Int r1, Int r2, Int salt) {
+    return std::array<Real4, 6>{6, static_cast<Real4>(r1), static_cast<Real4>(r2), 1, static_cast<Real4>(salt),
+                                0.5f * static_cast<Real4>(r2 + salt)};
+  };
+  auto write = [&](const char* name, Int r1, Int r2, Int salt) {
+    std::array<Real4, 6> rec = record(r1, r2, salt);
+    Int n = 6, s = -1;
+    PRES73(name, 6, rec.data(), n, s);
+    ASSERT_EQ(s, 0) << name << " " << r1 << " " << r2;
+  };
+  for (Int e = 1; e <= kElements; ++e) {
+    ASSERT_NO_FATAL_FAILURE(write("RDPOINTS", 1, e, 0));
+    for (Int j = 1; j <= 4; ++j) ASSERT_NO_FATAL_FAILURE(write("RVSTRESS", j, e, j));
+  }
+  auto read = [&](const char* name, Int r1, Int r2, Int salt, bool forget) {
+    if (forget) forgetKeptSlots();
+    const Int ref[2] = {r1, r2};
+    std::array<Real4, 8> back{};
+    Int nwg = 0, s = -1;
+    GRES73(name, nwg, ref, 2, back.data(), 8, s);
+    ASSERT_EQ(s, 0) << name << " " << r1 << " " << r2;
+    ASSERT_EQ(nwg, 6);
+    const auto want = record(r1, r2, salt);
+    for (std::size_t k = 0; k < 6; ++k) ASSERT_EQ(back[k], want[k]) << name << " " << r1 << " " << r2 << " word " << k;
+  };
+  for (const bool forget : {false, true}) {
+    SCOPED_TRACE(forget ? "runs forgotten before every read" : "runs kept");
+    for (Int e = 1; e <= kElements; ++e) {
+      ASSERT_NO_FATAL_FAILURE(read("RDPOINTS", 1, e, 0, forget));
+      for (Int j = 1; j <= 4; ++j) ASSERT_NO_FATAL_FAILURE(read("RVSTRESS", j, e, j, forget));
+      if (!forget) {
+        for (Int j = 1; j <= 4; ++j) ASSERT_NO_FATAL_FAILURE(write("RVFORCES", j, e, 10 + j));
+      }
+    }
+    for (Int e = kElements; e >= 1; --e)
+      for (Int j = 4; j >= 1; --j) {
+        ASSERT_NO_FATAL_FAILURE(read("RVFORCES", j, e, 10 + j, forget));
+        ASSERT_NO_FATAL_FAILURE(read("RVSTRESS", j, e, j, forget));
+      }
+  }
+  safe.IPSWMD() = -1, safe.IPSWCD() = -1;
+}
+
 // The same records written with the transfers counted (every word through the transfer
 // routines, each header read and checked before its extents are written) and untraced, as a
 // run writes once its files are open (straight into the buffer frames, a header checked before

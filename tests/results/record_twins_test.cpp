@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,24 @@ TEST_F(RecordTwin, SinglePrecisionRecordReadWidenedWholeOrInPieces) {
 // that fit, and no word of the reader's buffer behind the words given is touched. Read with
 // the transfers counted (through the transfer routines) and untraced, as a run reads once its
 // files are open (straight from the buffer frames).
+// widen, four values at a time, gives each value as a conversion of it alone would, to the bit:
+// every length up to 11 (whole groups of four and the rest), signed zeros, infinities, a quiet
+// NaN, the smallest subnormal and the extremes of single precision.
+TEST(RecordWidening, EveryValueAsOneAtATime) {
+  const std::vector<Real4> values = {1.5f, -0.0f, 0.0f, 3.0e38f, -1.0e-45f, std::numeric_limits<Real4>::infinity(),
+                                     -std::numeric_limits<Real4>::infinity(), std::numeric_limits<Real4>::quiet_NaN(),
+                                     1.17549435e-38f, -7.25f, 0.1f};
+  for (std::size_t n = 0; n <= values.size(); ++n) {
+    std::vector<Real> out(n + 1, -99.0);
+    widen(values.data(), static_cast<Int>(n), out.data());
+    for (std::size_t k = 0; k < n; ++k) {
+      const Real one = values[k];
+      EXPECT_EQ(std::memcmp(&out[k], &one, sizeof one), 0) << "length " << n << " value " << k;
+    }
+    EXPECT_EQ(out[n], -99.0) << "length " << n << ": nothing past it";
+  }
+}
+
 TEST_F(RecordTwin, RecordsByReferenceComeBackWholeWhateverTheRoomGiven) {
   keldat();
   const std::vector<Int> lengths = {6, 255, 256, 257, 325, 1027, 1028, 1029, 1500};

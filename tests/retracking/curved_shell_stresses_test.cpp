@@ -343,6 +343,70 @@ TEST_F(CurvedShellStresses, RecordsTableAndTensorSlotsOfTheDefaultQuadrilateral)
   EXPECT_NE(table[1].find(want), std::string::npos) << table[1] << " / " << want;
 }
 
+// What an element stores is its own, bit for bit: the stress-point record and the stress record
+// of each result case, whether the element comes first or after another element whose cases
+// were complex and real in turn, and whether a real case precedes or follows a complex one in its
+// list (case 2 complex: its imaginary part the next column).
+TEST_F(CurvedShellStresses, StoredRecordsOwePointsToNoEarlierElementOrCase) {
+  const Real A[2][2] = {{1.0e-3, 2.0e-4}, {-5.0e-4, -4.0e-4}}, B[2][2] = {{-3.0e-3, -6.0e-4}, {1.5e-3, 1.2e-3}};
+  struct Run {
+    std::vector<std::vector<Real>> points, stresses;
+  };
+  for (auto [eltyp, xyz] : {std::pair<Int, std::vector<Xyz>>{28, kSlanted}, {26, kTria}}) {
+    SCOPED_TRACE(eltyp);
+    const std::vector<Real> a = membraneField(xyz, A), b = membraneField(xyz, B), c = bendingField(xyz, 0.02);
+    auto element = [&](const std::vector<std::vector<Real>>& columns, const std::vector<Int>& res) {
+      resetPrec74Capture();
+      shell(eltyp, xyz);
+      displacements(columns, res);
+      EXPECT_EQ(run(), 0);
+      return Run{stored("RDPOINTS"), stored("RVSTRESS")};
+    };
+    const Run realAlone = element({a}, {1}), complexAlone = element({b, c}, {2, -2});
+    // Another element's records first: every word of both buffers holds something else then.
+    for (Real s : {-3.0, 7.0}) {
+      std::vector<Real> big = c;
+      for (Real& x : big) x = s * x + s;
+      std::vector<Xyz> moved = xyz;
+      for (Xyz& p : moved) p[0] += 5, p[1] *= 2;
+      resetPrec74Capture();
+      shell(eltyp, moved);
+      displacements({big, a, big}, {1, 2, -2});
+      ASSERT_EQ(run(), 0);
+    }
+    const Run realAgain = element({a}, {1});
+    EXPECT_EQ(realAgain.points, realAlone.points);
+    EXPECT_EQ(realAgain.stresses, realAlone.stresses);
+    const Run realThenComplex = element({a, b, c}, {1, 2, -2}), complexThenReal = element({b, c, a}, {2, -2, 1});
+    ASSERT_EQ(realThenComplex.stresses.size(), 2u);
+    ASSERT_EQ(complexThenReal.stresses.size(), 2u);
+    EXPECT_EQ(realThenComplex.stresses[0], realAlone.stresses.at(0));
+    EXPECT_EQ(realThenComplex.stresses[1], complexAlone.stresses.at(0));
+    EXPECT_EQ(complexThenReal.stresses[0], complexAlone.stresses.at(0));
+    EXPECT_EQ(complexThenReal.stresses[1], realAlone.stresses.at(0));
+    EXPECT_EQ(realThenComplex.points, realAlone.points);
+    if (eltyp != 28) continue;
+    // The parallelogram maps (xi, eta) affinely: x = sum of the corners' (1 +- xi)(1 +- eta) / 4.
+    // Its record lists in-plane point j of level l at word 10 + 4 (j - 1) + 16 (l - 1): IPT, x, y.
+    const auto& rd = realAgain.points.at(0);
+    ASSERT_EQ(rd.size(), 9u + 2 * 16 + 9 * 8);
+    const Real g = 1 / std::sqrt(3.0), xi[4] = {-g, g, g, -g}, eta[4] = {-g, -g, g, g};
+    const Real cx[4] = {-1, 1, 1, -1}, cy[4] = {-1, -1, 1, 1};
+    for (Int l = 1; l <= 2; ++l)
+      for (Int j = 1; j <= 4; ++j) {
+        Real x = 0, y = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+          const Real w = 0.25 * (1 + cx[k] * xi[j - 1]) * (1 + cy[k] * eta[j - 1]);
+          x += w * xyz[2 * k][0], y += w * xyz[2 * k][1];
+        }
+        const Real* at = rd.data() + 9 + 4 * (j - 1) + 16 * (l - 1);
+        EXPECT_EQ(at[0], Real(4 * (l - 1) + j)) << "level " << l << " point " << j;
+        EXPECT_NEAR(at[1], x, 1e-6) << "level " << l << " point " << j;
+        EXPECT_NEAR(at[2], y, 1e-6) << "level " << l << " point " << j;
+      }
+  }
+}
+
 TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {
   struct Case {
     const char* what;
