@@ -85,6 +85,21 @@ bool expandComponents(const Real* values, Int nv, Int freedoms, Int first, Int p
   return true;
 }
 
+// One node's translations F0, F1, F2 (0.0 + value) at X, Y, Z added to the force sums S0, S1,
+// S2 and the moment sums S6, S7, S8 as addLoadSums adds them: of one case (Real) or of one case
+// in each lane (the compiler's vector type).
+template <class Sum>
+[[gnu::always_inline]] inline void addNodeTranslations(Sum& s0, Sum& s1, Sum& s2, Sum& s6, Sum& s7,
+                                                       Sum& s8, Sum f0, Sum f1, Sum f2, Real x,
+                                                       Real y, Real z) {
+  s0 += f0;
+  s1 += f1;
+  s2 += f2;
+  s6 += y * f2 - z * f1 + 0.0;
+  s7 += z * f0 - x * f2 + 0.0;
+  s8 += x * f1 - y * f0 + 0.0;
+}
+
 // addLoadSums of the NNOD nodes' translations V (three a node, no moments) at X, Y, Z, node
 // after node: the nine sums are added to in registers and stored once (the vectors, coordinates
 // and sums lie apart). A moment sum gets the zero moment of every node added; adding 0.0 again
@@ -92,16 +107,8 @@ bool expandComponents(const Real* values, Int nv, Int freedoms, Int first, Int p
 void addTranslationSums(Real* S, const Real* v, Int nnod, const Real* X, const Real* Y,
                         const Real* Z) {
   Real s0 = S[0], s1 = S[1], s2 = S[2], s6 = S[6], s7 = S[7], s8 = S[8];
-  for (Int i = 0; i < nnod; ++i, v += 3) {
-    const Real f0 = 0.0 + v[0], f1 = 0.0 + v[1], f2 = 0.0 + v[2];
-    const Real x = X[i], y = Y[i], z = Z[i];
-    s0 += f0;
-    s1 += f1;
-    s2 += f2;
-    s6 += y * f2 - z * f1 + 0.0;
-    s7 += z * f0 - x * f2 + 0.0;
-    s8 += x * f1 - y * f0 + 0.0;
-  }
+  for (Int i = 0; i < nnod; ++i, v += 3)
+    addNodeTranslations(s0, s1, s2, s6, s7, s8, 0.0 + v[0], 0.0 + v[1], 0.0 + v[2], X[i], Y[i], Z[i]);
   S[0] = s0;
   S[1] = s1;
   S[2] = s2;
@@ -111,6 +118,30 @@ void addTranslationSums(Real* S, const Real* v, Int nnod, const Real* X, const R
   S[6] = s6;
   S[7] = s7;
   S[8] = s8;
+}
+
+// addTranslationSums of two cases at once, each in a lane of the compiler's vector type: case a's
+// vectors V and sums S, case b's vectors V + STRIDE and sums S + 9. Each lane gets the operations
+// of addTranslationSums in the same order, so both cases' words are those it gives.
+void addTranslationSumsOfTwo(Real* S, const Real* v, Int stride, Int nnod, const Real* X,
+                             const Real* Y, const Real* Z) {
+  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+  const Real* w = v + stride;
+  RealPair s0 = {S[0], S[9]}, s1 = {S[1], S[10]}, s2 = {S[2], S[11]}, s6 = {S[6], S[15]},
+           s7 = {S[7], S[16]}, s8 = {S[8], S[17]};
+  const RealPair zero = {0.0, 0.0};
+  for (Int i = 0; i < nnod; ++i, v += 3, w += 3)
+    addNodeTranslations(s0, s1, s2, s6, s7, s8, zero + RealPair{v[0], w[0]},
+                        zero + RealPair{v[1], w[1]}, zero + RealPair{v[2], w[2]}, X[i], Y[i], Z[i]);
+  S[0] = s0[0], S[9] = s0[1];
+  S[1] = s1[0], S[10] = s1[1];
+  S[2] = s2[0], S[11] = s2[1];
+  S[3] += 0.0, S[12] += 0.0;
+  S[4] += 0.0, S[13] += 0.0;
+  S[5] += 0.0, S[14] += 0.0;
+  S[6] = s6[0], S[15] = s6[1];
+  S[7] = s7[0], S[16] = s7[1];
+  S[8] = s8[0], S[17] = s8[1];
 }
 
 std::string sumsRow(std::string_view lead, const Real* s) {
@@ -353,10 +384,13 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       const Int* code = codesOf(i);
       translations = freedoms[i] == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3;
     }
-    if (IERR == 0 && translations) {
+    if (IERR == 0 && translations && NNOD >= 1) {
+      // Two cases at a time, a last odd one alone.
       const Real* v = vectors;
-      for (Int l = 0; l < summed && NNOD >= 1; ++l, v += 3 * NNOD)
-        addTranslationSums(total + 9 * l, v, NNOD, X, Y, Z);
+      Int l = 0;
+      for (; l + 2 <= summed; l += 2, v += 6 * NNOD)
+        addTranslationSumsOfTwo(total + 9 * l, v, 3 * NNOD, NNOD, X, Y, Z);
+      if (l < summed) addTranslationSums(total + 9 * l, v, NNOD, X, Y, Z);
     }
     for (Int l = 1; IERR == 0 && !translations && l <= summed; ++l) {
       Real* s = total + 9 * (l - 1);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "elements/freedom_blocks.hpp"
 #include "loads/kept_load_sums.hpp"
@@ -250,44 +251,56 @@ TEST_F(LoadSums, HandedFreedomCountsServeInPlaceOfTheTable) {
 }
 
 // Nodes of the three translations alone are summed in registers, their zero moments added once
-// a case: the words must be those of adding each node's six components in turn (addLoadSums of
-// 0.0 + value, as the freedom codes expand them), signed zeros and rounding included. Stored
-// sums of -0.0 become +0.0 under a zero moment; a force of -0.0 adds +0.0; mixed magnitudes
-// show another order of additions.
+// a case, two cases at a time and an odd last one alone: the words must be those of adding each
+// node's six components in turn (addLoadSums of 0.0 + value, as the freedom codes expand them),
+// signed zeros and rounding included. Stored sums of -0.0 become +0.0 under a zero moment; a
+// force of -0.0 adds +0.0; mixed magnitudes show another order of additions.
 TEST_F(LoadSums, TranslationNodesGiveTheWordsOfNodeByNodeAdditions) {
-  constexpr Int kCases = 2, kNodes = 3;
-  prepare({3, 3, 3}, kCases);
-  const std::vector<Real> v = {-0.0, 1.0e16, 0.3,  -0.0, -0.0, -0.0, -0.0, -2.5e-9, 1.0e16,
-                               -0.1, 0.7,    -0.0, 3.3,  -0.0, 1.0,  -0.0, 0.0,    -1.0e16};
-  const auto [file, address] = elementVectors(v);
-  const std::vector<Real> stored = {-0.0, 0.25, -0.0, -0.0, -0.0, -0.0, -0.0, 1.0e-3, -0.0,
-                                    1.5,  -0.0, 2.0,  -0.0, 0.0,  -0.0, 3.0,  -0.0,   -0.0};
-  const Int ipmgla = slot(67);
-  Int ip = ICDR00(67, ipmgla + 4);
-  MAWT02(ICDR00(67, ipmgla + 3), ip, 9 * kCases, stored.data());
-  const Int nodes[kNodes] = {1, 2, 3};
-  const Real x[kNodes] = {0.1, -3.0, 1.0e8}, y[kNodes] = {-0.0, 2.0, 0.7},
-             z[kNodes] = {5.0, -0.0, 1.0e-8};
-  Int ierr = 9;
-  PSUM80(IELT, file, address, kCases, kNodes, nodes, x, y, z, ierr);
-  ASSERT_EQ(ierr, 0);
-  for (Int c = 0; c < kCases; ++c) {
-    Real expected[9];
-    std::copy_n(stored.begin() + 9 * c, 9, expected);
-    for (Int i = 0; i < kNodes; ++i) {
-      Real comp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-      for (Int k = 0; k < 3; ++k) comp[k] += v[static_cast<std::size_t>(3 * (kNodes * c + i) + k)];
-      addLoadSums(expected, comp, x[i], y[i], z[i]);
+  for (const Int kCases : {2, 5}) {
+    SCOPED_TRACE("cases " + std::to_string(kCases));
+    TearDown();
+    SetUp();  // a fresh superelement for each count
+    constexpr Int kNodes = 3;
+    prepare({3, 3, 3}, kCases);
+    // Two cases' words, repeated with a growing factor for the further cases.
+    const Real vectorsOfTwo[18] = {-0.0, 1.0e16, 0.3, -0.0, -0.0, -0.0, -0.0, -2.5e-9, 1.0e16,
+                                   -0.1, 0.7,    -0.0, 3.3, -0.0, 1.0,  -0.0, 0.0,    -1.0e16};
+    const Real storedOfTwo[18] = {-0.0, 0.25, -0.0, -0.0, -0.0, -0.0, -0.0, 1.0e-3, -0.0,
+                                  1.5,  -0.0, 2.0,  -0.0, 0.0,  -0.0, 3.0,  -0.0,   -0.0};
+    std::vector<Real> v, stored;
+    for (Int c = 0; c < kCases; ++c)
+      for (Int k = 0; k < 9; ++k) {
+        v.push_back(vectorsOfTwo[9 * (c % 2) + k] * Real(1 + c / 2));
+        stored.push_back(storedOfTwo[9 * (c % 2) + k] * Real(1 + c / 2));
+      }
+    const auto [file, address] = elementVectors(v);
+    const Int ipmgla = slot(67);
+    Int ip = ICDR00(67, ipmgla + 4);
+    MAWT02(ICDR00(67, ipmgla + 3), ip, 9 * kCases, stored.data());
+    const Int nodes[kNodes] = {1, 2, 3};
+    const Real x[kNodes] = {0.1, -3.0, 1.0e8}, y[kNodes] = {-0.0, 2.0, 0.7},
+               z[kNodes] = {5.0, -0.0, 1.0e-8};
+    Int ierr = 9;
+    PSUM80(IELT, file, address, kCases, kNodes, nodes, x, y, z, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (Int c = 0; c < kCases; ++c) {
+      Real expected[9];
+      std::copy_n(stored.begin() + 9 * c, 9, expected);
+      for (Int i = 0; i < kNodes; ++i) {
+        Real comp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        for (Int k = 0; k < 3; ++k) comp[k] += v[static_cast<std::size_t>(3 * (kNodes * c + i) + k)];
+        addLoadSums(expected, comp, x[i], y[i], z[i]);
+      }
+      const std::vector<Real> got = sums(c + 1);
+      for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(std::memcmp(&got[static_cast<std::size_t>(k)], &expected[k], sizeof(Real)), 0)
+            << "case " << c + 1 << " word " << k + 1 << ": " << got[static_cast<std::size_t>(k)]
+            << " against " << expected[k];
+      }
     }
-    const std::vector<Real> got = sums(c + 1);
-    for (int k = 0; k < 9; ++k) {
-      EXPECT_EQ(std::memcmp(&got[static_cast<std::size_t>(k)], &expected[k], sizeof(Real)), 0)
-          << "case " << c + 1 << " word " << k + 1 << ": " << got[static_cast<std::size_t>(k)]
-          << " against " << expected[k];
-    }
+    EXPECT_FALSE(std::signbit(sums(1)[3])) << "-0.0 plus a zero moment is +0.0";
+    EXPECT_FALSE(std::signbit(sums(1)[0])) << "-0.0 plus a force of -0.0 expanded to +0.0";
   }
-  EXPECT_FALSE(std::signbit(sums(1)[3])) << "-0.0 plus a zero moment is +0.0";
-  EXPECT_FALSE(std::signbit(sums(1)[0])) << "-0.0 plus a force of -0.0 expanded to +0.0";
 }
 
 // Without freedom codes the nodes' counts alone place the vectors, read from the table or taken
