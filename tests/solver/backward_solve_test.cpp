@@ -616,6 +616,15 @@ TEST_F(BackwardSolve, BlockRoutines) {
     EXPECT_FALSE(copyInterleavedRows(2, farPast, X.data(), 10, nrhs, G.data()));
     EXPECT_FALSE(copyInterleavedRows(1, rowsInRuns, X.data(), 0, nrhs, G.data()));
     EXPECT_TRUE(copyInterleavedRows(0, zero, X.data(), 0, nrhs, G.data()));
+    // Five rows (one vector: a pass of four and one row behind it), the bad row (past the last
+    // or below the first) at each place.
+    for (const Int4 bad : {Int4(11), Int4(0)})
+      for (std::size_t at = 0; at < 5; ++at) {
+        Int4 five[5] = {2, 3, 4, 5, 6};
+        five[at] = bad;
+        std::vector<Real> G5(std::size_t(5 * nrhs));
+        EXPECT_FALSE(copyInterleavedRows(5, five, X.data(), 10, nrhs, G5.data())) << "row " << bad << " at " << at;
+      }
   }
   // The row-interleaved copy of 70 rows (past one 64-row group) of columns 7 apart and back:
   // XR((e-1)*NRHS + i) = X(e, i); with one vector the copy is the column itself, the words

@@ -782,12 +782,14 @@ TEST_F(ForwardSolve, KeptForwardPlanServesOnlyWhileItsInputsStand) {
 // rows. The loads' gather, for consecutive and scattered
 // pivot equations, equals the row-by-row sum too.
 TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
-  const Int4 NROWS = 9, NCOLS = 4;
+  const Int4 NROWS = 13, NCOLS = 4;
   struct Case {
     std::vector<Int4> pos;
   };
+  // Lists of 4, 5, 8, 9 and 11 positions take the one-column add four rows a pass and its tail.
   const Case cases[] = {{{1, 2, 3, 4, 5, 6}}, {{2, 3, 5, 6, 7, 9}}, {{1, 3, 5, 7, 9}}, {{4, 5}}, {{6, 7, 8, 9}}, {{1}},
-                        {{5, 6, 7, 8, 9}}};
+                        {{5, 6, 7, 8, 9}}, {{1, 2, 4, 5, 6, 8, 9, 13}}, {{2, 3, 4, 6, 7, 8, 10, 11, 12}},
+                        {{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13}}};
   // One column takes a plain indexed add, three the runs.
   for (const Int4 K : {Int4(1), Int4(3)})
   for (const Case& c : cases) {
@@ -820,10 +822,12 @@ TEST_F(ForwardSolve, ScatterAddAndLoadGatherEqualTheRowByRowSums) {
     QFX_SCATTER_ADD(NROWS, NCOLS, n, K, c.pos.data(), block.data(), ldb, whole.data(), ldw, whole.data() + NCOLS, ldw);
     EXPECT_EQ(whole, wantWhole) << ::testing::PrintToString(c.pos);
   }
-  const Int4 K = 3;
-  const std::vector<std::vector<Int4>> equations = {{3, 4, 5}, {2, 4, 5}, {6}};
+  // One vector gathers row by row (four rows a pass), several take the consecutive case apart.
+  const std::vector<std::vector<Int4>> equations = {{3, 4, 5}, {2, 4, 5}, {6}, {1, 2, 3, 4, 5}, {1, 3, 4, 6, 7}};
+  for (const Int4 K : {Int4(1), Int4(3)})
   for (const std::vector<Int4>& eq : equations) {
-    const Int ldb = 7, ldf = 4;
+    SCOPED_TRACE(::testing::Message() << K << " columns");
+    const Int ldb = 7, ldf = 5;
     std::vector<Real> load(std::size_t(ldb * K)), front(std::size_t(ldf * K), 1.0);
     for (std::size_t k = 0; k < load.size(); ++k) load[k] = Real(k * k);
     std::vector<Real> want = front;

@@ -114,7 +114,17 @@ namespace {
   if (LIMIT < 1) return false;
   const std::uint32_t last = std::uint32_t(std::min<Int>(LIMIT, Int(UINT32_MAX))) - 1;
   std::uint32_t largest = 0;
-  for (Int4 j = 0; j < N; ++j) {
+  Int4 j = 0;
+  // Four rows a loop pass, their largest row taken as a pair of pairs: the loop's count and
+  // branch are paid once for four words.
+  for (; j + 4 <= N; j += 4) {
+    const std::uint32_t r0 = std::uint32_t(POS[j] - 1), r1 = std::uint32_t(POS[j + 1] - 1),
+                        r2 = std::uint32_t(POS[j + 2] - 1), r3 = std::uint32_t(POS[j + 3] - 1);
+    largest = std::max(largest, std::max(std::max(r0, r1), std::max(r2, r3)));
+    G[j] = X[std::min(r0, last)], G[j + 1] = X[std::min(r1, last)];
+    G[j + 2] = X[std::min(r2, last)], G[j + 3] = X[std::min(r3, last)];
+  }
+  for (; j < N; ++j) {
     const std::uint32_t r = std::uint32_t(POS[j] - 1);
     largest = std::max(largest, r);
     G[j] = X[std::min(r, last)];

@@ -49,9 +49,39 @@ Int4 markedRowPositions(Int4 JS, Int4 N, const Int4* V, const Int* MAP, Int NEQ,
   return 0;
 }
 
+namespace {
+
+// F(j) += S(IDX(j)) for j < N, four rows a loop pass: the loop's own count and branch are paid
+// once for four adds. The indices are distinct where a caller passes them to it (a row list, a
+// child's positions), so each word still gets its one addition.
+void addIndexed(Int4 N, const Int4* IDX, const Real* S, Real* F) {
+  Int4 j = 0;
+  for (; j + 4 <= N; j += 4) {
+    const Real a = S[IDX[j]], b = S[IDX[j + 1]], c = S[IDX[j + 2]], d = S[IDX[j + 3]];
+    F[j] += a, F[j + 1] += b, F[j + 2] += c, F[j + 3] += d;
+  }
+  for (; j < N; ++j) F[j] += S[IDX[j]];
+}
+
+// D(IDX(j)) += B(j) for j < N (IDX distinct), four rows a loop pass.
+void scatterIndexed(Int4 N, const Int4* IDX, const Real* B, Real* D) {
+  Int4 j = 0;
+  for (; j + 4 <= N; j += 4) {
+    const Int4 p = IDX[j], q = IDX[j + 1], r = IDX[j + 2], t = IDX[j + 3];
+    const Real a = D[p] + B[j], b = D[q] + B[j + 1], c = D[r] + B[j + 2], d = D[t] + B[j + 3];
+    D[p] = a, D[q] = b, D[r] = c, D[t] = d;
+  }
+  for (; j < N; ++j) D[IDX[j]] += B[j];
+}
+
+}  // namespace
+
 void QFX_GATHER_LOADS(Int4 K, Int4 NCOLS, const Int4* EQ, Real* FRONT, Int LDF, const Real* LOAD,
                       Int LDB) {
   if (NCOLS < 1) return;
+  // One vector: the indexed add is the same copy as the contiguous one and costs less than
+  // proving the equations consecutive (most supernodes have a node's three columns).
+  if (K == 1) return addIndexed(NCOLS, EQ, LOAD - 1, FRONT);
   // A supernode's pivot equations are consecutive: then each column is one contiguous add.
   if (EQ[NCOLS - 1] - EQ[0] == NCOLS - 1 && rowRunEnd(EQ, 0, NCOLS) == NCOLS) {
     for (Int4 k = 0; k < K; ++k) {
@@ -80,9 +110,7 @@ void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int L
              Int LDD, Int4 SHIFT) {
   if (K == 1) {
     // One column: a plain indexed add costs less than finding the runs.
-    Real* d = DST - 1 - SHIFT;
-    for (Int4 j = J0; j < J1; ++j) d[POS[j]] += BLOCK[j];
-    return;
+    return scatterIndexed(J1 - J0, POS + J0, BLOCK + J0, DST - 1 - SHIFT);
   }
   for (Int4 j = J0; j < J1;) {
     const Int4 e = rowRunEnd(POS, j, J1);
