@@ -151,6 +151,8 @@ void hit(Int k, Int cacheIndex, const std::string& name, Int& IDGR, Int& NREF, I
 
 void leadWritingLookups(Int k) { leadLookups(k, 0); }
 
+void leadReadingLookups(Int k) { leadLookups(k, 1); }
+
 void IDGW73(std::string_view NAME, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT) {
   identifyForWriting(name8(NAME), IDGR, NREF, IREC, ISTAT);
 }

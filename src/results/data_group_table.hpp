@@ -39,6 +39,8 @@ void identifyForWriting(const std::string& name, Int& IDGR, Int& NREF, Int& IREC
 void identifyForReading(const std::string& name, Int& IDGR, Int& NREF, Int& IREC, Int& ISTAT);
 // Entry K (1..200) leads the writing look-ups, as identifyForWriting leaves them on finding it.
 void leadWritingLookups(Int k);
+// Entry K (1..200) leads the reading look-ups, as identifyForReading leaves them on finding it.
+void leadReadingLookups(Int k);
 
 // When file IFILE is read with reversed byte order, restores the character order of the
 // packed texts of record REC (NWORD words) of a DATE or TEXT record (from word 6) or of a text

@@ -306,6 +306,19 @@ std::uint64_t nameBytes(std::string_view NAME) {
   return key;
 }
 
+// Puts entry K under the name KEY in LIST (a name already there takes the entry, a new one comes
+// first and the oldest goes).
+template <class Group, std::size_t N>
+void rememberName(std::array<Group, N>& list, std::uint64_t key, Int k) {
+  for (Group& g : list)
+    if (g.name == key) {
+      g.entry = k;
+      return;
+    }
+  std::rotate(list.rbegin(), list.rbegin() + 1, list.rend());
+  list[0] = Group{key, k};
+}
+
 // Remembers NAME (as name8 gives it) of entry IDGR as a group the short way may write.
 void rememberKnownGroup(const std::string& name, Int IDGR) {
   RecordLayerState& L = recordLayer;
@@ -315,16 +328,7 @@ void rememberKnownGroup(const std::string& name, Int IDGR) {
     L.knownGeneration = L.directoryGeneration;
     L.knownFile = file;
   }
-  const std::uint64_t key = nameBytes(name);
-  const Int k = entryOf(IDGR);
-  for (KnownGroup& g : L.knownGroups)
-    if (g.name == key) {
-      g.entry = k;
-      return;
-    }
-  // The oldest goes.
-  std::rotate(L.knownGroups.rbegin(), L.knownGroups.rbegin() + 1, L.knownGroups.rend());
-  L.knownGroups[0] = KnownGroup{key, k};
+  rememberName(L.knownGroups, nameBytes(name), entryOf(IDGR));
 }
 
 template <class T>
@@ -907,24 +911,73 @@ void DREC73(std::string_view NAME, Int& NWG, const Int* IREF, Int NIREF, Int& IS
 
 namespace {
 
+// The directory entry of NAME on the input file as a reader found it last, when the directory,
+// the selection of the files and the input file have not changed since and nothing is traced;
+// 0 sends the reader the long way.
+Int knownReadEntry(std::string_view NAME) {
+  const RecordLayerState& L = recordLayer;
+  if (NAME.size() != 8 || L.knownReadGeneration != L.directoryGeneration || L.printSwitch >= 4 ||
+      L.knownReadSlot != L.inputSlot)
+    return 0;
+  const Int file = inputFile();
+  if (file <= 0 || file != L.knownReadFile) return 0;
+  const std::uint64_t key = nameBytes(NAME);
+  for (const KnownRead& g : L.knownReads)
+    if (g.name == key) return g.entry;
+  return 0;
+}
+
+// Remembers entry IDGR, found for NAME (as name8 gives it) on the KELDAT input file, for the short
+// way, when it is the only entry of the directory that bears NAME on that file (the long way
+// would then find it whatever the order of its look-up cache).
+void rememberKnownRead(const std::string& name, Int IDGR) {
+  RecordLayerState& L = recordLayer;
+  const Int file = inputFile(), k = entryOf(IDGR);
+  if (file <= 0 || W(IDGR, 6) != file) return;
+  const Int count = std::min<Int>(L.directoryCount, kDirectoryEntries);
+  for (Int j = 1; j <= count; ++j)
+    if (j != k && L.word(idgrOf(j), 6) == file && L.name(j) == name) return;
+  if (L.knownReadGeneration != L.directoryGeneration || L.knownReadFile != file || L.knownReadSlot != L.inputSlot) {
+    L.knownReads = {};
+    L.knownReadGeneration = L.directoryGeneration;
+    L.knownReadFile = file;
+    L.knownReadSlot = L.inputSlot;
+  }
+  rememberName(L.knownReads, nameBytes(name), k);
+}
+
 template <class T>
 void fetchDirectRecordT(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, T* REC, Int MAXW,
                         Int& ISTAT) {
   ISTAT = 0;
-  const std::string name = name8(NAME);
-  if (inputForm() != "KELDAT") {
-    ISTAT = -7308;
-    layerPrint("     Impossible file type for operation. " + std::string(inputForm()));
-    printLayerErrorReturn("GRES73", ISTAT);
-    return;
-  }
   // With no reference values the first one is the sequence number.
   const Int given = IREF ? std::clamp<Int>(NREF, 1, 3) : 0;
   Int refs[3] = {0, 0, 0};
   for (Int k = 0; k < given; ++k) refs[k] = IREF[k];
-  if (recordLayer.printSwitch > 3) layerPrint("     GRES73, IDGR: " + name + refsText(refs, given));
   Int IDGR = 0, nref = 0, IREC = 0, st = 0;
-  identifyForReading(name, IDGR, nref, IREC, st);
+  std::string found;
+  const std::string* named = &found;
+  // A group read before under the same directory and input file is taken as the long way found
+  // it: its entry leads the reading look-ups and gives the record type and references.
+  if (const Int known = knownReadEntry(NAME); known > 0) {
+    leadReadingLookups(known);
+    IDGR = idgrOf(known);
+    const Int code = W(IDGR, 7);
+    nref = code % 10, IREC = (code % 100) / 10;
+    named = &recordLayer.name(known);
+  } else {
+    found = name8(NAME);
+    if (inputForm() != "KELDAT") {
+      ISTAT = -7308;
+      layerPrint("     Impossible file type for operation. " + std::string(inputForm()));
+      printLayerErrorReturn("GRES73", ISTAT);
+      return;
+    }
+    if (recordLayer.printSwitch > 3) layerPrint("     GRES73, IDGR: " + found + refsText(refs, given));
+    identifyForReading(found, IDGR, nref, IREC, st);
+    if (IDGR != 0 && st == 0) rememberKnownRead(found, IDGR);
+  }
+  const std::string& name = *named;
   if (IDGR == 0) {
     ISTAT = 7309;
     if (recordLayer.printSwitch >= 1) layerPrint("     Pointer table does not exist, IDGR:" + name);

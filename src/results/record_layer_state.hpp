@@ -84,6 +84,14 @@ struct KnownGroup {
 };
 inline constexpr Int kKnownGroups = 4;
 
+// A data group that readers find the short way (fetchDirectRecordT): its name as eight bytes and
+// the one directory entry of its input file that bears it, found under the directory generation
+// and input file of the known reads.
+struct KnownRead {
+  std::uint64_t name = 0;
+  Int entry = 0;
+};
+
 // The record layer's state (one instance for the run).
 struct RecordLayerState {
   std::array<ResultsFileSlot, kResultsSlots> slots{};
@@ -112,6 +120,10 @@ struct RecordLayerState {
   std::array<KnownGroup, kKnownGroups> knownGroups{};
   Int knownGeneration = 0;             // directory generation the known groups were found in
   Int knownFile = 0;                   // their output file
+  std::array<KnownRead, kKnownGroups> knownReads{};
+  Int knownReadGeneration = 0;         // directory generation the known reads were found in
+  Int knownReadFile = 0;               // their input file
+  Int knownReadSlot = 0;               // their input slot
 
   RecordLayerState() { names.fill(std::string(8, ' ')); }
 

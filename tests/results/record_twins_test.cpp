@@ -404,5 +404,52 @@ TEST_F(RecordTwin, UnformattedRecordSizeAndItsRefusalBelowOne) {
   for (std::size_t k = 0; k < 250; ++k) ASSERT_EQ(back[k], static_cast<Real>(static_cast<Real4>(rec[k])));
 }
 
+// A group read again under the same directory and input file is found the short way: every read
+// (record there, slot empty, reference outside the table, short room) gives what the long way
+// gives (a nine-character name, the same in its first eight, always goes the long way), and a
+// change of the input file sends the next read to the other file's entry.
+TEST_F(RecordTwin, RepeatedReadsOfAGroupMatchTheLongWayAndFollowTheInputFile) {
+  const Int sizes[2] = {4, 3};
+  auto fill = [&](Int file, Real scale) {
+    openKeldat(file, "T" + std::to_string(file) + ".ZUN", "NEW");
+    Int in = file, out = file, st = -1;
+    SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+    PTAB73("XKNOWNRD", sizes, 2, st);
+    ASSERT_EQ(st, 0);
+    for (Int a = 1; a <= 4; ++a)
+      for (Int b = 1; b <= 2; ++b) {
+        std::vector<Real> rec = {7.0, Real(a), Real(b), scale * a, scale * b, 0.5 * scale, -scale};
+        Int nrec = 7;
+        PRES73_R("XKNOWNRD", 7, std::vector<Real4>(rec.begin(), rec.end()).data(), nrec, st);
+        ASSERT_EQ(st, 0);
+      }
+  };
+  fill(1, 1.5);
+  fill(2, -4.0);
+  const std::string longName = "XKNOWNRD ";
+  for (Int file : {Int{1}, Int{2}, Int{1}}) {
+    Int in = file, out = file, st = -1;
+    SRES73(in, "KELDAT", out, "KELDAT", 0, st);
+    const Real scale = file == 1 ? 1.5 : -4.0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (Int a = 1; a <= 5; ++a)
+        for (Int b = 1; b <= 3; ++b)
+          for (Int room : {Int{8}, Int{5}}) {
+            const Int refs[2] = {a, b};
+            std::array<Real, 8> shortWay{}, longWay{};
+            Int nwShort = -1, nwLong = -1, stShort = -1, stLong = -1;
+            GRES73_D("XKNOWNRD", nwShort, refs, 2, shortWay.data(), room, stShort);
+            GRES73_D(longName, nwLong, refs, 2, longWay.data(), room, stLong);
+            SCOPED_TRACE("file " + std::to_string(file) + " refs " + std::to_string(a) + " " + std::to_string(b));
+            EXPECT_EQ(stShort, stLong);
+            EXPECT_EQ(nwShort, nwLong);
+            EXPECT_EQ(shortWay, longWay);
+            const Int expected = a > 4 ? kReferenceOutside : b > 2 ? kRecordNotEstablished : room < 7 ? kLongerThanBuffer : 0;
+            EXPECT_EQ(stShort, expected);
+            if (expected == 0) EXPECT_EQ(shortWay[3], scale * Real(a));
+          }
+  }
+}
+
 }  // namespace
 }  // namespace pelmox
