@@ -30,6 +30,7 @@
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_loads.hpp"
 #include "loads/kept_load_sums.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
@@ -312,11 +313,18 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   static thread_local std::vector<Int> starts;
   static thread_local std::vector<Real> block;
   Int ip41 = 0, ipma = 0, ncp = 0;
+  // The matrix gathered whole: made where the open write batch keeps its items when it is one
+  // block (stored then without a copy where its space continues the batch's run), else here.
+  Real* gathered = nullptr;
   if (whole) {
     starts.clear();
     appendPartitionStarts(starts, s.NLC, maxsub);
     ncp = static_cast<Int>(starts.size()) - 1;
-    block.resize(static_cast<std::size_t>(kRows * s.NLC));
+    if (ncp == 1 && safe.IPSW08() <= 4) gathered = batchRunRoom(IFILE, kRows * s.NLC);
+    if (gathered == nullptr) {
+      block.resize(static_cast<std::size_t>(kRows * s.NLC));
+      gathered = block.data();
+    }
   } else {
     ip41 = MCDE03(5, kRows, s.NLC, maxsub, maxsub, 41, 42);
     if (safe.IERR() < 0 || ip41 <= 0) return fail(-1);
@@ -346,7 +354,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     Int NLB = starts[static_cast<std::size_t>(KP)] - first;
     const Int NWB = kRows * NLB;
     // The block's vectors, made in their place of a matrix gathered whole.
-    Real* RS = whole ? block.data() + kRows * (first - 1) : work;
+    Real* RS = whole ? gathered + kRows * (first - 1) : work;
     if (ntemp > 0) {
       MARD02(tempFile, tempAt, NWB, RS);
       if (safe.IERR() < 0) return fail(-1);
@@ -446,7 +454,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   ILC = 0;
   if (whole) {
     Int e = 0;
-    storeLoadBlock(kRows, s.NLC, block.data(), IFILE, ip41, e);
+    storeLoadBlock(kRows, s.NLC, gathered, IFILE, ip41, e);
     if (e < 0) return fail(-1);
     Int w = entryWord;
     SCDW00(11, w, ip41);
