@@ -302,7 +302,13 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   const Int IELTBA = elementTableNumber(s.p14, ISE, failed);
   if (failed || safe.IERR() < 0) return fail(-1);
   const Int entryWord = 14 * (IELTBA - 1) + 7;
-  const Int old = ICDR00(11, entryWord);
+  // The entry's matrix word read, and later set, in place in its page where it is in memory and
+  // ICDR00 and SCDW00 would print nothing (no control-data trace).
+  Int old = 0;
+  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, entryWord, 1, false) : nullptr)
+    old = *at;
+  else
+    old = ICDR00(11, entryWord);
   if (safe.IERR() < 0) return fail(-1);
   // A beam whose entry holds no load matrix yet (every beam of a run) gets its matrix written
   // whole after the last block, by the writer of the other element load matrices: the same
@@ -456,8 +462,12 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     Int e = 0;
     storeLoadBlock(kRows, s.NLC, gathered, IFILE, ip41, e);
     if (e < 0) return fail(-1);
-    Int w = entryWord;
-    SCDW00(11, w, ip41);
+    if (Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, entryWord, 1, true) : nullptr) {
+      *at = ip41;
+    } else {
+      Int w = entryWord;
+      SCDW00(11, w, ip41);
+    }
     if (safe.IERR() < 0) return fail(-1);
   }
   if (safe.IPSW03() > 3) PRSM05(41, ip41, 3);
