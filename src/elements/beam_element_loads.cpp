@@ -323,8 +323,15 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   // block (stored then without a copy where its space continues the batch's run), else here.
   Real* gathered = nullptr;
   if (whole) {
-    starts.clear();
-    appendPartitionStarts(starts, s.NLC, maxsub);
+    // One partition where the columns fit one (the common case), else those of MAXSUB.
+    if (s.NLC >= 1 && s.NLC <= maxsub) {
+      starts.resize(2);
+      starts[0] = 1;
+      starts[1] = s.NLC + 1;
+    } else {
+      starts.clear();
+      appendPartitionStarts(starts, s.NLC, maxsub);
+    }
     ncp = static_cast<Int>(starts.size()) - 1;
     if (ncp == 1 && safe.IPSW08() <= 4) gathered = batchRunRoom(IFILE, kRows * s.NLC);
     if (gathered == nullptr) {

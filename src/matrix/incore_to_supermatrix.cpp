@@ -276,19 +276,24 @@ bool keepData(Int file, Int at, Int n, const Real* w) {
   return keepData(file, at, n, w, [w, n](Real* to) { std::copy_n(w, n, to); });
 }
 
-// The NW items at A where they may lie in a data run's area (made in its room, batchRunRoom):
-// copied to an area of the thread first, as keeping other items may write the run and hand its
-// area back; A itself where they lie elsewhere.
-const Real* outOfRunRoom(const Real* A, Int nw) {
+// Whether A lies in the area of a data run (a block made in its room, batchRunRoom).
+bool inRunArea(const Real* A) {
   const auto at = reinterpret_cast<std::uintptr_t>(A);
   for (const DataRun& r : batch.data) {
     const auto area = reinterpret_cast<std::uintptr_t>(r.area);
-    if (r.area == nullptr || at < area || at >= area + kDataRunWords * sizeof(Real)) continue;
-    static thread_local std::vector<Real> copy;
-    copy.assign(A, A + nw);
-    return copy.data();
+    if (r.area != nullptr && at >= area && at < area + kDataRunWords * sizeof(Real)) return true;
   }
-  return A;
+  return false;
+}
+
+// The NW items at A where they lie in a data run's area: copied to an area of the thread, as
+// keeping other items may write the run and hand its area back; A itself where they lie
+// elsewhere.
+const Real* outOfRunRoom(const Real* A, Int nw) {
+  if (!inRunArea(A)) return A;
+  static thread_local std::vector<Real> copy;
+  copy.assign(A, A + nw);
+  return copy.data();
 }
 
 // Waits for the data runs queued to the writer; false, with the data handling system's error
@@ -660,17 +665,6 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   }
   const Int mdiLength = ITYP == 5 ? NRP + NCP + 9 : NRP + 8;
   const Int nblk = ITYP == 5 ? NRP * NCP : (ITYP == 4 ? NRP * (NRP + 1) / 2 : NRP);
-  // A matrix of several blocks made in a run's room is stored from a copy: its later blocks
-  // may not continue the run.
-  {
-    const Int ld = IPART[NRP] - 1;
-    Int items = ITYP == 5 ? ld * (IPART[NRP + 1 + NCP] - 1) : (ITYP == 4 ? ld * ld : ld);
-    if (ITYP == 3) {
-      items = 0;
-      for (Int j = 1; j <= NRP; ++j) items += (IPART[j] - IPART[j - 1]) * (IPART[j] - IPART[j - 1]);
-    }
-    A = outOfRunRoom(A, items);
-  }
   // The boundaries just written are at hand: the blocks are written from them, as MAMA82
   // would after reading them back.
   Int flag = 0;

@@ -29,7 +29,8 @@ void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int
 // to storeOneBlockMatrix, the block is kept where it lies when its space continues the run (no
 // copy), else copied out first and kept as any other. Null where the batch keeps no run of the
 // file with room for them (a batch closed, stores in the runs off, an error pending). The room
-// is the caller's until its next call of the batch's routines.
+// is the caller's until its next call of the batch's routines; a block made there goes to
+// storeOneBlockMatrix only (MRIT82 would store the blocks of a larger matrix from it in place).
 Real* batchRunRoom(Int IFILE, Int NW);
 
 // Whether MRIT82 (type 5) and storeOneBlockMatrix, under an open batch, assemble a matrix's
