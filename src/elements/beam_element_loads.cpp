@@ -30,6 +30,7 @@
 #include "elements/span_load_warnings.hpp"
 #include "elements/zorvu/beam_loads.hpp"
 #include "loads/kept_load_sums.hpp"
+#include "matrix/incore_to_supermatrix.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
@@ -301,7 +302,13 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   const Int IELTBA = elementTableNumber(s.p14, ISE, failed);
   if (failed || safe.IERR() < 0) return fail(-1);
   const Int entryWord = 14 * (IELTBA - 1) + 7;
-  const Int old = ICDR00(11, entryWord);
+  // The entry's matrix word read, and later set, in place in its page where it is in memory and
+  // ICDR00 and SCDW00 would print nothing (no control-data trace).
+  Int old = 0;
+  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, entryWord, 1, false) : nullptr)
+    old = *at;
+  else
+    old = ICDR00(11, entryWord);
   if (safe.IERR() < 0) return fail(-1);
   // A beam whose entry holds no load matrix yet (every beam of a run) gets its matrix written
   // whole after the last block, by the writer of the other element load matrices: the same
@@ -312,11 +319,25 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   static thread_local std::vector<Int> starts;
   static thread_local std::vector<Real> block;
   Int ip41 = 0, ipma = 0, ncp = 0;
+  // The matrix gathered whole: made where the open write batch keeps its items when it is one
+  // block (stored then without a copy where its space continues the batch's run), else here.
+  Real* gathered = nullptr;
   if (whole) {
-    starts.clear();
-    appendPartitionStarts(starts, s.NLC, maxsub);
+    // One partition where the columns fit one (the common case), else those of MAXSUB.
+    if (s.NLC >= 1 && s.NLC <= maxsub) {
+      starts.resize(2);
+      starts[0] = 1;
+      starts[1] = s.NLC + 1;
+    } else {
+      starts.clear();
+      appendPartitionStarts(starts, s.NLC, maxsub);
+    }
     ncp = static_cast<Int>(starts.size()) - 1;
-    block.resize(static_cast<std::size_t>(kRows * s.NLC));
+    if (ncp == 1 && safe.IPSW08() <= 4) gathered = batchRunRoom(IFILE, kRows * s.NLC);
+    if (gathered == nullptr) {
+      block.resize(static_cast<std::size_t>(kRows * s.NLC));
+      gathered = block.data();
+    }
   } else {
     ip41 = MCDE03(5, kRows, s.NLC, maxsub, maxsub, 41, 42);
     if (safe.IERR() < 0 || ip41 <= 0) return fail(-1);
@@ -346,7 +367,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
     Int NLB = starts[static_cast<std::size_t>(KP)] - first;
     const Int NWB = kRows * NLB;
     // The block's vectors, made in their place of a matrix gathered whole.
-    Real* RS = whole ? block.data() + kRows * (first - 1) : work;
+    Real* RS = whole ? gathered + kRows * (first - 1) : work;
     if (ntemp > 0) {
       MARD02(tempFile, tempAt, NWB, RS);
       if (safe.IERR() < 0) return fail(-1);
@@ -446,10 +467,14 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   ILC = 0;
   if (whole) {
     Int e = 0;
-    storeLoadBlock(kRows, s.NLC, block.data(), IFILE, ip41, e);
+    storeLoadBlock(kRows, s.NLC, gathered, IFILE, ip41, e);
     if (e < 0) return fail(-1);
-    Int w = entryWord;
-    SCDW00(11, w, ip41);
+    if (Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, entryWord, 1, true) : nullptr) {
+      *at = ip41;
+    } else {
+      Int w = entryWord;
+      SCDW00(11, w, ip41);
+    }
     if (safe.IERR() < 0) return fail(-1);
   }
   if (safe.IPSW03() > 3) PRSM05(41, ip41, 3);

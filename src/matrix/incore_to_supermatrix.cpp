@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -275,6 +276,26 @@ bool keepData(Int file, Int at, Int n, const Real* w) {
   return keepData(file, at, n, w, [w, n](Real* to) { std::copy_n(w, n, to); });
 }
 
+// Whether A lies in the area of a data run (a block made in its room, batchRunRoom).
+bool inRunArea(const Real* A) {
+  const auto at = reinterpret_cast<std::uintptr_t>(A);
+  for (const DataRun& r : batch.data) {
+    const auto area = reinterpret_cast<std::uintptr_t>(r.area);
+    if (r.area != nullptr && at >= area && at < area + kDataRunWords * sizeof(Real)) return true;
+  }
+  return false;
+}
+
+// The NW items at A where they lie in a data run's area: copied to an area of the thread, as
+// keeping other items may write the run and hand its area back; A itself where they lie
+// elsewhere.
+const Real* outOfRunRoom(const Real* A, Int nw) {
+  if (!inRunArea(A)) return A;
+  static thread_local std::vector<Real> copy;
+  copy.assign(A, A + nw);
+  return copy.data();
+}
+
 // Waits for the data runs queued to the writer; false, with the data handling system's error
 // flag set and the failure reported, when one of them could not be written.
 bool awaitDataRuns() {
@@ -461,7 +482,8 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
   if (safe.IERR() < 0) return 0;
   const auto put = [=](Real* to) {
     if (rows == ld) {
-      std::copy_n(data, nw, to);
+      // A block made in the run's room lies where it is kept.
+      if (to != data) std::copy_n(data, nw, to);
       return;
     }
     for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
@@ -474,6 +496,11 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
     put(r->area + r->size);
     r->size += static_cast<std::size_t>(nw);
     return address;
+  }
+  // A block made in the room of a run that it does not continue is kept from a copy.
+  if (const Real* moved = outOfRunRoom(data, nw); moved != data) {
+    const auto putMoved = [=](Real* to) { std::copy_n(moved, nw, to); };
+    return keepData(file, address, nw, moved, putMoved) ? address : 0;
   }
   // A block of whole columns too long for a run is written from DATA as it lies.
   return keepData(file, address, nw, rows == ld ? data : nullptr, put) ? address : 0;
@@ -672,6 +699,7 @@ void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int
     return;
   }
   if (storeOneBlockKept(ROWS, COLS, IFILE, IAMDI, IAMA, IP41, IP42, A, IERR)) return;
+  A = outOfRunRoom(A, ROWS * COLS);
   const Int bounds[4] = {1, ROWS + 1, 1, COLS + 1};
   Int words[11];
   Int flag = 0;
@@ -686,6 +714,15 @@ void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int
     IERR = -2;
     reportMrit82(IERR);
   }
+}
+
+Real* batchRunRoom(Int IFILE, Int NW) {
+  if (!batch.open || !storeInBatchRuns || safe.IERR() < 0 || NW < 1) return nullptr;
+  for (DataRun& r : batch.data)
+    if (r.target == IFILE && r.size > 0 && r.area != nullptr &&
+        r.size + static_cast<std::size_t>(NW) <= kDataRunWords)
+      return r.area + r.size;
+  return nullptr;
 }
 
 }  // namespace pelmox

@@ -24,6 +24,15 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
 void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
                          const Real* A, Int& IERR);
 
+// Room in the data run that an open batch keeps for matrix-data file IFILE for the NW items
+// that would follow it: where a caller makes the block of a one-block matrix there and hands it
+// to storeOneBlockMatrix, the block is kept where it lies when its space continues the run (no
+// copy), else copied out first and kept as any other. Null where the batch keeps no run of the
+// file with room for them (a batch closed, stores in the runs off, an error pending). The room
+// is the caller's until its next call of the batch's routines; a block made there goes to
+// storeOneBlockMatrix only (MRIT82 would store the blocks of a larger matrix from it in place).
+Real* batchRunRoom(Int IFILE, Int NW);
+
 // Whether MRIT82 (type 5) and storeOneBlockMatrix, under an open batch, assemble a matrix's
 // words straight in the batch's runs where they can, as the general path would keep them; on
 // by default, turned off by tests that compare the two paths.

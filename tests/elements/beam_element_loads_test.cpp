@@ -278,73 +278,98 @@ TEST_F(BeamElementLoads, TemperaturesGiveAxialStrainVectors) {
 // A beam's new load matrix is gathered in memory and written whole after its last block; with
 // the allocation trace on (IPSWAL 1) the description is made first and each block written as it
 // is done. Under the element loop's write batch and with its transfer switches (the first way
-// also with the loop's lookup caches), both ways leave
-// the same words: the entry's pointer, the description, the address words, the blocks, the load
-// sums (kept in memory for the loop and written back at its end in the first way) and the next
-// free words of arrays 41, 42 and the matrix file.
+// also with the loop's lookup caches), both ways leave the same words: the entry's pointer, the
+// description, the address words, the blocks, the load sums (kept in memory for the loop and
+// written back at its end in the first way) and the next free words of arrays 41, 42 and the
+// matrix file. An earlier element's matrix is stored in the batch first, as in a loop: a matrix
+// of one block is then made in the room of the batch's run (and stored without a copy), one of
+// three blocks in memory of its own.
 TEST_F(BeamElementLoads, MatrixWrittenWholeEqualsTheMatrixWrittenBlockByBlock) {
   struct Stored {
     Int ip41 = 0, next41 = 0, next42 = 0, nextData = 0;
     std::vector<Int> mdi, ma;
     std::vector<Real> blocks, sums;
+    bool room = false;  // the batch offered room for the beam's matrix
   };
-  auto store = [&](Int ipswal) {
-    std::vector<std::vector<float>> imgs;
-    for (Int c : {1, 42, 43, 100}) imgs.push_back(image(c, {0, 1, float(c)}, {0, 2, float(c)}));
-    layout({0, 0, 0}, {2, 1, 0}, 100, imgs, {{43, 1, 0, 1, 1, 0, 0, 100}});
-    safe.IPSWMD() = safe.IPSWCD() = 0;
-    safe.IPSWAL() = ipswal;
-    {
-      const InCoreWriteBatchScope batch;
-      std::optional<LoadSumsKeepScope> keep;
-      std::optional<LoopLookupCacheScope> loop;
-      if (ipswal == 0) keep.emplace(), loop.emplace();
-      EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
-      if (ipswal == 0) {
-        EXPECT_EQ(loadSums(100), std::vector<Real>(900, 0.0)) << "kept until the loop ends";
+  const struct Case {
+    const char* name;
+    Int nlc, ncp;
+    std::vector<Int> columns;  // the span loads' columns; the temperature's is the third
+  } cases[] = {{"100 columns, three blocks", 100, 3, {1, 42, 43, 100}},
+               {"30 columns, one block", 30, 1, {1, 7, 29, 30}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Int tempColumn = c.columns[2];
+    auto store = [&](Int ipswal) {
+      std::vector<std::vector<float>> imgs;
+      for (Int col : c.columns)
+        imgs.push_back(image(col, {0, 1, float(col)}, {0, 2, float(col)}));
+      layout({0, 0, 0}, {2, 1, 0}, c.nlc, imgs,
+             {{Real(tempColumn), 1, 0, 1, 1, 0, 0, 100}});
+      safe.IPSWMD() = safe.IPSWCD() = 0;
+      safe.IPSWAL() = ipswal;
+      Stored s;
+      {
+        const InCoreWriteBatchScope batch;
+        std::optional<LoadSumsKeepScope> keep;
+        std::optional<LoopLookupCacheScope> loop;
+        if (ipswal == 0) keep.emplace(), loop.emplace();
+        const std::vector<Real> earlier(24, 3.5);
+        Int ip41 = 0, ip42 = 0, e = 0;
+        storeOneBlockMatrix(12, 2, 1, 41, 42, ip41, ip42, earlier.data(), e);
+        EXPECT_EQ(e, 0);
+        s.room = batchRunRoom(1, 12 * c.nlc) != nullptr;
+        EXPECT_EQ(run(), 0) << "IPSWAL " << ipswal;
+        if (ipswal == 0) {
+          EXPECT_EQ(loadSums(c.nlc), std::vector<Real>(static_cast<std::size_t>(9 * c.nlc), 0.0))
+              << "kept until the loop ends";
+        }
       }
-    }
-    safe.IPSWAL() = -1;
-    Stored s;
-    s.ip41 = mpcdWordOf(kBeam, 7);
-    if (s.ip41 <= 0) return s;
-    s.mdi.resize(13);  // one row and three column partitions
-    Int ip = s.ip41;
-    NCDR01(41, ip, 13, s.mdi.data());
-    s.ma.resize(5);
-    ip = s.mdi[4];
-    NCDR01(42, ip, 5, s.ma.data());
-    for (Int kp = 0; kp < 3; ++kp) {
-      const Int columns = s.mdi[static_cast<std::size_t>(10 + kp)] - s.mdi[static_cast<std::size_t>(9 + kp)];
-      std::vector<Real> b(static_cast<std::size_t>(12 * columns));
-      ip = s.ma[static_cast<std::size_t>(2 + kp)];
-      MARD02(1, ip, 12 * columns, b.data());
-      s.blocks.insert(s.blocks.end(), b.begin(), b.end());
-    }
-    s.sums = loadSums(100);
-    s.next41 = IACD03(41, 0);
-    s.next42 = IACD03(42, 0);
-    Int f = 1;
-    s.nextData = IAMD03(f, 1);
-    EXPECT_EQ(safe.IERR(), 0) << "IPSWAL " << ipswal;
-    return s;
-  };
-  const Stored byBlock = store(1);
-  TearDown();
-  SetUp();
-  const Stored whole = store(0);
-  ASSERT_GT(whole.ip41, 0);
-  EXPECT_EQ(whole.ip41, byBlock.ip41);
-  EXPECT_EQ(whole.mdi, byBlock.mdi);
-  EXPECT_EQ(whole.ma, byBlock.ma);
-  EXPECT_EQ(whole.ma[0], 1) << "the matrix file";
-  EXPECT_EQ(whole.blocks, byBlock.blocks);
-  EXPECT_EQ(whole.sums, byBlock.sums);
-  EXPECT_EQ(whole.next41, byBlock.next41);
-  EXPECT_EQ(whole.next42, byBlock.next42);
-  EXPECT_EQ(whole.nextData, byBlock.nextData);
-  // Case 43 carries the span load and the temperature vector: -EA alpha T at node 1 in x.
-  EXPECT_NE(whole.blocks[static_cast<std::size_t>(12 * 42)], 0.0);
+      safe.IPSWAL() = -1;
+      s.ip41 = mpcdWordOf(kBeam, 7);
+      if (s.ip41 <= 0) return s;
+      s.mdi.resize(static_cast<std::size_t>(10 + c.ncp));  // one row partition
+      Int ip = s.ip41;
+      NCDR01(41, ip, 10 + c.ncp, s.mdi.data());
+      s.ma.resize(static_cast<std::size_t>(2 + c.ncp));
+      ip = s.mdi[4];
+      NCDR01(42, ip, 2 + c.ncp, s.ma.data());
+      for (Int kp = 0; kp < c.ncp; ++kp) {
+        const Int columns = s.mdi[static_cast<std::size_t>(10 + kp)] - s.mdi[static_cast<std::size_t>(9 + kp)];
+        std::vector<Real> b(static_cast<std::size_t>(12 * columns));
+        ip = s.ma[static_cast<std::size_t>(2 + kp)];
+        MARD02(1, ip, 12 * columns, b.data());
+        s.blocks.insert(s.blocks.end(), b.begin(), b.end());
+      }
+      s.sums = loadSums(c.nlc);
+      s.next41 = IACD03(41, 0);
+      s.next42 = IACD03(42, 0);
+      Int f = 1;
+      s.nextData = IAMD03(f, 1);
+      EXPECT_EQ(safe.IERR(), 0) << "IPSWAL " << ipswal;
+      return s;
+    };
+    TearDown();
+    SetUp();
+    const Stored byBlock = store(1);
+    TearDown();
+    SetUp();
+    const Stored whole = store(0);
+    ASSERT_GT(whole.ip41, 0);
+    EXPECT_TRUE(whole.room) << "the batch offers room for the beam's matrix";
+    EXPECT_EQ(whole.ip41, byBlock.ip41);
+    EXPECT_EQ(whole.mdi, byBlock.mdi);
+    EXPECT_EQ(whole.ma, byBlock.ma);
+    EXPECT_EQ(whole.ma[0], 1) << "the matrix file";
+    EXPECT_EQ(whole.blocks, byBlock.blocks);
+    EXPECT_EQ(whole.sums, byBlock.sums);
+    EXPECT_EQ(whole.next41, byBlock.next41);
+    EXPECT_EQ(whole.next42, byBlock.next42);
+    EXPECT_EQ(whole.nextData, byBlock.nextData);
+    // The temperature's column carries the span load and the temperature vector: -EA alpha T at
+    // node 1 in x.
+    EXPECT_NE(whole.blocks[static_cast<std::size_t>(12 * (tempColumn - 1))], 0.0);
+  }
 }
 
 TEST_F(BeamElementLoads, RefusalsAndBeamsWithoutLoads) {

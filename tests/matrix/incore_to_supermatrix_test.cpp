@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -212,7 +213,10 @@ TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
 // counts) agree. The histories cross reserved pieces and full runs (500 matrices of 11
 // description words) and a full run of data items, mix sizes and files, mix matrices of two and
 // three row partitions (blocks of whole columns and blocks that are not) with one-block ones,
-// break the runs with a flush and a release, and run alone, traced and counted.
+// break the runs with a flush and a release, and run alone, traced and counted. A third run
+// makes every one-block matrix in the room the batch offers (batchRunRoom) where it offers one:
+// kept where it lies when its space continues the run, copied out where it does not (a block
+// filling a released hole, the next one behind the file's end), with the same outcome.
 TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
   struct Step {
     char kind;  // 's' store COUNT matrices ROWS x COLS on FILE, 'm' COUNT (at least one)
@@ -237,6 +241,8 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
         {'m', 1, 0, 30, 2}, {'f'}, {'m', 2, 0, 10}, {'r'}, {'m', 1, 0, 10}}},
       {"partitioned past a full data run", true, -1,
        {{'s', 24, 4, 1}, {'m', 1, 0, 700}, {'s', 24, 4, 1}, {'m', 1, 0, 700}, {'m', 0, 0, 1}}},
+      {"a hole, then the file's end", true, -1,
+       {{'s', 6, 2, 40}, {'r'}, {'s', 5, 2, 4}, {'s', 6, 4, 10}, {'s', 2, 2, 5, 2}, {'s', 3, 1, 5}}},
       {"alone", false, -1,
        {{'s', 6, 4, 20}, {'s', 5, 7, 10, 2}, {'m'}, {'m', 2, 0, 3}, {'s', 2, 2, 3}}},
       {"traced", true, 1, {{'s', 6, 4, 30}, {'m', 1, 0, 5}, {'f'}, {'s', 2, 3, 10, 2}, {'m', 2, 0, 3}}},
@@ -257,7 +263,8 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
     std::vector<std::string> printed;
     Int ierr = 0;
   };
-  auto run = [&](const Case& c, bool general) -> Outcome {
+  Int roomKept = 0;  // blocks of the third run made in a run's room
+  auto run = [&](const Case& c, bool general, bool inRoom = false) -> Outcome {
     TearDown();
     SetUp();
     std::vector<Int> starts(3, Int{1} << 40), ends(3, 0);
@@ -294,8 +301,14 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
                                             ? shape->part
                                             : std::vector<Int>{1, a.rows + 1, 1, a.cols + 1};
           if (shape == nullptr && !general) {
-            storeOneBlockMatrix(a.rows, a.cols, s.file, kMdiArray, kMaArray, ip41, ip42,
-                                a.v.data(), ierr);
+            const Real* from = a.v.data();
+            if (Real* room = inRoom ? batchRunRoom(s.file, a.rows * a.cols) : nullptr) {
+              std::copy(a.v.begin(), a.v.end(), room);
+              from = room;
+              ++roomKept;
+            }
+            storeOneBlockMatrix(a.rows, a.cols, s.file, kMdiArray, kMaArray, ip41, ip42, from,
+                                ierr);
           } else {
             MRIT82(5, shape != nullptr ? shape->nrp : 1, ncp, part.data(), s.file, kMdiArray,
                    kMaArray, ip41, ip42, a.v.data(), iwk, work.data(), 0, ierr);
@@ -339,15 +352,22 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome fast = run(c, false);
     const Outcome general = run(c, true);
-    EXPECT_EQ(fast.ierr, general.ierr);
-    EXPECT_EQ(fast.control[0], general.control[0]) << "description words";
-    EXPECT_EQ(fast.control[1], general.control[1]) << "address words";
-    EXPECT_EQ(fast.data[0], general.data[0]) << "items of file 1";
-    EXPECT_EQ(fast.data[1], general.data[1]) << "items of file 2";
-    EXPECT_EQ(fast.printed, general.printed) << "printed lines";
-    EXPECT_GT(fast.control[0].size(), 10u);
+    const Int before = roomKept;
+    for (const bool inRoom : {false, true}) {
+      SCOPED_TRACE(inRoom ? "blocks made in the room" : "blocks made apart");
+      const Outcome fast = run(c, false, inRoom);
+      EXPECT_EQ(fast.ierr, general.ierr);
+      EXPECT_EQ(fast.control[0], general.control[0]) << "description words";
+      EXPECT_EQ(fast.control[1], general.control[1]) << "address words";
+      EXPECT_EQ(fast.data[0], general.data[0]) << "items of file 1";
+      EXPECT_EQ(fast.data[1], general.data[1]) << "items of file 2";
+      EXPECT_EQ(fast.printed, general.printed) << "printed lines";
+      EXPECT_GT(fast.control[0].size(), 10u);
+    }
+    if (c.batched && c.print < 0) {
+      EXPECT_GT(roomKept, before) << "no block made in a run's room";
+    }
   }
 }
 
