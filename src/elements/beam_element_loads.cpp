@@ -113,8 +113,9 @@ inline void addPairs(Real* __restrict to, const Real* __restrict from) {
 
 // Span load J of column ILC (RINT as FILI81 gives it, KIND and OPTION its IPAR(2) and IPAR(4))
 // added to COLUMN: its intensities turned from global into the beam's axes G.T (in RINT), its
-// vector from BEAS33 with the beam's geometry G formed once for all its loads. 0; -1 when the user number of a refused load could not be read; -2 when BEAS33
-// refused the load (reported by BLDC80).
+// vector from BEAS33 with the beam's geometry G formed once for all its loads. 0; -1 when the
+// user number of a refused load could not be read; -2 when BEAS33 refused the load (reported by
+// BLDC80).
 Int addSpanLoad(Real* rint, Int kind, Int option, const BeamLineGeometry& G, const Real* EC,
                 Int ISE, Int ILC, Int J, Int p76, Int trace, Real* column) {
   toLocal(G.T, rint + 3);

@@ -1,9 +1,10 @@
 // LLMC80, LLMU80, LLML80, LLMQ80, LIMC80, LIMU80, LIML80 and LIMQ80 (see the header). One walk
 // over the records serves the four families of each kind; a table row gives the family's node
 // count, corner count, the nodes of a side and its kernels. Records are read where FILI80 keeps
-// them while the element loop runs, else into a buffer of 60 words. Vectors are built with two components a node in the element's axes, widened to three,
-// turned to the superelement's axes with the element axes L (v = L^T f node by node) and placed
-// onto the freedoms of the element's nodes by EMBL80.
+// them while the element loop runs, else into a buffer of 60 words. Vectors are built with two
+// components a node in the element's axes, widened to three, turned to the superelement's axes
+// with the element axes L (v = L^T f node by node) and placed onto the freedoms of the element's
+// nodes by EMBL80.
 #include "elements/membrane_loads.hpp"
 
 #include <algorithm>
