@@ -133,21 +133,6 @@ ElementLoadRoutine memberRoutine(const Member& m, int k) {
   return r.routines[static_cast<std::size_t>(k)];
 }
 
-// Ends a hold of the scratch area on every way out of the driver: written back, or dropped
-// while a stop unwinds the stack. A way out that gave the area back itself (SETTLED) leaves
-// nothing to end.
-struct ScratchHold {
-  bool settled = false;
-  ScratchHold() = default;
-  ScratchHold(const ScratchHold&) = delete;
-  ScratchHold& operator=(const ScratchHold&) = delete;
-  ~ScratchHold() {
-    if (settled) return;
-    if (std::uncaught_exceptions() > 0) dropHeldArea();
-    else releaseHeldArea();
-  }
-};
-
 // The user number of basic element ISE of superelement IELT (ISE when it cannot be read).
 Int userNumber(Int IELT, Int ISE) {
   Int user = ISE;
@@ -185,64 +170,115 @@ bool readDriverWords(Int IELT, DriverWords& W) {
   });
 }
 
-// The driver sequence of member M for CALL (its element data filled in by the entry).
-void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
-  const Int trace = safe.IPSW08();
-  const char* const name = m.name;  // made into a text only where a line is written
-  auto inputLines = [&] {
-    writeMessage("     WITH INPUT PARAMETERS: ");
-    switch (m.trace) {
-      case TraceStyle::Standard:
-        writeMessage("     IELT =" + intField(call.IELT, 4) + "  ISE =" + intField(call.ISE, 5) +
-                     "  IFILE =" + intField(call.IFILE, 3));
-        break;
-      case TraceStyle::Wide:
-        writeMessage("     IELT =" + intField(call.IELT, 4) + "   ISE =" + intField(call.ISE, 5) +
-                     "   IFILE =" + intField(call.IFILE, 3));
-        break;
-      case TraceStyle::Shell:
-        writeMessage("     IELT =" + intField(call.IELT, 5) + "  ISE =" + intField(call.ISE, 5) +
-                     "  IFILE =" + intField(call.IFILE, 3));
-        break;
-    }
-    if (m.trace != TraceStyle::Shell) writeMessage("     NNOD  =" + intField(call.NNOD, 3));
-  };
-  if (trace > 2) {
-    writeMessageBlanks(1);
-    writeMessage(std::string(" ENTERING ") + name);
-  }
-  if (trace > 3) inputLines();
-
-  // What is reserved, to be given back on every return. The scratch area is held in memory
-  // while the element's steps read and add into it, and written back before it is given back.
+// What the driver reserves for one element, given back on every way out: the scratch area
+// (held in memory while the element's steps read and add into it) and the transition solids'
+// further block. A way out that gave them back itself (SETTLED) leaves nothing to end; any other
+// writes the held words back, or drops them while a stop unwinds the stack.
+struct DriverScratch {
+  ElementLoadCall& call;
   Int areaWords = 0, extraWords = 0;
-  ScratchHold hold;
-  auto giveBack = [&] {
+  bool settled = false;
+  explicit DriverScratch(ElementLoadCall& c) : call(c) {}
+  DriverScratch(const DriverScratch&) = delete;
+  DriverScratch& operator=(const DriverScratch&) = delete;
+  ~DriverScratch() {
+    if (settled) return;
+    if (std::uncaught_exceptions() > 0) dropHeldArea();
+    else releaseHeldArea();
+  }
+  // Gives back what was taken, an error pending or not (the flag comes back as it was, a
+  // failure of the give-back itself set); false when that failed. The scratch area is given
+  // back at once: its words, held in memory, are dropped there instead of written to the file
+  // first.
+  bool giveBack() {
     const Int keep = safe.IERR();
-    if (keep < 0) safe.IERR() = 0;
-    // The scratch area is given back at once: its words, held in memory, are dropped there
-    // instead of written to the file first.
+    if (keep < 0) [[unlikely]] safe.IERR() = 0;
     if (areaWords > 0) dropHeldAreaWithin(call.IFMDSR, call.IPMDSR, areaWords);
     releaseHeldArea();
     if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
-    if (extraWords > 0) REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
+    if (extraWords > 0) [[unlikely]] REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
     areaWords = extraWords = 0;
-    hold.settled = true;
+    settled = true;
     const bool failed = safe.IERR() < 0;
-    if (safe.IERR() > 0 || keep < 0) safe.IERR() = keep;
+    if (safe.IERR() > 0 || keep < 0) [[unlikely]] safe.IERR() = keep;
     return !failed;
-  };
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    giveBack();
-    writeMessageBlanks(1);
-    writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    inputLines();
-    if (trace > 2) writeMessage(std::string(" LEAVING ") + name + " ");
-  };
+  }
+};
+
+// The driver's input lines, of its trace and of its failure report.
+[[gnu::noinline, gnu::cold]] void driverInputLines(const Member& m, const ElementLoadCall& call) {
+  writeMessage("     WITH INPUT PARAMETERS: ");
+  switch (m.trace) {
+    case TraceStyle::Standard:
+      writeMessage("     IELT =" + intField(call.IELT, 4) + "  ISE =" + intField(call.ISE, 5) +
+                   "  IFILE =" + intField(call.IFILE, 3));
+      break;
+    case TraceStyle::Wide:
+      writeMessage("     IELT =" + intField(call.IELT, 4) + "   ISE =" + intField(call.ISE, 5) +
+                   "   IFILE =" + intField(call.IFILE, 3));
+      break;
+    case TraceStyle::Shell:
+      writeMessage("     IELT =" + intField(call.IELT, 5) + "  ISE =" + intField(call.ISE, 5) +
+                   "  IFILE =" + intField(call.IFILE, 3));
+      break;
+  }
+  if (m.trace != TraceStyle::Shell) writeMessage("     NNOD  =" + intField(call.NNOD, 3));
+}
+
+// The driver's entry lines with trace TRACE above 2.
+[[gnu::noinline, gnu::cold]] void driverEntryLines(const Member& m, const ElementLoadCall& call,
+                                                   Int trace) {
+  writeMessageBlanks(1);
+  writeMessage(std::string(" ENTERING ") + m.name);
+  if (trace > 3) driverInputLines(m, call);
+}
+
+// The driver's leaving line with trace above 2.
+[[gnu::noinline, gnu::cold]] void driverLeavingLine(const Member& m) {
+  writeMessage(std::string(" LEAVING ") + m.name + " ");
+}
+
+// A failure of the driver with flag FLAG: what was reserved is given back, then the error
+// return is reported (and the leaving line with trace above 2).
+[[gnu::noinline, gnu::cold]] void driverFailure(const Member& m, DriverScratch& scratch, Int flag,
+                                                Int trace, Int& IERR) {
+  IERR = flag;
+  scratch.giveBack();
+  writeMessageBlanks(1);
+  writeMessage(std::string(" *** ERROR RETURN FROM ") + m.name);
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  driverInputLines(m, scratch.call);
+  if (trace > 2) driverLeavingLine(m);
+}
+
+// The refusal of a flat-shell element whose node K (1-based) carries COUNT freedoms, not six.
+[[gnu::noinline, gnu::cold]] void sixFreedomsRefusal(const Member& m, const ElementLoadCall& call,
+                                                     Int K, Int count) {
+  CHGLIN(2);
+  WRLINE(" *** ERROR *** Element no." + intField(userNumber(call.IELT, call.ISE), 8) + " (" +
+         m.name + "): node no." + intField(K, 2) + " of the element has" + intField(count, 3) +
+         " degrees of freedom, 6 are needed.");
+}
+
+// The lines of load routine ROUTINE, which is not built.
+[[gnu::noinline, gnu::cold]] void missingRoutineLines(const char* routine) {
+  const std::string line =
+      " *** " + std::string(routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
+  writeMessage(line);
+  CHGLIN(1);
+  WRLINE(line);
+}
+
+// The driver sequence of member M for CALL (its element data filled in by the entry).
+void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
+  const Int trace = safe.IPSW08();
+  if (trace > 2) [[unlikely]] driverEntryLines(m, call, trace);
+
+  // What is reserved, to be given back on every return.
+  DriverScratch scratch(call);
+  auto fail = [&](Int flag) { driverFailure(m, scratch, flag, trace, IERR); };
   auto leave = [&] {
-    if (trace > 2) writeMessage(std::string(" LEAVING ") + name + " ");
+    if (trace > 2) [[unlikely]] driverLeavingLine(m);
   };
 
   IERR = 0;
@@ -251,7 +287,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   const ElementLoadRecordScope records;
   // The superelement's words, read once while the element loop runs.
   DriverWords w;
-  if (!readDriverWords(call.IELT, w)) return fail(-1);
+  if (!readDriverWords(call.IELT, w)) [[unlikely]] return fail(-1);
   const Int ipmplc = w.ipmplc, p14 = w.p14, ip57 = w.ip57;
   call.IPLOAD = w.IPLOAD;
   call.IPLCOP = w.IPLCOP;
@@ -286,15 +322,12 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     case Freedoms::SixPerNode:
       // A node of another count would shift the rows of every later node in the load sums
       // and the stored matrix: refused, naming the element.
-      if (!nodeFreedomCounts()) return fail(-1);
+      if (!nodeFreedomCounts()) [[unlikely]] return fail(-1);
       call.COUNTS = counts.data();
       for (Int k = 0; k < call.NNOD; ++k) {
         const Int count = counts[static_cast<std::size_t>(k)];
-        if (count != 6) {
-          CHGLIN(2);
-          WRLINE(" *** ERROR *** Element no." + intField(userNumber(call.IELT, call.ISE), 8) + " (" +
-                 name + "): node no." + intField(k + 1, 2) + " of the element has" + intField(count, 3) +
-                 " degrees of freedom, 6 are needed.");
+        if (count != 6) [[unlikely]] {
+          sixFreedomsRefusal(m, call, k + 1, count);
           return fail(-3);
         }
       }
@@ -329,7 +362,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       if (!formed) {
         ndoft = 0;
         IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
-        if (e < 0) return fail(-2);
+        if (e < 0) [[unlikely]] return fail(-2);
       }
       // IBLO80 wrote the three rows of each node; the words behind them (a list longer than
       // the element's nodes fill) read as 0. Only those are cleared: the list of a whole
@@ -337,18 +370,18 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       std::fill(iblo + std::min<std::size_t>(static_cast<std::size_t>(3 * call.NNOD), size),
                 iblo + size, 0);
       const Int low = m.low > 0 ? m.low : 3 * call.NNOD;
-      if (ndoft < low || ndoft > m.high) return fail(-3);
+      if (ndoft < low || ndoft > m.high) [[unlikely]] return fail(-3);
       call.NEDOF = ndoft;
       call.IBLO = iblo;
       call.NBLO = nblo;
       break;
     }
     case Freedoms::NodeSum: {
-      if (!nodeFreedomCounts()) return fail(-1);
+      if (!nodeFreedomCounts()) [[unlikely]] return fail(-1);
       call.COUNTS = counts.data();
       Int sum = 0;
       for (Int k = 0; k < call.NNOD; ++k) sum += counts[static_cast<std::size_t>(k)];
-      if (sum < m.low || sum > m.high) return fail(-3);
+      if (sum < m.low || sum > m.high) [[unlikely]] return fail(-3);
       call.NEDOF = sum;
       break;
     }
@@ -365,15 +398,15 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   countElementLoads(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP,
                     itypev, ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE,
                     ipmsac, kindCounts, e);
-  if (e < 0) return fail(-2);
+  if (e < 0) [[unlikely]] return fail(-2);
   if (call.IPMDSR > 0) {
-    areaWords = call.NEDOF * call.NLC + (call.IPMSRE > 0 ? call.NBSV * call.NLC : 0) +
+    scratch.areaWords = call.NEDOF * call.NLC + (call.IPMSRE > 0 ? call.NBSV * call.NLC : 0) +
                 (ipmsac > 0 ? call.NEDOF * call.NLC : 0);
-    holdMatrixDataArea(call.IFMDSR, call.IPMDSR, areaWords);
+    holdMatrixDataArea(call.IFMDSR, call.IPMDSR, scratch.areaWords);
   }
   if (m.special == Special::Transition) inacc = 0;  // no inertia loads on transition solids
   if (ieloa <= 0 && inacc <= 0) {
-    if (!giveBack()) return fail(-1);
+    if (!scratch.giveBack()) return fail(-1);
     return leave();
   }
   // The basic element's entry number, from the element loop's window of array 14 while its
@@ -381,22 +414,22 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   bool failed = false;
   const Int ieltba = p14 + call.ISE - 1 >= 1 ? elementTableNumber(p14, call.ISE, failed)
                                              : ICDR00(14, p14 + call.ISE - 1);
-  if (failed || safe.IERR() < 0) return fail(-1);
+  if (failed || safe.IERR() < 0) [[unlikely]] return fail(-1);
   if (m.special == Special::Transition) {
     const Int words = (59 - call.NEDOF) * call.NLC;
     Int file = call.IFMDSR;
     call.IPEXTRA = IAMD03(file, words);
-    if (safe.IERR() < 0) return fail(-1);
-    extraWords = words;
+    if (safe.IERR() < 0) [[unlikely]] return fail(-1);
+    scratch.extraWords = words;
     Int ip = call.IPEXTRA;
     MDAC02(call.IFMDSR, ip, words, 0.0);
-    if (safe.IERR() < 0) return fail(-1);
+    if (safe.IERR() < 0) [[unlikely]] return fail(-1);
   }
   if (inacc > 0) {
     Int icfree = m.icfree;
     LACC80(call.IELT, ieltba, call.IFMDSR, call.IPMDSR, ipmsac, call.NLC, call.NNOD, call.NODE,
            icfree, WORK(), e);
-    if (e < 0) return fail(-2);
+    if (e < 0) [[unlikely]] return fail(-2);
   }
   if (ieloa > 0) {
     for (int k = 0, kind = -1; k < 4; ++k) {
@@ -417,7 +450,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
           FILI80(call.ISE, kKinds[k], 0, call.IPLCOP, call.IPLOAD, m.nout, ilt1, ilt2, nlise,
                  buffer, trace, e);
         }
-        if (e < 0) return fail(-2);
+        if (e < 0) [[unlikely]] return fail(-2);
         if (e > 0 || nlise <= 0) continue;
         call.NLISE = nlise;
       }
@@ -432,34 +465,30 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
       } else if (ElementLoadRoutine r = memberRoutine(m, k)) {
         r(call, e);
       } else {
-        const std::string line =
-            " *** " + std::string(routine) + ": NOT AVAILABLE IN THIS VERSION OF PELMOX ***";
-        writeMessage(line);
-        CHGLIN(1);
-        WRLINE(line);
+        missingRoutineLines(routine);
         e = -1;
       }
-      if (e < 0) return fail(-2);
+      if (e < 0) [[unlikely]] return fail(-2);
       if (kKinds[k] == kTemperature && m.special != Special::Transition) {
         const Int file = m.strainsOnFileOne && call.IFILE == 4 ? 1 : call.IFILE;
         ALLP81(ieltba, 3, call.NBSV, call.NLC, call.IFMDSR, call.IPMSRE, file, e);
-        if (e < 0) return fail(-2);
+        if (e < 0) [[unlikely]] return fail(-2);
       }
     }
   }
   PSUM80(call.IELT, call.IFMDSR, call.IPMDSR, call.NLC, call.NNOD, call.NODE, call.X, call.Y,
          call.Z, e, call.COUNTS);
-  if (e < 0) return fail(-2);
+  if (e < 0) [[unlikely]] return fail(-2);
   if (m.special == Special::Secb)
     ALLP80(ieltba, call.NEDOF, call.NLC, call.IFMDSR, call.IPMDSR, call.IFILE, e);
   else
     ALLP81(ieltba, 1, call.NEDOF, call.NLC, call.IFMDSR, call.IPMDSR, call.IFILE, e);
-  if (e < 0) return fail(-2);
+  if (e < 0) [[unlikely]] return fail(-2);
   if (m.special == Special::Transition) {
     ALLP81(ieltba, 2, 59 - call.NEDOF, call.NLC, call.IFMDSR, call.IPEXTRA, call.IFILE, e);
-    if (e < 0) return fail(-2);
+    if (e < 0) [[unlikely]] return fail(-2);
   }
-  if (safe.IERR() < 0 || !giveBack()) return fail(-1);
+  if (safe.IERR() < 0 || !scratch.giveBack()) [[unlikely]] return fail(-1);
   leave();
 }
 
