@@ -116,21 +116,36 @@ const Member& member(std::string_view name) {
 
 ElementLoadRoutine builtRoutine(std::string_view NAME);
 
-// The built routine of kind K of member M, looked up by name once per process: the table of
-// built routines does not change while the program runs.
-ElementLoadRoutine memberRoutine(const Member& m, int k) {
-  struct Resolved {
-    bool done = false;
-    std::array<ElementLoadRoutine, 4> routines{};
-  };
-  static std::array<Resolved, std::size(kMembers)> resolved;
-  Resolved& r = resolved[static_cast<std::size_t>(&m - kMembers)];
-  if (!r.done) {
-    for (int j = 0; j < 4; ++j)
-      if (m.routines[j] != nullptr) r.routines[static_cast<std::size_t>(j)] = builtRoutine(m.routines[j]);
-    r.done = true;
+// The kinds a member accepts, formed once per process from its row: the kinds of ITYPEV in
+// the order 43, 45, 46, 63, the column of each in the row's routines, and the built routine of
+// each (null for "" and for a routine not built): the table of built routines does not change
+// while the program runs.
+struct MemberKinds {
+  Int itypev[4] = {};
+  Int ntypev = 0;
+  int slot[4] = {};
+  ElementLoadRoutine routines[4] = {};
+};
+
+std::array<MemberKinds, std::size(kMembers)> formMemberKinds() {
+  std::array<MemberKinds, std::size(kMembers)> table{};
+  for (std::size_t i = 0; i < std::size(kMembers); ++i) {
+    MemberKinds& kinds = table[i];
+    for (int k = 0; k < 4; ++k) {
+      const char* routine = kMembers[i].routines[k];
+      if (routine == nullptr) continue;
+      kinds.itypev[kinds.ntypev] = kKinds[k];
+      kinds.slot[kinds.ntypev] = k;
+      kinds.routines[kinds.ntypev] = *routine == '\0' ? nullptr : builtRoutine(routine);
+      ++kinds.ntypev;
+    }
   }
-  return r.routines[static_cast<std::size_t>(k)];
+  return table;
+}
+const std::array<MemberKinds, std::size(kMembers)> kMemberKinds = formMemberKinds();
+
+const MemberKinds& memberKinds(const Member& m) {
+  return kMemberKinds[static_cast<std::size_t>(&m - kMembers)];
 }
 
 // The user number of basic element ISE of superelement IELT (ISE when it cannot be read).
@@ -389,14 +404,12 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
   call.ICFREE = m.icfree;
 
   // Kinds present, the scratch area.
-  Int itypev[4] = {}, ntypev = 0;
-  for (int k = 0; k < 4; ++k)
-    if (m.routines[k] != nullptr) itypev[ntypev++] = kKinds[k];
+  const MemberKinds& kinds = memberKinds(m);
   Int ieloa = 0, inacc = 0, ipmsac = 0, e = 0;
   Real buffer[1] = {0.0};
   Int kindCounts[4];  // LPRE80's record count of each kind of ITYPEV, -1 none
   countElementLoads(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP,
-                    itypev, ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE,
+                    kinds.itypev, kinds.ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE,
                     ipmsac, kindCounts, e);
   if (e < 0) [[unlikely]] return fail(-2);
   if (call.IPMDSR > 0) {
@@ -432,10 +445,9 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
     if (e < 0) [[unlikely]] return fail(-2);
   }
   if (ieloa > 0) {
-    for (int k = 0, kind = -1; k < 4; ++k) {
+    for (Int kind = 0; kind < kinds.ntypev; ++kind) {
+      const int k = kinds.slot[kind];
       const char* routine = m.routines[k];
-      if (routine == nullptr) continue;
-      ++kind;  // its place in ITYPEV
       if (m.special == Special::Secb) {
         call.NLISE = 0;  // LLSE80 counts its records itself
       } else {
@@ -462,7 +474,7 @@ void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int
                                                       : elementLoadRoutineStandIns.find(std::string_view(routine));
       if (stand != elementLoadRoutineStandIns.end()) {
         stand->second(call, e);
-      } else if (ElementLoadRoutine r = memberRoutine(m, k)) {
+      } else if (ElementLoadRoutine r = kinds.routines[kind]) {
         r(call, e);
       } else {
         missingRoutineLines(routine);
