@@ -267,7 +267,9 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
   const RoutineTrace t("LITU80", IELT, ISE);
   const Int trace = safe.IPSW08();
   const Real E = matdat.word(3), alpha = matdat.word(9);
-  if (zorvu::lineTooShort(X, Y, Z)) {
+  // The bar's direction, the same for every record: formed once, each record's load from it.
+  Real direction[3];
+  if (!trussDirection(X, Y, Z, direction)) {
     writeMessage("     TRUSS ELEMENT OF ZERO LENGTH, ISE =" + intField(ISE, 8));
     return t.fail(IERR, -1);
   }
@@ -318,7 +320,7 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
       return t.fail(IERR, -1);
     }
     Real F[6];
-    TESS34(F, X, Y, Z, AREA, E, eps);
+    trussStrainLoad(F, direction, AREA, E, eps);
     std::array<Real, 12> placed;
     if (trace <= 2) {
       // EMBL80 only copies each value to its row (zeros in the rows of further freedoms), the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "element_test_support.hpp"
 #include "elements/zorvu/beam_stiffness.hpp"
@@ -80,6 +81,48 @@ TEST(TrussKernel, ZeroLengthIsRefusedAndGivesNoNaN) {
   EXPECT_EQ(sig, -kE * 1e-4);
   TESS34(F, X, Y, Z, kA, kE, 1e-4);
   for (double f : F) EXPECT_EQ(f, 0.0);
+}
+
+// TESS34 and its two steps (direction, then the load of each strain) against the load written
+// out from its definition, F = -/+ E A eps0 d / |d| with |d| = sqrt(d.d), bit for bit, over a
+// table of bars; a bar too short to define d gives no direction and TESS34 zeros.
+TEST(TrussKernel, StrainLoadInTwoStepsEqualsTheWholeLoadBitForBit) {
+  struct Bar {
+    const char* name;
+    double X[2], Y[2], Z[2];
+    bool defined;
+  };
+  const Bar bars[] = {
+      {"along x", {0, 2}, {0, 0}, {0, 0}, true},
+      {"3-4-12, L 13", {1, 4}, {-2, 2}, {0.5, 12.5}, true},
+      {"backwards, oblique", {7.25, -1.5}, {3.0, 0.1}, {-2.0, -9.75}, true},
+      {"far from the origin", {1e5, 1e5 + 0.3}, {-2e5, -2e5 + 0.7}, {3e4, 3e4 - 0.11}, true},
+      {"tiny coordinates", {1e-9, 3e-9}, {0, 1e-9}, {2e-9, 0}, true},
+      {"zero length", {1, 1}, {2, 2}, {3, 3}, false},
+      {"below the length test", {1e7, 1e7 + 1e-3}, {0, 0}, {0, 0}, false},
+  };
+  const double strains[] = {1e-4, -3.5e-5, 0.0, 1.0 / 3.0};
+  auto same = [](const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; };
+  for (const Bar& b : bars) {
+    double n[3] = {9, 9, 9};
+    const bool defined = trussDirection(b.X, b.Y, b.Z, n);
+    EXPECT_EQ(defined, b.defined) << b.name;
+    const double d[3] = {b.X[1] - b.X[0], b.Y[1] - b.Y[0], b.Z[1] - b.Z[0]};
+    const double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (double eps0 : strains) {
+      double whole[6], steps[6], want[6] = {};
+      TESS34(whole, b.X, b.Y, b.Z, kA, kE, eps0);
+      if (b.defined) {
+        for (int i = 0; i < 3; ++i) {
+          want[i] = -kE * kA * eps0 * (d[i] / L);
+          want[i + 3] = kE * kA * eps0 * (d[i] / L);
+        }
+        trussStrainLoad(steps, n, kA, kE, eps0);
+        EXPECT_TRUE(same(steps, want, 6)) << b.name << " eps0 " << eps0;
+      }
+      EXPECT_TRUE(same(whole, want, 6)) << b.name << " eps0 " << eps0;
+    }
+  }
 }
 
 }  // namespace

@@ -76,13 +76,11 @@ void TESS32(Real& SIGX, const Real* V, Real EPS0, Real SIG0, const Real* X, cons
 }
 
 void TESS34(Real* FE, const Real* X, const Real* Y, const Real* Z, Real A, Real E, Real EPS0) {
-  for (int k = 0; k < 6; ++k) FE[k] = 0.0;
-  if (zorvu::lineTooShort(X, Y, Z)) return;
-  const Real L = zorvu::lineLength(X, Y, Z);
-  const Real n[3] = {(X[1] - X[0]) / L, (Y[1] - Y[0]) / L, (Z[1] - Z[0]) / L};
-  for (int i = 0; i < 3; ++i) {
-    FE[i] = -E * A * EPS0 * n[i];
-    FE[i + 3] = E * A * EPS0 * n[i];
+  Real n[3];
+  if (trussDirection(X, Y, Z, n)) {
+    trussStrainLoad(FE, n, A, E, EPS0);
+  } else {
+    for (int k = 0; k < 6; ++k) FE[k] = 0.0;
   }
 }
 

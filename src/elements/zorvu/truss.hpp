@@ -1,6 +1,7 @@
 // The 2-node truss TESS in global axes (three translations per node): stiffness, consistent or
 // lumped mass, axial stress and the load vector of an initial axial strain.
 #pragma once
+#include "elements/zorvu/beam_axes.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -21,5 +22,25 @@ void TESS32(Real& SIGX, const Real* V, Real EPS0, Real SIG0, const Real* X, cons
 // Initial-strain load FE (6): -E A EPS0 n at node 1, +E A EPS0 n at node 2 (zeros for a bar
 // too short to define n).
 void TESS34(Real* FE, const Real* X, const Real* Y, const Real* Z, Real A, Real E, Real EPS0);
+
+// TESS34 in two steps, for a caller with several strains of one bar: the unit direction N (3)
+// of the bar from node 1 to node 2, false (N not set) for a bar too short to define it (the
+// length test of TESS31); then the load of each strain. TESS34 is made of the two.
+inline bool trussDirection(const Real* X, const Real* Y, const Real* Z, Real* N) {
+  if (zorvu::lineTooShort(X, Y, Z)) return false;
+  const Real L = zorvu::lineLength(X, Y, Z);
+  N[0] = (X[1] - X[0]) / L;
+  N[1] = (Y[1] - Y[0]) / L;
+  N[2] = (Z[1] - Z[0]) / L;
+  return true;
+}
+// The initial-strain load FE (6) of the bar of direction N: -E A EPS0 n at node 1, +E A EPS0 n
+// at node 2.
+inline void trussStrainLoad(Real* FE, const Real* N, Real A, Real E, Real EPS0) {
+  for (int i = 0; i < 3; ++i) {
+    FE[i] = -E * A * EPS0 * N[i];
+    FE[i + 3] = E * A * EPS0 * N[i];
+  }
+}
 
 }  // namespace pelmox
