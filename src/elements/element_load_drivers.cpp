@@ -204,12 +204,11 @@ struct DriverScratch {
   // Gives back what was taken, an error pending or not (the flag comes back as it was, a
   // failure of the give-back itself set); false when that failed. The scratch area is given
   // back at once: its words, held in memory, are dropped there instead of written to the file
-  // first.
+  // first; a hold of other words is written back.
   bool giveBack() {
     const Int keep = safe.IERR();
     if (keep < 0) [[unlikely]] safe.IERR() = 0;
-    if (areaWords > 0) dropHeldAreaWithin(call.IFMDSR, call.IPMDSR, areaWords);
-    releaseHeldArea();
+    if (areaWords <= 0 || !dropHeldAreaWithin(call.IFMDSR, call.IPMDSR, areaWords)) releaseHeldArea();
     if (areaWords > 0) REMD03(call.IFMDSR, call.IPMDSR, areaWords);
     if (extraWords > 0) [[unlikely]] REMD03(call.IFMDSR, call.IPEXTRA, extraWords);
     areaWords = extraWords = 0;
