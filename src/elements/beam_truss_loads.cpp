@@ -1,7 +1,8 @@
 // LLBT80, LIBT80, LLSE80 and LITU80 (see the header). Element loads of the 3-node beams have
 // 18 rows per load case (x, y, z translation and rotation of nodes 1, 2, 3); the truss's rows
 // are the freedoms its two nodes have (EMBL80). Records are read into a buffer of 48 (BTSS) or
-// 60 words (SECB, TESS); FILI80 refuses longer ones.
+// 60 words (SECB, TESS); FILI80 refuses longer ones. The truss's are read where FILI80 keeps
+// them while the element loop runs, as the membranes' are.
 #include "elements/beam_truss_loads.hpp"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_steps.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/kept_record_reader.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
@@ -32,6 +34,8 @@ namespace pelmox {
 namespace {
 
 constexpr Int kLine = 46, kTemperature = 63, kGelint = 53, kBeamRows = 18;
+// The record buffer of the truss (TESS) routine: FILI80 refuses longer records.
+constexpr Int kTrussRecordWords = 60;
 
 using elements::addToColumn;
 using elements::recordDump;
@@ -273,13 +277,13 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
     writeMessage("     TRUSS ELEMENT OF ZERO LENGTH, ISE =" + intField(ISE, 8));
     return t.fail(IERR, -1);
   }
-  // FILI80 fills the words of each record; of the others only words 1 to 9, which the checks
-  // below read, are cleared: they read 0 where no record has reached them.
-  std::array<Real, 60> buffer;
-  std::fill_n(buffer.data(), 9, 0.0);
+  // The records in place where FILI80 keeps them, else read into the reader's buffer; words 1 to
+  // 9, which the checks below read, read 0 where the record does not reach them.
+  elements::KeptRecordReader<9, kTrussRecordWords> reader{ISE, kTemperature, IPLCOP, IPLOAD, trace};
   Int ilt1 = 0, ilt2 = 0, nlise = counted, e = 0;
   if (counted < 0) {
-    FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, 60, ilt1, ilt2, nlise, buffer.data(), trace, e);
+    FILI80(ISE, kTemperature, 0, IPLCOP, IPLOAD, kTrussRecordWords, ilt1, ilt2, nlise,
+           reader.buffer.data(), trace, e);
     if (e < 0) return t.fail(IERR, -2);
   }
   // The rows of the placed vector and, for each, the position (1 to 6) of the value it takes (0:
@@ -295,19 +299,23 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
   bool strainsAsked = NLC <= 0, loadsAsked = NLC <= 0;
   for (Int k = 1; k <= nlise; ++k) {
     Int n = 0;
-    FILI80(ISE, kTemperature, k, IPLCOP, IPLOAD, 60, ilt1, ilt2, n, buffer.data(), trace, e);
+    reader.fetch(k, ilt1, ilt2, n, e);
     if (e < 0) return t.fail(IERR, -2);
-    if (std::abs(nearestInt(buffer[1])) != 1) {
+    // Words 1 and 3 lie in every record FILI80 delivers (five words at least).
+    if (const Int lotyp = nearestInt(reader.words[1]); std::abs(lotyp) != 1) {
       CHGLIN(1);
       WRLINE(" *** ERROR *** TEMPERATURE LOAD ON ELEMENT NO." + intField(ISE, 5) +
-             " (TRUSS ELEMENT): LOTYP" + intField(nearestInt(buffer[1]), 3) + " IN BEISTE MUST BE 1.");
+             " (TRUSS ELEMENT): LOTYP" + intField(lotyp, 3) + " IN BEISTE MUST BE 1.");
       return t.fail(IERR, -3);
     }
-    Real T = buffer[7];
-    if (nearestInt(buffer[3]) != 1) {
-      T = 0.5 * (buffer[7] + buffer[8]);
-      if (std::fabs(buffer[8] - buffer[7]) > 1.0e-4)
-        nodeTemperaturesWarning(ISE, " (TRUSS ELEMENT).", buffer[7], buffer[8], T);
+    const bool uniform = nearestInt(reader.words[3]) == 1;
+    // The temperature (word 8), or the two nodes' (words 8 and 9).
+    const Real* record = reader.with(uniform ? 8 : 9);
+    Real T = record[7];
+    if (!uniform) {
+      T = 0.5 * (record[7] + record[8]);
+      if (std::fabs(record[8] - record[7]) > 1.0e-4)
+        nodeTemperaturesWarning(ISE, " (TRUSS ELEMENT).", record[7], record[8], T);
     }
     const Real eps = alpha * T;
     if (!strainsAsked) {

@@ -25,6 +25,7 @@
 #include "elements/element_warnings.hpp"
 #include "elements/flat_element_axes.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/kept_record_reader.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
@@ -39,6 +40,8 @@ namespace pelmox {
 namespace {
 
 using elements::addToColumn;
+using elements::clearLeadingWords;
+using elements::RealPair;
 using elements::nearestInteger;
 using elements::recordDump;
 using elements::RoutineTrace;
@@ -64,68 +67,6 @@ constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
 
 // L(i, j): row i the element axis i, column j the superelement component j.
 Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
-
-// Two words moved and added at once; each word gets the operations it would get alone.
-using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-
-// Sets the first N words of V to 0.0 in line, two words a store: cheaper than a call for the
-// few words a routine clears per record, and no string store whose start-up outweighs them.
-template <int N>
-void clearLeadingWords(Real* V) {
-  const RealPair zero = {0.0, 0.0};
-#pragma GCC unroll 16
-  for (int m = 0; m + 2 <= N; m += 2) std::memcpy(V + m, &zero, sizeof zero);
-  if constexpr (N % 2 == 1) V[N - 1] = 0.0;
-}
-
-// An element's records of one kind, one at a time, as FILI80 delivers them (ILISE 1, 2, ...):
-// in place among the words FILI80 keeps where keptRecords hands them back, else read by FILI80
-// into the routine's buffer, whose first CLEAR words (those the routine reads and prints) are
-// cleared before, so that words past the record read as 0. A record in place that is shorter
-// than the words the routine reads is copied into the cleared buffer first (with).
-template <int CLEAR>
-struct RecordReader {
-  Int ISE, IGROUP, IPLCOP, IPLOAD, IPSW;
-  const Real* words = nullptr;  // the record's words
-  Int readable = 0;             // of which the first READABLE may be read
-  KeptRecordRun run;
-  std::array<Real, kRecordWords> buffer;  // written before it is read
-
-  RecordReader(Int ise, Int group, Int iplcop, Int ipload, Int ipsw)
-      : ISE(ise), IGROUP(group), IPLCOP(iplcop), IPLOAD(ipload), IPSW(ipsw) {}
-
-  // Record I: ILT1, ILT2, NLISE and E as FILI80 gives them.
-  void fetch(Int I, Int& ILT1, Int& ILT2, Int& NLISE, Int& E) {
-    if (I >= run.first + run.count) keptRecords(ISE, IGROUP, I, IPLCOP, IPLOAD, kRecordWords, IPSW, run);
-    if (I < run.first + run.count && safe.IERR() >= 0) {
-      const auto k = static_cast<std::size_t>(I - run.first);
-      ILT1 = run.columns[k];
-      ILT2 = 0;
-      NLISE = run.NLISE;
-      E = 0;
-      words = run.words[k];
-      readable = run.lengths[k];
-      return;
-    }
-    clearLeadingWords<CLEAR>(buffer.data());
-    FILI80(ISE, IGROUP, I, IPLCOP, IPLOAD, kRecordWords, ILT1, ILT2, NLISE, buffer.data(), IPSW, E);
-    // FILI80 may have read other words in place of those kept.
-    run.first = I + 1;
-    run.count = 0;
-    words = buffer.data();
-    readable = CLEAR;
-  }
-  // The record's words, the first N (up to CLEAR) readable.
-  const Real* with(Int N) {
-    if (readable < N) {
-      clearLeadingWords<CLEAR>(buffer.data());
-      std::copy_n(words, readable, buffer.data());
-      words = buffer.data();
-      readable = CLEAR;
-    }
-    return words;
-  }
-};
 
 // The node layout of an element's vectors: each node's freedom count. The node-freedom table
 // does not change while a routine runs, so the layout is taken from it once, before the first
@@ -281,7 +222,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   // The element axes, L(i, j) at i + 3 j (axis).
   const std::array<Real, 9> axes = planeElementData.L;
   // Words past a record read as 0: the two parts of a side of three nodes end at word 27.
-  RecordReader<kLineWordsRead> reader{ISE, kLine, IPLCOP, IPLOAD, trace};
+  elements::KeptRecordReader<kLineWordsRead, kRecordWords> reader{ISE, kLine, IPLCOP, IPLOAD, trace};
   NodeLayout layout;
   HeldBlock loads{IFMDSR, IPMDSR, NLC};
   // The length of the last LQUA side measured: the records of an element mostly load one side.
@@ -408,7 +349,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   const bool anisotropic = matdat.word(2) > 1.0;
   // Words past a record read as 0: the temperatures of eight nodes end at word 15, a refused
   // record is shown with its first 16.
-  RecordReader<kTemperatureWordsRead> reader{ISE, kTemperature, IPLCOP, IPLOAD, trace};
+  elements::KeptRecordReader<kTemperatureWordsRead, kRecordWords> reader{ISE, kTemperature, IPLCOP, IPLOAD, trace};
   // The rotation of an anisotropic material's strains to the element's axes, the same for every
   // record.
   Real W[9] = {};

@@ -11,6 +11,7 @@
 
 #include "elements/beam_truss_loads.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/zorvu/three_node_beam.hpp"
 #include "element_test_support.hpp"
 
@@ -143,6 +144,59 @@ TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
         EXPECT_EQ(m, placedOnce) << name << ": placed once and placed per record differ";
       }
     }
+  }
+}
+
+// Inside the element loop the truss routine reads each record where FILI80 keeps it instead of a
+// copy: the load matrix, strains and lines are bitwise those of the copies read with nothing
+// kept, for a record of one temperature, one of the two nodes' temperatures (their mean, with
+// the warning of their difference) and a short one that names two nodes but holds one value
+// (the missing word reads 0: the mean of 40 and 0), and a refused record (LOTYP 2) is reported
+// with the same lines.
+TEST_F(BeamTrussLoads, TrussRecordsReadInPlaceAnswerAsCopies) {
+  matdat.word(3) = 2e11;
+  matdat.word(9) = 1.2e-5;
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 12};
+  freedoms({3, 3, 3, 3, 3, 3, 3, 3});
+  for (const bool refused : {false, true}) {
+    std::vector<Real> built[2], strains[2];
+    std::vector<std::string> lines[2];
+    for (const bool loop : {false, true}) {
+      std::vector<std::vector<Real>> records{beiste(1, 1, 1, 1, {100}), beiste(2, 1, 2, 1, {20, 30}),
+                                             beiste(3, -1, 2, 1, {40})};
+      if (refused) records.push_back(beiste(1, 2, 1, 1, {10}));
+      loads({{63, records}});
+      const auto before = iwLines().size();
+      Int e = 9;
+      if (loop) {
+        const LoopLookupCacheScope caches;
+        ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+      } else {
+        ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+      }
+      const std::string name = std::string(refused ? "refused" : "accepted") + (loop ? ", in place" : ", copied");
+      ASSERT_EQ(e, refused ? -2 : 0) << name;
+      const std::vector<std::string> all = iwLines();
+      lines[loop].assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      if (refused) continue;
+      built[loop] = loadMatrix(1, 6);
+      strains[loop] = elementSlotMatrix(1, 6, 1);
+      // E A alpha T along (3, 4, 12) / 13, by hand: T 100, 25 and 20 in cases 1, 2 and 3.
+      EXPECT_EQ(strains[loop], (std::vector<Real>{1.2e-5 * 100, 1.2e-5 * 25, 1.2e-5 * 20})) << name;
+      ASSERT_EQ(built[loop].size(), 18u) << name;
+      const Real T[3] = {100, 25, 20};
+      for (Int c = 0; c < 3; ++c)
+        for (Int k = 0; k < 3; ++k) {
+          const Real along = 2.4e4 * T[c] * Real(k == 0 ? 3 : k == 1 ? 4 : 12) / 13;
+          EXPECT_NEAR(built[loop][static_cast<std::size_t>(6 * c + k)], -along, 1e-12 * 2.4e6) << name << " case " << c + 1;
+          EXPECT_NEAR(built[loop][static_cast<std::size_t>(6 * c + 3 + k)], along, 1e-12 * 2.4e6) << name << " case " << c + 1;
+        }
+    }
+    EXPECT_EQ(built[0], built[1]) << (refused ? "refused" : "accepted");
+    EXPECT_EQ(strains[0], strains[1]) << (refused ? "refused" : "accepted");
+    EXPECT_EQ(lines[0], lines[1]) << (refused ? "refused" : "accepted");
   }
 }
 

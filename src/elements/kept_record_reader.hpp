@@ -1,0 +1,79 @@
+// Reading an element's load records of one kind where FILI80 keeps them: the load routines take
+// each record in place among the words FILI80 holds while the element loop runs (keptRecords),
+// and have FILI80 copy it into their own buffer only where it is not held so.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "datahandling/safe_parameters.hpp"
+#include "elements/element_load_fetch.hpp"
+#include "platform/types.hpp"
+
+namespace pelmox::elements {
+
+// Two words moved and added at once; each word gets the operations it would get alone.
+using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+
+// Sets the first N words of V to 0.0 in line, two words a store: cheaper than a call for the
+// few words a routine clears per record, and no string store whose start-up outweighs them.
+template <int N>
+inline void clearLeadingWords(Real* V) {
+  const RealPair zero = {0.0, 0.0};
+#pragma GCC unroll 16
+  for (int m = 0; m + 2 <= N; m += 2) std::memcpy(V + m, &zero, sizeof zero);
+  if constexpr (N % 2 == 1) V[N - 1] = 0.0;
+}
+
+// An element's records of one kind, one at a time, as FILI80 delivers them (ILISE 1, 2, ...) with
+// a buffer of NOUT words: in place among the words FILI80 keeps where keptRecords hands them
+// back, else read by FILI80 into the reader's buffer, whose first CLEAR words (those the routine
+// reads and prints) are cleared before, so that words past the record read as 0. A record in
+// place that is shorter than the words the routine reads is copied into the cleared buffer first
+// (with).
+template <int CLEAR, Int NOUT>
+struct KeptRecordReader {
+  static_assert(CLEAR <= NOUT);
+  Int ISE, IGROUP, IPLCOP, IPLOAD, IPSW;
+  const Real* words = nullptr;  // the record's words
+  Int readable = 0;             // of which the first READABLE may be read
+  KeptRecordRun run;
+  std::array<Real, NOUT> buffer;  // written before it is read
+
+  KeptRecordReader(Int ise, Int group, Int iplcop, Int ipload, Int ipsw)
+      : ISE(ise), IGROUP(group), IPLCOP(iplcop), IPLOAD(ipload), IPSW(ipsw) {}
+
+  // Record I: ILT1, ILT2, NLISE and E as FILI80 gives them.
+  void fetch(Int I, Int& ILT1, Int& ILT2, Int& NLISE, Int& E) {
+    if (I >= run.first + run.count) keptRecords(ISE, IGROUP, I, IPLCOP, IPLOAD, NOUT, IPSW, run);
+    if (I < run.first + run.count && safe.IERR() >= 0) {
+      const auto k = static_cast<std::size_t>(I - run.first);
+      ILT1 = run.columns[k];
+      ILT2 = 0;
+      NLISE = run.NLISE;
+      E = 0;
+      words = run.words[k];
+      readable = run.lengths[k];
+      return;
+    }
+    clearLeadingWords<CLEAR>(buffer.data());
+    FILI80(ISE, IGROUP, I, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, NLISE, buffer.data(), IPSW, E);
+    // FILI80 may have read other words in place of those kept.
+    run.first = I + 1;
+    run.count = 0;
+    words = buffer.data();
+    readable = CLEAR;
+  }
+  // The record's words, the first N (up to CLEAR) readable.
+  const Real* with(Int N) {
+    if (readable < N) {
+      clearLeadingWords<CLEAR>(buffer.data());
+      std::copy_n(words, readable, buffer.data());
+      words = buffer.data();
+      readable = CLEAR;
+    }
+    return words;
+  }
+};
+
+}  // namespace pelmox::elements
