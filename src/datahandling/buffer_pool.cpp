@@ -366,6 +366,18 @@ Int writeBehind(Int indx) {
   return k == nwr ? 0 : (k < 0 ? k : -1);
 }
 
+// Sets the N words from W on to IZERO, two words a store: a fresh frame is cleared in a quarter
+// of the instructions of a store per word.
+void fillWithIzero(Int* W, Int N) {
+  using IntPair = Int __attribute__((vector_size(2 * sizeof(Int))));
+  const Int zero = dhsParameters.IZERO;
+  const IntPair pair = {zero, zero};
+  Int m = 0;
+#pragma GCC unroll 4
+  for (; m + 2 <= N; m += 2) std::memcpy(W + m, &pair, sizeof pair);
+  if (m < N) W[m] = zero;
+}
+
 // Reads block B of file INDX into frame F; words not on the file become IZERO. Returns the
 // count read (0 when the end of the data was met) or the negative error of the read.
 Int readBlock(Int indx, Int f, Int b) {
@@ -373,11 +385,11 @@ Int readBlock(Int indx, Int f, Int b) {
   const Int k = IINP00(P(indx + kFcbUnit), nwr, frameData(f), b, indx - 18);
   trace(2, 3, indx, nwr, b, f, k);
   if (k == -3) {
-    std::fill_n(frameData(f), nwr, dhsParameters.IZERO);
+    fillWithIzero(frameData(f), nwr);
     return 0;
   }
   if (k < 0 || k > nwr) return k > nwr ? -4 : k;
-  if (k < nwr) std::fill_n(frameData(f) + k, nwr - k, dhsParameters.IZERO);
+  if (k < nwr) fillWithIzero(frameData(f) + k, nwr - k);
   return k;
 }
 
@@ -1309,7 +1321,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
         }
       }
     } else {
-      std::fill_n(frameData(g), nwr, dhsParameters.IZERO);
+      fillWithIzero(frameData(g), nwr);
     }
     P(g + kFrameOwner) = INDX;
     if (b > e && lzero) {

@@ -591,6 +591,22 @@ TEST_F(BufferPool, GapsBeforeANewBlockAreWrittenAsIzeroBlocks) {
   }
 }
 
+// A block inside the file's record count that the file does not hold is read into its frame as
+// IZERO, every word of it, for a frame of an even and of an odd count of words.
+TEST_F(BufferPool, WordsOfAFrameNotOnTheFileAreIzero) {
+  for (const Int nwr : {16, 15}) {
+    layOut(462, nwr, 1);
+    dhsParameters.IZERO = 77;
+    P(19 + kFcbMRC) = 3 * nwr;
+    Int result = 0;
+    EXPECT_EQ(read(19, nwr, nwr + 1, &result), std::vector<Int>(static_cast<std::size_t>(nwr), 77)) << "NWR " << nwr;
+    EXPECT_EQ(result, nwr) << "NWR " << nwr;
+    resetLowLevelFiles();
+    std::filesystem::remove(fileName(1));
+    dhsParameters = DhsParameters{};
+  }
+}
+
 TEST_F(BufferPool, CollidingBlocksShareASlotAndAreFoundThroughTheChain) {
   layOut(462, 16, 1);  // NWHASH 37, 9 frames
   const Int ix = storageControl.bufferPoolWord();
