@@ -791,7 +791,7 @@ bool untracedBlockedRequest(Int IFILE, Int IP, Int NW) {
 // Whether NW words of IFILE from IP on may be held: nothing held yet, an untraced request of a
 // blocked double-precision file, the words within the file's word LIMIT (kFcbMRC for words
 // written, kFcbKMAX for the file's room).
-bool holdable(Int IFILE, Int IP, Int NW, Int limit) {
+[[gnu::always_inline]] inline bool holdable(Int IFILE, Int IP, Int NW, Int limit) {
   if (held.file != 0 || !untracedBlockedRequest(IFILE, IP, NW)) return false;
   const Int indx = kBlockSpacing * IFILE;
   return P(indx + kFcbPrecision) % 1000 == 1 && IP - 1 + NW <= P(indx + limit);
@@ -800,7 +800,8 @@ bool holdable(Int IFILE, Int IP, Int NW, Int limit) {
 }  // namespace
 
 bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
-  if (!holdable(IFILE, IP, NW, kFcbMRC)) return false;
+  // Another area held (often the caller's own, already held cleared): nothing more to look at.
+  if (held.file != 0 || !holdable(IFILE, IP, NW, kFcbMRC)) return false;
   held.data.resize(static_cast<std::size_t>(NW));
   Int ip = IP;
   MARD02(IFILE, ip, NW, held.data.data());

@@ -468,7 +468,6 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
                        const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC,
                        Int& IFMDSR, Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int* COUNTS, Int& IERR) {
   IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;
-  if (COUNTS != nullptr) std::fill_n(COUNTS, std::max<Int>(NTYPEV, 0), Int{-1});
   IERR = 0;
   const Int trace = safe.IPSW08();
   auto inputs = [&] {
@@ -495,8 +494,13 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
     if (const int position = groupPosition(ITYPEV[k]);
         position < 0 || !keptCall(ISE, position, 0, IPLCOP, IPLOAD, 1, ilt1, nlise, BUFFER, trace, e))
       FILI80(ISE, ITYPEV[k], 0, IPLCOP, IPLOAD, 1, ilt1, ilt2, nlise, BUFFER, trace, e);
-    if (e < 0) return fail(-2);
-    if (COUNTS != nullptr && e == 0) COUNTS[k] = nlise;
+    if (e < 0) {
+      // No count of this kind and those after it.
+      if (COUNTS != nullptr) std::fill(COUNTS + k, COUNTS + NTYPEV, Int{-1});
+      return fail(-2);
+    }
+    // Each kind's count is set as its call answers (no count for a warning).
+    if (COUNTS != nullptr) COUNTS[k] = e == 0 ? nlise : -1;
     if (e == 0 && nlise > 0) {
       IELOA = 1;
       if (ITYPEV[k] == kTemperature) temperature = true;
