@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <tuple>
@@ -64,6 +65,13 @@ template <class T>
 void fillTo(std::vector<T>& v, Int n, T value) {
   v.resize(static_cast<std::size_t>(n));
   std::fill(v.begin(), v.end(), value);
+}
+
+// Copies the N words of FROM to TO (apart): a copy of a size known here is moved in registers,
+// where std::copy would call memmove for every point's few words.
+template <std::size_t N>
+inline void copyWords(const Real* from, Real* to) {
+  std::memcpy(to, from, N * sizeof(Real));
 }
 
 struct ShellKind {
@@ -428,11 +436,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       if (frameColumnPartition(e.V, cp, b.vblock.data(), n6 * width) < 0) return fail(-1);
       loaded = cp;
     }
-    std::copy_n(b.vblock.begin() + n6 * place, n6, disg.begin());
+    // A layered shell's displacements are moved to the laminate's mid-surface straight out of
+    // the partition read; the others are taken as they are.
+    const Real* column = b.vblock.data() + n6 * place;
     if (layered) {
       Int f = 0;
-      VECC30(disg.data(), disg.data(), ECCM, n6, nnod, iw, ipsw, f);
+      VECC30(disg.data(), column, ECCM, n6, nnod, iw, ipsw, f);
       if (f < 0) return fail(-8);
+    } else {
+      std::copy_n(column, n6, disg.begin());
     }
     // The rotations turned into the node's axes, each sum taken from zero in the order of the
     // global components.
@@ -478,7 +490,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       if (stiffness) {
         Real* t = call.SIG + 9 * (v.slot - 1);
         const Real w[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
-        std::copy(w, w + 9, t);
+        copyWords<9>(w, t);
       }
       Real* R = rqAt + 13 * (s - 1);
       Real* Q = R + 9;
@@ -499,15 +511,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
           writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
           writeMessage("     BAD ELEMENT SHAPE ?");
         }
-        std::copy(tax, tax + 9, systemsAt + 9 * (s - 1));
+        copyWords<9>(tax, systemsAt + 9 * (s - 1));
         if (mark > 0) {
           Int index = 0;
           TRFD78(index, NTRANS, systemsAt, 9 * (s - 1) + 1, list.data(), NSP);
           transf[static_cast<std::size_t>(s - 1)] = index;
         }
         rdpointsAt[v.pointWord] = static_cast<Real>(v.IPT);
-        std::copy(p, p + 3, rdpointsAt + v.pointWord + 1);
-        std::copy(tax, tax + 9, rdpointsAt + (points + 9 * (v.IPT - 1)));
+        copyWords<3>(p, rdpointsAt + v.pointWord + 1);
+        copyWords<9>(tax, rdpointsAt + (points + 9 * (v.IPT - 1)));
       }
       const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
                          R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
