@@ -1,5 +1,7 @@
 // The solid load routines (see the header). One table row per family gives its node count,
-// faces, batch limits and integration defaults; one routine per load kind runs every family.
+// faces, batch limits and integration defaults; one routine per load kind serves every family,
+// compiled once per family with its row as constants (fixed node counts and loop lengths, and
+// only the family's own code on its path).
 // Batches: surface loads gather at most MAXS - 1 load sets of one option (and one integration
 // record), line loads at most CAP - 1 columns of one integration record, temperature loads a
 // chunk of load cases with one grouping key (DATA(2), DATA(7)); the kernel integrates a whole
@@ -102,7 +104,12 @@ struct TransitionLoad {
 };
 constexpr Int kTrDof[3] = {57, 54, 51};
 
-const Family& family(Kind k) { return kFamilies[static_cast<int>(k)]; }
+// The table row of family K, known when the routines are compiled: each family's routines are
+// their own instantiations, with the node count and face tables as constants.
+template <Kind K>
+constexpr const Family& family() {
+  return kFamilies[static_cast<int>(K)];
+}
 
 // What every routine of the three kinds shares: its name, inputs and error return.
 struct Routine {
@@ -299,7 +306,8 @@ Int namedFace(Int CODE, Int NFACES) {
 
 // The family's surface or line kernel on NR sets: option IOPT, entries IGEO (face numbers for
 // LHEX), counts C (the family's order, see the table), loads P, results FE.
-void runLoadKernel(Kind k, Real* FE, const Real* X, const Real* Y, const Real* Z, const Real* P,
+template <Kind k>
+void runLoadKernel(Real* FE, const Real* X, const Real* Y, const Real* Z, const Real* P,
                    Int* IGEO, Int IOPT, Real RO, Int NR, const Int* C, Int ISE, Int& e) {
   const Int iw = safe.IW(), ipsw = safe.IPSW03();
   switch (k) {
@@ -358,10 +366,11 @@ struct Batch {
   }
 };
 
-void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+template <Kind kind>
+void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
                   Int IPMDSR, Int& IERR, const TransitionLoad* tr = nullptr) {
-  const Family& f = family(kind);
+  constexpr const Family& f = family<kind>();
   const Routine t(f.ls, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   thread_local std::vector<Real> internal;
   const bool vt = kind == Kind::VT;
@@ -455,7 +464,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
              safe.IPSW03(), tr->VECTOR, tr->EKIINV, tr->EKIR, tr->T, b.results.data(),
              internal.data(), e);
     } else {
-      runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option,
+      runLoadKernel<kind>(b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option,
                     RO, nr, counts, ISE, e);
     }
     if (e < 0) return t.fail(kernelFlag);
@@ -476,10 +485,11 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
   t.leave();
 }
 
-void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+template <Kind kind>
+void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
                Int& IERR) {
-  const Family& f = family(kind);
+  constexpr const Family& f = family<kind>();
   const Routine t(f.ll, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   constexpr Int kNout = 60;
   const Int nrow = 3 * f.nnod;
@@ -545,7 +555,7 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
     if (nc == 0) break;
     b.results.assign(static_cast<std::size_t>(nrow * nc), 0.0);
     Int e = 0;
-    runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), 4, 0.0, nc,
+    runLoadKernel<kind>(b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), 4, 0.0, nc,
                   counts, ISE, e);
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
@@ -568,18 +578,21 @@ struct StiffnessCounts {
   Int INT = 0, INTZE = 0, INT1 = 0;
 };
 
-void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+template <Kind kind>
+void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                       const Real* Y, const Real* Z, const Real* EC, const Real* D, const Real* T,
                       StiffnessCounts K, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
                       Int IPMSRE, Int& IERR) {
-  const Family& f = family(kind);
+  constexpr const Family& f = family<kind>();
   const Routine t(f.li, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   constexpr Int kNout = 128;
   const Int nnod = f.nnod, nstr = 6 * nnod, nrow = 3 * nnod;
   MapCheck inside{IBLO, nrow, NBLOW};
   const Int iw = safe.IW(), ipsw = safe.IPSW03();
   const Real alpha[3] = {matdat.word(9), matdat.word(10), matdat.word(11)};
-  const bool rotate = nearestInt(matdat.word(2)) >= 1;
+  // The material kind rounds to 1 or more exactly when the word is 0.5 or more (a NaN does
+  // neither): compared as it stands, without rounding it.
+  const bool rotate = matdat.word(2) >= 0.5;
   const Int m = K.INT1 <= 10 ? K.INT1 : K.INT1 / 10;  // IHEX: the stiffness's normal terms
   if (kind == Kind::VP && K.INT != 7) {
     warningHeading(IELT, ISE);
@@ -786,12 +799,12 @@ void warningHeading(Int IELT, Int ISE) {
 #define PELMOX_SOLID_LOADS(KIND, LS, LL)                                                         \
   void LS(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,               \
           const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR) {        \
-    surfaceLoads(Kind::KIND, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR,    \
+    surfaceLoads<Kind::KIND>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR,    \
                  IERR);                                                                          \
   }                                                                                              \
   void LL(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,               \
           const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR) {        \
-    lineLoads(Kind::KIND, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR, IERR); \
+    lineLoads<Kind::KIND>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR, IERR); \
   }
 PELMOX_SOLID_LOADS(LH, LSLH80, LLLH80)
 PELMOX_SOLID_LOADS(TE, LSTE80, LLTE80)
@@ -821,44 +834,44 @@ void LSTR80(Int IELTYP, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X
     return t.fail(-2);
   }
   const TransitionLoad tr{type, TH, vector.data(), T.data(), EKIINV, EKIR, IPINT};
-  surfaceLoads(Kind::TR, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, ndoftr, IFMDSR, IPEXT, IERR,
+  surfaceLoads<Kind::TR>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, ndoftr, IFMDSR, IPEXT, IERR,
                &tr);
 }
 
 void LILH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* EC, const Real* D, const Real* T, const Int* IBLO,
             Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::LH, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, EC, D, T, {}, IBLO, NBLOW,
+  temperatureLoads<Kind::LH>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, EC, D, T, {}, IBLO, NBLOW,
                    IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LITE80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, const Int* IBLO, Int NBLOW, Int IFMDSR,
             Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::TE, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
+  temperatureLoads<Kind::TE>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
                    IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LITP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, const Int* IBLO, Int NBLOW, Int IFMDSR,
             Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::TP, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
+  temperatureLoads<Kind::TP>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
                    IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIVT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, Int INT, const Int* IBLO, Int NBLOW,
             Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::VT, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, 0, 0}, IBLO,
+  temperatureLoads<Kind::VT>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, 0, 0}, IBLO,
                    NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIVP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, Int INT, Int INTZE, const Int* IBLO,
             Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::VP, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, INTZE, 0},
+  temperatureLoads<Kind::VP>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, INTZE, 0},
                    IBLO, NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, Int INT1, const Int* IBLO, Int NBLOW,
             Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::VH, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {0, 0, INT1},
+  temperatureLoads<Kind::VH>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {0, 0, INT1},
                    IBLO, NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 
