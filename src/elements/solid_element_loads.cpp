@@ -119,9 +119,12 @@ struct Routine {
   Routine(const char* n, Int ielt, Int ise, Int iplcop, Int ipload, Int nblow, Int& ierr)
       : name(n), IELT(ielt), ISE(ise), IPLCOP(iplcop), IPLOAD(ipload), NBLOW(nblow), IERR(ierr) {
     IERR = 0;
-    const Int trace = safe.IPSW08();
-    if (trace > 2) writeMessage(std::string(" ENTERING ") + name);
-    if (trace > 3) inputs();
+    if (safe.IPSW08() > 2) [[unlikely]] enter();
+  }
+  // The trace lines of the entry (trace above 2, the inputs above 3).
+  [[gnu::cold, gnu::noinline]] void enter() const {
+    writeMessage(std::string(" ENTERING ") + name);
+    if (safe.IPSW08() > 3) inputs();
   }
   void inputs() const {
     writeMessage("     WITH INPUT PARAMETERS:");
@@ -129,7 +132,8 @@ struct Routine {
                  intField(IPLCOP, 8) + "  IPLOAD=" + intField(IPLOAD, 8) + "  NBLOW=" +
                  intField(NBLOW, 6));
   }
-  void fail(Int flag) const {
+  // Failures are rare: their lines are kept apart from the routines' own path.
+  [[gnu::cold, gnu::noinline]] void fail(Int flag) const {
     IERR = flag;
     writeMessageBlanks(1);
     writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
@@ -137,7 +141,7 @@ struct Routine {
     inputs();
   }
   void leave() const {
-    if (safe.IPSW08() > 2) writeMessage(std::string(" LEAVING ") + name);
+    if (safe.IPSW08() > 2) [[unlikely]] writeMessage(std::string(" LEAVING ") + name);
   }
 };
 
@@ -348,12 +352,19 @@ Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
   return V.data();
 }
 
-// Batch tables of the surface and line routines.
+// The work areas of the solid load routines: one set per thread that every family and load
+// kind shares. An element's surface, line and temperature routines run one after the other and
+// none keeps anything in them from call to call, so one routine's sets, strains and kernel
+// outputs lie in the words the one before used, and the words an element touches stay few.
+// Surface and line batches: the sets (LOADS) and their results, temperature chunks: the nodal
+// strains (LOADS), the kernel's forces (RESULTS) and mode loads (MODES), the load cases
+// (TARGETS).
 struct Batch {
   std::vector<Int> entries;                 // face entry or line number per set
-  std::vector<Real> loads, results;         // NROW words per set
+  std::vector<Real> loads, results;         // NROW words per set (temperature: strains, forces)
+  std::vector<Real> modes, internal;        // LHEX mode loads; transition internal forces
   std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
-  std::vector<Int> targets;                 // the load case of each set
+  std::vector<Int> targets;                 // the load case of each set or strain column
   std::size_t used = 0;                     // words of LOADS taken by the batch's sets
   // N zeroed words behind the batch's sets; LOADS keeps its storage from batch to batch.
   Real* appendSet(std::size_t n) {
@@ -366,27 +377,31 @@ struct Batch {
   }
 };
 
+Batch& solidScratch() {
+  thread_local Batch scratch;
+  return scratch;
+}
+
 template <Kind kind>
 void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
                   Int IPMDSR, Int& IERR, const TransitionLoad* tr = nullptr) {
   constexpr const Family& f = family<kind>();
   const Routine t(f.ls, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
-  thread_local std::vector<Real> internal;
   const bool vt = kind == Kind::VT;
   const Int frefFlag = vt ? -3 : -2, kernelFlag = vt ? -6 : -2, countFlag = vt ? -7 : -3;
   const Int refusedFlag = vt ? -8 : -6;
   const Int ndof = 3 * f.nnod;
   MapCheck inside{IBLO, tr != nullptr ? NBLOW : ndof, NBLOW};
   const Real RO = matdat.word(5);
-  thread_local Batch b;
-  thread_local std::vector<Real> buffer;
+  Batch& b = solidScratch();
+  std::vector<Real>& internal = b.internal;
+  std::array<Real, 128> buffer;
   // Room for a record of NOUT words; the words the routine reads (up to two parts of three
   // values at eight face nodes behind word 8, and the 16 of a refused record's dump) start as
   // 0.0, and a later record shorter than an earlier one reads the earlier one's words there.
   constexpr std::size_t kSurfaceWordsRead = 8 + 2 * 3 * 8;
-  if (buffer.size() < static_cast<std::size_t>(f.surfaceNout))
-    buffer.resize(static_cast<std::size_t>(f.surfaceNout));
+  static_assert(f.surfaceNout <= 128);
   // Cleared by the library's memset: the compiler's inline expansion of a fill of this size
   // (a string store) costs more than the call.
   elements::clearWords(buffer.data(), kSurfaceWordsRead);
@@ -406,7 +421,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       const Int lotyp = nearestInt(buffer[1]);
       const Int side = nearestInt(buffer[7]);
       const Int F = namedFace(side, f.nfaces);
-      if ((lotyp != 1 && lotyp != 2) || F == 0) {
+      if ((lotyp != 1 && lotyp != 2) || F == 0) [[unlikely]] {
         if (F == 0)
           writeMessage("     SIDE CODE" + intField(side, 8) + " NAMES NO SINGLE FACE OF ELEMENT" +
                        intField(ISE, 8));
@@ -469,7 +484,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
     }
     if (e < 0) return t.fail(kernelFlag);
     const Int nrow = tr != nullptr ? NBLOW : ndof;
-    if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
     // The sets in the order of the records, real part before imaginary part.
     b.targets.clear();
     for (const auto& pair : b.columns)
@@ -494,7 +509,7 @@ void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   constexpr Int kNout = 60;
   const Int nrow = 3 * f.nnod;
   MapCheck inside{IBLO, nrow, NBLOW};
-  thread_local Batch b;
+  Batch& b = solidScratch();
   std::array<Real, kNout> buffer{};
   Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
@@ -558,7 +573,7 @@ void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
     runLoadKernel<kind>(b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), 4, 0.0, nc,
                   counts, ISE, e);
     if (e < 0) return t.fail(-2);
-    if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
     b.targets.clear();
     for (const auto& pair : b.columns)
       for (const Int J : pair)
@@ -606,8 +621,9 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       writeMessage(l);
     }
   }
-  thread_local std::vector<Real> strains, forces, modes;
-  thread_local std::vector<Int> cases;
+  Batch& scratch = solidScratch();
+  std::vector<Real>&strains = scratch.loads, &forces = scratch.results, &modes = scratch.modes;
+  std::vector<Int>& cases = scratch.targets;
   // Room for a record of NOUT words; the words the routine reads (up to the temperature of the
   // last node, word 7 + NNOD) start as 0.0.
   std::array<Real, kNout> data;
@@ -711,7 +727,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                            : kind == Kind::VH
                                ? std::any_of(counts, counts + 3, [](Int c) { return c < 2 || c > 4; })
                                : false;
-        if (gauss) {
+        if (gauss) [[unlikely]] {
           writeMessage("     INTEGRATION POINTS FOR THE TEMPERATURE LOAD OF ISE =" + intField(ISE, 8) +
                        " ARE NOT 2 TO 4");
           return t.fail(-4);
@@ -778,7 +794,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       case Kind::TR: e = -2; break;  // transition solids take no temperature loads
     }
     if (e < 0) return t.fail(-2);
-    if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(F, nrow, n, "F   ", ISE);
     if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, F, inside())) return t.fail(-1);
     if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
