@@ -507,8 +507,11 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
     const double scale = maxAbs(ku);
     for (Int r = 0; r < N; ++r) EXPECT_NEAR(F[static_cast<std::size_t>(r)], ku[static_cast<std::size_t>(r)], 1e-10 * scale) << h.name << " row " << r;
     // A varying field in load case 3.
-    std::vector<Real> temps;
-    for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.7 * a));
+    std::vector<Real> temps, hotter;
+    for (Int a = 0; a < nnod; ++a) {
+      temps.push_back(50 + 40 * std::cos(1.7 * a));
+      hotter.push_back(300 + 25 * std::sin(0.9 * a));
+    }
     std::tie(F, S) = heat(h, {beiste(3, temps)}, D.data(), A1.data(), e);
     ASSERT_EQ(e, 0) << h.name;
     expectNoResultant(wrench(F, N, 3, h.shape), 1e-10, h.name);
@@ -519,6 +522,46 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
     ASSERT_EQ(e, 0) << h.name;
     for (Int r = 0; r < N; ++r)
       EXPECT_NEAR(F[static_cast<std::size_t>(N + r)], 61 * ku[static_cast<std::size_t>(r)], 61e-10 * scale) << h.name << " 61 records, row " << r;
+  }
+}
+
+TEST_F(SolidTemperatureLoads, RoutinesSharingWorkAreasCarryNothingOver) {
+  // A family's surface and temperature routines work in the same areas, one after the other. A
+  // temperature chunk after a batch of 60 pressure sets of another value, and a pressure batch
+  // after 61 strain columns of another field, give bit for bit what they gave after other work.
+  matdat.word(2) = -1.1;
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    LoadRoutine surface = nullptr;
+    for (const Solid& s : solids())
+      if (std::string(s.name) == h.name) surface = s.surface;
+    ASSERT_NE(surface, nullptr) << h.name;
+    const Int nnod = static_cast<Int>(h.shape.x.size());
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<Real> temps, hotter;
+    for (Int a = 0; a < nnod; ++a) {
+      temps.push_back(50 + 40 * std::cos(1.7 * a));
+      hotter.push_back(300 + 25 * std::sin(0.9 * a));
+    }
+    // Pressure 5 on the family's last face (side code 1) in load case 2.
+    const auto pressure = beuslo(2, 1, 1, std::vector<Real>(8, 5.0));
+    Int e = 0;
+    const auto alone = run(surface, 43, {pressure, pressure}, h.shape, e);
+    ASSERT_EQ(e, 0) << h.name;
+    const auto [F, S] = heat(h, {beiste(3, temps)}, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    run(surface, 43, std::vector<std::vector<Real>>(60, beuslo(1, 1, 1, std::vector<Real>(8, 9.0))), h.shape, e);
+    ASSERT_EQ(e, 0) << h.name;
+    const auto [after, strains] = heat(h, {beiste(3, temps)}, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    EXPECT_EQ(after, F) << h.name << " temperature after pressure";
+    EXPECT_EQ(strains, S) << h.name << " strains after pressure";
+    heat(h, std::vector<std::vector<Real>>(61, beiste(1, hotter)), D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    EXPECT_EQ(run(surface, 43, {pressure, pressure}, h.shape, e), alone) << h.name << " pressure after heat";
+    EXPECT_EQ(e, 0) << h.name;
   }
 }
 
