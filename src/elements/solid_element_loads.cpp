@@ -366,13 +366,14 @@ struct Batch {
   std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
   std::vector<Int> targets;                 // the load case of each set or strain column
   std::size_t used = 0;                     // words of LOADS taken by the batch's sets
-  // N zeroed words behind the batch's sets; LOADS keeps its storage from batch to batch.
-  Real* appendSet(std::size_t n) {
+  // N words behind the batch's sets, zeroed (with CLEAR false left as they are, for a caller that
+  // writes every word its kernel reads); LOADS keeps its storage from batch to batch.
+  Real* appendSet(std::size_t n, bool clear = true) {
     const std::size_t at = used;
     used += n;
     if (loads.size() < used) loads.resize(used);
     Real* set = loads.data() + at;
-    elements::clearWords(set, static_cast<Int>(n));
+    if (clear) elements::clearWords(set, static_cast<Int>(n));
     return set;
   }
 };
@@ -394,6 +395,9 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   const Int ndof = 3 * f.nnod;
   MapCheck inside{IBLO, tr != nullptr ? NBLOW : ndof, NBLOW};
   const Real RO = matdat.word(5);
+  // LHEX33 reads a pressure or traction set at its face's nodes only, which the record's values
+  // fill: its other words are cleared only where the kernel prints whole sets (its trace).
+  const bool clearSets = kind != Kind::LH || safe.IPSW03() >= 2;
   Batch& b = solidScratch();
   std::vector<Real>& internal = b.internal;
   std::array<Real, 128> buffer;
@@ -450,7 +454,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       const Int* nodes = f.faces[F - 1];
       const Int per = option == 2 ? 3 * nf : nf;
       for (Int part = 0; part < (ilt2 > 0 ? 2 : 1); ++part) {
-        Real* set = b.appendSet(static_cast<std::size_t>(ndof));
+        Real* set = b.appendSet(static_cast<std::size_t>(ndof), clearSets);
         const Real* v = buffer.data() + 8 + part * per;
         if (option == 2) {
           for (Int c = 0; c < nf; ++c)

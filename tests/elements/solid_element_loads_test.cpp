@@ -256,6 +256,30 @@ TEST_F(SolidSurfaceLoads, BatchesAndOptionChangesAddUp) {
   for (Int a = 5; a <= 8; ++a) expectForce(b, 24, 1, a, {1, 0, -2}, 2, "LOTYP 1, 2, 1");
 }
 
+TEST_F(SolidSurfaceLoads, TracedLhexSetsShowOnlyTheirRecordsValues) {
+  // With LHEX33's trace on (IPSW 2) it prints the sets: the pressures at the face's nodes and
+  // zeros elsewhere, in the same lines after a traction batch (which wrote other words of the
+  // work area) as after a pressure batch.
+  const auto pressure = beuslo(2, 1, 100000, {4, 4, 4, 4});
+  const auto traction = beuslo(2, 2, 100000, std::vector<Real>(12, 7.0));
+  auto traced = [&](const std::vector<Real>& before) {
+    Int e = 0;
+    run(LSLH80, 43, {before, before}, lhexCube(), e);
+    EXPECT_EQ(e, 0);
+    const std::size_t from = iwLines().size();
+    const Int keep = safe.IPSW03();
+    safe.IPSW03() = 2;
+    run(LSLH80, 43, {pressure}, lhexCube(), e);
+    safe.IPSW03() = keep;
+    EXPECT_EQ(e, 0);
+    const auto lines = iwLines();
+    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  };
+  const auto afterPressure = traced(pressure);
+  ASSERT_TRUE(anyContains(afterPressure, "ENTERING SUBROUTINE LHEX33"));
+  EXPECT_EQ(traced(traction), afterPressure);
+}
+
 TEST_F(SolidSurfaceLoads, RecordsNamingNoSingleFaceAreRefused) {
   propertyIndex.add({3, 5, 53, {5, 1, 4, 3}});  // GELINT 9 is missing
   struct Case {
