@@ -1,5 +1,7 @@
 // The solid load routines (see the header). One table row per family gives its node count,
-// faces, batch limits and integration defaults; one routine per load kind runs every family.
+// faces, batch limits and integration defaults; one routine per load kind serves every family,
+// compiled once per family with its row as constants (fixed node counts and loop lengths, and
+// only the family's own code on its path).
 // Batches: surface loads gather at most MAXS - 1 load sets of one option (and one integration
 // record), line loads at most CAP - 1 columns of one integration record, temperature loads a
 // chunk of load cases with one grouping key (DATA(2), DATA(7)); the kernel integrates a whole
@@ -102,7 +104,12 @@ struct TransitionLoad {
 };
 constexpr Int kTrDof[3] = {57, 54, 51};
 
-const Family& family(Kind k) { return kFamilies[static_cast<int>(k)]; }
+// The table row of family K, known when the routines are compiled: each family's routines are
+// their own instantiations, with the node count and face tables as constants.
+template <Kind K>
+constexpr const Family& family() {
+  return kFamilies[static_cast<int>(K)];
+}
 
 // What every routine of the three kinds shares: its name, inputs and error return.
 struct Routine {
@@ -112,9 +119,12 @@ struct Routine {
   Routine(const char* n, Int ielt, Int ise, Int iplcop, Int ipload, Int nblow, Int& ierr)
       : name(n), IELT(ielt), ISE(ise), IPLCOP(iplcop), IPLOAD(ipload), NBLOW(nblow), IERR(ierr) {
     IERR = 0;
-    const Int trace = safe.IPSW08();
-    if (trace > 2) writeMessage(std::string(" ENTERING ") + name);
-    if (trace > 3) inputs();
+    if (safe.IPSW08() > 2) [[unlikely]] enter();
+  }
+  // The trace lines of the entry (trace above 2, the inputs above 3).
+  [[gnu::cold, gnu::noinline]] void enter() const {
+    writeMessage(std::string(" ENTERING ") + name);
+    if (safe.IPSW08() > 3) inputs();
   }
   void inputs() const {
     writeMessage("     WITH INPUT PARAMETERS:");
@@ -122,7 +132,8 @@ struct Routine {
                  intField(IPLCOP, 8) + "  IPLOAD=" + intField(IPLOAD, 8) + "  NBLOW=" +
                  intField(NBLOW, 6));
   }
-  void fail(Int flag) const {
+  // Failures are rare: their lines are kept apart from the routines' own path.
+  [[gnu::cold, gnu::noinline]] void fail(Int flag) const {
     IERR = flag;
     writeMessageBlanks(1);
     writeMessage(std::string(" *** ERROR RETURN FROM ") + name);
@@ -130,7 +141,7 @@ struct Routine {
     inputs();
   }
   void leave() const {
-    if (safe.IPSW08() > 2) writeMessage(std::string(" LEAVING ") + name);
+    if (safe.IPSW08() > 2) [[unlikely]] writeMessage(std::string(" LEAVING ") + name);
   }
 };
 
@@ -299,7 +310,8 @@ Int namedFace(Int CODE, Int NFACES) {
 
 // The family's surface or line kernel on NR sets: option IOPT, entries IGEO (face numbers for
 // LHEX), counts C (the family's order, see the table), loads P, results FE.
-void runLoadKernel(Kind k, Real* FE, const Real* X, const Real* Y, const Real* Z, const Real* P,
+template <Kind k>
+void runLoadKernel(Real* FE, const Real* X, const Real* Y, const Real* Z, const Real* P,
                    Int* IGEO, Int IOPT, Real RO, Int NR, const Int* C, Int ISE, Int& e) {
   const Int iw = safe.IW(), ipsw = safe.IPSW03();
   switch (k) {
@@ -340,44 +352,60 @@ Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
   return V.data();
 }
 
-// Batch tables of the surface and line routines.
+// The work areas of the solid load routines: one set per thread that every family and load
+// kind shares. An element's surface, line and temperature routines run one after the other and
+// none keeps anything in them from call to call, so one routine's sets, strains and kernel
+// outputs lie in the words the one before used, and the words an element touches stay few.
+// Surface and line batches: the sets (LOADS) and their results, temperature chunks: the nodal
+// strains (LOADS), the kernel's forces (RESULTS) and mode loads (MODES), the load cases
+// (TARGETS).
 struct Batch {
   std::vector<Int> entries;                 // face entry or line number per set
-  std::vector<Real> loads, results;         // NROW words per set
+  std::vector<Real> loads, results;         // NROW words per set (temperature: strains, forces)
+  std::vector<Real> modes, internal;        // LHEX mode loads; transition internal forces
   std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
-  std::vector<Int> targets;                 // the load case of each set
+  std::vector<Int> targets;                 // the load case of each set or strain column
   std::size_t used = 0;                     // words of LOADS taken by the batch's sets
-  // N zeroed words behind the batch's sets; LOADS keeps its storage from batch to batch.
-  Real* appendSet(std::size_t n) {
+  // N words behind the batch's sets, zeroed (with CLEAR false left as they are, for a caller that
+  // writes every word its kernel reads); LOADS keeps its storage from batch to batch.
+  Real* appendSet(std::size_t n, bool clear = true) {
     const std::size_t at = used;
     used += n;
     if (loads.size() < used) loads.resize(used);
     Real* set = loads.data() + at;
-    elements::clearWords(set, static_cast<Int>(n));
+    if (clear) elements::clearWords(set, static_cast<Int>(n));
     return set;
   }
 };
 
-void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+Batch& solidScratch() {
+  thread_local Batch scratch;
+  return scratch;
+}
+
+template <Kind kind>
+void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
                   Int IPMDSR, Int& IERR, const TransitionLoad* tr = nullptr) {
-  const Family& f = family(kind);
+  constexpr const Family& f = family<kind>();
   const Routine t(f.ls, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
-  thread_local std::vector<Real> internal;
   const bool vt = kind == Kind::VT;
   const Int frefFlag = vt ? -3 : -2, kernelFlag = vt ? -6 : -2, countFlag = vt ? -7 : -3;
   const Int refusedFlag = vt ? -8 : -6;
   const Int ndof = 3 * f.nnod;
   MapCheck inside{IBLO, tr != nullptr ? NBLOW : ndof, NBLOW};
   const Real RO = matdat.word(5);
-  thread_local Batch b;
-  thread_local std::vector<Real> buffer;
+  // LHEX33 reads a pressure or traction set at its face's nodes only, which the record's values
+  // fill: its other words are cleared only where the kernel prints whole sets (its trace).
+  const bool clearSets = kind != Kind::LH || safe.IPSW03() >= 2;
+  Batch& b = solidScratch();
+  std::vector<Real>& internal = b.internal;
+  std::array<Real, 128> buffer;
   // Room for a record of NOUT words; the words the routine reads (up to two parts of three
   // values at eight face nodes behind word 8, and the 16 of a refused record's dump) start as
   // 0.0, and a later record shorter than an earlier one reads the earlier one's words there.
   constexpr std::size_t kSurfaceWordsRead = 8 + 2 * 3 * 8;
-  if (buffer.size() < static_cast<std::size_t>(f.surfaceNout))
-    buffer.resize(static_cast<std::size_t>(f.surfaceNout));
+  static_assert(f.surfaceNout <= 128);
   // Cleared by the library's memset: the compiler's inline expansion of a fill of this size
   // (a string store) costs more than the call.
   elements::clearWords(buffer.data(), kSurfaceWordsRead);
@@ -397,7 +425,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       const Int lotyp = nearestInt(buffer[1]);
       const Int side = nearestInt(buffer[7]);
       const Int F = namedFace(side, f.nfaces);
-      if ((lotyp != 1 && lotyp != 2) || F == 0) {
+      if ((lotyp != 1 && lotyp != 2) || F == 0) [[unlikely]] {
         if (F == 0)
           writeMessage("     SIDE CODE" + intField(side, 8) + " NAMES NO SINGLE FACE OF ELEMENT" +
                        intField(ISE, 8));
@@ -426,7 +454,7 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
       const Int* nodes = f.faces[F - 1];
       const Int per = option == 2 ? 3 * nf : nf;
       for (Int part = 0; part < (ilt2 > 0 ? 2 : 1); ++part) {
-        Real* set = b.appendSet(static_cast<std::size_t>(ndof));
+        Real* set = b.appendSet(static_cast<std::size_t>(ndof), clearSets);
         const Real* v = buffer.data() + 8 + part * per;
         if (option == 2) {
           for (Int c = 0; c < nf; ++c)
@@ -455,12 +483,12 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
              safe.IPSW03(), tr->VECTOR, tr->EKIINV, tr->EKIR, tr->T, b.results.data(),
              internal.data(), e);
     } else {
-      runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option,
+      runLoadKernel<kind>(b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option,
                     RO, nr, counts, ISE, e);
     }
     if (e < 0) return t.fail(kernelFlag);
     const Int nrow = tr != nullptr ? NBLOW : ndof;
-    if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
     // The sets in the order of the records, real part before imaginary part.
     b.targets.clear();
     for (const auto& pair : b.columns)
@@ -476,15 +504,16 @@ void surfaceLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Re
   t.leave();
 }
 
-void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+template <Kind kind>
+void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
                Int& IERR) {
-  const Family& f = family(kind);
+  constexpr const Family& f = family<kind>();
   const Routine t(f.ll, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   constexpr Int kNout = 60;
   const Int nrow = 3 * f.nnod;
   MapCheck inside{IBLO, nrow, NBLOW};
-  thread_local Batch b;
+  Batch& b = solidScratch();
   std::array<Real, kNout> buffer{};
   Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
@@ -545,10 +574,10 @@ void lineLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real*
     if (nc == 0) break;
     b.results.assign(static_cast<std::size_t>(nrow * nc), 0.0);
     Int e = 0;
-    runLoadKernel(kind, b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), 4, 0.0, nc,
+    runLoadKernel<kind>(b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), 4, 0.0, nc,
                   counts, ISE, e);
     if (e < 0) return t.fail(-2);
-    if (safe.IPSW08() > 4) PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
     b.targets.clear();
     for (const auto& pair : b.columns)
       for (const Int J : pair)
@@ -568,18 +597,21 @@ struct StiffnessCounts {
   Int INT = 0, INTZE = 0, INT1 = 0;
 };
 
-void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+template <Kind kind>
+void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                       const Real* Y, const Real* Z, const Real* EC, const Real* D, const Real* T,
                       StiffnessCounts K, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
                       Int IPMSRE, Int& IERR) {
-  const Family& f = family(kind);
+  constexpr const Family& f = family<kind>();
   const Routine t(f.li, IELT, ISE, IPLCOP, IPLOAD, NBLOW, IERR);
   constexpr Int kNout = 128;
   const Int nnod = f.nnod, nstr = 6 * nnod, nrow = 3 * nnod;
   MapCheck inside{IBLO, nrow, NBLOW};
   const Int iw = safe.IW(), ipsw = safe.IPSW03();
   const Real alpha[3] = {matdat.word(9), matdat.word(10), matdat.word(11)};
-  const bool rotate = nearestInt(matdat.word(2)) >= 1;
+  // The material kind rounds to 1 or more exactly when the word is 0.5 or more (a NaN does
+  // neither): compared as it stands, without rounding it.
+  const bool rotate = matdat.word(2) >= 0.5;
   const Int m = K.INT1 <= 10 ? K.INT1 : K.INT1 / 10;  // IHEX: the stiffness's normal terms
   if (kind == Kind::VP && K.INT != 7) {
     warningHeading(IELT, ISE);
@@ -593,8 +625,9 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
       writeMessage(l);
     }
   }
-  thread_local std::vector<Real> strains, forces, modes;
-  thread_local std::vector<Int> cases;
+  Batch& scratch = solidScratch();
+  std::vector<Real>&strains = scratch.loads, &forces = scratch.results, &modes = scratch.modes;
+  std::vector<Int>& cases = scratch.targets;
   // Room for a record of NOUT words; the words the routine reads (up to the temperature of the
   // last node, word 7 + NNOD) start as 0.0.
   std::array<Real, kNout> data;
@@ -698,7 +731,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
                            : kind == Kind::VH
                                ? std::any_of(counts, counts + 3, [](Int c) { return c < 2 || c > 4; })
                                : false;
-        if (gauss) {
+        if (gauss) [[unlikely]] {
           writeMessage("     INTEGRATION POINTS FOR THE TEMPERATURE LOAD OF ISE =" + intField(ISE, 8) +
                        " ARE NOT 2 TO 4");
           return t.fail(-4);
@@ -765,7 +798,7 @@ void temperatureLoads(Kind kind, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, cons
       case Kind::TR: e = -2; break;  // transition solids take no temperature loads
     }
     if (e < 0) return t.fail(-2);
-    if (safe.IPSW08() > 4) PRRM30(F, nrow, n, "F   ", ISE);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(F, nrow, n, "F   ", ISE);
     if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, F, inside())) return t.fail(-1);
     if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
@@ -786,12 +819,12 @@ void warningHeading(Int IELT, Int ISE) {
 #define PELMOX_SOLID_LOADS(KIND, LS, LL)                                                         \
   void LS(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,               \
           const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR) {        \
-    surfaceLoads(Kind::KIND, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR,    \
+    surfaceLoads<Kind::KIND>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR,    \
                  IERR);                                                                          \
   }                                                                                              \
   void LL(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,               \
           const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR, Int& IERR) {        \
-    lineLoads(Kind::KIND, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR, IERR); \
+    lineLoads<Kind::KIND>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, IBLO, NBLOW, IFMDSR, IPMDSR, IERR); \
   }
 PELMOX_SOLID_LOADS(LH, LSLH80, LLLH80)
 PELMOX_SOLID_LOADS(TE, LSTE80, LLTE80)
@@ -821,44 +854,44 @@ void LSTR80(Int IELTYP, Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X
     return t.fail(-2);
   }
   const TransitionLoad tr{type, TH, vector.data(), T.data(), EKIINV, EKIR, IPINT};
-  surfaceLoads(Kind::TR, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, ndoftr, IFMDSR, IPEXT, IERR,
+  surfaceLoads<Kind::TR>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, ndoftr, IFMDSR, IPEXT, IERR,
                &tr);
 }
 
 void LILH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* EC, const Real* D, const Real* T, const Int* IBLO,
             Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::LH, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, EC, D, T, {}, IBLO, NBLOW,
+  temperatureLoads<Kind::LH>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, EC, D, T, {}, IBLO, NBLOW,
                    IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LITE80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, const Int* IBLO, Int NBLOW, Int IFMDSR,
             Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::TE, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
+  temperatureLoads<Kind::TE>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
                    IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LITP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, const Int* IBLO, Int NBLOW, Int IFMDSR,
             Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::TP, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
+  temperatureLoads<Kind::TP>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {}, IBLO, NBLOW,
                    IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIVT80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, Int INT, const Int* IBLO, Int NBLOW,
             Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::VT, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, 0, 0}, IBLO,
+  temperatureLoads<Kind::VT>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, 0, 0}, IBLO,
                    NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIVP80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, Int INT, Int INTZE, const Int* IBLO,
             Int NBLOW, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::VP, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, INTZE, 0},
+  temperatureLoads<Kind::VP>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {INT, INTZE, 0},
                    IBLO, NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, const Real* D, const Real* T, Int INT1, const Int* IBLO, Int NBLOW,
             Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR) {
-  temperatureLoads(Kind::VH, IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {0, 0, INT1},
+  temperatureLoads<Kind::VH>(IELT, ISE, IPLCOP, IPLOAD, X, Y, Z, nullptr, D, T, {0, 0, INT1},
                    IBLO, NBLOW, IFMDSR, IPMDSR, IPMSRE, IERR);
 }
 

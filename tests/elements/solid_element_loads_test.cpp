@@ -256,6 +256,30 @@ TEST_F(SolidSurfaceLoads, BatchesAndOptionChangesAddUp) {
   for (Int a = 5; a <= 8; ++a) expectForce(b, 24, 1, a, {1, 0, -2}, 2, "LOTYP 1, 2, 1");
 }
 
+TEST_F(SolidSurfaceLoads, TracedLhexSetsShowOnlyTheirRecordsValues) {
+  // With LHEX33's trace on (IPSW 2) it prints the sets: the pressures at the face's nodes and
+  // zeros elsewhere, in the same lines after a traction batch (which wrote other words of the
+  // work area) as after a pressure batch.
+  const auto pressure = beuslo(2, 1, 100000, {4, 4, 4, 4});
+  const auto traction = beuslo(2, 2, 100000, std::vector<Real>(12, 7.0));
+  auto traced = [&](const std::vector<Real>& before) {
+    Int e = 0;
+    run(LSLH80, 43, {before, before}, lhexCube(), e);
+    EXPECT_EQ(e, 0);
+    const std::size_t from = iwLines().size();
+    const Int keep = safe.IPSW03();
+    safe.IPSW03() = 2;
+    run(LSLH80, 43, {pressure}, lhexCube(), e);
+    safe.IPSW03() = keep;
+    EXPECT_EQ(e, 0);
+    const auto lines = iwLines();
+    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  };
+  const auto afterPressure = traced(pressure);
+  ASSERT_TRUE(anyContains(afterPressure, "ENTERING SUBROUTINE LHEX33"));
+  EXPECT_EQ(traced(traction), afterPressure);
+}
+
 TEST_F(SolidSurfaceLoads, RecordsNamingNoSingleFaceAreRefused) {
   propertyIndex.add({3, 5, 53, {5, 1, 4, 3}});  // GELINT 9 is missing
   struct Case {
@@ -507,8 +531,11 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
     const double scale = maxAbs(ku);
     for (Int r = 0; r < N; ++r) EXPECT_NEAR(F[static_cast<std::size_t>(r)], ku[static_cast<std::size_t>(r)], 1e-10 * scale) << h.name << " row " << r;
     // A varying field in load case 3.
-    std::vector<Real> temps;
-    for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.7 * a));
+    std::vector<Real> temps, hotter;
+    for (Int a = 0; a < nnod; ++a) {
+      temps.push_back(50 + 40 * std::cos(1.7 * a));
+      hotter.push_back(300 + 25 * std::sin(0.9 * a));
+    }
     std::tie(F, S) = heat(h, {beiste(3, temps)}, D.data(), A1.data(), e);
     ASSERT_EQ(e, 0) << h.name;
     expectNoResultant(wrench(F, N, 3, h.shape), 1e-10, h.name);
@@ -519,6 +546,46 @@ TEST_F(SolidTemperatureLoads, FreeExpansionAndEquilibriumOfEveryFamily) {
     ASSERT_EQ(e, 0) << h.name;
     for (Int r = 0; r < N; ++r)
       EXPECT_NEAR(F[static_cast<std::size_t>(N + r)], 61 * ku[static_cast<std::size_t>(r)], 61e-10 * scale) << h.name << " 61 records, row " << r;
+  }
+}
+
+TEST_F(SolidTemperatureLoads, RoutinesSharingWorkAreasCarryNothingOver) {
+  // A family's surface and temperature routines work in the same areas, one after the other. A
+  // temperature chunk after a batch of 60 pressure sets of another value, and a pressure batch
+  // after 61 strain columns of another field, give bit for bit what they gave after other work.
+  matdat.word(2) = -1.1;
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    LoadRoutine surface = nullptr;
+    for (const Solid& s : solids())
+      if (std::string(s.name) == h.name) surface = s.surface;
+    ASSERT_NE(surface, nullptr) << h.name;
+    const Int nnod = static_cast<Int>(h.shape.x.size());
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<Real> temps, hotter;
+    for (Int a = 0; a < nnod; ++a) {
+      temps.push_back(50 + 40 * std::cos(1.7 * a));
+      hotter.push_back(300 + 25 * std::sin(0.9 * a));
+    }
+    // Pressure 5 on the family's last face (side code 1) in load case 2.
+    const auto pressure = beuslo(2, 1, 1, std::vector<Real>(8, 5.0));
+    Int e = 0;
+    const auto alone = run(surface, 43, {pressure, pressure}, h.shape, e);
+    ASSERT_EQ(e, 0) << h.name;
+    const auto [F, S] = heat(h, {beiste(3, temps)}, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    run(surface, 43, std::vector<std::vector<Real>>(60, beuslo(1, 1, 1, std::vector<Real>(8, 9.0))), h.shape, e);
+    ASSERT_EQ(e, 0) << h.name;
+    const auto [after, strains] = heat(h, {beiste(3, temps)}, D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    EXPECT_EQ(after, F) << h.name << " temperature after pressure";
+    EXPECT_EQ(strains, S) << h.name << " strains after pressure";
+    heat(h, std::vector<std::vector<Real>>(61, beiste(1, hotter)), D.data(), A1.data(), e);
+    ASSERT_EQ(e, 0) << h.name;
+    EXPECT_EQ(run(surface, 43, {pressure, pressure}, h.shape, e), alone) << h.name << " pressure after heat";
+    EXPECT_EQ(e, 0) << h.name;
   }
 }
 

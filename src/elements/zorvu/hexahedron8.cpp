@@ -516,7 +516,7 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
     inputs();
     zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX33");
   };
-  if (IPSW >= 2) {
+  if (IPSW >= 2) [[unlikely]] {
     zorvu::traceLine(IWR, "ENTERING SUBROUTINE LHEX33");
     inputs();
   }
@@ -533,7 +533,7 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
         for (int k = 0; k < 2; ++k) {
           Real N[8], det = 0.0;
           JALH30(nullptr, X, Y, Z, gx[i], gx[j], gx[k], det, 0);
-          if (det <= 0.0) return errorExit(-1);
+          if (det <= 0.0) [[unlikely]] return errorExit(-1);
           shape(gx[i], gx[j], gx[k], N, nullptr);
           for (int n = 0; n < 8; ++n) V[n] += N[n] * det;
         }
@@ -560,7 +560,7 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
     FacePoint facePoints[6][4];
     bool formed[6] = {};
     for (Int l = 0; l < NR; ++l) {
-      if (NGE[l] < 1 || NGE[l] > 6) return errorExit(-2);
+      if (NGE[l] < 1 || NGE[l] > 6) [[unlikely]] return errorExit(-2);
       const Face& f = kFaces[NGE[l] - 1];
       FacePoint* points = facePoints[NGE[l] - 1];
       if (!formed[NGE[l] - 1]) {
@@ -610,7 +610,7 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
                                           {3, 7}, {4, 8}, {5, 6}, {6, 7}, {7, 8}, {8, 5}};
     for (Int l = 0; l < NR; ++l) {
       // An edge outside the list is refused like a face outside the element.
-      if (NGE[l] < 1 || NGE[l] > 12) return errorExit(-2);
+      if (NGE[l] < 1 || NGE[l] > 12) [[unlikely]] return errorExit(-2);
       const int a = kEdges[NGE[l] - 1][0] - 1, b = kEdges[NGE[l] - 1][1] - 1;
       Real L = 0.0;
       for (int d = 0; d < 3; ++d) L += (C[d][b] - C[d][a]) * (C[d][b] - C[d][a]);
@@ -621,11 +621,11 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
         P[3 * b + d + 24 * l] = (q[d] + 2.0 * q[3 + d]) * L * numcon.sixth();
       }
     }
-  } else {
+  } else [[unlikely]] {
     return errorExit(-3);
   }
-  if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX33");
-  if (IPSW >= 3) {
+  if (IPSW >= 2) [[unlikely]] zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX33");
+  if (IPSW >= 3) [[unlikely]] {
     zorvu::traceLine(IWR, "WITH OUTPUT PARAMETERS:");
     valueLine(IWR, "IERR   =", IERR);
     zorvu::traceLine(IWR, "LOAD VECTOR");
@@ -660,14 +660,14 @@ void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y
     inputs();
     zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX34");
   };
-  if (IPSW >= 2) {
+  if (IPSW >= 2) [[unlikely]] {
     zorvu::traceLine(IWR, "ENTERING SUBROUTINE LHEX34");
     zorvu::traceLine(IWR, "ELASTICTY MATRIX :");
     PRM630(D, 6, 6, IWR);
     inputs();
   }
   Real gx[3], gw[3];
-  if (!gaussRule(NIP, gx, gw)) return errorExit(-1);
+  if (!gaussRule(NIP, gx, gw)) [[unlikely]] return errorExit(-1);
   IERR = 0;
   const bool modes = IOP > 0;
   for (Int k = 0; k < 24 * NR; ++k) P[k] = 0.0;
@@ -676,7 +676,7 @@ void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y
     for (Int k = 0; k < 9 * NR; ++k) FA[k] = 0.0;
     // A centre determinant of 0 or less has no condensation: refused, as the stiffness does.
     JALH30(aji0, X, Y, Z, 0.0, 0.0, 0.0, det0, 1);
-    if (!(det0 > 0.0)) return errorExit(-2);
+    if (!(det0 > 0.0)) [[unlikely]] return errorExit(-2);
   }
   for (Int k = 0; k < NIP; ++k)
     for (Int j = 0; j < NIP; ++j)
@@ -684,7 +684,7 @@ void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y
         const Real xi = gx[i], eta = gx[j], zeta = gx[k], w = gw[i] * gw[j] * gw[k];
         Real aji[9], det = 0.0, N[8], dn[3][8], dx[3][8];
         JALH30(aji, X, Y, Z, xi, eta, zeta, det, 1);
-        if (!(det > 0.0)) return errorExit(-2);
+        if (!(det > 0.0)) [[unlikely]] return errorExit(-2);
         shape(xi, eta, zeta, N, dn);
         cartesian(aji, dn, dx);
         for (Int l = 0; l < NR; ++l) {
@@ -712,8 +712,8 @@ void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y
         P[r + 24 * l] -= s;
       }
     }
-  if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX34");
-  if (IPSW >= 3) {
+  if (IPSW >= 2) [[unlikely]] zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX34");
+  if (IPSW >= 3) [[unlikely]] {
     zorvu::traceLine(IWR, "WITH OUTPUT PARAMETERS:");
     valueLine(IWR, "IERR   =", IERR);
     zorvu::traceLine(IWR, "LOAD VECTOR");
