@@ -476,7 +476,7 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
             if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
             RepeatedTake& m = allocationState.repeatedTake;
             m = RepeatedTake{f, 0, 0, 0, A, A + R, w[kAccIPL1], w[kAccIPRFI], freeAreaIndexes.accountWrites,
-                             false, m.served};
+                             false, m.served, *index};
             return Try::Done;
           }
         }
@@ -627,9 +627,14 @@ bool takeRepeated(Space sp, Int IFILE, Int NW, Int& address) {
       m.writes != freeAreaIndexes.accountWrites || allocationState.repeatedTakeOff ||
       !allocationState.endReserveOn || allocationState.deferredTake.file != 0 || safe.IPSWAL() > 2)
     return false;
-  // Only an index at hand: building one reads array 10.
-  const auto* index = keptUsableIndex(IFILE, m.IPRFI, false);
-  if (index == nullptr || (*index)->highest() != kNoSlot) return false;
+  // Only the index the take found, still kept as keptUsableIndex would answer without building
+  // one (building one reads array 10): a kept index is the file's while it is not dropped.
+  const FreeAreaIndexes& kept = freeAreaIndexes;
+  const FreeAreaIndex* index = m.index.get();
+  if (index == nullptr || !kept.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 ||
+      safe.IPSWMD() != 0 || !index->usable() || index->first() != m.IPRFI ||
+      index->pairsPerBlock() != pairsPerBlock() || pairsPerBlock() < 1 || index->highest() != kNoSlot)
+    return false;
   // The account's page is used as reading the account uses it (its place in the chain, the
   // stamp that orders the frames' reuse).
   controlData.MODECD = 2;
@@ -1050,6 +1055,11 @@ bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
 }  // namespace
 
 Int IAMD03(Int& IFILE, Int NW) {
+  // A repeat of the last deferred take, served as takeSpace serves it first while no flag is set
+  // (the piece does not serve while the repeat may).
+  if (Int adr = 0; allocationState.repeatedTake.restored && safe.IERR() == 0 &&
+                   takeRepeated(Space::Real, IFILE, NW, adr))
+    return adr;
   if (Int adr = 0; takeRealFromPiece(IFILE, NW, adr)) return adr;
   return takeSpace(Space::Real, IFILE, NW);
 }
