@@ -1052,16 +1052,20 @@ bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
   return true;
 }
 
-}  // namespace
-
-Int IAMD03(Int& IFILE, Int NW) {
-  // A repeat of the last deferred take, served as takeSpace serves it first while no flag is set
-  // (the piece does not serve while the repeat may).
+// takeSpace of NW real values on IFILE where the piece did not serve them: a repeat of the last
+// deferred take served as takeSpace serves it first while no flag is set, without its set-up.
+[[gnu::noinline]] Int takeRealBeyondPiece(Int& IFILE, Int NW) {
   if (Int adr = 0; allocationState.repeatedTake.restored && safe.IERR() == 0 &&
                    takeRepeated(Space::Real, IFILE, NW, adr))
     return adr;
-  if (Int adr = 0; takeRealFromPiece(IFILE, NW, adr)) return adr;
   return takeSpace(Space::Real, IFILE, NW);
+}
+
+}  // namespace
+
+Int IAMD03(Int& IFILE, Int NW) {
+  if (Int adr = 0; takeRealFromPiece(IFILE, NW, adr)) return adr;
+  return takeRealBeyondPiece(IFILE, NW);
 }
 Int IAMS03(Int& IFILE, Int NW) { return takeSpace(Space::Single, IFILE, NW); }
 Int IAMI03(Int& IFILE, Int NW) { return takeSpace(Space::Integer, IFILE, NW); }
