@@ -1069,7 +1069,12 @@ Int IAMD03(Int& IFILE, Int NW) {
 }
 Int IAMS03(Int& IFILE, Int NW) { return takeSpace(Space::Single, IFILE, NW); }
 Int IAMI03(Int& IFILE, Int NW) { return takeSpace(Space::Integer, IFILE, NW); }
-void REMD03(Int IFILE, Int IP, Int NW) { giveBack(Space::Real, IFILE, IP, NW); }
+void REMD03(Int IFILE, Int IP, Int NW) {
+  // The scratch area of a repeated take goes back as giveBack gives it back first while no flag
+  // is set, without its set-up.
+  if (safe.IERR() == 0 && giveRepeatedBack(Space::Real, IFILE, IP, NW)) return;
+  giveBack(Space::Real, IFILE, IP, NW);
+}
 void REMS03(Int IFILE, Int IP, Int NW) { giveBack(Space::Single, IFILE, IP, NW); }
 void REMI03(Int IFILE, Int IP, Int NW) { giveBack(Space::Integer, IFILE, IP, NW); }
 
