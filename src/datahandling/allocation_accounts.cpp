@@ -476,7 +476,7 @@ Try tryFile(Int f, Int R, bool reduce, Int& A, Int& kind, Int& limit, bool endOn
             if (r.file == f) r.IPSL1 = r.IPSL2 = 0;
             RepeatedTake& m = allocationState.repeatedTake;
             m = RepeatedTake{f, 0, 0, 0, A, A + R, w[kAccIPL1], w[kAccIPRFI], freeAreaIndexes.accountWrites,
-                             false, m.served};
+                             false, m.served, *index};
             return Try::Done;
           }
         }
@@ -627,9 +627,14 @@ bool takeRepeated(Space sp, Int IFILE, Int NW, Int& address) {
       m.writes != freeAreaIndexes.accountWrites || allocationState.repeatedTakeOff ||
       !allocationState.endReserveOn || allocationState.deferredTake.file != 0 || safe.IPSWAL() > 2)
     return false;
-  // Only an index at hand: building one reads array 10.
-  const auto* index = keptUsableIndex(IFILE, m.IPRFI, false);
-  if (index == nullptr || (*index)->highest() != kNoSlot) return false;
+  // Only the index the take found, still kept as keptUsableIndex would answer without building
+  // one (building one reads array 10): a kept index is the file's while it is not dropped.
+  const FreeAreaIndexes& kept = freeAreaIndexes;
+  const FreeAreaIndex* index = m.index.get();
+  if (index == nullptr || !kept.enabled || safe.IERR() != 0 || safe.IPSWCD() != 0 ||
+      safe.IPSWMD() != 0 || !index->usable() || index->first() != m.IPRFI ||
+      index->pairsPerBlock() != pairsPerBlock() || pairsPerBlock() < 1 || index->highest() != kNoSlot)
+    return false;
   // The account's page is used as reading the account uses it (its place in the chain, the
   // stamp that orders the frames' reuse).
   controlData.MODECD = 2;
@@ -1047,15 +1052,29 @@ bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
   return true;
 }
 
+// takeSpace of NW real values on IFILE where the piece did not serve them: a repeat of the last
+// deferred take served as takeSpace serves it first while no flag is set, without its set-up.
+[[gnu::noinline]] Int takeRealBeyondPiece(Int& IFILE, Int NW) {
+  if (Int adr = 0; allocationState.repeatedTake.restored && safe.IERR() == 0 &&
+                   takeRepeated(Space::Real, IFILE, NW, adr))
+    return adr;
+  return takeSpace(Space::Real, IFILE, NW);
+}
+
 }  // namespace
 
 Int IAMD03(Int& IFILE, Int NW) {
   if (Int adr = 0; takeRealFromPiece(IFILE, NW, adr)) return adr;
-  return takeSpace(Space::Real, IFILE, NW);
+  return takeRealBeyondPiece(IFILE, NW);
 }
 Int IAMS03(Int& IFILE, Int NW) { return takeSpace(Space::Single, IFILE, NW); }
 Int IAMI03(Int& IFILE, Int NW) { return takeSpace(Space::Integer, IFILE, NW); }
-void REMD03(Int IFILE, Int IP, Int NW) { giveBack(Space::Real, IFILE, IP, NW); }
+void REMD03(Int IFILE, Int IP, Int NW) {
+  // The scratch area of a repeated take goes back as giveBack gives it back first while no flag
+  // is set, without its set-up.
+  if (safe.IERR() == 0 && giveRepeatedBack(Space::Real, IFILE, IP, NW)) return;
+  giveBack(Space::Real, IFILE, IP, NW);
+}
 void REMS03(Int IFILE, Int IP, Int NW) { giveBack(Space::Single, IFILE, IP, NW); }
 void REMI03(Int IFILE, Int IP, Int NW) { giveBack(Space::Integer, IFILE, IP, NW); }
 

@@ -6,11 +6,14 @@
 // merging with neighbouring free areas; the small queries give a file's precision, sector
 // size in values and current length, and the letter that names the system's files.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+class FreeAreaIndex;
 
 // Words of an ALLOCATION ACCOUNT, relative to its first word 10*k + 1 in array 10.
 inline constexpr Int kAccKind = 0;    // 1 account, 0 none, 2 also kept in the file, 3 protected
@@ -58,7 +61,9 @@ struct DeferredCachedTake {
 // SPACE on FILE at ADDRESS, its area START .. END-1, the account's IPL1 and IPRFI then, and the
 // count of array-10 writes after it. While no word of array 10 has been written since and the
 // area came back unwritten (RESTORED), the account stands as that take read it, so that the
-// same request again is served as that take was without reading the account.
+// same request again is served as that take was without reading the account. INDEX is the free-area
+// index of FILE that the take found kept: it serves the repeats while it stays usable (an index
+// is marked dropped whenever another takes its place or the kept ones are cleared).
 struct RepeatedTake {
   Int file = 0;  // 0: none
   Int space = 0, NW = 0, address = 0;
@@ -67,6 +72,7 @@ struct RepeatedTake {
   Int writes = 0;
   bool restored = false;
   Int served = 0;  // takes served so (tests see that the shortcut ran)
+  std::shared_ptr<const FreeAreaIndex> index;
 };
 struct AllocationState {
   bool smallSpaceWarned = false;

@@ -692,9 +692,10 @@ TEST_F(AllocationAccounts, EndReserveStandsThroughCallsThatCannotReachItsEnd) {
 // files runs with the shortcut switched off and on, each from a fresh system: every address
 // and flag, every word of the buffer pool (array 10, the frames' chains and stamps), the frame
 // last used and the count of array-10 writes are alike after every step, and the shortcut
-// served the repeats that nothing came between.
+// served the repeats that nothing came between (a dropped free-area index comes between: the
+// take after it goes through the account).
 TEST_F(AllocationAccounts, RepeatedScratchTakeMatchesTheAccountsTake) {
-  enum Op { Take, Give, GiveUnknown, OtherWords };
+  enum Op { Take, Give, GiveUnknown, OtherWords, DropIndex };
   struct Step {
     Op op;
     Int file;  // 1 or 2
@@ -738,6 +739,11 @@ TEST_F(AllocationAccounts, RepeatedScratchTakeMatchesTheAccountsTake) {
       {Give, 1, 32, "the scratch back unwritten"},
       {Take, 1, 6, "the scratch again: repeated"},
       {Give, 1, 34, "the scratch back unwritten"},
+      {DropIndex, 1, 0, "the file's free-area index dropped, array 10 unwritten"},
+      {Take, 1, 6, "the scratch again: through the account, an index set up anew"},
+      {Give, 1, 37, "the scratch back unwritten"},
+      {Take, 1, 6, "the scratch again: repeated with the new index"},
+      {Give, 1, 39, "the scratch back unwritten"},
       {Take, 1, 7, "another size: through the account"},
   };
   struct Outcome {
@@ -770,6 +776,7 @@ TEST_F(AllocationAccounts, RepeatedScratchTakeMatchesTheAccountsTake) {
       else if (s.op == Give) REMD03(file, at[static_cast<std::size_t>(s.nw)], steps[s.nw].nw);
       else if (s.op == GiveUnknown) REMD03(file, 1000000, 8);
       else if (Int ip = s.nw; s.op == OtherWords) SCDW00(11, ip, 7);
+      else if (s.op == DropIndex) dropFreeAreaIndex(file);
       at.push_back(address);
       o.values.insert(o.values.end(), {address, safe.IERR(), transferState.LRUCLK, transferState.ICURBF,
                                        freeAreaIndexes.accountWrites - writes0});
@@ -805,7 +812,7 @@ TEST_F(AllocationAccounts, RepeatedScratchTakeMatchesTheAccountsTake) {
     EXPECT_EQ(differ, 0u) << "buffer pool words after: " << steps[k].what;
   }
   EXPECT_EQ(through.served, 0);
-  EXPECT_EQ(repeated.served, 4) << "the repeats that nothing came between";
+  EXPECT_EQ(repeated.served, 5) << "the repeats that nothing came between";
 }
 
 // The free-area index against the walk of the chain: the same history of takes and releases,
