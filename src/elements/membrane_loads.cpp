@@ -356,6 +356,9 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   if (anisotropic) PLRT30(-PHI, W);
   NodeLayout layout;
   HeldBlock strains{IFMDSR, IPMSRE, NLC}, loads{IFMDSR, IPMDSR, NLC};
+  // LQUA's integration points, formed at the first record and used for every record after it.
+  Lqua34Points points;
+  bool pointsFormed = false;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
@@ -454,7 +457,10 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
     std::array<Real, 16> F;
     switch (f.family) {
       case Family::CSTA: CSTA34(F.data(), D, X, Y, strain.data(), TH[0]); break;
-      case Family::LQUA: LQUA34(F.data(), D, X, Y, strain.data(), TH, iw, ipsw, e); break;
+      case Family::LQUA:
+        if (!pointsFormed) lqua34Points(points, X, Y, TH), pointsFormed = true;
+        lqua34Forces(F.data(), D, strain.data(), points, iw, ipsw, e);
+        break;
       case Family::ILST: ILST34(F.data(), D, X, Y, strain.data(), TH, 6, rule, iw, ipsw, e); break;
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
