@@ -31,8 +31,9 @@ constexpr Real kXi[4] = {-1, 1, 1, -1};
 constexpr Real kEta[4] = {-1, -1, 1, 1};
 
 
-// Corner shape functions and their natural derivatives at (xi, eta).
-void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {
+// Corner shape functions and their natural derivatives at (xi, eta); in line, so that the
+// outputs not asked for (null) cost nothing.
+[[gnu::always_inline]] inline void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {
   for (int i = 0; i < 4; ++i) {
     const Real a = 1.0 + xi * kXi[i], b = 1.0 + eta * kEta[i];
     if (N) N[i] = 0.25 * a * b;
