@@ -296,16 +296,15 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           // a part is applied when one end exceeds 1e-4 of the record's in-plane magnitude.
           const Real q[2][2] = {{-ty * p[0][0] + tx * p[0][1], -ty * p[1][0] + tx * p[1][1]},
                                 {tx * p[0][0] + ty * p[0][1], tx * p[1][0] + ty * p[1][1]}};
-          // LQUA33 clears its eight words and adds products to the zeros, so none is -0.0: the
-          // first part applied is the sum 0.0 + G = G itself and is written straight into F (read
-          // back word by word, not as pairs of words just stored one by one); a second one is
-          // added to it.
+          // LQUA33's edge load (in line) clears its eight words and adds products to the zeros,
+          // so none is -0.0: the first part applied is the sum 0.0 + G = G itself and is written
+          // straight into F (read back word by word, not as pairs of words just stored one by
+          // one); a second one is added to it.
           bool first = true;
           for (int k = 0; k < 2; ++k) {
             if (!(std::fabs(q[k][0]) > tolerance || std::fabs(q[k][1]) > tolerance)) continue;
-            Real G[8];  // LQUA33 sets its eight words
-            LQUA33(first ? F.data() : G, X, Y, TH, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1, iw, ipsw, e);
-            if (e < 0) return refuse(-6);
+            Real G[8];  // the edge load sets its eight words
+            if (!lqua33Edge(first ? F.data() : G, X, Y, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1)) return refuse(-6);
             if (!first)
               for (int r = 0; r < 8; ++r) F[static_cast<std::size_t>(r)] += G[r];
             first = false;

@@ -692,6 +692,41 @@ TEST_F(MembraneKernel, QuadrilateralStrainLoadInTwoSteps) {
   }
 }
 
+// LQUA33's edge loads and its in-line edge step agree bit for bit; truth: a load varying linearly
+// from PX at corner I to PY at corner J over a straight side of length L gives L (2 PX + PY)/6
+// at I and L (PX + 2 PY)/6 at J, along the side's direction (IOP -1) or its +90 degree turn
+// (IOP 1); a corner outside 1..4 gives no load and the flag -1.
+TEST_F(MembraneKernel, QuadrilateralEdgeLoads) {
+  const Shape& s = kQuad;
+  const double th[4] = {0.7, 0.7, 0.7, 0.7};
+  struct Case {
+    Int I, J, IOP;
+    double PX, PY;
+  } cases[] = {{1, 2, 1, 3.0, -1.5}, {2, 3, -1, 2.0, 5.0}, {3, 4, 1, -4.0, 0.0}, {4, 1, -1, 0.5, 0.5},
+               {0, 1, 1, 1.0, 1.0}, {4, 5, -1, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.I) + "-" + std::to_string(c.J) + " IOP " + std::to_string(c.IOP));
+    double whole[8], step[8];
+    Int ierr = 9;
+    LQUA33(whole, s.x.data(), s.y.data(), th, c.PX, c.PY, c.I, c.J, c.IOP, 0, 0, ierr);
+    const bool ok = lqua33Edge(step, s.x.data(), s.y.data(), c.PX, c.PY, c.I, c.J, c.IOP);
+    EXPECT_EQ(std::memcmp(whole, step, sizeof whole), 0);
+    const bool inside = c.I >= 1 && c.I <= 4 && c.J >= 1 && c.J <= 4;
+    EXPECT_EQ(ok, inside);
+    EXPECT_EQ(ierr, inside ? 0 : -1);
+    double want[8] = {};
+    if (inside) {
+      const double dx = s.x[c.J - 1] - s.x[c.I - 1], dy = s.y[c.J - 1] - s.y[c.I - 1];
+      const double d[2] = {c.IOP > 0 ? -dy : dx, c.IOP > 0 ? dx : dy};
+      for (int q = 0; q < 2; ++q) {
+        want[2 * (c.I - 1) + q] = d[q] * (2 * c.PX + c.PY) / 6;
+        want[2 * (c.J - 1) + q] = d[q] * (c.PX + 2 * c.PY) / 6;
+      }
+    }
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(whole[k], want[k], 1e-14) << "word " << k + 1;
+  }
+}
+
 TEST_F(MembraneKernel, EllipticMembraneBenchmark) {
   // NAFEMS LE1: the quarter of an elliptic membrane between x^2/4 + y^2 = 1 and
   // x^2/3.25^2 + y^2/2.75^2 = 1, t 0.1, E 210e3 MPa, nu 0.3, outward pressure 10 MPa on the

@@ -411,22 +411,11 @@ void LQUA32(Real* SIG, const Real* V, Int IPO, const Real* EPSOI, const Real* SI
 void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real PY, Int I, Int J,
             Int IOP, Int /*IWR*/, Int /*IPSW*/, Int& IERR) {
   IERR = 0;
-  for (int k = 0; k < 8; ++k) F[k] = 0.0;
   if (IOP != 0) {
-    // I and J are write positions: a side outside the element gives no load.
-    if (I < 1 || I > 4 || J < 1 || J > 4) {
-      IERR = -1;
-      return;
-    }
-    const Real nx = IOP > 0 ? Y[I - 1] - Y[J - 1] : X[J - 1] - X[I - 1];
-    const Real ny = IOP > 0 ? X[J - 1] - X[I - 1] : Y[J - 1] - Y[I - 1];
-    const Real fi = (2.0 * PX + PY) * numcon.sixth(), fj = (PX + 2.0 * PY) * numcon.sixth();
-    F[2 * I - 2] += nx * fi;
-    F[2 * I - 1] += ny * fi;
-    F[2 * J - 2] += nx * fj;
-    F[2 * J - 1] += ny * fj;
+    if (!lqua33Edge(F, X, Y, PX, PY, I, J, IOP)) IERR = -1;
     return;
   }
+  for (int k = 0; k < 8; ++k) F[k] = 0.0;
   Real g[4], w[4], aji[4], detj = 0.0, N[4];
   gauss(2, g, w);
   for (int p = 0; p < 2; ++p)

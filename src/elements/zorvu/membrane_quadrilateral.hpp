@@ -8,6 +8,7 @@
 #pragma once
 #include <cstring>
 
+#include "elements/numeric_constants.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -38,6 +39,25 @@ void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real
 // F (8) := the nodal load of the corner initial strains EPSOI (3x4), 2x2 points. IERR 0, or -1.
 void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EPSOI, const Real* TH,
             Int IWR, Int IPSW, Int& IERR);
+
+// The edge load of LQUA33 (IOP not 0) in line, for a caller with many edge loads: F (8) := the
+// linear load from PX at corner I to PY at corner J of the side from I to J, normal to it for
+// IOP > 0 (the side from I to J turned by +90 degrees, times its length), along it for IOP < 0; the
+// nodal values L (2 PX + PY)/6 at I and L (PX + 2 PY)/6 at J, added to cleared words. False, F
+// cleared, for I or J outside 1..4.
+inline bool lqua33Edge(Real* F, const Real* X, const Real* Y, Real PX, Real PY, Int I, Int J, Int IOP) {
+  for (int k = 0; k < 8; ++k) F[k] = 0.0;
+  // I and J are write positions: a side outside the element gives no load.
+  if (I < 1 || I > 4 || J < 1 || J > 4) return false;
+  const Real nx = IOP > 0 ? Y[I - 1] - Y[J - 1] : X[J - 1] - X[I - 1];
+  const Real ny = IOP > 0 ? X[J - 1] - X[I - 1] : Y[J - 1] - Y[I - 1];
+  const Real fi = (2.0 * PX + PY) * numcon.sixth(), fj = (PX + 2.0 * PY) * numcon.sixth();
+  F[2 * I - 2] += nx * fi;
+  F[2 * I - 1] += ny * fi;
+  F[2 * J - 2] += nx * fj;
+  F[2 * J - 1] += ny * fj;
+  return true;
+}
 
 // The value at a point of corner values A, B, C, D (single words or pairs of words, each word
 // alone) with the corner shape functions N (4) there.
