@@ -296,16 +296,15 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
           // a part is applied when one end exceeds 1e-4 of the record's in-plane magnitude.
           const Real q[2][2] = {{-ty * p[0][0] + tx * p[0][1], -ty * p[1][0] + tx * p[1][1]},
                                 {tx * p[0][0] + ty * p[0][1], tx * p[1][0] + ty * p[1][1]}};
-          // LQUA33 clears its eight words and adds products to the zeros, so none is -0.0: the
-          // first part applied is the sum 0.0 + G = G itself and is written straight into F (read
-          // back word by word, not as pairs of words just stored one by one); a second one is
-          // added to it.
+          // LQUA33's edge load (in line) clears its eight words and adds products to the zeros,
+          // so none is -0.0: the first part applied is the sum 0.0 + G = G itself and is written
+          // straight into F (read back word by word, not as pairs of words just stored one by
+          // one); a second one is added to it.
           bool first = true;
           for (int k = 0; k < 2; ++k) {
             if (!(std::fabs(q[k][0]) > tolerance || std::fabs(q[k][1]) > tolerance)) continue;
-            Real G[8];  // LQUA33 sets its eight words
-            LQUA33(first ? F.data() : G, X, Y, TH, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1, iw, ipsw, e);
-            if (e < 0) return refuse(-6);
+            Real G[8];  // the edge load sets its eight words
+            if (!lqua33Edge(first ? F.data() : G, X, Y, q[k][0], q[k][1], I, J, k == 0 ? 1 : -1)) return refuse(-6);
             if (!first)
               for (int r = 0; r < 8; ++r) F[static_cast<std::size_t>(r)] += G[r];
             first = false;
@@ -356,6 +355,9 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   if (anisotropic) PLRT30(-PHI, W);
   NodeLayout layout;
   HeldBlock strains{IFMDSR, IPMSRE, NLC}, loads{IFMDSR, IPMDSR, NLC};
+  // LQUA's integration points, formed at the first record and used for every record after it.
+  Lqua34Points points;
+  bool pointsFormed = false;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
@@ -454,7 +456,10 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
     std::array<Real, 16> F;
     switch (f.family) {
       case Family::CSTA: CSTA34(F.data(), D, X, Y, strain.data(), TH[0]); break;
-      case Family::LQUA: LQUA34(F.data(), D, X, Y, strain.data(), TH, iw, ipsw, e); break;
+      case Family::LQUA:
+        if (!pointsFormed) lqua34Points(points, X, Y, TH), pointsFormed = true;
+        lqua34Forces(F.data(), D, strain.data(), points, iw, ipsw, e);
+        break;
       case Family::ILST: ILST34(F.data(), D, X, Y, strain.data(), TH, 6, rule, iw, ipsw, e); break;
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -629,6 +630,100 @@ TEST_F(MembraneKernel, HomogeneousStrainAndFreeInitialStrain) {
     const int pts = stresses(k, s, u, 1, eps0, sig, ierr);
     ASSERT_EQ(ierr, 0);
     for (int p = 0; p < 3 * pts; ++p) EXPECT_NEAR(sig[p], 0.0, 1e-12) << p;
+  }
+}
+
+// LQUA34 and its two steps (the element's points once, then the load of each strain state) give
+// the same forces and flag bit for bit, over a table of shapes and strain states, failing shapes
+// included (a re-entrant corner stops the rule at a Gauss point, a clockwise element at the
+// centre). Truth for a uniform strain on a uniformly thick element, exact under the 2x2 rule:
+// F_i = t (a_i sx + b_i txy, b_i sy + a_i txy), s = E eps, with the integrals of the shape
+// function's derivatives over the element from its boundary, a_i = (y_{i+1} - y_{i-1})/2,
+// b_i = (x_{i-1} - x_{i+1})/2.
+TEST_F(MembraneKernel, QuadrilateralStrainLoadInTwoSteps) {
+  struct Case {
+    const char* name;
+    std::array<double, 4> x, y, th;
+    Int flag;
+  };
+  const Case cases[] = {
+      {"rectangle 2 x 1", {0, 2, 2, 0}, {0, 0, 1, 1}, {0.7, 0.7, 0.7, 0.7}, 0},
+      {"general quadrilateral", {0.0, 2.0, 2.4, 0.3}, {0.0, 0.3, 1.7, 1.2}, {0.7, 0.7, 0.7, 0.7}, 0},
+      {"trapezoid, tapered thickness", {0, 3, 2, 1}, {0, 0, 1.5, 1.5}, {0.2, 0.9, 0.4, 0.6}, 0},
+      {"millimetres far from the origin", {1e5, 1e5 + 40, 1e5 + 45, 1e5 - 3}, {-2e4, -2e4 + 2, -2e4 + 31, -2e4 + 27},
+       {5, 5, 5, 5}, 0},
+      {"re-entrant corner", {0, 2, 0.3, 0}, {0, 0, 0.3, 2}, {0.7, 0.7, 0.7, 0.7}, -1},
+      {"clockwise", {0, 0, 2, 2}, {0, 1, 1, 0}, {0.7, 0.7, 0.7, 0.7}, -1},
+  };
+  const double uniform[3] = {1e-3, -0.5e-3, 2e-3};
+  std::array<double, 12> states[2];
+  for (int n = 0; n < 4; ++n)
+    for (int r = 0; r < 3; ++r) {
+      states[0][3 * n + r] = uniform[r];
+      states[1][3 * n + r] = 1e-4 * (1 + n) * (r == 1 ? -2.0 : 1.0 + r) + 3e-5 * n * n;
+    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lqua34Points P;
+    lqua34Points(P, c.x.data(), c.y.data(), c.th.data());
+    EXPECT_EQ(P.failed, c.flag < 0);
+    for (int k = 0; k < 2; ++k) {
+      double whole[8], steps[8];
+      Int e1 = 9, e2 = 9;
+      LQUA34(whole, kAniso.data(), c.x.data(), c.y.data(), states[k].data(), c.th.data(), 0, 0, e1);
+      lqua34Forces(steps, kAniso.data(), states[k].data(), P, 0, 0, e2);
+      EXPECT_EQ(e1, c.flag) << "state " << k;
+      EXPECT_EQ(e2, c.flag) << "state " << k;
+      EXPECT_EQ(std::memcmp(whole, steps, sizeof whole), 0) << "state " << k;
+    }
+    if (c.flag < 0 || c.th[0] != c.th[1]) continue;
+    double sig[3];
+    for (int r = 0; r < 3; ++r) sig[r] = kAniso[r] * uniform[0] + kAniso[r + 3] * uniform[1] + kAniso[r + 6] * uniform[2];
+    double F[8];
+    Int e = 9;
+    lqua34Forces(F, kAniso.data(), states[0].data(), P, 0, 0, e);
+    for (int i = 0; i < 4; ++i) {
+      const int next = (i + 1) % 4, prev = (i + 3) % 4;
+      const double a = (c.y[next] - c.y[prev]) / 2, b = (c.x[prev] - c.x[next]) / 2;
+      const double size = std::fabs(a) + std::fabs(b);
+      EXPECT_NEAR(F[2 * i], c.th[0] * (a * sig[0] + b * sig[2]), 1e-13 * size * 3 * c.th[0]) << "corner " << i + 1;
+      EXPECT_NEAR(F[2 * i + 1], c.th[0] * (b * sig[1] + a * sig[2]), 1e-13 * size * 3 * c.th[0]) << "corner " << i + 1;
+    }
+  }
+}
+
+// LQUA33's edge loads and its in-line edge step agree bit for bit; truth: a load varying linearly
+// from PX at corner I to PY at corner J over a straight side of length L gives L (2 PX + PY)/6
+// at I and L (PX + 2 PY)/6 at J, along the side's direction (IOP -1) or its +90 degree turn
+// (IOP 1); a corner outside 1..4 gives no load and the flag -1.
+TEST_F(MembraneKernel, QuadrilateralEdgeLoads) {
+  const Shape& s = kQuad;
+  const double th[4] = {0.7, 0.7, 0.7, 0.7};
+  struct Case {
+    Int I, J, IOP;
+    double PX, PY;
+  } cases[] = {{1, 2, 1, 3.0, -1.5}, {2, 3, -1, 2.0, 5.0}, {3, 4, 1, -4.0, 0.0}, {4, 1, -1, 0.5, 0.5},
+               {0, 1, 1, 1.0, 1.0}, {4, 5, -1, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.I) + "-" + std::to_string(c.J) + " IOP " + std::to_string(c.IOP));
+    double whole[8], step[8];
+    Int ierr = 9;
+    LQUA33(whole, s.x.data(), s.y.data(), th, c.PX, c.PY, c.I, c.J, c.IOP, 0, 0, ierr);
+    const bool ok = lqua33Edge(step, s.x.data(), s.y.data(), c.PX, c.PY, c.I, c.J, c.IOP);
+    EXPECT_EQ(std::memcmp(whole, step, sizeof whole), 0);
+    const bool inside = c.I >= 1 && c.I <= 4 && c.J >= 1 && c.J <= 4;
+    EXPECT_EQ(ok, inside);
+    EXPECT_EQ(ierr, inside ? 0 : -1);
+    double want[8] = {};
+    if (inside) {
+      const double dx = s.x[c.J - 1] - s.x[c.I - 1], dy = s.y[c.J - 1] - s.y[c.I - 1];
+      const double d[2] = {c.IOP > 0 ? -dy : dx, c.IOP > 0 ? dx : dy};
+      for (int q = 0; q < 2; ++q) {
+        want[2 * (c.I - 1) + q] = d[q] * (2 * c.PX + c.PY) / 6;
+        want[2 * (c.J - 1) + q] = d[q] * (c.PX + 2 * c.PY) / 6;
+      }
+    }
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(whole[k], want[k], 1e-14) << "word " << k + 1;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/membrane_loads.hpp"
 #include "elements/membrane_material.hpp"
+#include "elements/zorvu/membrane_quadrilateral.hpp"
 #include "element_test_support.hpp"
 
 namespace pelmox::testing {
@@ -380,6 +381,42 @@ TEST_F(MembraneLoads, TemperatureForcesAreSelfEquilibrated) {
       EXPECT_NEAR(mz, 0.0, 1e-12 * size) << name;
       const std::vector<Real> eps = elementSlotMatrix(1, 6, 3 * c.nnod);
       EXPECT_NEAR(eps[0], kAlpha * c.temps[0] * (strain ? 1 + kNu : 1.0), 1e-18) << name;
+    }
+  }
+}
+
+// LQUA: the records of a call share the element's integration points and a later element forms
+// its own. Each load column is LQUA34 of its record's free strains (alpha T (1 + nu), alpha T
+// (1 + nu), 0 at each node), bit for bit, over three load cases of node temperatures on two
+// shapes run in turn; the third row of every node stays 0.
+TEST_F(MembraneLoads, LquaTemperatureColumnsAreTheKernelsLoads) {
+  const std::vector<Real> shapes[2][2] = {{kQuaX, kQuaY}, {{0, 3, 2.5, 0.4}, {0, 0.2, 1.8, 1.1}}};
+  const std::vector<Real> temps[3] = {{10, 30, -20, 55}, {-5, -5, -5, -5}, {0, 100, 0, 3}};
+  const Real th = 0.02, TH[4] = {th, th, th, th};
+  for (const auto& shape : shapes) {
+    const std::vector<Real>&X = shape[0], &Y = shape[1];
+    loads({{63, {beiste(1, temps[0], 2), beiste(2, temps[1], 2), beiste(3, temps[2], 2)}}});
+    ASSERT_EQ(run(4, X, Y, th), 0);
+    for (Int lc = 1; lc <= 3; ++lc) {
+      const std::string name = "x2 " + std::to_string(X[1]) + " case " + std::to_string(lc);
+      Real eps[12];
+      for (int k = 0; k < 4; ++k) {
+        const Real T = temps[lc - 1][static_cast<std::size_t>(k)];
+        eps[3 * k] = matdat.word(9) * T * (1.0 + matdat.word(12));
+        eps[3 * k + 1] = matdat.word(10) * T * (1.0 + matdat.word(13));
+        eps[3 * k + 2] = 0.0;
+      }
+      Real F[8];
+      Int e = 9;
+      LQUA34(F, planeElementData.D.data(), X.data(), Y.data(), eps, TH, 0, 0, e);
+      ASSERT_EQ(e, 0) << name;
+      const std::vector<Real> f = column(4, lc);
+      ASSERT_EQ(f.size(), 12u) << name;
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(f[3 * k], F[2 * k]) << name << " node " << k + 1;
+        EXPECT_EQ(f[3 * k + 1], F[2 * k + 1]) << name << " node " << k + 1;
+        EXPECT_EQ(f[3 * k + 2], 0.0) << name << " node " << k + 1;
+      }
     }
   }
 }

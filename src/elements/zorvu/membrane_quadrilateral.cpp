@@ -31,8 +31,9 @@ constexpr Real kXi[4] = {-1, 1, 1, -1};
 constexpr Real kEta[4] = {-1, -1, 1, 1};
 
 
-// Corner shape functions and their natural derivatives at (xi, eta).
-void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {
+// Corner shape functions and their natural derivatives at (xi, eta); in line, so that the
+// outputs not asked for (null) cost nothing.
+[[gnu::always_inline]] inline void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {
   for (int i = 0; i < 4; ++i) {
     const Real a = 1.0 + xi * kXi[i], b = 1.0 + eta * kEta[i];
     if (N) N[i] = 0.25 * a * b;
@@ -42,18 +43,12 @@ void corners(Real xi, Real eta, Real* N, Real* dxi, Real* deta) {
 }
 
 // The thickness from the corner values TH with the corner shape functions N at a point.
-Real thicknessFrom(const Real* N, const Real* TH) { return N[0] * TH[0] + N[1] * TH[1] + N[2] * TH[2] + N[3] * TH[3]; }
+Real thicknessFrom(const Real* N, const Real* TH) { return cornerSum(N, TH[0], TH[1], TH[2], TH[3]); }
 
 Real thicknessAt(const Real* TH, Real xi, Real eta) {
   Real N[4];
   corners(xi, eta, N, nullptr, nullptr);
   return thicknessFrom(N, TH);
-}
-
-// SO (3) := the corner values VNOD (3x4) interpolated with the corner shape functions N.
-void interpolateCorners(Real* SO, const Real* VNOD, const Real* N) {
-  for (int k = 0; k < 3; ++k)
-    SO[k] = N[0] * VNOD[k] + N[1] * VNOD[k + 3] + N[2] * VNOD[k + 6] + N[3] * VNOD[k + 9];
 }
 
 // B (3 x 12, column-major) at (xi, eta): nodal columns from AJI, mode columns from AJI0.
@@ -416,22 +411,11 @@ void LQUA32(Real* SIG, const Real* V, Int IPO, const Real* EPSOI, const Real* SI
 void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real PY, Int I, Int J,
             Int IOP, Int /*IWR*/, Int /*IPSW*/, Int& IERR) {
   IERR = 0;
-  for (int k = 0; k < 8; ++k) F[k] = 0.0;
   if (IOP != 0) {
-    // I and J are write positions: a side outside the element gives no load.
-    if (I < 1 || I > 4 || J < 1 || J > 4) {
-      IERR = -1;
-      return;
-    }
-    const Real nx = IOP > 0 ? Y[I - 1] - Y[J - 1] : X[J - 1] - X[I - 1];
-    const Real ny = IOP > 0 ? X[J - 1] - X[I - 1] : Y[J - 1] - Y[I - 1];
-    const Real fi = (2.0 * PX + PY) * numcon.sixth(), fj = (PX + 2.0 * PY) * numcon.sixth();
-    F[2 * I - 2] += nx * fi;
-    F[2 * I - 1] += ny * fi;
-    F[2 * J - 2] += nx * fj;
-    F[2 * J - 1] += ny * fj;
+    if (!lqua33Edge(F, X, Y, PX, PY, I, J, IOP)) IERR = -1;
     return;
   }
+  for (int k = 0; k < 8; ++k) F[k] = 0.0;
   Real g[4], w[4], aji[4], detj = 0.0, N[4];
   gauss(2, g, w);
   for (int p = 0; p < 2; ++p)
@@ -450,14 +434,13 @@ void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real
     }
 }
 
-void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EPSOI, const Real* TH,
-            Int IWR, Int IPSW, Int& IERR) {
-  IERR = 0;
-  for (int k = 0; k < 8; ++k) F[k] = 0.0;
+void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH) {
+  P.count = 0;
+  P.failed = false;
   Real aji[4], detj = 0.0, dxi[4], deta[4];
   JALQ30(aji, X, Y, 0.0, 0.0, detj, 1);
   if (!(detj >= 0.0)) {
-    IERR = -1;
+    P.failed = true;
     return;
   }
   Real g[4], w[4];
@@ -466,28 +449,30 @@ void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EP
     for (int q = 0; q < 2; ++q) {
       JALQ30(aji, X, Y, g[p], g[q], detj, 1);
       if (!(detj > 0.0)) {
-        IERR = -1;
+        P.failed = true;
         return;
       }
-      // The shape functions and their derivatives once a point, for the strains, the thickness
-      // and the forces (ISQU30 itself where it traces).
-      Real N[4], e0[3];
+      const int k = P.count;
+      P.xi[k] = g[p];
+      P.eta[k] = g[q];
+      Real* N = P.N[k];
       corners(g[p], g[q], N, dxi, deta);
-      if (IPSW >= 4)
-        ISQU30(e0, EPSOI, g[p], g[q], IWR, IPSW);
-      else
-        interpolateCorners(e0, EPSOI, N);
-      const Real f = thicknessFrom(N, TH) * detj;
-      for (Real& v : e0) v *= f;
-      Real s[3];
-      for (int r = 0; r < 3; ++r) s[r] = E[r] * e0[0] + E[r + 3] * e0[1] + E[r + 6] * e0[2];
+      P.thicknessDet[k] = thicknessFrom(N, TH) * detj;
       for (int i = 0; i < 4; ++i) {
         const Real dx = aji[0] * dxi[i] + aji[2] * deta[i];
         const Real dy = aji[1] * dxi[i] + aji[3] * deta[i];
-        F[2 * i] += dx * s[0] + dy * s[2];
-        F[2 * i + 1] += dy * s[1] + dx * s[2];
+        P.dxy[k][i] = Lqua34Points::Pair{dx, dy};
+        P.dyx[k][i] = Lqua34Points::Pair{dy, dx};
       }
+      P.count = k + 1;
     }
+}
+
+void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EPSOI, const Real* TH,
+            Int IWR, Int IPSW, Int& IERR) {
+  Lqua34Points P;
+  lqua34Points(P, X, Y, TH);
+  lqua34Forces(F, E, EPSOI, P, IWR, IPSW, IERR);
 }
 
 }  // namespace pelmox
