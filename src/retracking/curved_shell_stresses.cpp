@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <tuple>
@@ -66,6 +67,13 @@ void fillTo(std::vector<T>& v, Int n, T value) {
   std::fill(v.begin(), v.end(), value);
 }
 
+// Copies the N words of FROM to TO (apart): a copy of a size known here is moved in registers,
+// where std::copy would call memmove for every point's few words.
+template <std::size_t N>
+inline void copyWords(const Real* from, Real* to) {
+  std::memcpy(to, from, N * sizeof(Real));
+}
+
 struct ShellKind {
   const char* name;
   Int nnod;
@@ -94,12 +102,22 @@ std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig,
 
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
+// Where point S (in the order of the visits) lies: its in-plane point J, its layer's kernel
+// arguments, its level's thickness coordinate ZETA, its number IPT in the records, the word of
+// the stress-point record that takes its number (0-based) and its geometric-stiffness slot.
+struct PointVisit {
+  Int j = 0, lev = 0, IPT = 0, pointWord = 0, slot = 0;
+  const CurvedShellLayerArgs* layer = nullptr;
+  Real zeta = 0.0;
+};
+
 struct ShellBuffers {
   std::vector<Real> material, arr, varr, zero, thplay, rdielcor, rdpoints, rvstress, xyz, RQ, systems;
   std::vector<Real> vblock, disg, disl, epsoi, sigoi;
   std::vector<Int> iarr, sorted, rank, transf, list;
   std::vector<CurvedShellStressPoint> kernel;
   std::vector<CurvedShellLayerArgs> layers;
+  std::vector<PointVisit> visits;
 };
 
 // Everything of one call.
@@ -377,6 +395,26 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   CurvedShellStressPoint* const pointData = kernel.data();
   Real *const rqAt = RQ.data(), *const xyzAt = xyz.data(), *const systemsAt = systems.data();
   Real *const rdpointsAt = rdpoints.data(), *const rvstressAt = rvstress.data();
+  // The points in the order of the visits: the in-plane point outermost, then the layers from
+  // the bottom, then the thickness points. What locates a point is the same in every result case.
+  std::vector<PointVisit>& visits = b.visits;
+  visits.resize(static_cast<std::size_t>(NSP));
+  {
+    PointVisit* v = visits.data();
+    for (Int j = 0; j < NIP; ++j)
+      for (Int ilay = 1; ilay <= NLAY; ++ilay)
+        for (Int iz = 1; iz <= NZE; ++iz, ++v) {
+          v->j = j;
+          v->lev = (ilay - 1) * NZE + iz;
+          v->IPT = NIP * (v->lev - 1) + IPOINT[static_cast<std::size_t>(j)];
+          v->pointWord = 9 + IXPOS[static_cast<std::size_t>(j)] + block * (v->lev - 1) - 1;
+          v->slot = kind.triangle ? (v - visits.data()) + 1
+                                  : ((j == 1 || j == 2) ? 1 : 0) * 2 * NZE + ((j >= 2) ? 1 : 0) * NZE + iz;
+          v->layer = &layers[static_cast<std::size_t>(ilay - 1)];
+          v->zeta = levelZeta[v->lev];
+        }
+  }
+  const PointVisit* const visitAt = visits.data();
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;
@@ -398,11 +436,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       if (frameColumnPartition(e.V, cp, b.vblock.data(), n6 * width) < 0) return fail(-1);
       loaded = cp;
     }
-    std::copy_n(b.vblock.begin() + n6 * place, n6, disg.begin());
+    // A layered shell's displacements are moved to the laminate's mid-surface straight out of
+    // the partition read; the others are taken as they are.
+    const Real* column = b.vblock.data() + n6 * place;
     if (layered) {
       Int f = 0;
-      VECC30(disg.data(), disg.data(), ECCM, n6, nnod, iw, ipsw, f);
+      VECC30(disg.data(), column, ECCM, n6, nnod, iw, ipsw, f);
       if (f < 0) return fail(-8);
+    } else {
+      std::copy_n(column, n6, disg.begin());
     }
     // The rotations turned into the node's axes, each sum taken from zero in the order of the
     // global components.
@@ -436,75 +478,69 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     if (c.IPRINT >= 2) CHGPAG(static_cast<Int4>(std::min<Int>(NSP + 2, 60)));
     if (store && icplx != 0 && !rvstressClear) std::fill(rvstress.begin(), rvstress.end(), 0.0);
     if (store && icplx != 0) rvstressClear = true;
-    Int s = 0;
-    for (Int j = 0; j < NIP; ++j)
-      for (Int ilay = 1; ilay <= NLAY; ++ilay) {
-        const CurvedShellLayerArgs& in = layers[static_cast<std::size_t>(ilay - 1)];
-        for (Int iz = 1; iz <= NZE; ++iz) {
-          ++s;
-          const Int lev = (ilay - 1) * NZE + iz, IPT = NIP * (lev - 1) + IPOINT[j];
-          const auto si = static_cast<std::size_t>(s - 1);
-          // The kernel writes all five stresses and the nine axes whenever it does not fail.
-          Real sig[5], tax[9];
-          if (curvedShellStressAt(in, sig, tax, s, 1, P1[j], P2[j], levelZeta[lev], pointData[si]) < 0) return fail(-6);
-          if (stiffness) {
-            const Int slot = kind.triangle ? s
-                                           : ((j == 1 || j == 2) ? 1 : 0) * 2 * NZE + ((j >= 2) ? 1 : 0) * NZE + iz;
-            Real* t = call.SIG + 9 * (slot - 1);
-            const Real v[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
-            std::copy(v, v + 9, t);
-          }
-          Real* R = rqAt + 13 * (s - 1);
-          Real* Q = R + 9;
-          Real* p = xyzAt + 3 * (s - 1);
-          if (k == 1) {
-            // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
-            shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, levelZeta[lev],
-                         tax + 6, TH, c.ISE, ipsw);
-            Int f = 0;
-            STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
-            if (f < 0) return fail(-45);
-            if (f == 0) {
-              withReference = true;
-            } else {
-              mark = f, withOther = true;
-              writeMessageBlanks(1);
-              writeMessage(" *** WARNING FROM " + std::string(kind.name) + "    FOR ISE =" + fld(c.ISE, 6));
-              writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
-              writeMessage("     BAD ELEMENT SHAPE ?");
-            }
-            std::copy(tax, tax + 9, systemsAt + 9 * (s - 1));
-            if (mark > 0) {
-              Int index = 0;
-              TRFD78(index, NTRANS, systemsAt, 9 * (s - 1) + 1, list.data(), NSP);
-              transf[si] = index;
-            }
-            const Int at = 9 + IXPOS[j] + block * (lev - 1);
-            rdpointsAt[at - 1] = static_cast<Real>(IPT);
-            std::copy(p, p + 3, rdpointsAt + at);
-            std::copy(tax, tax + 9, rdpointsAt + (points + 9 * (IPT - 1)));
-          }
-          const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
-                             R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
-                             Q[1] * sig[3] + Q[3] * sig[4]};
-          if (store) {
-            Real* to = rvstressAt + (icplx == 0 ? 5 + 5 * (IPT - 1) : (icplx < 0 ? 5 : 6) + 10 * (IPT - 1));
-            if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];
-            else to[0] = r[0], to[2] = r[1], to[4] = r[2], to[6] = r[3], to[8] = r[4];
-          }
-          if (printing || tracing) {
-            const std::string line = stressLine(user, k, s, p, r, transf[si], tag);
-            if (printing) {
-              if (s == 1) WRLINE(std::string_view(stressHeading(c.ILOOP)));
-              WRLINE(std::string_view(line));
-            }
-            if (tracing) {
-              if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
-              writeMessage(line);
-            }
-          }
+    // Stress record words of point IPT: from 5 + STRIDE (IPT - 1) on, every STEP-th.
+    const Int stride = icplx == 0 ? 5 : 10, base = icplx > 0 ? 6 : 5;
+    const bool lines = printing || tracing;
+    for (Int s = 1; s <= NSP; ++s) {
+      const PointVisit& v = visitAt[s - 1];
+      const Int j = v.j;
+      // The kernel writes all five stresses and the nine axes whenever it does not fail.
+      Real sig[5], tax[9];
+      if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[j], P2[j], v.zeta, pointData[s - 1]) < 0) return fail(-6);
+      if (stiffness) {
+        Real* t = call.SIG + 9 * (v.slot - 1);
+        const Real w[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
+        copyWords<9>(w, t);
+      }
+      Real* R = rqAt + 13 * (s - 1);
+      Real* Q = R + 9;
+      Real* p = xyzAt + 3 * (s - 1);
+      if (k == 1) {
+        // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
+        shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, v.zeta, tax + 6,
+                     TH, c.ISE, ipsw);
+        Int f = 0;
+        STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
+        if (f < 0) return fail(-45);
+        if (f == 0) {
+          withReference = true;
+        } else {
+          mark = f, withOther = true;
+          writeMessageBlanks(1);
+          writeMessage(" *** WARNING FROM " + std::string(kind.name) + "    FOR ISE =" + fld(c.ISE, 6));
+          writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
+          writeMessage("     BAD ELEMENT SHAPE ?");
+        }
+        copyWords<9>(tax, systemsAt + 9 * (s - 1));
+        if (mark > 0) {
+          Int index = 0;
+          TRFD78(index, NTRANS, systemsAt, 9 * (s - 1) + 1, list.data(), NSP);
+          transf[static_cast<std::size_t>(s - 1)] = index;
+        }
+        rdpointsAt[v.pointWord] = static_cast<Real>(v.IPT);
+        copyWords<3>(p, rdpointsAt + v.pointWord + 1);
+        copyWords<9>(tax, rdpointsAt + (points + 9 * (v.IPT - 1)));
+      }
+      const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
+                         R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
+                         Q[1] * sig[3] + Q[3] * sig[4]};
+      if (store) {
+        Real* to = rvstressAt + base + stride * (v.IPT - 1);
+        if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];
+        else to[0] = r[0], to[2] = r[1], to[4] = r[2], to[6] = r[3], to[8] = r[4];
+      }
+      if (lines) {
+        const std::string line = stressLine(user, k, s, p, r, transf[static_cast<std::size_t>(s - 1)], tag);
+        if (printing) {
+          if (s == 1) WRLINE(std::string_view(stressHeading(c.ILOOP)));
+          WRLINE(std::string_view(line));
+        }
+        if (tracing) {
+          if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
+          writeMessage(line);
         }
       }
+    }
     if (store && icplx >= 0) {
       const Int NW = 5 + (icplx == 0 ? 5 : 10) * NSP;
       rvstress[0] = static_cast<Real>(NW), rvstress[1] = static_cast<Real>(ires);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -221,11 +222,11 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     rdp[static_cast<std::size_t>(at)] = static_cast<Real>(IPOINT[p]);
     rdp[static_cast<std::size_t>(at + 1)] = XP[p], rdp[static_cast<std::size_t>(at + 2)] = YP[p];
     rdp[static_cast<std::size_t>(at + 3)] = ZP[p];
-    std::copy(T, T + 9, rdp.begin() + (9 + npArea + 9 * (IPOINT[p] - 1)));
+    std::memcpy(rdp.data() + (9 + npArea + 9 * (IPOINT[p] - 1)), T, 9 * sizeof(Real));  // in registers
   }
   const Real head[9] = {Real(NWR), 2, Real(ISE), Real(kind.eltyp), Real(kind.eltyp), Real(NP),
                         Real(NOI + 100 * NOJ + 10000), Real(NP), 0};
-  std::copy(head, head + 9, rdp.begin());
+  std::memcpy(rdp.data(), head, sizeof head);
   {
     const Int ref[2] = {2, ISE};
     PREC74("RDPOINTS", ref, 2, rdp.data(), NWR, f);

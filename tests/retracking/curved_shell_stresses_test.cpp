@@ -243,6 +243,43 @@ TEST_F(CurvedShellStresses, ConstantCurvatureGivesLinearStressesThroughTheThickn
   }
 }
 
+TEST_F(CurvedShellStresses, TwoLayersStoreEveryLevelInItsPlace) {
+  // An MCQS of two MORSSEL layers of half the thickness each on the rectangle (0..2 x 0..1, the
+  // normal +z), bent about y. The stress-point record holds level lev (the layers from the
+  // bottom, the two Gauss points of a layer ascending) of in-plane point j at word
+  // 9 + 4 (j - 1) + 16 (lev - 1) (0-based): its number IPT = 4 (lev - 1) + j and its x, y, z, by
+  // hand: (1 + xi, 0.5 + 0.5 eta) at the in-plane point and the layer's middle -+t/4 moved by
+  // -+t/(4 sqrt 3). Both layers have D11 = 2.1e11 without coupling, so SIGX = D11 kappa z at
+  // each of the sixteen points of the stress record, found at 5 + 5 (IPT - 1).
+  const Real kappa = 0.02;
+  shell(29, kRect);
+  gelm[13] = 7;
+  displacements({bendingField(kRect, kappa)}, {1});
+  ASSERT_EQ(run(), 0);
+  const auto rd = stored("RDPOINTS"), rv = stored("RVSTRESS");
+  ASSERT_EQ(rd.size(), 1u);
+  ASSERT_EQ(rv.size(), 1u);
+  ASSERT_EQ(rd[0].size(), 217u);
+  ASSERT_EQ(rv[0].size(), 85u);
+  const Real g = 1 / std::sqrt(3.0);
+  const Real xi[4] = {-g, g, g, -g}, et[4] = {-g, -g, g, g};
+  const Real half = kT / 4, shift = kT / (4 * std::sqrt(3.0));
+  const Real z[4] = {-half - shift, -half + shift, half - shift, half + shift};
+  const Real d11 = 2.1e11;
+  for (Int lev = 1; lev <= 4; ++lev)
+    for (Int j = 1; j <= 4; ++j) {
+      SCOPED_TRACE("level " + std::to_string(lev) + " point " + std::to_string(j));
+      const Int ipt = 4 * (lev - 1) + j;
+      const Real* w = rd[0].data() + 9 + 4 * (j - 1) + 16 * (lev - 1);
+      EXPECT_EQ(w[0], Real(ipt));
+      EXPECT_NEAR(w[1], 1 + xi[j - 1], 1e-12);
+      EXPECT_NEAR(w[2], 0.5 + 0.5 * et[j - 1], 1e-12);
+      EXPECT_NEAR(w[3], z[lev - 1], 1e-12 * kT);
+      const Real sx = rv[0][static_cast<std::size_t>(5 + 5 * (ipt - 1))];
+      EXPECT_NEAR(sx, d11 * kappa * z[lev - 1], 1e-8 * d11 * kappa * kT);
+    }
+}
+
 TEST_F(CurvedShellStresses, TurningElementAndFieldLeavesTheInvariants) {
   // Q turns about (1, 2, 3) by 0.7 rad; nodes and the six values of every node turn with it.
   const Real ax[3] = {1 / std::sqrt(14.0), 2 / std::sqrt(14.0), 3 / std::sqrt(14.0)}, c = std::cos(0.7), s = std::sin(0.7);
