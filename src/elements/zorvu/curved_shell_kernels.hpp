@@ -37,11 +37,15 @@ struct ShellPointNormal {
 };
 inline ShellPointNormal shellPointNormal(const Real* XG, const Real* YG, const Real* ZG,
                                          const Real* DNDL1, const Real* DNDL2, Int NNODE) {
-  ShellPointNormal p;
+  // The sums run in locals, which no store through the coordinates can change.
+  Real g1x = 0, g1y = 0, g1z = 0, g2x = 0, g2y = 0, g2z = 0;
   for (Int i = 0; i < NNODE; ++i) {
-    const std::array<Real, 3> r{XG[i], YG[i], ZG[i]};
-    for (int c = 0; c < 3; ++c) p.g1[c] += DNDL1[i] * r[c], p.g2[c] += DNDL2[i] * r[c];
+    const Real x = XG[i], y = YG[i], z = ZG[i], d1 = DNDL1[i], d2 = DNDL2[i];
+    g1x += d1 * x, g1y += d1 * y, g1z += d1 * z;
+    g2x += d2 * x, g2y += d2 * y, g2z += d2 * z;
   }
+  ShellPointNormal p;
+  p.g1 = {g1x, g1y, g1z}, p.g2 = {g2x, g2y, g2z};
   p.n = shellCross(p.g1, p.g2);
   const Int last = NNODE - 1;
   const Real dx = XG[last] - XG[0], dy = YG[last] - YG[0], dz = ZG[last] - ZG[0];
