@@ -46,14 +46,23 @@ bool formedFrom(const FormedAxes& m, Int NNOD, const Real* const* rows) {
   return true;
 }
 
+// The last axes of each shape.
+thread_local FormedAxes triangleAxes, quadAxes;
+
+// The shape functions' derivatives at each node of a shape, D1(k, ·) and D2(k, ·) for node k,
+// formed by the shape's own routine and kept with the NUMCON words they were formed from.
+struct NodeDerivatives {
+  bool valid = false;
+  std::array<Real, NUMCON::kWords> constants{};
+  Real d1[kMaxNodes][kMaxNodes], d2[kMaxNodes][kMaxNodes];
+};
+
 // Axes of the NNOD nodes at the natural coordinates (S1, S2) through SHAPE (the shape functions'
-// derivatives there); NAME heads the error lines. Each instantiation (one a shape) keeps its own
-// last axes.
+// derivatives there); NAME heads the error lines. LAST is the shape's last axes.
 template <class Shape>
 void nodalAxes(const char* NAME, Int NNOD, const Real* S1, const Real* S2, Shape shape,
-               const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
-               Int IWR, Int IPSWIN, Int& IERR) {
-  static thread_local FormedAxes last;
+               FormedAxes& last, const Real* XG, const Real* YG, const Real* ZG, Real ANG,
+               Real* XLAMBI, Int IEL, Int IWR, Int IPSWIN, Int& IERR) {
   const Real* const rows[5] = {XG, YG, ZG, S1, S2};
   const bool quiet = quietCall(NNOD, ANG, IPSWIN);
   if (quiet && formedFrom(last, NNOD, rows)) {
@@ -93,6 +102,49 @@ void nodalAxes(const char* NAME, Int NNOD, const Real* S1, const Real* S2, Shape
   if (IPSWIN >= 5) writeUnitLine(IWR, std::string(" LEAVING ") + NAME);
 }
 
+// Node 1's normal of nodalAxes, XLAMBI(1, 3, ·), with the same checks of every node: a quiet
+// call forms each node's normal (through the derivatives DERIV keeps) but no axes and writes no
+// other word of XLAMBI; a call that prints, or whose check of a node fails, runs nodalAxes
+// itself for its lines (the traces print XLAMBI as it is) and IERR.
+template <class Shape>
+void nodeOneNormal(const char* NAME, Int NNOD, const Real* S1, const Real* S2, Shape shape,
+                   FormedAxes& last, NodeDerivatives& deriv, const Real* XG, const Real* YG,
+                   const Real* ZG, Real ANG, Real* XLAMBI, Int IEL, Int IWR, Int IPSWIN, Int& IERR) {
+  const auto allAxes = [&] {
+    nodalAxes(NAME, NNOD, S1, S2, shape, last, XG, YG, ZG, ANG, XLAMBI, IEL, IWR, IPSWIN, IERR);
+  };
+  if (!quietCall(NNOD, ANG, IPSWIN)) return allAxes();
+  const Real* const rows[5] = {XG, YG, ZG, S1, S2};
+  if (formedFrom(last, NNOD, rows)) {
+    IERR = 0;
+    for (Int c = 0; c < 3; ++c) XLAMBI[(3 * c + 2) * NNOD] = last.xlambi[(3 * c + 2) * NNOD];
+    return;
+  }
+  if (!deriv.valid || std::memcmp(deriv.constants.data(), numcon.words.data(), sizeof(deriv.constants)) != 0) {
+    for (Int k = 0; k < NNOD; ++k) {
+      Real n[kMaxNodes];
+      shape(deriv.d1[k], deriv.d2[k], n, S1[k], S2[k]);
+    }
+    deriv.constants = numcon.words, deriv.valid = true;
+  }
+  Real normal[3] = {};
+  for (Int k = 0; k < NNOD; ++k) {
+    const ShellPointNormal p = shellPointNormal(XG, YG, ZG, deriv.d1[k], deriv.d2[k], NNOD);
+    if (p.degenerate) return allAxes();
+    if (k == 0)
+      for (int c = 0; c < 3; ++c) normal[c] = p.n[c] / p.length;
+  }
+  IERR = 0;
+  for (Int c = 0; c < 3; ++c) XLAMBI[(3 * c + 2) * NNOD] = normal[c];
+}
+
+// The 8-node quadrilateral's shape functions at (XI, ET) for its node table.
+void quadShape(Real* d1, Real* d2, Real* n, Real xi, Real et) {
+  SH8Q30(d1, d2, n, xi, et, kQuadNodeXi.data(), kQuadNodeEt.data());
+}
+
+thread_local NodeDerivatives triangleDerivatives, quadDerivatives;
+
 }  // namespace
 
 void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI, Int IEL,
@@ -100,16 +152,28 @@ void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAM
   const Real zero = numcon.zero(), half = numcon.half(), one = numcon.one();
   const Real L1[6] = {one, zero, zero, half, zero, half};
   const Real L2[6] = {zero, one, zero, half, half, zero};
-  nodalAxes("LAMT30", 6, L1, L2, SH6T30, XG, YG, ZG, ANG, XLAMBI, IEL, IWR, IPSWIN, IERR);
+  nodalAxes("LAMT30", 6, L1, L2, SH6T30, triangleAxes, XG, YG, ZG, ANG, XLAMBI, IEL, IWR, IPSWIN, IERR);
+}
+
+void LAMT30NodeOneNormal(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI,
+                         Int IEL, Int IWR, Int IPSWIN, Int& IERR) {
+  const Real zero = numcon.zero(), half = numcon.half(), one = numcon.one();
+  const Real L1[6] = {one, zero, zero, half, zero, half};
+  const Real L2[6] = {zero, one, zero, half, half, zero};
+  nodeOneNormal("LAMT30", 6, L1, L2, SH6T30, triangleAxes, triangleDerivatives, XG, YG, ZG, ANG,
+                XLAMBI, IEL, IWR, IPSWIN, IERR);
 }
 
 void LAMQ30(const Real* XG, const Real* YG, const Real* ZG, Real IFLAG, Real* XLAMBI, Int IEL,
             Int IWR, Int IPSWIN, Int& IERR) {
-  auto shape = [](Real* d1, Real* d2, Real* n, Real xi, Real et) {
-    SH8Q30(d1, d2, n, xi, et, kQuadNodeXi.data(), kQuadNodeEt.data());
-  };
-  nodalAxes("LAMQ30", 8, kQuadNodeXi.data(), kQuadNodeEt.data(), shape, XG, YG, ZG, IFLAG, XLAMBI,
-            IEL, IWR, IPSWIN, IERR);
+  nodalAxes("LAMQ30", 8, kQuadNodeXi.data(), kQuadNodeEt.data(), quadShape, quadAxes, XG, YG, ZG,
+            IFLAG, XLAMBI, IEL, IWR, IPSWIN, IERR);
+}
+
+void LAMQ30NodeOneNormal(const Real* XG, const Real* YG, const Real* ZG, Real IFLAG, Real* XLAMBI,
+                         Int IEL, Int IWR, Int IPSWIN, Int& IERR) {
+  nodeOneNormal("LAMQ30", 8, kQuadNodeXi.data(), kQuadNodeEt.data(), quadShape, quadAxes,
+                quadDerivatives, XG, YG, ZG, IFLAG, XLAMBI, IEL, IWR, IPSWIN, IERR);
 }
 
 }  // namespace pelmox

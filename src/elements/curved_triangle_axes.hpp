@@ -17,5 +17,11 @@ void LAMT30(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAM
 // The same for the 8-node quadrilateral: XLAMBI(8, 3, 3); IFLAG the direction code.
 void LAMQ30(const Real* XG, const Real* YG, const Real* ZG, Real IFLAG, Real* XLAMBI, Int IEL,
             Int IWR, Int IPSWIN, Int& IERR);
+// Node 1's normal XLAMBI(1, 3, 1..3) of LAMT30 / LAMQ30, with the same checks of every node,
+// the same lines and IERR; a call without traces that succeeds writes no other word of XLAMBI.
+void LAMT30NodeOneNormal(const Real* XG, const Real* YG, const Real* ZG, Real ANG, Real* XLAMBI,
+                         Int IEL, Int IWR, Int IPSWIN, Int& IERR);
+void LAMQ30NodeOneNormal(const Real* XG, const Real* YG, const Real* ZG, Real IFLAG, Real* XLAMBI,
+                         Int IEL, Int IWR, Int IPSWIN, Int& IERR);
 
 }  // namespace pelmox

@@ -142,9 +142,10 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   std::vector<Real>& arr = b.arr;
   iarr.assign(IWORK(), IWORK() + (inext - 1)), sorted.assign(static_cast<std::size_t>(10 * NLAY), 0);
   arr.assign(WORK(), WORK() + std::max<Int>(next - 1, 0));
+  // SLAY80 and LCNX78 read node 1's normal only, XLAMBI(1, 3, ·): the other axes are not formed.
   Real XLAMBI[72];
-  if (kind.eltyp == 34) LAMT30(X, Y, Z, 0.0, XLAMBI, ISE, iw, ipsw03, f);
-  else LAMQ30(X, Y, Z, 0.0, XLAMBI, ISE, iw, ipsw03, f);
+  if (kind.eltyp == 34) LAMT30NodeOneNormal(X, Y, Z, 0.0, XLAMBI, ISE, iw, ipsw03, f);
+  else LAMQ30NodeOneNormal(X, Y, Z, 0.0, XLAMBI, ISE, iw, ipsw03, f);
   if (f < 0) return fail(-2);
   b.varr.assign(static_cast<std::size_t>(NLAY), 0.0);
   b.rank.assign(static_cast<std::size_t>(NLAY), 0);

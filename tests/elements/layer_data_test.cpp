@@ -331,5 +331,86 @@ TEST_F(LayerGeometry, RepeatedNodeAxesFollowTheirCoordinates) {
   }
 }
 
+
+// Node 1's normal alone: against the whole axes of LAMQ30 / LAMT30 for the same call and the
+// same table given, bit for bit, with the same IERR and the same lines on IW, for curved elements, traced calls, a
+// direction code and shapes whose check fails at a node past node 1 (node 1 regular: its two
+// sides span the plane). Each case runs the normal before and after the whole axes, so that it is
+// seen both formed afresh and served from the axes kept. A tilted flat square's normal is
+// (0, -sin 30, cos 30) in closed form.
+TEST_F(LayerGeometry, NodeOneNormalAsTheWholeAxes) {
+  struct Case {
+    const char* name;
+    bool quad;
+    double ang;
+    Int ipswin;
+    std::array<double, 8> x, y, z;
+  };
+  const double s = 0.5, co = std::sqrt(3.0) / 2;
+  const Case cases[] = {
+      {"tilted flat square", true, 0, 0, {0, 1, 2, 2, 2, 1, 0, 0}, {0, 0, 0, co, 2 * co, 2 * co, 2 * co, co},
+       {0, 0, 0, s, 2 * s, 2 * s, 2 * s, s}},
+      {"curved quadrilateral", true, 0, 0, {0, 1, 2, 2.1, 2, 1, 0, -0.1}, {0, 0.1, 0, 1, 2, 2.2, 2, 1},
+       {0, 0.3, 0.8, 0.9, 1.1, 0.5, 0.2, 0.1}},
+      {"curved quadrilateral, traced", true, 0, 5, {0, 1, 2, 2.1, 2, 1, 0, -0.1}, {0, 0.1, 0, 1, 2, 2.2, 2, 1},
+       {0, 0.3, 0.8, 0.9, 1.1, 0.5, 0.2, 0.1}},
+      {"curved quadrilateral, direction code 2", true, 2, 0, {0, 1, 2, 2.1, 2, 1, 0, -0.1},
+       {0, 0.1, 0, 1, 2, 2.2, 2, 1}, {0, 0.3, 0.8, 0.9, 1.1, 0.5, 0.2, 0.1}},
+      {"quadrilateral with nodes 3 to 5 at one point", true, 0, 0, {0, 1, 2, 2, 2, 1, 0, 0},
+       {0, 0, 1, 1, 1, 1.5, 2, 1}, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"the same, traced", true, 0, 5, {0, 1, 2, 2, 2, 1, 0, 0}, {0, 0, 1, 1, 1, 1.5, 2, 1}, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"curved triangle", false, 0, 0, {4, 0, 0, 2, 0, 2.1}, {0, 4, 0, 2.2, 2, 0}, {1, 0, 0, 0.8, 0.2, 0.6}},
+      {"curved triangle, traced", false, 0, 5, {4, 0, 0, 2, 0, 2.1}, {0, 4, 0, 2.2, 2, 0}, {1, 0, 0, 0.8, 0.2, 0.6}},
+      {"triangle with nodes 2, 3 and 5 at one point", false, 0, 0, {4, 0, 0, 2, 0, 2}, {0, 0, 0, 0, 0, 0},
+       {0, 4, 4, 2, 4, 2}},
+  };
+  auto call = [&](const Case& c, bool whole, std::vector<double>& out, Int& ierr) {
+    const std::size_t before = iwLines().size();
+    ierr = 9;
+    if (whole && c.quad) LAMQ30(c.x.data(), c.y.data(), c.z.data(), c.ang, out.data(), 3, kIwUnit, c.ipswin, ierr);
+    if (whole && !c.quad) LAMT30(c.x.data(), c.y.data(), c.z.data(), c.ang, out.data(), 3, kIwUnit, c.ipswin, ierr);
+    if (!whole && c.quad) LAMQ30NodeOneNormal(c.x.data(), c.y.data(), c.z.data(), c.ang, out.data(), 3, kIwUnit, c.ipswin, ierr);
+    if (!whole && !c.quad) LAMT30NodeOneNormal(c.x.data(), c.y.data(), c.z.data(), c.ang, out.data(), 3, kIwUnit, c.ipswin, ierr);
+    const std::vector<std::string> lines = iwLines();
+    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+  };
+  for (const Case& c : cases) {
+    const int nnod = c.quad ? 8 : 6;
+    std::vector<double> axes(72, -7.0), fresh(72, -7.0), kept(72, -7.0);
+    Int ierrAxes = 0, ierrFresh = 0, ierrKept = 0;
+    const auto linesFresh = call(c, false, fresh, ierrFresh);
+    const auto linesAxes = call(c, true, axes, ierrAxes);
+    const auto linesKept = call(c, false, kept, ierrKept);
+    EXPECT_EQ(ierrFresh, ierrAxes) << c.name;
+    EXPECT_EQ(ierrKept, ierrAxes) << c.name;
+    EXPECT_EQ(linesFresh, linesAxes) << c.name;
+    EXPECT_EQ(linesKept, linesAxes) << c.name;
+    if (c.ipswin >= 5) { EXPECT_FALSE(linesAxes.empty()) << c.name; }
+    if (ierrAxes != 0) {
+      EXPECT_EQ(ierrAxes, -2) << c.name;
+      continue;
+    }
+    for (int r = 0; r < 3; ++r) {
+      const auto at = static_cast<std::size_t>((3 * r + 2) * nnod);
+      EXPECT_EQ(fresh[at], axes[at]) << c.name << ", component " << r + 1;
+      EXPECT_EQ(kept[at], axes[at]) << c.name << ", component " << r + 1;
+    }
+  }
+  // The closed form of the tilted square, and the failures past node 1 really fail.
+  std::vector<double> normal(72, 0.0);
+  Int ierr = 9;
+  call(cases[0], false, normal, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(normal[2 * 8], 0.0, 1e-14);
+  EXPECT_NEAR(normal[5 * 8], -s, 1e-14);
+  EXPECT_NEAR(normal[8 * 8], co, 1e-14);
+  for (const std::size_t k : {4u, 5u, 8u}) {
+    const auto lines = call(cases[k], false, normal, ierr);
+    EXPECT_EQ(ierr, -2) << cases[k].name;
+    EXPECT_TRUE(anyEquals(lines, cases[k].quad ? " *** ERROR RETURN FROM LAMQ30" : " *** ERROR RETURN FROM LAMT30"))
+        << cases[k].name;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -21,10 +21,8 @@ Real w(Int k) { return numcon.word(k); }
 
 // Three-component helpers.
 using V3 = std::array<Real, 3>;
-V3 cross(const V3& a, const V3& b) {
-  return {a[1] * b[2] - b[1] * a[2], b[0] * a[2] - b[2] * a[0], a[0] * b[1] - a[1] * b[0]};
-}
-Real norm(const V3& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+V3 cross(const V3& a, const V3& b) { return shellCross(a, b); }
+Real norm(const V3& a) { return shellNorm(a); }
 
 std::string realText(Real v) { return realField("(1PE14.6)", v); }
 
@@ -203,18 +201,10 @@ void RCOS30(const Real* XG, const Real* YG, const Real* ZG, const Real* DNDL1, c
     writeUnitLine(IWR, " ENTERING RCOS30 FOR ELEMENT" + intField(IEL, 8));
     tables();
   }
-  V3 g1{0, 0, 0}, g2{0, 0, 0};
-  for (Int i = 0; i < NNODE; ++i) {
-    const V3 r{XG[i], YG[i], ZG[i]};
-    for (int c = 0; c < 3; ++c) g1[c] += DNDL1[i] * r[c], g2[c] += DNDL2[i] * r[c];
-  }
-  const V3 n = cross(g1, g2);
-  const Int last = NNODE - 1;
-  const Real dx = XG[last] - XG[0], dy = YG[last] - YG[0], dz = ZG[last] - ZG[0];
-  const Real d2 = dx * dx + dy * dy + dz * dz;
-  const Real limit = static_cast<Real>(static_cast<float>(1.0e-5));
-  const Real length = norm(n);
-  if (NNODE < 1 || length - limit * d2 <= 0.0) {
+  const ShellPointNormal point = shellPointNormal(XG, YG, ZG, DNDL1, DNDL2, NNODE);
+  const V3 &g1 = point.g1, &n = point.n;
+  const Real length = point.length;
+  if (point.degenerate) {
     IERR = -1;
     writeBlankLines(IWR, 1);
     writeUnitLine(IWR, " *** ERROR RETURN FROM RCOS30 ***");

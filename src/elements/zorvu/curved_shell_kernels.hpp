@@ -7,6 +7,7 @@
 // T(n, 4..6) the Y and T(n, 7..9) the Z components.
 #pragma once
 #include <array>
+#include <cmath>
 
 #include "platform/types.hpp"
 
@@ -18,6 +19,42 @@ inline constexpr std::array<Real, 8> kQuadNodeEt = {-1, -1, -1, 0, 1, 1, 1, 0};
 // Area coordinates (L1, L2) of the six triangle nodes.
 inline constexpr std::array<Real, 6> kTriangleNodeL1 = {1, 0, 0, 0.5, 0, 0.5};
 inline constexpr std::array<Real, 6> kTriangleNodeL2 = {0, 1, 0, 0.5, 0.5, 0};
+
+// Cross product and length of three-component vectors, as the shell kernels form them.
+inline std::array<Real, 3> shellCross(const std::array<Real, 3>& a, const std::array<Real, 3>& b) {
+  return {a[1] * b[2] - b[1] * a[2], b[0] * a[2] - b[2] * a[0], a[0] * b[1] - a[1] * b[0]};
+}
+inline Real shellNorm(const std::array<Real, 3>& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+// The tangents at a point of a shell of NNODE nodes, G1 and G2 (the derivatives DNDL1, DNDL2
+// there times the node coordinates, summed node by node), the normal N = G1 x G2 and its length,
+// and whether N is too short to give axes: not longer than 1e-5 (single precision) times the
+// squared distance from node 1 to node NNODE (or no nodes). RCOS30 forms its axes from these.
+struct ShellPointNormal {
+  std::array<Real, 3> g1{}, g2{}, n{};
+  Real length = 0;
+  bool degenerate = false;
+};
+inline ShellPointNormal shellPointNormal(const Real* XG, const Real* YG, const Real* ZG,
+                                         const Real* DNDL1, const Real* DNDL2, Int NNODE) {
+  // The sums run in locals, which no store through the coordinates can change.
+  Real g1x = 0, g1y = 0, g1z = 0, g2x = 0, g2y = 0, g2z = 0;
+  for (Int i = 0; i < NNODE; ++i) {
+    const Real x = XG[i], y = YG[i], z = ZG[i], d1 = DNDL1[i], d2 = DNDL2[i];
+    g1x += d1 * x, g1y += d1 * y, g1z += d1 * z;
+    g2x += d2 * x, g2y += d2 * y, g2z += d2 * z;
+  }
+  ShellPointNormal p;
+  p.g1 = {g1x, g1y, g1z}, p.g2 = {g2x, g2y, g2z};
+  p.n = shellCross(p.g1, p.g2);
+  const Int last = NNODE - 1;
+  const Real dx = XG[last] - XG[0], dy = YG[last] - YG[0], dz = ZG[last] - ZG[0];
+  const Real d2 = dx * dx + dy * dy + dz * dz;
+  const Real limit = static_cast<Real>(static_cast<float>(1.0e-5));
+  p.length = shellNorm(p.n);
+  p.degenerate = NNODE < 1 || p.length - limit * d2 <= 0.0;
+  return p;
+}
 
 // Triangle rule of code INT (1..10) into AI, AJ (area coordinates) and H (weights summing to
 // 0.5; not written for code 10); INT becomes the number of points. Another code: IERR 2, the
