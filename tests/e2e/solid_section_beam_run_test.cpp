@@ -32,6 +32,21 @@ TEST(SecbRun, CantileverWithTorsionCorrectedShear) {
   EXPECT_FALSE(anyLineContains(r.mnt, "IS NOT IMPLEMENTED"));
 }
 
+// Two SECB along X (L 2, nodes every 0.5), clamped at node 1, with a uniform BELLO2 line load
+// q = 1000 along Z on both: tip DZ = q L^4/(8EI) + q L^2/(2 Gs A) = 7.21621E-05 with Gs the
+// torsion-corrected 0.843975 G, RY = -q L^3/(6EI); at the clamp FZ = -q L and MY = q L^2/2.
+TEST(SecbRun, CantileverUnderUniformLineLoad) {
+  ModelRun r;
+  runModel(r, "three_node_beams/secb_line_load");
+  const double E = 2.1e11, G = E / 2.6, I = 0.2 * 0.008 / 12, A = 0.04, Gs = 0.843975 * G, q = 1000, L = 2;
+  const double tip = q * L * L * L * L / (8 * E * I) + q * L * L / (2 * Gs * A);
+  EXPECT_NEAR(tip, 7.21621e-5, 1e-10);
+  EXPECT_EQ(rowMismatch(displacementRow(r.lis, 5, 1), {0, 0, tip, 0, -q * L * L * L / (6 * E * I), 0}, 1e-2, "tip"), "");
+  EXPECT_EQ(rowMismatch(reactionRow(r.lis, 1, 1), {0, 0, -q * L, 0, q * L * L / 2, 0}, 1e-4, "clamp"), "");
+  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  EXPECT_TRUE(anyLineContains(r.log, "PELMOX COMPLETED"));
+}
+
 // A zero section height, an aid point on the beam axis (GUNIVEC along the beam) and three
 // points across the height (GELINT): the kernel's lines and ESSE80's report on the maintenance
 // file, the data preparation error on the print file, exit status 2.
