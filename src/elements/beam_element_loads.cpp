@@ -305,11 +305,7 @@ void ELBE81(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODE, const Real*
   const Int entryWord = 14 * (IELTBA - 1) + 7;
   // The entry's matrix word read, and later set, in place in its page where it is in memory and
   // ICDR00 and SCDW00 would print nothing (no control-data trace).
-  Int old = 0;
-  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, entryWord, 1, false) : nullptr)
-    old = *at;
-  else
-    old = ICDR00(11, entryWord);
+  const Int old = controlWordAtHand(11, entryWord);
   if (safe.IERR() < 0) return fail(-1);
   // A beam whose entry holds no load matrix yet (every beam of a run) gets its matrix written
   // whole after the last block, by the writer of the other element load matrices: the same

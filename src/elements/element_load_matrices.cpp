@@ -21,15 +21,9 @@ namespace {
 // served or a read failed.
 std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
   if (IOP == 1) return {11, 14 * (IELTBA - 1) + 7};
-  // The MPLCD base (entry word 13), in place where its page is in memory and ICDR00 would print
-  // nothing (no control-data trace).
-  Int b = 0;
-  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, 14 * IELTBA - 1, 1, false) : nullptr) {
-    b = *at;
-  } else {
-    b = ICDR00(11, 14 * IELTBA - 1);
-    if (safe.IERR() < 0) return {0, 0};
-  }
+  // The MPLCD base (entry word 13).
+  const Int b = controlWordAtHand(11, 14 * IELTBA - 1);
+  if (safe.IERR() < 0) return {0, 0};
   Int m[2] = {0, 0};  // m1 and m2, in one read (in place where their page is in memory)
   if (const Int* at = controlWordsInPage(12, b + 1, 2, false)) {
     m[0] = at[0], m[1] = at[1];

@@ -6,9 +6,19 @@
 // the target held before is released. All matrices of one shape have the same partitions, so
 // ADDP81 can later add one into another block for block.
 #pragma once
+#include "datahandling/control_data.hpp"
+#include "datahandling/safe_parameters.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// Word WORD of control-data array ARRAY: read in place in its page where the page is in memory
+// and ICDR00 would print nothing (no control-data trace), else through ICDR00 (the caller then
+// looks at IERR as after ICDR00).
+inline Int controlWordAtHand(Int ARRAY, Int WORD) {
+  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(ARRAY, WORD, 1, false) : nullptr) return *at;
+  return ICDR00(ARRAY, WORD);
+}
 
 // Writes the NBGLOB x NLC block at IPMDSR of file IFMDSR as a new supermatrix (MDI in array 41,
 // MA in array 42, blocks on IFILE); IPMDI its MDI pointer. IERR 0, -1 data handling, -2 the
