@@ -35,12 +35,18 @@ inline bool trussDirection(const Real* X, const Real* Y, const Real* Z, Real* N)
   return true;
 }
 // The initial-strain load FE (6) of the bar of direction N: -E A EPS0 n at node 1, +E A EPS0 n
-// at node 2.
+// at node 2. The factors ((-E) A) EPS0 and (E A) EPS0 are formed once and N is read into locals
+// before FE is written (the compiler cannot tell that FE and N lie apart, so it would read N and
+// form the factors again after every store); each word is the product of the row formula.
 inline void trussStrainLoad(Real* FE, const Real* N, Real A, Real E, Real EPS0) {
-  for (int i = 0; i < 3; ++i) {
-    FE[i] = -E * A * EPS0 * N[i];
-    FE[i + 3] = E * A * EPS0 * N[i];
-  }
+  const Real minus = -E * A * EPS0, plus = E * A * EPS0;
+  const Real n0 = N[0], n1 = N[1], n2 = N[2];
+  FE[0] = minus * n0;
+  FE[1] = minus * n1;
+  FE[2] = minus * n2;
+  FE[3] = plus * n0;
+  FE[4] = plus * n1;
+  FE[5] = plus * n2;
 }
 
 }  // namespace pelmox
