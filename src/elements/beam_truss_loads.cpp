@@ -327,8 +327,11 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
     } else if (!addToColumn(IFMDSR, IPMSRE, 1, ilt1, &eps)) {
       return t.fail(IERR, -1);
     }
+    // The load in pairs, added so where each row takes its own value; as six words for the rest.
+    TrussLoadPair load[3];
+    trussStrainLoadPairs(load, direction, AREA, E, eps);
     Real F[6];
-    trussStrainLoad(F, direction, AREA, E, eps);
+    std::memcpy(F, load, sizeof F);
     std::array<Real, 12> placed;
     if (trace <= 2) {
       // EMBL80 only copies each value to its row (zeros in the rows of further freedoms), the
@@ -361,13 +364,11 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
       if (Real* column = heldColumn(loads, nrow, NLC, ilt1)) {
         if (ownRows) {
           // Three pairs of words, each word receiving its one addition.
-          using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
 #pragma GCC unroll 3
           for (int r = 0; r < 6; r += 2) {
-            RealPair c, f;
+            TrussLoadPair c;
             std::memcpy(&c, column + r, sizeof c);
-            std::memcpy(&f, F + r, sizeof f);
-            c += f;
+            c += load[r / 2];
             std::memcpy(column + r, &c, sizeof c);
           }
           continue;

@@ -1,6 +1,8 @@
 // The 2-node truss TESS in global axes (three translations per node): stiffness, consistent or
 // lumped mass, axial stress and the load vector of an initial axial strain.
 #pragma once
+#include <cstring>
+
 #include "elements/zorvu/beam_axes.hpp"
 #include "platform/types.hpp"
 
@@ -34,19 +36,26 @@ inline bool trussDirection(const Real* X, const Real* Y, const Real* Z, Real* N)
   N[2] = (Z[1] - Z[0]) / L;
   return true;
 }
-// The initial-strain load FE (6) of the bar of direction N: -E A EPS0 n at node 1, +E A EPS0 n
-// at node 2. The factors ((-E) A) EPS0 and (E A) EPS0 are formed once and N is read into locals
-// before FE is written (the compiler cannot tell that FE and N lie apart, so it would read N and
-// form the factors again after every store); each word is the product of the row formula.
-inline void trussStrainLoad(Real* FE, const Real* N, Real A, Real E, Real EPS0) {
+// Two words of a truss load, one in each lane of the compiler's vector type.
+using TrussLoadPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+// The initial-strain load of the bar of direction N (-E A EPS0 n at node 1, +E A EPS0 n at node
+// 2) as the pairs of words 1-2, 3-4 and 5-6, for a caller that adds them pair by pair: held in
+// registers, they are not read back from single-word stores (which a load of two words cannot
+// take from the store buffer). Each lane is the product of the row formula: the factors
+// ((-E) A) EPS0 and (E A) EPS0, formed once, times the direction's component.
+inline void trussStrainLoadPairs(TrussLoadPair* P, const Real* N, Real A, Real E, Real EPS0) {
   const Real minus = -E * A * EPS0, plus = E * A * EPS0;
   const Real n0 = N[0], n1 = N[1], n2 = N[2];
-  FE[0] = minus * n0;
-  FE[1] = minus * n1;
-  FE[2] = minus * n2;
-  FE[3] = plus * n0;
-  FE[4] = plus * n1;
-  FE[5] = plus * n2;
+  P[0] = TrussLoadPair{minus, minus} * TrussLoadPair{n0, n1};
+  P[1] = TrussLoadPair{minus, plus} * TrussLoadPair{n2, n0};
+  P[2] = TrussLoadPair{plus, plus} * TrussLoadPair{n1, n2};
+}
+// The initial-strain load FE (6) of the bar of direction N: -E A EPS0 n at node 1, +E A EPS0 n
+// at node 2 (the pairs' words in their order).
+inline void trussStrainLoad(Real* FE, const Real* N, Real A, Real E, Real EPS0) {
+  TrussLoadPair P[3];
+  trussStrainLoadPairs(P, N, A, E, EPS0);
+  std::memcpy(FE, P, sizeof P);
 }
 
 }  // namespace pelmox
