@@ -300,11 +300,18 @@ Int integrationCounts(Int IELT, Int NUMBER, Int WORDS, Int* COUNTS) {
 }
 
 // The face that side code CODE names among NFACES faces: the F whose digit alone is 1 (CODE
-// is 10^(NFACES - F)), else 0.
-Int namedFace(Int CODE, Int NFACES) {
-  Int p = 1;
-  for (Int F = NFACES; F >= 1; --F, p *= 10)
-    if (CODE == p) return F;
+// is 10^(NFACES - F)), else 0. The codes are the family's constants, compared in line.
+template <Int NFACES>
+Int namedFace(Int CODE) {
+  static constexpr auto kCodes = [] {
+    std::array<Int, NFACES> codes{};
+    Int p = 1;
+    for (Int F = NFACES; F >= 1; --F, p *= 10) codes[static_cast<std::size_t>(F - 1)] = p;
+    return codes;
+  }();
+#pragma GCC unroll 8
+  for (Int F = 1; F <= NFACES; ++F)
+    if (CODE == kCodes[static_cast<std::size_t>(F - 1)]) return F;
   return 0;
 }
 
@@ -345,10 +352,12 @@ bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
 }
 
 // Room for N words of a kernel's output in V. LHEX33 and LHEX34 set every word of theirs
-// before adding (KERNEL_CLEARS); the other kernels add into words cleared here.
-Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
+// before adding (KERNEL_CLEARS); the other kernels add into words cleared here. The room is
+// kept from call to call: growing it is rare and out of line.
+[[gnu::noinline, gnu::cold]] void growWords(std::vector<Real>& V, std::size_t N) { V.resize(N); }
+inline Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
   if (!KERNEL_CLEARS) V.assign(N, 0.0);
-  else if (V.size() < N) V.resize(N);
+  else if (V.size() < N) [[unlikely]] growWords(V, N);
   return V.data();
 }
 
@@ -424,7 +433,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
         return t.fail(-2);
       const Int lotyp = nearestInt(buffer[1]);
       const Int side = nearestInt(buffer[7]);
-      const Int F = namedFace(side, f.nfaces);
+      const Int F = namedFace<f.nfaces>(side);
       if ((lotyp != 1 && lotyp != 2) || F == 0) [[unlikely]] {
         if (F == 0)
           writeMessage("     SIDE CODE" + intField(side, 8) + " NAMES NO SINGLE FACE OF ELEMENT" +
