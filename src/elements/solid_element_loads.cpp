@@ -203,7 +203,7 @@ struct MapCheck {
 // of another map that fall outside the column are passed over. Columns lying close together
 // move in one read and one write of their span, the others one by one. False when the data
 // handling failed.
-bool addColumns(Int IFILE, Int BASE, Int NBLOW, const std::vector<Int>& COLS, const Int* IBLO,
+bool addColumns(Int IFILE, Int BASE, Int NBLOW, std::span<const Int> COLS, const Int* IBLO,
                 Int NROW, const Real* F, bool inside) {
   Int lo = 0, hi = 0, count = 0;
   bool ascending = true;  // the columns taken are lo, lo + 1, ... in their order
@@ -300,11 +300,18 @@ Int integrationCounts(Int IELT, Int NUMBER, Int WORDS, Int* COUNTS) {
 }
 
 // The face that side code CODE names among NFACES faces: the F whose digit alone is 1 (CODE
-// is 10^(NFACES - F)), else 0.
-Int namedFace(Int CODE, Int NFACES) {
-  Int p = 1;
-  for (Int F = NFACES; F >= 1; --F, p *= 10)
-    if (CODE == p) return F;
+// is 10^(NFACES - F)), else 0. The codes are the family's constants, compared in line.
+template <Int NFACES>
+Int namedFace(Int CODE) {
+  static constexpr auto kCodes = [] {
+    std::array<Int, NFACES> codes{};
+    Int p = 1;
+    for (Int F = NFACES; F >= 1; --F, p *= 10) codes[static_cast<std::size_t>(F - 1)] = p;
+    return codes;
+  }();
+#pragma GCC unroll 8
+  for (Int F = 1; F <= NFACES; ++F)
+    if (CODE == kCodes[static_cast<std::size_t>(F - 1)]) return F;
   return 0;
 }
 
@@ -331,8 +338,9 @@ void runLoadKernel(Real* FE, const Real* X, const Real* Y, const Real* Z, const 
 
 // Record ILISE of kind IGROUP into BUFFER (NOUT words) unless HELD (the buffer keeps it from
 // the last batch, which did not take it); NLISE the element's count. False when FILI80 failed.
-bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Real* BUFFER,
-                 bool& HELD, Int& ILT1, Int& ILT2, Int& NLISE) {
+[[gnu::always_inline]] inline bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP,
+                                               Int IPLOAD, Int NOUT, Real* BUFFER, bool& HELD,
+                                               Int& ILT1, Int& ILT2, Int& NLISE) {
   if (HELD) {
     HELD = false;
     return true;
@@ -345,10 +353,12 @@ bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
 }
 
 // Room for N words of a kernel's output in V. LHEX33 and LHEX34 set every word of theirs
-// before adding (KERNEL_CLEARS); the other kernels add into words cleared here.
-Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
+// before adding (KERNEL_CLEARS); the other kernels add into words cleared here. The room is
+// kept from call to call: growing it is rare and out of line.
+[[gnu::noinline, gnu::cold]] void growWords(std::vector<Real>& V, std::size_t N) { V.resize(N); }
+inline Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
   if (!KERNEL_CLEARS) V.assign(N, 0.0);
-  else if (V.size() < N) V.resize(N);
+  else if (V.size() < N) [[unlikely]] growWords(V, N);
   return V.data();
 }
 
@@ -357,14 +367,12 @@ Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
 // none keeps anything in them from call to call, so one routine's sets, strains and kernel
 // outputs lie in the words the one before used, and the words an element touches stay few.
 // Surface and line batches: the sets (LOADS) and their results, temperature chunks: the nodal
-// strains (LOADS), the kernel's forces (RESULTS) and mode loads (MODES), the load cases
-// (TARGETS).
+// strains (LOADS), the kernel's forces (RESULTS) and mode loads (MODES).
 struct Batch {
   std::vector<Int> entries;                 // face entry or line number per set
   std::vector<Real> loads, results;         // NROW words per set (temperature: strains, forces)
   std::vector<Real> modes, internal;        // LHEX mode loads; transition internal forces
   std::vector<std::array<Int, 2>> columns;  // (ILT1, ILT2) per record
-  std::vector<Int> targets;                 // the load case of each set or strain column
   std::size_t used = 0;                     // words of LOADS taken by the batch's sets
   // N words behind the batch's sets, zeroed (with CLEAR false left as they are, for a caller that
   // writes every word its kernel reads); LOADS keeps its storage from batch to batch.
@@ -383,6 +391,25 @@ Batch& solidScratch() {
   return scratch;
 }
 
+// Room for the load cases of a batch's sets or a chunk's strain columns: two a record (real and
+// imaginary part) of the largest batch, a case a record of the largest chunk.
+constexpr std::size_t kMaxTargets = 300;
+static_assert(std::all_of(std::begin(kFamilies), std::end(kFamilies), [](const Family& f) {
+  return 2 * static_cast<std::size_t>(std::max(f.maxs, f.cap)) <= kMaxTargets &&
+         static_cast<std::size_t>(f.chunk) <= kMaxTargets;
+}));
+using Targets = std::array<Int, kMaxTargets>;
+
+// The load cases of batch B's sets in the order of its records, real part before imaginary part
+// (the columns above 0), into TARGETS.
+[[gnu::always_inline]] inline std::span<const Int> batchTargets(const Batch& B, Targets& TARGETS) {
+  std::size_t n = 0;
+  for (const auto& pair : B.columns)
+    for (const Int J : pair)
+      if (J > 0) TARGETS[n++] = J;
+  return {TARGETS.data(), n};
+}
+
 template <Kind kind>
 void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
@@ -399,6 +426,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   // fill: its other words are cleared only where the kernel prints whole sets (its trace).
   const bool clearSets = kind != Kind::LH || safe.IPSW03() >= 2;
   Batch& b = solidScratch();
+  Targets targets;
   std::vector<Real>& internal = b.internal;
   std::array<Real, 128> buffer;
   // Room for a record of NOUT words; the words the routine reads (up to two parts of three
@@ -424,7 +452,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
         return t.fail(-2);
       const Int lotyp = nearestInt(buffer[1]);
       const Int side = nearestInt(buffer[7]);
-      const Int F = namedFace(side, f.nfaces);
+      const Int F = namedFace<f.nfaces>(side);
       if ((lotyp != 1 && lotyp != 2) || F == 0) [[unlikely]] {
         if (F == 0)
           writeMessage("     SIDE CODE" + intField(side, 8) + " NAMES NO SINGLE FACE OF ELEMENT" +
@@ -489,15 +517,11 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
     if (e < 0) return t.fail(kernelFlag);
     const Int nrow = tr != nullptr ? NBLOW : ndof;
     if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
-    // The sets in the order of the records, real part before imaginary part.
-    b.targets.clear();
-    for (const auto& pair : b.columns)
-      for (const Int J : pair)
-        if (J > 0) b.targets.push_back(J);
-    if (static_cast<Int>(b.targets.size()) != nr) return t.fail(countFlag);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, inside.map(), nrow, b.results.data(), inside()))
+    const std::span<const Int> cases = batchTargets(b, targets);
+    if (static_cast<Int>(cases.size()) != nr) return t.fail(countFlag);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, b.results.data(), inside()))
       return t.fail(-1);
-    if (tr != nullptr && !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, b.targets, nullptr,
+    if (tr != nullptr && !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, cases, nullptr,
                                      59 - NBLOW, internal.data(), true))
       return t.fail(-1);
   }
@@ -514,6 +538,7 @@ void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   const Int nrow = 3 * f.nnod;
   MapCheck inside{IBLO, nrow, NBLOW};
   Batch& b = solidScratch();
+  Targets targets;
   std::array<Real, kNout> buffer{};
   Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
@@ -578,12 +603,9 @@ void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   counts, ISE, e);
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nc, "  F ", ISE);
-    b.targets.clear();
-    for (const auto& pair : b.columns)
-      for (const Int J : pair)
-        if (J > 0) b.targets.push_back(J);
-    if (static_cast<Int>(b.targets.size()) != nc) return t.fail(-3);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, b.targets, inside.map(), nrow, b.results.data(), inside()))
+    const std::span<const Int> cases = batchTargets(b, targets);
+    if (static_cast<Int>(cases.size()) != nc) return t.fail(-3);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, b.results.data(), inside()))
       return t.fail(-1);
   }
   t.leave();
@@ -627,7 +649,8 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   }
   Batch& scratch = solidScratch();
   std::vector<Real>&strains = scratch.loads, &forces = scratch.results, &modes = scratch.modes;
-  std::vector<Int>& cases = scratch.targets;
+  Targets cases;  // the load case of each strain column of the chunk
+  Int ncases = 0;
   // Room for a record of NOUT words; the words the routine reads (up to the temperature of the
   // last node, word 7 + NNOD) start as 0.0.
   std::array<Real, kNout> data;
@@ -636,7 +659,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   bool held = false;
   while (r <= NLISE) {
     std::size_t used = 0;  // words of STRAINS taken by the chunk (its storage kept)
-    cases.clear();
+    ncases = 0;
     Int key2 = 0, key7 = 0;
     Int counts[3] = {};
     switch (kind) {
@@ -648,17 +671,17 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       case Kind::TE: break;
       case Kind::TR: break;  // transition solids take surface loads only
     }
-    while (r <= NLISE && static_cast<Int>(cases.size()) < f.chunk) {
+    while (r <= NLISE && ncases < f.chunk) {
       if (!fetchRecord(ISE, kTemperature, r, IPLCOP, IPLOAD, kNout, data.data(), held, ilt1, ilt2,
                        NLISE))
         return t.fail(-2);
       const Int d2 = nearestInt(data[1]);
       const Int d7 = f.temperatureWords > 0 ? nearestInt(data[6]) : 0;
-      if (!cases.empty() && (d2 != key2 || d7 != key7)) {
+      if (ncases > 0 && (d2 != key2 || d7 != key7)) {
         held = true;
         break;
       }
-      if (cases.empty()) {
+      if (ncases == 0) {
         key2 = d2;
         key7 = d7;
         if (d7 != 0) {
@@ -765,13 +788,14 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
         if (e < 0) return t.fail(-2);
         for (Int n = 0; n < nnod; ++n) std::swap(s[6 * n + 4], s[6 * n + 5]);
       }
-      cases.push_back(ilt1);
+      cases[static_cast<std::size_t>(ncases++)] = ilt1;
       ++r;
     }
-    const Int n = static_cast<Int>(cases.size());
+    const Int n = ncases;
+    const std::span<const Int> chunk(cases.data(), static_cast<std::size_t>(n));
     if (n == 0) break;
     // The chunk's strains into the initial-strain block, before the kernel changes them.
-    if (!addColumns(IFMDSR, IPMSRE, nstr, cases, nullptr, nstr, strains.data(), true))
+    if (!addColumns(IFMDSR, IPMSRE, nstr, chunk, nullptr, nstr, strains.data(), true))
       return t.fail(-1);
     Real* F = kernelOutput(forces, static_cast<std::size_t>(nrow * n), kind == Kind::LH);
     Int e = 0;
@@ -799,8 +823,8 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
     }
     if (e < 0) return t.fail(-2);
     if (safe.IPSW08() > 4) [[unlikely]] PRRM30(F, nrow, n, "F   ", ISE);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, F, inside())) return t.fail(-1);
-    if (std::any_of(cases.begin(), cases.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
+    if (!addColumns(IFMDSR, IPMDSR, NBLOW, chunk, inside.map(), nrow, F, inside())) return t.fail(-1);
+    if (std::any_of(chunk.begin(), chunk.end(), [](Int L) { return L <= 0; })) return t.fail(-3);
   }
   t.leave();
 }

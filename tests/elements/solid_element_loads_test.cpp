@@ -296,6 +296,8 @@ TEST_F(SolidSurfaceLoads, RecordsNamingNoSingleFaceAreRefused) {
       {"LHEX LOTYP 3", LSLH80, lhexCube(), beuslo(1, 3, 100000, {1, 1, 1, 1}), -6, "LSLH80"},
       {"IHEX side code 20", LSVH80, ihexCube(), beuslo(1, 1, 20, std::vector<Real>(8, 1)), -6, "LSVH80"},
       {"TETR side code 1100", LSTE80, tetrTet(), beuslo(1, 1, 1100, {1, 1, 1}), -6, "LSTE80"},
+      {"TETR side code 10000 (a fifth face)", LSTE80, tetrTet(), beuslo(1, 1, 10000, {1, 1, 1}), -6, "LSTE80"},
+      {"LHEX side code 1000000 (a seventh face)", LSLH80, lhexCube(), beuslo(1, 1, 1000000, {1, 1, 1, 1}), -6, "LSLH80"},
       {"ITET side code 2", LSVT80, itetTet(), beuslo(1, 1, 2, std::vector<Real>(6, 1)), -8, "LSVT80"},
       {"TPRI GELINT missing", LSTP80, tpriPrism(), beuslo(1, 1, 1, {1, 1, 1}, 9), -4, "LSTP80"},
   };
