@@ -725,6 +725,10 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
   const Int4 K = Int4(s.NRHS);
   bool ok = true;
   for (Int JS = S.FIRST; JS <= S.LAST && ok; ++JS) {
+    // The index slots where the pivot rows' partitions of the steps ahead are entered, and their
+    // layouts, asked for while this step's partitions are made: each lies apart from the last.
+    if (JS + 2 <= S.LAST) mmfPrefetchIndex(s.KEYX, s.t.XLINDX(Int4(JS + 2)));
+    prefetchSupernodeLayout(s.kept, JS + 1, JS + 2);
     Sweep::HeldStep h;
     h.JS = JS, h.IBL = s.stepOf[std::size_t(JS - 1)];
     const Int4 ncols = ncolsOf(s, Int4(JS)), nrows = nrowsOf(s, Int4(JS));
