@@ -450,16 +450,18 @@ template <class T>
 // had their vectors pushed out of the cache by the factor streamed since. PLACE(q): where child
 // q's vectors begin; FRONTS: they follow q's pivot rows in q's whole front (leading dimension
 // q's row count), else they stand alone.
+// One vector only: with several, each child's add is long enough to stream on its own, and
+// asking for all of it ahead would push out what the step before still reads.
 template <class Place>
 [[gnu::always_inline]] inline void prefetchChildUpdates(const Sweep& s, Int JS, bool fronts, Place place) {
-  if (JS > s.NS || !s.kept) return;
+  if (JS > s.NS || !s.kept || s.NRHS != 1) return;
   for (Int4 l = s.t.XCHILD(Int4(JS)); l < s.t.XCHILD(Int4(JS + 1)); ++l) {
     const Int4 q = s.t.CHILD(l);
     if (q == JS - 1) continue;
     const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
     askCache(s.kept->positions.data() + s.kept->start[std::size_t(q - 1)], nq);
     const Real* cb = place(q);
-    for (Int k = 0; k < s.NRHS; ++k) askCache(cb + (fronts ? ncolsOf(s, q) + k * nrowsOf(s, q) : k * nq), nq);
+    askCache(cb + (fronts ? ncolsOf(s, q) : 0), nq);
   }
 }
 
