@@ -312,9 +312,9 @@ TEST_F(BackwardSolve, SubtreeThreadsSolveAsOneThreadBitForBit) {
   }
 }
 
-// A step inside a threaded subtree that fails (an update row outside the equations, a factor
-// length off the blocked layout) is reported as on one thread: the same lines, the same
-// traceback, and OUT keeps what it held.
+// A step inside a threaded subtree that fails (an update row outside the equations, first,
+// amid and last of the rows, a factor length off the blocked layout) is reported as on one
+// thread: the same lines, the same traceback, and OUT keeps what it held.
 TEST_F(BackwardSolve, AFailingBackwardSubtreeStepReportsAsOnOneThread) {
   const Int JS = factoriseForThreads(false);
   ASSERT_GT(JS, 0);
@@ -322,17 +322,23 @@ TEST_F(BackwardSolve, AFailingBackwardSubtreeStepReportsAsOnOneThread) {
   const QfxFactorView f = factorView();
   const Int4 NCOLS = t.XSUPER(Int4(JS + 1)) - t.XSUPER(Int4(JS));
   Int4* row = f.LINDX.p + (t.XLINDX(Int4(JS)) - 1) + NCOLS;
-  ASSERT_LT(NCOLS, t.XLINDX(Int4(JS + 1)) - t.XLINDX(Int4(JS)));
+  const Int4 NUPD = t.XLINDX(Int4(JS + 1)) - t.XLINDX(Int4(JS)) - NCOLS;
+  ASSERT_GT(NUPD, 0);
   const Int n = qfxState.INFO(8), nrhs = 2;
-  const Int4 goodRow = *row;
   const Int goodLength = f.XLNZ(JS + 1);
   struct Damage {
     const char* name;
     Int code;
     std::function<void(bool)> apply;  // true: damage, false: mend
   };
+  // Update row K of JS set to VALUE (on) or back to what it was (off).
+  const auto rowDamage = [&](Int4 k, Int4 value) {
+    return [row, k, value, good = row[k]](bool on) { row[k] = on ? value : good; };
+  };
   const std::vector<Damage> damages = {
-      {"row outside the equations", -55, [&](bool on) { *row = on ? Int4(n + 1) : goodRow; }},
+      {"first update row past the equations", -55, rowDamage(0, Int4(n + 1))},
+      {"middle update row zero", -55, rowDamage(NUPD / 2, 0)},
+      {"last update row negative", -55, rowDamage(NUPD - 1, -3)},
       {"factor length", -45, [&](bool on) { f.XLNZ.set(JS + 1, on ? goodLength + 1 : goodLength); }},
   };
   for (const Damage& damage : damages) {

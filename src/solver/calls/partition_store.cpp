@@ -377,6 +377,14 @@ void toBack(MmfLink* p) {
 MmfLink* lastLink(MmfMatrix& m) { return m.tail.prev; }
 MmfLink* firstLink(MmfMatrix& m) { return m.head.next; }
 
+// Asks for the words of link P (if any) ahead of their use: a sweep up or down the chain looks
+// up the cursor's neighbour next, after the kernels have streamed the factor through the cache.
+[[gnu::always_inline]] inline void prefetchLink(const MmfLink* p) {
+  if (!p) return;
+  const char* a = reinterpret_cast<const char*>(p);
+  for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, 0, 3);
+}
+
 // Finds partition IDX (0: the last index); records IDX as the last index when RECORD. Null
 // (after the not-found message unless QUIET) when there is none; the link found is the cursor.
 MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) {
@@ -400,6 +408,8 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
     return nullptr;
   }
   m.cursor = found;
+  prefetchLink(found->prev);
+  prefetchLink(found->next);
   return found;
 }
 

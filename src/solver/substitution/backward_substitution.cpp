@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -105,6 +106,23 @@ struct Sweep {
 
   Int4 XLINDX(Int js) const { return tree.XLINDX(Int4(js)); }
   const Int4* rowList(Int js) const { return fac.LINDX.p + (XLINDX(js) - 1); }
+  // Whether rows FROM..TO-1 (0-based) of JS's row list are all equations 1..NEQ: one pass
+  // without early exit, four rows a vector.
+  bool rowsAreEquations(Int js, Int4 from, Int4 to) const {
+    using Rows = std::uint32_t __attribute__((vector_size(4 * sizeof(std::uint32_t))));
+    const Int4* rows = rowList(js);
+    const std::uint32_t top = std::uint32_t(NEQ);
+    Rows outside = {0, 0, 0, 0};
+    Int4 j = from;
+    for (; j + 4 <= to; j += 4) {
+      Rows r;
+      std::memcpy(&r, rows + j, sizeof r);
+      outside |= Rows(r - 1u >= top);
+    }
+    std::uint32_t any = outside[0] | outside[1] | outside[2] | outside[3];
+    for (; j < to; ++j) any |= std::uint32_t(std::uint32_t(rows[j] - 1) >= top);
+    return any == 0;
+  }
 
   bool fail(Int code, Int4 mmf = 0, const char* name = nullptr) {
     if (name) QFX_TRACEBACK_PUSH(*TRACE, mmf, name);
@@ -632,8 +650,15 @@ void Sweep::chooseSubtrees(bool descending) {
 bool Sweep::prepareSubtree(const QfxSubtree& S) {
   const Int before = mmfStore.memUsed;
   const std::size_t start = held.size();
-  const std::uint32_t top = std::uint32_t(NEQ);
   bool ok = before <= mmfStore.memLimit;
+  // The highest supernode of S with an update row outside the equations (0: none), where the
+  // steps below, taken from the root down, stop. Found in one pass up the subtree's row lists,
+  // which lie one after another in LINDX, so that they stream from memory in the order stored
+  // instead of being waited for list by list going down.
+  Int outside = 0;
+  for (Int JS = S.FIRST; JS <= S.LAST && ok; ++JS)
+    if (!rowsAreEquations(JS, tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS)), XLINDX(JS + 1) - XLINDX(JS)))
+      outside = JS;
   for (Int JS = S.LAST; JS >= S.FIRST && ok; --JS) {
     HeldStep h;
     h.JS = JS;
@@ -652,8 +677,7 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
       ok = LNLCOL == blen && own + NRHS * h.NCOLS + w + LNLCOL <= L && LNLCOL <= L - H && w <= H &&
            NRHS * h.NCOLS <= H;
     }
-    const Int4* rows = rowList(JS);
-    for (Int4 j = h.NCOLS; j < h.NROWS && ok; ++j) ok = std::uint32_t(rows[j] - 1) < top;
+    ok = ok && JS != outside;
     // The partitions taken tell what the one-thread step asks the store first (MMFINF, which
     // changes nothing in it): a factor of one partition, the pivot rows of one.
     Int4 nr = 0, nc = 0, st = 0, info = 0;
@@ -842,16 +866,9 @@ bool Sweep::step(Int JS, bool descending) {
     MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
     if (st >= 0 && nc < NRHS) inMem = false;
   }
-  if (direct && P > 0 && !(inMem && tree.SUPSEP(Int4(JS)) <= 0)) {
-    // One pass without early exit (vectorised): any row outside 1..NEQ.
-    const Int4* rows = rowList(JS);
-    const std::uint32_t top = std::uint32_t(NEQ);
-    bool outside = false;
-    for (Int4 j = NCOLS; j < NROWS; ++j) outside |= std::uint32_t(rows[j] - 1) >= top;
-    if (outside) {
-      IERR = -55;
-      return false;
-    }
+  if (direct && P > 0 && !(inMem && tree.SUPSEP(Int4(JS)) <= 0) && !rowsAreEquations(JS, NCOLS, NROWS)) {
+    IERR = -55;
+    return false;
   }
   return inMem ? (direct ? directStep(JS, P, NROWS, NCOLS, NBLK) : inMemoryStep(JS, P, NROWS, NCOLS, NBLK))
                : outOfMemoryStep(JS, P, NROWS, NCOLS, NBLK, LNLCOL);

@@ -426,24 +426,54 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
 // through the cache since has pushed them out. Their addresses come from XLINDX and XSUPER
 // alone, so that no read that misses holds the step up. Inlined always: the compiler takes a
 // routine that only prefetches for one without effect and drops its calls.
-[[gnu::always_inline]] inline void prefetchPivotRows(const Sweep& s, Int JS) {
+template <class T>
+[[gnu::always_inline]] inline void askCache(const T* p, Int words) {
+  const char* a = reinterpret_cast<const char*>(p);
+  const char* past = reinterpret_cast<const char*>(p + std::max<Int>(words, 0));
+  for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
+}
+
+// WITHINDEX: the store's index slot too (never from a subtree's thread, which leaves the store
+// to the caller).
+[[gnu::always_inline]] inline void prefetchPivotRows(const Sweep& s, Int JS, bool withIndex = true) {
   if (JS > s.NS) return;
   const Int4 ncols = ncolsOf(s, Int4(JS));
-  const auto ask = [](const auto* p, Int words) {
-    const char* a = reinterpret_cast<const char*>(p);
-    const char* past = reinterpret_cast<const char*>(p + std::max<Int>(words, 0));
-    for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
-  };
-  ask(s.f.LINDX.p + (s.t.XLINDX(Int4(JS)) - 1), ncols);
-  mmfPrefetchIndex(s.KEYX, s.t.XLINDX(Int4(JS)));
+  askCache(s.f.LINDX.p + (s.t.XLINDX(Int4(JS)) - 1), ncols);
+  if (withIndex) mmfPrefetchIndex(s.KEYX, s.t.XLINDX(Int4(JS)));
   if (s.LDB > 0)
-    for (Int k = 0; k < s.NRHS; ++k) ask(s.B + k * s.LDB + (s.t.XSUPER(Int4(JS)) - 1), ncols);
+    for (Int k = 0; k < s.NRHS; ++k) askCache(s.B + k * s.LDB + (s.t.XSUPER(Int4(JS)) - 1), ncols);
+}
+
+// Wholly in memory with the children's row positions kept, the update vectors of JS's children
+// and their positions in JS's rows are prefetched while the supernode before it works, all but
+// those of that supernode itself, which it has just written: the children done before it have
+// had their vectors pushed out of the cache by the factor streamed since. PLACE(q): where child
+// q's vectors begin; FRONTS: they follow q's pivot rows in q's whole front (leading dimension
+// q's row count), else they stand alone.
+// One vector only: with several, each child's add is long enough to stream on its own, and
+// asking for all of it ahead would push out what the step before still reads.
+template <class Place>
+[[gnu::always_inline]] inline void prefetchChildUpdates(const Sweep& s, Int JS, bool fronts, Place place) {
+  if (JS > s.NS || !s.kept || s.NRHS != 1) return;
+  for (Int4 l = s.t.XCHILD(Int4(JS)); l < s.t.XCHILD(Int4(JS + 1)); ++l) {
+    const Int4 q = s.t.CHILD(l);
+    if (q == JS - 1) continue;
+    const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
+    askCache(s.kept->positions.data() + s.kept->start[std::size_t(q - 1)], nq);
+    const Real* cb = place(q);
+    askCache(cb + (fronts ? ncolsOf(s, q) : 0), nq);
+  }
 }
 
 // In-memory supernode (plan word 3 >= 0).
 bool inMemory(Sweep& s, Int IBL, Int JS) {
   if (planWord(s, JS, 3) > 0) ++s.A;
-  if (s.ownStacks) prefetchPivotRows(s, JS + 1);
+  if (s.ownStacks) {
+    prefetchPivotRows(s, JS + 1);
+    prefetchChildUpdates(s, JS + 1, s.frontInStack, [&s](Int4 q) {
+      return s.stackArea[s.updateSide[std::size_t(q - 1)]] + s.updateAt[std::size_t(q - 1)];
+    });
+  }
   prefetchSupernodeLayout(s.kept, JS + 1, JS + 2);
   Node n;
   if (!nodeOf(s, IBL, JS, n, -235)) return false;
@@ -725,6 +755,10 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
   const Int4 K = Int4(s.NRHS);
   bool ok = true;
   for (Int JS = S.FIRST; JS <= S.LAST && ok; ++JS) {
+    // The index slots where the pivot rows' partitions of the steps ahead are entered, and their
+    // layouts, asked for while this step's partitions are made: each lies apart from the last.
+    if (JS + 2 <= S.LAST) mmfPrefetchIndex(s.KEYX, s.t.XLINDX(Int4(JS + 2)));
+    prefetchSupernodeLayout(s.kept, JS + 1, JS + 2);
     Sweep::HeldStep h;
     h.JS = JS, h.IBL = s.stepOf[std::size_t(JS - 1)];
     const Int4 ncols = ncolsOf(s, Int4(JS)), nrows = nrowsOf(s, Int4(JS));
@@ -793,6 +827,13 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
   for (std::size_t k = batch.first; k < past; ++k) {
     const Sweep::HeldStep& h = s.held[k];
     const Int4 JS = Int4(h.JS), ncols = ncolsOf(s, JS), nrows = nrowsOf(s, JS);
+    // What the next step reads, asked for while this one works, as the sweep's own steps do.
+    if (k + 1 < past) {
+      const Int next = s.held[k + 1].JS;
+      prefetchPivotRows(s, next, false);
+      prefetchChildUpdates(s, next, true, [&](Int4 q) { return frontPlace(s, batch, PRIVATE, q); });
+      prefetchSupernodeLayout(s.kept, next, next + 1);
+    }
     const Int4* rows = s.f.LINDX.p + (s.t.XLINDX(JS) - 1);
     Int len = 0;
     Int4 npb = 0, st = 0;
