@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 #include "solver/calls/condition_estimate.hpp"
@@ -44,12 +45,25 @@ void QFX_MAP_INDICES(Int4 U, const Int4* IDX, const Int4* MAP, Int4* OUT) {
 
 namespace {
 
-// Adds N entries of FROM into TO, two at a time.
+// Two reals added as one vector (the compiler's vector extension: one SSE2 add on x86-64).
+using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+
+// Adds N entries of FROM into TO, four at a time as two vector adds, then a last pair and a
+// last entry: every entry gets its one addition, as added one by one.
 inline void addRun(Int4 n, const Real* __restrict from, Real* __restrict to) {
   Int4 k = 0;
-  for (; k + 2 <= n; k += 2) {
-    const Real a = to[k] + from[k], b = to[k + 1] + from[k + 1];
-    to[k] = a, to[k + 1] = b;
+  RealPair a, b, c, d;
+  for (; k + 4 <= n; k += 4) {
+    std::memcpy(&a, to + k, sizeof a), std::memcpy(&c, to + k + 2, sizeof c);
+    std::memcpy(&b, from + k, sizeof b), std::memcpy(&d, from + k + 2, sizeof d);
+    a += b, c += d;
+    std::memcpy(to + k, &a, sizeof a), std::memcpy(to + k + 2, &c, sizeof c);
+  }
+  if (k + 2 <= n) {
+    std::memcpy(&a, to + k, sizeof a), std::memcpy(&b, from + k, sizeof b);
+    a += b;
+    std::memcpy(to + k, &a, sizeof a);
+    k += 2;
   }
   if (k < n) to[k] += from[k];
 }
