@@ -214,7 +214,8 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   // Thickness, material, layers and the reference surface XR, YR, ZR.
   Real TH[8], XR[8], YR[8], ZR[8], ECCM[24];
   clearWordsInPairs<8>(TH), clearWordsInPairs<24>(ECCM);
-  std::copy_n(e.X.begin(), nnod, XR), std::copy_n(e.Y.begin(), nnod, YR), std::copy_n(e.Z.begin(), nnod, ZR);
+  // All eight words of the frame's node table (zero past a triangle's six nodes), moved in pairs.
+  copyWordsInPairs<8>(e.X.data(), XR), copyWordsInPairs<8>(e.Y.data(), YR), copyWordsInPairs<8>(e.Z.data(), ZR);
   Int NLAY = 1, IGEOPT = 1, MATNO = 0;
   Real anistr = 1.0;
   static thread_local ShellBuffers b;
@@ -338,8 +339,11 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     const Int n = kind.triangle ? 7 : 2;
     std::array<Real, 7> X, Y;
     clearWordsInPairs<7>(X.data()), clearWordsInPairs<7>(Y.data());
-    for (Int j = 0; j < (kind.triangle ? NIP : 0); ++j) X[j] = P1[j], Y[j] = P2[j];
-    if (!kind.triangle) X = {-g, g}, Y = {-g, g};
+    if (kind.triangle) {
+      for (Int j = 0; j < NIP; ++j) X[j] = P1[j], Y[j] = P2[j];
+    } else {
+      X[0] = Y[0] = -g, X[1] = Y[1] = g;
+    }
     const Int key = layered ? gelmInteger(c, 21) : MATNO;
     INCM74(c.IELT, store ? c.ISE : 0, eltyp, INTPAR, X.data(), n, Y.data(), n, zg.data(), NZE, thplay.data(), key,
            NLAY, rdielcor.data(), ICOREF, f);
@@ -373,7 +377,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   // The shape functions of the in-plane points, for their coordinates in the first result case:
   // the quadrilateral's from the table of its fixed points.
   std::array<std::array<Real, 8>, 7> triangleShapes;
-  std::array<const Real*, 7> shapes{};
+  std::array<const Real*, 7> shapes;
   for (Int j = 0; j < NIP; ++j) {
     const auto at = static_cast<std::size_t>(j);
     if (kind.triangle) triangleShapeAt(P1[j], P2[j], triangleShapes[at].data());

@@ -215,8 +215,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   // shows only in the triangle's cut points.
   if (kind.eltyp != 35 || NCUT > 0) rdp.assign(static_cast<std::size_t>(NWR), -1.0);
   else rdp.resize(static_cast<std::size_t>(NWR));
-  Real XP[4] = {}, YP[4] = {}, ZP[4] = {};
-  const Real flat[8] = {};  // the points lie on the nodes' surface
+  Real XP[4], YP[4], ZP[4];  // set for each of the NP points below
+  static constexpr Real flat[8] = {};  // the points lie on the nodes' surface
   // The quadrilateral's force points are the same for every element: their shape functions are
   // evaluated once.
   static const auto quadShapes = [] {
