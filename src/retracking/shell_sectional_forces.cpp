@@ -73,10 +73,12 @@ inline LayerLevers layerLevers(Real h) { return {0.5 * h, h * h * (1.0 / 3.0) * 
 // stresses at its two thickness points are STEP words apart a component in LOWER(l) and
 // LOWER(l) + UPPER, scaled by FACTOR(l), and added as addLayerSums adds them, operation for
 // operation (each layer's LEVERS formed once an element), with the sums held in registers
-// rather than stored and read back at every layer.
+// rather than stored and read back at every layer. The sums go to SRSUM and to BLOCK, BSTEP
+// words apart, both from the registers: a copy read back at once from SRSUM would wait for
+// stores that its wider loads cannot take their words from.
 template <Int STEP>
-inline void pointSums(Real* SRSUM, const Real* const* lower, Int upper, Int NLAY, const Real* factor,
-                      const LayerLevers* levers, const Real* eccp) {
+inline void pointSums(Real* SRSUM, Real* BLOCK, Int BSTEP, const Real* const* lower, Int upper, Int NLAY,
+                      const Real* factor, const LayerLevers* levers, const Real* eccp) {
   Real s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0, s6 = 0.0;
   for (Int l = 0; l < NLAY; ++l) {
     const Real fl = factor[l], *lo = lower[l], *up = lo + upper;
@@ -90,6 +92,8 @@ inline void pointSums(Real* SRSUM, const Real* const* lower, Int upper, Int NLAY
     s6 += h * (a1 + b1) * eccp[2 * l + 1] + (b1 - a1) * b;
   }
   SRSUM[0] = s0, SRSUM[1] = s1, SRSUM[2] = s2, SRSUM[3] = s3, SRSUM[4] = s4, SRSUM[5] = s5, SRSUM[6] = s6;
+  BLOCK[0] = s0, BLOCK[BSTEP] = s1, BLOCK[2 * BSTEP] = s2, BLOCK[3 * BSTEP] = s3, BLOCK[4 * BSTEP] = s4;
+  BLOCK[5 * BSTEP] = s5, BLOCK[6 * BSTEP] = s6;
 }
 
 // The buffers of a call, kept from element to element so that the element loop allocates
@@ -313,14 +317,22 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     clearWordsInPairs<28>(&sums[0][0]);
     for (Int p = 0; p < NP; ++p) {
       Real* SRSUM = sums[p];
+      // Block p of the record: the seven sums, or their parts interleaved for a complex case.
+      Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
+      const Int blockStep = pass == 0 ? 1 : 2;
       if (ipsw03 <= 2) {
         b.lower.resize(static_cast<std::size_t>(NLAY));
         for (Int l = 0; l < NLAY; ++l)
           b.lower[static_cast<std::size_t>(l)] = values + stride * (perLayer * l + source[p] - 1);
-        if (step == 1) pointSums<1>(SRSUM, b.lower.data(), stride * NP, NLAY, factor.data(), b.levers.data(), eccp.data());
-        else pointSums<2>(SRSUM, b.lower.data(), stride * NP, NLAY, factor.data(), b.levers.data(), eccp.data());
+        if (step == 1)
+          pointSums<1>(SRSUM, block, blockStep, b.lower.data(), stride * NP, NLAY, factor.data(), b.levers.data(),
+                       eccp.data());
+        else
+          pointSums<2>(SRSUM, block, blockStep, b.lower.data(), stride * NP, NLAY, factor.data(), b.levers.data(),
+                       eccp.data());
+        continue;
       }
-      for (Int l = 0; l < NLAY && ipsw03 > 2; ++l) {
+      for (Int l = 0; l < NLAY; ++l) {
         Real SIGP[10];
         const Real fl = factor[static_cast<std::size_t>(l)];
         const Real* lower = values + stride * (perLayer * l + source[p] - 1);
@@ -328,13 +340,7 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
         for (Int cmp = 0; cmp < 5; ++cmp) SIGP[2 * cmp] = fl * lower[step * cmp], SIGP[2 * cmp + 1] = fl * upper[step * cmp];
         SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
       }
-      // Block p of the record: the seven sums, or their parts interleaved for a complex case.
-      Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
-      if (pass == 0) {
-        for (Int q = 0; q < 7; ++q) block[q] = SRSUM[q];
-      } else {
-        for (Int q = 0; q < 7; ++q) block[2 * q] = SRSUM[q];
-      }
+      for (Int q = 0; q < 7; ++q) block[blockStep * q] = SRSUM[q];
     }
     if (pass != 1) {
       const Int NW = 5 + (pass == 0 ? 7 : 14) * NP;
