@@ -31,6 +31,7 @@
 #include "elements/shell_material.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
+#include "retracking/fixed_word_moves.hpp"
 #include "retracking/internal_coordinates.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/shell_point_geometry.hpp"
@@ -65,13 +66,6 @@ template <class T>
 void fillTo(std::vector<T>& v, Int n, T value) {
   v.resize(static_cast<std::size_t>(n));
   std::fill(v.begin(), v.end(), value);
-}
-
-// Copies the N words of FROM to TO (apart): a copy of a size known here is moved in registers,
-// where std::copy would call memmove for every point's few words.
-template <std::size_t N>
-inline void copyWords(const Real* from, Real* to) {
-  std::memcpy(to, from, N * sizeof(Real));
 }
 
 struct ShellKind {
@@ -161,8 +155,10 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
 
   // Stress points: in-plane (XI, ET or L1, L2) and through the thickness.
   Int NIP = 4, NZE = 2, INTPAR = 0, NCUT = 0, NOI = 2, NOJ = 2;
-  std::array<Real, 7> P1{}, P2{}, W{};
-  std::array<Int, 7> IPOINT{}, IXPOS{};
+  std::array<Real, 7> P1, P2, W;
+  std::array<Int, 7> IPOINT, IXPOS;
+  clearWordsInPairs<7>(P1.data()), clearWordsInPairs<7>(P2.data()), clearWordsInPairs<7>(W.data());
+  clearWordsInPairs<7>(IPOINT.data()), clearWordsInPairs<7>(IXPOS.data());
   Int tric = 0;
   if (!kind.triangle) {
     for (std::size_t j = 0; j < 4; ++j)
@@ -202,7 +198,8 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   Int IOPQ = 0;
   Real QS[3] = {1, 0, 0};
   if (layered) {
-    std::array<Real, 12> rec{};
+    std::array<Real, 12> rec;
+    clearWordsInPairs<12>(rec.data());
     Int idtype = 0, f = 0;
     FREF80(c.IELT, 10, gelmInteger(c, 24), 12, rec, idtype, f);
     if (f < 0) return fail(-3);
@@ -215,8 +212,10 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   }
 
   // Thickness, material, layers and the reference surface XR, YR, ZR.
-  Real TH[8] = {}, XR[8], YR[8], ZR[8], ECCM[24] = {};
-  std::copy_n(e.X.begin(), nnod, XR), std::copy_n(e.Y.begin(), nnod, YR), std::copy_n(e.Z.begin(), nnod, ZR);
+  Real TH[8], XR[8], YR[8], ZR[8], ECCM[24];
+  clearWordsInPairs<8>(TH), clearWordsInPairs<24>(ECCM);
+  // All eight words of the frame's node table (zero past a triangle's six nodes), moved in pairs.
+  copyWordsInPairs<8>(e.X.data(), XR), copyWordsInPairs<8>(e.Y.data(), YR), copyWordsInPairs<8>(e.Z.data(), ZR);
   Int NLAY = 1, IGEOPT = 1, MATNO = 0;
   Real anistr = 1.0;
   static thread_local ShellBuffers b;
@@ -287,8 +286,10 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   std::vector<CurvedShellLayerArgs>& layers = b.layers;
   layers.resize(static_cast<std::size_t>(NLAY));
   for (Int ilay = 1; ilay <= NLAY; ++ilay) {
+    // Every argument set here or (the displacements, initial values and case) before a point
+    // reads it; the few that stay as a fresh set has them are set so too.
     CurvedShellLayerArgs& in = layers[static_cast<std::size_t>(ilay - 1)];
-    in = CurvedShellLayerArgs{};
+    in.V = in.EPSOI = in.SIGOI = nullptr, in.IPO = 0, in.ILOAD = 0, in.ICODIR = 0, in.LIN = 0;
     in.triangle = kind.triangle;
     in.XG = XR, in.YG = YR, in.ZG = ZR, in.TH = TH;
     in.IEL = c.ISE, in.ILAY = ilay, in.T = call.XLAMBI, in.IWR = iw, in.IPSW = ipsw03;
@@ -336,9 +337,13 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   {
     Int f = 0;
     const Int n = kind.triangle ? 7 : 2;
-    std::array<Real, 7> X{}, Y{};
-    for (Int j = 0; j < (kind.triangle ? NIP : 0); ++j) X[j] = P1[j], Y[j] = P2[j];
-    if (!kind.triangle) X = {-g, g}, Y = {-g, g};
+    std::array<Real, 7> X, Y;
+    clearWordsInPairs<7>(X.data()), clearWordsInPairs<7>(Y.data());
+    if (kind.triangle) {
+      for (Int j = 0; j < NIP; ++j) X[j] = P1[j], Y[j] = P2[j];
+    } else {
+      X[0] = Y[0] = -g, X[1] = Y[1] = g;
+    }
     const Int key = layered ? gelmInteger(c, 21) : MATNO;
     INCM74(c.IELT, store ? c.ISE : 0, eltyp, INTPAR, X.data(), n, Y.data(), n, zg.data(), NZE, thplay.data(), key,
            NLAY, rdielcor.data(), ICOREF, f);
@@ -369,12 +374,14 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   Int NTRANS = 0;
   bool withReference = false, withOther = false;
 
-  // The shape functions of the in-plane points, for their coordinates in the first result case.
-  std::array<std::array<Real, 8>, 7> shapes{};
-  if (kind.triangle) {
-    for (Int j = 0; j < NIP; ++j) triangleShapeAt(P1[j], P2[j], shapes[static_cast<std::size_t>(j)].data());
-  } else {
-    std::copy(quadPointShapes().begin(), quadPointShapes().end(), shapes.begin());
+  // The shape functions of the in-plane points, for their coordinates in the first result case:
+  // the quadrilateral's from the table of its fixed points.
+  std::array<std::array<Real, 8>, 7> triangleShapes;
+  std::array<const Real*, 7> shapes;
+  for (Int j = 0; j < NIP; ++j) {
+    const auto at = static_cast<std::size_t>(j);
+    if (kind.triangle) triangleShapeAt(P1[j], P2[j], triangleShapes[at].data());
+    shapes[at] = kind.triangle ? triangleShapes[at].data() : quadPointShapes()[at].data();
   }
 
   const Int nres = e.V.columns();
@@ -437,22 +444,32 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       loaded = cp;
     }
     // A layered shell's displacements are moved to the laminate's mid-surface straight out of
-    // the partition read; the others are taken as they are.
+    // the partition read; the others are taken as they are. Untraced, no DISG is formed: each
+    // node's words go from the partition read to DISL in one pass, the translations moved as
+    // VECC30 moves them (operation for operation; VECC30 leaves the rotations as they are).
     const Real* column = b.vblock.data() + n6 * place;
-    if (layered) {
+    const bool direct = ipsw < 3;
+    if (!direct && layered) {
       Int f = 0;
       VECC30(disg.data(), column, ECCM, n6, nnod, iw, ipsw, f);
       if (f < 0) return fail(-8);
-    } else {
+    } else if (!direct) {
       std::copy_n(column, n6, disg.begin());
     }
     // The rotations turned into the node's axes, each sum taken from zero in the order of the
     // global components.
+    const Real* const nodeWords = direct ? column : disg.data();
     for (Int n = 0; n < nnod; ++n) {
-      const Real* th = disg.data() + 6 * n + 3;
+      const Real* v = nodeWords + 6 * n;
+      const Real* th = v + 3;
       const Real* axes = call.XLAMBI + n;
       Real* d = disl.data() + 5 * n;
-      d[0] = disg[6 * n], d[1] = disg[6 * n + 1], d[2] = disg[6 * n + 2];
+      if (direct && layered) {
+        const Real ex = ECCM[n], ey = ECCM[n + nnod], ez = ECCM[n + 2 * nnod];
+        d[0] = v[0] + v[4] * ez - v[5] * ey, d[1] = v[1] + v[5] * ex - v[3] * ez, d[2] = v[2] + v[3] * ey - v[4] * ex;
+      } else {
+        d[0] = v[0], d[1] = v[1], d[2] = v[2];
+      }
       for (Int a = 0; a < 2; ++a) {
         Real sum = 0.0;
         sum += axes[nnod * a] * th[0];
@@ -490,14 +507,14 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       if (stiffness) {
         Real* t = call.SIG + 9 * (v.slot - 1);
         const Real w[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};
-        copyWords<9>(w, t);
+        copyWordsInPairs<9>(w, t);
       }
       Real* R = rqAt + 13 * (s - 1);
       Real* Q = R + 9;
       Real* p = xyzAt + 3 * (s - 1);
       if (k == 1) {
         // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
-        shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)].data(), XR, YR, ZR, v.zeta, tax + 6,
+        shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)], XR, YR, ZR, v.zeta, tax + 6,
                      TH, c.ISE, ipsw);
         Int f = 0;
         STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
@@ -511,15 +528,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
           writeMessage("     PROBLEM WITH DEFINITION OF STRESS COORDINATE SYSTEM.");
           writeMessage("     BAD ELEMENT SHAPE ?");
         }
-        copyWords<9>(tax, systemsAt + 9 * (s - 1));
+        copyWordsInPairs<9>(tax, systemsAt + 9 * (s - 1));
         if (mark > 0) {
           Int index = 0;
           TRFD78(index, NTRANS, systemsAt, 9 * (s - 1) + 1, list.data(), NSP);
           transf[static_cast<std::size_t>(s - 1)] = index;
         }
         rdpointsAt[v.pointWord] = static_cast<Real>(v.IPT);
-        copyWords<3>(p, rdpointsAt + v.pointWord + 1);
-        copyWords<9>(tax, rdpointsAt + (points + 9 * (v.IPT - 1)));
+        copyWordsInPairs<3>(p, rdpointsAt + v.pointWord + 1);
+        copyWordsInPairs<9>(tax, rdpointsAt + (points + 9 * (v.IPT - 1)));
       }
       const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
                          R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],

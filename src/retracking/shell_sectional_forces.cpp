@@ -24,6 +24,7 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "results/direct_records.hpp"
+#include "retracking/fixed_word_moves.hpp"
 #include "retracking/internal_coordinates.hpp"
 #include "retracking/result_record_input.hpp"
 #include "retracking/result_record_output.hpp"
@@ -61,26 +62,38 @@ inline void addLayerSums(Real* SRSUM, const Real* SIGP, Real THIP, const Real* E
   SRSUM[6] += 0.5 * h * (SIGP[2] + SIGP[3]) * ECCP[1] + (SIGP[3] - SIGP[2]) * b;
 }
 
+// The two factors of layer sums that depend on the layer's thickness H only, formed as
+// addLayerSums forms them: HALF = 0.5 H, LEVER = H H (1/3) 0.25 / g.
+struct LayerLevers {
+  Real half, lever;
+};
+inline LayerLevers layerLevers(Real h) { return {0.5 * h, h * h * (1.0 / 3.0) * 0.25 / g}; }
+
 // The seven sums of one force point over NLAY layers while nothing is traced: layer l's
 // stresses at its two thickness points are STEP words apart a component in LOWER(l) and
 // LOWER(l) + UPPER, scaled by FACTOR(l), and added as addLayerSums adds them, operation for
-// operation, with the sums held in registers rather than stored and read back at every layer.
+// operation (each layer's LEVERS formed once an element), with the sums held in registers
+// rather than stored and read back at every layer. The sums go to SRSUM and to BLOCK, BSTEP
+// words apart, both from the registers: a copy read back at once from SRSUM would wait for
+// stores that its wider loads cannot take their words from.
 template <Int STEP>
-inline void pointSums(Real* SRSUM, const Real* const* lower, Int upper, Int NLAY, const Real* factor,
-                      const Real* thip, const Real* eccp) {
+inline void pointSums(Real* SRSUM, Real* BLOCK, Int BSTEP, const Real* const* lower, Int upper, Int NLAY,
+                      const Real* factor, const LayerLevers* levers, const Real* eccp) {
   Real s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0, s6 = 0.0;
   for (Int l = 0; l < NLAY; ++l) {
     const Real fl = factor[l], *lo = lower[l], *up = lo + upper;
     const Real a0 = fl * lo[0], b0 = fl * up[0], a1 = fl * lo[STEP], b1 = fl * up[STEP];
     const Real a2 = fl * lo[2 * STEP], b2 = fl * up[2 * STEP], a3 = fl * lo[3 * STEP], b3 = fl * up[3 * STEP];
     const Real a4 = fl * lo[4 * STEP], b4 = fl * up[4 * STEP];
-    const Real h = thip[l], b = h * h * (1.0 / 3.0) * 0.25 / g;
-    s0 += 0.5 * h * (a0 + b0), s1 += 0.5 * h * (a1 + b1), s2 += 0.5 * h * (a2 + b2);
-    s3 += 0.5 * h * (a3 + b3), s4 += 0.5 * h * (a4 + b4);
-    s5 += 0.5 * h * (a0 + b0) * eccp[2 * l] + (b0 - a0) * b;
-    s6 += 0.5 * h * (a1 + b1) * eccp[2 * l + 1] + (b1 - a1) * b;
+    const Real h = levers[l].half, b = levers[l].lever;
+    s0 += h * (a0 + b0), s1 += h * (a1 + b1), s2 += h * (a2 + b2);
+    s3 += h * (a3 + b3), s4 += h * (a4 + b4);
+    s5 += h * (a0 + b0) * eccp[2 * l] + (b0 - a0) * b;
+    s6 += h * (a1 + b1) * eccp[2 * l + 1] + (b1 - a1) * b;
   }
   SRSUM[0] = s0, SRSUM[1] = s1, SRSUM[2] = s2, SRSUM[3] = s3, SRSUM[4] = s4, SRSUM[5] = s5, SRSUM[6] = s6;
+  BLOCK[0] = s0, BLOCK[BSTEP] = s1, BLOCK[2 * BSTEP] = s2, BLOCK[3 * BSTEP] = s3, BLOCK[4 * BSTEP] = s4;
+  BLOCK[5 * BSTEP] = s5, BLOCK[6 * BSTEP] = s6;
 }
 
 // The buffers of a call, kept from element to element so that the element loop allocates
@@ -88,6 +101,7 @@ inline void pointSums(Real* SRSUM, const Real* const* lower, Int upper, Int NLAY
 struct ForceBuffers {
   std::vector<Int> iarr, sorted, rank;
   std::vector<Real> arr, varr, points, rdp, thip, eccp, factor, stress;
+  std::vector<LayerLevers> levers;
   std::vector<const Real*> lower;
 };
 
@@ -169,10 +183,12 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   const Int transfAt = nwPoints - 9 * NSP;  // 0-based start of the matrices
 
   // Force points: the in-plane stress points of the rule; the record's order and place of each.
-  std::array<Real, 7> L1{}, L2{}, W{};
-  std::array<Int, 7> IPOINT{}, IXPOS{};
+  std::array<Real, 7> L1, L2, W;
+  std::array<Int, 7> IPOINT, IXPOS;
+  clearWordsInPairs<7>(L1.data()), clearWordsInPairs<7>(L2.data()), clearWordsInPairs<7>(W.data());
+  clearWordsInPairs<7>(IPOINT.data()), clearWordsInPairs<7>(IXPOS.data());
   Int NCUT = 0, NOI = 2, NOJ = 2;
-  std::array<Int, 4> source{};  // force point p sums the stresses above in-plane point source[p]
+  std::array<Int, 4> source;  // force point p sums the stresses above in-plane point source[p]
   if (kind.eltyp == 35) {
     for (std::size_t p = 0; p < 4; ++p)
       L1[p] = kQuadXi[p], L2[p] = kQuadEt[p], IPOINT[p] = Int(p) + 1, IXPOS[p] = 4 * Int(p) + 1;
@@ -203,8 +219,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   // shows only in the triangle's cut points.
   if (kind.eltyp != 35 || NCUT > 0) rdp.assign(static_cast<std::size_t>(NWR), -1.0);
   else rdp.resize(static_cast<std::size_t>(NWR));
-  Real XP[4] = {}, YP[4] = {}, ZP[4] = {};
-  const Real flat[8] = {};  // the points lie on the nodes' surface
+  Real XP[4], YP[4], ZP[4];  // set for each of the NP points below
+  static constexpr Real flat[8] = {};  // the points lie on the nodes' surface
   // The quadrilateral's force points are the same for every element: their shape functions are
   // evaluated once.
   static const auto quadShapes = [] {
@@ -215,19 +231,19 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   for (Int p = 0; p < NP; ++p) {
     const Real* T = points.data() + transfAt + 9 * (source[p] - 1);
     // XYZ880 or XYZ680 at the point.
-    std::array<Real, 8> shape{};
-    if (kind.eltyp == 35) shape = quadShapes[static_cast<std::size_t>(p)];
-    else triangleShapeAt(L1[p], L2[p], shape.data());
-    shellPointAt(XP[p], YP[p], ZP[p], nnod, shape.data(), X, Y, Z, 0.0, T + 6, flat, ISE, ipsw);
+    std::array<Real, 8> triangleShape;
+    if (kind.eltyp != 35) triangleShapeAt(L1[p], L2[p], triangleShape.data());
+    const Real* shape = kind.eltyp == 35 ? quadShapes[static_cast<std::size_t>(p)].data() : triangleShape.data();
+    shellPointAt(XP[p], YP[p], ZP[p], nnod, shape, X, Y, Z, 0.0, T + 6, flat, ISE, ipsw);
     const Int at = 9 + IXPOS[p] - 1;
     rdp[static_cast<std::size_t>(at)] = static_cast<Real>(IPOINT[p]);
     rdp[static_cast<std::size_t>(at + 1)] = XP[p], rdp[static_cast<std::size_t>(at + 2)] = YP[p];
     rdp[static_cast<std::size_t>(at + 3)] = ZP[p];
-    std::memcpy(rdp.data() + (9 + npArea + 9 * (IPOINT[p] - 1)), T, 9 * sizeof(Real));  // in registers
+    copyWordsInPairs<9>(T, rdp.data() + (9 + npArea + 9 * (IPOINT[p] - 1)));
   }
   const Real head[9] = {Real(NWR), 2, Real(ISE), Real(kind.eltyp), Real(kind.eltyp), Real(NP),
                         Real(NOI + 100 * NOJ + 10000), Real(NP), 0};
-  std::memcpy(rdp.data(), head, sizeof head);
+  copyWordsInPairs<9>(head, rdp.data());
   {
     const Int ref[2] = {2, ISE};
     PREC74("RDPOINTS", ref, 2, rdp.data(), NWR, f);
@@ -256,9 +272,11 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   std::vector<Real>&thip = b.thip, &eccp = b.eccp, &factor = b.factor;
   thip.assign(static_cast<std::size_t>(NLAY), 0.0), eccp.assign(static_cast<std::size_t>(2 * NLAY), 0.0);
   factor.assign(static_cast<std::size_t>(NLAY), 0.0);
+  b.levers.resize(static_cast<std::size_t>(NLAY));
   for (Int l = 0; l < NLAY; ++l) {
     const Int* d = sorted.data() + 10 * l;
     thip[static_cast<std::size_t>(l)] = arr[static_cast<std::size_t>(d[7] - 1)];
+    b.levers[static_cast<std::size_t>(l)] = layerLevers(thip[static_cast<std::size_t>(l)]);
     eccp[static_cast<std::size_t>(2 * l)] = arr[static_cast<std::size_t>(d[9] - 1)];
     eccp[static_cast<std::size_t>(2 * l + 1)] = arr[static_cast<std::size_t>(d[9])];
     factor[static_cast<std::size_t>(l)] = d[1] == -1 ? 1.0 : arr[static_cast<std::size_t>(d[4] - 1 + 5)];
@@ -269,7 +287,8 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
   // Each read sets the words its pass takes (GREC74 sets every word it is asked for).
   std::vector<Real>& stress = b.stress;
   stress.resize(static_cast<std::size_t>(nws));
-  std::array<Real, 61> rvf{};
+  std::array<Real, 61> rvf;
+  clearWordsInPairs<61>(rvf.data());
   Int ires = 0;
   bool complexCase = false;
   for (Int S = 0; S < NLR; ++S) {
@@ -294,17 +313,26 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     // 6 + stride (i - 1) + step c + offset of the record.
     const Int stride = pass == 0 ? 5 : 10, offset = pass == 2 ? 1 : 0, step = pass == 0 ? 1 : 2;
     const Real* values = stress.data() + 5 + offset;
-    Real sums[4][7] = {};
+    Real sums[4][7];
+    clearWordsInPairs<28>(&sums[0][0]);
     for (Int p = 0; p < NP; ++p) {
       Real* SRSUM = sums[p];
+      // Block p of the record: the seven sums, or their parts interleaved for a complex case.
+      Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
+      const Int blockStep = pass == 0 ? 1 : 2;
       if (ipsw03 <= 2) {
         b.lower.resize(static_cast<std::size_t>(NLAY));
         for (Int l = 0; l < NLAY; ++l)
           b.lower[static_cast<std::size_t>(l)] = values + stride * (perLayer * l + source[p] - 1);
-        if (step == 1) pointSums<1>(SRSUM, b.lower.data(), stride * NP, NLAY, factor.data(), thip.data(), eccp.data());
-        else pointSums<2>(SRSUM, b.lower.data(), stride * NP, NLAY, factor.data(), thip.data(), eccp.data());
+        if (step == 1)
+          pointSums<1>(SRSUM, block, blockStep, b.lower.data(), stride * NP, NLAY, factor.data(), b.levers.data(),
+                       eccp.data());
+        else
+          pointSums<2>(SRSUM, block, blockStep, b.lower.data(), stride * NP, NLAY, factor.data(), b.levers.data(),
+                       eccp.data());
+        continue;
       }
-      for (Int l = 0; l < NLAY && ipsw03 > 2; ++l) {
+      for (Int l = 0; l < NLAY; ++l) {
         Real SIGP[10];
         const Real fl = factor[static_cast<std::size_t>(l)];
         const Real* lower = values + stride * (perLayer * l + source[p] - 1);
@@ -312,13 +340,7 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
         for (Int cmp = 0; cmp < 5; ++cmp) SIGP[2 * cmp] = fl * lower[step * cmp], SIGP[2 * cmp + 1] = fl * upper[step * cmp];
         SRCS30(SRSUM, SIGP, thip[static_cast<std::size_t>(l)], eccp.data() + 2 * l, ISE, l + 1, iw, ipsw03);
       }
-      // Block p of the record: the seven sums, or their parts interleaved for a complex case.
-      Real* block = rvf.data() + 5 + (pass == 0 ? 7 : 14) * p + offset;
-      if (pass == 0) {
-        for (Int q = 0; q < 7; ++q) block[q] = SRSUM[q];
-      } else {
-        for (Int q = 0; q < 7; ++q) block[2 * q] = SRSUM[q];
-      }
+      for (Int q = 0; q < 7; ++q) block[blockStep * q] = SRSUM[q];
     }
     if (pass != 1) {
       const Int NW = 5 + (pass == 0 ? 7 : 14) * NP;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <cmath>
 #include <string>
@@ -442,6 +443,52 @@ TEST_F(CurvedShellStresses, StoredRecordsOwePointsToNoEarlierElementOrCase) {
         EXPECT_NEAR(at[2], y, 1e-6) << "level " << l << " point " << j;
       }
   }
+}
+
+// A layered LCQS on a curved surface whose two layers (0.004 at -0.003, 0.006 at +0.003 of the
+// MISOSEL: the laminate from -0.005 to 0.006) put its mid-surface 0.0005 off the nodes: untraced, each node's
+// displacements go from the partition read to its axes in one pass; traced (IPSW 3), through
+// VECC30 and DISG as before. Both store the same words, bit for bit (-0.0 apart from +0.0), in
+// two result cases of a field whose every translation and rotation differs from node to node.
+TEST_F(CurvedShellStresses, UntracedLayeredDisplacementsStoreTheTracedWords) {
+  index.add({10, 11, 40, {11, 1, 0, 0, 0, 1, 0, 0, 0, 1}});
+  index.add({6, 12, 9, {12, 0.004}});
+  index.add({6, 13, 9, {13, 0.006}});
+  index.add({7, 11, 108, {11, 1, -0.003}});
+  index.add({7, 12, 108, {12, 1, 0.003}});
+  index.add({13, 11, 104, {11, 2, 11, 12}});
+  index.add({14, 11, 105, {11, 5, 0, 1, 11, 1, 12, 0}});
+  index.add({14, 12, 105, {12, 5, 0, 1, 12, 1, 13, 0}});
+  std::vector<Xyz> xyz = kQuad;
+  for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
+  std::vector<std::vector<Real>> columns(2);
+  for (std::size_t c = 0; c < 2; ++c)
+    for (std::size_t k = 0; k < 6 * xyz.size(); ++k)
+      columns[c].push_back(1e-3 * std::sin(0.7 * Real(k) + 1.3 * Real(c)) * (k % 6 < 3 ? 1.0 : 4.0));
+  auto stores = [&](Int ipsw) {
+    resetPrec74Capture();
+    shell(35, xyz);
+    gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+    displacements(columns, {1, 2});
+    safe.IPSW07() = ipsw;
+    const Int ierr = run();
+    safe.IPSW07() = 0;
+    EXPECT_EQ(ierr, 0) << "IPSW " << ipsw;
+    std::vector<std::vector<Real>> words = stored("RDPOINTS");
+    for (auto& r : stored("RVSTRESS")) words.push_back(r);
+    return words;
+  };
+  const auto untraced = stores(0), traced = stores(3);
+  ASSERT_EQ(untraced.size(), 3u);
+  ASSERT_EQ(traced.size(), 3u);
+  for (std::size_t r = 0; r < 3; ++r) {
+    ASSERT_EQ(untraced[r].size(), traced[r].size()) << "record " << r;
+    ASSERT_EQ(std::memcmp(untraced[r].data(), traced[r].data(), untraced[r].size() * sizeof(Real)), 0)
+        << "record " << r;
+  }
+  // The two cases' stresses differ, and the offset moves them: the mid-surface's translations are
+  // not the nodes'.
+  EXPECT_NE(untraced[1], untraced[2]);
 }
 
 TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {
