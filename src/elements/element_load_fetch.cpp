@@ -245,32 +245,52 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   return true;
 }
 
-// Record ILISE (1 .. FOUND.NLISE) of the list FOUND of element ISE, where its count word and
-// words all lie in the kept record window and it passes FILI80's checks: a real record of NOUT
-// words at most whose load case lies in the column table at IPLOAD and which names the element.
-// Its count word there (NW and LLC its word count and load case), else null.
-[[gnu::always_inline]] inline const Real* keptRecord(int position, const KeptList& found, Int ISE, Int ILISE,
-                                                     Int IPLOAD, Int NOUT, Int& nw, Int& llc) {
-  const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
-  const Int k = found.L + ILISE - lists.first;
-  if (k < 0 || k >= lists.count) return nullptr;
+// What a kept record of the list FOUND of element ISE is checked against, taken once for the
+// records of one call: the list's window of record addresses, the record window, NOUT, the real
+// column count where the column table kept is IPLOAD's (else 0: no record passes), the element.
+struct KeptRecordBounds {
+  const Int* addresses;
+  Int L, listFirst, listCount;
+  const Real* words;
+  Int windowFirst, windowCount;
+  Real most, columns, element;
+  KeptRecordBounds(int position, const KeptList& found, Int ISE, Int IPLOAD, Int NOUT) {
+    const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
+    const RecordWindow& window = kept.window;
+    addresses = lists.words.data();
+    L = found.L, listFirst = lists.first, listCount = lists.count;
+    words = window.words.data();
+    windowFirst = window.first;
+    windowCount = window.file == found.file ? window.count : 0;
+    most = static_cast<Real>(NOUT);
+    columns = kept.IPLOAD == IPLOAD ? static_cast<Real>(kept.columns) : 0.0;
+    element = static_cast<Real>(ISE);
+  }
+};
+
+// Record ILISE (1 .. FOUND.NLISE) of the list of B, where its count word and words all lie in the
+// kept record window and it passes FILI80's checks: a real record of NOUT words at most whose load
+// case lies in the column table at IPLOAD and which names the element. Its count word there (NW
+// and LLC its word count and load case), else null.
+[[gnu::always_inline]] inline const Real* keptRecord(const KeptRecordBounds& B, Int ILISE, Int& nw, Int& llc) {
+  const Int k = B.L + ILISE - B.listFirst;
+  if (k < 0 || k >= B.listCount) return nullptr;
   // The window's words start at a record's count word, an address of at least 1: an address in
   // the window is one too.
-  const RecordWindow& window = kept.window;
-  const Int offset = lists.words[static_cast<std::size_t>(k)] - window.first;
-  if (window.file != found.file || offset < 0 || offset >= window.count) return nullptr;
-  const Real* from = window.words.data() + offset;
+  const Int offset = B.addresses[k] - B.windowFirst;
+  if (offset < 0 || offset >= B.windowCount) return nullptr;
+  const Real* from = B.words + offset;
   // The count word and the load case (record word 1) as whole numbers within their bounds; a word
   // that is not a whole number is left to the whole way, which rounds it.
   const Real count = from[0];
-  if (!(count >= 5.0 && count <= static_cast<Real>(NOUT))) return nullptr;
+  if (!(count >= 5.0 && count <= B.most)) return nullptr;
   nw = static_cast<Int>(count);
-  if (static_cast<Real>(nw) != count || window.count - offset <= nw) return nullptr;
+  if (static_cast<Real>(nw) != count || B.windowCount - offset <= nw) return nullptr;
   const Real loadCase = from[1];
-  if (!(loadCase >= 1.0 && loadCase <= static_cast<Real>(kept.columns)) || kept.IPLOAD != IPLOAD) return nullptr;
+  if (!(loadCase >= 1.0 && loadCase <= B.columns)) return nullptr;
   llc = static_cast<Int>(loadCase);
   // Record words 3 and 5: real (0) and the element.
-  if (static_cast<Real>(llc) != loadCase || from[3] != 0.0 || from[5] != static_cast<Real>(ISE)) return nullptr;
+  if (static_cast<Real>(llc) != loadCase || from[3] != 0.0 || from[5] != B.element) return nullptr;
   return from;
 }
 
@@ -301,7 +321,7 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   }
   if (found.NLISE < ILISE) return false;
   Int nw = 0, llc = 0;
-  const Real* from = keptRecord(position, found, ISE, ILISE, IPLOAD, NOUT, nw, llc);
+  const Real* from = keptRecord(KeptRecordBounds(position, found, ISE, IPLOAD, NOUT), ILISE, nw, llc);
   if (from == nullptr) return false;
   NLISE = found.NLISE;
   ILT1 = llc;
@@ -339,10 +359,11 @@ Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT
   const KeptList& found = kept.found[static_cast<std::size_t>(position)];
   if (found.ISE != ISE || found.IPLCOP != IPLCOP || !keptListServes(IPSW) || found.L < 1) return 0;
   const Int last = std::min(found.NLISE, FIRST + static_cast<Int>(RUN.words.size()) - 1);
+  const KeptRecordBounds bounds(position, found, ISE, IPLOAD, NOUT);
   Int n = 0;
   for (Int i = FIRST; i <= last; ++i, ++n) {
     Int nw = 0, llc = 0;
-    const Real* from = keptRecord(position, found, ISE, i, IPLOAD, NOUT, nw, llc);
+    const Real* from = keptRecord(bounds, i, nw, llc);
     if (from == nullptr) break;
     const auto at = static_cast<std::size_t>(n);
     RUN.words[at] = from + 1;

@@ -454,13 +454,20 @@ void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH)
     P.failed = true;
     return;
   }
-  // The 2-point rule, the same for every element.
-  static const std::array<Real, 4> g = [] {
-    std::array<Real, 4> x{}, w{};
-    gauss(2, x.data(), w.data());
-    return x;
+  // The 2-point rule and the corner shape functions with their natural derivatives at its
+  // points, the same for every element: formed once.
+  struct Rule {
+    Real g[4];
+    Real N[4][4], dxi[4][4], deta[4][4];  // by point, in the rule's order
+  };
+  static const Rule rule = [] {
+    Rule r{};
+    Real w[4];
+    gauss(2, r.g, w);
+    for (int k = 0; k < 4; ++k) corners(r.g[k / 2], r.g[k % 2], r.N[k], r.dxi[k], r.deta[k]);
+    return r;
   }();
-  Real dxi[4], deta[4];
+  const Real* g = rule.g;
   for (int p = 0; p < 2; ++p)
     for (int q = 0; q < 2; ++q) {
       const Real detj = jacobian(g[p], g[q]);
@@ -472,8 +479,10 @@ void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH)
       const int k = P.count;
       P.xi[k] = g[p];
       P.eta[k] = g[q];
+      const Real *dxi = rule.dxi[k], *deta = rule.deta[k];
+      // Word by word: four words cost less so than a call of the library's copy.
       Real* N = P.N[k];
-      corners(g[p], g[q], N, dxi, deta);
+      N[0] = rule.N[k][0], N[1] = rule.N[k][1], N[2] = rule.N[k][2], N[3] = rule.N[k][3];
       P.thicknessDet[k] = thicknessFrom(N, TH) * detj;
 #pragma GCC unroll 4
       for (int i = 0; i < 4; ++i) {
