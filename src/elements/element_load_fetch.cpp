@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -106,16 +107,29 @@ ElementLoadRecordScope::~ElementLoadRecordScope() {
 
 namespace {
 
+// A labelled integer of a message line: LABEL, then VALUE right-justified in WIDTH characters.
+struct IntItem {
+  const char* label;
+  Int value;
+  int width;
+};
+// Writes the line of ITEMS one after the other, then TAIL. Out of line: only trace and failure
+// lines are written so, and one call in place of a chain of strings keeps each caller short.
+[[gnu::noinline, gnu::cold]] void writeIntItems(std::initializer_list<IntItem> items, const char* tail = "") {
+  std::string line;
+  for (const IntItem& item : items) line.append(item.label).append(intField(item.value, item.width));
+  writeMessage(line.append(tail));
+}
+
 // The inputs of one FILI80 call, for its trace and failure lines.
 struct Fili80Inputs {
   Int ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, IPSW;
 };
 
 void fili80InputLines(const Fili80Inputs& in) {
-  writeMessage("     ISE =" + intField(in.ISE, 8) + " IGROUP =" + intField(in.IGROUP, 5) +
-               " ILISE =" + intField(in.ILISE, 6));
-  writeMessage("     IPLCOP =" + intField(in.IPLCOP, 9) + " IP61 =" + intField(in.IPLOAD, 9) +
-               " NOUT =" + intField(in.NOUT, 6) + " IPSW =" + intField(in.IPSW, 4));
+  writeIntItems({{"     ISE =", in.ISE, 8}, {" IGROUP =", in.IGROUP, 5}, {" ILISE =", in.ILISE, 6}});
+  writeIntItems({{"     IPLCOP =", in.IPLCOP, 9}, {" IP61 =", in.IPLOAD, 9}, {" NOUT =", in.NOUT, 6},
+                 {" IPSW =", in.IPSW, 4}});
 }
 
 // The failure lines of FILI80. Out of line, so that the calls that succeed keep their arguments
@@ -123,28 +137,49 @@ void fili80InputLines(const Fili80Inputs& in) {
 [[gnu::noinline, gnu::cold]] void fili80Failure(Int flag, const Fili80Inputs& in, Int& IERR) {
   IERR = flag;
   writeMessage(" *** ERROR RETURN FROM FILI80");
-  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeIntItems({{"     ERROR FLAG =", IERR, 5}});
   writeMessage("     WITH INPUT PARAMETERS:");
   fili80InputLines(in);
 }
 
-// Reads the words from ADDRESS of FILE into WINDOW, from the count word on to the end of its
-// buffer frame: all the window's room where words are kept (KEEP), else the record's NOUT + 1;
-// where the wide read finds no frame in memory, the narrow one is tried. FROM and IN_WINDOW tell
-// where the count word lies and how many words were read (0: none in a frame). False on a
-// data-handling failure.
-bool readRecordWindow(RecordWindow& window, Int file, Int address, Int NOUT, bool keep,
+// Reads words of FILE into WINDOW, the count word at ADDRESS among them. Where words are kept
+// (KEEP) the window's room from START on (START, at most ADDRESS and in the count word's buffer
+// frame, is where the element's list of the kind begins: its other records, which the element's
+// routines read next, come along), to the end of that frame, and on into the next frame where the
+// record itself runs into it (a frame the record's read takes anyway); else the record's NOUT + 1
+// words from ADDRESS to the frame's end. Where the wide read answers nothing, the narrow one from
+// ADDRESS is tried. FROM and IN_WINDOW tell where the count word lies and how many words were
+// read from it on (0: none in a frame). False on a data-handling failure.
+bool readRecordWindow(RecordWindow& window, Int file, Int start, Int address, Int NOUT, bool keep,
                       const Real*& from, Int& inWindow) {
   window.count = 0;
+  Real* words = window.words.data();
   const Int room = static_cast<Int>(window.words.size());
   const Int narrow = std::min(std::max<Int>(NOUT, 0) + 1, room);
-  const Int wide = keep ? room : narrow;
-  inWindow = readItemsInFrame(file, address, wide, window.words.data());
-  if (inWindow == 0 && wide > narrow && safe.IERR() >= 0)
-    inWindow = readItemsInFrame(file, address, narrow, window.words.data());
+  Int first = address, n = 0;
+  if (keep) {
+    if (start < address) {
+      n = readItemsInFrame(file, start, room, words);
+      if (n > address - start) first = start;
+      else n = 0;
+    }
+    if (n == 0 && safe.IERR() >= 0) n = readItemsInFrame(file, address, room, words);
+  }
+  if (n == 0 && safe.IERR() >= 0 && (!keep || room > narrow))
+    n = readItemsInFrame(file, address, narrow, words);
   if (safe.IERR() < 0) return false;
-  from = window.words.data();
-  if (keep && inWindow > 0) window.file = file, window.first = address, window.count = inWindow;
+  const Int at = address - first;  // the count word's place among the words read
+  if (keep && n > 0 && n < room) {
+    // On into the next frame where the record's last word lies beyond the words read.
+    const Real count = words[at];
+    if (count >= 1.0 && count <= static_cast<Real>(NOUT) && at + static_cast<Int>(count) >= n) {
+      n += readItemsInFrame(file, first + n, room - n, words + n);
+      if (safe.IERR() < 0) return false;
+    }
+  }
+  from = words + at;
+  inWindow = n > 0 ? n - at : 0;
+  if (keep && n > 0) window.file = file, window.first = first, window.count = n;
   return true;
 }
 
@@ -210,32 +245,52 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   return true;
 }
 
-// Record ILISE (1 .. FOUND.NLISE) of the list FOUND of element ISE, where its count word and
-// words all lie in the kept record window and it passes FILI80's checks: a real record of NOUT
-// words at most whose load case lies in the column table at IPLOAD and which names the element.
-// Its count word there (NW and LLC its word count and load case), else null.
-[[gnu::always_inline]] inline const Real* keptRecord(int position, const KeptList& found, Int ISE, Int ILISE,
-                                                     Int IPLOAD, Int NOUT, Int& nw, Int& llc) {
-  const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
-  const Int k = found.L + ILISE - lists.first;
-  if (k < 0 || k >= lists.count) return nullptr;
+// What a kept record of the list FOUND of element ISE is checked against, taken once for the
+// records of one call: the list's window of record addresses, the record window, NOUT, the real
+// column count where the column table kept is IPLOAD's (else 0: no record passes), the element.
+struct KeptRecordBounds {
+  const Int* addresses;
+  Int L, listFirst, listCount;
+  const Real* words;
+  Int windowFirst, windowCount;
+  Real most, columns, element;
+  KeptRecordBounds(int position, const KeptList& found, Int ISE, Int IPLOAD, Int NOUT) {
+    const CopyTableWindow& lists = kept.lists[static_cast<std::size_t>(position)];
+    const RecordWindow& window = kept.window;
+    addresses = lists.words.data();
+    L = found.L, listFirst = lists.first, listCount = lists.count;
+    words = window.words.data();
+    windowFirst = window.first;
+    windowCount = window.file == found.file ? window.count : 0;
+    most = static_cast<Real>(NOUT);
+    columns = kept.IPLOAD == IPLOAD ? static_cast<Real>(kept.columns) : 0.0;
+    element = static_cast<Real>(ISE);
+  }
+};
+
+// Record ILISE (1 .. FOUND.NLISE) of the list of B, where its count word and words all lie in the
+// kept record window and it passes FILI80's checks: a real record of NOUT words at most whose load
+// case lies in the column table at IPLOAD and which names the element. Its count word there (NW
+// and LLC its word count and load case), else null.
+[[gnu::always_inline]] inline const Real* keptRecord(const KeptRecordBounds& B, Int ILISE, Int& nw, Int& llc) {
+  const Int k = B.L + ILISE - B.listFirst;
+  if (k < 0 || k >= B.listCount) return nullptr;
   // The window's words start at a record's count word, an address of at least 1: an address in
   // the window is one too.
-  const RecordWindow& window = kept.window;
-  const Int offset = lists.words[static_cast<std::size_t>(k)] - window.first;
-  if (window.file != found.file || offset < 0 || offset >= window.count) return nullptr;
-  const Real* from = window.words.data() + offset;
+  const Int offset = B.addresses[k] - B.windowFirst;
+  if (offset < 0 || offset >= B.windowCount) return nullptr;
+  const Real* from = B.words + offset;
   // The count word and the load case (record word 1) as whole numbers within their bounds; a word
   // that is not a whole number is left to the whole way, which rounds it.
   const Real count = from[0];
-  if (!(count >= 5.0 && count <= static_cast<Real>(NOUT))) return nullptr;
+  if (!(count >= 5.0 && count <= B.most)) return nullptr;
   nw = static_cast<Int>(count);
-  if (static_cast<Real>(nw) != count || window.count - offset <= nw) return nullptr;
+  if (static_cast<Real>(nw) != count || B.windowCount - offset <= nw) return nullptr;
   const Real loadCase = from[1];
-  if (!(loadCase >= 1.0 && loadCase <= static_cast<Real>(kept.columns)) || kept.IPLOAD != IPLOAD) return nullptr;
+  if (!(loadCase >= 1.0 && loadCase <= B.columns)) return nullptr;
   llc = static_cast<Int>(loadCase);
   // Record words 3 and 5: real (0) and the element.
-  if (static_cast<Real>(llc) != loadCase || from[3] != 0.0 || from[5] != static_cast<Real>(ISE)) return nullptr;
+  if (static_cast<Real>(llc) != loadCase || from[3] != 0.0 || from[5] != B.element) return nullptr;
   return from;
 }
 
@@ -266,7 +321,7 @@ bool keptCount(Int ISE, int position, Int IPLCOP, Int& NLISE, Int IPSW, Int& IER
   }
   if (found.NLISE < ILISE) return false;
   Int nw = 0, llc = 0;
-  const Real* from = keptRecord(position, found, ISE, ILISE, IPLOAD, NOUT, nw, llc);
+  const Real* from = keptRecord(KeptRecordBounds(position, found, ISE, IPLOAD, NOUT), ILISE, nw, llc);
   if (from == nullptr) return false;
   NLISE = found.NLISE;
   ILT1 = llc;
@@ -304,10 +359,11 @@ Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT
   const KeptList& found = kept.found[static_cast<std::size_t>(position)];
   if (found.ISE != ISE || found.IPLCOP != IPLCOP || !keptListServes(IPSW) || found.L < 1) return 0;
   const Int last = std::min(found.NLISE, FIRST + static_cast<Int>(RUN.words.size()) - 1);
+  const KeptRecordBounds bounds(position, found, ISE, IPLOAD, NOUT);
   Int n = 0;
   for (Int i = FIRST; i <= last; ++i, ++n) {
     Int nw = 0, llc = 0;
-    const Real* from = keptRecord(position, found, ISE, i, IPLOAD, NOUT, nw, llc);
+    const Real* from = keptRecord(bounds, i, nw, llc);
     if (from == nullptr) break;
     const auto at = static_cast<std::size_t>(n);
     RUN.words[at] = from + 1;
@@ -334,8 +390,8 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
   if (at == std::end(kGroups)) {
     IERR = 1;
     writeMessage(" *** WARNING FROM FILI80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("     IGROUP =" + intField(IGROUP, 5) + " CANNOT BE FOUND BY THIS ROUTINE");
+    writeIntItems({{"     ERROR FLAG =", IERR, 5}});
+    writeIntItems({{"     IGROUP =", IGROUP, 5}}, " CANNOT BE FOUND BY THIS ROUTINE");
     return;
   }
   IERR = 0;
@@ -389,8 +445,23 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
       from = window.words.data() + (address - window.first);
       inWindow = window.first + window.count - address;
     }
-    if (from == nullptr && !readRecordWindow(window, file, address, NOUT, keep, from, inWindow))
-      return fili80Failure(-1, inputs(), IERR);
+    // Where the window is read anew it starts at the element's first record of the kind when
+    // that lies kept in the list's window, before the count word and in its buffer frame, with
+    // room for the record behind it.
+    Int start = address;
+    if (keep && ILISE > 1 && safe.IPSWCD() <= 0) {
+      const Int k = L + 1 - lists.first, nwr = storageControl.NWR();
+      const Int s = k >= 0 && k < lists.count ? lists.words[static_cast<std::size_t>(k)] : 0;
+      if (s >= 1 && s < address && nwr >= 1 && (s - 1) / nwr == (address - 1) / nwr &&
+          address - s + std::max<Int>(NOUT, 0) + 1 <= static_cast<Int>(window.words.size()))
+        start = s;
+    }
+    bool fresh = false;  // the window read in this call
+    if (from == nullptr) {
+      if (!readRecordWindow(window, file, start, address, NOUT, keep, from, inWindow))
+        return fili80Failure(-1, inputs(), IERR);
+      fresh = true;
+    }
     Real head = 0.0;
     if (inWindow > 0) {
       head = from[0];
@@ -401,8 +472,7 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
     }
     const Int nw = nearestInt(head);
     if (nw > NOUT) {
-      writeMessage("     NOUT =" + intField(NOUT, 6) + " IS LESS THAN THE NO. OF WORDS" +
-                   " TO BE READ =" + intField(nw, 6));
+      writeIntItems({{"     NOUT =", NOUT, 6}, {" IS LESS THAN THE NO. OF WORDS TO BE READ =", nw, 6}});
       return fili80Failure(-4, inputs(), IERR);
     }
     if (nw < 5) {
@@ -410,8 +480,8 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
       return fili80Failure(-5, inputs(), IERR);
     }
     // A record that runs past the words kept is read anew from its count word on.
-    if (inWindow > 0 && inWindow <= nw && from != window.words.data() &&
-        !readRecordWindow(window, file, address, NOUT, keep, from, inWindow))
+    if (inWindow > 0 && inWindow <= nw && !fresh &&
+        !readRecordWindow(window, file, start, address, NOUT, keep, from, inWindow))
       return fili80Failure(-1, inputs(), IERR);
     if (inWindow > nw) {
       std::copy_n(from + 1, nw, BUFFER);
@@ -450,8 +520,7 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
   if (IPSW > 3) writeMessage(" LEAVING FILI80");
   if (IPSW > 4) {
     writeMessage("     WITH OUTPUT PARAMETERS:");
-    writeMessage("     ILT1 =" + intField(ILT1, 6) + " ILT2 =" + intField(ILT2, 6) +
-                 " NLISE =" + intField(NLISE, 6));
+    writeIntItems({{"     ILT1 =", ILT1, 6}, {" ILT2 =", ILT2, 6}, {" NLISE =", NLISE, 6}});
   }
 }
 

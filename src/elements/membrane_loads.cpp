@@ -225,9 +225,10 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   elements::KeptRecordReader<kLineWordsRead, kRecordWords> reader{ISE, kLine, IPLCOP, IPLOAD, trace};
   NodeLayout layout;
   HeldBlock loads{IFMDSR, IPMDSR, NLC};
-  // The length of the last LQUA side measured: the records of an element mostly load one side.
+  // The length and direction of the last LQUA side measured: the records of an element mostly
+  // load one side.
   Int lastI = 0, lastJ = 0;
-  Real lastLength = 0.0;
+  Real lastLength = 0.0, lastTx = 0.0, lastTy = 0.0;
   Int nlise = 1;
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
@@ -287,11 +288,13 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
         case Family::LQUA: {
           Int I = 0, J = 0;
           if (!twoNodeSide<f>(side, I, J)) return refuse(-7);
-          const Real dx = X[J - 1] - X[I - 1], dy = Y[J - 1] - Y[I - 1];
-          if (I != lastI || J != lastJ) lastI = I, lastJ = J, lastLength = std::hypot(dx, dy);
-          const Real L = lastLength;
-          if (!(L > 0.0)) return refuse(-6);
-          const Real tx = dx / L, ty = dy / L;
+          if (I != lastI || J != lastJ) {
+            const Real dx = X[J - 1] - X[I - 1], dy = Y[J - 1] - Y[I - 1];
+            lastI = I, lastJ = J, lastLength = std::hypot(dx, dy);
+            lastTx = dx / lastLength, lastTy = dy / lastLength;
+          }
+          if (!(lastLength > 0.0)) return refuse(-6);
+          const Real tx = lastTx, ty = lastTy;
           // Perpendicular (direction along +90 degrees from I to J) and along-side end values;
           // a part is applied when one end exceeds 1e-4 of the record's in-plane magnitude.
           const Real q[2][2] = {{-ty * p[0][0] + tx * p[0][1], -ty * p[1][0] + tx * p[1][1]},

@@ -143,6 +143,68 @@ TEST_F(ElementLoadFetch, RecordDeliveredWhereverItLiesAgainstTheFrames) {
   }
 }
 
+// While the element loop keeps words, a list whose records run over the end of a buffer frame is
+// delivered as with nothing kept, word for word, and the record that runs over the frame's end is
+// read with the list's earlier records into one window that goes on into the next frame: after
+// it every record of the list, before and after the frame's end, is handed back in place. Cases:
+// where in the list the record over the frame's end lies.
+TEST_F(ElementLoadFetch, ListOverAFrameEndReadInOneWindow) {
+  const Int nwr = storageControl.NWR();
+  ASSERT_GT(nwr, 40);
+  struct Case {
+    const char* name;
+    Int over;  // the record (1..4) whose words run over the frame's end
+  };
+  const Case cases[] = {{"second record over the frame's end", 2},
+                        {"third record over the frame's end", 3},
+                        {"last record over the frame's end", 4}};
+  Real rise = 100.0;
+  for (const Case& c : cases) {
+    // Four real temperature records of 8 words (9 with the count word), cases 1 and 2 in turn;
+    // the record OVER starts 4 words before the frame's end.
+    std::vector<std::vector<Real>> heat;
+    for (int k = 0; k < 4; ++k) heat.push_back({Real(k % 2 + 1), 1, 0, 1, 2, 0, 0, rise += 7.5});
+    Int file = 1;
+    const Int probe = IAMD03(file, 1);
+    REMD03(1, probe, 1);
+    const Int offset = nwr - 4 - 9 * (c.over - 1);
+    const Int pad = ((offset - (probe - 1)) % nwr + nwr) % nwr;
+    if (pad > 0) IAMD03(file, pad);
+    std::vector<Int> list{4};
+    for (const auto& h : heat) list.push_back(record(h));
+    // The record OVER's count word 4 words before its frame's end, the list's first in that frame.
+    const Int over = list[static_cast<std::size_t>(c.over)];
+    ASSERT_EQ((over - 1) % nwr, nwr - 4) << c.name;
+    ASSERT_EQ((list[1] - 1) / nwr, (over - 1) / nwr) << c.name;
+    words(68, 135, list);
+    safe.IPSWMD() = 0;
+    safe.IPSWCD() = 0;
+    std::vector<Fetch> fresh;
+    for (Int i = 1; i <= 4; ++i) fresh.push_back(fetch(2, 63, i, 40));
+    const LoopLookupCacheScope loop;
+    const ElementLoadRecordScope scope;
+    EXPECT_EQ(fetch(2, 63, 0, 1).nlise, 4) << c.name;
+    for (Int i = 1; i <= 4; ++i) {
+      const Fetch f = fetch(2, 63, i, 40);
+      const Fetch& a = fresh[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(f.ierr, 0) << c.name << " " << i;
+      EXPECT_EQ(f.ierr, a.ierr) << c.name << " " << i;
+      EXPECT_EQ(f.ilt1, a.ilt1) << c.name << " " << i;
+      EXPECT_EQ(f.nlise, a.nlise) << c.name << " " << i;
+      EXPECT_EQ(f.buffer, a.buffer) << c.name << " " << i;
+      EXPECT_EQ(std::vector<Real>(f.buffer.begin(), f.buffer.begin() + 8), heat[static_cast<std::size_t>(i - 1)])
+          << c.name << " " << i;
+    }
+    KeptRecordRun run;
+    EXPECT_EQ(keptRecords(2, 63, 1, kIplcop, kIpload, 40, 0, run), 4) << c.name;
+    for (Int i = 0; i < run.count; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      EXPECT_EQ(std::vector<Real>(run.words[k], run.words[k] + run.lengths[k]), heat[k]) << c.name << " " << i;
+      EXPECT_EQ(run.columns[k], i % 2 + 1) << c.name << " " << i;
+    }
+  }
+}
+
 // While an element's scope is open its records, which lie one behind the other on file 1,
 // come from the words read behind an earlier record's count word wherever they lie wholly
 // among them, read afresh where they do not, and never from words read in an earlier scope.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "element_test_support.hpp"
 #include "elements/flat_element_axes.hpp"
 #include "elements/numeric_constants.hpp"
+#include "elements/quadrilateral_checks.hpp"
 #include "elements/zorvu/membrane_quadrilateral.hpp"
 #include "elements/zorvu/membrane_quadrilateral8.hpp"
 #include "elements/zorvu/membrane_triangle.hpp"
@@ -690,6 +693,85 @@ TEST_F(MembraneKernel, QuadrilateralStrainLoadInTwoSteps) {
       EXPECT_NEAR(F[2 * i + 1], c.th[0] * (b * sig[1] + a * sig[2]), 1e-13 * size * 3 * c.th[0]) << "corner " << i + 1;
     }
   }
+}
+
+// lqua34Points forms its points with the Jacobian in line: every word equals what JALQ30 and the
+// corner shape functions give, formed here the plain way (JALQ30 at the centre and at each
+// Gauss point, N_i = (1 + xi xi_i)(1 + eta eta_i)/4 and its derivatives, the thickness the
+// corner sum, dx, dy the inverse Jacobian applied), over distorted shapes of every kind: convex,
+// re-entrant, clockwise, collapsed, far from the origin; the flag and the point count alike.
+TEST_F(MembraneKernel, QuadrilateralStrainLoadPointsAsJalq30GivesThem) {
+  const double kx[4] = {-1, 1, 1, -1}, ke[4] = {-1, -1, 1, 1};
+  auto plain = [&](const double* x, const double* y, const double* th) {
+    Lqua34Points P;
+    P.count = 0;
+    P.failed = false;
+    double aji[4], detj = 0.0, g[4], w[4];
+    JALQ30(aji, x, y, 0.0, 0.0, detj, 1);
+    if (!(detj >= 0.0)) {
+      P.failed = true;
+      return P;
+    }
+    GAUS30(std::span<double>(g, 4), std::span<double>(w, 4), 2);
+    for (int p = 0; p < 2; ++p)
+      for (int q = 0; q < 2; ++q) {
+        JALQ30(aji, x, y, g[p], g[q], detj, 1);
+        if (!(detj > 0.0)) {
+          P.failed = true;
+          return P;
+        }
+        const int k = P.count++;
+        P.xi[k] = g[p];
+        P.eta[k] = g[q];
+        double t = 0.0;
+        for (int i = 0; i < 4; ++i) {
+          const double a = 1.0 + g[p] * kx[i], b = 1.0 + g[q] * ke[i];
+          const double n = 0.25 * a * b, dxi = 0.25 * kx[i] * b, deta = 0.25 * ke[i] * a;
+          P.N[k][i] = n;
+          t = i == 0 ? n * th[0] : t + n * th[i];
+          const double dx = aji[0] * dxi + aji[2] * deta, dy = aji[1] * dxi + aji[3] * deta;
+          P.dxy[k][i] = Lqua34Points::Pair{dx, dy};
+          P.dyx[k][i] = Lqua34Points::Pair{dy, dx};
+        }
+        P.thicknessDet[k] = t * detj;
+      }
+    return P;
+  };
+  std::mt19937_64 rng(20261219);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  int formed = 0, stopped = 0, refused = 0;
+  for (int n = 0; n < 4000; ++n) {
+    // A unit square moved corner by corner, by up to 0.2 (convex) or up to 1.6 (anything), far
+    // from the origin in every fourth case; thicknesses tapered.
+    const double reach = n % 2 == 0 ? 0.2 : 1.6, off = n % 4 == 3 ? 3.7e4 : 0.0;
+    double x[4], y[4], th[4];
+    for (int i = 0; i < 4; ++i) {
+      x[i] = off + 0.5 * (kx[i] + 1) + reach * u(rng);
+      y[i] = -off + 0.5 * (ke[i] + 1) + reach * u(rng);
+      th[i] = 0.5 + 0.25 * u(rng);
+    }
+    if (n % 97 == 5) std::swap(x[1], x[3]), std::swap(y[1], y[3]);  // clockwise
+    if (n % 89 == 7) x[2] = x[1], y[2] = y[1];                        // a side collapsed
+    const Lqua34Points a = plain(x, y, th);
+    Lqua34Points b;
+    std::memset(static_cast<void*>(&b), 0x5a, sizeof b);  // no word left from the shape before
+    lqua34Points(b, x, y, th);
+    SCOPED_TRACE("shape " + std::to_string(n));
+    ASSERT_EQ(b.failed, a.failed);
+    ASSERT_EQ(b.count, a.count);
+    const auto k = static_cast<std::size_t>(a.count);
+    EXPECT_EQ(std::memcmp(b.xi, a.xi, k * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(b.eta, a.eta, k * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(b.N, a.N, k * sizeof a.N[0]), 0);
+    EXPECT_EQ(std::memcmp(b.dxy, a.dxy, k * sizeof a.dxy[0]), 0);
+    EXPECT_EQ(std::memcmp(b.dyx, a.dyx, k * sizeof a.dyx[0]), 0);
+    EXPECT_EQ(std::memcmp(b.thicknessDet, a.thicknessDet, k * sizeof(double)), 0);
+    (a.failed ? (a.count == 0 ? refused : stopped) : formed) += 1;
+  }
+  // The shapes reach every way out: all four points, a stop after some, a refused centre.
+  EXPECT_GT(formed, 1000);
+  EXPECT_GT(stopped, 10);
+  EXPECT_GT(refused, 10);
 }
 
 // LQUA33's edge loads and its in-line edge step agree bit for bit; truth: a load varying linearly

@@ -131,6 +131,44 @@ TEST_F(MembraneLoads, SideLoadsGiveTheConsistentNodalForces) {
   EXPECT_FALSE(anyContains(iwLines(), "WARNING")) << "in-plane loads raise no warning";
 }
 
+// One LQUA of a general shape with records on each of its sides, in turn and repeated, in the
+// three load cases: every column is the sum of its records' consistent forces. Truth: a load
+// varying linearly from p_I at node I to p_J at node J over a straight side of length L gives
+// L (2 p_I + p_J)/6 at I and L (p_I + 2 p_J)/6 at J, component by component, whatever the side's
+// direction (the routine splits each record across and along its side and joins the parts).
+TEST_F(MembraneLoads, LquaRecordsOnEverySideOfOneElement) {
+  const std::vector<Real> X{0, 2.2, 1.9, -0.3}, Y{0, 0.4, 1.6, 1.1};
+  struct Side {
+    Int lc, side;
+    Real pi[2], pj[2];  // global (x, y) at the side's first and second node
+  };
+  const Side sides[] = {{1, 1, {3, 1}, {-2, 4}}, {2, 2, {1, -5}, {6, 2}}, {2, 2, {2, 2}, {0, 1}},
+                        {3, 3, {-4, 0}, {1, 3}}, {1, 4, {0, 2}, {5, -1}}, {3, 1, {1, 1}, {1, 1}},
+                        {2, 4, {-1, 3}, {2, 2}}};
+  std::vector<std::vector<Real>> records;
+  std::vector<std::vector<Real>> want(3, std::vector<Real>(8, 0.0));
+  for (const Side& s : sides) {
+    records.push_back(bello2(s.lc, s.side, {s.pi[0], s.pi[1], 0, s.pj[0], s.pj[1], 0}));
+    const Int I = s.side - 1, J = s.side % 4;
+    const Real L = std::hypot(X[J] - X[I], Y[J] - Y[I]);
+    for (int a = 0; a < 2; ++a) {
+      want[s.lc - 1][2 * I + a] += L * (2 * s.pi[a] + s.pj[a]) / 6;
+      want[s.lc - 1][2 * J + a] += L * (s.pi[a] + 2 * s.pj[a]) / 6;
+    }
+  }
+  loads({{46, records}});
+  ASSERT_EQ(run(4, X, Y, 0.01), 0);
+  for (Int lc = 1; lc <= 3; ++lc) {
+    const std::vector<Real> f = column(4, lc);
+    ASSERT_EQ(f.size(), 12u) << lc;
+    for (Int k = 0; k < 4; ++k) {
+      for (Int a = 0; a < 2; ++a)
+        EXPECT_NEAR(f[3 * k + a], want[lc - 1][2 * k + a], 1e-12 * 20) << "case " << lc << " node " << k + 1 << " comp " << a;
+      EXPECT_EQ(f[3 * k + 2], 0.0) << "case " << lc;
+    }
+  }
+}
+
 // Per family two side loads (BELLO2s of other sides and values) and nodal temperatures.
 struct MixedLoads {
   const char* name;

@@ -5,6 +5,7 @@
 #include "elements/zorvu/membrane_quadrilateral.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
@@ -437,27 +438,53 @@ void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real
 void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH) {
   P.count = 0;
   P.failed = false;
-  Real aji[4], detj = 0.0, dxi[4], deta[4];
-  JALQ30(aji, X, Y, 0.0, 0.0, detj, 1);
-  if (!(detj >= 0.0)) {
+  // The Jacobian in line, each word with the operations JALQ30 gives it (the side differences
+  // formed once); the centre's determinant only, for its sign.
+  const Real x23 = X[2] - X[3], x01 = X[0] - X[1], x21 = X[2] - X[1], x30 = X[3] - X[0];
+  const Real y23 = Y[2] - Y[3], y01 = Y[0] - Y[1], y21 = Y[2] - Y[1], y30 = Y[3] - Y[0];
+  Real xxi = 0.0, yxi = 0.0, xet = 0.0, yet = 0.0;
+  auto jacobian = [&](Real xi, Real eta) {
+    xxi = (x23 * (1.0 + eta) - x01 * (1.0 - eta)) / 4.0;
+    yxi = (y23 * (1.0 + eta) - y01 * (1.0 - eta)) / 4.0;
+    xet = (x21 * (1.0 + xi) + x30 * (1.0 - xi)) / 4.0;
+    yet = (y21 * (1.0 + xi) + y30 * (1.0 - xi)) / 4.0;
+    return xxi * yet - xet * yxi;
+  };
+  if (!(jacobian(0.0, 0.0) >= 0.0)) {
     P.failed = true;
     return;
   }
-  Real g[4], w[4];
-  gauss(2, g, w);
+  // The 2-point rule and the corner shape functions with their natural derivatives at its
+  // points, the same for every element: formed once.
+  struct Rule {
+    Real g[4];
+    Real N[4][4], dxi[4][4], deta[4][4];  // by point, in the rule's order
+  };
+  static const Rule rule = [] {
+    Rule r{};
+    Real w[4];
+    gauss(2, r.g, w);
+    for (int k = 0; k < 4; ++k) corners(r.g[k / 2], r.g[k % 2], r.N[k], r.dxi[k], r.deta[k]);
+    return r;
+  }();
+  const Real* g = rule.g;
   for (int p = 0; p < 2; ++p)
     for (int q = 0; q < 2; ++q) {
-      JALQ30(aji, X, Y, g[p], g[q], detj, 1);
+      const Real detj = jacobian(g[p], g[q]);
       if (!(detj > 0.0)) {
         P.failed = true;
         return;
       }
+      const Real aji[4] = {yet / detj, -xet / detj, -yxi / detj, xxi / detj};
       const int k = P.count;
       P.xi[k] = g[p];
       P.eta[k] = g[q];
+      const Real *dxi = rule.dxi[k], *deta = rule.deta[k];
+      // Word by word: four words cost less so than a call of the library's copy.
       Real* N = P.N[k];
-      corners(g[p], g[q], N, dxi, deta);
+      N[0] = rule.N[k][0], N[1] = rule.N[k][1], N[2] = rule.N[k][2], N[3] = rule.N[k][3];
       P.thicknessDet[k] = thicknessFrom(N, TH) * detj;
+#pragma GCC unroll 4
       for (int i = 0; i < 4; ++i) {
         const Real dx = aji[0] * dxi[i] + aji[2] * deta[i];
         const Real dy = aji[1] * dxi[i] + aji[3] * deta[i];

@@ -44,8 +44,9 @@ void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EP
 // linear load from PX at corner I to PY at corner J of the side from I to J, normal to it for
 // IOP > 0 (the side from I to J turned by +90 degrees, times its length), along it for IOP < 0; the
 // nodal values L (2 PX + PY)/6 at I and L (PX + 2 PY)/6 at J, added to cleared words. False, F
-// cleared, for I or J outside 1..4.
-inline bool lqua33Edge(Real* F, const Real* X, const Real* Y, Real PX, Real PY, Int I, Int J, Int IOP) {
+// cleared, for I or J outside 1..4. Always in line: a caller's known IOP and corners fold in.
+[[gnu::always_inline]] inline bool lqua33Edge(Real* F, const Real* X, const Real* Y, Real PX, Real PY, Int I, Int J,
+                                              Int IOP) {
   for (int k = 0; k < 8; ++k) F[k] = 0.0;
   // I and J are write positions: a side outside the element gives no load.
   if (I < 1 || I > 4 || J < 1 || J > 4) return false;
