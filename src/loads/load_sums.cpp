@@ -300,7 +300,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
             const Real* X, const Real* Y, const Real* Z, Int& IERR, const Int* COUNTS) {
   IERR = 0;
   const bool trace = safe.IPSW08() > 2;
-  loadTrace(trace, true, "PSUM80");
+  if (trace) [[unlikely]] loadTrace(true, true, "PSUM80");
   // The superelement's words, read once while the element loop runs.
   SumWords w;
   if (IELT < 1 || safe.IERR() < 0 || !readSumWords(IELT, w)) IERR = -1;
@@ -308,30 +308,51 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   const GroupEntry sums = w.sums;
   // Freedom counts and component codes of the element's nodes; the vector length is their
   // sum. On the stack for the families' elements (at most kStackNodes nodes), in vectors kept
-  // between calls for a larger one: no allocation per element.
+  // between calls for a larger one: no allocation per element. One thread-local record holds
+  // them all, so that the common call meets one first-use check.
   constexpr Int kStackNodes = 32;
-  static thread_local std::vector<Int> moreFreedoms, moreCodes;
-  static thread_local std::vector<Real> vec, sumsOfCases;
+  struct Room {
+    std::vector<Int> moreFreedoms, moreCodes;
+    std::vector<Real> vec, sumsOfCases;
+  };
+  static thread_local Room room;
   std::array<Int, kStackNodes> stackFreedoms;
   std::array<Int, 6 * kStackNodes> stackCodes;
-  Int* freedoms = stackFreedoms.data();
+  Int* ownFreedoms = stackFreedoms.data();
   Int* codes = stackCodes.data();
   if (NNOD > kStackNodes) {
-    moreFreedoms.resize(static_cast<std::size_t>(NNOD));
-    moreCodes.resize(6 * static_cast<std::size_t>(NNOD));
-    freedoms = moreFreedoms.data();
-    codes = moreCodes.data();
+    room.moreFreedoms.resize(static_cast<std::size_t>(NNOD));
+    room.moreCodes.resize(6 * static_cast<std::size_t>(NNOD));
+    ownFreedoms = room.moreFreedoms.data();
+    codes = room.moreCodes.data();
   }
+  // The counts read below: the caller's where it hands them in, else those gathered here.
+  const Int* freedoms = ownFreedoms;
   Int length = 0;
+  // Whether every node carries three freedoms (without array 55 their codes are 1, 2, 3).
+  bool threeEach = true;
   if (IERR == 0 && p55 <= 0 && NNOD >= 1) {
     // Without freedom codes only the nodes' counts are needed: those the caller hands in, else
     // those the element loop keeps of the same node-freedom table (read from the table where no
     // loop keeps them).
-    for (Int i = 0; IERR == 0 && i < NNOD; ++i)
-      if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
-    if (IERR == 0 && COUNTS != nullptr) std::copy_n(COUNTS, NNOD, freedoms);
-    else if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, freedoms)) IERR = -1;
-    for (Int i = 0; IERR == 0 && i < NNOD; ++i) length += freedoms[i];
+    if (COUNTS != nullptr) {
+      // The nodes checked and the handed counts summed in one pass; on a node outside the
+      // superelement nothing is summed.
+      for (Int i = 0; i < NNOD; ++i) {
+        if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
+        length += COUNTS[i];
+        threeEach = threeEach && COUNTS[i] == 3;
+      }
+      freedoms = COUNTS;
+    } else {
+      for (Int i = 0; IERR == 0 && i < NNOD; ++i)
+        if (NODES[i] < 1 || NODES[i] > nig) IERR = -1;
+      if (IERR == 0 && !elementNodeFreedoms(IELT, NNOD, NODES, ownFreedoms)) IERR = -1;
+      for (Int i = 0; IERR == 0 && i < NNOD; ++i) {
+        length += ownFreedoms[i];
+        threeEach = threeEach && ownFreedoms[i] == 3;
+      }
+    }
   }
   // Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.
   static constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
@@ -343,7 +364,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
       IERR = -1;
       break;
     }
-    freedoms[i] = pair[1] - pair[0];
+    ownFreedoms[i] = pair[1] - pair[0];
     length += pair[1] - pair[0];
     // The codes are read only where a case is summed, as they are needed.
     if (NLV >= 1 && !freedomCodes(pair[1] - pair[0], pair[0], p55, codes + 6 * i)) {
@@ -356,14 +377,14 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
   // fails after those before it are written.
   const Int summed = IERR != 0 || sums.file < 1 ? 0 : std::clamp<Int>(sums.words / 9, 0, std::max<Int>(NLV, 0));
   // The element's vectors where the driver holds them in memory: read there in place.
-  const Real* vectors = vec.data();
+  const Real* vectors = room.vec.data();
   if (summed >= 1 && length > 0) {
     if (const Real* held = heldItems(IFMDSR, IPMDSR, summed * length)) {
       vectors = held;
     } else {
-      vec.resize(static_cast<std::size_t>(summed * length));
-      vectors = vec.data();
-      if (!readRealWords(IFMDSR, IPMDSR, summed * length, vec.data())) IERR = -1;
+      room.vec.resize(static_cast<std::size_t>(summed * length));
+      vectors = room.vec.data();
+      if (!readRealWords(IFMDSR, IPMDSR, summed * length, room.vec.data())) IERR = -1;
     }
   }
   if (summed >= 1 && IERR == 0) {
@@ -372,15 +393,15 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     Real* kept = keptLoadSums(sums.file, sums.address, sums.words, sums.address, 9 * summed);
     Real* total = kept;
     if (kept == nullptr) {
-      sumsOfCases.resize(static_cast<std::size_t>(9 * summed));
-      total = sumsOfCases.data();
+      room.sumsOfCases.resize(static_cast<std::size_t>(9 * summed));
+      total = room.sumsOfCases.data();
       if (!readRealWords(sums.file, sums.address, 9 * summed, total)) IERR = -1;
     }
     // Whether every node carries the three translations alone, as codes 1, 2, 3: then each
     // value is added to its component's zero, as componentsByCodes expands it, with no
-    // look at the codes per case.
-    bool translations = true;
-    for (Int i = 0; i < NNOD && translations; ++i) {
+    // look at the codes per case. Without array 55 the count check above settles it.
+    bool translations = p55 <= 0 ? threeEach : true;
+    for (Int i = 0; p55 > 0 && i < NNOD && translations; ++i) {
       const Int* code = codesOf(i);
       translations = freedoms[i] == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3;
     }
@@ -420,7 +441,7 @@ void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODE
     writeMessage("     IELT =" + intField(IELT, 6) + " IFMDSR =" + intField(IFMDSR, 6) +
                  " IPMDSR =" + intField(IPMDSR, 10));
   }
-  loadTrace(trace, false, "PSUM80");
+  if (trace) [[unlikely]] loadTrace(true, false, "PSUM80");
 }
 
 void PLSU80(Int IELT, Int IOPT, Int& IERR) {
