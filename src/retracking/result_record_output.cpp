@@ -35,31 +35,40 @@ constexpr Int kPiece = 100;
 
 Real4 toSingle(Real v, Real threshold) { return std::fabs(v) > threshold ? static_cast<Real4>(v) : 0.0f; }
 
-// OUT(k) = toSingle(IN(k)) for k < N, two values at a time in the compiler's vector types: a
-// value whose magnitude (its sign bit cleared) is not above THRESHOLD, or that is not a
-// number, has its bits cleared (+0) by the compare's mask before the conversion, so that every
-// value gets the same single-precision bits as one at a time.
+// OUT(k) = toSingle(IN(k)) for k < N, in the compiler's vector types: a value whose magnitude
+// (its sign bit cleared) is not above THRESHOLD, or that is not a number, has its bits cleared
+// (+0) by the compare's mask before the conversion, so that every value gets the same
+// single-precision bits as one at a time. Four values go out in one store: the two pairs'
+// conversions joined in one register.
 void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   using Pair = Real __attribute__((vector_size(16)));
+  using Quad = Real __attribute__((vector_size(32)));
   using Bits = std::int64_t __attribute__((vector_size(16)));
   using SinglePair = Real4 __attribute__((vector_size(8)));
+  using SingleQuad = Real4 __attribute__((vector_size(16)));
   const Pair t = {threshold, threshold};
   const Bits magnitude = {INT64_MAX, INT64_MAX};
-  auto pair = [&](Int k) {
+  auto kept = [&](Int k) {
     Bits bits;
     std::memcpy(&bits, in + k, sizeof bits);
     const Bits sizeBits = bits & magnitude;
     Pair size;
     std::memcpy(&size, &sizeBits, sizeof size);
     const Bits keptBits = bits & (size > t);
-    Pair kept;
-    std::memcpy(&kept, &keptBits, sizeof kept);
-    const SinglePair w = __builtin_convertvector(kept, SinglePair);
-    std::memcpy(out + k, &w, sizeof w);
+    Pair value;
+    std::memcpy(&value, &keptBits, sizeof value);
+    return value;
   };
   Int k = 0;
-  for (; k + 4 <= n; k += 4) pair(k), pair(k + 2);
-  for (; k + 2 <= n; k += 2) pair(k);
+  for (; k + 4 <= n; k += 4) {
+    const Quad four = __builtin_shufflevector(kept(k), kept(k + 2), 0, 1, 2, 3);
+    const SingleQuad w = __builtin_convertvector(four, SingleQuad);
+    std::memcpy(out + k, &w, sizeof w);
+  }
+  for (; k + 2 <= n; k += 2) {
+    const SinglePair w = __builtin_convertvector(kept(k), SinglePair);
+    std::memcpy(out + k, &w, sizeof w);
+  }
   for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
 }
 

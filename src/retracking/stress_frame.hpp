@@ -13,6 +13,7 @@
 
 #include "matrix/supermatrix_control.hpp"
 #include "platform/types.hpp"
+#include "retracking/fixed_word_moves.hpp"
 
 namespace pelmox {
 
@@ -50,11 +51,15 @@ struct StressFrameElement {
   std::array<Int, 3 * kMaxNodes> iblo{};
   FrameMatrix V, eps, sig;
   // Back to the state of a new element (as a value-initialised one), the matrices keeping the
-  // room of their words: an element loop allocates nothing once they have grown.
+  // room of their words: an element loop allocates nothing once they have grown. The arrays
+  // are cleared two words a store (a fill of them would be a string store each).
   void clear() {
     ipmplc = nnod = ndoft = 0;
-    node.fill(0), iblo.fill(0);
-    X.fill(0.0), Y.fill(0.0), Z.fill(0.0);
+    clearWordsInPairs<kMaxNodes>(node.data());
+    clearWordsInPairs<3 * kMaxNodes>(iblo.data());
+    clearWordsInPairs<kMaxNodes>(X.data());
+    clearWordsInPairs<kMaxNodes>(Y.data());
+    clearWordsInPairs<kMaxNodes>(Z.data());
     V.clear(), eps.clear(), sig.clear();
   }
 };

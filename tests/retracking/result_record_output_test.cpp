@@ -35,6 +35,8 @@ std::vector<Real> resultRecord(Int n, Int r1, Int r2) {
   for (Int k = 0; k < n; ++k) rec[static_cast<std::size_t>(k)] = std::ldexp(1.0 + 0.37 * Real(k), int(k % 61) - 30) * (k % 3 == 1 ? -1 : 1);
   rec[0] = Real(n), rec[1] = Real(r1), rec[2] = Real(r2);
   rec[5] = 1.0e-300;
+  // The last word below the threshold too: it is the one converted alone in a record of odd length.
+  if (n > 6) rec[static_cast<std::size_t>(n - 1)] = -1.0e-300;
   if (n > 12) {
     // Words on both sides of the threshold and without a size: zero of either sign, the
     // threshold itself and just above it (either sign), infinity, not a number.
@@ -84,12 +86,13 @@ void writeInPieces(const std::vector<Real>& rec, Int r1, Int r2) {
   }
 }
 
-// Records of 6, 100, 101, 250 and 649 words (one piece, exactly one, one word more, several, an
-// RDPOINTS record's length of a layered shell) stored alike both ways, bit for bit; written
+// Records of 6, 100, 101, 103, 250 and 649 words (one piece, exactly one, one word more, three
+// more: every count of words past the last four converted together, several, an RDPOINTS
+// record's length of a layered shell) stored alike both ways, bit for bit; written
 // again over themselves, the first piece stays and the rest is replaced, as the long way does.
 TEST_F(ResultRecordOutput, OneCallStoresWhatThePiecesStored) {
   ASSERT_NO_FATAL_FAILURE(rvstressTable());
-  const Int lengths[] = {6, 100, 101, 250, 649};
+  const Int lengths[] = {6, 100, 101, 103, 250, 649};
   for (std::size_t c = 0; c < std::size(lengths); ++c) {
     const Int n = lengths[c], r = Int(c) + 1;
     SCOPED_TRACE(n);
