@@ -8,22 +8,13 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "elements/element_load_fetch.hpp"
+#include "elements/fixed_word_moves.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox::elements {
 
 // Two words moved and added at once; each word gets the operations it would get alone.
 using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-
-// Sets the first N words of V to 0.0 in line, two words a store: cheaper than a call for the
-// few words a routine clears per record, and no string store whose start-up outweighs them.
-template <int N>
-inline void clearLeadingWords(Real* V) {
-  const RealPair zero = {0.0, 0.0};
-#pragma GCC unroll 16
-  for (int m = 0; m + 2 <= N; m += 2) std::memcpy(V + m, &zero, sizeof zero);
-  if constexpr (N % 2 == 1) V[N - 1] = 0.0;
-}
 
 // An element's records of one kind, one at a time, as FILI80 delivers them (ILISE 1, 2, ...) with
 // a buffer of NOUT words: in place among the words FILI80 keeps where keptRecords hands them
@@ -56,7 +47,7 @@ struct KeptRecordReader {
       readable = run.lengths[k];
       return;
     }
-    clearLeadingWords<CLEAR>(buffer.data());
+    clearWordsInPairs<CLEAR>(buffer.data());
     FILI80(ISE, IGROUP, I, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, NLISE, buffer.data(), IPSW, E);
     // FILI80 may have read other words in place of those kept.
     run.first = I + 1;
@@ -67,7 +58,7 @@ struct KeptRecordReader {
   // The record's words, the first N (up to CLEAR) readable.
   const Real* with(Int N) {
     if (readable < N) {
-      clearLeadingWords<CLEAR>(buffer.data());
+      clearWordsInPairs<CLEAR>(buffer.data());
       std::copy_n(words, readable, buffer.data());
       words = buffer.data();
       readable = CLEAR;

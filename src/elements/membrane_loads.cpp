@@ -40,7 +40,6 @@ namespace pelmox {
 namespace {
 
 using elements::addToColumn;
-using elements::clearLeadingWords;
 using elements::RealPair;
 using elements::nearestInteger;
 using elements::recordDump;
@@ -262,7 +261,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
         LWAR80(9, 1, lval, {});
       }
       std::array<Real, 16> F;
-      clearLeadingWords<2 * f.nnod>(F.data());
+      clearWordsInPairs<2 * f.nnod>(F.data());
       auto refuse = [&](Int flag) {
         recordDump("BELLO2", ISE, reader.with(kLineWordsRead));
         t.fail(IERR, flag);

@@ -31,7 +31,7 @@
 #include "elements/shell_material.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "elements/zorvu/curved_shell_stresses.hpp"
-#include "retracking/fixed_word_moves.hpp"
+#include "elements/fixed_word_moves.hpp"
 #include "retracking/internal_coordinates.hpp"
 #include "retracking/result_record_output.hpp"
 #include "retracking/shell_point_geometry.hpp"

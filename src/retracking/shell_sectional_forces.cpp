@@ -24,7 +24,7 @@
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/zorvu/curved_shell_kernels.hpp"
 #include "results/direct_records.hpp"
-#include "retracking/fixed_word_moves.hpp"
+#include "elements/fixed_word_moves.hpp"
 #include "retracking/internal_coordinates.hpp"
 #include "retracking/result_record_input.hpp"
 #include "retracking/result_record_output.hpp"

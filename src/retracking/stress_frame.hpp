@@ -13,7 +13,7 @@
 
 #include "matrix/supermatrix_control.hpp"
 #include "platform/types.hpp"
-#include "retracking/fixed_word_moves.hpp"
+#include "elements/fixed_word_moves.hpp"
 
 namespace pelmox {
 

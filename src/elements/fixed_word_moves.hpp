@@ -1,7 +1,7 @@
 // Moves and clears of a few words whose count is known where they are made, two words a store in
 // the compiler's vector type. At -O2 a memcpy or a zero initialiser of 40 bytes and more becomes
-// a string instruction whose start-up costs more than the words; the stress and force routines
-// move and clear a point's or an element's few words this way instead, bit for bit the same.
+// a string instruction whose start-up costs more than the words; the element load routines and
+// the stress and force routines move and clear their few words this way, bit for bit the same.
 #pragma once
 #include <cstddef>
 #include <cstring>
