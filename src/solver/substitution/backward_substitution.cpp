@@ -211,6 +211,14 @@ struct Sweep {
     const char* past = reinterpret_cast<const char*>(rowList(JS));
     for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
   }
+  // Going down, the factor of JS - 1 asked for where it lies before that of JS, which starts at L.
+  [[gnu::always_inline]] void prefetchFactorBefore(Int JS, const Real* L) const {
+    if (JS < 2) return;
+    const Int words = fac.XLNZ(JS) - fac.XLNZ(JS - 1);
+    prefetchFactorWords(reinterpret_cast<std::uintptr_t>(L) - std::uintptr_t(std::max<Int>(words, 0)) * sizeof(Real),
+                        words);
+  }
+  bool descendingFactor = false;  // the steps go from the last supernode down
   bool pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B);
   bool solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real* B, Real* F, Int LDF,
                             bool transposed = false);
@@ -271,6 +279,7 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
   T->op(2, 6, level);
   if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
   if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
+  if (descendingFactor) prefetchFactorBefore(JS, K.data);
   Int4 kst = 0;
   T->op(1, 5, level);
   if (transposed)
@@ -926,6 +935,7 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
   bool descending = direct;
   for (Int JS = 1; JS <= NS && descending && IERR == 0; ++JS) descending = BFSPAR[JS - 1] <= 0 || BFSPAR[JS - 1] > JS;
   chooseSubtrees(descending);
+  descendingFactor = descending;
   for (Int k = NS; k >= 1 && IERR == 0; --k) {
     const Int JS = descending ? k : BFSQUE[k - 1];
     // A threaded subtree comes whole (its supernodes are numbered consecutively, the root

@@ -7,6 +7,9 @@
 // equal the copy. Otherwise a solve finds them anew. Each supernode's blocked front layout
 // (QFX_BLOCK_OFFSETS), which follows from XSUPER and XLINDX alone, is kept with them.
 #pragma once
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/types.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
@@ -43,6 +46,22 @@ const Int* supernodeLayout(const QfxChildRowPositions* KEPT, Int JS, Int4 NROWS,
   const QfxChildRowPositions::Layout& l = KEPT->layouts[std::size_t(NEXT - 1)];
   __builtin_prefetch(KEPT->dpos.data() + l.dposAt, 0, 3);
   __builtin_prefetch(KEPT->blk.data() + l.blkAt, 0, 3);
+}
+
+// Words of a neighbouring supernode's factor asked for ahead (a small factor whole).
+inline constexpr Int kFactorAheadWords = 1024;
+
+// Asks the cache for the first min(WORDS, kFactorAheadWords) words from address START, where a
+// sweep expects the factor of the supernode it takes next: the store lays the factor out in
+// supernode order, each supernode's right behind the one before, and the hardware's own
+// prefetch neither follows a read that jumps back (the backward sweep) nor starts before a
+// step's first reads of the next factor have waited. Addresses only: the words need not belong
+// to any array, and a prefetch never faults; where the factor lies elsewhere the request costs a
+// little bandwidth and nothing else. Inlined always, as prefetchSupernodeLayout.
+[[gnu::always_inline]] inline void prefetchFactorWords(std::uintptr_t START, Int WORDS) {
+  const std::uintptr_t end = START + std::uintptr_t(std::clamp<Int>(WORDS, 0, kFactorAheadWords)) * sizeof(Real);
+  for (std::uintptr_t a = START & ~std::uintptr_t(63); a < end; a += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(a), 0, 3);
 }
 
 }  // namespace pelmox

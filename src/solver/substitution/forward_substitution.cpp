@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -354,6 +355,11 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
   return true;
 }
 
+// The factor of JS + 1 asked for where it follows that of JS, which ends before PAST.
+[[gnu::always_inline]] inline void prefetchFactorAfter(const Sweep& s, Int JS, const Real* PAST) {
+  if (JS < s.NS) prefetchFactorWords(reinterpret_cast<std::uintptr_t>(PAST), s.f.XLNZ(JS + 2) - s.f.XLNZ(JS + 1));
+}
+
 // Vectors of N in memory (all NRHS columns): created, loaded, solved with the stored factor,
 // stored. FETCH: the step's element loads are fetched here (else they were already).
 bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fetchCode) {
@@ -400,6 +406,7 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
   if (n.solve && K > 0 &&
       !walkFactor(s, n, c, [&](const Real* L, Int4 b, Int4 nb) {
         if (!whole) return kernel(s, n, L, b, nb, K, FR, UP, c.kernel, 5);
+        if (b == 0 && nb == n.NPB) prefetchFactorAfter(s, n.JS, L + n.LNLCOL);
         Int4 st = 0;
         s.T->start(5);
         frontForwardWhole(n.IBL, n.JS, n.NROWS, n.NCOLS, nb, *s.INFO, n.BLK + b, n.DPOS, L, K,
