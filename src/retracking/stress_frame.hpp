@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "elements/fixed_word_moves.hpp"
 #include "matrix/supermatrix_control.hpp"
 #include "platform/types.hpp"
-#include "elements/fixed_word_moves.hpp"
 
 namespace pelmox {
 

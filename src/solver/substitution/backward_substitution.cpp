@@ -207,9 +207,8 @@ struct Sweep {
   [[gnu::always_inline]] void prefetchUpdateRows(Int JS) const {
     if (JS < 2) return;
     const Int4 ncols = std::max<Int4>(tree.XSUPER(Int4(JS)) - tree.XSUPER(Int4(JS - 1)), 0);
-    const char* a = reinterpret_cast<const char*>(rowList(JS - 1) + ncols);
-    const char* past = reinterpret_cast<const char*>(rowList(JS));
-    for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
+    const Int4* first = rowList(JS - 1) + ncols;
+    askCache(first, rowList(JS) - first);
   }
   // Going down, the factor of JS - 1 asked for where it lies before that of JS, which starts at L.
   [[gnu::always_inline]] void prefetchFactorBefore(Int JS, const Real* L) const {

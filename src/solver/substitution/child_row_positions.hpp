@@ -48,6 +48,21 @@ const Int* supernodeLayout(const QfxChildRowPositions* KEPT, Int JS, Int4 NROWS,
   __builtin_prefetch(KEPT->blk.data() + l.blkAt, 0, 3);
 }
 
+// Asks the cache for the lines that hold bytes FROM..PAST-1. Addresses only: the bytes need not
+// belong to any array, and a prefetch never faults. Inlined always: the compiler takes a routine
+// that only prefetches for one without effect and drops its calls.
+[[gnu::always_inline]] inline void askCacheForBytes(std::uintptr_t FROM, std::uintptr_t PAST) {
+  for (std::uintptr_t a = FROM & ~std::uintptr_t(63); a < PAST; a += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(a), 0, 3);
+}
+
+// Asks the cache for the WORDS words (none when WORDS <= 0) from P on.
+template <class T>
+[[gnu::always_inline]] inline void askCache(const T* P, Int WORDS) {
+  const auto from = reinterpret_cast<std::uintptr_t>(P);
+  askCacheForBytes(from, from + std::uintptr_t(std::max<Int>(WORDS, 0)) * sizeof(T));
+}
+
 // Words of a neighbouring supernode's factor asked for ahead (a small factor whole).
 inline constexpr Int kFactorAheadWords = 1024;
 
@@ -55,13 +70,10 @@ inline constexpr Int kFactorAheadWords = 1024;
 // sweep expects the factor of the supernode it takes next: the store lays the factor out in
 // supernode order, each supernode's right behind the one before, and the hardware's own
 // prefetch neither follows a read that jumps back (the backward sweep) nor starts before a
-// step's first reads of the next factor have waited. Addresses only: the words need not belong
-// to any array, and a prefetch never faults; where the factor lies elsewhere the request costs a
-// little bandwidth and nothing else. Inlined always, as prefetchSupernodeLayout.
+// step's first reads of the next factor have waited. Where the factor lies elsewhere the request
+// costs a little bandwidth and nothing else.
 [[gnu::always_inline]] inline void prefetchFactorWords(std::uintptr_t START, Int WORDS) {
-  const std::uintptr_t end = START + std::uintptr_t(std::clamp<Int>(WORDS, 0, kFactorAheadWords)) * sizeof(Real);
-  for (std::uintptr_t a = START & ~std::uintptr_t(63); a < end; a += 64)
-    __builtin_prefetch(reinterpret_cast<const void*>(a), 0, 3);
+  askCacheForBytes(START, START + std::uintptr_t(std::clamp<Int>(WORDS, 0, kFactorAheadWords)) * sizeof(Real));
 }
 
 }  // namespace pelmox

@@ -433,13 +433,6 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
 // through the cache since has pushed them out. Their addresses come from XLINDX and XSUPER
 // alone, so that no read that misses holds the step up. Inlined always: the compiler takes a
 // routine that only prefetches for one without effect and drops its calls.
-template <class T>
-[[gnu::always_inline]] inline void askCache(const T* p, Int words) {
-  const char* a = reinterpret_cast<const char*>(p);
-  const char* past = reinterpret_cast<const char*>(p + std::max<Int>(words, 0));
-  for (; a < past; a += 64) __builtin_prefetch(a, 0, 3);
-}
-
 // WITHINDEX: the store's index slot too (never from a subtree's thread, which leaves the store
 // to the caller).
 [[gnu::always_inline]] inline void prefetchPivotRows(const Sweep& s, Int JS, bool withIndex = true) {
