@@ -18,6 +18,7 @@
 #include "solver/substitution/backward_block_routines.hpp"
 #include "solver/calls/qfx_lifecycle.hpp"
 #include "solver/substitution/backward_substitution.hpp"
+#include "solver/substitution/forward_substitution.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 
@@ -51,6 +52,13 @@ std::vector<QfxSubtree> threadedSubtrees(const QfxTreeView& t, Int threads) {
   return QFX_CHOOSE_SUBTREES(NS, qfxState.INFO(12), t, rows.data(), threads);
 }
 
+// The supernodes of the first COUNT of SUBTREES.
+Int supernodesOf(const std::vector<QfxSubtree>& subtrees, std::size_t count) {
+  Int n = 0;
+  for (std::size_t k = 0; k < count && k < subtrees.size(); ++k) n += subtrees[k].LAST - subtrees[k].FIRST + 1;
+  return n;
+}
+
 class BackwardSolve : public FactorisedModel {
  protected:
   // X solving A·X = B for a pseudo-random B (dposv, or dsysv for LDLt).
@@ -79,6 +87,7 @@ class BackwardSolve : public FactorisedModel {
   }
   // BLAS's thread count comes back after every test that sets it.
   void TearDown() override {
+    forwardSubtreeThreadStops = nullptr;
     openblas_set_num_threads(blasThreads_);
     FactorisedModel::TearDown();
   }
@@ -93,6 +102,45 @@ class BackwardSolve : public FactorisedModel {
     qfxState.INFO(50) = kSolverUnit;
     const std::vector<QfxSubtree> subtrees = threadedSubtrees(tree(), 4);
     return subtrees.size() >= 2 ? subtrees[1].FIRST : 0;
+  }
+  // The forward solve of two pseudo-random vectors given by equation on THREADS BLAS threads
+  // with DAMAGE applied (true) during it and mended (false) after: its status, INFO(34) and
+  // the solver's lines.
+  struct ForwardReport {
+    Int status = 0, supernode = 0;
+    std::vector<std::string> lines;
+  };
+  ForwardReport forwardWithDamage(int threads, const std::function<void(bool)>& damage) {
+    const Int n = qfxState.INFO(8), nrhs = 2;
+    openblas_set_num_threads(threads);
+    // As after a solve: the forward sweep clears the pivot rows the failed one left.
+    qfxState.INFO(1) = 9;
+    qfxState.INFO(34) = 0;
+    std::vector<Real> B = randomBlock(n, nrhs, 3.0);
+    print_->fresh();
+    damage(true);
+    ForwardReport r;
+    PslDescriptor d = descriptor(210, 0, Int4(n), Int4(nrhs));
+    QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, r.status);
+    damage(false);
+    r.supernode = qfxState.INFO(34);
+    r.lines = print_->fresh();
+    return r;
+  }
+  // Damage that sets the first pivot of supernode JS's stored factor to zero (on) or back.
+  std::function<void(bool)> zeroPivot(Int JS) {
+    return [this, JS, kept = Real(0.0)](bool on) mutable {
+      QfxMatrixDescriptor desc;
+      QFX_GET_TEMPLATE(desc);
+      const MmfKey factorKey{Int4(std::abs(desc[9])), Int4(std::abs(desc[9]) / 10)};
+      MmfBlock blk;
+      Int4 nr = 0, nc = 0, st = 0;
+      MMFGET(factorKey, tree().XLINDX(Int4(JS)), nr, nc, blk, st);
+      ASSERT_EQ(st, 0);
+      if (on) kept = blk.data[0], blk.data[0] = 0.0;
+      else blk.data[0] = kept;
+      MMFPUT(factorKey, tree().XLINDX(Int4(JS)), nr, nc, blk, st);
+    };
   }
   // The whole solve of NRHS pseudo-random loads given by equation: forward through the call
   // layer, backward into an array (NEQ x NRHS).
@@ -378,22 +426,8 @@ TEST_F(BackwardSolve, AFailingBackwardSubtreeStepReportsAsOnOneThread) {
 TEST_F(BackwardSolve, AFailingForwardSubtreeStepReportsAsOnOneThread) {
   const Int JS = factoriseForThreads(true);
   ASSERT_GT(JS, 0);
-  const QfxTreeView t = tree();
   const QfxFactorView f = factorView();
-  QfxMatrixDescriptor desc;
-  QFX_GET_TEMPLATE(desc);
-  const MmfKey factorKey{Int4(std::abs(desc[9])), Int4(std::abs(desc[9]) / 10)};
   const Int goodLength = f.XLNZ(JS + 1);
-  auto setPivot = [&](Real* value, bool zero) {
-    MmfBlock blk;
-    Int4 nr = 0, nc = 0, st = 0;
-    MMFGET(factorKey, t.XLINDX(Int4(JS)), nr, nc, blk, st);
-    ASSERT_EQ(st, 0);
-    if (zero) *value = blk.data[0], blk.data[0] = 0.0;
-    else blk.data[0] = *value;
-    MMFPUT(factorKey, t.XLINDX(Int4(JS)), nr, nc, blk, st);
-  };
-  Real pivot = 0.0;
   struct Damage {
     const char* name;
     Int supernode;                    // INFO(34) after the failure, 0 not set
@@ -401,35 +435,114 @@ TEST_F(BackwardSolve, AFailingForwardSubtreeStepReportsAsOnOneThread) {
   };
   const std::vector<Damage> damages = {
       {"factor length", 0, [&](bool on) { f.XLNZ.set(JS + 1, on ? goodLength + 1 : goodLength); }},
-      {"zero pivot", JS, [&](bool on) { setPivot(&pivot, on); }},
+      {"zero pivot", JS, zeroPivot(JS)},
   };
-  const Int n = qfxState.INFO(8), nrhs = 2;
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
-    std::vector<std::vector<std::string>> lines;
-    std::vector<Int> status, supernode;
-    for (const int threads : {1, 4}) {
-      openblas_set_num_threads(threads);
-      // As after a solve: the forward sweep clears the pivot rows the failed one left.
-      qfxState.INFO(1) = 9;
-      qfxState.INFO(34) = 0;
-      std::vector<Real> B = randomBlock(n, nrhs, 3.0);
-      print_->fresh();
-      damage.apply(true);
-      Int ierr = 0;
-      PslDescriptor d = descriptor(210, 0, Int4(n), Int4(nrhs));
-      QFX_SendDdata(d, nullptr, nullptr, B.data(), inst_, ierr);
-      damage.apply(false);
-      status.push_back(ierr);
-      supernode.push_back(qfxState.INFO(34));
-      lines.push_back(print_->fresh());
-    }
-    EXPECT_NE(status[0], 0);
-    EXPECT_EQ(status[1], status[0]);
-    EXPECT_EQ(supernode[1], supernode[0]);
-    EXPECT_EQ(lines[1], lines[0]);
+    const ForwardReport one = forwardWithDamage(1, damage.apply), four = forwardWithDamage(4, damage.apply);
+    EXPECT_NE(one.status, 0);
+    EXPECT_EQ(four.status, one.status);
+    EXPECT_EQ(four.supernode, one.supernode);
+    EXPECT_EQ(four.lines, one.lines);
     if (damage.supernode > 0) {
-      EXPECT_EQ(supernode[0], damage.supernode);
+      EXPECT_EQ(one.supernode, damage.supernode);
+    }
+  }
+}
+
+// The forward sweep gives every subtree to its threads at once; the supernodes outside them
+// that come between them in plan order wait and are stepped by the caller afterwards. On cubes
+// whose subtrees come in groups of one and two between such supernodes (edges 4 and 5 at four
+// and five threads, 8 at five; two and four threads group them in twos), Cholesky and LDLt, one
+// and two vectors, the solution on 2, 4 and 5 BLAS threads is the one-thread solution bit for
+// bit (that one LAPACK's), the threads started once and every subtree's steps theirs.
+TEST_F(BackwardSolve, SubtreesInEveryGroupingSolveAsOneThreadBitForBit) {
+  for (const int edge : {4, 5, 8})
+    for (const bool ldlt : {false, true}) {
+      openblas_set_num_threads(1);
+      resetSolverRecords();
+      qfxState.factorisationThreads = 1;
+      factorise(cube(edge), ldlt);
+      for (const Int4 nrhs : {Int4(1), Int4(2)}) {
+        SCOPED_TRACE(::testing::Message() << "cube " << edge << ", " << (ldlt ? "LDLt" : "Cholesky") << ", "
+                                          << nrhs << " vectors");
+        openblas_set_num_threads(1);
+        const std::vector<Real> one = solveGivenLoads(nrhs);
+        EXPECT_EQ(qfxState.forwardThreadRounds, 0);
+        EXPECT_LT(relativeDifference(one, lapackSolve(randomBlock(qfxState.INFO(8), nrhs, 3.0), nrhs)), 1e-10);
+        for (const int threads : {2, 4, 5}) {
+          SCOPED_TRACE(::testing::Message() << threads << " threads");
+          openblas_set_num_threads(threads);
+          const std::vector<Real> many = solveGivenLoads(nrhs);
+          if (openblas_get_num_threads() != threads) continue;  // a BLAS built for fewer threads
+          const std::vector<QfxSubtree> subtrees = threadedSubtrees(tree(), threads);
+          Int groups = 0;
+          for (std::size_t k = 0; k < subtrees.size(); ++k)
+            groups += k + 1 == subtrees.size() || subtrees[k].LAST + 1 < subtrees[k + 1].FIRST;
+          EXPECT_GE(groups, 2);
+          EXPECT_EQ(qfxState.forwardThreadRounds, 1);
+          EXPECT_EQ(qfxState.forwardThreadedSteps, supernodesOf(subtrees, subtrees.size()));
+          ASSERT_EQ(many, one);
+        }
+      }
+    }
+}
+
+// A forward subtree thread that stops (the guard of a failure the caller's checks did not
+// foresee) leaves that subtree, and every subtree and waiting supernode after it, to the
+// caller in plan order: on cube 8 at four threads, the second, third or last subtree's thread
+// stopped, the solution is the one-thread solution bit for bit, the threads' steps those of
+// the subtrees before it.
+TEST_F(BackwardSolve, AStoppedForwardSubtreeThreadLeavesTheRestToTheCaller) {
+  factoriseForThreads(false);
+  const std::vector<QfxSubtree> subtrees = threadedSubtrees(tree(), 4);
+  ASSERT_GE(subtrees.size(), 4u);
+  for (const Int4 nrhs : {Int4(1), Int4(2)}) {
+    openblas_set_num_threads(1);
+    const std::vector<Real> one = solveGivenLoads(nrhs);
+    for (const std::size_t stopped : {std::size_t(1), std::size_t(2), subtrees.size() - 1}) {
+      SCOPED_TRACE(::testing::Message() << nrhs << " vectors, subtree " << stopped << " stopped");
+      const Int root = subtrees[stopped].LAST;
+      forwardSubtreeThreadStops = [root](Int r) { return r == root; };
+      openblas_set_num_threads(4);
+      const std::vector<Real> many = solveGivenLoads(nrhs);
+      forwardSubtreeThreadStops = nullptr;
+      if (openblas_get_num_threads() != 4) continue;  // a BLAS built for fewer threads
+      EXPECT_EQ(qfxState.forwardThreadedSteps, supernodesOf(subtrees, stopped));
+      ASSERT_EQ(many, one);
+    }
+  }
+}
+
+// A zero pivot of the LDLt factor in a forward step around the waiting supernodes is reported
+// as on one thread, at four and five threads: in a waiting supernode (the parent of the first
+// two subtrees, stepped by the caller after the threads, when the later subtrees are solved
+// already), in the first supernode of a subtree that comes after waiting ones, and in the
+// root of the last subtree (both found by a thread, then solved again by the caller). The same
+// status, the same lines, and the supernode in INFO(34).
+TEST_F(BackwardSolve, AFailingForwardStepAmidTheSubtreesReportsAsOnOneThread) {
+  factoriseForThreads(true);
+  const std::vector<QfxSubtree> subtrees = threadedSubtrees(tree(), 4);
+  ASSERT_GE(subtrees.size(), 4u);
+  ASSERT_LT(subtrees[1].LAST + 1, subtrees[2].FIRST);
+  const struct {
+    const char* name;
+    Int JS;
+  } places[] = {{"waiting parent of the first two subtrees", subtrees[1].LAST + 1},
+                {"first supernode of the third subtree", subtrees[2].FIRST},
+                {"root of the last subtree", subtrees.back().LAST}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    const std::function<void(bool)> damage = zeroPivot(place.JS);
+    const ForwardReport one = forwardWithDamage(1, damage);
+    EXPECT_NE(one.status, 0);
+    EXPECT_EQ(one.supernode, place.JS);
+    for (const int threads : {4, 5}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads");
+      const ForwardReport many = forwardWithDamage(threads, damage);
+      EXPECT_EQ(many.status, one.status);
+      EXPECT_EQ(many.supernode, one.supernode);
+      EXPECT_EQ(many.lines, one.lines);
     }
   }
 }

@@ -165,6 +165,7 @@ struct QfxSolverState {
   Int backwardInMemory = 0, backwardOutOfMemory = 0;  // steps of the last backward sweep
   Int backwardThreadedSteps = 0;  // of them, the steps that subtree threads took
   Int forwardThreadedSteps = 0;   // steps of the last forward sweep that subtree threads took
+  Int forwardThreadRounds = 0;    // times the last forward sweep started its subtree threads
   std::array<Real4, 13> multiplicationCpu{}, multiplicationClock{};
   Int elementRecoveryNrhs = 0;
   std::array<Real4, 23> elementRecoveryCpuStart{}, elementRecoveryClockStart{};

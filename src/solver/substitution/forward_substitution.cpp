@@ -123,14 +123,15 @@ struct Sweep {
   Real* FW = nullptr;
   // Subtree threads (see solveBatch): the subtrees chosen, by supernode 1 + the subtree that
   // begins there (else 0) and the assembly step of each supernode, the largest front of the
-  // subtrees and the words of a thread's private stacks.
+  // subtrees, the words of a thread's private stacks and those of the subtrees' root fronts.
   std::vector<QfxSubtree> subtrees;
   std::vector<Int> subtreeAt, stepOf;
-  Int subtreeRows = 0, threadedSteps = 0;
-  Int privateWords[2] = {0, 0};
+  Int subtreeRows = 0, threadedSteps = 0, threadRounds = 0;
+  Int privateWords[2] = {0, 0}, rootWords = 0;
   // The prepared subtrees waiting for the threads: per subtree the first of its steps in
-  // HELD and the first stack word its supernodes below the root take on either side; per step
-  // its pivot rows' partition and its factor partitions (in FACTORS).
+  // HELD, the first stack word its supernodes below the root take on either side and where
+  // its root's front waits in the batch's root area (-1: the root has no update rows); per
+  // step its pivot rows' partition and its factor partitions (in FACTORS).
   struct HeldFactor {
     MmfBlock block;
     Int4 idx = 0, b = 0, nb = 0;
@@ -142,11 +143,18 @@ struct Sweep {
   };
   struct Batch {
     std::size_t first = 0;
-    Int LAST = 0, base[2] = {0, 0};
+    Int LAST = 0, base[2] = {0, 0}, rootAt = -1;
+  };
+  // A supernode outside the prepared subtrees that comes after them in plan order, its step
+  // taken once the threads are done: its assembly step, and the prepared subtrees before it.
+  struct DeferredStep {
+    Int IBL = 0, JS = 0;
+    std::size_t after = 0;
   };
   std::vector<HeldStep> held;
   std::vector<HeldFactor> factors;
   std::vector<Batch> batch;
+  std::vector<DeferredStep> deferred;
 };
 
 Int4 planWord(const Sweep& s, Int JS, int w) { return s.t.FSLPLN.p[(JS - 1) * 8 + (w - 1)]; }
@@ -674,15 +682,18 @@ bool sized(std::vector<T>& v, Int n) {
 // children in the order of the one-thread sweep and calls the same kernels, so that the fronts
 // are bitwise the one-thread ones. The store is called by the caller alone: it makes each
 // step's pivot rows' partition and takes its factor partitions before the threads, and hands
-// them back in plan order after them. The subtrees that follow each other in plan order go to
-// the threads together, before the next supernode outside them.
+// them back in plan order after them. Every subtree goes to the threads at once: the supernodes
+// outside them in between, which read only their descendants' fronts, wait, and are stepped
+// by the caller in plan order once the threads are done. The roots' fronts wait in an area of
+// their own meanwhile (a later root's stack place may be an earlier one's, freed by the
+// parent between them) and move to their stack places as the plan order reaches them.
 
-// The place of Q's front in a thread solving subtree BATCH: the root's in the sweep's
-// stacks, every other in the thread's private stacks PRIVATE.
-Real* frontPlace(const Sweep& s, const Sweep::Batch& batch, Real* const PRIVATE[2], Int4 q) {
+// The place of Q's front in a thread solving subtree BATCH: the root's in the root area
+// ROOTS, every other in the thread's private stacks PRIVATE.
+Real* frontPlace(const Sweep& s, const Sweep::Batch& batch, Real* const PRIVATE[2], Real* ROOTS, Int4 q) {
   const int side = writeSide(planWord(s, q, 1));
   const Int at = s.updateAt[std::size_t(q - 1)];
-  return q == batch.LAST ? s.stackArea[side] + at : PRIVATE[side] + (at - batch.base[side]);
+  return q == batch.LAST ? ROOTS + batch.rootAt : PRIVATE[side] + (at - batch.base[side]);
 }
 
 // Chooses the subtrees for the threads: only wholly in memory, with the loads given, fronts in
@@ -696,8 +707,9 @@ void chooseSubtrees(Sweep& s) {
   std::vector<Int4> rows(static_cast<std::size_t>(s.NS));
   for (Int js = 1; js <= s.NS; ++js) rows[std::size_t(js - 1)] = nrowsOf(s, Int4(js));
   std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(s.NS, s.NSTEP, s.t, rows.data(), s.team->size());
-  Int widest = 0, span[2] = {0, 0};
+  Int widest = 0, span[2] = {0, 0}, roots = 0;
   for (const QfxSubtree& S : chosen) {
+    roots += std::max<Int>(stackWords(s, Int4(S.LAST)), 0);
     Int low[2] = {-1, -1}, high[2] = {0, 0};
     for (Int js = S.FIRST; js <= S.LAST; ++js) {
       widest = std::max<Int>(widest, rows[std::size_t(js - 1)]);
@@ -712,7 +724,7 @@ void chooseSubtrees(Sweep& s) {
       if (low[w] >= 0) span[w] = std::max(span[w], high[w] - low[w]);
   }
   const Int threads = std::min<Int>(s.team->size(), Int(chosen.size()));
-  const Int words = threads * (span[0] + span[1] + widest * s.NRHS);
+  const Int words = threads * (span[0] + span[1] + widest * s.NRHS) + roots;
   if (chosen.empty() || mmfStore.memUsed + words > mmfStore.memLimit) return;
   s.subtreeAt.assign(std::size_t(s.NS), 0);
   s.stepOf.assign(std::size_t(s.NS), 0);
@@ -723,6 +735,7 @@ void chooseSubtrees(Sweep& s) {
   s.subtrees = std::move(chosen);
   s.subtreeRows = widest;
   s.privateWords[0] = span[0], s.privateWords[1] = span[1];
+  s.rootWords = roots;
 }
 
 // Hands back what the steps from HELD[FROM] on hold, unchanged: the factor partitions
@@ -805,6 +818,11 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
   }
   Sweep::Batch b;
   b.first = start, b.LAST = S.LAST, b.base[0] = b.base[1] = -1;
+  if (stackWords(s, Int4(S.LAST)) >= 1) {
+    b.rootAt = 0;
+    for (const Sweep::Batch& e : s.batch)
+      if (e.rootAt >= 0) b.rootAt = std::max(b.rootAt, e.rootAt + stackWords(s, Int4(e.LAST)));
+  }
   for (Int js = S.FIRST; js < S.LAST; ++js) {
     if (stackWords(s, Int4(js)) < 1) continue;
     const int w = writeSide(planWord(s, js, 1));
@@ -815,15 +833,16 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
   return true;
 }
 
-// The steps of prepared subtree D on the calling thread, with its private stacks PRIVATE, work
-// front FW, block tables BLK and DPOS (for layouts not kept) and control words INFO (no unit: a
-// failure prints nothing): as vectorsInMemory with fronts in the stacks. False when a kernel
-// fails.
-bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw, Int4* blk, Int* dpos,
-                QfxInfo& info) {
+// The steps of prepared subtree D on the calling thread, with its private stacks PRIVATE, the
+// root area ROOTS, work front FW, block tables BLK and DPOS (for layouts not kept) and control
+// words INFO (no unit: a failure prints nothing): as vectorsInMemory with fronts in the stacks.
+// False when a kernel fails.
+bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* ROOTS, Real* fw, Int4* blk,
+                Int* dpos, QfxInfo& info) {
   const Sweep::Batch& batch = s.batch[d];
   const std::size_t past = d + 1 < s.batch.size() ? s.batch[d + 1].first : s.held.size();
   const Int4 K = Int4(s.NRHS);
+  if (forwardSubtreeThreadStops && forwardSubtreeThreadStops(batch.LAST)) return false;
   for (std::size_t k = batch.first; k < past; ++k) {
     const Sweep::HeldStep& h = s.held[k];
     const Int4 JS = Int4(h.JS), ncols = ncolsOf(s, JS), nrows = nrowsOf(s, JS);
@@ -831,7 +850,7 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
     if (k + 1 < past) {
       const Int next = s.held[k + 1].JS;
       prefetchPivotRows(s, next, false);
-      prefetchChildUpdates(s, next, true, [&](Int4 q) { return frontPlace(s, batch, PRIVATE, q); });
+      prefetchChildUpdates(s, next, true, [&](Int4 q) { return frontPlace(s, batch, PRIVATE, ROOTS, q); });
       prefetchSupernodeLayout(s.kept, next, next + 1);
     }
     const Int4* rows = s.f.LINDX.p + (s.t.XLINDX(JS) - 1);
@@ -840,13 +859,13 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
     const Int4* layoutBlk = nullptr;
     const Int* layoutDpos = supernodeLayout(s.kept, JS, nrows, ncols, dpos, blk, len, npb, layoutBlk);
     const bool hasUpdate = nrows > ncols;
-    Real* W = hasUpdate ? frontPlace(s, batch, PRIVATE, JS) : fw;
+    Real* W = hasUpdate ? frontPlace(s, batch, PRIVATE, ROOTS, JS) : fw;
     std::fill(W, W + Int(nrows) * K, 0.0);
     for (Int4 l = s.t.XCHILD(JS + 1) - 1; l >= s.t.XCHILD(JS); --l) {
       const Int4 q = s.t.CHILD(l);
       const Int4 nq = nrowsOf(s, q) - ncolsOf(s, q);
       QFX_SCATTER_ADD(nrows, ncols, nq, K, s.kept->positions.data() + s.kept->start[std::size_t(q - 1)],
-                      frontPlace(s, batch, PRIVATE, q) + ncolsOf(s, q), nrowsOf(s, q), W, nrows,
+                      frontPlace(s, batch, PRIVATE, ROOTS, q) + ncolsOf(s, q), nrowsOf(s, q), W, nrows,
                       hasUpdate ? W + ncols : nullptr, nrows);
     }
     QFX_GATHER_LOADS(K, ncols, rows, W, nrows, s.B, s.LDB);
@@ -862,17 +881,33 @@ bool solveBatch(const Sweep& s, std::size_t d, Real* const PRIVATE[2], Real* fw,
   return true;
 }
 
-// Solves the prepared subtrees on the team's threads, the longest factor first, then hands their
-// partitions back in plan order. A subtree whose thread failed, and every one when the
-// threads' areas cannot be had, is solved again by the sweep itself, as on one thread, which
-// reports the failure; the subtrees after a failure are released.
+// The deferred steps that come after the first AFTER prepared subtrees, from deferred[NEXT]
+// on, on the sweep's own path; NEXT advances past them. False when one fails.
+bool deferredSteps(Sweep& s, std::size_t after, std::size_t& next) {
+  for (; next < s.deferred.size() && s.deferred[next].after <= after; ++next)
+    if (!inMemory(s, s.deferred[next].IBL, s.deferred[next].JS)) return false;
+  return true;
+}
+
+// Solves the prepared subtrees on the team's threads, the longest factor first, then goes
+// through them and the deferred steps in plan order: each subtree's root front moved to its
+// stack place and its partitions handed back, each deferred step taken. A subtree whose thread
+// failed, and every one when the threads' areas cannot be had, is solved again by the sweep
+// itself, as on one thread, which reports the failure; then so are the subtrees and deferred
+// steps after it, the subtrees' partitions released first.
 bool flushBatch(Sweep& s) {
   const std::size_t n = s.batch.size();
-  if (n == 0) return true;
+  std::size_t next = 0;
+  if (n == 0) {
+    const bool ok = deferredSteps(s, 0, next);
+    s.deferred.clear();
+    return ok;
+  }
   const Int threads = std::min<Int>(s.team->size(), Int(n));
   const Int fwWords = std::max<Int>(s.subtreeRows, 1) * s.NRHS;
   const Int perThread = s.privateWords[0] + s.privateWords[1] + fwWords, tables = s.subtreeRows / 64 + 4;
-  LargeReals area(allocateReals(std::size_t(std::max<Int>(threads * perThread, 1))));
+  LargeReals area(allocateReals(std::size_t(std::max<Int>(threads * perThread + s.rootWords, 1))));
+  Real* const roots = area ? area.get() + threads * perThread : nullptr;
   std::vector<char> solved(n, 0);
   const auto past = [&](std::size_t d) { return d + 1 < n ? s.batch[d + 1].first : s.held.size(); };
   if (area) {
@@ -897,45 +932,58 @@ bool flushBatch(Sweep& s) {
       Real* mine = area.get() + Int(t) * perThread;
       Real* const priv[2] = {mine, mine + s.privateWords[0]};
       const std::size_t d = order[std::size_t(k)];
-      solved[d] = solveBatch(s, d, priv, mine + s.privateWords[0] + s.privateWords[1],
+      solved[d] = solveBatch(s, d, priv, roots, mine + s.privateWords[0] + s.privateWords[1],
                              blk.data() + t * std::size_t(tables), dpos.data() + t * std::size_t(s.subtreeRows + 2),
                              infos[t]);
       busy[t].store(false, std::memory_order_release);
     };
     s.team->run(Int(n), task);
+    ++s.threadRounds;
     s.T->stop(5);
   }
-  for (std::size_t d = 0; d < n; ++d) {
+  bool ok = true;
+  for (std::size_t d = 0; d < n && ok; ++d) {
     const std::size_t first = s.batch[d].first, end = past(d);
     if (!solved[d]) {
-      // This subtree and those after it again on the sweep's own path, from their first
-      // supernodes on.
+      // This subtree and what follows it again on the sweep's own path: the subtrees from their
+      // first supernodes on, each followed by the deferred steps after it.
       std::vector<std::pair<Int, Int>> ranges;
       for (std::size_t e = d; e < n; ++e) ranges.emplace_back(s.held[s.batch[e].first].JS, s.batch[e].LAST);
       releaseHeld(s, first);
-      for (const auto& [low, root] : ranges)
-        for (Int JS = low; JS <= root; ++JS)
-          if (!inMemory(s, s.stepOf[std::size_t(JS - 1)], JS)) return false;
-      return true;
+      for (std::size_t e = 0; e < ranges.size() && ok; ++e) {
+        for (Int JS = ranges[e].first; JS <= ranges[e].second && ok; ++JS)
+          ok = inMemory(s, s.stepOf[std::size_t(JS - 1)], JS);
+        ok = ok && deferredSteps(s, d + e + 1, next);
+      }
+      break;
     }
-    for (std::size_t k = first; k < end; ++k) {
+    const Sweep::Batch& b = s.batch[d];
+    if (b.rootAt >= 0) {
+      const Int words = stackWords(s, Int4(b.LAST));
+      std::copy(roots + b.rootAt, roots + b.rootAt + words,
+                s.stackArea[writeSide(planWord(s, b.LAST, 1))] + s.updateAt[std::size_t(b.LAST - 1)]);
+    }
+    for (std::size_t k = first; k < end && ok; ++k) {
       Sweep::HeldStep& h = s.held[k];
-      for (std::size_t f = h.factor0; f < h.factor1; ++f) {
+      for (std::size_t f = h.factor0; f < h.factor1 && ok; ++f) {
         Sweep::HeldFactor& g = s.factors[f];
         Int4 st = 0;
         MMFREL(s.KEYF, g.idx, g.block.rows, g.block.cols, g.block, st);
         g.block.clear();
-        if (st < 0) return fail(s, kInMemory.factorRelease, st, "MMFREL");
+        if (st < 0) ok = fail(s, kInMemory.factorRelease, st, "MMFREL");
       }
-      if (!put(s, s.KEYX, s.t.XLINDX(Int4(h.JS)), ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront))
-        return false;
+      ok = ok && put(s, s.KEYX, s.t.XLINDX(Int4(h.JS)), ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront);
+      if (!ok) break;
       h.fr.clear();
       if (planWord(s, h.JS, 3) > 0) ++s.A;
     }
-    s.threadedSteps += Int(end - first);
+    if (ok) s.threadedSteps += Int(end - first);
+    ok = ok && deferredSteps(s, d + 1, next);
   }
-  s.held.clear(), s.factors.clear(), s.batch.clear();
-  return true;
+  // What a failure left is handed back by the sweep's end (releaseHeld).
+  if (ok) s.held.clear(), s.factors.clear(), s.batch.clear();
+  s.deferred.clear();
+  return ok;
 }
 
 // The sweep over the assembly steps.
@@ -1044,12 +1092,18 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
         JS = skipTo - 1;
         continue;
       }
+      // While subtrees wait for the threads, the in-memory steps after them wait too.
+      if (!s.batch.empty() && planWord(s, JS, 3) >= 0) {
+        s.deferred.push_back({IBL, JS, s.batch.size()});
+        continue;
+      }
       ok = flushBatch(s) && (planWord(s, JS, 3) >= 0 ? inMemory(s, IBL, JS) : outOfMemory(s, IBL, JS));
     }
   }
   if (ok) ok = flushBatch(s);
   releaseHeld(s, 0);
   qfxState.forwardThreadedSteps = s.threadedSteps;
+  qfxState.forwardThreadRounds = s.threadRounds;
   // The stacks go on every exit, a failed sweep's too: numbers left taken would exhaust the
   // matrix group after a few failures.
   for (MmfKey& k : s.stacks) {

@@ -10,6 +10,8 @@
 // Work areas are sized once per call from the symbolic analysis and the plan; the supernode
 // loop allocates nothing beyond the partition store's partitions.
 #pragma once
+#include <functional>
+
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
 #include "solver/calls/qfx_traceback.hpp"
@@ -25,5 +27,10 @@ namespace pelmox {
 void QFXFSL_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
                  QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, Int4 LDB, Int4 NRHS, Real* B,
                  QfxTraceback& TRACE);
+
+// Replaces nothing but a subtree thread's outcome: when set and true for the subtree whose
+// root is supernode ROOT, the thread stops before its steps as if one had failed, and the
+// sweep solves that subtree again itself (tests only; empty, the threads run as they are).
+inline std::function<bool(Int ROOT)> forwardSubtreeThreadStops;
 
 }  // namespace pelmox
