@@ -1,7 +1,8 @@
 // Word-addressed files: 8-byte words at 1-based word numbers, moved with pread/pwrite so that
 // no file position is shared between transfers. Large writes may pass the page cache through a
 // second, O_DIRECT descriptor: the kernel writes back and drops any cached page of the range
-// first, so the buffered descriptor's reads see the words as written (from the disk).
+// first, so the buffered descriptor's reads see the words as written (from the disk). A large
+// write that reaches past the file's end takes the file space beyond it in one piece first.
 #include "platform/word_file.hpp"
 
 #include <fcntl.h>
@@ -26,6 +27,8 @@ constexpr Int kWordBytes = 8;
 constexpr Int kPageBytes = 4096;
 // Shortest run of whole pages worth a transfer past the page cache.
 constexpr Int kDirectMinBytes = Int{1} << 20;
+// Shortest write past the file's end whose new file space is reserved before it is written.
+constexpr Int kReserveMinBytes = Int{2} << 20;
 
 bool pageAligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % kPageBytes == 0; }
 
@@ -86,6 +89,19 @@ int transferPieces(int fd, bool writing, void* const* pieces, Int count, Int byt
   return 0;
 }
 
+// Reserves the file space of bytes OFFSET .. END - 1 of FD that lie past the file's end, in one
+// piece and without changing the file's length (the write that follows sets it, as it would
+// without the reservation): the file system then allocates the blocks of a large write at once
+// instead of reserving and mapping them page by page as the write copies each page into the
+// cache. Only advice: where it is refused or not supported, the write allocates as usual.
+void reserveBeyondEnd(int fd, Int offset, Int end) {
+  struct stat st{};
+  if (end - offset < kReserveMinBytes || ::fstat(fd, &st) != 0) return;
+  const Int from = std::max<Int>(offset, Int(st.st_size));
+  if (end - from < kReserveMinBytes) return;
+  (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(end - from));
+}
+
 }  // namespace
 
 WordFile::~WordFile() { close(); }
@@ -128,8 +144,10 @@ int WordFile::write(Int first, Int n, const void* data) {
   if (fd_ < 0) return EBADF;
   if (readOnly_) return EACCES;
   if (first < 1 || n < 0) return EINVAL;
+  const Int offset = (first - 1) * kWordBytes;
+  reserveBeyondEnd(fd_, offset, offset + n * kWordBytes);
   return transferAll(fd_, true, static_cast<char*>(const_cast<void*>(data)), n * kWordBytes,
-                     (first - 1) * kWordBytes);
+                     offset);
 }
 
 int WordFile::writeGathered(Int first, Int n, const void* const* pieces, Int count) {

@@ -21,7 +21,9 @@ class WordFile {
   // EXCLUSIVE makes it in one step only when no file of that name exists (EEXIST otherwise).
   // Returns 0 or the operating system's error number (errno).
   int open(const std::string& path, bool create, bool readOnly, bool exclusive = false);
-  // Writes N words from DATA at word FIRST (1-based); 0 or errno.
+  // Writes N words from DATA at word FIRST (1-based); 0 or errno. The file space that a write
+  // of 2 MiB or more takes past the file's end is reserved in one piece first (fallocate,
+  // the file's length left to the write); where that is refused the write goes on as usual.
   int write(Int first, Int n, const void* data);
   // Writes COUNT pieces of N words each, PIECES[0] at word FIRST and each next one behind the
   // one before, in one gathered transfer (pwritev); 0 or errno.

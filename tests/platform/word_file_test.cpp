@@ -2,9 +2,15 @@
 // would, over words that were just written through the cache, whether the words lie page for
 // page with the file, go through a bounce area in several pieces, or are too few or unsuited
 // for it; the words around the range keep their values and the file grows as far as written.
+// A large plain write that reaches past the file's end (its new file space reserved first) leaves
+// the bytes and the length that the same pwrite calls leave in a twin file, whatever part of
+// it lies past the end, with a hole before it or filled afterwards.
 // A gathered write puts its pieces one behind the other, also more pieces than the system takes
 // in one call, and is refused on a file opened read-only.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -77,6 +83,68 @@ TEST(WordFile, WritePassingTheCacheLeavesTheWordsOfAPlainWrite) {
       if (back[std::size_t(w - 1)] != expected && wrong++ == 0) firstWrong = w;
     }
     EXPECT_EQ(wrong, 0) << "first wrong word " << firstWrong;
+  }
+}
+
+// The bytes of the file at PATH.
+std::vector<char> fileBytes(const std::string& path) {
+  std::vector<char> bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return bytes;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0) {
+    bytes.resize(std::size_t(st.st_size));
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) bytes.clear();
+  }
+  ::close(fd);
+  return bytes;
+}
+
+TEST(WordFile, LargeWritePastTheEndLeavesTheBytesOfPlainWrites) {
+  struct Write {
+    Int first, n;  // words; n 0: none
+  };
+  struct Case {
+    const char* name;
+    Write writes[3];  // in order, each through WordFile::write and a raw pwrite of the twin
+  };
+  const Int big = 400000;  // 3.2 MB: past the least whose new space is reserved
+  const Case cases[] = {
+      {"from the end of a fresh file", {{1, big}, {0, 0}, {0, 0}}},
+      {"behind earlier words", {{1, 1000}, {1001, big}, {0, 0}}},
+      {"crossing the end", {{1, 300000}, {200001, big}, {0, 0}}},
+      {"a hole before it, filled afterwards", {{1, 100}, {600001, big}, {101, big + 7}}},
+      {"inside earlier words only", {{1, 2 * big}, {1001, big}, {0, 0}}},
+      {"crossing the end by less than the least", {{1, big}, {big - 99, big / 2 + 3}, {0, 0}}},
+      {"below the least", {{1, 50}, {51, 1000}, {0, 0}}},
+  };
+  testing::TemporaryFolder folder("word_file_reserve_");
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = (folder.path() / ("r" + std::to_string(++file))).string();
+    const std::string twin = name + "_plain";
+    WordFile f;
+    ASSERT_EQ(f.open(name, true, false), 0);
+    const int plain = ::open(twin.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(plain, 0);
+    int round = 0;
+    for (const Write& w : c.writes) {
+      if (w.n == 0) continue;
+      ++round;
+      std::vector<Real> data(static_cast<std::size_t>(w.n));
+      for (Int k = 0; k < w.n; ++k) data[std::size_t(k)] = round == 1 ? before(w.first + k) : after(w.first + k);
+      ASSERT_EQ(f.write(w.first, w.n, data.data()), 0);
+      const std::size_t bytes = data.size() * 8;
+      ASSERT_EQ(::pwrite(plain, data.data(), bytes, off_t((w.first - 1) * 8)), ssize_t(bytes));
+    }
+    ::close(plain);
+    f.close();
+    const std::vector<char> got = fileBytes(name), expected = fileBytes(twin);
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t firstWrong = 0;
+    while (firstWrong < got.size() && got[firstWrong] == expected[firstWrong]) ++firstWrong;
+    EXPECT_EQ(firstWrong, got.size()) << "first wrong byte " << firstWrong;
   }
 }
 
