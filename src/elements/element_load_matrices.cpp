@@ -44,9 +44,16 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
 }
 
 // storeLoadBlock's block of more than one partition either way, or printed: MRIT82 with MAXSUB
-// partitions both ways; PRINT its IPRINT.
+// partitions both ways (storeTwoBlockMatrix where it stores the block); PRINT its IPRINT.
 void storePartitioned(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int maxsub, Int print,
                       Int& IPMDI, Int& IERR) {
+  Int ip42 = 0, e = 0;
+  // Two blocks (an element's initial strains) whose words an open batch keeps: stored without
+  // the general path's partition tables and work areas.
+  if (print == 0 && storeTwoBlockMatrix(NBGLOB, NLC, maxsub, IFILE, 41, 42, IPMDI, ip42, BLOCK, e)) {
+    if (e < 0) IERR = safe.IERR() < 0 ? -1 : -2;
+    return;
+  }
   // Work areas kept between calls: filled before they are read.
   static thread_local std::vector<Real> wsub;
   static thread_local std::vector<Int> part, iwk;
@@ -56,7 +63,7 @@ void storePartitioned(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int max
   constexpr Int kFew = 4;
   Int few[2 * kFew + 2], fewWork[kFew * kFew + 2 * kFew + 16];
   const Int nrp = (NBGLOB + maxsub - 1) / maxsub, ncp0 = (NLC + maxsub - 1) / maxsub;
-  Int ncp = ncp0, ip42 = 0, e = 0;
+  Int ncp = ncp0;
   const Int* starts = few;
   Int* work = fewWork;
   if (nrp <= kFew && ncp <= kFew) {

@@ -336,21 +336,43 @@ void runLoadKernel(Real* FE, const Real* X, const Real* Y, const Real* Z, const 
   }
 }
 
-// Record ILISE of kind IGROUP into BUFFER (NOUT words) unless HELD (the buffer keeps it from
-// the last batch, which did not take it); NLISE the element's count. False when FILI80 failed.
-[[gnu::always_inline]] inline bool fetchRecord(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP,
-                                               Int IPLOAD, Int NOUT, Real* BUFFER, bool& HELD,
-                                               Int& ILT1, Int& ILT2, Int& NLISE) {
-  if (HELD) {
-    HELD = false;
+// An element's records of kind IGROUP, one at a time, into BUFFER (NOUT words) as FILI80 delivers
+// them: taken from the words FILI80 keeps where keptRecords hands them back (up to eight in one
+// call), each copied into the buffer as FILI80 copies it (its own words; the words past it stay
+// as an earlier record left them), with FILI80's outputs; the others read by FILI80.
+struct RecordFetch {
+  Int ISE, IGROUP, IPLCOP, IPLOAD, NOUT;
+  KeptRecordRun run;
+  // Record ILISE into BUFFER unless HELD (the buffer keeps it from the last batch, which did not
+  // take it); NLISE the element's count. False when FILI80 failed.
+  [[gnu::always_inline]] bool fetch(Int ILISE, Real* BUFFER, bool& HELD, Int& ILT1, Int& ILT2,
+                                    Int& NLISE) {
+    if (HELD) {
+      HELD = false;
+      return true;
+    }
+    const Int ipsw = safe.IPSW08();
+    if (ILISE >= run.first + run.count && solidRecordsFromKeptWords)
+      keptRecords(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ipsw, run);
+    // FILI80 delivers nothing from its kept words while IERR of SAFE is negative.
+    if (ILISE >= run.first && ILISE < run.first + run.count && safe.IERR() >= 0) [[likely]] {
+      const auto k = static_cast<std::size_t>(ILISE - run.first);
+      std::copy_n(run.words[k], run.lengths[k], BUFFER);
+      ILT1 = run.columns[k];
+      ILT2 = 0;
+      NLISE = run.NLISE;
+      return true;
+    }
+    Int n = 0, e = 0;
+    FILI80(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, n, BUFFER, ipsw, e);
+    // FILI80 may have read other words in place of those kept.
+    run.first = ILISE + 1;
+    run.count = 0;
+    if (e < 0) return false;
+    NLISE = n;
     return true;
   }
-  Int n = 0, e = 0;
-  FILI80(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, n, BUFFER, safe.IPSW08(), e);
-  if (e < 0) return false;
-  NLISE = n;
-  return true;
-}
+};
 
 // Room for N words of a kernel's output in V. LHEX33 and LHEX34 set every word of theirs
 // before adding (KERNEL_CLEARS); the other kernels add into words cleared here. The room is
@@ -439,6 +461,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   elements::clearWords(buffer.data(), kSurfaceWordsRead);
   Int ILISE = 1, NLISE = 1;
   bool held = false;  // the buffer holds record ILISE, refused by the last batch
+  RecordFetch records{ISE, kSurface, IPLCOP, IPLOAD, f.surfaceNout, {}};
   Int ilt1 = 0, ilt2 = 0;
   while (ILISE <= NLISE) {
     b.entries.clear();
@@ -447,8 +470,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
     Int option = 0, key7 = 0;
     Int counts[3] = {f.surfaceDefaults[0], f.surfaceDefaults[1], f.surfaceDefaults[2]};
     while (ILISE <= NLISE && static_cast<Int>(b.entries.size()) < f.maxs - 1) {
-      if (!fetchRecord(ISE, kSurface, ILISE, IPLCOP, IPLOAD, f.surfaceNout, buffer.data(), held,
-                       ilt1, ilt2, NLISE))
+      if (!records.fetch(ILISE, buffer.data(), held, ilt1, ilt2, NLISE))
         return t.fail(-2);
       const Int lotyp = nearestInt(buffer[1]);
       const Int side = nearestInt(buffer[7]);
@@ -542,6 +564,7 @@ void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   std::array<Real, kNout> buffer{};
   Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
+  RecordFetch records{ISE, kLine, IPLCOP, IPLOAD, kNout, {}};
   auto refuse = [&](const std::string& line) {
     writeMessage(line);
     elements::recordDump("BELLO2", ISE, buffer.data());
@@ -554,8 +577,7 @@ void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
     Int key7 = 0;
     Int counts[3] = {f.lineDefaults[0], f.lineDefaults[1], f.lineDefaults[2]};
     while (ILISE <= NLISE && static_cast<Int>(b.entries.size()) + 1 < f.cap) {
-      if (!fetchRecord(ISE, kLine, ILISE, IPLCOP, IPLOAD, kNout, buffer.data(), held, ilt1, ilt2,
-                       NLISE))
+      if (!records.fetch(ILISE, buffer.data(), held, ilt1, ilt2, NLISE))
         return t.fail(-2);
       const Int w7 = f.lineWords > 0 ? nearestInt(buffer[6]) : 0;
       if (!b.columns.empty() && w7 != key7) {
@@ -657,6 +679,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
   std::fill_n(data.begin(), 7 + nnod, 0.0);
   Int r = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
+  RecordFetch records{ISE, kTemperature, IPLCOP, IPLOAD, kNout, {}};
   while (r <= NLISE) {
     std::size_t used = 0;  // words of STRAINS taken by the chunk (its storage kept)
     ncases = 0;
@@ -672,8 +695,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       case Kind::TR: break;  // transition solids take surface loads only
     }
     while (r <= NLISE && ncases < f.chunk) {
-      if (!fetchRecord(ISE, kTemperature, r, IPLCOP, IPLOAD, kNout, data.data(), held, ilt1, ilt2,
-                       NLISE))
+      if (!records.fetch(r, data.data(), held, ilt1, ilt2, NLISE))
         return t.fail(-2);
       const Int d2 = nearestInt(data[1]);
       const Int d7 = f.temperatureWords > 0 ? nearestInt(data[6]) : 0;

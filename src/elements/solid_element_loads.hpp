@@ -87,6 +87,11 @@ void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
             const Real* Z, const Real* D, const Real* T, Int INT1, const Int* IBLO, Int NBLOW,
             Int IFMDSR, Int IPMDSR, Int IPMSRE, Int& IERR);
 
+// Whether the routines take their records from the words FILI80 keeps where keptRecords hands
+// them back (copied into their buffers as FILI80 copies them), not through a FILI80 call per
+// record; on by default, turned off by tests that compare the two ways.
+inline bool solidRecordsFromKeptWords = true;
+
 // The routines as the element load drivers call them (ElementLoadCall: arrays D, T, EC;
 // options the stiffness's integration counts; LSTR80 as lstrLoadRoutine's comment says).
 void lslhLoadRoutine(ElementLoadCall& call, Int& IERR);

@@ -598,8 +598,9 @@ bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& 
 // from the reserves and assembled in place in the kept runs, each block appended to the data
 // run, the address words assembled in IWK as writeBlocks leaves them. FLAG as MRIT82's general
 // path sets it. False, with nothing done, where the places do not allow it or a block would not
-// fit a data run.
-bool storeRectangularKept(Int NRP, Int NCP, const Int* rp, const Int* cp, Int IFILE, Int IAMDI,
+// fit a data run. Expanded where it is called: storeTwoBlockMatrix's constant partition counts
+// give it fixed boundary moves and block loops.
+[[gnu::always_inline]] inline bool storeRectangularKept(Int NRP, Int NCP, const Int* rp, const Int* cp, Int IFILE, Int IAMDI,
                           Int IAMA, Int& IP41, Int& IP42, const Real* A, Int* IWK, Int& flag) {
   const Int ld = rp[NRP] - 1;
   if (ld * (cp[NCP] - 1) > static_cast<Int>(kDataRunWords)) return false;
@@ -714,6 +715,27 @@ void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int
     IERR = -2;
     reportMrit82(IERR);
   }
+}
+
+bool storeTwoBlockMatrix(Int ROWS, Int COLS, Int MAXSUB, Int IFILE, Int IAMDI, Int IAMA,
+                         Int& IP41, Int& IP42, const Real* A, Int& IERR) {
+  if (MAXSUB < 1 || ROWS < 1 || COLS < 1) return false;
+  Int flag = 0, iwk[4];
+  bool stored = false;
+  if (ROWS > MAXSUB && ROWS <= 2 * MAXSUB && COLS <= MAXSUB) {
+    const Int rp[3] = {1, MAXSUB + 1, ROWS + 1}, cp[2] = {1, COLS + 1};
+    stored = storeRectangularKept(2, 1, rp, cp, IFILE, IAMDI, IAMA, IP41, IP42, A, iwk, flag);
+  } else if (ROWS <= MAXSUB && COLS > MAXSUB && COLS <= 2 * MAXSUB) {
+    const Int rp[2] = {1, ROWS + 1}, cp[3] = {1, MAXSUB + 1, COLS + 1};
+    stored = storeRectangularKept(1, 2, rp, cp, IFILE, IAMDI, IAMA, IP41, IP42, A, iwk, flag);
+  }
+  if (!stored) return false;
+  IERR = 0;
+  if (flag != 0 || safe.IERR() < 0) {
+    IERR = -2;
+    reportMrit82(IERR);
+  }
+  return true;
 }
 
 Real* batchRunRoom(Int IFILE, Int NW) {

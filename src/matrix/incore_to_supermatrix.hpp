@@ -24,6 +24,15 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
 void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
                          const Real* A, Int& IERR);
 
+// MRIT82 with ITYP 5 and partitions of at most MAXSUB both ways for a ROWS x COLS matrix A,
+// leading dimension ROWS, printing nothing, where they make two blocks (ROWS or COLS above
+// MAXSUB and at most twice it, the other at most MAXSUB) and an open batch keeps the words in
+// its runs (an element's initial-strain block): the same words at the same places, the same
+// flags and lines. False, with nothing done, where that does not hold (the caller then calls
+// MRIT82).
+bool storeTwoBlockMatrix(Int ROWS, Int COLS, Int MAXSUB, Int IFILE, Int IAMDI, Int IAMA,
+                         Int& IP41, Int& IP42, const Real* A, Int& IERR);
+
 // Room in the data run that an open batch keeps for matrix-data file IFILE for the NW items
 // that would follow it: where a caller makes the block of a one-block matrix there and hands it
 // to storeOneBlockMatrix, the block is kept where it lies when its space continues the run (no

@@ -17,6 +17,7 @@
 #include "elements/element_load_fixture.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/initial_strain_axes.hpp"
+#include "elements/loop_lookup_caches.hpp"
 #include "elements/solid_element_loads.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
@@ -89,6 +90,10 @@ std::vector<Solid> solids() {
 
 class SolidLoadFixture : public ElementLoadFixture {
  protected:
+  void TearDown() override {
+    solidRecordsFromKeptWords = true;
+    ElementLoadFixture::TearDown();
+  }
   static std::vector<Real> beuslo(Int lc, Int lotyp, Int side, std::vector<Real> v, Int w7 = 0) {
     std::vector<Real> r{Real(lc), Real(lotyp), 0, 0, 1, 0, Real(w7), Real(side)};
     r.insert(r.end(), v.begin(), v.end());
@@ -588,6 +593,82 @@ TEST_F(SolidTemperatureLoads, RoutinesSharingWorkAreasCarryNothingOver) {
     ASSERT_EQ(e, 0) << h.name;
     EXPECT_EQ(run(surface, 43, {pressure, pressure}, h.shape, e), alone) << h.name << " pressure after heat";
     EXPECT_EQ(e, 0) << h.name;
+  }
+}
+
+// Inside the element loop the surface, line and temperature routines take their records from the
+// words FILI80 keeps (keptRecords) instead of a FILI80 call each: for every family, eleven
+// pressure and traction records (more than a run of eight, option changes that hold a record for
+// the next batch, a short record after longer ones, whose missing words read what the longer one
+// left in the buffer), ten line records and eleven temperature records (one temperature for all
+// nodes, one a node, a short one) give load and strain blocks bitwise those of FILI80's copies,
+// with the same lines (transfer counts too) and flags; so does a refused record after them.
+TEST_F(SolidTemperatureLoads, RecordsTakenWhereFili80KeepsThemAsItsCopies) {
+  const auto D = isotropicD(2.1e11, 0.3);
+  const std::vector<Solid> families = solids();
+  for (const Heated& h : heated()) {
+    const Solid* solid = nullptr;
+    for (const Solid& s : families)
+      if (std::string(s.name) == h.name) solid = &s;
+    ASSERT_NE(solid, nullptr) << h.name;
+    const Int nnod = static_cast<Int>(h.shape.x.size()), nrow = 3 * nnod;
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<std::vector<Real>> surface, line, heat;
+    for (Int k = 0; k < 11; ++k) {
+      const Int lc = k % 3 + 1;
+      const bool traction = k % 4 == 3;
+      std::vector<Real> v, temps;
+      for (Int a = 0; a < (k == 6 ? 1 : traction ? 24 : 8); ++a) v.push_back(1.5 + Real(k) + 0.25 * Real(a));
+      surface.push_back(beuslo(lc, traction ? 2 : 1, 1, v));
+      if (k < 10) line.push_back(bello2(lc, 1, {Real(k), 1, 2, 3, 4, 5, 6, 7, 8}));
+      for (Int a = 0; a < (k == 7 ? 1 : k == 8 ? 2 : nnod); ++a) temps.push_back(40 + 3.0 * Real(k) + Real(a));
+      heat.push_back(beiste(lc, temps));
+      if (k == 8) heat.back()[3] = 2;  // two temperatures of a record that names one a node
+    }
+    for (const Int print : {0, 1, 2}) {
+      // Counted, then traced transfers; a refused record last.
+      const bool refused = print == 2;
+      if (refused) surface.push_back(beuslo(2, 3, 1, std::vector<Real>(8, 1.0)));
+      std::vector<Real> blocks[2][4];
+      std::vector<std::string> lines[2];
+      Int flags[2][3] = {};
+      for (const bool kept : {false, true}) {
+        // Each way on a fresh system.
+        TearDown();
+        SetUp();
+        matdat.word(2) = -1.1;
+        for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+        safe.IPSWMD() = std::min<Int>(print, 1);
+        safe.IPSWCD() = std::min<Int>(print, 1);
+        solidRecordsFromKeptWords = kept;
+        loads({{43, surface}, {46, line}, {63, heat}});
+        Int at[4];
+        for (Int b = 0; b < 4; ++b) at[b] = block(b == 3 ? 2 * nrow : nrow);
+        iblo.resize(static_cast<std::size_t>(nrow));
+        const auto before = iwLines().size();
+        {
+          const LoopLookupCacheScope caches;
+          const Nodes& n = h.shape;
+          solid->surface(1, 1, kIplcop, kIpload, n.x.data(), n.y.data(), n.z.data(), iblo.data(), nrow, 1, at[0], flags[kept][0]);
+          solid->line(1, 1, kIplcop, kIpload, n.x.data(), n.y.data(), n.z.data(), iblo.data(), nrow, 1, at[1], flags[kept][1]);
+          h.routine(n, D.data(), A1.data(), at[2], at[3], flags[kept][2]);
+        }
+        for (Int b = 0; b < 4; ++b) blocks[kept][b] = read(at[b], b == 3 ? 2 * nrow : nrow);
+        const std::vector<std::string> all = iwLines();
+        lines[kept].assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      }
+      solidRecordsFromKeptWords = true;
+      const std::string name = std::string(h.name) + (refused ? ", refused record" : print == 1 ? ", traced" : "");
+      EXPECT_EQ(flags[1][0], !refused ? 0 : std::string(h.name) == "ITET" ? -8 : -6) << name;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(flags[1][k], flags[0][k]) << name << " routine " << k;
+      const char* what[4] = {"surface loads", "line loads", "temperature loads", "initial strains"};
+      for (int b = 0; b < 4; ++b) EXPECT_EQ(blocks[1][b], blocks[0][b]) << name << " " << what[b];
+      EXPECT_EQ(lines[1], lines[0]) << name;
+      if (print > 0) {
+        EXPECT_GT(lines[0].size(), 0u) << name;
+      }
+    }
   }
 }
 

@@ -38,6 +38,14 @@ class IncoreToSupermatrixTest : public testing::SupermatrixAlgebraFixture {
     lastIp42 = ip42;
     return ip41;
   }
+  // Every word taken so far of control-data array IA (up to its allocation pointer).
+  static std::vector<Int> takenWords(Int IA) {
+    const Int n = IACD03(IA, 0) - 1;
+    std::vector<Int> words(static_cast<std::size_t>(n), 0);
+    Int ip = 1;
+    NCDR01(IA, ip, n, words.data());
+    return words;
+  }
   Int written = 0;
   Int lastIp42 = 0;  // the MA pointer of the last matrix written
 };
@@ -336,13 +344,10 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
     safe.IPSWMD() = -1;
     const Int arrays[2] = {kMdiArray, kMaArray};
     for (int a = 0; a < 2; ++a) {
-      const Int n = IACD03(arrays[a], 0) - 1;
-      o.control[a].assign(static_cast<std::size_t>(n), 0);
-      Int ip = 1;
-      NCDR01(arrays[a], ip, n, o.control[a].data());
+      o.control[a] = takenWords(arrays[a]);
       const Int items = ends[a + 1] - starts[a + 1];
       o.data[a].assign(static_cast<std::size_t>(std::max<Int>(items, 0)), 0.0);
-      ip = starts[a + 1];
+      Int ip = starts[a + 1];
       if (items > 0) MARD02(a + 1, ip, items, o.data[a].data());
       o.data[a].push_back(static_cast<Real>(starts[a + 1]));
     }
@@ -368,6 +373,143 @@ TEST_F(IncoreToSupermatrixTest, OneBlockStoresMatchMrit82OverWholeHistories) {
     if (c.batched && c.print < 0) {
       EXPECT_GT(roomKept, before) << "no block made in a run's room";
     }
+  }
+}
+
+// storeTwoBlockMatrix (MRIT82 where it declines) against MRIT82's general path (storeInBatchRuns
+// off), each history run on a fresh system: every word of the description and address arrays,
+// every item of the data files, the allocation pointers, the accounts, every line printed
+// (transfer traces and counts) and the flags agree. The shapes: 43..84 rows by 1..42 columns,
+// 42 rows by 43..84 columns, the MAXSUB edges (42, 84, 85, 43 x 43) and shapes of one or more
+// than two blocks, which it declines, among one-block matrices; under a batch (past reserved
+// pieces and full data runs, a flush, a release), traced, counted, and with no batch, where it
+// declines every shape.
+TEST_F(IncoreToSupermatrixTest, TwoBlockMatrixAsMrit82StoresIt) {
+  constexpr Int kMaxsub = 42;
+  struct Shape {
+    int rows, cols;
+    char step = 's';  // 's' store, 'f' flush the batch, 'r' release the first matrix stored
+  };
+  std::vector<Shape> tall, wide;
+  for (int r = 43; r <= 84; ++r)
+    for (int c = 1; c <= 42; ++c) tall.push_back({r, c});
+  for (int c = 43; c <= 84; ++c) wide.push_back({42, c});
+  const std::vector<Shape> edges = {{42, 42}, {84, 42}, {42, 84}, {85, 3}, {3, 85},   {43, 43},
+                                    {1, 43},  {43, 1},  {24, 4},  {48, 4}, {84, 84}, {48, 4}};
+  const std::vector<Shape> broken = {{48, 4}, {24, 4}, {48, 4}, {0, 0, 'f'}, {48, 4}, {50, 3},
+                                     {0, 0, 'r'}, {48, 4}, {6, 70}, {48, 4}};
+  const struct Case {
+    const char* name;
+    bool batched;
+    Int print;  // IPSWCD and IPSWMD
+    const std::vector<Shape>& shapes;
+    int served;  // the fewest shapes storeTwoBlockMatrix stores itself (a matrix whose words
+                 // do not continue the runs, the first one, one past a reserved piece or a
+                 // flush, goes to MRIT82)
+  } cases[] = {
+      {"43..84 rows by 1..42 columns", true, -1, tall, 42 * 42 - 10},
+      {"42 rows by 43..84 columns", true, -1, wide, 41},
+      {"the edges", true, -1, edges, 6},
+      {"flushed and released", true, -1, broken, 3},
+      {"counted", true, 0, edges, 6},
+      {"traced", true, 1, broken, 3},
+      {"no batch", false, -1, edges, 0},
+  };
+  struct Outcome {
+    std::vector<Int> control[2];
+    std::vector<Real> data;
+    std::vector<std::string> printed;
+    Int ierr = 0;
+  };
+  auto run = [&](const Case& c, bool general) -> Outcome {
+    TearDown();
+    SetUp();
+    storeInBatchRuns = !general;
+    std::vector<Int> stored;
+    Int start = Int{1} << 40, end = 0;  // the first block's address, the last block's end
+    int served = 0;
+    unsigned seed = 3;
+    {
+      std::optional<InCoreWriteBatchScope> batch;
+      if (c.batched) batch.emplace();
+      safe.IPSWCD() = c.print;
+      safe.IPSWMD() = c.print;
+      for (const Shape& s : c.shapes) {
+        if (s.step == 'f') {
+          EXPECT_TRUE(flushInCoreWrites());
+          continue;
+        }
+        if (s.step == 'r') {
+          RESM03(kMdiArray, stored.at(0));
+          stored.erase(stored.begin());
+          continue;
+        }
+        SCOPED_TRACE(std::to_string(s.rows) + " x " + std::to_string(s.cols));
+        const Dense a = testing::randomDense(s.rows, s.cols, seed++);
+        Int ip41 = 0, ip42 = 0, ierr = 9;
+        if (!general && storeTwoBlockMatrix(s.rows, s.cols, kMaxsub, 1, kMdiArray, kMaArray, ip41,
+                                            ip42, a.v.data(), ierr)) {
+          ++served;
+        } else {
+          std::vector<Int> part;
+          for (const int n : {s.rows, s.cols}) {
+            for (Int b = 1; b <= n; b += kMaxsub) part.push_back(b);
+            part.push_back(n + 1);
+          }
+          const Int nrp = (s.rows + kMaxsub - 1) / kMaxsub;
+          Int ncp = (s.cols + kMaxsub - 1) / kMaxsub;
+          std::vector<Int> iwk(static_cast<std::size_t>(nrp * ncp + nrp + ncp + 16));
+          std::vector<Real> work(static_cast<std::size_t>(nrp * ncp + 2 + kMaxsub * kMaxsub));
+          MRIT82(5, nrp, ncp, part.data(), 1, kMdiArray, kMaArray, ip41, ip42, a.v.data(),
+                 iwk.data(), work.data(), 0, ierr);
+        }
+        EXPECT_EQ(ierr, 0);
+        stored.push_back(ip41);
+      }
+    }
+    // Every block's end, the blocks in column order (boundaries from the description).
+    for (const Int ip : stored) {
+      const auto d = mdi(ip), m = ma(ip);
+      const Int nrp = d[5], ncp = d[6];
+      for (Int i = 0; i < ncp; ++i)
+        for (Int j = 0; j < nrp; ++j) {
+          const Int rows = d[8 + j] - d[7 + j], cols = d[9 + nrp + i] - d[8 + nrp + i];
+          start = std::min(start, m[2 + i * nrp + j]);
+          end = std::max(end, m[2 + i * nrp + j] + rows * cols);
+        }
+    }
+    Outcome o;
+    o.ierr = safe.IERR();
+    DMPA03(1);
+    o.printed = iwText();
+    safe.IPSWCD() = -1;
+    safe.IPSWMD() = -1;
+    o.control[0] = takenWords(kMdiArray);
+    o.control[1] = takenWords(kMaArray);
+    // The file's items from the first block to the last block's end.
+    const Int items = end - start;
+    o.data.assign(static_cast<std::size_t>(std::max<Int>(items, 0)), 0.0);
+    Int ip = start;
+    if (items > 0) MARD02(1, ip, items, o.data.data());
+    EXPECT_EQ(safe.IERR(), 0);
+    if (general || !c.batched) {
+      EXPECT_EQ(served, 0);
+    } else {
+      EXPECT_GE(served, c.served) << "shapes stored by storeTwoBlockMatrix";
+    }
+    storeInBatchRuns = true;
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome general = run(c, true);
+    const Outcome fast = run(c, false);
+    EXPECT_EQ(fast.ierr, general.ierr);
+    EXPECT_EQ(fast.control[0], general.control[0]) << "description words";
+    EXPECT_EQ(fast.control[1], general.control[1]) << "address words";
+    EXPECT_EQ(fast.data, general.data) << "matrix-data items";
+    EXPECT_EQ(fast.printed, general.printed) << "printed lines";
+    EXPECT_GT(fast.data.size(), 100u);
   }
 }
 
