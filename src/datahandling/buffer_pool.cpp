@@ -836,6 +836,11 @@ bool readsInSequence(Int indx, Int b) {
   return next;
 }
 
+// Whether frames of file INDX are dropped behind its reads: a matrix-data file's.
+bool droppingBehind(Int indx) {
+  return indx % kBlockSpacing == 0 && indx <= kBlockSpacing * storageControl.NMDF();
+}
+
 // Frames set up, at the least, for a read to bring blocks along: the frames a run takes are a
 // small share of the pool, so that none of them replaces a frame the reader still uses.
 constexpr Int kReadAheadPoolFrames = 64;
@@ -851,7 +856,8 @@ constexpr Int kReadAheadPoolFrames = 64;
 // STATUS gets IBGT02's code when it fails (the frames taken are given back first).
 Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& run, Int& status) {
   status = 0;
-  if (!readsInSequence(indx, b)) return 0;
+  const bool sequence = readsInSequence(indx, b);
+  if (!sequence && !droppingBehind(indx)) return 0;
   if (tracing() || P(indx + kFcbAsync) != 0 || P(indx + kFcbBlockMode) <= 0) return 0;
   const BufferPoolLayout& lay = bufferPoolLayout;
   const Int bound = bufferFrameBudget.extendedBound;
@@ -859,6 +865,23 @@ Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& ru
   if (framesSetUp() < kReadAheadPoolFrames) return 0;
   const Int nwr = nwrOf(), mrc = P(indx + kFcbMRC);
   const auto& frames = bufferFrameIndex.frames;
+  // Where the block before this one is in the pool (read just before, or read along), the
+  // blocks before it are done with: at the tail of the file's chain with drop stamps, the
+  // nearest last, as the control data drop the pages behind a sequence (control_data.cpp): the
+  // pool replaces them before any other frame, the one dropped last first.
+  const bool behind = sequence || frames.count({indx, b - nwr}) > 0;
+  for (Int j = kGatheredFrames + 1; behind && j >= 1; --j) {
+    const auto at = frames.find({indx, b - j * nwr});
+    if (at == frames.end()) continue;
+    const Int g = at->second;
+    if (g == f || absv(P(g + kFrameOwner)) != indx || P(g + kFrameBack) <= 0) continue;
+    if (P(indx + kFcbLast) != g) {
+      unlinkFrame(g);
+      linkTail(g, indx);
+    }
+    P(g + kFrameStamp) = --transferState.dropStamp;
+  }
+  if (!sequence) return 0;
   Int n = 0;
   while (n < kGatheredFrames) {
     const Int blk = b + (n + 1) * nwr;

@@ -1,6 +1,8 @@
 // Buffer pool of the data handling system: sector-sized frames between the word files and
 // the control-data and matrix-data layers. Frames are found by hashing (file, sector) and
-// reused least-recently-used first; requests of at least DIRTRA words that start aligned
+// reused least-recently-used first, except that the pages a sequential pass has left behind
+// (dropped, stamped below 0) go before all others, the last dropped first, while transfers are
+// not traced or counted; requests of at least DIRTRA words that start aligned
 // bypass the pool. Each file keeps its frames in a chain ordered by use, free frames wait in a
 // free chain, and a modified frame is written back before it is reused. A file read block after
 // block has the blocks behind the one asked for read along, each into a frame of its own.

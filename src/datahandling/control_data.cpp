@@ -377,6 +377,48 @@ struct PageFault {
 
 }  // namespace
 
+namespace {
+
+// Puts frame G, a page of the chain with head INDI, at the chain's tail with the next drop
+// stamp, below every use stamp and lower the later a frame is dropped.
+void dropFrame(Int g, Int INDI) {
+  if (P(INDI - 1) != g) {
+    const Int b = P(g - 1), n = P(g);
+    P(b) = n;
+    P(n - 1) = b;
+    const Int last = P(INDI - 1);
+    P(last) = g;
+    P(g - 1) = last;
+    P(g) = INDI;
+    P(INDI - 1) = g;
+  }
+  P(g + kFrameStamp) = --transferState.dropStamp;
+}
+
+// After the page fault has brought in the page of word IP of array IA (chain head INDI, PER
+// words a page): the two pages before it, where they are in the pool, are done with as the
+// array is read or written in sequence (the second one back is dropped again, as a word just
+// behind a page's start often takes the page before it back once more). The pool replaces
+// dropped frames before any other, the one dropped last first, so that it keeps the pages
+// dropped earliest: a pass over more pages than the pool holds finds its first pages again on
+// its next pass, where the least recently used first would have replaced every page of the
+// pass before it is asked for again. Not while transfers are traced or counted.
+void dropBehind(Int IA, Int IP, Int INDI, Int per) {
+  if (safe.IPSWCD() != 0 || safe.IPSWMD() != 0) return;
+  const Int k = (IP - 1) / per;
+  const Int f = transferState.ICURBF;
+  const bool walked = pagesWalked(IA);
+  for (Int j = 2; j >= 1; --j) {
+    if (k < j) continue;
+    // The frame of the page's first word, found as the transfers find it.
+    const Int g = walked ? walkChainFrom(INDI, INDI, 1 + (k - j) * per, per + 3)
+                         : indexedPageFrame(IA, k - j, controlData.IFCDAT);
+    if (g != 0 && g != f) dropFrame(g, INDI);
+  }
+}
+
+}  // namespace
+
 Int IWRB01(Int IA, Int IP, Int INDI) {
   const Int cd = controlData.IFCDAT;
   const Int nwr = storageControl.NWR();
@@ -400,6 +442,7 @@ Int IWRB01(Int IA, Int IP, Int INDI) {
     answer = pf.run();
     // The CD file's chain, which now holds the array's frames, goes back to the array.
     moveChain(cd, INDI);
+    if (answer >= 0) dropBehind(IA, IP, INDI, nwr - 3);
   }
   if (answer < 0) {
     if (answer == -3)

@@ -69,6 +69,7 @@ void MDOP00(Int NMDF, Int NWR, const Int* MNWS, const Int* MMDFU, Int* KMAX) {
   storageControl.NMDF() = NMDF;
   storageControl.nextFree() = 1;
   transferState.LRUCLK = 1;
+  transferState.dropStamp = 0;
   for (Int i = 1; i <= NMDF; ++i) {
     const Int indx = kBlockSpacing * i;
     const Int unit = at(MMDFU, i - 1);

@@ -502,6 +502,7 @@ void CLOS02() {
   if (frameCount() > 0) last = frameAddress(frameCount() - 1);
   transferState.ICURBF = last;
   transferState.LRUCLK = 1;
+  transferState.dropStamp = 0;
   std::fill_n(cdPagePool.at(ixhash() + 4), nwhash(), Int(0));
   bufferFrameIndex.frames.clear();
   leave();

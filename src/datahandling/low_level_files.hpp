@@ -122,7 +122,8 @@ inline TransferStatistics transferStatistics;
 // the operation kind (1 IBWT, 2 IBRD, 3 IERR, 4 MAWT, 5 MARD, 6 FLSH, 7 IAWT, 8 IARD, 9 ICHK)
 // and the values of the transfer in progress that the trace of IOTR00 shows.
 struct TransferState {
-  Int LRUCLK = 1;  // use counter of the buffer frames
+  Int LRUCLK = 1;     // use counter of the buffer frames
+  Int dropStamp = 0;  // the stamp (below 0) last given to a frame dropped behind a sequence
   Int ICURBF = 0;  // the frame last used
   Int kind = 0;    // operation kind 1..9
   // Synchronous trace columns.

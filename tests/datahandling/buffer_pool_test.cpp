@@ -727,6 +727,58 @@ TEST_F(BufferPool, SequentialReadsBringTheBlocksBehindAlong) {
   }
 }
 
+// Blocks dropped behind a sequential read: a file of three times as many blocks as the pool has
+// frames, written (the pool then holds its last blocks) and read twice from start to end in
+// pieces of a few words. Traced (no blocks read along, the least recently used frame replaced
+// first) each pass pushes out the blocks it will want last, and the second pass reads every
+// block again; untraced, each read replaces the blocks just dropped behind it, the frames that
+// held the last blocks stay, and the second pass reads only the rest. Every word read is the
+// word written, the file's words stay as written, and the pool's table and chains agree. Broken
+// on purpose (no drop), the untraced second pass reads every block again.
+TEST_F(BufferPool, BlocksDroppedBehindASequentialReadLeaveTheOtherFramesForTheNextPass) {
+  constexpr Int kNwr = 16;
+  struct Outcome {
+    Int blocks = 0, frames = 0, secondPassReads = 0;
+    std::vector<Int> file;
+  };
+  auto run = [&](Int ipswmd) {
+    Outcome o;
+    layOut(4000, kNwr, 1);
+    o.frames = framesSetUp();
+    o.blocks = 3 * o.frames;
+    safe.IPSWMD() = ipswmd;
+    for (Int b = 0; b < o.blocks; ++b) {
+      EXPECT_EQ(write(19, std::vector<Int>(kNwr, b + 1), b * kNwr + 1), kNwr);
+    }
+    for (int pass = 1; pass <= 2; ++pass) {
+      const Int reads = transferStatistics.calls[3];
+      for (Int ip = 1; ip + 5 <= o.blocks * kNwr; ip += 5) {
+        const std::vector<Int> got = read(19, 5, ip);
+        for (Int i = 0; i < 5; ++i) {
+          if (got[std::size_t(i)] != (ip + i - 1) / kNwr + 1) {
+            ADD_FAILURE() << "pass " << pass << " word " << ip + i << ": " << got[std::size_t(i)];
+            return o;
+          }
+        }
+      }
+      if (pass == 2) o.secondPassReads = transferStatistics.calls[3] - reads;
+    }
+    EXPECT_EQ(tableDisagreement(), "");
+    EXPECT_EQ(flushModifiedFrames(0), 0);
+    o.file = fileWords(1);
+    return o;
+  };
+  const Outcome traced = run(-1);
+  ASSERT_FALSE(HasFailure());
+  const Outcome dropped = run(0);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(traced.secondPassReads, traced.blocks) << "every block read again";
+  EXPECT_LE(dropped.secondPassReads, dropped.blocks - dropped.frames / 2) << "the blocks kept are not read again";
+  ASSERT_EQ(Int(dropped.file.size()), dropped.blocks * kNwr);
+  EXPECT_EQ(dropped.file, traced.file) << "the file's words";
+  for (Int b = 0; b < dropped.blocks; ++b) EXPECT_EQ(dropped.file[std::size_t(b * kNwr)], b + 1) << "block " << b;
+}
+
 // A clean frame among the blocks behind the replaced one ends the run: the words of the blocks
 // behind it stay in their frames.
 TEST_F(BufferPool, CleanFrameEndsTheRunWrittenWithTheReplacedOne) {

@@ -283,5 +283,69 @@ TEST_F(ControlPageIndex, DamagedPageHeaderGivesItsArrayOverToTheWalk) {
   }
 }
 
+// Pages dropped behind a sequence: two passes over an array of three times as many pages as the
+// pool has frames, written page by page and then read word runs at a time. With transfers
+// counted (the least recently used frame replaced first) the second pass finds none of its
+// pages; uncounted, the pages that the first pass dropped earliest are still in the pool and
+// the second pass reads only the rest. Either way every word read is the word written and the
+// files are byte for byte the same. Broken on purpose (no drop), the uncounted pass re-reads
+// every page and the resident-page check fails.
+TEST_F(ControlPageIndex, PagesDroppedBehindASequenceKeepTheFirstPagesForTheNextPass) {
+  struct Outcome {
+    Int firstResident = 0, readsSecondPass = 0, frames = 0, pages = 0;
+    std::vector<char> master, cd;
+  };
+  auto run = [&](Int switches) {
+    Outcome o;
+    open();
+    safe.IPSWCD() = switches;
+    safe.IPSWMD() = switches;
+    o.frames = storageControl.bufferCount();
+    o.pages = 3 * o.frames;
+    std::vector<Int> w(static_cast<std::size_t>(kPer));
+    Int ip = 1;
+    for (Int k = 0; k < o.pages; ++k) {
+      for (Int i = 0; i < kPer; ++i) w[std::size_t(i)] = 1000 * k + i;
+      NCDW01(2, ip, kPer, w.data());
+    }
+    EXPECT_EQ(safe.IERR(), 0);
+    // Runs of 20 words that now and then cross into the next page.
+    std::vector<Int> r(20);
+    for (int pass = 1; pass <= 2; ++pass) {
+      const Int before = transferStatistics.calls[3];
+      for (ip = 1; ip + 20 <= o.pages * kPer;) {
+        const Int at = ip;
+        NCDR01(2, ip, 20, r.data());
+        for (Int i = 0; i < 20; ++i) {
+          const Int word = at + i - 1;
+          if (r[std::size_t(i)] != 1000 * (word / kPer) + word % kPer) {
+            ADD_FAILURE() << "pass " << pass << " word " << at + i << ": " << r[std::size_t(i)];
+            return o;
+          }
+        }
+      }
+      if (pass == 1) o.firstResident = lookedUpFrameOf(2, 1) != 0;
+      else o.readsSecondPass = transferStatistics.calls[3] - before;
+    }
+    safe.IPSWCD() = -1;
+    safe.IPSWMD() = -1;
+    closeSystem();
+    o.master = fileBytes(dir / "c.dhs");
+    o.cd = fileBytes(dir / "d.dhs");
+    return o;
+  };
+  const Outcome counted = run(-1);
+  ASSERT_FALSE(HasFailure());
+  const Outcome dropped = run(0);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(counted.firstResident, 0) << "least recently used first: the first page went";
+  EXPECT_GE(counted.readsSecondPass, counted.pages) << "every page read again";
+  EXPECT_EQ(dropped.firstResident, 1) << "the page dropped first stays";
+  EXPECT_LE(dropped.readsSecondPass, counted.pages - counted.frames / 2)
+      << "the pages kept are not read again";
+  EXPECT_EQ(counted.master, dropped.master) << "master file bytes";
+  EXPECT_EQ(counted.cd, dropped.cd) << "CD file bytes";
+}
+
 }  // namespace
 }  // namespace pelmox::testing
