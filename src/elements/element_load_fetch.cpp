@@ -526,6 +526,46 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
 
 }  // namespace
 
+namespace {
+
+// The inputs of one LPRE80 call, for its trace and failure lines.
+struct Lpre80Inputs {
+  Int ISE, NEDOF, NBSV, NLC;
+  const Int* ITYPEV;
+  Int NTYPEV;
+};
+
+void lpre80InputLines(const Lpre80Inputs& in) {
+  writeMessage("     ISE =" + intField(in.ISE, 8) + " NEDOF =" + intField(in.NEDOF, 5) +
+               " NBSV =" + intField(in.NBSV, 5) + " NLC =" + intField(in.NLC, 6));
+  if (in.NTYPEV > 0) PRIM80(in.ITYPEV, 1, in.NTYPEV, "ITYPEV", in.ISE);
+}
+
+// LPRE80's entry and leaving lines (trace above 2) and failure lines. Out of line, so that the calls that
+// succeed keep their arguments in registers.
+[[gnu::noinline, gnu::cold]] void lpre80EntryLines(const Lpre80Inputs& in) {
+  writeMessage(" ENTERING LPRE80");
+  writeMessage("     WITH INPUT PARAMETERS:");
+  lpre80InputLines(in);
+}
+[[gnu::noinline, gnu::cold]] void lpre80LeavingLines(Int IELOA, Int INACC, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+                                                     Int IPMSAC) {
+  writeMessage(" LEAVING LPRE80");
+  writeMessage("     WITH OUTPUT PARAMETERS:");
+  writeMessage("     IELOA =" + intField(IELOA, 3) + " INACC =" + intField(INACC, 3) +
+               " IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
+               " IPMSRE =" + intField(IPMSRE, 10) + " IPMSAC =" + intField(IPMSAC, 10));
+}
+[[gnu::noinline, gnu::cold]] void lpre80Failure(Int flag, const Lpre80Inputs& in, Int& IERR) {
+  IERR = flag;
+  writeMessage(" *** ERROR RETURN FROM LPRE80");
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeMessage("     WITH INPUT PARAMETERS:");
+  lpre80InputLines(in);
+}
+
+}  // namespace
+
 void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
             const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
             Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR) {
@@ -539,23 +579,10 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
   IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;
   IERR = 0;
   const Int trace = safe.IPSW08();
-  auto inputs = [&] {
-    writeMessage("     ISE =" + intField(ISE, 8) + " NEDOF =" + intField(NEDOF, 5) +
-                 " NBSV =" + intField(NBSV, 5) + " NLC =" + intField(NLC, 6));
-    if (NTYPEV > 0) PRIM80(ITYPEV, 1, NTYPEV, "ITYPEV", ISE);
-  };
-  if (trace > 2) {
-    writeMessage(" ENTERING LPRE80");
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  }
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    writeMessage(" *** ERROR RETURN FROM LPRE80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  };
+  // The inputs for the trace and failure lines, gathered only where they are written.
+  const auto inputs = [=] { return Lpre80Inputs{ISE, NEDOF, NBSV, NLC, ITYPEV, NTYPEV}; };
+  if (trace > 2) lpre80EntryLines(inputs());
+  auto fail = [&](Int flag) { lpre80Failure(flag, inputs(), IERR); };
   bool temperature = false;
   for (Int k = 0; k < NTYPEV; ++k) {
     Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
@@ -603,13 +630,7 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
       if (safe.IERR() < 0) return fail(-1);
     }
   }
-  if (trace > 2) writeMessage(" LEAVING LPRE80");
-  if (trace > 2) {
-    writeMessage("     WITH OUTPUT PARAMETERS:");
-    writeMessage("     IELOA =" + intField(IELOA, 3) + " INACC =" + intField(INACC, 3) +
-                 " IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
-                 " IPMSRE =" + intField(IPMSRE, 10) + " IPMSAC =" + intField(IPMSAC, 10));
-  }
+  if (trace > 2) lpre80LeavingLines(IELOA, INACC, IFMDSR, IPMDSR, IPMSRE, IPMSAC);
 }
 
 }  // namespace pelmox

@@ -599,5 +599,64 @@ TEST_F(ElementLoadFetch, PreCheckReservesAndClearsTheScratchArea) {
   }
 }
 
+// LPRE80's lines: with the element trace above 2 its entry, inputs and leaving lines with the
+// outputs; a FILI80 count that fails (a list of no records, -3) ends it with -2 and its error
+// return, the flag and the inputs, with or without the trace. Expected lines composed from the
+// fields of the format (labels, right-justified values).
+TEST_F(ElementLoadFetch, PreCheckLinesNameItsInputsAndOutputs) {
+  const std::vector<Int> kinds = {46, 63};
+  const std::string inputs = "     ISE =" + intField(2, 8) + " NEDOF =" + intField(12, 5) + " NBSV =" +
+                             intField(6, 5) + " NLC =" + intField(3, 6);
+  struct Case {
+    const char* name;
+    Int trace;
+    bool refused;  // the BELLO2 list of element 2 holds no records
+  };
+  const Case cases[] = {{"traced", 3, false}, {"refused, traced", 3, true}, {"refused, quiet", 0, true}};
+  for (const Case& c : cases) {
+    words(68, 131, {c.refused ? 0 : 2});
+    safe.IPSW08() = c.trace;
+    const auto before = static_cast<std::ptrdiff_t>(iwLines().size());
+    Int ieloa = -1, inacc = -1, ifm = -1, ipm = -1, ipr = -1, ipa = -1, ierr = -1;
+    std::vector<Real> buffer(1);
+    LPRE80(2, 12, 6, 3, kIp57, kIpload, kIplcop, kinds.data(), 2, buffer.data(), ieloa, inacc, ifm, ipm, ipr,
+           ipa, ierr);
+    safe.IPSW08() = 0;
+    const std::vector<std::string> all = iwLines();
+    const std::vector<std::string> lines(all.begin() + before, all.end());
+    auto at = [&](const std::string& line) {
+      return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(lines.size());
+    EXPECT_EQ(at(" ENTERING LPRE80") < n, c.trace > 2) << c.name;
+    if (c.trace > 2) {
+      EXPECT_EQ(at("     WITH INPUT PARAMETERS:"), at(" ENTERING LPRE80") + 1) << c.name;
+      EXPECT_EQ(at(inputs), at(" ENTERING LPRE80") + 2) << c.name;
+    }
+    if (c.refused) {
+      EXPECT_EQ(ierr, -2) << c.name;
+      EXPECT_EQ(at(" LEAVING LPRE80"), n) << c.name;
+      const auto e = at(" *** ERROR RETURN FROM LPRE80");
+      ASSERT_LT(e + 3, n) << c.name;
+      EXPECT_EQ(lines[static_cast<std::size_t>(e + 1)], "     ERROR FLAG =" + intField(-2, 5)) << c.name;
+      EXPECT_EQ(lines[static_cast<std::size_t>(e + 2)], "     WITH INPUT PARAMETERS:") << c.name;
+      EXPECT_EQ(lines[static_cast<std::size_t>(e + 3)], inputs) << c.name;
+      continue;
+    }
+    ASSERT_EQ(ierr, 0) << c.name;
+    EXPECT_EQ(at(" *** ERROR RETURN FROM LPRE80"), n) << c.name;
+    const auto l = at(" LEAVING LPRE80");
+    ASSERT_EQ(l + 3, n) << c.name << ": the leaving lines last";
+    EXPECT_EQ(lines[static_cast<std::size_t>(l + 1)], "     WITH OUTPUT PARAMETERS:") << c.name;
+    EXPECT_EQ(lines[static_cast<std::size_t>(l + 2)],
+              "     IELOA =" + intField(1, 3) + " INACC =" + intField(0, 3) + " IFMDSR =" + intField(1, 4) +
+                  " IPMDSR =" + intField(ipm, 10) + " IPMSRE =" + intField(ipm + 36, 10) +
+                  " IPMSAC =" + intField(0, 10))
+        << c.name;
+    REMD03(1, ipm, 54);
+    ASSERT_EQ(safe.IERR(), 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing
