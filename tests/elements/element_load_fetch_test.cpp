@@ -16,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/kept_record_reader.hpp"
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/element_test_support.hpp"
 
@@ -656,6 +657,65 @@ TEST_F(ElementLoadFetch, PreCheckLinesNameItsInputsAndOutputs) {
     REMD03(1, ipm, 54);
     ASSERT_EQ(safe.IERR(), 0) << c.name;
   }
+}
+
+// ElementLoadFetchWideFrames: matrix-data file 1 in buffer frames of 4096 words, as a run has it,
+// and the load-case column table of ElementLoadFetch; each test lays out its own records.
+class ElementLoadFetchWideFrames : public ElementLoadFetch {
+ protected:
+  void SetUp() override {
+    ElementDataFixture::SetUp();
+    openWithMatrixFile(4096);
+    words(61, kIpload, {2, 0, 3});
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+};
+
+// While the element loop runs over elements whose records lie one behind the other, the words
+// read for one element serve the next ones: a read that goes on from the words kept takes up to
+// 2048 words, so that 120 elements of four temperature records each (4320 words) are read in
+// few windows, not in one of 512 words every 14 elements. Every record reaches the routines'
+// reader as FILI80 delivers it with nothing kept: its words, column and count.
+TEST_F(ElementLoadFetchWideFrames, ElementsOneBehindTheOtherReadInWideWindows) {
+  constexpr Int kElements = 120, kHead = 1001, kLists = 2001;
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  std::vector<Int> pointers{1};
+  for (Int e = 1; e <= kElements; ++e) {
+    std::vector<Int> list{4};
+    for (Int c = 1; c <= 4; ++c) list.push_back(record({Real(c % 2 + 1), 1, 0, 1, Real(e), 0, 0, 10.0 * Real(e) + Real(c)}));
+    const Int L = kLists + 5 * (e - 1);
+    words(68, L, list);
+    pointers.push_back(L);
+  }
+  words(68, kHead, pointers);
+  words(68, kIplcop + 5, {kHead});
+  ASSERT_EQ(safe.IERR(), 0);
+  std::vector<std::vector<Fetch>> fresh(kElements);
+  for (Int e = 1; e <= kElements; ++e)
+    for (Int i = 1; i <= 4; ++i) fresh[static_cast<std::size_t>(e - 1)].push_back(fetch(e, 63, i, 40));
+  const LoopLookupCacheScope loop;
+  Int read = 0;  // records FILI80 read anew, not handed back in place
+  for (Int e = 1; e <= kElements; ++e) {
+    const ElementLoadRecordScope scope;
+    ASSERT_EQ(fetch(e, 63, 0, 1).nlise, 4) << e;
+    elements::KeptRecordReader<16, 40> reader{e, 63, kIplcop, kIpload, 0};
+    for (Int i = 1; i <= 4; ++i) {
+      Int ilt1 = -9, ilt2 = -9, nlise = -9, ierr = -9;
+      reader.fetch(i, ilt1, ilt2, nlise, ierr);
+      if (reader.run.count == 0) ++read;
+      const Fetch& a = fresh[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(ierr, a.ierr) << e << " " << i;
+      EXPECT_EQ(ilt1, a.ilt1) << e << " " << i;
+      EXPECT_EQ(ilt2, a.ilt2) << e << " " << i;
+      EXPECT_EQ(nlise, a.nlise) << e << " " << i;
+      const Real* w = reader.with(16);
+      EXPECT_EQ(std::vector<Real>(w, w + 8), std::vector<Real>(a.buffer.begin(), a.buffer.begin() + 8)) << e << " " << i;
+    }
+  }
+  // Windows of 512 words read anew 14 times here (at each frame's end too).
+  EXPECT_GE(read, 1);
+  EXPECT_LE(read, 9) << "records read anew";
 }
 
 }  // namespace
