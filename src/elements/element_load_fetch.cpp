@@ -42,10 +42,18 @@ LoopKeptWords<Int> keptAccelerations;
 // the calls of one element, whose tables and records do not change meanwhile; and while the
 // element loop's caches are on, from one element to the next, since the same turning on
 // (GENERATION): neither the copy table nor the records change while the loop runs. Outside both
-// nothing is kept.
+// nothing is kept. A window is read with up to kNearReach words, or up to its whole room where
+// the read goes on from the words kept before (the records of the loop's elements lie one behind
+// the other, so that one read serves the next elements as well, instead of a read every few).
+constexpr Int kNearReach = 512;
 struct RecordWindow {
   Int file = 0, first = 0, count = 0;  // words FIRST .. FIRST + COUNT - 1 of FILE
-  std::array<Real, 512> words{};
+  std::array<Real, 2048> words{};
+  // Whether a read of FILE from word START goes on from the words kept: it starts among them or
+  // just behind them.
+  bool continuedAt(Int FILE, Int START) const {
+    return count > 0 && file == FILE && START >= first && START <= first + count;
+  }
 };
 // What the last call found of a group for an element: its group head D, the records' file, the
 // element's list pointer L and count.
@@ -143,7 +151,7 @@ void fili80InputLines(const Fili80Inputs& in) {
 }
 
 // Reads words of FILE into WINDOW, the count word at ADDRESS among them. Where words are kept
-// (KEEP) the window's room from START on (START, at most ADDRESS and in the count word's buffer
+// (KEEP) up to REACH words (at most the window's room) from START on (START, at most ADDRESS and in the count word's buffer
 // frame, is where the element's list of the kind begins: its other records, which the element's
 // routines read next, come along), to the end of that frame, and on into the next frame where the
 // record itself runs into it (a frame the record's read takes anyway); else the record's NOUT + 1
@@ -151,10 +159,10 @@ void fili80InputLines(const Fili80Inputs& in) {
 // ADDRESS is tried. FROM and IN_WINDOW tell where the count word lies and how many words were
 // read from it on (0: none in a frame). False on a data-handling failure.
 bool readRecordWindow(RecordWindow& window, Int file, Int start, Int address, Int NOUT, bool keep,
-                      const Real*& from, Int& inWindow) {
+                      Int reach, const Real*& from, Int& inWindow) {
   window.count = 0;
   Real* words = window.words.data();
-  const Int room = static_cast<Int>(window.words.size());
+  const Int room = std::min(reach, static_cast<Int>(window.words.size()));
   const Int narrow = std::min(std::max<Int>(NOUT, 0) + 1, room);
   Int first = address, n = 0;
   if (keep) {
@@ -453,12 +461,13 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
       const Int k = L + 1 - lists.first, nwr = storageControl.NWR();
       const Int s = k >= 0 && k < lists.count ? lists.words[static_cast<std::size_t>(k)] : 0;
       if (s >= 1 && s < address && nwr >= 1 && (s - 1) / nwr == (address - 1) / nwr &&
-          address - s + std::max<Int>(NOUT, 0) + 1 <= static_cast<Int>(window.words.size()))
+          address - s + std::max<Int>(NOUT, 0) + 1 <= kNearReach)
         start = s;
     }
+    const Int reach = window.continuedAt(file, start) ? static_cast<Int>(window.words.size()) : kNearReach;
     bool fresh = false;  // the window read in this call
     if (from == nullptr) {
-      if (!readRecordWindow(window, file, start, address, NOUT, keep, from, inWindow))
+      if (!readRecordWindow(window, file, start, address, NOUT, keep, reach, from, inWindow))
         return fili80Failure(-1, inputs(), IERR);
       fresh = true;
     }
@@ -481,7 +490,7 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
     }
     // A record that runs past the words kept is read anew from its count word on.
     if (inWindow > 0 && inWindow <= nw && !fresh &&
-        !readRecordWindow(window, file, start, address, NOUT, keep, from, inWindow))
+        !readRecordWindow(window, file, start, address, NOUT, keep, reach, from, inWindow))
       return fili80Failure(-1, inputs(), IERR);
     if (inWindow > nw) {
       std::copy_n(from + 1, nw, BUFFER);
@@ -526,6 +535,46 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
 
 }  // namespace
 
+namespace {
+
+// The inputs of one LPRE80 call, for its trace and failure lines.
+struct Lpre80Inputs {
+  Int ISE, NEDOF, NBSV, NLC;
+  const Int* ITYPEV;
+  Int NTYPEV;
+};
+
+void lpre80InputLines(const Lpre80Inputs& in) {
+  writeMessage("     ISE =" + intField(in.ISE, 8) + " NEDOF =" + intField(in.NEDOF, 5) +
+               " NBSV =" + intField(in.NBSV, 5) + " NLC =" + intField(in.NLC, 6));
+  if (in.NTYPEV > 0) PRIM80(in.ITYPEV, 1, in.NTYPEV, "ITYPEV", in.ISE);
+}
+
+// LPRE80's entry and leaving lines (trace above 2) and failure lines. Out of line, so that the calls that
+// succeed keep their arguments in registers.
+[[gnu::noinline, gnu::cold]] void lpre80EntryLines(const Lpre80Inputs& in) {
+  writeMessage(" ENTERING LPRE80");
+  writeMessage("     WITH INPUT PARAMETERS:");
+  lpre80InputLines(in);
+}
+[[gnu::noinline, gnu::cold]] void lpre80LeavingLines(Int IELOA, Int INACC, Int IFMDSR, Int IPMDSR, Int IPMSRE,
+                                                     Int IPMSAC) {
+  writeMessage(" LEAVING LPRE80");
+  writeMessage("     WITH OUTPUT PARAMETERS:");
+  writeMessage("     IELOA =" + intField(IELOA, 3) + " INACC =" + intField(INACC, 3) +
+               " IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
+               " IPMSRE =" + intField(IPMSRE, 10) + " IPMSAC =" + intField(IPMSAC, 10));
+}
+[[gnu::noinline, gnu::cold]] void lpre80Failure(Int flag, const Lpre80Inputs& in, Int& IERR) {
+  IERR = flag;
+  writeMessage(" *** ERROR RETURN FROM LPRE80");
+  writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+  writeMessage("     WITH INPUT PARAMETERS:");
+  lpre80InputLines(in);
+}
+
+}  // namespace
+
 void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
             const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
             Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR) {
@@ -539,23 +588,10 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
   IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;
   IERR = 0;
   const Int trace = safe.IPSW08();
-  auto inputs = [&] {
-    writeMessage("     ISE =" + intField(ISE, 8) + " NEDOF =" + intField(NEDOF, 5) +
-                 " NBSV =" + intField(NBSV, 5) + " NLC =" + intField(NLC, 6));
-    if (NTYPEV > 0) PRIM80(ITYPEV, 1, NTYPEV, "ITYPEV", ISE);
-  };
-  if (trace > 2) {
-    writeMessage(" ENTERING LPRE80");
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  }
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    writeMessage(" *** ERROR RETURN FROM LPRE80");
-    writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-    writeMessage("     WITH INPUT PARAMETERS:");
-    inputs();
-  };
+  // The inputs for the trace and failure lines, gathered only where they are written.
+  const auto inputs = [=] { return Lpre80Inputs{ISE, NEDOF, NBSV, NLC, ITYPEV, NTYPEV}; };
+  if (trace > 2) lpre80EntryLines(inputs());
+  auto fail = [&](Int flag) { lpre80Failure(flag, inputs(), IERR); };
   bool temperature = false;
   for (Int k = 0; k < NTYPEV; ++k) {
     Int ilt1 = 0, ilt2 = 0, nlise = 0, e = 0;
@@ -603,13 +639,7 @@ void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLO
       if (safe.IERR() < 0) return fail(-1);
     }
   }
-  if (trace > 2) writeMessage(" LEAVING LPRE80");
-  if (trace > 2) {
-    writeMessage("     WITH OUTPUT PARAMETERS:");
-    writeMessage("     IELOA =" + intField(IELOA, 3) + " INACC =" + intField(INACC, 3) +
-                 " IFMDSR =" + intField(IFMDSR, 4) + " IPMDSR =" + intField(IPMDSR, 10) +
-                 " IPMSRE =" + intField(IPMSRE, 10) + " IPMSAC =" + intField(IPMSAC, 10));
-  }
+  if (trace > 2) lpre80LeavingLines(IELOA, INACC, IFMDSR, IPMDSR, IPMSRE, IPMSAC);
 }
 
 }  // namespace pelmox

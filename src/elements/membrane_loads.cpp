@@ -67,6 +67,29 @@ constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
 // L(i, j): row i the element axis i, column j the superelement component j.
 Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
 
+// The ways that a run seldom takes, out of line and cold, so that the common way through a record
+// stays short: a failure's report (FLAG into IERR), a refused record's dump of RECORD and report,
+// a record's trace lines (its first N words) and the warning of a side load with out-of-plane
+// components (CWAR80 and LWAR80 9 for column COL; false where CWAR80 failed).
+[[gnu::cold, gnu::noinline]] void failWith(const RoutineTrace& t, Int& IERR, Int flag) { t.fail(IERR, flag); }
+[[gnu::cold, gnu::noinline]] void refuseRecord(const RoutineTrace& t, Int& IERR, Int flag, std::string_view group,
+                                               Int ISE, const Real* record) {
+  recordDump(group, ISE, record);
+  t.fail(IERR, flag);
+}
+[[gnu::cold, gnu::noinline]] void traceRecord(const Real* record, Int n, Int ISE) {
+  PRRM30(record, 1, n, "INPU", ISE);
+}
+[[gnu::cold, gnu::noinline]] bool outOfPlaneWarning(Int ISE, Int IELT, Int IEX, Int col, Int iw) {
+  const Int ival[3] = {ISE, IELT, col};
+  Int e = 0;
+  CWAR80(9, ival, iw, e);
+  if (e < 0) return false;
+  const Int lval[3] = {IEX, IELT, col};
+  LWAR80(9, 1, lval, {});
+  return true;
+}
+
 // The node layout of an element's vectors: each node's freedom count. The node-freedom table
 // does not change while a routine runs, so the layout is taken from it once, before the first
 // vector, where EMBL80 would place the vectors without fail (every node with at least three
@@ -217,7 +240,6 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   const RoutineTrace t(f.lineName, IELT, ISE);
   IERR = 0;
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
-  const Real eps = DMCH00(4);
   // The element axes, L(i, j) at i + 3 j (axis).
   const std::array<Real, 9> axes = planeElementData.L;
   // Words past a record read as 0: the two parts of a side of three nodes end at word 27.
@@ -232,8 +254,8 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     reader.fetch(i, ilt1, ilt2, nlise, e);
-    if (e < 0) return t.fail(IERR, -2);
-    if (trace > 3) PRRM30(reader.with(kLineWordsRead), 1, 27, "INPU", ISE);
+    if (e < 0) return failWith(t, IERR, -2);
+    if (trace > 3) traceRecord(reader.with(kLineWordsRead), 27, ISE);
     const Int ns = f.sideNodes;
     const Int side = nearestInteger(reader.with(9 + 3 * ns)[7]);
     for (int part = 0; part < 2; ++part) {
@@ -253,30 +275,22 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
       const Real tolerance = 1.0e-4 * magnitude;
       bool outOfPlane = false;
       for (Int k = 0; k < ns; ++k) outOfPlane = outOfPlane || std::fabs(p[k][2]) > tolerance;
-      if (outOfPlane) {
-        const Int ival[3] = {ISE, IELT, col};
-        CWAR80(9, ival, iw, e);
-        if (e < 0) return t.fail(IERR, -3);
-        const Int lval[3] = {IEX, IELT, col};
-        LWAR80(9, 1, lval, {});
-      }
+      if (outOfPlane && !outOfPlaneWarning(ISE, IELT, IEX, col, iw)) return failWith(t, IERR, -3);
       std::array<Real, 16> F;
       clearWordsInPairs<2 * f.nnod>(F.data());
-      auto refuse = [&](Int flag) {
-        recordDump("BELLO2", ISE, reader.with(kLineWordsRead));
-        t.fail(IERR, flag);
-      };
+      auto refuse = [&](Int flag) { refuseRecord(t, IERR, flag, "BELLO2", ISE, reader.with(kLineWordsRead)); };
       switch (f.family) {
         case Family::CSTA: {
           Int I = 0, J = 0;
           if (!twoNodeSide<f>(side, I, J)) return refuse(-7);
           Real px = p[0][0], py = p[0][1];
+          const Real eps = DMCH00(4);
           if (std::fabs(p[0][0] - p[1][0]) > eps || std::fabs(p[0][1] - p[1][1]) > eps) {
             px = 0.5 * (p[0][0] + p[1][0]);
             py = 0.5 * (p[0][1] + p[1][1]);
             const Int ival[3] = {ISE, IELT, col};
             CWAR80(10, ival, iw, e);
-            if (e < 0) return t.fail(IERR, -3);
+            if (e < 0) return failWith(t, IERR, -3);
             const Int lval[3] = {IEX, IELT, col};
             const Real rval[2] = {px, py};
             LWAR80(10, 1, lval, rval);
@@ -326,7 +340,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
         }
       }
       if (const Int r = addForces<f>(IELT, ISE, NODE, COUNTS, F.data(), loads, col, -5, layout); r < 0)
-        return t.fail(IERR, r);
+        return failWith(t, IERR, r);
     }
   }
   t.leave();
@@ -364,13 +378,11 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     reader.fetch(i, ilt1, ilt2, nlise, e);
-    if (e < 0) return t.fail(IERR, -2);
-    if (trace > 3) PRRM30(reader.with(kTemperatureWordsRead), 1, 7 + f.nnod, "INPU", ISE);
+    if (e < 0) return failWith(t, IERR, -2);
+    if (trace > 3) traceRecord(reader.with(kTemperatureWordsRead), 7 + f.nnod, ISE);
     // Words 1 and 3 lie in every record FILI80 delivers (five words at least).
-    if (std::abs(nearestInteger(reader.words[1])) != 1) {
-      recordDump("BEISTE", ISE, reader.with(kTemperatureWordsRead));
-      return t.fail(IERR, -3);
-    }
+    if (std::abs(nearestInteger(reader.words[1])) != 1)
+      return refuseRecord(t, IERR, -3, "BEISTE", ISE, reader.with(kTemperatureWordsRead));
     const bool uniform = f.family == Family::CSTA || nearestInteger(reader.words[3]) == 1;
     // The words read below: the GELINT reference (word 6) and the temperatures from word 7 on.
     const Real* record = reader.with(uniform ? 8 : 7 + f.nnod);
@@ -380,49 +392,44 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
         std::array<Real, 4> rec{};
         Int idtype = 0;
         FREF80(IELT, 3, ref, 4, rec, idtype, e);
-        if (e < 0) return t.fail(IERR, -2);
-        if (idtype != kGelint || nearestInteger(rec[1]) != 1) return t.fail(IERR, -8);
+        if (e < 0) return failWith(t, IERR, -2);
+        if (idtype != kGelint || nearestInteger(rec[1]) != 1) return failWith(t, IERR, -8);
         rule = nearestInteger(rec[2]);
         // The Gauss tables of IQQE hold 2, 3 and 4 points a direction.
-        if (f.family == Family::IQQE && (rule < 2 || rule > 4)) return t.fail(IERR, -4);
+        if (f.family == Family::IQQE && (rule < 2 || rule > 4)) return failWith(t, IERR, -4);
       }
     }
     // Free strains at the nodes, turned to the element's axes for an anisotropic material; the
-    // kernels and the initial-strain block read the 3 NNOD words written here.
+    // kernels and the initial-strain block read the 3 NNOD words written here. A node's first two
+    // words are stored as one pair and its third alone, as the kernels read them (a pair read
+    // back from two words just stored one by one would wait for both stores).
     std::array<Real, 24> strain;
-    // The free strains of temperature T into E.
-    auto freeStrains = [&](Real T, Real* E) {
+    // The free strains of temperature T.
+    auto freeStrains = [&](Real T) {
       Real e0[3] = {alpha1 * T * (1.0 + nu1), alpha2 * T * (1.0 + nu2), 0.0};
       if (anisotropic) {
         const Real r[3] = {W[0] * e0[0] + W[3] * e0[1] + W[6] * e0[2], W[1] * e0[0] + W[4] * e0[1] + W[7] * e0[2],
                            W[2] * e0[0] + W[5] * e0[1] + W[8] * e0[2]};
         std::copy(r, r + 3, e0);
       }
-      E[0] = e0[0];
-      E[1] = e0[1];
-      E[2] = e0[2];
+      return std::array<Real, 3>{e0[0], e0[1], e0[2]};
     };
-    if (uniform) {
-      // One temperature for the element: the first node's strains serve every node, copied
-      // word by word (a paired copy would read the pair back before its halves are stored).
-      freeStrains(record[7], strain.data());
+    auto storeNode = [&](Int k, const std::array<Real, 3>& e) {
+      const RealPair e01 = {e[0], e[1]};
+      std::memcpy(strain.data() + 3 * k, &e01, sizeof e01);
+      strain[static_cast<std::size_t>(3 * k + 2)] = e[2];
+    };
+    // One temperature for the element: the first node's strains serve every node.
+    const std::array<Real, 3> first = freeStrains(record[7]);
 #pragma GCC unroll 8
-      for (Int k = 1; k < f.nnod; ++k) {
-        Real* e = strain.data() + 3 * k;
-        e[0] = strain[0];
-        e[1] = strain[1];
-        e[2] = strain[2];
-      }
-    } else {
-      for (Int k = 0; k < f.nnod; ++k) freeStrains(record[7 + k], strain.data() + 3 * k);
-    }
+    for (Int k = 0; k < f.nnod; ++k) storeNode(k, uniform || k == 0 ? first : freeStrains(record[7 + k]));
     // Added straight into the held words where the driver holds the block, else through the file.
-    // A uniform temperature's three strains are added from registers, in pairs: pairs read back
-    // from the words just stored one by one would wait for both stores.
+    // A uniform temperature's three strains are added from registers, in pairs; others node by
+    // node, the first two words as a pair, as they were stored.
     constexpr Int nb = 3 * f.nnod;
     Real* held = strains.column(nb, ilt1);
     if (held != nullptr && uniform) {
-      const Real s0 = strain[0], s1 = strain[1], s2 = strain[2];
+      const Real s0 = first[0], s1 = first[1], s2 = first[2];
       const RealPair p01 = {s0, s1}, p20 = {s2, s0}, p12 = {s1, s2};
       auto addPair = [](Real* h, RealPair v) {
         RealPair w;
@@ -442,17 +449,17 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
         held[nb - 1] += s2;
       }
     } else if (held != nullptr) {
-#pragma GCC unroll 12
-      for (Int m = 0; m + 2 <= nb; m += 2) {
+#pragma GCC unroll 8
+      for (Int m = 0; m < nb; m += 3) {
         RealPair h, v;
         std::memcpy(&h, held + m, sizeof h);
         std::memcpy(&v, strain.data() + m, sizeof v);
         h += v;
         std::memcpy(held + m, &h, sizeof h);
+        held[m + 2] += strain[static_cast<std::size_t>(m + 2)];
       }
-      if constexpr (nb % 2 == 1) held[nb - 1] += strain[nb - 1];
     } else if (!addToColumn(IFMDSR, IPMSRE, nb, ilt1, strain.data())) {
-      return t.fail(IERR, -1);
+      return failWith(t, IERR, -1);
     }
     // Every kernel sets the two words of each of its nodes, on a failure too.
     std::array<Real, 16> F;
@@ -465,9 +472,9 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
       case Family::ILST: ILST34(F.data(), D, X, Y, strain.data(), TH, 6, rule, iw, ipsw, e); break;
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
-    if (e < 0) return t.fail(IERR, kernelFlag);
+    if (e < 0) return failWith(t, IERR, kernelFlag);
     if (const Int r = addForces<f>(IELT, ISE, NODE, COUNTS, F.data(), loads, ilt1, placeFlag, layout); r < 0)
-      return t.fail(IERR, r);
+      return failWith(t, IERR, r);
   }
   t.leave();
 }

@@ -16,6 +16,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "elements/kept_record_reader.hpp"
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/element_test_support.hpp"
 
@@ -597,6 +598,124 @@ TEST_F(ElementLoadFetch, PreCheckReservesAndClearsTheScratchArea) {
     REMD03(1, ipm, c.words);
     ASSERT_EQ(safe.IERR(), 0) << c.name;
   }
+}
+
+// LPRE80's lines: with the element trace above 2 its entry, inputs and leaving lines with the
+// outputs; a FILI80 count that fails (a list of no records, -3) ends it with -2 and its error
+// return, the flag and the inputs, with or without the trace. Expected lines composed from the
+// fields of the format (labels, right-justified values).
+TEST_F(ElementLoadFetch, PreCheckLinesNameItsInputsAndOutputs) {
+  const std::vector<Int> kinds = {46, 63};
+  const std::string inputs = "     ISE =" + intField(2, 8) + " NEDOF =" + intField(12, 5) + " NBSV =" +
+                             intField(6, 5) + " NLC =" + intField(3, 6);
+  struct Case {
+    const char* name;
+    Int trace;
+    bool refused;  // the BELLO2 list of element 2 holds no records
+  };
+  const Case cases[] = {{"traced", 3, false}, {"refused, traced", 3, true}, {"refused, quiet", 0, true}};
+  for (const Case& c : cases) {
+    words(68, 131, {c.refused ? 0 : 2});
+    safe.IPSW08() = c.trace;
+    const auto before = static_cast<std::ptrdiff_t>(iwLines().size());
+    Int ieloa = -1, inacc = -1, ifm = -1, ipm = -1, ipr = -1, ipa = -1, ierr = -1;
+    std::vector<Real> buffer(1);
+    LPRE80(2, 12, 6, 3, kIp57, kIpload, kIplcop, kinds.data(), 2, buffer.data(), ieloa, inacc, ifm, ipm, ipr,
+           ipa, ierr);
+    safe.IPSW08() = 0;
+    const std::vector<std::string> all = iwLines();
+    const std::vector<std::string> lines(all.begin() + before, all.end());
+    auto at = [&](const std::string& line) {
+      return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(lines.size());
+    EXPECT_EQ(at(" ENTERING LPRE80") < n, c.trace > 2) << c.name;
+    if (c.trace > 2) {
+      EXPECT_EQ(at("     WITH INPUT PARAMETERS:"), at(" ENTERING LPRE80") + 1) << c.name;
+      EXPECT_EQ(at(inputs), at(" ENTERING LPRE80") + 2) << c.name;
+    }
+    if (c.refused) {
+      EXPECT_EQ(ierr, -2) << c.name;
+      EXPECT_EQ(at(" LEAVING LPRE80"), n) << c.name;
+      const auto e = at(" *** ERROR RETURN FROM LPRE80");
+      ASSERT_LT(e + 3, n) << c.name;
+      EXPECT_EQ(lines[static_cast<std::size_t>(e + 1)], "     ERROR FLAG =" + intField(-2, 5)) << c.name;
+      EXPECT_EQ(lines[static_cast<std::size_t>(e + 2)], "     WITH INPUT PARAMETERS:") << c.name;
+      EXPECT_EQ(lines[static_cast<std::size_t>(e + 3)], inputs) << c.name;
+      continue;
+    }
+    ASSERT_EQ(ierr, 0) << c.name;
+    EXPECT_EQ(at(" *** ERROR RETURN FROM LPRE80"), n) << c.name;
+    const auto l = at(" LEAVING LPRE80");
+    ASSERT_EQ(l + 3, n) << c.name << ": the leaving lines last";
+    EXPECT_EQ(lines[static_cast<std::size_t>(l + 1)], "     WITH OUTPUT PARAMETERS:") << c.name;
+    EXPECT_EQ(lines[static_cast<std::size_t>(l + 2)],
+              "     IELOA =" + intField(1, 3) + " INACC =" + intField(0, 3) + " IFMDSR =" + intField(1, 4) +
+                  " IPMDSR =" + intField(ipm, 10) + " IPMSRE =" + intField(ipm + 36, 10) +
+                  " IPMSAC =" + intField(0, 10))
+        << c.name;
+    REMD03(1, ipm, 54);
+    ASSERT_EQ(safe.IERR(), 0) << c.name;
+  }
+}
+
+// ElementLoadFetchWideFrames: matrix-data file 1 in buffer frames of 4096 words, as a run has it,
+// and the load-case column table of ElementLoadFetch; each test lays out its own records.
+class ElementLoadFetchWideFrames : public ElementLoadFetch {
+ protected:
+  void SetUp() override {
+    ElementDataFixture::SetUp();
+    openWithMatrixFile(4096);
+    words(61, kIpload, {2, 0, 3});
+    ASSERT_EQ(safe.IERR(), 0);
+  }
+};
+
+// While the element loop runs over elements whose records lie one behind the other, the words
+// read for one element serve the next ones: a read that goes on from the words kept takes up to
+// 2048 words, so that 120 elements of four temperature records each (4320 words) are read in
+// few windows, not in one of 512 words every 14 elements. Every record reaches the routines'
+// reader as FILI80 delivers it with nothing kept: its words, column and count.
+TEST_F(ElementLoadFetchWideFrames, ElementsOneBehindTheOtherReadInWideWindows) {
+  constexpr Int kElements = 120, kHead = 1001, kLists = 2001;
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  std::vector<Int> pointers{1};
+  for (Int e = 1; e <= kElements; ++e) {
+    std::vector<Int> list{4};
+    for (Int c = 1; c <= 4; ++c) list.push_back(record({Real(c % 2 + 1), 1, 0, 1, Real(e), 0, 0, 10.0 * Real(e) + Real(c)}));
+    const Int L = kLists + 5 * (e - 1);
+    words(68, L, list);
+    pointers.push_back(L);
+  }
+  words(68, kHead, pointers);
+  words(68, kIplcop + 5, {kHead});
+  ASSERT_EQ(safe.IERR(), 0);
+  std::vector<std::vector<Fetch>> fresh(kElements);
+  for (Int e = 1; e <= kElements; ++e)
+    for (Int i = 1; i <= 4; ++i) fresh[static_cast<std::size_t>(e - 1)].push_back(fetch(e, 63, i, 40));
+  const LoopLookupCacheScope loop;
+  Int read = 0;  // records FILI80 read anew, not handed back in place
+  for (Int e = 1; e <= kElements; ++e) {
+    const ElementLoadRecordScope scope;
+    ASSERT_EQ(fetch(e, 63, 0, 1).nlise, 4) << e;
+    elements::KeptRecordReader<16, 40> reader{e, 63, kIplcop, kIpload, 0};
+    for (Int i = 1; i <= 4; ++i) {
+      Int ilt1 = -9, ilt2 = -9, nlise = -9, ierr = -9;
+      reader.fetch(i, ilt1, ilt2, nlise, ierr);
+      if (reader.run.count == 0) ++read;
+      const Fetch& a = fresh[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(ierr, a.ierr) << e << " " << i;
+      EXPECT_EQ(ilt1, a.ilt1) << e << " " << i;
+      EXPECT_EQ(ilt2, a.ilt2) << e << " " << i;
+      EXPECT_EQ(nlise, a.nlise) << e << " " << i;
+      const Real* w = reader.with(16);
+      EXPECT_EQ(std::vector<Real>(w, w + 8), std::vector<Real>(a.buffer.begin(), a.buffer.begin() + 8)) << e << " " << i;
+    }
+  }
+  // Windows of 512 words read anew 14 times here (at each frame's end too).
+  EXPECT_GE(read, 1);
+  EXPECT_LE(read, 9) << "records read anew";
 }
 
 }  // namespace

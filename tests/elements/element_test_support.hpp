@@ -102,9 +102,9 @@ inline double maxAbs(const std::vector<double>& v) {
 // unit 10), on which the property records and element matrices lie.
 class ElementDataFixture : public ControlDataFixture {
  protected:
-  void openWithMatrixFile() {
+  void openWithMatrixFile(Int nwr = 64) {
     const Int mnws[1] = {1}, mmdfu[1] = {0}, flags[1] = {1}, sizes[1] = {1000000000};
-    openControlData(20000, 64, 80, 1, mnws, mmdfu, "NEW");
+    openControlData(std::max<Int>(20000, 5 * nwr), nwr, 80, 1, mnws, mmdfu, "NEW");
     ALOP03(64, flags, sizes);
     std::string name = path("m1.dhs"), status = "NEW";
     Int code = 1;
