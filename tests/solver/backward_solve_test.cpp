@@ -4,8 +4,9 @@
 // chain of 65-freedom nodes and a HEX8 cube (trees with gathers from parent fronts), 1, 64
 // and 65 right-hand sides, Cholesky and LDLt, in memory and out of memory (factor chains of a
 // small memory limit, pivot rows in column partitions); the whole solve on one and on four
-// BLAS threads, and with subtrees solved on threads of their own; the failures with their
-// lines and traceback.
+// BLAS threads, and with subtrees solved on threads of their own; the store that the sweeps'
+// one look-up a step leaves, word for word the long way's; the failures with their lines and
+// traceback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,7 @@ class BackwardSolve : public FactorisedModel {
   // BLAS's thread count comes back after every test that sets it.
   void TearDown() override {
     forwardSubtreeThreadStops = nullptr;
+    mmfResidentLongWay = false;
     openblas_set_num_threads(blasThreads_);
     FactorisedModel::TearDown();
   }
@@ -581,6 +583,87 @@ TEST_F(BackwardSolve, EveryRestoreOfASavedStateSolvesFromTheForwardResult) {
       ASSERT_EQ(ierr, 0);
       EXPECT_EQ(frontValues(nrhs), Y);
       QFX_EndSolve(inst_, ierr);
+    }
+}
+
+// What the partition store shows of its state, word by word: its memory words, and for every
+// matrix its cursor, last index and every partition of its chain (index, dimensions, info, its
+// place in memory and on file, whether handed out or read back), then the recency list from the
+// newest partition to the oldest as (matrix, index).
+std::vector<Int> storeState() {
+  std::vector<Int> w{mmfStore.memUsed, mmfStore.memLimit, mmfStore.limitWarned ? 1 : 0};
+  for (Int4 number = 1; number <= 100; ++number) {
+    const MmfMatrix& m = mmfStore.matrices[std::size_t(number - 1)];
+    w.insert(w.end(), {-Int(number), m.cursor ? Int(m.cursor->index) : 0, m.lastIndex, m.allocTable});
+    for (const MmfLink* p = m.head.next; p && p != &m.tail; p = p->next)
+      w.insert(w.end(), {p->index, p->nrow, p->ncol, p->info, p->chunkPos, p->fileAddr, p->fileWords,
+                         p->savedBlock, p->blockWords, p->inArena, p->area, p->inUse, p->readBack,
+                         p->inRecency, p->block != nullptr});
+  }
+  for (const MmfLink* p = mmfStore.newest; p; p = p->older) w.insert(w.end(), {p->matrix, p->index});
+  return w;
+}
+
+// The sweeps look each partition held in memory up once a step instead of in every call of
+// MMFINF, MMFGET, MMFREL and MMFPUT (the backward sweep into an array its factor and pivot rows,
+// the forward sweep its factor and pivot rows' hand-backs; mmfResidentLongWay sends them the
+// long way): on a cube in core and with the limit at the factorisation's floor (the factor paged
+// through memory, a partition read back taken the long way), one and three vectors, the
+// solution is the long way's bit for bit and the store is left word for word as the long way
+// leaves it: cursors, last indices, recency order, file blocks. So is it after a second solve
+// with the limit cut to half of what the store holds, which pages out by that recency order.
+TEST_F(BackwardSolve, OneLookupAStepLeavesTheStoreAsTheLongWay) {
+  const HostModel model = cube(6);
+  struct Outcome {
+    std::vector<Real> first, second;
+    std::vector<Int> afterFirst, afterSecond;
+    std::vector<std::string> lines;
+    Int readBack = 0, pagedOut = 0;
+  };
+  for (const bool paged : {false, true})
+    for (const Int4 nrhs : {Int4(1), Int4(3)}) {
+      SCOPED_TRACE(::testing::Message() << nrhs << " vectors" << (paged ? ", limit at the floor" : ", in core"));
+      auto run = [&](bool longWay) {
+        // Fresh files as well, so that both ways write at the same addresses.
+        TearDown();
+        SetUp();
+        openblas_set_num_threads(1);
+        qfxState.factorisationThreads = 1;
+        factorise(model, false, paged ? 1.0 : 0.0);
+        mmfResidentLongWay = longWay;
+        Outcome o;
+        print_->fresh();
+        o.first = solveGivenLoads(nrhs);
+        o.afterFirst = storeState();
+        o.readBack = mmfStore.arena.words;
+        MMFLIM(std::max<Int>(mmfStore.memUsed / 2, 1), 0);
+        o.second = solveGivenLoads(nrhs);
+        o.afterSecond = storeState();
+        for (const MmfMatrix& m : mmfStore.matrices)
+          for (const MmfLink* p = m.head.next; p && p != &m.tail; p = p->next) o.pagedOut += p->block == nullptr;
+        o.lines = print_->fresh();
+        mmfResidentLongWay = false;
+        return o;
+      };
+      const Outcome longWay = run(true), shortWay = run(false);
+      EXPECT_GT(qfxState.backwardInMemory, 0);
+      // The floor's solve reads partitions back into the arena, and the long way's solve is
+      // LAPACK's.
+      EXPECT_EQ(shortWay.readBack > 0, paged);
+      EXPECT_GT(shortWay.pagedOut, 0);  // the second solve paged
+      EXPECT_LT(relativeDifference(longWay.first, lapackSolve(randomBlock(qfxState.INFO(8), nrhs, 3.0), nrhs)), 1e-10);
+      ASSERT_EQ(shortWay.first.size(), longWay.first.size());
+      for (std::size_t k = 0; k < longWay.first.size(); ++k) {
+        ASSERT_EQ(shortWay.first[k], longWay.first[k]) << "first solve, word " << k;
+        ASSERT_EQ(shortWay.second[k], longWay.second[k]) << "second solve, word " << k;
+      }
+      ASSERT_EQ(shortWay.afterFirst.size(), longWay.afterFirst.size());
+      for (std::size_t k = 0; k < longWay.afterFirst.size(); ++k)
+        ASSERT_EQ(shortWay.afterFirst[k], longWay.afterFirst[k]) << "store after the first solve, word " << k;
+      ASSERT_EQ(shortWay.afterSecond.size(), longWay.afterSecond.size());
+      for (std::size_t k = 0; k < longWay.afterSecond.size(); ++k)
+        ASSERT_EQ(shortWay.afterSecond[k], longWay.afterSecond[k]) << "store after the second solve, word " << k;
+      EXPECT_EQ(shortWay.lines, longWay.lines);
     }
 }
 

@@ -606,11 +606,19 @@ void MMFOUT() {
 }
 
 // The common hand-back of MMFPUT, MMFREL and MMFNEW's automatic one.
+void handBackFound(MmfMatrix* m, MmfLink* p, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+                   bool changed, bool check);
+
 void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
               bool changed, bool check) {
   MmfMatrix* m = nullptr;
   MmfLink* p = locate(KEY, IDX, true, m, IERR);
-  if (!p) return;
+  if (p) handBackFound(m, p, NROW, NCOL, BLOCK, IERR, changed, check);
+}
+
+// The hand-back of partition P of matrix M once it is found (the cursor, IDX the last index).
+void handBackFound(MmfMatrix* m, MmfLink* p, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+                   bool changed, bool check) {
   p->inUse = 0;
   BLOCK.clear();
   if (changed) {
@@ -1588,6 +1596,61 @@ void MMFLIM(Int LIMIT, Int /*N*/, Int4 RESET) {
   if (!S().initialised || RESET == 1) initialise();
   S().memLimit = LIMIT;
   S().limitWarned = false;
+}
+
+// ---- One look-up a step for a sweep over partitions held in memory --------------------------
+
+void mmfLookResident(const MmfKey& KEY, Int4 IDX, MmfResident& R, Int4& IERR) {
+  R = MmfResident{};
+  R.index = IDX;
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, false, m, IERR);
+  if (!p) return;
+  R.rows = p->nrow, R.cols = p->ncol, R.info = p->info;
+  if (p->block && p->inUse == 0 && IDX != 0 && !mmfResidentLongWay) R.link = p;
+}
+
+void mmfRememberHanded(const MmfKey& KEY, Int4 IDX, const MmfBlock& BLOCK, MmfResident& R) {
+  R.link = nullptr;
+  R.index = IDX;
+  MmfMatrix* m = matrixOf(KEY[0]);
+  if (!m || mmfResidentLongWay || !BLOCK.associated() || IDX == 0) return;
+  MmfLink* p = m->cursor;
+  if (p != &m->head && p != &m->tail && p->index == IDX && p->block == BLOCK.data && p->inUse == -1)
+    R.link = p;
+}
+
+void mmfTakeResident(const MmfKey& KEY, MmfResident& R, MmfBlock& BLOCK, Int4& IERR) {
+  MmfLink* p = R.link;
+  if (!p || !p->block || p->inUse != 0 || BLOCK.associated()) {
+    // Not held in memory, or paged out since the look-up, or a block still associated: the
+    // long way, with its reads and messages.
+    MMFGET(KEY, R.index, R.rows, R.cols, BLOCK, IERR, &R.info);
+    if (IERR >= 0) mmfRememberHanded(KEY, R.index, BLOCK, R);
+    else R.link = nullptr;
+    return;
+  }
+  // As MMFGET leaves a partition it holds in memory: the cursor and the last index, in use.
+  MmfMatrix& m = *matrixOf(p->matrix);
+  m.lastIndex = p->index;
+  m.cursor = p;
+  p->readBack = false;
+  p->inUse = -1;
+  R.rows = p->nrow, R.cols = p->ncol, R.info = p->info;
+  BLOCK.data = p->block, BLOCK.rows = p->nrow, BLOCK.cols = p->ncol;
+  BLOCK.zeroed = false, BLOCK.zeroFrom = 0;
+}
+
+void mmfGiveResident(const MmfKey& KEY, MmfResident& R, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK,
+                     bool CHANGED, Int4& IERR) {
+  MmfLink* p = R.link;
+  R.link = nullptr;
+  if (!p || p->inUse != -1) return handBack(KEY, R.index, NROW, NCOL, BLOCK, IERR, CHANGED, true);
+  // As the long way's look-up leaves the matrix: the cursor and the last index.
+  MmfMatrix* m = matrixOf(p->matrix);
+  m->lastIndex = p->index;
+  m->cursor = p;
+  handBackFound(m, p, NROW, NCOL, BLOCK, IERR, CHANGED, true);
 }
 
 }  // namespace pelmox

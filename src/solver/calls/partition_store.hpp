@@ -293,4 +293,30 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
 // which releases what the store held); N is not read.
 void MMFLIM(Int LIMIT, Int N, Int4 RESET = 0);
 
+// A sweep's step over partitions that the store holds in memory: one look-up of each partition
+// instead of one in every call (MMFINF, MMFGET, then MMFREL or MMFPUT), leaving the store as
+// those calls leave it -- cursor, last index, recency, paging -- and taking their long way, with
+// every read and message, wherever a partition is not held in memory. A partition handed out
+// keeps its link until it is handed back, so the hand-back needs no look-up.
+struct MmfResident {
+  MmfLink* link = nullptr;  // the partition looked up or handed out; null: the long way
+  Int4 index = 0;
+  Int4 rows = 0, cols = 0, info = 0;
+};
+// For tests: true sends every call below the long way (R never holds a link).
+inline bool mmfResidentLongWay = false;
+// As MMFINF with KEEP: R receives IDX's dimensions and info word, and its link when the store
+// holds its words in memory and has not handed it out. IERR -800 when it does not exist.
+void mmfLookResident(const MmfKey& KEY, Int4 IDX, MmfResident& R, Int4& IERR);
+// R remembers partition IDX of matrix KEY that MMFNEW or MMFGET has just handed out in BLOCK
+// (the matrix's cursor), for mmfGiveResident; R's link stays null when the cursor is not it.
+void mmfRememberHanded(const MmfKey& KEY, Int4 IDX, const MmfBlock& BLOCK, MmfResident& R);
+// As MMFGET of partition R.index (its dimensions and info word to R): without a look-up while R
+// holds its link and it is still in memory, else by MMFGET; R then remembers what it handed out.
+void mmfTakeResident(const MmfKey& KEY, MmfResident& R, MmfBlock& BLOCK, Int4& IERR);
+// As MMFPUT (CHANGED) or MMFREL of partition R.index, without a look-up when R remembers it as
+// handed out; R's link is cleared.
+void mmfGiveResident(const MmfKey& KEY, MmfResident& R, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK,
+                     bool CHANGED, Int4& IERR);
+
 }  // namespace pelmox

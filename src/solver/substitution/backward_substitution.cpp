@@ -98,6 +98,9 @@ struct Sweep {
   bool direct = false;
   Real* FW = nullptr;
   Real* RX = nullptr;
+  // The step's factor and pivot-row partitions as looked up and handed out: those held in memory
+  // are taken (into the caller's array) and handed back without a look-up of their own.
+  MmfResident lookF, lookV;
   // Factor partition held in an out-of-memory step.
   MmfBlock factor;
   Int4 factorIdx = 0;
@@ -255,12 +258,13 @@ struct Sweep {
 
 // The forward solve's pivot rows of the supernode at FSTROW (NCOLS x NRHS, one partition).
 bool Sweep::pivotRows(Int4 FSTROW, Int4 NCOLS, MmfBlock& B) {
-  Int4 nr = 0, nc = 0, st = 0;
+  Int4 st = 0;
   T->op(1, 6, level);
-  MMFGET(KV, FSTROW, nr, nc, B, st);
+  if (lookV.index != FSTROW) lookV = MmfResident{}, lookV.index = FSTROW;
+  mmfTakeResident(KV, lookV, B, st);
   T->op(2, 6, level);
   if (st < 0 || !B.associated()) return fail(-80, st, "MMFGET");
-  if (nc != NRHS || nr != NCOLS) return fail(-81);
+  if (lookV.cols != NRHS || lookV.rows != NCOLS) return fail(-81);
   return true;
 }
 
@@ -272,10 +276,12 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
                                  bool transposed) {
   const Int4 FSTROW = XLINDX(JS);
   MmfBlock K;
-  Int4 nr = 0, nc = 0, st = 0, info = 0;
+  Int4 st = 0;
   T->op(1, 6, level);
-  MMFGET(KF, FSTROW, nr, nc, K, st, &info);
+  if (lookF.index != FSTROW) lookF = MmfResident{}, lookF.index = FSTROW;
+  mmfTakeResident(KF, lookF, K, st);
   T->op(2, 6, level);
+  const Int4 nr = lookF.rows, nc = lookF.cols, info = lookF.info;
   if (st < 0 || !K.associated()) return fail(-70, st, "MMFGET");
   if (info < NCOLS || nr != DPOS[std::size_t(NCOLS)] - 1) return fail(-71);
   if (descendingFactor) prefetchFactorBefore(JS, K.data);
@@ -289,7 +295,7 @@ bool Sweep::solveWithWholeFactor(Int JS, Int4 NROWS, Int4 NCOLS, Int4 NBLK, Real
                        Int4(NRHS), B, NCOLS, F, Int4(LDF), kst, team);
   T->op(2, 5, level);
   T->op(1, 6, level);
-  MMFREL(KF, FSTROW, nr, nc, K, st);
+  mmfGiveResident(KF, lookF, nr, nc, K, false, st);
   T->op(2, 6, level);
   if (st < 0) return fail(-95);
   if (kst < 0) return fail(-96);
@@ -314,7 +320,7 @@ bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
         copyInterleavedRows(NROWS - NCOLS, rowList(JS) + NCOLS, RX, NEQ, Int4(NRHS), FW + Int(NCOLS) * NRHS);
     T->op(2, 10, level);
     if (!rowsOk) {
-      MMFREL(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
+      mmfGiveResident(KV, lookV, NCOLS, Int4(NRHS), B, false, st);
       return fail(-55);
     }
     if (!solveWithWholeFactor(JS, NROWS, NCOLS, NBLK, B.data, FW, NRHS, true)) return false;
@@ -329,7 +335,7 @@ bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
     T->op(2, 9, level);
   }
   T->op(1, 6, level);
-  MMFPUT(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
+  mmfGiveResident(KV, lookV, NCOLS, Int4(NRHS), B, true, st);
   T->op(2, 6, level);
   if (st < 0) return fail(-100, st, "MMFPUT");
   return true;
@@ -408,7 +414,7 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
     MMFPUT(S, FSTROW, NROWS, Int4(NRHS), F, st);
     if (st < 0) return fail(-120, st, "MMFPUT");
   }
-  MMFPUT(KV, FSTROW, NCOLS, Int4(NRHS), B, st);
+  mmfGiveResident(KV, lookV, NCOLS, Int4(NRHS), B, true, st);
   T->op(2, 6, level);
   if (st < 0) return fail(-100, st, "MMFPUT");
   return true;
@@ -864,15 +870,19 @@ bool Sweep::step(Int JS, bool descending) {
   }
   bool inMem = ownSize + NRHS * NCOLS + W + LNLCOL <= L && LNLCOL <= L - H && W <= H &&
                NRHS * NCOLS <= H;
+  lookF = MmfResident{}, lookV = MmfResident{};
   if (inMem) {
     // Stored partitions decide too: a factor chain or pivot rows in column partitions.
-    Int4 nr = 0, nc = 0, st = 0, info = 0;
+    Int4 st = 0;
     if (tree.SUPSEP(Int4(JS)) <= 0) {
-      MMFINF(KF, FSTROW, nr, nc, st, &info, true);
-      if (st >= 0 && info < NCOLS) inMem = false;
+      mmfLookResident(KF, FSTROW, lookF, st);
+      if (st >= 0 && lookF.info < NCOLS) inMem = false;
     }
-    MMFINF(KV, FSTROW, nr, nc, st, nullptr, true);
-    if (st >= 0 && nc < NRHS) inMem = false;
+    mmfLookResident(KV, FSTROW, lookV, st);
+    if (st >= 0 && lookV.cols < NRHS) inMem = false;
+    // Into the caller's array the step calls nothing else of the store between its look-ups
+    // and its takes; through the stacks, which it fills in between, the takes look up anew.
+    if (!direct) lookF.link = nullptr, lookV.link = nullptr;
   }
   if (direct && P > 0 && !(inMem && tree.SUPSEP(Int4(JS)) <= 0) && !rowsAreEquations(JS, NCOLS, NROWS)) {
     IERR = -55;

@@ -180,13 +180,21 @@ bool newPartition(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBl
   return true;
 }
 
-bool put(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBlock& b, Int code) {
+// Hands back the partition R remembers as handed out (mmfRememberHanded) as changed, without
+// looking it up again, or partition R.index as MMFPUT does.
+bool putHeld(Sweep& s, const MmfKey& key, MmfResident& r, Int4 nr, Int4 nc, MmfBlock& b, Int code) {
   s.T->start(6);
   Int4 st = 0;
-  MMFPUT(key, idx, nr, nc, b, st);
+  mmfGiveResident(key, r, nr, nc, b, true, st);
   s.T->stop(6);
   if (st != 0) return fail(s, code, st, "MMFPUT");
   return true;
+}
+
+bool put(Sweep& s, const MmfKey& key, Int4 idx, Int4 nr, Int4 nc, MmfBlock& b, Int code) {
+  MmfResident r;
+  r.index = idx;
+  return putHeld(s, key, r, nr, nc, b, code);
 }
 
 bool get(Sweep& s, const MmfKey& key, Int4 idx, Int4& nr, Int4& nc, MmfBlock& b, Int code,
@@ -254,9 +262,16 @@ template <class F>
 bool walkFactor(Sweep& s, const Node& n, const Codes& c, F apply) {
   Int4 idx = n.P, col = 1, b = 0;
   while (col <= n.NCOLS) {
+    // Handed back without a second look-up.
     MmfBlock fb;
-    Int4 nr = 0, nc = 0, info = 0;
-    if (!get(s, s.KEYF, idx, nr, nc, fb, c.factorGet, &info)) return false;
+    MmfResident r;
+    r.index = idx;
+    Int4 st = 0;
+    s.T->start(6);
+    mmfTakeResident(s.KEYF, r, fb, st);
+    s.T->stop(6);
+    if (st < 0 || !fb.associated()) return fail(s, c.factorGet, st < 0 ? st : -1, "MMFGET");
+    const Int4 nr = r.rows, nc = r.cols, info = r.info;
     Int4 b1 = b;
     while (b1 < n.NPB && n.BLK[b1] < col + info) ++b1;
     const bool aligned = info >= 1 && col + info - 1 <= n.NCOLS && n.BLK[b1] == col + info;
@@ -272,8 +287,8 @@ bool walkFactor(Sweep& s, const Node& n, const Codes& c, F apply) {
     } else {
       ok = apply(fb.data, b, b1 - b);
     }
-    Int4 st = 0;
-    MMFREL(s.KEYF, idx, nr, nc, fb, st);
+    st = 0;
+    mmfGiveResident(s.KEYF, r, nr, nc, fb, false, st);
     if (!ok) return false;
     if (st < 0) return fail(s, c.factorRelease, st, "MMFREL");
     idx += info, col += info, b = b1;
@@ -389,6 +404,9 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
   }
   const bool whole = W != nullptr;
   if (!newPartition(s, s.KEYX, n.P, n.NCOLS, K, fr, c.newFront, nullptr, !whole)) return false;
+  // The pivot rows' partition handed back at the end without a second look-up.
+  MmfResident front;
+  mmfRememberHanded(s.KEYX, n.P, fr, front);
   // The pivot rows FR and update rows UP: in the work front one block of NROWS rows, else the
   // kept places themselves.
   Real* FR = whole ? W : fr.data;
@@ -430,7 +448,7 @@ bool vectorsInMemory(Sweep& s, const Node& n, const Codes& c, bool fetch, Int fe
       if (hasUpdate && !inStack) std::copy(f + n.NCOLS, f + n.NROWS, up.data + Int(k) * n.NUPD);
     }
   }
-  if (!put(s, s.KEYX, n.P, n.NCOLS, K, fr, c.putFront)) return false;
+  if (!putHeld(s, s.KEYX, front, n.NCOLS, K, fr, c.putFront)) return false;
   if (hasUpdate && !s.ownStacks && !put(s, writeStack(s, n), n.P + n.NCOLS, n.NUPD, K, up, c.putUpdate))
     return false;
   return true;
