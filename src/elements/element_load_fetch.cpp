@@ -533,10 +533,6 @@ void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOU
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The inputs of one LPRE80 call, for its trace and failure lines.
 struct Lpre80Inputs {
   Int ISE, NEDOF, NBSV, NLC;

@@ -13,6 +13,29 @@
 
 namespace pelmox::elements {
 
+// Record I of an element's kind from RUN, where keptRecords holds it (asked, when ASK, for the
+// records from I on where I lies past RUN): its place in RUN, with FILI80's outputs ILT1, ILT2
+// and NLISE for it; -1 where FILI80 must read it, after which keptRunSpent says so to RUN.
+[[gnu::always_inline]] inline int keptRunRecord(KeptRecordRun& RUN, bool ASK, Int I, Int ISE, Int IGROUP,
+                                                Int IPLCOP, Int IPLOAD, Int NOUT, Int IPSW, Int& ILT1,
+                                                Int& ILT2, Int& NLISE) {
+  if (ASK && I >= RUN.first + RUN.count) keptRecords(ISE, IGROUP, I, IPLCOP, IPLOAD, NOUT, IPSW, RUN);
+  // FILI80 delivers nothing from its kept words while IERR of SAFE is negative.
+  if (I < RUN.first || I >= RUN.first + RUN.count || safe.IERR() < 0) return -1;
+  const auto k = static_cast<std::size_t>(I - RUN.first);
+  ILT1 = RUN.columns[k];
+  ILT2 = 0;
+  NLISE = RUN.NLISE;
+  return static_cast<int>(k);
+}
+
+// FILI80 has read record I itself, maybe other words in place of those kept: RUN serves again
+// only once asked anew for the records after it.
+inline void keptRunSpent(KeptRecordRun& RUN, Int I) {
+  RUN.first = I + 1;
+  RUN.count = 0;
+}
+
 // Two words moved and added at once; each word gets the operations it would get alone.
 using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
 
@@ -36,22 +59,16 @@ struct KeptRecordReader {
 
   // Record I: ILT1, ILT2, NLISE and E as FILI80 gives them.
   void fetch(Int I, Int& ILT1, Int& ILT2, Int& NLISE, Int& E) {
-    if (I >= run.first + run.count) keptRecords(ISE, IGROUP, I, IPLCOP, IPLOAD, NOUT, IPSW, run);
-    if (I < run.first + run.count && safe.IERR() >= 0) {
-      const auto k = static_cast<std::size_t>(I - run.first);
-      ILT1 = run.columns[k];
-      ILT2 = 0;
-      NLISE = run.NLISE;
+    if (const int k = keptRunRecord(run, true, I, ISE, IGROUP, IPLCOP, IPLOAD, NOUT, IPSW, ILT1, ILT2, NLISE);
+        k >= 0) {
       E = 0;
-      words = run.words[k];
-      readable = run.lengths[k];
+      words = run.words[static_cast<std::size_t>(k)];
+      readable = run.lengths[static_cast<std::size_t>(k)];
       return;
     }
     clearWordsInPairs<CLEAR>(buffer.data());
     FILI80(ISE, IGROUP, I, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, NLISE, buffer.data(), IPSW, E);
-    // FILI80 may have read other words in place of those kept.
-    run.first = I + 1;
-    run.count = 0;
+    keptRunSpent(run, I);
     words = buffer.data();
     readable = CLEAR;
   }

@@ -31,6 +31,7 @@
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_steps.hpp"
 #include "elements/initial_strain_axes.hpp"
+#include "elements/kept_record_reader.hpp"
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
@@ -352,22 +353,15 @@ struct RecordFetch {
       return true;
     }
     const Int ipsw = safe.IPSW08();
-    if (ILISE >= run.first + run.count && solidRecordsFromKeptWords)
-      keptRecords(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ipsw, run);
-    // FILI80 delivers nothing from its kept words while IERR of SAFE is negative.
-    if (ILISE >= run.first && ILISE < run.first + run.count && safe.IERR() >= 0) [[likely]] {
-      const auto k = static_cast<std::size_t>(ILISE - run.first);
-      std::copy_n(run.words[k], run.lengths[k], BUFFER);
-      ILT1 = run.columns[k];
-      ILT2 = 0;
-      NLISE = run.NLISE;
+    if (const int k = elements::keptRunRecord(run, solidRecordsFromKeptWords, ILISE, ISE, IGROUP, IPLCOP, IPLOAD, NOUT,
+                                    ipsw, ILT1, ILT2, NLISE);
+        k >= 0) [[likely]] {
+      std::copy_n(run.words[static_cast<std::size_t>(k)], run.lengths[static_cast<std::size_t>(k)], BUFFER);
       return true;
     }
     Int n = 0, e = 0;
     FILI80(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, n, BUFFER, ipsw, e);
-    // FILI80 may have read other words in place of those kept.
-    run.first = ILISE + 1;
-    run.count = 0;
+    elements::keptRunSpent(run, ILISE);
     if (e < 0) return false;
     NLISE = n;
     return true;

@@ -605,17 +605,6 @@ void MMFOUT() {
   }
 }
 
-// The common hand-back of MMFPUT, MMFREL and MMFNEW's automatic one.
-void handBackFound(MmfMatrix* m, MmfLink* p, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
-                   bool changed, bool check);
-
-void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
-              bool changed, bool check) {
-  MmfMatrix* m = nullptr;
-  MmfLink* p = locate(KEY, IDX, true, m, IERR);
-  if (p) handBackFound(m, p, NROW, NCOL, BLOCK, IERR, changed, check);
-}
-
 // The hand-back of partition P of matrix M once it is found (the cursor, IDX the last index).
 void handBackFound(MmfMatrix* m, MmfLink* p, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
                    bool changed, bool check) {
@@ -645,6 +634,14 @@ void handBackFound(MmfMatrix* m, MmfLink* p, Int4 NROW, Int4 NCOL, MmfBlock& BLO
   else toFront(p);
   p->readBack = false;
   if (S().memUsed > S().memLimit && p->matrix > 10) MMFOUT();
+}
+
+// The common hand-back of MMFPUT, MMFREL and MMFNEW's automatic one.
+void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,
+              bool changed, bool check) {
+  MmfMatrix* m = nullptr;
+  MmfLink* p = locate(KEY, IDX, true, m, IERR);
+  if (p) handBackFound(m, p, NROW, NCOL, BLOCK, IERR, changed, check);
 }
 
 // Clears one matrix's chain; RELEASE gives the file blocks of its partitions back, except those

@@ -207,6 +207,18 @@ bool get(Sweep& s, const MmfKey& key, Int4 idx, Int4& nr, Int4& nc, MmfBlock& b,
   return true;
 }
 
+// Takes partition R.index as MMFGET does (its dimensions and info word to R), without a look-up
+// of its own where R holds it in memory, so that it is handed back without one too (putHeld,
+// mmfGiveResident).
+bool takeHeld(Sweep& s, const MmfKey& key, MmfResident& r, MmfBlock& b, Int code) {
+  s.T->start(6);
+  Int4 st = 0;
+  mmfTakeResident(key, r, b, st);
+  s.T->stop(6);
+  if (st < 0 || !b.associated()) return fail(s, code, st < 0 ? st : -1, "MMFGET");
+  return true;
+}
+
 // Geometry and blocked layout of JS; false (code LAYOUT, both lengths printed) when the stored
 // factor length is not the layout's.
 bool nodeOf(Sweep& s, Int IBL, Int JS, Node& n, Int layoutCode) {
@@ -266,11 +278,7 @@ bool walkFactor(Sweep& s, const Node& n, const Codes& c, F apply) {
     MmfBlock fb;
     MmfResident r;
     r.index = idx;
-    Int4 st = 0;
-    s.T->start(6);
-    mmfTakeResident(s.KEYF, r, fb, st);
-    s.T->stop(6);
-    if (st < 0 || !fb.associated()) return fail(s, c.factorGet, st < 0 ? st : -1, "MMFGET");
+    if (!takeHeld(s, s.KEYF, r, fb, c.factorGet)) return false;
     const Int4 nr = r.rows, nc = r.cols, info = r.info;
     Int4 b1 = b;
     while (b1 < n.NPB && n.BLK[b1] < col + info) ++b1;
@@ -287,7 +295,7 @@ bool walkFactor(Sweep& s, const Node& n, const Codes& c, F apply) {
     } else {
       ok = apply(fb.data, b, b1 - b);
     }
-    st = 0;
+    Int4 st = 0;
     mmfGiveResident(s.KEYF, r, nr, nc, fb, false, st);
     if (!ok) return false;
     if (st < 0) return fail(s, c.factorRelease, st, "MMFREL");
