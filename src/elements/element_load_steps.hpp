@@ -33,8 +33,9 @@ struct RoutineTrace {
   // "     WITH INPUT PARAMETERS:" and IELT, ISE.
   void inputs() const;
   void leave() const;
-  // IERR := FLAG with " *** ERROR RETURN FROM", "     ERROR FLAG =" and the inputs.
-  void fail(Int& IERR, Int flag) const;
+  // IERR := FLAG with " *** ERROR RETURN FROM", "     ERROR FLAG =" and the inputs. Cold: the
+  // routines' common ways stay short around the calls.
+  [[gnu::cold]] void fail(Int& IERR, Int flag) const;
 };
 
 // The record's first 16 words under the label "     NAME" on IW (an input error).

@@ -68,10 +68,10 @@ constexpr LoadFamily kIqqe{Family::IQQE, "LLMQ80", "LIMQ80", 8, 4, 3};
 Real axis(Int i, Int j) { return planeElementData.L[static_cast<std::size_t>(i + 3 * j)]; }
 
 // The ways that a run seldom takes, out of line and cold, so that the common way through a record
-// stays short: a failure's report (FLAG into IERR), a refused record's dump of RECORD and report,
-// a record's trace lines (its first N words) and the warning of a side load with out-of-plane
-// components (CWAR80 and LWAR80 9 for column COL; false where CWAR80 failed).
-[[gnu::cold, gnu::noinline]] void failWith(const RoutineTrace& t, Int& IERR, Int flag) { t.fail(IERR, flag); }
+// stays short (a failure's report, RoutineTrace::fail, is cold itself): a refused record's dump of
+// RECORD and report (FLAG into IERR), a record's trace lines (its first N words) and the warning
+// of a side load with out-of-plane components (CWAR80 and LWAR80 9 for column COL; false where
+// CWAR80 failed).
 [[gnu::cold, gnu::noinline]] void refuseRecord(const RoutineTrace& t, Int& IERR, Int flag, std::string_view group,
                                                Int ISE, const Real* record) {
   recordDump(group, ISE, record);
@@ -254,7 +254,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     reader.fetch(i, ilt1, ilt2, nlise, e);
-    if (e < 0) return failWith(t, IERR, -2);
+    if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) traceRecord(reader.with(kLineWordsRead), 27, ISE);
     const Int ns = f.sideNodes;
     const Int side = nearestInteger(reader.with(9 + 3 * ns)[7]);
@@ -275,7 +275,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
       const Real tolerance = 1.0e-4 * magnitude;
       bool outOfPlane = false;
       for (Int k = 0; k < ns; ++k) outOfPlane = outOfPlane || std::fabs(p[k][2]) > tolerance;
-      if (outOfPlane && !outOfPlaneWarning(ISE, IELT, IEX, col, iw)) return failWith(t, IERR, -3);
+      if (outOfPlane && !outOfPlaneWarning(ISE, IELT, IEX, col, iw)) return t.fail(IERR, -3);
       std::array<Real, 16> F;
       clearWordsInPairs<2 * f.nnod>(F.data());
       auto refuse = [&](Int flag) { refuseRecord(t, IERR, flag, "BELLO2", ISE, reader.with(kLineWordsRead)); };
@@ -290,7 +290,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
             py = 0.5 * (p[0][1] + p[1][1]);
             const Int ival[3] = {ISE, IELT, col};
             CWAR80(10, ival, iw, e);
-            if (e < 0) return failWith(t, IERR, -3);
+            if (e < 0) return t.fail(IERR, -3);
             const Int lval[3] = {IEX, IELT, col};
             const Real rval[2] = {px, py};
             LWAR80(10, 1, lval, rval);
@@ -340,7 +340,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
         }
       }
       if (const Int r = addForces<f>(IELT, ISE, NODE, COUNTS, F.data(), loads, col, -5, layout); r < 0)
-        return failWith(t, IERR, r);
+        return t.fail(IERR, r);
     }
   }
   t.leave();
@@ -378,7 +378,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
   for (Int i = 1; i <= nlise; ++i) {
     Int ilt1 = 0, ilt2 = 0, e = 0;
     reader.fetch(i, ilt1, ilt2, nlise, e);
-    if (e < 0) return failWith(t, IERR, -2);
+    if (e < 0) return t.fail(IERR, -2);
     if (trace > 3) traceRecord(reader.with(kTemperatureWordsRead), 7 + f.nnod, ISE);
     // Words 1 and 3 lie in every record FILI80 delivers (five words at least).
     if (std::abs(nearestInteger(reader.words[1])) != 1)
@@ -392,11 +392,11 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
         std::array<Real, 4> rec{};
         Int idtype = 0;
         FREF80(IELT, 3, ref, 4, rec, idtype, e);
-        if (e < 0) return failWith(t, IERR, -2);
-        if (idtype != kGelint || nearestInteger(rec[1]) != 1) return failWith(t, IERR, -8);
+        if (e < 0) return t.fail(IERR, -2);
+        if (idtype != kGelint || nearestInteger(rec[1]) != 1) return t.fail(IERR, -8);
         rule = nearestInteger(rec[2]);
         // The Gauss tables of IQQE hold 2, 3 and 4 points a direction.
-        if (f.family == Family::IQQE && (rule < 2 || rule > 4)) return failWith(t, IERR, -4);
+        if (f.family == Family::IQQE && (rule < 2 || rule > 4)) return t.fail(IERR, -4);
       }
     }
     // Free strains at the nodes, turned to the element's axes for an anisotropic material; the
@@ -459,7 +459,7 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
         held[m + 2] += strain[static_cast<std::size_t>(m + 2)];
       }
     } else if (!addToColumn(IFMDSR, IPMSRE, nb, ilt1, strain.data())) {
-      return failWith(t, IERR, -1);
+      return t.fail(IERR, -1);
     }
     // Every kernel sets the two words of each of its nodes, on a failure too.
     std::array<Real, 16> F;
@@ -472,9 +472,9 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
       case Family::ILST: ILST34(F.data(), D, X, Y, strain.data(), TH, 6, rule, iw, ipsw, e); break;
       case Family::IQQE: IQQE34(F.data(), D, X, Y, strain.data(), TH, 8, rule, e); break;
     }
-    if (e < 0) return failWith(t, IERR, kernelFlag);
+    if (e < 0) return t.fail(IERR, kernelFlag);
     if (const Int r = addForces<f>(IELT, ISE, NODE, COUNTS, F.data(), loads, ilt1, placeFlag, layout); r < 0)
-      return failWith(t, IERR, r);
+      return t.fail(IERR, r);
   }
   t.leave();
 }
