@@ -55,7 +55,6 @@ struct PartitionStarts {
 // it is summed. Eight words at a time in four pairs of the compiler's vector type (the check
 // runs on every stored element matrix).
 bool allFinite(const Real* A, Int N) {
-  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
   RealPair s0 = {0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
   Int k = 0;
   for (; k + 8 <= N; k += 8) {

@@ -99,7 +99,6 @@ inline void toLocal(const Real* T, Real* v) {
 // of the compiler's vector type only move two of them at once.
 template <int N>
 inline void addPairs(Real* __restrict to, const Real* __restrict from) {
-  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
   auto add = [&](int k) {
     RealPair a, b;
     std::memcpy(&a, to + 2 * k, sizeof a);

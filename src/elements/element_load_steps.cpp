@@ -19,7 +19,6 @@ void clearWords(Real* V, Int N) {
 void addWords(Real* COLUMN, const Real* V, Int N) {
   // Each word gets the one addition it would get alone: pairs of the compiler's vector type
   // only move two of them at once.
-  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
   Int m = 0;
   for (; m + 4 <= N; m += 4) {
     RealPair a, b, c, d;

@@ -13,10 +13,9 @@ namespace pelmox {
 // TO(k) = FROM(k) for k < N; the two ranges do not overlap.
 template <std::size_t N>
 inline void copyWordsInPairs(const Real* from, Real* to) {
-  using Pair = Real __attribute__((vector_size(2 * sizeof(Real))));
 #pragma GCC unroll 16
   for (std::size_t k = 0; k + 2 <= N; k += 2) {
-    Pair p;
+    RealPair p;
     std::memcpy(&p, from + k, sizeof p);
     std::memcpy(to + k, &p, sizeof p);
   }
@@ -28,8 +27,7 @@ inline void copyWordsInPairs(const Real* from, Real* to) {
 template <std::size_t N, class T>
 inline void clearWordsInPairs(T* v) {
   static_assert(sizeof(T) == 8, "8-byte words");
-  using Pair = Real __attribute__((vector_size(2 * sizeof(Real))));
-  const Pair zero = {0.0, 0.0};
+  const RealPair zero = {0.0, 0.0};
 #pragma GCC unroll 32
   for (std::size_t k = 0; k + 2 <= N; k += 2) std::memcpy(v + k, &zero, sizeof zero);
   if constexpr (N % 2 == 1) std::memset(v + N - 1, 0, sizeof(T));

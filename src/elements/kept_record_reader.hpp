@@ -36,9 +36,6 @@ inline void keptRunSpent(KeptRecordRun& RUN, Int I) {
   RUN.count = 0;
 }
 
-// Two words moved and added at once; each word gets the operations it would get alone.
-using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-
 // An element's records of one kind, one at a time, as FILI80 delivers them (ILISE 1, 2, ...) with
 // a buffer of NOUT words: in place among the words FILI80 keeps where keptRecords hands them
 // back, else read by FILI80 into the reader's buffer, whose first CLEAR words (those the routine

@@ -40,7 +40,6 @@ namespace pelmox {
 namespace {
 
 using elements::addToColumn;
-using elements::RealPair;
 using elements::nearestInteger;
 using elements::recordDump;
 using elements::RoutineTrace;

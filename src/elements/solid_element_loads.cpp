@@ -783,7 +783,6 @@ void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
       if (nearestInt(data[3]) == 1) {
         // One temperature for every node: its three strains are formed once.
         // A node's six words are stored as three pairs.
-        using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
         const Real e0 = alpha[0] * data[7], e1 = alpha[1] * data[7], e2 = alpha[2] * data[7];
         const RealPair first = {e0, e1}, second = {e2, 0.0}, third = {0.0, 0.0};
         for (Real* w = s; w < s + nstr; w += 6) {

@@ -125,7 +125,6 @@ void addTranslationSums(Real* S, const Real* v, Int nnod, const Real* X, const R
 // of addTranslationSums in the same order, so both cases' words are those it gives.
 void addTranslationSumsOfTwo(Real* S, const Real* v, Int stride, Int nnod, const Real* X,
                              const Real* Y, const Real* Z) {
-  using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
   const Real* w = v + stride;
   RealPair s0 = {S[0], S[9]}, s1 = {S[1], S[10]}, s2 = {S[2], S[11]}, s6 = {S[6], S[15]},
            s7 = {S[7], S[16]}, s8 = {S[8], S[17]};

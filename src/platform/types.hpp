@@ -9,5 +9,8 @@ using Int = std::int64_t;   // the program's integer
 using Real = double;        // the program's real
 using Int4 = std::int32_t;  // 4-byte integer of file layouts and the shell's utilities
 using Real4 = float;        // single precision of file layouts
+// Two reals moved and added at once (the compiler's vector type); each word gets the operations
+// it would get alone.
+using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
 
 }  // namespace pelmox

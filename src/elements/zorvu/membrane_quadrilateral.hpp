@@ -79,8 +79,7 @@ inline void interpolateCorners(Real* SO, const Real* VNOD, const Real* N) {
 // the first whose determinant is not above 0 (none where the centre determinant is below 0);
 // FAILED when the rule stopped short there.
 struct Lqua34Points {
-  // Two words operated on at once; each word gets the operations it would get alone.
-  using Pair = Real __attribute__((vector_size(2 * sizeof(Real))));
+  using Pair = RealPair;
   int count = 0;
   bool failed = false;
   Real xi[4], eta[4];

@@ -37,7 +37,7 @@ inline bool trussDirection(const Real* X, const Real* Y, const Real* Z, Real* N)
   return true;
 }
 // Two words of a truss load, one in each lane of the compiler's vector type.
-using TrussLoadPair = Real __attribute__((vector_size(2 * sizeof(Real))));
+using TrussLoadPair = RealPair;
 // The initial-strain load of the bar of direction N (-E A EPS0 n at node 1, +E A EPS0 n at node
 // 2) as the pairs of words 1-2, 3-4 and 5-6, for a caller that adds them pair by pair: held in
 // registers, they are not read back from single-word stores (which a load of two words cannot

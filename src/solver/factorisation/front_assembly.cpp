@@ -45,9 +45,6 @@ void QFX_MAP_INDICES(Int4 U, const Int4* IDX, const Int4* MAP, Int4* OUT) {
 
 namespace {
 
-// Two reals added as one vector (the compiler's vector extension: one SSE2 add on x86-64).
-using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-
 // Adds N entries of FROM into TO, four at a time as two vector adds, then a last pair and a
 // last entry: every entry gets its one addition, as added one by one.
 inline void addRun(Int4 n, const Real* __restrict from, Real* __restrict to) {

@@ -100,10 +100,6 @@ void QFX_GATHER_LOADS(Int4 K, Int4 NCOLS, const Int4* EQ, Real* FRONT, Int LDF, 
 
 namespace {
 
-// Two reals added as one vector (the compiler's vector extension: one SSE2 add on x86-64, its
-// like elsewhere).
-using RealPair = Real __attribute__((vector_size(2 * sizeof(Real))));
-
 // DST(POS(j) - SHIFT, k) += BLOCK(j, k) for j in [J0, J1), k < K, run by run of consecutive
 // positions, so that each run is a contiguous add in every column.
 void addRuns(Int4 J0, Int4 J1, Int4 K, const Int4* POS, const Real* BLOCK, Int LDBLK, Real* DST,
