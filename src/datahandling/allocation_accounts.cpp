@@ -621,7 +621,7 @@ void failedTransfer(const char* routine, Int f) {
 // where it asks the same and the account stands as that take read it (RepeatedTake): the
 // area comes from the cached free area, whose emptying waits again. False (nothing changed)
 // otherwise, and wherever tryFile would not defer the take.
-bool takeRepeated(Space sp, Int IFILE, Int NW, Int& address) {
+[[gnu::hot]] bool takeRepeated(Space sp, Int IFILE, Int NW, Int& address) {
   RepeatedTake& m = allocationState.repeatedTake;
   if (!m.restored || m.file != IFILE || m.space != static_cast<Int>(sp) || m.NW != NW ||
       m.writes != freeAreaIndexes.accountWrites || allocationState.repeatedTakeOff ||
@@ -805,7 +805,7 @@ Int takeSpace(Space sp, Int& IFILE, Int NW) {
 // deferred take's own (RepeatedTake: the same file, space, address and values), as giveBack
 // does from the area's words; false (nothing changed) otherwise, or where the area reaches the
 // end single takes leave.
-bool giveRepeatedBack(Space sp, Int IFILE, Int IP, Int NW) {
+[[gnu::hot]] bool giveRepeatedBack(Space sp, Int IFILE, Int IP, Int NW) {
   RepeatedTake& m = allocationState.repeatedTake;
   DeferredCachedTake& d = allocationState.deferredTake;
   if (m.file != IFILE || m.NW != NW || m.address != IP || m.space != static_cast<Int>(sp) || m.restored ||
@@ -1054,7 +1054,7 @@ bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
 
 // takeSpace of NW real values on IFILE where the piece did not serve them: a repeat of the last
 // deferred take served as takeSpace serves it first while no flag is set, without its set-up.
-[[gnu::noinline]] Int takeRealBeyondPiece(Int& IFILE, Int NW) {
+[[gnu::hot, gnu::noinline]] Int takeRealBeyondPiece(Int& IFILE, Int NW) {
   if (Int adr = 0; allocationState.repeatedTake.restored && safe.IERR() == 0 &&
                    takeRepeated(Space::Real, IFILE, NW, adr))
     return adr;
@@ -1063,13 +1063,13 @@ bool takeRealFromPiece(Int IFILE, Int NW, Int& address) {
 
 }  // namespace
 
-Int IAMD03(Int& IFILE, Int NW) {
+[[gnu::hot]] Int IAMD03(Int& IFILE, Int NW) {
   if (Int adr = 0; takeRealFromPiece(IFILE, NW, adr)) return adr;
   return takeRealBeyondPiece(IFILE, NW);
 }
 Int IAMS03(Int& IFILE, Int NW) { return takeSpace(Space::Single, IFILE, NW); }
 Int IAMI03(Int& IFILE, Int NW) { return takeSpace(Space::Integer, IFILE, NW); }
-void REMD03(Int IFILE, Int IP, Int NW) {
+[[gnu::hot]] void REMD03(Int IFILE, Int IP, Int NW) {
   // The scratch area of a repeated take goes back as giveBack gives it back first while no flag
   // is set, without its set-up.
   if (safe.IERR() == 0 && giveRepeatedBack(Space::Real, IFILE, IP, NW)) return;

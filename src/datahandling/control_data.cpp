@@ -86,7 +86,7 @@ inline Int findInChain(Int IA, Int INDI, Int IP, Int nwr, bool& notFirst) {
   return indexedPageFrame(IA, (IP - 1) / (nwr - 3), controlData.IFCDAT);
 }
 
-void moveToFrontOf(Int f, Int h) {
+[[gnu::hot]] void moveToFrontOf(Int f, Int h) {
   if (P(h) == f) return;
   const Int b = P(f - 1), n = P(f);
   P(b) = n;
@@ -461,7 +461,7 @@ Int IWRB01(Int IA, Int IP, Int INDI) {
 // One word
 // ---------------------------------------------------------------------------------------
 
-Int ICDR00(Int IA, Int IP) {
+[[gnu::hot]] Int ICDR00(Int IA, Int IP) {
   if (safe.IERR() < 0) return 0;
   const bool trace = safe.IPSWCD() > 0;
   auto entering = [&] { return "ENTERING ICDR00 : IA=" + dhsInt(IA, 4) + " IP=" + dhsInt(IP, 7); };
@@ -511,7 +511,7 @@ Int ICDR00(Int IA, Int IP) {
   return value;
 }
 
-void SCDW00(Int IA, Int& IP, Int VALUE) {
+[[gnu::hot]] void SCDW00(Int IA, Int& IP, Int VALUE) {
   if (safe.IERR() < 0) {
     ++IP;
     return;
@@ -572,7 +572,7 @@ namespace {
 
 // controlWordsInPage wherever its first look does not settle it: the words of array IA
 // (directory position INDI) looked for through the array's chain and the page index.
-[[gnu::noinline]] Int* wordsInPageLooked(Int IA, Int IP, Int NW, bool write, Int indi) {
+[[gnu::hot, gnu::noinline]] Int* wordsInPageLooked(Int IA, Int IP, Int NW, bool write, Int indi) {
   // The array's directory entry (first frame, length) and a frame's header and words each lie
   // within one area of the pool: their words are taken from one address each. The chain is
   // searched as findInChain searches it.
@@ -610,7 +610,7 @@ namespace {
 
 }  // namespace
 
-Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
+[[gnu::hot]] Int* controlWordsInPage(Int IA, Int IP, Int NW, bool write) {
   if (safe.IERR() != 0 || safe.IPSWCD() > 1 || NW < 1 || IP < 1) return nullptr;
   const Int indi = directoryOf(IA);
   if (indi == 0) return nullptr;
@@ -835,7 +835,7 @@ void ICDS01(Int IACD, Int IPCD, Int NWCD, Int ISEED, Int* BUFFER, Int NBUFF, Int
 // Space by allocation pointers
 // ---------------------------------------------------------------------------------------
 
-Int IFCD03(Int IA, Int IP) {
+[[gnu::hot]] Int IFCD03(Int IA, Int IP) {
   const Int cd = controlData.IFCDAT;
   const Int indi = directoryOf(IA);
   const Int nwr = storageControl.NWR();

@@ -90,7 +90,7 @@ Int FreeAreaIndex::firstEmpty() const { return empties_.empty() ? kNoSlot : *emp
 
 Int FreeAreaIndex::firstRoomyBlock() const { return roomy_.empty() ? kNoSlot : *roomy_.begin(); }
 
-Int FreeAreaIndex::highest() const { return byStart_.empty() ? kNoSlot : byStart_.rbegin()->second; }
+[[gnu::hot]] Int FreeAreaIndex::highest() const { return byStart_.empty() ? kNoSlot : byStart_.rbegin()->second; }
 
 Int FreeAreaIndex::firstFit(Int R, Int IPLU) const {
   for (Int from = 0; from < leaves_;) {

@@ -783,7 +783,7 @@ namespace {
 
 // Whether the fast paths below may serve NW words of IFILE from IP on: no error pending, no
 // transfer traced or counted, a blocked matrix-data file, a request of at least one word.
-bool untracedBlockedRequest(Int IFILE, Int IP, Int NW) {
+[[gnu::hot]] bool untracedBlockedRequest(Int IFILE, Int IP, Int NW) {
   return safe.IERR() >= 0 && safe.IPSWMD() == 0 && safe.IPSWCD() == 0 && validFile(IFILE) &&
          NW >= 1 && IP >= 1 && P(kBlockSpacing * IFILE + kFcbBlockMode) >= 1;
 }
@@ -799,7 +799,7 @@ bool untracedBlockedRequest(Int IFILE, Int IP, Int NW) {
 
 }  // namespace
 
-bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
+[[gnu::hot]] bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
   // Another area held (often the caller's own, already held cleared): nothing more to look at.
   if (held.file != 0 || !holdable(IFILE, IP, NW, kFcbMRC)) return false;
   held.data.resize(static_cast<std::size_t>(NW));
@@ -813,7 +813,7 @@ bool holdMatrixDataArea(Int IFILE, Int IP, Int NW) {
   return true;
 }
 
-bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW) {
+[[gnu::hot]] bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW) {
   if (!holdable(IFILE, IP, NW, kFcbKMAX)) return false;
   noteMatrixDataChange(IFILE, IP, NW);
   held.data.assign(static_cast<std::size_t>(NW), 0.0);
@@ -840,14 +840,14 @@ bool releaseHeldArea() {
 
 void dropHeldArea() { held.file = 0; }
 
-bool dropHeldAreaWithin(Int IFILE, Int IP, Int NW) {
+[[gnu::hot]] bool dropHeldAreaWithin(Int IFILE, Int IP, Int NW) {
   if (held.file == 0 || held.file != IFILE || held.first < IP || held.first + held.words > IP + NW)
     return false;
   held.file = 0;
   return true;
 }
 
-Real* heldItems(Int IFILE, Int IPT, Int NW) {
+[[gnu::hot]] Real* heldItems(Int IFILE, Int IPT, Int NW) {
   // The drivers ask for a few columns at a time: the held area's own bounds first, and the
   // watches only where one is set.
   const Int first = held.first;
@@ -886,7 +886,7 @@ void endMatrixDataWatches() {
 
 Int matrixDataWatchEnds() { return watchEnds; }
 
-void noteMatrixDataChange(Int IFILE, Int IPT, Int NW) {
+[[gnu::hot]] void noteMatrixDataChange(Int IFILE, Int IPT, Int NW) {
   if (!anyItemWatch) return;
   if (IFILE == 0) {
     for (ItemWatch& w : itemWatches)
@@ -899,7 +899,7 @@ void noteMatrixDataChange(Int IFILE, Int IPT, Int NW) {
   if (NW < 1 || (IPT <= w.high && IPT + NW - 1 >= w.low)) ++w.count;
 }
 
-Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
+[[gnu::hot]] Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR) {
   if (!untracedBlockedRequest(IFILE, IPT, NW)) return 0;
   const Int indx = kBlockSpacing * IFILE;
   const Int nwr = storageControl.NWR();

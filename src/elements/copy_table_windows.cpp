@@ -8,7 +8,7 @@
 
 namespace pelmox {
 
-Int copyTableWordRead(CopyTableWindow& window, Int IP, Int SPAN) {
+[[gnu::hot]] Int copyTableWordRead(CopyTableWindow& window, Int IP, Int SPAN) {
   constexpr Int kCopyArray = 68;
   if (safe.IPSWCD() > 0) return ICDR00(kCopyArray, IP);  // every read traced
   if (IP >= window.first && IP < window.first + window.count)

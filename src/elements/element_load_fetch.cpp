@@ -106,10 +106,10 @@ bool keptWordsServe() {
 
 }  // namespace
 
-ElementLoadRecordScope::ElementLoadRecordScope() {
+[[gnu::hot]] ElementLoadRecordScope::ElementLoadRecordScope() {
   if (kept.depth++ == 0 && !loopKeeps()) emptyKeptWords();
 }
-ElementLoadRecordScope::~ElementLoadRecordScope() {
+[[gnu::hot]] ElementLoadRecordScope::~ElementLoadRecordScope() {
   if (--kept.depth == 0 && !loopKeeps()) emptyKeptWords();
 }
 
@@ -158,7 +158,7 @@ void fili80InputLines(const Fili80Inputs& in) {
 // words from ADDRESS to the frame's end. Where the wide read answers nothing, the narrow one from
 // ADDRESS is tried. FROM and IN_WINDOW tell where the count word lies and how many words were
 // read from it on (0: none in a frame). False on a data-handling failure.
-bool readRecordWindow(RecordWindow& window, Int file, Int start, Int address, Int NOUT, bool keep,
+[[gnu::hot]] bool readRecordWindow(RecordWindow& window, Int file, Int start, Int address, Int NOUT, bool keep,
                       Int reach, const Real*& from, Int& inWindow) {
   window.count = 0;
   Real* words = window.words.data();
@@ -220,7 +220,7 @@ int groupPosition(Int IGROUP) {
 
 // Whether the kept words may answer a call: no trace asked (IPSW up to 3), no data-handling
 // failure pending, the loop's words kept and current.
-bool keptListServes(Int IPSW) {
+[[gnu::hot]] bool keptListServes(Int IPSW) {
   return IPSW <= 3 && safe.IERR() >= 0 && loopKeeps() && kept.generation == loopLookupCaches.generation;
 }
 
@@ -345,7 +345,7 @@ struct KeptRecordBounds {
 }  // namespace
 
 // Flattened: the kept-words way goes in line, with the conversions of the record words.
-[[gnu::flatten]] void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
+[[gnu::hot, gnu::flatten]] void FILI80(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT,
                              Int& ILT1, Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
   ILT1 = 0;
   ILT2 = 0;
@@ -358,7 +358,7 @@ struct KeptRecordBounds {
   fili80Whole(ISE, IGROUP, ILISE, IPLCOP, IPLOAD, NOUT, ILT1, ILT2, NLISE, BUFFER, IPSW, IERR);
 }
 
-Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT, Int IPSW,
+[[gnu::hot]] Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT, Int IPSW,
                 KeptRecordRun& RUN) {
   RUN.first = FIRST;
   RUN.count = 0;
@@ -385,7 +385,7 @@ Int keptRecords(Int ISE, Int IGROUP, Int FIRST, Int IPLCOP, Int IPLOAD, Int NOUT
 
 namespace {
 
-void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
+[[gnu::hot]] void fili80Whole(Int ISE, Int IGROUP, Int ILISE, Int IPLCOP, Int IPLOAD, Int NOUT, Int& ILT1,
                  Int& ILT2, Int& NLISE, Real* BUFFER, Int IPSW, Int& IERR) {
   if (IPSW > 3) writeMessage(" ENTERING FILI80");
   if (IPSW > 4) {
@@ -578,7 +578,7 @@ void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPL
                     INACC, IFMDSR, IPMDSR, IPMSRE, IPMSAC, nullptr, IERR);
 }
 
-void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
+[[gnu::hot]] void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
                        const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC,
                        Int& IFMDSR, Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int* COUNTS, Int& IERR) {
   IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;

@@ -45,7 +45,7 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
 
 // storeLoadBlock's block of more than one partition either way, or printed: MRIT82 with MAXSUB
 // partitions both ways (storeTwoBlockMatrix where it stores the block); PRINT its IPRINT.
-void storePartitioned(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int maxsub, Int print,
+[[gnu::hot]] void storePartitioned(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int maxsub, Int print,
                       Int& IPMDI, Int& IERR) {
   Int ip42 = 0, e = 0;
   // Two blocks (an element's initial strains) whose words an open batch keeps: stored without
@@ -145,7 +145,7 @@ void storePartitioned(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int max
   writeInputs(IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
 }
 
-void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
+[[gnu::hot]] void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
                  Int IPMDSR, Int IFILE, Int& IERR) {
   IERR = 0;
   const Int trace = safe.IPSW08();
@@ -202,7 +202,7 @@ void storeLoadBlock(Int NBGLOB, Int NLC, const Real* BLOCK, Int IFILE, Int& IPMD
   storeBlock(NBGLOB, NLC, BLOCK, IFILE, IPMDI, IERR);
 }
 
-void ALLP81(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE,
+[[gnu::hot]] void ALLP81(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE,
             Int& IERR) {
   recordBlock("ALLP81", IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IERR);
 }

@@ -12,11 +12,11 @@
 
 namespace pelmox::elements {
 
-void clearWords(Real* V, Int N) {
+[[gnu::hot]] void clearWords(Real* V, Int N) {
   if (N > 0) std::memset(V, 0, static_cast<std::size_t>(N) * sizeof(Real));
 }
 
-void addWords(Real* COLUMN, const Real* V, Int N) {
+[[gnu::hot]] void addWords(Real* COLUMN, const Real* V, Int N) {
   // Each word gets the one addition it would get alone: pairs of the compiler's vector type
   // only move two of them at once.
   Int m = 0;
@@ -63,7 +63,7 @@ bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
   return safe.IERR() >= 0;
 }
 
-RoutineTrace::RoutineTrace(std::string_view n, Int ielt, Int ise) : name(n), IELT(ielt), ISE(ise) {
+[[gnu::hot]] RoutineTrace::RoutineTrace(std::string_view n, Int ielt, Int ise) : name(n), IELT(ielt), ISE(ise) {
   const Int trace = safe.IPSW08();
   if (trace > 2) writeMessage(" ENTERING " + std::string(name));
   if (trace > 3) inputs();
@@ -74,7 +74,7 @@ void RoutineTrace::inputs() const {
   writeMessage("     IELT =" + intField(IELT, 6) + "   ISE =" + intField(ISE, 8));
 }
 
-void RoutineTrace::leave() const {
+[[gnu::hot]] void RoutineTrace::leave() const {
   if (safe.IPSW08() > 2) writeMessage(" LEAVING " + std::string(name));
 }
 

@@ -54,7 +54,7 @@ KeptFreedoms keptFreedoms;
 
 // The table position of superelement IELT (through what is kept while the scope lives); false
 // on a data-handling failure.
-bool freedomTablePosition(Int IELT, Int& p0) {
+[[gnu::hot]] bool freedomTablePosition(Int IELT, Int& p0) {
   if (safe.IERR() < 0) return false;
   KeptFreedoms& k = keptFreedoms;
   if (k.on && k.ielt == IELT && IELT != 0) {
@@ -82,7 +82,7 @@ std::size_t keptSlot(Int n) {
 // row by row meets a new node at almost every element. False when the table has no word for
 // N's count there, or with control-data traces on (every count read alone, as without the
 // line); the caller then reads N alone.
-bool keepLineOf(Int p0, Int n) {
+[[gnu::hot]] bool keepLineOf(Int p0, Int n) {
   constexpr Int kLineNodes = 64;
   if (n < 1 || safe.IPSWCD() != 0) return false;
   const Int first = (n - 1) / kLineNodes * kLineNodes + 1;
@@ -103,7 +103,7 @@ bool keepLineOf(Int p0, Int n) {
 }
 
 // nodeFreedoms through the counts kept for the table at P0 while the scope lives.
-bool keptNodeFreedoms(Int p0, Int nnod, const Int* node, Int* counts) {
+[[gnu::hot]] bool keptNodeFreedoms(Int p0, Int nnod, const Int* node, Int* counts) {
   KeptFreedoms& k = keptFreedoms;
   if (!k.on || k.ielt == 0 || k.p0 != p0) return nodeFreedoms(p0, nnod, node, counts);
   for (Int i = 0; i < nnod; ++i) {
@@ -275,7 +275,7 @@ const Real* placeSquareBlock(Int IELT, const Real* EKIN, Real* EKUT, Int NEKUT, 
   return nullptr;
 }
 
-bool elementNodeFreedoms(Int IELT, Int NNOD, const Int* NODE, Int* COUNTS) {
+[[gnu::hot]] bool elementNodeFreedoms(Int IELT, Int NNOD, const Int* NODE, Int* COUNTS) {
   Int p0 = 0;
   return freedomTablePosition(IELT, p0) && keptNodeFreedoms(p0, NNOD, NODE, COUNTS);
 }

@@ -34,7 +34,7 @@ KeptWords kept;
 
 }  // namespace
 
-Int loopConstantWord(Int IA, Int IP) {
+[[gnu::hot]] Int loopConstantWord(Int IA, Int IP) {
   if (!kept.on || safe.IERR() < 0 || safe.IPSWCD() > 0 || IA < 1 || IP < 1) return ICDR00(IA, IP);
   KeptWord& k = kept.slots[slotOf(IA, IP)];
   if (k.ia == IA && k.ip == IP) return k.value;
@@ -49,6 +49,6 @@ void resetLoopConstantWords(bool on) {
 }
 
 // The loop caches' own count of resets, which turn the kept words on and off with them.
-Int loopConstantGeneration() { return kept.on ? loopLookupCaches.generation : 0; }
+[[gnu::hot]] Int loopConstantGeneration() { return kept.on ? loopLookupCaches.generation : 0; }
 
 }  // namespace pelmox

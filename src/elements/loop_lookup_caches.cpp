@@ -75,7 +75,7 @@ Int elementNodeRecord(const std::array<Int, 3>& gcoord, Int N, std::array<Real, 
   return 0;
 }
 
-Int elementTableNumber(Int IP14, Int ISE, bool& failed) {
+[[gnu::hot]] Int elementTableNumber(Int IP14, Int ISE, bool& failed) {
   constexpr Int kArray = 14, kWindow = 512;
   LoopLookupCaches& c = loopLookupCaches;
   const Int ip = IP14 + ISE - 1;

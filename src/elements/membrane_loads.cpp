@@ -104,7 +104,7 @@ struct NodeLayout {
 };
 
 template <const LoadFamily& f>
-void learnLayout(Int IELT, const Int* NODE, const Int* COUNTS, NodeLayout& layout) {
+[[gnu::hot]] void learnLayout(Int IELT, const Int* NODE, const Int* COUNTS, NodeLayout& layout) {
   layout.tried = true;
   if (safe.IPSW08() > 2 || safe.IERR() < 0) return;
   if (COUNTS != nullptr) {
@@ -233,7 +233,7 @@ bool twoNodeSide(Int S, Int& I, Int& J) {
 }
 
 template <const LoadFamily& f>
-void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
+[[gnu::hot]] void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
                const Real* X, const Real* Y, const Real* TH, const Int* NODE, const Int* COUNTS,
                Int IFMDSR, Int IPMDSR, Int NLC, Int& IERR) {
   const RoutineTrace t(f.lineName, IELT, ISE);
@@ -346,7 +346,7 @@ void lineLoads(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD,
 }
 
 template <const LoadFamily& f>
-void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
+[[gnu::hot]] void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD,
                       const Real* X, const Real* Y, const Real* TH, const Int* NODE,
                       const Int* COUNTS, Real PHI, Int IFMDSR, Int IPMDSR, Int IPMSRE, Int NLC,
                       Int& IERR) {
@@ -530,11 +530,11 @@ void LLMQ80(Int IELT, Int ISE, Int IEX, Int IPLCOP, Int IPLOAD, const Real* X, c
 }
 
 void llmcLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kCsta>(c, IERR); }
-void llmuLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kLqua>(c, IERR); }
+[[gnu::hot]] void llmuLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kLqua>(c, IERR); }
 void llmlLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kIlst>(c, IERR); }
 void llmqLoadRoutine(ElementLoadCall& c, Int& IERR) { lineCall<kIqqe>(c, IERR); }
 void limcLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kCsta>(c, IERR); }
-void limuLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kLqua>(c, IERR); }
+[[gnu::hot]] void limuLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kLqua>(c, IERR); }
 void limlLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kIlst>(c, IERR); }
 void limqLoadRoutine(ElementLoadCall& c, Int& IERR) { temperatureCall<kIqqe>(c, IERR); }
 

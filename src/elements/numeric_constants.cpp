@@ -77,7 +77,7 @@ void CNST30() { numcon.words = NUMCON::kValues; }
 
 void resetNumcon() { CNST30(); }
 
-void GAUS30(std::span<Real> XG, std::span<Real> WG, Int N) {
+[[gnu::hot]] void GAUS30(std::span<Real> XG, std::span<Real> WG, Int N) {
   if (N < 2 || N > 4) return;
   if (XG.size() < static_cast<std::size_t>(N) || WG.size() < static_cast<std::size_t>(N)) return;
   switch (N) {

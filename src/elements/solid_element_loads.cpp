@@ -174,7 +174,7 @@ struct MapCheck {
   Int NROW, NBLOW;
   int known = -1;
   bool identity = false;
-  void ask() {
+  [[gnu::hot]] void ask() {
     if (known >= 0) return;
     // The common map, every row to its own word of a column of NROW words, is inside: found by
     // one comparison of the map's words with the rows' numbers.
@@ -204,7 +204,7 @@ struct MapCheck {
 // of another map that fall outside the column are passed over. Columns lying close together
 // move in one read and one write of their span, the others one by one. False when the data
 // handling failed.
-bool addColumns(Int IFILE, Int BASE, Int NBLOW, std::span<const Int> COLS, const Int* IBLO,
+[[gnu::hot]] bool addColumns(Int IFILE, Int BASE, Int NBLOW, std::span<const Int> COLS, const Int* IBLO,
                 Int NROW, const Real* F, bool inside) {
   Int lo = 0, hi = 0, count = 0;
   bool ascending = true;  // the columns taken are lo, lo + 1, ... in their order
@@ -372,7 +372,7 @@ struct RecordFetch {
 // before adding (KERNEL_CLEARS); the other kernels add into words cleared here. The room is
 // kept from call to call: growing it is rare and out of line.
 [[gnu::noinline, gnu::cold]] void growWords(std::vector<Real>& V, std::size_t N) { V.resize(N); }
-inline Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
+[[gnu::hot]] inline Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
   if (!KERNEL_CLEARS) V.assign(N, 0.0);
   else if (V.size() < N) [[unlikely]] growWords(V, N);
   return V.data();
@@ -427,7 +427,7 @@ using Targets = std::array<Int, kMaxTargets>;
 }
 
 template <Kind kind>
-void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+[[gnu::hot]] void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                   const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR,
                   Int IPMDSR, Int& IERR, const TransitionLoad* tr = nullptr) {
   constexpr const Family& f = family<kind>();
@@ -545,7 +545,7 @@ void surfaceLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
 }
 
 template <Kind kind>
-void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+[[gnu::hot]] void lineLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                const Real* Y, const Real* Z, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
                Int& IERR) {
   constexpr const Family& f = family<kind>();
@@ -636,7 +636,7 @@ struct StiffnessCounts {
 };
 
 template <Kind kind>
-void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+[[gnu::hot]] void temperatureLoads(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
                       const Real* Y, const Real* Z, const Real* EC, const Real* D, const Real* T,
                       StiffnessCounts K, const Int* IBLO, Int NBLOW, Int IFMDSR, Int IPMDSR,
                       Int IPMSRE, Int& IERR) {
@@ -936,7 +936,7 @@ void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
 
 // The driver's call: arrays {D, T, EC}, options the stiffness's counts.
 #define PELMOX_SOLID_ROUTINE(FN, LS)                                                              \
-  void FN(ElementLoadCall& c, Int& IERR) {                                                        \
+  [[gnu::hot]] void FN(ElementLoadCall& c, Int& IERR) {                                           \
     LS(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR,      \
        IERR);                                                                                     \
   }
@@ -961,7 +961,7 @@ void lstrLoadRoutine(ElementLoadCall& c, Int& IERR) {
          c.arrays[4], c.arrays[3], c.IFMDSR, c.IPMDSR, c.IPEXTRA, IERR);
 }
 
-void lilhLoadRoutine(ElementLoadCall& c, Int& IERR) {
+[[gnu::hot]] void lilhLoadRoutine(ElementLoadCall& c, Int& IERR) {
   LILH80(c.IELT, c.ISE, c.IPLCOP, c.IPLOAD, c.X, c.Y, c.Z, c.arrays[2], c.arrays[0], c.arrays[1],
          c.IBLO, c.NEDOF, c.IFMDSR, c.IPMDSR, c.IPMSRE, IERR);
 }

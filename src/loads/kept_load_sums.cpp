@@ -28,7 +28,7 @@ bool loadSumsKeepable() {
   return kept.on && safe.IERR() >= 0 && safe.IPSWMD() == 0 && safe.IPSWCD() == 0;
 }
 
-Real* keptLoadSums(Int file, Int address, Int words, Int at, Int nw) {
+[[gnu::hot]] Real* keptLoadSums(Int file, Int address, Int words, Int at, Int nw) {
   if (!loadSumsKeepable()) {
     // Transfers traced or counted from now on: what is kept goes to the file first.
     if (safe.IERR() >= 0) writeBackLoadSums();

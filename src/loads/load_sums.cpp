@@ -295,7 +295,7 @@ bool readSumWords(Int IELT, SumWords& W) {
 
 }  // namespace
 
-void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
+[[gnu::hot]] void PSUM80(Int IELT, Int IFMDSR, Int IPMDSR, Int NLV, Int NNOD, const Int* NODES,
             const Real* X, const Real* Y, const Real* Z, Int& IERR, const Int* COUNTS) {
   IERR = 0;
   const bool trace = safe.IPSW08() > 2;

@@ -691,7 +691,7 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   }
 }
 
-void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
+[[gnu::hot]] void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& IP41, Int& IP42,
                          const Real* A, Int& IERR) {
   IERR = 0;
   if (ROWS < 1 || COLS < 1) {
@@ -717,7 +717,7 @@ void storeOneBlockMatrix(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int
   }
 }
 
-bool storeTwoBlockMatrix(Int ROWS, Int COLS, Int MAXSUB, Int IFILE, Int IAMDI, Int IAMA,
+[[gnu::hot]] bool storeTwoBlockMatrix(Int ROWS, Int COLS, Int MAXSUB, Int IFILE, Int IAMDI, Int IAMA,
                          Int& IP41, Int& IP42, const Real* A, Int& IERR) {
   if (MAXSUB < 1 || ROWS < 1 || COLS < 1) return false;
   Int flag = 0, iwk[4];

@@ -21,7 +21,7 @@ constexpr Real kEta[8] = {1, 1, -1, -1, 1, 1, -1, -1};
 constexpr Real kZeta[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
 
 // Shape functions and their natural derivatives at a point.
-void shape(Real xi, Real eta, Real zeta, Real* N, Real (*dn)[8]) {
+[[gnu::hot]] void shape(Real xi, Real eta, Real zeta, Real* N, Real (*dn)[8]) {
   for (int k = 0; k < 8; ++k) {
     const Real a = 1.0 + xi * kXi[k], b = 1.0 + eta * kEta[k], c = 1.0 + zeta * kZeta[k];
     if (N) N[k] = 0.125 * a * b * c;
@@ -34,14 +34,14 @@ void shape(Real xi, Real eta, Real zeta, Real* N, Real (*dn)[8]) {
 }
 
 // Cartesian derivatives d/dx_j = sum_i AJI(j,i) d/d(natural i) of the eight functions.
-void cartesian(const Real* aji, const Real (*dn)[8], Real (*dx)[8]) {
+[[gnu::hot]] void cartesian(const Real* aji, const Real (*dn)[8], Real (*dx)[8]) {
   for (int k = 0; k < 8; ++k)
     for (int j = 0; j < 3; ++j)
       dx[j][k] = aji[j] * dn[0][k] + aji[j + 3] * dn[1][k] + aji[j + 6] * dn[2][k];
 }
 
 // Mode derivatives dP_m/dx_j at (xi, eta, zeta) with the centre inverse AJI0.
-void modeDerivatives(const Real* aji0, Real xi, Real eta, Real zeta, Real (*dp)[3]) {
+[[gnu::hot]] void modeDerivatives(const Real* aji0, Real xi, Real eta, Real zeta, Real (*dp)[3]) {
   const Real f[3] = {-2.0 * xi, -2.0 * eta, -2.0 * zeta};
   for (int m = 0; m < 3; ++m)
     for (int j = 0; j < 3; ++j) dp[j][m] = f[m] * aji0[j + 3 * m];
@@ -55,7 +55,7 @@ std::array<Real, 6> bColumn(Real x, Real y, Real z, int d) {
 }
 
 // D' : rows and columns 5 and 6 of D exchanged (order xx, yy, zz, xy, xz, yz).
-void swappedElasticity(const Real* D, Real* Dp) {
+[[gnu::hot]] void swappedElasticity(const Real* D, Real* Dp) {
   static constexpr int kSwap[6] = {0, 1, 2, 3, 5, 4};
   for (int c = 0; c < 6; ++c)
     for (int r = 0; r < 6; ++r) Dp[r + 6 * c] = D[kSwap[r] + 6 * kSwap[c]];
@@ -81,7 +81,7 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
 // R (9 x NR) := sum over the n^3 rule GX, GW of w det J0 G0^T D' eps0 with the centre inverse
 // AJI0 and determinant DET0: the loads of the nodal initial strains EPS (6x8, NR sets 48 words
 // apart) on the nine modes. The functions and mode derivatives of a point serve every set.
-void modeInitialStrainLoads(Real* R, const Real* aji0, Real det0, const Real* gx, const Real* gw,
+[[gnu::hot]] void modeInitialStrainLoads(Real* R, const Real* aji0, Real det0, const Real* gx, const Real* gw,
                             Int n, const Real* EPS, const Real* dp, Int NR = 1) {
   for (Int k = 0; k < 9 * NR; ++k) R[k] = 0.0;
   for (Int a = 0; a < n; ++a)
@@ -115,7 +115,7 @@ void modeInitialStrainLoads(Real* R, const Real* aji0, Real det0, const Real* gx
 
 }  // namespace
 
-void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Real ET, Real ZE,
+[[gnu::hot]] void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Real ET, Real ZE,
             Real& DET, Int IOPT) {
   if (IOPT > 0)
     for (int k = 0; k < 9; ++k) AJI[k] = 0.0;
@@ -490,7 +490,7 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
   if (IPSW >= 2) zorvu::traceLine(IWR, "LEAVING SUBROUTINE LHEX32");
 }
 
-void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LOAD, Int ILO,
+[[gnu::hot]] void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LOAD, Int ILO,
             const Int* NGE, Real RO, Int NR, Int ID, Int IWR, Int IPSW, Int& IERR) {
   auto inputs = [&] {
     zorvu::traceLine(IWR, "WITH INPUT PARAMETERS:");
@@ -633,7 +633,7 @@ void LHEX33(Real* P, const Real* X, const Real* Y, const Real* Z, const Real* LO
   }
 }
 
-void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y, const Real* Z,
+[[gnu::hot]] void LHEX34(Real* P, const Real* A1, const Real* D, const Real* X, const Real* Y, const Real* Z,
             const Real* EC, Real* FA, Int NR, Int NIP, Int IOP, Int ID, Int IWR, Int IPSW,
             Int& IERR) {
   Real dp[36];

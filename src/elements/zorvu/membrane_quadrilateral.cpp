@@ -409,7 +409,7 @@ void LQUA32(Real* SIG, const Real* V, Int IPO, const Real* EPSOI, const Real* SI
   }
 }
 
-void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real PY, Int I, Int J,
+[[gnu::hot]] void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real PY, Int I, Int J,
             Int IOP, Int /*IWR*/, Int /*IPSW*/, Int& IERR) {
   IERR = 0;
   if (IOP != 0) {
@@ -435,7 +435,7 @@ void LQUA33(Real* F, const Real* X, const Real* Y, const Real* TH, Real PX, Real
     }
 }
 
-void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH) {
+[[gnu::hot]] void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH) {
   P.count = 0;
   P.failed = false;
   // The Jacobian in line, each word with the operations JALQ30 gives it (the side differences
@@ -495,7 +495,7 @@ void lqua34Points(Lqua34Points& P, const Real* X, const Real* Y, const Real* TH)
     }
 }
 
-void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EPSOI, const Real* TH,
+[[gnu::hot]] void LQUA34(Real* F, const Real* E, const Real* X, const Real* Y, const Real* EPSOI, const Real* TH,
             Int IWR, Int IPSW, Int& IERR) {
   Lqua34Points P;
   lqua34Points(P, X, Y, TH);
