@@ -2,10 +2,11 @@
 // and the buffer frames in the CD page pool (with the extended area behind it, whose frames
 // are set up only when the free chain reaches them), the chain helpers, the block read and
 // write with their look-up and frame provision (a file read in sequence has the blocks behind
-// the one asked for read along in the same transfer), the write-behind of a file's oldest modified
-// frame, the consistency check of the table and the chains, the spare transfer records of
-// concurrent direct transfers, and the pool's share of memory beside an in-core factor (its
-// working set, and the extended frames dropped and their pages given back).
+// the one asked for read along in the same transfer, the control-data pages a sequential pass
+// leaves behind are written together), the write-behind of a file's oldest modified frame, the
+// consistency check of the table and the chains, the spare transfer records of concurrent
+// direct transfers, and the pool's share of memory beside an in-core factor (its working set,
+// and the extended frames dropped and their pages given back).
 #include "datahandling/buffer_pool.hpp"
 
 #include <algorithm>
@@ -208,28 +209,34 @@ namespace {
 Int masterIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 1); }
 Int cdFileIndex() { return kBlockSpacing * (storageControl.NMDF() + storageControl.NSF() + 2); }
 
+// Calls VISIT(head) for the head of every chain that can hold frames, in the order of the victim
+// search.
+template <typename Visit>
+void visitChainHeads(Visit visit) {
+  for (Int i = 1; i <= storageControl.NMDF(); ++i) {
+    const Int h = kBlockSpacing * i;
+    // Only buffered files own frame chains; an in-memory file keeps its data position there.
+    if (P(h + kFcbBlockMode) > 0) visit(h);
+  }
+  if (storageControl.NCDF() > 0) {
+    visit(masterIndex());
+    const Int cd = cdFileIndex();
+    for (Int ia = 1; ia <= safe.NCDA(); ++ia) visit(cd + 4 * ia);
+    visit(cd);
+  }
+}
+
 // The least recently used of the chain tails, starting from the lowest frame; equal stamps keep
 // the earlier candidate. LAST gets the last control block examined.
 Int oldestTail(Int& last) {
   const BufferPoolLayout& lay = bufferPoolLayout;
   Int f = lay.firstFrame;
   last = 0;
-  auto consider = [&](Int head) {
+  visitChainHeads([&](Int head) {
     last = head;
     const Int t = P(head + kFcbLast);
     if (t >= lay.firstFrame && P(t + kFrameStamp) < P(f + kFrameStamp)) f = t;
-  };
-  for (Int i = 1; i <= storageControl.NMDF(); ++i) {
-    const Int h = kBlockSpacing * i;
-    // Only buffered files own frame chains; an in-memory file keeps its data position there.
-    if (P(h + kFcbBlockMode) > 0) consider(h);
-  }
-  if (storageControl.NCDF() > 0) {
-    consider(masterIndex());
-    const Int cd = cdFileIndex();
-    for (Int ia = 1; ia <= safe.NCDA(); ++ia) consider(cd + 4 * ia);
-    consider(cd);
-  }
+  });
   return f;
 }
 
@@ -812,6 +819,105 @@ bool writeFrameRun(Int unit, Int indx, Int f, Int blk, const std::array<Int, kGa
   return writeSectorRun(unit, nwrOf(), pieces.data(), more + 1, blk, indx - 18) == nwrOf() * (more + 1);
 }
 
+// Modified pages of the control data that a sequential pass leaves behind (the pages it has
+// filled, dropped behind it with drop stamps: control_data.cpp) go to the CD file together, up
+// to kGatheredPages in one transfer: a page is written with the modified pages left behind in
+// the blocks right before and after it, and while those do not fill a transfer, a clean frame
+// left behind is replaced in place of such a page. Where a pass fills new pages, each one would
+// otherwise take the frame of the one before and be written on its own, into new file space.
+// Only while transfers are neither traced nor counted (the drop stamps are given only then).
+constexpr Int kGatheredPages = 16;
+
+// Whether frame G holds a modified page of the CD file INDX that a sequential pass has left
+// behind (a drop stamp, below every use stamp).
+bool modifiedLeftBehind(Int g, Int indx) {
+  return P(g + kFrameOwner) == indx && P(g + kFrameStamp) < 0;
+}
+
+// Whether the pool may still set up extended frames: whether it does depends on the oldest
+// frame being modified, which frames written early or replaced in another order would change.
+bool extendedFramesPending() {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  const Int bound = bufferFrameBudget.extendedBound;
+  return lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound);
+}
+
+// Whether frame F is a modified page of the CD file left behind whose write is gathered: the
+// gathering is on, transfers are not traced and the pool sets up no more extended frames.
+bool gathersLeftBehind(Int f) {
+  return gatherLeftBehindPages && storageControl.NCDF() > 0 && !tracing() &&
+         modifiedLeftBehind(f, cdFileIndex()) && !extendedFramesPending();
+}
+
+// For frame F (block BLK), a page that gathersLeftBehind: the frames of the modified pages left
+// behind in the blocks right before and right after it, with F, into RUN in block order (at
+// most kGatheredPages); their count returned and FIRST the block of RUN's first frame.
+Int leftBehindRun(Int f, Int blk, std::array<Int, kGatheredPages>& run, Int& first) {
+  const Int indx = cdFileIndex(), nwr = nwrOf();
+  const auto& frames = bufferFrameIndex.frames;
+  const auto leftBehind = [&](Int b) -> Int {
+    if (b < 0) return 0;
+    const auto at = frames.find({indx, b});
+    return at != frames.end() && at->second != f && modifiedLeftBehind(at->second, indx) ? at->second : 0;
+  };
+  // The pages before F, nearest first; then, in block order, those, F and the pages after it.
+  std::array<Int, kGatheredPages> before{};
+  Int nb = 0;
+  for (Int g = 0; nb < kGatheredPages - 1 && (g = leftBehind(blk - (nb + 1) * nwr)) != 0;) before[std::size_t(nb++)] = g;
+  Int n = 0;
+  for (Int j = nb - 1; j >= 0; --j) run[std::size_t(n++)] = before[std::size_t(j)];
+  run[std::size_t(n++)] = f;
+  for (Int g = 0; n < kGatheredPages && (g = leftBehind(blk + (n - nb) * nwr)) != 0;) run[std::size_t(n++)] = g;
+  first = blk - nb * nwr;
+  return n;
+}
+
+// The frame to replace in place of F, the victim search's choice: where F is a page that
+// gathersLeftBehind whose run (leftBehindRun) does not fill a transfer, the clean frame left
+// behind with the lowest stamp among those at the tails of the chains (a chain's tail and the
+// frames left behind before it, at most kGatheredPages of them); F where there is none.
+Int spareLeftBehind(Int f) {
+  if (!gathersLeftBehind(f)) return f;
+  std::array<Int, kGatheredPages> run{};
+  Int first = 0;
+  if (leftBehindRun(f, P(f + kFrameBlock), run, first) >= kGatheredPages) return f;
+  Int clean = 0;
+  visitChainHeads([&](Int head) {
+    Int t = P(head + kFcbLast);
+    for (Int step = 0; step < kGatheredPages && t != head && isFrame(t) && P(t + kFrameStamp) < 0;
+         ++step, t = P(t + kFrameBack)) {
+      if (P(t + kFrameOwner) >= 0) continue;
+      if (clean == 0 || P(t + kFrameStamp) < P(clean + kFrameStamp)) clean = t;
+      break;
+    }
+  });
+  return clean > 0 ? clean : f;
+}
+
+// Writes frame F, a modified page of the CD file on UNIT (block BLK) about to be replaced,
+// together with the modified pages left behind around it (leftBehindRun) in one transfer; those
+// become clean, each counted as its own write. False where F goes alone or the transfer could
+// not be made (nothing is then reported or changed: F is written alone).
+bool writeLeftBehindRun(Int unit, Int f, Int blk) {
+  if (!gathersLeftBehind(f)) return false;
+  std::array<Int, kGatheredPages> run{};
+  Int first = 0;
+  const Int n = leftBehindRun(f, blk, run, first);
+  if (n < 2) return false;
+  std::array<const void*, kGatheredPages> pieces{};
+  for (Int j = 0; j < n; ++j) pieces[std::size_t(j)] = frameData(run[std::size_t(j)]);
+  const Int nwr = nwrOf(), indx = cdFileIndex();
+  if (writeSectorRun(unit, nwr, pieces.data(), n, first, indx - 18) != nwr * n) return false;
+  ++transferStatistics.gatheredPageWrites;
+  for (Int j = 0; j < n; ++j) {
+    const Int g = run[std::size_t(j)];
+    if (g == f) continue;
+    P(g + kFrameOwner) = -indx;
+    trace(1, 2, indx, nwr, first + j * nwr, g, nwr);
+  }
+  return true;
+}
+
 // Takes frame F, which holds no data yet, back out of the pool: unhashed, cleared and at the
 // tail of the free chain.
 void giveBackFrame(Int f, Int indx) {
@@ -962,7 +1068,7 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     }
   } else {
     // The least recently used of the chain tails (looked up already when it was clean).
-    f = victim > 0 ? victim : oldestTail(last);
+    f = victim > 0 ? victim : spareLeftBehind(oldestTail(last));
     if (safe.IPSWMD() < -3) {
       dhsPrint(" IBGT02 STOLEN BUFFER: I=" + dhsInt(INDX, 8) + dhsInt(last, 8) + dhsInt(f, 10) +
                dhsInt(P(f), 10) + dhsInt(P(f - 1), 10));
@@ -1004,6 +1110,8 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
         P(g + kFrameOwner) = -owner;
         trace(1, 2, owner, nwr, blk + (j + 1) * nwr, g, nwr);
       }
+      written = true;
+    } else if (writeLeftBehindRun(unit, f, blk)) {
       written = true;
     }
     const Int k = written ? nwr : IOUT00(unit, nwr, frameData(f), blk, owner - 18);

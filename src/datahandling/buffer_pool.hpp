@@ -64,6 +64,9 @@ struct BufferFrameIndex {
   std::map<std::pair<Int, Int>, Int> frames;
 };
 inline BufferFrameIndex bufferFrameIndex;
+// Whether the modified control-data pages that a sequential pass leaves behind are written
+// together, several in one transfer (buffer_pool.cpp); tests compare the pool with it off.
+inline bool gatherLeftBehindPages = true;
 // Removes frame F from the index when its entry (|NRBUF|, IBUF) is F's.
 void unindexFrame(Int f);
 

@@ -115,6 +115,7 @@ struct TransferStatistics {
   std::array<Int, 10> calls{};
   std::array<Int, 10> words{};
   Int traceLines = 0;
+  Int gatheredPageWrites = 0;  // transfers of several control-data pages left behind together
 };
 inline TransferStatistics transferStatistics;
 

@@ -347,5 +347,84 @@ TEST_F(ControlPageIndex, PagesDroppedBehindASequenceKeepTheFirstPagesForTheNextP
   EXPECT_EQ(counted.cd, dropped.cd) << "CD file bytes";
 }
 
+// Pages left behind written together: two arrays filled side by side (11 and 3 words at a time,
+// their new pages taken one after the other from the CD file) through a pool that holds a third
+// of their pages, then read back. Untraced, the modified pages the filling leaves behind go to
+// the file several in one transfer; with that switched off, and with transfers counted, each
+// page goes alone. Every word read is the word written, every page is written once whichever
+// way, and the files are byte for byte the same. Broken on purpose (a gathered transfer one
+// page off, or its pages left modified), the file bytes or the page writes differ.
+TEST_F(ControlPageIndex, PagesLeftBehindAreWrittenTogetherWithTheSameBytes) {
+  struct Outcome {
+    Int gathered = 0, pageWrites = 0, pages = 0, frames = 0;
+    std::vector<char> master, cd;
+  };
+  auto run = [&](Int switches, bool gather) {
+    Outcome o;
+    open();
+    const TransferStatistics before = transferStatistics;
+    // The switch is on again however the run ends.
+    const struct GatheringBack {
+      ~GatheringBack() { gatherLeftBehindPages = true; }
+    } back;
+    gatherLeftBehindPages = gather;
+    o.frames = storageControl.bufferCount();
+    safe.IPSWCD() = switches;
+    safe.IPSWMD() = switches;
+    const Int elements = 3 * o.frames * kPer / 14;
+    auto word = [](Int ia, Int k) { return 100000 * ia + k; };
+    Int ip2 = 1, ip3 = 1;
+    std::vector<Int> w(11);
+    for (Int e = 0; e < elements; ++e) {
+      for (Int i = 0; i < 11; ++i) w[std::size_t(i)] = word(2, ip2 + i);
+      NCDW01(2, ip2, 11, w.data());
+      for (Int i = 0; i < 3; ++i) w[std::size_t(i)] = word(3, ip3 + i);
+      NCDW01(3, ip3, 3, w.data());
+    }
+    EXPECT_EQ(safe.IERR(), 0);
+    o.pages = (ip2 + ip3) / kPer;
+    for (Int ia = 2; ia <= 3; ++ia) {
+      const Int n = ia == 2 ? ip2 - 1 : ip3 - 1;
+      std::vector<Int> r(static_cast<std::size_t>(n));
+      Int ip = 1;
+      NCDR01(ia, ip, n, r.data());
+      for (Int k = 1; k <= n; ++k)
+        if (r[std::size_t(k - 1)] != word(ia, k)) {
+          ADD_FAILURE() << "switches " << switches << " gather " << gather << " array " << ia
+                        << " word " << k << ": " << r[std::size_t(k - 1)];
+          return o;
+        }
+    }
+    safe.IPSWCD() = -1;
+    safe.IPSWMD() = -1;
+    closeSystem();
+    o.gathered = transferStatistics.gatheredPageWrites - before.gatheredPageWrites;
+    o.pageWrites = transferStatistics.calls[2] - before.calls[2];
+    o.master = fileBytes(dir / "c.dhs");
+    o.cd = fileBytes(dir / "d.dhs");
+    return o;
+  };
+  struct Case {
+    Int switches;
+    bool gather;
+    const char* name;
+  } cases[] = {{-1, true, "counted"}, {0, false, "untraced, gathering off"}, {0, true, "untraced"}};
+  std::vector<Outcome> outcomes;
+  for (const Case& c : cases) {
+    outcomes.push_back(run(c.switches, c.gather));
+    ASSERT_FALSE(HasFailure()) << c.name;
+  }
+  const Outcome& gathered = outcomes[2];
+  ASSERT_GE(gathered.pages, 3 * gathered.frames / 2) << "pages that the pool cannot hold";
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(outcomes[k].gathered, 0) << cases[k].name;
+    EXPECT_EQ(outcomes[k].master, gathered.master) << cases[k].name << ": master file bytes";
+    EXPECT_EQ(outcomes[k].cd, gathered.cd) << cases[k].name << ": CD file bytes";
+  }
+  for (const Outcome& o : outcomes) EXPECT_EQ(o.pageWrites, gathered.pageWrites) << "every page written once";
+  // Transfers of several pages: at least one for every 32 pages.
+  EXPECT_GE(gathered.gathered, gathered.pages / 32) << "transfers of several pages";
+}
+
 }  // namespace
 }  // namespace pelmox::testing
