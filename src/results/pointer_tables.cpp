@@ -476,7 +476,7 @@ void CHNK73(std::string_view CNAME, Int NCHNK, Int ITYPE, Int IFILE, Int& IPT, I
     if (safe.IERR() < 0) chunkFailure(CNAME, IFILE, NW, ISTAT);
     return;
   }
-  if (blankText(t.owner) && t.file == 0) {
+  if (t.file == 0 && blankText(t.owner)) {
     t = ChunkTable{};
     t.owner = name8(CNAME);
     t.file = IFILE;
