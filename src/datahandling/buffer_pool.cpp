@@ -593,7 +593,9 @@ namespace {
 // and INDX. The frame used last for the file stands at the front of its chain, and most look-ups
 // ask for it again (the records of one element lie in one block): it is the answer as it stands,
 // without the hash (the frame written behind is out of the chain until its write completes).
-inline Int frameNamedFor(Int INDX, Int b) {
+// Every in-frame transfer asks it: the move to the front and the pool's word accessors are taken
+// in line (flatten), so that the words they reach are read once each, not again after every link.
+[[gnu::flatten]] inline Int frameNamedFor(Int INDX, Int b) {
   // The control block and each frame's header lie within one area of the pool: their words
   // are taken from one address each.
   const Int* block = cdPagePool.at(INDX);
