@@ -621,7 +621,7 @@ namespace {
 // IBTS02 once its checks have passed (the pool laid out, INDX a control block in it, A0 not
 // negative): the block reads and writes, which make those checks on entry, look up through it
 // directly. NAMED_TRIED tells that frameNamedFor has already answered 0 for the block.
-Int lookUpBlock(Int INDX, Int A0, Int& NW, bool namedTried) {
+[[gnu::noinline]] Int lookUpBlock(Int INDX, Int A0, Int& NW, bool namedTried) {
   const Int nwr = nwrOf();
   const Int off = blockOffset(A0, nwr);
   const Int b = A0 - off;
@@ -1410,13 +1410,14 @@ Int frameOfWords(Int INDX, Int IP, Int NW, Int limit, Int& off) {
 
 }  // namespace
 
-const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
+// Both in-frame ways take the look-up in line (flatten), IBTS02's full look-up out of line.
+[[gnu::flatten]] const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
   Int off = 0;
   const Int f = frameOfWords(INDX, IP, NW, P(INDX + kFcbMRC), off);
   return f > 0 ? reinterpret_cast<const char*>(frameData(f) + off) : nullptr;
 }
 
-char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
+[[gnu::flatten]] char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
   // Within the file's size limit; the words written are counted as modified and in MRC, as
   // IBWT02 counts them. Write-behind is off, so that nothing else follows the copy.
   const Int kmax = P(INDX + kFcbKMAX);
