@@ -600,7 +600,9 @@ namespace {
 // and INDX. The frame used last for the file stands at the front of its chain, and most look-ups
 // ask for it again (the records of one element lie in one block): it is the answer as it stands,
 // without the hash (the frame written behind is out of the chain until its write completes).
-inline Int frameNamedFor(Int INDX, Int b) {
+// Every in-frame transfer asks it: the move to the front and the pool's word accessors are taken
+// in line (flatten), so that the words they reach are read once each, not again after every link.
+[[gnu::flatten]] inline Int frameNamedFor(Int INDX, Int b) {
   // The control block and each frame's header lie within one area of the pool: their words
   // are taken from one address each.
   const Int* block = cdPagePool.at(INDX);
@@ -626,7 +628,7 @@ namespace {
 // IBTS02 once its checks have passed (the pool laid out, INDX a control block in it, A0 not
 // negative): the block reads and writes, which make those checks on entry, look up through it
 // directly. NAMED_TRIED tells that frameNamedFor has already answered 0 for the block.
-Int lookUpBlock(Int INDX, Int A0, Int& NW, bool namedTried) {
+[[gnu::noinline]] Int lookUpBlock(Int INDX, Int A0, Int& NW, bool namedTried) {
   const Int nwr = nwrOf();
   const Int off = blockOffset(A0, nwr);
   const Int b = A0 - off;
@@ -1516,13 +1518,14 @@ Int frameOfWords(Int INDX, Int IP, Int NW, Int limit, Int& off) {
 
 }  // namespace
 
-const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
+// Both in-frame ways take the look-up in line (flatten), IBTS02's full look-up out of line.
+[[gnu::flatten]] const char* frameWordsToRead(Int INDX, Int IP, Int NW) {
   Int off = 0;
   const Int f = frameOfWords(INDX, IP, NW, P(INDX + kFcbMRC), off);
   return f > 0 ? reinterpret_cast<const char*>(frameData(f) + off) : nullptr;
 }
 
-char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
+[[gnu::flatten]] char* frameWordsToWrite(Int INDX, Int IP, Int NW) {
   // Within the file's size limit; the words written are counted as modified and in MRC, as
   // IBWT02 counts them. Write-behind is off, so that nothing else follows the copy.
   const Int kmax = P(INDX + kFcbKMAX);

@@ -478,6 +478,33 @@ void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC,
   if (ISTAT == 0 && NREF == 2 && IREC != 5 && groupPrecision(IDGR) < 2) rememberKnownGroup(name, IDGR);
 }
 
+// The rest of PRES73 for a new record (its slot SLOT empty) of entry IDGR, a single-precision
+// group of two references REFS: its space cut from the chunks of its first reference, the slot,
+// the record's words.
+template <class T>
+void storeNewInChunks(const std::string& name, Int IDGR, const Int* refs, Int slot, Int NWG, const T* REC, Int NREC,
+                      Int& ISTAT) {
+  const Int NWA = std::max(nearest(NREC >= 1 ? static_cast<Real>(REC[0]) : 0.0), NWG);
+  Int P = 0, cst = 0;
+  CHNK73(name, refs[0], 2, W(IDGR, 6), P, NWA, cst);
+  WriteStep failed = WriteStep::Allocation;
+  if (cst == -7319) {
+    ISTAT = cst;
+    return presExit(name, 2, refs, ISTAT);
+  }
+  if (cst >= 0 && safe.IERR() >= 0) {
+    failed = WriteStep::TableSlot;
+    if (writeTableSlot(IDGR, slot, P)) {
+      const Int n = std::min(NREC, NWG);
+      if (NREC < NWG) ISTAT = kLongerThanBuffer;
+      failed = WriteStep::Record;
+      if (writeWords(IDGR, P, 1, std::max<Int>(n, 0), REC)) return;
+    }
+  }
+  writeFailed(failed, ISTAT);
+  presExit(name, 2, refs, ISTAT);
+}
+
 // The rest of PRES73 once slot SLOT of entry IDGR (references REFS) is known to hold P0: the
 // record's space, the slot and the record's words.
 template <class T>
@@ -537,20 +564,11 @@ void storeAtSlot(const std::string& name, Int IDGR, Int NREF, Int IREC, const In
                  fmtInt(P0, 12));
     }
     return;
+  } else if (P0 == 0 && NREF == 2 && !twice) {
+    return storeNewInChunks(name, IDGR, refs, slot, NWG, REC, NREC, ISTAT);
   } else if (P0 == 0) {
-    const Int NWA = std::max(nearest(word(1)), NWG);
-    if (NREF == 2 && !twice) {
-      Int cst = 0;
-      CHNK73(name, refs[0], NREF, file, P, NWA, cst);
-      if (cst == -7319) {
-        ISTAT = cst;
-        return presExit(name, NREF, refs, ISTAT);
-      }
-      if (cst < 0 || safe.IERR() < 0) return allocFailure();
-    } else {
-      P = allocate(IDGR, std::max<Int>(NWA, 1));
-      if (safe.IERR() < 0) return allocFailure();
-    }
+    P = allocate(IDGR, std::max<Int>(std::max(nearest(word(1)), NWG), 1));
+    if (safe.IERR() < 0) return allocFailure();
     if (!writeTableSlot(IDGR, slot, P)) return slotFailure();
   } else {
     // A negative slot is never written by this layer: the table is damaged.
@@ -603,7 +621,7 @@ bool writeKnownNewRecord(std::string_view NAME, Int NWG, const Real4* REC, Int N
   }
   W(IDGR, 5) = refs[0];
   W(IDGR, 17) = refs[1];
-  storeAtSlot(name, IDGR, 2, IREC, refs, slot, P0, NWG, REC, NREC, ISTAT, false);
+  storeNewInChunks(name, IDGR, refs, slot, NWG, REC, NREC, ISTAT);
   if (ISTAT >= 0) confirmKeptSlots();
   return true;
 }

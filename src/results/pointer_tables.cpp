@@ -243,7 +243,8 @@ bool readTableSlot(Int IDGR, Int S, Int& P) {
 
 bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT) { return readSlots(locOf(IDGR), W(IDGR, 2) + S, N, OUT); }
 
-bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
+// The writer stores a slot with every record: the slot's helpers of this file are taken in line.
+[[gnu::flatten]] bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
 
 namespace {
 
@@ -260,7 +261,8 @@ bool keptSlotsStandOn(Int file) {
 
 }  // namespace
 
-bool keptSlotsStand() { return keptSlotsStandOn(outputFile()); }
+// Asked with every record the writer stores: keptSlotsStandOn and tableSlots are taken in line.
+[[gnu::flatten]] bool keptSlotsStand() { return keptSlotsStandOn(outputFile()); }
 
 void confirmKeptSlots() {
   KeptSlots& k = recordLayer.keptSlots;
@@ -275,7 +277,7 @@ void confirmKeptSlots() {
 
 void forgetKeptSlots() { recordLayer.keptSlots.used = 0; }
 
-bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint) {
+[[gnu::flatten]] bool keptTableSlot(Int IDGR, Int S, Int& P, Int* hint) {
   KeptSlots& k = recordLayer.keptSlots;
   if (k.used == 0 || W(IDGR, 1) != 0 || W(IDGR, 6) != k.file || S < 1 || S > tableSlots(IDGR)) return false;
   const Int at = W(IDGR, 2) + S;
@@ -476,7 +478,7 @@ void CHNK73(std::string_view CNAME, Int NCHNK, Int ITYPE, Int IFILE, Int& IPT, I
     if (safe.IERR() < 0) chunkFailure(CNAME, IFILE, NW, ISTAT);
     return;
   }
-  if (blankText(t.owner) && t.file == 0) {
+  if (t.file == 0 && blankText(t.owner)) {
     t = ChunkTable{};
     t.owner = name8(CNAME);
     t.file = IFILE;
