@@ -125,6 +125,14 @@ void linkFront(Int f, Int h) { linkBefore(f, P(h)); }
 
 void linkTail(Int f, Int h) { linkBefore(f, h); }
 
+void dropFrame(Int f, Int h) {
+  if (P(h + kFcbLast) != f) {
+    unlinkFrame(f);
+    linkTail(f, h);
+  }
+  P(f + kFrameStamp) = --transferState.dropStamp;
+}
+
 void setTraceColumns(Int kind, Int indx, Int n, Int ip, Int ist) {
   TransferState& t = transferState;
   t.kind = kind;
@@ -780,21 +788,29 @@ namespace {
 constexpr Int kGatherWindow = 32;
 constexpr Int kGatheredFrames = 7;
 
+// Whether INDX is the control block of a matrix-data file (their control blocks are whole; the
+// chains of the control data share headers).
+bool matrixDataFile(Int indx) {
+  return indx % kBlockSpacing == 0 && indx <= kBlockSpacing * storageControl.NMDF();
+}
+
+// Whether the pool may still set up extended frames: whether it does depends on the oldest
+// frame being modified, which frames written early or replaced in another order would change.
+bool extendedFramesPending() {
+  const BufferPoolLayout& lay = bufferPoolLayout;
+  const Int bound = bufferFrameBudget.extendedBound;
+  return lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound);
+}
+
 // The modified frames of file INDX that hold the blocks right behind block BLK, one after the
 // other, among the oldest kGatherWindow frames of its chain (the replaced frame is out of the
 // chain already): into RUN in block order, their count returned. None while transfers are
 // traced, for a file other than a matrix-data file, while a write-behind of the file is in
 // flight, for a file that is not buffered, or while the pool may still set up extended frames.
 Int gatherableFrames(Int indx, Int blk, std::array<Int, kGatheredFrames>& run) {
-  // Matrix-data files only: their control blocks are whole (the chains of the control data
-  // share headers).
-  if (indx % kBlockSpacing != 0 || indx > kBlockSpacing * storageControl.NMDF()) return 0;
+  if (!matrixDataFile(indx)) return 0;
   if (tracing() || P(indx + kFcbAsync) != 0 || P(indx + kFcbBlockMode) <= 0) return 0;
-  // While the pool may still set up extended frames, whether it does depends on the oldest
-  // frame being modified: frames written early would change that choice.
-  const BufferPoolLayout& lay = bufferPoolLayout;
-  const Int bound = bufferFrameBudget.extendedBound;
-  if (lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound)) return 0;
+  if (extendedFramesPending()) return 0;
   const Int nwr = nwrOf();
   std::array<Int, kGatheredFrames> seen{};
   Int t = P(indx + kFcbLast);
@@ -834,14 +850,6 @@ constexpr Int kGatheredPages = 16;
 // behind (a drop stamp, below every use stamp).
 bool modifiedLeftBehind(Int g, Int indx) {
   return P(g + kFrameOwner) == indx && P(g + kFrameStamp) < 0;
-}
-
-// Whether the pool may still set up extended frames: whether it does depends on the oldest
-// frame being modified, which frames written early or replaced in another order would change.
-bool extendedFramesPending() {
-  const BufferPoolLayout& lay = bufferPoolLayout;
-  const Int bound = bufferFrameBudget.extendedBound;
-  return lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound);
 }
 
 // Whether frame F is a modified page of the CD file left behind whose write is gathered: the
@@ -944,11 +952,6 @@ bool readsInSequence(Int indx, Int b) {
   return next;
 }
 
-// Whether frames of file INDX are dropped behind its reads: a matrix-data file's.
-bool droppingBehind(Int indx) {
-  return indx % kBlockSpacing == 0 && indx <= kBlockSpacing * storageControl.NMDF();
-}
-
 // Frames set up, at the least, for a read to bring blocks along: the frames a run takes are a
 // small share of the pool, so that none of them replaces a frame the reader still uses.
 constexpr Int kReadAheadPoolFrames = 64;
@@ -965,11 +968,9 @@ constexpr Int kReadAheadPoolFrames = 64;
 Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& run, Int& status) {
   status = 0;
   const bool sequence = readsInSequence(indx, b);
-  if (!sequence && !droppingBehind(indx)) return 0;
+  if (!sequence && !matrixDataFile(indx)) return 0;
   if (tracing() || P(indx + kFcbAsync) != 0 || P(indx + kFcbBlockMode) <= 0) return 0;
-  const BufferPoolLayout& lay = bufferPoolLayout;
-  const Int bound = bufferFrameBudget.extendedBound;
-  if (lay.extendedReady < lay.extendedFrames && (bound < 0 || lay.extendedReady < bound)) return 0;
+  if (extendedFramesPending()) return 0;
   if (framesSetUp() < kReadAheadPoolFrames) return 0;
   const Int nwr = nwrOf(), mrc = P(indx + kFcbMRC);
   const auto& frames = bufferFrameIndex.frames;
@@ -983,11 +984,7 @@ Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& ru
     if (at == frames.end()) continue;
     const Int g = at->second;
     if (g == f || absv(P(g + kFrameOwner)) != indx || P(g + kFrameBack) <= 0) continue;
-    if (P(indx + kFcbLast) != g) {
-      unlinkFrame(g);
-      linkTail(g, indx);
-    }
-    P(g + kFrameStamp) = --transferState.dropStamp;
+    dropFrame(g, indx);
   }
   if (!sequence) return 0;
   Int n = 0;

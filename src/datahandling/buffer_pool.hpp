@@ -120,6 +120,10 @@ void linkFront(Int f, Int h);
 void linkTail(Int f, Int h);
 // Links frame F just before the element E of a chain (a frame, or the header for the tail).
 void linkBefore(Int f, Int e);
+// Puts frame F of the chain with header H at the chain's tail with the next drop stamp
+// (transferState.dropStamp), below every use stamp and lower the later a frame is dropped: the
+// pool replaces dropped frames before any other, the one dropped last first.
+void dropFrame(Int f, Int h);
 
 // Frames whose words have been set up: the main frames and the extended frames set up so far.
 // Frames from framesSetUp() on are free and hold nothing.

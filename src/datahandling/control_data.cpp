@@ -379,22 +379,6 @@ struct PageFault {
 
 namespace {
 
-// Puts frame G, a page of the chain with head INDI, at the chain's tail with the next drop
-// stamp, below every use stamp and lower the later a frame is dropped.
-void dropFrame(Int g, Int INDI) {
-  if (P(INDI - 1) != g) {
-    const Int b = P(g - 1), n = P(g);
-    P(b) = n;
-    P(n - 1) = b;
-    const Int last = P(INDI - 1);
-    P(last) = g;
-    P(g - 1) = last;
-    P(g) = INDI;
-    P(INDI - 1) = g;
-  }
-  P(g + kFrameStamp) = --transferState.dropStamp;
-}
-
 // After the page fault has brought in the page of word IP of array IA (chain head INDI, PER
 // words a page): the two pages before it, where they are in the pool, are done with as the
 // array is read or written in sequence (the second one back is dropped again, as a word just

@@ -478,6 +478,18 @@ void writeDirectRecordT(std::string_view NAME, Int NWG, const T* REC, Int& NREC,
   if (ISTAT == 0 && NREF == 2 && IREC != 5 && groupPrecision(IDGR) < 2) rememberKnownGroup(name, IDGR);
 }
 
+// The last step of PRES73: the record's words (at most NWG of them) at P of entry IDGR.
+template <class T>
+void storeRecordWords(const std::string& name, Int IDGR, Int NREF, const Int* refs, Int P, Int NWG, const T* REC,
+                      Int NREC, Int& ISTAT) {
+  const Int n = std::min(NREC, NWG);
+  if (NREC < NWG) ISTAT = kLongerThanBuffer;
+  if (!writeWords(IDGR, P, 1, std::max<Int>(n, 0), REC)) {
+    writeFailed(WriteStep::Record, ISTAT);
+    presExit(name, NREF, refs, ISTAT);
+  }
+}
+
 // The rest of PRES73 for a new record (its slot SLOT empty) of entry IDGR, a single-precision
 // group of two references REFS: its space cut from the chunks of its first reference, the slot,
 // the record's words.
@@ -487,20 +499,13 @@ void storeNewInChunks(const std::string& name, Int IDGR, const Int* refs, Int sl
   const Int NWA = std::max(nearest(NREC >= 1 ? static_cast<Real>(REC[0]) : 0.0), NWG);
   Int P = 0, cst = 0;
   CHNK73(name, refs[0], 2, W(IDGR, 6), P, NWA, cst);
-  WriteStep failed = WriteStep::Allocation;
   if (cst == -7319) {
     ISTAT = cst;
     return presExit(name, 2, refs, ISTAT);
   }
-  if (cst >= 0 && safe.IERR() >= 0) {
-    failed = WriteStep::TableSlot;
-    if (writeTableSlot(IDGR, slot, P)) {
-      const Int n = std::min(NREC, NWG);
-      if (NREC < NWG) ISTAT = kLongerThanBuffer;
-      failed = WriteStep::Record;
-      if (writeWords(IDGR, P, 1, std::max<Int>(n, 0), REC)) return;
-    }
-  }
+  const WriteStep failed = cst < 0 || safe.IERR() < 0 ? WriteStep::Allocation : WriteStep::TableSlot;
+  if (failed == WriteStep::TableSlot && writeTableSlot(IDGR, slot, P))
+    return storeRecordWords(name, IDGR, 2, refs, P, NWG, REC, NREC, ISTAT);
   writeFailed(failed, ISTAT);
   presExit(name, 2, refs, ISTAT);
 }
@@ -577,12 +582,7 @@ void storeAtSlot(const std::string& name, Int IDGR, Int NREF, Int IREC, const In
     return presExit(name, NREF, refs, ISTAT);
   }
 
-  Int n = std::min(NREC, NWG);
-  if (NREC < NWG) ISTAT = kLongerThanBuffer;
-  if (!writeWords(IDGR, P, 1, std::max<Int>(n, 0), REC)) {
-    writeFailed(WriteStep::Record, ISTAT);
-    return presExit(name, NREF, refs, ISTAT);
-  }
+  storeRecordWords(name, IDGR, NREF, refs, P, NWG, REC, NREC, ISTAT);
 }
 
 }  // namespace
