@@ -260,6 +260,45 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
   return true;
 }
 
+// The records K, K + 1, ... (up to LAST) of a truss that RUN holds in place, as far as each is
+// of a uniform temperature with LOTYP 1 or -1 (whole numbers) and a column 1 to NLC: each added
+// as lituTemperatures adds it, its initial strain into STRAINS (one word a column) and its load
+// into LOADS (six rows a column, each its own value), the same operations in the same order.
+// The first record not added so (K where none is), which the general steps take.
+[[gnu::hot, gnu::noinline]] Int addKeptTemperatures(const KeptRecordRun& run, Int k, Int last, Int NLC, Real alpha,
+                                                    Real E, Real AREA, const Real* direction, Real* strains,
+                                                    Real* loads) {
+  const Int first = run.first;
+  if (k < first) return k;
+  const Int end = std::min(last + 1, first + run.count);
+  // trussStrainLoadPairs' factors and direction pairs, formed once: the words below cannot
+  // change them.
+  const Real minusArea = -E * AREA, plusArea = E * AREA;
+  const TrussLoadPair n01{direction[0], direction[1]}, n20{direction[2], direction[0]},
+      n12{direction[1], direction[2]};
+  for (; k < end; ++k) {
+    const auto i = static_cast<std::size_t>(k - first);
+    const Real* record = run.words[i];
+    const Int column = run.columns[i];
+    if (run.lengths[i] < 8 || std::fabs(record[1]) != 1.0 || record[3] != 1.0 || column < 1 || column > NLC)
+      break;
+    const Real eps = alpha * record[7];
+    strains[column - 1] += eps;
+    const Real minus = minusArea * eps, plus = plusArea * eps;
+    const TrussLoadPair add[3] = {TrussLoadPair{minus, minus} * n01, TrussLoadPair{minus, plus} * n20,
+                                  TrussLoadPair{plus, plus} * n12};
+    Real* to = loads + (column - 1) * 6;
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) {
+      TrussLoadPair c;
+      std::memcpy(&c, to + 2 * r, sizeof c);
+      c += add[r];
+      std::memcpy(to + 2 * r, &c, sizeof c);
+    }
+  }
+  return k;
+}
+
 // LITU80 with the element's record count COUNTED where the caller has just taken it from FILI80
 // as LITU80's own count call would (-1: counted here), and the load-case count NLC of the
 // element's blocks where the caller knows it (0: not known, every column added on its own);
@@ -297,10 +336,41 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
   // 8-byte reads of records, control data and lines come, which leave the hold as it is.
   Real *strains = nullptr, *loads = nullptr;
   bool strainsAsked = NLC <= 0, loadsAsked = NLC <= 0;
+  // Set where the rows are each its own value and both blocks are held with nothing traced: the
+  // records kept in place then go the short way (addKeptTemperatures), which reads nothing
+  // through the reader. Where the driver has read the nodes' counts (nothing to read) the rows
+  // and blocks are taken before the first record, else once the first record has taken them.
+  bool straight = false;
+  if (trussRecordsFromKeptRun && trace <= 2 && NLC > 0 && nlise >= 1 && COUNTS != nullptr &&
+      safe.IPSWCD() <= 0 && nodeRows(IELT, NODES, COUNTS, from, nrow) && nrow == 6) {
+    ownRows = true;
+    strainsAsked = loadsAsked = true;
+    strains = heldItems(IFMDSR, IPMSRE, NLC);
+    loads = heldItems(IFMDSR, IPMDSR, nrow * NLC);
+    straight = strains != nullptr && loads != nullptr;
+  }
   for (Int k = 1; k <= nlise; ++k) {
     Int n = 0;
-    reader.fetch(k, ilt1, ilt2, n, e);
-    if (e < 0) return t.fail(IERR, -2);
+    bool fetched = false;  // record K in the reader
+    if (straight && safe.IERR() >= 0) {
+      // The reader asks FILI80 for the records from K on where the run has none of them.
+      if (k >= reader.run.first + reader.run.count) {
+        reader.fetch(k, ilt1, ilt2, n, e);
+        if (e < 0) return t.fail(IERR, -2);
+        fetched = true;
+      }
+      if (const Int next = addKeptTemperatures(reader.run, k, nlise, NLC, alpha, E, AREA, direction,
+                                               strains, loads);
+          next > k) {
+        if (next > nlise) break;
+        k = next;
+        fetched = false;
+      }
+    }
+    if (!fetched) {
+      reader.fetch(k, ilt1, ilt2, n, e);
+      if (e < 0) return t.fail(IERR, -2);
+    }
     // Words 1 and 3 lie in every record FILI80 delivers (five words at least).
     if (const Int lotyp = nearestInt(reader.words[1]); std::abs(lotyp) != 1) {
       CHGLIN(1);
@@ -371,6 +441,7 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
             c += load[r / 2];
             std::memcpy(column + r, &c, sizeof c);
           }
+          straight = trussRecordsFromKeptRun && strains != nullptr && loads != nullptr;
           continue;
         }
         for (Int r = 0; r < nrow; ++r) {

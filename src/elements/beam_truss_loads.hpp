@@ -51,6 +51,12 @@ void LLSE80(Int& NLISE, const Int* NODES, Int IELT, Int ISE, Int IPLCOP, Int IPL
 void LITU80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
             const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR, Int IPMSRE,
             Int& IERR);
+// Whether LITU80, once an element's first record has placed its rows and found its two blocks
+// held, adds each further record that FILI80 keeps in place (a uniform temperature, LOTYP 1 or
+// -1 as whole numbers, its column among the blocks') straight from the kept words, without the
+// reader's and the checks' general steps; on by default, turned off by tests that compare the
+// two ways.
+inline bool trussRecordsFromKeptRun = true;
 
 // The four routines as the element load drivers call them.
 void lituLoadRoutine(ElementLoadCall& call, Int& IERR);

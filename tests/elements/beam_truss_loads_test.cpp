@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ class BeamTrussLoads : public ElementLoadFixture {
   void TearDown() override {
     btss33Step = nullptr;
     btss34Step = nullptr;
+    trussRecordsFromKeptRun = true;
     ElementLoadFixture::TearDown();
   }
   static std::vector<Real> beiste(Int lc, Int lotyp, Int kind, Int ise, std::vector<Real> temps,
@@ -36,6 +40,13 @@ class BeamTrussLoads : public ElementLoadFixture {
     std::vector<Real> r{Real(lc), Real(lotyp), Real(complex), 0, Real(ise), Real(nval), Real(gelint), 0, 0};
     r.insert(r.end(), values.begin(), values.end());
     return r;
+  }
+  // E 2e11 and alpha 1.2e-5 in /MATDAT/, the transfers untraced (the driver holds the blocks).
+  static void untracedSteelTruss() {
+    matdat.word(3) = 2e11;
+    matdat.word(9) = 1.2e-5;
+    safe.IPSWMD() = 0;
+    safe.IPSWCD() = 0;
   }
   Int nodes[3] = {1, 2, 3};
 };
@@ -154,10 +165,7 @@ TEST_F(BeamTrussLoads, TrussRecordsShareOnePlacement) {
 // (the missing word reads 0: the mean of 40 and 0), and a refused record (LOTYP 2) is reported
 // with the same lines.
 TEST_F(BeamTrussLoads, TrussRecordsReadInPlaceAnswerAsCopies) {
-  matdat.word(3) = 2e11;
-  matdat.word(9) = 1.2e-5;
-  safe.IPSWMD() = 0;
-  safe.IPSWCD() = 0;
+  untracedSteelTruss();
   const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 12};
   freedoms({3, 3, 3, 3, 3, 3, 3, 3});
   for (const bool refused : {false, true}) {
@@ -197,6 +205,76 @@ TEST_F(BeamTrussLoads, TrussRecordsReadInPlaceAnswerAsCopies) {
     EXPECT_EQ(built[0], built[1]) << (refused ? "refused" : "accepted");
     EXPECT_EQ(strains[0], strains[1]) << (refused ? "refused" : "accepted");
     EXPECT_EQ(lines[0], lines[1]) << (refused ? "refused" : "accepted");
+  }
+}
+
+// Inside the element loop the records FILI80 keeps in place go LITU80's short way once the
+// truss's rows and blocks are known (uniform temperatures, LOTYP 1 or -1, in their columns);
+// the others (two nodes' temperatures, a record of seven words, LOTYP 1.25 rounded to 1) the
+// general steps take between them. Against the general steps alone the load matrix and the
+// strains are the same word for word, and so are the lines, for eleven records (more than the
+// eight a kept run hands back at once), between nodes of three freedoms each and with a node of
+// six (no short way). The sums by hand: E A alpha = 2.4e4 a degree along (3, 4, 12) / 13.
+TEST_F(BeamTrussLoads, TrussRecordsShortWayAsGeneralSteps) {
+  untracedSteelTruss();
+  const Real X[2] = {0, 3}, Y[2] = {0, 4}, Z[2] = {0, 12};
+  std::vector<std::vector<Real>> records{
+      beiste(1, 1, 1, 1, {100}),     beiste(2, -1, 1, 1, {-40}),   beiste(3, 1, 1, 1, {7.5}),
+      beiste(1, 1, 2, 1, {20, 30}),  beiste(2, 1, 1, 1, {1e-3}),   beiste(3, 1, 1, 1, {}),
+      beiste(1, 1, 1, 1, {-0.0}),    beiste(2, 1, 1, 1, {12345}),  beiste(3, -1, 1, 1, {2}),
+      beiste(1, 1, 1, 1, {3}),       beiste(2, 1, 1, 1, {-6})};
+  records[9][1] = 1.25;  // LOTYP 1.25: FILI80 delivers it, LITU80 rounds it to 1
+  // Per case the temperatures' sum: the record of seven words reads 0, two nodes their mean.
+  const Real sums[3] = {100 + 25 + -0.0 + 3, -40 + 1e-3 + 12345 - 6, 7.5 + 0 + 2};
+  for (const Int first : {3, 6}) {
+    freedoms({first, 3, 3, 3, 3, 3, 3, 3});
+    const Int nb = first + 3;
+    std::vector<Real> built[2], strains[2];
+    std::vector<std::string> lines[2], printed[2];
+    for (const bool shortWay : {false, true}) {
+      const std::string name = std::string(shortWay ? "short way" : "general steps") +
+                               ", node 1 of " + std::to_string(first) + " freedoms";
+      loads({{63, records}});
+      trussRecordsFromKeptRun = shortWay;
+      const auto iw = iwLines().size(), print = printLines().size();
+      Int e = 9;
+      {
+        const LoopLookupCacheScope caches;
+        ELTU80(1, 1, 1, 2, nodes, X, Y, Z, 0.01, e);
+      }
+      trussRecordsFromKeptRun = true;
+      ASSERT_EQ(e, 0) << name;
+      const std::vector<std::string> all = iwLines(), prints = printLines();
+      lines[shortWay].assign(all.begin() + static_cast<std::ptrdiff_t>(iw), all.end());
+      // The print file's lines without the page feed that the first run's lines start with.
+      std::copy_if(prints.begin() + static_cast<std::ptrdiff_t>(print), prints.end(),
+                   std::back_inserter(printed[shortWay]), [](const std::string& l) { return l != "\f"; });
+      built[shortWay] = loadMatrix(1, nb);
+      strains[shortWay] = elementSlotMatrix(1, 6, 1);
+      ASSERT_EQ(built[shortWay].size(), static_cast<std::size_t>(3 * nb)) << name;
+      ASSERT_EQ(strains[shortWay].size(), 3u) << name;
+      for (Int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(strains[shortWay][static_cast<std::size_t>(c)], 1.2e-5 * sums[c], 1e-15 * 12345) << name;
+        for (Int k = 0; k < 3; ++k) {
+          const Real along = 2.4e4 * sums[c] * Real(k == 0 ? 3 : k == 1 ? 4 : 12) / 13;
+          EXPECT_NEAR(built[shortWay][static_cast<std::size_t>(nb * c + k)], -along, 1e-9 * 2.4e4 * 12345)
+              << name << " case " << c + 1 << " row " << k + 1;
+          EXPECT_NEAR(built[shortWay][static_cast<std::size_t>(nb * c + first + k)], along, 1e-9 * 2.4e4 * 12345)
+              << name << " case " << c + 1 << " row " << first + k + 1;
+        }
+      }
+    }
+    const std::string name = "node 1 of " + std::to_string(first) + " freedoms";
+    // Word for word: the bits of every value (the -0.0 record's zeros too).
+    ASSERT_EQ(built[0].size(), built[1].size()) << name;
+    for (std::size_t k = 0; k < built[0].size(); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(built[0][k]), std::bit_cast<std::uint64_t>(built[1][k]))
+          << name << " load word " << k + 1;
+    for (std::size_t k = 0; k < strains[0].size(); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(strains[0][k]), std::bit_cast<std::uint64_t>(strains[1][k]))
+          << name << " strain word " << k + 1;
+    EXPECT_EQ(lines[0], lines[1]) << name;
+    EXPECT_EQ(printed[0], printed[1]) << name;
   }
 }
 
