@@ -107,18 +107,13 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
   storePartitioned(NBGLOB, NLC, BLOCK, IFILE, maxsub, print, IPMDI, IERR);
 }
 
-// writeLoadBlock, expanded in recordBlock.
-[[gnu::always_inline]] inline void writeBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR,
-                                              Int IFILE, Int& IPMDI, Int& IERR) {
-  IERR = 0;
-  IPMDI = 0;
-  if (NBGLOB < 1 || NLC < 1 || safe.MAXSUB() < 1) {
-    IERR = -2;
-    return;
-  }
-  // The driver's block is held in memory while its steps run: written from there in place.
-  // Only read here; the hold counts the words as written, which the driver's block is.
-  if (const Real* held = heldItems(IFMDSR, IPMDSR, NBGLOB * NLC)) {
+// writeLoadBlock's block once its sizes are checked and the hold was asked for it (HELD, null
+// where the block is not held): the block held in memory is written from there in place (only
+// read here; the hold counts the words as written, which the driver's block is), else read
+// from its file first.
+[[gnu::always_inline]] inline void writeCheckedBlock(const Real* held, Int NBGLOB, Int NLC, Int IFMDSR,
+                                                     Int IPMDSR, Int IFILE, Int& IPMDI, Int& IERR) {
+  if (held != nullptr) {
     storeBlock(NBGLOB, NLC, held, IFILE, IPMDI, IERR);
     return;
   }
@@ -134,6 +129,18 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
   storeBlock(NBGLOB, NLC, block.data(), IFILE, IPMDI, IERR);
 }
 
+// writeLoadBlock, expanded in recordBlock.
+[[gnu::always_inline]] inline void writeBlock(Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR,
+                                              Int IFILE, Int& IPMDI, Int& IERR) {
+  IERR = 0;
+  IPMDI = 0;
+  if (NBGLOB < 1 || NLC < 1 || safe.MAXSUB() < 1) {
+    IERR = -2;
+    return;
+  }
+  writeCheckedBlock(heldItems(IFMDSR, IPMDSR, NBGLOB * NLC), NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IPMDI, IERR);
+}
+
 // The error-return lines of routine NAME with flag FLAG and its input parameters; kept out of
 // the callers' way.
 [[gnu::noinline, gnu::cold]] void reportRecordFailure(const char* name, Int flag, Int IELTBA, Int IOP,
@@ -145,27 +152,57 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
   writeInputs(IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
 }
 
-[[gnu::hot]] void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
-                 Int IPMDSR, Int IFILE, Int& IERR) {
-  IERR = 0;
-  const Int trace = safe.IPSW08();
-  if (trace > 3) [[unlikely]] {
+// recordBlock's failure: IERR := FLAG and the error-return lines.
+[[gnu::noinline, gnu::cold]] void recordFailure(const char* name, Int flag, Int IELTBA, Int IOP, Int NBGLOB,
+                                                Int NLC, Int IFMDSR, Int IPMDSR, Int IFILE, Int& IERR) {
+  IERR = flag;
+  reportRecordFailure(name, flag, IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
+}
+
+// The entry lines of recordBlock (trace above 3) and, when LEAVING, the leaving lines.
+[[gnu::noinline, gnu::cold]] void recordTraceLines(const char* name, bool leaving, Int trace, Int IELTBA,
+                                                   Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDSR,
+                                                   Int IFILE, Int IERR) {
+  if (!leaving) {
     writeMessage(std::string(" ENTERING ") + name);
     if (trace > 4) {
       writeMessage("     WITH INPUT PARAMETERS:");
       writeInputs(IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
     }
+    return;
   }
-  auto fail = [&](Int flag) {
-    IERR = flag;
-    reportRecordFailure(name, flag, IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE);
-  };
-  if (IOP < 1 || IOP > 3) return fail(-3);
+  writeMessage(std::string(" LEAVING ") + name);
+  if (trace > 4) {
+    writeMessage("     WITH OUTPUT PARAMETERS:");
+    writeMessage("     IERR =" + intField(IERR, 5));
+  }
+}
+
+[[gnu::hot]] void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
+                 Int IPMDSR, Int IFILE, Int& IERR) {
+  IERR = 0;
+  const Int trace = safe.IPSW08();
+  if (trace > 3) [[unlikely]]
+    recordTraceLines(name, false, trace, IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IERR);
+#define PELMOX_RECORD_FAILS(flag) \
+  return recordFailure(name, flag, IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IERR)
+  if (IOP < 1 || IOP > 3) PELMOX_RECORD_FAILS(-3);
   Int ip41 = 0, e = 0;
-  writeBlock(NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
-  if (e < 0) return fail(e);
+  // writeBlock with its sizes checked once: a held block of one partition each way, the
+  // element loops' case, goes straight to storeOneBlockMatrix.
+  const Int maxsub = safe.MAXSUB();
+  if (NBGLOB < 1 || NLC < 1 || maxsub < 1) PELMOX_RECORD_FAILS(-2);
+  const Real* held = heldItems(IFMDSR, IPMDSR, NBGLOB * NLC);
+  if (held != nullptr && NBGLOB <= maxsub && NLC <= maxsub && trace <= 4) [[likely]] {
+    Int ip42 = 0;
+    storeOneBlockMatrix(NBGLOB, NLC, IFILE, 41, 42, ip41, ip42, held, e);
+    if (e < 0) e = safe.IERR() < 0 ? -1 : -2;
+  } else {
+    writeCheckedBlock(held, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
+  }
+  if (e < 0) PELMOX_RECORD_FAILS(e);
   auto [array, word] = targetWord(IELTBA, IOP);
-  if (array == 0) return fail(-1);
+  if (array == 0) PELMOX_RECORD_FAILS(-1);
   // The pointer it replaces and the new one, in place in the word's page where it is in memory
   // and ICDR00 and SCDW00 would print nothing (no control-data trace).
   Int old = 0;
@@ -174,21 +211,17 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
     *at = ip41;
   } else {
     old = ICDR00(array, word);
-    if (safe.IERR() < 0) return fail(-1);
+    if (safe.IERR() < 0) PELMOX_RECORD_FAILS(-1);
     SCDW00(array, word, ip41);
   }
-  if (safe.IERR() < 0) return fail(-1);
+  if (safe.IERR() < 0) PELMOX_RECORD_FAILS(-1);
   // The matrix replaced is no longer reachable from anywhere: give its space back.
   if (old > 0) RESM03(41, old);
   if (safe.IERR() > 0) safe.IERR() = 0;
-  if (safe.IERR() < 0) return fail(-1);
-  if (trace > 3) [[unlikely]] {
-    writeMessage(std::string(" LEAVING ") + name);
-    if (trace > 4) {
-      writeMessage("     WITH OUTPUT PARAMETERS:");
-      writeMessage("     IERR =" + intField(IERR, 5));
-    }
-  }
+  if (safe.IERR() < 0) PELMOX_RECORD_FAILS(-1);
+#undef PELMOX_RECORD_FAILS
+  if (trace > 3) [[unlikely]]
+    recordTraceLines(name, true, trace, IELTBA, IOP, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, IERR);
 }
 
 }  // namespace
