@@ -474,12 +474,12 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
 // for the file, which has room for it, it is appended to it in place (as keepData appends it),
 // else keepData keeps it. Inlined, as are the helpers below: the element loops store two small
 // matrices per element through them.
-[[gnu::always_inline]] inline Int writeBlockKept(Int IFILE, Int rows, Int cols, const Real* data,
-                                                 Int ld) {
-  Int file = IFILE;
+// The ROWS x COLS block whose column c lies at DATA + c LD, its space at ADDRESS of FILE taken,
+// where it does not continue the data run kept for the file: kept by keepData (a block made in
+// the room of a run that it does not continue from a copy, a block of whole columns too long
+// for a run written from DATA as it lies); its address, 0 where a transfer failed.
+[[gnu::noinline]] Int keepBlockApart(Int file, Int address, Int rows, Int cols, const Real* data, Int ld) {
   const Int nw = rows * cols;
-  const Int address = IAMD03(file, nw);
-  if (safe.IERR() < 0) return 0;
   const auto put = [=](Real* to) {
     if (rows == ld) {
       // A block made in the run's room lies where it is kept.
@@ -488,22 +488,40 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
     }
     for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
   };
+  if (const Real* moved = outOfRunRoom(data, nw); moved != data) {
+    const auto putMoved = [=](Real* to) { std::copy_n(moved, nw, to); };
+    return keepData(file, address, nw, moved, putMoved) ? address : 0;
+  }
+  return keepData(file, address, nw, rows == ld ? data : nullptr, put) ? address : 0;
+}
+
+// writeBlock of the ROWS x COLS block whose column c lies at DATA + c LD on IFILE under an open
+// batch (a block of fewer rows than LD fitting a data run): where it continues the data run kept
+// for the file, which has room for it, it is appended to it in place (as keepData appends it),
+// else keepBlockApart keeps it. Inlined, as are the helpers below: the element loops store two
+// small matrices per element through them.
+[[gnu::always_inline]] inline Int writeBlockKept(Int IFILE, Int rows, Int cols, const Real* data,
+                                                 Int ld) {
+  Int file = IFILE;
+  const Int nw = rows * cols;
+  const Int address = IAMD03(file, nw);
+  if (safe.IERR() < 0) return 0;
   DataRun* r = nullptr;
   for (auto& x : batch.data)
     if (x.target == file && x.size > 0) r = &x;
   if (r != nullptr && r->area != nullptr && address == r->first + static_cast<Int>(r->size) &&
       r->size + static_cast<std::size_t>(nw) <= kDataRunWords) {
-    put(r->area + r->size);
+    Real* to = r->area + r->size;
+    if (rows == ld) {
+      // A block made in the run's room lies where it is kept.
+      if (to != data) std::copy_n(data, nw, to);
+    } else {
+      for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
+    }
     r->size += static_cast<std::size_t>(nw);
     return address;
   }
-  // A block made in the room of a run that it does not continue is kept from a copy.
-  if (const Real* moved = outOfRunRoom(data, nw); moved != data) {
-    const auto putMoved = [=](Real* to) { std::copy_n(moved, nw, to); };
-    return keepData(file, address, nw, moved, putMoved) ? address : 0;
-  }
-  // A block of whole columns too long for a run is written from DATA as it lies.
-  return keepData(file, address, nw, rows == ld ? data : nullptr, put) ? address : 0;
+  return keepBlockApart(file, address, rows, cols, data, ld);
 }
 
 // The batch's reserves of description array IAMDI and address array IAMA with room for a new
