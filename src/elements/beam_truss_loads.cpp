@@ -342,7 +342,10 @@ void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, 
   // and blocks are taken before the first record, else once the first record has taken them.
   bool straight = false;
   if (trussRecordsFromKeptRun && trace <= 2 && NLC > 0 && nlise >= 1 && COUNTS != nullptr &&
-      safe.IPSWCD() <= 0 && nodeRows(IELT, NODES, COUNTS, from, nrow) && nrow == 6) {
+      safe.IPSWCD() <= 0 && COUNTS[0] == 3 && COUNTS[1] == 3 && safe.IERR() >= 0) {
+    // nodeRows of the two nodes' three freedoms each.
+    from = {1, 2, 3, 4, 5, 6};
+    nrow = 6;
     ownRows = true;
     strainsAsked = loadsAsked = true;
     strains = heldItems(IFMDSR, IPMSRE, NLC);
