@@ -178,8 +178,10 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
   }
 }
 
-[[gnu::hot]] void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR,
-                 Int IPMDSR, Int IFILE, Int& IERR) {
+// ALLP81 and ALLP80 with routine name NAME. Expanded in each: the element loops call ALLP81
+// twice per element.
+[[gnu::always_inline]] inline void recordBlock(const char* name, Int IELTBA, Int IOP, Int NBGLOB, Int NLC,
+                                               Int IFMDSR, Int IPMDSR, Int IFILE, Int& IERR) {
   IERR = 0;
   const Int trace = safe.IPSW08();
   if (trace > 3) [[unlikely]]
