@@ -302,10 +302,12 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
 // LITU80 with the element's record count COUNTED where the caller has just taken it from FILI80
 // as LITU80's own count call would (-1: counted here), and the load-case count NLC of the
 // element's blocks where the caller knows it (0: not known, every column added on its own);
-// COUNTS the nodes' freedom counts where the driver has read them (null: read here).
-void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real* Y,
-                      const Real* Z, Real AREA, const Int* NODES, Int IFMDSR, Int IPMDSR,
-                      Int IPMSRE, Int counted, Int NLC, const Int* COUNTS, Int& IERR) {
+// COUNTS the nodes' freedom counts where the driver has read them (null: read here). Expanded
+// in LITU80 and in the driver's routine, which calls it once per truss.
+[[gnu::always_inline]] inline void lituTemperatures(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X,
+                                                    const Real* Y, const Real* Z, Real AREA, const Int* NODES,
+                                                    Int IFMDSR, Int IPMDSR, Int IPMSRE, Int counted, Int NLC,
+                                                    const Int* COUNTS, Int& IERR) {
   IERR = 0;
   const RoutineTrace t("LITU80", IELT, ISE);
   const Int trace = safe.IPSW08();
