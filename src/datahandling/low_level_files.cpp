@@ -244,6 +244,7 @@ struct WriteBehind {
   WriteJob making;             // the job the writer is making while RUNNING is 1
   std::thread writer;
   bool stop = false;
+  bool idle = false;           // the writer waits for work
   // The writer's bounce area (kBounceBytes, page-aligned; null until the first write needs it).
   static constexpr std::size_t kBounceBytes = std::size_t{2} << 20;
   void* bounce = nullptr;
@@ -263,7 +264,9 @@ struct WriteBehind {
   void run() {
     std::unique_lock<std::mutex> g(lock);
     for (;;) {
+      idle = true;
       work.wait(g, [&] { return stop || !jobs.empty(); });
+      idle = false;
       if (jobs.empty()) return;
       const WriteJob job = jobs.front();
       jobs.pop_front();
@@ -289,7 +292,10 @@ struct WriteBehind {
       done.notify_all();
     }
   }
-  // Queues JOB; false (nothing queued) when the writer cannot be started.
+  // Queues JOB; false (nothing queued) when the writer cannot be started. A writer that waits
+  // for work is woken at once outside a scope, else when the scope closes (its release handed
+  // to its last write) or a transfer waits for it: one hand-over a scope, where the writer
+  // shares the caller's core; a writer at work takes the job after the one it makes.
   bool queue(const WriteJob& job) {
     std::lock_guard<std::mutex> g(lock);
     try {
@@ -299,7 +305,20 @@ struct WriteBehind {
     } catch (...) {
       return false;
     }
-    work.notify_one();
+    if (idle && begin == nullptr) work.notify_one();
+    return true;
+  }
+  // Wakes the writer where it waits for work while jobs are queued (caller holds the lock).
+  void wake() {
+    if (idle && !jobs.empty()) work.notify_one();
+  }
+  // Hands MEMORY to the last queued job, still waiting and releasing nothing, which the writer
+  // then releases after that job's write (after every job queued before it, too) instead of in
+  // a job of its own that wakes it once more; false where no such job waits.
+  bool releaseWithLast(Real* memory) {
+    std::lock_guard<std::mutex> g(lock);
+    if (jobs.empty() || jobs.back().release != nullptr) return false;
+    jobs.back().release = memory;
     return true;
   }
   // Whether a write of HANDLE that is queued or being made touches words FIRST .. END - 1.
@@ -314,6 +333,7 @@ struct WriteBehind {
   // for a negative one) known then, taken when TAKE.
   int settle(Int handle, bool take, Int first = 0, Int end = std::numeric_limits<Int>::max()) {
     std::unique_lock<std::mutex> g(lock);
+    wake();
     if (handle < 0)
       done.wait(g, [&] { return jobs.empty() && running == 0; });
     else if (pending.find(handle) != pending.end())
@@ -345,11 +365,14 @@ WriteBehindScope::~WriteBehindScope() {
   w.begin = w.end = nullptr;
   w.passCache = false;
   releaseAfterQueuedWrites(release_);
+  std::lock_guard<std::mutex> g(w.lock);
+  w.wake();
 }
 
 void releaseAfterQueuedWrites(Real* memory) noexcept {
   if (!memory) return;
   WriteBehind& w = writeBehind();
+  if (w.releaseWithLast(memory)) return;
   WriteJob job;
   job.release = memory;
   if (!w.queue(job)) {

@@ -777,6 +777,68 @@ TEST_F(WriteBehindSettling, TransfersWaitOnlyForQueuedWritesOfTheirOwnWords) {
   }
 }
 
+// Memory handed to the writer (a scope's releaseAfter, releaseAfterQueuedWrites) goes back only
+// once the writes queued before it are made, whether it rides with the last of them or waits in
+// a job of its own: while the writer is held the memory stays out of the allocator (a request of
+// its size gets other memory, written over at once), and the file gets every word it held.
+TEST_F(WriteBehindSettling, MemoryHandedToTheWriterGoesBackOnlyOnceItsWritesAreMade) {
+  enum Hand { ScopeOfOneWrite, ScopeOfTwoWrites, AfterTheScope, AfterAReleasingScope };
+  struct Case {
+    const char* what;
+    Hand hand;
+  } cases[] = {
+      {"the scope of one write", ScopeOfOneWrite},
+      {"the scope of two writes", ScopeOfTwoWrites},
+      {"releaseAfterQueuedWrites after the scope", AfterTheScope},
+      {"behind a scope that releases memory of its own", AfterAReleasingScope},
+  };
+  constexpr std::size_t n = std::size_t{1} << 18;  // 2 MiB: an area the allocator keeps
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Int handle = freshFile("released.dat");
+    Real* area = allocateReals(n);
+    Real* first = c.hand == AfterAReleasingScope ? allocateReals(n) : nullptr;
+    ASSERT_NE(area, nullptr);
+    for (std::size_t k = 0; k < n; ++k) area[k] = Real(k) + 0.25;
+    Int err = 0, moved = 0;
+    std::vector<Real*> others;
+    {
+      HeldWriter held;
+      if (first) {
+        std::copy_n(area, n, first);
+        WriteBehindScope scope(first, Int(n));
+        CioTransfer(handle, 1, 0, Int(n), first, err, moved);
+        scope.releaseAfter(first);
+      }
+      {
+        WriteBehindScope scope(area, Int(n));
+        const Int pieces = c.hand == ScopeOfTwoWrites ? 2 : 1, w = Int(n) / pieces;
+        for (Int p = 0; p < pieces; ++p) CioTransfer(handle, 1, p * w, w, area + p * w, err, moved);
+        if (c.hand != AfterTheScope && c.hand != AfterAReleasingScope) scope.releaseAfter(area);
+      }
+      if (c.hand == AfterTheScope || c.hand == AfterAReleasingScope) releaseAfterQueuedWrites(area);
+      for (int k = 0; k < 3; ++k) {
+        others.push_back(allocateReals(n));
+        ASSERT_NE(others.back(), nullptr);
+        EXPECT_NE(others.back(), area) << "released before its writes were made";
+        EXPECT_NE(others.back(), first) << "released before its writes were made";
+        std::fill_n(others.back(), n, -1.0);
+      }
+      EXPECT_TRUE(held.holding());
+    }
+    EXPECT_EQ(awaitQueuedWrites(), 0);
+    for (Real* o : others) releaseReals(o);
+    std::vector<Real> back(n);
+    CioTransfer(handle, 2, 0, Int(n), back.data(), err, moved);
+    ASSERT_EQ(moved, Int(n));
+    Int wrong = 0;
+    for (std::size_t k = 0; k < n; ++k) wrong += back[k] != Real(k) + 0.25;
+    EXPECT_EQ(wrong, 0) << "words on file";
+    close(handle);
+    fs::remove("released.dat");
+  }
+}
+
 // A failed queued write (a full disk) is never lost: a transfer of other words that settles
 // while it is not made yet goes on without it, one that settles once it is known reports it,
 // and the file's commit, a transfer of its words or the explicit wait report it otherwise; each
