@@ -215,9 +215,14 @@ void reverseGroups(void* data, Int bytes) {
 
 // ---- Write-behind ---------------------------------------------------------------------------
 // One writer thread takes queued writes in order; a job without words releases memory once the
-// jobs before it are made. Pending counts and failures are kept by handle. The writer reads a
-// handle's WordFile only: files are not closed (close waits) nor the handle table grown (open
-// waits for every job) while a job of theirs is queued. Words that stay in memory pass the page
+// jobs before it are made. Pending counts and failures are kept by handle. A transfer of a
+// handle waits only for the queued writes whose words meet its own (a read then sees the newest
+// words, a write lands after the earlier writes of the same words), so that the element loop's
+// reads of records do not wait for the data runs written behind them to the same file; commit
+// and close wait for all of the handle's writes. A failure known when a transfer of the handle
+// settles is reported by it, whatever its words; one not yet known waits for the next. The
+// writer reads a handle's WordFile only: files are not closed (close waits) nor the handle
+// table grown (open waits for every job) while a job of theirs is queued. Words that stay in memory pass the page
 // cache where the file system allows it (through a page-aligned bounce area of the writer's
 // when they do not lie page for page with the file): copying hundreds of megabytes of a factor
 // into fresh cache pages costs more processor time than the transfer itself.
@@ -235,9 +240,11 @@ struct WriteBehind {
   std::deque<WriteJob> jobs;
   std::map<Int, Int> pending;  // handle -> queued or running writes
   std::map<Int, int> failed;   // handle -> error number of a failed write, until taken
-  std::size_t running = 0;     // jobs taken by the writer and not yet finished
+  std::size_t running = 0;     // jobs taken by the writer and not yet finished (0 or 1)
+  WriteJob making;             // the job the writer is making while RUNNING is 1
   std::thread writer;
   bool stop = false;
+  bool idle = false;           // the writer waits for work
   // The writer's bounce area (kBounceBytes, page-aligned; null until the first write needs it).
   static constexpr std::size_t kBounceBytes = std::size_t{2} << 20;
   void* bounce = nullptr;
@@ -257,13 +264,17 @@ struct WriteBehind {
   void run() {
     std::unique_lock<std::mutex> g(lock);
     for (;;) {
+      idle = true;
       work.wait(g, [&] { return stop || !jobs.empty(); });
+      idle = false;
       if (jobs.empty()) return;
       const WriteJob job = jobs.front();
       jobs.pop_front();
+      making = job;
       ++running;
       g.unlock();
       int e = 0;
+      if (job.nwords > 0 && writeBehindJobStarts) writeBehindJobStarts(job.handle, job.offset, job.nwords);
       if (job.nwords > 0) {
         WordFile& file = cioFiles[static_cast<std::size_t>(job.handle)].file;
         if (job.passCache && !bounce) bounce = std::aligned_alloc(4096, kBounceBytes);
@@ -281,7 +292,10 @@ struct WriteBehind {
       done.notify_all();
     }
   }
-  // Queues JOB; false (nothing queued) when the writer cannot be started.
+  // Queues JOB; false (nothing queued) when the writer cannot be started. A writer that waits
+  // for work is woken at once outside a scope, else when the scope closes (its release handed
+  // to its last write) or a transfer waits for it: one hand-over a scope, where the writer
+  // shares the caller's core; a writer at work takes the job after the one it makes.
   bool queue(const WriteJob& job) {
     std::lock_guard<std::mutex> g(lock);
     try {
@@ -291,17 +305,39 @@ struct WriteBehind {
     } catch (...) {
       return false;
     }
-    work.notify_one();
+    if (idle && begin == nullptr) work.notify_one();
     return true;
   }
-  // Waits for HANDLE's writes (every write for a negative HANDLE); the first failure's error
-  // number, taken when TAKE.
-  int settle(Int handle, bool take) {
+  // Wakes the writer where it waits for work while jobs are queued (caller holds the lock).
+  void wake() {
+    if (idle && !jobs.empty()) work.notify_one();
+  }
+  // Hands MEMORY to the last queued job, still waiting and releasing nothing, which the writer
+  // then releases after that job's write (after every job queued before it, too) instead of in
+  // a job of its own that wakes it once more; false where no such job waits.
+  bool releaseWithLast(Real* memory) {
+    std::lock_guard<std::mutex> g(lock);
+    if (jobs.empty() || jobs.back().release != nullptr) return false;
+    jobs.back().release = memory;
+    return true;
+  }
+  // Whether a write of HANDLE that is queued or being made touches words FIRST .. END - 1.
+  bool writesInto(Int handle, Int first, Int end) const {
+    const auto meets = [&](const WriteJob& j) {
+      return j.handle == handle && j.nwords > 0 && j.offset < end && first < j.offset + j.nwords;
+    };
+    return (running > 0 && meets(making)) || std::any_of(jobs.begin(), jobs.end(), meets);
+  }
+  // Waits for HANDLE's writes (every write for a negative HANDLE) that touch words FIRST ..
+  // END - 1 (all of them by default); the first failure's error number of HANDLE (of any handle
+  // for a negative one) known then, taken when TAKE.
+  int settle(Int handle, bool take, Int first = 0, Int end = std::numeric_limits<Int>::max()) {
     std::unique_lock<std::mutex> g(lock);
-    if (handle >= 0)
-      done.wait(g, [&] { return pending.find(handle) == pending.end(); });
-    else
+    wake();
+    if (handle < 0)
       done.wait(g, [&] { return jobs.empty() && running == 0; });
+    else if (pending.find(handle) != pending.end())
+      done.wait(g, [&] { return !writesInto(handle, first, end); });
     auto it = handle >= 0 ? failed.find(handle) : failed.begin();
     if (it == failed.end()) return 0;
     const int e = it->second;
@@ -329,11 +365,14 @@ WriteBehindScope::~WriteBehindScope() {
   w.begin = w.end = nullptr;
   w.passCache = false;
   releaseAfterQueuedWrites(release_);
+  std::lock_guard<std::mutex> g(w.lock);
+  w.wake();
 }
 
 void releaseAfterQueuedWrites(Real* memory) noexcept {
   if (!memory) return;
   WriteBehind& w = writeBehind();
+  if (w.releaseWithLast(memory)) return;
   WriteJob job;
   job.release = memory;
   if (!w.queue(job)) {
@@ -416,7 +455,7 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
   const char* from = static_cast<const char*>(BUFFER);
   const bool behind = DIRECTION == 1 && !f->readOnly && NWORDS > 0 && w.begin && from >= w.begin &&
                       from + NWORDS * 8 <= w.end;
-  if (const int e = behind ? 0 : w.settle(HANDLE, true); e != 0) return fail(e);
+  if (const int e = behind ? 0 : w.settle(HANDLE, true, OFFSET, OFFSET + NWORDS); e != 0) return fail(e);
   if (DIRECTION == 1) {
     if (f->readOnly) return fail(EACCES);
     f->uncommitted = true;
@@ -441,12 +480,14 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
 namespace {
 
 // The file of HANDLE for a transfer of COUNT pieces of NWORDS words from word OFFSET, its writes
-// behind settled; null with ERRNUM and MOVED -1 when the handle, the arguments or the settling
-// fail.
+// behind into those words settled; null with ERRNUM and MOVED -1 when the handle, the arguments
+// or the settling fail.
 CioFile* piecesTarget(Int HANDLE, Int OFFSET, Int NWORDS, Int COUNT, Int& ERRNUM, Int& MOVED) {
   CioFile* f = cioTarget(HANDLE, ERRNUM, MOVED);
   if (f == nullptr) return nullptr;
-  const int e = OFFSET < 0 || NWORDS < 0 || COUNT < 0 ? EINVAL : writeBehind().settle(HANDLE, true);
+  const int e = OFFSET < 0 || NWORDS < 0 || COUNT < 0
+                    ? EINVAL
+                    : writeBehind().settle(HANDLE, true, OFFSET, OFFSET + NWORDS * COUNT);
   if (e == 0) return f;
   ERRNUM = e;
   MOVED = -1;

@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,9 +177,10 @@ void CioRename(std::string_view SOURCE, std::string_view TARGET, Int& ERRNUM, In
 // Write-behind: while a WriteBehindScope lives, a CIO write whose buffer lies wholly in the
 // scope's words is queued to one writer thread and counted as made; the caller keeps those
 // words unchanged until the writes are made (releaseAfter hands the memory to the writer,
-// which gives it back with releaseReals once the scope's writes are made). Every other CIO
-// call on a file with queued writes (a read, another write, commit, close) waits for them
-// first and fails with the error of a failed one; opening a file waits for every queued write.
+// which gives it back with releaseReals once the scope's writes are made). Every other transfer
+// on a file with queued writes (a read, another write) first waits for those that touch its
+// words, commit and close wait for all of the file's; each fails with the error of a failed
+// write of the file known by then. Opening a file waits for every queued write.
 // Words that stay in the caller's memory, where their readers find them, may pass the page
 // cache (PASSCACHE): the writer then moves whole pages past it instead of copying them into
 // fresh cache pages; words that leave memory go through the cache, from where they are read.
@@ -195,6 +197,10 @@ class WriteBehindScope {
  private:
   Real* release_ = nullptr;
 };
+// Called by the writer thread before it makes each queued write, with its handle, first word
+// (0-based) and word count; empty by default. Tests hold the writer in it to keep writes
+// queued; it is set and cleared only while no write is queued.
+inline std::function<void(Int, Int, Int)> writeBehindJobStarts;
 // MEMORY (from the large-memory routines) is released once every write queued so far is made.
 void releaseAfterQueuedWrites(Real* memory) noexcept;
 // Waits until every queued write is made. Returns 0, or the error number of the first write

@@ -1,7 +1,8 @@
 // Tests of the low-level file layer: opening units by status and organisation with default
 // names, sector transfers with the file end, whole-sector writes that stay inside the caller's
 // array, counting of words moved, sequential records, renaming before NEW, a full disk, and
-// byte-order detection of ".ZUN" files, scratch files removed by a terminating signal.
+// byte-order detection of ".ZUN" files, scratch files removed by a terminating signal, and the
+// writes queued behind: which transfers wait for them, and how a failed one is reported.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -9,10 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <numeric>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "datahandling/low_level_files.hpp"
@@ -611,6 +617,284 @@ TEST_F(LowLevelFiles, ClearingThePoolZeroesEveryWordWhetherItGrewOrNot) {
     for (Int k = 2; k <= grownTo; ++k) nonZero += cdPagePool.word(k) != 0;
     EXPECT_EQ(nonZero, 0);
     EXPECT_EQ(cdPagePool.word(1), kBlockSpacing);
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::testing
+
+namespace pelmox::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Holds the writer thread before each queued write until released (or, so that a transfer that
+// waits when it should not cannot hang the test, until a few seconds have passed).
+class HeldWriter {
+ public:
+  HeldWriter() {
+    writeBehindJobStarts = [this](Int, Int, Int) {
+      std::unique_lock<std::mutex> g(m_);
+      if (!cv_.wait_for(g, 3s, [&] { return released_; })) timedOut_ = true;
+    };
+  }
+  ~HeldWriter() {
+    release();
+    awaitQueuedWrites(false);
+    writeBehindJobStarts = nullptr;
+  }
+  void release() {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      released_ = true;
+    }
+    cv_.notify_all();
+  }
+  // Whether the writer is still held: neither released nor timed out.
+  bool holding() {
+    std::lock_guard<std::mutex> g(m_);
+    return !released_ && !timedOut_;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool released_ = false, timedOut_ = false;
+};
+
+class WriteBehindSettling : public LowLevelFiles {
+ protected:
+  static constexpr Int kFileWords = 7000;
+  // A file of kFileWords words 0.5, 1.5, ... written without the writer; its handle.
+  static Int freshFile(const char* name) {
+    Int err = 0, handle = -1, length = 0, moved = 0;
+    CioOpen(3, err, handle, length, name);
+    EXPECT_GE(handle, 0) << name;
+    std::vector<Real> base(kFileWords);
+    for (Int k = 0; k < kFileWords; ++k) base[static_cast<std::size_t>(k)] = Real(k) + 0.5;
+    CioTransfer(handle, 1, 0, kFileWords, base.data(), err, moved);
+    EXPECT_EQ(moved, kFileWords);
+    return handle;
+  }
+  static void close(Int handle) {
+    Int err = 0, result = 0;
+    CioClose(handle, err, result);
+    EXPECT_EQ(result, 0);
+  }
+};
+
+// A transfer waits only for the queued writes whose words meet its own. Each case queues two
+// writes (words 1000..2999 and 5000..5999) with the writer held and makes one transfer of the
+// file; a transfer that must not wait returns while the writer is still held, one that must wait
+// is made after a helper lets the writer go. The same transfers on a second file without
+// writing behind give the words every read must see and the bytes both files must end with.
+TEST_F(WriteBehindSettling, TransfersWaitOnlyForQueuedWritesOfTheirOwnWords) {
+  enum Kind { Read, Write, Gathered, Scattered };
+  struct Case {
+    const char* what;
+    Kind kind;
+    Int offset, nwords;  // gathered and scattered: two pieces of NWORDS words
+    bool waits;
+  } cases[] = {
+      {"read before the queued words", Read, 0, 1000, false},
+      {"read between the queued writes", Read, 3000, 2000, false},
+      {"read behind both", Read, 6000, 1000, false},
+      {"read of the first queued word", Read, 900, 101, true},
+      {"read of the last word of the first write", Read, 2999, 1, true},
+      {"read within the second queued write only", Read, 5500, 10, true},
+      {"read past the end of the file", Read, 6990, 100, false},
+      {"write before the queued words", Write, 200, 300, false},
+      {"write over the first queued write", Write, 1500, 10, true},
+      {"write over the end of the second", Write, 5990, 20, true},
+      {"gathered write between the queued writes", Gathered, 3000, 64, false},
+      {"gathered write over the first queued write", Gathered, 2936, 64, true},
+      {"scattered read just before the queued words", Scattered, 872, 64, false},
+      {"scattered read over the second queued write", Scattered, 4900, 64, true},
+  };
+  std::vector<Real> queued(3000);
+  for (std::size_t k = 0; k < queued.size(); ++k) queued[k] = -Real(k) - 1;
+  std::vector<Real> mine(256);
+  for (std::size_t k = 0; k < mine.size(); ++k) mine[k] = 1.0e6 + Real(k);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Int behind = freshFile("behind.dat"), plain = freshFile("plain.dat");
+    ASSERT_TRUE(behind >= 0 && plain >= 0);
+    const Int pieceWords = c.kind == Gathered || c.kind == Scattered ? 2 * c.nwords : c.nwords;
+    std::vector<Real> seenBehind(static_cast<std::size_t>(pieceWords), 7.0),
+        seenPlain(static_cast<std::size_t>(pieceWords), 7.0);
+    // One transfer of the case on HANDLE, reading into SEEN; the words moved.
+    auto transfer = [&](Int handle, std::vector<Real>& seen) {
+      Int err = 0, moved = 0;
+      if (c.kind == Read || c.kind == Write) {
+        CioTransfer(handle, c.kind == Write ? 1 : 2, c.offset, c.nwords,
+                    c.kind == Write ? mine.data() : seen.data(), err, moved);
+      } else if (c.kind == Gathered) {
+        const void* pieces[2] = {mine.data(), mine.data() + c.nwords};
+        CioWriteGathered(handle, c.offset, c.nwords, pieces, 2, err, moved);
+      } else {
+        void* pieces[2] = {seen.data(), seen.data() + c.nwords};
+        CioReadScattered(handle, c.offset, c.nwords, pieces, 2, err, moved);
+      }
+      EXPECT_EQ(err, 0);
+      return moved;
+    };
+    Int err = 0, moved = 0;
+    for (Int handle : {plain, behind}) {
+      std::optional<HeldWriter> held;
+      if (handle == behind) held.emplace();
+      {
+        WriteBehindScope scope(queued.data(), Int(queued.size()));
+        CioTransfer(handle, 1, 1000, 2000, queued.data(), err, moved);
+        EXPECT_EQ(moved, 2000);
+        CioTransfer(handle, 1, 5000, 1000, queued.data() + 2000, err, moved);
+        EXPECT_EQ(moved, 1000);
+      }
+      std::thread letGo;
+      if (held && c.waits)
+        letGo = std::thread([&] {
+          std::this_thread::sleep_for(50ms);
+          held->release();
+        });
+      const Int m = transfer(handle, handle == behind ? seenBehind : seenPlain);
+      if (held) {
+        EXPECT_EQ(held->holding(), !c.waits) << (c.waits ? "did not wait" : "waited");
+        held->release();
+      }
+      if (letGo.joinable()) letGo.join();
+      held.reset();
+      EXPECT_EQ(awaitQueuedWrites(), 0);
+      if (handle == behind) {
+        EXPECT_EQ(m, c.kind == Read ? std::min(c.nwords, kFileWords - c.offset) : pieceWords);
+      }
+    }
+    EXPECT_EQ(std::memcmp(seenBehind.data(), seenPlain.data(), seenPlain.size() * sizeof(Real)), 0)
+        << "the words read";
+    close(behind);
+    close(plain);
+    EXPECT_TRUE(bytesOf("behind.dat") == bytesOf("plain.dat")) << "the bytes on file";
+    fs::remove("behind.dat");
+    fs::remove("plain.dat");
+  }
+}
+
+// Memory handed to the writer (a scope's releaseAfter, releaseAfterQueuedWrites) goes back only
+// once the writes queued before it are made, whether it rides with the last of them or waits in
+// a job of its own: while the writer is held the memory stays out of the allocator (a request of
+// its size gets other memory, written over at once), and the file gets every word it held.
+TEST_F(WriteBehindSettling, MemoryHandedToTheWriterGoesBackOnlyOnceItsWritesAreMade) {
+  enum Hand { ScopeOfOneWrite, ScopeOfTwoWrites, AfterTheScope, AfterAReleasingScope };
+  struct Case {
+    const char* what;
+    Hand hand;
+  } cases[] = {
+      {"the scope of one write", ScopeOfOneWrite},
+      {"the scope of two writes", ScopeOfTwoWrites},
+      {"releaseAfterQueuedWrites after the scope", AfterTheScope},
+      {"behind a scope that releases memory of its own", AfterAReleasingScope},
+  };
+  constexpr std::size_t n = std::size_t{1} << 18;  // 2 MiB: an area the allocator keeps
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Int handle = freshFile("released.dat");
+    Real* area = allocateReals(n);
+    Real* first = c.hand == AfterAReleasingScope ? allocateReals(n) : nullptr;
+    ASSERT_NE(area, nullptr);
+    for (std::size_t k = 0; k < n; ++k) area[k] = Real(k) + 0.25;
+    Int err = 0, moved = 0;
+    std::vector<Real*> others;
+    {
+      HeldWriter held;
+      if (first) {
+        std::copy_n(area, n, first);
+        WriteBehindScope scope(first, Int(n));
+        CioTransfer(handle, 1, 0, Int(n), first, err, moved);
+        scope.releaseAfter(first);
+      }
+      {
+        WriteBehindScope scope(area, Int(n));
+        const Int pieces = c.hand == ScopeOfTwoWrites ? 2 : 1, w = Int(n) / pieces;
+        for (Int p = 0; p < pieces; ++p) CioTransfer(handle, 1, p * w, w, area + p * w, err, moved);
+        if (c.hand != AfterTheScope && c.hand != AfterAReleasingScope) scope.releaseAfter(area);
+      }
+      if (c.hand == AfterTheScope || c.hand == AfterAReleasingScope) releaseAfterQueuedWrites(area);
+      for (int k = 0; k < 3; ++k) {
+        others.push_back(allocateReals(n));
+        ASSERT_NE(others.back(), nullptr);
+        EXPECT_NE(others.back(), area) << "released before its writes were made";
+        EXPECT_NE(others.back(), first) << "released before its writes were made";
+        std::fill_n(others.back(), n, -1.0);
+      }
+      EXPECT_TRUE(held.holding());
+    }
+    EXPECT_EQ(awaitQueuedWrites(), 0);
+    for (Real* o : others) releaseReals(o);
+    std::vector<Real> back(n);
+    CioTransfer(handle, 2, 0, Int(n), back.data(), err, moved);
+    ASSERT_EQ(moved, Int(n));
+    Int wrong = 0;
+    for (std::size_t k = 0; k < n; ++k) wrong += back[k] != Real(k) + 0.25;
+    EXPECT_EQ(wrong, 0) << "words on file";
+    close(handle);
+    fs::remove("released.dat");
+  }
+}
+
+// A failed queued write (a full disk) is never lost: a transfer of other words that settles
+// while it is not made yet goes on without it, one that settles once it is known reports it,
+// and the file's commit, a transfer of its words or the explicit wait report it otherwise; each
+// failure once.
+TEST_F(WriteBehindSettling, AFailedQueuedWriteIsReportedOnceWhereverItIsMet) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  enum Then { Read, Commit, ExplicitWait };
+  struct Case {
+    const char* what;
+    Then then;
+    Int readAt;  // first word of the read (the failed write holds words 256..511)
+    Int error;   // what the read, commit or wait gives
+  } cases[] = {
+      {"a read of other words once the failure is known", Read, 0, ENOSPC},
+      {"a read of the failed write's words", Read, 300, ENOSPC},
+      {"the file's commit", Commit, 0, ENOSPC},
+      {"the explicit wait", ExplicitWait, 0, ENOSPC},
+  };
+  std::vector<Real> words(512, 3.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Int err = 0, handle = -1, length = 0, moved = 0, result = 0;
+    CioOpen(3, err, handle, length, "/dev/full");
+    ASSERT_GE(handle, 0);
+    {
+      HeldWriter held;
+      {
+        WriteBehindScope scope(words.data(), Int(words.size()));
+        CioTransfer(handle, 1, 256, 256, words.data(), err, moved);
+        EXPECT_EQ(moved, 256) << "counted as made when queued";
+      }
+      std::vector<Real> back(100, 9.0);
+      CioTransfer(handle, 2, 0, 100, back.data(), err, moved);
+      EXPECT_EQ(err, 0) << "not made yet: the read of other words goes on";
+      EXPECT_EQ(moved, 100);
+      EXPECT_TRUE(held.holding());
+    }
+    std::vector<Real> back(100, 9.0);
+    Int got = 0;
+    if (c.then == Read) {
+      CioTransfer(handle, 2, c.readAt, 10, back.data(), err, moved);
+      EXPECT_EQ(moved, -1);
+      got = err;
+    } else if (c.then == Commit) {
+      CioCommit(handle, err, result);
+      EXPECT_EQ(result, -1);
+      got = err;
+    } else {
+      got = awaitQueuedWrites();
+    }
+    EXPECT_EQ(got, c.error);
+    EXPECT_EQ(awaitQueuedWrites(), 0) << "a failure is reported once";
+    CioTransfer(handle, 2, 0, 100, back.data(), err, moved);
+    EXPECT_EQ(err, 0) << "nor again by the file";
+    CioClose(handle, err, result);
+    EXPECT_EQ(result, 0);
   }
 }
 
