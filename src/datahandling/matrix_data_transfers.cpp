@@ -975,6 +975,32 @@ Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
   return NW;
 }
 
+Int writeItemAndValuesInFrame(Int IFILE, Int IPS, Int ITEM, Int IPT, Int NW, const void* ARR) {
+  // The checks of both in-frame writes, made once: they read no frame and change nothing.
+  if (!untracedBlockedRequest(IFILE, IPS, 1) || NW < 1 || IPT < 1 || valuesPerWord() != 2 || held.file == IFILE)
+    return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int precision = P(indx + kFcbPrecision);
+  if (precision % 1000 != 1 || precision / 1000 == 1) return 0;
+  // The item as writeItemsInFrame writes it; a look-up that finds no frame changes nothing.
+  char* at = frameWordsToWrite(indx, IPS, 1);
+  if (at == nullptr) return 0;
+  noteMatrixDataChange(IFILE, IPS, 1);
+  std::memcpy(at, &ITEM, 8);
+  modeRead();
+  // The values as writeValuesInFrame writes them (its checks above hold for them too: nothing
+  // since has set a flag, traced or held anything).
+  const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2, words = (skip + NW + 1) / 2;
+  const Int mrc = P(indx + kFcbMRC);
+  at = frameWordsToWrite(indx, a + 1, words);
+  if (at == nullptr) return 1;
+  noteMatrixDataChange(IFILE, 1, 0);
+  if (skip == 1 && a + 1 > mrc) std::memset(at, 0, 4);
+  if ((skip + NW) % 2 == 1 && a + words > mrc) std::memset(at + 8 * (words - 1) + 4, 0, 4);
+  std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
+  return 2;
+}
+
 bool holdsFourByteIntegers(Int IFILE) {
   if (!validFile(IFILE)) return false;
   return P(kBlockSpacing * IFILE + kFcbPrecision) / 1000 == 1 && dhsParameters.NSPI != 1;

@@ -115,6 +115,14 @@ Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR);
 // writeItemsInFrame, and while the file holds an area in memory).
 Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR);
 
+// writeItemsInFrame of the one 8-byte integer ITEM at item IPS of IFILE, then
+// writeValuesInFrame of NW 4-byte values of ARR from value address IPT on, in one call that
+// makes the checks they share once, and leaves the file and the pool as the two calls one after
+// the other would: 2 when both went into their frames, 1 when the item did and the values did not
+// (nothing of them written: MAWS02 must write them), 0 when the item did not or the file holds
+// 4-byte integers (nothing changed: the caller writes both its own way).
+Int writeItemAndValuesInFrame(Int IFILE, Int IPS, Int ITEM, Int IPT, Int NW, const void* ARR);
+
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.
 bool holdsFourByteIntegers(Int IFILE);

@@ -504,6 +504,16 @@ void storeNewInChunks(const std::string& name, Int IDGR, const Int* refs, Int sl
     return presExit(name, 2, refs, ISTAT);
   }
   const WriteStep failed = cst < 0 || safe.IERR() < 0 ? WriteStep::Allocation : WriteStep::TableSlot;
+  if constexpr (sizeof(T) == 4) {
+    // The slot and the record's words in one call where both lie in buffer frames.
+    if (failed == WriteStep::TableSlot) {
+      const Int n = std::min(NREC, NWG);
+      const Int done = n >= 1 ? writeTableSlotAndValuesInFrame(IDGR, slot, P, n, REC) : 0;
+      if (done == 2 && NREC < NWG) ISTAT = kLongerThanBuffer;
+      if (done == 2) return;
+      if (done == 1) return storeRecordWords(name, IDGR, 2, refs, P, NWG, REC, NREC, ISTAT);
+    }
+  }
   if (failed == WriteStep::TableSlot && writeTableSlot(IDGR, slot, P))
     return storeRecordWords(name, IDGR, 2, refs, P, NWG, REC, NREC, ISTAT);
   writeFailed(failed, ISTAT);
