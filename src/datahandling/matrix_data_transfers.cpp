@@ -919,7 +919,7 @@ Int matrixDataWatchEnds() { return watchEnds; }
   return n;
 }
 
-Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
+Int readValuesInFrameAt(Int IFILE, Int IPT, Int NW, void* ARR, const Real4** AT) {
   if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
     return 0;
   const Int indx = kBlockSpacing * IFILE;
@@ -933,14 +933,22 @@ Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
   if (words < 1) return 0;
   const Int n = std::min(NW, 2 * words - skip);
   if (const char* at = frameWordsToRead(indx, a + 1, words)) {
-    std::memcpy(ARR, at + 4 * skip, static_cast<std::size_t>(n) * 4);
+    *AT = reinterpret_cast<const Real4*>(at + 4 * skip);
   } else {
     std::array<Int, kMostWords> buffer;
     Int ip = a + 1;
     if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
     std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
+    *AT = static_cast<const Real4*>(ARR);
   }
   modeRead();
+  return n;
+}
+
+Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
+  const Real4* at = nullptr;
+  const Int n = readValuesInFrameAt(IFILE, IPT, NW, ARR, &at);
+  if (n > 0 && at != ARR) std::memcpy(ARR, at, static_cast<std::size_t>(n) * 4);
   return n;
 }
 

@@ -82,6 +82,11 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR);
 // must be used instead (as readItemsInFrame, and while the file holds an area in memory). A
 // read that the buffer pool refuses is reported by the pool, IERR set.
 Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR);
+// readValuesInFrame that leaves the values where the buffer frame holds them: *AT then points
+// at value IPT in the frame (to be read before any other transfer; ARR untouched); values that
+// the pool had to read into a frame first come in ARR, *AT pointing there. The same answer,
+// frames and flags as readValuesInFrame; *AT is set only where the answer is above 0.
+Int readValuesInFrameAt(Int IFILE, Int IPT, Int NW, void* ARR, const Real4** AT);
 
 // Copies of stored items that a reader keeps. The reader watches items LOW .. HIGH of
 // matrix-data file IFILE (a file's watch spans every range given since the watches ended);

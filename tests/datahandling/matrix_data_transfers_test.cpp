@@ -817,6 +817,19 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData
         EXPECT_EQ(got[static_cast<std::size_t>(k)],
                   k < want ? halves[static_cast<std::size_t>(2 * c.offset + high + k)] : -7)
             << c.name << (high ? " from the high half" : "") << " value " << k;
+      // Side by side, the values left in the frame: the same answer and bits, the same frame
+      // used last, the caller's array untouched.
+      std::vector<Int4> untouched(static_cast<std::size_t>(nw), -7);
+      const Real4* at = nullptr;
+      touchLabel(1);
+      EXPECT_EQ(readValuesInFrameAt(1, 2 * (start + c.offset - 1) + 1 + high, nw, untouched.data(), &at), want)
+          << c.name << (high ? " from the high half, left in the frame" : ", left in the frame");
+      if (want > 0) {
+        ASSERT_NE(at, nullptr) << c.name;
+        EXPECT_EQ(std::memcmp(at, got.data(), static_cast<std::size_t>(want) * 4), 0) << c.name << " in the frame";
+        EXPECT_TRUE(frameUsedLast(1, start + c.offset)) << c.name;
+        EXPECT_EQ(std::count(untouched.begin(), untouched.end(), -7), nw) << c.name << " the caller's array";
+      }
     }
   }
 }
