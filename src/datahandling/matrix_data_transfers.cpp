@@ -919,7 +919,7 @@ Int matrixDataWatchEnds() { return watchEnds; }
   return n;
 }
 
-Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
+Int readValuesInFrameAt(Int IFILE, Int IPT, Int NW, void* ARR, const Real4** AT) {
   if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
     return 0;
   const Int indx = kBlockSpacing * IFILE;
@@ -933,14 +933,22 @@ Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
   if (words < 1) return 0;
   const Int n = std::min(NW, 2 * words - skip);
   if (const char* at = frameWordsToRead(indx, a + 1, words)) {
-    std::memcpy(ARR, at + 4 * skip, static_cast<std::size_t>(n) * 4);
+    *AT = reinterpret_cast<const Real4*>(at + 4 * skip);
   } else {
     std::array<Int, kMostWords> buffer;
     Int ip = a + 1;
     if (IBRD02(indx, words, buffer.data(), ip) <= 0) return 0;
     std::memcpy(ARR, reinterpret_cast<const char*>(buffer.data()) + 4 * skip, static_cast<std::size_t>(n) * 4);
+    *AT = static_cast<const Real4*>(ARR);
   }
   modeRead();
+  return n;
+}
+
+Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
+  const Real4* at = nullptr;
+  const Int n = readValuesInFrameAt(IFILE, IPT, NW, ARR, &at);
+  if (n > 0 && at != ARR) std::memcpy(ARR, at, static_cast<std::size_t>(n) * 4);
   return n;
 }
 
@@ -973,6 +981,32 @@ Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
   std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
   modeRead();
   return NW;
+}
+
+Int writeItemAndValuesInFrame(Int IFILE, Int IPS, Int ITEM, Int IPT, Int NW, const void* ARR) {
+  // The checks of both in-frame writes, made once: they read no frame and change nothing.
+  if (!untracedBlockedRequest(IFILE, IPS, 1) || NW < 1 || IPT < 1 || valuesPerWord() != 2 || held.file == IFILE)
+    return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  const Int precision = P(indx + kFcbPrecision);
+  if (precision % 1000 != 1 || precision / 1000 == 1) return 0;
+  // The item as writeItemsInFrame writes it; a look-up that finds no frame changes nothing.
+  char* at = frameWordsToWrite(indx, IPS, 1);
+  if (at == nullptr) return 0;
+  noteMatrixDataChange(IFILE, IPS, 1);
+  std::memcpy(at, &ITEM, 8);
+  modeRead();
+  // The values as writeValuesInFrame writes them (its checks above hold for them too: nothing
+  // since has set a flag, traced or held anything).
+  const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2, words = (skip + NW + 1) / 2;
+  const Int mrc = P(indx + kFcbMRC);
+  at = frameWordsToWrite(indx, a + 1, words);
+  if (at == nullptr) return 1;
+  noteMatrixDataChange(IFILE, 1, 0);
+  if (skip == 1 && a + 1 > mrc) std::memset(at, 0, 4);
+  if ((skip + NW) % 2 == 1 && a + words > mrc) std::memset(at + 8 * (words - 1) + 4, 0, 4);
+  std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
+  return 2;
 }
 
 bool holdsFourByteIntegers(Int IFILE) {

@@ -82,6 +82,11 @@ Int readItemsInFrame(Int IFILE, Int IPT, Int NW, Real* ARR);
 // must be used instead (as readItemsInFrame, and while the file holds an area in memory). A
 // read that the buffer pool refuses is reported by the pool, IERR set.
 Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR);
+// readValuesInFrame that leaves the values where the buffer frame holds them: *AT then points
+// at value IPT in the frame (to be read before any other transfer; ARR untouched); values that
+// the pool had to read into a frame first come in ARR, *AT pointing there. The same answer,
+// frames and flags as readValuesInFrame; *AT is set only where the answer is above 0.
+Int readValuesInFrameAt(Int IFILE, Int IPT, Int NW, void* ARR, const Real4** AT);
 
 // Copies of stored items that a reader keeps. The reader watches items LOW .. HIGH of
 // matrix-data file IFILE (a file's watch spans every range given since the watches ended);
@@ -114,6 +119,14 @@ Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR);
 // answers 0, having changed nothing, wherever MAWS02 must be used instead (as
 // writeItemsInFrame, and while the file holds an area in memory).
 Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR);
+
+// writeItemsInFrame of the one 8-byte integer ITEM at item IPS of IFILE, then
+// writeValuesInFrame of NW 4-byte values of ARR from value address IPT on, in one call that
+// makes the checks they share once, and leaves the file and the pool as the two calls one after
+// the other would: 2 when both went into their frames, 1 when the item did and the values did not
+// (nothing of them written: MAWS02 must write them), 0 when the item did not or the file holds
+// 4-byte integers (nothing changed: the caller writes both its own way).
+Int writeItemAndValuesInFrame(Int IFILE, Int IPS, Int ITEM, Int IPT, Int NW, const void* ARR);
 
 // Whether matrix-data file IFILE holds 4-byte integers: its precision code divided by 1000 is
 // 1 while NSPI is not 1.

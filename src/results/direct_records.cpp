@@ -211,17 +211,22 @@ bool readRecordAt(std::string_view routine, std::string_view readErrorText, std:
     if (groupPrecision(IDGR) < 2 && MAXW >= 1) {
       constexpr Int kFirstRead = 256;
       const Int file = W(IDGR, 6);
+      // The words come straight from the frame where it holds them, staged only for a second read.
       std::array<Real4, kStaging> got;
-      Int n = readValuesInFrame(file, P, std::min({MAXW, kStaging, kFirstRead}), got.data());
-      const Int NW = n >= 1 ? nearest(got[0]) : 0;
-      if (NW > n && NW <= std::min(MAXW, kStaging))
+      const Real4* at = got.data();
+      Int n = readValuesInFrameAt(file, P, std::min({MAXW, kStaging, kFirstRead}), got.data(), &at);
+      const Int NW = n >= 1 ? nearest(at[0]) : 0;
+      if (NW > n && NW <= std::min(MAXW, kStaging)) {
+        if (at != got.data()) std::memcpy(got.data(), at, static_cast<std::size_t>(n) * sizeof(Real4));
+        at = got.data();
         n += readValuesInFrame(file, P + n, NW - n, got.data() + n);
+      }
       if (NW >= 1 && NW <= n) {
         NWG = NW;
         if constexpr (sizeof(T) == 4) {
-          std::memcpy(REC, got.data(), static_cast<std::size_t>(NW) * sizeof(Real4));
+          std::memcpy(REC, at, static_cast<std::size_t>(NW) * sizeof(Real4));
         } else {
-          widen(got.data(), NW, REC);
+          widen(at, NW, REC);
         }
         return true;
       }
@@ -504,6 +509,16 @@ void storeNewInChunks(const std::string& name, Int IDGR, const Int* refs, Int sl
     return presExit(name, 2, refs, ISTAT);
   }
   const WriteStep failed = cst < 0 || safe.IERR() < 0 ? WriteStep::Allocation : WriteStep::TableSlot;
+  if constexpr (sizeof(T) == 4) {
+    // The slot and the record's words in one call where both lie in buffer frames.
+    if (failed == WriteStep::TableSlot) {
+      const Int n = std::min(NREC, NWG);
+      const Int done = n >= 1 ? writeTableSlotAndValuesInFrame(IDGR, slot, P, n, REC) : 0;
+      if (done == 2 && NREC < NWG) ISTAT = kLongerThanBuffer;
+      if (done == 2) return;
+      if (done == 1) return storeRecordWords(name, IDGR, 2, refs, P, NWG, REC, NREC, ISTAT);
+    }
+  }
   if (failed == WriteStep::TableSlot && writeTableSlot(IDGR, slot, P))
     return storeRecordWords(name, IDGR, 2, refs, P, NWG, REC, NREC, ISTAT);
   writeFailed(failed, ISTAT);

@@ -246,6 +246,15 @@ bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT) { return readSlots(locOf(I
 // The writer stores a slot with every record: the slot's helpers of this file are taken in line.
 [[gnu::flatten]] bool writeTableSlot(Int IDGR, Int S, Int P) { return writeSlots(locOf(IDGR), W(IDGR, 2) + S, 1, &P); }
 
+Int writeTableSlotAndValuesInFrame(Int IDGR, Int S, Int P, Int N, const Real4* values) {
+  const TableLoc loc = locOf(IDGR);
+  if (loc.array > 0 || loc.file <= 0) return 0;
+  const Int first = W(IDGR, 2) + S;
+  const Int got = writeItemAndValuesInFrame(loc.file, first, P, P, N, values);
+  if (got >= 1) keptSlotsWritten(loc.file, first, 1, &P, true);
+  return got;
+}
+
 namespace {
 
 // keptSlotsStand for the runs of FILE.

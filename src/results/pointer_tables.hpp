@@ -49,6 +49,11 @@ Int tableSlots(Int IDGR);
 bool readTableSlot(Int IDGR, Int S, Int& P);
 // Reads the N slots S .. S+N-1 of the table of entry IDGR into OUT; false on a failed read.
 bool readTableSlots(Int IDGR, Int S, Int N, Int* OUT);
+// writeTableSlot of slot S of entry IDGR (a table on a file of 8-byte integers) to P, then the N
+// 4-byte values VALUES of the record at P on the same file, both straight into their buffer
+// frames in one call (writeItemAndValuesInFrame): 2 both written, 1 the slot only (the caller
+// writes the values), 0 nothing changed (the caller writes both its own way).
+Int writeTableSlotAndValuesInFrame(Int IDGR, Int S, Int P, Int N, const Real4* values);
 // readTableSlot for the record writer: slot S served from the runs of slots kept (while they
 // stand), else, for a table on a file of 8-byte integers, a run from slot S to the end of its
 // buffer frame is read in one transfer and kept (the file watched over it); else readTableSlot.

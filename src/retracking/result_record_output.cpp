@@ -38,8 +38,8 @@ Real4 toSingle(Real v, Real threshold) { return std::fabs(v) > threshold ? stati
 // OUT(k) = toSingle(IN(k)) for k < N, in the compiler's vector types: a value whose magnitude
 // (its sign bit cleared) is not above THRESHOLD, or that is not a number, has its bits cleared
 // (+0) by the compare's mask before the conversion, so that every value gets the same
-// single-precision bits as one at a time. Four values go out in one store: the two pairs'
-// conversions joined in one register.
+// single-precision bits as one at a time. Each pair of values is loaded once; eight values go
+// out in two stores, each pair of pairs' conversions joined in one register.
 void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   using Pair = Real __attribute__((vector_size(16)));
   using Quad = Real __attribute__((vector_size(32)));
@@ -49,27 +49,25 @@ void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
   const Pair t = {threshold, threshold};
   const Bits magnitude = {INT64_MAX, INT64_MAX};
   auto kept = [&](Int k) {
-    Bits bits;
-    std::memcpy(&bits, in + k, sizeof bits);
-    const Bits sizeBits = bits & magnitude;
-    Pair size;
-    std::memcpy(&size, &sizeBits, sizeof size);
-    const Bits keptBits = bits & (size > t);
     Pair value;
-    std::memcpy(&value, &keptBits, sizeof value);
-    return value;
+    std::memcpy(&value, in + k, sizeof value);
+    const Pair size = reinterpret_cast<Pair>(reinterpret_cast<Bits>(value) & magnitude);
+    return reinterpret_cast<Pair>(reinterpret_cast<Bits>(value) & (size > t));
+  };
+  auto four = [&](Int k) {
+    const Quad q = __builtin_shufflevector(kept(k), kept(k + 2), 0, 1, 2, 3);
+    const SingleQuad w = __builtin_convertvector(q, SingleQuad);
+    std::memcpy(out + k, &w, sizeof w);
   };
   Int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    const Quad four = __builtin_shufflevector(kept(k), kept(k + 2), 0, 1, 2, 3);
-    const SingleQuad w = __builtin_convertvector(four, SingleQuad);
-    std::memcpy(out + k, &w, sizeof w);
-  }
-  for (; k + 2 <= n; k += 2) {
+  for (; k + 8 <= n; k += 8) four(k), four(k + 4);
+  if (k + 4 <= n) four(k), k += 4;
+  if (k + 2 <= n) {
     const SinglePair w = __builtin_convertvector(kept(k), SinglePair);
     std::memcpy(out + k, &w, sizeof w);
+    k += 2;
   }
-  for (; k < n; ++k) out[k] = toSingle(in[k], threshold);
+  if (k < n) out[k] = toSingle(in[k], threshold);
 }
 
 }  // namespace

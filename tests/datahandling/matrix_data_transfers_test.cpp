@@ -27,6 +27,23 @@ const char* roadName(Road r) {
   return r == Road::Buffered ? "buffered" : r == Road::Direct ? "direct" : "in memory";
 }
 
+// Bytes of file NAME from BYTE on.
+std::vector<char> fileBytesFrom(const std::string& name, std::size_t byte) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::vector<char> out;
+  if (f == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return out.size() > byte ? std::vector<char>(out.begin() + static_cast<std::ptrdiff_t>(byte), out.end()) : std::vector<char>();
+}
+
+std::vector<Real> reals(Int n, Real seed) {
+  std::vector<Real> v(static_cast<std::size_t>(n));
+  for (Int k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = seed + 0.5 * k - 1.0 / (k + 3);
+  return v;
+}
+
 class MatrixDataTransfers : public MatrixDataFixture {
  protected:
   Int memoryWords = 0;
@@ -81,6 +98,41 @@ class MatrixDataTransfers : public MatrixDataFixture {
     MARD02(i, ip, 1, &w);
   }
 
+  // Files 1 and 2 buffered, each holding the same 100 items from the first item of a frame,
+  // which it answers; transfers untraced from here on.
+  Int twoWrittenFiles() {
+    prepare(1, Road::Buffered);
+    prepare(2, Road::Buffered);
+    const Int start = firstItem(Road::Buffered);
+    const std::vector<Real> base = reals(100, 2.0);
+    for (Int f : {1, 2}) {
+      Int ip = start;
+      MAWT02(f, ip, 100, base.data());
+      // The frames stay in the pool, written back: a write must mark its frame modified.
+      FLSH02(f);
+    }
+    safe.IPSWMD() = safe.IPSWCD() = 0;
+    return start;
+  }
+
+  // Files 1 and 2, written alike from item START on, hold the same words up to file 2's MRC and,
+  // once the system is closed, the same bytes on disk from there on.
+  void expectFilesAlike(Int start) {
+    const Int words = P(block(2) + kFcbMRC) - start + 1;
+    std::vector<Real> one(static_cast<std::size_t>(words)), two(one.size());
+    Int ip = start;
+    MARD02(1, ip, words, one.data());
+    ip = start;
+    MARD02(2, ip, words, two.data());
+    ASSERT_EQ(safe.IERR(), 0);
+    EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * 8), 0) << "the words read";
+    closeSystem();
+    const std::size_t dataStart = static_cast<std::size_t>(start - 1) * 8;
+    const std::vector<char> onDisk = fileBytesFrom(fileName(1), dataStart);
+    EXPECT_FALSE(onDisk.empty());
+    EXPECT_TRUE(onDisk == fileBytesFrom(fileName(2), dataStart)) << "the files on disk";
+  }
+
   // Files 1, 2 and 3 buffered, direct and in memory, each holding BASE from its first item.
   void writeOnEveryRoad(const std::vector<Real>& base) {
     const Road roads[3] = {Road::Buffered, Road::Direct, Road::Memory};
@@ -92,11 +144,6 @@ class MatrixDataTransfers : public MatrixDataFixture {
   }
 };
 
-std::vector<Real> reals(Int n, Real seed) {
-  std::vector<Real> v(static_cast<std::size_t>(n));
-  for (Int k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = seed + 0.5 * k - 1.0 / (k + 3);
-  return v;
-}
 
 TEST_F(MatrixDataTransfers, DoublePrecisionRoundTripsOnEveryRoad) {
   // Counts below, at and across the sector (16) and the block (64), and one of at least
@@ -770,6 +817,19 @@ TEST_F(MatrixDataTransfers, ReadingInOneFrameStopsAtTheFrameEndAndTheWrittenData
         EXPECT_EQ(got[static_cast<std::size_t>(k)],
                   k < want ? halves[static_cast<std::size_t>(2 * c.offset + high + k)] : -7)
             << c.name << (high ? " from the high half" : "") << " value " << k;
+      // Side by side, the values left in the frame: the same answer and bits, the same frame
+      // used last, the caller's array untouched.
+      std::vector<Int4> untouched(static_cast<std::size_t>(nw), -7);
+      const Real4* at = nullptr;
+      touchLabel(1);
+      EXPECT_EQ(readValuesInFrameAt(1, 2 * (start + c.offset - 1) + 1 + high, nw, untouched.data(), &at), want)
+          << c.name << (high ? " from the high half, left in the frame" : ", left in the frame");
+      if (want > 0) {
+        ASSERT_NE(at, nullptr) << c.name;
+        EXPECT_EQ(std::memcmp(at, got.data(), static_cast<std::size_t>(want) * 4), 0) << c.name << " in the frame";
+        EXPECT_TRUE(frameUsedLast(1, start + c.offset)) << c.name;
+        EXPECT_EQ(std::count(untouched.begin(), untouched.end(), -7), nw) << c.name << " the caller's array";
+      }
     }
   }
 }
@@ -994,17 +1054,6 @@ TEST_F(MatrixDataTransfers, WatchedItemsCountEveryTransferThatMayChangeThem) {
   EXPECT_NE(matrixDataWatchCount(1), open) << "a file closed";
 }
 
-// Bytes of file NAME from BYTE on.
-std::vector<char> fileBytesFrom(const std::string& name, std::size_t byte) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  std::vector<char> out;
-  if (f == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return out.size() > byte ? std::vector<char>(out.begin() + static_cast<std::ptrdiff_t>(byte), out.end()) : std::vector<char>();
-}
-
 // Writing into the frame that holds the words leaves a file as MAWS02 and MAWT02 would: two
 // files get the same writes, the first through the frame wherever it takes them, the second
 // through the routines; their words, MRC and, after the close, their bytes on disk agree. A
@@ -1013,17 +1062,7 @@ TEST_F(MatrixDataTransfers, WritingInOneFrameLeavesTheFileAsTheRoutinesWould) {
   // Frames fill the words past the data with IZERO: here not 0, unlike what MAWS02 puts into
   // the other half of a word past the data.
   dhsParameters.IZERO = 0x5A5A5A5A5A5A5A5A;
-  prepare(1, Road::Buffered);
-  prepare(2, Road::Buffered);
-  const Int start = firstItem(Road::Buffered);  // the first item of a frame
-  const std::vector<Real> base = reals(100, 2.0);
-  for (Int f : {1, 2}) {
-    Int ip = start;
-    MAWT02(f, ip, 100, base.data());
-    // The frames stay in the pool, written back: a write must mark its frame modified.
-    FLSH02(f);
-  }
-  safe.IPSWMD() = safe.IPSWCD() = 0;
+  const Int start = twoWrittenFiles();  // the first item of a frame
   struct Case {
     const char* name;
     bool values;   // 4-byte values (else 8-byte items)
@@ -1075,19 +1114,65 @@ TEST_F(MatrixDataTransfers, WritingInOneFrameLeavesTheFileAsTheRoutinesWould) {
     ASSERT_EQ(safe.IERR(), 0);
     EXPECT_EQ(P(block(1) + kFcbMRC), P(block(2) + kFcbMRC));
   }
-  const Int words = P(block(2) + kFcbMRC) - start + 1;
-  std::vector<Real> one(static_cast<std::size_t>(words)), two(one.size());
-  Int ip = start;
-  MARD02(1, ip, words, one.data());
-  ip = start;
-  MARD02(2, ip, words, two.data());
-  ASSERT_EQ(safe.IERR(), 0);
-  EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * 8), 0) << "the words read";
-  closeSystem();
-  const std::size_t dataStart = static_cast<std::size_t>(start - 1) * 8;
-  const std::vector<char> onDisk = fileBytesFrom(fileName(1), dataStart);
-  EXPECT_FALSE(onDisk.empty());
-  EXPECT_TRUE(onDisk == fileBytesFrom(fileName(2), dataStart)) << "the files on disk";
+  expectFilesAlike(start);
+  dhsParameters.IZERO = 0;
+}
+
+// The item and the values of a record in one call leave a file as writeItemsInFrame and then
+// writeValuesInFrame would, each followed by MAWI02 or MAWS02 where it answered 0: two files get
+// the same writes, the first through the one call, the second through the two; the answers,
+// the frame used last, MRC, the words and, after the close, the bytes on disk agree.
+TEST_F(MatrixDataTransfers, ItemAndValuesInOneCallLeaveTheFileAsTheTwoWritesWould) {
+  dhsParameters.IZERO = 0x5A5A5A5A5A5A5A5A;
+  const Int start = twoWrittenFiles();
+  struct Case {
+    const char* name;
+    Int item;           // the item against START's
+    Int value, count;   // the first value against START's first, and how many
+    Int answer;         // what the one call answers
+  };
+  // Those whose writes leave their frames last: they raise MRC past the words of the others.
+  const Case cases[] = {{"both in one frame, values from a low half", 3, 20, 7, 2},
+                        {"both in one frame, values from a high half", 4, 41, 6, 2},
+                        {"both in one frame, both past the written data", 110, 197, 9, 2},
+                        {"both past the written data, the last value alone in its word", 111, 230, 7, 2},
+                        {"in two frames, the item past the written data", 120, 61, 10, 2},
+                        {"in two frames", 5, 2 * kNwr + 3, 8, 2},
+                        {"values up to a frame's end, the item in the next frame", kNwr + 2, 2 * kNwr - 6, 6, 2},
+                        {"the values across a frame's end", 7, 2 * kNwr - 3, 6, 1},
+                        {"the values in a block that has no frame", 8, 2 * 22 * kNwr + 1, 5, 1},
+                        {"the item's block has no frame", 20 * kNwr + 5, 20, 6, 0}};
+  Real4 value = 1.25f;
+  Int item = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Real4> values(static_cast<std::size_t>(c.count));
+    for (Real4& v : values) v = value += 1.0f;
+    ++item;
+    const Int itemAt = start + c.item, first = 2 * (start - 1) + 1 + c.value;
+    touchLabel(1);
+    touchLabel(2);
+    const Int one = writeItemAndValuesInFrame(1, itemAt, item, first, c.count, values.data());
+    EXPECT_EQ(one, c.answer);
+    Int ip = itemAt;
+    if (one == 0) MAWI02(1, ip, 1, &item);
+    ip = first;
+    if (one <= 1) MAWS02(1, ip, c.count, values.data());
+    EXPECT_TRUE(frameUsedLast(1, (first + c.count) / 2)) << "the last value's frame used last";
+    const bool itemInFrame = writeItemsInFrame(2, itemAt, 1, &item) == 1;
+    ip = itemAt;
+    if (!itemInFrame) MAWI02(2, ip, 1, &item);
+    const bool valuesInFrame = writeValuesInFrame(2, first, c.count, values.data()) == c.count;
+    ip = first;
+    if (!valuesInFrame) MAWS02(2, ip, c.count, values.data());
+    EXPECT_EQ(one, !itemInFrame ? 0 : valuesInFrame ? 2 : 1) << "the two writes' answers";
+    EXPECT_TRUE(frameUsedLast(2, (first + c.count) / 2));
+    ASSERT_EQ(safe.IERR(), 0);
+    EXPECT_EQ(P(block(1) + kFcbMRC), P(block(2) + kFcbMRC));
+    FLSH02(1);
+    FLSH02(2);
+  }
+  expectFilesAlike(start);
   dhsParameters.IZERO = 0;
 }
 

@@ -86,13 +86,13 @@ void writeInPieces(const std::vector<Real>& rec, Int r1, Int r2) {
   }
 }
 
-// Records of 6, 100, 101, 103, 250 and 649 words (one piece, exactly one, one word more, three
-// more: every count of words past the last four converted together, several, an RDPOINTS
-// record's length of a layered shell) stored alike both ways, bit for bit; written
+// Records of 6, 100, 101, 103, 104, 107, 250 and 649 words (one piece, exactly one, one word
+// more, three more, four and seven more: every count of words past the last eight converted
+// together, several, an RDPOINTS record's length of a layered shell) stored alike both ways, bit for bit; written
 // again over themselves, the first piece stays and the rest is replaced, as the long way does.
 TEST_F(ResultRecordOutput, OneCallStoresWhatThePiecesStored) {
   ASSERT_NO_FATAL_FAILURE(rvstressTable());
-  const Int lengths[] = {6, 100, 101, 103, 250, 649};
+  const Int lengths[] = {6, 100, 101, 103, 104, 107, 250, 649};
   for (std::size_t c = 0; c < std::size(lengths); ++c) {
     const Int n = lengths[c], r = Int(c) + 1;
     SCOPED_TRACE(n);
