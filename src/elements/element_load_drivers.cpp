@@ -171,18 +171,22 @@ struct DriverWords {
 };
 LoopKeptWords<DriverWords> keptDriverWords;
 
+// The words of superelement IELT read from the control data into W; false when a read failed.
+// Once per element loop: out of line, away from the per-element path.
+[[gnu::noinline, gnu::cold]] bool readDriverWordsOnce(Int IELT, DriverWords& w) {
+  w.ipmplc = loopConstantWord(11, 14 * (IELT - 1) + 13);
+  if (safe.IERR() < 0) return false;
+  w.p14 = loopConstantWord(12, w.ipmplc + 13);
+  w.ip57 = loopConstantWord(12, w.ipmplc + 56);
+  w.IPLOAD = loopConstantWord(12, w.ipmplc + 60);
+  w.IPLCOP = loopConstantWord(12, w.ipmplc + 67);
+  w.NLC = loopConstantWord(11, 14 * (IELT - 1) + 5);
+  return safe.IERR() >= 0;
+}
+
 // The words of superelement IELT into W (kept for the element loop); false when a read failed.
 bool readDriverWords(Int IELT, DriverWords& W) {
-  return keptDriverWords.get(IELT, W, [IELT](DriverWords& w) {
-    w.ipmplc = loopConstantWord(11, 14 * (IELT - 1) + 13);
-    if (safe.IERR() < 0) return false;
-    w.p14 = loopConstantWord(12, w.ipmplc + 13);
-    w.ip57 = loopConstantWord(12, w.ipmplc + 56);
-    w.IPLOAD = loopConstantWord(12, w.ipmplc + 60);
-    w.IPLCOP = loopConstantWord(12, w.ipmplc + 67);
-    w.NLC = loopConstantWord(11, 14 * (IELT - 1) + 5);
-    return safe.IERR() >= 0;
-  });
+  return keptDriverWords.get(IELT, W, [IELT](DriverWords& w) { return readDriverWordsOnce(IELT, w); });
 }
 
 // What the driver reserves for one element, given back on every way out: the scratch area
@@ -204,8 +208,8 @@ struct DriverScratch {
   // Gives back what was taken, an error pending or not (the flag comes back as it was, a
   // failure of the give-back itself set); false when that failed. The scratch area is given
   // back at once: its words, held in memory, are dropped there instead of written to the file
-  // first; a hold of other words is written back.
-  bool giveBack() {
+  // first; a hold of other words is written back. One copy out of line for every way out.
+  [[gnu::noinline]] bool giveBack() {
     const Int keep = safe.IERR();
     if (keep < 0) [[unlikely]] safe.IERR() = 0;
     if (areaWords <= 0 || !dropHeldAreaWithin(call.IFMDSR, call.IPMDSR, areaWords)) releaseHeldArea();
@@ -283,6 +287,90 @@ struct DriverScratch {
   WRLINE(line);
 }
 
+// The nodes' freedom counts of CALL into COUNTS, as the superelement's node-freedom table gives
+// them (written for every node before any is read); false when the nodes do not fit or a read
+// failed.
+bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts) {
+  return call.NNOD >= 0 && call.NNOD <= static_cast<Int>(counts.size()) &&
+         elementNodeFreedoms(call.IELT, call.NNOD, call.NODE, counts.data());
+}
+
+// The flat shells' freedoms of CALL: every node must carry six, as their routines place six rows
+// a node (a node of another count would shift the rows of every later node in the load sums and
+// the stored matrix: refused, naming the element). 0, or the driver's failure flag. Out of line:
+// one family's set-up, away from the others' path.
+[[gnu::noinline]] Int sixFreedomsPerNode(const Member& m, ElementLoadCall& call,
+                                         std::array<Int, 20>& counts) {
+  if (!nodeFreedomCounts(call, counts)) [[unlikely]] return -1;
+  call.COUNTS = counts.data();
+  for (Int k = 0; k < call.NNOD; ++k) {
+    const Int count = counts[static_cast<std::size_t>(k)];
+    if (count != 6) [[unlikely]] {
+      sixFreedomsRefusal(m, call, k + 1, count);
+      return -3;
+    }
+  }
+  call.NEDOF = m.low;
+  return 0;
+}
+
+// IBLO80's freedom block list of CALL's NNOD nodes (NBLO entries into IBLO, NDOFT the freedom
+// count), where the driver does not form it itself; false when IBLO80 failed.
+[[gnu::noinline]] bool freedomBlocksOfIBLO80(Int ipmplc, const ElementLoadCall& call, Int nblo,
+                                             Int* iblo, Int& ndoft) {
+  Int e = 0;
+  ndoft = 0;
+  IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
+  return e >= 0;
+}
+
+// The element's inertia loads (LACC80) into the acceleration block at IPMSAC; LACC80's flag.
+[[gnu::noinline]] Int inertiaLoads(const Member& m, const ElementLoadCall& call, Int ieltba,
+                                   Int ipmsac) {
+  Int icfree = m.icfree, e = 0;
+  LACC80(call.IELT, ieltba, call.IFMDSR, call.IPMDSR, ipmsac, call.NLC, call.NNOD, call.NODE,
+         icfree, WORK(), e);
+  return e;
+}
+
+// The transition solids' further block of CALL: (59 - NEDOF) NLC words on the scratch file,
+// cleared, noted in SCRATCH; false when the data handling failed.
+[[gnu::noinline]] bool transitionBlock(ElementLoadCall& call, DriverScratch& scratch) {
+  const Int words = (59 - call.NEDOF) * call.NLC;
+  Int file = call.IFMDSR;
+  call.IPEXTRA = IAMD03(file, words);
+  if (safe.IERR() < 0) return false;
+  scratch.extraWords = words;
+  Int ip = call.IPEXTRA;
+  MDAC02(call.IFMDSR, ip, words, 0.0);
+  return safe.IERR() >= 0;
+}
+
+// FILI80's count of the element's records of kind IGROUP into NLISE, where the count of LPRE80's
+// call does not serve; FILI80's flag.
+[[gnu::noinline]] Int countKindRecords(const Member& m, const ElementLoadCall& call, Int IGROUP,
+                                       Real* buffer, Int trace, Int& nlise) {
+  Int ilt1 = 0, ilt2 = 0, e = 0;
+  FILI80(call.ISE, IGROUP, 0, call.IPLCOP, call.IPLOAD, m.nout, ilt1, ilt2, nlise, buffer, trace, e);
+  return e;
+}
+
+// Load routine ROUTINE (built as R, or null) on CALL, or the stand-in that tests put in its
+// place; a routine that is not built prints its lines and fails with -1. Out of line: the
+// common way calls R itself while no stand-in is set.
+[[gnu::noinline, gnu::cold]] void runRoutineOrStandIn(ElementLoadRoutine r, const char* routine,
+                                                      ElementLoadCall& call, Int& e) {
+  auto stand = elementLoadRoutineStandIns.find(std::string_view(routine));
+  if (stand != elementLoadRoutineStandIns.end()) {
+    stand->second(call, e);
+  } else if (r) {
+    r(call, e);
+  } else {
+    missingRoutineLines(routine);
+    e = -1;
+  }
+}
+
 // The driver sequence of member M for CALL (its element data filled in by the entry).
 // It and every routine it runs for each element (the entries, the record fetch, the families'
 // load routines and kernels, the load sums, the matrix stores and the data handling calls under
@@ -314,7 +402,7 @@ struct DriverScratch {
   if (call.NLC <= 0) return leave();
 
   // Sizes and the freedom count.
-  if (m.special == Special::Transition) {
+  if (m.special == Special::Transition) [[unlikely]] {
     if (IELTYP < 36 || IELTYP > 38) return fail(-3);
     const Int k = IELTYP - 36;
     call.NNOD = 18 - 3 * k;
@@ -327,46 +415,31 @@ struct DriverScratch {
   // vector for a longer one.
   std::array<Int, 64> ibloRoom;
   std::vector<Int> ibloMore;
-  // The nodes' freedom counts, as the superelement's node-freedom table gives them (written
-  // for every node before any is read).
+  // The nodes' freedom counts.
   std::array<Int, 20> counts;
-  auto nodeFreedomCounts = [&] {
-    return call.NNOD >= 0 && call.NNOD <= static_cast<Int>(counts.size()) &&
-           elementNodeFreedoms(call.IELT, call.NNOD, call.NODE, counts.data());
-  };
   switch (m.rule) {
     case Freedoms::Fixed:
       if (m.special != Special::Transition) call.NEDOF = m.low;
       break;
     case Freedoms::SixPerNode:
-      // A node of another count would shift the rows of every later node in the load sums
-      // and the stored matrix: refused, naming the element.
-      if (!nodeFreedomCounts()) [[unlikely]] return fail(-1);
-      call.COUNTS = counts.data();
-      for (Int k = 0; k < call.NNOD; ++k) {
-        const Int count = counts[static_cast<std::size_t>(k)];
-        if (count != 6) [[unlikely]] {
-          sixFreedomsRefusal(m, call, k + 1, count);
-          return fail(-3);
-        }
-      }
-      call.NEDOF = m.low;
+      if (const Int flag = sixFreedomsPerNode(m, call, counts); flag < 0) [[unlikely]]
+        return fail(flag);
       break;
     case Freedoms::Blocks: {
       const Int nblo = m.nblo > 0 ? m.nblo : 3 * call.NNOD;
       const auto size = static_cast<std::size_t>(std::max<Int>(nblo, 1));
       Int* iblo = ibloRoom.data();
-      if (size > ibloRoom.size()) {
+      if (size > ibloRoom.size()) [[unlikely]] {
         ibloMore.assign(size, 0);
         iblo = ibloMore.data();
       }
-      Int ndoft = 0, e = 0;
+      Int ndoft = 0;
       // The nodes' freedom counts, which the load sums take too. Where every node has its three
       // rows the map is formed from them here, as IBLO80 forms it (a node's rows from one past
       // the freedoms of the nodes before it); IBLO80 itself where it would print a line (its
       // trace, a node of fewer than three freedoms, a list too short, a failed read).
       bool formed = false;
-      if (trace < 5 && call.NNOD >= 1 && 3 * call.NNOD <= nblo && nodeFreedomCounts()) {
+      if (trace < 5 && call.NNOD >= 1 && 3 * call.NNOD <= nblo && nodeFreedomCounts(call, counts)) {
         formed = true;
         for (Int i = 0; formed && i < call.NNOD; ++i) {
           const Int count = counts[static_cast<std::size_t>(i)];
@@ -378,11 +451,8 @@ struct DriverScratch {
         }
         if (formed) call.COUNTS = counts.data();
       }
-      if (!formed) {
-        ndoft = 0;
-        IBLO80(ipmplc, 2, call.NNOD, call.NODE, nblo, iblo, ndoft, e);
-        if (e < 0) [[unlikely]] return fail(-2);
-      }
+      if (!formed && !freedomBlocksOfIBLO80(ipmplc, call, nblo, iblo, ndoft)) [[unlikely]]
+        return fail(-2);
       // IBLO80 wrote the three rows of each node; the words behind them (a list longer than
       // the element's nodes fill) read as 0. Only those are cleared: the list of a whole
       // element is written before it is read.
@@ -396,7 +466,7 @@ struct DriverScratch {
       break;
     }
     case Freedoms::NodeSum: {
-      if (!nodeFreedomCounts()) [[unlikely]] return fail(-1);
+      if (!nodeFreedomCounts(call, counts)) [[unlikely]] return fail(-1);
       call.COUNTS = counts.data();
       Int sum = 0;
       for (Int k = 0; k < call.NNOD; ++k) sum += counts[static_cast<std::size_t>(k)];
@@ -432,20 +502,11 @@ struct DriverScratch {
   const Int ieltba = p14 + call.ISE - 1 >= 1 ? elementTableNumber(p14, call.ISE, failed)
                                              : ICDR00(14, p14 + call.ISE - 1);
   if (failed || safe.IERR() < 0) [[unlikely]] return fail(-1);
-  if (m.special == Special::Transition) {
-    const Int words = (59 - call.NEDOF) * call.NLC;
-    Int file = call.IFMDSR;
-    call.IPEXTRA = IAMD03(file, words);
-    if (safe.IERR() < 0) [[unlikely]] return fail(-1);
-    scratch.extraWords = words;
-    Int ip = call.IPEXTRA;
-    MDAC02(call.IFMDSR, ip, words, 0.0);
-    if (safe.IERR() < 0) [[unlikely]] return fail(-1);
+  if (m.special == Special::Transition) [[unlikely]] {
+    if (!transitionBlock(call, scratch)) return fail(-1);
   }
   if (inacc > 0) {
-    Int icfree = m.icfree;
-    LACC80(call.IELT, ieltba, call.IFMDSR, call.IPMDSR, ipmsac, call.NLC, call.NNOD, call.NODE,
-           icfree, WORK(), e);
+    e = inertiaLoads(m, call, ieltba, ipmsac);
     if (e < 0) [[unlikely]] return fail(-2);
   }
   if (ieloa > 0) {
@@ -455,16 +516,15 @@ struct DriverScratch {
       if (m.special == Special::Secb) {
         call.NLISE = 0;  // LLSE80 counts its records itself
       } else {
-        Int ilt1 = 0, ilt2 = 0, nlise = 0;
+        Int nlise = 0;
         // The count that LPRE80's FILI80 call has just given, where the same call again would
         // print nothing: it finds the words that call kept for the element (the record scope is
         // open) and reads none.
-        if (const Int counted = kindCounts[kind]; counted >= 0 && trace <= 3) {
+        if (const Int counted = kindCounts[kind]; counted >= 0 && trace <= 3) [[likely]] {
           nlise = counted;
           e = 0;
         } else {
-          FILI80(call.ISE, kKinds[k], 0, call.IPLCOP, call.IPLOAD, m.nout, ilt1, ilt2, nlise,
-                 buffer, trace, e);
+          e = countKindRecords(m, call, kKinds[k], buffer, trace, nlise);
         }
         if (e < 0) [[unlikely]] return fail(-2);
         if (e > 0 || nlise <= 0) continue;
@@ -474,16 +534,10 @@ struct DriverScratch {
         if (kKinds[k] == kVolume) volumeLoadWarning(call.IELT, call.ISE);
         continue;
       }
-      auto stand = elementLoadRoutineStandIns.empty() ? elementLoadRoutineStandIns.end()
-                                                      : elementLoadRoutineStandIns.find(std::string_view(routine));
-      if (stand != elementLoadRoutineStandIns.end()) {
-        stand->second(call, e);
-      } else if (ElementLoadRoutine r = kinds.routines[kind]) {
+      if (ElementLoadRoutine r = kinds.routines[kind]; r && elementLoadRoutineStandIns.empty()) [[likely]]
         r(call, e);
-      } else {
-        missingRoutineLines(routine);
-        e = -1;
-      }
+      else
+        runRoutineOrStandIn(r, routine, call, e);
       if (e < 0) [[unlikely]] return fail(-2);
       if (kKinds[k] == kTemperature && m.special != Special::Transition) {
         const Int file = m.strainsOnFileOne && call.IFILE == 4 ? 1 : call.IFILE;

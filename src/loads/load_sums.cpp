@@ -274,23 +274,82 @@ struct SumWords {
 };
 LoopKeptWords<SumWords> keptSumWords;
 
+// The words of superelement IELT read from the control data into W; false when a read failed.
+// Once per element loop: out of line, away from the per-element path.
+[[gnu::noinline, gnu::cold]] bool readSumWordsOnce(Int IELT, SumWords& w) {
+  const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
+  const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
+  if (ipmpar > 0) w.nig = loopConstantWord(13, ipmpar);
+  if (E > 0) {
+    w.p15 = loopConstantWord(12, E + 14);
+    w.p55 = loopConstantWord(12, E + 54);
+    const Int ipmgla = loopConstantWord(12, E + 66);
+    if (ipmgla > 0)
+      w.sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
+                          loopConstantWord(67, ipmgla + 5)};
+  }
+  return safe.IERR() >= 0;
+}
+
 // The words of superelement IELT (1 or more, no error pending) into W (kept for the element
 // loop); false when a read failed.
 bool readSumWords(Int IELT, SumWords& W) {
-  return keptSumWords.get(IELT, W, [IELT](SumWords& w) {
-    const Int E = loopConstantWord(11, elementEntryStart(IELT) + 12);
-    const Int ipmpar = E > 0 ? loopConstantWord(12, E + 12) : 0;
-    if (ipmpar > 0) w.nig = loopConstantWord(13, ipmpar);
-    if (E > 0) {
-      w.p15 = loopConstantWord(12, E + 14);
-      w.p55 = loopConstantWord(12, E + 54);
-      const Int ipmgla = loopConstantWord(12, E + 66);
-      if (ipmgla > 0)
-        w.sums = GroupEntry{loopConstantWord(67, ipmgla + 3), loopConstantWord(67, ipmgla + 4),
-                            loopConstantWord(67, ipmgla + 5)};
+  return keptSumWords.get(IELT, W, [IELT](SumWords& w) { return readSumWordsOnce(IELT, w); });
+}
+
+// Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.
+constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
+
+// The freedom counts FREEDOMS and component codes CODES (six a node) of the NNOD nodes NODES from
+// arrays 15 (at P15) and 55 (at P55), the codes only where a case is summed (NLV 1 or more); the
+// counts' sum is added to LENGTH. False on a node outside the NIG nodes or a failed read. Out of
+// line: superelements with array 55 only.
+[[gnu::noinline]] bool countsAndCodes(Int NNOD, const Int* NODES, Int nig, Int p15, Int p55, Int NLV,
+                                      Int* freedoms, Int* codes, Int& length) {
+  for (Int i = 0; i < NNOD; ++i) {
+    const Int n = NODES[i];
+    Int pair[2] = {0, 0};
+    if (n < 1 || n > nig || !readControlWords(15, p15 + n - 1, 2, pair)) return false;
+    freedoms[i] = pair[1] - pair[0];
+    length += pair[1] - pair[0];
+    // The codes are read only where a case is summed, as they are needed.
+    if (NLV >= 1 && !freedomCodes(pair[1] - pair[0], pair[0], p55, codes + 6 * i)) return false;
+  }
+  return true;
+}
+
+// Adds the SUMMED cases' vectors (LENGTH words a case from VECTORS) of the NNOD nodes at X, Y, Z
+// into the sums TOTAL (nine a case), each node's values expanded by its freedom count FREEDOMS
+// and codes (CODES six a node where P55 is above 0, else 1 to 6). Out of line: the nodes that do
+// not carry the three translations alone.
+[[gnu::noinline]] void addCodedSums(Real* total, const Real* vectors, Int summed, Int length,
+                                    Int NNOD, const Int* freedoms, const Int* codes, Int p55,
+                                    const Real* X, const Real* Y, const Real* Z) {
+  for (Int l = 1; l <= summed; ++l) {
+    Real* s = total + 9 * (l - 1);
+    Int at = (l - 1) * length;
+    for (Int i = 0; i < NNOD; ++i) {
+      const Int nf = freedoms[i];
+      const Int* code = p55 > 0 ? codes + 6 * i : kComponents;
+      const Real* v = vectors + at;
+      Real comp[6];
+      if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
+        const Real three[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
+        std::copy_n(three, 6, comp);
+      } else {
+        componentsByCodes(v, nf, nf, code, comp);
+      }
+      addLoadSums(s, comp, X[i], Y[i], Z[i]);
+      at += nf;
     }
-    return safe.IERR() >= 0;
-  });
+  }
+}
+
+// PSUM80's error lines for element IELT with flag IERR.
+[[gnu::noinline, gnu::cold]] void psum80Failure(Int IELT, Int IFMDSR, Int IPMDSR, Int IERR) {
+  loadErrorBlock("PSUM80", IERR);
+  writeMessage("     IELT =" + intField(IELT, 6) + " IFMDSR =" + intField(IFMDSR, 6) +
+               " IPMDSR =" + intField(IPMDSR, 10));
 }
 
 }  // namespace
@@ -319,7 +378,7 @@ bool readSumWords(Int IELT, SumWords& W) {
   std::array<Int, 6 * kStackNodes> stackCodes;
   Int* ownFreedoms = stackFreedoms.data();
   Int* codes = stackCodes.data();
-  if (NNOD > kStackNodes) {
+  if (NNOD > kStackNodes) [[unlikely]] {
     room.moreFreedoms.resize(static_cast<std::size_t>(NNOD));
     room.moreCodes.resize(6 * static_cast<std::size_t>(NNOD));
     ownFreedoms = room.moreFreedoms.data();
@@ -353,24 +412,9 @@ bool readSumWords(Int IELT, SumWords& W) {
       }
     }
   }
-  // Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.
-  static constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
   auto codesOf = [&](Int i) -> const Int* { return p55 > 0 ? codes + 6 * i : kComponents; };
-  for (Int i = 0; IERR == 0 && p55 > 0 && i < NNOD; ++i) {
-    const Int n = NODES[i];
-    Int pair[2] = {0, 0};
-    if (n < 1 || n > nig || !readControlWords(15, p15 + n - 1, 2, pair)) {
-      IERR = -1;
-      break;
-    }
-    ownFreedoms[i] = pair[1] - pair[0];
-    length += pair[1] - pair[0];
-    // The codes are read only where a case is summed, as they are needed.
-    if (NLV >= 1 && !freedomCodes(pair[1] - pair[0], pair[0], p55, codes + 6 * i)) {
-      IERR = -1;
-      break;
-    }
-  }
+  if (IERR == 0 && p55 > 0 && !countsAndCodes(NNOD, NODES, nig, p15, p55, NLV, ownFreedoms, codes, length))
+    IERR = -1;
   // The cases whose sums lie in the sums group are summed together: the element's vectors in
   // one read, their sums read and written back in one transfer each. A case beyond the group
   // fails after those before it are written.
@@ -412,34 +456,14 @@ bool readSumWords(Int IELT, SumWords& W) {
         addTranslationSumsOfTwo(total + 9 * l, v, 3 * NNOD, NNOD, X, Y, Z);
       if (l < summed) addTranslationSums(total + 9 * l, v, NNOD, X, Y, Z);
     }
-    for (Int l = 1; IERR == 0 && !translations && l <= summed; ++l) {
-      Real* s = total + 9 * (l - 1);
-      Int at = (l - 1) * length;
-      for (Int i = 0; i < NNOD; ++i) {
-        const Int nf = freedoms[i];
-        const Int* code = codesOf(i);
-        const Real* v = vectors + at;
-        Real comp[6];
-        if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
-          const Real three[6] = {0.0 + v[0], 0.0 + v[1], 0.0 + v[2], 0.0, 0.0, 0.0};
-          std::copy_n(three, 6, comp);
-        } else {
-          componentsByCodes(v, nf, nf, code, comp);
-        }
-        addLoadSums(s, comp, X[i], Y[i], Z[i]);
-        at += nf;
-      }
-    }
+    if (IERR == 0 && !translations)
+      addCodedSums(total, vectors, summed, length, NNOD, freedoms, codes, p55, X, Y, Z);
     Int ip = sums.address;
     if (IERR == 0 && kept == nullptr) MAWT02(sums.file, ip, 9 * summed, total);
     if (safe.IERR() < 0) IERR = -1;
   }
   if (IERR == 0 && summed < NLV) IERR = -1;
-  if (IERR < 0) {
-    loadErrorBlock("PSUM80", IERR);
-    writeMessage("     IELT =" + intField(IELT, 6) + " IFMDSR =" + intField(IFMDSR, 6) +
-                 " IPMDSR =" + intField(IPMDSR, 10));
-  }
+  if (IERR < 0) [[unlikely]] psum80Failure(IELT, IFMDSR, IPMDSR, IERR);
   if (trace) [[unlikely]] loadTrace(true, false, "PSUM80");
 }
 
