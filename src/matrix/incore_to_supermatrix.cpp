@@ -469,25 +469,23 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
          r.size + static_cast<std::size_t>(n) <= kControlRunWords;
 }
 
-// writeBlock of the ROWS x COLS block whose column c lies at DATA + c LD on IFILE under an open
-// batch (a block of fewer rows than LD fitting a data run): where it continues the data run kept
-// for the file, which has room for it, it is appended to it in place (as keepData appends it),
-// else keepData keeps it. Inlined, as are the helpers below: the element loops store two small
-// matrices per element through them.
+// Copies the ROWS x COLS block whose column c lies at DATA + c LD to TO, column after column; a
+// block of whole columns made in a run's room already lies where it is kept.
+[[gnu::always_inline]] inline void putBlock(Real* to, const Real* data, Int rows, Int cols, Int ld) {
+  if (rows == ld) {
+    if (to != data) std::copy_n(data, rows * cols, to);
+    return;
+  }
+  for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
+}
+
 // The ROWS x COLS block whose column c lies at DATA + c LD, its space at ADDRESS of FILE taken,
 // where it does not continue the data run kept for the file: kept by keepData (a block made in
 // the room of a run that it does not continue from a copy, a block of whole columns too long
 // for a run written from DATA as it lies); its address, 0 where a transfer failed.
 [[gnu::noinline]] Int keepBlockApart(Int file, Int address, Int rows, Int cols, const Real* data, Int ld) {
   const Int nw = rows * cols;
-  const auto put = [=](Real* to) {
-    if (rows == ld) {
-      // A block made in the run's room lies where it is kept.
-      if (to != data) std::copy_n(data, nw, to);
-      return;
-    }
-    for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
-  };
+  const auto put = [=](Real* to) { putBlock(to, data, rows, cols, ld); };
   if (const Real* moved = outOfRunRoom(data, nw); moved != data) {
     const auto putMoved = [=](Real* to) { std::copy_n(moved, nw, to); };
     return keepData(file, address, nw, moved, putMoved) ? address : 0;
@@ -511,13 +509,7 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
     if (x.target == file && x.size > 0) r = &x;
   if (r != nullptr && r->area != nullptr && address == r->first + static_cast<Int>(r->size) &&
       r->size + static_cast<std::size_t>(nw) <= kDataRunWords) {
-    Real* to = r->area + r->size;
-    if (rows == ld) {
-      // A block made in the run's room lies where it is kept.
-      if (to != data) std::copy_n(data, nw, to);
-    } else {
-      for (Int c = 0; c < cols; ++c) std::copy_n(data + c * ld, rows, to + c * rows);
-    }
+    putBlock(r->area + r->size, data, rows, cols, ld);
     r->size += static_cast<std::size_t>(nw);
     return address;
   }
