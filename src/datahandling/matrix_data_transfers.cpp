@@ -952,27 +952,28 @@ Int readValuesInFrame(Int IFILE, Int IPT, Int NW, void* ARR) {
   return n;
 }
 
-Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
-  if (!untracedBlockedRequest(IFILE, IPT, NW) || held.file == IFILE) return 0;
-  const Int indx = kBlockSpacing * IFILE;
-  if (P(indx + kFcbPrecision) % 1000 != 1) return 0;
+namespace {
+
+// The NW 8-byte items of ARR written into the buffer frame that holds items IPT on of file
+// IFILE (control block at INDX), its checks made; false, nothing changed, where no frame does.
+[[gnu::always_inline]] inline bool itemsIntoFrame(Int IFILE, Int indx, Int IPT, Int NW, const void* ARR) {
   char* at = frameWordsToWrite(indx, IPT, NW);
-  if (at == nullptr) return 0;
+  if (at == nullptr) return false;
   noteMatrixDataChange(IFILE, IPT, NW);
   std::memcpy(at, ARR, static_cast<std::size_t>(NW) * 8);
   modeRead();
-  return NW;
+  return true;
 }
 
-Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
-  if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
-    return 0;
-  const Int indx = kBlockSpacing * IFILE;
+// The NW 4-byte values of ARR written into the buffer frame that holds value address IPT on of
+// file IFILE (control block at INDX, two values a word), its checks made; false, nothing
+// changed, where no frame does.
+[[gnu::always_inline]] inline bool valuesIntoFrame(Int IFILE, Int indx, Int IPT, Int NW, const void* ARR) {
   // File words A + 1 .. A + WORDS hold the values, the first in its high half when SKIP is 1.
   const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2, words = (skip + NW + 1) / 2;
   const Int mrc = P(indx + kFcbMRC);
   char* at = frameWordsToWrite(indx, a + 1, words);
-  if (at == nullptr) return 0;
+  if (at == nullptr) return false;
   noteMatrixDataChange(IFILE, 1, 0);  // as every 4-byte write: any item of the file
   // A half word that another value shares keeps what the file holds there, 0 where nothing was
   // written yet: MAWS02's rule.
@@ -980,7 +981,22 @@ Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
   if ((skip + NW) % 2 == 1 && a + words > mrc) std::memset(at + 8 * (words - 1) + 4, 0, 4);
   std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
   modeRead();
-  return NW;
+  return true;
+}
+
+}  // namespace
+
+Int writeItemsInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || held.file == IFILE) return 0;
+  const Int indx = kBlockSpacing * IFILE;
+  if (P(indx + kFcbPrecision) % 1000 != 1) return 0;
+  return itemsIntoFrame(IFILE, indx, IPT, NW, ARR) ? NW : 0;
+}
+
+Int writeValuesInFrame(Int IFILE, Int IPT, Int NW, const void* ARR) {
+  if (!untracedBlockedRequest(IFILE, IPT, NW) || valuesPerWord() != 2 || held.file == IFILE)
+    return 0;
+  return valuesIntoFrame(IFILE, kBlockSpacing * IFILE, IPT, NW, ARR) ? NW : 0;
 }
 
 Int writeItemAndValuesInFrame(Int IFILE, Int IPS, Int ITEM, Int IPT, Int NW, const void* ARR) {
@@ -991,22 +1007,10 @@ Int writeItemAndValuesInFrame(Int IFILE, Int IPS, Int ITEM, Int IPT, Int NW, con
   const Int precision = P(indx + kFcbPrecision);
   if (precision % 1000 != 1 || precision / 1000 == 1) return 0;
   // The item as writeItemsInFrame writes it; a look-up that finds no frame changes nothing.
-  char* at = frameWordsToWrite(indx, IPS, 1);
-  if (at == nullptr) return 0;
-  noteMatrixDataChange(IFILE, IPS, 1);
-  std::memcpy(at, &ITEM, 8);
-  modeRead();
+  if (!itemsIntoFrame(IFILE, indx, IPS, 1, &ITEM)) return 0;
   // The values as writeValuesInFrame writes them (its checks above hold for them too: nothing
   // since has set a flag, traced or held anything).
-  const Int a = (IPT - 1) / 2, skip = (IPT - 1) % 2, words = (skip + NW + 1) / 2;
-  const Int mrc = P(indx + kFcbMRC);
-  at = frameWordsToWrite(indx, a + 1, words);
-  if (at == nullptr) return 1;
-  noteMatrixDataChange(IFILE, 1, 0);
-  if (skip == 1 && a + 1 > mrc) std::memset(at, 0, 4);
-  if ((skip + NW) % 2 == 1 && a + words > mrc) std::memset(at + 8 * (words - 1) + 4, 0, 4);
-  std::memcpy(at + 4 * skip, ARR, static_cast<std::size_t>(NW) * 4);
-  return 2;
+  return valuesIntoFrame(IFILE, indx, IPT, NW, ARR) ? 2 : 1;
 }
 
 bool holdsFourByteIntegers(Int IFILE) {

@@ -260,6 +260,18 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
   return true;
 }
 
+// Adds the truss load LOAD (three pairs) to the six rows of COLUMN, each word receiving its one
+// addition.
+[[gnu::always_inline]] inline void addLoadPairs(Real* column, const TrussLoadPair* load) {
+#pragma GCC unroll 3
+  for (int r = 0; r < 6; r += 2) {
+    TrussLoadPair c;
+    std::memcpy(&c, column + r, sizeof c);
+    c += load[r / 2];
+    std::memcpy(column + r, &c, sizeof c);
+  }
+}
+
 // The records K, K + 1, ... (up to LAST) of a truss that RUN holds in place, as far as each is
 // of a uniform temperature with LOTYP 1 or -1 (whole numbers) and a column 1 to NLC: each added
 // as lituTemperatures adds it, its initial strain into STRAINS (one word a column) and its load
@@ -271,11 +283,8 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
   const Int first = run.first;
   if (k < first) return k;
   const Int end = std::min(last + 1, first + run.count);
-  // trussStrainLoadPairs' factors and direction pairs, formed once: the words below cannot
-  // change them.
-  const Real minusArea = -E * AREA, plusArea = E * AREA;
-  const TrussLoadPair n01{direction[0], direction[1]}, n20{direction[2], direction[0]},
-      n12{direction[1], direction[2]};
+  // The direction in the routine's own words: the stores below cannot change it.
+  const Real n[3] = {direction[0], direction[1], direction[2]};
   for (; k < end; ++k) {
     const auto i = static_cast<std::size_t>(k - first);
     const Real* record = run.words[i];
@@ -284,17 +293,9 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
       break;
     const Real eps = alpha * record[7];
     strains[column - 1] += eps;
-    const Real minus = minusArea * eps, plus = plusArea * eps;
-    const TrussLoadPair add[3] = {TrussLoadPair{minus, minus} * n01, TrussLoadPair{minus, plus} * n20,
-                                  TrussLoadPair{plus, plus} * n12};
-    Real* to = loads + (column - 1) * 6;
-#pragma GCC unroll 3
-    for (int r = 0; r < 3; ++r) {
-      TrussLoadPair c;
-      std::memcpy(&c, to + 2 * r, sizeof c);
-      c += add[r];
-      std::memcpy(to + 2 * r, &c, sizeof c);
-    }
+    TrussLoadPair load[3];
+    trussStrainLoadPairs(load, n, AREA, E, eps);
+    addLoadPairs(loads + (column - 1) * 6, load);
   }
   return k;
 }
@@ -438,14 +439,7 @@ bool nodeRows(Int IELT, const Int* NODES, const Int* KNOWN, std::array<int, 12>&
       // of three freedoms each the rows are the values' own positions.
       if (Real* column = heldColumn(loads, nrow, NLC, ilt1)) {
         if (ownRows) {
-          // Three pairs of words, each word receiving its one addition.
-#pragma GCC unroll 3
-          for (int r = 0; r < 6; r += 2) {
-            TrussLoadPair c;
-            std::memcpy(&c, column + r, sizeof c);
-            c += load[r / 2];
-            std::memcpy(column + r, &c, sizeof c);
-          }
+          addLoadPairs(column, load);
           straight = trussRecordsFromKeptRun && strains != nullptr && loads != nullptr;
           continue;
         }

@@ -300,6 +300,10 @@ bool readSumWords(Int IELT, SumWords& W) {
 // Without array 55 every node's codes are 1 to 6 (freedomCodes), the same for all nodes.
 constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
 
+// The component codes of node I: its six of CODES where array 55 is there (P55 above 0), else
+// 1 to 6.
+inline const Int* nodeCodes(const Int* codes, Int p55, Int i) { return p55 > 0 ? codes + 6 * i : kComponents; }
+
 // The freedom counts FREEDOMS and component codes CODES (six a node) of the NNOD nodes NODES from
 // arrays 15 (at P15) and 55 (at P55), the codes only where a case is summed (NLV 1 or more); the
 // counts' sum is added to LENGTH. False on a node outside the NIG nodes or a failed read. Out of
@@ -330,7 +334,7 @@ constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
     Int at = (l - 1) * length;
     for (Int i = 0; i < NNOD; ++i) {
       const Int nf = freedoms[i];
-      const Int* code = p55 > 0 ? codes + 6 * i : kComponents;
+      const Int* code = nodeCodes(codes, p55, i);
       const Real* v = vectors + at;
       Real comp[6];
       if (nf == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3) {
@@ -412,7 +416,6 @@ constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
       }
     }
   }
-  auto codesOf = [&](Int i) -> const Int* { return p55 > 0 ? codes + 6 * i : kComponents; };
   if (IERR == 0 && p55 > 0 && !countsAndCodes(NNOD, NODES, nig, p15, p55, NLV, ownFreedoms, codes, length))
     IERR = -1;
   // The cases whose sums lie in the sums group are summed together: the element's vectors in
@@ -445,7 +448,7 @@ constexpr Int kComponents[6] = {1, 2, 3, 4, 5, 6};
     // look at the codes per case. Without array 55 the count check above settles it.
     bool translations = p55 <= 0 ? threeEach : true;
     for (Int i = 0; p55 > 0 && i < NNOD && translations; ++i) {
-      const Int* code = codesOf(i);
+      const Int* code = nodeCodes(codes, p55, i);
       translations = freedoms[i] == 3 && code[0] == 1 && code[1] == 2 && code[2] == 3;
     }
     if (IERR == 0 && translations && NNOD >= 1) {

@@ -712,7 +712,9 @@ TEST_F(BufferPool, SequentialReadsBringTheBlocksBehindAlong) {
     // File 2 takes every frame: file 1's blocks go to its file.
     for (Int b = 0; b < framesSetUp() + 8; ++b) ASSERT_EQ(write(38, std::vector<Int>(kNwr, -b), b * kNwr + 1), kNwr);
     for (Int b = 0; b < kBlocks; ++b) ASSERT_EQ(resident(19, b * kNwr + 1), 0) << "block " << b;
-    if (c.modified >= 0) ASSERT_EQ(write(19, std::vector<Int>(kNwr, 100), c.modified * kNwr + 1), kNwr);
+    if (c.modified >= 0) {
+      ASSERT_EQ(write(19, std::vector<Int>(kNwr, 100), c.modified * kNwr + 1), kNwr);
+    }
     const Int reads = transferStatistics.calls[3];
     for (Int b = 0; b < 2; ++b) EXPECT_EQ(read(19, kNwr, b * kNwr + 1), std::vector<Int>(kNwr, b + 1));
     for (Int b : c.ahead) EXPECT_GT(resident(19, b * kNwr + 1), 0) << "block " << b;

@@ -203,7 +203,7 @@ TEST_F(IncoreToSupermatrixTest, OneBlockMatrixAsMrit82StoresIt) {
       EXPECT_EQ(block[k] - block[k - 1], c.rows * c.cols) << c.name << ": blocks one after the other";
     }
   }
-  for (const auto [rows, cols] : {std::pair<Int, Int>{0, 3}, {3, 0}}) {
+  for (const auto& [rows, cols] : {std::pair<Int, Int>{0, 3}, {3, 0}}) {
     Int ip41 = 0, ip42 = 0, ierr = 0;
     const Real a[9] = {};
     storeOneBlockMatrix(rows, cols, 1, kMdiArray, kMaArray, ip41, ip42, a, ierr);

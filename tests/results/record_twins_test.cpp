@@ -446,7 +446,9 @@ TEST_F(RecordTwin, RepeatedReadsOfAGroupMatchTheLongWayAndFollowTheInputFile) {
             EXPECT_EQ(shortWay, longWay);
             const Int expected = a > 4 ? kReferenceOutside : b > 2 ? kRecordNotEstablished : room < 7 ? kLongerThanBuffer : 0;
             EXPECT_EQ(stShort, expected);
-            if (expected == 0) EXPECT_EQ(shortWay[3], scale * Real(a));
+            if (expected == 0) {
+              EXPECT_EQ(shortWay[3], scale * Real(a));
+            }
           }
   }
 }
