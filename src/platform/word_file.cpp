@@ -1,8 +1,11 @@
 // Word-addressed files: 8-byte words at 1-based word numbers, moved with pread/pwrite so that
 // no file position is shared between transfers. Large writes may pass the page cache through a
 // second, O_DIRECT descriptor: the kernel writes back and drops any cached page of the range
-// first, so the buffered descriptor's reads see the words as written (from the disk). A large
-// write that reaches past the file's end takes the file space beyond it in one piece first.
+// first, so the buffered descriptor's reads see the words as written (from the disk). A write
+// that reaches past the file space taken so far reserves the space ahead of it in one piece
+// first: a file system with delayed allocation would otherwise reserve and map the blocks of
+// every page as the write copies it into the cache, which costs more than the copy itself for
+// the page-sized writes of a growing file.
 #include "platform/word_file.hpp"
 
 #include <fcntl.h>
@@ -27,8 +30,11 @@ constexpr Int kWordBytes = 8;
 constexpr Int kPageBytes = 4096;
 // Shortest run of whole pages worth a transfer past the page cache.
 constexpr Int kDirectMinBytes = Int{1} << 20;
-// Shortest write past the file's end whose new file space is reserved before it is written.
-constexpr Int kReserveMinBytes = Int{2} << 20;
+// Least and most space reserved beyond the end of a write that passes the space taken (between
+// them, an eighth of the write's end): few reservations for a growing file, and little space
+// held beyond the end of a small one until it is closed.
+constexpr Int kAheadMinBytes = Int{1} << 20;
+constexpr Int kAheadMaxBytes = Int{32} << 20;
 
 bool pageAligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % kPageBytes == 0; }
 
@@ -89,28 +95,16 @@ int transferPieces(int fd, bool writing, void* const* pieces, Int count, Int byt
   return 0;
 }
 
-// Reserves the file space of bytes OFFSET .. END - 1 of FD that lie past the file's end, in one
-// piece and without changing the file's length (the write that follows sets it, as it would
-// without the reservation): the file system then allocates the blocks of a large write at once
-// instead of reserving and mapping them page by page as the write copies each page into the
-// cache. Only advice: where it is refused or not supported, the write allocates as usual.
-void reserveBeyondEnd(int fd, Int offset, Int end) {
-  struct stat st{};
-  if (end - offset < kReserveMinBytes || ::fstat(fd, &st) != 0) return;
-  const Int from = std::max<Int>(offset, Int(st.st_size));
-  if (end - from < kReserveMinBytes) return;
-  (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(end - from));
-}
-
 }  // namespace
 
 WordFile::~WordFile() { close(); }
 
 WordFile::WordFile(WordFile&& other) noexcept
     : fd_(other.fd_), directFd_(other.directFd_), directRefused_(other.directRefused_),
-      readOnly_(other.readOnly_), path_(std::move(other.path_)) {
+      readOnly_(other.readOnly_), taken_(other.taken_.load()), path_(std::move(other.path_)) {
   other.fd_ = -1;
   other.directFd_ = -1;
+  other.taken_ = -1;
 }
 
 WordFile& WordFile::operator=(WordFile&& other) noexcept {
@@ -120,9 +114,11 @@ WordFile& WordFile::operator=(WordFile&& other) noexcept {
     directFd_ = other.directFd_;
     directRefused_ = other.directRefused_;
     readOnly_ = other.readOnly_;
+    taken_ = other.taken_.load();
     path_ = std::move(other.path_);
     other.fd_ = -1;
     other.directFd_ = -1;
+    other.taken_ = -1;
   }
   return *this;
 }
@@ -137,7 +133,22 @@ int WordFile::open(const std::string& path, bool create, bool readOnly, bool exc
   fd_ = fd;
   readOnly_ = readOnly;
   path_ = path;
+  struct stat st{};
+  taken_ = readOnly || ::fstat(fd, &st) != 0 ? -1 : Int(st.st_size);
   return 0;
+}
+
+void WordFile::reserveFor(Int offset, Int end) {
+  Int taken = taken_.load(std::memory_order_relaxed);
+  if (taken < 0 || end <= taken) return;
+  const Int from = std::max(offset, taken);
+  const Int to = end + std::clamp(end / 8, kAheadMinBytes, kAheadMaxBytes);
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(to - from)) != 0) {
+    taken_ = -1;
+    return;
+  }
+  while (taken >= 0 && taken < to && !taken_.compare_exchange_weak(taken, to, std::memory_order_relaxed)) {
+  }
 }
 
 int WordFile::write(Int first, Int n, const void* data) {
@@ -145,7 +156,7 @@ int WordFile::write(Int first, Int n, const void* data) {
   if (readOnly_) return EACCES;
   if (first < 1 || n < 0) return EINVAL;
   const Int offset = (first - 1) * kWordBytes;
-  reserveBeyondEnd(fd_, offset, offset + n * kWordBytes);
+  reserveFor(offset, offset + n * kWordBytes);
   return transferAll(fd_, true, static_cast<char*>(const_cast<void*>(data)), n * kWordBytes,
                      offset);
 }
@@ -154,6 +165,7 @@ int WordFile::writeGathered(Int first, Int n, const void* const* pieces, Int cou
   if (fd_ < 0) return EBADF;
   if (readOnly_) return EACCES;
   if (first < 1 || n < 0 || count < 0) return EINVAL;
+  reserveFor((first - 1) * kWordBytes, (first - 1 + n * count) * kWordBytes);
   return transferPieces(fd_, true, const_cast<void* const*>(pieces), count, n * kWordBytes,
                         (first - 1) * kWordBytes);
 }
@@ -171,6 +183,7 @@ int WordFile::writePassingCache(Int first, Int n, const void* data, void* bounce
   if (first < 1 || n < 0) return EINVAL;
   char* buf = static_cast<char*>(const_cast<void*>(data));
   const Int offset = (first - 1) * kWordBytes, end = offset + n * kWordBytes;
+  reserveFor(offset, end);
   // The whole pages LO..HI of the range.
   const Int lo = (offset + kPageBytes - 1) / kPageBytes * kPageBytes;
   const Int hi = end / kPageBytes * kPageBytes;
@@ -236,7 +249,10 @@ int WordFile::resize(Int n) {
   if (fd_ < 0) return EBADF;
   if (readOnly_) return EACCES;
   if (n < 0) return EINVAL;
-  return ::ftruncate(fd_, off_t(n * kWordBytes)) == 0 ? 0 : errno;
+  if (::ftruncate(fd_, off_t(n * kWordBytes)) != 0) return errno;
+  // Cutting the file gave back every block past its new end, the reserved ones too.
+  if (const Int taken = taken_; taken > n * kWordBytes) taken_ = n * kWordBytes;
+  return 0;
 }
 
 int WordFile::sync() {
@@ -245,10 +261,17 @@ int WordFile::sync() {
 }
 
 void WordFile::close() {
+  // The space reserved past the end goes back: cutting the file at its own length frees the
+  // blocks beyond it and changes no byte. (The file is this process's while it is open: its
+  // length is the one the writes left.)
+  struct stat st{};
+  if (fd_ >= 0 && taken_ > 0 && ::fstat(fd_, &st) == 0 && Int(st.st_size) < taken_)
+    (void)::ftruncate(fd_, st.st_size);
   if (fd_ >= 0) ::close(fd_);
   if (directFd_ >= 0) ::close(directFd_);
   fd_ = directFd_ = -1;
   directRefused_ = false;
+  taken_ = -1;
   path_.clear();
 }
 

@@ -1,6 +1,7 @@
 // Files of 8-byte words addressed by word number (1-based), read and written in place with
 // positioned transfers; the data handling system keeps its working files in them.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -21,9 +22,11 @@ class WordFile {
   // EXCLUSIVE makes it in one step only when no file of that name exists (EEXIST otherwise).
   // Returns 0 or the operating system's error number (errno).
   int open(const std::string& path, bool create, bool readOnly, bool exclusive = false);
-  // Writes N words from DATA at word FIRST (1-based); 0 or errno. The file space that a write
-  // of 2 MiB or more takes past the file's end is reserved in one piece first (fallocate,
-  // the file's length left to the write); where that is refused the write goes on as usual.
+  // Writes N words from DATA at word FIRST (1-based); 0 or errno. Every write that reaches past
+  // the file space taken so far first reserves the space up to its end and some way beyond it
+  // in one piece (fallocate, the file's length left to the writes; see reserveFor), so that a
+  // growing file's pages are not allocated one by one as they are written; where the file
+  // system refuses, the writes go on as usual. Close gives back what was reserved past the end.
   int write(Int first, Int n, const void* data);
   // Writes COUNT pieces of N words each, PIECES[0] at word FIRST and each next one behind the
   // one before, in one gathered transfer (pwritev); 0 or errno.
@@ -48,7 +51,8 @@ class WordFile {
   int resize(Int n);
   // Commits the file's data to the disk; 0 or errno.
   int sync();
-  // Closes the file (no error when it is not open).
+  // Closes the file (no error when it is not open), giving back the file space reserved past
+  // its end.
   void close();
   bool isOpen() const { return fd_ >= 0; }
   bool readOnly() const { return readOnly_; }
@@ -57,10 +61,18 @@ class WordFile {
  private:
   // Opens the O_DIRECT descriptor once; false when the file system refuses it.
   bool openDirect();
+  // Before a write of the bytes OFFSET .. END - 1: where END passes the space taken, reserves
+  // the space from OFFSET (or from the end of the space taken, if that lies behind OFFSET) to
+  // END and an eighth of END beyond it (1 MiB to 32 MiB), without changing the file's length.
+  void reserveFor(Int offset, Int end);
   int fd_ = -1;
   int directFd_ = -1;       // O_DIRECT descriptor of the file, opened at the first use
   bool directRefused_ = false;  // the file system refused it: write through the page cache
   bool readOnly_ = false;
+  // Bytes from the start of the file whose space is taken: the length at open, then the end of
+  // the last reservation; -1 once the file system has refused one (none is asked for again).
+  // Atomic, since the write-behind thread and the caller may write one file at the same time.
+  std::atomic<Int> taken_{-1};
   std::string path_;
 };
 

@@ -2,9 +2,10 @@
 // would, over words that were just written through the cache, whether the words lie page for
 // page with the file, go through a bounce area in several pieces, or are too few or unsuited
 // for it; the words around the range keep their values and the file grows as far as written.
-// A large plain write that reaches past the file's end (its new file space reserved first) leaves
+// A plain write that reaches past the file's end (its new file space reserved first) leaves
 // the bytes and the length that the same pwrite calls leave in a twin file, whatever part of
-// it lies past the end, with a hole before it or filled afterwards.
+// it lies past the end, with a hole before it or filled afterwards. A file grown page by page
+// holds the space reserved ahead of its end while it is open and gives it back at close.
 // A gathered write puts its pieces one behind the other, also more pieces than the system takes
 // in one call, and is refused on a file opened read-only.
 #include <gtest/gtest.h>
@@ -108,15 +109,15 @@ TEST(WordFile, LargeWritePastTheEndLeavesTheBytesOfPlainWrites) {
     const char* name;
     Write writes[3];  // in order, each through WordFile::write and a raw pwrite of the twin
   };
-  const Int big = 400000;  // 3.2 MB: past the least whose new space is reserved
+  const Int big = 400000;  // 3.2 MB: more than the space reserved beyond a write's end
   const Case cases[] = {
       {"from the end of a fresh file", {{1, big}, {0, 0}, {0, 0}}},
       {"behind earlier words", {{1, 1000}, {1001, big}, {0, 0}}},
       {"crossing the end", {{1, 300000}, {200001, big}, {0, 0}}},
       {"a hole before it, filled afterwards", {{1, 100}, {600001, big}, {101, big + 7}}},
       {"inside earlier words only", {{1, 2 * big}, {1001, big}, {0, 0}}},
-      {"crossing the end by less than the least", {{1, big}, {big - 99, big / 2 + 3}, {0, 0}}},
-      {"below the least", {{1, 50}, {51, 1000}, {0, 0}}},
+      {"crossing the end by a little", {{1, big}, {big - 99, big / 2 + 3}, {0, 0}}},
+      {"small writes", {{1, 50}, {51, 1000}, {0, 0}}},
   };
   testing::TemporaryFolder folder("word_file_reserve_");
   int file = 0;
@@ -146,6 +147,55 @@ TEST(WordFile, LargeWritePastTheEndLeavesTheBytesOfPlainWrites) {
     while (firstWrong < got.size() && got[firstWrong] == expected[firstWrong]) ++firstWrong;
     EXPECT_EQ(firstWrong, got.size()) << "first wrong byte " << firstWrong;
   }
+}
+
+// Bytes of file space that FD holds (its allocated blocks).
+Int heldBytes(int fd) {
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 ? Int(st.st_blocks) * 512 : -1;
+}
+
+TEST(WordFile, AFileGrownPageByPageHoldsSpaceAheadUntilClosed) {
+  testing::TemporaryFolder folder("word_file_ahead_");
+  const std::string name = (folder.path() / "grown").string(), twin = name + "_plain";
+  {
+    // Where the file system reserves no space, there is nothing to see.
+    const int probe = ::open(twin.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(probe, 0);
+    const bool reserves = ::fallocate(probe, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
+    ::close(probe);
+    if (!reserves) GTEST_SKIP() << "the file system reserves no space";
+  }
+  constexpr Int kPage = 4096, kPages = 80;  // 32 KiB pages, 2.5 MiB, written in order, then a gathered run
+  WordFile f;
+  ASSERT_EQ(f.open(name, true, false), 0);
+  const int plain = ::open(twin.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(plain, 0);
+  const int look = ::open(name.c_str(), O_RDONLY);
+  ASSERT_GE(look, 0);
+  std::vector<Real> page(static_cast<std::size_t>(kPage));
+  for (Int p = 0; p < kPages; ++p) {
+    for (Int k = 0; k < kPage; ++k) page[std::size_t(k)] = before(p * kPage + k + 1);
+    ASSERT_EQ(f.write(p * kPage + 1, kPage, page.data()), 0);
+    ASSERT_EQ(::pwrite(plain, page.data(), page.size() * 8, off_t(p * kPage * 8)), ssize_t(page.size() * 8));
+    // The first page's write reserved 1 MiB beyond its end, the length left to the write.
+    if (p == 0) {
+      EXPECT_GE(heldBytes(look), kPage * 8 + (Int{1} << 20));
+      EXPECT_EQ(f.sizeWords(), kPage);
+    }
+  }
+  const void* pieces[3] = {page.data(), page.data(), page.data()};
+  ASSERT_EQ(f.writeGathered(kPages * kPage + 1, kPage, pieces, 3), 0);
+  for (int k = 0; k < 3; ++k)
+    ASSERT_EQ(::pwrite(plain, page.data(), page.size() * 8, off_t((kPages + k) * kPage * 8)), ssize_t(page.size() * 8));
+  const Int length = (kPages + 3) * kPage * 8;
+  ASSERT_EQ(f.sizeWords() * 8, length);
+  f.close();
+  // Closed: no more space held than the twin holds, and the same bytes.
+  EXPECT_LE(heldBytes(look), heldBytes(plain) + 64 * 1024);
+  ::close(look);
+  ::close(plain);
+  EXPECT_EQ(fileBytes(name), fileBytes(twin));
 }
 
 TEST(WordFile, GatheredWriteLaysItsPiecesOneBehindTheOther) {
