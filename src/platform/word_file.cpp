@@ -101,7 +101,8 @@ WordFile::~WordFile() { close(); }
 
 WordFile::WordFile(WordFile&& other) noexcept
     : fd_(other.fd_), directFd_(other.directFd_), directRefused_(other.directRefused_),
-      readOnly_(other.readOnly_), taken_(other.taken_.load()), path_(std::move(other.path_)) {
+      readOnly_(other.readOnly_), taken_(other.taken_.load()),
+      reserveRefused_(other.reserveRefused_.load()), path_(std::move(other.path_)) {
   other.fd_ = -1;
   other.directFd_ = -1;
   other.taken_ = -1;
@@ -115,6 +116,7 @@ WordFile& WordFile::operator=(WordFile&& other) noexcept {
     directRefused_ = other.directRefused_;
     readOnly_ = other.readOnly_;
     taken_ = other.taken_.load();
+    reserveRefused_ = other.reserveRefused_.load();
     path_ = std::move(other.path_);
     other.fd_ = -1;
     other.directFd_ = -1;
@@ -140,14 +142,14 @@ int WordFile::open(const std::string& path, bool create, bool readOnly, bool exc
 
 void WordFile::reserveFor(Int offset, Int end) {
   Int taken = taken_.load(std::memory_order_relaxed);
-  if (taken < 0 || end <= taken) return;
+  if (taken < 0 || end <= taken || reserveRefused_.load(std::memory_order_relaxed)) return;
   const Int from = std::max(offset, taken);
   const Int to = end + std::clamp(end / 8, kAheadMinBytes, kAheadMaxBytes);
   if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(to - from)) != 0) {
-    taken_ = -1;
+    reserveRefused_ = true;
     return;
   }
-  while (taken >= 0 && taken < to && !taken_.compare_exchange_weak(taken, to, std::memory_order_relaxed)) {
+  while (taken < to && !taken_.compare_exchange_weak(taken, to, std::memory_order_relaxed)) {
   }
 }
 
@@ -272,6 +274,7 @@ void WordFile::close() {
   fd_ = directFd_ = -1;
   directRefused_ = false;
   taken_ = -1;
+  reserveRefused_ = false;
   path_.clear();
 }
 

@@ -70,9 +70,11 @@ class WordFile {
   bool directRefused_ = false;  // the file system refused it: write through the page cache
   bool readOnly_ = false;
   // Bytes from the start of the file whose space is taken: the length at open, then the end of
-  // the last reservation; -1 once the file system has refused one (none is asked for again).
-  // Atomic, since the write-behind thread and the caller may write one file at the same time.
+  // the last reservation (-1 while closed or read only). No reservation is asked for again once
+  // the file system has refused one. Atomic, since the write-behind thread and the caller may
+  // write one file at the same time.
   std::atomic<Int> taken_{-1};
+  std::atomic<bool> reserveRefused_{false};
   std::string path_;
 };
 
