@@ -940,15 +940,24 @@ void giveBackFrame(Int f, Int indx) {
   }
 }
 
-// Whether file INDX read block B through a frame right after block B - NWR; B is noted as the
-// file's last block either way (matrix-data files only).
-bool readsInSequence(Int indx, Int b) {
-  if (indx % kBlockSpacing != 0 || indx > kBlockSpacing * storageControl.NMDF()) return false;
+// The file's last block read into a frame (bufferReadAhead), made to exist (matrix-data files).
+Int& lastBlockRead(Int indx) {
   std::vector<Int>& last = bufferReadAhead.lastBlock;
   const auto i = static_cast<std::size_t>(indx / kBlockSpacing);
   if (last.size() <= i) last.resize(i + 1, -1);
-  const bool next = last[i] >= 0 && b == last[i] + nwrOf();
-  last[i] = b;
+  return last[i];
+}
+
+// Whether file INDX read block B through a frame right after block B - NWR; B is noted as the
+// file's last block, unless it lies among the kGatheredFrames + 1 blocks before it (a block of
+// the run read last, whose frame went early, read again), which leave the sequence where it
+// was (matrix-data files only).
+bool readsInSequence(Int indx, Int b) {
+  if (indx % kBlockSpacing != 0 || indx > kBlockSpacing * storageControl.NMDF()) return false;
+  Int& last = lastBlockRead(indx);
+  const Int nwr = nwrOf();
+  const bool next = last >= 0 && b == last + nwr;
+  if (!(last >= 0 && b < last && b >= last - (kGatheredFrames + 1) * nwr)) last = b;
   return next;
 }
 
@@ -975,11 +984,12 @@ Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& ru
   const Int nwr = nwrOf(), mrc = P(indx + kFcbMRC);
   const auto& frames = bufferFrameIndex.frames;
   // Where the block before this one is in the pool (read just before, or read along), the
-  // blocks before it are done with: at the tail of the file's chain with drop stamps, the
-  // nearest last, as the control data drop the pages behind a sequence (control_data.cpp): the
-  // pool replaces them before any other frame, the one dropped last first.
+  // blocks before it are done with: at the tail of the file's chain with drop stamps, as the
+  // control data drop the pages behind a sequence (control_data.cpp): the pool replaces them
+  // before any other frame, the one dropped last first. The nearest goes first, so that it is
+  // replaced last: the records of an element that began in it are often read again.
   const bool behind = sequence || frames.count({indx, b - nwr}) > 0;
-  for (Int j = kGatheredFrames + 1; behind && j >= 1; --j) {
+  for (Int j = 1; behind && j <= kGatheredFrames + 1; ++j) {
     const auto at = frames.find({indx, b - j * nwr});
     if (at == frames.end()) continue;
     const Int g = at->second;
@@ -1009,7 +1019,11 @@ Int readAheadFrames(Int indx, Int f, Int b, std::array<Int, kGatheredFrames>& ru
     run[std::size_t(j)] = g;
   }
   // The frame of the block asked for stays the file's frame used last: at the front of its chain.
-  if (n > 0) moveToFront(f, indx);
+  // The sequence goes on behind the last block read along.
+  if (n > 0) {
+    moveToFront(f, indx);
+    lastBlockRead(indx) = b + n * nwr;
+  }
   return n;
 }
 

@@ -71,8 +71,10 @@ inline bool gatherLeftBehindPages = true;
 void unindexFrame(Int f);
 
 // Sequential reading: per buffered matrix-data file (by file number, INDX / 19) the block it
-// last read into a frame (-1: none). A read of the block right behind it brings the blocks
-// that follow along in one transfer, each into a frame of its own.
+// last read into a frame, the last of those read along included (-1: none). A read of the block
+// right behind it brings the blocks that follow along in one transfer, each into a frame of its
+// own, so that a file read in sequence is read a run at a time; a read of a block a little
+// before it (within the blocks of one run, a frame replaced early) leaves it as it is.
 struct BufferReadAhead {
   std::vector<Int> lastBlock;
 };

@@ -729,6 +729,55 @@ TEST_F(BufferPool, SequentialReadsBringTheBlocksBehindAlong) {
   }
 }
 
+// A file read in sequence goes on a run at a time: the read of the block behind the last one
+// read along brings the next run along, the frames of the blocks behind it are replaced the
+// farthest first, and a block of the run just read that is read again (its frame taken early)
+// leaves the sequence where it was. Every word read is the word written.
+TEST_F(BufferPool, ASequentialReadGoesOnARunAtATime) {
+  struct Case {
+    const char* name;
+    std::vector<Int> reads;   // blocks of file 1 read, one after the other (-1: file 2 writes a
+                              // new block, which takes the frame the pool replaces next)
+    std::vector<Int> ahead;   // blocks resident then
+    std::vector<Int> absent;  // blocks not resident then
+  };
+  const Case cases[] = {
+      {"the block behind the run brings the next run", {0, 1, 9}, {10, 11, 12, 13, 14, 15, 16}, {17, 18}},
+      {"and the one behind that the run after it", {0, 1, 9, 17}, {18, 19, 20, 21, 22, 23, 24}, {25, 26}},
+      {"the block behind the run stays for the records that begin in it", {0, 1, 9}, {8, 9, 10}, {7}},
+      {"a block of the run read again in between", {0, 1, 9, -1, 8, 17}, {18, 19, 20, 21, 22, 23, 24}, {25}},
+      {"a block further back starts anew", {0, 1, 9, 17, 5, 25}, {}, {26, 27}},
+  };
+  constexpr Int kBlocks = 40, kNwr = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layOut(4000, kNwr, 2);
+    ASSERT_GE(framesSetUp(), 64);
+    safe.IPSWMD() = 0;
+    for (Int b = 0; b < kBlocks; ++b) ASSERT_EQ(write(19, std::vector<Int>(kNwr, b + 1), b * kNwr + 1), kNwr);
+    // File 2 takes every frame: file 1's blocks go to its file.
+    for (Int b = 0; b < framesSetUp() + 8; ++b) ASSERT_EQ(write(38, std::vector<Int>(kNwr, -b), b * kNwr + 1), kNwr);
+    for (Int b = 0; b < kBlocks; ++b) ASSERT_EQ(resident(19, b * kNwr + 1), 0) << "block " << b;
+    Int more = framesSetUp() + 8;
+    for (Int b : c.reads) {
+      if (b < 0) {
+        ASSERT_EQ(write(38, std::vector<Int>(kNwr, -more), more * kNwr + 1), kNwr);
+        ++more;
+        continue;
+      }
+      // Each block read is one the pool does not hold: read from the file.
+      ASSERT_EQ(resident(19, b * kNwr + 1), 0) << "block " << b << " is resident before its read";
+      EXPECT_EQ(read(19, kNwr, b * kNwr + 1), std::vector<Int>(kNwr, b + 1)) << "block " << b;
+    }
+    for (Int b : c.ahead) EXPECT_GT(resident(19, b * kNwr + 1), 0) << "block " << b;
+    for (Int b : c.absent) EXPECT_EQ(resident(19, b * kNwr + 1), 0) << "block " << b;
+    for (Int b = 0; b < kBlocks; ++b)
+      EXPECT_EQ(read(19, kNwr, b * kNwr + 1), std::vector<Int>(kNwr, b + 1)) << "block " << b;
+    EXPECT_EQ(tableDisagreement(), "");
+    EXPECT_FALSE(anyContains(iwLines(), "ERROR"));
+  }
+}
+
 // Blocks dropped behind a sequential read: a file of three times as many blocks as the pool has
 // frames, written (the pool then holds its last blocks) and read twice from start to end in
 // pieces of a few words. Traced (no blocks read along, the least recently used frame replaced
