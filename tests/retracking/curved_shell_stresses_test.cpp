@@ -18,6 +18,7 @@
 
 #include "elements/numeric_constants.hpp"
 #include "retracking/curved_shell_stresses.hpp"
+#include "retracking/shell_point_geometry.hpp"
 #include "stress_frame_fixture.hpp"
 
 namespace pelmox::testing {
@@ -91,6 +92,18 @@ class CurvedShellFixture : public SolidFixture {
     const Int entry[3] = {1, at, 4};
     ip = 151;
     NCDW01(56, ip, 3, entry);
+  }
+  // The layers of an LCQS with BNTRCOS, GSLAYER and integration references 11: GSLPLATE 11 of
+  // 0.004 at -0.003 and GSLPLATE 12 of 0.006 at +0.003, both of the MISOSEL 5.
+  void twoLayerLaminate() {
+    index.add({10, 11, 40, {11, 1, 0, 0, 0, 1, 0, 0, 0, 1}});
+    index.add({6, 12, 9, {12, 0.004}});
+    index.add({6, 13, 9, {13, 0.006}});
+    index.add({7, 11, 108, {11, 1, -0.003}});
+    index.add({7, 12, 108, {12, 1, 0.003}});
+    index.add({13, 11, 104, {11, 2, 11, 12}});
+    index.add({14, 11, 105, {11, 5, 0, 1, 11, 1, 12, 0}});
+    index.add({14, 12, 105, {12, 5, 0, 1, 12, 1, 13, 0}});
   }
   // Displacement columns (6 per node) for the result cases RES.
   void displacements(const std::vector<std::vector<Real>>& columns, const std::vector<Int>& res) {
@@ -451,14 +464,7 @@ TEST_F(CurvedShellStresses, StoredRecordsOwePointsToNoEarlierElementOrCase) {
 // VECC30 and DISG as before. Both store the same words, bit for bit (-0.0 apart from +0.0), in
 // two result cases of a field whose every translation and rotation differs from node to node.
 TEST_F(CurvedShellStresses, UntracedLayeredDisplacementsStoreTheTracedWords) {
-  index.add({10, 11, 40, {11, 1, 0, 0, 0, 1, 0, 0, 0, 1}});
-  index.add({6, 12, 9, {12, 0.004}});
-  index.add({6, 13, 9, {13, 0.006}});
-  index.add({7, 11, 108, {11, 1, -0.003}});
-  index.add({7, 12, 108, {12, 1, 0.003}});
-  index.add({13, 11, 104, {11, 2, 11, 12}});
-  index.add({14, 11, 105, {11, 5, 0, 1, 11, 1, 12, 0}});
-  index.add({14, 12, 105, {12, 5, 0, 1, 12, 1, 13, 0}});
+  twoLayerLaminate();
   std::vector<Xyz> xyz = kQuad;
   for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
   std::vector<std::vector<Real>> columns(2);
@@ -489,6 +495,57 @@ TEST_F(CurvedShellStresses, UntracedLayeredDisplacementsStoreTheTracedWords) {
   // The two cases' stresses differ, and the offset moves them: the mid-surface's translations are
   // not the nodes'.
   EXPECT_NE(untraced[1], untraced[2]);
+}
+
+// Untraced and unprinted, the points' coordinates are formed after the first case's point loop,
+// several at a time: side by side with each point's own XYZ880 or XYZ680 call, every stored word
+// is the same, bit for bit, for layered shells (sixteen points), curved single-layer ones and
+// triangles (six points: a group of four and one of two), flat and curved.
+TEST_F(CurvedShellStresses, PointsFormedTogetherStoreThePointsFormedOneByOne) {
+  twoLayerLaminate();
+  auto curved = [](std::vector<Xyz> xyz) {
+    for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
+    return xyz;
+  };
+  struct Case {
+    const char* what;
+    Int eltyp;
+    std::vector<Xyz> xyz;
+  };
+  const Case cases[] = {{"LCQS flat", 35, kQuad},  {"LCQS curved", 35, curved(kQuad)}, {"SCQS curved", 28, curved(kQuad)},
+                        {"SCQS flat", 28, kSlanted}, {"SCTS curved", 26, curved(kTria)}};
+  struct Restore {
+    ~Restore() { shellPointsFormedTogether = true; }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Int nnod = static_cast<Int>(c.xyz.size());
+    std::vector<std::vector<Real>> columns(2);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      for (Int q = 0; q < 6 * nnod; ++q)
+        columns[k].push_back(1e-3 * std::cos(0.9 * Real(q) + 1.7 * Real(k)) * (q % 6 < 3 ? 1.0 : 3.0));
+    auto stores = [&](bool together) {
+      shellPointsFormedTogether = together;
+      resetPrec74Capture();
+      shell(c.eltyp, c.xyz);
+      if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+      displacements(columns, {1, 2});
+      EXPECT_EQ(run(), 0) << (together ? "together" : "one by one");
+      return prec74Capture.records;
+    };
+    // The new way first: its buffers hold the words of the case before, not these.
+    const auto together = stores(true), oneByOne = stores(false);
+    ASSERT_EQ(together.size(), oneByOne.size());
+    Int points = 0;
+    for (std::size_t r = 0; r < oneByOne.size(); ++r) {
+      ASSERT_EQ(together[r].name, oneByOne[r].name);
+      ASSERT_EQ(together[r].words.size(), oneByOne[r].words.size()) << oneByOne[r].name;
+      EXPECT_EQ(std::memcmp(together[r].words.data(), oneByOne[r].words.data(), oneByOne[r].words.size() * sizeof(Real)), 0)
+          << oneByOne[r].name;
+      points += oneByOne[r].name == "RDPOINTS" ? 1 : 0;
+    }
+    EXPECT_EQ(points, 1);
+  }
 }
 
 TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {
