@@ -94,6 +94,14 @@ std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig,
          fld(transf, 3) + std::string(5, ' ') + std::string(tag);
 }
 
+// The five stresses SIG of a point in its stress system: R (3 x 3) turns the membrane part, Q
+// (2 x 2) the transverse shears.
+inline void stressesInSystem(const Real* R, const Real* Q, const Real* sig, Real* r) {
+  r[0] = R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], r[1] = R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2];
+  r[2] = R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], r[3] = Q[0] * sig[3] + Q[2] * sig[4];
+  r[4] = Q[1] * sig[3] + Q[3] * sig[4];
+}
+
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
 // Where point S (in the order of the visits) lies: its in-plane point J, its layer's kernel
@@ -502,7 +510,17 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     // unprinted, they are formed after the point loop, from the kernel's normals kept for them.
     const bool pointsTogether = k == 1 && !lines && shellPointsFormedTogether;
     Real* const normalsAt = b.normals.data();
-    for (Int s = 1; s <= NSP; ++s) {
+    // A later real case stored with nothing printed, traced or handed to the stiffness: each
+    // point's kernel call and its stored stresses alone, in a loop of their own.
+    const bool storedOnly = k > 1 && store && icplx == 0 && !lines && !stiffness;
+    for (Int s = 1; storedOnly && s <= NSP; ++s) {
+      const PointVisit& v = visitAt[s - 1];
+      Real sig[5], tax[9];
+      if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[v.j], P2[v.j], v.zeta, pointData[s - 1]) < 0) return fail(-6);
+      const Real* R = rqAt + 13 * (s - 1);
+      stressesInSystem(R, R + 9, sig, rvstressAt + 5 + 5 * (v.IPT - 1));
+    }
+    for (Int s = 1; !storedOnly && s <= NSP; ++s) {
       const PointVisit& v = visitAt[s - 1];
       const Int j = v.j;
       // The kernel writes all five stresses and the nine axes whenever it does not fail.
@@ -546,9 +564,8 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
         if (!pointsTogether) copyWordsInPairs<3>(p, rdpointsAt + v.pointWord + 1);
         copyWordsInPairs<9>(tax, rdpointsAt + (points + 9 * (v.IPT - 1)));
       }
-      const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
-                         R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
-                         Q[1] * sig[3] + Q[3] * sig[4]};
+      Real r[5];
+      stressesInSystem(R, Q, sig, r);
       if (store) {
         Real* to = rvstressAt + base + stride * (v.IPT - 1);
         if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];

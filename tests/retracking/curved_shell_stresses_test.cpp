@@ -105,6 +105,60 @@ class CurvedShellFixture : public SolidFixture {
     index.add({14, 11, 105, {11, 5, 0, 1, 11, 1, 12, 0}});
     index.add({14, 12, 105, {12, 5, 0, 1, 12, 1, 13, 0}});
   }
+  // An element of a side-by-side test: its type and nodes.
+  struct ShellCase {
+    const char* what;
+    Int eltyp;
+    std::vector<Xyz> xyz;
+  };
+  // Layered (with twoLayerLaminate's references), single-layer and triangular shells, flat and on
+  // the surface z = 0.15 x^2 - 0.1 x y + 0.05 y; with FLATS also the flat single-layer one.
+  static std::vector<ShellCase> shellCases(bool flats) {
+    auto curved = [](std::vector<Xyz> xyz) {
+      for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
+      return xyz;
+    };
+    std::vector<ShellCase> cases = {{"LCQS flat", 35, kQuad},
+                                    {"LCQS curved", 35, curved(kQuad)},
+                                    {"SCQS curved", 28, curved(kQuad)},
+                                    {"SCTS curved", 26, curved(kTria)}};
+    if (flats) cases.push_back({"SCQS flat", 28, kSlanted});
+    return cases;
+  }
+  // NCOL displacement columns for NNOD nodes, every word of its own.
+  static std::vector<std::vector<Real>> unevenColumns(std::size_t nnod, std::size_t ncol) {
+    std::vector<std::vector<Real>> columns(ncol);
+    for (std::size_t k = 0; k < ncol; ++k)
+      for (std::size_t q = 0; q < 6 * nnod; ++q)
+        columns[k].push_back(1e-3 * std::cos(0.9 * Real(q) + 1.7 * Real(k)) * (q % 6 < 3 ? 1.0 : 3.0));
+    return columns;
+  }
+  // The records element C stores with COLUMNS as result cases 1, 2, ... and print option IPRINT.
+  std::vector<Prec74Record> storedRecords(const ShellCase& c, const std::vector<std::vector<Real>>& columns,
+                                          Int iprint) {
+    resetPrec74Capture();
+    shell(c.eltyp, c.xyz);
+    if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+    std::vector<Int> res;
+    for (std::size_t k = 0; k < columns.size(); ++k) res.push_back(Int(k) + 1);
+    displacements(columns, res);
+    EXPECT_EQ(run(iprint), 0) << "IPRINT " << iprint;
+    return prec74Capture.records;
+  }
+  // Expects GOT to hold WANT's records, every word bit for bit; the number of them named NAME.
+  static Int expectSameRecords(const std::vector<Prec74Record>& got, const std::vector<Prec74Record>& want,
+                               const std::string& name) {
+    EXPECT_EQ(got.size(), want.size());
+    Int named = 0;
+    for (std::size_t r = 0; r < want.size() && r < got.size(); ++r) {
+      EXPECT_EQ(got[r].name, want[r].name) << "record " << r;
+      EXPECT_EQ(got[r].words.size(), want[r].words.size()) << want[r].name;
+      const std::size_t n = std::min(got[r].words.size(), want[r].words.size());
+      EXPECT_EQ(std::memcmp(got[r].words.data(), want[r].words.data(), n * sizeof(Real)), 0) << want[r].name << " record " << r;
+      named += want[r].name == name ? 1 : 0;
+    }
+    return named;
+  }
   // Displacement columns (6 per node) for the result cases RES.
   void displacements(const std::vector<std::vector<Real>>& columns, const std::vector<Int>& res) {
     std::vector<Real> v;
@@ -503,48 +557,33 @@ TEST_F(CurvedShellStresses, UntracedLayeredDisplacementsStoreTheTracedWords) {
 // triangles (six points: a group of four and one of two), flat and curved.
 TEST_F(CurvedShellStresses, PointsFormedTogetherStoreThePointsFormedOneByOne) {
   twoLayerLaminate();
-  auto curved = [](std::vector<Xyz> xyz) {
-    for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
-    return xyz;
-  };
-  struct Case {
-    const char* what;
-    Int eltyp;
-    std::vector<Xyz> xyz;
-  };
-  const Case cases[] = {{"LCQS flat", 35, kQuad},  {"LCQS curved", 35, curved(kQuad)}, {"SCQS curved", 28, curved(kQuad)},
-                        {"SCQS flat", 28, kSlanted}, {"SCTS curved", 26, curved(kTria)}};
   struct Restore {
     ~Restore() { shellPointsFormedTogether = true; }
   } restore;
-  for (const Case& c : cases) {
+  for (const ShellCase& c : shellCases(true)) {
     SCOPED_TRACE(c.what);
-    const Int nnod = static_cast<Int>(c.xyz.size());
-    std::vector<std::vector<Real>> columns(2);
-    for (std::size_t k = 0; k < columns.size(); ++k)
-      for (Int q = 0; q < 6 * nnod; ++q)
-        columns[k].push_back(1e-3 * std::cos(0.9 * Real(q) + 1.7 * Real(k)) * (q % 6 < 3 ? 1.0 : 3.0));
-    auto stores = [&](bool together) {
-      shellPointsFormedTogether = together;
-      resetPrec74Capture();
-      shell(c.eltyp, c.xyz);
-      if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
-      displacements(columns, {1, 2});
-      EXPECT_EQ(run(), 0) << (together ? "together" : "one by one");
-      return prec74Capture.records;
-    };
+    const auto columns = unevenColumns(c.xyz.size(), 2);
     // The new way first: its buffers hold the words of the case before, not these.
-    const auto together = stores(true), oneByOne = stores(false);
-    ASSERT_EQ(together.size(), oneByOne.size());
-    Int points = 0;
-    for (std::size_t r = 0; r < oneByOne.size(); ++r) {
-      ASSERT_EQ(together[r].name, oneByOne[r].name);
-      ASSERT_EQ(together[r].words.size(), oneByOne[r].words.size()) << oneByOne[r].name;
-      EXPECT_EQ(std::memcmp(together[r].words.data(), oneByOne[r].words.data(), oneByOne[r].words.size() * sizeof(Real)), 0)
-          << oneByOne[r].name;
-      points += oneByOne[r].name == "RDPOINTS" ? 1 : 0;
-    }
-    EXPECT_EQ(points, 1);
+    shellPointsFormedTogether = true;
+    const auto together = storedRecords(c, columns, 0);
+    shellPointsFormedTogether = false;
+    const auto oneByOne = storedRecords(c, columns, 0);
+    EXPECT_EQ(expectSameRecords(together, oneByOne, "RDPOINTS"), 1);
+  }
+}
+
+// The later real cases of an unprinted, untraced element store their stresses in a loop of
+// their own: every word of every record the same, bit for bit, as the printed run's (which takes
+// the general loop for every case), with three result cases on layered, single-layer and
+// triangular shells, flat and curved.
+TEST_F(CurvedShellStresses, LaterCasesStoreThePrintedRunsWords) {
+  twoLayerLaminate();
+  for (const ShellCase& c : shellCases(false)) {
+    SCOPED_TRACE(c.what);
+    const auto columns = unevenColumns(c.xyz.size(), 3);
+    // The loop of their own first: its buffers hold the words of the case before, not these.
+    const auto alone = storedRecords(c, columns, 0), printed = storedRecords(c, columns, 2);
+    EXPECT_EQ(expectSameRecords(alone, printed, "RVSTRESS"), 3);
   }
 }
 
