@@ -94,6 +94,14 @@ std::string stressLine(Int user, Int k, Int s, const Real* xyz, const Real* sig,
          fld(transf, 3) + std::string(5, ' ') + std::string(tag);
 }
 
+// The five stresses SIG of a point in its stress system: R (3 x 3) turns the membrane part, Q
+// (2 x 2) the transverse shears.
+inline void stressesInSystem(const Real* R, const Real* Q, const Real* sig, Real* r) {
+  r[0] = R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], r[1] = R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2];
+  r[2] = R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], r[3] = Q[0] * sig[3] + Q[2] * sig[4];
+  r[4] = Q[1] * sig[3] + Q[3] * sig[4];
+}
+
 // The buffers of a call, kept from element to element so that the element loop allocates
 // nothing once they have grown to the largest element.
 // Where point S (in the order of the visits) lies: its in-plane point J, its layer's kernel
@@ -106,7 +114,7 @@ struct PointVisit {
 };
 
 struct ShellBuffers {
-  std::vector<Real> material, arr, varr, zero, thplay, rdielcor, rdpoints, rvstress, xyz, RQ, systems;
+  std::vector<Real> material, arr, varr, zero, thplay, rdielcor, rdpoints, rvstress, xyz, RQ, systems, normals;
   std::vector<Real> vblock, disg, disl, epsoi, sigoi;
   std::vector<Int> iarr, sorted, rank, transf, list;
   std::vector<CurvedShellStressPoint> kernel;
@@ -369,7 +377,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   bool rvstressClear = false;
   // The geometry of every point is written in the first result case before anything reads it.
   xyz.resize(static_cast<std::size_t>(3 * NSP)), RQ.resize(static_cast<std::size_t>(13 * NSP));
-  systems.resize(static_cast<std::size_t>(9 * NSP));
+  systems.resize(static_cast<std::size_t>(9 * NSP)), b.normals.resize(static_cast<std::size_t>(3 * NSP));
   fillTo(transf, NSP, Int{0}), fillTo(list, NSP, Int{0});
   Int NTRANS = 0;
   bool withReference = false, withOther = false;
@@ -498,7 +506,21 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     // Stress record words of point IPT: from 5 + STRIDE (IPT - 1) on, every STEP-th.
     const Int stride = icplx == 0 ? 5 : 10, base = icplx > 0 ? 6 : 5;
     const bool lines = printing || tracing;
-    for (Int s = 1; s <= NSP; ++s) {
+    // Nothing shows a point's coordinates before the stress-point record is stored: untraced and
+    // unprinted, they are formed after the point loop, from the kernel's normals kept for them.
+    const bool pointsTogether = k == 1 && !lines && shellPointsFormedTogether;
+    Real* const normalsAt = b.normals.data();
+    // A later real case stored with nothing printed, traced or handed to the stiffness: each
+    // point's kernel call and its stored stresses alone, in a loop of their own.
+    const bool storedOnly = k > 1 && store && icplx == 0 && !lines && !stiffness;
+    for (Int s = 1; storedOnly && s <= NSP; ++s) {
+      const PointVisit& v = visitAt[s - 1];
+      Real sig[5], tax[9];
+      if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[v.j], P2[v.j], v.zeta, pointData[s - 1]) < 0) return fail(-6);
+      const Real* R = rqAt + 13 * (s - 1);
+      stressesInSystem(R, R + 9, sig, rvstressAt + 5 + 5 * (v.IPT - 1));
+    }
+    for (Int s = 1; !storedOnly && s <= NSP; ++s) {
       const PointVisit& v = visitAt[s - 1];
       const Int j = v.j;
       // The kernel writes all five stresses and the nine axes whenever it does not fail.
@@ -513,9 +535,13 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       Real* Q = R + 9;
       Real* p = xyzAt + 3 * (s - 1);
       if (k == 1) {
-        // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once.
-        shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)], XR, YR, ZR, v.zeta, tax + 6,
-                     TH, c.ISE, ipsw);
+        // XYZ880 or XYZ680 at the point, its in-plane shape functions evaluated once (or, formed
+        // together after the loop, the kernel's normal kept for it before STRA79 turns the axes).
+        if (pointsTogether)
+          copyWordsInPairs<3>(tax + 6, normalsAt + 3 * (s - 1));
+        else
+          shellPointAt(p[0], p[1], p[2], nnod, shapes[static_cast<std::size_t>(j)], XR, YR, ZR, v.zeta, tax + 6,
+                       TH, c.ISE, ipsw);
         Int f = 0;
         STRA79(tax, R, Q, IOPQ, QS, iw, ipsw, f);
         if (f < 0) return fail(-45);
@@ -535,12 +561,11 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
           transf[static_cast<std::size_t>(s - 1)] = index;
         }
         rdpointsAt[v.pointWord] = static_cast<Real>(v.IPT);
-        copyWordsInPairs<3>(p, rdpointsAt + v.pointWord + 1);
+        if (!pointsTogether) copyWordsInPairs<3>(p, rdpointsAt + v.pointWord + 1);
         copyWordsInPairs<9>(tax, rdpointsAt + (points + 9 * (v.IPT - 1)));
       }
-      const Real r[5] = {R[0] * sig[0] + R[3] * sig[1] + R[6] * sig[2], R[1] * sig[0] + R[4] * sig[1] + R[7] * sig[2],
-                         R[2] * sig[0] + R[5] * sig[1] + R[8] * sig[2], Q[0] * sig[3] + Q[2] * sig[4],
-                         Q[1] * sig[3] + Q[3] * sig[4]};
+      Real r[5];
+      stressesInSystem(R, Q, sig, r);
       if (store) {
         Real* to = rvstressAt + base + stride * (v.IPT - 1);
         if (icplx == 0) to[0] = r[0], to[1] = r[1], to[2] = r[2], to[3] = r[3], to[4] = r[4];
@@ -556,6 +581,21 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
           if (s == 1) writeMessageBlanks(1), writeMessage(stressHeading(c.ILOOP));
           writeMessage(line);
         }
+      }
+    }
+    for (Int s0 = 0; pointsTogether && s0 < NSP; s0 += kShellPointsTogether) {
+      const Int count = std::min(kShellPointsTogether, NSP - s0);
+      const Real *N[kShellPointsTogether], *V3[kShellPointsTogether];
+      Real ZE[kShellPointsTogether], X[kShellPointsTogether], Y[kShellPointsTogether], Z[kShellPointsTogether];
+      for (Int l = 0; l < count; ++l) {
+        const PointVisit& v = visitAt[s0 + l];
+        N[l] = shapes[static_cast<std::size_t>(v.j)], ZE[l] = v.zeta, V3[l] = normalsAt + 3 * (s0 + l);
+      }
+      shellPointsAt(count, nnod, N, XR, YR, ZR, ZE, V3, TH, X, Y, Z);
+      for (Int l = 0; l < count; ++l) {
+        Real* p = xyzAt + 3 * (s0 + l);
+        p[0] = X[l], p[1] = Y[l], p[2] = Z[l];
+        copyWordsInPairs<3>(p, rdpointsAt + visitAt[s0 + l].pointWord + 1);
       }
     }
     if (store && icplx >= 0) {

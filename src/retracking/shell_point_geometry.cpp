@@ -55,7 +55,31 @@ void triangleShapeAt(Real RL1, Real RL2, Real* N) {
 void shellPointAt(Real& X, Real& Y, Real& Z, Int NNOD, const Real* N, const Real* XG, const Real* YG,
                   const Real* ZG, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IPSW) {
   pointAt(X, Y, Z, NNOD, N, XG, YG, ZG, ZE, V3, THK);
-  trace(NNOD == 8 ? "XYZ880" : "XYZ680", NNOD, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+  // The trace's test made here: untraced, no call is made.
+  if (IPSW > 2) trace(NNOD == 8 ? "XYZ880" : "XYZ680", NNOD, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+}
+
+void shellPointsAt(Int COUNT, Int NNOD, const Real* const* N, const Real* XG, const Real* YG, const Real* ZG,
+                   const Real* ZE, const Real* const* V3, const Real* THK, Real* X, Real* Y, Real* Z) {
+  using Lanes = Real __attribute__((vector_size(8 * kShellPointsTogether)));
+  constexpr int kLanes = static_cast<int>(kShellPointsTogether);
+  // A lane without a point repeats point 0 and is not stored.
+  const Real* shape[kLanes];
+  Lanes ze, vx, vy, vz;
+  for (int l = 0; l < kLanes; ++l) {
+    const int k = l < COUNT ? l : 0;
+    shape[l] = N[k], ze[l] = ZE[k], vx[l] = V3[k][0], vy[l] = V3[k][1], vz[l] = V3[k][2];
+  }
+  Lanes x = {}, y = {}, z = {};
+  for (Int i = 0; i < NNOD; ++i) {
+    Lanes n;
+    for (int l = 0; l < kLanes; ++l) n[l] = shape[l][i];
+    const Lanes h = 0.5 * ze * THK[i];
+    x += n * (XG[i] + h * vx);
+    y += n * (YG[i] + h * vy);
+    z += n * (ZG[i] + h * vz);
+  }
+  for (int l = 0; l < kLanes && l < COUNT; ++l) X[l] = x[l], Y[l] = y[l], Z[l] = z[l];
 }
 
 void XYZ880(Real& X, Real& Y, Real& Z, const Real* XG, const Real* YG, const Real* ZG, Real XI,

@@ -27,6 +27,19 @@ void triangleShapeAt(Real RL1, Real RL2, Real* N);
 void shellPointAt(Real& X, Real& Y, Real& Z, Int NNOD, const Real* N, const Real* XG, const Real* YG,
                   const Real* ZG, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IPSW);
 
+// The points shellPointsAt forms at once, at most.
+inline constexpr Int kShellPointsTogether = 4;
+// Whether the curved shells' stress and force routines form their untraced points several at a
+// time (shellPointsAt) rather than one by one (shellPointAt). On by default; tests compare the
+// stored words with it off.
+inline bool shellPointsFormedTogether = true;
+// shellPointAt, untraced, for COUNT points (at most kShellPointsTogether) of one element at
+// once: point k's shape functions N[k], thickness coordinate ZE[k] and unit vector V3[k] give
+// X[k], Y[k], Z[k], each word formed with shellPointAt's operations in its order (the points
+// side by side in the lanes of the compiler's vector type).
+void shellPointsAt(Int COUNT, Int NNOD, const Real* const* N, const Real* XG, const Real* YG, const Real* ZG,
+                   const Real* ZE, const Real* const* V3, const Real* THK, Real* X, Real* Y, Real* Z);
+
 // VOUT(NB) = VIN moved to the offsets ECC(NNOD, 3): per node (u + θ × e, θ). VOUT may be VIN.
 // IERR 0, or -3 when NNOD is not NB / 6 (VOUT untouched; error return on LP).
 void VECC30(Real* VOUT, const Real* VIN, const Real* ECC, Int NB, Int NNOD, Int LP, Int IPSW,

@@ -228,13 +228,19 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     for (std::size_t p = 0; p < 4; ++p) quadShapeAt(kQuadXi[p], kQuadEt[p], n[p].data());
     return n;
   }();
+  // XYZ880 or XYZ680 at the points: untraced, all of them at once.
+  std::array<std::array<Real, 8>, 4> triangleShapes;
+  const Real *shapes[4], *normals[4];
+  for (Int p = 0; p < NP; ++p) {
+    if (kind.eltyp != 35) triangleShapeAt(L1[p], L2[p], triangleShapes[static_cast<std::size_t>(p)].data());
+    shapes[p] = (kind.eltyp == 35 ? quadShapes : triangleShapes)[static_cast<std::size_t>(p)].data();
+    normals[p] = points.data() + transfAt + 9 * (source[p] - 1) + 6;
+  }
+  const bool together = ipsw <= 2 && shellPointsFormedTogether && NP <= kShellPointsTogether;
+  if (together) shellPointsAt(NP, nnod, shapes, X, Y, Z, flat, normals, flat, XP, YP, ZP);
   for (Int p = 0; p < NP; ++p) {
     const Real* T = points.data() + transfAt + 9 * (source[p] - 1);
-    // XYZ880 or XYZ680 at the point.
-    std::array<Real, 8> triangleShape;
-    if (kind.eltyp != 35) triangleShapeAt(L1[p], L2[p], triangleShape.data());
-    const Real* shape = kind.eltyp == 35 ? quadShapes[static_cast<std::size_t>(p)].data() : triangleShape.data();
-    shellPointAt(XP[p], YP[p], ZP[p], nnod, shape, X, Y, Z, 0.0, T + 6, flat, ISE, ipsw);
+    if (!together) shellPointAt(XP[p], YP[p], ZP[p], nnod, shapes[p], X, Y, Z, 0.0, T + 6, flat, ISE, ipsw);
     const Int at = 9 + IXPOS[p] - 1;
     rdp[static_cast<std::size_t>(at)] = static_cast<Real>(IPOINT[p]);
     rdp[static_cast<std::size_t>(at + 1)] = XP[p], rdp[static_cast<std::size_t>(at + 2)] = YP[p];

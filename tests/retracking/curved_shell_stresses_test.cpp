@@ -18,6 +18,7 @@
 
 #include "elements/numeric_constants.hpp"
 #include "retracking/curved_shell_stresses.hpp"
+#include "retracking/shell_point_geometry.hpp"
 #include "stress_frame_fixture.hpp"
 
 namespace pelmox::testing {
@@ -91,6 +92,72 @@ class CurvedShellFixture : public SolidFixture {
     const Int entry[3] = {1, at, 4};
     ip = 151;
     NCDW01(56, ip, 3, entry);
+  }
+  // The layers of an LCQS with BNTRCOS, GSLAYER and integration references 11: GSLPLATE 11 of
+  // 0.004 at -0.003 and GSLPLATE 12 of 0.006 at +0.003, both of the MISOSEL 5.
+  void twoLayerLaminate() {
+    index.add({10, 11, 40, {11, 1, 0, 0, 0, 1, 0, 0, 0, 1}});
+    index.add({6, 12, 9, {12, 0.004}});
+    index.add({6, 13, 9, {13, 0.006}});
+    index.add({7, 11, 108, {11, 1, -0.003}});
+    index.add({7, 12, 108, {12, 1, 0.003}});
+    index.add({13, 11, 104, {11, 2, 11, 12}});
+    index.add({14, 11, 105, {11, 5, 0, 1, 11, 1, 12, 0}});
+    index.add({14, 12, 105, {12, 5, 0, 1, 12, 1, 13, 0}});
+  }
+  // An element of a side-by-side test: its type and nodes.
+  struct ShellCase {
+    const char* what;
+    Int eltyp;
+    std::vector<Xyz> xyz;
+  };
+  // Layered (with twoLayerLaminate's references), single-layer and triangular shells, flat and on
+  // the surface z = 0.15 x^2 - 0.1 x y + 0.05 y; with FLATS also the flat single-layer one.
+  static std::vector<ShellCase> shellCases(bool flats) {
+    auto curved = [](std::vector<Xyz> xyz) {
+      for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
+      return xyz;
+    };
+    std::vector<ShellCase> cases = {{"LCQS flat", 35, kQuad},
+                                    {"LCQS curved", 35, curved(kQuad)},
+                                    {"SCQS curved", 28, curved(kQuad)},
+                                    {"SCTS curved", 26, curved(kTria)}};
+    if (flats) cases.push_back({"SCQS flat", 28, kSlanted});
+    return cases;
+  }
+  // NCOL displacement columns for NNOD nodes, every word of its own.
+  static std::vector<std::vector<Real>> unevenColumns(std::size_t nnod, std::size_t ncol) {
+    std::vector<std::vector<Real>> columns(ncol);
+    for (std::size_t k = 0; k < ncol; ++k)
+      for (std::size_t q = 0; q < 6 * nnod; ++q)
+        columns[k].push_back(1e-3 * std::cos(0.9 * Real(q) + 1.7 * Real(k)) * (q % 6 < 3 ? 1.0 : 3.0));
+    return columns;
+  }
+  // The records element C stores with COLUMNS as result cases 1, 2, ... and print option IPRINT.
+  std::vector<Prec74Record> storedRecords(const ShellCase& c, const std::vector<std::vector<Real>>& columns,
+                                          Int iprint) {
+    resetPrec74Capture();
+    shell(c.eltyp, c.xyz);
+    if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+    std::vector<Int> res;
+    for (std::size_t k = 0; k < columns.size(); ++k) res.push_back(Int(k) + 1);
+    displacements(columns, res);
+    EXPECT_EQ(run(iprint), 0) << "IPRINT " << iprint;
+    return prec74Capture.records;
+  }
+  // Expects GOT to hold WANT's records, every word bit for bit; the number of them named NAME.
+  static Int expectSameRecords(const std::vector<Prec74Record>& got, const std::vector<Prec74Record>& want,
+                               const std::string& name) {
+    EXPECT_EQ(got.size(), want.size());
+    Int named = 0;
+    for (std::size_t r = 0; r < want.size() && r < got.size(); ++r) {
+      EXPECT_EQ(got[r].name, want[r].name) << "record " << r;
+      EXPECT_EQ(got[r].words.size(), want[r].words.size()) << want[r].name;
+      const std::size_t n = std::min(got[r].words.size(), want[r].words.size());
+      EXPECT_EQ(std::memcmp(got[r].words.data(), want[r].words.data(), n * sizeof(Real)), 0) << want[r].name << " record " << r;
+      named += want[r].name == name ? 1 : 0;
+    }
+    return named;
   }
   // Displacement columns (6 per node) for the result cases RES.
   void displacements(const std::vector<std::vector<Real>>& columns, const std::vector<Int>& res) {
@@ -451,14 +518,7 @@ TEST_F(CurvedShellStresses, StoredRecordsOwePointsToNoEarlierElementOrCase) {
 // VECC30 and DISG as before. Both store the same words, bit for bit (-0.0 apart from +0.0), in
 // two result cases of a field whose every translation and rotation differs from node to node.
 TEST_F(CurvedShellStresses, UntracedLayeredDisplacementsStoreTheTracedWords) {
-  index.add({10, 11, 40, {11, 1, 0, 0, 0, 1, 0, 0, 0, 1}});
-  index.add({6, 12, 9, {12, 0.004}});
-  index.add({6, 13, 9, {13, 0.006}});
-  index.add({7, 11, 108, {11, 1, -0.003}});
-  index.add({7, 12, 108, {12, 1, 0.003}});
-  index.add({13, 11, 104, {11, 2, 11, 12}});
-  index.add({14, 11, 105, {11, 5, 0, 1, 11, 1, 12, 0}});
-  index.add({14, 12, 105, {12, 5, 0, 1, 12, 1, 13, 0}});
+  twoLayerLaminate();
   std::vector<Xyz> xyz = kQuad;
   for (Xyz& p : xyz) p[2] = 0.15 * p[0] * p[0] - 0.1 * p[0] * p[1] + 0.05 * p[1];
   std::vector<std::vector<Real>> columns(2);
@@ -489,6 +549,42 @@ TEST_F(CurvedShellStresses, UntracedLayeredDisplacementsStoreTheTracedWords) {
   // The two cases' stresses differ, and the offset moves them: the mid-surface's translations are
   // not the nodes'.
   EXPECT_NE(untraced[1], untraced[2]);
+}
+
+// Untraced and unprinted, the points' coordinates are formed after the first case's point loop,
+// several at a time: side by side with each point's own XYZ880 or XYZ680 call, every stored word
+// is the same, bit for bit, for layered shells (sixteen points), curved single-layer ones and
+// triangles (six points: a group of four and one of two), flat and curved.
+TEST_F(CurvedShellStresses, PointsFormedTogetherStoreThePointsFormedOneByOne) {
+  twoLayerLaminate();
+  struct Restore {
+    ~Restore() { shellPointsFormedTogether = true; }
+  } restore;
+  for (const ShellCase& c : shellCases(true)) {
+    SCOPED_TRACE(c.what);
+    const auto columns = unevenColumns(c.xyz.size(), 2);
+    // The new way first: its buffers hold the words of the case before, not these.
+    shellPointsFormedTogether = true;
+    const auto together = storedRecords(c, columns, 0);
+    shellPointsFormedTogether = false;
+    const auto oneByOne = storedRecords(c, columns, 0);
+    EXPECT_EQ(expectSameRecords(together, oneByOne, "RDPOINTS"), 1);
+  }
+}
+
+// The later real cases of an unprinted, untraced element store their stresses in a loop of
+// their own: every word of every record the same, bit for bit, as the printed run's (which takes
+// the general loop for every case), with three result cases on layered, single-layer and
+// triangular shells, flat and curved.
+TEST_F(CurvedShellStresses, LaterCasesStoreThePrintedRunsWords) {
+  twoLayerLaminate();
+  for (const ShellCase& c : shellCases(false)) {
+    SCOPED_TRACE(c.what);
+    const auto columns = unevenColumns(c.xyz.size(), 3);
+    // The loop of their own first: its buffers hold the words of the case before, not these.
+    const auto alone = storedRecords(c, columns, 0), printed = storedRecords(c, columns, 2);
+    EXPECT_EQ(expectSameRecords(alone, printed, "RVSTRESS"), 3);
+  }
 }
 
 TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {

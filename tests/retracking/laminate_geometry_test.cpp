@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "elements/laminate_geometry.hpp"
@@ -138,6 +140,41 @@ TEST_F(LaminateGeometry, PointsOfTheShellAndDisplacementsAtOffsets) {
   VECC30(untouched.data(), v.data(), e.data(), 48, 6, 0, 0, ierr);
   EXPECT_EQ(ierr, -3);
   for (Real x : untouched) EXPECT_EQ(x, -9.0);
+}
+
+// shellPointsAt forms each of up to four points with shellPointAt's operations: every word of
+// X, Y, Z bit for bit the same, for quadrilaterals and triangles, every count of points, points of
+// their own shape functions, thickness coordinates and normals; the words past the count stay.
+TEST_F(LaminateGeometry, PointsTogetherAreThePointsOneByOne) {
+  const Real xg[8] = {0, 1, 2, 2.1, 2.2, 1.1, 0, -0.1}, yg[8] = {0, 0.1, 0, 1, 2, 2.1, 2, 1};
+  const Real zg[8] = {0, 0.2, 0, 0.1, 0, 0.3, 0, 0.1}, th[8] = {0.1, 0.13, 0.1, 0.2, 0.21, 0.2, 0.1, 0.17};
+  const Real g = 1 / std::sqrt(3.0);
+  const Real s1[4] = {-g, g, 0.3, -0.7}, s2[4] = {-g, 0.1, g, 0.2};       // quadrilateral points
+  const Real l1[4] = {1.0 / 6, 2.0 / 3, 0.2, 0.45}, l2[4] = {1.0 / 6, 1.0 / 6, 0.7, 0.1};  // triangle points
+  const Real ze[4] = {-0.7886751345948129, 0.2113248654051871, -1.0 / 3, 0.97};
+  const Real v3[4][3] = {{0, 0.6, 0.8}, {0.1, -0.2, 0.9746794344808963}, {-0.3, 0.0, 0.9539392014169456}, {0, 0, 1}};
+  for (const Int nnod : {8, 6}) {
+    std::array<std::array<Real, 8>, 4> shapes{};
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (nnod == 8) quadShapeAt(s1[k], s2[k], shapes[k].data());
+      else triangleShapeAt(l1[k], l2[k], shapes[k].data());
+    }
+    for (Int count = 1; count <= kShellPointsTogether; ++count) {
+      SCOPED_TRACE("NNOD " + std::to_string(nnod) + ", " + std::to_string(count) + " points");
+      const Real* n[4] = {shapes[0].data(), shapes[1].data(), shapes[2].data(), shapes[3].data()};
+      const Real* v[4] = {v3[0], v3[1], v3[2], v3[3]};
+      Real X[5], Y[5], Z[5];
+      std::fill(X, X + 5, -9.0), std::fill(Y, Y + 5, -9.0), std::fill(Z, Z + 5, -9.0);
+      shellPointsAt(count, nnod, n, xg, yg, zg, ze, v, th, X, Y, Z);
+      for (Int k = 0; k < 5; ++k) {
+        Real x = -9.0, y = -9.0, z = -9.0;
+        if (k < count) shellPointAt(x, y, z, nnod, n[k], xg, yg, zg, ze[k], v[k], th, 1, 0);
+        EXPECT_EQ(std::memcmp(&X[k], &x, sizeof x), 0) << "point " << k << ": " << X[k] << " " << x;
+        EXPECT_EQ(std::memcmp(&Y[k], &y, sizeof y), 0) << "point " << k << ": " << Y[k] << " " << y;
+        EXPECT_EQ(std::memcmp(&Z[k], &z, sizeof z), 0) << "point " << k << ": " << Z[k] << " " << z;
+      }
+    }
+  }
 }
 
 TEST_F(LaminateGeometry, StoredRecordReadBackAndAMissingOneRefused) {

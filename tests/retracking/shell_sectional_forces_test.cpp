@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "retracking/result_record_input.hpp"
+#include "retracking/shell_point_geometry.hpp"
 #include "retracking/shell_sectional_forces.hpp"
 #include "stress_frame_fixture.hpp"
 
@@ -161,6 +163,47 @@ TEST_F(ShellSectionalForces, UntracedSumsAreSrcs30sBitForBit) {
     }
     ASSERT_EQ(forces[0].size(), 2u);
     EXPECT_EQ(forces[0], forces[1]);
+  }
+}
+
+// The force points' coordinates formed all at once (untraced) and one by one: the stored
+// points record the same, bit for bit, on a curved element with a stress system of its own at
+// every point, both shapes.
+TEST_F(ShellSectionalForces, ForcePointsFormedTogetherAreThePointsOneByOne) {
+  struct Restore {
+    ~Restore() { shellPointsFormedTogether = true; }
+  } restore;
+  for (Int eltyp : {Int{35}, Int{34}}) {
+    SCOPED_TRACE(eltyp);
+    const Int np = eltyp == 35 ? 4 : 3, nsp = 4 * np;
+    std::vector<std::vector<Real>> points[2];
+    for (const bool together : {true, false}) {
+      shellPointsFormedTogether = together;
+      resetPrec74Capture();
+      stored.clear();
+      layered(eltyp);
+      std::vector<std::array<Real, 3>> xyz;
+      for (Int n = 0; n < (eltyp == 35 ? 8 : 6); ++n) {
+        const Real x = 0.3 * Real(n) + 0.1, y = 0.7 * std::sin(Real(n));
+        xyz.push_back({x, y, 0.15 * x * x - 0.1 * x * y + 0.05 * y});
+      }
+      nodes(xyz, 6);
+      stresses(np, 2.0e9, 4, false);
+      // Stress systems of their own: the normal (row 3) of point p tilted by p.
+      std::vector<Real>& rd = stored[{"RDPOINTS", 1, 1}];
+      for (Int p = 0; p < nsp; ++p) {
+        Real* T = rd.data() + rd.size() - static_cast<std::size_t>(9 * (nsp - p));
+        const Real a = 0.1 * Real(p + 1), c = std::cos(a), sn = std::sin(a);
+        T[6] = sn * 0.6, T[7] = -sn * 0.8, T[8] = c;
+      }
+      ASSERT_EQ(run(eltyp, 1), 0);
+      points[together ? 0 : 1] = captured("RDPOINTS");
+    }
+    ASSERT_EQ(points[0].size(), 1u);
+    ASSERT_EQ(points[1].size(), 1u);
+    ASSERT_EQ(points[0][0].size(), points[1][0].size());
+    EXPECT_EQ(std::memcmp(points[0][0].data(), points[1][0].data(), points[1][0].size() * sizeof(Real)), 0);
+    EXPECT_NE(points[1][0][10], 0.0) << "a point off the origin";
   }
 }
 
