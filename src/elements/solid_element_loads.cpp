@@ -343,7 +343,9 @@ void runLoadKernel(Real* FE, const Real* X, const Real* Y, const Real* Z, const 
 // as an earlier record left them), with FILI80's outputs; the others read by FILI80.
 struct RecordFetch {
   Int ISE, IGROUP, IPLCOP, IPLOAD, NOUT;
-  KeptRecordRun run;
+  KeptRecordRun run;  // its entries from COUNT on are not set, nor read
+  RecordFetch(Int ise, Int igroup, Int iplcop, Int ipload, Int nout)
+      : ISE(ise), IGROUP(igroup), IPLCOP(iplcop), IPLOAD(ipload), NOUT(nout) {}
   // Record ILISE into BUFFER unless HELD (the buffer keeps it from the last batch, which did not
   // take it); NLISE the element's count. False when FILI80 failed.
   [[gnu::always_inline]] bool fetch(Int ILISE, Real* BUFFER, bool& HELD, Int& ILT1, Int& ILT2,
@@ -371,9 +373,11 @@ struct RecordFetch {
 // Room for N words of a kernel's output in V. LHEX33 and LHEX34 set every word of theirs
 // before adding (KERNEL_CLEARS); the other kernels add into words cleared here. The room is
 // kept from call to call: growing it is rare and out of line.
+// Expanded where it is called: the common way is one size comparison.
 [[gnu::noinline, gnu::cold]] void growWords(std::vector<Real>& V, std::size_t N) { V.resize(N); }
-[[gnu::hot]] inline Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
-  if (!KERNEL_CLEARS) V.assign(N, 0.0);
+[[gnu::noinline]] void clearedWords(std::vector<Real>& V, std::size_t N) { V.assign(N, 0.0); }
+[[gnu::always_inline]] inline Real* kernelOutput(std::vector<Real>& V, std::size_t N, bool KERNEL_CLEARS) {
+  if (!KERNEL_CLEARS) clearedWords(V, N);
   else if (V.size() < N) [[unlikely]] growWords(V, N);
   return V.data();
 }
@@ -455,7 +459,7 @@ template <Kind kind>
   elements::clearWords(buffer.data(), kSurfaceWordsRead);
   Int ILISE = 1, NLISE = 1;
   bool held = false;  // the buffer holds record ILISE, refused by the last batch
-  RecordFetch records{ISE, kSurface, IPLCOP, IPLOAD, f.surfaceNout, {}};
+  RecordFetch records(ISE, kSurface, IPLCOP, IPLOAD, f.surfaceNout);
   Int ilt1 = 0, ilt2 = 0;
   while (ILISE <= NLISE) {
     b.entries.clear();
@@ -558,7 +562,7 @@ template <Kind kind>
   std::array<Real, kNout> buffer{};
   Int ILISE = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
-  RecordFetch records{ISE, kLine, IPLCOP, IPLOAD, kNout, {}};
+  RecordFetch records(ISE, kLine, IPLCOP, IPLOAD, kNout);
   auto refuse = [&](const std::string& line) {
     writeMessage(line);
     elements::recordDump("BELLO2", ISE, buffer.data());
@@ -673,7 +677,7 @@ template <Kind kind>
   std::fill_n(data.begin(), 7 + nnod, 0.0);
   Int r = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
-  RecordFetch records{ISE, kTemperature, IPLCOP, IPLOAD, kNout, {}};
+  RecordFetch records(ISE, kTemperature, IPLCOP, IPLOAD, kNout);
   while (r <= NLISE) {
     std::size_t used = 0;  // words of STRAINS taken by the chunk (its storage kept)
     ncases = 0;

@@ -678,32 +678,110 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
     JALH30(aji0, X, Y, Z, 0.0, 0.0, 0.0, det0, 1);
     if (!(det0 > 0.0)) [[unlikely]] return errorExit(-2);
   }
-  for (Int k = 0; k < NIP; ++k)
-    for (Int j = 0; j < NIP; ++j)
+  // The points' functions, Cartesian derivatives and weights, formed once for every set; a point
+  // of a determinant of 0 or less ends the rule there (FAILED), the sets taking the points
+  // before it, as they would one point after the other.
+  struct Point {
+    Real N[8], dx[3][8], wdet;
+  };
+  Point points[27];
+  Int npts = 0;
+  bool failed = false;
+  for (Int k = 0; k < NIP && !failed; ++k)
+    for (Int j = 0; j < NIP && !failed; ++j)
       for (Int i = 0; i < NIP; ++i) {
         const Real xi = gx[i], eta = gx[j], zeta = gx[k], w = gw[i] * gw[j] * gw[k];
-        Real aji[9], det = 0.0, N[8], dn[3][8], dx[3][8];
+        Real aji[9], det = 0.0, dn[3][8];
         JALH30(aji, X, Y, Z, xi, eta, zeta, det, 1);
-        if (!(det > 0.0)) [[unlikely]] return errorExit(-2);
-        shape(xi, eta, zeta, N, dn);
-        cartesian(aji, dn, dx);
-        for (Int l = 0; l < NR; ++l) {
-          Real e0[6] = {}, s[6];
-          for (int n = 0; n < 8; ++n)
-            for (int r = 0; r < 6; ++r) e0[r] += N[n] * EC[r + 6 * n + 48 * l];
-          for (int r = 0; r < 6; ++r) {
-            s[r] = 0.0;
-            for (int q = 0; q < 6; ++q) s[r] += dp[r + 6 * q] * e0[q];
-            s[r] *= w * det;
+        if (!(det > 0.0)) [[unlikely]] {
+          failed = true;
+          break;
+        }
+        Point& pt = points[npts++];
+        shape(xi, eta, zeta, pt.N, dn);
+        cartesian(aji, dn, pt.dx);
+        pt.wdet = w * det;
+      }
+  // The mode terms of each point in the order the modes take the points (xi slowest): the mode
+  // strain columns and the weight with the centre determinant.
+  struct ModePoint {
+    std::array<Real, 6> g[3][3];
+    Real f;
+    Int point;
+  };
+  ModePoint modePoints[27];
+  const bool withModes = modes && !failed;
+  if (withModes)
+    for (Int a = 0, m = 0; a < NIP; ++a)
+      for (Int b = 0; b < NIP; ++b)
+        for (Int c = 0; c < NIP; ++c, ++m) {
+          ModePoint& mp = modePoints[m];
+          Real dm[3][3];
+          mp.f = det0 * gw[a] * gw[b] * gw[c];
+          modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+          for (int q = 0; q < 3; ++q)
+            for (int d = 0; d < 3; ++d) mp.g[q][d] = strainColumn(dm[0][q], dm[1][q], dm[2][q], d);
+          mp.point = (c * NIP + b) * NIP + a;
+        }
+  // Set by set: D' eps0 of the set's strains interpolated at each point (SIGMA) is formed once
+  // and serves the nodal loads (times w det J) and the mode loads (times the mode weight). Every
+  // load word takes its terms in the order of a sweep of one point at a time (the points in the
+  // rule's order, the strain components in theirs), summed in a register instead of in P or FA:
+  // the same operations in the same order, so the same bits.
+  for (Int l = 0; l < NR; ++l) {
+    const Real* eps = EC + 48 * l;
+    Real sigma[27][6], s[27][6];
+    for (Int p = 0; p < npts; ++p) {
+      const Real* N = points[p].N;
+      Real e0[6] = {};
+      for (int n = 0; n < 8; ++n)
+        for (int r = 0; r < 6; ++r) e0[r] += N[n] * eps[r + 6 * n];
+      for (int r = 0; r < 6; ++r) {
+        sigma[p][r] = 0.0;
+        for (int q = 0; q < 6; ++q) sigma[p][r] += dp[r + 6 * q] * e0[q];
+        s[p][r] = sigma[p][r] * points[p].wdet;
+      }
+    }
+    // Four nodes at a time: twelve sums side by side.
+    Real* f = P + 24 * l;
+    for (int n0 = 0; n0 < 8; n0 += 4) {
+      Real acc[4][3];
+      for (int a = 0; a < 4; ++a)
+        for (int d = 0; d < 3; ++d) acc[a][d] = f[3 * (n0 + a) + d];
+      for (Int p = 0; p < npts; ++p) {
+        const Real* sp = s[p];
+#pragma GCC unroll 4
+        for (int a = 0; a < 4; ++a) {
+          const Real x = points[p].dx[0][n0 + a], y = points[p].dx[1][n0 + a], z = points[p].dx[2][n0 + a];
+#pragma GCC unroll 3
+          for (int d = 0; d < 3; ++d) {
+            const auto b = strainColumn(x, y, z, d);
+#pragma GCC unroll 6
+            for (int r = 0; r < 6; ++r) acc[a][d] += b[static_cast<std::size_t>(r)] * sp[r];
           }
-          for (int n = 0; n < 8; ++n)
-            for (int d = 0; d < 3; ++d) {
-              const auto b = strainColumn(dx[0][n], dx[1][n], dx[2][n], d);
-              for (int r = 0; r < 6; ++r) P[3 * n + d + 24 * l] += b[r] * s[r];
-            }
         }
       }
-  if (modes) modeInitialStrainLoads(FA, aji0, det0, gx, gw, NIP, EC, dp, NR);
+      for (int a = 0; a < 4; ++a)
+        for (int d = 0; d < 3; ++d) f[3 * (n0 + a) + d] = acc[a][d];
+    }
+    if (!withModes) continue;
+    Real* r9 = FA + 9 * l;
+    Real modeAcc[9];
+    for (int k = 0; k < 9; ++k) modeAcc[k] = r9[k];
+    for (Int m = 0; m < npts; ++m) {
+      const ModePoint& mp = modePoints[m];
+      Real sm[6];
+      for (int q = 0; q < 6; ++q) sm[q] = sigma[mp.point][q] * mp.f;
+#pragma GCC unroll 3
+      for (int q = 0; q < 3; ++q)
+#pragma GCC unroll 3
+        for (int d = 0; d < 3; ++d)
+#pragma GCC unroll 6
+          for (int k = 0; k < 6; ++k) modeAcc[3 * q + d] += mp.g[q][d][static_cast<std::size_t>(k)] * sm[k];
+    }
+    for (int k = 0; k < 9; ++k) r9[k] = modeAcc[k];
+  }
+  if (failed) [[unlikely]] return errorExit(-2);
   if (modes)
     for (Int l = 0; l < NR; ++l) {
       for (int r = 0; r < 24; ++r) {
