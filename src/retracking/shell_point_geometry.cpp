@@ -31,7 +31,7 @@ void pointAt(Real& X, Real& Y, Real& Z, Int n, const Real* N, const Real* XG, co
 
 void trace(const char* name, Int n, Real X, Real Y, Real Z, const Real* XG, const Real* YG,
            const Real* ZG, Int IEL, Int IPSW) {
-  if (IPSW <= 2) return;
+  if (!shellPointTraced(IPSW)) return;
   writeMessage(std::string(" ") + name + ": ELEMENT" + intField(IEL, 8));
   PRRM30(XG, 1, n, "XG  ", IEL);
   PRRM30(YG, 1, n, "YG  ", IEL);
@@ -56,7 +56,7 @@ void shellPointAt(Real& X, Real& Y, Real& Z, Int NNOD, const Real* N, const Real
                   const Real* ZG, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IPSW) {
   pointAt(X, Y, Z, NNOD, N, XG, YG, ZG, ZE, V3, THK);
   // The trace's test made here: untraced, no call is made.
-  if (IPSW > 2) trace(NNOD == 8 ? "XYZ880" : "XYZ680", NNOD, X, Y, Z, XG, YG, ZG, IEL, IPSW);
+  if (shellPointTraced(IPSW)) trace(NNOD == 8 ? "XYZ880" : "XYZ680", NNOD, X, Y, Z, XG, YG, ZG, IEL, IPSW);
 }
 
 void shellPointsAt(Int COUNT, Int NNOD, const Real* const* N, const Real* XG, const Real* YG, const Real* ZG,

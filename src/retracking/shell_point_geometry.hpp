@@ -27,6 +27,8 @@ void triangleShapeAt(Real RL1, Real RL2, Real* N);
 void shellPointAt(Real& X, Real& Y, Real& Z, Int NNOD, const Real* N, const Real* XG, const Real* YG,
                   const Real* ZG, Real ZE, const Real* V3, const Real* THK, Int IEL, Int IPSW);
 
+// Whether a shell point's coordinates are traced (XYZ880 or XYZ680 lines) at trace level IPSW.
+inline bool shellPointTraced(Int IPSW) { return IPSW > 2; }
 // The points shellPointsAt forms at once, at most.
 inline constexpr Int kShellPointsTogether = 4;
 // Whether the curved shells' stress and force routines form their untraced points several at a

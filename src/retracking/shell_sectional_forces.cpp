@@ -236,7 +236,7 @@ Int forces(const ForceKind& kind, Int IELT, Int ISE, Int IPRINT, Int ISTOR, cons
     shapes[p] = (kind.eltyp == 35 ? quadShapes : triangleShapes)[static_cast<std::size_t>(p)].data();
     normals[p] = points.data() + transfAt + 9 * (source[p] - 1) + 6;
   }
-  const bool together = ipsw <= 2 && shellPointsFormedTogether && NP <= kShellPointsTogether;
+  const bool together = !shellPointTraced(ipsw) && shellPointsFormedTogether && NP <= kShellPointsTogether;
   if (together) shellPointsAt(NP, nnod, shapes, X, Y, Z, flat, normals, flat, XP, YP, ZP);
   for (Int p = 0; p < NP; ++p) {
     const Real* T = points.data() + transfAt + 9 * (source[p] - 1);

@@ -78,38 +78,41 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
   return {0, 0, z, 0, x, y};
 }
 
-// R (9 x NR) := sum over the n^3 rule GX, GW of w det J0 G0^T D' eps0 with the centre inverse
-// AJI0 and determinant DET0: the loads of the nodal initial strains EPS (6x8, NR sets 48 words
-// apart) on the nine modes. The functions and mode derivatives of a point serve every set.
+// The mode terms of rule point (A, B, C) of GX, GW: the mode strain columns G (mode, direction)
+// from the centre inverse AJI0, and its weight F = det J0 w.
+[[gnu::hot]] inline void modeTerms(const Real* aji0, Real det0, const Real* gx, const Real* gw, Int a, Int b, Int c,
+                                   std::array<Real, 6> (&g)[3][3], Real& f) {
+  Real dm[3][3];
+  f = det0 * gw[a] * gw[b] * gw[c];
+  modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+  for (int m = 0; m < 3; ++m)
+    for (int d = 0; d < 3; ++d) g[m][d] = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
+}
+
+// R (9) := sum over the n^3 rule GX, GW of w det J0 G0^T D' eps0 with the centre inverse AJI0
+// and determinant DET0: the loads of the nodal initial strains EPS (6x8) on the nine modes.
 [[gnu::hot]] void modeInitialStrainLoads(Real* R, const Real* aji0, Real det0, const Real* gx, const Real* gw,
-                            Int n, const Real* EPS, const Real* dp, Int NR = 1) {
-  for (Int k = 0; k < 9 * NR; ++k) R[k] = 0.0;
+                            Int n, const Real* EPS, const Real* dp) {
+  for (Int k = 0; k < 9; ++k) R[k] = 0.0;
   for (Int a = 0; a < n; ++a)
     for (Int b = 0; b < n; ++b)
       for (Int c = 0; c < n; ++c) {
-        Real N[8], dm[3][3];
+        Real N[8], f;
         shape(gx[a], gx[b], gx[c], N, nullptr);
-        const Real f = det0 * gw[a] * gw[b] * gw[c];
-        modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
         std::array<Real, 6> g[3][3];
-        for (int m = 0; m < 3; ++m)
-          for (int d = 0; d < 3; ++d) g[m][d] = strainColumn(dm[0][m], dm[1][m], dm[2][m], d);
-        for (Int l = 0; l < NR; ++l) {
-          const Real* eps = EPS + 48 * l;
-          Real* r = R + 9 * l;
-          Real e0[6] = {};
-          for (int k = 0; k < 8; ++k)
-            for (int q = 0; q < 6; ++q) e0[q] += N[k] * eps[q + 6 * k];
-          Real s[6];
-          for (int q = 0; q < 6; ++q) {
-            s[q] = 0.0;
-            for (int t = 0; t < 6; ++t) s[q] += dp[q + 6 * t] * e0[t];
-            s[q] *= f;
-          }
-          for (int m = 0; m < 3; ++m)
-            for (int d = 0; d < 3; ++d)
-              for (int q = 0; q < 6; ++q) r[3 * m + d] += g[m][d][static_cast<std::size_t>(q)] * s[q];
+        modeTerms(aji0, det0, gx, gw, a, b, c, g, f);
+        Real e0[6] = {};
+        for (int k = 0; k < 8; ++k)
+          for (int q = 0; q < 6; ++q) e0[q] += N[k] * EPS[q + 6 * k];
+        Real s[6];
+        for (int q = 0; q < 6; ++q) {
+          s[q] = 0.0;
+          for (int t = 0; t < 6; ++t) s[q] += dp[q + 6 * t] * e0[t];
+          s[q] *= f;
         }
+        for (int m = 0; m < 3; ++m)
+          for (int d = 0; d < 3; ++d)
+            for (int q = 0; q < 6; ++q) R[3 * m + d] += g[m][d][static_cast<std::size_t>(q)] * s[q];
       }
 }
 
@@ -716,11 +719,7 @@ void LHEX32(Real* SIG, Real* XS, Real* YS, Real* ZS, const Real* A1, const Real*
       for (Int b = 0; b < NIP; ++b)
         for (Int c = 0; c < NIP; ++c, ++m) {
           ModePoint& mp = modePoints[m];
-          Real dm[3][3];
-          mp.f = det0 * gw[a] * gw[b] * gw[c];
-          modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
-          for (int q = 0; q < 3; ++q)
-            for (int d = 0; d < 3; ++d) mp.g[q][d] = strainColumn(dm[0][q], dm[1][q], dm[2][q], d);
+          modeTerms(aji0, det0, gx, gw, a, b, c, mp.g, mp.f);
           mp.point = (c * NIP + b) * NIP + a;
         }
   // Set by set: D' eps0 of the set's strains interpolated at each point (SIGMA) is formed once
